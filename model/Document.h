@@ -1,0 +1,66 @@
+// The document side of the document/view framework: path, title, modified flag and the views
+// attached to it, with the open, save and close sequences that the shell's document manager
+// drives.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <vector>
+
+class IDocView;
+
+class CDocument : public QObject {
+  Q_OBJECT
+
+ public:
+  enum DocumentEvent { onAfterNewDocument, onAfterOpenDocument, onAfterSaveDocument, onAfterCloseDocument };
+
+  CDocument();
+  ~CDocument() override;
+
+  // Framework overrides.
+  virtual bool OnNewDocument();
+  virtual bool OnOpenDocument(const QString& path);
+  virtual bool OnSaveDocument(const QString& path);
+  virtual void OnCloseDocument();
+  virtual void DeleteContents();
+  virtual bool SaveModified();
+  virtual void SetTitle(const QString& title);
+  virtual void OnDocumentEvent(DocumentEvent event);
+
+  // The sequences the document manager runs.
+  // Open: OnOpenDocument, then the path becomes the document's, then the after-open event.
+  bool OpenDocumentFile(const QString& path);
+  // Save as: an empty path asks the user for a name; on success the path becomes the document's.
+  bool DoSave(const QString& path, bool replace = true);
+  // Save under the current path (save as when the document has none).
+  bool DoFileSave();
+
+  const QString& GetPathName() const { return m_pathName; }
+  // Makes the path the document's and its file name the title.
+  virtual void SetPathName(const QString& path);
+  const QString& GetTitle() const { return m_title; }
+
+  bool IsModified() const { return m_modified; }
+  void SetModifiedFlag(bool modified = true);
+
+  void AddView(IDocView* view);
+  void RemoveView(IDocView* view);
+  const std::vector<IDocView*>& Views() const { return m_views; }
+  // Redraws every view except the sender.
+  void UpdateAllViews(IDocView* sender, long hint = 0);
+
+  // The default title of a new, unnamed document.
+  static QString DefaultTitle();
+
+ signals:
+  void titleChanged(const QString& title);
+  void modifiedChanged(bool modified);
+  void closed();
+
+ protected:
+  QString m_pathName;
+  QString m_title;
+  bool m_modified = false;
+  std::vector<IDocView*> m_views;
+};

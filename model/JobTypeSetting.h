@@ -1,0 +1,7 @@
+// Column settings of the region descriptions.
+#pragma once
+
+class CJobTypeSetting {
+ public:
+  CJobTypeSetting() = default;
+};

@@ -1,0 +1,237 @@
+// The plan document: one per open plan. It owns every model object of the plan for the life of
+// the document: the element lists, the display settings, the project information, the calendar
+// and the per-day tables of the time axis.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/Document.h"
+#include "model/JobTypeSetting.h"
+#include "model/PertCalendar.h"
+#include "model/PertColorSet.h"
+#include "model/PertDate.h"
+#include "model/PertObject.h"
+#include "model/WinTypes.h"
+
+class CAnnotation;
+class CPertChart;
+class CPertContact;
+class CPertDot;
+class CPertFilter;
+class CPertGroup;
+class CPertGroupShow;
+class CPertJob;
+class CPertJobType;
+class CPertProjectInfo;
+class CPertProp;
+class CPertRefresh;
+class CPertScript;
+class CPertSource;
+class CPertTitle;
+class CPertWork;
+class CSrcGraph;
+class CStdDatabase;
+class CTimeRuler;
+class IDocView;
+
+// Number of days covered by the per-day tables, counted from the project start date.
+constexpr int kDayTableSize = 11000;
+
+// One entry of the status-date history ("progresses"): a status date and the front line drawn
+// for it.
+struct FrontLineRecord {
+  int status_time = -1;  // minutes from the project start
+  std::vector<int> points;
+};
+
+// Interaction state that the edit tools, the views and the layout exchange through the document.
+struct DocInteraction {
+  POINT origin{};            // added to diagram coordinates to get page coordinates
+  POINT press{};             // last press point, diagram coordinates
+  int drag_phase = 0;
+  RECT drag_rect{};
+  int press_work = 0;
+  int press_part = 0;
+  int release_work = 0;
+  int release_part = 0;
+  int hover_part = -1;
+  int row_override = 0;      // row-override request: flag, row, lower-half flag
+  int row_override_row = 0;
+  int row_override_lower = 0;
+  int drag_flag = 0;
+  int drag_flag2 = 1;        // second drag flag
+  CPertWork* time_drag_work = nullptr;
+  int hover_work = 0;        // index of the work under the mouse
+  int undo_count = 0;        // undo bookkeeping of the network view
+};
+
+// Geometry of the printed and displayed page, recomputed before every paint and print pass.
+struct PageGeometry {
+  POINT draw_origin{};
+  RECT title_rect{};
+  RECT diagram_rect{};
+  RECT legend_rect{};
+  RECT picture_rect{};
+  RECT curve_rect{};
+  RECT ruler_frame_rect{};
+  RECT table_rect{};
+  RECT bar_rect{};
+  RECT page_rect{};
+  SIZE page_extent{};
+  int gantt_table_width = 0;
+  POINT print_scale{200, 200};  // per cent per axis
+  int fit_zoom_x = 100;
+  int fit_zoom_y = 100;
+  int print_zoom_x = 100;
+  int print_zoom_y = 100;
+};
+
+class CPertDoc : public CDocument {
+  Q_OBJECT
+
+ public:
+  CPertDoc();
+  ~CPertDoc() override;
+  CPertDoc(const CPertDoc&) = delete;
+  CPertDoc& operator=(const CPertDoc&) = delete;
+
+  // Framework overrides.
+  void SetTitle(const QString& title) override;
+  void DeleteContents() override;
+  bool OnNewDocument() override;
+  bool OnOpenDocument(const QString& path) override;
+  bool OnSaveDocument(const QString& path) override;
+  void OnCloseDocument() override;
+  void OnDocumentEvent(DocumentEvent event) override;
+  bool SaveModified() override;
+
+  // Document services.
+  CPertJob* GetWork(int index) const;
+  CPertJob* FindWorkById(int id) const;
+  int FindWorkIndex(const CPertWork* work) const;
+  int UpdateMaxWorkId();
+  void SetModifiedAndUpdate();
+  IDocView* GetPertView() const;
+  IDocView* GetFitView() const;
+  void ClearLists();
+  void InitAfterLoad();
+  void DeleteWorkType(int index);
+
+  // Steps the document runs that belong to the schedule, the layout, the file roads and the
+  // settings; each is defined with its own subsystem.
+  void RebuildDayIndex();
+  void ComputeSchedule();
+  void UpdateAllGroups();
+  void Relayout();
+  void ShowStatusCounts();
+  QByteArray WriteJson();
+  bool OpenNativeDocument(const QString& path);
+  bool OpenLegacyDocument(const QString& path);
+  bool SafeSaveArchive(const QString& path, const QByteArray& text);
+  QByteArray BuildUsageSummary() const;
+  void LoadStdDatabases();
+  void LoadInterchangeFiles();
+  void CheckCloudBinding();
+  void LoadStoredSettings();
+  void MoveUserResourceKindsToCurves();
+
+  // ---- element lists (index 0 of region descriptions, works and nodes is a placeholder) ----
+  std::vector<CPertJobType*> task_types;
+  std::vector<CPertJob*> tasks;
+  std::vector<CPertDot*> dots;
+  std::vector<CPertGroup*> groups;
+  std::vector<CAnnotation*> annotations;
+  std::vector<CPertGroupShow*> group_shows;
+  std::vector<CPertSource*> sources_kind;
+  std::vector<CPertRefresh*> refresh_time;
+  std::vector<FrontLineRecord> progresses;
+  std::vector<CSrcGraph*> src_graphs;
+  std::vector<CPertContact*> contacts;
+  std::vector<CPertChart*> charts;
+  std::vector<CObject*> legacy_list;
+
+  // ---- owned records ----
+  CPertScript* pert_script = nullptr;
+  CPertTitle* pert_title = nullptr;
+  CTimeRuler* time_ruler = nullptr;
+  CJobTypeSetting job_type_setting;
+  CPertProjectInfo* project_info = nullptr;
+  CPertProp* pert_prop = nullptr;
+  CPertFilter* filter = nullptr;
+  CPertColorSet color_set;
+  CPertCalendar calendar;
+  CStdDatabase* component_db = nullptr;  // "Component.dat"
+  CStdDatabase* quantity_db = nullptr;   // "CuntDict.dat"
+  CStdDatabase* resource_db = nullptr;   // "SrcDict.dat"
+  CStdDatabase* work_db = nullptr;       // "WorkDict.dat"
+  std::vector<int> bar_rows;             // work indexes of the Gantt rows
+  CPertJob* current_work = nullptr;
+  CPertJob* cut_copy_work = nullptr;
+  std::array<std::vector<double>, 6> curve_buffers;  // empty until the curves are computed
+  QByteArray autosave_text;
+
+  // ---- project values ----
+  GUID guid{};
+  int max_workid = 0;
+  int max_layer = 1;
+  int total_time = 0;           // T, minutes
+  int estimate_duration = -1;   // T of the forecast pass
+  int diagram_end_x = 0;
+  int logic_width = 0;
+  int start_width = 70;
+  int stop_width = 0;
+  int origin_ratio_x = 200;
+  int origin_ratio_y = 200;
+  double left_margin = 20.0;
+  double top_margin = 20.0;
+  double right_margin = 20.0;
+  double bottom_margin = 20.0;
+  int paper_size = 9;           // A4
+  int orientation = 2;          // landscape
+  std::int64_t gczero_time = 0; // project start, seconds since 1970
+  std::int64_t gcstop_time = 0; // project end
+  std::int64_t current_time = 0;       // status date
+  std::int64_t last_current_time = 0;  // previous status date
+  int sel_drawmode = 0;
+  CPertDate cur_date;
+  int is_vcation = 1;
+  int vcationin_valid = 0;
+  int refresh_sel = 0;
+  std::uint8_t forecast_flag = 0;  // 0 plan, 1 forecast
+  int read_only = 0;
+  int gantt_action = 0;
+  std::uint8_t legacy_byte1 = 0;
+  std::uint8_t legacy_byte2 = 0;
+  int legacy_value = 0;
+  int print_split_line = 0;
+  int gantt_cur_row = 0;
+  int gantt_first_row = 1;
+  int gantt_page = 1;
+  RECT gantt_table_rect{};
+  int gantt_base_width = 0;
+  int index_hover[3] = {0, 0, 0};
+  int group_show_counter = 0;
+
+  // ---- per-day tables, index = days since the project start date ----
+  std::vector<std::int32_t> rest_flags;   // 1 = rest day
+  std::vector<std::int32_t> rest_before;  // R: rest days among 0..d-1
+  std::vector<std::int16_t> day_width;    // width of the day in per cent
+  std::vector<std::int32_t> day_x;        // X: x of the day's start in 1/100 diagram units
+
+  DocInteraction interaction;
+  PageGeometry page;
+
+ private:
+  void ApplyDefaults();
+  void DeleteOwned();
+};
+
+// A process-wide copy of the version word of the legacy archive being read, and the value the
+// reader falls back to after a load.
+extern int g_pertVersion;
+extern int g_subVersion;

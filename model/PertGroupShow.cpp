@@ -1,0 +1,6 @@
+#include "model/PertGroupShow.h"
+
+CPertGroupShow::CPertGroupShow(CPertDoc* document, const QString& groupName)
+    : owner(document), name(groupName) {
+  job_type = 10;
+}

@@ -1,0 +1,41 @@
+// Base of every persistent model object, and the name -> factory registry of the persistent
+// classes through which the legacy archive reader creates objects by their stored class name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CObject {
+ public:
+  CObject() = default;
+  CObject(const CObject&) = default;
+  CObject& operator=(const CObject&) = default;
+  virtual ~CObject() = default;
+};
+
+namespace SerialClasses {
+
+using Factory = CObject* (*)();
+
+// Registers a class name with its factory; a second registration of a name replaces the first.
+void Register(const std::string& name, Factory factory);
+
+// Creates an object of the named class, or null when the name is unknown.
+CObject* Create(const std::string& name);
+
+bool IsRegistered(const std::string& name);
+
+// The registered names in registration order.
+std::vector<std::string> Names();
+
+}  // namespace SerialClasses
+
+// Deletes the objects of an owning array from the last to the first, then empties it.
+template <typename T>
+void DeleteAllObjects(std::vector<T*>& array) {
+  while (!array.empty()) {
+    T* last = array.back();
+    array.pop_back();
+    delete last;
+  }
+}

@@ -1,0 +1,17 @@
+// The notes and legend box of a document.
+#pragma once
+
+#include "model/PertCell.h"
+
+class CPertScript : public CPertCell {
+ public:
+  CPertScript() = default;
+  explicit CPertScript(CPertDoc* document) : CPertCell(document) {}
+  ~CPertScript() override = default;
+
+  int visible = 1;
+  int width = 320;
+  int height = 160;
+  int left_margin = 20;
+  int right_margin = 20;
+};

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Nodrix with its tests (AddressSanitizer and
+# UndefinedBehaviorSanitizer on) and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+
+build=build/test
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNODRIX_SANITIZE=ON -DNODRIX_BUILD_TESTS=ON
+cmake --build "$build" --parallel
+
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -311,6 +311,21 @@ void CPertDoc::SetTitle(const QString& title) {
   emit titleChanged(m_title);
 }
 
+// ---- time base ----
+
+std::int64_t CPertDoc::MinutesToTime(int minutes) const {
+  if (minutes == -1) return 0;
+  static const std::int64_t cap = QDateTime(QDate(2037, 12, 30), QTime(0, 0, 1)).toSecsSinceEpoch();
+  const std::int64_t offset = 60 * static_cast<std::int64_t>(minutes);
+  if (cap - gczero_time <= offset) return cap;
+  return gczero_time + offset;
+}
+
+int CPertDoc::MinutesFromTime(std::int64_t seconds) const {
+  if (seconds <= 0) return -1;
+  return static_cast<int>((seconds - gczero_time) / 60);
+}
+
 // ---- document services ----
 
 CPertJob* CPertDoc::GetWork(int index) const {

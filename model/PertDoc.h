@@ -122,6 +122,10 @@ class CPertDoc : public CDocument {
   void InitAfterLoad();
   void DeleteWorkType(int index);
 
+  // Time base: minutes from the project start <-> absolute seconds.
+  std::int64_t MinutesToTime(int minutes) const;
+  int MinutesFromTime(std::int64_t seconds) const;
+
   // Steps the document runs that belong to the schedule, the layout, the file roads and the
   // settings; each is defined with its own subsystem.
   void RebuildDayIndex();

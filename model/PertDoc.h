@@ -134,9 +134,11 @@ class CPertDoc : public CDocument {
   void Relayout();
   void ShowStatusCounts();
   QByteArray WriteJson();
-  bool OpenNativeDocument(const QString& path);
-  bool OpenLegacyDocument(const QString& path);
-  bool SafeSaveArchive(const QString& path, const QByteArray& text);
+  // The file roads: the native document (.ndx or plain JSON), the legacy archive (.pet), and
+  // the safe save of a document text into the archive container.
+  virtual bool OpenNativeDocument(const QString& path);
+  virtual bool OpenLegacyDocument(const QString& path);
+  virtual bool SafeSaveArchive(const QString& path, const QByteArray& text);
   QByteArray BuildUsageSummary() const;
   void LoadStdDatabases();
   void LoadInterchangeFiles();

@@ -28,4 +28,32 @@ qint64 LocalSeconds(int year, int month, int day, int hour, int minute, int seco
   return QDateTime(QDate(year, month, day), QTime(hour, minute, second)).toSecsSinceEpoch();
 }
 
+ScriptedPrompt::ScriptedPrompt() { ShellServices::SetPrompt(this); }
+ScriptedPrompt::~ScriptedPrompt() { ShellServices::SetPrompt(nullptr); }
+
+int ScriptedPrompt::MessageBox(const QString& text, unsigned type) {
+  texts << text;
+  types.push_back(type);
+  if (!answers.empty()) {
+    const int a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  switch (type & 0xF) {
+    case 0x3:
+    case 0x4:
+      return 6;  // IDYES
+    default:
+      return 1;  // IDOK
+  }
+}
+
+QString ScriptedPrompt::AskSaveFileName(const QString&) {
+  return save_names.isEmpty() ? QString() : save_names.takeFirst();
+}
+
+RecordingStatus::RecordingStatus() { ShellServices::SetStatus(this); }
+RecordingStatus::~RecordingStatus() { ShellServices::SetStatus(nullptr); }
+void RecordingStatus::SetStatusPaneText(int pane, const QString& text) { panes.emplace_back(pane, text); }
+
 }  // namespace testsupport

@@ -3,6 +3,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <deque>
+
+#include "model/ShellServices.h"
 
 namespace testsupport {
 
@@ -17,5 +21,31 @@ bool WriteFileBytes(const QString& path, const QByteArray& bytes);
 
 // Local time in seconds since 1970 of a date and time in the pinned time zone.
 qint64 LocalSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+
+// A prompt that records every message box and answers from a script (the default button when
+// the script is empty). It installs itself for its lifetime.
+class ScriptedPrompt : public IUserPrompt {
+ public:
+  ScriptedPrompt();
+  ~ScriptedPrompt() override;
+  int MessageBox(const QString& text, unsigned type) override;
+  QString AskSaveFileName(const QString& suggested) override;
+  bool IsMainWindowVisible() const override { return main_window_visible; }
+
+  QStringList texts;              // every message shown, in order
+  std::vector<unsigned> types;    // their button and icon flags
+  std::deque<int> answers;        // answers to give, in order
+  QStringList save_names;         // names to answer AskSaveFileName with
+  bool main_window_visible = true;
+};
+
+// Status text recorder, installed for its lifetime.
+class RecordingStatus : public IStatusText {
+ public:
+  RecordingStatus();
+  ~RecordingStatus() override;
+  void SetStatusPaneText(int pane, const QString& text) override;
+  std::vector<std::pair<int, QString>> panes;
+};
 
 }  // namespace testsupport

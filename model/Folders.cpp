@@ -12,11 +12,17 @@ namespace {
 
 QString WithSeparator(const QString& folder) { return folder.endsWith('/') ? folder : folder + '/'; }
 
-// Creates the last level of a folder when missing; tells the user when that fails.
-QString MakeFolderOrTell(const QString& folder) {
+// Creates the last level of a folder when missing; the empty text when that fails.
+QString MakeFolderQuietly(const QString& folder) {
   QFileInfo info(folder);
   if (info.isDir()) return folder;
   if (!info.exists() && QDir().mkdir(folder)) return folder;
+  return {};
+}
+
+// Creates the last level of a folder when missing; tells the user when that fails.
+QString MakeFolderOrTell(const QString& folder) {
+  if (!MakeFolderQuietly(folder).isEmpty()) return folder;
   AfxMessageBox(QString::fromUtf8("创建路径\"%1\"失败！").arg(QDir::toNativeSeparators(folder)), MB_OK);
   return {};
 }
@@ -42,7 +48,14 @@ QString GetModuleFolder() {
 
 QString GetAppDataFolder() { return MakeFolderOrTell(UserDataRoot() + "Nodrix3/"); }
 
-QString GetTempFileFolder() { return MakeFolderOrTell(UserDataRoot() + "Nodrix3/temp_file/"); }
+QString GetAppDataFolderSilent() { return MakeFolderQuietly(UserDataRoot() + "Nodrix3/"); }
+
+QString GetTempFileFolder() {
+  // The temporary folder lives inside the data folder; make sure that exists, so the first use
+  // of the temporary folder does not fail only because the data folder was never made.
+  MakeFolderQuietly(UserDataRoot() + "Nodrix3/");
+  return MakeFolderOrTell(UserDataRoot() + "Nodrix3/temp_file/");
+}
 
 bool EnsureFolder(const QString& path) {
   QString p = path;
@@ -55,5 +68,6 @@ bool EnsureFolder(const QString& path) {
 bool FolderOrDriveExists(const QString& path) { return QFileInfo(path).isDir(); }
 
 bool HasNoSubfolders(const QString& folder) {
-  return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
+  // Without QDir::Hidden and QDir::System the listing leaves out hidden and system entries.
+  return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
 }

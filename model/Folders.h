@@ -10,7 +10,12 @@ QString GetModuleFolder();
 // can neither be found nor created the user is told and the empty text is returned.
 QString GetAppDataFolder();
 
-// Temporary-file folder inside the per-user data folder, created like it.
+// The per-user data folder, created when missing, without telling anyone when that fails (the
+// empty text then). For callers that have nobody to tell, such as the error log.
+QString GetAppDataFolderSilent();
+
+// Temporary-file folder inside the per-user data folder, created like it (the data folder
+// itself is created first when missing).
 QString GetTempFileFolder();
 
 // Creates a missing folder (a trailing separator is ignored); for an existing path answers
@@ -20,5 +25,6 @@ bool EnsureFolder(const QString& path);
 // True for an existing folder.
 bool FolderOrDriveExists(const QString& path);
 
-// True when the folder holds no sub-folder (files do not count).
+// True when the folder holds no sub-folder; files, hidden sub-folders (names starting with a
+// dot) and system entries do not count.
 bool HasNoSubfolders(const QString& folder);

@@ -1,5 +1,7 @@
 #include "model/PertCell.h"
 
+#include "model/JsonConv.h"
+
 CPertCell::CPertCell(CPertDoc* document, POINT topLeft, POINT bottomRight) : doc(document) {
   position = RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
 }
@@ -13,6 +15,16 @@ CPertCell& CPertCell::operator=(const CPertCell& other) {
   return *this;
 }
 
-void CPertCell::WriteJson(JsonValue&, JsonAllocator&) const {}
+CObject* CPertCell::CreateObject() { return new CPertCell(); }
 
-void CPertCell::ReadJson(const JsonValue&) {}
+void CPertCell::WriteJson(JsonValue& object, JsonAllocator& allocator) const {
+  if (!object.IsObject()) object.SetObject();
+  object.AddMember("position", JsonMakeRect(allocator, position), allocator);
+}
+
+void CPertCell::ReadJson(const JsonValue& object) {
+  position = RECT{};
+  if (!object.IsObject()) return;
+  auto it = object.FindMember("position");
+  if (it != object.MemberEnd()) JsonGetRect(it->value, position);
+}

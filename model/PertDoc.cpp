@@ -147,7 +147,7 @@ void CPertDoc::ApplyDefaults() {
   // 8. the eleven built-in cost accounts
   for (const auto& a : kDefaultAccounts) {
     sources_kind.push_back(
-        new CSrcAccount(QString::fromUtf8(a.code), QString::fromUtf8(a.name), QString::fromUtf8(a.unit)));
+        new CSrcAccount(this, QString::fromUtf8(a.code), QString::fromUtf8(a.name), QString::fromUtf8(a.unit)));
   }
 
   // 9. three display groups
@@ -309,21 +309,6 @@ void CPertDoc::SetTitle(const QString& title) {
   }
   project_info->file_path = name;
   emit titleChanged(m_title);
-}
-
-// ---- time base ----
-
-std::int64_t CPertDoc::MinutesToTime(int minutes) const {
-  if (minutes == -1) return 0;
-  static const std::int64_t cap = QDateTime(QDate(2037, 12, 30), QTime(0, 0, 1)).toSecsSinceEpoch();
-  const std::int64_t offset = 60 * static_cast<std::int64_t>(minutes);
-  if (cap - gczero_time <= offset) return cap;
-  return gczero_time + offset;
-}
-
-int CPertDoc::MinutesFromTime(std::int64_t seconds) const {
-  if (seconds <= 0) return -1;
-  return static_cast<int>((seconds - gczero_time) / 60);
 }
 
 // ---- document services ----

@@ -12,6 +12,7 @@
 
 #include "model/Document.h"
 #include "model/JobTypeSetting.h"
+#include "model/Json.h"
 #include "model/PertCalendar.h"
 #include "model/PertColorSet.h"
 #include "model/PertDate.h"
@@ -126,14 +127,85 @@ class CPertDoc : public CDocument {
   std::int64_t MinutesToTime(int minutes) const;
   int MinutesFromTime(std::int64_t seconds) const;
 
+  // Working time over the day tables (rest days skipped when `calendar` is set). Day indexes
+  // derived from times are bounded to the tables (0..kDayTableSize-1).
+  int WorkingMinutes(int start, int end, bool calendar) const;
+  int AddWorkingDuration(int start, int duration, bool calendar) const;
+  // Earliest finish of `duration` working minutes from `start`, and latest start of
+  // `duration` working minutes that finish at `finish`, both over the rest days.
+  int CalendarFinish(int start, int duration) const;
+  int CalendarStart(int finish, int duration) const;
+
   // Steps the document runs that belong to the schedule, the layout, the file roads and the
   // settings; each is defined with its own subsystem.
   void RebuildDayIndex();
   void ComputeSchedule();
   void UpdateAllGroups();
+  // Groups: puts `work` into the group of `other`, or forms a new group of both; removes a
+  // group from the list and dissolves it; the group a selection of works forms (PertGroup.cpp).
+  void MakeGroup(CPertWork* work, CPertWork* other);
+  void RemoveGroup(CPertGroup* group);
+  bool FindGroupOfSelection(const std::vector<CPertWork*>& selected, CPertGroup*& found) const;
   void Relayout();
+  // Logic-network x passes of the diagram layout that the schedule computation runs for forms
+  // 2, 3, 5 and for form 4.
+  void LayoutLogicX();
+  void LayoutSingleCodeX();
   void ShowStatusCounts();
+
+  // ---- network structure (PertDocNetwork.cpp) ----
+  // Node numbers are indexes into `dots`; every pass tolerates works whose node numbers lie
+  // outside the list (a damaged file) by leaving them out, and terminates on cyclic networks.
+  // Refills the incoming and outgoing vectors of nodes 1..N-1 from works 1..n-1 in work order.
+  void RebuildNodeLinks();
+  // Number of paths from node `from` to node `to`: 0, 1, or more (the count stops growing once
+  // it passes 1). Reads the link vectors, which must be current.
+  int CountPaths(int from, int to) const;
+  // Flags (indexed like `tasks`, resized to it) the real predecessors (successors) of a work,
+  // seen across virtual and hung works.
+  void MarkPredecessors(const CPertWork* work, std::vector<char>& flags) const;
+  void MarkSuccessors(const CPertWork* work, std::vector<char>& flags) const;
+  // After loading: links works and groups by group id and drops groups without members.
+  void AttachWorksToGroups();
+  // Numbers the nodes so that every work's start node has a lower number than its end node,
+  // node 1 being the network's start node.
+  void RenumberNodesTopologically();
+  // Numbers the nodes by scheduled time (last step of every schedule pass).
+  void RenumberNodesByTime();
+  // Numbers the nodes in use 1..count in their old order and rewrites the works; the list is
+  // left as it is. Answers the count.
+  int CompactNodeNumbers();
+  void SwapNodeNumbers(int i, int j);
+  // The first node whose in-degree counter is still negative (its counter becomes 0), or -1.
+  int FindFreeStartNode();
+  // restore 0: sorts the works by start node and sets the degree counters and work ranges of
+  // the nodes; restore 1: restores them from the saved values.
+  void PrepareNodeCounters(int restore);
+  // Removes the node from the list, sets the modified flag and deletes it.
+  void DeleteNodeAt(int number);
+  // Brings the works of each start node together (stable apart from the order rules of the
+  // regrouping), the project row's start node becoming 0.
+  void SortWorksByStartNode();
+  // Brings the works that start at the node together after the first run of them.
+  void GroupWorksByStartNode(int node);
+  // Take a work out of the list / put one in; both set the modified flag and delete nothing.
+  CPertJob* RemoveWorkAt(int index);
+  void InsertWorkAt(int index, CPertJob* work);
+  // Node rows: the Gantt form's pass over the bar row list, the row pass of the network forms,
+  // and the rows of the first and last node.
+  void ResetNodeRows();
+  void AssignNodeRows();
+  void AssignEndNodeRows();
+
+  // ---- schedule computation (PertDocSchedule.cpp) ----
+  // One pass of the critical-path computation under the current forecast flag.
+  void ComputeSchedulePass();
+  // The early and late resource windows of every work (curve_start_time, curve_stop_time).
+  void SetEarlyResourceTimes();
+  void SetLateResourceTimes();
   QByteArray WriteJson();
+  // Fills the document from the parsed document JSON; false when the reader refuses it.
+  virtual bool ReadJson(const JsonValue& root);
   // The file roads: the native document (.ndx or plain JSON), the legacy archive (.pet), and
   // the safe save of a document text into the archive container.
   virtual bool OpenNativeDocument(const QString& path);

@@ -7,10 +7,9 @@
 #include "model/PertDoc.h"
 #include "model/PertJob.h"
 
-void CPertDoc::RebuildDayIndex() {}
-void CPertDoc::ComputeSchedule() {}
-void CPertDoc::UpdateAllGroups() {}
 void CPertDoc::Relayout() {}
+void CPertDoc::LayoutLogicX() {}
+void CPertDoc::LayoutSingleCodeX() {}
 void CPertDoc::ShowStatusCounts() {}
 void CPertDoc::LoadStoredSettings() {}
 void CPertDoc::LoadStdDatabases() {}
@@ -19,9 +18,8 @@ void CPertDoc::CheckCloudBinding() {}
 void CPertDoc::MoveUserResourceKindsToCurves() {}
 
 QByteArray CPertDoc::WriteJson() { return {}; }
-bool CPertDoc::OpenNativeDocument(const QString&) { return false; }
+bool CPertDoc::ReadJson(const JsonValue&) { return false; }
 bool CPertDoc::OpenLegacyDocument(const QString&) { return false; }
-bool CPertDoc::SafeSaveArchive(const QString&, const QByteArray&) { return false; }
 
 QByteArray CPertDoc::BuildUsageSummary() const {
   QJsonObject summary;

@@ -3,16 +3,20 @@
 
 #include "model/PertChart.h"
 #include "model/PertContact.h"
+#include "model/PertCount.h"
 #include "model/PertDot.h"
 #include "model/PertGroup.h"
 #include "model/PertJob.h"
 #include "model/PertJobType.h"
 #include "model/PertObject.h"
 #include "model/PertRefresh.h"
+#include "model/PlanChange.h"
 #include "model/PertScript.h"
 #include "model/PertSource.h"
 #include "model/PertTitle.h"
+#include "model/SourceCount.h"
 #include "model/SrcGraph.h"
+#include "model/SrcKinds.h"
 
 namespace {
 
@@ -37,11 +41,20 @@ void RegisterBuiltins(Registry& r) {
   add("CPertTitle", &Make<CPertTitle>);
   add("CPertScript", &Make<CPertScript>);
   add("CPertSource", &Make<CPertSource>);
+  add("CSrcMoney", &Make<CSrcMoney>);
+  add("CSrcKind", &Make<CSrcKind>);
+  add("CDefineSource", &Make<CDefineSource>);
+  add("CPertCount", &Make<CPertCount>);
   add("CSrcGraph", &Make<CSrcGraph>);
+  add("CPlanChange", &Make<CPlanChange>);
   add("CPertChart", &Make<CPertChart>);
   add("CPertContact", &Make<CPertContact>);
   add("CPertWork", &Make<CPertWork>);
   add("CSrcAccount", &Make<CSrcAccount>);
+  add("CSourceCount", &Make<CSourceCount>);
+  add("CSrcEquipment", &Make<CSrcEquipment>);
+  add("CSrcMaterial", &Make<CSrcMaterial>);
+  add("CSrcWorker", &Make<CSrcWorker>);
 }
 
 Registry& TheRegistry() {

@@ -1,0 +1,210 @@
+#include "storage/7zDocArchive.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "model/Folders.h"
+#include "storage/SevenZipCallbacks.h"
+#include "storage/SevenZipStreams.h"
+
+using namespace sevenzip;
+
+namespace {
+
+// The extraction buffer is sized in advance from the sizes the archive states, but never by
+// more than this: a damaged or hostile archive may state any size.
+constexpr UInt64 kMaxSizeHint = 256u << 20;
+
+// Per-thread registry of instances.
+std::mutex& RegistryMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::map<std::thread::id, std::unique_ptr<C7zDocArchive>>& Registry() {
+  static std::map<std::thread::id, std::unique_ptr<C7zDocArchive>> registry;
+  return registry;
+}
+
+// Sum of the stated sizes of the items, capped.
+UInt64 StatedSize(IInArchive* archive) {
+  UInt32 count = 0;
+  if (archive->GetNumberOfItems(&count) != S_OK) return 0;
+  UInt64 total = 0;
+  for (UInt32 i = 0; i < count && total < kMaxSizeHint; ++i) {
+    PropertyValue size;
+    if (archive->GetProperty(i, kpidSize, size.Receive()) != S_OK) continue;
+    if (size.Value().vt == VT_UI8) total += std::min(size.Value().uhVal, kMaxSizeHint);
+  }
+  return std::min(total, kMaxSizeHint);
+}
+
+}  // namespace
+
+QString C7zDocArchive::SaveFailedText() {
+  return QString::fromUtf8("保存失败！建议稍作修改后重试，如还是失败，请联系客服处理。");
+}
+
+// ---- registry ----
+
+C7zDocArchive& C7zDocArchive::GetForThread() {
+  const std::thread::id self = std::this_thread::get_id();
+  {
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    const auto found = Registry().find(self);
+    if (found != Registry().end()) return *found->second;
+  }
+  // Loading may show a message, so it runs outside the lock.
+  auto instance = std::make_unique<C7zDocArchive>();
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  const auto entry = Registry().try_emplace(self, std::move(instance)).first;
+  return *entry->second;
+}
+
+void C7zDocArchive::ReleaseForThread() {
+  std::unique_ptr<C7zDocArchive> released;
+  {
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    const auto found = Registry().find(std::this_thread::get_id());
+    if (found == Registry().end()) return;
+    released = std::move(found->second);
+    Registry().erase(found);
+  }
+  // The library is unloaded outside the lock.
+  released.reset();
+}
+
+// ---- library ----
+
+QStringList C7zDocArchive::LibraryCandidates() {
+  QStringList candidates;
+  const QString beside = MakeArchiveDllPath(GetModuleFolder());
+  if (QFileInfo::exists(beside)) candidates << beside;
+  candidates << QStringLiteral("/usr/lib/p7zip/7z.so");
+  return candidates;
+}
+
+C7zDocArchive::C7zDocArchive() { LoadLibrary(LibraryCandidates()); }
+
+C7zDocArchive::C7zDocArchive(const QStringList& libraryPaths) { LoadLibrary(libraryPaths); }
+
+C7zDocArchive::~C7zDocArchive() {
+  create_object_ = nullptr;
+  library_.Free();
+}
+
+void C7zDocArchive::LoadLibrary(const QStringList& libraryPaths) {
+  bool loaded = false;
+  for (const QString& path : libraryPaths) {
+    if (!library_.Load(path)) continue;
+    loaded = true;
+    create_object_ = reinterpret_cast<CreateObjectFunc>(library_.GetProc());
+    if (create_object_) return;
+  }
+  library_.Free();
+  ShowArchiveMessage(loaded ? QStringLiteral("Can not get CreateObject") : QStringLiteral("Can not load 7-zip library"));
+}
+
+// ---- extraction ----
+
+bool C7zDocArchive::ExtractFromFile(const QString& path, const QString& password, QByteArray& text, bool test) {
+  if (!IsUsable()) return false;
+  CMyComPtr<CInFileStream> stream(new CInFileStream());
+  if (!stream->Open(path)) {
+    ShowArchiveMessage(QStringLiteral("Can not open archive file"));
+    return false;
+  }
+  return ExtractFromStream(stream.get(), password, text, test);
+}
+
+bool C7zDocArchive::ExtractFromBuffer(const QByteArray& block, const QString& password, QByteArray& text, bool test) {
+  if (!IsUsable()) return false;
+  CMyComPtr<CBufferInStream> stream(new CBufferInStream());
+  stream->Init(block);
+  return ExtractFromStream(stream.get(), password, text, test);
+}
+
+bool C7zDocArchive::ExtractFromStream(IInStream* stream, const QString& password, QByteArray& text, bool test) {
+  if (!IsUsable() || !stream) return false;
+  CMyComPtr<IInArchive> archive;
+  if (create_object_(&CLSID_Format7z, &IID_IInArchive, archive.ReceiveVoid()) != S_OK || !archive) {
+    ShowArchiveMessage(QStringLiteral("Can not get class object"));
+    return false;
+  }
+
+  const std::wstring secret = password.toStdWString();
+  CMyComPtr<CArchiveOpenCallback> openCallback(new CArchiveOpenCallback(secret));
+  const UInt64 maxStart = kMaxStartOffset;
+  if (archive->Open(stream, &maxStart, openCallback.get()) != S_OK) {
+    archive->Close();
+    return false;
+  }
+
+  CMyComPtr<CArchiveExtractCallback> extractCallback(new CArchiveExtractCallback());
+  extractCallback->Init(secret, !secret.empty());
+  if (!test) extractCallback->OutStream()->Reserve(static_cast<std::size_t>(StatedSize(archive.get())));
+  const HRESULT result = archive->Extract(nullptr, 0xFFFFFFFFu, test ? 1 : 0, extractCallback.get());
+  archive->Close();
+  if (result != S_OK || extractCallback->HadItemError()) return false;
+  if (!test) text = extractCallback->OutStream()->TakeBytes();
+  return true;
+}
+
+// ---- compression ----
+
+bool C7zDocArchive::CompressToFile(const QString& path, const QByteArray& text, const QString& password) {
+  if (!IsUsable()) return false;
+  CMyComPtr<COutFileStream> out(new COutFileStream());
+  if (!out->Create(path, true)) {
+    ShowArchiveMessage(QString::fromUtf8("无法创建要保存的文件！"));
+    return false;
+  }
+
+  bool written = false;
+  {
+    CMyComPtr<IOutArchive> archive;
+    if (create_object_(&CLSID_Format7z, &IID_IOutArchive, archive.ReceiveVoid()) != S_OK || !archive) {
+      ShowArchiveMessage(QStringLiteral("Can not get class object"));
+      return false;
+    }
+    CMyComPtr<ISetProperties> setProperties;
+    if (archive->QueryInterface(IID_ISetProperties, setProperties.ReceiveVoid()) != S_OK || !setProperties) {
+      ShowArchiveMessage(QStringLiteral("ISetProperties unsupported"));
+      return false;
+    }
+    const wchar_t* names[] = {L"d", L"x"};
+    PropertyValue values[2];
+    values[0].SetUInt32(16);
+    values[1].SetUInt32(1);
+    const PROPVARIANT raw[2] = {values[0].Value(), values[1].Value()};
+    if (setProperties->SetProperties(names, raw, 2) != S_OK) return false;
+
+    const std::wstring secret = password.toStdWString();
+    CMyComPtr<CArchiveUpdateCallback> updateCallback(new CArchiveUpdateCallback());
+    updateCallback->Init(text);
+    updateCallback->SetPassword(secret, !secret.empty(), false);
+    updateCallback->SetVolumeName(path, QString());
+    written = archive->UpdateItems(out.get(), 1, updateCallback.get()) == S_OK && !test_faults.compress;
+  }
+  // The archive goes to the disk before anyone may rename it over a document.
+  if (written) written = out->Flush();
+  if (out->Close() != S_OK) written = false;
+  out.Release();
+  if (!written) {
+    ShowArchiveMessage(SaveFailedText());
+    return false;
+  }
+
+  QByteArray unused;
+  if (!ExtractFromFile(path, password, unused, true) || test_faults.test) {
+    ShowArchiveMessage(SaveFailedText());
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,39 @@
+// The two roads between a .ndx file and the document text: the open road, which accepts the
+// encrypted archive, plain JSON text and archives written with the older password, and the
+// safe-save road, which replaces the target only by a complete archive that passed its test.
+// CPertDoc::OpenNativeDocument and CPertDoc::SafeSaveArchive (storage/PertDocFile.cpp) run
+// them; the clipboard document and the autosave worker use the same two roads.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "model/Json.h"
+
+class C7zDocArchive;
+
+namespace documentfile {
+
+// Suffix of the temporary archive written beside the target before it is renamed over it.
+inline constexpr const char* kTempSuffix = ".korvane_tmp";
+
+// Open road up to the parsed value. Extracts the file with the current password, else reads
+// it as plain bytes, and parses the text (strict JSON, ending at its first zero byte). When
+// that does not parse, the archive is extracted again with the old password and that text
+// parsed instead. On success `root` holds the value; it is parsed in place, so it refers to
+// `text`, which must outlive it. Failures show "ndx文件打开失败！" (the plain read cannot open
+// the file) or "ndx文件格式有错！错误编码%d 位置%d" with the first parse's error code and byte
+// offset, and answer false.
+bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, QByteArray& text, JsonDocument& root);
+
+// Safe-save road: compresses the text into path + kTempSuffix with the current password (the
+// container flushes and tests it), then renames it over the target. Any failure removes the
+// temporary file, leaves the target untouched and answers false; a failed rename shows the
+// container's failed-save message, as does a container that has no library.
+bool SaveTextSafely(C7zDocArchive& archive, const QByteArray& text, const QString& path);
+
+// True for a path whose name ends in ".pet" (any case): a legacy plan, never written over by
+// the native format.
+bool IsLegacyName(const QString& path);
+
+}  // namespace documentfile

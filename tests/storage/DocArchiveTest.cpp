@@ -1,0 +1,239 @@
+// The 7z document container against the real 7-Zip library, with the `7z` tool as the outside
+// check of what it writes and the maker of archives it must read.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <thread>
+
+#include "SevenZipTool.h"
+#include "common/TestSupport.h"
+#include "storage/7zDocArchive.h"
+#include "storage/ArchivePasswords.h"
+
+using testsupport::PasswordSwitch;
+using testsupport::ReadFileBytes;
+using testsupport::Run7z;
+using testsupport::ScriptedPrompt;
+using testsupport::WriteFileBytes;
+
+namespace {
+
+const QString kPassword = QString::fromUtf8("青山绿水长流远，白云自在飘!");
+
+class DocArchiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(archive.IsUsable());
+  }
+  QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+  // An archive made by the tool from files of the given names and contents, in that order.
+  QString ToolArchive(const QString& password, const std::vector<std::pair<QString, QByteArray>>& files,
+                      const QStringList& switches = {}) {
+    const QString source = dir.filePath(QStringLiteral("src%1").arg(++made));
+    QStringList arguments{QStringLiteral("a"), QStringLiteral("-y"), PasswordSwitch(password)};
+    arguments << switches;
+    const QString target = source + QStringLiteral(".7z");
+    arguments << target;
+    for (const auto& [name, bytes] : files) {
+      EXPECT_TRUE(WriteFileBytes(source + '/' + name, bytes));
+      arguments << source + '/' + name;
+    }
+    EXPECT_EQ(Run7z(arguments).exit_code, 0);
+    return target;
+  }
+
+  QTemporaryDir dir;
+  C7zDocArchive& archive = C7zDocArchive::GetForThread();
+  int made = 0;
+};
+
+TEST(ArchivePasswords, BuiltInPasswords) {
+  EXPECT_EQ(archivepasswords::CurrentArchivePassword(), kPassword);
+  EXPECT_EQ(archivepasswords::CurrentArchivePassword().size(), 14);
+  EXPECT_EQ(archivepasswords::OldArchivePassword(), QStringLiteral("7d3b90e15c48f2a6b0d9e71c54a38f06b2d7c91e4a5"));
+}
+
+TEST_F(DocArchiveTest, WritesOneEncryptedItemThatTheToolReads) {
+  ScriptedPrompt prompt;
+  QByteArray text = QString::fromUtf8("{\"name\":\"网络计划\",\"tasks\":[").toUtf8();
+  for (int i = 0; i < 20000; ++i) text += "{\"id\":" + QByteArray::number(i) + "},";
+  text += "{}]}";
+  const QString path = Path("plan.ndx");
+  ASSERT_TRUE(archive.CompressToFile(path, text, kPassword));
+  EXPECT_LT(ReadFileBytes(path).size(), text.size() / 4);
+
+  const auto listing = Run7z({"l", "-slt", path});
+  ASSERT_EQ(listing.exit_code, 0);
+  EXPECT_EQ(listing.out.count("Path = ndx\n"), 1);
+  EXPECT_EQ(listing.out.count("\nPath = "), 2);  // the archive itself and its one item
+  EXPECT_TRUE(listing.out.contains("Encrypted = +"));
+  // The handler properties: a dictionary of 2^16 bytes (the tool writes it as ":16").
+  EXPECT_TRUE(listing.out.contains("Method = LZMA2:16 7zAES"));
+  EXPECT_TRUE(listing.out.contains("Size = " + QByteArray::number(text.size()) + "\n"));
+
+  EXPECT_EQ(Run7z({"t", PasswordSwitch(kPassword), path}).exit_code, 0);
+  const auto extracted = Run7z({"x", "-so", PasswordSwitch(kPassword), path});
+  EXPECT_EQ(extracted.exit_code, 0);
+  EXPECT_EQ(extracted.out, text);
+  EXPECT_NE(Run7z({"t", PasswordSwitch(QStringLiteral("wrong")), path}).exit_code, 0);
+
+  QByteArray back;
+  ASSERT_TRUE(archive.ExtractFromFile(path, kPassword, back));
+  EXPECT_EQ(back, text);
+  EXPECT_TRUE(prompt.texts.isEmpty());
+}
+
+TEST_F(DocArchiveTest, EmptyTextMakesOneEmptyItem) {
+  const QString path = Path("empty.ndx");
+  ASSERT_TRUE(archive.CompressToFile(path, QByteArray(), kPassword));
+  EXPECT_TRUE(Run7z({"l", "-slt", path}).out.contains("Path = ndx\n"));
+  QByteArray back("stale");
+  ASSERT_TRUE(archive.ExtractFromFile(path, kPassword, back));
+  EXPECT_TRUE(back.isEmpty());
+}
+
+TEST_F(DocArchiveTest, ReadsArchivesOfTheToolWithAndWithoutEncryptedHeaders) {
+  for (const QStringList& switches : {QStringList{}, QStringList{"-mhe=on"}}) {
+    SCOPED_TRACE(switches.join(' ').toStdString());
+    ScriptedPrompt prompt;
+    const QByteArray text = QString::fromUtf8("{\"名称\":1}").toUtf8();
+    const QString path = ToolArchive(kPassword, {{"doc.json", text}}, switches);
+    QByteArray back;
+    ASSERT_TRUE(archive.ExtractFromFile(path, kPassword, back));
+    EXPECT_EQ(back, text);
+
+    // Another password fails quietly and leaves the text alone.
+    back = "kept";
+    EXPECT_FALSE(archive.ExtractFromFile(path, QStringLiteral("other"), back));
+    EXPECT_EQ(back, QByteArray("kept"));
+    EXPECT_TRUE(prompt.texts.isEmpty());
+  }
+}
+
+TEST_F(DocArchiveTest, AllItemsFollowOneAnotherInArchiveOrder) {
+  const QString path = ToolArchive(kPassword, {{"1.txt", "first|"}, {"2.txt", "second"}});
+  QByteArray back;
+  ASSERT_TRUE(archive.ExtractFromFile(path, kPassword, back));
+  EXPECT_EQ(back, QByteArray("first|second"));
+}
+
+TEST_F(DocArchiveTest, LeadingDataIsSkippedUpToEightMegabytes) {
+  const QString plain = Path("plain.ndx");
+  ASSERT_TRUE(archive.CompressToFile(plain, "{\"a\":1}", kPassword));
+  const QByteArray bytes = ReadFileBytes(plain);
+  for (const auto& [lead, opens] : {std::pair{1 << 20, true}, std::pair{9 << 20, false}}) {
+    SCOPED_TRACE(lead);
+    const QString path = Path("stub.ndx");
+    ASSERT_TRUE(WriteFileBytes(path, QByteArray(lead, 'M') + bytes));
+    QByteArray back;
+    EXPECT_EQ(archive.ExtractFromFile(path, kPassword, back), opens);
+    if (opens) {
+      EXPECT_EQ(back, QByteArray("{\"a\":1}"));
+    }
+  }
+}
+
+TEST_F(DocArchiveTest, PlainTextIsNoArchiveAndSaysNothing) {
+  ScriptedPrompt prompt;
+  const QString path = Path("plain.json");
+  ASSERT_TRUE(WriteFileBytes(path, "{\"a\":1}"));
+  QByteArray back;
+  EXPECT_FALSE(archive.ExtractFromFile(path, kPassword, back));
+  EXPECT_FALSE(archive.ExtractFromBuffer(QByteArray("{\"a\":1}"), kPassword, back));
+  EXPECT_TRUE(prompt.texts.isEmpty());
+}
+
+TEST_F(DocArchiveTest, ExtractsAMemoryBlockAndTestsWithoutOutput) {
+  const QString path = Path("block.ndx");
+  ASSERT_TRUE(archive.CompressToFile(path, "{\"block\":true}", kPassword));
+  const QByteArray block = ReadFileBytes(path);
+  QByteArray back;
+  ASSERT_TRUE(archive.ExtractFromBuffer(block, kPassword, back));
+  EXPECT_EQ(back, QByteArray("{\"block\":true}"));
+
+  QByteArray untouched("same");
+  EXPECT_TRUE(archive.ExtractFromBuffer(block, kPassword, untouched, true));
+  EXPECT_EQ(untouched, QByteArray("same"));
+  EXPECT_FALSE(archive.ExtractFromBuffer(block, QStringLiteral("wrong"), untouched, true));
+
+  // A damaged archive fails its test.
+  QByteArray damaged = block;
+  damaged[40] = static_cast<char>(damaged[40] ^ 0x55);
+  EXPECT_FALSE(archive.ExtractFromBuffer(damaged, kPassword, untouched, true));
+}
+
+TEST_F(DocArchiveTest, FilesThatCannotBeOpenedOrCreatedAreReported) {
+  ScriptedPrompt prompt;
+  QByteArray back;
+  EXPECT_FALSE(archive.ExtractFromFile(Path("missing.ndx"), kPassword, back));
+  EXPECT_FALSE(archive.CompressToFile(Path("no-such-folder/a.ndx"), "{}", kPassword));
+  EXPECT_EQ(prompt.texts, QStringList({"Can not open archive file", QString::fromUtf8("无法创建要保存的文件！")}));
+}
+
+TEST_F(DocArchiveTest, InstanceWithoutLibraryOrEntryAnswersFalse) {
+  struct Case {
+    QStringList libraries;
+    const char* message;
+  };
+  for (const Case& c : {Case{{"/nonexistent/7z.so"}, "Can not load 7-zip library"},
+                        Case{{"libm.so.6"}, "Can not get CreateObject"}}) {
+    SCOPED_TRACE(c.message);
+    ScriptedPrompt prompt;
+    C7zDocArchive broken(c.libraries);
+    EXPECT_FALSE(broken.IsUsable());
+    const QString path = Path("never.ndx");
+    QByteArray back;
+    EXPECT_FALSE(broken.CompressToFile(path, "{}", kPassword));
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_TRUE(archive.CompressToFile(path, "{}", kPassword));
+    EXPECT_FALSE(broken.ExtractFromFile(path, kPassword, back));
+    EXPECT_FALSE(broken.ExtractFromBuffer(ReadFileBytes(path), kPassword, back));
+    EXPECT_EQ(prompt.texts, QStringList({c.message}));
+    QFile::remove(path);
+  }
+}
+
+TEST_F(DocArchiveTest, EachThreadHasItsOwnInstance) {
+  EXPECT_EQ(&C7zDocArchive::GetForThread(), &archive);
+  const QString pathA = Path("a.ndx");
+  const QString pathB = Path("b.ndx");
+  C7zDocArchive* seen[2] = {nullptr, nullptr};
+  bool saved[2] = {false, false};
+  auto work = [&](int i, const QString& path) {
+    C7zDocArchive& mine = C7zDocArchive::GetForThread();
+    seen[i] = &mine;
+    saved[i] = mine.CompressToFile(path, QByteArray(100000, static_cast<char>('a' + i)), kPassword);
+    C7zDocArchive::ReleaseForThread();
+  };
+  std::thread first(work, 0, pathA);
+  std::thread second(work, 1, pathB);
+  first.join();
+  second.join();
+  EXPECT_TRUE(saved[0]);
+  EXPECT_TRUE(saved[1]);
+  EXPECT_NE(seen[0], &archive);
+  EXPECT_NE(seen[1], &archive);
+  EXPECT_NE(seen[0], seen[1]);
+
+  // The GUI thread's instance is still registered and working.
+  EXPECT_EQ(&C7zDocArchive::GetForThread(), &archive);
+  QByteArray back;
+  ASSERT_TRUE(archive.ExtractFromFile(pathB, kPassword, back));
+  EXPECT_EQ(back, QByteArray(100000, 'b'));
+}
+
+TEST_F(DocArchiveTest, MessagesOfAWorkerAreShownOnTheGuiThread) {
+  ScriptedPrompt prompt;
+  std::thread worker([] { C7zDocArchive broken(QStringList{"/nonexistent/7z.so"}); });
+  worker.join();
+  EXPECT_TRUE(prompt.texts.isEmpty());
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(prompt.texts, QStringList({"Can not load 7-zip library"}));
+}
+
+}  // namespace

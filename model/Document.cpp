@@ -58,8 +58,8 @@ bool CDocument::OpenDocumentFile(const QString& path) {
 
 bool CDocument::DoSave(const QString& path, bool replace) {
   QString target = path;
-  if (target.isEmpty()) {
-    QString suggested = m_pathName.isEmpty() ? m_title : m_pathName;
+  while (target.isEmpty() || !CanSaveUnder(target)) {
+    const QString suggested = target.isEmpty() ? (m_pathName.isEmpty() ? m_title : m_pathName) : target;
     target = ShellServices::Prompt().AskSaveFileName(suggested);
     if (target.isEmpty()) return false;
   }
@@ -70,6 +70,8 @@ bool CDocument::DoSave(const QString& path, bool replace) {
 }
 
 bool CDocument::DoFileSave() { return DoSave(m_pathName); }
+
+bool CDocument::CanSaveUnder(const QString&) const { return true; }
 
 void CDocument::SetPathName(const QString& path) {
   m_pathName = QFileInfo(path).absoluteFilePath();

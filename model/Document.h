@@ -35,6 +35,8 @@ class CDocument : public QObject {
   bool DoSave(const QString& path, bool replace = true);
   // Save under the current path (save as when the document has none).
   bool DoFileSave();
+  // Whether the document may be written under this name; save as asks for another one when not.
+  virtual bool CanSaveUnder(const QString& path) const;
 
   const QString& GetPathName() const { return m_pathName; }
   // Makes the path the document's and its file name the title.

@@ -241,6 +241,8 @@ void CPertDoc::OnCloseDocument() { CDocument::OnCloseDocument(); }
 
 bool CPertDoc::SaveModified() { return CDocument::SaveModified(); }
 
+bool CPertDoc::CanSaveUnder(const QString& path) const { return UpperExtension(path) != QStringLiteral(".PET"); }
+
 bool CPertDoc::OnNewDocument() {
   if (!CDocument::OnNewDocument()) return false;
   pert_prop->SetDefaults();

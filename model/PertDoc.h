@@ -110,6 +110,9 @@ class CPertDoc : public CDocument {
   void OnCloseDocument() override;
   void OnDocumentEvent(DocumentEvent event) override;
   bool SaveModified() override;
+  // The native format is never written under a legacy (.pet) name, so a converted legacy plan
+  // cannot overwrite its original.
+  bool CanSaveUnder(const QString& path) const override;
 
   // Document services.
   CPertJob* GetWork(int index) const;

@@ -1,7 +1,5 @@
 // The document's open and save roads for the native document file (.ndx).
-#include <QCoreApplication>
 #include <QFile>
-#include <QThread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -127,13 +125,8 @@ bool CPertDoc::OpenNativeDocument(const QString& path) {
 }
 
 bool CPertDoc::SafeSaveArchive(const QString& path, const QByteArray& text) {
-  if (documentfile::IsLegacyName(path)) {
-    // A converted legacy plan must not overwrite its original: the user picks a new name and the
-    // document is saved under it (save as). The save under the legacy name itself did not
-    // happen, so the answer is false and the caller keeps the path the save-as set.
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) DoSave(QString(), true);
-    return false;
-  }
+  // Save as never offers a legacy name (CanSaveUnder); a direct save under one is refused so a
+  // legacy plan is never overwritten by the native format.
+  if (documentfile::IsLegacyName(path)) return false;
   return documentfile::SaveTextSafely(C7zDocArchive::GetForThread(), text, path);
 }

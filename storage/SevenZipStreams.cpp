@@ -15,7 +15,9 @@ namespace {
 // Seconds between 1601-01-01 (the library's file-time origin) and 1970-01-01.
 constexpr std::uint64_t kFileTimeEpochDelta = 11644473600ull;
 
-FILETIME ToFileTime(const struct timespec& time) {
+// A system time stamp (seconds and nanoseconds since 1970) as a file time.
+template <class Stamp>
+FILETIME ToFileTime(const Stamp& time) {
   std::uint64_t ticks = 0;
   if (time.tv_sec >= 0) {
     ticks = (static_cast<std::uint64_t>(time.tv_sec) + kFileTimeEpochDelta) * 10000000ull +

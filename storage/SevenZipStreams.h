@@ -24,7 +24,7 @@ template <class T>
 class CMyComPtr {
  public:
   CMyComPtr() = default;
-  CMyComPtr(T* p) : p_(p) {  // NOLINT: taking a raw object is the intended conversion
+  CMyComPtr(T* p) : p_(p) {  // takes a new object or adds a reference to a held one
     if (p_) p_->AddRef();
   }
   CMyComPtr(const CMyComPtr& other) : CMyComPtr(other.p_) {}

@@ -226,7 +226,7 @@ TEST_F(DocFileTest, SaveUnderALegacyNameAsksForANewName) {
   prompt.save_names = {Path("again.pet"), renamed};
   CPertDoc doc;
   doc.SetModifiedFlag(true);
-  EXPECT_FALSE(doc.DoSave(legacy, true));
+  EXPECT_TRUE(doc.DoSave(legacy, true));
   EXPECT_EQ(ReadFileBytes(legacy), QByteArray("legacy bytes"));
   EXPECT_FALSE(QFile::exists(Path("again.pet")));
   EXPECT_FALSE(QFile::exists(legacy + ".korvane_tmp"));
@@ -237,6 +237,9 @@ TEST_F(DocFileTest, SaveUnderALegacyNameAsksForANewName) {
   // Cancelling the question saves nothing.
   CPertDoc other;
   EXPECT_FALSE(other.DoSave(legacy, true));
+  EXPECT_EQ(ReadFileBytes(legacy), QByteArray("legacy bytes"));
+  // A direct save under the legacy name is refused as well.
+  EXPECT_FALSE(other.OnSaveDocument(legacy));
   EXPECT_EQ(ReadFileBytes(legacy), QByteArray("legacy bytes"));
 }
 

@@ -229,7 +229,7 @@ TEST(SevenZipCallbacks, VolumeStreamsAreNewNumberedFiles) {
 TEST(SevenZipCallbacks, ExtractCallbackHandsOutNoStreamOutsideExtractMode) {
   CMyComPtr<CArchiveExtractCallback> callback(new CArchiveExtractCallback());
   callback->Init(L"pw", true);
-  ISequentialOutStream* stream = reinterpret_cast<ISequentialOutStream*>(&callback);
+  ISequentialOutStream* stream = callback->OutStream();  // not null before the call
   EXPECT_EQ(callback->GetStream(0, &stream, kTest), S_OK);
   EXPECT_EQ(stream, nullptr);
   EXPECT_EQ(callback->GetStream(0, &stream, kExtract), S_OK);

@@ -2,6 +2,8 @@
 // which kind of view it is. The network view and the overview implement it; tests fake it.
 #pragma once
 
+#include "model/WinTypes.h"
+
 class CPertWork;
 
 class IDocView {
@@ -19,6 +21,10 @@ class IDocView {
   // Whole-document undo snapshots: taken before a change, dropped again when it is cancelled.
   virtual void PushUndo() = 0;
   virtual void DiscardLastUndo() = 0;
+
+  // Converts a client point of the view to diagram logical coordinates in place (zoom, scroll
+  // and print scale); a view without its own mapping leaves the point as it is.
+  virtual void ClientToDoc(POINT& point) const { (void)point; }
 
   // True for the overview (fit) view.
   virtual bool IsFitView() const { return false; }

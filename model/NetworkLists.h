@@ -35,7 +35,8 @@ struct NodeWorkLists {
   }
 
   // Lists works 1..n-1 under their start node (outgoing) or end node (incoming), for the nodes
-  // `first`..`last` only; works whose node lies outside that range are left out.
+  // `first`..`last` only; works whose node lies outside that range, and works whose other node
+  // is not in the node list, are left out.
   void Build(const CPertDoc& doc, bool outgoing, int first, int last) {
     const int nodes = static_cast<int>(doc.dots.size());
     const size_t works = doc.tasks.size();
@@ -43,6 +44,8 @@ struct NodeWorkLists {
     auto nodeOf = [&](size_t i) -> int {
       const CPertJob* work = doc.tasks[i];
       if (!work) return -1;
+      const int other = outgoing ? work->pert_postdot : work->pert_predot;
+      if (other < 0 || other >= nodes) return -1;
       const int node = outgoing ? work->pert_predot : work->pert_postdot;
       return node >= first && node <= last && node >= 0 && node < nodes ? node : -1;
     };

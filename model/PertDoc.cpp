@@ -309,7 +309,7 @@ void CPertDoc::SetTitle(const QString& title) {
   } else if (!name.contains(QStringLiteral(".ndx"))) {
     name += QStringLiteral(".ndx");
   }
-  project_info->file_path = name;
+  project_info->autosave_path = name;
   emit titleChanged(m_title);
 }
 

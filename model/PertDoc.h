@@ -43,11 +43,12 @@ class IDocView;
 // Number of days covered by the per-day tables, counted from the project start date.
 constexpr int kDayTableSize = 11000;
 
-// One entry of the status-date history ("progresses"): a status date and the front line drawn
-// for it.
+// One entry of the status-date history ("progresses"): a status date whose front line may be
+// drawn.
 struct FrontLineRecord {
-  int status_time = -1;  // minutes from the project start
-  std::vector<int> points;
+  bool is_display = true;
+  int time = -1;  // minutes from the project start
+  QString notes;
 };
 
 // Interaction state that the edit tools, the views and the layout exchange through the document.
@@ -156,6 +157,77 @@ class CPertDoc : public CDocument {
   void LayoutSingleCodeX();
   void ShowStatusCounts();
 
+  // ---- time axis (PertDocTimeAxis.cpp) ----
+  // x of a time in minutes through the day table (forms other than 6) or linearly (form 6);
+  // with `interpolate` the x inside a day is interpolated between the day starts.
+  int TimeToX(int minutes, bool interpolate = false) const;
+  int DayToX(int day) const;
+  // The day whose span holds the x (0 left of day 1, 10,999 past the last day boundary).
+  int XToDay(int x) const;
+  // In forms 0, 1 and 7 the day under a client point of the view; `day` is left alone otherwise.
+  void ClientXToDay(IDocView* view, int& day, int clientX, int clientY) const;
+  // The row nearest to the y, and whether the y lies on or below that row's line (1) or above
+  // it (0).
+  int YToRow(int y, int& lowerHalf) const;
+  // Refills the day widths with the factors of the focus window.
+  void FocusWindow();
+  // Compresses (direction < 0) or stretches (> 0) the time scale; FALSE when it was refused.
+  bool ZoomTimeScale(int direction);
+  // The largest table denominator at which the works' names fit their arrows.
+  int GetMinScaleForNames() const;
+  // The minimum page width of the page layout (240 + notes width with the notes box at the
+  // bottom; else 600 for a plan of total time 0, otherwise 0).
+  int GetLegendHeight() const;
+
+  // ---- diagram relayout (PertDocLayout.cpp) ----
+  void NormalizeRows();
+  void LayoutTimeScaledNodes();
+  void SpaceLogicNodes(int gap);
+  void ComputeDiagramMargins();
+  void RelayoutAndRedraw();
+
+  // ---- network editing (PertDocEditing.cpp, PertDocPaste.cpp, PertDocHitTest.cpp) ----
+  // The anchor of the insertion modes 1-5 and 7 is the work at `anchorWork` (R) and the node
+  // `anchorNode`, both the pressed ones of the edit tool; the project row (index 0) and the
+  // placeholder node 0 are never used as anchors. FALSE when nothing was inserted (the caller
+  // then discards the work); otherwise the work belongs to the document.
+  bool AddWorkToNetwork(CPertJob* work, int side = 0, int anchorWork = 0, int anchorNode = 0);
+  bool CanAddWork(const CPertJob* work, int anchorWork = 0, int anchorNode = 0) const;
+  bool DeleteWork(int index, bool merge);
+  void DeleteGroupWithWorks(int index);
+  int RowConflict(int index) const;
+  void InsertRowAt(int index, int lower);
+  void InsertRow(int row);
+  bool DeleteRow(int row);
+  bool IsRowEmpty(int row) const;
+  void InsertRowAndCompact(int oldRow, int newRow, int open);
+  int MoveWorkToRowAt(CPertJob* work);
+  void ResolveRowOverlaps();
+  bool SplitNode(int node, int side);
+  // Detaches the start (kind 2) or the end (kind 4) of the work at `anchorWork`.
+  int DetachWorkEnd(int kind, int anchorWork);
+  int EndNodeForSide(int index, int side) const;
+  int FirstWorkStartingAt(int node) const;
+  void SwapWorks(int i, int j);
+  // Moves the works of the clipboard document after the placeholder work at `index`; the
+  // clipboard document is emptied.
+  bool PasteAfterWork(int index, CPertDoc& clipboard);
+  int FindRowsForBlock(int index, int rows);
+  bool PrepareClipboardWorks();
+  bool MeasureSelectedChain(const std::vector<CPertWork*>& selected, int& longest, int& total,
+                            int& earliest) const;
+  void RemoveDuplicateGroups();
+  int NextFreeGroupId() const;
+  void SetDefaultWorkName(CPertWork* work) const;
+  // Hit tests in diagram coordinates: kind 0 nothing, 1 work or region description, 2
+  // annotation, 3 display group; part 1 start end ... 5 finish end.
+  void HitTest(int x, int y, IDocView* view, int& part, int& index, int& region, int& kind);
+  void HitTestAt(int x, int y, IDocView* view, int& part, int& index, int& region);
+  void HitTestPageRegion(int& region, int x, int y) const;
+  void HitTestNode(POINT point, int& node, int& row, int& side) const;
+  int HitTestWork(POINT point, int& jobType) const;
+  void ShowCursorDate(IDocView* view, int clientX, int clientY) const;
+
   // ---- network structure (PertDocNetwork.cpp) ----
   // Node numbers are indexes into `dots`; every pass tolerates works whose node numbers lie
   // outside the list (a damaged file) by leaving them out, and terminates on cyclic networks.
@@ -206,9 +278,13 @@ class CPertDoc : public CDocument {
   // The early and late resource windows of every work (curve_start_time, curve_stop_time).
   void SetEarlyResourceTimes();
   void SetLateResourceTimes();
+  // The document JSON: the whole plan as compact UTF-8 text, and the reader that fills a fresh
+  // document from the parsed text (false when the version gate or the password refuses it).
   QByteArray WriteJson();
-  // Fills the document from the parsed document JSON; false when the reader refuses it.
   virtual bool ReadJson(const JsonValue& root);
+  void WriteJsonGlobal(JsonValue& object, JsonAllocator& allocator);
+  void ReadJsonGlobal(const JsonValue& object);
+  void NormalizeGanttOrder();
   // The file roads: the native document (.ndx or plain JSON), the legacy archive (.pet), and
   // the safe save of a document text into the archive container.
   virtual bool OpenNativeDocument(const QString& path);
@@ -255,6 +331,9 @@ class CPertDoc : public CDocument {
   CPertJob* cut_copy_work = nullptr;
   std::array<std::vector<double>, 6> curve_buffers;  // empty until the curves are computed
   QByteArray autosave_text;
+  // Sections of a read document whose records this program keeps as they were read, written
+  // back unchanged so that nothing is lost on a save.
+  JsonDocument kept_sections;
 
   // ---- project values ----
   GUID guid{};

@@ -391,13 +391,15 @@ void CPertDoc::RenumberNodesTopologically() {
         --endDot->in_degree;
         continue;
       }
-      // The last incoming work of the end node: it takes the next number.
+      // The last incoming work of the end node: it takes the next number. Every node is
+      // numbered once, so the numbers never run out; the check only guards the tables.
+      if (last + 1 >= nodes) break;
       ++last;
       swapNumbers(last, numberOf[static_cast<size_t>(end)]);
       stack.push_back(end);
     }
     const int next = findFree();
-    if (next < 0 || next > kMaxStartNodeNumber) break;
+    if (next < 0 || next > kMaxStartNodeNumber || last + 1 >= nodes) break;
     ++last;
     swapNumbers(last, next);
     stack.assign(1, idAt[static_cast<size_t>(last)]);

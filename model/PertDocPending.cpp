@@ -7,18 +7,13 @@
 #include "model/PertDoc.h"
 #include "model/PertJob.h"
 
-void CPertDoc::Relayout() {}
-void CPertDoc::LayoutLogicX() {}
-void CPertDoc::LayoutSingleCodeX() {}
-void CPertDoc::ShowStatusCounts() {}
+void CPertDoc::NormalizeGanttOrder() {}
 void CPertDoc::LoadStoredSettings() {}
 void CPertDoc::LoadStdDatabases() {}
 void CPertDoc::LoadInterchangeFiles() {}
 void CPertDoc::CheckCloudBinding() {}
 void CPertDoc::MoveUserResourceKindsToCurves() {}
 
-QByteArray CPertDoc::WriteJson() { return {}; }
-bool CPertDoc::ReadJson(const JsonValue&) { return false; }
 bool CPertDoc::OpenLegacyDocument(const QString&) { return false; }
 
 QByteArray CPertDoc::BuildUsageSummary() const {

@@ -5,7 +5,13 @@
 
 class CPertJobType : public CPertWork {
  public:
-  CPertJobType() { job_type = 7; }
-  explicit CPertJobType(CPertDoc* document) : CPertWork(document) { job_type = 7; }
+  CPertJobType() : CPertJobType(nullptr) {}
+  explicit CPertJobType(CPertDoc* document);
   ~CPertJobType() override = default;
+
+  using CPertWork::ReadJson;
+  void WriteJson(JsonValue& object, JsonAllocator& allocator) const override;
+  void ReadJson(const JsonValue& object) override;
+
+  int is_addsplid = 1;  // the divider line is shown
 };

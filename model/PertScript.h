@@ -10,6 +10,7 @@ class CPertScript : public CPertCell {
   ~CPertScript() override = default;
 
   int visible = 1;
+  int position = 0;  // 0 a column at the right of the page, 1 a band at the bottom
   int width = 320;
   int height = 160;
   int left_margin = 20;

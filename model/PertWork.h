@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QString>
+#include <array>
+#include <climits>
 #include <vector>
 
 #include "model/BarType.h"
@@ -50,6 +52,13 @@ struct WorkExportRecord {
 
   void Clear() { *this = WorkExportRecord{}; }
 };
+
+// The front-line break point value that stands for no point.
+constexpr int kNoBreakpoint = INT_MIN;
+
+// A record may be set as a work's progress: it has a feedback time and an actual start, and of
+// actual finish and forecast finish exactly one.
+bool IsProgressRecordValid(const ProgressRecord& record);
 
 class CPertWork : public CPertCell {
  public:
@@ -133,6 +142,55 @@ class CPertWork : public CPertCell {
   // works-list order.
   std::vector<CPertWork*> FindPredecessors() const;
   std::vector<CPertWork*> FindSuccessors() const;
+  // Rectangle of handle 1 (start node) .. 5 (end node) in diagram coordinates without the
+  // origin, 10 units tall around the row's line; an empty rectangle for another number.
+  RECT GetHandleRect(int handle) const;
+
+  // ---- progress records and time values (PertWorkProgress.cpp) ----
+  // Times are minutes from the project start; "the status date" is the document's, in minutes.
+  // The record in effect at a time: the last record whose data source is not 2 and whose
+  // feedback time is not after the time. Answers its index (copied to `record` when given),
+  // or -1.
+  int FindProgressRecordAt(int time, ProgressRecord* record = nullptr) const;
+  // Inserts by feedback time: equal to the first record's time goes before it, equal to the
+  // last record's time after it.
+  void InsertProgressRecord(const ProgressRecord& record);
+  // Actual start, actual finish and remaining time from the record in effect at the status date.
+  void RefreshActuals();
+  // At the status date: 0 not started, 1 in progress, 2 finished.
+  int GetProgressState() const;
+  // Remaining working minutes at a time: -1 not started, 0 finished, 1,440 when the forecast
+  // finish lies before the time.
+  int RemainingAt(int time) const;
+  // The break points of the front line at a time (kNoBreakpoint for no point).
+  void ProgressBreakpoints(int time, std::vector<int>& points) const;
+  // (s - actual start) / (s + remaining time - actual start); 0 when the denominator is 0 or less.
+  double ProgressRatio() const;
+  // Record-list edits of the progress synchronisation.
+  void SetProgressRecords(const std::vector<ProgressRecord>& records);
+  void SetProgressAtStatusDate(const ProgressRecord& record);
+  void ClearProgressRecords();
+  // The forecast finish of the record in effect at the status date (-1 without one), the latest
+  // record (null when there is none), and dropping the records up to a time or the status date.
+  int ForecastFinishInEffect() const;
+  const ProgressRecord* LatestProgressRecord() const;
+  void DropProgressRecordsUpTo(int time);
+  void DropProgressRecordsToStatusDate();
+  // Floats in minutes: start slack, finish slack to the next work, start slack again, finish
+  // slack to the end node's late event time. Free float is [0] + [1], total float [2] + [3].
+  std::array<int, 4> GetFloats() const;
+  // Early start, early finish, late start, late finish as shown.
+  void GetDisplayTimes(int& early_start, int& early_finish, int& late_start, int& late_finish) const;
+  // The duration text of `minutes` in the time unit (3 is changed to 0); hours per day outside
+  // 0..24 are repaired to 8 in the work.
+  void FormatDuration(int minutes, QString& text, int& unit);
+  // A value in a time unit (0 and 3 days, 1 hours, 2 working minutes) to minutes, and back.
+  // Hours per day outside 1..24 count as 8.
+  int UnitsToMinutes(double value, int unit) const;
+  double DurationInUnits(int minutes, int unit) const;
+  // The export record of a work (the base of ExportRecord): cleared, then the texts of the
+  // work; the two id lists stay empty.
+  void FillExportRecord(WorkExportRecord& record) const;
 
   // ---- fields, in declaration order ----
   int id = 0;                 // work number shown to the user

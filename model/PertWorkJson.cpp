@@ -312,7 +312,7 @@ void CPertWork::ProgressFromJson(const JsonValue& pairs) {
     if (!pair.IsArray() || pair.Size() != 2 || !pair[0].IsNumber() || !pair[1].IsNumber()) continue;
     const std::int32_t a = JsonNumberToInt32(pair[0]);
     const std::int32_t b = JsonNumberToInt32(pair[1]);
-    const int statusDate = dates[static_cast<size_t>(n)].status_time;
+    const int statusDate = dates[static_cast<size_t>(n)].time;
     ProgressRecord record;
     record.data_source = 1;
     record.feedback_time = statusDate;

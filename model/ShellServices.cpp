@@ -19,6 +19,8 @@ class QuietPrompt final : public IUserPrompt {
   }
   QString AskSaveFileName(const QString&) override { return {}; }
   bool IsMainWindowVisible() const override { return false; }
+  // Nobody can answer: a protected document is not opened.
+  bool AskPassword(const QString&, int, QString&) override { return false; }
 };
 
 class QuietStatus final : public IStatusText {

@@ -14,6 +14,8 @@ class IUserPrompt {
   // Asks for a file name to save under; the empty text when the user cancels.
   virtual QString AskSaveFileName(const QString& suggested) = 0;
   virtual bool IsMainWindowVisible() const = 0;
+  // Asks for a password of at most maxLength characters; false when the user cancels.
+  virtual bool AskPassword(const QString& caption, int maxLength, QString& password) = 0;
 };
 
 // Text of the panes of the main frame's status bar.

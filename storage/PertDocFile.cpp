@@ -119,7 +119,10 @@ bool CPertDoc::OpenNativeDocument(const QString& path) {
   try {
     return ReadJson(root);
   } catch (const std::exception&) {
-    // A value of an unexpected type that the reader did not catch: the file is refused.
+    // The text parsed but its content is damaged (a value of an unexpected type, a node that
+    // does not exist, a cycle of works): the file is refused with the format message.
+    AfxMessageBox(QString::fromUtf8("ndx文件格式有错！错误编码%1 位置%2").arg(int(rapidjson::kParseErrorValueInvalid)).arg(0),
+                  MB_OK);
     return false;
   }
 }

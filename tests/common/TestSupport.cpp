@@ -52,6 +52,13 @@ QString ScriptedPrompt::AskSaveFileName(const QString&) {
   return save_names.isEmpty() ? QString() : save_names.takeFirst();
 }
 
+bool ScriptedPrompt::AskPassword(const QString&, int maxLength, QString& password) {
+  ++password_requests;
+  if (passwords.isEmpty()) return false;
+  password = passwords.takeFirst().left(maxLength);
+  return true;
+}
+
 RecordingStatus::RecordingStatus() { ShellServices::SetStatus(this); }
 RecordingStatus::~RecordingStatus() { ShellServices::SetStatus(nullptr); }
 void RecordingStatus::SetStatusPaneText(int pane, const QString& text) { panes.emplace_back(pane, text); }

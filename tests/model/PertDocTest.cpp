@@ -215,7 +215,7 @@ TEST(PertDoc, TitleSetsTheProjectFilePath) {
     SCOPED_TRACE(c.title);
     doc.SetTitle(QString::fromUtf8(c.title));
     EXPECT_EQ(doc.GetTitle(), QString::fromUtf8(c.title));
-    EXPECT_EQ(doc.project_info->file_path, DataFolder() + QString::fromUtf8(c.path));
+    EXPECT_EQ(doc.project_info->autosave_path, DataFolder() + QString::fromUtf8(c.path));
   }
 }
 
@@ -223,7 +223,7 @@ TEST(PertDoc, TitleWithoutDataFolderKeepsTheOldPath) {
   ScriptedPrompt prompt;
   CPertDoc doc;
   doc.SetTitle("kept");
-  const QString before = doc.project_info->file_path;
+  const QString before = doc.project_info->autosave_path;
 
   // A file in place of the data folder: the folder can be neither found nor made.
   const QString data = DataFolder();
@@ -233,7 +233,7 @@ TEST(PertDoc, TitleWithoutDataFolderKeepsTheOldPath) {
   QFile::remove(data.chopped(1));
 
   EXPECT_EQ(doc.GetTitle(), "other");
-  EXPECT_EQ(doc.project_info->file_path, before);
+  EXPECT_EQ(doc.project_info->autosave_path, before);
   ASSERT_EQ(prompt.texts.size(), 1);
   EXPECT_TRUE(prompt.texts[0].startsWith(QString::fromUtf8("创建路径\"")));
   EXPECT_TRUE(prompt.texts[0].endsWith(QString::fromUtf8("\"失败！")));

@@ -422,7 +422,7 @@ TEST_F(PertWorkJson, ProgressRecordsAreKeptInFeedbackOrder) {
 TEST_F(PertWorkJson, OldProgressPairsBecomeRecords) {
   doc.refresh_sel = 1;
   doc.current_time = At(20 * kDay);
-  doc.progresses = {FrontLineRecord{10000, {}}, FrontLineRecord{14400, {}}};
+  doc.progresses = {FrontLineRecord{true, 10000, {}}, FrontLineRecord{true, 14400, {}}};
   JsonDocument in = Parse(R"({"pert_predot":1,"pert_postdot":2,
       "progress_history":[[-2147483648,20000],[7200,7200]], "leave_time":86400})");
   auto& a = in.GetAllocator();

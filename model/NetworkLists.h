@@ -2,6 +2,7 @@
 // node-number checks, and compact per-node work lists built in one sweep over the works.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "model/PertDoc.h"
@@ -34,33 +35,50 @@ struct NodeWorkLists {
     return offset[static_cast<size_t>(node) + 1] - offset[static_cast<size_t>(node)];
   }
 
-  // Lists works 1..n-1 under their start node (outgoing) or end node (incoming), for the nodes
-  // `first`..`last` only; works whose node lies outside that range, and works whose other node
-  // is not in the node list, are left out.
-  void Build(const CPertDoc& doc, bool outgoing, int first, int last) {
-    const int nodes = static_cast<int>(doc.dots.size());
-    const size_t works = doc.tasks.size();
-    offset.assign(static_cast<size_t>(nodes) + 1, 0);
-    auto nodeOf = [&](size_t i) -> int {
-      const CPertJob* work = doc.tasks[i];
-      if (!work) return -1;
-      const int other = outgoing ? work->pert_postdot : work->pert_predot;
-      if (other < 0 || other >= nodes) return -1;
-      const int node = outgoing ? work->pert_predot : work->pert_postdot;
-      return node >= first && node <= last && node >= 0 && node < nodes ? node : -1;
+  // Lists the works i (1..n-1) under node[i] when node[i] lies in `first`..`last` and
+  // other[i] is a node number of a list of `nodes` nodes; both arrays are indexed like the
+  // works list.
+  void Build(const std::vector<int>& node, const std::vector<int>& other, int nodes, int first, int last) {
+    const size_t works = node.size();
+    auto listed = [&](size_t i) {
+      const int k = node[i];
+      const int o = other[i];
+      return k >= first && k <= last && k >= 0 && k < nodes && o >= 0 && o < nodes;
     };
-    for (size_t i = 1; i < works; ++i) {
-      const int node = nodeOf(i);
-      if (node >= 0) ++offset[static_cast<size_t>(node) + 1];
-    }
+    offset.assign(static_cast<size_t>(std::max(nodes, 0)) + 1, 0);
+    for (size_t i = 1; i < works; ++i)
+      if (listed(i)) ++offset[static_cast<size_t>(node[i]) + 1];
     for (size_t k = 1; k < offset.size(); ++k) offset[k] += offset[k - 1];
     items.assign(static_cast<size_t>(offset.back()), 0);
     std::vector<int> fill(offset.begin(), offset.end() - 1);
-    for (size_t i = 1; i < works; ++i) {
-      const int node = nodeOf(i);
-      if (node >= 0) items[static_cast<size_t>(fill[static_cast<size_t>(node)]++)] = static_cast<int>(i);
+    for (size_t i = 1; i < works; ++i)
+      if (listed(i)) items[static_cast<size_t>(fill[static_cast<size_t>(node[i])]++)] = static_cast<int>(i);
+  }
+
+  // Lists works 1..n-1 of the document under their start node (outgoing) or end node
+  // (incoming), for the nodes `first`..`last` only; works whose node lies outside that range,
+  // and works whose other node is not in the node list, are left out.
+  void Build(const CPertDoc& doc, bool outgoing, int first, int last) {
+    std::vector<int> starts(doc.tasks.size(), -1);
+    std::vector<int> ends(doc.tasks.size(), -1);
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
+      if (!doc.tasks[i]) continue;
+      starts[i] = doc.tasks[i]->pert_predot;
+      ends[i] = doc.tasks[i]->pert_postdot;
     }
+    const int nodes = static_cast<int>(doc.dots.size());
+    if (outgoing)
+      Build(starts, ends, nodes, first, last);
+    else
+      Build(ends, starts, nodes, first, last);
   }
 };
+
+// Numbers the nodes 1..N-1 by time (the last step of every schedule pass): the milestone ties
+// first move node times (in `event_time` and in the nodes), then the nodes are ordered by time,
+// class and old number, and the works rewritten. `event_time`, `out_degree` and `in_degree` are
+// indexed by node number and hold the nodes' times and the recounted degrees.
+void RenumberByTime(CPertDoc& doc, std::vector<int>& event_time, const std::vector<int>& out_degree,
+                    const std::vector<int>& in_degree);
 
 }  // namespace network

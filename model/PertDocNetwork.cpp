@@ -79,9 +79,9 @@ void MarkNeighbours(const CPertDoc& doc, const CPertWork* work, std::vector<char
 
 // Which end of a milestone is free, from recounted degrees: 0 only the start end, 1 only the
 // finish end, 2 both or neither (the rule of CPertWork::GetEndNodeKind).
-int EndNodeKind(const CPertDot& start, const CPertDot& end) {
-  const bool endFree = end.out_degree == 0 && end.in_degree == 1;
-  if (start.out_degree == 1 && start.in_degree == 0) return endFree ? 2 : 0;
+int EndNodeKind(int startOut, int startIn, int endOut, int endIn) {
+  const bool endFree = endOut == 0 && endIn == 1;
+  if (startOut == 1 && startIn == 0) return endFree ? 2 : 0;
   return endFree ? 1 : 2;
 }
 
@@ -416,30 +416,47 @@ void CPertDoc::RenumberNodesByTime() {
   const int nodes = Count(dots);
   if (nodes < 2) return;
   RecountDegrees(*this);
+  std::vector<int> eventTime(static_cast<size_t>(nodes));
+  std::vector<int> outDegree(static_cast<size_t>(nodes));
+  std::vector<int> inDegree(static_cast<size_t>(nodes));
+  for (int k = 0; k < nodes; ++k) {
+    const CPertDot* dot = dots[static_cast<size_t>(k)];
+    eventTime[static_cast<size_t>(k)] = dot->event_time;
+    outDegree[static_cast<size_t>(k)] = dot->out_degree;
+    inDegree[static_cast<size_t>(k)] = dot->in_degree;
+  }
+  network::RenumberByTime(*this, eventTime, outDegree, inDegree);
+}
 
-  // 1. Milestones tie their two nodes together in time.
-  for (size_t i = 1; i < tasks.size(); ++i) {
-    const CPertJob* work = tasks[i];
-    if (!work || work->job_type != 3) continue;
-    if (!IsNodeNumber(*this, work->pert_predot) || !IsNodeNumber(*this, work->pert_postdot)) continue;
-    CPertDot* start = dots[static_cast<size_t>(work->pert_predot)];
-    CPertDot* end = dots[static_cast<size_t>(work->pert_postdot)];
-    if (EndNodeKind(*start, *end) == 0)
-      start->event_time = end->event_time;
-    else
-      end->event_time = start->event_time;
+void network::RenumberByTime(CPertDoc& doc, std::vector<int>& eventTime, const std::vector<int>& outDegree,
+                             const std::vector<int>& inDegree) {
+  const int nodes = Count(doc.dots);
+  if (nodes < 2) return;
+  auto inList = [nodes](const CPertJob* work) {
+    return work && work->pert_predot >= 0 && work->pert_predot < nodes && work->pert_postdot >= 0 &&
+           work->pert_postdot < nodes;
+  };
+
+  // 1. Milestones tie their two nodes together in time: the free end follows the other.
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    const CPertJob* work = doc.tasks[i];
+    if (!inList(work) || work->job_type != 3) continue;
+    const size_t start = static_cast<size_t>(work->pert_predot);
+    const size_t end = static_cast<size_t>(work->pert_postdot);
+    const int kind = EndNodeKind(outDegree[start], inDegree[start], outDegree[end], inDegree[end]);
+    const size_t moved = kind == 0 ? start : end;
+    eventTime[moved] = eventTime[kind == 0 ? end : start];
+    doc.dots[moved]->event_time = eventTime[moved];
   }
 
   // 2. Both nodes of a work of zero length in time are marked.
   std::vector<char> marked(static_cast<size_t>(nodes), 0);
-  for (size_t i = 1; i < tasks.size(); ++i) {
-    const CPertJob* work = tasks[i];
-    if (!work || !IsNodeNumber(*this, work->pert_predot) || !IsNodeNumber(*this, work->pert_postdot)) continue;
-    if (dots[static_cast<size_t>(work->pert_predot)]->event_time ==
-        dots[static_cast<size_t>(work->pert_postdot)]->event_time) {
-      marked[static_cast<size_t>(work->pert_predot)] = 1;
-      marked[static_cast<size_t>(work->pert_postdot)] = 1;
-    }
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    const CPertJob* work = doc.tasks[i];
+    if (!inList(work)) continue;
+    const size_t start = static_cast<size_t>(work->pert_predot);
+    const size_t end = static_cast<size_t>(work->pert_postdot);
+    if (eventTime[start] == eventTime[end]) marked[start] = marked[end] = 1;
   }
 
   // 3.-5. At equal times nodes ending the network come first, then inner nodes, then nodes that
@@ -452,12 +469,12 @@ void CPertDoc::RenumberNodesByTime() {
   std::vector<Key> keys;
   keys.reserve(static_cast<size_t>(nodes - 1));
   for (int k = 1; k < nodes; ++k) {
-    const CPertDot* dot = dots[static_cast<size_t>(k)];
-    const bool isMarked = marked[static_cast<size_t>(k)] != 0;
+    const size_t at = static_cast<size_t>(k);
+    const bool isMarked = marked[at] != 0;
     int cls = 1;
-    if (dot->out_degree == 0) cls = isMarked ? 1 : 0;
-    if (dot->in_degree == 0 && !isMarked) cls = 2;
-    keys.push_back({dot->event_time, cls, k});
+    if (outDegree[at] == 0) cls = isMarked ? 1 : 0;
+    if (inDegree[at] == 0 && !isMarked) cls = 2;
+    keys.push_back({eventTime[at], cls, k});
   }
   std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     return std::tie(a.time, a.cls, a.old) < std::tie(b.time, b.cls, b.old);
@@ -466,14 +483,14 @@ void CPertDoc::RenumberNodesByTime() {
   std::vector<int> newNumber(static_cast<size_t>(nodes));
   newNumber[0] = 0;
   std::vector<CPertDot*> reordered(static_cast<size_t>(nodes));
-  reordered[0] = dots[0];
+  reordered[0] = doc.dots[0];
   for (int k = 1; k < nodes; ++k) {
     const int old = keys[static_cast<size_t>(k - 1)].old;
     newNumber[static_cast<size_t>(old)] = k;
-    reordered[static_cast<size_t>(k)] = dots[static_cast<size_t>(old)];
+    reordered[static_cast<size_t>(k)] = doc.dots[static_cast<size_t>(old)];
   }
-  dots.swap(reordered);
-  RewriteWorkNodes(*this, newNumber);
+  doc.dots.swap(reordered);
+  RewriteWorkNodes(doc, newNumber);
 }
 
 int CPertDoc::CompactNodeNumbers() {

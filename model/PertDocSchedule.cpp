@@ -24,8 +24,6 @@ int Sat(std::int64_t value) {
                                                    std::numeric_limits<int>::max()));
 }
 
-bool IsVirtualOrHung(const CPertJob* work) { return work->job_type == 1 || work->job_type == 5; }
-
 }  // namespace
 
 void CPertDoc::ComputeSchedule() {
@@ -87,50 +85,81 @@ void CPertDoc::ComputeSchedulePass() {
   const int statusDate = MinutesFromTime(current_time);
   const int previousStatusDate = MinutesFromTime(last_current_time);
   const bool documentCalendar = is_vcation != 0 && vcationin_valid == 0;
-  auto dot = [this](int k) -> CPertDot& { return *dots[static_cast<size_t>(k)]; };
-  auto work = [this](int i) -> CPertJob& { return *tasks[static_cast<size_t>(i)]; };
-  // A work takes part when both its nodes are in the node list (a damaged file may say
-  // otherwise).
-  auto inNetwork = [&](const CPertJob* w) {
-    return w && w->pert_predot >= 0 && w->pert_predot < nodeCount && w->pert_postdot >= 0 &&
-           w->pert_postdot < nodeCount;
+  const size_t nodes = static_cast<size_t>(nodeCount);
+  const size_t works = static_cast<size_t>(workCount);
+
+  // The passes visit works in node order, which scatters over memory; they run on compact
+  // copies of the values they use, read and written back in one sweep in list order each.
+  struct PassWork {
+    int from = -1;  // node numbers, -1 when the work is not in the network
+    int to = -1;
+    int type = 0;
+    int status = 0;
+    int real_start = -1;
+    int real_stop = -1;
+    int ask_start = -1;
+    int plan_start = -1;
+    int leave = -1;
+    int length = 0;  // the pass duration d[w]
+    bool calendar = false;
+    int start = -1;  // computed start and finish
+    int finish = -1;
+    int time1 = 0;
+    bool time1_set = false;
+    bool critical = false;
   };
-  auto calendarApplies = [&](const CPertJob& w) { return documentCalendar && w.is_valid_vaction != 0; };
-  auto finishFrom = [&](const CPertJob& w, int start, int length) {
-    return calendarApplies(w) ? CalendarFinish(start, length) : Sat(static_cast<std::int64_t>(start) + length);
+  std::vector<PassWork> pw(works);
+  std::vector<int> fromNode(works, -1);
+  std::vector<int> toNode(works, -1);
+  std::vector<int> early(nodes), late(nodes), eventTime(nodes), firstOut(nodes);
+  std::vector<int> outDegree(nodes, 0), inDegree(nodes, 0), milestoneBound(nodes, 0);
+  std::vector<char> critical(nodes, 0);
+  for (size_t k = 0; k < nodes; ++k) {
+    const CPertDot* dot = dots[k];
+    early[k] = dot->early_time;
+    late[k] = dot->late_time;
+    eventTime[k] = dot->event_time;
+    firstOut[k] = dot->first_out_start;
+    critical[k] = static_cast<char>(dot->critical);
+  }
+
+  auto finishFrom = [&](const PassWork& w, int start, int length) {
+    return w.calendar ? CalendarFinish(start, length) : Sat(static_cast<std::int64_t>(start) + length);
   };
-  auto startBefore = [&](const CPertJob& w, int finish, int length) {
-    return calendarApplies(w) ? CalendarStart(finish, length) : Sat(static_cast<std::int64_t>(finish) - length);
+  auto startBefore = [&](const PassWork& w, int finish, int length) {
+    return w.calendar ? CalendarStart(finish, length) : Sat(static_cast<std::int64_t>(finish) - length);
   };
   // The start of a work bounded by its requested start, its actual start and the status dates.
-  auto boundedStart = [&](const CPertJob& w, int start) {
-    start = std::max(start, w.ask_start_time);
-    if (w.real_start_time != -1 && (forecast || w.job_status != 0)) start = w.real_start_time;
-    if (w.job_status == 0) start = std::max(start, previousStatusDate);
-    if (forecast && w.leave_time < 0) start = std::max(start, statusDate);
+  auto boundedStart = [&](const PassWork& w, int start) {
+    start = std::max(start, w.ask_start);
+    if (w.real_start != -1 && (forecast || w.status != 0)) start = w.real_start;
+    if (w.status == 0) start = std::max(start, previousStatusDate);
+    if (forecast && w.leave < 0) start = std::max(start, statusDate);
     return start;
   };
+  auto isVirtualOrHung = [](const PassWork& w) { return w.type == 1 || w.type == 5; };
 
-  // Step 1: degrees and the works at each node.
-  std::vector<int> milestoneBound(static_cast<size_t>(nodeCount), 0);
-  for (CPertDot* d : dots) d->out_degree = d->in_degree = 0;
-  for (int i = 1; i < workCount; ++i) {
-    CPertJob* w = tasks[static_cast<size_t>(i)];
+  // Step 1: degrees and the works at each node. A work takes part when both its nodes are in
+  // the node list (a damaged file may say otherwise).
+  for (size_t i = 1; i < works; ++i) {
+    CPertJob* w = tasks[i];
     if (!w) continue;
     w->is_keywork = 0;
-    if (!inNetwork(w)) continue;
-    ++dot(w->pert_predot).out_degree;
-    ++dot(w->pert_postdot).in_degree;
+    if (w->pert_predot < 0 || w->pert_predot >= nodeCount || w->pert_postdot < 0 || w->pert_postdot >= nodeCount)
+      continue;
+    fromNode[i] = w->pert_predot;
+    toNode[i] = w->pert_postdot;
+    ++outDegree[static_cast<size_t>(w->pert_predot)];
+    ++inDegree[static_cast<size_t>(w->pert_postdot)];
   }
   network::NodeWorkLists incoming;
   network::NodeWorkLists outgoing;
-  incoming.Build(*this, false, 2, nodeCount - 1);
-  outgoing.Build(*this, true, 1, nodeCount - 1);
+  incoming.Build(toNode, fromNode, nodeCount, 2, nodeCount - 1);
+  outgoing.Build(fromNode, toNode, nodeCount, 1, nodeCount - 1);
 
-  // Step 2: pass durations and work kinds.
-  std::vector<int> length(static_cast<size_t>(workCount), 0);
-  for (int i = 1; i < workCount; ++i) {
-    CPertJob* w = tasks[static_cast<size_t>(i)];
+  // Step 2: pass durations and work kinds; then the values the passes read are copied.
+  for (size_t i = 1; i < works; ++i) {
+    CPertJob* w = tasks[i];
     if (!w) continue;
     if (w->duration < 0) w->duration = 0;
     int d = w->duration;
@@ -139,13 +168,14 @@ void CPertDoc::ComputeSchedulePass() {
     if (forecast && w->leave_time > 0 && w->real_start_time != -1)
       d = Sat(static_cast<std::int64_t>(WorkingMinutes(w->real_start_time, statusDate, w->is_valid_vaction != 0)) +
               w->leave_time);
-    const bool linked = inNetwork(w);
+    const int from = fromNode[i];
+    const int to = toNode[i];
     switch (w->job_type) {
       case 4:
-        if (linked) {
-          const CPertDot& start = dot(w->pert_predot);
-          const CPertDot& end = dot(w->pert_postdot);
-          if ((end.out_degree == 0 && end.in_degree == 1) || (start.in_degree == 0 && start.out_degree == 1)) {
+        if (from >= 0) {
+          const size_t s = static_cast<size_t>(from);
+          const size_t e = static_cast<size_t>(to);
+          if ((outDegree[e] == 0 && inDegree[e] == 1) || (inDegree[s] == 0 && outDegree[s] == 1)) {
             w->job_type = 0;
             break;
           }
@@ -168,8 +198,8 @@ void CPertDoc::ComputeSchedulePass() {
         w->duration = 0;
         d = 0;
         w->is_valid_vaction = 0;
-        if (linked && dot(w->pert_postdot).out_degree == 0 && dot(w->pert_predot).in_degree != 0)
-          milestoneBound[static_cast<size_t>(w->pert_predot)] = w->ask_stop_time;
+        if (from >= 0 && outDegree[static_cast<size_t>(to)] == 0 && inDegree[static_cast<size_t>(from)] != 0)
+          milestoneBound[static_cast<size_t>(from)] = w->ask_stop_time;
         break;
       case 5:
         w->is_valid_vaction = 0;
@@ -181,149 +211,179 @@ void CPertDoc::ComputeSchedulePass() {
       default:
         break;
     }
-    length[static_cast<size_t>(i)] = d;
+    PassWork& p = pw[i];
+    p.from = from;
+    p.to = to;
+    p.type = w->job_type;
+    p.status = w->job_status;
+    p.real_start = w->real_start_time;
+    p.real_stop = w->real_stop_time;
+    p.ask_start = w->ask_start_time;
+    p.plan_start = w->plan_start_time;
+    p.leave = w->leave_time;
+    p.length = d;
+    p.calendar = documentCalendar && w->is_valid_vaction != 0;
+    p.start = w->compute_start_time;
+    p.finish = w->compute_stop_time;
   }
 
   // Step 3: forward pass, early event times.
-  dot(1).early_time = 0;
+  early[1] = 0;
   for (int k = 2; k < nodeCount; ++k) {
-    int early = 0;
+    int best = 0;
     for (const int* it = incoming.begin(k); it != incoming.end(k); ++it) {
-      const CPertJob& w = work(*it);
-      int start = dot(w.pert_predot).early_time;
+      const PassWork& w = pw[static_cast<size_t>(*it)];
+      int start = early[static_cast<size_t>(w.from)];
       int finish = 0;
       bool finished = false;
-      if (!IsVirtualOrHung(&w)) {
+      if (!isVirtualOrHung(w)) {
         start = boundedStart(w, start);
-        if (w.real_stop_time != -1 && (forecast || w.job_status == 1)) {
-          finish = w.real_stop_time;
+        if (w.real_stop != -1 && (forecast || w.status == 1)) {
+          finish = w.real_stop;
           finished = true;
         }
       }
-      if (!finished) finish = finishFrom(w, start, length[static_cast<size_t>(*it)]);
-      early = std::max(early, finish);
+      if (!finished) finish = finishFrom(w, start, w.length);
+      best = std::max(best, finish);
     }
-    dot(k).early_time = early;
+    early[static_cast<size_t>(k)] = best;
   }
   int total = 0;
-  for (int k = 1; k < nodeCount; ++k) total = std::max(total, dot(k).early_time);
+  for (size_t k = 1; k < nodes; ++k) total = std::max(total, early[k]);
   total_time = total;
 
   // Step 4: backward pass, late event times.
-  dot(nodeCount - 1).late_time = total;
+  late[nodes - 1] = total;
   for (int k = nodeCount - 2; k >= 1; --k) {
-    CPertDot& node = dot(k);
-    int late = total;
+    const size_t at = static_cast<size_t>(k);
+    int best = total;
     for (const int* it = outgoing.begin(k); it != outgoing.end(k); ++it) {
-      const CPertJob& w = work(*it);
-      const int endLate = dot(w.pert_postdot).late_time;
-      const bool startsAtActual = (w.job_type == 0 || w.job_type == 4 || w.job_type == 3) &&
-                                  w.real_start_time != -1 && (forecast || w.job_status != 0);
+      const PassWork& w = pw[static_cast<size_t>(*it)];
+      const bool startsAtActual =
+          (w.type == 0 || w.type == 4 || w.type == 3) && w.real_start != -1 && (forecast || w.status != 0);
       const int latestStart =
-          startsAtActual ? w.real_start_time : startBefore(w, endLate, length[static_cast<size_t>(*it)]);
-      late = std::min(late, latestStart);
+          startsAtActual ? w.real_start : startBefore(w, late[static_cast<size_t>(w.to)], w.length);
+      best = std::min(best, latestStart);
     }
-    late = std::max(late, node.early_time);
-    const int bound = milestoneBound[static_cast<size_t>(k)];
-    if (bound > 0 && bound < late) late = std::max(node.early_time, bound);
-    node.late_time = late;
+    best = std::max(best, early[at]);
+    const int bound = milestoneBound[at];
+    if (bound > 0 && bound < best) best = std::max(early[at], bound);
+    late[at] = best;
   }
 
   // Step 5: scheduled pass, node times and the works' computed times.
-  dot(1).event_time = 0;
+  eventTime[1] = 0;
   for (int k = 2; k < nodeCount; ++k) {
-    int eventTime = 0;
+    int best = 0;
     for (const int* it = incoming.begin(k); it != incoming.end(k); ++it) {
-      CPertJob& w = work(*it);
-      int& d = length[static_cast<size_t>(*it)];
-      const int startEvent = dot(w.pert_predot).event_time;
+      PassWork& w = pw[static_cast<size_t>(*it)];
+      const int startEvent = eventTime[static_cast<size_t>(w.from)];
       int start = startEvent;
       int finish = 0;
       bool finished = false;
-      if (!IsVirtualOrHung(&w)) {
+      if (!isVirtualOrHung(w)) {
         start = boundedStart(w, start);
-        if (w.job_status == 0 && (!forecast || w.real_start_time == -1) && start < w.plan_start_time) {
+        if (w.status == 0 && (!forecast || w.real_start == -1) && start < w.plan_start) {
           // The work starts at its planned start; when that runs past the late time of its end
           // node it becomes critical and is pulled back to finish there.
-          start = w.plan_start_time;
-          finish = finishFrom(w, start, d);
+          start = w.plan_start;
+          finish = finishFrom(w, start, w.length);
           finished = true;
-          const int late = dot(k).late_time;
-          if (finish > late) {
-            w.is_keywork = 1;
-            finish = late;
-            start = startBefore(w, late, d);
+          const int endLate = late[static_cast<size_t>(k)];
+          if (finish > endLate) {
+            w.critical = true;
+            finish = endLate;
+            start = startBefore(w, endLate, w.length);
           }
         }
-        if (w.real_stop_time != -1 && (forecast || w.job_status == 1)) {
-          finish = w.real_stop_time;
+        if (w.real_stop != -1 && (forecast || w.status == 1)) {
+          finish = w.real_stop;
           finished = true;
         }
       }
       if (!finished) {
         if (documentCalendar) {
-          if (calendarApplies(w)) d = Sat(static_cast<std::int64_t>(CalendarFinish(start, d)) - start);
-          w.time1 = d;
+          if (w.calendar) w.length = Sat(static_cast<std::int64_t>(CalendarFinish(start, w.length)) - start);
+          w.time1 = w.length;
+          w.time1_set = true;
         }
-        finish = Sat(static_cast<std::int64_t>(start) + d);
+        finish = Sat(static_cast<std::int64_t>(start) + w.length);
       }
-      w.compute_start_time = start;
-      w.compute_stop_time = finish;
-      eventTime = std::max({eventTime, finish, startEvent});
+      w.start = start;
+      w.finish = finish;
+      best = std::max({best, finish, startEvent});
     }
-    dot(k).event_time = eventTime;
+    eventTime[static_cast<size_t>(k)] = best;
   }
 
   // Step 6: the first start among the works leaving each node.
   for (int k = nodeCount - 1; k >= 1; --k) {
     int first = total;
     for (const int* it = outgoing.begin(k); it != outgoing.end(k); ++it)
-      first = std::min(first, work(*it).compute_start_time);
-    dot(k).first_out_start = first;
+      first = std::min(first, pw[static_cast<size_t>(*it)].start);
+    firstOut[static_cast<size_t>(k)] = first;
   }
 
   // Step 7: critical nodes.
-  for (int k = 1; k < nodeCount; ++k) {
-    CPertDot& node = dot(k);
-    node.critical = 0;
-    if (node.late_time <= node.event_time && (!forecast || node.late_time > statusDate)) {
-      node.late_time = node.event_time;
-      node.critical = 1;
+  for (size_t k = 1; k < nodes; ++k) {
+    critical[k] = 0;
+    if (late[k] <= eventTime[k] && (!forecast || late[k] > statusDate)) {
+      late[k] = eventTime[k];
+      critical[k] = 1;
     }
   }
 
   // Step 8: critical works, those that finish exactly at a critical node's late time.
-  for (int i = 1; i < workCount; ++i) {
-    CPertJob* w = tasks[static_cast<size_t>(i)];
-    if (!inNetwork(w) || w->job_type == 3 || w->job_status == 1) continue;
-    const CPertDot& end = dot(w->pert_postdot);
-    if (end.critical && w->compute_stop_time == end.late_time) w->is_keywork = 1;
+  for (size_t i = 1; i < works; ++i) {
+    PassWork& w = pw[i];
+    if (w.from < 0 || w.type == 3 || w.status == 1) continue;
+    const size_t end = static_cast<size_t>(w.to);
+    if (critical[end] && w.finish == late[end]) w.critical = true;
   }
 
   // Step 9: a node that only starts works lies at the earliest of their starts.
   for (int k = 1; k < nodeCount; ++k) {
-    CPertDot& node = dot(k);
-    if (node.in_degree != 0) continue;
-    int eventTime = node.late_time;
+    const size_t at = static_cast<size_t>(k);
+    if (inDegree[at] != 0) continue;
+    int first = late[at];
     for (const int* it = outgoing.begin(k); it != outgoing.end(k); ++it)
-      eventTime = std::min(eventTime, work(*it).compute_start_time);
-    node.event_time = std::max(eventTime, 0);
+      first = std::min(first, pw[static_cast<size_t>(*it)].start);
+    eventTime[at] = std::max(first, 0);
   }
 
-  // Step 10: finished works release their start node; assistant works fill up to their end node.
-  for (int i = 1; i < workCount; ++i) {
-    CPertJob* w = tasks[static_cast<size_t>(i)];
-    if (!inNetwork(w)) continue;
-    if (w->job_status == 1 || (forecast && w->leave_time == 0)) dot(w->pert_predot).critical = 0;
-    if (w->job_type == 4) {
-      const int end = dot(w->pert_postdot).event_time;
-      w->compute_stop_time = end;
-      w->duration = WorkingMinutes(w->compute_start_time, end, w->is_valid_vaction != 0);
+  // Step 10: finished works release their start node; assistant works fill up to their end
+  // node. The results go back into the works.
+  for (size_t i = 1; i < works; ++i) {
+    const PassWork& w = pw[i];
+    if (w.from >= 0 && (w.status == 1 || (forecast && w.leave == 0))) critical[static_cast<size_t>(w.from)] = 0;
+  }
+  for (size_t i = 1; i < works; ++i) {
+    CPertJob* work = tasks[i];
+    if (!work) continue;
+    const PassWork& w = pw[i];
+    work->compute_start_time = w.start;
+    work->compute_stop_time = w.finish;
+    if (w.critical) work->is_keywork = 1;
+    if (w.time1_set) work->time1 = w.time1;
+    if (w.from >= 0 && w.type == 4) {
+      const int end = eventTime[static_cast<size_t>(w.to)];
+      work->compute_stop_time = end;
+      work->duration = WorkingMinutes(w.start, end, work->is_valid_vaction != 0);
     }
+  }
+  for (size_t k = 0; k < nodes; ++k) {
+    CPertDot* dot = dots[k];
+    dot->early_time = early[k];
+    dot->late_time = late[k];
+    dot->event_time = eventTime[k];
+    dot->first_out_start = firstOut[k];
+    dot->critical = critical[k];
+    dot->out_degree = outDegree[k];
+    dot->in_degree = inDegree[k];
   }
 
   // Step 11.
-  RenumberNodesByTime();
+  network::RenumberByTime(*this, eventTime, outDegree, inDegree);
   if (total_time == 0) total_time = 30;
 }
 

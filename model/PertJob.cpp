@@ -9,6 +9,7 @@
 #include "model/PertDot.h"
 #include "model/PertGroupShow.h"
 #include "model/SourceCount.h"
+#include "model/WorkLinks.h"
 
 namespace {
 
@@ -21,9 +22,9 @@ const JsonValue& Member(const JsonValue& object, const char* name) {
   return it == object.MemberEnd() ? null : it->value;
 }
 
-JsonValue IdArray(const std::vector<CPertWork*>& works, JsonAllocator& allocator) {
+JsonValue IdArray(const WorkLinks& links, const std::vector<int>& indexes, JsonAllocator& allocator) {
   JsonValue ids(rapidjson::kArrayType);
-  for (const CPertWork* work : works) ids.PushBack(work->id, allocator);
+  for (int i : indexes) ids.PushBack(links.IdAt(i), allocator);
   return ids;
 }
 
@@ -304,6 +305,10 @@ void CPertJob::ExportRecord(WorkExportRecord& record) {
 // ---- JSON ----
 
 void CPertJob::WriteJson(JsonValue& object, int drawOrder, JsonAllocator& allocator) const {
+  WriteJson(object, drawOrder, allocator, WorkLinks(doc));
+}
+
+void CPertJob::WriteJson(JsonValue& object, int drawOrder, JsonAllocator& allocator, const WorkLinks& links) const {
   CPertWork::WriteJson(object, allocator);
   object.AddMember("done_rate", Finite(done_rate), allocator);
   object.AddMember("plan_thisrate", Finite(plan_thisrate), allocator);
@@ -315,8 +320,8 @@ void CPertJob::WriteJson(JsonValue& object, int drawOrder, JsonAllocator& alloca
   object.AddMember("done_lockrate", Finite(done_lockrate), allocator);
   object.AddMember("real_lockdone", Finite(real_lockdone), allocator);
   object.AddMember("draw_order", drawOrder, allocator);
-  object.AddMember("front_jobs", IdArray(FindPredecessors(), allocator), allocator);
-  object.AddMember("behind_jobs", IdArray(FindSuccessors(), allocator), allocator);
+  object.AddMember("front_jobs", IdArray(links, links.Linked(*this, true), allocator), allocator);
+  object.AddMember("behind_jobs", IdArray(links, links.Linked(*this, false), allocator), allocator);
   JsonValue changes(rapidjson::kArrayType);
   for (const CPlanChange* change : plan_change) {
     JsonValue entry(rapidjson::kObjectType);

@@ -1,4 +1,5 @@
 #include "model/PertWork.h"
+#include "model/WorkLinks.h"
 
 #include "model/DocView.h"
 #include "model/PertDoc.h"
@@ -27,42 +28,12 @@ NodeDegree CountDegree(const CPertDoc* doc, int node) {
   return degree;
 }
 
-// Flags the real neighbours of a work across virtual and hung works: the works that end at the
-// work's start node (backwards) or start at its end node (forwards); a flagged virtual or hung
-// work is replaced by its own neighbours, repeatedly. A virtual or hung work is expanded at
-// most once, so that a loop of virtual works in a damaged file cannot make this run forever.
-std::vector<CPertWork*> FindLinkedWorks(const CPertWork& self, bool backwards) {
-  std::vector<CPertWork*> result;
-  const CPertDoc* doc = self.doc;
-  if (!doc) return result;
-  const size_t n = doc->tasks.size();
-  std::vector<char> flagged(n, 0);
-  std::vector<char> expanded(n, 0);
-  auto flagAt = [&](int node) {
-    for (size_t i = 1; i < n; ++i) {
-      const CPertJob* work = doc->tasks[i];
-      if (!work || expanded[i]) continue;
-      if ((backwards ? work->pert_postdot : work->pert_predot) == node) flagged[i] = 1;
-    }
-  };
-  flagAt(backwards ? self.pert_predot : self.pert_postdot);
-  for (;;) {
-    size_t pass = 0;
-    for (size_t i = 1; i < n; ++i) {
-      if (flagged[i] && (doc->tasks[i]->job_type == 1 || doc->tasks[i]->job_type == 5)) {
-        pass = i;
-        break;
-      }
-    }
-    if (pass == 0) break;
-    flagged[pass] = 0;
-    expanded[pass] = 1;
-    const CPertJob* through = doc->tasks[pass];
-    flagAt(backwards ? through->pert_predot : through->pert_postdot);
-  }
-  for (size_t i = 1; i < n; ++i)
-    if (flagged[i]) result.push_back(doc->tasks[i]);
-  return result;
+// The works at the given indexes of the works list.
+std::vector<CPertWork*> WorksAt(const CPertDoc& doc, const std::vector<int>& indexes) {
+  std::vector<CPertWork*> works;
+  works.reserve(indexes.size());
+  for (int i : indexes) works.push_back(doc.tasks[static_cast<size_t>(i)]);
+  return works;
 }
 
 QString IdList(const std::vector<CPertWork*>& works) {
@@ -211,9 +182,15 @@ void CPertWork::SetStatusFromTool(int toolState) {
   }
 }
 
-std::vector<CPertWork*> CPertWork::FindPredecessors() const { return FindLinkedWorks(*this, true); }
+std::vector<CPertWork*> CPertWork::FindPredecessors() const {
+  if (!doc) return {};
+  return WorksAt(*doc, WorkLinks(doc).Linked(*this, true));
+}
 
-std::vector<CPertWork*> CPertWork::FindSuccessors() const { return FindLinkedWorks(*this, false); }
+std::vector<CPertWork*> CPertWork::FindSuccessors() const {
+  if (!doc) return {};
+  return WorksAt(*doc, WorkLinks(doc).Linked(*this, false));
+}
 
 void CPertWork::GetLinkedIds(QString& predecessors, QString& successors, int which) const {
   predecessors = QStringLiteral(" ");

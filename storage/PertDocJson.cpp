@@ -21,6 +21,7 @@
 #include "model/PertSource.h"
 #include "model/ShellServices.h"
 #include "model/SrcKinds.h"
+#include "model/WorkLinks.h"
 
 namespace {
 
@@ -198,10 +199,11 @@ QByteArray CPertDoc::WriteJson() {
     rows.PushBack(row0, a);
   }
   int drawOrder = 0;
+  const WorkLinks links(this);
   for (size_t i = 1; i < tasks.size(); ++i) {
     const CPertJob* work = tasks[i];
     JsonValue row(rapidjson::kObjectType);
-    work->WriteJson(row, work->is_visible ? ++drawOrder : 0, a);
+    work->WriteJson(row, work->is_visible ? ++drawOrder : 0, a, links);
     const auto [planStart, planStop] = plan.works[i];
     SetMember(row, "compute_start_time", JsonValue(TimeOf(*this, planStart)), a);
     SetMember(row, "compute_stop_time", JsonValue(TimeOf(*this, planStop)), a);

@@ -424,7 +424,7 @@ TEST_F(JobNetwork, SplitMakesTwoConsecutiveWorksInOneGroup) {
     EXPECT_EQ(doc.max_workid, 7);
     EXPECT_EQ(added->job_type, 0);
     EXPECT_EQ(added->add_mode, 4);
-    EXPECT_EQ(added->pert_row, 2);
+    EXPECT_EQ(added->pert_row, work->pert_row);  // on the split work's row
     EXPECT_EQ(doc.dots.size(), nodes + 1);
     EXPECT_EQ(work->pert_postdot, 2);
     EXPECT_EQ(added->pert_predot, 2);

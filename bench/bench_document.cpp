@@ -1,0 +1,92 @@
+// Timing of the document JSON (writing and reading) and of saving and opening the .ndx file
+// (the JSON inside an encrypted 7z archive) on generated plans.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "bench/GeneratedPlan.h"
+#include "model/Json.h"
+#include "storage/7zDocArchive.h"
+#include "storage/DocumentFile.h"
+
+namespace {
+
+// A fresh document as the open road hands it to the reader.
+struct EmptiedDoc : CPertDoc {
+  EmptiedDoc() { ClearLists(); }
+};
+
+std::unique_ptr<CPertDoc> ScheduledPlan(int works) {
+  auto doc = benchplans::MakePlan(works, 7);
+  doc->InitAfterLoad();
+  return doc;
+}
+
+void BM_WriteJson(benchmark::State& state) {
+  auto doc = ScheduledPlan(static_cast<int>(state.range(0)));
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const QByteArray text = doc->WriteJson();
+    bytes = static_cast<size_t>(text.size());
+    benchmark::DoNotOptimize(text.constData());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void BM_ReadJson(benchmark::State& state) {
+  const QByteArray text = ScheduledPlan(static_cast<int>(state.range(0)))->WriteJson();
+  for (auto _ : state) {
+    EmptiedDoc doc;
+    JsonDocument root;
+    root.Parse(text.constData(), static_cast<size_t>(text.size()));
+    if (!doc.ReadJson(root)) state.SkipWithError("the reader refused the plan");
+  }
+}
+
+void BM_SaveNdx(benchmark::State& state) {
+  auto doc = ScheduledPlan(static_cast<int>(state.range(0)));
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/plan.ndx";
+  for (auto _ : state) {
+    if (!doc->OnSaveDocument(path)) state.SkipWithError("save failed");
+  }
+  state.counters["file_bytes"] = static_cast<double>(QFile(path).size());
+}
+
+void BM_OpenNdx(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/plan.ndx";
+  if (!ScheduledPlan(static_cast<int>(state.range(0)))->OnSaveDocument(path)) {
+    state.SkipWithError("save failed");
+    return;
+  }
+  for (auto _ : state) {
+    EmptiedDoc doc;
+    if (!doc.OpenNativeDocument(path)) state.SkipWithError("open failed");
+  }
+}
+
+BENCHMARK(BM_WriteJson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadJson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveNdx)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenNdx)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("TZ", "Asia/Shanghai", 1);
+  tzset();
+  QTemporaryDir home;
+  setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+  setenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit().constData(), 1);
+  setenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit().constData(), 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,34 @@
+// The real predecessors and successors of works, seen across virtual and hung works: a work's
+// neighbours at one of its nodes, where every virtual or hung neighbour is replaced by its own
+// neighbours further on, repeatedly. Built once for a document, it answers for every work in
+// time proportional to what it visits, so that walking all works stays linear.
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+class CPertDoc;
+class CPertWork;
+
+class WorkLinks {
+ public:
+  // A document may be absent (a work not yet in one): then no work has links.
+  explicit WorkLinks(const CPertDoc* doc);
+
+  // The id of the work at an index of the works list.
+  int IdAt(int index) const;
+
+  // Indexes into the works list (ascending, so in list order) of the real predecessors
+  // (backwards) or successors of a work. Each virtual or hung work is passed through once, so a
+  // loop of them in a damaged file ends.
+  std::vector<int> Linked(const CPertWork& work, bool backwards) const;
+
+ private:
+  void CollectAt(int node, bool backwards, std::vector<int>& found, std::vector<int>& pending) const;
+
+  const CPertDoc* doc_;
+  std::unordered_map<int, std::vector<int>> starting_;  // node -> works that start there
+  std::unordered_map<int, std::vector<int>> ending_;    // node -> works that end there
+  mutable std::vector<unsigned> seen_;                   // stamp per work index
+  mutable unsigned stamp_ = 0;
+};

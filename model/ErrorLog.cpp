@@ -8,21 +8,12 @@
 
 #include "model/DateUtil.h"
 #include "model/Folders.h"
+#include "model/TextConv.h"
 
 namespace {
 
 // The message buffer of an entry holds 511 characters and a terminator.
 constexpr qsizetype kMaxMessage = 511;
-
-QByteArray Utf16Le(const QString& text) {
-  QByteArray bytes;
-  bytes.reserve(text.size() * 2);
-  for (const QChar c : text) {
-    bytes.append(static_cast<char>(c.unicode() & 0xFF));
-    bytes.append(static_cast<char>(c.unicode() >> 8));
-  }
-  return bytes;
-}
 
 QString CutMessage(const QString& message) {
   if (message.size() <= kMaxMessage) return message;
@@ -55,8 +46,8 @@ QString WriteErrorLogIn(const QStringList& folders, const QString& message, std:
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) continue;
     QByteArray bytes;
-    if (created && QCoreApplication::instance()) bytes = Utf16Le(ErrorLogHeaderLine() + QStringLiteral("\r\n"));
-    bytes += Utf16Le(entry);
+    if (created && QCoreApplication::instance()) bytes = ToUtf16Le(ErrorLogHeaderLine() + QStringLiteral("\r\n"));
+    bytes += ToUtf16Le(entry);
     const bool written = file.write(bytes) == bytes.size();
     file.close();
     if (written) return path;

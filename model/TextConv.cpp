@@ -44,24 +44,6 @@ QByteArray Convert(const char* to, const char* from, const QByteArray& input, co
   return out;
 }
 
-QByteArray ToUtf16Le(const QString& text) {
-  QByteArray bytes;
-  bytes.reserve(text.size() * 2);
-  for (const QChar c : text) {
-    bytes.append(static_cast<char>(c.unicode() & 0xFF));
-    bytes.append(static_cast<char>(c.unicode() >> 8));
-  }
-  return bytes;
-}
-
-QString FromUtf16Le(const QByteArray& bytes) {
-  QString text;
-  text.reserve(bytes.size() / 2);
-  for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-    text.append(QChar(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                            (static_cast<unsigned char>(bytes[i + 1]) << 8))));
-  return text;
-}
 
 constexpr char kAnsiCodePage[] = "GB18030";
 
@@ -92,6 +74,25 @@ bool IsUnreserved(unsigned char c) {
 }
 
 }  // namespace
+
+QByteArray ToUtf16Le(const QString& text) {
+  QByteArray bytes;
+  bytes.reserve(text.size() * 2);
+  for (const QChar c : text) {
+    bytes.append(static_cast<char>(c.unicode() & 0xFF));
+    bytes.append(static_cast<char>(c.unicode() >> 8));
+  }
+  return bytes;
+}
+
+QString FromUtf16Le(const QByteArray& bytes) {
+  QString text;
+  text.reserve(bytes.size() / 2);
+  for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+    text.append(QChar(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                            (static_cast<unsigned char>(bytes[i + 1]) << 8))));
+  return text;
+}
 
 QString Utf8ToWide(const QByteArray& utf8) { return QString::fromUtf8(utf8); }
 

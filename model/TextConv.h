@@ -13,6 +13,10 @@ QByteArray WideToUtf8(const QString& text);
 
 // Legacy 8-bit text (GB18030) to text; bytes that do not decode become U+FFFD.
 QString AnsiToWide(const QByteArray& ansi);
+
+// UTF-16LE bytes of a text and back (an odd last byte is dropped).
+QByteArray ToUtf16Le(const QString& text);
+QString FromUtf16Le(const QByteArray& bytes);
 // Text to legacy 8-bit text (GB18030).
 QByteArray WideToAnsi(const QString& text);
 // Legacy 8-bit text to UTF-8 through UTF-16.

@@ -1,9 +1,5 @@
-// Timing of the schedule computation and of the node numberings on generated plans.
-//
-// A plan of n works is a layered network: about n / 2 nodes in 200 layers of parallel lanes;
-// each node is reached along its lane from the layer before, and the other works cross from a
-// random node of the layer before to a random node of the next. Durations are 1 to 5 days (every
-// tenth work virtual), and the project calendar rests on Saturdays and Sundays.
+// Timing of the schedule computation and of the node numberings on generated plans
+// (bench/GeneratedPlan.h describes them).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -17,57 +13,15 @@
 #include <random>
 #include <vector>
 
-#include "model/PertDate.h"
+#include "bench/GeneratedPlan.h"
 #include "model/PertDoc.h"
 #include "model/PertDot.h"
 #include "model/PertJob.h"
 
 namespace {
 
-constexpr int kDay = 1440;
-constexpr int kLayers = 200;
-
-std::unique_ptr<CPertDoc> MakePlan(int works, unsigned seed) {
-  auto doc = std::make_unique<CPertDoc>();
-  doc->gczero_time = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
-  doc->gcstop_time = doc->gczero_time + 86400;
-
-  // Weekly rest days over the whole day table.
-  CPertDate date;
-  date.SetClamped(doc->gczero_time);
-  for (int d = 0; d < kDayTableSize; ++d) {
-    const int weekday = date.GetDayOfWeek();
-    doc->calendar.SetRestDay(date, weekday == 0 || weekday == 6);
-    if (!date.NextDay()) break;
-  }
-  doc->RebuildDayIndex();
-
-  std::mt19937 rng(seed);
-  const int lanes = std::max(1, works / 2 / kLayers);
-  const int nodes = lanes * kLayers;
-  for (int k = 0; k < nodes; ++k) doc->dots.push_back(new CPertDot(doc.get()));
-  auto number = [lanes](int layer, int lane) { return 1 + layer * lanes + lane; };
-  std::uniform_int_distribution<int> laneOf(0, lanes - 1);
-  std::uniform_int_distribution<int> layerOf(1, kLayers - 1);
-  std::uniform_int_distribution<int> length(kDay, 5 * kDay);
-  std::uniform_int_distribution<int> tenth(0, 9);
-  auto add = [&](int from, int to) {
-    const bool isVirtual = tenth(rng) == 0;
-    auto* work = new CPertJob(doc.get(), isVirtual ? 1 : 0);
-    work->id = static_cast<int>(doc->tasks.size());
-    work->pert_predot = from;
-    work->pert_postdot = to;
-    work->duration = isVirtual ? 0 : length(rng) / 60 * 60;
-    doc->tasks.push_back(work);
-  };
-  for (int layer = 1; layer < kLayers; ++layer)
-    for (int lane = 0; lane < lanes; ++lane) add(number(layer - 1, lane), number(layer, lane));
-  while (static_cast<int>(doc->tasks.size()) <= works) {
-    const int layer = layerOf(rng);
-    add(number(layer - 1, laneOf(rng)), number(layer, laneOf(rng)));
-  }
-  return doc;
-}
+using benchplans::kDay;
+using benchplans::MakePlan;
 
 // Gives the nodes new random numbers and shuffles the works list, so that the topological
 // numbering has its whole job to do again.

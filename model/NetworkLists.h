@@ -74,11 +74,17 @@ struct NodeWorkLists {
   }
 };
 
-// Numbers the nodes 1..N-1 by time (the last step of every schedule pass): the milestone ties
-// first move node times (in `event_time` and in the nodes), then the nodes are ordered by time,
-// class and old number, and the works rewritten. `event_time`, `out_degree` and `in_degree` are
-// indexed by node number and hold the nodes' times and the recounted degrees.
-void RenumberByTime(CPertDoc& doc, std::vector<int>& event_time, const std::vector<int>& out_degree,
-                    const std::vector<int>& in_degree);
+// The numbering of the nodes by time that ends every schedule pass, on plain arrays: the
+// milestone ties first move node times in `event_time`, then nodes 1..N-1 are ordered by time,
+// class and old number. Node arrays are indexed by node number and hold the node times and the
+// recounted degrees; work arrays are indexed like the works list, `from` being -1 for a work
+// outside the network. Answers the new number of every old number (0 stays 0).
+std::vector<int> NumbersByTime(std::vector<int>& event_time, const std::vector<int>& out_degree,
+                               const std::vector<int>& in_degree, const std::vector<int>& from,
+                               const std::vector<int>& to, const std::vector<int>& type);
+
+// Moves the node objects to their new numbers and rewrites works 1..n-1 (numbers outside the
+// list stay).
+void ApplyNodeNumbers(CPertDoc& doc, const std::vector<int>& new_number);
 
 }  // namespace network

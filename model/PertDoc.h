@@ -139,6 +139,9 @@ class CPertDoc : public CDocument {
   // `duration` working minutes that finish at `finish`, both over the rest days.
   int CalendarFinish(int start, int duration) const;
   int CalendarStart(int finish, int duration) const;
+  // A time of a work as the Gantt table shows it, by the settings' times style: the date, the
+  // date and the day number, or the day number alone.
+  QString FormatTimeText(CPertWork& work, int time, bool finish) const;
 
   // Steps the document runs that belong to the schedule, the layout, the file roads and the
   // settings; each is defined with its own subsystem.

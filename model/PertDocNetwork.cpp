@@ -17,6 +17,7 @@
 
 #include "model/NetworkLists.h"
 #include "model/PertDoc.h"
+#include "model/WorkLinks.h"
 #include "model/PertDot.h"
 #include "model/PertGroup.h"
 #include "model/PertJob.h"
@@ -32,50 +33,6 @@ constexpr int kMaxStartNodeNumber = 32768;
 
 int Count(const std::vector<CPertDot*>& dots) { return static_cast<int>(dots.size()); }
 int Count(const std::vector<CPertJob*>& tasks) { return static_cast<int>(tasks.size()); }
-
-// Flags the real neighbours of a work: the works that end at its start node (backwards) or
-// start at its end node (forwards), a flagged virtual or hung work being replaced by its own
-// neighbours until none is left. Expanding a virtual or hung work a second time adds nothing,
-// so each is expanded once: that keeps a loop of virtual works finite.
-void MarkNeighbours(const CPertDoc& doc, const CPertWork* work, std::vector<char>& flags, bool backwards) {
-  const int n = Count(doc.tasks);
-  flags.assign(static_cast<size_t>(std::max(n, 0)), 0);
-  if (!work || n < 2) return;
-
-  // Works 1..n-1 ordered by the node they are found by (their end node backwards).
-  auto key = [backwards](const CPertWork* w) { return backwards ? w->pert_postdot : w->pert_predot; };
-  std::vector<int> order;
-  order.reserve(static_cast<size_t>(n));
-  for (int i = 1; i < n; ++i)
-    if (doc.tasks[static_cast<size_t>(i)]) order.push_back(i);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return key(doc.tasks[static_cast<size_t>(a)]) < key(doc.tasks[static_cast<size_t>(b)]);
-  });
-
-  std::vector<char> expanded(static_cast<size_t>(n), 0);
-  std::vector<int> pending;  // flagged virtual and hung works
-  auto flagAt = [&](int node) {
-    // The listed works of that node, found by binary search.
-    auto lo = std::partition_point(order.begin(), order.end(),
-                                   [&](int i) { return key(doc.tasks[static_cast<size_t>(i)]) < node; });
-    for (auto it = lo; it != order.end() && key(doc.tasks[static_cast<size_t>(*it)]) == node; ++it) {
-      const int i = *it;
-      if (expanded[static_cast<size_t>(i)] || flags[static_cast<size_t>(i)]) continue;
-      flags[static_cast<size_t>(i)] = 1;
-      const int type = doc.tasks[static_cast<size_t>(i)]->job_type;
-      if (type == 1 || type == 5) pending.push_back(i);
-    }
-  };
-  flagAt(backwards ? work->pert_predot : work->pert_postdot);
-  while (!pending.empty()) {
-    const int i = pending.back();
-    pending.pop_back();
-    flags[static_cast<size_t>(i)] = 0;
-    expanded[static_cast<size_t>(i)] = 1;
-    const CPertJob* through = doc.tasks[static_cast<size_t>(i)];
-    flagAt(backwards ? through->pert_predot : through->pert_postdot);
-  }
-}
 
 // Which end of a milestone is free, from recounted degrees: 0 only the start end, 1 only the
 // finish end, 2 both or neither (the rule of CPertWork::GetEndNodeKind).
@@ -209,11 +166,15 @@ int CPertDoc::CountPaths(int from, int to) const {
 }
 
 void CPertDoc::MarkPredecessors(const CPertWork* work, std::vector<char>& flags) const {
-  MarkNeighbours(*this, work, flags, true);
+  flags.assign(tasks.size(), 0);
+  if (work)
+    for (int i : WorkLinks(this).Linked(*work, true)) flags[static_cast<size_t>(i)] = 1;
 }
 
 void CPertDoc::MarkSuccessors(const CPertWork* work, std::vector<char>& flags) const {
-  MarkNeighbours(*this, work, flags, false);
+  flags.assign(tasks.size(), 0);
+  if (work)
+    for (int i : WorkLinks(this).Linked(*work, false)) flags[static_cast<size_t>(i)] = 1;
 }
 
 void CPertDoc::AttachWorksToGroups() {
@@ -425,37 +386,46 @@ void CPertDoc::RenumberNodesByTime() {
     outDegree[static_cast<size_t>(k)] = dot->out_degree;
     inDegree[static_cast<size_t>(k)] = dot->in_degree;
   }
-  network::RenumberByTime(*this, eventTime, outDegree, inDegree);
+  std::vector<int> from(tasks.size(), -1);
+  std::vector<int> to(tasks.size(), -1);
+  std::vector<int> type(tasks.size(), 0);
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    const CPertJob* work = tasks[i];
+    if (!work || !IsNodeNumber(*this, work->pert_predot) || !IsNodeNumber(*this, work->pert_postdot)) continue;
+    from[i] = work->pert_predot;
+    to[i] = work->pert_postdot;
+    type[i] = work->job_type;
+  }
+  const std::vector<int> newNumber = network::NumbersByTime(eventTime, outDegree, inDegree, from, to, type);
+  for (int k = 0; k < nodes; ++k) dots[static_cast<size_t>(k)]->event_time = eventTime[static_cast<size_t>(k)];
+  network::ApplyNodeNumbers(*this, newNumber);
 }
 
-void network::RenumberByTime(CPertDoc& doc, std::vector<int>& eventTime, const std::vector<int>& outDegree,
-                             const std::vector<int>& inDegree) {
-  const int nodes = Count(doc.dots);
-  if (nodes < 2) return;
-  auto inList = [nodes](const CPertJob* work) {
-    return work && work->pert_predot >= 0 && work->pert_predot < nodes && work->pert_postdot >= 0 &&
-           work->pert_postdot < nodes;
-  };
+std::vector<int> network::NumbersByTime(std::vector<int>& eventTime, const std::vector<int>& outDegree,
+                                        const std::vector<int>& inDegree, const std::vector<int>& from,
+                                        const std::vector<int>& to, const std::vector<int>& type) {
+  const int nodes = static_cast<int>(eventTime.size());
+  std::vector<int> newNumber(static_cast<size_t>(std::max(nodes, 0)), 0);
+  if (nodes < 2) return newNumber;
+  const size_t works = from.size();
 
   // 1. Milestones tie their two nodes together in time: the free end follows the other.
-  for (size_t i = 1; i < doc.tasks.size(); ++i) {
-    const CPertJob* work = doc.tasks[i];
-    if (!inList(work) || work->job_type != 3) continue;
-    const size_t start = static_cast<size_t>(work->pert_predot);
-    const size_t end = static_cast<size_t>(work->pert_postdot);
-    const int kind = EndNodeKind(outDegree[start], inDegree[start], outDegree[end], inDegree[end]);
-    const size_t moved = kind == 0 ? start : end;
-    eventTime[moved] = eventTime[kind == 0 ? end : start];
-    doc.dots[moved]->event_time = eventTime[moved];
+  for (size_t i = 1; i < works; ++i) {
+    if (from[i] < 0 || type[i] != 3) continue;
+    const size_t start = static_cast<size_t>(from[i]);
+    const size_t end = static_cast<size_t>(to[i]);
+    if (EndNodeKind(outDegree[start], inDegree[start], outDegree[end], inDegree[end]) == 0)
+      eventTime[start] = eventTime[end];
+    else
+      eventTime[end] = eventTime[start];
   }
 
   // 2. Both nodes of a work of zero length in time are marked.
   std::vector<char> marked(static_cast<size_t>(nodes), 0);
-  for (size_t i = 1; i < doc.tasks.size(); ++i) {
-    const CPertJob* work = doc.tasks[i];
-    if (!inList(work)) continue;
-    const size_t start = static_cast<size_t>(work->pert_predot);
-    const size_t end = static_cast<size_t>(work->pert_postdot);
+  for (size_t i = 1; i < works; ++i) {
+    if (from[i] < 0) continue;
+    const size_t start = static_cast<size_t>(from[i]);
+    const size_t end = static_cast<size_t>(to[i]);
     if (eventTime[start] == eventTime[end]) marked[start] = marked[end] = 1;
   }
 
@@ -479,16 +449,15 @@ void network::RenumberByTime(CPertDoc& doc, std::vector<int>& eventTime, const s
   std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     return std::tie(a.time, a.cls, a.old) < std::tie(b.time, b.cls, b.old);
   });
+  for (int k = 1; k < nodes; ++k) newNumber[static_cast<size_t>(keys[static_cast<size_t>(k - 1)].old)] = k;
+  return newNumber;
+}
 
-  std::vector<int> newNumber(static_cast<size_t>(nodes));
-  newNumber[0] = 0;
-  std::vector<CPertDot*> reordered(static_cast<size_t>(nodes));
-  reordered[0] = doc.dots[0];
-  for (int k = 1; k < nodes; ++k) {
-    const int old = keys[static_cast<size_t>(k - 1)].old;
-    newNumber[static_cast<size_t>(old)] = k;
-    reordered[static_cast<size_t>(k)] = doc.dots[static_cast<size_t>(old)];
-  }
+void network::ApplyNodeNumbers(CPertDoc& doc, const std::vector<int>& newNumber) {
+  const size_t nodes = doc.dots.size();
+  if (newNumber.size() != nodes) return;
+  std::vector<CPertDot*> reordered(nodes);
+  for (size_t k = 0; k < nodes; ++k) reordered[static_cast<size_t>(newNumber[k])] = doc.dots[k];
   doc.dots.swap(reordered);
   RewriteWorkNodes(doc, newNumber);
 }

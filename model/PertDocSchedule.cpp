@@ -3,7 +3,7 @@
 // finish, marks the critical works and nodes, sets the project duration T and renumbers the
 // nodes by time at the end of each pass.
 //
-// Each pass allocates its lists once and walks every work a constant number of times; the
+// Each pass allocates its arrays once and walks every work a constant number of times; the
 // calendar steps are table look-ups. Times read from a damaged file may be anything, so the
 // sums saturate instead of wrapping.
 #include <algorithm>
@@ -26,96 +26,55 @@ int Sat(std::int64_t value) {
 
 }  // namespace
 
-void CPertDoc::ComputeSchedule() {
-  if (tasks.size() < 2 || dots.size() < 3) return;
+namespace {
 
-  // Both passes run; the one under the flag the document had on entry runs second, so the
-  // computed fields show that schedule, and the forecast fields always hold the forecast pass.
-  const std::uint8_t entryFlag = forecast_flag;
-  for (int pass = 0; pass < 2; ++pass) {
-    forecast_flag = pass == 0 ? (entryFlag != 0 ? 0 : 1) : (entryFlag != 0 ? 1 : 0);
-    ComputeSchedulePass();
-    if (forecast_flag == 1) {
-      estimate_duration = total_time;
-      for (size_t i = 1; i < tasks.size(); ++i) {
-        CPertJob* work = tasks[i];
-        if (!work) continue;
-        work->estimate_start_time = work->compute_start_time;
-        work->estimate_stop_time = work->compute_stop_time;
-      }
-    }
-  }
-  forecast_flag = entryFlag;
-
-  // The row pitch of the diagram form, and the x of the logic-network forms.
-  if (pert_prop) {
-    switch (pert_prop->pert_mode) {
-      case 0:
-      case 1:
-      case 7:
-        pert_prop->row_pitch = pert_prop->layer_height1;
-        break;
-      case 2:
-        pert_prop->row_pitch = pert_prop->layer_height1;
-        LayoutLogicX();
-        break;
-      case 3:
-      case 5:
-        pert_prop->row_pitch = pert_prop->layer_height2;
-        LayoutLogicX();
-        break;
-      case 4:
-        pert_prop->row_pitch = pert_prop->layer_height2;
-        LayoutSingleCodeX();
-        break;
-      default:
-        break;
-    }
-  }
-  ShowStatusCounts();
-}
-
-void CPertDoc::ComputeSchedulePass() {
-  network::FillNodeGaps(*this);
-  const int nodeCount = static_cast<int>(dots.size());
-  const int workCount = static_cast<int>(tasks.size());
+// One pass of the critical-path routine under the document's forecast flag. With
+// `copyForecast` the computed times also go to the works' forecast fields and T to the forecast
+// T, in the same sweep.
+//
+// The passes visit works in node order, which scatters over memory, and the work objects are
+// large: every value a pass needs is copied into compact arrays in one sweep over the works
+// list, the steps run on those, and one more sweep writes the results back.
+void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
+  network::FillNodeGaps(doc);
+  const int nodeCount = static_cast<int>(doc.dots.size());
+  const int workCount = static_cast<int>(doc.tasks.size());
   if (nodeCount < 2 || workCount < 2) return;
 
-  const bool forecast = forecast_flag != 0;
-  const int statusDate = MinutesFromTime(current_time);
-  const int previousStatusDate = MinutesFromTime(last_current_time);
-  const bool documentCalendar = is_vcation != 0 && vcationin_valid == 0;
+  const bool forecast = doc.forecast_flag != 0;
+  const int statusDate = doc.MinutesFromTime(doc.current_time);
+  const int previousStatusDate = doc.MinutesFromTime(doc.last_current_time);
+  const bool documentCalendar = doc.is_vcation != 0 && doc.vcationin_valid == 0;
   const size_t nodes = static_cast<size_t>(nodeCount);
   const size_t works = static_cast<size_t>(workCount);
 
-  // The passes visit works in node order, which scatters over memory; they run on compact
-  // copies of the values they use, read and written back in one sweep in list order each.
   struct PassWork {
-    int from = -1;  // node numbers, -1 when the work is not in the network
-    int to = -1;
-    int type = 0;
     int status = 0;
     int real_start = -1;
     int real_stop = -1;
     int ask_start = -1;
+    int ask_stop = -1;
     int plan_start = -1;
     int leave = -1;
     int length = 0;  // the pass duration d[w]
-    bool calendar = false;
     int start = -1;  // computed start and finish
     int finish = -1;
     int time1 = 0;
+    bool calendar = false;  // the calendar applies
     bool time1_set = false;
     bool critical = false;
   };
   std::vector<PassWork> pw(works);
-  std::vector<int> fromNode(works, -1);
-  std::vector<int> toNode(works, -1);
+  // Node numbers (from is -1 for a work outside the network) and kinds, as the numbering by
+  // time wants them.
+  std::vector<int> from(works, -1);
+  std::vector<int> to(works, -1);
+  std::vector<int> type(works, 0);
   std::vector<int> early(nodes), late(nodes), eventTime(nodes), firstOut(nodes);
   std::vector<int> outDegree(nodes, 0), inDegree(nodes, 0), milestoneBound(nodes, 0);
   std::vector<char> critical(nodes, 0);
   for (size_t k = 0; k < nodes; ++k) {
-    const CPertDot* dot = dots[k];
+    const CPertDot* dot = doc.dots[k];
     early[k] = dot->early_time;
     late[k] = dot->late_time;
     eventTime[k] = dot->event_time;
@@ -123,65 +82,26 @@ void CPertDoc::ComputeSchedulePass() {
     critical[k] = static_cast<char>(dot->critical);
   }
 
-  auto finishFrom = [&](const PassWork& w, int start, int length) {
-    return w.calendar ? CalendarFinish(start, length) : Sat(static_cast<std::int64_t>(start) + length);
-  };
-  auto startBefore = [&](const PassWork& w, int finish, int length) {
-    return w.calendar ? CalendarStart(finish, length) : Sat(static_cast<std::int64_t>(finish) - length);
-  };
-  // The start of a work bounded by its requested start, its actual start and the status dates.
-  auto boundedStart = [&](const PassWork& w, int start) {
-    start = std::max(start, w.ask_start);
-    if (w.real_start != -1 && (forecast || w.status != 0)) start = w.real_start;
-    if (w.status == 0) start = std::max(start, previousStatusDate);
-    if (forecast && w.leave < 0) start = std::max(start, statusDate);
-    return start;
-  };
-  auto isVirtualOrHung = [](const PassWork& w) { return w.type == 1 || w.type == 5; };
-
-  // Step 1: degrees and the works at each node. A work takes part when both its nodes are in
-  // the node list (a damaged file may say otherwise).
+  // Steps 1 and 2, the parts that need no degrees: kinds, pass durations, the cleared fields of
+  // virtual, hung and milestone works, and the copies.
   for (size_t i = 1; i < works; ++i) {
-    CPertJob* w = tasks[i];
+    CPertJob* w = doc.tasks[i];
     if (!w) continue;
     w->is_keywork = 0;
-    if (w->pert_predot < 0 || w->pert_predot >= nodeCount || w->pert_postdot < 0 || w->pert_postdot >= nodeCount)
-      continue;
-    fromNode[i] = w->pert_predot;
-    toNode[i] = w->pert_postdot;
-    ++outDegree[static_cast<size_t>(w->pert_predot)];
-    ++inDegree[static_cast<size_t>(w->pert_postdot)];
-  }
-  network::NodeWorkLists incoming;
-  network::NodeWorkLists outgoing;
-  incoming.Build(toNode, fromNode, nodeCount, 2, nodeCount - 1);
-  outgoing.Build(fromNode, toNode, nodeCount, 1, nodeCount - 1);
-
-  // Step 2: pass durations and work kinds; then the values the passes read are copied.
-  for (size_t i = 1; i < works; ++i) {
-    CPertJob* w = tasks[i];
-    if (!w) continue;
+    if (w->pert_predot >= 0 && w->pert_predot < nodeCount && w->pert_postdot >= 0 && w->pert_postdot < nodeCount) {
+      from[i] = w->pert_predot;
+      to[i] = w->pert_postdot;
+      ++outDegree[static_cast<size_t>(w->pert_predot)];
+      ++inDegree[static_cast<size_t>(w->pert_postdot)];
+    }
     if (w->duration < 0) w->duration = 0;
     int d = w->duration;
     // A running work lasts from its actual start to the status date plus what remains; without
     // an actual start there is nothing to count from, and the plain duration stands.
     if (forecast && w->leave_time > 0 && w->real_start_time != -1)
-      d = Sat(static_cast<std::int64_t>(WorkingMinutes(w->real_start_time, statusDate, w->is_valid_vaction != 0)) +
+      d = Sat(static_cast<std::int64_t>(doc.WorkingMinutes(w->real_start_time, statusDate, w->is_valid_vaction != 0)) +
               w->leave_time);
-    const int from = fromNode[i];
-    const int to = toNode[i];
     switch (w->job_type) {
-      case 4:
-        if (from >= 0) {
-          const size_t s = static_cast<size_t>(from);
-          const size_t e = static_cast<size_t>(to);
-          if ((outDegree[e] == 0 && inDegree[e] == 1) || (inDegree[s] == 0 && outDegree[s] == 1)) {
-            w->job_type = 0;
-            break;
-          }
-        }
-        d = 0;
-        break;
       case 1:
         w->duration = 0;
         d = 0;
@@ -198,8 +118,6 @@ void CPertDoc::ComputeSchedulePass() {
         w->duration = 0;
         d = 0;
         w->is_valid_vaction = 0;
-        if (from >= 0 && outDegree[static_cast<size_t>(to)] == 0 && inDegree[static_cast<size_t>(from)] != 0)
-          milestoneBound[static_cast<size_t>(from)] = w->ask_stop_time;
         break;
       case 5:
         w->is_valid_vaction = 0;
@@ -211,14 +129,13 @@ void CPertDoc::ComputeSchedulePass() {
       default:
         break;
     }
+    type[i] = w->job_type;
     PassWork& p = pw[i];
-    p.from = from;
-    p.to = to;
-    p.type = w->job_type;
     p.status = w->job_status;
     p.real_start = w->real_start_time;
     p.real_stop = w->real_stop_time;
     p.ask_start = w->ask_start_time;
+    p.ask_stop = w->ask_stop_time;
     p.plan_start = w->plan_start_time;
     p.leave = w->leave_time;
     p.length = d;
@@ -227,16 +144,55 @@ void CPertDoc::ComputeSchedulePass() {
     p.finish = w->compute_stop_time;
   }
 
+  // Step 2, the parts that need the degrees: an assistant work at a free end becomes an
+  // ordinary work for good (written back below), any other lasts no time; a milestone that
+  // closes the network bounds the late time of its start node.
+  for (size_t i = 1; i < works; ++i) {
+    if (type[i] == 4) {
+      const int s = from[i];
+      const int e = to[i];
+      if (s >= 0 && ((outDegree[static_cast<size_t>(e)] == 0 && inDegree[static_cast<size_t>(e)] == 1) ||
+                     (inDegree[static_cast<size_t>(s)] == 0 && outDegree[static_cast<size_t>(s)] == 1)))
+        type[i] = 0;
+      else
+        pw[i].length = 0;
+    } else if (type[i] == 3 && from[i] >= 0 && outDegree[static_cast<size_t>(to[i])] == 0 &&
+               inDegree[static_cast<size_t>(from[i])] != 0) {
+      milestoneBound[static_cast<size_t>(from[i])] = pw[i].ask_stop;
+    }
+  }
+
+  network::NodeWorkLists incoming;
+  network::NodeWorkLists outgoing;
+  incoming.Build(to, from, nodeCount, 2, nodeCount - 1);
+  outgoing.Build(from, to, nodeCount, 1, nodeCount - 1);
+
+  auto finishFrom = [&doc](const PassWork& w, int start, int length) {
+    return w.calendar ? doc.CalendarFinish(start, length) : Sat(static_cast<std::int64_t>(start) + length);
+  };
+  auto startBefore = [&doc](const PassWork& w, int finish, int length) {
+    return w.calendar ? doc.CalendarStart(finish, length) : Sat(static_cast<std::int64_t>(finish) - length);
+  };
+  // The start of a work bounded by its requested start, its actual start and the status dates.
+  auto boundedStart = [&](const PassWork& w, int start) {
+    start = std::max(start, w.ask_start);
+    if (w.real_start != -1 && (forecast || w.status != 0)) start = w.real_start;
+    if (w.status == 0) start = std::max(start, previousStatusDate);
+    if (forecast && w.leave < 0) start = std::max(start, statusDate);
+    return start;
+  };
+  auto isVirtualOrHung = [&type](int i) { return type[static_cast<size_t>(i)] == 1 || type[static_cast<size_t>(i)] == 5; };
+
   // Step 3: forward pass, early event times.
   early[1] = 0;
   for (int k = 2; k < nodeCount; ++k) {
     int best = 0;
     for (const int* it = incoming.begin(k); it != incoming.end(k); ++it) {
       const PassWork& w = pw[static_cast<size_t>(*it)];
-      int start = early[static_cast<size_t>(w.from)];
+      int start = early[static_cast<size_t>(from[static_cast<size_t>(*it)])];
       int finish = 0;
       bool finished = false;
-      if (!isVirtualOrHung(w)) {
+      if (!isVirtualOrHung(*it)) {
         start = boundedStart(w, start);
         if (w.real_stop != -1 && (forecast || w.status == 1)) {
           finish = w.real_stop;
@@ -250,7 +206,7 @@ void CPertDoc::ComputeSchedulePass() {
   }
   int total = 0;
   for (size_t k = 1; k < nodes; ++k) total = std::max(total, early[k]);
-  total_time = total;
+  doc.total_time = total;
 
   // Step 4: backward pass, late event times.
   late[nodes - 1] = total;
@@ -258,11 +214,11 @@ void CPertDoc::ComputeSchedulePass() {
     const size_t at = static_cast<size_t>(k);
     int best = total;
     for (const int* it = outgoing.begin(k); it != outgoing.end(k); ++it) {
-      const PassWork& w = pw[static_cast<size_t>(*it)];
+      const size_t i = static_cast<size_t>(*it);
+      const PassWork& w = pw[i];
       const bool startsAtActual =
-          (w.type == 0 || w.type == 4 || w.type == 3) && w.real_start != -1 && (forecast || w.status != 0);
-      const int latestStart =
-          startsAtActual ? w.real_start : startBefore(w, late[static_cast<size_t>(w.to)], w.length);
+          (type[i] == 0 || type[i] == 4 || type[i] == 3) && w.real_start != -1 && (forecast || w.status != 0);
+      const int latestStart = startsAtActual ? w.real_start : startBefore(w, late[static_cast<size_t>(to[i])], w.length);
       best = std::min(best, latestStart);
     }
     best = std::max(best, early[at]);
@@ -277,11 +233,11 @@ void CPertDoc::ComputeSchedulePass() {
     int best = 0;
     for (const int* it = incoming.begin(k); it != incoming.end(k); ++it) {
       PassWork& w = pw[static_cast<size_t>(*it)];
-      const int startEvent = eventTime[static_cast<size_t>(w.from)];
+      const int startEvent = eventTime[static_cast<size_t>(from[static_cast<size_t>(*it)])];
       int start = startEvent;
       int finish = 0;
       bool finished = false;
-      if (!isVirtualOrHung(w)) {
+      if (!isVirtualOrHung(*it)) {
         start = boundedStart(w, start);
         if (w.status == 0 && (!forecast || w.real_start == -1) && start < w.plan_start) {
           // The work starts at its planned start; when that runs past the late time of its end
@@ -303,7 +259,7 @@ void CPertDoc::ComputeSchedulePass() {
       }
       if (!finished) {
         if (documentCalendar) {
-          if (w.calendar) w.length = Sat(static_cast<std::int64_t>(CalendarFinish(start, w.length)) - start);
+          if (w.calendar) w.length = Sat(static_cast<std::int64_t>(doc.CalendarFinish(start, w.length)) - start);
           w.time1 = w.length;
           w.time1_set = true;
         }
@@ -335,10 +291,9 @@ void CPertDoc::ComputeSchedulePass() {
 
   // Step 8: critical works, those that finish exactly at a critical node's late time.
   for (size_t i = 1; i < works; ++i) {
-    PassWork& w = pw[i];
-    if (w.from < 0 || w.type == 3 || w.status == 1) continue;
-    const size_t end = static_cast<size_t>(w.to);
-    if (critical[end] && w.finish == late[end]) w.critical = true;
+    if (from[i] < 0 || type[i] == 3 || pw[i].status == 1) continue;
+    const size_t end = static_cast<size_t>(to[i]);
+    if (critical[end] && pw[i].finish == late[end]) pw[i].critical = true;
   }
 
   // Step 9: a node that only starts works lies at the earliest of their starts.
@@ -351,28 +306,19 @@ void CPertDoc::ComputeSchedulePass() {
     eventTime[at] = std::max(first, 0);
   }
 
-  // Step 10: finished works release their start node; assistant works fill up to their end
-  // node. The results go back into the works.
+  // Step 10: finished works release their start node; an assistant work fills the time up to
+  // its end node (its duration follows in the write-back).
   for (size_t i = 1; i < works; ++i) {
-    const PassWork& w = pw[i];
-    if (w.from >= 0 && (w.status == 1 || (forecast && w.leave == 0))) critical[static_cast<size_t>(w.from)] = 0;
+    if (from[i] < 0) continue;
+    if (pw[i].status == 1 || (forecast && pw[i].leave == 0)) critical[static_cast<size_t>(from[i])] = 0;
+    if (type[i] == 4) pw[i].finish = eventTime[static_cast<size_t>(to[i])];
   }
-  for (size_t i = 1; i < works; ++i) {
-    CPertJob* work = tasks[i];
-    if (!work) continue;
-    const PassWork& w = pw[i];
-    work->compute_start_time = w.start;
-    work->compute_stop_time = w.finish;
-    if (w.critical) work->is_keywork = 1;
-    if (w.time1_set) work->time1 = w.time1;
-    if (w.from >= 0 && w.type == 4) {
-      const int end = eventTime[static_cast<size_t>(w.to)];
-      work->compute_stop_time = end;
-      work->duration = WorkingMinutes(w.start, end, work->is_valid_vaction != 0);
-    }
-  }
+
+  // Step 11: the numbering by time, then everything goes back into the nodes and works; the
+  // node objects move to their new numbers.
+  const std::vector<int> newNumber = network::NumbersByTime(eventTime, outDegree, inDegree, from, to, type);
   for (size_t k = 0; k < nodes; ++k) {
-    CPertDot* dot = dots[k];
+    CPertDot* dot = doc.dots[k];
     dot->early_time = early[k];
     dot->late_time = late[k];
     dot->event_time = eventTime[k];
@@ -381,11 +327,76 @@ void CPertDoc::ComputeSchedulePass() {
     dot->out_degree = outDegree[k];
     dot->in_degree = inDegree[k];
   }
+  std::vector<CPertDot*> reordered(nodes);
+  for (size_t k = 0; k < nodes; ++k) reordered[static_cast<size_t>(newNumber[k])] = doc.dots[k];
+  doc.dots.swap(reordered);
 
-  // Step 11.
-  network::RenumberByTime(*this, eventTime, outDegree, inDegree);
-  if (total_time == 0) total_time = 30;
+  if (doc.total_time == 0) doc.total_time = 30;
+  if (copyForecast) doc.estimate_duration = doc.total_time;
+  for (size_t i = 1; i < works; ++i) {
+    CPertJob* work = doc.tasks[i];
+    if (!work) continue;
+    const PassWork& w = pw[i];
+    work->job_type = type[i];
+    work->compute_start_time = w.start;
+    work->compute_stop_time = w.finish;
+    if (w.critical) work->is_keywork = 1;
+    if (w.time1_set) work->time1 = w.time1;
+    if (from[i] >= 0 && type[i] == 4) work->duration = doc.WorkingMinutes(w.start, w.finish, work->is_valid_vaction != 0);
+    if (work->pert_predot >= 0 && work->pert_predot < nodeCount)
+      work->pert_predot = newNumber[static_cast<size_t>(work->pert_predot)];
+    if (work->pert_postdot >= 0 && work->pert_postdot < nodeCount)
+      work->pert_postdot = newNumber[static_cast<size_t>(work->pert_postdot)];
+    if (copyForecast) {
+      work->estimate_start_time = work->compute_start_time;
+      work->estimate_stop_time = work->compute_stop_time;
+    }
+  }
 }
+
+}  // namespace
+
+void CPertDoc::ComputeSchedule() {
+  if (tasks.size() < 2 || dots.size() < 3) return;
+
+  // Both passes run; the one under the flag the document had on entry runs second, so the
+  // computed fields show that schedule, and the forecast fields always hold the forecast pass.
+  const std::uint8_t entryFlag = forecast_flag;
+  for (int pass = 0; pass < 2; ++pass) {
+    forecast_flag = pass == 0 ? (entryFlag != 0 ? 0 : 1) : (entryFlag != 0 ? 1 : 0);
+    RunSchedulePass(*this, forecast_flag == 1);
+  }
+  forecast_flag = entryFlag;
+
+  // The row pitch of the diagram form, and the x of the logic-network forms.
+  if (pert_prop) {
+    switch (pert_prop->pert_mode) {
+      case 0:
+      case 1:
+      case 7:
+        pert_prop->row_pitch = pert_prop->layer_height1;
+        break;
+      case 2:
+        pert_prop->row_pitch = pert_prop->layer_height1;
+        LayoutLogicX();
+        break;
+      case 3:
+      case 5:
+        pert_prop->row_pitch = pert_prop->layer_height2;
+        LayoutLogicX();
+        break;
+      case 4:
+        pert_prop->row_pitch = pert_prop->layer_height2;
+        LayoutSingleCodeX();
+        break;
+      default:
+        break;
+    }
+  }
+  ShowStatusCounts();
+}
+
+void CPertDoc::ComputeSchedulePass() { RunSchedulePass(*this, false); }
 
 void CPertDoc::SetEarlyResourceTimes() {
   const bool documentCalendar = is_vcation != 0 && vcationin_valid == 0;

@@ -13,6 +13,8 @@
 
 #include "model/DateUtil.h"
 #include "model/PertDoc.h"
+#include "model/PertProp.h"
+#include "model/PertWork.h"
 
 namespace {
 
@@ -170,4 +172,14 @@ int CPertDoc::CalendarStart(int finish, int duration) const {
       [&](std::int64_t days) -> std::int64_t { return rest_c - r[BoundDay(a - days)]; }, rest_c - r[kLastDay],
       rest_c - r[0]);
   return Saturate(static_cast<std::int64_t>(finish) - duration - kDayMinutes * k);
+}
+
+QString CPertDoc::FormatTimeText(CPertWork& work, int time, bool finish) const {
+  const int style = pert_prop ? pert_prop->times_style : 0;
+  const QString date = MinutesToDateText(time, gczero_time, finish);
+  if (style == 0) return date;
+  QString days;
+  int unit = work.time_unit;
+  work.FormatDuration(time, days, unit);
+  return style == 1 ? date + QLatin1Char('/') + days : days;
 }

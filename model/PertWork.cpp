@@ -69,7 +69,7 @@ void CPertWork::SetRect(const RECT& rect, IDocView* view) {
   UpdateViews();
 }
 
-void CPertWork::ExportRecord(WorkExportRecord& record) { record.Clear(); }
+void CPertWork::ExportRecord(WorkExportRecord& record) { FillExportRecord(record); }
 
 CPertDot* CPertWork::GetStartNode() const {
   if (!doc || pert_predot < 0 || pert_predot >= static_cast<int>(doc->dots.size())) return nullptr;

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Nodrix with its tests (AddressSanitizer and
-# UndefinedBehaviorSanitizer on) and runs every test.
+# UndefinedBehaviorSanitizer on) and runs every test. The benchmarks are built, so that they keep
+# compiling, but not run: run them from a Release build (see README).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNODRIX_SANITIZE=ON -DNODRIX_BUILD_TESTS=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNODRIX_SANITIZE=ON -DNODRIX_BUILD_TESTS=ON -DNODRIX_BUILD_BENCH=ON
 cmake --build "$build" --parallel
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1

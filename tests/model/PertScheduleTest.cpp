@@ -328,6 +328,7 @@ TEST_F(Schedule, NodeNumbersOutsideTheListAreLeftOut) {
   stray->pert_postdot = 99;
   CPertJob* negative = Add(1, 2, kDay);
   negative->pert_predot = -4;
+  CPertDot* strayStart = Node(2);
   delete doc.dots[3];
   doc.dots[3] = nullptr;  // a gap a damaged file can leave
   doc.RenumberNodesTopologically();
@@ -338,6 +339,7 @@ TEST_F(Schedule, NodeNumbersOutsideTheListAreLeftOut) {
   doc.SetLateResourceTimes();
   EXPECT_EQ(doc.total_time, 2 * kDay);
   EXPECT_EQ(stray->pert_postdot, 99);
+  EXPECT_EQ(doc.dots[static_cast<size_t>(stray->pert_predot)], strayStart);  // renumbered with its node
   EXPECT_EQ(negative->pert_predot, -4);
   EXPECT_NE(doc.dots[3], nullptr);
 }

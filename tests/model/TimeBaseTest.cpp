@@ -8,6 +8,8 @@
 
 #include "common/TestSupport.h"
 #include "model/PertDoc.h"
+#include "model/PertJob.h"
+#include "model/PertProp.h"
 
 using testsupport::LocalSeconds;
 
@@ -311,4 +313,20 @@ TEST_F(TimeBase, FastStepsMatchTheDayByDayRules) {
       ASSERT_EQ(doc.WorkingMinutes(si, si + di, true), RefWorking(doc, s, s + d, true)) << s << " " << d;
     }
   }
+}
+
+TEST(TimeText, FollowsTheTimesStyle) {
+  CPertDoc doc;
+  doc.gczero_time = testsupport::LocalSeconds(2020, 1, 1);
+  CPertJob work(&doc);
+  work.time_unit = 0;
+  const int t = 3 * 1440;  // the start of day 3
+  doc.pert_prop->times_style = 0;
+  EXPECT_EQ(doc.FormatTimeText(work, t, false), "2020-01-04");
+  EXPECT_EQ(doc.FormatTimeText(work, t, true), "2020-01-03");  // a finish at midnight
+  doc.pert_prop->times_style = 1;
+  EXPECT_EQ(doc.FormatTimeText(work, t, false), "2020-01-04/  3");
+  doc.pert_prop->times_style = 2;
+  EXPECT_EQ(doc.FormatTimeText(work, t, false), "  3");
+  EXPECT_EQ(doc.FormatTimeText(work, -1, false), "  0");
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "model/PertDoc.h"
+#include "storage/7zDocArchive.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -29,5 +30,7 @@ int main(int argc, char** argv) {
   const qsizetype q = args.indexOf(QStringLiteral("--quit-after"));
   if (q >= 0 && q + 1 < args.size()) QTimer::singleShot(args.at(q + 1).toInt(), &window, &QMainWindow::close);
 
-  return QApplication::exec();
+  const int rc = QApplication::exec();
+  C7zDocArchive::ReleaseForThread();  // the GUI thread's 7-Zip library instance
+  return rc;
 }

@@ -149,6 +149,7 @@ TEST(PertDocJson, PlanWrittenReadAndWrittenAgainGivesTheSameBytes) {
 
   EmptiedDoc copy;
   const QByteArray second = WriteAndRead(first, copy);
+  EXPECT_TRUE(SameText(second, first));
   EmptiedDoc again;
   const QByteArray third = WriteAndRead(second, again);
   EXPECT_TRUE(SameText(third, second));

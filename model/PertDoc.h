@@ -53,7 +53,6 @@ struct FrontLineRecord {
 
 // Interaction state that the edit tools, the views and the layout exchange through the document.
 struct DocInteraction {
-  POINT origin{};            // added to diagram coordinates to get page coordinates
   POINT press{};             // last press point, diagram coordinates
   int drag_phase = 0;
   RECT drag_rect{};
@@ -74,7 +73,7 @@ struct DocInteraction {
 
 // Geometry of the printed and displayed page, recomputed before every paint and print pass.
 struct PageGeometry {
-  POINT draw_origin{};
+  POINT draw_origin{};  // diagram origin: added to diagram coordinates to get page coordinates
   RECT title_rect{};
   RECT diagram_rect{};
   RECT legend_rect{};

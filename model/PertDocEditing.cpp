@@ -365,7 +365,7 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
         work->pert_row = YToRow(interaction.press.y, lower);
         work->pert_predot = first;
         work->pert_postdot = second;
-        const std::int64_t x = std::int64_t{work->position.left} - interaction.origin.x;
+        const std::int64_t x = std::int64_t{work->position.left} - page.draw_origin.x;
         int planned = 0;
         if (pert_prop->pert_mode == 0 || pert_prop->pert_mode == 1 || pert_prop->pert_mode == 7) {
           planned = Sat(std::int64_t{XToDay(Sat(x))} * 1440);
@@ -520,14 +520,21 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
   }
 
   NormalizeRows();
+  bool laidOut = false;
   if (mode != 7) {
     ComputeSchedule();
     Relayout();
+    laidOut = true;
   }
   const int index = FindWorkIndex(work);
-  if (index >= 1 && RowConflict(index)) InsertRowAt(index, lower);
+  if (index >= 1 && RowConflict(index)) {
+    InsertRowAt(index, lower);
+    laidOut = false;
+  }
   work->doc = this;
-  Relayout();
+  // A relayout of an unchanged model gives the same layout again; it only runs when the rows
+  // changed since the last one.
+  if (!laidOut) Relayout();
   SetModifiedAndUpdate();
   return true;
 }

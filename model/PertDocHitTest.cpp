@@ -152,7 +152,7 @@ void CPertDoc::HitTest(int x, int y, IDocView* view, int& part, int& index, int&
     return;
   }
   if (region == 2) {
-    const POINT& origin = interaction.origin;
+    const POINT& origin = page.draw_origin;
     for (int i = static_cast<int>(tasks.size()) - 1; i >= 1; --i) {
       const CPertJob* work = tasks[static_cast<size_t>(i)];
       if (!work) continue;
@@ -206,7 +206,7 @@ void CPertDoc::HitTestNode(POINT point, int& node, int& row, int& side) const {
   const bool graph = pert_prop->graph_draw != 0;
   const std::int64_t half = graph ? 7 : 3;
   const std::int64_t pitch = std::max(1, pert_prop->row_pitch);
-  const POINT& origin = interaction.origin;
+  const POINT& origin = page.draw_origin;
   for (int k = 1; k < static_cast<int>(dots.size()); ++k) {
     const CPertDot* dot = dots[static_cast<size_t>(k)];
     if (!dot) continue;

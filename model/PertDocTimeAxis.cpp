@@ -108,12 +108,12 @@ void CPertDoc::ClientXToDay(IDocView* view, int& day, int clientX, int clientY) 
   if (!pert_prop || !IsTimeScaledForm(pert_prop->pert_mode)) return;
   POINT point{clientX, clientY};
   if (view) view->ClientToDoc(point);
-  day = XToDay(Sat(static_cast<std::int64_t>(point.x) - interaction.origin.x));
+  day = XToDay(Sat(static_cast<std::int64_t>(point.x) - page.draw_origin.x));
 }
 
 int CPertDoc::YToRow(int y, int& lowerHalf) const {
   const std::int64_t p = pert_prop ? AtLeastOne(pert_prop->row_pitch) : 1;
-  const std::int64_t offset = static_cast<std::int64_t>(y) - interaction.origin.y;
+  const std::int64_t offset = static_cast<std::int64_t>(y) - page.draw_origin.y;
   const std::int64_t d = offset / p + 1;
   const std::int64_t row = (offset + p / 2) / p + 1;
   if (offset >= 0) {

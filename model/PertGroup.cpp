@@ -186,7 +186,7 @@ void CPertGroup::CalcRect() {
   }
   if (!doc || !doc->pert_prop) return;
   const std::int64_t pitch = doc->pert_prop->row_pitch;
-  const std::int64_t top = doc->interaction.origin.y + pitch * (std::int64_t{pert_row} - 1) - pitch / 2;
+  const std::int64_t top = doc->page.draw_origin.y + pitch * (std::int64_t{pert_row} - 1) - pitch / 2;
   position.top = Low32(top);
   position.bottom = Low32(top + pitch);
 }

@@ -281,6 +281,55 @@ TEST(Layout, LogicSpacingKeepsNodesApart) {
   EXPECT_EQ(b->rec_stop_time, 205);
 }
 
+TEST(Layout, FastLogicSpacingGivesTheLiteralPositions) {
+  std::mt19937 random(3);
+  for (int round = 0; round < 30; ++round) {
+    PlanDoc p;
+    p.doc.pert_prop->pert_mode = round % 2 ? 3 : 5;
+    const int chains = 3 + round % 6;
+    int next = 2;
+    for (int c = 0; c < chains; ++c) {
+      int from = 1;
+      const int length = 1 + static_cast<int>(random() % 6);
+      for (int s = 0; s < length; ++s) {
+        const int to = next++;
+        p.Add(from, to, static_cast<int>(random() % 3), 1 + static_cast<int>(random() % 3), random() % 7 == 0 ? 1 : 0);
+        from = to;
+      }
+    }
+    p.doc.RenumberNodesTopologically();
+    p.ComputeAndLayout();
+    // The spacing as stated: pair by pair in time order, shifting every node right of the pair.
+    const CPertDoc& doc = p.doc;
+    const int gap = doc.pert_prop->pert_mode == 5 ? 35 : 25;
+    const int nodes = static_cast<int>(doc.dots.size());
+    std::vector<std::int64_t> x(static_cast<size_t>(nodes), 0);
+    for (int k = 1; k < nodes; ++k) x[static_cast<size_t>(k)] = doc.dots[static_cast<size_t>(k)]->second_x;
+    std::vector<int> order;
+    for (int k = 1; k < nodes; ++k) order.push_back(k);
+    std::sort(order.begin(), order.end(), [&doc](int a, int b) {
+      const int ta = doc.dots[static_cast<size_t>(a)]->event_time, tb = doc.dots[static_cast<size_t>(b)]->event_time;
+      return ta != tb ? ta < tb : a < b;
+    });
+    std::int64_t end = doc.logic_width;
+    for (size_t i = 0; i < order.size(); ++i) {
+      for (size_t j = i + 1; j < order.size(); ++j) {
+        const size_t a = static_cast<size_t>(order[i]), b = static_cast<size_t>(order[j]);
+        const std::int64_t distance = std::abs(x[a] - x[b]);
+        if (distance > gap - 1) break;
+        if (doc.dots[a]->row_max < doc.dots[b]->row_min || doc.dots[b]->row_max < doc.dots[a]->row_min) continue;
+        const std::int64_t from = std::min(x[a], x[b]);
+        for (int k = 1; k < nodes; ++k)
+          if (x[static_cast<size_t>(k)] > from) x[static_cast<size_t>(k)] += gap - distance;
+        if (x[a] == x[b]) x[b > a ? b : a] += gap - distance;
+        end += gap - distance;
+      }
+    }
+    for (int k = 1; k < nodes; ++k) ASSERT_EQ(doc.dots[static_cast<size_t>(k)]->x, x[static_cast<size_t>(k)]) << "round " << round << " node " << k;
+    ASSERT_EQ(doc.diagram_end_x, end) << "round " << round;
+  }
+}
+
 TEST(Layout, SingleCodeFormVirtualLengths) {
   PlanDoc p;
   p.doc.pert_prop->pert_mode = 4;

@@ -285,6 +285,49 @@ TEST(NetworkEditing, DeletingGroupMembers) {
   EXPECT_EQ(p.doc.tasks[1], c);
 }
 
+TEST(NetworkEditing, RemoveDuplicateGroupsAfterLoad) {
+  PlanDoc p;
+  CPertJob* a = p.Add(1, 2, 1, 1);
+  CPertJob* v = p.Add(2, 3, 0, 1, 1);  // a virtual work that only continues a
+  CPertJob* b = p.Add(3, 4, 1, 1);
+  CPertJob* c = p.Add(4, 5, 1, 2);
+  // Two groups of one id; the later one keeps the works.
+  for (int copy = 0; copy < 2; ++copy) {
+    auto* group = new CPertGroup(&p.doc);
+    group->id = 5;
+    group->members = {b, c};
+    b->group = c->group = group;
+    p.doc.groups.push_back(group);
+  }
+  p.doc.RemoveDuplicateGroups();
+  // The remaining group is dissolved too: its members lie on two rows.
+  EXPECT_TRUE(p.doc.groups.empty());
+  EXPECT_EQ(b->group, nullptr);
+  // The virtual work went and its end node merged into its start node.
+  EXPECT_EQ(p.doc.FindWorkIndex(v), -1);
+  EXPECT_EQ(b->pert_predot, a->pert_postdot);
+  ExpectCompactNetwork(p.doc);
+}
+
+TEST(NetworkEditing, RemoveDuplicateGroupsKeepsAChainOnOneRow) {
+  PlanDoc p;
+  CPertJob* a = p.Add(1, 2, 1, 1);
+  CPertJob* b = p.Add(2, 3, 1, 1);
+  for (int copy = 0; copy < 2; ++copy) {
+    auto* group = new CPertGroup(&p.doc);
+    group->id = 3;
+    group->members = {a, b};
+    a->group = b->group = group;
+    p.doc.groups.push_back(group);
+  }
+  CPertGroup* later = p.doc.groups[1];
+  p.doc.RemoveDuplicateGroups();
+  ASSERT_EQ(p.doc.groups.size(), 1u);
+  EXPECT_EQ(p.doc.groups[0], later);
+  EXPECT_EQ(a->group, later);
+  EXPECT_EQ(b->group, later);
+}
+
 // ---- rows ----
 
 TEST(NetworkEditing, RowOperations) {
@@ -540,7 +583,7 @@ TEST_F(HandleHits, ShortWorkHandles) {
     EXPECT_EQ(r.top, 35);
     EXPECT_EQ(r.bottom, 45);
   }
-  p.doc.interaction.origin = POINT{100, 10};
+  p.doc.page.draw_origin = POINT{100, 10};
   struct Case {
     int x, y, part, kind;
   };

@@ -239,7 +239,7 @@ TEST_F(PertGroupTest, MovingAGroupMovesEveryMember) {
 
 TEST_F(PertGroupTest, RectangleSpansTheMembersOnTheGroupRow) {
   doc.pert_prop->row_pitch = 40;
-  doc.interaction.origin = POINT{0, 10};
+  doc.page.draw_origin = POINT{0, 10};
   CPertJob* a = Add(1, 0, 1, 2);
   CPertJob* b = Add(2, 0, 2, 3);
   a->position = RECT{30, 0, 50, 5};

@@ -67,7 +67,7 @@ TEST(TimeAxis, MulDivRoundsToNearest) {
 TEST(TimeAxis, YToRowHalves) {
   PlanDoc p;
   p.doc.pert_prop->row_pitch = 40;
-  p.doc.interaction.origin = POINT{0, 100};
+  p.doc.page.draw_origin = POINT{0, 100};
   struct Case {
     int y, row, lower;
   };

@@ -19,20 +19,7 @@ void CPertCount::CopyFrom(const CPertCount& other) {
 void CPertCount::CopyAsCount(const CPertSource& other) {
   if (&other == this) return;
   kind = other.kind;
-  name = other.name;
-  fname = other.fname;
-  code = other.code;
-  unit = other.unit;
-  plan_in = other.plan_in;
-  real_in = other.real_in;
-  plan_acc = other.plan_acc;
-  real_acc = other.real_acc;
-  price = other.price;
-  distribution = other.distribution;
-  use_count = other.use_count;
-  come_from = other.come_from;
-  above_max = other.above_max;
-  above_nom = other.above_nom;
+  CopyCommonValues(other);
 
   // New lists are built before the old ones go, so that copying from a line inside this one
   // stays valid. A sub-resource that is not a CPertCount gives its base values only.

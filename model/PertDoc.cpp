@@ -199,17 +199,8 @@ void CPertDoc::DeleteOwned() {
     delete *db;
     *db = nullptr;
   }
-  DeleteAllObjects(task_types);
-  DeleteAllObjects(tasks);
-  DeleteAllObjects(dots);
-  DeleteAllObjects(groups);
+  ClearLists();
   DeleteAllObjects(annotations);
-  DeleteAllObjects(src_graphs);
-  DeleteAllObjects(contacts);
-  DeleteAllObjects(charts);
-  DeleteAllObjects(legacy_list);
-  DeleteAllObjects(sources_kind);
-  DeleteAllObjects(refresh_time);
   DeleteAllObjects(group_shows);
   for (auto& buffer : curve_buffers) buffer.clear();
   bar_rows.clear();

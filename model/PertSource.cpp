@@ -12,24 +12,11 @@ CPertSource* CPertSource::Clone() const { return new CPertSource(doc); }
 void CPertSource::CopyFrom(const CPertSource& other) {
   if (&other == this) return;
   kind = other.kind;
-  name = other.name;
-  fname = other.fname;
-  code = other.code;
+  CopyCommonValues(other);
   plan = other.plan;
   real = other.real;
-  plan_in = other.plan_in;
-  real_in = other.real_in;
-  plan_acc = other.plan_acc;
-  real_acc = other.real_acc;
-  price = other.price;
-  unit = other.unit;
-  distribution = other.distribution;
-  use_count = other.use_count;
-  come_from = other.come_from;
   define_plan = other.define_plan;
   define_real = other.define_real;
-  above_max = other.above_max;
-  above_nom = other.above_nom;
 
   // The copies are made before the old list goes, so that copying from one of this line's own
   // sub-resources stays valid.
@@ -42,6 +29,23 @@ void CPertSource::CopyFrom(const CPertSource& other) {
   }
   std::swap(sub_srcs, copies);
   DeleteAllObjects(copies);
+}
+
+void CPertSource::CopyCommonValues(const CPertSource& other) {
+  name = other.name;
+  fname = other.fname;
+  code = other.code;
+  plan_in = other.plan_in;
+  real_in = other.real_in;
+  plan_acc = other.plan_acc;
+  real_acc = other.real_acc;
+  price = other.price;
+  unit = other.unit;
+  distribution = other.distribution;
+  use_count = other.use_count;
+  come_from = other.come_from;
+  above_max = other.above_max;
+  above_nom = other.above_nom;
 }
 
 CPertSource* CPertSource::FindSubResource(const QString& text) const {

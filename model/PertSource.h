@@ -44,6 +44,9 @@ class CPertSource : public CObject {
   // Copies every value except the document, "give" and the use count; the sub-resources are
   // replaced by new plain lines without a document, copied the same way.
   void CopyFrom(const CPertSource& other);
+  // The values every copy of a line takes: names, code, unit, price, the in/accumulated amounts,
+  // distribution, per-day flag, origin and the two limits (not the kind, plan or real amounts).
+  void CopyCommonValues(const CPertSource& other);
 
   // The first sub-resource whose code equals `text` exactly, or null.
   CPertSource* FindSubResource(const QString& text) const;

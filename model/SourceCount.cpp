@@ -48,22 +48,9 @@ CSourceCount::~CSourceCount() {
 void CSourceCount::CopyFrom(const CSourceCount& other) {
   if (&other == this) return;
   doc = other.doc;
-  name = other.name;
-  fname = other.fname;
-  code = other.code;
+  CopyCommonValues(other);
   plan = other.plan;
   real = other.real;
-  plan_in = other.plan_in;
-  real_in = other.real_in;
-  plan_acc = other.plan_acc;
-  real_acc = other.real_acc;
-  price = other.price;
-  unit = other.unit;
-  distribution = other.distribution;
-  use_count = other.use_count;
-  come_from = other.come_from;
-  above_max = other.above_max;
-  above_nom = other.above_nom;
   last_real = other.last_real;
   plan_done = other.plan_done;
   this_done = other.this_done;

@@ -5,17 +5,14 @@
 #include <vector>
 
 #include "common/TestSupport.h"
+#include "common/JsonTestSupport.h"
 #include "model/PenTable.h"
 #include "model/PertColorSet.h"
 #include "model/PertProp.h"
 
-namespace {
+using testsupport::Keys;
 
-std::vector<std::string> Keys(const JsonValue& object) {
-  std::vector<std::string> keys;
-  for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it) keys.emplace_back(it->name.GetString());
-  return keys;
-}
+namespace {
 
 // A set whose colour n is 0x10000 * (n + 1) + n, so that every slot is told apart.
 CPertColorSet DistinctSet(COLORREF base = 0) {

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "common/JsonTestSupport.h"
 #include "model/JsonConv.h"
 #include "model/JsonNumbers.h"
+
+using testsupport::Keys;
 
 namespace {
 
@@ -22,12 +25,6 @@ std::string ToText(const JsonValue& value) {
 void Parse(JsonDocument& doc, const std::string& text) {
   doc.Parse(text.c_str(), text.size());
   ASSERT_FALSE(doc.HasParseError()) << text;
-}
-
-std::vector<std::string> Keys(const JsonValue& object) {
-  std::vector<std::string> keys;
-  for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it) keys.emplace_back(it->name.GetString());
-  return keys;
 }
 
 }  // namespace

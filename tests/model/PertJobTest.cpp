@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/TestSupport.h"
+#include "common/JsonTestSupport.h"
 #include "model/DefaultFont.h"
 #include "model/Json.h"
 #include "model/PertDoc.h"
@@ -16,25 +17,12 @@
 
 using testsupport::LocalSeconds;
 
+using testsupport::Keys;
+using testsupport::ThroughText;
+
 namespace {
 
 constexpr int kDay = 1440;
-
-std::vector<std::string> Keys(const JsonValue& object) {
-  std::vector<std::string> keys;
-  for (const auto& m : object.GetObject()) keys.emplace_back(m.name.GetString(), m.name.GetStringLength());
-  return keys;
-}
-
-JsonDocument ThroughText(const JsonValue& value) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  EXPECT_TRUE(value.Accept(writer));
-  JsonDocument parsed;
-  parsed.Parse(buffer.GetString(), buffer.GetSize());
-  EXPECT_FALSE(parsed.HasParseError());
-  return parsed;
-}
 
 std::vector<int> Ints(const JsonValue& array) {
   std::vector<int> values;

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "common/JsonTestSupport.h"
 #include "model/Folders.h"
 #include "model/JsonConv.h"
 #include "model/PertProp.h"
+
+using testsupport::Keys;
 
 namespace {
 
@@ -28,12 +31,6 @@ void Parse(JsonDocument& doc, const std::string& text) {
 void Write(const CPertProp& prop, JsonDocument& doc) {
   doc.SetObject();
   prop.WriteJson(doc, doc.GetAllocator());
-}
-
-std::vector<std::string> Keys(const JsonValue& object) {
-  std::vector<std::string> keys;
-  for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it) keys.emplace_back(it->name.GetString());
-  return keys;
 }
 
 CPertProp ReadFrom(const std::string& text) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/JsonTestSupport.h"
 #include "model/PertChart.h"
 #include "model/PertContact.h"
 #include "model/PertCount.h"
@@ -16,6 +17,8 @@
 #include "model/PertWork.h"
 #include "model/SourceCount.h"
 #include "model/SrcKinds.h"
+
+using testsupport::Keys;
 
 namespace {
 
@@ -38,12 +41,6 @@ void SaveAndParse(Line& line, JsonDocument& in) {
   const std::string text = ToText(object);
   in.Parse(text.c_str(), text.size());
   ASSERT_FALSE(in.HasParseError()) << text;
-}
-
-std::vector<std::string> Keys(const JsonValue& object) {
-  std::vector<std::string> keys;
-  for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it) keys.emplace_back(it->name.GetString());
-  return keys;
 }
 
 // A line with a distinct value in every field.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/TestSupport.h"
+#include "common/JsonTestSupport.h"
 #include "model/Json.h"
 #include "model/PertCell.h"
 #include "model/PertDoc.h"
@@ -13,6 +14,9 @@
 #include "model/PertProp.h"
 
 using testsupport::LocalSeconds;
+
+using testsupport::Keys;
+using testsupport::ThroughText;
 
 namespace {
 
@@ -39,23 +43,6 @@ const std::vector<std::string> kWorkKeys = {
 const std::vector<std::string> kProgressRecordKeys = {
     "data_source",       "status",        "real_start_time", "real_stop_time", "predict_start_time",
     "predict_stop_time", "feedback_time", "channel",         "details"};
-
-std::vector<std::string> Keys(const JsonValue& object) {
-  std::vector<std::string> keys;
-  for (const auto& m : object.GetObject()) keys.emplace_back(m.name.GetString(), m.name.GetStringLength());
-  return keys;
-}
-
-// Writes a value as text and parses it again, as a saved and reopened file would.
-JsonDocument ThroughText(const JsonValue& value) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  EXPECT_TRUE(value.Accept(writer));
-  JsonDocument parsed;
-  parsed.Parse(buffer.GetString(), buffer.GetSize());
-  EXPECT_FALSE(parsed.HasParseError());
-  return parsed;
-}
 
 JsonDocument Parse(const char* text) {
   JsonDocument parsed;

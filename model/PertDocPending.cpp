@@ -1,6 +1,7 @@
-// Steps of the document whose real bodies come with the schedule, the layout, the storage and
-// the settings subsystems. Until those land each does the least that keeps a document usable:
-// nothing is computed, nothing is read or written, and the file roads answer failure.
+// Steps of the document whose real bodies come with the settings file, the standard databases,
+// the interchange files, the Gantt table, the cloud endpoints, the resource curves and the legacy
+// reader. Until those land each does the least that keeps a document usable: nothing is read or
+// changed, and the legacy road answers failure.
 #include <QJsonDocument>
 #include <QJsonObject>
 

@@ -266,8 +266,8 @@ void CPertDoc::ResolveRowOverlaps() {
   for (size_t k = 1; k < task_types.size(); ++k) {
     CPertJobType* divider = task_types[k];
     if (!divider || !divider->is_addsplid) continue;
-    const bool shared = std::any_of(tasks.begin() + 1, tasks.end(),
-                                    [divider](const CPertJob* w) { return w && w->pert_row == divider->pert_row; });
+    bool shared = false;
+    for (size_t i = 1; i < tasks.size() && !shared; ++i) shared = tasks[i] && tasks[i]->pert_row == divider->pert_row;
     if (shared) {
       InsertRow(divider->pert_row);
       ++divider->pert_row;

@@ -6,9 +6,11 @@
 #include <limits>
 
 #include "model/DateUtil.h"
+#include "model/DrawPrimitives.h"
 #include "model/NetworkLists.h"
 #include "model/PertDoc.h"
 #include "model/PertDot.h"
+#include "model/PertGroupShow.h"
 #include "model/PertJob.h"
 #include "model/PertJobType.h"
 #include "model/PertProp.h"
@@ -174,6 +176,15 @@ void CPertDoc::HitTest(int x, int y, IDocView* view, int& part, int& index, int&
           }
       }
       return;
+    }
+    // No work end or part under the point: the display groups.
+    for (size_t i = 0; i < group_shows.size(); ++i) {
+      if (group_shows[i] && group_shows[i]->HitTest(POINT{x, y})) {
+        kind = 3;
+        index = static_cast<int>(i);
+        part = 0;
+        return;
+      }
     }
   } else if (region == 5) {
     for (int i = static_cast<int>(task_types.size()) - 1; i >= 1; --i) {

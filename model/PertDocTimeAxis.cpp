@@ -171,7 +171,8 @@ int CPertDoc::GetMinScaleForNames() const {
   std::int64_t best = 0;
   for (size_t i = 1; i < tasks.size(); ++i) {
     const CPertJob* work = tasks[i];
-    if (!work || !network::IsNodeNumber(*this, work->pert_predot) || !network::IsNodeNumber(*this, work->pert_postdot))
+    if (!work || !network::IsNodeNumber(*this, work->pert_predot) || !network::IsNodeNumber(*this, work->pert_postdot) ||
+        !dots[static_cast<size_t>(work->pert_predot)] || !dots[static_cast<size_t>(work->pert_postdot)])
       continue;
     std::int64_t length = 0;
     if (pert_prop->language == 1)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/DrawPrimitives.h"
 #include "model/JsonConv.h"
 #include "model/JsonNumbers.h"
 #include "model/PertDoc.h"
@@ -63,6 +64,12 @@ void CPertGroupShow::AddWork(CPertWork* work) {
   if (!work || std::find(works.begin(), works.end(), work) != works.end()) return;
   works.push_back(work);
   work->group_show = this;
+}
+
+bool CPertGroupShow::HitTest(POINT point) const {
+  const bool inBox = position.left <= point.x && point.x < position.right && position.top <= point.y &&
+                     point.y < position.bottom;
+  return inBox && PointInPolygon(outline, point.x, point.y);
 }
 
 void CPertGroupShow::WriteJson(JsonValue& object, JsonAllocator& allocator) const {

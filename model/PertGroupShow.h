@@ -23,6 +23,10 @@ class CPertGroupShow : public CPertCell {
   // Appends a work (not a null one, nor one already here) and points it at this group.
   void AddWork(CPertWork* work);
 
+  // True when the point lies in the bounding box and inside the outline (even-odd rule); both
+  // are kept in page coordinates.
+  bool HitTest(POINT point) const;
+
   void WriteJson(JsonValue& object, JsonAllocator& allocator) const override;
   void ReadJson(const JsonValue& object) override;
 

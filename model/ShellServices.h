@@ -11,6 +11,12 @@ class IUserPrompt {
  public:
   virtual ~IUserPrompt() = default;
   virtual int MessageBox(const QString& text, unsigned type) = 0;
+  // A message box with a caption of its own instead of the program's name; a prompt that shows
+  // no captions answers it as MessageBox.
+  virtual int MessageBoxWithCaption(const QString& text, const QString& caption, unsigned type) {
+    static_cast<void>(caption);
+    return MessageBox(text, type);
+  }
   // Asks for a file name to save under; the empty text when the user cancels.
   virtual QString AskSaveFileName(const QString& suggested) = 0;
   virtual bool IsMainWindowVisible() const = 0;

@@ -4,6 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "model/DateUtil.h"
 #include "model/JsonConv.h"
@@ -37,6 +41,31 @@ constexpr KeptSection kKeptSections[] = {
     {"annotations", rapidjson::kArrayType},
 };
 
+// The kept sections are copied and written again by recursive walks of the JSON library; a
+// section nested far deeper than any plan's would exhaust the stack there, so it marks a
+// damaged file.
+constexpr int kMaxKeptDepth = 256;
+
+// True when arrays and objects nest more than `limit` levels inside `value` (counting `value`
+// itself); walked without recursion.
+bool NestsDeeperThan(const JsonValue& value, int limit) {
+  std::vector<std::pair<const JsonValue*, int>> pending{{&value, 1}};
+  while (!pending.empty()) {
+    const auto [v, depth] = pending.back();
+    pending.pop_back();
+    if (depth > limit) return true;
+    const auto push = [&pending, depth](const JsonValue& inner) {
+      if (inner.IsObject() || inner.IsArray()) pending.emplace_back(&inner, depth + 1);
+    };
+    if (v->IsObject()) {
+      for (const auto& m : v->GetObject()) push(m.value);
+    } else if (v->IsArray()) {
+      for (const JsonValue& e : v->GetArray()) push(e);
+    }
+  }
+  return false;
+}
+
 const JsonValue* Member(const JsonValue& object, const char* key) {
   if (!object.IsObject()) return nullptr;
   const auto it = object.FindMember(key);
@@ -48,11 +77,15 @@ const JsonValue* ArrayMember(const JsonValue& object, const char* key) {
   return v && v->IsArray() ? v : nullptr;
 }
 
+const JsonValue& EmptyObject() {
+  static const JsonValue empty(rapidjson::kObjectType);
+  return empty;
+}
+
 // A nested object for its reader: absent or not an object reads as an empty object.
 const JsonValue& ObjectOrEmpty(const JsonValue& object, const char* key) {
-  static const JsonValue empty(rapidjson::kObjectType);
   const JsonValue* v = Member(object, key);
-  return v && v->IsObject() ? *v : empty;
+  return v && v->IsObject() ? *v : EmptyObject();
 }
 
 std::int64_t JsonGetInt64(const JsonValue& object, const char* key) {
@@ -346,9 +379,11 @@ void CPertDoc::ReadJsonGlobal(const JsonValue& g) {
   const double paper = JsonGetDouble(g, "paper_size");
   paper_size = std::fabs(paper) < 2.0e9 ? static_cast<int>(paper) : 0;
   orientation = JsonGetInt32(g, "orientation");
-  if (const JsonValue* id = ArrayMember(g, "guid")) {
+  // An identifier of fewer than eleven numbers is damaged: the document keeps the one it was
+  // made with rather than a partly zero one that other damaged files would share.
+  if (const JsonValue* id = ArrayMember(g, "guid"); id && id->Size() >= 11) {
     const auto part = [id](rapidjson::SizeType i) -> std::uint32_t {
-      if (i >= id->Size() || !(*id)[i].IsNumber()) return 0;
+      if (!(*id)[i].IsNumber()) return 0;
       return static_cast<std::uint32_t>(JsonNumberToInt32((*id)[i]));
     };
     guid.Data1 = part(0);
@@ -359,7 +394,7 @@ void CPertDoc::ReadJsonGlobal(const JsonValue& g) {
 }
 
 bool CPertDoc::ReadJson(const JsonValue& root) {
-  if (!root.IsObject()) return false;
+  if (!root.IsObject()) Refuse("the document is not a JSON object");
 
   // 1. placeholders of empty lists
   if (tasks.empty()) {
@@ -372,7 +407,9 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
 
   // 2. dialect
   const JsonValue* storeType = Member(root, "store_type");
-  const bool native = storeType && storeType->IsString() && std::strcmp(storeType->GetString(), "nodrix") == 0;
+  // Compared with its length: a text with a zero byte after "nodrix" is another text.
+  const bool native = storeType && storeType->IsString() && storeType->GetStringLength() == 6 &&
+                      std::memcmp(storeType->GetString(), "nodrix", 6) == 0;
   const int nativeFlag = native ? 1 : 0;
 
   // 3. global values and the version gate
@@ -382,7 +419,8 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     std::array<std::int32_t, 4> parts{};
     if (ParseVersion(version, parts)) {
       if (parts[2] == 2) {
-        AfxMessageBox(QString::fromUtf8("此工程由不兼容版本的软件生成，无法打开。"), MB_ICONWARNING);
+        ShellServices::Prompt().MessageBoxWithCaption(QString::fromUtf8("此工程由不兼容版本的软件生成，无法打开。"),
+                                                      QString::fromUtf8("警告"), MB_OK);
         return false;
       }
       if (parts[0] == 2 && parts[1] <= 4 && parts[2] < 998) last_current_time = gczero_time;
@@ -393,11 +431,16 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
   if (const JsonValue* rows = ArrayMember(root, "tasks"); rows && !rows->Empty()) {
     bool anyOwnHistory = false;
     const JsonValue& row0 = (*rows)[0];
-    project_info->logic_cname = JsonGetString(row0, "name");
+    // The project row carries the project name; the chart title takes the same text.
+    tasks[0]->name = JsonGetString(row0, "name");
+    project_info->logic_cname = tasks[0]->name;
     if (native) {
-      if (const JsonValue* old = ArrayMember(root, "progress_history")) {
-        for (const JsonValue& t : old->GetArray()) {
-          if (t.IsNumber()) progresses.push_back(FrontLineRecord{true, JsonNumberToInt32(t), QString()});
+      // The older plain list wins whenever it is present, even when it is not a list.
+      if (const JsonValue* old = Member(root, "progress_history")) {
+        if (old->IsArray()) {
+          for (const JsonValue& t : old->GetArray()) {
+            if (t.IsNumber()) progresses.push_back(FrontLineRecord{true, JsonNumberToInt32(t), QString()});
+          }
         }
       } else if (const JsonValue* list = ArrayMember(root, "progresses")) {
         for (const JsonValue& e : list->GetArray()) {
@@ -408,7 +451,12 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
       }
     } else {
       gczero_time = JsonGetInt64(row0, "start");
-      gcstop_time = gczero_time + JsonGetInt64(row0, "duration");
+      // Saturated: a hostile start and duration must not overflow.
+      std::int64_t stop = 0;
+      if (__builtin_add_overflow(static_cast<std::int64_t>(gczero_time), JsonGetInt64(row0, "duration"), &stop))
+        stop = JsonGetInt64(row0, "duration") < 0 ? std::numeric_limits<std::int64_t>::min()
+                                                   : std::numeric_limits<std::int64_t>::max();
+      gcstop_time = stop;
     }
     for (const JsonValue& entry : rows->GetArray()) {
       if (!entry.IsObject()) continue;
@@ -431,12 +479,12 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     for (const JsonValue& entry : list->GetArray()) {
       const std::int32_t id = JsonGetInt32(entry, "id");
       if (id < 1 || static_cast<size_t>(id) > limit) Refuse("a node number out of range");
-      auto* node = new CPertDot(this);
+      auto node = std::make_unique<CPertDot>(this);
       node->ReadJson(entry);
       const size_t index = static_cast<size_t>(id);
       if (index >= dots.size()) dots.resize(index + 1, nullptr);
       delete dots[index];
-      dots[index] = node;
+      dots[index] = node.release();
     }
     for (size_t i = 1; i < dots.size(); ++i)
       if (!dots[i]) dots[i] = new CPertDot(this);
@@ -462,16 +510,18 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
 
     kept_sections.SetObject();
     for (const KeptSection& k : kKeptSections) {
-      if (const JsonValue* v = Member(root, k.key); v && v->GetType() == k.empty)
-        kept_sections.AddMember(JsonValue(k.key, kept_sections.GetAllocator()),
-                                JsonValue(*v, kept_sections.GetAllocator()), kept_sections.GetAllocator());
+      const JsonValue* v = Member(root, k.key);
+      if (!v || v->GetType() != k.empty) continue;
+      if (NestsDeeperThan(*v, kMaxKeptDepth)) Refuse("a section nested too deeply");
+      kept_sections.AddMember(JsonValue(k.key, kept_sections.GetAllocator()),
+                              JsonValue(*v, kept_sections.GetAllocator()), kept_sections.GetAllocator());
     }
     if (const JsonValue* s = Member(root, "jobtype_setting"); s && s->IsObject()) job_type_setting.FromJson(*s);
     if (const JsonValue* list = ArrayMember(root, "task_types")) {
       for (const JsonValue& entry : list->GetArray()) {
         auto* divider = new CPertJobType(this);
-        divider->ReadJson(entry.IsObject() ? entry : JsonValue(rapidjson::kObjectType).Move());
         task_types.push_back(divider);
+        divider->ReadJson(entry.IsObject() ? entry : EmptyObject());
       }
     }
     if (const JsonValue* list = ArrayMember(root, "groups")) {
@@ -496,8 +546,8 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     if (const JsonValue* list = ArrayMember(root, "refresh_time")) {
       for (const JsonValue& entry : list->GetArray()) {
         auto* r = new CPertRefresh();
-        if (entry.IsObject()) r->ReadJson(entry);
         refresh_time.push_back(r);
+        if (entry.IsObject()) r->ReadJson(entry);
       }
     }
     for (CPertGroupShow* g : group_shows)
@@ -507,9 +557,9 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     if (const JsonValue* list = ArrayMember(root, "group_shows")) {
       for (const JsonValue& entry : list->GetArray()) {
         auto* show = new CPertGroupShow(this, std::vector<CPertWork*>{});
-        if (entry.IsObject()) show->ReadJson(entry);
         group_shows.push_back(show);
         ++group_show_counter;
+        if (entry.IsObject()) show->ReadJson(entry);
       }
     }
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <tuple>
 #include <set>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "common/TestSupport.h"
 #include "model/EditUtil.h"
 #include "model/PertGroup.h"
+#include "model/PertGroupShow.h"
 #include "model/PertJobType.h"
 
 using layouttest::kDay;
@@ -371,6 +373,152 @@ TEST(NetworkEditing, RowConflictSkipsTouchingNeighbours) {
   EXPECT_EQ(p.doc.RowConflict(p.doc.FindWorkIndex(c)), p.doc.FindWorkIndex(a));
 }
 
+// ---- moving a work to the row under the last press ----
+
+// A(1->2) on row 1, B(2->3) on row 2 and C(3->4) on row 3, two days each at 10 units a day;
+// with `parallel` also D from A's start node over A's days on row 4. Rows lie 40 apart from
+// y 0: row r's line at y = (r - 1) x 40.
+struct RowMoveCase {
+  const char* name;
+  bool parallel;
+  char mover;     // 'A' .. 'D', or 0 for a work that is not in the list
+  int y;          // last press y
+  int answer;     // -1: the index of A (the conflicting work)
+  int rows[4];    // rows of A, B, C, D afterwards
+};
+
+class RowMoves : public ::testing::TestWithParam<RowMoveCase> {};
+
+TEST_P(RowMoves, MoveWorkToRowAt) {
+  const RowMoveCase& c = GetParam();
+  PlanDoc p;
+  p.doc.pert_prop->denominator = 2448;
+  std::vector<CPertJob*> works{p.Add(1, 2, 2, 1), p.Add(2, 3, 2, 2), p.Add(3, 4, 2, 3)};
+  if (c.parallel) works.push_back(p.Add(1, 5, 2, 4));
+  p.ComputeAndLayout();
+  p.doc.pert_prop->row_pitch = 40;
+  p.doc.interaction.press = POINT{5, c.y};
+  CPertJob stray(&p.doc);
+  stray.pert_row = 2;
+  CPertJob* mover = c.mover ? works[static_cast<size_t>(c.mover - 'A')] : &stray;
+  const int expected = c.answer == -1 ? p.doc.FindWorkIndex(works[0]) : c.answer;
+  EXPECT_EQ(p.doc.MoveWorkToRowAt(mover), expected);
+  for (size_t i = 0; i < works.size(); ++i) EXPECT_EQ(works[i]->pert_row, c.rows[i]) << char('A' + i);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NetworkEditing, RowMoves,
+    ::testing::Values(
+        // Row 2 empties and goes: C moves up, B lands on the row after it.
+        RowMoveCase{"DownPastItsEmptiedRow", false, 'B', 120, 1, {1, 3, 2, 0}},
+        // From the last row further down, or from row 1 further up: no row is removed.
+        RowMoveCase{"BelowTheLastRow", false, 'C', 160, 1, {1, 2, 5, 0}},
+        RowMoveCase{"AboveTheFirstRow", false, 'A', -40, 1, {0, 2, 3, 0}},
+        RowMoveCase{"SameRow", false, 'B', 40, 0, {1, 2, 3, 0}},
+        // Onto the row of a work it only touches at a node: no conflict.
+        RowMoveCase{"OntoATouchingWork", false, 'B', 0, 1, {1, 1, 2, 0}},
+        RowMoveCase{"LastRowUp", false, 'C', 40, 1, {1, 2, 2, 0}},
+        // Onto A's row over A's days: on or below the line a row opens below A and D takes it;
+        // above the line D keeps row 1 and every other row moves down.
+        RowMoveCase{"OverlapLowerHalf", true, 'D', 0, -1, {1, 3, 4, 2}},
+        RowMoveCase{"OverlapUpperHalf", true, 'D', -10, -1, {2, 3, 4, 1}},
+        RowMoveCase{"NotInTheList", false, 0, 80, 0, {1, 2, 3, 0}}),
+    [](const ::testing::TestParamInfo<RowMoveCase>& info) { return std::string(info.param.name); });
+
+TEST(NetworkEditing, InsertRowAndCompact) {
+  struct Case {
+    int oldRow, newRow, open;
+    int a, b, c, shown, hidden;  // rows afterwards
+  };
+  // Before: A row 1, B row 3, C row 4 (row 2 empty), a shown region description on row 3 and a
+  // hidden one on row 2.
+  const Case cases[] = {
+      {2, 5, 1, 1, 2, 3, 2, 2},  // nothing at or below row 5; the empty row 2 goes
+      {2, 1, 1, 2, 3, 4, 3, 3},  // row 1 opens, the old row 2 is now row 3 and goes
+      {2, 3, 1, 1, 3, 4, 2, 2},  // works on row 3 move, the shown description on it does not
+      {1, 3, 0, 1, 3, 4, 3, 2},  // row 1 is in use: nothing changes
+      {2, 1, 0, 1, 3, 4, 3, 2},  // without opening, row 3 is examined instead of row 2
+  };
+  for (const Case& c : cases) {
+    PlanDoc p;
+    CPertJob* a = p.Add(1, 2, 1, 1);
+    CPertJob* b = p.Add(2, 3, 1, 3);
+    CPertJob* w = p.Add(3, 4, 1, 4);
+    auto* shown = new CPertJobType(&p.doc);
+    shown->pert_row = 3;
+    p.doc.task_types.push_back(shown);
+    auto* hidden = new CPertJobType(&p.doc);
+    hidden->pert_row = 2;
+    hidden->is_addsplid = 0;
+    p.doc.task_types.push_back(hidden);
+    p.doc.InsertRowAndCompact(c.oldRow, c.newRow, c.open);
+    SCOPED_TRACE(testing::Message() << c.oldRow << "," << c.newRow << "," << c.open);
+    EXPECT_EQ(a->pert_row, c.a);
+    EXPECT_EQ(b->pert_row, c.b);
+    EXPECT_EQ(w->pert_row, c.c);
+    EXPECT_EQ(shown->pert_row, c.shown);
+    EXPECT_EQ(hidden->pert_row, c.hidden);
+  }
+}
+
+// ---- resolving row overlaps ----
+
+TEST(NetworkEditing, ResolveRowOverlapsOpensRows) {
+  struct Work {
+    int from, to, row;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Work> works;  // in list order
+    std::vector<int> x;       // x of nodes 1, 2, ...
+    std::vector<int> rows;    // rows afterwards
+  };
+  const std::vector<Case> cases = {
+      // Nothing else at either node: the other work's rows decide; with nothing there either
+      // a row opens at the first work's row and the second moves down.
+      {"NeitherNodeUsedElsewhere", {{1, 2, 1}, {1, 3, 1}}, {0, 20, 30}, {1, 2}},
+      // A work above at the start node: the work itself moves to a new row below.
+      {"StartNodeUsedAbove", {{1, 2, 1}, {2, 3, 2}, {2, 4, 2}}, {0, 10, 30, 40}, {1, 3, 2}},
+      // A work below at the end node: the work keeps its row, the rest moves down.
+      {"EndNodeUsedBelow", {{1, 2, 1}, {1, 3, 1}, {2, 4, 2}}, {0, 20, 30, 40}, {1, 2, 3}},
+      // The work's nodes are its own; the conflicting work's start node is used above it.
+      {"ConflictingWorkDecidesBelow", {{4, 5, 2}, {2, 3, 2}, {1, 2, 1}}, {0, 10, 40, 0, 20}, {3, 2, 1}},
+      // ... and used below it (a fourth work far away keeps row 1 in use).
+      {"ConflictingWorkDecidesAbove", {{4, 5, 2}, {2, 3, 2}, {1, 2, 3}, {6, 7, 1}}, {0, 10, 40, 0, 20, 100, 120}, {2, 3, 4, 1}},
+      // Works that only touch at a node never conflict.
+      {"TouchingWorks", {{1, 2, 1}, {2, 3, 1}}, {0, 20, 40}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlanDoc p;
+    std::vector<CPertJob*> works;
+    for (const Work& w : c.works) works.push_back(p.Add(w.from, w.to, 1, w.row));
+    for (size_t k = 0; k < c.x.size(); ++k) p.Node(static_cast<int>(k) + 1)->x = c.x[k];
+    p.doc.ResolveRowOverlaps();
+    for (size_t i = 0; i < works.size(); ++i) EXPECT_EQ(works[i]->pert_row, c.rows[i]) << "work " << i;
+  }
+}
+
+TEST(NetworkEditing, ResolveRowOverlapsGivesAShownRegionDescriptionItsOwnRow) {
+  PlanDoc p;
+  CPertJob* a = p.Add(1, 2, 1, 1);
+  CPertJob* b = p.Add(2, 3, 1, 2);
+  auto* shown = new CPertJobType(&p.doc);
+  shown->pert_row = 2;
+  auto* hidden = new CPertJobType(&p.doc);
+  hidden->pert_row = 1;
+  hidden->is_addsplid = 0;
+  auto* later = new CPertJobType(&p.doc);
+  later->pert_row = 3;
+  for (CPertJobType* t : {shown, hidden, later}) p.doc.task_types.push_back(t);
+  p.doc.ResolveRowOverlaps();
+  EXPECT_EQ(a->pert_row, 1);
+  EXPECT_EQ(b->pert_row, 2);
+  EXPECT_EQ(shown->pert_row, 3);
+  EXPECT_EQ(later->pert_row, 4);
+  EXPECT_EQ(hidden->pert_row, 1);  // a hidden one shares rows freely
+}
+
 // A placeholder on row 5 over x 0..100 and blocking works on the given rows over the same x.
 class BlockRows : public ::testing::Test {
  protected:
@@ -486,6 +634,79 @@ TEST(NetworkEditing, SplitNodeNeedsRowsOnBothSides) {
   EXPECT_FALSE(p.doc.SplitNode(2, 0));
   EXPECT_FALSE(p.doc.SplitNode(0, 0));
   EXPECT_FALSE(p.doc.SplitNode(99, 0));
+}
+
+TEST(NetworkEditing, SplitNodeSeparatesTheRowsBySide) {
+  // Node 2 joins A (1->2) and B (2->3) on row 1 with C (1->2) and D (2->4) on row -1.
+  struct Case {
+    int side;
+    bool aEndsWhereBStarts, cEndsWhereBStarts, cEndsWhereDStarts, dStartsWhereBStarts;
+  };
+  const Case cases[] = {
+      {0, true, false, false, true},   // every start moves; ends on the node's side of 0 too
+      {1, true, true, false, false},   // every end moves; starts on the node's side of 0 too
+      {2, true, false, true, false},   // what lies on rows 0 and below moves
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.side);
+    PlanDoc p;
+    CPertJob* a = p.Add(1, 2, 1, 1);
+    CPertJob* cw = p.Add(1, 2, 2, -1);
+    CPertJob* b = p.Add(2, 3, 1, 1);
+    CPertJob* d = p.Add(2, 4, 1, -1);
+    p.doc.ComputeSchedule();
+    const int node = a->pert_postdot;
+    CPertDot* dot = p.Node(node);
+    const int time = dot->event_time;
+    EXPECT_EQ(time, 2 * kDay);
+    dot->row = 1;
+    dot->row_min = -1;
+    dot->row_max = 1;
+    const size_t nodes = p.doc.dots.size();
+    ASSERT_TRUE(p.doc.SplitNode(node, c.side));
+    EXPECT_EQ(p.doc.dots.size(), nodes + 1);
+    EXPECT_EQ(a->pert_postdot == b->pert_predot, c.aEndsWhereBStarts);
+    EXPECT_EQ(cw->pert_postdot == b->pert_predot, c.cEndsWhereBStarts);
+    EXPECT_EQ(cw->pert_postdot == d->pert_predot, c.cEndsWhereDStarts);
+    EXPECT_EQ(d->pert_predot == b->pert_predot, c.dStartsWhereBStarts);
+    // A half left without incoming works keeps the node's time as the planned start of the
+    // works leaving it.
+    EXPECT_EQ(d->plan_start_time, c.side == 1 ? time : -1);
+    EXPECT_TRUE(p.doc.IsModified());
+  }
+}
+
+TEST(NetworkEditing, MeasureSelectedChain) {
+  PlanDoc p;
+  CPertJob* a = p.Add(1, 2, 2, 1);
+  CPertJob* b = p.Add(2, 3, 5, 1);
+  CPertJob* c = p.Add(3, 4, 1, 1);
+  CPertJob* d = p.Add(2, 5, 3, 2);
+  p.doc.ComputeSchedule();
+  struct Case {
+    std::vector<CPertWork*> selected;
+    bool chain;
+    int longest, total, earliest;  // days; checked for a chain only
+  };
+  const std::vector<Case> cases = {
+      {{a, b, c}, true, 5, 8, 0},
+      {{c, a, b}, true, 5, 8, 0},   // in any order
+      {{b, c}, true, 5, 6, 2},
+      {{d}, true, 3, 3, 2},
+      {{a, b, d}, false, 0, 0, 0},  // two works leave node 2
+      {{a, c}, false, 0, 0, 0},     // two pieces
+      {{b, b}, false, 0, 0, 0},
+      {{}, false, 0, 0, 0},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& k = cases[i];
+    int longest = -1, total = -1, earliest = -2;
+    EXPECT_EQ(p.doc.MeasureSelectedChain(k.selected, longest, total, earliest), k.chain) << i;
+    if (!k.chain) continue;
+    EXPECT_EQ(longest, k.longest * kDay) << i;
+    EXPECT_EQ(total, k.total * kDay) << i;
+    EXPECT_EQ(earliest, k.earliest * kDay) << i;
+  }
 }
 
 TEST(NetworkEditing, EndNodeForSideAndFirstWorkStartingAt) {
@@ -616,6 +837,82 @@ TEST_F(HandleHits, BothEndsOfAVeryShortWorkHitByRow) {
   Hit(2, 40, part, index, kind);
   EXPECT_EQ(part, 5);
   EXPECT_EQ(index, p.doc.FindWorkIndex(work));
+}
+
+TEST(NetworkEditing, HitTestNode) {
+  PlanDoc p;
+  p.Add(1, 2, 1, 1);
+  p.doc.pert_prop->row_pitch = 40;
+  p.doc.page.draw_origin = POINT{10, 20};
+  p.Node(1)->x = 0;
+  p.Node(1)->row_min = p.Node(1)->row_max = 1;
+  // Node 2 at x 100 over rows 2 and 3: its box spans x 103 .. 117 with the node graph (107 .. 113
+  // without) and y 40 .. 120 (half a row beyond the lines of rows 2 and 3), origin included.
+  p.Node(2)->x = 100;
+  p.Node(2)->row_min = 2;
+  p.Node(2)->row_max = 3;
+  struct Case {
+    int graph, x, y, node, side;
+  };
+  const Case cases[] = {
+      {1, 110, 60, 2, 2},  {1, 103, 60, 2, 0},  {1, 107, 60, 2, 0},  {1, 108, 60, 2, 2},
+      {1, 113, 60, 2, 1},  {1, 117, 60, 2, 1},  {1, 118, 60, -1, 0}, {1, 102, 60, -1, 0},
+      {1, 110, 39, -1, 0}, {1, 110, 40, 2, 2},  {1, 110, 120, 2, 2}, {1, 110, 121, -1, 0},
+      {1, 12, 40, 1, 2},   // node 1 at x 10 over row 1 (y 0 .. 40)
+      {0, 107, 60, 2, 2},  {0, 113, 60, 2, 2},  {0, 106, 60, -1, 0}, {0, 114, 60, -1, 0},
+  };
+  p.doc.interaction.press = POINT{0, 60};  // the row comes from the press: row 2's lower half
+  for (const Case& c : cases) {
+    p.doc.pert_prop->graph_draw = c.graph;
+    int node = 99, row = 0, side = -1;
+    p.doc.HitTestNode(POINT{c.x, c.y}, node, row, side);
+    SCOPED_TRACE(testing::Message() << c.graph << ": " << c.x << "," << c.y);
+    EXPECT_EQ(node, c.node);
+    if (c.node < 0) continue;
+    EXPECT_EQ(side, c.side);
+    EXPECT_EQ(row, 3);
+  }
+  // A press above row 3's line gives row 3 itself; on row 2's line row 2 + 1.
+  for (auto [pressY, row] : {std::pair{90, 3}, std::pair{60, 3}, std::pair{50, 2}}) {
+    p.doc.interaction.press.y = pressY;
+    int node = 0, r = 0, side = 0;
+    p.doc.HitTestNode(POINT{110, 60}, node, r, side);
+    EXPECT_EQ(r, row) << pressY;
+  }
+}
+
+TEST_F(HandleHits, DisplayGroupsBehindTheWorks) {
+  Work(0, 40);
+  auto* elsewhere = new CPertGroupShow(&p.doc, QStringLiteral("A"));
+  elsewhere->position = RECT{500, 500, 600, 600};
+  elsewhere->outline = {{500, 500}, {600, 500}, {600, 600}, {500, 600}};
+  // A triangle over the lower left half of its bounding box.
+  auto* triangle = new CPertGroupShow(&p.doc, QStringLiteral("B"));
+  triangle->position = RECT{-50, 0, 150, 200};
+  triangle->outline = {{-50, 0}, {-50, 200}, {150, 200}};
+  // After the document's own display groups, which have no outline yet and hold no point.
+  const int first = static_cast<int>(p.doc.group_shows.size());
+  p.doc.group_shows.push_back(elsewhere);
+  p.doc.group_shows.push_back(triangle);
+  struct Case {
+    int x, y, kind, index;  // index: of the work, or of the display group after `first`
+  };
+  const Case cases[] = {
+      {20, 40, 1, 1},     // a work handle comes first
+      {-40, 100, 3, 1},   // inside the triangle
+      {100, 20, 0, 0},    // in the bounding box, outside the outline
+      {550, 550, 3, 0},
+      {200, 100, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int part = -1, index = -1, kind = -1;
+    Hit(c.x, c.y, part, index, kind);
+    EXPECT_EQ(kind, c.kind) << c.x << "," << c.y;
+    EXPECT_EQ(index, c.kind == 3 ? first + c.index : c.index) << c.x << "," << c.y;
+    if (c.kind == 3) {
+      EXPECT_EQ(part, 0);
+    }
+  }
 }
 
 // ---- status bar ----

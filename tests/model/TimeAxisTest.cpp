@@ -181,6 +181,14 @@ TEST(TimeAxisZoom, CompressIsBoundedByTheNames) {
   EXPECT_LT(p.doc.diagram_end_x, before);
   // value = 17 × 144,000 / max(30, 6 × 1 + 24) = 81,600.
   EXPECT_EQ(p.doc.GetMinScaleForNames(), 81600);
+  // A gap in the node list (a damaged file, before any relayout filled it) leaves that work out.
+  CPertJob* longer = p.Add(2, 3, 200, 1);
+  longer->name = QStringLiteral("B");
+  p.Node(3)->event_time = p.Node(2)->event_time + 200 * kDay;
+  EXPECT_EQ(p.doc.GetMinScaleForNames(), 163200);
+  delete p.doc.dots[3];
+  p.doc.dots[3] = nullptr;
+  EXPECT_EQ(p.doc.GetMinScaleForNames(), 81600);
 }
 
 TEST(TimeAxisZoom, CompressRefusedWhenNoNameFitsAnyScale) {

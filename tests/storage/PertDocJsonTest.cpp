@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <cstring>
+#include <vector>
 
 #include "common/TestSupport.h"
 #include "model/PertDoc.h"
@@ -110,6 +112,37 @@ struct EmptiedDoc : CPertDoc {
   EmptiedDoc() { ClearLists(); }
 };
 
+// Records the captions of the message boxes that carry their own.
+struct CaptionPrompt : ScriptedPrompt {
+  int MessageBoxWithCaption(const QString& text, const QString& caption, unsigned type) override {
+    captions << caption;
+    return ScriptedPrompt::MessageBox(text, type);
+  }
+  QStringList captions;
+};
+
+// Opens a text through the open road: true when it opened; otherwise the one message shown
+// must be the format message.
+bool OpenThroughTheOpenRoad(const QByteArray& text, bool& formatMessage) {
+  const QString path = testsupport::TestHome() + "/hostile/plan.ndx";
+  EXPECT_TRUE(testsupport::WriteFileBytes(path, text));
+  ScriptedPrompt prompt;
+  CPertDoc doc;
+  doc.ClearLists();
+  const bool opened = doc.OpenNativeDocument(path);
+  formatMessage = prompt.texts.size() == 1 && prompt.texts[0].startsWith(QString::fromUtf8("ndx文件格式有错！"));
+  if (opened) {
+    EXPECT_TRUE(prompt.texts.isEmpty());
+  }
+  return opened;
+}
+
+QByteArray Nested(const char* key, int depth, bool asArray) {
+  QByteArray t = QByteArray(R"({"store_type":"nodrix",")") + key + "\":" + (asArray ? "[" : "{\"a\":");
+  t += QByteArray(depth, '[') + QByteArray(depth, ']');
+  return t + (asArray ? "]}" : "}}");
+}
+
 }  // namespace
 
 TEST(PertDocJson, TopLevelKeysInWriterOrder) {
@@ -155,6 +188,7 @@ TEST(PertDocJson, PlanWrittenReadAndWrittenAgainGivesTheSameBytes) {
   EXPECT_TRUE(SameText(third, second));
 
   ASSERT_EQ(copy.tasks.size(), 6u);
+  EXPECT_EQ(copy.tasks[0]->name, QString::fromUtf8("办公楼"));  // the project row carries the name
   EXPECT_EQ(copy.tasks[3]->notes, QString::fromUtf8("备注 😀"));
   EXPECT_EQ(copy.groups.size(), 1u);
   EXPECT_EQ(copy.task_types.size(), 2u);
@@ -211,7 +245,7 @@ TEST(PertDocJson, VersionGate) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.version);
-    ScriptedPrompt prompt;
+    CaptionPrompt prompt;
     JsonDocument root(rapidjson::kObjectType);
     auto& a = root.GetAllocator();
     root.AddMember("store_type", "nodrix", a);
@@ -225,6 +259,8 @@ TEST(PertDocJson, VersionGate) {
     if (!c.opens) {
       ASSERT_EQ(prompt.texts.size(), 1);
       EXPECT_EQ(prompt.texts[0], QString::fromUtf8("此工程由不兼容版本的软件生成，无法打开。"));
+      EXPECT_EQ(prompt.captions, QStringList{QString::fromUtf8("警告")});
+      EXPECT_EQ(prompt.types, std::vector<unsigned>{MB_OK});
       continue;
     }
     EXPECT_EQ(doc.last_current_time, c.movesPrevious ? start : previous);
@@ -281,6 +317,12 @@ TEST(PertDocJson, StatusDateHistoryAndItsDisplayStyle) {
   ASSERT_TRUE(old.ReadJson(Parse(R"({"store_type":"nodrix","tasks":[{"id":0}],"progress_history":[5,9]})")));
   ASSERT_EQ(old.progresses.size(), 2u);
   EXPECT_EQ(old.progresses[1].time, 9);
+
+  // Present, the older key is the one read, even when it is not a list.
+  EmptiedDoc odd;
+  ASSERT_TRUE(odd.ReadJson(Parse(R"({"store_type":"nodrix","tasks":[{"id":0}],"progress_history":{},
+      "progresses":[{"is_display":true,"time":10,"notes":"a"}]})")));
+  EXPECT_TRUE(odd.progresses.empty());
 }
 
 TEST(PertDocJson, NodesArePlacedByTheirNumber) {
@@ -334,14 +376,42 @@ TEST(PertDocJson, ProtectedDocumentAsksForItsPassword) {
 TEST(PertDocJson, DocumentWithoutStoreTypeIsForeign) {
   CPertDoc doc;
   FillPlan(doc);
-  JsonDocument root = Parse(doc.WriteJson());
-  root.RemoveMember("store_type");
+  const QByteArray text = doc.WriteJson();
+  // Removed, in other letters, or with more after a zero character: all foreign.
+  const char* const storeTypes[] = {nullptr, "NODRIX", "nodrix\0x"};
+  for (const char* storeType : storeTypes) {
+    SCOPED_TRACE(storeType ? storeType : "(none)");
+    JsonDocument root = Parse(text);
+    root.RemoveMember("store_type");
+    if (storeType) root.AddMember("store_type", JsonValue(storeType, storeType[0] == 'n' ? 8 : 6), root.GetAllocator());
+    EmptiedDoc copy;
+    ASSERT_TRUE(copy.ReadJson(root));
+    // The native-only records are not read: the settings keep their defaults.
+    EXPECT_EQ(copy.pert_prop->time_save, CPertProp().time_save);
+    EXPECT_TRUE(copy.project_info->leader.isEmpty());
+    EXPECT_EQ(copy.tasks.size(), doc.tasks.size());
+  }
+}
+
+TEST(PertDocJson, GuidKeptExactlyAndOnlyWhenWhole) {
+  CPertDoc doc;
+  doc.guid.Data1 = 0xFEDCBA98;
+  doc.guid.Data2 = 0xFFFF;
+  doc.guid.Data4[7] = 0xFF;
+  const QByteArray text = doc.WriteJson();
   EmptiedDoc copy;
-  ASSERT_TRUE(copy.ReadJson(root));
-  // The native-only records are not read: the settings keep their defaults.
-  EXPECT_EQ(copy.pert_prop->time_save, CPertProp().time_save);
-  EXPECT_TRUE(copy.project_info->leader.isEmpty());
-  EXPECT_EQ(copy.tasks.size(), doc.tasks.size());
+  ASSERT_TRUE(copy.ReadJson(Parse(text)));
+  EXPECT_EQ(copy.guid, doc.guid);
+
+  // Fewer than eleven numbers: the document keeps its own identifier; more: the first eleven.
+  EmptiedDoc shortId;
+  const GUID own = shortId.guid;
+  ASSERT_TRUE(shortId.ReadJson(Parse(R"({"store_type":"nodrix","global":{"guid":[1,2,3]}})")));
+  EXPECT_EQ(shortId.guid, own);
+  EmptiedDoc longId;
+  ASSERT_TRUE(longId.ReadJson(Parse(R"({"store_type":"nodrix","global":{"guid":[1,2,3,4,5,6,7,8,9,10,11,12,13]}})")));
+  EXPECT_EQ(longId.guid.Data1, 1u);
+  EXPECT_EQ(longId.guid.Data4[7], 11);
 }
 
 // Damaged documents are refused with the format message; none may crash.
@@ -359,17 +429,29 @@ TEST(PertDocJson, HostileDocumentsAreRefused) {
           {"id":2,"pert_predot":2,"pert_postdot":3},{"id":3,"pert_predot":3,"pert_postdot":2}],
           "dots":[{"id":1},{"id":2},{"id":3}]})",
       R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":1}],"dots":[{"id":1}]})",
+      // a work whose nodes are of other types
+      R"({"store_type":"nodrix","tasks":[7,{"id":"x","pert_predot":"a","pert_postdot":null,"job_type":99}],
+          "global":{"gczero_time":1e300,"current_time":"x","guid":[1e40,-5,"x"],"paper_size":-1e200}})",
+      R"({"store_type":"nodrix","tasks":[[1],{"pert_predot":{},"pert_postdot":[]}],"dots":[[],{}]})",
+      // a text that parses but is no document
+      "[]", "5", "null", R"("nodrix")",
   };
   for (const char* text : refused) {
     SCOPED_TRACE(text);
-    const QString path = testsupport::TestHome() + "/hostile/plan.ndx";
-    ASSERT_TRUE(testsupport::WriteFileBytes(path, text));
-    ScriptedPrompt prompt;
-    CPertDoc doc;
-    doc.ClearLists();
-    EXPECT_FALSE(doc.OpenNativeDocument(path));
-    ASSERT_EQ(prompt.texts.size(), 1);
-    EXPECT_TRUE(prompt.texts[0].startsWith(QString::fromUtf8("ndx文件格式有错！")));
+    bool formatMessage = false;
+    EXPECT_FALSE(OpenThroughTheOpenRoad(text, formatMessage));
+    EXPECT_TRUE(formatMessage);
+  }
+
+  // Kept sections nested far deeper than any plan's are refused before they are copied; a
+  // moderately nested one is kept.
+  for (const char* key : {"pert_filter", "pert_script", "draw_time", "src_graphs", "annotations"}) {
+    SCOPED_TRACE(key);
+    const bool asArray = std::strcmp(key, "src_graphs") == 0 || std::strcmp(key, "annotations") == 0;
+    bool formatMessage = false;
+    EXPECT_FALSE(OpenThroughTheOpenRoad(Nested(key, 200000, asArray), formatMessage));
+    EXPECT_TRUE(formatMessage);
+    EXPECT_TRUE(OpenThroughTheOpenRoad(Nested(key, 100, asArray), formatMessage));
   }
 
   // Wrong types everywhere read as defaults or absent lists: the document opens.
@@ -377,23 +459,21 @@ TEST(PertDocJson, HostileDocumentsAreRefused) {
       R"({"store_type":"nodrix","tasks":"x","dots":{},"global":[],"pert_prop":7,"groups":{"a":1},
           "sources_kind":[1,"x",null],"group_shows":[3],"task_types":[[]],"refresh_time":[false],
           "info_base":"x","cur_date":[1],"progresses":[{"is_display":"yes","time":"t","notes":5}]})",
-      R"({"store_type":"nodrix","tasks":[7,{"id":"x","pert_predot":"a","pert_postdot":null,"job_type":99}],
-          "global":{"gczero_time":1e300,"current_time":"x","guid":[1e40,-5,"x"],"paper_size":-1e200}})",
+      R"({"store_type":"nodrix","tasks":{"0":{}},"progresses":{"a":1},"project_info":[1],"jobtype_setting":[],
+          "task_types":{"a":{}},"sources_kind":{"a":1},"refresh_time":{"a":1},"info_base":[],"cur_date":"x"})",
+      R"({"store_type":"nodrix","global":{"guid":{"a":1},"origin_ratio":[1,2],"current_time":[]},
+          "group_shows":[{"works":{"a":1},"pen":[1],"font":"x","name":5}],"groups":[[],5]})",
+      R"({"store_type":"nodrix","pert_prop":{"s_colorset":[1],"p_colorset":"x","color_setup":1},
+          "pert_filter":[],"pert_script":5,"draw_time":[],"src_graphs":{},"annotations":{}})",
+      R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":2}],
+          "dots":[{"id":1},{"id":2},{"id":1},{"id":2},{"id":1},{"id":2}],"group_shows":[{"works":[1,1,1,"1",{}]}]})",
       R"({"store_type":5,"tasks":[{"start":"x","duration":1e300}]})",
+      R"({"tasks":[{"start":9000000000000000000,"duration":9000000000000000000}]})",
   };
   for (const char* text : odd) {
     SCOPED_TRACE(text);
-    ScriptedPrompt prompt;
-    EmptiedDoc doc;
-    const JsonDocument root = Parse(text);
-    ASSERT_FALSE(root.HasParseError());
-    bool opened = false;
-    try {
-      opened = doc.ReadJson(root);
-    } catch (const std::exception&) {
-      opened = false;  // refused as damaged: acceptable, as long as nothing crashes
-    }
-    (void)opened;
+    bool formatMessage = false;
+    EXPECT_TRUE(OpenThroughTheOpenRoad(text, formatMessage));
   }
 }
 

@@ -96,7 +96,10 @@ bool AskPrintColors(CPertProp& prop, CPertColorSet& current, bool print_command)
 }
 
 int FontHeightForResolution(int height96, int dots_per_inch) {
-  return static_cast<int>(static_cast<double>(height96) * dots_per_inch / 96.0 - 0.5);
+  // The height comes from a file and the product can leave the int range: clamp before the
+  // conversion, which truncates towards zero.
+  const double height = static_cast<double>(height96) * dots_per_inch / 96.0 - 0.5;
+  return static_cast<int>(std::clamp(height, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 int FontHeightFromPointSize(int tenths_of_point) { return (tenths_of_point * 96 / 72 + 5) / -10; }

@@ -9,7 +9,6 @@
 // endlessly.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <numeric>
 #include <set>
 #include <tuple>
@@ -68,11 +67,13 @@ void RecountDegrees(CPertDoc& doc) {
 }
 
 // Takes `row` into a node's row extent, keeping the row of smaller distance to the target.
+// Rows come from the file and may lie anywhere, so the doubled values are 64-bit.
 struct RowChoice {
-  int target;
-  int best;
+  std::int64_t target;
+  std::int64_t best;
   bool Offer(int row, int& nodeRow) {
-    const int distance = std::abs(2 * row - target);
+    const std::int64_t doubled = 2 * static_cast<std::int64_t>(row) - target;
+    const std::int64_t distance = doubled < 0 ? -doubled : doubled;
     if (distance >= best) return false;
     best = distance;
     nodeRow = row;
@@ -640,7 +641,7 @@ void CPertDoc::AssignNodeRows() {
   // which a work runs straight through the node.
   for (int k = 1; k < nodes; ++k) {
     CPertDot* dot = dots[static_cast<size_t>(k)];
-    RowChoice choice{dot->row_min + dot->row_max, 2 * max_layer + 2};
+    RowChoice choice{std::int64_t{dot->row_min} + dot->row_max, 2 * std::int64_t{max_layer} + 2};
     bool taken = false;
     for (const int* in = incoming.begin(k); in != incoming.end(k); ++in) {
       const CPertJob* inWork = tasks[static_cast<size_t>(*in)];
@@ -700,9 +701,13 @@ void CPertDoc::AssignEndNodeRows() {
   const int lastNumber = nodes - 1;
   CPertDot* lastDot = dots[static_cast<size_t>(lastNumber)];
   CPertDot* firstDot = dots[1];
-  RowChoice lastChoice{lastDot->row_min + lastDot->row_max, std::abs(lastDot->row_max - lastDot->row_min) * 2 + 10};
-  RowChoice firstChoice{firstDot->row_min + firstDot->row_max,
-                        std::abs(firstDot->row_max - firstDot->row_min) * 2 + 10};
+  auto choiceFor = [](const CPertDot* dot) {
+    const std::int64_t low = dot->row_min;
+    const std::int64_t high = dot->row_max;
+    return RowChoice{low + high, (high > low ? high - low : low - high) * 2 + 10};
+  };
+  RowChoice lastChoice = choiceFor(lastDot);
+  RowChoice firstChoice = choiceFor(firstDot);
 
   bool seen = false;
   bool endedEarly = false;

@@ -1,12 +1,12 @@
 #include "model/PertJob.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/DefaultFont.h"
 #include "model/JsonConv.h"
 #include "model/JsonNumbers.h"
 #include "model/PertDoc.h"
-#include "model/PertDot.h"
 #include "model/PertGroupShow.h"
 #include "model/SourceCount.h"
 #include "model/WorkLinks.h"
@@ -32,28 +32,6 @@ void CopyPlanChanges(std::vector<CPlanChange*>& target, const std::vector<CPlanC
   DeleteAllObjects(target);
   for (const CPlanChange* change : source)
     if (change) target.push_back(new CPlanChange(*change));
-}
-
-// Inserts a new work after `anchor` on its row: a node is added, every node number from the
-// anchor's end node e on moves up by one, the anchor ends at e again and the new work runs
-// from e to e + 1. The new work is appended to the works list; the document then recomputes.
-void InsertAfterWork(CPertDoc* doc, CPertJob* anchor, CPertJob* work) {
-  const int e = anchor->pert_postdot;
-  doc->dots.push_back(new CPertDot());
-  for (size_t i = 1; i < doc->tasks.size(); ++i) {
-    CPertJob* other = doc->tasks[i];
-    if (other->pert_predot >= e) ++other->pert_predot;
-    if (other->pert_postdot >= e) ++other->pert_postdot;
-  }
-  anchor->pert_postdot = e;
-  work->pert_predot = e;
-  work->pert_postdot = e + 1;
-  work->pert_row = anchor->pert_row;
-  work->doc = doc;
-  doc->tasks.push_back(work);
-  doc->ComputeSchedule();
-  doc->Relayout();
-  doc->SetModifiedAndUpdate();
 }
 
 }  // namespace
@@ -381,6 +359,35 @@ void CPertJob::ReadJson(const JsonValue& object, int native) {
   }
 }
 
+// ---- plan changes ----
+
+void CPertJob::RecordPlanChange() {
+  const int statusDate = doc ? doc->MinutesFromTime(doc->current_time) : -1;
+  CPlanChange* last = plan_change.empty() ? nullptr : plan_change.back();
+  if (last) {
+    if (last->m_nPlanStartTime == compute_start_time && last->m_nPlanStopTime == compute_stop_time) return;
+    if (last->m_nChangeTime > statusDate) return;
+    if (last->m_nChangeTime == statusDate) {
+      last->m_nPlanStartTime = compute_start_time;
+      last->m_nPlanStopTime = compute_stop_time;
+      return;
+    }
+  }
+  plan_change.push_back(new CPlanChange(statusDate, compute_start_time, compute_stop_time));
+}
+
+bool CPertJob::RestorePlanChange(int n) {
+  if (n < 1 || static_cast<size_t>(n) > plan_change.size()) return false;
+  const CPlanChange* change = plan_change[plan_change.size() - static_cast<size_t>(n)];
+  if (!change) return false;
+  plan_start_time = change->m_nPlanStartTime;
+  plan_stop_time = change->m_nPlanStopTime;
+  duration = doc ? doc->WorkingMinutes(plan_start_time, plan_stop_time, CalendarApplies())
+                 : static_cast<int>(std::clamp<std::int64_t>(std::int64_t{plan_stop_time} - plan_start_time,
+                                                             INT32_MIN, INT32_MAX));
+  return true;
+}
+
 // ---- copy and split ----
 
 void CPertJob::CopyFrom(const CPertJob& other) {
@@ -399,19 +406,25 @@ void CPertJob::CopyFrom(const CPertJob& other) {
 
 bool CPertJob::SplitAt(int time) {
   if (!doc) return false;
+  // Only a work of the network is split: the document inserts the second part after it.
+  const int index = doc->FindWorkIndex(this);
+  if (index < 1) return false;
   auto* added = new CPertJob(doc, 0);
   added->id = doc->UpdateMaxWorkId() + 1;
   const int before = doc->WorkingMinutes(compute_start_time, time, CalendarApplies());
   added->duration = static_cast<int>(static_cast<std::int64_t>(duration) - before);
   added->pert_row = pert_row;
+  const int whole = duration;
   duration = before;
-  added->add_mode = 4;
-  InsertAfterWork(doc, this, added);
+  added->add_mode = 4;  // after the anchor work
+  if (!doc->AddWorkToNetwork(added, 0, index, 0)) {
+    // Damaged node numbers leave no place for the second part: nothing changes.
+    duration = whole;
+    delete added;
+    return false;
+  }
   doc->UpdateMaxWorkId();
   doc->MakeGroup(added, this);
-  if (group_show) {
-    group_show->works.push_back(added);
-    added->group_show = group_show;
-  }
+  if (group_show) group_show->AddWork(added);
   return true;
 }

@@ -59,5 +59,14 @@ class CPertJob : public CPertWork {
   // id, inserted after this one on the same row, and both end up in one group.
   bool SplitAt(int time);
 
+  // Plan-change history (no command uses it yet). Records the computed start and finish at the
+  // status date: nothing when the last record has the same times or a later change time, the
+  // last record's times are overwritten when it was made at the status date, else a record is
+  // appended.
+  void RecordPlanChange();
+  // Takes the planned start and finish from the n-th last record (1 = the last) and the duration
+  // as the working minutes between them; FALSE when there is no such record.
+  bool RestorePlanChange(int n);
+
   std::vector<CPlanChange*> plan_change;  // owned, oldest first
 };

@@ -1,10 +1,13 @@
 #include "model/PertWork.h"
 #include "model/WorkLinks.h"
 
+#include "model/DateUtil.h"
 #include "model/DocView.h"
 #include "model/PertDoc.h"
 #include "model/PertDot.h"
+#include "model/PertGroupShow.h"
 #include "model/PertJob.h"
+#include "model/PertProp.h"
 #include "model/SourceCount.h"
 
 namespace {
@@ -79,6 +82,29 @@ CPertDot* CPertWork::GetStartNode() const {
 CPertDot* CPertWork::GetEndNode() const {
   if (!doc || pert_postdot < 0 || pert_postdot >= static_cast<int>(doc->dots.size())) return nullptr;
   return doc->dots[static_cast<size_t>(pert_postdot)];
+}
+
+QString CPertWork::FormatComputedStart() const {
+  return MinutesToDateText(compute_start_time, doc ? doc->gczero_time : 0, false);
+}
+
+QString CPertWork::FormatComputedFinish() const {
+  return MinutesToDateText(compute_stop_time, doc ? doc->gczero_time : 0, true);
+}
+
+LOGPEN CPertWork::GetLineStyle() const {
+  LOGPEN style = doc && doc->pert_prop ? doc->pert_prop->cur_pen : LOGPEN{};
+  const bool groupColor = group_show && group_show->is_use_custom_color;
+  const bool groupLine = group_show && group_show->is_use_custom_line;
+  if (use_mycolor && job_status != 1)
+    style.lopnColor = cr_text;
+  else if (groupColor)
+    style.lopnColor = group_show->pen.lopnColor;
+  if (use_mywidth)
+    style.lopnWidth = pen.lopnWidth;
+  else if (groupLine)
+    style.lopnWidth = group_show->pen.lopnWidth;
+  return style;
 }
 
 void CPertWork::CopyFrom(const CPertWork& other) {

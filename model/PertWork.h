@@ -120,6 +120,14 @@ class CPertWork : public CPertCell {
   bool CalendarApplies() const;
   CPertDot* GetStartNode() const;
   CPertDot* GetEndNode() const;
+  // The computed start (finish) as a date text from the project start; a finish is shown one
+  // second earlier, so a finish at midnight shows the day before. No time gives the empty text.
+  QString FormatComputedStart() const;
+  QString FormatComputedFinish() const;
+  // The pen the work is drawn with: the settings' current element pen, with the work's own line
+  // colour (own-colour flag on and not finished) or else its display group's colour, and the
+  // work's own pen width or else its display group's width.
+  LOGPEN GetLineStyle() const;
   // Copies every field of another work except the document, the kind, the rectangles and
   // creation points, the group id, the spare durations, the bar type, the name-replaced flag
   // and the resource counter.

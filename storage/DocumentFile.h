@@ -26,8 +26,9 @@ inline constexpr const char* kTempSuffix = ".korvane_tmp";
 // offset, and answer false.
 bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, QByteArray& text, JsonDocument& root);
 
-// Safe-save road: compresses the text into path + kTempSuffix with the current password (the
-// container flushes and tests it), then renames it over the target. Any failure removes the
+// Safe-save road: removes a temporary left by an earlier save, compresses the text into
+// path + kTempSuffix with the current password (the container flushes and tests it), then
+// renames it over the target. Any failure removes the
 // temporary file, leaves the target untouched and answers false; a failed rename shows the
 // container's failed-save message, as does a container that has no library.
 bool SaveTextSafely(C7zDocArchive& archive, const QByteArray& text, const QString& path);

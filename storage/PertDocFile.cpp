@@ -90,6 +90,10 @@ bool SaveTextSafely(C7zDocArchive& archive, const QByteArray& text, const QStrin
     return false;
   }
   const QString temp = path + QLatin1String(kTempSuffix);
+  // A temporary left behind by an earlier save is removed, not truncated: were it a link to
+  // the target (symbolic or hard), writing through it would change the target before the
+  // new archive is complete and tested.
+  QFile::remove(temp);
   if (!archive.CompressToFile(temp, text, archivepasswords::CurrentArchivePassword())) {
     QFile::remove(temp);
     return false;

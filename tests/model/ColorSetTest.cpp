@@ -272,4 +272,7 @@ TEST(ScaledFontDialog, HeightConversions) {
   EXPECT_EQ(FontHeightForResolution(20, 144), 29);    // 29.5
   EXPECT_EQ(FontHeightFromPointSize(90), -12);        // 9 pt
   EXPECT_EQ(FontHeightFromPointSize(105), -14);       // 10.5 pt
+  // A height from a file that leaves the int range at a high resolution is clamped.
+  EXPECT_EQ(FontHeightForResolution(INT_MIN, 192), INT_MIN);
+  EXPECT_EQ(FontHeightForResolution(INT_MAX, 192), INT_MAX);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -440,6 +441,63 @@ TEST_F(JobNetwork, SplitOfAGroupedWorkJoinsItsGroup) {
   ASSERT_EQ(doc.groups.size(), 1u);
   EXPECT_EQ(doc.groups.front()->members.size(), 3u);
   EXPECT_EQ(doc.groups.front()->last_member, doc.tasks.back());
+}
+
+TEST_F(JobNetwork, SplitRefusesAWorkOutsideTheNetwork) {
+  CPertJob* work = Add(1, 0, 1, 2);
+  work->compute_start_time = 0;
+  struct Case {
+    int end_node;
+    bool listed;
+  };
+  // A damaged end node (beyond the node list, or the largest number) and a work that is not in
+  // the works list leave no place for the second part.
+  for (const Case& c : {Case{INT_MAX, true}, Case{50, true}, Case{2, false}}) {
+    work->pert_postdot = c.end_node;
+    if (!c.listed) doc.tasks.pop_back();
+    const size_t works = doc.tasks.size();
+    const size_t nodes = doc.dots.size();
+    EXPECT_FALSE(work->SplitAt(kDay)) << c.end_node;
+    EXPECT_EQ(work->duration, 14400);
+    EXPECT_EQ(doc.tasks.size(), works);
+    EXPECT_EQ(doc.dots.size(), nodes);
+    EXPECT_TRUE(doc.groups.empty());
+    if (!c.listed) doc.tasks.push_back(work);
+  }
+}
+
+TEST_F(JobNetwork, PlanChangesRecordTheComputedTimesOncePerStatusDate) {
+  CPertJob* work = Add(1, 0, 1, 2);
+  work->compute_start_time = 0;
+  work->compute_stop_time = 3 * kDay;
+  doc.current_time = doc.gczero_time + 86400;  // status date: minute 1,440
+  work->RecordPlanChange();
+  work->RecordPlanChange();  // same times: nothing
+  ASSERT_EQ(work->plan_change.size(), 1u);
+  EXPECT_EQ(*work->plan_change[0], CPlanChange(kDay, 0, 3 * kDay));
+
+  work->compute_stop_time = 4 * kDay;  // same status date: overwritten
+  work->RecordPlanChange();
+  ASSERT_EQ(work->plan_change.size(), 1u);
+  EXPECT_EQ(*work->plan_change[0], CPlanChange(kDay, 0, 4 * kDay));
+
+  doc.current_time += 86400;
+  work->compute_start_time = kDay;
+  work->RecordPlanChange();
+  ASSERT_EQ(work->plan_change.size(), 2u);
+  EXPECT_EQ(*work->plan_change[1], CPlanChange(2 * kDay, kDay, 4 * kDay));
+
+  doc.current_time -= 2 * 86400;  // a later record exists: nothing
+  work->compute_start_time = 5;
+  work->RecordPlanChange();
+  EXPECT_EQ(work->plan_change.size(), 2u);
+
+  EXPECT_TRUE(work->RestorePlanChange(2));
+  EXPECT_EQ(work->plan_start_time, 0);
+  EXPECT_EQ(work->plan_stop_time, 4 * kDay);
+  EXPECT_EQ(work->duration, 4 * kDay);
+  EXPECT_FALSE(work->RestorePlanChange(3));
+  EXPECT_FALSE(work->RestorePlanChange(0));
 }
 
 // ---- copies ----

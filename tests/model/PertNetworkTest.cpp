@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -357,6 +358,28 @@ TEST_F(NetworkStructure, WithoutAStraightRowTheFirstNearestRowWins) {
   Node(3)->row_max = 5;  // target 3.5: rows 3 and 4 are nearest; 3 is offered by the outgoing work
   doc.AssignNodeRows();
   EXPECT_EQ(Node(3)->row, 3);
+}
+
+// Rows and the row count come from the file: near the int limit the distances must neither
+// wrap nor overflow, and the nearest row still wins.
+TEST_F(NetworkStructure, RowChoiceCopesWithRowsNearTheIntLimit) {
+  constexpr int kTop = std::numeric_limits<int>::max();
+  CPertJob* in = Add(1, 2, kDay, 0, kTop - 1);
+  Add(2, 3, kDay, 0, kTop - 1);  // runs straight through node 2
+  CPertJob* far = Add(1, 3, kDay, 0, 1);
+  in->is_keywork = 1;
+  far->is_keywork = 1;
+  doc.max_layer = kTop;
+  for (int k = 1; k <= 3; ++k) {
+    Node(k)->row_min = 1;
+    Node(k)->row_max = kTop;
+  }
+  doc.AssignNodeRows();
+  EXPECT_EQ(Node(2)->row, kTop - 1);
+  // Node 1 (target 2^31): of its critical works the one on the row near the top is nearer.
+  EXPECT_EQ(Node(1)->row, kTop - 1);
+  // The last node takes the row of its only critical incoming work, however far it lies.
+  EXPECT_EQ(Node(3)->row, 1);
 }
 
 TEST_F(NetworkStructure, GanttRowsComeFromTheBarRowList) {

@@ -10,6 +10,7 @@
 #include "model/Json.h"
 #include "model/PertCell.h"
 #include "model/PertDoc.h"
+#include "model/PertGroupShow.h"
 #include "model/PertJob.h"
 #include "model/PertProp.h"
 
@@ -561,6 +562,56 @@ TEST_F(PertWorkJson, NonFiniteFiguresAreWrittenAsZero) {
   EXPECT_EQ(out["real_done"].GetDouble(), 0.0);
   EXPECT_EQ(out["done_lockrate"].GetDouble(), 12.5);
   ThroughText(out);  // the text is valid JSON
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PertWorkJson, LineStyleTakesOwnValuesBeforeTheDisplayGroup) {
+  doc.pert_prop->cur_pen = LOGPEN{PS_DOT, POINT{1, 1}, 0x00AAAAAA};
+  ASSERT_FALSE(doc.group_shows.empty());
+  CPertGroupShow* shown = doc.group_shows[0];
+  shown->pen = LOGPEN{PS_SOLID, POINT{4, 4}, 0x00BBBBBB};
+  CPertJob work(&doc);
+  work.cr_text = 0x00CCCCCC;
+  work.pen.lopnWidth = POINT{2, 2};
+  struct Case {
+    int own_color, own_width, status;
+    bool in_group;
+    BYTE group_color, group_line;
+    COLORREF color;
+    int width;
+  };
+  const Case cases[] = {
+      {0, 0, 0, false, 0, 0, 0x00AAAAAA, 1},  // the settings' pen
+      {1, 1, 0, false, 0, 0, 0x00CCCCCC, 2},  // own colour and width
+      {1, 0, 1, false, 0, 0, 0x00AAAAAA, 1},  // a finished work drops its own colour
+      {1, 0, 1, true, 1, 1, 0x00BBBBBB, 4},   // ... for the display group's
+      {0, 1, 0, true, 1, 1, 0x00BBBBBB, 2},   // own width before the group's
+      {0, 0, 0, true, 0, 0, 0x00AAAAAA, 1},   // a group without its own style
+  };
+  for (const Case& c : cases) {
+    work.use_mycolor = c.own_color;
+    work.use_mywidth = c.own_width;
+    work.job_status = c.status;
+    work.group_show = c.in_group ? shown : nullptr;
+    shown->is_use_custom_color = c.group_color;
+    shown->is_use_custom_line = c.group_line;
+    const LOGPEN style = work.GetLineStyle();
+    EXPECT_EQ(style.lopnStyle, static_cast<std::uint32_t>(PS_DOT));
+    EXPECT_EQ(style.lopnColor, c.color) << &c - cases;
+    EXPECT_EQ(style.lopnWidth.x, c.width) << &c - cases;
+  }
+}
+
+TEST_F(PertWorkJson, ComputedTimesAsDateTexts) {
+  CPertJob work(&doc);
+  EXPECT_EQ(work.FormatComputedStart(), QString());  // no time
+  work.compute_start_time = 2 * kDay;
+  work.compute_stop_time = 5 * kDay;  // midnight: the day before
+  EXPECT_EQ(work.FormatComputedStart(), QStringLiteral("2024-03-03"));
+  EXPECT_EQ(work.FormatComputedFinish(), QStringLiteral("2024-03-05"));
 }
 
 }  // namespace

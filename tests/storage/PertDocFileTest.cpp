@@ -7,7 +7,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "SevenZipTool.h"
@@ -177,6 +180,50 @@ TEST_F(DocFileTest, FailedSaveLeavesTheTargetUntouched) {
   }
 }
 
+// A temporary file left beside the target by an earlier save may be a link to the target; the
+// save must not write through it, so a failing save still leaves the target as it was.
+TEST_F(DocFileTest, LeftoverTemporaryLinkedToTheTargetIsNotWrittenThrough) {
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+    const QString target = Path("linked.ndx");
+    const QString temp = target + ".korvane_tmp";
+    QFile::remove(temp);
+    ASSERT_TRUE(WriteFileBytes(target, "the saved plan"));
+    if (symbolic) {
+      ASSERT_TRUE(QFile::link(target, temp));
+    } else {
+      ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(temp).constData()), 0);
+    }
+    archive.test_faults.compress = true;
+    ScriptedPrompt prompt;
+    EXPECT_FALSE(documentfile::SaveTextSafely(archive, kText, target));
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("the saved plan"));
+    EXPECT_FALSE(QFileInfo::exists(temp));
+    archive.test_faults = {};
+
+    // A working save replaces the target by a regular file holding the new archive.
+    ASSERT_TRUE(symbolic ? QFile::link(target, temp)
+                         : ::link(QFile::encodeName(target).constData(), QFile::encodeName(temp).constData()) == 0);
+    ASSERT_TRUE(documentfile::SaveTextSafely(archive, kText, target));
+    EXPECT_FALSE(QFileInfo(target).isSymLink());
+    EXPECT_EQ(Run7z({"x", "-so", PasswordSwitch(current), target}).out, kText);
+  }
+}
+
+// A document that parses but whose content the reader refuses ends with the format message
+// (code 3, offset 0), however deep its nesting.
+TEST_F(DocFileTest, ParsedDocumentThatTheReaderRefusesGivesTheFormatMessage) {
+  for (const QByteArray& bytes : {QByteArray("[]"), QByteArray("5"), QByteArray(100000, '[') + QByteArray(100000, ']')}) {
+    SCOPED_TRACE(bytes.left(10).toStdString());
+    const QString path = Path("refused.ndx");
+    ASSERT_TRUE(WriteFileBytes(path, bytes));
+    ScriptedPrompt prompt;
+    CPertDoc doc;
+    EXPECT_FALSE(doc.OpenNativeDocument(path));
+    EXPECT_EQ(prompt.texts, QStringList({FormatMessage(3, 0)}));
+  }
+}
+
 TEST_F(DocFileTest, SaveWithoutAUsableLibraryOrFolderFails) {
   ScriptedPrompt prompt;
   C7zDocArchive broken(QStringList{"/nonexistent/7z.so"});
@@ -207,14 +254,18 @@ TEST_F(DocFileTest, ReadOnlyDocumentIsNotSaved) {
   }
 }
 
+// A saved document is no longer modified, except after writing an autosave copy (".temp").
 TEST_F(DocFileTest, DocumentSaveWritesTheArchive) {
-  const QString target = Path("doc.ndx");
-  CPertDoc doc;
-  doc.SetModifiedFlag(true);
-  ASSERT_TRUE(doc.OnSaveDocument(target));
-  EXPECT_FALSE(doc.IsModified());
-  EXPECT_EQ(Run7z({"t", PasswordSwitch(current), target}).exit_code, 0);
-  EXPECT_TRUE(Run7z({"l", "-slt", target}).out.contains("Path = ndx\n"));
+  for (const auto& [name, modifiedAfter] : {std::pair{"doc.ndx", false}, std::pair{"doc.ndx.temp", true}}) {
+    SCOPED_TRACE(name);
+    const QString target = Path(name);
+    CPertDoc doc;
+    doc.SetModifiedFlag(true);
+    ASSERT_TRUE(doc.OnSaveDocument(target));
+    EXPECT_EQ(doc.IsModified(), modifiedAfter);
+    EXPECT_EQ(Run7z({"t", PasswordSwitch(current), target}).exit_code, 0);
+    EXPECT_TRUE(Run7z({"l", "-slt", target}).out.contains("Path = ndx\n"));
+  }
 }
 
 // A legacy plan is never overwritten by the native format: the save asks for a new name.

@@ -8,14 +8,9 @@
 
 namespace {
 
-// Readers keep a field whose member is missing or of another type.
-const JsonValue* Member(const JsonValue& object, const char* name) {
-  auto it = object.FindMember(name);
-  return it == object.MemberEnd() ? nullptr : &it->value;
-}
 
 void ReadInt(const JsonValue& object, const char* name, int& field) {
-  const JsonValue* v = Member(object, name);
+  const JsonValue* v = JsonFindMember(object, name);
   if (v && v->IsNumber()) field = JsonNumberToInt32(*v);
 }
 
@@ -27,7 +22,7 @@ void ReadReal(const JsonValue& value, double& field) {
 }
 
 void ReadReal(const JsonValue& object, const char* name, double& field) {
-  if (const JsonValue* v = Member(object, name)) ReadReal(*v, field);
+  if (const JsonValue* v = JsonFindMember(object, name)) ReadReal(*v, field);
 }
 
 // JSON cannot hold NaN or infinities; they are written as 0.
@@ -71,7 +66,7 @@ void CDateInfo::CopyMeasures(const CDateInfo* other) {
 
 void CDateInfo::ReadJson(const JsonValue& value) {
   if (!value.IsObject()) return;
-  if (const JsonValue* d = Member(value, "date")) date.ReadJson(*d);
+  if (const JsonValue* d = JsonFindMember(value, "date")) date.ReadJson(*d);
   ReadInt(value, "vaca_reason", vaca_reason);
   ReadInt(value, "temp_flag", temp_flag);
   ReadReal(value, "temperature", temperature);
@@ -79,17 +74,17 @@ void CDateInfo::ReadJson(const JsonValue& value) {
   ReadReal(value, "humidity", humidity);
   ReadInt(value, "money_flag", money_flag);
   ReadReal(value, "moneyInput", moneyInput);
-  if (const JsonValue* n = Member(value, "note"); n && n->IsString()) note = JsonStringToCString(*n);
-  if (const JsonValue* list = Member(value, "pick_list"); list && list->IsArray()) {
+  if (const JsonValue* n = JsonFindMember(value, "note"); n && n->IsString()) note = JsonStringToCString(*n);
+  if (const JsonValue* list = JsonFindMember(value, "pick_list"); list && list->IsArray()) {
     for (const JsonValue& entry : list->GetArray())
       if (entry.IsString()) pick_list.append(JsonStringToCString(entry));
   }
-  if (const JsonValue* flags = Member(value, "def_flags"); flags && flags->IsArray()) {
+  if (const JsonValue* flags = JsonFindMember(value, "def_flags"); flags && flags->IsArray()) {
     const rapidjson::SizeType n = std::min<rapidjson::SizeType>(flags->Size(), kDefCount);
     for (rapidjson::SizeType k = 0; k < n; ++k)
       if ((*flags)[k].IsNumber()) def_flags[k] = JsonNumberToInt32((*flags)[k]);
   }
-  if (const JsonValue* nums = Member(value, "def_num"); nums && nums->IsArray()) {
+  if (const JsonValue* nums = JsonFindMember(value, "def_num"); nums && nums->IsArray()) {
     const rapidjson::SizeType n = std::min<rapidjson::SizeType>(nums->Size(), kDefCount);
     for (rapidjson::SizeType k = 0; k < n; ++k) ReadReal((*nums)[k], def_num[k]);
   }

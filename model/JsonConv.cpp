@@ -7,14 +7,6 @@
 
 namespace {
 
-// The member `name` of `object`, or null when `object` is no object or lacks the member.
-const JsonValue* FindMember(const JsonValue& object, const char* name) {
-  if (!object.IsObject()) return nullptr;
-  auto it = object.FindMember(name);
-  if (it == object.MemberEnd()) return nullptr;
-  return &it->value;
-}
-
 // Low 32 bits of the integer part of a finite real, as a signed value.
 std::int32_t RealToInt32(double real) {
   if (!std::isfinite(real)) return 0;
@@ -40,8 +32,14 @@ std::int32_t JsonNumberToInt32(const JsonValue& value) {
   return RealToInt32(value.GetDouble());
 }
 
+const JsonValue* JsonFindMember(const JsonValue& object, const char* name) {
+  if (!object.IsObject()) return nullptr;
+  const auto it = object.FindMember(name);
+  return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
 std::int32_t JsonGetInt32(const JsonValue& object, const char* name) {
-  const JsonValue* member = FindMember(object, name);
+  const JsonValue* member = JsonFindMember(object, name);
   return member ? JsonNumberToInt32(*member) : 0;
 }
 
@@ -50,14 +48,14 @@ std::uint32_t JsonGetUint32(const JsonValue& object, const char* name) {
 }
 
 double JsonGetDouble(const JsonValue& object, const char* name) {
-  const JsonValue* member = FindMember(object, name);
+  const JsonValue* member = JsonFindMember(object, name);
   if (!member || !member->IsNumber()) return 0;
   double real = member->GetDouble();
   return std::isfinite(real) ? real : 0;
 }
 
 bool JsonHasMember(const JsonValue& object, const char* name) {
-  return FindMember(object, name) != nullptr;
+  return JsonFindMember(object, name) != nullptr;
 }
 
 JsonValue JsonMakeString(const QString& text, JsonAllocator& allocator) {
@@ -77,7 +75,7 @@ QString JsonStringToCString(const JsonValue& value) {
 }
 
 QString JsonGetString(const JsonValue& object, const char* name) {
-  const JsonValue* member = FindMember(object, name);
+  const JsonValue* member = JsonFindMember(object, name);
   return member ? JsonStringToCString(*member) : QString();
 }
 
@@ -132,7 +130,7 @@ JsonValue JsonMakeLogPen(JsonAllocator& allocator, const LOGPEN& pen) {
 void JsonGetLogPen(const JsonValue& object, LOGPEN& out) {
   out.lopnStyle = JsonGetUint32(object, "lopnStyle");
   out.lopnColor = JsonGetUint32(object, "lopnColor");
-  const JsonValue* width = FindMember(object, "lopnWidth");
+  const JsonValue* width = JsonFindMember(object, "lopnWidth");
   out.lopnWidth = POINT{};
   if (width) JsonGetPoint(*width, out.lopnWidth);
 }

@@ -6,6 +6,9 @@
 
 #include "model/Json.h"
 
+// The member `name` of `object`, or null when `object` is no object or lacks the member.
+const JsonValue* JsonFindMember(const JsonValue& object, const char* name);
+
 // The 32-bit integer value of any JSON number: integers keep their low 32 bits, reals their
 // integer part's low 32 bits; NaN, infinities and non-numbers read as 0.
 std::int32_t JsonNumberToInt32(const JsonValue& value);

@@ -8,10 +8,6 @@
 
 namespace {
 
-const JsonValue* Member(const JsonValue& object, const char* name) {
-  auto it = object.FindMember(name);
-  return it == object.MemberEnd() ? nullptr : &it->value;
-}
 
 // The first `limit` number entries of an array, each handed to `store` with its index; entries
 // of another type are skipped (the slot keeps its value), a value that is no array reads
@@ -228,15 +224,15 @@ void CPertCalendar::ReadJson(const JsonValue& value, bool full) {
     return;
   }
   if (!value.IsObject()) return;
-  ReadNumbers(Member(value, "vaca_array"), kWordCount, store_word);
-  ReadNumbers(Member(value, "display_scale_array"), kTableDays, [this](rapidjson::SizeType i, std::int32_t width) {
+  ReadNumbers(JsonFindMember(value, "vaca_array"), kWordCount, store_word);
+  ReadNumbers(JsonFindMember(value, "display_scale_array"), kTableDays, [this](rapidjson::SizeType i, std::int32_t width) {
     display_scale_array[i] = static_cast<std::int16_t>(width);
   });
-  if (const JsonValue* path = Member(value, "pic_path"); path && path->IsString())
+  if (const JsonValue* path = JsonFindMember(value, "pic_path"); path && path->IsString())
     pic_path = JsonStringToCString(*path);
-  ReadTexts(Member(value, "def_names"), def_names);
-  ReadTexts(Member(value, "def_units"), def_units);
-  if (const JsonValue* infos = Member(value, "date_infos"); infos && infos->IsArray()) {
+  ReadTexts(JsonFindMember(value, "def_names"), def_names);
+  ReadTexts(JsonFindMember(value, "def_units"), def_units);
+  if (const JsonValue* infos = JsonFindMember(value, "date_infos"); infos && infos->IsArray()) {
     for (const JsonValue& entry : infos->GetArray()) {
       auto* info = new CDateInfo();
       info->ReadJson(entry);

@@ -66,14 +66,9 @@ bool NestsDeeperThan(const JsonValue& value, int limit) {
   return false;
 }
 
-const JsonValue* Member(const JsonValue& object, const char* key) {
-  if (!object.IsObject()) return nullptr;
-  const auto it = object.FindMember(key);
-  return it == object.MemberEnd() ? nullptr : &it->value;
-}
 
 const JsonValue* ArrayMember(const JsonValue& object, const char* key) {
-  const JsonValue* v = Member(object, key);
+  const JsonValue* v = JsonFindMember(object, key);
   return v && v->IsArray() ? v : nullptr;
 }
 
@@ -84,12 +79,12 @@ const JsonValue& EmptyObject() {
 
 // A nested object for its reader: absent or not an object reads as an empty object.
 const JsonValue& ObjectOrEmpty(const JsonValue& object, const char* key) {
-  const JsonValue* v = Member(object, key);
+  const JsonValue* v = JsonFindMember(object, key);
   return v && v->IsObject() ? *v : EmptyObject();
 }
 
 std::int64_t JsonGetInt64(const JsonValue& object, const char* key) {
-  const JsonValue* v = Member(object, key);
+  const JsonValue* v = JsonFindMember(object, key);
   if (!v || !v->IsNumber()) return 0;
   if (v->IsInt64()) return v->GetInt64();
   if (v->IsUint64()) return static_cast<std::int64_t>(v->GetUint64());
@@ -259,7 +254,7 @@ QByteArray CPertDoc::WriteJson() {
   const auto kept = [&](const char* key) {
     for (const KeptSection& k : kKeptSections) {
       if (std::strcmp(k.key, key) != 0) continue;
-      const JsonValue* v = kept_sections.IsObject() ? Member(kept_sections, key) : nullptr;
+      const JsonValue* v = kept_sections.IsObject() ? JsonFindMember(kept_sections, key) : nullptr;
       JsonValue out = v ? JsonValue(*v, a) : JsonValue(k.empty);
       root.AddMember(JsonValue(key, a), out, a);
     }
@@ -352,11 +347,11 @@ void CPertDoc::ReadJsonGlobal(const JsonValue& g) {
   total_time = JsonGetInt32(g, "total_time");
   gczero_time = JsonGetInt64(g, "gczero_time");
   gcstop_time = JsonGetInt64(g, "gcstop_time");
-  if (Member(g, "current_time")) {
+  if (JsonFindMember(g, "current_time")) {
     current_time = JsonGetInt64(g, "current_time");
     if (current_time == 0) current_time = LocalMidnight1980();
   }
-  if (Member(g, "last_current_time")) {
+  if (JsonFindMember(g, "last_current_time")) {
     last_current_time = JsonGetInt64(g, "last_current_time");
     if (last_current_time == 0) last_current_time = LocalMidnight1980();
   }
@@ -364,14 +359,14 @@ void CPertDoc::ReadJsonGlobal(const JsonValue& g) {
   start_width = JsonGetInt32(g, "start_width");
   stop_width = JsonGetInt32(g, "stop_width");
   SIZE ratio{};
-  if (const JsonValue* r = Member(g, "origin_ratio")) JsonGetSize(*r, ratio);
+  if (const JsonValue* r = JsonFindMember(g, "origin_ratio")) JsonGetSize(*r, ratio);
   origin_ratio_x = ratio.cx;
   origin_ratio_y = ratio.cy;
   is_vcation = JsonGetInt32(g, "is_vcation");
   vcationin_valid = JsonGetInt32(g, "vcationin_valid");
   refresh_sel = JsonGetInt32(g, "refresh_sel");
   max_workid = JsonGetInt32(g, "max_workid");
-  if (Member(g, "jobtype_width")) job_type_setting.width = JsonGetInt32(g, "jobtype_width");
+  if (JsonFindMember(g, "jobtype_width")) job_type_setting.width = JsonGetInt32(g, "jobtype_width");
   left_margin = JsonGetDouble(g, "left_margin");
   top_margin = JsonGetDouble(g, "top_margin");
   right_margin = JsonGetDouble(g, "right_margin");
@@ -406,7 +401,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
   if (dots.empty()) dots.push_back(new CPertDot(this));
 
   // 2. dialect
-  const JsonValue* storeType = Member(root, "store_type");
+  const JsonValue* storeType = JsonFindMember(root, "store_type");
   // Compared with its length: a text with a zero byte after "nodrix" is another text.
   const bool native = storeType && storeType->IsString() && storeType->GetStringLength() == 6 &&
                       std::memcmp(storeType->GetString(), "nodrix", 6) == 0;
@@ -436,7 +431,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     project_info->logic_cname = tasks[0]->name;
     if (native) {
       // The older plain list wins whenever it is present, even when it is not a list.
-      if (const JsonValue* old = Member(root, "progress_history")) {
+      if (const JsonValue* old = JsonFindMember(root, "progress_history")) {
         if (old->IsArray()) {
           for (const JsonValue& t : old->GetArray()) {
             if (t.IsNumber()) progresses.push_back(FrontLineRecord{true, JsonNumberToInt32(t), QString()});
@@ -510,13 +505,13 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
 
     kept_sections.SetObject();
     for (const KeptSection& k : kKeptSections) {
-      const JsonValue* v = Member(root, k.key);
+      const JsonValue* v = JsonFindMember(root, k.key);
       if (!v || v->GetType() != k.empty) continue;
       if (NestsDeeperThan(*v, kMaxKeptDepth)) Refuse("a section nested too deeply");
       kept_sections.AddMember(JsonValue(k.key, kept_sections.GetAllocator()),
                               JsonValue(*v, kept_sections.GetAllocator()), kept_sections.GetAllocator());
     }
-    if (const JsonValue* s = Member(root, "jobtype_setting"); s && s->IsObject()) job_type_setting.FromJson(*s);
+    if (const JsonValue* s = JsonFindMember(root, "jobtype_setting"); s && s->IsObject()) job_type_setting.FromJson(*s);
     if (const JsonValue* list = ArrayMember(root, "task_types")) {
       for (const JsonValue& entry : list->GetArray()) {
         auto* divider = new CPertJobType(this);
@@ -541,8 +536,8 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
         if (entry.IsObject()) kind->FromJson(entry);
       }
     }
-    if (const JsonValue* d = Member(root, "cur_date")) cur_date.ReadJson(*d);
-    if (const JsonValue* c = Member(root, "info_base"); c && c->IsObject()) calendar.ReadJson(*c, true);
+    if (const JsonValue* d = JsonFindMember(root, "cur_date")) cur_date.ReadJson(*d);
+    if (const JsonValue* c = JsonFindMember(root, "info_base"); c && c->IsObject()) calendar.ReadJson(*c, true);
     if (const JsonValue* list = ArrayMember(root, "refresh_time")) {
       for (const JsonValue& entry : list->GetArray()) {
         auto* r = new CPertRefresh();

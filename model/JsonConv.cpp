@@ -32,6 +32,23 @@ std::int32_t JsonNumberToInt32(const JsonValue& value) {
   return RealToInt32(value.GetDouble());
 }
 
+JsonValue JsonCopyOwned(const JsonValue& value, JsonAllocator& allocator) {
+  if (value.IsString()) return JsonValue(value.GetString(), value.GetStringLength(), allocator);
+  if (value.IsArray()) {
+    JsonValue copy(rapidjson::kArrayType);
+    copy.Reserve(value.Size(), allocator);
+    for (const JsonValue& element : value.GetArray()) copy.PushBack(JsonCopyOwned(element, allocator), allocator);
+    return copy;
+  }
+  if (value.IsObject()) {
+    JsonValue copy(rapidjson::kObjectType);
+    for (const auto& member : value.GetObject())
+      copy.AddMember(JsonCopyOwned(member.name, allocator), JsonCopyOwned(member.value, allocator), allocator);
+    return copy;
+  }
+  return JsonValue(value, allocator);  // numbers, true, false, null
+}
+
 const JsonValue* JsonFindMember(const JsonValue& object, const char* name) {
   if (!object.IsObject()) return nullptr;
   const auto it = object.FindMember(name);

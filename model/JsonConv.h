@@ -9,6 +9,9 @@
 #include "model/WinTypes.h"
 
 JsonValue JsonMakeString(const QString& text, JsonAllocator& allocator);
+// A copy of `value` that owns every string in it, so that it outlives the text it was parsed
+// from in place. Recursive: callers bound the nesting depth first.
+JsonValue JsonCopyOwned(const JsonValue& value, JsonAllocator& allocator);
 QString JsonStringToCString(const JsonValue& value);
 QString JsonGetString(const JsonValue& object, const char* name);
 

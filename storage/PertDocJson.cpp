@@ -508,8 +508,9 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
       const JsonValue* v = JsonFindMember(root, k.key);
       if (!v || v->GetType() != k.empty) continue;
       if (NestsDeeperThan(*v, kMaxKeptDepth)) Refuse("a section nested too deeply");
+      // The parsed text is freed when the open returns: the kept copy owns its strings.
       kept_sections.AddMember(JsonValue(k.key, kept_sections.GetAllocator()),
-                              JsonValue(*v, kept_sections.GetAllocator()), kept_sections.GetAllocator());
+                              JsonCopyOwned(*v, kept_sections.GetAllocator()), kept_sections.GetAllocator());
     }
     if (const JsonValue* s = JsonFindMember(root, "jobtype_setting"); s && s->IsObject()) job_type_setting.FromJson(*s);
     if (const JsonValue* list = ArrayMember(root, "task_types")) {

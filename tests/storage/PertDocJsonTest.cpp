@@ -489,3 +489,29 @@ TEST(PertDocJson, UnknownWorkKindReadsAsAPlainWork) {
   EXPECT_EQ(kinds[0], 0);
   EXPECT_EQ(kinds[1], 3);
 }
+
+TEST(PertDocJson, KeptSectionsOutliveTheTextTheyWereReadFrom) {
+  // The open road parses the file's text in place and frees it when the open returns; the
+  // sections kept as read must not point into it.
+  const char* sections = R"("pert_filter":{"a":"b","list":["甲","乙"]},"pert_script":{"title":"标题"},)"
+                         R"("draw_time":{"unit":"day","bands":[{"text":"月"}]},"src_graphs":[{"name":"人工"}],)"
+                         R"("annotations":[{"text":"注释","font":{"face":"宋体"}}])";
+  QByteArray text = QByteArray(R"({"store_type":"nodrix","tasks":[{"id":0}],"dots":[],)") + sections + "}";
+  EmptiedDoc doc;
+  {
+    JsonDocument root;
+    root.ParseInsitu(text.data());
+    ASSERT_FALSE(root.HasParseError());
+    ASSERT_TRUE(doc.ReadJson(root));
+  }
+  text.fill('x');
+  text.clear();
+  text.squeeze();
+  const JsonDocument written = Parse(doc.WriteJson());
+  const JsonDocument expected = Parse(QByteArray("{") + sections + "}");
+  for (const auto& m : expected.GetObject()) {
+    SCOPED_TRACE(m.name.GetString());
+    ASSERT_TRUE(written.HasMember(m.name));
+    EXPECT_TRUE(written[m.name] == m.value);
+  }
+}

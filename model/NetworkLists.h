@@ -78,10 +78,12 @@ struct NodeWorkLists {
 // milestone ties first move node times in `event_time`, then nodes 1..N-1 are ordered by time,
 // class and old number. Node arrays are indexed by node number and hold the node times and the
 // recounted degrees; work arrays are indexed like the works list, `from` being -1 for a work
-// outside the network. Answers the new number of every old number (0 stays 0).
+// outside the network, and `start` and `finish` the works' computed times (-1 when not
+// computed). Answers the new number of every old number (0 stays 0).
 std::vector<int> NumbersByTime(std::vector<int>& event_time, const std::vector<int>& out_degree,
                                const std::vector<int>& in_degree, const std::vector<int>& from,
-                               const std::vector<int>& to, const std::vector<int>& type);
+                               const std::vector<int>& to, const std::vector<int>& type,
+                               const std::vector<int>& start, const std::vector<int>& finish);
 
 // Moves the node objects to their new numbers and rewrites works 1..n-1 (numbers outside the
 // list stay).

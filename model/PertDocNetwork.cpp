@@ -390,35 +390,86 @@ void CPertDoc::RenumberNodesByTime() {
   std::vector<int> from(tasks.size(), -1);
   std::vector<int> to(tasks.size(), -1);
   std::vector<int> type(tasks.size(), 0);
+  std::vector<int> start(tasks.size(), -1);
+  std::vector<int> finish(tasks.size(), -1);
   for (size_t i = 1; i < tasks.size(); ++i) {
     const CPertJob* work = tasks[i];
     if (!work || !IsNodeNumber(*this, work->pert_predot) || !IsNodeNumber(*this, work->pert_postdot)) continue;
     from[i] = work->pert_predot;
     to[i] = work->pert_postdot;
     type[i] = work->job_type;
+    start[i] = work->compute_start_time;
+    finish[i] = work->compute_stop_time;
   }
-  const std::vector<int> newNumber = network::NumbersByTime(eventTime, outDegree, inDegree, from, to, type);
+  const std::vector<int> newNumber =
+      network::NumbersByTime(eventTime, outDegree, inDegree, from, to, type, start, finish);
   for (int k = 0; k < nodes; ++k) dots[static_cast<size_t>(k)]->event_time = eventTime[static_cast<size_t>(k)];
   network::ApplyNodeNumbers(*this, newNumber);
 }
 
 std::vector<int> network::NumbersByTime(std::vector<int>& eventTime, const std::vector<int>& outDegree,
                                         const std::vector<int>& inDegree, const std::vector<int>& from,
-                                        const std::vector<int>& to, const std::vector<int>& type) {
+                                        const std::vector<int>& to, const std::vector<int>& type,
+                                        const std::vector<int>& start, const std::vector<int>& finish) {
   const int nodes = static_cast<int>(eventTime.size());
   std::vector<int> newNumber(static_cast<size_t>(std::max(nodes, 0)), 0);
   if (nodes < 2) return newNumber;
   const size_t works = from.size();
 
-  // 1. Milestones tie their two nodes together in time: the free end follows the other.
+  // 1. Milestones tie their two nodes together in time: the free end follows the other. The
+  // moving node keeps clear of every other work at it: no work entering it may start or finish
+  // after its new time, and none leaving it may start or end before. Otherwise the numbering
+  // would stop following the works and a second computation would give another schedule.
+  std::vector<int> firstOut(static_cast<size_t>(nodes) + 1, 0);
+  std::vector<int> firstIn(static_cast<size_t>(nodes) + 1, 0);
+  bool anyMilestone = false;
   for (size_t i = 1; i < works; ++i) {
-    if (from[i] < 0 || type[i] != 3) continue;
-    const size_t start = static_cast<size_t>(from[i]);
-    const size_t end = static_cast<size_t>(to[i]);
-    if (EndNodeKind(outDegree[start], inDegree[start], outDegree[end], inDegree[end]) == 0)
-      eventTime[start] = eventTime[end];
-    else
-      eventTime[end] = eventTime[start];
+    if (from[i] < 0) continue;
+    ++firstOut[static_cast<size_t>(from[i]) + 1];
+    ++firstIn[static_cast<size_t>(to[i]) + 1];
+    anyMilestone = anyMilestone || type[i] == 3;
+  }
+  if (anyMilestone) {
+    for (int k = 0; k < nodes; ++k) {
+      firstOut[static_cast<size_t>(k) + 1] += firstOut[static_cast<size_t>(k)];
+      firstIn[static_cast<size_t>(k) + 1] += firstIn[static_cast<size_t>(k)];
+    }
+    // Works by start node and by end node, as index ranges into two flat lists.
+    std::vector<size_t> outgoing(static_cast<size_t>(firstOut.back()));
+    std::vector<size_t> incoming(static_cast<size_t>(firstIn.back()));
+    std::vector<int> fillOut(firstOut.begin(), firstOut.end() - 1);
+    std::vector<int> fillIn(firstIn.begin(), firstIn.end() - 1);
+    for (size_t i = 1; i < works; ++i) {
+      if (from[i] < 0) continue;
+      outgoing[static_cast<size_t>(fillOut[static_cast<size_t>(from[i])]++)] = i;
+      incoming[static_cast<size_t>(fillIn[static_cast<size_t>(to[i])]++)] = i;
+    }
+    const auto at = [](const std::vector<int>& v, int k) { return v[static_cast<size_t>(k)]; };
+    const auto canMove = [&](size_t milestone, size_t node, int time) {
+      for (int e = firstIn[node]; e < firstIn[node + 1]; ++e) {
+        const size_t w = incoming[static_cast<size_t>(e)];
+        if (w == milestone) continue;
+        if (at(eventTime, from[w]) > time || at(start, static_cast<int>(w)) > time || at(finish, static_cast<int>(w)) > time)
+          return false;
+      }
+      for (int e = firstOut[node]; e < firstOut[node + 1]; ++e) {
+        const size_t w = outgoing[static_cast<size_t>(e)];
+        if (w == milestone) continue;
+        const int workStart = at(start, static_cast<int>(w));
+        if (at(eventTime, to[w]) < time || (workStart != -1 && workStart < time)) return false;
+      }
+      return true;
+    };
+    for (size_t i = 1; i < works; ++i) {
+      if (from[i] < 0 || type[i] != 3) continue;
+      const size_t s = static_cast<size_t>(from[i]);
+      const size_t e = static_cast<size_t>(to[i]);
+      if (EndNodeKind(outDegree[s], inDegree[s], outDegree[e], inDegree[e]) == 0) {
+        if (canMove(i, s, eventTime[e])) eventTime[s] = eventTime[e];
+      } else if (canMove(i, e, eventTime[s])) {
+        eventTime[e] = eventTime[s];
+      }
+    }
   }
 
   // 2. Both nodes of a work of zero length in time are marked.

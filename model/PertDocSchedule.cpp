@@ -316,7 +316,15 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
 
   // Step 11: the numbering by time, then everything goes back into the nodes and works; the
   // node objects move to their new numbers.
-  const std::vector<int> newNumber = network::NumbersByTime(eventTime, outDegree, inDegree, from, to, type);
+  std::vector<int> workStart(works, -1);
+  std::vector<int> workFinish(works, -1);
+  for (size_t i = 1; i < works; ++i) {
+    if (from[i] < 0) continue;
+    workStart[i] = pw[i].start;
+    workFinish[i] = pw[i].finish;
+  }
+  const std::vector<int> newNumber =
+      network::NumbersByTime(eventTime, outDegree, inDegree, from, to, type, workStart, workFinish);
   for (size_t k = 0; k < nodes; ++k) {
     CPertDot* dot = doc.dots[k];
     dot->early_time = early[k];

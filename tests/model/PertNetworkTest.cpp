@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -260,6 +261,42 @@ TEST_F(NetworkStructure, AZeroLengthWorkKeepsItsStartNodeFirst) {
   Node(4)->event_time = 100;
   doc.RenumberNodesByTime();
   EXPECT_LT(zero->pert_predot, zero->pert_postdot);
+}
+
+TEST_F(NetworkStructure, MilestoneTiesNeverPullANodeBeforeAWorkEnteringIt) {
+  // A chain of five milestones in the middle of the network; each milestone's end node is also
+  // entered by a longer work from node 1, so no tie may pull that node back to the milestone's
+  // start. One computation gives the final schedule.
+  Add(1, 2, kDay);
+  const int ends[] = {6, 11, 16, 21, 26};
+  std::vector<CPertJob*> milestones;
+  for (int k = 0; k < 5; ++k) {
+    milestones.push_back(Add(2 + k, 3 + k, 0, 3));
+    Add(1, 3 + k, ends[k] * kDay);
+  }
+  Add(7, 8, kDay);
+  doc.RenumberNodesTopologically();
+  doc.ComputeSchedule();
+  EXPECT_EQ(doc.total_time, 27 * kDay);
+  const auto times = [&] {
+    std::vector<std::array<int, 4>> all;
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
+      const CPertJob* w = doc.tasks[i];
+      all.push_back({w->pert_predot, w->pert_postdot, StartOf(w)->event_time, EndOf(w)->event_time});
+    }
+    return all;
+  };
+  const auto first = times();
+  for (const auto& [from, to, start, end] : first) {
+    EXPECT_LT(from, to);
+    EXPECT_LE(start, end) << "work " << from << "->" << to;
+  }
+  // The first milestone starts where the one-day work ends and ends where the six-day work does.
+  EXPECT_EQ(StartOf(milestones[0])->event_time, kDay);
+  EXPECT_EQ(EndOf(milestones[0])->event_time, 6 * kDay);
+  doc.ComputeSchedule();
+  EXPECT_EQ(doc.total_time, 27 * kDay);
+  EXPECT_EQ(times(), first);
 }
 
 // ---- compaction, paths, neighbours ----

@@ -698,6 +698,14 @@ int CPertDoc::DetachWorkEnd(int kind, int anchorWork) {
   if (!IsWorkIndex(*this, anchorWork)) return -1;
   CPertJob* work = tasks[static_cast<size_t>(anchorWork)];
   if (!HasNodes(*this, work)) return -1;
+  // An end that no other work shares is already detached.
+  const int end = kind == 4 ? work->pert_postdot : work->pert_predot;
+  bool shared = false;
+  for (size_t i = 1; i < tasks.size() && !shared; ++i) {
+    const CPertJob* other = tasks[i];
+    shared = other && other != work && (other->pert_predot == end || other->pert_postdot == end);
+  }
+  if (!shared) return -1;
   // The detached end gets a node of its own.
   const int fresh = AppendNode(*this);
   if (kind == 4) {

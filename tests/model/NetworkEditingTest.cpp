@@ -624,6 +624,13 @@ TEST(NetworkEditing, DetachWorkEndCodes) {
   EXPECT_NE(b->pert_postdot, c->pert_postdot);
   EXPECT_EQ(Users(p.doc, b->pert_postdot, b), 0);
   ExpectCompactNetwork(p.doc);
+  // b's end is its own now: detaching it again changes nothing.
+  const size_t nodes = p.doc.dots.size();
+  const int end = b->pert_postdot;
+  EXPECT_EQ(p.doc.DetachWorkEnd(4, p.doc.FindWorkIndex(b)), -1);
+  EXPECT_EQ(p.doc.dots.size(), nodes);
+  EXPECT_EQ(b->pert_postdot, end);
+  ExpectCompactNetwork(p.doc);
 }
 
 TEST(NetworkEditing, SplitNodeNeedsRowsOnBothSides) {

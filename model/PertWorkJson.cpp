@@ -261,7 +261,9 @@ void CPertWork::ReadJson(const JsonValue& object, int native) {
   }
 
   // 6. Progress records: old pairs first, then the records of the file, kept in feedback-time
-  // order whatever order the file holds them in.
+  // order whatever order the file holds them in. The old pairs count working time by this
+  // work's own calendar flag, so the flag is read first.
+  is_valid_vaction = JsonGetInt32(object, "is_valid_vaction");
   time_history.clear();
   const JsonValue& pairs = Member(object, "progress_history");
   if (pairs.IsArray()) ProgressFromJson(pairs);
@@ -277,7 +279,6 @@ void CPertWork::ReadJson(const JsonValue& object, int native) {
   // 7. Style.
   cr_text = JsonGetUint32(object, "cr_text");
   standrad_needtime = JsonGetInt32(object, "standrad_needtime");
-  is_valid_vaction = JsonGetInt32(object, "is_valid_vaction");
   is_visible = JsonGetInt32(object, "is_visible") != 0 ? 1 : 0;
   use_mayfont = JsonGetInt32(object, "use_mayfont");
   use_mycolor = JsonGetInt32(object, "use_mycolor");
@@ -301,7 +302,7 @@ void CPertWork::ReadJson(const JsonValue& object, int native) {
 void CPertWork::ProgressFromJson(const JsonValue& pairs) {
   if (!doc || !pairs.IsArray()) return;
   if (doc->refresh_sel != 1 || doc->current_time < doc->gczero_time) return;
-  const bool calendar = CalendarApplies();
+  const bool calendar = is_valid_vaction != 0;
   const auto& dates = doc->progresses;
 
   // Pairs and status dates are matched from their last entries backwards.

@@ -440,6 +440,28 @@ TEST_F(PertWorkJson, OldProgressPairsBecomeRecords) {
   EXPECT_TRUE(work.time_history.empty());
 }
 
+TEST_F(PertWorkJson, OldProgressFollowsTheWorksOwnCalendarFlag) {
+  // Days 21 and 22 are rest days in the day tables; the document's calendar switch is off. A
+  // work that follows rest days still skips them: six working days from day 20 end on day 28.
+  doc.refresh_sel = 1;
+  doc.current_time = At(20 * kDay);
+  doc.is_vcation = 0;
+  for (int d : {21, 22}) doc.rest_flags[static_cast<size_t>(d)] = 1;
+  for (size_t d = 1; d < doc.rest_before.size(); ++d)
+    doc.rest_before[d] = doc.rest_before[d - 1] + (doc.rest_flags[d - 1] == 1 ? 1 : 0);
+  for (const auto& [follows, end] : {std::pair{1, 28 * kDay}, std::pair{0, 26 * kDay}}) {
+    SCOPED_TRACE(follows);
+    JsonDocument in = Parse(R"({"pert_predot":1,"pert_postdot":2,"progress_history":[],"leave_time":518400})");
+    auto& a = in.GetAllocator();
+    in.AddMember("real_start_time", JsonValue(At(0)), a);
+    in.AddMember("is_valid_vaction", JsonValue(follows), a);
+    CPertJob work(&doc);
+    work.ReadJson(in, 1);
+    ASSERT_EQ(work.time_history.size(), 1u);
+    EXPECT_EQ(work.time_history[0].predict_stop_time, end);
+  }
+}
+
 TEST_F(PertWorkJson, ForeignDialectReadsOnlyItsKeys) {
   struct Case {
     std::int64_t start;  // absolute seconds, 0 = absent

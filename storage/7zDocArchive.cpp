@@ -18,8 +18,11 @@ using namespace sevenzip;
 namespace {
 
 // The extraction buffer is sized in advance from the sizes the archive states, but never by
-// more than this: a damaged or hostile archive may state any size.
+// more than this, nor by more than kMaxRatio times the archive's own bytes: a damaged or
+// hostile archive may state any size. Plan texts pack to about a tenth of their size; a text
+// that packs better makes the buffer grow as its data arrives.
 constexpr UInt64 kMaxSizeHint = 256u << 20;
+constexpr UInt64 kMaxRatio = 32;
 
 // Per-thread registry of instances.
 std::mutex& RegistryMutex() {
@@ -45,7 +48,21 @@ UInt64 StatedSize(IInArchive* archive) {
   return std::min(total, kMaxSizeHint);
 }
 
+// The bytes of a stream, from its current position to its end; the position is kept.
+UInt64 RemainingBytes(IInStream* stream) {
+  UInt64 here = 0;
+  UInt64 end = 0;
+  if (stream->Seek(0, kSeekCur, &here) != S_OK || stream->Seek(0, kSeekEnd, &end) != S_OK) return 0;
+  stream->Seek(static_cast<Int64>(here), kSeekSet, nullptr);
+  return end > here ? end - here : 0;
+}
+
 }  // namespace
+
+sevenzip::UInt64 C7zDocArchive::ExtractionReserve(sevenzip::UInt64 stated, sevenzip::UInt64 packed) {
+  const UInt64 byArchive = packed > kMaxSizeHint / kMaxRatio ? kMaxSizeHint : packed * kMaxRatio;
+  return std::min({stated, byArchive, kMaxSizeHint});
+}
 
 QString C7zDocArchive::SaveFailedText() {
   return QString::fromUtf8("保存失败！建议稍作修改后重试，如还是失败，请联系客服处理。");
@@ -140,6 +157,7 @@ bool C7zDocArchive::ExtractFromStream(IInStream* stream, const QString& password
 
   const std::wstring secret = password.toStdWString();
   CMyComPtr<CArchiveOpenCallback> openCallback(new CArchiveOpenCallback(secret));
+  const UInt64 packed = RemainingBytes(stream);
   const UInt64 maxStart = kMaxStartOffset;
   if (archive->Open(stream, &maxStart, openCallback.get()) != S_OK) {
     archive->Close();
@@ -148,7 +166,7 @@ bool C7zDocArchive::ExtractFromStream(IInStream* stream, const QString& password
 
   CMyComPtr<CArchiveExtractCallback> extractCallback(new CArchiveExtractCallback());
   extractCallback->Init(secret, !secret.empty());
-  if (!test) extractCallback->OutStream()->Reserve(static_cast<std::size_t>(StatedSize(archive.get())));
+  if (!test) extractCallback->OutStream()->Reserve(static_cast<std::size_t>(ExtractionReserve(StatedSize(archive.get()), packed)));
   const HRESULT result = archive->Extract(nullptr, 0xFFFFFFFFu, test ? 1 : 0, extractCallback.get());
   archive->Close();
   if (result != S_OK || extractCallback->HadItemError()) return false;

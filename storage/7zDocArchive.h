@@ -25,6 +25,10 @@ class C7zDocArchive {
   // Data before the archive signature that the library skips when opening.
   static constexpr sevenzip::UInt64 kMaxStartOffset = 8u << 20;
 
+  // The bytes set aside for an extracted text before any data arrives: what the archive
+  // states, bounded by a multiple of the archive's own size (`packed`) and by a fixed cap.
+  static sevenzip::UInt64 ExtractionReserve(sevenzip::UInt64 stated, sevenzip::UInt64 packed);
+
   // The calling thread's instance, created (library loaded) on its first request.
   static C7zDocArchive& GetForThread();
   // Unloads the library of the calling thread's instance, deletes it and removes it from the

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <thread>
 
 #include "SevenZipTool.h"
@@ -68,12 +69,21 @@ TEST_F(DocArchiveTest, WritesOneEncryptedItemThatTheToolReads) {
   EXPECT_LT(ReadFileBytes(path).size(), text.size() / 4);
 
   const auto listing = Run7z({"l", "-slt", path});
+  SCOPED_TRACE("listing:\n" + listing.out.toStdString());
   ASSERT_EQ(listing.exit_code, 0);
   EXPECT_EQ(listing.out.count("Path = ndx\n"), 1);
   EXPECT_EQ(listing.out.count("\nPath = "), 2);  // the archive itself and its one item
   EXPECT_TRUE(listing.out.contains("Encrypted = +"));
-  // The handler properties: a dictionary of 2^16 bytes (the tool writes it as ":16").
-  EXPECT_TRUE(listing.out.contains("Method = LZMA2:16 7zAES"));
+  // The handler properties: a dictionary of 2^16 bytes (the tool writes it as ":16"), then
+  // the encryption. Read as the item's method line, whatever the tool adds after them.
+  QByteArrayList methods;
+  for (const QByteArray& line : listing.out.split('\n'))
+    if (line.startsWith("Method = ")) methods << line.mid(9).trimmed();
+  ASSERT_FALSE(methods.isEmpty());
+  const QByteArrayList coders = methods.back().split(' ');
+  EXPECT_TRUE(coders.contains("LZMA2:16")) << methods.back().toStdString();
+  EXPECT_TRUE(std::any_of(coders.begin(), coders.end(), [](const QByteArray& c) { return c.startsWith("7zAES"); }))
+      << methods.back().toStdString();
   EXPECT_TRUE(listing.out.contains("Size = " + QByteArray::number(text.size()) + "\n"));
 
   EXPECT_EQ(Run7z({"t", PasswordSwitch(kPassword), path}).exit_code, 0);
@@ -86,6 +96,35 @@ TEST_F(DocArchiveTest, WritesOneEncryptedItemThatTheToolReads) {
   ASSERT_TRUE(archive.ExtractFromFile(path, kPassword, back));
   EXPECT_EQ(back, text);
   EXPECT_TRUE(prompt.texts.isEmpty());
+}
+
+TEST(DocArchiveReserve, StatedSizesAreBoundedByTheArchivesOwnSize) {
+  // A forged archive of a few hundred bytes may state 256 MB: only a multiple of what it holds
+  // is set aside before the data arrives.
+  constexpr sevenzip::UInt64 kMB = 1u << 20;
+  const struct {
+    sevenzip::UInt64 stated, packed, reserved;
+  } cases[] = {
+      {256 * kMB, 300, 300 * 32},        // forged: bounded by the archive
+      {1000, 500, 1000},                 // an ordinary plan: what it states
+      {40 * kMB, 4 * kMB, 40 * kMB},     // a large plan packed tenfold
+      {1ull << 40, 1ull << 30, 256 * kMB},  // never above the fixed cap
+      {5000, 0, 0},                      // a stream whose size is unknown
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stated);
+    EXPECT_EQ(C7zDocArchive::ExtractionReserve(c.stated, c.packed), c.reserved);
+  }
+}
+
+TEST_F(DocArchiveTest, TextThatPacksFarBeyondTheBoundStillComesBackWhole) {
+  QByteArray text = "{\"notes\":\"" + QByteArray(6 << 20, 'a') + "\"}";
+  const QString path = Path("sparse.ndx");
+  ASSERT_TRUE(archive.CompressToFile(path, text, kPassword));
+  ASSERT_LT(ReadFileBytes(path).size() * 32, text.size());
+  QByteArray back;
+  ASSERT_TRUE(archive.ExtractFromFile(path, kPassword, back));
+  EXPECT_EQ(back, text);
 }
 
 TEST_F(DocArchiveTest, EmptyTextMakesOneEmptyItem) {

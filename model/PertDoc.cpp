@@ -313,7 +313,7 @@ CPertJob* CPertDoc::GetWork(int index) const {
 
 CPertJob* CPertDoc::FindWorkById(int id) const {
   for (size_t i = 1; i < tasks.size(); ++i)
-    if (tasks[i]->id == id) return tasks[i];
+    if (tasks[i] && tasks[i]->id == id) return tasks[i];
   return nullptr;
 }
 
@@ -325,7 +325,12 @@ int CPertDoc::FindWorkIndex(const CPertWork* work) const {
 
 int CPertDoc::UpdateMaxWorkId() {
   int largest = 0;
-  for (size_t i = 1; i < tasks.size(); ++i) largest = i == 1 ? tasks[i]->id : std::max(largest, tasks[i]->id);
+  bool first = true;
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    if (!tasks[i]) continue;
+    largest = first ? tasks[i]->id : std::max(largest, tasks[i]->id);
+    first = false;
+  }
   max_workid = largest;
   return max_workid;
 }

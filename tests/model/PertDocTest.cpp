@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -176,6 +178,14 @@ TEST(PertDoc, WorkLookups) {
 
   CPertDoc empty;
   EXPECT_EQ(empty.UpdateMaxWorkId(), 0);
+
+  // Empty slots are skipped, as in every other pass, also in the first place.
+  doc.tasks.insert(doc.tasks.begin() + 1, nullptr);
+  doc.tasks.push_back(nullptr);
+  EXPECT_EQ(doc.FindWorkById(7), nullptr);
+  EXPECT_EQ(doc.FindWorkById(2), doc.tasks[4]);
+  EXPECT_EQ(doc.UpdateMaxWorkId(), 9);
+  doc.tasks.erase(std::remove(doc.tasks.begin(), doc.tasks.end(), nullptr), doc.tasks.end());
 }
 
 TEST(PertDoc, ClearListsKeepsAnnotationsAndDisplayGroups) {

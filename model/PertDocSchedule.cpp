@@ -120,6 +120,9 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
         w->is_valid_vaction = 0;
         break;
       case 5:
+        // Its progress is dropped below, so it is not counted either: the length is the plain
+        // duration in every computation, the first one included.
+        d = w->duration;
         w->is_valid_vaction = 0;
         w->plan_start_time = w->plan_stop_time = -1;
         w->real_start_time = w->real_stop_time = -1;

@@ -250,6 +250,24 @@ TEST_F(Schedule, VirtualWorksLoseTheirTimesAndProgress) {
   EXPECT_EQ(doc.total_time, kDay);
 }
 
+TEST_F(Schedule, HungWorkProgressIsDroppedBeforeItCounts) {
+  // A hung work loses its actual start and remaining time; the forecast never counts them, so
+  // the first computation already gives what every later one gives.
+  doc.current_time = doc.gczero_time + 3 * 86400;
+  Add(1, 2, kDay);
+  CPertJob* hung = Add(2, 3, 2 * kDay, 5);
+  hung->real_start_time = 0;
+  hung->leave_time = 6 * kDay;
+  doc.ComputeSchedule();
+  EXPECT_EQ(hung->real_start_time, -1);
+  EXPECT_EQ(hung->leave_time, -1);
+  const int first = hung->estimate_stop_time;
+  const int firstDuration = doc.estimate_duration;
+  doc.ComputeSchedule();
+  EXPECT_EQ(hung->estimate_stop_time, first);
+  EXPECT_EQ(doc.estimate_duration, firstDuration);
+}
+
 TEST_F(Schedule, ZeroDurationsGiveThirtyMinutes) {
   Add(1, 2, 0);
   Add(2, 3, 0);

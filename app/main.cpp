@@ -4,7 +4,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include "model/PertDoc.h"
+#include "model/document/PertDoc.h"
 #include "storage/7zDocArchive.h"
 
 int main(int argc, char** argv) {

@@ -12,10 +12,10 @@
 #include <memory>
 #include <random>
 
-#include "model/PertDate.h"
-#include "model/PertDoc.h"
-#include "model/PertDot.h"
-#include "model/PertJob.h"
+#include "model/calendar/PertDate.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertJob.h"
 
 namespace benchplans {
 

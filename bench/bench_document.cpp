@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "bench/GeneratedPlan.h"
-#include "model/Json.h"
+#include "base/Json.h"
 #include "storage/7zDocArchive.h"
 #include "storage/DocumentFile.h"
 

@@ -8,10 +8,10 @@
 #include <random>
 
 #include "bench/GeneratedPlan.h"
-#include "model/PertDoc.h"
-#include "model/PertJob.h"
-#include "model/PertProp.h"
-#include "model/TextMeasurer.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertJob.h"
+#include "model/settings/PertProp.h"
+#include "base/gdi/TextMeasurer.h"
 
 namespace {
 

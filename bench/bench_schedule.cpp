@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "bench/GeneratedPlan.h"
-#include "model/PertDoc.h"
-#include "model/PertDot.h"
-#include "model/PertJob.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertJob.h"
 
 namespace {
 

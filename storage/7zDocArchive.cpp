@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "model/Folders.h"
+#include "base/Folders.h"
 #include "storage/SevenZipCallbacks.h"
 #include "storage/SevenZipStreams.h"
 

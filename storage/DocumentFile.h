@@ -1,14 +1,14 @@
 // The two roads between a .ndx file and the document text: the open road, which accepts the
 // encrypted archive, plain JSON text and archives written with the older password, and the
 // safe-save road, which replaces the target only by a complete archive that passed its test.
-// CPertDoc::OpenNativeDocument and CPertDoc::SafeSaveArchive (storage/PertDocFile.cpp) run
+// CPertDoc::OpenNativeDocument and CPertDoc::SafeSaveArchive (model/document/PertDocFile.cpp) run
 // them; the clipboard document and the autosave worker use the same two roads.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
-#include "model/Json.h"
+#include "base/Json.h"
 
 class C7zDocArchive;
 

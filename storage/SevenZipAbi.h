@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "model/WinTypes.h"
+#include "base/WinTypes.h"
 
 namespace sevenzip {
 

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <new>
 
-#include "model/ShellServices.h"
-#include "model/WinTypes.h"
+#include "base/ShellServices.h"
+#include "base/WinTypes.h"
 
 namespace sevenzip {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Json.h"
+#include "base/Json.h"
 
 namespace testsupport {
 

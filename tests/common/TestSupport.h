@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <deque>
 
-#include "model/ShellServices.h"
+#include "base/ShellServices.h"
 
 namespace testsupport {
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "SevenZipTool.h"
+#include "common/SevenZipTool.h"
 #include "common/TestSupport.h"
 #include "storage/7zDocArchive.h"
 #include "storage/ArchivePasswords.h"

@@ -1,0 +1,73 @@
+#include "base/Folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "base/ShellServices.h"
+#include "base/WinTypes.h"
+
+namespace {
+
+QString WithSeparator(const QString& folder) { return folder.endsWith('/') ? folder : folder + '/'; }
+
+// Creates the last level of a folder when missing; the empty text when that fails.
+QString MakeFolderQuietly(const QString& folder) {
+  QFileInfo info(folder);
+  if (info.isDir()) return folder;
+  if (!info.exists() && QDir().mkdir(folder)) return folder;
+  return {};
+}
+
+// Creates the last level of a folder when missing; tells the user when that fails.
+QString MakeFolderOrTell(const QString& folder) {
+  if (!MakeFolderQuietly(folder).isEmpty()) return folder;
+  AfxMessageBox(QString::fromUtf8("创建路径\"%1\"失败！").arg(QDir::toNativeSeparators(folder)), MB_OK);
+  return {};
+}
+
+QString UserDataRoot() {
+  QString root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (root.isEmpty()) root = QDir::homePath() + "/.local/share";
+  QDir().mkpath(root);
+  return WithSeparator(root);
+}
+
+}  // namespace
+
+QString GetModuleFolder() {
+  QString dir;
+  if (QCoreApplication::instance()) {
+    dir = QCoreApplication::applicationDirPath();
+  } else {
+    dir = QFileInfo(QFile::symLinkTarget("/proc/self/exe")).absolutePath();
+  }
+  return WithSeparator(dir);
+}
+
+QString GetAppDataFolder() { return MakeFolderOrTell(UserDataRoot() + "Nodrix3/"); }
+
+QString GetAppDataFolderSilent() { return MakeFolderQuietly(UserDataRoot() + "Nodrix3/"); }
+
+QString GetTempFileFolder() {
+  // The temporary folder lives inside the data folder; make sure that exists, so the first use
+  // of the temporary folder does not fail only because the data folder was never made.
+  MakeFolderQuietly(UserDataRoot() + "Nodrix3/");
+  return MakeFolderOrTell(UserDataRoot() + "Nodrix3/temp_file/");
+}
+
+bool EnsureFolder(const QString& path) {
+  QString p = path;
+  while (p.size() > 1 && p.endsWith('/')) p.chop(1);
+  QFileInfo info(p);
+  if (!info.exists()) return QDir().mkdir(p);
+  return info.isDir();
+}
+
+bool FolderOrDriveExists(const QString& path) { return QFileInfo(path).isDir(); }
+
+bool HasNoSubfolders(const QString& folder) {
+  // Without QDir::Hidden and QDir::System the listing leaves out hidden and system entries.
+  return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
+}

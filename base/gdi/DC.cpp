@@ -1,0 +1,439 @@
+#include "base/gdi/DC.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPolygonF>
+#include <cmath>
+
+QColor QColorFromRef(COLORREF color) { return QColor(GetRValue(color), GetGValue(color), GetBValue(color)); }
+
+COLORREF RefFromQColor(const QColor& color) { return RGB(color.red(), color.green(), color.blue()); }
+
+QPen MakeGdiPen(std::uint32_t style, int width, COLORREF color) {
+  if (style == PS_NULL) return QPen(Qt::NoPen);
+  if (width < 0) width = 0;
+  Qt::PenStyle qtStyle = Qt::SolidLine;
+  if (width <= 1) {
+    switch (style) {
+      case PS_DASH: qtStyle = Qt::DashLine; break;
+      case PS_DOT: qtStyle = Qt::DotLine; break;
+      case PS_DASHDOT: qtStyle = Qt::DashDotLine; break;
+      case PS_DASHDOTDOT: qtStyle = Qt::DashDotDotLine; break;
+      default: break;
+    }
+  }
+  QPen pen(QColorFromRef(color), width, qtStyle);
+  if (width > 1) {
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+  } else {
+    // A one-pixel line leaves out its last pixel, as GDI lines do.
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+  }
+  return pen;
+}
+
+QPen QPenFromLogPen(const LOGPEN& pen) { return MakeGdiPen(pen.lopnStyle, pen.lopnWidth.x, pen.lopnColor); }
+
+QBrush QBrushFromLogBrush(const LOGBRUSH& brush) {
+  const QColor color = QColorFromRef(brush.lbColor);
+  switch (brush.lbStyle) {
+    case BS_SOLID:
+      return QBrush(color);
+    case BS_HATCHED:
+      switch (brush.lbHatch) {
+        case HS_HORIZONTAL: return QBrush(color, Qt::HorPattern);
+        case HS_VERTICAL: return QBrush(color, Qt::VerPattern);
+        case HS_FDIAGONAL: return QBrush(color, Qt::FDiagPattern);
+        case HS_BDIAGONAL: return QBrush(color, Qt::BDiagPattern);
+        case HS_CROSS: return QBrush(color, Qt::CrossPattern);
+        case HS_DIAGCROSS: return QBrush(color, Qt::DiagCrossPattern);
+        default: return QBrush(color);
+      }
+    default:
+      return QBrush(Qt::NoBrush);
+  }
+}
+
+namespace {
+
+QPainter::CompositionMode CompositionOf(int rop) {
+  switch (rop) {
+    case R2_BLACK: return QPainter::RasterOp_ClearDestination;
+    case R2_NOTMERGEPEN: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case R2_MASKNOTPEN: return QPainter::RasterOp_NotSourceAndDestination;
+    case R2_NOTCOPYPEN: return QPainter::RasterOp_NotSource;
+    case R2_MASKPENNOT: return QPainter::RasterOp_SourceAndNotDestination;
+    case R2_NOT: return QPainter::RasterOp_NotDestination;
+    case R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
+    case R2_NOTMASKPEN: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case R2_MASKPEN: return QPainter::RasterOp_SourceAndDestination;
+    case R2_NOTXORPEN: return QPainter::RasterOp_NotSourceXorDestination;
+    case R2_NOP: return QPainter::CompositionMode_Destination;
+    case R2_MERGENOTPEN: return QPainter::RasterOp_NotSourceOrDestination;
+    case R2_MERGEPENNOT: return QPainter::RasterOp_SourceOrNotDestination;
+    case R2_MERGEPEN: return QPainter::RasterOp_SourceOrDestination;
+    case R2_WHITE: return QPainter::RasterOp_SetDestination;
+    default: return QPainter::CompositionMode_SourceOver;
+  }
+}
+
+bool SupportsRasterOps(QPainter* painter) {
+  return painter && painter->paintEngine() && painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
+}
+
+bool IsPatternBrush(const QBrush& brush) {
+  return brush.style() >= Qt::Dense1Pattern && brush.style() <= Qt::DiagCrossPattern;
+}
+
+int QtTextFlags(unsigned format) {
+  int flags = 0;
+  if (format & DT_CENTER)
+    flags |= Qt::AlignHCenter;
+  else if (format & DT_RIGHT)
+    flags |= Qt::AlignRight;
+  else
+    flags |= Qt::AlignLeft;
+  // Vertical placement applies to single lines only, as in GDI.
+  if ((format & DT_SINGLELINE) && (format & DT_VCENTER))
+    flags |= Qt::AlignVCenter;
+  else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM))
+    flags |= Qt::AlignBottom;
+  else
+    flags |= Qt::AlignTop;
+  if (format & DT_SINGLELINE)
+    flags |= Qt::TextSingleLine;
+  else if (format & DT_WORDBREAK)
+    flags |= Qt::TextWordWrap;
+  if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
+  if (format & DT_NOCLIP) flags |= Qt::TextDontClip;
+  if (!(format & DT_NOPREFIX)) flags |= Qt::TextShowMnemonic;
+  return flags;
+}
+
+QRectF ToRectF(const RECT& r) { return QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+}  // namespace
+
+CDC::CDC(QPainter* painter) : m_painter(painter) {
+  m_pen = MakeGdiPen(PS_SOLID, 0, RGB(0, 0, 0));
+  m_brush = QBrush(Qt::white);
+  if (m_painter) m_font = m_painter->font();
+}
+
+CDC::~CDC() {
+  // Leave the painter as balanced as it was given.
+  if (m_painter)
+    for (size_t i = 0; i < m_saved.size(); ++i) m_painter->restore();
+}
+
+void CDC::ApplyDrawingState(bool withPen, bool withBrush) {
+  if (!m_painter) return;
+  m_painter->setPen(withPen ? m_pen : QPen(Qt::NoPen));
+  m_painter->setBrush(withBrush ? m_brush : QBrush(Qt::NoBrush));
+  if (SupportsRasterOps(m_painter)) m_painter->setCompositionMode(CompositionOf(m_rop));
+}
+
+POINT CDC::MoveTo(int x, int y) {
+  const POINT old = m_position;
+  m_position = POINT{x, y};
+  return old;
+}
+
+bool CDC::LineTo(int x, int y) {
+  if (m_painter) {
+    ApplyDrawingState(true, false);
+    m_painter->drawLine(QPointF(m_position.x, m_position.y), QPointF(x, y));
+  }
+  m_position = POINT{x, y};
+  return true;
+}
+
+bool CDC::Polyline(const POINT* points, int count) {
+  if (!points || count < 2) return false;
+  if (m_painter) {
+    QPolygonF poly;
+    poly.reserve(count);
+    for (int i = 0; i < count; ++i) poly << QPointF(points[i].x, points[i].y);
+    ApplyDrawingState(true, false);
+    m_painter->drawPolyline(poly);
+  }
+  return true;
+}
+
+bool CDC::Polygon(const POINT* points, int count) {
+  if (!points || count < 2) return false;
+  if (m_painter) {
+    QPolygonF poly;
+    poly.reserve(count);
+    for (int i = 0; i < count; ++i) poly << QPointF(points[i].x, points[i].y);
+    if (IsPatternBrush(m_brush) && m_bkMode == OPAQUE) {
+      // A hatched brush fills the gaps between its lines with the background colour.
+      ApplyDrawingState(false, false);
+      m_painter->setBrush(QColorFromRef(m_bkColor));
+      m_painter->drawPolygon(poly, Qt::OddEvenFill);
+    }
+    ApplyDrawingState(true, true);
+    m_painter->drawPolygon(poly, Qt::OddEvenFill);
+  }
+  return true;
+}
+
+bool CDC::Rectangle(int left, int top, int right, int bottom) {
+  if (m_painter) {
+    const QRectF r = GdiOutlineRect(RECT{left, top, right, bottom});
+    if (IsPatternBrush(m_brush) && m_bkMode == OPAQUE) {
+      ApplyDrawingState(false, false);
+      m_painter->setBrush(QColorFromRef(m_bkColor));
+      m_painter->drawRect(r);
+    }
+    ApplyDrawingState(true, true);
+    m_painter->drawRect(r);
+  }
+  return true;
+}
+
+bool CDC::Ellipse(int left, int top, int right, int bottom) {
+  if (m_painter) {
+    const QRectF r = GdiOutlineRect(RECT{left, top, right, bottom});
+    if (IsPatternBrush(m_brush) && m_bkMode == OPAQUE) {
+      ApplyDrawingState(false, false);
+      m_painter->setBrush(QColorFromRef(m_bkColor));
+      m_painter->drawEllipse(r);
+    }
+    ApplyDrawingState(true, true);
+    m_painter->drawEllipse(r);
+  }
+  return true;
+}
+
+void CDC::FillRect(const RECT& rect, const QBrush& brush) {
+  if (!m_painter || rect.IsEmpty()) return;
+  m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (IsPatternBrush(brush) && m_bkMode == OPAQUE) m_painter->fillRect(ToRectF(rect), QColorFromRef(m_bkColor));
+  m_painter->fillRect(ToRectF(rect), brush);
+}
+
+void CDC::InvertRect(const RECT& rect) {
+  if (!SupportsRasterOps(m_painter) || rect.IsEmpty()) return;
+  m_painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+  m_painter->fillRect(ToRectF(rect), Qt::black);
+  m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void CDC::DrawFocusRect(const RECT& rect) {
+  if (!SupportsRasterOps(m_painter) || rect.IsEmpty()) return;
+  QPen pen(Qt::white, 0);
+  pen.setDashPattern({1, 1});
+  pen.setCapStyle(Qt::FlatCap);
+  m_painter->setPen(pen);
+  m_painter->setBrush(Qt::NoBrush);
+  m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  m_painter->drawRect(GdiOutlineRect(rect));
+  m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+int CDC::DrawText(const QString& text, RECT& rect, unsigned format) {
+  const int flags = QtTextFlags(format);
+  QString shown = text;
+  const QFontMetricsF fm = m_painter ? QFontMetricsF(m_font, m_painter->device()) : QFontMetricsF(m_font);
+  if ((format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE))
+    shown = fm.elidedText(text, Qt::ElideRight, rect.right - rect.left);
+
+  if (format & DT_CALCRECT) {
+    // Measure from the top-left corner; only word breaking uses the given width.
+    const int measureFlags = flags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom);
+    const qreal width = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE) ? qMax(1, rect.right - rect.left) : 1e7;
+    const QRectF bound = fm.boundingRect(QRectF(rect.left, rect.top, width, 1e7), measureFlags, shown);
+    rect.right = rect.left + static_cast<int>(std::ceil(bound.width()));
+    rect.bottom = rect.top + static_cast<int>(std::ceil(bound.height()));
+    return rect.bottom - rect.top;
+  }
+
+  const QRectF area = ToRectF(rect);
+  const QRectF bound = fm.boundingRect(area, flags, shown);
+  if (m_painter) {
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->setFont(m_font);
+    if (m_bkMode == OPAQUE) {
+      const QRectF box = (format & DT_NOCLIP) ? bound : bound.intersected(area);
+      m_painter->fillRect(box, QColorFromRef(m_bkColor));
+    }
+    m_painter->setPen(QColorFromRef(m_textColor));
+    m_painter->drawText(area, flags, shown);
+  }
+  if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)))
+    return static_cast<int>(std::ceil(bound.bottom() - rect.top));
+  return static_cast<int>(std::ceil(bound.height()));
+}
+
+bool CDC::TextOut(int x, int y, const QString& text) {
+  if (!m_painter) return true;
+  const QFontMetricsF fm(m_font, m_painter->device());
+  m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  m_painter->setFont(m_font);
+  if (m_bkMode == OPAQUE)
+    m_painter->fillRect(QRectF(x, y, fm.horizontalAdvance(text), fm.height()), QColorFromRef(m_bkColor));
+  m_painter->setPen(QColorFromRef(m_textColor));
+  m_painter->drawText(QPointF(x, y + fm.ascent()), text);
+  return true;
+}
+
+SIZE CDC::GetTextExtent(const QString& text) const {
+  const QFontMetricsF fm = m_painter ? QFontMetricsF(m_font, m_painter->device()) : QFontMetricsF(m_font);
+  return SIZE{static_cast<std::int32_t>(std::ceil(fm.horizontalAdvance(text))),
+              static_cast<std::int32_t>(std::ceil(fm.height()))};
+}
+
+QPen CDC::SelectPen(const QPen& pen) {
+  QPen old = m_pen;
+  m_pen = pen;
+  return old;
+}
+
+QBrush CDC::SelectBrush(const QBrush& brush) {
+  QBrush old = m_brush;
+  m_brush = brush;
+  return old;
+}
+
+QFont CDC::SelectFont(const QFont& font) {
+  QFont old = m_font;
+  m_font = font;
+  return old;
+}
+
+COLORREF CDC::SetTextColor(COLORREF color) {
+  const COLORREF old = m_textColor;
+  m_textColor = color;
+  return old;
+}
+
+COLORREF CDC::SetBkColor(COLORREF color) {
+  const COLORREF old = m_bkColor;
+  m_bkColor = color;
+  return old;
+}
+
+int CDC::SetBkMode(int mode) {
+  const int old = m_bkMode;
+  if (mode == TRANSPARENT || mode == OPAQUE) m_bkMode = mode;
+  return old;
+}
+
+int CDC::SetROP2(int mode) {
+  const int old = m_rop;
+  if (mode >= R2_BLACK && mode <= R2_WHITE) m_rop = mode;
+  return old;
+}
+
+int CDC::SaveDC() {
+  m_saved.push_back(State{m_pen, m_brush, m_font, m_textColor, m_bkColor, m_bkMode, m_rop, m_position});
+  if (m_painter) m_painter->save();
+  return static_cast<int>(m_saved.size());
+}
+
+bool CDC::RestoreDC(int level) {
+  const int depth = static_cast<int>(m_saved.size());
+  if (level < 0) level = depth + 1 + level;
+  if (level < 1 || level > depth) return false;
+  while (static_cast<int>(m_saved.size()) >= level) {
+    const State s = m_saved.back();
+    m_saved.pop_back();
+    if (m_painter) m_painter->restore();
+    m_pen = s.pen;
+    m_brush = s.brush;
+    m_font = s.font;
+    m_textColor = s.textColor;
+    m_bkColor = s.bkColor;
+    m_bkMode = s.bkMode;
+    m_rop = s.rop;
+    m_position = s.position;
+  }
+  return true;
+}
+
+void CDC::IntersectClipRect(const RECT& rect) {
+  if (m_painter) m_painter->setClipRect(ToRectF(rect), Qt::IntersectClip);
+}
+
+int CDC::GetDeviceCaps(int index) const {
+  const QPaintDevice* device = m_painter ? m_painter->device() : nullptr;
+  switch (index) {
+    case LOGPIXELSX: return device ? device->logicalDpiX() : m_dpiX;
+    case LOGPIXELSY: return device ? device->logicalDpiY() : m_dpiY;
+    case HORZRES: return device ? device->width() : m_width;
+    case VERTRES: return device ? device->height() : m_height;
+    default: return 0;
+  }
+}
+
+void CDC::SetDeviceFacts(int dpiX, int dpiY, int width, int height) {
+  m_dpiX = dpiX > 0 ? dpiX : 96;
+  m_dpiY = dpiY > 0 ? dpiY : 96;
+  m_width = width;
+  m_height = height;
+}
+
+QTransform CDC::LogicalToDevice() const { return m_painter ? m_painter->combinedTransform() : m_transform; }
+
+namespace {
+
+POINT MapPoint(const QTransform& t, POINT p) {
+  const QPointF q = t.map(QPointF(p.x, p.y));
+  return POINT{qRound(q.x()), qRound(q.y())};
+}
+
+SIZE MapSize(const QTransform& t, SIZE s) {
+  const QPointF q = t.map(QPointF(s.cx, s.cy)) - t.map(QPointF(0, 0));
+  return SIZE{qRound(q.x()), qRound(q.y())};
+}
+
+}  // namespace
+
+void CDC::LPtoDP(POINT* points, int count) const {
+  const QTransform t = LogicalToDevice();
+  for (int i = 0; points && i < count; ++i) points[i] = MapPoint(t, points[i]);
+}
+
+void CDC::LPtoDP(RECT& rect) const {
+  POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+  LPtoDP(corners, 2);
+  rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+void CDC::LPtoDP(SIZE& size) const { size = MapSize(LogicalToDevice(), size); }
+
+void CDC::DPtoLP(POINT* points, int count) const {
+  bool invertible = false;
+  const QTransform t = LogicalToDevice().inverted(&invertible);
+  if (!invertible) return;
+  for (int i = 0; points && i < count; ++i) points[i] = MapPoint(t, points[i]);
+}
+
+void CDC::DPtoLP(RECT& rect) const {
+  POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+  DPtoLP(corners, 2);
+  rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+void CDC::DPtoLP(SIZE& size) const {
+  bool invertible = false;
+  const QTransform t = LogicalToDevice().inverted(&invertible);
+  if (invertible) size = MapSize(t, size);
+}
+
+QRectF CDC::GdiOutlineRect(const RECT& rect) const {
+  // One device pixel in logical units along each axis.
+  const QTransform t = LogicalToDevice();
+  const qreal sx = std::hypot(t.m11(), t.m12());
+  const qreal sy = std::hypot(t.m21(), t.m22());
+  const qreal px = sx > 0 ? 1.0 / sx : 1.0;
+  const qreal py = sy > 0 ? 1.0 / sy : 1.0;
+  const qreal w = rect.right - rect.left;
+  const qreal h = rect.bottom - rect.top;
+  return QRectF(rect.left, rect.top, w > px ? w - px : 0, h > py ? h - py : 0);
+}

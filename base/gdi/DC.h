@@ -1,0 +1,225 @@
+// A GDI-like device context over a QPainter: the drawing code of the program draws through it in
+// logical coordinates with a current position, a selected pen, brush and font, text colours, a
+// background mode and a raster mode, all as the original drawing code expects them.
+//
+// The painter may be null: the context then draws nothing but still keeps its current position
+// and objects, so a subclass can record what is drawn. The primitives are virtual for that.
+//
+// GDI leaves out the right and bottom pixel of a rectangle and the last pixel of a line; the
+// rectangle part is done in one place, GdiOutlineRect, and one-pixel pens use a flat cap so that
+// Qt leaves out the last pixel of a line too.
+#pragma once
+
+#include <QBrush>
+#include <QFont>
+#include <QPen>
+#include <QString>
+#include <QTransform>
+#include <vector>
+
+#include "base/WinTypes.h"
+
+class QPainter;
+
+// Raster modes (SetROP2).
+enum : int {
+  R2_BLACK = 1,
+  R2_NOTMERGEPEN = 2,
+  R2_MASKNOTPEN = 3,
+  R2_NOTCOPYPEN = 4,
+  R2_MASKPENNOT = 5,
+  R2_NOT = 6,
+  R2_XORPEN = 7,
+  R2_NOTMASKPEN = 8,
+  R2_MASKPEN = 9,
+  R2_NOTXORPEN = 10,
+  R2_NOP = 11,
+  R2_MERGENOTPEN = 12,
+  R2_COPYPEN = 13,
+  R2_MERGEPENNOT = 14,
+  R2_MERGEPEN = 15,
+  R2_WHITE = 16,
+};
+
+// Background modes (SetBkMode).
+enum : int { TRANSPARENT = 1, OPAQUE = 2 };
+
+// Device facts (GetDeviceCaps).
+enum : int { HORZRES = 8, VERTRES = 10, LOGPIXELSX = 88, LOGPIXELSY = 90 };
+
+// Text drawing flags (DrawText).
+enum : unsigned {
+  DT_TOP = 0x0,
+  DT_LEFT = 0x0,
+  DT_CENTER = 0x1,
+  DT_RIGHT = 0x2,
+  DT_VCENTER = 0x4,
+  DT_BOTTOM = 0x8,
+  DT_WORDBREAK = 0x10,
+  DT_SINGLELINE = 0x20,
+  DT_EXPANDTABS = 0x40,
+  DT_NOCLIP = 0x100,
+  DT_CALCRECT = 0x400,
+  DT_NOPREFIX = 0x800,
+  DT_EDITCONTROL = 0x2000,
+  DT_END_ELLIPSIS = 0x8000,
+};
+
+// Hatch styles of hatched brushes (LOGBRUSH::lbHatch).
+enum : std::uint32_t {
+  HS_HORIZONTAL = 0,
+  HS_VERTICAL = 1,
+  HS_FDIAGONAL = 2,
+  HS_BDIAGONAL = 3,
+  HS_CROSS = 4,
+  HS_DIAGCROSS = 5,
+};
+
+// Colour of a 0x00BBGGRR value.
+QColor QColorFromRef(COLORREF color);
+COLORREF RefFromQColor(const QColor& color);
+
+// A pen as GDI draws it: width in logical units, 0 for one device pixel; dashed and dotted
+// styles only for widths up to 1 (wider ones draw solid); round ends and joins for wide pens.
+QPen QPenFromLogPen(const LOGPEN& pen);
+QPen MakeGdiPen(std::uint32_t style, int width, COLORREF color);
+// A brush as GDI fills it: solid, hollow or hatched in the brush colour.
+QBrush QBrushFromLogBrush(const LOGBRUSH& brush);
+
+class CDC {
+ public:
+  // Starts with the GDI defaults: black one-pixel pen, white brush, black text on an opaque white
+  // background, copy raster mode, position (0, 0). The painter's font is the initial font.
+  explicit CDC(QPainter* painter = nullptr);
+  virtual ~CDC();
+
+  CDC(const CDC&) = delete;
+  CDC& operator=(const CDC&) = delete;
+
+  QPainter* Painter() const { return m_painter; }
+
+  // Printing and metafile contexts (set by whoever creates the context).
+  bool IsPrinting() const { return m_printing; }
+  void SetPrinting(bool printing) { m_printing = printing; }
+  bool IsMetafile() const { return m_metafile; }
+  void SetMetafile(bool metafile) { m_metafile = metafile; }
+
+  // ---- lines and shapes (logical coordinates) ----
+  POINT GetCurrentPosition() const { return m_position; }
+  // Moves the current position; answers the previous one.
+  virtual POINT MoveTo(int x, int y);
+  POINT MoveTo(POINT p) { return MoveTo(p.x, p.y); }
+  // Draws from the current position to the point (without its last pixel) and moves there.
+  virtual bool LineTo(int x, int y);
+  bool LineTo(POINT p) { return LineTo(p.x, p.y); }
+  // Connected lines through the points; the current position is neither used nor changed.
+  virtual bool Polyline(const POINT* points, int count);
+  bool Polyline(const std::vector<POINT>& points) { return Polyline(points.data(), static_cast<int>(points.size())); }
+  // Closed polygon outlined with the pen and filled with the brush (alternate fill).
+  virtual bool Polygon(const POINT* points, int count);
+  bool Polygon(const std::vector<POINT>& points) { return Polygon(points.data(), static_cast<int>(points.size())); }
+  // Rectangle and ellipse outlined with the pen and filled with the brush, right and bottom edge
+  // excluded as GDI does.
+  virtual bool Rectangle(int left, int top, int right, int bottom);
+  bool Rectangle(const RECT& r) { return Rectangle(r.left, r.top, r.right, r.bottom); }
+  virtual bool Ellipse(int left, int top, int right, int bottom);
+  bool Ellipse(const RECT& r) { return Ellipse(r.left, r.top, r.right, r.bottom); }
+  // Fills the rectangle (right and bottom edge excluded) without the pen.
+  virtual void FillRect(const RECT& rect, const QBrush& brush);
+  void FillSolidRect(const RECT& rect, COLORREF color) { FillRect(rect, QBrush(QColorFromRef(color))); }
+  // Inverts the colours of the rectangle's pixels.
+  virtual void InvertRect(const RECT& rect);
+  // Draws the dotted focus outline with exclusive-or; drawing it twice removes it.
+  virtual void DrawFocusRect(const RECT& rect);
+
+  // ---- text ----
+  // Draws the text into the rectangle with DT_* flags in the text colour (an opaque background
+  // mode fills the text's box with the background colour first). DT_CALCRECT only measures:
+  // the rectangle's right and bottom are set to hold the text. Answers the text's height.
+  virtual int DrawText(const QString& text, RECT& rect, unsigned format);
+  // Draws the text with its top-left corner at the point.
+  virtual bool TextOut(int x, int y, const QString& text);
+  // Size of the text in logical units with the current font.
+  SIZE GetTextExtent(const QString& text) const;
+
+  // ---- objects and modes; each Select answers the previous one ----
+  QPen SelectPen(const QPen& pen);
+  QPen SelectPen(const LOGPEN& pen) { return SelectPen(QPenFromLogPen(pen)); }
+  const QPen& GetPen() const { return m_pen; }
+  QBrush SelectBrush(const QBrush& brush);
+  QBrush SelectBrush(const LOGBRUSH& brush) { return SelectBrush(QBrushFromLogBrush(brush)); }
+  const QBrush& GetBrush() const { return m_brush; }
+  QFont SelectFont(const QFont& font);
+  const QFont& GetFont() const { return m_font; }
+  COLORREF SetTextColor(COLORREF color);
+  COLORREF GetTextColor() const { return m_textColor; }
+  COLORREF SetBkColor(COLORREF color);
+  COLORREF GetBkColor() const { return m_bkColor; }
+  int SetBkMode(int mode);
+  int GetBkMode() const { return m_bkMode; }
+  int SetROP2(int mode);
+  int GetROP2() const { return m_rop; }
+
+  // Saves the objects, modes, position, and the painter's transform and clip; answers the
+  // saved level (1 for the first). RestoreDC(-1) restores the last saved state, RestoreDC(n)
+  // the state of level n, dropping the later ones.
+  int SaveDC();
+  bool RestoreDC(int level);
+
+  // Narrows the drawing to the rectangle (logical coordinates).
+  void IntersectClipRect(const RECT& rect);
+
+  // ---- device facts and coordinates ----
+  // LOGPIXELSX/Y: the device's dots per inch; HORZRES/VERTRES: its size in pixels.
+  int GetDeviceCaps(int index) const;
+  // Resolution and size a context without painter reports (96 dpi by default).
+  void SetDeviceFacts(int dpiX, int dpiY, int width = 0, int height = 0);
+  // Logical to device mapping: the painter's combined transform, or the transform set here
+  // for a context without painter.
+  QTransform LogicalToDevice() const;
+  void SetLogicalToDevice(const QTransform& transform) { m_transform = transform; }
+  void LPtoDP(POINT* points, int count = 1) const;
+  void LPtoDP(RECT& rect) const;
+  void LPtoDP(SIZE& size) const;
+  void DPtoLP(POINT* points, int count = 1) const;
+  void DPtoLP(RECT& rect) const;
+  void DPtoLP(SIZE& size) const;
+
+  // The rectangle to stroke so that its outline covers left..right-1 and top..bottom-1 in device
+  // pixels, as a GDI rectangle does.
+  QRectF GdiOutlineRect(const RECT& rect) const;
+
+ protected:
+  // Puts the pen (or none), brush (or none) and raster mode into the painter before drawing.
+  void ApplyDrawingState(bool withPen, bool withBrush);
+
+ private:
+  struct State {
+    QPen pen;
+    QBrush brush;
+    QFont font;
+    COLORREF textColor;
+    COLORREF bkColor;
+    int bkMode;
+    int rop;
+    POINT position;
+  };
+
+  QPainter* m_painter = nullptr;
+  QPen m_pen;
+  QBrush m_brush;
+  QFont m_font;
+  COLORREF m_textColor = RGB(0, 0, 0);
+  COLORREF m_bkColor = RGB(255, 255, 255);
+  int m_bkMode = OPAQUE;
+  int m_rop = R2_COPYPEN;
+  POINT m_position{};
+  bool m_printing = false;
+  bool m_metafile = false;
+  int m_dpiX = 96;
+  int m_dpiY = 96;
+  int m_width = 0;
+  int m_height = 0;
+  QTransform m_transform;
+  std::vector<State> m_saved;
+};

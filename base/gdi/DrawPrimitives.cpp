@@ -1,0 +1,123 @@
+#include "base/gdi/DrawPrimitives.h"
+
+#include <QByteArrayList>
+#include <QImageWriter>
+#include <QUuid>
+#include <algorithm>
+
+#include "base/gdi/DC.h"
+
+void DrawArrowHead(CDC& dc, int direction, int x, int y) {
+  POINT a{};
+  POINT b{};
+  switch (direction) {
+    case 1: a = {x - 5, y - 10}; b = {x + 5, y - 10}; break;
+    case 2: a = {x - 5, y + 10}; b = {x + 5, y + 10}; break;
+    case 3: a = {x - 10, y - 5}; b = {x - 10, y + 5}; break;
+    case 4: a = {x + 10, y - 5}; b = {x + 10, y + 5}; break;
+    default: return;  // no corners: a line to the origin would cross the drawing
+  }
+  dc.LineTo(a);
+  dc.LineTo(b);
+  dc.LineTo(x, y);
+}
+
+void DrawWavyLine(CDC& dc, int x1, int y1, int x2, int y2) {
+  if (y1 == y2) {
+    const int high = std::max(x1, x2);
+    int pos = std::min(x1, x2);
+    dc.MoveTo(pos, y1);
+    while (high - pos > 8) {
+      dc.LineTo(pos + 4, y1 + 1);
+      dc.LineTo(pos + 8, y1 - 1);
+      pos += 8;
+    }
+    dc.LineTo(x2, y2);
+  } else if (x1 == x2) {
+    const int high = std::max(y1, y2);
+    int pos = std::min(y1, y2);
+    dc.MoveTo(x1, pos);
+    while (high - pos > 8) {
+      dc.LineTo(x1 + 1, pos + 4);
+      dc.LineTo(x1 - 1, pos + 8);
+      pos += 8;
+    }
+    dc.LineTo(x2, y2);
+  }
+}
+
+namespace {
+
+void DrawLineWithPen(CDC& dc, const QPen& pen, int x1, int y1, int x2, int y2) {
+  const QPen old = dc.SelectPen(pen);
+  dc.MoveTo(x1, y1);
+  dc.LineTo(x2, y2);
+  dc.SelectPen(old);
+}
+
+}  // namespace
+
+void DrawDashedLine(CDC& dc, COLORREF color, int x1, int y1, int x2, int y2) {
+  DrawLineWithPen(dc, MakeGdiPen(PS_DASH, 0, color), x1, y1, x2, y2);
+}
+
+void DrawDottedLine(CDC& dc, COLORREF color, int x1, int y1, int x2, int y2) {
+  DrawLineWithPen(dc, MakeGdiPen(PS_DOT, 0, color), x1, y1, x2, y2);
+}
+
+void DrawXorRect(CDC& dc, const RECT& rect, const QPen& pen) {
+  const int oldRop = dc.SetROP2(R2_XORPEN);
+  const QPen oldPen = dc.SelectPen(pen);
+  const QBrush oldBrush = dc.SelectBrush(QBrush(Qt::NoBrush));
+  dc.Rectangle(rect);
+  dc.SelectBrush(oldBrush);
+  dc.SelectPen(oldPen);
+  dc.SetROP2(oldRop);
+}
+
+bool PointInPolygon(const POINT* vertices, int count, int x, int y) {
+  if (!vertices || count < 3) return false;
+  bool inside = false;
+  for (int i = 0, prev = count - 1; i < count; prev = i++) {
+    const std::int64_t xi = vertices[i].x, yi = vertices[i].y;
+    const std::int64_t xp = vertices[prev].x, yp = vertices[prev].y;
+    if ((yi > y) != (yp > y)) {
+      // yp != yi here, as the two ends lie on different sides of y.
+      if (x < (xp - xi) * (y - yi) / (yp - yi) + xi) inside = !inside;
+    }
+  }
+  return inside;
+}
+
+bool PointInPolygon(const std::vector<POINT>& vertices, int x, int y) {
+  return PointInPolygon(vertices.data(), static_cast<int>(vertices.size()), x, y);
+}
+
+void DrawTextInset(const QString& text, CDC& dc, const RECT& rect, unsigned format) {
+  SIZE inset{3, 0};
+  dc.DPtoLP(inset);
+  RECT r = rect;
+  r.left += inset.cx;
+  r.right -= inset.cx;
+  dc.DrawText(text, r, format | DT_SINGLELINE | DT_VCENTER);
+}
+
+int GetEncoderClsid(const QString& mimeType, GUID* clsid) {
+  const QList<QByteArray> types = QImageWriter::supportedMimeTypes();
+  const int index = static_cast<int>(types.indexOf(mimeType.toLatin1()));
+  if (index < 0) return -1;
+  if (clsid) {
+    // A stable id per type: a name-based UUID of the MIME type.
+    static const QUuid ns(0x6b2d91c7, 0x4e0f, 0x4a51, 0x9a, 0x73, 0x4e, 0x6f, 0x64, 0x72, 0x69, 0x78);
+    const QUuid u = QUuid::createUuidV5(ns, mimeType);
+    clsid->Data1 = u.data1;
+    clsid->Data2 = u.data2;
+    clsid->Data3 = u.data3;
+    std::copy(std::begin(u.data4), std::end(u.data4), std::begin(clsid->Data4));
+  }
+  return index;
+}
+
+std::array<std::uint32_t, 4> PackWords(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d) {
+  return {a, b, c, d};
+}

@@ -1,0 +1,79 @@
+#include "base/gdi/FontUtil.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "base/gdi/DC.h"
+#include "base/TextConv.h"
+
+void LogFontAToW(const LOGFONTA& from, LOGFONTW& to) {
+  to.lfHeight = from.lfHeight;
+  to.lfWidth = from.lfWidth;
+  to.lfEscapement = from.lfEscapement;
+  to.lfOrientation = from.lfOrientation;
+  to.lfWeight = from.lfWeight;
+  to.lfItalic = from.lfItalic;
+  to.lfUnderline = from.lfUnderline;
+  to.lfStrikeOut = from.lfStrikeOut;
+  to.lfCharSet = from.lfCharSet;
+  to.lfOutPrecision = from.lfOutPrecision;
+  to.lfClipPrecision = from.lfClipPrecision;
+  to.lfQuality = from.lfQuality;
+  to.lfPitchAndFamily = from.lfPitchAndFamily;
+  // The face name ends at its first NUL or at the end of its 32 bytes.
+  int n = 0;
+  while (n < LF_FACESIZE && from.lfFaceName[n] != '\0') ++n;
+  to.SetFaceName(AnsiToWide(QByteArray(from.lfFaceName, n)));
+}
+
+int HeightToTenthPoints(const CDC& dc, int height) {
+  const int dpi = dc.GetDeviceCaps(LOGPIXELSY);
+  if (dpi <= 0) return 0;
+  const std::int64_t tenths = std::llabs(static_cast<std::int64_t>(height) * 10) * 72 / dpi;
+  return static_cast<int>(std::min<std::int64_t>(tenths, std::numeric_limits<int>::max()));
+}
+
+LOGFONTW DefaultLogFont() {
+  LOGFONTW font;
+  font.lfHeight = -12;
+  font.lfWidth = 0;
+  font.lfWeight = 400;
+  font.lfCharSet = 1;  // DEFAULT_CHARSET
+  font.SetFaceName(QString::fromUtf8("宋体"));
+  return font;
+}
+
+std::unique_ptr<QFont> CreateDefaultFont() { return std::make_unique<QFont>(QFontFromLogFont(DefaultLogFont())); }
+
+QFont QFontFromLogFont(const LOGFONTW& lf) {
+  QFont font;
+  const QString face = lf.FaceName();
+  if (!face.isEmpty()) font.setFamily(face);
+  const bool canMeasure = QGuiApplication::instance() != nullptr;
+  if (lf.lfHeight < 0) {
+    font.setPixelSize(std::clamp(-lf.lfHeight, 1, 100000));
+  } else if (lf.lfHeight > 0) {
+    int pixels = std::min(lf.lfHeight, 100000);
+    if (canMeasure) {
+      // The cell height includes the internal leading; scale to the character height.
+      QFont probe = font;
+      probe.setPixelSize(1000);
+      const qreal cell = QFontMetricsF(probe).height();
+      if (cell > 0) pixels = std::max(1, static_cast<int>(std::lround(lf.lfHeight * 1000.0 / cell)));
+    }
+    font.setPixelSize(pixels);
+  }
+  font.setWeight(lf.lfWeight <= 0 ? QFont::Normal : static_cast<QFont::Weight>(std::clamp(lf.lfWeight, 1, 1000)));
+  font.setItalic(lf.lfItalic != 0);
+  font.setUnderline(lf.lfUnderline != 0);
+  font.setStrikeOut(lf.lfStrikeOut != 0);
+  if (lf.lfWidth > 0 && canMeasure) {
+    const qreal average = QFontMetricsF(font).averageCharWidth();
+    if (average > 0) font.setStretch(std::clamp(static_cast<int>(std::lround(lf.lfWidth * 100.0 / average)), 1, 4000));
+  }
+  return font;
+}

@@ -1,0 +1,29 @@
+// Font records and their conversion to Qt fonts.
+#pragma once
+
+#include <QFont>
+#include <memory>
+
+#include "base/WinTypes.h"
+
+class CDC;
+
+// Copies the numeric fields of a narrow font record and converts its face name from the legacy
+// 8-bit code page (GB18030).
+void LogFontAToW(const LOGFONTA& from, LOGFONTW& to);
+
+// |height * 10| * 72 / (the context's vertical dots per inch): a device height in tenths of a
+// point, for point-size fonts.
+int HeightToTenthPoints(const CDC& dc, int height);
+
+// The font record of the bar strip and index views: "宋体", height -12, weight 400, default
+// character set.
+LOGFONTW DefaultLogFont();
+
+// A new font of DefaultLogFont, owned by the caller.
+std::unique_ptr<QFont> CreateDefaultFont();
+
+// The Qt font of a font record, sized in logical units: a negative height is the character
+// height (the pixel size), a positive one the cell height (ascent + descent), 0 the default size.
+// Weight 0 is normal; a non-zero width stretches the font to that average character width.
+QFont QFontFromLogFont(const LOGFONTW& font);

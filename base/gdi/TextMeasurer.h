@@ -1,0 +1,61 @@
+// Text measurement for the layout. Every width that feeds the diagram layout (work names,
+// milestone labels, the ruler caption) is measured through one measurer, so that the layout can
+// be computed the same way everywhere and tests can put in a measurer with fixed widths instead
+// of the machine's fonts.
+#pragma once
+
+#include <QString>
+
+#include "base/WinTypes.h"
+
+class ITextMeasurer {
+ public:
+  virtual ~ITextMeasurer() = default;
+  // Width and height of the text on one line in the font, in diagram (logical) units. Answers
+  // false, with a zero size, when the font cannot be made.
+  virtual bool Measure(const LOGFONTW& font, const QString& text, SIZE& size) const = 0;
+};
+
+// Measures with the Qt font of the font record (QFontFromLogFont) on the screen.
+class QtTextMeasurer : public ITextMeasurer {
+ public:
+  bool Measure(const LOGFONTW& font, const QString& text, SIZE& size) const override;
+};
+
+// A measurer that ignores the font face: every character is `char_width` wide (a character
+// outside Latin-1 counts twice) and the height is `height`. Used by tests and benchmarks.
+class FixedTextMeasurer : public ITextMeasurer {
+ public:
+  explicit FixedTextMeasurer(int charWidth = 6, int height = 12) : char_width(charWidth), height(height) {}
+  bool Measure(const LOGFONTW& font, const QString& text, SIZE& size) const override;
+  int char_width;
+  int height;
+};
+
+namespace TextMeasure {
+
+// The installed measurer (never null: the Qt measurer stands in when none is installed).
+const ITextMeasurer& Current();
+// Installs a measurer process-wide; null restores the Qt measurer. The caller keeps ownership.
+void Install(const ITextMeasurer* measurer);
+
+// Shorthand: the size of the text in the font through the installed measurer.
+inline SIZE Extent(const LOGFONTW& font, const QString& text) {
+  SIZE size;
+  Current().Measure(font, text, size);
+  return size;
+}
+
+// Installs a measurer for its lifetime and puts the previous one back at the end.
+class Scoped {
+ public:
+  explicit Scoped(const ITextMeasurer* measurer);
+  ~Scoped();
+  Scoped(const Scoped&) = delete;
+  Scoped& operator=(const Scoped&) = delete;
+
+ private:
+  const ITextMeasurer* previous_;
+};
+
+}  // namespace TextMeasure

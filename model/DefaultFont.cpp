@@ -1,6 +1,0 @@
-#include "model/DefaultFont.h"
-
-LOGFONTW& ProgramDefaultFont() {
-  static LOGFONTW font{};
-  return font;
-}

@@ -1,0 +1,31 @@
+// What the document needs of its views: redraw, the selection list, the undo snapshots and
+// which kind of view it is. The network view and the overview implement it; tests fake it.
+#pragma once
+
+#include "base/WinTypes.h"
+
+class CPertWork;
+
+class IDocView {
+ public:
+  virtual ~IDocView() = default;
+
+  // Redraw from the model; hint 0 means everything.
+  virtual void OnUpdate(long hint) = 0;
+
+  // Selection list of the network view.
+  virtual void ClearSelection() = 0;
+  virtual void RemoveFromSelection(CPertWork* work) = 0;
+  virtual void SelectWork(CPertWork* work, bool keep, bool repaint) = 0;
+
+  // Whole-document undo snapshots: taken before a change, dropped again when it is cancelled.
+  virtual void PushUndo() = 0;
+  virtual void DiscardLastUndo() = 0;
+
+  // Converts a client point of the view to diagram logical coordinates in place (zoom, scroll
+  // and print scale); a view without its own mapping leaves the point as it is.
+  virtual void ClientToDoc(POINT& point) const { (void)point; }
+
+  // True for the overview (fit) view.
+  virtual bool IsFitView() const { return false; }
+};

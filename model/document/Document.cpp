@@ -1,0 +1,96 @@
+#include "model/document/Document.h"
+
+#include <QFileInfo>
+
+#include "model/document/DocView.h"
+#include "base/ShellServices.h"
+#include "base/WinTypes.h"
+
+CDocument::CDocument() = default;
+CDocument::~CDocument() = default;
+
+QString CDocument::DefaultTitle() { return QString::fromUtf8("无标题"); }
+
+bool CDocument::OnNewDocument() {
+  DeleteContents();
+  m_pathName.clear();
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool CDocument::OnOpenDocument(const QString&) {
+  // The plan document replaces this with its own file roads.
+  return false;
+}
+
+bool CDocument::OnSaveDocument(const QString&) { return false; }
+
+void CDocument::OnCloseDocument() {
+  DeleteContents();
+  emit closed();
+}
+
+void CDocument::DeleteContents() {}
+
+bool CDocument::SaveModified() {
+  if (!IsModified()) return true;
+  const QString name = m_pathName.isEmpty() ? m_title : QFileInfo(m_pathName).fileName();
+  const int answer = AfxMessageBox(QString::fromUtf8("是否保存对 %1 的更改?").arg(name),
+                                   MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer == IDCANCEL) return false;
+  if (answer == IDNO) return true;
+  return DoFileSave();
+}
+
+void CDocument::SetTitle(const QString& title) {
+  m_title = title;
+  emit titleChanged(m_title);
+}
+
+void CDocument::OnDocumentEvent(DocumentEvent) {}
+
+bool CDocument::OpenDocumentFile(const QString& path) {
+  if (!OnOpenDocument(path)) return false;
+  SetPathName(path);
+  OnDocumentEvent(onAfterOpenDocument);
+  return true;
+}
+
+bool CDocument::DoSave(const QString& path, bool replace) {
+  QString target = path;
+  while (target.isEmpty() || !CanSaveUnder(target)) {
+    const QString suggested = target.isEmpty() ? (m_pathName.isEmpty() ? m_title : m_pathName) : target;
+    target = ShellServices::Prompt().AskSaveFileName(suggested);
+    if (target.isEmpty()) return false;
+  }
+  if (!OnSaveDocument(target)) return false;
+  if (replace) SetPathName(target);
+  OnDocumentEvent(onAfterSaveDocument);
+  return true;
+}
+
+bool CDocument::DoFileSave() { return DoSave(m_pathName); }
+
+bool CDocument::CanSaveUnder(const QString&) const { return true; }
+
+void CDocument::SetPathName(const QString& path) {
+  m_pathName = QFileInfo(path).absoluteFilePath();
+  SetTitle(QFileInfo(path).fileName());
+}
+
+void CDocument::SetModifiedFlag(bool modified) {
+  if (m_modified == modified) return;
+  m_modified = modified;
+  emit modifiedChanged(m_modified);
+}
+
+void CDocument::AddView(IDocView* view) {
+  if (view && std::find(m_views.begin(), m_views.end(), view) == m_views.end()) m_views.push_back(view);
+}
+
+void CDocument::RemoveView(IDocView* view) { std::erase(m_views, view); }
+
+void CDocument::UpdateAllViews(IDocView* sender, long hint) {
+  for (IDocView* v : m_views)
+    if (v != sender) v->OnUpdate(hint);
+}

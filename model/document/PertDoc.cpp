@@ -1,0 +1,373 @@
+#include "model/document/PertDoc.h"
+#include "model/document/SerialClasses.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTime>
+#include <QUuid>
+#include <algorithm>
+
+#include "model/elements/Annotation.h"
+#include "model/settings/DefaultFont.h"
+#include "model/document/DocView.h"
+#include "base/Folders.h"
+#include "model/resources/PertChart.h"
+#include "model/resources/PertContact.h"
+#include "model/elements/PertDot.h"
+#include "model/settings/PertFilter.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertGroupShow.h"
+#include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
+#include "model/settings/PertProjectInfo.h"
+#include "model/settings/PertProp.h"
+#include "model/elements/PertRefresh.h"
+#include "model/elements/PertScript.h"
+#include "model/resources/PertSource.h"
+#include "model/elements/PertTitle.h"
+#include "base/ShellServices.h"
+#include "model/resources/SrcGraph.h"
+#include "model/io/StdDatabase.h"
+#include "model/settings/TimeRuler.h"
+
+int g_pertVersion = 512;
+int g_subVersion = 52379;
+
+namespace {
+
+GUID NewGuid() {
+  const QUuid u = QUuid::createUuid();
+  GUID g;
+  g.Data1 = u.data1;
+  g.Data2 = u.data2;
+  g.Data3 = u.data3;
+  std::copy(std::begin(u.data4), std::end(u.data4), std::begin(g.Data4));
+  return g;
+}
+
+std::int64_t LocalMidnight(const QDate& date) { return QDateTime(date, QTime(0, 0)).toSecsSinceEpoch(); }
+
+struct AccountDefault {
+  const char* code;
+  const char* name;
+  const char* unit;
+};
+
+constexpr AccountDefault kDefaultAccounts[] = {
+    {"T00000000001", "人工费", "元"},     {"T00000000002", "设备费", "元"},
+    {"T00000000003", "材料费", "元"},     {"T00000000004", "管理费", "元"},
+    {"T00000000005", "其他费", "元"},     {"T00000000006", "总费用", "元"},
+    {"T00000000007", "总人数", "人"},     {"T00000000008", "人工日", "人工日"},
+    {"T00000000009", "工作交接", "次数"}, {"T00000000010", "开始工作", "次数"},
+    {"T00000000011", "结束工作", "次数"},
+};
+
+struct GroupShowDefault {
+  const char* name;
+  COLORREF color;
+};
+
+constexpr GroupShowDefault kDefaultGroupShows[] = {
+    {"设计", RGB(0, 128, 255)},
+    {"采购", RGB(128, 128, 0)},
+    {"施工", RGB(0, 128, 64)},
+};
+
+// Upper-case extension from the last dot of the file name.
+QString UpperExtension(const QString& path) {
+  const QString file = QFileInfo(path).fileName();
+  const qsizetype dot = file.lastIndexOf('.');
+  return dot < 0 ? QString() : file.mid(dot).toUpper();
+}
+
+}  // namespace
+
+CPertDoc::CPertDoc()
+    : rest_flags(kDayTableSize, 0),
+      rest_before(kDayTableSize, 0),
+      day_width(kDayTableSize, 100),
+      day_x(kDayTableSize, 0) {
+  RegisterModelClasses();
+  cur_date = CPertDate(1997, 1, 1);
+  ApplyDefaults();
+}
+
+void CPertDoc::ApplyDefaults() {
+  // 1. identity
+  guid = NewGuid();
+  max_workid = 0;
+
+  // 2. placeholders: region description 0, the project row, node 0
+  task_types.push_back(new CPertJobType(this));
+  auto* projectRow = new CPertJob(this);
+  projectRow->name = QString::fromUtf8("新");
+  projectRow->forign_name.clear();
+  tasks.push_back(projectRow);
+  dots.push_back(new CPertDot());
+
+  // 3. scalar values
+  start_width = 70;
+  stop_width = 0;
+  page = PageGeometry{};
+  total_time = 0;
+  diagram_end_x = 0;
+  max_layer = 1;
+  refresh_sel = 0;
+  forecast_flag = 0;
+
+  // 4. records; the current colour set follows the settings' choice
+  pert_prop = new CPertProp();
+  project_info = new CPertProjectInfo();
+  filter = new CPertFilter();
+  if (pert_prop->color_setup == 0) {
+    color_set = pert_prop->s_colorset;
+  } else if (pert_prop->color_setup == 1) {
+    color_set = pert_prop->p_colorset;
+  }
+  ProgramDefaultFont() = pert_prop->work_logfont;
+
+  // 5. interaction and Gantt state
+  interaction = DocInteraction{};
+  current_work = nullptr;
+  bar_rows.clear();
+  gantt_cur_row = 0;
+  gantt_first_row = 1;
+  gantt_page = 1;
+  gantt_base_width = pert_prop->base_width;
+
+  // 6. times: today at 00:00, one day long; status dates at 1980-01-01
+  gczero_time = LocalMidnight(QDate::currentDate());
+  gcstop_time = gczero_time + 86400;
+  current_time = LocalMidnight(QDate(1980, 1, 1));
+  last_current_time = current_time;
+
+  // 7. calendar switches
+  is_vcation = 1;
+  vcationin_valid = 0;
+
+  // 8. the eleven built-in cost accounts
+  for (const auto& a : kDefaultAccounts) {
+    sources_kind.push_back(
+        new CSrcAccount(this, QString::fromUtf8(a.code), QString::fromUtf8(a.name), QString::fromUtf8(a.unit)));
+  }
+
+  // 9. three display groups
+  for (const auto& g : kDefaultGroupShows) {
+    auto* show = new CPertGroupShow(this, QString::fromUtf8(g.name));
+    show->font_color = g.color;
+    show->pen.lopnColor = g.color;
+    group_shows.push_back(show);
+  }
+
+  // 10. origin ratio, legacy values, the calendar pane's date
+  origin_ratio_x = 200;
+  origin_ratio_y = 200;
+  legacy_byte1 = 0;
+  legacy_byte2 = 0;
+  legacy_value = 0;
+  cur_date.SetClamped(gczero_time);
+
+  // 11. notes box, title block, time ruler and the four databases
+  pert_script = new CPertScript(this);
+  pert_title = new CPertTitle(this);
+  time_ruler = new CTimeRuler(this);
+  component_db = new CStdDatabase(QStringLiteral("Component.dat"));
+  quantity_db = new CStdDatabase(QStringLiteral("CuntDict.dat"));
+  resource_db = new CStdDatabase(QStringLiteral("SrcDict.dat"));
+  work_db = new CStdDatabase(QStringLiteral("WorkDict.dat"));
+  cut_copy_work = nullptr;
+}
+
+CPertDoc::~CPertDoc() {
+  if (IDocView* view = GetPertView()) view->ClearSelection();
+  DeleteOwned();
+}
+
+void CPertDoc::DeleteOwned() {
+  delete pert_prop;
+  pert_prop = nullptr;
+  delete project_info;
+  project_info = nullptr;
+  delete pert_script;
+  pert_script = nullptr;
+  delete pert_title;
+  pert_title = nullptr;
+  delete time_ruler;
+  time_ruler = nullptr;
+  delete filter;
+  filter = nullptr;
+  for (CStdDatabase** db : {&component_db, &quantity_db, &resource_db, &work_db}) {
+    delete *db;
+    *db = nullptr;
+  }
+  ClearLists();
+  DeleteAllObjects(annotations);
+  DeleteAllObjects(group_shows);
+  for (auto& buffer : curve_buffers) buffer.clear();
+  bar_rows.clear();
+  delete cut_copy_work;
+  cut_copy_work = nullptr;
+  current_work = nullptr;
+  autosave_text.clear();
+}
+
+void CPertDoc::ClearLists() {
+  DeleteAllObjects(task_types);
+  DeleteAllObjects(tasks);
+  DeleteAllObjects(dots);
+  DeleteAllObjects(groups);
+  DeleteAllObjects(src_graphs);
+  DeleteAllObjects(contacts);
+  DeleteAllObjects(charts);
+  DeleteAllObjects(legacy_list);
+  DeleteAllObjects(sources_kind);
+  DeleteAllObjects(refresh_time);
+  current_work = nullptr;
+}
+
+// ---- framework overrides ----
+
+void CPertDoc::DeleteContents() { CDocument::DeleteContents(); }
+
+void CPertDoc::OnCloseDocument() { CDocument::OnCloseDocument(); }
+
+bool CPertDoc::SaveModified() { return CDocument::SaveModified(); }
+
+bool CPertDoc::CanSaveUnder(const QString& path) const { return UpperExtension(path) != QStringLiteral(".PET"); }
+
+bool CPertDoc::OnNewDocument() {
+  if (!CDocument::OnNewDocument()) return false;
+  pert_prop->SetDefaults();
+  LoadStoredSettings();
+  LoadStdDatabases();
+  LoadInterchangeFiles();
+  ShowStatusCounts();
+  RebuildDayIndex();
+  Relayout();
+  return pert_title != nullptr;
+}
+
+bool CPertDoc::OnOpenDocument(const QString& path) {
+  if (!QFileInfo::exists(path)) {
+    AfxMessageBox(QString::fromUtf8("对不起，要打开的文件不存在，请检查路径是否有效！"), MB_OK);
+    return false;
+  }
+  if (UpperExtension(path) == QStringLiteral(".PET")) {
+    LogUsageEvent(QByteArray("打开pet文件"), QByteArray());
+    return OpenLegacyDocument(path);
+  }
+  LogUsageEvent(QByteArray("打开ndx文件"), QByteArray());
+  return OpenNativeDocument(path);
+}
+
+bool CPertDoc::OnSaveDocument(const QString& path) {
+  LogUsageEvent(QByteArray("保存"), BuildUsageSummary());
+  if (read_only) {
+    if (ShellServices::Prompt().IsMainWindowVisible())
+      AfxMessageBox(QString::fromUtf8("本文件以只读方式打开，不能保存任何修改!"), MB_ICONERROR);
+    return false;
+  }
+  const QByteArray text = WriteJson();
+  const bool saved = SafeSaveArchive(path, text);
+  if (saved && !path.endsWith(QStringLiteral(".temp"))) SetModifiedFlag(false);
+  return saved;
+}
+
+void CPertDoc::OnDocumentEvent(DocumentEvent event) {
+  if (event != onAfterOpenDocument) return;
+  if (UpperExtension(GetPathName()) != QStringLiteral(".PET")) return;
+
+  // A legacy plan is saved at once as a native copy in the temporary-file folder.
+  QString name = QFileInfo(GetPathName()).fileName();
+  const qsizetype cut = name.indexOf(QStringLiteral(".pet"));
+  if (cut >= 0) name.truncate(cut);
+  const QString folder = GetTempFileFolder();
+  QString candidate = folder + name + QStringLiteral(".ndx");
+  for (int counter = 1; QFileInfo::exists(candidate); ++counter)
+    candidate = folder + name + QStringLiteral("_%1.ndx").arg(counter);
+  DoSave(candidate, true);
+}
+
+void CPertDoc::SetTitle(const QString& title) {
+  m_title = title;
+  const QString folder = GetAppDataFolder();
+  if (folder.isEmpty()) return;
+
+  QString name = folder + title;
+  const qsizetype pet = name.indexOf(QStringLiteral(".pet"));
+  if (pet >= 0) {
+    name.truncate(pet);
+    name += QStringLiteral(".ndx");
+  } else if (!name.contains(QStringLiteral(".ndx"))) {
+    name += QStringLiteral(".ndx");
+  }
+  project_info->autosave_path = name;
+  emit titleChanged(m_title);
+}
+
+// ---- document services ----
+
+CPertJob* CPertDoc::GetWork(int index) const {
+  if (index < 0 || index >= static_cast<int>(tasks.size())) return nullptr;
+  return tasks[static_cast<size_t>(index)];
+}
+
+CPertJob* CPertDoc::FindWorkById(int id) const {
+  for (size_t i = 1; i < tasks.size(); ++i)
+    if (tasks[i] && tasks[i]->id == id) return tasks[i];
+  return nullptr;
+}
+
+int CPertDoc::FindWorkIndex(const CPertWork* work) const {
+  for (int i = static_cast<int>(tasks.size()) - 1; i >= 1; --i)
+    if (tasks[static_cast<size_t>(i)] == work) return i;
+  return -1;
+}
+
+int CPertDoc::UpdateMaxWorkId() {
+  int largest = 0;
+  bool first = true;
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    if (!tasks[i]) continue;
+    largest = first ? tasks[i]->id : std::max(largest, tasks[i]->id);
+    first = false;
+  }
+  max_workid = largest;
+  return max_workid;
+}
+
+void CPertDoc::SetModifiedAndUpdate() {
+  SetModifiedFlag(true);
+  UpdateAllViews(nullptr, 0);
+}
+
+IDocView* CPertDoc::GetPertView() const { return m_views.empty() ? nullptr : m_views.front(); }
+
+IDocView* CPertDoc::GetFitView() const {
+  for (IDocView* v : m_views)
+    if (v->IsFitView()) return v;
+  return nullptr;
+}
+
+void CPertDoc::DeleteWorkType(int index) {
+  if (index < 0 || index >= static_cast<int>(task_types.size())) return;
+  delete task_types[static_cast<size_t>(index)];
+  task_types.erase(task_types.begin() + index);
+}
+
+void CPertDoc::InitAfterLoad() {
+  g_pertVersion = 512;
+  tasks.front()->forign_name.clear();
+  tasks.front()->work_code.clear();
+  RebuildDayIndex();
+  ComputeSchedule();
+  UpdateAllGroups();
+  Relayout();
+  if (tasks.size() > 1) current_work = tasks[1];
+  LoadStdDatabases();
+  LoadInterchangeFiles();
+  MoveUserResourceKindsToCurves();
+  ShowStatusCounts();
+  CheckCloudBinding();
+}

@@ -1,0 +1,399 @@
+// The plan document: one per open plan. It owns every model object of the plan for the life of
+// the document: the element lists, the display settings, the project information, the calendar
+// and the per-day tables of the time axis.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/document/Document.h"
+#include "model/settings/JobTypeSetting.h"
+#include "base/Json.h"
+#include "model/calendar/PertCalendar.h"
+#include "model/settings/PertColorSet.h"
+#include "model/calendar/PertDate.h"
+#include "base/PertObject.h"
+#include "base/WinTypes.h"
+
+class CAnnotation;
+class CPertChart;
+class CPertContact;
+class CPertDot;
+class CPertFilter;
+class CPertGroup;
+class CPertGroupShow;
+class CPertJob;
+class CPertJobType;
+class CPertProjectInfo;
+class CPertProp;
+class CPertRefresh;
+class CPertScript;
+class CPertSource;
+class CPertTitle;
+class CPertWork;
+class CSrcGraph;
+class CStdDatabase;
+class CTimeRuler;
+class IDocView;
+
+// Number of days covered by the per-day tables, counted from the project start date.
+constexpr int kDayTableSize = 11000;
+
+// One entry of the status-date history ("progresses"): a status date whose front line may be
+// drawn.
+struct FrontLineRecord {
+  bool is_display = true;
+  int time = -1;  // minutes from the project start
+  QString notes;
+};
+
+// Interaction state that the edit tools, the views and the layout exchange through the document.
+struct DocInteraction {
+  POINT press{};             // last press point, diagram coordinates
+  int drag_phase = 0;
+  RECT drag_rect{};
+  int press_work = 0;
+  int press_part = 0;
+  int release_work = 0;
+  int release_part = 0;
+  int hover_part = -1;
+  int row_override = 0;      // row-override request: flag, row, lower-half flag
+  int row_override_row = 0;
+  int row_override_lower = 0;
+  int drag_flag = 0;
+  int drag_flag2 = 1;        // second drag flag
+  CPertWork* time_drag_work = nullptr;
+  int hover_work = 0;        // index of the work under the mouse
+  int undo_count = 0;        // undo bookkeeping of the network view
+};
+
+// Geometry of the printed and displayed page, recomputed before every paint and print pass.
+struct PageGeometry {
+  POINT draw_origin{};  // diagram origin: added to diagram coordinates to get page coordinates
+  RECT title_rect{};
+  RECT diagram_rect{};
+  RECT legend_rect{};
+  RECT picture_rect{};
+  RECT curve_rect{};
+  RECT ruler_frame_rect{};
+  RECT table_rect{};
+  RECT bar_rect{};
+  RECT page_rect{};
+  SIZE page_extent{};
+  int gantt_table_width = 0;
+  POINT print_scale{200, 200};  // per cent per axis
+  int fit_zoom_x = 100;
+  int fit_zoom_y = 100;
+  int print_zoom_x = 100;
+  int print_zoom_y = 100;
+};
+
+class CPertDoc : public CDocument {
+  Q_OBJECT
+
+ public:
+  CPertDoc();
+  ~CPertDoc() override;
+  CPertDoc(const CPertDoc&) = delete;
+  CPertDoc& operator=(const CPertDoc&) = delete;
+
+  // Framework overrides.
+  void SetTitle(const QString& title) override;
+  void DeleteContents() override;
+  bool OnNewDocument() override;
+  bool OnOpenDocument(const QString& path) override;
+  bool OnSaveDocument(const QString& path) override;
+  void OnCloseDocument() override;
+  void OnDocumentEvent(DocumentEvent event) override;
+  bool SaveModified() override;
+  // The native format is never written under a legacy (.pet) name, so a converted legacy plan
+  // cannot overwrite its original.
+  bool CanSaveUnder(const QString& path) const override;
+
+  // Document services.
+  CPertJob* GetWork(int index) const;
+  CPertJob* FindWorkById(int id) const;
+  int FindWorkIndex(const CPertWork* work) const;
+  int UpdateMaxWorkId();
+  void SetModifiedAndUpdate();
+  IDocView* GetPertView() const;
+  IDocView* GetFitView() const;
+  void ClearLists();
+  void InitAfterLoad();
+  void DeleteWorkType(int index);
+
+  // Time base: minutes from the project start <-> absolute seconds.
+  std::int64_t MinutesToTime(int minutes) const;
+  int MinutesFromTime(std::int64_t seconds) const;
+
+  // Working time over the day tables (rest days skipped when `calendar` is set). Day indexes
+  // derived from times are bounded to the tables (0..kDayTableSize-1).
+  int WorkingMinutes(int start, int end, bool calendar) const;
+  int AddWorkingDuration(int start, int duration, bool calendar) const;
+  // Earliest finish of `duration` working minutes from `start`, and latest start of
+  // `duration` working minutes that finish at `finish`, both over the rest days.
+  int CalendarFinish(int start, int duration) const;
+  int CalendarStart(int finish, int duration) const;
+  // A time of a work as the Gantt table shows it, by the settings' times style: the date, the
+  // date and the day number, or the day number alone.
+  QString FormatTimeText(CPertWork& work, int time, bool finish) const;
+
+  // Steps the document runs that belong to the schedule, the layout, the file roads and the
+  // settings; each is defined with its own subsystem.
+  void RebuildDayIndex();
+  void ComputeSchedule();
+  void UpdateAllGroups();
+  // Groups: puts `work` into the group of `other`, or forms a new group of both; removes a
+  // group from the list and dissolves it; the group a selection of works forms (PertGroup.cpp).
+  void MakeGroup(CPertWork* work, CPertWork* other);
+  void RemoveGroup(CPertGroup* group);
+  bool FindGroupOfSelection(const std::vector<CPertWork*>& selected, CPertGroup*& found) const;
+  void Relayout();
+  // Logic-network x passes of the diagram layout that the schedule computation runs for forms
+  // 2, 3, 5 and for form 4.
+  void LayoutLogicX();
+  void LayoutSingleCodeX();
+  void ShowStatusCounts();
+
+  // ---- time axis (PertDocTimeAxis.cpp) ----
+  // x of a time in minutes through the day table (forms other than 6) or linearly (form 6);
+  // with `interpolate` the x inside a day is interpolated between the day starts.
+  int TimeToX(int minutes, bool interpolate = false) const;
+  int DayToX(int day) const;
+  // The day whose span holds the x (0 left of day 1, 10,999 past the last day boundary).
+  int XToDay(int x) const;
+  // In forms 0, 1 and 7 the day under a client point of the view; `day` is left alone otherwise.
+  void ClientXToDay(IDocView* view, int& day, int clientX, int clientY) const;
+  // The row nearest to the y, and whether the y lies on or below that row's line (1) or above
+  // it (0).
+  int YToRow(int y, int& lowerHalf) const;
+  // Refills the day widths with the factors of the focus window.
+  void FocusWindow();
+  // Compresses (direction < 0) or stretches (> 0) the time scale; FALSE when it was refused.
+  bool ZoomTimeScale(int direction);
+  // The largest table denominator at which the works' names fit their arrows.
+  int GetMinScaleForNames() const;
+  // The minimum page width of the page layout (240 + notes width with the notes box at the
+  // bottom; else 600 for a plan of total time 0, otherwise 0).
+  int GetLegendHeight() const;
+
+  // ---- diagram relayout (PertDocLayout.cpp) ----
+  void NormalizeRows();
+  void LayoutTimeScaledNodes();
+  void SpaceLogicNodes(int gap);
+  void ComputeDiagramMargins();
+  void RelayoutAndRedraw();
+
+  // ---- network editing (PertDocEditing.cpp, PertDocPaste.cpp, PertDocHitTest.cpp) ----
+  // The anchor of the insertion modes 1-5 and 7 is the work at `anchorWork` (R) and the node
+  // `anchorNode`, both the pressed ones of the edit tool; the project row (index 0) and the
+  // placeholder node 0 are never used as anchors. FALSE when nothing was inserted (the caller
+  // then discards the work); otherwise the work belongs to the document.
+  bool AddWorkToNetwork(CPertJob* work, int side = 0, int anchorWork = 0, int anchorNode = 0);
+  bool CanAddWork(const CPertJob* work, int anchorWork = 0, int anchorNode = 0) const;
+  bool DeleteWork(int index, bool merge);
+  void DeleteGroupWithWorks(int index);
+  int RowConflict(int index) const;
+  void InsertRowAt(int index, int lower);
+  void InsertRow(int row);
+  bool DeleteRow(int row);
+  bool IsRowEmpty(int row) const;
+  void InsertRowAndCompact(int oldRow, int newRow, int open);
+  int MoveWorkToRowAt(CPertJob* work);
+  void ResolveRowOverlaps();
+  bool SplitNode(int node, int side);
+  // Detaches the start (kind 2) or the end (kind 4) of the work at `anchorWork`.
+  int DetachWorkEnd(int kind, int anchorWork);
+  int EndNodeForSide(int index, int side) const;
+  int FirstWorkStartingAt(int node) const;
+  void SwapWorks(int i, int j);
+  // Moves the works of the clipboard document after the placeholder work at `index`; the
+  // clipboard document is emptied.
+  bool PasteAfterWork(int index, CPertDoc& clipboard);
+  int FindRowsForBlock(int index, int rows);
+  bool PrepareClipboardWorks();
+  bool MeasureSelectedChain(const std::vector<CPertWork*>& selected, int& longest, int& total,
+                            int& earliest) const;
+  void RemoveDuplicateGroups();
+  int NextFreeGroupId() const;
+  void SetDefaultWorkName(CPertWork* work) const;
+  // Hit tests in diagram coordinates: kind 0 nothing, 1 work or region description, 2
+  // annotation, 3 display group; part 1 start end ... 5 finish end.
+  void HitTest(int x, int y, IDocView* view, int& part, int& index, int& region, int& kind);
+  void HitTestAt(int x, int y, IDocView* view, int& part, int& index, int& region);
+  void HitTestPageRegion(int& region, int x, int y) const;
+  void HitTestNode(POINT point, int& node, int& row, int& side) const;
+  int HitTestWork(POINT point, int& jobType) const;
+  void ShowCursorDate(IDocView* view, int clientX, int clientY) const;
+
+  // ---- network structure (PertDocNetwork.cpp) ----
+  // Node numbers are indexes into `dots`; every pass tolerates works whose node numbers lie
+  // outside the list (a damaged file) by leaving them out, and terminates on cyclic networks.
+  // Refills the incoming and outgoing vectors of nodes 1..N-1 from works 1..n-1 in work order.
+  void RebuildNodeLinks();
+  // Number of paths from node `from` to node `to`: 0, 1, or more (the count stops growing once
+  // it passes 1). Reads the link vectors, which must be current.
+  int CountPaths(int from, int to) const;
+  // Flags (indexed like `tasks`, resized to it) the real predecessors (successors) of a work,
+  // seen across virtual and hung works.
+  void MarkPredecessors(const CPertWork* work, std::vector<char>& flags) const;
+  void MarkSuccessors(const CPertWork* work, std::vector<char>& flags) const;
+  // After loading: links works and groups by group id and drops groups without members.
+  void AttachWorksToGroups();
+  // Numbers the nodes so that every work's start node has a lower number than its end node,
+  // node 1 being the network's start node.
+  void RenumberNodesTopologically();
+  // Numbers the nodes by scheduled time (last step of every schedule pass).
+  void RenumberNodesByTime();
+  // Numbers the nodes in use 1..count in their old order and rewrites the works; the list is
+  // left as it is. Answers the count.
+  int CompactNodeNumbers();
+  void SwapNodeNumbers(int i, int j);
+  // The first node whose in-degree counter is still negative (its counter becomes 0), or -1.
+  int FindFreeStartNode();
+  // restore 0: sorts the works by start node and sets the degree counters and work ranges of
+  // the nodes; restore 1: restores them from the saved values.
+  void PrepareNodeCounters(int restore);
+  // Removes the node from the list, sets the modified flag and deletes it.
+  void DeleteNodeAt(int number);
+  // Brings the works of each start node together (stable apart from the order rules of the
+  // regrouping), the project row's start node becoming 0.
+  void SortWorksByStartNode();
+  // Brings the works that start at the node together after the first run of them.
+  void GroupWorksByStartNode(int node);
+  // Take a work out of the list / put one in; both set the modified flag and delete nothing.
+  CPertJob* RemoveWorkAt(int index);
+  void InsertWorkAt(int index, CPertJob* work);
+  // Node rows: the Gantt form's pass over the bar row list, the row pass of the network forms,
+  // and the rows of the first and last node.
+  void ResetNodeRows();
+  void AssignNodeRows();
+  void AssignEndNodeRows();
+
+  // ---- schedule computation (PertDocSchedule.cpp) ----
+  // One pass of the critical-path computation under the current forecast flag.
+  void ComputeSchedulePass();
+  // The early and late resource windows of every work (curve_start_time, curve_stop_time).
+  void SetEarlyResourceTimes();
+  void SetLateResourceTimes();
+  // The document JSON: the whole plan as compact UTF-8 text, and the reader that fills a fresh
+  // document from the parsed text (false when the version gate or the password refuses it).
+  QByteArray WriteJson();
+  virtual bool ReadJson(const JsonValue& root);
+  void WriteJsonGlobal(JsonValue& object, JsonAllocator& allocator);
+  void ReadJsonGlobal(const JsonValue& object);
+  void NormalizeGanttOrder();
+  // The file roads: the native document (.ndx or plain JSON), the legacy archive (.pet), and
+  // the safe save of a document text into the archive container.
+  virtual bool OpenNativeDocument(const QString& path);
+  virtual bool OpenLegacyDocument(const QString& path);
+  virtual bool SafeSaveArchive(const QString& path, const QByteArray& text);
+  QByteArray BuildUsageSummary() const;
+  void LoadStdDatabases();
+  void LoadInterchangeFiles();
+  void CheckCloudBinding();
+  void LoadStoredSettings();
+  void MoveUserResourceKindsToCurves();
+
+  // ---- element lists (index 0 of region descriptions, works and nodes is a placeholder) ----
+  std::vector<CPertJobType*> task_types;
+  std::vector<CPertJob*> tasks;
+  std::vector<CPertDot*> dots;
+  std::vector<CPertGroup*> groups;
+  std::vector<CAnnotation*> annotations;
+  std::vector<CPertGroupShow*> group_shows;
+  std::vector<CPertSource*> sources_kind;
+  std::vector<CPertRefresh*> refresh_time;
+  std::vector<FrontLineRecord> progresses;
+  std::vector<CSrcGraph*> src_graphs;
+  std::vector<CPertContact*> contacts;
+  std::vector<CPertChart*> charts;
+  std::vector<CObject*> legacy_list;
+
+  // ---- owned records ----
+  CPertScript* pert_script = nullptr;
+  CPertTitle* pert_title = nullptr;
+  CTimeRuler* time_ruler = nullptr;
+  CJobTypeSetting job_type_setting;
+  CPertProjectInfo* project_info = nullptr;
+  CPertProp* pert_prop = nullptr;
+  CPertFilter* filter = nullptr;
+  CPertColorSet color_set;
+  CPertCalendar calendar;
+  CStdDatabase* component_db = nullptr;  // "Component.dat"
+  CStdDatabase* quantity_db = nullptr;   // "CuntDict.dat"
+  CStdDatabase* resource_db = nullptr;   // "SrcDict.dat"
+  CStdDatabase* work_db = nullptr;       // "WorkDict.dat"
+  std::vector<int> bar_rows;             // work indexes of the Gantt rows
+  CPertJob* current_work = nullptr;
+  CPertJob* cut_copy_work = nullptr;
+  std::array<std::vector<double>, 6> curve_buffers;  // empty until the curves are computed
+  QByteArray autosave_text;
+  // Sections of a read document whose records this program keeps as they were read, written
+  // back unchanged so that nothing is lost on a save.
+  JsonDocument kept_sections;
+
+  // ---- project values ----
+  GUID guid{};
+  int max_workid = 0;
+  int max_layer = 1;
+  int total_time = 0;           // T, minutes
+  int estimate_duration = -1;   // T of the forecast pass
+  int diagram_end_x = 0;
+  int logic_width = 0;
+  int start_width = 70;
+  int stop_width = 0;
+  int origin_ratio_x = 200;
+  int origin_ratio_y = 200;
+  double left_margin = 20.0;
+  double top_margin = 20.0;
+  double right_margin = 20.0;
+  double bottom_margin = 20.0;
+  int paper_size = 9;           // A4
+  int orientation = 2;          // landscape
+  std::int64_t gczero_time = 0; // project start, seconds since 1970
+  std::int64_t gcstop_time = 0; // project end
+  std::int64_t current_time = 0;       // status date
+  std::int64_t last_current_time = 0;  // previous status date
+  int sel_drawmode = 0;
+  CPertDate cur_date;
+  int is_vcation = 1;
+  int vcationin_valid = 0;
+  int refresh_sel = 0;
+  std::uint8_t forecast_flag = 0;  // 0 plan, 1 forecast
+  int read_only = 0;
+  int gantt_action = 0;
+  std::uint8_t legacy_byte1 = 0;
+  std::uint8_t legacy_byte2 = 0;
+  int legacy_value = 0;
+  int print_split_line = 0;
+  int gantt_cur_row = 0;
+  int gantt_first_row = 1;
+  int gantt_page = 1;
+  RECT gantt_table_rect{};
+  int gantt_base_width = 0;
+  int index_hover[3] = {0, 0, 0};
+  int group_show_counter = 0;
+
+  // ---- per-day tables, index = days since the project start date ----
+  std::vector<std::int32_t> rest_flags;   // 1 = rest day
+  std::vector<std::int32_t> rest_before;  // R: rest days among 0..d-1
+  std::vector<std::int16_t> day_width;    // width of the day in per cent
+  std::vector<std::int32_t> day_x;        // X: x of the day's start in 1/100 diagram units
+
+  DocInteraction interaction;
+  PageGeometry page;
+
+ private:
+  void ApplyDefaults();
+  void DeleteOwned();
+};
+
+// A process-wide copy of the version word of the legacy archive being read, and the value the
+// reader falls back to after a load.
+extern int g_pertVersion;
+extern int g_subVersion;

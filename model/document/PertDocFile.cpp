@@ -1,0 +1,31 @@
+// The document's open and save roads for the native document file (.ndx), over the byte roads
+// of the storage library.
+#include <exception>
+
+#include "base/ShellServices.h"
+#include "base/WinTypes.h"
+#include "model/document/PertDoc.h"
+#include "storage/7zDocArchive.h"
+#include "storage/DocumentFile.h"
+
+bool CPertDoc::OpenNativeDocument(const QString& path) {
+  QByteArray text;    // declared first: the parsed value refers to it
+  JsonDocument root;
+  if (!documentfile::ReadDocumentJson(C7zDocArchive::GetForThread(), path, text, root)) return false;
+  try {
+    return ReadJson(root);
+  } catch (const std::exception&) {
+    // The text parsed but its content is damaged (a value of an unexpected type, a node that
+    // does not exist, a cycle of works): the file is refused with the format message.
+    AfxMessageBox(QString::fromUtf8("ndx文件格式有错！错误编码%1 位置%2").arg(int(rapidjson::kParseErrorValueInvalid)).arg(0),
+                  MB_OK);
+    return false;
+  }
+}
+
+bool CPertDoc::SafeSaveArchive(const QString& path, const QByteArray& text) {
+  // Save as never offers a legacy name (CanSaveUnder); a direct save under one is refused so a
+  // legacy plan is never overwritten by the native format.
+  if (documentfile::IsLegacyName(path)) return false;
+  return documentfile::SaveTextSafely(C7zDocArchive::GetForThread(), text, path);
+}

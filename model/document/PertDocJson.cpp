@@ -1,0 +1,584 @@
+// The document JSON: the whole plan as one JSON object. The document only walks its lists; each
+// element writes and reads its own object.
+#include <QDateTime>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "base/DateUtil.h"
+#include "base/JsonConv.h"
+#include "base/JsonNumbers.h"
+#include "base/MachineInfo.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertGroupShow.h"
+#include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
+#include "model/settings/PertProjectInfo.h"
+#include "model/settings/PertProp.h"
+#include "model/elements/PertRefresh.h"
+#include "model/resources/PertSource.h"
+#include "base/ShellServices.h"
+#include "model/resources/SrcKinds.h"
+#include "model/network/WorkLinks.h"
+
+namespace {
+
+// Sections written from what was read until their records are part of the document: the key
+// and the JSON type written when nothing was read.
+struct KeptSection {
+  const char* key;
+  rapidjson::Type empty;
+};
+constexpr KeptSection kKeptSections[] = {
+    {"pert_filter", rapidjson::kObjectType}, {"pert_script", rapidjson::kObjectType},
+    {"draw_time", rapidjson::kObjectType},   {"src_graphs", rapidjson::kArrayType},
+    {"annotations", rapidjson::kArrayType},
+};
+
+// The kept sections are copied and written again by recursive walks of the JSON library; a
+// section nested far deeper than any plan's would exhaust the stack there, so it marks a
+// damaged file.
+constexpr int kMaxKeptDepth = 256;
+
+// True when arrays and objects nest more than `limit` levels inside `value` (counting `value`
+// itself); walked without recursion.
+bool NestsDeeperThan(const JsonValue& value, int limit) {
+  std::vector<std::pair<const JsonValue*, int>> pending{{&value, 1}};
+  while (!pending.empty()) {
+    const auto [v, depth] = pending.back();
+    pending.pop_back();
+    if (depth > limit) return true;
+    const auto push = [&pending, depth](const JsonValue& inner) {
+      if (inner.IsObject() || inner.IsArray()) pending.emplace_back(&inner, depth + 1);
+    };
+    if (v->IsObject()) {
+      for (const auto& m : v->GetObject()) push(m.value);
+    } else if (v->IsArray()) {
+      for (const JsonValue& e : v->GetArray()) push(e);
+    }
+  }
+  return false;
+}
+
+
+const JsonValue* ArrayMember(const JsonValue& object, const char* key) {
+  const JsonValue* v = JsonFindMember(object, key);
+  return v && v->IsArray() ? v : nullptr;
+}
+
+const JsonValue& EmptyObject() {
+  static const JsonValue empty(rapidjson::kObjectType);
+  return empty;
+}
+
+// A nested object for its reader: absent or not an object reads as an empty object.
+const JsonValue& ObjectOrEmpty(const JsonValue& object, const char* key) {
+  const JsonValue* v = JsonFindMember(object, key);
+  return v && v->IsObject() ? *v : EmptyObject();
+}
+
+std::int64_t JsonGetInt64(const JsonValue& object, const char* key) {
+  const JsonValue* v = JsonFindMember(object, key);
+  if (!v || !v->IsNumber()) return 0;
+  if (v->IsInt64()) return v->GetInt64();
+  if (v->IsUint64()) return static_cast<std::int64_t>(v->GetUint64());
+  const double d = v->GetDouble();
+  if (!std::isfinite(d) || std::fabs(d) > 9.0e18) return 0;
+  return static_cast<std::int64_t>(d);
+}
+
+// Absolute times of the schedule, 0 for no time.
+std::int64_t TimeOf(const CPertDoc& doc, int minutes) { return doc.MinutesToTime(minutes); }
+
+void SetMember(JsonValue& object, const char* key, JsonValue value, JsonAllocator& allocator) {
+  const auto it = object.FindMember(key);
+  if (it != object.MemberEnd()) {
+    it->value = value;
+  } else {
+    object.AddMember(JsonValue(key, allocator), value, allocator);
+  }
+}
+
+// Refuses a damaged document: the open road turns this into its format message.
+[[noreturn]] void Refuse(const char* why) { throw nodrix::JsonError(why); }
+
+// Every work runs between two nodes of the list and the works form no cycle: anything else
+// comes from a damaged file and would make the network passes meaningless.
+void CheckNetwork(const CPertDoc& doc) {
+  const size_t nodeCount = doc.dots.size();
+  std::vector<int> inDegree(nodeCount, 0);
+  std::vector<std::vector<int>> next(nodeCount);
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    const CPertJob* w = doc.tasks[i];
+    if (w->pert_predot < 1 || w->pert_postdot < 1 || static_cast<size_t>(w->pert_predot) >= nodeCount ||
+        static_cast<size_t>(w->pert_postdot) >= nodeCount)
+      Refuse("a work refers to a node that does not exist");
+    next[static_cast<size_t>(w->pert_predot)].push_back(w->pert_postdot);
+    ++inDegree[static_cast<size_t>(w->pert_postdot)];
+  }
+  std::vector<int> ready;
+  for (size_t n = 1; n < nodeCount; ++n)
+    if (inDegree[n] == 0) ready.push_back(static_cast<int>(n));
+  size_t seen = 0;
+  while (!ready.empty()) {
+    const int n = ready.back();
+    ready.pop_back();
+    ++seen;
+    for (int m : next[static_cast<size_t>(n)])
+      if (--inDegree[static_cast<size_t>(m)] == 0) ready.push_back(m);
+  }
+  if (nodeCount > 0 && seen != nodeCount - 1) Refuse("the works form a cycle");
+}
+
+std::int64_t LocalMidnight1980() { return QDateTime(QDate(1980, 1, 1), QTime(0, 0)).toSecsSinceEpoch(); }
+
+// The times of one schedule pass, per work and for the project.
+struct PassTimes {
+  std::vector<std::pair<int, int>> works;  // computed start and finish, index = work index
+  int total = 0;
+};
+
+PassTimes CapturePass(const CPertDoc& doc) {
+  PassTimes p;
+  p.works.reserve(doc.tasks.size());
+  for (const CPertJob* w : doc.tasks) p.works.emplace_back(w->compute_start_time, w->compute_stop_time);
+  p.total = doc.total_time;
+  return p;
+}
+
+}  // namespace
+
+// ---- writer ----
+
+void CPertDoc::WriteJsonGlobal(JsonValue& object, JsonAllocator& a) {
+  if (!object.IsObject()) object.SetObject();
+  object.AddMember("max_layer", max_layer, a);
+  object.AddMember("total_time", total_time, a);
+  object.AddMember("gczero_time", static_cast<std::int64_t>(gczero_time), a);
+  object.AddMember("gcstop_time", static_cast<std::int64_t>(gcstop_time), a);
+  object.AddMember("current_time", static_cast<std::int64_t>(current_time < gczero_time ? 0 : current_time), a);
+  object.AddMember("last_current_time",
+                   static_cast<std::int64_t>(last_current_time < gczero_time ? 0 : last_current_time), a);
+  object.AddMember("sel_drawmode", sel_drawmode, a);
+  object.AddMember("start_width", start_width, a);
+  object.AddMember("stop_width", stop_width, a);
+  object.AddMember("origin_ratio", JsonMakeSize(a, origin_ratio_x, origin_ratio_y), a);
+  object.AddMember("is_vcation", is_vcation, a);
+  object.AddMember("vcationin_valid", vcationin_valid, a);
+  object.AddMember("refresh_sel", refresh_sel, a);
+  object.AddMember("max_workid", UpdateMaxWorkId(), a);
+  const auto real = [](double v) { return std::isfinite(v) ? v : 0.0; };
+  object.AddMember("left_margin", real(left_margin), a);
+  object.AddMember("top_margin", real(top_margin), a);
+  object.AddMember("right_margin", real(right_margin), a);
+  object.AddMember("bottom_margin", real(bottom_margin), a);
+  object.AddMember("paper_size", paper_size, a);
+  object.AddMember("orientation", orientation, a);
+  JsonValue id(rapidjson::kArrayType);
+  id.PushBack(static_cast<unsigned>(guid.Data1), a);
+  id.PushBack(static_cast<unsigned>(guid.Data2), a);
+  id.PushBack(static_cast<unsigned>(guid.Data3), a);
+  for (BYTE b : guid.Data4) id.PushBack(static_cast<unsigned>(b), a);
+  object.AddMember("guid", id, a);
+}
+
+QByteArray CPertDoc::WriteJson() {
+  JsonDocument root(rapidjson::kObjectType);
+  JsonAllocator& a = root.GetAllocator();
+
+  QString product;
+  QString version;
+  GetProductNameAndVersion(product, version);
+  root.AddMember("version", 1, a);
+  root.AddMember("nodrix_product", JsonMakeString(product, a), a);
+  root.AddMember("nodrix_version", JsonMakeString(version, a), a);
+  root.AddMember("store_type", "nodrix", a);
+
+  // Both schedules: the one the document shows, then the other; the document is left as it was.
+  const std::uint8_t shown = forecast_flag;
+  const PassTimes current = CapturePass(*this);
+  forecast_flag = shown ? 0 : 1;
+  ComputeSchedule();
+  const PassTimes other = CapturePass(*this);
+  forecast_flag = shown;
+  ComputeSchedule();
+  const PassTimes& plan = shown ? other : current;
+  const PassTimes& forecast = shown ? current : other;
+
+  JsonValue rows(rapidjson::kArrayType);
+  {
+    JsonValue row0(rapidjson::kObjectType);
+    row0.AddMember("id", 0, a);
+    row0.AddMember("start", static_cast<std::int64_t>(gczero_time), a);
+    row0.AddMember("stop", TimeOf(*this, plan.total), a);
+    row0.AddMember("duration", static_cast<std::int64_t>(plan.total) * 60, a);
+    row0.AddMember("name", JsonMakeString(project_info->logic_cname, a), a);
+    row0.AddMember("forign_name", JsonMakeString(tasks[0]->forign_name, a), a);
+    row0.AddMember("work_code", JsonMakeString(tasks[0]->work_code, a), a);
+    row0.AddMember("estimate_start_time", static_cast<std::int64_t>(gczero_time), a);
+    row0.AddMember("estimate_stop_time", TimeOf(*this, forecast.total), a);
+    row0.AddMember("estimate_duration", static_cast<std::int64_t>(forecast.total) * 60, a);
+    rows.PushBack(row0, a);
+  }
+  int drawOrder = 0;
+  const WorkLinks links(this);
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    const CPertJob* work = tasks[i];
+    JsonValue row(rapidjson::kObjectType);
+    work->WriteJson(row, work->is_visible ? ++drawOrder : 0, a, links);
+    const auto [planStart, planStop] = plan.works[i];
+    SetMember(row, "compute_start_time", JsonValue(TimeOf(*this, planStart)), a);
+    SetMember(row, "compute_stop_time", JsonValue(TimeOf(*this, planStop)), a);
+    const auto [fStart, fStop] = forecast.works[i];
+    row.AddMember("estimate_start_time", TimeOf(*this, fStart), a);
+    row.AddMember("estimate_stop_time", TimeOf(*this, fStop), a);
+    row.AddMember("estimate_duration", WorkingMinutes(fStart, fStop, work->CalendarApplies()), a);
+    rows.PushBack(row, a);
+  }
+  root.AddMember("tasks", rows, a);
+
+  JsonValue nodes(rapidjson::kArrayType);
+  for (size_t i = 1; i < dots.size(); ++i) {
+    JsonValue node(rapidjson::kObjectType);
+    if (dots[i]) dots[i]->WriteJson(node, static_cast<int>(i), a);
+    nodes.PushBack(node, a);
+  }
+  root.AddMember("dots", nodes, a);
+
+  const auto kept = [&](const char* key) {
+    for (const KeptSection& k : kKeptSections) {
+      if (std::strcmp(k.key, key) != 0) continue;
+      const JsonValue* v = kept_sections.IsObject() ? JsonFindMember(kept_sections, key) : nullptr;
+      JsonValue out = v ? JsonValue(*v, a) : JsonValue(k.empty);
+      root.AddMember(JsonValue(key, a), out, a);
+    }
+  };
+
+  JsonValue info(rapidjson::kObjectType);
+  project_info->WriteJson(info, a);
+  root.AddMember("project_info", info, a);
+  JsonValue prop(rapidjson::kObjectType);
+  pert_prop->WriteJson(prop, a);
+  root.AddMember("pert_prop", prop, a);
+  kept("pert_filter");
+  kept("pert_script");
+  JsonValue setting(rapidjson::kObjectType);
+  job_type_setting.ToJson(setting, a);
+  root.AddMember("jobtype_setting", setting, a);
+
+  JsonValue dividers(rapidjson::kArrayType);
+  for (size_t i = 1; i < task_types.size(); ++i) {
+    JsonValue d(rapidjson::kObjectType);
+    task_types[i]->WriteJson(d, a);
+    dividers.PushBack(d, a);
+  }
+  root.AddMember("task_types", dividers, a);
+  kept("draw_time");
+
+  JsonValue groupList(rapidjson::kArrayType);
+  for (const CPertGroup* g : groups) {
+    JsonValue o(rapidjson::kObjectType);
+    g->CPertWork::WriteJson(o, a);
+    groupList.PushBack(o, a);
+  }
+  root.AddMember("groups", groupList, a);
+
+  JsonValue kinds(rapidjson::kArrayType);
+  for (CPertSource* s : sources_kind) {
+    JsonValue o(rapidjson::kObjectType);
+    s->ToJson(o, a);
+    kinds.PushBack(o, a);
+  }
+  root.AddMember("sources_kind", kinds, a);
+  kept("src_graphs");
+
+  root.AddMember("cur_date", cur_date.WriteJson(a), a);
+  JsonValue cal(rapidjson::kObjectType);
+  calendar.WriteJson(cal, a);
+  root.AddMember("info_base", cal, a);
+
+  JsonValue refresh(rapidjson::kArrayType);
+  for (const CPertRefresh* r : refresh_time) {
+    JsonValue o(rapidjson::kObjectType);
+    r->WriteJson(o, a);
+    refresh.PushBack(o, a);
+  }
+  root.AddMember("refresh_time", refresh, a);
+
+  JsonValue history(rapidjson::kArrayType);
+  for (const FrontLineRecord& f : progresses) {
+    JsonValue o(rapidjson::kObjectType);
+    o.AddMember("is_display", f.is_display, a);
+    o.AddMember("time", f.time, a);
+    o.AddMember("notes", JsonMakeString(f.notes, a), a);
+    history.PushBack(o, a);
+  }
+  root.AddMember("progresses", history, a);
+
+  JsonValue global(rapidjson::kObjectType);
+  WriteJsonGlobal(global, a);
+  root.AddMember("global", global, a);
+  kept("annotations");
+
+  JsonValue shows(rapidjson::kArrayType);
+  for (const CPertGroupShow* g : group_shows) {
+    JsonValue o(rapidjson::kObjectType);
+    g->WriteJson(o, a);
+    shows.PushBack(o, a);
+  }
+  root.AddMember("group_shows", shows, a);
+
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  if (!root.Accept(writer)) return {};
+  return QByteArray(buffer.GetString(), static_cast<qsizetype>(buffer.GetSize()));
+}
+
+// ---- reader ----
+
+void CPertDoc::ReadJsonGlobal(const JsonValue& g) {
+  max_layer = JsonGetInt32(g, "max_layer");
+  total_time = JsonGetInt32(g, "total_time");
+  gczero_time = JsonGetInt64(g, "gczero_time");
+  gcstop_time = JsonGetInt64(g, "gcstop_time");
+  if (JsonFindMember(g, "current_time")) {
+    current_time = JsonGetInt64(g, "current_time");
+    if (current_time == 0) current_time = LocalMidnight1980();
+  }
+  if (JsonFindMember(g, "last_current_time")) {
+    last_current_time = JsonGetInt64(g, "last_current_time");
+    if (last_current_time == 0) last_current_time = LocalMidnight1980();
+  }
+  sel_drawmode = JsonGetInt32(g, "sel_drawmode");
+  start_width = JsonGetInt32(g, "start_width");
+  stop_width = JsonGetInt32(g, "stop_width");
+  SIZE ratio{};
+  if (const JsonValue* r = JsonFindMember(g, "origin_ratio")) JsonGetSize(*r, ratio);
+  origin_ratio_x = ratio.cx;
+  origin_ratio_y = ratio.cy;
+  is_vcation = JsonGetInt32(g, "is_vcation");
+  vcationin_valid = JsonGetInt32(g, "vcationin_valid");
+  refresh_sel = JsonGetInt32(g, "refresh_sel");
+  max_workid = JsonGetInt32(g, "max_workid");
+  if (JsonFindMember(g, "jobtype_width")) job_type_setting.width = JsonGetInt32(g, "jobtype_width");
+  left_margin = JsonGetDouble(g, "left_margin");
+  top_margin = JsonGetDouble(g, "top_margin");
+  right_margin = JsonGetDouble(g, "right_margin");
+  bottom_margin = JsonGetDouble(g, "bottom_margin");
+  const double paper = JsonGetDouble(g, "paper_size");
+  paper_size = std::fabs(paper) < 2.0e9 ? static_cast<int>(paper) : 0;
+  orientation = JsonGetInt32(g, "orientation");
+  // An identifier of fewer than eleven numbers is damaged: the document keeps the one it was
+  // made with rather than a partly zero one that other damaged files would share.
+  if (const JsonValue* id = ArrayMember(g, "guid"); id && id->Size() >= 11) {
+    const auto part = [id](rapidjson::SizeType i) -> std::uint32_t {
+      if (!(*id)[i].IsNumber()) return 0;
+      return static_cast<std::uint32_t>(JsonNumberToInt32((*id)[i]));
+    };
+    guid.Data1 = part(0);
+    guid.Data2 = static_cast<std::uint16_t>(part(1));
+    guid.Data3 = static_cast<std::uint16_t>(part(2));
+    for (rapidjson::SizeType i = 0; i < 8; ++i) guid.Data4[i] = static_cast<BYTE>(part(3 + i));
+  }
+}
+
+bool CPertDoc::ReadJson(const JsonValue& root) {
+  if (!root.IsObject()) Refuse("the document is not a JSON object");
+
+  // 1. placeholders of empty lists
+  if (tasks.empty()) {
+    auto* projectRow = new CPertJob(this);
+    projectRow->name = QString::fromUtf8("新");
+    tasks.push_back(projectRow);
+  }
+  if (task_types.empty()) task_types.push_back(new CPertJobType(this));
+  if (dots.empty()) dots.push_back(new CPertDot(this));
+
+  // 2. dialect
+  const JsonValue* storeType = JsonFindMember(root, "store_type");
+  // Compared with its length: a text with a zero byte after "nodrix" is another text.
+  const bool native = storeType && storeType->IsString() && storeType->GetStringLength() == 6 &&
+                      std::memcmp(storeType->GetString(), "nodrix", 6) == 0;
+  const int nativeFlag = native ? 1 : 0;
+
+  // 3. global values and the version gate
+  if (native) {
+    const QString version = JsonGetString(root, "nodrix_version");
+    ReadJsonGlobal(ObjectOrEmpty(root, "global"));
+    std::array<std::int32_t, 4> parts{};
+    if (ParseVersion(version, parts)) {
+      if (parts[2] == 2) {
+        ShellServices::Prompt().MessageBoxWithCaption(QString::fromUtf8("此工程由不兼容版本的软件生成，无法打开。"),
+                                                      QString::fromUtf8("警告"), MB_OK);
+        return false;
+      }
+      if (parts[0] == 2 && parts[1] <= 4 && parts[2] < 998) last_current_time = gczero_time;
+    }
+  }
+
+  // 4. works, with the project row's values and the status-date history
+  if (const JsonValue* rows = ArrayMember(root, "tasks"); rows && !rows->Empty()) {
+    bool anyOwnHistory = false;
+    const JsonValue& row0 = (*rows)[0];
+    // The project row carries the project name; the chart title takes the same text.
+    tasks[0]->name = JsonGetString(row0, "name");
+    project_info->logic_cname = tasks[0]->name;
+    if (native) {
+      // The older plain list wins whenever it is present, even when it is not a list.
+      if (const JsonValue* old = JsonFindMember(root, "progress_history")) {
+        if (old->IsArray()) {
+          for (const JsonValue& t : old->GetArray()) {
+            if (t.IsNumber()) progresses.push_back(FrontLineRecord{true, JsonNumberToInt32(t), QString()});
+          }
+        }
+      } else if (const JsonValue* list = ArrayMember(root, "progresses")) {
+        for (const JsonValue& e : list->GetArray()) {
+          if (!e.IsObject() || !e.HasMember("is_display") || !e.HasMember("time") || !e.HasMember("notes")) continue;
+          progresses.push_back(
+              FrontLineRecord{e["is_display"].IsTrue(), JsonGetInt32(e, "time"), JsonGetString(e, "notes")});
+        }
+      }
+    } else {
+      gczero_time = JsonGetInt64(row0, "start");
+      // Saturated: a hostile start and duration must not overflow.
+      std::int64_t stop = 0;
+      if (__builtin_add_overflow(static_cast<std::int64_t>(gczero_time), JsonGetInt64(row0, "duration"), &stop))
+        stop = JsonGetInt64(row0, "duration") < 0 ? std::numeric_limits<std::int64_t>::min()
+                                                   : std::numeric_limits<std::int64_t>::max();
+      gcstop_time = stop;
+    }
+    for (const JsonValue& entry : rows->GetArray()) {
+      if (!entry.IsObject()) continue;
+      if (entry.HasMember("progress_history")) anyOwnHistory = true;
+      if (!entry.HasMember("pert_predot") || !entry.HasMember("pert_postdot")) continue;
+      int kind = JsonGetInt32(entry, "job_type");
+      if (kind != 0 && kind != 1 && kind != 3 && kind != 4 && kind != 5) kind = 0;
+      auto* job = new CPertJob(this, kind);
+      tasks.push_back(job);
+      job->ReadJson(entry, nativeFlag);
+      if (job->job_type != kind) job->job_type = kind;
+    }
+    if (anyOwnHistory && refresh_sel == 1)
+      progresses.push_back(FrontLineRecord{true, MinutesFromTime(current_time), QString()});
+  }
+
+  // 5. nodes, placed by their number
+  if (const JsonValue* list = ArrayMember(root, "dots")) {
+    const size_t limit = tasks.size() * 2 + 2;  // a network has at most two nodes per work
+    for (const JsonValue& entry : list->GetArray()) {
+      const std::int32_t id = JsonGetInt32(entry, "id");
+      if (id < 1 || static_cast<size_t>(id) > limit) Refuse("a node number out of range");
+      auto node = std::make_unique<CPertDot>(this);
+      node->ReadJson(entry);
+      const size_t index = static_cast<size_t>(id);
+      if (index >= dots.size()) dots.resize(index + 1, nullptr);
+      delete dots[index];
+      dots[index] = node.release();
+    }
+    for (size_t i = 1; i < dots.size(); ++i)
+      if (!dots[i]) dots[i] = new CPertDot(this);
+  }
+
+  // 7. the records of the native dialect
+  if (native) {
+    project_info->ReadJson(ObjectOrEmpty(root, "project_info"));
+    const JsonValue& prop = ObjectOrEmpty(root, "pert_prop");
+    pert_prop->ReadJson(prop);
+    if (pert_prop->progress_history_style == 1 || pert_prop->progress_history_style == 0) {
+      const size_t keep = pert_prop->progress_history_style == 1 ? 2 : 1;
+      for (size_t i = 0; i + keep < progresses.size(); ++i) progresses[i].is_display = false;
+    }
+    if (pert_prop->color_setup == 0) {
+      color_set = pert_prop->s_colorset;
+    } else if (pert_prop->color_setup == 1) {
+      color_set = pert_prop->p_colorset;
+    }
+    if (!prop.HasMember("date_gap")) {
+      for (size_t i = 1; i < tasks.size(); ++i) tasks[i]->leave_time = -1;
+    }
+
+    kept_sections.SetObject();
+    for (const KeptSection& k : kKeptSections) {
+      const JsonValue* v = JsonFindMember(root, k.key);
+      if (!v || v->GetType() != k.empty) continue;
+      if (NestsDeeperThan(*v, kMaxKeptDepth)) Refuse("a section nested too deeply");
+      // The parsed text is freed when the open returns: the kept copy owns its strings.
+      kept_sections.AddMember(JsonValue(k.key, kept_sections.GetAllocator()),
+                              JsonCopyOwned(*v, kept_sections.GetAllocator()), kept_sections.GetAllocator());
+    }
+    if (const JsonValue* s = JsonFindMember(root, "jobtype_setting"); s && s->IsObject()) job_type_setting.FromJson(*s);
+    if (const JsonValue* list = ArrayMember(root, "task_types")) {
+      for (const JsonValue& entry : list->GetArray()) {
+        auto* divider = new CPertJobType(this);
+        task_types.push_back(divider);
+        divider->ReadJson(entry.IsObject() ? entry : EmptyObject());
+      }
+    }
+    if (const JsonValue* list = ArrayMember(root, "groups")) {
+      for (const JsonValue& entry : list->GetArray()) {
+        if (!entry.IsObject()) continue;
+        auto* group = new CPertGroup(this);
+        groups.push_back(group);
+        group->CPertWork::ReadJson(entry, 1);
+      }
+      if (!groups.empty()) AttachWorksToGroups();
+    }
+    if (const JsonValue* list = ArrayMember(root, "sources_kind")) {
+      DeleteAllObjects(sources_kind);
+      for (const JsonValue& entry : list->GetArray()) {
+        CPertSource* kind = JsonGetInt32(entry, "kind") == 13 ? new CDefineSource(this) : new CPertSource(this);
+        sources_kind.push_back(kind);
+        if (entry.IsObject()) kind->FromJson(entry);
+      }
+    }
+    if (const JsonValue* d = JsonFindMember(root, "cur_date")) cur_date.ReadJson(*d);
+    if (const JsonValue* c = JsonFindMember(root, "info_base"); c && c->IsObject()) calendar.ReadJson(*c, true);
+    if (const JsonValue* list = ArrayMember(root, "refresh_time")) {
+      for (const JsonValue& entry : list->GetArray()) {
+        auto* r = new CPertRefresh();
+        refresh_time.push_back(r);
+        if (entry.IsObject()) r->ReadJson(entry);
+      }
+    }
+    for (CPertGroupShow* g : group_shows)
+      for (CPertWork* w : g->works)
+        if (w->group_show == g) w->group_show = nullptr;
+    DeleteAllObjects(group_shows);
+    if (const JsonValue* list = ArrayMember(root, "group_shows")) {
+      for (const JsonValue& entry : list->GetArray()) {
+        auto* show = new CPertGroupShow(this, std::vector<CPertWork*>{});
+        group_shows.push_back(show);
+        ++group_show_counter;
+        if (entry.IsObject()) show->ReadJson(entry);
+      }
+    }
+  }
+
+  // 8. password
+  if (!project_info->read_password.isEmpty() || !project_info->write_password.isEmpty()) {
+    CPasswdVerifyDlg dialog(*project_info);
+    if (!dialog.DoModal()) return false;
+    read_only = dialog.read_only ? 1 : 0;
+  }
+
+  // 9. - 13.
+  tasks[0]->forign_name.clear();
+  tasks[0]->work_code.clear();
+  CheckNetwork(*this);
+  if (dots.size() >= 2) {
+    SortWorksByStartNode();
+    RenumberNodesTopologically();
+  }
+  InitAfterLoad();
+  NormalizeGanttOrder();
+
+  // 15.
+  SetModifiedAndUpdate();
+  return true;
+}

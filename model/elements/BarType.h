@@ -1,0 +1,25 @@
+// A bar fill: the colour of a bar and the brush that fills it. Works carry one for the bar
+// chart; curve settings carry one for the per-day curve.
+#pragma once
+
+#include "base/Json.h"
+#include "base/PertObject.h"
+#include "base/WinTypes.h"
+
+class CBarType : public CObject {
+ public:
+  CBarType() = default;
+  CBarType(COLORREF fillColor, const LOGBRUSH& fillBrush) : color(fillColor), brush(fillBrush) {}
+
+  // Adds "color" and "brush" to a JSON object.
+  void ToJson(JsonValue& object, JsonAllocator& allocator) const;
+  // Reads "color" and "brush"; a member that is missing or of another type reads as 0.
+  void FromJson(const JsonValue& object);
+
+  COLORREF color = RGB(0, 255, 255);
+  LOGBRUSH brush{BS_HATCHED, RGB(0, 0, 255), 3};
+
+  friend bool operator==(const CBarType& a, const CBarType& b) {
+    return a.color == b.color && a.brush == b.brush;
+  }
+};

@@ -1,0 +1,30 @@
+#include "model/elements/PertCell.h"
+
+#include "base/JsonConv.h"
+
+CPertCell::CPertCell(CPertDoc* document, POINT topLeft, POINT bottomRight) : doc(document) {
+  position = RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+CPertCell& CPertCell::operator=(const CPertCell& other) {
+  if (this != &other) {
+    job_type = other.job_type;
+    position = other.position;
+    drag_rect = other.drag_rect;
+  }
+  return *this;
+}
+
+CObject* CPertCell::CreateObject() { return new CPertCell(); }
+
+void CPertCell::WriteJson(JsonValue& object, JsonAllocator& allocator) const {
+  if (!object.IsObject()) object.SetObject();
+  object.AddMember("position", JsonMakeRect(allocator, position), allocator);
+}
+
+void CPertCell::ReadJson(const JsonValue& object) {
+  position = RECT{};
+  if (!object.IsObject()) return;
+  auto it = object.FindMember("position");
+  if (it != object.MemberEnd()) JsonGetRect(it->value, position);
+}

@@ -1,0 +1,37 @@
+// Base of every element that is placed on the diagram and stored as its own JSON object.
+#pragma once
+
+#include "base/Json.h"
+#include "base/PertObject.h"
+#include "base/WinTypes.h"
+
+class CPertDoc;
+
+class CPertCell : public CObject {
+ public:
+  CPertCell() = default;
+  explicit CPertCell(CPertDoc* document) : doc(document) {}
+  // The two points become the rectangle's top-left and bottom-right corners.
+  CPertCell(CPertDoc* document, POINT topLeft, POINT bottomRight);
+  CPertCell(const CPertCell& other) = default;
+  // Copies kind, rectangle and drag rectangle; the document stays.
+  CPertCell& operator=(const CPertCell& other);
+  ~CPertCell() override = default;
+
+  // Factory of the serial-class registry: a cell without a document.
+  static CObject* CreateObject();
+
+  // Recomputes the rectangle from the model; a plain cell has nothing to compute.
+  virtual void CalcRect() {}
+  // Kept for the subclasses that answer it; every element answers TRUE.
+  virtual bool IsCellValid() const { return true; }
+  // Adds "position" (the rectangle) to a JSON object.
+  virtual void WriteJson(JsonValue& object, JsonAllocator& allocator) const;
+  // Reads "position" into the rectangle.
+  virtual void ReadJson(const JsonValue& object);
+
+  CPertDoc* doc = nullptr;  // the owning document; null until a loader sets it
+  int job_type = 0;         // kind of element ("job_type" for works)
+  RECT position{};          // place on the diagram in diagram units
+  RECT drag_rect{};         // outline drawn while the element is dragged
+};

@@ -1,0 +1,430 @@
+#include "model/elements/PertJob.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/settings/DefaultFont.h"
+#include "base/JsonConv.h"
+#include "base/JsonNumbers.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertGroupShow.h"
+#include "model/resources/SourceCount.h"
+#include "model/network/WorkLinks.h"
+
+namespace {
+
+double Finite(double value) { return std::isfinite(value) ? value : 0.0; }
+
+const JsonValue& Member(const JsonValue& object, const char* name) {
+  static const JsonValue null;
+  if (!object.IsObject()) return null;
+  auto it = object.FindMember(name);
+  return it == object.MemberEnd() ? null : it->value;
+}
+
+JsonValue IdArray(const WorkLinks& links, const std::vector<int>& indexes, JsonAllocator& allocator) {
+  JsonValue ids(rapidjson::kArrayType);
+  for (int i : indexes) ids.PushBack(links.IdAt(i), allocator);
+  return ids;
+}
+
+void CopyPlanChanges(std::vector<CPlanChange*>& target, const std::vector<CPlanChange*>& source) {
+  DeleteAllObjects(target);
+  for (const CPlanChange* change : source)
+    if (change) target.push_back(new CPlanChange(*change));
+}
+
+}  // namespace
+
+// ---- construction ----
+
+CPertJob::CPertJob() : CPertJob(nullptr) {}
+
+CPertJob::CPertJob(CPertDoc* document) : CPertWork(document) {
+  CPertJob::SetDefaults();
+  job_type = 0;
+}
+
+CPertJob::CPertJob(CPertDoc* document, POINT from, POINT to) : CPertWork(document, from, to) {
+  CPertJob::SetDefaults();
+  job_type = 0;
+}
+
+CPertJob::CPertJob(CPertDoc* document, int type) : CPertWork(document) {
+  CPertJob::SetDefaults();
+  job_type = type;
+  if (type == 0) source_count->AddDefaultAccounts();
+}
+
+CPertJob::CPertJob(CPertDoc* document, const CPertJob& source) : CPertWork(document) {
+  CPertJob::SetDefaults();
+  job_type = source.job_type;
+  position = source.position;
+  drag_rect = source.drag_rect;
+  id = source.id;
+  work_code = source.work_code;
+  name = source.name;
+  forign_name = source.forign_name;
+  work_site = source.work_site;
+  leader = source.leader;
+  notes = source.notes;
+  pert_predot = source.pert_predot;
+  pert_postdot = source.pert_postdot;
+  pert_row = source.pert_row;
+  gantt_order = source.gantt_order;
+  gantt_order_record = source.gantt_order_record;
+  manul_gantt_order = source.manul_gantt_order;
+  duration = source.duration;
+  hour_eachday = source.hour_eachday;
+  time_unit = source.time_unit;
+  done_rate = source.done_rate;
+  plan_thisrate = source.plan_thisrate;
+  done_lastrate = source.done_lastrate;
+  real_done = source.real_done;
+  real_lastdone = source.real_lastdone;
+  done_thisrate = source.done_thisrate;
+  real_thisdone = source.real_thisdone;
+  done_lockrate = source.done_lockrate;
+  real_lockdone = source.real_lockdone;
+  for (int i = 0; i < 3; ++i) spare_rates[i] = source.spare_rates[i];
+  sel_change = source.sel_change;
+  leave_time = source.leave_time;
+  is_valid_vaction = source.is_valid_vaction;
+  real_start_time = source.real_start_time;
+  real_stop_time = source.real_stop_time;
+  ask_start_time = source.ask_start_time;
+  ask_stop_time = source.ask_stop_time;
+  compute_start_time = source.compute_start_time;
+  compute_stop_time = source.compute_stop_time;
+  estimate_start_time = source.estimate_start_time;
+  estimate_stop_time = source.estimate_stop_time;
+  plan_start_time = source.plan_start_time;
+  plan_stop_time = source.plan_stop_time;
+  curve_start_time = source.curve_start_time;
+  curve_stop_time = source.curve_stop_time;
+  min_needtime = source.min_needtime;
+  standrad_needtime = source.standrad_needtime;
+  rec_start_time = source.rec_start_time;
+  rec_stop_time = source.rec_stop_time;
+  from_point = source.from_point;
+  to_point = source.to_point;
+  add_mode = source.add_mode;
+  is_visible = source.is_visible;
+  ext_enable = source.ext_enable;
+  hide_name = source.hide_name;
+  hide_time = source.hide_time;
+  name_pos = source.name_pos;
+  pen = source.pen;
+  brush = source.brush;
+  font = source.font;
+  cr_text = source.cr_text;
+  use_mayfont = source.use_mayfont;
+  use_mycolor = source.use_mycolor;
+  use_mywidth = source.use_mywidth;
+  legacy_flag = source.legacy_flag;
+  legacy_word = source.legacy_word;
+  group = source.group;
+  if (source.source_count) source_count->CopyFrom(*source.source_count);
+  CopyPlanChanges(plan_change, source.plan_change);
+}
+
+CPertJob::~CPertJob() {
+  DeleteAllObjects(plan_change);
+  delete source_count;
+  source_count = nullptr;
+}
+
+CObject* CPertJob::CreateObject() { return new CPertJob(); }
+
+void CPertJob::SetDefaults() {
+  pert_predot = 0;
+  pert_postdot = 0;
+  ext_enable = 2;
+  name_pos = 4;
+  hide_name = 0;
+  hide_time = 0;
+  name_replaced = 0;
+  drag_rect = RECT{};
+  name = QString::fromUtf8("工作");
+  forign_name = QStringLiteral("Work");
+  is_visible = 1;
+  duration = 14400;
+  hour_eachday = -1;
+  for (int& spare : spare_durations) spare = 14400;
+  notes.clear();
+  work_code.clear();
+  leader.clear();
+  work_site.clear();
+  time_unit = 0;
+  calender = 0;
+  add_mode = 9;
+  real_start_time = real_stop_time = -1;
+  ask_start_time = ask_stop_time = -1;
+  compute_start_time = compute_stop_time = -1;
+  estimate_start_time = estimate_stop_time = -1;
+  plan_start_time = plan_stop_time = -1;
+  curve_start_time = curve_stop_time = -1;
+  min_needtime = standrad_needtime = -1;
+  leave_time = -1;
+  is_valid_vaction = 1;
+  sel_change = 0;
+  done_rate = -1.0;
+  plan_thisrate = 0;
+  done_lastrate = 0;
+  real_done = -1.0;
+  real_lastdone = 0;
+  done_thisrate = -1.0;
+  real_thisdone = -1.0;
+  done_lockrate = 0;
+  real_lockdone = 0;
+  for (double& spare : spare_rates) spare = 0;
+  gantt_order = doc ? static_cast<int>(doc->tasks.size()) : 0;
+  gantt_order_record = 0;
+  manul_gantt_order = 0;
+  pen = LOGPEN{PS_SOLID, POINT{1, 1}, 0x0000FFFF};
+  cr_text = 0x0000FFFF;
+  brush = LOGBRUSH{BS_SOLID, 0, 0xFFFFFFFFu};  // hatch -1
+  font = ProgramDefaultFont();
+  legacy_flag = 1;
+  use_mayfont = use_mycolor = use_mywidth = 0;
+  group = nullptr;
+  group_id = -1;
+  delete source_count;
+  source_count = new CSourceCount(this);
+}
+
+// ---- progress ----
+
+bool CPertJob::RecalcProgress(int kind) {
+  const bool started = real_start_time >= 0;
+  const bool finished = started && real_stop_time >= 0;
+
+  // 1. Per cent complete from the actual times at the status date.
+  if (!started) {
+    done_rate = -1.0;
+  } else if (finished) {
+    done_rate = 100.0;
+  } else if (doc) {
+    std::int64_t seconds = 0;
+    const bool overflow = __builtin_sub_overflow(doc->current_time, doc->gczero_time, &seconds);
+    const std::int64_t elapsed = overflow ? 0 : seconds / 60;
+    if (elapsed > 0) {
+      const double denominator = static_cast<double>(elapsed) + leave_time - real_start_time;
+      if (denominator > 0)
+        done_rate = std::clamp(100.0 * (static_cast<double>(elapsed) - real_start_time) / denominator, 0.0, 100.0);
+    }
+  }
+
+  double quantity = source_count ? source_count->plan : 0.0;
+  switch (kind) {
+    case 0: {  // per cent complete entered
+      if (done_lastrate < 0) done_lastrate = 0;
+      const double last = done_lastrate;
+      if (done_rate > 100) done_rate = last;
+      const double complete = done_rate;
+      done_thisrate = complete - last;
+      real_done = quantity * complete / 100;
+      real_thisdone = (complete - last) * quantity / 100;
+      break;
+    }
+    case 1: {  // per cent this period entered
+      const double last = done_lastrate;
+      if (last + done_thisrate > 100 || last + done_thisrate < 0) done_thisrate = 0;
+      done_rate = last + done_thisrate;
+      if (started && real_stop_time > 0) {
+        done_rate = 100;
+        done_thisrate = 0;
+      }
+      real_done = quantity * done_rate / 100;
+      real_thisdone = quantity * done_thisrate / 100;
+      break;
+    }
+    case 2:  // quantity done entered
+      if (quantity > 0) {
+        const double last = real_lastdone;
+        if (real_done > quantity) real_done = last;
+        real_thisdone = real_done - last;
+        done_rate = std::clamp(real_done / quantity * 100, 0.0, 100.0);
+        done_thisrate = (real_done - last) * 100 / quantity;
+      } else if (source_count) {
+        source_count->plan = 0;
+      }
+      break;
+    case 3:  // quantity this period entered
+      if (quantity > 0) {
+        const double last = real_lastdone;
+        if (last + real_thisdone > quantity) real_thisdone = 0;
+        real_done = last + real_thisdone;
+        done_rate = std::clamp((last + real_thisdone) / quantity * 100, 0.0, 100.0);
+        done_thisrate = real_thisdone * 100 / quantity;
+      } else if (source_count) {
+        source_count->plan = 0;
+      }
+      break;
+    default:
+      break;
+  }
+  // A finished work is complete whatever figure was entered.
+  if (finished) done_rate = 100.0;
+  return true;
+}
+
+// ---- export ----
+
+void CPertJob::ExportRecord(WorkExportRecord& record) {
+  CPertWork::ExportRecord(record);
+  QString predecessors;
+  QString successors;
+  GetLinkedIds(predecessors, successors, 2);
+  record.front_jobs = (record.front_jobs + predecessors).left(WorkExportRecord::kIdListLength);
+  record.behind_jobs = (record.behind_jobs + successors).left(WorkExportRecord::kIdListLength);
+}
+
+// ---- JSON ----
+
+void CPertJob::WriteJson(JsonValue& object, int drawOrder, JsonAllocator& allocator) const {
+  WriteJson(object, drawOrder, allocator, WorkLinks(doc));
+}
+
+void CPertJob::WriteJson(JsonValue& object, int drawOrder, JsonAllocator& allocator, const WorkLinks& links) const {
+  CPertWork::WriteJson(object, allocator);
+  object.AddMember("done_rate", Finite(done_rate), allocator);
+  object.AddMember("plan_thisrate", Finite(plan_thisrate), allocator);
+  object.AddMember("done_lastrate", Finite(done_lastrate), allocator);
+  object.AddMember("real_done", Finite(real_done), allocator);
+  object.AddMember("real_lastdone", Finite(real_lastdone), allocator);
+  object.AddMember("done_thisrate", Finite(done_thisrate), allocator);
+  object.AddMember("real_thisdone", Finite(real_thisdone), allocator);
+  object.AddMember("done_lockrate", Finite(done_lockrate), allocator);
+  object.AddMember("real_lockdone", Finite(real_lockdone), allocator);
+  object.AddMember("draw_order", drawOrder, allocator);
+  object.AddMember("front_jobs", IdArray(links, links.Linked(*this, true), allocator), allocator);
+  object.AddMember("behind_jobs", IdArray(links, links.Linked(*this, false), allocator), allocator);
+  JsonValue changes(rapidjson::kArrayType);
+  for (const CPlanChange* change : plan_change) {
+    JsonValue entry(rapidjson::kObjectType);
+    change->ToJson(entry, allocator);
+    changes.PushBack(entry, allocator);
+  }
+  object.AddMember("plan_change", changes, allocator);
+  if (source_count) {
+    JsonValue counter(rapidjson::kObjectType);
+    source_count->WriteJson(counter, allocator);
+    object.AddMember("source_count", counter, allocator);
+  }
+}
+
+void CPertJob::ReadJson(const JsonValue& object, int native) {
+  // An object without both node keys is not a work; nothing of it is read.
+  if (!JsonHasMember(object, "pert_predot") || !JsonHasMember(object, "pert_postdot")) return;
+  CPertWork::ReadJson(object, native);
+
+  if (native == 0) {
+    // Foreign dialect: a "start no earlier than" constraint becomes the requested start.
+    const JsonValue& type = Member(object, "constraint_type");
+    if (type.IsInt() && type.GetInt() == 4) {
+      const JsonValue& date = Member(object, "constraint_date");
+      std::int64_t seconds = 0;
+      if (date.IsInt64()) seconds = date.GetInt64();
+      else if (date.IsNumber() && std::isfinite(date.GetDouble()) && std::fabs(date.GetDouble()) < 4e18)
+        seconds = static_cast<std::int64_t>(date.GetDouble());
+      seconds = std::clamp<std::int64_t>(seconds, -(std::int64_t{1} << 62), std::int64_t{1} << 62);
+      ask_start_time = doc ? doc->MinutesFromTime(seconds) : (seconds <= 0 ? -1 : static_cast<int>(seconds / 60));
+    }
+    return;
+  }
+
+  done_rate = JsonGetDouble(object, "done_rate");
+  plan_thisrate = JsonGetDouble(object, "plan_thisrate");
+  done_lastrate = JsonGetDouble(object, "done_lastrate");
+  real_done = JsonGetDouble(object, "real_done");
+  real_lastdone = JsonGetDouble(object, "real_lastdone");
+  done_thisrate = JsonGetDouble(object, "done_thisrate");
+  real_thisdone = JsonGetDouble(object, "real_thisdone");
+  done_lockrate = JsonGetDouble(object, "done_lockrate");
+  real_lockdone = JsonGetDouble(object, "real_lockdone");
+
+  const JsonValue& changes = Member(object, "plan_change");
+  if (changes.IsArray()) {
+    for (const JsonValue& entry : changes.GetArray()) {
+      auto* change = new CPlanChange();
+      change->FromJson(entry);
+      plan_change.push_back(change);
+    }
+  }
+
+  if (JsonHasMember(object, "source_count")) {
+    if (!source_count) source_count = new CSourceCount(this);
+    source_count->ReadJson(Member(object, "source_count"));
+  }
+}
+
+// ---- plan changes ----
+
+void CPertJob::RecordPlanChange() {
+  const int statusDate = doc ? doc->MinutesFromTime(doc->current_time) : -1;
+  CPlanChange* last = plan_change.empty() ? nullptr : plan_change.back();
+  if (last) {
+    if (last->m_nPlanStartTime == compute_start_time && last->m_nPlanStopTime == compute_stop_time) return;
+    if (last->m_nChangeTime > statusDate) return;
+    if (last->m_nChangeTime == statusDate) {
+      last->m_nPlanStartTime = compute_start_time;
+      last->m_nPlanStopTime = compute_stop_time;
+      return;
+    }
+  }
+  plan_change.push_back(new CPlanChange(statusDate, compute_start_time, compute_stop_time));
+}
+
+bool CPertJob::RestorePlanChange(int n) {
+  if (n < 1 || static_cast<size_t>(n) > plan_change.size()) return false;
+  const CPlanChange* change = plan_change[plan_change.size() - static_cast<size_t>(n)];
+  if (!change) return false;
+  plan_start_time = change->m_nPlanStartTime;
+  plan_stop_time = change->m_nPlanStopTime;
+  duration = doc ? doc->WorkingMinutes(plan_start_time, plan_stop_time, CalendarApplies())
+                 : static_cast<int>(std::clamp<std::int64_t>(std::int64_t{plan_stop_time} - plan_start_time,
+                                                             INT32_MIN, INT32_MAX));
+  return true;
+}
+
+// ---- copy and split ----
+
+void CPertJob::CopyFrom(const CPertJob& other) {
+  if (this == &other) return;
+  CPertWork::CopyFrom(other);
+  job_type = other.job_type;
+  position = other.position;
+  drag_rect = other.drag_rect;
+  if (other.source_count) {
+    delete source_count;
+    source_count = new CSourceCount(this);
+    source_count->CopyFrom(*other.source_count);
+  }
+  CopyPlanChanges(plan_change, other.plan_change);
+}
+
+bool CPertJob::SplitAt(int time) {
+  if (!doc) return false;
+  // Only a work of the network is split: the document inserts the second part after it.
+  const int index = doc->FindWorkIndex(this);
+  if (index < 1) return false;
+  auto* added = new CPertJob(doc, 0);
+  added->id = doc->UpdateMaxWorkId() + 1;
+  const int before = doc->WorkingMinutes(compute_start_time, time, CalendarApplies());
+  added->duration = static_cast<int>(static_cast<std::int64_t>(duration) - before);
+  added->pert_row = pert_row;
+  const int whole = duration;
+  duration = before;
+  added->add_mode = 4;  // after the anchor work
+  if (!doc->AddWorkToNetwork(added, 0, index, 0)) {
+    // Damaged node numbers leave no place for the second part: nothing changes.
+    duration = whole;
+    delete added;
+    return false;
+  }
+  doc->UpdateMaxWorkId();
+  doc->MakeGroup(added, this);
+  if (group_show) group_show->AddWork(added);
+  return true;
+}

@@ -1,0 +1,236 @@
+#include "model/elements/PertWork.h"
+#include "model/network/WorkLinks.h"
+
+#include "base/DateUtil.h"
+#include "model/document/DocView.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertGroupShow.h"
+#include "model/elements/PertJob.h"
+#include "model/settings/PertProp.h"
+#include "model/resources/SourceCount.h"
+
+namespace {
+
+// Number of works in the document's list whose start (end) node is `node`, counting works 1
+// to n-1 (entry 0 is the project row).
+struct NodeDegree {
+  int outgoing = 0;
+  int incoming = 0;
+};
+
+NodeDegree CountDegree(const CPertDoc* doc, int node) {
+  NodeDegree degree;
+  if (!doc) return degree;
+  for (size_t i = 1; i < doc->tasks.size(); ++i) {
+    const CPertJob* work = doc->tasks[i];
+    if (!work) continue;
+    if (work->pert_predot == node) ++degree.outgoing;
+    if (work->pert_postdot == node) ++degree.incoming;
+  }
+  return degree;
+}
+
+// The works at the given indexes of the works list.
+std::vector<CPertWork*> WorksAt(const CPertDoc& doc, const std::vector<int>& indexes) {
+  std::vector<CPertWork*> works;
+  works.reserve(indexes.size());
+  for (int i : indexes) works.push_back(doc.tasks[static_cast<size_t>(i)]);
+  return works;
+}
+
+QString IdList(const std::vector<CPertWork*>& works) {
+  QString text = QStringLiteral(" ");
+  for (size_t i = 0; i < works.size(); ++i) {
+    if (i > 0) text += QLatin1Char(',');
+    text += QString::number(works[i]->id);
+  }
+  return text;
+}
+
+}  // namespace
+
+CPertWork::CPertWork(CPertDoc* document, POINT from, POINT to)
+    : CPertCell(document, from, to), from_point(from), to_point(to) {}
+
+CPertWork::~CPertWork() {
+  delete source_count;
+  source_count = nullptr;
+}
+
+CObject* CPertWork::CreateObject() { return new CPertWork(); }
+
+void CPertWork::SetRect(const RECT& rect, IDocView* view) {
+  if (rect == position) return;
+  if (view) {
+    position = rect;
+    view->OnUpdate(1);
+    return;
+  }
+  UpdateViews();
+  position = rect;
+  UpdateViews();
+}
+
+void CPertWork::ExportRecord(WorkExportRecord& record) { FillExportRecord(record); }
+
+CPertDot* CPertWork::GetStartNode() const {
+  if (!doc || pert_predot < 0 || pert_predot >= static_cast<int>(doc->dots.size())) return nullptr;
+  return doc->dots[static_cast<size_t>(pert_predot)];
+}
+
+CPertDot* CPertWork::GetEndNode() const {
+  if (!doc || pert_postdot < 0 || pert_postdot >= static_cast<int>(doc->dots.size())) return nullptr;
+  return doc->dots[static_cast<size_t>(pert_postdot)];
+}
+
+QString CPertWork::FormatComputedStart() const {
+  return MinutesToDateText(compute_start_time, doc ? doc->gczero_time : 0, false);
+}
+
+QString CPertWork::FormatComputedFinish() const {
+  return MinutesToDateText(compute_stop_time, doc ? doc->gczero_time : 0, true);
+}
+
+LOGPEN CPertWork::GetLineStyle() const {
+  LOGPEN style = doc && doc->pert_prop ? doc->pert_prop->cur_pen : LOGPEN{};
+  const bool groupColor = group_show && group_show->is_use_custom_color;
+  const bool groupLine = group_show && group_show->is_use_custom_line;
+  if (use_mycolor && job_status != 1)
+    style.lopnColor = cr_text;
+  else if (groupColor)
+    style.lopnColor = group_show->pen.lopnColor;
+  if (use_mywidth)
+    style.lopnWidth = pen.lopnWidth;
+  else if (groupLine)
+    style.lopnWidth = group_show->pen.lopnWidth;
+  return style;
+}
+
+void CPertWork::CopyFrom(const CPertWork& other) {
+  if (this == &other) return;
+  id = other.id;
+  work_code = other.work_code;
+  name = other.name;
+  forign_name = other.forign_name;
+  work_site = other.work_site;
+  leader = other.leader;
+  leader_id = other.leader_id;
+  notes = other.notes;
+  pert_predot = other.pert_predot;
+  pert_postdot = other.pert_postdot;
+  pert_row = other.pert_row;
+  subpert_no = other.subpert_no;
+  is_keywork = other.is_keywork;
+  calender = other.calender;
+  gantt_order = other.gantt_order;
+  gantt_order_record = other.gantt_order_record;
+  manul_gantt_order = other.manul_gantt_order;
+  legacy_flag = other.legacy_flag;
+  duration = other.duration;
+  hour_eachday = other.hour_eachday;
+  time1 = other.time1;
+  connect_time = other.connect_time;
+  done_rate = other.done_rate;
+  plan_thisrate = other.plan_thisrate;
+  done_lastrate = other.done_lastrate;
+  real_done = other.real_done;
+  real_lastdone = other.real_lastdone;
+  done_thisrate = other.done_thisrate;
+  real_thisdone = other.real_thisdone;
+  done_lockrate = other.done_lockrate;
+  real_lockdone = other.real_lockdone;
+  for (int i = 0; i < 3; ++i) spare_rates[i] = other.spare_rates[i];
+  sel_change = other.sel_change;
+  leave_time = other.leave_time;
+  last_plan_start_time = other.last_plan_start_time;
+  last_plan_stop_time = other.last_plan_stop_time;
+  time_history = other.time_history;
+  time_unit = other.time_unit;
+  is_valid_vaction = other.is_valid_vaction;
+  real_start_time = other.real_start_time;
+  real_stop_time = other.real_stop_time;
+  ask_start_time = other.ask_start_time;
+  ask_stop_time = other.ask_stop_time;
+  compute_start_time = other.compute_start_time;
+  compute_stop_time = other.compute_stop_time;
+  estimate_start_time = other.estimate_start_time;
+  estimate_stop_time = other.estimate_stop_time;
+  plan_start_time = other.plan_start_time;
+  plan_stop_time = other.plan_stop_time;
+  curve_start_time = other.curve_start_time;
+  curve_stop_time = other.curve_stop_time;
+  min_needtime = other.min_needtime;
+  standrad_needtime = other.standrad_needtime;
+  use_mayfont = other.use_mayfont;
+  use_mycolor = other.use_mycolor;
+  use_mywidth = other.use_mywidth;
+  legacy_word = other.legacy_word;
+  pen = other.pen;
+  brush = other.brush;
+  font = other.font;
+  cr_text = other.cr_text;
+  rec_start_time = other.rec_start_time;
+  rec_stop_time = other.rec_stop_time;
+  add_mode = other.add_mode;
+  is_visible = other.is_visible;
+  ext_enable = other.ext_enable;
+  hide_name = other.hide_name;
+  hide_time = other.hide_time;
+  name_pos = other.name_pos;
+  job_status = other.job_status;
+  outside_focus = other.outside_focus;
+  group = other.group;
+  group_show = other.group_show;
+}
+
+void CPertWork::UpdateViews() {
+  if (doc) doc->UpdateAllViews(nullptr, 1);
+}
+
+bool CPertWork::HasFreeEnd() const {
+  if (pert_predot <= 0) return true;
+  const NodeDegree start = CountDegree(doc, pert_predot);
+  if (start.incoming == 0 && start.outgoing == 1) return true;
+  const NodeDegree end = CountDegree(doc, pert_postdot);
+  return end.outgoing == 0 && end.incoming == 1;
+}
+
+void CPertWork::SetStatusFromTool(int toolState) {
+  switch (toolState) {
+    case 0: add_mode = 0; break;
+    case 1:
+    case 5: add_mode = 5; break;
+    case 2: add_mode = 3; break;
+    case 3: add_mode = 1; break;
+    case 4: add_mode = 4; break;
+    default: add_mode = 9; break;
+  }
+}
+
+std::vector<CPertWork*> CPertWork::FindPredecessors() const {
+  if (!doc) return {};
+  return WorksAt(*doc, WorkLinks(doc).Linked(*this, true));
+}
+
+std::vector<CPertWork*> CPertWork::FindSuccessors() const {
+  if (!doc) return {};
+  return WorksAt(*doc, WorkLinks(doc).Linked(*this, false));
+}
+
+void CPertWork::GetLinkedIds(QString& predecessors, QString& successors, int which) const {
+  predecessors = QStringLiteral(" ");
+  successors = QStringLiteral(" ");
+  // The project row does not count as a work.
+  if (!doc || doc->tasks.size() < 3) return;
+  if (which == 0 || which == 2) predecessors = IdList(FindPredecessors());
+  if (which == 1 || which == 2) successors = IdList(FindSuccessors());
+}
+
+int CPertWork::GetEndNodeKind() const {
+  const NodeDegree start = CountDegree(doc, pert_predot);
+  const NodeDegree end = CountDegree(doc, pert_postdot);
+  const bool endFree = end.outgoing == 0 && end.incoming == 1;
+  if (start.outgoing == 1 && start.incoming == 0) return endFree ? 2 : 0;
+  return endFree ? 1 : 2;
+}

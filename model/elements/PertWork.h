@@ -1,0 +1,288 @@
+// Base of every element that occupies a row of the network and carries times: works, groups
+// and region dividers. Times are minutes from the project start, -1 meaning no time; the
+// start and end node are indexes into the document's node list.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <climits>
+#include <vector>
+
+#include "model/elements/BarType.h"
+#include "model/elements/PertCell.h"
+#include "model/elements/ProgressRecord.h"
+
+class CPertGroup;
+class CPertGroupShow;
+class CPertDot;
+class CSourceCount;
+class IDocView;
+class CDC;
+
+// The text record of one work for the text-table and CSV exports: fixed fields of wide text,
+// each cut to its length in characters.
+struct WorkExportRecord {
+  static constexpr int kIdLength = 32;
+  static constexpr int kCodeLength = 32;
+  static constexpr int kNameLength = 256;
+  static constexpr int kLeaderLength = 256;
+  static constexpr int kSiteLength = 256;
+  static constexpr int kNotesLength = 2048;
+  static constexpr int kDateLength = 20;
+  static constexpr int kDaysLength = 12;
+  static constexpr int kIdListLength = 256;
+
+  QString id;
+  QString work_code;
+  QString name;
+  QString leader;
+  QString work_site;
+  QString notes;
+  QString start_date;
+  QString stop_date;
+  QString duration;
+  QString early_start;
+  QString early_finish;
+  QString late_start;
+  QString late_finish;
+  QString free_float;
+  QString total_float;
+  QString front_jobs;   // predecessor ids
+  QString behind_jobs;  // successor ids
+
+  void Clear() { *this = WorkExportRecord{}; }
+};
+
+// The front-line break point value that stands for no point.
+constexpr int kNoBreakpoint = INT_MIN;
+
+// A record may be set as a work's progress: it has a feedback time and an actual start, and of
+// actual finish and forecast finish exactly one.
+bool IsProgressRecordValid(const ProgressRecord& record);
+
+class CPertWork : public CPertCell {
+ public:
+  // Every constructor sets id 0, group id -1, leader id -1, no previous plan times, an empty
+  // rectangle, no group, no display group, no resource counter, job status 0 and an empty
+  // progress list; the subclasses set the other defaults.
+  CPertWork() = default;
+  explicit CPertWork(CPertDoc* document) : CPertCell(document) {}
+  // The two points are kept as the creation points and become the rectangle's corners.
+  CPertWork(CPertDoc* document, POINT from, POINT to);
+  CPertWork(const CPertWork&) = delete;
+  CPertWork& operator=(const CPertWork&) = delete;
+  // Releases the resource counter; the group, display group and document are back references.
+  ~CPertWork() override;
+
+  static CObject* CreateObject();
+
+  // ---- virtual operations, in slot order ----
+  using CPertCell::ReadJson;
+  void CalcRect() override {}
+  // Adds the work object (the members every work, group and region divider stores).
+  void WriteJson(JsonValue& object, JsonAllocator& allocator) const override;
+  virtual void SetDefaults() {}
+  virtual int GetHandleCount() const { return 5; }
+  virtual COLORREF* GetOwnColorPtr() { return &cr_text; }
+  virtual COLORREF* GetBrushColorPtr() { return &brush.lbColor; }
+  virtual void MeasureText(CDC* dc, SIZE& nameSize, SIZE& foreignNameSize, SIZE& durationSize);
+  virtual bool DrawElement(CDC* dc, const RECT& clip, int plain);
+  virtual void DrawTexts(CDC* dc, const RECT& textRect);
+  virtual void DrawMarks(CDC* dc);
+  virtual void DrawInfoBox(CDC* dc, int left, int top, int right, int bottom, int plain);
+  virtual void DrawMixedForm(CDC* dc, int plain);
+  virtual void DrawSecondSingleCodeForm(CDC* dc, int plain);
+  virtual void DrawSingleCodeForm(CDC* dc, int plain);
+  // Moves the work to a new rectangle; with a view that view is repainted at once, without
+  // one every view redraws the work before and after the change.
+  virtual void SetRect(const RECT& rect, IDocView* view);
+  virtual void DrawSelectionFrame(CDC* dc);
+  virtual void DrawHighlight(CDC* dc);
+  virtual void DrawDragOutline(IDocView* view);
+  virtual bool HitTest(const RECT& rect) const;
+  virtual void ResizeByHandle(int handle, int x, int y, IDocView* view);
+  // Answers whether a new work stays after the add tool asked for its properties.
+  virtual bool EditProperties() { return false; }
+  // Recomputes the progress figures after the user entered one of them (the input kind).
+  virtual bool RecalcProgress(int /*kind*/) { return false; }
+  virtual void ExportRecord(WorkExportRecord& record);
+
+  // ---- reading ----
+  // Reads the work object. `native` is 1 for documents of this program, 0 for the foreign
+  // dialect. "position" is not read: the relayout recomputes the rectangle.
+  void ReadJson(const JsonValue& object, int native);
+  // Turns the pairs of an old "progress_history" array into progress records.
+  void ProgressFromJson(const JsonValue& pairs);
+
+  // ---- non-virtual operations ----
+  // The working calendar applies to this work: the document counts rest days, the calendar
+  // is not suspended and the work follows rest days.
+  bool CalendarApplies() const;
+  CPertDot* GetStartNode() const;
+  CPertDot* GetEndNode() const;
+  // The computed start (finish) as a date text from the project start; a finish is shown one
+  // second earlier, so a finish at midnight shows the day before. No time gives the empty text.
+  QString FormatComputedStart() const;
+  QString FormatComputedFinish() const;
+  // The pen the work is drawn with: the settings' current element pen, with the work's own line
+  // colour (own-colour flag on and not finished) or else its display group's colour, and the
+  // work's own pen width or else its display group's width.
+  LOGPEN GetLineStyle() const;
+  // Copies every field of another work except the document, the kind, the rectangles and
+  // creation points, the group id, the spare durations, the bar type, the name-replaced flag
+  // and the resource counter.
+  void CopyFrom(const CPertWork& other);
+  // Asks every view of the document to redraw this work.
+  void UpdateViews();
+  // TRUE when the work has no start node, or one of its ends is free (a start node without
+  // incoming and with exactly one outgoing work, an end node without outgoing and with exactly
+  // one incoming work).
+  bool HasFreeEnd() const;
+  // Sets the add mode from the state of the add tool.
+  void SetStatusFromTool(int toolState);
+  // The ids of the predecessor works (which 0), the successor works (1) or both (2), each
+  // list starting with a blank and separated by ",".
+  void GetLinkedIds(QString& predecessors, QString& successors, int which) const;
+  // Which end of the work is free: 0 only the start end, 1 only the finish end, 2 both or
+  // neither.
+  int GetEndNodeKind() const;
+  // The works that precede (follow) this one, seen across virtual and hung works, in
+  // works-list order.
+  std::vector<CPertWork*> FindPredecessors() const;
+  std::vector<CPertWork*> FindSuccessors() const;
+  // Rectangle of handle 1 (start node) .. 5 (end node) in diagram coordinates without the
+  // origin, 10 units tall around the row's line; an empty rectangle for another number.
+  RECT GetHandleRect(int handle) const;
+
+  // ---- progress records and time values (PertWorkProgress.cpp) ----
+  // Times are minutes from the project start; "the status date" is the document's, in minutes.
+  // The record in effect at a time: the last record whose data source is not 2 and whose
+  // feedback time is not after the time. Answers its index (copied to `record` when given),
+  // or -1.
+  int FindProgressRecordAt(int time, ProgressRecord* record = nullptr) const;
+  // Inserts by feedback time: equal to the first record's time goes before it, equal to the
+  // last record's time after it.
+  void InsertProgressRecord(const ProgressRecord& record);
+  // Actual start, actual finish and remaining time from the record in effect at the status date.
+  void RefreshActuals();
+  // At the status date: 0 not started, 1 in progress, 2 finished.
+  int GetProgressState() const;
+  // Remaining working minutes at a time: -1 not started, 0 finished, 1,440 when the forecast
+  // finish lies before the time.
+  int RemainingAt(int time) const;
+  // The break points of the front line at a time (kNoBreakpoint for no point).
+  void ProgressBreakpoints(int time, std::vector<int>& points) const;
+  // (s - actual start) / (s + remaining time - actual start); 0 when the denominator is 0 or less.
+  double ProgressRatio() const;
+  // Record-list edits of the progress synchronisation.
+  void SetProgressRecords(const std::vector<ProgressRecord>& records);
+  void SetProgressAtStatusDate(const ProgressRecord& record);
+  void ClearProgressRecords();
+  // The forecast finish of the record in effect at the status date (-1 without one), the latest
+  // record (null when there is none), and dropping the records up to a time or the status date.
+  int ForecastFinishInEffect() const;
+  const ProgressRecord* LatestProgressRecord() const;
+  void DropProgressRecordsUpTo(int time);
+  void DropProgressRecordsToStatusDate();
+  // Floats in minutes: start slack, finish slack to the next work, start slack again, finish
+  // slack to the end node's late event time. Free float is [0] + [1], total float [2] + [3].
+  std::array<int, 4> GetFloats() const;
+  // Early start, early finish, late start, late finish as shown.
+  void GetDisplayTimes(int& early_start, int& early_finish, int& late_start, int& late_finish) const;
+  // The duration text of `minutes` in the time unit (3 is changed to 0); hours per day outside
+  // 0..24 are repaired to 8 in the work.
+  void FormatDuration(int minutes, QString& text, int& unit);
+  // A value in a time unit (0 and 3 days, 1 hours, 2 working minutes) to minutes, and back.
+  // Hours per day outside 1..24 count as 8.
+  int UnitsToMinutes(double value, int unit) const;
+  double DurationInUnits(int minutes, int unit) const;
+  // The export record of a work (the base of ExportRecord): cleared, then the texts of the
+  // work; the two id lists stay empty.
+  void FillExportRecord(WorkExportRecord& record) const;
+
+  // ---- fields, in declaration order ----
+  int id = 0;                 // work number shown to the user
+  int group_id = -1;          // id of the group the work belongs to, -1 none
+  QString work_code;
+  QString name;
+  QString forign_name;        // second-language name
+  QString work_site;
+  QString leader;             // responsible person
+  int leader_id = -1;
+  QString notes;
+  int pert_predot = 0;        // index of the start node
+  int pert_postdot = 0;       // index of the end node
+  int pert_row = 0;           // 1-based row, 0 = not placed yet
+  int subpert_no = 0;         // sub-network number
+  int is_keywork = 0;         // 1 when the work is critical
+  int calender = 0;           // calendar selector
+  int gantt_order = 0;        // position in the Gantt table
+  int gantt_order_record = 0; // saved Gantt position
+  int manul_gantt_order = 0;  // Gantt position set by hand
+  std::uint8_t legacy_flag = 1;
+  int duration = 0;           // planned duration, minutes
+  int hour_eachday = -1;      // working hours per day
+  int time1 = 0;
+  int connect_time = 0;
+
+  // Progress figures: per cent values 0-100, quantities in the unit of the planned quantity.
+  double done_rate = -1.0;      // per cent complete
+  double plan_thisrate = 0;     // planned per cent this period
+  double done_lastrate = 0;     // per cent complete at the last status date
+  double real_done = -1.0;      // quantity done
+  double real_lastdone = 0;     // quantity done at the last status date
+  double done_thisrate = -1.0;  // per cent done this period
+  double real_thisdone = -1.0;  // quantity done this period
+  double done_lockrate = 0;     // locked per cent
+  double real_lockdone = 0;     // locked quantity
+  double spare_rates[3] = {0, 0, 0};
+
+  int sel_change = 0;            // progress figure entered last (RecalcProgress kind)
+  int leave_time = -1;           // remaining duration at the status date
+  int last_plan_start_time = -1; // planned times before the last plan change
+  int last_plan_stop_time = -1;
+  std::vector<ProgressRecord> time_history;  // ascending by feedback time
+  int time_unit = 0;             // 0 days, 1 hours, 2 working minutes (3 as 0)
+  int is_valid_vaction = 1;      // the working calendar applies to the durations
+  int real_start_time = -1;      // actual start
+  int real_stop_time = -1;       // actual finish
+  int ask_start_time = -1;       // requested start
+  int ask_stop_time = -1;        // requested finish
+  int compute_start_time = -1;   // result of the current schedule pass
+  int compute_stop_time = -1;
+  int estimate_start_time = -1;  // computed times of the forecast pass
+  int estimate_stop_time = -1;
+  int plan_start_time = -1;      // planned (baseline) times
+  int plan_stop_time = -1;
+  int curve_start_time = -1;     // times used by the resource curves
+  int curve_stop_time = -1;
+  int min_needtime = -1;         // minimum duration
+  int standrad_needtime = -1;    // standard duration
+  int spare_durations[3] = {14400, 14400, 14400};
+  int use_mayfont = 0;           // use the own font
+  int use_mycolor = 0;           // use the own line colour
+  int use_mywidth = 0;           // use the own line width
+  int legacy_word = 0;
+  LOGPEN pen{PS_SOLID, POINT{1, 1}, 0x0000FFFF};
+  LOGBRUSH brush{BS_SOLID, 0, 0xFFFFFFFFu};
+  LOGFONTW font{};
+  COLORREF cr_text = 0x0000FFFF;  // own line colour
+  CBarType bar_type;              // bar fill in the bar chart
+  int rec_start_time = 0;         // x of the computed start, set by the relayout
+  int rec_stop_time = 0;          // x of the computed finish
+  POINT from_point{};             // creation points
+  POINT to_point{};
+  int add_mode = 9;               // how the network editing inserts the work
+  std::uint8_t is_visible = 1;
+  int ext_enable = 2;             // name wider than the work: 1 show "[id]", 2 wrap it
+  int hide_name = 0;
+  int hide_time = 0;
+  int name_pos = 4;               // 0-2 text band, 3-5 inside; left, centred, right
+  int name_replaced = 0;          // 1 while the id is drawn in place of the name
+  int job_status = 0;             // 0 not started, 2 in progress, 1 finished
+  int outside_focus = 0;          // 1 when the focus window excludes the work
+
+  CPertGroup* group = nullptr;           // not owned
+  CPertGroupShow* group_show = nullptr;  // not owned
+  CSourceCount* source_count = nullptr;  // owned
+};

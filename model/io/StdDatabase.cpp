@@ -1,0 +1,3 @@
+#include "model/io/StdDatabase.h"
+
+bool CStdDatabase::Load(const QString&) { return false; }

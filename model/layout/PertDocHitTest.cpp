@@ -1,0 +1,276 @@
+// Hit tests of the diagram (page regions, works and their handles, region descriptions, nodes)
+// and the status-bar texts of the document.
+#include <QString>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "base/DateUtil.h"
+#include "base/gdi/DrawPrimitives.h"
+#include "model/network/NetworkLists.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertGroupShow.h"
+#include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
+#include "model/settings/PertProp.h"
+#include "base/ShellServices.h"
+
+namespace {
+
+int Sat(std::int64_t value) {
+  return static_cast<int>(
+      std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// A point lies in a rectangle from its left and top edge up to (not on) its right and bottom.
+bool Holds(const RECT& r, std::int64_t x, std::int64_t y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
+
+RECT Offset(const RECT& r, const POINT& by) {
+  return RECT{Sat(std::int64_t{r.left} + by.x), Sat(std::int64_t{r.top} + by.y), Sat(std::int64_t{r.right} + by.x),
+              Sat(std::int64_t{r.bottom} + by.y)};
+}
+
+}  // namespace
+
+// ---- handles of a work ----
+
+RECT CPertWork::GetHandleRect(int handle) const {
+  std::int64_t b = rec_start_time;
+  std::int64_t d = rec_stop_time;
+  std::int64_t pitch = 1;
+  if (doc) {
+    if (network::IsNodeNumber(*doc, pert_predot) && doc->dots[static_cast<size_t>(pert_predot)])
+      b = doc->dots[static_cast<size_t>(pert_predot)]->x;
+    if (network::IsNodeNumber(*doc, pert_postdot) && doc->dots[static_cast<size_t>(pert_postdot)])
+      d = doc->dots[static_cast<size_t>(pert_postdot)]->x;
+    if (doc->pert_prop) pitch = std::max(1, doc->pert_prop->row_pitch);
+  }
+  const std::int64_t length = d - b;
+  const std::int64_t s = rec_start_time;
+  const std::int64_t f = rec_stop_time;
+  const std::int64_t mid = (s + f) / 2;
+  const std::int64_t n = f - s;
+  std::int64_t a = 0;  // length of the left part
+  std::int64_t e = 0;  // length of the right part
+  if (length > 79 && n > 79) {
+    a = mid - n / 6 - b - 5;
+    e = d - n / 6 - mid - 5;
+  } else if (length > 79) {
+    a = 10;
+    e = length - 25;
+    if (mid - b > 19) {
+      a = length - 25;
+      e = 10;
+      if (d - mid > 19) {
+        a = mid - b - 10;
+        e = d - mid - 10;
+      }
+    }
+  } else {
+    a = e = length - 10 > 32 ? (length - 10) / 3 : 2 * length / 8;
+  }
+  const std::int64_t y = pitch * (static_cast<std::int64_t>(pert_row) - 1);
+  auto rect = [y](std::int64_t left, std::int64_t right) { return RECT{Sat(left), Sat(y - 5), Sat(right), Sat(y + 5)}; };
+  switch (handle) {
+    case 1:
+      return rect(b - 5, b + 5);
+    case 2:
+      return rect(b + 5, b + 5 + a);
+    case 3:
+      return rect(b + 5 + a, d - e - 5);
+    case 4:
+      return rect(d - e - 5, d - 5);
+    case 5:
+      return rect(d - 5, d + 5);
+    default:
+      return RECT{};
+  }
+}
+
+// ---- page regions ----
+
+void CPertDoc::HitTestPageRegion(int& region, int x, int y) const {
+  // The forecast boxes of the network view's overlay (code 6) are not kept by the document yet;
+  // the regions of the page layout follow.
+  const PageGeometry& g = page;
+  const int th = pert_prop ? pert_prop->time_height : 0;
+  auto inStrips = [&](const RECT& frame) {
+    if (IsEmpty(frame) || x < frame.left || x >= frame.right) return false;
+    return (y >= frame.top && y < std::int64_t{frame.top} + th) || (y >= std::int64_t{frame.bottom} - th && y < frame.bottom);
+  };
+  auto titleBand = [&] { return !IsEmpty(g.title_rect) && (y < g.title_rect.bottom || Holds(g.title_rect, x, y)); };
+  auto rightSide = [&] {
+    return (!IsEmpty(g.legend_rect) && (x >= g.legend_rect.right || Holds(g.legend_rect, x, y))) ||
+           Holds(g.picture_rect, x, y);
+  };
+  const int form = pert_prop ? pert_prop->pert_mode : 0;
+  if (form == 6) {
+    region = 7;
+    if (titleBand())
+      region = 0;
+    else if (rightSide())
+      region = 4;
+    else if (inStrips(g.ruler_frame_rect))
+      region = 1;
+    else if (Holds(g.bar_rect, x, y))
+      region = 7;
+    else if (!IsEmpty(g.curve_rect) && (Holds(g.curve_rect, x, y) || y >= g.curve_rect.bottom))
+      region = 3;
+    return;
+  }
+  region = 2;
+  if (!pert_prop || !pert_prop->ShowsScriptBox()) return;
+  RECT diagram = g.diagram_rect;
+  if (form == 0 || form == 1 || form == 7) diagram.left = Sat(std::int64_t{diagram.left} - start_width);
+  if (!IsEmpty(g.table_rect) && (Holds(g.table_rect, x, y) || x < g.table_rect.left))
+    region = 5;
+  else if (inStrips(g.ruler_frame_rect))
+    region = 1;
+  else if (Holds(diagram, x, y))
+    region = 2;
+  else if (titleBand())
+    region = 0;
+  else if (rightSide())
+    region = 4;
+  else if (Holds(g.curve_rect, x, y) || (!IsEmpty(g.legend_rect) && y >= g.legend_rect.bottom))
+    region = 3;
+}
+
+// ---- works, region descriptions and nodes ----
+
+void CPertDoc::HitTest(int x, int y, IDocView* view, int& part, int& index, int& region, int& kind) {
+  (void)view;
+  kind = 1;
+  part = 0;
+  index = 0;
+  HitTestPageRegion(region, x, y);
+  // Annotations keep no geometry of their own yet, so none is hit.
+
+  if (region == 6) {
+    // The works' information cards are not kept by the document yet: no card is hit.
+    return;
+  }
+  if (region == 2) {
+    const POINT& origin = page.draw_origin;
+    for (int i = static_cast<int>(tasks.size()) - 1; i >= 1; --i) {
+      const CPertJob* work = tasks[static_cast<size_t>(i)];
+      if (!work) continue;
+      unsigned hits = 0;
+      const int handles = std::clamp(work->GetHandleCount(), 0, 31);
+      for (int n = 1; n <= handles; ++n)
+        if (Holds(Offset(work->GetHandleRect(n), origin), x, y)) hits |= 1u << n;
+      if (!hits) continue;
+      index = i;
+      if ((hits & (1u << 1)) && (hits & (1u << 5))) {
+        const bool onStartRow = network::IsNodeNumber(*this, work->pert_predot) && dots[static_cast<size_t>(work->pert_predot)] &&
+                                dots[static_cast<size_t>(work->pert_predot)]->row == work->pert_row;
+        part = onStartRow ? 1 : 5;
+      } else {
+        for (int n = 1; n <= handles; ++n)
+          if (hits & (1u << n)) {
+            part = n;
+            break;
+          }
+      }
+      return;
+    }
+    // No work end or part under the point: the display groups.
+    for (size_t i = 0; i < group_shows.size(); ++i) {
+      if (group_shows[i] && group_shows[i]->HitTest(POINT{x, y})) {
+        kind = 3;
+        index = static_cast<int>(i);
+        part = 0;
+        return;
+      }
+    }
+  } else if (region == 5) {
+    for (int i = static_cast<int>(task_types.size()) - 1; i >= 1; --i) {
+      const CPertJobType* divider = task_types[static_cast<size_t>(i)];
+      if (divider && Holds(divider->position, x, y)) {
+        index = i;
+        part = 3;
+        return;
+      }
+    }
+  }
+  kind = 0;
+  part = 0;
+  index = 0;
+  if (region == 3) {
+    const RECT& panel = page.curve_rect;
+    const int band = pert_prop ? std::max(1, pert_prop->src_height) : 1;
+    index = y >= panel.bottom ? -1 : Sat((std::int64_t{y} - panel.top) / band);
+  }
+}
+
+void CPertDoc::HitTestAt(int x, int y, IDocView* view, int& part, int& index, int& region) {
+  int kind = 0;
+  HitTest(x, y, view, part, index, region, kind);
+}
+
+void CPertDoc::HitTestNode(POINT point, int& node, int& row, int& side) const {
+  node = -1;
+  if (!pert_prop) return;
+  const bool graph = pert_prop->graph_draw != 0;
+  const std::int64_t half = graph ? 7 : 3;
+  const std::int64_t pitch = std::max(1, pert_prop->row_pitch);
+  const POINT& origin = page.draw_origin;
+  for (int k = 1; k < static_cast<int>(dots.size()); ++k) {
+    const CPertDot* dot = dots[static_cast<size_t>(k)];
+    if (!dot) continue;
+    // The box spans the node's x and the bands of its rows.
+    const std::int64_t left = std::int64_t{origin.x} + dot->x - half;
+    const std::int64_t right = std::int64_t{origin.x} + dot->x + half;
+    const std::int64_t top = std::int64_t{origin.y} + (std::int64_t{dot->row_min} - 1) * pitch - pitch / 2;
+    const std::int64_t bottom = std::int64_t{origin.y} + (std::int64_t{dot->row_max} - 1) * pitch + pitch / 2;
+    if (point.x < left || point.x > right || point.y < top || point.y > bottom) continue;
+    node = k;
+    side = !graph ? 2 : point.x - left < 5 ? 0 : right - point.x < 5 ? 1 : 2;
+    int lower = 0;
+    row = YToRow(interaction.press.y, lower);
+    if (lower == 1) row = Sat(std::int64_t{row} + 1);
+    return;
+  }
+}
+
+int CPertDoc::HitTestWork(POINT point, int& jobType) const {
+  int region = 2;
+  HitTestPageRegion(region, point.x, point.y);
+  if (region == 2) {
+    const RECT probe{point.x, point.y, Sat(std::int64_t{point.x} + 1), Sat(std::int64_t{point.y} + 1)};
+    for (size_t i = 1; i < tasks.size(); ++i) {
+      if (tasks[i] && tasks[i]->HitTest(probe)) {
+        jobType = tasks[i]->job_type;
+        return static_cast<int>(i);
+      }
+    }
+  } else if (region == 5) {
+    for (int i = static_cast<int>(task_types.size()) - 1; i >= 1; --i) {
+      const CPertJobType* divider = task_types[static_cast<size_t>(i)];
+      if (divider && Holds(divider->position, point.x, point.y)) {
+        jobType = divider->job_type;
+        return i;
+      }
+    }
+  }
+  return -1;
+}
+
+// ---- status bar ----
+
+void CPertDoc::ShowStatusCounts() {
+  const int works = std::max(0, static_cast<int>(tasks.size()) - 1);
+  ShellServices::Status().SetStatusPaneText(2, QString::fromUtf8("共%1项工作").arg(works));
+  ShellServices::Status().SetStatusPaneText(3, QString::fromUtf8("总工期为%1天").arg(total_time / 1440));
+}
+
+void CPertDoc::ShowCursorDate(IDocView* view, int clientX, int clientY) const {
+  int day = 0;
+  ClientXToDay(view, day, clientX, clientY);
+  const QString text = MinutesToDateText(Sat(std::int64_t{day} * 1440), gczero_time) + QStringLiteral(" - ") +
+                       QString::number(std::int64_t{day} + 1) + QStringLiteral("    ");
+  ShellServices::Status().SetStatusPaneText(4, text);
+}

@@ -1,0 +1,727 @@
+// The model operations behind every change of the network structure: inserting a new work by
+// its insertion mode, deleting a work with the merge of its nodes, deleting a group with its
+// works, the row operations, splitting a node, detaching a work end, group ids, default names
+// and the text helpers of the editing tools.
+//
+// The insertion modes that work relative to an existing work or node take that work and node as
+// arguments (the pressed ones of the edit tool); the project row at index 0 and the placeholder
+// node 0 are never edited.
+#include <QString>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <set>
+#include <vector>
+
+#include "model/document/DocView.h"
+#include "model/network/EditUtil.h"
+#include "model/network/NetworkLists.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertGroupShow.h"
+#include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
+#include "model/settings/PertProp.h"
+
+namespace {
+
+int Sat(std::int64_t value) {
+  return static_cast<int>(
+      std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+int WorkCount(const CPertDoc& doc) { return static_cast<int>(doc.tasks.size()); }
+
+bool IsWorkIndex(const CPertDoc& doc, int index) { return index >= 1 && index < WorkCount(doc) && doc.tasks[static_cast<size_t>(index)]; }
+
+// A real node (not the placeholder) of the list.
+bool IsRealNode(const CPertDoc& doc, int node) {
+  return node >= 1 && node < static_cast<int>(doc.dots.size()) && doc.dots[static_cast<size_t>(node)];
+}
+
+bool HasNodes(const CPertDoc& doc, const CPertWork* work) {
+  return work && IsRealNode(doc, work->pert_predot) && IsRealNode(doc, work->pert_postdot);
+}
+
+int AppendNode(CPertDoc& doc) {
+  doc.dots.push_back(new CPertDot(&doc));
+  return static_cast<int>(doc.dots.size()) - 1;
+}
+
+int EventTime(const CPertDoc& doc, int node) {
+  return IsRealNode(doc, node) ? doc.dots[static_cast<size_t>(node)]->event_time : 0;
+}
+
+// Works 1..n-1 (other than `except`) ending at / starting at the node.
+int CountEnding(const CPertDoc& doc, int node, const CPertWork* except = nullptr) {
+  int count = 0;
+  for (size_t i = 1; i < doc.tasks.size(); ++i)
+    if (doc.tasks[i] && doc.tasks[i] != except && doc.tasks[i]->pert_postdot == node) ++count;
+  return count;
+}
+int CountStarting(const CPertDoc& doc, int node, const CPertWork* except = nullptr) {
+  int count = 0;
+  for (size_t i = 1; i < doc.tasks.size(); ++i)
+    if (doc.tasks[i] && doc.tasks[i] != except && doc.tasks[i]->pert_predot == node) ++count;
+  return count;
+}
+
+// Applies the renumbering to the start and end node of every work 1..n-1.
+template <typename F, typename G>
+void RenumberWorks(CPertDoc& doc, F start, G end) {
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    CPertJob* work = doc.tasks[i];
+    if (!work) continue;
+    work->pert_predot = start(work->pert_predot);
+    work->pert_postdot = end(work->pert_postdot);
+  }
+}
+
+// Node x span of a work (either order), or false when a node is missing.
+bool NodeSpan(const CPertDoc& doc, const CPertWork& work, std::int64_t& low, std::int64_t& high) {
+  if (!HasNodes(doc, &work)) return false;
+  const std::int64_t a = doc.dots[static_cast<size_t>(work.pert_predot)]->x;
+  const std::int64_t c = doc.dots[static_cast<size_t>(work.pert_postdot)]->x;
+  low = std::min(a, c);
+  high = std::max(a, c);
+  return true;
+}
+
+// Smallest and largest row of the works attached to a node.
+void NodeRows(const CPertDoc& doc, int node, int& low, int& high) {
+  low = std::numeric_limits<int>::max();
+  high = std::numeric_limits<int>::min();
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    const CPertJob* work = doc.tasks[i];
+    if (!work || (work->pert_predot != node && work->pert_postdot != node)) continue;
+    low = std::min(low, work->pert_row);
+    high = std::max(high, work->pert_row);
+  }
+}
+
+}  // namespace
+
+// ---- small services ----
+
+int CPertDoc::EndNodeForSide(int index, int side) const {
+  if (!IsWorkIndex(*this, index)) return -1;
+  if (side == 1) return tasks[static_cast<size_t>(index)]->pert_predot;
+  if (side == 5) return tasks[static_cast<size_t>(index)]->pert_postdot;
+  return -1;
+}
+
+int CPertDoc::FirstWorkStartingAt(int node) const {
+  for (int i = 1; i < WorkCount(*this); ++i)
+    if (tasks[static_cast<size_t>(i)] && tasks[static_cast<size_t>(i)]->pert_predot == node) return i;
+  return WorkCount(*this);
+}
+
+void CPertDoc::SwapWorks(int i, int j) {
+  if (!IsWorkIndex(*this, i) || !IsWorkIndex(*this, j)) return;
+  std::swap(tasks[static_cast<size_t>(i)], tasks[static_cast<size_t>(j)]);
+}
+
+int CPertDoc::NextFreeGroupId() const {
+  std::set<int> used{0};
+  for (const CPertGroup* group : groups)
+    if (group) used.insert(group->id);
+  // The smallest gap in the sorted ids from 0 on, or the largest + 1.
+  int expected = 0;
+  for (int id : used) {
+    if (id < expected) continue;
+    if (id > expected) return expected;
+    expected = id == std::numeric_limits<int>::max() ? id : id + 1;
+  }
+  return expected;
+}
+
+QString NumberToLetters(int n) {
+  if (n < 1) return QString();
+  QString letters;
+  std::int64_t value = static_cast<std::int64_t>(n) - 1;
+  do {
+    letters.prepend(QChar(static_cast<char16_t>(u'A' + value % 26)));
+    value /= 26;
+  } while (value > 0);
+  return letters;
+}
+
+void CPertDoc::SetDefaultWorkName(CPertWork* work) const {
+  if (!work) return;
+  const QString code = NumberToLetters(work->id);
+  work->name += code;
+  work->forign_name += code;
+  if (pert_prop) work->name_pos = pert_prop->name_pos;
+}
+
+bool WildcardMatch(const QString& text, const QString& pattern, int count) {
+  auto at = [](const QString& s, int i) -> char16_t { return i < s.size() ? s.at(i).unicode() : u'\0'; };
+  for (int i = 0; i < count; ++i) {
+    const char16_t p = at(pattern, i);
+    const char16_t t = at(text, i);
+    if (p == u'*') return true;
+    if (p == u'?') continue;
+    if (p < 14 && t < 14) return true;
+    if (p != t) return false;
+  }
+  return true;
+}
+
+// ---- rows ----
+
+int CPertDoc::RowConflict(int index) const {
+  if (!IsWorkIndex(*this, index)) return 0;
+  const CPertJob* work = tasks[static_cast<size_t>(index)];
+  const int row = work->pert_row;
+  int found = 0;
+  std::int64_t low = 0;
+  std::int64_t high = 0;
+  if (NodeSpan(*this, *work, low, high)) {
+    for (int j = 1; j < WorkCount(*this); ++j) {
+      const CPertJob* other = tasks[static_cast<size_t>(j)];
+      if (j == index || !other || other->pert_row != row) continue;
+      if (other->pert_predot == work->pert_postdot || other->pert_postdot == work->pert_predot) continue;
+      std::int64_t otherLow = 0;
+      std::int64_t otherHigh = 0;
+      if (!NodeSpan(*this, *other, otherLow, otherHigh)) continue;
+      if (otherLow <= high && low <= otherHigh) {
+        found = j;
+        break;
+      }
+    }
+  }
+  for (size_t k = 1; k < task_types.size(); ++k)
+    if (task_types[k] && task_types[k]->is_addsplid && task_types[k]->pert_row == row) return index;
+  return found;
+}
+
+void CPertDoc::InsertRowAt(int index, int lower) {
+  if (!IsWorkIndex(*this, index)) return;
+  CPertJob* work = tasks[static_cast<size_t>(index)];
+  const int row = work->pert_row;
+  auto moves = [row, lower](int r) { return lower == 1 ? r > row : r >= row; };
+  for (size_t k = 1; k < task_types.size(); ++k)
+    if (task_types[k] && moves(task_types[k]->pert_row)) task_types[k]->pert_row = Sat(std::int64_t{task_types[k]->pert_row} + 1);
+  for (size_t i = 1; i < tasks.size(); ++i)
+    if (tasks[i] && tasks[i] != work && moves(tasks[i]->pert_row)) tasks[i]->pert_row = Sat(std::int64_t{tasks[i]->pert_row} + 1);
+  if (lower == 1) work->pert_row = Sat(std::int64_t{row} + 1);
+}
+
+void CPertDoc::InsertRow(int row) {
+  for (size_t i = 1; i < tasks.size(); ++i)
+    if (tasks[i] && tasks[i]->pert_row > row) ++tasks[i]->pert_row;
+  for (size_t k = 1; k < task_types.size(); ++k)
+    if (task_types[k] && task_types[k]->pert_row > row) ++task_types[k]->pert_row;
+}
+
+bool CPertDoc::IsRowEmpty(int row) const {
+  for (size_t i = 1; i < tasks.size(); ++i)
+    if (tasks[i] && tasks[i]->pert_row == row) return false;
+  for (size_t k = 1; k < task_types.size(); ++k)
+    if (task_types[k] && task_types[k]->is_addsplid && task_types[k]->pert_row == row) return false;
+  return true;
+}
+
+bool CPertDoc::DeleteRow(int row) {
+  if (!IsRowEmpty(row)) return false;
+  for (size_t i = 1; i < tasks.size(); ++i)
+    if (tasks[i] && tasks[i]->pert_row > row) --tasks[i]->pert_row;
+  for (size_t k = 1; k < task_types.size(); ++k)
+    if (task_types[k] && task_types[k]->pert_row > row) --task_types[k]->pert_row;
+  return true;
+}
+
+void CPertDoc::InsertRowAndCompact(int oldRow, int newRow, int open) {
+  if (open == 1) {
+    for (size_t i = 1; i < tasks.size(); ++i)
+      if (tasks[i] && tasks[i]->pert_row >= newRow) ++tasks[i]->pert_row;
+    for (size_t k = 1; k < task_types.size(); ++k)
+      if (task_types[k] && task_types[k]->pert_row > newRow) ++task_types[k]->pert_row;
+  }
+  if (newRow < oldRow) ++oldRow;
+  if (IsRowEmpty(oldRow)) DeleteRow(oldRow);
+}
+
+int CPertDoc::MoveWorkToRowAt(CPertJob* work) {
+  if (!work) return 0;
+  const int old = work->pert_row;
+  int lower = 0;
+  const int row = YToRow(interaction.press.y, lower);
+  work->pert_row = row;
+  const bool belowLast = old == max_layer && row > old;
+  const bool aboveFirst = old == 1 && row <= 0;
+  if (!belowLast && !aboveFirst) DeleteRow(old);
+  const int index = FindWorkIndex(work);
+  if (index < 1) return 0;
+  if (const int conflict = RowConflict(index)) {
+    InsertRowAt(index, lower);
+    return conflict;
+  }
+  return row != old ? 1 : 0;
+}
+
+void CPertDoc::ResolveRowOverlaps() {
+  // Shown region descriptions sharing a row with a work get a row of their own below it.
+  for (size_t k = 1; k < task_types.size(); ++k) {
+    CPertJobType* divider = task_types[k];
+    if (!divider || !divider->is_addsplid) continue;
+    bool shared = false;
+    for (size_t i = 1; i < tasks.size() && !shared; ++i) shared = tasks[i] && tasks[i]->pert_row == divider->pert_row;
+    if (shared) {
+      InsertRow(divider->pert_row);
+      ++divider->pert_row;
+    }
+  }
+  // Each conflict opens a row; a work is examined again until it has none. Every opening moves
+  // rows apart, so the number of rounds per work is bounded by the number of works.
+  const int count = WorkCount(*this);
+  for (int i = 1; i < count; ++i) {
+    CPertJob* work = tasks[static_cast<size_t>(i)];
+    if (!work) continue;
+    for (int round = 0; round <= count; ++round) {
+      const int conflict = RowConflict(i);
+      if (!conflict) break;
+      int startLow = 0, startHigh = 0, endLow = 0, endHigh = 0;
+      NodeRows(*this, work->pert_predot, startLow, startHigh);
+      NodeRows(*this, work->pert_postdot, endLow, endHigh);
+      int direction = 0;
+      if (startLow < work->pert_row || endLow > work->pert_row) {
+        direction = 1;
+      } else if (startHigh > work->pert_row || endHigh > work->pert_row) {
+        direction = 0;
+      } else if (conflict != i) {
+        const CPertJob* other = tasks[static_cast<size_t>(conflict)];
+        NodeRows(*this, other->pert_predot, startLow, startHigh);
+        NodeRows(*this, other->pert_postdot, endLow, endHigh);
+        direction = startLow < other->pert_row || endLow > other->pert_row ? 1 : 0;
+      }
+      InsertRowAt(i, direction);
+    }
+  }
+  Relayout();
+}
+
+// ---- inserting a work ----
+
+bool CPertDoc::CanAddWork(const CPertJob* work, int anchorWork, int anchorNode) const {
+  if (!work) return false;
+  const int mode = work->add_mode;
+  if (mode == 1 || mode == 2 || mode == 7) return false;
+  const bool realWorks = tasks.size() >= 2;
+  if (!realWorks) return true;
+  const CPertJob* reference = IsWorkIndex(*this, anchorWork) ? tasks[static_cast<size_t>(anchorWork)] : nullptr;
+  switch (mode) {
+    case 3:
+      return reference && CountStarting(*this, reference->pert_predot) <= 1 && CountEnding(*this, reference->pert_predot) == 0;
+    case 4:
+      return reference && CountStarting(*this, reference->pert_postdot) == 0 && CountEnding(*this, reference->pert_postdot) <= 1;
+    case 5:
+      return IsRealNode(*this, anchorNode) &&
+             !(CountEnding(*this, anchorNode) > 0 && CountStarting(*this, anchorNode) > 0);
+    default:
+      return true;
+  }
+}
+
+bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int anchorNode) {
+  if (!work || !pert_prop) return false;
+  network::FillNodeGaps(*this);
+  const int mode = work->add_mode;
+  const bool realWorks = tasks.size() >= 2;
+  CPertJob* reference = IsWorkIndex(*this, anchorWork) ? tasks[static_cast<size_t>(anchorWork)] : nullptr;
+  if (reference && !HasNodes(*this, reference)) reference = nullptr;
+  const bool nodeAnchor = IsRealNode(*this, anchorNode);
+
+  // The modes that work from an anchor insert nothing without one.
+  const bool needsWork = mode == 1 || mode == 2 || mode == 3 || mode == 4 || mode == 5 || mode == 7;
+  const bool needsNode = mode == 5 || mode == 6 || mode == 11;
+  const bool known = mode == 0 || needsWork || mode == 6 || mode == 10 || mode == 11;
+  if (!known) {
+    NormalizeRows();
+    ComputeSchedule();
+    Relayout();
+    SetModifiedAndUpdate();
+    return false;
+  }
+  if ((needsWork && !reference) || (needsNode && !nodeAnchor)) return false;
+
+  work->doc = this;
+  int lower = 0;
+  auto applyOverride = [this, work, &lower] {
+    if (!interaction.row_override) return;
+    work->pert_row = interaction.row_override_row;
+    lower = interaction.row_override_lower;
+  };
+  auto append = [this, work] { InsertWorkAt(WorkCount(*this), work); };
+  auto insertBeforeFirstAt = [this, work](int node) { InsertWorkAt(FirstWorkStartingAt(node), work); };
+
+  switch (mode) {
+    case 0: {
+      if (realWorks) {
+        const int oldNodes = static_cast<int>(dots.size());
+        const int first = AppendNode(*this);
+        const int second = AppendNode(*this);
+        work->pert_row = YToRow(interaction.press.y, lower);
+        work->pert_predot = first;
+        work->pert_postdot = second;
+        const std::int64_t x = std::int64_t{work->position.left} - page.draw_origin.x;
+        int planned = 0;
+        if (pert_prop->pert_mode == 0 || pert_prop->pert_mode == 1 || pert_prop->pert_mode == 7) {
+          planned = Sat(std::int64_t{XToDay(Sat(x))} * 1440);
+        } else {
+          // The mean time of the two nodes that bracket the work's x.
+          int k = 1;
+          while (k < oldNodes && dots[static_cast<size_t>(k)]->x <= x) ++k;
+          if (k >= oldNodes) k = oldNodes - 1;
+          planned = Sat((std::int64_t{EventTime(*this, k - 1)} + EventTime(*this, k)) / 2);
+        }
+        work->plan_start_time = planned;
+        if (std::int64_t{total_time} < std::int64_t{planned} + work->duration) work->ask_start_time = planned;
+      } else {
+        // The first work: nodes 1 and 2 of an otherwise empty list.
+        while (dots.size() > 1) DeleteNodeAt(static_cast<int>(dots.size()) - 1);
+        if (dots.empty()) dots.push_back(new CPertDot(this));
+        AppendNode(*this);
+        AppendNode(*this);
+        work->pert_predot = 1;
+        work->pert_postdot = 2;
+        const int row = YToRow(interaction.press.y, lower);
+        work->pert_row = std::max(1, std::min(row, Sat(std::int64_t{max_layer} + 1)));
+      }
+      append();
+      break;
+    }
+    case 1:
+    case 2: {
+      const int start = reference->pert_predot;
+      const bool noIncoming = CountEnding(*this, start) == 0;
+      work->pert_predot = start;
+      work->pert_postdot = reference->pert_postdot;
+      if (mode == 1) {
+        work->pert_row = Sat(std::int64_t{reference->pert_row} - 1);
+        lower = 1;
+      } else {
+        work->pert_row = Sat(std::int64_t{reference->pert_row} + 1);
+      }
+      if (noIncoming) work->plan_start_time = EventTime(*this, start);
+      insertBeforeFirstAt(start);
+      break;
+    }
+    case 3: {
+      const int s = reference->pert_predot;
+      const int time = EventTime(*this, s);
+      AppendNode(*this);
+      RenumberWorks(*this, [s](int n) { return n > s ? n + 1 : n; }, [s](int n) { return n > s ? n + 1 : n; });
+      work->pert_predot = s;
+      work->pert_postdot = s + 1;
+      reference->pert_predot = s + 1;
+      work->pert_row = reference->pert_row;
+      append();
+      // The new work takes the place of the reference work in the list.
+      SwapWorks(anchorWork, WorkCount(*this) - 1);
+      if (CountEnding(*this, s) == 0 && CountStarting(*this, s) == 1)
+        work->plan_start_time = Sat(std::int64_t{time} - work->duration);
+      break;
+    }
+    case 4: {
+      const int e = reference->pert_postdot;
+      AppendNode(*this);
+      RenumberWorks(*this, [e](int n) { return n >= e ? n + 1 : n; }, [e](int n) { return n >= e ? n + 1 : n; });
+      reference->pert_postdot = e;
+      work->pert_predot = e;
+      work->pert_postdot = e + 1;
+      work->pert_row = reference->pert_row;
+      append();
+      break;
+    }
+    case 5: {
+      const int a = anchorNode;
+      const int time = EventTime(*this, a);
+      AppendNode(*this);
+      RenumberWorks(*this, [a](int n) { return n >= a ? n + 1 : n; }, [a](int n) { return n > a ? n + 1 : n; });
+      work->pert_predot = a;
+      work->pert_postdot = a + 1;
+      work->pert_row = reference->pert_row;
+      if (CountEnding(*this, a) == 0) work->plan_start_time = Sat(std::int64_t{time} - work->duration);
+      append();
+      break;
+    }
+    case 6: {
+      const int a = anchorNode;
+      const int time = EventTime(*this, a);
+      const int fresh = AppendNode(*this);
+      work->pert_row = YToRow(interaction.press.y, lower);
+      applyOverride();
+      if (work->to_point.x < work->from_point.x) {
+        // Drawn backwards: the new work ends at the node.
+        RenumberWorks(*this, [a](int n) { return n >= a ? n + 1 : n; }, [a](int n) { return n >= a ? n + 1 : n; });
+        work->pert_predot = a;
+        work->pert_postdot = a + 1;
+        const int start = Sat(std::int64_t{time} - work->duration);
+        if (work->job_type == 3) {
+          if (work->ask_start_time == -1) work->ask_start_time = start;
+        } else {
+          work->plan_start_time = start;
+        }
+        append();
+      } else {
+        work->pert_predot = a;
+        work->pert_postdot = fresh;
+        if (CountEnding(*this, a) == 0) work->plan_start_time = time;
+        insertBeforeFirstAt(a);
+      }
+      break;
+    }
+    case 7: {
+      // Into the reference work's row, between its nodes.
+      const int start = reference->pert_predot;
+      work->pert_predot = start;
+      work->pert_postdot = reference->pert_postdot;
+      if (CountEnding(*this, start) == 0) work->plan_start_time = EventTime(*this, start);
+      insertBeforeFirstAt(start);
+      ComputeSchedule();
+      work->pert_row = reference->pert_row;
+      const int index = FindWorkIndex(work);
+      if (RowConflict(index)) {
+        if (side < 1) {
+          work->pert_row = Sat(std::int64_t{work->pert_row} - 1);
+          lower = 1;
+        } else {
+          work->pert_row = Sat(std::int64_t{work->pert_row} + 1);
+        }
+      }
+      applyOverride();
+      break;
+    }
+    case 10: {
+      const int first = AppendNode(*this);
+      const int second = AppendNode(*this);
+      work->pert_row = YToRow(interaction.press.y, lower);
+      applyOverride();
+      work->pert_predot = first;
+      work->pert_postdot = second;
+      append();
+      break;
+    }
+    case 11: {
+      const int a = anchorNode;
+      AppendNode(*this);
+      work->pert_row = YToRow(interaction.drag_rect.top, lower);
+      applyOverride();
+      RenumberWorks(*this, [a](int n) { return n >= a ? n + 1 : n; }, [a](int n) { return n >= a ? n + 1 : n; });
+      work->pert_predot = a;
+      work->pert_postdot = a + 1;
+      append();
+      break;
+    }
+    default:
+      break;
+  }
+
+  NormalizeRows();
+  bool laidOut = false;
+  if (mode != 7) {
+    ComputeSchedule();
+    Relayout();
+    laidOut = true;
+  }
+  const int index = FindWorkIndex(work);
+  if (index >= 1 && RowConflict(index)) {
+    InsertRowAt(index, lower);
+    laidOut = false;
+  }
+  work->doc = this;
+  // A relayout of an unchanged model gives the same layout again; it only runs when the rows
+  // changed since the last one.
+  if (!laidOut) Relayout();
+  SetModifiedAndUpdate();
+  return true;
+}
+
+// ---- deleting ----
+
+bool CPertDoc::DeleteWork(int index, bool merge) {
+  if (!IsWorkIndex(*this, index)) return false;
+  network::FillNodeGaps(*this);
+  RebuildNodeLinks();
+  CPertJob* work = tasks[static_cast<size_t>(index)];
+  const int s = work->pert_predot;
+  const int e = work->pert_postdot;
+
+  if (HasNodes(*this, work) && s != e) {
+    const CPertDot* start = dots[static_cast<size_t>(s)];
+    const CPertDot* end = dots[static_cast<size_t>(e)];
+    auto dropNumber = [this, work](int above) {
+      for (size_t i = 1; i < tasks.size(); ++i) {
+        CPertJob* other = tasks[i];
+        if (!other || other == work) continue;
+        if (other->pert_predot > above) --other->pert_predot;
+        if (other->pert_postdot > above) --other->pert_postdot;
+      }
+      DeleteNodeAt(static_cast<int>(dots.size()) - 1);
+    };
+    const bool alone = start->incoming.empty() && start->outgoing.size() == 1 && end->outgoing.empty() &&
+                       end->incoming.size() == 1;
+    if (alone) {
+      dropNumber(e);
+      dropNumber(s < e ? s : s - 1);
+    } else if ((merge && CountPaths(s, e) == 1) || end->incoming.size() == 1) {
+      for (size_t i = 1; i < tasks.size(); ++i) {
+        CPertJob* other = tasks[i];
+        if (!other || other == work) continue;
+        if (other->pert_predot == e) other->pert_predot = s;
+        if (other->pert_postdot == e) other->pert_postdot = s;
+      }
+      dropNumber(e);
+    } else if (merge) {
+      return false;
+    }
+  }
+
+  RemoveWorkAt(index);
+  for (CPertGroupShow* show : group_shows)
+    if (show) show->works.erase(std::remove(show->works.begin(), show->works.end(), work), show->works.end());
+  work->group_show = nullptr;
+  // A group member leaves its group; a group left without members goes with it.
+  if (CPertGroup* group = work->group) {
+    group->members.erase(std::remove(group->members.begin(), group->members.end(), work), group->members.end());
+    work->group = nullptr;
+    if (group->first_member == work) group->first_member = nullptr;
+    if (group->last_member == work) group->last_member = nullptr;
+    if (group->members.empty())
+      RemoveGroup(group);
+    else
+      group->UpdateEnds();
+  }
+  SetModifiedFlag(true);
+  RebuildNodeLinks();
+
+  if (work->job_type != 1) {
+    // Virtual works left without a real work on their open side go as well.
+    for (int j = WorkCount(*this) - 1; j >= 1; --j) {
+      if (j >= WorkCount(*this)) continue;
+      const CPertJob* other = tasks[static_cast<size_t>(j)];
+      if (!other || other->job_type != 1 || !HasNodes(*this, other)) continue;
+      const CPertDot* start = dots[static_cast<size_t>(other->pert_predot)];
+      const CPertDot* end = dots[static_cast<size_t>(other->pert_postdot)];
+      if (!start->incoming.empty() && !end->outgoing.empty()) continue;
+      const std::vector<CPertWork*>& side = start->incoming.empty() ? start->outgoing : end->incoming;
+      const bool allVirtual = std::all_of(side.begin(), side.end(), [](const CPertWork* w) { return w->job_type == 1; });
+      if (allVirtual) {
+        DeleteWork(j, false);
+        RebuildNodeLinks();
+      }
+    }
+  }
+
+  GroupWorksByStartNode(s);
+  if (IDocView* view = GetPertView()) view->RemoveFromSelection(work);
+  if (current_work == work) current_work = nullptr;
+  if (cut_copy_work == work) cut_copy_work = nullptr;
+  if (interaction.time_drag_work == work) interaction.time_drag_work = nullptr;
+  delete work;
+
+  if (dots.size() > 3) RenumberNodesTopologically();
+  const int count = CompactNodeNumbers();
+  while (static_cast<int>(dots.size()) > count + 1 && dots.size() > 1) DeleteNodeAt(static_cast<int>(dots.size()) - 1);
+  return true;
+}
+
+void CPertDoc::DeleteGroupWithWorks(int index) {
+  if (!IsWorkIndex(*this, index)) return;
+  CPertGroup* group = tasks[static_cast<size_t>(index)]->group;
+  if (!group) {
+    DeleteWork(index, false);
+    return;
+  }
+  // The members leave the group first, so that deleting them leaves the group to this step.
+  const std::vector<CPertWork*> members = group->members;
+  for (CPertWork* member : members)
+    if (member && member->group == group) member->group = nullptr;
+  group->members.clear();
+  group->first_member = group->last_member = nullptr;
+  for (CPertWork* member : members) {
+    const int at = FindWorkIndex(member);
+    if (at >= 1) DeleteWork(at, false);
+  }
+  groups.erase(std::remove(groups.begin(), groups.end(), group), groups.end());
+  delete group;
+}
+
+// ---- nodes ----
+
+bool CPertDoc::SplitNode(int node, int side) {
+  if (!IsRealNode(*this, node)) return false;
+  CPertDot* dot = dots[static_cast<size_t>(node)];
+  if (!(dot->row_max >= 0 && dot->row_min < 0)) return false;
+  const int time = dot->event_time;
+  const bool nodeBelowZero = dot->row < 0;
+  AppendNode(*this);
+  RenumberWorks(*this, [node](int n) { return n > node ? n + 1 : n; }, [node](int n) { return n > node ? n + 1 : n; });
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    CPertJob* work = tasks[i];
+    if (!work) continue;
+    const bool sameSide = (work->pert_row < 0) == nodeBelowZero;
+    const bool rowAtLeastZero = work->pert_row >= 0;
+    bool moveStart = false;
+    bool moveEnd = false;
+    if (side == 0) {
+      moveStart = true;
+      moveEnd = sameSide;
+    } else if (side == 1) {
+      moveEnd = true;
+      moveStart = sameSide;
+    } else {
+      moveStart = moveEnd = rowAtLeastZero;
+    }
+    if (moveStart && work->pert_predot == node) work->pert_predot = node + 1;
+    if (moveEnd && work->pert_postdot == node) work->pert_postdot = node + 1;
+  }
+  GroupWorksByStartNode(node);
+  GroupWorksByStartNode(node + 1);
+  PrepareNodeCounters(0);
+  // Both halves of the node keep its time until the schedule runs.
+  for (int half : {node, node + 1}) {
+    if (CountEnding(*this, half) != 0) continue;
+    for (size_t i = 1; i < tasks.size(); ++i)
+      if (tasks[i] && tasks[i]->pert_predot == half) tasks[i]->plan_start_time = time;
+  }
+  ComputeSchedule();
+  Relayout();
+  SetModifiedFlag(true);
+  return true;
+}
+
+int CPertDoc::DetachWorkEnd(int kind, int anchorWork) {
+  if (kind != 2 && kind != 4) return -2;
+  if (!IsWorkIndex(*this, anchorWork)) return -1;
+  CPertJob* work = tasks[static_cast<size_t>(anchorWork)];
+  if (!HasNodes(*this, work)) return -1;
+  // An end that no other work shares is already detached.
+  const int end = kind == 4 ? work->pert_postdot : work->pert_predot;
+  bool shared = false;
+  for (size_t i = 1; i < tasks.size() && !shared; ++i) {
+    const CPertJob* other = tasks[i];
+    shared = other && other != work && (other->pert_predot == end || other->pert_postdot == end);
+  }
+  if (!shared) return -1;
+  // The detached end gets a node of its own.
+  const int fresh = AppendNode(*this);
+  if (kind == 4) {
+    work->pert_postdot = fresh;
+  } else {
+    const int old = work->pert_predot;
+    work->pert_predot = fresh;
+    GroupWorksByStartNode(old);
+    GroupWorksByStartNode(fresh);
+  }
+  RenumberNodesTopologically();
+  ComputeSchedule();
+  const int index = FindWorkIndex(work);
+  if (index >= 1 && RowConflict(index)) InsertRowAt(index, 0);
+  Relayout();
+  ResolveRowOverlaps();
+  SetModifiedFlag(true);
+  return 0;
+}

@@ -1,0 +1,782 @@
+// The network structure of the plan: node links and degrees, path counting, the real
+// neighbours of a work, the numberings of the nodes, the grouping of the works list by start
+// node and the rows of the node symbols.
+//
+// The numberings are written as the planner's classic list passes (repeated insertions into the
+// works list, node swaps that rewrite every work), which are quadratic. Here each pass produces
+// the same result through index maps and sorts, so that large plans stay fast. Every walk is
+// bounded: a network with a cycle (only a damaged file has one) is numbered partly, never
+// endlessly.
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+
+#include "model/network/NetworkLists.h"
+#include "model/document/PertDoc.h"
+#include "model/network/WorkLinks.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertJob.h"
+#include "model/settings/PertProp.h"
+
+using network::FillNodeGaps;
+using network::IsNodeNumber;
+
+namespace {
+
+// Highest node number the topological numbering gives to a further start node.
+constexpr int kMaxStartNodeNumber = 32768;
+
+int Count(const std::vector<CPertDot*>& dots) { return static_cast<int>(dots.size()); }
+int Count(const std::vector<CPertJob*>& tasks) { return static_cast<int>(tasks.size()); }
+
+// Which end of a milestone is free, from recounted degrees: 0 only the start end, 1 only the
+// finish end, 2 both or neither (the rule of CPertWork::GetEndNodeKind).
+int EndNodeKind(int startOut, int startIn, int endOut, int endIn) {
+  const bool endFree = endOut == 0 && endIn == 1;
+  if (startOut == 1 && startIn == 0) return endFree ? 2 : 0;
+  return endFree ? 1 : 2;
+}
+
+// Rewrites the node numbers of works 1..n-1 through `newNumber` (indexed by old number); the
+// project row and numbers outside the list stay.
+void RewriteWorkNodes(CPertDoc& doc, const std::vector<int>& newNumber) {
+  const int nodes = Count(doc.dots);
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    CPertJob* work = doc.tasks[i];
+    if (!work) continue;
+    if (work->pert_predot >= 0 && work->pert_predot < nodes)
+      work->pert_predot = newNumber[static_cast<size_t>(work->pert_predot)];
+    if (work->pert_postdot >= 0 && work->pert_postdot < nodes)
+      work->pert_postdot = newNumber[static_cast<size_t>(work->pert_postdot)];
+  }
+}
+
+// Sets the out- and in-degree of every node to the number of works leaving and entering it.
+void RecountDegrees(CPertDoc& doc) {
+  for (CPertDot* dot : doc.dots) dot->out_degree = dot->in_degree = 0;
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    const CPertJob* work = doc.tasks[i];
+    if (!work) continue;
+    if (IsNodeNumber(doc, work->pert_predot)) ++doc.dots[static_cast<size_t>(work->pert_predot)]->out_degree;
+    if (IsNodeNumber(doc, work->pert_postdot)) ++doc.dots[static_cast<size_t>(work->pert_postdot)]->in_degree;
+  }
+}
+
+// Takes `row` into a node's row extent, keeping the row of smaller distance to the target.
+// Rows come from the file and may lie anywhere, so the doubled values are 64-bit.
+struct RowChoice {
+  std::int64_t target;
+  std::int64_t best;
+  bool Offer(int row, int& nodeRow) {
+    const std::int64_t doubled = 2 * static_cast<std::int64_t>(row) - target;
+    const std::int64_t distance = doubled < 0 ? -doubled : doubled;
+    if (distance >= best) return false;
+    best = distance;
+    nodeRow = row;
+    return true;
+  }
+};
+
+}  // namespace
+
+// ---- links, paths, neighbours ----
+
+void CPertDoc::RebuildNodeLinks() {
+  FillNodeGaps(*this);
+  const int nodes = Count(dots);
+  for (int k = 1; k < nodes; ++k) {
+    dots[static_cast<size_t>(k)]->incoming.clear();
+    dots[static_cast<size_t>(k)]->outgoing.clear();
+  }
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    CPertJob* work = tasks[i];
+    if (!work) continue;
+    if (work->pert_predot >= 1 && work->pert_predot < nodes)
+      dots[static_cast<size_t>(work->pert_predot)]->outgoing.push_back(work);
+    if (work->pert_postdot >= 1 && work->pert_postdot < nodes)
+      dots[static_cast<size_t>(work->pert_postdot)]->incoming.push_back(work);
+  }
+}
+
+int CPertDoc::CountPaths(int from, int to) const {
+  // The count from a node is the sum over its outgoing works, in order, of the counts from
+  // their end nodes, stopping once the sum passes 1; a node's count is the same whichever way
+  // it is reached, so each is computed once, on an explicit stack. A node met again while its
+  // own count is open lies on a cycle and adds nothing.
+  auto direct = [to](int node, int& value) {
+    if (node == to) {
+      value = 1;
+      return true;
+    }
+    if (to < node) {
+      value = 0;
+      return true;
+    }
+    return false;
+  };
+  int value = 0;
+  if (direct(from, value)) return value;
+  const int nodes = Count(dots);
+  if (from < 0 || from >= nodes || !dots[static_cast<size_t>(from)]) return 0;
+
+  constexpr int kUnknown = -1;
+  constexpr int kOpen = -2;
+  std::vector<int> memo(static_cast<size_t>(nodes), kUnknown);
+  struct Frame {
+    int node;
+    size_t next;
+    int sum;
+  };
+  std::vector<Frame> stack{{from, 0, 0}};
+  memo[static_cast<size_t>(from)] = kOpen;
+  int result = 0;
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    const std::vector<CPertWork*>& out = dots[static_cast<size_t>(frame.node)]->outgoing;
+    if (frame.sum > 1 || frame.next >= out.size()) {
+      const int done = frame.sum;
+      memo[static_cast<size_t>(frame.node)] = done;
+      stack.pop_back();
+      if (stack.empty())
+        result = done;
+      else
+        stack.back().sum += done;
+      continue;
+    }
+    const CPertWork* work = out[frame.next++];
+    const int end = work ? work->pert_postdot : -1;
+    int v = 0;
+    if (direct(end, v)) {
+      frame.sum += v;
+      continue;
+    }
+    if (end < 0 || end >= nodes || !dots[static_cast<size_t>(end)]) continue;
+    const int known = memo[static_cast<size_t>(end)];
+    if (known >= 0) {
+      frame.sum += known;
+    } else if (known == kUnknown) {
+      memo[static_cast<size_t>(end)] = kOpen;
+      stack.push_back({end, 0, 0});
+    }
+  }
+  return result;
+}
+
+void CPertDoc::MarkPredecessors(const CPertWork* work, std::vector<char>& flags) const {
+  flags.assign(tasks.size(), 0);
+  if (work)
+    for (int i : WorkLinks(this).Linked(*work, true)) flags[static_cast<size_t>(i)] = 1;
+}
+
+void CPertDoc::MarkSuccessors(const CPertWork* work, std::vector<char>& flags) const {
+  flags.assign(tasks.size(), 0);
+  if (work)
+    for (int i : WorkLinks(this).Linked(*work, false)) flags[static_cast<size_t>(i)] = 1;
+}
+
+void CPertDoc::AttachWorksToGroups() {
+  std::unordered_map<int, std::vector<CPertGroup*>> byId;
+  for (CPertGroup* group : groups)
+    if (group) byId[group->id].push_back(group);
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    CPertJob* work = tasks[i];
+    if (!work) continue;
+    auto it = byId.find(work->group_id);
+    if (it == byId.end()) continue;
+    for (CPertGroup* group : it->second) {
+      group->members.push_back(work);
+      work->group = group;
+    }
+  }
+  for (size_t g = groups.size(); g-- > 0;) {
+    CPertGroup* group = groups[g];
+    if (group && !group->members.empty()) {
+      group->UpdateEnds();
+      continue;
+    }
+    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+    if (!group) continue;
+    // No work may keep pointing at the dropped group.
+    for (CPertJob* work : tasks)
+      if (work && work->group == group) work->group = nullptr;
+    delete group;
+  }
+}
+
+// ---- node counters and the topological numbering ----
+
+void CPertDoc::PrepareNodeCounters(int restore) {
+  FillNodeGaps(*this);
+  if (restore == 1) {
+    for (size_t k = 1; k < dots.size(); ++k) {
+      CPertDot* dot = dots[k];
+      dot->out_degree = dot->saved_out_degree;
+      dot->first_out_index = dot->last_out_index - dot->saved_out_degree + 1;
+      dot->in_degree = dot->saved_in_degree;
+    }
+    return;
+  }
+  SortWorksByStartNode();
+  for (CPertDot* dot : dots) {
+    dot->out_degree = dot->saved_out_degree = 0;
+    dot->in_degree = dot->saved_in_degree = -1;
+  }
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    const CPertJob* work = tasks[i];
+    if (!work) continue;
+    if (IsNodeNumber(*this, work->pert_predot)) {
+      CPertDot* start = dots[static_cast<size_t>(work->pert_predot)];
+      ++start->out_degree;
+      ++start->saved_out_degree;
+    }
+    if (IsNodeNumber(*this, work->pert_postdot)) {
+      CPertDot* end = dots[static_cast<size_t>(work->pert_postdot)];
+      ++end->in_degree;
+      ++end->saved_in_degree;
+    }
+  }
+  int previous = tasks.empty() || !tasks[0] ? 0 : tasks[0]->pert_predot;
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    const CPertJob* work = tasks[i];
+    if (!work) continue;
+    const int start = work->pert_predot;
+    if (start != previous && IsNodeNumber(*this, start)) {
+      CPertDot* dot = dots[static_cast<size_t>(start)];
+      dot->first_out_index = static_cast<int>(i);
+      dot->last_out_index = static_cast<int>(i) + dot->out_degree - 1;
+    }
+    previous = start;
+  }
+}
+
+int CPertDoc::FindFreeStartNode() {
+  for (size_t k = 1; k < dots.size(); ++k) {
+    CPertDot* dot = dots[k];
+    if (dot && dot->in_degree < 0) {
+      dot->in_degree = 0;
+      return static_cast<int>(k);
+    }
+  }
+  return -1;
+}
+
+void CPertDoc::SwapNodeNumbers(int i, int j) {
+  if (i == j || !IsNodeNumber(*this, i) || !IsNodeNumber(*this, j)) return;
+  for (size_t w = 1; w < tasks.size(); ++w) {
+    CPertJob* work = tasks[w];
+    if (!work) continue;
+    if (work->pert_predot == i)
+      work->pert_predot = j;
+    else if (work->pert_predot == j)
+      work->pert_predot = i;
+    if (work->pert_postdot == i)
+      work->pert_postdot = j;
+    else if (work->pert_postdot == j)
+      work->pert_postdot = i;
+  }
+  std::swap(dots[static_cast<size_t>(i)], dots[static_cast<size_t>(j)]);
+}
+
+void CPertDoc::RenumberNodesTopologically() {
+  FillNodeGaps(*this);
+  if (dots.size() < 2) return;
+  PrepareNodeCounters(0);
+
+  // The walk swaps node numbers many times. Instead of rewriting every work at each swap, the
+  // works keep naming the node objects by their number at the start (their id), a permutation
+  // tracks where each object stands, and the works are rewritten once at the end. A swap only
+  // ever exchanges the next number to give out with a node not yet numbered, so the numbers
+  // on the stack never move.
+  const int nodes = Count(dots);
+  const std::vector<CPertDot*> byId = dots;
+  std::vector<int> idAt(static_cast<size_t>(nodes));
+  std::iota(idAt.begin(), idAt.end(), 0);
+  std::vector<int> numberOf = idAt;
+  // Numbers whose node has a negative in-degree counter, for FindFreeStartNode.
+  std::set<int> freeNumbers;
+  for (int k = 1; k < nodes; ++k)
+    if (byId[static_cast<size_t>(k)]->in_degree < 0) freeNumbers.insert(k);
+
+  auto findFree = [&]() -> int {
+    if (freeNumbers.empty()) return -1;
+    const int number = *freeNumbers.begin();
+    freeNumbers.erase(freeNumbers.begin());
+    byId[static_cast<size_t>(idAt[static_cast<size_t>(number)])]->in_degree = 0;
+    return number;
+  };
+  auto swapNumbers = [&](int p, int q) {
+    if (p == q) return;
+    const int a = idAt[static_cast<size_t>(p)];
+    const int b = idAt[static_cast<size_t>(q)];
+    idAt[static_cast<size_t>(p)] = b;
+    idAt[static_cast<size_t>(q)] = a;
+    numberOf[static_cast<size_t>(a)] = q;
+    numberOf[static_cast<size_t>(b)] = p;
+    const bool freeP = freeNumbers.count(p) != 0;
+    const bool freeQ = freeNumbers.count(q) != 0;
+    if (freeP != freeQ) {
+      freeNumbers.erase(freeP ? p : q);
+      freeNumbers.insert(freeP ? q : p);
+    }
+  };
+
+  const int first = findFree();
+  if (first < 0) {
+    // Every node has an incoming work: nothing to start from.
+    return;
+  }
+  // The start node found becomes node 1. Preparing the counters again would change nothing but
+  // its counter, which the second search sets to 0 again.
+  swapNumbers(first, 1);
+
+  int last = 1;
+  std::vector<int> stack{idAt[1]};
+  for (;;) {
+    while (stack.size() > 1 || byId[static_cast<size_t>(stack.back())]->out_degree >= 1) {
+      CPertDot* top = byId[static_cast<size_t>(stack.back())];
+      if (top->out_degree < 1) {
+        stack.pop_back();
+        continue;
+      }
+      const int index = top->first_out_index;
+      ++top->first_out_index;
+      --top->out_degree;
+      if (index < 1 || index >= Count(tasks) || !tasks[static_cast<size_t>(index)]) continue;
+      const int end = tasks[static_cast<size_t>(index)]->pert_postdot;
+      if (end < 1 || end >= nodes) continue;
+      CPertDot* endDot = byId[static_cast<size_t>(end)];
+      if (endDot->in_degree != 0) {
+        --endDot->in_degree;
+        continue;
+      }
+      // The last incoming work of the end node: it takes the next number. Every node is
+      // numbered once, so the numbers never run out; the check only guards the tables.
+      if (last + 1 >= nodes) break;
+      ++last;
+      swapNumbers(last, numberOf[static_cast<size_t>(end)]);
+      stack.push_back(end);
+    }
+    const int next = findFree();
+    if (next < 0 || next > kMaxStartNodeNumber || last + 1 >= nodes) break;
+    ++last;
+    swapNumbers(last, next);
+    stack.assign(1, idAt[static_cast<size_t>(last)]);
+  }
+
+  RewriteWorkNodes(*this, numberOf);
+  for (int k = 0; k < nodes; ++k) dots[static_cast<size_t>(k)] = byId[static_cast<size_t>(idAt[static_cast<size_t>(k)])];
+}
+
+// ---- numbering by time, compaction ----
+
+void CPertDoc::RenumberNodesByTime() {
+  FillNodeGaps(*this);
+  const int nodes = Count(dots);
+  if (nodes < 2) return;
+  RecountDegrees(*this);
+  std::vector<int> eventTime(static_cast<size_t>(nodes));
+  std::vector<int> outDegree(static_cast<size_t>(nodes));
+  std::vector<int> inDegree(static_cast<size_t>(nodes));
+  for (int k = 0; k < nodes; ++k) {
+    const CPertDot* dot = dots[static_cast<size_t>(k)];
+    eventTime[static_cast<size_t>(k)] = dot->event_time;
+    outDegree[static_cast<size_t>(k)] = dot->out_degree;
+    inDegree[static_cast<size_t>(k)] = dot->in_degree;
+  }
+  std::vector<int> from(tasks.size(), -1);
+  std::vector<int> to(tasks.size(), -1);
+  std::vector<int> type(tasks.size(), 0);
+  std::vector<int> start(tasks.size(), -1);
+  std::vector<int> finish(tasks.size(), -1);
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    const CPertJob* work = tasks[i];
+    if (!work || !IsNodeNumber(*this, work->pert_predot) || !IsNodeNumber(*this, work->pert_postdot)) continue;
+    from[i] = work->pert_predot;
+    to[i] = work->pert_postdot;
+    type[i] = work->job_type;
+    start[i] = work->compute_start_time;
+    finish[i] = work->compute_stop_time;
+  }
+  const std::vector<int> newNumber =
+      network::NumbersByTime(eventTime, outDegree, inDegree, from, to, type, start, finish);
+  for (int k = 0; k < nodes; ++k) dots[static_cast<size_t>(k)]->event_time = eventTime[static_cast<size_t>(k)];
+  network::ApplyNodeNumbers(*this, newNumber);
+}
+
+std::vector<int> network::NumbersByTime(std::vector<int>& eventTime, const std::vector<int>& outDegree,
+                                        const std::vector<int>& inDegree, const std::vector<int>& from,
+                                        const std::vector<int>& to, const std::vector<int>& type,
+                                        const std::vector<int>& start, const std::vector<int>& finish) {
+  const int nodes = static_cast<int>(eventTime.size());
+  std::vector<int> newNumber(static_cast<size_t>(std::max(nodes, 0)), 0);
+  if (nodes < 2) return newNumber;
+  const size_t works = from.size();
+
+  // 1. Milestones tie their two nodes together in time: the free end follows the other. The
+  // moving node keeps clear of every other work at it: no work entering it may start or finish
+  // after its new time, and none leaving it may start or end before. Otherwise the numbering
+  // would stop following the works and a second computation would give another schedule.
+  std::vector<int> firstOut(static_cast<size_t>(nodes) + 1, 0);
+  std::vector<int> firstIn(static_cast<size_t>(nodes) + 1, 0);
+  bool anyMilestone = false;
+  for (size_t i = 1; i < works; ++i) {
+    if (from[i] < 0) continue;
+    ++firstOut[static_cast<size_t>(from[i]) + 1];
+    ++firstIn[static_cast<size_t>(to[i]) + 1];
+    anyMilestone = anyMilestone || type[i] == 3;
+  }
+  if (anyMilestone) {
+    for (int k = 0; k < nodes; ++k) {
+      firstOut[static_cast<size_t>(k) + 1] += firstOut[static_cast<size_t>(k)];
+      firstIn[static_cast<size_t>(k) + 1] += firstIn[static_cast<size_t>(k)];
+    }
+    // Works by start node and by end node, as index ranges into two flat lists.
+    std::vector<size_t> outgoing(static_cast<size_t>(firstOut.back()));
+    std::vector<size_t> incoming(static_cast<size_t>(firstIn.back()));
+    std::vector<int> fillOut(firstOut.begin(), firstOut.end() - 1);
+    std::vector<int> fillIn(firstIn.begin(), firstIn.end() - 1);
+    for (size_t i = 1; i < works; ++i) {
+      if (from[i] < 0) continue;
+      outgoing[static_cast<size_t>(fillOut[static_cast<size_t>(from[i])]++)] = i;
+      incoming[static_cast<size_t>(fillIn[static_cast<size_t>(to[i])]++)] = i;
+    }
+    const auto at = [](const std::vector<int>& v, int k) { return v[static_cast<size_t>(k)]; };
+    const auto canMove = [&](size_t milestone, size_t node, int time) {
+      for (int e = firstIn[node]; e < firstIn[node + 1]; ++e) {
+        const size_t w = incoming[static_cast<size_t>(e)];
+        if (w == milestone) continue;
+        if (at(eventTime, from[w]) > time || at(start, static_cast<int>(w)) > time || at(finish, static_cast<int>(w)) > time)
+          return false;
+      }
+      for (int e = firstOut[node]; e < firstOut[node + 1]; ++e) {
+        const size_t w = outgoing[static_cast<size_t>(e)];
+        if (w == milestone) continue;
+        const int workStart = at(start, static_cast<int>(w));
+        if (at(eventTime, to[w]) < time || (workStart != -1 && workStart < time)) return false;
+      }
+      return true;
+    };
+    for (size_t i = 1; i < works; ++i) {
+      if (from[i] < 0 || type[i] != 3) continue;
+      const size_t s = static_cast<size_t>(from[i]);
+      const size_t e = static_cast<size_t>(to[i]);
+      if (EndNodeKind(outDegree[s], inDegree[s], outDegree[e], inDegree[e]) == 0) {
+        if (canMove(i, s, eventTime[e])) eventTime[s] = eventTime[e];
+      } else if (canMove(i, e, eventTime[s])) {
+        eventTime[e] = eventTime[s];
+      }
+    }
+  }
+
+  // 2. Both nodes of a work of zero length in time are marked.
+  std::vector<char> marked(static_cast<size_t>(nodes), 0);
+  for (size_t i = 1; i < works; ++i) {
+    if (from[i] < 0) continue;
+    const size_t start = static_cast<size_t>(from[i]);
+    const size_t end = static_cast<size_t>(to[i]);
+    if (eventTime[start] == eventTime[end]) marked[start] = marked[end] = 1;
+  }
+
+  // 3.-5. At equal times nodes ending the network come first, then inner nodes, then nodes that
+  // only start works; the old number breaks ties.
+  struct Key {
+    int time;
+    int cls;
+    int old;
+  };
+  std::vector<Key> keys;
+  keys.reserve(static_cast<size_t>(nodes - 1));
+  for (int k = 1; k < nodes; ++k) {
+    const size_t at = static_cast<size_t>(k);
+    const bool isMarked = marked[at] != 0;
+    int cls = 1;
+    if (outDegree[at] == 0) cls = isMarked ? 1 : 0;
+    if (inDegree[at] == 0 && !isMarked) cls = 2;
+    keys.push_back({eventTime[at], cls, k});
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return std::tie(a.time, a.cls, a.old) < std::tie(b.time, b.cls, b.old);
+  });
+  for (int k = 1; k < nodes; ++k) newNumber[static_cast<size_t>(keys[static_cast<size_t>(k - 1)].old)] = k;
+  return newNumber;
+}
+
+void network::ApplyNodeNumbers(CPertDoc& doc, const std::vector<int>& newNumber) {
+  const size_t nodes = doc.dots.size();
+  if (newNumber.size() != nodes) return;
+  std::vector<CPertDot*> reordered(nodes);
+  for (size_t k = 0; k < nodes; ++k) reordered[static_cast<size_t>(newNumber[k])] = doc.dots[k];
+  doc.dots.swap(reordered);
+  RewriteWorkNodes(doc, newNumber);
+}
+
+int CPertDoc::CompactNodeNumbers() {
+  const int nodes = Count(dots);
+  std::vector<char> used(static_cast<size_t>(std::max(nodes, 1)), 0);
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    const CPertJob* work = tasks[i];
+    if (!work) continue;
+    if (work->pert_predot >= 1 && work->pert_predot < nodes) used[static_cast<size_t>(work->pert_predot)] = 1;
+    if (work->pert_postdot >= 1 && work->pert_postdot < nodes) used[static_cast<size_t>(work->pert_postdot)] = 1;
+  }
+  std::vector<int> newNumber(static_cast<size_t>(std::max(nodes, 1)), 0);
+  int count = 0;
+  for (int k = 1; k < nodes; ++k)
+    if (used[static_cast<size_t>(k)]) newNumber[static_cast<size_t>(k)] = ++count;
+  // Unused numbers are never referenced, so their entries are not read.
+  if (nodes > 0) RewriteWorkNodes(*this, newNumber);
+  return count;
+}
+
+void CPertDoc::DeleteNodeAt(int number) {
+  if (!IsNodeNumber(*this, number)) return;
+  CPertDot* dot = dots[static_cast<size_t>(number)];
+  dots.erase(dots.begin() + number);
+  SetModifiedFlag();
+  delete dot;
+}
+
+// ---- the works list by start node ----
+
+void CPertDoc::SortWorksByStartNode() {
+  if (tasks.empty()) return;
+  if (tasks[0]) tasks[0]->pert_predot = 0;
+  const int n = Count(tasks);
+  if (n < 3) return;
+  auto start = [this](int i) { return tasks[static_cast<size_t>(i)] ? tasks[static_cast<size_t>(i)]->pert_predot : 0; };
+
+  // The classic pass walks the list and, where the run of one start node ends, pulls every
+  // later work of that node up behind the run, the later ones first. The same order comes from
+  // one walk: the next work not yet placed opens a run, the unplaced works that directly
+  // follow it with the same start node continue it, then the other works of that node follow
+  // in reverse list order.
+  std::vector<int> byNode(static_cast<size_t>(n - 1));
+  std::iota(byNode.begin(), byNode.end(), 1);
+  std::stable_sort(byNode.begin(), byNode.end(), [&](int a, int b) { return start(a) < start(b); });
+  // Where the works of each node begin and end in byNode, reached through any work of the node.
+  std::vector<int> groupBegin(static_cast<size_t>(n), 0);
+  std::vector<int> groupEnd(static_cast<size_t>(n), 0);
+  for (size_t g = 0; g < byNode.size();) {
+    size_t h = g;
+    while (h < byNode.size() && start(byNode[h]) == start(byNode[g])) ++h;
+    for (size_t x = g; x < h; ++x) {
+      groupBegin[static_cast<size_t>(byNode[x])] = static_cast<int>(g);
+      groupEnd[static_cast<size_t>(byNode[x])] = static_cast<int>(h);
+    }
+    g = h;
+  }
+
+  std::vector<char> placed(static_cast<size_t>(n), 0);
+  std::vector<CPertJob*> ordered;
+  ordered.reserve(static_cast<size_t>(n));
+  ordered.push_back(tasks[0]);
+  for (int i = 1; i < n; ++i) {
+    if (placed[static_cast<size_t>(i)]) continue;
+    const int node = start(i);
+    ordered.push_back(tasks[static_cast<size_t>(i)]);
+    placed[static_cast<size_t>(i)] = 1;
+    for (int j = i + 1; j < n && (placed[static_cast<size_t>(j)] || start(j) == node); ++j) {
+      if (placed[static_cast<size_t>(j)]) continue;
+      ordered.push_back(tasks[static_cast<size_t>(j)]);
+      placed[static_cast<size_t>(j)] = 1;
+    }
+    const int begin = groupBegin[static_cast<size_t>(i)];
+    for (int g = groupEnd[static_cast<size_t>(i)]; g-- > begin;) {
+      const int k = byNode[static_cast<size_t>(g)];
+      if (placed[static_cast<size_t>(k)]) continue;
+      ordered.push_back(tasks[static_cast<size_t>(k)]);
+      placed[static_cast<size_t>(k)] = 1;
+    }
+  }
+  tasks.swap(ordered);
+}
+
+void CPertDoc::GroupWorksByStartNode(int node) {
+  const int n = Count(tasks);
+  auto startsAt = [&](int i) { return tasks[static_cast<size_t>(i)] && tasks[static_cast<size_t>(i)]->pert_predot == node; };
+  int first = 1;
+  while (first < n && !startsAt(first)) ++first;
+  if (first >= n) return;  // no work starts there: the insertion point 0 moves nothing
+  int insertAt = first;
+  while (insertAt < n && startsAt(insertAt)) ++insertAt;
+  if (insertAt == n) insertAt = 1;
+
+  std::vector<CPertJob*> moved;
+  std::vector<CPertJob*> rest;
+  for (int i = insertAt; i < n; ++i) (startsAt(i) ? moved : rest).push_back(tasks[static_cast<size_t>(i)]);
+  if (moved.empty()) return;
+  auto out = tasks.begin() + insertAt;
+  out = std::copy(moved.rbegin(), moved.rend(), out);
+  std::copy(rest.begin(), rest.end(), out);
+}
+
+CPertJob* CPertDoc::RemoveWorkAt(int index) {
+  if (index < 0 || index >= Count(tasks)) return nullptr;
+  CPertJob* work = tasks[static_cast<size_t>(index)];
+  tasks.erase(tasks.begin() + index);
+  SetModifiedFlag();
+  return work;
+}
+
+void CPertDoc::InsertWorkAt(int index, CPertJob* work) {
+  const int at = std::clamp(index, 0, Count(tasks));
+  tasks.insert(tasks.begin() + at, work);
+  SetModifiedFlag();
+}
+
+// ---- node rows ----
+
+void CPertDoc::ResetNodeRows() {
+  FillNodeGaps(*this);
+  if (tasks.size() < 2) return;
+  for (CPertDot* dot : dots) {
+    dot->row_max = 0;
+    dot->row_min = 10000000;
+    dot->out_degree = 0;
+    dot->in_degree = 0;
+  }
+  auto place = [this](CPertWork* work, int row) {
+    work->subpert_no = row;
+    if (IsNodeNumber(*this, work->pert_predot)) {
+      CPertDot* start = dots[static_cast<size_t>(work->pert_predot)];
+      ++start->out_degree;
+      start->row_max = std::max(start->row_max, row);
+      start->row_min = std::min(start->row_min, row);
+    }
+    if (IsNodeNumber(*this, work->pert_postdot)) {
+      CPertDot* end = dots[static_cast<size_t>(work->pert_postdot)];
+      ++end->in_degree;
+      end->row_max = std::max(end->row_max, row);
+      end->row_min = std::min(end->row_min, row);
+    }
+  };
+  for (size_t r = 0; r < bar_rows.size(); ++r) {
+    const int index = bar_rows[r];
+    if (index < 0 || index >= Count(tasks) || !tasks[static_cast<size_t>(index)]) continue;
+    CPertJob* work = tasks[static_cast<size_t>(index)];
+    const int row = static_cast<int>(r) + 1;
+    if (work->group) {
+      for (CPertWork* member : work->group->members)
+        if (member) place(member, row);
+    } else {
+      place(work, row);
+    }
+  }
+}
+
+void CPertDoc::AssignNodeRows() {
+  FillNodeGaps(*this);
+  const int nodes = Count(dots);
+  if (nodes < 2) return;
+
+  // 1. Degrees and the works at each node.
+  RecountDegrees(*this);
+  network::NodeWorkLists incoming;
+  network::NodeWorkLists outgoing;
+  incoming.Build(*this, false, 2, nodes - 1);
+  outgoing.Build(*this, true, 1, nodes - 2);
+
+  // 2. A milestone holds both its nodes on its row.
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    const CPertJob* work = tasks[i];
+    if (!work || work->job_type != 3) continue;
+    if (IsNodeNumber(*this, work->pert_predot)) dots[static_cast<size_t>(work->pert_predot)]->row = work->pert_row;
+    if (IsNodeNumber(*this, work->pert_postdot)) dots[static_cast<size_t>(work->pert_postdot)]->row = work->pert_row;
+  }
+
+  // 3. Each node takes the row nearest to the middle of its row range, preferring a row on
+  // which a work runs straight through the node.
+  for (int k = 1; k < nodes; ++k) {
+    CPertDot* dot = dots[static_cast<size_t>(k)];
+    RowChoice choice{std::int64_t{dot->row_min} + dot->row_max, 2 * std::int64_t{max_layer} + 2};
+    bool taken = false;
+    for (const int* in = incoming.begin(k); in != incoming.end(k); ++in) {
+      const CPertJob* inWork = tasks[static_cast<size_t>(*in)];
+      if (inWork->job_type == 3) continue;
+      for (const int* out = outgoing.begin(k); out != outgoing.end(k); ++out) {
+        const CPertJob* outWork = tasks[static_cast<size_t>(*out)];
+        if (outWork->pert_row != inWork->pert_row) continue;
+        if (choice.Offer(inWork->pert_row, dot->row)) taken = true;
+        if (outWork->group && outWork->group == inWork->group) break;
+      }
+      if (inWork->group && taken) break;
+    }
+    if (taken) continue;
+    for (const int* in = incoming.begin(k); in != incoming.end(k); ++in) {
+      const CPertJob* work = tasks[static_cast<size_t>(*in)];
+      if (work->job_type != 3) choice.Offer(work->pert_row, dot->row);
+    }
+    for (const int* out = outgoing.begin(k); out != outgoing.end(k); ++out) {
+      const CPertJob* work = tasks[static_cast<size_t>(*out)];
+      if (work->job_type != 3) choice.Offer(work->pert_row, dot->row);
+    }
+  }
+
+  // 4. The first and the last node.
+  AssignEndNodeRows();
+
+  // 5. Side extents: the rows of the works on each side of each node.
+  for (CPertDot* dot : dots) {
+    dot->in_row_max = dot->in_row_min = dot->out_row_max = dot->out_row_min = dot->row;
+    dot->in_critical_row_max = dot->in_critical_row_min = dot->row;
+    dot->out_critical_row_max = dot->out_critical_row_min = dot->row;
+  }
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    const CPertJob* work = tasks[i];
+    if (!work || !IsNodeNumber(*this, work->pert_predot) || !IsNodeNumber(*this, work->pert_postdot)) continue;
+    CPertDot* start = dots[static_cast<size_t>(work->pert_predot)];
+    CPertDot* end = dots[static_cast<size_t>(work->pert_postdot)];
+    if (work->job_type == 1 && start->x == end->x) continue;
+    const int row = work->pert_row;
+    start->out_row_max = std::max(start->out_row_max, row);
+    start->out_row_min = std::min(start->out_row_min, row);
+    end->in_row_max = std::max(end->in_row_max, row);
+    end->in_row_min = std::min(end->in_row_min, row);
+    if (work->is_keywork) {
+      start->out_critical_row_max = std::max(start->out_critical_row_max, row);
+      start->out_critical_row_min = std::min(start->out_critical_row_min, row);
+      end->in_critical_row_max = std::max(end->in_critical_row_max, row);
+      end->in_critical_row_min = std::min(end->in_critical_row_min, row);
+    }
+  }
+}
+
+void CPertDoc::AssignEndNodeRows() {
+  FillNodeGaps(*this);
+  const int nodes = Count(dots);
+  if (nodes < 2) return;
+  const int lastNumber = nodes - 1;
+  CPertDot* lastDot = dots[static_cast<size_t>(lastNumber)];
+  CPertDot* firstDot = dots[1];
+  auto choiceFor = [](const CPertDot* dot) {
+    const std::int64_t low = dot->row_min;
+    const std::int64_t high = dot->row_max;
+    return RowChoice{low + high, (high > low ? high - low : low - high) * 2 + 10};
+  };
+  RowChoice lastChoice = choiceFor(lastDot);
+  RowChoice firstChoice = choiceFor(firstDot);
+
+  bool seen = false;
+  bool endedEarly = false;
+  const CPertJob* examined = nullptr;
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    const CPertJob* work = tasks[i];
+    if (!work) continue;
+    examined = work;
+    if (work->job_type == 3 && work->pert_postdot == lastNumber) {
+      if (pert_prop) pert_prop->is_flag_show = 0;
+      endedEarly = true;
+      break;
+    }
+    seen = true;
+    if (!work->is_keywork) continue;
+    if (work->pert_postdot == lastNumber) lastChoice.Offer(work->pert_row, lastDot->row);
+    if (work->pert_predot == 1) firstChoice.Offer(work->pert_row, firstDot->row);
+  }
+  if (endedEarly && !seen && examined && examined->pert_postdot == lastNumber && tasks.size() > 1 && tasks[1])
+    lastDot->row = tasks[1]->pert_row;
+}

@@ -1,0 +1,325 @@
+// Copied blocks of works: preparing the clipboard document after a copy, pasting its works
+// after a placeholder work on free rows, and the cleaning of groups and virtual works after a
+// load; also the measure of a selected chain of works.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "model/network/NetworkLists.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertGroupShow.h"
+#include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
+
+namespace {
+
+int Sat(std::int64_t value) {
+  return static_cast<int>(
+      std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+bool IsWorkIndex(const CPertDoc& doc, int index) {
+  return index >= 1 && index < static_cast<int>(doc.tasks.size()) && doc.tasks[static_cast<size_t>(index)];
+}
+
+// Node use of a set of works: how often each node is a start and an end.
+struct ChainCheck {
+  std::map<int, int> starts;
+  std::map<int, int> ends;
+  void Add(const CPertWork& work) {
+    ++starts[work.pert_predot];
+    ++ends[work.pert_postdot];
+  }
+  // One chain: every node starts and ends at most one work, exactly one node only starts and
+  // exactly one only ends.
+  bool IsChain() const {
+    int onlyStart = 0;
+    int onlyEnd = 0;
+    for (const auto& [node, count] : starts) {
+      if (count > 1) return false;
+      if (!ends.count(node)) ++onlyStart;
+    }
+    for (const auto& [node, count] : ends) {
+      if (count > 1) return false;
+      if (!starts.count(node)) ++onlyEnd;
+    }
+    return onlyStart == 1 && onlyEnd == 1;
+  }
+};
+
+}  // namespace
+
+int CPertDoc::FindRowsForBlock(int index, int rows) {
+  if (!IsWorkIndex(*this, index)) return 0;
+  CPertJob* work = tasks[static_cast<size_t>(index)];
+  const int start = work->pert_row;
+  const int n = std::max(0, rows);
+
+  int below = 0;
+  for (int m = 1; m <= n; ++m) {
+    work->pert_row = Sat(std::int64_t{start} + m);
+    if (RowConflict(index)) break;
+    ++below;
+  }
+  int above = 1;
+  if (start >= 2) {
+    for (int m = 1; m <= n; ++m) {
+      work->pert_row = Sat(std::int64_t{start} - m);
+      if (RowConflict(index)) break;
+      ++above;
+    }
+  }
+  work->pert_row = start;
+
+  if (below >= n && above >= n) {
+    below = n / 2;
+    above = n - below;
+  }
+  if (below + above >= n) {
+    const int half = (n + 1) / 2;
+    if (below < half) above = n - below;
+    if (above < half) below = n - above;
+  }
+  const int missing = std::max(0, n - above - below);
+  if (missing > 0)
+    for (size_t i = 1; i < tasks.size(); ++i)
+      if (tasks[i] && tasks[i]->pert_row > start) tasks[i]->pert_row = Sat(std::int64_t{tasks[i]->pert_row} + missing);
+  return Sat(std::int64_t{start} - above);
+}
+
+bool CPertDoc::PasteAfterWork(int index, CPertDoc& clipboard) {
+  if (!IsWorkIndex(*this, index) || &clipboard == this) return false;
+  CPertJob* placeholder = tasks[static_cast<size_t>(index)];
+  CPertDoc& c = clipboard;
+  network::FillNodeGaps(c);
+  network::FillNodeGaps(*this);
+
+  // 1. The smallest and largest node numbers the copied works use.
+  int low = std::numeric_limits<int>::max();
+  int high = std::numeric_limits<int>::min();
+  for (size_t i = 1; i < c.tasks.size(); ++i) {
+    const CPertJob* work = c.tasks[i];
+    if (!work) continue;
+    if (work->job_type == 3) {
+      const int node = work->plan_start_time == -1 ? work->pert_predot : work->pert_postdot;
+      low = std::min(low, node);
+      high = std::max(high, node);
+    } else {
+      low = std::min(low, work->pert_predot);
+      high = std::max({high, work->pert_predot, work->pert_postdot});
+    }
+  }
+  if (low > high) return false;  // nothing to paste
+
+  // 2. The placeholder spans the block's time and finds rows for it.
+  placeholder->duration = c.total_time;
+  ComputeSchedule();
+  int at = FindWorkIndex(placeholder);
+  if (RowConflict(at)) InsertRowAt(at, 0);
+  const int firstRow = FindRowsForBlock(at, c.max_layer);
+
+  // 3.-5. Room in the node numbers.
+  const int clipNodes = static_cast<int>(c.dots.size());
+  const int ps = placeholder->pert_predot;
+  const int pe = placeholder->pert_postdot;
+  bool followed = false;
+  for (size_t i = 1; i < tasks.size(); ++i)
+    if (tasks[i] && tasks[i] != placeholder && tasks[i]->pert_predot == pe) followed = true;
+  const int k = clipNodes - (low != high && followed ? 3 : 2);
+  const int afterEnd = k + high - clipNodes + 1;
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    CPertJob* work = tasks[i];
+    if (!work || work == placeholder) continue;
+    if (work->pert_predot == pe)
+      work->pert_predot += afterEnd;
+    else if (work->pert_predot > ps)
+      work->pert_predot += k;
+    if (work->pert_postdot == ps)
+      work->pert_postdot = low + ps - 1;
+    else if (work->pert_postdot > ps)
+      work->pert_postdot += k;
+  }
+  placeholder->pert_predot += low - 1;
+  placeholder->pert_postdot += afterEnd;
+
+  // 6. The copied works, nodes and groups move into this document.
+  const int shift = placeholder->pert_predot - low;
+  int order = static_cast<int>(tasks.size() + c.tasks.size());
+  for (size_t i = c.tasks.size() - 1; i >= 1; --i) {
+    CPertJob* work = c.tasks[i];
+    if (!work) continue;
+    work->pert_predot += shift;
+    work->pert_postdot += shift + (low == high ? 1 : 0);
+    work->pert_row = Sat(std::int64_t{work->pert_row} + firstRow);
+    work->id = UpdateMaxWorkId() + 1;
+    work->gantt_order = order--;
+    work->doc = this;
+    if (work->group_show) {
+      std::vector<CPertWork*>& list = work->group_show->works;
+      list.erase(std::remove(list.begin(), list.end(), work), list.end());
+      work->group_show = nullptr;
+    }
+    tasks.push_back(work);
+  }
+  c.tasks.resize(1);
+  for (int node = std::max(k, 0); node >= 1; --node) {
+    CPertDot* dot = node < static_cast<int>(c.dots.size()) ? c.dots[static_cast<size_t>(node)] : nullptr;
+    if (dot) c.dots[static_cast<size_t>(node)] = nullptr;
+    else dot = new CPertDot(this);
+    dot->doc = this;
+    dots.push_back(dot);
+  }
+  for (CPertGroup* group : c.groups) {
+    if (!group) continue;
+    group->id = NextFreeGroupId();
+    group->doc = this;
+    for (CPertWork* member : group->members)
+      if (member) member->group_id = group->id;
+    groups.push_back(group);
+  }
+  c.groups.clear();
+
+  // 7. Order, the placeholder goes, and the plan is recomputed.
+  SortWorksByStartNode();
+  at = FindWorkIndex(placeholder);
+  if (at >= 1) DeleteWork(at, false);
+  ComputeSchedule();
+  Relayout();
+  NormalizeRows();
+  DeleteAllObjects(c.dots);
+  c.dots.push_back(new CPertDot(&c));
+  SetModifiedFlag(true);
+  return true;
+}
+
+bool CPertDoc::PrepareClipboardWorks() {
+  network::FillNodeGaps(*this);
+  std::vector<int> incoming(dots.size(), 0);
+  std::vector<int> outgoing(dots.size(), 0);
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    const CPertJob* work = tasks[i];
+    if (!work || !network::IsNodeNumber(*this, work->pert_predot) || !network::IsNodeNumber(*this, work->pert_postdot)) continue;
+    ++outgoing[static_cast<size_t>(work->pert_predot)];
+    ++incoming[static_cast<size_t>(work->pert_postdot)];
+  }
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    CPertJob* work = tasks[i];
+    if (!work) continue;
+    if (network::IsNodeNumber(*this, work->pert_predot)) {
+      const size_t start = static_cast<size_t>(work->pert_predot);
+      const bool milestoneException = work->job_type == 3 && outgoing[start] == 1;
+      if (incoming[start] == 0 && !milestoneException) work->pert_predot = 1;
+    }
+    work->real_start_time = -1;
+    work->real_stop_time = -1;
+    work->done_rate = -1.0;
+    work->done_lockrate = 0;
+    work->real_lockdone = 0;
+    work->done_lastrate = 0;
+    work->done_thisrate = 0;
+    work->real_done = 0;
+    work->real_thisdone = 0;
+  }
+  const int count = CompactNodeNumbers();
+  while (static_cast<int>(dots.size()) > count + 1 && dots.size() > 1) DeleteNodeAt(static_cast<int>(dots.size()) - 1);
+  while (static_cast<int>(dots.size()) < count + 1) dots.push_back(new CPertDot(this));
+  is_vcation = 0;
+  SortWorksByStartNode();
+  ComputeSchedule();
+  Relayout();
+  return true;
+}
+
+void CPertDoc::RemoveDuplicateGroups() {
+  // 1. Of two groups with one id the earlier goes; its works stay with the later one.
+  for (size_t i = 0; i < groups.size(); ++i) {
+    CPertGroup* earlier = groups[i];
+    if (!earlier) continue;
+    CPertGroup* later = nullptr;
+    for (size_t j = i + 1; j < groups.size() && !later; ++j)
+      if (groups[j] && groups[j]->id == earlier->id) later = groups[j];
+    if (!later) continue;
+    for (size_t w = 1; w < tasks.size(); ++w) {
+      CPertJob* work = tasks[w];
+      if (!work || work->group != earlier) continue;
+      const bool member = std::find(later->members.begin(), later->members.end(), work) != later->members.end();
+      work->group = member ? later : nullptr;
+      if (!member) work->group_id = -1;
+    }
+    earlier->members.clear();
+    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
+    delete earlier;
+    --i;
+  }
+
+  // 2. A group must be one chain of non-milestones on its first member's row.
+  for (int g = static_cast<int>(groups.size()) - 1; g >= 0; --g) {
+    CPertGroup* group = groups[static_cast<size_t>(g)];
+    if (!group) continue;
+    bool valid = !group->members.empty() && group->members.front();
+    ChainCheck chain;
+    if (valid) {
+      const int row = group->members.front()->pert_row;
+      for (const CPertWork* member : group->members) {
+        if (!member || member->job_type == 3 || member->pert_row != row) {
+          valid = false;
+          break;
+        }
+        chain.Add(*member);
+      }
+    }
+    if (!valid || !chain.IsChain()) RemoveGroup(group);
+  }
+
+  // 3. Virtual works that only repeat a link are merged away.
+  for (int i = static_cast<int>(tasks.size()) - 1; i >= 1; --i) {
+    if (i >= static_cast<int>(tasks.size())) continue;
+    const CPertJob* work = tasks[static_cast<size_t>(i)];
+    if (!work || work->job_type != 1 || !network::IsNodeNumber(*this, work->pert_predot) ||
+        !network::IsNodeNumber(*this, work->pert_postdot))
+      continue;
+    network::FillNodeGaps(*this);
+    RebuildNodeLinks();
+    const CPertDot* start = dots[static_cast<size_t>(work->pert_predot)];
+    const CPertDot* end = dots[static_cast<size_t>(work->pert_postdot)];
+    const bool keeps = !start->incoming.empty() && start->outgoing.size() != 1 && end->incoming.size() != 1 &&
+                       !end->outgoing.empty();
+    if (!keeps) DeleteWork(i, true);
+  }
+
+  // 4. Virtual works parallel to another path go.
+  for (int i = static_cast<int>(tasks.size()) - 1; i >= 1; --i) {
+    if (i >= static_cast<int>(tasks.size())) continue;
+    const CPertJob* work = tasks[static_cast<size_t>(i)];
+    if (!work || work->job_type != 1 || !network::IsNodeNumber(*this, work->pert_predot) ||
+        !network::IsNodeNumber(*this, work->pert_postdot))
+      continue;
+    network::FillNodeGaps(*this);
+    RebuildNodeLinks();
+    if (CountPaths(work->pert_predot, work->pert_postdot) > 1) DeleteWork(i, false);
+  }
+}
+
+bool CPertDoc::MeasureSelectedChain(const std::vector<CPertWork*>& selected, int& longest, int& total,
+                                    int& earliest) const {
+  longest = 0;
+  total = 0;
+  earliest = -1;
+  if (selected.empty()) return false;
+  ChainCheck chain;
+  std::int64_t sum = 0;
+  for (const CPertWork* work : selected) {
+    if (!work) return false;
+    chain.Add(*work);
+    longest = std::max(longest, work->duration);
+    sum += work->duration;
+    if (earliest == -1 || (work->compute_start_time != -1 && work->compute_start_time < earliest))
+      earliest = work->compute_start_time;
+  }
+  total = Sat(sum);
+  return chain.IsChain();
+}

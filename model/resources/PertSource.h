@@ -1,0 +1,97 @@
+// Resource lines: the base line of every resource, cost and quantity record of a plan, and the
+// cost account. A line has a kind, a code, two names, planned and actual amounts, a unit, a price
+// and a list of sub-resources that it is made of.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "base/Json.h"
+#include "base/PertObject.h"
+
+class CPertDoc;
+
+// Kind numbers carried by every line of the family.
+enum SourceKind : int {
+  kSrcWorker = 0,      // labour
+  kSrcEquipment = 1,   // equipment
+  kSrcMaterial = 2,    // material
+  kSrcMoney = 3,       // money
+  kSrcContact = 4,     // contract link of a work
+  kSrcChart = 5,       // drawing link of a work
+  kSrcCount = 6,       // quantity with unit prices; a work's resource counter
+  kSrcAccount = 7,     // cost account
+  kSrcDefine = 13,     // user-defined resource with per-day values
+  kSrcGraph = 14,      // curve settings; also lines imported through automation
+};
+
+class CPertSource : public CObject {
+ public:
+  explicit CPertSource(CPertDoc* document = nullptr);
+  CPertSource(const CPertSource&) = delete;
+  CPertSource& operator=(const CPertSource&) = delete;
+  ~CPertSource() override;
+
+  // A new, empty line of this line's family, used by the JSON reader to make sub-resources.
+  virtual CPertSource* Clone() const;
+  // Writes the line's members into `object` (made an object first when it is not one). The two
+  // ratios are cleaned in the line itself before they are written (CleanRatio).
+  virtual void ToJson(JsonValue& object, JsonAllocator& allocator);
+  // Reads the line's members from `object`; a missing or mistyped member reads as 0 or empty.
+  // The present sub-resources are replaced by the ones in the object.
+  virtual void FromJson(const JsonValue& object);
+
+  // Copies every value except the document, "give" and the use count; the sub-resources are
+  // replaced by new plain lines without a document, copied the same way.
+  void CopyFrom(const CPertSource& other);
+  // The values every copy of a line takes: names, code, unit, price, the in/accumulated amounts,
+  // distribution, per-day flag, origin and the two limits (not the kind, plan or real amounts).
+  void CopyCommonValues(const CPertSource& other);
+
+  // The first sub-resource whose code equals `text` exactly, or null.
+  CPertSource* FindSubResource(const QString& text) const;
+  // Sets every sub-resource's plan to its plan ratio times this line's plan.
+  void ScaleSubAmounts();
+  // Appends `line` (taking ownership) unless a sub-resource with its code is there already;
+  // true when appended, false when the caller keeps the line.
+  bool AddSubResource(CPertSource* line);
+  // Takes out and deletes the first sub-resource with the code; false when there is none.
+  bool RemoveSubResource(const QString& text);
+
+  // A ratio as it is written: 0 when it lies strictly between 0 and 1e-100, above 1e100, or is
+  // not a number; anything else (negative values, negative infinity) unchanged.
+  static double CleanRatio(double value);
+
+  CPertDoc* doc = nullptr;  // owning document; a back reference
+  int kind = 0;             // kind number (SourceKind)
+  QString code;             // matched exactly and case-sensitively
+  QString name;             // "cname"
+  QString fname;            // second name
+  double plan = 0;          // planned amount
+  double real = 0;          // actual amount
+  double plan_in = 0;       // "planIn": planned amount as entered
+  double real_in = 0;       // "realIn": actual amount as entered
+  double plan_acc = 0;      // "planAcc": planned amount summed from the resources
+  double real_acc = 0;      // "realAcc": actual amount summed from the resources
+  QString unit;
+  int give = 0;
+  int use_count = 0;        // "useCount", the per-day flag: 1 plan and actual are per working day, 0 totals
+  QString distribution;     // distribution over the work's days; not stored in JSON
+  double price = 0;         // unit price
+  int come_from = 0;        // "comeFrom": 1 an account takes the input pair, 0 the accumulated pair
+  double define_plan = 0;   // ratio of a sub-resource's plan to its parent's
+  double define_real = 0;   // ratio of a sub-resource's actual to its parent's
+  double above_max = 0;     // upper limit line of the resource's curve
+  double above_nom = 0;     // normal limit line of the resource's curve
+  int count = 0;            // registrations in the document's catalogue
+  std::vector<CPertSource*> sub_srcs;  // owned sub-resources
+};
+
+// A cost account (kind 7): the eight fixed accounts of a work and the built-in catalogue entries.
+class CSrcAccount : public CPertSource {
+ public:
+  explicit CSrcAccount(CPertDoc* document = nullptr);
+  CSrcAccount(const QString& accountCode, const QString& accountName, const QString& accountUnit);
+  CSrcAccount(CPertDoc* document, const QString& accountCode, const QString& accountName,
+              const QString& accountUnit);
+};

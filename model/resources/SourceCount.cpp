@@ -1,0 +1,140 @@
+#include "model/resources/SourceCount.h"
+
+#include <utility>
+
+#include "model/elements/PertWork.h"
+
+namespace {
+
+// The fixed cost accounts of a work's counter, in their order.
+struct AccountDefault {
+  const char* code;
+  const char* name;
+  const char* unit;
+  int per_day;
+};
+
+constexpr AccountDefault kWorkAccounts[] = {
+    {"T00000000001", "人工费", "元", 0},   {"T00000000002", "设备费", "元", 0},
+    {"T00000000003", "材料费", "元", 0},   {"T00000000004", "管理费", "元", 0},
+    {"T00000000005", "其他费", "元", 0},   {"T00000000006", "总费用", "元", 0},
+    {"T00000000007", "总人数", "个", 1},   {"T00000000008", "人工日", "人工日", 0},
+};
+
+template <typename T>
+bool RemoveAt(std::vector<T*>& list, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return false;
+  T* item = list[static_cast<std::size_t>(index)];
+  list.erase(list.begin() + index);
+  delete item;
+  return true;
+}
+
+}  // namespace
+
+CSourceCount::CSourceCount() : CSourceCount(nullptr) {}
+
+CSourceCount::CSourceCount(CPertWork* owner) : CPertCount(owner != nullptr ? owner->doc : nullptr), work(owner) {
+  kind = kSrcCount;
+  code = QStringLiteral("G00000000001");
+  name = QStringLiteral("工程量");
+}
+
+CSourceCount::~CSourceCount() {
+  DeleteAllObjects(contact_array);
+  DeleteAllObjects(chart_array);
+}
+
+void CSourceCount::CopyFrom(const CSourceCount& other) {
+  if (&other == this) return;
+  doc = other.doc;
+  CopyCommonValues(other);
+  plan = other.plan;
+  real = other.real;
+  last_real = other.last_real;
+  plan_done = other.plan_done;
+  this_done = other.this_done;
+  last_thisdone = other.last_thisdone;
+  define = other.define;
+  workdays = other.workdays;
+
+  ClearLists();
+  for (const CPertSource* sub : other.sub_srcs) {
+    auto* copy = new CPertCount(nullptr);
+    copy->CopyAsCount(*sub);
+    sub_srcs.push_back(copy);
+  }
+  for (const CPertSource* material : other.submat_array) {
+    auto* copy = new CPertSource(doc);
+    copy->CopyFrom(*material);
+    submat_array.push_back(copy);
+  }
+  for (const CPertContact* contact : other.contact_array) {
+    auto* copy = new CPertContact();
+    copy->CopyFrom(*contact);
+    contact_array.push_back(copy);
+  }
+  for (const CPertChart* chart : other.chart_array) {
+    auto* copy = new CPertChart();
+    copy->CopyFrom(*chart);
+    chart_array.push_back(copy);
+  }
+}
+
+void CSourceCount::AddDefaultAccounts() {
+  for (const AccountDefault& a : kWorkAccounts) {
+    auto* account =
+        new CSrcAccount(doc, QString::fromUtf8(a.code), QString::fromUtf8(a.name), QString::fromUtf8(a.unit));
+    account->use_count = a.per_day;
+    submat_array.push_back(account);
+  }
+  auto* quantity = new CPertCount(doc);
+  quantity->code = QStringLiteral("G00000000001");
+  quantity->name = QStringLiteral("工程量");
+  quantity->use_count = 1;
+  sub_srcs.push_back(quantity);
+}
+
+void CSourceCount::AddContact(CPertContact* contact) {
+  if (contact != nullptr) contact_array.push_back(contact);
+}
+
+void CSourceCount::AddChart(CPertChart* chart) {
+  if (chart != nullptr) chart_array.push_back(chart);
+}
+
+void CSourceCount::ClearLists() {
+  DeleteAllObjects(sub_srcs);
+  DeleteAllObjects(submat_array);
+  DeleteAllObjects(contact_array);
+  DeleteAllObjects(chart_array);
+  accounts.fill(nullptr);
+}
+
+bool CSourceCount::RemoveContact(int index) { return RemoveAt(contact_array, index); }
+
+bool CSourceCount::RemoveChart(int index) { return RemoveAt(chart_array, index); }
+
+int CSourceCount::FindChart(const QString& text) const {
+  const QString wanted = text.trimmed();
+  for (std::size_t i = 0; i < chart_array.size(); ++i)
+    if (chart_array[i]->code == wanted) return static_cast<int>(i);
+  return -1;
+}
+
+int CSourceCount::FindContact(const CPertContact& contact) const {
+  for (std::size_t i = 0; i < contact_array.size(); ++i)
+    if (contact_array[i]->code == contact.code && contact_array[i]->sub_code == contact.sub_code)
+      return static_cast<int>(i);
+  return -1;
+}
+
+bool CSourceCount::ContactCodeMatches(int index, const QString& pattern) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= contact_array.size()) return false;
+  return CodeMatchesWildcard(contact_array[static_cast<std::size_t>(index)]->code, pattern);
+}
+
+bool CSourceCount::ChartCodeMatches(int index, const QString& pattern) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= chart_array.size()) return false;
+  return CodeMatchesWildcard(chart_array[static_cast<std::size_t>(index)]->code, pattern);
+}

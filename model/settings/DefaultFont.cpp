@@ -1,0 +1,6 @@
+#include "model/settings/DefaultFont.h"
+
+LOGFONTW& ProgramDefaultFont() {
+  static LOGFONTW font{};
+  return font;
+}

@@ -1,0 +1,116 @@
+// The byte roads between a native document file (.ndx) and its text.
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+#include "base/ShellServices.h"
+#include "base/WinTypes.h"
+#include "storage/7zDocArchive.h"
+#include "storage/ArchivePasswords.h"
+#include "storage/DocumentFile.h"
+#include "storage/SevenZipSupport.h"
+
+namespace documentfile {
+
+namespace {
+
+struct ParseOutcome {
+  bool ok = false;
+  int code = 0;
+  std::size_t offset = 0;
+};
+
+// Parses the text in place as one strict JSON value; the text ends at its first zero byte.
+// The parser works iteratively, so deeply nested input cannot exhaust the stack.
+ParseOutcome ParseText(QByteArray& text, JsonDocument& root) {
+  char empty[1] = {'\0'};
+  char* chars = text.isEmpty() ? empty : text.data();
+  root.ParseInsitu<rapidjson::kParseIterativeFlag>(chars);
+  ParseOutcome outcome;
+  outcome.ok = !root.HasParseError();
+  outcome.code = static_cast<int>(root.GetParseError());
+  outcome.offset = root.GetErrorOffset();
+  return outcome;
+}
+
+// Makes the new archive keep the permissions of the file it replaces.
+void KeepPermissions(const QByteArray& target, const QByteArray& temp) {
+  struct stat info {};
+  if (::stat(target.constData(), &info) == 0) ::chmod(temp.constData(), info.st_mode & 07777);
+}
+
+// Flushes the folder entry of a renamed file to the disk.
+void SyncFolderOf(const QString& path) {
+  const QByteArray folder = QFile::encodeName(path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
+  const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, QByteArray& text, JsonDocument& root) {
+  if (!archive.ExtractFromFile(path, archivepasswords::CurrentArchivePassword(), text)) {
+    // Not an archive with the current password (or no library): the file may be plain text.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+      AfxMessageBox(QString::fromUtf8("ndx文件打开失败！"), MB_OK);
+      return false;
+    }
+    text = file.readAll();
+  }
+
+  const ParseOutcome first = ParseText(text, root);
+  if (first.ok) return true;
+
+  // An archive written with the older password reads as bytes that do not parse.
+  QByteArray older;
+  if (archive.ExtractFromFile(path, archivepasswords::OldArchivePassword(), older)) {
+    text = std::move(older);
+    if (ParseText(text, root).ok) return true;
+  }
+  AfxMessageBox(QString::fromUtf8("ndx文件格式有错！错误编码%1 位置%2")
+                    .arg(first.code)
+                    .arg(static_cast<qulonglong>(first.offset)),
+                MB_OK);
+  return false;
+}
+
+bool SaveTextSafely(C7zDocArchive& archive, const QByteArray& text, const QString& path) {
+  if (!archive.IsUsable()) {
+    sevenzip::ShowArchiveMessage(C7zDocArchive::SaveFailedText());
+    return false;
+  }
+  const QString temp = path + QLatin1String(kTempSuffix);
+  // A temporary left behind by an earlier save is removed, not truncated: were it a link to
+  // the target (symbolic or hard), writing through it would change the target before the
+  // new archive is complete and tested.
+  QFile::remove(temp);
+  if (!archive.CompressToFile(temp, text, archivepasswords::CurrentArchivePassword())) {
+    QFile::remove(temp);
+    return false;
+  }
+  const QByteArray from = QFile::encodeName(temp);
+  const QByteArray to = QFile::encodeName(path);
+  KeepPermissions(to, from);
+  // rename() replaces the target in one step: readers see the old or the new archive, never
+  // a mixture, and the temporary file lies in the target's folder, so no copy is involved.
+  if (archive.test_faults.rename || std::rename(from.constData(), to.constData()) != 0) {
+    QFile::remove(temp);
+    sevenzip::ShowArchiveMessage(C7zDocArchive::SaveFailedText());
+    return false;
+  }
+  SyncFolderOf(path);
+  return true;
+}
+
+bool IsLegacyName(const QString& path) { return path.endsWith(QStringLiteral(".pet"), Qt::CaseInsensitive); }
+
+}  // namespace documentfile

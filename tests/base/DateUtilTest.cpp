@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "common/TestSupport.h"
+#include "base/DateUtil.h"
+
+using testsupport::LocalSeconds;
+
+namespace {
+
+TEST(DateUtilTest, CapIsLocalEndOf2037) {
+  EXPECT_EQ(DateCapTime(), LocalSeconds(2037, 12, 30, 0, 0, 1));
+  EXPECT_EQ(DateCapTime(), 2145715201);  // 2037-12-29 16:00:01 UTC
+}
+
+TEST(DateUtilTest, FormatDateTextTable) {
+  const std::int64_t kCap = LocalSeconds(2037, 12, 30, 0, 0, 1);
+  struct Case {
+    std::int64_t time;
+    bool finish;
+    const char* text;
+  };
+  const Case cases[] = {
+      {LocalSeconds(2020, 3, 7, 12), false, "2020-03-07"},
+      {LocalSeconds(2020, 12, 25), false, "2020-12-25"},
+      {LocalSeconds(2020, 10, 1, 23, 59, 59), false, "2020-10-01"},
+      {LocalSeconds(2020, 1, 2), true, "2020-01-01"},      // a finish at midnight is the day before
+      {LocalSeconds(2020, 1, 2, 0, 0, 1), true, "2020-01-02"},
+      {-5, false, "2037-12-30"},                            // negative: the cap
+      {0, true, "2037-12-30"},                              // 0 minus a second is negative
+      {kCap + 40 * 86400, false, "2037-12-30"},             // later times show the cap
+      {kCap, false, "2037-12-30"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatDateText(c.time, c.finish), QString::fromLatin1(c.text)) << c.time;
+}
+
+TEST(DateUtilTest, MinutesToDateText) {
+  const std::int64_t base = LocalSeconds(2020, 1, 1);
+  EXPECT_EQ(MinutesToDateText(-1, base), QString());
+  EXPECT_EQ(MinutesToDateText(1440, base), QStringLiteral("2020-01-02"));
+  EXPECT_EQ(MinutesToDateText(1440, base, true), QStringLiteral("2020-01-01"));
+  EXPECT_EQ(MinutesToDateText(0, base), QStringLiteral("2020-01-01"));
+  EXPECT_EQ(MinutesToDateText(10'000'000, base), QStringLiteral("2037-12-30"));
+  EXPECT_EQ(MinutesToDateText(std::numeric_limits<int>::max(), base), QStringLiteral("2037-12-30"));
+}
+
+TEST(DateUtilTest, AddMinutesAndDaysStopAtTheCap) {
+  const std::int64_t kCap = LocalSeconds(2037, 12, 30, 0, 0, 1);
+  const std::int64_t base = LocalSeconds(2020, 1, 1);
+  EXPECT_EQ(AddMinutesCapped(base, 90), base + 5400);
+  EXPECT_EQ(AddMinutesCapped(kCap - 60, 1), kCap);
+  EXPECT_EQ(AddMinutesCapped(kCap - 120, 1), kCap - 60);
+  EXPECT_EQ(AddMinutesCapped(base, std::numeric_limits<std::int64_t>::max()), kCap);
+
+  const std::int64_t dayBefore = LocalSeconds(2037, 12, 29, 0, 0, 1);
+  EXPECT_EQ(AddDaysCapped(dayBefore, 1), kCap);
+  EXPECT_EQ(AddDaysCapped(dayBefore, 500), kCap);
+  EXPECT_EQ(AddDaysCapped(dayBefore, 0), dayBefore);
+  EXPECT_EQ(AddDaysCapped(LocalSeconds(2020, 2, 28, 8), 2), LocalSeconds(2020, 3, 1, 8));
+  // Calendar days keep the time of day across the daylight-saving change of April 1988.
+  EXPECT_EQ(AddDaysCapped(LocalSeconds(1988, 4, 16, 12), 2), LocalSeconds(1988, 4, 18, 12));
+}
+
+TEST(DateUtilTest, DaysInMonthCountsCalendarDays) {
+  EXPECT_EQ(DaysInMonth(LocalSeconds(2020, 2, 10)), 29);
+  EXPECT_EQ(DaysInMonth(LocalSeconds(2019, 2, 28, 23, 59, 59)), 28);
+  EXPECT_EQ(DaysInMonth(LocalSeconds(2020, 12, 1)), 31);
+  // April 1988 lost an hour to daylight saving; it still has 30 days.
+  EXPECT_EQ(DaysInMonth(LocalSeconds(1988, 4, 20)), 30);
+  EXPECT_EQ(DaysInMonth(LocalSeconds(1988, 9, 20)), 30);
+
+  const int expected[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(DaysInMonthIndex(i, 2019), expected[i]) << i;
+  EXPECT_EQ(DaysInMonthIndex(1, 2020), 29);
+  EXPECT_EQ(DaysInMonthIndex(1, 1900), 28);
+  EXPECT_EQ(DaysInMonthIndex(1, 2000), 29);
+}
+
+TEST(DateUtilTest, ParseDateTextTable) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::int64_t time;
+  };
+  const Case cases[] = {
+      {"2020-02-29", true, LocalSeconds(2020, 2, 29)},
+      {"2038-01-19", true, LocalSeconds(2038, 1, 19)},
+      {"2020-01-05abc", true, LocalSeconds(2020, 1, 5)},
+      {" 2020- 3-\t7", true, LocalSeconds(2020, 3, 7)},
+      {"0000000000000002020-01-01", true, LocalSeconds(2020, 1, 1)},  // 19 characters fit
+      {"00000000000000002020-01-01", false, 0},                      // 20 do not
+      {"1971-01-01", true, LocalSeconds(1971, 1, 1)},
+      {"2019-02-29", false, 0},
+      {"2020-04-31", false, 0},
+      {"1970-01-01", false, 0},
+      {"2039-01-01", false, 0},
+      {"2020-13-01", false, 0},
+      {"2020-00-10", false, 0},
+      {"2020-01-32", false, 0},
+      {"2020-1", false, 0},
+      {"-2020-01-01", false, 0},
+      {"2020--01", false, 0},
+      {"2020-01-", false, 0},
+      {"abcd-01-01", false, 0},
+      {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    std::int64_t time = -7;
+    EXPECT_EQ(ParseDateText(QString::fromLatin1(c.text), time), c.ok) << c.text;
+    EXPECT_EQ(time, c.ok ? c.time : -7) << c.text;
+  }
+}
+
+TEST(DateUtilTest, ParseDateToMinutesAndEnd) {
+  const std::int64_t base = LocalSeconds(2020, 1, 1, 8);
+  int minutes = 5;
+  EXPECT_TRUE(ParseDateToMinutes(QString(), minutes, base));
+  EXPECT_EQ(minutes, -1);
+  EXPECT_TRUE(ParseDateToMinutes(QStringLiteral("2020-01-02"), minutes, base));
+  EXPECT_EQ(minutes, 960);
+  EXPECT_TRUE(ParseDateToMinutes(QStringLiteral("2019-12-31"), minutes, base));
+  EXPECT_EQ(minutes, -1920);
+  minutes = 5;
+  EXPECT_FALSE(ParseDateToMinutes(QStringLiteral("2020/01/02"), minutes, base));
+  EXPECT_EQ(minutes, 5);
+
+  std::int64_t time = 0;
+  EXPECT_TRUE(ParseDateTextEnd(QStringLiteral("2020-03-01"), time, false));
+  EXPECT_EQ(time, LocalSeconds(2020, 3, 1));
+  EXPECT_TRUE(ParseDateTextEnd(QStringLiteral("2020-02-29"), time, true));
+  EXPECT_EQ(time, LocalSeconds(2020, 3, 1));
+  // The day of the daylight-saving change is 23 hours long; its end is still the next midnight.
+  EXPECT_TRUE(ParseDateTextEnd(QStringLiteral("1988-04-17"), time, true));
+  EXPECT_EQ(time, LocalSeconds(1988, 4, 18));
+  EXPECT_FALSE(ParseDateTextEnd(QStringLiteral("2020-02-30"), time, true));
+}
+
+TEST(DateUtilTest, ParseVersionTable) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::array<std::int32_t, 4> parts;
+  };
+  const Case cases[] = {
+      {"2.4.997.0", true, {2, 4, 997, 0}},
+      {"1.2.3", false, {}},
+      {" 3. 0.\t0.1x", true, {3, 0, 0, 1}},  // white space before a number, trailing text ignored
+      {"-1.+2.3.4", true, {-1, 2, 3, 4}},
+      {"3 .0.0.1", false, {}},                 // the dot must follow the number
+      {"1..2.3.4", false, {}},
+      {"a.b.c.d", false, {}},
+      {"", false, {}},
+  };
+  for (const Case& c : cases) {
+    std::array<std::int32_t, 4> parts{};
+    EXPECT_EQ(ParseVersion(QString::fromLatin1(c.text), parts), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(parts, c.parts) << c.text;
+    }
+  }
+}
+
+TEST(DateUtilTest, CompareVersionsPartByPart) {
+  using V = std::array<std::uint32_t, 4>;
+  EXPECT_EQ(CompareVersions(V{2, 4, 997, 0}, V{2, 4, 997, 0}), 0);
+  EXPECT_EQ(CompareVersions(V{2, 4, 997, 0}, V{2, 5, 0, 0}), -1);
+  EXPECT_EQ(CompareVersions(V{3, 0, 0, 0}, V{2, 9, 9, 9}), 1);
+  EXPECT_EQ(CompareVersions(V{1, 0, 0, 0xFFFFFFFF}, V{1, 0, 0, 1}), 1);
+}
+
+TEST(DateUtilTest, FormatLogTime) {
+  EXPECT_EQ(FormatLogTime(LocalSeconds(2020, 3, 7, 8, 5, 9)), QString::fromUtf8("2020年03月07日 08:05:09"));
+  EXPECT_EQ(FormatLogTime(LocalSeconds(2021, 12, 31, 23, 59, 58)), QString::fromUtf8("2021年12月31日 23:59:58"));
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "common/TestSupport.h"
+#include "base/Folders.h"
+#include "base/WinTypes.h"
+
+using testsupport::ScriptedPrompt;
+
+namespace {
+
+// Points the per-user data location at a fresh folder for one test.
+class FoldersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    old_ = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir_.path().toLocal8Bit());
+  }
+  void TearDown() override { qputenv("XDG_DATA_HOME", old_); }
+  QString Root() const { return dir_.path() + '/'; }
+
+  QTemporaryDir dir_;
+  QByteArray old_;
+};
+
+TEST_F(FoldersTest, CreatesDataAndTempFolders) {
+  ScriptedPrompt prompt;
+  // The temporary folder is made even when the data folder does not exist yet.
+  EXPECT_EQ(GetTempFileFolder(), Root() + "Nodrix3/temp_file/");
+  EXPECT_TRUE(QFileInfo(Root() + "Nodrix3/temp_file").isDir());
+  EXPECT_EQ(GetAppDataFolder(), Root() + "Nodrix3/");
+  EXPECT_EQ(GetAppDataFolderSilent(), Root() + "Nodrix3/");
+  EXPECT_TRUE(prompt.texts.isEmpty());
+}
+
+TEST_F(FoldersTest, FailureIsToldAndGivesTheEmptyText) {
+  ScriptedPrompt prompt;
+  ASSERT_TRUE(testsupport::WriteFileBytes(Root() + "Nodrix3", "a file in the way"));
+  EXPECT_EQ(GetAppDataFolder(), QString());
+  EXPECT_EQ(GetAppDataFolderSilent(), QString());
+  EXPECT_EQ(GetTempFileFolder(), QString());
+  const QStringList expected = {QString::fromUtf8("创建路径\"") + Root() + QString::fromUtf8("Nodrix3/\"失败！"),
+                                QString::fromUtf8("创建路径\"") + Root() + QString::fromUtf8("Nodrix3/temp_file/\"失败！")};
+  EXPECT_EQ(prompt.texts, expected);
+  EXPECT_EQ(prompt.types, (std::vector<unsigned>{MB_OK, MB_OK}));
+}
+
+TEST_F(FoldersTest, ModuleFolderAndFolderTests) {
+  EXPECT_EQ(GetModuleFolder(), QCoreApplication::applicationDirPath() + '/');
+
+  EXPECT_TRUE(EnsureFolder(Root() + "made/"));
+  EXPECT_TRUE(QFileInfo(Root() + "made").isDir());
+  EXPECT_TRUE(EnsureFolder(Root() + "made"));
+  ASSERT_TRUE(testsupport::WriteFileBytes(Root() + "made/file.txt", "x"));
+  EXPECT_FALSE(EnsureFolder(Root() + "made/file.txt"));
+  EXPECT_FALSE(EnsureFolder(Root() + "missing/deeper/"));  // one level only
+
+  EXPECT_TRUE(FolderOrDriveExists(Root() + "made"));
+  EXPECT_FALSE(FolderOrDriveExists(Root() + "made/file.txt"));
+
+  // Files and hidden sub-folders do not count; a visible sub-folder does.
+  EXPECT_TRUE(HasNoSubfolders(Root() + "made/"));
+  ASSERT_TRUE(QDir().mkdir(Root() + "made/.hidden"));
+  EXPECT_TRUE(HasNoSubfolders(Root() + "made/"));
+  ASSERT_TRUE(QDir().mkdir(Root() + "made/sub"));
+  EXPECT_FALSE(HasNoSubfolders(Root() + "made/"));
+}
+
+}  // namespace

@@ -1,0 +1,319 @@
+// The document's open road (archive, plain text, older password) and its safe-save road.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "common/SevenZipTool.h"
+#include "common/TestSupport.h"
+#include "base/Json.h"
+#include "model/document/PertDoc.h"
+#include "storage/7zDocArchive.h"
+#include "storage/ArchivePasswords.h"
+#include "storage/DocumentFile.h"
+
+using testsupport::PasswordSwitch;
+using testsupport::ReadFileBytes;
+using testsupport::Run7z;
+using testsupport::ScriptedPrompt;
+using testsupport::WriteFileBytes;
+
+namespace {
+
+// A document whose reader records the value the open road hands it.
+class RecordingReaderDoc : public CPertDoc {
+ public:
+  bool ReadJson(const JsonValue& root) override {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    root.Accept(writer);
+    received = QByteArray(buffer.GetString(), static_cast<qsizetype>(buffer.GetSize()));
+    ++reads;
+    return true;
+  }
+  QByteArray received;
+  int reads = 0;
+};
+
+const QByteArray kText = QString::fromUtf8("{\"name\":\"综合楼\",\"tasks\":[1,2,3]}").toUtf8();
+
+QString FormatMessage(int code, int offset) {
+  return QString::fromUtf8("ndx文件格式有错！错误编码%1 位置%2").arg(code).arg(offset);
+}
+
+class DocFileTest : public ::testing::Test {
+ protected:
+  void TearDown() override { archive.test_faults = {}; }
+  QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+  QString current = archivepasswords::CurrentArchivePassword();
+  QString old = archivepasswords::OldArchivePassword();
+  QTemporaryDir dir;
+  C7zDocArchive& archive = C7zDocArchive::GetForThread();
+};
+
+TEST_F(DocFileTest, OpensArchivesPlainTextAndOldPasswordArchives) {
+  struct Case {
+    const char* what;
+    std::function<bool(const QString&)> make;
+  };
+  const std::vector<Case> cases{
+      {"archive written by the program", [&](const QString& p) { return archive.CompressToFile(p, kText, current); }},
+      {"plain JSON text", [&](const QString& p) { return WriteFileBytes(p, kText); }},
+      {"archive with the old password", [&](const QString& p) { return archive.CompressToFile(p, kText, old); }},
+      {"archive made by the tool", [&](const QString& p) {
+         const QString source = p + ".json";
+         return WriteFileBytes(source, kText) &&
+                Run7z({"a", "-y", "-t7z", PasswordSwitch(current), p, source}).exit_code == 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = Path("plan.ndx");
+    QFile::remove(path);
+    ASSERT_TRUE(c.make(path));
+    ScriptedPrompt prompt;
+    RecordingReaderDoc doc;
+    EXPECT_TRUE(doc.OpenNativeDocument(path));
+    EXPECT_EQ(doc.reads, 1);
+    EXPECT_EQ(doc.received, kText);
+    EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('|').toStdString();
+  }
+}
+
+// What does not parse ends with the format message, carrying the first parse's error code
+// and byte offset.
+TEST_F(DocFileTest, TextThatDoesNotParseGivesTheFormatMessage) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    int code;
+    int offset;
+  };
+  const std::vector<Case> cases{
+      {"empty file", QByteArray(), 1, 0},
+      {"byte-order mark", QByteArray("\xEF\xBB\xBF") + kText, 3, 0},
+      {"two values", "{} {}", 2, 3},
+      {"text ends at its first zero byte", QByteArray("{\"a\":", 5) + QByteArray(1, '\0') + "1}", 3, 5},
+      {"nesting far deeper than any stack", QByteArray(200000, '['), 3, 200000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = Path("bad.ndx");
+    ASSERT_TRUE(WriteFileBytes(path, c.bytes));
+    ScriptedPrompt prompt;
+    RecordingReaderDoc doc;
+    EXPECT_FALSE(doc.OpenNativeDocument(path));
+    EXPECT_EQ(doc.reads, 0);
+    EXPECT_EQ(prompt.texts, QStringList({FormatMessage(c.code, c.offset)}));
+  }
+}
+
+TEST_F(DocFileTest, OldPasswordTextThatDoesNotParseReportsTheFirstParse) {
+  const QString path = Path("old.ndx");
+  ASSERT_TRUE(archive.CompressToFile(path, "{\"broken\"", old));
+  ScriptedPrompt prompt;
+  RecordingReaderDoc doc;
+  EXPECT_FALSE(doc.OpenNativeDocument(path));
+  // The archive's own bytes were parsed first: the signature starts with the digit 7, a whole
+  // value, followed by more text.
+  EXPECT_EQ(prompt.texts, QStringList({FormatMessage(2, 1)}));
+}
+
+TEST_F(DocFileTest, FileThatCannotBeReadAtAll) {
+  ScriptedPrompt prompt;
+  RecordingReaderDoc doc;
+  EXPECT_FALSE(doc.OpenNativeDocument(dir.path()));  // a folder
+  EXPECT_EQ(prompt.texts, QStringList({"Can not open archive file", QString::fromUtf8("ndx文件打开失败！")}));
+}
+
+TEST_F(DocFileTest, SaveReplacesTheTargetByATestedArchive) {
+  const QString target = Path("plan.ndx");
+  ASSERT_TRUE(WriteFileBytes(target, "previous version"));
+  ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+  ScriptedPrompt prompt;
+  ASSERT_TRUE(documentfile::SaveTextSafely(archive, kText, target));
+  EXPECT_TRUE(prompt.texts.isEmpty());
+  EXPECT_FALSE(QFile::exists(target + ".korvane_tmp"));
+  // The new file keeps the permissions of the one it replaced.
+  const QFile::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                      QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                      QFile::ExeOther;
+  EXPECT_EQ(QFile::permissions(target) & modeBits, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+  const auto extracted = Run7z({"x", "-so", PasswordSwitch(current), target});
+  EXPECT_EQ(extracted.exit_code, 0);
+  EXPECT_EQ(extracted.out, kText);
+
+  RecordingReaderDoc doc;
+  EXPECT_TRUE(doc.OpenNativeDocument(target));
+  EXPECT_EQ(doc.received, kText);
+}
+
+TEST_F(DocFileTest, FailedSaveLeavesTheTargetUntouched) {
+  struct Case {
+    const char* what;
+    C7zDocArchive::TestFaults faults;
+  };
+  const std::vector<Case> cases{
+      {"compression fails", {true, false, false}},
+      {"test of the written archive fails", {false, true, false}},
+      {"rename fails", {false, false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString target = Path("kept.ndx");
+    ASSERT_TRUE(WriteFileBytes(target, "the saved plan"));
+    archive.test_faults = c.faults;
+    ScriptedPrompt prompt;
+    EXPECT_FALSE(documentfile::SaveTextSafely(archive, kText, target));
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("the saved plan"));
+    EXPECT_FALSE(QFile::exists(target + ".korvane_tmp"));
+    EXPECT_EQ(prompt.texts, QStringList({C7zDocArchive::SaveFailedText()}));
+  }
+}
+
+// A temporary file left beside the target by an earlier save may be a link to the target; the
+// save must not write through it, so a failing save still leaves the target as it was.
+TEST_F(DocFileTest, LeftoverTemporaryLinkedToTheTargetIsNotWrittenThrough) {
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+    const QString target = Path("linked.ndx");
+    const QString temp = target + ".korvane_tmp";
+    QFile::remove(temp);
+    ASSERT_TRUE(WriteFileBytes(target, "the saved plan"));
+    if (symbolic) {
+      ASSERT_TRUE(QFile::link(target, temp));
+    } else {
+      ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(temp).constData()), 0);
+    }
+    archive.test_faults.compress = true;
+    ScriptedPrompt prompt;
+    EXPECT_FALSE(documentfile::SaveTextSafely(archive, kText, target));
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("the saved plan"));
+    EXPECT_FALSE(QFileInfo::exists(temp));
+    archive.test_faults = {};
+
+    // A working save replaces the target by a regular file holding the new archive.
+    ASSERT_TRUE(symbolic ? QFile::link(target, temp)
+                         : ::link(QFile::encodeName(target).constData(), QFile::encodeName(temp).constData()) == 0);
+    ASSERT_TRUE(documentfile::SaveTextSafely(archive, kText, target));
+    EXPECT_FALSE(QFileInfo(target).isSymLink());
+    EXPECT_EQ(Run7z({"x", "-so", PasswordSwitch(current), target}).out, kText);
+  }
+}
+
+// A document that parses but whose content the reader refuses ends with the format message
+// (code 3, offset 0), however deep its nesting.
+TEST_F(DocFileTest, ParsedDocumentThatTheReaderRefusesGivesTheFormatMessage) {
+  for (const QByteArray& bytes : {QByteArray("[]"), QByteArray("5"), QByteArray(100000, '[') + QByteArray(100000, ']')}) {
+    SCOPED_TRACE(bytes.left(10).toStdString());
+    const QString path = Path("refused.ndx");
+    ASSERT_TRUE(WriteFileBytes(path, bytes));
+    ScriptedPrompt prompt;
+    CPertDoc doc;
+    EXPECT_FALSE(doc.OpenNativeDocument(path));
+    EXPECT_EQ(prompt.texts, QStringList({FormatMessage(3, 0)}));
+  }
+}
+
+TEST_F(DocFileTest, SaveWithoutAUsableLibraryOrFolderFails) {
+  ScriptedPrompt prompt;
+  C7zDocArchive broken(QStringList{"/nonexistent/7z.so"});
+  const QString target = Path("kept.ndx");
+  ASSERT_TRUE(WriteFileBytes(target, "the saved plan"));
+  EXPECT_FALSE(documentfile::SaveTextSafely(broken, kText, target));
+  EXPECT_EQ(ReadFileBytes(target), QByteArray("the saved plan"));
+  EXPECT_FALSE(documentfile::SaveTextSafely(archive, kText, Path("no-such-folder/plan.ndx")));
+  EXPECT_EQ(prompt.texts, QStringList({"Can not load 7-zip library", C7zDocArchive::SaveFailedText(),
+                                       QString::fromUtf8("无法创建要保存的文件！")}));
+}
+
+TEST_F(DocFileTest, ReadOnlyDocumentIsNotSaved) {
+  for (const bool visible : {true, false}) {
+    SCOPED_TRACE(visible);
+    const QString target = Path("readonly.ndx");
+    ASSERT_TRUE(WriteFileBytes(target, "the saved plan"));
+    ScriptedPrompt prompt;
+    prompt.main_window_visible = visible;
+    CPertDoc doc;
+    doc.read_only = 1;
+    doc.SetModifiedFlag(true);
+    EXPECT_FALSE(doc.OnSaveDocument(target));
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("the saved plan"));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(prompt.texts, visible ? QStringList({QString::fromUtf8("本文件以只读方式打开，不能保存任何修改!")})
+                                    : QStringList());
+  }
+}
+
+// A saved document is no longer modified, except after writing an autosave copy (".temp").
+TEST_F(DocFileTest, DocumentSaveWritesTheArchive) {
+  for (const auto& [name, modifiedAfter] : {std::pair{"doc.ndx", false}, std::pair{"doc.ndx.temp", true}}) {
+    SCOPED_TRACE(name);
+    const QString target = Path(name);
+    CPertDoc doc;
+    doc.SetModifiedFlag(true);
+    ASSERT_TRUE(doc.OnSaveDocument(target));
+    EXPECT_EQ(doc.IsModified(), modifiedAfter);
+    EXPECT_EQ(Run7z({"t", PasswordSwitch(current), target}).exit_code, 0);
+    EXPECT_TRUE(Run7z({"l", "-slt", target}).out.contains("Path = ndx\n"));
+  }
+}
+
+// A legacy plan is never overwritten by the native format: the save asks for a new name.
+TEST_F(DocFileTest, SaveUnderALegacyNameAsksForANewName) {
+  const QString legacy = Path("plan.PET");
+  ASSERT_TRUE(WriteFileBytes(legacy, "legacy bytes"));
+  const QString renamed = Path("plan-new.ndx");
+  ScriptedPrompt prompt;
+  prompt.save_names = {Path("again.pet"), renamed};
+  CPertDoc doc;
+  doc.SetModifiedFlag(true);
+  EXPECT_TRUE(doc.DoSave(legacy, true));
+  EXPECT_EQ(ReadFileBytes(legacy), QByteArray("legacy bytes"));
+  EXPECT_FALSE(QFile::exists(Path("again.pet")));
+  EXPECT_FALSE(QFile::exists(legacy + ".korvane_tmp"));
+  EXPECT_EQ(Run7z({"t", PasswordSwitch(current), renamed}).exit_code, 0);
+  EXPECT_EQ(doc.GetPathName(), QFileInfo(renamed).absoluteFilePath());
+  EXPECT_FALSE(doc.IsModified());
+
+  // Cancelling the question saves nothing.
+  CPertDoc other;
+  EXPECT_FALSE(other.DoSave(legacy, true));
+  EXPECT_EQ(ReadFileBytes(legacy), QByteArray("legacy bytes"));
+  // A direct save under the legacy name is refused as well.
+  EXPECT_FALSE(other.OnSaveDocument(legacy));
+  EXPECT_EQ(ReadFileBytes(legacy), QByteArray("legacy bytes"));
+}
+
+// The passwords come from the profile when set there.
+TEST_F(DocFileTest, PasswordsCanBeSetInTheProfile) {
+  const QString another = QString::fromUtf8("另一个口令");
+  {
+    QSettings settings(QStringLiteral("KorvaneTech"), QCoreApplication::applicationName());
+    settings.setValue(archivepasswords::kSettingsKeyCurrent, another);
+  }
+  const QString target = Path("profile.ndx");
+  const bool saved = documentfile::SaveTextSafely(archive, kText, target);
+  RecordingReaderDoc doc;
+  const bool opened = doc.OpenNativeDocument(target);
+  {
+    QSettings settings(QStringLiteral("KorvaneTech"), QCoreApplication::applicationName());
+    settings.remove(archivepasswords::kSettingsKeyCurrent);
+  }
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(Run7z({"x", "-so", PasswordSwitch(another), target}).out, kText);
+  EXPECT_NE(Run7z({"t", PasswordSwitch(current), target}).exit_code, 0);
+  EXPECT_EQ(archivepasswords::CurrentArchivePassword(), current);
+}
+
+}  // namespace

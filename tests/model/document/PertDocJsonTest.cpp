@@ -1,0 +1,517 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <cstring>
+#include <vector>
+
+#include "common/TestSupport.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertGroupShow.h"
+#include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
+#include "model/settings/PertProjectInfo.h"
+#include "model/settings/PertProp.h"
+#include "model/elements/PertRefresh.h"
+#include "model/resources/PertSource.h"
+
+using testsupport::LocalSeconds;
+using testsupport::ScriptedPrompt;
+
+namespace {
+
+constexpr int kDay = 1440;
+
+CPertJob* AddWork(CPertDoc& doc, int id, int from, int to, int days, int row, int type = 0) {
+  auto* job = new CPertJob(&doc, type);
+  job->id = id;
+  job->name = QString::fromUtf8("工作%1").arg(id);
+  job->pert_predot = from;
+  job->pert_postdot = to;
+  job->duration = days * kDay;
+  job->pert_row = row;
+  doc.tasks.push_back(job);
+  return job;
+}
+
+void AddNodes(CPertDoc& doc, int count) {
+  for (int i = 0; i < count; ++i) doc.dots.push_back(new CPertDot(&doc));
+}
+
+// A small plan with every kind of list filled: works (one virtual), a group, a divider,
+// resources, calendar rest days, status dates, refresh records and changed settings.
+void FillPlan(CPertDoc& doc) {
+  doc.gczero_time = LocalSeconds(2024, 3, 4);
+  doc.gcstop_time = doc.gczero_time + 60 * 86400;
+  doc.current_time = LocalSeconds(2024, 3, 10);
+  doc.refresh_sel = 1;
+  AddNodes(doc, 5);
+  AddWork(doc, 1, 1, 2, 3, 1);
+  AddWork(doc, 2, 2, 3, 5, 1);
+  AddWork(doc, 3, 2, 4, 2, 2);
+  AddWork(doc, 4, 4, 3, 0, 2, 1);
+  AddWork(doc, 5, 3, 5, 4, 1);
+  doc.tasks[2]->work_code = "B-2";
+  doc.tasks[3]->notes = QString::fromUtf8("备注 😀");
+
+  auto* group = new CPertGroup(&doc);
+  group->id = 100;
+  group->name = QString::fromUtf8("基础");
+  doc.groups.push_back(group);
+  doc.tasks[1]->group_id = 100;
+  doc.tasks[2]->group_id = 100;
+
+  auto* divider = new CPertJobType(&doc);
+  divider->name = QString::fromUtf8("土建");
+  divider->pert_row = 2;
+  doc.task_types.push_back(divider);
+
+  auto* refresh = new CPertRefresh();
+  refresh->refresh_kind = 2;
+  refresh->refresh_time = "2024-03-10";
+  doc.refresh_time.push_back(refresh);
+  doc.progresses.push_back(FrontLineRecord{true, 6 * kDay, QString::fromUtf8("第一次")});
+
+  doc.project_info->leader = QString::fromUtf8("张工");
+  doc.project_info->logic_cname = QString::fromUtf8("办公楼");
+  doc.pert_prop->time_save = 240000;
+  doc.job_type_setting.width = 140;
+  doc.group_shows[0]->AddWork(doc.tasks[5]);
+  doc.max_layer = 2;
+  doc.AttachWorksToGroups();
+  doc.InitAfterLoad();
+}
+
+QByteArray WriteAndRead(const QByteArray& text, CPertDoc& into) {
+  JsonDocument root;
+  root.Parse(text.constData(), static_cast<size_t>(text.size()));
+  EXPECT_FALSE(root.HasParseError());
+  EXPECT_TRUE(into.ReadJson(root));
+  return into.WriteJson();
+}
+
+// Equal texts, or a failure that shows where they part.
+::testing::AssertionResult SameText(const QByteArray& a, const QByteArray& b) {
+  if (a == b) return ::testing::AssertionSuccess();
+  qsizetype i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  const qsizetype from = std::max<qsizetype>(0, i - 60);
+  return ::testing::AssertionFailure() << "texts differ at byte " << i << ":\n  "
+                                       << a.mid(from, 140).toStdString() << "\n  " << b.mid(from, 140).toStdString();
+}
+
+JsonDocument Parse(const QByteArray& text) {
+  JsonDocument d;
+  d.Parse(text.constData(), static_cast<size_t>(text.size()));
+  return d;
+}
+
+// A fresh document as the open road hands it to the reader.
+struct EmptiedDoc : CPertDoc {
+  EmptiedDoc() { ClearLists(); }
+};
+
+// Records the captions of the message boxes that carry their own.
+struct CaptionPrompt : ScriptedPrompt {
+  int MessageBoxWithCaption(const QString& text, const QString& caption, unsigned type) override {
+    captions << caption;
+    return ScriptedPrompt::MessageBox(text, type);
+  }
+  QStringList captions;
+};
+
+// Opens a text through the open road: true when it opened; otherwise the one message shown
+// must be the format message.
+bool OpenThroughTheOpenRoad(const QByteArray& text, bool& formatMessage) {
+  const QString path = testsupport::TestHome() + "/hostile/plan.ndx";
+  EXPECT_TRUE(testsupport::WriteFileBytes(path, text));
+  ScriptedPrompt prompt;
+  CPertDoc doc;
+  doc.ClearLists();
+  const bool opened = doc.OpenNativeDocument(path);
+  formatMessage = prompt.texts.size() == 1 && prompt.texts[0].startsWith(QString::fromUtf8("ndx文件格式有错！"));
+  if (opened) {
+    EXPECT_TRUE(prompt.texts.isEmpty());
+  }
+  return opened;
+}
+
+QByteArray Nested(const char* key, int depth, bool asArray) {
+  QByteArray t = QByteArray(R"({"store_type":"nodrix",")") + key + "\":" + (asArray ? "[" : "{\"a\":");
+  t += QByteArray(depth, '[') + QByteArray(depth, ']');
+  return t + (asArray ? "]}" : "}}");
+}
+
+}  // namespace
+
+TEST(PertDocJson, TopLevelKeysInWriterOrder) {
+  CPertDoc doc;
+  const JsonDocument root = Parse(doc.WriteJson());
+  ASSERT_TRUE(root.IsObject());
+  QStringList keys;
+  for (const auto& m : root.GetObject()) keys << m.name.GetString();
+  const QStringList expected = {
+      "version",     "nodrix_product", "nodrix_version", "store_type",   "tasks",        "dots",
+      "project_info", "pert_prop",     "pert_filter",    "pert_script",  "jobtype_setting", "task_types",
+      "draw_time",   "groups",         "sources_kind",   "src_graphs",   "cur_date",     "info_base",
+      "refresh_time", "progresses",    "global",         "annotations",  "group_shows"};
+  EXPECT_EQ(keys, expected);
+
+  QStringList row0;
+  for (const auto& m : root["tasks"][0].GetObject()) row0 << m.name.GetString();
+  EXPECT_EQ(row0, (QStringList{"id", "start", "stop", "duration", "name", "forign_name", "work_code",
+                                "estimate_start_time", "estimate_stop_time", "estimate_duration"}));
+  QStringList global;
+  for (const auto& m : root["global"].GetObject()) global << m.name.GetString();
+  EXPECT_EQ(global, (QStringList{"max_layer", "total_time", "gczero_time", "gcstop_time", "current_time",
+                                  "last_current_time", "sel_drawmode", "start_width", "stop_width",
+                                  "origin_ratio", "is_vcation", "vcationin_valid", "refresh_sel", "max_workid",
+                                  "left_margin", "top_margin", "right_margin", "bottom_margin", "paper_size",
+                                  "orientation", "guid"}));
+  EXPECT_STREQ(root["store_type"].GetString(), "nodrix");
+  EXPECT_EQ(root["sources_kind"].Size(), 11u);
+  EXPECT_EQ(root["group_shows"].Size(), 3u);
+  EXPECT_EQ(root["dots"].Size(), 0u);  // the placeholder node is not written
+}
+
+TEST(PertDocJson, PlanWrittenReadAndWrittenAgainGivesTheSameBytes) {
+  CPertDoc doc;
+  FillPlan(doc);
+  const QByteArray first = doc.WriteJson();
+
+  EmptiedDoc copy;
+  const QByteArray second = WriteAndRead(first, copy);
+  EXPECT_TRUE(SameText(second, first));
+  EmptiedDoc again;
+  const QByteArray third = WriteAndRead(second, again);
+  EXPECT_TRUE(SameText(third, second));
+
+  ASSERT_EQ(copy.tasks.size(), 6u);
+  EXPECT_EQ(copy.tasks[0]->name, QString::fromUtf8("办公楼"));  // the project row carries the name
+  EXPECT_EQ(copy.tasks[3]->notes, QString::fromUtf8("备注 😀"));
+  EXPECT_EQ(copy.groups.size(), 1u);
+  EXPECT_EQ(copy.task_types.size(), 2u);
+  EXPECT_EQ(copy.project_info->leader, QString::fromUtf8("张工"));
+  EXPECT_EQ(copy.pert_prop->time_save, 240000);
+  EXPECT_EQ(copy.job_type_setting.width, 140);
+  EXPECT_EQ(copy.guid, doc.guid);
+  ASSERT_EQ(copy.group_shows.size(), 3u);
+  ASSERT_EQ(copy.group_shows[0]->works.size(), 1u);
+  EXPECT_EQ(copy.group_shows[0]->works[0]->id, 5);
+  ASSERT_EQ(copy.refresh_time.size(), 1u);
+  EXPECT_EQ(copy.refresh_time[0]->refresh_time, "2024-03-10");
+}
+
+TEST(PertDocJson, WritingLeavesTheDocumentAsItWasInEitherView) {
+  CPertDoc doc;
+  FillPlan(doc);
+  doc.forecast_flag = 0;
+  doc.ComputeSchedule();
+  const QByteArray planView = doc.WriteJson();
+  EXPECT_EQ(doc.forecast_flag, 0);
+
+  doc.forecast_flag = 1;
+  doc.ComputeSchedule();
+  const int forecastStart = doc.tasks[2]->compute_start_time;
+  const QByteArray forecastView = doc.WriteJson();
+  EXPECT_EQ(doc.forecast_flag, 1);
+  EXPECT_EQ(doc.tasks[2]->compute_start_time, forecastStart);
+  // Compute keys hold the plan and estimate keys the forecast, whichever view was shown; only
+  // the project duration of the last pass in "global" follows the view.
+  JsonDocument a = Parse(planView);
+  JsonDocument b = Parse(forecastView);
+  EXPECT_NE(a["global"]["total_time"], b["global"]["total_time"]);
+  EXPECT_EQ(b["global"]["total_time"].GetInt(), doc.estimate_duration);
+  a["global"].RemoveMember("total_time");
+  b["global"].RemoveMember("total_time");
+  rapidjson::StringBuffer ta, tb;
+  rapidjson::Writer<rapidjson::StringBuffer> wa(ta), wb(tb);
+  a.Accept(wa);
+  b.Accept(wb);
+  EXPECT_TRUE(SameText(QByteArray(tb.GetString()), QByteArray(ta.GetString())));
+}
+
+TEST(PertDocJson, VersionGate) {
+  const std::int64_t start = LocalSeconds(2024, 1, 1);
+  const std::int64_t previous = LocalSeconds(2023, 6, 1);
+  const struct {
+    const char* version;
+    bool opens;
+    bool movesPrevious;
+  } cases[] = {
+      {"3.0.2.5", false, false}, {"2.4.997.0", true, true}, {"2.5.0.0", true, false},
+      {"2.4.998.0", true, false}, {"1.2.3", true, false},    {"nonsense", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    CaptionPrompt prompt;
+    JsonDocument root(rapidjson::kObjectType);
+    auto& a = root.GetAllocator();
+    root.AddMember("store_type", "nodrix", a);
+    root.AddMember("nodrix_version", JsonValue(c.version, a), a);
+    JsonValue global(rapidjson::kObjectType);
+    global.AddMember("gczero_time", start, a);
+    global.AddMember("last_current_time", previous, a);
+    root.AddMember("global", global, a);
+    EmptiedDoc doc;
+    EXPECT_EQ(doc.ReadJson(root), c.opens);
+    if (!c.opens) {
+      ASSERT_EQ(prompt.texts.size(), 1);
+      EXPECT_EQ(prompt.texts[0], QString::fromUtf8("此工程由不兼容版本的软件生成，无法打开。"));
+      EXPECT_EQ(prompt.captions, QStringList{QString::fromUtf8("警告")});
+      EXPECT_EQ(prompt.types, std::vector<unsigned>{MB_OK});
+      continue;
+    }
+    EXPECT_EQ(doc.last_current_time, c.movesPrevious ? start : previous);
+  }
+}
+
+TEST(PertDocJson, OwnVersionPassesTheGate) {
+  CPertDoc doc;
+  FillPlan(doc);
+  EmptiedDoc copy;
+  ScriptedPrompt prompt;
+  const JsonDocument root = Parse(doc.WriteJson());
+  EXPECT_TRUE(copy.ReadJson(root));
+  EXPECT_TRUE(prompt.texts.isEmpty());
+}
+
+TEST(PertDocJson, StatusDatesBeforeTheStartReadBackAs1980) {
+  CPertDoc doc;
+  doc.gczero_time = LocalSeconds(2024, 1, 1);
+  doc.current_time = LocalSeconds(2023, 12, 1);  // before the project start: written as 0
+  doc.last_current_time = LocalSeconds(2024, 2, 1);
+  const JsonDocument root = Parse(doc.WriteJson());
+  EXPECT_EQ(root["global"]["current_time"].GetInt64(), 0);
+  EmptiedDoc copy;
+  ASSERT_TRUE(copy.ReadJson(root));
+  EXPECT_EQ(copy.current_time, LocalSeconds(1980, 1, 1));
+  EXPECT_EQ(copy.last_current_time, LocalSeconds(2024, 2, 1));
+}
+
+TEST(PertDocJson, StatusDateHistoryAndItsDisplayStyle) {
+  const char* text = R"({"store_type":"nodrix","tasks":[{"id":0}],
+      "progresses":[{"is_display":true,"time":10,"notes":"a"},{"is_display":1,"time":20,"notes":"b"},
+                    {"time":25,"notes":"skipped"},{"is_display":true,"time":30,"notes":"c"},
+                    {"is_display":true,"time":40,"notes":"d"}],
+      "pert_prop":{"progress_history_style":1}})";
+  EmptiedDoc doc;
+  ASSERT_TRUE(doc.ReadJson(Parse(text)));
+  ASSERT_EQ(doc.progresses.size(), 4u);
+  EXPECT_EQ(doc.progresses[2].time, 30);
+  // Style 1 keeps the last two lines shown; a non-boolean display value reads as hidden.
+  EXPECT_FALSE(doc.progresses[0].is_display);
+  EXPECT_FALSE(doc.progresses[1].is_display);
+  EXPECT_TRUE(doc.progresses[2].is_display);
+  EXPECT_TRUE(doc.progresses[3].is_display);
+
+  // An empty "tasks" array skips the history entirely.
+  EmptiedDoc none;
+  ASSERT_TRUE(none.ReadJson(Parse(R"({"store_type":"nodrix","tasks":[],
+      "progresses":[{"is_display":true,"time":10,"notes":"a"}]})")));
+  EXPECT_TRUE(none.progresses.empty());
+
+  // The older plain list of times.
+  EmptiedDoc old;
+  ASSERT_TRUE(old.ReadJson(Parse(R"({"store_type":"nodrix","tasks":[{"id":0}],"progress_history":[5,9]})")));
+  ASSERT_EQ(old.progresses.size(), 2u);
+  EXPECT_EQ(old.progresses[1].time, 9);
+
+  // Present, the older key is the one read, even when it is not a list.
+  EmptiedDoc odd;
+  ASSERT_TRUE(odd.ReadJson(Parse(R"({"store_type":"nodrix","tasks":[{"id":0}],"progress_history":{},
+      "progresses":[{"is_display":true,"time":10,"notes":"a"}]})")));
+  EXPECT_TRUE(odd.progresses.empty());
+}
+
+TEST(PertDocJson, NodesArePlacedByTheirNumber) {
+  EmptiedDoc doc;
+  const char* text = R"({"store_type":"nodrix","tasks":[{"id":0},
+      {"id":1,"pert_predot":1,"pert_postdot":5,"duration":86400},
+      {"id":2,"pert_predot":5,"pert_postdot":2,"duration":86400}],
+      "dots":[{"id":1,"row":0},{"id":5,"row":3},{"id":2,"row":1}]})";
+  ASSERT_TRUE(doc.ReadJson(Parse(text)));
+  EXPECT_EQ(doc.dots.size(), 6u);
+  for (size_t i = 1; i < doc.dots.size(); ++i) EXPECT_NE(doc.dots[i], nullptr) << i;
+}
+
+TEST(PertDocJson, ProtectedDocumentAsksForItsPassword) {
+  CPertDoc doc;
+  FillPlan(doc);
+  doc.project_info->read_password = "reader";
+  doc.project_info->write_password = "writer";
+  const QByteArray text = doc.WriteJson();
+
+  const struct {
+    QStringList typed;
+    bool opens;
+    int readOnly;
+    int messages;
+  } cases[] = {
+      {{"writer"}, true, 0, 0},
+      {{"reader"}, true, 1, 1},
+      {{"wrong", "writer"}, true, 0, 1},
+      {{"wrong"}, false, 0, 1},  // then cancelled
+      {{}, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.join(",").toStdString());
+    ScriptedPrompt prompt;
+    prompt.passwords = c.typed;
+    EmptiedDoc copy;
+    EXPECT_EQ(copy.ReadJson(Parse(text)), c.opens);
+    EXPECT_EQ(prompt.texts.size(), c.messages);
+    if (c.opens) {
+      EXPECT_EQ(copy.read_only, c.readOnly);
+    }
+  }
+  ScriptedPrompt prompt;
+  prompt.passwords = {"reader"};
+  EmptiedDoc copy;
+  ASSERT_TRUE(copy.ReadJson(Parse(text)));
+  EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8("您现在以只读方式打开该文档！")});
+}
+
+TEST(PertDocJson, DocumentWithoutStoreTypeIsForeign) {
+  CPertDoc doc;
+  FillPlan(doc);
+  const QByteArray text = doc.WriteJson();
+  // Removed, in other letters, or with more after a zero character: all foreign.
+  const char* const storeTypes[] = {nullptr, "NODRIX", "nodrix\0x"};
+  for (const char* storeType : storeTypes) {
+    SCOPED_TRACE(storeType ? storeType : "(none)");
+    JsonDocument root = Parse(text);
+    root.RemoveMember("store_type");
+    if (storeType) root.AddMember("store_type", JsonValue(storeType, storeType[0] == 'n' ? 8 : 6), root.GetAllocator());
+    EmptiedDoc copy;
+    ASSERT_TRUE(copy.ReadJson(root));
+    // The native-only records are not read: the settings keep their defaults.
+    EXPECT_EQ(copy.pert_prop->time_save, CPertProp().time_save);
+    EXPECT_TRUE(copy.project_info->leader.isEmpty());
+    EXPECT_EQ(copy.tasks.size(), doc.tasks.size());
+  }
+}
+
+TEST(PertDocJson, GuidKeptExactlyAndOnlyWhenWhole) {
+  CPertDoc doc;
+  doc.guid.Data1 = 0xFEDCBA98;
+  doc.guid.Data2 = 0xFFFF;
+  doc.guid.Data4[7] = 0xFF;
+  const QByteArray text = doc.WriteJson();
+  EmptiedDoc copy;
+  ASSERT_TRUE(copy.ReadJson(Parse(text)));
+  EXPECT_EQ(copy.guid, doc.guid);
+
+  // Fewer than eleven numbers: the document keeps its own identifier; more: the first eleven.
+  EmptiedDoc shortId;
+  const GUID own = shortId.guid;
+  ASSERT_TRUE(shortId.ReadJson(Parse(R"({"store_type":"nodrix","global":{"guid":[1,2,3]}})")));
+  EXPECT_EQ(shortId.guid, own);
+  EmptiedDoc longId;
+  ASSERT_TRUE(longId.ReadJson(Parse(R"({"store_type":"nodrix","global":{"guid":[1,2,3,4,5,6,7,8,9,10,11,12,13]}})")));
+  EXPECT_EQ(longId.guid.Data1, 1u);
+  EXPECT_EQ(longId.guid.Data4[7], 11);
+}
+
+// Damaged documents are refused with the format message; none may crash.
+TEST(PertDocJson, HostileDocumentsAreRefused) {
+  const char* refused[] = {
+      // node numbers out of range
+      R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":2}],"dots":[{"id":0}]})",
+      R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":2}],"dots":[{"id":-3}]})",
+      R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":2}],"dots":[{"id":2000000000}]})",
+      // a work pointing past the node list, or at the placeholder
+      R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":9}],"dots":[{"id":1},{"id":2}]})",
+      R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":0,"pert_postdot":1}],"dots":[{"id":1}]})",
+      // a cycle and a loop
+      R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":2},
+          {"id":2,"pert_predot":2,"pert_postdot":3},{"id":3,"pert_predot":3,"pert_postdot":2}],
+          "dots":[{"id":1},{"id":2},{"id":3}]})",
+      R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":1}],"dots":[{"id":1}]})",
+      // a work whose nodes are of other types
+      R"({"store_type":"nodrix","tasks":[7,{"id":"x","pert_predot":"a","pert_postdot":null,"job_type":99}],
+          "global":{"gczero_time":1e300,"current_time":"x","guid":[1e40,-5,"x"],"paper_size":-1e200}})",
+      R"({"store_type":"nodrix","tasks":[[1],{"pert_predot":{},"pert_postdot":[]}],"dots":[[],{}]})",
+      // a text that parses but is no document
+      "[]", "5", "null", R"("nodrix")",
+  };
+  for (const char* text : refused) {
+    SCOPED_TRACE(text);
+    bool formatMessage = false;
+    EXPECT_FALSE(OpenThroughTheOpenRoad(text, formatMessage));
+    EXPECT_TRUE(formatMessage);
+  }
+
+  // Kept sections nested far deeper than any plan's are refused before they are copied; a
+  // moderately nested one is kept.
+  for (const char* key : {"pert_filter", "pert_script", "draw_time", "src_graphs", "annotations"}) {
+    SCOPED_TRACE(key);
+    const bool asArray = std::strcmp(key, "src_graphs") == 0 || std::strcmp(key, "annotations") == 0;
+    bool formatMessage = false;
+    EXPECT_FALSE(OpenThroughTheOpenRoad(Nested(key, 200000, asArray), formatMessage));
+    EXPECT_TRUE(formatMessage);
+    EXPECT_TRUE(OpenThroughTheOpenRoad(Nested(key, 100, asArray), formatMessage));
+  }
+
+  // Wrong types everywhere read as defaults or absent lists: the document opens.
+  const char* odd[] = {
+      R"({"store_type":"nodrix","tasks":"x","dots":{},"global":[],"pert_prop":7,"groups":{"a":1},
+          "sources_kind":[1,"x",null],"group_shows":[3],"task_types":[[]],"refresh_time":[false],
+          "info_base":"x","cur_date":[1],"progresses":[{"is_display":"yes","time":"t","notes":5}]})",
+      R"({"store_type":"nodrix","tasks":{"0":{}},"progresses":{"a":1},"project_info":[1],"jobtype_setting":[],
+          "task_types":{"a":{}},"sources_kind":{"a":1},"refresh_time":{"a":1},"info_base":[],"cur_date":"x"})",
+      R"({"store_type":"nodrix","global":{"guid":{"a":1},"origin_ratio":[1,2],"current_time":[]},
+          "group_shows":[{"works":{"a":1},"pen":[1],"font":"x","name":5}],"groups":[[],5]})",
+      R"({"store_type":"nodrix","pert_prop":{"s_colorset":[1],"p_colorset":"x","color_setup":1},
+          "pert_filter":[],"pert_script":5,"draw_time":[],"src_graphs":{},"annotations":{}})",
+      R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":2}],
+          "dots":[{"id":1},{"id":2},{"id":1},{"id":2},{"id":1},{"id":2}],"group_shows":[{"works":[1,1,1,"1",{}]}]})",
+      R"({"store_type":5,"tasks":[{"start":"x","duration":1e300}]})",
+      R"({"tasks":[{"start":9000000000000000000,"duration":9000000000000000000}]})",
+  };
+  for (const char* text : odd) {
+    SCOPED_TRACE(text);
+    bool formatMessage = false;
+    EXPECT_TRUE(OpenThroughTheOpenRoad(text, formatMessage));
+  }
+}
+
+TEST(PertDocJson, UnknownWorkKindReadsAsAPlainWork) {
+  EmptiedDoc doc;
+  ASSERT_TRUE(doc.ReadJson(Parse(R"({"store_type":"nodrix","tasks":[{"id":0},
+      {"id":1,"pert_predot":1,"pert_postdot":2,"job_type":2},
+      {"id":2,"pert_predot":2,"pert_postdot":3,"job_type":3}],
+      "dots":[{"id":1},{"id":2},{"id":3}]})")));
+  ASSERT_EQ(doc.tasks.size(), 3u);
+  int kinds[2] = {doc.tasks[1]->job_type, doc.tasks[2]->job_type};
+  std::sort(std::begin(kinds), std::end(kinds));
+  EXPECT_EQ(kinds[0], 0);
+  EXPECT_EQ(kinds[1], 3);
+}
+
+TEST(PertDocJson, KeptSectionsOutliveTheTextTheyWereReadFrom) {
+  // The open road parses the file's text in place and frees it when the open returns; the
+  // sections kept as read must not point into it.
+  const char* sections = R"("pert_filter":{"a":"b","list":["甲","乙"]},"pert_script":{"title":"标题"},)"
+                         R"("draw_time":{"unit":"day","bands":[{"text":"月"}]},"src_graphs":[{"name":"人工"}],)"
+                         R"("annotations":[{"text":"注释","font":{"face":"宋体"}}])";
+  QByteArray text = QByteArray(R"({"store_type":"nodrix","tasks":[{"id":0}],"dots":[],)") + sections + "}";
+  EmptiedDoc doc;
+  {
+    JsonDocument root;
+    root.ParseInsitu(text.data());
+    ASSERT_FALSE(root.HasParseError());
+    ASSERT_TRUE(doc.ReadJson(root));
+  }
+  text.fill('x');
+  text.clear();
+  text.squeeze();
+  const JsonDocument written = Parse(doc.WriteJson());
+  const JsonDocument expected = Parse(QByteArray("{") + sections + "}");
+  for (const auto& m : expected.GetObject()) {
+    SCOPED_TRACE(m.name.GetString());
+    ASSERT_TRUE(written.HasMember(m.name));
+    EXPECT_TRUE(written[m.name] == m.value);
+  }
+}

@@ -18,7 +18,9 @@ int main(int argc, char** argv) {
   doc.SetTitle(CDocument::DefaultTitle());
 
   QMainWindow window;
-  auto applyTitle = [&window](const QString& title) { window.setWindowTitle(title + QStringLiteral(" - Nodrix")); };
+  auto applyTitle = [&window](const QString& title) {
+    window.setWindowTitle(title + QStringLiteral(" - Nodrix"));
+  };
   applyTitle(doc.GetTitle());
   QObject::connect(&doc, &CDocument::titleChanged, &window, applyTitle);
   window.setCentralWidget(new QLabel(QString(), &window));
@@ -28,7 +30,8 @@ int main(int argc, char** argv) {
   // --quit-after <ms> closes the window by itself (used by the start-up check).
   const QStringList args = QApplication::arguments();
   const qsizetype q = args.indexOf(QStringLiteral("--quit-after"));
-  if (q >= 0 && q + 1 < args.size()) QTimer::singleShot(args.at(q + 1).toInt(), &window, &QMainWindow::close);
+  if (q >= 0 && q + 1 < args.size())
+    QTimer::singleShot(args.at(q + 1).toInt(), &window, &QMainWindow::close);
 
   const int rc = QApplication::exec();
   C7zDocArchive::ReleaseForThread();  // the GUI thread's 7-Zip library instance

@@ -166,8 +166,9 @@ bool SerializeCStringMarked(QString& text, CArchive& ar) {
   const qsizetype chars = payload.size() / 2;
   result.reserve(chars);
   for (qsizetype i = 0; i < chars; ++i) {
-    const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(payload[2 * i]) |
-                                                (static_cast<unsigned char>(payload[2 * i + 1]) << 8));
+    const char16_t unit =
+        static_cast<char16_t>(static_cast<unsigned char>(payload[2 * i]) |
+                              (static_cast<unsigned char>(payload[2 * i + 1]) << 8));
     if (unit == 0) break;
     result.append(QChar(unit));
   }

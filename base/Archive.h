@@ -72,26 +72,86 @@ class CArchive {
   void WriteDouble(double v);
 
   // Stream forms in the framework's style.
-  CArchive& operator<<(std::uint8_t v) { WriteU8(v); return *this; }
-  CArchive& operator<<(std::uint16_t v) { WriteU16(v); return *this; }
-  CArchive& operator<<(std::uint32_t v) { WriteU32(v); return *this; }
-  CArchive& operator<<(std::uint64_t v) { WriteU64(v); return *this; }
-  CArchive& operator<<(std::int8_t v) { WriteI8(v); return *this; }
-  CArchive& operator<<(std::int16_t v) { WriteI16(v); return *this; }
-  CArchive& operator<<(std::int32_t v) { WriteI32(v); return *this; }
-  CArchive& operator<<(std::int64_t v) { WriteI64(v); return *this; }
-  CArchive& operator<<(float v) { WriteFloat(v); return *this; }
-  CArchive& operator<<(double v) { WriteDouble(v); return *this; }
-  CArchive& operator>>(std::uint8_t& v) { v = ReadU8(); return *this; }
-  CArchive& operator>>(std::uint16_t& v) { v = ReadU16(); return *this; }
-  CArchive& operator>>(std::uint32_t& v) { v = ReadU32(); return *this; }
-  CArchive& operator>>(std::uint64_t& v) { v = ReadU64(); return *this; }
-  CArchive& operator>>(std::int8_t& v) { v = ReadI8(); return *this; }
-  CArchive& operator>>(std::int16_t& v) { v = ReadI16(); return *this; }
-  CArchive& operator>>(std::int32_t& v) { v = ReadI32(); return *this; }
-  CArchive& operator>>(std::int64_t& v) { v = ReadI64(); return *this; }
-  CArchive& operator>>(float& v) { v = ReadFloat(); return *this; }
-  CArchive& operator>>(double& v) { v = ReadDouble(); return *this; }
+  CArchive& operator<<(std::uint8_t v) {
+    WriteU8(v);
+    return *this;
+  }
+  CArchive& operator<<(std::uint16_t v) {
+    WriteU16(v);
+    return *this;
+  }
+  CArchive& operator<<(std::uint32_t v) {
+    WriteU32(v);
+    return *this;
+  }
+  CArchive& operator<<(std::uint64_t v) {
+    WriteU64(v);
+    return *this;
+  }
+  CArchive& operator<<(std::int8_t v) {
+    WriteI8(v);
+    return *this;
+  }
+  CArchive& operator<<(std::int16_t v) {
+    WriteI16(v);
+    return *this;
+  }
+  CArchive& operator<<(std::int32_t v) {
+    WriteI32(v);
+    return *this;
+  }
+  CArchive& operator<<(std::int64_t v) {
+    WriteI64(v);
+    return *this;
+  }
+  CArchive& operator<<(float v) {
+    WriteFloat(v);
+    return *this;
+  }
+  CArchive& operator<<(double v) {
+    WriteDouble(v);
+    return *this;
+  }
+  CArchive& operator>>(std::uint8_t& v) {
+    v = ReadU8();
+    return *this;
+  }
+  CArchive& operator>>(std::uint16_t& v) {
+    v = ReadU16();
+    return *this;
+  }
+  CArchive& operator>>(std::uint32_t& v) {
+    v = ReadU32();
+    return *this;
+  }
+  CArchive& operator>>(std::uint64_t& v) {
+    v = ReadU64();
+    return *this;
+  }
+  CArchive& operator>>(std::int8_t& v) {
+    v = ReadI8();
+    return *this;
+  }
+  CArchive& operator>>(std::int16_t& v) {
+    v = ReadI16();
+    return *this;
+  }
+  CArchive& operator>>(std::int32_t& v) {
+    v = ReadI32();
+    return *this;
+  }
+  CArchive& operator>>(std::int64_t& v) {
+    v = ReadI64();
+    return *this;
+  }
+  CArchive& operator>>(float& v) {
+    v = ReadFloat();
+    return *this;
+  }
+  CArchive& operator>>(double& v) {
+    v = ReadDouble();
+    return *this;
+  }
 
  private:
   std::uint64_t ReadLittleEndian(int size);

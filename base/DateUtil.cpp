@@ -8,7 +8,9 @@
 
 namespace {
 
-QDateTime LocalFromSeconds(std::int64_t time) { return QDateTime::fromSecsSinceEpoch(time, Qt::LocalTime); }
+QDateTime LocalFromSeconds(std::int64_t time) {
+  return QDateTime::fromSecsSinceEpoch(time, Qt::LocalTime);
+}
 
 // Reads a decimal integer the way the C runtime's atoi does: leading white space, an optional
 // sign, then the leading digits (none reads as 0). The value saturates instead of overflowing.
@@ -22,7 +24,8 @@ std::int64_t LeadingInteger(const QString& part) {
   }
   std::int64_t value = 0;
   for (; i < part.size() && part.at(i) >= u'0' && part.at(i) <= u'9'; ++i) {
-    if (value < std::numeric_limits<std::int64_t>::max() / 10 - 10) value = value * 10 + (part.at(i).unicode() - u'0');
+    if (value < std::numeric_limits<std::int64_t>::max() / 10 - 10)
+      value = value * 10 + (part.at(i).unicode() - u'0');
   }
   return negative ? -value : value;
 }
@@ -55,7 +58,8 @@ QString FormatDateText(std::int64_t time, bool finish) {
   if (time < 0 || time > cap) time = cap;
   const QDate d = LocalFromSeconds(time).date();
   QString text = QString::asprintf("%4d-", d.year());
-  text += d.month() < 10 ? QString::asprintf("0%d", d.month()) : QString::asprintf("%2d", d.month());
+  text +=
+      d.month() < 10 ? QString::asprintf("0%d", d.month()) : QString::asprintf("%2d", d.month());
   text += u'-';
   text += d.day() < 10 ? QString::asprintf("0%d", d.day()) : QString::asprintf("%2d", d.day());
   return text;
@@ -71,7 +75,8 @@ bool ParseDateText(const QString& text, std::int64_t& time) {
   if (first < 0) return false;
   const qsizetype second = text.indexOf(u'-', first + 1);
   if (second < 0) return false;
-  const QString parts[3] = {text.left(first), text.mid(first + 1, second - first - 1), text.mid(second + 1)};
+  const QString parts[3] = {text.left(first), text.mid(first + 1, second - first - 1),
+                            text.mid(second + 1)};
   for (const QString& part : parts) {
     // Each part has room for 19 characters; a longer one is malformed.
     if (part.isEmpty() || part.size() > 19) return false;
@@ -108,9 +113,18 @@ bool ParseDateTextEnd(const QString& text, std::int64_t& time, bool end) {
 
 int DaysInMonthIndex(int monthIndex, int year) {
   switch (monthIndex) {
-    case 0: case 2: case 4: case 6: case 7: case 9: case 11:
+    case 0:
+    case 2:
+    case 4:
+    case 6:
+    case 7:
+    case 9:
+    case 11:
       return 31;
-    case 3: case 5: case 8: case 10:
+    case 3:
+    case 5:
+    case 8:
+    case 10:
       return 30;
     default:
       return QDate::isLeapYear(year) ? 29 : 28;
@@ -137,7 +151,8 @@ bool ParseVersion(const QString& text, std::array<std::int32_t, 4>& parts) {
     std::int64_t value = 0;
     for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
       value = value * 10 + (text.at(i).unicode() - u'0');
-      if (value > std::numeric_limits<std::int32_t>::max()) value = std::numeric_limits<std::int32_t>::max();
+      if (value > std::numeric_limits<std::int32_t>::max())
+        value = std::numeric_limits<std::int32_t>::max();
     }
     if (i == digitsStart) return false;
     parts[static_cast<size_t>(n)] = static_cast<std::int32_t>(negative ? -value : value);
@@ -157,7 +172,8 @@ QString FormatLogTime(std::int64_t time) {
   const QDateTime t = LocalFromSeconds(time);
   const QDate d = t.date();
   const QTime c = t.time();
-  return QString::asprintf("%04d", d.year()) + QString::fromUtf8("年") + QString::asprintf("%02d", d.month()) +
-         QString::fromUtf8("月") + QString::asprintf("%02d", d.day()) + QString::fromUtf8("日") +
+  return QString::asprintf("%04d", d.year()) + QString::fromUtf8("年") +
+         QString::asprintf("%02d", d.month()) + QString::fromUtf8("月") +
+         QString::asprintf("%02d", d.day()) + QString::fromUtf8("日") +
          QString::asprintf(" %02d:%02d:%02d", c.hour(), c.minute(), c.second());
 }

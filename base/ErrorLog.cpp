@@ -46,7 +46,8 @@ QString WriteErrorLogIn(const QStringList& folders, const QString& message, std:
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) continue;
     QByteArray bytes;
-    if (created && QCoreApplication::instance()) bytes = ToUtf16Le(ErrorLogHeaderLine() + QStringLiteral("\r\n"));
+    if (created && QCoreApplication::instance())
+      bytes = ToUtf16Le(ErrorLogHeaderLine() + QStringLiteral("\r\n"));
     bytes += ToUtf16Le(entry);
     const bool written = file.write(bytes) == bytes.size();
     file.close();

@@ -10,7 +10,9 @@
 
 namespace {
 
-QString WithSeparator(const QString& folder) { return folder.endsWith('/') ? folder : folder + '/'; }
+QString WithSeparator(const QString& folder) {
+  return folder.endsWith('/') ? folder : folder + '/';
+}
 
 // Creates the last level of a folder when missing; the empty text when that fails.
 QString MakeFolderQuietly(const QString& folder) {
@@ -23,7 +25,8 @@ QString MakeFolderQuietly(const QString& folder) {
 // Creates the last level of a folder when missing; tells the user when that fails.
 QString MakeFolderOrTell(const QString& folder) {
   if (!MakeFolderQuietly(folder).isEmpty()) return folder;
-  AfxMessageBox(QString::fromUtf8("创建路径\"%1\"失败！").arg(QDir::toNativeSeparators(folder)), MB_OK);
+  AfxMessageBox(QString::fromUtf8("创建路径\"%1\"失败！").arg(QDir::toNativeSeparators(folder)),
+                MB_OK);
   return {};
 }
 

@@ -27,7 +27,8 @@ std::int32_t JsonNumberToInt32(const JsonValue& value) {
   if (!value.IsNumber()) return 0;
   if (value.IsInt()) return value.GetInt();
   if (value.IsUint()) return static_cast<std::int32_t>(value.GetUint());
-  if (value.IsInt64()) return static_cast<std::int32_t>(static_cast<std::uint64_t>(value.GetInt64()));
+  if (value.IsInt64())
+    return static_cast<std::int32_t>(static_cast<std::uint64_t>(value.GetInt64()));
   if (value.IsUint64()) return static_cast<std::int32_t>(value.GetUint64());
   return RealToInt32(value.GetDouble());
 }
@@ -37,13 +38,15 @@ JsonValue JsonCopyOwned(const JsonValue& value, JsonAllocator& allocator) {
   if (value.IsArray()) {
     JsonValue copy(rapidjson::kArrayType);
     copy.Reserve(value.Size(), allocator);
-    for (const JsonValue& element : value.GetArray()) copy.PushBack(JsonCopyOwned(element, allocator), allocator);
+    for (const JsonValue& element : value.GetArray())
+      copy.PushBack(JsonCopyOwned(element, allocator), allocator);
     return copy;
   }
   if (value.IsObject()) {
     JsonValue copy(rapidjson::kObjectType);
     for (const auto& member : value.GetObject())
-      copy.AddMember(JsonCopyOwned(member.name, allocator), JsonCopyOwned(member.value, allocator), allocator);
+      copy.AddMember(JsonCopyOwned(member.name, allocator), JsonCopyOwned(member.value, allocator),
+                     allocator);
     return copy;
   }
   return JsonValue(value, allocator);  // numbers, true, false, null
@@ -84,7 +87,8 @@ JsonValue JsonMakeString(const QString& text, JsonAllocator& allocator) {
 
 QString JsonStringToCString(const JsonValue& value) {
   if (!value.IsString()) return QString();
-  QString text = QString::fromUtf8(value.GetString(), static_cast<qsizetype>(value.GetStringLength()));
+  QString text =
+      QString::fromUtf8(value.GetString(), static_cast<qsizetype>(value.GetStringLength()));
   // A wide text of the program ends at its first zero character.
   qsizetype zero = text.indexOf(QChar(u'\0'));
   if (zero >= 0) text.truncate(zero);
@@ -140,7 +144,8 @@ JsonValue JsonMakeLogPen(JsonAllocator& allocator, const LOGPEN& pen) {
   JsonValue value(rapidjson::kObjectType);
   value.AddMember("lopnColor", pen.lopnColor, allocator);
   value.AddMember("lopnStyle", pen.lopnStyle, allocator);
-  value.AddMember("lopnWidth", JsonMakePoint(allocator, pen.lopnWidth.x, pen.lopnWidth.y), allocator);
+  value.AddMember("lopnWidth", JsonMakePoint(allocator, pen.lopnWidth.x, pen.lopnWidth.y),
+                  allocator);
   return value;
 }
 

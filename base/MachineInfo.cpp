@@ -24,26 +24,69 @@ bool GetProductNameAndVersion(QString& name, QString& version) {
 bool PageSizeFromPaperCode(int paperCode, QPageSize& size) {
   QPageSize::PageSizeId id;
   switch (paperCode) {
-    case 1: case 2: case 18: id = QPageSize::Letter; break;  // letter, letter small, note
-    case 3: case 17: id = QPageSize::Tabloid; break;          // tabloid, 11 x 17
-    case 4: id = QPageSize::Ledger; break;
-    case 5: id = QPageSize::Legal; break;
-    case 6: id = QPageSize::Statement; break;
-    case 7: id = QPageSize::ExecutiveStandard; break;
-    case 8: id = QPageSize::A3; break;
-    case 9: case 10: id = QPageSize::A4; break;  // A4, A4 small
-    case 11: id = QPageSize::A5; break;
-    case 12: id = QPageSize::JisB4; break;
-    case 13: id = QPageSize::JisB5; break;
-    case 14: id = QPageSize::FanFoldGermanLegal; break;  // folio 8.5 x 13 in
-    case 15: id = QPageSize::Quarto; break;
-    case 16: id = QPageSize::Imperial10x14; break;
-    case 20: id = QPageSize::Comm10E; break;
-    case 27: id = QPageSize::DLE; break;
-    case 28: id = QPageSize::C5E; break;
-    case 66: id = QPageSize::A2; break;
-    case 70: id = QPageSize::A6; break;
-    default: return false;
+    case 1:
+    case 2:
+    case 18:
+      id = QPageSize::Letter;
+      break;  // letter, letter small, note
+    case 3:
+    case 17:
+      id = QPageSize::Tabloid;
+      break;  // tabloid, 11 x 17
+    case 4:
+      id = QPageSize::Ledger;
+      break;
+    case 5:
+      id = QPageSize::Legal;
+      break;
+    case 6:
+      id = QPageSize::Statement;
+      break;
+    case 7:
+      id = QPageSize::ExecutiveStandard;
+      break;
+    case 8:
+      id = QPageSize::A3;
+      break;
+    case 9:
+    case 10:
+      id = QPageSize::A4;
+      break;  // A4, A4 small
+    case 11:
+      id = QPageSize::A5;
+      break;
+    case 12:
+      id = QPageSize::JisB4;
+      break;
+    case 13:
+      id = QPageSize::JisB5;
+      break;
+    case 14:
+      id = QPageSize::FanFoldGermanLegal;
+      break;  // folio 8.5 x 13 in
+    case 15:
+      id = QPageSize::Quarto;
+      break;
+    case 16:
+      id = QPageSize::Imperial10x14;
+      break;
+    case 20:
+      id = QPageSize::Comm10E;
+      break;
+    case 27:
+      id = QPageSize::DLE;
+      break;
+    case 28:
+      id = QPageSize::C5E;
+      break;
+    case 66:
+      id = QPageSize::A2;
+      break;
+    case 70:
+      id = QPageSize::A6;
+      break;
+    default:
+      return false;
   }
   size = QPageSize(id);
   return true;

@@ -13,8 +13,8 @@ namespace {
 
 // Converts bytes between two iconv encodings. Input that cannot be converted is replaced by the
 // given bytes, skipping `skip` input bytes, and the conversion goes on.
-QByteArray Convert(const char* to, const char* from, const QByteArray& input, const QByteArray& replacement,
-                   int skip) {
+QByteArray Convert(const char* to, const char* from, const QByteArray& input,
+                   const QByteArray& replacement, int skip) {
   if (input.isEmpty()) return {};
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return {};
@@ -44,7 +44,6 @@ QByteArray Convert(const char* to, const char* from, const QByteArray& input, co
   return out;
 }
 
-
 constexpr char kAnsiCodePage[] = "GB18030";
 
 // Value in hundredths, rounded half away from zero. The value is first rounded to nine decimals
@@ -69,8 +68,8 @@ QString FormatTwoDecimalsIn(double value, int width) {
 }
 
 bool IsUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '~';
 }
 
 }  // namespace
@@ -143,7 +142,8 @@ QByteArray UrlEncodeLeadBytes(const QByteArray& bytes) {
 }
 
 void DumpBytes(const QByteArray& bytes) {
-  for (const char ch : bytes) std::printf("%X ", static_cast<unsigned>(static_cast<unsigned char>(ch)));
+  for (const char ch : bytes)
+    std::printf("%X ", static_cast<unsigned>(static_cast<unsigned char>(ch)));
   std::printf("\n");
 }
 

@@ -2,13 +2,13 @@
 // (the JSON inside an encrypted 7z archive) on generated plans.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include "bench/GeneratedPlan.h"
 #include "base/Json.h"
+#include "bench/GeneratedPlan.h"
 #include "storage/7zDocArchive.h"
 #include "storage/DocumentFile.h"
 

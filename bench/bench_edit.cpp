@@ -7,11 +7,11 @@
 #include <memory>
 #include <random>
 
+#include "base/gdi/TextMeasurer.h"
 #include "bench/GeneratedPlan.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/settings/PertProp.h"
-#include "base/gdi/TextMeasurer.h"
 
 namespace {
 
@@ -60,25 +60,35 @@ BENCHMARK(BM_EditInsertWork)
 void BM_ScheduleAndRelayout(benchmark::State& state) {
   static const FixedTextMeasurer measurer(6, 12);
   TextMeasure::Scoped scoped(&measurer);
-  std::unique_ptr<CPertDoc> doc = MakeLaidOutPlan(static_cast<int>(state.range(0)), 1, static_cast<int>(state.range(1)));
+  std::unique_ptr<CPertDoc> doc =
+      MakeLaidOutPlan(static_cast<int>(state.range(0)), 1, static_cast<int>(state.range(1)));
   for (auto _ : state) {
     doc->ComputeSchedule();
     doc->Relayout();
     benchmark::DoNotOptimize(doc->diagram_end_x);
   }
 }
-BENCHMARK(BM_ScheduleAndRelayout)->Args({10000, 0})->Args({10000, 1})->Args({10000, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScheduleAndRelayout)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({10000, 2})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Relayout(benchmark::State& state) {
   static const FixedTextMeasurer measurer(6, 12);
   TextMeasure::Scoped scoped(&measurer);
-  std::unique_ptr<CPertDoc> doc = MakeLaidOutPlan(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0);
+  std::unique_ptr<CPertDoc> doc =
+      MakeLaidOutPlan(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0);
   for (auto _ : state) {
     doc->Relayout();
     benchmark::DoNotOptimize(doc->diagram_end_x);
   }
 }
-BENCHMARK(BM_Relayout)->Args({10000, 1})->Args({10000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Relayout)
+    ->Args({10000, 1})
+    ->Args({10000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

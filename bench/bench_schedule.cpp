@@ -52,7 +52,12 @@ void BM_ComputeSchedule(benchmark::State& state) {
   state.SetComplexityN(works);
   state.counters["T_days"] = doc->total_time / kDay;
 }
-BENCHMARK(BM_ComputeSchedule)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_ComputeSchedule)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 
 void BM_RenumberNodesTopologically(benchmark::State& state) {
   const int works = static_cast<int>(state.range(0));
@@ -67,7 +72,12 @@ void BM_RenumberNodesTopologically(benchmark::State& state) {
   }
   state.SetComplexityN(works);
 }
-BENCHMARK(BM_RenumberNodesTopologically)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_RenumberNodesTopologically)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 
 void BM_RenumberNodesByTime(benchmark::State& state) {
   const int works = static_cast<int>(state.range(0));
@@ -79,7 +89,12 @@ void BM_RenumberNodesByTime(benchmark::State& state) {
   }
   state.SetComplexityN(works);
 }
-BENCHMARK(BM_RenumberNodesByTime)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_RenumberNodesByTime)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 
 }  // namespace
 

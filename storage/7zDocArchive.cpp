@@ -59,7 +59,8 @@ UInt64 RemainingBytes(IInStream* stream) {
 
 }  // namespace
 
-sevenzip::UInt64 C7zDocArchive::ExtractionReserve(sevenzip::UInt64 stated, sevenzip::UInt64 packed) {
+sevenzip::UInt64 C7zDocArchive::ExtractionReserve(sevenzip::UInt64 stated,
+                                                  sevenzip::UInt64 packed) {
   const UInt64 byArchive = packed > kMaxSizeHint / kMaxRatio ? kMaxSizeHint : packed * kMaxRatio;
   return std::min({stated, byArchive, kMaxSizeHint});
 }
@@ -125,12 +126,14 @@ void C7zDocArchive::LoadLibrary(const QStringList& libraryPaths) {
     if (create_object_) return;
   }
   library_.Free();
-  ShowArchiveMessage(loaded ? QStringLiteral("Can not get CreateObject") : QStringLiteral("Can not load 7-zip library"));
+  ShowArchiveMessage(loaded ? QStringLiteral("Can not get CreateObject")
+                            : QStringLiteral("Can not load 7-zip library"));
 }
 
 // ---- extraction ----
 
-bool C7zDocArchive::ExtractFromFile(const QString& path, const QString& password, QByteArray& text, bool test) {
+bool C7zDocArchive::ExtractFromFile(const QString& path, const QString& password, QByteArray& text,
+                                    bool test) {
   if (!IsUsable()) return false;
   CMyComPtr<CInFileStream> stream(new CInFileStream());
   if (!stream->Open(path)) {
@@ -140,14 +143,16 @@ bool C7zDocArchive::ExtractFromFile(const QString& path, const QString& password
   return ExtractFromStream(stream.get(), password, text, test);
 }
 
-bool C7zDocArchive::ExtractFromBuffer(const QByteArray& block, const QString& password, QByteArray& text, bool test) {
+bool C7zDocArchive::ExtractFromBuffer(const QByteArray& block, const QString& password,
+                                      QByteArray& text, bool test) {
   if (!IsUsable()) return false;
   CMyComPtr<CBufferInStream> stream(new CBufferInStream());
   stream->Init(block);
   return ExtractFromStream(stream.get(), password, text, test);
 }
 
-bool C7zDocArchive::ExtractFromStream(IInStream* stream, const QString& password, QByteArray& text, bool test) {
+bool C7zDocArchive::ExtractFromStream(IInStream* stream, const QString& password, QByteArray& text,
+                                      bool test) {
   if (!IsUsable() || !stream) return false;
   CMyComPtr<IInArchive> archive;
   if (create_object_(&CLSID_Format7z, &IID_IInArchive, archive.ReceiveVoid()) != S_OK || !archive) {
@@ -166,8 +171,11 @@ bool C7zDocArchive::ExtractFromStream(IInStream* stream, const QString& password
 
   CMyComPtr<CArchiveExtractCallback> extractCallback(new CArchiveExtractCallback());
   extractCallback->Init(secret, !secret.empty());
-  if (!test) extractCallback->OutStream()->Reserve(static_cast<std::size_t>(ExtractionReserve(StatedSize(archive.get()), packed)));
-  const HRESULT result = archive->Extract(nullptr, 0xFFFFFFFFu, test ? 1 : 0, extractCallback.get());
+  if (!test)
+    extractCallback->OutStream()->Reserve(
+        static_cast<std::size_t>(ExtractionReserve(StatedSize(archive.get()), packed)));
+  const HRESULT result =
+      archive->Extract(nullptr, 0xFFFFFFFFu, test ? 1 : 0, extractCallback.get());
   archive->Close();
   if (result != S_OK || extractCallback->HadItemError()) return false;
   if (!test) text = extractCallback->OutStream()->TakeBytes();
@@ -176,7 +184,8 @@ bool C7zDocArchive::ExtractFromStream(IInStream* stream, const QString& password
 
 // ---- compression ----
 
-bool C7zDocArchive::CompressToFile(const QString& path, const QByteArray& text, const QString& password) {
+bool C7zDocArchive::CompressToFile(const QString& path, const QByteArray& text,
+                                   const QString& password) {
   if (!IsUsable()) return false;
   CMyComPtr<COutFileStream> out(new COutFileStream());
   if (!out->Create(path, true)) {
@@ -187,12 +196,14 @@ bool C7zDocArchive::CompressToFile(const QString& path, const QByteArray& text, 
   bool written = false;
   {
     CMyComPtr<IOutArchive> archive;
-    if (create_object_(&CLSID_Format7z, &IID_IOutArchive, archive.ReceiveVoid()) != S_OK || !archive) {
+    if (create_object_(&CLSID_Format7z, &IID_IOutArchive, archive.ReceiveVoid()) != S_OK ||
+        !archive) {
       ShowArchiveMessage(QStringLiteral("Can not get class object"));
       return false;
     }
     CMyComPtr<ISetProperties> setProperties;
-    if (archive->QueryInterface(IID_ISetProperties, setProperties.ReceiveVoid()) != S_OK || !setProperties) {
+    if (archive->QueryInterface(IID_ISetProperties, setProperties.ReceiveVoid()) != S_OK ||
+        !setProperties) {
       ShowArchiveMessage(QStringLiteral("ISetProperties unsupported"));
       return false;
     }
@@ -208,7 +219,8 @@ bool C7zDocArchive::CompressToFile(const QString& path, const QByteArray& text, 
     updateCallback->Init(text);
     updateCallback->SetPassword(secret, !secret.empty(), false);
     updateCallback->SetVolumeName(path, QString());
-    written = archive->UpdateItems(out.get(), 1, updateCallback.get()) == S_OK && !test_faults.compress;
+    written =
+        archive->UpdateItems(out.get(), 1, updateCallback.get()) == S_OK && !test_faults.compress;
   }
   // The archive goes to the disk before anyone may rename it over a document.
   if (written) written = out->Flush();

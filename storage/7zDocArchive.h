@@ -57,11 +57,14 @@ class C7zDocArchive {
   // mode `text` is untouched. False for a file that cannot be opened (after the message "Can not
   // open archive file"), and quietly for anything that is not a readable archive with this
   // password.
-  bool ExtractFromFile(const QString& path, const QString& password, QByteArray& text, bool test = false);
+  bool ExtractFromFile(const QString& path, const QString& password, QByteArray& text,
+                       bool test = false);
   // The same on a memory block (the block is read in place, not copied).
-  bool ExtractFromBuffer(const QByteArray& block, const QString& password, QByteArray& text, bool test = false);
+  bool ExtractFromBuffer(const QByteArray& block, const QString& password, QByteArray& text,
+                         bool test = false);
   // The common core of the two above.
-  bool ExtractFromStream(sevenzip::IInStream* stream, const QString& password, QByteArray& text, bool test = false);
+  bool ExtractFromStream(sevenzip::IInStream* stream, const QString& password, QByteArray& text,
+                         bool test = false);
 
   // Writes a new archive (created or truncated) at `path` holding `text`, encrypted with
   // `password`, flushes it to the disk and test-extracts it. True only when the archive was

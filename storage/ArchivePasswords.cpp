@@ -20,7 +20,8 @@ QString CurrentArchivePassword() {
 }
 
 QString OldArchivePassword() {
-  return ReadPassword(kSettingsKeyOld, QStringLiteral("7d3b90e15c48f2a6b0d9e71c54a38f06b2d7c91e4a5"));
+  return ReadPassword(kSettingsKeyOld,
+                      QStringLiteral("7d3b90e15c48f2a6b0d9e71c54a38f06b2d7c91e4a5"));
 }
 
 }  // namespace archivepasswords

@@ -48,7 +48,8 @@ void KeepPermissions(const QByteArray& target, const QByteArray& temp) {
 // Flushes the folder entry of a renamed file to the disk.
 void SyncFolderOf(const QString& path) {
   const QByteArray folder = QFile::encodeName(path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
-  const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd =
+      ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -56,7 +57,8 @@ void SyncFolderOf(const QString& path) {
 
 }  // namespace
 
-bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, QByteArray& text, JsonDocument& root) {
+bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, QByteArray& text,
+                      JsonDocument& root) {
   if (!archive.ExtractFromFile(path, archivepasswords::CurrentArchivePassword(), text)) {
     // Not an archive with the current password (or no library): the file may be plain text.
     QFile file(path);
@@ -111,6 +113,8 @@ bool SaveTextSafely(C7zDocArchive& archive, const QByteArray& text, const QStrin
   return true;
 }
 
-bool IsLegacyName(const QString& path) { return path.endsWith(QStringLiteral(".pet"), Qt::CaseInsensitive); }
+bool IsLegacyName(const QString& path) {
+  return path.endsWith(QStringLiteral(".pet"), Qt::CaseInsensitive);
+}
 
 }  // namespace documentfile

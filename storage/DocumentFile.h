@@ -24,7 +24,8 @@ inline constexpr const char* kTempSuffix = ".korvane_tmp";
 // `text`, which must outlive it. Failures show "ndx文件打开失败！" (the plain read cannot open
 // the file) or "ndx文件格式有错！错误编码%d 位置%d" with the first parse's error code and byte
 // offset, and answer false.
-bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, QByteArray& text, JsonDocument& root);
+bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, QByteArray& text,
+                      JsonDocument& root);
 
 // Safe-save road: removes a temporary left by an earlier save, compresses the text into
 // path + kTempSuffix with the current password (the container flushes and tests it), then

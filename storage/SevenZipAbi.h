@@ -111,7 +111,8 @@ constexpr GUID MakeIid(std::uint8_t group, std::uint8_t id) {
   return GUID{0x23170F69u, 0x40C1u, 0x278Au, {0x00, 0x00, 0x00, group, 0x00, id, 0x00, 0x00}};
 }
 
-inline constexpr GUID IID_IUnknown{0x00000000u, 0x0000u, 0x0000u, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr GUID IID_IUnknown{
+    0x00000000u, 0x0000u, 0x0000u, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 inline constexpr GUID IID_IProgress = MakeIid(0x00, 0x05);
 inline constexpr GUID IID_ISequentialInStream = MakeIid(0x03, 0x01);
 inline constexpr GUID IID_ISequentialOutStream = MakeIid(0x03, 0x02);
@@ -131,7 +132,8 @@ inline constexpr GUID IID_IArchiveUpdateCallback2 = MakeIid(0x06, 0x82);
 inline constexpr GUID IID_IOutArchive = MakeIid(0x06, 0xA0);
 
 // The 7z format handler.
-inline constexpr GUID CLSID_Format7z{0x23170F69u, 0x40C1u, 0x278Au, {0x10, 0x00, 0x00, 0x01, 0x10, 0x07, 0x00, 0x00}};
+inline constexpr GUID CLSID_Format7z{
+    0x23170F69u, 0x40C1u, 0x278Au, {0x10, 0x00, 0x00, 0x01, 0x10, 0x07, 0x00, 0x00}};
 
 // The library's exported "CreateObject".
 using CreateObjectFunc = HRESULT (*)(const GUID* clsid, const GUID* iid, void** out);
@@ -184,7 +186,8 @@ struct IStreamGetSize : IUnknown {
 };
 
 struct IStreamGetProps : IUnknown {
-  virtual HRESULT GetProps(UInt64* size, FILETIME* cTime, FILETIME* aTime, FILETIME* mTime, UInt32* attrib) = 0;
+  virtual HRESULT GetProps(UInt64* size, FILETIME* cTime, FILETIME* aTime, FILETIME* mTime,
+                           UInt32* attrib) = 0;
 
  protected:
   ~IStreamGetProps() = default;
@@ -240,7 +243,8 @@ struct IArchiveOpenCallback : IUnknown {
 };
 
 struct IArchiveExtractCallback : IProgress {
-  virtual HRESULT GetStream(UInt32 index, ISequentialOutStream** outStream, Int32 askExtractMode) = 0;
+  virtual HRESULT GetStream(UInt32 index, ISequentialOutStream** outStream,
+                            Int32 askExtractMode) = 0;
   virtual HRESULT PrepareOperation(Int32 askExtractMode) = 0;
   virtual HRESULT SetOperationResult(Int32 opRes) = 0;
 
@@ -249,7 +253,8 @@ struct IArchiveExtractCallback : IProgress {
 };
 
 struct IArchiveUpdateCallback : IProgress {
-  virtual HRESULT GetUpdateItemInfo(UInt32 index, Int32* newData, Int32* newProps, UInt32* indexInArchive) = 0;
+  virtual HRESULT GetUpdateItemInfo(UInt32 index, Int32* newData, Int32* newProps,
+                                    UInt32* indexInArchive) = 0;
   virtual HRESULT GetProperty(UInt32 index, PROPID propID, PROPVARIANT* value) = 0;
   virtual HRESULT GetStream(UInt32 index, ISequentialInStream** inStream) = 0;
   virtual HRESULT SetOperationResult(Int32 operationResult) = 0;
@@ -267,7 +272,8 @@ struct IArchiveUpdateCallback2 : IArchiveUpdateCallback {
 };
 
 struct IInArchive : IUnknown {
-  virtual HRESULT Open(IInStream* stream, const UInt64* maxCheckStartPosition, IArchiveOpenCallback* openCallback) = 0;
+  virtual HRESULT Open(IInStream* stream, const UInt64* maxCheckStartPosition,
+                       IArchiveOpenCallback* openCallback) = 0;
   virtual HRESULT Close() = 0;
   virtual HRESULT GetNumberOfItems(UInt32* numItems) = 0;
   virtual HRESULT GetProperty(UInt32 index, PROPID propID, PROPVARIANT* value) = 0;
@@ -277,7 +283,8 @@ struct IInArchive : IUnknown {
   virtual HRESULT GetNumberOfProperties(UInt32* numProps) = 0;
   virtual HRESULT GetPropertyInfo(UInt32 index, BSTR* name, PROPID* propID, VARTYPE* varType) = 0;
   virtual HRESULT GetNumberOfArchiveProperties(UInt32* numProps) = 0;
-  virtual HRESULT GetArchivePropertyInfo(UInt32 index, BSTR* name, PROPID* propID, VARTYPE* varType) = 0;
+  virtual HRESULT GetArchivePropertyInfo(UInt32 index, BSTR* name, PROPID* propID,
+                                         VARTYPE* varType) = 0;
 
  protected:
   ~IInArchive() = default;
@@ -293,7 +300,8 @@ struct IOutArchive : IUnknown {
 };
 
 struct ISetProperties : IUnknown {
-  virtual HRESULT SetProperties(const wchar_t* const* names, const PROPVARIANT* values, UInt32 numProps) = 0;
+  virtual HRESULT SetProperties(const wchar_t* const* names, const PROPVARIANT* values,
+                                UInt32 numProps) = 0;
 
  protected:
   ~ISetProperties() = default;

@@ -32,7 +32,8 @@ QString PasswordNotDefinedText() { return QStringLiteral("Password is not define
 
 HRESULT CArchiveOpenCallback::QueryInterface(const GUID& iid, void** out) noexcept {
   if (iid == IID_IUnknown) return Found(static_cast<IArchiveOpenCallback*>(this), out);
-  if (iid == IID_ICryptoGetTextPassword) return Found(static_cast<ICryptoGetTextPassword*>(this), out);
+  if (iid == IID_ICryptoGetTextPassword)
+    return Found(static_cast<ICryptoGetTextPassword*>(this), out);
   return NotFound(out);
 }
 
@@ -54,14 +55,16 @@ void CArchiveExtractCallback::Init(const std::wstring& password, bool passwordDe
 
 HRESULT CArchiveExtractCallback::QueryInterface(const GUID& iid, void** out) noexcept {
   if (iid == IID_IUnknown) return Found(static_cast<IArchiveExtractCallback*>(this), out);
-  if (iid == IID_ICryptoGetTextPassword) return Found(static_cast<ICryptoGetTextPassword*>(this), out);
+  if (iid == IID_ICryptoGetTextPassword)
+    return Found(static_cast<ICryptoGetTextPassword*>(this), out);
   return NotFound(out);
 }
 
 HRESULT CArchiveExtractCallback::SetTotal(UInt64) noexcept { return S_OK; }
 HRESULT CArchiveExtractCallback::SetCompleted(const UInt64*) noexcept { return S_OK; }
 
-HRESULT CArchiveExtractCallback::GetStream(UInt32, ISequentialOutStream** outStream, Int32 askExtractMode) noexcept {
+HRESULT CArchiveExtractCallback::GetStream(UInt32, ISequentialOutStream** outStream,
+                                           Int32 askExtractMode) noexcept {
   *outStream = nullptr;
   if (askExtractMode != kExtract || !out_stream_) return S_OK;
   out_stream_->AddRef();
@@ -98,7 +101,8 @@ void CArchiveUpdateCallback::Init(const QByteArray& bytes) {
   volume_sizes_.clear();
 }
 
-void CArchiveUpdateCallback::SetPassword(const std::wstring& password, bool defined, bool askPassword) {
+void CArchiveUpdateCallback::SetPassword(const std::wstring& password, bool defined,
+                                         bool askPassword) {
   password_ = password;
   password_defined_ = defined;
   ask_password_ = askPassword;
@@ -112,7 +116,8 @@ void CArchiveUpdateCallback::SetVolumeName(const QString& base, const QString& e
 HRESULT CArchiveUpdateCallback::QueryInterface(const GUID& iid, void** out) noexcept {
   if (iid == IID_IUnknown || iid == IID_IArchiveUpdateCallback2)
     return Found(static_cast<IArchiveUpdateCallback2*>(this), out);
-  if (iid == IID_ICryptoGetTextPassword2) return Found(static_cast<ICryptoGetTextPassword2*>(this), out);
+  if (iid == IID_ICryptoGetTextPassword2)
+    return Found(static_cast<ICryptoGetTextPassword2*>(this), out);
   return NotFound(out);
 }
 
@@ -131,11 +136,18 @@ HRESULT CArchiveUpdateCallback::GetProperty(UInt32, PROPID propID, PROPVARIANT* 
   return Guarded([&] {
     PropertyValue prop;
     switch (propID) {
-      case kpidPath: prop.SetDocTag(); break;
+      case kpidPath:
+        prop.SetDocTag();
+        break;
       case kpidIsDir:
-      case kpidIsAnti: prop.SetFalse(); break;
-      case kpidSize: prop.SetUInt64(item_size_); break;
-      default: break;  // every other property stays empty: no times, no attributes
+      case kpidIsAnti:
+        prop.SetFalse();
+        break;
+      case kpidSize:
+        prop.SetUInt64(item_size_);
+        break;
+      default:
+        break;  // every other property stays empty: no times, no attributes
     }
     prop.Detach(value);
     return S_OK;
@@ -171,7 +183,8 @@ QString CArchiveUpdateCallback::VolumeName(UInt32 index) const {
   return volume_base_ + QLatin1Char('.') + number + volume_extension_;
 }
 
-HRESULT CArchiveUpdateCallback::GetVolumeStream(UInt32 index, ISequentialOutStream** volumeStream) noexcept {
+HRESULT CArchiveUpdateCallback::GetVolumeStream(UInt32 index,
+                                                ISequentialOutStream** volumeStream) noexcept {
   return Guarded([&] {
     *volumeStream = nullptr;
     CMyComPtr<COutFileStream> stream(new COutFileStream());
@@ -182,7 +195,8 @@ HRESULT CArchiveUpdateCallback::GetVolumeStream(UInt32 index, ISequentialOutStre
   });
 }
 
-HRESULT CArchiveUpdateCallback::CryptoGetTextPassword2(Int32* passwordIsDefined, BSTR* password) noexcept {
+HRESULT CArchiveUpdateCallback::CryptoGetTextPassword2(Int32* passwordIsDefined,
+                                                       BSTR* password) noexcept {
   return Guarded([&] {
     *password = nullptr;
     if (!password_defined_ && ask_password_) {

@@ -18,7 +18,8 @@ QString PasswordNotDefinedText();
 
 // Opening an archive: gives the password for encrypted headers, ignores progress. The library
 // gets the main interface directly and only asks this object for the password interface.
-class CArchiveOpenCallback final : public CMyUnknownImp<IArchiveOpenCallback, ICryptoGetTextPassword> {
+class CArchiveOpenCallback final
+    : public CMyUnknownImp<IArchiveOpenCallback, ICryptoGetTextPassword> {
  public:
   explicit CArchiveOpenCallback(std::wstring password) : password_(std::move(password)) {}
 
@@ -33,7 +34,8 @@ class CArchiveOpenCallback final : public CMyUnknownImp<IArchiveOpenCallback, IC
 
 // Extracting or testing the items of an archive: in extract mode every item is written, in
 // archive order, into one growing memory buffer.
-class CArchiveExtractCallback final : public CMyUnknownImp<IArchiveExtractCallback, ICryptoGetTextPassword> {
+class CArchiveExtractCallback final
+    : public CMyUnknownImp<IArchiveExtractCallback, ICryptoGetTextPassword> {
  public:
   // Makes a new empty output buffer and sets the password (defined when given).
   void Init(const std::wstring& password, bool passwordDefined);
@@ -41,7 +43,8 @@ class CArchiveExtractCallback final : public CMyUnknownImp<IArchiveExtractCallba
   HRESULT QueryInterface(const GUID& iid, void** out) noexcept override;
   HRESULT SetTotal(UInt64 total) noexcept override;
   HRESULT SetCompleted(const UInt64* completed) noexcept override;
-  HRESULT GetStream(UInt32 index, ISequentialOutStream** outStream, Int32 askExtractMode) noexcept override;
+  HRESULT GetStream(UInt32 index, ISequentialOutStream** outStream,
+                    Int32 askExtractMode) noexcept override;
   HRESULT PrepareOperation(Int32 askExtractMode) noexcept override;
   HRESULT SetOperationResult(Int32 opRes) noexcept override;
   HRESULT CryptoGetTextPassword(BSTR* password) noexcept override;
@@ -58,7 +61,8 @@ class CArchiveExtractCallback final : public CMyUnknownImp<IArchiveExtractCallba
 };
 
 // Writing a new archive of one item, the document text, named "ndx".
-class CArchiveUpdateCallback final : public CMyUnknownImp<IArchiveUpdateCallback2, ICryptoGetTextPassword2> {
+class CArchiveUpdateCallback final
+    : public CMyUnknownImp<IArchiveUpdateCallback2, ICryptoGetTextPassword2> {
  public:
   // Takes the item's bytes (shared, not copied), records their size, clears the need-closing
   // flag and empties the volume-size list.
@@ -72,7 +76,8 @@ class CArchiveUpdateCallback final : public CMyUnknownImp<IArchiveUpdateCallback
   HRESULT QueryInterface(const GUID& iid, void** out) noexcept override;
   HRESULT SetTotal(UInt64 total) noexcept override;
   HRESULT SetCompleted(const UInt64* completed) noexcept override;
-  HRESULT GetUpdateItemInfo(UInt32 index, Int32* newData, Int32* newProps, UInt32* indexInArchive) noexcept override;
+  HRESULT GetUpdateItemInfo(UInt32 index, Int32* newData, Int32* newProps,
+                            UInt32* indexInArchive) noexcept override;
   HRESULT GetProperty(UInt32 index, PROPID propID, PROPVARIANT* value) noexcept override;
   HRESULT GetStream(UInt32 index, ISequentialInStream** inStream) noexcept override;
   HRESULT SetOperationResult(Int32 operationResult) noexcept override;

@@ -122,10 +122,17 @@ HRESULT CMemoryInStreamBase::Read(void* data, UInt32 size, UInt32* processed) no
 HRESULT CMemoryInStreamBase::Seek(Int64 offset, UInt32 origin, UInt64* newPosition) noexcept {
   UInt64 base = 0;
   switch (origin) {
-    case kSeekSet: base = 0; break;
-    case kSeekCur: base = position_; break;
-    case kSeekEnd: base = size_; break;
-    default: return STG_E_INVALIDFUNCTION;
+    case kSeekSet:
+      base = 0;
+      break;
+    case kSeekCur:
+      base = position_;
+      break;
+    case kSeekEnd:
+      base = size_;
+      break;
+    default:
+      return STG_E_INVALIDFUNCTION;
   }
   if (offset < 0 && static_cast<UInt64>(-(offset + 1)) + 1 > base) return HRESULT_NEGATIVE_SEEK;
   position_ = base + static_cast<UInt64>(offset);
@@ -150,7 +157,8 @@ void CBufferInStream::Init(const QByteArray& bytes) {
 // ---- COutFileStream ----
 
 HRESULT COutFileStream::QueryInterface(const GUID& iid, void** out) noexcept {
-  if (iid == IID_IUnknown || iid == IID_IOutStream) return Found(static_cast<IOutStream*>(this), out);
+  if (iid == IID_IUnknown || iid == IID_IOutStream)
+    return Found(static_cast<IOutStream*>(this), out);
   return NotFound(out);
 }
 

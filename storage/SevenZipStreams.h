@@ -99,7 +99,8 @@ class CInFileStream final
   HRESULT Read(void* data, UInt32 size, UInt32* processed) noexcept override;
   HRESULT Seek(Int64 offset, UInt32 origin, UInt64* newPosition) noexcept override;
   HRESULT GetSize(UInt64* size) noexcept override;
-  HRESULT GetProps(UInt64* size, FILETIME* cTime, FILETIME* aTime, FILETIME* mTime, UInt32* attrib) noexcept override;
+  HRESULT GetProps(UInt64* size, FILETIME* cTime, FILETIME* aTime, FILETIME* mTime,
+                   UInt32* attrib) noexcept override;
   HRESULT GetProps2(CStreamFileProps* props) noexcept override;
 
  private:
@@ -137,7 +138,9 @@ class CBufInStream final : public CMemoryInStreamBase {
 class CBufferInStream final : public CMemoryInStreamBase {
  public:
   void Init(const QByteArray& bytes);
-  void Init(const void* data, std::size_t size) { Init(QByteArray(static_cast<const char*>(data), static_cast<qsizetype>(size))); }
+  void Init(const void* data, std::size_t size) {
+    Init(QByteArray(static_cast<const char*>(data), static_cast<qsizetype>(size)));
+  }
 
  private:
   QByteArray bytes_;

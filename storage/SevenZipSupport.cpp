@@ -58,7 +58,9 @@ HRESULT HResultFromLastError() noexcept { return HResultFromLastError(errno); }
 
 // ---- texts ----
 
-QString MakeArchiveDllPath(const QString& folderPrefix) { return folderPrefix + QStringLiteral("7z.so"); }
+QString MakeArchiveDllPath(const QString& folderPrefix) {
+  return folderPrefix + QStringLiteral("7z.so");
+}
 
 void UInt32ToDecimalText(std::uint32_t value, wchar_t* buffer) noexcept {
   wchar_t digits[10];
@@ -74,7 +76,8 @@ void UInt32ToDecimalText(std::uint32_t value, wchar_t* buffer) noexcept {
 void ShowArchiveMessage(const QString& text) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app && QThread::currentThread() != app->thread()) {
-    QMetaObject::invokeMethod(app, [text] { AfxMessageBox(text, MB_OK); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [text] { AfxMessageBox(text, MB_OK); }, Qt::QueuedConnection);
     return;
   }
   AfxMessageBox(text, MB_OK);
@@ -99,7 +102,9 @@ bool LibraryHandle::Free() {
 
 void* LibraryHandle::GetProc() const { return GetProc("CreateObject"); }
 
-void* LibraryHandle::GetProc(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
+void* LibraryHandle::GetProc(const char* name) const {
+  return handle_ ? dlsym(handle_, name) : nullptr;
+}
 
 // ---- archive files ----
 
@@ -115,9 +120,15 @@ bool ArchiveFile::Close() {
 bool ArchiveFile::Seek(std::int64_t offset, std::uint32_t origin, std::uint64_t* newPosition) {
   int whence = SEEK_SET;
   switch (origin) {
-    case 0: whence = SEEK_SET; break;
-    case 1: whence = SEEK_CUR; break;
-    case 2: whence = SEEK_END; break;
+    case 0:
+      whence = SEEK_SET;
+      break;
+    case 1:
+      whence = SEEK_CUR;
+      break;
+    case 2:
+      whence = SEEK_END;
+      break;
     default:
       errno = EINVAL;
       return false;

@@ -7,9 +7,13 @@
 #include <QPolygonF>
 #include <cmath>
 
-QColor QColorFromRef(COLORREF color) { return QColor(GetRValue(color), GetGValue(color), GetBValue(color)); }
+QColor QColorFromRef(COLORREF color) {
+  return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+}
 
-COLORREF RefFromQColor(const QColor& color) { return RGB(color.red(), color.green(), color.blue()); }
+COLORREF RefFromQColor(const QColor& color) {
+  return RGB(color.red(), color.green(), color.blue());
+}
 
 QPen MakeGdiPen(std::uint32_t style, int width, COLORREF color) {
   if (style == PS_NULL) return QPen(Qt::NoPen);
@@ -17,11 +21,20 @@ QPen MakeGdiPen(std::uint32_t style, int width, COLORREF color) {
   Qt::PenStyle qtStyle = Qt::SolidLine;
   if (width <= 1) {
     switch (style) {
-      case PS_DASH: qtStyle = Qt::DashLine; break;
-      case PS_DOT: qtStyle = Qt::DotLine; break;
-      case PS_DASHDOT: qtStyle = Qt::DashDotLine; break;
-      case PS_DASHDOTDOT: qtStyle = Qt::DashDotDotLine; break;
-      default: break;
+      case PS_DASH:
+        qtStyle = Qt::DashLine;
+        break;
+      case PS_DOT:
+        qtStyle = Qt::DotLine;
+        break;
+      case PS_DASHDOT:
+        qtStyle = Qt::DashDotLine;
+        break;
+      case PS_DASHDOTDOT:
+        qtStyle = Qt::DashDotDotLine;
+        break;
+      default:
+        break;
     }
   }
   QPen pen(QColorFromRef(color), width, qtStyle);
@@ -36,7 +49,9 @@ QPen MakeGdiPen(std::uint32_t style, int width, COLORREF color) {
   return pen;
 }
 
-QPen QPenFromLogPen(const LOGPEN& pen) { return MakeGdiPen(pen.lopnStyle, pen.lopnWidth.x, pen.lopnColor); }
+QPen QPenFromLogPen(const LOGPEN& pen) {
+  return MakeGdiPen(pen.lopnStyle, pen.lopnWidth.x, pen.lopnColor);
+}
 
 QBrush QBrushFromLogBrush(const LOGBRUSH& brush) {
   const QColor color = QColorFromRef(brush.lbColor);
@@ -45,13 +60,20 @@ QBrush QBrushFromLogBrush(const LOGBRUSH& brush) {
       return QBrush(color);
     case BS_HATCHED:
       switch (brush.lbHatch) {
-        case HS_HORIZONTAL: return QBrush(color, Qt::HorPattern);
-        case HS_VERTICAL: return QBrush(color, Qt::VerPattern);
-        case HS_FDIAGONAL: return QBrush(color, Qt::FDiagPattern);
-        case HS_BDIAGONAL: return QBrush(color, Qt::BDiagPattern);
-        case HS_CROSS: return QBrush(color, Qt::CrossPattern);
-        case HS_DIAGCROSS: return QBrush(color, Qt::DiagCrossPattern);
-        default: return QBrush(color);
+        case HS_HORIZONTAL:
+          return QBrush(color, Qt::HorPattern);
+        case HS_VERTICAL:
+          return QBrush(color, Qt::VerPattern);
+        case HS_FDIAGONAL:
+          return QBrush(color, Qt::FDiagPattern);
+        case HS_BDIAGONAL:
+          return QBrush(color, Qt::BDiagPattern);
+        case HS_CROSS:
+          return QBrush(color, Qt::CrossPattern);
+        case HS_DIAGCROSS:
+          return QBrush(color, Qt::DiagCrossPattern);
+        default:
+          return QBrush(color);
       }
     default:
       return QBrush(Qt::NoBrush);
@@ -62,27 +84,44 @@ namespace {
 
 QPainter::CompositionMode CompositionOf(int rop) {
   switch (rop) {
-    case R2_BLACK: return QPainter::RasterOp_ClearDestination;
-    case R2_NOTMERGEPEN: return QPainter::RasterOp_NotSourceAndNotDestination;
-    case R2_MASKNOTPEN: return QPainter::RasterOp_NotSourceAndDestination;
-    case R2_NOTCOPYPEN: return QPainter::RasterOp_NotSource;
-    case R2_MASKPENNOT: return QPainter::RasterOp_SourceAndNotDestination;
-    case R2_NOT: return QPainter::RasterOp_NotDestination;
-    case R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
-    case R2_NOTMASKPEN: return QPainter::RasterOp_NotSourceOrNotDestination;
-    case R2_MASKPEN: return QPainter::RasterOp_SourceAndDestination;
-    case R2_NOTXORPEN: return QPainter::RasterOp_NotSourceXorDestination;
-    case R2_NOP: return QPainter::CompositionMode_Destination;
-    case R2_MERGENOTPEN: return QPainter::RasterOp_NotSourceOrDestination;
-    case R2_MERGEPENNOT: return QPainter::RasterOp_SourceOrNotDestination;
-    case R2_MERGEPEN: return QPainter::RasterOp_SourceOrDestination;
-    case R2_WHITE: return QPainter::RasterOp_SetDestination;
-    default: return QPainter::CompositionMode_SourceOver;
+    case R2_BLACK:
+      return QPainter::RasterOp_ClearDestination;
+    case R2_NOTMERGEPEN:
+      return QPainter::RasterOp_NotSourceAndNotDestination;
+    case R2_MASKNOTPEN:
+      return QPainter::RasterOp_NotSourceAndDestination;
+    case R2_NOTCOPYPEN:
+      return QPainter::RasterOp_NotSource;
+    case R2_MASKPENNOT:
+      return QPainter::RasterOp_SourceAndNotDestination;
+    case R2_NOT:
+      return QPainter::RasterOp_NotDestination;
+    case R2_XORPEN:
+      return QPainter::RasterOp_SourceXorDestination;
+    case R2_NOTMASKPEN:
+      return QPainter::RasterOp_NotSourceOrNotDestination;
+    case R2_MASKPEN:
+      return QPainter::RasterOp_SourceAndDestination;
+    case R2_NOTXORPEN:
+      return QPainter::RasterOp_NotSourceXorDestination;
+    case R2_NOP:
+      return QPainter::CompositionMode_Destination;
+    case R2_MERGENOTPEN:
+      return QPainter::RasterOp_NotSourceOrDestination;
+    case R2_MERGEPENNOT:
+      return QPainter::RasterOp_SourceOrNotDestination;
+    case R2_MERGEPEN:
+      return QPainter::RasterOp_SourceOrDestination;
+    case R2_WHITE:
+      return QPainter::RasterOp_SetDestination;
+    default:
+      return QPainter::CompositionMode_SourceOver;
   }
 }
 
 bool SupportsRasterOps(QPainter* painter) {
-  return painter && painter->paintEngine() && painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
+  return painter && painter->paintEngine() &&
+         painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
 }
 
 bool IsPatternBrush(const QBrush& brush) {
@@ -213,7 +252,8 @@ bool CDC::Ellipse(int left, int top, int right, int bottom) {
 void CDC::FillRect(const RECT& rect, const QBrush& brush) {
   if (!m_painter || rect.IsEmpty()) return;
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  if (IsPatternBrush(brush) && m_bkMode == OPAQUE) m_painter->fillRect(ToRectF(rect), QColorFromRef(m_bkColor));
+  if (IsPatternBrush(brush) && m_bkMode == OPAQUE)
+    m_painter->fillRect(ToRectF(rect), QColorFromRef(m_bkColor));
   m_painter->fillRect(ToRectF(rect), brush);
 }
 
@@ -239,15 +279,20 @@ void CDC::DrawFocusRect(const RECT& rect) {
 int CDC::DrawText(const QString& text, RECT& rect, unsigned format) {
   const int flags = QtTextFlags(format);
   QString shown = text;
-  const QFontMetricsF fm = m_painter ? QFontMetricsF(m_font, m_painter->device()) : QFontMetricsF(m_font);
+  const QFontMetricsF fm =
+      m_painter ? QFontMetricsF(m_font, m_painter->device()) : QFontMetricsF(m_font);
   if ((format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE))
     shown = fm.elidedText(text, Qt::ElideRight, rect.right - rect.left);
 
   if (format & DT_CALCRECT) {
     // Measure from the top-left corner; only word breaking uses the given width.
-    const int measureFlags = flags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom);
-    const qreal width = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE) ? qMax(1, rect.right - rect.left) : 1e7;
-    const QRectF bound = fm.boundingRect(QRectF(rect.left, rect.top, width, 1e7), measureFlags, shown);
+    const int measureFlags =
+        flags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom);
+    const qreal width = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE)
+                            ? qMax(1, rect.right - rect.left)
+                            : 1e7;
+    const QRectF bound =
+        fm.boundingRect(QRectF(rect.left, rect.top, width, 1e7), measureFlags, shown);
     rect.right = rect.left + static_cast<int>(std::ceil(bound.width()));
     rect.bottom = rect.top + static_cast<int>(std::ceil(bound.height()));
     return rect.bottom - rect.top;
@@ -276,14 +321,16 @@ bool CDC::TextOut(int x, int y, const QString& text) {
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   m_painter->setFont(m_font);
   if (m_bkMode == OPAQUE)
-    m_painter->fillRect(QRectF(x, y, fm.horizontalAdvance(text), fm.height()), QColorFromRef(m_bkColor));
+    m_painter->fillRect(QRectF(x, y, fm.horizontalAdvance(text), fm.height()),
+                        QColorFromRef(m_bkColor));
   m_painter->setPen(QColorFromRef(m_textColor));
   m_painter->drawText(QPointF(x, y + fm.ascent()), text);
   return true;
 }
 
 SIZE CDC::GetTextExtent(const QString& text) const {
-  const QFontMetricsF fm = m_painter ? QFontMetricsF(m_font, m_painter->device()) : QFontMetricsF(m_font);
+  const QFontMetricsF fm =
+      m_painter ? QFontMetricsF(m_font, m_painter->device()) : QFontMetricsF(m_font);
   return SIZE{static_cast<std::int32_t>(std::ceil(fm.horizontalAdvance(text))),
               static_cast<std::int32_t>(std::ceil(fm.height()))};
 }
@@ -331,7 +378,8 @@ int CDC::SetROP2(int mode) {
 }
 
 int CDC::SaveDC() {
-  m_saved.push_back(State{m_pen, m_brush, m_font, m_textColor, m_bkColor, m_bkMode, m_rop, m_position});
+  m_saved.push_back(
+      State{m_pen, m_brush, m_font, m_textColor, m_bkColor, m_bkMode, m_rop, m_position});
   if (m_painter) m_painter->save();
   return static_cast<int>(m_saved.size());
 }
@@ -363,11 +411,16 @@ void CDC::IntersectClipRect(const RECT& rect) {
 int CDC::GetDeviceCaps(int index) const {
   const QPaintDevice* device = m_painter ? m_painter->device() : nullptr;
   switch (index) {
-    case LOGPIXELSX: return device ? device->logicalDpiX() : m_dpiX;
-    case LOGPIXELSY: return device ? device->logicalDpiY() : m_dpiY;
-    case HORZRES: return device ? device->width() : m_width;
-    case VERTRES: return device ? device->height() : m_height;
-    default: return 0;
+    case LOGPIXELSX:
+      return device ? device->logicalDpiX() : m_dpiX;
+    case LOGPIXELSY:
+      return device ? device->logicalDpiY() : m_dpiY;
+    case HORZRES:
+      return device ? device->width() : m_width;
+    case VERTRES:
+      return device ? device->height() : m_height;
+    default:
+      return 0;
   }
 }
 
@@ -378,7 +431,9 @@ void CDC::SetDeviceFacts(int dpiX, int dpiY, int width, int height) {
   m_height = height;
 }
 
-QTransform CDC::LogicalToDevice() const { return m_painter ? m_painter->combinedTransform() : m_transform; }
+QTransform CDC::LogicalToDevice() const {
+  return m_painter ? m_painter->combinedTransform() : m_transform;
+}
 
 namespace {
 

@@ -114,10 +114,14 @@ class CDC {
   bool LineTo(POINT p) { return LineTo(p.x, p.y); }
   // Connected lines through the points; the current position is neither used nor changed.
   virtual bool Polyline(const POINT* points, int count);
-  bool Polyline(const std::vector<POINT>& points) { return Polyline(points.data(), static_cast<int>(points.size())); }
+  bool Polyline(const std::vector<POINT>& points) {
+    return Polyline(points.data(), static_cast<int>(points.size()));
+  }
   // Closed polygon outlined with the pen and filled with the brush (alternate fill).
   virtual bool Polygon(const POINT* points, int count);
-  bool Polygon(const std::vector<POINT>& points) { return Polygon(points.data(), static_cast<int>(points.size())); }
+  bool Polygon(const std::vector<POINT>& points) {
+    return Polygon(points.data(), static_cast<int>(points.size()));
+  }
   // Rectangle and ellipse outlined with the pen and filled with the brush, right and bottom edge
   // excluded as GDI does.
   virtual bool Rectangle(int left, int top, int right, int bottom);
@@ -126,7 +130,9 @@ class CDC {
   bool Ellipse(const RECT& r) { return Ellipse(r.left, r.top, r.right, r.bottom); }
   // Fills the rectangle (right and bottom edge excluded) without the pen.
   virtual void FillRect(const RECT& rect, const QBrush& brush);
-  void FillSolidRect(const RECT& rect, COLORREF color) { FillRect(rect, QBrush(QColorFromRef(color))); }
+  void FillSolidRect(const RECT& rect, COLORREF color) {
+    FillRect(rect, QBrush(QColorFromRef(color)));
+  }
   // Inverts the colours of the rectangle's pixels.
   virtual void InvertRect(const RECT& rect);
   // Draws the dotted focus outline with exclusive-or; drawing it twice removes it.

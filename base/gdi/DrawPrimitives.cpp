@@ -11,11 +11,24 @@ void DrawArrowHead(CDC& dc, int direction, int x, int y) {
   POINT a{};
   POINT b{};
   switch (direction) {
-    case 1: a = {x - 5, y - 10}; b = {x + 5, y - 10}; break;
-    case 2: a = {x - 5, y + 10}; b = {x + 5, y + 10}; break;
-    case 3: a = {x - 10, y - 5}; b = {x - 10, y + 5}; break;
-    case 4: a = {x + 10, y - 5}; b = {x + 10, y + 5}; break;
-    default: return;  // no corners: a line to the origin would cross the drawing
+    case 1:
+      a = {x - 5, y - 10};
+      b = {x + 5, y - 10};
+      break;
+    case 2:
+      a = {x - 5, y + 10};
+      b = {x + 5, y + 10};
+      break;
+    case 3:
+      a = {x - 10, y - 5};
+      b = {x - 10, y + 5};
+      break;
+    case 4:
+      a = {x + 10, y - 5};
+      b = {x + 10, y + 5};
+      break;
+    default:
+      return;  // no corners: a line to the origin would cross the drawing
   }
   dc.LineTo(a);
   dc.LineTo(b);
@@ -108,7 +121,8 @@ int GetEncoderClsid(const QString& mimeType, GUID* clsid) {
   if (index < 0) return -1;
   if (clsid) {
     // A stable id per type: a name-based UUID of the MIME type.
-    static const QUuid ns(0x6b2d91c7, 0x4e0f, 0x4a51, 0x9a, 0x73, 0x4e, 0x6f, 0x64, 0x72, 0x69, 0x78);
+    static const QUuid ns(0x6b2d91c7, 0x4e0f, 0x4a51, 0x9a, 0x73, 0x4e, 0x6f, 0x64, 0x72, 0x69,
+                          0x78);
     const QUuid u = QUuid::createUuidV5(ns, mimeType);
     clsid->Data1 = u.data1;
     clsid->Data2 = u.data2;
@@ -118,6 +132,7 @@ int GetEncoderClsid(const QString& mimeType, GUID* clsid) {
   return index;
 }
 
-std::array<std::uint32_t, 4> PackWords(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d) {
+std::array<std::uint32_t, 4> PackWords(std::uint16_t a, std::uint16_t b, std::uint16_t c,
+                                       std::uint16_t d) {
   return {a, b, c, d};
 }

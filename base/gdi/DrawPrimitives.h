@@ -43,4 +43,5 @@ void DrawTextInset(const QString& text, CDC& dc, const RECT& rect, unsigned form
 int GetEncoderClsid(const QString& mimeType, GUID* clsid);
 
 // Widens four 16-bit values into four 32-bit fields.
-std::array<std::uint32_t, 4> PackWords(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d);
+std::array<std::uint32_t, 4> PackWords(std::uint16_t a, std::uint16_t b, std::uint16_t c,
+                                       std::uint16_t d);

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "base/gdi/DC.h"
 #include "base/TextConv.h"
+#include "base/gdi/DC.h"
 
 void LogFontAToW(const LOGFONTA& from, LOGFONTW& to) {
   to.lfHeight = from.lfHeight;
@@ -47,7 +47,9 @@ LOGFONTW DefaultLogFont() {
   return font;
 }
 
-std::unique_ptr<QFont> CreateDefaultFont() { return std::make_unique<QFont>(QFontFromLogFont(DefaultLogFont())); }
+std::unique_ptr<QFont> CreateDefaultFont() {
+  return std::make_unique<QFont>(QFontFromLogFont(DefaultLogFont()));
+}
 
 QFont QFontFromLogFont(const LOGFONTW& lf) {
   QFont font;
@@ -63,17 +65,21 @@ QFont QFontFromLogFont(const LOGFONTW& lf) {
       QFont probe = font;
       probe.setPixelSize(1000);
       const qreal cell = QFontMetricsF(probe).height();
-      if (cell > 0) pixels = std::max(1, static_cast<int>(std::lround(lf.lfHeight * 1000.0 / cell)));
+      if (cell > 0)
+        pixels = std::max(1, static_cast<int>(std::lround(lf.lfHeight * 1000.0 / cell)));
     }
     font.setPixelSize(pixels);
   }
-  font.setWeight(lf.lfWeight <= 0 ? QFont::Normal : static_cast<QFont::Weight>(std::clamp(lf.lfWeight, 1, 1000)));
+  font.setWeight(lf.lfWeight <= 0 ? QFont::Normal
+                                  : static_cast<QFont::Weight>(std::clamp(lf.lfWeight, 1, 1000)));
   font.setItalic(lf.lfItalic != 0);
   font.setUnderline(lf.lfUnderline != 0);
   font.setStrikeOut(lf.lfStrikeOut != 0);
   if (lf.lfWidth > 0 && canMeasure) {
     const qreal average = QFontMetricsF(font).averageCharWidth();
-    if (average > 0) font.setStretch(std::clamp(static_cast<int>(std::lround(lf.lfWidth * 100.0 / average)), 1, 4000));
+    if (average > 0)
+      font.setStretch(
+          std::clamp(static_cast<int>(std::lround(lf.lfWidth * 100.0 / average)), 1, 4000));
   }
   return font;
 }

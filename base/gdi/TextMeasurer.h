@@ -26,7 +26,8 @@ class QtTextMeasurer : public ITextMeasurer {
 // outside Latin-1 counts twice) and the height is `height`. Used by tests and benchmarks.
 class FixedTextMeasurer : public ITextMeasurer {
  public:
-  explicit FixedTextMeasurer(int charWidth = 6, int height = 12) : char_width(charWidth), height(height) {}
+  explicit FixedTextMeasurer(int charWidth = 6, int height = 12)
+      : char_width(charWidth), height(height) {}
   bool Measure(const LOGFONTW& font, const QString& text, SIZE& size) const override;
   int char_width;
   int height;

@@ -8,7 +8,6 @@
 
 namespace {
 
-
 void ReadInt(const JsonValue& object, const char* name, int& field) {
   const JsonValue* v = JsonFindMember(object, name);
   if (v && v->IsNumber()) field = JsonNumberToInt32(*v);
@@ -74,7 +73,8 @@ void CDateInfo::ReadJson(const JsonValue& value) {
   ReadReal(value, "humidity", humidity);
   ReadInt(value, "money_flag", money_flag);
   ReadReal(value, "moneyInput", moneyInput);
-  if (const JsonValue* n = JsonFindMember(value, "note"); n && n->IsString()) note = JsonStringToCString(*n);
+  if (const JsonValue* n = JsonFindMember(value, "note"); n && n->IsString())
+    note = JsonStringToCString(*n);
   if (const JsonValue* list = JsonFindMember(value, "pick_list"); list && list->IsArray()) {
     for (const JsonValue& entry : list->GetArray())
       if (entry.IsString()) pick_list.append(JsonStringToCString(entry));

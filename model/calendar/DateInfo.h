@@ -7,8 +7,8 @@
 #include <array>
 
 #include "base/Json.h"
-#include "model/calendar/PertDate.h"
 #include "base/PertObject.h"
+#include "model/calendar/PertDate.h"
 
 class CDateInfo : public CObject {
  public:

@@ -8,7 +8,6 @@
 
 namespace {
 
-
 // The first `limit` number entries of an array, each handed to `store` with its index; entries
 // of another type are skipped (the slot keeps its value), a value that is no array reads
 // nothing.
@@ -99,12 +98,14 @@ int CPertCalendar::GetRestFlags(const CPertDate& start, int count, std::int32_t*
   return n;
 }
 
-int CPertCalendar::GetRestFlagsRange(const CPertDate& first, const CPertDate& last, std::int32_t* out) const {
+int CPertCalendar::GetRestFlagsRange(const CPertDate& first, const CPertDate& last,
+                                     std::int32_t* out) const {
   if (!first.IsValid() || !last.IsValid() || first.IsAfter(last)) return -1;
   return GetRestFlags(first, CPertDate::DaysBetween(first, last) + 1, out);
 }
 
-int CPertCalendar::GetDisplayScales(const CPertDate& start, int count, std::int16_t* out, int capacity) const {
+int CPertCalendar::GetDisplayScales(const CPertDate& start, int count, std::int16_t* out,
+                                    int capacity) const {
   if (!start.IsValid() || count < 0) return -1;
   if (capacity < 1) return 0;
   const int first = static_cast<int>(start.DayNumber());
@@ -113,8 +114,8 @@ int CPertCalendar::GetDisplayScales(const CPertDate& start, int count, std::int1
   return n;
 }
 
-int CPertCalendar::GetDisplayScalesRange(const CPertDate& first, const CPertDate& last, std::int16_t* out,
-                                         int capacity) const {
+int CPertCalendar::GetDisplayScalesRange(const CPertDate& first, const CPertDate& last,
+                                         std::int16_t* out, int capacity) const {
   if (!first.IsValid() || !last.IsValid() || first.IsAfter(last)) return -1;
   return GetDisplayScales(first, CPertDate::DaysBetween(first, last) + 1, out, capacity);
 }
@@ -127,8 +128,9 @@ CDateInfo* CPertCalendar::FindDayInfo(const CPertDate& date) const {
 
 void CPertCalendar::InsertDayInfo(CDateInfo* info) {
   if (!info) return;
-  auto later = std::find_if(date_infos.begin(), date_infos.end(),
-                            [info](const CDateInfo* other) { return other->date.IsAfter(info->date); });
+  auto later = std::find_if(date_infos.begin(), date_infos.end(), [info](const CDateInfo* other) {
+    return other->date.IsAfter(info->date);
+  });
   date_infos.insert(later, info);
 }
 
@@ -169,8 +171,8 @@ void CPertCalendar::ClearUnnamedCustomValues() {
   }
 }
 
-int CPertCalendar::FindDayInfos(const CPertDate& first, const CPertDate& last, int rest_filter, int width_filter,
-                                std::vector<CDateInfo*>& out) const {
+int CPertCalendar::FindDayInfos(const CPertDate& first, const CPertDate& last, int rest_filter,
+                                int width_filter, std::vector<CDateInfo*>& out) const {
   out.clear();
   if (!first.IsValid() || !last.IsValid()) return -1;
   if (first.IsAfter(last)) return 0;
@@ -225,9 +227,10 @@ void CPertCalendar::ReadJson(const JsonValue& value, bool full) {
   }
   if (!value.IsObject()) return;
   ReadNumbers(JsonFindMember(value, "vaca_array"), kWordCount, store_word);
-  ReadNumbers(JsonFindMember(value, "display_scale_array"), kTableDays, [this](rapidjson::SizeType i, std::int32_t width) {
-    display_scale_array[i] = static_cast<std::int16_t>(width);
-  });
+  ReadNumbers(JsonFindMember(value, "display_scale_array"), kTableDays,
+              [this](rapidjson::SizeType i, std::int32_t width) {
+                display_scale_array[i] = static_cast<std::int16_t>(width);
+              });
   if (const JsonValue* path = JsonFindMember(value, "pic_path"); path && path->IsString())
     pic_path = JsonStringToCString(*path);
   ReadTexts(JsonFindMember(value, "def_names"), def_names);
@@ -253,7 +256,8 @@ void CPertCalendar::WriteJson(JsonValue& object, JsonAllocator& allocator) const
   object.AddMember("erase_array", erase, allocator);
   JsonValue widths(rapidjson::kArrayType);
   widths.Reserve(kTableDays, allocator);
-  for (std::int16_t width : display_scale_array) widths.PushBack(static_cast<int>(width), allocator);
+  for (std::int16_t width : display_scale_array)
+    widths.PushBack(static_cast<int>(width), allocator);
   object.AddMember("display_scale_array", widths, allocator);
   object.AddMember("pic_path", JsonMakeString(pic_path, allocator), allocator);
   object.AddMember("def_names", MakeTexts(def_names, allocator), allocator);

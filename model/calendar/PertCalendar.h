@@ -7,15 +7,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/calendar/DateInfo.h"
 #include "base/Json.h"
+#include "model/calendar/DateInfo.h"
 #include "model/calendar/PertDate.h"
 
 class CPertCalendar {
  public:
-  static constexpr int kWordCount = 700;               // rest words
-  static constexpr int kTableDays = kWordCount * 32;   // 22,400 days, up to 2041-04-29
-  static constexpr int kMaxFlags = 11000;              // most rest flags handed out at once
+  static constexpr int kWordCount = 700;              // rest words
+  static constexpr int kTableDays = kWordCount * 32;  // 22,400 days, up to 2041-04-29
+  static constexpr int kMaxFlags = 11000;             // most rest flags handed out at once
   static constexpr std::int16_t kNormalWidth = 100;
 
   CPertCalendar();
@@ -82,5 +82,7 @@ class CPertCalendar {
   void CopyFrom(const CPertCalendar& other);
   // Table position of a date, or -1 outside the table.
   static int TableDay(const CPertDate& date);
-  bool RestBit(int day_number) const { return (vaca_array[day_number >> 5] >> (day_number & 31)) & 1u; }
+  bool RestBit(int day_number) const {
+    return (vaca_array[day_number >> 5] >> (day_number & 31)) & 1u;
+  }
 };

@@ -9,7 +9,9 @@
 namespace {
 
 // Floor division and modulo for a positive divisor.
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
 std::int64_t FloorMod(std::int64_t a, std::int64_t b) { return a - FloorDiv(a, b) * b; }
 
 // Days from 1970-01-01 to a proleptic Gregorian date; the month must lie in 1..12, the day is
@@ -17,9 +19,9 @@ std::int64_t FloorMod(std::int64_t a, std::int64_t b) { return a - FloorDiv(a, b
 std::int64_t DaysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
   y -= m <= 2 ? 1 : 0;
   const std::int64_t era = FloorDiv(y, 400);
-  const std::int64_t yoe = y - era * 400;                                 // 0..399
-  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5;      // 0..365, day 1 -> 0
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;        // 0..146096
+  const std::int64_t yoe = y - era * 400;                           // 0..399
+  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5;  // 0..365, day 1 -> 0
+  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;   // 0..146096
   return era * 146097 + doe - 719468 + (d - 1);
 }
 
@@ -56,9 +58,18 @@ void ReadIntMember(const JsonValue& object, const char* name, int& field) {
 
 int CPertDate::DaysInMonthOf(int y, int m) {
   switch (m) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
       return 31;
-    case 4: case 6: case 9: case 11:
+    case 4:
+    case 6:
+    case 9:
+    case 11:
       return 30;
     case 2:
       return IsLeapYearOf(y) ? 29 : 28;
@@ -77,7 +88,8 @@ std::int64_t CPertDate::DayNumber() const { return DayNumberOf(year, month, day)
 bool CPertDate::GetDayIndex(int& word, int& bit) const {
   const std::int64_t number = DayNumber();
   // Bounded only so that the word index of a far-off date still fits an int.
-  const std::int64_t bounded = std::clamp<std::int64_t>(number, -(std::int64_t{1} << 35), std::int64_t{1} << 35);
+  const std::int64_t bounded =
+      std::clamp<std::int64_t>(number, -(std::int64_t{1} << 35), std::int64_t{1} << 35);
   word = static_cast<int>(FloorDiv(bounded, 32));
   bit = static_cast<int>(FloorMod(bounded, 32));
   return number >= 0 && number < kValidDays;
@@ -125,8 +137,8 @@ void CPertDate::SetYearStart(int y) { *this = CPertDate(ClampInt(y, kFirstYear, 
 
 int CPertDate::DaysBetween(const CPertDate& first, const CPertDate& last) {
   const std::int64_t days = last.DayNumber() - first.DayNumber();
-  return static_cast<int>(
-      std::clamp<std::int64_t>(days, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(std::clamp<std::int64_t>(days, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
 }
 
 bool CPertDate::NextDay() {

@@ -13,8 +13,8 @@
 
 #include "base/DateUtil.h"
 #include "model/document/PertDoc.h"
-#include "model/settings/PertProp.h"
 #include "model/elements/PertWork.h"
+#include "model/settings/PertProp.h"
 
 namespace {
 
@@ -71,10 +71,12 @@ std::int64_t CPertDoc::MinutesToTime(int minutes) const {
   const std::int64_t offset = 60 * static_cast<std::int64_t>(minutes);
   // A project start read from a damaged file may lie anywhere: the arithmetic saturates.
   std::int64_t room = 0;
-  if (__builtin_sub_overflow(cap, gczero_time, &room)) room = std::numeric_limits<std::int64_t>::max();
+  if (__builtin_sub_overflow(cap, gczero_time, &room))
+    room = std::numeric_limits<std::int64_t>::max();
   if (room <= offset) return cap;
   std::int64_t time = 0;
-  if (__builtin_add_overflow(gczero_time, offset, &time)) return std::numeric_limits<std::int64_t>::min();
+  if (__builtin_add_overflow(gczero_time, offset, &time))
+    return std::numeric_limits<std::int64_t>::min();
   return time;
 }
 
@@ -83,7 +85,8 @@ int CPertDoc::MinutesFromTime(std::int64_t seconds) const {
   // A time so far from the project start that its minutes do not fit 32 bits gives the
   // nearest representable value instead of a wrapped one.
   std::int64_t difference = 0;
-  if (__builtin_sub_overflow(seconds, gczero_time, &difference)) difference = std::numeric_limits<std::int64_t>::max();
+  if (__builtin_sub_overflow(seconds, gczero_time, &difference))
+    difference = std::numeric_limits<std::int64_t>::max();
   return Saturate(difference / 60);
 }
 
@@ -99,7 +102,8 @@ void CPertDoc::RebuildDayIndex() {
   std::fill(rest_flags.begin() + flags, rest_flags.end(), 0);
 
   day_width.resize(kDayTableSize);
-  const int widths = std::max(0, calendar.GetDisplayScales(start, kDayTableSize, day_width.data(), kDayTableSize));
+  const int widths =
+      std::max(0, calendar.GetDisplayScales(start, kDayTableSize, day_width.data(), kDayTableSize));
   std::fill(day_width.begin() + widths, day_width.end(), CPertCalendar::kNormalWidth);
 
   rest_before.resize(kDayTableSize);
@@ -114,7 +118,8 @@ int CPertDoc::WorkingMinutes(int start, int end, bool calendar) const {
   const std::int64_t plain = static_cast<std::int64_t>(end) - start;
   if (!calendar || start < 0 || end < 0) return Saturate(plain);
   const std::int32_t* r = rest_before.data();
-  return Saturate(plain - kDayMinutes * (r[BoundDay(end / kDayMinutes)] - r[BoundDay(start / kDayMinutes)]));
+  return Saturate(plain - kDayMinutes *
+                              (r[BoundDay(end / kDayMinutes)] - r[BoundDay(start / kDayMinutes)]));
 }
 
 int CPertDoc::AddWorkingDuration(int start, int duration, bool calendar) const {
@@ -142,9 +147,9 @@ int CPertDoc::AddWorkingDuration(int start, int duration, bool calendar) const {
   // The first k >= 0 with k >= R[day(start)] - R[day(end) - k]; it is never above R[day(start)],
   // nor above the first k that takes the end below 0, where the loop stops as well.
   const std::int64_t below_zero = end_day + 1;
-  const std::int64_t k = FirstTrue(0, std::min<std::int64_t>(below_zero, rest_at_start), [&](std::int64_t days) {
-    return days >= rest_at_start - r[BoundDay(end_day - days)];
-  });
+  const std::int64_t k = FirstTrue(
+      0, std::min<std::int64_t>(below_zero, rest_at_start),
+      [&](std::int64_t days) { return days >= rest_at_start - r[BoundDay(end_day - days)]; });
   return Saturate(end - kDayMinutes * k);
 }
 
@@ -155,8 +160,8 @@ int CPertDoc::CalendarFinish(int start, int duration) const {
   const std::int32_t rest_a = r[a];
   // k = rest days met from day a up to the finish day b + k.
   const std::int64_t k = IterateFromZero(
-      [&](std::int64_t days) -> std::int64_t { return r[BoundDay(b + days)] - rest_a; }, r[0] - rest_a,
-      r[kLastDay] - rest_a);
+      [&](std::int64_t days) -> std::int64_t { return r[BoundDay(b + days)] - rest_a; },
+      r[0] - rest_a, r[kLastDay] - rest_a);
   return Saturate(static_cast<std::int64_t>(start) + duration + kDayMinutes * k);
 }
 
@@ -169,8 +174,8 @@ int CPertDoc::CalendarStart(int finish, int duration) const {
   const std::int32_t rest_c = r[c];
   // k = rest days met from the start day a - k up to day c.
   const std::int64_t k = IterateFromZero(
-      [&](std::int64_t days) -> std::int64_t { return rest_c - r[BoundDay(a - days)]; }, rest_c - r[kLastDay],
-      rest_c - r[0]);
+      [&](std::int64_t days) -> std::int64_t { return rest_c - r[BoundDay(a - days)]; },
+      rest_c - r[kLastDay], rest_c - r[0]);
   return Saturate(static_cast<std::int64_t>(finish) - duration - kDayMinutes * k);
 }
 

@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 
-#include "model/document/DocView.h"
 #include "base/ShellServices.h"
 #include "base/WinTypes.h"
+#include "model/document/DocView.h"
 
 CDocument::CDocument() = default;
 CDocument::~CDocument() = default;
@@ -59,7 +59,8 @@ bool CDocument::OpenDocumentFile(const QString& path) {
 bool CDocument::DoSave(const QString& path, bool replace) {
   QString target = path;
   while (target.isEmpty() || !CanSaveUnder(target)) {
-    const QString suggested = target.isEmpty() ? (m_pathName.isEmpty() ? m_title : m_pathName) : target;
+    const QString suggested =
+        target.isEmpty() ? (m_pathName.isEmpty() ? m_title : m_pathName) : target;
     target = ShellServices::Prompt().AskSaveFileName(suggested);
     if (target.isEmpty()) return false;
   }
@@ -85,7 +86,8 @@ void CDocument::SetModifiedFlag(bool modified) {
 }
 
 void CDocument::AddView(IDocView* view) {
-  if (view && std::find(m_views.begin(), m_views.end(), view) == m_views.end()) m_views.push_back(view);
+  if (view && std::find(m_views.begin(), m_views.end(), view) == m_views.end())
+    m_views.push_back(view);
 }
 
 void CDocument::RemoveView(IDocView* view) { std::erase(m_views, view); }

@@ -13,7 +13,12 @@ class CDocument : public QObject {
   Q_OBJECT
 
  public:
-  enum DocumentEvent { onAfterNewDocument, onAfterOpenDocument, onAfterSaveDocument, onAfterCloseDocument };
+  enum DocumentEvent {
+    onAfterNewDocument,
+    onAfterOpenDocument,
+    onAfterSaveDocument,
+    onAfterCloseDocument
+  };
 
   CDocument();
   ~CDocument() override;

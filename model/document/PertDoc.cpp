@@ -8,27 +8,27 @@
 #include <QUuid>
 #include <algorithm>
 
-#include "model/elements/Annotation.h"
-#include "model/settings/DefaultFont.h"
-#include "model/document/DocView.h"
 #include "base/Folders.h"
-#include "model/resources/PertChart.h"
-#include "model/resources/PertContact.h"
+#include "base/ShellServices.h"
+#include "model/document/DocView.h"
+#include "model/elements/Annotation.h"
 #include "model/elements/PertDot.h"
-#include "model/settings/PertFilter.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
-#include "model/settings/PertProjectInfo.h"
-#include "model/settings/PertProp.h"
 #include "model/elements/PertRefresh.h"
 #include "model/elements/PertScript.h"
-#include "model/resources/PertSource.h"
 #include "model/elements/PertTitle.h"
-#include "base/ShellServices.h"
-#include "model/resources/SrcGraph.h"
 #include "model/io/StdDatabase.h"
+#include "model/resources/PertChart.h"
+#include "model/resources/PertContact.h"
+#include "model/resources/PertSource.h"
+#include "model/resources/SrcGraph.h"
+#include "model/settings/DefaultFont.h"
+#include "model/settings/PertFilter.h"
+#include "model/settings/PertProjectInfo.h"
+#include "model/settings/PertProp.h"
 #include "model/settings/TimeRuler.h"
 
 int g_pertVersion = 512;
@@ -46,7 +46,9 @@ GUID NewGuid() {
   return g;
 }
 
-std::int64_t LocalMidnight(const QDate& date) { return QDateTime(date, QTime(0, 0)).toSecsSinceEpoch(); }
+std::int64_t LocalMidnight(const QDate& date) {
+  return QDateTime(date, QTime(0, 0)).toSecsSinceEpoch();
+}
 
 struct AccountDefault {
   const char* code;
@@ -148,8 +150,8 @@ void CPertDoc::ApplyDefaults() {
 
   // 8. the eleven built-in cost accounts
   for (const auto& a : kDefaultAccounts) {
-    sources_kind.push_back(
-        new CSrcAccount(this, QString::fromUtf8(a.code), QString::fromUtf8(a.name), QString::fromUtf8(a.unit)));
+    sources_kind.push_back(new CSrcAccount(this, QString::fromUtf8(a.code),
+                                           QString::fromUtf8(a.name), QString::fromUtf8(a.unit)));
   }
 
   // 9. three display groups
@@ -234,7 +236,9 @@ void CPertDoc::OnCloseDocument() { CDocument::OnCloseDocument(); }
 
 bool CPertDoc::SaveModified() { return CDocument::SaveModified(); }
 
-bool CPertDoc::CanSaveUnder(const QString& path) const { return UpperExtension(path) != QStringLiteral(".PET"); }
+bool CPertDoc::CanSaveUnder(const QString& path) const {
+  return UpperExtension(path) != QStringLiteral(".PET");
+}
 
 bool CPertDoc::OnNewDocument() {
   if (!CDocument::OnNewDocument()) return false;

@@ -10,14 +10,14 @@
 #include <memory>
 #include <vector>
 
-#include "model/document/Document.h"
-#include "model/settings/JobTypeSetting.h"
 #include "base/Json.h"
-#include "model/calendar/PertCalendar.h"
-#include "model/settings/PertColorSet.h"
-#include "model/calendar/PertDate.h"
 #include "base/PertObject.h"
 #include "base/WinTypes.h"
+#include "model/calendar/PertCalendar.h"
+#include "model/calendar/PertDate.h"
+#include "model/document/Document.h"
+#include "model/settings/JobTypeSetting.h"
+#include "model/settings/PertColorSet.h"
 
 class CAnnotation;
 class CPertChart;
@@ -53,7 +53,7 @@ struct FrontLineRecord {
 
 // Interaction state that the edit tools, the views and the layout exchange through the document.
 struct DocInteraction {
-  POINT press{};             // last press point, diagram coordinates
+  POINT press{};  // last press point, diagram coordinates
   int drag_phase = 0;
   RECT drag_rect{};
   int press_work = 0;
@@ -61,14 +61,14 @@ struct DocInteraction {
   int release_work = 0;
   int release_part = 0;
   int hover_part = -1;
-  int row_override = 0;      // row-override request: flag, row, lower-half flag
+  int row_override = 0;  // row-override request: flag, row, lower-half flag
   int row_override_row = 0;
   int row_override_lower = 0;
   int drag_flag = 0;
-  int drag_flag2 = 1;        // second drag flag
+  int drag_flag2 = 1;  // second drag flag
   CPertWork* time_drag_work = nullptr;
-  int hover_work = 0;        // index of the work under the mouse
-  int undo_count = 0;        // undo bookkeeping of the network view
+  int hover_work = 0;  // index of the work under the mouse
+  int undo_count = 0;  // undo bookkeeping of the network view
 };
 
 // Geometry of the printed and displayed page, recomputed before every paint and print pass.
@@ -341,8 +341,8 @@ class CPertDoc : public CDocument {
   GUID guid{};
   int max_workid = 0;
   int max_layer = 1;
-  int total_time = 0;           // T, minutes
-  int estimate_duration = -1;   // T of the forecast pass
+  int total_time = 0;          // T, minutes
+  int estimate_duration = -1;  // T of the forecast pass
   int diagram_end_x = 0;
   int logic_width = 0;
   int start_width = 70;
@@ -353,10 +353,10 @@ class CPertDoc : public CDocument {
   double top_margin = 20.0;
   double right_margin = 20.0;
   double bottom_margin = 20.0;
-  int paper_size = 9;           // A4
-  int orientation = 2;          // landscape
-  std::int64_t gczero_time = 0; // project start, seconds since 1970
-  std::int64_t gcstop_time = 0; // project end
+  int paper_size = 9;                  // A4
+  int orientation = 2;                 // landscape
+  std::int64_t gczero_time = 0;        // project start, seconds since 1970
+  std::int64_t gcstop_time = 0;        // project end
   std::int64_t current_time = 0;       // status date
   std::int64_t last_current_time = 0;  // previous status date
   int sel_drawmode = 0;

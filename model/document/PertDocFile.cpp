@@ -9,15 +9,18 @@
 #include "storage/DocumentFile.h"
 
 bool CPertDoc::OpenNativeDocument(const QString& path) {
-  QByteArray text;    // declared first: the parsed value refers to it
+  QByteArray text;  // declared first: the parsed value refers to it
   JsonDocument root;
-  if (!documentfile::ReadDocumentJson(C7zDocArchive::GetForThread(), path, text, root)) return false;
+  if (!documentfile::ReadDocumentJson(C7zDocArchive::GetForThread(), path, text, root))
+    return false;
   try {
     return ReadJson(root);
   } catch (const std::exception&) {
     // The text parsed but its content is damaged (a value of an unexpected type, a node that
     // does not exist, a cycle of works): the file is refused with the format message.
-    AfxMessageBox(QString::fromUtf8("ndx文件格式有错！错误编码%1 位置%2").arg(int(rapidjson::kParseErrorValueInvalid)).arg(0),
+    AfxMessageBox(QString::fromUtf8("ndx文件格式有错！错误编码%1 位置%2")
+                      .arg(int(rapidjson::kParseErrorValueInvalid))
+                      .arg(0),
                   MB_OK);
     return false;
   }

@@ -13,19 +13,19 @@
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
 #include "base/MachineInfo.h"
+#include "base/ShellServices.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
+#include "model/elements/PertRefresh.h"
+#include "model/network/WorkLinks.h"
+#include "model/resources/PertSource.h"
+#include "model/resources/SrcKinds.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
-#include "model/elements/PertRefresh.h"
-#include "model/resources/PertSource.h"
-#include "base/ShellServices.h"
-#include "model/resources/SrcKinds.h"
-#include "model/network/WorkLinks.h"
 
 namespace {
 
@@ -65,7 +65,6 @@ bool NestsDeeperThan(const JsonValue& value, int limit) {
   }
   return false;
 }
-
 
 const JsonValue* ArrayMember(const JsonValue& object, const char* key) {
   const JsonValue* v = JsonFindMember(object, key);
@@ -116,7 +115,8 @@ void CheckNetwork(const CPertDoc& doc) {
   std::vector<std::vector<int>> next(nodeCount);
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
     const CPertJob* w = doc.tasks[i];
-    if (w->pert_predot < 1 || w->pert_postdot < 1 || static_cast<size_t>(w->pert_predot) >= nodeCount ||
+    if (w->pert_predot < 1 || w->pert_postdot < 1 ||
+        static_cast<size_t>(w->pert_predot) >= nodeCount ||
         static_cast<size_t>(w->pert_postdot) >= nodeCount)
       Refuse("a work refers to a node that does not exist");
     next[static_cast<size_t>(w->pert_predot)].push_back(w->pert_postdot);
@@ -136,7 +136,9 @@ void CheckNetwork(const CPertDoc& doc) {
   if (nodeCount > 0 && seen != nodeCount - 1) Refuse("the works form a cycle");
 }
 
-std::int64_t LocalMidnight1980() { return QDateTime(QDate(1980, 1, 1), QTime(0, 0)).toSecsSinceEpoch(); }
+std::int64_t LocalMidnight1980() {
+  return QDateTime(QDate(1980, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
+}
 
 // The times of one schedule pass, per work and for the project.
 struct PassTimes {
@@ -147,7 +149,8 @@ struct PassTimes {
 PassTimes CapturePass(const CPertDoc& doc) {
   PassTimes p;
   p.works.reserve(doc.tasks.size());
-  for (const CPertJob* w : doc.tasks) p.works.emplace_back(w->compute_start_time, w->compute_stop_time);
+  for (const CPertJob* w : doc.tasks)
+    p.works.emplace_back(w->compute_start_time, w->compute_stop_time);
   p.total = doc.total_time;
   return p;
 }
@@ -162,9 +165,11 @@ void CPertDoc::WriteJsonGlobal(JsonValue& object, JsonAllocator& a) {
   object.AddMember("total_time", total_time, a);
   object.AddMember("gczero_time", static_cast<std::int64_t>(gczero_time), a);
   object.AddMember("gcstop_time", static_cast<std::int64_t>(gcstop_time), a);
-  object.AddMember("current_time", static_cast<std::int64_t>(current_time < gczero_time ? 0 : current_time), a);
-  object.AddMember("last_current_time",
-                   static_cast<std::int64_t>(last_current_time < gczero_time ? 0 : last_current_time), a);
+  object.AddMember("current_time",
+                   static_cast<std::int64_t>(current_time < gczero_time ? 0 : current_time), a);
+  object.AddMember(
+      "last_current_time",
+      static_cast<std::int64_t>(last_current_time < gczero_time ? 0 : last_current_time), a);
   object.AddMember("sel_drawmode", sel_drawmode, a);
   object.AddMember("start_width", start_width, a);
   object.AddMember("stop_width", stop_width, a);
@@ -414,8 +419,9 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     std::array<std::int32_t, 4> parts{};
     if (ParseVersion(version, parts)) {
       if (parts[2] == 2) {
-        ShellServices::Prompt().MessageBoxWithCaption(QString::fromUtf8("此工程由不兼容版本的软件生成，无法打开。"),
-                                                      QString::fromUtf8("警告"), MB_OK);
+        ShellServices::Prompt().MessageBoxWithCaption(
+            QString::fromUtf8("此工程由不兼容版本的软件生成，无法打开。"),
+            QString::fromUtf8("警告"), MB_OK);
         return false;
       }
       if (parts[0] == 2 && parts[1] <= 4 && parts[2] < 998) last_current_time = gczero_time;
@@ -434,23 +440,27 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
       if (const JsonValue* old = JsonFindMember(root, "progress_history")) {
         if (old->IsArray()) {
           for (const JsonValue& t : old->GetArray()) {
-            if (t.IsNumber()) progresses.push_back(FrontLineRecord{true, JsonNumberToInt32(t), QString()});
+            if (t.IsNumber())
+              progresses.push_back(FrontLineRecord{true, JsonNumberToInt32(t), QString()});
           }
         }
       } else if (const JsonValue* list = ArrayMember(root, "progresses")) {
         for (const JsonValue& e : list->GetArray()) {
-          if (!e.IsObject() || !e.HasMember("is_display") || !e.HasMember("time") || !e.HasMember("notes")) continue;
-          progresses.push_back(
-              FrontLineRecord{e["is_display"].IsTrue(), JsonGetInt32(e, "time"), JsonGetString(e, "notes")});
+          if (!e.IsObject() || !e.HasMember("is_display") || !e.HasMember("time") ||
+              !e.HasMember("notes"))
+            continue;
+          progresses.push_back(FrontLineRecord{e["is_display"].IsTrue(), JsonGetInt32(e, "time"),
+                                               JsonGetString(e, "notes")});
         }
       }
     } else {
       gczero_time = JsonGetInt64(row0, "start");
       // Saturated: a hostile start and duration must not overflow.
       std::int64_t stop = 0;
-      if (__builtin_add_overflow(static_cast<std::int64_t>(gczero_time), JsonGetInt64(row0, "duration"), &stop))
+      if (__builtin_add_overflow(static_cast<std::int64_t>(gczero_time),
+                                 JsonGetInt64(row0, "duration"), &stop))
         stop = JsonGetInt64(row0, "duration") < 0 ? std::numeric_limits<std::int64_t>::min()
-                                                   : std::numeric_limits<std::int64_t>::max();
+                                                  : std::numeric_limits<std::int64_t>::max();
       gcstop_time = stop;
     }
     for (const JsonValue& entry : rows->GetArray()) {
@@ -510,9 +520,11 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
       if (NestsDeeperThan(*v, kMaxKeptDepth)) Refuse("a section nested too deeply");
       // The parsed text is freed when the open returns: the kept copy owns its strings.
       kept_sections.AddMember(JsonValue(k.key, kept_sections.GetAllocator()),
-                              JsonCopyOwned(*v, kept_sections.GetAllocator()), kept_sections.GetAllocator());
+                              JsonCopyOwned(*v, kept_sections.GetAllocator()),
+                              kept_sections.GetAllocator());
     }
-    if (const JsonValue* s = JsonFindMember(root, "jobtype_setting"); s && s->IsObject()) job_type_setting.FromJson(*s);
+    if (const JsonValue* s = JsonFindMember(root, "jobtype_setting"); s && s->IsObject())
+      job_type_setting.FromJson(*s);
     if (const JsonValue* list = ArrayMember(root, "task_types")) {
       for (const JsonValue& entry : list->GetArray()) {
         auto* divider = new CPertJobType(this);
@@ -532,13 +544,15 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     if (const JsonValue* list = ArrayMember(root, "sources_kind")) {
       DeleteAllObjects(sources_kind);
       for (const JsonValue& entry : list->GetArray()) {
-        CPertSource* kind = JsonGetInt32(entry, "kind") == 13 ? new CDefineSource(this) : new CPertSource(this);
+        CPertSource* kind =
+            JsonGetInt32(entry, "kind") == 13 ? new CDefineSource(this) : new CPertSource(this);
         sources_kind.push_back(kind);
         if (entry.IsObject()) kind->FromJson(entry);
       }
     }
     if (const JsonValue* d = JsonFindMember(root, "cur_date")) cur_date.ReadJson(*d);
-    if (const JsonValue* c = JsonFindMember(root, "info_base"); c && c->IsObject()) calendar.ReadJson(*c, true);
+    if (const JsonValue* c = JsonFindMember(root, "info_base"); c && c->IsObject())
+      calendar.ReadJson(*c, true);
     if (const JsonValue* list = ArrayMember(root, "refresh_time")) {
       for (const JsonValue& entry : list->GetArray()) {
         auto* r = new CPertRefresh();

@@ -1,19 +1,19 @@
 #include <mutex>
 
-#include "model/resources/PertChart.h"
-#include "model/resources/PertContact.h"
-#include "model/resources/PertCount.h"
+#include "base/PertObject.h"
+#include "model/document/SerialClasses.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
-#include "base/PertObject.h"
-#include "model/document/SerialClasses.h"
 #include "model/elements/PertRefresh.h"
-#include "model/elements/PlanChange.h"
 #include "model/elements/PertScript.h"
-#include "model/resources/PertSource.h"
 #include "model/elements/PertTitle.h"
+#include "model/elements/PlanChange.h"
+#include "model/resources/PertChart.h"
+#include "model/resources/PertContact.h"
+#include "model/resources/PertCount.h"
+#include "model/resources/PertSource.h"
 #include "model/resources/SourceCount.h"
 #include "model/resources/SrcGraph.h"
 #include "model/resources/SrcKinds.h"
@@ -27,7 +27,9 @@ CObject* Make() {
 
 // Every persistent class of the model, in the order the program registers them.
 void RegisterBuiltins() {
-  const auto add = [](const char* name, SerialClasses::Factory f) { SerialClasses::Register(name, f); };
+  const auto add = [](const char* name, SerialClasses::Factory f) {
+    SerialClasses::Register(name, f);
+  };
   add("CPertCell", &Make<CPertCell>);
   add("CPertRefresh", &Make<CPertRefresh>);
   add("CPertDot", &Make<CPertDot>);

@@ -2,10 +2,10 @@
 // empty until the work drawing lands: a work draws nothing and is never hit.
 #include "model/elements/PertWork.h"
 
+#include "base/gdi/TextMeasurer.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/settings/PertProp.h"
-#include "base/gdi/TextMeasurer.h"
 
 // The texts are measured through the process-wide text measurer (the layout depends on these
 // widths), in the work's font: its own when "use_mayfont" is set, else its display group's
@@ -19,7 +19,8 @@ void CPertWork::MeasureText(CDC*, SIZE& nameSize, SIZE& foreignNameSize, SIZE& d
       textFont = doc->pert_prop->work_logfont;
   }
   QString durationText = QString::number(duration / 1440);
-  if (doc && doc->pert_prop && doc->pert_prop->work_style == 1) durationText += QStringLiteral(" /") + QString::number(id);
+  if (doc && doc->pert_prop && doc->pert_prop->work_style == 1)
+    durationText += QStringLiteral(" /") + QString::number(id);
   nameSize = TextMeasure::Extent(textFont, name);
   foreignNameSize = TextMeasure::Extent(textFont, forign_name);
   durationSize = TextMeasure::Extent(textFont, durationText);

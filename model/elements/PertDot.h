@@ -38,13 +38,13 @@ class CPertDot : public CObject {
   int critical = 0;         // 1 when the node is critical
 
   // ---- rows ----
-  int row = 0;               // row of the node symbol
-  int row_max = 0;           // largest and smallest row of the attached works
+  int row = 0;      // row of the node symbol
+  int row_max = 0;  // largest and smallest row of the attached works
   int row_min = 0;
   int critical_row_max = 0;  // the same over attached critical works
   int critical_row_min = 0;
-  int in_row_max = 0;        // side extents: rows of the incoming and outgoing works, and of the
-  int in_row_min = 0;        // critical ones among them
+  int in_row_max = 0;  // side extents: rows of the incoming and outgoing works, and of the
+  int in_row_min = 0;  // critical ones among them
   int out_row_max = 0;
   int out_row_min = 0;
   int in_critical_row_max = 0;

@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include "model/settings/DefaultFont.h"
 #include "model/document/PertDoc.h"
+#include "model/settings/DefaultFont.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -19,7 +19,8 @@ bool IsCountedWork(const CPertWork* work) { return work->job_type == 0 || work->
 void LeaveGroup(CPertDoc* doc, CPertWork* work) {
   CPertGroup* old = work->group;
   if (!old) return;
-  old->members.erase(std::remove(old->members.begin(), old->members.end(), work), old->members.end());
+  old->members.erase(std::remove(old->members.begin(), old->members.end(), work),
+                     old->members.end());
   work->group = nullptr;
   work->group_id = -1;
   if (old->members.empty()) {
@@ -44,7 +45,8 @@ CPertGroup::CPertGroup(CPertDoc* document) : CPertWork(document) {
   duration = 0;
 }
 
-CPertGroup::CPertGroup(CPertDoc* document, const std::vector<CPertWork*>& works) : CPertGroup(document) {
+CPertGroup::CPertGroup(CPertDoc* document, const std::vector<CPertWork*>& works)
+    : CPertGroup(document) {
   id = NextFreeGroupNumber(document);
   members = works;
   members.erase(std::remove(members.begin(), members.end(), nullptr), members.end());
@@ -186,7 +188,8 @@ void CPertGroup::CalcRect() {
   }
   if (!doc || !doc->pert_prop) return;
   const std::int64_t pitch = doc->pert_prop->row_pitch;
-  const std::int64_t top = doc->page.draw_origin.y + pitch * (std::int64_t{pert_row} - 1) - pitch / 2;
+  const std::int64_t top =
+      doc->page.draw_origin.y + pitch * (std::int64_t{pert_row} - 1) - pitch / 2;
   position.top = Low32(top);
   position.bottom = Low32(top + pitch);
 }
@@ -220,7 +223,8 @@ void CPertGroup::ExportRecord(WorkExportRecord& record) {
   if (!EndsValid()) UpdateEnds();
   QString ids = QString::number(first_member->id);
   for (const CPertWork* member : members)
-    if (member != first_member && member != last_member) ids += QLatin1Char(',') + QString::number(member->id);
+    if (member != first_member && member != last_member)
+      ids += QLatin1Char(',') + QString::number(member->id);
   ids += QLatin1Char(',') + QString::number(last_member->id);
   record.id = ids.left(WorkExportRecord::kIdLength);
   QString predecessors;
@@ -294,7 +298,8 @@ void CPertDoc::RemoveGroup(CPertGroup* group) {
   DissolveGroup(group);
 }
 
-bool CPertDoc::FindGroupOfSelection(const std::vector<CPertWork*>& selected, CPertGroup*& found) const {
+bool CPertDoc::FindGroupOfSelection(const std::vector<CPertWork*>& selected,
+                                    CPertGroup*& found) const {
   found = nullptr;
   if (selected.empty() || !selected.front()) return false;
   const CPertWork* first = selected.front();
@@ -304,7 +309,8 @@ bool CPertDoc::FindGroupOfSelection(const std::vector<CPertWork*>& selected, CPe
   };
   std::map<int, Ends> nodes;
   for (const CPertWork* work : selected) {
-    if (!work || work->pert_row != first->pert_row || work->job_type == 3 || work->group_id != first->group_id)
+    if (!work || work->pert_row != first->pert_row || work->job_type == 3 ||
+        work->group_id != first->group_id)
       return false;
     ++nodes[work->pert_predot].starts;
     ++nodes[work->pert_postdot].ends;

@@ -49,7 +49,7 @@ class CPertGroup : public CPertWork {
   // Lengthens the last member's computed finish and the group's duration by `minutes`.
   void ExtendLastMember(int minutes);
 
-  std::vector<CPertWork*> members;    // not owned, in joining order
+  std::vector<CPertWork*> members;  // not owned, in joining order
   CPertWork* first_member = nullptr;
   CPertWork* last_member = nullptr;
 

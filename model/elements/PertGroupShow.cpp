@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "base/gdi/DrawPrimitives.h"
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
+#include "base/gdi/DrawPrimitives.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertWork.h"
@@ -18,7 +18,11 @@ CPertGroupShow::CPertGroupShow(CPertDoc* document, const std::vector<CPertWork*>
 }
 
 CPertGroupShow::CPertGroupShow(CPertDoc* document, const QString& groupName)
-    : owner(document), frame_width(0), fill_alpha(100), is_use_custom_color(1), is_use_custom_font(1),
+    : owner(document),
+      frame_width(0),
+      fill_alpha(100),
+      is_use_custom_color(1),
+      is_use_custom_font(1),
       name(groupName) {
   job_type = 10;
   ApplyFontDefaults();
@@ -67,8 +71,8 @@ void CPertGroupShow::AddWork(CPertWork* work) {
 }
 
 bool CPertGroupShow::HitTest(POINT point) const {
-  const bool inBox = position.left <= point.x && point.x < position.right && position.top <= point.y &&
-                     point.y < position.bottom;
+  const bool inBox = position.left <= point.x && point.x < position.right &&
+                     position.top <= point.y && point.y < position.bottom;
   return inBox && PointInPolygon(outline, point.x, point.y);
 }
 
@@ -114,9 +118,12 @@ void CPertGroupShow::ReadJson(const JsonValue& object) {
     const BYTE all = IsTrue(object, "is_use_custom_style");
     is_use_custom_color = is_use_custom_line = is_use_custom_font = all;
   }
-  if (object.HasMember("is_use_custom_color")) is_use_custom_color = IsTrue(object, "is_use_custom_color");
-  if (object.HasMember("is_use_custom_line")) is_use_custom_line = IsTrue(object, "is_use_custom_line");
-  if (object.HasMember("is_use_custom_font")) is_use_custom_font = IsTrue(object, "is_use_custom_font");
+  if (object.HasMember("is_use_custom_color"))
+    is_use_custom_color = IsTrue(object, "is_use_custom_color");
+  if (object.HasMember("is_use_custom_line"))
+    is_use_custom_line = IsTrue(object, "is_use_custom_line");
+  if (object.HasMember("is_use_custom_font"))
+    is_use_custom_font = IsTrue(object, "is_use_custom_font");
   if (object.HasMember("name")) name = JsonGetString(object, "name");
   if (object.HasMember("pen")) JsonGetLogPen(object["pen"], pen);
   if (object.HasMember("font")) JsonGetLogFont(object["font"], font);

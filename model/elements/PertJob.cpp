@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/settings/DefaultFont.h"
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroupShow.h"
-#include "model/resources/SourceCount.h"
 #include "model/network/WorkLinks.h"
+#include "model/resources/SourceCount.h"
+#include "model/settings/DefaultFont.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ const JsonValue& Member(const JsonValue& object, const char* name) {
   return it == object.MemberEnd() ? null : it->value;
 }
 
-JsonValue IdArray(const WorkLinks& links, const std::vector<int>& indexes, JsonAllocator& allocator) {
+JsonValue IdArray(const WorkLinks& links, const std::vector<int>& indexes,
+                  JsonAllocator& allocator) {
   JsonValue ids(rapidjson::kArrayType);
   for (int i : indexes) ids.PushBack(links.IdAt(i), allocator);
   return ids;
@@ -211,7 +212,8 @@ bool CPertJob::RecalcProgress(int kind) {
     if (elapsed > 0) {
       const double denominator = static_cast<double>(elapsed) + leave_time - real_start_time;
       if (denominator > 0)
-        done_rate = std::clamp(100.0 * (static_cast<double>(elapsed) - real_start_time) / denominator, 0.0, 100.0);
+        done_rate = std::clamp(
+            100.0 * (static_cast<double>(elapsed) - real_start_time) / denominator, 0.0, 100.0);
     }
   }
 
@@ -286,7 +288,8 @@ void CPertJob::WriteJson(JsonValue& object, int drawOrder, JsonAllocator& alloca
   WriteJson(object, drawOrder, allocator, WorkLinks(doc));
 }
 
-void CPertJob::WriteJson(JsonValue& object, int drawOrder, JsonAllocator& allocator, const WorkLinks& links) const {
+void CPertJob::WriteJson(JsonValue& object, int drawOrder, JsonAllocator& allocator,
+                         const WorkLinks& links) const {
   CPertWork::WriteJson(object, allocator);
   object.AddMember("done_rate", Finite(done_rate), allocator);
   object.AddMember("plan_thisrate", Finite(plan_thisrate), allocator);
@@ -325,11 +328,14 @@ void CPertJob::ReadJson(const JsonValue& object, int native) {
     if (type.IsInt() && type.GetInt() == 4) {
       const JsonValue& date = Member(object, "constraint_date");
       std::int64_t seconds = 0;
-      if (date.IsInt64()) seconds = date.GetInt64();
-      else if (date.IsNumber() && std::isfinite(date.GetDouble()) && std::fabs(date.GetDouble()) < 4e18)
+      if (date.IsInt64())
+        seconds = date.GetInt64();
+      else if (date.IsNumber() && std::isfinite(date.GetDouble()) &&
+               std::fabs(date.GetDouble()) < 4e18)
         seconds = static_cast<std::int64_t>(date.GetDouble());
       seconds = std::clamp<std::int64_t>(seconds, -(std::int64_t{1} << 62), std::int64_t{1} << 62);
-      ask_start_time = doc ? doc->MinutesFromTime(seconds) : (seconds <= 0 ? -1 : static_cast<int>(seconds / 60));
+      ask_start_time = doc ? doc->MinutesFromTime(seconds)
+                           : (seconds <= 0 ? -1 : static_cast<int>(seconds / 60));
     }
     return;
   }
@@ -365,7 +371,8 @@ void CPertJob::RecordPlanChange() {
   const int statusDate = doc ? doc->MinutesFromTime(doc->current_time) : -1;
   CPlanChange* last = plan_change.empty() ? nullptr : plan_change.back();
   if (last) {
-    if (last->m_nPlanStartTime == compute_start_time && last->m_nPlanStopTime == compute_stop_time) return;
+    if (last->m_nPlanStartTime == compute_start_time && last->m_nPlanStopTime == compute_stop_time)
+      return;
     if (last->m_nChangeTime > statusDate) return;
     if (last->m_nChangeTime == statusDate) {
       last->m_nPlanStartTime = compute_start_time;
@@ -383,8 +390,8 @@ bool CPertJob::RestorePlanChange(int n) {
   plan_start_time = change->m_nPlanStartTime;
   plan_stop_time = change->m_nPlanStopTime;
   duration = doc ? doc->WorkingMinutes(plan_start_time, plan_stop_time, CalendarApplies())
-                 : static_cast<int>(std::clamp<std::int64_t>(std::int64_t{plan_stop_time} - plan_start_time,
-                                                             INT32_MIN, INT32_MAX));
+                 : static_cast<int>(std::clamp<std::int64_t>(
+                       std::int64_t{plan_stop_time} - plan_start_time, INT32_MIN, INT32_MAX));
   return true;
 }
 

@@ -46,7 +46,8 @@ class CPertJob : public CPertWork {
   // "front_jobs", "behind_jobs", "plan_change" and "source_count".
   void WriteJson(JsonValue& object, int drawOrder, JsonAllocator& allocator) const;
   // The same with the links of the whole document found beforehand (the document writer).
-  void WriteJson(JsonValue& object, int drawOrder, JsonAllocator& allocator, const WorkLinks& links) const;
+  void WriteJson(JsonValue& object, int drawOrder, JsonAllocator& allocator,
+                 const WorkLinks& links) const;
   using CPertWork::ReadJson;
   // CPertWork::ReadJson, then the job members (native) or the start constraint (foreign).
   void ReadJson(const JsonValue& object, int native);

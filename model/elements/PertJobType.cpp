@@ -16,7 +16,8 @@ void CPertJobType::WriteJson(JsonValue& object, JsonAllocator& allocator) const 
   object.AddMember("name", JsonMakeString(name, allocator), allocator);
   object.AddMember("forign_name", JsonMakeString(forign_name, allocator), allocator);
   object.AddMember("job_type", job_type, allocator);
-  object.AddMember("pert_row", static_cast<int>(static_cast<std::uint32_t>(pert_row) - 1u), allocator);
+  object.AddMember("pert_row", static_cast<int>(static_cast<std::uint32_t>(pert_row) - 1u),
+                   allocator);
   object.AddMember("is_addsplid", is_addsplid, allocator);
 }
 

@@ -7,8 +7,8 @@
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
-#include "model/settings/PertProp.h"
 #include "model/resources/SourceCount.h"
+#include "model/settings/PertProp.h"
 
 namespace {
 
@@ -80,7 +80,8 @@ CPertDot* CPertWork::GetStartNode() const {
 }
 
 CPertDot* CPertWork::GetEndNode() const {
-  if (!doc || pert_postdot < 0 || pert_postdot >= static_cast<int>(doc->dots.size())) return nullptr;
+  if (!doc || pert_postdot < 0 || pert_postdot >= static_cast<int>(doc->dots.size()))
+    return nullptr;
   return doc->dots[static_cast<size_t>(pert_postdot)];
 }
 
@@ -198,13 +199,25 @@ bool CPertWork::HasFreeEnd() const {
 
 void CPertWork::SetStatusFromTool(int toolState) {
   switch (toolState) {
-    case 0: add_mode = 0; break;
+    case 0:
+      add_mode = 0;
+      break;
     case 1:
-    case 5: add_mode = 5; break;
-    case 2: add_mode = 3; break;
-    case 3: add_mode = 1; break;
-    case 4: add_mode = 4; break;
-    default: add_mode = 9; break;
+    case 5:
+      add_mode = 5;
+      break;
+    case 2:
+      add_mode = 3;
+      break;
+    case 3:
+      add_mode = 1;
+      break;
+    case 4:
+      add_mode = 4;
+      break;
+    default:
+      add_mode = 9;
+      break;
   }
 }
 

@@ -188,7 +188,8 @@ class CPertWork : public CPertCell {
   // slack to the end node's late event time. Free float is [0] + [1], total float [2] + [3].
   std::array<int, 4> GetFloats() const;
   // Early start, early finish, late start, late finish as shown.
-  void GetDisplayTimes(int& early_start, int& early_finish, int& late_start, int& late_finish) const;
+  void GetDisplayTimes(int& early_start, int& early_finish, int& late_start,
+                       int& late_finish) const;
   // The duration text of `minutes` in the time unit (3 is changed to 0); hours per day outside
   // 0..24 are repaired to 8 in the work.
   void FormatDuration(int minutes, QString& text, int& unit);
@@ -201,27 +202,27 @@ class CPertWork : public CPertCell {
   void FillExportRecord(WorkExportRecord& record) const;
 
   // ---- fields, in declaration order ----
-  int id = 0;                 // work number shown to the user
-  int group_id = -1;          // id of the group the work belongs to, -1 none
+  int id = 0;         // work number shown to the user
+  int group_id = -1;  // id of the group the work belongs to, -1 none
   QString work_code;
   QString name;
-  QString forign_name;        // second-language name
+  QString forign_name;  // second-language name
   QString work_site;
-  QString leader;             // responsible person
+  QString leader;  // responsible person
   int leader_id = -1;
   QString notes;
-  int pert_predot = 0;        // index of the start node
-  int pert_postdot = 0;       // index of the end node
-  int pert_row = 0;           // 1-based row, 0 = not placed yet
-  int subpert_no = 0;         // sub-network number
-  int is_keywork = 0;         // 1 when the work is critical
-  int calender = 0;           // calendar selector
-  int gantt_order = 0;        // position in the Gantt table
-  int gantt_order_record = 0; // saved Gantt position
-  int manul_gantt_order = 0;  // Gantt position set by hand
+  int pert_predot = 0;         // index of the start node
+  int pert_postdot = 0;        // index of the end node
+  int pert_row = 0;            // 1-based row, 0 = not placed yet
+  int subpert_no = 0;          // sub-network number
+  int is_keywork = 0;          // 1 when the work is critical
+  int calender = 0;            // calendar selector
+  int gantt_order = 0;         // position in the Gantt table
+  int gantt_order_record = 0;  // saved Gantt position
+  int manul_gantt_order = 0;   // Gantt position set by hand
   std::uint8_t legacy_flag = 1;
-  int duration = 0;           // planned duration, minutes
-  int hour_eachday = -1;      // working hours per day
+  int duration = 0;       // planned duration, minutes
+  int hour_eachday = -1;  // working hours per day
   int time1 = 0;
   int connect_time = 0;
 
@@ -237,31 +238,31 @@ class CPertWork : public CPertCell {
   double real_lockdone = 0;     // locked quantity
   double spare_rates[3] = {0, 0, 0};
 
-  int sel_change = 0;            // progress figure entered last (RecalcProgress kind)
-  int leave_time = -1;           // remaining duration at the status date
-  int last_plan_start_time = -1; // planned times before the last plan change
+  int sel_change = 0;             // progress figure entered last (RecalcProgress kind)
+  int leave_time = -1;            // remaining duration at the status date
+  int last_plan_start_time = -1;  // planned times before the last plan change
   int last_plan_stop_time = -1;
   std::vector<ProgressRecord> time_history;  // ascending by feedback time
-  int time_unit = 0;             // 0 days, 1 hours, 2 working minutes (3 as 0)
-  int is_valid_vaction = 1;      // the working calendar applies to the durations
-  int real_start_time = -1;      // actual start
-  int real_stop_time = -1;       // actual finish
-  int ask_start_time = -1;       // requested start
-  int ask_stop_time = -1;        // requested finish
-  int compute_start_time = -1;   // result of the current schedule pass
+  int time_unit = 0;                         // 0 days, 1 hours, 2 working minutes (3 as 0)
+  int is_valid_vaction = 1;                  // the working calendar applies to the durations
+  int real_start_time = -1;                  // actual start
+  int real_stop_time = -1;                   // actual finish
+  int ask_start_time = -1;                   // requested start
+  int ask_stop_time = -1;                    // requested finish
+  int compute_start_time = -1;               // result of the current schedule pass
   int compute_stop_time = -1;
   int estimate_start_time = -1;  // computed times of the forecast pass
   int estimate_stop_time = -1;
-  int plan_start_time = -1;      // planned (baseline) times
+  int plan_start_time = -1;  // planned (baseline) times
   int plan_stop_time = -1;
-  int curve_start_time = -1;     // times used by the resource curves
+  int curve_start_time = -1;  // times used by the resource curves
   int curve_stop_time = -1;
-  int min_needtime = -1;         // minimum duration
-  int standrad_needtime = -1;    // standard duration
+  int min_needtime = -1;       // minimum duration
+  int standrad_needtime = -1;  // standard duration
   int spare_durations[3] = {14400, 14400, 14400};
-  int use_mayfont = 0;           // use the own font
-  int use_mycolor = 0;           // use the own line colour
-  int use_mywidth = 0;           // use the own line width
+  int use_mayfont = 0;  // use the own font
+  int use_mycolor = 0;  // use the own line colour
+  int use_mywidth = 0;  // use the own line width
   int legacy_word = 0;
   LOGPEN pen{PS_SOLID, POINT{1, 1}, 0x0000FFFF};
   LOGBRUSH brush{BS_SOLID, 0, 0xFFFFFFFFu};
@@ -272,15 +273,15 @@ class CPertWork : public CPertCell {
   int rec_stop_time = 0;          // x of the computed finish
   POINT from_point{};             // creation points
   POINT to_point{};
-  int add_mode = 9;               // how the network editing inserts the work
+  int add_mode = 9;  // how the network editing inserts the work
   std::uint8_t is_visible = 1;
-  int ext_enable = 2;             // name wider than the work: 1 show "[id]", 2 wrap it
+  int ext_enable = 2;  // name wider than the work: 1 show "[id]", 2 wrap it
   int hide_name = 0;
   int hide_time = 0;
-  int name_pos = 4;               // 0-2 text band, 3-5 inside; left, centred, right
-  int name_replaced = 0;          // 1 while the id is drawn in place of the name
-  int job_status = 0;             // 0 not started, 2 in progress, 1 finished
-  int outside_focus = 0;          // 1 when the focus window excludes the work
+  int name_pos = 4;       // 0-2 text band, 3-5 inside; left, centred, right
+  int name_replaced = 0;  // 1 while the id is drawn in place of the name
+  int job_status = 0;     // 0 not started, 2 in progress, 1 finished
+  int outside_focus = 0;  // 1 when the focus window excludes the work
 
   CPertGroup* group = nullptr;           // not owned
   CPertGroupShow* group_show = nullptr;  // not owned

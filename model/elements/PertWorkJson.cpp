@@ -8,8 +8,8 @@
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
 #include "model/document/PertDoc.h"
-#include "model/settings/PertProp.h"
 #include "model/elements/PertWork.h"
+#include "model/settings/PertProp.h"
 
 namespace {
 
@@ -66,14 +66,17 @@ int ReadSecondsAsMinutes(const JsonValue& object, const char* name) {
   return Low32(NumberToInt64(Member(object, name)) / 60);
 }
 
-JsonValue ProgressRecordToJson(const CPertDoc* doc, const ProgressRecord& record, JsonAllocator& allocator) {
+JsonValue ProgressRecordToJson(const CPertDoc* doc, const ProgressRecord& record,
+                               JsonAllocator& allocator) {
   JsonValue object(rapidjson::kObjectType);
   object.AddMember("data_source", record.data_source, allocator);
   object.AddMember("status", record.status, allocator);
   object.AddMember("real_start_time", JsonValue(SecondsOf(doc, record.real_start_time)), allocator);
   object.AddMember("real_stop_time", JsonValue(SecondsOf(doc, record.real_stop_time)), allocator);
-  object.AddMember("predict_start_time", JsonValue(SecondsOf(doc, record.predict_start_time)), allocator);
-  object.AddMember("predict_stop_time", JsonValue(SecondsOf(doc, record.predict_stop_time)), allocator);
+  object.AddMember("predict_start_time", JsonValue(SecondsOf(doc, record.predict_start_time)),
+                   allocator);
+  object.AddMember("predict_stop_time", JsonValue(SecondsOf(doc, record.predict_stop_time)),
+                   allocator);
   object.AddMember("feedback_time", JsonValue(SecondsOf(doc, record.feedback_time)), allocator);
   object.AddMember("channel", "PC", allocator);
   object.AddMember("details", JsonMakeString(record.details, allocator), allocator);
@@ -83,14 +86,15 @@ JsonValue ProgressRecordToJson(const CPertDoc* doc, const ProgressRecord& record
 // A "time_history" entry is taken only when it holds all eight keys; a value of another type
 // reads as the record's default.
 bool ProgressRecordFromJson(const CPertDoc* doc, const JsonValue& entry, ProgressRecord& record) {
-  static const char* const kKeys[] = {"data_source",       "real_start_time", "real_stop_time",
-                                      "predict_start_time", "predict_stop_time", "feedback_time",
-                                      "details",            "status"};
+  static const char* const kKeys[] = {
+      "data_source",       "real_start_time", "real_stop_time", "predict_start_time",
+      "predict_stop_time", "feedback_time",   "details",        "status"};
   if (!entry.IsObject()) return false;
   for (const char* key : kKeys)
     if (!JsonHasMember(entry, key)) return false;
   record = ProgressRecord{};
-  if (Member(entry, "data_source").IsNumber()) record.data_source = JsonGetInt32(entry, "data_source");
+  if (Member(entry, "data_source").IsNumber())
+    record.data_source = JsonGetInt32(entry, "data_source");
   if (Member(entry, "status").IsNumber()) record.status = JsonGetInt32(entry, "status");
   record.real_start_time = ReadTime(doc, entry, "real_start_time");
   record.real_stop_time = ReadTime(doc, entry, "real_stop_time");
@@ -102,9 +106,10 @@ bool ProgressRecordFromJson(const CPertDoc* doc, const JsonValue& entry, Progres
 }
 
 void SortByFeedbackTime(std::vector<ProgressRecord>& records) {
-  std::stable_sort(records.begin(), records.end(), [](const ProgressRecord& a, const ProgressRecord& b) {
-    return a.feedback_time < b.feedback_time;
-  });
+  std::stable_sort(records.begin(), records.end(),
+                   [](const ProgressRecord& a, const ProgressRecord& b) {
+                     return a.feedback_time < b.feedback_time;
+                   });
 }
 
 }  // namespace
@@ -214,7 +219,8 @@ void CPertWork::ReadJson(const JsonValue& object, int native) {
     last_plan_stop_time = ReadTime(doc, object, "last_plan_stop_time");
   }
   compute_start_time = ReadTime(doc, object, "compute_start_time");
-  if (JsonHasMember(object, "compute_stop_time")) compute_stop_time = ReadTime(doc, object, "compute_stop_time");
+  if (JsonHasMember(object, "compute_stop_time"))
+    compute_stop_time = ReadTime(doc, object, "compute_stop_time");
   ask_start_time = ReadTime(doc, object, "ask_start_time");
   ask_stop_time = ReadTime(doc, object, "ask_stop_time");
   hour_eachday = JsonGetInt32(object, "hour_eachday");
@@ -293,7 +299,8 @@ void CPertWork::ReadJson(const JsonValue& object, int native) {
   rec_stop_time = 0;
   if (doc && doc->pert_prop) {
     const std::int64_t numerator = doc->pert_prop->scale_numer;
-    const std::int64_t denominator = doc->pert_prop->denominator > 0 ? doc->pert_prop->denominator : 2880;
+    const std::int64_t denominator =
+        doc->pert_prop->denominator > 0 ? doc->pert_prop->denominator : 2880;
     rec_start_time = Low32(numerator * compute_start_time / denominator);
     rec_stop_time = Low32(numerator * compute_stop_time / denominator);
   }
@@ -326,8 +333,8 @@ void CPertWork::ProgressFromJson(const JsonValue& pairs) {
       record.status = 1;
       record.real_start_time = real_start_time;
       record.real_stop_time = -1;
-      record.predict_stop_time =
-          doc->AddWorkingDuration(compute_stop_time, doc->WorkingMinutes(a, statusDate, calendar), calendar);
+      record.predict_stop_time = doc->AddWorkingDuration(
+          compute_stop_time, doc->WorkingMinutes(a, statusDate, calendar), calendar);
     } else {
       continue;
     }

@@ -6,31 +6,33 @@
 #include <limits>
 
 #include "base/DateUtil.h"
+#include "base/ShellServices.h"
 #include "base/gdi/DrawPrimitives.h"
-#include "model/network/NetworkLists.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
+#include "model/network/NetworkLists.h"
 #include "model/settings/PertProp.h"
-#include "base/ShellServices.h"
 
 namespace {
 
 int Sat(std::int64_t value) {
-  return static_cast<int>(
-      std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
 }
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 // A point lies in a rectangle from its left and top edge up to (not on) its right and bottom.
-bool Holds(const RECT& r, std::int64_t x, std::int64_t y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
+bool Holds(const RECT& r, std::int64_t x, std::int64_t y) {
+  return r.left <= x && x < r.right && r.top <= y && y < r.bottom;
+}
 
 RECT Offset(const RECT& r, const POINT& by) {
-  return RECT{Sat(std::int64_t{r.left} + by.x), Sat(std::int64_t{r.top} + by.y), Sat(std::int64_t{r.right} + by.x),
-              Sat(std::int64_t{r.bottom} + by.y)};
+  return RECT{Sat(std::int64_t{r.left} + by.x), Sat(std::int64_t{r.top} + by.y),
+              Sat(std::int64_t{r.right} + by.x), Sat(std::int64_t{r.bottom} + by.y)};
 }
 
 }  // namespace
@@ -73,7 +75,9 @@ RECT CPertWork::GetHandleRect(int handle) const {
     a = e = length - 10 > 32 ? (length - 10) / 3 : 2 * length / 8;
   }
   const std::int64_t y = pitch * (static_cast<std::int64_t>(pert_row) - 1);
-  auto rect = [y](std::int64_t left, std::int64_t right) { return RECT{Sat(left), Sat(y - 5), Sat(right), Sat(y + 5)}; };
+  auto rect = [y](std::int64_t left, std::int64_t right) {
+    return RECT{Sat(left), Sat(y - 5), Sat(right), Sat(y + 5)};
+  };
   switch (handle) {
     case 1:
       return rect(b - 5, b + 5);
@@ -99,9 +103,12 @@ void CPertDoc::HitTestPageRegion(int& region, int x, int y) const {
   const int th = pert_prop ? pert_prop->time_height : 0;
   auto inStrips = [&](const RECT& frame) {
     if (IsEmpty(frame) || x < frame.left || x >= frame.right) return false;
-    return (y >= frame.top && y < std::int64_t{frame.top} + th) || (y >= std::int64_t{frame.bottom} - th && y < frame.bottom);
+    return (y >= frame.top && y < std::int64_t{frame.top} + th) ||
+           (y >= std::int64_t{frame.bottom} - th && y < frame.bottom);
   };
-  auto titleBand = [&] { return !IsEmpty(g.title_rect) && (y < g.title_rect.bottom || Holds(g.title_rect, x, y)); };
+  auto titleBand = [&] {
+    return !IsEmpty(g.title_rect) && (y < g.title_rect.bottom || Holds(g.title_rect, x, y));
+  };
   auto rightSide = [&] {
     return (!IsEmpty(g.legend_rect) && (x >= g.legend_rect.right || Holds(g.legend_rect, x, y))) ||
            Holds(g.picture_rect, x, y);
@@ -124,7 +131,8 @@ void CPertDoc::HitTestPageRegion(int& region, int x, int y) const {
   region = 2;
   if (!pert_prop || !pert_prop->ShowsScriptBox()) return;
   RECT diagram = g.diagram_rect;
-  if (form == 0 || form == 1 || form == 7) diagram.left = Sat(std::int64_t{diagram.left} - start_width);
+  if (form == 0 || form == 1 || form == 7)
+    diagram.left = Sat(std::int64_t{diagram.left} - start_width);
   if (!IsEmpty(g.table_rect) && (Holds(g.table_rect, x, y) || x < g.table_rect.left))
     region = 5;
   else if (inStrips(g.ruler_frame_rect))
@@ -141,7 +149,8 @@ void CPertDoc::HitTestPageRegion(int& region, int x, int y) const {
 
 // ---- works, region descriptions and nodes ----
 
-void CPertDoc::HitTest(int x, int y, IDocView* view, int& part, int& index, int& region, int& kind) {
+void CPertDoc::HitTest(int x, int y, IDocView* view, int& part, int& index, int& region,
+                       int& kind) {
   (void)view;
   kind = 1;
   part = 0;
@@ -165,7 +174,8 @@ void CPertDoc::HitTest(int x, int y, IDocView* view, int& part, int& index, int&
       if (!hits) continue;
       index = i;
       if ((hits & (1u << 1)) && (hits & (1u << 5))) {
-        const bool onStartRow = network::IsNodeNumber(*this, work->pert_predot) && dots[static_cast<size_t>(work->pert_predot)] &&
+        const bool onStartRow = network::IsNodeNumber(*this, work->pert_predot) &&
+                                dots[static_cast<size_t>(work->pert_predot)] &&
                                 dots[static_cast<size_t>(work->pert_predot)]->row == work->pert_row;
         part = onStartRow ? 1 : 5;
       } else {
@@ -224,8 +234,10 @@ void CPertDoc::HitTestNode(POINT point, int& node, int& row, int& side) const {
     // The box spans the node's x and the bands of its rows.
     const std::int64_t left = std::int64_t{origin.x} + dot->x - half;
     const std::int64_t right = std::int64_t{origin.x} + dot->x + half;
-    const std::int64_t top = std::int64_t{origin.y} + (std::int64_t{dot->row_min} - 1) * pitch - pitch / 2;
-    const std::int64_t bottom = std::int64_t{origin.y} + (std::int64_t{dot->row_max} - 1) * pitch + pitch / 2;
+    const std::int64_t top =
+        std::int64_t{origin.y} + (std::int64_t{dot->row_min} - 1) * pitch - pitch / 2;
+    const std::int64_t bottom =
+        std::int64_t{origin.y} + (std::int64_t{dot->row_max} - 1) * pitch + pitch / 2;
     if (point.x < left || point.x > right || point.y < top || point.y > bottom) continue;
     node = k;
     side = !graph ? 2 : point.x - left < 5 ? 0 : right - point.x < 5 ? 1 : 2;
@@ -240,7 +252,8 @@ int CPertDoc::HitTestWork(POINT point, int& jobType) const {
   int region = 2;
   HitTestPageRegion(region, point.x, point.y);
   if (region == 2) {
-    const RECT probe{point.x, point.y, Sat(std::int64_t{point.x} + 1), Sat(std::int64_t{point.y} + 1)};
+    const RECT probe{point.x, point.y, Sat(std::int64_t{point.x} + 1),
+                     Sat(std::int64_t{point.y} + 1)};
     for (size_t i = 1; i < tasks.size(); ++i) {
       if (tasks[i] && tasks[i]->HitTest(probe)) {
         jobType = tasks[i]->job_type;
@@ -264,13 +277,15 @@ int CPertDoc::HitTestWork(POINT point, int& jobType) const {
 void CPertDoc::ShowStatusCounts() {
   const int works = std::max(0, static_cast<int>(tasks.size()) - 1);
   ShellServices::Status().SetStatusPaneText(2, QString::fromUtf8("共%1项工作").arg(works));
-  ShellServices::Status().SetStatusPaneText(3, QString::fromUtf8("总工期为%1天").arg(total_time / 1440));
+  ShellServices::Status().SetStatusPaneText(
+      3, QString::fromUtf8("总工期为%1天").arg(total_time / 1440));
 }
 
 void CPertDoc::ShowCursorDate(IDocView* view, int clientX, int clientY) const {
   int day = 0;
   ClientXToDay(view, day, clientX, clientY);
-  const QString text = MinutesToDateText(Sat(std::int64_t{day} * 1440), gczero_time) + QStringLiteral(" - ") +
-                       QString::number(std::int64_t{day} + 1) + QStringLiteral("    ");
+  const QString text = MinutesToDateText(Sat(std::int64_t{day} * 1440), gczero_time) +
+                       QStringLiteral(" - ") + QString::number(std::int64_t{day} + 1) +
+                       QStringLiteral("    ");
   ShellServices::Status().SetStatusPaneText(4, text);
 }

@@ -17,17 +17,17 @@
 #include <vector>
 
 #include "base/DateUtil.h"
+#include "base/gdi/TextMeasurer.h"
 #include "model/document/DocView.h"
-#include "model/layout/LayoutUtil.h"
-#include "model/network/NetworkLists.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
+#include "model/layout/LayoutUtil.h"
+#include "model/network/NetworkLists.h"
 #include "model/settings/PertProp.h"
-#include "base/gdi/TextMeasurer.h"
 
 namespace {
 
@@ -35,11 +35,13 @@ constexpr int kDay = 1440;
 constexpr int kLastDay = kDayTableSize - 1;
 
 int Sat(std::int64_t value) {
-  return static_cast<int>(
-      std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
 }
 
-int BoundDay(std::int64_t day) { return static_cast<int>(std::clamp<std::int64_t>(day, 0, kLastDay)); }
+int BoundDay(std::int64_t day) {
+  return static_cast<int>(std::clamp<std::int64_t>(day, 0, kLastDay));
+}
 
 bool IsTimeScaledForm(int form) { return form == 0 || form == 1 || form == 7; }
 
@@ -47,8 +49,10 @@ int NodeCount(const CPertDoc& doc) { return static_cast<int>(doc.dots.size()); }
 
 // A work whose two node numbers name nodes of the list.
 bool HasNodes(const CPertDoc& doc, const CPertWork* work) {
-  return work && network::IsNodeNumber(doc, work->pert_predot) && network::IsNodeNumber(doc, work->pert_postdot) &&
-         doc.dots[static_cast<size_t>(work->pert_predot)] && doc.dots[static_cast<size_t>(work->pert_postdot)];
+  return work && network::IsNodeNumber(doc, work->pert_predot) &&
+         network::IsNodeNumber(doc, work->pert_postdot) &&
+         doc.dots[static_cast<size_t>(work->pert_predot)] &&
+         doc.dots[static_cast<size_t>(work->pert_postdot)];
 }
 
 CPertDot* Node(const CPertDoc& doc, int number) { return doc.dots[static_cast<size_t>(number)]; }
@@ -70,7 +74,8 @@ struct LayoutFacts {
   std::vector<int> in;
   std::vector<int> out;
   std::vector<int> milestones;  // work indexes, in list order
-  std::vector<int> named;       // works that are not ext_enable, hide_name, grouped, virtual or milestones
+  std::vector<int>
+      named;  // works that are not ext_enable, hide_name, grouped, virtual or milestones
   LayoutFacts() = default;
   explicit LayoutFacts(const CPertDoc& doc) {
     Reset(doc);
@@ -93,14 +98,16 @@ struct LayoutFacts {
   }
   // A milestone that opens the network: its start node has one outgoing work and no incoming.
   bool OpensNetwork(const CPertWork& work) const {
-    return out[static_cast<size_t>(work.pert_predot)] == 1 && in[static_cast<size_t>(work.pert_predot)] == 0;
+    return out[static_cast<size_t>(work.pert_predot)] == 1 &&
+           in[static_cast<size_t>(work.pert_predot)] == 0;
   }
 };
 
 // The label of a milestone: its caption, "/" and the date text (either alone when the other is
 // empty). The date is the requested start of a milestone that opens the network, else its
 // requested finish shown as a finish.
-QString MilestoneLabel(const CPertDoc& doc, const CPertWork& work, bool opensNetwork, bool foreign) {
+QString MilestoneLabel(const CPertDoc& doc, const CPertWork& work, bool opensNetwork,
+                       bool foreign) {
   const QString caption = foreign ? work.forign_name : work.name;
   const QString date = opensNetwork ? MinutesToDateText(work.ask_start_time, doc.gczero_time, false)
                                     : MinutesToDateText(work.ask_stop_time, doc.gczero_time, true);
@@ -112,7 +119,8 @@ QString MilestoneLabel(const CPertDoc& doc, const CPertWork& work, bool opensNet
 // The x span of a milestone's box between its nodes: a milestone that opens the network ends
 // at its end node and reaches the label's width + 12 to the left; any other starts at its start
 // node and is that wide.
-void PlaceMilestone(const CPertDoc& doc, const CPertWork& work, const LayoutFacts& facts, int& left, int& right) {
+void PlaceMilestone(const CPertDoc& doc, const CPertWork& work, const LayoutFacts& facts, int& left,
+                    int& right) {
   const bool opens = facts.OpensNetwork(work);
   const int language = doc.pert_prop->language;
   const QString label = MilestoneLabel(doc, work, opens, language == 1 || language == 3);
@@ -157,10 +165,13 @@ int ShownTextWidth(const CPertProp& prop, const SIZE& name, const SIZE& foreign)
 // as long as every shift is non-negative.
 class SortedPositions {
  public:
-  explicit SortedPositions(const std::vector<int>& x) : n_(static_cast<int>(x.size())), pos_(x.size()) {
+  explicit SortedPositions(const std::vector<int>& x)
+      : n_(static_cast<int>(x.size())), pos_(x.size()) {
     order_.resize(x.size());
     for (int i = 0; i < n_; ++i) order_[static_cast<size_t>(i)] = i;
-    std::stable_sort(order_.begin(), order_.end(), [&x](int a, int b) { return x[static_cast<size_t>(a)] < x[static_cast<size_t>(b)]; });
+    std::stable_sort(order_.begin(), order_.end(), [&x](int a, int b) {
+      return x[static_cast<size_t>(a)] < x[static_cast<size_t>(b)];
+    });
     value_.resize(x.size());
     for (int p = 0; p < n_; ++p) {
       const int node = order_[static_cast<size_t>(p)];
@@ -243,12 +254,15 @@ class SortedPositions {
   }
 
  private:
-  std::int64_t ValueAt(int p) const { return value_[static_cast<size_t>(p)] + pending_[static_cast<size_t>(p / block_)]; }
+  std::int64_t ValueAt(int p) const {
+    return value_[static_cast<size_t>(p)] + pending_[static_cast<size_t>(p / block_)];
+  }
   void AddSuffix(int p, std::int64_t delta) {
     if (delta == 0 || p >= n_) return;
     const int blockEnd = std::min(n_, (p / block_ + 1) * block_);
     for (int i = p; i < blockEnd; ++i) value_[static_cast<size_t>(i)] += delta;
-    for (size_t b = static_cast<size_t>(p / block_) + 1; b < pending_.size(); ++b) pending_[b] += delta;
+    for (size_t b = static_cast<size_t>(p / block_) + 1; b < pending_.size(); ++b)
+      pending_[b] += delta;
   }
 
   int n_;
@@ -385,8 +399,10 @@ void CPertDoc::Relayout() {
     day_width.resize(kDayTableSize, CPertCalendar::kNormalWidth);
     day_x[0] = 0;
     for (int d = 1; d < kDayTableSize; ++d)
-      day_x[static_cast<size_t>(d)] = Sat(timeaxis::DayUnits(*this, d - 1) + day_x[static_cast<size_t>(d - 1)]);
-    for (int k = 1; k < NodeCount(*this); ++k) dots[static_cast<size_t>(k)]->x = TimeToX(dots[static_cast<size_t>(k)]->event_time);
+      day_x[static_cast<size_t>(d)] =
+          Sat(timeaxis::DayUnits(*this, d - 1) + day_x[static_cast<size_t>(d - 1)]);
+    for (int k = 1; k < NodeCount(*this); ++k)
+      dots[static_cast<size_t>(k)]->x = TimeToX(dots[static_cast<size_t>(k)]->event_time);
 
     std::int64_t end = total_time;
     const int status = MinutesFromTime(current_time);
@@ -431,7 +447,8 @@ void CPertDoc::Relayout() {
             work->rec_start_time = TimeToX(work->compute_start_time);
             work->rec_stop_time = TimeToX(work->compute_stop_time);
           }
-          const bool overlaps = work->compute_start_time < windowTo && work->compute_stop_time >= windowFrom;
+          const bool overlaps =
+              work->compute_start_time < windowTo && work->compute_stop_time >= windowFrom;
           work->outside_focus = !focus || overlaps ? 0 : 1;
         }
       }
@@ -507,9 +524,9 @@ namespace {
 // at or right of the reference, leaving only the reference and nodes left of it behind. So the
 // nodes that can meet a are those within 30 units of it when its scan starts.
 template <typename Positions>
-void SpaceNodes(CPertDoc& doc, Positions& pos, const std::vector<int>& order, const std::vector<char>& skipped,
-                const std::vector<int>& rank, std::vector<std::int64_t>& widen, std::int64_t& endShift,
-                bool windowed) {
+void SpaceNodes(CPertDoc& doc, Positions& pos, const std::vector<int>& order,
+                const std::vector<char>& skipped, const std::vector<int>& rank,
+                std::vector<std::int64_t>& widen, std::int64_t& endShift, bool windowed) {
   // The row ranges and days of the nodes, read often, in plain arrays.
   const size_t nodes = doc.dots.size();
   std::vector<int> rowMin(nodes, 0), rowMax(nodes, 0), day(nodes, 0);
@@ -523,10 +540,13 @@ void SpaceNodes(CPertDoc& doc, Positions& pos, const std::vector<int>& order, co
     const std::int64_t xb = pos.X(b);
     const std::int64_t gap = xa > xb ? xa - xb : xb - xa;
     if (gap >= 30) return;
-    if (rowMax[static_cast<size_t>(a)] < rowMin[static_cast<size_t>(b)] || rowMax[static_cast<size_t>(b)] < rowMin[static_cast<size_t>(a)]) return;
+    if (rowMax[static_cast<size_t>(a)] < rowMin[static_cast<size_t>(b)] ||
+        rowMax[static_cast<size_t>(b)] < rowMin[static_cast<size_t>(a)])
+      return;
     const int reference = xa < xb ? a : xb < xa ? b : std::min(a, b);
     const int refDay = day[static_cast<size_t>(reference)];
-    const std::int64_t o = static_cast<std::int64_t>(doc.day_width[static_cast<size_t>(refDay)]) * (30 - gap);
+    const std::int64_t o =
+        static_cast<std::int64_t>(doc.day_width[static_cast<size_t>(refDay)]) * (30 - gap);
     widen[static_cast<size_t>(refDay) + 1] += o;
     pos.ShiftAbove(reference, o / 100);
     endShift += o / 100;
@@ -544,9 +564,12 @@ void SpaceNodes(CPertDoc& doc, Positions& pos, const std::vector<int>& order, co
     near.clear();
     const std::int64_t xa = pos.X(a);
     pos.ForRange(a, xa - 29, xa + 29, [&](int b) {
-      if (rank[static_cast<size_t>(b)] > static_cast<int>(ai) && !skipped[static_cast<size_t>(b)]) near.push_back(b);
+      if (rank[static_cast<size_t>(b)] > static_cast<int>(ai) && !skipped[static_cast<size_t>(b)])
+        near.push_back(b);
     });
-    std::sort(near.begin(), near.end(), [&rank](int p, int q) { return rank[static_cast<size_t>(p)] < rank[static_cast<size_t>(q)]; });
+    std::sort(near.begin(), near.end(), [&rank](int p, int q) {
+      return rank[static_cast<size_t>(p)] < rank[static_cast<size_t>(q)];
+    });
     for (int b : near) compare(a, b);
   }
 }
@@ -567,7 +590,8 @@ void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
     return ta != tb ? ta < tb : a < b;
   });
   std::vector<int> rank(static_cast<size_t>(nodes), -1);
-  for (size_t i = 0; i < order.size(); ++i) rank[static_cast<size_t>(order[i])] = static_cast<int>(i);
+  for (size_t i = 0; i < order.size(); ++i)
+    rank[static_cast<size_t>(order[i])] = static_cast<int>(i);
 
   // 2. The node of each milestone on the network side takes no part in the spacing.
   std::vector<char> skipped(static_cast<size_t>(nodes), 0);
@@ -580,7 +604,8 @@ void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
 
   // Widths below zero (a damaged calendar) can move nodes left; the sorted form needs moves to
   // the right only.
-  const bool sortedForm = std::none_of(doc.day_width.begin(), doc.day_width.end(), [](std::int16_t w) { return w < 0; });
+  const bool sortedForm = std::none_of(doc.day_width.begin(), doc.day_width.end(),
+                                       [](std::int16_t w) { return w < 0; });
 
   std::vector<int> x(static_cast<size_t>(nodes), 0);
   for (int k = 1; k < nodes; ++k) x[static_cast<size_t>(k)] = doc.dots[static_cast<size_t>(k)]->x;
@@ -602,10 +627,15 @@ void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
       work->MeasureText(nullptr, nameSize, foreignSize, thirdSize);
       const std::int64_t width = ShownTextWidth(*doc.pert_prop, nameSize, foreignSize);
       const std::int64_t endX = pos.X(work->pert_postdot);
-      const std::int64_t needed = width + 2 * static_cast<std::int64_t>(radius) + pos.X(work->pert_predot) - endX;
+      const std::int64_t needed =
+          width + 2 * static_cast<std::int64_t>(radius) + pos.X(work->pert_predot) - endX;
       if (needed <= 0) continue;
-      const int k = BoundDay((static_cast<std::int64_t>(doc.dots[static_cast<size_t>(work->pert_postdot)]->event_time) - 1) / kDay);
-      const std::int64_t o = static_cast<std::int64_t>(doc.day_width[static_cast<size_t>(k)]) * needed;
+      const int k = BoundDay((static_cast<std::int64_t>(
+                                  doc.dots[static_cast<size_t>(work->pert_postdot)]->event_time) -
+                              1) /
+                             kDay);
+      const std::int64_t o =
+          static_cast<std::int64_t>(doc.day_width[static_cast<size_t>(k)]) * needed;
       endShift += o / 100;
       widen[static_cast<size_t>(k) + 1] += o;
       pos.ShiftFrom(endX, o / 100);
@@ -623,7 +653,8 @@ void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
   std::int64_t added = 0;
   for (int d = 0; d < kDayTableSize; ++d) {
     added += widen[static_cast<size_t>(d)];
-    if (added != 0) doc.day_x[static_cast<size_t>(d)] = Sat(doc.day_x[static_cast<size_t>(d)] + added);
+    if (added != 0)
+      doc.day_x[static_cast<size_t>(d)] = Sat(doc.day_x[static_cast<size_t>(d)] + added);
   }
   doc.diagram_end_x = Sat(doc.diagram_end_x + endShift);
 
@@ -637,7 +668,8 @@ void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
                                ? start->x
                                : std::max(doc.TimeToX(work->compute_start_time, true), start->x);
     const int finish = doc.TimeToX(work->compute_stop_time, true);
-    work->rec_stop_time = end->x < finish || work->compute_stop_time == end->event_time ? end->x : finish;
+    work->rec_stop_time =
+        end->x < finish || work->compute_stop_time == end->event_time ? end->x : finish;
   }
   // 6. Milestones with the spaced node x.
   PlaceMilestones(doc, facts);
@@ -669,7 +701,8 @@ void LongestPathX(CPertDoc& doc, const std::vector<int>& length, bool levelShift
     std::int64_t value = 0;
     for (const int* it = incoming.begin(k); it != incoming.end(k); ++it) {
       const CPertJob* work = doc.tasks[static_cast<size_t>(*it)];
-      value = std::max(value, x[static_cast<size_t>(work->pert_predot)] + length[static_cast<size_t>(*it)]);
+      value = std::max(
+          value, x[static_cast<size_t>(work->pert_predot)] + length[static_cast<size_t>(*it)]);
     }
     bool level = false;
     if (value < running) {
@@ -719,7 +752,8 @@ void CPertDoc::LayoutLogicX() {
       SIZE thirdSize;
       work->MeasureText(nullptr, nameSize, foreignSize, thirdSize);
       const int text = std::max(ShownTextWidth(*pert_prop, nameSize, foreignSize), thirdSize.cx);
-      length[i] = std::max(30, Sat(static_cast<std::int64_t>(text) + 2 * static_cast<std::int64_t>(radius)));
+      length[i] = std::max(
+          30, Sat(static_cast<std::int64_t>(text) + 2 * static_cast<std::int64_t>(radius)));
     }
   }
   LongestPathX(*this, length, true);
@@ -732,12 +766,14 @@ void CPertDoc::LayoutSingleCodeX() {
   std::vector<char> virtualEnd(dots.size(), 0);
   for (size_t i = 1; i < tasks.size(); ++i) {
     const CPertJob* work = tasks[i];
-    if (HasNodes(*this, work) && work->job_type == 1) virtualEnd[static_cast<size_t>(work->pert_postdot)] = 1;
+    if (HasNodes(*this, work) && work->job_type == 1)
+      virtualEnd[static_cast<size_t>(work->pert_postdot)] = 1;
   }
   std::vector<int> length(tasks.size(), 250);
   for (size_t i = 1; i < tasks.size(); ++i) {
     const CPertJob* work = tasks[i];
-    if (HasNodes(*this, work) && work->job_type == 1 && !virtualEnd[static_cast<size_t>(work->pert_predot)])
+    if (HasNodes(*this, work) && work->job_type == 1 &&
+        !virtualEnd[static_cast<size_t>(work->pert_predot)])
       length[i] = 0;
   }
   LongestPathX(*this, length, false);
@@ -747,7 +783,8 @@ void CPertDoc::SpaceLogicNodes(int gap) {
   network::FillNodeGaps(*this);
   const int nodes = NodeCount(*this);
   diagram_end_x = logic_width;
-  for (int k = 1; k < nodes; ++k) dots[static_cast<size_t>(k)]->x = dots[static_cast<size_t>(k)]->second_x;
+  for (int k = 1; k < nodes; ++k)
+    dots[static_cast<size_t>(k)]->x = dots[static_cast<size_t>(k)]->second_x;
 
   std::vector<int> order;
   for (int k = 1; k < nodes; ++k) order.push_back(k);
@@ -774,7 +811,8 @@ void CPertDoc::SpaceLogicNodes(int gap) {
       const std::int64_t xb = pos.X(b);
       const std::int64_t distance = xa > xb ? xa - xb : xb - xa;
       if (distance > gap - 1) break;
-      if (rowMax[static_cast<size_t>(a)] < rowMin[static_cast<size_t>(b)] || rowMax[static_cast<size_t>(b)] < rowMin[static_cast<size_t>(a)])
+      if (rowMax[static_cast<size_t>(a)] < rowMin[static_cast<size_t>(b)] ||
+          rowMax[static_cast<size_t>(b)] < rowMin[static_cast<size_t>(a)])
         continue;
       const std::int64_t move = gap - distance;
       pos.ShiftAfter(std::min(xa, xb), move);
@@ -788,7 +826,8 @@ void CPertDoc::SpaceLogicNodes(int gap) {
     CPertJob* work = tasks[i];
     if (!HasNodes(*this, work)) continue;
     work->rec_start_time = Node(*this, work->pert_predot)->x;
-    work->rec_stop_time = work->job_type == 1 ? work->rec_start_time : Node(*this, work->pert_postdot)->x;
+    work->rec_stop_time =
+        work->job_type == 1 ? work->rec_start_time : Node(*this, work->pert_postdot)->x;
   }
 }
 
@@ -799,7 +838,8 @@ namespace {
 void ComputeMargins(CPertDoc& doc, const LayoutFacts& facts) {
   const CPertProp& prop = *doc.pert_prop;
   SIZE caption;
-  if (!TextMeasure::Current().Measure(prop.table_logfont, QString::fromUtf8("工程标尺"), caption)) return;
+  if (!TextMeasure::Current().Measure(prop.table_logfont, QString::fromUtf8("工程标尺"), caption))
+    return;
   doc.start_width = Sat(static_cast<std::int64_t>(caption.cx) + 20);
   doc.stop_width = 0;
 
@@ -811,11 +851,13 @@ void ComputeMargins(CPertDoc& doc, const LayoutFacts& facts) {
     const std::int64_t width = TextMeasure::Extent(WorkFont(doc, *work), label).cx;
     if (!opens) {
       const std::int64_t needed = Node(doc, work->pert_predot)->x + width + 42;
-      if (static_cast<std::int64_t>(doc.diagram_end_x) + doc.stop_width < needed) doc.stop_width = Sat(needed - doc.diagram_end_x);
+      if (static_cast<std::int64_t>(doc.diagram_end_x) + doc.stop_width < needed)
+        doc.stop_width = Sat(needed - doc.diagram_end_x);
     } else {
       const std::int64_t v = Node(doc, work->pert_postdot)->x - width - 35;
       if (v < -static_cast<std::int64_t>(doc.start_width))
-        doc.start_width = Sat(std::max<std::int64_t>(-v, static_cast<std::int64_t>(caption.cx) + 20));
+        doc.start_width =
+            Sat(std::max<std::int64_t>(-v, static_cast<std::int64_t>(caption.cx) + 20));
     }
   }
 }

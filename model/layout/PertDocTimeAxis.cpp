@@ -10,13 +10,13 @@
 #include <limits>
 
 #include "model/document/DocView.h"
-#include "model/layout/LayoutUtil.h"
-#include "model/network/NetworkLists.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
-#include "model/settings/PertProp.h"
 #include "model/elements/PertScript.h"
+#include "model/layout/LayoutUtil.h"
+#include "model/network/NetworkLists.h"
+#include "model/settings/PertProp.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ constexpr std::int64_t kDay = 1440;
 constexpr int kLastDay = kDayTableSize - 1;
 
 int Sat(std::int64_t value) {
-  return static_cast<int>(
-      std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
 }
 
 std::int64_t AtLeastOne(int value) { return value < 1 ? 1 : value; }
@@ -46,7 +46,8 @@ namespace timeaxis {
 // Width of day d in hundredths of a diagram unit: w[d] × numerator × 1,440 / denominator.
 std::int64_t DayUnits(const CPertDoc& doc, int day) {
   const int d = std::clamp(day, 0, kLastDay);
-  const std::int64_t w = d < static_cast<int>(doc.day_width.size()) ? doc.day_width[static_cast<size_t>(d)] : 100;
+  const std::int64_t w =
+      d < static_cast<int>(doc.day_width.size()) ? doc.day_width[static_cast<size_t>(d)] : 100;
   return w * doc.pert_prop->scale_numer * kDay / AtLeastOne(doc.pert_prop->denominator);
 }
 
@@ -55,7 +56,8 @@ std::int64_t DayStart(const CPertDoc& doc, std::int64_t day) {
   if (day <= 0 || doc.day_x.empty()) return 0;
   const std::int64_t last = static_cast<std::int64_t>(doc.day_x.size()) - 1;
   if (day <= last) return doc.day_x[static_cast<size_t>(day)];
-  return doc.day_x[static_cast<size_t>(last)] + (day - last) * DayUnits(doc, static_cast<int>(last));
+  return doc.day_x[static_cast<size_t>(last)] +
+         (day - last) * DayUnits(doc, static_cast<int>(last));
 }
 
 }  // namespace timeaxis
@@ -64,17 +66,21 @@ int MulDiv(int a, int b, int c) {
   if (c == 0) return -1;
   const std::int64_t product = static_cast<std::int64_t>(a) * b;
   const bool negative = (product < 0) != (c < 0);
-  const std::uint64_t p = product < 0 ? static_cast<std::uint64_t>(-product) : static_cast<std::uint64_t>(product);
-  const std::uint64_t d = c < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(c)) : static_cast<std::uint64_t>(c);
+  const std::uint64_t p =
+      product < 0 ? static_cast<std::uint64_t>(-product) : static_cast<std::uint64_t>(product);
+  const std::uint64_t d = c < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(c))
+                                : static_cast<std::uint64_t>(c);
   const std::uint64_t q = (p + d / 2) / d;
-  if (q > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) + (negative ? 1u : 0u)) return -1;
+  if (q > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) + (negative ? 1u : 0u))
+    return -1;
   return negative ? static_cast<int>(-static_cast<std::int64_t>(q)) : static_cast<int>(q);
 }
 
 int CPertDoc::TimeToX(int minutes, bool interpolate) const {
   if (!pert_prop) return 0;
   const std::int64_t t = minutes;
-  if (pert_prop->pert_mode == 6) return Sat(t * pert_prop->scale_numer / AtLeastOne(pert_prop->gantt_denomi));
+  if (pert_prop->pert_mode == 6)
+    return Sat(t * pert_prop->scale_numer / AtLeastOne(pert_prop->gantt_denomi));
   if (t < 0) return Sat(t * timeaxis::DayStart(*this, 1) / 144000);
   const std::int64_t day = t / kDay;
   const std::int64_t r = t % kDay;
@@ -90,14 +96,16 @@ int CPertDoc::TimeToX(int minutes, bool interpolate) const {
 int CPertDoc::DayToX(int day) const {
   if (!pert_prop) return 0;
   if (pert_prop->pert_mode == 6)
-    return Sat(static_cast<std::int64_t>(day) * pert_prop->scale_numer * kDay / AtLeastOne(pert_prop->gantt_denomi));
+    return Sat(static_cast<std::int64_t>(day) * pert_prop->scale_numer * kDay /
+               AtLeastOne(pert_prop->gantt_denomi));
   return TimeToX(Sat(static_cast<std::int64_t>(day) * kDay), false);
 }
 
 int CPertDoc::XToDay(int x) const {
   if (!pert_prop) return 0;
   if (pert_prop->pert_mode == 6)
-    return Sat(static_cast<std::int64_t>(x) * pert_prop->gantt_denomi / (AtLeastOne(pert_prop->scale_numer) * kDay));
+    return Sat(static_cast<std::int64_t>(x) * pert_prop->gantt_denomi /
+               (AtLeastOne(pert_prop->scale_numer) * kDay));
   // The boundary of day k lies at TimeToX(k × 1,440) = X[k] / 100.
   for (int k = 1; k < kDayTableSize; ++k)
     if (x < timeaxis::DayStart(*this, k) / 100) return k - 1;
@@ -143,7 +151,8 @@ void CPertDoc::FocusWindow() {
   CPertDate start;
   start.SetClamped(gczero_time);
   day_width.resize(kDayTableSize);
-  const int widths = std::max(0, calendar.GetDisplayScales(start, kDayTableSize, day_width.data(), kDayTableSize));
+  const int widths =
+      std::max(0, calendar.GetDisplayScales(start, kDayTableSize, day_width.data(), kDayTableSize));
   std::fill(day_width.begin() + widths, day_width.end(), CPertCalendar::kNormalWidth);
 
   auto scale = [this](std::int64_t first, std::int64_t last, std::int16_t factor) {
@@ -162,7 +171,8 @@ void CPertDoc::FocusWindow() {
 }
 
 int CPertDoc::GetLegendHeight() const {
-  if (pert_script && pert_script->position == 1) return 240 + (pert_script->visible ? pert_script->width : 0);
+  if (pert_script && pert_script->position == 1)
+    return 240 + (pert_script->visible ? pert_script->width : 0);
   return total_time == 0 ? 600 : 0;
 }
 
@@ -171,8 +181,10 @@ int CPertDoc::GetMinScaleForNames() const {
   std::int64_t best = 0;
   for (size_t i = 1; i < tasks.size(); ++i) {
     const CPertJob* work = tasks[i];
-    if (!work || !network::IsNodeNumber(*this, work->pert_predot) || !network::IsNodeNumber(*this, work->pert_postdot) ||
-        !dots[static_cast<size_t>(work->pert_predot)] || !dots[static_cast<size_t>(work->pert_postdot)])
+    if (!work || !network::IsNodeNumber(*this, work->pert_predot) ||
+        !network::IsNodeNumber(*this, work->pert_postdot) ||
+        !dots[static_cast<size_t>(work->pert_predot)] ||
+        !dots[static_cast<size_t>(work->pert_postdot)])
       continue;
     std::int64_t length = 0;
     if (pert_prop->language == 1)
@@ -181,9 +193,11 @@ int CPertDoc::GetMinScaleForNames() const {
       length = work->name.size();
     else
       length = std::max(work->name.size(), work->forign_name.size());
-    const std::int64_t span = static_cast<std::int64_t>(dots[static_cast<size_t>(work->pert_postdot)]->event_time) -
-                              dots[static_cast<size_t>(work->pert_predot)]->event_time;
-    const std::int64_t value = pert_prop->scale_numer * span / std::max<std::int64_t>(30, 6 * length + 24);
+    const std::int64_t span =
+        static_cast<std::int64_t>(dots[static_cast<size_t>(work->pert_postdot)]->event_time) -
+        dots[static_cast<size_t>(work->pert_predot)]->event_time;
+    const std::int64_t value =
+        pert_prop->scale_numer * span / std::max<std::int64_t>(30, 6 * length + 24);
     best = std::max(best, value);
   }
   return Sat(best);
@@ -193,7 +207,8 @@ bool CPertDoc::ZoomTimeScale(int direction) {
   if (!pert_prop || tasks.size() < 2) return false;
   const bool out = direction < 0;
   if (out) {
-    const std::int64_t width = static_cast<std::int64_t>(page.page_rect.right) - page.page_rect.left;
+    const std::int64_t width =
+        static_cast<std::int64_t>(page.page_rect.right) - page.page_rect.left;
     if (width * 20 / 21 < GetLegendHeight()) return false;
   }
 

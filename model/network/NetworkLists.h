@@ -38,7 +38,8 @@ struct NodeWorkLists {
   // Lists the works i (1..n-1) under node[i] when node[i] lies in `first`..`last` and
   // other[i] is a node number of a list of `nodes` nodes; both arrays are indexed like the
   // works list.
-  void Build(const std::vector<int>& node, const std::vector<int>& other, int nodes, int first, int last) {
+  void Build(const std::vector<int>& node, const std::vector<int>& other, int nodes, int first,
+             int last) {
     const size_t works = node.size();
     auto listed = [&](size_t i) {
       const int k = node[i];
@@ -52,7 +53,8 @@ struct NodeWorkLists {
     items.assign(static_cast<size_t>(offset.back()), 0);
     std::vector<int> fill(offset.begin(), offset.end() - 1);
     for (size_t i = 1; i < works; ++i)
-      if (listed(i)) items[static_cast<size_t>(fill[static_cast<size_t>(node[i])]++)] = static_cast<int>(i);
+      if (listed(i))
+        items[static_cast<size_t>(fill[static_cast<size_t>(node[i])]++)] = static_cast<int>(i);
   }
 
   // Lists works 1..n-1 of the document under their start node (outgoing) or end node

@@ -14,30 +14,33 @@
 #include <vector>
 
 #include "model/document/DocView.h"
-#include "model/network/EditUtil.h"
-#include "model/network/NetworkLists.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
+#include "model/network/EditUtil.h"
+#include "model/network/NetworkLists.h"
 #include "model/settings/PertProp.h"
 
 namespace {
 
 int Sat(std::int64_t value) {
-  return static_cast<int>(
-      std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
 }
 
 int WorkCount(const CPertDoc& doc) { return static_cast<int>(doc.tasks.size()); }
 
-bool IsWorkIndex(const CPertDoc& doc, int index) { return index >= 1 && index < WorkCount(doc) && doc.tasks[static_cast<size_t>(index)]; }
+bool IsWorkIndex(const CPertDoc& doc, int index) {
+  return index >= 1 && index < WorkCount(doc) && doc.tasks[static_cast<size_t>(index)];
+}
 
 // A real node (not the placeholder) of the list.
 bool IsRealNode(const CPertDoc& doc, int node) {
-  return node >= 1 && node < static_cast<int>(doc.dots.size()) && doc.dots[static_cast<size_t>(node)];
+  return node >= 1 && node < static_cast<int>(doc.dots.size()) &&
+         doc.dots[static_cast<size_t>(node)];
 }
 
 bool HasNodes(const CPertDoc& doc, const CPertWork* work) {
@@ -113,7 +116,8 @@ int CPertDoc::EndNodeForSide(int index, int side) const {
 
 int CPertDoc::FirstWorkStartingAt(int node) const {
   for (int i = 1; i < WorkCount(*this); ++i)
-    if (tasks[static_cast<size_t>(i)] && tasks[static_cast<size_t>(i)]->pert_predot == node) return i;
+    if (tasks[static_cast<size_t>(i)] && tasks[static_cast<size_t>(i)]->pert_predot == node)
+      return i;
   return WorkCount(*this);
 }
 
@@ -156,7 +160,9 @@ void CPertDoc::SetDefaultWorkName(CPertWork* work) const {
 }
 
 bool WildcardMatch(const QString& text, const QString& pattern, int count) {
-  auto at = [](const QString& s, int i) -> char16_t { return i < s.size() ? s.at(i).unicode() : u'\0'; };
+  auto at = [](const QString& s, int i) -> char16_t {
+    return i < s.size() ? s.at(i).unicode() : u'\0';
+  };
   for (int i = 0; i < count; ++i) {
     const char16_t p = at(pattern, i);
     const char16_t t = at(text, i);
@@ -181,7 +187,8 @@ int CPertDoc::RowConflict(int index) const {
     for (int j = 1; j < WorkCount(*this); ++j) {
       const CPertJob* other = tasks[static_cast<size_t>(j)];
       if (j == index || !other || other->pert_row != row) continue;
-      if (other->pert_predot == work->pert_postdot || other->pert_postdot == work->pert_predot) continue;
+      if (other->pert_predot == work->pert_postdot || other->pert_postdot == work->pert_predot)
+        continue;
       std::int64_t otherLow = 0;
       std::int64_t otherHigh = 0;
       if (!NodeSpan(*this, *other, otherLow, otherHigh)) continue;
@@ -202,9 +209,11 @@ void CPertDoc::InsertRowAt(int index, int lower) {
   const int row = work->pert_row;
   auto moves = [row, lower](int r) { return lower == 1 ? r > row : r >= row; };
   for (size_t k = 1; k < task_types.size(); ++k)
-    if (task_types[k] && moves(task_types[k]->pert_row)) task_types[k]->pert_row = Sat(std::int64_t{task_types[k]->pert_row} + 1);
+    if (task_types[k] && moves(task_types[k]->pert_row))
+      task_types[k]->pert_row = Sat(std::int64_t{task_types[k]->pert_row} + 1);
   for (size_t i = 1; i < tasks.size(); ++i)
-    if (tasks[i] && tasks[i] != work && moves(tasks[i]->pert_row)) tasks[i]->pert_row = Sat(std::int64_t{tasks[i]->pert_row} + 1);
+    if (tasks[i] && tasks[i] != work && moves(tasks[i]->pert_row))
+      tasks[i]->pert_row = Sat(std::int64_t{tasks[i]->pert_row} + 1);
   if (lower == 1) work->pert_row = Sat(std::int64_t{row} + 1);
 }
 
@@ -267,7 +276,8 @@ void CPertDoc::ResolveRowOverlaps() {
     CPertJobType* divider = task_types[k];
     if (!divider || !divider->is_addsplid) continue;
     bool shared = false;
-    for (size_t i = 1; i < tasks.size() && !shared; ++i) shared = tasks[i] && tasks[i]->pert_row == divider->pert_row;
+    for (size_t i = 1; i < tasks.size() && !shared; ++i)
+      shared = tasks[i] && tasks[i]->pert_row == divider->pert_row;
     if (shared) {
       InsertRow(divider->pert_row);
       ++divider->pert_row;
@@ -310,12 +320,15 @@ bool CPertDoc::CanAddWork(const CPertJob* work, int anchorWork, int anchorNode) 
   if (mode == 1 || mode == 2 || mode == 7) return false;
   const bool realWorks = tasks.size() >= 2;
   if (!realWorks) return true;
-  const CPertJob* reference = IsWorkIndex(*this, anchorWork) ? tasks[static_cast<size_t>(anchorWork)] : nullptr;
+  const CPertJob* reference =
+      IsWorkIndex(*this, anchorWork) ? tasks[static_cast<size_t>(anchorWork)] : nullptr;
   switch (mode) {
     case 3:
-      return reference && CountStarting(*this, reference->pert_predot) <= 1 && CountEnding(*this, reference->pert_predot) == 0;
+      return reference && CountStarting(*this, reference->pert_predot) <= 1 &&
+             CountEnding(*this, reference->pert_predot) == 0;
     case 4:
-      return reference && CountStarting(*this, reference->pert_postdot) == 0 && CountEnding(*this, reference->pert_postdot) <= 1;
+      return reference && CountStarting(*this, reference->pert_postdot) == 0 &&
+             CountEnding(*this, reference->pert_postdot) <= 1;
     case 5:
       return IsRealNode(*this, anchorNode) &&
              !(CountEnding(*this, anchorNode) > 0 && CountStarting(*this, anchorNode) > 0);
@@ -329,7 +342,8 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
   network::FillNodeGaps(*this);
   const int mode = work->add_mode;
   const bool realWorks = tasks.size() >= 2;
-  CPertJob* reference = IsWorkIndex(*this, anchorWork) ? tasks[static_cast<size_t>(anchorWork)] : nullptr;
+  CPertJob* reference =
+      IsWorkIndex(*this, anchorWork) ? tasks[static_cast<size_t>(anchorWork)] : nullptr;
   if (reference && !HasNodes(*this, reference)) reference = nullptr;
   const bool nodeAnchor = IsRealNode(*this, anchorNode);
 
@@ -354,7 +368,9 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
     lower = interaction.row_override_lower;
   };
   auto append = [this, work] { InsertWorkAt(WorkCount(*this), work); };
-  auto insertBeforeFirstAt = [this, work](int node) { InsertWorkAt(FirstWorkStartingAt(node), work); };
+  auto insertBeforeFirstAt = [this, work](int node) {
+    InsertWorkAt(FirstWorkStartingAt(node), work);
+  };
 
   switch (mode) {
     case 0: {
@@ -377,7 +393,8 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
           planned = Sat((std::int64_t{EventTime(*this, k - 1)} + EventTime(*this, k)) / 2);
         }
         work->plan_start_time = planned;
-        if (std::int64_t{total_time} < std::int64_t{planned} + work->duration) work->ask_start_time = planned;
+        if (std::int64_t{total_time} < std::int64_t{planned} + work->duration)
+          work->ask_start_time = planned;
       } else {
         // The first work: nodes 1 and 2 of an otherwise empty list.
         while (dots.size() > 1) DeleteNodeAt(static_cast<int>(dots.size()) - 1);
@@ -412,7 +429,9 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
       const int s = reference->pert_predot;
       const int time = EventTime(*this, s);
       AppendNode(*this);
-      RenumberWorks(*this, [s](int n) { return n > s ? n + 1 : n; }, [s](int n) { return n > s ? n + 1 : n; });
+      RenumberWorks(
+          *this, [s](int n) { return n > s ? n + 1 : n; },
+          [s](int n) { return n > s ? n + 1 : n; });
       work->pert_predot = s;
       work->pert_postdot = s + 1;
       reference->pert_predot = s + 1;
@@ -427,7 +446,9 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
     case 4: {
       const int e = reference->pert_postdot;
       AppendNode(*this);
-      RenumberWorks(*this, [e](int n) { return n >= e ? n + 1 : n; }, [e](int n) { return n >= e ? n + 1 : n; });
+      RenumberWorks(
+          *this, [e](int n) { return n >= e ? n + 1 : n; },
+          [e](int n) { return n >= e ? n + 1 : n; });
       reference->pert_postdot = e;
       work->pert_predot = e;
       work->pert_postdot = e + 1;
@@ -439,11 +460,14 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
       const int a = anchorNode;
       const int time = EventTime(*this, a);
       AppendNode(*this);
-      RenumberWorks(*this, [a](int n) { return n >= a ? n + 1 : n; }, [a](int n) { return n > a ? n + 1 : n; });
+      RenumberWorks(
+          *this, [a](int n) { return n >= a ? n + 1 : n; },
+          [a](int n) { return n > a ? n + 1 : n; });
       work->pert_predot = a;
       work->pert_postdot = a + 1;
       work->pert_row = reference->pert_row;
-      if (CountEnding(*this, a) == 0) work->plan_start_time = Sat(std::int64_t{time} - work->duration);
+      if (CountEnding(*this, a) == 0)
+        work->plan_start_time = Sat(std::int64_t{time} - work->duration);
       append();
       break;
     }
@@ -455,7 +479,9 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
       applyOverride();
       if (work->to_point.x < work->from_point.x) {
         // Drawn backwards: the new work ends at the node.
-        RenumberWorks(*this, [a](int n) { return n >= a ? n + 1 : n; }, [a](int n) { return n >= a ? n + 1 : n; });
+        RenumberWorks(
+            *this, [a](int n) { return n >= a ? n + 1 : n; },
+            [a](int n) { return n >= a ? n + 1 : n; });
         work->pert_predot = a;
         work->pert_postdot = a + 1;
         const int start = Sat(std::int64_t{time} - work->duration);
@@ -509,7 +535,9 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
       AppendNode(*this);
       work->pert_row = YToRow(interaction.drag_rect.top, lower);
       applyOverride();
-      RenumberWorks(*this, [a](int n) { return n >= a ? n + 1 : n; }, [a](int n) { return n >= a ? n + 1 : n; });
+      RenumberWorks(
+          *this, [a](int n) { return n >= a ? n + 1 : n; },
+          [a](int n) { return n >= a ? n + 1 : n; });
       work->pert_predot = a;
       work->pert_postdot = a + 1;
       append();
@@ -561,8 +589,8 @@ bool CPertDoc::DeleteWork(int index, bool merge) {
       }
       DeleteNodeAt(static_cast<int>(dots.size()) - 1);
     };
-    const bool alone = start->incoming.empty() && start->outgoing.size() == 1 && end->outgoing.empty() &&
-                       end->incoming.size() == 1;
+    const bool alone = start->incoming.empty() && start->outgoing.size() == 1 &&
+                       end->outgoing.empty() && end->incoming.size() == 1;
     if (alone) {
       dropNumber(e);
       dropNumber(s < e ? s : s - 1);
@@ -581,11 +609,14 @@ bool CPertDoc::DeleteWork(int index, bool merge) {
 
   RemoveWorkAt(index);
   for (CPertGroupShow* show : group_shows)
-    if (show) show->works.erase(std::remove(show->works.begin(), show->works.end(), work), show->works.end());
+    if (show)
+      show->works.erase(std::remove(show->works.begin(), show->works.end(), work),
+                        show->works.end());
   work->group_show = nullptr;
   // A group member leaves its group; a group left without members goes with it.
   if (CPertGroup* group = work->group) {
-    group->members.erase(std::remove(group->members.begin(), group->members.end(), work), group->members.end());
+    group->members.erase(std::remove(group->members.begin(), group->members.end(), work),
+                         group->members.end());
     work->group = nullptr;
     if (group->first_member == work) group->first_member = nullptr;
     if (group->last_member == work) group->last_member = nullptr;
@@ -606,8 +637,10 @@ bool CPertDoc::DeleteWork(int index, bool merge) {
       const CPertDot* start = dots[static_cast<size_t>(other->pert_predot)];
       const CPertDot* end = dots[static_cast<size_t>(other->pert_postdot)];
       if (!start->incoming.empty() && !end->outgoing.empty()) continue;
-      const std::vector<CPertWork*>& side = start->incoming.empty() ? start->outgoing : end->incoming;
-      const bool allVirtual = std::all_of(side.begin(), side.end(), [](const CPertWork* w) { return w->job_type == 1; });
+      const std::vector<CPertWork*>& side =
+          start->incoming.empty() ? start->outgoing : end->incoming;
+      const bool allVirtual = std::all_of(side.begin(), side.end(),
+                                          [](const CPertWork* w) { return w->job_type == 1; });
       if (allVirtual) {
         DeleteWork(j, false);
         RebuildNodeLinks();
@@ -624,7 +657,8 @@ bool CPertDoc::DeleteWork(int index, bool merge) {
 
   if (dots.size() > 3) RenumberNodesTopologically();
   const int count = CompactNodeNumbers();
-  while (static_cast<int>(dots.size()) > count + 1 && dots.size() > 1) DeleteNodeAt(static_cast<int>(dots.size()) - 1);
+  while (static_cast<int>(dots.size()) > count + 1 && dots.size() > 1)
+    DeleteNodeAt(static_cast<int>(dots.size()) - 1);
   return true;
 }
 
@@ -658,7 +692,9 @@ bool CPertDoc::SplitNode(int node, int side) {
   const int time = dot->event_time;
   const bool nodeBelowZero = dot->row < 0;
   AppendNode(*this);
-  RenumberWorks(*this, [node](int n) { return n > node ? n + 1 : n; }, [node](int n) { return n > node ? n + 1 : n; });
+  RenumberWorks(
+      *this, [node](int n) { return n > node ? n + 1 : n; },
+      [node](int n) { return n > node ? n + 1 : n; });
   for (size_t i = 1; i < tasks.size(); ++i) {
     CPertJob* work = tasks[i];
     if (!work) continue;

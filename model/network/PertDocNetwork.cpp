@@ -14,12 +14,12 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "model/network/NetworkLists.h"
 #include "model/document/PertDoc.h"
-#include "model/network/WorkLinks.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/network/NetworkLists.h"
+#include "model/network/WorkLinks.h"
 #include "model/settings/PertProp.h"
 
 using network::FillNodeGaps;
@@ -61,8 +61,10 @@ void RecountDegrees(CPertDoc& doc) {
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
     const CPertJob* work = doc.tasks[i];
     if (!work) continue;
-    if (IsNodeNumber(doc, work->pert_predot)) ++doc.dots[static_cast<size_t>(work->pert_predot)]->out_degree;
-    if (IsNodeNumber(doc, work->pert_postdot)) ++doc.dots[static_cast<size_t>(work->pert_postdot)]->in_degree;
+    if (IsNodeNumber(doc, work->pert_predot))
+      ++doc.dots[static_cast<size_t>(work->pert_predot)]->out_degree;
+    if (IsNodeNumber(doc, work->pert_postdot))
+      ++doc.dots[static_cast<size_t>(work->pert_postdot)]->in_degree;
   }
 }
 
@@ -368,7 +370,8 @@ void CPertDoc::RenumberNodesTopologically() {
   }
 
   RewriteWorkNodes(*this, numberOf);
-  for (int k = 0; k < nodes; ++k) dots[static_cast<size_t>(k)] = byId[static_cast<size_t>(idAt[static_cast<size_t>(k)])];
+  for (int k = 0; k < nodes; ++k)
+    dots[static_cast<size_t>(k)] = byId[static_cast<size_t>(idAt[static_cast<size_t>(k)])];
 }
 
 // ---- numbering by time, compaction ----
@@ -394,7 +397,9 @@ void CPertDoc::RenumberNodesByTime() {
   std::vector<int> finish(tasks.size(), -1);
   for (size_t i = 1; i < tasks.size(); ++i) {
     const CPertJob* work = tasks[i];
-    if (!work || !IsNodeNumber(*this, work->pert_predot) || !IsNodeNumber(*this, work->pert_postdot)) continue;
+    if (!work || !IsNodeNumber(*this, work->pert_predot) ||
+        !IsNodeNumber(*this, work->pert_postdot))
+      continue;
     from[i] = work->pert_predot;
     to[i] = work->pert_postdot;
     type[i] = work->job_type;
@@ -403,14 +408,17 @@ void CPertDoc::RenumberNodesByTime() {
   }
   const std::vector<int> newNumber =
       network::NumbersByTime(eventTime, outDegree, inDegree, from, to, type, start, finish);
-  for (int k = 0; k < nodes; ++k) dots[static_cast<size_t>(k)]->event_time = eventTime[static_cast<size_t>(k)];
+  for (int k = 0; k < nodes; ++k)
+    dots[static_cast<size_t>(k)]->event_time = eventTime[static_cast<size_t>(k)];
   network::ApplyNodeNumbers(*this, newNumber);
 }
 
-std::vector<int> network::NumbersByTime(std::vector<int>& eventTime, const std::vector<int>& outDegree,
-                                        const std::vector<int>& inDegree, const std::vector<int>& from,
-                                        const std::vector<int>& to, const std::vector<int>& type,
-                                        const std::vector<int>& start, const std::vector<int>& finish) {
+std::vector<int> network::NumbersByTime(std::vector<int>& eventTime,
+                                        const std::vector<int>& outDegree,
+                                        const std::vector<int>& inDegree,
+                                        const std::vector<int>& from, const std::vector<int>& to,
+                                        const std::vector<int>& type, const std::vector<int>& start,
+                                        const std::vector<int>& finish) {
   const int nodes = static_cast<int>(eventTime.size());
   std::vector<int> newNumber(static_cast<size_t>(std::max(nodes, 0)), 0);
   if (nodes < 2) return newNumber;
@@ -449,7 +457,8 @@ std::vector<int> network::NumbersByTime(std::vector<int>& eventTime, const std::
       for (int e = firstIn[node]; e < firstIn[node + 1]; ++e) {
         const size_t w = incoming[static_cast<size_t>(e)];
         if (w == milestone) continue;
-        if (at(eventTime, from[w]) > time || at(start, static_cast<int>(w)) > time || at(finish, static_cast<int>(w)) > time)
+        if (at(eventTime, from[w]) > time || at(start, static_cast<int>(w)) > time ||
+            at(finish, static_cast<int>(w)) > time)
           return false;
       }
       for (int e = firstOut[node]; e < firstOut[node + 1]; ++e) {
@@ -501,7 +510,8 @@ std::vector<int> network::NumbersByTime(std::vector<int>& eventTime, const std::
   std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     return std::tie(a.time, a.cls, a.old) < std::tie(b.time, b.cls, b.old);
   });
-  for (int k = 1; k < nodes; ++k) newNumber[static_cast<size_t>(keys[static_cast<size_t>(k - 1)].old)] = k;
+  for (int k = 1; k < nodes; ++k)
+    newNumber[static_cast<size_t>(keys[static_cast<size_t>(k - 1)].old)] = k;
   return newNumber;
 }
 
@@ -520,8 +530,10 @@ int CPertDoc::CompactNodeNumbers() {
   for (size_t i = 1; i < tasks.size(); ++i) {
     const CPertJob* work = tasks[i];
     if (!work) continue;
-    if (work->pert_predot >= 1 && work->pert_predot < nodes) used[static_cast<size_t>(work->pert_predot)] = 1;
-    if (work->pert_postdot >= 1 && work->pert_postdot < nodes) used[static_cast<size_t>(work->pert_postdot)] = 1;
+    if (work->pert_predot >= 1 && work->pert_predot < nodes)
+      used[static_cast<size_t>(work->pert_predot)] = 1;
+    if (work->pert_postdot >= 1 && work->pert_postdot < nodes)
+      used[static_cast<size_t>(work->pert_postdot)] = 1;
   }
   std::vector<int> newNumber(static_cast<size_t>(std::max(nodes, 1)), 0);
   int count = 0;
@@ -547,7 +559,9 @@ void CPertDoc::SortWorksByStartNode() {
   if (tasks[0]) tasks[0]->pert_predot = 0;
   const int n = Count(tasks);
   if (n < 3) return;
-  auto start = [this](int i) { return tasks[static_cast<size_t>(i)] ? tasks[static_cast<size_t>(i)]->pert_predot : 0; };
+  auto start = [this](int i) {
+    return tasks[static_cast<size_t>(i)] ? tasks[static_cast<size_t>(i)]->pert_predot : 0;
+  };
 
   // The classic pass walks the list and, where the run of one start node ends, pulls every
   // later work of that node up behind the run, the later ones first. The same order comes from
@@ -597,7 +611,9 @@ void CPertDoc::SortWorksByStartNode() {
 
 void CPertDoc::GroupWorksByStartNode(int node) {
   const int n = Count(tasks);
-  auto startsAt = [&](int i) { return tasks[static_cast<size_t>(i)] && tasks[static_cast<size_t>(i)]->pert_predot == node; };
+  auto startsAt = [&](int i) {
+    return tasks[static_cast<size_t>(i)] && tasks[static_cast<size_t>(i)]->pert_predot == node;
+  };
   int first = 1;
   while (first < n && !startsAt(first)) ++first;
   if (first >= n) return;  // no work starts there: the insertion point 0 moves nothing
@@ -607,7 +623,8 @@ void CPertDoc::GroupWorksByStartNode(int node) {
 
   std::vector<CPertJob*> moved;
   std::vector<CPertJob*> rest;
-  for (int i = insertAt; i < n; ++i) (startsAt(i) ? moved : rest).push_back(tasks[static_cast<size_t>(i)]);
+  for (int i = insertAt; i < n; ++i)
+    (startsAt(i) ? moved : rest).push_back(tasks[static_cast<size_t>(i)]);
   if (moved.empty()) return;
   auto out = tasks.begin() + insertAt;
   out = std::copy(moved.rbegin(), moved.rend(), out);
@@ -684,8 +701,10 @@ void CPertDoc::AssignNodeRows() {
   for (size_t i = 1; i < tasks.size(); ++i) {
     const CPertJob* work = tasks[i];
     if (!work || work->job_type != 3) continue;
-    if (IsNodeNumber(*this, work->pert_predot)) dots[static_cast<size_t>(work->pert_predot)]->row = work->pert_row;
-    if (IsNodeNumber(*this, work->pert_postdot)) dots[static_cast<size_t>(work->pert_postdot)]->row = work->pert_row;
+    if (IsNodeNumber(*this, work->pert_predot))
+      dots[static_cast<size_t>(work->pert_predot)]->row = work->pert_row;
+    if (IsNodeNumber(*this, work->pert_postdot))
+      dots[static_cast<size_t>(work->pert_postdot)]->row = work->pert_row;
   }
 
   // 3. Each node takes the row nearest to the middle of its row range, preferring a row on
@@ -727,7 +746,9 @@ void CPertDoc::AssignNodeRows() {
   }
   for (size_t i = 1; i < tasks.size(); ++i) {
     const CPertJob* work = tasks[i];
-    if (!work || !IsNodeNumber(*this, work->pert_predot) || !IsNodeNumber(*this, work->pert_postdot)) continue;
+    if (!work || !IsNodeNumber(*this, work->pert_predot) ||
+        !IsNodeNumber(*this, work->pert_postdot))
+      continue;
     CPertDot* start = dots[static_cast<size_t>(work->pert_predot)];
     CPertDot* end = dots[static_cast<size_t>(work->pert_postdot)];
     if (work->job_type == 1 && start->x == end->x) continue;
@@ -777,6 +798,7 @@ void CPertDoc::AssignEndNodeRows() {
     if (work->pert_postdot == lastNumber) lastChoice.Offer(work->pert_row, lastDot->row);
     if (work->pert_predot == 1) firstChoice.Offer(work->pert_row, firstDot->row);
   }
-  if (endedEarly && !seen && examined && examined->pert_postdot == lastNumber && tasks.size() > 1 && tasks[1])
+  if (endedEarly && !seen && examined && examined->pert_postdot == lastNumber && tasks.size() > 1 &&
+      tasks[1])
     lastDot->row = tasks[1]->pert_row;
 }

@@ -7,23 +7,24 @@
 #include <map>
 #include <vector>
 
-#include "model/network/NetworkLists.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
+#include "model/network/NetworkLists.h"
 
 namespace {
 
 int Sat(std::int64_t value) {
-  return static_cast<int>(
-      std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
 }
 
 bool IsWorkIndex(const CPertDoc& doc, int index) {
-  return index >= 1 && index < static_cast<int>(doc.tasks.size()) && doc.tasks[static_cast<size_t>(index)];
+  return index >= 1 && index < static_cast<int>(doc.tasks.size()) &&
+         doc.tasks[static_cast<size_t>(index)];
 }
 
 // Node use of a set of works: how often each node is a start and an end.
@@ -87,7 +88,8 @@ int CPertDoc::FindRowsForBlock(int index, int rows) {
   const int missing = std::max(0, n - above - below);
   if (missing > 0)
     for (size_t i = 1; i < tasks.size(); ++i)
-      if (tasks[i] && tasks[i]->pert_row > start) tasks[i]->pert_row = Sat(std::int64_t{tasks[i]->pert_row} + missing);
+      if (tasks[i] && tasks[i]->pert_row > start)
+        tasks[i]->pert_row = Sat(std::int64_t{tasks[i]->pert_row} + missing);
   return Sat(std::int64_t{start} - above);
 }
 
@@ -167,9 +169,12 @@ bool CPertDoc::PasteAfterWork(int index, CPertDoc& clipboard) {
   }
   c.tasks.resize(1);
   for (int node = std::max(k, 0); node >= 1; --node) {
-    CPertDot* dot = node < static_cast<int>(c.dots.size()) ? c.dots[static_cast<size_t>(node)] : nullptr;
-    if (dot) c.dots[static_cast<size_t>(node)] = nullptr;
-    else dot = new CPertDot(this);
+    CPertDot* dot =
+        node < static_cast<int>(c.dots.size()) ? c.dots[static_cast<size_t>(node)] : nullptr;
+    if (dot)
+      c.dots[static_cast<size_t>(node)] = nullptr;
+    else
+      dot = new CPertDot(this);
     dot->doc = this;
     dots.push_back(dot);
   }
@@ -202,7 +207,9 @@ bool CPertDoc::PrepareClipboardWorks() {
   std::vector<int> outgoing(dots.size(), 0);
   for (size_t i = 1; i < tasks.size(); ++i) {
     const CPertJob* work = tasks[i];
-    if (!work || !network::IsNodeNumber(*this, work->pert_predot) || !network::IsNodeNumber(*this, work->pert_postdot)) continue;
+    if (!work || !network::IsNodeNumber(*this, work->pert_predot) ||
+        !network::IsNodeNumber(*this, work->pert_postdot))
+      continue;
     ++outgoing[static_cast<size_t>(work->pert_predot)];
     ++incoming[static_cast<size_t>(work->pert_postdot)];
   }
@@ -225,7 +232,8 @@ bool CPertDoc::PrepareClipboardWorks() {
     work->real_thisdone = 0;
   }
   const int count = CompactNodeNumbers();
-  while (static_cast<int>(dots.size()) > count + 1 && dots.size() > 1) DeleteNodeAt(static_cast<int>(dots.size()) - 1);
+  while (static_cast<int>(dots.size()) > count + 1 && dots.size() > 1)
+    DeleteNodeAt(static_cast<int>(dots.size()) - 1);
   while (static_cast<int>(dots.size()) < count + 1) dots.push_back(new CPertDot(this));
   is_vcation = 0;
   SortWorksByStartNode();
@@ -246,7 +254,8 @@ void CPertDoc::RemoveDuplicateGroups() {
     for (size_t w = 1; w < tasks.size(); ++w) {
       CPertJob* work = tasks[w];
       if (!work || work->group != earlier) continue;
-      const bool member = std::find(later->members.begin(), later->members.end(), work) != later->members.end();
+      const bool member =
+          std::find(later->members.begin(), later->members.end(), work) != later->members.end();
       work->group = member ? later : nullptr;
       if (!member) work->group_id = -1;
     }
@@ -286,8 +295,8 @@ void CPertDoc::RemoveDuplicateGroups() {
     RebuildNodeLinks();
     const CPertDot* start = dots[static_cast<size_t>(work->pert_predot)];
     const CPertDot* end = dots[static_cast<size_t>(work->pert_postdot)];
-    const bool keeps = !start->incoming.empty() && start->outgoing.size() != 1 && end->incoming.size() != 1 &&
-                       !end->outgoing.empty();
+    const bool keeps = !start->incoming.empty() && start->outgoing.size() != 1 &&
+                       end->incoming.size() != 1 && !end->outgoing.empty();
     if (!keeps) DeleteWork(i, true);
   }
 
@@ -304,8 +313,8 @@ void CPertDoc::RemoveDuplicateGroups() {
   }
 }
 
-bool CPertDoc::MeasureSelectedChain(const std::vector<CPertWork*>& selected, int& longest, int& total,
-                                    int& earliest) const {
+bool CPertDoc::MeasureSelectedChain(const std::vector<CPertWork*>& selected, int& longest,
+                                    int& total, int& earliest) const {
   longest = 0;
   total = 0;
   earliest = -1;

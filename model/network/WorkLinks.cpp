@@ -15,7 +15,8 @@ WorkLinks::WorkLinks(const CPertDoc* doc) : doc_(doc), seen_(doc ? doc->tasks.si
   }
 }
 
-void WorkLinks::CollectAt(int node, bool backwards, std::vector<int>& found, std::vector<int>& pending) const {
+void WorkLinks::CollectAt(int node, bool backwards, std::vector<int>& found,
+                          std::vector<int>& pending) const {
   const auto& byNode = backwards ? ending_ : starting_;
   const auto it = byNode.find(node);
   if (it == byNode.end()) return;

@@ -24,11 +24,12 @@ class WorkLinks {
   std::vector<int> Linked(const CPertWork& work, bool backwards) const;
 
  private:
-  void CollectAt(int node, bool backwards, std::vector<int>& found, std::vector<int>& pending) const;
+  void CollectAt(int node, bool backwards, std::vector<int>& found,
+                 std::vector<int>& pending) const;
 
   const CPertDoc* doc_;
   std::unordered_map<int, std::vector<int>> starting_;  // node -> works that start there
   std::unordered_map<int, std::vector<int>> ending_;    // node -> works that end there
-  mutable std::vector<unsigned> seen_;                   // stamp per work index
+  mutable std::vector<unsigned> seen_;                  // stamp per work index
   mutable unsigned stamp_ = 0;
 };

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <utility>
 
-CPertSource::CPertSource(CPertDoc* document) : doc(document), distribution(QStringLiteral("平均")) {}
+CPertSource::CPertSource(CPertDoc* document)
+    : doc(document), distribution(QStringLiteral("平均")) {}
 
 CPertSource::~CPertSource() { DeleteAllObjects(sub_srcs); }
 
@@ -83,7 +84,8 @@ double CPertSource::CleanRatio(double value) {
 
 CSrcAccount::CSrcAccount(CPertDoc* document) : CPertSource(document) { kind = kSrcAccount; }
 
-CSrcAccount::CSrcAccount(const QString& accountCode, const QString& accountName, const QString& accountUnit)
+CSrcAccount::CSrcAccount(const QString& accountCode, const QString& accountName,
+                         const QString& accountUnit)
     : CSrcAccount(nullptr, accountCode, accountName, accountUnit) {}
 
 CSrcAccount::CSrcAccount(CPertDoc* document, const QString& accountCode, const QString& accountName,

@@ -13,16 +13,16 @@ class CPertDoc;
 
 // Kind numbers carried by every line of the family.
 enum SourceKind : int {
-  kSrcWorker = 0,      // labour
-  kSrcEquipment = 1,   // equipment
-  kSrcMaterial = 2,    // material
-  kSrcMoney = 3,       // money
-  kSrcContact = 4,     // contract link of a work
-  kSrcChart = 5,       // drawing link of a work
-  kSrcCount = 6,       // quantity with unit prices; a work's resource counter
-  kSrcAccount = 7,     // cost account
-  kSrcDefine = 13,     // user-defined resource with per-day values
-  kSrcGraph = 14,      // curve settings; also lines imported through automation
+  kSrcWorker = 0,     // labour
+  kSrcEquipment = 1,  // equipment
+  kSrcMaterial = 2,   // material
+  kSrcMoney = 3,      // money
+  kSrcContact = 4,    // contract link of a work
+  kSrcChart = 5,      // drawing link of a work
+  kSrcCount = 6,      // quantity with unit prices; a work's resource counter
+  kSrcAccount = 7,    // cost account
+  kSrcDefine = 13,    // user-defined resource with per-day values
+  kSrcGraph = 14,     // curve settings; also lines imported through automation
 };
 
 class CPertSource : public CObject {
@@ -75,15 +75,16 @@ class CPertSource : public CObject {
   double real_acc = 0;      // "realAcc": actual amount summed from the resources
   QString unit;
   int give = 0;
-  int use_count = 0;        // "useCount", the per-day flag: 1 plan and actual are per working day, 0 totals
-  QString distribution;     // distribution over the work's days; not stored in JSON
-  double price = 0;         // unit price
-  int come_from = 0;        // "comeFrom": 1 an account takes the input pair, 0 the accumulated pair
-  double define_plan = 0;   // ratio of a sub-resource's plan to its parent's
-  double define_real = 0;   // ratio of a sub-resource's actual to its parent's
-  double above_max = 0;     // upper limit line of the resource's curve
-  double above_nom = 0;     // normal limit line of the resource's curve
-  int count = 0;            // registrations in the document's catalogue
+  int use_count =
+      0;  // "useCount", the per-day flag: 1 plan and actual are per working day, 0 totals
+  QString distribution;    // distribution over the work's days; not stored in JSON
+  double price = 0;        // unit price
+  int come_from = 0;       // "comeFrom": 1 an account takes the input pair, 0 the accumulated pair
+  double define_plan = 0;  // ratio of a sub-resource's plan to its parent's
+  double define_real = 0;  // ratio of a sub-resource's actual to its parent's
+  double above_max = 0;    // upper limit line of the resource's curve
+  double above_nom = 0;    // normal limit line of the resource's curve
+  int count = 0;           // registrations in the document's catalogue
   std::vector<CPertSource*> sub_srcs;  // owned sub-resources
 };
 

@@ -39,7 +39,8 @@ void PutInt(JsonValue& object, const char* key, int value, JsonAllocator& alloca
 }
 
 void PutReal(JsonValue& object, const char* key, double value, JsonAllocator& allocator) {
-  object.AddMember(rapidjson::StringRef(key), JsonValue(std::isfinite(value) ? value : 0.0), allocator);
+  object.AddMember(rapidjson::StringRef(key), JsonValue(std::isfinite(value) ? value : 0.0),
+                   allocator);
 }
 
 void PutText(JsonValue& object, const char* key, const QString& text, JsonAllocator& allocator) {

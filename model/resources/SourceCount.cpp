@@ -15,10 +15,10 @@ struct AccountDefault {
 };
 
 constexpr AccountDefault kWorkAccounts[] = {
-    {"T00000000001", "人工费", "元", 0},   {"T00000000002", "设备费", "元", 0},
-    {"T00000000003", "材料费", "元", 0},   {"T00000000004", "管理费", "元", 0},
-    {"T00000000005", "其他费", "元", 0},   {"T00000000006", "总费用", "元", 0},
-    {"T00000000007", "总人数", "个", 1},   {"T00000000008", "人工日", "人工日", 0},
+    {"T00000000001", "人工费", "元", 0}, {"T00000000002", "设备费", "元", 0},
+    {"T00000000003", "材料费", "元", 0}, {"T00000000004", "管理费", "元", 0},
+    {"T00000000005", "其他费", "元", 0}, {"T00000000006", "总费用", "元", 0},
+    {"T00000000007", "总人数", "个", 1}, {"T00000000008", "人工日", "人工日", 0},
 };
 
 template <typename T>
@@ -34,7 +34,8 @@ bool RemoveAt(std::vector<T*>& list, int index) {
 
 CSourceCount::CSourceCount() : CSourceCount(nullptr) {}
 
-CSourceCount::CSourceCount(CPertWork* owner) : CPertCount(owner != nullptr ? owner->doc : nullptr), work(owner) {
+CSourceCount::CSourceCount(CPertWork* owner)
+    : CPertCount(owner != nullptr ? owner->doc : nullptr), work(owner) {
   kind = kSrcCount;
   code = QStringLiteral("G00000000001");
   name = QStringLiteral("工程量");
@@ -83,8 +84,8 @@ void CSourceCount::CopyFrom(const CSourceCount& other) {
 
 void CSourceCount::AddDefaultAccounts() {
   for (const AccountDefault& a : kWorkAccounts) {
-    auto* account =
-        new CSrcAccount(doc, QString::fromUtf8(a.code), QString::fromUtf8(a.name), QString::fromUtf8(a.unit));
+    auto* account = new CSrcAccount(doc, QString::fromUtf8(a.code), QString::fromUtf8(a.name),
+                                    QString::fromUtf8(a.unit));
     account->use_count = a.per_day;
     submat_array.push_back(account);
   }

@@ -11,10 +11,10 @@
 #include <limits>
 #include <vector>
 
-#include "model/network/NetworkLists.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/network/NetworkLists.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -88,7 +88,8 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
     CPertJob* w = doc.tasks[i];
     if (!w) continue;
     w->is_keywork = 0;
-    if (w->pert_predot >= 0 && w->pert_predot < nodeCount && w->pert_postdot >= 0 && w->pert_postdot < nodeCount) {
+    if (w->pert_predot >= 0 && w->pert_predot < nodeCount && w->pert_postdot >= 0 &&
+        w->pert_postdot < nodeCount) {
       from[i] = w->pert_predot;
       to[i] = w->pert_postdot;
       ++outDegree[static_cast<size_t>(w->pert_predot)];
@@ -99,7 +100,8 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
     // A running work lasts from its actual start to the status date plus what remains; without
     // an actual start there is nothing to count from, and the plain duration stands.
     if (forecast && w->leave_time > 0 && w->real_start_time != -1)
-      d = Sat(static_cast<std::int64_t>(doc.WorkingMinutes(w->real_start_time, statusDate, w->is_valid_vaction != 0)) +
+      d = Sat(static_cast<std::int64_t>(
+                  doc.WorkingMinutes(w->real_start_time, statusDate, w->is_valid_vaction != 0)) +
               w->leave_time);
     switch (w->job_type) {
       case 1:
@@ -154,8 +156,9 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
     if (type[i] == 4) {
       const int s = from[i];
       const int e = to[i];
-      if (s >= 0 && ((outDegree[static_cast<size_t>(e)] == 0 && inDegree[static_cast<size_t>(e)] == 1) ||
-                     (inDegree[static_cast<size_t>(s)] == 0 && outDegree[static_cast<size_t>(s)] == 1)))
+      if (s >= 0 &&
+          ((outDegree[static_cast<size_t>(e)] == 0 && inDegree[static_cast<size_t>(e)] == 1) ||
+           (inDegree[static_cast<size_t>(s)] == 0 && outDegree[static_cast<size_t>(s)] == 1)))
         type[i] = 0;
       else
         pw[i].length = 0;
@@ -171,10 +174,12 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
   outgoing.Build(from, to, nodeCount, 1, nodeCount - 1);
 
   auto finishFrom = [&doc](const PassWork& w, int start, int length) {
-    return w.calendar ? doc.CalendarFinish(start, length) : Sat(static_cast<std::int64_t>(start) + length);
+    return w.calendar ? doc.CalendarFinish(start, length)
+                      : Sat(static_cast<std::int64_t>(start) + length);
   };
   auto startBefore = [&doc](const PassWork& w, int finish, int length) {
-    return w.calendar ? doc.CalendarStart(finish, length) : Sat(static_cast<std::int64_t>(finish) - length);
+    return w.calendar ? doc.CalendarStart(finish, length)
+                      : Sat(static_cast<std::int64_t>(finish) - length);
   };
   // The start of a work bounded by its requested start, its actual start and the status dates.
   auto boundedStart = [&](const PassWork& w, int start) {
@@ -184,7 +189,9 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
     if (forecast && w.leave < 0) start = std::max(start, statusDate);
     return start;
   };
-  auto isVirtualOrHung = [&type](int i) { return type[static_cast<size_t>(i)] == 1 || type[static_cast<size_t>(i)] == 5; };
+  auto isVirtualOrHung = [&type](int i) {
+    return type[static_cast<size_t>(i)] == 1 || type[static_cast<size_t>(i)] == 5;
+  };
 
   // Step 3: forward pass, early event times.
   early[1] = 0;
@@ -219,9 +226,11 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
     for (const int* it = outgoing.begin(k); it != outgoing.end(k); ++it) {
       const size_t i = static_cast<size_t>(*it);
       const PassWork& w = pw[i];
-      const bool startsAtActual =
-          (type[i] == 0 || type[i] == 4 || type[i] == 3) && w.real_start != -1 && (forecast || w.status != 0);
-      const int latestStart = startsAtActual ? w.real_start : startBefore(w, late[static_cast<size_t>(to[i])], w.length);
+      const bool startsAtActual = (type[i] == 0 || type[i] == 4 || type[i] == 3) &&
+                                  w.real_start != -1 && (forecast || w.status != 0);
+      const int latestStart = startsAtActual
+                                  ? w.real_start
+                                  : startBefore(w, late[static_cast<size_t>(to[i])], w.length);
       best = std::min(best, latestStart);
     }
     best = std::max(best, early[at]);
@@ -262,7 +271,8 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
       }
       if (!finished) {
         if (documentCalendar) {
-          if (w.calendar) w.length = Sat(static_cast<std::int64_t>(doc.CalendarFinish(start, w.length)) - start);
+          if (w.calendar)
+            w.length = Sat(static_cast<std::int64_t>(doc.CalendarFinish(start, w.length)) - start);
           w.time1 = w.length;
           w.time1_set = true;
         }
@@ -313,7 +323,8 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
   // its end node (its duration follows in the write-back).
   for (size_t i = 1; i < works; ++i) {
     if (from[i] < 0) continue;
-    if (pw[i].status == 1 || (forecast && pw[i].leave == 0)) critical[static_cast<size_t>(from[i])] = 0;
+    if (pw[i].status == 1 || (forecast && pw[i].leave == 0))
+      critical[static_cast<size_t>(from[i])] = 0;
     if (type[i] == 4) pw[i].finish = eventTime[static_cast<size_t>(to[i])];
   }
 
@@ -353,7 +364,8 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
     work->compute_stop_time = w.finish;
     if (w.critical) work->is_keywork = 1;
     if (w.time1_set) work->time1 = w.time1;
-    if (from[i] >= 0 && type[i] == 4) work->duration = doc.WorkingMinutes(w.start, w.finish, work->is_valid_vaction != 0);
+    if (from[i] >= 0 && type[i] == 4)
+      work->duration = doc.WorkingMinutes(w.start, w.finish, work->is_valid_vaction != 0);
     if (work->pert_predot >= 0 && work->pert_predot < nodeCount)
       work->pert_predot = newNumber[static_cast<size_t>(work->pert_predot)];
     if (work->pert_postdot >= 0 && work->pert_postdot < nodeCount)
@@ -413,8 +425,11 @@ void CPertDoc::SetEarlyResourceTimes() {
   const bool documentCalendar = is_vcation != 0 && vcationin_valid == 0;
   for (size_t i = 1; i < tasks.size(); ++i) {
     CPertJob* w = tasks[i];
-    if (!w || !network::IsNodeNumber(*this, w->pert_predot) || !dots[static_cast<size_t>(w->pert_predot)]) continue;
-    const int start = std::max(dots[static_cast<size_t>(w->pert_predot)]->early_time, w->ask_start_time);
+    if (!w || !network::IsNodeNumber(*this, w->pert_predot) ||
+        !dots[static_cast<size_t>(w->pert_predot)])
+      continue;
+    const int start =
+        std::max(dots[static_cast<size_t>(w->pert_predot)]->early_time, w->ask_start_time);
     w->curve_start_time = start;
     w->curve_stop_time = documentCalendar && w->is_valid_vaction != 0
                              ? CalendarFinish(start, w->duration)
@@ -426,7 +441,9 @@ void CPertDoc::SetLateResourceTimes() {
   const bool documentCalendar = is_vcation != 0 && vcationin_valid == 0;
   for (size_t i = 1; i < tasks.size(); ++i) {
     CPertJob* w = tasks[i];
-    if (!w || !network::IsNodeNumber(*this, w->pert_postdot) || !dots[static_cast<size_t>(w->pert_postdot)]) continue;
+    if (!w || !network::IsNodeNumber(*this, w->pert_postdot) ||
+        !dots[static_cast<size_t>(w->pert_postdot)])
+      continue;
     const int finish = dots[static_cast<size_t>(w->pert_postdot)]->late_time;
     w->curve_stop_time = finish;
     w->curve_start_time = documentCalendar && w->is_valid_vaction != 0

@@ -32,8 +32,10 @@ int Sum(int a, int b) { return Sat(static_cast<std::int64_t>(a) + b); }
 // nearest end.
 int TruncToInt(double value) {
   if (std::isnan(value)) return 0;
-  if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (value >= static_cast<double>(std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
+  if (value <= static_cast<double>(std::numeric_limits<int>::min()))
+    return std::numeric_limits<int>::min();
   return static_cast<int>(value);
 }
 
@@ -56,11 +58,13 @@ namespace {
 int StatusDate(const CPertDoc* doc) { return doc ? doc->MinutesFromTime(doc->current_time) : -1; }
 
 int WorkingMinutesOf(const CPertWork& work, int start, int end) {
-  return work.doc ? work.doc->WorkingMinutes(start, end, work.is_valid_vaction != 0) : Diff(end, start);
+  return work.doc ? work.doc->WorkingMinutes(start, end, work.is_valid_vaction != 0)
+                  : Diff(end, start);
 }
 
 int AddWorkingOf(const CPertWork& work, int start, int duration) {
-  return work.doc ? work.doc->AddWorkingDuration(start, duration, work.is_valid_vaction != 0) : Sum(start, duration);
+  return work.doc ? work.doc->AddWorkingDuration(start, duration, work.is_valid_vaction != 0)
+                  : Sum(start, duration);
 }
 
 // Hours per day for the unit conversions: outside 1..24 they count as 8.
@@ -144,7 +148,8 @@ void CPertWork::ProgressBreakpoints(int time, std::vector<int>& points) const {
     return;
   }
   if (record.predict_stop_time != -1) {
-    const int forecastFinish = record.predict_stop_time < time ? Sum(time, kDayMinutes) : record.predict_stop_time;
+    const int forecastFinish =
+        record.predict_stop_time < time ? Sum(time, kDayMinutes) : record.predict_stop_time;
     const int left = WorkingMinutesOf(*this, forecastFinish, compute_stop_time);
     const int point = AddWorkingOf(*this, time, left);
     points = {point, point};
@@ -164,8 +169,9 @@ void CPertWork::SetProgressRecords(const std::vector<ProgressRecord>& records) {
     time_history = records;
   } else {
     for (const ProgressRecord& record : records) {
-      const bool known = std::any_of(time_history.begin(), time_history.end(),
-                                     [&record](const ProgressRecord& r) { return SameReport(r, record); });
+      const bool known =
+          std::any_of(time_history.begin(), time_history.end(),
+                      [&record](const ProgressRecord& r) { return SameReport(r, record); });
       if (!known) InsertProgressRecord(record);
     }
   }
@@ -202,9 +208,10 @@ const ProgressRecord* CPertWork::LatestProgressRecord() const {
 }
 
 void CPertWork::DropProgressRecordsUpTo(int time) {
-  time_history.erase(std::remove_if(time_history.begin(), time_history.end(),
-                                    [time](const ProgressRecord& r) { return r.feedback_time <= time; }),
-                     time_history.end());
+  time_history.erase(
+      std::remove_if(time_history.begin(), time_history.end(),
+                     [time](const ProgressRecord& r) { return r.feedback_time <= time; }),
+      time_history.end());
   RefreshActuals();
 }
 
@@ -220,12 +227,14 @@ std::array<int, 4> CPertWork::GetFloats() const {
   const int after = end->out_degree != 0 ? end->first_out_start : end->late_time;
   const int earliest = std::max(before, ask_start_time);
   std::array<int, 4> floats{Diff(compute_start_time, earliest), Diff(after, compute_stop_time),
-                            Diff(compute_start_time, earliest), Diff(end->late_time, compute_stop_time)};
+                            Diff(compute_start_time, earliest),
+                            Diff(end->late_time, compute_stop_time)};
   if (real_start_time > 0) floats[0] = floats[2] = 0;
   return floats;
 }
 
-void CPertWork::GetDisplayTimes(int& early_start, int& early_finish, int& late_start, int& late_finish) const {
+void CPertWork::GetDisplayTimes(int& early_start, int& early_finish, int& late_start,
+                                int& late_finish) const {
   const CPertDot* start = GetStartNode();
   const CPertDot* end = GetEndNode();
   early_start = std::max(start ? start->early_time : 0, ask_start_time);
@@ -248,12 +257,14 @@ void CPertWork::FormatDuration(int minutes, QString& text, int& unit) {
     const double q = minutes * hours / kDayMinutes + 0.05;
     const int whole = TruncToInt(q);
     const int tenths = TruncToInt((q - whole) * 10);
-    text = tenths == 0 ? QString::asprintf("%3d", whole) : QString::asprintf("%3d.%d", whole, tenths);
+    text =
+        tenths == 0 ? QString::asprintf("%3d", whole) : QString::asprintf("%3d.%d", whole, tenths);
     text += QLatin1Char('h');
     return;
   }
   if (unit == 2) {
-    text = QString::asprintf("%3d", TruncToInt(std::ceil(minutes * hours / 24.0))) + QLatin1Char('m');
+    text =
+        QString::asprintf("%3d", TruncToInt(std::ceil(minutes * hours / 24.0))) + QLatin1Char('m');
     return;
   }
   // Days (any other unit reads as days, as 3 does).
@@ -303,7 +314,8 @@ void CPertWork::FillExportRecord(WorkExportRecord& record) const {
   };
   // Minutes as whole days, rounded to the nearest day.
   auto days = [](int minutes) {
-    return QString::number((static_cast<std::int64_t>(minutes) + 720) / kDayMinutes).left(WorkExportRecord::kDaysLength);
+    return QString::number((static_cast<std::int64_t>(minutes) + 720) / kDayMinutes)
+        .left(WorkExportRecord::kDaysLength);
   };
   record.id = QString::number(id).left(WorkExportRecord::kIdLength);
   record.work_code = work_code.left(WorkExportRecord::kCodeLength);

@@ -15,10 +15,10 @@ class CJobTypeSetting : public CObject {
   void FromJson(const JsonValue& object);
 
   int same_height = 1;
-  int width = 100;                // column width
-  int show = 1;                   // column shown
-  std::int16_t horz_align = 0;    // 0 left, 1 centred, 2 right
-  std::int16_t vert_align = 1;    // 0 top, 1 centred, 2 bottom
+  int width = 100;              // column width
+  int show = 1;                 // column shown
+  std::int16_t horz_align = 0;  // 0 left, 1 centred, 2 right
+  std::int16_t vert_align = 1;  // 0 top, 1 centred, 2 bottom
   int line_width = 2;
   COLORREF line_color = 0xC08080;
 };

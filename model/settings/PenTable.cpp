@@ -18,8 +18,8 @@ void SetPen(CPertProp& prop, COLORREF color, int width) {
 
 }  // namespace
 
-void SelectElementPen(CPertProp& prop, const CPertColorSet& colors, int kind, COLORREF region_line_color,
-                      int region_line_width) {
+void SelectElementPen(CPertProp& prop, const CPertColorSet& colors, int kind,
+                      COLORREF region_line_color, int region_line_width) {
   LOGPEN& pen = prop.cur_pen;
   COLORREF& brush = prop.cur_brush.lbColor;
   pen.lopnStyle = PS_SOLID;
@@ -29,36 +29,70 @@ void SelectElementPen(CPertProp& prop, const CPertColorSet& colors, int kind, CO
     brush = colors[index];
   };
   switch (kind) {
-    case 1: both(CS::kUnoverJob, prop.unoverjob_width); break;
+    case 1:
+      both(CS::kUnoverJob, prop.unoverjob_width);
+      break;
     case 2:
     case 3:
-    case 4: both(CS::kUnoverKeyJob, prop.unoverkeyjob_width); break;
-    case 5: both(CS::kVirtualJob, prop.virtualjob_width); break;
-    case 6: both(CS::kHungJob, prop.hungjob_width); break;
-    case 7: both(CS::kUnoverKeyJob, prop.virtualjob_width); break;
-    case 8: both(CS::kFrame, prop.frame_width); break;
-    case 9: both(CS::kBackground, 1); break;
-    case 10: both(CS::kMilestone, prop.milestone_width); break;
-    case 11: both(CS::kAssistantJob, prop.assistantjob_width); break;
-    case 12: SetPen(prop, colors[CS::kProgressLine], prop.jobsline_width); break;
+    case 4:
+      both(CS::kUnoverKeyJob, prop.unoverkeyjob_width);
+      break;
+    case 5:
+      both(CS::kVirtualJob, prop.virtualjob_width);
+      break;
+    case 6:
+      both(CS::kHungJob, prop.hungjob_width);
+      break;
+    case 7:
+      both(CS::kUnoverKeyJob, prop.virtualjob_width);
+      break;
+    case 8:
+      both(CS::kFrame, prop.frame_width);
+      break;
+    case 9:
+      both(CS::kBackground, 1);
+      break;
+    case 10:
+      both(CS::kMilestone, prop.milestone_width);
+      break;
+    case 11:
+      both(CS::kAssistantJob, prop.assistantjob_width);
+      break;
+    case 12:
+      SetPen(prop, colors[CS::kProgressLine], prop.jobsline_width);
+      break;
     case 13:
       SetPen(prop, 0x00FFFF, 0);
       pen.lopnStyle = PS_DOT;
       break;
-    case 14: SetPen(prop, colors[CS::kTable], prop.table_width); break;
-    case 15: both(CS::kFrozenTime, prop.frozentime_width); break;
+    case 14:
+      SetPen(prop, colors[CS::kTable], prop.table_width);
+      break;
+    case 15:
+      both(CS::kFrozenTime, prop.frozentime_width);
+      break;
     case 16:
       SetPen(prop, colors[CS::kNodeBar], prop.frozentime_width);
       brush = colors[CS::kFrozenTime];
       break;
-    case 17: SetPen(prop, colors[CS::kFreeTime], prop.freetime_line_width); break;
-    case 18: both(CS::kSrcSum, prop.srcSum_width); break;
-    case 19: both(CS::kSrcDist, prop.srcDist_width); break;
-    case 20: both(CS::kSrcSS, prop.srcSS_width); break;
+    case 17:
+      SetPen(prop, colors[CS::kFreeTime], prop.freetime_line_width);
+      break;
+    case 18:
+      both(CS::kSrcSum, prop.srcSum_width);
+      break;
+    case 19:
+      both(CS::kSrcDist, prop.srcDist_width);
+      break;
+    case 20:
+      both(CS::kSrcSS, prop.srcSS_width);
+      break;
     case 21:
       pen.lopnColor = brush = colors[CS::kWorkFont];
       break;
-    case 22: both(CS::kNumFont, 1); break;
+    case 22:
+      both(CS::kNumFont, 1);
+      break;
     case 23:
     case 24:
     case 25:
@@ -78,17 +112,23 @@ void SelectElementPen(CPertProp& prop, const CPertColorSet& colors, int kind, CO
       SetPen(prop, region_line_color, region_line_width);
       brush = region_line_color;
       break;
-    case 32: pen.lopnColor = colors[CS::kNodeBar]; break;
-    default: break;
+    case 32:
+      pen.lopnColor = colors[CS::kNodeBar];
+      break;
+    default:
+      break;
   }
 }
 
-const LOGFONTW* CurrentConfiguredFont(const CPertProp& prop) { return prop.ConfiguredFont(g_curFontIndex); }
+const LOGFONTW* CurrentConfiguredFont(const CPertProp& prop) {
+  return prop.ConfiguredFont(g_curFontIndex);
+}
 
 bool AskPrintColors(CPertProp& prop, CPertColorSet& current, bool print_command) {
   if (prop.color_setup != 0 || print_command) return true;
-  int answer = AfxMessageBox(QString::fromUtf8("当前的颜色设置为显示色，系统将按打印色打印，继续吗？"),
-                             MB_OKCANCEL | MB_ICONQUESTION);
+  int answer =
+      AfxMessageBox(QString::fromUtf8("当前的颜色设置为显示色，系统将按打印色打印，继续吗？"),
+                    MB_OKCANCEL | MB_ICONQUESTION);
   if (answer != IDOK) return false;
   current = prop.p_colorset;
   prop.color_setup = 1;
@@ -99,7 +139,8 @@ int FontHeightForResolution(int height96, int dots_per_inch) {
   // The height comes from a file and the product can leave the int range: clamp before the
   // conversion, which truncates towards zero.
   const double height = static_cast<double>(height96) * dots_per_inch / 96.0 - 0.5;
-  return static_cast<int>(std::clamp(height, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+  return static_cast<int>(
+      std::clamp(height, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 int FontHeightFromPointSize(int tenths_of_point) { return (tenths_of_point * 96 / 72 + 5) / -10; }
@@ -115,8 +156,9 @@ int ClampToInt(long long value) {
 
 void AdjustTableWidth(CPertProp& prop, int font_height) {
   if (prop.info_row != 0) {
-    prop.work_height = prop.is_firm_height != 0 ? prop.base_height
-                                                : ClampToInt(std::max(-static_cast<long long>(font_height), 20LL));
+    prop.work_height = prop.is_firm_height != 0
+                           ? prop.base_height
+                           : ClampToInt(std::max(-static_cast<long long>(font_height), 20LL));
     prop.work_height_copy = prop.work_height;
   } else {
     prop.work_height = prop.is_firm_height != 0 ? ClampToInt(3LL * prop.base_height) : 60;

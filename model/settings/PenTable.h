@@ -4,9 +4,9 @@
 // from the LOGPEN, LOGBRUSH and LOGFONTW values these functions leave behind.
 #pragma once
 
+#include "base/WinTypes.h"
 #include "model/settings/PertColorSet.h"
 #include "model/settings/PertProp.h"
-#include "base/WinTypes.h"
 
 // Number of the configured font the next font selection uses (0-9, see
 // CPertProp::ConfiguredFont); drawing code sets it right before each selection. 1 at start.
@@ -16,8 +16,8 @@ extern int g_curFontIndex;
 // the current colour set `colors` and the line widths of `prop`. The style always becomes
 // solid first; a kind outside 1-32 changes nothing else. Kind 31 (region descriptions) takes
 // `region_line_color` and `region_line_width` of the document's region-description settings.
-void SelectElementPen(CPertProp& prop, const CPertColorSet& colors, int kind, COLORREF region_line_color,
-                      int region_line_width);
+void SelectElementPen(CPertProp& prop, const CPertColorSet& colors, int kind,
+                      COLORREF region_line_color, int region_line_width);
 
 // The font a font selection creates: the configured font numbered g_curFontIndex, or null
 // when that number is outside 0-9 (nothing is selected then).

@@ -101,22 +101,27 @@ void CPertColorSet::SetPrintDefaults() { Apply(colors, kPrintDefaults); }
 void CPertColorSet::WriteJson(JsonValue& object, JsonAllocator& allocator) const {
   if (!object.IsObject()) object.SetObject();
   for (const KeyedColor& c : kWriteOrder) {
-    object.AddMember(rapidjson::StringRef(c.key), JsonValue(static_cast<unsigned>(colors[c.index])), allocator);
+    object.AddMember(rapidjson::StringRef(c.key), JsonValue(static_cast<unsigned>(colors[c.index])),
+                     allocator);
   }
 }
 
 void CPertColorSet::ReadJson(const JsonValue& object) {
   for (const KeyedColor& c : kRequired) colors[c.index] = JsonGetUint32(object, c.key);
-  colors[kAnnoBorder] =
-      JsonHasMember(object, "annobordercolor") ? JsonGetUint32(object, "annobordercolor") : colors[kMilestone];
-  colors[kProgressLine] = JsonHasMember(object, "progresslinecolor") ? JsonGetUint32(object, "progresslinecolor")
-                                                                     : JsonGetUint32(object, "jobslinecolor");
-  colors[kFrozenTime] =
-      JsonHasMember(object, "frozentimecolor") ? JsonGetUint32(object, "frozentimecolor") : COLORREF{0x0000FF};
+  colors[kAnnoBorder] = JsonHasMember(object, "annobordercolor")
+                            ? JsonGetUint32(object, "annobordercolor")
+                            : colors[kMilestone];
+  colors[kProgressLine] = JsonHasMember(object, "progresslinecolor")
+                              ? JsonGetUint32(object, "progresslinecolor")
+                              : JsonGetUint32(object, "jobslinecolor");
+  colors[kFrozenTime] = JsonHasMember(object, "frozentimecolor")
+                            ? JsonGetUint32(object, "frozentimecolor")
+                            : COLORREF{0x0000FF};
   colors[kSrcLabelFont] = JsonHasMember(object, "src_label_font_color")
                               ? JsonGetUint32(object, "src_label_font_color")
                               : colors[kSrcDist];
-  if (JsonHasMember(object, "milestonefontcolor")) colors[kAnnotationFont] = JsonGetUint32(object, "milestonefontcolor");
+  if (JsonHasMember(object, "milestonefontcolor"))
+    colors[kAnnotationFont] = JsonGetUint32(object, "milestonefontcolor");
   if (JsonHasMember(object, "annotationfontcolor"))
     colors[kAnnotationFont] = JsonGetUint32(object, "annotationfontcolor");
 }

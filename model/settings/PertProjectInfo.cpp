@@ -61,11 +61,14 @@ void CPertProjectInfo::WriteJson(JsonValue& object, JsonAllocator& allocator) co
   object.AddMember("sub_version", static_cast<int>(sub_version), allocator);
   object.AddMember("pert_version", static_cast<int>(pert_version), allocator);
   object.AddMember("cloud_project_id", NarrowToJson(cloud_project_id, allocator), allocator);
-  object.AddMember("cloud_project_catalog_id", NarrowToJson(cloud_project_catalog_id, allocator), allocator);
-  object.AddMember("cloud_project_com_id", NarrowToJson(cloud_project_com_id, allocator), allocator);
+  object.AddMember("cloud_project_catalog_id", NarrowToJson(cloud_project_catalog_id, allocator),
+                   allocator);
+  object.AddMember("cloud_project_com_id", NarrowToJson(cloud_project_com_id, allocator),
+                   allocator);
   object.AddMember("cloud_project_server_type", cloud_project_server_type, allocator);
   if (!cloud_plan_server_host.isEmpty())
-    object.AddMember("cloud_plan_server_host", NarrowToJson(cloud_plan_server_host, allocator), allocator);
+    object.AddMember("cloud_plan_server_host", NarrowToJson(cloud_plan_server_host, allocator),
+                     allocator);
   ForEachText(*this, [&](const char* key, const QString& text) {
     object.AddMember(JsonValue(key, allocator), JsonMakeString(text, allocator), allocator);
   });
@@ -96,7 +99,9 @@ bool CPasswdVerifyDlg::DoModal() {
   read_only = false;
   for (;;) {
     QString typed;
-    if (!ShellServices::Prompt().AskPassword(QString::fromUtf8("请输入您的密码"), kMaxLength, typed)) return false;
+    if (!ShellServices::Prompt().AskPassword(QString::fromUtf8("请输入您的密码"), kMaxLength,
+                                             typed))
+      return false;
     password = typed.left(kMaxLength);
     if (password == project_info.write_password) return true;
     if (password == project_info.read_password) {

@@ -74,8 +74,8 @@ void CPertProp::SetDefaults() {
   work_logfont.lfQuality = 1;
   work_logfont.lfPitchAndFamily = 2;
   work_logfont.SetFaceName(QString::fromUtf8("宋体"));
-  src_logfont = jobtype_logfont = num_logfont = title_logfont = script_logfont = script1_logfont = table_logfont =
-      box_logfont = annotation_logfont = src_label_logfont = work_logfont;
+  src_logfont = jobtype_logfont = num_logfont = title_logfont = script_logfont = script1_logfont =
+      table_logfont = box_logfont = annotation_logfont = src_label_logfont = work_logfont;
   title_logfont.lfHeight = -48;
   title_logfont.SetFaceName(QString::fromUtf8("楷体_GB2312"));
   num_logfont.lfHeight = -9;
@@ -93,31 +93,43 @@ void CPertProp::SetDefaults() {
 
   // Column widths derived from the number column.
   count_width = font_width = behind_width = 2 * base_width;
-  finish_width = estarttime_width = estoptime_width = lstarttime_width = lstoptime_width = rstarttime_width =
-      rstoptime_width = leader_width = freetime_width = sumfreetime_width = sumworker_width = summony_width =
-          effiency_width = base_width;
+  finish_width = estarttime_width = estoptime_width = lstarttime_width = lstoptime_width =
+      rstarttime_width = rstoptime_width = leader_width = freetime_width = sumfreetime_width =
+          sumworker_width = summony_width = effiency_width = base_width;
 
   head_height = title_blank - title_logfont.lfHeight + 10;
   show_srccode = QStringLiteral("C*");
 
   const QString program = GetModuleFolder();
-  for (int i = kSrcDictDir; i <= kInterchangeDir; ++i) dict_dirs[i] = program + QStringLiteral("Data/");
+  for (int i = kSrcDictDir; i <= kInterchangeDir; ++i)
+    dict_dirs[i] = program + QStringLiteral("Data/");
   dict_dirs[kPictureDir] = program + QStringLiteral("Pic/");
 }
 
 const LOGFONTW* CPertProp::ConfiguredFont(int index) const {
   switch (index) {
-    case 0: return &box_logfont;
-    case 1: return &work_logfont;
-    case 2: return &num_logfont;
-    case 3: return &title_logfont;
-    case 4: return &script_logfont;
-    case 5: return &script1_logfont;
-    case 6: return &table_logfont;
-    case 7: return &jobtype_logfont;
-    case 8: return &src_logfont;
-    case 9: return &src_label_logfont;
-    default: return nullptr;
+    case 0:
+      return &box_logfont;
+    case 1:
+      return &work_logfont;
+    case 2:
+      return &num_logfont;
+    case 3:
+      return &title_logfont;
+    case 4:
+      return &script_logfont;
+    case 5:
+      return &script1_logfont;
+    case 6:
+      return &table_logfont;
+    case 7:
+      return &jobtype_logfont;
+    case 8:
+      return &src_logfont;
+    case 9:
+      return &src_label_logfont;
+    default:
+      return nullptr;
   }
 }
 

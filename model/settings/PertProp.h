@@ -7,13 +7,20 @@
 #include <array>
 
 #include "base/Json.h"
-#include "model/settings/PertColorSet.h"
 #include "base/WinTypes.h"
+#include "model/settings/PertColorSet.h"
 
 class CPertProp {
  public:
   // Folder numbers in dict_dirs.
-  enum : int { kSrcDictDir = 0, kCuntDictDir, kWorkDictDir, kComponentDir, kInterchangeDir, kPictureDir };
+  enum : int {
+    kSrcDictDir = 0,
+    kCuntDictDir,
+    kWorkDictDir,
+    kComponentDir,
+    kInterchangeDir,
+    kPictureDir
+  };
   // Initial values of the two colours that have no default in the colour tables.
   static constexpr COLORREF kScreenDottedLineColor = RGB(192, 192, 192);  // screen colour 30
   static constexpr COLORREF kPrintAnnoBorderColor = RGB(255, 255, 0);     // print colour 10
@@ -55,31 +62,31 @@ class CPertProp {
   // The fields, in declaration order; the initial values below are the plain defaults, and
   // SetDefaults adds the derived ones (fonts, colour sets, folders, widths, head height).
   // ---- colours, pen, brush ----
-  CPertColorSet s_colorset;        // colours for the screen
-  CPertColorSet p_colorset;        // colours for printing
-  int print_rest_hatched = 0;      // printed time grid hatches rest days; nothing sets it
-  int show_fromtime = 0;           // time window start, minutes from the project start
-  int show_totime = 86400;         // time window end
-  int row_perpage = 30;            // Gantt-table rows per printed page
-  int show_sel = 0;                // focus on the time window
-  int show_pagesel = 1;            // non-zero: "row_perpage" does not apply
+  CPertColorSet s_colorset;    // colours for the screen
+  CPertColorSet p_colorset;    // colours for printing
+  int print_rest_hatched = 0;  // printed time grid hatches rest days; nothing sets it
+  int show_fromtime = 0;       // time window start, minutes from the project start
+  int show_totime = 86400;     // time window end
+  int row_perpage = 30;        // Gantt-table rows per printed page
+  int show_sel = 0;            // focus on the time window
+  int show_pagesel = 1;        // non-zero: "row_perpage" does not apply
   int times_style = 0;
-  int is_pen = 1;                  // 0: outlines with the null pen instead of cur_pen
+  int is_pen = 1;                                // 0: outlines with the null pen instead of cur_pen
   LOGPEN cur_pen{PS_SOLID, {1, 1}, 0x00FFFFFF};  // filled by the pen table before drawing
   int is_brush = 0;
-  LOGBRUSH cur_brush{BS_SOLID, 0, 0xFFFFFFFF};   // colour filled by the pen table
+  LOGBRUSH cur_brush{BS_SOLID, 0, 0xFFFFFFFF};  // colour filled by the pen table
 
   // ---- fonts (the number is the one CPertProp::ConfiguredFont takes) ----
-  LOGFONTW box_logfont{};          // 0: text inside works drawn as boxes
-  LOGFONTW work_logfont{};         // 1
-  LOGFONTW num_logfont{};          // 2
-  LOGFONTW title_logfont{};        // 3
-  LOGFONTW script_logfont{};       // 4
-  LOGFONTW script1_logfont{};      // 5
-  LOGFONTW table_logfont{};        // 6: Gantt table and time ruler
-  LOGFONTW jobtype_logfont{};      // 7: region descriptions
-  LOGFONTW src_logfont{};          // 8: resource curves
-  LOGFONTW src_label_logfont{};    // 9: labels of the resource curves
+  LOGFONTW box_logfont{};        // 0: text inside works drawn as boxes
+  LOGFONTW work_logfont{};       // 1
+  LOGFONTW num_logfont{};        // 2
+  LOGFONTW title_logfont{};      // 3
+  LOGFONTW script_logfont{};     // 4
+  LOGFONTW script1_logfont{};    // 5
+  LOGFONTW table_logfont{};      // 6: Gantt table and time ruler
+  LOGFONTW jobtype_logfont{};    // 7: region descriptions
+  LOGFONTW src_logfont{};        // 8: resource curves
+  LOGFONTW src_label_logfont{};  // 9: labels of the resource curves
   LOGFONTW annotation_logfont{};
   LOGFONTW data_gap_font{};
   LOGFONTW data_gap_num_font{};
@@ -88,41 +95,41 @@ class CPertProp {
   // Fields that the defaults never touch start with fixed values: "cr_text" 0,
   // "progress_history_style" -1 (neither 0 nor 1, which the document reader treats as "not
   // given"), last_show_script 1 (the initial "is_show_script").
-  COLORREF cr_text = 0;            // stored and read back only
+  COLORREF cr_text = 0;  // stored and read back only
   QString reserved_text;
-  int is_adddlg = 1;               // a work added with the mouse opens its property dialog
+  int is_adddlg = 1;  // a work added with the mouse opens its property dialog
   int is_double_buffer = 1;
   int is_bold_out_frame = 1;
   int is_rect_name = 0;
   int is_line_title = 1;
   int is_layer_auto = 0;
   int is_flag_show = 1;
-  int is_time_save = 1;            // stored and read back only
-  int time_save = 180000;          // autosave interval, milliseconds; at least 60000 when read
+  int is_time_save = 1;    // stored and read back only
+  int time_save = 180000;  // autosave interval, milliseconds; at least 60000 when read
   int done_work = 1;
   int front_line_flag = 1;
-  int is_fit_same_ratio = 0;       // the overview keeps width and height in proportion
+  int is_fit_same_ratio = 0;  // the overview keeps width and height in proportion
   int src_nofree = 0;
   int date_gap = 1;
   int show_diff = 1;
   int frozen_timeruler_and_partition = 1;
   int show_group_time = 1;
   int progress_history_style = -1;
-  int cr_x = 9;                    // node radii when "dot_style" is not 1
+  int cr_x = 9;  // node radii when "dot_style" is not 1
   int cr_y = 8;
-  int crl_x = 4;                   // node radii when "dot_style" is 1
+  int crl_x = 4;  // node radii when "dot_style" is 1
   int crl_y = 4;
-  int row_pitch = 40;              // set per form by the schedule computation
+  int row_pitch = 40;  // set per form by the schedule computation
   int layer_height1 = 40;
   int layer_height2 = 100;
   int box_width = 150;
-  int is_network_view = 1;         // run-time: 1 network shown, 0 Gantt table edited
-  int pert_mode = 0;               // diagram form 0-7
-  int scale_numer = 17;            // time-scale numerator
-  int denominator = 2880;          // time-scale divisor of the network forms
-  int gantt_denomi = 1440;         // time-scale divisor of the bar form
+  int is_network_view = 1;  // run-time: 1 network shown, 0 Gantt table edited
+  int pert_mode = 0;        // diagram form 0-7
+  int scale_numer = 17;     // time-scale numerator
+  int denominator = 2880;   // time-scale divisor of the network forms
+  int gantt_denomi = 1440;  // time-scale divisor of the bar form
   int language = 0;
-  int color_setup = 0;             // current colour set: 0 screen, 1 print
+  int color_setup = 0;  // current colour set: 0 screen, 1 print
   int title_blank = 0;
 
   // ---- line widths, styles and switches ----
@@ -166,8 +173,8 @@ class CPertProp {
   int is_firm_height = 0;
 
   // ---- Gantt-table column switches ----
-  int is_font_works = 0;           // predecessors
-  int is_behind_works = 0;         // successors
+  int is_font_works = 0;    // predecessors
+  int is_behind_works = 0;  // successors
   int is_name_show = 1;
   int is_duration_show = 1;
   int is_starttime_show = 1;
@@ -191,8 +198,8 @@ class CPertProp {
   // ---- Gantt-table column widths, pixels ----
   int font_width = 132;
   int behind_width = 132;
-  int base_height = 20;            // fixed row height
-  int base_width = 66;             // number column
+  int base_height = 20;  // fixed row height
+  int base_width = 66;   // number column
   int name_width = 150;
   int time_width = 75;
   int starttime_width = 75;
@@ -202,7 +209,7 @@ class CPertProp {
   int estarttime_width = 66;
   int estoptime_width = 66;
   int lstarttime_width = 66;
-  int lstoptime_width = 66;        // written under the key "stoptime_width" (second occurrence)
+  int lstoptime_width = 66;  // written under the key "stoptime_width" (second occurrence)
   int rstarttime_width = 66;
   int rstoptime_width = 66;
   int leader_width = 66;
@@ -218,7 +225,7 @@ class CPertProp {
   int is_show_line = 1;
   int info_row = 1;
   int head_height = 58;
-  int work_height = 20;            // Gantt row height
+  int work_height = 20;  // Gantt row height
   int work_height_copy = 20;
   int time_height = 60;
   int bartime_height = 40;

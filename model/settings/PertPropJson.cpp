@@ -13,7 +13,8 @@ namespace {
 
 class MemberWriter {
  public:
-  MemberWriter(JsonValue& object, JsonAllocator& allocator) : object_(object), allocator_(allocator) {}
+  MemberWriter(JsonValue& object, JsonAllocator& allocator)
+      : object_(object), allocator_(allocator) {}
   void Int(const char* key, int value) { Add(key, JsonValue(value)); }
   void Uint(const char* key, std::uint32_t value) { Add(key, JsonValue(value)); }
   void Font(const char* key, const LOGFONTW& font) { Add(key, JsonMakeLogFont(allocator_, font)); }
@@ -25,7 +26,9 @@ class MemberWriter {
   }
 
  private:
-  void Add(const char* key, JsonValue&& value) { object_.AddMember(rapidjson::StringRef(key), value, allocator_); }
+  void Add(const char* key, JsonValue&& value) {
+    object_.AddMember(rapidjson::StringRef(key), value, allocator_);
+  }
   JsonValue& object_;
   JsonAllocator& allocator_;
 };

@@ -19,8 +19,9 @@ TEST(ArchiveTest, NumbersAreLittleEndian) {
   out << std::uint8_t{0xAB} << std::uint16_t{0x1234} << std::uint32_t{0x89ABCDEF}
       << std::uint64_t{0x0102030405060708ULL} << std::int32_t{-2} << 1.5 << 0.5f;
   EXPECT_FALSE(out.IsFailed());
-  EXPECT_EQ(bytes, Bytes({0xAB, 0x34, 0x12, 0xEF, 0xCD, 0xAB, 0x89, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01,
-                          0xFE, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 0, 0, 0, 0x3F}));
+  EXPECT_EQ(bytes, Bytes({0xAB, 0x34, 0x12, 0xEF, 0xCD, 0xAB, 0x89, 0x08, 0x07, 0x06, 0x05,
+                          0x04, 0x03, 0x02, 0x01, 0xFE, 0xFF, 0xFF, 0xFF, 0,    0,    0,
+                          0,    0,    0,    0xF8, 0x3F, 0,    0,    0,    0x3F}));
 
   CArchive in(&bytes, CArchive::load);
   EXPECT_EQ(in.ReadU8(), 0xAB);
@@ -41,7 +42,7 @@ TEST(ArchiveTest, ReadingPastTheEndFailsWithZeros) {
   EXPECT_EQ(in.ReadU16(), 0x0201);
   EXPECT_EQ(in.ReadU32(), 0u);  // one byte left: the read fails and yields zero
   EXPECT_TRUE(in.IsFailed());
-  EXPECT_EQ(in.ReadU8(), 0);    // and stays failed
+  EXPECT_EQ(in.ReadU8(), 0);  // and stays failed
   EXPECT_FALSE(in.Skip(1));
   EXPECT_EQ(in.ReadBytes(1'000'000'000).size(), 0);
 
@@ -86,7 +87,8 @@ TEST(ArchiveTest, MarkedStringStoresTheWholeText) {
   CArchive out(&bytes, CArchive::store);
   QString text = QStringLiteral("ABCD");
   EXPECT_TRUE(SerializeCStringMarked(text, out));
-  EXPECT_EQ(bytes, Bytes({0x21, 0x58, 0x08, 0x00, 0x00, 0x00, 0x41, 0x00, 0x42, 0x00, 0x43, 0x00, 0x44, 0x00}));
+  EXPECT_EQ(bytes, Bytes({0x21, 0x58, 0x08, 0x00, 0x00, 0x00, 0x41, 0x00, 0x42, 0x00, 0x43, 0x00,
+                          0x44, 0x00}));
 
   CArchive in(&bytes, CArchive::load);
   QString read;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "common/TestSupport.h"
 #include "base/DateUtil.h"
+#include "common/TestSupport.h"
 
 using testsupport::LocalSeconds;
 
@@ -23,14 +23,15 @@ TEST(DateUtilTest, FormatDateTextTable) {
       {LocalSeconds(2020, 3, 7, 12), false, "2020-03-07"},
       {LocalSeconds(2020, 12, 25), false, "2020-12-25"},
       {LocalSeconds(2020, 10, 1, 23, 59, 59), false, "2020-10-01"},
-      {LocalSeconds(2020, 1, 2), true, "2020-01-01"},      // a finish at midnight is the day before
+      {LocalSeconds(2020, 1, 2), true, "2020-01-01"},  // a finish at midnight is the day before
       {LocalSeconds(2020, 1, 2, 0, 0, 1), true, "2020-01-02"},
-      {-5, false, "2037-12-30"},                            // negative: the cap
-      {0, true, "2037-12-30"},                              // 0 minus a second is negative
-      {kCap + 40 * 86400, false, "2037-12-30"},             // later times show the cap
+      {-5, false, "2037-12-30"},                 // negative: the cap
+      {0, true, "2037-12-30"},                   // 0 minus a second is negative
+      {kCap + 40 * 86400, false, "2037-12-30"},  // later times show the cap
       {kCap, false, "2037-12-30"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatDateText(c.time, c.finish), QString::fromLatin1(c.text)) << c.time;
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatDateText(c.time, c.finish), QString::fromLatin1(c.text)) << c.time;
 }
 
 TEST(DateUtilTest, MinutesToDateText) {
@@ -87,7 +88,7 @@ TEST(DateUtilTest, ParseDateTextTable) {
       {"2020-01-05abc", true, LocalSeconds(2020, 1, 5)},
       {" 2020- 3-\t7", true, LocalSeconds(2020, 3, 7)},
       {"0000000000000002020-01-01", true, LocalSeconds(2020, 1, 1)},  // 19 characters fit
-      {"00000000000000002020-01-01", false, 0},                      // 20 do not
+      {"00000000000000002020-01-01", false, 0},                       // 20 do not
       {"1971-01-01", true, LocalSeconds(1971, 1, 1)},
       {"2019-02-29", false, 0},
       {"2020-04-31", false, 0},
@@ -145,7 +146,7 @@ TEST(DateUtilTest, ParseVersionTable) {
       {"1.2.3", false, {}},
       {" 3. 0.\t0.1x", true, {3, 0, 0, 1}},  // white space before a number, trailing text ignored
       {"-1.+2.3.4", true, {-1, 2, 3, 4}},
-      {"3 .0.0.1", false, {}},                 // the dot must follow the number
+      {"3 .0.0.1", false, {}},  // the dot must follow the number
       {"1..2.3.4", false, {}},
       {"a.b.c.d", false, {}},
       {"", false, {}},
@@ -168,8 +169,10 @@ TEST(DateUtilTest, CompareVersionsPartByPart) {
 }
 
 TEST(DateUtilTest, FormatLogTime) {
-  EXPECT_EQ(FormatLogTime(LocalSeconds(2020, 3, 7, 8, 5, 9)), QString::fromUtf8("2020年03月07日 08:05:09"));
-  EXPECT_EQ(FormatLogTime(LocalSeconds(2021, 12, 31, 23, 59, 58)), QString::fromUtf8("2021年12月31日 23:59:58"));
+  EXPECT_EQ(FormatLogTime(LocalSeconds(2020, 3, 7, 8, 5, 9)),
+            QString::fromUtf8("2020年03月07日 08:05:09"));
+  EXPECT_EQ(FormatLogTime(LocalSeconds(2021, 12, 31, 23, 59, 58)),
+            QString::fromUtf8("2021年12月31日 23:59:58"));
 }
 
 }  // namespace

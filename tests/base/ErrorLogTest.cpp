@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "common/TestSupport.h"
 #include "base/ErrorLog.h"
 #include "base/Folders.h"
+#include "common/TestSupport.h"
 
 using testsupport::LocalSeconds;
 using testsupport::ReadFileBytes;
@@ -27,11 +27,15 @@ TEST(ErrorLogTest, HeaderOnceThenOneLinePerEntry) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString folder = dir.path() + '/';
-  const QString path = WriteErrorLogIn({folder}, QStringLiteral("first"), LocalSeconds(2020, 3, 7, 8, 5, 9));
+  const QString path =
+      WriteErrorLogIn({folder}, QStringLiteral("first"), LocalSeconds(2020, 3, 7, 8, 5, 9));
   EXPECT_EQ(path, folder + "error.log");
-  EXPECT_EQ(WriteErrorLogIn({folder}, QString::fromUtf8("第二 %d\n"), LocalSeconds(2021, 12, 31, 23, 59, 58)), path);
+  EXPECT_EQ(WriteErrorLogIn({folder}, QString::fromUtf8("第二 %d\n"),
+                            LocalSeconds(2021, 12, 31, 23, 59, 58)),
+            path);
 
-  const QString expected = QString::fromUtf8("应用程序：test_base版本") + QStringLiteral(NODRIX_FILE_VERSION "\r\n") +
+  const QString expected = QString::fromUtf8("应用程序：test_base版本") +
+                           QStringLiteral(NODRIX_FILE_VERSION "\r\n") +
                            QString::fromUtf8("【2020年03月07日 08:05:09】 first\r\n") +
                            QString::fromUtf8("【2021年12月31日 23:59:58】 第二 %d\n\r\n");
   const QByteArray bytes = ReadFileBytes(path);
@@ -45,10 +49,12 @@ TEST(ErrorLogTest, FallsBackToTheNextFolderAndCutsLongMessages) {
   ASSERT_TRUE(dir.isValid());
   const QString missing = dir.path() + "/no/such/folder/";
   const QString folder = dir.path() + '/';
-  const QString path = WriteErrorLogIn({missing, folder}, QString(600, u'x'), LocalSeconds(2020, 1, 1));
+  const QString path =
+      WriteErrorLogIn({missing, folder}, QString(600, u'x'), LocalSeconds(2020, 1, 1));
   EXPECT_EQ(path, folder + "error.log");
-  const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(ReadFileBytes(path).constData()),
-                                          ReadFileBytes(path).size() / 2);
+  const QString text =
+      QString::fromUtf16(reinterpret_cast<const char16_t*>(ReadFileBytes(path).constData()),
+                         ReadFileBytes(path).size() / 2);
   EXPECT_TRUE(text.endsWith(QString::fromUtf8("】 ") + QString(511, u'x') + "\r\n")) << text.size();
   EXPECT_FALSE(text.contains(QString(512, u'x')));
 
@@ -64,7 +70,8 @@ TEST(ErrorLogTest, WriteErrorLogGoesBesideTheProgram) {
   QFile::remove(path);
   ASSERT_FALSE(bytes.isEmpty());
   EXPECT_TRUE(bytes.startsWith(Le(ErrorLogHeaderLine() + "\r\n")));
-  EXPECT_TRUE(bytes.endsWith(Le(QStringLiteral("】 GetFileVersionInfo failed with error 1813\n\r\n"))));
+  EXPECT_TRUE(
+      bytes.endsWith(Le(QStringLiteral("】 GetFileVersionInfo failed with error 1813\n\r\n"))));
 }
 
 }  // namespace

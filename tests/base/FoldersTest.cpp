@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "common/TestSupport.h"
 #include "base/Folders.h"
 #include "base/WinTypes.h"
+#include "common/TestSupport.h"
 
 using testsupport::ScriptedPrompt;
 
@@ -44,8 +44,9 @@ TEST_F(FoldersTest, FailureIsToldAndGivesTheEmptyText) {
   EXPECT_EQ(GetAppDataFolder(), QString());
   EXPECT_EQ(GetAppDataFolderSilent(), QString());
   EXPECT_EQ(GetTempFileFolder(), QString());
-  const QStringList expected = {QString::fromUtf8("创建路径\"") + Root() + QString::fromUtf8("Nodrix3/\"失败！"),
-                                QString::fromUtf8("创建路径\"") + Root() + QString::fromUtf8("Nodrix3/temp_file/\"失败！")};
+  const QStringList expected = {
+      QString::fromUtf8("创建路径\"") + Root() + QString::fromUtf8("Nodrix3/\"失败！"),
+      QString::fromUtf8("创建路径\"") + Root() + QString::fromUtf8("Nodrix3/temp_file/\"失败！")};
   EXPECT_EQ(prompt.texts, expected);
   EXPECT_EQ(prompt.types, (std::vector<unsigned>{MB_OK, MB_OK}));
 }

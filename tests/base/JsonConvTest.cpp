@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "common/JsonTestSupport.h"
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
+#include "common/JsonTestSupport.h"
 
 using testsupport::Keys;
 
@@ -38,11 +38,13 @@ TEST(JsonConv, StructuresKeepTheirKeyOrder) {
             (std::vector<std::string>{"left", "right", "top", "bottom"}));
   EXPECT_EQ(ToText(JsonMakeLogPen(a, LOGPEN{PS_DOT, {3, 4}, RGB(1, 2, 3)})),
             R"({"lopnColor":197121,"lopnStyle":2,"lopnWidth":{"x":3,"y":4}})");
-  EXPECT_EQ(Keys(JsonMakeLogBrush(a, LOGBRUSH{})), (std::vector<std::string>{"lbStyle", "lbColor", "lbHatch"}));
+  EXPECT_EQ(Keys(JsonMakeLogBrush(a, LOGBRUSH{})),
+            (std::vector<std::string>{"lbStyle", "lbColor", "lbHatch"}));
   EXPECT_EQ(Keys(JsonMakeLogFont(a, LOGFONTW{})),
-            (std::vector<std::string>{"lfHeight", "lfWidth", "lfEscapement", "lfOrientation", "lfWeight",
-                                      "lfItalic", "lfUnderline", "lfStrikeOut", "lfCharSet", "lfOutPrecision",
-                                      "lfClipPrecision", "lfQuality", "lfPitchAndFamily", "lfFaceName"}));
+            (std::vector<std::string>{"lfHeight", "lfWidth", "lfEscapement", "lfOrientation",
+                                      "lfWeight", "lfItalic", "lfUnderline", "lfStrikeOut",
+                                      "lfCharSet", "lfOutPrecision", "lfClipPrecision", "lfQuality",
+                                      "lfPitchAndFamily", "lfFaceName"}));
 }
 
 // Every structure goes through JSON text and back unchanged, extremes included.
@@ -107,18 +109,18 @@ TEST(JsonConv, NumbersOfAnyKindReadAsTheirLow32Bits) {
   const Case cases[] = {
       {"7", 7},
       {"-2147483648", INT_MIN},
-      {"4294967295", -1},                      // unsigned 32-bit
-      {"4294967303", 7},                       // 64-bit: 2^32 + 7
-      {"-4294967297", -1},                     // negative 64-bit
-      {"18446744073709551615", -1},            // largest unsigned 64-bit
+      {"4294967295", -1},            // unsigned 32-bit
+      {"4294967303", 7},             // 64-bit: 2^32 + 7
+      {"-4294967297", -1},           // negative 64-bit
+      {"18446744073709551615", -1},  // largest unsigned 64-bit
       {"-9223372036854775808", 0},
-      {"9007199254740993", 1},                 // 2^53 + 1
+      {"9007199254740993", 1},  // 2^53 + 1
       {"3.9", 3},
       {"-3.9", -3},
       {"4294967301.5", 5},
       {"1e20", 1661992960},
       {"-1e20", -1661992960},
-      {"1e300", 0},                            // a multiple of 2^32
+      {"1e300", 0},  // a multiple of 2^32
       {"\"12\"", 0},
       {"true", 0},
       {"null", 0},
@@ -136,8 +138,9 @@ TEST(JsonConv, NumbersOfAnyKindReadAsTheirLow32Bits) {
 }
 
 TEST(JsonConv, NonFiniteRealsReadAsZero) {
-  for (double real : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                      -std::numeric_limits<double>::infinity()}) {
+  for (double real :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity()}) {
     JsonValue value(real);
     EXPECT_EQ(JsonNumberToInt32(value), 0) << real;
     JsonDocument doc;
@@ -149,7 +152,9 @@ TEST(JsonConv, NonFiniteRealsReadAsZero) {
 
 TEST(JsonConv, ByteFieldsKeepTheLow8Bits) {
   JsonDocument doc;
-  Parse(doc, R"({"lfItalic":257,"lfUnderline":-1,"lfCharSet":134.7,"lfQuality":"1","lfWeight":4294967296})");
+  Parse(
+      doc,
+      R"({"lfItalic":257,"lfUnderline":-1,"lfCharSet":134.7,"lfQuality":"1","lfWeight":4294967296})");
   LOGFONTW font;
   font.lfStrikeOut = 9;  // overwritten: a missing member reads as 0
   JsonGetLogFont(doc, font);
@@ -248,7 +253,7 @@ TEST(JsonConv, LongFaceNamesAreCutTo31UnitsWithoutSplittingAPair) {
   const Case cases[] = {
       {QString(31, u'a'), QString(31, u'a')},
       {QString(40, u'b'), QString(31, u'b')},
-      {QString(30, u'c') + emoji, QString(30, u'c')},          // the pair would straddle unit 31
+      {QString(30, u'c') + emoji, QString(30, u'c')},  // the pair would straddle unit 31
       {QString(29, u'd') + emoji + u'e', QString(29, u'd') + emoji},
   };
   for (const Case& c : cases) {

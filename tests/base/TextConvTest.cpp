@@ -24,7 +24,10 @@ TEST(TextConvTest, Utf8Table) {
     EXPECT_EQ(WideToUtf8(text), c.utf8) << c.text;
     EXPECT_EQ(Utf8ToWide(c.utf8), text) << c.text;
   }
-  EXPECT_EQ(Utf8ToWide(QByteArray("A\xFF" "B")), QString::fromUtf8("A\xEF\xBF\xBD" "B"));
+  EXPECT_EQ(Utf8ToWide(QByteArray("A\xFF"
+                                  "B")),
+            QString::fromUtf8("A\xEF\xBF\xBD"
+                              "B"));
 }
 
 TEST(TextConvTest, AnsiIsTheChineseCodePage) {
@@ -46,7 +49,10 @@ TEST(TextConvTest, AnsiIsTheChineseCodePage) {
   }
   EXPECT_EQ(AnsiToUtf8(QByteArray("\xD6\xD0")), QByteArray("\xE4\xB8\xAD"));
   // Bytes that do not decode become U+FFFD and the rest is still read.
-  EXPECT_EQ(AnsiToWide(QByteArray("A\xFF" "B")), QString::fromUtf8("A\xEF\xBF\xBD" "B"));
+  EXPECT_EQ(AnsiToWide(QByteArray("A\xFF"
+                                  "B")),
+            QString::fromUtf8("A\xEF\xBF\xBD"
+                              "B"));
   EXPECT_EQ(AnsiToWide(QByteArray("A\xD6")), QString::fromUtf8("A\xEF\xBF\xBD"));
 }
 
@@ -55,7 +61,9 @@ TEST(TextConvTest, UrlEncode) {
   EXPECT_EQ(UrlEncode("AZaz09-._~"), QByteArray("AZaz09-._~"));
   EXPECT_EQ(UrlEncode(QByteArray("\0&=+%", 5)), QByteArray("%00%26%3D%2B%25"));
   // Each byte is tested on its own: a trail byte in the lead-byte range is encoded too.
-  EXPECT_EQ(UrlEncodeLeadBytes(QByteArray("A\xD6\xD0" "B")), QByteArray("A%D6%D0B"));
+  EXPECT_EQ(UrlEncodeLeadBytes(QByteArray("A\xD6\xD0"
+                                          "B")),
+            QByteArray("A%D6%D0B"));
   EXPECT_EQ(UrlEncodeLeadBytes(QByteArray("\xD6\x40")), QByteArray("%D6@"));
   EXPECT_EQ(UrlEncodeLeadBytes(QByteArray("a b")), QByteArray("a b"));
 }
@@ -66,12 +74,21 @@ TEST(TextConvTest, TwoDecimalsRoundHalfAwayFromZero) {
     const char* text;
   };
   const Case cases[] = {
-      {2.05, "      2.05"},  {3.07, "      3.07"},  {12.5, "     12.50"},  {1.1, "      1.10"},
-      {0.0, "      0.00"},   {0.004, "      0.00"}, {0.005, "      0.01"}, {1.005, "      1.01"},
-      {99.999, "    100.00"}, {7.09, "      7.09"},  {1234567.891, "1234567.89"},
+      {2.05, "      2.05"},
+      {3.07, "      3.07"},
+      {12.5, "     12.50"},
+      {1.1, "      1.10"},
+      {0.0, "      0.00"},
+      {0.004, "      0.00"},
+      {0.005, "      0.01"},
+      {1.005, "      1.01"},
+      {99.999, "    100.00"},
+      {7.09, "      7.09"},
+      {1234567.891, "1234567.89"},
       {12345678.5, "12345678.50"},  // wider than seven places: nothing is cut
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatTwoDecimals(c.value), QString::fromLatin1(c.text)) << c.value;
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatTwoDecimals(c.value), QString::fromLatin1(c.text)) << c.value;
   EXPECT_EQ(FormatTwoDecimalsWide(2.05), QStringLiteral("         2.05"));
   EXPECT_EQ(FormatTwoDecimalsWide(80.0), QStringLiteral("        80.00"));
 }
@@ -81,16 +98,20 @@ TEST(TextConvTest, TrimmedNumbers) {
     double value;
     const char* text;
   };
-  const Case twoDecimals[] = {{2.5, "2.5"}, {3.0, "3"}, {0.004, "0"}, {10.0, "10"}, {1.25, "1.25"}, {100.0, "100"}};
-  for (const Case& c : twoDecimals) EXPECT_EQ(FormatNumberTrimmed("%.2f", c.value), QString::fromLatin1(c.text));
+  const Case twoDecimals[] = {{2.5, "2.5"}, {3.0, "3"},     {0.004, "0"},
+                              {10.0, "10"}, {1.25, "1.25"}, {100.0, "100"}};
+  for (const Case& c : twoDecimals)
+    EXPECT_EQ(FormatNumberTrimmed("%.2f", c.value), QString::fromLatin1(c.text));
   // Without a decimal point the zeros of the integer stay.
   EXPECT_EQ(FormatNumberTrimmed("%.0f", 100.0), QStringLiteral("100"));
 
-  const Case floats[] = {{1.5, "1.5"}, {2.0, "2"}, {0.125, "0.125"}, {100.0, "100"}, {-0.5, "-0.5"}};
+  const Case floats[] = {
+      {1.5, "1.5"}, {2.0, "2"}, {0.125, "0.125"}, {100.0, "100"}, {-0.5, "-0.5"}};
   for (const Case& c : floats) EXPECT_EQ(FormatFloatTrimmed(c.value), QString::fromLatin1(c.text));
 
   const std::pair<const char*, const char*> trims[] = {
-      {"1.500", "1.5"}, {"2.000", "2"}, {"100", "100"}, {"0.0", "0"}, {"1.05", "1.05"}, {"10.", "10"}, {"", ""}};
+      {"1.500", "1.5"}, {"2.000", "2"}, {"100", "100"}, {"0.0", "0"},
+      {"1.05", "1.05"}, {"10.", "10"},  {"", ""}};
   for (const auto& [in, out] : trims) {
     QByteArray text(in);
     TrimTrailingZeros(text);
@@ -108,9 +129,10 @@ TEST(TextConvTest, SpacesDigitsAndNumberTexts) {
   EXPECT_EQ(TrimText(QStringLiteral(" \t x y \r\n")), QStringLiteral("x y"));
 
   const std::pair<const char*, bool> numbers[] = {
-      {"", true},    {" 12 ", true}, {"+1.5", true}, {"-.5", true},  {".", true},
-      {"1.2.3", false}, {"1-2", false}, {"a", false},  {"++1", false}, {"1 2", false}};
-  for (const auto& [text, ok] : numbers) EXPECT_EQ(IsNumberText(QString::fromLatin1(text)), ok) << text;
+      {"", true},       {" 12 ", true}, {"+1.5", true}, {"-.5", true},  {".", true},
+      {"1.2.3", false}, {"1-2", false}, {"a", false},   {"++1", false}, {"1 2", false}};
+  for (const auto& [text, ok] : numbers)
+    EXPECT_EQ(IsNumberText(QString::fromLatin1(text)), ok) << text;
 
   QByteArray bytes("ab\0\0", 4);
   StripTrailingNuls(bytes);
@@ -148,10 +170,12 @@ TEST(MachineInfoTest, ProductAndPaper) {
 TEST(MachineInfoTest, MachineFacts) {
   const QString ip = GetLocalIpAddress();
   if (!ip.isEmpty()) {
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(ip).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(ip).hasMatch())
         << ip.toStdString();
   }
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^1[0-9a-f]{4,8}$")).match(GetVolumeClientId()).hasMatch());
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^1[0-9a-f]{4,8}$")).match(GetVolumeClientId()).hasMatch());
   EXPECT_EQ(GetVolumeClientId(), GetVolumeClientId());
   EXPECT_FALSE(GetOsName().isEmpty());
 
@@ -161,7 +185,8 @@ TEST(MachineInfoTest, MachineFacts) {
   }
 
   const QString a = NewGuidText();
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^(00[0-9a-f]{2}){8}$")).match(a).hasMatch()) << a.toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^(00[0-9a-f]{2}){8}$")).match(a).hasMatch())
+      << a.toStdString();
   EXPECT_NE(a, NewGuidText());
 }
 

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
+#include "base/gdi/TextMeasurer.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
 #include "model/settings/PertProp.h"
-#include "base/gdi/TextMeasurer.h"
 
 namespace layouttest {
 
@@ -32,12 +32,15 @@ struct PlanDoc {
     work->pert_row = row;
     work->id = static_cast<int>(doc.tasks.size());
     doc.tasks.push_back(work);
-    while (static_cast<int>(doc.dots.size()) <= std::max(from, to)) doc.dots.push_back(new CPertDot(&doc));
+    while (static_cast<int>(doc.dots.size()) <= std::max(from, to))
+      doc.dots.push_back(new CPertDot(&doc));
     return work;
   }
 
   CPertDot* Node(int number) const { return doc.dots[static_cast<size_t>(number)]; }
-  int X(const CPertJob* work, bool end) const { return Node(end ? work->pert_postdot : work->pert_predot)->x; }
+  int X(const CPertJob* work, bool end) const {
+    return Node(end ? work->pert_postdot : work->pert_predot)->x;
+  }
 
   void ComputeAndLayout() {
     doc.ComputeSchedule();

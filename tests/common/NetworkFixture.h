@@ -31,7 +31,8 @@ class Network : public ::testing::Test {
     work->duration = duration;
     work->pert_row = row;
     doc.tasks.push_back(work);
-    while (static_cast<int>(doc.dots.size()) <= std::max(from, to)) doc.dots.push_back(new CPertDot(&doc));
+    while (static_cast<int>(doc.dots.size()) <= std::max(from, to))
+      doc.dots.push_back(new CPertDot(&doc));
     return work;
   }
 

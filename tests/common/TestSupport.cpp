@@ -61,6 +61,8 @@ bool ScriptedPrompt::AskPassword(const QString&, int maxLength, QString& passwor
 
 RecordingStatus::RecordingStatus() { ShellServices::SetStatus(this); }
 RecordingStatus::~RecordingStatus() { ShellServices::SetStatus(nullptr); }
-void RecordingStatus::SetStatusPaneText(int pane, const QString& text) { panes.emplace_back(pane, text); }
+void RecordingStatus::SetStatusPaneText(int pane, const QString& text) {
+  panes.emplace_back(pane, text);
+}
 
 }  // namespace testsupport

@@ -33,11 +33,11 @@ class ScriptedPrompt : public IUserPrompt {
   bool IsMainWindowVisible() const override { return main_window_visible; }
   bool AskPassword(const QString& caption, int maxLength, QString& password) override;
 
-  QStringList texts;              // every message shown, in order
-  std::vector<unsigned> types;    // their button and icon flags
-  std::deque<int> answers;        // answers to give, in order
-  QStringList save_names;         // names to answer AskSaveFileName with
-  QStringList passwords;          // passwords to type, in order; none left means cancel
+  QStringList texts;            // every message shown, in order
+  std::vector<unsigned> types;  // their button and icon flags
+  std::deque<int> answers;      // answers to give, in order
+  QStringList save_names;       // names to answer AskSaveFileName with
+  QStringList passwords;        // passwords to type, in order; none left means cancel
   int password_requests = 0;
   bool main_window_visible = true;
 };

@@ -33,7 +33,8 @@ class DocArchiveTest : public ::testing::Test {
   QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
 
   // An archive made by the tool from files of the given names and contents, in that order.
-  QString ToolArchive(const QString& password, const std::vector<std::pair<QString, QByteArray>>& files,
+  QString ToolArchive(const QString& password,
+                      const std::vector<std::pair<QString, QByteArray>>& files,
                       const QStringList& switches = {}) {
     const QString source = dir.filePath(QStringLiteral("src%1").arg(++made));
     QStringList arguments{QStringLiteral("a"), QStringLiteral("-y"), PasswordSwitch(password)};
@@ -56,7 +57,8 @@ class DocArchiveTest : public ::testing::Test {
 TEST(ArchivePasswords, BuiltInPasswords) {
   EXPECT_EQ(archivepasswords::CurrentArchivePassword(), kPassword);
   EXPECT_EQ(archivepasswords::CurrentArchivePassword().size(), 14);
-  EXPECT_EQ(archivepasswords::OldArchivePassword(), QStringLiteral("7d3b90e15c48f2a6b0d9e71c54a38f06b2d7c91e4a5"));
+  EXPECT_EQ(archivepasswords::OldArchivePassword(),
+            QStringLiteral("7d3b90e15c48f2a6b0d9e71c54a38f06b2d7c91e4a5"));
 }
 
 TEST_F(DocArchiveTest, WritesOneEncryptedItemThatTheToolReads) {
@@ -82,8 +84,9 @@ TEST_F(DocArchiveTest, WritesOneEncryptedItemThatTheToolReads) {
   ASSERT_FALSE(methods.isEmpty());
   const QByteArrayList coders = methods.back().split(' ');
   EXPECT_TRUE(coders.contains("LZMA2:16")) << methods.back().toStdString();
-  EXPECT_TRUE(std::any_of(coders.begin(), coders.end(), [](const QByteArray& c) { return c.startsWith("7zAES"); }))
-      << methods.back().toStdString();
+  EXPECT_TRUE(std::any_of(coders.begin(), coders.end(), [](const QByteArray& c) {
+    return c.startsWith("7zAES");
+  })) << methods.back().toStdString();
   EXPECT_TRUE(listing.out.contains("Size = " + QByteArray::number(text.size()) + "\n"));
 
   EXPECT_EQ(Run7z({"t", PasswordSwitch(kPassword), path}).exit_code, 0);
@@ -105,11 +108,11 @@ TEST(DocArchiveReserve, StatedSizesAreBoundedByTheArchivesOwnSize) {
   const struct {
     sevenzip::UInt64 stated, packed, reserved;
   } cases[] = {
-      {256 * kMB, 300, 300 * 32},        // forged: bounded by the archive
-      {1000, 500, 1000},                 // an ordinary plan: what it states
-      {40 * kMB, 4 * kMB, 40 * kMB},     // a large plan packed tenfold
+      {256 * kMB, 300, 300 * 32},           // forged: bounded by the archive
+      {1000, 500, 1000},                    // an ordinary plan: what it states
+      {40 * kMB, 4 * kMB, 40 * kMB},        // a large plan packed tenfold
       {1ull << 40, 1ull << 30, 256 * kMB},  // never above the fixed cap
-      {5000, 0, 0},                      // a stream whose size is unknown
+      {5000, 0, 0},                         // a stream whose size is unknown
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stated);
@@ -211,7 +214,8 @@ TEST_F(DocArchiveTest, FilesThatCannotBeOpenedOrCreatedAreReported) {
   QByteArray back;
   EXPECT_FALSE(archive.ExtractFromFile(Path("missing.ndx"), kPassword, back));
   EXPECT_FALSE(archive.CompressToFile(Path("no-such-folder/a.ndx"), "{}", kPassword));
-  EXPECT_EQ(prompt.texts, QStringList({"Can not open archive file", QString::fromUtf8("无法创建要保存的文件！")}));
+  EXPECT_EQ(prompt.texts, QStringList({"Can not open archive file",
+                                       QString::fromUtf8("无法创建要保存的文件！")}));
 }
 
 TEST_F(DocArchiveTest, InstanceWithoutLibraryOrEntryAnswersFalse) {

@@ -84,8 +84,9 @@ TEST(SevenZipStreams, SeekRulesOfEveryInputStream) {
   CMyComPtr<CInFileStream> file(new CInFileStream());
   ASSERT_TRUE(file->Open(path));
 
-  const std::vector<std::pair<const char*, IInStream*>> streams{
-      {"CBufferInStream", owned.get()}, {"CBufInStream", borrowed.get()}, {"CInFileStream", file.get()}};
+  const std::vector<std::pair<const char*, IInStream*>> streams{{"CBufferInStream", owned.get()},
+                                                                {"CBufInStream", borrowed.get()},
+                                                                {"CInFileStream", file.get()}};
   for (const auto& [name, stream] : streams) {
     SCOPED_TRACE(name);
     UInt64 position = 0;

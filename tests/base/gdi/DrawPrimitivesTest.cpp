@@ -72,10 +72,26 @@ TEST(DrawPrimitivesTest, WavyLinePoints) {
     Ops ops;
   };
   const Case cases[] = {
-      {0, 10, 20, 10,
-       {{'M', {0, 10}}, {'L', {4, 11}}, {'L', {8, 9}}, {'L', {12, 11}}, {'L', {16, 9}}, {'L', {20, 10}}}},
-      {5, 0, 5, 17,
-       {{'M', {5, 0}}, {'L', {6, 4}}, {'L', {4, 8}}, {'L', {6, 12}}, {'L', {4, 16}}, {'L', {5, 17}}}},
+      {0,
+       10,
+       20,
+       10,
+       {{'M', {0, 10}},
+        {'L', {4, 11}},
+        {'L', {8, 9}},
+        {'L', {12, 11}},
+        {'L', {16, 9}},
+        {'L', {20, 10}}}},
+      {5,
+       0,
+       5,
+       17,
+       {{'M', {5, 0}},
+        {'L', {6, 4}},
+        {'L', {4, 8}},
+        {'L', {6, 12}},
+        {'L', {4, 16}},
+        {'L', {5, 17}}}},
       {0, 0, 8, 0, {{'M', {0, 0}}, {'L', {8, 0}}}},  // exactly 8 units: no wave
       {0, 0, 9, 0, {{'M', {0, 0}}, {'L', {4, 1}}, {'L', {8, -1}}, {'L', {9, 0}}}},
       {0, 0, 30, 30, {}},  // neither horizontal nor vertical
@@ -158,7 +174,8 @@ TEST(DrawPrimitivesTest, PointInPolygonEvenOdd) {
   EXPECT_FALSE(PointInPolygon(u, 4, 3));
   EXPECT_TRUE(PointInPolygon(u, 4, 7));
   // Large coordinates do not overflow the integer arithmetic.
-  const std::vector<POINT> big = {{0, 0}, {2'000'000'000, 0}, {2'000'000'000, 2'000'000'000}, {0, 2'000'000'000}};
+  const std::vector<POINT> big = {
+      {0, 0}, {2'000'000'000, 0}, {2'000'000'000, 2'000'000'000}, {0, 2'000'000'000}};
   EXPECT_TRUE(PointInPolygon(big, 1'999'999'999, 1'000'000'000));
   EXPECT_FALSE(PointInPolygon(std::vector<POINT>{{0, 0}, {10, 10}}, 5, 5));
 }

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/Json.h"
 #include "common/TestSupport.h"
 #include "model/calendar/DateInfo.h"
-#include "base/Json.h"
 #include "model/calendar/PertCalendar.h"
 #include "model/calendar/PertDate.h"
 
@@ -51,12 +51,9 @@ TEST(PertDate, DayNumbersAndTableIndexes) {
     int number, word, bit;
     bool in_range;
   } cases[] = {
-      {{1980, 1, 1}, 0, 0, 0, true},
-      {{1980, 2, 1}, 31, 0, 31, true},
-      {{2000, 2, 29}, 7364, 230, 4, true},
-      {{2037, 12, 31}, 21184, 662, 0, true},
-      {{2038, 1, 1}, 21185, 662, 1, false},
-      {{1979, 12, 31}, -1, -1, 31, false},
+      {{1980, 1, 1}, 0, 0, 0, true},        {{1980, 2, 1}, 31, 0, 31, true},
+      {{2000, 2, 29}, 7364, 230, 4, true},  {{2037, 12, 31}, 21184, 662, 0, true},
+      {{2038, 1, 1}, 21185, 662, 1, false}, {{1979, 12, 31}, -1, -1, 31, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.date.ToText().toStdString());
@@ -111,7 +108,7 @@ TEST(PertDate, ClampingKeepsWhatIsInRange) {
     int y, m, d;
     CPertDate expected;
   } cases[] = {
-      {1975, 6, 31, {1980, 6, 30}}, {2040, 0, 0, {2037, 1, 1}},   {2020, 2, 30, {2020, 2, 29}},
+      {1975, 6, 31, {1980, 6, 30}}, {2040, 0, 0, {2037, 1, 1}},     {2020, 2, 30, {2020, 2, 29}},
       {2021, 2, 29, {2021, 2, 28}}, {2020, 14, 40, {2020, 12, 31}}, {-5, -5, -5, {1980, 1, 1}},
   };
   for (const auto& c : cases) {
@@ -195,24 +192,19 @@ TEST(PertDate, ShiftsStayInsideTheCalendar) {
     bool moved;
     CPertDate to;
   } cases[] = {
-      {{2020, 1, 31}, 1, 2, true, {2020, 3, 31}},   // skips the short months
-      {{2020, 3, 31}, 0, 2, true, {2020, 1, 31}},   // back over the short February
-      {{2020, 12, 15}, 1, 2, true, {2021, 1, 15}},
-      {{2037, 12, 1}, 1, 2, false, {2037, 12, 1}},
-      {{1980, 1, 31}, -1, 2, false, {1980, 1, 31}},
-      {{2020, 2, 29}, 1, 3, true, {2024, 2, 29}},
-      {{2020, 2, 29}, 0, 3, true, {2016, 2, 29}},
-      {{2020, 2, 28}, 1, 3, true, {2021, 2, 28}},
-      {{2037, 6, 1}, 1, 3, false, {2037, 6, 1}},
-      {{2036, 2, 29}, 1, 3, false, {2036, 2, 29}},
-      {{2020, 12, 29}, 1, 1, true, {2021, 1, 5}},
-      {{2020, 3, 3}, 0, 1, true, {2020, 2, 25}},
-      {{2037, 12, 28}, 1, 1, false, {2037, 12, 28}},
-      {{1980, 1, 6}, 0, 1, false, {1980, 1, 6}},
+      {{2020, 1, 31}, 1, 2, true, {2020, 3, 31}},  // skips the short months
+      {{2020, 3, 31}, 0, 2, true, {2020, 1, 31}},  // back over the short February
+      {{2020, 12, 15}, 1, 2, true, {2021, 1, 15}},   {{2037, 12, 1}, 1, 2, false, {2037, 12, 1}},
+      {{1980, 1, 31}, -1, 2, false, {1980, 1, 31}},  {{2020, 2, 29}, 1, 3, true, {2024, 2, 29}},
+      {{2020, 2, 29}, 0, 3, true, {2016, 2, 29}},    {{2020, 2, 28}, 1, 3, true, {2021, 2, 28}},
+      {{2037, 6, 1}, 1, 3, false, {2037, 6, 1}},     {{2036, 2, 29}, 1, 3, false, {2036, 2, 29}},
+      {{2020, 12, 29}, 1, 1, true, {2021, 1, 5}},    {{2020, 3, 3}, 0, 1, true, {2020, 2, 25}},
+      {{2037, 12, 28}, 1, 1, false, {2037, 12, 28}}, {{1980, 1, 6}, 0, 1, false, {1980, 1, 6}},
       {{2020, 3, 3}, 1, 4, false, {2020, 3, 3}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.from.ToText().toStdString() + " unit " + std::to_string(c.unit) + " n " + std::to_string(c.n));
+    SCOPED_TRACE(c.from.ToText().toStdString() + " unit " + std::to_string(c.unit) + " n " +
+                 std::to_string(c.n));
     CPertDate date = c.from;
     EXPECT_EQ(date.Shift(c.n, c.unit), c.moved);
     EXPECT_EQ(date, c.to);
@@ -261,20 +253,33 @@ TEST(DateInfo, ContentTests) {
       {kTemp, false, false, true, false, false, false},
       {kSpaceNote, true, true, true, true, true, false},  // blank note: only IsBlank sees it
       {kNote, true, true, false, false, false, false},
-      {kPick, true, true, false, false, false, true},     // IsBlank ignores the pick list
+      {kPick, true, true, false, false, false, true},  // IsBlank ignores the pick list
       {kDefFlag, true, true, false, false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.change);
     CDateInfo info;
     switch (c.change) {
-      case kNothing: break;
-      case kReason: info.vaca_reason = 0; break;
-      case kTemp: info.temp_flag = 1; break;
-      case kSpaceNote: info.note = " \t\r\n"; break;
-      case kNote: info.note = "x"; break;
-      case kPick: info.pick_list << "a"; break;
-      case kDefFlag: info.def_flags[4] = 1; break;
+      case kNothing:
+        break;
+      case kReason:
+        info.vaca_reason = 0;
+        break;
+      case kTemp:
+        info.temp_flag = 1;
+        break;
+      case kSpaceNote:
+        info.note = " \t\r\n";
+        break;
+      case kNote:
+        info.note = "x";
+        break;
+      case kPick:
+        info.pick_list << "a";
+        break;
+      case kDefFlag:
+        info.def_flags[4] = 1;
+        break;
     }
     EXPECT_EQ(info.HasNoMeasures(), c.no_measures);
     EXPECT_EQ(info.HasNoReasonOrMeasures(), c.no_reason_or_measures);
@@ -311,7 +316,7 @@ TEST(DateInfo, DefaultsAndCopyMeasures) {
 
 TEST(PertCalendar, NewCalendarHasNoRestDaysAndNormalWidths) {
   CPertCalendar calendar;
-  for (CPertDate date(1980, 1, 1);; ) {
+  for (CPertDate date(1980, 1, 1);;) {
     ASSERT_FALSE(calendar.IsRestDay(date));
     ASSERT_EQ(calendar.GetDisplayScale(date), 100);
     if (!date.NextDay()) break;
@@ -339,7 +344,8 @@ TEST(PertCalendar, NewCalendarHasNoRestDaysAndNormalWidths) {
   const char* order[] = {"vaca_array", "erase_array", "display_scale_array", "pic_path",
                          "def_names",  "def_units",   "date_infos"};
   int i = 0;
-  for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it, ++i) EXPECT_STREQ(it->name.GetString(), order[i]);
+  for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it, ++i)
+    EXPECT_STREQ(it->name.GetString(), order[i]);
   EXPECT_EQ(i, 7);
 }
 
@@ -378,10 +384,8 @@ TEST(PertCalendar, RestFlagCountsAndLimits) {
   } cases[] = {
       {{2037, 12, 1}, 11000, 1246},  // stops at the end of the table
       {{1980, 1, 1}, 20000, 11000},  // at most 11,000 values
-      {{1980, 1, 1}, 0, 0},
-      {{1980, 1, 1}, -1, -1},
-      {{2037, 2, 29}, 10, -1},
-      {{2038, 1, 1}, 10, -1},
+      {{1980, 1, 1}, 0, 0},         {{1980, 1, 1}, -1, -1},
+      {{2037, 2, 29}, 10, -1},      {{2038, 1, 1}, 10, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.start.ToText().toStdString() + " " + std::to_string(c.count));
@@ -395,13 +399,17 @@ TEST(PertCalendar, RestFlagCountsAndLimits) {
   EXPECT_EQ(out[1246], -7);  // nothing written past the count returned
 
   std::fill(out.begin(), out.end(), -7);
-  EXPECT_EQ(calendar.GetRestFlagsRange(CPertDate(2037, 11, 30), CPertDate(2037, 12, 2), out.data()), 3);
+  EXPECT_EQ(calendar.GetRestFlagsRange(CPertDate(2037, 11, 30), CPertDate(2037, 12, 2), out.data()),
+            3);
   EXPECT_EQ(out[0], 0);
   EXPECT_EQ(out[1], 1);
   EXPECT_EQ(out[3], -7);
-  EXPECT_EQ(calendar.GetRestFlagsRange(CPertDate(2020, 1, 1), CPertDate(2020, 1, 1), out.data()), 1);
-  EXPECT_EQ(calendar.GetRestFlagsRange(CPertDate(2020, 1, 2), CPertDate(2020, 1, 1), out.data()), -1);
-  EXPECT_EQ(calendar.GetRestFlagsRange(CPertDate(2020, 1, 1), CPertDate(2038, 1, 1), out.data()), -1);
+  EXPECT_EQ(calendar.GetRestFlagsRange(CPertDate(2020, 1, 1), CPertDate(2020, 1, 1), out.data()),
+            1);
+  EXPECT_EQ(calendar.GetRestFlagsRange(CPertDate(2020, 1, 2), CPertDate(2020, 1, 1), out.data()),
+            -1);
+  EXPECT_EQ(calendar.GetRestFlagsRange(CPertDate(2020, 1, 1), CPertDate(2038, 1, 1), out.data()),
+            -1);
 }
 
 TEST(PertCalendar, DisplayScaleCopies) {
@@ -420,9 +428,13 @@ TEST(PertCalendar, DisplayScaleCopies) {
   EXPECT_EQ(calendar.GetDisplayScales(CPertDate(1980, 1, 1), 30000, out.data(), 30000), 22400);
   EXPECT_EQ(out[21184], 50);
   EXPECT_EQ(out[22400], -7);
-  EXPECT_EQ(calendar.GetDisplayScalesRange(CPertDate(2037, 12, 30), CPertDate(2037, 12, 31), out.data(), 10), 2);
+  EXPECT_EQ(calendar.GetDisplayScalesRange(CPertDate(2037, 12, 30), CPertDate(2037, 12, 31),
+                                           out.data(), 10),
+            2);
   EXPECT_EQ(out[1], 50);
-  EXPECT_EQ(calendar.GetDisplayScalesRange(CPertDate(2037, 12, 31), CPertDate(2037, 12, 30), out.data(), 10), -1);
+  EXPECT_EQ(calendar.GetDisplayScalesRange(CPertDate(2037, 12, 31), CPertDate(2037, 12, 30),
+                                           out.data(), 10),
+            -1);
 }
 
 // ---- day records ----
@@ -508,7 +520,8 @@ TEST(PertCalendar, FindDayInfosFilters) {
   calendar.date_infos.push_back(MakeInfo({2020, 2, 1}));
   calendar.date_infos.back()->note = "outside the range";
 
-  auto days = [&](int rest, int width, CPertDate first = {2020, 1, 1}, CPertDate last = {2020, 1, 31}) {
+  auto days = [&](int rest, int width, CPertDate first = {2020, 1, 1},
+                  CPertDate last = {2020, 1, 31}) {
     std::vector<CDateInfo*> out{nullptr};
     const int n = calendar.FindDayInfos(first, last, rest, width, out);
     std::vector<int> found;
@@ -516,12 +529,12 @@ TEST(PertCalendar, FindDayInfosFilters) {
     EXPECT_EQ(n, static_cast<int>(out.size()));
     return found;
   };
-  EXPECT_EQ(days(0, -1), std::vector<int>({2}));           // rest days
-  EXPECT_EQ(days(1, -1), std::vector<int>({1, 3, 4}));     // working days
-  EXPECT_EQ(days(5, 1), std::vector<int>({3}));            // width 0
-  EXPECT_EQ(days(5, 0), std::vector<int>({1, 2, 4}));      // width not 0
-  EXPECT_EQ(days(0, 1), std::vector<int>({2, 3}));         // either test
-  EXPECT_EQ(days(2, 2), std::vector<int>({1, 2, 3, 4}));   // everything
+  EXPECT_EQ(days(0, -1), std::vector<int>({2}));          // rest days
+  EXPECT_EQ(days(1, -1), std::vector<int>({1, 3, 4}));    // working days
+  EXPECT_EQ(days(5, 1), std::vector<int>({3}));           // width 0
+  EXPECT_EQ(days(5, 0), std::vector<int>({1, 2, 4}));     // width not 0
+  EXPECT_EQ(days(0, 1), std::vector<int>({2, 3}));        // either test
+  EXPECT_EQ(days(2, 2), std::vector<int>({1, 2, 3, 4}));  // everything
   EXPECT_EQ(days(1, 2), std::vector<int>({1, 3, 4}));
   EXPECT_EQ(days(3, -1), std::vector<int>());
 
@@ -656,8 +669,8 @@ TEST(PertCalendar, HostileCalendarObjects) {
   CPertCalendar calendar;
   ReadText(calendar, texts[3]);
   EXPECT_EQ(calendar.vaca_array[0], 1u);
-  EXPECT_EQ(calendar.vaca_array[1], 0u);   // "two"
-  EXPECT_EQ(calendar.vaca_array[5], 0u);   // true
+  EXPECT_EQ(calendar.vaca_array[1], 0u);  // "two"
+  EXPECT_EQ(calendar.vaca_array[5], 0u);  // true
   EXPECT_EQ(calendar.display_scale_array[0], static_cast<std::int16_t>(70000));
   EXPECT_EQ(calendar.display_scale_array[2], 2);
   EXPECT_EQ(calendar.display_scale_array[3], 100);  // "w"
@@ -675,5 +688,6 @@ TEST(PertCalendar, HostileCalendarObjects) {
   EXPECT_EQ(odd.def_flags, (std::array<int, 5>{1, 0, 0, 0, 0}));
   EXPECT_EQ(odd.def_num, (std::array<double, 5>{0, 2.5, 1e308, -1e308, 7}));
   EXPECT_EQ(records.date_infos[8]->date,
-            CPertDate(std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+            CPertDate(std::numeric_limits<int>::max(), std::numeric_limits<int>::min(),
+                      std::numeric_limits<int>::max()));
 }

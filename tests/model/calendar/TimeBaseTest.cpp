@@ -34,7 +34,9 @@ class TimeBase : public ::testing::Test {
 
 // ---- literal forms of the stepping rules, day by day, with indexes bounded to the tables ----
 
-int Bound(std::int64_t d) { return static_cast<int>(std::clamp<std::int64_t>(d, 0, kDayTableSize - 1)); }
+int Bound(std::int64_t d) {
+  return static_cast<int>(std::clamp<std::int64_t>(d, 0, kDayTableSize - 1));
+}
 int CalDay(std::int64_t t) { return Bound((t + 1400) / kDay); }
 
 std::int64_t RefWorking(const CPertDoc& doc, std::int64_t a, std::int64_t b, bool flag) {
@@ -167,8 +169,10 @@ TEST_F(TimeBase, DaysPastTheCalendarAreNormalWorkingDays) {
   doc.RebuildDayIndex();
   EXPECT_EQ(doc.rest_flags[1245], 1);
   EXPECT_EQ(doc.day_width[1245], 50);
-  EXPECT_TRUE(std::all_of(doc.rest_flags.begin() + 1246, doc.rest_flags.end(), [](int f) { return f == 0; }));
-  EXPECT_TRUE(std::all_of(doc.day_width.begin() + 1246, doc.day_width.end(), [](int w) { return w == 100; }));
+  EXPECT_TRUE(std::all_of(doc.rest_flags.begin() + 1246, doc.rest_flags.end(),
+                          [](int f) { return f == 0; }));
+  EXPECT_TRUE(std::all_of(doc.day_width.begin() + 1246, doc.day_width.end(),
+                          [](int w) { return w == 100; }));
   EXPECT_EQ(doc.rest_before[10999], 1);
 
   // A project start before 1980 takes its month and day into 1980.
@@ -200,7 +204,8 @@ TEST_F(TimeBase, RestDayExamples) {
       {-100, 10 * kDay, 10 * kDay - 100},
   };
   for (const auto& c : add) {
-    EXPECT_EQ(doc.AddWorkingDuration(c.start, c.duration, true), c.end) << c.start << " " << c.duration;
+    EXPECT_EQ(doc.AddWorkingDuration(c.start, c.duration, true), c.end)
+        << c.start << " " << c.duration;
     EXPECT_EQ(doc.AddWorkingDuration(c.start, c.duration, false), c.start + c.duration);
   }
 
@@ -212,7 +217,8 @@ TEST_F(TimeBase, RestDayExamples) {
       {480, 5 * kDay, 480 + 7 * kDay},  // day(480) = 1: counted from day 1
       {9 * kDay, 3 * kDay, 12 * kDay},  // after the rest days
   };
-  for (const auto& c : finish) EXPECT_EQ(doc.CalendarFinish(c.start, c.duration), c.finish) << c.start;
+  for (const auto& c : finish)
+    EXPECT_EQ(doc.CalendarFinish(c.start, c.duration), c.finish) << c.start;
 
   const struct {
     int finish, duration, start;
@@ -221,7 +227,8 @@ TEST_F(TimeBase, RestDayExamples) {
       {12 * kDay, 3 * kDay, 9 * kDay},
       {9 * kDay, 4 * kDay, 3 * kDay},
   };
-  for (const auto& c : start) EXPECT_EQ(doc.CalendarStart(c.finish, c.duration), c.start) << c.finish;
+  for (const auto& c : start)
+    EXPECT_EQ(doc.CalendarStart(c.finish, c.duration), c.start) << c.finish;
 }
 
 // A time counts to the next day unless it lies in the first 40 minutes of its day.
@@ -230,9 +237,9 @@ TEST_F(TimeBase, FirstFortyMinutesBelongToTheDay) {
   const struct {
     int start, finish;
   } cases[] = {
-      {0, 2 * kDay},           // day 0 is a rest day: one day later
-      {39, 39 + 2 * kDay},     // still day 0
-      {40, 40 + kDay},         // counts from day 1: the rest day is behind
+      {0, 2 * kDay},        // day 0 is a rest day: one day later
+      {39, 39 + 2 * kDay},  // still day 0
+      {40, 40 + kDay},      // counts from day 1: the rest day is behind
       {480, 480 + kDay},
   };
   for (const auto& c : cases) EXPECT_EQ(doc.CalendarFinish(c.start, kDay), c.finish) << c.start;
@@ -255,7 +262,8 @@ TEST_F(TimeBase, WithoutRestDaysEveryStepIsPlainArithmetic) {
 TEST_F(TimeBase, StepsEndAtTheTableEnd) {
   // Every day a rest day: the steps run to the end of the table and stop there.
   doc.gczero_time = LocalSeconds(1980, 1, 1);
-  for (int d = 0; d < CPertCalendar::kWordCount; ++d) doc.calendar.vaca_array[static_cast<size_t>(d)] = ~0u;
+  for (int d = 0; d < CPertCalendar::kWordCount; ++d)
+    doc.calendar.vaca_array[static_cast<size_t>(d)] = ~0u;
   doc.RebuildDayIndex();
   EXPECT_EQ(doc.rest_before[10999], 10999);
   EXPECT_EQ(doc.CalendarFinish(0, kDay), kDay * 11000);
@@ -265,7 +273,8 @@ TEST_F(TimeBase, StepsEndAtTheTableEnd) {
   EXPECT_EQ(doc.CalendarFinish(30'000'000, kDay), 30'000'000 + kDay);
   EXPECT_EQ(doc.WorkingMinutes(20'000'000, 30'000'000, true), 10'000'000);
   // Extreme values saturate instead of overflowing.
-  EXPECT_EQ(doc.AddWorkingDuration(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), false),
+  EXPECT_EQ(doc.AddWorkingDuration(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                                   false),
             std::numeric_limits<int>::max());
   EXPECT_EQ(doc.CalendarFinish(std::numeric_limits<int>::max(), std::numeric_limits<int>::max()),
             std::numeric_limits<int>::max());
@@ -293,7 +302,7 @@ TEST_F(TimeBase, FastStepsMatchTheDayByDayRules) {
       else if (calendar_kind == 5)
         rest = d % 7 >= 5;  // weekends
       else
-        rest = d > 10900;   // only at the end
+        rest = d > 10900;  // only at the end
       doc.calendar.SetRestDay(CPertDate::FromDayNumber(first + d), rest);
     }
     doc.RebuildDayIndex();
@@ -301,16 +310,23 @@ TEST_F(TimeBase, FastStepsMatchTheDayByDayRules) {
     for (int i = 0; i < 1500; ++i) {
       std::int64_t s = 0;
       switch (i % 3) {
-        case 0: s = pick(-3000, 40 * kDay); break;
-        case 1: s = pick(-3000, 16'500'000); break;
-        default: s = pick(15'800'000 - 20 * kDay, 15'800'000 + 5 * kDay); break;
+        case 0:
+          s = pick(-3000, 40 * kDay);
+          break;
+        case 1:
+          s = pick(-3000, 16'500'000);
+          break;
+        default:
+          s = pick(15'800'000 - 20 * kDay, 15'800'000 + 5 * kDay);
+          break;
       }
       const std::int64_t d = i % 2 ? pick(-20 * kDay, 20 * kDay) : pick(-2'000'000, 2'000'000);
       const int si = static_cast<int>(s), di = static_cast<int>(d);
       ASSERT_EQ(doc.AddWorkingDuration(si, di, true), RefAdd(doc, s, d, true)) << s << " " << d;
       ASSERT_EQ(doc.CalendarFinish(si, di), RefFinish(doc, s, d)) << s << " " << d;
       ASSERT_EQ(doc.CalendarStart(si, di), RefStart(doc, s, d)) << s << " " << d;
-      ASSERT_EQ(doc.WorkingMinutes(si, si + di, true), RefWorking(doc, s, s + d, true)) << s << " " << d;
+      ASSERT_EQ(doc.WorkingMinutes(si, si + di, true), RefWorking(doc, s, s + d, true))
+          << s << " " << d;
     }
   }
 }

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/TestSupport.h"
 #include "base/Json.h"
+#include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 
 using testsupport::ReadFileBytes;
@@ -336,7 +336,8 @@ constexpr char kPlan[] = R"json({
 })json";
 
 // A LOGFONT object of the given height, weight, character set, precisions and face.
-QByteArray Font(int height, int weight, int charSet, int out, int clip, int quality, int pitch, const char* face) {
+QByteArray Font(int height, int weight, int charSet, int out, int clip, int quality, int pitch,
+                const char* face) {
   return QStringLiteral(
              R"({"lfHeight":%1,"lfWidth":0,"lfEscapement":0,"lfOrientation":0,"lfWeight":%2,"lfItalic":0,)"
              R"("lfUnderline":0,"lfStrikeOut":0,"lfCharSet":%3,"lfOutPrecision":%4,"lfClipPrecision":%5,)"
@@ -373,10 +374,11 @@ QByteArray Account(const QByteArray& code, const QByteArray& name, const QByteAr
 
 QByteArray ExpandMarks(QByteArray text) {
   // Rest days: 清明 2024-04-04..06 (day numbers from 1980-01-01: 16165-16167, bits 5-7 of word 505)
-  // and 劳动节 2024-05-01..05 (16192-16196, bits 0-4 of word 506); those days are drawn at half width.
-  // The plan ends before them, so they do not move its schedule.
+  // and 劳动节 2024-05-01..05 (16192-16196, bits 0-4 of word 506); those days are drawn at half
+  // width. The plan ends before them, so they do not move its schedule.
   std::vector<std::pair<int, int>> halfDays;
-  for (int day : {16165, 16166, 16167, 16192, 16193, 16194, 16195, 16196}) halfDays.emplace_back(day, 50);
+  for (int day : {16165, 16166, 16167, 16192, 16193, 16194, 16195, 16196})
+    halfDays.emplace_back(day, 50);
   const std::pair<QByteArray, QByteArray> marks[] = {
       {"@SONG12@", Font(-12, 400, 134, 3, 2, 1, 2, "宋体")},
       {"@SONG9@", Font(-9, 400, 134, 3, 2, 1, 2, "宋体")},
@@ -414,16 +416,19 @@ const JsonValue* NthMember(const JsonValue& object, const JsonValue& name, int k
 // Where `got` first departs from `want`: the path and both values as text; empty when it does
 // not. Object members are matched by name, a repeated name by its occurrence. With `whole` false
 // `got`'s objects may hold members that `want` leaves out.
-std::string FirstDifference(const JsonValue& want, const JsonValue& got, bool whole, const std::string& path) {
+std::string FirstDifference(const JsonValue& want, const JsonValue& got, bool whole,
+                            const std::string& path) {
   const auto differ = [&](const char* what) {
-    return path + ": " + what + "\n  file:  " + Text(want).substr(0, 600) + "\n  saved: " + Text(got).substr(0, 600);
+    return path + ": " + what + "\n  file:  " + Text(want).substr(0, 600) +
+           "\n  saved: " + Text(got).substr(0, 600);
   };
   if (want.IsObject()) {
     if (!got.IsObject()) return differ("not an object");
     if (whole && want.MemberCount() != got.MemberCount()) return differ("other members");
     for (auto m = want.MemberBegin(); m != want.MemberEnd(); ++m) {
       int k = 0;
-      for (auto before = want.MemberBegin(); before != m; ++before) k += before->name == m->name ? 1 : 0;
+      for (auto before = want.MemberBegin(); before != m; ++before)
+        k += before->name == m->name ? 1 : 0;
       const std::string at = path + "." + m->name.GetString();
       const JsonValue* other = NthMember(got, m->name, k);
       if (!other) return at + ": missing from the saved text";
@@ -454,8 +459,8 @@ JsonDocument Parse(const QByteArray& text) {
 TEST(HandWrittenDocument, EverySectionSurvivesOpenSaveReopen) {
   const QByteArray fixture = ExpandMarks(kPlan);
   const JsonDocument want = Parse(fixture);
-  ASSERT_FALSE(want.HasParseError()) << rapidjson::GetParseError_En(want.GetParseError()) << " at "
-                                     << want.GetErrorOffset();
+  ASSERT_FALSE(want.HasParseError())
+      << rapidjson::GetParseError_En(want.GetParseError()) << " at " << want.GetErrorOffset();
 
   QTemporaryDir dir;
   const QString plain = dir.filePath(QString::fromUtf8("基础工程.ndx"));

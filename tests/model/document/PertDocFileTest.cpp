@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/Json.h"
 #include "common/SevenZipTool.h"
 #include "common/TestSupport.h"
-#include "base/Json.h"
 #include "model/document/PertDoc.h"
 #include "storage/7zDocArchive.h"
 #include "storage/ArchivePasswords.h"
@@ -66,10 +66,13 @@ TEST_F(DocFileTest, OpensArchivesPlainTextAndOldPasswordArchives) {
     std::function<bool(const QString&)> make;
   };
   const std::vector<Case> cases{
-      {"archive written by the program", [&](const QString& p) { return archive.CompressToFile(p, kText, current); }},
+      {"archive written by the program",
+       [&](const QString& p) { return archive.CompressToFile(p, kText, current); }},
       {"plain JSON text", [&](const QString& p) { return WriteFileBytes(p, kText); }},
-      {"archive with the old password", [&](const QString& p) { return archive.CompressToFile(p, kText, old); }},
-      {"archive made by the tool", [&](const QString& p) {
+      {"archive with the old password",
+       [&](const QString& p) { return archive.CompressToFile(p, kText, old); }},
+      {"archive made by the tool",
+       [&](const QString& p) {
          const QString source = p + ".json";
          return WriteFileBytes(source, kText) &&
                 Run7z({"a", "-y", "-t7z", PasswordSwitch(current), p, source}).exit_code == 0;
@@ -102,7 +105,8 @@ TEST_F(DocFileTest, TextThatDoesNotParseGivesTheFormatMessage) {
       {"empty file", QByteArray(), 1, 0},
       {"byte-order mark", QByteArray("\xEF\xBB\xBF") + kText, 3, 0},
       {"two values", "{} {}", 2, 3},
-      {"text ends at its first zero byte", QByteArray("{\"a\":", 5) + QByteArray(1, '\0') + "1}", 3, 5},
+      {"text ends at its first zero byte", QByteArray("{\"a\":", 5) + QByteArray(1, '\0') + "1}", 3,
+       5},
       {"nesting far deeper than any stack", QByteArray(200000, '['), 3, 200000},
   };
   for (const Case& c : cases) {
@@ -132,22 +136,25 @@ TEST_F(DocFileTest, FileThatCannotBeReadAtAll) {
   ScriptedPrompt prompt;
   RecordingReaderDoc doc;
   EXPECT_FALSE(doc.OpenNativeDocument(dir.path()));  // a folder
-  EXPECT_EQ(prompt.texts, QStringList({"Can not open archive file", QString::fromUtf8("ndx文件打开失败！")}));
+  EXPECT_EQ(prompt.texts,
+            QStringList({"Can not open archive file", QString::fromUtf8("ndx文件打开失败！")}));
 }
 
 TEST_F(DocFileTest, SaveReplacesTheTargetByATestedArchive) {
   const QString target = Path("plan.ndx");
   ASSERT_TRUE(WriteFileBytes(target, "previous version"));
-  ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+  ASSERT_TRUE(
+      QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
   ScriptedPrompt prompt;
   ASSERT_TRUE(documentfile::SaveTextSafely(archive, kText, target));
   EXPECT_TRUE(prompt.texts.isEmpty());
   EXPECT_FALSE(QFile::exists(target + ".korvane_tmp"));
   // The new file keeps the permissions of the one it replaced.
-  const QFile::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                      QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
-                                      QFile::ExeOther;
-  EXPECT_EQ(QFile::permissions(target) & modeBits, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+  const QFile::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                      QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+  EXPECT_EQ(QFile::permissions(target) & modeBits,
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
   const auto extracted = Run7z({"x", "-so", PasswordSwitch(current), target});
   EXPECT_EQ(extracted.exit_code, 0);
   EXPECT_EQ(extracted.out, kText);
@@ -192,7 +199,8 @@ TEST_F(DocFileTest, LeftoverTemporaryLinkedToTheTargetIsNotWrittenThrough) {
     if (symbolic) {
       ASSERT_TRUE(QFile::link(target, temp));
     } else {
-      ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(temp).constData()), 0);
+      ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(temp).constData()),
+                0);
     }
     archive.test_faults.compress = true;
     ScriptedPrompt prompt;
@@ -203,7 +211,8 @@ TEST_F(DocFileTest, LeftoverTemporaryLinkedToTheTargetIsNotWrittenThrough) {
 
     // A working save replaces the target by a regular file holding the new archive.
     ASSERT_TRUE(symbolic ? QFile::link(target, temp)
-                         : ::link(QFile::encodeName(target).constData(), QFile::encodeName(temp).constData()) == 0);
+                         : ::link(QFile::encodeName(target).constData(),
+                                  QFile::encodeName(temp).constData()) == 0);
     ASSERT_TRUE(documentfile::SaveTextSafely(archive, kText, target));
     EXPECT_FALSE(QFileInfo(target).isSymLink());
     EXPECT_EQ(Run7z({"x", "-so", PasswordSwitch(current), target}).out, kText);
@@ -213,7 +222,8 @@ TEST_F(DocFileTest, LeftoverTemporaryLinkedToTheTargetIsNotWrittenThrough) {
 // A document that parses but whose content the reader refuses ends with the format message
 // (code 3, offset 0), however deep its nesting.
 TEST_F(DocFileTest, ParsedDocumentThatTheReaderRefusesGivesTheFormatMessage) {
-  for (const QByteArray& bytes : {QByteArray("[]"), QByteArray("5"), QByteArray(100000, '[') + QByteArray(100000, ']')}) {
+  for (const QByteArray& bytes :
+       {QByteArray("[]"), QByteArray("5"), QByteArray(100000, '[') + QByteArray(100000, ']')}) {
     SCOPED_TRACE(bytes.left(10).toStdString());
     const QString path = Path("refused.ndx");
     ASSERT_TRUE(WriteFileBytes(path, bytes));
@@ -232,8 +242,9 @@ TEST_F(DocFileTest, SaveWithoutAUsableLibraryOrFolderFails) {
   EXPECT_FALSE(documentfile::SaveTextSafely(broken, kText, target));
   EXPECT_EQ(ReadFileBytes(target), QByteArray("the saved plan"));
   EXPECT_FALSE(documentfile::SaveTextSafely(archive, kText, Path("no-such-folder/plan.ndx")));
-  EXPECT_EQ(prompt.texts, QStringList({"Can not load 7-zip library", C7zDocArchive::SaveFailedText(),
-                                       QString::fromUtf8("无法创建要保存的文件！")}));
+  EXPECT_EQ(prompt.texts,
+            QStringList({"Can not load 7-zip library", C7zDocArchive::SaveFailedText(),
+                         QString::fromUtf8("无法创建要保存的文件！")}));
 }
 
 TEST_F(DocFileTest, ReadOnlyDocumentIsNotSaved) {
@@ -249,14 +260,16 @@ TEST_F(DocFileTest, ReadOnlyDocumentIsNotSaved) {
     EXPECT_FALSE(doc.OnSaveDocument(target));
     EXPECT_EQ(ReadFileBytes(target), QByteArray("the saved plan"));
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(prompt.texts, visible ? QStringList({QString::fromUtf8("本文件以只读方式打开，不能保存任何修改!")})
-                                    : QStringList());
+    EXPECT_EQ(prompt.texts,
+              visible ? QStringList({QString::fromUtf8("本文件以只读方式打开，不能保存任何修改!")})
+                      : QStringList());
   }
 }
 
 // A saved document is no longer modified, except after writing an autosave copy (".temp").
 TEST_F(DocFileTest, DocumentSaveWritesTheArchive) {
-  for (const auto& [name, modifiedAfter] : {std::pair{"doc.ndx", false}, std::pair{"doc.ndx.temp", true}}) {
+  for (const auto& [name, modifiedAfter] :
+       {std::pair{"doc.ndx", false}, std::pair{"doc.ndx.temp", true}}) {
     SCOPED_TRACE(name);
     const QString target = Path(name);
     CPertDoc doc;

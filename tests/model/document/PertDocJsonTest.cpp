@@ -11,10 +11,10 @@
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
-#include "model/settings/PertProjectInfo.h"
-#include "model/settings/PertProp.h"
 #include "model/elements/PertRefresh.h"
 #include "model/resources/PertSource.h"
+#include "model/settings/PertProjectInfo.h"
+#include "model/settings/PertProp.h"
 
 using testsupport::LocalSeconds;
 using testsupport::ScriptedPrompt;
@@ -97,8 +97,9 @@ QByteArray WriteAndRead(const QByteArray& text, CPertDoc& into) {
   qsizetype i = 0;
   while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
   const qsizetype from = std::max<qsizetype>(0, i - 60);
-  return ::testing::AssertionFailure() << "texts differ at byte " << i << ":\n  "
-                                       << a.mid(from, 140).toStdString() << "\n  " << b.mid(from, 140).toStdString();
+  return ::testing::AssertionFailure()
+         << "texts differ at byte " << i << ":\n  " << a.mid(from, 140).toStdString() << "\n  "
+         << b.mid(from, 140).toStdString();
 }
 
 JsonDocument Parse(const QByteArray& text) {
@@ -130,7 +131,8 @@ bool OpenThroughTheOpenRoad(const QByteArray& text, bool& formatMessage) {
   CPertDoc doc;
   doc.ClearLists();
   const bool opened = doc.OpenNativeDocument(path);
-  formatMessage = prompt.texts.size() == 1 && prompt.texts[0].startsWith(QString::fromUtf8("ndx文件格式有错！"));
+  formatMessage = prompt.texts.size() == 1 &&
+                  prompt.texts[0].startsWith(QString::fromUtf8("ndx文件格式有错！"));
   if (opened) {
     EXPECT_TRUE(prompt.texts.isEmpty());
   }
@@ -138,7 +140,8 @@ bool OpenThroughTheOpenRoad(const QByteArray& text, bool& formatMessage) {
 }
 
 QByteArray Nested(const char* key, int depth, bool asArray) {
-  QByteArray t = QByteArray(R"({"store_type":"nodrix",")") + key + "\":" + (asArray ? "[" : "{\"a\":");
+  QByteArray t =
+      QByteArray(R"({"store_type":"nodrix",")") + key + "\":" + (asArray ? "[" : "{\"a\":");
   t += QByteArray(depth, '[') + QByteArray(depth, ']');
   return t + (asArray ? "]}" : "}}");
 }
@@ -151,24 +154,28 @@ TEST(PertDocJson, TopLevelKeysInWriterOrder) {
   ASSERT_TRUE(root.IsObject());
   QStringList keys;
   for (const auto& m : root.GetObject()) keys << m.name.GetString();
-  const QStringList expected = {
-      "version",     "nodrix_product", "nodrix_version", "store_type",   "tasks",        "dots",
-      "project_info", "pert_prop",     "pert_filter",    "pert_script",  "jobtype_setting", "task_types",
-      "draw_time",   "groups",         "sources_kind",   "src_graphs",   "cur_date",     "info_base",
-      "refresh_time", "progresses",    "global",         "annotations",  "group_shows"};
+  const QStringList expected = {"version",     "nodrix_product", "nodrix_version",  "store_type",
+                                "tasks",       "dots",           "project_info",    "pert_prop",
+                                "pert_filter", "pert_script",    "jobtype_setting", "task_types",
+                                "draw_time",   "groups",         "sources_kind",    "src_graphs",
+                                "cur_date",    "info_base",      "refresh_time",    "progresses",
+                                "global",      "annotations",    "group_shows"};
   EXPECT_EQ(keys, expected);
 
   QStringList row0;
   for (const auto& m : root["tasks"][0].GetObject()) row0 << m.name.GetString();
-  EXPECT_EQ(row0, (QStringList{"id", "start", "stop", "duration", "name", "forign_name", "work_code",
-                                "estimate_start_time", "estimate_stop_time", "estimate_duration"}));
+  EXPECT_EQ(row0,
+            (QStringList{"id", "start", "stop", "duration", "name", "forign_name", "work_code",
+                         "estimate_start_time", "estimate_stop_time", "estimate_duration"}));
   QStringList global;
   for (const auto& m : root["global"].GetObject()) global << m.name.GetString();
-  EXPECT_EQ(global, (QStringList{"max_layer", "total_time", "gczero_time", "gcstop_time", "current_time",
-                                  "last_current_time", "sel_drawmode", "start_width", "stop_width",
-                                  "origin_ratio", "is_vcation", "vcationin_valid", "refresh_sel", "max_workid",
-                                  "left_margin", "top_margin", "right_margin", "bottom_margin", "paper_size",
-                                  "orientation", "guid"}));
+  EXPECT_EQ(global,
+            (QStringList{"max_layer",    "total_time",        "gczero_time",  "gcstop_time",
+                         "current_time", "last_current_time", "sel_drawmode", "start_width",
+                         "stop_width",   "origin_ratio",      "is_vcation",   "vcationin_valid",
+                         "refresh_sel",  "max_workid",        "left_margin",  "top_margin",
+                         "right_margin", "bottom_margin",     "paper_size",   "orientation",
+                         "guid"}));
   EXPECT_STREQ(root["store_type"].GetString(), "nodrix");
   EXPECT_EQ(root["sources_kind"].Size(), 11u);
   EXPECT_EQ(root["group_shows"].Size(), 3u);
@@ -240,7 +247,7 @@ TEST(PertDocJson, VersionGate) {
     bool opens;
     bool movesPrevious;
   } cases[] = {
-      {"3.0.2.5", false, false}, {"2.4.997.0", true, true}, {"2.5.0.0", true, false},
+      {"3.0.2.5", false, false},  {"2.4.997.0", true, true}, {"2.5.0.0", true, false},
       {"2.4.998.0", true, false}, {"1.2.3", true, false},    {"nonsense", true, false},
   };
   for (const auto& c : cases) {
@@ -314,7 +321,8 @@ TEST(PertDocJson, StatusDateHistoryAndItsDisplayStyle) {
 
   // The older plain list of times.
   EmptiedDoc old;
-  ASSERT_TRUE(old.ReadJson(Parse(R"({"store_type":"nodrix","tasks":[{"id":0}],"progress_history":[5,9]})")));
+  ASSERT_TRUE(old.ReadJson(
+      Parse(R"({"store_type":"nodrix","tasks":[{"id":0}],"progress_history":[5,9]})")));
   ASSERT_EQ(old.progresses.size(), 2u);
   EXPECT_EQ(old.progresses[1].time, 9);
 
@@ -349,9 +357,7 @@ TEST(PertDocJson, ProtectedDocumentAsksForItsPassword) {
     int readOnly;
     int messages;
   } cases[] = {
-      {{"writer"}, true, 0, 0},
-      {{"reader"}, true, 1, 1},
-      {{"wrong", "writer"}, true, 0, 1},
+      {{"writer"}, true, 0, 0}, {{"reader"}, true, 1, 1}, {{"wrong", "writer"}, true, 0, 1},
       {{"wrong"}, false, 0, 1},  // then cancelled
       {{}, false, 0, 0},
   };
@@ -383,7 +389,9 @@ TEST(PertDocJson, DocumentWithoutStoreTypeIsForeign) {
     SCOPED_TRACE(storeType ? storeType : "(none)");
     JsonDocument root = Parse(text);
     root.RemoveMember("store_type");
-    if (storeType) root.AddMember("store_type", JsonValue(storeType, storeType[0] == 'n' ? 8 : 6), root.GetAllocator());
+    if (storeType)
+      root.AddMember("store_type", JsonValue(storeType, storeType[0] == 'n' ? 8 : 6),
+                     root.GetAllocator());
     EmptiedDoc copy;
     ASSERT_TRUE(copy.ReadJson(root));
     // The native-only records are not read: the settings keep their defaults.
@@ -409,7 +417,8 @@ TEST(PertDocJson, GuidKeptExactlyAndOnlyWhenWhole) {
   ASSERT_TRUE(shortId.ReadJson(Parse(R"({"store_type":"nodrix","global":{"guid":[1,2,3]}})")));
   EXPECT_EQ(shortId.guid, own);
   EmptiedDoc longId;
-  ASSERT_TRUE(longId.ReadJson(Parse(R"({"store_type":"nodrix","global":{"guid":[1,2,3,4,5,6,7,8,9,10,11,12,13]}})")));
+  ASSERT_TRUE(longId.ReadJson(
+      Parse(R"({"store_type":"nodrix","global":{"guid":[1,2,3,4,5,6,7,8,9,10,11,12,13]}})")));
   EXPECT_EQ(longId.guid.Data1, 1u);
   EXPECT_EQ(longId.guid.Data4[7], 11);
 }
@@ -434,7 +443,10 @@ TEST(PertDocJson, HostileDocumentsAreRefused) {
           "global":{"gczero_time":1e300,"current_time":"x","guid":[1e40,-5,"x"],"paper_size":-1e200}})",
       R"({"store_type":"nodrix","tasks":[[1],{"pert_predot":{},"pert_postdot":[]}],"dots":[[],{}]})",
       // a text that parses but is no document
-      "[]", "5", "null", R"("nodrix")",
+      "[]",
+      "5",
+      "null",
+      R"("nodrix")",
   };
   for (const char* text : refused) {
     SCOPED_TRACE(text);
@@ -447,7 +459,8 @@ TEST(PertDocJson, HostileDocumentsAreRefused) {
   // moderately nested one is kept.
   for (const char* key : {"pert_filter", "pert_script", "draw_time", "src_graphs", "annotations"}) {
     SCOPED_TRACE(key);
-    const bool asArray = std::strcmp(key, "src_graphs") == 0 || std::strcmp(key, "annotations") == 0;
+    const bool asArray =
+        std::strcmp(key, "src_graphs") == 0 || std::strcmp(key, "annotations") == 0;
     bool formatMessage = false;
     EXPECT_FALSE(OpenThroughTheOpenRoad(Nested(key, 200000, asArray), formatMessage));
     EXPECT_TRUE(formatMessage);
@@ -493,10 +506,12 @@ TEST(PertDocJson, UnknownWorkKindReadsAsAPlainWork) {
 TEST(PertDocJson, KeptSectionsOutliveTheTextTheyWereReadFrom) {
   // The open road parses the file's text in place and frees it when the open returns; the
   // sections kept as read must not point into it.
-  const char* sections = R"("pert_filter":{"a":"b","list":["甲","乙"]},"pert_script":{"title":"标题"},)"
-                         R"("draw_time":{"unit":"day","bands":[{"text":"月"}]},"src_graphs":[{"name":"人工"}],)"
-                         R"("annotations":[{"text":"注释","font":{"face":"宋体"}}])";
-  QByteArray text = QByteArray(R"({"store_type":"nodrix","tasks":[{"id":0}],"dots":[],)") + sections + "}";
+  const char* sections =
+      R"("pert_filter":{"a":"b","list":["甲","乙"]},"pert_script":{"title":"标题"},)"
+      R"("draw_time":{"unit":"day","bands":[{"text":"月"}]},"src_graphs":[{"name":"人工"}],)"
+      R"("annotations":[{"text":"注释","font":{"face":"宋体"}}])";
+  QByteArray text =
+      QByteArray(R"({"store_type":"nodrix","tasks":[{"id":0}],"dots":[],)") + sections + "}";
   EmptiedDoc doc;
   {
     JsonDocument root;

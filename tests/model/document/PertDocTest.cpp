@@ -10,18 +10,18 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "base/Folders.h"
 #include "common/TestSupport.h"
 #include "model/document/DocView.h"
-#include "base/Folders.h"
 #include "model/document/PertDoc.h"
 #include "model/document/SerialClasses.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
+#include "model/resources/PertSource.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
-#include "model/resources/PertSource.h"
 
 using testsupport::LocalSeconds;
 using testsupport::ScriptedPrompt;
@@ -218,8 +218,8 @@ TEST(PertDoc, TitleSetsTheProjectFilePath) {
     const char* title;
     const char* path;
   } cases[] = {
-      {"x.pet", "x.ndx"},       {"x.ndx", "x.ndx"},   {"x", "x.ndx"},
-      {"y.pet.ndx", "y.ndx"},   {"a.b", "a.b.ndx"},   {"无标题", "无标题.ndx"},
+      {"x.pet", "x.ndx"},           {"x.ndx", "x.ndx"}, {"x", "x.ndx"},
+      {"y.pet.ndx", "y.ndx"},       {"a.b", "a.b.ndx"}, {"无标题", "无标题.ndx"},
       {"plan.PET", "plan.PET.ndx"},  // the search for ".pet" is exact
   };
   for (const auto& c : cases) {
@@ -410,13 +410,13 @@ TEST(PertDoc, InitAfterLoadClearsTheProjectRowCodesAndPicksWorkOne) {
 
 TEST(SerialClasses, CreatesRegisteredClassesByName) {
   RegisterModelClasses();
-  for (const char* name : {"CPertCell", "CPertDot", "CPertGroup", "CPertJob", "CPertJobType", "CPertWork",
-                           "CSrcAccount", "CPertScript", "CPertTitle"}) {
+  for (const char* name : {"CPertCell", "CPertDot", "CPertGroup", "CPertJob", "CPertJobType",
+                           "CPertWork", "CSrcAccount", "CPertScript", "CPertTitle"}) {
     SCOPED_TRACE(name);
     std::unique_ptr<CObject> object(SerialClasses::Create(name));
     EXPECT_NE(object, nullptr);
   }
   EXPECT_EQ(SerialClasses::Create("CNoSuchClass"), nullptr);
-  EXPECT_TRUE(dynamic_cast<CPertJob*>(std::unique_ptr<CObject>(SerialClasses::Create("CPertJob")).get()));
+  EXPECT_TRUE(
+      dynamic_cast<CPertJob*>(std::unique_ptr<CObject>(SerialClasses::Create("CPertJob")).get()));
 }
-

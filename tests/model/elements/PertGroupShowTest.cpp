@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "common/JsonTestSupport.h"
 #include "base/Json.h"
+#include "common/JsonTestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
@@ -54,14 +54,17 @@ class GroupShowJson : public ::testing::Test {
 }  // namespace
 
 TEST_F(GroupShowJson, ConstructorsGiveTheirDefaults) {
-  const CPertGroupShow fromWorks(&doc, std::vector<CPertWork*>{doc.tasks[1], doc.tasks[1], nullptr});
+  const CPertGroupShow fromWorks(&doc,
+                                 std::vector<CPertWork*>{doc.tasks[1], doc.tasks[1], nullptr});
   EXPECT_EQ(fromWorks.name, QString::fromUtf8("组合显示"));
   EXPECT_EQ(fromWorks.job_type, 10);
   EXPECT_EQ(fromWorks.works.size(), 1u);  // a null work and a repeated one are not added
   EXPECT_EQ(doc.tasks[1]->group_show, &fromWorks);
   EXPECT_EQ(fromWorks.frame_width, 1);
   EXPECT_EQ(fromWorks.fill_alpha, 50);
-  EXPECT_EQ(fromWorks.is_use_custom_color + fromWorks.is_use_custom_line + fromWorks.is_use_custom_font, 0);
+  EXPECT_EQ(
+      fromWorks.is_use_custom_color + fromWorks.is_use_custom_line + fromWorks.is_use_custom_font,
+      0);
   EXPECT_EQ(fromWorks.font.lfHeight, -12);
   EXPECT_EQ(fromWorks.font.lfCharSet, 134);
   EXPECT_EQ(fromWorks.font.FaceName(), QString::fromUtf8("宋体"));
@@ -92,10 +95,11 @@ TEST_F(GroupShowJson, WrittenInKeyOrderAndReadBack) {
   show.name = QString::fromUtf8("机电 安装");
 
   const JsonDocument json = Written(show);
-  EXPECT_EQ(Keys(json), (std::vector<std::string>{"frame_width", "frame_color", "fill_color", "fill_alpha",
-                                                  "is_show_works_line", "is_show_works_name", "is_use_custom_color",
-                                                  "is_use_custom_line", "is_use_custom_font", "pen", "font",
-                                                  "font_color", "name", "works"}));
+  EXPECT_EQ(Keys(json),
+            (std::vector<std::string>{
+                "frame_width", "frame_color", "fill_color", "fill_alpha", "is_show_works_line",
+                "is_show_works_name", "is_use_custom_color", "is_use_custom_line",
+                "is_use_custom_font", "pen", "font", "font_color", "name", "works"}));
   EXPECT_TRUE(json["is_use_custom_line"].IsTrue());
   EXPECT_TRUE(json["is_show_works_line"].IsFalse());
   EXPECT_EQ(json["frame_color"].GetUint(), 0xFFFFFFFFu);

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "model/settings/DefaultFont.h"
-#include "model/document/DocView.h"
 #include "base/Json.h"
+#include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/settings/DefaultFont.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -157,11 +157,9 @@ TEST_F(PertGroupTest, RemainingTimeAndStatusFromTheMembers) {
     int remaining;
   };
   const Case cases[] = {
-      {100, 50, 4100},  // the largest running value carried to the group's finish
-      {100, -1, 4100},
-      {0, 0, 0},        // none running: the smallest gap behind a finished member
-      {0, -1, 4000},
-      {-1, -1, -1},
+      {100, 50, 4100},             // the largest running value carried to the group's finish
+      {100, -1, 4100}, {0, 0, 0},  // none running: the smallest gap behind a finished member
+      {0, -1, 4000},   {-1, -1, -1},
   };
   for (const Case& c : cases) {
     first->leave_time = c.first_leave;
@@ -175,7 +173,8 @@ TEST_F(PertGroupTest, RemainingTimeAndStatusFromTheMembers) {
     int last;
     int group;
   };
-  for (const Status& s : {Status{0, 1, 0}, Status{0, 2, 0}, Status{2, 1, 1}, Status{1, 2, 2}, Status{2, 0, 2}}) {
+  for (const Status& s :
+       {Status{0, 1, 0}, Status{0, 2, 0}, Status{2, 1, 1}, Status{1, 2, 2}, Status{2, 0, 2}}) {
     first->job_status = s.first;
     last->job_status = s.last;
     group->SyncFromMembers(first);
@@ -322,8 +321,8 @@ TEST_F(PertGroupTest, SelectionFormsAGroupOnlyAsOneChain) {
   fork->group_id = 1;
   below->group_id = 1;
   milestone->group_id = 1;
-  EXPECT_FALSE(doc.FindGroupOfSelection({a, fork}, found));       // two works start at node 1
-  EXPECT_FALSE(doc.FindGroupOfSelection({a, b, below}, found));   // another row
+  EXPECT_FALSE(doc.FindGroupOfSelection({a, fork}, found));      // two works start at node 1
+  EXPECT_FALSE(doc.FindGroupOfSelection({a, b, below}, found));  // another row
   EXPECT_FALSE(doc.FindGroupOfSelection({a, b, milestone}, found));
   EXPECT_FALSE(doc.FindGroupOfSelection({}, found));
 }

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "common/TestSupport.h"
-#include "common/JsonTestSupport.h"
-#include "model/settings/DefaultFont.h"
 #include "base/Json.h"
+#include "common/JsonTestSupport.h"
+#include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/resources/SourceCount.h"
+#include "model/settings/DefaultFont.h"
 
 using testsupport::LocalSeconds;
 
@@ -48,7 +48,8 @@ class JobNetwork : public ::testing::Test {
     work->pert_postdot = to;
     work->pert_row = row;
     doc.tasks.push_back(work);
-    while (static_cast<int>(doc.dots.size()) <= std::max(from, to)) doc.dots.push_back(new CPertDot());
+    while (static_cast<int>(doc.dots.size()) <= std::max(from, to))
+      doc.dots.push_back(new CPertDot());
     return work;
   }
 
@@ -74,11 +75,12 @@ TEST(PertJob, NewWorkDefaults) {
   EXPECT_EQ(work.real_thisdone, -1.0);
   EXPECT_EQ(work.done_lastrate, 0.0);
   EXPECT_EQ(work.plan_thisrate, 0.0);
-  for (int t : {work.real_start_time, work.real_stop_time, work.ask_start_time, work.ask_stop_time,
-                work.compute_start_time, work.compute_stop_time, work.estimate_start_time,
-                work.estimate_stop_time, work.plan_start_time, work.plan_stop_time, work.curve_start_time,
-                work.curve_stop_time, work.min_needtime, work.standrad_needtime, work.leave_time,
-                work.hour_eachday, work.group_id, work.leader_id, work.last_plan_start_time})
+  for (int t :
+       {work.real_start_time, work.real_stop_time, work.ask_start_time, work.ask_stop_time,
+        work.compute_start_time, work.compute_stop_time, work.estimate_start_time,
+        work.estimate_stop_time, work.plan_start_time, work.plan_stop_time, work.curve_start_time,
+        work.curve_stop_time, work.min_needtime, work.standrad_needtime, work.leave_time,
+        work.hour_eachday, work.group_id, work.leader_id, work.last_plan_start_time})
     EXPECT_EQ(t, -1);
   EXPECT_EQ(work.gantt_order, 1);  // the project row is in the list
   EXPECT_EQ(work.add_mode, 9);
@@ -138,9 +140,9 @@ TEST_F(JobNetwork, JobMembersFollowTheWorkObjectAndRoundTrip) {
   EXPECT_EQ(keys[56], "bar_type");
   EXPECT_EQ(std::vector<std::string>(keys.begin() + 57, keys.end()),
             (std::vector<std::string>{"done_rate", "plan_thisrate", "done_lastrate", "real_done",
-                                      "real_lastdone", "done_thisrate", "real_thisdone", "done_lockrate",
-                                      "real_lockdone", "draw_order", "front_jobs", "behind_jobs",
-                                      "plan_change", "source_count"}));
+                                      "real_lastdone", "done_thisrate", "real_thisdone",
+                                      "done_lockrate", "real_lockdone", "draw_order", "front_jobs",
+                                      "behind_jobs", "plan_change", "source_count"}));
   EXPECT_EQ(out["draw_order"].GetInt(), 4);
   EXPECT_EQ(Ints(out["front_jobs"]), (std::vector<int>{3, 5}));  // through the virtual work
   EXPECT_EQ(Keys(out["plan_change"][0]),
@@ -175,8 +177,9 @@ TEST_F(JobNetwork, NativeObjectWithoutProgressKeysZeroesTheFigures) {
   JsonDocument in;
   in.Parse(R"({"pert_predot":1,"pert_postdot":2})");
   work.ReadJson(in, 1);
-  for (double figure : {work.done_rate, work.plan_thisrate, work.done_lastrate, work.real_done, work.real_lastdone,
-                        work.done_thisrate, work.real_thisdone, work.done_lockrate, work.real_lockdone})
+  for (double figure :
+       {work.done_rate, work.plan_thisrate, work.done_lastrate, work.real_done, work.real_lastdone,
+        work.done_thisrate, work.real_thisdone, work.done_lockrate, work.real_lockdone})
     EXPECT_EQ(figure, 0.0);
 }
 
@@ -187,8 +190,9 @@ TEST_F(JobNetwork, ForeignStartConstraintBecomesTheRequestedStart) {
     int expected;
   };
   for (const Case& c : {Case{"4", 3 * kDay}, Case{"4.0", -1}, Case{"\"4\"", -1}, Case{"2", -1}}) {
-    const std::string text = std::string(R"({"pert_predot":1,"pert_postdot":2,"constraint_type":)") + c.type +
-                             R"(,"constraint_date":)" + std::to_string(date) + "}";
+    const std::string text =
+        std::string(R"({"pert_predot":1,"pert_postdot":2,"constraint_type":)") + c.type +
+        R"(,"constraint_date":)" + std::to_string(date) + "}";
     JsonDocument in;
     in.Parse(text.c_str());
     CPertJob work(&doc);
@@ -281,11 +285,11 @@ TEST_F(JobProgress, PerCentCompleteFromTheActualTimes) {
     double expected;
   };
   const Case cases[] = {
-      {-1, -1, 50, -1},          // not started
-      {0, 14400, 0, 50},         // half of the time behind it
-      {0, -7200, 0, 100},        // beyond complete: clamped
-      {14399, -1, 33, 33},       // denominator 0: unchanged
-      {20000, 14400, 10, 0},     // started after the status date: clamped
+      {-1, -1, 50, -1},       // not started
+      {0, 14400, 0, 50},      // half of the time behind it
+      {0, -7200, 0, 100},     // beyond complete: clamped
+      {14399, -1, 33, 33},    // denominator 0: unchanged
+      {20000, 14400, 10, 0},  // started after the status date: clamped
   };
   for (const Case& c : cases) {
     work->real_start_time = c.start;
@@ -540,8 +544,8 @@ TEST_F(JobNetwork, CopiesTakeTheirOwnCounterAndPlanChanges) {
   EXPECT_EQ(assigned.doc, &other);
   EXPECT_EQ(assigned.job_type, 4);
   EXPECT_EQ(assigned.position, source->position);
-  EXPECT_EQ(assigned.group_id, -1);    // not copied
-  EXPECT_EQ(assigned.leader_id, 9);    // copied by the work part
+  EXPECT_EQ(assigned.group_id, -1);  // not copied
+  EXPECT_EQ(assigned.leader_id, 9);  // copied by the work part
   EXPECT_EQ(assigned.job_status, 2);
   EXPECT_EQ(assigned.time_history.size(), 1u);
   EXPECT_TRUE(assigned.bar_type == CBarType());

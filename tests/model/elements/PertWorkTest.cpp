@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "common/TestSupport.h"
-#include "common/JsonTestSupport.h"
 #include "base/Json.h"
-#include "model/elements/PertCell.h"
+#include "common/JsonTestSupport.h"
+#include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/PertCell.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/settings/PertProp.h"
@@ -24,22 +24,63 @@ namespace {
 constexpr int kDay = 1440;
 
 // The members of the work object in the order the writer emits them.
-const std::vector<std::string> kWorkKeys = {
-    "position",         "id",                 "name",              "forign_name",
-    "gantt_order",      "job_type",           "pert_row",          "pert_predot",
-    "pert_postdot",     "plan_start_time",    "plan_stop_time",    "last_plan_start_time",
-    "last_plan_stop_time", "compute_start_time", "duration",        "compute_stop_time",
-    "hour_eachday",     "time_unit",          "real_start_time",   "real_stop_time",
-    "ask_start_time",   "ask_stop_time",      "ext_enable",        "hide_name",
-    "hide_time",        "name_pos",           "group_id",          "work_code",
-    "subpert_no",       "min_needtime",       "is_keywork",        "calender",
-    "gantt_order_record", "manul_gantt_order", "work_site",        "leader",
-    "leader_id",        "time1",              "connect_time",      "sel_change",
-    "cr_text",          "standrad_needtime",  "leave_time",        "is_valid_vaction",
-    "rec_start_time",   "rec_stop_time",      "job_status",        "is_visible",
-    "time_history",     "notes",              "use_mayfont",       "use_mycolor",
-    "use_mywidth",      "pen",                "brush",             "font",
-    "bar_type"};
+const std::vector<std::string> kWorkKeys = {"position",
+                                            "id",
+                                            "name",
+                                            "forign_name",
+                                            "gantt_order",
+                                            "job_type",
+                                            "pert_row",
+                                            "pert_predot",
+                                            "pert_postdot",
+                                            "plan_start_time",
+                                            "plan_stop_time",
+                                            "last_plan_start_time",
+                                            "last_plan_stop_time",
+                                            "compute_start_time",
+                                            "duration",
+                                            "compute_stop_time",
+                                            "hour_eachday",
+                                            "time_unit",
+                                            "real_start_time",
+                                            "real_stop_time",
+                                            "ask_start_time",
+                                            "ask_stop_time",
+                                            "ext_enable",
+                                            "hide_name",
+                                            "hide_time",
+                                            "name_pos",
+                                            "group_id",
+                                            "work_code",
+                                            "subpert_no",
+                                            "min_needtime",
+                                            "is_keywork",
+                                            "calender",
+                                            "gantt_order_record",
+                                            "manul_gantt_order",
+                                            "work_site",
+                                            "leader",
+                                            "leader_id",
+                                            "time1",
+                                            "connect_time",
+                                            "sel_change",
+                                            "cr_text",
+                                            "standrad_needtime",
+                                            "leave_time",
+                                            "is_valid_vaction",
+                                            "rec_start_time",
+                                            "rec_stop_time",
+                                            "job_status",
+                                            "is_visible",
+                                            "time_history",
+                                            "notes",
+                                            "use_mayfont",
+                                            "use_mycolor",
+                                            "use_mywidth",
+                                            "pen",
+                                            "brush",
+                                            "font",
+                                            "bar_type"};
 
 const std::vector<std::string> kProgressRecordKeys = {
     "data_source",       "status",        "real_start_time", "real_stop_time", "predict_start_time",
@@ -220,7 +261,7 @@ TEST_F(PertWorkJson, EncodingsOfTimesRowsDurationsAndFlags) {
   JsonDocument out;
   out.SetObject();
   work.CPertWork::WriteJson(out, out.GetAllocator());
-  EXPECT_EQ(out["pert_row"].GetInt(), 2);                         // row - 1
+  EXPECT_EQ(out["pert_row"].GetInt(), 2);                        // row - 1
   EXPECT_EQ(out["duration"].GetInt64(), 3 * kDay * 60);          // seconds
   EXPECT_EQ(out["leave_time"].GetInt64(), -60);                  // -1 minute
   EXPECT_EQ(out["plan_start_time"].GetInt64(), At(kDay));        // absolute seconds
@@ -274,8 +315,9 @@ TEST_F(PertWorkJson, CellRectangleRoundTrips) {
 }
 
 TEST_F(PertWorkJson, ObjectWithoutBothNodeKeysLeavesTheWorkAtItsDefaults) {
-  for (const char* text : {R"({"id":5,"name":"x","pert_predot":1,"duration":60})",
-                           R"({"id":5,"name":"x","pert_postdot":1,"duration":60})", R"([1,2])", "7"}) {
+  for (const char* text :
+       {R"({"id":5,"name":"x","pert_predot":1,"duration":60})",
+        R"({"id":5,"name":"x","pert_postdot":1,"duration":60})", R"([1,2])", "7"}) {
     CPertJob fresh(&doc);
     CPertJob read(&doc);
     read.ReadJson(Parse(text), 1);
@@ -299,12 +341,12 @@ TEST_F(PertWorkJson, MissingKeysReadAsTheReadingRulesSay) {
   EXPECT_EQ(work.duration, 0);
   EXPECT_EQ(work.plan_start_time, -1);
   EXPECT_EQ(work.compute_start_time, -1);
-  EXPECT_EQ(work.compute_stop_time, 777);      // read only when present
-  EXPECT_EQ(work.last_plan_start_time, 11);    // both only with "last_plan_start_time"
+  EXPECT_EQ(work.compute_stop_time, 777);    // read only when present
+  EXPECT_EQ(work.last_plan_start_time, 11);  // both only with "last_plan_start_time"
   EXPECT_EQ(work.last_plan_stop_time, 22);
-  EXPECT_EQ(work.hide_name, 0);                // both 0 without "hide_name"
+  EXPECT_EQ(work.hide_name, 0);  // both 0 without "hide_name"
   EXPECT_EQ(work.hide_time, 0);
-  EXPECT_EQ(work.leader_id, 31);               // only an integer is taken
+  EXPECT_EQ(work.leader_id, 31);                  // only an integer is taken
   EXPECT_EQ(work.notes, QStringLiteral("kept"));  // only a string is taken
   EXPECT_EQ(work.hour_eachday, 0);
   EXPECT_EQ(work.ext_enable, 0);
@@ -451,7 +493,8 @@ TEST_F(PertWorkJson, OldProgressFollowsTheWorksOwnCalendarFlag) {
     doc.rest_before[d] = doc.rest_before[d - 1] + (doc.rest_flags[d - 1] == 1 ? 1 : 0);
   for (const auto& [follows, end] : {std::pair{1, 28 * kDay}, std::pair{0, 26 * kDay}}) {
     SCOPED_TRACE(follows);
-    JsonDocument in = Parse(R"({"pert_predot":1,"pert_postdot":2,"progress_history":[],"leave_time":518400})");
+    JsonDocument in =
+        Parse(R"({"pert_predot":1,"pert_postdot":2,"progress_history":[],"leave_time":518400})");
     auto& a = in.GetAllocator();
     in.AddMember("real_start_time", JsonValue(At(0)), a);
     in.AddMember("is_valid_vaction", JsonValue(follows), a);
@@ -497,18 +540,20 @@ TEST_F(PertWorkJson, ForeignDialectReadsOnlyItsKeys) {
 // Values of every JSON type, including numbers no field can hold, in every member.
 TEST_F(PertWorkJson, HostileMembersNeverCrashAndReadAsDefaults) {
   std::vector<std::string> keys = kWorkKeys;
-  for (const char* extra : {"progress_history", "start", "constraint_type", "constraint_date", "done_rate",
-                            "plan_change", "source_count", "front_jobs"})
+  for (const char* extra : {"progress_history", "start", "constraint_type", "constraint_date",
+                            "done_rate", "plan_change", "source_count", "front_jobs"})
     keys.emplace_back(extra);
 
   using Maker = void (*)(JsonValue&, JsonAllocator&);
   const std::vector<std::pair<const char*, Maker>> poisons = {
       {"string", [](JsonValue& v, JsonAllocator& a) { v.SetString("12", a); }},
-      {"object", [](JsonValue& v, JsonAllocator& a) {
+      {"object",
+       [](JsonValue& v, JsonAllocator& a) {
          v.SetObject();
          v.AddMember("left", "x", a);
        }},
-      {"array", [](JsonValue& v, JsonAllocator& a) {
+      {"array",
+       [](JsonValue& v, JsonAllocator& a) {
          v.SetArray();
          v.PushBack(JsonValue(rapidjson::kArrayType), a);
          v.PushBack("x", a);
@@ -516,10 +561,12 @@ TEST_F(PertWorkJson, HostileMembersNeverCrashAndReadAsDefaults) {
       {"null", [](JsonValue& v, JsonAllocator&) { v.SetNull(); }},
       {"bool", [](JsonValue& v, JsonAllocator&) { v.SetBool(true); }},
       {"nan", [](JsonValue& v, JsonAllocator&) { v.SetDouble(std::nan("")); }},
-      {"inf", [](JsonValue& v, JsonAllocator&) { v.SetDouble(-std::numeric_limits<double>::infinity()); }},
+      {"inf",
+       [](JsonValue& v, JsonAllocator&) { v.SetDouble(-std::numeric_limits<double>::infinity()); }},
       {"huge real", [](JsonValue& v, JsonAllocator&) { v.SetDouble(1e300); }},
       {"huge unsigned", [](JsonValue& v, JsonAllocator&) { v.SetUint64(~std::uint64_t{0}); }},
-      {"lowest int64", [](JsonValue& v, JsonAllocator&) { v.SetInt64(std::numeric_limits<std::int64_t>::min()); }},
+      {"lowest int64",
+       [](JsonValue& v, JsonAllocator&) { v.SetInt64(std::numeric_limits<std::int64_t>::min()); }},
   };
   for (const auto& [label, make] : poisons) {
     JsonDocument in;
@@ -560,7 +607,8 @@ TEST_F(PertWorkJson, HostileMembersNeverCrashAndReadAsDefaults) {
 }
 
 TEST_F(PertWorkJson, IntegerFieldsKeepTheLow32BitsOfLargeNumbers) {
-  JsonDocument in = Parse(R"({"pert_predot":1,"pert_postdot":2,"id":4294967301,"pert_row":4294967295,
+  JsonDocument in =
+      Parse(R"({"pert_predot":1,"pert_postdot":2,"id":4294967301,"pert_row":4294967295,
       "gantt_order":3000000000.7,"sel_change":-2.9,"cr_text":4294967295,"duration":1e300,
       "plan_start_time":1e300,"leave_time":-9223372036854775808})");
   CPertJob work(&doc);

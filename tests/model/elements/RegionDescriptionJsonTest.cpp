@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "common/JsonTestSupport.h"
-#include "model/settings/JobTypeSetting.h"
 #include "base/Json.h"
+#include "common/JsonTestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJobType.h"
+#include "model/settings/JobTypeSetting.h"
 
 using testsupport::Keys;
 using testsupport::ThroughText;
@@ -35,9 +35,10 @@ TEST(RegionDescriptionJson, DividerRoundTrip) {
   divider.pert_row = 4;
   divider.is_addsplid = 0;
 
-  const JsonDocument json = Written([&](JsonValue& o, JsonAllocator& a) { divider.WriteJson(o, a); });
-  EXPECT_EQ(Keys(json),
-            (std::vector<std::string>{"position", "name", "forign_name", "job_type", "pert_row", "is_addsplid"}));
+  const JsonDocument json =
+      Written([&](JsonValue& o, JsonAllocator& a) { divider.WriteJson(o, a); });
+  EXPECT_EQ(Keys(json), (std::vector<std::string>{"position", "name", "forign_name", "job_type",
+                                                  "pert_row", "is_addsplid"}));
   EXPECT_EQ(json["pert_row"].GetInt(), 3);  // rows are 0-based in the file
 
   CPertJobType copy(&doc);
@@ -75,8 +76,8 @@ TEST(RegionDescriptionJson, ColumnSettingsRoundTrip) {
   setting.line_color = 0xFFFFFFFF;
 
   const JsonDocument json = Written([&](JsonValue& o, JsonAllocator& a) { setting.ToJson(o, a); });
-  EXPECT_EQ(Keys(json), (std::vector<std::string>{"same_height", "width", "show", "horz_align", "vert_align",
-                                                  "line_width", "line_color"}));
+  EXPECT_EQ(Keys(json), (std::vector<std::string>{"same_height", "width", "show", "horz_align",
+                                                  "vert_align", "line_width", "line_color"}));
   EXPECT_TRUE(json["line_color"].IsUint());
 
   CJobTypeSetting copy;

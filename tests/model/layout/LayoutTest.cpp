@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "common/LayoutTestSupport.h"
-#include "model/layout/LayoutUtil.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJobType.h"
+#include "model/layout/LayoutUtil.h"
 
 using layouttest::kDay;
 using layouttest::PlanDoc;
@@ -155,11 +155,14 @@ Reference LiteralSpacing(CPertDoc& doc) {
     return ta != tb ? ta < tb : a < b;
   });
   std::vector<int> incoming(static_cast<size_t>(nodes), 0);
-  for (size_t i = 1; i < doc.tasks.size(); ++i) ++incoming[static_cast<size_t>(doc.tasks[i]->pert_postdot)];
+  for (size_t i = 1; i < doc.tasks.size(); ++i)
+    ++incoming[static_cast<size_t>(doc.tasks[i]->pert_postdot)];
   std::vector<char> skip(static_cast<size_t>(nodes), 0);
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
     const CPertJob* w = doc.tasks[i];
-    if (w->job_type == 3) skip[static_cast<size_t>(incoming[static_cast<size_t>(w->pert_predot)] ? w->pert_postdot : w->pert_predot)] = 1;
+    if (w->job_type == 3)
+      skip[static_cast<size_t>(incoming[static_cast<size_t>(w->pert_predot)] ? w->pert_postdot
+                                                                             : w->pert_predot)] = 1;
   }
   auto widen = [&ref](int day, std::int64_t o) {
     for (size_t d = static_cast<size_t>(day) + 1; d < ref.day_x.size(); ++d) ref.day_x[d] += o;
@@ -170,7 +173,8 @@ Reference LiteralSpacing(CPertDoc& doc) {
     for (size_t j = i + 1; j < order.size(); ++j) {
       const int b = order[j];
       if (skip[static_cast<size_t>(b)]) continue;
-      const std::int64_t gap = std::abs(ref.x[static_cast<size_t>(a)] - ref.x[static_cast<size_t>(b)]);
+      const std::int64_t gap =
+          std::abs(ref.x[static_cast<size_t>(a)] - ref.x[static_cast<size_t>(b)]);
       const CPertDot* na = doc.dots[static_cast<size_t>(a)];
       const CPertDot* nb = doc.dots[static_cast<size_t>(b)];
       if (gap >= 30 || na->row_max < nb->row_min || nb->row_max < na->row_min) continue;
@@ -178,13 +182,15 @@ Reference LiteralSpacing(CPertDoc& doc) {
       const std::int64_t xb = ref.x[static_cast<size_t>(b)];
       const int r = xa < xb ? a : xb < xa ? b : std::min(a, b);
       const int moved = r == a ? b : a;
-      const int day = std::min(doc.dots[static_cast<size_t>(r)]->event_time / kDay, kDayTableSize - 1);
+      const int day =
+          std::min(doc.dots[static_cast<size_t>(r)]->event_time / kDay, kDayTableSize - 1);
       const std::int64_t o = std::int64_t{doc.day_width[static_cast<size_t>(day)]} * (30 - gap);
       widen(day, o);
       const std::int64_t refX = ref.x[static_cast<size_t>(r)];
       ref.x[static_cast<size_t>(moved)] += o / 100;
       for (int k = 1; k < nodes; ++k)
-        if (k != a && k != b && ref.x[static_cast<size_t>(k)] >= refX) ref.x[static_cast<size_t>(k)] += o / 100;
+        if (k != a && k != b && ref.x[static_cast<size_t>(k)] >= refX)
+          ref.x[static_cast<size_t>(k)] += o / 100;
       ref.end += o / 100;
     }
   }
@@ -195,9 +201,11 @@ Reference LiteralSpacing(CPertDoc& doc) {
     if (w->ext_enable || w->hide_name || w->group || w->job_type == 1 || w->job_type == 3) continue;
     SIZE name, foreign, third;
     w->MeasureText(nullptr, name, foreign, third);
-    const std::int64_t needed = name.cx + 2 * r + ref.x[static_cast<size_t>(w->pert_predot)] - ref.x[static_cast<size_t>(w->pert_postdot)];
+    const std::int64_t needed = name.cx + 2 * r + ref.x[static_cast<size_t>(w->pert_predot)] -
+                                ref.x[static_cast<size_t>(w->pert_postdot)];
     if (needed <= 0) continue;
-    const int k = std::max(0, (doc.dots[static_cast<size_t>(w->pert_postdot)]->event_time - 1) / kDay);
+    const int k =
+        std::max(0, (doc.dots[static_cast<size_t>(w->pert_postdot)]->event_time - 1) / kDay);
     const std::int64_t o = std::int64_t{doc.day_width[static_cast<size_t>(k)]} * needed;
     ref.end += o / 100;
     widen(k, o);
@@ -223,10 +231,14 @@ TEST(Layout, FastSpacingGivesTheLiteralPositions) {
         const int type = random() % 9 == 0 ? 3 : 0;
         CPertJob* w = p.Add(from, to, 0, 1 + static_cast<int>(random() % 4), type);
         // Whole days, or any minute count so that x values meet by truncation.
-        if (type == 0) w->duration = round % 2 ? static_cast<int>(random() % 3) * kDay : static_cast<int>(random() % 4000);
+        if (type == 0)
+          w->duration =
+              round % 2 ? static_cast<int>(random() % 3) * kDay : static_cast<int>(random() % 4000);
         w->ext_enable = random() % 3 == 0 ? 0 : 2;
         w->name = QString(static_cast<int>(random() % 12), QChar('x'));
-        if (random() % 5 == 0) p.doc.day_width[static_cast<size_t>(random() % 20)] = static_cast<std::int16_t>(50 + random() % 200);
+        if (random() % 5 == 0)
+          p.doc.day_width[static_cast<size_t>(random() % 20)] =
+              static_cast<std::int16_t>(50 + random() % 200);
         from = to;
       }
     }
@@ -242,12 +254,14 @@ TEST(Layout, FastSpacingGivesTheLiteralPositions) {
     std::vector<char> boxed(p.doc.dots.size(), 0);
     for (size_t i = 1; i < p.doc.tasks.size(); ++i)
       if (p.doc.tasks[i]->job_type == 3)
-        boxed[static_cast<size_t>(p.doc.tasks[i]->pert_predot)] = boxed[static_cast<size_t>(p.doc.tasks[i]->pert_postdot)] = 1;
+        boxed[static_cast<size_t>(p.doc.tasks[i]->pert_predot)] =
+            boxed[static_cast<size_t>(p.doc.tasks[i]->pert_postdot)] = 1;
     for (size_t k = 1; k < p.doc.dots.size(); ++k)
       if (!boxed[k]) {
         ASSERT_EQ(p.doc.dots[k]->x, expected.x[k]) << "round " << round << " node " << k;
       }
-    for (size_t d = 0; d < p.doc.day_x.size(); ++d) ASSERT_EQ(p.doc.day_x[d], expected.day_x[d]) << "round " << round << " day " << d;
+    for (size_t d = 0; d < p.doc.day_x.size(); ++d)
+      ASSERT_EQ(p.doc.day_x[d], expected.day_x[d]) << "round " << round << " day " << d;
     ASSERT_EQ(p.doc.diagram_end_x, expected.end) << "round " << round;
   }
 }
@@ -293,7 +307,8 @@ TEST(Layout, FastLogicSpacingGivesTheLiteralPositions) {
       const int length = 1 + static_cast<int>(random() % 6);
       for (int s = 0; s < length; ++s) {
         const int to = next++;
-        p.Add(from, to, static_cast<int>(random() % 3), 1 + static_cast<int>(random() % 3), random() % 7 == 0 ? 1 : 0);
+        p.Add(from, to, static_cast<int>(random() % 3), 1 + static_cast<int>(random() % 3),
+              random() % 7 == 0 ? 1 : 0);
         from = to;
       }
     }
@@ -304,11 +319,13 @@ TEST(Layout, FastLogicSpacingGivesTheLiteralPositions) {
     const int gap = doc.pert_prop->pert_mode == 5 ? 35 : 25;
     const int nodes = static_cast<int>(doc.dots.size());
     std::vector<std::int64_t> x(static_cast<size_t>(nodes), 0);
-    for (int k = 1; k < nodes; ++k) x[static_cast<size_t>(k)] = doc.dots[static_cast<size_t>(k)]->second_x;
+    for (int k = 1; k < nodes; ++k)
+      x[static_cast<size_t>(k)] = doc.dots[static_cast<size_t>(k)]->second_x;
     std::vector<int> order;
     for (int k = 1; k < nodes; ++k) order.push_back(k);
     std::sort(order.begin(), order.end(), [&doc](int a, int b) {
-      const int ta = doc.dots[static_cast<size_t>(a)]->event_time, tb = doc.dots[static_cast<size_t>(b)]->event_time;
+      const int ta = doc.dots[static_cast<size_t>(a)]->event_time,
+                tb = doc.dots[static_cast<size_t>(b)]->event_time;
       return ta != tb ? ta < tb : a < b;
     });
     std::int64_t end = doc.logic_width;
@@ -317,7 +334,9 @@ TEST(Layout, FastLogicSpacingGivesTheLiteralPositions) {
         const size_t a = static_cast<size_t>(order[i]), b = static_cast<size_t>(order[j]);
         const std::int64_t distance = std::abs(x[a] - x[b]);
         if (distance > gap - 1) break;
-        if (doc.dots[a]->row_max < doc.dots[b]->row_min || doc.dots[b]->row_max < doc.dots[a]->row_min) continue;
+        if (doc.dots[a]->row_max < doc.dots[b]->row_min ||
+            doc.dots[b]->row_max < doc.dots[a]->row_min)
+          continue;
         const std::int64_t from = std::min(x[a], x[b]);
         for (int k = 1; k < nodes; ++k)
           if (x[static_cast<size_t>(k)] > from) x[static_cast<size_t>(k)] += gap - distance;
@@ -325,7 +344,9 @@ TEST(Layout, FastLogicSpacingGivesTheLiteralPositions) {
         end += gap - distance;
       }
     }
-    for (int k = 1; k < nodes; ++k) ASSERT_EQ(doc.dots[static_cast<size_t>(k)]->x, x[static_cast<size_t>(k)]) << "round " << round << " node " << k;
+    for (int k = 1; k < nodes; ++k)
+      ASSERT_EQ(doc.dots[static_cast<size_t>(k)]->x, x[static_cast<size_t>(k)])
+          << "round " << round << " node " << k;
     ASSERT_EQ(doc.diagram_end_x, end) << "round " << round;
   }
 }

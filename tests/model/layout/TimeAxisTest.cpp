@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "common/LayoutTestSupport.h"
-#include "model/layout/LayoutUtil.h"
 #include "model/elements/PertScript.h"
+#include "model/layout/LayoutUtil.h"
 
 using layouttest::kDay;
 using layouttest::PlanDoc;
@@ -37,7 +37,8 @@ TEST(TimeAxis, TimesBeyondTheTableContinueWithTheLastDay) {
   p.doc.Relayout();
   EXPECT_EQ(p.doc.TimeToX((kDayTableSize - 1) * kDay), p.doc.day_x.back() / 100);
   EXPECT_EQ(p.doc.TimeToX(kDayTableSize * kDay), (p.doc.day_x.back() + 850) / 100);
-  EXPECT_EQ(p.doc.TimeToX(kDayTableSize * kDay + 720, true), (p.doc.day_x.back() + 850 + 425) / 100);
+  EXPECT_EQ(p.doc.TimeToX(kDayTableSize * kDay + 720, true),
+            (p.doc.day_x.back() + 850 + 425) / 100);
   EXPECT_GT(p.doc.TimeToX(INT_MAX), 0);
 }
 
@@ -54,9 +55,9 @@ TEST(TimeAxis, BarFormMapsLinearly) {
 }
 
 TEST(TimeAxis, MulDivRoundsToNearest) {
-  EXPECT_EQ(MulDiv(10, 3, 4), 8);     // 7.5 -> 8
-  EXPECT_EQ(MulDiv(-10, 3, 4), -8);   // -7.5 -> -8
-  EXPECT_EQ(MulDiv(7, 1, 3), 2);      // 2.33 -> 2
+  EXPECT_EQ(MulDiv(10, 3, 4), 8);                     // 7.5 -> 8
+  EXPECT_EQ(MulDiv(-10, 3, 4), -8);                   // -7.5 -> -8
+  EXPECT_EQ(MulDiv(7, 1, 3), 2);                      // 2.33 -> 2
   EXPECT_EQ(MulDiv(100000, 100000, 1000), 10000000);  // product past 32 bits
   EXPECT_EQ(MulDiv(1, 1, 0), -1);
   EXPECT_EQ(MulDiv(INT_MAX, 4, 1), -1);
@@ -72,10 +73,9 @@ TEST(TimeAxis, YToRowHalves) {
     int y, row, lower;
   };
   const Case cases[] = {
-      {100, 1, 1}, {110, 1, 1}, {119, 1, 1},  // on or below row 1's line
-      {120, 2, 0}, {139, 2, 0},               // above row 2's line
-      {140, 2, 1}, {159, 2, 1}, {160, 3, 0},
-      {90, 1, 0},                             // above the first line
+      {100, 1, 1}, {110, 1, 1}, {119, 1, 1},              // on or below row 1's line
+      {120, 2, 0}, {139, 2, 0},                           // above row 2's line
+      {140, 2, 1}, {159, 2, 1}, {160, 3, 0}, {90, 1, 0},  // above the first line
       {70, 0, 0},
   };
   for (const Case& c : cases) {

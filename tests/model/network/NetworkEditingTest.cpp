@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <tuple>
-#include <set>
 #include <vector>
 
 #include "common/LayoutTestSupport.h"
 #include "common/TestSupport.h"
-#include "model/network/EditUtil.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJobType.h"
+#include "model/network/EditUtil.h"
 
 using layouttest::kDay;
 using layouttest::PlanDoc;
@@ -22,7 +22,9 @@ namespace {
 int Users(const CPertDoc& doc, int node, const CPertJob* except = nullptr) {
   int count = 0;
   for (size_t i = 1; i < doc.tasks.size(); ++i)
-    if (doc.tasks[i] != except && (doc.tasks[i]->pert_predot == node || doc.tasks[i]->pert_postdot == node)) ++count;
+    if (doc.tasks[i] != except &&
+        (doc.tasks[i]->pert_predot == node || doc.tasks[i]->pert_postdot == node))
+      ++count;
   return count;
 }
 
@@ -95,9 +97,9 @@ TEST(InsertionModesTable, EachModeLinksTheNewWork) {
   struct Case {
     const char* name;
     int mode;
-    bool anchorIsR1;    // R1 as the reference work, else R2
-    int anchorNodeOf;   // 0 none, 1 R1's end node, 2 R2's end node
-    bool backwards;     // drawn right to left
+    bool anchorIsR1;   // R1 as the reference work, else R2
+    int anchorNodeOf;  // 0 none, 1 R1's end node, 2 R2's end node
+    bool backwards;    // drawn right to left
     std::function<void(const Chain&, const CPertJob*)> check;
   };
   const std::vector<Case> cases = {
@@ -169,7 +171,9 @@ TEST(InsertionModesTable, EachModeLinksTheNewWork) {
       w->to_point = POINT{50, 0};
     }
     const CPertJob* r = c.anchorIsR1 ? t.r1 : t.r2;
-    const int node = c.anchorNodeOf == 1 ? t.r1->pert_postdot : c.anchorNodeOf == 2 ? t.r2->pert_postdot : 0;
+    const int node = c.anchorNodeOf == 1   ? t.r1->pert_postdot
+                     : c.anchorNodeOf == 2 ? t.r2->pert_postdot
+                                           : 0;
     ASSERT_TRUE(t.p.doc.AddWorkToNetwork(w, 0, t.Index(r), node));
     EXPECT_EQ(static_cast<int>(t.p.doc.tasks.size()), works + 1);
     ExpectCompactNetwork(t.p.doc);
@@ -180,7 +184,8 @@ TEST(InsertionModesTable, EachModeLinksTheNewWork) {
 TEST_F(InsertionModes, ModesThatInsertNothingAnswerFalse) {
   const size_t works = p.doc.tasks.size();
   const size_t nodes = p.doc.dots.size();
-  for (auto [mode, anchorWork, anchorNode] : {std::tuple{9, 1, 0}, std::tuple{4, 0, 0}, std::tuple{5, 1, 0}, std::tuple{11, 0, 0}}) {
+  for (auto [mode, anchorWork, anchorNode] :
+       {std::tuple{9, 1, 0}, std::tuple{4, 0, 0}, std::tuple{5, 1, 0}, std::tuple{11, 0, 0}}) {
     CPertJob* w = NewWork(p.doc, mode);
     EXPECT_FALSE(p.doc.AddWorkToNetwork(w, 0, anchorWork, anchorNode)) << mode;
     delete w;
@@ -381,10 +386,10 @@ TEST(NetworkEditing, RowConflictSkipsTouchingNeighbours) {
 struct RowMoveCase {
   const char* name;
   bool parallel;
-  char mover;     // 'A' .. 'D', or 0 for a work that is not in the list
-  int y;          // last press y
-  int answer;     // -1: the index of A (the conflicting work)
-  int rows[4];    // rows of A, B, C, D afterwards
+  char mover;   // 'A' .. 'D', or 0 for a work that is not in the list
+  int y;        // last press y
+  int answer;   // -1: the index of A (the conflicting work)
+  int rows[4];  // rows of A, B, C, D afterwards
 };
 
 class RowMoves : public ::testing::TestWithParam<RowMoveCase> {};
@@ -403,7 +408,8 @@ TEST_P(RowMoves, MoveWorkToRowAt) {
   CPertJob* mover = c.mover ? works[static_cast<size_t>(c.mover - 'A')] : &stray;
   const int expected = c.answer == -1 ? p.doc.FindWorkIndex(works[0]) : c.answer;
   EXPECT_EQ(p.doc.MoveWorkToRowAt(mover), expected);
-  for (size_t i = 0; i < works.size(); ++i) EXPECT_EQ(works[i]->pert_row, c.rows[i]) << char('A' + i);
+  for (size_t i = 0; i < works.size(); ++i)
+    EXPECT_EQ(works[i]->pert_row, c.rows[i]) << char('A' + i);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -482,9 +488,15 @@ TEST(NetworkEditing, ResolveRowOverlapsOpensRows) {
       // A work below at the end node: the work keeps its row, the rest moves down.
       {"EndNodeUsedBelow", {{1, 2, 1}, {1, 3, 1}, {2, 4, 2}}, {0, 20, 30, 40}, {1, 2, 3}},
       // The work's nodes are its own; the conflicting work's start node is used above it.
-      {"ConflictingWorkDecidesBelow", {{4, 5, 2}, {2, 3, 2}, {1, 2, 1}}, {0, 10, 40, 0, 20}, {3, 2, 1}},
+      {"ConflictingWorkDecidesBelow",
+       {{4, 5, 2}, {2, 3, 2}, {1, 2, 1}},
+       {0, 10, 40, 0, 20},
+       {3, 2, 1}},
       // ... and used below it (a fourth work far away keeps row 1 in use).
-      {"ConflictingWorkDecidesAbove", {{4, 5, 2}, {2, 3, 2}, {1, 2, 3}, {6, 7, 1}}, {0, 10, 40, 0, 20, 100, 120}, {2, 3, 4, 1}},
+      {"ConflictingWorkDecidesAbove",
+       {{4, 5, 2}, {2, 3, 2}, {1, 2, 3}, {6, 7, 1}},
+       {0, 10, 40, 0, 20, 100, 120},
+       {2, 3, 4, 1}},
       // Works that only touch at a node never conflict.
       {"TouchingWorks", {{1, 2, 1}, {2, 3, 1}}, {0, 20, 40}, {1, 1}},
   };
@@ -495,7 +507,8 @@ TEST(NetworkEditing, ResolveRowOverlapsOpensRows) {
     for (const Work& w : c.works) works.push_back(p.Add(w.from, w.to, 1, w.row));
     for (size_t k = 0; k < c.x.size(); ++k) p.Node(static_cast<int>(k) + 1)->x = c.x[k];
     p.doc.ResolveRowOverlaps();
-    for (size_t i = 0; i < works.size(); ++i) EXPECT_EQ(works[i]->pert_row, c.rows[i]) << "work " << i;
+    for (size_t i = 0; i < works.size(); ++i)
+      EXPECT_EQ(works[i]->pert_row, c.rows[i]) << "work " << i;
   }
 }
 
@@ -650,9 +663,9 @@ TEST(NetworkEditing, SplitNodeSeparatesTheRowsBySide) {
     bool aEndsWhereBStarts, cEndsWhereBStarts, cEndsWhereDStarts, dStartsWhereBStarts;
   };
   const Case cases[] = {
-      {0, true, false, false, true},   // every start moves; ends on the node's side of 0 too
-      {1, true, true, false, false},   // every end moves; starts on the node's side of 0 too
-      {2, true, false, true, false},   // what lies on rows 0 and below moves
+      {0, true, false, false, true},  // every start moves; ends on the node's side of 0 too
+      {1, true, true, false, false},  // every end moves; starts on the node's side of 0 too
+      {2, true, false, true, false},  // what lies on rows 0 and below moves
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.side);
@@ -696,14 +709,11 @@ TEST(NetworkEditing, MeasureSelectedChain) {
     int longest, total, earliest;  // days; checked for a chain only
   };
   const std::vector<Case> cases = {
-      {{a, b, c}, true, 5, 8, 0},
-      {{c, a, b}, true, 5, 8, 0},   // in any order
-      {{b, c}, true, 5, 6, 2},
-      {{d}, true, 3, 3, 2},
+      {{a, b, c}, true, 5, 8, 0},  {{c, a, b}, true, 5, 8, 0},  // in any order
+      {{b, c}, true, 5, 6, 2},     {{d}, true, 3, 3, 2},
       {{a, b, d}, false, 0, 0, 0},  // two works leave node 2
       {{a, c}, false, 0, 0, 0},     // two pieces
-      {{b, b}, false, 0, 0, 0},
-      {{}, false, 0, 0, 0},
+      {{b, b}, false, 0, 0, 0},    {{}, false, 0, 0, 0},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& k = cases[i];
@@ -744,7 +754,8 @@ TEST(NetworkEditing, NextFreeGroupIdFillsGaps) {
 // ---- texts ----
 
 TEST(NetworkEditing, NumberToLetters) {
-  const std::pair<int, const char*> cases[] = {{1, "A"}, {2, "B"}, {26, "Z"}, {27, "BA"}, {52, "BZ"}, {677, "BAA"}, {0, ""}, {-3, ""}};
+  const std::pair<int, const char*> cases[] = {{1, "A"},   {2, "B"},     {26, "Z"}, {27, "BA"},
+                                               {52, "BZ"}, {677, "BAA"}, {0, ""},   {-3, ""}};
   for (auto [n, text] : cases) EXPECT_EQ(NumberToLetters(n), QString::fromLatin1(text)) << n;
 }
 
@@ -769,12 +780,13 @@ TEST(NetworkEditing, WildcardMatch) {
   const Case cases[] = {
       {"ABC", "A*", 3, true},  {"AZZZZ", "A*", 5, true}, {"BAC", "A*", 3, false},
       {"ABC", "A?C", 3, true}, {"AXC", "A?C", 3, true},  {"ABD", "A?C", 3, false},
-      {"AB", "AB", 8, true},   // both texts end together
+      {"AB", "AB", 8, true},                             // both texts end together
       {"AB", "ABC", 3, false}, {"ABC", "AB", 3, false},  // one text ends before the other
       {"ABD", "ABC", 2, true},                           // only the first two positions count
   };
   for (const Case& c : cases)
-    EXPECT_EQ(WildcardMatch(QString::fromLatin1(c.text), QString::fromLatin1(c.pattern), c.count), c.match)
+    EXPECT_EQ(WildcardMatch(QString::fromLatin1(c.text), QString::fromLatin1(c.pattern), c.count),
+              c.match)
         << c.text << " " << c.pattern << " " << c.count;
 }
 
@@ -803,7 +815,8 @@ class HandleHits : public ::testing::Test {
 
 TEST_F(HandleHits, ShortWorkHandles) {
   CPertJob* work = Work(0, 40);  // both parts 2 × 40 / 8 = 10 long
-  const RECT expected[] = {{-5, 35, 5, 45}, {5, 35, 15, 45}, {15, 35, 25, 45}, {25, 35, 35, 45}, {35, 35, 45, 45}};
+  const RECT expected[] = {
+      {-5, 35, 5, 45}, {5, 35, 15, 45}, {15, 35, 25, 45}, {25, 35, 35, 45}, {35, 35, 45, 45}};
   for (int n = 1; n <= 5; ++n) {
     const RECT r = work->GetHandleRect(n);
     EXPECT_EQ(r.left, expected[n - 1].left) << n;
@@ -816,8 +829,9 @@ TEST_F(HandleHits, ShortWorkHandles) {
     int x, y, part, kind;
   };
   // Handles from y 45 (in) to 55 (out), x moved by 100.
-  const Case cases[] = {{100, 50, 1, 1}, {105, 50, 2, 1}, {114, 50, 2, 1}, {120, 45, 3, 1}, {125, 54, 4, 1},
-                        {135, 50, 5, 1}, {120, 55, 0, 0}, {120, 44, 0, 0}, {146, 50, 0, 0}};
+  const Case cases[] = {{100, 50, 1, 1}, {105, 50, 2, 1}, {114, 50, 2, 1},
+                        {120, 45, 3, 1}, {125, 54, 4, 1}, {135, 50, 5, 1},
+                        {120, 55, 0, 0}, {120, 44, 0, 0}, {146, 50, 0, 0}};
   for (const Case& c : cases) {
     int part = -1, index = -1, kind = -1;
     Hit(c.x, c.y, part, index, kind);
@@ -862,11 +876,11 @@ TEST(NetworkEditing, HitTestNode) {
     int graph, x, y, node, side;
   };
   const Case cases[] = {
-      {1, 110, 60, 2, 2},  {1, 103, 60, 2, 0},  {1, 107, 60, 2, 0},  {1, 108, 60, 2, 2},
-      {1, 113, 60, 2, 1},  {1, 117, 60, 2, 1},  {1, 118, 60, -1, 0}, {1, 102, 60, -1, 0},
-      {1, 110, 39, -1, 0}, {1, 110, 40, 2, 2},  {1, 110, 120, 2, 2}, {1, 110, 121, -1, 0},
-      {1, 12, 40, 1, 2},   // node 1 at x 10 over row 1 (y 0 .. 40)
-      {0, 107, 60, 2, 2},  {0, 113, 60, 2, 2},  {0, 106, 60, -1, 0}, {0, 114, 60, -1, 0},
+      {1, 110, 60, 2, 2},  {1, 103, 60, 2, 0}, {1, 107, 60, 2, 0},  {1, 108, 60, 2, 2},
+      {1, 113, 60, 2, 1},  {1, 117, 60, 2, 1}, {1, 118, 60, -1, 0}, {1, 102, 60, -1, 0},
+      {1, 110, 39, -1, 0}, {1, 110, 40, 2, 2}, {1, 110, 120, 2, 2}, {1, 110, 121, -1, 0},
+      {1, 12, 40, 1, 2},  // node 1 at x 10 over row 1 (y 0 .. 40)
+      {0, 107, 60, 2, 2},  {0, 113, 60, 2, 2}, {0, 106, 60, -1, 0}, {0, 114, 60, -1, 0},
   };
   p.doc.interaction.press = POINT{0, 60};  // the row comes from the press: row 2's lower half
   for (const Case& c : cases) {
@@ -905,11 +919,10 @@ TEST_F(HandleHits, DisplayGroupsBehindTheWorks) {
     int x, y, kind, index;  // index: of the work, or of the display group after `first`
   };
   const Case cases[] = {
-      {20, 40, 1, 1},     // a work handle comes first
-      {-40, 100, 3, 1},   // inside the triangle
-      {100, 20, 0, 0},    // in the bounding box, outside the outline
-      {550, 550, 3, 0},
-      {200, 100, 0, 0},
+      {20, 40, 1, 1},    // a work handle comes first
+      {-40, 100, 3, 1},  // inside the triangle
+      {100, 20, 0, 0},   // in the bounding box, outside the outline
+      {550, 550, 3, 0}, {200, 100, 0, 0},
   };
   for (const Case& c : cases) {
     int part = -1, index = -1, kind = -1;

@@ -21,7 +21,8 @@ class NetworkStructure : public nettest::Network {
   // Every work's (start, end) pair, in list order.
   std::vector<std::pair<int, int>> Ends() const {
     std::vector<std::pair<int, int>> ends;
-    for (size_t i = 1; i < doc.tasks.size(); ++i) ends.emplace_back(doc.tasks[i]->pert_predot, doc.tasks[i]->pert_postdot);
+    for (size_t i = 1; i < doc.tasks.size(); ++i)
+      ends.emplace_back(doc.tasks[i]->pert_predot, doc.tasks[i]->pert_postdot);
     return ends;
   }
 };
@@ -129,7 +130,9 @@ void FillRandomNetwork(CPertDoc& doc, std::mt19937& rng, int nodes, int works, b
 
 std::vector<std::pair<int, int>> EndsOf(const CPertDoc& doc) {
   std::vector<std::pair<int, int>> ends;
-  for (size_t i = 1; i < doc.tasks.size(); ++i) ends.emplace_back(doc.tasks[i]->id, doc.tasks[i]->pert_predot * 100000 + doc.tasks[i]->pert_postdot);
+  for (size_t i = 1; i < doc.tasks.size(); ++i)
+    ends.emplace_back(doc.tasks[i]->id,
+                      doc.tasks[i]->pert_predot * 100000 + doc.tasks[i]->pert_postdot);
   return ends;
 }
 
@@ -171,13 +174,15 @@ TEST(NetworkNumbering, TopologicalNumberingMatchesTheClassicSwapWalk) {
     std::vector<int> fastOrder;
     std::vector<int> classicOrder;
     for (const CPertDot* d : fast.dots)
-      fastOrder.push_back(static_cast<int>(std::find(fastNodes.begin(), fastNodes.end(), d) - fastNodes.begin()));
+      fastOrder.push_back(
+          static_cast<int>(std::find(fastNodes.begin(), fastNodes.end(), d) - fastNodes.begin()));
     for (const CPertDot* d : classic.dots)
-      classicOrder.push_back(
-          static_cast<int>(std::find(classicNodes.begin(), classicNodes.end(), d) - classicNodes.begin()));
+      classicOrder.push_back(static_cast<int>(
+          std::find(classicNodes.begin(), classicNodes.end(), d) - classicNodes.begin()));
     EXPECT_EQ(fastOrder, classicOrder);
     if (acyclic) {
-      for (size_t i = 1; i < fast.tasks.size(); ++i) EXPECT_LT(fast.tasks[i]->pert_predot, fast.tasks[i]->pert_postdot);
+      for (size_t i = 1; i < fast.tasks.size(); ++i)
+        EXPECT_LT(fast.tasks[i]->pert_predot, fast.tasks[i]->pert_postdot);
     }
   }
 }
@@ -234,7 +239,7 @@ TEST_F(NetworkStructure, SortingGroupsEachStartNodeAndPullsLaterWorksUpInReverse
 // ---- numbering by time ----
 
 TEST_F(NetworkStructure, AtEqualTimeTheEndingNodeGetsTheLowerNumber) {
-  CPertJob* ending = Add(1, 3, 100);  // node 3 only ends works
+  CPertJob* ending = Add(1, 3, 100);    // node 3 only ends works
   CPertJob* starting = Add(2, 4, 100);  // node 2 only starts works
   CPertDot* endingNode = Node(3);
   CPertDot* startingNode = Node(2);
@@ -282,7 +287,8 @@ TEST_F(NetworkStructure, MilestoneTiesNeverPullANodeBeforeAWorkEnteringIt) {
     std::vector<std::array<int, 4>> all;
     for (size_t i = 1; i < doc.tasks.size(); ++i) {
       const CPertJob* w = doc.tasks[i];
-      all.push_back({w->pert_predot, w->pert_postdot, StartOf(w)->event_time, EndOf(w)->event_time});
+      all.push_back(
+          {w->pert_predot, w->pert_postdot, StartOf(w)->event_time, EndOf(w)->event_time});
     }
     return all;
   };
@@ -320,7 +326,8 @@ TEST_F(NetworkStructure, CountPathsStopsPastOne) {
   struct Case {
     int from, to, paths;
   };
-  for (const Case& c : {Case{1, 2, 2}, Case{1, 4, 2}, Case{2, 4, 1}, Case{3, 3, 1}, Case{4, 2, 0}, Case{3, 2, 0}}) {
+  for (const Case& c :
+       {Case{1, 2, 2}, Case{1, 4, 2}, Case{2, 4, 1}, Case{3, 3, 1}, Case{4, 2, 0}, Case{3, 2, 0}}) {
     EXPECT_EQ(doc.CountPaths(c.from, c.to), c.paths) << c.from << "->" << c.to;
   }
 }

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "common/JsonTestSupport.h"
+#include "model/document/PertDoc.h"
 #include "model/document/SerialClasses.h"
+#include "model/elements/PertWork.h"
 #include "model/resources/PertChart.h"
 #include "model/resources/PertContact.h"
 #include "model/resources/PertCount.h"
-#include "model/document/PertDoc.h"
 #include "model/resources/PertSource.h"
-#include "model/elements/PertWork.h"
 #include "model/resources/SourceCount.h"
 #include "model/resources/SrcKinds.h"
 
@@ -92,7 +92,8 @@ void ExpectSameStoredValues(const CPertSource& a, const CPertSource& b) {
   EXPECT_EQ(a.above_nom, b.above_nom);
   EXPECT_EQ(a.count, b.count);
   ASSERT_EQ(a.sub_srcs.size(), b.sub_srcs.size());
-  for (std::size_t i = 0; i < a.sub_srcs.size(); ++i) ExpectSameStoredValues(*a.sub_srcs[i], *b.sub_srcs[i]);
+  for (std::size_t i = 0; i < a.sub_srcs.size(); ++i)
+    ExpectSameStoredValues(*a.sub_srcs[i], *b.sub_srcs[i]);
 }
 
 void ExpectDefaultValues(const CPertSource& line) {
@@ -101,8 +102,8 @@ void ExpectDefaultValues(const CPertSource& line) {
   EXPECT_TRUE(line.name.isEmpty());
   EXPECT_TRUE(line.fname.isEmpty());
   EXPECT_TRUE(line.unit.isEmpty());
-  for (double v : {line.plan, line.real, line.plan_in, line.real_in, line.plan_acc, line.real_acc, line.price,
-                   line.define_plan, line.define_real, line.above_max, line.above_nom})
+  for (double v : {line.plan, line.real, line.plan_in, line.real_in, line.plan_acc, line.real_acc,
+                   line.price, line.define_plan, line.define_real, line.above_max, line.above_nom})
     EXPECT_EQ(v, 0.0);
   EXPECT_EQ(line.give, 0);
   EXPECT_EQ(line.use_count, 0);
@@ -193,7 +194,8 @@ TEST(PertSource, ConstructorsSetKindsAndDefaults) {
     EXPECT_EQ(c.line->kind, c.kind);
     EXPECT_EQ(c.line->distribution, QString::fromUtf8("平均"));
   }
-  CSrcAccount account(QString::fromUtf8("T00000000007"), QString::fromUtf8("总人数"), QString::fromUtf8("人"));
+  CSrcAccount account(QString::fromUtf8("T00000000007"), QString::fromUtf8("总人数"),
+                      QString::fromUtf8("人"));
   EXPECT_EQ(account.kind, 7);
   EXPECT_EQ(account.unit, QString::fromUtf8("人"));
 
@@ -241,7 +243,8 @@ TEST_F(PertSourceCounter, NewCounterTakesTheWorksDocumentAndTheFixedContent) {
   EXPECT_EQ(fresh.name, QString::fromUtf8("工程量"));
   fresh.AddDefaultAccounts();
 
-  const char* names[] = {"人工费", "设备费", "材料费", "管理费", "其他费", "总费用", "总人数", "人工日"};
+  const char* names[] = {"人工费", "设备费", "材料费", "管理费",
+                         "其他费", "总费用", "总人数", "人工日"};
   const char* units[] = {"元", "元", "元", "元", "元", "元", "个", "人工日"};
   ASSERT_EQ(fresh.submat_array.size(), 8u);
   for (int i = 0; i < 8; ++i) {
@@ -284,7 +287,8 @@ TEST(PertSourceCopy, LineCopiesAllButDocumentGiveAndUseCountAndOwnsItsSubResourc
   EXPECT_EQ(target.count, 98);
   target.give = source.give;
   target.count = source.count;
-  target.sub_srcs[0]->give = sub->give;  // the sub-resource's own give and count are not copied either
+  target.sub_srcs[0]->give =
+      sub->give;  // the sub-resource's own give and count are not copied either
   target.sub_srcs[0]->count = sub->count;
   ExpectSameStoredValues(target, source);
   EXPECT_EQ(target.distribution, source.distribution);
@@ -361,7 +365,8 @@ TEST(PertSourceCopy, CountCopyLeavesPlanActualRatiosAndTurnsListsIntoTheirClasse
   EXPECT_EQ(sub->code, plainSub->code);
   EXPECT_EQ(sub->plan, 0.0) << "a count copy never takes the plan";
   ASSERT_EQ(target.submat_array.size(), 1u);
-  EXPECT_EQ(typeid(*target.submat_array[0]), typeid(CPertSource)) << "sub-materials become plain lines";
+  EXPECT_EQ(typeid(*target.submat_array[0]), typeid(CPertSource))
+      << "sub-materials become plain lines";
   EXPECT_EQ(target.submat_array[0]->plan, account->plan);
   EXPECT_EQ(target.submat_array[0]->doc, &doc);
 }
@@ -384,12 +389,17 @@ TEST_F(PertSourceCounter, CounterCopyTakesTheWorksValuesAndRebuildsAllFourLists)
   EXPECT_EQ(target.plan, 120);
   EXPECT_EQ(target.real, 30);
   EXPECT_EQ(target.price, 17.5);
-  for (auto [copied, original] : {std::pair{target.last_real, 1.0}, {target.plan_done, 2.0}, {target.this_done, 3.0},
-                                  {target.last_thisdone, 4.0}, {target.define, 5.0}, {target.workdays, 6.0}})
+  for (auto [copied, original] : {std::pair{target.last_real, 1.0},
+                                  {target.plan_done, 2.0},
+                                  {target.this_done, 3.0},
+                                  {target.last_thisdone, 4.0},
+                                  {target.define, 5.0},
+                                  {target.workdays, 6.0}})
     EXPECT_EQ(copied, original);
 
   ASSERT_EQ(target.submat_array.size(), 10u);
-  for (const CPertSource* material : target.submat_array) EXPECT_EQ(typeid(*material), typeid(CPertSource));
+  for (const CPertSource* material : target.submat_array)
+    EXPECT_EQ(typeid(*material), typeid(CPertSource));
   EXPECT_EQ(target.submat_array[9]->sub_srcs.size(), 1u);
   ASSERT_EQ(target.sub_srcs.size(), 1u);
   EXPECT_NE(dynamic_cast<const CPertCount*>(target.sub_srcs[0]), nullptr);
@@ -414,8 +424,10 @@ TEST(PertSourceJson, RatiosOutsideTheStoredRangeAreCleanedInTheLineAndTheFile) {
     double written;  // the value in the file
   };
   const Case cases[] = {
-      {5e-101, 0, 0},      {1e-100, 1e-100, 1e-100}, {2e100, 0, 0},    {1e100, 1e100, 1e100},
-      {kInf, 0, 0},        {kNaN, 0, 0},             {-3.5, -3.5, -3.5}, {-5e-101, -5e-101, -5e-101},
+      {5e-101, 0, 0},     {1e-100, 1e-100, 1e-100},
+      {2e100, 0, 0},      {1e100, 1e100, 1e100},
+      {kInf, 0, 0},       {kNaN, 0, 0},
+      {-3.5, -3.5, -3.5}, {-5e-101, -5e-101, -5e-101},
       {-kInf, -kInf, 0},  // kept in the line, but a file holds only finite numbers
       {0.3, 0.3, 0.3},
   };
@@ -446,7 +458,8 @@ TEST(PertSourceJson, NonFiniteAmountsAreWrittenAsZero) {
   line.SetDayCount(2);
   line.define_src_plan[1] = kInf;
   JsonDocument in;
-  SaveAndParse(line, in);  // the writer refuses non-finite reals, so this also checks the text is valid
+  SaveAndParse(line,
+               in);  // the writer refuses non-finite reals, so this also checks the text is valid
   EXPECT_EQ(in["plan"].GetDouble(), 0.0);
   EXPECT_EQ(in["price"].GetDouble(), 0.0);
   EXPECT_EQ(in["define_src_plan"][1].GetDouble(), 0.0);
@@ -460,11 +473,10 @@ TEST(PertSourceJson, LineObjectHoldsItsKeysInOrder) {
   line.sub_srcs.push_back(new CPertSource());
   JsonDocument in;
   SaveAndParse(line, in);
-  const std::vector<std::string> keys = {"kind",    "code",     "cname",       "fname",       "plan",
-                                         "real",    "planIn",   "realIn",      "planAcc",     "realAcc",
-                                         "useCount", "comeFrom", "unit",       "give",        "price",
-                                         "define_plan", "define_real", "above_max", "above_nom", "count",
-                                         "sub_srcs"};
+  const std::vector<std::string> keys = {
+      "kind",   "code",        "cname",       "fname",     "plan",      "real",  "planIn",
+      "realIn", "planAcc",     "realAcc",     "useCount",  "comeFrom",  "unit",  "give",
+      "price",  "define_plan", "define_real", "above_max", "above_nom", "count", "sub_srcs"};
   EXPECT_EQ(Keys(in), keys);
   EXPECT_EQ(Keys(in["sub_srcs"][0]), keys);
 }
@@ -558,12 +570,13 @@ TEST_F(PertSourceCounter, CounterObjectStartsWithItsOwnMembersAndHoldsPriceTwice
   JsonDocument in;
   SaveAndParse(*counter, in);
   const std::vector<std::string> keys = Keys(in);
-  const std::vector<std::string> head = {"last_real", "plan_done", "this_done", "last_thisdone", "price",
-                                         "define",    "workdays",  "contact_array", "chart_array", "kind"};
+  const std::vector<std::string> head = {"last_real",   "plan_done", "this_done", "last_thisdone",
+                                         "price",       "define",    "workdays",  "contact_array",
+                                         "chart_array", "kind"};
   ASSERT_GE(keys.size(), head.size());
   EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 10), head);
-  const std::vector<std::string> tail = {"sub_srcs", "worker_price", "equip_price", "material_price", "work_days",
-                                         "submat_array"};
+  const std::vector<std::string> tail = {"sub_srcs",       "worker_price", "equip_price",
+                                         "material_price", "work_days",    "submat_array"};
   EXPECT_EQ(std::vector<std::string>(keys.end() - 6, keys.end()), tail);
   int prices = 0;
   for (auto it = in.MemberBegin(); it != in.MemberEnd(); ++it) {
@@ -573,10 +586,12 @@ TEST_F(PertSourceCounter, CounterObjectStartsWithItsOwnMembersAndHoldsPriceTwice
     }
   }
   EXPECT_EQ(prices, 2);
-  EXPECT_EQ(Keys(in["contact_array"][0]),
-            (std::vector<std::string>{"kind", "code", "name", "sub_code", "sub_name", "start", "stop"}));
+  EXPECT_EQ(
+      Keys(in["contact_array"][0]),
+      (std::vector<std::string>{"kind", "code", "name", "sub_code", "sub_name", "start", "stop"}));
   EXPECT_EQ(Keys(in["chart_array"][0]),
-            (std::vector<std::string>{"kind", "code", "name", "version", "plan_time", "real_time", "days"}));
+            (std::vector<std::string>{"kind", "code", "name", "version", "plan_time", "real_time",
+                                      "days"}));
 }
 
 TEST_F(PertSourceCounter, CounterRoundTripsWithAccountsFirstAndPlainLinesAfter) {
@@ -591,10 +606,16 @@ TEST_F(PertSourceCounter, CounterRoundTripsWithAccountsFirstAndPlainLinesAfter) 
   EXPECT_EQ(back.price, 17.5);
   EXPECT_EQ(back.kind, 6);
   EXPECT_EQ(back.code, QStringLiteral("G00000000001"));
-  for (auto [read, written] : {std::pair{back.last_real, 1.0}, {back.plan_done, 2.0}, {back.this_done, 3.0},
-                               {back.last_thisdone, 4.0}, {back.define, 5.0}, {back.workdays, 6.0},
-                               {back.worker_price, 11.0}, {back.equip_price, 12.0},
-                               {back.material_price, 13.0}, {back.work_days, 14.0}})
+  for (auto [read, written] : {std::pair{back.last_real, 1.0},
+                               {back.plan_done, 2.0},
+                               {back.this_done, 3.0},
+                               {back.last_thisdone, 4.0},
+                               {back.define, 5.0},
+                               {back.workdays, 6.0},
+                               {back.worker_price, 11.0},
+                               {back.equip_price, 12.0},
+                               {back.material_price, 13.0},
+                               {back.work_days, 14.0}})
     EXPECT_EQ(read, written);
 
   ASSERT_EQ(back.submat_array.size(), 10u);
@@ -798,8 +819,9 @@ TEST(PertSourceLists, LinksAreFoundRemovedAndMatchedByWildcard) {
     const char* pattern;
     bool matches;  // against "TZ-02"
   };
-  const Case cases[] = {{"TZ-02", true}, {"TZ-*", true}, {"*2", true},    {"T?-0?", true}, {"*", true},
-                        {"tz-*", false}, {"TZ-0", false}, {"?TZ-02", false}, {"*-*-*", false}, {"**02", true}};
+  const Case cases[] = {{"TZ-02", true},  {"TZ-*", true},  {"*2", true},    {"T?-0?", true},
+                        {"*", true},      {"tz-*", false}, {"TZ-0", false}, {"?TZ-02", false},
+                        {"*-*-*", false}, {"**02", true}};
   for (const Case& c : cases)
     EXPECT_EQ(counter.ChartCodeMatches(1, QString::fromUtf8(c.pattern)), c.matches) << c.pattern;
   EXPECT_TRUE(counter.ContactCodeMatches(0, QStringLiteral("HT*")));

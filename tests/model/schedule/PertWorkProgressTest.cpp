@@ -18,9 +18,12 @@ class WorkProgress : public nettest::Network {
     SetStatusDay(3);
   }
 
-  void SetStatusDay(int day) { doc.current_time = doc.gczero_time + static_cast<qint64>(day) * 86400; }
+  void SetStatusDay(int day) {
+    doc.current_time = doc.gczero_time + static_cast<qint64>(day) * 86400;
+  }
 
-  static ProgressRecord Record(int feedback, int start, int finish, int forecastFinish, int source = 1) {
+  static ProgressRecord Record(int feedback, int start, int finish, int forecastFinish,
+                               int source = 1) {
     ProgressRecord r;
     r.data_source = source;
     r.feedback_time = feedback;
@@ -53,7 +56,8 @@ TEST_F(WorkProgress, InsertionKeepsFeedbackOrderWithEqualTimesAtTheEnds) {
 }
 
 TEST_F(WorkProgress, RecordsOfDataSourceTwoNeverTakeEffect) {
-  work->time_history = {Record(100, 50, -1, -1), Record(200, 60, -1, -1), Record(300, 70, 80, -1, 2)};
+  work->time_history = {Record(100, 50, -1, -1), Record(200, 60, -1, -1),
+                        Record(300, 70, 80, -1, 2)};
   ProgressRecord found;
   EXPECT_EQ(work->FindProgressRecordAt(1000, &found), 1);
   EXPECT_EQ(found.real_start_time, 60);
@@ -72,11 +76,11 @@ TEST_F(WorkProgress, ActualValuesAndStateAtTheStatusDate) {
   };
   const Case cases[] = {
       {{}, -1, -1, -1, 0},
-      {{Record(status + 1, 100, -1, -1)}, -1, -1, -1, 0},                // reported after the status date
-      {{Record(status, -1, -1, 9000)}, -1, -1, -1, 0},                   // no actual start
-      {{Record(10, 100, 900, -1)}, 100, 900, 0, 2},                      // finished
-      {{Record(10, 100, -1, -1)}, 100, -1, -1, 1},                       // running, no forecast
-      {{Record(10, 100, -1, status - 1)}, 100, -1, kDay, 1},             // forecast already passed
+      {{Record(status + 1, 100, -1, -1)}, -1, -1, -1, 0},     // reported after the status date
+      {{Record(status, -1, -1, 9000)}, -1, -1, -1, 0},        // no actual start
+      {{Record(10, 100, 900, -1)}, 100, 900, 0, 2},           // finished
+      {{Record(10, 100, -1, -1)}, 100, -1, -1, 1},            // running, no forecast
+      {{Record(10, 100, -1, status - 1)}, 100, -1, kDay, 1},  // forecast already passed
       {{Record(10, 100, -1, status + 2 * kDay + 60)}, 100, -1, kDay + 60, 1},  // skips rest day 4
   };
   for (const Case& c : cases) {
@@ -102,7 +106,8 @@ TEST_F(WorkProgress, BreakPointsOfTheFrontLine) {
       {{}, {500, kNoBreakpoint}},
       {{Record(10, 100, 900, -1)}, {kNoBreakpoint, 5000}},
       {{Record(10, 100, -1, -1)}, {}},
-      {{Record(10, 100, -1, 3000)}, {4000, 4000}},  // 2,000 minutes of the computed span left after t
+      {{Record(10, 100, -1, 3000)},
+       {4000, 4000}},  // 2,000 minutes of the computed span left after t
       {{Record(10, 100, -1, 1000)}, {3560, 3560}},  // a past forecast counts as t + 1 day
   };
   for (const Case& c : cases) {
@@ -154,14 +159,16 @@ TEST(ProgressRecordCheck, ValidRecordsHaveExactlyOneOfFinishAndForecast) {
     int feedback, start, finish, forecast;
     bool valid;
   };
-  for (const Case& c : {Case{10, 0, 50, -1, true}, Case{10, 0, -1, 50, true}, Case{10, 0, 50, 60, false},
-                        Case{10, 0, -1, -1, false}, Case{-1, 0, 50, -1, false}, Case{10, -1, 50, -1, false}}) {
+  for (const Case& c :
+       {Case{10, 0, 50, -1, true}, Case{10, 0, -1, 50, true}, Case{10, 0, 50, 60, false},
+        Case{10, 0, -1, -1, false}, Case{-1, 0, 50, -1, false}, Case{10, -1, 50, -1, false}}) {
     ProgressRecord r;
     r.feedback_time = c.feedback;
     r.real_start_time = c.start;
     r.real_stop_time = c.finish;
     r.predict_stop_time = c.forecast;
-    EXPECT_EQ(IsProgressRecordValid(r), c.valid) << c.feedback << " " << c.start << " " << c.finish << " " << c.forecast;
+    EXPECT_EQ(IsProgressRecordValid(r), c.valid)
+        << c.feedback << " " << c.start << " " << c.finish << " " << c.forecast;
   }
 }
 
@@ -202,9 +209,10 @@ TEST_F(WorkProgress, DurationTexts) {
     int minutes, unit;
     const char* text;
   };
-  for (const Case& c : {Case{14400, 0, "10"}, Case{14400, 1, "80h"}, Case{14400, 2, "4800m"}, Case{1800, 0, "1.25"},
-                        Case{1500, 0, "1.04"}, Case{1430, 0, "1"}, Case{1800, 3, "1.25"}, Case{2160, 1, "12h"},
-                        Case{100, 1, "0.6h"}, Case{100, 2, "34m"}}) {
+  for (const Case& c :
+       {Case{14400, 0, "10"}, Case{14400, 1, "80h"}, Case{14400, 2, "4800m"}, Case{1800, 0, "1.25"},
+        Case{1500, 0, "1.04"}, Case{1430, 0, "1"}, Case{1800, 3, "1.25"}, Case{2160, 1, "12h"},
+        Case{100, 1, "0.6h"}, Case{100, 2, "34m"}}) {
     QString text;
     int unit = c.unit;
     work->FormatDuration(c.minutes, text, unit);
@@ -231,10 +239,12 @@ TEST_F(WorkProgress, UnitsToMinutesAndBack) {
     double value;
     int unit, minutes;
   };
-  for (const Case& c : {Case{8, 1.5, 0, 2160}, Case{8, 4, 1, 720}, Case{8, 240, 2, 720}, Case{24, 6, 1, 360},
-                        Case{0, 4, 1, 720}, Case{30, 4, 1, 720}, Case{-1, 240, 2, 720}, Case{8, 2, 3, 2880}}) {
+  for (const Case& c :
+       {Case{8, 1.5, 0, 2160}, Case{8, 4, 1, 720}, Case{8, 240, 2, 720}, Case{24, 6, 1, 360},
+        Case{0, 4, 1, 720}, Case{30, 4, 1, 720}, Case{-1, 240, 2, 720}, Case{8, 2, 3, 2880}}) {
     work->hour_eachday = c.hours;
-    EXPECT_EQ(work->UnitsToMinutes(c.value, c.unit), c.minutes) << c.hours << " " << c.value << " " << c.unit;
+    EXPECT_EQ(work->UnitsToMinutes(c.value, c.unit), c.minutes)
+        << c.hours << " " << c.value << " " << c.unit;
   }
   work->hour_eachday = 8;
   EXPECT_DOUBLE_EQ(work->DurationInUnits(1800, 0), 1.25);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "common/TestSupport.h"
 #include "common/JsonTestSupport.h"
+#include "common/TestSupport.h"
 #include "model/settings/PenTable.h"
 #include "model/settings/PertColorSet.h"
 #include "model/settings/PertProp.h"
@@ -54,12 +54,13 @@ TEST(ColorSet, WriterOrderAndValues) {
   doc.SetObject();
   set.WriteJson(doc, doc.GetAllocator());
   const std::vector<std::string> golden = {
-      "timevertlinecolor", "unoverjobcolor",    "unoverkeyjobcolor",   "framecolor",       "backgroundcolor",
-      "virtualjobcolor",   "hungjobcolor",      "tablecolor",          "milestonecolor",   "annobordercolor",
-      "assistantjobcolor", "progresslinecolor", "freetimecolor",       "srcsumcolor",      "srcdistcolor",
-      "srcsscolor",        "frozentimecolor",   "srcfontcolor",        "src_label_font_color",
-      "workfontcolor",     "numfontcolor",      "titlefontcolor",      "scriptfontcolor",  "script1fontcolor",
-      "tablefontcolor",    "jobtypefontcolor",  "milestonefontcolor",  "annotationfontcolor"};
+      "timevertlinecolor", "unoverjobcolor",   "unoverkeyjobcolor",    "framecolor",
+      "backgroundcolor",   "virtualjobcolor",  "hungjobcolor",         "tablecolor",
+      "milestonecolor",    "annobordercolor",  "assistantjobcolor",    "progresslinecolor",
+      "freetimecolor",     "srcsumcolor",      "srcdistcolor",         "srcsscolor",
+      "frozentimecolor",   "srcfontcolor",     "src_label_font_color", "workfontcolor",
+      "numfontcolor",      "titlefontcolor",   "scriptfontcolor",      "script1fontcolor",
+      "tablefontcolor",    "jobtypefontcolor", "milestonefontcolor",   "annotationfontcolor"};
   EXPECT_EQ(Keys(doc), golden);
   for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) EXPECT_TRUE(it->value.IsUint());
   EXPECT_EQ(doc["milestonefontcolor"].GetUint(), set[CPertColorSet::kMilestone]);
@@ -85,19 +86,22 @@ TEST(ColorSet, RoundTripKeepsTheUnwrittenSlots) {
 
 TEST(ColorSet, ReaderFallbacks) {
   const CPertColorSet start = DistinctSet();
-  CPertColorSet set = ReadSet(R"({"milestonecolor":9,"srcdistcolor":28,"jobslinecolor":12})", start);
+  CPertColorSet set =
+      ReadSet(R"({"milestonecolor":9,"srcdistcolor":28,"jobslinecolor":12})", start);
   EXPECT_EQ(set[10], 9u);
   EXPECT_EQ(set[12], 12u);
   EXPECT_EQ(set[17], 0x0000FFu);
   EXPECT_EQ(set[26], 28u);
-  EXPECT_EQ(set[31], start[31]);  // neither font key: unchanged
+  EXPECT_EQ(set[31], start[31]);              // neither font key: unchanged
   EXPECT_EQ(set[CPertColorSet::kFrame], 0u);  // a required member that is absent
 
   set = ReadSet(R"({"progresslinecolor":5,"jobslinecolor":6,"milestonefontcolor":7})", start);
   EXPECT_EQ(set[12], 5u);
   EXPECT_EQ(set[31], 7u);
-  set = ReadSet(R"({"milestonefontcolor":7,"annotationfontcolor":8,"annobordercolor":3,"frozentimecolor":4,
-                    "src_label_font_color":2})", start);
+  set = ReadSet(
+      R"({"milestonefontcolor":7,"annotationfontcolor":8,"annobordercolor":3,"frozentimecolor":4,
+                    "src_label_font_color":2})",
+      start);
   EXPECT_EQ(set[31], 8u);
   EXPECT_EQ(set[10], 3u);
   EXPECT_EQ(set[17], 4u);
@@ -113,7 +117,8 @@ TEST(ColorSet, HostileValuesReadAsNumbersOrZero) {
     EXPECT_EQ(set[17], 0x0000FFu) << text;
     EXPECT_EQ(set[3], start[3]) << text;
   }
-  CPertColorSet set = ReadSet(R"({"framecolor":"255","tablecolor":-1,"workfontcolor":4294967551,"numfontcolor":1.9,
+  CPertColorSet set =
+      ReadSet(R"({"framecolor":"255","tablecolor":-1,"workfontcolor":4294967551,"numfontcolor":1.9,
                                   "annobordercolor":{"a":1}})");
   EXPECT_EQ(set[7], 0u);
   EXPECT_EQ(set[15], 0xFFFFFFFFu);
@@ -169,17 +174,37 @@ TEST_F(PenTable, EveryKind) {
   };
   auto lit = [](COLORREF c) { return -static_cast<std::int64_t>(c) - 1; };
   const Row rows[] = {
-      {1, 1, 101, PS_SOLID, 1},       {2, 2, 102, PS_SOLID, 2},       {3, 2, 102, PS_SOLID, 2},
-      {4, 2, 102, PS_SOLID, 2},       {5, 13, 103, PS_SOLID, 13},     {6, 14, 104, PS_SOLID, 14},
-      {7, 2, 103, PS_SOLID, 2},       {8, 7, 105, PS_SOLID, 7},       {9, 8, 1, PS_SOLID, 8},
-      {10, 9, 106, PS_SOLID, 9},      {11, 11, 107, PS_SOLID, 11},    {12, 12, 108, PS_SOLID, kBrushKept},
-      {13, lit(0x00FFFF), 0, PS_DOT, kBrushKept},                     {14, 15, 109, PS_SOLID, kBrushKept},
-      {15, 17, 110, PS_SOLID, 17},    {16, 5, 110, PS_SOLID, 17},     {17, 16, 111, PS_SOLID, kBrushKept},
-      {18, 27, 112, PS_SOLID, 27},    {19, 28, 113, PS_SOLID, 28},    {20, 29, 114, PS_SOLID, 29},
-      {21, 18, kSame, PS_SOLID, 18},  {22, 19, 1, PS_SOLID, 19},      {23, 20, kSame, PS_SOLID, 20},
-      {24, 21, kSame, PS_SOLID, 21},  {25, 22, kSame, PS_SOLID, 22},  {26, 23, kSame, PS_SOLID, 23},
-      {27, 24, kSame, PS_SOLID, 24},  {28, 25, kSame, PS_SOLID, 25},  {29, 30, 0, PS_DOT, kBrushKept},
-      {30, 31, kSame, PS_SOLID, 31},  {32, 5, kSame, PS_SOLID, kBrushKept},
+      {1, 1, 101, PS_SOLID, 1},
+      {2, 2, 102, PS_SOLID, 2},
+      {3, 2, 102, PS_SOLID, 2},
+      {4, 2, 102, PS_SOLID, 2},
+      {5, 13, 103, PS_SOLID, 13},
+      {6, 14, 104, PS_SOLID, 14},
+      {7, 2, 103, PS_SOLID, 2},
+      {8, 7, 105, PS_SOLID, 7},
+      {9, 8, 1, PS_SOLID, 8},
+      {10, 9, 106, PS_SOLID, 9},
+      {11, 11, 107, PS_SOLID, 11},
+      {12, 12, 108, PS_SOLID, kBrushKept},
+      {13, lit(0x00FFFF), 0, PS_DOT, kBrushKept},
+      {14, 15, 109, PS_SOLID, kBrushKept},
+      {15, 17, 110, PS_SOLID, 17},
+      {16, 5, 110, PS_SOLID, 17},
+      {17, 16, 111, PS_SOLID, kBrushKept},
+      {18, 27, 112, PS_SOLID, 27},
+      {19, 28, 113, PS_SOLID, 28},
+      {20, 29, 114, PS_SOLID, 29},
+      {21, 18, kSame, PS_SOLID, 18},
+      {22, 19, 1, PS_SOLID, 19},
+      {23, 20, kSame, PS_SOLID, 20},
+      {24, 21, kSame, PS_SOLID, 21},
+      {25, 22, kSame, PS_SOLID, 22},
+      {26, 23, kSame, PS_SOLID, 23},
+      {27, 24, kSame, PS_SOLID, 24},
+      {28, 25, kSame, PS_SOLID, 25},
+      {29, 30, 0, PS_DOT, kBrushKept},
+      {30, 31, kSame, PS_SOLID, 31},
+      {32, 5, kSame, PS_SOLID, kBrushKept},
   };
   for (const Row& r : rows) {
     Select(r.kind);
@@ -187,7 +212,8 @@ TEST_F(PenTable, EveryKind) {
                                           : static_cast<COLORREF>(-(r.pen_color + 1));
     int width = r.width == kSame ? kPrevWidth : r.width;
     EXPECT_EQ(prop.cur_pen, (LOGPEN{r.style, {width, width}, pen_color})) << "kind " << r.kind;
-    EXPECT_EQ(prop.cur_brush.lbColor, r.brush_index == kBrushKept ? kPrevBrush : colors[r.brush_index])
+    EXPECT_EQ(prop.cur_brush.lbColor,
+              r.brush_index == kBrushKept ? kPrevBrush : colors[r.brush_index])
         << "kind " << r.kind;
   }
   Select(31);
@@ -222,7 +248,8 @@ TEST(ConfiguredFont, FollowsTheCurrentFontNumber) {
 }
 
 TEST(PrintColors, AskOnlyWhileTheScreenColoursAreCurrent) {
-  const QString question = QString::fromUtf8("当前的颜色设置为显示色，系统将按打印色打印，继续吗？");
+  const QString question =
+      QString::fromUtf8("当前的颜色设置为显示色，系统将按打印色打印，继续吗？");
   CPertProp prop;
   CPertColorSet current = prop.s_colorset;
   {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "base/Json.h"
+#include "base/WinTypes.h"
 #include "common/JsonTestSupport.h"
 #include "common/TestSupport.h"
-#include "base/Json.h"
 #include "model/settings/PertProjectInfo.h"
-#include "base/WinTypes.h"
 
 using testsupport::Keys;
 using testsupport::ScriptedPrompt;
@@ -63,18 +63,22 @@ TEST(PertProjectInfo, WrittenInItsKeyOrderAndReadBack) {
   info.cloud_project_com_id = "k-9";
   info.cloud_project_server_type = 3;
   info.cloud_plan_server_host = "https://plans.example";
-  const char* const texts[] = {"logic_cname", "logic_fname", "gantt_cname", "gantt_fname", "total_time",
-                               "leader",      "builder",     "designer",    "owner",       "watcher",
-                               "total_free",  "pert_author", "pert_specify", "read_password", "write_password"};
-  QString* const fields[] = {&info.logic_cname, &info.logic_fname, &info.gantt_cname, &info.gantt_fname,
-                             &info.total_time,  &info.leader,      &info.builder,     &info.designer,
-                             &info.owner,       &info.watcher,     &info.total_free,  &info.pert_author,
+  const char* const texts[] = {"logic_cname",  "logic_fname",   "gantt_cname",   "gantt_fname",
+                               "total_time",   "leader",        "builder",       "designer",
+                               "owner",        "watcher",       "total_free",    "pert_author",
+                               "pert_specify", "read_password", "write_password"};
+  QString* const fields[] = {&info.logic_cname,  &info.logic_fname,   &info.gantt_cname,
+                             &info.gantt_fname,  &info.total_time,    &info.leader,
+                             &info.builder,      &info.designer,      &info.owner,
+                             &info.watcher,      &info.total_free,    &info.pert_author,
                              &info.pert_specify, &info.read_password, &info.write_password};
   for (size_t i = 0; i < std::size(fields); ++i) *fields[i] = QString::fromUtf8("值%1 ·").arg(i);
 
   const JsonDocument json = Written(info);
-  std::vector<std::string> expected = {"sub_version", "pert_version", "cloud_project_id", "cloud_project_catalog_id",
-                                       "cloud_project_com_id", "cloud_project_server_type", "cloud_plan_server_host"};
+  std::vector<std::string> expected = {"sub_version",           "pert_version",
+                                       "cloud_project_id",      "cloud_project_catalog_id",
+                                       "cloud_project_com_id",  "cloud_project_server_type",
+                                       "cloud_plan_server_host"};
   expected.insert(expected.end(), std::begin(texts), std::end(texts));
   EXPECT_EQ(Keys(json), expected);
   EXPECT_TRUE(json["sub_version"].IsInt());
@@ -89,9 +93,10 @@ TEST(PertProjectInfo, WrittenInItsKeyOrderAndReadBack) {
   EXPECT_EQ(copy.cloud_project_com_id, "k-9");
   EXPECT_EQ(copy.cloud_project_server_type, 3);
   EXPECT_EQ(copy.cloud_plan_server_host, "https://plans.example");
-  const QString* const read[] = {&copy.logic_cname, &copy.logic_fname, &copy.gantt_cname, &copy.gantt_fname,
-                                 &copy.total_time,  &copy.leader,      &copy.builder,     &copy.designer,
-                                 &copy.owner,       &copy.watcher,     &copy.total_free,  &copy.pert_author,
+  const QString* const read[] = {&copy.logic_cname,  &copy.logic_fname,   &copy.gantt_cname,
+                                 &copy.gantt_fname,  &copy.total_time,    &copy.leader,
+                                 &copy.builder,      &copy.designer,      &copy.owner,
+                                 &copy.watcher,      &copy.total_free,    &copy.pert_author,
                                  &copy.pert_specify, &copy.read_password, &copy.write_password};
   for (size_t i = 0; i < std::size(read); ++i) EXPECT_EQ(*read[i], *fields[i]) << texts[i];
   EXPECT_EQ(Written(copy), json);
@@ -111,7 +116,8 @@ TEST(PertProjectInfo, ReaderRules) {
       // the newer name of the server kind wins over the older one
       {R"({"cloud_project_server_name":2,"cloud_project_server_type":1})", 2, "keep", "keep-host"},
       // only an integer counts; otherwise the older key, otherwise the value stays
-      {R"({"cloud_project_server_name":"2","cloud_project_server_type":1})", 1, "keep", "keep-host"},
+      {R"({"cloud_project_server_name":"2","cloud_project_server_type":1})", 1, "keep",
+       "keep-host"},
       {R"({"cloud_project_server_name":2.5})", 7, "keep", "keep-host"},
       {R"({})", 7, "keep", "keep-host"},
       // narrow texts are taken only from strings
@@ -163,8 +169,14 @@ TEST(PertProjectInfo, PasswordDecidesTheAccess) {
       {"cancel refuses", "r", "w", {}, false, false, {}, {}},
       // the edit takes 16 characters: the 17th typed is not part of the entry
       {"16-character limit", "", "abcdefghijklmnop", {"abcdefghijklmnopQ"}, true, false, {}, {}},
-      {"a longer password cannot be typed", "", "abcdefghijklmnopq", {"abcdefghijklmnopq"}, false, false,
-       {wrongText}, {MB_ICONERROR}},
+      {"a longer password cannot be typed",
+       "",
+       "abcdefghijklmnopq",
+       {"abcdefghijklmnopq"},
+       false,
+       false,
+       {wrongText},
+       {MB_ICONERROR}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

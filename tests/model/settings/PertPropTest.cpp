@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "common/JsonTestSupport.h"
 #include "base/Folders.h"
 #include "base/JsonConv.h"
+#include "common/JsonTestSupport.h"
 #include "model/settings/PertProp.h"
 
 using testsupport::Keys;
@@ -48,19 +48,20 @@ TEST(PertProp, DefaultsDerivedFromOtherDefaults) {
   CPertProp prop;
   EXPECT_EQ(prop.head_height, 58);
   for (int width : {prop.count_width, prop.font_width, prop.behind_width}) EXPECT_EQ(width, 132);
-  for (int width : {prop.finish_width, prop.estarttime_width, prop.estoptime_width, prop.lstarttime_width,
-                    prop.lstoptime_width, prop.rstarttime_width, prop.rstoptime_width, prop.leader_width,
-                    prop.freetime_width, prop.sumfreetime_width, prop.sumworker_width, prop.summony_width,
-                    prop.effiency_width})
+  for (int width :
+       {prop.finish_width, prop.estarttime_width, prop.estoptime_width, prop.lstarttime_width,
+        prop.lstoptime_width, prop.rstarttime_width, prop.rstoptime_width, prop.leader_width,
+        prop.freetime_width, prop.sumfreetime_width, prop.sumworker_width, prop.summony_width,
+        prop.effiency_width})
     EXPECT_EQ(width, 66);
   EXPECT_EQ(prop.title_logfont.lfHeight, -48);
   EXPECT_EQ(prop.title_logfont.FaceName(), QString::fromUtf8("楷体_GB2312"));
   EXPECT_EQ(prop.num_logfont.lfHeight, -9);
   EXPECT_EQ(prop.num_logfont.FaceName(), QString::fromUtf8("宋体"));
   EXPECT_EQ(prop.work_logfont.lfCharSet, 134);
-  for (const LOGFONTW* copy : {&prop.box_logfont, &prop.script_logfont, &prop.script1_logfont, &prop.table_logfont,
-                               &prop.jobtype_logfont, &prop.src_logfont, &prop.src_label_logfont,
-                               &prop.annotation_logfont})
+  for (const LOGFONTW* copy : {&prop.box_logfont, &prop.script_logfont, &prop.script1_logfont,
+                               &prop.table_logfont, &prop.jobtype_logfont, &prop.src_logfont,
+                               &prop.src_label_logfont, &prop.annotation_logfont})
     EXPECT_EQ(*copy, prop.work_logfont);
   EXPECT_EQ(prop.data_gap_font.lfHeight, -14);
   EXPECT_EQ(prop.data_gap_font.lfWeight, 0);
@@ -128,10 +129,10 @@ TEST(PertProp, ShowsScriptBoxInForm7OrWhenSwitchedOn) {
 
 TEST(PertProp, ConfiguredFontsByNumber) {
   CPertProp prop;
-  const LOGFONTW* expected[] = {&prop.box_logfont,    &prop.work_logfont,  &prop.num_logfont,
-                                &prop.title_logfont,  &prop.script_logfont, &prop.script1_logfont,
-                                &prop.table_logfont,  &prop.jobtype_logfont, &prop.src_logfont,
-                                &prop.src_label_logfont};
+  const LOGFONTW* expected[] = {
+      &prop.box_logfont,    &prop.work_logfont,     &prop.num_logfont,   &prop.title_logfont,
+      &prop.script_logfont, &prop.script1_logfont,  &prop.table_logfont, &prop.jobtype_logfont,
+      &prop.src_logfont,    &prop.src_label_logfont};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(prop.ConfiguredFont(i), expected[i]) << i;
   EXPECT_EQ(prop.ConfiguredFont(-1), nullptr);
   EXPECT_EQ(prop.ConfiguredFont(10), nullptr);
@@ -191,31 +192,150 @@ TEST(PertProp, CopySettingsKeepsTheTargetsColumnLayout) {
 // ---- the "pert_prop" object ----
 
 TEST(PertPropJson, WriterKeyOrderIsFixed) {
-  const std::vector<std::string> golden = {
-      "show_fromtime", "show_totime", "row_perpage", "show_sel", "row_perpage", "show_pagesel", "times_style",
-      "is_firm_height", "is_font_works", "is_behind_works", "font_width", "behind_width", "base_height", "is_pen",
-      "is_brush", "cr_text", "work_logfont", "num_logfont", "title_logfont", "table_logfont", "script_logfont",
-      "script1_logfont", "jobtype_logfont", "src_logfont", "src_label_logfont", "annotation_logfont",
-      "data_gap_font", "data_gap_num_font", "language", "color_setup", "is_adddlg", "layer_height1",
-      "layer_height2", "pert_mode", "gantt_denomi", "denominator", "timevertline_width", "unoverkeyjob_width",
-      "virtualjob_width", "hungjob_width", "milestone_width", "annoborder_width", "assistantjob_width",
-      "table_width", "freetime_line_width", "frame_width", "jobsline_width", "srcSum_width", "srcDist_width",
-      "srcSS_width", "annotation_width", "frozentime_width", "net_mode", "graph_draw", "work_style", "dot_style",
-      "arrow_style", "milestone_style", "freetime_style", "name_pos", "time_unit", "hour_eachday", "vline_step",
-      "is_gctime", "is_plantime_display", "is_realtime_display", "is_base_group", "is_start_group",
-      "is_stop_group", "is_count_group", "is_freetime_group", "vertLine", "is_show_script", "is_show_time",
-      "is_show_src", "info_row", "is_name_show", "is_starttime_show", "is_stoptime_show", "is_count_show",
-      "is_countunit_show", "is_finish_show", "is_estarttime_show", "is_estoptime_show", "is_lstarttime_show",
-      "is_lstoptime_show", "is_rstarttime_show", "is_rstoptime_show", "is_leader_show", "is_freetime_show",
-      "is_sumfreetime_show", "is_sumWorker_show", "is_sumMoney_show", "is_effiency_show", "is_show_id",
-      "is_show_mark", "is_show_line", "base_width", "name_width", "time_width", "starttime_width",
-      "stoptime_width", "count_width", "finish_width", "estarttime_width", "estoptime_width", "lstarttime_width",
-      "stoptime_width", "rstarttime_width", "rstoptime_width", "leader_width", "freetime_width",
-      "sumfreetime_width", "sumworker_width", "summony_width", "effiency_width", "head_height", "work_height",
-      "time_height", "cr_x", "cr_y", "crl_x", "crl_y", "bartime_height", "bar_height", "show_srccode",
-      "is_rect_name", "is_line_title", "title_blank", "is_flag_show", "is_layer_auto", "is_bold_out_frame",
-      "src_height", "is_time_save", "time_save", "done_work", "src_nofree", "date_gap", "show_diff",
-      "show_group_time", "is_show_splitline", "frozen_timeruler_and_partition", "s_colorset", "p_colorset"};
+  const std::vector<std::string> golden = {"show_fromtime",
+                                           "show_totime",
+                                           "row_perpage",
+                                           "show_sel",
+                                           "row_perpage",
+                                           "show_pagesel",
+                                           "times_style",
+                                           "is_firm_height",
+                                           "is_font_works",
+                                           "is_behind_works",
+                                           "font_width",
+                                           "behind_width",
+                                           "base_height",
+                                           "is_pen",
+                                           "is_brush",
+                                           "cr_text",
+                                           "work_logfont",
+                                           "num_logfont",
+                                           "title_logfont",
+                                           "table_logfont",
+                                           "script_logfont",
+                                           "script1_logfont",
+                                           "jobtype_logfont",
+                                           "src_logfont",
+                                           "src_label_logfont",
+                                           "annotation_logfont",
+                                           "data_gap_font",
+                                           "data_gap_num_font",
+                                           "language",
+                                           "color_setup",
+                                           "is_adddlg",
+                                           "layer_height1",
+                                           "layer_height2",
+                                           "pert_mode",
+                                           "gantt_denomi",
+                                           "denominator",
+                                           "timevertline_width",
+                                           "unoverkeyjob_width",
+                                           "virtualjob_width",
+                                           "hungjob_width",
+                                           "milestone_width",
+                                           "annoborder_width",
+                                           "assistantjob_width",
+                                           "table_width",
+                                           "freetime_line_width",
+                                           "frame_width",
+                                           "jobsline_width",
+                                           "srcSum_width",
+                                           "srcDist_width",
+                                           "srcSS_width",
+                                           "annotation_width",
+                                           "frozentime_width",
+                                           "net_mode",
+                                           "graph_draw",
+                                           "work_style",
+                                           "dot_style",
+                                           "arrow_style",
+                                           "milestone_style",
+                                           "freetime_style",
+                                           "name_pos",
+                                           "time_unit",
+                                           "hour_eachday",
+                                           "vline_step",
+                                           "is_gctime",
+                                           "is_plantime_display",
+                                           "is_realtime_display",
+                                           "is_base_group",
+                                           "is_start_group",
+                                           "is_stop_group",
+                                           "is_count_group",
+                                           "is_freetime_group",
+                                           "vertLine",
+                                           "is_show_script",
+                                           "is_show_time",
+                                           "is_show_src",
+                                           "info_row",
+                                           "is_name_show",
+                                           "is_starttime_show",
+                                           "is_stoptime_show",
+                                           "is_count_show",
+                                           "is_countunit_show",
+                                           "is_finish_show",
+                                           "is_estarttime_show",
+                                           "is_estoptime_show",
+                                           "is_lstarttime_show",
+                                           "is_lstoptime_show",
+                                           "is_rstarttime_show",
+                                           "is_rstoptime_show",
+                                           "is_leader_show",
+                                           "is_freetime_show",
+                                           "is_sumfreetime_show",
+                                           "is_sumWorker_show",
+                                           "is_sumMoney_show",
+                                           "is_effiency_show",
+                                           "is_show_id",
+                                           "is_show_mark",
+                                           "is_show_line",
+                                           "base_width",
+                                           "name_width",
+                                           "time_width",
+                                           "starttime_width",
+                                           "stoptime_width",
+                                           "count_width",
+                                           "finish_width",
+                                           "estarttime_width",
+                                           "estoptime_width",
+                                           "lstarttime_width",
+                                           "stoptime_width",
+                                           "rstarttime_width",
+                                           "rstoptime_width",
+                                           "leader_width",
+                                           "freetime_width",
+                                           "sumfreetime_width",
+                                           "sumworker_width",
+                                           "summony_width",
+                                           "effiency_width",
+                                           "head_height",
+                                           "work_height",
+                                           "time_height",
+                                           "cr_x",
+                                           "cr_y",
+                                           "crl_x",
+                                           "crl_y",
+                                           "bartime_height",
+                                           "bar_height",
+                                           "show_srccode",
+                                           "is_rect_name",
+                                           "is_line_title",
+                                           "title_blank",
+                                           "is_flag_show",
+                                           "is_layer_auto",
+                                           "is_bold_out_frame",
+                                           "src_height",
+                                           "is_time_save",
+                                           "time_save",
+                                           "done_work",
+                                           "src_nofree",
+                                           "date_gap",
+                                           "show_diff",
+                                           "show_group_time",
+                                           "is_show_splitline",
+                                           "frozen_timeruler_and_partition",
+                                           "s_colorset",
+                                           "p_colorset"};
   ASSERT_EQ(golden.size(), 144u);
   CPertProp prop;
   JsonDocument doc;
@@ -307,9 +427,16 @@ TEST(PertPropJson, EmptyObjectReadsZerosAndFallbacks) {
   prop.annotation_logfont.lfHeight = -77;
   prop.data_gap_font.lfHeight = -78;
   prop.data_gap_num_font.lfHeight = -79;
-  int* kept[] = {&prop.freetime_line_width, &prop.annotation_width, &prop.milestone_style, &prop.freetime_style,
-                 &prop.name_pos,            &prop.is_bold_out_frame, &prop.date_gap,        &prop.show_diff,
-                 &prop.show_group_time,     &prop.progress_history_style};
+  int* kept[] = {&prop.freetime_line_width,
+                 &prop.annotation_width,
+                 &prop.milestone_style,
+                 &prop.freetime_style,
+                 &prop.name_pos,
+                 &prop.is_bold_out_frame,
+                 &prop.date_gap,
+                 &prop.show_diff,
+                 &prop.show_group_time,
+                 &prop.progress_history_style};
   for (int* field : kept) *field = 7;
   prop.box_width = 123;
   prop.row_pitch = 55;
@@ -370,9 +497,9 @@ TEST(PertPropJson, AutosaveIntervalHasAFloor) {
     const char* value;
     int expected;
   };
-  const Case cases[] = {{"1000", 60000},      {"59999", 60000}, {"60000", 60000}, {"300000", 300000},
-                        {"-5", 60000},        {"\"x\"", 60000}, {"4294967295", 60000},
-                        {"2147483647", 2147483647}};
+  const Case cases[] = {
+      {"1000", 60000}, {"59999", 60000}, {"60000", 60000},      {"300000", 300000},
+      {"-5", 60000},   {"\"x\"", 60000}, {"4294967295", 60000}, {"2147483647", 2147483647}};
   for (const Case& c : cases) {
     CPertProp prop = ReadFrom(std::string(R"({"time_save":)") + c.value + "}");
     EXPECT_EQ(prop.time_save, c.expected) << c.value;
@@ -387,7 +514,8 @@ TEST(PertPropJson, DivisorsFromAFileAreNeverZeroOrNegative) {
   EXPECT_EQ(prop.layer_height1, 40);
   EXPECT_EQ(prop.layer_height2, 100);
   EXPECT_EQ(prop.work_height, 20);
-  prop = ReadFrom(R"({"denominator":7,"gantt_denomi":3,"layer_height1":1,"layer_height2":2,"work_height":5})");
+  prop = ReadFrom(
+      R"({"denominator":7,"gantt_denomi":3,"layer_height1":1,"layer_height2":2,"work_height":5})");
   EXPECT_EQ(prop.denominator, 7);
   EXPECT_EQ(prop.gantt_denomi, 3);
   EXPECT_EQ(prop.layer_height1, 1);
@@ -398,7 +526,10 @@ TEST(PertPropJson, DivisorsFromAFileAreNeverZeroOrNegative) {
 // Hostile members read as plain values and never throw.
 TEST(PertPropJson, WrongTypesReadWithoutThrowing) {
   const char* texts[] = {
-      "[]", "42", "null", "\"pert_prop\"",
+      "[]",
+      "42",
+      "null",
+      "\"pert_prop\"",
       R"({"pert_mode":"6","work_logfont":5,"show_srccode":17,"s_colorset":[1,2],"p_colorset":"x",
           "stoptime_width":"a","data_gap_font":[],"cr_text":-1,"base_width":1e300,"name_width":-2.5,
           "language":true,"time_save":null,"annotation_logfont":{"lfFaceName":{"x":1}}})",
@@ -424,8 +555,10 @@ TEST(PertPropJson, WrongTypesReadWithoutThrowing) {
 
   JsonDocument doc;
   doc.SetObject();
-  doc.AddMember("time_save", JsonValue(std::numeric_limits<double>::quiet_NaN()), doc.GetAllocator());
-  doc.AddMember("pert_mode", JsonValue(std::numeric_limits<double>::infinity()), doc.GetAllocator());
+  doc.AddMember("time_save", JsonValue(std::numeric_limits<double>::quiet_NaN()),
+                doc.GetAllocator());
+  doc.AddMember("pert_mode", JsonValue(std::numeric_limits<double>::infinity()),
+                doc.GetAllocator());
   prop.ReadJson(doc);
   EXPECT_EQ(prop.time_save, 60000);
   EXPECT_EQ(prop.pert_mode, 0);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/IntMath.h"
 #include "base/DateUtil.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertWork.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr std::int64_t kDayMinutes = 1440;
 constexpr int kLastDay = kDayTableSize - 1;
 
 // A day index bounded to the day tables.
@@ -28,12 +28,7 @@ inline int BoundDay(std::int64_t day) {
 
 // Day index of a time inside the calendar steps: a time belongs to the next day unless it lies
 // in the first 40 minutes of its own day. Division truncates toward zero, negatives give 0.
-inline int CalendarDay(std::int64_t minutes) { return BoundDay((minutes + 1400) / kDayMinutes); }
-
-inline int Saturate(std::int64_t value) {
-  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
-}
+inline int CalendarDay(std::int64_t minutes) { return BoundDay((minutes + 1400) / kDay); }
 
 // Smallest k in [low, high] for which `holds(k)` is true, where `holds` is false up to some
 // point and true from there on, and holds(high) is true.
@@ -87,7 +82,7 @@ int CPertDoc::MinutesFromTime(std::int64_t seconds) const {
   std::int64_t difference = 0;
   if (__builtin_sub_overflow(seconds, gczero_time, &difference))
     difference = std::numeric_limits<std::int64_t>::max();
-  return Saturate(difference / 60);
+  return Sat(difference / 60);
 }
 
 // ---- day tables ----
@@ -116,41 +111,41 @@ void CPertDoc::RebuildDayIndex() {
 
 int CPertDoc::WorkingMinutes(int start, int end, bool calendar) const {
   const std::int64_t plain = static_cast<std::int64_t>(end) - start;
-  if (!calendar || start < 0 || end < 0) return Saturate(plain);
+  if (!calendar || start < 0 || end < 0) return Sat(plain);
   const std::int32_t* r = rest_before.data();
-  return Saturate(plain - kDayMinutes *
-                              (r[BoundDay(end / kDayMinutes)] - r[BoundDay(start / kDayMinutes)]));
+  return Sat(plain - kDay *
+                              (r[BoundDay(end / kDay)] - r[BoundDay(start / kDay)]));
 }
 
 int CPertDoc::AddWorkingDuration(int start, int duration, bool calendar) const {
   const std::int64_t end = static_cast<std::int64_t>(start) + duration;
   // Before the project start the working minutes are plain differences: nothing to skip.
-  if (!calendar || start < 0) return Saturate(end);
+  if (!calendar || start < 0) return Sat(end);
   const std::int32_t* r = rest_before.data();
-  const std::int32_t rest_at_start = r[BoundDay(start / kDayMinutes)];
+  const std::int32_t rest_at_start = r[BoundDay(start / kDay)];
 
   if (end >= start) {
     // Whole days are added until the working minutes from the start reach the duration: the
     // first k >= 0 with k >= R[day(end) + k] - R[day(start)].
-    const std::int64_t end_day = end / kDayMinutes;
+    const std::int64_t end_day = end / kDay;
     const std::int64_t most = std::max<std::int64_t>(0, r[kLastDay] - rest_at_start);
     const std::int64_t k = FirstTrue(0, most, [&](std::int64_t days) {
       return days >= r[BoundDay(end_day + days)] - rest_at_start;
     });
-    return Saturate(end + kDayMinutes * k);
+    return Sat(end + kDay * k);
   }
 
   // Negative duration: whole days are taken off until the working minutes fall to the
   // duration, or the end passes below the project start where they are plain differences.
-  if (end < 0) return Saturate(end);
-  const std::int64_t end_day = end / kDayMinutes;
+  if (end < 0) return Sat(end);
+  const std::int64_t end_day = end / kDay;
   // The first k >= 0 with k >= R[day(start)] - R[day(end) - k]; it is never above R[day(start)],
   // nor above the first k that takes the end below 0, where the loop stops as well.
   const std::int64_t below_zero = end_day + 1;
   const std::int64_t k = FirstTrue(
       0, std::min<std::int64_t>(below_zero, rest_at_start),
       [&](std::int64_t days) { return days >= rest_at_start - r[BoundDay(end_day - days)]; });
-  return Saturate(end - kDayMinutes * k);
+  return Sat(end - kDay * k);
 }
 
 int CPertDoc::CalendarFinish(int start, int duration) const {
@@ -162,13 +157,13 @@ int CPertDoc::CalendarFinish(int start, int duration) const {
   const std::int64_t k = IterateFromZero(
       [&](std::int64_t days) -> std::int64_t { return r[BoundDay(b + days)] - rest_a; },
       r[0] - rest_a, r[kLastDay] - rest_a);
-  return Saturate(static_cast<std::int64_t>(start) + duration + kDayMinutes * k);
+  return Sat(static_cast<std::int64_t>(start) + duration + kDay * k);
 }
 
 int CPertDoc::CalendarStart(int finish, int duration) const {
   const std::int32_t* r = rest_before.data();
   const int c = CalendarDay(finish);
-  std::int64_t q = (static_cast<std::int64_t>(finish) - duration + 1400) / kDayMinutes;
+  std::int64_t q = (static_cast<std::int64_t>(finish) - duration + 1400) / kDay;
   if (q >= 2) q -= 1;
   const int a = BoundDay(q);
   const std::int32_t rest_c = r[c];
@@ -176,7 +171,7 @@ int CPertDoc::CalendarStart(int finish, int duration) const {
   const std::int64_t k = IterateFromZero(
       [&](std::int64_t days) -> std::int64_t { return rest_c - r[BoundDay(a - days)]; },
       rest_c - r[kLastDay], rest_c - r[0]);
-  return Saturate(static_cast<std::int64_t>(finish) - duration - kDayMinutes * k);
+  return Sat(static_cast<std::int64_t>(finish) - duration - kDay * k);
 }
 
 QString CPertDoc::FormatTimeText(CPertWork& work, int time, bool finish) const {

@@ -1,11 +1,9 @@
-// Integer helpers shared by the time axis, the layout and the drawing.
+// Helpers shared by the time axis, the layout and the drawing.
 #pragma once
 
 #include <cstdint>
 
-// a × b / c with a 64-bit product, rounded to the nearest integer (halves away from zero);
-// -1 when c is 0 or the result does not fit 32 bits.
-int MulDiv(int a, int b, int c);
+#include "base/IntMath.h"
 
 // Ascending quicksort of keys[first..last] carrying values[first..last] along.
 void SortByKey(int* keys, int* values, int first, int last);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/IntMath.h"
 #include "base/DateUtil.h"
 #include "base/ShellServices.h"
 #include "base/gdi/DrawPrimitives.h"
@@ -17,11 +18,6 @@
 #include "model/settings/PertProp.h"
 
 namespace {
-
-int Sat(std::int64_t value) {
-  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
-}
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 

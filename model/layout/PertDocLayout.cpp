@@ -16,6 +16,7 @@
 #include <limits>
 #include <vector>
 
+#include "base/IntMath.h"
 #include "base/DateUtil.h"
 #include "base/gdi/TextMeasurer.h"
 #include "model/document/DocView.h"
@@ -31,13 +32,7 @@
 
 namespace {
 
-constexpr int kDay = 1440;
 constexpr int kLastDay = kDayTableSize - 1;
-
-int Sat(std::int64_t value) {
-  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
-}
 
 int BoundDay(std::int64_t day) {
   return static_cast<int>(std::clamp<std::int64_t>(day, 0, kLastDay));

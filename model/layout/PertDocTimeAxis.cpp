@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/DateUtil.h"
+#include "base/IntMath.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
@@ -20,13 +22,7 @@
 
 namespace {
 
-constexpr std::int64_t kDay = 1440;
 constexpr int kLastDay = kDayTableSize - 1;
-
-int Sat(std::int64_t value) {
-  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
-}
 
 std::int64_t AtLeastOne(int value) { return value < 1 ? 1 : value; }
 
@@ -61,20 +57,6 @@ std::int64_t DayStart(const CPertDoc& doc, std::int64_t day) {
 }
 
 }  // namespace timeaxis
-
-int MulDiv(int a, int b, int c) {
-  if (c == 0) return -1;
-  const std::int64_t product = static_cast<std::int64_t>(a) * b;
-  const bool negative = (product < 0) != (c < 0);
-  const std::uint64_t p =
-      product < 0 ? static_cast<std::uint64_t>(-product) : static_cast<std::uint64_t>(product);
-  const std::uint64_t d = c < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(c))
-                                : static_cast<std::uint64_t>(c);
-  const std::uint64_t q = (p + d / 2) / d;
-  if (q > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) + (negative ? 1u : 0u))
-    return -1;
-  return negative ? static_cast<int>(-static_cast<std::int64_t>(q)) : static_cast<int>(q);
-}
 
 int CPertDoc::TimeToX(int minutes, bool interpolate) const {
   if (!pert_prop) return 0;

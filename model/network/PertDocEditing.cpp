@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "base/IntMath.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
@@ -25,11 +26,6 @@
 #include "model/settings/PertProp.h"
 
 namespace {
-
-int Sat(std::int64_t value) {
-  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
-}
 
 int WorkCount(const CPertDoc& doc) { return static_cast<int>(doc.tasks.size()); }
 

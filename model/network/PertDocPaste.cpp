@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "base/IntMath.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
@@ -16,11 +17,6 @@
 #include "model/network/NetworkLists.h"
 
 namespace {
-
-int Sat(std::int64_t value) {
-  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
-}
 
 bool IsWorkIndex(const CPertDoc& doc, int index) {
   return index >= 1 && index < static_cast<int>(doc.tasks.size()) &&

@@ -11,6 +11,7 @@
 #include <limits>
 #include <vector>
 
+#include "base/IntMath.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
@@ -18,11 +19,6 @@
 #include "model/settings/PertProp.h"
 
 namespace {
-
-int Sat(std::int64_t value) {
-  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
-}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/IntMath.h"
 #include "base/DateUtil.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
@@ -18,12 +19,6 @@
 
 namespace {
 
-constexpr int kDayMinutes = 1440;
-
-int Sat(std::int64_t value) {
-  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
-}
 
 int Diff(int a, int b) { return Sat(static_cast<std::int64_t>(a) - b); }
 int Sum(int a, int b) { return Sat(static_cast<std::int64_t>(a) + b); }
@@ -117,7 +112,7 @@ void CPertWork::RefreshActuals() {
   else if (record.predict_stop_time == -1)
     leave_time = real_stop_time != -1 ? 0 : -1;
   else if (record.predict_stop_time < status)
-    leave_time = kDayMinutes;
+    leave_time = kDay;
   else
     leave_time = WorkingMinutesOf(*this, status, record.predict_stop_time);
 }
@@ -132,7 +127,7 @@ int CPertWork::RemainingAt(int time) const {
   ProgressRecord record;
   if (FindProgressRecordAt(time, &record) < 0 || record.real_start_time == -1) return -1;
   if (record.predict_stop_time == -1) return record.real_stop_time == -1 ? -1 : 0;
-  if (record.predict_stop_time < time) return kDayMinutes;
+  if (record.predict_stop_time < time) return kDay;
   return WorkingMinutesOf(*this, time, record.predict_stop_time);
 }
 
@@ -149,7 +144,7 @@ void CPertWork::ProgressBreakpoints(int time, std::vector<int>& points) const {
   }
   if (record.predict_stop_time != -1) {
     const int forecastFinish =
-        record.predict_stop_time < time ? Sum(time, kDayMinutes) : record.predict_stop_time;
+        record.predict_stop_time < time ? Sum(time, kDay) : record.predict_stop_time;
     const int left = WorkingMinutesOf(*this, forecastFinish, compute_stop_time);
     const int point = AddWorkingOf(*this, time, left);
     points = {point, point};
@@ -254,7 +249,7 @@ void CPertWork::FormatDuration(int minutes, QString& text, int& unit) {
   if (hour_eachday < 0 || hour_eachday > 24) hour_eachday = 8;
   const double hours = hour_eachday;
   if (unit == 1) {
-    const double q = minutes * hours / kDayMinutes + 0.05;
+    const double q = minutes * hours / kDay + 0.05;
     const int whole = TruncToInt(q);
     const int tenths = TruncToInt((q - whole) * 10);
     text =
@@ -268,7 +263,7 @@ void CPertWork::FormatDuration(int minutes, QString& text, int& unit) {
     return;
   }
   // Days (any other unit reads as days, as 3 does).
-  const double q = (static_cast<double>(minutes) + 10) / kDayMinutes;
+  const double q = (static_cast<double>(minutes) + 10) / kDay;
   const int whole = TruncToInt(q);
   const int hundredths = TruncToInt((q - whole) * 100);
   if (hundredths == 0)
@@ -283,11 +278,11 @@ int CPertWork::UnitsToMinutes(double value, int unit) const {
   const double hours = HoursPerDay(hour_eachday);
   switch (unit) {
     case 1:
-      return TruncToInt(value * kDayMinutes / hours);
+      return TruncToInt(value * kDay / hours);
     case 2:
-      return TruncToInt(value * kDayMinutes / (hours * 60));
+      return TruncToInt(value * kDay / (hours * 60));
     default:  // days; 3 and unknown units read as days
-      return TruncToInt(value * kDayMinutes);
+      return TruncToInt(value * kDay);
   }
 }
 
@@ -296,11 +291,11 @@ double CPertWork::DurationInUnits(int minutes, int unit) const {
   const double hours = HoursPerDay(hour_eachday);
   switch (unit) {
     case 1:
-      return std::trunc((hours * minutes / kDayMinutes + 0.05) * 10) / 10;
+      return std::trunc((hours * minutes / kDay + 0.05) * 10) / 10;
     case 2:
       return std::ceil(minutes * hours / 24.0);
     default:
-      return std::trunc((static_cast<double>(minutes) / kDayMinutes + 0.001) * 100) / 100;
+      return std::trunc((static_cast<double>(minutes) / kDay + 0.001) * 100) / 100;
   }
 }
 
@@ -314,7 +309,7 @@ void CPertWork::FillExportRecord(WorkExportRecord& record) const {
   };
   // Minutes as whole days, rounded to the nearest day.
   auto days = [](int minutes) {
-    return QString::number((static_cast<std::int64_t>(minutes) + 720) / kDayMinutes)
+    return QString::number((static_cast<std::int64_t>(minutes) + 720) / kDay)
         .left(WorkExportRecord::kDaysLength);
   };
   record.id = QString::number(id).left(WorkExportRecord::kIdLength);

@@ -1,4 +1,5 @@
 #include "base/Folders.h"
+#include "base/BaseTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +26,7 @@ QString MakeFolderQuietly(const QString& folder) {
 // Creates the last level of a folder when missing; tells the user when that fails.
 QString MakeFolderOrTell(const QString& folder) {
   if (!MakeFolderQuietly(folder).isEmpty()) return folder;
-  AfxMessageBox(QString::fromUtf8("创建路径\"%1\"失败！").arg(QDir::toNativeSeparators(folder)),
+  AfxMessageBox(QString::fromUtf8(kCreateFolderFailedText).arg(QDir::toNativeSeparators(folder)),
                 MB_OK);
   return {};
 }

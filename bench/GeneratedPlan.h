@@ -3,7 +3,8 @@
 // A plan of n works is a layered network: about n / 2 nodes in 200 layers of parallel lanes;
 // each node is reached along its lane from the layer before, and the other works cross from a
 // random node of the layer before to a random node of the next. Durations are 1 to 5 days (every
-// tenth work virtual), and the project calendar rests on Saturdays and Sundays.
+// tenth work virtual), and the project calendar rests on Saturdays and Sundays. The works are
+// on no row yet: a benchmark that lays the plan out gives them their rows.
 #pragma once
 
 #include <QDate>
@@ -11,48 +12,45 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <vector>
 
+#include "common/PlanBuilder.h"
 #include "model/calendar/PertDate.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/PertDot.h"
-#include "model/elements/PertJob.h"
 
 namespace benchplans {
 
-constexpr int kDay = 1440;
 constexpr int kLayers = 200;
 
 inline std::unique_ptr<CPertDoc> MakePlan(int works, unsigned seed) {
   auto doc = std::make_unique<CPertDoc>();
   doc->gczero_time = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
   doc->gcstop_time = doc->gczero_time + 86400;
+  const testsupport::PlanBuilder plan(*doc);
 
+  // The weekends of the day tables, up to the last day the program's dates reach.
   CPertDate date;
   date.SetClamped(doc->gczero_time);
+  std::vector<int> weekends;
   for (int d = 0; d < kDayTableSize; ++d) {
     const int weekday = date.GetDayOfWeek();
-    doc->calendar.SetRestDay(date, weekday == 0 || weekday == 6);
+    if (weekday == 0 || weekday == 6) weekends.push_back(d);
     if (!date.NextDay()) break;
   }
-  doc->RebuildDayIndex();
+  plan.SetCalendarRestDays(weekends);
 
   std::mt19937 rng(seed);
   const int lanes = std::max(1, works / 2 / kLayers);
-  const int nodes = lanes * kLayers;
-  for (int k = 0; k < nodes; ++k) doc->dots.push_back(new CPertDot(doc.get()));
+  plan.GrowNodes(lanes * kLayers);
   auto number = [lanes](int layer, int lane) { return 1 + layer * lanes + lane; };
   std::uniform_int_distribution<int> laneOf(0, lanes - 1);
   std::uniform_int_distribution<int> layerOf(1, kLayers - 1);
-  std::uniform_int_distribution<int> length(kDay, 5 * kDay);
+  std::uniform_int_distribution<int> length(testsupport::kDay, 5 * testsupport::kDay);
   std::uniform_int_distribution<int> tenth(0, 9);
   auto add = [&](int from, int to) {
     const bool isVirtual = tenth(rng) == 0;
-    auto* work = new CPertJob(doc.get(), isVirtual ? 1 : 0);
-    work->id = static_cast<int>(doc->tasks.size());
-    work->pert_predot = from;
-    work->pert_postdot = to;
-    work->duration = isVirtual ? 0 : length(rng) / 60 * 60;
-    doc->tasks.push_back(work);
+    plan.Add(from, to, isVirtual ? 0 : length(rng) / 60 * 60, isVirtual ? 1 : 0,
+             testsupport::kNoRow);
   };
   for (int layer = 1; layer < kLayers; ++layer)
     for (int lane = 0; lane < lanes; ++lane) add(number(layer - 1, lane), number(layer, lane));

@@ -9,14 +9,15 @@
 
 #include "base/gdi/TextMeasurer.h"
 #include "bench/GeneratedPlan.h"
+#include "common/PlanBuilder.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/settings/PertProp.h"
 
 namespace {
 
-using benchplans::kDay;
 using benchplans::MakePlan;
+using testsupport::kDay;
 
 // Rows: 0 puts every work on one row (every pair of close nodes must be spaced apart), 1 gives
 // each work one of 60 rows.
@@ -41,10 +42,7 @@ void BM_EditInsertWork(benchmark::State& state) {
   for (auto _ : state) {
     // After a random work, as the add tool inserts it (insertion mode 4).
     std::uniform_int_distribution<int> anchor(1, static_cast<int>(doc->tasks.size()) - 1);
-    auto* work = new CPertJob(doc.get());
-    work->add_mode = 4;
-    work->duration = 2 * kDay;
-    work->id = doc->UpdateMaxWorkId() + 1;
+    CPertJob* work = testsupport::PlanBuilder(*doc).NewWork(4, 2 * kDay);
     if (!doc->AddWorkToNetwork(work, 0, anchor(rng))) delete work;
     benchmark::DoNotOptimize(doc->diagram_end_x);
   }

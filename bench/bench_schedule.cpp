@@ -3,33 +3,29 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDate>
-#include <QDateTime>
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
-#include <numeric>
 #include <random>
 #include <vector>
 
 #include "bench/GeneratedPlan.h"
+#include "common/PlanBuilder.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
 
 namespace {
 
-using benchplans::kDay;
 using benchplans::MakePlan;
+using testsupport::kDay;
 
 // Gives the nodes new random numbers and shuffles the works list, so that the topological
 // numbering has its whole job to do again.
 void Scramble(CPertDoc& doc, std::mt19937& rng) {
   const size_t nodes = doc.dots.size();
-  std::vector<int> label(nodes);
-  std::iota(label.begin(), label.end(), 0);
-  std::shuffle(label.begin() + 1, label.end(), rng);
+  const std::vector<int> label = testsupport::ShuffledNodeNumbers(static_cast<int>(nodes) - 1, rng);
   std::vector<CPertDot*> moved(nodes);
   for (size_t k = 0; k < nodes; ++k) moved[static_cast<size_t>(label[k])] = doc.dots[k];
   doc.dots.swap(moved);

@@ -1,4 +1,5 @@
 #include "storage/7zDocArchive.h"
+#include "storage/StorageTexts.h"
 
 #include <QFileInfo>
 
@@ -65,9 +66,7 @@ sevenzip::UInt64 C7zDocArchive::ExtractionReserve(sevenzip::UInt64 stated,
   return std::min({stated, byArchive, kMaxSizeHint});
 }
 
-QString C7zDocArchive::SaveFailedText() {
-  return QString::fromUtf8("保存失败！建议稍作修改后重试，如还是失败，请联系客服处理。");
-}
+QString C7zDocArchive::SaveFailedText() { return QString::fromUtf8(kSaveFailedText); }
 
 // ---- registry ----
 
@@ -126,8 +125,8 @@ void C7zDocArchive::LoadLibrary(const QStringList& libraryPaths) {
     if (create_object_) return;
   }
   library_.Free();
-  ShowArchiveMessage(loaded ? QStringLiteral("Can not get CreateObject")
-                            : QStringLiteral("Can not load 7-zip library"));
+  ShowArchiveMessage(loaded ? QString::fromUtf8(kNoCreateObjectText)
+                            : QString::fromUtf8(kNoLibraryText));
 }
 
 // ---- extraction ----
@@ -137,7 +136,7 @@ bool C7zDocArchive::ExtractFromFile(const QString& path, const QString& password
   if (!IsUsable()) return false;
   CMyComPtr<CInFileStream> stream(new CInFileStream());
   if (!stream->Open(path)) {
-    ShowArchiveMessage(QStringLiteral("Can not open archive file"));
+    ShowArchiveMessage(QString::fromUtf8(kCannotOpenArchiveText));
     return false;
   }
   return ExtractFromStream(stream.get(), password, text, test);
@@ -156,7 +155,7 @@ bool C7zDocArchive::ExtractFromStream(IInStream* stream, const QString& password
   if (!IsUsable() || !stream) return false;
   CMyComPtr<IInArchive> archive;
   if (create_object_(&CLSID_Format7z, &IID_IInArchive, archive.ReceiveVoid()) != S_OK || !archive) {
-    ShowArchiveMessage(QStringLiteral("Can not get class object"));
+    ShowArchiveMessage(QString::fromUtf8(kNoClassObjectText));
     return false;
   }
 
@@ -189,7 +188,7 @@ bool C7zDocArchive::CompressToFile(const QString& path, const QByteArray& text,
   if (!IsUsable()) return false;
   CMyComPtr<COutFileStream> out(new COutFileStream());
   if (!out->Create(path, true)) {
-    ShowArchiveMessage(QString::fromUtf8("无法创建要保存的文件！"));
+    ShowArchiveMessage(QString::fromUtf8(kCannotCreateFileText));
     return false;
   }
 
@@ -198,13 +197,13 @@ bool C7zDocArchive::CompressToFile(const QString& path, const QByteArray& text,
     CMyComPtr<IOutArchive> archive;
     if (create_object_(&CLSID_Format7z, &IID_IOutArchive, archive.ReceiveVoid()) != S_OK ||
         !archive) {
-      ShowArchiveMessage(QStringLiteral("Can not get class object"));
+      ShowArchiveMessage(QString::fromUtf8(kNoClassObjectText));
       return false;
     }
     CMyComPtr<ISetProperties> setProperties;
     if (archive->QueryInterface(IID_ISetProperties, setProperties.ReceiveVoid()) != S_OK ||
         !setProperties) {
-      ShowArchiveMessage(QStringLiteral("ISetProperties unsupported"));
+      ShowArchiveMessage(QString::fromUtf8(kNoSetPropertiesText));
       return false;
     }
     const wchar_t* names[] = {L"d", L"x"};

@@ -15,6 +15,7 @@
 #include "storage/ArchivePasswords.h"
 #include "storage/DocumentFile.h"
 #include "storage/SevenZipSupport.h"
+#include "storage/StorageTexts.h"
 
 namespace documentfile {
 
@@ -63,7 +64,7 @@ bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, QByteArray& t
     // Not an archive with the current password (or no library): the file may be plain text.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-      AfxMessageBox(QString::fromUtf8("ndx文件打开失败！"), MB_OK);
+      AfxMessageBox(QString::fromUtf8(kOpenFailedText), MB_OK);
       return false;
     }
     text = file.readAll();
@@ -78,7 +79,7 @@ bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, QByteArray& t
     text = std::move(older);
     if (ParseText(text, root).ok) return true;
   }
-  AfxMessageBox(QString::fromUtf8("ndx文件格式有错！错误编码%1 位置%2")
+  AfxMessageBox(QString::fromUtf8(kFormatErrorText)
                     .arg(first.code)
                     .arg(static_cast<qulonglong>(first.offset)),
                 MB_OK);

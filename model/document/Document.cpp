@@ -1,4 +1,5 @@
 #include "model/document/Document.h"
+#include "model/ModelTexts.h"
 
 #include <QFileInfo>
 
@@ -9,7 +10,7 @@
 CDocument::CDocument() = default;
 CDocument::~CDocument() = default;
 
-QString CDocument::DefaultTitle() { return QString::fromUtf8("无标题"); }
+QString CDocument::DefaultTitle() { return QString::fromUtf8(kUntitledText); }
 
 bool CDocument::OnNewDocument() {
   DeleteContents();
@@ -35,7 +36,7 @@ void CDocument::DeleteContents() {}
 bool CDocument::SaveModified() {
   if (!IsModified()) return true;
   const QString name = m_pathName.isEmpty() ? m_title : QFileInfo(m_pathName).fileName();
-  const int answer = AfxMessageBox(QString::fromUtf8("是否保存对 %1 的更改?").arg(name),
+  const int answer = AfxMessageBox(QString::fromUtf8(kSaveChangesText).arg(name),
                                    MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDCANCEL) return false;
   if (answer == IDNO) return true;

@@ -1,4 +1,5 @@
 #include "model/document/PertDoc.h"
+#include "model/ModelTexts.h"
 #include "model/document/SerialClasses.h"
 
 #include <QDate>
@@ -254,7 +255,7 @@ bool CPertDoc::OnNewDocument() {
 
 bool CPertDoc::OnOpenDocument(const QString& path) {
   if (!QFileInfo::exists(path)) {
-    AfxMessageBox(QString::fromUtf8("对不起，要打开的文件不存在，请检查路径是否有效！"), MB_OK);
+    AfxMessageBox(QString::fromUtf8(kFileMissingText), MB_OK);
     return false;
   }
   if (UpperExtension(path) == QStringLiteral(".PET")) {
@@ -269,7 +270,7 @@ bool CPertDoc::OnSaveDocument(const QString& path) {
   LogUsageEvent(QByteArray("保存"), BuildUsageSummary());
   if (read_only) {
     if (ShellServices::Prompt().IsMainWindowVisible())
-      AfxMessageBox(QString::fromUtf8("本文件以只读方式打开，不能保存任何修改!"), MB_ICONERROR);
+      AfxMessageBox(QString::fromUtf8(kReadOnlyCannotSaveText), MB_ICONERROR);
     return false;
   }
   const QByteArray text = WriteJson();

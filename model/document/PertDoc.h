@@ -16,6 +16,7 @@
 #include "model/calendar/PertCalendar.h"
 #include "model/calendar/PertDate.h"
 #include "model/document/Document.h"
+#include "model/elements/Kinds.h"
 #include "model/settings/JobTypeSetting.h"
 #include "model/settings/PertColorSet.h"
 
@@ -206,8 +207,10 @@ class CPertDoc : public CDocument {
   int MoveWorkToRowAt(CPertJob* work);
   void ResolveRowOverlaps();
   bool SplitNode(int node, int side);
-  // Detaches the start (kind 2) or the end (kind 4) of the work at `anchorWork`.
-  int DetachWorkEnd(int kind, int anchorWork);
+  // Detaches the start (pressed part HitPart::kStartStretch) or the end (HitPart::kFinishStretch)
+  // of the work at `anchorWork`.
+  int DetachWorkEnd(int pressedPart, int anchorWork);
+  // The node at a work end part (HitPart::kStartEnd or kFinishEnd), -1 for other parts.
   int EndNodeForSide(int index, int side) const;
   int FirstWorkStartingAt(int node) const;
   void SwapWorks(int i, int j);
@@ -221,10 +224,10 @@ class CPertDoc : public CDocument {
   void RemoveDuplicateGroups();
   int NextFreeGroupId() const;
   void SetDefaultWorkName(CPertWork* work) const;
-  // Hit tests in diagram coordinates: kind 0 nothing, 1 work or region description, 2
-  // annotation, 3 display group; part 1 start end ... 5 finish end.
-  void HitTest(int x, int y, IDocView* view, int& part, int& index, int& region, int& kind);
-  void HitTestAt(int x, int y, IDocView* view, int& part, int& index, int& region);
+  // Hit tests in diagram coordinates: the kind of element under the point, its index, the part
+  // of a work hit and the page region. HitTestAt answers the same for callers that read no kind.
+  HitResult HitTest(int x, int y, IDocView* view);
+  HitResult HitTestAt(int x, int y, IDocView* view);
   void HitTestPageRegion(int& region, int x, int y) const;
   void HitTestNode(POINT point, int& node, int& row, int& side) const;
   int HitTestWork(POINT point, int& jobType) const;

@@ -7,6 +7,7 @@
 #include "model/document/PertDoc.h"
 #include "storage/7zDocArchive.h"
 #include "storage/DocumentFile.h"
+#include "storage/StorageTexts.h"
 
 bool CPertDoc::OpenNativeDocument(const QString& path) {
   QByteArray text;  // declared first: the parsed value refers to it
@@ -18,10 +19,9 @@ bool CPertDoc::OpenNativeDocument(const QString& path) {
   } catch (const std::exception&) {
     // The text parsed but its content is damaged (a value of an unexpected type, a node that
     // does not exist, a cycle of works): the file is refused with the format message.
-    AfxMessageBox(QString::fromUtf8("ndx文件格式有错！错误编码%1 位置%2")
-                      .arg(int(rapidjson::kParseErrorValueInvalid))
-                      .arg(0),
-                  MB_OK);
+    AfxMessageBox(
+        QString::fromUtf8(kFormatErrorText).arg(int(rapidjson::kParseErrorValueInvalid)).arg(0),
+        MB_OK);
     return false;
   }
 }

@@ -14,7 +14,9 @@
 #include "base/JsonNumbers.h"
 #include "base/MachineInfo.h"
 #include "base/ShellServices.h"
+#include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
@@ -419,9 +421,8 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     std::array<std::int32_t, 4> parts{};
     if (ParseVersion(version, parts)) {
       if (parts[2] == 2) {
-        ShellServices::Prompt().MessageBoxWithCaption(
-            QString::fromUtf8("此工程由不兼容版本的软件生成，无法打开。"),
-            QString::fromUtf8("警告"), MB_OK);
+        ShellServices::Prompt().MessageBoxWithCaption(QString::fromUtf8(kIncompatibleVersionText),
+                                                      QString::fromUtf8(kWarningCaption), MB_OK);
         return false;
       }
       if (parts[0] == 2 && parts[1] <= 4 && parts[2] < 998) last_current_time = gczero_time;
@@ -468,7 +469,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
       if (entry.HasMember("progress_history")) anyOwnHistory = true;
       if (!entry.HasMember("pert_predot") || !entry.HasMember("pert_postdot")) continue;
       int kind = JsonGetInt32(entry, "job_type");
-      if (kind != 0 && kind != 1 && kind != 3 && kind != 4 && kind != 5) kind = 0;
+      if (!IsJobKind(KindOf(kind))) kind = ToInt(WorkKind::kOrdinary);
       auto* job = new CPertJob(this, kind);
       tasks.push_back(job);
       job->ReadJson(entry, nativeFlag);

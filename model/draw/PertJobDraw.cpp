@@ -2,6 +2,8 @@
 // rectangle is not recomputed, nothing is drawn and handle drags change nothing.
 #include "model/elements/PertJob.h"
 
+#include "model/elements/Kinds.h"
+
 void CPertJob::CalcRect() {}
 
 void CPertJob::DrawInfoBox(CDC*, int, int, int, int, int) {}
@@ -13,5 +15,8 @@ void CPertJob::DrawSecondSingleCodeForm(CDC*, int) {}
 void CPertJob::DrawSingleCodeForm(CDC*, int) {}
 
 void CPertJob::ResizeByHandle(int handle, int x, int y, IDocView* view) {
-  CPertWork::ResizeByHandle(handle == 2 && job_type == 0 ? 5 : handle, x, y, view);
+  const bool plainWork = KindOf(job_type) == WorkKind::kOrdinary;
+  const bool startStretch = PartOf(handle) == HitPart::kStartStretch;
+  CPertWork::ResizeByHandle(plainWork && startStretch ? ToInt(HitPart::kFinishEnd) : handle, x, y,
+                            view);
 }

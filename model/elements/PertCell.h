@@ -31,7 +31,7 @@ class CPertCell : public CObject {
   virtual void ReadJson(const JsonValue& object);
 
   CPertDoc* doc = nullptr;  // the owning document; null until a loader sets it
-  int job_type = 0;         // kind of element ("job_type" for works)
+  int job_type = 0;         // kind of element, a WorkKind ("job_type" for works)
   RECT position{};          // place on the diagram in diagram units
   RECT drag_rect{};         // outline drawn while the element is dragged
 };

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
 #include "model/settings/DefaultFont.h"
 #include "model/settings/PertProp.h"
 
@@ -12,7 +13,10 @@ namespace {
 
 int Low32(std::int64_t value) { return static_cast<std::int32_t>(value); }
 
-bool IsCountedWork(const CPertWork* work) { return work->job_type == 0 || work->job_type == 4; }
+bool IsCountedWork(const CPertWork* work) {
+  const WorkKind kind = KindOf(work->job_type);
+  return kind == WorkKind::kOrdinary || kind == WorkKind::kAssistant;
+}
 
 // Takes a work out of the group it belongs to; a group left without members is removed from
 // the document.
@@ -38,7 +42,7 @@ void LeaveGroup(CPertDoc* doc, CPertWork* work) {
 CPertGroup::CPertGroup() : CPertGroup(nullptr) {}
 
 CPertGroup::CPertGroup(CPertDoc* document) : CPertWork(document) {
-  job_type = 2;
+  job_type = ToInt(WorkKind::kGroup);
   is_visible = 1;
   font = ProgramDefaultFont();
   use_mayfont = use_mycolor = use_mywidth = 0;
@@ -80,7 +84,7 @@ void CPertGroup::UpdateEnds() {
 }
 
 void CPertGroup::RelinkMembers() {
-  job_type = 2;
+  job_type = ToInt(WorkKind::kGroup);
   is_visible = 1;
   if (members.empty()) return;
   if (!EndsValid()) UpdateEnds();
@@ -309,8 +313,8 @@ bool CPertDoc::FindGroupOfSelection(const std::vector<CPertWork*>& selected,
   };
   std::map<int, Ends> nodes;
   for (const CPertWork* work : selected) {
-    if (!work || work->pert_row != first->pert_row || work->job_type == 3 ||
-        work->group_id != first->group_id)
+    if (!work || work->pert_row != first->pert_row ||
+        KindOf(work->job_type) == WorkKind::kMilestone || work->group_id != first->group_id)
       return false;
     ++nodes[work->pert_predot].starts;
     ++nodes[work->pert_postdot].ends;

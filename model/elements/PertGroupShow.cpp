@@ -6,12 +6,13 @@
 #include "base/JsonNumbers.h"
 #include "base/gdi/DrawPrimitives.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertWork.h"
 
 CPertGroupShow::CPertGroupShow(CPertDoc* document, const std::vector<CPertWork*>& members)
     : owner(document), name(QString::fromUtf8("组合显示")) {
-  job_type = 10;
+  job_type = ToInt(WorkKind::kDisplayGroup);
   ApplyFontDefaults();
   if (owner) serial_number = owner->group_show_counter;
   for (CPertWork* w : members) AddWork(w);
@@ -24,7 +25,7 @@ CPertGroupShow::CPertGroupShow(CPertDoc* document, const QString& groupName)
       is_use_custom_color(1),
       is_use_custom_font(1),
       name(groupName) {
-  job_type = 10;
+  job_type = ToInt(WorkKind::kDisplayGroup);
   ApplyFontDefaults();
   if (owner) serial_number = owner->group_show_counter;
 }

@@ -6,6 +6,7 @@
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/network/WorkLinks.h"
 #include "model/resources/SourceCount.h"
@@ -43,18 +44,18 @@ CPertJob::CPertJob() : CPertJob(nullptr) {}
 
 CPertJob::CPertJob(CPertDoc* document) : CPertWork(document) {
   CPertJob::SetDefaults();
-  job_type = 0;
+  job_type = ToInt(WorkKind::kOrdinary);
 }
 
 CPertJob::CPertJob(CPertDoc* document, POINT from, POINT to) : CPertWork(document, from, to) {
   CPertJob::SetDefaults();
-  job_type = 0;
+  job_type = ToInt(WorkKind::kOrdinary);
 }
 
 CPertJob::CPertJob(CPertDoc* document, int type) : CPertWork(document) {
   CPertJob::SetDefaults();
   job_type = type;
-  if (type == 0) source_count->AddDefaultAccounts();
+  if (KindOf(type) == WorkKind::kOrdinary) source_count->AddDefaultAccounts();
 }
 
 CPertJob::CPertJob(CPertDoc* document, const CPertJob& source) : CPertWork(document) {
@@ -158,7 +159,7 @@ void CPertJob::SetDefaults() {
   work_site.clear();
   time_unit = 0;
   calender = 0;
-  add_mode = 9;
+  add_mode = ToInt(InsertionMode::kNoInsertion);
   real_start_time = real_stop_time = -1;
   ask_start_time = ask_stop_time = -1;
   compute_start_time = compute_stop_time = -1;
@@ -416,14 +417,14 @@ bool CPertJob::SplitAt(int time) {
   // Only a work of the network is split: the document inserts the second part after it.
   const int index = doc->FindWorkIndex(this);
   if (index < 1) return false;
-  auto* added = new CPertJob(doc, 0);
+  auto* added = new CPertJob(doc, ToInt(WorkKind::kOrdinary));
   added->id = doc->UpdateMaxWorkId() + 1;
   const int before = doc->WorkingMinutes(compute_start_time, time, CalendarApplies());
   added->duration = static_cast<int>(static_cast<std::int64_t>(duration) - before);
   added->pert_row = pert_row;
   const int whole = duration;
   duration = before;
-  added->add_mode = 4;  // after the anchor work
+  added->add_mode = ToInt(InsertionMode::kAfter);
   if (!doc->AddWorkToNetwork(added, 0, index, 0)) {
     // Damaged node numbers leave no place for the second part: nothing changes.
     duration = whole;

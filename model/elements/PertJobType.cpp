@@ -2,11 +2,12 @@
 
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
+#include "model/elements/Kinds.h"
 
 #include <cstdint>
 
 CPertJobType::CPertJobType(CPertDoc* document) : CPertWork(document) {
-  job_type = 7;
+  job_type = ToInt(WorkKind::kRegionDivider);
   name = QString::fromUtf8("区域说明");
 }
 

@@ -4,6 +4,7 @@
 #include "base/DateUtil.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
@@ -198,27 +199,26 @@ bool CPertWork::HasFreeEnd() const {
 }
 
 void CPertWork::SetStatusFromTool(int toolState) {
-  switch (toolState) {
-    case 0:
-      add_mode = 0;
+  InsertionMode mode = InsertionMode::kNoInsertion;
+  switch (PartOf(toolState)) {
+    case HitPart::kNone:
+      mode = InsertionMode::kEmptySpace;
       break;
-    case 1:
-    case 5:
-      add_mode = 5;
+    case HitPart::kStartEnd:
+    case HitPart::kFinishEnd:
+      mode = InsertionMode::kBeforeNetwork;
       break;
-    case 2:
-      add_mode = 3;
+    case HitPart::kStartStretch:
+      mode = InsertionMode::kBefore;
       break;
-    case 3:
-      add_mode = 1;
+    case HitPart::kMiddle:
+      mode = InsertionMode::kParallelAbove;
       break;
-    case 4:
-      add_mode = 4;
-      break;
-    default:
-      add_mode = 9;
+    case HitPart::kFinishStretch:
+      mode = InsertionMode::kAfter;
       break;
   }
+  add_mode = ToInt(mode);
 }
 
 std::vector<CPertWork*> CPertWork::FindPredecessors() const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/elements/BarType.h"
+#include "model/elements/Kinds.h"
 #include "model/elements/PertCell.h"
 #include "model/elements/ProgressRecord.h"
 
@@ -273,7 +274,8 @@ class CPertWork : public CPertCell {
   int rec_stop_time = 0;          // x of the computed finish
   POINT from_point{};             // creation points
   POINT to_point{};
-  int add_mode = 9;  // how the network editing inserts the work
+  // How the network editing inserts the work (an InsertionMode).
+  int add_mode = ToInt(InsertionMode::kNoInsertion);
   std::uint8_t is_visible = 1;
   int ext_enable = 2;  // name wider than the work: 1 show "[id]", 2 wrap it
   int hide_name = 0;

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <limits>
 
-#include "base/IntMath.h"
 #include "base/DateUtil.h"
+#include "base/IntMath.h"
 #include "base/ShellServices.h"
 #include "base/gdi/DrawPrimitives.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
@@ -109,8 +110,8 @@ void CPertDoc::HitTestPageRegion(int& region, int x, int y) const {
     return (!IsEmpty(g.legend_rect) && (x >= g.legend_rect.right || Holds(g.legend_rect, x, y))) ||
            Holds(g.picture_rect, x, y);
   };
-  const int form = pert_prop ? pert_prop->pert_mode : 0;
-  if (form == 6) {
+  const DiagramForm form = FormOf(pert_prop ? pert_prop->pert_mode : 0);
+  if (form == DiagramForm::kBar) {
     region = 7;
     if (titleBand())
       region = 0;
@@ -127,8 +128,7 @@ void CPertDoc::HitTestPageRegion(int& region, int x, int y) const {
   region = 2;
   if (!pert_prop || !pert_prop->ShowsScriptBox()) return;
   RECT diagram = g.diagram_rect;
-  if (form == 0 || form == 1 || form == 7)
-    diagram.left = Sat(std::int64_t{diagram.left} - start_width);
+  if (IsTimeScaled(form)) diagram.left = Sat(std::int64_t{diagram.left} - start_width);
   if (!IsEmpty(g.table_rect) && (Holds(g.table_rect, x, y) || x < g.table_rect.left))
     region = 5;
   else if (inStrips(g.ruler_frame_rect))
@@ -145,20 +145,18 @@ void CPertDoc::HitTestPageRegion(int& region, int x, int y) const {
 
 // ---- works, region descriptions and nodes ----
 
-void CPertDoc::HitTest(int x, int y, IDocView* view, int& part, int& index, int& region,
-                       int& kind) {
+HitResult CPertDoc::HitTest(int x, int y, IDocView* view) {
   (void)view;
-  kind = 1;
-  part = 0;
-  index = 0;
-  HitTestPageRegion(region, x, y);
+  HitResult hit;
+  hit.kind = HitKind::kWork;
+  HitTestPageRegion(hit.region, x, y);
   // Annotations keep no geometry of their own yet, so none is hit.
 
-  if (region == 6) {
+  if (hit.region == 6) {
     // The works' information cards are not kept by the document yet: no card is hit.
-    return;
+    return hit;
   }
-  if (region == 2) {
+  if (hit.region == 2) {
     const POINT& origin = page.draw_origin;
     for (int i = static_cast<int>(tasks.size()) - 1; i >= 1; --i) {
       const CPertJob* work = tasks[static_cast<size_t>(i)];
@@ -168,54 +166,52 @@ void CPertDoc::HitTest(int x, int y, IDocView* view, int& part, int& index, int&
       for (int n = 1; n <= handles; ++n)
         if (Holds(Offset(work->GetHandleRect(n), origin), x, y)) hits |= 1u << n;
       if (!hits) continue;
-      index = i;
+      hit.index = i;
       if ((hits & (1u << 1)) && (hits & (1u << 5))) {
         const bool onStartRow = network::IsNodeNumber(*this, work->pert_predot) &&
                                 dots[static_cast<size_t>(work->pert_predot)] &&
                                 dots[static_cast<size_t>(work->pert_predot)]->row == work->pert_row;
-        part = onStartRow ? 1 : 5;
+        hit.part = onStartRow ? HitPart::kStartEnd : HitPart::kFinishEnd;
       } else {
         for (int n = 1; n <= handles; ++n)
           if (hits & (1u << n)) {
-            part = n;
+            hit.part = PartOf(n);
             break;
           }
       }
-      return;
+      return hit;
     }
     // No work end or part under the point: the display groups.
     for (size_t i = 0; i < group_shows.size(); ++i) {
       if (group_shows[i] && group_shows[i]->HitTest(POINT{x, y})) {
-        kind = 3;
-        index = static_cast<int>(i);
-        part = 0;
-        return;
+        hit.kind = HitKind::kDisplayGroup;
+        hit.index = static_cast<int>(i);
+        hit.part = HitPart::kNone;
+        return hit;
       }
     }
-  } else if (region == 5) {
+  } else if (hit.region == 5) {
     for (int i = static_cast<int>(task_types.size()) - 1; i >= 1; --i) {
       const CPertJobType* divider = task_types[static_cast<size_t>(i)];
       if (divider && Holds(divider->position, x, y)) {
-        index = i;
-        part = 3;
-        return;
+        hit.index = i;
+        hit.part = HitPart::kMiddle;
+        return hit;
       }
     }
   }
-  kind = 0;
-  part = 0;
-  index = 0;
-  if (region == 3) {
+  hit.kind = HitKind::kNothing;
+  hit.part = HitPart::kNone;
+  hit.index = 0;
+  if (hit.region == 3) {
     const RECT& panel = page.curve_rect;
     const int band = pert_prop ? std::max(1, pert_prop->src_height) : 1;
-    index = y >= panel.bottom ? -1 : Sat((std::int64_t{y} - panel.top) / band);
+    hit.index = y >= panel.bottom ? -1 : Sat((std::int64_t{y} - panel.top) / band);
   }
+  return hit;
 }
 
-void CPertDoc::HitTestAt(int x, int y, IDocView* view, int& part, int& index, int& region) {
-  int kind = 0;
-  HitTest(x, y, view, part, index, region, kind);
-}
+HitResult CPertDoc::HitTestAt(int x, int y, IDocView* view) { return HitTest(x, y, view); }
 
 void CPertDoc::HitTestNode(POINT point, int& node, int& row, int& side) const {
   node = -1;

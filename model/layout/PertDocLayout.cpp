@@ -16,11 +16,12 @@
 #include <limits>
 #include <vector>
 
-#include "base/IntMath.h"
 #include "base/DateUtil.h"
+#include "base/IntMath.h"
 #include "base/gdi/TextMeasurer.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
@@ -37,8 +38,6 @@ constexpr int kLastDay = kDayTableSize - 1;
 int BoundDay(std::int64_t day) {
   return static_cast<int>(std::clamp<std::int64_t>(day, 0, kLastDay));
 }
-
-bool IsTimeScaledForm(int form) { return form == 0 || form == 1 || form == 7; }
 
 int NodeCount(const CPertDoc& doc) { return static_cast<int>(doc.dots.size()); }
 
@@ -86,9 +85,10 @@ struct LayoutFacts {
     if (!HasNodes(doc, work)) return;
     ++out[static_cast<size_t>(work->pert_predot)];
     ++in[static_cast<size_t>(work->pert_postdot)];
-    if (work->job_type == 3)
+    if (KindOf(work->job_type) == WorkKind::kMilestone)
       milestones.push_back(index);
-    else if (!work->ext_enable && !work->hide_name && !work->group && work->job_type != 1)
+    else if (!work->ext_enable && !work->hide_name && !work->group &&
+             KindOf(work->job_type) != WorkKind::kVirtual)
       named.push_back(index);
   }
   // A milestone that opens the network: its start node has one outgoing work and no incoming.
@@ -384,10 +384,10 @@ void CPertDoc::Relayout() {
   facts.Reset(*this);
   NormalizeRowsOf(*this, &facts);
   if (!pert_prop) return;
-  const int form = pert_prop->pert_mode;
+  const DiagramForm form = FormOf(pert_prop->pert_mode);
   const bool haveNetwork = tasks.size() >= 2 && dots.size() >= 2;
 
-  const bool timeScaled = IsTimeScaledForm(form);
+  const bool timeScaled = IsTimeScaled(form);
   if (timeScaled) {
     if (pert_prop->show_sel) FocusWindow();
     day_x.resize(kDayTableSize);
@@ -408,7 +408,7 @@ void CPertDoc::Relayout() {
 
   // The x of the works (time-scaled forms) and the row ranges of the nodes (all forms but 4)
   // are independent of each other and taken in one pass over the works.
-  const bool rows = form != 4;
+  const bool rows = form != DiagramForm::kSingleCode;
   if (rows) {
     const int rowLimit = Sat(static_cast<std::int64_t>(max_layer) + 2);
     for (int k = 1; k < NodeCount(*this); ++k) {
@@ -428,7 +428,7 @@ void CPertDoc::Relayout() {
     if (timeScaled) {
       work->is_visible = 1;
       if (HasNodes(*this, work)) {
-        if (work->job_type == 3) {
+        if (KindOf(work->job_type) == WorkKind::kMilestone) {
           int left = 0;
           int right = 0;
           PlaceMilestone(*this, *work, facts, left, right);
@@ -437,8 +437,8 @@ void CPertDoc::Relayout() {
           work->rec_start_time = left;
           work->rec_stop_time = right;
         } else {
-          // Form 0 places the works again after its spacing.
-          if (form != 0) {
+          // The time-scaled logic diagram places the works again after its spacing.
+          if (form != DiagramForm::kTimeScaledLogic) {
             work->rec_start_time = TimeToX(work->compute_start_time);
             work->rec_stop_time = TimeToX(work->compute_stop_time);
           }
@@ -473,17 +473,17 @@ void CPertDoc::Relayout() {
   }
 
   if (rows) {
-    if (form == 2 || form == 3)
+    if (form == DiagramForm::kLogicNetwork || form == DiagramForm::kMixedNetwork)
       SpaceLogicNodes(25);
-    else if (form == 5)
+    else if (form == DiagramForm::kSecondSingleCode)
       SpaceLogicNodes(35);
-    else if (form == 0)
+    else if (form == DiagramForm::kTimeScaledLogic)
       LayoutFormZeroNodes(*this, facts);
 
     ComputeMargins(*this, facts);
-    if (pert_prop->graph_draw || form == 5) AssignNodeRows();
+    if (pert_prop->graph_draw || form == DiagramForm::kSecondSingleCode) AssignNodeRows();
 
-    if (form == 0 || form == 1 || form == 2 || form == 7) {
+    if (IsTimeScaled(form) || form == DiagramForm::kLogicNetwork) {
       for (CPertGroup* group : groups) {
         if (!group) continue;
         if (group->first_member) group->rec_start_time = group->first_member->rec_start_time;
@@ -656,7 +656,7 @@ void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
   // 5. Work x from the spaced nodes and the widened table.
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
     CPertJob* work = doc.tasks[i];
-    if (!HasNodes(doc, work) || work->job_type == 3) continue;
+    if (!HasNodes(doc, work) || KindOf(work->job_type) == WorkKind::kMilestone) continue;
     const CPertDot* start = Node(doc, work->pert_predot);
     const CPertDot* end = Node(doc, work->pert_postdot);
     work->rec_start_time = work->compute_start_time == start->event_time
@@ -728,16 +728,16 @@ void LongestPathX(CPertDoc& doc, const std::vector<int>& length, bool levelShift
 void CPertDoc::LayoutLogicX() {
   if (!pert_prop || dots.size() < 2) return;
   network::FillNodeGaps(*this);
-  const int form = pert_prop->pert_mode;
+  const DiagramForm form = FormOf(pert_prop->pert_mode);
   const int radius = NodeRadius(*pert_prop);
   std::vector<int> length(tasks.size(), 0);
   for (size_t i = 1; i < tasks.size(); ++i) {
     CPertJob* work = tasks[i];
     if (!work) continue;
-    const bool isVirtual = work->job_type == 1;
-    if (form == 3) {
+    const bool isVirtual = KindOf(work->job_type) == WorkKind::kVirtual;
+    if (form == DiagramForm::kMixedNetwork) {
       length[i] = isVirtual ? 50 : 180;
-    } else if (form == 5) {
+    } else if (form == DiagramForm::kSecondSingleCode) {
       length[i] = isVirtual ? 50 : 200;
     } else if (isVirtual) {
       length[i] = 35;
@@ -761,13 +761,13 @@ void CPertDoc::LayoutSingleCodeX() {
   std::vector<char> virtualEnd(dots.size(), 0);
   for (size_t i = 1; i < tasks.size(); ++i) {
     const CPertJob* work = tasks[i];
-    if (HasNodes(*this, work) && work->job_type == 1)
+    if (HasNodes(*this, work) && KindOf(work->job_type) == WorkKind::kVirtual)
       virtualEnd[static_cast<size_t>(work->pert_postdot)] = 1;
   }
   std::vector<int> length(tasks.size(), 250);
   for (size_t i = 1; i < tasks.size(); ++i) {
     const CPertJob* work = tasks[i];
-    if (HasNodes(*this, work) && work->job_type == 1 &&
+    if (HasNodes(*this, work) && KindOf(work->job_type) == WorkKind::kVirtual &&
         !virtualEnd[static_cast<size_t>(work->pert_predot)])
       length[i] = 0;
   }
@@ -821,8 +821,9 @@ void CPertDoc::SpaceLogicNodes(int gap) {
     CPertJob* work = tasks[i];
     if (!HasNodes(*this, work)) continue;
     work->rec_start_time = Node(*this, work->pert_predot)->x;
-    work->rec_stop_time =
-        work->job_type == 1 ? work->rec_start_time : Node(*this, work->pert_postdot)->x;
+    work->rec_stop_time = KindOf(work->job_type) == WorkKind::kVirtual
+                              ? work->rec_start_time
+                              : Node(*this, work->pert_postdot)->x;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "base/IntMath.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertScript.h"
@@ -30,8 +31,6 @@ std::int16_t Sat16(double value) {
   if (!(value == value)) return 0;  // NaN
   return static_cast<std::int16_t>(std::clamp(value, -32768.0, 32767.0));
 }
-
-bool IsTimeScaledForm(int form) { return form == 0 || form == 1 || form == 7; }
 
 }  // namespace
 
@@ -61,7 +60,7 @@ std::int64_t DayStart(const CPertDoc& doc, std::int64_t day) {
 int CPertDoc::TimeToX(int minutes, bool interpolate) const {
   if (!pert_prop) return 0;
   const std::int64_t t = minutes;
-  if (pert_prop->pert_mode == 6)
+  if (FormOf(pert_prop->pert_mode) == DiagramForm::kBar)
     return Sat(t * pert_prop->scale_numer / AtLeastOne(pert_prop->gantt_denomi));
   if (t < 0) return Sat(t * timeaxis::DayStart(*this, 1) / 144000);
   const std::int64_t day = t / kDay;
@@ -77,7 +76,7 @@ int CPertDoc::TimeToX(int minutes, bool interpolate) const {
 
 int CPertDoc::DayToX(int day) const {
   if (!pert_prop) return 0;
-  if (pert_prop->pert_mode == 6)
+  if (FormOf(pert_prop->pert_mode) == DiagramForm::kBar)
     return Sat(static_cast<std::int64_t>(day) * pert_prop->scale_numer * kDay /
                AtLeastOne(pert_prop->gantt_denomi));
   return TimeToX(Sat(static_cast<std::int64_t>(day) * kDay), false);
@@ -85,7 +84,7 @@ int CPertDoc::DayToX(int day) const {
 
 int CPertDoc::XToDay(int x) const {
   if (!pert_prop) return 0;
-  if (pert_prop->pert_mode == 6)
+  if (FormOf(pert_prop->pert_mode) == DiagramForm::kBar)
     return Sat(static_cast<std::int64_t>(x) * pert_prop->gantt_denomi /
                (AtLeastOne(pert_prop->scale_numer) * kDay));
   // The boundary of day k lies at TimeToX(k × 1,440) = X[k] / 100.
@@ -95,7 +94,7 @@ int CPertDoc::XToDay(int x) const {
 }
 
 void CPertDoc::ClientXToDay(IDocView* view, int& day, int clientX, int clientY) const {
-  if (!pert_prop || !IsTimeScaledForm(pert_prop->pert_mode)) return;
+  if (!pert_prop || !IsTimeScaled(FormOf(pert_prop->pert_mode))) return;
   POINT point{clientX, clientY};
   if (view) view->ClientToDoc(point);
   day = XToDay(Sat(static_cast<std::int64_t>(point.x) - page.draw_origin.x));
@@ -194,7 +193,7 @@ bool CPertDoc::ZoomTimeScale(int direction) {
     if (width * 20 / 21 < GetLegendHeight()) return false;
   }
 
-  if (pert_prop->pert_mode == 6) {
+  if (FormOf(pert_prop->pert_mode) == DiagramForm::kBar) {
     std::int64_t g = pert_prop->gantt_denomi;
     if (out && g < 1440000000) g = g * 21 / 20;
     if (!out && g > 17) g = g * 19 / 20;

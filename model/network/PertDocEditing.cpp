@@ -16,6 +16,7 @@
 #include "base/IntMath.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
@@ -105,8 +106,8 @@ void NodeRows(const CPertDoc& doc, int node, int& low, int& high) {
 
 int CPertDoc::EndNodeForSide(int index, int side) const {
   if (!IsWorkIndex(*this, index)) return -1;
-  if (side == 1) return tasks[static_cast<size_t>(index)]->pert_predot;
-  if (side == 5) return tasks[static_cast<size_t>(index)]->pert_postdot;
+  if (PartOf(side) == HitPart::kStartEnd) return tasks[static_cast<size_t>(index)]->pert_predot;
+  if (PartOf(side) == HitPart::kFinishEnd) return tasks[static_cast<size_t>(index)]->pert_postdot;
   return -1;
 }
 
@@ -312,20 +313,22 @@ void CPertDoc::ResolveRowOverlaps() {
 
 bool CPertDoc::CanAddWork(const CPertJob* work, int anchorWork, int anchorNode) const {
   if (!work) return false;
-  const int mode = work->add_mode;
-  if (mode == 1 || mode == 2 || mode == 7) return false;
+  const InsertionMode mode = ModeOf(work->add_mode);
+  if (mode == InsertionMode::kParallelAbove || mode == InsertionMode::kParallelBelow ||
+      mode == InsertionMode::kIntoRow)
+    return false;
   const bool realWorks = tasks.size() >= 2;
   if (!realWorks) return true;
   const CPertJob* reference =
       IsWorkIndex(*this, anchorWork) ? tasks[static_cast<size_t>(anchorWork)] : nullptr;
   switch (mode) {
-    case 3:
+    case InsertionMode::kBefore:
       return reference && CountStarting(*this, reference->pert_predot) <= 1 &&
              CountEnding(*this, reference->pert_predot) == 0;
-    case 4:
+    case InsertionMode::kAfter:
       return reference && CountStarting(*this, reference->pert_postdot) == 0 &&
              CountEnding(*this, reference->pert_postdot) <= 1;
-    case 5:
+    case InsertionMode::kBeforeNetwork:
       return IsRealNode(*this, anchorNode) &&
              !(CountEnding(*this, anchorNode) > 0 && CountStarting(*this, anchorNode) > 0);
     default:
@@ -336,7 +339,7 @@ bool CPertDoc::CanAddWork(const CPertJob* work, int anchorWork, int anchorNode) 
 bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int anchorNode) {
   if (!work || !pert_prop) return false;
   network::FillNodeGaps(*this);
-  const int mode = work->add_mode;
+  const InsertionMode mode = ModeOf(work->add_mode);
   const bool realWorks = tasks.size() >= 2;
   CPertJob* reference =
       IsWorkIndex(*this, anchorWork) ? tasks[static_cast<size_t>(anchorWork)] : nullptr;
@@ -344,9 +347,15 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
   const bool nodeAnchor = IsRealNode(*this, anchorNode);
 
   // The modes that work from an anchor insert nothing without one.
-  const bool needsWork = mode == 1 || mode == 2 || mode == 3 || mode == 4 || mode == 5 || mode == 7;
-  const bool needsNode = mode == 5 || mode == 6 || mode == 11;
-  const bool known = mode == 0 || needsWork || mode == 6 || mode == 10 || mode == 11;
+  const bool needsWork = mode == InsertionMode::kParallelAbove ||
+                         mode == InsertionMode::kParallelBelow || mode == InsertionMode::kBefore ||
+                         mode == InsertionMode::kAfter || mode == InsertionMode::kBeforeNetwork ||
+                         mode == InsertionMode::kIntoRow;
+  const bool needsNode = mode == InsertionMode::kBeforeNetwork ||
+                         mode == InsertionMode::kFromWorkEnd || mode == InsertionMode::kFromNode;
+  const bool known = mode == InsertionMode::kEmptySpace || needsWork ||
+                     mode == InsertionMode::kFromWorkEnd || mode == InsertionMode::kFree ||
+                     mode == InsertionMode::kFromNode;
   if (!known) {
     NormalizeRows();
     ComputeSchedule();
@@ -369,7 +378,7 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
   };
 
   switch (mode) {
-    case 0: {
+    case InsertionMode::kEmptySpace: {
       if (realWorks) {
         const int oldNodes = static_cast<int>(dots.size());
         const int first = AppendNode(*this);
@@ -379,7 +388,7 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
         work->pert_postdot = second;
         const std::int64_t x = std::int64_t{work->position.left} - page.draw_origin.x;
         int planned = 0;
-        if (pert_prop->pert_mode == 0 || pert_prop->pert_mode == 1 || pert_prop->pert_mode == 7) {
+        if (IsTimeScaled(FormOf(pert_prop->pert_mode))) {
           planned = Sat(std::int64_t{XToDay(Sat(x))} * 1440);
         } else {
           // The mean time of the two nodes that bracket the work's x.
@@ -405,13 +414,13 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
       append();
       break;
     }
-    case 1:
-    case 2: {
+    case InsertionMode::kParallelAbove:
+    case InsertionMode::kParallelBelow: {
       const int start = reference->pert_predot;
       const bool noIncoming = CountEnding(*this, start) == 0;
       work->pert_predot = start;
       work->pert_postdot = reference->pert_postdot;
-      if (mode == 1) {
+      if (mode == InsertionMode::kParallelAbove) {
         work->pert_row = Sat(std::int64_t{reference->pert_row} - 1);
         lower = 1;
       } else {
@@ -421,7 +430,7 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
       insertBeforeFirstAt(start);
       break;
     }
-    case 3: {
+    case InsertionMode::kBefore: {
       const int s = reference->pert_predot;
       const int time = EventTime(*this, s);
       AppendNode(*this);
@@ -439,7 +448,7 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
         work->plan_start_time = Sat(std::int64_t{time} - work->duration);
       break;
     }
-    case 4: {
+    case InsertionMode::kAfter: {
       const int e = reference->pert_postdot;
       AppendNode(*this);
       RenumberWorks(
@@ -452,7 +461,7 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
       append();
       break;
     }
-    case 5: {
+    case InsertionMode::kBeforeNetwork: {
       const int a = anchorNode;
       const int time = EventTime(*this, a);
       AppendNode(*this);
@@ -467,7 +476,7 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
       append();
       break;
     }
-    case 6: {
+    case InsertionMode::kFromWorkEnd: {
       const int a = anchorNode;
       const int time = EventTime(*this, a);
       const int fresh = AppendNode(*this);
@@ -481,7 +490,7 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
         work->pert_predot = a;
         work->pert_postdot = a + 1;
         const int start = Sat(std::int64_t{time} - work->duration);
-        if (work->job_type == 3) {
+        if (KindOf(work->job_type) == WorkKind::kMilestone) {
           if (work->ask_start_time == -1) work->ask_start_time = start;
         } else {
           work->plan_start_time = start;
@@ -495,7 +504,7 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
       }
       break;
     }
-    case 7: {
+    case InsertionMode::kIntoRow: {
       // Into the reference work's row, between its nodes.
       const int start = reference->pert_predot;
       work->pert_predot = start;
@@ -516,7 +525,7 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
       applyOverride();
       break;
     }
-    case 10: {
+    case InsertionMode::kFree: {
       const int first = AppendNode(*this);
       const int second = AppendNode(*this);
       work->pert_row = YToRow(interaction.press.y, lower);
@@ -526,7 +535,7 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
       append();
       break;
     }
-    case 11: {
+    case InsertionMode::kFromNode: {
       const int a = anchorNode;
       AppendNode(*this);
       work->pert_row = YToRow(interaction.drag_rect.top, lower);
@@ -545,7 +554,7 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
 
   NormalizeRows();
   bool laidOut = false;
-  if (mode != 7) {
+  if (mode != InsertionMode::kIntoRow) {
     ComputeSchedule();
     Relayout();
     laidOut = true;
@@ -624,19 +633,21 @@ bool CPertDoc::DeleteWork(int index, bool merge) {
   SetModifiedFlag(true);
   RebuildNodeLinks();
 
-  if (work->job_type != 1) {
+  if (KindOf(work->job_type) != WorkKind::kVirtual) {
     // Virtual works left without a real work on their open side go as well.
     for (int j = WorkCount(*this) - 1; j >= 1; --j) {
       if (j >= WorkCount(*this)) continue;
       const CPertJob* other = tasks[static_cast<size_t>(j)];
-      if (!other || other->job_type != 1 || !HasNodes(*this, other)) continue;
+      if (!other || KindOf(other->job_type) != WorkKind::kVirtual || !HasNodes(*this, other))
+        continue;
       const CPertDot* start = dots[static_cast<size_t>(other->pert_predot)];
       const CPertDot* end = dots[static_cast<size_t>(other->pert_postdot)];
       if (!start->incoming.empty() && !end->outgoing.empty()) continue;
       const std::vector<CPertWork*>& side =
           start->incoming.empty() ? start->outgoing : end->incoming;
-      const bool allVirtual = std::all_of(side.begin(), side.end(),
-                                          [](const CPertWork* w) { return w->job_type == 1; });
+      const bool allVirtual = std::all_of(side.begin(), side.end(), [](const CPertWork* w) {
+        return KindOf(w->job_type) == WorkKind::kVirtual;
+      });
       if (allVirtual) {
         DeleteWork(j, false);
         RebuildNodeLinks();
@@ -725,13 +736,14 @@ bool CPertDoc::SplitNode(int node, int side) {
   return true;
 }
 
-int CPertDoc::DetachWorkEnd(int kind, int anchorWork) {
-  if (kind != 2 && kind != 4) return -2;
+int CPertDoc::DetachWorkEnd(int pressedPart, int anchorWork) {
+  const HitPart part = PartOf(pressedPart);
+  if (part != HitPart::kStartStretch && part != HitPart::kFinishStretch) return -2;
   if (!IsWorkIndex(*this, anchorWork)) return -1;
   CPertJob* work = tasks[static_cast<size_t>(anchorWork)];
   if (!HasNodes(*this, work)) return -1;
   // An end that no other work shares is already detached.
-  const int end = kind == 4 ? work->pert_postdot : work->pert_predot;
+  const int end = part == HitPart::kFinishStretch ? work->pert_postdot : work->pert_predot;
   bool shared = false;
   for (size_t i = 1; i < tasks.size() && !shared; ++i) {
     const CPertJob* other = tasks[i];
@@ -740,7 +752,7 @@ int CPertDoc::DetachWorkEnd(int kind, int anchorWork) {
   if (!shared) return -1;
   // The detached end gets a node of its own.
   const int fresh = AppendNode(*this);
-  if (kind == 4) {
+  if (part == HitPart::kFinishStretch) {
     work->pert_postdot = fresh;
   } else {
     const int old = work->pert_predot;

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
@@ -435,7 +436,7 @@ std::vector<int> network::NumbersByTime(std::vector<int>& eventTime,
     if (from[i] < 0) continue;
     ++firstOut[static_cast<size_t>(from[i]) + 1];
     ++firstIn[static_cast<size_t>(to[i]) + 1];
-    anyMilestone = anyMilestone || type[i] == 3;
+    anyMilestone = anyMilestone || KindOf(type[i]) == WorkKind::kMilestone;
   }
   if (anyMilestone) {
     for (int k = 0; k < nodes; ++k) {
@@ -470,7 +471,7 @@ std::vector<int> network::NumbersByTime(std::vector<int>& eventTime,
       return true;
     };
     for (size_t i = 1; i < works; ++i) {
-      if (from[i] < 0 || type[i] != 3) continue;
+      if (from[i] < 0 || KindOf(type[i]) != WorkKind::kMilestone) continue;
       const size_t s = static_cast<size_t>(from[i]);
       const size_t e = static_cast<size_t>(to[i]);
       if (EndNodeKind(outDegree[s], inDegree[s], outDegree[e], inDegree[e]) == 0) {
@@ -700,7 +701,7 @@ void CPertDoc::AssignNodeRows() {
   // 2. A milestone holds both its nodes on its row.
   for (size_t i = 1; i < tasks.size(); ++i) {
     const CPertJob* work = tasks[i];
-    if (!work || work->job_type != 3) continue;
+    if (!work || KindOf(work->job_type) != WorkKind::kMilestone) continue;
     if (IsNodeNumber(*this, work->pert_predot))
       dots[static_cast<size_t>(work->pert_predot)]->row = work->pert_row;
     if (IsNodeNumber(*this, work->pert_postdot))
@@ -715,7 +716,7 @@ void CPertDoc::AssignNodeRows() {
     bool taken = false;
     for (const int* in = incoming.begin(k); in != incoming.end(k); ++in) {
       const CPertJob* inWork = tasks[static_cast<size_t>(*in)];
-      if (inWork->job_type == 3) continue;
+      if (KindOf(inWork->job_type) == WorkKind::kMilestone) continue;
       for (const int* out = outgoing.begin(k); out != outgoing.end(k); ++out) {
         const CPertJob* outWork = tasks[static_cast<size_t>(*out)];
         if (outWork->pert_row != inWork->pert_row) continue;
@@ -727,11 +728,11 @@ void CPertDoc::AssignNodeRows() {
     if (taken) continue;
     for (const int* in = incoming.begin(k); in != incoming.end(k); ++in) {
       const CPertJob* work = tasks[static_cast<size_t>(*in)];
-      if (work->job_type != 3) choice.Offer(work->pert_row, dot->row);
+      if (KindOf(work->job_type) != WorkKind::kMilestone) choice.Offer(work->pert_row, dot->row);
     }
     for (const int* out = outgoing.begin(k); out != outgoing.end(k); ++out) {
       const CPertJob* work = tasks[static_cast<size_t>(*out)];
-      if (work->job_type != 3) choice.Offer(work->pert_row, dot->row);
+      if (KindOf(work->job_type) != WorkKind::kMilestone) choice.Offer(work->pert_row, dot->row);
     }
   }
 
@@ -751,7 +752,7 @@ void CPertDoc::AssignNodeRows() {
       continue;
     CPertDot* start = dots[static_cast<size_t>(work->pert_predot)];
     CPertDot* end = dots[static_cast<size_t>(work->pert_postdot)];
-    if (work->job_type == 1 && start->x == end->x) continue;
+    if (KindOf(work->job_type) == WorkKind::kVirtual && start->x == end->x) continue;
     const int row = work->pert_row;
     start->out_row_max = std::max(start->out_row_max, row);
     start->out_row_min = std::min(start->out_row_min, row);
@@ -788,7 +789,7 @@ void CPertDoc::AssignEndNodeRows() {
     const CPertJob* work = tasks[i];
     if (!work) continue;
     examined = work;
-    if (work->job_type == 3 && work->pert_postdot == lastNumber) {
+    if (KindOf(work->job_type) == WorkKind::kMilestone && work->pert_postdot == lastNumber) {
       if (pert_prop) pert_prop->is_flag_show = 0;
       endedEarly = true;
       break;

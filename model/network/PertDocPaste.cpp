@@ -9,6 +9,7 @@
 
 #include "base/IntMath.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
@@ -102,7 +103,7 @@ bool CPertDoc::PasteAfterWork(int index, CPertDoc& clipboard) {
   for (size_t i = 1; i < c.tasks.size(); ++i) {
     const CPertJob* work = c.tasks[i];
     if (!work) continue;
-    if (work->job_type == 3) {
+    if (KindOf(work->job_type) == WorkKind::kMilestone) {
       const int node = work->plan_start_time == -1 ? work->pert_predot : work->pert_postdot;
       low = std::min(low, node);
       high = std::max(high, node);
@@ -214,7 +215,8 @@ bool CPertDoc::PrepareClipboardWorks() {
     if (!work) continue;
     if (network::IsNodeNumber(*this, work->pert_predot)) {
       const size_t start = static_cast<size_t>(work->pert_predot);
-      const bool milestoneException = work->job_type == 3 && outgoing[start] == 1;
+      const bool milestoneException =
+          KindOf(work->job_type) == WorkKind::kMilestone && outgoing[start] == 1;
       if (incoming[start] == 0 && !milestoneException) work->pert_predot = 1;
     }
     work->real_start_time = -1;
@@ -270,7 +272,8 @@ void CPertDoc::RemoveDuplicateGroups() {
     if (valid) {
       const int row = group->members.front()->pert_row;
       for (const CPertWork* member : group->members) {
-        if (!member || member->job_type == 3 || member->pert_row != row) {
+        if (!member || KindOf(member->job_type) == WorkKind::kMilestone ||
+            member->pert_row != row) {
           valid = false;
           break;
         }
@@ -284,7 +287,8 @@ void CPertDoc::RemoveDuplicateGroups() {
   for (int i = static_cast<int>(tasks.size()) - 1; i >= 1; --i) {
     if (i >= static_cast<int>(tasks.size())) continue;
     const CPertJob* work = tasks[static_cast<size_t>(i)];
-    if (!work || work->job_type != 1 || !network::IsNodeNumber(*this, work->pert_predot) ||
+    if (!work || KindOf(work->job_type) != WorkKind::kVirtual ||
+        !network::IsNodeNumber(*this, work->pert_predot) ||
         !network::IsNodeNumber(*this, work->pert_postdot))
       continue;
     network::FillNodeGaps(*this);
@@ -300,7 +304,8 @@ void CPertDoc::RemoveDuplicateGroups() {
   for (int i = static_cast<int>(tasks.size()) - 1; i >= 1; --i) {
     if (i >= static_cast<int>(tasks.size())) continue;
     const CPertJob* work = tasks[static_cast<size_t>(i)];
-    if (!work || work->job_type != 1 || !network::IsNodeNumber(*this, work->pert_predot) ||
+    if (!work || KindOf(work->job_type) != WorkKind::kVirtual ||
+        !network::IsNodeNumber(*this, work->pert_predot) ||
         !network::IsNodeNumber(*this, work->pert_postdot))
       continue;
     network::FillNodeGaps(*this);

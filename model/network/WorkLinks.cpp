@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
 #include "model/elements/PertJob.h"
 
 WorkLinks::WorkLinks(const CPertDoc* doc) : doc_(doc), seen_(doc ? doc->tasks.size() : 0, 0) {
@@ -23,8 +24,8 @@ void WorkLinks::CollectAt(int node, bool backwards, std::vector<int>& found,
   for (int i : it->second) {
     if (seen_[static_cast<size_t>(i)] == stamp_) continue;
     seen_[static_cast<size_t>(i)] = stamp_;
-    const int type = doc_->tasks[static_cast<size_t>(i)]->job_type;
-    if (type == 1 || type == 5) {
+    const WorkKind kind = KindOf(doc_->tasks[static_cast<size_t>(i)]->job_type);
+    if (kind == WorkKind::kVirtual || kind == WorkKind::kHung) {
       pending.push_back(i);
     } else {
       found.push_back(i);

@@ -13,14 +13,13 @@
 
 #include "base/IntMath.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
 #include "model/network/NetworkLists.h"
 #include "model/settings/PertProp.h"
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 namespace {
 
@@ -99,8 +98,8 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
       d = Sat(static_cast<std::int64_t>(
                   doc.WorkingMinutes(w->real_start_time, statusDate, w->is_valid_vaction != 0)) +
               w->leave_time);
-    switch (w->job_type) {
-      case 1:
+    switch (KindOf(w->job_type)) {
+      case WorkKind::kVirtual:
         w->duration = 0;
         d = 0;
         w->is_valid_vaction = 0;
@@ -112,12 +111,12 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
         w->done_lockrate = w->real_lockdone = w->done_lastrate = w->done_thisrate = 0.0;
         w->real_done = w->real_thisdone = 0.0;
         break;
-      case 3:
+      case WorkKind::kMilestone:
         w->duration = 0;
         d = 0;
         w->is_valid_vaction = 0;
         break;
-      case 5:
+      case WorkKind::kHung:
         // Its progress is dropped below, so it is not counted either: the length is the plain
         // duration in every computation, the first one included.
         d = w->duration;
@@ -149,16 +148,17 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
   // ordinary work for good (written back below), any other lasts no time; a milestone that
   // closes the network bounds the late time of its start node.
   for (size_t i = 1; i < works; ++i) {
-    if (type[i] == 4) {
+    if (KindOf(type[i]) == WorkKind::kAssistant) {
       const int s = from[i];
       const int e = to[i];
       if (s >= 0 &&
           ((outDegree[static_cast<size_t>(e)] == 0 && inDegree[static_cast<size_t>(e)] == 1) ||
            (inDegree[static_cast<size_t>(s)] == 0 && outDegree[static_cast<size_t>(s)] == 1)))
-        type[i] = 0;
+        type[i] = ToInt(WorkKind::kOrdinary);
       else
         pw[i].length = 0;
-    } else if (type[i] == 3 && from[i] >= 0 && outDegree[static_cast<size_t>(to[i])] == 0 &&
+    } else if (KindOf(type[i]) == WorkKind::kMilestone && from[i] >= 0 &&
+               outDegree[static_cast<size_t>(to[i])] == 0 &&
                inDegree[static_cast<size_t>(from[i])] != 0) {
       milestoneBound[static_cast<size_t>(from[i])] = pw[i].ask_stop;
     }
@@ -222,7 +222,9 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
     for (const int* it = outgoing.begin(k); it != outgoing.end(k); ++it) {
       const size_t i = static_cast<size_t>(*it);
       const PassWork& w = pw[i];
-      const bool startsAtActual = (type[i] == 0 || type[i] == 4 || type[i] == 3) &&
+      const WorkKind kind = KindOf(type[i]);
+      const bool startsAtActual = (kind == WorkKind::kOrdinary || kind == WorkKind::kAssistant ||
+                                   kind == WorkKind::kMilestone) &&
                                   w.real_start != -1 && (forecast || w.status != 0);
       const int latestStart = startsAtActual
                                   ? w.real_start
@@ -300,7 +302,7 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
 
   // Step 8: critical works, those that finish exactly at a critical node's late time.
   for (size_t i = 1; i < works; ++i) {
-    if (from[i] < 0 || type[i] == 3 || pw[i].status == 1) continue;
+    if (from[i] < 0 || KindOf(type[i]) == WorkKind::kMilestone || pw[i].status == 1) continue;
     const size_t end = static_cast<size_t>(to[i]);
     if (critical[end] && pw[i].finish == late[end]) pw[i].critical = true;
   }
@@ -321,7 +323,8 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
     if (from[i] < 0) continue;
     if (pw[i].status == 1 || (forecast && pw[i].leave == 0))
       critical[static_cast<size_t>(from[i])] = 0;
-    if (type[i] == 4) pw[i].finish = eventTime[static_cast<size_t>(to[i])];
+    if (KindOf(type[i]) == WorkKind::kAssistant)
+      pw[i].finish = eventTime[static_cast<size_t>(to[i])];
   }
 
   // Step 11: the numbering by time, then everything goes back into the nodes and works; the
@@ -360,7 +363,7 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
     work->compute_stop_time = w.finish;
     if (w.critical) work->is_keywork = 1;
     if (w.time1_set) work->time1 = w.time1;
-    if (from[i] >= 0 && type[i] == 4)
+    if (from[i] >= 0 && KindOf(type[i]) == WorkKind::kAssistant)
       work->duration = doc.WorkingMinutes(w.start, w.finish, work->is_valid_vaction != 0);
     if (work->pert_predot >= 0 && work->pert_predot < nodeCount)
       work->pert_predot = newNumber[static_cast<size_t>(work->pert_predot)];
@@ -389,22 +392,22 @@ void CPertDoc::ComputeSchedule() {
 
   // The row pitch of the diagram form, and the x of the logic-network forms.
   if (pert_prop) {
-    switch (pert_prop->pert_mode) {
-      case 0:
-      case 1:
-      case 7:
+    switch (FormOf(pert_prop->pert_mode)) {
+      case DiagramForm::kTimeScaledLogic:
+      case DiagramForm::kTimeScaledNetwork:
+      case DiagramForm::kFloorProgress:
         pert_prop->row_pitch = pert_prop->layer_height1;
         break;
-      case 2:
+      case DiagramForm::kLogicNetwork:
         pert_prop->row_pitch = pert_prop->layer_height1;
         LayoutLogicX();
         break;
-      case 3:
-      case 5:
+      case DiagramForm::kMixedNetwork:
+      case DiagramForm::kSecondSingleCode:
         pert_prop->row_pitch = pert_prop->layer_height2;
         LayoutLogicX();
         break;
-      case 4:
+      case DiagramForm::kSingleCode:
         pert_prop->row_pitch = pert_prop->layer_height2;
         LayoutSingleCodeX();
         break;

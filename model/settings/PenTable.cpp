@@ -1,4 +1,5 @@
 #include "model/settings/PenTable.h"
+#include "model/ModelTexts.h"
 
 #include <algorithm>
 #include <climits>
@@ -126,9 +127,7 @@ const LOGFONTW* CurrentConfiguredFont(const CPertProp& prop) {
 
 bool AskPrintColors(CPertProp& prop, CPertColorSet& current, bool print_command) {
   if (prop.color_setup != 0 || print_command) return true;
-  int answer =
-      AfxMessageBox(QString::fromUtf8("当前的颜色设置为显示色，系统将按打印色打印，继续吗？"),
-                    MB_OKCANCEL | MB_ICONQUESTION);
+  int answer = AfxMessageBox(QString::fromUtf8(kPrintColoursText), MB_OKCANCEL | MB_ICONQUESTION);
   if (answer != IDOK) return false;
   current = prop.p_colorset;
   prop.color_setup = 1;

@@ -1,4 +1,5 @@
 #include "model/settings/PertProjectInfo.h"
+#include "model/ModelTexts.h"
 
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
@@ -99,16 +100,16 @@ bool CPasswdVerifyDlg::DoModal() {
   read_only = false;
   for (;;) {
     QString typed;
-    if (!ShellServices::Prompt().AskPassword(QString::fromUtf8("请输入您的密码"), kMaxLength,
+    if (!ShellServices::Prompt().AskPassword(QString::fromUtf8(kPasswordPromptText), kMaxLength,
                                              typed))
       return false;
     password = typed.left(kMaxLength);
     if (password == project_info.write_password) return true;
     if (password == project_info.read_password) {
-      AfxMessageBox(QString::fromUtf8("您现在以只读方式打开该文档！"), MB_OK);
+      AfxMessageBox(QString::fromUtf8(kReadOnlyOpenedText), MB_OK);
       read_only = true;
       return true;
     }
-    AfxMessageBox(QString::fromUtf8("输入的口令不正确！"), MB_ICONERROR);
+    AfxMessageBox(QString::fromUtf8(kWrongPasswordText), MB_ICONERROR);
   }
 }

@@ -8,6 +8,7 @@
 
 #include "base/Json.h"
 #include "base/WinTypes.h"
+#include "model/elements/Kinds.h"
 #include "model/settings/PertColorSet.h"
 
 class CPertProp {
@@ -41,7 +42,9 @@ class CPertProp {
 
   // True when the time ruler with its grid and boxes frames the diagram: form 7 always,
   // otherwise while "is_show_script" is set.
-  bool ShowsScriptBox() const { return pert_mode == 7 || is_show_script != 0; }
+  bool ShowsScriptBox() const {
+    return FormOf(pert_mode) == DiagramForm::kFloorProgress || is_show_script != 0;
+  }
 
   // The font numbered `index` (0 box, 1 work, 2 number, 3 title, 4 script, 5 second script,
   // 6 table, 7 region description, 8 resource, 9 resource label); null outside 0-9.
@@ -124,7 +127,7 @@ class CPertProp {
   int layer_height2 = 100;
   int box_width = 150;
   int is_network_view = 1;  // run-time: 1 network shown, 0 Gantt table edited
-  int pert_mode = 0;        // diagram form 0-7
+  int pert_mode = 0;        // diagram form 0-7, a DiagramForm
   int scale_numer = 17;     // time-scale numerator
   int denominator = 2880;   // time-scale divisor of the network forms
   int gantt_denomi = 1440;  // time-scale divisor of the bar form

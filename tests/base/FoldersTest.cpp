@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "base/BaseTexts.h"
 #include "base/Folders.h"
 #include "base/WinTypes.h"
 #include "common/TestSupport.h"
@@ -45,8 +46,8 @@ TEST_F(FoldersTest, FailureIsToldAndGivesTheEmptyText) {
   EXPECT_EQ(GetAppDataFolderSilent(), QString());
   EXPECT_EQ(GetTempFileFolder(), QString());
   const QStringList expected = {
-      QString::fromUtf8("创建路径\"") + Root() + QString::fromUtf8("Nodrix3/\"失败！"),
-      QString::fromUtf8("创建路径\"") + Root() + QString::fromUtf8("Nodrix3/temp_file/\"失败！")};
+      QString::fromUtf8(kCreateFolderFailedText).arg(Root() + "Nodrix3/"),
+      QString::fromUtf8(kCreateFolderFailedText).arg(Root() + "Nodrix3/temp_file/")};
   EXPECT_EQ(prompt.texts, expected);
   EXPECT_EQ(prompt.types, (std::vector<unsigned>{MB_OK, MB_OK}));
 }

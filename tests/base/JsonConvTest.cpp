@@ -11,23 +11,8 @@
 #include "common/JsonTestSupport.h"
 
 using testsupport::Keys;
-
-namespace {
-
-std::string ToText(const JsonValue& value) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  value.Accept(writer);
-  return buffer.GetString();
-}
-
-// Parses a JSON text into `doc`; the test fails when the text is not JSON.
-void Parse(JsonDocument& doc, const std::string& text) {
-  doc.Parse(text.c_str(), text.size());
-  ASSERT_FALSE(doc.HasParseError()) << text;
-}
-
-}  // namespace
+using testsupport::Parse;
+using testsupport::ToText;
 
 TEST(JsonConv, StructuresKeepTheirKeyOrder) {
   JsonDocument doc;
@@ -77,8 +62,7 @@ TEST(JsonConv, StructuresSurviveATextRoundTrip) {
   root.AddMember("brush", JsonMakeLogBrush(a, brush), a);
   root.AddMember("font", JsonMakeLogFont(a, font), a);
 
-  JsonDocument in;
-  Parse(in, ToText(root));
+  JsonDocument in = Parse(ToText(root));
   SIZE size;
   POINT point;
   RECT rect2;
@@ -128,8 +112,7 @@ TEST(JsonConv, NumbersOfAnyKindReadAsTheirLow32Bits) {
       {"{\"x\":1}", 0},
   };
   for (const Case& c : cases) {
-    JsonDocument doc;
-    Parse(doc, std::string("{\"left\":") + c.member + "}");
+    JsonDocument doc = Parse(std::string("{\"left\":") + c.member + "}");
     RECT rect{1, 1, 1, 1};
     JsonGetRect(doc, rect);
     EXPECT_EQ(rect.left, c.expected) << c.member;
@@ -151,9 +134,7 @@ TEST(JsonConv, NonFiniteRealsReadAsZero) {
 }
 
 TEST(JsonConv, ByteFieldsKeepTheLow8Bits) {
-  JsonDocument doc;
-  Parse(
-      doc,
+  JsonDocument doc = Parse(
       R"({"lfItalic":257,"lfUnderline":-1,"lfCharSet":134.7,"lfQuality":"1","lfWeight":4294967296})");
   LOGFONTW font;
   font.lfStrikeOut = 9;  // overwritten: a missing member reads as 0
@@ -171,8 +152,7 @@ TEST(JsonConv, ByteFieldsKeepTheLow8Bits) {
 // and never throw.
 TEST(JsonConv, WrongShapesReadAsZeroWithoutThrowing) {
   for (const char* text : {"5", "\"x\"", "[1,2]", "null", "{}"}) {
-    JsonDocument doc;
-    Parse(doc, text);
+    JsonDocument doc = Parse(text);
     RECT rect{1, 2, 3, 4};
     LOGPEN pen{PS_DOT, {5, 6}, 7};
     LOGBRUSH brush{1, 2, 3};
@@ -200,8 +180,7 @@ TEST(JsonConv, WrongShapesReadAsZeroWithoutThrowing) {
     EXPECT_EQ(size, SIZE{}) << text;
     EXPECT_EQ(point, POINT{}) << text;
   }
-  JsonDocument doc;
-  Parse(doc, R"({"lopnStyle":1,"lopnColor":255,"lopnWidth":3,"lfFaceName":12})");
+  JsonDocument doc = Parse(R"({"lopnStyle":1,"lopnColor":255,"lopnWidth":3,"lfFaceName":12})");
   LOGPEN pen{PS_DOT, {5, 6}, 7};
   JsonGetLogPen(doc, pen);
   EXPECT_EQ(pen, (LOGPEN{PS_DASH, {0, 0}, 255}));
@@ -220,20 +199,17 @@ TEST(JsonConv, TextsSurviveAsUtf8) {
     JsonDocument out;
     out.SetObject();
     out.AddMember("t", JsonMakeString(text, out.GetAllocator()), out.GetAllocator());
-    JsonDocument in;
-    Parse(in, ToText(out));
+    JsonDocument in = Parse(ToText(out));
     EXPECT_EQ(JsonGetString(in, "t"), text);
     EXPECT_EQ(JsonStringToCString(in["t"]), text);
   }
-  JsonDocument doc;
-  Parse(doc, "{\"u\":\"\\u5b8b\\ud83d\\ude00\"}");
+  JsonDocument doc = Parse("{\"u\":\"\\u5b8b\\ud83d\\ude00\"}");
   EXPECT_EQ(JsonGetString(doc, "u"), QString::fromUtf8("宋😀"));
   EXPECT_TRUE(JsonGetString(doc, "missing").isEmpty());
 }
 
 TEST(JsonConv, TextsEndAtTheFirstZeroAndTolerateBadUtf8) {
-  JsonDocument doc;
-  Parse(doc, "{\"z\":\"ab\\u0000cd\"}");
+  JsonDocument doc = Parse("{\"z\":\"ab\\u0000cd\"}");
   EXPECT_EQ(JsonGetString(doc, "z"), QStringLiteral("ab"));
 
   const char bad[] = {'a', '\xff', '\xc3', 'b'};

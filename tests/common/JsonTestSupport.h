@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Json.h"
@@ -18,15 +21,42 @@ inline std::vector<std::string> Keys(const JsonValue& object) {
   return keys;
 }
 
-// Writes a value as text and parses it again, as a saved and reopened file would.
-inline JsonDocument ThroughText(const JsonValue& value) {
+// A value written as compact JSON text; the test fails when the writer refuses the value (a
+// non-finite real, say).
+inline std::string ToText(const JsonValue& value) {
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  EXPECT_TRUE(value.Accept(writer));
+  EXPECT_TRUE(value.Accept(writer)) << "the writer refused a value";
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+// Parses a JSON text; the test fails when the text is not JSON.
+inline JsonDocument Parse(std::string_view text) {
   JsonDocument parsed;
-  parsed.Parse(buffer.GetString(), buffer.GetSize());
-  EXPECT_FALSE(parsed.HasParseError());
+  parsed.Parse(text.data(), text.size());
+  EXPECT_FALSE(parsed.HasParseError()) << text;
   return parsed;
+}
+inline JsonDocument Parse(const char* text) { return Parse(std::string_view(text)); }
+inline JsonDocument Parse(const QByteArray& text) {
+  return Parse(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+}
+
+// Writes a value as text and parses it again, as a saved and reopened file would.
+inline JsonDocument ThroughText(const JsonValue& value) { return Parse(ToText(value)); }
+
+// What `write(object, allocator)` puts into a new object, as a saved and reopened file holds it.
+template <typename Write>
+JsonDocument WrittenBy(Write&& write) {
+  JsonDocument object(rapidjson::kObjectType);
+  write(object, object.GetAllocator());
+  return ThroughText(object);
+}
+
+// The object a record writes with its WriteJson(object, allocator), as a reopened file holds it.
+template <typename Record>
+JsonDocument Written(const Record& record) {
+  return WrittenBy([&record](JsonValue& o, JsonAllocator& a) { record.WriteJson(o, a); });
 }
 
 }  // namespace testsupport

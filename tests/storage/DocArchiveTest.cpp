@@ -13,6 +13,7 @@
 #include "common/TestSupport.h"
 #include "storage/7zDocArchive.h"
 #include "storage/ArchivePasswords.h"
+#include "storage/StorageTexts.h"
 
 using testsupport::PasswordSwitch;
 using testsupport::ReadFileBytes;
@@ -214,8 +215,8 @@ TEST_F(DocArchiveTest, FilesThatCannotBeOpenedOrCreatedAreReported) {
   QByteArray back;
   EXPECT_FALSE(archive.ExtractFromFile(Path("missing.ndx"), kPassword, back));
   EXPECT_FALSE(archive.CompressToFile(Path("no-such-folder/a.ndx"), "{}", kPassword));
-  EXPECT_EQ(prompt.texts, QStringList({"Can not open archive file",
-                                       QString::fromUtf8("无法创建要保存的文件！")}));
+  EXPECT_EQ(prompt.texts, QStringList({QString::fromUtf8(kCannotOpenArchiveText),
+                                       QString::fromUtf8(kCannotCreateFileText)}));
 }
 
 TEST_F(DocArchiveTest, InstanceWithoutLibraryOrEntryAnswersFalse) {
@@ -223,8 +224,8 @@ TEST_F(DocArchiveTest, InstanceWithoutLibraryOrEntryAnswersFalse) {
     QStringList libraries;
     const char* message;
   };
-  for (const Case& c : {Case{{"/nonexistent/7z.so"}, "Can not load 7-zip library"},
-                        Case{{"libm.so.6"}, "Can not get CreateObject"}}) {
+  for (const Case& c :
+       {Case{{"/nonexistent/7z.so"}, kNoLibraryText}, Case{{"libm.so.6"}, kNoCreateObjectText}}) {
     SCOPED_TRACE(c.message);
     ScriptedPrompt prompt;
     C7zDocArchive broken(c.libraries);
@@ -276,7 +277,7 @@ TEST_F(DocArchiveTest, MessagesOfAWorkerAreShownOnTheGuiThread) {
   worker.join();
   EXPECT_TRUE(prompt.texts.isEmpty());
   QCoreApplication::sendPostedEvents();
-  EXPECT_EQ(prompt.texts, QStringList({"Can not load 7-zip library"}));
+  EXPECT_EQ(prompt.texts, QStringList({QString::fromUtf8(kNoLibraryText)}));
 }
 
 }  // namespace

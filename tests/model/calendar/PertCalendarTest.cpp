@@ -6,33 +6,25 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "common/JsonTestSupport.h"
 #include "common/TestSupport.h"
 #include "model/calendar/DateInfo.h"
 #include "model/calendar/PertCalendar.h"
 #include "model/calendar/PertDate.h"
 
+using testsupport::Parse;
+using testsupport::ToText;
+
 namespace {
 
 std::string WriteText(const CPertCalendar& calendar) {
-  JsonDocument doc;
-  doc.SetObject();
+  JsonDocument doc(rapidjson::kObjectType);
   calendar.WriteJson(doc, doc.GetAllocator());
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  doc.Accept(writer);
-  return buffer.GetString();
-}
-
-JsonDocument Parse(const std::string& text) {
-  JsonDocument doc;
-  doc.Parse(text.c_str());
-  EXPECT_FALSE(doc.HasParseError()) << text;
-  return doc;
+  return ToText(doc);
 }
 
 void ReadText(CPertCalendar& calendar, const std::string& text, bool full = true) {
-  JsonDocument doc = Parse(text);
-  calendar.ReadJson(doc, full);
+  calendar.ReadJson(Parse(text), full);
 }
 
 CDateInfo* MakeInfo(const CPertDate& date) {

@@ -6,30 +6,25 @@
 #include <random>
 #include <vector>
 
+#include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/settings/PertProp.h"
 
+using testsupport::kDay;
 using testsupport::LocalSeconds;
 
 namespace {
 
-constexpr int kDay = 1440;
-
-// A document whose project starts on 2020-01-01 with the given rest days (day numbers from the
-// project start) and day tables rebuilt from its calendar.
+// A document whose project starts on 2020-01-01; a test marks its rest days (day numbers from the
+// project start) in the calendar, which rebuilds the day tables.
 class TimeBase : public ::testing::Test {
  protected:
   void SetUp() override { doc.gczero_time = LocalSeconds(2020, 1, 1); }
 
-  void RestDays(std::initializer_list<int> days) {
-    const std::int64_t first = CPertDate(2020, 1, 1).DayNumber();
-    for (int d : days) doc.calendar.SetRestDay(CPertDate::FromDayNumber(first + d), true);
-    doc.RebuildDayIndex();
-  }
-
   CPertDoc doc;
+  testsupport::PlanBuilder plan{doc};
 };
 
 // ---- literal forms of the stepping rules, day by day, with indexes bounded to the tables ----
@@ -146,7 +141,7 @@ TEST_F(TimeBase, ConversionsSurviveAProjectStartFromADamagedFile) {
 
 TEST_F(TimeBase, DayTablesFollowTheCalendar) {
   doc.calendar.SetDisplayScale({2020, 1, 3}, 40);
-  RestDays({0, 5, 6, 7000});
+  plan.SetCalendarRestDays({0, 5, 6, 7000});
   EXPECT_EQ(doc.rest_flags[0], 1);
   EXPECT_EQ(doc.rest_flags[4], 0);
   EXPECT_EQ(doc.rest_flags[5], 1);
@@ -186,7 +181,7 @@ TEST_F(TimeBase, DaysPastTheCalendarAreNormalWorkingDays) {
 // ---- working time: the worked examples ----
 
 TEST_F(TimeBase, RestDayExamples) {
-  RestDays({5, 6});
+  plan.SetCalendarRestDays({5, 6});
   EXPECT_EQ(doc.WorkingMinutes(0, 7 * kDay, true), 5 * kDay);
   EXPECT_EQ(doc.WorkingMinutes(0, 7 * kDay, false), 7 * kDay);
   EXPECT_EQ(doc.WorkingMinutes(-1, 7 * kDay, true), 7 * kDay + 1);  // unset start: plain
@@ -233,7 +228,7 @@ TEST_F(TimeBase, RestDayExamples) {
 
 // A time counts to the next day unless it lies in the first 40 minutes of its day.
 TEST_F(TimeBase, FirstFortyMinutesBelongToTheDay) {
-  RestDays({0});
+  plan.SetCalendarRestDays({0});
   const struct {
     int start, finish;
   } cases[] = {

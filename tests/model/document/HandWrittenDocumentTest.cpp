@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "common/JsonTestSupport.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 
+using testsupport::Parse;
 using testsupport::ReadFileBytes;
 using testsupport::ScriptedPrompt;
+using testsupport::ToText;
 using testsupport::WriteFileBytes;
 
 namespace {
@@ -399,13 +402,6 @@ QByteArray ExpandMarks(QByteArray text) {
   return text;
 }
 
-std::string Text(const JsonValue& value) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  value.Accept(writer);
-  return std::string(buffer.GetString(), buffer.GetSize());
-}
-
 // The k-th member (from 0) named `name`, or null.
 const JsonValue* NthMember(const JsonValue& object, const JsonValue& name, int k) {
   for (const auto& m : object.GetObject())
@@ -419,8 +415,8 @@ const JsonValue* NthMember(const JsonValue& object, const JsonValue& name, int k
 std::string FirstDifference(const JsonValue& want, const JsonValue& got, bool whole,
                             const std::string& path) {
   const auto differ = [&](const char* what) {
-    return path + ": " + what + "\n  file:  " + Text(want).substr(0, 600) +
-           "\n  saved: " + Text(got).substr(0, 600);
+    return path + ": " + what + "\n  file:  " + ToText(want).substr(0, 600) +
+           "\n  saved: " + ToText(got).substr(0, 600);
   };
   if (want.IsObject()) {
     if (!got.IsObject()) return differ("not an object");
@@ -446,12 +442,6 @@ std::string FirstDifference(const JsonValue& want, const JsonValue& got, bool wh
     return {};
   }
   return want == got ? std::string() : differ("other value");
-}
-
-JsonDocument Parse(const QByteArray& text) {
-  JsonDocument d;
-  d.Parse(text.constData(), static_cast<size_t>(text.size()));
-  return d;
 }
 
 }  // namespace

@@ -14,12 +14,15 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "common/JsonTestSupport.h"
 #include "common/SevenZipTool.h"
 #include "common/TestSupport.h"
+#include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
 #include "storage/7zDocArchive.h"
 #include "storage/ArchivePasswords.h"
 #include "storage/DocumentFile.h"
+#include "storage/StorageTexts.h"
 
 using testsupport::PasswordSwitch;
 using testsupport::ReadFileBytes;
@@ -33,10 +36,7 @@ namespace {
 class RecordingReaderDoc : public CPertDoc {
  public:
   bool ReadJson(const JsonValue& root) override {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    root.Accept(writer);
-    received = QByteArray(buffer.GetString(), static_cast<qsizetype>(buffer.GetSize()));
+    received = QByteArray::fromStdString(testsupport::ToText(root));
     ++reads;
     return true;
   }
@@ -47,7 +47,7 @@ class RecordingReaderDoc : public CPertDoc {
 const QByteArray kText = QString::fromUtf8("{\"name\":\"综合楼\",\"tasks\":[1,2,3]}").toUtf8();
 
 QString FormatMessage(int code, int offset) {
-  return QString::fromUtf8("ndx文件格式有错！错误编码%1 位置%2").arg(code).arg(offset);
+  return QString::fromUtf8(kFormatErrorText).arg(code).arg(offset);
 }
 
 class DocFileTest : public ::testing::Test {
@@ -136,8 +136,8 @@ TEST_F(DocFileTest, FileThatCannotBeReadAtAll) {
   ScriptedPrompt prompt;
   RecordingReaderDoc doc;
   EXPECT_FALSE(doc.OpenNativeDocument(dir.path()));  // a folder
-  EXPECT_EQ(prompt.texts,
-            QStringList({"Can not open archive file", QString::fromUtf8("ndx文件打开失败！")}));
+  EXPECT_EQ(prompt.texts, QStringList({QString::fromUtf8(kCannotOpenArchiveText),
+                                       QString::fromUtf8(kOpenFailedText)}));
 }
 
 TEST_F(DocFileTest, SaveReplacesTheTargetByATestedArchive) {
@@ -243,8 +243,8 @@ TEST_F(DocFileTest, SaveWithoutAUsableLibraryOrFolderFails) {
   EXPECT_EQ(ReadFileBytes(target), QByteArray("the saved plan"));
   EXPECT_FALSE(documentfile::SaveTextSafely(archive, kText, Path("no-such-folder/plan.ndx")));
   EXPECT_EQ(prompt.texts,
-            QStringList({"Can not load 7-zip library", C7zDocArchive::SaveFailedText(),
-                         QString::fromUtf8("无法创建要保存的文件！")}));
+            QStringList({QString::fromUtf8(kNoLibraryText), C7zDocArchive::SaveFailedText(),
+                         QString::fromUtf8(kCannotCreateFileText)}));
 }
 
 TEST_F(DocFileTest, ReadOnlyDocumentIsNotSaved) {
@@ -261,8 +261,7 @@ TEST_F(DocFileTest, ReadOnlyDocumentIsNotSaved) {
     EXPECT_EQ(ReadFileBytes(target), QByteArray("the saved plan"));
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(prompt.texts,
-              visible ? QStringList({QString::fromUtf8("本文件以只读方式打开，不能保存任何修改!")})
-                      : QStringList());
+              visible ? QStringList({QString::fromUtf8(kReadOnlyCannotSaveText)}) : QStringList());
   }
 }
 

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "common/JsonTestSupport.h"
+#include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
+#include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
@@ -16,27 +19,20 @@
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 
+using testsupport::kDay;
 using testsupport::LocalSeconds;
+using testsupport::Parse;
+using testsupport::PlanBuilder;
 using testsupport::ScriptedPrompt;
+using testsupport::ToText;
 
 namespace {
 
-constexpr int kDay = 1440;
-
-CPertJob* AddWork(CPertDoc& doc, int id, int from, int to, int days, int row, int type = 0) {
-  auto* job = new CPertJob(&doc, type);
-  job->id = id;
-  job->name = QString::fromUtf8("工作%1").arg(id);
-  job->pert_predot = from;
-  job->pert_postdot = to;
-  job->duration = days * kDay;
-  job->pert_row = row;
-  doc.tasks.push_back(job);
+// A work named after its id, which is its place in the works list.
+CPertJob* AddWork(const PlanBuilder& plan, int from, int to, int days, int row, int type = 0) {
+  CPertJob* job = plan.Add(from, to, days * kDay, type, row);
+  job->name = QString::fromUtf8("工作%1").arg(job->id);
   return job;
-}
-
-void AddNodes(CPertDoc& doc, int count) {
-  for (int i = 0; i < count; ++i) doc.dots.push_back(new CPertDot(&doc));
 }
 
 // A small plan with every kind of list filled: works (one virtual), a group, a divider,
@@ -46,12 +42,12 @@ void FillPlan(CPertDoc& doc) {
   doc.gcstop_time = doc.gczero_time + 60 * 86400;
   doc.current_time = LocalSeconds(2024, 3, 10);
   doc.refresh_sel = 1;
-  AddNodes(doc, 5);
-  AddWork(doc, 1, 1, 2, 3, 1);
-  AddWork(doc, 2, 2, 3, 5, 1);
-  AddWork(doc, 3, 2, 4, 2, 2);
-  AddWork(doc, 4, 4, 3, 0, 2, 1);
-  AddWork(doc, 5, 3, 5, 4, 1);
+  const PlanBuilder plan(doc);
+  AddWork(plan, 1, 2, 3, 1);
+  AddWork(plan, 2, 3, 5, 1);
+  AddWork(plan, 2, 4, 2, 2);
+  AddWork(plan, 4, 3, 0, 2, 1);
+  AddWork(plan, 3, 5, 4, 1);
   doc.tasks[2]->work_code = "B-2";
   doc.tasks[3]->notes = QString::fromUtf8("备注 😀");
 
@@ -84,10 +80,7 @@ void FillPlan(CPertDoc& doc) {
 }
 
 QByteArray WriteAndRead(const QByteArray& text, CPertDoc& into) {
-  JsonDocument root;
-  root.Parse(text.constData(), static_cast<size_t>(text.size()));
-  EXPECT_FALSE(root.HasParseError());
-  EXPECT_TRUE(into.ReadJson(root));
+  EXPECT_TRUE(into.ReadJson(Parse(text)));
   return into.WriteJson();
 }
 
@@ -100,12 +93,6 @@ QByteArray WriteAndRead(const QByteArray& text, CPertDoc& into) {
   return ::testing::AssertionFailure()
          << "texts differ at byte " << i << ":\n  " << a.mid(from, 140).toStdString() << "\n  "
          << b.mid(from, 140).toStdString();
-}
-
-JsonDocument Parse(const QByteArray& text) {
-  JsonDocument d;
-  d.Parse(text.constData(), static_cast<size_t>(text.size()));
-  return d;
 }
 
 // A fresh document as the open road hands it to the reader.
@@ -232,11 +219,7 @@ TEST(PertDocJson, WritingLeavesTheDocumentAsItWasInEitherView) {
   EXPECT_EQ(b["global"]["total_time"].GetInt(), doc.estimate_duration);
   a["global"].RemoveMember("total_time");
   b["global"].RemoveMember("total_time");
-  rapidjson::StringBuffer ta, tb;
-  rapidjson::Writer<rapidjson::StringBuffer> wa(ta), wb(tb);
-  a.Accept(wa);
-  b.Accept(wb);
-  EXPECT_TRUE(SameText(QByteArray(tb.GetString()), QByteArray(ta.GetString())));
+  EXPECT_TRUE(SameText(QByteArray::fromStdString(ToText(b)), QByteArray::fromStdString(ToText(a))));
 }
 
 TEST(PertDocJson, VersionGate) {
@@ -265,8 +248,8 @@ TEST(PertDocJson, VersionGate) {
     EXPECT_EQ(doc.ReadJson(root), c.opens);
     if (!c.opens) {
       ASSERT_EQ(prompt.texts.size(), 1);
-      EXPECT_EQ(prompt.texts[0], QString::fromUtf8("此工程由不兼容版本的软件生成，无法打开。"));
-      EXPECT_EQ(prompt.captions, QStringList{QString::fromUtf8("警告")});
+      EXPECT_EQ(prompt.texts[0], QString::fromUtf8(kIncompatibleVersionText));
+      EXPECT_EQ(prompt.captions, QStringList{QString::fromUtf8(kWarningCaption)});
       EXPECT_EQ(prompt.types, std::vector<unsigned>{MB_OK});
       continue;
     }
@@ -376,7 +359,7 @@ TEST(PertDocJson, ProtectedDocumentAsksForItsPassword) {
   prompt.passwords = {"reader"};
   EmptiedDoc copy;
   ASSERT_TRUE(copy.ReadJson(Parse(text)));
-  EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8("您现在以只读方式打开该文档！")});
+  EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8(kReadOnlyOpenedText)});
 }
 
 TEST(PertDocJson, DocumentWithoutStoreTypeIsForeign) {

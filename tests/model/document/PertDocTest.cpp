@@ -12,6 +12,7 @@
 
 #include "base/Folders.h"
 #include "common/TestSupport.h"
+#include "model/ModelTexts.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 #include "model/document/SerialClasses.h"
@@ -271,7 +272,7 @@ TEST(PertDoc, OpenOfAMissingFileTellsTheUser) {
   EXPECT_FALSE(doc.OnOpenDocument(testsupport::TestHome() + "/nowhere/plan.ndx"));
   EXPECT_TRUE(doc.roads.isEmpty());
   ASSERT_EQ(prompt.texts.size(), 1);
-  EXPECT_EQ(prompt.texts[0], QString::fromUtf8("对不起，要打开的文件不存在，请检查路径是否有效！"));
+  EXPECT_EQ(prompt.texts[0], QString::fromUtf8(kFileMissingText));
   EXPECT_EQ(prompt.types[0], unsigned(MB_OK));
 }
 
@@ -330,7 +331,7 @@ TEST(PertDoc, ReadOnlyDocumentIsNeverSaved) {
   prompt.main_window_visible = true;
   EXPECT_FALSE(doc.OnSaveDocument(path));
   ASSERT_EQ(prompt.texts.size(), 1);
-  EXPECT_EQ(prompt.texts[0], QString::fromUtf8("本文件以只读方式打开，不能保存任何修改!"));
+  EXPECT_EQ(prompt.texts[0], QString::fromUtf8(kReadOnlyCannotSaveText));
   EXPECT_EQ(prompt.types[0], unsigned(MB_ICONERROR));
 
   // Driven by another program (no visible main window): refused silently.

@@ -11,22 +11,10 @@
 #include "model/elements/PertJob.h"
 
 using testsupport::Keys;
-using testsupport::ThroughText;
+using testsupport::Parse;
+using testsupport::Written;
 
 namespace {
-
-JsonDocument Parse(const char* text) {
-  JsonDocument d;
-  d.Parse(text);
-  EXPECT_FALSE(d.HasParseError()) << text;
-  return d;
-}
-
-JsonDocument Written(const CPertGroupShow& show) {
-  JsonDocument d(rapidjson::kObjectType);
-  show.WriteJson(d, d.GetAllocator());
-  return ThroughText(d);
-}
 
 // A document with works of ids 11, 12 and 13.
 class GroupShowJson : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "common/PlanBuilder.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroup.h"
@@ -28,12 +29,8 @@ class CountingView : public IDocView {
 class PertGroupTest : public ::testing::Test {
  protected:
   CPertJob* Add(int id, int type, int from, int to, int row = 2) {
-    auto* work = new CPertJob(&doc, type);
+    CPertJob* work = testsupport::PlanBuilder(doc).Place(new CPertJob(&doc, type), from, to, row);
     work->id = id;
-    work->pert_predot = from;
-    work->pert_postdot = to;
-    work->pert_row = row;
-    doc.tasks.push_back(work);
     return work;
   }
 

@@ -7,6 +7,7 @@
 
 #include "base/Json.h"
 #include "common/JsonTestSupport.h"
+#include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
@@ -16,14 +17,13 @@
 #include "model/resources/SourceCount.h"
 #include "model/settings/DefaultFont.h"
 
-using testsupport::LocalSeconds;
-
+using testsupport::kDay;
 using testsupport::Keys;
+using testsupport::LocalSeconds;
+using testsupport::Parse;
 using testsupport::ThroughText;
 
 namespace {
-
-constexpr int kDay = 1440;
 
 std::vector<int> Ints(const JsonValue& array) {
   std::vector<int> values;
@@ -42,14 +42,8 @@ class JobNetwork : public ::testing::Test {
   }
 
   CPertJob* Add(int id, int type, int from, int to, int row = 1) {
-    auto* work = new CPertJob(&doc, type);
+    CPertJob* work = testsupport::PlanBuilder(doc).Place(new CPertJob(&doc, type), from, to, row);
     work->id = id;
-    work->pert_predot = from;
-    work->pert_postdot = to;
-    work->pert_row = row;
-    doc.tasks.push_back(work);
-    while (static_cast<int>(doc.dots.size()) <= std::max(from, to))
-      doc.dots.push_back(new CPertDot());
     return work;
   }
 
@@ -174,9 +168,7 @@ TEST_F(JobNetwork, JobMembersFollowTheWorkObjectAndRoundTrip) {
 
 TEST_F(JobNetwork, NativeObjectWithoutProgressKeysZeroesTheFigures) {
   CPertJob work(&doc);
-  JsonDocument in;
-  in.Parse(R"({"pert_predot":1,"pert_postdot":2})");
-  work.ReadJson(in, 1);
+  work.ReadJson(Parse(R"({"pert_predot":1,"pert_postdot":2})"), 1);
   for (double figure :
        {work.done_rate, work.plan_thisrate, work.done_lastrate, work.real_done, work.real_lastdone,
         work.done_thisrate, work.real_thisdone, work.done_lockrate, work.real_lockdone})
@@ -193,10 +185,8 @@ TEST_F(JobNetwork, ForeignStartConstraintBecomesTheRequestedStart) {
     const std::string text =
         std::string(R"({"pert_predot":1,"pert_postdot":2,"constraint_type":)") + c.type +
         R"(,"constraint_date":)" + std::to_string(date) + "}";
-    JsonDocument in;
-    in.Parse(text.c_str());
     CPertJob work(&doc);
-    work.ReadJson(in, 0);
+    work.ReadJson(Parse(text), 0);
     EXPECT_EQ(work.ask_start_time, c.expected) << c.type;
     EXPECT_EQ(work.done_rate, -1.0) << "the foreign dialect reads no progress";
   }

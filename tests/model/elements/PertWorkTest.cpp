@@ -7,6 +7,7 @@
 
 #include "base/Json.h"
 #include "common/JsonTestSupport.h"
+#include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertCell.h"
@@ -14,14 +15,13 @@
 #include "model/elements/PertJob.h"
 #include "model/settings/PertProp.h"
 
-using testsupport::LocalSeconds;
-
+using testsupport::kDay;
 using testsupport::Keys;
+using testsupport::LocalSeconds;
+using testsupport::Parse;
 using testsupport::ThroughText;
 
 namespace {
-
-constexpr int kDay = 1440;
 
 // The members of the work object in the order the writer emits them.
 const std::vector<std::string> kWorkKeys = {"position",
@@ -85,13 +85,6 @@ const std::vector<std::string> kWorkKeys = {"position",
 const std::vector<std::string> kProgressRecordKeys = {
     "data_source",       "status",        "real_start_time", "real_stop_time", "predict_start_time",
     "predict_stop_time", "feedback_time", "channel",         "details"};
-
-JsonDocument Parse(const char* text) {
-  JsonDocument parsed;
-  parsed.Parse(text);
-  EXPECT_FALSE(parsed.HasParseError()) << text;
-  return parsed;
-}
 
 class PertWorkJson : public ::testing::Test {
  protected:
@@ -488,9 +481,7 @@ TEST_F(PertWorkJson, OldProgressFollowsTheWorksOwnCalendarFlag) {
   doc.refresh_sel = 1;
   doc.current_time = At(20 * kDay);
   doc.is_vcation = 0;
-  for (int d : {21, 22}) doc.rest_flags[static_cast<size_t>(d)] = 1;
-  for (size_t d = 1; d < doc.rest_before.size(); ++d)
-    doc.rest_before[d] = doc.rest_before[d - 1] + (doc.rest_flags[d - 1] == 1 ? 1 : 0);
+  testsupport::PlanBuilder(doc).SetRestDays({21, 22});
   for (const auto& [follows, end] : {std::pair{1, 28 * kDay}, std::pair{0, 26 * kDay}}) {
     SCOPED_TRACE(follows);
     JsonDocument in =

@@ -10,18 +10,9 @@
 #include "model/settings/JobTypeSetting.h"
 
 using testsupport::Keys;
-using testsupport::ThroughText;
-
-namespace {
-
-template <typename Write>
-JsonDocument Written(Write&& write) {
-  JsonDocument d(rapidjson::kObjectType);
-  write(d, d.GetAllocator());
-  return ThroughText(d);
-}
-
-}  // namespace
+using testsupport::Parse;
+using testsupport::Written;
+using testsupport::WrittenBy;
 
 TEST(RegionDescriptionJson, DividerRoundTrip) {
   CPertDoc doc;
@@ -35,8 +26,7 @@ TEST(RegionDescriptionJson, DividerRoundTrip) {
   divider.pert_row = 4;
   divider.is_addsplid = 0;
 
-  const JsonDocument json =
-      Written([&](JsonValue& o, JsonAllocator& a) { divider.WriteJson(o, a); });
+  const JsonDocument json = Written(divider);
   EXPECT_EQ(Keys(json), (std::vector<std::string>{"position", "name", "forign_name", "job_type",
                                                   "pert_row", "is_addsplid"}));
   EXPECT_EQ(json["pert_row"].GetInt(), 3);  // rows are 0-based in the file
@@ -49,11 +39,10 @@ TEST(RegionDescriptionJson, DividerRoundTrip) {
   EXPECT_EQ(copy.forign_name, "Civil");
   EXPECT_EQ(copy.pert_row, 4);
   EXPECT_EQ(copy.is_addsplid, 0);
-  EXPECT_EQ(Written([&](JsonValue& o, JsonAllocator& a) { copy.WriteJson(o, a); }), json);
+  EXPECT_EQ(Written(copy), json);
 
   // Absent members read as 0 and empty texts; the kind is taken from the file as it is.
-  JsonDocument sparse;
-  sparse.Parse(R"({"job_type":3})");
+  const JsonDocument sparse = Parse(R"({"job_type":3})");
   CPertJobType bare(&doc);
   bare.ReadJson(sparse);
   EXPECT_EQ(bare.job_type, 3);
@@ -75,7 +64,8 @@ TEST(RegionDescriptionJson, ColumnSettingsRoundTrip) {
   setting.line_width = 5;
   setting.line_color = 0xFFFFFFFF;
 
-  const JsonDocument json = Written([&](JsonValue& o, JsonAllocator& a) { setting.ToJson(o, a); });
+  const JsonDocument json =
+      WrittenBy([&](JsonValue& o, JsonAllocator& a) { setting.ToJson(o, a); });
   EXPECT_EQ(Keys(json), (std::vector<std::string>{"same_height", "width", "show", "horz_align",
                                                   "vert_align", "line_width", "line_color"}));
   EXPECT_TRUE(json["line_color"].IsUint());
@@ -89,11 +79,10 @@ TEST(RegionDescriptionJson, ColumnSettingsRoundTrip) {
   EXPECT_EQ(copy.vert_align, 0);
   EXPECT_EQ(copy.line_width, 5);
   EXPECT_EQ(copy.line_color, 0xFFFFFFFFu);
-  EXPECT_EQ(Written([&](JsonValue& o, JsonAllocator& a) { copy.ToJson(o, a); }), json);
+  EXPECT_EQ(WrittenBy([&](JsonValue& o, JsonAllocator& a) { copy.ToJson(o, a); }), json);
 
   // The alignments are 16-bit values.
-  JsonDocument wide;
-  wide.Parse(R"({"horz_align":65538})");
+  const JsonDocument wide = Parse(R"({"horz_align":65538})");
   copy.FromJson(wide);
   EXPECT_EQ(copy.horz_align, 2);
 }

@@ -10,8 +10,8 @@
 #include "model/elements/PertJobType.h"
 #include "model/layout/LayoutUtil.h"
 
-using layouttest::kDay;
 using layouttest::PlanDoc;
+using testsupport::kDay;
 
 namespace {
 
@@ -48,8 +48,7 @@ TEST(Layout, NormalizeRowsStartsAtOne) {
 
 TEST(Layout, NormalizeRowsWithoutRowsLeavesThemAlone) {
   PlanDoc p;
-  p.doc.dots.push_back(new CPertDot(&p.doc));
-  p.doc.dots.push_back(new CPertDot(&p.doc));
+  p.plan.GrowNodes(2);
   p.doc.tasks[0]->pert_row = 7;
   p.doc.NormalizeRows();
   EXPECT_EQ(p.doc.max_layer, 0);

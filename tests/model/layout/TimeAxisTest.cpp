@@ -6,8 +6,8 @@
 #include "model/elements/PertScript.h"
 #include "model/layout/LayoutUtil.h"
 
-using layouttest::kDay;
 using layouttest::PlanDoc;
+using testsupport::kDay;
 
 namespace {
 

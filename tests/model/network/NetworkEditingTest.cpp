@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "common/LayoutTestSupport.h"
+#include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJobType.h"
 #include "model/network/EditUtil.h"
 
-using layouttest::kDay;
 using layouttest::PlanDoc;
+using testsupport::kDay;
 
 namespace {
 
@@ -45,11 +46,7 @@ void ExpectCompactNetwork(const CPertDoc& doc) {
 }
 
 CPertJob* NewWork(CPertDoc& doc, int mode, int days = 1) {
-  auto* work = new CPertJob(&doc);
-  work->add_mode = mode;
-  work->duration = days * kDay;
-  work->id = doc.UpdateMaxWorkId() + 1;
-  return work;
+  return testsupport::PlanBuilder(doc).NewWork(mode, days * kDay);
 }
 
 // ---- insertion ----
@@ -579,23 +576,16 @@ TEST(NetworkEditing, PasteInsertsTheCopiedChainAfterAWork) {
   CPertJob* b = p.Add(2, 3, 2, 1);
   p.ComputeAndLayout();
 
+  // The copied works carry no ids yet.
   CPertDoc clip;
   {
-    auto* x = new CPertJob(&clip);
-    x->pert_predot = 1;
-    x->pert_postdot = 2;
+    const testsupport::PlanBuilder copied(clip);
+    CPertJob* x = copied.Place(new CPertJob(&clip), 1, 2, 1);
     x->duration = kDay;
-    x->pert_row = 1;
     x->real_start_time = 5;
     x->done_rate = 40;
-    auto* y = new CPertJob(&clip);
-    y->pert_predot = 2;
-    y->pert_postdot = 3;
+    CPertJob* y = copied.Place(new CPertJob(&clip), 2, 3, 1);
     y->duration = 3 * kDay;
-    y->pert_row = 1;
-    clip.tasks.push_back(x);
-    clip.tasks.push_back(y);
-    for (int k = 0; k < 3; ++k) clip.dots.push_back(new CPertDot(&clip));
   }
   ASSERT_TRUE(clip.PrepareClipboardWorks());
   EXPECT_EQ(clip.tasks[1]->real_start_time, -1);
@@ -806,9 +796,11 @@ class HandleHits : public ::testing::Test {
     return work;
   }
   void Hit(int x, int y, int& part, int& index, int& kind) {
-    int region = -1;
-    p.doc.HitTest(x, y, nullptr, part, index, region, kind);
-    EXPECT_EQ(region, 2);
+    const HitResult hit = p.doc.HitTest(x, y, nullptr);
+    part = ToInt(hit.part);
+    index = hit.index;
+    kind = ToInt(hit.kind);
+    EXPECT_EQ(hit.region, 2);
   }
   PlanDoc p;
 };

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <numeric>
 #include <random>
 #include <vector>
 
 #include "common/NetworkFixture.h"
+#include "common/PlanBuilder.h"
 #include "model/elements/PertGroup.h"
 
-using nettest::kDay;
+using testsupport::kDay;
 
 namespace {
 
@@ -108,10 +108,9 @@ void ClassicRenumberTopologically(CPertDoc& doc) {
 // Fills a document with `works` works between `nodes` nodes; with `acyclic` every work runs
 // from a lower to a higher node of a hidden order, and the node numbers are then shuffled.
 void FillRandomNetwork(CPertDoc& doc, std::mt19937& rng, int nodes, int works, bool acyclic) {
-  std::vector<int> label(static_cast<size_t>(nodes) + 1);
-  std::iota(label.begin(), label.end(), 0);
-  std::shuffle(label.begin() + 1, label.end(), rng);
-  for (int k = 1; k <= nodes; ++k) doc.dots.push_back(new CPertDot(&doc));
+  const std::vector<int> label = testsupport::ShuffledNodeNumbers(nodes, rng);
+  const testsupport::PlanBuilder plan(doc);
+  plan.GrowNodes(nodes);
   std::uniform_int_distribution<int> pick(1, nodes);
   for (int i = 0; i < works; ++i) {
     int a = pick(rng);
@@ -120,11 +119,8 @@ void FillRandomNetwork(CPertDoc& doc, std::mt19937& rng, int nodes, int works, b
       if (a == b) b = a == nodes ? a - 1 : a + 1;
       if (a > b) std::swap(a, b);
     }
-    auto* work = new CPertJob(&doc, 1);
-    work->id = i + 1;
-    work->pert_predot = label[static_cast<size_t>(a)];
-    work->pert_postdot = label[static_cast<size_t>(b)];
-    doc.tasks.push_back(work);
+    plan.Add(label[static_cast<size_t>(a)], label[static_cast<size_t>(b)], 0, 1,
+             testsupport::kNoRow);
   }
 }
 

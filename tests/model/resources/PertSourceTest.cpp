@@ -20,18 +20,13 @@
 #include "model/resources/SrcKinds.h"
 
 using testsupport::Keys;
+using testsupport::Parse;
+using testsupport::ThroughText;
 
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-std::string ToText(const JsonValue& value) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  EXPECT_TRUE(value.Accept(writer)) << "the writer refused a value (a non-finite real?)";
-  return buffer.GetString();
-}
 
 // Writes `line` as JSON text and parses the text into `in`, as a save and reopen would.
 template <typename Line>
@@ -39,9 +34,7 @@ void SaveAndParse(Line& line, JsonDocument& in) {
   JsonDocument out;
   JsonValue object(rapidjson::kObjectType);
   line.ToJson(object, out.GetAllocator());
-  const std::string text = ToText(object);
-  in.Parse(text.c_str(), text.size());
-  ASSERT_FALSE(in.HasParseError()) << text;
+  in = ThroughText(object);
 }
 
 // A line with a distinct value in every field.
@@ -556,8 +549,7 @@ TEST(PertSourceJson, DefineSourceReadsEachArrayWithinItsOwnSize) {
       {R"({"define_src_real":[1,2]})", {}, {}},
   };
   for (const Case& c : cases) {
-    JsonDocument in;
-    in.Parse(c.text);
+    const JsonDocument in = Parse(c.text);
     CDefineSource line;
     line.SetDayCount(9);
     line.FromJson(in);

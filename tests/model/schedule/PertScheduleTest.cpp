@@ -3,20 +3,19 @@
 // networks.
 #include <gtest/gtest.h>
 
-#include <QDate>
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <numeric>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/NetworkFixture.h"
+#include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 
-using nettest::kDay;
+using testsupport::kDay;
 
 namespace {
 
@@ -788,14 +787,12 @@ TEST(ScheduleCheck, PassesEqualAnIndependentComputation) {
     // The document gets the network under shuffled node numbers and numbers it itself, as
     // after a load.
     CPertDoc doc;
+    const testsupport::PlanBuilder builder(doc);
     doc.gczero_time = testsupport::LocalSeconds(2024, 3, 4);
-    const QDate projectStart(2024, 3, 4);
+    std::vector<int> restDays;
     for (int d = 0; d < static_cast<int>(plan.rest.size()); ++d)
-      if (plan.rest[static_cast<size_t>(d)]) {
-        const QDate date = projectStart.addDays(d);
-        doc.calendar.SetRestDay(CPertDate(date.year(), date.month(), date.day()), true);
-      }
-    doc.RebuildDayIndex();
+      if (plan.rest[static_cast<size_t>(d)]) restDays.push_back(d);
+    builder.SetCalendarRestDays(restDays);
     doc.is_vcation = plan.isVcation;
     doc.vcationin_valid = plan.suspended;
     if (plan.statusDate != kNoStatusDate)
@@ -803,17 +800,13 @@ TEST(ScheduleCheck, PassesEqualAnIndependentComputation) {
     if (plan.previousStatusDate != kNoStatusDate)
       doc.last_current_time = doc.gczero_time + 60LL * plan.previousStatusDate;
 
-    std::vector<int> label(static_cast<size_t>(nodes) + 1);
-    std::iota(label.begin(), label.end(), 0);
-    std::shuffle(label.begin() + 1, label.end(), rng);
-    for (int k = 1; k <= nodes; ++k) doc.dots.push_back(new CPertDot(&doc));
+    const std::vector<int> label = testsupport::ShuffledNodeNumbers(nodes, rng);
+    builder.GrowNodes(nodes);
     std::vector<CPertJob*> jobs;
     for (const GeneratedWork& g : plan.works) {
-      auto* work = new CPertJob(&doc, g.type);
-      work->id = static_cast<int>(doc.tasks.size());
-      work->pert_predot = label[static_cast<size_t>(g.from)];
-      work->pert_postdot = label[static_cast<size_t>(g.to)];
-      work->duration = g.duration;
+      CPertJob* work =
+          builder.Add(label[static_cast<size_t>(g.from)], label[static_cast<size_t>(g.to)],
+                      g.duration, g.type, testsupport::kNoRow);
       work->is_valid_vaction = g.calendar;
       work->ask_start_time = g.askStart;
       work->ask_stop_time = g.askStop;
@@ -822,7 +815,6 @@ TEST(ScheduleCheck, PassesEqualAnIndependentComputation) {
       work->real_start_time = g.realStart;
       work->real_stop_time = g.realStop;
       work->leave_time = g.leave;
-      doc.tasks.push_back(work);
       jobs.push_back(work);
     }
     doc.RenumberNodesTopologically();

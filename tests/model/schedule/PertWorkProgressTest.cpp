@@ -6,7 +6,7 @@
 
 #include "common/NetworkFixture.h"
 
-using nettest::kDay;
+using testsupport::kDay;
 
 namespace {
 

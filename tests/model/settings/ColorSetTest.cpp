@@ -6,6 +6,7 @@
 
 #include "common/JsonTestSupport.h"
 #include "common/TestSupport.h"
+#include "model/ModelTexts.h"
 #include "model/settings/PenTable.h"
 #include "model/settings/PertColorSet.h"
 #include "model/settings/PertProp.h"
@@ -22,11 +23,8 @@ CPertColorSet DistinctSet(COLORREF base = 0) {
 }
 
 CPertColorSet ReadSet(const char* text, const CPertColorSet& start = CPertColorSet()) {
-  JsonDocument doc;
-  doc.Parse(text);
-  EXPECT_FALSE(doc.HasParseError()) << text;
   CPertColorSet set = start;
-  set.ReadJson(doc);
+  set.ReadJson(testsupport::Parse(text));
   return set;
 }
 
@@ -248,8 +246,7 @@ TEST(ConfiguredFont, FollowsTheCurrentFontNumber) {
 }
 
 TEST(PrintColors, AskOnlyWhileTheScreenColoursAreCurrent) {
-  const QString question =
-      QString::fromUtf8("当前的颜色设置为显示色，系统将按打印色打印，继续吗？");
+  const QString question = QString::fromUtf8(kPrintColoursText);
   CPertProp prop;
   CPertColorSet current = prop.s_colorset;
   {

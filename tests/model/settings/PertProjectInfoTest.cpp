@@ -7,26 +7,15 @@
 #include "base/WinTypes.h"
 #include "common/JsonTestSupport.h"
 #include "common/TestSupport.h"
+#include "model/ModelTexts.h"
 #include "model/settings/PertProjectInfo.h"
 
 using testsupport::Keys;
+using testsupport::Parse;
 using testsupport::ScriptedPrompt;
-using testsupport::ThroughText;
+using testsupport::Written;
 
 namespace {
-
-JsonDocument Parse(const char* text) {
-  JsonDocument d;
-  d.Parse(text);
-  EXPECT_FALSE(d.HasParseError()) << text;
-  return d;
-}
-
-JsonDocument Written(const CPertProjectInfo& info) {
-  JsonDocument d(rapidjson::kObjectType);
-  info.WriteJson(d, d.GetAllocator());
-  return ThroughText(d);
-}
 
 // Records what the password question shows; the edit takes at most the characters it is
 // told, as the dialog's edit control does.
@@ -149,8 +138,8 @@ TEST(PertProjectInfo, ReaderRules) {
 }
 
 TEST(PertProjectInfo, PasswordDecidesTheAccess) {
-  const QString readOnlyText = QString::fromUtf8("您现在以只读方式打开该文档！");
-  const QString wrongText = QString::fromUtf8("输入的口令不正确！");
+  const QString readOnlyText = QString::fromUtf8(kReadOnlyOpenedText);
+  const QString wrongText = QString::fromUtf8(kWrongPasswordText);
   const struct {
     const char* name;
     QString read;
@@ -193,7 +182,7 @@ TEST(PertProjectInfo, PasswordDecidesTheAccess) {
     EXPECT_EQ(prompt.texts, c.messages);
     EXPECT_EQ(prompt.types, c.types);
     ASSERT_FALSE(prompt.captions.isEmpty());
-    EXPECT_EQ(prompt.captions[0], QString::fromUtf8("请输入您的密码"));
+    EXPECT_EQ(prompt.captions[0], QString::fromUtf8(kPasswordPromptText));
     EXPECT_EQ(prompt.max_lengths[0], 16);
   }
 }

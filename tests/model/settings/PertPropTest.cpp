@@ -12,20 +12,10 @@
 #include "model/settings/PertProp.h"
 
 using testsupport::Keys;
+using testsupport::Parse;
+using testsupport::ToText;
 
 namespace {
-
-std::string ToText(const JsonValue& value) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  value.Accept(writer);
-  return buffer.GetString();
-}
-
-void Parse(JsonDocument& doc, const std::string& text) {
-  doc.Parse(text.c_str(), text.size());
-  ASSERT_FALSE(doc.HasParseError()) << text;
-}
 
 // The "pert_prop" object of a record, as written.
 void Write(const CPertProp& prop, JsonDocument& doc) {
@@ -34,11 +24,8 @@ void Write(const CPertProp& prop, JsonDocument& doc) {
 }
 
 CPertProp ReadFrom(const std::string& text) {
-  JsonDocument doc;
-  doc.Parse(text.c_str(), text.size());
-  EXPECT_FALSE(doc.HasParseError()) << text;
   CPertProp prop;
-  prop.ReadJson(doc);
+  prop.ReadJson(Parse(text));
   return prop;
 }
 
@@ -397,8 +384,7 @@ TEST(PertPropJson, DefaultRecordRoundTrips) {
   prop.cr_text = RGB(10, 20, 30);
   JsonDocument doc;
   Write(prop, doc);
-  JsonDocument parsed;
-  Parse(parsed, ToText(doc));
+  JsonDocument parsed = Parse(ToText(doc));
   CPertProp back;
   back.ReadJson(parsed);
   EXPECT_TRUE(back == prop);
@@ -535,8 +521,7 @@ TEST(PertPropJson, WrongTypesReadWithoutThrowing) {
           "language":true,"time_save":null,"annotation_logfont":{"lfFaceName":{"x":1}}})",
   };
   for (const char* text : texts) {
-    JsonDocument doc;
-    Parse(doc, text);
+    JsonDocument doc = Parse(text);
     CPertProp prop;
     EXPECT_NO_THROW(prop.ReadJson(doc)) << text;
     EXPECT_EQ(prop.time_save, 60000) << text;

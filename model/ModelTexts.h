@@ -1,0 +1,15 @@
+// Texts the plan document and its records show the user; the tests check them through the same
+// names.
+#pragma once
+
+inline constexpr char kUntitledText[] = "无标题";
+// %1 the document's title.
+inline constexpr char kSaveChangesText[] = "是否保存对 %1 的更改?";
+inline constexpr char kFileMissingText[] = "对不起，要打开的文件不存在，请检查路径是否有效！";
+inline constexpr char kReadOnlyCannotSaveText[] = "本文件以只读方式打开，不能保存任何修改!";
+inline constexpr char kIncompatibleVersionText[] = "此工程由不兼容版本的软件生成，无法打开。";
+inline constexpr char kWarningCaption[] = "警告";
+inline constexpr char kPasswordPromptText[] = "请输入您的密码";
+inline constexpr char kReadOnlyOpenedText[] = "您现在以只读方式打开该文档！";
+inline constexpr char kWrongPasswordText[] = "输入的口令不正确！";
+inline constexpr char kPrintColoursText[] = "当前的颜色设置为显示色，系统将按打印色打印，继续吗？";

@@ -1,0 +1,104 @@
+// Plans built work by work, for the tests and the benchmarks alike: a work is given by its two
+// node numbers, duration, kind and row, and the node list grows to hold every node used. Rest
+// days go either into the day tables alone or into the project calendar. Header only and free of
+// the test framework, so that the benchmark programs can use it too.
+#pragma once
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "model/calendar/PertDate.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertJob.h"
+
+namespace testsupport {
+
+constexpr int kDay = 1440;  // minutes in a day, the unit of durations and plan times
+constexpr int kNoRow = 0;   // the row of a work not placed on the diagram yet
+
+// Builds the network of a document that outlives the builder.
+class PlanBuilder {
+ public:
+  explicit PlanBuilder(CPertDoc& doc) : doc_(doc) {}
+
+  // Grows the node list to hold the node numbers up to `highest`.
+  void GrowNodes(int highest) const {
+    while (static_cast<int>(doc_.dots.size()) <= highest) doc_.dots.push_back(new CPertDot(&doc_));
+  }
+
+  // Appends a work made by the caller, from node `from` to node `to` on a 1-based row.
+  CPertJob* Place(CPertJob* work, int from, int to, int row) const {
+    work->pert_predot = from;
+    work->pert_postdot = to;
+    work->pert_row = row;
+    doc_.tasks.push_back(work);
+    GrowNodes(std::max(from, to));
+    return work;
+  }
+
+  // Appends a new work of a kind (0 real, 1 virtual, 3 milestone, ...) lasting `duration`
+  // minutes, made as a loaded file makes it; its id is its place in the works list.
+  CPertJob* Add(int from, int to, int duration, int type = 0, int row = 1) const {
+    auto* work = new CPertJob(&doc_, type);
+    work->id = static_cast<int>(doc_.tasks.size());
+    work->duration = duration;
+    return Place(work, from, to, row);
+  }
+
+  // A work as the add tool makes it, to be inserted into the network in the insertion `mode`:
+  // not in the works list yet, numbered after the highest work id.
+  CPertJob* NewWork(int mode, int duration) const {
+    auto* work = new CPertJob(&doc_);
+    work->add_mode = mode;
+    work->duration = duration;
+    work->id = doc_.UpdateMaxWorkId() + 1;
+    return work;
+  }
+
+  // Deletes every work and node, keeping the project row and the placeholder node.
+  void Clear() const {
+    while (doc_.tasks.size() > 1) {
+      delete doc_.tasks.back();
+      doc_.tasks.pop_back();
+    }
+    while (doc_.dots.size() > 1) {
+      delete doc_.dots.back();
+      doc_.dots.pop_back();
+    }
+  }
+
+  // Marks days (counted from the project start) as rest days in the per-day tables only; the
+  // calendar stays as it is.
+  void SetRestDays(const std::vector<int>& days) const {
+    for (int d : days) doc_.rest_flags[static_cast<size_t>(d)] = 1;
+    for (size_t d = 1; d < doc_.rest_before.size(); ++d)
+      doc_.rest_before[d] = doc_.rest_before[d - 1] + (doc_.rest_flags[d - 1] == 1 ? 1 : 0);
+  }
+
+  // Marks days (counted from the project start) as rest days in the project calendar and
+  // rebuilds the per-day tables from it.
+  void SetCalendarRestDays(const std::vector<int>& days) const {
+    CPertDate start;
+    start.SetClamped(doc_.gczero_time);
+    for (int d : days)
+      doc_.calendar.SetRestDay(CPertDate::FromDayNumber(start.DayNumber() + d), true);
+    doc_.RebuildDayIndex();
+  }
+
+ private:
+  CPertDoc& doc_;
+};
+
+// The numbers 1..count in a random order behind a 0 that stays in place: node k of a generated
+// network gets the number numbers[k], so that the numbering hides the order it was made in.
+template <typename Random>
+std::vector<int> ShuffledNodeNumbers(int count, Random& rng) {
+  std::vector<int> numbers(static_cast<size_t>(count) + 1);
+  std::iota(numbers.begin(), numbers.end(), 0);
+  std::shuffle(numbers.begin() + 1, numbers.end(), rng);
+  return numbers;
+}
+
+}  // namespace testsupport

@@ -27,7 +27,7 @@ QString MakeFolderQuietly(const QString& folder) {
 QString MakeFolderOrTell(const QString& folder) {
   if (!MakeFolderQuietly(folder).isEmpty()) return folder;
   AfxMessageBox(QString::fromUtf8(kCreateFolderFailedText).arg(QDir::toNativeSeparators(folder)),
-                MB_OK);
+                win::MB_OK);
   return {};
 }
 

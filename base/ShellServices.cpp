@@ -10,11 +10,11 @@ class QuietPrompt final : public IUserPrompt {
  public:
   int MessageBox(const QString&, unsigned type) override {
     switch (type & 0xF) {
-      case MB_YESNO:
-      case MB_YESNOCANCEL:
-        return IDYES;
+      case win::MB_YESNO:
+      case win::MB_YESNOCANCEL:
+        return win::IDYES;
       default:
-        return IDOK;
+        return win::IDOK;
     }
   }
   QString AskSaveFileName(const QString&) override { return {}; }

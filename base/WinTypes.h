@@ -43,6 +43,10 @@ struct RECT {
   friend bool operator==(const RECT&, const RECT&) = default;
 };
 
+// The constants of the drawing and prompt interfaces keep their familiar names inside `win`, so
+// that they never clash with other names of the program or of Qt.
+namespace win {
+
 // Pen styles and brush styles used by the model.
 enum : std::uint32_t {
   PS_SOLID = 0,
@@ -54,21 +58,23 @@ enum : std::uint32_t {
 };
 enum : std::uint32_t { BS_SOLID = 0, BS_NULL = 1, BS_HOLLOW = 1, BS_HATCHED = 2 };
 
+constexpr int LF_FACESIZE = 32;
+
+}  // namespace win
+
 struct LOGPEN {
-  std::uint32_t lopnStyle = PS_SOLID;
+  std::uint32_t lopnStyle = win::PS_SOLID;
   POINT lopnWidth{};
   COLORREF lopnColor = 0;
   friend bool operator==(const LOGPEN&, const LOGPEN&) = default;
 };
 
 struct LOGBRUSH {
-  std::uint32_t lbStyle = BS_SOLID;
+  std::uint32_t lbStyle = win::BS_SOLID;
   COLORREF lbColor = 0;
   std::uint32_t lbHatch = 0;
   friend bool operator==(const LOGBRUSH&, const LOGBRUSH&) = default;
 };
-
-constexpr int LF_FACESIZE = 32;
 
 // Wide font record: the face name holds at most 31 UTF-16 units and a terminator.
 struct LOGFONTW {
@@ -85,18 +91,18 @@ struct LOGFONTW {
   BYTE lfClipPrecision = 0;
   BYTE lfQuality = 0;
   BYTE lfPitchAndFamily = 0;
-  char16_t lfFaceName[LF_FACESIZE] = {};
+  char16_t lfFaceName[win::LF_FACESIZE] = {};
 
   // The face name as text (up to the first terminator).
   QString FaceName() const {
     int n = 0;
-    while (n < LF_FACESIZE && lfFaceName[n] != 0) ++n;
+    while (n < win::LF_FACESIZE && lfFaceName[n] != 0) ++n;
     return QString::fromUtf16(lfFaceName, n);
   }
   // Stores a face name, cut to 31 UTF-16 units without splitting a surrogate pair.
   void SetFaceName(const QString& face) {
     std::memset(lfFaceName, 0, sizeof(lfFaceName));
-    qsizetype n = qMin<qsizetype>(face.size(), LF_FACESIZE - 1);
+    qsizetype n = qMin<qsizetype>(face.size(), win::LF_FACESIZE - 1);
     if (n > 0 && n < face.size() && face.at(n - 1).isHighSurrogate()) --n;
     for (qsizetype i = 0; i < n; ++i) lfFaceName[i] = face.at(i).unicode();
   }
@@ -121,7 +127,7 @@ struct LOGFONTA {
   BYTE lfClipPrecision = 0;
   BYTE lfQuality = 0;
   BYTE lfPitchAndFamily = 0;
-  char lfFaceName[LF_FACESIZE] = {};
+  char lfFaceName[win::LF_FACESIZE] = {};
 };
 
 struct GUID {
@@ -131,6 +137,8 @@ struct GUID {
   BYTE Data4[8] = {};
   friend bool operator==(const GUID&, const GUID&) = default;
 };
+
+namespace win {
 
 // Message box buttons, icons and answers used by the prompts of the program.
 enum : unsigned {
@@ -144,3 +152,5 @@ enum : unsigned {
   MB_ICONINFORMATION = 0x40,
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+}  // namespace win

@@ -64,7 +64,7 @@ bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, QByteArray& t
     // Not an archive with the current password (or no library): the file may be plain text.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-      AfxMessageBox(QString::fromUtf8(kOpenFailedText), MB_OK);
+      AfxMessageBox(QString::fromUtf8(kOpenFailedText), win::MB_OK);
       return false;
     }
     text = file.readAll();
@@ -82,7 +82,7 @@ bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, QByteArray& t
   AfxMessageBox(QString::fromUtf8(kFormatErrorText)
                     .arg(first.code)
                     .arg(static_cast<qulonglong>(first.offset)),
-                MB_OK);
+                win::MB_OK);
   return false;
 }
 

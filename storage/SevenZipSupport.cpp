@@ -77,10 +77,10 @@ void ShowArchiveMessage(const QString& text) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app && QThread::currentThread() != app->thread()) {
     QMetaObject::invokeMethod(
-        app, [text] { AfxMessageBox(text, MB_OK); }, Qt::QueuedConnection);
+        app, [text] { AfxMessageBox(text, win::MB_OK); }, Qt::QueuedConnection);
     return;
   }
-  AfxMessageBox(text, MB_OK);
+  AfxMessageBox(text, win::MB_OK);
 }
 
 // ---- loadable library ----

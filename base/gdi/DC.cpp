@@ -16,21 +16,21 @@ COLORREF RefFromQColor(const QColor& color) {
 }
 
 QPen MakeGdiPen(std::uint32_t style, int width, COLORREF color) {
-  if (style == PS_NULL) return QPen(Qt::NoPen);
+  if (style == win::PS_NULL) return QPen(Qt::NoPen);
   if (width < 0) width = 0;
   Qt::PenStyle qtStyle = Qt::SolidLine;
   if (width <= 1) {
     switch (style) {
-      case PS_DASH:
+      case win::PS_DASH:
         qtStyle = Qt::DashLine;
         break;
-      case PS_DOT:
+      case win::PS_DOT:
         qtStyle = Qt::DotLine;
         break;
-      case PS_DASHDOT:
+      case win::PS_DASHDOT:
         qtStyle = Qt::DashDotLine;
         break;
-      case PS_DASHDOTDOT:
+      case win::PS_DASHDOTDOT:
         qtStyle = Qt::DashDotDotLine;
         break;
       default:
@@ -56,21 +56,21 @@ QPen QPenFromLogPen(const LOGPEN& pen) {
 QBrush QBrushFromLogBrush(const LOGBRUSH& brush) {
   const QColor color = QColorFromRef(brush.lbColor);
   switch (brush.lbStyle) {
-    case BS_SOLID:
+    case win::BS_SOLID:
       return QBrush(color);
-    case BS_HATCHED:
+    case win::BS_HATCHED:
       switch (brush.lbHatch) {
-        case HS_HORIZONTAL:
+        case win::HS_HORIZONTAL:
           return QBrush(color, Qt::HorPattern);
-        case HS_VERTICAL:
+        case win::HS_VERTICAL:
           return QBrush(color, Qt::VerPattern);
-        case HS_FDIAGONAL:
+        case win::HS_FDIAGONAL:
           return QBrush(color, Qt::FDiagPattern);
-        case HS_BDIAGONAL:
+        case win::HS_BDIAGONAL:
           return QBrush(color, Qt::BDiagPattern);
-        case HS_CROSS:
+        case win::HS_CROSS:
           return QBrush(color, Qt::CrossPattern);
-        case HS_DIAGCROSS:
+        case win::HS_DIAGCROSS:
           return QBrush(color, Qt::DiagCrossPattern);
         default:
           return QBrush(color);
@@ -84,35 +84,35 @@ namespace {
 
 QPainter::CompositionMode CompositionOf(int rop) {
   switch (rop) {
-    case R2_BLACK:
+    case win::R2_BLACK:
       return QPainter::RasterOp_ClearDestination;
-    case R2_NOTMERGEPEN:
+    case win::R2_NOTMERGEPEN:
       return QPainter::RasterOp_NotSourceAndNotDestination;
-    case R2_MASKNOTPEN:
+    case win::R2_MASKNOTPEN:
       return QPainter::RasterOp_NotSourceAndDestination;
-    case R2_NOTCOPYPEN:
+    case win::R2_NOTCOPYPEN:
       return QPainter::RasterOp_NotSource;
-    case R2_MASKPENNOT:
+    case win::R2_MASKPENNOT:
       return QPainter::RasterOp_SourceAndNotDestination;
-    case R2_NOT:
+    case win::R2_NOT:
       return QPainter::RasterOp_NotDestination;
-    case R2_XORPEN:
+    case win::R2_XORPEN:
       return QPainter::RasterOp_SourceXorDestination;
-    case R2_NOTMASKPEN:
+    case win::R2_NOTMASKPEN:
       return QPainter::RasterOp_NotSourceOrNotDestination;
-    case R2_MASKPEN:
+    case win::R2_MASKPEN:
       return QPainter::RasterOp_SourceAndDestination;
-    case R2_NOTXORPEN:
+    case win::R2_NOTXORPEN:
       return QPainter::RasterOp_NotSourceXorDestination;
-    case R2_NOP:
+    case win::R2_NOP:
       return QPainter::CompositionMode_Destination;
-    case R2_MERGENOTPEN:
+    case win::R2_MERGENOTPEN:
       return QPainter::RasterOp_NotSourceOrDestination;
-    case R2_MERGEPENNOT:
+    case win::R2_MERGEPENNOT:
       return QPainter::RasterOp_SourceOrNotDestination;
-    case R2_MERGEPEN:
+    case win::R2_MERGEPEN:
       return QPainter::RasterOp_SourceOrDestination;
-    case R2_WHITE:
+    case win::R2_WHITE:
       return QPainter::RasterOp_SetDestination;
     default:
       return QPainter::CompositionMode_SourceOver;
@@ -130,26 +130,26 @@ bool IsPatternBrush(const QBrush& brush) {
 
 int QtTextFlags(unsigned format) {
   int flags = 0;
-  if (format & DT_CENTER)
+  if (format & win::DT_CENTER)
     flags |= Qt::AlignHCenter;
-  else if (format & DT_RIGHT)
+  else if (format & win::DT_RIGHT)
     flags |= Qt::AlignRight;
   else
     flags |= Qt::AlignLeft;
   // Vertical placement applies to single lines only, as in GDI.
-  if ((format & DT_SINGLELINE) && (format & DT_VCENTER))
+  if ((format & win::DT_SINGLELINE) && (format & win::DT_VCENTER))
     flags |= Qt::AlignVCenter;
-  else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM))
+  else if ((format & win::DT_SINGLELINE) && (format & win::DT_BOTTOM))
     flags |= Qt::AlignBottom;
   else
     flags |= Qt::AlignTop;
-  if (format & DT_SINGLELINE)
+  if (format & win::DT_SINGLELINE)
     flags |= Qt::TextSingleLine;
-  else if (format & DT_WORDBREAK)
+  else if (format & win::DT_WORDBREAK)
     flags |= Qt::TextWordWrap;
-  if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
-  if (format & DT_NOCLIP) flags |= Qt::TextDontClip;
-  if (!(format & DT_NOPREFIX)) flags |= Qt::TextShowMnemonic;
+  if (format & win::DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
+  if (format & win::DT_NOCLIP) flags |= Qt::TextDontClip;
+  if (!(format & win::DT_NOPREFIX)) flags |= Qt::TextShowMnemonic;
   return flags;
 }
 
@@ -158,7 +158,7 @@ QRectF ToRectF(const RECT& r) { return QRectF(r.left, r.top, r.right - r.left, r
 }  // namespace
 
 CDC::CDC(QPainter* painter) : m_painter(painter) {
-  m_pen = MakeGdiPen(PS_SOLID, 0, RGB(0, 0, 0));
+  m_pen = MakeGdiPen(win::PS_SOLID, 0, RGB(0, 0, 0));
   m_brush = QBrush(Qt::white);
   if (m_painter) m_font = m_painter->font();
 }
@@ -209,7 +209,7 @@ bool CDC::Polygon(const POINT* points, int count) {
     QPolygonF poly;
     poly.reserve(count);
     for (int i = 0; i < count; ++i) poly << QPointF(points[i].x, points[i].y);
-    if (IsPatternBrush(m_brush) && m_bkMode == OPAQUE) {
+    if (IsPatternBrush(m_brush) && m_bkMode == win::OPAQUE) {
       // A hatched brush fills the gaps between its lines with the background colour.
       ApplyDrawingState(false, false);
       m_painter->setBrush(QColorFromRef(m_bkColor));
@@ -224,7 +224,7 @@ bool CDC::Polygon(const POINT* points, int count) {
 bool CDC::Rectangle(int left, int top, int right, int bottom) {
   if (m_painter) {
     const QRectF r = GdiOutlineRect(RECT{left, top, right, bottom});
-    if (IsPatternBrush(m_brush) && m_bkMode == OPAQUE) {
+    if (IsPatternBrush(m_brush) && m_bkMode == win::OPAQUE) {
       ApplyDrawingState(false, false);
       m_painter->setBrush(QColorFromRef(m_bkColor));
       m_painter->drawRect(r);
@@ -238,7 +238,7 @@ bool CDC::Rectangle(int left, int top, int right, int bottom) {
 bool CDC::Ellipse(int left, int top, int right, int bottom) {
   if (m_painter) {
     const QRectF r = GdiOutlineRect(RECT{left, top, right, bottom});
-    if (IsPatternBrush(m_brush) && m_bkMode == OPAQUE) {
+    if (IsPatternBrush(m_brush) && m_bkMode == win::OPAQUE) {
       ApplyDrawingState(false, false);
       m_painter->setBrush(QColorFromRef(m_bkColor));
       m_painter->drawEllipse(r);
@@ -252,7 +252,7 @@ bool CDC::Ellipse(int left, int top, int right, int bottom) {
 void CDC::FillRect(const RECT& rect, const QBrush& brush) {
   if (!m_painter || rect.IsEmpty()) return;
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  if (IsPatternBrush(brush) && m_bkMode == OPAQUE)
+  if (IsPatternBrush(brush) && m_bkMode == win::OPAQUE)
     m_painter->fillRect(ToRectF(rect), QColorFromRef(m_bkColor));
   m_painter->fillRect(ToRectF(rect), brush);
 }
@@ -281,14 +281,14 @@ int CDC::DrawText(const QString& text, RECT& rect, unsigned format) {
   QString shown = text;
   const QFontMetricsF fm =
       m_painter ? QFontMetricsF(m_font, m_painter->device()) : QFontMetricsF(m_font);
-  if ((format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE))
+  if ((format & win::DT_END_ELLIPSIS) && (format & win::DT_SINGLELINE))
     shown = fm.elidedText(text, Qt::ElideRight, rect.right - rect.left);
 
-  if (format & DT_CALCRECT) {
+  if (format & win::DT_CALCRECT) {
     // Measure from the top-left corner; only word breaking uses the given width.
     const int measureFlags =
         flags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom);
-    const qreal width = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE)
+    const qreal width = (format & win::DT_WORDBREAK) && !(format & win::DT_SINGLELINE)
                             ? qMax(1, rect.right - rect.left)
                             : 1e7;
     const QRectF bound =
@@ -303,14 +303,14 @@ int CDC::DrawText(const QString& text, RECT& rect, unsigned format) {
   if (m_painter) {
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->setFont(m_font);
-    if (m_bkMode == OPAQUE) {
-      const QRectF box = (format & DT_NOCLIP) ? bound : bound.intersected(area);
+    if (m_bkMode == win::OPAQUE) {
+      const QRectF box = (format & win::DT_NOCLIP) ? bound : bound.intersected(area);
       m_painter->fillRect(box, QColorFromRef(m_bkColor));
     }
     m_painter->setPen(QColorFromRef(m_textColor));
     m_painter->drawText(area, flags, shown);
   }
-  if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)))
+  if ((format & win::DT_SINGLELINE) && (format & (win::DT_VCENTER | win::DT_BOTTOM)))
     return static_cast<int>(std::ceil(bound.bottom() - rect.top));
   return static_cast<int>(std::ceil(bound.height()));
 }
@@ -320,7 +320,7 @@ bool CDC::TextOut(int x, int y, const QString& text) {
   const QFontMetricsF fm(m_font, m_painter->device());
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   m_painter->setFont(m_font);
-  if (m_bkMode == OPAQUE)
+  if (m_bkMode == win::OPAQUE)
     m_painter->fillRect(QRectF(x, y, fm.horizontalAdvance(text), fm.height()),
                         QColorFromRef(m_bkColor));
   m_painter->setPen(QColorFromRef(m_textColor));
@@ -367,13 +367,13 @@ COLORREF CDC::SetBkColor(COLORREF color) {
 
 int CDC::SetBkMode(int mode) {
   const int old = m_bkMode;
-  if (mode == TRANSPARENT || mode == OPAQUE) m_bkMode = mode;
+  if (mode == win::TRANSPARENT || mode == win::OPAQUE) m_bkMode = mode;
   return old;
 }
 
 int CDC::SetROP2(int mode) {
   const int old = m_rop;
-  if (mode >= R2_BLACK && mode <= R2_WHITE) m_rop = mode;
+  if (mode >= win::R2_BLACK && mode <= win::R2_WHITE) m_rop = mode;
   return old;
 }
 
@@ -411,13 +411,13 @@ void CDC::IntersectClipRect(const RECT& rect) {
 int CDC::GetDeviceCaps(int index) const {
   const QPaintDevice* device = m_painter ? m_painter->device() : nullptr;
   switch (index) {
-    case LOGPIXELSX:
+    case win::LOGPIXELSX:
       return device ? device->logicalDpiX() : m_dpiX;
-    case LOGPIXELSY:
+    case win::LOGPIXELSY:
       return device ? device->logicalDpiY() : m_dpiY;
-    case HORZRES:
+    case win::HORZRES:
       return device ? device->width() : m_width;
-    case VERTRES:
+    case win::VERTRES:
       return device ? device->height() : m_height;
     default:
       return 0;

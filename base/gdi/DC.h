@@ -21,6 +21,8 @@
 
 class QPainter;
 
+namespace win {
+
 // Raster modes (SetROP2).
 enum : int {
   R2_BLACK = 1,
@@ -74,6 +76,8 @@ enum : std::uint32_t {
   HS_CROSS = 4,
   HS_DIAGCROSS = 5,
 };
+
+}  // namespace win
 
 // Colour of a 0x00BBGGRR value.
 QColor QColorFromRef(COLORREF color);
@@ -140,7 +144,7 @@ class CDC {
 
   // ---- text ----
   // Draws the text into the rectangle with DT_* flags in the text colour (an opaque background
-  // mode fills the text's box with the background colour first). DT_CALCRECT only measures:
+  // mode fills the text's box with the background colour first). win::DT_CALCRECT only measures:
   // the rectangle's right and bottom are set to hold the text. Answers the text's height.
   virtual int DrawText(const QString& text, RECT& rect, unsigned format);
   // Draws the text with its top-left corner at the point.
@@ -176,7 +180,7 @@ class CDC {
   void IntersectClipRect(const RECT& rect);
 
   // ---- device facts and coordinates ----
-  // LOGPIXELSX/Y: the device's dots per inch; HORZRES/VERTRES: its size in pixels.
+  // win::LOGPIXELSX/Y: the device's dots per inch; win::HORZRES/win::VERTRES: its size in pixels.
   int GetDeviceCaps(int index) const;
   // Resolution and size a context without painter reports (96 dpi by default).
   void SetDeviceFacts(int dpiX, int dpiY, int width = 0, int height = 0);
@@ -217,8 +221,8 @@ class CDC {
   QFont m_font;
   COLORREF m_textColor = RGB(0, 0, 0);
   COLORREF m_bkColor = RGB(255, 255, 255);
-  int m_bkMode = OPAQUE;
-  int m_rop = R2_COPYPEN;
+  int m_bkMode = win::OPAQUE;
+  int m_rop = win::R2_COPYPEN;
   POINT m_position{};
   bool m_printing = false;
   bool m_metafile = false;

@@ -71,15 +71,15 @@ void DrawLineWithPen(CDC& dc, const QPen& pen, int x1, int y1, int x2, int y2) {
 }  // namespace
 
 void DrawDashedLine(CDC& dc, COLORREF color, int x1, int y1, int x2, int y2) {
-  DrawLineWithPen(dc, MakeGdiPen(PS_DASH, 0, color), x1, y1, x2, y2);
+  DrawLineWithPen(dc, MakeGdiPen(win::PS_DASH, 0, color), x1, y1, x2, y2);
 }
 
 void DrawDottedLine(CDC& dc, COLORREF color, int x1, int y1, int x2, int y2) {
-  DrawLineWithPen(dc, MakeGdiPen(PS_DOT, 0, color), x1, y1, x2, y2);
+  DrawLineWithPen(dc, MakeGdiPen(win::PS_DOT, 0, color), x1, y1, x2, y2);
 }
 
 void DrawXorRect(CDC& dc, const RECT& rect, const QPen& pen) {
-  const int oldRop = dc.SetROP2(R2_XORPEN);
+  const int oldRop = dc.SetROP2(win::R2_XORPEN);
   const QPen oldPen = dc.SelectPen(pen);
   const QBrush oldBrush = dc.SelectBrush(QBrush(Qt::NoBrush));
   dc.Rectangle(rect);
@@ -112,7 +112,7 @@ void DrawTextInset(const QString& text, CDC& dc, const RECT& rect, unsigned form
   RECT r = rect;
   r.left += inset.cx;
   r.right -= inset.cx;
-  dc.DrawText(text, r, format | DT_SINGLELINE | DT_VCENTER);
+  dc.DrawText(text, r, format | win::DT_SINGLELINE | win::DT_VCENTER);
 }
 
 int GetEncoderClsid(const QString& mimeType, GUID* clsid) {

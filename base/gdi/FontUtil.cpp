@@ -26,12 +26,12 @@ void LogFontAToW(const LOGFONTA& from, LOGFONTW& to) {
   to.lfPitchAndFamily = from.lfPitchAndFamily;
   // The face name ends at its first NUL or at the end of its 32 bytes.
   int n = 0;
-  while (n < LF_FACESIZE && from.lfFaceName[n] != '\0') ++n;
+  while (n < win::LF_FACESIZE && from.lfFaceName[n] != '\0') ++n;
   to.SetFaceName(AnsiToWide(QByteArray(from.lfFaceName, n)));
 }
 
 int HeightToTenthPoints(const CDC& dc, int height) {
-  const int dpi = dc.GetDeviceCaps(LOGPIXELSY);
+  const int dpi = dc.GetDeviceCaps(win::LOGPIXELSY);
   if (dpi <= 0) return 0;
   const std::int64_t tenths = std::llabs(static_cast<std::int64_t>(height) * 10) * 72 / dpi;
   return static_cast<int>(std::min<std::int64_t>(tenths, std::numeric_limits<int>::max()));

@@ -37,9 +37,9 @@ bool CDocument::SaveModified() {
   if (!IsModified()) return true;
   const QString name = m_pathName.isEmpty() ? m_title : QFileInfo(m_pathName).fileName();
   const int answer = AfxMessageBox(QString::fromUtf8(kSaveChangesText).arg(name),
-                                   MB_YESNOCANCEL | MB_ICONQUESTION);
-  if (answer == IDCANCEL) return false;
-  if (answer == IDNO) return true;
+                                   win::MB_YESNOCANCEL | win::MB_ICONQUESTION);
+  if (answer == win::IDCANCEL) return false;
+  if (answer == win::IDNO) return true;
   return DoFileSave();
 }
 

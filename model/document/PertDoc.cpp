@@ -255,7 +255,7 @@ bool CPertDoc::OnNewDocument() {
 
 bool CPertDoc::OnOpenDocument(const QString& path) {
   if (!QFileInfo::exists(path)) {
-    AfxMessageBox(QString::fromUtf8(kFileMissingText), MB_OK);
+    AfxMessageBox(QString::fromUtf8(kFileMissingText), win::MB_OK);
     return false;
   }
   if (UpperExtension(path) == QStringLiteral(".PET")) {
@@ -270,7 +270,7 @@ bool CPertDoc::OnSaveDocument(const QString& path) {
   LogUsageEvent(QByteArray("保存"), BuildUsageSummary());
   if (read_only) {
     if (ShellServices::Prompt().IsMainWindowVisible())
-      AfxMessageBox(QString::fromUtf8(kReadOnlyCannotSaveText), MB_ICONERROR);
+      AfxMessageBox(QString::fromUtf8(kReadOnlyCannotSaveText), win::MB_ICONERROR);
     return false;
   }
   const QByteArray text = WriteJson();

@@ -21,7 +21,7 @@ bool CPertDoc::OpenNativeDocument(const QString& path) {
     // does not exist, a cycle of works): the file is refused with the format message.
     AfxMessageBox(
         QString::fromUtf8(kFormatErrorText).arg(int(rapidjson::kParseErrorValueInvalid)).arg(0),
-        MB_OK);
+        win::MB_OK);
     return false;
   }
 }

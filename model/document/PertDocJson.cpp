@@ -422,7 +422,8 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     if (ParseVersion(version, parts)) {
       if (parts[2] == 2) {
         ShellServices::Prompt().MessageBoxWithCaption(QString::fromUtf8(kIncompatibleVersionText),
-                                                      QString::fromUtf8(kWarningCaption), MB_OK);
+                                                      QString::fromUtf8(kWarningCaption),
+                                                      win::MB_OK);
         return false;
       }
       if (parts[0] == 2 && parts[1] <= 4 && parts[2] < 998) last_current_time = gczero_time;

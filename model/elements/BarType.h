@@ -17,7 +17,7 @@ class CBarType : public CObject {
   void FromJson(const JsonValue& object);
 
   COLORREF color = RGB(0, 255, 255);
-  LOGBRUSH brush{BS_HATCHED, RGB(0, 0, 255), 3};
+  LOGBRUSH brush{win::BS_HATCHED, RGB(0, 0, 255), 3};
 
   friend bool operator==(const CBarType& a, const CBarType& b) {
     return a.color == b.color && a.brush == b.brush;

@@ -42,7 +42,7 @@ class CPertGroupShow : public CPertCell {
   BYTE is_use_custom_line = 0;
   BYTE is_use_custom_font = 0;
   std::vector<POINT> outline;
-  LOGPEN pen{PS_SOLID, POINT{1, 1}, 0};
+  LOGPEN pen{win::PS_SOLID, POINT{1, 1}, 0};
   LOGFONTW font{};
   COLORREF font_color = 0xFF0000;
   int serial_number = 0;

@@ -183,9 +183,9 @@ void CPertJob::SetDefaults() {
   gantt_order = doc ? static_cast<int>(doc->tasks.size()) : 0;
   gantt_order_record = 0;
   manul_gantt_order = 0;
-  pen = LOGPEN{PS_SOLID, POINT{1, 1}, 0x0000FFFF};
+  pen = LOGPEN{win::PS_SOLID, POINT{1, 1}, 0x0000FFFF};
   cr_text = 0x0000FFFF;
-  brush = LOGBRUSH{BS_SOLID, 0, 0xFFFFFFFFu};  // hatch -1
+  brush = LOGBRUSH{win::BS_SOLID, 0, 0xFFFFFFFFu};  // hatch -1
   font = ProgramDefaultFont();
   legacy_flag = 1;
   use_mayfont = use_mycolor = use_mywidth = 0;

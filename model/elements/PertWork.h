@@ -265,8 +265,8 @@ class CPertWork : public CPertCell {
   int use_mycolor = 0;  // use the own line colour
   int use_mywidth = 0;  // use the own line width
   int legacy_word = 0;
-  LOGPEN pen{PS_SOLID, POINT{1, 1}, 0x0000FFFF};
-  LOGBRUSH brush{BS_SOLID, 0, 0xFFFFFFFFu};
+  LOGPEN pen{win::PS_SOLID, POINT{1, 1}, 0x0000FFFF};
+  LOGBRUSH brush{win::BS_SOLID, 0, 0xFFFFFFFFu};
   LOGFONTW font{};
   COLORREF cr_text = 0x0000FFFF;  // own line colour
   CBarType bar_type;              // bar fill in the bar chart

@@ -23,7 +23,7 @@ void SelectElementPen(CPertProp& prop, const CPertColorSet& colors, int kind,
                       COLORREF region_line_color, int region_line_width) {
   LOGPEN& pen = prop.cur_pen;
   COLORREF& brush = prop.cur_brush.lbColor;
-  pen.lopnStyle = PS_SOLID;
+  pen.lopnStyle = win::PS_SOLID;
   // Colour n of the current set; the brush colour follows it where the table says so.
   auto both = [&](int index, int width) {
     SetPen(prop, colors[index], width);
@@ -64,7 +64,7 @@ void SelectElementPen(CPertProp& prop, const CPertColorSet& colors, int kind,
       break;
     case 13:
       SetPen(prop, 0x00FFFF, 0);
-      pen.lopnStyle = PS_DOT;
+      pen.lopnStyle = win::PS_DOT;
       break;
     case 14:
       SetPen(prop, colors[CS::kTable], prop.table_width);
@@ -104,7 +104,7 @@ void SelectElementPen(CPertProp& prop, const CPertColorSet& colors, int kind,
       break;
     case 29:
       SetPen(prop, colors[CS::kDottedLine], 0);
-      pen.lopnStyle = PS_DOT;
+      pen.lopnStyle = win::PS_DOT;
       break;
     case 30:
       pen.lopnColor = brush = colors[CS::kAnnotationFont];
@@ -127,8 +127,9 @@ const LOGFONTW* CurrentConfiguredFont(const CPertProp& prop) {
 
 bool AskPrintColors(CPertProp& prop, CPertColorSet& current, bool print_command) {
   if (prop.color_setup != 0 || print_command) return true;
-  int answer = AfxMessageBox(QString::fromUtf8(kPrintColoursText), MB_OKCANCEL | MB_ICONQUESTION);
-  if (answer != IDOK) return false;
+  int answer =
+      AfxMessageBox(QString::fromUtf8(kPrintColoursText), win::MB_OKCANCEL | win::MB_ICONQUESTION);
+  if (answer != win::IDOK) return false;
   current = prop.p_colorset;
   prop.color_setup = 1;
   return true;

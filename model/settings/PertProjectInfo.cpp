@@ -106,10 +106,10 @@ bool CPasswdVerifyDlg::DoModal() {
     password = typed.left(kMaxLength);
     if (password == project_info.write_password) return true;
     if (password == project_info.read_password) {
-      AfxMessageBox(QString::fromUtf8(kReadOnlyOpenedText), MB_OK);
+      AfxMessageBox(QString::fromUtf8(kReadOnlyOpenedText), win::MB_OK);
       read_only = true;
       return true;
     }
-    AfxMessageBox(QString::fromUtf8(kWrongPasswordText), MB_ICONERROR);
+    AfxMessageBox(QString::fromUtf8(kWrongPasswordText), win::MB_ICONERROR);
   }
 }

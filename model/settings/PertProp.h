@@ -74,10 +74,10 @@ class CPertProp {
   int show_sel = 0;            // focus on the time window
   int show_pagesel = 1;        // non-zero: "row_perpage" does not apply
   int times_style = 0;
-  int is_pen = 1;                                // 0: outlines with the null pen instead of cur_pen
-  LOGPEN cur_pen{PS_SOLID, {1, 1}, 0x00FFFFFF};  // filled by the pen table before drawing
+  int is_pen = 1;  // 0: outlines with the null pen instead of cur_pen
+  LOGPEN cur_pen{win::PS_SOLID, {1, 1}, 0x00FFFFFF};  // filled by the pen table before drawing
   int is_brush = 0;
-  LOGBRUSH cur_brush{BS_SOLID, 0, 0xFFFFFFFF};  // colour filled by the pen table
+  LOGBRUSH cur_brush{win::BS_SOLID, 0, 0xFFFFFFFF};  // colour filled by the pen table
 
   // ---- fonts (the number is the one CPertProp::ConfiguredFont takes) ----
   LOGFONTW box_logfont{};        // 0: text inside works drawn as boxes

@@ -49,7 +49,7 @@ TEST_F(FoldersTest, FailureIsToldAndGivesTheEmptyText) {
       QString::fromUtf8(kCreateFolderFailedText).arg(Root() + "Nodrix3/"),
       QString::fromUtf8(kCreateFolderFailedText).arg(Root() + "Nodrix3/temp_file/")};
   EXPECT_EQ(prompt.texts, expected);
-  EXPECT_EQ(prompt.types, (std::vector<unsigned>{MB_OK, MB_OK}));
+  EXPECT_EQ(prompt.types, (std::vector<unsigned>{win::MB_OK, win::MB_OK}));
 }
 
 TEST_F(FoldersTest, ModuleFolderAndFolderTests) {

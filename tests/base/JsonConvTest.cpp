@@ -21,7 +21,7 @@ TEST(JsonConv, StructuresKeepTheirKeyOrder) {
   EXPECT_EQ(Keys(JsonMakePoint(a, 1, 2)), (std::vector<std::string>{"x", "y"}));
   EXPECT_EQ(Keys(JsonMakeRect(a, RECT{1, 2, 3, 4})),
             (std::vector<std::string>{"left", "right", "top", "bottom"}));
-  EXPECT_EQ(ToText(JsonMakeLogPen(a, LOGPEN{PS_DOT, {3, 4}, RGB(1, 2, 3)})),
+  EXPECT_EQ(ToText(JsonMakeLogPen(a, LOGPEN{win::PS_DOT, {3, 4}, RGB(1, 2, 3)})),
             R"({"lopnColor":197121,"lopnStyle":2,"lopnWidth":{"x":3,"y":4}})");
   EXPECT_EQ(Keys(JsonMakeLogBrush(a, LOGBRUSH{})),
             (std::vector<std::string>{"lbStyle", "lbColor", "lbHatch"}));
@@ -38,7 +38,7 @@ TEST(JsonConv, StructuresSurviveATextRoundTrip) {
   auto& a = out.GetAllocator();
   JsonValue root(rapidjson::kObjectType);
   RECT rect{INT_MIN, -7, INT_MAX, 0};
-  LOGPEN pen{PS_DASHDOTDOT, {INT_MIN, INT_MAX}, 0xFFFFFFFFu};
+  LOGPEN pen{win::PS_DASHDOTDOT, {INT_MIN, INT_MAX}, 0xFFFFFFFFu};
   LOGBRUSH brush{0xFFFFFFFFu, RGB(255, 0, 128), 0x80000000u};
   LOGFONTW font;
   font.lfHeight = -12;
@@ -154,7 +154,7 @@ TEST(JsonConv, WrongShapesReadAsZeroWithoutThrowing) {
   for (const char* text : {"5", "\"x\"", "[1,2]", "null", "{}"}) {
     JsonDocument doc = Parse(text);
     RECT rect{1, 2, 3, 4};
-    LOGPEN pen{PS_DOT, {5, 6}, 7};
+    LOGPEN pen{win::PS_DOT, {5, 6}, 7};
     LOGBRUSH brush{1, 2, 3};
     LOGFONTW font;
     font.lfHeight = 9;
@@ -181,9 +181,9 @@ TEST(JsonConv, WrongShapesReadAsZeroWithoutThrowing) {
     EXPECT_EQ(point, POINT{}) << text;
   }
   JsonDocument doc = Parse(R"({"lopnStyle":1,"lopnColor":255,"lopnWidth":3,"lfFaceName":12})");
-  LOGPEN pen{PS_DOT, {5, 6}, 7};
+  LOGPEN pen{win::PS_DOT, {5, 6}, 7};
   JsonGetLogPen(doc, pen);
-  EXPECT_EQ(pen, (LOGPEN{PS_DASH, {0, 0}, 255}));
+  EXPECT_EQ(pen, (LOGPEN{win::PS_DASH, {0, 0}, 255}));
   EXPECT_TRUE(JsonGetString(doc, "lfFaceName").isEmpty());
 }
 
@@ -239,6 +239,6 @@ TEST(JsonConv, LongFaceNamesAreCutTo31UnitsWithoutSplittingAPair) {
     LOGFONTW font;
     JsonGetLogFont(doc, font);
     EXPECT_EQ(font.FaceName(), c.expected) << c.face.toStdString();
-    EXPECT_EQ(font.lfFaceName[LF_FACESIZE - 1], 0);
+    EXPECT_EQ(font.lfFaceName[win::LF_FACESIZE - 1], 0);
   }
 }

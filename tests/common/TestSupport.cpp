@@ -42,9 +42,9 @@ int ScriptedPrompt::MessageBox(const QString& text, unsigned type) {
   switch (type & 0xF) {
     case 0x3:
     case 0x4:
-      return 6;  // IDYES
+      return 6;  // win::IDYES
     default:
-      return 1;  // IDOK
+      return 1;  // win::IDOK
   }
 }
 

@@ -128,8 +128,8 @@ TEST(DrawPrimitivesTest, XorRectExcludesRightBottomAndErasesItself) {
   const QBrush brush(Qt::green);
   dc.SelectBrush(brush);
   const RECT r{5, 4, 25, 20};
-  DrawXorRect(dc, r, QPenFromLogPen(LOGPEN{PS_SOLID, {1, 0}, RGB(255, 255, 0)}));
-  EXPECT_EQ(dc.GetROP2(), R2_COPYPEN);
+  DrawXorRect(dc, r, QPenFromLogPen(LOGPEN{win::PS_SOLID, {1, 0}, RGB(255, 255, 0)}));
+  EXPECT_EQ(dc.GetROP2(), win::R2_COPYPEN);
   EXPECT_EQ(dc.GetBrush(), brush);
   painter.end();
   // White XOR yellow is blue on the outline, which covers 5..24 and 4..19.
@@ -141,7 +141,7 @@ TEST(DrawPrimitivesTest, XorRectExcludesRightBottomAndErasesItself) {
 
   QPainter again(&image);
   CDC dc2(&again);
-  DrawXorRect(dc2, r, QPenFromLogPen(LOGPEN{PS_SOLID, {1, 0}, RGB(255, 255, 0)}));
+  DrawXorRect(dc2, r, QPenFromLogPen(LOGPEN{win::PS_SOLID, {1, 0}, RGB(255, 255, 0)}));
   again.end();
   EXPECT_EQ(image, before);
 }
@@ -182,19 +182,19 @@ TEST(DrawPrimitivesTest, PointInPolygonEvenOdd) {
 
 TEST(DrawPrimitivesTest, TextInsetIsThreeDevicePixels) {
   RecordingDC dc;
-  DrawTextInset(QStringLiteral("abc"), dc, RECT{10, 0, 100, 20}, DT_CENTER);
+  DrawTextInset(QStringLiteral("abc"), dc, RECT{10, 0, 100, 20}, win::DT_CENTER);
   dc.SetLogicalToDevice(QTransform::fromScale(0.5, 0.5));  // one logical unit is half a pixel
-  DrawTextInset(QStringLiteral("abc"), dc, RECT{10, 0, 100, 20}, DT_RIGHT);
+  DrawTextInset(QStringLiteral("abc"), dc, RECT{10, 0, 100, 20}, win::DT_RIGHT);
   ASSERT_EQ(dc.texts.size(), 2u);
   EXPECT_EQ(dc.texts[0].rect, (RECT{13, 0, 97, 20}));
-  EXPECT_EQ(dc.texts[0].format, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+  EXPECT_EQ(dc.texts[0].format, win::DT_CENTER | win::DT_SINGLELINE | win::DT_VCENTER);
   EXPECT_EQ(dc.texts[1].rect, (RECT{16, 0, 94, 20}));
-  EXPECT_EQ(dc.texts[1].format, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
+  EXPECT_EQ(dc.texts[1].format, win::DT_RIGHT | win::DT_SINGLELINE | win::DT_VCENTER);
 }
 
 TEST(DrawPrimitivesTest, DeviceFactsAndCoordinates) {
   CDC plain;
-  EXPECT_EQ(plain.GetDeviceCaps(LOGPIXELSY), 96);
+  EXPECT_EQ(plain.GetDeviceCaps(win::LOGPIXELSY), 96);
   EXPECT_EQ(HeightToTenthPoints(plain, -16), 120);
   plain.SetDeviceFacts(600, 600);
   EXPECT_EQ(HeightToTenthPoints(plain, 16), 19);  // 11520 / 600, truncated
@@ -204,8 +204,8 @@ TEST(DrawPrimitivesTest, DeviceFactsAndCoordinates) {
   painter.translate(10, 20);
   painter.scale(2, 2);
   CDC dc(&painter);
-  EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 50);
-  EXPECT_EQ(dc.GetDeviceCaps(VERTRES), 40);
+  EXPECT_EQ(dc.GetDeviceCaps(win::HORZRES), 50);
+  EXPECT_EQ(dc.GetDeviceCaps(win::VERTRES), 40);
   POINT p{5, 5};
   dc.LPtoDP(&p);
   EXPECT_EQ(p, (POINT{20, 30}));
@@ -223,13 +223,13 @@ TEST(DrawPrimitivesTest, DeviceFactsAndCoordinates) {
   dc.SetTextColor(RGB(1, 2, 3));
   const int level = dc.SaveDC();
   dc.SetTextColor(RGB(9, 9, 9));
-  dc.SetBkMode(TRANSPARENT);
+  dc.SetBkMode(win::TRANSPARENT);
   dc.MoveTo(7, 8);
   dc.SaveDC();
   dc.SelectPen(QPen(Qt::blue));
   EXPECT_TRUE(dc.RestoreDC(level));
   EXPECT_EQ(dc.GetTextColor(), RGB(1, 2, 3));
-  EXPECT_EQ(dc.GetBkMode(), OPAQUE);
+  EXPECT_EQ(dc.GetBkMode(), win::OPAQUE);
   EXPECT_EQ(dc.GetCurrentPosition(), (POINT{1, 2}));
   EXPECT_FALSE(dc.RestoreDC(-1));
   painter.end();
@@ -307,13 +307,14 @@ TEST(DrawPrimitivesTest, TextIsPlacedByItsFlags) {
   QPainter painter(&image);
   CDC dc(&painter);
   dc.SelectFont(QFontFromLogFont(DefaultLogFont()));
-  dc.SetBkMode(TRANSPARENT);
+  dc.SetBkMode(win::TRANSPARENT);
   dc.SetTextColor(RGB(0, 0, 0));
   RECT right{0, 0, 200, 60};
-  dc.DrawText(QString::fromUtf8("进度计划"), right, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
+  dc.DrawText(QString::fromUtf8("进度计划"), right,
+              win::DT_RIGHT | win::DT_SINGLELINE | win::DT_VCENTER);
 
   RECT measured{10, 5, 10, 5};
-  dc.DrawText(QString::fromUtf8("进度计划"), measured, DT_CALCRECT | DT_SINGLELINE);
+  dc.DrawText(QString::fromUtf8("进度计划"), measured, win::DT_CALCRECT | win::DT_SINGLELINE);
   const SIZE extent = dc.GetTextExtent(QString::fromUtf8("进度计划"));
   painter.end();
 

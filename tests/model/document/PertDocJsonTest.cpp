@@ -250,7 +250,7 @@ TEST(PertDocJson, VersionGate) {
       ASSERT_EQ(prompt.texts.size(), 1);
       EXPECT_EQ(prompt.texts[0], QString::fromUtf8(kIncompatibleVersionText));
       EXPECT_EQ(prompt.captions, QStringList{QString::fromUtf8(kWarningCaption)});
-      EXPECT_EQ(prompt.types, std::vector<unsigned>{MB_OK});
+      EXPECT_EQ(prompt.types, std::vector<unsigned>{win::MB_OK});
       continue;
     }
     EXPECT_EQ(doc.last_current_time, c.movesPrevious ? start : previous);

@@ -273,7 +273,7 @@ TEST(PertDoc, OpenOfAMissingFileTellsTheUser) {
   EXPECT_TRUE(doc.roads.isEmpty());
   ASSERT_EQ(prompt.texts.size(), 1);
   EXPECT_EQ(prompt.texts[0], QString::fromUtf8(kFileMissingText));
-  EXPECT_EQ(prompt.types[0], unsigned(MB_OK));
+  EXPECT_EQ(prompt.types[0], unsigned(win::MB_OK));
 }
 
 TEST(PertDoc, LegacyOpenSavesANumberedCopyInTheTempFolder) {
@@ -332,7 +332,7 @@ TEST(PertDoc, ReadOnlyDocumentIsNeverSaved) {
   EXPECT_FALSE(doc.OnSaveDocument(path));
   ASSERT_EQ(prompt.texts.size(), 1);
   EXPECT_EQ(prompt.texts[0], QString::fromUtf8(kReadOnlyCannotSaveText));
-  EXPECT_EQ(prompt.types[0], unsigned(MB_ICONERROR));
+  EXPECT_EQ(prompt.types[0], unsigned(win::MB_ICONERROR));
 
   // Driven by another program (no visible main window): refused silently.
   prompt.main_window_visible = false;
@@ -378,14 +378,14 @@ TEST(PertDoc, SaveModifiedAsksAndFollowsTheAnswer) {
   EXPECT_TRUE(prompt.texts.isEmpty());
 
   doc.SetModifiedFlag(true);
-  prompt.answers = {IDCANCEL};
+  prompt.answers = {win::IDCANCEL};
   EXPECT_FALSE(doc.SaveModified());
-  prompt.answers = {IDNO};
+  prompt.answers = {win::IDNO};
   EXPECT_TRUE(doc.SaveModified());
   EXPECT_TRUE(doc.saved_paths.isEmpty());
 
   const QString target = testsupport::TestHome() + "/saves/asked.ndx";
-  prompt.answers = {IDYES};
+  prompt.answers = {win::IDYES};
   prompt.save_names = {target};
   EXPECT_TRUE(doc.SaveModified());
   EXPECT_EQ(doc.saved_paths, QStringList{target});

@@ -82,11 +82,12 @@ TEST(PertJob, NewWorkDefaults) {
   EXPECT_EQ(work.name_pos, 4);
   EXPECT_EQ(work.is_visible, 1);
   EXPECT_EQ(work.is_valid_vaction, 1);
-  EXPECT_EQ(work.pen, (LOGPEN{PS_SOLID, POINT{1, 1}, 0x0000FFFF}));
+  EXPECT_EQ(work.pen, (LOGPEN{win::PS_SOLID, POINT{1, 1}, 0x0000FFFF}));
   EXPECT_EQ(work.cr_text, 0x0000FFFFu);
-  EXPECT_EQ(work.brush, (LOGBRUSH{BS_SOLID, 0, 0xFFFFFFFFu}));
+  EXPECT_EQ(work.brush, (LOGBRUSH{win::BS_SOLID, 0, 0xFFFFFFFFu}));
   EXPECT_TRUE(work.font == ProgramDefaultFont());
-  EXPECT_TRUE(work.bar_type == CBarType(RGB(0, 255, 255), LOGBRUSH{BS_HATCHED, RGB(0, 0, 255), 3}));
+  EXPECT_TRUE(work.bar_type ==
+              CBarType(RGB(0, 255, 255), LOGBRUSH{win::BS_HATCHED, RGB(0, 0, 255), 3}));
   ASSERT_NE(work.source_count, nullptr);
   EXPECT_EQ(work.source_count->work, &work);
   EXPECT_EQ(work.source_count->code, QStringLiteral("G00000000001"));

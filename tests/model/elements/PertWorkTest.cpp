@@ -162,13 +162,13 @@ class PertWorkJson : public ::testing::Test {
     w.use_mayfont = 1;
     w.use_mycolor = 1;
     w.use_mywidth = 1;
-    w.pen = LOGPEN{PS_DASH, POINT{2, 3}, 0x0000FF00};
-    w.brush = LOGBRUSH{BS_HATCHED, 0x000000FF, 3};
+    w.pen = LOGPEN{win::PS_DASH, POINT{2, 3}, 0x0000FF00};
+    w.brush = LOGBRUSH{win::BS_HATCHED, 0x000000FF, 3};
     w.font.lfHeight = -12;
     w.font.lfWeight = 700;
     w.font.lfCharSet = 134;
     w.font.SetFaceName(QString::fromUtf8("宋体"));
-    w.bar_type = CBarType(0x000000FF, LOGBRUSH{BS_HATCHED, 0x000000FF, 5});
+    w.bar_type = CBarType(0x000000FF, LOGBRUSH{win::BS_HATCHED, 0x000000FF, 5});
   }
 
   CPertDoc doc;
@@ -630,10 +630,10 @@ TEST_F(PertWorkJson, NonFiniteFiguresAreWrittenAsZero) {
 namespace {
 
 TEST_F(PertWorkJson, LineStyleTakesOwnValuesBeforeTheDisplayGroup) {
-  doc.pert_prop->cur_pen = LOGPEN{PS_DOT, POINT{1, 1}, 0x00AAAAAA};
+  doc.pert_prop->cur_pen = LOGPEN{win::PS_DOT, POINT{1, 1}, 0x00AAAAAA};
   ASSERT_FALSE(doc.group_shows.empty());
   CPertGroupShow* shown = doc.group_shows[0];
-  shown->pen = LOGPEN{PS_SOLID, POINT{4, 4}, 0x00BBBBBB};
+  shown->pen = LOGPEN{win::PS_SOLID, POINT{4, 4}, 0x00BBBBBB};
   CPertJob work(&doc);
   work.cr_text = 0x00CCCCCC;
   work.pen.lopnWidth = POINT{2, 2};
@@ -660,7 +660,7 @@ TEST_F(PertWorkJson, LineStyleTakesOwnValuesBeforeTheDisplayGroup) {
     shown->is_use_custom_color = c.group_color;
     shown->is_use_custom_line = c.group_line;
     const LOGPEN style = work.GetLineStyle();
-    EXPECT_EQ(style.lopnStyle, static_cast<std::uint32_t>(PS_DOT));
+    EXPECT_EQ(style.lopnStyle, static_cast<std::uint32_t>(win::PS_DOT));
     EXPECT_EQ(style.lopnColor, c.color) << &c - cases;
     EXPECT_EQ(style.lopnWidth.x, c.width) << &c - cases;
   }

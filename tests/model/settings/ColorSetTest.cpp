@@ -147,7 +147,7 @@ class PenTable : public ::testing::Test {
   }
   // Puts a known pen and brush in place, then selects `kind`.
   void Select(int kind) {
-    prop.cur_pen = LOGPEN{PS_DASHDOT, {kPrevWidth, kPrevWidth}, kPrevColor};
+    prop.cur_pen = LOGPEN{win::PS_DASHDOT, {kPrevWidth, kPrevWidth}, kPrevColor};
     prop.cur_brush.lbColor = kPrevBrush;
     SelectElementPen(prop, colors, kind, kRegionColor, kRegionWidth);
   }
@@ -172,37 +172,37 @@ TEST_F(PenTable, EveryKind) {
   };
   auto lit = [](COLORREF c) { return -static_cast<std::int64_t>(c) - 1; };
   const Row rows[] = {
-      {1, 1, 101, PS_SOLID, 1},
-      {2, 2, 102, PS_SOLID, 2},
-      {3, 2, 102, PS_SOLID, 2},
-      {4, 2, 102, PS_SOLID, 2},
-      {5, 13, 103, PS_SOLID, 13},
-      {6, 14, 104, PS_SOLID, 14},
-      {7, 2, 103, PS_SOLID, 2},
-      {8, 7, 105, PS_SOLID, 7},
-      {9, 8, 1, PS_SOLID, 8},
-      {10, 9, 106, PS_SOLID, 9},
-      {11, 11, 107, PS_SOLID, 11},
-      {12, 12, 108, PS_SOLID, kBrushKept},
-      {13, lit(0x00FFFF), 0, PS_DOT, kBrushKept},
-      {14, 15, 109, PS_SOLID, kBrushKept},
-      {15, 17, 110, PS_SOLID, 17},
-      {16, 5, 110, PS_SOLID, 17},
-      {17, 16, 111, PS_SOLID, kBrushKept},
-      {18, 27, 112, PS_SOLID, 27},
-      {19, 28, 113, PS_SOLID, 28},
-      {20, 29, 114, PS_SOLID, 29},
-      {21, 18, kSame, PS_SOLID, 18},
-      {22, 19, 1, PS_SOLID, 19},
-      {23, 20, kSame, PS_SOLID, 20},
-      {24, 21, kSame, PS_SOLID, 21},
-      {25, 22, kSame, PS_SOLID, 22},
-      {26, 23, kSame, PS_SOLID, 23},
-      {27, 24, kSame, PS_SOLID, 24},
-      {28, 25, kSame, PS_SOLID, 25},
-      {29, 30, 0, PS_DOT, kBrushKept},
-      {30, 31, kSame, PS_SOLID, 31},
-      {32, 5, kSame, PS_SOLID, kBrushKept},
+      {1, 1, 101, win::PS_SOLID, 1},
+      {2, 2, 102, win::PS_SOLID, 2},
+      {3, 2, 102, win::PS_SOLID, 2},
+      {4, 2, 102, win::PS_SOLID, 2},
+      {5, 13, 103, win::PS_SOLID, 13},
+      {6, 14, 104, win::PS_SOLID, 14},
+      {7, 2, 103, win::PS_SOLID, 2},
+      {8, 7, 105, win::PS_SOLID, 7},
+      {9, 8, 1, win::PS_SOLID, 8},
+      {10, 9, 106, win::PS_SOLID, 9},
+      {11, 11, 107, win::PS_SOLID, 11},
+      {12, 12, 108, win::PS_SOLID, kBrushKept},
+      {13, lit(0x00FFFF), 0, win::PS_DOT, kBrushKept},
+      {14, 15, 109, win::PS_SOLID, kBrushKept},
+      {15, 17, 110, win::PS_SOLID, 17},
+      {16, 5, 110, win::PS_SOLID, 17},
+      {17, 16, 111, win::PS_SOLID, kBrushKept},
+      {18, 27, 112, win::PS_SOLID, 27},
+      {19, 28, 113, win::PS_SOLID, 28},
+      {20, 29, 114, win::PS_SOLID, 29},
+      {21, 18, kSame, win::PS_SOLID, 18},
+      {22, 19, 1, win::PS_SOLID, 19},
+      {23, 20, kSame, win::PS_SOLID, 20},
+      {24, 21, kSame, win::PS_SOLID, 21},
+      {25, 22, kSame, win::PS_SOLID, 22},
+      {26, 23, kSame, win::PS_SOLID, 23},
+      {27, 24, kSame, win::PS_SOLID, 24},
+      {28, 25, kSame, win::PS_SOLID, 25},
+      {29, 30, 0, win::PS_DOT, kBrushKept},
+      {30, 31, kSame, win::PS_SOLID, 31},
+      {32, 5, kSame, win::PS_SOLID, kBrushKept},
   };
   for (const Row& r : rows) {
     Select(r.kind);
@@ -215,14 +215,14 @@ TEST_F(PenTable, EveryKind) {
         << "kind " << r.kind;
   }
   Select(31);
-  EXPECT_EQ(prop.cur_pen, (LOGPEN{PS_SOLID, {kRegionWidth, kRegionWidth}, kRegionColor}));
+  EXPECT_EQ(prop.cur_pen, (LOGPEN{win::PS_SOLID, {kRegionWidth, kRegionWidth}, kRegionColor}));
   EXPECT_EQ(prop.cur_brush.lbColor, kRegionColor);
 }
 
 TEST_F(PenTable, KindsOutsideTheTableOnlyMakeThePenSolid) {
   for (int kind : {0, 33, -1, 1000}) {
     Select(kind);
-    EXPECT_EQ(prop.cur_pen, (LOGPEN{PS_SOLID, {kPrevWidth, kPrevWidth}, kPrevColor})) << kind;
+    EXPECT_EQ(prop.cur_pen, (LOGPEN{win::PS_SOLID, {kPrevWidth, kPrevWidth}, kPrevColor})) << kind;
     EXPECT_EQ(prop.cur_brush.lbColor, kPrevBrush) << kind;
   }
 }
@@ -251,14 +251,14 @@ TEST(PrintColors, AskOnlyWhileTheScreenColoursAreCurrent) {
   CPertColorSet current = prop.s_colorset;
   {
     testsupport::ScriptedPrompt prompt;
-    prompt.answers = {IDCANCEL};
+    prompt.answers = {win::IDCANCEL};
     EXPECT_FALSE(AskPrintColors(prop, current, false));
     ASSERT_EQ(prompt.texts, QStringList{question});
-    EXPECT_EQ(prompt.types[0], MB_OKCANCEL | MB_ICONQUESTION);
+    EXPECT_EQ(prompt.types[0], win::MB_OKCANCEL | win::MB_ICONQUESTION);
     EXPECT_EQ(current, prop.s_colorset);
     EXPECT_EQ(prop.color_setup, 0);
 
-    prompt.answers = {IDOK};
+    prompt.answers = {win::IDOK};
     EXPECT_TRUE(AskPrintColors(prop, current, false));
     EXPECT_EQ(current, prop.p_colorset);
     EXPECT_EQ(prop.color_setup, 1);

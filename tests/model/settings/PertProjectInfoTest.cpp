@@ -151,10 +151,24 @@ TEST(PertProjectInfo, PasswordDecidesTheAccess) {
     std::vector<unsigned> types;
   } cases[] = {
       {"empty entry equals the empty write password", "r", "", {""}, true, false, {}, {}},
-      {"read password opens read-only", "r", "", {"r"}, true, true, {readOnlyText}, {MB_OK}},
+      {"read password opens read-only", "r", "", {"r"}, true, true, {readOnlyText}, {win::MB_OK}},
       {"same text for both opens for editing", "same", "same", {"same"}, true, false, {}, {}},
-      {"wrong entry asks again", "r", "w", {"x", "w"}, true, false, {wrongText}, {MB_ICONERROR}},
-      {"comparison is case-sensitive", "r", "w", {"W"}, false, false, {wrongText}, {MB_ICONERROR}},
+      {"wrong entry asks again",
+       "r",
+       "w",
+       {"x", "w"},
+       true,
+       false,
+       {wrongText},
+       {win::MB_ICONERROR}},
+      {"comparison is case-sensitive",
+       "r",
+       "w",
+       {"W"},
+       false,
+       false,
+       {wrongText},
+       {win::MB_ICONERROR}},
       {"cancel refuses", "r", "w", {}, false, false, {}, {}},
       // the edit takes 16 characters: the 17th typed is not part of the entry
       {"16-character limit", "", "abcdefghijklmnop", {"abcdefghijklmnopQ"}, true, false, {}, {}},
@@ -165,7 +179,7 @@ TEST(PertProjectInfo, PasswordDecidesTheAccess) {
        false,
        false,
        {wrongText},
-       {MB_ICONERROR}},
+       {win::MB_ICONERROR}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

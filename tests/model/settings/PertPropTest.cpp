@@ -56,9 +56,9 @@ TEST(PertProp, DefaultsDerivedFromOtherDefaults) {
   EXPECT_EQ(prop.data_gap_font.FaceName(), QString::fromUtf8("黑体"));
   EXPECT_EQ(prop.data_gap_num_font.lfHeight, -36);
   EXPECT_EQ(prop.data_gap_num_font.FaceName(), QStringLiteral("Impact"));
-  EXPECT_EQ(prop.cur_brush, (LOGBRUSH{BS_SOLID, 0, 0xFFFFFFFFu}));
+  EXPECT_EQ(prop.cur_brush, (LOGBRUSH{win::BS_SOLID, 0, 0xFFFFFFFFu}));
   EXPECT_EQ(prop.cur_brush.lbColor, prop.s_colorset[CPertColorSet::kBackground]);
-  EXPECT_EQ(prop.cur_pen, (LOGPEN{PS_SOLID, {1, 1}, 0x00FFFFFFu}));
+  EXPECT_EQ(prop.cur_pen, (LOGPEN{win::PS_SOLID, {1, 1}, 0x00FFFFFFu}));
   EXPECT_EQ(prop.show_srccode, QStringLiteral("C*"));
   const QString program = GetModuleFolder();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(prop.dict_dirs[i], program + "Data/") << i;
@@ -81,7 +81,7 @@ TEST(PertProp, SetDefaultsRestoresEverythingButTheUndefaultedFields) {
   prop.box_width = 1;
   prop.dict_dirs[2] = "x";
   prop.sort_keys[0] = 99;
-  prop.cur_pen = LOGPEN{PS_DOT, {5, 5}, 1};
+  prop.cur_pen = LOGPEN{win::PS_DOT, {5, 5}, 1};
   prop.cr_text = 0x123456;
   prop.progress_history_style = 1;
   prop.last_show_script = 0;

@@ -31,22 +31,15 @@
 #include "model/network/NetworkLists.h"
 #include "model/settings/PertProp.h"
 
+using network::HasListedNodes;
+using network::NodeCount;
+
 namespace {
 
 constexpr int kLastDay = kDayTableSize - 1;
 
 int BoundDay(std::int64_t day) {
   return static_cast<int>(std::clamp<std::int64_t>(day, 0, kLastDay));
-}
-
-int NodeCount(const CPertDoc& doc) { return static_cast<int>(doc.dots.size()); }
-
-// A work whose two node numbers name nodes of the list.
-bool HasNodes(const CPertDoc& doc, const CPertWork* work) {
-  return work && network::IsNodeNumber(doc, work->pert_predot) &&
-         network::IsNodeNumber(doc, work->pert_postdot) &&
-         doc.dots[static_cast<size_t>(work->pert_predot)] &&
-         doc.dots[static_cast<size_t>(work->pert_postdot)];
 }
 
 CPertDot* Node(const CPertDoc& doc, int number) { return doc.dots[static_cast<size_t>(number)]; }
@@ -82,7 +75,7 @@ struct LayoutFacts {
     named.clear();
   }
   void Add(const CPertDoc& doc, const CPertJob* work, int index) {
-    if (!HasNodes(doc, work)) return;
+    if (!HasListedNodes(doc, work)) return;
     ++out[static_cast<size_t>(work->pert_predot)];
     ++in[static_cast<size_t>(work->pert_postdot)];
     if (KindOf(work->job_type) == WorkKind::kMilestone)
@@ -427,7 +420,7 @@ void CPertDoc::Relayout() {
     if (!work) continue;
     if (timeScaled) {
       work->is_visible = 1;
-      if (HasNodes(*this, work)) {
+      if (HasListedNodes(*this, work)) {
         if (KindOf(work->job_type) == WorkKind::kMilestone) {
           int left = 0;
           int right = 0;
@@ -453,7 +446,7 @@ void CPertDoc::Relayout() {
       work->pert_row = work->group->first_member->pert_row;
       work->group->pert_row = work->pert_row;
     }
-    if (!HasNodes(*this, work)) continue;
+    if (!HasListedNodes(*this, work)) continue;
     const int row = work->pert_row;
     for (CPertDot* node : {Node(*this, work->pert_predot), Node(*this, work->pert_postdot)}) {
       node->row_max = std::max(node->row_max, row);
@@ -656,7 +649,7 @@ void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
   // 5. Work x from the spaced nodes and the widened table.
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
     CPertJob* work = doc.tasks[i];
-    if (!HasNodes(doc, work) || KindOf(work->job_type) == WorkKind::kMilestone) continue;
+    if (!HasListedNodes(doc, work) || KindOf(work->job_type) == WorkKind::kMilestone) continue;
     const CPertDot* start = Node(doc, work->pert_predot);
     const CPertDot* end = Node(doc, work->pert_postdot);
     work->rec_start_time = work->compute_start_time == start->event_time
@@ -717,7 +710,7 @@ void LongestPathX(CPertDoc& doc, const std::vector<int>& length, bool levelShift
   }
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
     CPertJob* work = doc.tasks[i];
-    if (!HasNodes(doc, work)) continue;
+    if (!HasListedNodes(doc, work)) continue;
     work->rec_start_time = Node(doc, work->pert_predot)->x;
     work->rec_stop_time = Node(doc, work->pert_postdot)->x;
   }
@@ -761,13 +754,13 @@ void CPertDoc::LayoutSingleCodeX() {
   std::vector<char> virtualEnd(dots.size(), 0);
   for (size_t i = 1; i < tasks.size(); ++i) {
     const CPertJob* work = tasks[i];
-    if (HasNodes(*this, work) && KindOf(work->job_type) == WorkKind::kVirtual)
+    if (HasListedNodes(*this, work) && KindOf(work->job_type) == WorkKind::kVirtual)
       virtualEnd[static_cast<size_t>(work->pert_postdot)] = 1;
   }
   std::vector<int> length(tasks.size(), 250);
   for (size_t i = 1; i < tasks.size(); ++i) {
     const CPertJob* work = tasks[i];
-    if (HasNodes(*this, work) && KindOf(work->job_type) == WorkKind::kVirtual &&
+    if (HasListedNodes(*this, work) && KindOf(work->job_type) == WorkKind::kVirtual &&
         !virtualEnd[static_cast<size_t>(work->pert_predot)])
       length[i] = 0;
   }
@@ -819,7 +812,7 @@ void CPertDoc::SpaceLogicNodes(int gap) {
   diagram_end_x = Sat(end);
   for (size_t i = 1; i < tasks.size(); ++i) {
     CPertJob* work = tasks[i];
-    if (!HasNodes(*this, work)) continue;
+    if (!HasListedNodes(*this, work)) continue;
     work->rec_start_time = Node(*this, work->pert_predot)->x;
     work->rec_stop_time = KindOf(work->job_type) == WorkKind::kVirtual
                               ? work->rec_start_time

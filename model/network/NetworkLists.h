@@ -1,5 +1,6 @@
-// Small helpers shared by the network passes and the schedule computation of the document:
-// node-number checks, and compact per-node work lists built in one sweep over the works.
+// Small helpers shared by the network passes, the editing operations, the layout and the
+// schedule computation of the document: the one set of work and node checks every pass uses,
+// and compact per-node work lists built in one sweep over the works.
 #pragma once
 
 #include <algorithm>
@@ -11,9 +12,34 @@
 
 namespace network {
 
-// True when `node` indexes an entry of the node list.
+inline int WorkCount(const CPertDoc& doc) { return static_cast<int>(doc.tasks.size()); }
+inline int NodeCount(const CPertDoc& doc) { return static_cast<int>(doc.dots.size()); }
+
+// True when `node` indexes an entry of the node list (the placeholder 0 included).
 inline bool IsNodeNumber(const CPertDoc& doc, int node) {
-  return node >= 0 && node < static_cast<int>(doc.dots.size());
+  return node >= 0 && node < NodeCount(doc);
+}
+
+// A work of the list (not the project row) that is there.
+inline bool IsWorkIndex(const CPertDoc& doc, int index) {
+  return index >= 1 && index < WorkCount(doc) && doc.tasks[static_cast<size_t>(index)];
+}
+
+// A real node (not the placeholder) of the list.
+inline bool IsRealNode(const CPertDoc& doc, int node) {
+  return node >= 1 && node < NodeCount(doc) && doc.dots[static_cast<size_t>(node)];
+}
+
+// A work whose two ends are real nodes.
+inline bool HasRealNodes(const CPertDoc& doc, const CPertWork* work) {
+  return work && IsRealNode(doc, work->pert_predot) && IsRealNode(doc, work->pert_postdot);
+}
+
+// A work whose two node numbers name node objects of the list (the placeholder included).
+inline bool HasListedNodes(const CPertDoc& doc, const CPertWork* work) {
+  return work && IsNodeNumber(doc, work->pert_predot) && IsNodeNumber(doc, work->pert_postdot) &&
+         doc.dots[static_cast<size_t>(work->pert_predot)] &&
+         doc.dots[static_cast<size_t>(work->pert_postdot)];
 }
 
 // A damaged file can leave gaps in the node list; they become fresh nodes so that every

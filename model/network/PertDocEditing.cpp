@@ -26,23 +26,12 @@
 #include "model/network/NetworkLists.h"
 #include "model/settings/PertProp.h"
 
+using network::HasRealNodes;
+using network::IsRealNode;
+using network::IsWorkIndex;
+using network::WorkCount;
+
 namespace {
-
-int WorkCount(const CPertDoc& doc) { return static_cast<int>(doc.tasks.size()); }
-
-bool IsWorkIndex(const CPertDoc& doc, int index) {
-  return index >= 1 && index < WorkCount(doc) && doc.tasks[static_cast<size_t>(index)];
-}
-
-// A real node (not the placeholder) of the list.
-bool IsRealNode(const CPertDoc& doc, int node) {
-  return node >= 1 && node < static_cast<int>(doc.dots.size()) &&
-         doc.dots[static_cast<size_t>(node)];
-}
-
-bool HasNodes(const CPertDoc& doc, const CPertWork* work) {
-  return work && IsRealNode(doc, work->pert_predot) && IsRealNode(doc, work->pert_postdot);
-}
 
 int AppendNode(CPertDoc& doc) {
   doc.dots.push_back(new CPertDot(&doc));
@@ -80,7 +69,7 @@ void RenumberWorks(CPertDoc& doc, F start, G end) {
 
 // Node x span of a work (either order), or false when a node is missing.
 bool NodeSpan(const CPertDoc& doc, const CPertWork& work, std::int64_t& low, std::int64_t& high) {
-  if (!HasNodes(doc, &work)) return false;
+  if (!HasRealNodes(doc, &work)) return false;
   const std::int64_t a = doc.dots[static_cast<size_t>(work.pert_predot)]->x;
   const std::int64_t c = doc.dots[static_cast<size_t>(work.pert_postdot)]->x;
   low = std::min(a, c);
@@ -343,7 +332,7 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
   const bool realWorks = tasks.size() >= 2;
   CPertJob* reference =
       IsWorkIndex(*this, anchorWork) ? tasks[static_cast<size_t>(anchorWork)] : nullptr;
-  if (reference && !HasNodes(*this, reference)) reference = nullptr;
+  if (reference && !HasRealNodes(*this, reference)) reference = nullptr;
   const bool nodeAnchor = IsRealNode(*this, anchorNode);
 
   // The modes that work from an anchor insert nothing without one.
@@ -582,7 +571,7 @@ bool CPertDoc::DeleteWork(int index, bool merge) {
   const int s = work->pert_predot;
   const int e = work->pert_postdot;
 
-  if (HasNodes(*this, work) && s != e) {
+  if (HasRealNodes(*this, work) && s != e) {
     const CPertDot* start = dots[static_cast<size_t>(s)];
     const CPertDot* end = dots[static_cast<size_t>(e)];
     auto dropNumber = [this, work](int above) {
@@ -638,7 +627,7 @@ bool CPertDoc::DeleteWork(int index, bool merge) {
     for (int j = WorkCount(*this) - 1; j >= 1; --j) {
       if (j >= WorkCount(*this)) continue;
       const CPertJob* other = tasks[static_cast<size_t>(j)];
-      if (!other || KindOf(other->job_type) != WorkKind::kVirtual || !HasNodes(*this, other))
+      if (!other || KindOf(other->job_type) != WorkKind::kVirtual || !HasRealNodes(*this, other))
         continue;
       const CPertDot* start = dots[static_cast<size_t>(other->pert_predot)];
       const CPertDot* end = dots[static_cast<size_t>(other->pert_postdot)];
@@ -741,7 +730,7 @@ int CPertDoc::DetachWorkEnd(int pressedPart, int anchorWork) {
   if (part != HitPart::kStartStretch && part != HitPart::kFinishStretch) return -2;
   if (!IsWorkIndex(*this, anchorWork)) return -1;
   CPertJob* work = tasks[static_cast<size_t>(anchorWork)];
-  if (!HasNodes(*this, work)) return -1;
+  if (!HasRealNodes(*this, work)) return -1;
   // An end that no other work shares is already detached.
   const int end = part == HitPart::kFinishStretch ? work->pert_postdot : work->pert_predot;
   bool shared = false;

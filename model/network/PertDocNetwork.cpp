@@ -429,44 +429,26 @@ std::vector<int> network::NumbersByTime(std::vector<int>& eventTime,
   // moving node keeps clear of every other work at it: no work entering it may start or finish
   // after its new time, and none leaving it may start or end before. Otherwise the numbering
   // would stop following the works and a second computation would give another schedule.
-  std::vector<int> firstOut(static_cast<size_t>(nodes) + 1, 0);
-  std::vector<int> firstIn(static_cast<size_t>(nodes) + 1, 0);
   bool anyMilestone = false;
-  for (size_t i = 1; i < works; ++i) {
-    if (from[i] < 0) continue;
-    ++firstOut[static_cast<size_t>(from[i]) + 1];
-    ++firstIn[static_cast<size_t>(to[i]) + 1];
-    anyMilestone = anyMilestone || KindOf(type[i]) == WorkKind::kMilestone;
-  }
+  for (size_t i = 1; i < works && !anyMilestone; ++i)
+    anyMilestone = from[i] >= 0 && KindOf(type[i]) == WorkKind::kMilestone;
   if (anyMilestone) {
-    for (int k = 0; k < nodes; ++k) {
-      firstOut[static_cast<size_t>(k) + 1] += firstOut[static_cast<size_t>(k)];
-      firstIn[static_cast<size_t>(k) + 1] += firstIn[static_cast<size_t>(k)];
-    }
-    // Works by start node and by end node, as index ranges into two flat lists.
-    std::vector<size_t> outgoing(static_cast<size_t>(firstOut.back()));
-    std::vector<size_t> incoming(static_cast<size_t>(firstIn.back()));
-    std::vector<int> fillOut(firstOut.begin(), firstOut.end() - 1);
-    std::vector<int> fillIn(firstIn.begin(), firstIn.end() - 1);
-    for (size_t i = 1; i < works; ++i) {
-      if (from[i] < 0) continue;
-      outgoing[static_cast<size_t>(fillOut[static_cast<size_t>(from[i])]++)] = i;
-      incoming[static_cast<size_t>(fillIn[static_cast<size_t>(to[i])]++)] = i;
-    }
+    network::NodeWorkLists incoming;
+    network::NodeWorkLists outgoing;
+    incoming.Build(to, from, nodes, 0, nodes - 1);
+    outgoing.Build(from, to, nodes, 0, nodes - 1);
     const auto at = [](const std::vector<int>& v, int k) { return v[static_cast<size_t>(k)]; };
     const auto canMove = [&](size_t milestone, size_t node, int time) {
-      for (int e = firstIn[node]; e < firstIn[node + 1]; ++e) {
-        const size_t w = incoming[static_cast<size_t>(e)];
+      const int k = static_cast<int>(node);
+      for (const int* it = incoming.begin(k); it != incoming.end(k); ++it) {
+        const size_t w = static_cast<size_t>(*it);
         if (w == milestone) continue;
-        if (at(eventTime, from[w]) > time || at(start, static_cast<int>(w)) > time ||
-            at(finish, static_cast<int>(w)) > time)
-          return false;
+        if (at(eventTime, from[w]) > time || start[w] > time || finish[w] > time) return false;
       }
-      for (int e = firstOut[node]; e < firstOut[node + 1]; ++e) {
-        const size_t w = outgoing[static_cast<size_t>(e)];
+      for (const int* it = outgoing.begin(k); it != outgoing.end(k); ++it) {
+        const size_t w = static_cast<size_t>(*it);
         if (w == milestone) continue;
-        const int workStart = at(start, static_cast<int>(w));
-        if (at(eventTime, to[w]) < time || (workStart != -1 && workStart < time)) return false;
+        if (at(eventTime, to[w]) < time || (start[w] != -1 && start[w] < time)) return false;
       }
       return true;
     };

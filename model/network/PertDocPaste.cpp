@@ -17,12 +17,9 @@
 #include "model/elements/PertJobType.h"
 #include "model/network/NetworkLists.h"
 
-namespace {
+using network::IsWorkIndex;
 
-bool IsWorkIndex(const CPertDoc& doc, int index) {
-  return index >= 1 && index < static_cast<int>(doc.tasks.size()) &&
-         doc.tasks[static_cast<size_t>(index)];
-}
+namespace {
 
 // Node use of a set of works: how often each node is a start and an end.
 struct ChainCheck {

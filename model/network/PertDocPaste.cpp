@@ -280,16 +280,24 @@ void CPertDoc::RemoveDuplicateGroups() {
     if (!valid || !chain.IsChain()) RemoveGroup(group);
   }
 
-  // 3. Virtual works that only repeat a link are merged away.
-  for (int i = static_cast<int>(tasks.size()) - 1; i >= 1; --i) {
-    if (i >= static_cast<int>(tasks.size())) continue;
+  // The virtual work at i when it joins two nodes of the list, with the node links rebuilt
+  // for it (every deletion changes them); null otherwise.
+  const auto linkedVirtual = [this](int i) -> const CPertJob* {
+    if (i >= static_cast<int>(tasks.size())) return nullptr;
     const CPertJob* work = tasks[static_cast<size_t>(i)];
     if (!work || KindOf(work->job_type) != WorkKind::kVirtual ||
         !network::IsNodeNumber(*this, work->pert_predot) ||
         !network::IsNodeNumber(*this, work->pert_postdot))
-      continue;
+      return nullptr;
     network::FillNodeGaps(*this);
     RebuildNodeLinks();
+    return work;
+  };
+
+  // 3. Virtual works that only repeat a link are merged away.
+  for (int i = static_cast<int>(tasks.size()) - 1; i >= 1; --i) {
+    const CPertJob* work = linkedVirtual(i);
+    if (!work) continue;
     const CPertDot* start = dots[static_cast<size_t>(work->pert_predot)];
     const CPertDot* end = dots[static_cast<size_t>(work->pert_postdot)];
     const bool keeps = !start->incoming.empty() && start->outgoing.size() != 1 &&
@@ -299,14 +307,8 @@ void CPertDoc::RemoveDuplicateGroups() {
 
   // 4. Virtual works parallel to another path go.
   for (int i = static_cast<int>(tasks.size()) - 1; i >= 1; --i) {
-    if (i >= static_cast<int>(tasks.size())) continue;
-    const CPertJob* work = tasks[static_cast<size_t>(i)];
-    if (!work || KindOf(work->job_type) != WorkKind::kVirtual ||
-        !network::IsNodeNumber(*this, work->pert_predot) ||
-        !network::IsNodeNumber(*this, work->pert_postdot))
-      continue;
-    network::FillNodeGaps(*this);
-    RebuildNodeLinks();
+    const CPertJob* work = linkedVirtual(i);
+    if (!work) continue;
     if (CountPaths(work->pert_predot, work->pert_postdot) > 1) DeleteWork(i, false);
   }
 }

@@ -32,64 +32,40 @@ void Apply(std::array<COLORREF, CPertColorSet::kCount>& colors,
 struct KeyedColor {
   const char* key;
   int index;
+  bool required;  // read from every colour-set object; an absent one reads as 0 (black)
 };
 
-// The writer's order. "milestonefontcolor" repeats the milestone colour.
+// The writer's order. "milestonefontcolor" repeats the milestone colour. The reader takes the
+// required members only.
 constexpr KeyedColor kWriteOrder[] = {
-    {"timevertlinecolor", CPertColorSet::kTimeVertLine},
-    {"unoverjobcolor", CPertColorSet::kUnoverJob},
-    {"unoverkeyjobcolor", CPertColorSet::kUnoverKeyJob},
-    {"framecolor", CPertColorSet::kFrame},
-    {"backgroundcolor", CPertColorSet::kBackground},
-    {"virtualjobcolor", CPertColorSet::kVirtualJob},
-    {"hungjobcolor", CPertColorSet::kHungJob},
-    {"tablecolor", CPertColorSet::kTable},
-    {"milestonecolor", CPertColorSet::kMilestone},
-    {"annobordercolor", CPertColorSet::kAnnoBorder},
-    {"assistantjobcolor", CPertColorSet::kAssistantJob},
-    {"progresslinecolor", CPertColorSet::kProgressLine},
-    {"freetimecolor", CPertColorSet::kFreeTime},
-    {"srcsumcolor", CPertColorSet::kSrcSum},
-    {"srcdistcolor", CPertColorSet::kSrcDist},
-    {"srcsscolor", CPertColorSet::kSrcSS},
-    {"frozentimecolor", CPertColorSet::kFrozenTime},
-    {"srcfontcolor", CPertColorSet::kSrcFont},
-    {"src_label_font_color", CPertColorSet::kSrcLabelFont},
-    {"workfontcolor", CPertColorSet::kWorkFont},
-    {"numfontcolor", CPertColorSet::kNumFont},
-    {"titlefontcolor", CPertColorSet::kTitleFont},
-    {"scriptfontcolor", CPertColorSet::kScriptFont},
-    {"script1fontcolor", CPertColorSet::kScript1Font},
-    {"tablefontcolor", CPertColorSet::kTableFont},
-    {"jobtypefontcolor", CPertColorSet::kJobTypeFont},
-    {"milestonefontcolor", CPertColorSet::kMilestone},
-    {"annotationfontcolor", CPertColorSet::kAnnotationFont},
-};
-
-// Members every colour-set object must carry; an absent one reads as 0 (black).
-constexpr KeyedColor kRequired[] = {
-    {"timevertlinecolor", CPertColorSet::kTimeVertLine},
-    {"unoverjobcolor", CPertColorSet::kUnoverJob},
-    {"unoverkeyjobcolor", CPertColorSet::kUnoverKeyJob},
-    {"framecolor", CPertColorSet::kFrame},
-    {"backgroundcolor", CPertColorSet::kBackground},
-    {"virtualjobcolor", CPertColorSet::kVirtualJob},
-    {"hungjobcolor", CPertColorSet::kHungJob},
-    {"tablecolor", CPertColorSet::kTable},
-    {"milestonecolor", CPertColorSet::kMilestone},
-    {"assistantjobcolor", CPertColorSet::kAssistantJob},
-    {"freetimecolor", CPertColorSet::kFreeTime},
-    {"srcsumcolor", CPertColorSet::kSrcSum},
-    {"srcdistcolor", CPertColorSet::kSrcDist},
-    {"srcsscolor", CPertColorSet::kSrcSS},
-    {"srcfontcolor", CPertColorSet::kSrcFont},
-    {"workfontcolor", CPertColorSet::kWorkFont},
-    {"numfontcolor", CPertColorSet::kNumFont},
-    {"titlefontcolor", CPertColorSet::kTitleFont},
-    {"scriptfontcolor", CPertColorSet::kScriptFont},
-    {"script1fontcolor", CPertColorSet::kScript1Font},
-    {"tablefontcolor", CPertColorSet::kTableFont},
-    {"jobtypefontcolor", CPertColorSet::kJobTypeFont},
+    {"timevertlinecolor", CPertColorSet::kTimeVertLine, true},
+    {"unoverjobcolor", CPertColorSet::kUnoverJob, true},
+    {"unoverkeyjobcolor", CPertColorSet::kUnoverKeyJob, true},
+    {"framecolor", CPertColorSet::kFrame, true},
+    {"backgroundcolor", CPertColorSet::kBackground, true},
+    {"virtualjobcolor", CPertColorSet::kVirtualJob, true},
+    {"hungjobcolor", CPertColorSet::kHungJob, true},
+    {"tablecolor", CPertColorSet::kTable, true},
+    {"milestonecolor", CPertColorSet::kMilestone, true},
+    {"annobordercolor", CPertColorSet::kAnnoBorder, false},
+    {"assistantjobcolor", CPertColorSet::kAssistantJob, true},
+    {"progresslinecolor", CPertColorSet::kProgressLine, false},
+    {"freetimecolor", CPertColorSet::kFreeTime, true},
+    {"srcsumcolor", CPertColorSet::kSrcSum, true},
+    {"srcdistcolor", CPertColorSet::kSrcDist, true},
+    {"srcsscolor", CPertColorSet::kSrcSS, true},
+    {"frozentimecolor", CPertColorSet::kFrozenTime, false},
+    {"srcfontcolor", CPertColorSet::kSrcFont, true},
+    {"src_label_font_color", CPertColorSet::kSrcLabelFont, false},
+    {"workfontcolor", CPertColorSet::kWorkFont, true},
+    {"numfontcolor", CPertColorSet::kNumFont, true},
+    {"titlefontcolor", CPertColorSet::kTitleFont, true},
+    {"scriptfontcolor", CPertColorSet::kScriptFont, true},
+    {"script1fontcolor", CPertColorSet::kScript1Font, true},
+    {"tablefontcolor", CPertColorSet::kTableFont, true},
+    {"jobtypefontcolor", CPertColorSet::kJobTypeFont, true},
+    {"milestonefontcolor", CPertColorSet::kMilestone, false},
+    {"annotationfontcolor", CPertColorSet::kAnnotationFont, false},
 };
 
 }  // namespace
@@ -107,7 +83,8 @@ void CPertColorSet::WriteJson(JsonValue& object, JsonAllocator& allocator) const
 }
 
 void CPertColorSet::ReadJson(const JsonValue& object) {
-  for (const KeyedColor& c : kRequired) colors[c.index] = JsonGetUint32(object, c.key);
+  for (const KeyedColor& c : kWriteOrder)
+    if (c.required) colors[c.index] = JsonGetUint32(object, c.key);
   colors[kAnnoBorder] = JsonHasMember(object, "annobordercolor")
                             ? JsonGetUint32(object, "annobordercolor")
                             : colors[kMilestone];

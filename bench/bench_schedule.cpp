@@ -55,6 +55,71 @@ BENCHMARK(BM_ComputeSchedule)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
+// The reference for the schedule computation: a bare longest-path pass, forward for the early
+// and backward for the late event times, over the same network held in plain arrays (works by
+// end node and by start node, nodes numbered in work order). The schedule computation does much
+// more per work (kinds, calendar, constraints, progress, two passes); this is the floor.
+void BM_BareLongestPath(benchmark::State& state) {
+  const int works = static_cast<int>(state.range(0));
+  std::unique_ptr<CPertDoc> doc = MakePlan(works, 1);
+  doc->ComputeSchedule();  // numbers the nodes in work order
+  const int nodes = static_cast<int>(doc->dots.size());
+  std::vector<int> firstIn(static_cast<size_t>(nodes) + 1, 0);
+  std::vector<int> firstOut(static_cast<size_t>(nodes) + 1, 0);
+  for (size_t i = 1; i < doc->tasks.size(); ++i) {
+    ++firstIn[static_cast<size_t>(doc->tasks[i]->pert_postdot) + 1];
+    ++firstOut[static_cast<size_t>(doc->tasks[i]->pert_predot) + 1];
+  }
+  for (int k = 0; k < nodes; ++k) {
+    firstIn[static_cast<size_t>(k) + 1] += firstIn[static_cast<size_t>(k)];
+    firstOut[static_cast<size_t>(k) + 1] += firstOut[static_cast<size_t>(k)];
+  }
+  struct Arc {
+    int node;  // the other end
+    int length;
+  };
+  std::vector<Arc> in(static_cast<size_t>(firstIn.back()));
+  std::vector<Arc> out(static_cast<size_t>(firstOut.back()));
+  {
+    std::vector<int> fillIn(firstIn.begin(), firstIn.end() - 1);
+    std::vector<int> fillOut(firstOut.begin(), firstOut.end() - 1);
+    for (size_t i = 1; i < doc->tasks.size(); ++i) {
+      const CPertJob* w = doc->tasks[i];
+      in[static_cast<size_t>(fillIn[static_cast<size_t>(w->pert_postdot)]++)] = {w->pert_predot,
+                                                                                 w->duration};
+      out[static_cast<size_t>(fillOut[static_cast<size_t>(w->pert_predot)]++)] = {w->pert_postdot,
+                                                                                  w->duration};
+    }
+  }
+  std::vector<int> early(static_cast<size_t>(nodes), 0);
+  std::vector<int> late(static_cast<size_t>(nodes), 0);
+  for (auto _ : state) {
+    for (int k = 1; k < nodes; ++k) {
+      int best = 0;
+      for (int e = firstIn[static_cast<size_t>(k)]; e < firstIn[static_cast<size_t>(k) + 1]; ++e)
+        best = std::max(best, early[static_cast<size_t>(in[static_cast<size_t>(e)].node)] +
+                                  in[static_cast<size_t>(e)].length);
+      early[static_cast<size_t>(k)] = best;
+    }
+    const int total = *std::max_element(early.begin(), early.end());
+    for (int k = nodes - 1; k >= 1; --k) {
+      int best = total;
+      for (int e = firstOut[static_cast<size_t>(k)]; e < firstOut[static_cast<size_t>(k) + 1]; ++e)
+        best = std::min(best, late[static_cast<size_t>(out[static_cast<size_t>(e)].node)] -
+                                  out[static_cast<size_t>(e)].length);
+      late[static_cast<size_t>(k)] = best;
+    }
+    benchmark::DoNotOptimize(late.data());
+  }
+  state.SetComplexityN(works);
+}
+BENCHMARK(BM_BareLongestPath)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 void BM_RenumberNodesTopologically(benchmark::State& state) {
   const int works = static_cast<int>(state.range(0));
   std::unique_ptr<CPertDoc> doc = MakePlan(works, 2);

@@ -17,6 +17,7 @@
 #include "model/calendar/PertDate.h"
 #include "model/document/Document.h"
 #include "model/elements/Kinds.h"
+#include "model/network/InsertionInput.h"
 #include "model/settings/JobTypeSetting.h"
 #include "model/settings/PertColorSet.h"
 
@@ -52,7 +53,12 @@ struct FrontLineRecord {
   QString notes;
 };
 
-// Interaction state that the edit tools, the views and the layout exchange through the document.
+// Pointer state of the edit tools and the views: the last press, the drag, the works and parts
+// pressed, released and hovered. Only the views and the tools write it; the model's one write is
+// a guard: deleting a work clears `time_drag_work` when it names that work. The model reads none
+// of it: its editing operations and hit tests take the press, the drag rectangle, the row
+// override and the anchor work and node as arguments (InsertionInput, AddWorkToNetwork,
+// MoveWorkToRowAt, HitTestNode), which the tool fills from this record.
 struct DocInteraction {
   POINT press{};  // last press point, diagram coordinates
   int drag_phase = 0;
@@ -72,7 +78,12 @@ struct DocInteraction {
   int undo_count = 0;  // undo bookkeeping of the network view
 };
 
-// Geometry of the printed and displayed page, recomputed before every paint and print pass.
+// Geometry of the printed and displayed page, recomputed before every paint and print pass. Only
+// the views and the printing write it. The model reads it where a page point meets the diagram:
+// the time axis (the origin in YToRow and ClientXToDay, the page width in ZoomTimeScale), the
+// hit tests (the page regions, the origin of the handles and nodes, the curve panel), the frame
+// of a group (CPertGroup::CalcRect) and the work drawn in empty space, whose page x becomes a
+// diagram x through the origin. The rows of the insertions come from YToRow.
 struct PageGeometry {
   POINT draw_origin{};  // diagram origin: added to diagram coordinates to get page coordinates
   RECT title_rect{};
@@ -192,9 +203,12 @@ class CPertDoc : public CDocument {
   // ---- network editing (PertDocEditing.cpp, PertDocPaste.cpp, PertDocHitTest.cpp) ----
   // The anchor of the insertion modes 1-5 and 7 is the work at `anchorWork` (R) and the node
   // `anchorNode`, both the pressed ones of the edit tool; the project row (index 0) and the
-  // placeholder node 0 are never used as anchors. FALSE when nothing was inserted (the caller
-  // then discards the work); otherwise the work belongs to the document.
-  bool AddWorkToNetwork(CPertJob* work, int side = 0, int anchorWork = 0, int anchorNode = 0);
+  // placeholder node 0 are never used as anchors. The row of the modes 0, 6, 10 and 11 comes from
+  // `input` (the press y, the drag rectangle's top for 11), and the modes 6, 7, 10 and 11 take
+  // its row override. FALSE when nothing was inserted (the caller then discards the work);
+  // otherwise the work belongs to the document.
+  bool AddWorkToNetwork(CPertJob* work, int side = 0, int anchorWork = 0, int anchorNode = 0,
+                        const InsertionInput& input = {});
   bool CanAddWork(const CPertJob* work, int anchorWork = 0, int anchorNode = 0) const;
   bool DeleteWork(int index, bool merge);
   void DeleteGroupWithWorks(int index);
@@ -204,7 +218,11 @@ class CPertDoc : public CDocument {
   bool DeleteRow(int row);
   bool IsRowEmpty(int row) const;
   void InsertRowAndCompact(int oldRow, int newRow, int open);
-  int MoveWorkToRowAt(CPertJob* work);
+  // Moves the work to the row of the press y; its old row goes when left empty, unless the work
+  // left the last row downwards or the first upwards. Answers the conflicting work's index when
+  // the new row was in use (a row is then opened), 1 when the row changed, 0 otherwise and for a
+  // work outside the list.
+  int MoveWorkToRowAt(CPertJob* work, int pressY);
   void ResolveRowOverlaps();
   bool SplitNode(int node, int side);
   // Detaches the start (pressed part HitPart::kStartStretch) or the end (HitPart::kFinishStretch)
@@ -229,7 +247,10 @@ class CPertDoc : public CDocument {
   HitResult HitTest(int x, int y, IDocView* view);
   HitResult HitTestAt(int x, int y, IDocView* view);
   void HitTestPageRegion(int& region, int x, int y) const;
-  void HitTestNode(POINT point, int& node, int& row, int& side) const;
+  // The node whose box holds the point (-1 for none), the side of the box hit (0 left, 1 right,
+  // 2 middle) and the row of the press y, the next row when the press lies on or below the
+  // nearest row's line.
+  void HitTestNode(POINT point, int pressY, int& node, int& row, int& side) const;
   int HitTestWork(POINT point, int& jobType) const;
   void ShowCursorDate(IDocView* view, int clientX, int clientY) const;
 

@@ -213,7 +213,7 @@ HitResult CPertDoc::HitTest(int x, int y, IDocView* view) {
 
 HitResult CPertDoc::HitTestAt(int x, int y, IDocView* view) { return HitTest(x, y, view); }
 
-void CPertDoc::HitTestNode(POINT point, int& node, int& row, int& side) const {
+void CPertDoc::HitTestNode(POINT point, int pressY, int& node, int& row, int& side) const {
   node = -1;
   if (!pert_prop) return;
   const bool graph = pert_prop->graph_draw != 0;
@@ -234,7 +234,7 @@ void CPertDoc::HitTestNode(POINT point, int& node, int& row, int& side) const {
     node = k;
     side = !graph ? 2 : point.x - left < 5 ? 0 : right - point.x < 5 ? 1 : 2;
     int lower = 0;
-    row = YToRow(interaction.press.y, lower);
+    row = YToRow(pressY, lower);
     if (lower == 1) row = Sat(std::int64_t{row} + 1);
     return;
   }

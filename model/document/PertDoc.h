@@ -1,6 +1,6 @@
 // The plan document: one per open plan. It owns every model object of the plan for the life of
 // the document: the element lists, the display settings, the project information, the calendar
-// and the per-day tables of the time axis.
+// and the time base with the per-day tables of the time axis.
 #pragma once
 
 #include <QByteArray>
@@ -15,6 +15,7 @@
 #include "base/WinTypes.h"
 #include "model/calendar/PertCalendar.h"
 #include "model/calendar/PertDate.h"
+#include "model/calendar/TimeBase.h"
 #include "model/document/Document.h"
 #include "model/elements/Kinds.h"
 #include "model/network/InsertionInput.h"
@@ -41,9 +42,6 @@ class CSrcGraph;
 class CStdDatabase;
 class CTimeRuler;
 class IDocView;
-
-// Number of days covered by the per-day tables, counted from the project start date.
-constexpr int kDayTableSize = 11000;
 
 // One entry of the status-date history ("progresses"): a status date whose front line may be
 // drawn.
@@ -138,25 +136,35 @@ class CPertDoc : public CDocument {
   void InitAfterLoad();
   void DeleteWorkType(int index);
 
-  // Time base: minutes from the project start <-> absolute seconds.
-  std::int64_t MinutesToTime(int minutes) const;
-  int MinutesFromTime(std::int64_t seconds) const;
+  // The plan's time base: the project start, the per-day tables and the working-time
+  // arithmetic over them. The works and the schedule compute their times through it.
+  CTimeBase& time_base() { return time_base_; }
+  const CTimeBase& time_base() const { return time_base_; }
 
-  // Working time over the day tables (rest days skipped when `calendar` is set). Day indexes
-  // derived from times are bounded to the tables (0..kDayTableSize-1).
-  int WorkingMinutes(int start, int end, bool calendar) const;
-  int AddWorkingDuration(int start, int duration, bool calendar) const;
-  // Earliest finish of `duration` working minutes from `start`, and latest start of
-  // `duration` working minutes that finish at `finish`, both over the rest days.
-  int CalendarFinish(int start, int duration) const;
-  int CalendarStart(int finish, int duration) const;
+  // The time base's conversions and working-time steps (TimeBase.h describes them).
+  std::int64_t MinutesToTime(int minutes) const { return time_base_.MinutesToTime(minutes); }
+  int MinutesFromTime(std::int64_t seconds) const { return time_base_.MinutesFromTime(seconds); }
+  int WorkingMinutes(int start, int end, bool calendar) const {
+    return time_base_.WorkingMinutes(start, end, calendar);
+  }
+  int AddWorkingDuration(int start, int duration, bool calendar) const {
+    return time_base_.AddWorkingDuration(start, duration, calendar);
+  }
+  int CalendarFinish(int start, int duration) const {
+    return time_base_.CalendarFinish(start, duration);
+  }
+  int CalendarStart(int finish, int duration) const {
+    return time_base_.CalendarStart(finish, duration);
+  }
   // A time of a work as the Gantt table shows it, by the settings' times style: the date, the
   // date and the day number, or the day number alone.
   QString FormatTimeText(CPertWork& work, int time, bool finish) const;
 
+  // Refills the time base's day tables from the project calendar.
+  void RebuildDayIndex() { time_base_.RebuildDayTables(calendar); }
+
   // Steps the document runs that belong to the schedule, the layout, the file roads and the
   // settings; each is defined with its own subsystem.
-  void RebuildDayIndex();
   void ComputeSchedule();
   void UpdateAllGroups();
   // Groups: puts `work` into the group of `other`, or forms a new group of both; removes a
@@ -379,7 +387,6 @@ class CPertDoc : public CDocument {
   double bottom_margin = 20.0;
   int paper_size = 9;                  // A4
   int orientation = 2;                 // landscape
-  std::int64_t gczero_time = 0;        // project start, seconds since 1970
   std::int64_t gcstop_time = 0;        // project end
   std::int64_t current_time = 0;       // status date
   std::int64_t last_current_time = 0;  // previous status date
@@ -403,18 +410,16 @@ class CPertDoc : public CDocument {
   int index_hover[3] = {0, 0, 0};
   int group_show_counter = 0;
 
-  // ---- per-day tables, index = days since the project start date ----
-  std::vector<std::int32_t> rest_flags;   // 1 = rest day
-  std::vector<std::int32_t> rest_before;  // R: rest days among 0..d-1
-  std::vector<std::int16_t> day_width;    // width of the day in per cent
-  std::vector<std::int32_t> day_x;        // X: x of the day's start in 1/100 diagram units
-
   DocInteraction interaction;
   PageGeometry page;
 
  private:
   void ApplyDefaults();
   void DeleteOwned();
+
+  // The project start and the per-day tables (gczero_time, rest_flags, rest_before, day_width,
+  // day_x), reached through time_base().
+  CTimeBase time_base_;
 };
 
 // A process-wide copy of the version word of the legacy archive being read, and the value the

@@ -208,7 +208,8 @@ bool CPertJob::RecalcProgress(int kind) {
     done_rate = 100.0;
   } else if (doc) {
     std::int64_t seconds = 0;
-    const bool overflow = __builtin_sub_overflow(doc->current_time, doc->gczero_time, &seconds);
+    const bool overflow =
+        __builtin_sub_overflow(doc->current_time, doc->time_base().gczero_time, &seconds);
     const std::int64_t elapsed = overflow ? 0 : seconds / 60;
     if (elapsed > 0) {
       const double denominator = static_cast<double>(elapsed) + leave_time - real_start_time;

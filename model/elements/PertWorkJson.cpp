@@ -308,7 +308,7 @@ void CPertWork::ReadJson(const JsonValue& object, int native) {
 
 void CPertWork::ProgressFromJson(const JsonValue& pairs) {
   if (!doc || !pairs.IsArray()) return;
-  if (doc->refresh_sel != 1 || doc->current_time < doc->gczero_time) return;
+  if (doc->refresh_sel != 1 || doc->current_time < doc->time_base().gczero_time) return;
   const bool calendar = is_valid_vaction != 0;
   const auto& dates = doc->progresses;
 

@@ -276,7 +276,7 @@ void CPertDoc::ShowStatusCounts() {
 void CPertDoc::ShowCursorDate(IDocView* view, int clientX, int clientY) const {
   int day = 0;
   ClientXToDay(view, day, clientX, clientY);
-  const QString text = MinutesToDateText(Sat(std::int64_t{day} * 1440), gczero_time) +
+  const QString text = MinutesToDateText(Sat(std::int64_t{day} * 1440), time_base_.gczero_time) +
                        QStringLiteral(" - ") + QString::number(std::int64_t{day} + 1) +
                        QStringLiteral("    ");
   ShellServices::Status().SetStatusPaneText(4, text);

@@ -11,14 +11,13 @@
 #include <cstdint>
 #include <limits>
 
-#include "base/IntMath.h"
 #include "base/DateUtil.h"
+#include "base/IntMath.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertWork.h"
 
 namespace {
-
 
 int Diff(int a, int b) { return Sat(static_cast<std::int64_t>(a) - b); }
 int Sum(int a, int b) { return Sat(static_cast<std::int64_t>(a) + b); }
@@ -303,7 +302,7 @@ double CPertWork::DurationInUnits(int minutes, int unit) const {
 
 void CPertWork::FillExportRecord(WorkExportRecord& record) const {
   record.Clear();
-  const std::int64_t base = doc ? doc->gczero_time : 0;
+  const std::int64_t base = doc ? doc->time_base().gczero_time : 0;
   auto date = [base](int minutes, bool finish) {
     return MinutesToDateText(minutes, base, finish).left(WorkExportRecord::kDateLength);
   };

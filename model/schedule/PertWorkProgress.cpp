@@ -49,16 +49,19 @@ bool IsProgressRecordValid(const ProgressRecord& record) {
 namespace {
 
 // The status date in minutes, -1 without a document.
-int StatusDate(const CPertDoc* doc) { return doc ? doc->MinutesFromTime(doc->current_time) : -1; }
+int StatusDate(const CPertDoc* doc) {
+  return doc ? doc->time_base().MinutesFromTime(doc->current_time) : -1;
+}
 
 int WorkingMinutesOf(const CPertWork& work, int start, int end) {
-  return work.doc ? work.doc->WorkingMinutes(start, end, work.is_valid_vaction != 0)
+  return work.doc ? work.doc->time_base().WorkingMinutes(start, end, work.is_valid_vaction != 0)
                   : Diff(end, start);
 }
 
 int AddWorkingOf(const CPertWork& work, int start, int duration) {
-  return work.doc ? work.doc->AddWorkingDuration(start, duration, work.is_valid_vaction != 0)
-                  : Sum(start, duration);
+  return work.doc
+             ? work.doc->time_base().AddWorkingDuration(start, duration, work.is_valid_vaction != 0)
+             : Sum(start, duration);
 }
 
 // Hours per day for the unit conversions: outside 1..24 they count as 8.

@@ -24,13 +24,13 @@ constexpr int kLayers = 200;
 
 inline std::unique_ptr<CPertDoc> MakePlan(int works, unsigned seed) {
   auto doc = std::make_unique<CPertDoc>();
-  doc->gczero_time = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
-  doc->gcstop_time = doc->gczero_time + 86400;
+  doc->time_base().gczero_time = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
+  doc->gcstop_time = doc->time_base().gczero_time + 86400;
   const testsupport::PlanBuilder plan(*doc);
 
   // The weekends of the day tables, up to the last day the program's dates reach.
   CPertDate date;
-  date.SetClamped(doc->gczero_time);
+  date.SetClamped(doc->time_base().gczero_time);
   std::vector<int> weekends;
   for (int d = 0; d < kDayTableSize; ++d) {
     const int weekday = date.GetDayOfWeek();

@@ -86,11 +86,7 @@ QString UpperExtension(const QString& path) {
 
 }  // namespace
 
-CPertDoc::CPertDoc()
-    : rest_flags(kDayTableSize, 0),
-      rest_before(kDayTableSize, 0),
-      day_width(kDayTableSize, 100),
-      day_x(kDayTableSize, 0) {
+CPertDoc::CPertDoc() {
   RegisterModelClasses();
   cur_date = CPertDate(1997, 1, 1);
   ApplyDefaults();
@@ -140,8 +136,8 @@ void CPertDoc::ApplyDefaults() {
   gantt_base_width = pert_prop->base_width;
 
   // 6. times: today at 00:00, one day long; status dates at 1980-01-01
-  gczero_time = LocalMidnight(QDate::currentDate());
-  gcstop_time = gczero_time + 86400;
+  time_base_.gczero_time = LocalMidnight(QDate::currentDate());
+  gcstop_time = time_base_.gczero_time + 86400;
   current_time = LocalMidnight(QDate(1980, 1, 1));
   last_current_time = current_time;
 
@@ -169,7 +165,7 @@ void CPertDoc::ApplyDefaults() {
   legacy_byte1 = 0;
   legacy_byte2 = 0;
   legacy_value = 0;
-  cur_date.SetClamped(gczero_time);
+  cur_date.SetClamped(time_base_.gczero_time);
 
   // 11. notes box, title block, time ruler and the four databases
   pert_script = new CPertScript(this);

@@ -1,6 +1,6 @@
 // The plan document: one per open plan. It owns every model object of the plan for the life of
 // the document: the element lists, the display settings, the project information, the calendar
-// and the per-day tables of the time axis.
+// and the time base with the per-day tables of the time axis.
 #pragma once
 
 #include <QByteArray>
@@ -15,8 +15,10 @@
 #include "base/WinTypes.h"
 #include "model/calendar/PertCalendar.h"
 #include "model/calendar/PertDate.h"
+#include "model/calendar/TimeBase.h"
 #include "model/document/Document.h"
 #include "model/elements/Kinds.h"
+#include "model/network/InsertionInput.h"
 #include "model/settings/JobTypeSetting.h"
 #include "model/settings/PertColorSet.h"
 
@@ -41,9 +43,6 @@ class CStdDatabase;
 class CTimeRuler;
 class IDocView;
 
-// Number of days covered by the per-day tables, counted from the project start date.
-constexpr int kDayTableSize = 11000;
-
 // One entry of the status-date history ("progresses"): a status date whose front line may be
 // drawn.
 struct FrontLineRecord {
@@ -52,7 +51,12 @@ struct FrontLineRecord {
   QString notes;
 };
 
-// Interaction state that the edit tools, the views and the layout exchange through the document.
+// Pointer state of the edit tools and the views: the last press, the drag, the works and parts
+// pressed, released and hovered. Only the views and the tools write it; the model's one write is
+// a guard: deleting a work clears `time_drag_work` when it names that work. The model reads none
+// of it: its editing operations and hit tests take the press, the drag rectangle, the row
+// override and the anchor work and node as arguments (InsertionInput, AddWorkToNetwork,
+// MoveWorkToRowAt, HitTestNode), which the tool fills from this record.
 struct DocInteraction {
   POINT press{};  // last press point, diagram coordinates
   int drag_phase = 0;
@@ -72,7 +76,12 @@ struct DocInteraction {
   int undo_count = 0;  // undo bookkeeping of the network view
 };
 
-// Geometry of the printed and displayed page, recomputed before every paint and print pass.
+// Geometry of the printed and displayed page, recomputed before every paint and print pass. Only
+// the views and the printing write it. The model reads it where a page point meets the diagram:
+// the time axis (the origin in YToRow and ClientXToDay, the page width in ZoomTimeScale), the
+// hit tests (the page regions, the origin of the handles and nodes, the curve panel), the frame
+// of a group (CPertGroup::CalcRect) and the work drawn in empty space, whose page x becomes a
+// diagram x through the origin. The rows of the insertions come from YToRow.
 struct PageGeometry {
   POINT draw_origin{};  // diagram origin: added to diagram coordinates to get page coordinates
   RECT title_rect{};
@@ -127,25 +136,35 @@ class CPertDoc : public CDocument {
   void InitAfterLoad();
   void DeleteWorkType(int index);
 
-  // Time base: minutes from the project start <-> absolute seconds.
-  std::int64_t MinutesToTime(int minutes) const;
-  int MinutesFromTime(std::int64_t seconds) const;
+  // The plan's time base: the project start, the per-day tables and the working-time
+  // arithmetic over them. The works and the schedule compute their times through it.
+  CTimeBase& time_base() { return time_base_; }
+  const CTimeBase& time_base() const { return time_base_; }
 
-  // Working time over the day tables (rest days skipped when `calendar` is set). Day indexes
-  // derived from times are bounded to the tables (0..kDayTableSize-1).
-  int WorkingMinutes(int start, int end, bool calendar) const;
-  int AddWorkingDuration(int start, int duration, bool calendar) const;
-  // Earliest finish of `duration` working minutes from `start`, and latest start of
-  // `duration` working minutes that finish at `finish`, both over the rest days.
-  int CalendarFinish(int start, int duration) const;
-  int CalendarStart(int finish, int duration) const;
+  // The time base's conversions and working-time steps (TimeBase.h describes them).
+  std::int64_t MinutesToTime(int minutes) const { return time_base_.MinutesToTime(minutes); }
+  int MinutesFromTime(std::int64_t seconds) const { return time_base_.MinutesFromTime(seconds); }
+  int WorkingMinutes(int start, int end, bool calendar) const {
+    return time_base_.WorkingMinutes(start, end, calendar);
+  }
+  int AddWorkingDuration(int start, int duration, bool calendar) const {
+    return time_base_.AddWorkingDuration(start, duration, calendar);
+  }
+  int CalendarFinish(int start, int duration) const {
+    return time_base_.CalendarFinish(start, duration);
+  }
+  int CalendarStart(int finish, int duration) const {
+    return time_base_.CalendarStart(finish, duration);
+  }
   // A time of a work as the Gantt table shows it, by the settings' times style: the date, the
   // date and the day number, or the day number alone.
   QString FormatTimeText(CPertWork& work, int time, bool finish) const;
 
+  // Refills the time base's day tables from the project calendar.
+  void RebuildDayIndex() { time_base_.RebuildDayTables(calendar); }
+
   // Steps the document runs that belong to the schedule, the layout, the file roads and the
   // settings; each is defined with its own subsystem.
-  void RebuildDayIndex();
   void ComputeSchedule();
   void UpdateAllGroups();
   // Groups: puts `work` into the group of `other`, or forms a new group of both; removes a
@@ -192,9 +211,12 @@ class CPertDoc : public CDocument {
   // ---- network editing (PertDocEditing.cpp, PertDocPaste.cpp, PertDocHitTest.cpp) ----
   // The anchor of the insertion modes 1-5 and 7 is the work at `anchorWork` (R) and the node
   // `anchorNode`, both the pressed ones of the edit tool; the project row (index 0) and the
-  // placeholder node 0 are never used as anchors. FALSE when nothing was inserted (the caller
-  // then discards the work); otherwise the work belongs to the document.
-  bool AddWorkToNetwork(CPertJob* work, int side = 0, int anchorWork = 0, int anchorNode = 0);
+  // placeholder node 0 are never used as anchors. The row of the modes 0, 6, 10 and 11 comes from
+  // `input` (the press y, the drag rectangle's top for 11), and the modes 6, 7, 10 and 11 take
+  // its row override. FALSE when nothing was inserted (the caller then discards the work);
+  // otherwise the work belongs to the document.
+  bool AddWorkToNetwork(CPertJob* work, int side = 0, int anchorWork = 0, int anchorNode = 0,
+                        const InsertionInput& input = {});
   bool CanAddWork(const CPertJob* work, int anchorWork = 0, int anchorNode = 0) const;
   bool DeleteWork(int index, bool merge);
   void DeleteGroupWithWorks(int index);
@@ -204,7 +226,11 @@ class CPertDoc : public CDocument {
   bool DeleteRow(int row);
   bool IsRowEmpty(int row) const;
   void InsertRowAndCompact(int oldRow, int newRow, int open);
-  int MoveWorkToRowAt(CPertJob* work);
+  // Moves the work to the row of the press y; its old row goes when left empty, unless the work
+  // left the last row downwards or the first upwards. Answers the conflicting work's index when
+  // the new row was in use (a row is then opened), 1 when the row changed, 0 otherwise and for a
+  // work outside the list.
+  int MoveWorkToRowAt(CPertJob* work, int pressY);
   void ResolveRowOverlaps();
   bool SplitNode(int node, int side);
   // Detaches the start (pressed part HitPart::kStartStretch) or the end (HitPart::kFinishStretch)
@@ -229,7 +255,10 @@ class CPertDoc : public CDocument {
   HitResult HitTest(int x, int y, IDocView* view);
   HitResult HitTestAt(int x, int y, IDocView* view);
   void HitTestPageRegion(int& region, int x, int y) const;
-  void HitTestNode(POINT point, int& node, int& row, int& side) const;
+  // The node whose box holds the point (-1 for none), the side of the box hit (0 left, 1 right,
+  // 2 middle) and the row of the press y, the next row when the press lies on or below the
+  // nearest row's line.
+  void HitTestNode(POINT point, int pressY, int& node, int& row, int& side) const;
   int HitTestWork(POINT point, int& jobType) const;
   void ShowCursorDate(IDocView* view, int clientX, int clientY) const;
 
@@ -358,7 +387,6 @@ class CPertDoc : public CDocument {
   double bottom_margin = 20.0;
   int paper_size = 9;                  // A4
   int orientation = 2;                 // landscape
-  std::int64_t gczero_time = 0;        // project start, seconds since 1970
   std::int64_t gcstop_time = 0;        // project end
   std::int64_t current_time = 0;       // status date
   std::int64_t last_current_time = 0;  // previous status date
@@ -382,18 +410,16 @@ class CPertDoc : public CDocument {
   int index_hover[3] = {0, 0, 0};
   int group_show_counter = 0;
 
-  // ---- per-day tables, index = days since the project start date ----
-  std::vector<std::int32_t> rest_flags;   // 1 = rest day
-  std::vector<std::int32_t> rest_before;  // R: rest days among 0..d-1
-  std::vector<std::int16_t> day_width;    // width of the day in per cent
-  std::vector<std::int32_t> day_x;        // X: x of the day's start in 1/100 diagram units
-
   DocInteraction interaction;
   PageGeometry page;
 
  private:
   void ApplyDefaults();
   void DeleteOwned();
+
+  // The project start and the per-day tables (gczero_time, rest_flags, rest_before, day_width,
+  // day_x), reached through time_base().
+  CTimeBase time_base_;
 };
 
 // A process-wide copy of the version word of the legacy archive being read, and the value the

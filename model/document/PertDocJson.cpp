@@ -165,13 +165,15 @@ void CPertDoc::WriteJsonGlobal(JsonValue& object, JsonAllocator& a) {
   if (!object.IsObject()) object.SetObject();
   object.AddMember("max_layer", max_layer, a);
   object.AddMember("total_time", total_time, a);
-  object.AddMember("gczero_time", static_cast<std::int64_t>(gczero_time), a);
+  object.AddMember("gczero_time", static_cast<std::int64_t>(time_base_.gczero_time), a);
   object.AddMember("gcstop_time", static_cast<std::int64_t>(gcstop_time), a);
-  object.AddMember("current_time",
-                   static_cast<std::int64_t>(current_time < gczero_time ? 0 : current_time), a);
+  object.AddMember(
+      "current_time",
+      static_cast<std::int64_t>(current_time < time_base_.gczero_time ? 0 : current_time), a);
   object.AddMember(
       "last_current_time",
-      static_cast<std::int64_t>(last_current_time < gczero_time ? 0 : last_current_time), a);
+      static_cast<std::int64_t>(last_current_time < time_base_.gczero_time ? 0 : last_current_time),
+      a);
   object.AddMember("sel_drawmode", sel_drawmode, a);
   object.AddMember("start_width", start_width, a);
   object.AddMember("stop_width", stop_width, a);
@@ -222,13 +224,13 @@ QByteArray CPertDoc::WriteJson() {
   {
     JsonValue row0(rapidjson::kObjectType);
     row0.AddMember("id", 0, a);
-    row0.AddMember("start", static_cast<std::int64_t>(gczero_time), a);
+    row0.AddMember("start", static_cast<std::int64_t>(time_base_.gczero_time), a);
     row0.AddMember("stop", TimeOf(*this, plan.total), a);
     row0.AddMember("duration", static_cast<std::int64_t>(plan.total) * 60, a);
     row0.AddMember("name", JsonMakeString(project_info->logic_cname, a), a);
     row0.AddMember("forign_name", JsonMakeString(tasks[0]->forign_name, a), a);
     row0.AddMember("work_code", JsonMakeString(tasks[0]->work_code, a), a);
-    row0.AddMember("estimate_start_time", static_cast<std::int64_t>(gczero_time), a);
+    row0.AddMember("estimate_start_time", static_cast<std::int64_t>(time_base_.gczero_time), a);
     row0.AddMember("estimate_stop_time", TimeOf(*this, forecast.total), a);
     row0.AddMember("estimate_duration", static_cast<std::int64_t>(forecast.total) * 60, a);
     rows.PushBack(row0, a);
@@ -352,7 +354,7 @@ QByteArray CPertDoc::WriteJson() {
 void CPertDoc::ReadJsonGlobal(const JsonValue& g) {
   max_layer = JsonGetInt32(g, "max_layer");
   total_time = JsonGetInt32(g, "total_time");
-  gczero_time = JsonGetInt64(g, "gczero_time");
+  time_base_.gczero_time = JsonGetInt64(g, "gczero_time");
   gcstop_time = JsonGetInt64(g, "gcstop_time");
   if (JsonFindMember(g, "current_time")) {
     current_time = JsonGetInt64(g, "current_time");
@@ -426,7 +428,8 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
                                                       win::MB_OK);
         return false;
       }
-      if (parts[0] == 2 && parts[1] <= 4 && parts[2] < 998) last_current_time = gczero_time;
+      if (parts[0] == 2 && parts[1] <= 4 && parts[2] < 998)
+        last_current_time = time_base_.gczero_time;
     }
   }
 
@@ -456,10 +459,10 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
         }
       }
     } else {
-      gczero_time = JsonGetInt64(row0, "start");
+      time_base_.gczero_time = JsonGetInt64(row0, "start");
       // Saturated: a hostile start and duration must not overflow.
       std::int64_t stop = 0;
-      if (__builtin_add_overflow(static_cast<std::int64_t>(gczero_time),
+      if (__builtin_add_overflow(static_cast<std::int64_t>(time_base_.gczero_time),
                                  JsonGetInt64(row0, "duration"), &stop))
         stop = JsonGetInt64(row0, "duration") < 0 ? std::numeric_limits<std::int64_t>::min()
                                                   : std::numeric_limits<std::int64_t>::max();

@@ -208,7 +208,8 @@ bool CPertJob::RecalcProgress(int kind) {
     done_rate = 100.0;
   } else if (doc) {
     std::int64_t seconds = 0;
-    const bool overflow = __builtin_sub_overflow(doc->current_time, doc->gczero_time, &seconds);
+    const bool overflow =
+        __builtin_sub_overflow(doc->current_time, doc->time_base().gczero_time, &seconds);
     const std::int64_t elapsed = overflow ? 0 : seconds / 60;
     if (elapsed > 0) {
       const double denominator = static_cast<double>(elapsed) + leave_time - real_start_time;
@@ -335,7 +336,7 @@ void CPertJob::ReadJson(const JsonValue& object, int native) {
                std::fabs(date.GetDouble()) < 4e18)
         seconds = static_cast<std::int64_t>(date.GetDouble());
       seconds = std::clamp<std::int64_t>(seconds, -(std::int64_t{1} << 62), std::int64_t{1} << 62);
-      ask_start_time = doc ? doc->MinutesFromTime(seconds)
+      ask_start_time = doc ? doc->time_base().MinutesFromTime(seconds)
                            : (seconds <= 0 ? -1 : static_cast<int>(seconds / 60));
     }
     return;
@@ -369,7 +370,7 @@ void CPertJob::ReadJson(const JsonValue& object, int native) {
 // ---- plan changes ----
 
 void CPertJob::RecordPlanChange() {
-  const int statusDate = doc ? doc->MinutesFromTime(doc->current_time) : -1;
+  const int statusDate = doc ? doc->time_base().MinutesFromTime(doc->current_time) : -1;
   CPlanChange* last = plan_change.empty() ? nullptr : plan_change.back();
   if (last) {
     if (last->m_nPlanStartTime == compute_start_time && last->m_nPlanStopTime == compute_stop_time)
@@ -390,9 +391,10 @@ bool CPertJob::RestorePlanChange(int n) {
   if (!change) return false;
   plan_start_time = change->m_nPlanStartTime;
   plan_stop_time = change->m_nPlanStopTime;
-  duration = doc ? doc->WorkingMinutes(plan_start_time, plan_stop_time, CalendarApplies())
-                 : static_cast<int>(std::clamp<std::int64_t>(
-                       std::int64_t{plan_stop_time} - plan_start_time, INT32_MIN, INT32_MAX));
+  duration =
+      doc ? doc->time_base().WorkingMinutes(plan_start_time, plan_stop_time, CalendarApplies())
+          : static_cast<int>(std::clamp<std::int64_t>(
+                std::int64_t{plan_stop_time} - plan_start_time, INT32_MIN, INT32_MAX));
   return true;
 }
 
@@ -419,7 +421,7 @@ bool CPertJob::SplitAt(int time) {
   if (index < 1) return false;
   auto* added = new CPertJob(doc, ToInt(WorkKind::kOrdinary));
   added->id = doc->UpdateMaxWorkId() + 1;
-  const int before = doc->WorkingMinutes(compute_start_time, time, CalendarApplies());
+  const int before = doc->time_base().WorkingMinutes(compute_start_time, time, CalendarApplies());
   added->duration = static_cast<int>(static_cast<std::int64_t>(duration) - before);
   added->pert_row = pert_row;
   const int whole = duration;

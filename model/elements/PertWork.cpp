@@ -87,11 +87,11 @@ CPertDot* CPertWork::GetEndNode() const {
 }
 
 QString CPertWork::FormatComputedStart() const {
-  return MinutesToDateText(compute_start_time, doc ? doc->gczero_time : 0, false);
+  return MinutesToDateText(compute_start_time, doc ? doc->time_base().gczero_time : 0, false);
 }
 
 QString CPertWork::FormatComputedFinish() const {
-  return MinutesToDateText(compute_stop_time, doc ? doc->gczero_time : 0, true);
+  return MinutesToDateText(compute_stop_time, doc ? doc->time_base().gczero_time : 0, true);
 }
 
 LOGPEN CPertWork::GetLineStyle() const {

@@ -47,12 +47,12 @@ std::int64_t NumberToInt64(const JsonValue& value) {
 int Low32(std::int64_t value) { return static_cast<std::int32_t>(value); }
 
 int MinutesOf(const CPertDoc* doc, std::int64_t seconds) {
-  if (doc) return doc->MinutesFromTime(seconds);
+  if (doc) return doc->time_base().MinutesFromTime(seconds);
   return seconds <= 0 ? -1 : Low32(seconds / 60);
 }
 
 std::int64_t SecondsOf(const CPertDoc* doc, int minutes) {
-  if (doc) return doc->MinutesToTime(minutes);
+  if (doc) return doc->time_base().MinutesToTime(minutes);
   return minutes == -1 ? 0 : std::int64_t{60} * minutes;
 }
 
@@ -257,7 +257,7 @@ void CPertWork::ReadJson(const JsonValue& object, int native) {
   if (Member(object, "job_status").IsNumber()) {
     job_status = JsonGetInt32(object, "job_status");
   } else {
-    const int previous = doc ? doc->MinutesFromTime(doc->last_current_time) : -1;
+    const int previous = doc ? doc->time_base().MinutesFromTime(doc->last_current_time) : -1;
     if (real_stop_time > 0 && real_stop_time <= previous)
       job_status = 1;
     else if (real_start_time >= 0 && real_start_time < previous)
@@ -308,7 +308,8 @@ void CPertWork::ReadJson(const JsonValue& object, int native) {
 
 void CPertWork::ProgressFromJson(const JsonValue& pairs) {
   if (!doc || !pairs.IsArray()) return;
-  if (doc->refresh_sel != 1 || doc->current_time < doc->gczero_time) return;
+  const CTimeBase& timeBase = doc->time_base();
+  if (doc->refresh_sel != 1 || doc->current_time < timeBase.gczero_time) return;
   const bool calendar = is_valid_vaction != 0;
   const auto& dates = doc->progresses;
 
@@ -333,8 +334,8 @@ void CPertWork::ProgressFromJson(const JsonValue& pairs) {
       record.status = 1;
       record.real_start_time = real_start_time;
       record.real_stop_time = -1;
-      record.predict_stop_time = doc->AddWorkingDuration(
-          compute_stop_time, doc->WorkingMinutes(a, statusDate, calendar), calendar);
+      record.predict_stop_time = timeBase.AddWorkingDuration(
+          compute_stop_time, timeBase.WorkingMinutes(a, statusDate, calendar), calendar);
     } else {
       continue;
     }
@@ -342,7 +343,7 @@ void CPertWork::ProgressFromJson(const JsonValue& pairs) {
   }
 
   // The report at the current status date.
-  const int statusDate = doc->MinutesFromTime(doc->current_time);
+  const int statusDate = timeBase.MinutesFromTime(doc->current_time);
   if (leave_time == 0) {
     ProgressRecord record;
     record.status = 2;
@@ -355,7 +356,7 @@ void CPertWork::ProgressFromJson(const JsonValue& pairs) {
     record.status = 1;
     record.feedback_time = statusDate;
     record.real_start_time = real_start_time;
-    record.predict_stop_time = doc->AddWorkingDuration(statusDate, leave_time, calendar);
+    record.predict_stop_time = timeBase.AddWorkingDuration(statusDate, leave_time, calendar);
     time_history.push_back(record);
   }
   SortByFeedbackTime(time_history);

@@ -213,7 +213,7 @@ HitResult CPertDoc::HitTest(int x, int y, IDocView* view) {
 
 HitResult CPertDoc::HitTestAt(int x, int y, IDocView* view) { return HitTest(x, y, view); }
 
-void CPertDoc::HitTestNode(POINT point, int& node, int& row, int& side) const {
+void CPertDoc::HitTestNode(POINT point, int pressY, int& node, int& row, int& side) const {
   node = -1;
   if (!pert_prop) return;
   const bool graph = pert_prop->graph_draw != 0;
@@ -234,7 +234,7 @@ void CPertDoc::HitTestNode(POINT point, int& node, int& row, int& side) const {
     node = k;
     side = !graph ? 2 : point.x - left < 5 ? 0 : right - point.x < 5 ? 1 : 2;
     int lower = 0;
-    row = YToRow(interaction.press.y, lower);
+    row = YToRow(pressY, lower);
     if (lower == 1) row = Sat(std::int64_t{row} + 1);
     return;
   }
@@ -276,7 +276,7 @@ void CPertDoc::ShowStatusCounts() {
 void CPertDoc::ShowCursorDate(IDocView* view, int clientX, int clientY) const {
   int day = 0;
   ClientXToDay(view, day, clientX, clientY);
-  const QString text = MinutesToDateText(Sat(std::int64_t{day} * 1440), gczero_time) +
+  const QString text = MinutesToDateText(Sat(std::int64_t{day} * 1440), time_base_.gczero_time) +
                        QStringLiteral(" - ") + QString::number(std::int64_t{day} + 1) +
                        QStringLiteral("    ");
   ShellServices::Status().SetStatusPaneText(4, text);

@@ -97,8 +97,9 @@ struct LayoutFacts {
 QString MilestoneLabel(const CPertDoc& doc, const CPertWork& work, bool opensNetwork,
                        bool foreign) {
   const QString caption = foreign ? work.forign_name : work.name;
-  const QString date = opensNetwork ? MinutesToDateText(work.ask_start_time, doc.gczero_time, false)
-                                    : MinutesToDateText(work.ask_stop_time, doc.gczero_time, true);
+  const QString date =
+      opensNetwork ? MinutesToDateText(work.ask_start_time, doc.time_base().gczero_time, false)
+                   : MinutesToDateText(work.ask_stop_time, doc.time_base().gczero_time, true);
   if (caption.isEmpty()) return date;
   if (date.isEmpty()) return caption;
   return caption + QStringLiteral("/") + date;
@@ -383,12 +384,12 @@ void CPertDoc::Relayout() {
   const bool timeScaled = IsTimeScaled(form);
   if (timeScaled) {
     if (pert_prop->show_sel) FocusWindow();
-    day_x.resize(kDayTableSize);
-    day_width.resize(kDayTableSize, CPertCalendar::kNormalWidth);
-    day_x[0] = 0;
+    time_base_.day_x.resize(kDayTableSize);
+    time_base_.day_width.resize(kDayTableSize, CPertCalendar::kNormalWidth);
+    time_base_.day_x[0] = 0;
     for (int d = 1; d < kDayTableSize; ++d)
-      day_x[static_cast<size_t>(d)] =
-          Sat(timeaxis::DayUnits(*this, d - 1) + day_x[static_cast<size_t>(d - 1)]);
+      time_base_.day_x[static_cast<size_t>(d)] =
+          Sat(timeaxis::DayUnits(*this, d - 1) + time_base_.day_x[static_cast<size_t>(d - 1)]);
     for (int k = 1; k < NodeCount(*this); ++k)
       dots[static_cast<size_t>(k)]->x = TimeToX(dots[static_cast<size_t>(k)]->event_time);
 
@@ -523,6 +524,7 @@ void SpaceNodes(CPertDoc& doc, Positions& pos, const std::vector<int>& order,
     rowMax[k] = doc.dots[k]->row_max;
     day[k] = BoundDay(doc.dots[k]->event_time / kDay);
   }
+  const std::vector<std::int16_t>& widths = doc.time_base().day_width;
   auto compare = [&](int a, int b) {
     const std::int64_t xa = pos.X(a);
     const std::int64_t xb = pos.X(b);
@@ -534,7 +536,7 @@ void SpaceNodes(CPertDoc& doc, Positions& pos, const std::vector<int>& order,
     const int reference = xa < xb ? a : xb < xa ? b : std::min(a, b);
     const int refDay = day[static_cast<size_t>(reference)];
     const std::int64_t o =
-        static_cast<std::int64_t>(doc.day_width[static_cast<size_t>(refDay)]) * (30 - gap);
+        static_cast<std::int64_t>(widths[static_cast<size_t>(refDay)]) * (30 - gap);
     widen[static_cast<size_t>(refDay) + 1] += o;
     pos.ShiftAbove(reference, o / 100);
     endShift += o / 100;
@@ -565,8 +567,10 @@ void SpaceNodes(CPertDoc& doc, Positions& pos, const std::vector<int>& order,
 void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
   const int nodes = NodeCount(doc);
   if (nodes < 2) return;
-  doc.day_width.resize(kDayTableSize, CPertCalendar::kNormalWidth);
-  doc.day_x.resize(kDayTableSize, 0);
+  std::vector<std::int16_t>& widths = doc.time_base().day_width;
+  std::vector<std::int32_t>& starts = doc.time_base().day_x;
+  widths.resize(kDayTableSize, CPertCalendar::kNormalWidth);
+  starts.resize(kDayTableSize, 0);
 
   // 1. Nodes in order of their scheduled time; equal times by number.
   std::vector<int> order;
@@ -592,8 +596,8 @@ void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
 
   // Widths below zero (a damaged calendar) can move nodes left; the sorted form needs moves to
   // the right only.
-  const bool sortedForm = std::none_of(doc.day_width.begin(), doc.day_width.end(),
-                                       [](std::int16_t w) { return w < 0; });
+  const bool sortedForm =
+      std::none_of(widths.begin(), widths.end(), [](std::int16_t w) { return w < 0; });
 
   std::vector<int> x(static_cast<size_t>(nodes), 0);
   for (int k = 1; k < nodes; ++k) x[static_cast<size_t>(k)] = doc.dots[static_cast<size_t>(k)]->x;
@@ -622,8 +626,7 @@ void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
                                   doc.dots[static_cast<size_t>(work->pert_postdot)]->event_time) -
                               1) /
                              kDay);
-      const std::int64_t o =
-          static_cast<std::int64_t>(doc.day_width[static_cast<size_t>(k)]) * needed;
+      const std::int64_t o = static_cast<std::int64_t>(widths[static_cast<size_t>(k)]) * needed;
       endShift += o / 100;
       widen[static_cast<size_t>(k) + 1] += o;
       pos.ShiftFrom(endX, o / 100);
@@ -641,8 +644,7 @@ void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
   std::int64_t added = 0;
   for (int d = 0; d < kDayTableSize; ++d) {
     added += widen[static_cast<size_t>(d)];
-    if (added != 0)
-      doc.day_x[static_cast<size_t>(d)] = Sat(doc.day_x[static_cast<size_t>(d)] + added);
+    if (added != 0) starts[static_cast<size_t>(d)] = Sat(starts[static_cast<size_t>(d)] + added);
   }
   doc.diagram_end_x = Sat(doc.diagram_end_x + endShift);
 

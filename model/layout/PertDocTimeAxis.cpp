@@ -40,19 +40,19 @@ namespace timeaxis {
 
 // Width of day d in hundredths of a diagram unit: w[d] × numerator × 1,440 / denominator.
 std::int64_t DayUnits(const CPertDoc& doc, int day) {
+  const std::vector<std::int16_t>& widths = doc.time_base().day_width;
   const int d = std::clamp(day, 0, kLastDay);
-  const std::int64_t w =
-      d < static_cast<int>(doc.day_width.size()) ? doc.day_width[static_cast<size_t>(d)] : 100;
+  const std::int64_t w = d < static_cast<int>(widths.size()) ? widths[static_cast<size_t>(d)] : 100;
   return w * doc.pert_prop->scale_numer * kDay / AtLeastOne(doc.pert_prop->denominator);
 }
 
 // X[d]; days past the table continue with the width of its last day, days before 0 start at 0.
 std::int64_t DayStart(const CPertDoc& doc, std::int64_t day) {
-  if (day <= 0 || doc.day_x.empty()) return 0;
-  const std::int64_t last = static_cast<std::int64_t>(doc.day_x.size()) - 1;
-  if (day <= last) return doc.day_x[static_cast<size_t>(day)];
-  return doc.day_x[static_cast<size_t>(last)] +
-         (day - last) * DayUnits(doc, static_cast<int>(last));
+  const std::vector<std::int32_t>& starts = doc.time_base().day_x;
+  if (day <= 0 || starts.empty()) return 0;
+  const std::int64_t last = static_cast<std::int64_t>(starts.size()) - 1;
+  if (day <= last) return starts[static_cast<size_t>(day)];
+  return starts[static_cast<size_t>(last)] + (day - last) * DayUnits(doc, static_cast<int>(last));
 }
 
 }  // namespace timeaxis
@@ -129,18 +129,13 @@ void CPertDoc::FocusWindow() {
   }
 
   // The calendar's widths (as the day tables are built from it).
-  CPertDate start;
-  start.SetClamped(gczero_time);
-  day_width.resize(kDayTableSize);
-  const int widths =
-      std::max(0, calendar.GetDisplayScales(start, kDayTableSize, day_width.data(), kDayTableSize));
-  std::fill(day_width.begin() + widths, day_width.end(), CPertCalendar::kNormalWidth);
+  time_base_.FillDayWidths(calendar);
 
   auto scale = [this](std::int64_t first, std::int64_t last, std::int16_t factor) {
     first = std::max<std::int64_t>(first, 0);
     last = std::min<std::int64_t>(last, kLastDay);
     for (std::int64_t d = first; d <= last; ++d) {
-      std::int16_t& w = day_width[static_cast<size_t>(d)];
+      std::int16_t& w = time_base_.day_width[static_cast<size_t>(d)];
       w = Sat16(factor / 100.0 * w);
     }
   };

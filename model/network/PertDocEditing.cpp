@@ -4,7 +4,8 @@
 // and the text helpers of the editing tools.
 //
 // The insertion modes that work relative to an existing work or node take that work and node as
-// arguments (the pressed ones of the edit tool); the project row at index 0 and the placeholder
+// arguments (the pressed ones of the edit tool), and the row of a new work comes from the press
+// and drag the tool passes in (InsertionInput); the project row at index 0 and the placeholder
 // node 0 are never edited.
 #include <QString>
 #include <algorithm>
@@ -238,11 +239,11 @@ void CPertDoc::InsertRowAndCompact(int oldRow, int newRow, int open) {
   if (IsRowEmpty(oldRow)) DeleteRow(oldRow);
 }
 
-int CPertDoc::MoveWorkToRowAt(CPertJob* work) {
+int CPertDoc::MoveWorkToRowAt(CPertJob* work, int pressY) {
   if (!work) return 0;
   const int old = work->pert_row;
   int lower = 0;
-  const int row = YToRow(interaction.press.y, lower);
+  const int row = YToRow(pressY, lower);
   work->pert_row = row;
   const bool belowLast = old == max_layer && row > old;
   const bool aboveFirst = old == 1 && row <= 0;
@@ -325,7 +326,8 @@ bool CPertDoc::CanAddWork(const CPertJob* work, int anchorWork, int anchorNode) 
   }
 }
 
-bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int anchorNode) {
+bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int anchorNode,
+                                const InsertionInput& input) {
   if (!work || !pert_prop) return false;
   network::FillNodeGaps(*this);
   const InsertionMode mode = ModeOf(work->add_mode);
@@ -356,10 +358,10 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
 
   work->doc = this;
   int lower = 0;
-  auto applyOverride = [this, work, &lower] {
-    if (!interaction.row_override) return;
-    work->pert_row = interaction.row_override_row;
-    lower = interaction.row_override_lower;
+  auto applyOverride = [&input, work, &lower] {
+    if (!input.rowOverride.requested) return;
+    work->pert_row = input.rowOverride.row;
+    lower = input.rowOverride.lower;
   };
   auto append = [this, work] { InsertWorkAt(WorkCount(*this), work); };
   auto insertBeforeFirstAt = [this, work](int node) {
@@ -372,7 +374,7 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
         const int oldNodes = static_cast<int>(dots.size());
         const int first = AppendNode(*this);
         const int second = AppendNode(*this);
-        work->pert_row = YToRow(interaction.press.y, lower);
+        work->pert_row = YToRow(input.pressY, lower);
         work->pert_predot = first;
         work->pert_postdot = second;
         const std::int64_t x = std::int64_t{work->position.left} - page.draw_origin.x;
@@ -397,7 +399,7 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
         AppendNode(*this);
         work->pert_predot = 1;
         work->pert_postdot = 2;
-        const int row = YToRow(interaction.press.y, lower);
+        const int row = YToRow(input.pressY, lower);
         work->pert_row = std::max(1, std::min(row, Sat(std::int64_t{max_layer} + 1)));
       }
       append();
@@ -469,7 +471,7 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
       const int a = anchorNode;
       const int time = EventTime(*this, a);
       const int fresh = AppendNode(*this);
-      work->pert_row = YToRow(interaction.press.y, lower);
+      work->pert_row = YToRow(input.pressY, lower);
       applyOverride();
       if (work->to_point.x < work->from_point.x) {
         // Drawn backwards: the new work ends at the node.
@@ -517,7 +519,7 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
     case InsertionMode::kFree: {
       const int first = AppendNode(*this);
       const int second = AppendNode(*this);
-      work->pert_row = YToRow(interaction.press.y, lower);
+      work->pert_row = YToRow(input.pressY, lower);
       applyOverride();
       work->pert_predot = first;
       work->pert_postdot = second;
@@ -527,7 +529,7 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
     case InsertionMode::kFromNode: {
       const int a = anchorNode;
       AppendNode(*this);
-      work->pert_row = YToRow(interaction.drag_rect.top, lower);
+      work->pert_row = YToRow(input.dragRect.top, lower);
       applyOverride();
       RenumberWorks(
           *this, [a](int n) { return n >= a ? n + 1 : n; },

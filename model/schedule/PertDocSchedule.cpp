@@ -36,9 +36,10 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
   const int workCount = static_cast<int>(doc.tasks.size());
   if (nodeCount < 2 || workCount < 2) return;
 
+  const CTimeBase& timeBase = doc.time_base();
   const bool forecast = doc.forecast_flag != 0;
-  const int statusDate = doc.MinutesFromTime(doc.current_time);
-  const int previousStatusDate = doc.MinutesFromTime(doc.last_current_time);
+  const int statusDate = timeBase.MinutesFromTime(doc.current_time);
+  const int previousStatusDate = timeBase.MinutesFromTime(doc.last_current_time);
   const bool documentCalendar = doc.is_vcation != 0 && doc.vcationin_valid == 0;
   const size_t nodes = static_cast<size_t>(nodeCount);
   const size_t works = static_cast<size_t>(workCount);
@@ -95,8 +96,8 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
     // A running work lasts from its actual start to the status date plus what remains; without
     // an actual start there is nothing to count from, and the plain duration stands.
     if (forecast && w->leave_time > 0 && w->real_start_time != -1)
-      d = Sat(static_cast<std::int64_t>(
-                  doc.WorkingMinutes(w->real_start_time, statusDate, w->is_valid_vaction != 0)) +
+      d = Sat(static_cast<std::int64_t>(timeBase.WorkingMinutes(w->real_start_time, statusDate,
+                                                                w->is_valid_vaction != 0)) +
               w->leave_time);
     switch (KindOf(w->job_type)) {
       case WorkKind::kVirtual:
@@ -169,12 +170,12 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
   incoming.Build(to, from, nodeCount, 2, nodeCount - 1);
   outgoing.Build(from, to, nodeCount, 1, nodeCount - 1);
 
-  auto finishFrom = [&doc](const PassWork& w, int start, int length) {
-    return w.calendar ? doc.CalendarFinish(start, length)
+  auto finishFrom = [&timeBase](const PassWork& w, int start, int length) {
+    return w.calendar ? timeBase.CalendarFinish(start, length)
                       : Sat(static_cast<std::int64_t>(start) + length);
   };
-  auto startBefore = [&doc](const PassWork& w, int finish, int length) {
-    return w.calendar ? doc.CalendarStart(finish, length)
+  auto startBefore = [&timeBase](const PassWork& w, int finish, int length) {
+    return w.calendar ? timeBase.CalendarStart(finish, length)
                       : Sat(static_cast<std::int64_t>(finish) - length);
   };
   // The start of a work bounded by its requested start, its actual start and the status dates.
@@ -270,7 +271,8 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
       if (!finished) {
         if (documentCalendar) {
           if (w.calendar)
-            w.length = Sat(static_cast<std::int64_t>(doc.CalendarFinish(start, w.length)) - start);
+            w.length =
+                Sat(static_cast<std::int64_t>(timeBase.CalendarFinish(start, w.length)) - start);
           w.time1 = w.length;
           w.time1_set = true;
         }
@@ -364,7 +366,7 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
     if (w.critical) work->is_keywork = 1;
     if (w.time1_set) work->time1 = w.time1;
     if (from[i] >= 0 && KindOf(type[i]) == WorkKind::kAssistant)
-      work->duration = doc.WorkingMinutes(w.start, w.finish, work->is_valid_vaction != 0);
+      work->duration = timeBase.WorkingMinutes(w.start, w.finish, work->is_valid_vaction != 0);
     if (work->pert_predot >= 0 && work->pert_predot < nodeCount)
       work->pert_predot = newNumber[static_cast<size_t>(work->pert_predot)];
     if (work->pert_postdot >= 0 && work->pert_postdot < nodeCount)
@@ -431,7 +433,7 @@ void CPertDoc::SetEarlyResourceTimes() {
         std::max(dots[static_cast<size_t>(w->pert_predot)]->early_time, w->ask_start_time);
     w->curve_start_time = start;
     w->curve_stop_time = documentCalendar && w->is_valid_vaction != 0
-                             ? CalendarFinish(start, w->duration)
+                             ? time_base_.CalendarFinish(start, w->duration)
                              : Sat(static_cast<std::int64_t>(start) + w->duration);
   }
 }
@@ -446,7 +448,7 @@ void CPertDoc::SetLateResourceTimes() {
     const int finish = dots[static_cast<size_t>(w->pert_postdot)]->late_time;
     w->curve_stop_time = finish;
     w->curve_start_time = documentCalendar && w->is_valid_vaction != 0
-                              ? CalendarStart(finish, w->duration)
+                              ? time_base_.CalendarStart(finish, w->duration)
                               : Sat(static_cast<std::int64_t>(finish) - w->duration);
   }
 }

@@ -11,14 +11,13 @@
 #include <cstdint>
 #include <limits>
 
-#include "base/IntMath.h"
 #include "base/DateUtil.h"
+#include "base/IntMath.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertWork.h"
 
 namespace {
-
 
 int Diff(int a, int b) { return Sat(static_cast<std::int64_t>(a) - b); }
 int Sum(int a, int b) { return Sat(static_cast<std::int64_t>(a) + b); }
@@ -50,16 +49,19 @@ bool IsProgressRecordValid(const ProgressRecord& record) {
 namespace {
 
 // The status date in minutes, -1 without a document.
-int StatusDate(const CPertDoc* doc) { return doc ? doc->MinutesFromTime(doc->current_time) : -1; }
+int StatusDate(const CPertDoc* doc) {
+  return doc ? doc->time_base().MinutesFromTime(doc->current_time) : -1;
+}
 
 int WorkingMinutesOf(const CPertWork& work, int start, int end) {
-  return work.doc ? work.doc->WorkingMinutes(start, end, work.is_valid_vaction != 0)
+  return work.doc ? work.doc->time_base().WorkingMinutes(start, end, work.is_valid_vaction != 0)
                   : Diff(end, start);
 }
 
 int AddWorkingOf(const CPertWork& work, int start, int duration) {
-  return work.doc ? work.doc->AddWorkingDuration(start, duration, work.is_valid_vaction != 0)
-                  : Sum(start, duration);
+  return work.doc
+             ? work.doc->time_base().AddWorkingDuration(start, duration, work.is_valid_vaction != 0)
+             : Sum(start, duration);
 }
 
 // Hours per day for the unit conversions: outside 1..24 they count as 8.
@@ -303,7 +305,7 @@ double CPertWork::DurationInUnits(int minutes, int unit) const {
 
 void CPertWork::FillExportRecord(WorkExportRecord& record) const {
   record.Clear();
-  const std::int64_t base = doc ? doc->gczero_time : 0;
+  const std::int64_t base = doc ? doc->time_base().gczero_time : 0;
   auto date = [base](int minutes, bool finish) {
     return MinutesToDateText(minutes, base, finish).left(WorkExportRecord::kDateLength);
   };

@@ -17,7 +17,7 @@ namespace nettest {
 class Network : public ::testing::Test {
  protected:
   void SetUp() override {
-    doc.gczero_time = testsupport::LocalSeconds(2024, 3, 4);
+    doc.time_base().gczero_time = testsupport::LocalSeconds(2024, 3, 4);
     // The per-day tables of a new document hold no rest day until the calendar is applied.
   }
 

@@ -72,16 +72,15 @@ class PlanBuilder {
   // Marks days (counted from the project start) as rest days in the per-day tables only; the
   // calendar stays as it is.
   void SetRestDays(const std::vector<int>& days) const {
-    for (int d : days) doc_.rest_flags[static_cast<size_t>(d)] = 1;
-    for (size_t d = 1; d < doc_.rest_before.size(); ++d)
-      doc_.rest_before[d] = doc_.rest_before[d - 1] + (doc_.rest_flags[d - 1] == 1 ? 1 : 0);
+    for (int d : days) doc_.time_base().rest_flags[static_cast<size_t>(d)] = 1;
+    doc_.time_base().CountRestDays();
   }
 
   // Marks days (counted from the project start) as rest days in the project calendar and
   // rebuilds the per-day tables from it.
   void SetCalendarRestDays(const std::vector<int>& days) const {
     CPertDate start;
-    start.SetClamped(doc_.gczero_time);
+    start.SetClamped(doc_.time_base().gczero_time);
     for (int d : days)
       doc_.calendar.SetRestDay(CPertDate::FromDayNumber(start.DayNumber() + d), true);
     doc_.RebuildDayIndex();

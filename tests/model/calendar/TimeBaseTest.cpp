@@ -8,6 +8,8 @@
 
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
+#include "model/calendar/PertCalendar.h"
+#include "model/calendar/TimeBase.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/settings/PertProp.h"
@@ -21,9 +23,10 @@ namespace {
 // project start) in the calendar, which rebuilds the day tables.
 class TimeBase : public ::testing::Test {
  protected:
-  void SetUp() override { doc.gczero_time = LocalSeconds(2020, 1, 1); }
+  void SetUp() override { base.gczero_time = LocalSeconds(2020, 1, 1); }
 
   CPertDoc doc;
+  CTimeBase& base = doc.time_base();
   testsupport::PlanBuilder plan{doc};
 };
 
@@ -36,7 +39,7 @@ int CalDay(std::int64_t t) { return Bound((t + 1400) / kDay); }
 
 std::int64_t RefWorking(const CPertDoc& doc, std::int64_t a, std::int64_t b, bool flag) {
   if (!flag || a < 0 || b < 0) return b - a;
-  const auto& r = doc.rest_before;
+  const auto& r = doc.time_base().rest_before;
   return b - a - std::int64_t{kDay} * (r[Bound(b / kDay)] - r[Bound(a / kDay)]);
 }
 
@@ -59,7 +62,7 @@ std::int64_t RefAdd(const CPertDoc& doc, std::int64_t s, std::int64_t d, bool fl
 }
 
 std::int64_t RefFinish(const CPertDoc& doc, std::int64_t s, std::int64_t d) {
-  const auto& r = doc.rest_before;
+  const auto& r = doc.time_base().rest_before;
   const int a = CalDay(s), b = CalDay(s + d);
   std::int64_t k = r[b] - r[a];
   for (;;) {
@@ -71,7 +74,7 @@ std::int64_t RefFinish(const CPertDoc& doc, std::int64_t s, std::int64_t d) {
 }
 
 std::int64_t RefStart(const CPertDoc& doc, std::int64_t f, std::int64_t d) {
-  const auto& r = doc.rest_before;
+  const auto& r = doc.time_base().rest_before;
   const int c = CalDay(f);
   std::int64_t q = (f - d + 1400) / kDay;
   if (q >= 2) q -= 1;
@@ -90,7 +93,7 @@ std::int64_t RefStart(const CPertDoc& doc, std::int64_t f, std::int64_t d) {
 // ---- conversions ----
 
 TEST_F(TimeBase, MinutesToTimeAndBack) {
-  const std::int64_t start = doc.gczero_time;
+  const std::int64_t start = base.gczero_time;
   const std::int64_t cap = LocalSeconds(2037, 12, 30, 0, 0, 1);
   const int last_before_cap = static_cast<int>((cap - start) / 60);  // 60 * m = cap - start - 1
 
@@ -126,15 +129,15 @@ TEST_F(TimeBase, MinutesToTimeAndBack) {
 }
 
 TEST_F(TimeBase, ConversionsSurviveAProjectStartFromADamagedFile) {
-  doc.gczero_time = std::numeric_limits<std::int64_t>::min();
+  base.gczero_time = std::numeric_limits<std::int64_t>::min();
   EXPECT_EQ(doc.MinutesToTime(-2), std::numeric_limits<std::int64_t>::min());
   EXPECT_EQ(doc.MinutesFromTime(1), std::numeric_limits<int>::max());
   doc.RebuildDayIndex();
-  doc.gczero_time = std::numeric_limits<std::int64_t>::max();
+  base.gczero_time = std::numeric_limits<std::int64_t>::max();
   EXPECT_EQ(doc.MinutesToTime(0), LocalSeconds(2037, 12, 30, 0, 0, 1));
   EXPECT_EQ(doc.MinutesFromTime(1), std::numeric_limits<int>::min());
   doc.RebuildDayIndex();
-  EXPECT_EQ(doc.rest_before[kDayTableSize - 1], 0);
+  EXPECT_EQ(base.rest_before[kDayTableSize - 1], 0);
 }
 
 // ---- day tables ----
@@ -142,40 +145,40 @@ TEST_F(TimeBase, ConversionsSurviveAProjectStartFromADamagedFile) {
 TEST_F(TimeBase, DayTablesFollowTheCalendar) {
   doc.calendar.SetDisplayScale({2020, 1, 3}, 40);
   plan.SetCalendarRestDays({0, 5, 6, 7000});
-  EXPECT_EQ(doc.rest_flags[0], 1);
-  EXPECT_EQ(doc.rest_flags[4], 0);
-  EXPECT_EQ(doc.rest_flags[5], 1);
-  EXPECT_EQ(doc.rest_flags[7000], 1);
-  EXPECT_EQ(doc.day_width[2], 40);
-  EXPECT_EQ(doc.day_width[3], 100);
+  EXPECT_EQ(base.rest_flags[0], 1);
+  EXPECT_EQ(base.rest_flags[4], 0);
+  EXPECT_EQ(base.rest_flags[5], 1);
+  EXPECT_EQ(base.rest_flags[7000], 1);
+  EXPECT_EQ(base.day_width[2], 40);
+  EXPECT_EQ(base.day_width[3], 100);
   const struct {
     int day, rest_before;
   } r[] = {{0, 0}, {1, 1}, {5, 1}, {6, 2}, {7, 3}, {7000, 3}, {7001, 4}, {10999, 4}};
-  for (const auto& c : r) EXPECT_EQ(doc.rest_before[c.day], c.rest_before) << c.day;
+  for (const auto& c : r) EXPECT_EQ(base.rest_before[c.day], c.rest_before) << c.day;
 }
 
 TEST_F(TimeBase, DaysPastTheCalendarAreNormalWorkingDays) {
   // From 2037-12-01 the calendar's table holds 1,246 days (up to 2041-04-29).
-  doc.gczero_time = LocalSeconds(2037, 12, 1, 8, 30);
+  base.gczero_time = LocalSeconds(2037, 12, 1, 8, 30);
   doc.calendar.SetRestDay({2041, 4, 29}, true);
   doc.calendar.SetDisplayScale({2041, 4, 29}, 50);
-  std::fill(doc.rest_flags.begin(), doc.rest_flags.end(), 1);  // stale values are replaced
-  std::fill(doc.day_width.begin(), doc.day_width.end(), 0);
+  std::fill(base.rest_flags.begin(), base.rest_flags.end(), 1);  // stale values are replaced
+  std::fill(base.day_width.begin(), base.day_width.end(), 0);
   doc.RebuildDayIndex();
-  EXPECT_EQ(doc.rest_flags[1245], 1);
-  EXPECT_EQ(doc.day_width[1245], 50);
-  EXPECT_TRUE(std::all_of(doc.rest_flags.begin() + 1246, doc.rest_flags.end(),
+  EXPECT_EQ(base.rest_flags[1245], 1);
+  EXPECT_EQ(base.day_width[1245], 50);
+  EXPECT_TRUE(std::all_of(base.rest_flags.begin() + 1246, base.rest_flags.end(),
                           [](int f) { return f == 0; }));
-  EXPECT_TRUE(std::all_of(doc.day_width.begin() + 1246, doc.day_width.end(),
+  EXPECT_TRUE(std::all_of(base.day_width.begin() + 1246, base.day_width.end(),
                           [](int w) { return w == 100; }));
-  EXPECT_EQ(doc.rest_before[10999], 1);
+  EXPECT_EQ(base.rest_before[10999], 1);
 
   // A project start before 1980 takes its month and day into 1980.
-  doc.gczero_time = LocalSeconds(1975, 3, 10);
+  base.gczero_time = LocalSeconds(1975, 3, 10);
   doc.calendar.SetRestDay({1980, 3, 10}, true);
   doc.RebuildDayIndex();
-  EXPECT_EQ(doc.rest_flags[0], 1);
-  EXPECT_EQ(doc.rest_flags[1], 0);
+  EXPECT_EQ(base.rest_flags[0], 1);
+  EXPECT_EQ(base.rest_flags[1], 0);
 }
 
 // ---- working time: the worked examples ----
@@ -256,11 +259,11 @@ TEST_F(TimeBase, WithoutRestDaysEveryStepIsPlainArithmetic) {
 
 TEST_F(TimeBase, StepsEndAtTheTableEnd) {
   // Every day a rest day: the steps run to the end of the table and stop there.
-  doc.gczero_time = LocalSeconds(1980, 1, 1);
+  base.gczero_time = LocalSeconds(1980, 1, 1);
   for (int d = 0; d < CPertCalendar::kWordCount; ++d)
     doc.calendar.vaca_array[static_cast<size_t>(d)] = ~0u;
   doc.RebuildDayIndex();
-  EXPECT_EQ(doc.rest_before[10999], 10999);
+  EXPECT_EQ(base.rest_before[10999], 10999);
   EXPECT_EQ(doc.CalendarFinish(0, kDay), kDay * 11000);
   EXPECT_EQ(doc.AddWorkingDuration(0, kDay, true), kDay * 11000);
   EXPECT_EQ(doc.CalendarStart(kDay * 11000, kDay), 0);
@@ -285,7 +288,7 @@ TEST_F(TimeBase, FastStepsMatchTheDayByDayRules) {
     return std::uniform_int_distribution<std::int64_t>(low, high)(random);
   };
   const double densities[] = {0.0, 0.05, 0.3, 0.9, 1.0};
-  doc.gczero_time = LocalSeconds(1980, 1, 1);  // the calendar covers all 11,000 days
+  base.gczero_time = LocalSeconds(1980, 1, 1);  // the calendar covers all 11,000 days
   for (int calendar_kind = 0; calendar_kind < 7; ++calendar_kind) {
     SCOPED_TRACE(calendar_kind);
     doc.calendar.vaca_array.fill(0);
@@ -326,9 +329,56 @@ TEST_F(TimeBase, FastStepsMatchTheDayByDayRules) {
   }
 }
 
+// A time base is a value of its own: built from a calendar without a document, it gives the
+// working time over its own tables, and a document answers what the time base it owns answers.
+TEST(TimeBaseValue, WorksWithoutADocument) {
+  CTimeBase base;
+  base.gczero_time = LocalSeconds(2020, 1, 1);
+  CPertCalendar calendar;
+  calendar.SetRestDay({2020, 1, 2}, true);  // day 1
+  calendar.SetRestDay({2020, 1, 3}, true);  // day 2
+  calendar.SetDisplayScale({2020, 1, 4}, 60);
+  base.RebuildDayTables(calendar);
+  EXPECT_EQ(base.rest_flags[1], 1);
+  EXPECT_EQ(base.rest_flags[3], 0);
+  EXPECT_EQ(base.rest_before[3], 2);
+  EXPECT_EQ(base.day_width[3], 60);
+  EXPECT_EQ(base.WorkingMinutes(0, 4 * kDay, true), 2 * kDay);
+  EXPECT_EQ(base.WorkingMinutes(0, 4 * kDay, false), 4 * kDay);
+  EXPECT_EQ(base.AddWorkingDuration(0, 2 * kDay, true), 4 * kDay);
+  EXPECT_EQ(base.CalendarFinish(0, 2 * kDay), 4 * kDay);
+  EXPECT_EQ(base.CalendarStart(4 * kDay, 2 * kDay), 0);
+  EXPECT_EQ(base.MinutesToTime(kDay), LocalSeconds(2020, 1, 2));
+  EXPECT_EQ(base.MinutesFromTime(LocalSeconds(2020, 1, 2)), kDay);
+
+  CPertDoc doc;
+  doc.time_base() = base;
+  for (int t : {0, kDay / 2, 3 * kDay, 6 * kDay}) {
+    EXPECT_EQ(doc.WorkingMinutes(0, t, true), base.WorkingMinutes(0, t, true)) << t;
+    EXPECT_EQ(doc.AddWorkingDuration(t, kDay, true), base.AddWorkingDuration(t, kDay, true)) << t;
+    EXPECT_EQ(doc.CalendarFinish(t, kDay), base.CalendarFinish(t, kDay)) << t;
+    EXPECT_EQ(doc.CalendarStart(t + kDay, kDay), base.CalendarStart(t + kDay, kDay)) << t;
+    EXPECT_EQ(doc.MinutesToTime(t), base.MinutesToTime(t)) << t;
+  }
+}
+
+// The rest-day counts follow the rest days as they stand in the table, without a calendar.
+TEST(TimeBaseValue, CountsTheRestDaysOfItsTable) {
+  CTimeBase base;
+  base.rest_flags[0] = 1;
+  base.rest_flags[4] = 1;
+  base.rest_flags[kDayTableSize - 2] = 1;
+  base.rest_before[7] = 99;  // a stale count is replaced
+  base.CountRestDays();
+  const struct {
+    int day, rest_before;
+  } r[] = {{0, 0}, {1, 1}, {4, 1}, {5, 2}, {7, 2}, {kDayTableSize - 2, 2}, {kDayTableSize - 1, 3}};
+  for (const auto& c : r) EXPECT_EQ(base.rest_before[c.day], c.rest_before) << c.day;
+}
+
 TEST(TimeText, FollowsTheTimesStyle) {
   CPertDoc doc;
-  doc.gczero_time = testsupport::LocalSeconds(2020, 1, 1);
+  doc.time_base().gczero_time = testsupport::LocalSeconds(2020, 1, 1);
   CPertJob work(&doc);
   work.time_unit = 0;
   const int t = 3 * 1440;  // the start of day 3

@@ -38,8 +38,8 @@ CPertJob* AddWork(const PlanBuilder& plan, int from, int to, int days, int row, 
 // A small plan with every kind of list filled: works (one virtual), a group, a divider,
 // resources, calendar rest days, status dates, refresh records and changed settings.
 void FillPlan(CPertDoc& doc) {
-  doc.gczero_time = LocalSeconds(2024, 3, 4);
-  doc.gcstop_time = doc.gczero_time + 60 * 86400;
+  doc.time_base().gczero_time = LocalSeconds(2024, 3, 4);
+  doc.gcstop_time = doc.time_base().gczero_time + 60 * 86400;
   doc.current_time = LocalSeconds(2024, 3, 10);
   doc.refresh_sel = 1;
   const PlanBuilder plan(doc);
@@ -269,7 +269,7 @@ TEST(PertDocJson, OwnVersionPassesTheGate) {
 
 TEST(PertDocJson, StatusDatesBeforeTheStartReadBackAs1980) {
   CPertDoc doc;
-  doc.gczero_time = LocalSeconds(2024, 1, 1);
+  doc.time_base().gczero_time = LocalSeconds(2024, 1, 1);
   doc.current_time = LocalSeconds(2023, 12, 1);  // before the project start: written as 0
   doc.last_current_time = LocalSeconds(2024, 2, 1);
   const JsonDocument root = Parse(doc.WriteJson());

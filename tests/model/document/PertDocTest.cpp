@@ -102,17 +102,17 @@ TEST(PertDoc, NewDocumentDefaults) {
 
   // Today at 00:00, one day long; status dates at 1980-01-01.
   const QDate today = QDate::currentDate();
-  EXPECT_EQ(doc.gczero_time, LocalSeconds(today.year(), today.month(), today.day()));
-  EXPECT_EQ(doc.gcstop_time, doc.gczero_time + 86400);
+  EXPECT_EQ(doc.time_base().gczero_time, LocalSeconds(today.year(), today.month(), today.day()));
+  EXPECT_EQ(doc.gcstop_time, doc.time_base().gczero_time + 86400);
   EXPECT_EQ(doc.current_time, LocalSeconds(1980, 1, 1));
   EXPECT_EQ(doc.last_current_time, LocalSeconds(1980, 1, 1));
   EXPECT_EQ(doc.cur_date, CPertDate(today.year(), today.month(), today.day()));
 
   // Day tables of 11,000 days.
-  EXPECT_EQ(doc.rest_flags.size(), 11000u);
-  EXPECT_EQ(doc.rest_before.size(), 11000u);
-  EXPECT_EQ(doc.day_width.size(), 11000u);
-  EXPECT_EQ(doc.day_x.size(), 11000u);
+  EXPECT_EQ(doc.time_base().rest_flags.size(), 11000u);
+  EXPECT_EQ(doc.time_base().rest_before.size(), 11000u);
+  EXPECT_EQ(doc.time_base().day_width.size(), 11000u);
+  EXPECT_EQ(doc.time_base().day_x.size(), 11000u);
 
   // The current colour set is the screen set; the work font is the program default.
   EXPECT_EQ(doc.color_set, doc.pert_prop->s_colorset);

@@ -36,9 +36,9 @@ std::vector<int> Ints(const JsonValue& array) {
 class JobNetwork : public ::testing::Test {
  protected:
   void SetUp() override {
-    doc.gczero_time = LocalSeconds(2024, 3, 1);
-    doc.current_time = doc.gczero_time;
-    doc.last_current_time = doc.gczero_time;
+    doc.time_base().gczero_time = LocalSeconds(2024, 3, 1);
+    doc.current_time = doc.time_base().gczero_time;
+    doc.last_current_time = doc.time_base().gczero_time;
   }
 
   CPertJob* Add(int id, int type, int from, int to, int row = 1) {
@@ -177,7 +177,7 @@ TEST_F(JobNetwork, NativeObjectWithoutProgressKeysZeroesTheFigures) {
 }
 
 TEST_F(JobNetwork, ForeignStartConstraintBecomesTheRequestedStart) {
-  const std::int64_t date = doc.gczero_time + 3 * 86400;
+  const std::int64_t date = doc.time_base().gczero_time + 3 * 86400;
   struct Case {
     const char* type;
     int expected;
@@ -249,7 +249,7 @@ class JobProgress : public JobNetwork {
     work->source_count->plan = 200;
   }
   // The status date lies before the project start, so the actual times change nothing.
-  void StatusBeforeStart() { doc.current_time = doc.gczero_time - 86400; }
+  void StatusBeforeStart() { doc.current_time = doc.time_base().gczero_time - 86400; }
   CPertJob* work = nullptr;
 };
 
@@ -268,7 +268,7 @@ TEST_F(JobProgress, FinishedWorkIsCompleteWhateverTheKind) {
 }
 
 TEST_F(JobProgress, PerCentCompleteFromTheActualTimes) {
-  doc.current_time = doc.gczero_time + 10 * 86400;  // status date: minute 14,400
+  doc.current_time = doc.time_base().gczero_time + 10 * 86400;  // status date: minute 14,400
   struct Case {
     int start;
     int remaining;
@@ -290,7 +290,7 @@ TEST_F(JobProgress, PerCentCompleteFromTheActualTimes) {
     work->RecalcProgress(9);  // no input kind: only the actual times
     EXPECT_DOUBLE_EQ(work->done_rate, c.expected) << c.start << " " << c.remaining;
   }
-  doc.current_time = doc.gczero_time;  // status date at the project start: unchanged
+  doc.current_time = doc.time_base().gczero_time;  // status date at the project start: unchanged
   work->real_start_time = 0;
   work->done_rate = 12;
   work->RecalcProgress(9);
@@ -298,7 +298,7 @@ TEST_F(JobProgress, PerCentCompleteFromTheActualTimes) {
 }
 
 TEST_F(JobProgress, PerCentEntered) {
-  doc.current_time = doc.gczero_time + 10 * 86400;
+  doc.current_time = doc.time_base().gczero_time + 10 * 86400;
   work->real_start_time = 0;
   work->leave_time = 14400;  // 50 % from the times
   work->done_lastrate = 20;
@@ -387,9 +387,9 @@ TEST_F(JobNetwork, SplitMakesTwoConsecutiveWorksInOneGroup) {
   for (const Case& c : {Case{false, 4 * kDay, 6 * kDay}, Case{true, 3 * kDay, 7 * kDay}}) {
     for (size_t i = 1; i < doc.tasks.size(); ++i) delete doc.tasks[i];
     doc.tasks.resize(1);
-    std::fill(doc.rest_before.begin(), doc.rest_before.end(), 0);
+    std::fill(doc.time_base().rest_before.begin(), doc.time_base().rest_before.end(), 0);
     if (c.restDay)  // day 3 is a rest day
-      std::fill(doc.rest_before.begin() + 4, doc.rest_before.end(), 1);
+      std::fill(doc.time_base().rest_before.begin() + 4, doc.time_base().rest_before.end(), 1);
     DeleteAllObjects(doc.groups);
 
     CPertJob* work = Add(4, 0, 1, 2, 2);
@@ -465,7 +465,7 @@ TEST_F(JobNetwork, PlanChangesRecordTheComputedTimesOncePerStatusDate) {
   CPertJob* work = Add(1, 0, 1, 2);
   work->compute_start_time = 0;
   work->compute_stop_time = 3 * kDay;
-  doc.current_time = doc.gczero_time + 86400;  // status date: minute 1,440
+  doc.current_time = doc.time_base().gczero_time + 86400;  // status date: minute 1,440
   work->RecordPlanChange();
   work->RecordPlanChange();  // same times: nothing
   ASSERT_EQ(work->plan_change.size(), 1u);

@@ -89,12 +89,14 @@ const std::vector<std::string> kProgressRecordKeys = {
 class PertWorkJson : public ::testing::Test {
  protected:
   void SetUp() override {
-    doc.gczero_time = LocalSeconds(2024, 3, 1);
-    doc.last_current_time = doc.gczero_time;
-    doc.current_time = doc.gczero_time;
+    doc.time_base().gczero_time = LocalSeconds(2024, 3, 1);
+    doc.last_current_time = doc.time_base().gczero_time;
+    doc.current_time = doc.time_base().gczero_time;
   }
 
-  std::int64_t At(int minutes) const { return doc.gczero_time + 60 * std::int64_t{minutes}; }
+  std::int64_t At(int minutes) const {
+    return doc.time_base().gczero_time + 60 * std::int64_t{minutes};
+  }
 
   // A work with a value other than its default in every stored field.
   void Fill(CPertWork& w) {
@@ -254,12 +256,13 @@ TEST_F(PertWorkJson, EncodingsOfTimesRowsDurationsAndFlags) {
   JsonDocument out;
   out.SetObject();
   work.CPertWork::WriteJson(out, out.GetAllocator());
-  EXPECT_EQ(out["pert_row"].GetInt(), 2);                        // row - 1
-  EXPECT_EQ(out["duration"].GetInt64(), 3 * kDay * 60);          // seconds
-  EXPECT_EQ(out["leave_time"].GetInt64(), -60);                  // -1 minute
-  EXPECT_EQ(out["plan_start_time"].GetInt64(), At(kDay));        // absolute seconds
-  EXPECT_EQ(out["ask_start_time"].GetInt64(), doc.gczero_time);  // minute 0 is the project start
-  EXPECT_EQ(out["real_stop_time"].GetInt64(), 0);                // no time
+  EXPECT_EQ(out["pert_row"].GetInt(), 2);                  // row - 1
+  EXPECT_EQ(out["duration"].GetInt64(), 3 * kDay * 60);    // seconds
+  EXPECT_EQ(out["leave_time"].GetInt64(), -60);            // -1 minute
+  EXPECT_EQ(out["plan_start_time"].GetInt64(), At(kDay));  // absolute seconds
+  EXPECT_EQ(out["ask_start_time"].GetInt64(),
+            doc.time_base().gczero_time);          // minute 0 is the project start
+  EXPECT_EQ(out["real_stop_time"].GetInt64(), 0);  // no time
   EXPECT_EQ(out["time_history"][0]["feedback_time"].GetInt64(), At(1000));
   EXPECT_EQ(out["cr_text"].GetUint(), 0x00123456u);
   EXPECT_TRUE(out["is_visible"].IsInt());

@@ -67,8 +67,8 @@ TEST(Layout, CloseNodesOnOverlappingRowsEndThirtyApart) {
   EXPECT_EQ(p.X(b, true), 60);
   EXPECT_EQ(p.doc.diagram_end_x, 60);
   // The day table widens after the day of the node that stays.
-  EXPECT_EQ(p.doc.day_x[3], 3000);
-  EXPECT_EQ(p.doc.day_x[4], 4000 + 2000);
+  EXPECT_EQ(p.doc.time_base().day_x[3], 3000);
+  EXPECT_EQ(p.doc.time_base().day_x[4], 4000 + 2000);
   EXPECT_EQ(b->rec_stop_time, 60);
 
   // On rows that do not overlap nothing moves.
@@ -87,8 +87,8 @@ TEST(Layout, TextRoomWidensTheDayBeforeTheEndNode) {
   a->ext_enable = 0;
   CPertJob* b = p.Add(2, 3, 3, 1);
   p.ComputeAndLayout();
-  EXPECT_EQ(p.doc.day_x[2], 2000);         // the day holding minute 4,319 is day 2
-  EXPECT_EQ(p.doc.day_x[3], 3000 + 6000);  // days after it start 60 units later
+  EXPECT_EQ(p.doc.time_base().day_x[2], 2000);         // the day holding minute 4,319 is day 2
+  EXPECT_EQ(p.doc.time_base().day_x[3], 3000 + 6000);  // days after it start 60 units later
   EXPECT_EQ(p.X(a, true), 90);
   EXPECT_EQ(p.X(b, true), 120);
   EXPECT_EQ(p.doc.diagram_end_x, 120);
@@ -144,7 +144,7 @@ Reference LiteralSpacing(CPertDoc& doc) {
   Reference ref;
   const int nodes = static_cast<int>(doc.dots.size());
   for (CPertDot* dot : doc.dots) ref.x.push_back(dot->x);
-  ref.day_x.assign(doc.day_x.begin(), doc.day_x.end());
+  ref.day_x.assign(doc.time_base().day_x.begin(), doc.time_base().day_x.end());
   ref.end = doc.diagram_end_x;
   std::vector<int> order;
   for (int k = 1; k < nodes; ++k) order.push_back(k);
@@ -183,7 +183,8 @@ Reference LiteralSpacing(CPertDoc& doc) {
       const int moved = r == a ? b : a;
       const int day =
           std::min(doc.dots[static_cast<size_t>(r)]->event_time / kDay, kDayTableSize - 1);
-      const std::int64_t o = std::int64_t{doc.day_width[static_cast<size_t>(day)]} * (30 - gap);
+      const std::int64_t o =
+          std::int64_t{doc.time_base().day_width[static_cast<size_t>(day)]} * (30 - gap);
       widen(day, o);
       const std::int64_t refX = ref.x[static_cast<size_t>(r)];
       ref.x[static_cast<size_t>(moved)] += o / 100;
@@ -205,7 +206,7 @@ Reference LiteralSpacing(CPertDoc& doc) {
     if (needed <= 0) continue;
     const int k =
         std::max(0, (doc.dots[static_cast<size_t>(w->pert_postdot)]->event_time - 1) / kDay);
-    const std::int64_t o = std::int64_t{doc.day_width[static_cast<size_t>(k)]} * needed;
+    const std::int64_t o = std::int64_t{doc.time_base().day_width[static_cast<size_t>(k)]} * needed;
     ref.end += o / 100;
     widen(k, o);
     const std::int64_t endX = ref.x[static_cast<size_t>(w->pert_postdot)];
@@ -236,7 +237,7 @@ TEST(Layout, FastSpacingGivesTheLiteralPositions) {
         w->ext_enable = random() % 3 == 0 ? 0 : 2;
         w->name = QString(static_cast<int>(random() % 12), QChar('x'));
         if (random() % 5 == 0)
-          p.doc.day_width[static_cast<size_t>(random() % 20)] =
+          p.doc.time_base().day_width[static_cast<size_t>(random() % 20)] =
               static_cast<std::int16_t>(50 + random() % 200);
         from = to;
       }
@@ -259,8 +260,8 @@ TEST(Layout, FastSpacingGivesTheLiteralPositions) {
       if (!boxed[k]) {
         ASSERT_EQ(p.doc.dots[k]->x, expected.x[k]) << "round " << round << " node " << k;
       }
-    for (size_t d = 0; d < p.doc.day_x.size(); ++d)
-      ASSERT_EQ(p.doc.day_x[d], expected.day_x[d]) << "round " << round << " day " << d;
+    for (size_t d = 0; d < p.doc.time_base().day_x.size(); ++d)
+      ASSERT_EQ(p.doc.time_base().day_x[d], expected.day_x[d]) << "round " << round << " day " << d;
     ASSERT_EQ(p.doc.diagram_end_x, expected.end) << "round " << round;
   }
 }

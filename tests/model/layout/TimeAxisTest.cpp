@@ -17,9 +17,9 @@ TEST(TimeAxis, DefaultTableAndTimeToX) {
   PlanDoc p;
   p.doc.Relayout();  // fills X for the time-scaled form 0
   CPertDoc& doc = p.doc;
-  EXPECT_EQ(doc.day_x[0], 0);
-  EXPECT_EQ(doc.day_x[1], 850);
-  EXPECT_EQ(doc.day_x[2], 1700);
+  EXPECT_EQ(doc.time_base().day_x[0], 0);
+  EXPECT_EQ(doc.time_base().day_x[1], 850);
+  EXPECT_EQ(doc.time_base().day_x[2], 1700);
   EXPECT_EQ(doc.TimeToX(1440), 8);
   EXPECT_EQ(doc.TimeToX(720, true), 4);
   EXPECT_EQ(doc.TimeToX(-1440), -8);
@@ -35,10 +35,10 @@ TEST(TimeAxis, DefaultTableAndTimeToX) {
 TEST(TimeAxis, TimesBeyondTheTableContinueWithTheLastDay) {
   PlanDoc p;
   p.doc.Relayout();
-  EXPECT_EQ(p.doc.TimeToX((kDayTableSize - 1) * kDay), p.doc.day_x.back() / 100);
-  EXPECT_EQ(p.doc.TimeToX(kDayTableSize * kDay), (p.doc.day_x.back() + 850) / 100);
+  EXPECT_EQ(p.doc.TimeToX((kDayTableSize - 1) * kDay), p.doc.time_base().day_x.back() / 100);
+  EXPECT_EQ(p.doc.TimeToX(kDayTableSize * kDay), (p.doc.time_base().day_x.back() + 850) / 100);
   EXPECT_EQ(p.doc.TimeToX(kDayTableSize * kDay + 720, true),
-            (p.doc.day_x.back() + 850 + 425) / 100);
+            (p.doc.time_base().day_x.back() + 850 + 425) / 100);
   EXPECT_GT(p.doc.TimeToX(INT_MAX), 0);
 }
 
@@ -108,7 +108,7 @@ class FocusWindowTest : public ::testing::Test {
 TEST_F(FocusWindowTest, WindowTakesTwoThirdsOfTheProject) {
   Window(20, 30);
   p.doc.FocusWindow();
-  const auto& w = p.doc.day_width;
+  const auto& w = p.doc.time_base().day_width;
   EXPECT_EQ(w[0], 37);
   EXPECT_EQ(w[19], 37);
   EXPECT_EQ(w[20], 667);
@@ -121,11 +121,11 @@ TEST_F(FocusWindowTest, WindowTakesTwoThirdsOfTheProject) {
 TEST_F(FocusWindowTest, LongEmptyOrInvertedWindowsKeepTheCalendarFactors) {
   for (auto [from, to] : {std::pair{0, 70}, std::pair{30, 30}, std::pair{40, 20}}) {
     Window(from, to);
-    p.doc.day_width.assign(kDayTableSize, 55);  // overwritten from the calendar
+    p.doc.time_base().day_width.assign(kDayTableSize, 55);  // overwritten from the calendar
     p.doc.FocusWindow();
-    EXPECT_EQ(p.doc.day_width[0], 100) << from << "-" << to;
-    EXPECT_EQ(p.doc.day_width[from], 100) << from << "-" << to;
-    EXPECT_EQ(p.doc.day_width[99], 100) << from << "-" << to;
+    EXPECT_EQ(p.doc.time_base().day_width[0], 100) << from << "-" << to;
+    EXPECT_EQ(p.doc.time_base().day_width[from], 100) << from << "-" << to;
+    EXPECT_EQ(p.doc.time_base().day_width[99], 100) << from << "-" << to;
   }
 }
 
@@ -133,9 +133,9 @@ TEST_F(FocusWindowTest, FactorsAreClampedToSixteenBits) {
   p.doc.total_time = 15000000;
   Window(0, 1);  // inside = T × 0.667 × 100 / 1,440 is far beyond 16 bits
   p.doc.FocusWindow();
-  EXPECT_EQ(p.doc.day_width[0], 32767);
+  EXPECT_EQ(p.doc.time_base().day_width[0], 32767);
   // outside = (T - 32,767 × 1,440 / 100) × 100 / (T - 1,440) = 96.86
-  EXPECT_EQ(p.doc.day_width[1], 96);
+  EXPECT_EQ(p.doc.time_base().day_width[1], 96);
 }
 
 // ---- zoom ----
@@ -223,7 +223,7 @@ TEST(TimeAxisZoom, CompressThatWidensTheDiagramIsUndone) {
   CPertJob* work = p.Add(1, 3, 1, 2);
   work->name = QStringLiteral("ABCDEFGHIJKL");
   work->ext_enable = 0;
-  p.doc.day_width[0] = 1000;
+  p.doc.time_base().day_width[0] = 1000;
   p.ComputeAndLayout();
   const int before = p.doc.diagram_end_x;
   const int beforeNode = p.X(work, true);

@@ -65,8 +65,9 @@ TEST(NetworkEditing, FirstWorkThenOneDrawnOnAUsedRowOpensARow) {
   // Drawn in empty space on row 1 over the same days.
   CPertJob* second = NewWork(doc, 0, 2);
   second->position = RECT{0, 0, 10, 10};
-  doc.interaction.press = POINT{5, 0};
-  ASSERT_TRUE(doc.AddWorkToNetwork(second));
+  InsertionInput pressed;
+  pressed.pressY = 0;
+  ASSERT_TRUE(doc.AddWorkToNetwork(second, 0, 0, 0, pressed));
   EXPECT_EQ(second->plan_start_time, 0);
   EXPECT_NE(second->pert_row, first->pert_row);
   EXPECT_EQ(doc.RowConflict(doc.FindWorkIndex(second)), 0);
@@ -190,6 +191,57 @@ TEST_F(InsertionModes, ModesThatInsertNothingAnswerFalse) {
     EXPECT_EQ(p.doc.dots.size(), nodes);
   }
   EXPECT_EQ(p.doc.tasks[0]->pert_predot, 0);  // the project row is never an anchor
+}
+
+// The row of a new work comes from the press, the drag and the row override the tool passes in.
+// The document's interaction record holds other values throughout and is never read. Rows lie 40
+// apart from y 0: a press at y 70 lies above row 3's line, a drag from y 110 above row 4's.
+TEST(InsertionModesTable, RowsComeFromTheToolsInput) {
+  struct Case {
+    const char* name;
+    int mode;
+    int anchorNodeOf;  // 0 none, 1 R1's end node, 2 R2's end node
+    RowOverride rowOverride;
+    int row;    // of the new work afterwards
+    int r1Row;  // of R1 afterwards
+  };
+  const RowOverride none;
+  const std::vector<Case> cases = {
+      {"empty space: the press", 0, 0, none, 3, 1},
+      {"empty space takes no override", 0, 0, RowOverride{true, 5, 0}, 3, 1},
+      {"from a work end: the press", 6, 2, none, 3, 1},
+      {"from a work end: the override", 6, 2, RowOverride{true, 5, 0}, 5, 1},
+      {"free: the press", 10, 0, none, 3, 1},
+      {"free: the override", 10, 0, RowOverride{true, 5, 0}, 5, 1},
+      // Row 1 is R1's: the lower half opens a row below it, the upper half moves R1 and R2 down.
+      {"free: the override's lower half", 10, 0, RowOverride{true, 1, 1}, 2, 1},
+      {"free: the override's upper half", 10, 0, RowOverride{true, 1, 0}, 1, 2},
+      {"from a node: the drag's top", 11, 1, none, 4, 1},
+      {"from a node: the override", 11, 1, RowOverride{true, 5, 0}, 5, 1},
+      {"into R2's row: the override", 7, 0, RowOverride{true, 5, 0}, 5, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Chain t;
+    t.p.doc.pert_prop->row_pitch = 40;
+    DocInteraction& record = t.p.doc.interaction;
+    record.press = POINT{0, -400};
+    record.drag_rect = RECT{0, -400, 10, -390};
+    record.row_override = 1;
+    record.row_override_row = 9;
+    record.row_override_lower = 1;
+    InsertionInput input;
+    input.pressY = 70;
+    input.dragRect = RECT{0, 110, 50, 150};
+    input.rowOverride = c.rowOverride;
+    CPertJob* w = NewWork(t.p.doc, c.mode);
+    const int node = c.anchorNodeOf == 1   ? t.r1->pert_postdot
+                     : c.anchorNodeOf == 2 ? t.r2->pert_postdot
+                                           : 0;
+    ASSERT_TRUE(t.p.doc.AddWorkToNetwork(w, 0, t.Index(t.r2), node, input));
+    EXPECT_EQ(w->pert_row, c.row);
+    EXPECT_EQ(t.r1->pert_row, c.r1Row);
+  }
 }
 
 TEST_F(InsertionModes, CanAddWorkByNodeDegrees) {
@@ -399,12 +451,11 @@ TEST_P(RowMoves, MoveWorkToRowAt) {
   if (c.parallel) works.push_back(p.Add(1, 5, 2, 4));
   p.ComputeAndLayout();
   p.doc.pert_prop->row_pitch = 40;
-  p.doc.interaction.press = POINT{5, c.y};
   CPertJob stray(&p.doc);
   stray.pert_row = 2;
   CPertJob* mover = c.mover ? works[static_cast<size_t>(c.mover - 'A')] : &stray;
   const int expected = c.answer == -1 ? p.doc.FindWorkIndex(works[0]) : c.answer;
-  EXPECT_EQ(p.doc.MoveWorkToRowAt(mover), expected);
+  EXPECT_EQ(p.doc.MoveWorkToRowAt(mover, c.y), expected);
   for (size_t i = 0; i < works.size(); ++i)
     EXPECT_EQ(works[i]->pert_row, c.rows[i]) << char('A' + i);
 }
@@ -874,11 +925,11 @@ TEST(NetworkEditing, HitTestNode) {
       {1, 12, 40, 1, 2},  // node 1 at x 10 over row 1 (y 0 .. 40)
       {0, 107, 60, 2, 2},  {0, 113, 60, 2, 2}, {0, 106, 60, -1, 0}, {0, 114, 60, -1, 0},
   };
-  p.doc.interaction.press = POINT{0, 60};  // the row comes from the press: row 2's lower half
+  const int pressY = 60;  // the row comes from the press: row 2's lower half
   for (const Case& c : cases) {
     p.doc.pert_prop->graph_draw = c.graph;
     int node = 99, row = 0, side = -1;
-    p.doc.HitTestNode(POINT{c.x, c.y}, node, row, side);
+    p.doc.HitTestNode(POINT{c.x, c.y}, pressY, node, row, side);
     SCOPED_TRACE(testing::Message() << c.graph << ": " << c.x << "," << c.y);
     EXPECT_EQ(node, c.node);
     if (c.node < 0) continue;
@@ -887,9 +938,8 @@ TEST(NetworkEditing, HitTestNode) {
   }
   // A press above row 3's line gives row 3 itself; on row 2's line row 2 + 1.
   for (auto [pressY, row] : {std::pair{90, 3}, std::pair{60, 3}, std::pair{50, 2}}) {
-    p.doc.interaction.press.y = pressY;
     int node = 0, r = 0, side = 0;
-    p.doc.HitTestNode(POINT{110, 60}, node, r, side);
+    p.doc.HitTestNode(POINT{110, 60}, pressY, node, r, side);
     EXPECT_EQ(r, row) << pressY;
   }
 }

@@ -38,8 +38,8 @@ TEST_F(HostileValues, EveryPassRunsOnExtremeFieldValues) {
       w->hour_eachday = any();
       w->is_keywork = round % 3 == 0;
     }
-    doc.current_time = doc.gczero_time + static_cast<std::int64_t>(any()) * 60;
-    doc.last_current_time = doc.gczero_time + static_cast<std::int64_t>(any()) * 60;
+    doc.current_time = doc.time_base().gczero_time + static_cast<std::int64_t>(any()) * 60;
+    doc.last_current_time = doc.time_base().gczero_time + static_cast<std::int64_t>(any()) * 60;
     doc.is_vcation = 1;
     doc.max_layer = any();
     if (round % 4 == 0) SetRestDays({0, 1, 5, 6, 10998});

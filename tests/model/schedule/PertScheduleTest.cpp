@@ -73,7 +73,7 @@ TEST_F(Schedule, FinishedWorkEndsAtItsActualFinishInBothPasses) {
 }
 
 TEST_F(Schedule, ForecastPassCountsProgressFromTheStatusDate) {
-  doc.current_time = doc.gczero_time + 3 * 86400;  // status date: day 3
+  doc.current_time = doc.time_base().gczero_time + 3 * 86400;  // status date: day 3
   CPertJob* running = Add(1, 2, 5 * kDay);
   running->job_status = 2;
   running->real_start_time = 0;
@@ -167,7 +167,7 @@ TEST_F(Schedule, ForecastCriticalNodesAndWorksWithNothingLeft) {
     SCOPED_TRACE(c.name);
     ClearNetwork();
     doc.forecast_flag = 0;
-    doc.current_time = doc.gczero_time + c.statusDay * 86400LL;
+    doc.current_time = doc.time_base().gczero_time + c.statusDay * 86400LL;
     CPertJob* first = Add(1, 2, 2 * kDay);
     CPertJob* second = Add(2, 3, 2 * kDay);
     for (auto [work, p] : {std::pair{first, c.first}, std::pair{second, c.second}}) {
@@ -252,7 +252,7 @@ TEST_F(Schedule, VirtualWorksLoseTheirTimesAndProgress) {
 TEST_F(Schedule, HungWorkProgressIsDroppedBeforeItCounts) {
   // A hung work loses its actual start and remaining time; the forecast never counts them, so
   // the first computation already gives what every later one gives.
-  doc.current_time = doc.gczero_time + 3 * 86400;
+  doc.current_time = doc.time_base().gczero_time + 3 * 86400;
   Add(1, 2, kDay);
   CPertJob* hung = Add(2, 3, 2 * kDay, 5);
   hung->real_start_time = 0;
@@ -788,7 +788,7 @@ TEST(ScheduleCheck, PassesEqualAnIndependentComputation) {
     // after a load.
     CPertDoc doc;
     const testsupport::PlanBuilder builder(doc);
-    doc.gczero_time = testsupport::LocalSeconds(2024, 3, 4);
+    doc.time_base().gczero_time = testsupport::LocalSeconds(2024, 3, 4);
     std::vector<int> restDays;
     for (int d = 0; d < static_cast<int>(plan.rest.size()); ++d)
       if (plan.rest[static_cast<size_t>(d)]) restDays.push_back(d);
@@ -796,9 +796,9 @@ TEST(ScheduleCheck, PassesEqualAnIndependentComputation) {
     doc.is_vcation = plan.isVcation;
     doc.vcationin_valid = plan.suspended;
     if (plan.statusDate != kNoStatusDate)
-      doc.current_time = doc.gczero_time + 60LL * plan.statusDate;
+      doc.current_time = doc.time_base().gczero_time + 60LL * plan.statusDate;
     if (plan.previousStatusDate != kNoStatusDate)
-      doc.last_current_time = doc.gczero_time + 60LL * plan.previousStatusDate;
+      doc.last_current_time = doc.time_base().gczero_time + 60LL * plan.previousStatusDate;
 
     const std::vector<int> label = testsupport::ShuffledNodeNumbers(nodes, rng);
     builder.GrowNodes(nodes);

@@ -19,7 +19,7 @@ class WorkProgress : public nettest::Network {
   }
 
   void SetStatusDay(int day) {
-    doc.current_time = doc.gczero_time + static_cast<qint64>(day) * 86400;
+    doc.current_time = doc.time_base().gczero_time + static_cast<qint64>(day) * 86400;
   }
 
   static ProgressRecord Record(int feedback, int start, int finish, int forecastFinish,

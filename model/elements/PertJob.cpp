@@ -30,10 +30,10 @@ JsonValue IdArray(const WorkLinks& links, const std::vector<int>& indexes,
   return ids;
 }
 
-void CopyPlanChanges(std::vector<CPlanChange*>& target, const std::vector<CPlanChange*>& source) {
-  DeleteAllObjects(target);
+void CopyPlanChanges(OwnerList<CPlanChange>& target, const OwnerList<CPlanChange>& source) {
+  target.clear();
   for (const CPlanChange* change : source)
-    if (change) target.push_back(new CPlanChange(*change));
+    if (change) target.emplace_back(*change);
 }
 
 }  // namespace
@@ -130,11 +130,7 @@ CPertJob::CPertJob(CPertDoc* document, const CPertJob& source) : CPertWork(docum
   CopyPlanChanges(plan_change, source.plan_change);
 }
 
-CPertJob::~CPertJob() {
-  DeleteAllObjects(plan_change);
-  delete source_count;
-  source_count = nullptr;
-}
+CPertJob::~CPertJob() = default;
 
 CObject* CPertJob::CreateObject() { return new CPertJob(); }
 
@@ -191,8 +187,7 @@ void CPertJob::SetDefaults() {
   use_mayfont = use_mycolor = use_mywidth = 0;
   group = nullptr;
   group_id = -1;
-  delete source_count;
-  source_count = new CSourceCount(this);
+  source_count = std::make_unique<CSourceCount>(this);
 }
 
 // ---- progress ----
@@ -354,14 +349,12 @@ void CPertJob::ReadJson(const JsonValue& object, int native) {
   const JsonValue& changes = Member(object, "plan_change");
   if (changes.IsArray()) {
     for (const JsonValue& entry : changes.GetArray()) {
-      auto* change = new CPlanChange();
-      change->FromJson(entry);
-      plan_change.push_back(change);
+      plan_change.emplace_back()->FromJson(entry);
     }
   }
 
   if (JsonHasMember(object, "source_count")) {
-    if (!source_count) source_count = new CSourceCount(this);
+    if (!source_count) source_count = std::make_unique<CSourceCount>(this);
     source_count->ReadJson(Member(object, "source_count"));
   }
 }
@@ -381,7 +374,7 @@ void CPertJob::RecordPlanChange() {
       return;
     }
   }
-  plan_change.push_back(new CPlanChange(statusDate, compute_start_time, compute_stop_time));
+  plan_change.emplace_back(statusDate, compute_start_time, compute_stop_time);
 }
 
 bool CPertJob::RestorePlanChange(int n) {
@@ -405,8 +398,7 @@ void CPertJob::CopyFrom(const CPertJob& other) {
   position = other.position;
   drag_rect = other.drag_rect;
   if (other.source_count) {
-    delete source_count;
-    source_count = new CSourceCount(this);
+    source_count = std::make_unique<CSourceCount>(this);
     source_count->CopyFrom(*other.source_count);
   }
   CopyPlanChanges(plan_change, other.plan_change);

@@ -122,7 +122,9 @@ TEST_F(JobNetwork, JobMembersFollowTheWorkObjectAndRoundTrip) {
   d->real_thisdone = 6;
   d->done_lockrate = 7;
   d->real_lockdone = 8;
-  d->plan_change = {new CPlanChange(10, 20, 30), new CPlanChange(-1, 40, 50)};
+  d->plan_change.clear();
+  d->plan_change.emplace_back(10, 20, 30);
+  d->plan_change.emplace_back(-1, 40, 50);
   d->source_count->plan = 250;
 
   JsonDocument out;
@@ -507,7 +509,7 @@ TEST_F(JobNetwork, CopiesTakeTheirOwnCounterAndPlanChanges) {
   source->last_plan_start_time = 70;
   source->time_history.push_back(ProgressRecord{});
   source->source_count->plan = 33;
-  source->plan_change.push_back(new CPlanChange(1, 2, 3));
+  source->plan_change.emplace_back(1, 2, 3);
 
   CPertDoc other;
   CPertJob copy(&other, *source);

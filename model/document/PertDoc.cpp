@@ -120,9 +120,9 @@ void CPertDoc::ApplyDefaults() {
   forecast_flag = 0;
 
   // 4. records; the current colour set follows the settings' choice
-  pert_prop = new CPertProp();
-  project_info = new CPertProjectInfo();
-  filter = new CPertFilter();
+  pert_prop = std::make_unique<CPertProp>();
+  project_info = std::make_unique<CPertProjectInfo>();
+  filter = std::make_unique<CPertFilter>();
   if (pert_prop->color_setup == 0) {
     color_set = pert_prop->s_colorset;
   } else if (pert_prop->color_setup == 1) {
@@ -172,14 +172,14 @@ void CPertDoc::ApplyDefaults() {
   cur_date.SetClamped(gczero_time);
 
   // 11. notes box, title block, time ruler and the four databases
-  pert_script = new CPertScript(this);
-  pert_title = new CPertTitle(this);
-  time_ruler = new CTimeRuler(this);
-  component_db = new CStdDatabase(QStringLiteral("Component.dat"));
-  quantity_db = new CStdDatabase(QStringLiteral("CuntDict.dat"));
-  resource_db = new CStdDatabase(QStringLiteral("SrcDict.dat"));
-  work_db = new CStdDatabase(QStringLiteral("WorkDict.dat"));
-  cut_copy_work = nullptr;
+  pert_script = std::make_unique<CPertScript>(this);
+  pert_title = std::make_unique<CPertTitle>(this);
+  time_ruler = std::make_unique<CTimeRuler>(this);
+  component_db = std::make_unique<CStdDatabase>(QStringLiteral("Component.dat"));
+  quantity_db = std::make_unique<CStdDatabase>(QStringLiteral("CuntDict.dat"));
+  resource_db = std::make_unique<CStdDatabase>(QStringLiteral("SrcDict.dat"));
+  work_db = std::make_unique<CStdDatabase>(QStringLiteral("WorkDict.dat"));
+  cut_copy_work.reset();
 }
 
 CPertDoc::~CPertDoc() {
@@ -188,29 +188,20 @@ CPertDoc::~CPertDoc() {
 }
 
 void CPertDoc::DeleteOwned() {
-  delete pert_prop;
-  pert_prop = nullptr;
-  delete project_info;
-  project_info = nullptr;
-  delete pert_script;
-  pert_script = nullptr;
-  delete pert_title;
-  pert_title = nullptr;
-  delete time_ruler;
-  time_ruler = nullptr;
-  delete filter;
-  filter = nullptr;
-  for (CStdDatabase** db : {&component_db, &quantity_db, &resource_db, &work_db}) {
-    delete *db;
-    *db = nullptr;
-  }
+  pert_prop.reset();
+  project_info.reset();
+  pert_script.reset();
+  pert_title.reset();
+  time_ruler.reset();
+  filter.reset();
+  for (std::unique_ptr<CStdDatabase>* db : {&component_db, &quantity_db, &resource_db, &work_db})
+    db->reset();
   ClearLists();
   DeleteAllObjects(annotations);
   DeleteAllObjects(group_shows);
   for (auto& buffer : curve_buffers) buffer.clear();
   bar_rows.clear();
-  delete cut_copy_work;
-  cut_copy_work = nullptr;
+  cut_copy_work.reset();
   current_work = nullptr;
   autosave_text.clear();
 }

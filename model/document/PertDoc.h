@@ -318,22 +318,24 @@ class CPertDoc : public CDocument {
   std::vector<CObject*> legacy_list;
 
   // ---- owned records ----
-  CPertScript* pert_script = nullptr;
-  CPertTitle* pert_title = nullptr;
-  CTimeRuler* time_ruler = nullptr;
+  std::unique_ptr<CPertScript> pert_script;
+  std::unique_ptr<CPertTitle> pert_title;
+  std::unique_ptr<CTimeRuler> time_ruler;
   CJobTypeSetting job_type_setting;
-  CPertProjectInfo* project_info = nullptr;
-  CPertProp* pert_prop = nullptr;
-  CPertFilter* filter = nullptr;
+  std::unique_ptr<CPertProjectInfo> project_info;
+  std::unique_ptr<CPertProp> pert_prop;
+  std::unique_ptr<CPertFilter> filter;
   CPertColorSet color_set;
   CPertCalendar calendar;
-  CStdDatabase* component_db = nullptr;  // "Component.dat"
-  CStdDatabase* quantity_db = nullptr;   // "CuntDict.dat"
-  CStdDatabase* resource_db = nullptr;   // "SrcDict.dat"
-  CStdDatabase* work_db = nullptr;       // "WorkDict.dat"
-  std::vector<int> bar_rows;             // work indexes of the Gantt rows
-  CPertJob* current_work = nullptr;
-  CPertJob* cut_copy_work = nullptr;
+  std::unique_ptr<CStdDatabase> component_db;  // "Component.dat"
+  std::unique_ptr<CStdDatabase> quantity_db;   // "CuntDict.dat"
+  std::unique_ptr<CStdDatabase> resource_db;   // "SrcDict.dat"
+  std::unique_ptr<CStdDatabase> work_db;       // "WorkDict.dat"
+  std::vector<int> bar_rows;                   // work indexes of the Gantt rows
+  CPertJob* current_work = nullptr;            // one of the works, or null
+  // The work the Gantt table's cut, copy and paste commands hold: a copy outside the works
+  // list, or null.
+  std::unique_ptr<CPertJob> cut_copy_work;
   std::array<std::vector<double>, 6> curve_buffers;  // empty until the curves are computed
   QByteArray autosave_text;
   // Sections of a read document whose records this program keeps as they were read, written

@@ -658,7 +658,6 @@ bool CPertDoc::DeleteWork(int index, bool merge) {
   GroupWorksByStartNode(s);
   if (IDocView* view = GetPertView()) view->RemoveFromSelection(work);
   if (current_work == work) current_work = nullptr;
-  if (cut_copy_work == work) cut_copy_work = nullptr;
   if (interaction.time_drag_work == work) interaction.time_drag_work = nullptr;
   delete work;
 

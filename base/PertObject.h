@@ -29,13 +29,3 @@ bool IsRegistered(const std::string& name);
 std::vector<std::string> Names();
 
 }  // namespace SerialClasses
-
-// Deletes the objects of an owning array from the last to the first, then empties it.
-template <typename T>
-void DeleteAllObjects(std::vector<T*>& array) {
-  while (!array.empty()) {
-    T* last = array.back();
-    array.pop_back();
-    delete last;
-  }
-}

@@ -102,12 +102,11 @@ void CPertDoc::ApplyDefaults() {
   max_workid = 0;
 
   // 2. placeholders: region description 0, the project row, node 0
-  task_types.push_back(new CPertJobType(this));
-  auto* projectRow = new CPertJob(this);
+  task_types.emplace_back(this);
+  CPertJob* projectRow = tasks.emplace_back(this);
   projectRow->name = QString::fromUtf8("新");
   projectRow->forign_name.clear();
-  tasks.push_back(projectRow);
-  dots.push_back(new CPertDot());
+  dots.emplace_back();
 
   // 3. scalar values
   start_width = 70;
@@ -151,16 +150,15 @@ void CPertDoc::ApplyDefaults() {
 
   // 8. the eleven built-in cost accounts
   for (const auto& a : kDefaultAccounts) {
-    sources_kind.push_back(new CSrcAccount(this, QString::fromUtf8(a.code),
-                                           QString::fromUtf8(a.name), QString::fromUtf8(a.unit)));
+    sources_kind.emplace_back<CSrcAccount>(this, QString::fromUtf8(a.code),
+                                           QString::fromUtf8(a.name), QString::fromUtf8(a.unit));
   }
 
   // 9. three display groups
   for (const auto& g : kDefaultGroupShows) {
-    auto* show = new CPertGroupShow(this, QString::fromUtf8(g.name));
+    CPertGroupShow* show = group_shows.emplace_back(this, QString::fromUtf8(g.name));
     show->font_color = g.color;
     show->pen.lopnColor = g.color;
-    group_shows.push_back(show);
   }
 
   // 10. origin ratio, legacy values, the calendar pane's date
@@ -184,39 +182,20 @@ void CPertDoc::ApplyDefaults() {
 
 CPertDoc::~CPertDoc() {
   if (IDocView* view = GetPertView()) view->ClearSelection();
-  DeleteOwned();
-}
-
-void CPertDoc::DeleteOwned() {
-  pert_prop.reset();
-  project_info.reset();
-  pert_script.reset();
-  pert_title.reset();
-  time_ruler.reset();
-  filter.reset();
-  for (std::unique_ptr<CStdDatabase>* db : {&component_db, &quantity_db, &resource_db, &work_db})
-    db->reset();
-  ClearLists();
-  DeleteAllObjects(annotations);
-  DeleteAllObjects(group_shows);
-  for (auto& buffer : curve_buffers) buffer.clear();
-  bar_rows.clear();
-  cut_copy_work.reset();
-  current_work = nullptr;
-  autosave_text.clear();
+  // The records, the element lists and the cut/copy holder go with their members.
 }
 
 void CPertDoc::ClearLists() {
-  DeleteAllObjects(task_types);
-  DeleteAllObjects(tasks);
-  DeleteAllObjects(dots);
-  DeleteAllObjects(groups);
-  DeleteAllObjects(src_graphs);
-  DeleteAllObjects(contacts);
-  DeleteAllObjects(charts);
-  DeleteAllObjects(legacy_list);
-  DeleteAllObjects(sources_kind);
-  DeleteAllObjects(refresh_time);
+  task_types.clear();
+  tasks.clear();
+  dots.clear();
+  groups.clear();
+  src_graphs.clear();
+  contacts.clear();
+  charts.clear();
+  legacy_list.clear();
+  sources_kind.clear();
+  refresh_time.clear();
   current_work = nullptr;
 }
 
@@ -348,8 +327,7 @@ IDocView* CPertDoc::GetFitView() const {
 
 void CPertDoc::DeleteWorkType(int index) {
   if (index < 0 || index >= static_cast<int>(task_types.size())) return;
-  delete task_types[static_cast<size_t>(index)];
-  task_types.erase(task_types.begin() + index);
+  task_types.Erase(static_cast<size_t>(index));
 }
 
 void CPertDoc::InitAfterLoad() {

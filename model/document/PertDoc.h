@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "base/OwnerList.h"
 #include "base/PertObject.h"
 #include "base/WinTypes.h"
 #include "model/calendar/PertCalendar.h"
@@ -192,9 +193,10 @@ class CPertDoc : public CDocument {
   // ---- network editing (PertDocEditing.cpp, PertDocPaste.cpp, PertDocHitTest.cpp) ----
   // The anchor of the insertion modes 1-5 and 7 is the work at `anchorWork` (R) and the node
   // `anchorNode`, both the pressed ones of the edit tool; the project row (index 0) and the
-  // placeholder node 0 are never used as anchors. FALSE when nothing was inserted (the caller
-  // then discards the work); otherwise the work belongs to the document.
-  bool AddWorkToNetwork(CPertJob* work, int side = 0, int anchorWork = 0, int anchorNode = 0);
+  // placeholder node 0 are never used as anchors. The work joins the document's works; FALSE
+  // when nothing was inserted, and the work is then deleted.
+  bool AddWorkToNetwork(std::unique_ptr<CPertJob> work, int side = 0, int anchorWork = 0,
+                        int anchorNode = 0);
   bool CanAddWork(const CPertJob* work, int anchorWork = 0, int anchorNode = 0) const;
   bool DeleteWork(int index, bool merge);
   void DeleteGroupWithWorks(int index);
@@ -214,8 +216,8 @@ class CPertDoc : public CDocument {
   int EndNodeForSide(int index, int side) const;
   int FirstWorkStartingAt(int node) const;
   void SwapWorks(int i, int j);
-  // Moves the works of the clipboard document after the placeholder work at `index`; the
-  // clipboard document is emptied.
+  // Moves the works, nodes and groups of the clipboard document after the placeholder work at
+  // `index`; the clipboard document is emptied.
   bool PasteAfterWork(int index, CPertDoc& clipboard);
   int FindRowsForBlock(int index, int rows);
   bool PrepareClipboardWorks();
@@ -268,9 +270,10 @@ class CPertDoc : public CDocument {
   void SortWorksByStartNode();
   // Brings the works that start at the node together after the first run of them.
   void GroupWorksByStartNode(int node);
-  // Take a work out of the list / put one in; both set the modified flag and delete nothing.
-  CPertJob* RemoveWorkAt(int index);
-  void InsertWorkAt(int index, CPertJob* work);
+  // Take a work out of the list (the caller owns it, null for an index out of range) / put one
+  // in; both set the modified flag and delete nothing.
+  std::unique_ptr<CPertJob> RemoveWorkAt(int index);
+  void InsertWorkAt(int index, std::unique_ptr<CPertJob> work);
   // Node rows: the Gantt form's pass over the bar row list, the row pass of the network forms,
   // and the rows of the first and last node.
   void ResetNodeRows();
@@ -303,19 +306,21 @@ class CPertDoc : public CDocument {
   void MoveUserResourceKindsToCurves();
 
   // ---- element lists (index 0 of region descriptions, works and nodes is a placeholder) ----
-  std::vector<CPertJobType*> task_types;
-  std::vector<CPertJob*> tasks;
-  std::vector<CPertDot*> dots;
-  std::vector<CPertGroup*> groups;
-  std::vector<CAnnotation*> annotations;
-  std::vector<CPertGroupShow*> group_shows;
-  std::vector<CPertSource*> sources_kind;
-  std::vector<CPertRefresh*> refresh_time;
+  // The document owns every element of its lists; an element moves to another document only
+  // by being taken out of one list and put into the other.
+  OwnerList<CPertJobType> task_types;
+  OwnerList<CPertJob> tasks;
+  OwnerList<CPertDot> dots;
+  OwnerList<CPertGroup> groups;
+  OwnerList<CAnnotation> annotations;
+  OwnerList<CPertGroupShow> group_shows;
+  OwnerList<CPertSource> sources_kind;
+  OwnerList<CPertRefresh> refresh_time;
   std::vector<FrontLineRecord> progresses;
-  std::vector<CSrcGraph*> src_graphs;
-  std::vector<CPertContact*> contacts;
-  std::vector<CPertChart*> charts;
-  std::vector<CObject*> legacy_list;
+  OwnerList<CSrcGraph> src_graphs;
+  OwnerList<CPertContact> contacts;
+  OwnerList<CPertChart> charts;
+  OwnerList<CObject> legacy_list;
 
   // ---- owned records ----
   std::unique_ptr<CPertScript> pert_script;
@@ -395,7 +400,6 @@ class CPertDoc : public CDocument {
 
  private:
   void ApplyDefaults();
-  void DeleteOwned();
 };
 
 // A process-wide copy of the version word of the legacy archive being read, and the value the

@@ -58,9 +58,9 @@ class CPertGroup : public CPertWork {
   bool EndsValid() const;
 };
 
-// Every member loses its group and gets group id -1; the member list is emptied and the group
-// deleted. The caller takes it out of the document's group list first.
-void DissolveGroup(CPertGroup* group);
+// Every member loses its group and gets group id -1; the member list is emptied. The caller
+// takes the group out of the document's group list and deletes it.
+void DissolveGroup(CPertGroup& group);
 
 // The smallest group number from 1 that no group of the document uses.
 int NextFreeGroupNumber(const CPertDoc* doc);

@@ -409,7 +409,8 @@ bool CPertJob::SplitAt(int time) {
   // Only a work of the network is split: the document inserts the second part after it.
   const int index = doc->FindWorkIndex(this);
   if (index < 1) return false;
-  auto* added = new CPertJob(doc, ToInt(WorkKind::kOrdinary));
+  auto second = std::make_unique<CPertJob>(doc, ToInt(WorkKind::kOrdinary));
+  CPertJob* added = second.get();
   added->id = doc->UpdateMaxWorkId() + 1;
   const int before = doc->WorkingMinutes(compute_start_time, time, CalendarApplies());
   added->duration = static_cast<int>(static_cast<std::int64_t>(duration) - before);
@@ -417,10 +418,9 @@ bool CPertJob::SplitAt(int time) {
   const int whole = duration;
   duration = before;
   added->add_mode = ToInt(InsertionMode::kAfter);
-  if (!doc->AddWorkToNetwork(added, 0, index, 0)) {
+  if (!doc->AddWorkToNetwork(std::move(second), 0, index, 0)) {
     // Damaged node numbers leave no place for the second part: nothing changes.
     duration = whole;
-    delete added;
     return false;
   }
   doc->UpdateMaxWorkId();

@@ -29,16 +29,16 @@ class CountingView : public IDocView {
 class PertGroupTest : public ::testing::Test {
  protected:
   CPertJob* Add(int id, int type, int from, int to, int row = 2) {
-    CPertJob* work = testsupport::PlanBuilder(doc).Place(new CPertJob(&doc, type), from, to, row);
+    CPertJob* work =
+        testsupport::PlanBuilder(doc).Place(std::make_unique<CPertJob>(&doc, type), from, to, row);
     work->id = id;
     return work;
   }
 
   CPertGroup* Group(int id, const std::vector<CPertWork*>& members) {
-    auto* group = new CPertGroup(&doc);
+    CPertGroup* group = doc.groups.emplace_back(&doc);
     group->id = id;
     group->members = members;
-    doc.groups.push_back(group);
     return group;
   }
 

@@ -42,7 +42,8 @@ class JobNetwork : public ::testing::Test {
   }
 
   CPertJob* Add(int id, int type, int from, int to, int row = 1) {
-    CPertJob* work = testsupport::PlanBuilder(doc).Place(new CPertJob(&doc, type), from, to, row);
+    CPertJob* work =
+        testsupport::PlanBuilder(doc).Place(std::make_unique<CPertJob>(&doc, type), from, to, row);
     work->id = id;
     return work;
   }
@@ -386,12 +387,11 @@ TEST_F(JobNetwork, SplitMakesTwoConsecutiveWorksInOneGroup) {
     int second;
   };
   for (const Case& c : {Case{false, 4 * kDay, 6 * kDay}, Case{true, 3 * kDay, 7 * kDay}}) {
-    for (size_t i = 1; i < doc.tasks.size(); ++i) delete doc.tasks[i];
     doc.tasks.resize(1);
     std::fill(doc.rest_before.begin(), doc.rest_before.end(), 0);
     if (c.restDay)  // day 3 is a rest day
       std::fill(doc.rest_before.begin() + 4, doc.rest_before.end(), 1);
-    DeleteAllObjects(doc.groups);
+    doc.groups.clear();
 
     CPertJob* work = Add(4, 0, 1, 2, 2);
     CPertJob* next = Add(6, 0, 2, 3, 2);
@@ -450,7 +450,8 @@ TEST_F(JobNetwork, SplitRefusesAWorkOutsideTheNetwork) {
   // the works list leave no place for the second part.
   for (const Case& c : {Case{INT_MAX, true}, Case{50, true}, Case{2, false}}) {
     work->pert_postdot = c.end_node;
-    if (!c.listed) doc.tasks.pop_back();
+    std::unique_ptr<CPertJob> outside;
+    if (!c.listed) outside = doc.tasks.Release(doc.tasks.size() - 1);
     const size_t works = doc.tasks.size();
     const size_t nodes = doc.dots.size();
     EXPECT_FALSE(work->SplitAt(kDay)) << c.end_node;
@@ -458,7 +459,7 @@ TEST_F(JobNetwork, SplitRefusesAWorkOutsideTheNetwork) {
     EXPECT_EQ(doc.tasks.size(), works);
     EXPECT_EQ(doc.dots.size(), nodes);
     EXPECT_TRUE(doc.groups.empty());
-    if (!c.listed) doc.tasks.push_back(work);
+    if (!c.listed) doc.tasks.push_back(std::move(outside));
   }
 }
 

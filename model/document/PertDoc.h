@@ -150,7 +150,8 @@ class CPertDoc : public CDocument {
   void ComputeSchedule();
   void UpdateAllGroups();
   // Groups: puts `work` into the group of `other`, or forms a new group of both; removes a
-  // group from the list and dissolves it; the group a selection of works forms (PertGroup.cpp).
+  // group from the list, dissolves and deletes it (a group the list does not hold is only
+  // dissolved); the group a selection of works forms (PertGroup.cpp).
   void MakeGroup(CPertWork* work, CPertWork* other);
   void RemoveGroup(CPertGroup* group);
   bool FindGroupOfSelection(const std::vector<CPertWork*>& selected, CPertGroup*& found) const;

@@ -213,6 +213,25 @@ TEST_F(PertGroupTest, MakeGroupFormsOrJoinsAGroup) {
   }
 }
 
+TEST_F(PertGroupTest, RemovingAGroupTheDocumentDoesNotListDissolvesItButLeavesItToItsOwner) {
+  CPertJob* a = Add(10, 0, 1, 2);
+  CPertJob* b = Add(11, 0, 2, 3);
+  CPertGroup foreign(&doc);  // another owner's group: the document must not delete it
+  foreign.id = 4;
+  foreign.members = {a, b};
+  a->group = b->group = &foreign;
+  a->group_id = b->group_id = 4;
+  const size_t groups = doc.groups.size();
+
+  doc.RemoveGroup(&foreign);
+  EXPECT_EQ(doc.groups.size(), groups);
+  EXPECT_TRUE(foreign.members.empty());
+  for (CPertJob* w : {a, b}) {
+    EXPECT_EQ(w->group, nullptr);
+    EXPECT_EQ(w->group_id, -1);
+  }
+}
+
 TEST_F(PertGroupTest, MovingAGroupMovesEveryMember) {
   doc.AddView(&view);
   CPertJob* a = Add(1, 0, 1, 2);

@@ -60,7 +60,7 @@ CPertGroup::CPertGroup(CPertDoc* document, const std::vector<CPertWork*>& works)
 
 CPertGroup::~CPertGroup() { members.clear(); }
 
-CObject* CPertGroup::CreateObject() { return new CPertGroup(); }
+std::unique_ptr<CObject> CPertGroup::CreateObject() { return std::make_unique<CPertGroup>(); }
 
 // ---- members ----
 

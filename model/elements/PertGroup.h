@@ -19,7 +19,7 @@ class CPertGroup : public CPertWork {
   // Empties the member list without touching the members.
   ~CPertGroup() override;
 
-  static CObject* CreateObject();
+  static std::unique_ptr<CObject> CreateObject();
 
   // ---- overrides, in slot order ----
   // Spans the members' rectangles on the group's row.

@@ -132,7 +132,7 @@ CPertJob::CPertJob(CPertDoc* document, const CPertJob& source) : CPertWork(docum
 
 CPertJob::~CPertJob() = default;
 
-CObject* CPertJob::CreateObject() { return new CPertJob(); }
+std::unique_ptr<CObject> CPertJob::CreateObject() { return std::make_unique<CPertJob>(); }
 
 void CPertJob::SetDefaults() {
   pert_predot = 0;

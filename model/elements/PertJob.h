@@ -23,7 +23,7 @@ class CPertJob : public CPertWork {
   CPertJob(CPertDoc* document, const CPertJob& source);
   ~CPertJob() override;
 
-  static CObject* CreateObject();
+  static std::unique_ptr<CObject> CreateObject();
 
   // ---- overrides, in slot order ----
   void CalcRect() override;

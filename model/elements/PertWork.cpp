@@ -61,7 +61,7 @@ CPertWork::CPertWork(CPertDoc* document, POINT from, POINT to)
 
 CPertWork::~CPertWork() = default;
 
-CObject* CPertWork::CreateObject() { return new CPertWork(); }
+std::unique_ptr<CObject> CPertWork::CreateObject() { return std::make_unique<CPertWork>(); }
 
 void CPertWork::SetRect(const RECT& rect, IDocView* view) {
   if (rect == position) return;

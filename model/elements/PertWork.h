@@ -76,7 +76,7 @@ class CPertWork : public CPertCell {
   // The group, display group and document are back references.
   ~CPertWork() override;
 
-  static CObject* CreateObject();
+  static std::unique_ptr<CObject> CreateObject();
 
   // ---- virtual operations, in slot order ----
   using CPertCell::ReadJson;

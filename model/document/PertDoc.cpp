@@ -87,7 +87,8 @@ QString UpperExtension(const QString& path) {
 }  // namespace
 
 CPertDoc::CPertDoc()
-    : rest_flags(kDayTableSize, 0),
+    : default_font(ProfileDefaultFont()),
+      rest_flags(kDayTableSize, 0),
       rest_before(kDayTableSize, 0),
       day_width(kDayTableSize, 100),
       day_x(kDayTableSize, 0) {
@@ -118,7 +119,8 @@ void CPertDoc::ApplyDefaults() {
   refresh_sel = 0;
   forecast_flag = 0;
 
-  // 4. records; the current colour set follows the settings' choice
+  // 4. records; the current colour set follows the settings' choice, and the document's default
+  // font for new works and groups is the settings' work font
   pert_prop = std::make_unique<CPertProp>();
   project_info = std::make_unique<CPertProjectInfo>();
   filter = std::make_unique<CPertFilter>();
@@ -127,7 +129,7 @@ void CPertDoc::ApplyDefaults() {
   } else if (pert_prop->color_setup == 1) {
     color_set = pert_prop->p_colorset;
   }
-  ProgramDefaultFont() = pert_prop->work_logfont;
+  default_font = pert_prop->work_logfont;
 
   // 5. interaction and Gantt state
   interaction = DocInteraction{};

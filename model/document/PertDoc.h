@@ -332,6 +332,9 @@ class CPertDoc : public CDocument {
   std::unique_ptr<CPertProp> pert_prop;
   std::unique_ptr<CPertFilter> filter;
   CPertColorSet color_set;
+  // The font new works and groups of this document start with: the settings' work font as the
+  // document was made (the profile's default font before that).
+  LOGFONTW default_font{};
   CPertCalendar calendar;
   std::unique_ptr<CStdDatabase> component_db;  // "Component.dat"
   std::unique_ptr<CStdDatabase> quantity_db;   // "CuntDict.dat"

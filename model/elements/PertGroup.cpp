@@ -44,7 +44,7 @@ CPertGroup::CPertGroup() : CPertGroup(nullptr) {}
 CPertGroup::CPertGroup(CPertDoc* document) : CPertWork(document) {
   job_type = ToInt(WorkKind::kGroup);
   is_visible = 1;
-  font = ProgramDefaultFont();
+  font = DefaultFontFor(doc);
   use_mayfont = use_mycolor = use_mywidth = 0;
   duration = 0;
 }

@@ -10,8 +10,8 @@
 
 class CPertGroup : public CPertWork {
  public:
-  // Kind 2, no members, visible, the program's default font, own font, colour and width off,
-  // duration 0.
+  // Kind 2, no members, visible, the document's default font (DefaultFontFor), own font, colour
+  // and width off, duration 0.
   CPertGroup();
   explicit CPertGroup(CPertDoc* document);
   // A group of the given works under the document's next free group number.

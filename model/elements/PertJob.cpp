@@ -182,7 +182,7 @@ void CPertJob::SetDefaults() {
   pen = LOGPEN{PS_SOLID, POINT{1, 1}, 0x0000FFFF};
   cr_text = 0x0000FFFF;
   brush = LOGBRUSH{BS_SOLID, 0, 0xFFFFFFFFu};  // hatch -1
-  font = ProgramDefaultFont();
+  font = DefaultFontFor(doc);
   legacy_flag = 1;
   use_mayfont = use_mycolor = use_mywidth = 0;
   group = nullptr;

@@ -10,7 +10,6 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
-#include "model/settings/DefaultFont.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -52,7 +51,7 @@ TEST_F(PertGroupTest, NewGroupDefaults) {
   EXPECT_EQ(group.is_visible, 1);
   EXPECT_EQ(group.duration, 0);
   EXPECT_EQ(group.use_mayfont + group.use_mycolor + group.use_mywidth, 0);
-  EXPECT_TRUE(group.font == ProgramDefaultFont());
+  EXPECT_TRUE(group.font == doc.default_font);
   EXPECT_EQ(group.source_count, nullptr);
   EXPECT_TRUE(group.members.empty());
   EXPECT_FALSE(group.EditProperties());

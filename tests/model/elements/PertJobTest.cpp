@@ -15,7 +15,6 @@
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/resources/SourceCount.h"
-#include "model/settings/DefaultFont.h"
 
 using testsupport::kDay;
 using testsupport::Keys;
@@ -86,7 +85,7 @@ TEST(PertJob, NewWorkDefaults) {
   EXPECT_EQ(work.pen, (LOGPEN{PS_SOLID, POINT{1, 1}, 0x0000FFFF}));
   EXPECT_EQ(work.cr_text, 0x0000FFFFu);
   EXPECT_EQ(work.brush, (LOGBRUSH{BS_SOLID, 0, 0xFFFFFFFFu}));
-  EXPECT_TRUE(work.font == ProgramDefaultFont());
+  EXPECT_TRUE(work.font == doc.default_font);
   EXPECT_TRUE(work.bar_type == CBarType(RGB(0, 255, 255), LOGBRUSH{BS_HATCHED, RGB(0, 0, 255), 3}));
   ASSERT_NE(work.source_count, nullptr);
   EXPECT_EQ(work.source_count->work, &work);

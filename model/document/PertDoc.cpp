@@ -184,7 +184,7 @@ void CPertDoc::ApplyDefaults() {
 
 CPertDoc::~CPertDoc() {
   if (IDocView* view = GetPertView()) view->ClearSelection();
-  // The records, the element lists and the cut/copy holder go with their members.
+  // The records, the element lists and the cut/copy holder are deleted with the members.
 }
 
 void CPertDoc::ClearLists() {

@@ -295,10 +295,11 @@ void CPertDoc::MakeGroup(CPertWork* work, CPertWork* other) {
 }
 
 void CPertDoc::RemoveGroup(CPertGroup* group) {
+  // The group leaves the list first and is deleted once its members are free of it; a group
+  // that is not the document's own is dissolved but left to its owner.
   const int index = groups.IndexOf(group);
-  std::unique_ptr<CPertGroup> removed =
+  const std::unique_ptr<CPertGroup> removed =
       index >= 0 ? groups.Release(static_cast<size_t>(index)) : nullptr;
-  // A group that is not the document's own is dissolved but left to its owner.
   if (group) DissolveGroup(*group);
 }
 

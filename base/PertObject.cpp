@@ -32,7 +32,7 @@ void Register(const std::string& name, Factory factory) {
   r.entries.emplace_back(name, factory);
 }
 
-CObject* Create(const std::string& name) {
+std::unique_ptr<CObject> Create(const std::string& name) {
   Factory factory = nullptr;
   {
     Registry& r = TheRegistry();

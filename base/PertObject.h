@@ -2,6 +2,7 @@
 // classes through which the legacy archive reader creates objects by their stored class name.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,13 @@ class CObject {
 
 namespace SerialClasses {
 
-using Factory = CObject* (*)();
+using Factory = std::unique_ptr<CObject> (*)();
 
 // Registers a class name with its factory; a second registration of a name replaces the first.
 void Register(const std::string& name, Factory factory);
 
 // Creates an object of the named class, or null when the name is unknown.
-CObject* Create(const std::string& name);
+std::unique_ptr<CObject> Create(const std::string& name);
 
 bool IsRegistered(const std::string& name);
 
@@ -29,13 +30,3 @@ bool IsRegistered(const std::string& name);
 std::vector<std::string> Names();
 
 }  // namespace SerialClasses
-
-// Deletes the objects of an owning array from the last to the first, then empties it.
-template <typename T>
-void DeleteAllObjects(std::vector<T*>& array) {
-  while (!array.empty()) {
-    T* last = array.back();
-    array.pop_back();
-    delete last;
-  }
-}

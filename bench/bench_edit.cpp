@@ -42,8 +42,7 @@ void BM_EditInsertWork(benchmark::State& state) {
   for (auto _ : state) {
     // After a random work, as the add tool inserts it (insertion mode 4).
     std::uniform_int_distribution<int> anchor(1, static_cast<int>(doc->tasks.size()) - 1);
-    CPertJob* work = testsupport::PlanBuilder(*doc).NewWork(4, 2 * kDay);
-    if (!doc->AddWorkToNetwork(work, 0, anchor(rng))) delete work;
+    doc->AddWorkToNetwork(testsupport::PlanBuilder(*doc).NewWork(4, 2 * kDay), 0, anchor(rng));
     benchmark::DoNotOptimize(doc->diagram_end_x);
   }
   state.counters["works"] = static_cast<double>(doc->tasks.size() - 1);

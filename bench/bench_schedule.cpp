@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -26,15 +27,18 @@ using testsupport::kDay;
 void Scramble(CPertDoc& doc, std::mt19937& rng) {
   const size_t nodes = doc.dots.size();
   const std::vector<int> label = testsupport::ShuffledNodeNumbers(static_cast<int>(nodes) - 1, rng);
-  std::vector<CPertDot*> moved(nodes);
-  for (size_t k = 0; k < nodes; ++k) moved[static_cast<size_t>(label[k])] = doc.dots[k];
-  doc.dots.swap(moved);
+  std::vector<int> oldAt(nodes);  // the old number of every new number
+  for (size_t k = 0; k < nodes; ++k) oldAt[static_cast<size_t>(label[k])] = static_cast<int>(k);
+  doc.dots.Permute(oldAt);
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
     CPertJob* work = doc.tasks[i];
     work->pert_predot = label[static_cast<size_t>(work->pert_predot)];
     work->pert_postdot = label[static_cast<size_t>(work->pert_postdot)];
   }
-  std::shuffle(doc.tasks.begin() + 1, doc.tasks.end(), rng);
+  std::vector<int> order(doc.tasks.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin() + 1, order.end(), rng);
+  doc.tasks.Permute(order);
 }
 
 void BM_ComputeSchedule(benchmark::State& state) {
@@ -129,7 +133,7 @@ void BM_RenumberNodesTopologically(benchmark::State& state) {
     Scramble(*doc, rng);
     state.ResumeTiming();
     doc->RenumberNodesTopologically();
-    benchmark::DoNotOptimize(doc->dots.data());
+    benchmark::DoNotOptimize(doc->dots.back());
   }
   state.SetComplexityN(works);
 }
@@ -146,7 +150,7 @@ void BM_RenumberNodesByTime(benchmark::State& state) {
   doc->ComputeSchedule();
   for (auto _ : state) {
     doc->RenumberNodesByTime();
-    benchmark::DoNotOptimize(doc->dots.data());
+    benchmark::DoNotOptimize(doc->dots.back());
   }
   state.SetComplexityN(works);
 }

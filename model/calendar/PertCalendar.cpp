@@ -42,13 +42,13 @@ CPertCalendar::CPertCalendar(const CPertCalendar& other) { CopyFrom(other); }
 
 CPertCalendar& CPertCalendar::operator=(const CPertCalendar& other) {
   if (this != &other) {
-    DeleteAllObjects(date_infos);
+    date_infos.clear();
     CopyFrom(other);
   }
   return *this;
 }
 
-CPertCalendar::~CPertCalendar() { DeleteAllObjects(date_infos); }
+CPertCalendar::~CPertCalendar() = default;
 
 void CPertCalendar::CopyFrom(const CPertCalendar& other) {
   pic_path = other.pic_path;
@@ -57,7 +57,7 @@ void CPertCalendar::CopyFrom(const CPertCalendar& other) {
   vaca_array = other.vaca_array;
   display_scale_array = other.display_scale_array;
   date_infos.reserve(other.date_infos.size());
-  for (const CDateInfo* info : other.date_infos) date_infos.push_back(new CDateInfo(*info));
+  for (const CDateInfo* info : other.date_infos) date_infos.emplace_back(*info);
 }
 
 int CPertCalendar::TableDay(const CPertDate& date) {
@@ -126,39 +126,36 @@ CDateInfo* CPertCalendar::FindDayInfo(const CPertDate& date) const {
   return nullptr;
 }
 
-void CPertCalendar::InsertDayInfo(CDateInfo* info) {
-  if (!info) return;
-  auto later = std::find_if(date_infos.begin(), date_infos.end(), [info](const CDateInfo* other) {
-    return other->date.IsAfter(info->date);
-  });
-  date_infos.insert(later, info);
+CDateInfo* CPertCalendar::InsertDayInfo(std::unique_ptr<CDateInfo> info) {
+  if (!info) return nullptr;
+  const CPertDate& date = info->date;
+  auto later = std::find_if(date_infos.begin(), date_infos.end(),
+                            [&date](const CDateInfo* other) { return other->date.IsAfter(date); });
+  return date_infos.Insert(static_cast<size_t>(later - date_infos.begin()), std::move(info));
 }
 
 bool CPertCalendar::RemoveDayInfo(const CPertDate& date) {
   auto it = std::find_if(date_infos.begin(), date_infos.end(),
                          [&date](const CDateInfo* info) { return info->date == date; });
   if (it == date_infos.end()) return false;
-  delete *it;
-  date_infos.erase(it);
+  date_infos.Erase(static_cast<size_t>(it - date_infos.begin()));
   return true;
 }
 
 void CPertCalendar::PurgeDayInfos() {
-  std::vector<CDateInfo*> kept;
+  OwnerList<CDateInfo> kept;
   kept.reserve(date_infos.size());
-  for (CDateInfo* info : date_infos) {
+  for (size_t i = 0; i < date_infos.size(); ++i) {
+    CDateInfo* info = date_infos[i];
     bool drop = info->IsEmpty();
     if (!drop && !IsRestDay(info->date)) {
       // A working day has no rest reason.
       info->vaca_reason = -1;
       drop = info->HasNoMeasuresOrText();
     }
-    if (drop)
-      delete info;
-    else
-      kept.push_back(info);
+    if (!drop) kept.push_back(date_infos.Take(i));
   }
-  date_infos.swap(kept);
+  date_infos = std::move(kept);  // the dropped records go with the old list
 }
 
 void CPertCalendar::ClearUnnamedCustomValues() {
@@ -237,9 +234,7 @@ void CPertCalendar::ReadJson(const JsonValue& value, bool full) {
   ReadTexts(JsonFindMember(value, "def_units"), def_units);
   if (const JsonValue* infos = JsonFindMember(value, "date_infos"); infos && infos->IsArray()) {
     for (const JsonValue& entry : infos->GetArray()) {
-      auto* info = new CDateInfo();
-      info->ReadJson(entry);
-      date_infos.push_back(info);
+      date_infos.emplace_back()->ReadJson(entry);
     }
   }
 }

@@ -5,9 +5,11 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/Json.h"
+#include "base/OwnerList.h"
 #include "model/calendar/DateInfo.h"
 #include "model/calendar/PertDate.h"
 
@@ -44,8 +46,8 @@ class CPertCalendar {
 
   // Day records.
   CDateInfo* FindDayInfo(const CPertDate& date) const;
-  // Takes ownership; inserts before the first record dated later, else appends.
-  void InsertDayInfo(CDateInfo* info);
+  // Inserts the record before the first record dated later, else appends it; answers it.
+  CDateInfo* InsertDayInfo(std::unique_ptr<CDateInfo> info);
   // Removes and deletes the first record of the date; true when there was one.
   bool RemoveDayInfo(const CPertDate& date);
   // Drops records that hold nothing, and rest reasons of days that are no rest days.
@@ -71,7 +73,7 @@ class CPertCalendar {
   void ReadJson(const JsonValue& value, bool full);
   void WriteJson(JsonValue& object, JsonAllocator& allocator) const;
 
-  std::vector<CDateInfo*> date_infos;  // owned, in the order read
+  OwnerList<CDateInfo> date_infos;  // in the order read
   QString pic_path;
   std::array<QString, CDateInfo::kDefCount> def_names;
   std::array<QString, CDateInfo::kDefCount> def_units;

@@ -86,7 +86,7 @@ QString UpperExtension(const QString& path) {
 
 }  // namespace
 
-CPertDoc::CPertDoc() {
+CPertDoc::CPertDoc() : default_font(ProfileDefaultFont()) {
   RegisterModelClasses();
   cur_date = CPertDate(1997, 1, 1);
   ApplyDefaults();
@@ -98,12 +98,11 @@ void CPertDoc::ApplyDefaults() {
   max_workid = 0;
 
   // 2. placeholders: region description 0, the project row, node 0
-  task_types.push_back(new CPertJobType(this));
-  auto* projectRow = new CPertJob(this);
+  task_types.emplace_back(this);
+  CPertJob* projectRow = tasks.emplace_back(this);
   projectRow->name = QString::fromUtf8("新");
   projectRow->forign_name.clear();
-  tasks.push_back(projectRow);
-  dots.push_back(new CPertDot());
+  dots.emplace_back();
 
   // 3. scalar values
   start_width = 70;
@@ -115,16 +114,17 @@ void CPertDoc::ApplyDefaults() {
   refresh_sel = 0;
   forecast_flag = 0;
 
-  // 4. records; the current colour set follows the settings' choice
-  pert_prop = new CPertProp();
-  project_info = new CPertProjectInfo();
-  filter = new CPertFilter();
+  // 4. records; the current colour set follows the settings' choice, and the document's default
+  // font for new works and groups is the settings' work font
+  pert_prop = std::make_unique<CPertProp>();
+  project_info = std::make_unique<CPertProjectInfo>();
+  filter = std::make_unique<CPertFilter>();
   if (pert_prop->color_setup == 0) {
     color_set = pert_prop->s_colorset;
   } else if (pert_prop->color_setup == 1) {
     color_set = pert_prop->p_colorset;
   }
-  ProgramDefaultFont() = pert_prop->work_logfont;
+  default_font = pert_prop->work_logfont;
 
   // 5. interaction and Gantt state
   interaction = DocInteraction{};
@@ -147,16 +147,15 @@ void CPertDoc::ApplyDefaults() {
 
   // 8. the eleven built-in cost accounts
   for (const auto& a : kDefaultAccounts) {
-    sources_kind.push_back(new CSrcAccount(this, QString::fromUtf8(a.code),
-                                           QString::fromUtf8(a.name), QString::fromUtf8(a.unit)));
+    sources_kind.emplace_back<CSrcAccount>(this, QString::fromUtf8(a.code),
+                                           QString::fromUtf8(a.name), QString::fromUtf8(a.unit));
   }
 
   // 9. three display groups
   for (const auto& g : kDefaultGroupShows) {
-    auto* show = new CPertGroupShow(this, QString::fromUtf8(g.name));
+    CPertGroupShow* show = group_shows.emplace_back(this, QString::fromUtf8(g.name));
     show->font_color = g.color;
     show->pen.lopnColor = g.color;
-    group_shows.push_back(show);
   }
 
   // 10. origin ratio, legacy values, the calendar pane's date
@@ -168,60 +167,32 @@ void CPertDoc::ApplyDefaults() {
   cur_date.SetClamped(time_base_.gczero_time);
 
   // 11. notes box, title block, time ruler and the four databases
-  pert_script = new CPertScript(this);
-  pert_title = new CPertTitle(this);
-  time_ruler = new CTimeRuler(this);
-  component_db = new CStdDatabase(QStringLiteral("Component.dat"));
-  quantity_db = new CStdDatabase(QStringLiteral("CuntDict.dat"));
-  resource_db = new CStdDatabase(QStringLiteral("SrcDict.dat"));
-  work_db = new CStdDatabase(QStringLiteral("WorkDict.dat"));
-  cut_copy_work = nullptr;
+  pert_script = std::make_unique<CPertScript>(this);
+  pert_title = std::make_unique<CPertTitle>(this);
+  time_ruler = std::make_unique<CTimeRuler>(this);
+  component_db = std::make_unique<CStdDatabase>(QStringLiteral("Component.dat"));
+  quantity_db = std::make_unique<CStdDatabase>(QStringLiteral("CuntDict.dat"));
+  resource_db = std::make_unique<CStdDatabase>(QStringLiteral("SrcDict.dat"));
+  work_db = std::make_unique<CStdDatabase>(QStringLiteral("WorkDict.dat"));
+  cut_copy_work.reset();
 }
 
 CPertDoc::~CPertDoc() {
   if (IDocView* view = GetPertView()) view->ClearSelection();
-  DeleteOwned();
-}
-
-void CPertDoc::DeleteOwned() {
-  delete pert_prop;
-  pert_prop = nullptr;
-  delete project_info;
-  project_info = nullptr;
-  delete pert_script;
-  pert_script = nullptr;
-  delete pert_title;
-  pert_title = nullptr;
-  delete time_ruler;
-  time_ruler = nullptr;
-  delete filter;
-  filter = nullptr;
-  for (CStdDatabase** db : {&component_db, &quantity_db, &resource_db, &work_db}) {
-    delete *db;
-    *db = nullptr;
-  }
-  ClearLists();
-  DeleteAllObjects(annotations);
-  DeleteAllObjects(group_shows);
-  for (auto& buffer : curve_buffers) buffer.clear();
-  bar_rows.clear();
-  delete cut_copy_work;
-  cut_copy_work = nullptr;
-  current_work = nullptr;
-  autosave_text.clear();
+  // The records, the element lists and the cut/copy holder are deleted with the members.
 }
 
 void CPertDoc::ClearLists() {
-  DeleteAllObjects(task_types);
-  DeleteAllObjects(tasks);
-  DeleteAllObjects(dots);
-  DeleteAllObjects(groups);
-  DeleteAllObjects(src_graphs);
-  DeleteAllObjects(contacts);
-  DeleteAllObjects(charts);
-  DeleteAllObjects(legacy_list);
-  DeleteAllObjects(sources_kind);
-  DeleteAllObjects(refresh_time);
+  task_types.clear();
+  tasks.clear();
+  dots.clear();
+  groups.clear();
+  src_graphs.clear();
+  contacts.clear();
+  charts.clear();
+  legacy_list.clear();
+  sources_kind.clear();
+  refresh_time.clear();
   current_work = nullptr;
 }
 
@@ -353,8 +324,7 @@ IDocView* CPertDoc::GetFitView() const {
 
 void CPertDoc::DeleteWorkType(int index) {
   if (index < 0 || index >= static_cast<int>(task_types.size())) return;
-  delete task_types[static_cast<size_t>(index)];
-  task_types.erase(task_types.begin() + index);
+  task_types.Erase(static_cast<size_t>(index));
 }
 
 void CPertDoc::InitAfterLoad() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "base/OwnerList.h"
 #include "base/PertObject.h"
 #include "base/WinTypes.h"
 #include "model/calendar/PertCalendar.h"
@@ -168,7 +169,8 @@ class CPertDoc : public CDocument {
   void ComputeSchedule();
   void UpdateAllGroups();
   // Groups: puts `work` into the group of `other`, or forms a new group of both; removes a
-  // group from the list and dissolves it; the group a selection of works forms (PertGroup.cpp).
+  // group from the list, dissolves and deletes it (a group the list does not hold is only
+  // dissolved); the group a selection of works forms (PertGroup.cpp).
   void MakeGroup(CPertWork* work, CPertWork* other);
   void RemoveGroup(CPertGroup* group);
   bool FindGroupOfSelection(const std::vector<CPertWork*>& selected, CPertGroup*& found) const;
@@ -213,10 +215,10 @@ class CPertDoc : public CDocument {
   // `anchorNode`, both the pressed ones of the edit tool; the project row (index 0) and the
   // placeholder node 0 are never used as anchors. The row of the modes 0, 6, 10 and 11 comes from
   // `input` (the press y, the drag rectangle's top for 11), and the modes 6, 7, 10 and 11 take
-  // its row override. FALSE when nothing was inserted (the caller then discards the work);
-  // otherwise the work belongs to the document.
-  bool AddWorkToNetwork(CPertJob* work, int side = 0, int anchorWork = 0, int anchorNode = 0,
-                        const InsertionInput& input = {});
+  // its row override. The work joins the document's works; FALSE when nothing was inserted, and
+  // the work is then deleted.
+  bool AddWorkToNetwork(std::unique_ptr<CPertJob> work, int side = 0, int anchorWork = 0,
+                        int anchorNode = 0, const InsertionInput& input = {});
   bool CanAddWork(const CPertJob* work, int anchorWork = 0, int anchorNode = 0) const;
   bool DeleteWork(int index, bool merge);
   void DeleteGroupWithWorks(int index);
@@ -240,8 +242,8 @@ class CPertDoc : public CDocument {
   int EndNodeForSide(int index, int side) const;
   int FirstWorkStartingAt(int node) const;
   void SwapWorks(int i, int j);
-  // Moves the works of the clipboard document after the placeholder work at `index`; the
-  // clipboard document is emptied.
+  // Moves the works, nodes and groups of the clipboard document after the placeholder work at
+  // `index`; the clipboard document is emptied.
   bool PasteAfterWork(int index, CPertDoc& clipboard);
   int FindRowsForBlock(int index, int rows);
   bool PrepareClipboardWorks();
@@ -297,9 +299,10 @@ class CPertDoc : public CDocument {
   void SortWorksByStartNode();
   // Brings the works that start at the node together after the first run of them.
   void GroupWorksByStartNode(int node);
-  // Take a work out of the list / put one in; both set the modified flag and delete nothing.
-  CPertJob* RemoveWorkAt(int index);
-  void InsertWorkAt(int index, CPertJob* work);
+  // Take a work out of the list (the caller owns it, null for an index out of range) / put one
+  // in; both set the modified flag and delete nothing.
+  std::unique_ptr<CPertJob> RemoveWorkAt(int index);
+  void InsertWorkAt(int index, std::unique_ptr<CPertJob> work);
   // Node rows: the Gantt form's pass over the bar row list, the row pass of the network forms,
   // and the rows of the first and last node.
   void ResetNodeRows();
@@ -332,37 +335,44 @@ class CPertDoc : public CDocument {
   void MoveUserResourceKindsToCurves();
 
   // ---- element lists (index 0 of region descriptions, works and nodes is a placeholder) ----
-  std::vector<CPertJobType*> task_types;
-  std::vector<CPertJob*> tasks;
-  std::vector<CPertDot*> dots;
-  std::vector<CPertGroup*> groups;
-  std::vector<CAnnotation*> annotations;
-  std::vector<CPertGroupShow*> group_shows;
-  std::vector<CPertSource*> sources_kind;
-  std::vector<CPertRefresh*> refresh_time;
+  // The document owns every element of its lists; an element moves to another document only
+  // by being taken out of one list and put into the other.
+  OwnerList<CPertJobType> task_types;
+  OwnerList<CPertJob> tasks;
+  OwnerList<CPertDot> dots;
+  OwnerList<CPertGroup> groups;
+  OwnerList<CAnnotation> annotations;
+  OwnerList<CPertGroupShow> group_shows;
+  OwnerList<CPertSource> sources_kind;
+  OwnerList<CPertRefresh> refresh_time;
   std::vector<FrontLineRecord> progresses;
-  std::vector<CSrcGraph*> src_graphs;
-  std::vector<CPertContact*> contacts;
-  std::vector<CPertChart*> charts;
-  std::vector<CObject*> legacy_list;
+  OwnerList<CSrcGraph> src_graphs;
+  OwnerList<CPertContact> contacts;
+  OwnerList<CPertChart> charts;
+  OwnerList<CObject> legacy_list;
 
   // ---- owned records ----
-  CPertScript* pert_script = nullptr;
-  CPertTitle* pert_title = nullptr;
-  CTimeRuler* time_ruler = nullptr;
+  std::unique_ptr<CPertScript> pert_script;
+  std::unique_ptr<CPertTitle> pert_title;
+  std::unique_ptr<CTimeRuler> time_ruler;
   CJobTypeSetting job_type_setting;
-  CPertProjectInfo* project_info = nullptr;
-  CPertProp* pert_prop = nullptr;
-  CPertFilter* filter = nullptr;
+  std::unique_ptr<CPertProjectInfo> project_info;
+  std::unique_ptr<CPertProp> pert_prop;
+  std::unique_ptr<CPertFilter> filter;
   CPertColorSet color_set;
+  // The font new works and groups of this document start with: the settings' work font as the
+  // document was made (the profile's default font before that).
+  LOGFONTW default_font{};
   CPertCalendar calendar;
-  CStdDatabase* component_db = nullptr;  // "Component.dat"
-  CStdDatabase* quantity_db = nullptr;   // "CuntDict.dat"
-  CStdDatabase* resource_db = nullptr;   // "SrcDict.dat"
-  CStdDatabase* work_db = nullptr;       // "WorkDict.dat"
-  std::vector<int> bar_rows;             // work indexes of the Gantt rows
-  CPertJob* current_work = nullptr;
-  CPertJob* cut_copy_work = nullptr;
+  std::unique_ptr<CStdDatabase> component_db;  // "Component.dat"
+  std::unique_ptr<CStdDatabase> quantity_db;   // "CuntDict.dat"
+  std::unique_ptr<CStdDatabase> resource_db;   // "SrcDict.dat"
+  std::unique_ptr<CStdDatabase> work_db;       // "WorkDict.dat"
+  std::vector<int> bar_rows;                   // work indexes of the Gantt rows
+  CPertJob* current_work = nullptr;            // one of the works, or null
+  // The work the Gantt table's cut, copy and paste commands hold: a copy outside the works
+  // list, or null.
+  std::unique_ptr<CPertJob> cut_copy_work;
   std::array<std::vector<double>, 6> curve_buffers;  // empty until the curves are computed
   QByteArray autosave_text;
   // Sections of a read document whose records this program keeps as they were read, written
@@ -415,8 +425,6 @@ class CPertDoc : public CDocument {
 
  private:
   void ApplyDefaults();
-  void DeleteOwned();
-
   // The project start and the per-day tables (gczero_time, rest_flags, rest_before, day_width,
   // day_x), reached through time_base().
   CTimeBase time_base_;

@@ -401,13 +401,9 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
   if (!root.IsObject()) Refuse("the document is not a JSON object");
 
   // 1. placeholders of empty lists
-  if (tasks.empty()) {
-    auto* projectRow = new CPertJob(this);
-    projectRow->name = QString::fromUtf8("新");
-    tasks.push_back(projectRow);
-  }
-  if (task_types.empty()) task_types.push_back(new CPertJobType(this));
-  if (dots.empty()) dots.push_back(new CPertDot(this));
+  if (tasks.empty()) tasks.emplace_back(this)->name = QString::fromUtf8("新");
+  if (task_types.empty()) task_types.emplace_back(this);
+  if (dots.empty()) dots.emplace_back(this);
 
   // 2. dialect
   const JsonValue* storeType = JsonFindMember(root, "store_type");
@@ -474,8 +470,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
       if (!entry.HasMember("pert_predot") || !entry.HasMember("pert_postdot")) continue;
       int kind = JsonGetInt32(entry, "job_type");
       if (!IsJobKind(KindOf(kind))) kind = ToInt(WorkKind::kOrdinary);
-      auto* job = new CPertJob(this, kind);
-      tasks.push_back(job);
+      CPertJob* job = tasks.emplace_back(this, kind);
       job->ReadJson(entry, nativeFlag);
       if (job->job_type != kind) job->job_type = kind;
     }
@@ -492,12 +487,11 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
       auto node = std::make_unique<CPertDot>(this);
       node->ReadJson(entry);
       const size_t index = static_cast<size_t>(id);
-      if (index >= dots.size()) dots.resize(index + 1, nullptr);
-      delete dots[index];
-      dots[index] = node.release();
+      if (index >= dots.size()) dots.resize(index + 1);
+      dots.Reset(index, std::move(node));
     }
     for (size_t i = 1; i < dots.size(); ++i)
-      if (!dots[i]) dots[i] = new CPertDot(this);
+      if (!dots[i]) dots.Reset(i, std::make_unique<CPertDot>(this));
   }
 
   // 7. the records of the native dialect
@@ -532,26 +526,22 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
       job_type_setting.FromJson(*s);
     if (const JsonValue* list = ArrayMember(root, "task_types")) {
       for (const JsonValue& entry : list->GetArray()) {
-        auto* divider = new CPertJobType(this);
-        task_types.push_back(divider);
-        divider->ReadJson(entry.IsObject() ? entry : EmptyObject());
+        task_types.emplace_back(this)->ReadJson(entry.IsObject() ? entry : EmptyObject());
       }
     }
     if (const JsonValue* list = ArrayMember(root, "groups")) {
       for (const JsonValue& entry : list->GetArray()) {
         if (!entry.IsObject()) continue;
-        auto* group = new CPertGroup(this);
-        groups.push_back(group);
-        group->CPertWork::ReadJson(entry, 1);
+        groups.emplace_back(this)->CPertWork::ReadJson(entry, 1);
       }
       if (!groups.empty()) AttachWorksToGroups();
     }
     if (const JsonValue* list = ArrayMember(root, "sources_kind")) {
-      DeleteAllObjects(sources_kind);
+      sources_kind.clear();
       for (const JsonValue& entry : list->GetArray()) {
-        CPertSource* kind =
-            JsonGetInt32(entry, "kind") == 13 ? new CDefineSource(this) : new CPertSource(this);
-        sources_kind.push_back(kind);
+        CPertSource* kind = JsonGetInt32(entry, "kind") == 13
+                                ? sources_kind.emplace_back<CDefineSource>(this)
+                                : sources_kind.emplace_back(this);
         if (entry.IsObject()) kind->FromJson(entry);
       }
     }
@@ -560,19 +550,17 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
       calendar.ReadJson(*c, true);
     if (const JsonValue* list = ArrayMember(root, "refresh_time")) {
       for (const JsonValue& entry : list->GetArray()) {
-        auto* r = new CPertRefresh();
-        refresh_time.push_back(r);
+        CPertRefresh* r = refresh_time.emplace_back();
         if (entry.IsObject()) r->ReadJson(entry);
       }
     }
     for (CPertGroupShow* g : group_shows)
       for (CPertWork* w : g->works)
         if (w->group_show == g) w->group_show = nullptr;
-    DeleteAllObjects(group_shows);
+    group_shows.clear();
     if (const JsonValue* list = ArrayMember(root, "group_shows")) {
       for (const JsonValue& entry : list->GetArray()) {
-        auto* show = new CPertGroupShow(this, std::vector<CPertWork*>{});
-        group_shows.push_back(show);
+        CPertGroupShow* show = group_shows.emplace_back(this, std::vector<CPertWork*>{});
         ++group_show_counter;
         if (entry.IsObject()) show->ReadJson(entry);
       }

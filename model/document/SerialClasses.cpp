@@ -21,8 +21,8 @@
 namespace {
 
 template <typename T>
-CObject* Make() {
-  return new T();
+std::unique_ptr<CObject> Make() {
+  return std::make_unique<T>();
 }
 
 // Every persistent class of the model, in the order the program registers them.

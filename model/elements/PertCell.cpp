@@ -15,7 +15,7 @@ CPertCell& CPertCell::operator=(const CPertCell& other) {
   return *this;
 }
 
-CObject* CPertCell::CreateObject() { return new CPertCell(); }
+std::unique_ptr<CObject> CPertCell::CreateObject() { return std::make_unique<CPertCell>(); }
 
 void CPertCell::WriteJson(JsonValue& object, JsonAllocator& allocator) const {
   if (!object.IsObject()) object.SetObject();

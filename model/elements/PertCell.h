@@ -19,7 +19,7 @@ class CPertCell : public CObject {
   ~CPertCell() override = default;
 
   // Factory of the serial-class registry: a cell without a document.
-  static CObject* CreateObject();
+  static std::unique_ptr<CObject> CreateObject();
 
   // Recomputes the rectangle from the model; a plain cell has nothing to compute.
   virtual void CalcRect() {}

@@ -4,7 +4,7 @@
 
 #include "base/JsonNumbers.h"
 
-CObject* CPertDot::CreateObject() { return new CPertDot(); }
+std::unique_ptr<CObject> CPertDot::CreateObject() { return std::make_unique<CPertDot>(); }
 
 void CPertDot::CopyFrom(const CPertDot& other) {
   if (this == &other) return;

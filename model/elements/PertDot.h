@@ -18,7 +18,7 @@ class CPertDot : public CObject {
   // Frees both link vectors (they do not own the works).
   ~CPertDot() override = default;
 
-  static CObject* CreateObject();
+  static std::unique_ptr<CObject> CreateObject();
 
   // Copies every value from the early time to x; the document and the link vectors stay.
   void CopyFrom(const CPertDot& other);

@@ -44,7 +44,7 @@ CPertGroup::CPertGroup() : CPertGroup(nullptr) {}
 CPertGroup::CPertGroup(CPertDoc* document) : CPertWork(document) {
   job_type = ToInt(WorkKind::kGroup);
   is_visible = 1;
-  font = ProgramDefaultFont();
+  font = DefaultFontFor(doc);
   use_mayfont = use_mycolor = use_mywidth = 0;
   duration = 0;
 }
@@ -60,7 +60,7 @@ CPertGroup::CPertGroup(CPertDoc* document, const std::vector<CPertWork*>& works)
 
 CPertGroup::~CPertGroup() { members.clear(); }
 
-CObject* CPertGroup::CreateObject() { return new CPertGroup(); }
+std::unique_ptr<CObject> CPertGroup::CreateObject() { return std::make_unique<CPertGroup>(); }
 
 // ---- members ----
 
@@ -242,14 +242,12 @@ void CPertGroup::ExportRecord(WorkExportRecord& record) {
 
 // ---- document operations ----
 
-void DissolveGroup(CPertGroup* group) {
-  if (!group) return;
-  for (CPertWork* member : group->members) {
-    if (member->group == group) member->group = nullptr;
+void DissolveGroup(CPertGroup& group) {
+  for (CPertWork* member : group.members) {
+    if (member->group == &group) member->group = nullptr;
     member->group_id = -1;
   }
-  group->members.clear();
-  delete group;
+  group.members.clear();
 }
 
 int NextFreeGroupNumber(const CPertDoc* doc) {
@@ -283,23 +281,26 @@ void CPertDoc::MakeGroup(CPertWork* work, CPertWork* other) {
     return;
   }
   LeaveGroup(this, work);
-  auto* made = new CPertGroup(this);
+  auto made = std::make_unique<CPertGroup>(this);
   made->id = NextFreeGroupNumber(this);
   made->pert_row = work->pert_row;
   made->members = {other, work};
   for (CPertWork* member : made->members) {
-    member->group = made;
+    member->group = made.get();
     member->group_id = made->id;
   }
   made->UpdateEnds();
   made->RelinkMembers();
-  groups.push_back(made);
+  groups.push_back(std::move(made));
 }
 
 void CPertDoc::RemoveGroup(CPertGroup* group) {
-  auto it = std::find(groups.begin(), groups.end(), group);
-  if (it != groups.end()) groups.erase(it);
-  DissolveGroup(group);
+  // The group leaves the list first and is deleted once its members are free of it; a group
+  // that is not the document's own is dissolved but left to its owner.
+  const int index = groups.IndexOf(group);
+  const std::unique_ptr<CPertGroup> removed =
+      index >= 0 ? groups.Release(static_cast<size_t>(index)) : nullptr;
+  if (group) DissolveGroup(*group);
 }
 
 bool CPertDoc::FindGroupOfSelection(const std::vector<CPertWork*>& selected,

@@ -10,8 +10,8 @@
 
 class CPertGroup : public CPertWork {
  public:
-  // Kind 2, no members, visible, the program's default font, own font, colour and width off,
-  // duration 0.
+  // Kind 2, no members, visible, the document's default font (DefaultFontFor), own font, colour
+  // and width off, duration 0.
   CPertGroup();
   explicit CPertGroup(CPertDoc* document);
   // A group of the given works under the document's next free group number.
@@ -19,7 +19,7 @@ class CPertGroup : public CPertWork {
   // Empties the member list without touching the members.
   ~CPertGroup() override;
 
-  static CObject* CreateObject();
+  static std::unique_ptr<CObject> CreateObject();
 
   // ---- overrides, in slot order ----
   // Spans the members' rectangles on the group's row.
@@ -58,9 +58,9 @@ class CPertGroup : public CPertWork {
   bool EndsValid() const;
 };
 
-// Every member loses its group and gets group id -1; the member list is emptied and the group
-// deleted. The caller takes it out of the document's group list first.
-void DissolveGroup(CPertGroup* group);
+// Every member loses its group and gets group id -1; the member list is emptied. The caller
+// takes the group out of the document's group list and deletes it.
+void DissolveGroup(CPertGroup& group);
 
 // The smallest group number from 1 that no group of the document uses.
 int NextFreeGroupNumber(const CPertDoc* doc);

@@ -30,10 +30,10 @@ JsonValue IdArray(const WorkLinks& links, const std::vector<int>& indexes,
   return ids;
 }
 
-void CopyPlanChanges(std::vector<CPlanChange*>& target, const std::vector<CPlanChange*>& source) {
-  DeleteAllObjects(target);
+void CopyPlanChanges(OwnerList<CPlanChange>& target, const OwnerList<CPlanChange>& source) {
+  target.clear();
   for (const CPlanChange* change : source)
-    if (change) target.push_back(new CPlanChange(*change));
+    if (change) target.emplace_back(*change);
 }
 
 }  // namespace
@@ -130,13 +130,9 @@ CPertJob::CPertJob(CPertDoc* document, const CPertJob& source) : CPertWork(docum
   CopyPlanChanges(plan_change, source.plan_change);
 }
 
-CPertJob::~CPertJob() {
-  DeleteAllObjects(plan_change);
-  delete source_count;
-  source_count = nullptr;
-}
+CPertJob::~CPertJob() = default;
 
-CObject* CPertJob::CreateObject() { return new CPertJob(); }
+std::unique_ptr<CObject> CPertJob::CreateObject() { return std::make_unique<CPertJob>(); }
 
 void CPertJob::SetDefaults() {
   pert_predot = 0;
@@ -186,13 +182,12 @@ void CPertJob::SetDefaults() {
   pen = LOGPEN{win::PS_SOLID, POINT{1, 1}, 0x0000FFFF};
   cr_text = 0x0000FFFF;
   brush = LOGBRUSH{win::BS_SOLID, 0, 0xFFFFFFFFu};  // hatch -1
-  font = ProgramDefaultFont();
+  font = DefaultFontFor(doc);
   legacy_flag = 1;
   use_mayfont = use_mycolor = use_mywidth = 0;
   group = nullptr;
   group_id = -1;
-  delete source_count;
-  source_count = new CSourceCount(this);
+  source_count = std::make_unique<CSourceCount>(this);
 }
 
 // ---- progress ----
@@ -355,14 +350,12 @@ void CPertJob::ReadJson(const JsonValue& object, int native) {
   const JsonValue& changes = Member(object, "plan_change");
   if (changes.IsArray()) {
     for (const JsonValue& entry : changes.GetArray()) {
-      auto* change = new CPlanChange();
-      change->FromJson(entry);
-      plan_change.push_back(change);
+      plan_change.emplace_back()->FromJson(entry);
     }
   }
 
   if (JsonHasMember(object, "source_count")) {
-    if (!source_count) source_count = new CSourceCount(this);
+    if (!source_count) source_count = std::make_unique<CSourceCount>(this);
     source_count->ReadJson(Member(object, "source_count"));
   }
 }
@@ -382,7 +375,7 @@ void CPertJob::RecordPlanChange() {
       return;
     }
   }
-  plan_change.push_back(new CPlanChange(statusDate, compute_start_time, compute_stop_time));
+  plan_change.emplace_back(statusDate, compute_start_time, compute_stop_time);
 }
 
 bool CPertJob::RestorePlanChange(int n) {
@@ -407,8 +400,7 @@ void CPertJob::CopyFrom(const CPertJob& other) {
   position = other.position;
   drag_rect = other.drag_rect;
   if (other.source_count) {
-    delete source_count;
-    source_count = new CSourceCount(this);
+    source_count = std::make_unique<CSourceCount>(this);
     source_count->CopyFrom(*other.source_count);
   }
   CopyPlanChanges(plan_change, other.plan_change);
@@ -419,7 +411,8 @@ bool CPertJob::SplitAt(int time) {
   // Only a work of the network is split: the document inserts the second part after it.
   const int index = doc->FindWorkIndex(this);
   if (index < 1) return false;
-  auto* added = new CPertJob(doc, ToInt(WorkKind::kOrdinary));
+  auto second = std::make_unique<CPertJob>(doc, ToInt(WorkKind::kOrdinary));
+  CPertJob* added = second.get();
   added->id = doc->UpdateMaxWorkId() + 1;
   const int before = doc->time_base().WorkingMinutes(compute_start_time, time, CalendarApplies());
   added->duration = static_cast<int>(static_cast<std::int64_t>(duration) - before);
@@ -427,10 +420,9 @@ bool CPertJob::SplitAt(int time) {
   const int whole = duration;
   duration = before;
   added->add_mode = ToInt(InsertionMode::kAfter);
-  if (!doc->AddWorkToNetwork(added, 0, index, 0)) {
+  if (!doc->AddWorkToNetwork(std::move(second), 0, index, 0)) {
     // Damaged node numbers leave no place for the second part: nothing changes.
     duration = whole;
-    delete added;
     return false;
   }
   doc->UpdateMaxWorkId();

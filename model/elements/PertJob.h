@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/OwnerList.h"
 #include "model/elements/PertWork.h"
 
 class WorkLinks;
@@ -20,10 +21,9 @@ class CPertJob : public CPertWork {
   CPertJob(CPertDoc* document, int type);
   // A copy of `source` belonging to `document` (see CopyFrom for what an assignment copies).
   CPertJob(CPertDoc* document, const CPertJob& source);
-  // Deletes the plan changes and the resource counter.
   ~CPertJob() override;
 
-  static CObject* CreateObject();
+  static std::unique_ptr<CObject> CreateObject();
 
   // ---- overrides, in slot order ----
   void CalcRect() override;
@@ -69,5 +69,5 @@ class CPertJob : public CPertWork {
   // as the working minutes between them; FALSE when there is no such record.
   bool RestorePlanChange(int n);
 
-  std::vector<CPlanChange*> plan_change;  // owned, oldest first
+  OwnerList<CPlanChange> plan_change;  // oldest first
 };

@@ -51,15 +51,17 @@ QString IdList(const std::vector<CPertWork*>& works) {
 
 }  // namespace
 
+// The constructors and the destructor stand here, where the resource counter is a complete class.
+CPertWork::CPertWork() = default;
+
+CPertWork::CPertWork(CPertDoc* document) : CPertCell(document) {}
+
 CPertWork::CPertWork(CPertDoc* document, POINT from, POINT to)
     : CPertCell(document, from, to), from_point(from), to_point(to) {}
 
-CPertWork::~CPertWork() {
-  delete source_count;
-  source_count = nullptr;
-}
+CPertWork::~CPertWork() = default;
 
-CObject* CPertWork::CreateObject() { return new CPertWork(); }
+std::unique_ptr<CObject> CPertWork::CreateObject() { return std::make_unique<CPertWork>(); }
 
 void CPertWork::SetRect(const RECT& rect, IDocView* view) {
   if (rect == position) return;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <climits>
+#include <memory>
 #include <vector>
 
 #include "model/elements/BarType.h"
@@ -66,16 +67,16 @@ class CPertWork : public CPertCell {
   // Every constructor sets id 0, group id -1, leader id -1, no previous plan times, an empty
   // rectangle, no group, no display group, no resource counter, job status 0 and an empty
   // progress list; the subclasses set the other defaults.
-  CPertWork() = default;
-  explicit CPertWork(CPertDoc* document) : CPertCell(document) {}
+  CPertWork();
+  explicit CPertWork(CPertDoc* document);
   // The two points are kept as the creation points and become the rectangle's corners.
   CPertWork(CPertDoc* document, POINT from, POINT to);
   CPertWork(const CPertWork&) = delete;
   CPertWork& operator=(const CPertWork&) = delete;
-  // Releases the resource counter; the group, display group and document are back references.
+  // The group, display group and document are back references.
   ~CPertWork() override;
 
-  static CObject* CreateObject();
+  static std::unique_ptr<CObject> CreateObject();
 
   // ---- virtual operations, in slot order ----
   using CPertCell::ReadJson;
@@ -287,5 +288,5 @@ class CPertWork : public CPertCell {
 
   CPertGroup* group = nullptr;           // not owned
   CPertGroupShow* group_show = nullptr;  // not owned
-  CSourceCount* source_count = nullptr;  // owned
+  std::unique_ptr<CSourceCount> source_count;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "model/document/PertDoc.h"
@@ -45,8 +46,8 @@ inline bool HasListedNodes(const CPertDoc& doc, const CPertWork* work) {
 // A damaged file can leave gaps in the node list; they become fresh nodes so that every
 // number inside the list names a node object.
 inline void FillNodeGaps(CPertDoc& doc) {
-  for (CPertDot*& dot : doc.dots)
-    if (!dot) dot = new CPertDot(&doc);
+  for (size_t k = 0; k < doc.dots.size(); ++k)
+    if (!doc.dots[k]) doc.dots.Reset(k, std::make_unique<CPertDot>(&doc));
 }
 
 // Work indexes grouped by node, each group in work order: the works of node k are

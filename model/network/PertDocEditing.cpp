@@ -35,7 +35,7 @@ using network::WorkCount;
 namespace {
 
 int AppendNode(CPertDoc& doc) {
-  doc.dots.push_back(new CPertDot(&doc));
+  doc.dots.emplace_back(&doc);
   return static_cast<int>(doc.dots.size()) - 1;
 }
 
@@ -110,7 +110,7 @@ int CPertDoc::FirstWorkStartingAt(int node) const {
 
 void CPertDoc::SwapWorks(int i, int j) {
   if (!IsWorkIndex(*this, i) || !IsWorkIndex(*this, j)) return;
-  std::swap(tasks[static_cast<size_t>(i)], tasks[static_cast<size_t>(j)]);
+  tasks.Swap(static_cast<size_t>(i), static_cast<size_t>(j));
 }
 
 int CPertDoc::NextFreeGroupId() const {
@@ -326,8 +326,10 @@ bool CPertDoc::CanAddWork(const CPertJob* work, int anchorWork, int anchorNode) 
   }
 }
 
-bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int anchorNode,
-                                const InsertionInput& input) {
+bool CPertDoc::AddWorkToNetwork(std::unique_ptr<CPertJob> owned, int side, int anchorWork,
+                                int anchorNode, const InsertionInput& input) {
+  // `work` stays valid once the list holds the work: every road that inserts it returns true.
+  CPertJob* work = owned.get();
   if (!work || !pert_prop) return false;
   network::FillNodeGaps(*this);
   const InsertionMode mode = ModeOf(work->add_mode);
@@ -363,9 +365,9 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
     work->pert_row = input.rowOverride.row;
     lower = input.rowOverride.lower;
   };
-  auto append = [this, work] { InsertWorkAt(WorkCount(*this), work); };
-  auto insertBeforeFirstAt = [this, work](int node) {
-    InsertWorkAt(FirstWorkStartingAt(node), work);
+  auto append = [this, &owned] { InsertWorkAt(WorkCount(*this), std::move(owned)); };
+  auto insertBeforeFirstAt = [this, &owned](int node) {
+    InsertWorkAt(FirstWorkStartingAt(node), std::move(owned));
   };
 
   switch (mode) {
@@ -394,7 +396,7 @@ bool CPertDoc::AddWorkToNetwork(CPertJob* work, int side, int anchorWork, int an
       } else {
         // The first work: nodes 1 and 2 of an otherwise empty list.
         while (dots.size() > 1) DeleteNodeAt(static_cast<int>(dots.size()) - 1);
-        if (dots.empty()) dots.push_back(new CPertDot(this));
+        if (dots.empty()) dots.emplace_back(this);
         AppendNode(*this);
         AppendNode(*this);
         work->pert_predot = 1;
@@ -603,7 +605,8 @@ bool CPertDoc::DeleteWork(int index, bool merge) {
     }
   }
 
-  RemoveWorkAt(index);
+  // The work leaves the list now and is deleted once nothing refers to it any more.
+  std::unique_ptr<CPertJob> removed = RemoveWorkAt(index);
   for (CPertGroupShow* show : group_shows)
     if (show)
       show->works.erase(std::remove(show->works.begin(), show->works.end(), work),
@@ -649,9 +652,8 @@ bool CPertDoc::DeleteWork(int index, bool merge) {
   GroupWorksByStartNode(s);
   if (IDocView* view = GetPertView()) view->RemoveFromSelection(work);
   if (current_work == work) current_work = nullptr;
-  if (cut_copy_work == work) cut_copy_work = nullptr;
   if (interaction.time_drag_work == work) interaction.time_drag_work = nullptr;
-  delete work;
+  removed.reset();
 
   if (dots.size() > 3) RenumberNodesTopologically();
   const int count = CompactNodeNumbers();
@@ -677,8 +679,8 @@ void CPertDoc::DeleteGroupWithWorks(int index) {
     const int at = FindWorkIndex(member);
     if (at >= 1) DeleteWork(at, false);
   }
-  groups.erase(std::remove(groups.begin(), groups.end(), group), groups.end());
-  delete group;
+  // The group goes with its works.
+  if (const int at = groups.IndexOf(group); at >= 0) groups.Erase(static_cast<size_t>(at));
 }
 
 // ---- nodes ----

@@ -31,8 +31,10 @@ namespace {
 // Highest node number the topological numbering gives to a further start node.
 constexpr int kMaxStartNodeNumber = 32768;
 
-int Count(const std::vector<CPertDot*>& dots) { return static_cast<int>(dots.size()); }
-int Count(const std::vector<CPertJob*>& tasks) { return static_cast<int>(tasks.size()); }
+template <typename T>
+int Count(const OwnerList<T>& list) {
+  return static_cast<int>(list.size());
+}
 
 // Which end of a milestone is free, from recounted degrees: 0 only the start end, 1 only the
 // finish end, 2 both or neither (the rule of CPertWork::GetEndNodeKind).
@@ -201,12 +203,11 @@ void CPertDoc::AttachWorksToGroups() {
       group->UpdateEnds();
       continue;
     }
-    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
-    if (!group) continue;
+    const std::unique_ptr<CPertGroup> dropped = groups.Release(g);
+    if (!dropped) continue;
     // No work may keep pointing at the dropped group.
     for (CPertJob* work : tasks)
       if (work && work->group == group) work->group = nullptr;
-    delete group;
   }
 }
 
@@ -281,7 +282,7 @@ void CPertDoc::SwapNodeNumbers(int i, int j) {
     else if (work->pert_postdot == j)
       work->pert_postdot = i;
   }
-  std::swap(dots[static_cast<size_t>(i)], dots[static_cast<size_t>(j)]);
+  dots.Swap(static_cast<size_t>(i), static_cast<size_t>(j));
 }
 
 void CPertDoc::RenumberNodesTopologically() {
@@ -295,7 +296,7 @@ void CPertDoc::RenumberNodesTopologically() {
   // ever exchanges the next number to give out with a node not yet numbered, so the numbers
   // on the stack never move.
   const int nodes = Count(dots);
-  const std::vector<CPertDot*> byId = dots;
+  const std::vector<CPertDot*> byId = dots.Pointers();
   std::vector<int> idAt(static_cast<size_t>(nodes));
   std::iota(idAt.begin(), idAt.end(), 0);
   std::vector<int> numberOf = idAt;
@@ -371,8 +372,7 @@ void CPertDoc::RenumberNodesTopologically() {
   }
 
   RewriteWorkNodes(*this, numberOf);
-  for (int k = 0; k < nodes; ++k)
-    dots[static_cast<size_t>(k)] = byId[static_cast<size_t>(idAt[static_cast<size_t>(k)])];
+  dots.Permute(idAt);
 }
 
 // ---- numbering by time, compaction ----
@@ -501,9 +501,9 @@ std::vector<int> network::NumbersByTime(std::vector<int>& eventTime,
 void network::ApplyNodeNumbers(CPertDoc& doc, const std::vector<int>& newNumber) {
   const size_t nodes = doc.dots.size();
   if (newNumber.size() != nodes) return;
-  std::vector<CPertDot*> reordered(nodes);
-  for (size_t k = 0; k < nodes; ++k) reordered[static_cast<size_t>(newNumber[k])] = doc.dots[k];
-  doc.dots.swap(reordered);
+  std::vector<int> oldAt(nodes);  // the old number of every new number
+  for (size_t k = 0; k < nodes; ++k) oldAt[static_cast<size_t>(newNumber[k])] = static_cast<int>(k);
+  doc.dots.Permute(oldAt);
   RewriteWorkNodes(doc, newNumber);
 }
 
@@ -529,10 +529,8 @@ int CPertDoc::CompactNodeNumbers() {
 
 void CPertDoc::DeleteNodeAt(int number) {
   if (!IsNodeNumber(*this, number)) return;
-  CPertDot* dot = dots[static_cast<size_t>(number)];
-  dots.erase(dots.begin() + number);
+  const std::unique_ptr<CPertDot> dot = dots.Release(static_cast<size_t>(number));
   SetModifiedFlag();
-  delete dot;
 }
 
 // ---- the works list by start node ----
@@ -568,28 +566,28 @@ void CPertDoc::SortWorksByStartNode() {
   }
 
   std::vector<char> placed(static_cast<size_t>(n), 0);
-  std::vector<CPertJob*> ordered;
+  std::vector<int> ordered;  // old indexes in the new order
   ordered.reserve(static_cast<size_t>(n));
-  ordered.push_back(tasks[0]);
+  ordered.push_back(0);
   for (int i = 1; i < n; ++i) {
     if (placed[static_cast<size_t>(i)]) continue;
     const int node = start(i);
-    ordered.push_back(tasks[static_cast<size_t>(i)]);
+    ordered.push_back(i);
     placed[static_cast<size_t>(i)] = 1;
     for (int j = i + 1; j < n && (placed[static_cast<size_t>(j)] || start(j) == node); ++j) {
       if (placed[static_cast<size_t>(j)]) continue;
-      ordered.push_back(tasks[static_cast<size_t>(j)]);
+      ordered.push_back(j);
       placed[static_cast<size_t>(j)] = 1;
     }
     const int begin = groupBegin[static_cast<size_t>(i)];
     for (int g = groupEnd[static_cast<size_t>(i)]; g-- > begin;) {
       const int k = byNode[static_cast<size_t>(g)];
       if (placed[static_cast<size_t>(k)]) continue;
-      ordered.push_back(tasks[static_cast<size_t>(k)]);
+      ordered.push_back(k);
       placed[static_cast<size_t>(k)] = 1;
     }
   }
-  tasks.swap(ordered);
+  tasks.Permute(ordered);
 }
 
 void CPertDoc::GroupWorksByStartNode(int node) {
@@ -604,27 +602,29 @@ void CPertDoc::GroupWorksByStartNode(int node) {
   while (insertAt < n && startsAt(insertAt)) ++insertAt;
   if (insertAt == n) insertAt = 1;
 
-  std::vector<CPertJob*> moved;
-  std::vector<CPertJob*> rest;
-  for (int i = insertAt; i < n; ++i)
-    (startsAt(i) ? moved : rest).push_back(tasks[static_cast<size_t>(i)]);
+  // Old indexes: the list up to the insertion point, then the moved works in reverse, then
+  // the rest.
+  std::vector<int> moved;
+  std::vector<int> rest;
+  for (int i = insertAt; i < n; ++i) (startsAt(i) ? moved : rest).push_back(i);
   if (moved.empty()) return;
-  auto out = tasks.begin() + insertAt;
-  out = std::copy(moved.rbegin(), moved.rend(), out);
-  std::copy(rest.begin(), rest.end(), out);
+  std::vector<int> order(static_cast<size_t>(insertAt));
+  std::iota(order.begin(), order.end(), 0);
+  order.insert(order.end(), moved.rbegin(), moved.rend());
+  order.insert(order.end(), rest.begin(), rest.end());
+  tasks.Permute(order);
 }
 
-CPertJob* CPertDoc::RemoveWorkAt(int index) {
+std::unique_ptr<CPertJob> CPertDoc::RemoveWorkAt(int index) {
   if (index < 0 || index >= Count(tasks)) return nullptr;
-  CPertJob* work = tasks[static_cast<size_t>(index)];
-  tasks.erase(tasks.begin() + index);
+  std::unique_ptr<CPertJob> work = tasks.Release(static_cast<size_t>(index));
   SetModifiedFlag();
   return work;
 }
 
-void CPertDoc::InsertWorkAt(int index, CPertJob* work) {
+void CPertDoc::InsertWorkAt(int index, std::unique_ptr<CPertJob> work) {
   const int at = std::clamp(index, 0, Count(tasks));
-  tasks.insert(tasks.begin() + at, work);
+  tasks.Insert(static_cast<size_t>(at), std::move(work));
   SetModifiedFlag();
 }
 

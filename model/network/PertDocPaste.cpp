@@ -142,7 +142,8 @@ bool CPertDoc::PasteAfterWork(int index, CPertDoc& clipboard) {
   placeholder->pert_predot += low - 1;
   placeholder->pert_postdot += afterEnd;
 
-  // 6. The copied works, nodes and groups move into this document.
+  // 6. The copied works, nodes and groups move into this document: each is taken out of the
+  // clipboard's lists and put into this document's.
   const int shift = placeholder->pert_predot - low;
   int order = static_cast<int>(tasks.size() + c.tasks.size());
   for (size_t i = c.tasks.size() - 1; i >= 1; --i) {
@@ -159,26 +160,24 @@ bool CPertDoc::PasteAfterWork(int index, CPertDoc& clipboard) {
       list.erase(std::remove(list.begin(), list.end(), work), list.end());
       work->group_show = nullptr;
     }
-    tasks.push_back(work);
+    tasks.push_back(c.tasks.Take(i));
   }
   c.tasks.resize(1);
   for (int node = std::max(k, 0); node >= 1; --node) {
-    CPertDot* dot =
-        node < static_cast<int>(c.dots.size()) ? c.dots[static_cast<size_t>(node)] : nullptr;
-    if (dot)
-      c.dots[static_cast<size_t>(node)] = nullptr;
-    else
-      dot = new CPertDot(this);
+    std::unique_ptr<CPertDot> dot =
+        node < static_cast<int>(c.dots.size()) ? c.dots.Take(static_cast<size_t>(node)) : nullptr;
+    if (!dot) dot = std::make_unique<CPertDot>(this);
     dot->doc = this;
-    dots.push_back(dot);
+    dots.push_back(std::move(dot));
   }
-  for (CPertGroup* group : c.groups) {
+  for (size_t g = 0; g < c.groups.size(); ++g) {
+    CPertGroup* group = c.groups[g];
     if (!group) continue;
     group->id = NextFreeGroupId();
     group->doc = this;
     for (CPertWork* member : group->members)
       if (member) member->group_id = group->id;
-    groups.push_back(group);
+    groups.push_back(c.groups.Take(g));
   }
   c.groups.clear();
 
@@ -189,8 +188,8 @@ bool CPertDoc::PasteAfterWork(int index, CPertDoc& clipboard) {
   ComputeSchedule();
   Relayout();
   NormalizeRows();
-  DeleteAllObjects(c.dots);
-  c.dots.push_back(new CPertDot(&c));
+  c.dots.clear();
+  c.dots.emplace_back(&c);
   SetModifiedFlag(true);
   return true;
 }
@@ -229,7 +228,7 @@ bool CPertDoc::PrepareClipboardWorks() {
   const int count = CompactNodeNumbers();
   while (static_cast<int>(dots.size()) > count + 1 && dots.size() > 1)
     DeleteNodeAt(static_cast<int>(dots.size()) - 1);
-  while (static_cast<int>(dots.size()) < count + 1) dots.push_back(new CPertDot(this));
+  while (static_cast<int>(dots.size()) < count + 1) dots.emplace_back(this);
   is_vcation = 0;
   SortWorksByStartNode();
   ComputeSchedule();
@@ -255,8 +254,7 @@ void CPertDoc::RemoveDuplicateGroups() {
       if (!member) work->group_id = -1;
     }
     earlier->members.clear();
-    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(i));
-    delete earlier;
+    groups.Erase(i);
     --i;
   }
 

@@ -7,9 +7,11 @@ CPertCount::CPertCount(CPertDoc* document) : CPertSource(document) {
   price = 0;
 }
 
-CPertCount::~CPertCount() { DeleteAllObjects(submat_array); }
+CPertCount::~CPertCount() = default;
 
-CPertSource* CPertCount::Clone() const { return new CPertCount(nullptr); }
+std::unique_ptr<CPertSource> CPertCount::Clone() const {
+  return std::make_unique<CPertCount>(nullptr);
+}
 
 void CPertCount::CopyFrom(const CPertCount& other) {
   if (&other == this) return;
@@ -23,35 +25,27 @@ void CPertCount::CopyAsCount(const CPertSource& other) {
 
   // New lists are built before the old ones go, so that copying from a line inside this one
   // stays valid. A sub-resource that is not a CPertCount gives its base values only.
-  std::vector<CPertSource*> subs;
+  OwnerList<CPertSource> subs;
   subs.reserve(other.sub_srcs.size());
-  for (const CPertSource* sub : other.sub_srcs) {
-    auto* copy = new CPertCount(nullptr);
-    copy->CopyAsCount(*sub);
-    subs.push_back(copy);
-  }
-  std::vector<CPertSource*> materials;
+  for (const CPertSource* sub : other.sub_srcs)
+    subs.emplace_back<CPertCount>(nullptr)->CopyAsCount(*sub);
+  OwnerList<CPertSource> materials;
   if (const auto* count = dynamic_cast<const CPertCount*>(&other)) {
     worker_price = count->worker_price;
     equip_price = count->equip_price;
     material_price = count->material_price;
     work_days = count->work_days;
     materials.reserve(count->submat_array.size());
-    for (const CPertSource* material : count->submat_array) {
-      auto* copy = new CPertSource(doc);
-      copy->CopyFrom(*material);
-      materials.push_back(copy);
-    }
+    for (const CPertSource* material : count->submat_array)
+      materials.emplace_back(doc)->CopyFrom(*material);
   } else {
     worker_price = 0;
     equip_price = 0;
     material_price = 0;
     work_days = 0;
   }
-  std::swap(sub_srcs, subs);
-  std::swap(submat_array, materials);
-  DeleteAllObjects(subs);
-  DeleteAllObjects(materials);
+  sub_srcs = std::move(subs);
+  submat_array = std::move(materials);
 }
 
 int CPertCount::FindSubMaterial(const QString& text) const {
@@ -65,29 +59,25 @@ CPertSource* CPertCount::GetSubMaterial(const QString& text) const {
   return index < 0 ? nullptr : submat_array[static_cast<std::size_t>(index)];
 }
 
-bool CPertCount::AddSubMaterial(CPertSource* line) {
+bool CPertCount::AddSubMaterial(std::unique_ptr<CPertSource>& line) {
   if (line == nullptr || FindSubMaterial(line->code) >= 0) return false;
-  submat_array.push_back(line);
+  submat_array.push_back(std::move(line));
   return true;
 }
 
-void CPertCount::MergeSubMaterial(CPertSource* line) {
+void CPertCount::MergeSubMaterial(std::unique_ptr<CPertSource> line) {
   if (line == nullptr) return;
   if (CPertSource* present = GetSubMaterial(line->code)) {
-    if (present == line) return;
     present->plan += line->plan;
-    delete line;
     return;
   }
-  submat_array.push_back(line);
+  submat_array.push_back(std::move(line));
 }
 
 bool CPertCount::RemoveSubMaterial(const QString& text) {
   const int index = FindSubMaterial(text);
   if (index < 0) return false;
-  CPertSource* material = submat_array[static_cast<std::size_t>(index)];
-  submat_array.erase(submat_array.begin() + index);
-  delete material;
+  submat_array.Erase(static_cast<std::size_t>(index));
   return true;
 }
 

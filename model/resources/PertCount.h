@@ -3,7 +3,7 @@
 #pragma once
 
 #include <QString>
-#include <vector>
+#include <memory>
 
 #include "model/resources/PertSource.h"
 
@@ -16,7 +16,7 @@ class CPertCount : public CPertSource {
   ~CPertCount() override;
 
   // A new, empty CPertCount without a document.
-  CPertSource* Clone() const override;
+  std::unique_ptr<CPertSource> Clone() const override;
   // The base line's members, then the three prices, the work days and the sub-materials.
   void ToJson(JsonValue& object, JsonAllocator& allocator) override;
   // Replaces the sub-materials: elements 0 to 7 become cost accounts (CSrcAccount) of this
@@ -35,12 +35,12 @@ class CPertCount : public CPertSource {
   int FindSubMaterial(const QString& text) const;
   // The first sub-material whose code equals `text`, or null.
   CPertSource* GetSubMaterial(const QString& text) const;
-  // Appends `line` (taking ownership) unless a sub-material with its code is there already;
-  // true when appended, false when the caller keeps the line.
-  bool AddSubMaterial(CPertSource* line);
+  // Appends `line` (the list takes it, leaving `line` empty) unless a sub-material with its code
+  // is there already; true when appended, false when the caller keeps the line.
+  bool AddSubMaterial(std::unique_ptr<CPertSource>& line);
   // Appends `line`, or, when a sub-material with its code is there, adds its plan to that one's
-  // plan and deletes `line`. Ownership of `line` passes in either case.
-  void MergeSubMaterial(CPertSource* line);
+  // plan and deletes `line`.
+  void MergeSubMaterial(std::unique_ptr<CPertSource> line);
   // Takes out and deletes the first sub-material with the code; false when there is none.
   bool RemoveSubMaterial(const QString& text);
   // True when the code of the sub-material at `index` matches the wildcard `pattern` ('*' any
@@ -51,7 +51,7 @@ class CPertCount : public CPertSource {
   double equip_price = 0;     // equipment price
   double material_price = 0;  // material price
   double work_days = 0;
-  std::vector<CPertSource*> submat_array;  // owned sub-materials
+  OwnerList<CPertSource> submat_array;  // sub-materials
 };
 
 // Exact wildcard match of a code: '*' matches any run of characters, '?' any one character;

@@ -6,9 +6,11 @@
 CPertSource::CPertSource(CPertDoc* document)
     : doc(document), distribution(QStringLiteral("平均")) {}
 
-CPertSource::~CPertSource() { DeleteAllObjects(sub_srcs); }
+CPertSource::~CPertSource() = default;
 
-CPertSource* CPertSource::Clone() const { return new CPertSource(doc); }
+std::unique_ptr<CPertSource> CPertSource::Clone() const {
+  return std::make_unique<CPertSource>(doc);
+}
 
 void CPertSource::CopyFrom(const CPertSource& other) {
   if (&other == this) return;
@@ -21,15 +23,10 @@ void CPertSource::CopyFrom(const CPertSource& other) {
 
   // The copies are made before the old list goes, so that copying from one of this line's own
   // sub-resources stays valid.
-  std::vector<CPertSource*> copies;
+  OwnerList<CPertSource> copies;
   copies.reserve(other.sub_srcs.size());
-  for (const CPertSource* sub : other.sub_srcs) {
-    auto* copy = new CPertSource(nullptr);
-    copy->CopyFrom(*sub);
-    copies.push_back(copy);
-  }
-  std::swap(sub_srcs, copies);
-  DeleteAllObjects(copies);
+  for (const CPertSource* sub : other.sub_srcs) copies.emplace_back(nullptr)->CopyFrom(*sub);
+  sub_srcs = std::move(copies);
 }
 
 void CPertSource::CopyCommonValues(const CPertSource& other) {
@@ -59,18 +56,16 @@ void CPertSource::ScaleSubAmounts() {
   for (CPertSource* sub : sub_srcs) sub->plan = sub->define_plan * plan;
 }
 
-bool CPertSource::AddSubResource(CPertSource* line) {
+bool CPertSource::AddSubResource(std::unique_ptr<CPertSource>& line) {
   if (line == nullptr || FindSubResource(line->code) != nullptr) return false;
-  sub_srcs.push_back(line);
+  sub_srcs.push_back(std::move(line));
   return true;
 }
 
 bool CPertSource::RemoveSubResource(const QString& text) {
-  for (auto it = sub_srcs.begin(); it != sub_srcs.end(); ++it) {
-    if ((*it)->code == text) {
-      CPertSource* sub = *it;
-      sub_srcs.erase(it);
-      delete sub;
+  for (std::size_t i = 0; i < sub_srcs.size(); ++i) {
+    if (sub_srcs[i]->code == text) {
+      sub_srcs.Erase(i);
       return true;
     }
   }

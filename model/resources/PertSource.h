@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "base/Json.h"
+#include "base/OwnerList.h"
 #include "base/PertObject.h"
 
 class CPertDoc;
@@ -33,7 +35,7 @@ class CPertSource : public CObject {
   ~CPertSource() override;
 
   // A new, empty line of this line's family, used by the JSON reader to make sub-resources.
-  virtual CPertSource* Clone() const;
+  virtual std::unique_ptr<CPertSource> Clone() const;
   // Writes the line's members into `object` (made an object first when it is not one). The two
   // ratios are cleaned in the line itself before they are written (CleanRatio).
   virtual void ToJson(JsonValue& object, JsonAllocator& allocator);
@@ -52,9 +54,9 @@ class CPertSource : public CObject {
   CPertSource* FindSubResource(const QString& text) const;
   // Sets every sub-resource's plan to its plan ratio times this line's plan.
   void ScaleSubAmounts();
-  // Appends `line` (taking ownership) unless a sub-resource with its code is there already;
-  // true when appended, false when the caller keeps the line.
-  bool AddSubResource(CPertSource* line);
+  // Appends `line` (the list takes it, leaving `line` empty) unless a sub-resource with its code
+  // is there already; true when appended, false when the caller keeps the line.
+  bool AddSubResource(std::unique_ptr<CPertSource>& line);
   // Takes out and deletes the first sub-resource with the code; false when there is none.
   bool RemoveSubResource(const QString& text);
 
@@ -85,7 +87,7 @@ class CPertSource : public CObject {
   double above_max = 0;    // upper limit line of the resource's curve
   double above_nom = 0;    // normal limit line of the resource's curve
   int count = 0;           // registrations in the document's catalogue
-  std::vector<CPertSource*> sub_srcs;  // owned sub-resources
+  OwnerList<CPertSource> sub_srcs;  // sub-resources
 };
 
 // A cost account (kind 7): the eight fixed accounts of a work and the built-in catalogue entries.

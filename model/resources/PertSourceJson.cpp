@@ -129,16 +129,12 @@ void CPertSource::FromJson(const JsonValue& object) {
   above_nom = JsonGetDouble(object, "above_nom");
   count = JsonGetInt32(object, "count");
 
-  DeleteAllObjects(sub_srcs);
+  sub_srcs.clear();
   const JsonValue* subs = GetArray(object, "sub_srcs");
   if (subs == nullptr || ListNesting::TooDeep()) return;
   ListNesting nesting;
   sub_srcs.reserve(subs->Size());
-  for (const JsonValue& item : subs->GetArray()) {
-    CPertSource* sub = Clone();
-    sub_srcs.push_back(sub);
-    sub->FromJson(item);
-  }
+  for (const JsonValue& item : subs->GetArray()) sub_srcs.push_back(Clone())->FromJson(item);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -197,15 +193,15 @@ void CPertCount::FromJson(const JsonValue& object) {
   material_price = JsonGetDouble(object, "material_price");
   work_days = JsonGetDouble(object, "work_days");
 
-  DeleteAllObjects(submat_array);
+  submat_array.clear();
   const JsonValue* materials = GetArray(object, "submat_array");
   if (materials == nullptr || ListNesting::TooDeep()) return;
   ListNesting nesting;
   submat_array.reserve(materials->Size());
   int index = 0;
   for (const JsonValue& item : materials->GetArray()) {
-    CPertSource* material = index < kFirstOwnResource ? new CSrcAccount(doc) : new CPertSource(doc);
-    submat_array.push_back(material);
+    CPertSource* material = index < kFirstOwnResource ? submat_array.emplace_back<CSrcAccount>(doc)
+                                                      : submat_array.emplace_back(doc);
     material->FromJson(item);
     ++index;
   }
@@ -251,18 +247,10 @@ void CSourceCount::FromJson(const JsonValue& object) {
   define = JsonGetDouble(object, "define");
   workdays = JsonGetDouble(object, "workdays");
   if (const JsonValue* contacts = GetArray(object, "contact_array")) {
-    for (const JsonValue& item : contacts->GetArray()) {
-      auto* contact = new CPertContact();
-      contact_array.push_back(contact);
-      contact->FromJson(item);
-    }
+    for (const JsonValue& item : contacts->GetArray()) contact_array.emplace_back()->FromJson(item);
   }
   if (const JsonValue* charts = GetArray(object, "chart_array")) {
-    for (const JsonValue& item : charts->GetArray()) {
-      auto* chart = new CPertChart();
-      chart_array.push_back(chart);
-      chart->FromJson(item);
-    }
+    for (const JsonValue& item : charts->GetArray()) chart_array.emplace_back()->FromJson(item);
   }
   // The shortcuts pointed into the sub-materials that the base reader replaces.
   accounts.fill(nullptr);

@@ -22,11 +22,9 @@ constexpr AccountDefault kWorkAccounts[] = {
 };
 
 template <typename T>
-bool RemoveAt(std::vector<T*>& list, int index) {
+bool RemoveAt(OwnerList<T>& list, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return false;
-  T* item = list[static_cast<std::size_t>(index)];
-  list.erase(list.begin() + index);
-  delete item;
+  list.Erase(static_cast<std::size_t>(index));
   return true;
 }
 
@@ -41,10 +39,7 @@ CSourceCount::CSourceCount(CPertWork* owner)
   name = QStringLiteral("工程量");
 }
 
-CSourceCount::~CSourceCount() {
-  DeleteAllObjects(contact_array);
-  DeleteAllObjects(chart_array);
-}
+CSourceCount::~CSourceCount() = default;
 
 void CSourceCount::CopyFrom(const CSourceCount& other) {
   if (&other == this) return;
@@ -60,55 +55,40 @@ void CSourceCount::CopyFrom(const CSourceCount& other) {
   workdays = other.workdays;
 
   ClearLists();
-  for (const CPertSource* sub : other.sub_srcs) {
-    auto* copy = new CPertCount(nullptr);
-    copy->CopyAsCount(*sub);
-    sub_srcs.push_back(copy);
-  }
-  for (const CPertSource* material : other.submat_array) {
-    auto* copy = new CPertSource(doc);
-    copy->CopyFrom(*material);
-    submat_array.push_back(copy);
-  }
-  for (const CPertContact* contact : other.contact_array) {
-    auto* copy = new CPertContact();
-    copy->CopyFrom(*contact);
-    contact_array.push_back(copy);
-  }
-  for (const CPertChart* chart : other.chart_array) {
-    auto* copy = new CPertChart();
-    copy->CopyFrom(*chart);
-    chart_array.push_back(copy);
-  }
+  for (const CPertSource* sub : other.sub_srcs)
+    sub_srcs.emplace_back<CPertCount>(nullptr)->CopyAsCount(*sub);
+  for (const CPertSource* material : other.submat_array)
+    submat_array.emplace_back(doc)->CopyFrom(*material);
+  for (const CPertContact* contact : other.contact_array)
+    contact_array.emplace_back()->CopyFrom(*contact);
+  for (const CPertChart* chart : other.chart_array) chart_array.emplace_back()->CopyFrom(*chart);
 }
 
 void CSourceCount::AddDefaultAccounts() {
   for (const AccountDefault& a : kWorkAccounts) {
-    auto* account = new CSrcAccount(doc, QString::fromUtf8(a.code), QString::fromUtf8(a.name),
-                                    QString::fromUtf8(a.unit));
+    auto* account = submat_array.emplace_back<CSrcAccount>(
+        doc, QString::fromUtf8(a.code), QString::fromUtf8(a.name), QString::fromUtf8(a.unit));
     account->use_count = a.per_day;
-    submat_array.push_back(account);
   }
-  auto* quantity = new CPertCount(doc);
+  auto* quantity = sub_srcs.emplace_back<CPertCount>(doc);
   quantity->code = QStringLiteral("G00000000001");
   quantity->name = QStringLiteral("工程量");
   quantity->use_count = 1;
-  sub_srcs.push_back(quantity);
 }
 
-void CSourceCount::AddContact(CPertContact* contact) {
-  if (contact != nullptr) contact_array.push_back(contact);
+void CSourceCount::AddContact(std::unique_ptr<CPertContact> contact) {
+  if (contact != nullptr) contact_array.push_back(std::move(contact));
 }
 
-void CSourceCount::AddChart(CPertChart* chart) {
-  if (chart != nullptr) chart_array.push_back(chart);
+void CSourceCount::AddChart(std::unique_ptr<CPertChart> chart) {
+  if (chart != nullptr) chart_array.push_back(std::move(chart));
 }
 
 void CSourceCount::ClearLists() {
-  DeleteAllObjects(sub_srcs);
-  DeleteAllObjects(submat_array);
-  DeleteAllObjects(contact_array);
-  DeleteAllObjects(chart_array);
+  sub_srcs.clear();
+  submat_array.clear();
+  contact_array.clear();
+  chart_array.clear();
   accounts.fill(nullptr);
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <array>
-#include <vector>
+#include <memory>
 
 #include "model/resources/PertChart.h"
 #include "model/resources/PertContact.h"
@@ -42,9 +42,9 @@ class CSourceCount : public CPertCount {
   // and the quantity line "G00000000001" as a sub-resource.
   void AddDefaultAccounts();
 
-  // Appends a link (taking ownership).
-  void AddContact(CPertContact* contact);
-  void AddChart(CPertChart* chart);
+  // Appends a link.
+  void AddContact(std::unique_ptr<CPertContact> contact);
+  void AddChart(std::unique_ptr<CPertChart> chart);
   // Deletes the members of all four lists.
   void ClearLists();
   // Takes out and deletes the link at `index`; false for an index out of range.
@@ -68,6 +68,6 @@ class CSourceCount : public CPertCount {
   double last_thisdone = 0;
   double define = 0;
   double workdays = 0;
-  std::vector<CPertContact*> contact_array;  // owned contract links
-  std::vector<CPertChart*> chart_array;      // owned drawing links
+  OwnerList<CPertContact> contact_array;  // contract links
+  OwnerList<CPertChart> chart_array;      // drawing links
 };

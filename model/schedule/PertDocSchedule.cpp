@@ -350,9 +350,9 @@ void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
     dot->out_degree = outDegree[k];
     dot->in_degree = inDegree[k];
   }
-  std::vector<CPertDot*> reordered(nodes);
-  for (size_t k = 0; k < nodes; ++k) reordered[static_cast<size_t>(newNumber[k])] = doc.dots[k];
-  doc.dots.swap(reordered);
+  std::vector<int> oldAt(nodes);  // the old number of every new number
+  for (size_t k = 0; k < nodes; ++k) oldAt[static_cast<size_t>(newNumber[k])] = static_cast<int>(k);
+  doc.dots.Permute(oldAt);
 
   if (doc.total_time == 0) doc.total_time = 30;
   if (copyForecast) doc.estimate_duration = doc.total_time;

@@ -1,7 +1,17 @@
-// The program-wide default font that every new work and group copies. It is all zero until
-// the shell loads it from the profile or a new document copies the settings' work font into it.
+// The default font of new works and groups. Each document keeps its own (CPertDoc::default_font:
+// its settings' work font as the document was made). Before that, and for an element made
+// without a document, the font of the profile's "Default Font" section counts: the shell loads
+// it once at start-up, and it is all zero until then.
 #pragma once
 
 #include "base/WinTypes.h"
 
-LOGFONTW& ProgramDefaultFont();
+class CPertDoc;
+
+// The profile's default font, and the setter the shell calls when it has read the profile.
+const LOGFONTW& ProfileDefaultFont();
+void SetProfileDefaultFont(const LOGFONTW& font);
+
+// The font a new work or group of `doc` starts with: the document's default font, or the
+// profile's for an element without a document.
+const LOGFONTW& DefaultFontFor(const CPertDoc* doc);

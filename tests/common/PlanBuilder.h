@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -25,32 +26,33 @@ class PlanBuilder {
 
   // Grows the node list to hold the node numbers up to `highest`.
   void GrowNodes(int highest) const {
-    while (static_cast<int>(doc_.dots.size()) <= highest) doc_.dots.push_back(new CPertDot(&doc_));
+    while (static_cast<int>(doc_.dots.size()) <= highest) doc_.dots.emplace_back(&doc_);
   }
 
-  // Appends a work made by the caller, from node `from` to node `to` on a 1-based row.
-  CPertJob* Place(CPertJob* work, int from, int to, int row) const {
+  // Appends a work made by the caller, from node `from` to node `to` on a 1-based row; the
+  // document takes the work.
+  CPertJob* Place(std::unique_ptr<CPertJob> work, int from, int to, int row) const {
     work->pert_predot = from;
     work->pert_postdot = to;
     work->pert_row = row;
-    doc_.tasks.push_back(work);
+    CPertJob* placed = doc_.tasks.push_back(std::move(work));
     GrowNodes(std::max(from, to));
-    return work;
+    return placed;
   }
 
   // Appends a new work of a kind (0 real, 1 virtual, 3 milestone, ...) lasting `duration`
   // minutes, made as a loaded file makes it; its id is its place in the works list.
   CPertJob* Add(int from, int to, int duration, int type = 0, int row = 1) const {
-    auto* work = new CPertJob(&doc_, type);
+    auto work = std::make_unique<CPertJob>(&doc_, type);
     work->id = static_cast<int>(doc_.tasks.size());
     work->duration = duration;
-    return Place(work, from, to, row);
+    return Place(std::move(work), from, to, row);
   }
 
   // A work as the add tool makes it, to be inserted into the network in the insertion `mode`:
   // not in the works list yet, numbered after the highest work id.
-  CPertJob* NewWork(int mode, int duration) const {
-    auto* work = new CPertJob(&doc_);
+  std::unique_ptr<CPertJob> NewWork(int mode, int duration) const {
+    auto work = std::make_unique<CPertJob>(&doc_);
     work->add_mode = mode;
     work->duration = duration;
     work->id = doc_.UpdateMaxWorkId() + 1;
@@ -59,14 +61,8 @@ class PlanBuilder {
 
   // Deletes every work and node, keeping the project row and the placeholder node.
   void Clear() const {
-    while (doc_.tasks.size() > 1) {
-      delete doc_.tasks.back();
-      doc_.tasks.pop_back();
-    }
-    while (doc_.dots.size() > 1) {
-      delete doc_.dots.back();
-      doc_.dots.pop_back();
-    }
+    doc_.tasks.resize(1);
+    doc_.dots.resize(1);
   }
 
   // Marks days (counted from the project start) as rest days in the per-day tables only; the

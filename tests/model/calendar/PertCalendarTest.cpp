@@ -27,8 +27,8 @@ void ReadText(CPertCalendar& calendar, const std::string& text, bool full = true
   calendar.ReadJson(Parse(text), full);
 }
 
-CDateInfo* MakeInfo(const CPertDate& date) {
-  auto* info = new CDateInfo();
+std::unique_ptr<CDateInfo> MakeInfo(const CPertDate& date) {
+  auto info = std::make_unique<CDateInfo>();
   info->date = date;
   return info;
 }
@@ -436,8 +436,9 @@ TEST(PertCalendar, DayRecordListOperations) {
   calendar.InsertDayInfo(MakeInfo({2020, 5, 1}));
   calendar.InsertDayInfo(MakeInfo({2020, 3, 1}));
   calendar.InsertDayInfo(MakeInfo({2020, 4, 1}));
-  CDateInfo* second_april = MakeInfo({2020, 4, 1});
-  calendar.InsertDayInfo(second_april);  // after the record of the same date
+  // After the record of the same date.
+  CDateInfo* second_april = calendar.InsertDayInfo(MakeInfo({2020, 4, 1}));
+  ASSERT_NE(second_april, nullptr);
   ASSERT_EQ(calendar.date_infos.size(), 4u);
   EXPECT_EQ(calendar.date_infos[0]->date, CPertDate(2020, 3, 1));
   EXPECT_EQ(calendar.date_infos[1]->date, CPertDate(2020, 4, 1));
@@ -466,16 +467,14 @@ TEST(PertCalendar, DayRecordListOperations) {
 TEST(PertCalendar, PurgeDropsEmptyRecordsAndReasonsOfWorkingDays) {
   CPertCalendar calendar;
   calendar.SetRestDay({2020, 1, 4}, true);
-  CDateInfo* empty = MakeInfo({2020, 1, 1});
-  CDateInfo* reason_on_working_day = MakeInfo({2020, 1, 2});
+  calendar.date_infos.push_back(MakeInfo({2020, 1, 1}));  // empty
+  CDateInfo* reason_on_working_day = calendar.date_infos.push_back(MakeInfo({2020, 1, 2}));
   reason_on_working_day->vaca_reason = 0;
-  CDateInfo* note_on_working_day = MakeInfo({2020, 1, 3});
+  CDateInfo* note_on_working_day = calendar.date_infos.push_back(MakeInfo({2020, 1, 3}));
   note_on_working_day->vaca_reason = 1;
   note_on_working_day->note = "rain";
-  CDateInfo* reason_on_rest_day = MakeInfo({2020, 1, 4});
+  CDateInfo* reason_on_rest_day = calendar.date_infos.push_back(MakeInfo({2020, 1, 4}));
   reason_on_rest_day->vaca_reason = 2;
-  for (CDateInfo* info : {empty, reason_on_working_day, note_on_working_day, reason_on_rest_day})
-    calendar.date_infos.push_back(info);
 
   calendar.PurgeDayInfos();
   ASSERT_EQ(calendar.date_infos.size(), 2u);
@@ -488,10 +487,9 @@ TEST(PertCalendar, PurgeDropsEmptyRecordsAndReasonsOfWorkingDays) {
 TEST(PertCalendar, UnnamedCustomValuesAreCleared) {
   CPertCalendar calendar;
   calendar.SetDefName(1, "crew");
-  CDateInfo* info = MakeInfo({2020, 1, 1});
+  CDateInfo* info = calendar.date_infos.push_back(MakeInfo({2020, 1, 1}));
   info->def_flags = {1, 1, 1, 1, 1};
   info->def_num = {1, 2, 3, 4, 5};
-  calendar.date_infos.push_back(info);
   calendar.ClearUnnamedCustomValues();
   EXPECT_EQ(info->def_flags, (std::array<int, 5>{0, 1, 0, 0, 0}));
   EXPECT_EQ(info->def_num, (std::array<double, 5>{0, 2, 0, 0, 0}));
@@ -504,9 +502,7 @@ TEST(PertCalendar, FindDayInfosFilters) {
   calendar.SetRestDay({2020, 1, 2}, true);
   calendar.SetDisplayScale({2020, 1, 3}, 0);
   for (int d : {1, 2, 3, 4}) {
-    CDateInfo* info = MakeInfo({2020, 1, d});
-    info->note = "n";
-    calendar.date_infos.push_back(info);
+    calendar.date_infos.push_back(MakeInfo({2020, 1, d}))->note = "n";
   }
   calendar.date_infos.push_back(MakeInfo({2020, 1, 2}));  // blank: never listed
   calendar.date_infos.push_back(MakeInfo({2020, 2, 1}));
@@ -552,7 +548,7 @@ TEST(PertCalendar, JsonRoundTrip) {
     calendar.SetDefName(k, QString::fromUtf8("值%1").arg(k));
     calendar.SetDefUnit(k, QString("u%1").arg(k));
   }
-  CDateInfo* info = MakeInfo({2020, 6, 1});
+  CDateInfo* info = calendar.date_infos.push_back(MakeInfo({2020, 6, 1}));
   info->vaca_reason = 1;
   info->temp_flag = 1;
   info->temperature = -12.5;
@@ -564,7 +560,6 @@ TEST(PertCalendar, JsonRoundTrip) {
   info->pick_list = QStringList{QString::fromUtf8("甲"), "b", ""};
   info->def_flags = {1, 0, 1, 0, 1};
   info->def_num = {1.5, 0, -2, 0, 1e10};
-  calendar.date_infos.push_back(info);
   calendar.date_infos.push_back(MakeInfo({2040, 13, 40}));  // kept as it is
 
   const std::string text = WriteText(calendar);

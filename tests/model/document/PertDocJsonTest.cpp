@@ -51,22 +51,19 @@ void FillPlan(CPertDoc& doc) {
   doc.tasks[2]->work_code = "B-2";
   doc.tasks[3]->notes = QString::fromUtf8("备注 😀");
 
-  auto* group = new CPertGroup(&doc);
+  CPertGroup* group = doc.groups.emplace_back(&doc);
   group->id = 100;
   group->name = QString::fromUtf8("基础");
-  doc.groups.push_back(group);
   doc.tasks[1]->group_id = 100;
   doc.tasks[2]->group_id = 100;
 
-  auto* divider = new CPertJobType(&doc);
+  CPertJobType* divider = doc.task_types.emplace_back(&doc);
   divider->name = QString::fromUtf8("土建");
   divider->pert_row = 2;
-  doc.task_types.push_back(divider);
 
-  auto* refresh = new CPertRefresh();
+  CPertRefresh* refresh = doc.refresh_time.emplace_back();
   refresh->refresh_kind = 2;
   refresh->refresh_time = "2024-03-10";
-  doc.refresh_time.push_back(refresh);
   doc.progresses.push_back(FrontLineRecord{true, 6 * kDay, QString::fromUtf8("第一次")});
 
   doc.project_info->leader = QString::fromUtf8("张工");

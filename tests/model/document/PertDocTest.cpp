@@ -158,9 +158,7 @@ TEST(PertDoc, NewDocumentHasElevenCostAccountsAndThreeDisplayGroups) {
 TEST(PertDoc, WorkLookups) {
   CPertDoc doc;
   for (int id : {4, 9, 2}) {
-    auto* job = new CPertJob(&doc);
-    job->id = id;
-    doc.tasks.push_back(job);
+    doc.tasks.emplace_back(&doc)->id = id;
   }
   EXPECT_EQ(doc.GetWork(0), doc.tasks[0]);
   EXPECT_EQ(doc.GetWork(-1), nullptr);
@@ -182,17 +180,18 @@ TEST(PertDoc, WorkLookups) {
   EXPECT_EQ(empty.UpdateMaxWorkId(), 0);
 
   // Empty slots are skipped, as in every other pass, also in the first place.
-  doc.tasks.insert(doc.tasks.begin() + 1, nullptr);
+  doc.tasks.Insert(1, nullptr);
   doc.tasks.push_back(nullptr);
   EXPECT_EQ(doc.FindWorkById(7), nullptr);
   EXPECT_EQ(doc.FindWorkById(2), doc.tasks[4]);
   EXPECT_EQ(doc.UpdateMaxWorkId(), 9);
-  doc.tasks.erase(std::remove(doc.tasks.begin(), doc.tasks.end(), nullptr), doc.tasks.end());
+  doc.tasks.pop_back();
+  doc.tasks.Erase(1);
 }
 
 TEST(PertDoc, ClearListsKeepsAnnotationsAndDisplayGroups) {
   CPertDoc doc;
-  doc.tasks.push_back(new CPertJob(&doc));
+  doc.tasks.emplace_back(&doc);
   doc.ClearLists();
   EXPECT_TRUE(doc.tasks.empty());
   EXPECT_TRUE(doc.dots.empty());
@@ -203,8 +202,8 @@ TEST(PertDoc, ClearListsKeepsAnnotationsAndDisplayGroups) {
 
 TEST(PertDoc, DeleteWorkTypeRemovesTheEntry) {
   CPertDoc doc;
-  doc.task_types.push_back(new CPertJobType(&doc));
-  doc.task_types.push_back(new CPertJobType(&doc));
+  doc.task_types.emplace_back(&doc);
+  doc.task_types.emplace_back(&doc);
   CPertJobType* last = doc.task_types[2];
   doc.DeleteWorkType(1);
   ASSERT_EQ(doc.task_types.size(), 2u);
@@ -403,7 +402,7 @@ TEST(PertDoc, InitAfterLoadClearsTheProjectRowCodesAndPicksWorkOne) {
   EXPECT_TRUE(doc.tasks[0]->work_code.isEmpty());
   EXPECT_EQ(doc.current_work, nullptr);  // no works yet
 
-  doc.tasks.push_back(new CPertJob(&doc));
+  doc.tasks.emplace_back(&doc);
   doc.InitAfterLoad();
   EXPECT_EQ(doc.current_work, doc.tasks[1]);
   EXPECT_EQ(g_pertVersion, 512);

@@ -21,9 +21,7 @@ class GroupShowJson : public ::testing::Test {
  protected:
   void SetUp() override {
     for (int id : {11, 12, 13}) {
-      auto* work = new CPertJob(&doc, 0);
-      work->id = id;
-      doc.tasks.push_back(work);
+      doc.tasks.emplace_back(&doc, 0)->id = id;
     }
   }
   std::unique_ptr<CPertGroupShow> Read(const char* text) {

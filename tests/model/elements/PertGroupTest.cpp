@@ -10,7 +10,6 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
-#include "model/settings/DefaultFont.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -29,16 +28,16 @@ class CountingView : public IDocView {
 class PertGroupTest : public ::testing::Test {
  protected:
   CPertJob* Add(int id, int type, int from, int to, int row = 2) {
-    CPertJob* work = testsupport::PlanBuilder(doc).Place(new CPertJob(&doc, type), from, to, row);
+    CPertJob* work =
+        testsupport::PlanBuilder(doc).Place(std::make_unique<CPertJob>(&doc, type), from, to, row);
     work->id = id;
     return work;
   }
 
   CPertGroup* Group(int id, const std::vector<CPertWork*>& members) {
-    auto* group = new CPertGroup(&doc);
+    CPertGroup* group = doc.groups.emplace_back(&doc);
     group->id = id;
     group->members = members;
-    doc.groups.push_back(group);
     return group;
   }
 
@@ -52,7 +51,7 @@ TEST_F(PertGroupTest, NewGroupDefaults) {
   EXPECT_EQ(group.is_visible, 1);
   EXPECT_EQ(group.duration, 0);
   EXPECT_EQ(group.use_mayfont + group.use_mycolor + group.use_mywidth, 0);
-  EXPECT_TRUE(group.font == ProgramDefaultFont());
+  EXPECT_TRUE(group.font == doc.default_font);
   EXPECT_EQ(group.source_count, nullptr);
   EXPECT_TRUE(group.members.empty());
   EXPECT_FALSE(group.EditProperties());
@@ -208,6 +207,25 @@ TEST_F(PertGroupTest, MakeGroupFormsOrJoinsAGroup) {
   doc.RemoveGroup(made);
   EXPECT_EQ(doc.groups.size(), 2u);
   for (CPertJob* w : {a, b, c}) {
+    EXPECT_EQ(w->group, nullptr);
+    EXPECT_EQ(w->group_id, -1);
+  }
+}
+
+TEST_F(PertGroupTest, RemovingAGroupTheDocumentDoesNotListDissolvesItButLeavesItToItsOwner) {
+  CPertJob* a = Add(10, 0, 1, 2);
+  CPertJob* b = Add(11, 0, 2, 3);
+  CPertGroup foreign(&doc);  // another owner's group: the document must not delete it
+  foreign.id = 4;
+  foreign.members = {a, b};
+  a->group = b->group = &foreign;
+  a->group_id = b->group_id = 4;
+  const size_t groups = doc.groups.size();
+
+  doc.RemoveGroup(&foreign);
+  EXPECT_EQ(doc.groups.size(), groups);
+  EXPECT_TRUE(foreign.members.empty());
+  for (CPertJob* w : {a, b}) {
     EXPECT_EQ(w->group, nullptr);
     EXPECT_EQ(w->group_id, -1);
   }

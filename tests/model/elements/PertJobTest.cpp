@@ -15,7 +15,6 @@
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/resources/SourceCount.h"
-#include "model/settings/DefaultFont.h"
 
 using testsupport::kDay;
 using testsupport::Keys;
@@ -42,7 +41,8 @@ class JobNetwork : public ::testing::Test {
   }
 
   CPertJob* Add(int id, int type, int from, int to, int row = 1) {
-    CPertJob* work = testsupport::PlanBuilder(doc).Place(new CPertJob(&doc, type), from, to, row);
+    CPertJob* work =
+        testsupport::PlanBuilder(doc).Place(std::make_unique<CPertJob>(&doc, type), from, to, row);
     work->id = id;
     return work;
   }
@@ -85,7 +85,7 @@ TEST(PertJob, NewWorkDefaults) {
   EXPECT_EQ(work.pen, (LOGPEN{win::PS_SOLID, POINT{1, 1}, 0x0000FFFF}));
   EXPECT_EQ(work.cr_text, 0x0000FFFFu);
   EXPECT_EQ(work.brush, (LOGBRUSH{win::BS_SOLID, 0, 0xFFFFFFFFu}));
-  EXPECT_TRUE(work.font == ProgramDefaultFont());
+  EXPECT_TRUE(work.font == doc.default_font);
   EXPECT_TRUE(work.bar_type ==
               CBarType(RGB(0, 255, 255), LOGBRUSH{win::BS_HATCHED, RGB(0, 0, 255), 3}));
   ASSERT_NE(work.source_count, nullptr);
@@ -123,7 +123,9 @@ TEST_F(JobNetwork, JobMembersFollowTheWorkObjectAndRoundTrip) {
   d->real_thisdone = 6;
   d->done_lockrate = 7;
   d->real_lockdone = 8;
-  d->plan_change = {new CPlanChange(10, 20, 30), new CPlanChange(-1, 40, 50)};
+  d->plan_change.clear();
+  d->plan_change.emplace_back(10, 20, 30);
+  d->plan_change.emplace_back(-1, 40, 50);
   d->source_count->plan = 250;
 
   JsonDocument out;
@@ -385,12 +387,11 @@ TEST_F(JobNetwork, SplitMakesTwoConsecutiveWorksInOneGroup) {
     int second;
   };
   for (const Case& c : {Case{false, 4 * kDay, 6 * kDay}, Case{true, 3 * kDay, 7 * kDay}}) {
-    for (size_t i = 1; i < doc.tasks.size(); ++i) delete doc.tasks[i];
     doc.tasks.resize(1);
     std::fill(doc.time_base().rest_before.begin(), doc.time_base().rest_before.end(), 0);
     if (c.restDay)  // day 3 is a rest day
       std::fill(doc.time_base().rest_before.begin() + 4, doc.time_base().rest_before.end(), 1);
-    DeleteAllObjects(doc.groups);
+    doc.groups.clear();
 
     CPertJob* work = Add(4, 0, 1, 2, 2);
     CPertJob* next = Add(6, 0, 2, 3, 2);
@@ -449,7 +450,8 @@ TEST_F(JobNetwork, SplitRefusesAWorkOutsideTheNetwork) {
   // the works list leave no place for the second part.
   for (const Case& c : {Case{INT_MAX, true}, Case{50, true}, Case{2, false}}) {
     work->pert_postdot = c.end_node;
-    if (!c.listed) doc.tasks.pop_back();
+    std::unique_ptr<CPertJob> outside;
+    if (!c.listed) outside = doc.tasks.Release(doc.tasks.size() - 1);
     const size_t works = doc.tasks.size();
     const size_t nodes = doc.dots.size();
     EXPECT_FALSE(work->SplitAt(kDay)) << c.end_node;
@@ -457,7 +459,7 @@ TEST_F(JobNetwork, SplitRefusesAWorkOutsideTheNetwork) {
     EXPECT_EQ(doc.tasks.size(), works);
     EXPECT_EQ(doc.dots.size(), nodes);
     EXPECT_TRUE(doc.groups.empty());
-    if (!c.listed) doc.tasks.push_back(work);
+    if (!c.listed) doc.tasks.push_back(std::move(outside));
   }
 }
 
@@ -508,7 +510,7 @@ TEST_F(JobNetwork, CopiesTakeTheirOwnCounterAndPlanChanges) {
   source->last_plan_start_time = 70;
   source->time_history.push_back(ProgressRecord{});
   source->source_count->plan = 33;
-  source->plan_change.push_back(new CPlanChange(1, 2, 3));
+  source->plan_change.emplace_back(1, 2, 3);
 
   CPertDoc other;
   CPertJob copy(&other, *source);

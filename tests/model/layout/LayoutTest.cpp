@@ -32,12 +32,10 @@ TEST(Layout, NormalizeRowsStartsAtOne) {
   EXPECT_EQ(p.doc.max_layer, 4);
 
   // A region description above the works sets the first row; one below them the count.
-  auto* above = new CPertJobType(&p.doc);
+  CPertJobType* above = p.doc.task_types.emplace_back(&p.doc);
   above->pert_row = 0;
-  p.doc.task_types.push_back(above);
-  auto* below = new CPertJobType(&p.doc);
+  CPertJobType* below = p.doc.task_types.emplace_back(&p.doc);
   below->pert_row = 9;
-  p.doc.task_types.push_back(below);
   p.doc.NormalizeRows();
   EXPECT_EQ(above->pert_row, 1);
   EXPECT_EQ(a->pert_row, 2);
@@ -124,9 +122,8 @@ TEST(Layout, HiddenWorksLineOfADisplayGroup) {
   PlanDoc p;
   CPertJob* a = p.Add(1, 2, 2, 1);
   CPertJob* b = p.Add(2, 3, 2, 1);
-  auto* show = new CPertGroupShow(&p.doc, std::vector<CPertWork*>{a});
+  CPertGroupShow* show = p.doc.group_shows.emplace_back(&p.doc, std::vector<CPertWork*>{a});
   show->is_show_works_line = 0;
-  p.doc.group_shows.push_back(show);
   p.ComputeAndLayout();
   EXPECT_EQ(a->is_visible, 0);
   EXPECT_EQ(b->is_visible, 1);

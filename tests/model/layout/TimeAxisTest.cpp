@@ -186,8 +186,7 @@ TEST(TimeAxisZoom, CompressIsBoundedByTheNames) {
   longer->name = QStringLiteral("B");
   p.Node(3)->event_time = p.Node(2)->event_time + 200 * kDay;
   EXPECT_EQ(p.doc.GetMinScaleForNames(), 163200);
-  delete p.doc.dots[3];
-  p.doc.dots[3] = nullptr;
+  p.doc.dots.Reset(3);
   EXPECT_EQ(p.doc.GetMinScaleForNames(), 81600);
 }
 

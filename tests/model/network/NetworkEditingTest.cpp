@@ -45,7 +45,7 @@ void ExpectCompactNetwork(const CPertDoc& doc) {
   }
 }
 
-CPertJob* NewWork(CPertDoc& doc, int mode, int days = 1) {
+std::unique_ptr<CPertJob> NewWork(CPertDoc& doc, int mode, int days = 1) {
   return testsupport::PlanBuilder(doc).NewWork(mode, days * kDay);
 }
 
@@ -54,8 +54,9 @@ CPertJob* NewWork(CPertDoc& doc, int mode, int days = 1) {
 TEST(NetworkEditing, FirstWorkThenOneDrawnOnAUsedRowOpensARow) {
   PlanDoc p;
   CPertDoc& doc = p.doc;
-  CPertJob* first = NewWork(doc, 0, 3);
-  ASSERT_TRUE(doc.AddWorkToNetwork(first));
+  std::unique_ptr<CPertJob> made = NewWork(doc, 0, 3);
+  CPertJob* first = made.get();
+  ASSERT_TRUE(doc.AddWorkToNetwork(std::move(made)));
   EXPECT_EQ(doc.tasks.size(), 2u);
   EXPECT_EQ(doc.dots.size(), 3u);
   EXPECT_EQ(first->pert_row, 1);
@@ -63,11 +64,12 @@ TEST(NetworkEditing, FirstWorkThenOneDrawnOnAUsedRowOpensARow) {
   EXPECT_TRUE(doc.IsModified());
 
   // Drawn in empty space on row 1 over the same days.
-  CPertJob* second = NewWork(doc, 0, 2);
+  made = NewWork(doc, 0, 2);
+  CPertJob* second = made.get();
   second->position = RECT{0, 0, 10, 10};
   InsertionInput pressed;
   pressed.pressY = 0;
-  ASSERT_TRUE(doc.AddWorkToNetwork(second, 0, 0, 0, pressed));
+  ASSERT_TRUE(doc.AddWorkToNetwork(std::move(made), 0, 0, 0, pressed));
   EXPECT_EQ(second->plan_start_time, 0);
   EXPECT_NE(second->pert_row, first->pert_row);
   EXPECT_EQ(doc.RowConflict(doc.FindWorkIndex(second)), 0);
@@ -163,7 +165,8 @@ TEST(InsertionModesTable, EachModeLinksTheNewWork) {
     SCOPED_TRACE(c.name);
     Chain t;
     const int works = static_cast<int>(t.p.doc.tasks.size());
-    CPertJob* w = NewWork(t.p.doc, c.mode);
+    std::unique_ptr<CPertJob> made = NewWork(t.p.doc, c.mode);
+    CPertJob* w = made.get();
     if (c.backwards) {
       w->from_point = POINT{100, 0};
       w->to_point = POINT{50, 0};
@@ -172,7 +175,7 @@ TEST(InsertionModesTable, EachModeLinksTheNewWork) {
     const int node = c.anchorNodeOf == 1   ? t.r1->pert_postdot
                      : c.anchorNodeOf == 2 ? t.r2->pert_postdot
                                            : 0;
-    ASSERT_TRUE(t.p.doc.AddWorkToNetwork(w, 0, t.Index(r), node));
+    ASSERT_TRUE(t.p.doc.AddWorkToNetwork(std::move(made), 0, t.Index(r), node));
     EXPECT_EQ(static_cast<int>(t.p.doc.tasks.size()), works + 1);
     ExpectCompactNetwork(t.p.doc);
     c.check(t, w);
@@ -184,9 +187,7 @@ TEST_F(InsertionModes, ModesThatInsertNothingAnswerFalse) {
   const size_t nodes = p.doc.dots.size();
   for (auto [mode, anchorWork, anchorNode] :
        {std::tuple{9, 1, 0}, std::tuple{4, 0, 0}, std::tuple{5, 1, 0}, std::tuple{11, 0, 0}}) {
-    CPertJob* w = NewWork(p.doc, mode);
-    EXPECT_FALSE(p.doc.AddWorkToNetwork(w, 0, anchorWork, anchorNode)) << mode;
-    delete w;
+    EXPECT_FALSE(p.doc.AddWorkToNetwork(NewWork(p.doc, mode), 0, anchorWork, anchorNode)) << mode;
     EXPECT_EQ(p.doc.tasks.size(), works);
     EXPECT_EQ(p.doc.dots.size(), nodes);
   }
@@ -234,11 +235,12 @@ TEST(InsertionModesTable, RowsComeFromTheToolsInput) {
     input.pressY = 70;
     input.dragRect = RECT{0, 110, 50, 150};
     input.rowOverride = c.rowOverride;
-    CPertJob* w = NewWork(t.p.doc, c.mode);
+    std::unique_ptr<CPertJob> made = NewWork(t.p.doc, c.mode);
+    CPertJob* w = made.get();
     const int node = c.anchorNodeOf == 1   ? t.r1->pert_postdot
                      : c.anchorNodeOf == 2 ? t.r2->pert_postdot
                                            : 0;
-    ASSERT_TRUE(t.p.doc.AddWorkToNetwork(w, 0, t.Index(t.r2), node, input));
+    ASSERT_TRUE(t.p.doc.AddWorkToNetwork(std::move(made), 0, t.Index(t.r2), node, input));
     EXPECT_EQ(w->pert_row, c.row);
     EXPECT_EQ(t.r1->pert_row, c.r1Row);
   }
@@ -349,11 +351,10 @@ TEST(NetworkEditing, RemoveDuplicateGroupsAfterLoad) {
   CPertJob* c = p.Add(4, 5, 1, 2);
   // Two groups of one id; the later one keeps the works.
   for (int copy = 0; copy < 2; ++copy) {
-    auto* group = new CPertGroup(&p.doc);
+    CPertGroup* group = p.doc.groups.emplace_back(&p.doc);
     group->id = 5;
     group->members = {b, c};
     b->group = c->group = group;
-    p.doc.groups.push_back(group);
   }
   p.doc.RemoveDuplicateGroups();
   // The remaining group is dissolved too: its members lie on two rows.
@@ -370,11 +371,10 @@ TEST(NetworkEditing, RemoveDuplicateGroupsKeepsAChainOnOneRow) {
   CPertJob* a = p.Add(1, 2, 1, 1);
   CPertJob* b = p.Add(2, 3, 1, 1);
   for (int copy = 0; copy < 2; ++copy) {
-    auto* group = new CPertGroup(&p.doc);
+    CPertGroup* group = p.doc.groups.emplace_back(&p.doc);
     group->id = 3;
     group->members = {a, b};
     a->group = b->group = group;
-    p.doc.groups.push_back(group);
   }
   CPertGroup* later = p.doc.groups[1];
   p.doc.RemoveDuplicateGroups();
@@ -390,9 +390,8 @@ TEST(NetworkEditing, RowOperations) {
   PlanDoc p;
   CPertJob* a = p.Add(1, 2, 1, 1);
   CPertJob* b = p.Add(2, 3, 1, 3);
-  auto* divider = new CPertJobType(&p.doc);
+  CPertJobType* divider = p.doc.task_types.emplace_back(&p.doc);
   divider->pert_row = 3;
-  p.doc.task_types.push_back(divider);
   EXPECT_TRUE(p.doc.IsRowEmpty(2));
   EXPECT_FALSE(p.doc.IsRowEmpty(3));
   EXPECT_TRUE(p.doc.DeleteRow(2));
@@ -498,13 +497,11 @@ TEST(NetworkEditing, InsertRowAndCompact) {
     CPertJob* a = p.Add(1, 2, 1, 1);
     CPertJob* b = p.Add(2, 3, 1, 3);
     CPertJob* w = p.Add(3, 4, 1, 4);
-    auto* shown = new CPertJobType(&p.doc);
+    CPertJobType* shown = p.doc.task_types.emplace_back(&p.doc);
     shown->pert_row = 3;
-    p.doc.task_types.push_back(shown);
-    auto* hidden = new CPertJobType(&p.doc);
+    CPertJobType* hidden = p.doc.task_types.emplace_back(&p.doc);
     hidden->pert_row = 2;
     hidden->is_addsplid = 0;
-    p.doc.task_types.push_back(hidden);
     p.doc.InsertRowAndCompact(c.oldRow, c.newRow, c.open);
     SCOPED_TRACE(testing::Message() << c.oldRow << "," << c.newRow << "," << c.open);
     EXPECT_EQ(a->pert_row, c.a);
@@ -564,14 +561,13 @@ TEST(NetworkEditing, ResolveRowOverlapsGivesAShownRegionDescriptionItsOwnRow) {
   PlanDoc p;
   CPertJob* a = p.Add(1, 2, 1, 1);
   CPertJob* b = p.Add(2, 3, 1, 2);
-  auto* shown = new CPertJobType(&p.doc);
+  CPertJobType* shown = p.doc.task_types.emplace_back(&p.doc);
   shown->pert_row = 2;
-  auto* hidden = new CPertJobType(&p.doc);
+  CPertJobType* hidden = p.doc.task_types.emplace_back(&p.doc);
   hidden->pert_row = 1;
   hidden->is_addsplid = 0;
-  auto* later = new CPertJobType(&p.doc);
+  CPertJobType* later = p.doc.task_types.emplace_back(&p.doc);
   later->pert_row = 3;
-  for (CPertJobType* t : {shown, hidden, later}) p.doc.task_types.push_back(t);
   p.doc.ResolveRowOverlaps();
   EXPECT_EQ(a->pert_row, 1);
   EXPECT_EQ(b->pert_row, 2);
@@ -631,11 +627,11 @@ TEST(NetworkEditing, PasteInsertsTheCopiedChainAfterAWork) {
   CPertDoc clip;
   {
     const testsupport::PlanBuilder copied(clip);
-    CPertJob* x = copied.Place(new CPertJob(&clip), 1, 2, 1);
+    CPertJob* x = copied.Place(std::make_unique<CPertJob>(&clip), 1, 2, 1);
     x->duration = kDay;
     x->real_start_time = 5;
     x->done_rate = 40;
-    CPertJob* y = copied.Place(new CPertJob(&clip), 2, 3, 1);
+    CPertJob* y = copied.Place(std::make_unique<CPertJob>(&clip), 2, 3, 1);
     y->duration = 3 * kDay;
   }
   ASSERT_TRUE(clip.PrepareClipboardWorks());
@@ -647,8 +643,9 @@ TEST(NetworkEditing, PasteInsertsTheCopiedChainAfterAWork) {
   CPertJob* y = clip.tasks[2];
 
   // The placeholder follows a; the block comes between a and b.
-  CPertJob* placeholder = NewWork(p.doc, 4);
-  ASSERT_TRUE(p.doc.AddWorkToNetwork(placeholder, 0, p.doc.FindWorkIndex(a)));
+  std::unique_ptr<CPertJob> made = NewWork(p.doc, 4);
+  CPertJob* placeholder = made.get();
+  ASSERT_TRUE(p.doc.AddWorkToNetwork(std::move(made), 0, p.doc.FindWorkIndex(a)));
   ASSERT_TRUE(p.doc.PasteAfterWork(p.doc.FindWorkIndex(placeholder), clip));
   EXPECT_EQ(clip.tasks.size(), 1u);
   EXPECT_EQ(clip.dots.size(), 1u);
@@ -783,9 +780,7 @@ TEST(NetworkEditing, NextFreeGroupIdFillsGaps) {
   PlanDoc p;
   EXPECT_EQ(p.doc.NextFreeGroupId(), 1);
   for (int id : {1, 2, 4}) {
-    auto* group = new CPertGroup(&p.doc);
-    group->id = id;
-    p.doc.groups.push_back(group);
+    p.doc.groups.emplace_back(&p.doc)->id = id;
   }
   EXPECT_EQ(p.doc.NextFreeGroupId(), 3);
   p.doc.groups[2]->id = 3;
@@ -946,17 +941,15 @@ TEST(NetworkEditing, HitTestNode) {
 
 TEST_F(HandleHits, DisplayGroupsBehindTheWorks) {
   Work(0, 40);
-  auto* elsewhere = new CPertGroupShow(&p.doc, QStringLiteral("A"));
+  // After the document's own display groups, which have no outline yet and hold no point.
+  const int first = static_cast<int>(p.doc.group_shows.size());
+  CPertGroupShow* elsewhere = p.doc.group_shows.emplace_back(&p.doc, QStringLiteral("A"));
   elsewhere->position = RECT{500, 500, 600, 600};
   elsewhere->outline = {{500, 500}, {600, 500}, {600, 600}, {500, 600}};
   // A triangle over the lower left half of its bounding box.
-  auto* triangle = new CPertGroupShow(&p.doc, QStringLiteral("B"));
+  CPertGroupShow* triangle = p.doc.group_shows.emplace_back(&p.doc, QStringLiteral("B"));
   triangle->position = RECT{-50, 0, 150, 200};
   triangle->outline = {{-50, 0}, {-50, 200}, {150, 200}};
-  // After the document's own display groups, which have no outline yet and hold no point.
-  const int first = static_cast<int>(p.doc.group_shows.size());
-  p.doc.group_shows.push_back(elsewhere);
-  p.doc.group_shows.push_back(triangle);
   struct Case {
     int x, y, kind, index;  // index: of the work, or of the display group after `first`
   };

@@ -41,9 +41,7 @@ void ClassicSortWorksByStartNode(CPertDoc& doc) {
     const int node = StartOf(doc, i - 1);
     for (size_t j = i + 1; j < n; ++j) {
       if (StartOf(doc, j) != node) continue;
-      CPertJob* work = doc.tasks[j];
-      doc.tasks.erase(doc.tasks.begin() + static_cast<long>(j));
-      doc.tasks.insert(doc.tasks.begin() + static_cast<long>(i), work);
+      doc.tasks.Insert(i, doc.tasks.Release(j));
     }
   }
 }
@@ -60,9 +58,7 @@ void ClassicGroupWorksByStartNode(CPertDoc& doc, int node) {
   }
   for (size_t j = at; j < n; ++j) {
     if (StartOf(doc, j) != node) continue;
-    CPertJob* work = doc.tasks[j];
-    doc.tasks.erase(doc.tasks.begin() + static_cast<long>(j));
-    doc.tasks.insert(doc.tasks.begin() + static_cast<long>(at), work);
+    doc.tasks.Insert(at, doc.tasks.Release(j));
   }
 }
 
@@ -159,8 +155,8 @@ TEST(NetworkNumbering, TopologicalNumberingMatchesTheClassicSwapWalk) {
     CPertDoc classic;
     FillRandomNetwork(fast, rngA, nodes, works, acyclic);
     FillRandomNetwork(classic, rngB, nodes, works, acyclic);
-    const std::vector<CPertDot*> fastNodes = fast.dots;
-    const std::vector<CPertDot*> classicNodes = classic.dots;
+    const std::vector<CPertDot*> fastNodes = fast.dots.Pointers();
+    const std::vector<CPertDot*> classicNodes = classic.dots.Pointers();
 
     fast.RenumberNodesTopologically();
     ClassicRenumberTopologically(classic);
@@ -199,10 +195,9 @@ TEST(NetworkNumbering, WorksListRegroupingMatchesTheClassicInsertions) {
       for (CPertDoc* d : {&fast, &classic}) {
         d->tasks[0]->pert_predot = 5;  // the project row's start node is reset to 0 by the sort
         for (int i = 0; i < works; ++i) {
-          auto* w = new CPertJob(d, 1);
+          CPertJob* w = d->tasks.emplace_back(d, 1);
           w->id = i + 1;
           w->pert_predot = starts[static_cast<size_t>(i)];
-          d->tasks.push_back(w);
         }
       }
       if (which == 0) {
@@ -360,13 +355,12 @@ TEST_F(NetworkStructure, GroupsTakeTheirWorksAndEmptyGroupsGo) {
   CPertJob* b = Add(2, 3, kDay);
   Add(3, 4, kDay);
   a->group_id = b->group_id = 7;
-  auto* used = new CPertGroup(&doc);
+  doc.groups.clear();
+  CPertGroup* used = doc.groups.emplace_back(&doc);
   used->id = 7;
-  auto* empty = new CPertGroup(&doc);
-  empty->id = 9;
-  doc.groups = {used, empty};
+  doc.groups.emplace_back(&doc)->id = 9;  // a group without works
   doc.AttachWorksToGroups();
-  ASSERT_EQ(doc.groups, (std::vector<CPertGroup*>{used}));
+  ASSERT_EQ(doc.groups.Pointers(), (std::vector<CPertGroup*>{used}));
   EXPECT_EQ(used->members, (std::vector<CPertWork*>{a, b}));
   EXPECT_EQ(a->group, used);
   EXPECT_EQ(used->first_member, a);

@@ -105,8 +105,8 @@ void ExpectDefaultValues(const CPertSource& line) {
   EXPECT_TRUE(line.sub_srcs.empty());
 }
 
-CPertContact* MakeContact(const char* code, const char* subCode) {
-  auto* contact = new CPertContact();
+std::unique_ptr<CPertContact> MakeContact(const char* code, const char* subCode) {
+  auto contact = std::make_unique<CPertContact>();
   contact->kind = 9;
   contact->code = QString::fromUtf8(code);
   contact->name = QString::fromUtf8("主体合同");
@@ -117,8 +117,8 @@ CPertContact* MakeContact(const char* code, const char* subCode) {
   return contact;
 }
 
-CPertChart* MakeChart(const char* code, int days) {
-  auto* chart = new CPertChart();
+std::unique_ptr<CPertChart> MakeChart(const char* code, int days) {
+  auto chart = std::make_unique<CPertChart>();
   chart->kind = 11;
   chart->code = QString::fromUtf8(code);
   chart->name = QString::fromUtf8("结施-01");
@@ -149,15 +149,10 @@ class PertSourceCounter : public ::testing::Test {
     counter->equip_price = 12;
     counter->material_price = 13;
     counter->work_days = 14;
-    auto* material = new CSrcMaterial();
-    Fill(*material, 3);
-    auto* labour = new CSrcWorker();
+    Fill(*counter->submat_array.emplace_back<CSrcMaterial>(), 3);
+    auto* labour = counter->submat_array.emplace_back<CSrcWorker>();
     Fill(*labour, 4);
-    auto* part = new CPertSource();
-    Fill(*part, 5);
-    labour->sub_srcs.push_back(part);
-    counter->submat_array.push_back(material);
-    counter->submat_array.push_back(labour);
+    Fill(*labour->sub_srcs.emplace_back(), 5);
     counter->AddContact(MakeContact("HT-1", "A"));
     counter->AddChart(MakeChart("TZ-1", 7));
   }
@@ -264,13 +259,12 @@ TEST(PertSourceCopy, LineCopiesAllButDocumentGiveAndUseCountAndOwnsItsSubResourc
   CPertDoc doc;
   CSrcMaterial source;
   Fill(source, 2);
-  auto* sub = new CSrcWorker();
+  auto* sub = source.sub_srcs.emplace_back<CSrcWorker>();
   Fill(*sub, 3);
-  sub->sub_srcs.push_back(new CPertSource());
-  source.sub_srcs.push_back(sub);
+  sub->sub_srcs.emplace_back();
 
   CPertSource target(&doc);
-  target.sub_srcs.push_back(new CPertSource());  // replaced, not kept
+  target.sub_srcs.emplace_back();  // replaced, not kept
   target.give = 99;
   target.count = 98;
   target.CopyFrom(source);
@@ -298,20 +292,17 @@ TEST(PertSourceCopy, LineCopiesAllButDocumentGiveAndUseCountAndOwnsItsSubResourc
 
 TEST(PertSourceCopy, CopyingFromOwnSubResourceIsSafe) {
   CPertSource line;
-  auto* sub = new CPertSource();
+  auto* sub = line.sub_srcs.emplace_back();
   Fill(*sub, 4);
-  sub->sub_srcs.push_back(new CPertSource());
-  sub->sub_srcs[0]->code = QStringLiteral("deep");
-  line.sub_srcs.push_back(sub);
+  sub->sub_srcs.emplace_back()->code = QStringLiteral("deep");
   line.CopyFrom(*sub);  // the old list, sub included, goes only after the copy
   EXPECT_EQ(line.code, QString::fromUtf8("R4 编码"));
   ASSERT_EQ(line.sub_srcs.size(), 1u);
   EXPECT_EQ(line.sub_srcs[0]->code, QStringLiteral("deep"));
 
   CPertCount count;
-  auto* inner = new CPertCount();
-  inner->submat_array.push_back(new CPertSource());
-  count.sub_srcs.push_back(inner);
+  auto* inner = count.sub_srcs.emplace_back<CPertCount>();
+  inner->submat_array.emplace_back();
   count.CopyFrom(*inner);
   EXPECT_EQ(count.submat_array.size(), 1u);
   EXPECT_TRUE(count.sub_srcs.empty());
@@ -325,12 +316,10 @@ TEST(PertSourceCopy, CountCopyLeavesPlanActualRatiosAndTurnsListsIntoTheirClasse
   source.equip_price = 2.5;
   source.material_price = 3.5;
   source.work_days = 4.5;
-  auto* plainSub = new CPertSource();
+  auto* plainSub = source.sub_srcs.emplace_back();
   Fill(*plainSub, 6);
-  source.sub_srcs.push_back(plainSub);
-  auto* account = new CSrcAccount(&doc);
+  auto* account = source.submat_array.emplace_back<CSrcAccount>(&doc);
   Fill(*account, 7);
-  source.submat_array.push_back(account);
 
   CPertCount target(&doc);
   target.plan = 77;
@@ -463,7 +452,7 @@ TEST(PertSourceJson, NonFiniteAmountsAreWrittenAsZero) {
 
 TEST(PertSourceJson, LineObjectHoldsItsKeysInOrder) {
   CPertSource line;
-  line.sub_srcs.push_back(new CPertSource());
+  line.sub_srcs.emplace_back();
   JsonDocument in;
   SaveAndParse(line, in);
   const std::vector<std::string> keys = {
@@ -487,9 +476,7 @@ TEST(PertSourceJson, EveryKindOfLineRoundTrips) {
     const int kind = line->kind;
     Fill(*line, seed++);
     line->kind = kind;
-    auto* sub = new CSrcMoney();
-    Fill(*sub, seed++);
-    line->sub_srcs.push_back(sub);
+    Fill(*line->sub_srcs.emplace_back<CSrcMoney>(), seed++);
 
     JsonDocument in;
     SaveAndParse(*line, in);
@@ -503,10 +490,9 @@ TEST(PertSourceJson, EveryKindOfLineRoundTrips) {
 
 TEST(PertSourceJson, MoneyLineSurvivesASaveAndReopen) {
   CPertSource parent;
-  auto* money = new CSrcMoney();
+  auto* money = parent.sub_srcs.emplace_back<CSrcMoney>();
   Fill(*money, 8);
   money->kind = kSrcMoney;
-  parent.sub_srcs.push_back(money);
   JsonDocument in;
   SaveAndParse(parent, in);
   CPertSource back;
@@ -751,23 +737,25 @@ TEST(PertSourceLists, SubResourcesAndSubMaterialsAreFoundByExactCode) {
   CPertCount count;
   EXPECT_EQ(count.FindSubMaterial(QStringLiteral("C1")), -1);
   for (const char* code : {"C1", "c2", "C2"}) {
-    auto* line = new CPertSource();
+    std::unique_ptr<CPertSource> line = std::make_unique<CPertSource>();
     line->code = QString::fromUtf8(code);
     line->plan = 2;
     EXPECT_TRUE(count.AddSubMaterial(line));
+    EXPECT_EQ(line, nullptr);
   }
   EXPECT_EQ(count.FindSubMaterial(QStringLiteral("C2")), 2);
   EXPECT_EQ(count.FindSubMaterial(QStringLiteral("c1")), -1);
   EXPECT_EQ(count.FindSubMaterial(QStringLiteral("C1 ")), -1);
 
-  auto duplicate = std::make_unique<CPertSource>();
+  std::unique_ptr<CPertSource> duplicate = std::make_unique<CPertSource>();
   duplicate->code = QStringLiteral("C1");
-  EXPECT_FALSE(count.AddSubMaterial(duplicate.get()));  // the caller keeps it
+  EXPECT_FALSE(count.AddSubMaterial(duplicate));
+  EXPECT_NE(duplicate, nullptr);  // the caller keeps it
 
-  auto* merged = new CPertSource();
+  auto merged = std::make_unique<CPertSource>();
   merged->code = QStringLiteral("C1");
   merged->plan = 3;
-  count.MergeSubMaterial(merged);  // added to the present one and deleted
+  count.MergeSubMaterial(std::move(merged));  // added to the present one and deleted
   EXPECT_EQ(count.submat_array.size(), 3u);
   EXPECT_EQ(count.GetSubMaterial(QStringLiteral("C1"))->plan, 5);
 
@@ -778,11 +766,12 @@ TEST(PertSourceLists, SubResourcesAndSubMaterialsAreFoundByExactCode) {
   CPertSource line;
   line.plan = 10;
   for (double ratio : {0.5, 0.25}) {
-    auto* sub = new CPertSource();
+    std::unique_ptr<CPertSource> sub = std::make_unique<CPertSource>();
     sub->code = QStringLiteral("S%1").arg(ratio);
     sub->define_plan = ratio;
     sub->plan = 99;
     ASSERT_TRUE(line.AddSubResource(sub));
+    EXPECT_EQ(sub, nullptr);
   }
   EXPECT_EQ(line.FindSubResource(QStringLiteral("S0.25")), line.sub_srcs[1]);
   EXPECT_EQ(line.FindSubResource(QStringLiteral("S")), nullptr);
@@ -800,7 +789,7 @@ TEST(PertSourceLists, LinksAreFoundRemovedAndMatchedByWildcard) {
   counter.AddChart(MakeChart("TZ-01", 1));
   counter.AddChart(MakeChart("TZ-02", 2));
 
-  std::unique_ptr<CPertContact> probe(MakeContact("HT-1", "B"));
+  std::unique_ptr<CPertContact> probe = MakeContact("HT-1", "B");
   EXPECT_EQ(counter.FindContact(*probe), 1);
   probe->sub_code = QStringLiteral("C");
   EXPECT_EQ(counter.FindContact(*probe), -1);

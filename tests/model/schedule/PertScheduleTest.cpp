@@ -900,8 +900,7 @@ TEST_F(Schedule, NodeNumbersOutsideTheListAreLeftOut) {
   CPertJob* negative = Add(1, 2, kDay);
   negative->pert_predot = -4;
   CPertDot* strayStart = Node(2);
-  delete doc.dots[3];
-  doc.dots[3] = nullptr;  // a gap a damaged file can leave
+  doc.dots.Reset(3);  // a gap a damaged file can leave
   doc.RenumberNodesTopologically();
   doc.ComputeSchedule();
   doc.RebuildNodeLinks();

@@ -1,6 +1,6 @@
 // A GDI-like device context over a QPainter: the drawing code of the program draws through it in
 // logical coordinates with a current position, a selected pen, brush and font, text colours, a
-// background mode and a raster mode, all as the original drawing code expects them.
+// background mode and a raster mode, as the drawing code of the elements uses them.
 //
 // The painter may be null: the context then draws nothing but still keeps its current position
 // and objects, so a subclass can record what is drawn. The primitives are virtual for that.

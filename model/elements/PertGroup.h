@@ -21,7 +21,7 @@ class CPertGroup : public CPertWork {
 
   static std::unique_ptr<CObject> CreateObject();
 
-  // ---- overrides, in slot order ----
+  // ---- overrides ----
   // Spans the members' rectangles on the group's row.
   void CalcRect() override;
   bool DrawElement(CDC* dc, const RECT& clip, int plain) override;

@@ -25,7 +25,7 @@ class CPertJob : public CPertWork {
 
   static std::unique_ptr<CObject> CreateObject();
 
-  // ---- overrides, in slot order ----
+  // ---- overrides ----
   void CalcRect() override;
   void SetDefaults() override;
   void DrawInfoBox(CDC* dc, int left, int top, int right, int bottom, int plain) override;

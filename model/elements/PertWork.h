@@ -78,7 +78,7 @@ class CPertWork : public CPertCell {
 
   static std::unique_ptr<CObject> CreateObject();
 
-  // ---- virtual operations, in slot order ----
+  // ---- virtual operations ----
   using CPertCell::ReadJson;
   void CalcRect() override {}
   // Adds the work object (the members every work, group and region divider stores).

@@ -43,6 +43,7 @@ class CSrcGraph;
 class CStdDatabase;
 class CTimeRuler;
 class IDocView;
+struct FrontLine;
 
 // One entry of the status-date history ("progresses"): a status date whose front line may be
 // drawn.
@@ -333,6 +334,14 @@ class CPertDoc : public CDocument {
   void CheckCloudBinding();
   void LoadStoredSettings();
   void MoveUserResourceKindsToCurves();
+
+  // ---- progress control (FrontLine.cpp) ----
+  // The front line of the status date `time` (minutes from the project start): the point of
+  // every row and the polyline through them in page coordinates.
+  FrontLine ComputeFrontLine(int time) const;
+  // The status dates whose front lines the time-scaled forms draw, in history order; the last
+  // one is the current line. Empty unless progress control is on and the plan is shown.
+  std::vector<int> DisplayedFrontLineTimes() const;
 
   // ---- element lists (index 0 of region descriptions, works and nodes is a placeholder) ----
   // The document owns every element of its lists; an element moves to another document only

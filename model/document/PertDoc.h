@@ -24,6 +24,7 @@
 #include "model/settings/PertColorSet.h"
 
 class CAnnotation;
+class CDC;
 class CPertChart;
 class CPertContact;
 class CPertDot;
@@ -335,13 +336,17 @@ class CPertDoc : public CDocument {
   void LoadStoredSettings();
   void MoveUserResourceKindsToCurves();
 
-  // ---- progress control (FrontLine.cpp) ----
+  // ---- progress control (FrontLine.cpp, FrontLineDraw.cpp) ----
   // The front line of the status date `time` (minutes from the project start): the point of
   // every row and the polyline through them in page coordinates.
   FrontLine ComputeFrontLine(int time) const;
   // The status dates whose front lines the time-scaled forms draw, in history order; the last
   // one is the current line. Empty unless progress control is on and the plan is shown.
   std::vector<int> DisplayedFrontLineTimes() const;
+  // Paints the front line of one status date; `current` picks the pen of the current line.
+  void DrawFrontLine(CDC* dc, int time, bool current);
+  // Paints every displayed front line (the network pass of the time-scaled forms).
+  void DrawFrontLines(CDC* dc);
 
   // ---- element lists (index 0 of region descriptions, works and nodes is a placeholder) ----
   // The document owns every element of its lists; an element moves to another document only

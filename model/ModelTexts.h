@@ -13,3 +13,7 @@ inline constexpr char kPasswordPromptText[] = "请输入您的密码";
 inline constexpr char kReadOnlyOpenedText[] = "您现在以只读方式打开该文档！";
 inline constexpr char kWrongPasswordText[] = "输入的口令不正确！";
 inline constexpr char kPrintColoursText[] = "当前的颜色设置为显示色，系统将按打印色打印，继续吗？";
+inline constexpr char kClearFrontLinesText[] =
+    "确认清除所有历史前锋线及实际进度数据，并将统计时间线归位到项目开始时间？";
+inline constexpr char kFixCompletionRatesText[] =
+    "有工作实际开始状态或完成率可能不符合逻辑，需要系统自动改正吗?";

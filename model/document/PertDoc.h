@@ -44,6 +44,7 @@ class CSrcGraph;
 class CStdDatabase;
 class CTimeRuler;
 class IDocView;
+struct CommandState;
 struct FrontLine;
 
 // One entry of the status-date history ("progresses"): a status date whose front line may be
@@ -336,7 +337,7 @@ class CPertDoc : public CDocument {
   void LoadStoredSettings();
   void MoveUserResourceKindsToCurves();
 
-  // ---- progress control (FrontLine.cpp, FrontLineDraw.cpp) ----
+  // ---- progress control (FrontLine.cpp, ProgressControl.cpp, FrontLineDraw.cpp) ----
   // The front line of the status date `time` (minutes from the project start): the point of
   // every row and the polyline through them in page coordinates.
   FrontLine ComputeFrontLine(int time) const;
@@ -347,6 +348,15 @@ class CPertDoc : public CDocument {
   void DrawFrontLine(CDC* dc, int time, bool current);
   // Paints every displayed front line (the network pass of the time-scaled forms).
   void DrawFrontLines(CDC* dc);
+  // Command "预测实际进度": shows the forecast schedule instead of the plan, or back.
+  void OnToggleForecast();
+  CommandState OnUpdateToggleForecast() const;
+  // Command "清除所有前锋线": after the planner confirms, forgets every status date and every
+  // actual value reported, as one undo step.
+  void OnClearFrontLines();
+  // The completion-rate check: offers to reset the actual starts and completion rates of every
+  // work when any work has a rate entered.
+  void OnCheckCompletionRates();
 
   // ---- element lists (index 0 of region descriptions, works and nodes is a placeholder) ----
   // The document owns every element of its lists; an element moves to another document only

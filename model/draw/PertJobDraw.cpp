@@ -1,10 +1,8 @@
-// Geometry and drawing of a job. These stand empty until the work drawing lands: the
-// rectangle is not recomputed, nothing is drawn and handle drags change nothing.
+// Drawing of a job. These stand empty until the work drawing lands: nothing is drawn and handle
+// drags change nothing.
 #include "model/elements/PertJob.h"
 
 #include "model/elements/Kinds.h"
-
-void CPertJob::CalcRect() {}
 
 void CPertJob::DrawInfoBox(CDC*, int, int, int, int, int) {}
 

@@ -1,5 +1,5 @@
-// Drawing, hit testing and handle drags of a work. Apart from the text measurement these stand
-// empty until the work drawing lands: a work draws nothing and is never hit.
+// Drawing and handle drags of a work. Apart from the text measurement these stand empty until
+// the work drawing lands: a work draws nothing.
 #include "model/elements/PertWork.h"
 
 #include "base/gdi/TextMeasurer.h"
@@ -46,7 +46,5 @@ void CPertWork::DrawSelectionFrame(CDC*) {}
 void CPertWork::DrawHighlight(CDC*) {}
 
 void CPertWork::DrawDragOutline(IDocView*) {}
-
-bool CPertWork::HitTest(const RECT&) const { return false; }
 
 void CPertWork::ResizeByHandle(int, int, int, IDocView*) {}

@@ -26,6 +26,8 @@ class CPertJob : public CPertWork {
   static std::unique_ptr<CObject> CreateObject();
 
   // ---- overrides ----
+  // The rectangle between the x of the start and end node, a row pitch high around the row's
+  // line, in page coordinates (the diagram origin added); empty for an invisible work.
   void CalcRect() override;
   void SetDefaults() override;
   void DrawInfoBox(CDC* dc, int left, int top, int right, int bottom, int plain) override;

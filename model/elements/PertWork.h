@@ -101,6 +101,7 @@ class CPertWork : public CPertCell {
   virtual void DrawSelectionFrame(CDC* dc);
   virtual void DrawHighlight(CDC* dc);
   virtual void DrawDragOutline(IDocView* view);
+  // Whether the line band (CPertCell::LineBand) meets the rectangle.
   virtual bool HitTest(const RECT& rect) const;
   virtual void ResizeByHandle(int handle, int x, int y, IDocView* view);
   // Answers whether a new work stays after the add tool asked for its properties.

@@ -1,5 +1,5 @@
-// Drawing and handle drags of a work. Apart from the text measurement these stand empty until
-// the work drawing lands: a work draws nothing.
+// Drawing of a work. Apart from the text measurement these stand empty until the work drawing
+// lands: a work draws nothing.
 #include "model/elements/PertWork.h"
 
 #include "base/gdi/TextMeasurer.h"
@@ -46,5 +46,3 @@ void CPertWork::DrawSelectionFrame(CDC*) {}
 void CPertWork::DrawHighlight(CDC*) {}
 
 void CPertWork::DrawDragOutline(IDocView*) {}
-
-void CPertWork::ResizeByHandle(int, int, int, IDocView*) {}

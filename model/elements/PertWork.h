@@ -103,6 +103,9 @@ class CPertWork : public CPertCell {
   virtual void DrawDragOutline(IDocView* view);
   // Whether the line band (CPertCell::LineBand) meets the rectangle.
   virtual bool HitTest(const RECT& rect) const;
+  // Moves one edge or corner of the rectangle to the point by the handle dragged (3 right and
+  // top, 4 right, 5 right and bottom, 2 top, any other left and top), through SetRect; the
+  // document is then modified.
   virtual void ResizeByHandle(int handle, int x, int y, IDocView* view);
   // Answers whether a new work stays after the add tool asked for its properties.
   virtual bool EditProperties() { return false; }
@@ -156,6 +159,12 @@ class CPertWork : public CPertCell {
   // Rectangle of handle 1 (start node) .. 5 (end node) in diagram coordinates without the
   // origin, 10 units tall around the row's line; an empty rectangle for another number.
   RECT GetHandleRect(int handle) const;
+  // A drag of `dx` diagram units on a handle with an edit tool, in the time-scaled forms: the
+  // time tool on handles 2-4, and the add and modify tools on the middle (3), shift the plan
+  // start (the computed start when there is none) within the floats and answer what is left of
+  // the finish float (negative when the drag went beyond it); the add and modify tools on
+  // handles 2 and 4 lengthen or shorten an unfinished work or hung work, and answer 0.
+  int DragToTime(int dx, int handle, int tool);
 
   // ---- progress records and time values (PertWorkProgress.cpp) ----
   // Times are minutes from the project start; "the status date" is the document's, in minutes.

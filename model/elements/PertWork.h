@@ -89,6 +89,9 @@ class CPertWork : public CPertCell {
   virtual COLORREF* GetBrushColorPtr() { return &brush.lbColor; }
   virtual void MeasureText(CDC* dc, SIZE& nameSize, SIZE& foreignNameSize, SIZE& durationSize);
   virtual bool DrawElement(CDC* dc, const RECT& clip, int plain);
+  // The name in the text band above the work's line and the duration below it, by the
+  // settings' language and the work's name position and fitting. When the id comes to replace
+  // the name, or the name comes back, every view is asked for one redraw after its paint.
   virtual void DrawTexts(CDC* dc, const RECT& textRect);
   virtual void DrawMarks(CDC* dc);
   virtual void DrawInfoBox(CDC* dc, int left, int top, int right, int bottom, int plain);
@@ -165,6 +168,11 @@ class CPertWork : public CPertCell {
   // the finish float (negative when the drag went beyond it); the add and modify tools on
   // handles 2 and 4 lengthen or shorten an unfinished work or hung work, and answer 0.
   int DragToTime(int dx, int handle, int tool);
+  // The font of the work's texts and its colour: the work's own font (in its pen colour) when
+  // "use_mayfont" is set, else its display group's font when that group has its own, else the
+  // document's work font in the colour of work texts.
+  LOGFONTW TextFont() const;
+  COLORREF TextColor() const;
 
   // ---- progress records and time values (PertWorkProgress.cpp) ----
   // Times are minutes from the project start; "the status date" is the document's, in minutes.

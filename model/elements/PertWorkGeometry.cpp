@@ -1,11 +1,14 @@
 // The geometry of works that the drawing, the hit tests and the edit tools share: the rectangle
-// of a work, the handle drags and the drags in time. Nothing here paints; the painting bodies
-// read these values.
+// of a work, the box of a milestone, the handle drags and the drags in time. Nothing here
+// paints; the painting bodies read these values.
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
+#include "base/DateUtil.h"
 #include "base/IntMath.h"
+#include "base/gdi/TextMeasurer.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
@@ -37,6 +40,32 @@ void CPertJob::CalcRect() {
   const std::int64_t line = origin.y + pitch * (std::int64_t{pert_row} - 1);
   const std::int64_t top = line - pitch / 2;
   position = RECT{Sat(left), Sat(top), Sat(right), Sat(top + pitch)};
+}
+
+// ---- milestone box ----
+
+void CPertJob::MilestoneBox(int left, int y, int right, QString& text, RECT& box) const {
+  // A milestone opens the network when its start node has this one outgoing work and no
+  // incoming one; it then shows its requested start, else its requested finish.
+  const CPertDot* start = doc ? NodeAt(*doc, pert_predot) : nullptr;
+  const bool opens = start && start->out_degree == 1 && start->in_degree == 0;
+  const int language = doc && doc->pert_prop ? doc->pert_prop->language : 0;
+  const QString caption = language == 1 || language == 3 ? forign_name : name;
+  const std::int64_t zero = doc ? doc->time_base().gczero_time : 0;
+  const QString date = opens ? MinutesToDateText(ask_start_time, zero, false)
+                             : MinutesToDateText(ask_stop_time, zero, true);
+  if (caption.isEmpty())
+    text = date;
+  else if (date.isEmpty())
+    text = caption;
+  else
+    text = caption + QStringLiteral("/") + date;
+  const SIZE size = TextMeasure::Extent(TextFont(), text);
+  const std::int64_t width = std::int64_t{size.cx} + 12;
+  box.top = Sat(std::int64_t{y} - size.cy / 2 - 4);
+  box.bottom = Sat(std::int64_t{y} + size.cy / 2 + 4);
+  box.left = opens ? Sat(right - width) : left;
+  box.right = opens ? right : Sat(left + width);
 }
 
 // ---- handle drags ----

@@ -1,4 +1,5 @@
-// The texts of a work: its name above the line, its duration below it.
+// The texts of a work (its name above the line, its duration below it) and the marks a view
+// paints over a work: selection frame, highlight and drag outline.
 //
 // Every width that decides where a text goes or whether the id replaces the name is measured
 // through the one text measurer, in diagram units, as the layout measures it. So every view
@@ -10,6 +11,7 @@
 
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
+#include "base/gdi/DrawPrimitives.h"
 #include "base/gdi/FontUtil.h"
 #include "base/gdi/TextMeasurer.h"
 #include "model/document/PertDoc.h"
@@ -218,9 +220,25 @@ void CPertWork::DrawSecondSingleCodeForm(CDC*, int) {}
 
 void CPertWork::DrawSingleCodeForm(CDC*, int) {}
 
-// The marks of the views stand empty until the views paint them.
-void CPertWork::DrawSelectionFrame(CDC*) {}
+// ---- marks painted by the views ----
 
-void CPertWork::DrawHighlight(CDC*) {}
+void CPertWork::DrawSelectionFrame(CDC* dc) {
+  if (!dc || !HasSelectionFrame()) return;
+  const int oldRop = dc->SetROP2(win::R2_XORPEN);
+  const QPen oldPen = dc->SelectPen(MakeGdiPen(win::PS_DASHDOT, 0, 0xC0C0C0));
+  const QBrush oldBrush = dc->SelectBrush(QBrush(QColorFromRef(0x404040)));
+  dc->Rectangle(position);
+  dc->SelectBrush(oldBrush);
+  dc->SelectPen(oldPen);
+  dc->SetROP2(oldRop);
+}
 
-void CPertWork::DrawDragOutline(IDocView*) {}
+void CPertWork::DrawHighlight(CDC* dc) {
+  if (!dc) return;
+  dc->FillRect(position, QBrush(QColor(0xFF, 0xFF, 0x00, 0x80)));
+}
+
+void CPertWork::DrawDragOutline(CDC* dc) {
+  if (!dc || !HasDragOutline()) return;
+  DrawXorRect(*dc, drag_rect, MakeGdiPen(win::PS_DOT, 1, 0xC0C0C0));
+}

@@ -101,9 +101,13 @@ class CPertWork : public CPertCell {
   // Moves the work to a new rectangle; with a view that view is repainted at once, without
   // one every view redraws the work before and after the change.
   virtual void SetRect(const RECT& rect, IDocView* view);
+  // The marks a view paints over the diagram at the end of its paint pass, from state it keeps
+  // (nothing is drawn on the screen between paints): the selection frame (exclusive-or, works of
+  // the kinds 0-5), the translucent highlight and the drag outline (the drag rectangle,
+  // exclusive-or, works of the kinds 0-5 and region descriptions).
   virtual void DrawSelectionFrame(CDC* dc);
   virtual void DrawHighlight(CDC* dc);
-  virtual void DrawDragOutline(IDocView* view);
+  virtual void DrawDragOutline(CDC* dc);
   // Whether the line band (CPertCell::LineBand) meets the rectangle.
   virtual bool HitTest(const RECT& rect) const;
   // Moves one edge or corner of the rectangle to the point by the handle dragged (3 right and
@@ -162,6 +166,9 @@ class CPertWork : public CPertCell {
   // Rectangle of handle 1 (start node) .. 5 (end node) in diagram coordinates without the
   // origin, 10 units tall around the row's line; an empty rectangle for another number.
   RECT GetHandleRect(int handle) const;
+  // Whether the marks of DrawSelectionFrame and DrawDragOutline apply to this kind of element.
+  bool HasSelectionFrame() const;
+  bool HasDragOutline() const;
   // A drag of `dx` diagram units on a handle with an edit tool, in the time-scaled forms: the
   // time tool on handles 2-4, and the add and modify tools on the middle (3), shift the plan
   // start (the computed start when there is none) within the floats and answer what is left of

@@ -42,6 +42,15 @@ void CPertJob::CalcRect() {
   position = RECT{Sat(left), Sat(top), Sat(right), Sat(top + pitch)};
 }
 
+bool CPertWork::HasSelectionFrame() const {
+  const int kind = job_type;
+  return kind >= ToInt(WorkKind::kOrdinary) && kind <= ToInt(WorkKind::kHung);
+}
+
+bool CPertWork::HasDragOutline() const {
+  return HasSelectionFrame() || KindOf(job_type) == WorkKind::kRegionDivider;
+}
+
 // ---- milestone box ----
 
 void CPertJob::MilestoneBox(int left, int y, int right, QString& text, RECT& box) const {

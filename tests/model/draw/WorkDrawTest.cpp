@@ -1,7 +1,9 @@
 // How works draw themselves, read from a recording device context: which pen a work takes, what
-// each pass draws, where the texts go and the single-code forms.
+// each pass draws, where the texts go, the single-code forms and the marks the views paint.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -507,6 +509,57 @@ TEST_F(WorkDraw, LinesOfTheBoxForms) {
   dc.Clear();
   work->Draw(&dc, kEverywhere, 0, 2);
   EXPECT_TRUE(dc.lines.empty() && dc.rectangles.empty() && dc.texts.empty());
+}
+
+TEST_F(WorkDraw, MarksOfTheViews) {
+  struct Case {
+    int type;
+    bool frame, outline;
+  };
+  const Case cases[] = {{0, true, true}, {1, true, true},  {2, true, true},
+                        {5, true, true}, {7, false, true}, {10, false, false}};
+  for (const Case& c : cases) {
+    CPertJob work(&p.doc, c.type);
+    EXPECT_EQ(work.HasSelectionFrame(), c.frame) << c.type;
+    EXPECT_EQ(work.HasDragOutline(), c.outline) << c.type;
+  }
+
+  // On a picture: the exclusive-or marks vanish when painted twice; the highlight is a
+  // half-transparent yellow.
+  CPertJob* work = Work(0, 10, 50);  // rectangle 10..50 x 20..60
+  work->drag_rect = RECT{5, 5, 30, 25};
+  QImage image(80, 80, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  const QImage blank = image;
+  for (int mark = 0; mark < 2; ++mark) {
+    for (int times = 1; times <= 2; ++times) {
+      QPainter painter(&image);
+      CDC pdc(&painter);
+      if (mark == 0)
+        work->DrawSelectionFrame(&pdc);
+      else
+        work->DrawDragOutline(&pdc);
+      painter.end();
+      if (times == 1) {
+        // Pixels along the top edge (the work's rectangle, the drag rectangle) changed.
+        const RECT edge = mark == 0 ? work->position : work->drag_rect;
+        int changed = 0;
+        for (int x = edge.left; x < edge.right; ++x)
+          changed += image.pixelColor(x, edge.top) != QColor(Qt::white);
+        EXPECT_GT(changed, 0) << mark;
+      }
+    }
+    EXPECT_EQ(image, blank) << mark;
+  }
+  QPainter painter(&image);
+  CDC pdc(&painter);
+  work->DrawHighlight(&pdc);
+  painter.end();
+  const QColor inside = image.pixelColor(30, 40);
+  EXPECT_EQ(inside.red(), 255);
+  EXPECT_EQ(inside.green(), 255);
+  EXPECT_NEAR(inside.blue(), 127, 1);
+  EXPECT_EQ(image.pixelColor(60, 40), QColor(Qt::white));
 }
 
 }  // namespace

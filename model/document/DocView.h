@@ -12,6 +12,11 @@ class IDocView {
 
   // Redraw from the model; hint 0 means everything.
   virtual void OnUpdate(long hint) = 0;
+  // Asks for one redraw of the whole view after the current paint pass. Drawing code calls this
+  // when it finds that something the views show has changed; the view schedules the redraw
+  // (requests before it runs make one) and never paints from inside the call, so views that
+  // paint cannot repaint each other without end.
+  virtual void PostUpdate() {}
 
   // Selection list of the network view.
   virtual void ClearSelection() = 0;

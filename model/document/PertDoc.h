@@ -430,6 +430,9 @@ class CPertDoc : public CDocument {
   int vcationin_valid = 0;
   int refresh_sel = 0;
   std::uint8_t forecast_flag = 0;  // 0 plan, 1 forecast
+  // The works draw their texts only while it is set. The network drawing sets it before each
+  // pass: 1 when both zoom factors exceed 50 per cent, and always for printing and export.
+  int detail_flag = 1;
   int read_only = 0;
   int gantt_action = 0;
   std::uint8_t legacy_byte1 = 0;

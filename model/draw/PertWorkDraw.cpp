@@ -1,23 +1,112 @@
-// Drawing, hit testing and handle drags of a work. Apart from the text measurement these stand
-// empty until the work drawing lands: a work draws nothing and is never hit.
-#include "model/elements/PertWork.h"
+// The texts of a work (its name above the line, its duration below it) and the marks a view
+// paints over a work: selection frame, highlight and drag outline.
+//
+// Every width that decides where a text goes or whether the id replaces the name is measured
+// through the one text measurer, in diagram units, as the layout measures it. So every view
+// comes to the same answer for the same work whatever its zoom, and the redraw a change of the
+// name-replaced flag asks for finds the flag settled: two views never keep each other busy.
+#include <QStringList>
+#include <algorithm>
+#include <cstdint>
 
+#include "base/IntMath.h"
+#include "base/gdi/DC.h"
+#include "base/gdi/DrawPrimitives.h"
+#include "base/gdi/FontUtil.h"
 #include "base/gdi/TextMeasurer.h"
 #include "model/document/PertDoc.h"
+#include "model/draw/WorkPainting.h"
+#include "model/elements/Kinds.h"
 #include "model/elements/PertGroupShow.h"
+#include "model/elements/PertWork.h"
 #include "model/settings/PertProp.h"
 
-// The texts are measured through the process-wide text measurer (the layout depends on these
-// widths), in the work's font: its own when "use_mayfont" is set, else its display group's
-// when that group uses its own font, else the document's work font.
-void CPertWork::MeasureText(CDC*, SIZE& nameSize, SIZE& foreignNameSize, SIZE& durationSize) {
-  LOGFONTW textFont = font;
-  if (!use_mayfont) {
-    if (group_show && group_show->is_use_custom_font)
-      textFont = group_show->font;
-    else if (doc && doc->pert_prop)
-      textFont = doc->pert_prop->work_logfont;
+namespace {
+
+// How far the name keeps from the node circles at the band's ends: from the node radius s of
+// the node style, e = s above 9, else s/2; two thirds of e for 10..17; e - 5 for 18..24.
+int TextInset(const CPertProp& prop) {
+  const int s = prop.dot_style == 1 ? prop.crl_x : prop.cr_x;
+  int e = s > 9 ? s : s / 2;
+  if (e >= 10 && e <= 17) e = 2 * e / 3;
+  return e >= 18 && e <= 24 ? e - 5 : e;
+}
+
+// The name text by the settings' language: the name, the foreign name, or both on two lines.
+QString NameText(const CPertWork& work, int language) {
+  switch (language) {
+    case 1:
+      return work.forign_name;
+    case 2:
+      return work.name + QLatin1Char('\n') + work.forign_name;
+    case 3:
+      return work.forign_name + QLatin1Char('\n') + work.name;
+    default:
+      return work.name;
   }
+}
+
+// Width of the widest line and height of all lines of a text.
+SIZE BlockExtent(const LOGFONTW& font, const QString& text) {
+  SIZE block{0, 0};
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    const SIZE size = TextMeasure::Extent(font, line);
+    block.cx = std::max(block.cx, size.cx);
+    block.cy = Sat(std::int64_t{block.cy} + size.cy);
+  }
+  return block;
+}
+
+unsigned Alignment(int namePos) {
+  switch (namePos) {
+    case 1:
+    case 4:
+      return win::DT_CENTER;
+    case 2:
+    case 5:
+      return win::DT_RIGHT;
+    default:
+      return win::DT_LEFT;
+  }
+}
+
+// The duration a work shows: under the forecast the worked and remaining time of its progress,
+// otherwise the planned duration, or the worked time of a finished work that is no hung work.
+int ShownDuration(const CPertWork& work) {
+  const CPertDoc& doc = *work.doc;
+  const bool calendar = work.CalendarApplies();
+  const int worked = doc.WorkingMinutes(work.real_start_time, work.real_stop_time, calendar);
+  if (doc.forecast_flag) {
+    if (work.leave_time == 0) return worked;
+    if (work.leave_time < 0) return work.duration;
+    const int status = doc.MinutesFromTime(doc.current_time);
+    return Sat(std::int64_t{doc.WorkingMinutes(work.real_start_time, status, calendar)} +
+               work.leave_time);
+  }
+  if (KindOf(work.job_type) == WorkKind::kHung) return work.duration;
+  return work.job_status == 1 ? worked : work.duration;
+}
+
+}  // namespace
+
+// ---- fonts and measuring ----
+
+LOGFONTW CPertWork::TextFont() const {
+  if (use_mayfont) return font;
+  if (group_show && group_show->is_use_custom_font) return group_show->font;
+  return doc && doc->pert_prop ? doc->pert_prop->work_logfont : font;
+}
+
+COLORREF CPertWork::TextColor() const {
+  if (use_mayfont) return pen.lopnColor;
+  if (group_show && group_show->is_use_custom_font) return group_show->font_color;
+  return doc ? doc->color_set[CPertColorSet::kWorkFont] : pen.lopnColor;
+}
+
+// The texts are measured through the process-wide text measurer (the layout depends on these
+// widths) in the work's text font.
+void CPertWork::MeasureText(CDC*, SIZE& nameSize, SIZE& foreignNameSize, SIZE& durationSize) {
+  const LOGFONTW textFont = TextFont();
   QString durationText = QString::number(duration / 1440);
   if (doc && doc->pert_prop && doc->pert_prop->work_style == 1)
     durationText += QStringLiteral(" /") + QString::number(id);
@@ -26,13 +115,103 @@ void CPertWork::MeasureText(CDC*, SIZE& nameSize, SIZE& foreignNameSize, SIZE& d
   durationSize = TextMeasure::Extent(textFont, durationText);
 }
 
+// ---- texts ----
+
 // Works draw themselves through CPertJob::Draw; the element pass has nothing to draw for them.
 bool CPertWork::DrawElement(CDC*, const RECT&, int) { return true; }
 
-void CPertWork::DrawTexts(CDC*, const RECT&) {}
+void CPertWork::DrawTexts(CDC* dc, const RECT& band) {
+  if (!dc || !doc || !doc->pert_prop) return;
+  const CPertProp& prop = *doc->pert_prop;
+  const LOGFONTW textFont = TextFont();
+  const QFont oldFont = dc->SelectFont(QFontFromLogFont(textFont));
+  const COLORREF oldColor = dc->SetTextColor(TextColor());
+
+  QString text = NameText(*this, prop.language);
+  const SIZE extent = BlockExtent(textFont, text);
+  const std::int64_t t = extent.cx;
+
+  // The box: the band (or, for the positions inside the work, the work's length), kept clear of
+  // the node circles, at least as wide as "Km", as high as the text and 6 units above the line.
+  std::int64_t left = band.left;
+  std::int64_t right = band.right;
+  if (name_pos >= 3 && name_pos <= 5) {
+    left = position.left;
+    right = position.right;
+    if (prop.graph_draw) {
+      left += 4;
+      right -= 5;
+    }
+  }
+  const int inset = TextInset(prop);
+  left += inset;
+  right -= inset;
+  const std::int64_t least = TextMeasure::Extent(textFont, QStringLiteral("Km")).cx;
+  if (right - left < least) {
+    left -= (least - (right - left)) / 2;
+    right = left + least;
+  }
+  std::int64_t bottom = std::int64_t{band.bottom} - 6;
+  std::int64_t top = bottom - extent.cy;
+
+  // A name wider than its box: the id instead, a wrapped box, or a box as wide as the name that
+  // stays on the work as far as it can.
+  const bool timeScaled = IsTimeScaled(FormOf(prop.pert_mode));
+  const std::int64_t workLeft = position.left;
+  const std::int64_t workRight = position.right;
+  bool replaced = false;
+  if (right - left < t) {
+    if (ext_enable == 1 && timeScaled && workRight - workLeft < t) {
+      text = QStringLiteral("[%1]").arg(id);
+      replaced = true;
+    } else if (ext_enable == 2 && timeScaled) {
+      RECT wrapped{Sat(left), Sat(top), Sat(right), Sat(bottom)};
+      dc->DrawText(text, wrapped,
+                   win::DT_CALCRECT | win::DT_WORDBREAK | win::DT_EXPANDTABS | win::DT_NOPREFIX);
+      right = std::max<std::int64_t>(right, wrapped.right);
+      top = bottom - (std::int64_t{wrapped.bottom} - wrapped.top);
+    } else if (ext_enable != 2) {
+      right = left + t;
+      if (right > workRight) {
+        right = workRight;
+        left = right - t;
+        if (left < workLeft) {
+          left = workLeft;
+          right = left + t;
+        }
+      }
+    }
+  }
+  if (name_replaced != (replaced ? 1 : 0)) {
+    name_replaced = replaced ? 1 : 0;
+    workpaint::PostUpdateToViews(*doc);
+  }
+
+  const unsigned align = Alignment(name_pos);
+  const RECT box{Sat(left), Sat(top), Sat(right), Sat(bottom)};
+  if (!hide_name && !outside_focus) {
+    RECT nameRect = box;
+    dc->DrawText(text, nameRect, align | win::DT_WORDBREAK | win::DT_EXPANDTABS | win::DT_NOPREFIX);
+  }
+  if (!hide_time) {
+    QString durationText;
+    int unit = time_unit;
+    FormatDuration(ShownDuration(*this), durationText, unit);
+    if (prop.work_style == 1) durationText += QStringLiteral(" /") + QString::number(id);
+    while (durationText.startsWith(QLatin1Char(' '))) durationText.remove(0, 1);
+    RECT durationRect{box.left, Sat(std::int64_t{box.bottom} + 11), box.right,
+                      Sat(std::int64_t{box.bottom} + 11 + prop.row_pitch)};
+    dc->DrawText(durationText, durationRect,
+                 align | win::DT_SINGLELINE | win::DT_NOCLIP | win::DT_NOPREFIX);
+  }
+  dc->SetTextColor(oldColor);
+  dc->SelectFont(oldFont);
+}
 
 void CPertWork::DrawMarks(CDC*) {}
 
+// The single-code and mixed forms are drawn by the works of the works list (CPertJob); groups
+// and region descriptions have nothing of their own there.
 void CPertWork::DrawInfoBox(CDC*, int, int, int, int, int) {}
 
 void CPertWork::DrawMixedForm(CDC*, int) {}
@@ -41,12 +220,25 @@ void CPertWork::DrawSecondSingleCodeForm(CDC*, int) {}
 
 void CPertWork::DrawSingleCodeForm(CDC*, int) {}
 
-void CPertWork::DrawSelectionFrame(CDC*) {}
+// ---- marks painted by the views ----
 
-void CPertWork::DrawHighlight(CDC*) {}
+void CPertWork::DrawSelectionFrame(CDC* dc) {
+  if (!dc || !HasSelectionFrame()) return;
+  const int oldRop = dc->SetROP2(win::R2_XORPEN);
+  const QPen oldPen = dc->SelectPen(MakeGdiPen(win::PS_DASHDOT, 0, 0xC0C0C0));
+  const QBrush oldBrush = dc->SelectBrush(QBrush(QColorFromRef(0x404040)));
+  dc->Rectangle(position);
+  dc->SelectBrush(oldBrush);
+  dc->SelectPen(oldPen);
+  dc->SetROP2(oldRop);
+}
 
-void CPertWork::DrawDragOutline(IDocView*) {}
+void CPertWork::DrawHighlight(CDC* dc) {
+  if (!dc) return;
+  dc->FillRect(position, QBrush(QColor(0xFF, 0xFF, 0x00, 0x80)));
+}
 
-bool CPertWork::HitTest(const RECT&) const { return false; }
-
-void CPertWork::ResizeByHandle(int, int, int, IDocView*) {}
+void CPertWork::DrawDragOutline(CDC* dc) {
+  if (!dc || !HasDragOutline()) return;
+  DrawXorRect(*dc, drag_rect, MakeGdiPen(win::PS_DOT, 1, 0xC0C0C0));
+}

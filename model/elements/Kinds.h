@@ -1,5 +1,6 @@
 // Names of the plan's numeric kinds: the kind of a work, the diagram form, how a new work enters
-// the network and what a hit test of the diagram found. The document keeps the stored ones
+// the network, the edit tools and what a hit test of the diagram found. The document keeps the
+// stored ones
 // ("job_type", "pert_mode", the add mode) as plain ints, since they are file values; the model
 // converts them with KindOf, FormOf and ModeOf where it compares them, and back with ToInt where
 // it stores them. Every enumerator's value is the number stored or answered.
@@ -46,6 +47,25 @@ enum class InsertionMode : int {
   kFromNode = 11,       // drawn from a node: one new node
 };
 
+// The edit tools of the network view, by their ids. The model compares them where a drag means
+// something different to each tool (CPertWork::DragToTime).
+enum class EditTool : int {
+  kSelect = 0,
+  kAdd = 1,
+  kAdjust = 2,
+  kModify = 3,
+  kTime = 4,
+  kDelete = 5,
+  kExchange = 6,
+  kImport = 7,
+  kExport = 8,
+  kFlowSection = 9,
+  kGroup = 10,
+  kSpaceLayer = 11,
+  kWatch = 12,
+  kAnnotation = 13,
+};
+
 // What the document's hit test found under a point.
 enum class HitKind : int {
   kNothing = 0,
@@ -77,12 +97,14 @@ constexpr WorkKind KindOf(int jobType) { return static_cast<WorkKind>(jobType); 
 constexpr DiagramForm FormOf(int pertMode) { return static_cast<DiagramForm>(pertMode); }
 constexpr InsertionMode ModeOf(int addMode) { return static_cast<InsertionMode>(addMode); }
 constexpr HitPart PartOf(int part) { return static_cast<HitPart>(part); }
+constexpr EditTool ToolOf(int tool) { return static_cast<EditTool>(tool); }
 
 constexpr int ToInt(WorkKind kind) { return static_cast<int>(kind); }
 constexpr int ToInt(DiagramForm form) { return static_cast<int>(form); }
 constexpr int ToInt(InsertionMode mode) { return static_cast<int>(mode); }
 constexpr int ToInt(HitKind kind) { return static_cast<int>(kind); }
 constexpr int ToInt(HitPart part) { return static_cast<int>(part); }
+constexpr int ToInt(EditTool tool) { return static_cast<int>(tool); }
 
 // The kinds a work of the works list (CPertJob) has.
 constexpr bool IsJobKind(WorkKind kind) {

@@ -30,6 +30,15 @@ class CPertCell : public CObject {
   // Reads "position" into the rectangle.
   virtual void ReadJson(const JsonValue& object);
 
+  // The band in which a point or rectangle hits the element's line: the rectangle widened by 10
+  // units on both sides, 10 units tall around its middle. The rectangle counts at least one
+  // unit long and high; an empty one (no length and no height, as an invisible work has) has
+  // no band and answers false.
+  bool LineBand(RECT& band) const;
+  // Whether the line band meets the rectangle or, with `contain`, lies wholly inside it. The
+  // rectangle is normalised first and counts at least one unit wide and high.
+  bool HitsRect(const RECT& rect, bool contain) const;
+
   CPertDoc* doc = nullptr;  // the owning document; null until a loader sets it
   int job_type = 0;         // kind of element, a WorkKind ("job_type" for works)
   RECT position{};          // place on the diagram in diagram units

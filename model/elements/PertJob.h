@@ -25,7 +25,29 @@ class CPertJob : public CPertWork {
 
   static std::unique_ptr<CObject> CreateObject();
 
+  // ---- drawing (model/draw) ----
+  // Draws the work into the context in the current diagram form. `plain` leaves out the texts
+  // and node circles. The network drawing calls it either twice, pass 0 and then pass 1, or once
+  // with pass 2: pass 0 draws the lines of the works that follow rest days, pass 1 the lines of
+  // the others, the virtual works, hung works, milestones and every text; pass 2 all of it.
+  // FALSE when the work has no document to draw from.
+  bool Draw(CDC* dc, const RECT& clip, int plain, int pass);
+  // The element pen kind of the work's lines: 32 when finished, else by kind (ordinary 1,
+  // virtual 5, milestone 10, assistant 11, hung 6; 2 for key ordinary, virtual and hung works).
+  int ElementPenKind() const;
+  // Whether the work shows the dotted frame of a changed plan: under progress control
+  // ("refresh_sel" 1) when its actual times or its remaining time disagree with the previous
+  // plan, otherwise, once a status date is set, when its previous plan disagrees with its
+  // computed times or its duration.
+  bool ShowsPlanChange() const;
+  // The box of a milestone whose line runs from `left` to `right` at `y`, and its text (the name,
+  // "/" and the date): a milestone that opens the network ends at `right`, any other starts at
+  // `left`; it is the text's width + 12 wide and its height + 8 high.
+  void MilestoneBox(int left, int y, int right, QString& text, RECT& box) const;
+
   // ---- overrides ----
+  // The rectangle between the x of the start and end node, a row pitch high around the row's
+  // line, in page coordinates (the diagram origin added); empty for an invisible work.
   void CalcRect() override;
   void SetDefaults() override;
   void DrawInfoBox(CDC* dc, int left, int top, int right, int bottom, int plain) override;

@@ -89,6 +89,9 @@ class CPertWork : public CPertCell {
   virtual COLORREF* GetBrushColorPtr() { return &brush.lbColor; }
   virtual void MeasureText(CDC* dc, SIZE& nameSize, SIZE& foreignNameSize, SIZE& durationSize);
   virtual bool DrawElement(CDC* dc, const RECT& clip, int plain);
+  // The name in the text band above the work's line and the duration below it, by the
+  // settings' language and the work's name position and fitting. When the id comes to replace
+  // the name, or the name comes back, every view is asked for one redraw after its paint.
   virtual void DrawTexts(CDC* dc, const RECT& textRect);
   virtual void DrawMarks(CDC* dc);
   virtual void DrawInfoBox(CDC* dc, int left, int top, int right, int bottom, int plain);
@@ -98,10 +101,18 @@ class CPertWork : public CPertCell {
   // Moves the work to a new rectangle; with a view that view is repainted at once, without
   // one every view redraws the work before and after the change.
   virtual void SetRect(const RECT& rect, IDocView* view);
+  // The marks a view paints over the diagram at the end of its paint pass, from state it keeps
+  // (nothing is drawn on the screen between paints): the selection frame (exclusive-or, works of
+  // the kinds 0-5), the translucent highlight and the drag outline (the drag rectangle,
+  // exclusive-or, works of the kinds 0-5 and region descriptions).
   virtual void DrawSelectionFrame(CDC* dc);
   virtual void DrawHighlight(CDC* dc);
-  virtual void DrawDragOutline(IDocView* view);
+  virtual void DrawDragOutline(CDC* dc);
+  // Whether the line band (CPertCell::LineBand) meets the rectangle.
   virtual bool HitTest(const RECT& rect) const;
+  // Moves one edge or corner of the rectangle to the point by the handle dragged (3 right and
+  // top, 4 right, 5 right and bottom, 2 top, any other left and top), through SetRect; the
+  // document is then modified.
   virtual void ResizeByHandle(int handle, int x, int y, IDocView* view);
   // Answers whether a new work stays after the add tool asked for its properties.
   virtual bool EditProperties() { return false; }
@@ -155,6 +166,20 @@ class CPertWork : public CPertCell {
   // Rectangle of handle 1 (start node) .. 5 (end node) in diagram coordinates without the
   // origin, 10 units tall around the row's line; an empty rectangle for another number.
   RECT GetHandleRect(int handle) const;
+  // Whether the marks of DrawSelectionFrame and DrawDragOutline apply to this kind of element.
+  bool HasSelectionFrame() const;
+  bool HasDragOutline() const;
+  // A drag of `dx` diagram units on a handle with an edit tool, in the time-scaled forms: the
+  // time tool on handles 2-4, and the add and modify tools on the middle (3), shift the plan
+  // start (the computed start when there is none) within the floats and answer what is left of
+  // the finish float (negative when the drag went beyond it); the add and modify tools on
+  // handles 2 and 4 lengthen or shorten an unfinished work or hung work, and answer 0.
+  int DragToTime(int dx, int handle, int tool);
+  // The font of the work's texts and its colour: the work's own font (in its pen colour) when
+  // "use_mayfont" is set, else its display group's font when that group has its own, else the
+  // document's work font in the colour of work texts.
+  LOGFONTW TextFont() const;
+  COLORREF TextColor() const;
 
   // ---- progress records and time values (PertWorkProgress.cpp) ----
   // Times are minutes from the project start; "the status date" is the document's, in minutes.

@@ -34,6 +34,48 @@ RECT Offset(const RECT& r, const POINT& by) {
 
 }  // namespace
 
+// ---- line band of an element ----
+
+namespace {
+
+RECT Normalized(const RECT& r) {
+  return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+              std::max(r.top, r.bottom)};
+}
+
+// A rectangle of no width or no height is given one unit, so that a line or a point still has
+// an area to meet.
+RECT AtLeastOneUnit(RECT r) {
+  if (r.right == r.left) r.right = Sat(std::int64_t{r.right} + 1);
+  if (r.bottom == r.top) r.bottom = Sat(std::int64_t{r.bottom} + 1);
+  return r;
+}
+
+}  // namespace
+
+bool CPertCell::LineBand(RECT& band) const {
+  const RECT r = Normalized(position);
+  if (r.right == r.left && r.bottom == r.top) return false;
+  const RECT line = AtLeastOneUnit(r);
+  const std::int64_t mid = (std::int64_t{line.top} + line.bottom) / 2;
+  band = RECT{Sat(std::int64_t{line.left} - 10), Sat(mid - 5), Sat(std::int64_t{line.right} + 10),
+              Sat(mid + 5)};
+  return true;
+}
+
+bool CPertCell::HitsRect(const RECT& rect, bool contain) const {
+  RECT band;
+  if (!LineBand(band)) return false;
+  const RECT r = AtLeastOneUnit(Normalized(rect));
+  if (contain)
+    return r.left <= band.left && band.right <= r.right && r.top <= band.top &&
+           band.bottom <= r.bottom;
+  return std::max(r.left, band.left) < std::min(r.right, band.right) &&
+         std::max(r.top, band.top) < std::min(r.bottom, band.bottom);
+}
+
+bool CPertWork::HitTest(const RECT& rect) const { return HitsRect(rect, false); }
+
 // ---- handles of a work ----
 
 RECT CPertWork::GetHandleRect(int handle) const {

@@ -1,0 +1,34 @@
+// Painting helpers of the work drawing: element pens as Qt pens, the row lines, the node circles
+// at the ends of a work and the deferred redraw of the views. Used by the painting bodies only.
+#pragma once
+
+#include <QPen>
+
+#include "base/WinTypes.h"
+
+class CDC;
+class CPertDoc;
+class CPertWork;
+
+namespace workpaint {
+
+// Puts the element pen of a kind (1-32) into the settings' current pen and answers it.
+LOGPEN SelectKind(CPertDoc& doc, int kind);
+
+// The pen a line is drawn with: the null pen while the settings' "is_pen" is 0.
+QPen LinePen(const CPertDoc& doc, const LOGPEN& pen);
+
+// The y of a row's line: the diagram origin's y + row pitch × (row - 1).
+int RowLineY(const CPertDoc& doc, int row);
+
+// The node circles at both ends of a work outside any group, each where it meets the clip
+// rectangle: an ellipse of the node radii of the settings' node style, outlined with the pen of
+// ordinary works (key works for a critical node) and filled with the background colour, with
+// the node number in the number font while the document's detail flag is set. Leaves the
+// context's pen, brush, font and text colour as it found them.
+void DrawWorkEndNodes(CDC& dc, CPertDoc& doc, const CPertWork& work, const RECT& clip);
+
+// Asks every view of the document for one redraw after the current paint pass.
+void PostUpdateToViews(CPertDoc& doc);
+
+}  // namespace workpaint

@@ -332,6 +332,37 @@ class CPertDoc : public CDocument {
   void LoadInterchangeFiles();
   void CheckCloudBinding();
   void LoadStoredSettings();
+
+  // ---- resource kinds (model/resources/PertDocResourceKinds.cpp) ----
+  // The catalogue `sources_kind` holds one line per resource code that the works use, with the
+  // number of registrations that hold it; its first kBuiltInResourceKinds entries (the eight
+  // cost accounts and the three count kinds) are never removed by a release.
+  static constexpr int kBuiltInResourceKinds = 11;
+  // The first catalogue entry whose code equals `code` exactly, or null.
+  CPertSource* FindResourceKind(const QString& code) const;
+  // Registers `line` and each of its sub-resources once: a code already in the catalogue counts
+  // one more registration (and `line` is deleted), a new one is appended. The sub-resources are
+  // registered before the line.
+  void AddResourceKind(std::unique_ptr<CPertSource> line);
+  // Releases one registration of `line` and of each of its sub-resources: an entry after the
+  // built-in ones whose count falls to 0 leaves the catalogue together with its curve settings.
+  void RemoveResourceKind(const CPertSource& line);
+  // Removes and deletes the first curve setting whose code equals `code`.
+  void RemoveCurveByCode(const QString& code);
+  // Appends the eleven built-in entries.
+  void AddBuiltInResourceKinds();
+  // Deletes every entry after the built-in ones, from the end.
+  void TrimResourceKinds();
+  // Makes the catalogue anew: the built-in entries, then one registration of every resource of
+  // every work.
+  void RebuildResourceKinds();
+  // Sets the planned (`actual` false) or actual per-day values of the user-defined resource
+  // with the code over days first..last to `plan` or `real`; its arrays first grow to the
+  // project's day count. Nothing happens when the entry is no user-defined resource.
+  void SetUserResourceValues(const QString& code, int first, int last, double plan, double real,
+                             bool actual);
+  // After a load: each user-defined resource of the catalogue hands its per-day values to the
+  // curve settings of its code as their stored runs and leaves the catalogue.
   void MoveUserResourceKindsToCurves();
 
   // ---- element lists (index 0 of region descriptions, works and nodes is a placeholder) ----

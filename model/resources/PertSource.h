@@ -27,6 +27,12 @@ enum SourceKind : int {
   kSrcGraph = 14,     // curve settings; also lines imported through automation
 };
 
+// The kind of line a code names by its first character: "R" labour (0), "J" equipment (1), "C"
+// material (2), "G" quantity (6), "P" 12, "Z" user-defined (13); "T" a cost account (7), or a
+// count kind (8) when its last two characters form a number from 9 to 11; anything else, "Q"
+// among them, an imported line (14).
+int SourceKindFromCode(const QString& code);
+
 class CPertSource : public CObject {
  public:
   explicit CPertSource(CPertDoc* document = nullptr);

@@ -64,6 +64,14 @@ void CSourceCount::CopyFrom(const CSourceCount& other) {
   for (const CPertChart* chart : other.chart_array) chart_array.emplace_back()->CopyFrom(*chart);
 }
 
+void CSourceCount::SetDocument(CPertDoc* document) {
+  doc = document;
+  for (CPertSource* material : submat_array)
+    if (material != nullptr) material->doc = document;
+  for (CPertSource* sub : sub_srcs)
+    if (sub != nullptr) sub->doc = document;
+}
+
 void CSourceCount::AddDefaultAccounts() {
   for (const AccountDefault& a : kWorkAccounts) {
     auto* account = submat_array.emplace_back<CSrcAccount>(

@@ -38,6 +38,10 @@ class CSourceCount : public CPertCount {
   // drawings.
   void CopyFrom(const CSourceCount& other);
 
+  // Makes `document` the document of the counter and of its sub-materials and sub-resources
+  // (a work moved into another document).
+  void SetDocument(CPertDoc* document);
+
   // Appends the fixed content of a new work's counter: the eight cost accounts as sub-materials
   // and the quantity line "G00000000001" as a sub-resource.
   void AddDefaultAccounts();

@@ -316,3 +316,60 @@ TEST(ResourceKinds, UserDefinedValuesAreSetOverARangeOfDays) {
   EXPECT_EQ(user->define_src_plan, (std::vector<double>{0, 0, 5, 5}));
   EXPECT_EQ(user->define_src_real, (std::vector<double>{0, 6, 0, 0}));
 }
+
+// ---------------------------------------------------------------------------------------------
+// The cost summary of a work
+
+TEST(ResourceKinds, CostSummaryFillsTheAccountsFromTheWorksResources) {
+  CPertDoc doc;
+  const testsupport::PlanBuilder plan(doc);
+  CPertJob* work = plan.Add(1, 2, 2 * kDay);
+  CSourceCount& counter = *work->source_count;
+  const auto own = [&](int kind, double amount, double real, double price, int perDay) {
+    CPertSource* line = counter.submat_array.emplace_back(&doc);
+    line->kind = kind;
+    line->plan = amount;
+    line->real = real;
+    line->price = price;
+    line->use_count = perDay;
+    return line;
+  };
+  own(kSrcWorker, 3, 2, 100, 1);    // 6 and 4 labour days over the two days
+  own(kSrcEquipment, 4, 4, 50, 0);  // totals
+  CPertSource* composite = own(kSrcMaterial, 99, 99, 99, 0);  // counts through its parts
+  CPertSource* part = composite->sub_srcs.emplace_back();
+  part->kind = kSrcMaterial;
+  part->plan = 10;
+  part->price = 5;
+  CPertSource* other = composite->sub_srcs.emplace_back();
+  other->kind = kSrcMoney;
+  other->plan = 1;
+  other->price = 7;
+  counter.submat_array[3]->come_from = 1;  // management costs as entered
+  counter.submat_array[3]->plan_in = 12;
+  counter.submat_array[0]->plan_acc = 1234;  // cleared first
+
+  counter.SummarizeCosts();
+  struct Expected {
+    double plan, real;
+    const char* unit;
+  };
+  const Expected expected[] = {
+      {600, 400, "元"}, {200, 200, "元"}, {50, 0, "元"}, {12, 0, ""},
+      {7, 0, "元"},     {869, 600, "元"}, {3, 2, "人"},  {6, 4, ""},
+  };
+  for (size_t k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(counter.accounts[k], counter.submat_array[k]);
+    EXPECT_EQ(counter.accounts[k]->plan, expected[k].plan);
+    EXPECT_EQ(counter.accounts[k]->real, expected[k].real);
+    EXPECT_EQ(counter.accounts[k]->unit, QString::fromUtf8(expected[k].unit));
+  }
+
+  // A work of no duration adds no head count (it would be divided by zero).
+  work->duration = 0;
+  counter.SummarizeCosts();
+  EXPECT_EQ(counter.accounts[6]->plan, 0);
+  EXPECT_EQ(counter.accounts[7]->plan, 0);  // per-day amounts over no days
+  EXPECT_EQ(counter.accounts[1]->plan, 200);
+}

@@ -13,6 +13,7 @@ inline constexpr char kPasswordPromptText[] = "请输入您的密码";
 inline constexpr char kReadOnlyOpenedText[] = "您现在以只读方式打开该文档！";
 inline constexpr char kWrongPasswordText[] = "输入的口令不正确！";
 inline constexpr char kPrintColoursText[] = "当前的颜色设置为显示色，系统将按打印色打印，继续吗？";
-// Units of the cost accounts: money and heads.
+// Units of the resource curves and the cost accounts: counted events, money, heads.
+inline constexpr char kCountUnitText[] = "次数";
 inline constexpr char kMoneyUnitText[] = "元";
 inline constexpr char kHeadcountUnitText[] = "人";

@@ -41,8 +41,21 @@ class CPertTitle;
 class CPertWork;
 class CSrcGraph;
 class CStdDatabase;
+struct CurveMarker;
 class CTimeRuler;
 class IDocView;
+
+// The per-day arrays of the resource curves, by their index in CPertDoc::curve_buffers. Index d
+// of each holds day d; index 0 holds the largest per-day value (per-day arrays) or the total
+// (cumulative arrays).
+enum CurveArray : int {
+  kPlanPerDay = 0,  // planned amount of each day
+  kRealPerDay = 1,  // actual amount of each day
+  kPlanSum = 2,     // planned amount up to each day
+  kRealSum = 3,     // actual amount up to each day
+  kEarlySum = 4,    // planned amount up to each day with every work at its earliest times
+  kLateSum = 5,     // the same at the latest times
+};
 
 // One entry of the status-date history ("progresses"): a status date whose front line may be
 // drawn.
@@ -365,6 +378,29 @@ class CPertDoc : public CDocument {
   // curve settings of its code as their stored runs and leaves the catalogue.
   void MoveUserResourceKindsToCurves();
 
+  // ---- resource curves (model/resources/PertDocCurves.cpp) ----
+  // Each computation fills the per-day arrays of curve_buffers for one curve setting: days
+  // 1..CurveDayCount(), index 0 holding a summary value.
+  //
+  // The number of days the curves cover: the project duration in days, a begun day counting
+  // whole, at most the days of the day tables.
+  int CurveDayCount() const;
+  // The computation a curve gets before it is drawn: the count curves of the three count
+  // codes (whose unit becomes "次数"), the stored values of a kind-13 curve, or the sums over
+  // the works. The milestone markers of a count curve go to `markers` when it is given.
+  void ComputeCurve(CSrcGraph& graph, std::vector<CurveMarker>* markers = nullptr);
+  // Per-day and cumulative arrays from the works, the curve's stored runs, then the early and
+  // late S-curves when the curve asks for them.
+  void ComputeResourceCurves(CSrcGraph& graph);
+  void ComputeWorkDistribution(CSrcGraph& graph);
+  // Cumulative planned amounts of the curve's resource from the works' curve start and finish,
+  // `n` entries.
+  void ComputeDailyAmounts(int n, std::vector<double>& out, const CSrcGraph& graph) const;
+  // The count curves: handovers, work starts or work ends per day.
+  void ComputeResourceCounts(CSrcGraph& graph, std::vector<CurveMarker>* markers = nullptr);
+  // Per-day and cumulative arrays from the curve's stored runs.
+  void ComputeResourceDistribution(CSrcGraph& graph);
+
   // ---- element lists (index 0 of region descriptions, works and nodes is a placeholder) ----
   // The document owns every element of its lists; an element moves to another document only
   // by being taken out of one list and put into the other.
@@ -404,7 +440,9 @@ class CPertDoc : public CDocument {
   // The work the Gantt table's cut, copy and paste commands hold: a copy outside the works
   // list, or null.
   std::unique_ptr<CPertJob> cut_copy_work;
-  std::array<std::vector<double>, 6> curve_buffers;  // empty until the curves are computed
+  // The six per-day arrays of the resource curve computed last (CurveArray gives the index);
+  // empty until a curve is computed.
+  std::array<std::vector<double>, 6> curve_buffers;
   QByteArray autosave_text;
   // Sections of a read document whose records this program keeps as they were read, written
   // back unchanged so that nothing is lost on a save.

@@ -25,6 +25,16 @@ struct CurveRun {
   friend bool operator==(const CurveRun&, const CurveRun&) = default;
 };
 
+// A milestone marker drawn on the bottom edge of a count curve's band: the x of the start of the
+// milestone's day (the band's x offset not added) and which end of the milestone is free (0 the
+// start, 1 the finish, 2 both or neither), which selects the marker's shape.
+struct CurveMarker {
+  int x = 0;
+  int kind = 0;
+
+  friend bool operator==(const CurveMarker&, const CurveMarker&) = default;
+};
+
 class CSrcGraph : public CObject {
  public:
   // The kind that makes a curve show the stored values of a user-defined resource.

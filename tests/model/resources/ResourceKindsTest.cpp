@@ -294,7 +294,11 @@ TEST(ResourceKinds, UserDefinedKindsBecomeTheStoredRunsOfTheirCurvesAfterLoading
   EXPECT_EQ(doc.src_graphs[2]->accounts, runs);
   EXPECT_EQ(doc.src_graphs[1]->accounts, (std::vector<CurveRun>{{1709568000, 3, 0}}));
 
-  // A save keeps them with the curve.
+  // The curve draws the days, and a save keeps them with the curve.
+  ASSERT_EQ(doc.total_time, 4 * kDay);
+  doc.ComputeCurve(*doc.src_graphs[2]);
+  EXPECT_EQ(doc.curve_buffers[kPlanPerDay], (std::vector<double>{4, 4, 4, 4, 2}));
+  EXPECT_EQ(doc.curve_buffers[kRealSum], (std::vector<double>{4, 1, 2, 3, 4}));
   const JsonDocument saved = Parse(doc.WriteJson());
   ASSERT_EQ(saved["sources_kind"].Size(), 2u);
   const JsonValue& stored = saved["src_graphs"][0]["accounts"];

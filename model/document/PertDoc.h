@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -389,6 +390,11 @@ class CPertDoc : public CDocument {
   // codes (whose unit becomes "次数"), the stored values of a kind-13 curve, or the sums over
   // the works. The milestone markers of a count curve go to `markers` when it is given.
   void ComputeCurve(CSrcGraph& graph, std::vector<CurveMarker>* markers = nullptr);
+  // Computes every curve setting in list order as ComputeCurve does and hands each to `visit`
+  // (with the milestone markers of a count curve) while the arrays hold it; the works' lines
+  // are read once for all curves.
+  using CurveVisitor = std::function<void(CSrcGraph&, const std::vector<CurveMarker>&)>;
+  void ComputeCurves(const CurveVisitor& visit);
   // Per-day and cumulative arrays from the works, the curve's stored runs, then the early and
   // late S-curves when the curve asks for them.
   void ComputeResourceCurves(CSrcGraph& graph);

@@ -10,8 +10,8 @@
 // be divided by a zero duration.
 //
 // The works and their lines lie scattered in memory, and reading them is most of the cost: the
-// lines of the curve's kind are gathered in one pass, and the passes over the days walk only
-// the gathered lines.
+// lines of the curve's kind are gathered in one pass (for all curves at once when the whole
+// panel is computed), and the passes over the days walk only the gathered lines.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -219,6 +219,58 @@ void CPertDoc::ComputeCurve(CSrcGraph& graph, std::vector<CurveMarker>* markers)
     ComputeResourceDistribution(graph);
   } else {
     ComputeResourceCurves(graph);
+  }
+}
+
+void CPertDoc::ComputeCurves(const CurveVisitor& visit) {
+  // The same computations as ComputeCurve for each setting in turn; the lines of the works are
+  // gathered for all curves in one pass, and the works are placed at their earliest and latest
+  // times once for all S-curves.
+  const std::vector<CSrcGraph*> graphs = src_graphs.Pointers();
+  const auto sumsWorks = [](const CSrcGraph* g) {
+    return g != nullptr && !IsCountCode(g->code) && g->kind != CSrcGraph::kStoredValuesKind;
+  };
+  std::vector<const QString*> codes;
+  std::vector<size_t> slot(graphs.size(), 0);  // index into the gathered lines
+  bool anySCurve = false;
+  for (size_t k = 0; k < graphs.size(); ++k) {
+    if (!sumsWorks(graphs[k])) continue;
+    slot[k] = codes.size();
+    codes.push_back(&graphs[k]->code);
+    anySCurve = anySCurve || graphs[k]->src_ss_curve != 0;
+  }
+  std::vector<std::vector<LineUse>> uses;
+  GatherLines(*this, codes, uses);
+
+  const int entries = CurveDayCount() + 1;
+  std::vector<std::vector<double>> early(codes.size());
+  std::vector<std::vector<double>> late(codes.size());
+  if (anySCurve) {
+    SetEarlyResourceTimes();
+    for (size_t k = 0; k < graphs.size(); ++k)
+      if (sumsWorks(graphs[k]) && graphs[k]->src_ss_curve != 0)
+        SumAtCurveTimes(*this, uses[slot[k]], entries, early[slot[k]]);
+    SetLateResourceTimes();
+    for (size_t k = 0; k < graphs.size(); ++k)
+      if (sumsWorks(graphs[k]) && graphs[k]->src_ss_curve != 0)
+        SumAtCurveTimes(*this, uses[slot[k]], entries, late[slot[k]]);
+  }
+
+  std::vector<CurveMarker> markers;
+  for (size_t k = 0; k < graphs.size(); ++k) {
+    CSrcGraph* graph = graphs[k];
+    if (graph == nullptr) continue;
+    markers.clear();
+    if (!sumsWorks(graph)) {
+      ComputeCurve(*graph, &markers);
+    } else {
+      DistributeOverDays(*this, uses[slot[k]], *graph);
+      if (graph->src_ss_curve != 0) {
+        curve_buffers[kEarlySum] = std::move(early[slot[k]]);
+        curve_buffers[kLateSum] = std::move(late[slot[k]]);
+      }
+    }
+    visit(*graph, markers);
   }
 }
 

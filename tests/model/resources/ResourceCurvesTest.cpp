@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -385,4 +386,66 @@ TEST(ResourceCurves, WorksWithoutDurationTakeNoPart) {
   std::vector<double> early;
   p.doc.ComputeDailyAmounts(3, early, p.graph);
   EXPECT_EQ(early, (Days{6, 3, 6}));
+}
+
+TEST(ResourceCurves, AllCurvesTogetherMatchEachCurveComputedAlone) {
+  // Two works with S-curves, a count curve, stored values and one without S-curves, in a plan
+  // whose works hold lines of both work codes.
+  const auto build = [](CurvePlan& p) {
+    p.doc.is_vcation = 0;
+    CPertJob* a = p.plan.Add(1, 2, 2 * kDay);
+    CPertJob* b = p.plan.Add(2, 3, kDay);
+    CPertJob* c = p.plan.Add(1, 3, kDay);
+    CPertJob* m = p.plan.Add(3, 4, 0, static_cast<int>(WorkKind::kMilestone));
+    (void)m;
+    CurvePlan::Line(a, "R01", kSrcWorker, 3, 1);
+    CurvePlan::Line(b, "R01", kSrcWorker, 1, 1);
+    CurvePlan::Line(c, "C01", kSrcMaterial, 5, 0)->unit = QString::fromUtf8("吨");
+    CurvePlan::Line(a, "C01", kSrcMaterial, 2, 1);
+    p.doc.ComputeSchedule();
+    const auto curve = [&p](const char* code, int kind, int sCurve) {
+      CSrcGraph* g = p.doc.src_graphs.emplace_back(&p.doc);
+      g->code = QString::fromUtf8(code);
+      g->kind = kind;
+      g->src_ss_curve = sCurve;
+      g->is_src_real = 1;
+      return g;
+    };
+    curve("R01", 14, 1);
+    curve("T00000000010", 14, 1);
+    curve("Z0000001", 13, 1)->accounts = {RunTo(2, 8, 1)};
+    curve("C01", 14, 1);
+    curve("R01", 14, 0);
+  };
+  struct Result {
+    std::array<Days, 6> arrays;
+    QString unit;
+    std::vector<CurveRun> runs;
+    std::vector<CurveMarker> markers;
+  };
+  CurvePlan alone(0);
+  build(alone);
+  std::vector<Result> expected;
+  for (CSrcGraph* g : alone.doc.src_graphs) {
+    std::vector<CurveMarker> markers;
+    alone.doc.ComputeCurve(*g, &markers);
+    expected.push_back({alone.doc.curve_buffers, g->unit, g->accounts, markers});
+  }
+  CurvePlan together(0);
+  build(together);
+  std::vector<Result> got;
+  together.doc.ComputeCurves([&](CSrcGraph& g, const std::vector<CurveMarker>& markers) {
+    got.push_back({together.doc.curve_buffers, g.unit, g.accounts, markers});
+  });
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t k = 0; k < got.size(); ++k) {
+    SCOPED_TRACE(k);
+    for (int a = 0; a < 6; ++a) EXPECT_EQ(got[k].arrays[a], expected[k].arrays[a]) << a;
+    EXPECT_EQ(got[k].unit, expected[k].unit);
+    EXPECT_EQ(got[k].runs, expected[k].runs);
+    EXPECT_EQ(got[k].markers, expected[k].markers);
+  }
+  EXPECT_EQ(got[0].arrays[kEarlySum], (Days{7, 3, 6, 7}));  // the work curves are not empty
+  EXPECT_EQ(got[3].unit, QString::fromUtf8("吨"));
+  EXPECT_EQ(got[1].markers.size(), 1u);
 }

@@ -17,3 +17,8 @@ inline constexpr char kClearFrontLinesText[] =
     "确认清除所有历史前锋线及实际进度数据，并将统计时间线归位到项目开始时间？";
 inline constexpr char kFixCompletionRatesText[] =
     "有工作实际开始状态或完成率可能不符合逻辑，需要系统自动改正吗?";
+
+// Units of the resource curves and the cost accounts: counted events, money, heads.
+inline constexpr char kCountUnitText[] = "次数";
+inline constexpr char kMoneyUnitText[] = "元";
+inline constexpr char kHeadcountUnitText[] = "人";

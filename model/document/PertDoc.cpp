@@ -51,21 +51,6 @@ std::int64_t LocalMidnight(const QDate& date) {
   return QDateTime(date, QTime(0, 0)).toSecsSinceEpoch();
 }
 
-struct AccountDefault {
-  const char* code;
-  const char* name;
-  const char* unit;
-};
-
-constexpr AccountDefault kDefaultAccounts[] = {
-    {"T00000000001", "人工费", "元"},     {"T00000000002", "设备费", "元"},
-    {"T00000000003", "材料费", "元"},     {"T00000000004", "管理费", "元"},
-    {"T00000000005", "其他费", "元"},     {"T00000000006", "总费用", "元"},
-    {"T00000000007", "总人数", "人"},     {"T00000000008", "人工日", "人工日"},
-    {"T00000000009", "工作交接", "次数"}, {"T00000000010", "开始工作", "次数"},
-    {"T00000000011", "结束工作", "次数"},
-};
-
 struct GroupShowDefault {
   const char* name;
   COLORREF color;
@@ -146,10 +131,7 @@ void CPertDoc::ApplyDefaults() {
   vcationin_valid = 0;
 
   // 8. the eleven built-in cost accounts
-  for (const auto& a : kDefaultAccounts) {
-    sources_kind.emplace_back<CSrcAccount>(this, QString::fromUtf8(a.code),
-                                           QString::fromUtf8(a.name), QString::fromUtf8(a.unit));
-  }
+  AddBuiltInResourceKinds();
 
   // 9. three display groups
   for (const auto& g : kDefaultGroupShows) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,10 +43,23 @@ class CPertTitle;
 class CPertWork;
 class CSrcGraph;
 class CStdDatabase;
+struct CurveMarker;
 class CTimeRuler;
 class IDocView;
 struct CommandState;
 struct FrontLine;
+
+// The per-day arrays of the resource curves, by their index in CPertDoc::curve_buffers. Index d
+// of each holds day d; index 0 holds the largest per-day value (per-day arrays) or the total
+// (cumulative arrays).
+enum CurveArray : int {
+  kPlanPerDay = 0,  // planned amount of each day
+  kRealPerDay = 1,  // actual amount of each day
+  kPlanSum = 2,     // planned amount up to each day
+  kRealSum = 3,     // actual amount up to each day
+  kEarlySum = 4,    // planned amount up to each day with every work at its earliest times
+  kLateSum = 5,     // the same at the latest times
+};
 
 // One entry of the status-date history ("progresses"): a status date whose front line may be
 // drawn.
@@ -335,6 +349,37 @@ class CPertDoc : public CDocument {
   void LoadInterchangeFiles();
   void CheckCloudBinding();
   void LoadStoredSettings();
+
+  // ---- resource kinds (model/resources/PertDocResourceKinds.cpp) ----
+  // The catalogue `sources_kind` holds one line per resource code that the works use, with the
+  // number of registrations that hold it; its first kBuiltInResourceKinds entries (the eight
+  // cost accounts and the three count kinds) are never removed by a release.
+  static constexpr int kBuiltInResourceKinds = 11;
+  // The first catalogue entry whose code equals `code` exactly, or null.
+  CPertSource* FindResourceKind(const QString& code) const;
+  // Registers `line` and each of its sub-resources once: a code already in the catalogue counts
+  // one more registration (and `line` is deleted), a new one is appended. The sub-resources are
+  // registered before the line.
+  void AddResourceKind(std::unique_ptr<CPertSource> line);
+  // Releases one registration of `line` and of each of its sub-resources: an entry after the
+  // built-in ones whose count falls to 0 leaves the catalogue together with its curve settings.
+  void RemoveResourceKind(const CPertSource& line);
+  // Removes and deletes the first curve setting whose code equals `code`.
+  void RemoveCurveByCode(const QString& code);
+  // Appends the eleven built-in entries.
+  void AddBuiltInResourceKinds();
+  // Deletes every entry after the built-in ones, from the end.
+  void TrimResourceKinds();
+  // Makes the catalogue anew: the built-in entries, then one registration of every resource of
+  // every work.
+  void RebuildResourceKinds();
+  // Sets the planned (`actual` false) or actual per-day values of the user-defined resource
+  // with the code over days first..last to `plan` or `real`; its arrays first grow to the
+  // project's day count. Nothing happens when the entry is no user-defined resource.
+  void SetUserResourceValues(const QString& code, int first, int last, double plan, double real,
+                             bool actual);
+  // After a load: each user-defined resource of the catalogue hands its per-day values to the
+  // curve settings of its code as their stored runs and leaves the catalogue.
   void MoveUserResourceKindsToCurves();
 
   // ---- progress control (FrontLine.cpp, ProgressControl.cpp, FrontLineDraw.cpp) ----
@@ -357,6 +402,34 @@ class CPertDoc : public CDocument {
   // The completion-rate check: offers to reset the actual starts and completion rates of every
   // work when any work has a rate entered.
   void OnCheckCompletionRates();
+
+  // ---- resource curves (model/resources/PertDocCurves.cpp) ----
+  // Each computation fills the per-day arrays of curve_buffers for one curve setting: days
+  // 1..CurveDayCount(), index 0 holding a summary value.
+  //
+  // The number of days the curves cover: the project duration in days, a begun day counting
+  // whole, at most the days of the day tables.
+  int CurveDayCount() const;
+  // The computation a curve gets before it is drawn: the count curves of the three count
+  // codes (whose unit becomes "次数"), the stored values of a kind-13 curve, or the sums over
+  // the works. The milestone markers of a count curve go to `markers` when it is given.
+  void ComputeCurve(CSrcGraph& graph, std::vector<CurveMarker>* markers = nullptr);
+  // Computes every curve setting in list order as ComputeCurve does and hands each to `visit`
+  // (with the milestone markers of a count curve) while the arrays hold it; the works' lines
+  // are read once for all curves.
+  using CurveVisitor = std::function<void(CSrcGraph&, const std::vector<CurveMarker>&)>;
+  void ComputeCurves(const CurveVisitor& visit);
+  // Per-day and cumulative arrays from the works, the curve's stored runs, then the early and
+  // late S-curves when the curve asks for them.
+  void ComputeResourceCurves(CSrcGraph& graph);
+  void ComputeWorkDistribution(CSrcGraph& graph);
+  // Cumulative planned amounts of the curve's resource from the works' curve start and finish,
+  // `n` entries.
+  void ComputeDailyAmounts(int n, std::vector<double>& out, const CSrcGraph& graph) const;
+  // The count curves: handovers, work starts or work ends per day.
+  void ComputeResourceCounts(CSrcGraph& graph, std::vector<CurveMarker>* markers = nullptr);
+  // Per-day and cumulative arrays from the curve's stored runs.
+  void ComputeResourceDistribution(CSrcGraph& graph);
 
   // ---- element lists (index 0 of region descriptions, works and nodes is a placeholder) ----
   // The document owns every element of its lists; an element moves to another document only
@@ -397,7 +470,9 @@ class CPertDoc : public CDocument {
   // The work the Gantt table's cut, copy and paste commands hold: a copy outside the works
   // list, or null.
   std::unique_ptr<CPertJob> cut_copy_work;
-  std::array<std::vector<double>, 6> curve_buffers;  // empty until the curves are computed
+  // The six per-day arrays of the resource curve computed last (CurveArray gives the index);
+  // empty until a curve is computed.
+  std::array<std::vector<double>, 6> curve_buffers;
   QByteArray autosave_text;
   // Sections of a read document whose records this program keeps as they were read, written
   // back unchanged so that nothing is lost on a save.

@@ -25,6 +25,7 @@
 #include "model/elements/PertRefresh.h"
 #include "model/network/WorkLinks.h"
 #include "model/resources/PertSource.h"
+#include "model/resources/SrcGraph.h"
 #include "model/resources/SrcKinds.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
@@ -38,8 +39,9 @@ struct KeptSection {
   rapidjson::Type empty;
 };
 constexpr KeptSection kKeptSections[] = {
-    {"pert_filter", rapidjson::kObjectType}, {"pert_script", rapidjson::kObjectType},
-    {"draw_time", rapidjson::kObjectType},   {"src_graphs", rapidjson::kArrayType},
+    {"pert_filter", rapidjson::kObjectType},
+    {"pert_script", rapidjson::kObjectType},
+    {"draw_time", rapidjson::kObjectType},
     {"annotations", rapidjson::kArrayType},
 };
 
@@ -305,7 +307,13 @@ QByteArray CPertDoc::WriteJson() {
     kinds.PushBack(o, a);
   }
   root.AddMember("sources_kind", kinds, a);
-  kept("src_graphs");
+  JsonValue graphs(rapidjson::kArrayType);
+  for (const CSrcGraph* g : src_graphs) {
+    JsonValue o(rapidjson::kObjectType);
+    g->ToJson(o, a);
+    graphs.PushBack(o, a);
+  }
+  root.AddMember("src_graphs", graphs, a);
 
   root.AddMember("cur_date", cur_date.WriteJson(a), a);
   JsonValue cal(rapidjson::kObjectType);
@@ -545,6 +553,9 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
         if (entry.IsObject()) kind->FromJson(entry);
       }
     }
+    if (const JsonValue* list = ArrayMember(root, "src_graphs"))
+      for (const JsonValue& entry : list->GetArray())
+        src_graphs.emplace_back(this)->FromJson(entry.IsObject() ? entry : EmptyObject());
     if (const JsonValue* d = JsonFindMember(root, "cur_date")) cur_date.ReadJson(*d);
     if (const JsonValue* c = JsonFindMember(root, "info_base"); c && c->IsObject())
       calendar.ReadJson(*c, true);

@@ -1,7 +1,7 @@
 // Steps of the document whose real bodies come with the settings file, the standard databases,
-// the interchange files, the Gantt table, the cloud endpoints, the resource curves and the legacy
-// reader. Until those land each does the least that keeps a document usable: nothing is read or
-// changed, and the legacy road answers failure.
+// the interchange files, the Gantt table, the cloud endpoints and the legacy reader. Until those
+// land each does the least that keeps a document usable: nothing is read or changed, and the legacy
+// road answers failure.
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -13,7 +13,6 @@ void CPertDoc::LoadStoredSettings() {}
 void CPertDoc::LoadStdDatabases() {}
 void CPertDoc::LoadInterchangeFiles() {}
 void CPertDoc::CheckCloudBinding() {}
-void CPertDoc::MoveUserResourceKindsToCurves() {}
 
 bool CPertDoc::OpenLegacyDocument(const QString&) { return false; }
 

@@ -163,6 +163,18 @@ class CPertWork : public CPertCell {
   // works-list order.
   std::vector<CPertWork*> FindPredecessors() const;
   std::vector<CPertWork*> FindSuccessors() const;
+
+  // ---- own resources (model/resources/PertWorkResources.cpp) ----
+  // The work's own resources are the sub-materials of its counter after the eight fixed cost
+  // accounts; these operations never touch the accounts.
+  // Registers a copy of each own resource, the last first, with the document's resource kinds
+  // (a work pasted into the document).
+  void RegisterOwnResources();
+  // Releases each own resource from the document's resource kinds (a work deleted).
+  void ReleaseOwnResources();
+  // Releases each own resource, the last first, and deletes it from the counter.
+  void DeleteSubResources();
+
   // Rectangle of handle 1 (start node) .. 5 (end node) in diagram coordinates without the
   // origin, 10 units tall around the row's line; an empty rectangle for another number.
   RECT GetHandleRect(int handle) const;

@@ -607,6 +607,7 @@ bool CPertDoc::DeleteWork(int index, bool merge) {
 
   // The work leaves the list now and is deleted once nothing refers to it any more.
   std::unique_ptr<CPertJob> removed = RemoveWorkAt(index);
+  work->ReleaseOwnResources();
   for (CPertGroupShow* show : group_shows)
     if (show)
       show->works.erase(std::remove(show->works.begin(), show->works.end(), work),

@@ -16,6 +16,7 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/network/NetworkLists.h"
+#include "model/resources/SourceCount.h"
 
 using network::IsWorkIndex;
 
@@ -155,6 +156,8 @@ bool CPertDoc::PasteAfterWork(int index, CPertDoc& clipboard) {
     work->id = UpdateMaxWorkId() + 1;
     work->gantt_order = order--;
     work->doc = this;
+    if (work->source_count) work->source_count->SetDocument(this);
+    work->RegisterOwnResources();
     if (work->group_show) {
       std::vector<CPertWork*>& list = work->group_show->works;
       list.erase(std::remove(list.begin(), list.end(), work), list.end());

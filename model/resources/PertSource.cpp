@@ -91,3 +91,27 @@ CSrcAccount::CSrcAccount(CPertDoc* document, const QString& accountCode, const Q
   name = accountName;
   unit = accountUnit;
 }
+
+int SourceKindFromCode(const QString& code) {
+  if (code.isEmpty()) return kSrcGraph;
+  switch (code.front().unicode()) {
+    case u'R':
+      return kSrcWorker;
+    case u'J':
+      return kSrcEquipment;
+    case u'C':
+      return kSrcMaterial;
+    case u'G':
+      return kSrcCount;
+    case u'T': {
+      const int number = code.right(2).toInt();  // 0 when the two are no number
+      return number >= 9 && number <= 11 ? 8 : kSrcAccount;
+    }
+    case u'P':
+      return 12;
+    case u'Z':
+      return kSrcDefine;
+    default:
+      return kSrcGraph;
+  }
+}

@@ -27,6 +27,12 @@ enum SourceKind : int {
   kSrcGraph = 14,     // curve settings; also lines imported through automation
 };
 
+// The kind of line a code names by its first character: "R" labour (0), "J" equipment (1), "C"
+// material (2), "G" quantity (6), "P" 12, "Z" user-defined (13); "T" a cost account (7), or a
+// count kind (8) when its last two characters form a number from 9 to 11; anything else, "Q"
+// among them, an imported line (14).
+int SourceKindFromCode(const QString& code);
+
 class CPertSource : public CObject {
  public:
   explicit CPertSource(CPertDoc* document = nullptr);
@@ -67,14 +73,17 @@ class CPertSource : public CObject {
   CPertDoc* doc = nullptr;  // owning document; a back reference
   int kind = 0;             // kind number (SourceKind)
   QString code;             // matched exactly and case-sensitively
-  QString name;             // "cname"
-  QString fname;            // second name
-  double plan = 0;          // planned amount
-  double real = 0;          // actual amount
-  double plan_in = 0;       // "planIn": planned amount as entered
-  double real_in = 0;       // "realIn": actual amount as entered
-  double plan_acc = 0;      // "planAcc": planned amount summed from the resources
-  double real_acc = 0;      // "realAcc": actual amount summed from the resources
+  // Sub-resources. They stand beside the code: a curve looks for its code among the lines and
+  // their sub-resources of every work, and reads both from one cache line.
+  OwnerList<CPertSource> sub_srcs;
+  QString name;         // "cname"
+  QString fname;        // second name
+  double plan = 0;      // planned amount
+  double real = 0;      // actual amount
+  double plan_in = 0;   // "planIn": planned amount as entered
+  double real_in = 0;   // "realIn": actual amount as entered
+  double plan_acc = 0;  // "planAcc": planned amount summed from the resources
+  double real_acc = 0;  // "realAcc": actual amount summed from the resources
   QString unit;
   int give = 0;
   int use_count =
@@ -87,7 +96,6 @@ class CPertSource : public CObject {
   double above_max = 0;    // upper limit line of the resource's curve
   double above_nom = 0;    // normal limit line of the resource's curve
   int count = 0;           // registrations in the document's catalogue
-  OwnerList<CPertSource> sub_srcs;  // sub-resources
 };
 
 // A cost account (kind 7): the eight fixed accounts of a work and the built-in catalogue entries.

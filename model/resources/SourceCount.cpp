@@ -1,6 +1,9 @@
 #include "model/resources/SourceCount.h"
 
+#include <cmath>
 #include <utility>
+
+#include "model/ModelTexts.h"
 
 #include "model/elements/PertWork.h"
 
@@ -64,6 +67,14 @@ void CSourceCount::CopyFrom(const CSourceCount& other) {
   for (const CPertChart* chart : other.chart_array) chart_array.emplace_back()->CopyFrom(*chart);
 }
 
+void CSourceCount::SetDocument(CPertDoc* document) {
+  doc = document;
+  for (CPertSource* material : submat_array)
+    if (material != nullptr) material->doc = document;
+  for (CPertSource* sub : sub_srcs)
+    if (sub != nullptr) sub->doc = document;
+}
+
 void CSourceCount::AddDefaultAccounts() {
   for (const AccountDefault& a : kWorkAccounts) {
     auto* account = submat_array.emplace_back<CSrcAccount>(
@@ -74,6 +85,92 @@ void CSourceCount::AddDefaultAccounts() {
   quantity->code = QStringLiteral("G00000000001");
   quantity->name = QStringLiteral("工程量");
   quantity->use_count = 1;
+}
+
+void CSourceCount::SummarizeCosts() {
+  if (submat_array.size() < accounts.size()) return;
+  for (size_t k = 0; k < accounts.size(); ++k) {
+    CPertSource* account = submat_array[k];
+    if (account == nullptr) return;
+    accounts[k] = account;
+  }
+  // The accounts in the order of the fixed content: labour, equipment, material, management
+  // and other costs, the total cost, the head count and the labour days.
+  CPertSource& labour = *accounts[0];
+  CPertSource& headcount = *accounts[6];
+  CPertSource& labourDays = *accounts[7];
+  CPertSource& total = *accounts[5];
+  for (CPertSource* account : accounts) {
+    account->plan = account->real = 0;
+    account->plan_acc = account->real_acc = 0;
+    account->price = 0;
+    account->give = 0;
+    account->unit.clear();
+  }
+  const QString money = QString::fromUtf8(kMoneyUnitText);
+  const double days = work != nullptr ? work->duration / 1440.0 : 0.0;
+
+  const auto addCost = [&money](CPertSource& account, const CPertSource& line, double plan,
+                                double real) {
+    account.plan_acc += line.price * plan;
+    account.real_acc += line.price * real;
+    account.unit = money;
+  };
+  const auto add = [&](const CPertSource& line) {
+    double plan = line.plan;
+    double real = line.real;
+    if (line.use_count == 1) {
+      plan *= days;
+      real *= days;
+    }
+    switch (line.kind) {
+      case kSrcWorker:
+        addCost(labour, line, plan, real);
+        if (days > 0) {
+          headcount.plan_acc += std::ceil(plan / days);
+          headcount.real_acc += std::ceil(real / days);
+        }
+        headcount.unit = QString::fromUtf8(kHeadcountUnitText);
+        headcount.use_count = 1;
+        labourDays.plan_acc += plan;
+        labourDays.real_acc += real;
+        break;
+      case kSrcEquipment:
+        addCost(*accounts[1], line, plan, real);
+        break;
+      case kSrcMaterial:
+        addCost(*accounts[2], line, plan, real);
+        break;
+      default:
+        addCost(*accounts[4], line, plan, real);
+        break;
+    }
+  };
+  for (size_t i = kFirstOwnResource; i < submat_array.size(); ++i) {
+    const CPertSource* material = submat_array[i];
+    if (material == nullptr) continue;
+    if (material->sub_srcs.empty()) {
+      add(*material);
+    } else {
+      for (const CPertSource* sub : material->sub_srcs)
+        if (sub != nullptr) add(*sub);
+    }
+  }
+
+  total.unit = money;
+  for (size_t k = 0; k < accounts.size(); ++k) {
+    if (k == 5) continue;
+    CPertSource& account = *accounts[k];
+    const bool entered = account.come_from == 1;
+    account.plan = entered ? account.plan_in : account.plan_acc;
+    account.real = entered ? account.real_in : account.real_acc;
+    if (k < 5) {
+      total.plan_acc += account.plan;
+      total.real_acc += account.real;
+    }
+  }
+  total.plan = total.plan_acc;
+  total.real = total.real_acc;
 }
 
 void CSourceCount::AddContact(std::unique_ptr<CPertContact> contact) {

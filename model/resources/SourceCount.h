@@ -38,9 +38,22 @@ class CSourceCount : public CPertCount {
   // drawings.
   void CopyFrom(const CSourceCount& other);
 
+  // Makes `document` the document of the counter and of its sub-materials and sub-resources
+  // (a work moved into another document).
+  void SetDocument(CPertDoc* document);
+
   // Appends the fixed content of a new work's counter: the eight cost accounts as sub-materials
   // and the quantity line "G00000000001" as a sub-resource.
   void AddDefaultAccounts();
+
+  // Sums the work's own resources into its eight cost accounts (the first eight sub-materials,
+  // which `accounts` then names): labour, equipment and material costs at the lines' prices,
+  // other kinds as other costs, the head count per day and the labour days; then every account
+  // takes its entered or its summed amounts (its input source) and the total cost sums the first
+  // five. A line of amounts per day counts them over the work's duration in days. Nothing
+  // happens to a counter with fewer than eight sub-materials; a work of no duration adds no
+  // head count.
+  void SummarizeCosts();
 
   // Appends a link.
   void AddContact(std::unique_ptr<CPertContact> contact);

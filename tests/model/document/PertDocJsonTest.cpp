@@ -437,10 +437,9 @@ TEST(PertDocJson, HostileDocumentsAreRefused) {
 
   // Kept sections nested far deeper than any plan's are refused before they are copied; a
   // moderately nested one is kept.
-  for (const char* key : {"pert_filter", "pert_script", "draw_time", "src_graphs", "annotations"}) {
+  for (const char* key : {"pert_filter", "pert_script", "draw_time", "annotations"}) {
     SCOPED_TRACE(key);
-    const bool asArray =
-        std::strcmp(key, "src_graphs") == 0 || std::strcmp(key, "annotations") == 0;
+    const bool asArray = std::strcmp(key, "annotations") == 0;
     bool formatMessage = false;
     EXPECT_FALSE(OpenThroughTheOpenRoad(Nested(key, 200000, asArray), formatMessage));
     EXPECT_TRUE(formatMessage);
@@ -488,7 +487,7 @@ TEST(PertDocJson, KeptSectionsOutliveTheTextTheyWereReadFrom) {
   // sections kept as read must not point into it.
   const char* sections =
       R"("pert_filter":{"a":"b","list":["甲","乙"]},"pert_script":{"title":"标题"},)"
-      R"("draw_time":{"unit":"day","bands":[{"text":"月"}]},"src_graphs":[{"name":"人工"}],)"
+      R"("draw_time":{"unit":"day","bands":[{"text":"月"}]},)"
       R"("annotations":[{"text":"注释","font":{"face":"宋体"}}])";
   QByteArray text =
       QByteArray(R"({"store_type":"nodrix","tasks":[{"id":0}],"dots":[],)") + sections + "}";

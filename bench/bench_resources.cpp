@@ -1,0 +1,116 @@
+// Timing of the resource curves on generated plans (bench/GeneratedPlan.h describes them): every
+// real work uses three resource kinds (labour per day, equipment and a composite material line
+// that counts through its sub-resource), and each benchmark computes the three curves as the
+// drawing does before it draws them.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "bench/GeneratedPlan.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
+#include "model/elements/PertJob.h"
+#include "model/resources/PertSource.h"
+#include "model/resources/SourceCount.h"
+#include "model/resources/SrcGraph.h"
+
+namespace {
+
+const char* const kCodes[] = {"R0000001", "J0000001", "C0000001"};
+
+// A scheduled plan whose real works each carry the three resource kinds, and one curve setting
+// per kind.
+std::unique_ptr<CPertDoc> PlanWithResources(int works, bool sCurves) {
+  std::unique_ptr<CPertDoc> doc = benchplans::MakePlan(works, 11);
+  doc->ComputeSchedule();
+  std::mt19937 rng(12);
+  std::uniform_int_distribution<int> amount(1, 8);
+  for (size_t i = 1; i < doc->tasks.size(); ++i) {
+    CPertJob* work = doc->tasks[i];
+    if (KindOf(work->job_type) != WorkKind::kOrdinary) continue;
+    const auto add = [&](const char* code, int kind, int perDay) {
+      CPertSource* line = work->source_count->submat_array.emplace_back(doc.get());
+      line->code = QString::fromUtf8(code);
+      line->kind = kind;
+      line->plan = amount(rng);
+      line->use_count = perDay;
+      return line;
+    };
+    add(kCodes[0], kSrcWorker, 1);
+    add(kCodes[1], kSrcEquipment, 0);
+    CPertSource* composite = add("M0000001", kSrcMaterial, 0);
+    CPertSource* part = composite->sub_srcs.emplace_back(doc.get());
+    part->code = QString::fromUtf8(kCodes[2]);
+    part->kind = kSrcMaterial;
+    part->plan = amount(rng) * 0.5;
+  }
+  for (const char* code : kCodes) {
+    CSrcGraph* graph = doc->src_graphs.emplace_back(doc.get());
+    graph->code = QString::fromUtf8(code);
+    graph->is_src_real = 1;
+    graph->src_ss_curve = sCurves ? 1 : 0;
+  }
+  return doc;
+}
+
+// The three curves; the argument is the number of works, the second switches the S-curves on.
+void BM_ResourceCurves(benchmark::State& state) {
+  const int works = static_cast<int>(state.range(0));
+  std::unique_ptr<CPertDoc> doc = PlanWithResources(works, state.range(1) != 0);
+  for (auto _ : state) {
+    for (CSrcGraph* graph : doc->src_graphs) doc->ComputeCurve(*graph);
+    benchmark::DoNotOptimize(doc->curve_buffers[kPlanSum].data());
+  }
+  state.SetComplexityN(works);
+  state.counters["days"] = doc->CurveDayCount();
+}
+BENCHMARK(BM_ResourceCurves)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The same three curves computed together, as a panel that draws them all does.
+void BM_ResourceCurvesTogether(benchmark::State& state) {
+  const int works = static_cast<int>(state.range(0));
+  std::unique_ptr<CPertDoc> doc = PlanWithResources(works, state.range(1) != 0);
+  double total = 0;  // what a drawing reads of each curve while the arrays hold it
+  const CPertDoc& plan = *doc;
+  for (auto _ : state) {
+    doc->ComputeCurves([&total, &plan](CSrcGraph&, const std::vector<CurveMarker>&) {
+      total += plan.curve_buffers[kPlanSum][0];
+    });
+  }
+  benchmark::DoNotOptimize(total);
+  state.SetComplexityN(works);
+  state.counters["days"] = doc->CurveDayCount();
+}
+BENCHMARK(BM_ResourceCurvesTogether)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("TZ", "Asia/Shanghai", 1);
+  tzset();
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -17,7 +17,7 @@ std::int32_t RealToInt32(double real) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(low));
 }
 
-BYTE GetByte(const JsonValue& object, const char* name) {
+BYTE GetByte(const JsonMembers& object, JsonKey name) {
   return static_cast<BYTE>(JsonGetUint32(object, name) & 0xFFu);
 }
 
@@ -67,11 +67,22 @@ std::uint32_t JsonGetUint32(const JsonValue& object, const char* name) {
   return static_cast<std::uint32_t>(JsonGetInt32(object, name));
 }
 
-double JsonGetDouble(const JsonValue& object, const char* name) {
-  const JsonValue* member = JsonFindMember(object, name);
+namespace {
+
+double FiniteReal(const JsonValue* member) {
   if (!member || !member->IsNumber()) return 0;
-  double real = member->GetDouble();
+  const double real = member->GetDouble();
   return std::isfinite(real) ? real : 0;
+}
+
+}  // namespace
+
+double JsonGetDouble(const JsonValue& object, const char* name) {
+  return FiniteReal(JsonFindMember(object, name));
+}
+
+double JsonGetDouble(const JsonMembers& members, JsonKey name) {
+  return FiniteReal(members.Find(name));
 }
 
 bool JsonHasMember(const JsonValue& object, const char* name) {
@@ -100,6 +111,11 @@ QString JsonGetString(const JsonValue& object, const char* name) {
   return member ? JsonStringToCString(*member) : QString();
 }
 
+QString JsonGetString(const JsonMembers& members, JsonKey name) {
+  const JsonValue* member = members.Find(name);
+  return member ? JsonStringToCString(*member) : QString();
+}
+
 JsonValue JsonMakeSize(JsonAllocator& allocator, int cx, int cy) {
   JsonValue value(rapidjson::kObjectType);
   value.AddMember("cx", cx, allocator);
@@ -107,7 +123,8 @@ JsonValue JsonMakeSize(JsonAllocator& allocator, int cx, int cy) {
   return value;
 }
 
-void JsonGetSize(const JsonValue& object, SIZE& out) {
+void JsonGetSize(const JsonValue& value, SIZE& out) {
+  const JsonMembers object(value);
   out.cx = JsonGetInt32(object, "cx");
   out.cy = JsonGetInt32(object, "cy");
 }
@@ -119,7 +136,8 @@ JsonValue JsonMakePoint(JsonAllocator& allocator, int x, int y) {
   return value;
 }
 
-void JsonGetPoint(const JsonValue& object, POINT& out) {
+void JsonGetPoint(const JsonValue& value, POINT& out) {
+  const JsonMembers object(value);
   out.x = JsonGetInt32(object, "x");
   out.y = JsonGetInt32(object, "y");
 }
@@ -133,7 +151,8 @@ JsonValue JsonMakeRect(JsonAllocator& allocator, const RECT& rect) {
   return value;
 }
 
-void JsonGetRect(const JsonValue& object, RECT& out) {
+void JsonGetRect(const JsonValue& value, RECT& out) {
+  const JsonMembers object(value);
   out.left = JsonGetInt32(object, "left");
   out.right = JsonGetInt32(object, "right");
   out.top = JsonGetInt32(object, "top");
@@ -149,7 +168,8 @@ JsonValue JsonMakeLogPen(JsonAllocator& allocator, const LOGPEN& pen) {
   return value;
 }
 
-void JsonGetLogPen(const JsonValue& object, LOGPEN& out) {
+void JsonGetLogPen(const JsonValue& value, LOGPEN& out) {
+  const JsonMembers object(value);
   out.lopnStyle = JsonGetUint32(object, "lopnStyle");
   out.lopnColor = JsonGetUint32(object, "lopnColor");
   const JsonValue* width = JsonFindMember(object, "lopnWidth");
@@ -165,7 +185,8 @@ JsonValue JsonMakeLogBrush(JsonAllocator& allocator, const LOGBRUSH& brush) {
   return value;
 }
 
-void JsonGetLogBrush(const JsonValue& object, LOGBRUSH& out) {
+void JsonGetLogBrush(const JsonValue& value, LOGBRUSH& out) {
+  const JsonMembers object(value);
   out.lbStyle = JsonGetUint32(object, "lbStyle");
   out.lbColor = JsonGetUint32(object, "lbColor");
   out.lbHatch = JsonGetUint32(object, "lbHatch");
@@ -190,7 +211,8 @@ JsonValue JsonMakeLogFont(JsonAllocator& allocator, const LOGFONTW& font) {
   return value;
 }
 
-void JsonGetLogFont(const JsonValue& object, LOGFONTW& out) {
+void JsonGetLogFont(const JsonValue& value, LOGFONTW& out) {
+  const JsonMembers object(value);
   out.lfHeight = JsonGetInt32(object, "lfHeight");
   out.lfWidth = JsonGetInt32(object, "lfWidth");
   out.lfEscapement = JsonGetInt32(object, "lfEscapement");

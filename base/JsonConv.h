@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "base/Json.h"
+#include "base/JsonMembers.h"
 #include "base/WinTypes.h"
 
 JsonValue JsonMakeString(const QString& text, JsonAllocator& allocator);
@@ -14,6 +15,7 @@ JsonValue JsonMakeString(const QString& text, JsonAllocator& allocator);
 JsonValue JsonCopyOwned(const JsonValue& value, JsonAllocator& allocator);
 QString JsonStringToCString(const JsonValue& value);
 QString JsonGetString(const JsonValue& object, const char* name);
+QString JsonGetString(const JsonMembers& members, JsonKey name);
 
 JsonValue JsonMakeSize(JsonAllocator& allocator, int cx, int cy);
 void JsonGetSize(const JsonValue& object, SIZE& out);

@@ -25,6 +25,7 @@
 #include "model/elements/PertRefresh.h"
 #include "model/network/WorkLinks.h"
 #include "model/resources/PertSource.h"
+#include "model/resources/SourceCount.h"
 #include "model/resources/SrcKinds.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
@@ -465,13 +466,19 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
                                                   : std::numeric_limits<std::int64_t>::max();
       gcstop_time = stop;
     }
-    for (const JsonValue& entry : rows->GetArray()) {
-      if (!entry.IsObject()) continue;
-      if (entry.HasMember("progress_history")) anyOwnHistory = true;
-      if (!entry.HasMember("pert_predot") || !entry.HasMember("pert_postdot")) continue;
+    for (const JsonValue& value : rows->GetArray()) {
+      if (!value.IsObject()) continue;
+      const JsonMembers entry(value);
+      if (entry.Has("progress_history")) anyOwnHistory = true;
+      if (!entry.Has("pert_predot") || !entry.Has("pert_postdot")) continue;
       int kind = JsonGetInt32(entry, "job_type");
       if (!IsJobKind(KindOf(kind))) kind = ToInt(WorkKind::kOrdinary);
-      auto* job = new CPertJob(this, kind);
+      // A plain work starts with the default cost accounts, unless the file gives its resource
+      // counter: reading one replaces both of the lists the defaults would fill.
+      auto* job = new CPertJob(this);
+      job->job_type = kind;
+      if (KindOf(kind) == WorkKind::kOrdinary && !(native && entry.Has("source_count")))
+        job->source_count->AddDefaultAccounts();
       tasks.push_back(job);
       job->ReadJson(entry, nativeFlag);
       if (job->job_type != kind) job->job_type = kind;

@@ -16,11 +16,10 @@ namespace {
 
 double Finite(double value) { return std::isfinite(value) ? value : 0.0; }
 
-const JsonValue& Member(const JsonValue& object, const char* name) {
+const JsonValue& Member(const JsonMembers& object, JsonKey name) {
   static const JsonValue null;
-  if (!object.IsObject()) return null;
-  auto it = object.FindMember(name);
-  return it == object.MemberEnd() ? null : it->value;
+  const JsonValue* member = object.Find(name);
+  return member ? *member : null;
 }
 
 JsonValue IdArray(const WorkLinks& links, const std::vector<int>& indexes,
@@ -319,6 +318,10 @@ void CPertJob::WriteJson(JsonValue& object, int drawOrder, JsonAllocator& alloca
 }
 
 void CPertJob::ReadJson(const JsonValue& object, int native) {
+  ReadJson(JsonMembers(object), native);
+}
+
+void CPertJob::ReadJson(const JsonMembers& object, int native) {
   // An object without both node keys is not a work; nothing of it is read.
   if (!JsonHasMember(object, "pert_predot") || !JsonHasMember(object, "pert_postdot")) return;
   CPertWork::ReadJson(object, native);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <vector>
 
+#include "base/JsonMembers.h"
 #include "model/elements/BarType.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertCell.h"
@@ -112,6 +113,8 @@ class CPertWork : public CPertCell {
   // Reads the work object. `native` is 1 for documents of this program, 0 for the foreign
   // dialect. "position" is not read: the relayout recomputes the rectangle.
   void ReadJson(const JsonValue& object, int native);
+  // The same over the object's member index, which the caller may share with other readers.
+  void ReadJson(const JsonMembers& object, int native);
   // Turns the pairs of an old "progress_history" array into progress records.
   void ProgressFromJson(const JsonValue& pairs);
 

@@ -24,10 +24,9 @@ const JsonValue& NullValue() {
   return value;
 }
 
-const JsonValue& Member(const JsonValue& object, const char* name) {
-  if (!object.IsObject()) return NullValue();
-  auto it = object.FindMember(name);
-  return it == object.MemberEnd() ? NullValue() : it->value;
+const JsonValue& Member(const JsonMembers& object, JsonKey name) {
+  const JsonValue* member = object.Find(name);
+  return member ? *member : NullValue();
 }
 
 // The 64-bit integer value of a number (reals truncated), bounded to +-2^62 so that later time
@@ -57,12 +56,12 @@ std::int64_t SecondsOf(const CPertDoc* doc, int minutes) {
 }
 
 // A time member: absolute seconds in the file, minutes in memory; missing reads as no time.
-int ReadTime(const CPertDoc* doc, const JsonValue& object, const char* name) {
+int ReadTime(const CPertDoc* doc, const JsonMembers& object, JsonKey name) {
   return MinutesOf(doc, NumberToInt64(Member(object, name)));
 }
 
 // A duration member stored in seconds.
-int ReadSecondsAsMinutes(const JsonValue& object, const char* name) {
+int ReadSecondsAsMinutes(const JsonMembers& object, JsonKey name) {
   return Low32(NumberToInt64(Member(object, name)) / 60);
 }
 
@@ -85,12 +84,13 @@ JsonValue ProgressRecordToJson(const CPertDoc* doc, const ProgressRecord& record
 
 // A "time_history" entry is taken only when it holds all eight keys; a value of another type
 // reads as the record's default.
-bool ProgressRecordFromJson(const CPertDoc* doc, const JsonValue& entry, ProgressRecord& record) {
-  static const char* const kKeys[] = {
+bool ProgressRecordFromJson(const CPertDoc* doc, const JsonValue& value, ProgressRecord& record) {
+  static constexpr JsonKey kKeys[] = {
       "data_source",       "real_start_time", "real_stop_time", "predict_start_time",
       "predict_stop_time", "feedback_time",   "details",        "status"};
-  if (!entry.IsObject()) return false;
-  for (const char* key : kKeys)
+  if (!value.IsObject()) return false;
+  const JsonMembers entry(value);
+  for (const JsonKey& key : kKeys)
     if (!JsonHasMember(entry, key)) return false;
   record = ProgressRecord{};
   if (Member(entry, "data_source").IsNumber())
@@ -185,6 +185,10 @@ void CPertWork::WriteJson(JsonValue& object, JsonAllocator& allocator) const {
 }
 
 void CPertWork::ReadJson(const JsonValue& object, int native) {
+  ReadJson(JsonMembers(object), native);
+}
+
+void CPertWork::ReadJson(const JsonMembers& object, int native) {
   // 1. A work object without both node keys is skipped whole.
   if (!JsonHasMember(object, "pert_predot") || !JsonHasMember(object, "pert_postdot")) return;
 

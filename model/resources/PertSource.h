@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "base/JsonMembers.h"
 #include "base/PertObject.h"
 
 class CPertDoc;
@@ -39,7 +40,9 @@ class CPertSource : public CObject {
   virtual void ToJson(JsonValue& object, JsonAllocator& allocator);
   // Reads the line's members from `object`; a missing or mistyped member reads as 0 or empty.
   // The present sub-resources are replaced by the ones in the object.
-  virtual void FromJson(const JsonValue& object);
+  void FromJson(const JsonValue& object) { FromJsonMembers(JsonMembers(object)); }
+  // The same over the object's member index: each family adds its own members to its base's.
+  virtual void FromJsonMembers(const JsonMembers& object);
 
   // Copies every value except the document, "give" and the use count; the sub-resources are
   // replaced by new plain lines without a document, copied the same way.

@@ -53,11 +53,9 @@ void PutArray(JsonValue& object, const char* key, JsonValue& array, JsonAllocato
 }
 
 // The member `key` when it is an array, else null.
-const JsonValue* GetArray(const JsonValue& object, const char* key) {
-  if (!object.IsObject()) return nullptr;
-  auto it = object.FindMember(key);
-  if (it == object.MemberEnd() || !it->value.IsArray()) return nullptr;
-  return &it->value;
+const JsonValue* GetArray(const JsonMembers& object, JsonKey key) {
+  const JsonValue* member = object.Find(key);
+  return member != nullptr && member->IsArray() ? member : nullptr;
 }
 
 // Entry `index` of an array of reals; 0 past its end or for an entry that is no finite number.
@@ -107,7 +105,7 @@ void CPertSource::ToJson(JsonValue& object, JsonAllocator& allocator) {
   PutArray(object, "sub_srcs", subs, allocator);
 }
 
-void CPertSource::FromJson(const JsonValue& object) {
+void CPertSource::FromJsonMembers(const JsonMembers& object) {
   kind = JsonGetInt32(object, "kind");
   code = JsonGetString(object, "code");
   name = JsonGetString(object, "cname");
@@ -159,8 +157,8 @@ void CDefineSource::ToJson(JsonValue& object, JsonAllocator& allocator) {
   PutArray(object, "define_src_real", reals, allocator);
 }
 
-void CDefineSource::FromJson(const JsonValue& object) {
-  CPertSource::FromJson(object);
+void CDefineSource::FromJsonMembers(const JsonMembers& object) {
+  CPertSource::FromJsonMembers(object);
   const JsonValue* plans = GetArray(object, "define_src_plan");
   const JsonValue* reals = GetArray(object, "define_src_real");
   const rapidjson::SizeType n = plans != nullptr ? plans->Size() : 0;
@@ -190,8 +188,8 @@ void CPertCount::ToJson(JsonValue& object, JsonAllocator& allocator) {
   PutArray(object, "submat_array", materials, allocator);
 }
 
-void CPertCount::FromJson(const JsonValue& object) {
-  CPertSource::FromJson(object);
+void CPertCount::FromJsonMembers(const JsonMembers& object) {
+  CPertSource::FromJsonMembers(object);
   worker_price = JsonGetDouble(object, "worker_price");
   equip_price = JsonGetDouble(object, "equip_price");
   material_price = JsonGetDouble(object, "material_price");
@@ -242,7 +240,7 @@ void CSourceCount::ToJson(JsonValue& object, JsonAllocator& allocator) {
   CPertCount::ToJson(object, allocator);
 }
 
-void CSourceCount::FromJson(const JsonValue& object) {
+void CSourceCount::FromJsonMembers(const JsonMembers& object) {
   last_real = JsonGetDouble(object, "last_real");
   plan_done = JsonGetDouble(object, "plan_done");
   this_done = JsonGetDouble(object, "this_done");
@@ -266,7 +264,7 @@ void CSourceCount::FromJson(const JsonValue& object) {
   }
   // The shortcuts pointed into the sub-materials that the base reader replaces.
   accounts.fill(nullptr);
-  CPertCount::FromJson(object);
+  CPertCount::FromJsonMembers(object);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -283,7 +281,8 @@ void CPertContact::ToJson(JsonValue& object, JsonAllocator& allocator) const {
   PutText(object, "stop", stop, allocator);
 }
 
-void CPertContact::FromJson(const JsonValue& object) {
+void CPertContact::FromJson(const JsonValue& value) {
+  const JsonMembers object(value);
   kind = JsonGetInt32(object, "kind");
   code = JsonGetString(object, "code");
   name = JsonGetString(object, "name");
@@ -304,7 +303,8 @@ void CPertChart::ToJson(JsonValue& object, JsonAllocator& allocator) const {
   PutInt(object, "days", days, allocator);
 }
 
-void CPertChart::FromJson(const JsonValue& object) {
+void CPertChart::FromJson(const JsonValue& value) {
+  const JsonMembers object(value);
   kind = JsonGetInt32(object, "kind");
   code = JsonGetString(object, "code");
   name = JsonGetString(object, "name");

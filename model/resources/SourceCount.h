@@ -25,7 +25,7 @@ class CSourceCount : public CPertCount {
   void ToJson(JsonValue& object, JsonAllocator& allocator) override;
   // Reads its own members, appends the contracts and drawings of the object (the lists are not
   // emptied first), then reads the CPertCount members.
-  void FromJson(const JsonValue& object) override;
+  void FromJsonMembers(const JsonMembers& object) override;
 
   // The job's JSON member "source_count": WriteJson makes `object` a JSON object holding the
   // counter (ToJson); ReadJson reads it back (FromJson). Anything in a file is safe to pass.

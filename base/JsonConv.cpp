@@ -116,11 +116,87 @@ QString JsonGetString(const JsonMembers& members, JsonKey name) {
   return member ? JsonStringToCString(*member) : QString();
 }
 
+void JsonWriteSize(JsonWriter& out, int cx, int cy) {
+  out.StartObject();
+  out.Member("cx", cx);
+  out.Member("cy", cy);
+  out.EndObject();
+}
+
+void JsonWritePoint(JsonWriter& out, int x, int y) {
+  out.StartObject();
+  out.Member("x", x);
+  out.Member("y", y);
+  out.EndObject();
+}
+
+void JsonWriteRect(JsonWriter& out, const RECT& rect) {
+  out.StartObject();
+  out.Member("left", rect.left);
+  out.Member("right", rect.right);
+  out.Member("top", rect.top);
+  out.Member("bottom", rect.bottom);
+  out.EndObject();
+}
+
+void JsonWriteLogPen(JsonWriter& out, const LOGPEN& pen) {
+  out.StartObject();
+  out.Member("lopnColor", pen.lopnColor);
+  out.Member("lopnStyle", pen.lopnStyle);
+  out.Key("lopnWidth");
+  JsonWritePoint(out, pen.lopnWidth.x, pen.lopnWidth.y);
+  out.EndObject();
+}
+
+void JsonWriteLogBrush(JsonWriter& out, const LOGBRUSH& brush) {
+  out.StartObject();
+  out.Member("lbStyle", brush.lbStyle);
+  out.Member("lbColor", brush.lbColor);
+  out.Member("lbHatch", brush.lbHatch);
+  out.EndObject();
+}
+
+void JsonWriteLogFont(JsonWriter& out, const LOGFONTW& font) {
+  out.StartObject();
+  out.Member("lfHeight", font.lfHeight);
+  out.Member("lfWidth", font.lfWidth);
+  out.Member("lfEscapement", font.lfEscapement);
+  out.Member("lfOrientation", font.lfOrientation);
+  out.Member("lfWeight", font.lfWeight);
+  out.Member("lfItalic", unsigned{font.lfItalic});
+  out.Member("lfUnderline", unsigned{font.lfUnderline});
+  out.Member("lfStrikeOut", unsigned{font.lfStrikeOut});
+  out.Member("lfCharSet", unsigned{font.lfCharSet});
+  out.Member("lfOutPrecision", unsigned{font.lfOutPrecision});
+  out.Member("lfClipPrecision", unsigned{font.lfClipPrecision});
+  out.Member("lfQuality", unsigned{font.lfQuality});
+  out.Member("lfPitchAndFamily", unsigned{font.lfPitchAndFamily});
+  out.Member("lfFaceName", font.FaceName());
+  out.EndObject();
+}
+
 JsonValue JsonMakeSize(JsonAllocator& allocator, int cx, int cy) {
-  JsonValue value(rapidjson::kObjectType);
-  value.AddMember("cx", cx, allocator);
-  value.AddMember("cy", cy, allocator);
-  return value;
+  return JsonValueWrittenBy(allocator, [&](JsonWriter& out) { JsonWriteSize(out, cx, cy); });
+}
+
+JsonValue JsonMakePoint(JsonAllocator& allocator, int x, int y) {
+  return JsonValueWrittenBy(allocator, [&](JsonWriter& out) { JsonWritePoint(out, x, y); });
+}
+
+JsonValue JsonMakeRect(JsonAllocator& allocator, const RECT& rect) {
+  return JsonValueWrittenBy(allocator, [&](JsonWriter& out) { JsonWriteRect(out, rect); });
+}
+
+JsonValue JsonMakeLogPen(JsonAllocator& allocator, const LOGPEN& pen) {
+  return JsonValueWrittenBy(allocator, [&](JsonWriter& out) { JsonWriteLogPen(out, pen); });
+}
+
+JsonValue JsonMakeLogBrush(JsonAllocator& allocator, const LOGBRUSH& brush) {
+  return JsonValueWrittenBy(allocator, [&](JsonWriter& out) { JsonWriteLogBrush(out, brush); });
+}
+
+JsonValue JsonMakeLogFont(JsonAllocator& allocator, const LOGFONTW& font) {
+  return JsonValueWrittenBy(allocator, [&](JsonWriter& out) { JsonWriteLogFont(out, font); });
 }
 
 void JsonGetSize(const JsonValue& value, SIZE& out) {
@@ -129,26 +205,10 @@ void JsonGetSize(const JsonValue& value, SIZE& out) {
   out.cy = JsonGetInt32(object, "cy");
 }
 
-JsonValue JsonMakePoint(JsonAllocator& allocator, int x, int y) {
-  JsonValue value(rapidjson::kObjectType);
-  value.AddMember("x", x, allocator);
-  value.AddMember("y", y, allocator);
-  return value;
-}
-
 void JsonGetPoint(const JsonValue& value, POINT& out) {
   const JsonMembers object(value);
   out.x = JsonGetInt32(object, "x");
   out.y = JsonGetInt32(object, "y");
-}
-
-JsonValue JsonMakeRect(JsonAllocator& allocator, const RECT& rect) {
-  JsonValue value(rapidjson::kObjectType);
-  value.AddMember("left", rect.left, allocator);
-  value.AddMember("right", rect.right, allocator);
-  value.AddMember("top", rect.top, allocator);
-  value.AddMember("bottom", rect.bottom, allocator);
-  return value;
 }
 
 void JsonGetRect(const JsonValue& value, RECT& out) {
@@ -157,15 +217,6 @@ void JsonGetRect(const JsonValue& value, RECT& out) {
   out.right = JsonGetInt32(object, "right");
   out.top = JsonGetInt32(object, "top");
   out.bottom = JsonGetInt32(object, "bottom");
-}
-
-JsonValue JsonMakeLogPen(JsonAllocator& allocator, const LOGPEN& pen) {
-  JsonValue value(rapidjson::kObjectType);
-  value.AddMember("lopnColor", pen.lopnColor, allocator);
-  value.AddMember("lopnStyle", pen.lopnStyle, allocator);
-  value.AddMember("lopnWidth", JsonMakePoint(allocator, pen.lopnWidth.x, pen.lopnWidth.y),
-                  allocator);
-  return value;
 }
 
 void JsonGetLogPen(const JsonValue& value, LOGPEN& out) {
@@ -177,38 +228,11 @@ void JsonGetLogPen(const JsonValue& value, LOGPEN& out) {
   if (width) JsonGetPoint(*width, out.lopnWidth);
 }
 
-JsonValue JsonMakeLogBrush(JsonAllocator& allocator, const LOGBRUSH& brush) {
-  JsonValue value(rapidjson::kObjectType);
-  value.AddMember("lbStyle", brush.lbStyle, allocator);
-  value.AddMember("lbColor", brush.lbColor, allocator);
-  value.AddMember("lbHatch", brush.lbHatch, allocator);
-  return value;
-}
-
 void JsonGetLogBrush(const JsonValue& value, LOGBRUSH& out) {
   const JsonMembers object(value);
   out.lbStyle = JsonGetUint32(object, "lbStyle");
   out.lbColor = JsonGetUint32(object, "lbColor");
   out.lbHatch = JsonGetUint32(object, "lbHatch");
-}
-
-JsonValue JsonMakeLogFont(JsonAllocator& allocator, const LOGFONTW& font) {
-  JsonValue value(rapidjson::kObjectType);
-  value.AddMember("lfHeight", font.lfHeight, allocator);
-  value.AddMember("lfWidth", font.lfWidth, allocator);
-  value.AddMember("lfEscapement", font.lfEscapement, allocator);
-  value.AddMember("lfOrientation", font.lfOrientation, allocator);
-  value.AddMember("lfWeight", font.lfWeight, allocator);
-  value.AddMember("lfItalic", unsigned{font.lfItalic}, allocator);
-  value.AddMember("lfUnderline", unsigned{font.lfUnderline}, allocator);
-  value.AddMember("lfStrikeOut", unsigned{font.lfStrikeOut}, allocator);
-  value.AddMember("lfCharSet", unsigned{font.lfCharSet}, allocator);
-  value.AddMember("lfOutPrecision", unsigned{font.lfOutPrecision}, allocator);
-  value.AddMember("lfClipPrecision", unsigned{font.lfClipPrecision}, allocator);
-  value.AddMember("lfQuality", unsigned{font.lfQuality}, allocator);
-  value.AddMember("lfPitchAndFamily", unsigned{font.lfPitchAndFamily}, allocator);
-  value.AddMember("lfFaceName", JsonMakeString(font.FaceName(), allocator), allocator);
-  return value;
 }
 
 void JsonGetLogFont(const JsonValue& value, LOGFONTW& out) {

@@ -7,6 +7,7 @@
 
 #include "base/Json.h"
 #include "base/JsonMembers.h"
+#include "base/JsonWriter.h"
 #include "base/WinTypes.h"
 
 JsonValue JsonMakeString(const QString& text, JsonAllocator& allocator);
@@ -17,6 +18,14 @@ QString JsonStringToCString(const JsonValue& value);
 QString JsonGetString(const JsonValue& object, const char* name);
 QString JsonGetString(const JsonMembers& members, JsonKey name);
 
+// The drawing structures as objects: streamed by the Write forms, as values by the Make forms
+// (the same members), read back by the Get forms.
+void JsonWriteSize(JsonWriter& out, int cx, int cy);
+void JsonWritePoint(JsonWriter& out, int x, int y);
+void JsonWriteRect(JsonWriter& out, const RECT& rect);
+void JsonWriteLogPen(JsonWriter& out, const LOGPEN& pen);
+void JsonWriteLogBrush(JsonWriter& out, const LOGBRUSH& brush);
+void JsonWriteLogFont(JsonWriter& out, const LOGFONTW& font);
 JsonValue JsonMakeSize(JsonAllocator& allocator, int cx, int cy);
 void JsonGetSize(const JsonValue& object, SIZE& out);
 JsonValue JsonMakePoint(JsonAllocator& allocator, int x, int y);

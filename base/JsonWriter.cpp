@@ -1,0 +1,115 @@
+#include "base/JsonWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+// ---- JsonTextStream ----
+
+JsonTextStream::JsonTextStream(QByteArray storage, std::size_t expected) {
+  // Bytes still shared with a caller are left to the caller: writing would copy them first.
+  if (storage.isDetached()) bytes_ = std::move(storage);
+  const qsizetype room = static_cast<qsizetype>(std::max<std::size_t>(expected, 256));
+  // Growing a byte array leaves its new bytes as they are; no time goes into clearing them.
+  bytes_.resize(std::max(room, bytes_.capacity()));
+  next_ = bytes_.data();
+  end_ = next_ + bytes_.size();
+}
+
+void JsonTextStream::Grow(std::size_t count) {
+  const std::size_t used = Size();
+  const std::size_t size = static_cast<std::size_t>(bytes_.size());
+  const std::size_t wanted = std::max(used + count, size + size / 2);
+  if (wanted > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max() / 2))
+    throw std::bad_alloc();
+  bytes_.resize(static_cast<qsizetype>(wanted));
+  next_ = bytes_.data() + used;
+  end_ = bytes_.data() + bytes_.size();
+}
+
+QByteArray JsonTextStream::Take() {
+  bytes_.truncate(static_cast<qsizetype>(Size()));
+  next_ = end_ = nullptr;
+  return std::move(bytes_);
+}
+
+// ---- JsonWriter ----
+
+JsonWriter::JsonWriter(QByteArray storage, std::size_t expected)
+    : stream_(std::move(storage), expected), writer_(stream_) {}
+
+void JsonWriter::Key(const char* key) {
+  // Written as it stands between its quotes: the writer would only look for characters to
+  // escape that no name of the program has.
+  const std::size_t length = std::strlen(key);
+  char quoted[64];
+  if (length + 2 > sizeof(quoted)) {
+    Check(writer_.Key(key, static_cast<rapidjson::SizeType>(length)));
+    return;
+  }
+  quoted[0] = '"';
+  std::memcpy(quoted + 1, key, length);
+  quoted[length + 1] = '"';
+  Check(writer_.RawValue(quoted, length + 2, rapidjson::kStringType));
+}
+
+void JsonWriter::Value(double value) {
+  // Most reals of a plan are whole numbers (0, -1, 100): written as the writer writes them, the
+  // integer and ".0", without the general shortest-digits search. Negative zero keeps its sign
+  // through the general path.
+  if (value >= -2147483648.0 && value <= 2147483647.0 && value == std::trunc(value) &&
+      !(value == 0 && std::signbit(value))) {
+    char text[16];
+    char* end = rapidjson::internal::i32toa(static_cast<std::int32_t>(value), text);
+    *end++ = '.';
+    *end++ = '0';
+    Check(writer_.RawValue(text, static_cast<std::size_t>(end - text), rapidjson::kNumberType));
+    return;
+  }
+  Check(writer_.Double(value));
+}
+
+void JsonWriter::Value(const QString& text) {
+  const std::size_t length = static_cast<std::size_t>(text.size());
+  if (utf8_.size() < length * 3) utf8_.resize(length * 3);
+  char* end = JsonUtf8FromUtf16(text.constData(), length, utf8_.data());
+  Value(utf8_.data(), static_cast<std::size_t>(end - utf8_.data()));
+}
+
+char* JsonUtf8FromUtf16(const QChar* text, std::size_t length, char* out) {
+  for (std::size_t i = 0; i < length; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < 0x80) {
+      *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *out++ = static_cast<char>(0xC0 | (c >> 6));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (QChar::isSurrogate(c)) {
+      // A pair makes one code point of four bytes; a surrogate without its partner is
+      // written as '?', as toUtf8 writes it.
+      if (QChar::isHighSurrogate(c) && i + 1 < length && text[i + 1].isLowSurrogate()) {
+        const char32_t u = QChar::surrogateToUcs4(c, text[i + 1].unicode());
+        ++i;
+        *out++ = static_cast<char>(0xF0 | (u >> 18));
+        *out++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (u & 0x3F));
+      } else {
+        *out++ = '?';
+      }
+    } else {
+      *out++ = static_cast<char>(0xE0 | (c >> 12));
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+JsonValue JsonValueOfText(JsonAllocator& allocator, const QByteArray& text) {
+  JsonDocument parsed;
+  parsed.Parse(text.constData(), static_cast<std::size_t>(text.size()));
+  if (parsed.HasParseError()) return JsonValue();
+  return JsonValue(parsed, allocator);
+}

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "base/JsonMembers.h"
@@ -83,6 +84,10 @@ class CPertWork : public CPertCell {
   void CalcRect() override {}
   // Adds the work object (the members every work, group and region divider stores).
   void WriteJson(JsonValue& object, JsonAllocator& allocator) const override;
+  // Writes the members of the work object into the object `out` has open. `computed`, when
+  // given, stands for the computed start and finish: the document writes the times of the
+  // plan pass whichever pass it shows.
+  void WriteJsonMembers(JsonWriter& out, const std::pair<int, int>* computed = nullptr) const;
   virtual void SetDefaults() {}
   virtual int GetHandleCount() const { return 5; }
   virtual COLORREF* GetOwnColorPtr() { return &cr_text; }

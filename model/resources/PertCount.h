@@ -18,7 +18,7 @@ class CPertCount : public CPertSource {
   // A new, empty CPertCount without a document.
   CPertSource* Clone() const override;
   // The base line's members, then the three prices, the work days and the sub-materials.
-  void ToJson(JsonValue& object, JsonAllocator& allocator) override;
+  void WriteJsonMembers(JsonWriter& out) override;
   // Replaces the sub-materials: elements 0 to 7 become cost accounts (CSrcAccount) of this
   // line's document, later ones plain lines of it.
   void FromJsonMembers(const JsonMembers& object) override;

@@ -34,24 +34,92 @@ QByteArray JsonTextStream::Take() {
   return std::move(bytes_);
 }
 
+// ---- JsonTextWriter ----
+
+bool JsonTextWriter::Raw(const char* text, std::size_t length, rapidjson::Type type) {
+  Prefix(type);
+  char* out = os_->Claim(length);
+  std::memcpy(out, text, length);
+  os_->Commit(out + length);
+  return EndValue(true);
+}
+
+bool JsonTextWriter::Quoted(const char* text, std::size_t length) {
+  Prefix(rapidjson::kStringType);
+  char* out = os_->Claim(length + 2);
+  *out++ = '"';
+  std::memcpy(out, text, length);
+  out += length;
+  *out++ = '"';
+  os_->Commit(out);
+  return EndValue(true);
+}
+
+bool JsonTextWriter::Text(const char* text, std::size_t length) {
+  // The escapes of RapidJSON's writer: the short forms where JSON has them, \u00XX with
+  // capital hex digits for the other control characters; nothing else is escaped.
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  static constexpr char kEscape[32] = {'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'b', 't', 'n',
+                                       'u', 'f', 'r', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u',
+                                       'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u'};
+  Prefix(rapidjson::kStringType);
+  char* out = os_->Claim(2 + length * 6);
+  *out++ = '"';
+  for (std::size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') {
+      *out++ = static_cast<char>(c);
+    } else if (c >= 0x20) {
+      *out++ = '\\';
+      *out++ = static_cast<char>(c);
+    } else {
+      *out++ = '\\';
+      *out++ = kEscape[c];
+      if (kEscape[c] == 'u') {
+        *out++ = '0';
+        *out++ = '0';
+        *out++ = kHex[c >> 4];
+        *out++ = kHex[c & 0xF];
+      }
+    }
+  }
+  *out++ = '"';
+  os_->Commit(out);
+  return EndValue(true);
+}
+
 // ---- JsonWriter ----
 
 JsonWriter::JsonWriter(QByteArray storage, std::size_t expected)
     : stream_(std::move(storage), expected), writer_(stream_) {}
 
 void JsonWriter::Key(const char* key) {
-  // Written as it stands between its quotes: the writer would only look for characters to
-  // escape that no name of the program has.
-  const std::size_t length = std::strlen(key);
-  char quoted[64];
-  if (length + 2 > sizeof(quoted)) {
-    Check(writer_.Key(key, static_cast<rapidjson::SizeType>(length)));
-    return;
-  }
-  quoted[0] = '"';
-  std::memcpy(quoted + 1, key, length);
-  quoted[length + 1] = '"';
-  Check(writer_.RawValue(quoted, length + 2, rapidjson::kStringType));
+  // Written as it stands between its quotes: no name of the program has a character to escape.
+  Check(writer_.Quoted(key, std::strlen(key)));
+}
+
+void JsonWriter::Value(int value) {
+  char text[16];
+  const char* end = rapidjson::internal::i32toa(value, text);
+  Check(writer_.Raw(text, static_cast<std::size_t>(end - text), rapidjson::kNumberType));
+}
+
+void JsonWriter::Value(unsigned value) {
+  char text[16];
+  const char* end = rapidjson::internal::u32toa(value, text);
+  Check(writer_.Raw(text, static_cast<std::size_t>(end - text), rapidjson::kNumberType));
+}
+
+void JsonWriter::Value(std::int64_t value) {
+  char text[24];
+  const char* end = rapidjson::internal::i64toa(value, text);
+  Check(writer_.Raw(text, static_cast<std::size_t>(end - text), rapidjson::kNumberType));
+}
+
+void JsonWriter::Value(std::uint64_t value) {
+  char text[24];
+  const char* end = rapidjson::internal::u64toa(value, text);
+  Check(writer_.Raw(text, static_cast<std::size_t>(end - text), rapidjson::kNumberType));
 }
 
 void JsonWriter::Value(double value) {
@@ -64,7 +132,7 @@ void JsonWriter::Value(double value) {
     char* end = rapidjson::internal::i32toa(static_cast<std::int32_t>(value), text);
     *end++ = '.';
     *end++ = '0';
-    Check(writer_.RawValue(text, static_cast<std::size_t>(end - text), rapidjson::kNumberType));
+    Check(writer_.Raw(text, static_cast<std::size_t>(end - text), rapidjson::kNumberType));
     return;
   }
   Check(writer_.Double(value));

@@ -35,6 +35,13 @@ class JsonTextStream {
     if (static_cast<std::size_t>(end_ - next_) < count) Grow(count);
   }
   void Flush() {}
+  // Room for `count` bytes at the end of the text: write them through the pointer answered,
+  // then hand the end of what was written to Commit.
+  char* Claim(std::size_t count) {
+    Reserve(count);
+    return next_;
+  }
+  void Commit(char* end) { next_ = end; }
   std::size_t Size() const { return static_cast<std::size_t>(next_ - bytes_.constData()); }
   // The bytes written; the stream is empty afterwards.
   QByteArray Take();
@@ -51,6 +58,29 @@ class JsonTextStream {
 inline void PutReserve(JsonTextStream& stream, std::size_t count) { stream.Reserve(count); }
 inline void PutUnsafe(JsonTextStream& stream, char c) { stream.PutUnsafe(c); }
 
+// RapidJSON's writer with bulk forms of its output: the text of a value or a name goes out in
+// one piece instead of byte by byte, in the same spelling.
+class JsonTextWriter : public rapidjson::Writer<JsonTextStream> {
+ public:
+  explicit JsonTextWriter(JsonTextStream& stream) : Writer(stream) {}
+  // A value of `type` whose text is given as it stands (a number).
+  bool Raw(const char* text, std::size_t length, rapidjson::Type type);
+  // A text between quotes, its characters as they stand (a member name of the program).
+  bool Quoted(const char* text, std::size_t length);
+  template <std::size_t N>
+  bool Quoted(const char (&text)[N]) {
+    Prefix(rapidjson::kStringType);
+    char* out = os_->Claim(N + 1);
+    *out = '"';
+    std::memcpy(out + 1, text, N - 1);
+    out[N] = '"';
+    os_->Commit(out + N + 1);
+    return EndValue(true);
+  }
+  // A UTF-8 text, escaped as RapidJSON's writer escapes it.
+  bool Text(const char* text, std::size_t length);
+};
+
 class JsonWriter {
  public:
   explicit JsonWriter(QByteArray storage = QByteArray(), std::size_t expected = 0);
@@ -63,27 +93,24 @@ class JsonWriter {
   void Key(const char* key);
 
   // Values: the overloads mirror the value types of RapidJSON's DOM.
-  void Value(int value) { Check(writer_.Int(value)); }
-  void Value(unsigned value) { Check(writer_.Uint(value)); }
-  void Value(std::int64_t value) { Check(writer_.Int64(value)); }
-  void Value(std::uint64_t value) { Check(writer_.Uint64(value)); }
+  void Value(int value);
+  void Value(unsigned value);
+  void Value(std::int64_t value);
+  void Value(std::uint64_t value);
   // A real that is not finite makes the whole text fail (Ok), as RapidJSON's writer refuses it.
   void Value(double value);
   void Value(bool value) { Check(writer_.Bool(value)); }
-  void Value(const char* text) {
-    Check(writer_.String(text, static_cast<rapidjson::SizeType>(std::strlen(text))));
-  }
+  void Value(const char* text) { Check(writer_.Text(text, std::strlen(text))); }
   void Value(const QString& text);
   // A UTF-8 text of the given bytes, zero bytes included.
-  void Value(const char* bytes, std::size_t length) {
-    Check(writer_.String(bytes, static_cast<rapidjson::SizeType>(length)));
-  }
+  void Value(const char* bytes, std::size_t length) { Check(writer_.Text(bytes, length)); }
   // A value built as a DOM, written as its own writer would write it.
   void Value(const JsonValue& value) { Check(value.Accept(writer_)); }
 
-  template <typename T>
-  void Member(const char* key, const T& value) {
-    Key(key);
+  // A member whose name is written in the program.
+  template <std::size_t N, typename T>
+  void Member(const char (&key)[N], const T& value) {
+    Check(writer_.Quoted(key));
     Value(value);
   }
 
@@ -97,7 +124,7 @@ class JsonWriter {
   void Check(bool accepted) { ok_ = ok_ && accepted; }
 
   JsonTextStream stream_;
-  rapidjson::Writer<JsonTextStream> writer_;
+  JsonTextWriter writer_;
   std::vector<char> utf8_;  // room for one converted text
   bool ok_ = true;
 };

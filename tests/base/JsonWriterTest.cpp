@@ -86,7 +86,8 @@ TEST(JsonWriter, IntegersFollowTheirTypeAsTheDomDoes) {
   writer.StartObject();
   const auto both = [&](const char* key, auto value) {
     dom.AddMember(rapidjson::StringRef(key), value, a);
-    writer.Member(key, value);
+    writer.Key(key);
+    writer.Value(value);
   };
   both("int_min", std::numeric_limits<int>::min());
   both("int_max", std::numeric_limits<int>::max());

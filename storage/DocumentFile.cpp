@@ -27,12 +27,11 @@ struct ParseOutcome {
   std::size_t offset = 0;
 };
 
-// Parses the text in place as one strict JSON value; the text ends at its first zero byte.
-// The parser works iteratively, so deeply nested input cannot exhaust the stack.
-ParseOutcome ParseText(QByteArray& text, JsonDocument& root) {
-  char empty[1] = {'\0'};
-  char* chars = text.isEmpty() ? empty : text.data();
-  root.ParseInsitu<rapidjson::kParseIterativeFlag>(chars);
+// Parses the text as one strict JSON value; the text ends at its first zero byte. The parser
+// works iteratively, so deeply nested input cannot exhaust the stack. The values own copies of
+// their strings: parsing in place would write the whole text again for little gain.
+ParseOutcome ParseText(const QByteArray& text, JsonDocument& root) {
+  root.Parse<rapidjson::kParseIterativeFlag>(text.constData());
   ParseOutcome outcome;
   outcome.ok = !root.HasParseError();
   outcome.code = static_cast<int>(root.GetParseError());

@@ -96,14 +96,45 @@ JsonValue JsonMakeString(const QString& text, JsonAllocator& allocator) {
   return value;
 }
 
-QString JsonStringToCString(const JsonValue& value) {
-  if (!value.IsString()) return QString();
-  QString text =
-      QString::fromUtf8(value.GetString(), static_cast<qsizetype>(value.GetStringLength()));
+namespace {
+
+QString TextOfBytes(const char* bytes, std::size_t length) {
+  QString text = QString::fromUtf8(bytes, static_cast<qsizetype>(length));
   // A wide text of the program ends at its first zero character.
   qsizetype zero = text.indexOf(QChar(u'\0'));
   if (zero >= 0) text.truncate(zero);
   return text;
+}
+
+thread_local JsonTextSharing* g_sharing = nullptr;
+
+}  // namespace
+
+QString JsonStringToCString(const JsonValue& value) {
+  if (!value.IsString()) return QString();
+  const std::size_t length = value.GetStringLength();
+  if (JsonTextSharing* sharing = g_sharing) return sharing->Text(value.GetString(), length);
+  return TextOfBytes(value.GetString(), length);
+}
+
+JsonTextSharing::JsonTextSharing() : entries_(new Entry[kEntries]), outer_(g_sharing) {
+  g_sharing = this;
+}
+
+JsonTextSharing::~JsonTextSharing() { g_sharing = outer_; }
+
+JsonTextSharing* JsonTextSharing::Current() { return g_sharing; }
+
+QString JsonTextSharing::Text(const char* bytes, std::size_t length) {
+  if (length > kLongest) return TextOfBytes(bytes, length);
+  Entry& entry = entries_[JsonKey::Hash(bytes, length) % kEntries];
+  if (!entry.used || entry.length != length || std::memcmp(entry.bytes, bytes, length) != 0) {
+    entry.length = static_cast<std::uint32_t>(length);
+    std::memcpy(entry.bytes, bytes, length);
+    entry.text = TextOfBytes(bytes, length);
+    entry.used = true;
+  }
+  return entry.text;
 }
 
 QString JsonGetString(const JsonValue& object, const char* name) {

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 
 #include "base/Json.h"
 #include "base/JsonMembers.h"
@@ -14,7 +17,37 @@ JsonValue JsonMakeString(const QString& text, JsonAllocator& allocator);
 // A copy of `value` that owns every string in it, so that it outlives the text it was parsed
 // from in place. Recursive: callers bound the nesting depth first.
 JsonValue JsonCopyOwned(const JsonValue& value, JsonAllocator& allocator);
+// The text of a JSON string (empty for anything else), ending at its first zero character.
 QString JsonStringToCString(const JsonValue& value);
+
+// While one of these lives on a thread, the short texts read there share their strings: a
+// document repeats its resource codes, names, units and font names in every work, and one
+// shared string each saves a copy to make now and to free later. Nested ones stack.
+class JsonTextSharing {
+ public:
+  JsonTextSharing();
+  ~JsonTextSharing();
+  JsonTextSharing(const JsonTextSharing&) = delete;
+  JsonTextSharing& operator=(const JsonTextSharing&) = delete;
+
+  // The sharing in force on this thread, or null.
+  static JsonTextSharing* Current();
+  // The text of these UTF-8 bytes (as JsonStringToCString reads it), shared with the earlier
+  // reads of the same bytes when it is short.
+  QString Text(const char* bytes, std::size_t length);
+
+ private:
+  static constexpr std::size_t kLongest = 40;  // longer texts are rarely repeated
+  static constexpr std::size_t kEntries = 1024;
+  struct Entry {
+    std::uint32_t length = 0;
+    char bytes[kLongest];
+    QString text;
+    bool used = false;
+  };
+  std::unique_ptr<Entry[]> entries_;
+  JsonTextSharing* outer_;
+};
 QString JsonGetString(const JsonValue& object, const char* name);
 QString JsonGetString(const JsonMembers& members, JsonKey name);
 

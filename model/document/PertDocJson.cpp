@@ -404,6 +404,7 @@ void CPertDoc::ReadJsonGlobal(const JsonValue& g) {
 
 bool CPertDoc::ReadJson(const JsonValue& root) {
   if (!root.IsObject()) Refuse("the document is not a JSON object");
+  const JsonTextSharing sharing;  // the texts repeated in every work are made once
 
   // 1. placeholders of empty lists
   if (tasks.empty()) {

@@ -67,22 +67,14 @@ std::uint32_t JsonGetUint32(const JsonValue& object, const char* name) {
   return static_cast<std::uint32_t>(JsonGetInt32(object, name));
 }
 
-namespace {
-
-double FiniteReal(const JsonValue* member) {
+double JsonFiniteReal(const JsonValue* member) {
   if (!member || !member->IsNumber()) return 0;
   const double real = member->GetDouble();
   return std::isfinite(real) ? real : 0;
 }
 
-}  // namespace
-
 double JsonGetDouble(const JsonValue& object, const char* name) {
-  return FiniteReal(JsonFindMember(object, name));
-}
-
-double JsonGetDouble(const JsonMembers& members, JsonKey name) {
-  return FiniteReal(members.Find(name));
+  return JsonFiniteReal(JsonFindMember(object, name));
 }
 
 bool JsonHasMember(const JsonValue& object, const char* name) {
@@ -139,11 +131,6 @@ QString JsonTextSharing::Text(const char* bytes, std::size_t length) {
 
 QString JsonGetString(const JsonValue& object, const char* name) {
   const JsonValue* member = JsonFindMember(object, name);
-  return member ? JsonStringToCString(*member) : QString();
-}
-
-QString JsonGetString(const JsonMembers& members, JsonKey name) {
-  const JsonValue* member = members.Find(name);
   return member ? JsonStringToCString(*member) : QString();
 }
 

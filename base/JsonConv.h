@@ -48,8 +48,12 @@ class JsonTextSharing {
   std::unique_ptr<Entry[]> entries_;
   JsonTextSharing* outer_;
 };
+
+inline QString JsonGetString(const JsonMembers& members, JsonKey name) {
+  const JsonValue* member = members.Find(name);
+  return member ? JsonStringToCString(*member) : QString();
+}
 QString JsonGetString(const JsonValue& object, const char* name);
-QString JsonGetString(const JsonMembers& members, JsonKey name);
 
 // The drawing structures as objects: streamed by the Write forms, as values by the Make forms
 // (the same members), read back by the Get forms.

@@ -35,5 +35,9 @@ inline std::int32_t JsonGetInt32(const JsonMembers& members, JsonKey name) {
 inline std::uint32_t JsonGetUint32(const JsonMembers& members, JsonKey name) {
   return static_cast<std::uint32_t>(JsonGetInt32(members, name));
 }
-double JsonGetDouble(const JsonMembers& members, JsonKey name);
+// The real value of a number; 0 for anything else and for values that are not finite.
+double JsonFiniteReal(const JsonValue* member);
+inline double JsonGetDouble(const JsonMembers& members, JsonKey name) {
+  return JsonFiniteReal(members.Find(name));
+}
 inline bool JsonHasMember(const JsonMembers& members, JsonKey name) { return members.Has(name); }

@@ -8,6 +8,8 @@
 
 WorkLinks::WorkLinks(const CPertDoc* doc) : doc_(doc), seen_(doc ? doc->tasks.size() : 0, 0) {
   if (!doc) return;
+  ids_.reserve(doc->tasks.size());
+  for (const CPertJob* w : doc->tasks) ids_.push_back(w ? w->id : 0);
   for (size_t i = 1; i < doc->tasks.size(); ++i) {
     const CPertJob* w = doc->tasks[i];
     if (!w) continue;
@@ -31,7 +33,7 @@ void WorkLinks::CollectAt(int node, bool backwards, std::vector<int>& found) con
   }
 }
 
-int WorkLinks::IdAt(int index) const { return doc_->tasks[static_cast<size_t>(index)]->id; }
+int WorkLinks::IdAt(int index) const { return ids_[static_cast<size_t>(index)]; }
 
 std::vector<int> WorkLinks::Linked(const CPertWork& work, bool backwards) const {
   if (!doc_) return {};

@@ -37,4 +37,5 @@ class WorkLinks {
   mutable std::vector<unsigned> seen_;                // stamp per work index
   mutable unsigned stamp_ = 0;
   mutable std::vector<int> pending_;  // virtual and hung works still to pass through
+  std::vector<int> ids_;              // the id of each work of the list
 };

@@ -55,32 +55,84 @@ bool JsonTextWriter::Quoted(const char* text, std::size_t length) {
   return EndValue(true);
 }
 
+namespace {
+
+// The escapes of RapidJSON's writer: the short forms where JSON has them, \u00XX with capital
+// hex digits for the other control characters; nothing else is escaped.
+constexpr char kHex[] = "0123456789ABCDEF";
+constexpr char kEscape[32] = {'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'b', 't', 'n',
+                              'u', 'f', 'r', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u',
+                              'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u'};
+
+// One byte below 0x80 as it appears in a JSON text.
+char* PutAscii(char* out, unsigned c) {
+  if (c >= 0x20 && c != '"' && c != '\\') {
+    *out++ = static_cast<char>(c);
+  } else if (c >= 0x20) {
+    *out++ = '\\';
+    *out++ = static_cast<char>(c);
+  } else {
+    *out++ = '\\';
+    *out++ = kEscape[c];
+    if (kEscape[c] == 'u') {
+      *out++ = '0';
+      *out++ = '0';
+      *out++ = kHex[c >> 4];
+      *out++ = kHex[c & 0xF];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 bool JsonTextWriter::Text(const char* text, std::size_t length) {
-  // The escapes of RapidJSON's writer: the short forms where JSON has them, \u00XX with
-  // capital hex digits for the other control characters; nothing else is escaped.
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  static constexpr char kEscape[32] = {'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'b', 't', 'n',
-                                       'u', 'f', 'r', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u',
-                                       'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u'};
   Prefix(rapidjson::kStringType);
   char* out = os_->Claim(2 + length * 6);
   *out++ = '"';
   for (std::size_t i = 0; i < length; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') {
-      *out++ = static_cast<char>(c);
-    } else if (c >= 0x20) {
-      *out++ = '\\';
-      *out++ = static_cast<char>(c);
+    if (c < 0x80) {
+      out = PutAscii(out, c);
     } else {
-      *out++ = '\\';
-      *out++ = kEscape[c];
-      if (kEscape[c] == 'u') {
-        *out++ = '0';
-        *out++ = '0';
-        *out++ = kHex[c >> 4];
-        *out++ = kHex[c & 0xF];
+      *out++ = static_cast<char>(c);
+    }
+  }
+  *out++ = '"';
+  os_->Commit(out);
+  return EndValue(true);
+}
+
+bool JsonTextWriter::Text(const QChar* text, std::size_t length) {
+  // Each UTF-16 unit becomes at most six bytes (an escaped control character); a pair of
+  // surrogates four.
+  Prefix(rapidjson::kStringType);
+  char* out = os_->Claim(2 + length * 6);
+  *out++ = '"';
+  for (std::size_t i = 0; i < length; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < 0x80) {
+      out = PutAscii(out, c);
+    } else if (c < 0x800) {
+      *out++ = static_cast<char>(0xC0 | (c >> 6));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (QChar::isSurrogate(c)) {
+      // A pair makes one code point of four bytes; a surrogate without its partner is
+      // written as '?', as toUtf8 writes it.
+      if (QChar::isHighSurrogate(c) && i + 1 < length && text[i + 1].isLowSurrogate()) {
+        const char32_t u = QChar::surrogateToUcs4(c, text[i + 1].unicode());
+        ++i;
+        *out++ = static_cast<char>(0xF0 | (u >> 18));
+        *out++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (u & 0x3F));
+      } else {
+        *out++ = '?';
       }
+    } else {
+      *out++ = static_cast<char>(0xE0 | (c >> 12));
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
   }
   *out++ = '"';
@@ -139,40 +191,7 @@ void JsonWriter::Value(double value) {
 }
 
 void JsonWriter::Value(const QString& text) {
-  const std::size_t length = static_cast<std::size_t>(text.size());
-  if (utf8_.size() < length * 3) utf8_.resize(length * 3);
-  char* end = JsonUtf8FromUtf16(text.constData(), length, utf8_.data());
-  Value(utf8_.data(), static_cast<std::size_t>(end - utf8_.data()));
-}
-
-char* JsonUtf8FromUtf16(const QChar* text, std::size_t length, char* out) {
-  for (std::size_t i = 0; i < length; ++i) {
-    const char16_t c = text[i].unicode();
-    if (c < 0x80) {
-      *out++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-      *out++ = static_cast<char>(0xC0 | (c >> 6));
-      *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (QChar::isSurrogate(c)) {
-      // A pair makes one code point of four bytes; a surrogate without its partner is
-      // written as '?', as toUtf8 writes it.
-      if (QChar::isHighSurrogate(c) && i + 1 < length && text[i + 1].isLowSurrogate()) {
-        const char32_t u = QChar::surrogateToUcs4(c, text[i + 1].unicode());
-        ++i;
-        *out++ = static_cast<char>(0xF0 | (u >> 18));
-        *out++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (u & 0x3F));
-      } else {
-        *out++ = '?';
-      }
-    } else {
-      *out++ = static_cast<char>(0xE0 | (c >> 12));
-      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  Check(writer_.Text(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
 JsonValue JsonValueOfText(JsonAllocator& allocator, const QByteArray& text) {

@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "base/Json.h"
 
@@ -79,6 +78,9 @@ class JsonTextWriter : public rapidjson::Writer<JsonTextStream> {
   }
   // A UTF-8 text, escaped as RapidJSON's writer escapes it.
   bool Text(const char* text, std::size_t length);
+  // A UTF-16 text: converted to UTF-8 as QString::toUtf8 converts it, then escaped the same
+  // way, in one pass.
+  bool Text(const QChar* text, std::size_t length);
 };
 
 class JsonWriter {
@@ -125,13 +127,8 @@ class JsonWriter {
 
   JsonTextStream stream_;
   JsonTextWriter writer_;
-  std::vector<char> utf8_;  // room for one converted text
   bool ok_ = true;
 };
-
-// The UTF-8 bytes QString::toUtf8 gives for `text`, written to `out` (room for three bytes per
-// UTF-16 unit); answers the end of the bytes written.
-char* JsonUtf8FromUtf16(const QChar* text, std::size_t length, char* out);
 
 // The value in `text` (one JSON value), copied into `allocator`; null when it does not parse.
 JsonValue JsonValueOfText(JsonAllocator& allocator, const QByteArray& text);

@@ -17,7 +17,7 @@ std::int32_t RealToInt32(double real) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(low));
 }
 
-BYTE GetByte(const JsonValue& object, const char* name) {
+BYTE GetByte(const JsonMembers& object, JsonKey name) {
   return static_cast<BYTE>(JsonGetUint32(object, name) & 0xFFu);
 }
 
@@ -67,11 +67,14 @@ std::uint32_t JsonGetUint32(const JsonValue& object, const char* name) {
   return static_cast<std::uint32_t>(JsonGetInt32(object, name));
 }
 
-double JsonGetDouble(const JsonValue& object, const char* name) {
-  const JsonValue* member = JsonFindMember(object, name);
+double JsonFiniteReal(const JsonValue* member) {
   if (!member || !member->IsNumber()) return 0;
-  double real = member->GetDouble();
+  const double real = member->GetDouble();
   return std::isfinite(real) ? real : 0;
+}
+
+double JsonGetDouble(const JsonValue& object, const char* name) {
+  return JsonFiniteReal(JsonFindMember(object, name));
 }
 
 bool JsonHasMember(const JsonValue& object, const char* name) {
@@ -85,14 +88,45 @@ JsonValue JsonMakeString(const QString& text, JsonAllocator& allocator) {
   return value;
 }
 
-QString JsonStringToCString(const JsonValue& value) {
-  if (!value.IsString()) return QString();
-  QString text =
-      QString::fromUtf8(value.GetString(), static_cast<qsizetype>(value.GetStringLength()));
+namespace {
+
+QString TextOfBytes(const char* bytes, std::size_t length) {
+  QString text = QString::fromUtf8(bytes, static_cast<qsizetype>(length));
   // A wide text of the program ends at its first zero character.
   qsizetype zero = text.indexOf(QChar(u'\0'));
   if (zero >= 0) text.truncate(zero);
   return text;
+}
+
+thread_local JsonTextSharing* g_sharing = nullptr;
+
+}  // namespace
+
+QString JsonStringToCString(const JsonValue& value) {
+  if (!value.IsString()) return QString();
+  const std::size_t length = value.GetStringLength();
+  if (JsonTextSharing* sharing = g_sharing) return sharing->Text(value.GetString(), length);
+  return TextOfBytes(value.GetString(), length);
+}
+
+JsonTextSharing::JsonTextSharing() : entries_(new Entry[kEntries]), outer_(g_sharing) {
+  g_sharing = this;
+}
+
+JsonTextSharing::~JsonTextSharing() { g_sharing = outer_; }
+
+JsonTextSharing* JsonTextSharing::Current() { return g_sharing; }
+
+QString JsonTextSharing::Text(const char* bytes, std::size_t length) {
+  if (length > kLongest) return TextOfBytes(bytes, length);
+  Entry& entry = entries_[JsonKey::Hash(bytes, length) % kEntries];
+  if (!entry.used || entry.length != length || std::memcmp(entry.bytes, bytes, length) != 0) {
+    entry.length = static_cast<std::uint32_t>(length);
+    std::memcpy(entry.bytes, bytes, length);
+    entry.text = TextOfBytes(bytes, length);
+    entry.used = true;
+  }
+  return entry.text;
 }
 
 QString JsonGetString(const JsonValue& object, const char* name) {
@@ -100,56 +134,111 @@ QString JsonGetString(const JsonValue& object, const char* name) {
   return member ? JsonStringToCString(*member) : QString();
 }
 
-JsonValue JsonMakeSize(JsonAllocator& allocator, int cx, int cy) {
-  JsonValue value(rapidjson::kObjectType);
-  value.AddMember("cx", cx, allocator);
-  value.AddMember("cy", cy, allocator);
-  return value;
+void JsonWriteSize(JsonWriter& out, int cx, int cy) {
+  out.StartObject();
+  out.Member("cx", cx);
+  out.Member("cy", cy);
+  out.EndObject();
 }
 
-void JsonGetSize(const JsonValue& object, SIZE& out) {
+void JsonWritePoint(JsonWriter& out, int x, int y) {
+  out.StartObject();
+  out.Member("x", x);
+  out.Member("y", y);
+  out.EndObject();
+}
+
+void JsonWriteRect(JsonWriter& out, const RECT& rect) {
+  out.StartObject();
+  out.Member("left", rect.left);
+  out.Member("right", rect.right);
+  out.Member("top", rect.top);
+  out.Member("bottom", rect.bottom);
+  out.EndObject();
+}
+
+void JsonWriteLogPen(JsonWriter& out, const LOGPEN& pen) {
+  out.StartObject();
+  out.Member("lopnColor", pen.lopnColor);
+  out.Member("lopnStyle", pen.lopnStyle);
+  out.Key("lopnWidth");
+  JsonWritePoint(out, pen.lopnWidth.x, pen.lopnWidth.y);
+  out.EndObject();
+}
+
+void JsonWriteLogBrush(JsonWriter& out, const LOGBRUSH& brush) {
+  out.StartObject();
+  out.Member("lbStyle", brush.lbStyle);
+  out.Member("lbColor", brush.lbColor);
+  out.Member("lbHatch", brush.lbHatch);
+  out.EndObject();
+}
+
+void JsonWriteLogFont(JsonWriter& out, const LOGFONTW& font) {
+  out.StartObject();
+  out.Member("lfHeight", font.lfHeight);
+  out.Member("lfWidth", font.lfWidth);
+  out.Member("lfEscapement", font.lfEscapement);
+  out.Member("lfOrientation", font.lfOrientation);
+  out.Member("lfWeight", font.lfWeight);
+  out.Member("lfItalic", unsigned{font.lfItalic});
+  out.Member("lfUnderline", unsigned{font.lfUnderline});
+  out.Member("lfStrikeOut", unsigned{font.lfStrikeOut});
+  out.Member("lfCharSet", unsigned{font.lfCharSet});
+  out.Member("lfOutPrecision", unsigned{font.lfOutPrecision});
+  out.Member("lfClipPrecision", unsigned{font.lfClipPrecision});
+  out.Member("lfQuality", unsigned{font.lfQuality});
+  out.Member("lfPitchAndFamily", unsigned{font.lfPitchAndFamily});
+  out.Member("lfFaceName", font.FaceName());
+  out.EndObject();
+}
+
+JsonValue JsonMakeSize(JsonAllocator& allocator, int cx, int cy) {
+  return JsonValueWrittenBy(allocator, [&](JsonWriter& out) { JsonWriteSize(out, cx, cy); });
+}
+
+JsonValue JsonMakePoint(JsonAllocator& allocator, int x, int y) {
+  return JsonValueWrittenBy(allocator, [&](JsonWriter& out) { JsonWritePoint(out, x, y); });
+}
+
+JsonValue JsonMakeRect(JsonAllocator& allocator, const RECT& rect) {
+  return JsonValueWrittenBy(allocator, [&](JsonWriter& out) { JsonWriteRect(out, rect); });
+}
+
+JsonValue JsonMakeLogPen(JsonAllocator& allocator, const LOGPEN& pen) {
+  return JsonValueWrittenBy(allocator, [&](JsonWriter& out) { JsonWriteLogPen(out, pen); });
+}
+
+JsonValue JsonMakeLogBrush(JsonAllocator& allocator, const LOGBRUSH& brush) {
+  return JsonValueWrittenBy(allocator, [&](JsonWriter& out) { JsonWriteLogBrush(out, brush); });
+}
+
+JsonValue JsonMakeLogFont(JsonAllocator& allocator, const LOGFONTW& font) {
+  return JsonValueWrittenBy(allocator, [&](JsonWriter& out) { JsonWriteLogFont(out, font); });
+}
+
+void JsonGetSize(const JsonValue& value, SIZE& out) {
+  const JsonMembers object(value);
   out.cx = JsonGetInt32(object, "cx");
   out.cy = JsonGetInt32(object, "cy");
 }
 
-JsonValue JsonMakePoint(JsonAllocator& allocator, int x, int y) {
-  JsonValue value(rapidjson::kObjectType);
-  value.AddMember("x", x, allocator);
-  value.AddMember("y", y, allocator);
-  return value;
-}
-
-void JsonGetPoint(const JsonValue& object, POINT& out) {
+void JsonGetPoint(const JsonValue& value, POINT& out) {
+  const JsonMembers object(value);
   out.x = JsonGetInt32(object, "x");
   out.y = JsonGetInt32(object, "y");
 }
 
-JsonValue JsonMakeRect(JsonAllocator& allocator, const RECT& rect) {
-  JsonValue value(rapidjson::kObjectType);
-  value.AddMember("left", rect.left, allocator);
-  value.AddMember("right", rect.right, allocator);
-  value.AddMember("top", rect.top, allocator);
-  value.AddMember("bottom", rect.bottom, allocator);
-  return value;
-}
-
-void JsonGetRect(const JsonValue& object, RECT& out) {
+void JsonGetRect(const JsonValue& value, RECT& out) {
+  const JsonMembers object(value);
   out.left = JsonGetInt32(object, "left");
   out.right = JsonGetInt32(object, "right");
   out.top = JsonGetInt32(object, "top");
   out.bottom = JsonGetInt32(object, "bottom");
 }
 
-JsonValue JsonMakeLogPen(JsonAllocator& allocator, const LOGPEN& pen) {
-  JsonValue value(rapidjson::kObjectType);
-  value.AddMember("lopnColor", pen.lopnColor, allocator);
-  value.AddMember("lopnStyle", pen.lopnStyle, allocator);
-  value.AddMember("lopnWidth", JsonMakePoint(allocator, pen.lopnWidth.x, pen.lopnWidth.y),
-                  allocator);
-  return value;
-}
-
-void JsonGetLogPen(const JsonValue& object, LOGPEN& out) {
+void JsonGetLogPen(const JsonValue& value, LOGPEN& out) {
+  const JsonMembers object(value);
   out.lopnStyle = JsonGetUint32(object, "lopnStyle");
   out.lopnColor = JsonGetUint32(object, "lopnColor");
   const JsonValue* width = JsonFindMember(object, "lopnWidth");
@@ -157,40 +246,15 @@ void JsonGetLogPen(const JsonValue& object, LOGPEN& out) {
   if (width) JsonGetPoint(*width, out.lopnWidth);
 }
 
-JsonValue JsonMakeLogBrush(JsonAllocator& allocator, const LOGBRUSH& brush) {
-  JsonValue value(rapidjson::kObjectType);
-  value.AddMember("lbStyle", brush.lbStyle, allocator);
-  value.AddMember("lbColor", brush.lbColor, allocator);
-  value.AddMember("lbHatch", brush.lbHatch, allocator);
-  return value;
-}
-
-void JsonGetLogBrush(const JsonValue& object, LOGBRUSH& out) {
+void JsonGetLogBrush(const JsonValue& value, LOGBRUSH& out) {
+  const JsonMembers object(value);
   out.lbStyle = JsonGetUint32(object, "lbStyle");
   out.lbColor = JsonGetUint32(object, "lbColor");
   out.lbHatch = JsonGetUint32(object, "lbHatch");
 }
 
-JsonValue JsonMakeLogFont(JsonAllocator& allocator, const LOGFONTW& font) {
-  JsonValue value(rapidjson::kObjectType);
-  value.AddMember("lfHeight", font.lfHeight, allocator);
-  value.AddMember("lfWidth", font.lfWidth, allocator);
-  value.AddMember("lfEscapement", font.lfEscapement, allocator);
-  value.AddMember("lfOrientation", font.lfOrientation, allocator);
-  value.AddMember("lfWeight", font.lfWeight, allocator);
-  value.AddMember("lfItalic", unsigned{font.lfItalic}, allocator);
-  value.AddMember("lfUnderline", unsigned{font.lfUnderline}, allocator);
-  value.AddMember("lfStrikeOut", unsigned{font.lfStrikeOut}, allocator);
-  value.AddMember("lfCharSet", unsigned{font.lfCharSet}, allocator);
-  value.AddMember("lfOutPrecision", unsigned{font.lfOutPrecision}, allocator);
-  value.AddMember("lfClipPrecision", unsigned{font.lfClipPrecision}, allocator);
-  value.AddMember("lfQuality", unsigned{font.lfQuality}, allocator);
-  value.AddMember("lfPitchAndFamily", unsigned{font.lfPitchAndFamily}, allocator);
-  value.AddMember("lfFaceName", JsonMakeString(font.FaceName(), allocator), allocator);
-  return value;
-}
-
-void JsonGetLogFont(const JsonValue& object, LOGFONTW& out) {
+void JsonGetLogFont(const JsonValue& value, LOGFONTW& out) {
+  const JsonMembers object(value);
   out.lfHeight = JsonGetInt32(object, "lfHeight");
   out.lfWidth = JsonGetInt32(object, "lfWidth");
   out.lfEscapement = JsonGetInt32(object, "lfEscapement");

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/Json.h"
+#include "base/JsonMembers.h"
 
 // The member `name` of `object`, or null when `object` is no object or lacks the member.
 const JsonValue* JsonFindMember(const JsonValue& object, const char* name);
@@ -22,3 +23,21 @@ std::uint32_t JsonGetUint32(const JsonValue& object, const char* name);
 double JsonGetDouble(const JsonValue& object, const char* name);
 // True when `object` is an object holding a member `name` (of any type).
 bool JsonHasMember(const JsonValue& object, const char* name);
+
+// The same readers over an object's member index: one lookup each instead of a search.
+inline const JsonValue* JsonFindMember(const JsonMembers& members, JsonKey name) {
+  return members.Find(name);
+}
+inline std::int32_t JsonGetInt32(const JsonMembers& members, JsonKey name) {
+  const JsonValue* member = members.Find(name);
+  return member ? JsonNumberToInt32(*member) : 0;
+}
+inline std::uint32_t JsonGetUint32(const JsonMembers& members, JsonKey name) {
+  return static_cast<std::uint32_t>(JsonGetInt32(members, name));
+}
+// The real value of a number; 0 for anything else and for values that are not finite.
+double JsonFiniteReal(const JsonValue* member);
+inline double JsonGetDouble(const JsonMembers& members, JsonKey name) {
+  return JsonFiniteReal(members.Find(name));
+}
+inline bool JsonHasMember(const JsonMembers& members, JsonKey name) { return members.Has(name); }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -27,13 +28,67 @@ struct ParseOutcome {
   std::size_t offset = 0;
 };
 
-// Parses the text in place as one strict JSON value; the text ends at its first zero byte.
-// The parser works iteratively, so deeply nested input cannot exhaust the stack.
-ParseOutcome ParseText(QByteArray& text, JsonDocument& root) {
-  char empty[1] = {'\0'};
-  char* chars = text.isEmpty() ? empty : text.data();
-  root.ParseInsitu<rapidjson::kParseIterativeFlag>(chars);
+// Hands a parse on to a document while nesting stays within kMaxDepth levels, so that the
+// recursive parser never runs deep into the stack; deeper input stops the parse.
+class DepthBoundedHandler {
+ public:
+  static constexpr int kMaxDepth = 512;
+
+  explicit DepthBoundedHandler(JsonDocument& document) : document_(document) {}
+
+  bool Null() { return document_.Null(); }
+  bool Bool(bool b) { return document_.Bool(b); }
+  bool Int(int i) { return document_.Int(i); }
+  bool Uint(unsigned u) { return document_.Uint(u); }
+  bool Int64(std::int64_t i) { return document_.Int64(i); }
+  bool Uint64(std::uint64_t u) { return document_.Uint64(u); }
+  bool Double(double d) { return document_.Double(d); }
+  bool RawNumber(const char* str, rapidjson::SizeType length, bool copy) {
+    return document_.RawNumber(str, length, copy);
+  }
+  bool String(const char* str, rapidjson::SizeType length, bool copy) {
+    return document_.String(str, length, copy);
+  }
+  bool Key(const char* str, rapidjson::SizeType length, bool copy) {
+    return document_.Key(str, length, copy);
+  }
+  bool StartObject() { return ++depth_ <= kMaxDepth && document_.StartObject(); }
+  bool EndObject(rapidjson::SizeType count) {
+    --depth_;
+    return document_.EndObject(count);
+  }
+  bool StartArray() { return ++depth_ <= kMaxDepth && document_.StartArray(); }
+  bool EndArray(rapidjson::SizeType count) {
+    --depth_;
+    return document_.EndArray(count);
+  }
+
+ private:
+  JsonDocument& document_;
+  int depth_ = 0;
+};
+
+// Parses the text as one strict JSON value; the text ends at its first zero byte. Plans nest a
+// few levels, and the recursive parser reads them fastest; a text it does not take (damaged, or
+// nested deeper than the bound) is parsed again by the iterative parser, which cannot exhaust
+// the stack and whose outcome, error and offset included, is the one reported. The values own
+// copies of their strings: parsing in place would write the whole text again for little gain.
+ParseOutcome ParseText(const QByteArray& text, JsonDocument& root) {
+  bool fast = false;
+  auto parse = [&text, &fast](JsonDocument& document) {
+    rapidjson::Reader reader;
+    rapidjson::StringStream stream(text.constData());
+    DepthBoundedHandler handler(document);
+    fast = !reader.Parse<rapidjson::kParseDefaultFlags>(stream, handler).IsError();
+    return fast;
+  };
+  root.Populate(parse);
   ParseOutcome outcome;
+  if (fast) {
+    outcome.ok = true;
+    return outcome;
+  }
+  root.Parse<rapidjson::kParseIterativeFlag>(text.constData());
   outcome.ok = !root.HasParseError();
   outcome.code = static_cast<int>(root.GetParseError());
   outcome.offset = root.GetErrorOffset();

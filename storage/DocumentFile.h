@@ -20,8 +20,8 @@ inline constexpr const char* kTempSuffix = ".korvane_tmp";
 // Open road up to the parsed value. Extracts the file with the current password, else reads
 // it as plain bytes, and parses the text (strict JSON, ending at its first zero byte). When
 // that does not parse, the archive is extracted again with the old password and that text
-// parsed instead. On success `root` holds the value; it is parsed in place, so it refers to
-// `text`, which must outlive it. Failures show "ndx文件打开失败！" (the plain read cannot open
+// parsed instead. On success `root` holds the value, which owns its strings, and `text` the
+// bytes it was parsed from. Failures show "ndx文件打开失败！" (the plain read cannot open
 // the file) or "ndx文件格式有错！错误编码%d 位置%d" with the first parse's error code and byte
 // offset, and answer false.
 bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, QByteArray& text,

@@ -13,6 +13,7 @@
 
 #include "base/Json.h"
 #include "base/OwnerList.h"
+#include "base/JsonWriter.h"
 #include "base/PertObject.h"
 #include "base/WinTypes.h"
 #include "model/calendar/PertCalendar.h"
@@ -336,7 +337,7 @@ class CPertDoc : public CDocument {
   // document from the parsed text (false when the version gate or the password refuses it).
   QByteArray WriteJson();
   virtual bool ReadJson(const JsonValue& root);
-  void WriteJsonGlobal(JsonValue& object, JsonAllocator& allocator);
+  void WriteJsonGlobal(JsonWriter& out);
   void ReadJsonGlobal(const JsonValue& object);
   void NormalizeGanttOrder();
   // The file roads: the native document (.ndx or plain JSON), the legacy archive (.pet), and
@@ -477,6 +478,9 @@ class CPertDoc : public CDocument {
   // Sections of a read document whose records this program keeps as they were read, written
   // back unchanged so that nothing is lost on a save.
   JsonDocument kept_sections;
+  // The last document text written. Its bytes take the next text once no one else holds them;
+  // its size sizes the next text otherwise.
+  QByteArray last_text;
 
   // ---- project values ----
   GUID guid{};

@@ -10,7 +10,7 @@
 #include "storage/StorageTexts.h"
 
 bool CPertDoc::OpenNativeDocument(const QString& path) {
-  QByteArray text;  // declared first: the parsed value refers to it
+  QByteArray text;
   JsonDocument root;
   if (!documentfile::ReadDocumentJson(C7zDocArchive::GetForThread(), path, text, root))
     return false;

@@ -26,6 +26,7 @@
 #include "model/network/WorkLinks.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SrcGraph.h"
+#include "model/resources/SourceCount.h"
 #include "model/resources/SrcKinds.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
@@ -99,15 +100,6 @@ std::int64_t JsonGetInt64(const JsonValue& object, const char* key) {
 // Absolute times of the schedule, 0 for no time.
 std::int64_t TimeOf(const CPertDoc& doc, int minutes) { return doc.MinutesToTime(minutes); }
 
-void SetMember(JsonValue& object, const char* key, JsonValue value, JsonAllocator& allocator) {
-  const auto it = object.FindMember(key);
-  if (it != object.MemberEnd()) {
-    it->value = value;
-  } else {
-    object.AddMember(JsonValue(key, allocator), value, allocator);
-  }
-}
-
 // Refuses a damaged document: the open road turns this into its format message.
 [[noreturn]] void Refuse(const char* why) { throw nodrix::JsonError(why); }
 
@@ -163,53 +155,46 @@ PassTimes CapturePass(const CPertDoc& doc) {
 
 // ---- writer ----
 
-void CPertDoc::WriteJsonGlobal(JsonValue& object, JsonAllocator& a) {
-  if (!object.IsObject()) object.SetObject();
-  object.AddMember("max_layer", max_layer, a);
-  object.AddMember("total_time", total_time, a);
-  object.AddMember("gczero_time", static_cast<std::int64_t>(time_base_.gczero_time), a);
-  object.AddMember("gcstop_time", static_cast<std::int64_t>(gcstop_time), a);
-  object.AddMember(
-      "current_time",
-      static_cast<std::int64_t>(current_time < time_base_.gczero_time ? 0 : current_time), a);
-  object.AddMember(
-      "last_current_time",
-      static_cast<std::int64_t>(last_current_time < time_base_.gczero_time ? 0 : last_current_time),
-      a);
-  object.AddMember("sel_drawmode", sel_drawmode, a);
-  object.AddMember("start_width", start_width, a);
-  object.AddMember("stop_width", stop_width, a);
-  object.AddMember("origin_ratio", JsonMakeSize(a, origin_ratio_x, origin_ratio_y), a);
-  object.AddMember("is_vcation", is_vcation, a);
-  object.AddMember("vcationin_valid", vcationin_valid, a);
-  object.AddMember("refresh_sel", refresh_sel, a);
-  object.AddMember("max_workid", UpdateMaxWorkId(), a);
+void CPertDoc::WriteJsonGlobal(JsonWriter& out) {
+  out.StartObject();
+  out.Member("max_layer", max_layer);
+  out.Member("total_time", total_time);
+  out.Member("gczero_time", static_cast<std::int64_t>(time_base_.gczero_time));
+  out.Member("gcstop_time", static_cast<std::int64_t>(gcstop_time));
+  out.Member("current_time",
+             static_cast<std::int64_t>(current_time < time_base_.gczero_time ? 0 : current_time));
+  out.Member("last_current_time",
+             static_cast<std::int64_t>(last_current_time < time_base_.gczero_time ? 0 : last_current_time));
+  out.Member("sel_drawmode", sel_drawmode);
+  out.Member("start_width", start_width);
+  out.Member("stop_width", stop_width);
+  out.Key("origin_ratio");
+  JsonWriteSize(out, origin_ratio_x, origin_ratio_y);
+  out.Member("is_vcation", is_vcation);
+  out.Member("vcationin_valid", vcationin_valid);
+  out.Member("refresh_sel", refresh_sel);
+  out.Member("max_workid", UpdateMaxWorkId());
   const auto real = [](double v) { return std::isfinite(v) ? v : 0.0; };
-  object.AddMember("left_margin", real(left_margin), a);
-  object.AddMember("top_margin", real(top_margin), a);
-  object.AddMember("right_margin", real(right_margin), a);
-  object.AddMember("bottom_margin", real(bottom_margin), a);
-  object.AddMember("paper_size", paper_size, a);
-  object.AddMember("orientation", orientation, a);
-  JsonValue id(rapidjson::kArrayType);
-  id.PushBack(static_cast<unsigned>(guid.Data1), a);
-  id.PushBack(static_cast<unsigned>(guid.Data2), a);
-  id.PushBack(static_cast<unsigned>(guid.Data3), a);
-  for (BYTE b : guid.Data4) id.PushBack(static_cast<unsigned>(b), a);
-  object.AddMember("guid", id, a);
+  out.Member("left_margin", real(left_margin));
+  out.Member("top_margin", real(top_margin));
+  out.Member("right_margin", real(right_margin));
+  out.Member("bottom_margin", real(bottom_margin));
+  out.Member("paper_size", paper_size);
+  out.Member("orientation", orientation);
+  out.Key("guid");
+  out.StartArray();
+  out.Value(static_cast<unsigned>(guid.Data1));
+  out.Value(static_cast<unsigned>(guid.Data2));
+  out.Value(static_cast<unsigned>(guid.Data3));
+  for (BYTE b : guid.Data4) out.Value(static_cast<unsigned>(b));
+  out.EndArray();
+  out.EndObject();
 }
 
 QByteArray CPertDoc::WriteJson() {
-  JsonDocument root(rapidjson::kObjectType);
-  JsonAllocator& a = root.GetAllocator();
-
   QString product;
   QString version;
   GetProductNameAndVersion(product, version);
-  root.AddMember("version", 1, a);
-  root.AddMember("nodrix_product", JsonMakeString(product, a), a);
-  root.AddMember("nodrix_version", JsonMakeString(version, a), a);
-  root.AddMember("store_type", "nodrix", a);
 
   // Both schedules: the one the document shows, then the other; the document is left as it was.
   const std::uint8_t shown = forecast_flag;
@@ -222,139 +207,161 @@ QByteArray CPertDoc::WriteJson() {
   const PassTimes& plan = shown ? other : current;
   const PassTimes& forecast = shown ? current : other;
 
-  JsonValue rows(rapidjson::kArrayType);
-  {
-    JsonValue row0(rapidjson::kObjectType);
-    row0.AddMember("id", 0, a);
-    row0.AddMember("start", static_cast<std::int64_t>(time_base_.gczero_time), a);
-    row0.AddMember("stop", TimeOf(*this, plan.total), a);
-    row0.AddMember("duration", static_cast<std::int64_t>(plan.total) * 60, a);
-    row0.AddMember("name", JsonMakeString(project_info->logic_cname, a), a);
-    row0.AddMember("forign_name", JsonMakeString(tasks[0]->forign_name, a), a);
-    row0.AddMember("work_code", JsonMakeString(tasks[0]->work_code, a), a);
-    row0.AddMember("estimate_start_time", static_cast<std::int64_t>(time_base_.gczero_time), a);
-    row0.AddMember("estimate_stop_time", TimeOf(*this, forecast.total), a);
-    row0.AddMember("estimate_duration", static_cast<std::int64_t>(forecast.total) * 60, a);
-    rows.PushBack(row0, a);
-  }
+  // The text goes straight into the bytes of the last text written when no one holds them any
+  // more, else into new bytes of about the last text's size; the first text of a document is
+  // sized by its works, generously (bytes set aside but never written cost no memory).
+  const std::size_t last = static_cast<std::size_t>(last_text.size());
+  const std::size_t expected = last > 0 ? last + last / 8 : tasks.size() * 8192 + (1u << 16);
+  JsonWriter out(std::exchange(last_text, QByteArray()), expected);
+  out.StartObject();
+  out.Member("version", 1);
+  out.Member("nodrix_product", product);
+  out.Member("nodrix_version", version);
+  out.Member("store_type", "nodrix");
+
+  out.Key("tasks");
+  out.StartArray();
+  out.StartObject();
+  out.Member("id", 0);
+  out.Member("start", static_cast<std::int64_t>(time_base_.gczero_time));
+  out.Member("stop", TimeOf(*this, plan.total));
+  out.Member("duration", static_cast<std::int64_t>(plan.total) * 60);
+  out.Member("name", project_info->logic_cname);
+  out.Member("forign_name", tasks[0]->forign_name);
+  out.Member("work_code", tasks[0]->work_code);
+  out.Member("estimate_start_time", static_cast<std::int64_t>(time_base_.gczero_time));
+  out.Member("estimate_stop_time", TimeOf(*this, forecast.total));
+  out.Member("estimate_duration", static_cast<std::int64_t>(forecast.total) * 60);
+  out.EndObject();
   int drawOrder = 0;
   const WorkLinks links(this);
   for (size_t i = 1; i < tasks.size(); ++i) {
     const CPertJob* work = tasks[i];
-    JsonValue row(rapidjson::kObjectType);
-    work->WriteJson(row, work->is_visible ? ++drawOrder : 0, a, links);
-    const auto [planStart, planStop] = plan.works[i];
-    SetMember(row, "compute_start_time", JsonValue(TimeOf(*this, planStart)), a);
-    SetMember(row, "compute_stop_time", JsonValue(TimeOf(*this, planStop)), a);
+    out.StartObject();
+    // The computed keys hold the plan pass whichever pass the document shows.
+    work->WriteJsonMembers(out, work->is_visible ? ++drawOrder : 0, links, &plan.works[i]);
     const auto [fStart, fStop] = forecast.works[i];
-    row.AddMember("estimate_start_time", TimeOf(*this, fStart), a);
-    row.AddMember("estimate_stop_time", TimeOf(*this, fStop), a);
-    row.AddMember("estimate_duration", WorkingMinutes(fStart, fStop, work->CalendarApplies()), a);
-    rows.PushBack(row, a);
+    out.Member("estimate_start_time", TimeOf(*this, fStart));
+    out.Member("estimate_stop_time", TimeOf(*this, fStop));
+    out.Member("estimate_duration", WorkingMinutes(fStart, fStop, work->CalendarApplies()));
+    out.EndObject();
   }
-  root.AddMember("tasks", rows, a);
+  out.EndArray();
 
-  JsonValue nodes(rapidjson::kArrayType);
+  out.Key("dots");
+  out.StartArray();
   for (size_t i = 1; i < dots.size(); ++i) {
-    JsonValue node(rapidjson::kObjectType);
-    if (dots[i]) dots[i]->WriteJson(node, static_cast<int>(i), a);
-    nodes.PushBack(node, a);
+    if (dots[i]) {
+      dots[i]->WriteJson(out, static_cast<int>(i));
+    } else {
+      out.StartObject();
+      out.EndObject();
+    }
   }
-  root.AddMember("dots", nodes, a);
+  out.EndArray();
 
+  // The few sections written once per document build their values first; what the works and
+  // nodes write dwarfs them.
+  JsonDocument sections;
+  JsonAllocator& a = sections.GetAllocator();
+  const auto section = [&](const char* key, auto&& write) {
+    JsonValue value(rapidjson::kObjectType);
+    write(value);
+    out.Key(key);
+    out.Value(value);
+  };
   const auto kept = [&](const char* key) {
     for (const KeptSection& k : kKeptSections) {
       if (std::strcmp(k.key, key) != 0) continue;
       const JsonValue* v = kept_sections.IsObject() ? JsonFindMember(kept_sections, key) : nullptr;
-      JsonValue out = v ? JsonValue(*v, a) : JsonValue(k.empty);
-      root.AddMember(JsonValue(key, a), out, a);
+      out.Key(key);
+      if (v) {
+        out.Value(*v);
+      } else {
+        out.Value(JsonValue(k.empty));
+      }
     }
   };
 
-  JsonValue info(rapidjson::kObjectType);
-  project_info->WriteJson(info, a);
-  root.AddMember("project_info", info, a);
-  JsonValue prop(rapidjson::kObjectType);
-  pert_prop->WriteJson(prop, a);
-  root.AddMember("pert_prop", prop, a);
+  section("project_info", [&](JsonValue& o) { project_info->WriteJson(o, a); });
+  section("pert_prop", [&](JsonValue& o) { pert_prop->WriteJson(o, a); });
   kept("pert_filter");
   kept("pert_script");
-  JsonValue setting(rapidjson::kObjectType);
-  job_type_setting.ToJson(setting, a);
-  root.AddMember("jobtype_setting", setting, a);
+  section("jobtype_setting", [&](JsonValue& o) { job_type_setting.ToJson(o, a); });
 
-  JsonValue dividers(rapidjson::kArrayType);
+  out.Key("task_types");
+  out.StartArray();
   for (size_t i = 1; i < task_types.size(); ++i) {
     JsonValue d(rapidjson::kObjectType);
     task_types[i]->WriteJson(d, a);
-    dividers.PushBack(d, a);
+    out.Value(d);
   }
-  root.AddMember("task_types", dividers, a);
+  out.EndArray();
   kept("draw_time");
 
-  JsonValue groupList(rapidjson::kArrayType);
+  out.Key("groups");
+  out.StartArray();
   for (const CPertGroup* g : groups) {
-    JsonValue o(rapidjson::kObjectType);
-    g->CPertWork::WriteJson(o, a);
-    groupList.PushBack(o, a);
+    out.StartObject();
+    g->CPertWork::WriteJsonMembers(out);
+    out.EndObject();
   }
-  root.AddMember("groups", groupList, a);
+  out.EndArray();
 
-  JsonValue kinds(rapidjson::kArrayType);
-  for (CPertSource* s : sources_kind) {
-    JsonValue o(rapidjson::kObjectType);
-    s->ToJson(o, a);
-    kinds.PushBack(o, a);
-  }
-  root.AddMember("sources_kind", kinds, a);
-  JsonValue graphs(rapidjson::kArrayType);
+  out.Key("sources_kind");
+  out.StartArray();
+  for (CPertSource* s : sources_kind) s->WriteJson(out);
+  out.EndArray();
+  out.Key("src_graphs");
+  out.StartArray();
   for (const CSrcGraph* g : src_graphs) {
-    JsonValue o(rapidjson::kObjectType);
-    g->ToJson(o, a);
-    graphs.PushBack(o, a);
+    JsonDocument o(rapidjson::kObjectType);
+    g->ToJson(o, o.GetAllocator());
+    out.Value(static_cast<const JsonValue&>(o));
   }
-  root.AddMember("src_graphs", graphs, a);
+  out.EndArray();
 
-  root.AddMember("cur_date", cur_date.WriteJson(a), a);
-  JsonValue cal(rapidjson::kObjectType);
-  calendar.WriteJson(cal, a);
-  root.AddMember("info_base", cal, a);
+  out.Key("cur_date");
+  out.Value(cur_date.WriteJson(a));
+  section("info_base", [&](JsonValue& o) { calendar.WriteJson(o, a); });
 
-  JsonValue refresh(rapidjson::kArrayType);
+  out.Key("refresh_time");
+  out.StartArray();
   for (const CPertRefresh* r : refresh_time) {
     JsonValue o(rapidjson::kObjectType);
     r->WriteJson(o, a);
-    refresh.PushBack(o, a);
+    out.Value(o);
   }
-  root.AddMember("refresh_time", refresh, a);
+  out.EndArray();
 
-  JsonValue history(rapidjson::kArrayType);
+  out.Key("progresses");
+  out.StartArray();
   for (const FrontLineRecord& f : progresses) {
-    JsonValue o(rapidjson::kObjectType);
-    o.AddMember("is_display", f.is_display, a);
-    o.AddMember("time", f.time, a);
-    o.AddMember("notes", JsonMakeString(f.notes, a), a);
-    history.PushBack(o, a);
+    out.StartObject();
+    out.Member("is_display", f.is_display);
+    out.Member("time", f.time);
+    out.Member("notes", f.notes);
+    out.EndObject();
   }
-  root.AddMember("progresses", history, a);
+  out.EndArray();
 
-  JsonValue global(rapidjson::kObjectType);
-  WriteJsonGlobal(global, a);
-  root.AddMember("global", global, a);
+  out.Key("global");
+  WriteJsonGlobal(out);
   kept("annotations");
 
-  JsonValue shows(rapidjson::kArrayType);
+  out.Key("group_shows");
+  out.StartArray();
   for (const CPertGroupShow* g : group_shows) {
     JsonValue o(rapidjson::kObjectType);
     g->WriteJson(o, a);
-    shows.PushBack(o, a);
+    out.Value(o);
   }
-  root.AddMember("group_shows", shows, a);
+  out.EndArray();
+  out.EndObject();
 
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  if (!root.Accept(writer)) return {};
-  return QByteArray(buffer.GetString(), static_cast<qsizetype>(buffer.GetSize()));
+  if (!out.Ok()) return {};
+  last_text = out.Take();
+  return last_text;
 }
 
 // ---- reader ----
@@ -407,6 +414,7 @@ void CPertDoc::ReadJsonGlobal(const JsonValue& g) {
 
 bool CPertDoc::ReadJson(const JsonValue& root) {
   if (!root.IsObject()) Refuse("the document is not a JSON object");
+  const JsonTextSharing sharing;  // the texts repeated in every work are made once
 
   // 1. placeholders of empty lists
   if (tasks.empty()) tasks.emplace_back(this)->name = QString::fromUtf8("新");
@@ -472,13 +480,19 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
                                                   : std::numeric_limits<std::int64_t>::max();
       gcstop_time = stop;
     }
-    for (const JsonValue& entry : rows->GetArray()) {
-      if (!entry.IsObject()) continue;
-      if (entry.HasMember("progress_history")) anyOwnHistory = true;
-      if (!entry.HasMember("pert_predot") || !entry.HasMember("pert_postdot")) continue;
+    for (const JsonValue& value : rows->GetArray()) {
+      if (!value.IsObject()) continue;
+      const JsonMembers entry(value);
+      if (entry.Has("progress_history")) anyOwnHistory = true;
+      if (!entry.Has("pert_predot") || !entry.Has("pert_postdot")) continue;
       int kind = JsonGetInt32(entry, "job_type");
       if (!IsJobKind(KindOf(kind))) kind = ToInt(WorkKind::kOrdinary);
-      CPertJob* job = tasks.emplace_back(this, kind);
+      // A plain work starts with the default cost accounts, unless the file gives its resource
+      // counter: reading one replaces both of the lists the defaults would fill.
+      CPertJob* job = tasks.emplace_back(this);
+      job->job_type = kind;
+      if (KindOf(kind) == WorkKind::kOrdinary && !(native && entry.Has("source_count")))
+        job->source_count->AddDefaultAccounts();
       job->ReadJson(entry, nativeFlag);
       if (job->job_type != kind) job->job_type = kind;
     }

@@ -4,9 +4,15 @@
 #include "base/JsonNumbers.h"
 
 void CBarType::ToJson(JsonValue& object, JsonAllocator& allocator) const {
-  if (!object.IsObject()) object.SetObject();
-  object.AddMember("color", color, allocator);
-  object.AddMember("brush", JsonMakeLogBrush(allocator, brush), allocator);
+  JsonAddMembersOfWritten(object, allocator, [this](JsonWriter& out) { WriteJson(out); });
+}
+
+void CBarType::WriteJson(JsonWriter& out) const {
+  out.StartObject();
+  out.Member("color", color);
+  out.Key("brush");
+  JsonWriteLogBrush(out, brush);
+  out.EndObject();
 }
 
 void CBarType::FromJson(const JsonValue& object) {

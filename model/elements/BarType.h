@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "base/JsonWriter.h"
 #include "base/PertObject.h"
 #include "base/WinTypes.h"
 
@@ -13,6 +14,8 @@ class CBarType : public CObject {
 
   // Adds "color" and "brush" to a JSON object.
   void ToJson(JsonValue& object, JsonAllocator& allocator) const;
+  // The same members as an object written to `out`.
+  void WriteJson(JsonWriter& out) const;
   // Reads "color" and "brush"; a member that is missing or of another type reads as 0.
   void FromJson(const JsonValue& object);
 

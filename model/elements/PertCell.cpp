@@ -18,8 +18,12 @@ CPertCell& CPertCell::operator=(const CPertCell& other) {
 std::unique_ptr<CObject> CPertCell::CreateObject() { return std::make_unique<CPertCell>(); }
 
 void CPertCell::WriteJson(JsonValue& object, JsonAllocator& allocator) const {
-  if (!object.IsObject()) object.SetObject();
-  object.AddMember("position", JsonMakeRect(allocator, position), allocator);
+  JsonAddWrittenMembers(object, allocator, [this](JsonWriter& out) { WriteJsonMembers(out); });
+}
+
+void CPertCell::WriteJsonMembers(JsonWriter& out) const {
+  out.Key("position");
+  JsonWriteRect(out, position);
 }
 
 void CPertCell::ReadJson(const JsonValue& object) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "base/JsonWriter.h"
 #include "base/PertObject.h"
 #include "base/WinTypes.h"
 
@@ -27,6 +28,8 @@ class CPertCell : public CObject {
   virtual bool IsCellValid() const { return true; }
   // Adds "position" (the rectangle) to a JSON object.
   virtual void WriteJson(JsonValue& object, JsonAllocator& allocator) const;
+  // Writes the same member into the object `out` has open.
+  void WriteJsonMembers(JsonWriter& out) const;
   // Reads "position" into the rectangle.
   virtual void ReadJson(const JsonValue& object);
 

@@ -37,9 +37,14 @@ void CPertDot::CopyFrom(const CPertDot& other) {
 }
 
 void CPertDot::WriteJson(JsonValue& object, int number, JsonAllocator& allocator) const {
-  if (!object.IsObject()) object.SetObject();
-  object.AddMember("id", number, allocator);
-  object.AddMember("row", row == INT32_MIN ? row : row - 1, allocator);
+  JsonAddMembersOfWritten(object, allocator, [&](JsonWriter& out) { WriteJson(out, number); });
+}
+
+void CPertDot::WriteJson(JsonWriter& out, int number) const {
+  out.StartObject();
+  out.Member("id", number);
+  out.Member("row", row == INT32_MIN ? row : row - 1);
+  out.EndObject();
 }
 
 void CPertDot::ReadJson(const JsonValue& object) {

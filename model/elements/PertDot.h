@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "base/JsonWriter.h"
 #include "base/PertObject.h"
 
 class CPertDoc;
@@ -25,6 +26,8 @@ class CPertDot : public CObject {
 
   // The entry of the document's "dots" array: "id" (the node number), "row" (row - 1).
   void WriteJson(JsonValue& object, int number, JsonAllocator& allocator) const;
+  // The same entry written to `out`.
+  void WriteJson(JsonWriter& out, int number) const;
   // Reads only "row" (adding 1); anything else in the entry is ignored.
   void ReadJson(const JsonValue& object);
 

@@ -16,18 +16,16 @@ namespace {
 
 double Finite(double value) { return std::isfinite(value) ? value : 0.0; }
 
-const JsonValue& Member(const JsonValue& object, const char* name) {
+const JsonValue& Member(const JsonMembers& object, JsonKey name) {
   static const JsonValue null;
-  if (!object.IsObject()) return null;
-  auto it = object.FindMember(name);
-  return it == object.MemberEnd() ? null : it->value;
+  const JsonValue* member = object.Find(name);
+  return member ? *member : null;
 }
 
-JsonValue IdArray(const WorkLinks& links, const std::vector<int>& indexes,
-                  JsonAllocator& allocator) {
-  JsonValue ids(rapidjson::kArrayType);
-  for (int i : indexes) ids.PushBack(links.IdAt(i), allocator);
-  return ids;
+void WriteIds(JsonWriter& out, const WorkLinks& links, const std::vector<int>& indexes) {
+  out.StartArray();
+  for (int i : indexes) out.Value(links.IdAt(i));
+  out.EndArray();
 }
 
 void CopyPlanChanges(OwnerList<CPlanChange>& target, const OwnerList<CPlanChange>& source) {
@@ -287,34 +285,42 @@ void CPertJob::WriteJson(JsonValue& object, int drawOrder, JsonAllocator& alloca
 
 void CPertJob::WriteJson(JsonValue& object, int drawOrder, JsonAllocator& allocator,
                          const WorkLinks& links) const {
-  CPertWork::WriteJson(object, allocator);
-  object.AddMember("done_rate", Finite(done_rate), allocator);
-  object.AddMember("plan_thisrate", Finite(plan_thisrate), allocator);
-  object.AddMember("done_lastrate", Finite(done_lastrate), allocator);
-  object.AddMember("real_done", Finite(real_done), allocator);
-  object.AddMember("real_lastdone", Finite(real_lastdone), allocator);
-  object.AddMember("done_thisrate", Finite(done_thisrate), allocator);
-  object.AddMember("real_thisdone", Finite(real_thisdone), allocator);
-  object.AddMember("done_lockrate", Finite(done_lockrate), allocator);
-  object.AddMember("real_lockdone", Finite(real_lockdone), allocator);
-  object.AddMember("draw_order", drawOrder, allocator);
-  object.AddMember("front_jobs", IdArray(links, links.Linked(*this, true), allocator), allocator);
-  object.AddMember("behind_jobs", IdArray(links, links.Linked(*this, false), allocator), allocator);
-  JsonValue changes(rapidjson::kArrayType);
-  for (const CPlanChange* change : plan_change) {
-    JsonValue entry(rapidjson::kObjectType);
-    change->ToJson(entry, allocator);
-    changes.PushBack(entry, allocator);
-  }
-  object.AddMember("plan_change", changes, allocator);
+  JsonAddWrittenMembers(object, allocator,
+                        [&](JsonWriter& out) { WriteJsonMembers(out, drawOrder, links); });
+}
+
+void CPertJob::WriteJsonMembers(JsonWriter& out, int drawOrder, const WorkLinks& links,
+                                const std::pair<int, int>* computed) const {
+  CPertWork::WriteJsonMembers(out, computed);
+  out.Member("done_rate", Finite(done_rate));
+  out.Member("plan_thisrate", Finite(plan_thisrate));
+  out.Member("done_lastrate", Finite(done_lastrate));
+  out.Member("real_done", Finite(real_done));
+  out.Member("real_lastdone", Finite(real_lastdone));
+  out.Member("done_thisrate", Finite(done_thisrate));
+  out.Member("real_thisdone", Finite(real_thisdone));
+  out.Member("done_lockrate", Finite(done_lockrate));
+  out.Member("real_lockdone", Finite(real_lockdone));
+  out.Member("draw_order", drawOrder);
+  out.Key("front_jobs");
+  WriteIds(out, links, links.Linked(*this, true));
+  out.Key("behind_jobs");
+  WriteIds(out, links, links.Linked(*this, false));
+  out.Key("plan_change");
+  out.StartArray();
+  for (const CPlanChange* change : plan_change) change->WriteJson(out);
+  out.EndArray();
   if (source_count) {
-    JsonValue counter(rapidjson::kObjectType);
-    source_count->WriteJson(counter, allocator);
-    object.AddMember("source_count", counter, allocator);
+    out.Key("source_count");
+    source_count->WriteJson(out);
   }
 }
 
 void CPertJob::ReadJson(const JsonValue& object, int native) {
+  ReadJson(JsonMembers(object), native);
+}
+
+void CPertJob::ReadJson(const JsonMembers& object, int native) {
   // An object without both node keys is not a work; nothing of it is read.
   if (!JsonHasMember(object, "pert_predot") || !JsonHasMember(object, "pert_postdot")) return;
   CPertWork::ReadJson(object, native);

@@ -70,9 +70,15 @@ class CPertJob : public CPertWork {
   // The same with the links of the whole document found beforehand (the document writer).
   void WriteJson(JsonValue& object, int drawOrder, JsonAllocator& allocator,
                  const WorkLinks& links) const;
+  // The same members written into the object `out` has open (see
+  // CPertWork::WriteJsonMembers for `computed`).
+  using CPertWork::WriteJsonMembers;
+  void WriteJsonMembers(JsonWriter& out, int drawOrder, const WorkLinks& links,
+                        const std::pair<int, int>* computed = nullptr) const;
   using CPertWork::ReadJson;
   // CPertWork::ReadJson, then the job members (native) or the start constraint (foreign).
   void ReadJson(const JsonValue& object, int native);
+  void ReadJson(const JsonMembers& object, int native);
 
   // Assignment used by undo restore and the Gantt table: the work part, then the kind, the
   // rectangle and the drag rectangle, a copy of the resource counter and of the plan changes.

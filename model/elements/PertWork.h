@@ -7,8 +7,10 @@
 #include <array>
 #include <climits>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "base/JsonMembers.h"
 #include "model/elements/BarType.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertCell.h"
@@ -83,6 +85,10 @@ class CPertWork : public CPertCell {
   void CalcRect() override {}
   // Adds the work object (the members every work, group and region divider stores).
   void WriteJson(JsonValue& object, JsonAllocator& allocator) const override;
+  // Writes the members of the work object into the object `out` has open. `computed`, when
+  // given, stands for the computed start and finish: the document writes the times of the
+  // plan pass whichever pass it shows.
+  void WriteJsonMembers(JsonWriter& out, const std::pair<int, int>* computed = nullptr) const;
   virtual void SetDefaults() {}
   virtual int GetHandleCount() const { return 5; }
   virtual COLORREF* GetOwnColorPtr() { return &cr_text; }
@@ -124,6 +130,8 @@ class CPertWork : public CPertCell {
   // Reads the work object. `native` is 1 for documents of this program, 0 for the foreign
   // dialect. "position" is not read: the relayout recomputes the rectangle.
   void ReadJson(const JsonValue& object, int native);
+  // The same over the object's member index, which the caller may share with other readers.
+  void ReadJson(const JsonMembers& object, int native);
   // Turns the pairs of an old "progress_history" array into progress records.
   void ProgressFromJson(const JsonValue& pairs);
 

@@ -24,10 +24,9 @@ const JsonValue& NullValue() {
   return value;
 }
 
-const JsonValue& Member(const JsonValue& object, const char* name) {
-  if (!object.IsObject()) return NullValue();
-  auto it = object.FindMember(name);
-  return it == object.MemberEnd() ? NullValue() : it->value;
+const JsonValue& Member(const JsonMembers& object, JsonKey name) {
+  const JsonValue* member = object.Find(name);
+  return member ? *member : NullValue();
 }
 
 // The 64-bit integer value of a number (reals truncated), bounded to +-2^62 so that later time
@@ -57,40 +56,38 @@ std::int64_t SecondsOf(const CPertDoc* doc, int minutes) {
 }
 
 // A time member: absolute seconds in the file, minutes in memory; missing reads as no time.
-int ReadTime(const CPertDoc* doc, const JsonValue& object, const char* name) {
+int ReadTime(const CPertDoc* doc, const JsonMembers& object, JsonKey name) {
   return MinutesOf(doc, NumberToInt64(Member(object, name)));
 }
 
 // A duration member stored in seconds.
-int ReadSecondsAsMinutes(const JsonValue& object, const char* name) {
+int ReadSecondsAsMinutes(const JsonMembers& object, JsonKey name) {
   return Low32(NumberToInt64(Member(object, name)) / 60);
 }
 
-JsonValue ProgressRecordToJson(const CPertDoc* doc, const ProgressRecord& record,
-                               JsonAllocator& allocator) {
-  JsonValue object(rapidjson::kObjectType);
-  object.AddMember("data_source", record.data_source, allocator);
-  object.AddMember("status", record.status, allocator);
-  object.AddMember("real_start_time", JsonValue(SecondsOf(doc, record.real_start_time)), allocator);
-  object.AddMember("real_stop_time", JsonValue(SecondsOf(doc, record.real_stop_time)), allocator);
-  object.AddMember("predict_start_time", JsonValue(SecondsOf(doc, record.predict_start_time)),
-                   allocator);
-  object.AddMember("predict_stop_time", JsonValue(SecondsOf(doc, record.predict_stop_time)),
-                   allocator);
-  object.AddMember("feedback_time", JsonValue(SecondsOf(doc, record.feedback_time)), allocator);
-  object.AddMember("channel", "PC", allocator);
-  object.AddMember("details", JsonMakeString(record.details, allocator), allocator);
-  return object;
+void WriteProgressRecord(JsonWriter& out, const CPertDoc* doc, const ProgressRecord& record) {
+  out.StartObject();
+  out.Member("data_source", record.data_source);
+  out.Member("status", record.status);
+  out.Member("real_start_time", SecondsOf(doc, record.real_start_time));
+  out.Member("real_stop_time", SecondsOf(doc, record.real_stop_time));
+  out.Member("predict_start_time", SecondsOf(doc, record.predict_start_time));
+  out.Member("predict_stop_time", SecondsOf(doc, record.predict_stop_time));
+  out.Member("feedback_time", SecondsOf(doc, record.feedback_time));
+  out.Member("channel", "PC");
+  out.Member("details", record.details);
+  out.EndObject();
 }
 
 // A "time_history" entry is taken only when it holds all eight keys; a value of another type
 // reads as the record's default.
-bool ProgressRecordFromJson(const CPertDoc* doc, const JsonValue& entry, ProgressRecord& record) {
-  static const char* const kKeys[] = {
+bool ProgressRecordFromJson(const CPertDoc* doc, const JsonValue& value, ProgressRecord& record) {
+  static constexpr JsonKey kKeys[] = {
       "data_source",       "real_start_time", "real_stop_time", "predict_start_time",
       "predict_stop_time", "feedback_time",   "details",        "status"};
-  if (!entry.IsObject()) return false;
-  for (const char* key : kKeys)
+  if (!value.IsObject()) return false;
+  const JsonMembers entry(value);
+  for (const JsonKey& key : kKeys)
     if (!JsonHasMember(entry, key)) return false;
   record = ProgressRecord{};
   if (Member(entry, "data_source").IsNumber())
@@ -119,72 +116,82 @@ bool CPertWork::CalendarApplies() const {
 }
 
 void CPertWork::WriteJson(JsonValue& object, JsonAllocator& allocator) const {
-  CPertCell::WriteJson(object, allocator);  // "position"
-  auto time = [this](int minutes) { return JsonValue(SecondsOf(doc, minutes)); };
-  object.AddMember("id", id, allocator);
-  object.AddMember("name", JsonMakeString(name, allocator), allocator);
-  object.AddMember("forign_name", JsonMakeString(forign_name, allocator), allocator);
-  object.AddMember("gantt_order", gantt_order, allocator);
-  object.AddMember("job_type", job_type, allocator);
-  object.AddMember("pert_row", Low32(std::int64_t{pert_row} - 1), allocator);
-  object.AddMember("pert_predot", pert_predot, allocator);
-  object.AddMember("pert_postdot", pert_postdot, allocator);
-  object.AddMember("plan_start_time", time(plan_start_time), allocator);
-  object.AddMember("plan_stop_time", time(plan_stop_time), allocator);
-  object.AddMember("last_plan_start_time", time(last_plan_start_time), allocator);
-  object.AddMember("last_plan_stop_time", time(last_plan_stop_time), allocator);
-  object.AddMember("compute_start_time", time(compute_start_time), allocator);
-  object.AddMember("duration", JsonValue(std::int64_t{duration} * 60), allocator);
-  object.AddMember("compute_stop_time", time(compute_stop_time), allocator);
-  object.AddMember("hour_eachday", hour_eachday, allocator);
-  object.AddMember("time_unit", time_unit, allocator);
-  object.AddMember("real_start_time", time(real_start_time), allocator);
-  object.AddMember("real_stop_time", time(real_stop_time), allocator);
-  object.AddMember("ask_start_time", time(ask_start_time), allocator);
-  object.AddMember("ask_stop_time", time(ask_stop_time), allocator);
-  object.AddMember("ext_enable", ext_enable, allocator);
-  object.AddMember("hide_name", hide_name, allocator);
-  object.AddMember("hide_time", hide_time, allocator);
-  object.AddMember("name_pos", name_pos, allocator);
-  object.AddMember("group_id", group_id, allocator);
-  object.AddMember("work_code", JsonMakeString(work_code, allocator), allocator);
-  object.AddMember("subpert_no", subpert_no, allocator);
-  object.AddMember("min_needtime", min_needtime, allocator);
-  object.AddMember("is_keywork", is_keywork, allocator);
-  object.AddMember("calender", calender, allocator);
-  object.AddMember("gantt_order_record", gantt_order_record, allocator);
-  object.AddMember("manul_gantt_order", manul_gantt_order, allocator);
-  object.AddMember("work_site", JsonMakeString(work_site, allocator), allocator);
-  object.AddMember("leader", JsonMakeString(leader, allocator), allocator);
-  object.AddMember("leader_id", leader_id, allocator);
-  object.AddMember("time1", time1, allocator);
-  object.AddMember("connect_time", connect_time, allocator);
-  object.AddMember("sel_change", sel_change, allocator);
-  object.AddMember("cr_text", cr_text, allocator);
-  object.AddMember("standrad_needtime", standrad_needtime, allocator);
-  object.AddMember("leave_time", JsonValue(std::int64_t{leave_time} * 60), allocator);
-  object.AddMember("is_valid_vaction", is_valid_vaction, allocator);
-  object.AddMember("rec_start_time", rec_start_time, allocator);
-  object.AddMember("rec_stop_time", rec_stop_time, allocator);
-  object.AddMember("job_status", job_status, allocator);
-  object.AddMember("is_visible", is_visible != 0 ? 1 : 0, allocator);
-  JsonValue history(rapidjson::kArrayType);
-  for (const ProgressRecord& record : time_history)
-    history.PushBack(ProgressRecordToJson(doc, record, allocator), allocator);
-  object.AddMember("time_history", history, allocator);
-  object.AddMember("notes", JsonMakeString(notes, allocator), allocator);
-  object.AddMember("use_mayfont", use_mayfont, allocator);
-  object.AddMember("use_mycolor", use_mycolor, allocator);
-  object.AddMember("use_mywidth", use_mywidth, allocator);
-  object.AddMember("pen", JsonMakeLogPen(allocator, pen), allocator);
-  object.AddMember("brush", JsonMakeLogBrush(allocator, brush), allocator);
-  object.AddMember("font", JsonMakeLogFont(allocator, font), allocator);
-  JsonValue barType(rapidjson::kObjectType);
-  bar_type.ToJson(barType, allocator);
-  object.AddMember("bar_type", barType, allocator);
+  JsonAddWrittenMembers(object, allocator, [this](JsonWriter& out) { WriteJsonMembers(out); });
+}
+
+void CPertWork::WriteJsonMembers(JsonWriter& out, const std::pair<int, int>* computed) const {
+  CPertCell::WriteJsonMembers(out);  // "position"
+  auto time = [this](int minutes) { return SecondsOf(doc, minutes); };
+  out.Member("id", id);
+  out.Member("name", name);
+  out.Member("forign_name", forign_name);
+  out.Member("gantt_order", gantt_order);
+  out.Member("job_type", job_type);
+  out.Member("pert_row", Low32(std::int64_t{pert_row} - 1));
+  out.Member("pert_predot", pert_predot);
+  out.Member("pert_postdot", pert_postdot);
+  out.Member("plan_start_time", time(plan_start_time));
+  out.Member("plan_stop_time", time(plan_stop_time));
+  out.Member("last_plan_start_time", time(last_plan_start_time));
+  out.Member("last_plan_stop_time", time(last_plan_stop_time));
+  out.Member("compute_start_time", time(computed ? computed->first : compute_start_time));
+  out.Member("duration", std::int64_t{duration} * 60);
+  out.Member("compute_stop_time", time(computed ? computed->second : compute_stop_time));
+  out.Member("hour_eachday", hour_eachday);
+  out.Member("time_unit", time_unit);
+  out.Member("real_start_time", time(real_start_time));
+  out.Member("real_stop_time", time(real_stop_time));
+  out.Member("ask_start_time", time(ask_start_time));
+  out.Member("ask_stop_time", time(ask_stop_time));
+  out.Member("ext_enable", ext_enable);
+  out.Member("hide_name", hide_name);
+  out.Member("hide_time", hide_time);
+  out.Member("name_pos", name_pos);
+  out.Member("group_id", group_id);
+  out.Member("work_code", work_code);
+  out.Member("subpert_no", subpert_no);
+  out.Member("min_needtime", min_needtime);
+  out.Member("is_keywork", is_keywork);
+  out.Member("calender", calender);
+  out.Member("gantt_order_record", gantt_order_record);
+  out.Member("manul_gantt_order", manul_gantt_order);
+  out.Member("work_site", work_site);
+  out.Member("leader", leader);
+  out.Member("leader_id", leader_id);
+  out.Member("time1", time1);
+  out.Member("connect_time", connect_time);
+  out.Member("sel_change", sel_change);
+  out.Member("cr_text", cr_text);
+  out.Member("standrad_needtime", standrad_needtime);
+  out.Member("leave_time", std::int64_t{leave_time} * 60);
+  out.Member("is_valid_vaction", is_valid_vaction);
+  out.Member("rec_start_time", rec_start_time);
+  out.Member("rec_stop_time", rec_stop_time);
+  out.Member("job_status", job_status);
+  out.Member("is_visible", is_visible != 0 ? 1 : 0);
+  out.Key("time_history");
+  out.StartArray();
+  for (const ProgressRecord& record : time_history) WriteProgressRecord(out, doc, record);
+  out.EndArray();
+  out.Member("notes", notes);
+  out.Member("use_mayfont", use_mayfont);
+  out.Member("use_mycolor", use_mycolor);
+  out.Member("use_mywidth", use_mywidth);
+  out.Key("pen");
+  JsonWriteLogPen(out, pen);
+  out.Key("brush");
+  JsonWriteLogBrush(out, brush);
+  out.Key("font");
+  JsonWriteLogFont(out, font);
+  out.Key("bar_type");
+  bar_type.WriteJson(out);
 }
 
 void CPertWork::ReadJson(const JsonValue& object, int native) {
+  ReadJson(JsonMembers(object), native);
+}
+
+void CPertWork::ReadJson(const JsonMembers& object, int native) {
   // 1. A work object without both node keys is skipped whole.
   if (!JsonHasMember(object, "pert_predot") || !JsonHasMember(object, "pert_postdot")) return;
 

@@ -3,10 +3,15 @@
 #include "base/JsonNumbers.h"
 
 void CPlanChange::ToJson(JsonValue& object, JsonAllocator& allocator) const {
-  if (!object.IsObject()) object.SetObject();
-  object.AddMember("m_nChangeTime", m_nChangeTime, allocator);
-  object.AddMember("m_nPlanStartTime", m_nPlanStartTime, allocator);
-  object.AddMember("m_nPlanStopTime", m_nPlanStopTime, allocator);
+  JsonAddMembersOfWritten(object, allocator, [this](JsonWriter& out) { WriteJson(out); });
+}
+
+void CPlanChange::WriteJson(JsonWriter& out) const {
+  out.StartObject();
+  out.Member("m_nChangeTime", m_nChangeTime);
+  out.Member("m_nPlanStartTime", m_nPlanStartTime);
+  out.Member("m_nPlanStopTime", m_nPlanStopTime);
+  out.EndObject();
 }
 
 void CPlanChange::FromJson(const JsonValue& object) {

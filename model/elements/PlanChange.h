@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/Json.h"
+#include "base/JsonWriter.h"
 #include "base/PertObject.h"
 
 class CPlanChange : public CObject {
@@ -15,6 +16,8 @@ class CPlanChange : public CObject {
   ~CPlanChange() override = default;
 
   void ToJson(JsonValue& object, JsonAllocator& allocator) const;
+  // The same members as an object written to `out`.
+  void WriteJson(JsonWriter& out) const;
   void FromJson(const JsonValue& object);
 
   int m_nChangeTime = 0;

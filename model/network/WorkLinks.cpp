@@ -8,32 +8,32 @@
 
 WorkLinks::WorkLinks(const CPertDoc* doc) : doc_(doc), seen_(doc ? doc->tasks.size() : 0, 0) {
   if (!doc) return;
+  ids_.reserve(doc->tasks.size());
+  for (const CPertJob* w : doc->tasks) ids_.push_back(w ? w->id : 0);
   for (size_t i = 1; i < doc->tasks.size(); ++i) {
     const CPertJob* w = doc->tasks[i];
     if (!w) continue;
-    starting_[w->pert_predot].push_back(static_cast<int>(i));
-    ending_[w->pert_postdot].push_back(static_cast<int>(i));
+    const WorkKind kind = KindOf(w->job_type);
+    const int entry =
+        Entry(static_cast<int>(i), kind == WorkKind::kVirtual || kind == WorkKind::kHung);
+    starting_[w->pert_predot].push_back(entry);
+    ending_[w->pert_postdot].push_back(entry);
   }
 }
 
-void WorkLinks::CollectAt(int node, bool backwards, std::vector<int>& found,
-                          std::vector<int>& pending) const {
+void WorkLinks::CollectAt(int node, bool backwards, std::vector<int>& found) const {
   const auto& byNode = backwards ? ending_ : starting_;
   const auto it = byNode.find(node);
   if (it == byNode.end()) return;
-  for (int i : it->second) {
+  for (int entry : it->second) {
+    const int i = entry / 2;
     if (seen_[static_cast<size_t>(i)] == stamp_) continue;
     seen_[static_cast<size_t>(i)] = stamp_;
-    const WorkKind kind = KindOf(doc_->tasks[static_cast<size_t>(i)]->job_type);
-    if (kind == WorkKind::kVirtual || kind == WorkKind::kHung) {
-      pending.push_back(i);
-    } else {
-      found.push_back(i);
-    }
+    (entry % 2 != 0 ? pending_ : found).push_back(i);
   }
 }
 
-int WorkLinks::IdAt(int index) const { return doc_->tasks[static_cast<size_t>(index)]->id; }
+int WorkLinks::IdAt(int index) const { return ids_[static_cast<size_t>(index)]; }
 
 std::vector<int> WorkLinks::Linked(const CPertWork& work, bool backwards) const {
   if (!doc_) return {};
@@ -42,12 +42,12 @@ std::vector<int> WorkLinks::Linked(const CPertWork& work, bool backwards) const 
     stamp_ = 1;
   }
   std::vector<int> found;
-  std::vector<int> pending;
-  CollectAt(backwards ? work.pert_predot : work.pert_postdot, backwards, found, pending);
-  while (!pending.empty()) {
-    const CPertJob* through = doc_->tasks[static_cast<size_t>(pending.back())];
-    pending.pop_back();
-    CollectAt(backwards ? through->pert_predot : through->pert_postdot, backwards, found, pending);
+  pending_.clear();
+  CollectAt(backwards ? work.pert_predot : work.pert_postdot, backwards, found);
+  while (!pending_.empty()) {
+    const CPertJob* through = doc_->tasks[static_cast<size_t>(pending_.back())];
+    pending_.pop_back();
+    CollectAt(backwards ? through->pert_predot : through->pert_postdot, backwards, found);
   }
   std::sort(found.begin(), found.end());
   return found;

@@ -24,12 +24,18 @@ class WorkLinks {
   std::vector<int> Linked(const CPertWork& work, bool backwards) const;
 
  private:
-  void CollectAt(int node, bool backwards, std::vector<int>& found,
-                 std::vector<int>& pending) const;
+  void CollectAt(int node, bool backwards, std::vector<int>& found) const;
+
+  // A work of the lists below: its index times two, plus one when the walk passes through it
+  // (a virtual or hung work), so that the walk never has to look at the work itself.
+  static int Entry(int index, bool through) { return index * 2 + (through ? 1 : 0); }
 
   const CPertDoc* doc_;
-  std::unordered_map<int, std::vector<int>> starting_;  // node -> works that start there
-  std::unordered_map<int, std::vector<int>> ending_;    // node -> works that end there
-  mutable std::vector<unsigned> seen_;                  // stamp per work index
+  std::unordered_map<int, std::vector<int>>
+      starting_;                                      // node -> entries of the works starting there
+  std::unordered_map<int, std::vector<int>> ending_;  // node -> entries of the works ending there
+  mutable std::vector<unsigned> seen_;                // stamp per work index
   mutable unsigned stamp_ = 0;
+  mutable std::vector<int> pending_;  // virtual and hung works still to pass through
+  std::vector<int> ids_;              // the id of each work of the list
 };

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "base/Json.h"
+#include "base/JsonWriter.h"
 #include "base/PertObject.h"
 
 class CPertDoc;
@@ -22,6 +23,8 @@ class CPertChart : public CObject {
   // an object first when it is not one); the reader reads the same keys, missing ones as 0 or
   // empty.
   void ToJson(JsonValue& object, JsonAllocator& allocator) const;
+  // The same members as an object written to `out`.
+  void WriteJson(JsonWriter& out) const;
   void FromJson(const JsonValue& object);
 
   CPertDoc* doc = nullptr;  // always none

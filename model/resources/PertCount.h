@@ -18,10 +18,10 @@ class CPertCount : public CPertSource {
   // A new, empty CPertCount without a document.
   std::unique_ptr<CPertSource> Clone() const override;
   // The base line's members, then the three prices, the work days and the sub-materials.
-  void ToJson(JsonValue& object, JsonAllocator& allocator) override;
+  void WriteJsonMembers(JsonWriter& out) override;
   // Replaces the sub-materials: elements 0 to 7 become cost accounts (CSrcAccount) of this
   // line's document, later ones plain lines of it.
-  void FromJson(const JsonValue& object) override;
+  void FromJsonMembers(const JsonMembers& object) override;
 
   // Copies everything but the document, plan, actual, "give", both ratios and the use count; the
   // sub-resources become new CPertCount lines copied the same way and the sub-materials new

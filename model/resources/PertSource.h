@@ -9,6 +9,8 @@
 
 #include "base/Json.h"
 #include "base/OwnerList.h"
+#include "base/JsonMembers.h"
+#include "base/JsonWriter.h"
 #include "base/PertObject.h"
 
 class CPertDoc;
@@ -44,10 +46,21 @@ class CPertSource : public CObject {
   virtual std::unique_ptr<CPertSource> Clone() const;
   // Writes the line's members into `object` (made an object first when it is not one). The two
   // ratios are cleaned in the line itself before they are written (CleanRatio).
-  virtual void ToJson(JsonValue& object, JsonAllocator& allocator);
+  void ToJson(JsonValue& object, JsonAllocator& allocator);
+  // The line as an object written to `out`.
+  void WriteJson(JsonWriter& out) {
+    out.StartObject();
+    WriteJsonMembers(out);
+    out.EndObject();
+  }
+  // Writes the line's members into the object `out` has open: each family adds its own members
+  // to its base's.
+  virtual void WriteJsonMembers(JsonWriter& out);
   // Reads the line's members from `object`; a missing or mistyped member reads as 0 or empty.
   // The present sub-resources are replaced by the ones in the object.
-  virtual void FromJson(const JsonValue& object);
+  void FromJson(const JsonValue& object) { FromJsonMembers(JsonMembers(object)); }
+  // The same over the object's member index: each family adds its own members to its base's.
+  virtual void FromJsonMembers(const JsonMembers& object);
 
   // Copies every value except the document, "give" and the use count; the sub-resources are
   // replaced by new plain lines without a document, copied the same way.

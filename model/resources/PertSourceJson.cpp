@@ -30,34 +30,13 @@ class ListNesting {
   static bool TooDeep() { return g_listNesting >= kMaxListNesting; }
 };
 
-void MakeObject(JsonValue& object) {
-  if (!object.IsObject()) object.SetObject();
-}
-
-void PutInt(JsonValue& object, const char* key, int value, JsonAllocator& allocator) {
-  object.AddMember(rapidjson::StringRef(key), JsonValue(value), allocator);
-}
-
-void PutReal(JsonValue& object, const char* key, double value, JsonAllocator& allocator) {
-  object.AddMember(rapidjson::StringRef(key), JsonValue(std::isfinite(value) ? value : 0.0),
-                   allocator);
-}
-
-void PutText(JsonValue& object, const char* key, const QString& text, JsonAllocator& allocator) {
-  JsonValue value = JsonMakeString(text, allocator);
-  object.AddMember(rapidjson::StringRef(key), value, allocator);
-}
-
-void PutArray(JsonValue& object, const char* key, JsonValue& array, JsonAllocator& allocator) {
-  object.AddMember(rapidjson::StringRef(key), array, allocator);
-}
+// JSON holds no NaN or infinity: such a real is written as 0.
+double Finite(double value) { return std::isfinite(value) ? value : 0.0; }
 
 // The member `key` when it is an array, else null.
-const JsonValue* GetArray(const JsonValue& object, const char* key) {
-  if (!object.IsObject()) return nullptr;
-  auto it = object.FindMember(key);
-  if (it == object.MemberEnd() || !it->value.IsArray()) return nullptr;
-  return &it->value;
+const JsonValue* GetArray(const JsonMembers& object, JsonKey key) {
+  const JsonValue* member = object.Find(key);
+  return member != nullptr && member->IsArray() ? member : nullptr;
 }
 
 // Entry `index` of an array of reals; 0 past its end or for an entry that is no finite number.
@@ -75,39 +54,39 @@ double RealAt(const JsonValue* array, rapidjson::SizeType index) {
 // CPertSource
 
 void CPertSource::ToJson(JsonValue& object, JsonAllocator& allocator) {
-  MakeObject(object);
-  PutInt(object, "kind", kind, allocator);
-  PutText(object, "code", code, allocator);
-  PutText(object, "cname", name, allocator);
-  PutText(object, "fname", fname, allocator);
-  PutReal(object, "plan", plan, allocator);
-  PutReal(object, "real", real, allocator);
-  PutReal(object, "planIn", plan_in, allocator);
-  PutReal(object, "realIn", real_in, allocator);
-  PutReal(object, "planAcc", plan_acc, allocator);
-  PutReal(object, "realAcc", real_acc, allocator);
-  PutInt(object, "useCount", use_count, allocator);
-  PutInt(object, "comeFrom", come_from, allocator);
-  PutText(object, "unit", unit, allocator);
-  PutInt(object, "give", give, allocator);
-  PutReal(object, "price", price, allocator);
-  define_plan = CleanRatio(define_plan);
-  define_real = CleanRatio(define_real);
-  PutReal(object, "define_plan", define_plan, allocator);
-  PutReal(object, "define_real", define_real, allocator);
-  PutReal(object, "above_max", above_max, allocator);
-  PutReal(object, "above_nom", above_nom, allocator);
-  PutInt(object, "count", count, allocator);
-  JsonValue subs(rapidjson::kArrayType);
-  for (CPertSource* sub : sub_srcs) {
-    JsonValue item(rapidjson::kObjectType);
-    sub->ToJson(item, allocator);
-    subs.PushBack(item, allocator);
-  }
-  PutArray(object, "sub_srcs", subs, allocator);
+  JsonAddWrittenMembers(object, allocator, [this](JsonWriter& out) { WriteJsonMembers(out); });
 }
 
-void CPertSource::FromJson(const JsonValue& object) {
+void CPertSource::WriteJsonMembers(JsonWriter& out) {
+  out.Member("kind", kind);
+  out.Member("code", code);
+  out.Member("cname", name);
+  out.Member("fname", fname);
+  out.Member("plan", Finite(plan));
+  out.Member("real", Finite(real));
+  out.Member("planIn", Finite(plan_in));
+  out.Member("realIn", Finite(real_in));
+  out.Member("planAcc", Finite(plan_acc));
+  out.Member("realAcc", Finite(real_acc));
+  out.Member("useCount", use_count);
+  out.Member("comeFrom", come_from);
+  out.Member("unit", unit);
+  out.Member("give", give);
+  out.Member("price", Finite(price));
+  define_plan = CleanRatio(define_plan);
+  define_real = CleanRatio(define_real);
+  out.Member("define_plan", Finite(define_plan));
+  out.Member("define_real", Finite(define_real));
+  out.Member("above_max", Finite(above_max));
+  out.Member("above_nom", Finite(above_nom));
+  out.Member("count", count);
+  out.Key("sub_srcs");
+  out.StartArray();
+  for (CPertSource* sub : sub_srcs) sub->WriteJson(out);
+  out.EndArray();
+}
+
+void CPertSource::FromJsonMembers(const JsonMembers& object) {
   kind = JsonGetInt32(object, "kind");
   code = JsonGetString(object, "code");
   name = JsonGetString(object, "cname");
@@ -140,23 +119,22 @@ void CPertSource::FromJson(const JsonValue& object) {
 // ---------------------------------------------------------------------------------------------
 // CDefineSource
 
-void CDefineSource::ToJson(JsonValue& object, JsonAllocator& allocator) {
-  CPertSource::ToJson(object, allocator);
+void CDefineSource::WriteJsonMembers(JsonWriter& out) {
+  CPertSource::WriteJsonMembers(out);
   const std::size_t n = define_src_plan.size();
-  JsonValue plans(rapidjson::kArrayType);
-  JsonValue reals(rapidjson::kArrayType);
-  for (std::size_t i = 0; i < n; ++i) {
-    const double p = define_src_plan[i];
-    const double r = i < define_src_real.size() ? define_src_real[i] : 0.0;
-    plans.PushBack(JsonValue(std::isfinite(p) ? p : 0.0), allocator);
-    reals.PushBack(JsonValue(std::isfinite(r) ? r : 0.0), allocator);
-  }
-  PutArray(object, "define_src_plan", plans, allocator);
-  PutArray(object, "define_src_real", reals, allocator);
+  out.Key("define_src_plan");
+  out.StartArray();
+  for (std::size_t i = 0; i < n; ++i) out.Value(Finite(define_src_plan[i]));
+  out.EndArray();
+  out.Key("define_src_real");
+  out.StartArray();
+  for (std::size_t i = 0; i < n; ++i)
+    out.Value(Finite(i < define_src_real.size() ? define_src_real[i] : 0.0));
+  out.EndArray();
 }
 
-void CDefineSource::FromJson(const JsonValue& object) {
-  CPertSource::FromJson(object);
+void CDefineSource::FromJsonMembers(const JsonMembers& object) {
+  CPertSource::FromJsonMembers(object);
   const JsonValue* plans = GetArray(object, "define_src_plan");
   const JsonValue* reals = GetArray(object, "define_src_real");
   const rapidjson::SizeType n = plans != nullptr ? plans->Size() : 0;
@@ -171,23 +149,20 @@ void CDefineSource::FromJson(const JsonValue& object) {
 // ---------------------------------------------------------------------------------------------
 // CPertCount
 
-void CPertCount::ToJson(JsonValue& object, JsonAllocator& allocator) {
-  CPertSource::ToJson(object, allocator);
-  PutReal(object, "worker_price", worker_price, allocator);
-  PutReal(object, "equip_price", equip_price, allocator);
-  PutReal(object, "material_price", material_price, allocator);
-  PutReal(object, "work_days", work_days, allocator);
-  JsonValue materials(rapidjson::kArrayType);
-  for (CPertSource* material : submat_array) {
-    JsonValue item(rapidjson::kObjectType);
-    material->ToJson(item, allocator);
-    materials.PushBack(item, allocator);
-  }
-  PutArray(object, "submat_array", materials, allocator);
+void CPertCount::WriteJsonMembers(JsonWriter& out) {
+  CPertSource::WriteJsonMembers(out);
+  out.Member("worker_price", Finite(worker_price));
+  out.Member("equip_price", Finite(equip_price));
+  out.Member("material_price", Finite(material_price));
+  out.Member("work_days", Finite(work_days));
+  out.Key("submat_array");
+  out.StartArray();
+  for (CPertSource* material : submat_array) material->WriteJson(out);
+  out.EndArray();
 }
 
-void CPertCount::FromJson(const JsonValue& object) {
-  CPertSource::FromJson(object);
+void CPertCount::FromJsonMembers(const JsonMembers& object) {
+  CPertSource::FromJsonMembers(object);
   worker_price = JsonGetDouble(object, "worker_price");
   equip_price = JsonGetDouble(object, "equip_price");
   material_price = JsonGetDouble(object, "material_price");
@@ -210,35 +185,28 @@ void CPertCount::FromJson(const JsonValue& object) {
 // ---------------------------------------------------------------------------------------------
 // CSourceCount
 
-void CSourceCount::ToJson(JsonValue& object, JsonAllocator& allocator) {
-  MakeObject(object);
-  PutReal(object, "last_real", last_real, allocator);
-  PutReal(object, "plan_done", plan_done, allocator);
-  PutReal(object, "this_done", this_done, allocator);
-  PutReal(object, "last_thisdone", last_thisdone, allocator);
-  PutReal(object, "price", price, allocator);
-  PutReal(object, "define", define, allocator);
+void CSourceCount::WriteJsonMembers(JsonWriter& out) {
+  out.Member("last_real", Finite(last_real));
+  out.Member("plan_done", Finite(plan_done));
+  out.Member("this_done", Finite(this_done));
+  out.Member("last_thisdone", Finite(last_thisdone));
+  out.Member("price", Finite(price));
+  out.Member("define", Finite(define));
   workdays = CleanRatio(workdays);
-  PutReal(object, "workdays", workdays, allocator);
-  JsonValue contacts(rapidjson::kArrayType);
-  for (const CPertContact* contact : contact_array) {
-    JsonValue item(rapidjson::kObjectType);
-    contact->ToJson(item, allocator);
-    contacts.PushBack(item, allocator);
-  }
-  PutArray(object, "contact_array", contacts, allocator);
-  JsonValue charts(rapidjson::kArrayType);
-  for (const CPertChart* chart : chart_array) {
-    JsonValue item(rapidjson::kObjectType);
-    chart->ToJson(item, allocator);
-    charts.PushBack(item, allocator);
-  }
-  PutArray(object, "chart_array", charts, allocator);
+  out.Member("workdays", Finite(workdays));
+  out.Key("contact_array");
+  out.StartArray();
+  for (const CPertContact* contact : contact_array) contact->WriteJson(out);
+  out.EndArray();
+  out.Key("chart_array");
+  out.StartArray();
+  for (const CPertChart* chart : chart_array) chart->WriteJson(out);
+  out.EndArray();
   // The base object writes "price" a second time, with the same value.
-  CPertCount::ToJson(object, allocator);
+  CPertCount::WriteJsonMembers(out);
 }
 
-void CSourceCount::FromJson(const JsonValue& object) {
+void CSourceCount::FromJsonMembers(const JsonMembers& object) {
   last_real = JsonGetDouble(object, "last_real");
   plan_done = JsonGetDouble(object, "plan_done");
   this_done = JsonGetDouble(object, "this_done");
@@ -254,24 +222,30 @@ void CSourceCount::FromJson(const JsonValue& object) {
   }
   // The shortcuts pointed into the sub-materials that the base reader replaces.
   accounts.fill(nullptr);
-  CPertCount::FromJson(object);
+  CPertCount::FromJsonMembers(object);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Links
 
 void CPertContact::ToJson(JsonValue& object, JsonAllocator& allocator) const {
-  MakeObject(object);
-  PutInt(object, "kind", kind, allocator);
-  PutText(object, "code", code, allocator);
-  PutText(object, "name", name, allocator);
-  PutText(object, "sub_code", sub_code, allocator);
-  PutText(object, "sub_name", sub_name, allocator);
-  PutText(object, "start", start, allocator);
-  PutText(object, "stop", stop, allocator);
+  JsonAddMembersOfWritten(object, allocator, [this](JsonWriter& out) { WriteJson(out); });
 }
 
-void CPertContact::FromJson(const JsonValue& object) {
+void CPertContact::WriteJson(JsonWriter& out) const {
+  out.StartObject();
+  out.Member("kind", kind);
+  out.Member("code", code);
+  out.Member("name", name);
+  out.Member("sub_code", sub_code);
+  out.Member("sub_name", sub_name);
+  out.Member("start", start);
+  out.Member("stop", stop);
+  out.EndObject();
+}
+
+void CPertContact::FromJson(const JsonValue& value) {
+  const JsonMembers object(value);
   kind = JsonGetInt32(object, "kind");
   code = JsonGetString(object, "code");
   name = JsonGetString(object, "name");
@@ -282,17 +256,23 @@ void CPertContact::FromJson(const JsonValue& object) {
 }
 
 void CPertChart::ToJson(JsonValue& object, JsonAllocator& allocator) const {
-  MakeObject(object);
-  PutInt(object, "kind", kind, allocator);
-  PutText(object, "code", code, allocator);
-  PutText(object, "name", name, allocator);
-  PutText(object, "version", version, allocator);
-  PutText(object, "plan_time", plan_time, allocator);
-  PutText(object, "real_time", real_time, allocator);
-  PutInt(object, "days", days, allocator);
+  JsonAddMembersOfWritten(object, allocator, [this](JsonWriter& out) { WriteJson(out); });
 }
 
-void CPertChart::FromJson(const JsonValue& object) {
+void CPertChart::WriteJson(JsonWriter& out) const {
+  out.StartObject();
+  out.Member("kind", kind);
+  out.Member("code", code);
+  out.Member("name", name);
+  out.Member("version", version);
+  out.Member("plan_time", plan_time);
+  out.Member("real_time", real_time);
+  out.Member("days", days);
+  out.EndObject();
+}
+
+void CPertChart::FromJson(const JsonValue& value) {
+  const JsonMembers object(value);
   kind = JsonGetInt32(object, "kind");
   code = JsonGetString(object, "code");
   name = JsonGetString(object, "name");

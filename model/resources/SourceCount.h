@@ -22,14 +22,15 @@ class CSourceCount : public CPertCount {
 
   // Its own members first ("last_real" ... "chart_array", "price" among them), then every member
   // of the CPertCount object; "workdays" is cleaned like a ratio before it is written.
-  void ToJson(JsonValue& object, JsonAllocator& allocator) override;
+  void WriteJsonMembers(JsonWriter& out) override;
   // Reads its own members, appends the contracts and drawings of the object (the lists are not
   // emptied first), then reads the CPertCount members.
-  void FromJson(const JsonValue& object) override;
+  void FromJsonMembers(const JsonMembers& object) override;
 
   // The job's JSON member "source_count": WriteJson makes `object` a JSON object holding the
   // counter (ToJson); ReadJson reads it back (FromJson). Anything in a file is safe to pass.
   void WriteJson(JsonValue& object, JsonAllocator& allocator) { ToJson(object, allocator); }
+  using CPertCount::WriteJson;
   void ReadJson(const JsonValue& object) { FromJson(object); }
 
   // Copies the document and the values of a work's counter (not its kind, "give", ratios, use

@@ -40,10 +40,10 @@ class CDefineSource : public CPertSource {
  public:
   explicit CDefineSource(CPertDoc* document = nullptr);
 
-  void ToJson(JsonValue& object, JsonAllocator& allocator) override;
+  void WriteJsonMembers(JsonWriter& out) override;
   // Sizes both arrays by "define_src_plan"; each array is read within its own size and entries
   // it lacks (or that are not numbers) are 0.
-  void FromJson(const JsonValue& object) override;
+  void FromJsonMembers(const JsonMembers& object) override;
 
   // Copies the line (CPertSource::CopyFrom) together with its per-day values.
   void CopyFrom(const CDefineSource& other);

@@ -242,3 +242,46 @@ TEST(JsonConv, LongFaceNamesAreCutTo31UnitsWithoutSplittingAPair) {
     EXPECT_EQ(font.lfFaceName[win::LF_FACESIZE - 1], 0);
   }
 }
+
+TEST(JsonConv, SharedTextsReadAsUnsharedOnesAndShareTheirStrings) {
+  const JsonDocument values = testsupport::Parse(
+      R"(["元","工程量","元","",null,5,"a\u0000b","T00000000001","T00000000002",)"
+      R"("a text far longer than the texts that are worth sharing between elements","元"])");
+  std::vector<QString> unshared;
+  for (const JsonValue& v : values.GetArray()) unshared.push_back(JsonStringToCString(v));
+  std::vector<QString> shared;
+  {
+    const JsonTextSharing sharing;
+    EXPECT_EQ(JsonTextSharing::Current(), &sharing);
+    for (const JsonValue& v : values.GetArray()) shared.push_back(JsonStringToCString(v));
+    {
+      const JsonTextSharing inner;
+      EXPECT_EQ(JsonTextSharing::Current(), &inner);
+      EXPECT_EQ(JsonStringToCString(values[0]), unshared[0]);
+    }
+    EXPECT_EQ(JsonTextSharing::Current(), &sharing);
+  }
+  EXPECT_EQ(JsonTextSharing::Current(), nullptr);
+  ASSERT_EQ(shared.size(), unshared.size());
+  for (size_t i = 0; i < shared.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(shared[i], unshared[i]);
+    EXPECT_EQ(shared[i].isNull(), unshared[i].isNull());
+  }
+  EXPECT_EQ(shared[6], QStringLiteral("a"));
+  EXPECT_EQ(shared[0].constData(), shared[2].constData());  // one string for both
+  EXPECT_EQ(shared[0].constData(), shared[10].constData());
+  EXPECT_NE(unshared[0].constData(), unshared[2].constData());
+}
+
+TEST(JsonConv, SharingKeepsEveryTextRightWhenManyCompeteForItsPlace) {
+  JsonDocument values(rapidjson::kArrayType);
+  for (int i = 0; i < 5000; ++i) {
+    const std::string text = "code-" + std::to_string(i % 1700);
+    values.PushBack(JsonValue(text.c_str(), values.GetAllocator()), values.GetAllocator());
+  }
+  const JsonTextSharing sharing;
+  for (int i = 0; i < 5000; ++i)
+    ASSERT_EQ(JsonStringToCString(values[static_cast<rapidjson::SizeType>(i)]),
+              QStringLiteral("code-%1").arg(i % 1700));
+}

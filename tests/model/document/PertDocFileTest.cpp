@@ -92,6 +92,23 @@ TEST_F(DocFileTest, OpensArchivesPlainTextAndOldPasswordArchives) {
   }
 }
 
+// Texts nested deeper than any plan still parse whole, as they always did, and hand the reader
+// the same value as shallow ones.
+TEST_F(DocFileTest, DeeplyNestedTextsParseWhole) {
+  for (int depth : {1, 500, 511, 512, 513, 5000}) {
+    SCOPED_TRACE(depth);
+    const QByteArray text = "{\"a\":" + QByteArray(depth, '[') + "1" + QByteArray(depth, ']') +
+                            ",\"b\":{\"c\":[{\"d\":\"e\"}]}}";
+    const QString path = Path("deep.ndx");
+    ASSERT_TRUE(WriteFileBytes(path, text));
+    ScriptedPrompt prompt;
+    RecordingReaderDoc doc;
+    EXPECT_TRUE(doc.OpenNativeDocument(path));
+    EXPECT_EQ(doc.received, text);
+    EXPECT_TRUE(prompt.texts.isEmpty());
+  }
+}
+
 // What does not parse ends with the format message, carrying the first parse's error code
 // and byte offset.
 TEST_F(DocFileTest, TextThatDoesNotParseGivesTheFormatMessage) {

@@ -16,6 +16,7 @@
 #include "model/elements/PertJobType.h"
 #include "model/elements/PertRefresh.h"
 #include "model/resources/PertSource.h"
+#include "model/resources/SourceCount.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 
@@ -508,4 +509,65 @@ TEST(PertDocJson, KeptSectionsOutliveTheTextTheyWereReadFrom) {
     ASSERT_TRUE(written.HasMember(m.name));
     EXPECT_TRUE(written[m.name] == m.value);
   }
+}
+
+// A key given twice in one object is read where it first appears, whatever the second holds and
+// whether or not the first has the type the reader wants.
+TEST(PertDocJson, AKeyGivenTwiceIsReadWhereItFirstAppears) {
+  const char* text = R"({"store_type":"nodrix","store_type":"other",
+      "global":{"max_workid":7,"max_workid":99},"global":{"max_workid":55},
+      "tasks":[{"id":0,"name":"项目","name":"other"},
+        {"id":1,"id":2,"pert_predot":1,"pert_postdot":2,"pert_predot":2,"job_type":0,"job_type":3,
+         "name":"first","name":"second","duration":86400,"duration":"x","notes":5,"notes":"text",
+         "hide_name":1,"hide_time":1,"hide_name":0,"is_valid_vaction":0,"is_valid_vaction":1,
+         "pen":{"lopnColor":5,"lopnColor":6,"lopnWidth":{"x":3,"x":4}},"pen":{"lopnColor":7},
+         "font":{"lfHeight":-20,"lfFaceName":"宋体","lfHeight":-30,"lfFaceName":"黑体"},
+         "done_rate":0.5,"done_rate":0.75,"time_history":[],"time_history":[{"data_source":1,
+         "real_start_time":0,"real_stop_time":0,"predict_start_time":0,"predict_stop_time":0,
+         "feedback_time":0,"details":"","status":1}],"job_status":1,"job_status":"x",
+         "source_count":{"plan":2.5,"plan":9,"sub_srcs":[],"sub_srcs":[{"code":"X"}],
+           "submat_array":[{"code":"A","code":"B","cname":"甲"}],"contact_array":7,
+           "contact_array":[{"code":"C"}],"price":1.5,"price":3}},
+        {"id":3,"pert_predot":2,"pert_postdot":3,"source_count":7,"source_count":{"plan":4}}],
+      "tasks":[],
+      "dots":[{"id":1,"row":0,"row":5},{"id":2},{"id":3}],
+      "pert_prop":{"time_save":120000,"time_save":300000}})";
+  EmptiedDoc doc;
+  ASSERT_TRUE(doc.ReadJson(Parse(text)));
+  EXPECT_EQ(doc.max_workid, 7);
+  EXPECT_EQ(doc.pert_prop->time_save, 120000);
+  EXPECT_EQ(doc.tasks[0]->name, QString::fromUtf8("项目"));
+  ASSERT_EQ(doc.tasks.size(), 3u);
+  const CPertJob* first = nullptr;
+  const CPertJob* other = nullptr;
+  for (size_t i = 1; i < doc.tasks.size(); ++i)
+    (doc.tasks[i]->name == "first" ? first : other) = doc.tasks[i];
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(first->id, 1);
+  EXPECT_EQ(first->job_type, 0);
+  EXPECT_EQ(first->duration, 1440);
+  EXPECT_TRUE(first->notes.isEmpty());  // the first "notes" is no text
+  EXPECT_EQ(first->hide_name, 1);
+  EXPECT_EQ(first->hide_time, 1);
+  EXPECT_EQ(first->is_valid_vaction, 0);
+  EXPECT_EQ(first->pen.lopnColor, 5u);
+  EXPECT_EQ(first->pen.lopnWidth.x, 3);
+  EXPECT_EQ(first->font.lfHeight, -20);
+  EXPECT_EQ(first->font.FaceName(), QString::fromUtf8("宋体"));
+  EXPECT_EQ(first->done_rate, 0.5);
+  EXPECT_TRUE(first->time_history.empty());
+  EXPECT_EQ(first->job_status, 1);
+  ASSERT_NE(first->source_count, nullptr);
+  EXPECT_EQ(first->source_count->plan, 2.5);
+  EXPECT_EQ(first->source_count->price, 1.5);
+  EXPECT_TRUE(first->source_count->sub_srcs.empty());
+  ASSERT_EQ(first->source_count->submat_array.size(), 1u);
+  EXPECT_EQ(first->source_count->submat_array[0]->code, "A");
+  EXPECT_TRUE(first->source_count->contact_array.empty());  // the first list is no list
+  // A first "source_count" that is no object empties the counter.
+  ASSERT_NE(other->source_count, nullptr);
+  EXPECT_EQ(other->source_count->plan, 0);
+  EXPECT_TRUE(other->source_count->submat_array.empty());
+  EXPECT_TRUE(other->source_count->code.isEmpty());
 }

@@ -1,0 +1,60 @@
+#include "base/JsonMembers.h"
+
+#include <algorithm>
+
+namespace {
+
+const JsonValue& EmptyObject() {
+  static const JsonValue empty(rapidjson::kObjectType);
+  return empty;
+}
+
+}  // namespace
+
+JsonMembers::JsonMembers(const JsonValue& value)
+    : object_(value.IsObject() ? &value : &EmptyObject()) {
+  count_ = object_->MemberCount();
+  if (count_ == 0) return;
+  members_ = &*object_->MemberBegin();
+  if (count_ < kSearchedBelow) return;
+
+  // At most half the slots are used, so every probe ends at a free slot.
+  const std::uint32_t indexable = std::min(count_, kMaxIndexed);
+  const std::uint32_t slots = std::bit_ceil(indexable * 2);
+  if (slots <= kInlineSlots) {
+    slots_ = inline_slots_;
+  } else {
+    heap_slots_ = std::make_unique<Slot[]>(slots);
+    slots_ = heap_slots_.get();
+  }
+  std::fill_n(slots_, slots, Slot{0, 0});
+  mask_ = slots - 1;
+  std::uint32_t i = 0;
+  while (i < indexable && Insert(i)) {
+    __builtin_prefetch(members_ + i + 8);
+    ++i;
+  }
+  indexed_ = i;
+}
+
+bool JsonMembers::Insert(std::uint32_t i) {
+  const JsonValue::Member& member = members_[i];
+  const JsonKey key(member.name.GetString(), member.name.GetStringLength());
+  std::uint32_t s = key.hash() & mask_;
+  for (std::uint32_t probe = 0; probe <= kMaxProbe; ++probe, s = (s + 1) & mask_) {
+    Slot& slot = slots_[s];
+    if (slot.member == 0) {
+      slot = Slot{key.hash(), i + 1};
+      return true;
+    }
+    // A later member of a name already filed is never found: the first one is.
+    if (slot.hash == key.hash() && NameIs(members_[slot.member - 1], key)) return true;
+  }
+  return false;
+}
+
+const JsonValue* JsonMembers::Search(JsonKey key, std::uint32_t from) const {
+  for (std::uint32_t i = from; i < count_; ++i)
+    if (NameIs(members_[i], key)) return &members_[i].value;
+  return nullptr;
+}

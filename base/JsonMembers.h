@@ -1,0 +1,127 @@
+// Member lookup for the file readers. A reader asks an object for dozens of members by name; a
+// search per name would compare every name of the object again and again. JsonMembers walks the
+// object once, files each member under a hash of its name, and then finds a member with one
+// hash probe and one comparison. The hash of a name written in the program is worked out when
+// the program is built (JsonKey).
+//
+// A name that appears more than once is found where it first appears, as a search from the
+// start would find it. The walk is bounded on hostile input: a huge object or names made to
+// share one hash leave the rest of the members to a plain search, never to quadratic work.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+
+#include "base/Json.h"
+
+// The name of a member: its bytes, length and hash.
+class JsonKey {
+ public:
+  // A name written in the program, hashed when the program is built.
+  template <std::size_t N>
+  consteval JsonKey(const char (&literal)[N])  // NOLINT: converts a literal on purpose
+      : JsonKey(literal, N - 1) {}
+  constexpr JsonKey(const char* text, std::size_t length)
+      : text_(text), length_(length), hash_(Hash(text, length)) {}
+
+  const char* text() const { return text_; }
+  std::size_t length() const { return length_; }
+  std::uint32_t hash() const { return hash_; }
+
+  // Mixes the length with the first and the last eight bytes: enough to tell apart the names of
+  // one object in practice; a shared hash costs one more comparison, never a wrong member.
+  static constexpr std::uint32_t Hash(const char* text, std::size_t length) {
+    const std::uint64_t head = Load(text, length < 8 ? length : 8);
+    const std::uint64_t tail = length > 8 ? Load(text + length - 8, 8) : 0;
+    // The finishing steps spread every input bit over every bit of the result.
+    std::uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail + length);
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return static_cast<std::uint32_t>(h);
+  }
+
+ private:
+  // Up to eight bytes as a little-endian number, the same when built and when run.
+  static constexpr std::uint64_t Load(const char* p, std::size_t n) {
+    if (!std::is_constant_evaluated() && n == 8 && std::endian::native == std::endian::little) {
+      std::uint64_t v;
+      std::memcpy(&v, p, 8);
+      return v;
+    }
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < n; ++i)
+      v |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    return v;
+  }
+
+  const char* text_;
+  std::size_t length_;
+  std::uint32_t hash_;
+};
+
+// The members of one JSON object, indexed by name. Anything that is not an object has no
+// members. The object must outlive the index.
+class JsonMembers {
+ public:
+  explicit JsonMembers(const JsonValue& value);
+  JsonMembers(const JsonMembers&) = delete;
+  JsonMembers& operator=(const JsonMembers&) = delete;
+
+  // The value of the first member called `key`, or null.
+  const JsonValue* Find(JsonKey key) const;
+  bool Has(JsonKey key) const { return Find(key) != nullptr; }
+  // The object itself (an empty object for anything else), for readers that hand it on whole.
+  const JsonValue& Object() const { return *object_; }
+
+ private:
+  // Objects this small are searched: building an index would cost more than it saves.
+  static constexpr std::uint32_t kSearchedBelow = 9;
+  // Room for the index of an object of up to half this many members without the heap.
+  static constexpr std::uint32_t kInlineSlots = 256;
+  // The longest probe a member may take to find its slot; past it the index ends there.
+  static constexpr std::uint32_t kMaxProbe = 24;
+  // Members past this count are searched.
+  static constexpr std::uint32_t kMaxIndexed = 1u << 16;
+
+  struct Slot {
+    std::uint32_t hash;
+    std::uint32_t member;  // member number + 1; 0 marks a free slot
+  };
+
+  static bool NameIs(const JsonValue::Member& member, JsonKey key) {
+    return member.name.GetStringLength() == key.length() &&
+           std::memcmp(member.name.GetString(), key.text(), key.length()) == 0;
+  }
+  // Adds member `i` unless a member of the same name is filed already; false when its probe
+  // would run too long.
+  bool Insert(std::uint32_t i);
+  const JsonValue* Search(JsonKey key, std::uint32_t from) const;
+
+  const JsonValue* object_;
+  const JsonValue::Member* members_ = nullptr;
+  std::uint32_t count_ = 0;    // members of the object
+  std::uint32_t indexed_ = 0;  // the members before this number are in the index
+  std::uint32_t mask_ = 0;     // slots - 1
+  Slot* slots_ = nullptr;
+  std::unique_ptr<Slot[]> heap_slots_;
+  Slot inline_slots_[kInlineSlots];
+};
+
+inline const JsonValue* JsonMembers::Find(JsonKey key) const {
+  if (indexed_ != 0) {
+    for (std::uint32_t s = key.hash() & mask_;; s = (s + 1) & mask_) {
+      const Slot& slot = slots_[s];
+      if (slot.member == 0) break;
+      if (slot.hash == key.hash() && NameIs(members_[slot.member - 1], key))
+        return &members_[slot.member - 1].value;
+    }
+  }
+  return indexed_ == count_ ? nullptr : Search(key, indexed_);
+}

@@ -41,6 +41,7 @@ class CPertRefresh;
 class CPertScript;
 class CPertSource;
 class CPertTitle;
+class CPertUndo;
 class CPertWork;
 class CSrcGraph;
 class CStdDatabase;
@@ -431,6 +432,17 @@ class CPertDoc : public CDocument {
   void ComputeResourceCounts(CSrcGraph& graph, std::vector<CurveMarker>* markers = nullptr);
   // Per-day and cumulative arrays from the curve's stored runs.
   void ComputeResourceDistribution(CSrcGraph& graph);
+
+  // ---- undo snapshots (PertDocUndo.cpp) ----
+  // Without `restore`: copies the network part of the document into the snapshot (emptied
+  // first). With it: rebuilds the network part from copies of the snapshot, which stays as it
+  // was. A restore first makes every view drop its selection, and the current work, the
+  // time-drag work and the pressed and hovered works start afresh; the caller then computes the
+  // schedule and the layout again.
+  void SaveOrRestoreUndo(CPertUndo& snapshot, bool restore);
+  // The same restore without copying, for undo and redo: the document takes the snapshot's
+  // network part and the snapshot the document's, which is what the opposite list needs.
+  void ExchangeUndo(CPertUndo& snapshot);
 
   // ---- element lists (index 0 of region descriptions, works and nodes is a placeholder) ----
   // The document owns every element of its lists; an element moves to another document only

@@ -17,6 +17,7 @@
 #include "model/resources/SourceCount.h"
 #include "model/resources/SrcGraph.h"
 #include "model/resources/SrcKinds.h"
+#include "model/undo/PertUndo.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void RegisterBuiltins() {
   add("CPertJobType", &Make<CPertJobType>);
   add("CPertTitle", &Make<CPertTitle>);
   add("CPertScript", &Make<CPertScript>);
+  add("CPertUndo", &Make<CPertUndo>);
   add("CPertSource", &Make<CPertSource>);
   add("CSrcMoney", &Make<CSrcMoney>);
   add("CSrcKind", &Make<CSrcKind>);

@@ -80,8 +80,8 @@ class CPertJob : public CPertWork {
   void ReadJson(const JsonValue& object, int native);
   void ReadJson(const JsonMembers& object, int native);
 
-  // Assignment used by undo restore and the Gantt table: the work part, then the kind, the
-  // rectangle and the drag rectangle, a copy of the resource counter and of the plan changes.
+  // Assignment used by the Gantt table: the work part, then the kind, the rectangle and the drag
+  // rectangle, a copy of the resource counter and of the plan changes.
   void CopyFrom(const CPertJob& other);
 
   // Splits the work at a time (minutes): the part after it becomes a new work with the next

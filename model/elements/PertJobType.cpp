@@ -11,6 +11,12 @@ CPertJobType::CPertJobType(CPertDoc* document) : CPertWork(document) {
   name = QString::fromUtf8("区域说明");
 }
 
+void CPertJobType::CopyFrom(const CPertJobType& other) {
+  if (this == &other) return;
+  CPertWork::CopyFrom(other);
+  is_addsplid = other.is_addsplid;
+}
+
 void CPertJobType::WriteJson(JsonValue& object, JsonAllocator& allocator) const {
   if (!object.IsObject()) object.SetObject();
   object.AddMember("position", JsonMakeRect(allocator, position), allocator);

@@ -9,6 +9,10 @@ class CPertJobType : public CPertWork {
   explicit CPertJobType(CPertDoc* document);
   ~CPertJobType() override = default;
 
+  // The work part (CPertWork::CopyFrom) and the line-shown flag; the document, the kind and the
+  // rectangles stay.
+  void CopyFrom(const CPertJobType& other);
+
   using CPertWork::ReadJson;
   void WriteJson(JsonValue& object, JsonAllocator& allocator) const override;
   void ReadJson(const JsonValue& object) override;

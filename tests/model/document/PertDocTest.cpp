@@ -411,7 +411,7 @@ TEST(PertDoc, InitAfterLoadClearsTheProjectRowCodesAndPicksWorkOne) {
 TEST(SerialClasses, CreatesRegisteredClassesByName) {
   RegisterModelClasses();
   for (const char* name : {"CPertCell", "CPertDot", "CPertGroup", "CPertJob", "CPertJobType",
-                           "CPertWork", "CSrcAccount", "CPertScript", "CPertTitle"}) {
+                           "CPertWork", "CSrcAccount", "CPertScript", "CPertTitle", "CPertUndo"}) {
     SCOPED_TRACE(name);
     std::unique_ptr<CObject> object(SerialClasses::Create(name));
     EXPECT_NE(object, nullptr);

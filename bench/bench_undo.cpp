@@ -1,0 +1,89 @@
+// Timing of the undo snapshot on generated plans (bench/GeneratedPlan.h describes them). Every
+// edit takes a snapshot of the plan first, and undo and redo put one back, either by copying it
+// (SaveOrRestoreUndo) or by exchanging it with the document's network (ExchangeUndo). Taking a
+// snapshot and putting it back should cost a few milliseconds on a large plan.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/GeneratedPlan.h"
+#include "model/document/PertDoc.h"
+#include "model/undo/PertUndo.h"
+
+namespace {
+
+using benchplans::MakePlan;
+
+std::unique_ptr<CPertUndo> Take(CPertDoc& doc) {
+  auto snapshot = std::make_unique<CPertUndo>();
+  doc.SaveOrRestoreUndo(*snapshot, false);
+  return snapshot;
+}
+
+// The snapshot taken before an edit; deleting it is timed on its own.
+void BM_UndoTake(benchmark::State& state) {
+  std::unique_ptr<CPertDoc> doc = MakePlan(static_cast<int>(state.range(0)), 5);
+  for (auto _ : state) {
+    std::unique_ptr<CPertUndo> snapshot = Take(*doc);
+    state.PauseTiming();
+    snapshot.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UndoTake)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Deleting a snapshot, as the oldest one drops off a full undo list.
+void BM_UndoDelete(benchmark::State& state) {
+  std::unique_ptr<CPertDoc> doc = MakePlan(static_cast<int>(state.range(0)), 5);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<CPertUndo> snapshot = Take(*doc);
+    state.ResumeTiming();
+    snapshot.reset();
+  }
+}
+BENCHMARK(BM_UndoDelete)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_UndoRestoreByCopy(benchmark::State& state) {
+  std::unique_ptr<CPertDoc> doc = MakePlan(static_cast<int>(state.range(0)), 5);
+  const std::unique_ptr<CPertUndo> snapshot = Take(*doc);
+  for (auto _ : state) {
+    doc->SaveOrRestoreUndo(*snapshot, true);
+    benchmark::DoNotOptimize(doc->tasks.size());
+  }
+}
+BENCHMARK(BM_UndoRestoreByCopy)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_UndoRestoreByExchange(benchmark::State& state) {
+  std::unique_ptr<CPertDoc> doc = MakePlan(static_cast<int>(state.range(0)), 5);
+  const std::unique_ptr<CPertUndo> snapshot = Take(*doc);
+  for (auto _ : state) {
+    doc->ExchangeUndo(*snapshot);
+    benchmark::DoNotOptimize(doc->tasks.size());
+  }
+}
+BENCHMARK(BM_UndoRestoreByExchange)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// One snapshot taken and put back, then deleted: an edit and its undo, without the schedule and
+// the layout that follow both.
+void BM_UndoTakeAndRestoreByCopy(benchmark::State& state) {
+  std::unique_ptr<CPertDoc> doc = MakePlan(static_cast<int>(state.range(0)), 5);
+  for (auto _ : state) {
+    std::unique_ptr<CPertUndo> snapshot = Take(*doc);
+    doc->SaveOrRestoreUndo(*snapshot, true);
+  }
+}
+BENCHMARK(BM_UndoTakeAndRestoreByCopy)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_UndoTakeAndRestoreByExchange(benchmark::State& state) {
+  std::unique_ptr<CPertDoc> doc = MakePlan(static_cast<int>(state.range(0)), 5);
+  for (auto _ : state) {
+    std::unique_ptr<CPertUndo> snapshot = Take(*doc);
+    doc->ExchangeUndo(*snapshot);
+  }
+}
+BENCHMARK(BM_UndoTakeAndRestoreByExchange)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

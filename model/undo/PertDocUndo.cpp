@@ -1,0 +1,293 @@
+// Undo snapshots of the plan. Before every change the document copies its network part into a
+// snapshot, and undo and redo rebuild the document from one. The copies are whole: every value
+// the plan file holds of an element comes back with it, so that an undo never loses what the
+// planner entered, and the copies point only at each other, never at the elements they were
+// made from. The schedule and the layout are computed again by the caller after a restore.
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "model/document/DocView.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/Annotation.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertGroupShow.h"
+#include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
+#include "model/elements/PlanChange.h"
+#include "model/resources/PertChart.h"
+#include "model/resources/PertCount.h"
+#include "model/resources/PertSource.h"
+#include "model/resources/SourceCount.h"
+#include "model/undo/PertUndo.h"
+
+namespace {
+
+// ---- whole copies of single elements ----
+// The elements' own copy operations also make the second work of the Gantt table's copy and
+// paste, and so leave out what two works must not share: the group id, the bar fill, a
+// resource line's use count and ratios. A snapshot is the same works again and needs all of it;
+// these fill in what the copy operations leave out.
+
+void CompleteLine(CPertSource& to, const CPertSource& from) {
+  to.kind = from.kind;
+  to.plan = from.plan;
+  to.real = from.real;
+  to.give = from.give;
+  to.define_plan = from.define_plan;
+  to.define_real = from.define_real;
+  to.count = from.count;
+  // Only a quantity line carries prices and sub-materials; the kind spares the type test on the
+  // many lines of other kinds.
+  const auto* fromCount = from.kind == kSrcCount ? dynamic_cast<const CPertCount*>(&from) : nullptr;
+  auto* toCount = fromCount ? dynamic_cast<CPertCount*>(&to) : nullptr;
+  if (fromCount && toCount) {
+    toCount->worker_price = fromCount->worker_price;
+    toCount->equip_price = fromCount->equip_price;
+    toCount->material_price = fromCount->material_price;
+    toCount->work_days = fromCount->work_days;
+    const OwnerList<CPertSource>& materials = fromCount->submat_array;
+    for (size_t i = 0; i < materials.size() && i < toCount->submat_array.size(); ++i)
+      if (materials[i] && toCount->submat_array[i])
+        CompleteLine(*toCount->submat_array[i], *materials[i]);
+  }
+  for (size_t i = 0; i < from.sub_srcs.size() && i < to.sub_srcs.size(); ++i)
+    if (from.sub_srcs[i] && to.sub_srcs[i]) CompleteLine(*to.sub_srcs[i], *from.sub_srcs[i]);
+}
+
+void CompleteCounter(CSourceCount& to, const CSourceCount& from) {
+  CompleteLine(to, from);
+  for (size_t i = 0; i < from.chart_array.size() && i < to.chart_array.size(); ++i)
+    if (from.chart_array[i] && to.chart_array[i])
+      to.chart_array[i]->kind = from.chart_array[i]->kind;
+}
+
+// The cell part and what CPertWork::CopyFrom leaves out. The copy joins no group and no display
+// group here: the copies of those take their members when they are made.
+void CompleteWork(CPertWork& to, const CPertWork& from) {
+  to.CPertCell::operator=(from);
+  to.group_id = from.group_id;
+  std::copy(std::begin(from.spare_durations), std::end(from.spare_durations),
+            std::begin(to.spare_durations));
+  to.bar_type = from.bar_type;
+  to.from_point = from.from_point;
+  to.to_point = from.to_point;
+  to.name_replaced = from.name_replaced;
+  to.group = nullptr;
+  to.group_show = nullptr;
+}
+
+std::unique_ptr<CPertJob> CopyWork(CPertDoc* doc, const CPertJob& from) {
+  // The new work's own empty resource counter takes the copy of the source's (where
+  // CPertJob::CopyFrom would make another), its lists made to measure first: a snapshot copies
+  // every work of the plan before every edit.
+  auto to = std::make_unique<CPertJob>(doc);
+  to->CPertWork::CopyFrom(from);
+  CompleteWork(*to, from);
+  if (from.source_count) {
+    CSourceCount& counter = *to->source_count;
+    counter.sub_srcs.reserve(from.source_count->sub_srcs.size());
+    counter.submat_array.reserve(from.source_count->submat_array.size());
+    counter.CopyFrom(*from.source_count);
+    CompleteCounter(counter, *from.source_count);
+  } else {
+    to->source_count.reset();
+  }
+  to->plan_change.reserve(from.plan_change.size());
+  for (const CPlanChange* change : from.plan_change)
+    to->plan_change.push_back(change ? std::make_unique<CPlanChange>(*change) : nullptr);
+  return to;
+}
+
+std::unique_ptr<CPertJobType> CopyRegion(CPertDoc* doc, const CPertJobType& from) {
+  auto to = std::make_unique<CPertJobType>(doc);
+  to->CopyFrom(from);
+  CompleteWork(*to, from);
+  return to;
+}
+
+// A group with its values and no members.
+std::unique_ptr<CPertGroup> CopyGroup(CPertDoc* doc, const CPertGroup& from) {
+  auto to = std::make_unique<CPertGroup>(doc);
+  to->CPertWork::CopyFrom(from);
+  CompleteWork(*to, from);
+  return to;
+}
+
+std::unique_ptr<CPertDot> CopyNode(CPertDoc* doc, const CPertDot& from) {
+  auto to = std::make_unique<CPertDot>(doc);
+  to->CopyFrom(from);
+  to->second_x = from.second_x;
+  return to;
+}
+
+// ---- whole lists ----
+
+// An empty slot (a gap a damaged file left) stays an empty slot.
+template <typename T, typename Copy>
+void CopyList(OwnerList<T>& to, const OwnerList<T>& from, Copy copy) {
+  to.clear();
+  to.reserve(from.size());
+  for (const T* item : from) to.push_back(item ? copy(*item) : nullptr);
+}
+
+// Each copied work, found by the work it was copied from (the copies stand at the same places
+// as their sources).
+class CopiedWorks {
+ public:
+  CopiedWorks(const OwnerList<CPertJob>& sources, const OwnerList<CPertJob>& copies) {
+    pairs_.reserve(sources.size());
+    for (size_t i = 0; i < sources.size(); ++i)
+      if (sources[i]) pairs_.emplace_back(sources[i], copies[i]);
+    std::sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) {
+      return std::less<const CPertWork*>()(a.first, b.first);
+    });
+  }
+  // The copy of `source`, or null for a work that was not copied.
+  CPertWork* Find(const CPertWork* source) const {
+    const auto found = std::lower_bound(pairs_.begin(), pairs_.end(), source,
+                                        [](const Pair& pair, const CPertWork* work) {
+                                          return std::less<const CPertWork*>()(pair.first, work);
+                                        });
+    return found != pairs_.end() && found->first == source ? found->second : nullptr;
+  }
+
+ private:
+  using Pair = std::pair<const CPertWork*, CPertWork*>;
+  std::vector<Pair> pairs_;
+};
+
+// Every copied work from index 1 on whose group id is the number of a copied group joins that
+// group (every such group, in group order); then each group finds its first and last member.
+void AttachToGroups(const OwnerList<CPertGroup>& groups, const OwnerList<CPertJob>& works) {
+  if (groups.empty()) return;
+  std::unordered_map<int, std::vector<CPertGroup*>> byNumber;
+  for (CPertGroup* group : groups)
+    if (group) byNumber[group->id].push_back(group);
+  for (size_t i = 1; i < works.size(); ++i) {
+    CPertJob* work = works[i];
+    if (!work) continue;
+    const auto found = byNumber.find(work->group_id);
+    if (found == byNumber.end()) continue;
+    for (CPertGroup* group : found->second) {
+      group->members.push_back(work);
+      work->group = group;
+    }
+  }
+  for (CPertGroup* group : groups)
+    if (group) group->UpdateEnds();
+}
+
+// Each display group with every style value, its members replaced by their copies in the same
+// order. A member that is not among the copied works is left out.
+void CopyDisplayGroups(CPertDoc& doc, OwnerList<CPertGroupShow>& to,
+                       const OwnerList<CPertGroupShow>& from, const OwnerList<CPertJob>& sources,
+                       const OwnerList<CPertJob>& copies) {
+  to.clear();
+  to.reserve(from.size());
+  const bool anyMember = std::any_of(from.begin(), from.end(), [](const CPertGroupShow* show) {
+    return show && !show->works.empty();
+  });
+  const std::unique_ptr<CopiedWorks> copied =
+      anyMember ? std::make_unique<CopiedWorks>(sources, copies) : nullptr;
+  for (const CPertGroupShow* source : from) {
+    if (!source) {
+      to.push_back(nullptr);
+      continue;
+    }
+    auto copy = std::make_unique<CPertGroupShow>(*source);
+    copy->owner = &doc;
+    copy->works.clear();
+    for (const CPertWork* member : source->works) {
+      CPertWork* found = copied->Find(member);
+      if (!found) continue;
+      copy->works.push_back(found);
+      found->group_show = copy.get();
+    }
+    to.push_back(std::move(copy));
+  }
+}
+
+// Copies the network part of `from` (the document or a snapshot) into the empty `to`; every
+// copy names the document as its own.
+template <typename Source>
+void CopyNetwork(CPertDoc& doc, const Source& from, CPertUndo& to) {
+  to.last_current_time = from.last_current_time;
+  to.current_time = from.current_time;
+  to.refresh_sel = from.refresh_sel;
+  to.progresses = from.progresses;
+  CopyList(to.task_types, from.task_types,
+           [&doc](const CPertJobType& region) { return CopyRegion(&doc, region); });
+  CopyList(to.tasks, from.tasks, [&doc](const CPertJob& work) { return CopyWork(&doc, work); });
+  CopyList(to.dots, from.dots, [&doc](const CPertDot& node) { return CopyNode(&doc, node); });
+  CopyList(to.groups, from.groups,
+           [&doc](const CPertGroup& group) { return CopyGroup(&doc, group); });
+  CopyList(to.annotations, from.annotations,
+           [](const CAnnotation& annotation) { return annotation.Clone(); });
+  AttachToGroups(to.groups, to.tasks);
+  CopyDisplayGroups(doc, to.group_shows, from.group_shows, from.tasks, to.tasks);
+}
+
+// The document takes the network part of `part`, and `part` the document's.
+void SwapNetwork(CPertDoc& doc, CPertUndo& part) {
+  std::swap(doc.last_current_time, part.last_current_time);
+  std::swap(doc.current_time, part.current_time);
+  std::swap(doc.refresh_sel, part.refresh_sel);
+  doc.progresses.swap(part.progresses);
+  std::swap(doc.task_types, part.task_types);
+  std::swap(doc.tasks, part.tasks);
+  std::swap(doc.dots, part.dots);
+  std::swap(doc.groups, part.groups);
+  std::swap(doc.annotations, part.annotations);
+  std::swap(doc.group_shows, part.group_shows);
+}
+
+// Puts the network part of `part` into the document; `part` keeps the document's former one.
+void Exchange(CPertDoc& doc, CPertUndo& part) {
+  // The views drop their selections while the works they name still live.
+  for (IDocView* view : doc.Views())
+    if (view) view->ClearSelection();
+
+  // Nothing the document keeps may name a work or group of its former network: the current
+  // work, the time-drag work and the pressed, released and hovered works and parts start afresh,
+  // and the work held by the Gantt table's cut and copy leaves the group it was copied from.
+  doc.current_work = nullptr;
+  doc.interaction.time_drag_work = nullptr;
+  doc.interaction.press_work = 0;
+  doc.interaction.press_part = 0;
+  doc.interaction.release_work = 0;
+  doc.interaction.release_part = 0;
+  doc.interaction.hover_work = 0;
+  doc.interaction.hover_part = -1;
+  if (doc.cut_copy_work) {
+    doc.cut_copy_work->group = nullptr;
+    doc.cut_copy_work->group_show = nullptr;
+  }
+
+  SwapNetwork(doc, part);
+  // As after a load, a group without members is dropped (no work points at it).
+  for (size_t g = doc.groups.size(); g-- > 0;)
+    if (!doc.groups[g] || doc.groups[g]->members.empty()) doc.groups.Erase(g);
+}
+
+}  // namespace
+
+void CPertDoc::SaveOrRestoreUndo(CPertUndo& snapshot, bool restore) {
+  if (!restore) {
+    snapshot.Clear();
+    CopyNetwork(*this, *this, snapshot);
+    return;
+  }
+  // The copies are made before the document's present elements go, so that the document is
+  // never half rebuilt and the views can still read what they select.
+  CPertUndo copies;
+  CopyNetwork(*this, snapshot, copies);
+  Exchange(*this, copies);
+}
+
+void CPertDoc::ExchangeUndo(CPertUndo& snapshot) { Exchange(*this, snapshot); }

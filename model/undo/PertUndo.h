@@ -1,0 +1,50 @@
+// An undo snapshot: a whole copy of the network part of a plan. The document copies itself into
+// one before every change and rebuilds itself from one on undo and redo
+// (CPertDoc::SaveOrRestoreUndo); the network view keeps them in its undo and redo lists. The
+// display settings, project information, calendar, resource catalogue, curve settings and
+// refresh records are not part of a snapshot, so an undo leaves them as they are.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/OwnerList.h"
+#include "base/PertObject.h"
+#include "model/document/PertDoc.h"
+
+class CAnnotation;
+class CPertDot;
+class CPertGroup;
+class CPertGroupShow;
+class CPertJob;
+class CPertJobType;
+
+class CPertUndo : public CObject {
+ public:
+  // Both dates and the progress switch 0, every list empty.
+  CPertUndo();
+  CPertUndo(const CPertUndo&) = delete;
+  CPertUndo& operator=(const CPertUndo&) = delete;
+  // Deletes every copy the snapshot holds.
+  ~CPertUndo() override;
+
+  static std::unique_ptr<CObject> CreateObject();
+
+  // Deletes every copy; the snapshot is empty again.
+  void Clear();
+
+  std::int64_t last_current_time = 0;       // the previous status date
+  std::int64_t current_time = 0;            // the status date
+  int refresh_sel = 0;                      // the progress switch
+  std::vector<FrontLineRecord> progresses;  // the status-date history
+
+  // The copies belong to the snapshot but name the document as theirs. Index 0 of the region
+  // descriptions, works and nodes is copied like every other entry.
+  OwnerList<CPertJobType> task_types;
+  OwnerList<CPertJob> tasks;
+  OwnerList<CPertDot> dots;
+  OwnerList<CPertGroup> groups;  // their members are the snapshot's own works
+  OwnerList<CAnnotation> annotations;
+  OwnerList<CPertGroupShow> group_shows;  // their members are the snapshot's own works
+};

@@ -3,12 +3,7 @@
 // the left and right margins, assigns the node rows and lets every element compute its
 // rectangle. It keeps no state of its own: each call rewrites X and every position.
 //
-// The node spacing of form 0 compares pairs of nodes. Done literally it is quadratic (and every
-// move shifts all later nodes), which a plan of ten thousand works cannot afford after every
-// edit. The pass below gives the same positions: the nodes are kept sorted by x in an array
-// with pending shifts per block (a move shifts a suffix of that array), and for each node only
-// the later nodes inside its 30-unit window are looked at. That is exact because a
-// move never brings any node closer to the node being examined (see SpaceTimeScaledNodes).
+// The node spacing of form 0 lives in NodeSpacing.cpp.
 #include <QStringList>
 #include <algorithm>
 #include <cstdint>
@@ -28,6 +23,7 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/layout/LayoutUtil.h"
+#include "model/layout/NodeSpacing.h"
 #include "model/network/NetworkLists.h"
 #include "model/settings/PertProp.h"
 
@@ -144,7 +140,7 @@ int ShownTextWidth(const CPertProp& prop, const SIZE& name, const SIZE& foreign)
   return name.cx;
 }
 
-// ---- the node positions of the form-0 spacing ----
+// ---- the node positions of the logic-form spacing ----
 
 // Node x values kept sorted by x: position p of `order_` holds a node whose x is value_[p] plus
 // the pending shift of p's block. Shifting every node from some position on (a suffix) adds to
@@ -187,9 +183,6 @@ class SortedPositions {
     return low;
   }
 
-  // Every node whose x is at least v moves by delta (delta >= 0).
-  void ShiftFrom(std::int64_t v, std::int64_t delta) { AddSuffix(LowerBound(v), delta); }
-
   // Every node whose x is greater than v moves by delta (delta >= 0).
   void ShiftAfter(std::int64_t v, std::int64_t delta) {
     if (v == std::numeric_limits<std::int64_t>::max()) return;
@@ -212,35 +205,6 @@ class SortedPositions {
     value_[static_cast<size_t>(last)] += delta;
   }
 
-  // Every node other than `keep` whose x is at least keep's x moves by delta (delta >= 0):
-  // `keep` first goes to the front of the nodes sharing its x, so the others form a suffix.
-  void ShiftAbove(int keep, std::int64_t delta) {
-    const int at = pos_[static_cast<size_t>(keep)];
-    const std::int64_t v = ValueAt(at);
-    int first = at;
-    while (first > 0 && ValueAt(first - 1) == v) --first;
-    if (first != at) {
-      // Both positions hold the same x, so only the nodes change places.
-      const int other = order_[static_cast<size_t>(first)];
-      std::swap(order_[static_cast<size_t>(first)], order_[static_cast<size_t>(at)]);
-      pos_[static_cast<size_t>(keep)] = first;
-      pos_[static_cast<size_t>(other)] = at;
-    }
-    AddSuffix(first + 1, delta);
-  }
-
-  // Nodes whose x lies in [low, high], in position order, found around the position of `near`
-  // (a node whose x lies in that range).
-  template <typename F>
-  void ForRange(int near, std::int64_t low, std::int64_t high, F visit) const {
-    int p = pos_[static_cast<size_t>(near)];
-    while (p > 0 && ValueAt(p - 1) >= low) --p;
-    for (; p < n_; ++p) {
-      if (ValueAt(p) > high) break;
-      visit(order_[static_cast<size_t>(p)]);
-    }
-  }
-
  private:
   std::int64_t ValueAt(int p) const {
     return value_[static_cast<size_t>(p)] + pending_[static_cast<size_t>(p / block_)];
@@ -259,32 +223,6 @@ class SortedPositions {
   std::vector<int> pos_;
   std::vector<std::int64_t> value_;
   std::vector<std::int64_t> pending_;
-};
-
-// The same positions as plain values, for day tables with negative widths (a damaged calendar),
-// where a shift can move nodes left and the sorted form does not hold.
-class PlainPositions {
- public:
-  explicit PlainPositions(const std::vector<int>& x) : x_(x.begin(), x.end()) {}
-  std::int64_t X(int node) const { return x_[static_cast<size_t>(node)]; }
-  void ShiftFrom(std::int64_t v, std::int64_t delta) {
-    for (std::int64_t& value : x_)
-      if (value >= v) value += delta;
-  }
-  void ShiftAbove(int keep, std::int64_t delta) {
-    const std::int64_t v = X(keep);
-    for (size_t i = 0; i < x_.size(); ++i)
-      if (static_cast<int>(i) != keep && x_[i] >= v) x_[i] += delta;
-  }
-
-  template <typename F>
-  void ForRange(int, std::int64_t low, std::int64_t high, F visit) const {
-    for (size_t i = 0; i < x_.size(); ++i)
-      if (x_[i] >= low && x_[i] <= high) visit(static_cast<int>(i));
-  }
-
- private:
-  std::vector<std::int64_t> x_;
 };
 
 // Steps of the relayout that share the facts gathered once per relayout.
@@ -502,66 +440,6 @@ void CPertDoc::RelayoutAndRedraw() {
 
 namespace {
 
-// Nodes 1..N-1 closer than 30 units on overlapping rows are pushed apart, in the order of their
-// scheduled times (equal times by node number). For a pair (a, b) the reference is the node
-// further left (of equal x the lower number); the day table widens after the reference's day
-// and every node but the reference at or right of it moves by the widening.
-//
-// During the scan of one node a no move brings any node closer to a: a move either keeps a in
-// place and moves nodes at or right of it further right, or moves a together with every node
-// at or right of the reference, leaving only the reference and nodes left of it behind. So the
-// nodes that can meet a are those within 30 units of it when its scan starts.
-template <typename Positions>
-void SpaceNodes(CPertDoc& doc, Positions& pos, const std::vector<int>& order,
-                const std::vector<char>& skipped, const std::vector<int>& rank,
-                std::vector<std::int64_t>& widen, std::int64_t& endShift, bool windowed) {
-  // The row ranges and days of the nodes, read often, in plain arrays.
-  const size_t nodes = doc.dots.size();
-  std::vector<int> rowMin(nodes, 0), rowMax(nodes, 0), day(nodes, 0);
-  for (size_t k = 1; k < nodes; ++k) {
-    rowMin[k] = doc.dots[k]->row_min;
-    rowMax[k] = doc.dots[k]->row_max;
-    day[k] = BoundDay(doc.dots[k]->event_time / kDay);
-  }
-  auto compare = [&](int a, int b) {
-    const std::int64_t xa = pos.X(a);
-    const std::int64_t xb = pos.X(b);
-    const std::int64_t gap = xa > xb ? xa - xb : xb - xa;
-    if (gap >= 30) return;
-    if (rowMax[static_cast<size_t>(a)] < rowMin[static_cast<size_t>(b)] ||
-        rowMax[static_cast<size_t>(b)] < rowMin[static_cast<size_t>(a)])
-      return;
-    const int reference = xa < xb ? a : xb < xa ? b : std::min(a, b);
-    const int refDay = day[static_cast<size_t>(reference)];
-    const std::int64_t o =
-        static_cast<std::int64_t>(doc.day_width[static_cast<size_t>(refDay)]) * (30 - gap);
-    widen[static_cast<size_t>(refDay) + 1] += o;
-    pos.ShiftAbove(reference, o / 100);
-    endShift += o / 100;
-  };
-
-  std::vector<int> near;
-  for (size_t ai = 0; ai < order.size(); ++ai) {
-    const int a = order[ai];
-    if (skipped[static_cast<size_t>(a)]) continue;
-    if (!windowed) {
-      for (size_t bi = ai + 1; bi < order.size(); ++bi)
-        if (!skipped[static_cast<size_t>(order[bi])]) compare(a, order[bi]);
-      continue;
-    }
-    near.clear();
-    const std::int64_t xa = pos.X(a);
-    pos.ForRange(a, xa - 29, xa + 29, [&](int b) {
-      if (rank[static_cast<size_t>(b)] > static_cast<int>(ai) && !skipped[static_cast<size_t>(b)])
-        near.push_back(b);
-    });
-    std::sort(near.begin(), near.end(), [&rank](int p, int q) {
-      return rank[static_cast<size_t>(p)] < rank[static_cast<size_t>(q)];
-    });
-    for (int b : near) compare(a, b);
-  }
-}
-
 void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
   const int nodes = NodeCount(doc);
   if (nodes < 2) return;
@@ -577,9 +455,6 @@ void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
     const int tb = doc.dots[static_cast<size_t>(b)]->event_time;
     return ta != tb ? ta < tb : a < b;
   });
-  std::vector<int> rank(static_cast<size_t>(nodes), -1);
-  for (size_t i = 0; i < order.size(); ++i)
-    rank[static_cast<size_t>(order[i])] = static_cast<int>(i);
 
   // 2. The node of each milestone on the network side takes no part in the spacing.
   std::vector<char> skipped(static_cast<size_t>(nodes), 0);
@@ -589,22 +464,26 @@ void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
     const bool startHasIncoming = facts.in[static_cast<size_t>(work->pert_predot)] > 0;
     skipped[static_cast<size_t>(startHasIncoming ? work->pert_postdot : work->pert_predot)] = 1;
   }
+  std::vector<layout::SpacedNode> scan;
+  scan.reserve(order.size());
+  for (int k : order) {
+    if (skipped[static_cast<size_t>(k)]) continue;
+    const CPertDot* node = doc.dots[static_cast<size_t>(k)];
+    scan.push_back({k, node->row_min, node->row_max, BoundDay(node->event_time / kDay)});
+  }
 
-  // Widths below zero (a damaged calendar) can move nodes left; the sorted form needs moves to
+  // Widths below zero (a damaged calendar) can move nodes left; the ordered line needs moves to
   // the right only.
-  const bool sortedForm = std::none_of(doc.day_width.begin(), doc.day_width.end(),
-                                       [](std::int16_t w) { return w < 0; });
+  const bool ordered = std::none_of(doc.day_width.begin(), doc.day_width.end(),
+                                    [](std::int16_t w) { return w < 0; });
 
-  std::vector<int> x(static_cast<size_t>(nodes), 0);
+  std::vector<std::int64_t> x(static_cast<size_t>(nodes), 0);
   for (int k = 1; k < nodes; ++k) x[static_cast<size_t>(k)] = doc.dots[static_cast<size_t>(k)]->x;
   // Additions to X: widen[d] is added to every day from d on (d = the widened day + 1).
-  std::vector<std::int64_t> widen(static_cast<size_t>(kDayTableSize) + 1, 0);
-  std::int64_t endShift = 0;
+  layout::Widening widening;
+  widening.widen.assign(static_cast<size_t>(kDayTableSize) + 1, 0);
 
-  auto layout = [&](auto& pos) {
-    // 3. Spacing.
-    SpaceNodes(doc, pos, order, skipped, rank, widen, endShift, sortedForm);
-
+  auto textRoom = [&](auto& pos) {
     // 4. Room for the texts of each work whose name stays on its arrow.
     const int radius = NodeRadius(*doc.pert_prop);
     for (int index : facts.named) {
@@ -624,19 +503,24 @@ void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
                              kDay);
       const std::int64_t o =
           static_cast<std::int64_t>(doc.day_width[static_cast<size_t>(k)]) * needed;
-      endShift += o / 100;
-      widen[static_cast<size_t>(k) + 1] += o;
-      pos.ShiftFrom(endX, o / 100);
+      widening.end_shift += o / 100;
+      widening.widen[static_cast<size_t>(k) + 1] += o;
+      pos.ShiftFrom(work->pert_postdot, o / 100);
     }
     for (int k = 1; k < nodes; ++k) doc.dots[static_cast<size_t>(k)]->x = Sat(pos.X(k));
   };
-  if (sortedForm) {
-    SortedPositions pos(x);
-    layout(pos);
+  // 3. Spacing, then the text room.
+  if (ordered) {
+    layout::NodeLine pos(x);
+    layout::SpaceNodes(pos, scan, doc.day_width, widening);
+    textRoom(pos);
   } else {
-    PlainPositions pos(x);
-    layout(pos);
+    layout::PlainNodeLine pos(x);
+    layout::SpaceNodesPairwise(pos, scan, doc.day_width, widening);
+    textRoom(pos);
   }
+  const std::vector<std::int64_t>& widen = widening.widen;
+  const std::int64_t endShift = widening.end_shift;
 
   std::int64_t added = 0;
   for (int d = 0; d < kDayTableSize; ++d) {

@@ -1,0 +1,270 @@
+// The form-0 node spacing.
+//
+// Done pair by pair the rule is quadratic, and every move shifts many nodes: a plan of a hundred
+// thousand works cannot afford it after every edit. SpaceNodes gives the same positions while
+// looking, for each node a, only at the later nodes it can still meet, each once:
+//
+// 1. During the scan of a no move brings any node closer to a. A move either keeps a in place
+//    and shifts nodes at or right of it further right, or shifts a together with every node at
+//    or right of the reference, leaving only the reference and the nodes left of it behind. So
+//    the nodes a can meet are those within 30 units of it when its scan starts, and once a later
+//    node lies 30 or more to the right of a, so does every node that lies right of it.
+// 2. The nodes not scanned yet mostly lie in x order along the scan order (their x grows with
+//    their time). They are split into the in-order nodes, whose x never decreases along the scan
+//    order, and the few out-of-order nodes. The scan of a walks the in-order nodes from the
+//    first one on and stops at the first that lies 30 or more right of a (by 1 no later in-order
+//    node can meet a); the out-of-order nodes within 30 units of a are merged in by scan order.
+// 3. A move shifts every node at or right of some x: for the in-order nodes that is a run at the
+//    end, so they stay in order, except for a reference b that is itself an in-order node: the
+//    nodes before it at its very x move past it. Then b joins the out-of-order nodes.
+#include "model/layout/NodeSpacing.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace layout {
+
+// ---- NodeLine ----
+
+NodeLine::NodeLine(const std::vector<std::int64_t>& x)
+    : n_(static_cast<int>(x.size())), order_(x.size()), pos_(x.size()), value_(x.size()) {
+  std::iota(order_.begin(), order_.end(), 0);
+  std::stable_sort(order_.begin(), order_.end(), [&x](int a, int b) {
+    return x[static_cast<size_t>(a)] < x[static_cast<size_t>(b)];
+  });
+  for (int p = 0; p < n_; ++p) {
+    const int node = order_[static_cast<size_t>(p)];
+    pos_[static_cast<size_t>(node)] = p;
+    value_[static_cast<size_t>(p)] = x[static_cast<size_t>(node)];
+  }
+  blocks_ = (n_ + kBlock - 1) / kBlock;
+  pending_.assign(static_cast<size_t>(blocks_) + 1, 0);
+}
+
+std::int64_t NodeLine::Pending(int block) const {
+  std::int64_t sum = 0;
+  for (int i = block + 1; i > 0; i -= i & -i) sum += pending_[static_cast<size_t>(i)];
+  return sum;
+}
+
+void NodeLine::AddSuffix(int p, std::int64_t delta) {
+  if (delta == 0 || p >= n_) return;
+  int block = p / kBlock;
+  if (p % kBlock != 0) {
+    const int end = std::min(n_, (block + 1) * kBlock);
+    for (int i = p; i < end; ++i) value_[static_cast<size_t>(i)] += delta;
+    ++block;
+  }
+  for (int i = block + 1; i <= blocks_; i += i & -i) pending_[static_cast<size_t>(i)] += delta;
+}
+
+int NodeLine::TieStart(int p) const {
+  const std::int64_t v = ValueAt(p);
+  // x does not decrease along the positions: search backwards in growing steps, then halve.
+  int equal = p;
+  int below = -1;
+  for (int step = 1;; step *= 2) {
+    const int q = p - step;
+    if (q < 0) break;
+    if (ValueAt(q) != v) {
+      below = q;
+      break;
+    }
+    equal = q;
+  }
+  while (equal - below > 1) {
+    const int mid = below + (equal - below) / 2;
+    if (ValueAt(mid) == v)
+      equal = mid;
+    else
+      below = mid;
+  }
+  return equal;
+}
+
+void NodeLine::ShiftFrom(int node, std::int64_t delta) {
+  if (delta == 0) return;
+  AddSuffix(TieStart(pos_[static_cast<size_t>(node)]), delta);
+}
+
+void NodeLine::ShiftAbove(int keep, std::int64_t delta) {
+  if (delta == 0) return;
+  const int at = pos_[static_cast<size_t>(keep)];
+  const int first = TieStart(at);
+  if (first != at) {
+    // Both positions hold the same x, so only the nodes change places.
+    const int other = order_[static_cast<size_t>(first)];
+    std::swap(order_[static_cast<size_t>(first)], order_[static_cast<size_t>(at)]);
+    pos_[static_cast<size_t>(keep)] = first;
+    pos_[static_cast<size_t>(other)] = at;
+  }
+  AddSuffix(first + 1, delta);
+}
+
+// ---- PlainNodeLine ----
+
+void PlainNodeLine::ShiftFrom(int node, std::int64_t delta) {
+  const std::int64_t v = x_[static_cast<size_t>(node)];
+  for (std::int64_t& x : x_)
+    if (x >= v) x += delta;
+}
+
+void PlainNodeLine::ShiftAbove(int keep, std::int64_t delta) {
+  const std::int64_t v = x_[static_cast<size_t>(keep)];
+  for (size_t i = 0; i < x_.size(); ++i)
+    if (static_cast<int>(i) != keep && x_[i] >= v) x_[i] += delta;
+}
+
+// ---- the spacing ----
+
+namespace {
+
+bool RowsOverlap(const SpacedNode& a, const SpacedNode& b) {
+  return a.row_max >= b.row_min && b.row_max >= a.row_min;
+}
+
+// A move of the rule: the node that stays and how far the others at or right of it go.
+struct Push {
+  int reference = -1;  // -1: no move
+  std::int64_t delta = 0;
+};
+
+// One comparison of the rule for two nodes on overlapping rows; widens the day table and the
+// diagram end when the nodes lie less than 30 units apart and answers the move, which the
+// caller makes.
+template <typename Line>
+Push Compare(const Line& line, const SpacedNode& a, const SpacedNode& b,
+             const std::vector<std::int16_t>& dayWidth, Widening& out) {
+  const std::int64_t xa = line.X(a.node);
+  const std::int64_t xb = line.X(b.node);
+  const std::int64_t gap = xa > xb ? xa - xb : xb - xa;
+  if (gap >= 30) return {};
+  const SpacedNode& reference = xa < xb ? a : xb < xa ? b : a.node < b.node ? a : b;
+  const std::int64_t o =
+      static_cast<std::int64_t>(dayWidth[static_cast<size_t>(reference.day)]) * (30 - gap);
+  out.widen[static_cast<size_t>(reference.day) + 1] += o;
+  out.end_shift += o / 100;
+  return {reference.node, o / 100};
+}
+
+// Marks the scan positions of a longest run of nodes, in scan order, whose x never decreases.
+std::vector<char> InOrderNodes(const NodeLine& line, const std::vector<SpacedNode>& scan) {
+  const int n = static_cast<int>(scan.size());
+  std::vector<int> tails;  // tails[k]: the scan position ending the best run of length k + 1
+  std::vector<int> before(static_cast<size_t>(n), -1);
+  for (int i = 0; i < n; ++i) {
+    const std::int64_t x = line.X(scan[static_cast<size_t>(i)].node);
+    const auto at = std::upper_bound(tails.begin(), tails.end(), x, [&](std::int64_t v, int t) {
+      return v < line.X(scan[static_cast<size_t>(t)].node);
+    });
+    if (at != tails.begin()) before[static_cast<size_t>(i)] = *(at - 1);
+    if (at == tails.end())
+      tails.push_back(i);
+    else
+      *at = i;
+  }
+  std::vector<char> inOrder(static_cast<size_t>(n), 0);
+  for (int i = tails.empty() ? -1 : tails.back(); i >= 0; i = before[static_cast<size_t>(i)])
+    inOrder[static_cast<size_t>(i)] = 1;
+  return inOrder;
+}
+
+}  // namespace
+
+void SpaceNodes(NodeLine& line, const std::vector<SpacedNode>& scan,
+                const std::vector<std::int16_t>& dayWidth, Widening& out) {
+  const int n = static_cast<int>(scan.size());
+  std::vector<char> inOrder = InOrderNodes(line, scan);
+  // The in-order nodes not scanned yet as a list in scan order; the others in a set.
+  std::vector<int> next(static_cast<size_t>(n), -1);
+  std::vector<int> prev(static_cast<size_t>(n), -1);
+  std::vector<int> outOfOrder;
+  int head = -1;
+  for (int i = n - 1; i >= 0; --i) {
+    if (!inOrder[static_cast<size_t>(i)]) {
+      outOfOrder.push_back(i);
+      continue;
+    }
+    next[static_cast<size_t>(i)] = head;
+    if (head >= 0) prev[static_cast<size_t>(head)] = i;
+    head = i;
+  }
+  std::vector<char> scanned(static_cast<size_t>(n), 0);
+  std::vector<int> near;
+
+  for (int i = 0; i < n; ++i) {
+    const SpacedNode& a = scan[static_cast<size_t>(i)];
+    scanned[static_cast<size_t>(i)] = 1;
+    if (inOrder[static_cast<size_t>(i)]) {
+      // The first in-order node not scanned yet.
+      head = next[static_cast<size_t>(i)];
+      if (head >= 0) prev[static_cast<size_t>(head)] = -1;
+    }
+
+    // The out-of-order nodes a can meet, by scan order.
+    near.clear();
+    const std::int64_t startX = line.X(a.node);
+    for (size_t k = 0; k < outOfOrder.size();) {
+      const int d = outOfOrder[k];
+      if (scanned[static_cast<size_t>(d)]) {
+        outOfOrder[k] = outOfOrder.back();
+        outOfOrder.pop_back();
+        continue;
+      }
+      ++k;
+      const SpacedNode& b = scan[static_cast<size_t>(d)];
+      const std::int64_t xb = line.X(b.node);
+      if (RowsOverlap(a, b) && xb > startX - 30 && xb < startX + 30) near.push_back(d);
+    }
+    std::sort(near.begin(), near.end());
+
+    size_t k = 0;
+    int walk = head;
+    for (;;) {
+      int j = -1;
+      if (walk >= 0 && (k == near.size() || walk < near[k])) {
+        const SpacedNode& b = scan[static_cast<size_t>(walk)];
+        const std::int64_t xa = line.X(a.node);
+        const std::int64_t xb = line.X(b.node);
+        if (xb - xa >= 30) {
+          walk = -1;  // no later in-order node can meet a
+          continue;
+        }
+        j = walk;
+        walk = next[static_cast<size_t>(walk)];
+        if (xa - xb >= 30 || !RowsOverlap(a, b)) continue;
+      } else if (k < near.size()) {
+        j = near[k++];
+      } else {
+        break;
+      }
+      const SpacedNode& b = scan[static_cast<size_t>(j)];
+      const Push push = Compare(line, a, b, dayWidth, out);
+      if (push.reference < 0) continue;
+      if (push.reference == b.node && push.delta > 0 && inOrder[static_cast<size_t>(j)]) {
+        const int p = prev[static_cast<size_t>(j)];
+        if (p >= 0 && line.X(scan[static_cast<size_t>(p)].node) == line.X(b.node)) {
+          // The in-order nodes before b at its x move past it.
+          next[static_cast<size_t>(p)] = next[static_cast<size_t>(j)];
+          if (next[static_cast<size_t>(j)] >= 0)
+            prev[static_cast<size_t>(next[static_cast<size_t>(j)])] = p;
+          inOrder[static_cast<size_t>(j)] = 0;
+          outOfOrder.push_back(j);
+        }
+      }
+      line.ShiftAbove(push.reference, push.delta);
+    }
+  }
+}
+
+void SpaceNodesPairwise(PlainNodeLine& line, const std::vector<SpacedNode>& scan,
+                        const std::vector<std::int16_t>& dayWidth, Widening& out) {
+  for (size_t i = 0; i < scan.size(); ++i)
+    for (size_t j = i + 1; j < scan.size(); ++j) {
+      if (!RowsOverlap(scan[i], scan[j])) continue;
+      const Push push = Compare(line, scan[i], scan[j], dayWidth, out);
+      if (push.reference >= 0) line.ShiftAbove(push.reference, push.delta);
+    }
+}
+
+}  // namespace layout

@@ -1,0 +1,84 @@
+// The node spacing of the time-scaled logic diagram (form 0) and the node positions it and the
+// text room move.
+//
+// The rule: the nodes are taken in scan order (scheduled time, equal times by number); for each
+// node a and each later node b, when they lie less than 30 units apart on overlapping row ranges,
+// the one further left (of equal x the lower number) is the reference; the day table widens by
+// o = w[reference's day] × (30 − gap) hundredths after the reference's day, and every node but
+// the reference at or right of it moves o / 100 units to the right.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace layout {
+
+// The x of the nodes (indexed by node number) kept in x order. Every move of the spacing and of
+// the text room shifts the nodes at or right of some node: a run at the end of that order. So
+// a move costs a short walk within a block and a logarithmic update, and reading an x a
+// logarithmic sum. Moves are never to the left; day widths below zero take PlainNodeLine.
+class NodeLine {
+ public:
+  explicit NodeLine(const std::vector<std::int64_t>& x);
+
+  std::int64_t X(int node) const { return ValueAt(pos_[static_cast<size_t>(node)]); }
+  // Every node whose x is at least that of `node` moves by delta (delta >= 0).
+  void ShiftFrom(int node, std::int64_t delta);
+  // Every node other than `keep` whose x is at least keep's moves by delta (delta >= 0).
+  void ShiftAbove(int keep, std::int64_t delta);
+
+ private:
+  static constexpr int kBlock = 16;
+  std::int64_t ValueAt(int p) const { return value_[static_cast<size_t>(p)] + Pending(p / kBlock); }
+  std::int64_t Pending(int block) const;
+  void AddSuffix(int p, std::int64_t delta);
+  // The first position whose x equals the x at position p.
+  int TieStart(int p) const;
+
+  int n_ = 0;
+  int blocks_ = 0;
+  std::vector<int> order_;             // node at each position
+  std::vector<int> pos_;               // position of each node
+  std::vector<std::int64_t> value_;    // x at each position, less the pending shift of its block
+  std::vector<std::int64_t> pending_;  // shifts of whole blocks, summed as a Fenwick tree
+};
+
+// The same positions as plain values, for day tables with widths below zero, where a move can
+// go left and no order holds.
+class PlainNodeLine {
+ public:
+  explicit PlainNodeLine(const std::vector<std::int64_t>& x) : x_(x) {}
+  std::int64_t X(int node) const { return x_[static_cast<size_t>(node)]; }
+  void ShiftFrom(int node, std::int64_t delta);
+  void ShiftAbove(int keep, std::int64_t delta);
+
+ private:
+  std::vector<std::int64_t> x_;
+};
+
+// A node taking part in the spacing.
+struct SpacedNode {
+  int node = 0;
+  int row_min = 0;
+  int row_max = 0;
+  int day = 0;  // the day of its scheduled time, bounded to the day table
+};
+
+// What the spacing adds to the time axis: widen[d] to X of every day from d on (size: days + 1),
+// end_shift to the diagram end x.
+struct Widening {
+  std::vector<std::int64_t> widen;
+  std::int64_t end_shift = 0;
+};
+
+// The spacing of the nodes given in scan order, with day widths of zero or more. Each node looks
+// only at the later nodes it can still meet, in scan order.
+void SpaceNodes(NodeLine& line, const std::vector<SpacedNode>& scan,
+                const std::vector<std::int16_t>& dayWidth, Widening& out);
+
+// The same rule pair by pair, for any day widths.
+void SpaceNodesPairwise(PlainNodeLine& line, const std::vector<SpacedNode>& scan,
+                        const std::vector<std::int16_t>& dayWidth, Widening& out);
+
+}  // namespace layout

@@ -1,0 +1,40 @@
+// The fields of the works that the relayout and the node-row passes read, taken in one sweep over
+// the works list. A work is a large object of its own on the heap; each sweep over a hundred
+// thousand of them reads tens of megabytes, so the passes of one relayout share one sweep and
+// then work on these plain arrays.
+#pragma once
+
+#include <vector>
+
+class CPertDoc;
+class CPertGroup;
+
+namespace network {
+
+struct WorkTable {
+  // Indexed like the works list. The project row (entry 0) and missing entries are not present:
+  // their node numbers are -1 and every other value 0.
+  std::vector<char> present;
+  std::vector<int> from;  // start node number as stored
+  std::vector<int> to;    // end node number as stored
+  std::vector<int> row;
+  std::vector<int> type;     // job_type
+  std::vector<int> keywork;  // is_keywork
+  std::vector<CPertGroup*> group;
+  std::vector<int> start_time;  // compute_start_time
+  std::vector<int> stop_time;   // compute_stop_time
+  // The name is meant to stand on the work's arrow: ext_enable and hide_name are both 0.
+  std::vector<char> name_on_arrow;
+
+  WorkTable() = default;
+  explicit WorkTable(const CPertDoc& doc) { Gather(doc); }
+  void Gather(const CPertDoc& doc);
+  int size() const { return static_cast<int>(present.size()); }
+};
+
+// The passes of CPertDoc::AssignNodeRows and CPertDoc::AssignEndNodeRows over a table gathered
+// from the document, which must still be true of it.
+void AssignNodeRows(CPertDoc& doc, const WorkTable& works);
+void AssignEndNodeRows(CPertDoc& doc, const WorkTable& works);
+
+}  // namespace network

@@ -3,7 +3,11 @@
 // the left and right margins, assigns the node rows and lets every element compute its
 // rectangle. It keeps no state of its own: each call rewrites X and every position.
 //
-// The node spacing of form 0 lives in NodeSpacing.cpp.
+// A work is a large object of its own on the heap, so a sweep over the works costs more than
+// anything the layout computes per work. A relayout therefore reads each work once, into a
+// table (LayoutWorks), computes on that table and puts its results into the works in one more
+// sweep, where each work also computes its rectangle. The node spacing of form 0 lives in
+// NodeSpacing.cpp.
 #include <QStringList>
 #include <algorithm>
 #include <cstdint>
@@ -25,6 +29,7 @@
 #include "model/layout/LayoutUtil.h"
 #include "model/layout/NodeSpacing.h"
 #include "model/network/NetworkLists.h"
+#include "model/network/WorkTable.h"
 #include "model/settings/PertProp.h"
 
 using network::HasListedNodes;
@@ -50,40 +55,96 @@ LOGFONTW WorkFont(const CPertDoc& doc, const CPertWork& work) {
 // Node radius of the settings' node style.
 int NodeRadius(const CPertProp& prop) { return prop.dot_style == 1 ? prop.crl_x : prop.cr_x; }
 
-// What the layout steps need to know of the works, gathered in one pass over them (the works
-// are large objects; every pass over ten thousand of them costs): the incoming and outgoing
-// work counts per node, the milestones, and the works whose name may need room on its arrow.
-struct LayoutFacts {
-  std::vector<int> in;
-  std::vector<int> out;
-  std::vector<int> milestones;  // work indexes, in list order
-  std::vector<int>
-      named;  // works that are not ext_enable, hide_name, grouped, virtual or milestones
-  LayoutFacts() = default;
-  explicit LayoutFacts(const CPertDoc& doc) {
-    Reset(doc);
-    for (size_t i = 1; i < doc.tasks.size(); ++i) Add(doc, doc.tasks[i], static_cast<int>(i));
-  }
-  void Reset(const CPertDoc& doc) {
-    in.assign(doc.dots.size(), 0);
-    out.assign(doc.dots.size(), 0);
+// Widths of a work's texts: the one shown by the settings' language (the foreign name for 1,
+// the larger of both for a language other than 0 and 1, else the name).
+int ShownTextWidth(const CPertProp& prop, const SIZE& name, const SIZE& foreign) {
+  if (prop.language == 1) return foreign.cx;
+  if (prop.language != 0 && foreign.cx > name.cx) return foreign.cx;
+  return name.cx;
+}
+
+// The width of the text a work shows on its arrow.
+int MeasureShownText(const CPertProp& prop, CPertJob& work) {
+  SIZE nameSize;
+  SIZE foreignSize;
+  SIZE thirdSize;
+  work.MeasureText(nullptr, nameSize, foreignSize, thirdSize);
+  return ShownTextWidth(prop, nameSize, foreignSize);
+}
+
+// What one relayout knows of the works: their fields, read in one sweep, what follows from
+// them, and the results of the steps for each work until the last sweep puts them in.
+struct LayoutWorks {
+  network::WorkTable table;
+  std::vector<int> in;          // per node: the listed works (both nodes in the list) ending there
+  std::vector<int> out;         // per node: the listed works starting there
+  std::vector<int> milestones;  // listed milestones, in list order
+  // Listed works whose name stands on their arrow: not grouped, virtual or milestones; and the
+  // widths of their shown texts (measured while the table is read, else -1 until needed).
+  std::vector<int> named;
+  std::vector<int> named_width;
+  std::vector<int> grouped;  // works of a group, in list order
+  // Widths of the milestone labels, by place in `milestones`; -1 until measured.
+  std::vector<int> label_width;
+
+  // Results for the works, indexed like the list.
+  std::vector<int> rec_start;
+  std::vector<int> rec_stop;
+  std::vector<signed char> has_rec;  // 1: rec_start and rec_stop are the work's x
+  std::vector<signed char> visible;  // is_visible, -1 left as it is
+  std::vector<signed char> outside;  // outside_focus, -1 left as it is
+
+  // One sweep over the works; `measureNames` also measures the named works' texts.
+  void Gather(CPertDoc& doc, bool measureNames) {
+    const size_t n = doc.tasks.size();
+    const int nodes = NodeCount(doc);
+    table.Clear(n);
     milestones.clear();
     named.clear();
+    named_width.clear();
+    grouped.clear();
+    in.assign(static_cast<size_t>(nodes), 0);
+    out.assign(static_cast<size_t>(nodes), 0);
+    rec_start.assign(n, 0);
+    rec_stop.assign(n, 0);
+    has_rec.assign(n, 0);
+    visible.assign(n, -1);
+    outside.assign(n, -1);
+    for (size_t i = 1; i < n; ++i) {
+      CPertJob* work = doc.tasks[i];
+      if (!work) continue;
+      table.Take(i, *work);
+      if (work->group) grouped.push_back(static_cast<int>(i));
+      if (!Listed(static_cast<int>(i))) continue;
+      ++out[static_cast<size_t>(work->pert_predot)];
+      ++in[static_cast<size_t>(work->pert_postdot)];
+      const WorkKind kind = KindOf(work->job_type);
+      if (kind == WorkKind::kMilestone) {
+        milestones.push_back(static_cast<int>(i));
+      } else if (table.name_on_arrow[i] && !work->group && kind != WorkKind::kVirtual) {
+        named.push_back(static_cast<int>(i));
+        named_width.push_back(measureNames ? MeasureShownText(*doc.pert_prop, *work) : -1);
+      }
+    }
+    label_width.assign(milestones.size(), -1);
   }
-  void Add(const CPertDoc& doc, const CPertJob* work, int index) {
-    if (!HasListedNodes(doc, work)) return;
-    ++out[static_cast<size_t>(work->pert_predot)];
-    ++in[static_cast<size_t>(work->pert_postdot)];
-    if (KindOf(work->job_type) == WorkKind::kMilestone)
-      milestones.push_back(index);
-    else if (!work->ext_enable && !work->hide_name && !work->group &&
-             KindOf(work->job_type) != WorkKind::kVirtual)
-      named.push_back(index);
+
+  // Both node numbers name nodes of the list (whose gaps are filled).
+  bool Listed(int i) const {
+    const size_t w = static_cast<size_t>(i);
+    const int nodes = static_cast<int>(in.size());
+    return table.present[w] && table.from[w] >= 0 && table.from[w] < nodes && table.to[w] >= 0 &&
+           table.to[w] < nodes;
   }
   // A milestone that opens the network: its start node has one outgoing work and no incoming.
-  bool OpensNetwork(const CPertWork& work) const {
-    return out[static_cast<size_t>(work.pert_predot)] == 1 &&
-           in[static_cast<size_t>(work.pert_predot)] == 0;
+  bool OpensNetwork(int i) const {
+    const size_t from = static_cast<size_t>(table.from[static_cast<size_t>(i)]);
+    return out[from] == 1 && in[from] == 0;
+  }
+  void SetRec(int i, int start, int stop) {
+    rec_start[static_cast<size_t>(i)] = start;
+    rec_stop[static_cast<size_t>(i)] = stop;
+    has_rec[static_cast<size_t>(i)] = 1;
   }
 };
 
@@ -100,44 +161,43 @@ QString MilestoneLabel(const CPertDoc& doc, const CPertWork& work, bool opensNet
   return caption + QStringLiteral("/") + date;
 }
 
-// The x span of a milestone's box between its nodes: a milestone that opens the network ends
-// at its end node and reaches the label's width + 12 to the left; any other starts at its start
-// node and is that wide.
-void PlaceMilestone(const CPertDoc& doc, const CPertWork& work, const LayoutFacts& facts, int& left,
-                    int& right) {
-  const bool opens = facts.OpensNetwork(work);
+// The width of the label of the milestone at place m of the milestones, with the caption
+// chosen by `foreign`. The box of a milestone shows the foreign name for languages 1 and 3; the
+// margins count it for every language but 0 and 2. The box's width is kept for the relayout.
+int MilestoneLabelWidth(const CPertDoc& doc, LayoutWorks& works, size_t m, bool foreign) {
   const int language = doc.pert_prop->language;
-  const QString label = MilestoneLabel(doc, work, opens, language == 1 || language == 3);
+  const bool boxLabel = foreign == (language == 1 || language == 3);
+  if (boxLabel && works.label_width[m] >= 0) return works.label_width[m];
+  const int index = works.milestones[m];
+  const CPertJob& work = *doc.tasks[static_cast<size_t>(index)];
+  const QString label = MilestoneLabel(doc, work, works.OpensNetwork(index), foreign);
   const int width = TextMeasure::Extent(WorkFont(doc, work), label).cx;
-  if (opens) {
-    right = Node(doc, work.pert_postdot)->x;
+  if (boxLabel) works.label_width[m] = width;
+  return width;
+}
+
+// The x span of the box of the milestone at place m between its nodes: a milestone that opens
+// the network ends at its end node and reaches the label's width + 12 to the left; any other
+// starts at its start node and is that wide. Both nodes and the milestone's own x of start and
+// finish take the box's ends.
+void PlaceMilestone(CPertDoc& doc, LayoutWorks& works, size_t m) {
+  const int index = works.milestones[m];
+  const int language = doc.pert_prop->language;
+  const int width = MilestoneLabelWidth(doc, works, m, language == 1 || language == 3);
+  CPertDot* start = Node(doc, works.table.from[static_cast<size_t>(index)]);
+  CPertDot* end = Node(doc, works.table.to[static_cast<size_t>(index)]);
+  int left = 0;
+  int right = 0;
+  if (works.OpensNetwork(index)) {
+    right = end->x;
     left = Sat(static_cast<std::int64_t>(right) - width - 12);
   } else {
-    left = Node(doc, work.pert_predot)->x;
+    left = start->x;
     right = Sat(static_cast<std::int64_t>(left) + width + 12);
   }
-}
-
-// Milestones take their box's ends for both nodes and for their own x of start and finish.
-void PlaceMilestones(CPertDoc& doc, const LayoutFacts& facts) {
-  for (int index : facts.milestones) {
-    CPertJob* work = doc.tasks[static_cast<size_t>(index)];
-    int left = 0;
-    int right = 0;
-    PlaceMilestone(doc, *work, facts, left, right);
-    Node(doc, work->pert_predot)->x = left;
-    Node(doc, work->pert_postdot)->x = right;
-    work->rec_start_time = left;
-    work->rec_stop_time = right;
-  }
-}
-
-// Widths of a work's texts: the one shown by the settings' language (the foreign name for 1,
-// the larger of both for a language other than 0 and 1, else the name), and the third width.
-int ShownTextWidth(const CPertProp& prop, const SIZE& name, const SIZE& foreign) {
-  if (prop.language == 1) return foreign.cx;
-  if (prop.language != 0 && foreign.cx > name.cx) return foreign.cx;
-  return name.cx;
+  start->x = left;
+  end->x = right;
+  works.SetRec(index, left, right);
 }
 
 // ---- the node positions of the logic-form spacing ----
@@ -225,9 +285,10 @@ class SortedPositions {
   std::vector<std::int64_t> pending_;
 };
 
-// Steps of the relayout that share the facts gathered once per relayout.
-void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts);
-void ComputeMargins(CPertDoc& doc, const LayoutFacts& facts);
+// Steps of the relayout that share the works read once per relayout.
+void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works);
+void ComputeMargins(CPertDoc& doc, LayoutWorks& works);
+void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, bool rectangles, bool hideShows);
 
 }  // namespace
 
@@ -263,23 +324,36 @@ void SortByKey(int* keys, int* values, int first, int last) {
 
 namespace {
 
-// The row normalisation; with `facts` it also gathers the layout facts in the same pass over
-// the works.
-void NormalizeRowsOf(CPertDoc& doc, LayoutFacts* facts) {
+// The row normalisation. With `works` the rows come from the table (and it follows every
+// change); without, from a sweep of their own.
+void NormalizeRowsOf(CPertDoc& doc, LayoutWorks* works) {
   doc.max_layer = 0;
   if (doc.tasks.size() < 2 && doc.dots.size() < 2 && doc.task_types.size() < 2) return;
   std::int64_t count = 0;
   std::int64_t lowest = 1000000;
   bool seen = false;
   std::vector<CPertJob*> firstMembers;
-  for (size_t i = 1; i < doc.tasks.size(); ++i) {
-    CPertJob* work = doc.tasks[i];
-    if (!work) continue;
-    seen = true;
-    count = std::max<std::int64_t>(count, work->pert_row);
-    lowest = std::min<std::int64_t>(lowest, work->pert_row);
-    if (work->group && work->group->first_member == work) firstMembers.push_back(work);
-    if (facts) facts->Add(doc, work, static_cast<int>(i));
+  if (works) {
+    const network::WorkTable& table = works->table;
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
+      if (!table.present[i]) continue;
+      seen = true;
+      count = std::max<std::int64_t>(count, table.row[i]);
+      lowest = std::min<std::int64_t>(lowest, table.row[i]);
+    }
+    for (int i : works->grouped) {
+      CPertJob* work = doc.tasks[static_cast<size_t>(i)];
+      if (work->group->first_member == work) firstMembers.push_back(work);
+    }
+  } else {
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
+      CPertJob* work = doc.tasks[i];
+      if (!work) continue;
+      seen = true;
+      count = std::max<std::int64_t>(count, work->pert_row);
+      lowest = std::min<std::int64_t>(lowest, work->pert_row);
+      if (work->group && work->group->first_member == work) firstMembers.push_back(work);
+    }
   }
   for (size_t i = 1; i < doc.task_types.size(); ++i) {
     if (!doc.task_types[i]) continue;
@@ -289,9 +363,13 @@ void NormalizeRowsOf(CPertDoc& doc, LayoutFacts* facts) {
   // No row in use: nothing to move.
   if (!seen) return;
   const std::int64_t shift = lowest - 1;
-  if (shift != 0)
+  if (shift != 0) {
     for (size_t i = 1; i < doc.tasks.size(); ++i)
-      if (CPertJob* work = doc.tasks[i]) work->pert_row = Sat(work->pert_row - shift);
+      if (CPertJob* work = doc.tasks[i]) {
+        work->pert_row = Sat(work->pert_row - shift);
+        if (works) works->table.row[i] = work->pert_row;
+      }
+  }
   // A group's row is its first member's.
   for (CPertJob* work : firstMembers) work->group->pert_row = work->pert_row;
   for (size_t i = 1; i < doc.task_types.size(); ++i) {
@@ -311,12 +389,13 @@ void CPertDoc::NormalizeRows() { NormalizeRowsOf(*this, nullptr); }
 
 void CPertDoc::Relayout() {
   network::FillNodeGaps(*this);
-  LayoutFacts facts;
-  facts.Reset(*this);
-  NormalizeRowsOf(*this, &facts);
-  if (!pert_prop) return;
-  const DiagramForm form = FormOf(pert_prop->pert_mode);
   const bool haveNetwork = tasks.size() >= 2 && dots.size() >= 2;
+  const DiagramForm form = pert_prop ? FormOf(pert_prop->pert_mode) : DiagramForm::kBar;
+  LayoutWorks works;
+  works.Gather(*this, pert_prop && haveNetwork && form == DiagramForm::kTimeScaledLogic);
+  const network::WorkTable& table = works.table;
+  NormalizeRowsOf(*this, &works);
+  if (!pert_prop) return;
 
   const bool timeScaled = IsTimeScaled(form);
   if (timeScaled) {
@@ -337,83 +416,91 @@ void CPertDoc::Relayout() {
   }
   if (!haveNetwork) return;
 
-  // The x of the works (time-scaled forms) and the row ranges of the nodes (all forms but 4)
-  // are independent of each other and taken in one pass over the works.
+  // The x of the works (time-scaled forms) and the row ranges of the nodes (all forms but 4).
   const bool rows = form != DiagramForm::kSingleCode;
+  const int nodes = NodeCount(*this);
+  const int rowLimit = Sat(static_cast<std::int64_t>(max_layer) + 2);
+  std::vector<int> rowMin(static_cast<size_t>(nodes), rowLimit);
+  std::vector<int> rowMax(static_cast<size_t>(nodes), 0);
+  std::vector<int> criticalMin(static_cast<size_t>(nodes), rowLimit);
+  std::vector<int> criticalMax(static_cast<size_t>(nodes), 0);
+  std::vector<char> critical(static_cast<size_t>(nodes), 0);
   if (rows) {
-    const int rowLimit = Sat(static_cast<std::int64_t>(max_layer) + 2);
-    for (int k = 1; k < NodeCount(*this); ++k) {
-      CPertDot* node = dots[static_cast<size_t>(k)];
-      node->row_max = 0;
-      node->critical_row_max = 0;
-      node->row_min = rowLimit;
-      node->critical_row_min = rowLimit;
+    for (int k = 0; k < nodes; ++k)
+      critical[static_cast<size_t>(k)] = dots[static_cast<size_t>(k)]->critical == 1;
+    // The placeholder node 0 is not reset; works with an open end take it in all the same.
+    rowMin[0] = dots[0]->row_min;
+    rowMax[0] = dots[0]->row_max;
+    criticalMin[0] = dots[0]->critical_row_min;
+    criticalMax[0] = dots[0]->critical_row_max;
+  }
+
+  if (timeScaled) {
+    const int windowFrom = pert_prop->show_fromtime;
+    const int windowTo = pert_prop->show_totime;
+    const bool focus = pert_prop->show_sel != 0;
+    size_t m = 0;  // place of the next milestone
+    for (size_t i = 1; i < tasks.size(); ++i) {
+      if (!table.present[i]) continue;
+      works.visible[i] = 1;
+      if (!works.Listed(static_cast<int>(i))) continue;
+      if (KindOf(table.type[i]) == WorkKind::kMilestone) {
+        PlaceMilestone(*this, works, m++);
+        continue;
+      }
+      // The time-scaled logic diagram places the works again after its spacing.
+      if (form != DiagramForm::kTimeScaledLogic)
+        works.SetRec(static_cast<int>(i), TimeToX(table.start_time[i]),
+                     TimeToX(table.stop_time[i]));
+      const bool overlaps = table.start_time[i] < windowTo && table.stop_time[i] >= windowFrom;
+      works.outside[i] = !focus || overlaps ? 0 : 1;
     }
   }
-  const int windowFrom = pert_prop->show_fromtime;
-  const int windowTo = pert_prop->show_totime;
-  const bool focus = pert_prop->show_sel != 0;
-  for (size_t i = 1; i < tasks.size(); ++i) {
-    CPertJob* work = tasks[i];
-    if (!work) continue;
-    if (timeScaled) {
-      work->is_visible = 1;
-      if (HasListedNodes(*this, work)) {
-        if (KindOf(work->job_type) == WorkKind::kMilestone) {
-          int left = 0;
-          int right = 0;
-          PlaceMilestone(*this, *work, facts, left, right);
-          Node(*this, work->pert_predot)->x = left;
-          Node(*this, work->pert_postdot)->x = right;
-          work->rec_start_time = left;
-          work->rec_stop_time = right;
-        } else {
-          // The time-scaled logic diagram places the works again after its spacing.
-          if (form != DiagramForm::kTimeScaledLogic) {
-            work->rec_start_time = TimeToX(work->compute_start_time);
-            work->rec_stop_time = TimeToX(work->compute_stop_time);
-          }
-          const bool overlaps =
-              work->compute_start_time < windowTo && work->compute_stop_time >= windowFrom;
-          work->outside_focus = !focus || overlaps ? 0 : 1;
+  if (rows) {
+    // A work of a group takes the row of the group's first member, and so does the group.
+    for (int i : works.grouped) {
+      CPertJob* work = tasks[static_cast<size_t>(i)];
+      if (!work->group->first_member) continue;
+      work->pert_row = work->group->first_member->pert_row;
+      work->group->pert_row = work->pert_row;
+      works.table.row[static_cast<size_t>(i)] = work->pert_row;
+    }
+    for (size_t i = 1; i < tasks.size(); ++i) {
+      if (!works.Listed(static_cast<int>(i))) continue;
+      const int row = table.row[i];
+      const bool criticalWork = table.keywork[i] == 1;
+      for (const int k : {table.from[i], table.to[i]}) {
+        const size_t node = static_cast<size_t>(k);
+        rowMax[node] = std::max(rowMax[node], row);
+        rowMin[node] = std::min(rowMin[node], row);
+        if (criticalWork && critical[node]) {
+          criticalMax[node] = std::max(criticalMax[node], row);
+          criticalMin[node] = std::min(criticalMin[node], row);
         }
       }
     }
-    if (!rows) continue;
-    if (work->group && work->group->first_member) {
-      work->pert_row = work->group->first_member->pert_row;
-      work->group->pert_row = work->pert_row;
+    for (int k = 0; k < nodes; ++k) {
+      CPertDot* node = dots[static_cast<size_t>(k)];
+      node->row_max = rowMax[static_cast<size_t>(k)];
+      node->row_min = rowMin[static_cast<size_t>(k)];
+      node->critical_row_max = criticalMax[static_cast<size_t>(k)];
+      node->critical_row_min = criticalMin[static_cast<size_t>(k)];
     }
-    if (!HasListedNodes(*this, work)) continue;
-    const int row = work->pert_row;
-    for (CPertDot* node : {Node(*this, work->pert_predot), Node(*this, work->pert_postdot)}) {
-      node->row_max = std::max(node->row_max, row);
-      node->row_min = std::min(node->row_min, row);
-      if (work->is_keywork == 1 && node->critical == 1) {
-        node->critical_row_max = std::max(node->critical_row_max, row);
-        node->critical_row_min = std::min(node->critical_row_min, row);
-      }
-    }
-  }
-  if (timeScaled) {
-    for (CPertGroupShow* show : group_shows) {
-      if (!show || show->is_show_works_line) continue;
-      for (CPertWork* work : show->works)
-        if (work) work->is_visible = 0;
-    }
-  }
 
-  if (rows) {
     if (form == DiagramForm::kLogicNetwork || form == DiagramForm::kMixedNetwork)
       SpaceLogicNodes(25);
     else if (form == DiagramForm::kSecondSingleCode)
       SpaceLogicNodes(35);
     else if (form == DiagramForm::kTimeScaledLogic)
-      LayoutFormZeroNodes(*this, facts);
+      LayoutFormZeroNodes(*this, works);
 
-    ComputeMargins(*this, facts);
-    if (pert_prop->graph_draw || form == DiagramForm::kSecondSingleCode) AssignNodeRows();
-
+    ComputeMargins(*this, works);
+    if (pert_prop->graph_draw || form == DiagramForm::kSecondSingleCode)
+      network::AssignNodeRows(*this, table);
+  }
+  // The works take their results and compute their rectangles.
+  if (timeScaled || rows) PutIntoWorks(*this, works, rows, timeScaled);
+  if (rows) {
     if (IsTimeScaled(form) || form == DiagramForm::kLogicNetwork) {
       for (CPertGroup* group : groups) {
         if (!group) continue;
@@ -421,14 +508,12 @@ void CPertDoc::Relayout() {
         if (group->last_member) group->rec_stop_time = group->last_member->rec_stop_time;
       }
     }
-    for (size_t i = 1; i < tasks.size(); ++i)
-      if (tasks[i]) tasks[i]->CalcRect();
     for (CPertGroup* group : groups)
       if (group) group->CalcRect();
     for (size_t i = 1; i < task_types.size(); ++i)
       if (task_types[i]) task_types[i]->CalcRect();
   }
-  AssignEndNodeRows();
+  network::AssignEndNodeRows(*this, table);
 }
 
 void CPertDoc::RelayoutAndRedraw() {
@@ -440,7 +525,8 @@ void CPertDoc::RelayoutAndRedraw() {
 
 namespace {
 
-void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
+void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works) {
+  const network::WorkTable& table = works.table;
   const int nodes = NodeCount(doc);
   if (nodes < 2) return;
   doc.day_width.resize(kDayTableSize, CPertCalendar::kNormalWidth);
@@ -459,10 +545,11 @@ void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
   // 2. The node of each milestone on the network side takes no part in the spacing.
   std::vector<char> skipped(static_cast<size_t>(nodes), 0);
   skipped[0] = 1;
-  for (int index : facts.milestones) {
-    const CPertJob* work = doc.tasks[static_cast<size_t>(index)];
-    const bool startHasIncoming = facts.in[static_cast<size_t>(work->pert_predot)] > 0;
-    skipped[static_cast<size_t>(startHasIncoming ? work->pert_postdot : work->pert_predot)] = 1;
+  for (int index : works.milestones) {
+    const int from = table.from[static_cast<size_t>(index)];
+    const bool startHasIncoming = works.in[static_cast<size_t>(from)] > 0;
+    skipped[static_cast<size_t>(startHasIncoming ? table.to[static_cast<size_t>(index)] : from)] =
+        1;
   }
   std::vector<layout::SpacedNode> scan;
   scan.reserve(order.size());
@@ -486,26 +573,24 @@ void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
   auto textRoom = [&](auto& pos) {
     // 4. Room for the texts of each work whose name stays on its arrow.
     const int radius = NodeRadius(*doc.pert_prop);
-    for (int index : facts.named) {
-      CPertJob* work = doc.tasks[static_cast<size_t>(index)];
-      SIZE nameSize;
-      SIZE foreignSize;
-      SIZE thirdSize;
-      work->MeasureText(nullptr, nameSize, foreignSize, thirdSize);
-      const std::int64_t width = ShownTextWidth(*doc.pert_prop, nameSize, foreignSize);
-      const std::int64_t endX = pos.X(work->pert_postdot);
-      const std::int64_t needed =
-          width + 2 * static_cast<std::int64_t>(radius) + pos.X(work->pert_predot) - endX;
+    for (size_t n = 0; n < works.named.size(); ++n) {
+      const size_t index = static_cast<size_t>(works.named[n]);
+      int& width = works.named_width[n];
+      if (width < 0) width = MeasureShownText(*doc.pert_prop, *doc.tasks[index]);
+      const int endNode = table.to[index];
+      const std::int64_t endX = pos.X(endNode);
+      const std::int64_t needed = static_cast<std::int64_t>(width) +
+                                  2 * static_cast<std::int64_t>(radius) + pos.X(table.from[index]) -
+                                  endX;
       if (needed <= 0) continue;
-      const int k = BoundDay((static_cast<std::int64_t>(
-                                  doc.dots[static_cast<size_t>(work->pert_postdot)]->event_time) -
-                              1) /
-                             kDay);
+      const int k = BoundDay(
+          (static_cast<std::int64_t>(doc.dots[static_cast<size_t>(endNode)]->event_time) - 1) /
+          kDay);
       const std::int64_t o =
           static_cast<std::int64_t>(doc.day_width[static_cast<size_t>(k)]) * needed;
       widening.end_shift += o / 100;
       widening.widen[static_cast<size_t>(k) + 1] += o;
-      pos.ShiftFrom(work->pert_postdot, o / 100);
+      pos.ShiftFrom(endNode, o / 100);
     }
     for (int k = 1; k < nodes; ++k) doc.dots[static_cast<size_t>(k)]->x = Sat(pos.X(k));
   };
@@ -532,19 +617,50 @@ void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
 
   // 5. Work x from the spaced nodes and the widened table.
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
-    CPertJob* work = doc.tasks[i];
-    if (!HasListedNodes(doc, work) || KindOf(work->job_type) == WorkKind::kMilestone) continue;
-    const CPertDot* start = Node(doc, work->pert_predot);
-    const CPertDot* end = Node(doc, work->pert_postdot);
-    work->rec_start_time = work->compute_start_time == start->event_time
-                               ? start->x
-                               : std::max(doc.TimeToX(work->compute_start_time, true), start->x);
-    const int finish = doc.TimeToX(work->compute_stop_time, true);
-    work->rec_stop_time =
-        end->x < finish || work->compute_stop_time == end->event_time ? end->x : finish;
+    if (!works.Listed(static_cast<int>(i)) || KindOf(table.type[i]) == WorkKind::kMilestone)
+      continue;
+    const CPertDot* start = Node(doc, table.from[i]);
+    const CPertDot* end = Node(doc, table.to[i]);
+    const int startTime = table.start_time[i];
+    const int stopTime = table.stop_time[i];
+    const int finish = doc.TimeToX(stopTime, true);
+    works.SetRec(static_cast<int>(i),
+                 startTime == start->event_time ? start->x
+                                                : std::max(doc.TimeToX(startTime, true), start->x),
+                 end->x < finish || stopTime == end->event_time ? end->x : finish);
   }
   // 6. Milestones with the spaced node x.
-  PlaceMilestones(doc, facts);
+  for (size_t m = 0; m < works.milestones.size(); ++m) PlaceMilestone(doc, works, m);
+}
+
+// The results of the steps go into the works, in one sweep; with `rectangles` each work then
+// computes its rectangle. With `hideShows` the works of a display group whose works line is off
+// are not visible.
+void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, bool rectangles, bool hideShows) {
+  std::vector<CPertWork*> hidden;
+  if (hideShows) {
+    for (const CPertGroupShow* show : doc.group_shows)
+      if (show && !show->is_show_works_line)
+        hidden.insert(hidden.end(), show->works.begin(), show->works.end());
+    std::sort(hidden.begin(), hidden.end());
+  }
+  auto isHidden = [&hidden](CPertWork* work) {
+    return !hidden.empty() && std::binary_search(hidden.begin(), hidden.end(), work);
+  };
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    if (!works.table.present[i]) continue;
+    CPertJob* work = doc.tasks[i];
+    if (works.visible[i] >= 0) work->is_visible = works.visible[i] && !isHidden(work) ? 1 : 0;
+    if (works.has_rec[i]) {
+      work->rec_start_time = works.rec_start[i];
+      work->rec_stop_time = works.rec_stop[i];
+    }
+    if (works.outside[i] >= 0) work->outside_focus = works.outside[i];
+    if (rectangles) work->CalcRect();
+  }
+  // Works of those display groups that are not in the list are not visible either.
+  for (CPertWork* work : hidden)
+    if (work) work->is_visible = 0;
 }
 
 }  // namespace
@@ -552,7 +668,10 @@ void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
 void CPertDoc::LayoutTimeScaledNodes() {
   if (!pert_prop) return;
   network::FillNodeGaps(*this);
-  LayoutFormZeroNodes(*this, LayoutFacts(*this));
+  LayoutWorks works;
+  works.Gather(*this, false);
+  LayoutFormZeroNodes(*this, works);
+  PutIntoWorks(*this, works, false, false);
 }
 
 // ---- logic forms ----
@@ -708,7 +827,7 @@ void CPertDoc::SpaceLogicNodes(int gap) {
 
 namespace {
 
-void ComputeMargins(CPertDoc& doc, const LayoutFacts& facts) {
+void ComputeMargins(CPertDoc& doc, LayoutWorks& works) {
   const CPertProp& prop = *doc.pert_prop;
   SIZE caption;
   if (!TextMeasure::Current().Measure(prop.table_logfont, QString::fromUtf8("工程标尺"), caption))
@@ -717,17 +836,17 @@ void ComputeMargins(CPertDoc& doc, const LayoutFacts& facts) {
   doc.stop_width = 0;
 
   const int language = prop.language;
-  for (int index : facts.milestones) {
-    const CPertJob* work = doc.tasks[static_cast<size_t>(index)];
-    const bool opens = facts.OpensNetwork(*work);
-    const QString label = MilestoneLabel(doc, *work, opens, language != 0 && language != 2);
-    const std::int64_t width = TextMeasure::Extent(WorkFont(doc, *work), label).cx;
+  for (size_t m = 0; m < works.milestones.size(); ++m) {
+    const int index = works.milestones[m];
+    const bool opens = works.OpensNetwork(index);
+    const std::int64_t width = MilestoneLabelWidth(doc, works, m, language != 0 && language != 2);
     if (!opens) {
-      const std::int64_t needed = Node(doc, work->pert_predot)->x + width + 42;
+      const std::int64_t needed =
+          Node(doc, works.table.from[static_cast<size_t>(index)])->x + width + 42;
       if (static_cast<std::int64_t>(doc.diagram_end_x) + doc.stop_width < needed)
         doc.stop_width = Sat(needed - doc.diagram_end_x);
     } else {
-      const std::int64_t v = Node(doc, work->pert_postdot)->x - width - 35;
+      const std::int64_t v = Node(doc, works.table.to[static_cast<size_t>(index)])->x - width - 35;
       if (v < -static_cast<std::int64_t>(doc.start_width))
         doc.start_width =
             Sat(std::max<std::int64_t>(-v, static_cast<std::int64_t>(caption.cx) + 20));
@@ -740,5 +859,7 @@ void ComputeMargins(CPertDoc& doc, const LayoutFacts& facts) {
 void CPertDoc::ComputeDiagramMargins() {
   if (!pert_prop) return;
   network::FillNodeGaps(*this);
-  ComputeMargins(*this, LayoutFacts(*this));
+  LayoutWorks works;
+  works.Gather(*this, false);
+  ComputeMargins(*this, works);
 }

@@ -5,8 +5,7 @@
 
 namespace network {
 
-void WorkTable::Gather(const CPertDoc& doc) {
-  const size_t n = doc.tasks.size();
+void WorkTable::Clear(size_t n) {
   present.assign(n, 0);
   from.assign(n, -1);
   to.assign(n, -1);
@@ -17,20 +16,12 @@ void WorkTable::Gather(const CPertDoc& doc) {
   start_time.assign(n, 0);
   stop_time.assign(n, 0);
   name_on_arrow.assign(n, 0);
-  for (size_t i = 1; i < n; ++i) {
-    const CPertJob* work = doc.tasks[i];
-    if (!work) continue;
-    present[i] = 1;
-    from[i] = work->pert_predot;
-    to[i] = work->pert_postdot;
-    row[i] = work->pert_row;
-    type[i] = work->job_type;
-    keywork[i] = work->is_keywork;
-    group[i] = work->group;
-    start_time[i] = work->compute_start_time;
-    stop_time[i] = work->compute_stop_time;
-    name_on_arrow[i] = !work->ext_enable && !work->hide_name;
-  }
+}
+
+void WorkTable::Gather(const CPertDoc& doc) {
+  Clear(doc.tasks.size());
+  for (size_t i = 1; i < doc.tasks.size(); ++i)
+    if (const CPertJob* work = doc.tasks[i]) Take(i, *work);
 }
 
 }  // namespace network

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "model/elements/PertJob.h"
+
 class CPertDoc;
 class CPertGroup;
 
@@ -30,6 +32,21 @@ struct WorkTable {
   explicit WorkTable(const CPertDoc& doc) { Gather(doc); }
   void Gather(const CPertDoc& doc);
   int size() const { return static_cast<int>(present.size()); }
+
+  // For a sweep of the caller's own: room for `n` entries, none present; then each work taken.
+  void Clear(size_t n);
+  void Take(size_t i, const CPertJob& work) {
+    present[i] = 1;
+    from[i] = work.pert_predot;
+    to[i] = work.pert_postdot;
+    row[i] = work.pert_row;
+    type[i] = work.job_type;
+    keywork[i] = work.is_keywork;
+    group[i] = work.group;
+    start_time[i] = work.compute_start_time;
+    stop_time[i] = work.compute_stop_time;
+    name_on_arrow[i] = !work.ext_enable && !work.hide_name;
+  }
 };
 
 // The passes of CPertDoc::AssignNodeRows and CPertDoc::AssignEndNodeRows over a table gathered

@@ -288,4 +288,23 @@ class CPertWork : public CPertCell {
   CPertGroup* group = nullptr;           // not owned
   CPertGroupShow* group_show = nullptr;  // not owned
   CSourceCount* source_count = nullptr;  // owned
+
+ private:
+  // The sizes MeasureText answered last, with everything they were measured from: the
+  // measurer's generation, the font's number in it, the two names (shared copies, so that a
+  // change of a name always makes a new text) and the duration text's days and id. A relayout
+  // of a large plan asks for every name; only what changed since is measured again.
+  struct MeasuredTexts {
+    unsigned generation = 0;  // 0: nothing measured yet
+    unsigned font = 0;
+    QString name;
+    QString foreign_name;
+    int days = 0;
+    int id = 0;
+    bool with_id = false;
+    SIZE name_size{};
+    SIZE foreign_name_size{};
+    SIZE duration_size{};
+  };
+  MeasuredTexts measured_texts_;
 };

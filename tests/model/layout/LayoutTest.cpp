@@ -103,6 +103,40 @@ TEST(Layout, TextRoomWidensTheDayBeforeTheEndNode) {
   EXPECT_EQ(p.X(b, true), 60);
 }
 
+// The widths kept between relayouts follow a renamed work: the layout is that of a plan laid out
+// for the first time with that name.
+TEST(Layout, TextRoomFollowsARenamedWork) {
+  auto build = [](PlanDoc& p, const QString& name) {
+    TenUnitDays(p.doc);
+    p.doc.pert_prop->cr_x = 15;
+    CPertJob* a = p.Add(1, 2, 3, 1);
+    a->name = name;
+    a->ext_enable = 0;
+    p.Add(2, 3, 3, 1);
+    return a;
+  };
+  PlanDoc edited;
+  CPertJob* a = build(edited, QStringLiteral("0123456789"));
+  edited.ComputeAndLayout();
+  EXPECT_EQ(edited.doc.diagram_end_x, 120);
+  for (const QString& name : {QStringLiteral("0123456789012345"), QStringLiteral("01")}) {
+    a->name = name;
+    edited.ComputeAndLayout();
+    PlanDoc fresh;
+    build(fresh, name);
+    fresh.ComputeAndLayout();
+    EXPECT_EQ(edited.doc.diagram_end_x, fresh.doc.diagram_end_x) << name.toStdString();
+    EXPECT_EQ(edited.doc.day_x, fresh.doc.day_x) << name.toStdString();
+  }
+  a->name[1] = QChar('x');
+  a->name.append(QStringLiteral("abcdefghijklmnop"));
+  edited.ComputeAndLayout();
+  PlanDoc fresh;
+  build(fresh, a->name);
+  fresh.ComputeAndLayout();
+  EXPECT_EQ(edited.doc.diagram_end_x, fresh.doc.diagram_end_x);
+}
+
 TEST(Layout, MilestoneBoxTakesItsLabelWidth) {
   PlanDoc p;
   TenUnitDays(p.doc);

@@ -37,25 +37,20 @@ NodeLine::NodeLine(const std::vector<std::int64_t>& x)
     pos_[static_cast<size_t>(node)] = p;
     value_[static_cast<size_t>(p)] = x[static_cast<size_t>(node)];
   }
-  blocks_ = (n_ + kBlock - 1) / kBlock;
-  pending_.assign(static_cast<size_t>(blocks_) + 1, 0);
-}
-
-std::int64_t NodeLine::Pending(int block) const {
-  std::int64_t sum = 0;
-  for (int i = block + 1; i > 0; i -= i & -i) sum += pending_[static_cast<size_t>(i)];
-  return sum;
+  small_.assign((x.size() >> 4) + 1, 0);
+  middle_.assign((x.size() >> 8) + 1, 0);
+  large_.assign((x.size() >> 12) + 1, 0);
 }
 
 void NodeLine::AddSuffix(int p, std::int64_t delta) {
-  if (delta == 0 || p >= n_) return;
-  int block = p / kBlock;
-  if (p % kBlock != 0) {
-    const int end = std::min(n_, (block + 1) * kBlock);
-    for (int i = p; i < end; ++i) value_[static_cast<size_t>(i)] += delta;
-    ++block;
-  }
-  for (int i = block + 1; i <= blocks_; i += i & -i) pending_[static_cast<size_t>(i)] += delta;
+  if (delta == 0) return;
+  // Single positions up to a block of 16, then whole blocks of each size up to the next size.
+  size_t i = static_cast<size_t>(std::max(p, 0));
+  const size_t n = static_cast<size_t>(n_);
+  for (; i < n && (i & 15) != 0; ++i) value_[i] += delta;
+  for (; i < n && (i & 255) != 0; i += 16) small_[i >> 4] += delta;
+  for (; i < n && (i & 4095) != 0; i += 256) middle_[i >> 8] += delta;
+  for (; i < n; i += 4096) large_[i >> 12] += delta;
 }
 
 int NodeLine::TieStart(int p) const {
@@ -129,14 +124,11 @@ struct Push {
   std::int64_t delta = 0;
 };
 
-// One comparison of the rule for two nodes on overlapping rows; widens the day table and the
-// diagram end when the nodes lie less than 30 units apart and answers the move, which the
-// caller makes.
-template <typename Line>
-Push Compare(const Line& line, const SpacedNode& a, const SpacedNode& b,
+// One comparison of the rule for two nodes on overlapping rows at xa and xb; widens the day
+// table and the diagram end when the nodes lie less than 30 units apart and answers the move,
+// which the caller makes.
+Push Compare(const SpacedNode& a, std::int64_t xa, const SpacedNode& b, std::int64_t xb,
              const std::vector<std::int16_t>& dayWidth, Widening& out) {
-  const std::int64_t xa = line.X(a.node);
-  const std::int64_t xb = line.X(b.node);
   const std::int64_t gap = xa > xb ? xa - xb : xb - xa;
   if (gap >= 30) return {};
   const SpacedNode& reference = xa < xb ? a : xb < xa ? b : a.node < b.node ? a : b;
@@ -220,12 +212,13 @@ void SpaceNodes(NodeLine& line, const std::vector<SpacedNode>& scan,
 
     size_t k = 0;
     int walk = head;
+    std::int64_t xa = startX;  // a moves only with a move
     for (;;) {
       int j = -1;
+      std::int64_t xb = 0;
       if (walk >= 0 && (k == near.size() || walk < near[k])) {
         const SpacedNode& b = scan[static_cast<size_t>(walk)];
-        const std::int64_t xa = line.X(a.node);
-        const std::int64_t xb = line.X(b.node);
+        xb = line.X(b.node);
         if (xb - xa >= 30) {
           walk = -1;  // no later in-order node can meet a
           continue;
@@ -235,15 +228,16 @@ void SpaceNodes(NodeLine& line, const std::vector<SpacedNode>& scan,
         if (xa - xb >= 30 || !RowsOverlap(a, b)) continue;
       } else if (k < near.size()) {
         j = near[k++];
+        xb = line.X(scan[static_cast<size_t>(j)].node);
       } else {
         break;
       }
       const SpacedNode& b = scan[static_cast<size_t>(j)];
-      const Push push = Compare(line, a, b, dayWidth, out);
+      const Push push = Compare(a, xa, b, xb, dayWidth, out);
       if (push.reference < 0) continue;
       if (push.reference == b.node && push.delta > 0 && inOrder[static_cast<size_t>(j)]) {
         const int p = prev[static_cast<size_t>(j)];
-        if (p >= 0 && line.X(scan[static_cast<size_t>(p)].node) == line.X(b.node)) {
+        if (p >= 0 && line.X(scan[static_cast<size_t>(p)].node) == xb) {
           // The in-order nodes before b at its x move past it.
           next[static_cast<size_t>(p)] = next[static_cast<size_t>(j)];
           if (next[static_cast<size_t>(j)] >= 0)
@@ -253,6 +247,7 @@ void SpaceNodes(NodeLine& line, const std::vector<SpacedNode>& scan,
         }
       }
       line.ShiftAbove(push.reference, push.delta);
+      if (push.reference != a.node) xa += push.delta;
     }
   }
 }
@@ -262,7 +257,8 @@ void SpaceNodesPairwise(PlainNodeLine& line, const std::vector<SpacedNode>& scan
   for (size_t i = 0; i < scan.size(); ++i)
     for (size_t j = i + 1; j < scan.size(); ++j) {
       if (!RowsOverlap(scan[i], scan[j])) continue;
-      const Push push = Compare(line, scan[i], scan[j], dayWidth, out);
+      const Push push =
+          Compare(scan[i], line.X(scan[i].node), scan[j], line.X(scan[j].node), dayWidth, out);
       if (push.reference >= 0) line.ShiftAbove(push.reference, push.delta);
     }
 }

@@ -15,9 +15,11 @@
 namespace layout {
 
 // The x of the nodes (indexed by node number) kept in x order. Every move of the spacing and of
-// the text room shifts the nodes at or right of some node: a run at the end of that order. So
-// a move costs a short walk within a block and a logarithmic update, and reading an x a
-// logarithmic sum. Moves are never to the left; day widths below zero take PlainNodeLine.
+// the text room shifts the nodes at or right of some node: a run at the end of that order. A
+// position's x is its own value plus the pending shifts of the blocks of 16, 256 and 4,096
+// positions that hold it, so a move adds to at most 15 values and 15 pending shifts of each
+// size (and one per 4,096 positions after it), and reading an x adds four numbers. Moves are
+// never to the left; day widths below zero take PlainNodeLine.
 class NodeLine {
  public:
   explicit NodeLine(const std::vector<std::int64_t>& x);
@@ -29,19 +31,21 @@ class NodeLine {
   void ShiftAbove(int keep, std::int64_t delta);
 
  private:
-  static constexpr int kBlock = 16;
-  std::int64_t ValueAt(int p) const { return value_[static_cast<size_t>(p)] + Pending(p / kBlock); }
-  std::int64_t Pending(int block) const;
+  std::int64_t ValueAt(int p) const {
+    const size_t at = static_cast<size_t>(p);
+    return value_[at] + small_[at >> 4] + middle_[at >> 8] + large_[at >> 12];
+  }
   void AddSuffix(int p, std::int64_t delta);
   // The first position whose x equals the x at position p.
   int TieStart(int p) const;
 
   int n_ = 0;
-  int blocks_ = 0;
-  std::vector<int> order_;             // node at each position
-  std::vector<int> pos_;               // position of each node
-  std::vector<std::int64_t> value_;    // x at each position, less the pending shift of its block
-  std::vector<std::int64_t> pending_;  // shifts of whole blocks, summed as a Fenwick tree
+  std::vector<int> order_;            // node at each position
+  std::vector<int> pos_;              // position of each node
+  std::vector<std::int64_t> value_;   // x at each position, less the pending shifts
+  std::vector<std::int64_t> small_;   // pending shifts of the blocks of 16 positions
+  std::vector<std::int64_t> middle_;  // of 256 positions
+  std::vector<std::int64_t> large_;   // of 4,096 positions
 };
 
 // The same positions as plain values, for day tables with widths below zero, where a move can

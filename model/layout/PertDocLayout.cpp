@@ -28,6 +28,7 @@
 #include "model/elements/PertJobType.h"
 #include "model/layout/LayoutUtil.h"
 #include "model/layout/NodeSpacing.h"
+#include "model/layout/RelayoutRun.h"
 #include "model/network/NetworkLists.h"
 #include "model/network/WorkTable.h"
 #include "model/settings/PertProp.h"
@@ -387,39 +388,72 @@ void CPertDoc::NormalizeRows() { NormalizeRowsOf(*this, nullptr); }
 
 // ---- the whole relayout ----
 
-void CPertDoc::Relayout() {
-  network::FillNodeGaps(*this);
-  const bool haveNetwork = tasks.size() >= 2 && dots.size() >= 2;
-  const DiagramForm form = pert_prop ? FormOf(pert_prop->pert_mode) : DiagramForm::kBar;
+namespace layout {
+
+struct RelayoutRun::State {
   LayoutWorks works;
-  works.Gather(*this, pert_prop && haveNetwork && form == DiagramForm::kTimeScaledLogic);
+  DiagramForm form = DiagramForm::kBar;
+  bool timeScaled = false;
+  bool rows = false;     // all forms but 4 give the nodes row ranges
+  bool stopped = false;  // no settings, or no network: nothing to finish
+};
+
+RelayoutRun::RelayoutRun(CPertDoc& doc) : doc_(doc), state_(std::make_unique<State>()) {
+  network::FillNodeGaps(doc);
+  const bool haveNetwork = doc.tasks.size() >= 2 && doc.dots.size() >= 2;
+  state_->form = doc.pert_prop ? FormOf(doc.pert_prop->pert_mode) : DiagramForm::kBar;
+  state_->timeScaled = IsTimeScaled(state_->form);
+  state_->rows = state_->form != DiagramForm::kSingleCode;
+  state_->works.Gather(
+      doc, doc.pert_prop && haveNetwork && state_->form == DiagramForm::kTimeScaledLogic);
+}
+
+RelayoutRun::~RelayoutRun() = default;
+
+const network::WorkTable& RelayoutRun::Works() const { return state_->works.table; }
+
+void RelayoutRun::ReadRows() {
+  network::WorkTable& table = state_->works.table;
+  for (size_t i = 1; i < doc_.tasks.size() && i < table.present.size(); ++i)
+    if (table.present[i]) table.row[i] = doc_.tasks[i]->pert_row;
+}
+
+void RelayoutRun::Positions() {
+  CPertDoc& doc = doc_;
+  LayoutWorks& works = state_->works;
   const network::WorkTable& table = works.table;
-  NormalizeRowsOf(*this, &works);
-  if (!pert_prop) return;
+  const DiagramForm form = state_->form;
+  const bool timeScaled = state_->timeScaled;
+  const bool rows = state_->rows;
+  state_->stopped = true;
+  network::FillNodeGaps(doc);
+  NormalizeRowsOf(doc, &works);
+  if (!doc.pert_prop) return;
+  CPertProp& prop = *doc.pert_prop;
+  const bool haveNetwork = doc.tasks.size() >= 2 && doc.dots.size() >= 2;
 
-  const bool timeScaled = IsTimeScaled(form);
   if (timeScaled) {
-    if (pert_prop->show_sel) FocusWindow();
-    day_x.resize(kDayTableSize);
-    day_width.resize(kDayTableSize, CPertCalendar::kNormalWidth);
-    day_x[0] = 0;
+    if (prop.show_sel) doc.FocusWindow();
+    doc.day_x.resize(kDayTableSize);
+    doc.day_width.resize(kDayTableSize, CPertCalendar::kNormalWidth);
+    doc.day_x[0] = 0;
     for (int d = 1; d < kDayTableSize; ++d)
-      day_x[static_cast<size_t>(d)] =
-          Sat(timeaxis::DayUnits(*this, d - 1) + day_x[static_cast<size_t>(d - 1)]);
-    for (int k = 1; k < NodeCount(*this); ++k)
-      dots[static_cast<size_t>(k)]->x = TimeToX(dots[static_cast<size_t>(k)]->event_time);
+      doc.day_x[static_cast<size_t>(d)] =
+          Sat(timeaxis::DayUnits(doc, d - 1) + doc.day_x[static_cast<size_t>(d - 1)]);
+    for (int k = 1; k < NodeCount(doc); ++k)
+      doc.dots[static_cast<size_t>(k)]->x =
+          doc.TimeToX(doc.dots[static_cast<size_t>(k)]->event_time);
 
-    std::int64_t end = total_time;
-    const int status = MinutesFromTime(current_time);
+    std::int64_t end = doc.total_time;
+    const int status = doc.MinutesFromTime(doc.current_time);
     if (status >= end) end = status;
-    diagram_end_x = TimeToX(Sat((end - 1) / kDay * kDay + kDay));
+    doc.diagram_end_x = doc.TimeToX(Sat((end - 1) / kDay * kDay + kDay));
   }
   if (!haveNetwork) return;
-
+  state_->stopped = false;
   // The x of the works (time-scaled forms) and the row ranges of the nodes (all forms but 4).
-  const bool rows = form != DiagramForm::kSingleCode;
-  const int nodes = NodeCount(*this);
-  const int rowLimit = Sat(static_cast<std::int64_t>(max_layer) + 2);
+  const int nodes = NodeCount(doc);
+  const int rowLimit = Sat(static_cast<std::int64_t>(doc.max_layer) + 2);
   std::vector<int> rowMin(static_cast<size_t>(nodes), rowLimit);
   std::vector<int> rowMax(static_cast<size_t>(nodes), 0);
   std::vector<int> criticalMin(static_cast<size_t>(nodes), rowLimit);
@@ -427,31 +461,31 @@ void CPertDoc::Relayout() {
   std::vector<char> critical(static_cast<size_t>(nodes), 0);
   if (rows) {
     for (int k = 0; k < nodes; ++k)
-      critical[static_cast<size_t>(k)] = dots[static_cast<size_t>(k)]->critical == 1;
+      critical[static_cast<size_t>(k)] = doc.dots[static_cast<size_t>(k)]->critical == 1;
     // The placeholder node 0 is not reset; works with an open end take it in all the same.
-    rowMin[0] = dots[0]->row_min;
-    rowMax[0] = dots[0]->row_max;
-    criticalMin[0] = dots[0]->critical_row_min;
-    criticalMax[0] = dots[0]->critical_row_max;
+    rowMin[0] = doc.dots[0]->row_min;
+    rowMax[0] = doc.dots[0]->row_max;
+    criticalMin[0] = doc.dots[0]->critical_row_min;
+    criticalMax[0] = doc.dots[0]->critical_row_max;
   }
 
   if (timeScaled) {
-    const int windowFrom = pert_prop->show_fromtime;
-    const int windowTo = pert_prop->show_totime;
-    const bool focus = pert_prop->show_sel != 0;
+    const int windowFrom = prop.show_fromtime;
+    const int windowTo = prop.show_totime;
+    const bool focus = prop.show_sel != 0;
     size_t m = 0;  // place of the next milestone
-    for (size_t i = 1; i < tasks.size(); ++i) {
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
       if (!table.present[i]) continue;
       works.visible[i] = 1;
       if (!works.Listed(static_cast<int>(i))) continue;
       if (KindOf(table.type[i]) == WorkKind::kMilestone) {
-        PlaceMilestone(*this, works, m++);
+        PlaceMilestone(doc, works, m++);
         continue;
       }
       // The time-scaled logic diagram places the works again after its spacing.
       if (form != DiagramForm::kTimeScaledLogic)
-        works.SetRec(static_cast<int>(i), TimeToX(table.start_time[i]),
-                     TimeToX(table.stop_time[i]));
+        works.SetRec(static_cast<int>(i), doc.TimeToX(table.start_time[i]),
+                     doc.TimeToX(table.stop_time[i]));
       const bool overlaps = table.start_time[i] < windowTo && table.stop_time[i] >= windowFrom;
       works.outside[i] = !focus || overlaps ? 0 : 1;
     }
@@ -459,13 +493,13 @@ void CPertDoc::Relayout() {
   if (rows) {
     // A work of a group takes the row of the group's first member, and so does the group.
     for (int i : works.grouped) {
-      CPertJob* work = tasks[static_cast<size_t>(i)];
+      CPertJob* work = doc.tasks[static_cast<size_t>(i)];
       if (!work->group->first_member) continue;
       work->pert_row = work->group->first_member->pert_row;
       work->group->pert_row = work->pert_row;
       works.table.row[static_cast<size_t>(i)] = work->pert_row;
     }
-    for (size_t i = 1; i < tasks.size(); ++i) {
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
       if (!works.Listed(static_cast<int>(i))) continue;
       const int row = table.row[i];
       const bool criticalWork = table.keywork[i] == 1;
@@ -480,7 +514,7 @@ void CPertDoc::Relayout() {
       }
     }
     for (int k = 0; k < nodes; ++k) {
-      CPertDot* node = dots[static_cast<size_t>(k)];
+      CPertDot* node = doc.dots[static_cast<size_t>(k)];
       node->row_max = rowMax[static_cast<size_t>(k)];
       node->row_min = rowMin[static_cast<size_t>(k)];
       node->critical_row_max = criticalMax[static_cast<size_t>(k)];
@@ -488,32 +522,49 @@ void CPertDoc::Relayout() {
     }
 
     if (form == DiagramForm::kLogicNetwork || form == DiagramForm::kMixedNetwork)
-      SpaceLogicNodes(25);
+      doc.SpaceLogicNodes(25);
     else if (form == DiagramForm::kSecondSingleCode)
-      SpaceLogicNodes(35);
+      doc.SpaceLogicNodes(35);
     else if (form == DiagramForm::kTimeScaledLogic)
-      LayoutFormZeroNodes(*this, works);
+      LayoutFormZeroNodes(doc, works);
+  }
+}
 
-    ComputeMargins(*this, works);
-    if (pert_prop->graph_draw || form == DiagramForm::kSecondSingleCode)
-      network::AssignNodeRows(*this, table);
+void RelayoutRun::Finish() {
+  if (state_->stopped) return;
+  CPertDoc& doc = doc_;
+  LayoutWorks& works = state_->works;
+  const DiagramForm form = state_->form;
+  const bool rows = state_->rows;
+  if (rows) {
+    ComputeMargins(doc, works);
+    if (doc.pert_prop->graph_draw || form == DiagramForm::kSecondSingleCode)
+      network::AssignNodeRows(doc, works.table);
   }
   // The works take their results and compute their rectangles.
-  if (timeScaled || rows) PutIntoWorks(*this, works, rows, timeScaled);
+  if (state_->timeScaled || rows) PutIntoWorks(doc, works, rows, state_->timeScaled);
   if (rows) {
     if (IsTimeScaled(form) || form == DiagramForm::kLogicNetwork) {
-      for (CPertGroup* group : groups) {
+      for (CPertGroup* group : doc.groups) {
         if (!group) continue;
         if (group->first_member) group->rec_start_time = group->first_member->rec_start_time;
         if (group->last_member) group->rec_stop_time = group->last_member->rec_stop_time;
       }
     }
-    for (CPertGroup* group : groups)
+    for (CPertGroup* group : doc.groups)
       if (group) group->CalcRect();
-    for (size_t i = 1; i < task_types.size(); ++i)
-      if (task_types[i]) task_types[i]->CalcRect();
+    for (size_t i = 1; i < doc.task_types.size(); ++i)
+      if (doc.task_types[i]) doc.task_types[i]->CalcRect();
   }
-  network::AssignEndNodeRows(*this, table);
+  network::AssignEndNodeRows(doc, works.table);
+}
+
+}  // namespace layout
+
+void CPertDoc::Relayout() {
+  layout::RelayoutRun run(*this);
+  run.Positions();
+  run.Finish();
 }
 
 void CPertDoc::RelayoutAndRedraw() {

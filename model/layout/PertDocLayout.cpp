@@ -413,9 +413,19 @@ RelayoutRun::~RelayoutRun() = default;
 const network::WorkTable& RelayoutRun::Works() const { return state_->works.table; }
 
 void RelayoutRun::ReadRows() {
+  // The node rows of the positions taken so far, as a whole relayout leaves them: a node keeps
+  // its row when no work offers one, so the next rows start from these.
+  if (!state_->stopped) {
+    if (state_->rows &&
+        (doc_.pert_prop->graph_draw || state_->form == DiagramForm::kSecondSingleCode))
+      network::AssignNodeRows(doc_, state_->works.table);
+    network::AssignEndNodeRows(doc_, state_->works.table);
+  }
   network::WorkTable& table = state_->works.table;
-  for (size_t i = 1; i < doc_.tasks.size() && i < table.present.size(); ++i)
+  const size_t n = std::min(doc_.tasks.size(), table.present.size());
+  for (size_t i = 1; i < n; ++i) {
     if (table.present[i]) table.row[i] = doc_.tasks[i]->pert_row;
+  }
 }
 
 void RelayoutRun::Positions() {
@@ -698,7 +708,8 @@ void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, bool rectangles, bool
   auto isHidden = [&hidden](CPertWork* work) {
     return !hidden.empty() && std::binary_search(hidden.begin(), hidden.end(), work);
   };
-  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+  const size_t n = doc.tasks.size();
+  for (size_t i = 1; i < n; ++i) {
     if (!works.table.present[i]) continue;
     CPertJob* work = doc.tasks[i];
     if (works.visible[i] >= 0) work->is_visible = works.visible[i] && !isHidden(work) ? 1 : 0;

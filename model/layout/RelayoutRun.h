@@ -6,8 +6,11 @@
 //
 // When the edit moves works to other rows after Positions (it opens a row for a new work that
 // meets another), ReadRows takes the rows again and Positions runs again before Finish. That ends
-// as a whole relayout, the row change and a second whole relayout end: Finish only writes
-// results that the second relayout writes again, from the same works.
+// as a whole relayout, the row change and a second whole relayout end. Of what a first Finish
+// writes, the second one writes everything again for the same works (the x and visibility of
+// the works, the margins; the rectangles are computed from the nodes), except the node rows: a
+// node keeps its row when no work offers a nearer one. So ReadRows assigns the node rows of the
+// first positions before it reads the rows.
 #pragma once
 
 #include <memory>
@@ -29,7 +32,8 @@ class RelayoutRun {
   RelayoutRun& operator=(const RelayoutRun&) = delete;
 
   void Positions();
-  // Takes the rows of the works again after they changed.
+  // Assigns the node rows of the positions taken, then takes the rows of the works again after
+  // they changed.
   void ReadRows();
   void Finish();
 

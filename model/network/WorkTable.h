@@ -54,4 +54,7 @@ struct WorkTable {
 void AssignNodeRows(CPertDoc& doc, const WorkTable& works);
 void AssignEndNodeRows(CPertDoc& doc, const WorkTable& works);
 
+// CPertDoc::RowConflict with the rows, nodes and presence of the works taken from the table.
+int RowConflict(const CPertDoc& doc, const WorkTable& works, int index);
+
 }  // namespace network

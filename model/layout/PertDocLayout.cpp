@@ -112,6 +112,17 @@ struct LayoutWorks {
     visible.assign(n, -1);
     outside.assign(n, -1);
     for (size_t i = 1; i < n; ++i) {
+      if (i + network::kPrefetchAhead < n) {
+        if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead]) {
+          network::PrefetchTableFields(ahead);
+          if (measureNames) {
+            __builtin_prefetch(&ahead->name);
+            __builtin_prefetch(&ahead->forign_name);
+            __builtin_prefetch(&ahead->duration);
+            __builtin_prefetch(&ahead->use_mayfont);
+          }
+        }
+      }
       CPertJob* work = doc.tasks[i];
       if (!work) continue;
       table.Take(i, *work);
@@ -424,6 +435,8 @@ void RelayoutRun::ReadRows() {
   network::WorkTable& table = state_->works.table;
   const size_t n = std::min(doc_.tasks.size(), table.present.size());
   for (size_t i = 1; i < n; ++i) {
+    if (i + network::kPrefetchAhead < n && doc_.tasks[i + network::kPrefetchAhead])
+      __builtin_prefetch(&doc_.tasks[i + network::kPrefetchAhead]->pert_row);
     if (table.present[i]) table.row[i] = doc_.tasks[i]->pert_row;
   }
 }
@@ -710,6 +723,13 @@ void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, bool rectangles, bool
   };
   const size_t n = doc.tasks.size();
   for (size_t i = 1; i < n; ++i) {
+    if (i + network::kPrefetchAhead < n) {
+      if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead]) {
+        __builtin_prefetch(&ahead->job_type, 1);
+        __builtin_prefetch(&ahead->rec_start_time, 1);
+        __builtin_prefetch(&ahead->outside_focus, 1);
+      }
+    }
     if (!works.table.present[i]) continue;
     CPertJob* work = doc.tasks[i];
     if (works.visible[i] >= 0) work->is_visible = works.visible[i] && !isHidden(work) ? 1 : 0;

@@ -19,9 +19,13 @@ void WorkTable::Clear(size_t n) {
 }
 
 void WorkTable::Gather(const CPertDoc& doc) {
-  Clear(doc.tasks.size());
-  for (size_t i = 1; i < doc.tasks.size(); ++i)
+  const size_t n = doc.tasks.size();
+  Clear(n);
+  for (size_t i = 1; i < n; ++i) {
+    if (i + kPrefetchAhead < n && doc.tasks[i + kPrefetchAhead])
+      PrefetchTableFields(doc.tasks[i + kPrefetchAhead]);
     if (const CPertJob* work = doc.tasks[i]) Take(i, *work);
+  }
 }
 
 }  // namespace network

@@ -49,6 +49,19 @@ struct WorkTable {
   }
 };
 
+// How far ahead of a sweep over the works or nodes their memory is asked for: the objects lie
+// apart on the heap, and a sweep that waits for each in turn spends its time waiting.
+constexpr size_t kPrefetchAhead = 8;
+
+// Asks for the parts of a work that WorkTable::Take reads.
+inline void PrefetchTableFields(const CPertJob* work) {
+  __builtin_prefetch(&work->job_type);
+  __builtin_prefetch(&work->pert_predot);
+  __builtin_prefetch(&work->compute_start_time);
+  __builtin_prefetch(&work->ext_enable);
+  __builtin_prefetch(&work->group);
+}
+
 // The passes of CPertDoc::AssignNodeRows and CPertDoc::AssignEndNodeRows over a table gathered
 // from the document, which must still be true of it.
 void AssignNodeRows(CPertDoc& doc, const WorkTable& works);

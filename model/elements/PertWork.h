@@ -289,6 +289,12 @@ class CPertWork : public CPertCell {
   CPertGroupShow* group_show = nullptr;  // not owned
   CSourceCount* source_count = nullptr;  // owned
 
+  // Asks for the memory of the sizes MeasureText keeps, ahead of a sweep that measures many works.
+  void PrefetchMeasuredTexts() const {
+    __builtin_prefetch(&measured_texts_);
+    __builtin_prefetch(reinterpret_cast<const char*>(&measured_texts_) + 64);
+  }
+
  private:
   // The sizes MeasureText answered last, with everything they were measured from: the
   // measurer's generation, the font's number in it, the two names (shared copies, so that a

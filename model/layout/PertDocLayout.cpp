@@ -120,6 +120,7 @@ struct LayoutWorks {
             __builtin_prefetch(&ahead->forign_name);
             __builtin_prefetch(&ahead->duration);
             __builtin_prefetch(&ahead->use_mayfont);
+            ahead->PrefetchMeasuredTexts();
           }
         }
       }
@@ -463,9 +464,11 @@ void RelayoutRun::Positions() {
     for (int d = 1; d < kDayTableSize; ++d)
       doc.day_x[static_cast<size_t>(d)] =
           Sat(timeaxis::DayUnits(doc, d - 1) + doc.day_x[static_cast<size_t>(d - 1)]);
-    for (int k = 1; k < NodeCount(doc); ++k)
-      doc.dots[static_cast<size_t>(k)]->x =
-          doc.TimeToX(doc.dots[static_cast<size_t>(k)]->event_time);
+    for (size_t k = 1; k < doc.dots.size(); ++k) {
+      if (k + network::kPrefetchAhead < doc.dots.size())
+        network::PrefetchNode(doc.dots[k + network::kPrefetchAhead]);
+      doc.dots[k]->x = doc.TimeToX(doc.dots[k]->event_time);
+    }
 
     std::int64_t end = doc.total_time;
     const int status = doc.MinutesFromTime(doc.current_time);
@@ -483,8 +486,11 @@ void RelayoutRun::Positions() {
   std::vector<int> criticalMax(static_cast<size_t>(nodes), 0);
   std::vector<char> critical(static_cast<size_t>(nodes), 0);
   if (rows) {
-    for (int k = 0; k < nodes; ++k)
-      critical[static_cast<size_t>(k)] = doc.dots[static_cast<size_t>(k)]->critical == 1;
+    for (size_t k = 0; k < doc.dots.size(); ++k) {
+      if (k + network::kPrefetchAhead < doc.dots.size())
+        network::PrefetchNode(doc.dots[k + network::kPrefetchAhead]);
+      critical[k] = doc.dots[k]->critical == 1;
+    }
     // The placeholder node 0 is not reset; works with an open end take it in all the same.
     rowMin[0] = doc.dots[0]->row_min;
     rowMax[0] = doc.dots[0]->row_max;
@@ -537,6 +543,8 @@ void RelayoutRun::Positions() {
       }
     }
     for (int k = 0; k < nodes; ++k) {
+      if (k + network::kPrefetchAhead < doc.dots.size())
+        network::PrefetchNode(doc.dots[k + network::kPrefetchAhead]);
       CPertDot* node = doc.dots[static_cast<size_t>(k)];
       node->row_max = rowMax[static_cast<size_t>(k)];
       node->row_min = rowMin[static_cast<size_t>(k)];
@@ -606,13 +614,29 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works) {
   doc.day_width.resize(kDayTableSize, CPertCalendar::kNormalWidth);
   doc.day_x.resize(kDayTableSize, 0);
 
+  // The nodes' times, row ranges and x, read once.
+  std::vector<int> time(static_cast<size_t>(nodes));
+  std::vector<int> rowMin(static_cast<size_t>(nodes));
+  std::vector<int> rowMax(static_cast<size_t>(nodes));
+  std::vector<std::int64_t> x(static_cast<size_t>(nodes), 0);
+  for (int k = 0; k < nodes; ++k) {
+    if (k + network::kPrefetchAhead < static_cast<size_t>(nodes))
+      network::PrefetchNode(doc.dots[k + network::kPrefetchAhead]);
+    const CPertDot* node = doc.dots[static_cast<size_t>(k)];
+    time[static_cast<size_t>(k)] = node->event_time;
+    rowMin[static_cast<size_t>(k)] = node->row_min;
+    rowMax[static_cast<size_t>(k)] = node->row_max;
+    // The placeholder node 0 takes part in no move but is moved at 0.
+    if (k > 0) x[static_cast<size_t>(k)] = node->x;
+  }
+
   // 1. Nodes in order of their scheduled time; equal times by number.
   std::vector<int> order;
   order.reserve(static_cast<size_t>(nodes));
   for (int k = 1; k < nodes; ++k) order.push_back(k);
-  std::sort(order.begin(), order.end(), [&doc](int a, int b) {
-    const int ta = doc.dots[static_cast<size_t>(a)]->event_time;
-    const int tb = doc.dots[static_cast<size_t>(b)]->event_time;
+  std::sort(order.begin(), order.end(), [&time](int a, int b) {
+    const int ta = time[static_cast<size_t>(a)];
+    const int tb = time[static_cast<size_t>(b)];
     return ta != tb ? ta < tb : a < b;
   });
 
@@ -629,8 +653,8 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works) {
   scan.reserve(order.size());
   for (int k : order) {
     if (skipped[static_cast<size_t>(k)]) continue;
-    const CPertDot* node = doc.dots[static_cast<size_t>(k)];
-    scan.push_back({k, node->row_min, node->row_max, BoundDay(node->event_time / kDay)});
+    const size_t at = static_cast<size_t>(k);
+    scan.push_back({k, rowMin[at], rowMax[at], BoundDay(time[at] / kDay)});
   }
 
   // Widths below zero (a damaged calendar) can move nodes left; the ordered line needs moves to
@@ -638,12 +662,12 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works) {
   const bool ordered = std::none_of(doc.day_width.begin(), doc.day_width.end(),
                                     [](std::int16_t w) { return w < 0; });
 
-  std::vector<std::int64_t> x(static_cast<size_t>(nodes), 0);
-  for (int k = 1; k < nodes; ++k) x[static_cast<size_t>(k)] = doc.dots[static_cast<size_t>(k)]->x;
   // Additions to X: widen[d] is added to every day from d on (d = the widened day + 1).
   layout::Widening widening;
   widening.widen.assign(static_cast<size_t>(kDayTableSize) + 1, 0);
 
+  // The spaced x of the nodes (node 0 keeps its own).
+  std::vector<int> finalX(static_cast<size_t>(nodes), doc.dots[0]->x);
   auto textRoom = [&](auto& pos) {
     // 4. Room for the texts of each work whose name stays on its arrow.
     const int radius = NodeRadius(*doc.pert_prop);
@@ -657,16 +681,19 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works) {
                                   2 * static_cast<std::int64_t>(radius) + pos.X(table.from[index]) -
                                   endX;
       if (needed <= 0) continue;
-      const int k = BoundDay(
-          (static_cast<std::int64_t>(doc.dots[static_cast<size_t>(endNode)]->event_time) - 1) /
-          kDay);
+      const int k =
+          BoundDay((static_cast<std::int64_t>(time[static_cast<size_t>(endNode)]) - 1) / kDay);
       const std::int64_t o =
           static_cast<std::int64_t>(doc.day_width[static_cast<size_t>(k)]) * needed;
       widening.end_shift += o / 100;
       widening.widen[static_cast<size_t>(k) + 1] += o;
       pos.ShiftFrom(endNode, o / 100);
     }
-    for (int k = 1; k < nodes; ++k) doc.dots[static_cast<size_t>(k)]->x = Sat(pos.X(k));
+    for (int k = 1; k < nodes; ++k) {
+      if (k + network::kPrefetchAhead < static_cast<size_t>(nodes))
+        __builtin_prefetch(&doc.dots[k + network::kPrefetchAhead]->x, 1);
+      doc.dots[static_cast<size_t>(k)]->x = finalX[static_cast<size_t>(k)] = Sat(pos.X(k));
+    }
   };
   // 3. Spacing, then the text room.
   if (ordered) {

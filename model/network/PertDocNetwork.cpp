@@ -693,15 +693,18 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works) {
     return KindOf(works.type[static_cast<size_t>(i)]) == WorkKind::kMilestone;
   };
 
-  // 1. Degrees and the works at each node.
-  for (CPertDot* d : doc.dots) d->out_degree = d->in_degree = 0;
+  // 1. Degrees (put into the nodes with their rows) and the works at each node.
+  std::vector<int> outDegree(static_cast<size_t>(nodes), 0);
+  std::vector<int> inDegree(static_cast<size_t>(nodes), 0);
   for (int i = 1; i < count; ++i) {
     if (!works.present[static_cast<size_t>(i)]) continue;
     const int from = works.from[static_cast<size_t>(i)];
     const int to = works.to[static_cast<size_t>(i)];
-    if (IsNodeNumber(doc, from)) ++dot(from)->out_degree;
-    if (IsNodeNumber(doc, to)) ++dot(to)->in_degree;
+    if (IsNodeNumber(doc, from)) ++outDegree[static_cast<size_t>(from)];
+    if (IsNodeNumber(doc, to)) ++inDegree[static_cast<size_t>(to)];
   }
+  dot(0)->out_degree = outDegree[0];
+  dot(0)->in_degree = inDegree[0];
   NodeWorkLists incoming;
   NodeWorkLists outgoing;
   incoming.Build(works.to, works.from, nodes, 2, nodes - 1);
@@ -720,7 +723,10 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works) {
   // 3. Each node takes the row nearest to the middle of its row range, preferring a row on
   // which a work runs straight through the node.
   for (int k = 1; k < nodes; ++k) {
+    if (k + kPrefetchAhead < static_cast<size_t>(nodes)) PrefetchNode(dot(k + kPrefetchAhead));
     CPertDot* d = dot(k);
+    d->out_degree = outDegree[static_cast<size_t>(k)];
+    d->in_degree = inDegree[static_cast<size_t>(k)];
     RowChoice choice{std::int64_t{d->row_min} + d->row_max, 2 * std::int64_t{doc.max_layer} + 2};
     bool taken = false;
     for (const int* in = incoming.begin(k); in != incoming.end(k); ++in) {
@@ -746,12 +752,19 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works) {
   AssignEndNodeRows(doc, works);
 
   // 5. Side extents: the rows of the works on each side of each node.
-  for (CPertDot* d : doc.dots) {
+  for (size_t k = 0; k < doc.dots.size(); ++k) {
+    if (k + kPrefetchAhead < doc.dots.size()) PrefetchNode(doc.dots[k + kPrefetchAhead]);
+    CPertDot* d = doc.dots[k];
     d->in_row_max = d->in_row_min = d->out_row_max = d->out_row_min = d->row;
     d->in_critical_row_max = d->in_critical_row_min = d->row;
     d->out_critical_row_max = d->out_critical_row_min = d->row;
   }
   for (int i = 1; i < count; ++i) {
+    const size_t ahead = static_cast<size_t>(i) + kPrefetchAhead;
+    if (ahead < static_cast<size_t>(count)) {
+      if (IsNodeNumber(doc, works.from[ahead])) PrefetchNode(dot(works.from[ahead]));
+      if (IsNodeNumber(doc, works.to[ahead])) PrefetchNode(dot(works.to[ahead]));
+    }
     const int from = works.from[static_cast<size_t>(i)];
     const int to = works.to[static_cast<size_t>(i)];
     if (!works.present[static_cast<size_t>(i)] || !IsNodeNumber(doc, from) ||

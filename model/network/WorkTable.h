@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
 
 class CPertDoc;
@@ -60,6 +61,12 @@ inline void PrefetchTableFields(const CPertJob* work) {
   __builtin_prefetch(&work->compute_start_time);
   __builtin_prefetch(&work->ext_enable);
   __builtin_prefetch(&work->group);
+}
+
+// Asks for the whole of a node.
+inline void PrefetchNode(const CPertDot* dot) {
+  const char* bytes = reinterpret_cast<const char*>(dot);
+  for (size_t at = 0; at < sizeof(CPertDot); at += 64) __builtin_prefetch(bytes + at);
 }
 
 // The passes of CPertDoc::AssignNodeRows and CPertDoc::AssignEndNodeRows over a table gathered

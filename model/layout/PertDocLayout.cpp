@@ -161,6 +161,56 @@ struct LayoutWorks {
   }
 };
 
+// The nodes while a relayout takes its positions: read in one sweep, computed on, and put back
+// in one sweep.
+struct LayoutNodes {
+  std::vector<int> time;  // event_time
+  std::vector<int> x;
+  std::vector<int> row_min;
+  std::vector<int> row_max;
+  std::vector<int> critical_min;
+  std::vector<int> critical_max;
+  std::vector<char> critical;
+
+  void Read(const CPertDoc& doc) {
+    const size_t n = doc.dots.size();
+    time.resize(n);
+    x.resize(n);
+    row_min.resize(n);
+    row_max.resize(n);
+    critical_min.resize(n);
+    critical_max.resize(n);
+    critical.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+      if (k + network::kPrefetchAhead < n)
+        network::PrefetchNode(doc.dots[k + network::kPrefetchAhead]);
+      const CPertDot* node = doc.dots[k];
+      time[k] = node->event_time;
+      x[k] = node->x;
+      row_min[k] = node->row_min;
+      row_max[k] = node->row_max;
+      critical_min[k] = node->critical_row_min;
+      critical_max[k] = node->critical_row_max;
+      critical[k] = node->critical == 1;
+    }
+  }
+  // Puts the x back, and with `ranges` the row ranges.
+  void Put(CPertDoc& doc, bool ranges) const {
+    const size_t n = doc.dots.size();
+    for (size_t k = 0; k < n; ++k) {
+      if (k + network::kPrefetchAhead < n)
+        __builtin_prefetch(&doc.dots[k + network::kPrefetchAhead]->x, 1);
+      CPertDot* node = doc.dots[k];
+      node->x = x[k];
+      if (!ranges) continue;
+      node->row_min = row_min[k];
+      node->row_max = row_max[k];
+      node->critical_row_min = critical_min[k];
+      node->critical_row_max = critical_max[k];
+    }
+  }
+};
+
 // The label of a milestone: its caption, "/" and the date text (either alone when the other is
 // empty). The date is the requested start of a milestone that opens the network, else its
 // requested finish shown as a finish.
@@ -193,23 +243,23 @@ int MilestoneLabelWidth(const CPertDoc& doc, LayoutWorks& works, size_t m, bool 
 // the network ends at its end node and reaches the label's width + 12 to the left; any other
 // starts at its start node and is that wide. Both nodes and the milestone's own x of start and
 // finish take the box's ends.
-void PlaceMilestone(CPertDoc& doc, LayoutWorks& works, size_t m) {
+void PlaceMilestone(CPertDoc& doc, LayoutWorks& works, std::vector<int>& nodeX, size_t m) {
   const int index = works.milestones[m];
   const int language = doc.pert_prop->language;
   const int width = MilestoneLabelWidth(doc, works, m, language == 1 || language == 3);
-  CPertDot* start = Node(doc, works.table.from[static_cast<size_t>(index)]);
-  CPertDot* end = Node(doc, works.table.to[static_cast<size_t>(index)]);
+  int& start = nodeX[static_cast<size_t>(works.table.from[static_cast<size_t>(index)])];
+  int& end = nodeX[static_cast<size_t>(works.table.to[static_cast<size_t>(index)])];
   int left = 0;
   int right = 0;
   if (works.OpensNetwork(index)) {
-    right = end->x;
+    right = end;
     left = Sat(static_cast<std::int64_t>(right) - width - 12);
   } else {
-    left = start->x;
+    left = start;
     right = Sat(static_cast<std::int64_t>(left) + width + 12);
   }
-  start->x = left;
-  end->x = right;
+  start = left;
+  end = right;
   works.SetRec(index, left, right);
 }
 
@@ -299,7 +349,7 @@ class SortedPositions {
 };
 
 // Steps of the relayout that share the works read once per relayout.
-void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works);
+void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodes);
 void ComputeMargins(CPertDoc& doc, LayoutWorks& works);
 void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, bool rectangles, bool hideShows);
 
@@ -404,6 +454,7 @@ namespace layout {
 
 struct RelayoutRun::State {
   LayoutWorks works;
+  LayoutNodes nodes;
   DiagramForm form = DiagramForm::kBar;
   bool timeScaled = false;
   bool rows = false;     // all forms but 4 give the nodes row ranges
@@ -464,40 +515,33 @@ void RelayoutRun::Positions() {
     for (int d = 1; d < kDayTableSize; ++d)
       doc.day_x[static_cast<size_t>(d)] =
           Sat(timeaxis::DayUnits(doc, d - 1) + doc.day_x[static_cast<size_t>(d - 1)]);
-    for (size_t k = 1; k < doc.dots.size(); ++k) {
-      if (k + network::kPrefetchAhead < doc.dots.size())
-        network::PrefetchNode(doc.dots[k + network::kPrefetchAhead]);
-      doc.dots[k]->x = doc.TimeToX(doc.dots[k]->event_time);
-    }
-
     std::int64_t end = doc.total_time;
     const int status = doc.MinutesFromTime(doc.current_time);
     if (status >= end) end = status;
     doc.diagram_end_x = doc.TimeToX(Sat((end - 1) / kDay * kDay + kDay));
   }
-  if (!haveNetwork) return;
-  state_->stopped = false;
-  // The x of the works (time-scaled forms) and the row ranges of the nodes (all forms but 4).
-  const int nodes = NodeCount(doc);
-  const int rowLimit = Sat(static_cast<std::int64_t>(doc.max_layer) + 2);
-  std::vector<int> rowMin(static_cast<size_t>(nodes), rowLimit);
-  std::vector<int> rowMax(static_cast<size_t>(nodes), 0);
-  std::vector<int> criticalMin(static_cast<size_t>(nodes), rowLimit);
-  std::vector<int> criticalMax(static_cast<size_t>(nodes), 0);
-  std::vector<char> critical(static_cast<size_t>(nodes), 0);
-  if (rows) {
-    for (size_t k = 0; k < doc.dots.size(); ++k) {
-      if (k + network::kPrefetchAhead < doc.dots.size())
-        network::PrefetchNode(doc.dots[k + network::kPrefetchAhead]);
-      critical[k] = doc.dots[k]->critical == 1;
-    }
-    // The placeholder node 0 is not reset; works with an open end take it in all the same.
-    rowMin[0] = doc.dots[0]->row_min;
-    rowMax[0] = doc.dots[0]->row_max;
-    criticalMin[0] = doc.dots[0]->critical_row_min;
-    criticalMax[0] = doc.dots[0]->critical_row_max;
+  if (!haveNetwork) {
+    if (timeScaled)
+      for (size_t k = 1; k < doc.dots.size(); ++k)
+        doc.dots[k]->x = doc.TimeToX(doc.dots[k]->event_time);
+    return;
   }
+  state_->stopped = false;
+  LayoutNodes& nodes = state_->nodes;
+  nodes.Read(doc);
+  const size_t nodeCount = doc.dots.size();
+  if (timeScaled)
+    for (size_t k = 1; k < nodeCount; ++k) nodes.x[k] = doc.TimeToX(nodes.time[k]);
 
+  // The x of the works (time-scaled forms) and the row ranges of the nodes (all forms but 4);
+  // the placeholder node 0 is not reset, works with an open end take it in all the same.
+  if (rows) {
+    const int rowLimit = Sat(static_cast<std::int64_t>(doc.max_layer) + 2);
+    for (size_t k = 1; k < nodeCount; ++k) {
+      nodes.row_min[k] = nodes.critical_min[k] = rowLimit;
+      nodes.row_max[k] = nodes.critical_max[k] = 0;
+    }
+  }
   if (timeScaled) {
     const int windowFrom = prop.show_fromtime;
     const int windowTo = prop.show_totime;
@@ -508,7 +552,7 @@ void RelayoutRun::Positions() {
       works.visible[i] = 1;
       if (!works.Listed(static_cast<int>(i))) continue;
       if (KindOf(table.type[i]) == WorkKind::kMilestone) {
-        PlaceMilestone(doc, works, m++);
+        PlaceMilestone(doc, works, nodes.x, m++);
         continue;
       }
       // The time-scaled logic diagram places the works again after its spacing.
@@ -519,46 +563,38 @@ void RelayoutRun::Positions() {
       works.outside[i] = !focus || overlaps ? 0 : 1;
     }
   }
-  if (rows) {
-    // A work of a group takes the row of the group's first member, and so does the group.
-    for (int i : works.grouped) {
-      CPertJob* work = doc.tasks[static_cast<size_t>(i)];
-      if (!work->group->first_member) continue;
-      work->pert_row = work->group->first_member->pert_row;
-      work->group->pert_row = work->pert_row;
-      works.table.row[static_cast<size_t>(i)] = work->pert_row;
-    }
-    for (size_t i = 1; i < doc.tasks.size(); ++i) {
-      if (!works.Listed(static_cast<int>(i))) continue;
-      const int row = table.row[i];
-      const bool criticalWork = table.keywork[i] == 1;
-      for (const int k : {table.from[i], table.to[i]}) {
-        const size_t node = static_cast<size_t>(k);
-        rowMax[node] = std::max(rowMax[node], row);
-        rowMin[node] = std::min(rowMin[node], row);
-        if (criticalWork && critical[node]) {
-          criticalMax[node] = std::max(criticalMax[node], row);
-          criticalMin[node] = std::min(criticalMin[node], row);
-        }
+  if (!rows) return;
+  // A work of a group takes the row of the group's first member, and so does the group.
+  for (int i : works.grouped) {
+    CPertJob* work = doc.tasks[static_cast<size_t>(i)];
+    if (!work->group->first_member) continue;
+    work->pert_row = work->group->first_member->pert_row;
+    work->group->pert_row = work->pert_row;
+    works.table.row[static_cast<size_t>(i)] = work->pert_row;
+  }
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    if (!works.Listed(static_cast<int>(i))) continue;
+    const int row = table.row[i];
+    const bool criticalWork = table.keywork[i] == 1;
+    for (const int k : {table.from[i], table.to[i]}) {
+      const size_t node = static_cast<size_t>(k);
+      nodes.row_max[node] = std::max(nodes.row_max[node], row);
+      nodes.row_min[node] = std::min(nodes.row_min[node], row);
+      if (criticalWork && nodes.critical[node]) {
+        nodes.critical_max[node] = std::max(nodes.critical_max[node], row);
+        nodes.critical_min[node] = std::min(nodes.critical_min[node], row);
       }
     }
-    for (int k = 0; k < nodes; ++k) {
-      if (k + network::kPrefetchAhead < doc.dots.size())
-        network::PrefetchNode(doc.dots[k + network::kPrefetchAhead]);
-      CPertDot* node = doc.dots[static_cast<size_t>(k)];
-      node->row_max = rowMax[static_cast<size_t>(k)];
-      node->row_min = rowMin[static_cast<size_t>(k)];
-      node->critical_row_max = criticalMax[static_cast<size_t>(k)];
-      node->critical_row_min = criticalMin[static_cast<size_t>(k)];
-    }
-
-    if (form == DiagramForm::kLogicNetwork || form == DiagramForm::kMixedNetwork)
-      doc.SpaceLogicNodes(25);
-    else if (form == DiagramForm::kSecondSingleCode)
-      doc.SpaceLogicNodes(35);
-    else if (form == DiagramForm::kTimeScaledLogic)
-      LayoutFormZeroNodes(doc, works);
   }
+
+  if (form == DiagramForm::kLogicNetwork || form == DiagramForm::kMixedNetwork ||
+      form == DiagramForm::kSecondSingleCode) {
+    nodes.Put(doc, true);
+    doc.SpaceLogicNodes(form == DiagramForm::kSecondSingleCode ? 35 : 25);
+    return;
+  }
+  if (form == DiagramForm::kTimeScaledLogic) LayoutFormZeroNodes(doc, works, nodes);
+  nodes.Put(doc, true);
 }
 
 void RelayoutRun::Finish() {
@@ -607,28 +643,18 @@ void CPertDoc::RelayoutAndRedraw() {
 
 namespace {
 
-void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works) {
+void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeData) {
   const network::WorkTable& table = works.table;
   const int nodes = NodeCount(doc);
   if (nodes < 2) return;
   doc.day_width.resize(kDayTableSize, CPertCalendar::kNormalWidth);
   doc.day_x.resize(kDayTableSize, 0);
-
-  // The nodes' times, row ranges and x, read once.
-  std::vector<int> time(static_cast<size_t>(nodes));
-  std::vector<int> rowMin(static_cast<size_t>(nodes));
-  std::vector<int> rowMax(static_cast<size_t>(nodes));
-  std::vector<std::int64_t> x(static_cast<size_t>(nodes), 0);
-  for (int k = 0; k < nodes; ++k) {
-    if (k + network::kPrefetchAhead < static_cast<size_t>(nodes))
-      network::PrefetchNode(doc.dots[k + network::kPrefetchAhead]);
-    const CPertDot* node = doc.dots[static_cast<size_t>(k)];
-    time[static_cast<size_t>(k)] = node->event_time;
-    rowMin[static_cast<size_t>(k)] = node->row_min;
-    rowMax[static_cast<size_t>(k)] = node->row_max;
-    // The placeholder node 0 takes part in no move but is moved at 0.
-    if (k > 0) x[static_cast<size_t>(k)] = node->x;
-  }
+  const std::vector<int>& time = nodeData.time;
+  const std::vector<int>& rowMin = nodeData.row_min;
+  const std::vector<int>& rowMax = nodeData.row_max;
+  // The placeholder node 0 takes part in no move; the moves see it at 0.
+  std::vector<std::int64_t> x(nodeData.x.begin(), nodeData.x.end());
+  x[0] = 0;
 
   // 1. Nodes in order of their scheduled time; equal times by number.
   std::vector<int> order;
@@ -666,8 +692,6 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works) {
   layout::Widening widening;
   widening.widen.assign(static_cast<size_t>(kDayTableSize) + 1, 0);
 
-  // The spaced x of the nodes (node 0 keeps its own).
-  std::vector<int> finalX(static_cast<size_t>(nodes), doc.dots[0]->x);
   auto textRoom = [&](auto& pos) {
     // 4. Room for the texts of each work whose name stays on its arrow.
     const int radius = NodeRadius(*doc.pert_prop);
@@ -689,11 +713,7 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works) {
       widening.widen[static_cast<size_t>(k) + 1] += o;
       pos.ShiftFrom(endNode, o / 100);
     }
-    for (int k = 1; k < nodes; ++k) {
-      if (k + network::kPrefetchAhead < static_cast<size_t>(nodes))
-        __builtin_prefetch(&doc.dots[k + network::kPrefetchAhead]->x, 1);
-      doc.dots[static_cast<size_t>(k)]->x = finalX[static_cast<size_t>(k)] = Sat(pos.X(k));
-    }
+    for (int k = 1; k < nodes; ++k) nodeData.x[static_cast<size_t>(k)] = Sat(pos.X(k));
   };
   // 3. Spacing, then the text room.
   if (ordered) {
@@ -720,18 +740,19 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works) {
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
     if (!works.Listed(static_cast<int>(i)) || KindOf(table.type[i]) == WorkKind::kMilestone)
       continue;
-    const CPertDot* start = Node(doc, table.from[i]);
-    const CPertDot* end = Node(doc, table.to[i]);
+    const size_t start = static_cast<size_t>(table.from[i]);
+    const size_t end = static_cast<size_t>(table.to[i]);
+    const int startX = nodeData.x[start];
+    const int endX = nodeData.x[end];
     const int startTime = table.start_time[i];
     const int stopTime = table.stop_time[i];
     const int finish = doc.TimeToX(stopTime, true);
     works.SetRec(static_cast<int>(i),
-                 startTime == start->event_time ? start->x
-                                                : std::max(doc.TimeToX(startTime, true), start->x),
-                 end->x < finish || stopTime == end->event_time ? end->x : finish);
+                 startTime == time[start] ? startX : std::max(doc.TimeToX(startTime, true), startX),
+                 endX < finish || stopTime == time[end] ? endX : finish);
   }
   // 6. Milestones with the spaced node x.
-  for (size_t m = 0; m < works.milestones.size(); ++m) PlaceMilestone(doc, works, m);
+  for (size_t m = 0; m < works.milestones.size(); ++m) PlaceMilestone(doc, works, nodeData.x, m);
 }
 
 // The results of the steps go into the works, in one sweep; with `rectangles` each work then
@@ -779,7 +800,10 @@ void CPertDoc::LayoutTimeScaledNodes() {
   network::FillNodeGaps(*this);
   LayoutWorks works;
   works.Gather(*this, false);
-  LayoutFormZeroNodes(*this, works);
+  LayoutNodes nodes;
+  nodes.Read(*this);
+  LayoutFormZeroNodes(*this, works, nodes);
+  nodes.Put(*this, false);
   PutIntoWorks(*this, works, false, false);
 }
 

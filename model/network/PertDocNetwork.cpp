@@ -683,125 +683,18 @@ void CPertDoc::AssignEndNodeRows() {
 
 namespace network {
 
-void AssignNodeRows(CPertDoc& doc, const WorkTable& works) {
-  FillNodeGaps(doc);
-  const int nodes = Count(doc.dots);
-  if (nodes < 2) return;
-  const int count = works.size();
-  auto dot = [&doc](int k) { return doc.dots[static_cast<size_t>(k)]; };
-  auto isMilestone = [&works](int i) {
-    return KindOf(works.type[static_cast<size_t>(i)]) == WorkKind::kMilestone;
-  };
+namespace {
 
-  // 1. Degrees (put into the nodes with their rows) and the works at each node.
-  std::vector<int> outDegree(static_cast<size_t>(nodes), 0);
-  std::vector<int> inDegree(static_cast<size_t>(nodes), 0);
-  for (int i = 1; i < count; ++i) {
-    if (!works.present[static_cast<size_t>(i)]) continue;
-    const int from = works.from[static_cast<size_t>(i)];
-    const int to = works.to[static_cast<size_t>(i)];
-    if (IsNodeNumber(doc, from)) ++outDegree[static_cast<size_t>(from)];
-    if (IsNodeNumber(doc, to)) ++inDegree[static_cast<size_t>(to)];
-  }
-  dot(0)->out_degree = outDegree[0];
-  dot(0)->in_degree = inDegree[0];
-  NodeWorkLists incoming;
-  NodeWorkLists outgoing;
-  incoming.Build(works.to, works.from, nodes, 2, nodes - 1);
-  outgoing.Build(works.from, works.to, nodes, 1, nodes - 2);
-
-  // 2. A milestone holds both its nodes on its row.
-  for (int i = 1; i < count; ++i) {
-    if (!works.present[static_cast<size_t>(i)] || !isMilestone(i)) continue;
-    const int row = works.row[static_cast<size_t>(i)];
-    if (IsNodeNumber(doc, works.from[static_cast<size_t>(i)]))
-      dot(works.from[static_cast<size_t>(i)])->row = row;
-    if (IsNodeNumber(doc, works.to[static_cast<size_t>(i)]))
-      dot(works.to[static_cast<size_t>(i)])->row = row;
-  }
-
-  // 3. Each node takes the row nearest to the middle of its row range, preferring a row on
-  // which a work runs straight through the node.
-  for (int k = 1; k < nodes; ++k) {
-    if (k + kPrefetchAhead < static_cast<size_t>(nodes)) PrefetchNode(dot(k + kPrefetchAhead));
-    CPertDot* d = dot(k);
-    d->out_degree = outDegree[static_cast<size_t>(k)];
-    d->in_degree = inDegree[static_cast<size_t>(k)];
-    RowChoice choice{std::int64_t{d->row_min} + d->row_max, 2 * std::int64_t{doc.max_layer} + 2};
-    bool taken = false;
-    for (const int* in = incoming.begin(k); in != incoming.end(k); ++in) {
-      if (isMilestone(*in)) continue;
-      const int inRow = works.row[static_cast<size_t>(*in)];
-      const CPertGroup* inGroup = works.group[static_cast<size_t>(*in)];
-      for (const int* out = outgoing.begin(k); out != outgoing.end(k); ++out) {
-        if (works.row[static_cast<size_t>(*out)] != inRow) continue;
-        if (choice.Offer(inRow, d->row)) taken = true;
-        const CPertGroup* outGroup = works.group[static_cast<size_t>(*out)];
-        if (outGroup && outGroup == inGroup) break;
-      }
-      if (inGroup && taken) break;
-    }
-    if (taken) continue;
-    for (const int* in = incoming.begin(k); in != incoming.end(k); ++in)
-      if (!isMilestone(*in)) choice.Offer(works.row[static_cast<size_t>(*in)], d->row);
-    for (const int* out = outgoing.begin(k); out != outgoing.end(k); ++out)
-      if (!isMilestone(*out)) choice.Offer(works.row[static_cast<size_t>(*out)], d->row);
-  }
-
-  // 4. The first and the last node.
-  AssignEndNodeRows(doc, works);
-
-  // 5. Side extents: the rows of the works on each side of each node.
-  for (size_t k = 0; k < doc.dots.size(); ++k) {
-    if (k + kPrefetchAhead < doc.dots.size()) PrefetchNode(doc.dots[k + kPrefetchAhead]);
-    CPertDot* d = doc.dots[k];
-    d->in_row_max = d->in_row_min = d->out_row_max = d->out_row_min = d->row;
-    d->in_critical_row_max = d->in_critical_row_min = d->row;
-    d->out_critical_row_max = d->out_critical_row_min = d->row;
-  }
-  for (int i = 1; i < count; ++i) {
-    const size_t ahead = static_cast<size_t>(i) + kPrefetchAhead;
-    if (ahead < static_cast<size_t>(count)) {
-      if (IsNodeNumber(doc, works.from[ahead])) PrefetchNode(dot(works.from[ahead]));
-      if (IsNodeNumber(doc, works.to[ahead])) PrefetchNode(dot(works.to[ahead]));
-    }
-    const int from = works.from[static_cast<size_t>(i)];
-    const int to = works.to[static_cast<size_t>(i)];
-    if (!works.present[static_cast<size_t>(i)] || !IsNodeNumber(doc, from) ||
-        !IsNodeNumber(doc, to))
-      continue;
-    CPertDot* start = dot(from);
-    CPertDot* end = dot(to);
-    if (KindOf(works.type[static_cast<size_t>(i)]) == WorkKind::kVirtual && start->x == end->x)
-      continue;
-    const int row = works.row[static_cast<size_t>(i)];
-    start->out_row_max = std::max(start->out_row_max, row);
-    start->out_row_min = std::min(start->out_row_min, row);
-    end->in_row_max = std::max(end->in_row_max, row);
-    end->in_row_min = std::min(end->in_row_min, row);
-    if (works.keywork[static_cast<size_t>(i)]) {
-      start->out_critical_row_max = std::max(start->out_critical_row_max, row);
-      start->out_critical_row_min = std::min(start->out_critical_row_min, row);
-      end->in_critical_row_max = std::max(end->in_critical_row_max, row);
-      end->in_critical_row_min = std::min(end->in_critical_row_min, row);
-    }
-  }
-}
-
-void AssignEndNodeRows(CPertDoc& doc, const WorkTable& works) {
-  FillNodeGaps(doc);
-  const int nodes = Count(doc.dots);
-  if (nodes < 2) return;
-  const int lastNumber = nodes - 1;
-  CPertDot* lastDot = doc.dots[static_cast<size_t>(lastNumber)];
-  CPertDot* firstDot = doc.dots[1];
-  auto choiceFor = [](const CPertDot* dot) {
-    const std::int64_t low = dot->row_min;
-    const std::int64_t high = dot->row_max;
+// The first and the last node take the row of a critical work that starts (ends) there and lies
+// nearest to the middle of the node's row range; a network that ends with a milestone leaves
+// them alone. For the rows and ranges of the two nodes, which may be one node.
+void EndNodeRowsOf(CPertDoc& doc, const WorkTable& works, int lastNumber, int firstMin,
+                   int firstMax, int& firstRow, int lastMin, int lastMax, int& lastRow) {
+  auto choiceFor = [](std::int64_t low, std::int64_t high) {
     return RowChoice{low + high, (high > low ? high - low : low - high) * 2 + 10};
   };
-  RowChoice lastChoice = choiceFor(lastDot);
-  RowChoice firstChoice = choiceFor(firstDot);
+  RowChoice lastChoice = choiceFor(lastMin, lastMax);
+  RowChoice firstChoice = choiceFor(firstMin, firstMax);
 
   bool seen = false;
   bool endedEarly = false;
@@ -818,12 +711,144 @@ void AssignEndNodeRows(CPertDoc& doc, const WorkTable& works) {
     seen = true;
     if (!works.keywork[static_cast<size_t>(i)]) continue;
     const int row = works.row[static_cast<size_t>(i)];
-    if (to == lastNumber) lastChoice.Offer(row, lastDot->row);
-    if (works.from[static_cast<size_t>(i)] == 1) firstChoice.Offer(row, firstDot->row);
+    if (to == lastNumber) lastChoice.Offer(row, lastRow);
+    if (works.from[static_cast<size_t>(i)] == 1) firstChoice.Offer(row, firstRow);
   }
   if (endedEarly && !seen && examined >= 0 &&
       works.to[static_cast<size_t>(examined)] == lastNumber && works.size() > 1 && works.present[1])
-    lastDot->row = works.row[1];
+    lastRow = works.row[1];
+}
+
+}  // namespace
+
+void AssignNodeRows(CPertDoc& doc, const WorkTable& works) {
+  FillNodeGaps(doc);
+  const int nodes = Count(doc.dots);
+  if (nodes < 2) return;
+  const size_t n = static_cast<size_t>(nodes);
+  const int count = works.size();
+  auto isMilestone = [&works](int i) {
+    return KindOf(works.type[static_cast<size_t>(i)]) == WorkKind::kMilestone;
+  };
+
+  // The nodes are read in one sweep and written in one; in between everything is on arrays.
+  std::vector<int> rowMin(n), rowMax(n), row(n), x(n);
+  for (size_t k = 0; k < n; ++k) {
+    if (k + kPrefetchAhead < n) PrefetchNode(doc.dots[k + kPrefetchAhead]);
+    const CPertDot* d = doc.dots[k];
+    rowMin[k] = d->row_min;
+    rowMax[k] = d->row_max;
+    row[k] = d->row;
+    x[k] = d->x;
+  }
+
+  // 1. Degrees and the works at each node.
+  std::vector<int> outDegree(n, 0);
+  std::vector<int> inDegree(n, 0);
+  for (int i = 1; i < count; ++i) {
+    if (!works.present[static_cast<size_t>(i)]) continue;
+    const int from = works.from[static_cast<size_t>(i)];
+    const int to = works.to[static_cast<size_t>(i)];
+    if (IsNodeNumber(doc, from)) ++outDegree[static_cast<size_t>(from)];
+    if (IsNodeNumber(doc, to)) ++inDegree[static_cast<size_t>(to)];
+  }
+  NodeWorkLists incoming;
+  NodeWorkLists outgoing;
+  incoming.Build(works.to, works.from, nodes, 2, nodes - 1);
+  outgoing.Build(works.from, works.to, nodes, 1, nodes - 2);
+
+  // 2. A milestone holds both its nodes on its row.
+  for (int i = 1; i < count; ++i) {
+    if (!works.present[static_cast<size_t>(i)] || !isMilestone(i)) continue;
+    const int milestoneRow = works.row[static_cast<size_t>(i)];
+    if (IsNodeNumber(doc, works.from[static_cast<size_t>(i)]))
+      row[static_cast<size_t>(works.from[static_cast<size_t>(i)])] = milestoneRow;
+    if (IsNodeNumber(doc, works.to[static_cast<size_t>(i)]))
+      row[static_cast<size_t>(works.to[static_cast<size_t>(i)])] = milestoneRow;
+  }
+
+  // 3. Each node takes the row nearest to the middle of its row range, preferring a row on
+  // which a work runs straight through the node.
+  for (int k = 1; k < nodes; ++k) {
+    const size_t node = static_cast<size_t>(k);
+    int& nodeRow = row[node];
+    RowChoice choice{std::int64_t{rowMin[node]} + rowMax[node],
+                     2 * std::int64_t{doc.max_layer} + 2};
+    bool taken = false;
+    for (const int* in = incoming.begin(k); in != incoming.end(k); ++in) {
+      if (isMilestone(*in)) continue;
+      const int inRow = works.row[static_cast<size_t>(*in)];
+      const CPertGroup* inGroup = works.group[static_cast<size_t>(*in)];
+      for (const int* out = outgoing.begin(k); out != outgoing.end(k); ++out) {
+        if (works.row[static_cast<size_t>(*out)] != inRow) continue;
+        if (choice.Offer(inRow, nodeRow)) taken = true;
+        const CPertGroup* outGroup = works.group[static_cast<size_t>(*out)];
+        if (outGroup && outGroup == inGroup) break;
+      }
+      if (inGroup && taken) break;
+    }
+    if (taken) continue;
+    for (const int* in = incoming.begin(k); in != incoming.end(k); ++in)
+      if (!isMilestone(*in)) choice.Offer(works.row[static_cast<size_t>(*in)], nodeRow);
+    for (const int* out = outgoing.begin(k); out != outgoing.end(k); ++out)
+      if (!isMilestone(*out)) choice.Offer(works.row[static_cast<size_t>(*out)], nodeRow);
+  }
+
+  // 4. The first and the last node.
+  EndNodeRowsOf(doc, works, nodes - 1, rowMin[1], rowMax[1], row[1], rowMin[n - 1], rowMax[n - 1],
+                row[n - 1]);
+
+  // 5. Side extents: the rows of the works on each side of each node.
+  std::vector<int> inMax(row), inMin(row), outMax(row), outMin(row);
+  std::vector<int> inCriticalMax(row), inCriticalMin(row), outCriticalMax(row), outCriticalMin(row);
+  for (int i = 1; i < count; ++i) {
+    const int from = works.from[static_cast<size_t>(i)];
+    const int to = works.to[static_cast<size_t>(i)];
+    if (!works.present[static_cast<size_t>(i)] || !IsNodeNumber(doc, from) ||
+        !IsNodeNumber(doc, to))
+      continue;
+    const size_t start = static_cast<size_t>(from);
+    const size_t end = static_cast<size_t>(to);
+    if (KindOf(works.type[static_cast<size_t>(i)]) == WorkKind::kVirtual && x[start] == x[end])
+      continue;
+    const int workRow = works.row[static_cast<size_t>(i)];
+    outMax[start] = std::max(outMax[start], workRow);
+    outMin[start] = std::min(outMin[start], workRow);
+    inMax[end] = std::max(inMax[end], workRow);
+    inMin[end] = std::min(inMin[end], workRow);
+    if (works.keywork[static_cast<size_t>(i)]) {
+      outCriticalMax[start] = std::max(outCriticalMax[start], workRow);
+      outCriticalMin[start] = std::min(outCriticalMin[start], workRow);
+      inCriticalMax[end] = std::max(inCriticalMax[end], workRow);
+      inCriticalMin[end] = std::min(inCriticalMin[end], workRow);
+    }
+  }
+
+  for (size_t k = 0; k < n; ++k) {
+    if (k + kPrefetchAhead < n) PrefetchNode(doc.dots[k + kPrefetchAhead]);
+    CPertDot* d = doc.dots[k];
+    d->out_degree = outDegree[k];
+    d->in_degree = inDegree[k];
+    d->row = row[k];
+    d->in_row_max = inMax[k];
+    d->in_row_min = inMin[k];
+    d->out_row_max = outMax[k];
+    d->out_row_min = outMin[k];
+    d->in_critical_row_max = inCriticalMax[k];
+    d->in_critical_row_min = inCriticalMin[k];
+    d->out_critical_row_max = outCriticalMax[k];
+    d->out_critical_row_min = outCriticalMin[k];
+  }
+}
+
+void AssignEndNodeRows(CPertDoc& doc, const WorkTable& works) {
+  FillNodeGaps(doc);
+  const int nodes = Count(doc.dots);
+  if (nodes < 2) return;
+  CPertDot* firstDot = doc.dots[1];
+  CPertDot* lastDot = doc.dots[static_cast<size_t>(nodes - 1)];
+  EndNodeRowsOf(doc, works, nodes - 1, firstDot->row_min, firstDot->row_max, firstDot->row,
+                lastDot->row_min, lastDot->row_max, lastDot->row);
 }
 
 }  // namespace network

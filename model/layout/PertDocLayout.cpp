@@ -410,6 +410,8 @@ void NormalizeRowsOf(CPertDoc& doc, LayoutWorks* works) {
     }
   } else {
     for (size_t i = 1; i < doc.tasks.size(); ++i) {
+      network::PrefetchAhead(doc.tasks, i, [](const CPertJob* w) { return &w->pert_row; });
+      network::PrefetchAhead(doc.tasks, i, [](const CPertJob* w) { return &w->group; });
       CPertJob* work = doc.tasks[i];
       if (!work) continue;
       seen = true;

@@ -62,6 +62,7 @@ int CountStarting(const CPertDoc& doc, int node, const CPertWork* except = nullp
 template <typename F, typename G>
 void RenumberWorks(CPertDoc& doc, F start, G end) {
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    network::PrefetchAhead(doc.tasks, i, [](const CPertJob* w) { return &w->pert_predot; });
     CPertJob* work = doc.tasks[i];
     if (!work) continue;
     work->pert_predot = start(work->pert_predot);
@@ -237,9 +238,11 @@ void CPertDoc::InsertRowAt(int index, int lower) {
   for (size_t k = 1; k < task_types.size(); ++k)
     if (task_types[k] && moves(task_types[k]->pert_row))
       task_types[k]->pert_row = Sat(std::int64_t{task_types[k]->pert_row} + 1);
-  for (size_t i = 1; i < tasks.size(); ++i)
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    network::PrefetchAhead(tasks, i, [](const CPertJob* w) { return &w->pert_row; });
     if (tasks[i] && tasks[i] != work && moves(tasks[i]->pert_row))
       tasks[i]->pert_row = Sat(std::int64_t{tasks[i]->pert_row} + 1);
+  }
   if (lower == 1) work->pert_row = Sat(std::int64_t{row} + 1);
 }
 

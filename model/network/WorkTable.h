@@ -63,6 +63,14 @@ inline void PrefetchTableFields(const CPertJob* work) {
   __builtin_prefetch(&work->group);
 }
 
+// Asks for the memory of a field of the work kPrefetchAhead places after `i` in the list (when
+// there is one), for a sweep that reads or writes that field: field(work) is its address.
+template <typename Field>
+inline void PrefetchAhead(const std::vector<CPertJob*>& works, size_t i, Field field) {
+  const size_t at = i + kPrefetchAhead;
+  if (at < works.size() && works[at]) __builtin_prefetch(field(works[at]));
+}
+
 // Asks for the whole of a node.
 inline void PrefetchNode(const CPertDot* dot) {
   const char* bytes = reinterpret_cast<const char*>(dot);

@@ -40,6 +40,7 @@ NodeLine::NodeLine(const std::vector<std::int64_t>& x)
   small_.assign((x.size() >> 4) + 1, 0);
   middle_.assign((x.size() >> 8) + 1, 0);
   large_.assign((x.size() >> 12) + 1, 0);
+  huge_.assign((x.size() >> 16) + 1, 0);
 }
 
 void NodeLine::AddSuffix(int p, std::int64_t delta) {
@@ -50,7 +51,8 @@ void NodeLine::AddSuffix(int p, std::int64_t delta) {
   for (; i < n && (i & 15) != 0; ++i) value_[i] += delta;
   for (; i < n && (i & 255) != 0; i += 16) small_[i >> 4] += delta;
   for (; i < n && (i & 4095) != 0; i += 256) middle_[i >> 8] += delta;
-  for (; i < n; i += 4096) large_[i >> 12] += delta;
+  for (; i < n && (i & 65535) != 0; i += 4096) large_[i >> 12] += delta;
+  for (; i < n; i += 65536) huge_[i >> 16] += delta;
 }
 
 int NodeLine::TieStart(int p) const {
@@ -183,6 +185,20 @@ void SpaceNodes(NodeLine& line, const std::vector<SpacedNode>& scan,
   }
   std::vector<char> scanned(static_cast<size_t>(n), 0);
   std::vector<int> near;
+  // Out-of-order nodes not scanned yet; with many of them they are found through the x order of
+  // the line instead (the scan position of each node number, -1 for nodes not scanned).
+  size_t outOfOrderLeft = outOfOrder.size();
+  constexpr size_t kFewOutOfOrder = 128;
+  std::vector<int> slot;
+  auto slotOf = [&](int node) {
+    if (slot.empty()) {
+      int highest = 0;
+      for (const SpacedNode& s : scan) highest = std::max(highest, s.node);
+      slot.assign(static_cast<size_t>(highest) + 1, -1);
+      for (int j = 0; j < n; ++j) slot[static_cast<size_t>(scan[static_cast<size_t>(j)].node)] = j;
+    }
+    return static_cast<size_t>(node) < slot.size() ? slot[static_cast<size_t>(node)] : -1;
+  };
 
   for (int i = 0; i < n; ++i) {
     const SpacedNode& a = scan[static_cast<size_t>(i)];
@@ -191,22 +207,32 @@ void SpaceNodes(NodeLine& line, const std::vector<SpacedNode>& scan,
       // The first in-order node not scanned yet.
       head = next[static_cast<size_t>(i)];
       if (head >= 0) prev[static_cast<size_t>(head)] = -1;
+    } else {
+      --outOfOrderLeft;
     }
 
     // The out-of-order nodes a can meet, by scan order.
     near.clear();
     const std::int64_t startX = line.X(a.node);
-    for (size_t k = 0; k < outOfOrder.size();) {
-      const int d = outOfOrder[k];
-      if (scanned[static_cast<size_t>(d)]) {
-        outOfOrder[k] = outOfOrder.back();
-        outOfOrder.pop_back();
-        continue;
+    if (outOfOrderLeft <= kFewOutOfOrder) {
+      for (size_t k = 0; k < outOfOrder.size();) {
+        const int d = outOfOrder[k];
+        if (scanned[static_cast<size_t>(d)]) {
+          outOfOrder[k] = outOfOrder.back();
+          outOfOrder.pop_back();
+          continue;
+        }
+        ++k;
+        const SpacedNode& b = scan[static_cast<size_t>(d)];
+        const std::int64_t xb = line.X(b.node);
+        if (RowsOverlap(a, b) && xb > startX - 30 && xb < startX + 30) near.push_back(d);
       }
-      ++k;
-      const SpacedNode& b = scan[static_cast<size_t>(d)];
-      const std::int64_t xb = line.X(b.node);
-      if (RowsOverlap(a, b) && xb > startX - 30 && xb < startX + 30) near.push_back(d);
+    } else {
+      line.ForWindow(startX - 29, startX + 29, [&](int node) {
+        const int d = slotOf(node);
+        if (d < 0 || inOrder[static_cast<size_t>(d)] || scanned[static_cast<size_t>(d)]) return;
+        if (RowsOverlap(a, scan[static_cast<size_t>(d)])) near.push_back(d);
+      });
     }
     std::sort(near.begin(), near.end());
 
@@ -244,6 +270,7 @@ void SpaceNodes(NodeLine& line, const std::vector<SpacedNode>& scan,
             prev[static_cast<size_t>(next[static_cast<size_t>(j)])] = p;
           inOrder[static_cast<size_t>(j)] = 0;
           outOfOrder.push_back(j);
+          ++outOfOrderLeft;
         }
       }
       line.ShiftAbove(push.reference, push.delta);

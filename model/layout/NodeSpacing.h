@@ -16,10 +16,10 @@ namespace layout {
 
 // The x of the nodes (indexed by node number) kept in x order. Every move of the spacing and of
 // the text room shifts the nodes at or right of some node: a run at the end of that order. A
-// position's x is its own value plus the pending shifts of the blocks of 16, 256 and 4,096
-// positions that hold it, so a move adds to at most 15 values and 15 pending shifts of each
-// size (and one per 4,096 positions after it), and reading an x adds four numbers. Moves are
-// never to the left; day widths below zero take PlainNodeLine.
+// position's x is its own value plus the pending shifts of the blocks of 16, 256, 4,096 and
+// 65,536 positions that hold it, so a move adds to at most 15 values and 15 pending shifts of
+// each size (and one per 65,536 positions after it), and reading an x adds five numbers. Moves
+// are never to the left; day widths below zero take PlainNodeLine.
 class NodeLine {
  public:
   explicit NodeLine(const std::vector<std::int64_t>& x);
@@ -30,10 +30,25 @@ class NodeLine {
   // Every node other than `keep` whose x is at least keep's moves by delta (delta >= 0).
   void ShiftAbove(int keep, std::int64_t delta);
 
+  // Calls visit(node) for the nodes whose x lies in [low, high], in x order.
+  template <typename Visit>
+  void ForWindow(std::int64_t low, std::int64_t high, Visit visit) const {
+    int first = 0;
+    int last = n_;
+    while (first < last) {
+      const int mid = first + (last - first) / 2;
+      if (ValueAt(mid) < low)
+        first = mid + 1;
+      else
+        last = mid;
+    }
+    for (int p = first; p < n_ && ValueAt(p) <= high; ++p) visit(order_[static_cast<size_t>(p)]);
+  }
+
  private:
   std::int64_t ValueAt(int p) const {
     const size_t at = static_cast<size_t>(p);
-    return value_[at] + small_[at >> 4] + middle_[at >> 8] + large_[at >> 12];
+    return value_[at] + small_[at >> 4] + middle_[at >> 8] + large_[at >> 12] + huge_[at >> 16];
   }
   void AddSuffix(int p, std::int64_t delta);
   // The first position whose x equals the x at position p.
@@ -46,6 +61,7 @@ class NodeLine {
   std::vector<std::int64_t> small_;   // pending shifts of the blocks of 16 positions
   std::vector<std::int64_t> middle_;  // of 256 positions
   std::vector<std::int64_t> large_;   // of 4,096 positions
+  std::vector<std::int64_t> huge_;    // of 65,536 positions
 };
 
 // The same positions as plain values, for day tables with widths below zero, where a move can

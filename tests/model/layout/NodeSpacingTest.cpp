@@ -166,4 +166,26 @@ TEST(NodeSpacing, LineShiftsLikePlainValues) {
   }
 }
 
+// The same over enough nodes to fill blocks of every size.
+TEST(NodeSpacing, LineShiftsLikePlainValuesOverManyBlocks) {
+  std::mt19937 rng(9);
+  const int nodes = 70000;
+  std::vector<std::int64_t> x(static_cast<size_t>(nodes));
+  for (auto& v : x) v = rng() % 5000;
+  NodeLine line(x);
+  PlainNodeLine plain(x);
+  for (int step = 0; step < 150; ++step) {
+    const int node = static_cast<int>(rng() % static_cast<unsigned>(nodes));
+    const std::int64_t delta = 1 + rng() % 40;
+    if (step % 2) {
+      line.ShiftFrom(node, delta);
+      plain.ShiftFrom(node, delta);
+    } else {
+      line.ShiftAbove(node, delta);
+      plain.ShiftAbove(node, delta);
+    }
+  }
+  for (int k = 0; k < nodes; ++k) ASSERT_EQ(line.X(k), plain.X(k)) << "node " << k;
+}
+
 }  // namespace

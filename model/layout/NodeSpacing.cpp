@@ -17,10 +17,16 @@
 // 3. A move shifts every node at or right of some x: for the in-order nodes that is a run at the
 //    end, so they stay in order, except for a reference b that is itself an in-order node: the
 //    nodes before it at its very x move past it. Then b joins the out-of-order nodes.
+// 4. Nodes on rows that a's rows do not meet are passed by. Where many such nodes lie side by
+//    side (lanes of works on rows of their own reach the same days), the walk asks an index of
+//    the row ranges for the next in-order node whose rows meet a's instead of passing each.
 #include "model/layout/NodeSpacing.h"
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <numeric>
+#include <utility>
 
 namespace layout {
 
@@ -141,6 +147,92 @@ Push Compare(const SpacedNode& a, std::int64_t xa, const SpacedNode& b, std::int
   return {reference.node, o / 100};
 }
 
+// The first scan position at or after a given one whose row range meets given rows: a tree over
+// the scan positions whose every part keeps its row ranges sorted by first row, with the largest
+// last row of each prefix. A part holds a meeting range when, of its ranges that start at or
+// above the last given row, one ends at or below the first. Positions given no range never meet.
+class RowIndex {
+ public:
+  RowIndex(const std::vector<SpacedNode>& scan, const std::vector<char>& take)
+      : n_(static_cast<int>(scan.size())) {
+    while ((1 << levels_) < n_) ++levels_;
+    first_.resize(static_cast<size_t>(levels_) + 1);
+    last_.resize(static_cast<size_t>(levels_) + 1);
+    std::vector<std::pair<int, int>> rows(static_cast<size_t>(n_));
+    for (int j = 0; j < n_; ++j) {
+      const SpacedNode& node = scan[static_cast<size_t>(j)];
+      rows[static_cast<size_t>(j)] =
+          take[static_cast<size_t>(j)]
+              ? std::make_pair(node.row_min, node.row_max)
+              : std::make_pair(std::numeric_limits<int>::max(), std::numeric_limits<int>::min());
+    }
+    std::vector<std::pair<int, int>> merged(rows.size());
+    for (int level = 0; level <= levels_; ++level) {
+      const int size = 1 << level;
+      if (level > 0)
+        for (int start = 0; start < n_; start += size) {
+          const int mid = std::min(n_, start + size / 2);
+          const int end = std::min(n_, start + size);
+          std::merge(rows.begin() + start, rows.begin() + mid, rows.begin() + mid,
+                     rows.begin() + end, merged.begin() + start);
+        }
+      if (level > 0) rows.swap(merged);
+      std::vector<int>& first = first_[static_cast<size_t>(level)];
+      std::vector<int>& last = last_[static_cast<size_t>(level)];
+      first.resize(rows.size());
+      last.resize(rows.size());
+      for (int start = 0; start < n_; start += size) {
+        int widest = std::numeric_limits<int>::min();
+        for (int j = start; j < std::min(n_, start + size); ++j) {
+          widest = std::max(widest, rows[static_cast<size_t>(j)].second);
+          first[static_cast<size_t>(j)] = rows[static_cast<size_t>(j)].first;
+          last[static_cast<size_t>(j)] = widest;
+        }
+      }
+    }
+  }
+
+  // The first position at or after p whose range meets [low, high], or -1. It climbs from p
+  // to the first part right of it that holds a meeting range and descends into that part, so
+  // an answer d positions away costs about log² d steps in parts of at most about 2d ranges.
+  int FirstMeeting(int p, int low, int high) const {
+    if (p < 0 || p >= n_) return -1;
+    if (Meets(0, p, low, high)) return p;
+    int level = 0;
+    int part = p;
+    for (;;) {
+      if (part % 2 == 0 && ((part + 1) << level) < n_ && Meets(level, part + 1, low, high)) {
+        part += 1;
+        break;
+      }
+      part /= 2;
+      if (++level > levels_) return -1;
+    }
+    while (level > 0) {
+      --level;
+      part *= 2;
+      if (!Meets(level, part, low, high)) part += 1;
+    }
+    return part;
+  }
+
+ private:
+  bool Meets(int level, int part, int low, int high) const {
+    const int start = part << level;
+    const int end = std::min(n_, (part + 1) << level);
+    const std::vector<int>& first = first_[static_cast<size_t>(level)];
+    const int count = static_cast<int>(
+        std::upper_bound(first.begin() + start, first.begin() + end, high) - first.begin());
+    return count > start &&
+           last_[static_cast<size_t>(level)][static_cast<size_t>(count - 1)] >= low;
+  }
+
+  int n_;
+  int levels_ = 0;
+  std::vector<std::vector<int>> first_;  // per level: first rows, sorted within each part
+  std::vector<std::vector<int>> last_;   // per level: largest last row of each prefix of a part
+};
+
 // Marks the scan positions of a longest run of nodes, in scan order, whose x never decreases.
 std::vector<char> InOrderNodes(const NodeLine& line, const std::vector<SpacedNode>& scan) {
   const int n = static_cast<int>(scan.size());
@@ -185,6 +277,11 @@ void SpaceNodes(NodeLine& line, const std::vector<SpacedNode>& scan,
   }
   std::vector<char> scanned(static_cast<size_t>(n), 0);
   std::vector<int> near;
+  // The index of the row ranges, made once the walks have passed more nodes on other rows than
+  // making it costs; from then on a walk that passes a few takes the index.
+  std::unique_ptr<RowIndex> rows;
+  constexpr int kPassedBeforeIndex = 8;
+  size_t passedInAll = 0;
   // Out-of-order nodes not scanned yet; with many of them they are found through the x order of
   // the line instead (the scan position of each node number, -1 for nodes not scanned).
   size_t outOfOrderLeft = outOfOrder.size();
@@ -239,9 +336,27 @@ void SpaceNodes(NodeLine& line, const std::vector<SpacedNode>& scan,
     size_t k = 0;
     int walk = head;
     std::int64_t xa = startX;  // a moves only with a move
+    int passed = 0;            // in-order nodes passed by for their rows
+    bool indexed = false;      // the walk goes from meeting node to meeting node
+    int taken = -1;            // the in-order node the indexed walk took last
     for (;;) {
       int j = -1;
       std::int64_t xb = 0;
+      if (indexed && walk >= 0) {
+        // The in-order node after the one taken last lies at or left of every later one: when
+        // it lies out of reach, so do they.
+        if (taken >= 0 && inOrder[static_cast<size_t>(taken)]) {
+          const int after = next[static_cast<size_t>(taken)];
+          if (after < 0 || (inOrder[static_cast<size_t>(after)] &&
+                            line.X(scan[static_cast<size_t>(after)].node) - xa >= 30))
+            walk = -1;
+        }
+        // The next in-order node whose rows meet a's (the index knows the nodes that were in
+        // order at first; those that left the order since are skipped).
+        while (walk >= 0 && (walk = rows->FirstMeeting(walk, a.row_min, a.row_max)) >= 0 &&
+               !inOrder[static_cast<size_t>(walk)])
+          ++walk;
+      }
       if (walk >= 0 && (k == near.size() || walk < near[k])) {
         const SpacedNode& b = scan[static_cast<size_t>(walk)];
         xb = line.X(b.node);
@@ -250,8 +365,24 @@ void SpaceNodes(NodeLine& line, const std::vector<SpacedNode>& scan,
           continue;
         }
         j = walk;
-        walk = next[static_cast<size_t>(walk)];
-        if (xa - xb >= 30 || !RowsOverlap(a, b)) continue;
+        if (indexed) {
+          taken = j;
+          walk = j + 1;
+        } else {
+          walk = next[static_cast<size_t>(walk)];
+        }
+        if (xa - xb >= 30) continue;
+        if (!RowsOverlap(a, b)) {
+          ++passedInAll;
+          if (++passed >= kPassedBeforeIndex && walk >= 0 &&
+              (rows || passedInAll > 2 * static_cast<size_t>(n) + 64)) {
+            if (!rows) rows = std::make_unique<RowIndex>(scan, inOrder);
+            indexed = true;
+            taken = j;
+            walk = j + 1;
+          }
+          continue;
+        }
       } else if (k < near.size()) {
         j = near[k++];
         xb = line.X(scan[static_cast<size_t>(j)].node);

@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -129,6 +130,39 @@ BENCHMARK(BM_Relayout)
     ->Args({10000, 1, 1})
     ->Args({100000, 1, 1})
     ->Unit(benchmark::kMillisecond);
+
+// Lanes: chains of 200 one-day works side by side, each on a row of its own, from one start
+// node to one end node, so that the nodes of every day pile up on one x on rows that never meet.
+// Names as above. Args: works.
+void BM_RelayoutLanes(benchmark::State& state) {
+  TextMeasure::Scoped scoped(MeasurerOf(0));
+  auto doc = std::make_unique<CPertDoc>();
+  const testsupport::PlanBuilder plan(*doc);
+  constexpr int kLength = 200;
+  const int lanes = std::max(1, static_cast<int>(state.range(0)) / kLength);
+  const int end = 2 + lanes * (kLength - 1);
+  int next = 2;
+  for (int lane = 0; lane < lanes; ++lane) {
+    int from = 1;
+    for (int k = 0; k < kLength; ++k) {
+      const int to = k + 1 == kLength ? end : next++;
+      CPertJob* work = plan.Add(from, to, kDay, 0, 1 + lane);
+      work->ext_enable = 0;
+      doc->SetDefaultWorkName(work);
+      from = to;
+    }
+  }
+  doc->pert_prop->pert_mode = 0;
+  doc->RenumberNodesTopologically();
+  doc->ComputeSchedule();
+  doc->Relayout();
+  for (auto _ : state) {
+    doc->Relayout();
+    benchmark::DoNotOptimize(doc->diagram_end_x);
+  }
+  state.counters["works"] = static_cast<double>(doc->tasks.size() - 1);
+}
+BENCHMARK(BM_RelayoutLanes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

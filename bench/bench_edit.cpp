@@ -1,9 +1,17 @@
 // Timing of one complete network edit on generated plans (bench/GeneratedPlan.h describes
 // them): a work is inserted after an existing one, which runs the schedule computation and the
-// relayout as every edit does; and of the relayout alone. Text widths come from a fixed
-// measurer, so the numbers do not depend on the machine's fonts.
+// relayout as every edit does; of the schedule computation alone on the same plans (the edit
+// less this is the relayout's share); and of the relayout alone.
+//
+// Every work shows its default name on its arrow, so the relayout needs the width of every
+// name. The last argument chooses how texts are measured: 0 with fixed widths (the numbers do
+// not depend on the machine), 1 with the machine's fonts as the program measures them.
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <random>
 
@@ -19,13 +27,25 @@ namespace {
 using benchplans::MakePlan;
 using testsupport::kDay;
 
+// The measurer of a case: fixed widths, or none installed (the program's own Qt measurer).
+const ITextMeasurer* MeasurerOf(std::int64_t machineFonts) {
+  static const FixedTextMeasurer fixed(6, 12);
+  return machineFonts ? nullptr : &fixed;
+}
+
 // Rows: 0 puts every work on one row (every pair of close nodes must be spaced apart), 1 gives
-// each work one of 60 rows.
+// each work one of 60 rows. Each work carries its default name ("工作" and the letters of its
+// id) and shows it on its arrow.
 std::unique_ptr<CPertDoc> MakeLaidOutPlan(int works, int rows, int form) {
   std::unique_ptr<CPertDoc> doc = MakePlan(works, 5);
   std::mt19937 rng(11);
   std::uniform_int_distribution<int> row(1, 60);
-  for (size_t i = 1; i < doc->tasks.size(); ++i) doc->tasks[i]->pert_row = rows ? row(rng) : 1;
+  for (size_t i = 1; i < doc->tasks.size(); ++i) {
+    CPertJob* work = doc->tasks[i];
+    work->pert_row = rows ? row(rng) : 1;
+    work->ext_enable = 0;
+    doc->SetDefaultWorkName(work);
+  }
   doc->pert_prop->pert_mode = form;
   doc->RenumberNodesTopologically();
   doc->ComputeSchedule();
@@ -33,9 +53,9 @@ std::unique_ptr<CPertDoc> MakeLaidOutPlan(int works, int rows, int form) {
   return doc;
 }
 
+// Args: works, rows, machine fonts.
 void BM_EditInsertWork(benchmark::State& state) {
-  static const FixedTextMeasurer measurer(6, 12);
-  TextMeasure::Scoped scoped(&measurer);
+  TextMeasure::Scoped scoped(MeasurerOf(state.range(2)));
   const int works = static_cast<int>(state.range(0));
   std::unique_ptr<CPertDoc> doc = MakeLaidOutPlan(works, static_cast<int>(state.range(1)), 0);
   std::mt19937 rng(13);
@@ -49,14 +69,30 @@ void BM_EditInsertWork(benchmark::State& state) {
   state.counters["T_days"] = doc->total_time / kDay;
 }
 BENCHMARK(BM_EditInsertWork)
-    ->Args({1000, 1})
-    ->Args({10000, 1})
-    ->Args({10000, 0})
+    ->Args({1000, 1, 0})
+    ->Args({10000, 1, 0})
+    ->Args({10000, 0, 0})
+    ->Args({10000, 1, 1})
+    ->Args({30000, 1, 1})
+    ->Args({100000, 1, 0})
+    ->Args({100000, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
+// The schedule computation of the edit's plans: the edit less this is the relayout's share
+// (with the edit's own bookkeeping). Args: works.
+void BM_Schedule(benchmark::State& state) {
+  TextMeasure::Scoped scoped(MeasurerOf(0));
+  std::unique_ptr<CPertDoc> doc = MakeLaidOutPlan(static_cast<int>(state.range(0)), 1, 0);
+  for (auto _ : state) {
+    doc->ComputeSchedule();
+    benchmark::DoNotOptimize(doc->total_time);
+  }
+}
+BENCHMARK(BM_Schedule)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Args: works, form.
 void BM_ScheduleAndRelayout(benchmark::State& state) {
-  static const FixedTextMeasurer measurer(6, 12);
-  TextMeasure::Scoped scoped(&measurer);
+  TextMeasure::Scoped scoped(MeasurerOf(0));
   std::unique_ptr<CPertDoc> doc =
       MakeLaidOutPlan(static_cast<int>(state.range(0)), 1, static_cast<int>(state.range(1)));
   for (auto _ : state) {
@@ -71,22 +107,76 @@ BENCHMARK(BM_ScheduleAndRelayout)
     ->Args({10000, 2})
     ->Unit(benchmark::kMillisecond);
 
+// The relayout alone; the project length stays about the same at every size (the plans have
+// 200 layers), so a linear relayout grows with the works. Args: works, rows, machine fonts.
 void BM_Relayout(benchmark::State& state) {
-  static const FixedTextMeasurer measurer(6, 12);
-  TextMeasure::Scoped scoped(&measurer);
+  TextMeasure::Scoped scoped(MeasurerOf(state.range(2)));
   std::unique_ptr<CPertDoc> doc =
       MakeLaidOutPlan(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0);
   for (auto _ : state) {
     doc->Relayout();
     benchmark::DoNotOptimize(doc->diagram_end_x);
   }
+  state.counters["works"] = static_cast<double>(doc->tasks.size() - 1);
+  state.counters["T_days"] = doc->total_time / kDay;
 }
 BENCHMARK(BM_Relayout)
-    ->Args({10000, 1})
-    ->Args({10000, 0})
-    ->Args({100000, 1})
+    ->Args({1000, 1, 0})
+    ->Args({10000, 1, 0})
+    ->Args({10000, 0, 0})
+    ->Args({100000, 1, 0})
+    ->Args({300000, 1, 0})
+    ->Args({10000, 1, 1})
+    ->Args({100000, 1, 1})
     ->Unit(benchmark::kMillisecond);
+
+// Lanes: chains of 200 one-day works side by side, each on a row of its own, from one start
+// node to one end node, so that the nodes of every day pile up on one x on rows that never meet.
+// Names as above. Args: works.
+void BM_RelayoutLanes(benchmark::State& state) {
+  TextMeasure::Scoped scoped(MeasurerOf(0));
+  auto doc = std::make_unique<CPertDoc>();
+  const testsupport::PlanBuilder plan(*doc);
+  constexpr int kLength = 200;
+  const int lanes = std::max(1, static_cast<int>(state.range(0)) / kLength);
+  const int end = 2 + lanes * (kLength - 1);
+  int next = 2;
+  for (int lane = 0; lane < lanes; ++lane) {
+    int from = 1;
+    for (int k = 0; k < kLength; ++k) {
+      const int to = k + 1 == kLength ? end : next++;
+      CPertJob* work = plan.Add(from, to, kDay, 0, 1 + lane);
+      work->ext_enable = 0;
+      doc->SetDefaultWorkName(work);
+      from = to;
+    }
+  }
+  doc->pert_prop->pert_mode = 0;
+  doc->RenumberNodesTopologically();
+  doc->ComputeSchedule();
+  doc->Relayout();
+  for (auto _ : state) {
+    doc->Relayout();
+    benchmark::DoNotOptimize(doc->diagram_end_x);
+  }
+  state.counters["works"] = static_cast<double>(doc->tasks.size() - 1);
+}
+BENCHMARK(BM_RelayoutLanes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The machine's fonts are measured as the program measures them, which needs the GUI
+// application; the offscreen platform stands in for a screen.
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+  setenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit().constData(), 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int qtArgc = 1;
+  QGuiApplication app(qtArgc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

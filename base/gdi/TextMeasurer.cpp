@@ -2,6 +2,8 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
+#include <atomic>
 #include <cmath>
 
 #include "base/gdi/FontUtil.h"
@@ -14,6 +16,54 @@ const QtTextMeasurer& QtMeasurer() {
 }
 
 const ITextMeasurer* g_installed = nullptr;
+
+// Changed with every measurer installed and every Forget; starts at 1.
+std::atomic<unsigned> g_generation{1};
+
+void NextGeneration() {
+  unsigned next = g_generation.load() + 1;
+  if (next == 0) next = 1;
+  g_generation.store(next);
+}
+
+struct TextKey {
+  LOGFONTW font;
+  QString text;
+  friend bool operator==(const TextKey& a, const TextKey& b) {
+    return a.font == b.font && a.text == b.text;
+  }
+};
+
+size_t qHash(const TextKey& key, size_t seed = 0) {
+  return qHashMulti(seed, qHashBits(&key.font, sizeof(LOGFONTW)), key.text);
+}
+
+// The remembered sizes and font numbers of one thread (the layout measures on the GUI thread),
+// with the generation they belong to. Bounded: a plan with more distinct texts or fonts starts
+// over (font numbers start over with a new generation).
+struct SizeCache {
+  unsigned generation = 0;
+  QHash<TextKey, SIZE> sizes;
+  QHash<QByteArray, unsigned> font_numbers;  // by the bytes of the font record
+  LOGFONTW last_font{};                      // the font asked for last, and its number
+  unsigned last_number = 0;
+  bool has_last = false;
+};
+constexpr qsizetype kMaxRemembered = 1 << 17;
+constexpr size_t kMaxFonts = 1 << 12;
+
+// The cache of the current generation.
+SizeCache& Cache() {
+  thread_local SizeCache cache;
+  const unsigned generation = g_generation.load();
+  if (cache.generation != generation) {
+    cache.sizes.clear();
+    cache.font_numbers.clear();
+    cache.has_last = false;
+    cache.generation = generation;
+  }
+  return cache;
+}
 
 }  // namespace
 
@@ -39,10 +89,53 @@ namespace TextMeasure {
 
 const ITextMeasurer& Current() { return g_installed ? *g_installed : QtMeasurer(); }
 
-void Install(const ITextMeasurer* measurer) { g_installed = measurer; }
+void Install(const ITextMeasurer* measurer) {
+  g_installed = measurer;
+  NextGeneration();
+}
 
-Scoped::Scoped(const ITextMeasurer* measurer) : previous_(g_installed) { g_installed = measurer; }
+bool Measure(const LOGFONTW& font, const QString& text, SIZE& size) {
+  SizeCache& cache = Cache();
+  if (cache.sizes.size() >= kMaxRemembered) cache.sizes.clear();
+  TextKey key{font, text};
+  if (const auto it = cache.sizes.constFind(key); it != cache.sizes.cend()) {
+    size = it.value();
+    return true;
+  }
+  if (!Current().Measure(font, text, size)) return false;
+  cache.sizes.insert(std::move(key), size);
+  return true;
+}
 
-Scoped::~Scoped() { g_installed = previous_; }
+unsigned Generation() { return g_generation.load(); }
+
+unsigned FontKey(const LOGFONTW& font) {
+  SizeCache* cache = &Cache();
+  if (cache->has_last && cache->last_font == font) return cache->last_number;
+  const char* bytes = reinterpret_cast<const char*>(&font);
+  const auto it = cache->font_numbers.constFind(QByteArray::fromRawData(bytes, sizeof(LOGFONTW)));
+  unsigned number = 0;
+  if (it != cache->font_numbers.cend()) {
+    number = it.value();
+  } else {
+    if (static_cast<size_t>(cache->font_numbers.size()) >= kMaxFonts) {
+      // Numbers given out so far lose their meaning with the generation.
+      NextGeneration();
+      cache = &Cache();
+    }
+    number = static_cast<unsigned>(cache->font_numbers.size());
+    cache->font_numbers.insert(QByteArray(bytes, sizeof(LOGFONTW)), number);
+  }
+  cache->last_font = font;
+  cache->last_number = number;
+  cache->has_last = true;
+  return number;
+}
+
+void Forget() { NextGeneration(); }
+
+Scoped::Scoped(const ITextMeasurer* measurer) : previous_(g_installed) { Install(measurer); }
+
+Scoped::~Scoped() { Install(previous_); }
 
 }  // namespace TextMeasure

@@ -2,6 +2,10 @@
 // milestone labels, the ruler caption) is measured through one measurer, so that the layout can
 // be computed the same way everywhere and tests can put in a measurer with fixed widths instead
 // of the machine's fonts.
+//
+// Measuring with the machine's fonts costs microseconds a text, and a relayout needs the width of
+// every name on the diagram. So the sizes are remembered, keyed by font and text, as long as the
+// same measurer stays installed: a measurer must answer the same size for the same font and text.
 #pragma once
 
 #include <QString>
@@ -12,7 +16,8 @@ class ITextMeasurer {
  public:
   virtual ~ITextMeasurer() = default;
   // Width and height of the text on one line in the font, in diagram (logical) units. Answers
-  // false, with a zero size, when the font cannot be made.
+  // false, with a zero size, when the font cannot be made. The same font and text always give
+  // the same answer.
   virtual bool Measure(const LOGFONTW& font, const QString& text, SIZE& size) const = 0;
 };
 
@@ -29,8 +34,8 @@ class FixedTextMeasurer : public ITextMeasurer {
   explicit FixedTextMeasurer(int charWidth = 6, int height = 12)
       : char_width(charWidth), height(height) {}
   bool Measure(const LOGFONTW& font, const QString& text, SIZE& size) const override;
-  int char_width;
-  int height;
+  const int char_width;
+  const int height;
 };
 
 namespace TextMeasure {
@@ -40,12 +45,28 @@ const ITextMeasurer& Current();
 // Installs a measurer process-wide; null restores the Qt measurer. The caller keeps ownership.
 void Install(const ITextMeasurer* measurer);
 
-// Shorthand: the size of the text in the font through the installed measurer.
+// The size of the text in the font through the installed measurer, remembered for the next
+// call with the same font and text. Answers false, with a zero size, when the font cannot be
+// made; such an answer is not remembered.
+bool Measure(const LOGFONTW& font, const QString& text, SIZE& size);
+
+// The same, for callers that take a zero size for a font that cannot be made.
 inline SIZE Extent(const LOGFONTW& font, const QString& text) {
   SIZE size;
-  Current().Measure(font, text, size);
+  Measure(font, text, size);
   return size;
 }
+
+// A number that changes whenever remembered sizes may no longer hold: another measurer was
+// installed, or Forget was called. Sizes kept elsewhere are keyed with it. Never 0.
+unsigned Generation();
+
+// A small number naming the font within the current generation: equal fonts get equal numbers,
+// so that sizes kept elsewhere can be keyed with it instead of the whole font record.
+unsigned FontKey(const LOGFONTW& font);
+
+// Drops every remembered size: for a change of the machine's fonts or of their substitutions.
+void Forget();
 
 // Installs a measurer for its lifetime and puts the previous one back at the end.
 class Scoped {

@@ -22,6 +22,7 @@
 #include "model/elements/PertScript.h"
 #include "model/elements/PertTitle.h"
 #include "model/io/StdDatabase.h"
+#include "model/network/WorkTable.h"
 #include "model/resources/PertChart.h"
 #include "model/resources/PertContact.h"
 #include "model/resources/PertSource.h"
@@ -283,6 +284,7 @@ int CPertDoc::UpdateMaxWorkId() {
   int largest = 0;
   bool first = true;
   for (size_t i = 1; i < tasks.size(); ++i) {
+    network::PrefetchAhead(tasks, i, [](const CPertJob* work) { return &work->id; });
     if (!tasks[i]) continue;
     largest = first ? tasks[i]->id : std::max(largest, tasks[i]->id);
     first = false;

@@ -334,4 +334,29 @@ class CPertWork : public CPertCell {
   CPertGroup* group = nullptr;           // not owned
   CPertGroupShow* group_show = nullptr;  // not owned
   std::unique_ptr<CSourceCount> source_count;
+
+  // Asks for the memory of the sizes MeasureText keeps, ahead of a sweep that measures many works.
+  void PrefetchMeasuredTexts() const {
+    __builtin_prefetch(&measured_texts_);
+    __builtin_prefetch(reinterpret_cast<const char*>(&measured_texts_) + 64);
+  }
+
+ private:
+  // The sizes MeasureText answered last, with everything they were measured from: the
+  // measurer's generation, the font's number in it, the two names (shared copies, so that a
+  // change of a name always makes a new text) and the duration text's days and id. A relayout
+  // of a large plan asks for every name; only what changed since is measured again.
+  struct MeasuredTexts {
+    unsigned generation = 0;  // 0: nothing measured yet
+    unsigned font = 0;
+    QString name;
+    QString foreign_name;
+    int days = 0;
+    int id = 0;
+    bool with_id = false;
+    SIZE name_size{};
+    SIZE foreign_name_size{};
+    SIZE duration_size{};
+  };
+  MeasuredTexts measured_texts_;
 };

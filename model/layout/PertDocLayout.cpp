@@ -3,12 +3,11 @@
 // the left and right margins, assigns the node rows and lets every element compute its
 // rectangle. It keeps no state of its own: each call rewrites X and every position.
 //
-// The node spacing of form 0 compares pairs of nodes. Done literally it is quadratic (and every
-// move shifts all later nodes), which a plan of ten thousand works cannot afford after every
-// edit. The pass below gives the same positions: the nodes are kept sorted by x in an array
-// with pending shifts per block (a move shifts a suffix of that array), and for each node only
-// the later nodes inside its 30-unit window are looked at. That is exact because a
-// move never brings any node closer to the node being examined (see SpaceTimeScaledNodes).
+// A work is a large object of its own on the heap, so a sweep over the works costs more than
+// anything the layout computes per work. A relayout therefore reads each work once, into a
+// table (LayoutWorks), computes on that table and puts its results into the works in one more
+// sweep, where each work also computes its rectangle. The node spacing of form 0 lives in
+// NodeSpacing.cpp.
 #include <QStringList>
 #include <algorithm>
 #include <cstdint>
@@ -28,7 +27,10 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/layout/LayoutUtil.h"
+#include "model/layout/NodeSpacing.h"
+#include "model/layout/RelayoutRun.h"
 #include "model/network/NetworkLists.h"
+#include "model/network/WorkTable.h"
 #include "model/settings/PertProp.h"
 
 using network::HasListedNodes;
@@ -54,40 +56,158 @@ LOGFONTW WorkFont(const CPertDoc& doc, const CPertWork& work) {
 // Node radius of the settings' node style.
 int NodeRadius(const CPertProp& prop) { return prop.dot_style == 1 ? prop.crl_x : prop.cr_x; }
 
-// What the layout steps need to know of the works, gathered in one pass over them (the works
-// are large objects; every pass over ten thousand of them costs): the incoming and outgoing
-// work counts per node, the milestones, and the works whose name may need room on its arrow.
-struct LayoutFacts {
-  std::vector<int> in;
-  std::vector<int> out;
-  std::vector<int> milestones;  // work indexes, in list order
-  std::vector<int>
-      named;  // works that are not ext_enable, hide_name, grouped, virtual or milestones
-  LayoutFacts() = default;
-  explicit LayoutFacts(const CPertDoc& doc) {
-    Reset(doc);
-    for (size_t i = 1; i < doc.tasks.size(); ++i) Add(doc, doc.tasks[i], static_cast<int>(i));
-  }
-  void Reset(const CPertDoc& doc) {
-    in.assign(doc.dots.size(), 0);
-    out.assign(doc.dots.size(), 0);
+// Widths of a work's texts: the one shown by the settings' language (the foreign name for 1,
+// the larger of both for a language other than 0 and 1, else the name).
+int ShownTextWidth(const CPertProp& prop, const SIZE& name, const SIZE& foreign) {
+  if (prop.language == 1) return foreign.cx;
+  if (prop.language != 0 && foreign.cx > name.cx) return foreign.cx;
+  return name.cx;
+}
+
+// The width of the text a work shows on its arrow.
+int MeasureShownText(const CPertProp& prop, CPertJob& work) {
+  SIZE nameSize;
+  SIZE foreignSize;
+  SIZE thirdSize;
+  work.MeasureText(nullptr, nameSize, foreignSize, thirdSize);
+  return ShownTextWidth(prop, nameSize, foreignSize);
+}
+
+// What one relayout knows of the works: their fields, read in one sweep, what follows from
+// them, and the results of the steps for each work until the last sweep puts them in.
+struct LayoutWorks {
+  network::WorkTable table;
+  std::vector<int> in;          // per node: the listed works (both nodes in the list) ending there
+  std::vector<int> out;         // per node: the listed works starting there
+  std::vector<int> milestones;  // listed milestones, in list order
+  // Listed works whose name stands on their arrow: not grouped, virtual or milestones; and the
+  // widths of their shown texts (measured while the table is read, else -1 until needed).
+  std::vector<int> named;
+  std::vector<int> named_width;
+  std::vector<int> grouped;  // works of a group, in list order
+  // Widths of the milestone labels, by place in `milestones`; -1 until measured.
+  std::vector<int> label_width;
+
+  // Results for the works, indexed like the list.
+  std::vector<int> rec_start;
+  std::vector<int> rec_stop;
+  std::vector<signed char> has_rec;  // 1: rec_start and rec_stop are the work's x
+  std::vector<signed char> visible;  // is_visible, -1 left as it is
+  std::vector<signed char> outside;  // outside_focus, -1 left as it is
+
+  // One sweep over the works; `measureNames` also measures the named works' texts.
+  void Gather(CPertDoc& doc, bool measureNames) {
+    const size_t n = doc.tasks.size();
+    const int nodes = NodeCount(doc);
+    table.Clear(n);
     milestones.clear();
     named.clear();
+    named_width.clear();
+    grouped.clear();
+    in.assign(static_cast<size_t>(nodes), 0);
+    out.assign(static_cast<size_t>(nodes), 0);
+    rec_start.assign(n, 0);
+    rec_stop.assign(n, 0);
+    has_rec.assign(n, 0);
+    visible.assign(n, -1);
+    outside.assign(n, -1);
+    for (size_t i = 1; i < n; ++i) {
+      if (i + network::kPrefetchAhead < n) {
+        if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead]) {
+          network::PrefetchTableFields(ahead);
+          if (measureNames) {
+            __builtin_prefetch(&ahead->name);
+            __builtin_prefetch(&ahead->forign_name);
+            __builtin_prefetch(&ahead->duration);
+            __builtin_prefetch(&ahead->use_mayfont);
+            ahead->PrefetchMeasuredTexts();
+          }
+        }
+      }
+      CPertJob* work = doc.tasks[i];
+      if (!work) continue;
+      table.Take(i, *work);
+      if (work->group) grouped.push_back(static_cast<int>(i));
+      if (!Listed(static_cast<int>(i))) continue;
+      ++out[static_cast<size_t>(work->pert_predot)];
+      ++in[static_cast<size_t>(work->pert_postdot)];
+      const WorkKind kind = KindOf(work->job_type);
+      if (kind == WorkKind::kMilestone) {
+        milestones.push_back(static_cast<int>(i));
+      } else if (table.name_on_arrow[i] && !work->group && kind != WorkKind::kVirtual) {
+        named.push_back(static_cast<int>(i));
+        named_width.push_back(measureNames ? MeasureShownText(*doc.pert_prop, *work) : -1);
+      }
+    }
+    label_width.assign(milestones.size(), -1);
   }
-  void Add(const CPertDoc& doc, const CPertJob* work, int index) {
-    if (!HasListedNodes(doc, work)) return;
-    ++out[static_cast<size_t>(work->pert_predot)];
-    ++in[static_cast<size_t>(work->pert_postdot)];
-    if (KindOf(work->job_type) == WorkKind::kMilestone)
-      milestones.push_back(index);
-    else if (!work->ext_enable && !work->hide_name && !work->group &&
-             KindOf(work->job_type) != WorkKind::kVirtual)
-      named.push_back(index);
+
+  // Both node numbers name nodes of the list (whose gaps are filled).
+  bool Listed(int i) const {
+    const size_t w = static_cast<size_t>(i);
+    const int nodes = static_cast<int>(in.size());
+    return table.present[w] && table.from[w] >= 0 && table.from[w] < nodes && table.to[w] >= 0 &&
+           table.to[w] < nodes;
   }
   // A milestone that opens the network: its start node has one outgoing work and no incoming.
-  bool OpensNetwork(const CPertWork& work) const {
-    return out[static_cast<size_t>(work.pert_predot)] == 1 &&
-           in[static_cast<size_t>(work.pert_predot)] == 0;
+  bool OpensNetwork(int i) const {
+    const size_t from = static_cast<size_t>(table.from[static_cast<size_t>(i)]);
+    return out[from] == 1 && in[from] == 0;
+  }
+  void SetRec(int i, int start, int stop) {
+    rec_start[static_cast<size_t>(i)] = start;
+    rec_stop[static_cast<size_t>(i)] = stop;
+    has_rec[static_cast<size_t>(i)] = 1;
+  }
+};
+
+// The nodes while a relayout takes its positions: read in one sweep, computed on, and put back
+// in one sweep.
+struct LayoutNodes {
+  std::vector<int> time;  // event_time
+  std::vector<int> x;
+  std::vector<int> row_min;
+  std::vector<int> row_max;
+  std::vector<int> critical_min;
+  std::vector<int> critical_max;
+  std::vector<char> critical;
+
+  void Read(const CPertDoc& doc) {
+    const size_t n = doc.dots.size();
+    time.resize(n);
+    x.resize(n);
+    row_min.resize(n);
+    row_max.resize(n);
+    critical_min.resize(n);
+    critical_max.resize(n);
+    critical.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+      if (k + network::kPrefetchAhead < n)
+        network::PrefetchNode(doc.dots[k + network::kPrefetchAhead]);
+      const CPertDot* node = doc.dots[k];
+      time[k] = node->event_time;
+      x[k] = node->x;
+      row_min[k] = node->row_min;
+      row_max[k] = node->row_max;
+      critical_min[k] = node->critical_row_min;
+      critical_max[k] = node->critical_row_max;
+      critical[k] = node->critical == 1;
+    }
+  }
+  // Puts the x back, and with `ranges` the row ranges.
+  void Put(CPertDoc& doc, bool ranges) const {
+    const size_t n = doc.dots.size();
+    for (size_t k = 0; k < n; ++k) {
+      if (k + network::kPrefetchAhead < n)
+        __builtin_prefetch(&doc.dots[k + network::kPrefetchAhead]->x, 1);
+      CPertDot* node = doc.dots[k];
+      node->x = x[k];
+      if (!ranges) continue;
+      node->row_min = row_min[k];
+      node->row_max = row_max[k];
+      node->critical_row_min = critical_min[k];
+      node->critical_row_max = critical_max[k];
+    }
   }
 };
 
@@ -105,47 +225,46 @@ QString MilestoneLabel(const CPertDoc& doc, const CPertWork& work, bool opensNet
   return caption + QStringLiteral("/") + date;
 }
 
-// The x span of a milestone's box between its nodes: a milestone that opens the network ends
-// at its end node and reaches the label's width + 12 to the left; any other starts at its start
-// node and is that wide.
-void PlaceMilestone(const CPertDoc& doc, const CPertWork& work, const LayoutFacts& facts, int& left,
-                    int& right) {
-  const bool opens = facts.OpensNetwork(work);
+// The width of the label of the milestone at place m of the milestones, with the caption
+// chosen by `foreign`. The box of a milestone shows the foreign name for languages 1 and 3; the
+// margins count it for every language but 0 and 2. The box's width is kept for the relayout.
+int MilestoneLabelWidth(const CPertDoc& doc, LayoutWorks& works, size_t m, bool foreign) {
   const int language = doc.pert_prop->language;
-  const QString label = MilestoneLabel(doc, work, opens, language == 1 || language == 3);
+  const bool boxLabel = foreign == (language == 1 || language == 3);
+  if (boxLabel && works.label_width[m] >= 0) return works.label_width[m];
+  const int index = works.milestones[m];
+  const CPertJob& work = *doc.tasks[static_cast<size_t>(index)];
+  const QString label = MilestoneLabel(doc, work, works.OpensNetwork(index), foreign);
   const int width = TextMeasure::Extent(WorkFont(doc, work), label).cx;
-  if (opens) {
-    right = Node(doc, work.pert_postdot)->x;
+  if (boxLabel) works.label_width[m] = width;
+  return width;
+}
+
+// The x span of the box of the milestone at place m between its nodes: a milestone that opens
+// the network ends at its end node and reaches the label's width + 12 to the left; any other
+// starts at its start node and is that wide. Both nodes and the milestone's own x of start and
+// finish take the box's ends.
+void PlaceMilestone(CPertDoc& doc, LayoutWorks& works, std::vector<int>& nodeX, size_t m) {
+  const int index = works.milestones[m];
+  const int language = doc.pert_prop->language;
+  const int width = MilestoneLabelWidth(doc, works, m, language == 1 || language == 3);
+  int& start = nodeX[static_cast<size_t>(works.table.from[static_cast<size_t>(index)])];
+  int& end = nodeX[static_cast<size_t>(works.table.to[static_cast<size_t>(index)])];
+  int left = 0;
+  int right = 0;
+  if (works.OpensNetwork(index)) {
+    right = end;
     left = Sat(static_cast<std::int64_t>(right) - width - 12);
   } else {
-    left = Node(doc, work.pert_predot)->x;
+    left = start;
     right = Sat(static_cast<std::int64_t>(left) + width + 12);
   }
+  start = left;
+  end = right;
+  works.SetRec(index, left, right);
 }
 
-// Milestones take their box's ends for both nodes and for their own x of start and finish.
-void PlaceMilestones(CPertDoc& doc, const LayoutFacts& facts) {
-  for (int index : facts.milestones) {
-    CPertJob* work = doc.tasks[static_cast<size_t>(index)];
-    int left = 0;
-    int right = 0;
-    PlaceMilestone(doc, *work, facts, left, right);
-    Node(doc, work->pert_predot)->x = left;
-    Node(doc, work->pert_postdot)->x = right;
-    work->rec_start_time = left;
-    work->rec_stop_time = right;
-  }
-}
-
-// Widths of a work's texts: the one shown by the settings' language (the foreign name for 1,
-// the larger of both for a language other than 0 and 1, else the name), and the third width.
-int ShownTextWidth(const CPertProp& prop, const SIZE& name, const SIZE& foreign) {
-  if (prop.language == 1) return foreign.cx;
-  if (prop.language != 0 && foreign.cx > name.cx) return foreign.cx;
-  return name.cx;
-}
-
-// ---- the node positions of the form-0 spacing ----
+// ---- the node positions of the logic-form spacing ----
 
 // Node x values kept sorted by x: position p of `order_` holds a node whose x is value_[p] plus
 // the pending shift of p's block. Shifting every node from some position on (a suffix) adds to
@@ -188,9 +307,6 @@ class SortedPositions {
     return low;
   }
 
-  // Every node whose x is at least v moves by delta (delta >= 0).
-  void ShiftFrom(std::int64_t v, std::int64_t delta) { AddSuffix(LowerBound(v), delta); }
-
   // Every node whose x is greater than v moves by delta (delta >= 0).
   void ShiftAfter(std::int64_t v, std::int64_t delta) {
     if (v == std::numeric_limits<std::int64_t>::max()) return;
@@ -213,35 +329,6 @@ class SortedPositions {
     value_[static_cast<size_t>(last)] += delta;
   }
 
-  // Every node other than `keep` whose x is at least keep's x moves by delta (delta >= 0):
-  // `keep` first goes to the front of the nodes sharing its x, so the others form a suffix.
-  void ShiftAbove(int keep, std::int64_t delta) {
-    const int at = pos_[static_cast<size_t>(keep)];
-    const std::int64_t v = ValueAt(at);
-    int first = at;
-    while (first > 0 && ValueAt(first - 1) == v) --first;
-    if (first != at) {
-      // Both positions hold the same x, so only the nodes change places.
-      const int other = order_[static_cast<size_t>(first)];
-      std::swap(order_[static_cast<size_t>(first)], order_[static_cast<size_t>(at)]);
-      pos_[static_cast<size_t>(keep)] = first;
-      pos_[static_cast<size_t>(other)] = at;
-    }
-    AddSuffix(first + 1, delta);
-  }
-
-  // Nodes whose x lies in [low, high], in position order, found around the position of `near`
-  // (a node whose x lies in that range).
-  template <typename F>
-  void ForRange(int near, std::int64_t low, std::int64_t high, F visit) const {
-    int p = pos_[static_cast<size_t>(near)];
-    while (p > 0 && ValueAt(p - 1) >= low) --p;
-    for (; p < n_; ++p) {
-      if (ValueAt(p) > high) break;
-      visit(order_[static_cast<size_t>(p)]);
-    }
-  }
-
  private:
   std::int64_t ValueAt(int p) const {
     return value_[static_cast<size_t>(p)] + pending_[static_cast<size_t>(p / block_)];
@@ -262,35 +349,10 @@ class SortedPositions {
   std::vector<std::int64_t> pending_;
 };
 
-// The same positions as plain values, for day tables with negative widths (a damaged calendar),
-// where a shift can move nodes left and the sorted form does not hold.
-class PlainPositions {
- public:
-  explicit PlainPositions(const std::vector<int>& x) : x_(x.begin(), x.end()) {}
-  std::int64_t X(int node) const { return x_[static_cast<size_t>(node)]; }
-  void ShiftFrom(std::int64_t v, std::int64_t delta) {
-    for (std::int64_t& value : x_)
-      if (value >= v) value += delta;
-  }
-  void ShiftAbove(int keep, std::int64_t delta) {
-    const std::int64_t v = X(keep);
-    for (size_t i = 0; i < x_.size(); ++i)
-      if (static_cast<int>(i) != keep && x_[i] >= v) x_[i] += delta;
-  }
-
-  template <typename F>
-  void ForRange(int, std::int64_t low, std::int64_t high, F visit) const {
-    for (size_t i = 0; i < x_.size(); ++i)
-      if (x_[i] >= low && x_[i] <= high) visit(static_cast<int>(i));
-  }
-
- private:
-  std::vector<std::int64_t> x_;
-};
-
-// Steps of the relayout that share the facts gathered once per relayout.
-void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts);
-void ComputeMargins(CPertDoc& doc, const LayoutFacts& facts);
+// Steps of the relayout that share the works read once per relayout.
+void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodes);
+void ComputeMargins(CPertDoc& doc, LayoutWorks& works);
+void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, bool rectangles, bool hideShows);
 
 }  // namespace
 
@@ -326,23 +388,38 @@ void SortByKey(int* keys, int* values, int first, int last) {
 
 namespace {
 
-// The row normalisation; with `facts` it also gathers the layout facts in the same pass over
-// the works.
-void NormalizeRowsOf(CPertDoc& doc, LayoutFacts* facts) {
+// The row normalisation. With `works` the rows come from the table (and it follows every
+// change); without, from a sweep of their own.
+void NormalizeRowsOf(CPertDoc& doc, LayoutWorks* works) {
   doc.max_layer = 0;
   if (doc.tasks.size() < 2 && doc.dots.size() < 2 && doc.task_types.size() < 2) return;
   std::int64_t count = 0;
   std::int64_t lowest = 1000000;
   bool seen = false;
   std::vector<CPertJob*> firstMembers;
-  for (size_t i = 1; i < doc.tasks.size(); ++i) {
-    CPertJob* work = doc.tasks[i];
-    if (!work) continue;
-    seen = true;
-    count = std::max<std::int64_t>(count, work->pert_row);
-    lowest = std::min<std::int64_t>(lowest, work->pert_row);
-    if (work->group && work->group->first_member == work) firstMembers.push_back(work);
-    if (facts) facts->Add(doc, work, static_cast<int>(i));
+  if (works) {
+    const network::WorkTable& table = works->table;
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
+      if (!table.present[i]) continue;
+      seen = true;
+      count = std::max<std::int64_t>(count, table.row[i]);
+      lowest = std::min<std::int64_t>(lowest, table.row[i]);
+    }
+    for (int i : works->grouped) {
+      CPertJob* work = doc.tasks[static_cast<size_t>(i)];
+      if (work->group->first_member == work) firstMembers.push_back(work);
+    }
+  } else {
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
+      network::PrefetchAhead(doc.tasks, i, [](const CPertJob* w) { return &w->pert_row; });
+      network::PrefetchAhead(doc.tasks, i, [](const CPertJob* w) { return &w->group; });
+      CPertJob* work = doc.tasks[i];
+      if (!work) continue;
+      seen = true;
+      count = std::max<std::int64_t>(count, work->pert_row);
+      lowest = std::min<std::int64_t>(lowest, work->pert_row);
+      if (work->group && work->group->first_member == work) firstMembers.push_back(work);
+    }
   }
   for (size_t i = 1; i < doc.task_types.size(); ++i) {
     if (!doc.task_types[i]) continue;
@@ -352,9 +429,13 @@ void NormalizeRowsOf(CPertDoc& doc, LayoutFacts* facts) {
   // No row in use: nothing to move.
   if (!seen) return;
   const std::int64_t shift = lowest - 1;
-  if (shift != 0)
+  if (shift != 0) {
     for (size_t i = 1; i < doc.tasks.size(); ++i)
-      if (CPertJob* work = doc.tasks[i]) work->pert_row = Sat(work->pert_row - shift);
+      if (CPertJob* work = doc.tasks[i]) {
+        work->pert_row = Sat(work->pert_row - shift);
+        if (works) works->table.row[i] = work->pert_row;
+      }
+  }
   // A group's row is its first member's.
   for (CPertJob* work : firstMembers) work->group->pert_row = work->pert_row;
   for (size_t i = 1; i < doc.task_types.size(); ++i) {
@@ -372,126 +453,188 @@ void CPertDoc::NormalizeRows() { NormalizeRowsOf(*this, nullptr); }
 
 // ---- the whole relayout ----
 
-void CPertDoc::Relayout() {
-  network::FillNodeGaps(*this);
-  LayoutFacts facts;
-  facts.Reset(*this);
-  NormalizeRowsOf(*this, &facts);
-  if (!pert_prop) return;
-  const DiagramForm form = FormOf(pert_prop->pert_mode);
-  const bool haveNetwork = tasks.size() >= 2 && dots.size() >= 2;
+namespace layout {
 
-  const bool timeScaled = IsTimeScaled(form);
+struct RelayoutRun::State {
+  LayoutWorks works;
+  LayoutNodes nodes;
+  DiagramForm form = DiagramForm::kBar;
+  bool timeScaled = false;
+  bool rows = false;     // all forms but 4 give the nodes row ranges
+  bool stopped = false;  // no settings, or no network: nothing to finish
+};
+
+RelayoutRun::RelayoutRun(CPertDoc& doc) : doc_(doc), state_(std::make_unique<State>()) {
+  network::FillNodeGaps(doc);
+  const bool haveNetwork = doc.tasks.size() >= 2 && doc.dots.size() >= 2;
+  state_->form = doc.pert_prop ? FormOf(doc.pert_prop->pert_mode) : DiagramForm::kBar;
+  state_->timeScaled = IsTimeScaled(state_->form);
+  state_->rows = state_->form != DiagramForm::kSingleCode;
+  state_->works.Gather(
+      doc, doc.pert_prop && haveNetwork && state_->form == DiagramForm::kTimeScaledLogic);
+}
+
+RelayoutRun::~RelayoutRun() = default;
+
+const network::WorkTable& RelayoutRun::Works() const { return state_->works.table; }
+
+void RelayoutRun::ReadRows() {
+  // The node rows of the positions taken so far, as a whole relayout leaves them: a node keeps
+  // its row when no work offers one, so the next rows start from these.
+  if (!state_->stopped) {
+    if (state_->rows &&
+        (doc_.pert_prop->graph_draw || state_->form == DiagramForm::kSecondSingleCode))
+      network::AssignNodeRows(doc_, state_->works.table);
+    network::AssignEndNodeRows(doc_, state_->works.table);
+  }
+  network::WorkTable& table = state_->works.table;
+  const size_t n = std::min(doc_.tasks.size(), table.present.size());
+  for (size_t i = 1; i < n; ++i) {
+    if (i + network::kPrefetchAhead < n && doc_.tasks[i + network::kPrefetchAhead])
+      __builtin_prefetch(&doc_.tasks[i + network::kPrefetchAhead]->pert_row);
+    if (table.present[i]) table.row[i] = doc_.tasks[i]->pert_row;
+  }
+}
+
+void RelayoutRun::Positions() {
+  CPertDoc& doc = doc_;
+  LayoutWorks& works = state_->works;
+  const network::WorkTable& table = works.table;
+  const DiagramForm form = state_->form;
+  const bool timeScaled = state_->timeScaled;
+  const bool rows = state_->rows;
+  state_->stopped = true;
+  network::FillNodeGaps(doc);
+  NormalizeRowsOf(doc, &works);
+  if (!doc.pert_prop) return;
+  CPertProp& prop = *doc.pert_prop;
+  const bool haveNetwork = doc.tasks.size() >= 2 && doc.dots.size() >= 2;
+
   if (timeScaled) {
-    if (pert_prop->show_sel) FocusWindow();
-    time_base_.day_x.resize(kDayTableSize);
-    time_base_.day_width.resize(kDayTableSize, CPertCalendar::kNormalWidth);
-    time_base_.day_x[0] = 0;
+    if (prop.show_sel) doc.FocusWindow();
+    doc.time_base().day_x.resize(kDayTableSize);
+    doc.time_base().day_width.resize(kDayTableSize, CPertCalendar::kNormalWidth);
+    doc.time_base().day_x[0] = 0;
     for (int d = 1; d < kDayTableSize; ++d)
-      time_base_.day_x[static_cast<size_t>(d)] =
-          Sat(timeaxis::DayUnits(*this, d - 1) + time_base_.day_x[static_cast<size_t>(d - 1)]);
-    for (int k = 1; k < NodeCount(*this); ++k)
-      dots[static_cast<size_t>(k)]->x = TimeToX(dots[static_cast<size_t>(k)]->event_time);
-
-    std::int64_t end = total_time;
-    const int status = MinutesFromTime(current_time);
+      doc.time_base().day_x[static_cast<size_t>(d)] =
+          Sat(timeaxis::DayUnits(doc, d - 1) + doc.time_base().day_x[static_cast<size_t>(d - 1)]);
+    std::int64_t end = doc.total_time;
+    const int status = doc.MinutesFromTime(doc.current_time);
     if (status >= end) end = status;
-    diagram_end_x = TimeToX(Sat((end - 1) / kDay * kDay + kDay));
+    doc.diagram_end_x = doc.TimeToX(Sat((end - 1) / kDay * kDay + kDay));
   }
-  if (!haveNetwork) return;
+  if (!haveNetwork) {
+    if (timeScaled)
+      for (size_t k = 1; k < doc.dots.size(); ++k)
+        doc.dots[k]->x = doc.TimeToX(doc.dots[k]->event_time);
+    return;
+  }
+  state_->stopped = false;
+  LayoutNodes& nodes = state_->nodes;
+  nodes.Read(doc);
+  const size_t nodeCount = doc.dots.size();
+  if (timeScaled)
+    for (size_t k = 1; k < nodeCount; ++k) nodes.x[k] = doc.TimeToX(nodes.time[k]);
 
-  // The x of the works (time-scaled forms) and the row ranges of the nodes (all forms but 4)
-  // are independent of each other and taken in one pass over the works.
-  const bool rows = form != DiagramForm::kSingleCode;
+  // The x of the works (time-scaled forms) and the row ranges of the nodes (all forms but 4);
+  // the placeholder node 0 is not reset, works with an open end take it in all the same.
   if (rows) {
-    const int rowLimit = Sat(static_cast<std::int64_t>(max_layer) + 2);
-    for (int k = 1; k < NodeCount(*this); ++k) {
-      CPertDot* node = dots[static_cast<size_t>(k)];
-      node->row_max = 0;
-      node->critical_row_max = 0;
-      node->row_min = rowLimit;
-      node->critical_row_min = rowLimit;
-    }
-  }
-  const int windowFrom = pert_prop->show_fromtime;
-  const int windowTo = pert_prop->show_totime;
-  const bool focus = pert_prop->show_sel != 0;
-  for (size_t i = 1; i < tasks.size(); ++i) {
-    CPertJob* work = tasks[i];
-    if (!work) continue;
-    if (timeScaled) {
-      work->is_visible = 1;
-      if (HasListedNodes(*this, work)) {
-        if (KindOf(work->job_type) == WorkKind::kMilestone) {
-          int left = 0;
-          int right = 0;
-          PlaceMilestone(*this, *work, facts, left, right);
-          Node(*this, work->pert_predot)->x = left;
-          Node(*this, work->pert_postdot)->x = right;
-          work->rec_start_time = left;
-          work->rec_stop_time = right;
-        } else {
-          // The time-scaled logic diagram places the works again after its spacing.
-          if (form != DiagramForm::kTimeScaledLogic) {
-            work->rec_start_time = TimeToX(work->compute_start_time);
-            work->rec_stop_time = TimeToX(work->compute_stop_time);
-          }
-          const bool overlaps =
-              work->compute_start_time < windowTo && work->compute_stop_time >= windowFrom;
-          work->outside_focus = !focus || overlaps ? 0 : 1;
-        }
-      }
-    }
-    if (!rows) continue;
-    if (work->group && work->group->first_member) {
-      work->pert_row = work->group->first_member->pert_row;
-      work->group->pert_row = work->pert_row;
-    }
-    if (!HasListedNodes(*this, work)) continue;
-    const int row = work->pert_row;
-    for (CPertDot* node : {Node(*this, work->pert_predot), Node(*this, work->pert_postdot)}) {
-      node->row_max = std::max(node->row_max, row);
-      node->row_min = std::min(node->row_min, row);
-      if (work->is_keywork == 1 && node->critical == 1) {
-        node->critical_row_max = std::max(node->critical_row_max, row);
-        node->critical_row_min = std::min(node->critical_row_min, row);
-      }
+    const int rowLimit = Sat(static_cast<std::int64_t>(doc.max_layer) + 2);
+    for (size_t k = 1; k < nodeCount; ++k) {
+      nodes.row_min[k] = nodes.critical_min[k] = rowLimit;
+      nodes.row_max[k] = nodes.critical_max[k] = 0;
     }
   }
   if (timeScaled) {
-    for (CPertGroupShow* show : group_shows) {
-      if (!show || show->is_show_works_line) continue;
-      for (CPertWork* work : show->works)
-        if (work) work->is_visible = 0;
+    const int windowFrom = prop.show_fromtime;
+    const int windowTo = prop.show_totime;
+    const bool focus = prop.show_sel != 0;
+    size_t m = 0;  // place of the next milestone
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
+      if (!table.present[i]) continue;
+      works.visible[i] = 1;
+      if (!works.Listed(static_cast<int>(i))) continue;
+      if (KindOf(table.type[i]) == WorkKind::kMilestone) {
+        PlaceMilestone(doc, works, nodes.x, m++);
+        continue;
+      }
+      // The time-scaled logic diagram places the works again after its spacing.
+      if (form != DiagramForm::kTimeScaledLogic)
+        works.SetRec(static_cast<int>(i), doc.TimeToX(table.start_time[i]),
+                     doc.TimeToX(table.stop_time[i]));
+      const bool overlaps = table.start_time[i] < windowTo && table.stop_time[i] >= windowFrom;
+      works.outside[i] = !focus || overlaps ? 0 : 1;
+    }
+  }
+  if (!rows) return;
+  // A work of a group takes the row of the group's first member, and so does the group.
+  for (int i : works.grouped) {
+    CPertJob* work = doc.tasks[static_cast<size_t>(i)];
+    if (!work->group->first_member) continue;
+    work->pert_row = work->group->first_member->pert_row;
+    work->group->pert_row = work->pert_row;
+    works.table.row[static_cast<size_t>(i)] = work->pert_row;
+  }
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    if (!works.Listed(static_cast<int>(i))) continue;
+    const int row = table.row[i];
+    const bool criticalWork = table.keywork[i] == 1;
+    for (const int k : {table.from[i], table.to[i]}) {
+      const size_t node = static_cast<size_t>(k);
+      nodes.row_max[node] = std::max(nodes.row_max[node], row);
+      nodes.row_min[node] = std::min(nodes.row_min[node], row);
+      if (criticalWork && nodes.critical[node]) {
+        nodes.critical_max[node] = std::max(nodes.critical_max[node], row);
+        nodes.critical_min[node] = std::min(nodes.critical_min[node], row);
+      }
     }
   }
 
+  if (form == DiagramForm::kLogicNetwork || form == DiagramForm::kMixedNetwork ||
+      form == DiagramForm::kSecondSingleCode) {
+    nodes.Put(doc, true);
+    doc.SpaceLogicNodes(form == DiagramForm::kSecondSingleCode ? 35 : 25);
+    return;
+  }
+  if (form == DiagramForm::kTimeScaledLogic) LayoutFormZeroNodes(doc, works, nodes);
+  nodes.Put(doc, true);
+}
+
+void RelayoutRun::Finish() {
+  if (state_->stopped) return;
+  CPertDoc& doc = doc_;
+  LayoutWorks& works = state_->works;
+  const DiagramForm form = state_->form;
+  const bool rows = state_->rows;
   if (rows) {
-    if (form == DiagramForm::kLogicNetwork || form == DiagramForm::kMixedNetwork)
-      SpaceLogicNodes(25);
-    else if (form == DiagramForm::kSecondSingleCode)
-      SpaceLogicNodes(35);
-    else if (form == DiagramForm::kTimeScaledLogic)
-      LayoutFormZeroNodes(*this, facts);
-
-    ComputeMargins(*this, facts);
-    if (pert_prop->graph_draw || form == DiagramForm::kSecondSingleCode) AssignNodeRows();
-
+    ComputeMargins(doc, works);
+    if (doc.pert_prop->graph_draw || form == DiagramForm::kSecondSingleCode)
+      network::AssignNodeRows(doc, works.table);
+  }
+  // The works take their results and compute their rectangles.
+  if (state_->timeScaled || rows) PutIntoWorks(doc, works, rows, state_->timeScaled);
+  if (rows) {
     if (IsTimeScaled(form) || form == DiagramForm::kLogicNetwork) {
-      for (CPertGroup* group : groups) {
+      for (CPertGroup* group : doc.groups) {
         if (!group) continue;
         if (group->first_member) group->rec_start_time = group->first_member->rec_start_time;
         if (group->last_member) group->rec_stop_time = group->last_member->rec_stop_time;
       }
     }
-    for (size_t i = 1; i < tasks.size(); ++i)
-      if (tasks[i]) tasks[i]->CalcRect();
-    for (CPertGroup* group : groups)
+    for (CPertGroup* group : doc.groups)
       if (group) group->CalcRect();
-    for (size_t i = 1; i < task_types.size(); ++i)
-      if (task_types[i]) task_types[i]->CalcRect();
+    for (size_t i = 1; i < doc.task_types.size(); ++i)
+      if (doc.task_types[i]) doc.task_types[i]->CalcRect();
   }
-  AssignEndNodeRows();
+  network::AssignEndNodeRows(doc, works.table);
+}
+
+}  // namespace layout
+
+void CPertDoc::Relayout() {
+  layout::RelayoutRun run(*this);
+  run.Positions();
+  run.Finish();
 }
 
 void CPertDoc::RelayoutAndRedraw() {
@@ -503,166 +646,156 @@ void CPertDoc::RelayoutAndRedraw() {
 
 namespace {
 
-// Nodes 1..N-1 closer than 30 units on overlapping rows are pushed apart, in the order of their
-// scheduled times (equal times by node number). For a pair (a, b) the reference is the node
-// further left (of equal x the lower number); the day table widens after the reference's day
-// and every node but the reference at or right of it moves by the widening.
-//
-// During the scan of one node a no move brings any node closer to a: a move either keeps a in
-// place and moves nodes at or right of it further right, or moves a together with every node
-// at or right of the reference, leaving only the reference and nodes left of it behind. So the
-// nodes that can meet a are those within 30 units of it when its scan starts.
-template <typename Positions>
-void SpaceNodes(CPertDoc& doc, Positions& pos, const std::vector<int>& order,
-                const std::vector<char>& skipped, const std::vector<int>& rank,
-                std::vector<std::int64_t>& widen, std::int64_t& endShift, bool windowed) {
-  // The row ranges and days of the nodes, read often, in plain arrays.
-  const size_t nodes = doc.dots.size();
-  std::vector<int> rowMin(nodes, 0), rowMax(nodes, 0), day(nodes, 0);
-  for (size_t k = 1; k < nodes; ++k) {
-    rowMin[k] = doc.dots[k]->row_min;
-    rowMax[k] = doc.dots[k]->row_max;
-    day[k] = BoundDay(doc.dots[k]->event_time / kDay);
-  }
-  const std::vector<std::int16_t>& widths = doc.time_base().day_width;
-  auto compare = [&](int a, int b) {
-    const std::int64_t xa = pos.X(a);
-    const std::int64_t xb = pos.X(b);
-    const std::int64_t gap = xa > xb ? xa - xb : xb - xa;
-    if (gap >= 30) return;
-    if (rowMax[static_cast<size_t>(a)] < rowMin[static_cast<size_t>(b)] ||
-        rowMax[static_cast<size_t>(b)] < rowMin[static_cast<size_t>(a)])
-      return;
-    const int reference = xa < xb ? a : xb < xa ? b : std::min(a, b);
-    const int refDay = day[static_cast<size_t>(reference)];
-    const std::int64_t o =
-        static_cast<std::int64_t>(widths[static_cast<size_t>(refDay)]) * (30 - gap);
-    widen[static_cast<size_t>(refDay) + 1] += o;
-    pos.ShiftAbove(reference, o / 100);
-    endShift += o / 100;
-  };
-
-  std::vector<int> near;
-  for (size_t ai = 0; ai < order.size(); ++ai) {
-    const int a = order[ai];
-    if (skipped[static_cast<size_t>(a)]) continue;
-    if (!windowed) {
-      for (size_t bi = ai + 1; bi < order.size(); ++bi)
-        if (!skipped[static_cast<size_t>(order[bi])]) compare(a, order[bi]);
-      continue;
-    }
-    near.clear();
-    const std::int64_t xa = pos.X(a);
-    pos.ForRange(a, xa - 29, xa + 29, [&](int b) {
-      if (rank[static_cast<size_t>(b)] > static_cast<int>(ai) && !skipped[static_cast<size_t>(b)])
-        near.push_back(b);
-    });
-    std::sort(near.begin(), near.end(), [&rank](int p, int q) {
-      return rank[static_cast<size_t>(p)] < rank[static_cast<size_t>(q)];
-    });
-    for (int b : near) compare(a, b);
-  }
-}
-
-void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
+void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeData) {
+  const network::WorkTable& table = works.table;
   const int nodes = NodeCount(doc);
   if (nodes < 2) return;
-  std::vector<std::int16_t>& widths = doc.time_base().day_width;
-  std::vector<std::int32_t>& starts = doc.time_base().day_x;
-  widths.resize(kDayTableSize, CPertCalendar::kNormalWidth);
-  starts.resize(kDayTableSize, 0);
+  doc.time_base().day_width.resize(kDayTableSize, CPertCalendar::kNormalWidth);
+  doc.time_base().day_x.resize(kDayTableSize, 0);
+  const std::vector<int>& time = nodeData.time;
+  const std::vector<int>& rowMin = nodeData.row_min;
+  const std::vector<int>& rowMax = nodeData.row_max;
+  // The placeholder node 0 takes part in no move; the moves see it at 0.
+  std::vector<std::int64_t> x(nodeData.x.begin(), nodeData.x.end());
+  x[0] = 0;
 
   // 1. Nodes in order of their scheduled time; equal times by number.
   std::vector<int> order;
   order.reserve(static_cast<size_t>(nodes));
   for (int k = 1; k < nodes; ++k) order.push_back(k);
-  std::sort(order.begin(), order.end(), [&doc](int a, int b) {
-    const int ta = doc.dots[static_cast<size_t>(a)]->event_time;
-    const int tb = doc.dots[static_cast<size_t>(b)]->event_time;
+  std::sort(order.begin(), order.end(), [&time](int a, int b) {
+    const int ta = time[static_cast<size_t>(a)];
+    const int tb = time[static_cast<size_t>(b)];
     return ta != tb ? ta < tb : a < b;
   });
-  std::vector<int> rank(static_cast<size_t>(nodes), -1);
-  for (size_t i = 0; i < order.size(); ++i)
-    rank[static_cast<size_t>(order[i])] = static_cast<int>(i);
 
   // 2. The node of each milestone on the network side takes no part in the spacing.
   std::vector<char> skipped(static_cast<size_t>(nodes), 0);
   skipped[0] = 1;
-  for (int index : facts.milestones) {
-    const CPertJob* work = doc.tasks[static_cast<size_t>(index)];
-    const bool startHasIncoming = facts.in[static_cast<size_t>(work->pert_predot)] > 0;
-    skipped[static_cast<size_t>(startHasIncoming ? work->pert_postdot : work->pert_predot)] = 1;
+  for (int index : works.milestones) {
+    const int from = table.from[static_cast<size_t>(index)];
+    const bool startHasIncoming = works.in[static_cast<size_t>(from)] > 0;
+    skipped[static_cast<size_t>(startHasIncoming ? table.to[static_cast<size_t>(index)] : from)] =
+        1;
+  }
+  std::vector<layout::SpacedNode> scan;
+  scan.reserve(order.size());
+  for (int k : order) {
+    if (skipped[static_cast<size_t>(k)]) continue;
+    const size_t at = static_cast<size_t>(k);
+    scan.push_back({k, rowMin[at], rowMax[at], BoundDay(time[at] / kDay)});
   }
 
-  // Widths below zero (a damaged calendar) can move nodes left; the sorted form needs moves to
+  // Widths below zero (a damaged calendar) can move nodes left; the ordered line needs moves to
   // the right only.
-  const bool sortedForm =
-      std::none_of(widths.begin(), widths.end(), [](std::int16_t w) { return w < 0; });
+  const bool ordered =
+      std::none_of(doc.time_base().day_width.begin(), doc.time_base().day_width.end(),
+                   [](std::int16_t w) { return w < 0; });
 
-  std::vector<int> x(static_cast<size_t>(nodes), 0);
-  for (int k = 1; k < nodes; ++k) x[static_cast<size_t>(k)] = doc.dots[static_cast<size_t>(k)]->x;
   // Additions to X: widen[d] is added to every day from d on (d = the widened day + 1).
-  std::vector<std::int64_t> widen(static_cast<size_t>(kDayTableSize) + 1, 0);
-  std::int64_t endShift = 0;
+  layout::Widening widening;
+  widening.widen.assign(static_cast<size_t>(kDayTableSize) + 1, 0);
 
-  auto layout = [&](auto& pos) {
-    // 3. Spacing.
-    SpaceNodes(doc, pos, order, skipped, rank, widen, endShift, sortedForm);
-
+  auto textRoom = [&](auto& pos) {
     // 4. Room for the texts of each work whose name stays on its arrow.
     const int radius = NodeRadius(*doc.pert_prop);
-    for (int index : facts.named) {
-      CPertJob* work = doc.tasks[static_cast<size_t>(index)];
-      SIZE nameSize;
-      SIZE foreignSize;
-      SIZE thirdSize;
-      work->MeasureText(nullptr, nameSize, foreignSize, thirdSize);
-      const std::int64_t width = ShownTextWidth(*doc.pert_prop, nameSize, foreignSize);
-      const std::int64_t endX = pos.X(work->pert_postdot);
-      const std::int64_t needed =
-          width + 2 * static_cast<std::int64_t>(radius) + pos.X(work->pert_predot) - endX;
+    for (size_t n = 0; n < works.named.size(); ++n) {
+      const size_t index = static_cast<size_t>(works.named[n]);
+      int& width = works.named_width[n];
+      if (width < 0) width = MeasureShownText(*doc.pert_prop, *doc.tasks[index]);
+      const int endNode = table.to[index];
+      const std::int64_t endX = pos.X(endNode);
+      const std::int64_t needed = static_cast<std::int64_t>(width) +
+                                  2 * static_cast<std::int64_t>(radius) + pos.X(table.from[index]) -
+                                  endX;
       if (needed <= 0) continue;
-      const int k = BoundDay((static_cast<std::int64_t>(
-                                  doc.dots[static_cast<size_t>(work->pert_postdot)]->event_time) -
-                              1) /
-                             kDay);
-      const std::int64_t o = static_cast<std::int64_t>(widths[static_cast<size_t>(k)]) * needed;
-      endShift += o / 100;
-      widen[static_cast<size_t>(k) + 1] += o;
-      pos.ShiftFrom(endX, o / 100);
+      const int k =
+          BoundDay((static_cast<std::int64_t>(time[static_cast<size_t>(endNode)]) - 1) / kDay);
+      const std::int64_t o =
+          static_cast<std::int64_t>(doc.time_base().day_width[static_cast<size_t>(k)]) * needed;
+      widening.end_shift += o / 100;
+      widening.widen[static_cast<size_t>(k) + 1] += o;
+      pos.ShiftFrom(endNode, o / 100);
     }
-    for (int k = 1; k < nodes; ++k) doc.dots[static_cast<size_t>(k)]->x = Sat(pos.X(k));
+    for (int k = 1; k < nodes; ++k) nodeData.x[static_cast<size_t>(k)] = Sat(pos.X(k));
   };
-  if (sortedForm) {
-    SortedPositions pos(x);
-    layout(pos);
+  // 3. Spacing, then the text room.
+  if (ordered) {
+    layout::NodeLine pos(x);
+    layout::SpaceNodes(pos, scan, doc.time_base().day_width, widening);
+    textRoom(pos);
   } else {
-    PlainPositions pos(x);
-    layout(pos);
+    layout::PlainNodeLine pos(x);
+    layout::SpaceNodesPairwise(pos, scan, doc.time_base().day_width, widening);
+    textRoom(pos);
   }
+  const std::vector<std::int64_t>& widen = widening.widen;
+  const std::int64_t endShift = widening.end_shift;
 
   std::int64_t added = 0;
   for (int d = 0; d < kDayTableSize; ++d) {
     added += widen[static_cast<size_t>(d)];
-    if (added != 0) starts[static_cast<size_t>(d)] = Sat(starts[static_cast<size_t>(d)] + added);
+    if (added != 0)
+      doc.time_base().day_x[static_cast<size_t>(d)] =
+          Sat(doc.time_base().day_x[static_cast<size_t>(d)] + added);
   }
   doc.diagram_end_x = Sat(doc.diagram_end_x + endShift);
 
   // 5. Work x from the spaced nodes and the widened table.
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
-    CPertJob* work = doc.tasks[i];
-    if (!HasListedNodes(doc, work) || KindOf(work->job_type) == WorkKind::kMilestone) continue;
-    const CPertDot* start = Node(doc, work->pert_predot);
-    const CPertDot* end = Node(doc, work->pert_postdot);
-    work->rec_start_time = work->compute_start_time == start->event_time
-                               ? start->x
-                               : std::max(doc.TimeToX(work->compute_start_time, true), start->x);
-    const int finish = doc.TimeToX(work->compute_stop_time, true);
-    work->rec_stop_time =
-        end->x < finish || work->compute_stop_time == end->event_time ? end->x : finish;
+    if (!works.Listed(static_cast<int>(i)) || KindOf(table.type[i]) == WorkKind::kMilestone)
+      continue;
+    const size_t start = static_cast<size_t>(table.from[i]);
+    const size_t end = static_cast<size_t>(table.to[i]);
+    const int startX = nodeData.x[start];
+    const int endX = nodeData.x[end];
+    const int startTime = table.start_time[i];
+    const int stopTime = table.stop_time[i];
+    const int finish = doc.TimeToX(stopTime, true);
+    works.SetRec(static_cast<int>(i),
+                 startTime == time[start] ? startX : std::max(doc.TimeToX(startTime, true), startX),
+                 endX < finish || stopTime == time[end] ? endX : finish);
   }
   // 6. Milestones with the spaced node x.
-  PlaceMilestones(doc, facts);
+  for (size_t m = 0; m < works.milestones.size(); ++m) PlaceMilestone(doc, works, nodeData.x, m);
+}
+
+// The results of the steps go into the works, in one sweep; with `rectangles` each work then
+// computes its rectangle. With `hideShows` the works of a display group whose works line is off
+// are not visible.
+void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, bool rectangles, bool hideShows) {
+  std::vector<CPertWork*> hidden;
+  if (hideShows) {
+    for (const CPertGroupShow* show : doc.group_shows)
+      if (show && !show->is_show_works_line)
+        hidden.insert(hidden.end(), show->works.begin(), show->works.end());
+    std::sort(hidden.begin(), hidden.end());
+  }
+  auto isHidden = [&hidden](CPertWork* work) {
+    return !hidden.empty() && std::binary_search(hidden.begin(), hidden.end(), work);
+  };
+  const size_t n = doc.tasks.size();
+  for (size_t i = 1; i < n; ++i) {
+    if (i + network::kPrefetchAhead < n) {
+      if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead]) {
+        __builtin_prefetch(&ahead->job_type, 1);
+        __builtin_prefetch(&ahead->rec_start_time, 1);
+        __builtin_prefetch(&ahead->outside_focus, 1);
+      }
+    }
+    if (!works.table.present[i]) continue;
+    CPertJob* work = doc.tasks[i];
+    if (works.visible[i] >= 0) work->is_visible = works.visible[i] && !isHidden(work) ? 1 : 0;
+    if (works.has_rec[i]) {
+      work->rec_start_time = works.rec_start[i];
+      work->rec_stop_time = works.rec_stop[i];
+    }
+    if (works.outside[i] >= 0) work->outside_focus = works.outside[i];
+    if (rectangles) work->CalcRect();
+  }
+  // Works of those display groups that are not in the list are not visible either.
+  for (CPertWork* work : hidden)
+    if (work) work->is_visible = 0;
 }
 
 }  // namespace
@@ -670,7 +803,13 @@ void LayoutFormZeroNodes(CPertDoc& doc, const LayoutFacts& facts) {
 void CPertDoc::LayoutTimeScaledNodes() {
   if (!pert_prop) return;
   network::FillNodeGaps(*this);
-  LayoutFormZeroNodes(*this, LayoutFacts(*this));
+  LayoutWorks works;
+  works.Gather(*this, false);
+  LayoutNodes nodes;
+  nodes.Read(*this);
+  LayoutFormZeroNodes(*this, works, nodes);
+  nodes.Put(*this, false);
+  PutIntoWorks(*this, works, false, false);
 }
 
 // ---- logic forms ----
@@ -826,7 +965,7 @@ void CPertDoc::SpaceLogicNodes(int gap) {
 
 namespace {
 
-void ComputeMargins(CPertDoc& doc, const LayoutFacts& facts) {
+void ComputeMargins(CPertDoc& doc, LayoutWorks& works) {
   const CPertProp& prop = *doc.pert_prop;
   SIZE caption;
   if (!TextMeasure::Current().Measure(prop.table_logfont, QString::fromUtf8("工程标尺"), caption))
@@ -835,17 +974,17 @@ void ComputeMargins(CPertDoc& doc, const LayoutFacts& facts) {
   doc.stop_width = 0;
 
   const int language = prop.language;
-  for (int index : facts.milestones) {
-    const CPertJob* work = doc.tasks[static_cast<size_t>(index)];
-    const bool opens = facts.OpensNetwork(*work);
-    const QString label = MilestoneLabel(doc, *work, opens, language != 0 && language != 2);
-    const std::int64_t width = TextMeasure::Extent(WorkFont(doc, *work), label).cx;
+  for (size_t m = 0; m < works.milestones.size(); ++m) {
+    const int index = works.milestones[m];
+    const bool opens = works.OpensNetwork(index);
+    const std::int64_t width = MilestoneLabelWidth(doc, works, m, language != 0 && language != 2);
     if (!opens) {
-      const std::int64_t needed = Node(doc, work->pert_predot)->x + width + 42;
+      const std::int64_t needed =
+          Node(doc, works.table.from[static_cast<size_t>(index)])->x + width + 42;
       if (static_cast<std::int64_t>(doc.diagram_end_x) + doc.stop_width < needed)
         doc.stop_width = Sat(needed - doc.diagram_end_x);
     } else {
-      const std::int64_t v = Node(doc, work->pert_postdot)->x - width - 35;
+      const std::int64_t v = Node(doc, works.table.to[static_cast<size_t>(index)])->x - width - 35;
       if (v < -static_cast<std::int64_t>(doc.start_width))
         doc.start_width =
             Sat(std::max<std::int64_t>(-v, static_cast<std::int64_t>(caption.cx) + 20));
@@ -858,5 +997,7 @@ void ComputeMargins(CPertDoc& doc, const LayoutFacts& facts) {
 void CPertDoc::ComputeDiagramMargins() {
   if (!pert_prop) return;
   network::FillNodeGaps(*this);
-  ComputeMargins(*this, LayoutFacts(*this));
+  LayoutWorks works;
+  works.Gather(*this, false);
+  ComputeMargins(*this, works);
 }

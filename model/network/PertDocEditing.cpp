@@ -23,8 +23,10 @@
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
+#include "model/layout/RelayoutRun.h"
 #include "model/network/EditUtil.h"
 #include "model/network/NetworkLists.h"
+#include "model/network/WorkTable.h"
 #include "model/settings/PertProp.h"
 
 using network::HasRealNodes;
@@ -61,21 +63,12 @@ int CountStarting(const CPertDoc& doc, int node, const CPertWork* except = nullp
 template <typename F, typename G>
 void RenumberWorks(CPertDoc& doc, F start, G end) {
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    network::PrefetchAhead(doc.tasks, i, [](const CPertJob* w) { return &w->pert_predot; });
     CPertJob* work = doc.tasks[i];
     if (!work) continue;
     work->pert_predot = start(work->pert_predot);
     work->pert_postdot = end(work->pert_postdot);
   }
-}
-
-// Node x span of a work (either order), or false when a node is missing.
-bool NodeSpan(const CPertDoc& doc, const CPertWork& work, std::int64_t& low, std::int64_t& high) {
-  if (!HasRealNodes(doc, &work)) return false;
-  const std::int64_t a = doc.dots[static_cast<size_t>(work.pert_predot)]->x;
-  const std::int64_t c = doc.dots[static_cast<size_t>(work.pert_postdot)]->x;
-  low = std::min(a, c);
-  high = std::max(a, c);
-  return true;
 }
 
 // Smallest and largest row of the works attached to a node.
@@ -163,32 +156,80 @@ bool WildcardMatch(const QString& text, const QString& pattern, int count) {
 
 // ---- rows ----
 
-int CPertDoc::RowConflict(int index) const {
-  if (!IsWorkIndex(*this, index)) return 0;
-  const CPertJob* work = tasks[static_cast<size_t>(index)];
-  const int row = work->pert_row;
+namespace {
+
+// The works as their objects show them.
+struct WorkObjects {
+  const CPertDoc& doc;
+  int Count() const { return WorkCount(doc); }
+  bool Present(int i) const { return doc.tasks[static_cast<size_t>(i)] != nullptr; }
+  int Row(int i) const { return doc.tasks[static_cast<size_t>(i)]->pert_row; }
+  int From(int i) const { return doc.tasks[static_cast<size_t>(i)]->pert_predot; }
+  int To(int i) const { return doc.tasks[static_cast<size_t>(i)]->pert_postdot; }
+};
+
+// The works as a table read from them shows them.
+struct WorkRows {
+  const network::WorkTable& table;
+  int Count() const { return table.size(); }
+  bool Present(int i) const { return table.present[static_cast<size_t>(i)]; }
+  int Row(int i) const { return table.row[static_cast<size_t>(i)]; }
+  int From(int i) const { return table.from[static_cast<size_t>(i)]; }
+  int To(int i) const { return table.to[static_cast<size_t>(i)]; }
+};
+
+// The x span between a work's nodes (either order), or false when a node is not a real one.
+bool NodeSpan(const CPertDoc& doc, int from, int to, std::int64_t& low, std::int64_t& high) {
+  if (!IsRealNode(doc, from) || !IsRealNode(doc, to)) return false;
+  const std::int64_t a = doc.dots[static_cast<size_t>(from)]->x;
+  const std::int64_t c = doc.dots[static_cast<size_t>(to)]->x;
+  low = std::min(a, c);
+  high = std::max(a, c);
+  return true;
+}
+
+// The row conflict of work `index` over the works as `works` shows them.
+template <typename Works>
+int FindRowConflict(const CPertDoc& doc, const Works& works, int index) {
+  if (!IsWorkIndex(doc, index) || index >= works.Count() || !works.Present(index)) return 0;
+  const int row = works.Row(index);
+  const int from = works.From(index);
+  const int to = works.To(index);
   int found = 0;
   std::int64_t low = 0;
   std::int64_t high = 0;
-  if (NodeSpan(*this, *work, low, high)) {
-    for (int j = 1; j < WorkCount(*this); ++j) {
-      const CPertJob* other = tasks[static_cast<size_t>(j)];
-      if (j == index || !other || other->pert_row != row) continue;
-      if (other->pert_predot == work->pert_postdot || other->pert_postdot == work->pert_predot)
-        continue;
+  if (NodeSpan(doc, from, to, low, high)) {
+    for (int j = 1; j < works.Count(); ++j) {
+      if (j == index || !works.Present(j) || works.Row(j) != row) continue;
+      if (works.From(j) == to || works.To(j) == from) continue;
       std::int64_t otherLow = 0;
       std::int64_t otherHigh = 0;
-      if (!NodeSpan(*this, *other, otherLow, otherHigh)) continue;
+      if (!NodeSpan(doc, works.From(j), works.To(j), otherLow, otherHigh)) continue;
       if (otherLow <= high && low <= otherHigh) {
         found = j;
         break;
       }
     }
   }
-  for (size_t k = 1; k < task_types.size(); ++k)
-    if (task_types[k] && task_types[k]->is_addsplid && task_types[k]->pert_row == row) return index;
+  for (size_t k = 1; k < doc.task_types.size(); ++k)
+    if (doc.task_types[k] && doc.task_types[k]->is_addsplid && doc.task_types[k]->pert_row == row)
+      return index;
   return found;
 }
+
+}  // namespace
+
+int CPertDoc::RowConflict(int index) const {
+  return FindRowConflict(*this, WorkObjects{*this}, index);
+}
+
+namespace network {
+
+int RowConflict(const CPertDoc& doc, const WorkTable& works, int index) {
+  return FindRowConflict(doc, WorkRows{works}, index);
+}
+
+}  // namespace network
 
 void CPertDoc::InsertRowAt(int index, int lower) {
   if (!IsWorkIndex(*this, index)) return;
@@ -198,9 +239,11 @@ void CPertDoc::InsertRowAt(int index, int lower) {
   for (size_t k = 1; k < task_types.size(); ++k)
     if (task_types[k] && moves(task_types[k]->pert_row))
       task_types[k]->pert_row = Sat(std::int64_t{task_types[k]->pert_row} + 1);
-  for (size_t i = 1; i < tasks.size(); ++i)
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    network::PrefetchAhead(tasks, i, [](const CPertJob* w) { return &w->pert_row; });
     if (tasks[i] && tasks[i] != work && moves(tasks[i]->pert_row))
       tasks[i]->pert_row = Sat(std::int64_t{tasks[i]->pert_row} + 1);
+  }
   if (lower == 1) work->pert_row = Sat(std::int64_t{row} + 1);
 }
 
@@ -546,21 +589,26 @@ bool CPertDoc::AddWorkToNetwork(std::unique_ptr<CPertJob> owned, int side, int a
   }
 
   NormalizeRows();
-  bool laidOut = false;
   if (mode != InsertionMode::kIntoRow) {
     ComputeSchedule();
+    // The positions tell whether the new work meets another one on its row. Only then a row is
+    // opened and the positions are taken again; the relayout finishes once.
+    layout::RelayoutRun run(*this);
+    run.Positions();
+    const int index = FindWorkIndex(work);
+    if (index >= 1 && network::RowConflict(*this, run.Works(), index)) {
+      InsertRowAt(index, lower);
+      run.ReadRows();
+      run.Positions();
+    }
+    work->doc = this;
+    run.Finish();
+  } else {
+    const int index = FindWorkIndex(work);
+    if (index >= 1 && RowConflict(index)) InsertRowAt(index, lower);
+    work->doc = this;
     Relayout();
-    laidOut = true;
   }
-  const int index = FindWorkIndex(work);
-  if (index >= 1 && RowConflict(index)) {
-    InsertRowAt(index, lower);
-    laidOut = false;
-  }
-  work->doc = this;
-  // A relayout of an unchanged model gives the same layout again; it only runs when the rows
-  // changed since the last one.
-  if (!laidOut) Relayout();
   SetModifiedAndUpdate();
   return true;
 }

@@ -21,6 +21,7 @@
 #include "model/elements/PertJob.h"
 #include "model/network/NetworkLists.h"
 #include "model/network/WorkLinks.h"
+#include "model/network/WorkTable.h"
 #include "model/settings/PertProp.h"
 
 using network::FillNodeGaps;
@@ -670,118 +671,184 @@ void CPertDoc::ResetNodeRows() {
 
 void CPertDoc::AssignNodeRows() {
   FillNodeGaps(*this);
-  const int nodes = Count(dots);
+  if (Count(dots) < 2) return;
+  network::AssignNodeRows(*this, network::WorkTable(*this));
+}
+
+void CPertDoc::AssignEndNodeRows() {
+  FillNodeGaps(*this);
+  if (Count(dots) < 2) return;
+  network::AssignEndNodeRows(*this, network::WorkTable(*this));
+}
+
+namespace network {
+
+namespace {
+
+// The first and the last node take the row of a critical work that starts (ends) there and lies
+// nearest to the middle of the node's row range; a network that ends with a milestone leaves
+// them alone. For the rows and ranges of the two nodes, which may be one node.
+void EndNodeRowsOf(CPertDoc& doc, const WorkTable& works, int lastNumber, int firstMin,
+                   int firstMax, int& firstRow, int lastMin, int lastMax, int& lastRow) {
+  auto choiceFor = [](std::int64_t low, std::int64_t high) {
+    return RowChoice{low + high, (high > low ? high - low : low - high) * 2 + 10};
+  };
+  RowChoice lastChoice = choiceFor(lastMin, lastMax);
+  RowChoice firstChoice = choiceFor(firstMin, firstMax);
+
+  bool seen = false;
+  bool endedEarly = false;
+  int examined = -1;
+  for (int i = 1; i < works.size(); ++i) {
+    if (!works.present[static_cast<size_t>(i)]) continue;
+    examined = i;
+    const int to = works.to[static_cast<size_t>(i)];
+    if (KindOf(works.type[static_cast<size_t>(i)]) == WorkKind::kMilestone && to == lastNumber) {
+      if (doc.pert_prop) doc.pert_prop->is_flag_show = 0;
+      endedEarly = true;
+      break;
+    }
+    seen = true;
+    if (!works.keywork[static_cast<size_t>(i)]) continue;
+    const int row = works.row[static_cast<size_t>(i)];
+    if (to == lastNumber) lastChoice.Offer(row, lastRow);
+    if (works.from[static_cast<size_t>(i)] == 1) firstChoice.Offer(row, firstRow);
+  }
+  if (endedEarly && !seen && examined >= 0 &&
+      works.to[static_cast<size_t>(examined)] == lastNumber && works.size() > 1 && works.present[1])
+    lastRow = works.row[1];
+}
+
+}  // namespace
+
+void AssignNodeRows(CPertDoc& doc, const WorkTable& works) {
+  FillNodeGaps(doc);
+  const int nodes = Count(doc.dots);
   if (nodes < 2) return;
+  const size_t n = static_cast<size_t>(nodes);
+  const int count = works.size();
+  auto isMilestone = [&works](int i) {
+    return KindOf(works.type[static_cast<size_t>(i)]) == WorkKind::kMilestone;
+  };
+
+  // The nodes are read in one sweep and written in one; in between everything is on arrays.
+  std::vector<int> rowMin(n), rowMax(n), row(n), x(n);
+  for (size_t k = 0; k < n; ++k) {
+    if (k + kPrefetchAhead < n) PrefetchNode(doc.dots[k + kPrefetchAhead]);
+    const CPertDot* d = doc.dots[k];
+    rowMin[k] = d->row_min;
+    rowMax[k] = d->row_max;
+    row[k] = d->row;
+    x[k] = d->x;
+  }
 
   // 1. Degrees and the works at each node.
-  RecountDegrees(*this);
-  network::NodeWorkLists incoming;
-  network::NodeWorkLists outgoing;
-  incoming.Build(*this, false, 2, nodes - 1);
-  outgoing.Build(*this, true, 1, nodes - 2);
+  std::vector<int> outDegree(n, 0);
+  std::vector<int> inDegree(n, 0);
+  for (int i = 1; i < count; ++i) {
+    if (!works.present[static_cast<size_t>(i)]) continue;
+    const int from = works.from[static_cast<size_t>(i)];
+    const int to = works.to[static_cast<size_t>(i)];
+    if (IsNodeNumber(doc, from)) ++outDegree[static_cast<size_t>(from)];
+    if (IsNodeNumber(doc, to)) ++inDegree[static_cast<size_t>(to)];
+  }
+  NodeWorkLists incoming;
+  NodeWorkLists outgoing;
+  incoming.Build(works.to, works.from, nodes, 2, nodes - 1);
+  outgoing.Build(works.from, works.to, nodes, 1, nodes - 2);
 
   // 2. A milestone holds both its nodes on its row.
-  for (size_t i = 1; i < tasks.size(); ++i) {
-    const CPertJob* work = tasks[i];
-    if (!work || KindOf(work->job_type) != WorkKind::kMilestone) continue;
-    if (IsNodeNumber(*this, work->pert_predot))
-      dots[static_cast<size_t>(work->pert_predot)]->row = work->pert_row;
-    if (IsNodeNumber(*this, work->pert_postdot))
-      dots[static_cast<size_t>(work->pert_postdot)]->row = work->pert_row;
+  for (int i = 1; i < count; ++i) {
+    if (!works.present[static_cast<size_t>(i)] || !isMilestone(i)) continue;
+    const int milestoneRow = works.row[static_cast<size_t>(i)];
+    if (IsNodeNumber(doc, works.from[static_cast<size_t>(i)]))
+      row[static_cast<size_t>(works.from[static_cast<size_t>(i)])] = milestoneRow;
+    if (IsNodeNumber(doc, works.to[static_cast<size_t>(i)]))
+      row[static_cast<size_t>(works.to[static_cast<size_t>(i)])] = milestoneRow;
   }
 
   // 3. Each node takes the row nearest to the middle of its row range, preferring a row on
   // which a work runs straight through the node.
   for (int k = 1; k < nodes; ++k) {
-    CPertDot* dot = dots[static_cast<size_t>(k)];
-    RowChoice choice{std::int64_t{dot->row_min} + dot->row_max, 2 * std::int64_t{max_layer} + 2};
+    const size_t node = static_cast<size_t>(k);
+    int& nodeRow = row[node];
+    RowChoice choice{std::int64_t{rowMin[node]} + rowMax[node],
+                     2 * std::int64_t{doc.max_layer} + 2};
     bool taken = false;
     for (const int* in = incoming.begin(k); in != incoming.end(k); ++in) {
-      const CPertJob* inWork = tasks[static_cast<size_t>(*in)];
-      if (KindOf(inWork->job_type) == WorkKind::kMilestone) continue;
+      if (isMilestone(*in)) continue;
+      const int inRow = works.row[static_cast<size_t>(*in)];
+      const CPertGroup* inGroup = works.group[static_cast<size_t>(*in)];
       for (const int* out = outgoing.begin(k); out != outgoing.end(k); ++out) {
-        const CPertJob* outWork = tasks[static_cast<size_t>(*out)];
-        if (outWork->pert_row != inWork->pert_row) continue;
-        if (choice.Offer(inWork->pert_row, dot->row)) taken = true;
-        if (outWork->group && outWork->group == inWork->group) break;
+        if (works.row[static_cast<size_t>(*out)] != inRow) continue;
+        if (choice.Offer(inRow, nodeRow)) taken = true;
+        const CPertGroup* outGroup = works.group[static_cast<size_t>(*out)];
+        if (outGroup && outGroup == inGroup) break;
       }
-      if (inWork->group && taken) break;
+      if (inGroup && taken) break;
     }
     if (taken) continue;
-    for (const int* in = incoming.begin(k); in != incoming.end(k); ++in) {
-      const CPertJob* work = tasks[static_cast<size_t>(*in)];
-      if (KindOf(work->job_type) != WorkKind::kMilestone) choice.Offer(work->pert_row, dot->row);
-    }
-    for (const int* out = outgoing.begin(k); out != outgoing.end(k); ++out) {
-      const CPertJob* work = tasks[static_cast<size_t>(*out)];
-      if (KindOf(work->job_type) != WorkKind::kMilestone) choice.Offer(work->pert_row, dot->row);
-    }
+    for (const int* in = incoming.begin(k); in != incoming.end(k); ++in)
+      if (!isMilestone(*in)) choice.Offer(works.row[static_cast<size_t>(*in)], nodeRow);
+    for (const int* out = outgoing.begin(k); out != outgoing.end(k); ++out)
+      if (!isMilestone(*out)) choice.Offer(works.row[static_cast<size_t>(*out)], nodeRow);
   }
 
   // 4. The first and the last node.
-  AssignEndNodeRows();
+  EndNodeRowsOf(doc, works, nodes - 1, rowMin[1], rowMax[1], row[1], rowMin[n - 1], rowMax[n - 1],
+                row[n - 1]);
 
   // 5. Side extents: the rows of the works on each side of each node.
-  for (CPertDot* dot : dots) {
-    dot->in_row_max = dot->in_row_min = dot->out_row_max = dot->out_row_min = dot->row;
-    dot->in_critical_row_max = dot->in_critical_row_min = dot->row;
-    dot->out_critical_row_max = dot->out_critical_row_min = dot->row;
-  }
-  for (size_t i = 1; i < tasks.size(); ++i) {
-    const CPertJob* work = tasks[i];
-    if (!work || !IsNodeNumber(*this, work->pert_predot) ||
-        !IsNodeNumber(*this, work->pert_postdot))
+  std::vector<int> inMax(row), inMin(row), outMax(row), outMin(row);
+  std::vector<int> inCriticalMax(row), inCriticalMin(row), outCriticalMax(row), outCriticalMin(row);
+  for (int i = 1; i < count; ++i) {
+    const int from = works.from[static_cast<size_t>(i)];
+    const int to = works.to[static_cast<size_t>(i)];
+    if (!works.present[static_cast<size_t>(i)] || !IsNodeNumber(doc, from) ||
+        !IsNodeNumber(doc, to))
       continue;
-    CPertDot* start = dots[static_cast<size_t>(work->pert_predot)];
-    CPertDot* end = dots[static_cast<size_t>(work->pert_postdot)];
-    if (KindOf(work->job_type) == WorkKind::kVirtual && start->x == end->x) continue;
-    const int row = work->pert_row;
-    start->out_row_max = std::max(start->out_row_max, row);
-    start->out_row_min = std::min(start->out_row_min, row);
-    end->in_row_max = std::max(end->in_row_max, row);
-    end->in_row_min = std::min(end->in_row_min, row);
-    if (work->is_keywork) {
-      start->out_critical_row_max = std::max(start->out_critical_row_max, row);
-      start->out_critical_row_min = std::min(start->out_critical_row_min, row);
-      end->in_critical_row_max = std::max(end->in_critical_row_max, row);
-      end->in_critical_row_min = std::min(end->in_critical_row_min, row);
+    const size_t start = static_cast<size_t>(from);
+    const size_t end = static_cast<size_t>(to);
+    if (KindOf(works.type[static_cast<size_t>(i)]) == WorkKind::kVirtual && x[start] == x[end])
+      continue;
+    const int workRow = works.row[static_cast<size_t>(i)];
+    outMax[start] = std::max(outMax[start], workRow);
+    outMin[start] = std::min(outMin[start], workRow);
+    inMax[end] = std::max(inMax[end], workRow);
+    inMin[end] = std::min(inMin[end], workRow);
+    if (works.keywork[static_cast<size_t>(i)]) {
+      outCriticalMax[start] = std::max(outCriticalMax[start], workRow);
+      outCriticalMin[start] = std::min(outCriticalMin[start], workRow);
+      inCriticalMax[end] = std::max(inCriticalMax[end], workRow);
+      inCriticalMin[end] = std::min(inCriticalMin[end], workRow);
     }
+  }
+
+  for (size_t k = 0; k < n; ++k) {
+    if (k + kPrefetchAhead < n) PrefetchNode(doc.dots[k + kPrefetchAhead]);
+    CPertDot* d = doc.dots[k];
+    d->out_degree = outDegree[k];
+    d->in_degree = inDegree[k];
+    d->row = row[k];
+    d->in_row_max = inMax[k];
+    d->in_row_min = inMin[k];
+    d->out_row_max = outMax[k];
+    d->out_row_min = outMin[k];
+    d->in_critical_row_max = inCriticalMax[k];
+    d->in_critical_row_min = inCriticalMin[k];
+    d->out_critical_row_max = outCriticalMax[k];
+    d->out_critical_row_min = outCriticalMin[k];
   }
 }
 
-void CPertDoc::AssignEndNodeRows() {
-  FillNodeGaps(*this);
-  const int nodes = Count(dots);
+void AssignEndNodeRows(CPertDoc& doc, const WorkTable& works) {
+  FillNodeGaps(doc);
+  const int nodes = Count(doc.dots);
   if (nodes < 2) return;
-  const int lastNumber = nodes - 1;
-  CPertDot* lastDot = dots[static_cast<size_t>(lastNumber)];
-  CPertDot* firstDot = dots[1];
-  auto choiceFor = [](const CPertDot* dot) {
-    const std::int64_t low = dot->row_min;
-    const std::int64_t high = dot->row_max;
-    return RowChoice{low + high, (high > low ? high - low : low - high) * 2 + 10};
-  };
-  RowChoice lastChoice = choiceFor(lastDot);
-  RowChoice firstChoice = choiceFor(firstDot);
-
-  bool seen = false;
-  bool endedEarly = false;
-  const CPertJob* examined = nullptr;
-  for (size_t i = 1; i < tasks.size(); ++i) {
-    const CPertJob* work = tasks[i];
-    if (!work) continue;
-    examined = work;
-    if (KindOf(work->job_type) == WorkKind::kMilestone && work->pert_postdot == lastNumber) {
-      if (pert_prop) pert_prop->is_flag_show = 0;
-      endedEarly = true;
-      break;
-    }
-    seen = true;
-    if (!work->is_keywork) continue;
-    if (work->pert_postdot == lastNumber) lastChoice.Offer(work->pert_row, lastDot->row);
-    if (work->pert_predot == 1) firstChoice.Offer(work->pert_row, firstDot->row);
-  }
-  if (endedEarly && !seen && examined && examined->pert_postdot == lastNumber && tasks.size() > 1 &&
-      tasks[1])
-    lastDot->row = tasks[1]->pert_row;
+  CPertDot* firstDot = doc.dots[1];
+  CPertDot* lastDot = doc.dots[static_cast<size_t>(nodes - 1)];
+  EndNodeRowsOf(doc, works, nodes - 1, firstDot->row_min, firstDot->row_max, firstDot->row,
+                lastDot->row_min, lastDot->row_max, lastDot->row);
 }
+
+}  // namespace network

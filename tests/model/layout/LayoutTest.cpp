@@ -101,6 +101,40 @@ TEST(Layout, TextRoomWidensTheDayBeforeTheEndNode) {
   EXPECT_EQ(p.X(b, true), 60);
 }
 
+// The widths kept between relayouts follow a renamed work: the layout is that of a plan laid out
+// for the first time with that name.
+TEST(Layout, TextRoomFollowsARenamedWork) {
+  auto build = [](PlanDoc& p, const QString& name) {
+    TenUnitDays(p.doc);
+    p.doc.pert_prop->cr_x = 15;
+    CPertJob* a = p.Add(1, 2, 3, 1);
+    a->name = name;
+    a->ext_enable = 0;
+    p.Add(2, 3, 3, 1);
+    return a;
+  };
+  PlanDoc edited;
+  CPertJob* a = build(edited, QStringLiteral("0123456789"));
+  edited.ComputeAndLayout();
+  EXPECT_EQ(edited.doc.diagram_end_x, 120);
+  for (const QString& name : {QStringLiteral("0123456789012345"), QStringLiteral("01")}) {
+    a->name = name;
+    edited.ComputeAndLayout();
+    PlanDoc fresh;
+    build(fresh, name);
+    fresh.ComputeAndLayout();
+    EXPECT_EQ(edited.doc.diagram_end_x, fresh.doc.diagram_end_x) << name.toStdString();
+    EXPECT_EQ(edited.doc.time_base().day_x, fresh.doc.time_base().day_x) << name.toStdString();
+  }
+  a->name[1] = QChar('x');
+  a->name.append(QStringLiteral("abcdefghijklmnop"));
+  edited.ComputeAndLayout();
+  PlanDoc fresh;
+  build(fresh, a->name);
+  fresh.ComputeAndLayout();
+  EXPECT_EQ(edited.doc.diagram_end_x, fresh.doc.diagram_end_x);
+}
+
 TEST(Layout, MilestoneBoxTakesItsLabelWidth) {
   PlanDoc p;
   TenUnitDays(p.doc);
@@ -259,6 +293,55 @@ TEST(Layout, FastSpacingGivesTheLiteralPositions) {
       }
     for (size_t d = 0; d < p.doc.time_base().day_x.size(); ++d)
       ASSERT_EQ(p.doc.time_base().day_x[d], expected.day_x[d]) << "round " << round << " day " << d;
+    ASSERT_EQ(p.doc.diagram_end_x, expected.end) << "round " << round;
+  }
+}
+
+// Lanes of works side by side with equal durations pile their nodes on the same x; rows per
+// lane (nodes that never meet) or mixed (nodes that do), milestones and minute durations.
+TEST(Layout, SpacingOfPiledNodesGivesTheLiteralPositions) {
+  std::mt19937 random(19);
+  for (int round = 0; round < 24; ++round) {
+    PlanDoc p;
+    p.doc.pert_prop->denominator = 2880 * (1 + round % 3);
+    const int lanes = 4 + round % 9;
+    const int layers = 3 + static_cast<int>(random() % 6);
+    const bool ownRows = round % 2 == 0;
+    int next = 2;
+    for (int lane = 0; lane < lanes; ++lane) {
+      int from = 1;
+      for (int layer = 0; layer < layers; ++layer) {
+        const int to = next++;
+        const int type = random() % 11 == 0 ? 3 : random() % 9 == 0 ? 1 : 0;
+        const int row = ownRows ? 1 + lane : 1 + static_cast<int>(random() % 5);
+        CPertJob* w = p.Add(from, to, 1, row, type);
+        if (type == 0)
+          w->duration = round % 3 == 0 ? kDay * (1 + static_cast<int>(random() % 2))
+                                       : kDay + static_cast<int>(random() % 3) * 90;
+        w->ext_enable = random() % 4 == 0 ? 0 : 2;
+        w->name = QString(static_cast<int>(random() % 9), QChar('x'));
+        from = to;
+      }
+    }
+    p.doc.RenumberNodesTopologically();
+    p.doc.ComputeSchedule();
+    p.doc.pert_prop->pert_mode = 1;
+    p.doc.Relayout();
+    const Reference expected = LiteralSpacing(p.doc);
+    p.doc.pert_prop->pert_mode = 0;
+    p.doc.Relayout();
+    std::vector<char> boxed(p.doc.dots.size(), 0);
+    for (size_t i = 1; i < p.doc.tasks.size(); ++i)
+      if (p.doc.tasks[i]->job_type == 3)
+        boxed[static_cast<size_t>(p.doc.tasks[i]->pert_predot)] =
+            boxed[static_cast<size_t>(p.doc.tasks[i]->pert_postdot)] = 1;
+    for (size_t k = 1; k < p.doc.dots.size(); ++k)
+      if (!boxed[k]) {
+        ASSERT_EQ(p.doc.dots[k]->x, expected.x[k]) << "round " << round << " node " << k;
+      }
+    ASSERT_EQ(p.doc.time_base().day_x,
+              std::vector<int>(expected.day_x.begin(), expected.day_x.end()))
+        << "round " << round;
     ASSERT_EQ(p.doc.diagram_end_x, expected.end) << "round " << round;
   }
 }

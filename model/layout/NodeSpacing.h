@@ -1,0 +1,104 @@
+// The node spacing of the time-scaled logic diagram (form 0) and the node positions it and the
+// text room move.
+//
+// The rule: the nodes are taken in scan order (scheduled time, equal times by number); for each
+// node a and each later node b, when they lie less than 30 units apart on overlapping row ranges,
+// the one further left (of equal x the lower number) is the reference; the day table widens by
+// o = w[reference's day] × (30 − gap) hundredths after the reference's day, and every node but
+// the reference at or right of it moves o / 100 units to the right.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace layout {
+
+// The x of the nodes (indexed by node number) kept in x order. Every move of the spacing and of
+// the text room shifts the nodes at or right of some node: a run at the end of that order. A
+// position's x is its own value plus the pending shifts of the blocks of 16, 256, 4,096 and
+// 65,536 positions that hold it, so a move adds to at most 15 values and 15 pending shifts of
+// each size (and one per 65,536 positions after it), and reading an x adds five numbers. Moves
+// are never to the left; day widths below zero take PlainNodeLine.
+class NodeLine {
+ public:
+  explicit NodeLine(const std::vector<std::int64_t>& x);
+
+  std::int64_t X(int node) const { return ValueAt(pos_[static_cast<size_t>(node)]); }
+  // Every node whose x is at least that of `node` moves by delta (delta >= 0).
+  void ShiftFrom(int node, std::int64_t delta);
+  // Every node other than `keep` whose x is at least keep's moves by delta (delta >= 0).
+  void ShiftAbove(int keep, std::int64_t delta);
+
+  // Calls visit(node) for the nodes whose x lies in [low, high], in x order.
+  template <typename Visit>
+  void ForWindow(std::int64_t low, std::int64_t high, Visit visit) const {
+    int first = 0;
+    int last = n_;
+    while (first < last) {
+      const int mid = first + (last - first) / 2;
+      if (ValueAt(mid) < low)
+        first = mid + 1;
+      else
+        last = mid;
+    }
+    for (int p = first; p < n_ && ValueAt(p) <= high; ++p) visit(order_[static_cast<size_t>(p)]);
+  }
+
+ private:
+  std::int64_t ValueAt(int p) const {
+    const size_t at = static_cast<size_t>(p);
+    return value_[at] + small_[at >> 4] + middle_[at >> 8] + large_[at >> 12] + huge_[at >> 16];
+  }
+  void AddSuffix(int p, std::int64_t delta);
+  // The first position whose x equals the x at position p.
+  int TieStart(int p) const;
+
+  int n_ = 0;
+  std::vector<int> order_;            // node at each position
+  std::vector<int> pos_;              // position of each node
+  std::vector<std::int64_t> value_;   // x at each position, less the pending shifts
+  std::vector<std::int64_t> small_;   // pending shifts of the blocks of 16 positions
+  std::vector<std::int64_t> middle_;  // of 256 positions
+  std::vector<std::int64_t> large_;   // of 4,096 positions
+  std::vector<std::int64_t> huge_;    // of 65,536 positions
+};
+
+// The same positions as plain values, for day tables with widths below zero, where a move can
+// go left and no order holds.
+class PlainNodeLine {
+ public:
+  explicit PlainNodeLine(const std::vector<std::int64_t>& x) : x_(x) {}
+  std::int64_t X(int node) const { return x_[static_cast<size_t>(node)]; }
+  void ShiftFrom(int node, std::int64_t delta);
+  void ShiftAbove(int keep, std::int64_t delta);
+
+ private:
+  std::vector<std::int64_t> x_;
+};
+
+// A node taking part in the spacing.
+struct SpacedNode {
+  int node = 0;
+  int row_min = 0;
+  int row_max = 0;
+  int day = 0;  // the day of its scheduled time, bounded to the day table
+};
+
+// What the spacing adds to the time axis: widen[d] to X of every day from d on (size: days + 1),
+// end_shift to the diagram end x.
+struct Widening {
+  std::vector<std::int64_t> widen;
+  std::int64_t end_shift = 0;
+};
+
+// The spacing of the nodes given in scan order, with day widths of zero or more. Each node looks
+// only at the later nodes it can still meet, in scan order.
+void SpaceNodes(NodeLine& line, const std::vector<SpacedNode>& scan,
+                const std::vector<std::int16_t>& dayWidth, Widening& out);
+
+// The same rule pair by pair, for any day widths.
+void SpaceNodesPairwise(PlainNodeLine& line, const std::vector<SpacedNode>& scan,
+                        const std::vector<std::int16_t>& dayWidth, Widening& out);
+
+}  // namespace layout

@@ -1,0 +1,49 @@
+// One relayout in two steps, for an edit that looks at the positions before the relayout ends.
+//
+// Positions normalises the rows, fills the day table and gives the nodes, the milestones and
+// (form 0) the works their x. Finish sizes the margins, assigns the node rows and puts the x,
+// visibility and rectangles into the works. CPertDoc::Relayout is Positions then Finish.
+//
+// When the edit moves works to other rows after Positions (it opens a row for a new work that
+// meets another), ReadRows takes the rows again and Positions runs again before Finish. That ends
+// as a whole relayout, the row change and a second whole relayout end. Of what a first Finish
+// writes, the second one writes everything again for the same works (the x and visibility of
+// the works, the margins; the rectangles are computed from the nodes), except the node rows: a
+// node keeps its row when no work offers a nearer one. So ReadRows assigns the node rows of the
+// first positions before it reads the rows.
+#pragma once
+
+#include <memory>
+
+class CPertDoc;
+
+namespace network {
+struct WorkTable;
+}
+
+namespace layout {
+
+class RelayoutRun {
+ public:
+  // Reads the works (one sweep over them).
+  explicit RelayoutRun(CPertDoc& doc);
+  ~RelayoutRun();
+  RelayoutRun(const RelayoutRun&) = delete;
+  RelayoutRun& operator=(const RelayoutRun&) = delete;
+
+  void Positions();
+  // Assigns the node rows of the positions taken, then takes the rows of the works again after
+  // they changed.
+  void ReadRows();
+  void Finish();
+
+  // The works as read, their rows as the last Positions left them.
+  const network::WorkTable& Works() const;
+
+ private:
+  struct State;
+  CPertDoc& doc_;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace layout

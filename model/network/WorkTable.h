@@ -1,0 +1,88 @@
+// The fields of the works that the relayout and the node-row passes read, taken in one sweep over
+// the works list. A work is a large object of its own on the heap; each sweep over a hundred
+// thousand of them reads tens of megabytes, so the passes of one relayout share one sweep and
+// then work on these plain arrays.
+#pragma once
+
+#include <vector>
+
+#include "model/elements/PertDot.h"
+#include "model/elements/PertJob.h"
+
+class CPertDoc;
+class CPertGroup;
+
+namespace network {
+
+struct WorkTable {
+  // Indexed like the works list. The project row (entry 0) and missing entries are not present:
+  // their node numbers are -1 and every other value 0.
+  std::vector<char> present;
+  std::vector<int> from;  // start node number as stored
+  std::vector<int> to;    // end node number as stored
+  std::vector<int> row;
+  std::vector<int> type;     // job_type
+  std::vector<int> keywork;  // is_keywork
+  std::vector<CPertGroup*> group;
+  std::vector<int> start_time;  // compute_start_time
+  std::vector<int> stop_time;   // compute_stop_time
+  // The name is meant to stand on the work's arrow: ext_enable and hide_name are both 0.
+  std::vector<char> name_on_arrow;
+
+  WorkTable() = default;
+  explicit WorkTable(const CPertDoc& doc) { Gather(doc); }
+  void Gather(const CPertDoc& doc);
+  int size() const { return static_cast<int>(present.size()); }
+
+  // For a sweep of the caller's own: room for `n` entries, none present; then each work taken.
+  void Clear(size_t n);
+  void Take(size_t i, const CPertJob& work) {
+    present[i] = 1;
+    from[i] = work.pert_predot;
+    to[i] = work.pert_postdot;
+    row[i] = work.pert_row;
+    type[i] = work.job_type;
+    keywork[i] = work.is_keywork;
+    group[i] = work.group;
+    start_time[i] = work.compute_start_time;
+    stop_time[i] = work.compute_stop_time;
+    name_on_arrow[i] = !work.ext_enable && !work.hide_name;
+  }
+};
+
+// How far ahead of a sweep over the works or nodes their memory is asked for: the objects lie
+// apart on the heap, and a sweep that waits for each in turn spends its time waiting.
+constexpr size_t kPrefetchAhead = 8;
+
+// Asks for the parts of a work that WorkTable::Take reads.
+inline void PrefetchTableFields(const CPertJob* work) {
+  __builtin_prefetch(&work->job_type);
+  __builtin_prefetch(&work->pert_predot);
+  __builtin_prefetch(&work->compute_start_time);
+  __builtin_prefetch(&work->ext_enable);
+  __builtin_prefetch(&work->group);
+}
+
+// Asks for the memory of a field of the work kPrefetchAhead places after `i` in the list (when
+// there is one), for a sweep that reads or writes that field: field(work) is its address.
+template <typename List, typename Field>
+inline void PrefetchAhead(const List& works, size_t i, Field field) {
+  const size_t at = i + kPrefetchAhead;
+  if (at < works.size() && works[at]) __builtin_prefetch(field(works[at]));
+}
+
+// Asks for the whole of a node.
+inline void PrefetchNode(const CPertDot* dot) {
+  const char* bytes = reinterpret_cast<const char*>(dot);
+  for (size_t at = 0; at < sizeof(CPertDot); at += 64) __builtin_prefetch(bytes + at);
+}
+
+// The passes of CPertDoc::AssignNodeRows and CPertDoc::AssignEndNodeRows over a table gathered
+// from the document, which must still be true of it.
+void AssignNodeRows(CPertDoc& doc, const WorkTable& works);
+void AssignEndNodeRows(CPertDoc& doc, const WorkTable& works);
+
+// CPertDoc::RowConflict with the rows, nodes and presence of the works taken from the table.
+int RowConflict(const CPertDoc& doc, const WorkTable& works, int index);
+
+}  // namespace network

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "base/gdi/TextMeasurer.h"
+#include "common/PlanBuilder.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertGroupShow.h"
+#include "model/elements/PertJob.h"
+#include "model/settings/PertProp.h"
+
+namespace {
+
+// Every character as wide as the font's height (so a change of font shows in the widths);
+// counts the texts it measures.
+class CountingMeasurer : public ITextMeasurer {
+ public:
+  bool Measure(const LOGFONTW& font, const QString& text, SIZE& size) const override {
+    ++calls;
+    size = SIZE{static_cast<std::int32_t>(text.size()) * -font.lfHeight, 12};
+    return true;
+  }
+  mutable int calls = 0;
+};
+
+struct Sizes {
+  SIZE name{};
+  SIZE foreign{};
+  SIZE duration{};
+};
+
+Sizes Measure(CPertJob& work) {
+  Sizes s;
+  work.MeasureText(nullptr, s.name, s.foreign, s.duration);
+  return s;
+}
+
+struct WorkTexts : ::testing::Test {
+  CountingMeasurer measurer;
+  TextMeasure::Scoped scoped{&measurer};
+  CPertDoc doc;
+  CPertJob* work = testsupport::PlanBuilder(doc).Add(1, 2, 3 * testsupport::kDay);
+
+  void SetUp() override {
+    doc.pert_prop->work_logfont.lfHeight = -6;
+    work->name = QStringLiteral("abcd");
+    work->forign_name = QStringLiteral("ab");
+  }
+  // Measures twice: the second time nothing is measured and the sizes are the same.
+  Sizes MeasureTwice() {
+    const Sizes first = Measure(*work);
+    const int calls = measurer.calls;
+    const Sizes second = Measure(*work);
+    EXPECT_EQ(measurer.calls, calls);
+    EXPECT_EQ(second.name, first.name);
+    EXPECT_EQ(second.foreign, first.foreign);
+    EXPECT_EQ(second.duration, first.duration);
+    return first;
+  }
+};
+
+TEST_F(WorkTexts, SizesAreKeptUntilATextChanges) {
+  Sizes s = MeasureTwice();
+  EXPECT_EQ(s.name.cx, 24);
+  EXPECT_EQ(s.foreign.cx, 12);
+  EXPECT_EQ(s.duration.cx, 6);  // "3"
+
+  // A new name, a name changed in place, a longer foreign name.
+  work->name = QStringLiteral("abcdef");
+  EXPECT_EQ(MeasureTwice().name.cx, 36);
+  work->name[0] = QChar('z');
+  work->name.append(QChar('g'));
+  EXPECT_EQ(MeasureTwice().name.cx, 42);
+  work->name.chop(1);
+  EXPECT_EQ(MeasureTwice().name.cx, 36);
+  work->forign_name += QStringLiteral("xyz");
+  EXPECT_EQ(MeasureTwice().foreign.cx, 30);
+  // A change that keeps the length is measured again as well.
+  const int calls = measurer.calls;
+  work->name[1] = QChar('q');
+  MeasureTwice();
+  EXPECT_EQ(measurer.calls, calls + 1);
+
+  // The duration text follows the days and, with work style 1, the id.
+  work->duration = 12 * testsupport::kDay;
+  EXPECT_EQ(MeasureTwice().duration.cx, 12);  // "12"
+  doc.pert_prop->work_style = 1;
+  work->id = 7;
+  EXPECT_EQ(MeasureTwice().duration.cx, 30);  // "12 /7"
+  work->id = 123;
+  EXPECT_EQ(MeasureTwice().duration.cx, 42);  // "12 /123"
+}
+
+TEST_F(WorkTexts, SizesFollowTheFont) {
+  EXPECT_EQ(MeasureTwice().name.cx, 24);
+  // The document's work font.
+  doc.pert_prop->work_logfont.lfHeight = -10;
+  EXPECT_EQ(MeasureTwice().name.cx, 40);
+  // A display group with a font of its own.
+  CPertGroupShow show(&doc, std::vector<CPertWork*>{work});
+  show.is_use_custom_font = 1;
+  show.font.lfHeight = -3;
+  work->group_show = &show;
+  EXPECT_EQ(MeasureTwice().name.cx, 12);
+  show.font.lfHeight = -4;
+  EXPECT_EQ(MeasureTwice().name.cx, 16);
+  // The work's own font.
+  work->use_mayfont = 1;
+  work->font.lfHeight = -5;
+  EXPECT_EQ(MeasureTwice().foreign.cx, 10);
+  work->font.lfWeight = 700;  // the same height: measured again all the same
+  const int calls = measurer.calls;
+  Measure(*work);
+  EXPECT_GT(measurer.calls, calls);
+  work->group_show = nullptr;
+}
+
+TEST_F(WorkTexts, AnotherMeasurerOrForgettingMeasuresAgain) {
+  MeasureTwice();
+  int calls = measurer.calls;
+  TextMeasure::Forget();
+  Measure(*work);
+  EXPECT_GT(measurer.calls, calls);
+  CountingMeasurer other;
+  {
+    TextMeasure::Scoped again(&other);
+    Measure(*work);
+    EXPECT_EQ(other.calls, 3);
+  }
+  // Back to the first measurer: its sizes again.
+  EXPECT_EQ(MeasureTwice().name.cx, 24);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+#include "model/layout/NodeSpacing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <numeric>
+#include <random>
+#include <vector>
+
+using layout::NodeLine;
+using layout::PlainNodeLine;
+using layout::SpacedNode;
+using layout::Widening;
+
+namespace {
+
+constexpr int kDays = 40;
+
+struct Result {
+  std::vector<std::int64_t> x;
+  Widening widening;
+};
+
+Widening NoWidening() {
+  Widening w;
+  w.widen.assign(kDays + 1, 0);
+  return w;
+}
+
+// The rule as it reads, pair by pair, every move shifting every node at or right of the
+// reference but the reference.
+Result Literal(std::vector<std::int64_t> x, const std::vector<SpacedNode>& scan,
+               const std::vector<std::int16_t>& width) {
+  Result r{std::move(x), NoWidening()};
+  for (size_t i = 0; i < scan.size(); ++i) {
+    for (size_t j = i + 1; j < scan.size(); ++j) {
+      const SpacedNode& a = scan[i];
+      const SpacedNode& b = scan[j];
+      const std::int64_t xa = r.x[static_cast<size_t>(a.node)];
+      const std::int64_t xb = r.x[static_cast<size_t>(b.node)];
+      const std::int64_t gap = std::abs(xa - xb);
+      if (gap >= 30 || a.row_max < b.row_min || b.row_max < a.row_min) continue;
+      const SpacedNode& ref = xa < xb ? a : xb < xa ? b : (a.node < b.node ? a : b);
+      const std::int64_t o = std::int64_t{width[static_cast<size_t>(ref.day)]} * (30 - gap);
+      r.widening.widen[static_cast<size_t>(ref.day) + 1] += o;
+      r.widening.end_shift += o / 100;
+      const std::int64_t refX = r.x[static_cast<size_t>(ref.node)];
+      for (size_t k = 0; k < r.x.size(); ++k)
+        if (static_cast<int>(k) != ref.node && r.x[k] >= refX) r.x[k] += o / 100;
+    }
+  }
+  return r;
+}
+
+// A random spacing problem: node x crowded on few values (piles), a scan order that follows x
+// with a share of the nodes out of order (or ignores x altogether), row ranges narrow or wide,
+// nodes left out of the scan, day widths with zeros.
+struct Problem {
+  std::vector<std::int64_t> x;
+  std::vector<SpacedNode> scan;
+  std::vector<std::int16_t> width;
+};
+
+Problem RandomProblem(std::mt19937& rng, int round) {
+  Problem p;
+  const int nodes = 2 + static_cast<int>(rng() % (round % 3 == 0 ? 200 : 60));
+  const int spread = 1 + static_cast<int>(rng() % 6);  // distinct x values per node
+  const int values = std::max(1, nodes / spread);
+  p.x.resize(static_cast<size_t>(nodes));
+  for (auto& v : p.x) v = static_cast<std::int64_t>(rng() % static_cast<unsigned>(values)) * 7;
+  p.width.resize(kDays);
+  for (auto& w : p.width) {
+    const unsigned pick = rng() % 10;
+    w = static_cast<std::int16_t>(pick == 0 ? 0 : pick < 6 ? 100 : 20 + rng() % 250);
+  }
+  std::vector<int> order(static_cast<size_t>(nodes));
+  std::iota(order.begin(), order.end(), 0);
+  const bool followX = round % 4 != 3;
+  std::shuffle(order.begin(), order.end(), rng);
+  if (followX)
+    std::stable_sort(order.begin(), order.end(), [&p](int a, int b) {
+      return p.x[static_cast<size_t>(a)] < p.x[static_cast<size_t>(b)];
+    });
+  // Some nodes change places with a node a few places away.
+  const int swaps = followX ? static_cast<int>(rng() % 4) : 0;
+  for (int s = 0; s < swaps && nodes > 1; ++s) {
+    const size_t i = rng() % static_cast<size_t>(nodes);
+    const size_t j = std::min<size_t>(static_cast<size_t>(nodes) - 1, i + rng() % 5);
+    std::swap(order[i], order[j]);
+  }
+  const int rows = 1 + static_cast<int>(rng() % 12);
+  const bool wide = rng() % 2 == 0;
+  for (int k : order) {
+    if (rng() % 8 == 0) continue;  // left out, as a milestone's node is
+    SpacedNode n;
+    n.node = k;
+    n.row_min = 1 + static_cast<int>(rng() % static_cast<unsigned>(rows));
+    n.row_max = n.row_min + (wide ? static_cast<int>(rng() % static_cast<unsigned>(rows)) : 0);
+    n.day = std::min(kDays - 1, static_cast<int>(p.x[static_cast<size_t>(k)] / 9));
+    p.scan.push_back(n);
+  }
+  return p;
+}
+
+void ExpectSame(const Result& expected, const std::vector<std::int64_t>& x, const Widening& w,
+                int round) {
+  ASSERT_EQ(x, expected.x) << "round " << round;
+  ASSERT_EQ(w.widen, expected.widening.widen) << "round " << round;
+  ASSERT_EQ(w.end_shift, expected.widening.end_shift) << "round " << round;
+}
+
+TEST(NodeSpacing, ScanGivesTheLiteralPositionsOnRandomCrowdedNodes) {
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 1500; ++round) {
+    const Problem p = RandomProblem(rng, round);
+    const Result expected = Literal(p.x, p.scan, p.width);
+    NodeLine line(p.x);
+    Widening w = NoWidening();
+    layout::SpaceNodes(line, p.scan, p.width, w);
+    std::vector<std::int64_t> x(p.x.size());
+    for (size_t k = 0; k < x.size(); ++k) x[k] = line.X(static_cast<int>(k));
+    ExpectSame(expected, x, w, round);
+  }
+}
+
+TEST(NodeSpacing, PairwiseGivesTheLiteralPositionsWithWidthsBelowZero) {
+  std::mt19937 rng(77);
+  for (int round = 0; round < 300; ++round) {
+    Problem p = RandomProblem(rng, round);
+    for (auto& w : p.width)
+      if (rng() % 4 == 0) w = static_cast<std::int16_t>(-static_cast<int>(rng() % 120));
+    const Result expected = Literal(p.x, p.scan, p.width);
+    PlainNodeLine line(p.x);
+    Widening w = NoWidening();
+    layout::SpaceNodesPairwise(line, p.scan, p.width, w);
+    std::vector<std::int64_t> x(p.x.size());
+    for (size_t k = 0; k < x.size(); ++k) x[k] = line.X(static_cast<int>(k));
+    ExpectSame(expected, x, w, round);
+  }
+}
+
+// Shifts of the ordered line against plain values: every node at or right of a node, or every
+// node but one at or right of it.
+TEST(NodeSpacing, LineShiftsLikePlainValues) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 200; ++round) {
+    const int nodes = 1 + static_cast<int>(rng() % 120);
+    std::vector<std::int64_t> x(static_cast<size_t>(nodes));
+    for (auto& v : x) v = rng() % 20;
+    NodeLine line(x);
+    PlainNodeLine plain(x);
+    for (int step = 0; step < 200; ++step) {
+      const int node = static_cast<int>(rng() % static_cast<unsigned>(nodes));
+      const std::int64_t delta = rng() % 3 == 0 ? 0 : rng() % 7;
+      if (rng() % 2) {
+        line.ShiftFrom(node, delta);
+        plain.ShiftFrom(node, delta);
+      } else {
+        line.ShiftAbove(node, delta);
+        plain.ShiftAbove(node, delta);
+      }
+    }
+    for (int k = 0; k < nodes; ++k) ASSERT_EQ(line.X(k), plain.X(k)) << "round " << round;
+  }
+}
+
+// The same over enough nodes to fill blocks of every size.
+TEST(NodeSpacing, LineShiftsLikePlainValuesOverManyBlocks) {
+  std::mt19937 rng(9);
+  const int nodes = 70000;
+  std::vector<std::int64_t> x(static_cast<size_t>(nodes));
+  for (auto& v : x) v = rng() % 5000;
+  NodeLine line(x);
+  PlainNodeLine plain(x);
+  for (int step = 0; step < 150; ++step) {
+    const int node = static_cast<int>(rng() % static_cast<unsigned>(nodes));
+    const std::int64_t delta = 1 + rng() % 40;
+    if (step % 2) {
+      line.ShiftFrom(node, delta);
+      plain.ShiftFrom(node, delta);
+    } else {
+      line.ShiftAbove(node, delta);
+      plain.ShiftAbove(node, delta);
+    }
+  }
+  for (int k = 0; k < nodes; ++k) ASSERT_EQ(line.X(k), plain.X(k)) << "node " << k;
+}
+
+}  // namespace

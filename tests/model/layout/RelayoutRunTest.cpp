@@ -1,0 +1,134 @@
+#include "model/layout/RelayoutRun.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "base/gdi/TextMeasurer.h"
+#include "common/LayoutSnapshot.h"
+#include "model/network/WorkTable.h"
+
+namespace {
+
+using layouttest::FirstDifference;
+using layouttest::RandomPlan;
+using layouttest::Snapshot;
+
+// Two plans made alike from one seed, scheduled and laid out.
+struct Twins {
+  CPertDoc a;
+  CPertDoc b;
+  explicit Twins(unsigned seed, int size) {
+    for (CPertDoc* doc : {&a, &b}) {
+      std::mt19937 rng(seed);
+      RandomPlan(*doc, rng, size);
+      doc->RenumberNodesTopologically();
+      doc->ComputeSchedule();
+      doc->Relayout();
+    }
+  }
+};
+
+TEST(RelayoutRun, PositionsAndFinishAreTheWholeRelayout) {
+  FixedTextMeasurer measurer(6, 12);
+  TextMeasure::Scoped scoped(&measurer);
+  for (unsigned seed = 0; seed < 150; ++seed) {
+    Twins t(seed, 8);
+    layout::RelayoutRun run(t.a);
+    run.Positions();
+    run.Finish();
+    t.b.Relayout();
+    ASSERT_EQ(FirstDifference(Snapshot(t.a), Snapshot(t.b)), "") << "seed " << seed;
+  }
+}
+
+// A row opened after the positions, the rows read again and the positions taken again end as a
+// whole relayout, the row opened and another whole relayout.
+TEST(RelayoutRun, RowsChangedBetweenTheStepsEndAsTwoRelayouts) {
+  FixedTextMeasurer measurer(6, 12);
+  TextMeasure::Scoped scoped(&measurer);
+  std::mt19937 choose(5);
+  for (unsigned seed = 0; seed < 300; ++seed) {
+    Twins t(seed, 3 + static_cast<int>(seed % 10));
+    if (t.a.tasks.size() < 2) continue;
+    // Every other time a row is opened at a work that starts at the first node, whose row the
+    // end node rows look at.
+    std::vector<int> atFirst;
+    for (size_t i = 1; i < t.a.tasks.size(); ++i)
+      if (t.a.tasks[i]->pert_predot == 1) atFirst.push_back(static_cast<int>(i));
+    const int index = seed % 2 && !atFirst.empty()
+                          ? atFirst[choose() % atFirst.size()]
+                          : 1 + static_cast<int>(choose() % (t.a.tasks.size() - 1));
+    const int lower = static_cast<int>(choose() % 2);
+
+    layout::RelayoutRun run(t.a);
+    run.Positions();
+    t.a.InsertRowAt(index, lower);
+    run.ReadRows();
+    run.Positions();
+    run.Finish();
+
+    t.b.Relayout();
+    t.b.InsertRowAt(index, lower);
+    t.b.Relayout();
+    ASSERT_EQ(FirstDifference(Snapshot(t.a), Snapshot(t.b)), "") << "seed " << seed;
+  }
+}
+
+// In the single-code form the end node rows keep a row that no critical work offers any more:
+// the first node keeps the row it took from the first positions when the row of its only
+// critical work moves too far.
+TEST(RelayoutRun, NodeRowsOfTheFirstPositionsStayAsAfterAWholeRelayout) {
+  auto build = [](CPertDoc& doc) {
+    const testsupport::PlanBuilder plan(doc);
+    plan.Add(1, 2, 3 * testsupport::kDay, 0, 3);  // critical
+    plan.Add(2, 3, 1 * testsupport::kDay, 0, 3);
+    plan.Add(1, 3, 1 * testsupport::kDay, 0, 1);  // with float
+    doc.pert_prop->pert_mode = 4;
+    doc.ComputeSchedule();
+    doc.Relayout();
+    doc.tasks[1]->pert_row = 4;
+  };
+  FixedTextMeasurer measurer(6, 12);
+  TextMeasure::Scoped scoped(&measurer);
+  CPertDoc a;
+  CPertDoc b;
+  build(a);
+  build(b);
+  ASSERT_EQ(a.dots[1]->row, 3);
+
+  layout::RelayoutRun run(a);
+  run.Positions();
+  a.InsertRowAt(1, 1);
+  run.ReadRows();
+  run.Positions();
+  run.Finish();
+
+  b.Relayout();
+  EXPECT_EQ(b.dots[1]->row, 4);
+  b.InsertRowAt(1, 1);
+  b.Relayout();
+  EXPECT_EQ(b.tasks[1]->pert_row, 5);
+  EXPECT_EQ(b.dots[1]->row, 4);
+  EXPECT_EQ(FirstDifference(Snapshot(a), Snapshot(b)), "");
+}
+
+// The row conflicts read from the run's table are those read from the works.
+TEST(RelayoutRun, RowConflictsFromTheTableAreThoseOfTheWorks) {
+  FixedTextMeasurer measurer(6, 12);
+  TextMeasure::Scoped scoped(&measurer);
+  int conflicts = 0;
+  for (unsigned seed = 0; seed < 150; ++seed) {
+    Twins t(seed, 2 + static_cast<int>(seed % 12));
+    layout::RelayoutRun run(t.a);
+    run.Positions();
+    for (int i = 0; i <= static_cast<int>(t.a.tasks.size()); ++i) {
+      const int expected = t.a.RowConflict(i);
+      ASSERT_EQ(network::RowConflict(t.a, run.Works(), i), expected) << "seed " << seed;
+      conflicts += expected != 0;
+    }
+  }
+  EXPECT_GT(conflicts, 100);
+}
+
+}  // namespace

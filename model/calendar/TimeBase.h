@@ -4,7 +4,8 @@
 // the schedule compute their times through it.
 //
 // These run inside the schedule computation for every work, so each is a handful of table
-// lookups; the smallest is defined here so that it inlines into the loops that call it.
+// lookups; the smallest and the usual course of the calendar steps are defined here so that they
+// inline into the loops that call them.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +55,27 @@ class CTimeBase {
   std::vector<std::int32_t> rest_before;  // R: rest days among 0..d-1
   std::vector<std::int16_t> day_width;    // width of the day in per cent
   std::vector<std::int32_t> day_x;        // X: x of the day's start in 1/100 diagram units
+
+ private:
+  // The calendar steps repeat "count the rest days met so far" until the count stands still. A
+  // work rarely meets more than a few weekends and holidays, so the count is stepped a few times
+  // as written; only a long run of rest days leaves it for the search over the counts.
+  static constexpr int kCalendarWalk = 8;
+  // The day length kDay of base/DateUtil.h (checked there), under a name of this class so that
+  // the header does not bring the date helpers along.
+  static constexpr std::int64_t kDayMinutes = 1440;
+
+  // A day index bounded to the day tables.
+  static int BoundDay(std::int64_t day) {
+    return day < 0 ? 0 : day >= kDayTableSize ? kDayTableSize - 1 : static_cast<int>(day);
+  }
+  // Day index of a time inside the calendar steps: a time belongs to the next day unless it
+  // lies in the first 40 minutes of its own day. Division truncates toward zero, negatives
+  // give 0.
+  static int CalendarDay(std::int64_t minutes) { return BoundDay((minutes + 1400) / kDayMinutes); }
+
+  int CalendarFinishBySearch(int start, int duration) const;
+  int CalendarStartBySearch(int finish, int duration) const;
 };
 
 inline int CTimeBase::MinutesFromTime(std::int64_t seconds) const {
@@ -64,4 +86,44 @@ inline int CTimeBase::MinutesFromTime(std::int64_t seconds) const {
   if (__builtin_sub_overflow(seconds, gczero_time, &difference))
     difference = std::numeric_limits<std::int64_t>::max();
   return Sat(difference / 60);
+}
+
+inline int CTimeBase::WorkingMinutes(int start, int end, bool calendar) const {
+  const std::int64_t plain = static_cast<std::int64_t>(end) - start;
+  if (!calendar || start < 0 || end < 0) return Sat(plain);
+  const std::int32_t* r = rest_before.data();
+  return Sat(plain -
+             kDayMinutes * (r[BoundDay(end / kDayMinutes)] - r[BoundDay(start / kDayMinutes)]));
+}
+
+inline int CTimeBase::CalendarFinish(int start, int duration) const {
+  const std::int32_t* r = rest_before.data();
+  const std::int64_t plain = static_cast<std::int64_t>(start) + duration;
+  const int b = CalendarDay(plain);
+  const std::int32_t rest_a = r[CalendarDay(start)];
+  // k = rest days met from the start day a up to the finish day b + k.
+  std::int64_t k = r[b] - rest_a;
+  for (int step = 0; step < kCalendarWalk; ++step) {
+    const std::int64_t next = r[BoundDay(b + k)] - rest_a;
+    if (next == k) return Sat(plain + kDayMinutes * k);
+    k = next;
+  }
+  return CalendarFinishBySearch(start, duration);
+}
+
+inline int CTimeBase::CalendarStart(int finish, int duration) const {
+  const std::int32_t* r = rest_before.data();
+  const std::int64_t plain = static_cast<std::int64_t>(finish) - duration;
+  std::int64_t q = (plain + 1400) / kDayMinutes;
+  if (q >= 2) q -= 1;
+  const int a = BoundDay(q);
+  const std::int32_t rest_c = r[CalendarDay(finish)];
+  // k = rest days met from the start day a - k up to the finish day c.
+  std::int64_t k = rest_c - r[a];
+  for (int step = 0; step < kCalendarWalk; ++step) {
+    const std::int64_t next = rest_c - r[BoundDay(a - k)];
+    if (next == k) return Sat(plain - kDayMinutes * k);
+    k = next;
+  }
+  return CalendarStartBySearch(finish, duration);
 }

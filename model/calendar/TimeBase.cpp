@@ -3,9 +3,9 @@
 //
 // The rest-day steps are written as walks: day by day for the working duration, and "count the
 // rest days met so far until the count stands still" for the calendar steps. The usual work meets
-// few rest days, so each walk takes a few steps as written (the calendar steps inline from the
-// header); a walk that goes on longer is finished by a binary search over the (monotone) rest-day
-// counts, which lands where the walk would.
+// few rest days, so the working duration is walked a few days as written, and the calendar steps
+// look up the day their walk ends on (inline, in the header). Anything else is finished by a
+// binary search over the (monotone) rest-day counts, which lands where the walk would.
 #include "model/calendar/TimeBase.h"
 
 #include <algorithm>
@@ -64,7 +64,9 @@ CTimeBase::CTimeBase()
     : rest_flags(kDayTableSize, 0),
       rest_before(kDayTableSize, 0),
       day_width(kDayTableSize, 100),
-      day_x(kDayTableSize, 0) {}
+      day_x(kDayTableSize, 0) {
+  IndexWorkingDays();
+}
 
 // ---- conversions ----
 
@@ -110,6 +112,14 @@ void CTimeBase::CountRestDays() {
   rest_before[0] = 0;
   for (size_t d = 1; d < static_cast<size_t>(kDayTableSize); ++d)
     rest_before[d] = rest_before[d - 1] + (rest_flags[d - 1] == 1 ? 1 : 0);
+  IndexWorkingDays();
+}
+
+void CTimeBase::IndexWorkingDays() {
+  first_work_day_.clear();
+  for (int d = 0; d < kDayTableSize; ++d)
+    if (d - rest_before[static_cast<size_t>(d)] == static_cast<int>(first_work_day_.size()))
+      first_work_day_.push_back(d);
 }
 
 // ---- working time ----
@@ -145,7 +155,8 @@ int CTimeBase::AddWorkingDuration(int start, int duration, bool calendar) const 
   return Sat(end - kDay * k);
 }
 
-// The calendar steps of the header, for a count that did not stand still within the walk.
+// The calendar steps of the header, where the day looked up does not hold: negative durations,
+// the end of the tables, or counts changed since they were indexed.
 
 int CTimeBase::CalendarFinishBySearch(int start, int duration) const {
   static_assert(kDayMinutes == kDay, "the inline steps count days as the rest of the program");

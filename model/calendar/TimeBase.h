@@ -57,10 +57,6 @@ class CTimeBase {
   std::vector<std::int32_t> day_x;        // X: x of the day's start in 1/100 diagram units
 
  private:
-  // The calendar steps repeat "count the rest days met so far" until the count stands still. A
-  // work rarely meets more than a few weekends and holidays, so the count is stepped a few times
-  // as written; only a long run of rest days leaves it for the search over the counts.
-  static constexpr int kCalendarWalk = 8;
   // The day length kDay of base/DateUtil.h (checked there), under a name of this class so that
   // the header does not bring the date helpers along.
   static constexpr std::int64_t kDayMinutes = 1440;
@@ -76,6 +72,16 @@ class CTimeBase {
 
   int CalendarFinishBySearch(int start, int duration) const;
   int CalendarStartBySearch(int finish, int duration) const;
+  // Fills first_work_day_ from the rest-day counts.
+  void IndexWorkingDays();
+
+  // The calendar steps repeat "count the rest days met so far" until the count stands still.
+  // Where it stands still is the first day from the plain finish on (the last day up to the
+  // plain start) with a given number of working days before it, so the steps look that day up
+  // here: entry t is the first day with t working days before it (t up to the working days of
+  // the table). The entry found is checked against the counts R, so an index that R has left
+  // behind (R changed without CountRestDays) costs only the search.
+  std::vector<std::int32_t> first_work_day_;
 };
 
 inline int CTimeBase::MinutesFromTime(std::int64_t seconds) const {
@@ -99,14 +105,17 @@ inline int CTimeBase::WorkingMinutes(int start, int end, bool calendar) const {
 inline int CTimeBase::CalendarFinish(int start, int duration) const {
   const std::int32_t* r = rest_before.data();
   const std::int64_t plain = static_cast<std::int64_t>(start) + duration;
+  const int a = CalendarDay(start);
   const int b = CalendarDay(plain);
-  const std::int32_t rest_a = r[CalendarDay(start)];
-  // k = rest days met from the start day a up to the finish day b + k.
-  std::int64_t k = r[b] - rest_a;
-  for (int step = 0; step < kCalendarWalk; ++step) {
-    const std::int64_t next = r[BoundDay(b + k)] - rest_a;
-    if (next == k) return Sat(plain + kDayMinutes * k);
-    k = next;
+  // The count k of rest days met from the start day a up to the finish day b + k stands still
+  // where b + k has b - R[a] working days before it: the first such day from b on.
+  if (a <= b) {
+    const std::int32_t target = b - r[a];
+    if (static_cast<size_t>(target) < first_work_day_.size()) {
+      const int d = std::max(b, first_work_day_[static_cast<size_t>(target)]);
+      if (d - r[d] == target && (d == b || d - 1 - r[d - 1] < target))
+        return Sat(plain + kDayMinutes * (d - b));
+    }
   }
   return CalendarFinishBySearch(start, duration);
 }
@@ -117,13 +126,19 @@ inline int CTimeBase::CalendarStart(int finish, int duration) const {
   std::int64_t q = (plain + 1400) / kDayMinutes;
   if (q >= 2) q -= 1;
   const int a = BoundDay(q);
-  const std::int32_t rest_c = r[CalendarDay(finish)];
-  // k = rest days met from the start day a - k up to the finish day c.
-  std::int64_t k = rest_c - r[a];
-  for (int step = 0; step < kCalendarWalk; ++step) {
-    const std::int64_t next = rest_c - r[BoundDay(a - k)];
-    if (next == k) return Sat(plain - kDayMinutes * k);
-    k = next;
+  const int c = CalendarDay(finish);
+  // The count k of rest days met from the start day a - k up to the finish day c stands still
+  // where a - k has a - R[c] working days before it: the last such day up to a.
+  if (a <= c) {
+    const std::int32_t target = a - r[c];
+    const size_t next = static_cast<size_t>(target) + 1;
+    if (target >= 0 && next <= first_work_day_.size()) {
+      const int lastOfTarget =
+          next < first_work_day_.size() ? first_work_day_[next] - 1 : kDayTableSize - 1;
+      const int d = std::min(a, lastOfTarget);
+      if (d >= 0 && d - r[d] == target && (d == a || d + 1 - r[d + 1] > target))
+        return Sat(plain - kDayMinutes * (a - d));
+    }
   }
   return CalendarStartBySearch(finish, duration);
 }

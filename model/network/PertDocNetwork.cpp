@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <numeric>
 #include <set>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -33,14 +34,6 @@ constexpr int kMaxStartNodeNumber = 32768;
 
 int Count(const std::vector<CPertDot*>& dots) { return static_cast<int>(dots.size()); }
 int Count(const std::vector<CPertJob*>& tasks) { return static_cast<int>(tasks.size()); }
-
-// Which end of a milestone is free, from recounted degrees: 0 only the start end, 1 only the
-// finish end, 2 both or neither (the rule of CPertWork::GetEndNodeKind).
-int EndNodeKind(int startOut, int startIn, int endOut, int endIn) {
-  const bool endFree = endOut == 0 && endIn == 1;
-  if (startOut == 1 && startIn == 0) return endFree ? 2 : 0;
-  return endFree ? 1 : 2;
-}
 
 // Rewrites the node numbers of works 1..n-1 through `newNumber` (indexed by old number); the
 // project row and numbers outside the list stay.
@@ -377,125 +370,138 @@ void CPertDoc::RenumberNodesTopologically() {
 
 // ---- numbering by time, compaction ----
 
+namespace {
+
+// The works of the list as the numbering by time sees them, indexed like the list: the node
+// arrays and the milestones are filled by RenumberNodesByTime, the node lists only when there
+// is a milestone.
+struct ListedWorks {
+  std::vector<int> from, to, start, finish, milestones;
+  network::NodeWorkLists incoming, outgoing;
+
+  int Count() const { return static_cast<int>(from.size()); }
+  int From(int w) const { return from[static_cast<size_t>(w)]; }
+  int To(int w) const { return to[static_cast<size_t>(w)]; }
+  int Start(int w) const { return start[static_cast<size_t>(w)]; }
+  int Finish(int w) const { return finish[static_cast<size_t>(w)]; }
+  const std::vector<int>& Milestones() const { return milestones; }
+  std::span<const int> Incoming(int k) const {
+    return {incoming.begin(k), static_cast<size_t>(incoming.size(k))};
+  }
+  std::span<const int> Outgoing(int k) const {
+    return {outgoing.begin(k), static_cast<size_t>(outgoing.size(k))};
+  }
+};
+
+}  // namespace
+
 void CPertDoc::RenumberNodesByTime() {
   FillNodeGaps(*this);
   const int nodes = Count(dots);
   if (nodes < 2) return;
-  RecountDegrees(*this);
-  std::vector<int> eventTime(static_cast<size_t>(nodes));
-  std::vector<int> outDegree(static_cast<size_t>(nodes));
-  std::vector<int> inDegree(static_cast<size_t>(nodes));
-  for (int k = 0; k < nodes; ++k) {
-    const CPertDot* dot = dots[static_cast<size_t>(k)];
-    eventTime[static_cast<size_t>(k)] = dot->event_time;
-    outDegree[static_cast<size_t>(k)] = dot->out_degree;
-    inDegree[static_cast<size_t>(k)] = dot->in_degree;
-  }
-  std::vector<int> from(tasks.size(), -1);
-  std::vector<int> to(tasks.size(), -1);
-  std::vector<int> type(tasks.size(), 0);
-  std::vector<int> start(tasks.size(), -1);
-  std::vector<int> finish(tasks.size(), -1);
-  for (size_t i = 1; i < tasks.size(); ++i) {
+  // One sweep over the works gives the degrees and everything the numbering reads.
+  const size_t works = tasks.size();
+  ListedWorks listed;
+  listed.from.assign(works, -1);
+  listed.to.assign(works, -1);
+  listed.start.assign(works, -1);
+  listed.finish.assign(works, -1);
+  std::vector<int> outDegree(static_cast<size_t>(nodes), 0);
+  std::vector<int> inDegree(static_cast<size_t>(nodes), 0);
+  for (size_t i = 1; i < works; ++i) {
     const CPertJob* work = tasks[i];
-    if (!work || !IsNodeNumber(*this, work->pert_predot) ||
-        !IsNodeNumber(*this, work->pert_postdot))
-      continue;
-    from[i] = work->pert_predot;
-    to[i] = work->pert_postdot;
-    type[i] = work->job_type;
-    start[i] = work->compute_start_time;
-    finish[i] = work->compute_stop_time;
+    if (!work) continue;
+    const bool startListed = IsNodeNumber(*this, work->pert_predot);
+    const bool endListed = IsNodeNumber(*this, work->pert_postdot);
+    if (startListed) ++outDegree[static_cast<size_t>(work->pert_predot)];
+    if (endListed) ++inDegree[static_cast<size_t>(work->pert_postdot)];
+    if (!startListed || !endListed) continue;
+    listed.from[i] = work->pert_predot;
+    listed.to[i] = work->pert_postdot;
+    listed.start[i] = work->compute_start_time;
+    listed.finish[i] = work->compute_stop_time;
+    if (KindOf(work->job_type) == WorkKind::kMilestone)
+      listed.milestones.push_back(static_cast<int>(i));
   }
-  const std::vector<int> newNumber =
-      network::NumbersByTime(eventTime, outDegree, inDegree, from, to, type, start, finish);
-  for (int k = 0; k < nodes; ++k)
+  if (!listed.milestones.empty()) {
+    listed.incoming.Build(listed.to, listed.from, nodes, 0, nodes - 1);
+    listed.outgoing.Build(listed.from, listed.to, nodes, 0, nodes - 1);
+  }
+  std::vector<int> eventTime(static_cast<size_t>(nodes));
+  for (int k = 0; k < nodes; ++k) {
+    CPertDot* dot = dots[static_cast<size_t>(k)];
+    dot->out_degree = outDegree[static_cast<size_t>(k)];
+    dot->in_degree = inDegree[static_cast<size_t>(k)];
+    eventTime[static_cast<size_t>(k)] = dot->event_time;
+  }
+  std::vector<int> order(static_cast<size_t>(nodes));
+  std::iota(order.begin(), order.end(), 0);
+  network::TimeOrderScratch scratch;
+  network::OrderNodesByTime(eventTime, outDegree, inDegree, listed, order, scratch);
+  std::vector<int> newNumber(static_cast<size_t>(nodes));
+  for (int k = 0; k < nodes; ++k) {
+    newNumber[static_cast<size_t>(order[static_cast<size_t>(k)])] = k;
     dots[static_cast<size_t>(k)]->event_time = eventTime[static_cast<size_t>(k)];
+  }
   network::ApplyNodeNumbers(*this, newNumber);
 }
 
-std::vector<int> network::NumbersByTime(std::vector<int>& eventTime,
-                                        const std::vector<int>& outDegree,
-                                        const std::vector<int>& inDegree,
-                                        const std::vector<int>& from, const std::vector<int>& to,
-                                        const std::vector<int>& type, const std::vector<int>& start,
-                                        const std::vector<int>& finish) {
-  const int nodes = static_cast<int>(eventTime.size());
-  std::vector<int> newNumber(static_cast<size_t>(std::max(nodes, 0)), 0);
-  if (nodes < 2) return newNumber;
-  const size_t works = from.size();
-
-  // 1. Milestones tie their two nodes together in time: the free end follows the other. The
-  // moving node keeps clear of every other work at it: no work entering it may start or finish
-  // after its new time, and none leaving it may start or end before. Otherwise the numbering
-  // would stop following the works and a second computation would give another schedule.
-  bool anyMilestone = false;
-  for (size_t i = 1; i < works && !anyMilestone; ++i)
-    anyMilestone = from[i] >= 0 && KindOf(type[i]) == WorkKind::kMilestone;
-  if (anyMilestone) {
-    network::NodeWorkLists incoming;
-    network::NodeWorkLists outgoing;
-    incoming.Build(to, from, nodes, 0, nodes - 1);
-    outgoing.Build(from, to, nodes, 0, nodes - 1);
-    const auto at = [](const std::vector<int>& v, int k) { return v[static_cast<size_t>(k)]; };
-    const auto canMove = [&](size_t milestone, size_t node, int time) {
-      const int k = static_cast<int>(node);
-      for (const int* it = incoming.begin(k); it != incoming.end(k); ++it) {
-        const size_t w = static_cast<size_t>(*it);
-        if (w == milestone) continue;
-        if (at(eventTime, from[w]) > time || start[w] > time || finish[w] > time) return false;
-      }
-      for (const int* it = outgoing.begin(k); it != outgoing.end(k); ++it) {
-        const size_t w = static_cast<size_t>(*it);
-        if (w == milestone) continue;
-        if (at(eventTime, to[w]) < time || (start[w] != -1 && start[w] < time)) return false;
-      }
-      return true;
-    };
-    for (size_t i = 1; i < works; ++i) {
-      if (from[i] < 0 || KindOf(type[i]) != WorkKind::kMilestone) continue;
-      const size_t s = static_cast<size_t>(from[i]);
-      const size_t e = static_cast<size_t>(to[i]);
-      if (EndNodeKind(outDegree[s], inDegree[s], outDegree[e], inDegree[e]) == 0) {
-        if (canMove(i, s, eventTime[e])) eventTime[s] = eventTime[e];
-      } else if (canMove(i, e, eventTime[s])) {
-        eventTime[e] = eventTime[s];
-      }
-    }
-  }
-
-  // 2. Both nodes of a work of zero length in time are marked.
-  std::vector<char> marked(static_cast<size_t>(nodes), 0);
-  for (size_t i = 1; i < works; ++i) {
-    if (from[i] < 0) continue;
-    const size_t start = static_cast<size_t>(from[i]);
-    const size_t end = static_cast<size_t>(to[i]);
-    if (eventTime[start] == eventTime[end]) marked[start] = marked[end] = 1;
-  }
-
-  // 3.-5. At equal times nodes ending the network come first, then inner nodes, then nodes that
-  // only start works; the old number breaks ties.
-  struct Key {
-    int time;
-    int cls;
-    int old;
-  };
-  std::vector<Key> keys;
-  keys.reserve(static_cast<size_t>(nodes - 1));
-  for (int k = 1; k < nodes; ++k) {
-    const size_t at = static_cast<size_t>(k);
-    const bool isMarked = marked[at] != 0;
+void network::SortNodesByTime(const std::vector<int>& eventTime, const std::vector<int>& outDegree,
+                              const std::vector<int>& inDegree, const std::vector<char>& marked,
+                              std::vector<int>& order, TimeOrderScratch& scratch) {
+  const size_t nodes = order.size();
+  if (nodes < 3) return;
+  // The key of a node: its time, shifted to an unsigned order, above its class.
+  auto classOf = [&](size_t id) {
+    const bool isMarked = marked[id] != 0;
     int cls = 1;
-    if (outDegree[at] == 0) cls = isMarked ? 1 : 0;
-    if (inDegree[at] == 0 && !isMarked) cls = 2;
-    keys.push_back({eventTime[at], cls, k});
+    if (outDegree[id] == 0) cls = isMarked ? 1 : 0;
+    if (inDegree[id] == 0 && !isMarked) cls = 2;
+    return static_cast<std::uint64_t>(cls);
+  };
+  std::vector<std::uint64_t>& keys = scratch.keys;
+  keys.resize(nodes);
+  keys[0] = 0;
+  bool sorted = true;
+  std::uint64_t anyBits = 0;
+  std::uint64_t allBits = ~std::uint64_t{0};
+  for (size_t p = 1; p < nodes; ++p) {
+    const size_t id = static_cast<size_t>(order[p]);
+    const std::uint32_t time = static_cast<std::uint32_t>(eventTime[id]) ^ 0x80000000u;
+    const std::uint64_t key = (std::uint64_t{time} << 2) | classOf(id);
+    keys[p] = key;
+    if (p > 1 && key < keys[p - 1]) sorted = false;
+    anyBits |= key;
+    allBits &= key;
   }
-  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    return std::tie(a.time, a.cls, a.old) < std::tie(b.time, b.cls, b.old);
-  });
-  for (int k = 1; k < nodes; ++k)
-    newNumber[static_cast<size_t>(keys[static_cast<size_t>(k - 1)].old)] = k;
-  return newNumber;
+  // After a computation the nodes mostly stand in time order already: nothing to move.
+  if (sorted) return;
+
+  // A stable sort by key keeps the current numbers in order among equal keys. Least
+  // significant digit first, one counting pass per digit; a digit that every key shares is
+  // skipped.
+  constexpr int kDigitBits = 11;
+  constexpr std::uint64_t kDigitMask = (std::uint64_t{1} << kDigitBits) - 1;
+  std::vector<std::uint64_t>& keyBuffer = scratch.key_buffer;
+  std::vector<int>& idBuffer = scratch.id_buffer;
+  std::vector<int>& count = scratch.count;
+  keyBuffer.resize(nodes);
+  idBuffer.resize(nodes);
+  idBuffer[0] = order[0];
+  const std::uint64_t varying = anyBits ^ allBits;
+  for (int shift = 0; shift < 34; shift += kDigitBits) {
+    if (((varying >> shift) & kDigitMask) == 0) continue;
+    count.assign(kDigitMask + 2, 0);
+    for (size_t p = 1; p < nodes; ++p) ++count[((keys[p] >> shift) & kDigitMask) + 1];
+    for (size_t d = 1; d < count.size(); ++d) count[d] += count[d - 1];
+    for (size_t p = 1; p < nodes; ++p) {
+      const size_t to = 1 + static_cast<size_t>(count[(keys[p] >> shift) & kDigitMask]++);
+      keyBuffer[to] = keys[p];
+      idBuffer[to] = order[p];
+    }
+    keys.swap(keyBuffer);
+    order.swap(idBuffer);
+  }
 }
 
 void network::ApplyNodeNumbers(CPertDoc& doc, const std::vector<int>& newNumber) {

@@ -392,9 +392,12 @@ void ReferenceComputeSchedule(CPertDoc& doc) {
 
 // A document drawn from `seed`: nodes and works with every field drawn, sound networks mostly,
 // with `damage` also works against the numbering, at the placeholder node or outside the list,
-// gaps in both lists, and any kind, state and time. The same seed gives the same document. Each
-// node carries its generated number in `x`, which no pass touches.
-void Generate(CPertDoc& doc, unsigned seed, bool damage) {
+// gaps in both lists, and any kind, state and time. Progress is reported as it comes, or only as
+// finished works, or not at all; in the last two cases the status date, if any, lies before the
+// project start, so that both passes see the same plan. The same seed gives the same document.
+// Each node carries its generated number in `x`, which no pass touches.
+enum class Progress { kAny, kFinishedOnly, kNone };
+void Generate(CPertDoc& doc, unsigned seed, bool damage, Progress progress = Progress::kAny) {
   std::mt19937 rng(seed);
   auto pick = [&rng](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(rng);
@@ -412,7 +415,10 @@ void Generate(CPertDoc& doc, unsigned seed, bool damage) {
   doc.is_vcation = oneIn(6) ? 0 : 1;
   doc.vcationin_valid = oneIn(6) ? 1 : 0;
   doc.forecast_flag = oneIn(2) ? 1 : 0;
-  if (!oneIn(3)) doc.current_time = doc.time_base().gczero_time + 60LL * pick(-kDay, 30 * kDay);
+  if (!oneIn(3))
+    doc.current_time =
+        doc.time_base().gczero_time +
+        60LL * (progress == Progress::kAny ? pick(-kDay, 30 * kDay) : pick(-kDay, -2));
   if (oneIn(2)) doc.last_current_time = doc.time_base().gczero_time + 60LL * pick(-kDay, 20 * kDay);
 
   const int nodes = pick(2, 30);
@@ -466,6 +472,16 @@ void Generate(CPertDoc& doc, unsigned seed, bool damage) {
     w->plan_start_time = time(0, 30 * kDay);
     w->plan_stop_time = time(0, 40 * kDay);
     w->leave_time = oneIn(2) ? -1 : pick(-1, 3 * kDay);
+    if (progress == Progress::kFinishedOnly && oneIn(3)) {
+      w->job_status = 1;
+      w->real_start_time = pick(0, 20 * kDay);
+      w->real_stop_time = pick(0, 25 * kDay);  // not always after the actual start
+      w->leave_time = -1;
+    } else if (progress != Progress::kAny) {
+      w->job_status = 0;
+      w->real_start_time = w->real_stop_time = -1;
+      if (w->leave_time == 0) w->leave_time = -1;
+    }
     w->compute_start_time = pick(-1, 50 * kDay);
     w->compute_stop_time = pick(-1, 50 * kDay);
     w->estimate_start_time = pick(-1, 50 * kDay);
@@ -568,10 +584,13 @@ TEST(ScheduleReference, ComputationEqualsThePassAsWritten) {
   for (unsigned seed = 1; seed <= 600; ++seed) {
     SCOPED_TRACE(seed);
     const bool damage = seed % 3 == 0;
+    const Progress progress = seed % 4 == 0   ? Progress::kNone
+                              : seed % 4 == 1 ? Progress::kFinishedOnly
+                                              : Progress::kAny;
     CPertDoc doc;
     CPertDoc reference;
-    Generate(doc, seed, damage);
-    Generate(reference, seed, damage);
+    Generate(doc, seed, damage, progress);
+    Generate(reference, seed, damage, progress);
     ASSERT_EQ(Differences(State(doc), State(reference)), "");
     // Computed twice: the second computation starts from what the first left.
     for (int round = 0; round < 2; ++round) {
@@ -615,5 +634,25 @@ TEST(ScheduleReference, DocumentsComputedInTurnDoNotSeeEachOther) {
       ReferenceComputeSchedule(*references[d]);
       ASSERT_EQ(Differences(State(*docs[d]), State(*references[d])), "");
     }
+  }
+}
+
+// A damaged plan whose first milestone starts at the placeholder node 0: the numbering by time
+// moves that node to the milestone's end, and the next pass starts the milestone from there.
+TEST(ScheduleReference, MilestoneFromThePlaceholderNode) {
+  CPertDoc doc;
+  CPertDoc reference;
+  for (CPertDoc* d : {&doc, &reference}) {
+    const testsupport::PlanBuilder plan(*d);
+    d->time_base().gczero_time = testsupport::LocalSeconds(2024, 3, 4);
+    plan.Add(1, 2, kDay);
+    plan.Add(2, 3, kDay);
+    plan.Add(0, 2, 0, 3);  // a milestone from node 0
+    for (size_t k = 0; k < d->dots.size(); ++k) d->dots[k]->x = static_cast<int>(k);
+  }
+  for (int round = 0; round < 2; ++round) {
+    doc.ComputeSchedule();
+    ReferenceComputeSchedule(reference);
+    ASSERT_EQ(Differences(State(doc), State(reference)), "") << "round " << round;
   }
 }

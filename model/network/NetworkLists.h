@@ -117,7 +117,8 @@ struct TimeOrderScratch {
 // inner nodes, then nodes that only start works, and the old number breaks ties. `order` lists
 // the node ids by their current number (order[0] = 0) and is rearranged into the new numbering;
 // the node arrays are indexed by id, `marked` flags the nodes of a work of zero length in time.
-void SortNodesByTime(const std::vector<int>& event_time, const std::vector<int>& out_degree,
+// Answers whether any node moved.
+bool SortNodesByTime(const std::vector<int>& event_time, const std::vector<int>& out_degree,
                      const std::vector<int>& in_degree, const std::vector<char>& marked,
                      std::vector<int>& order, TimeOrderScratch& scratch);
 
@@ -128,9 +129,9 @@ void SortNodesByTime(const std::vector<int>& event_time, const std::vector<int>&
 // for a work outside the network), Start(w) and Finish(w) (computed times, -1 when not
 // computed), Count(), the milestones of the network in list order (Milestones()) and the works
 // entering and leaving a node (Incoming(k), Outgoing(k)); the last two are asked only when there
-// is a milestone.
+// is a milestone. Answers whether any node moved.
 template <typename Works>
-void OrderNodesByTime(std::vector<int>& event_time, const std::vector<int>& out_degree,
+bool OrderNodesByTime(std::vector<int>& event_time, const std::vector<int>& out_degree,
                       const std::vector<int>& in_degree, const Works& works,
                       std::vector<int>& order, TimeOrderScratch& scratch) {
   const auto at = [](const std::vector<int>& v, int k) { return v[static_cast<size_t>(k)]; };
@@ -177,7 +178,7 @@ void OrderNodesByTime(std::vector<int>& event_time, const std::vector<int>& out_
       scratch.marked[static_cast<size_t>(s)] = scratch.marked[static_cast<size_t>(e)] = 1;
   }
 
-  SortNodesByTime(event_time, out_degree, in_degree, scratch.marked, order, scratch);
+  return SortNodesByTime(event_time, out_degree, in_degree, scratch.marked, order, scratch);
 }
 
 // Moves the node objects to their new numbers and rewrites works 1..n-1 (numbers outside the

@@ -604,11 +604,11 @@ void CPertDoc::RenumberNodesByTime() {
   network::ApplyNodeNumbers(*this, newNumber);
 }
 
-void network::SortNodesByTime(const std::vector<int>& eventTime, const std::vector<int>& outDegree,
+bool network::SortNodesByTime(const std::vector<int>& eventTime, const std::vector<int>& outDegree,
                               const std::vector<int>& inDegree, const std::vector<char>& marked,
                               std::vector<int>& order, TimeOrderScratch& scratch) {
   const size_t nodes = order.size();
-  if (nodes < 3) return;
+  if (nodes < 3) return false;
   // The key of a node: its time, shifted to an unsigned order, above its class.
   auto classOf = [&](size_t id) {
     const bool isMarked = marked[id] != 0;
@@ -633,7 +633,7 @@ void network::SortNodesByTime(const std::vector<int>& eventTime, const std::vect
     allBits &= key;
   }
   // After a computation the nodes mostly stand in time order already: nothing to move.
-  if (sorted) return;
+  if (sorted) return false;
 
   // A stable sort by key keeps the current numbers in order among equal keys. Least
   // significant digit first, one counting pass per digit; a digit that every key shares is
@@ -660,6 +660,7 @@ void network::SortNodesByTime(const std::vector<int>& eventTime, const std::vect
     keys.swap(keyBuffer);
     order.swap(idBuffer);
   }
+  return true;
 }
 
 void network::ApplyNodeNumbers(CPertDoc& doc, const std::vector<int>& newNumber) {

@@ -356,6 +356,13 @@ class ScheduleRun {
     s_.pass.resize(static_cast<size_t>(present));
     passes_alike_ = true;
     for (size_t i = 1; i < works; ++i) {
+      // The slots are written all over the array: the slot of a record a few ahead is asked for
+      // before it is written.
+      if (i + kReadAhead < works) {
+        const int ahead = s_.stage[i + kReadAhead].to;
+        if (ahead >= 0 && doc_.tasks[i + kReadAhead])
+          __builtin_prefetch(s_.pass.data() + s_.fill[static_cast<size_t>(ahead)], 1);
+      }
       if (!doc_.tasks[i]) continue;
       const PassWork& w = s_.stage[i];
       if (w.floor[0] != w.floor[1] || w.rules[0] != w.rules[1] || w.length[0] != w.length[1])
@@ -371,6 +378,7 @@ class ScheduleRun {
     s_.position.resize(nodes);
     for (int k = 0; k < nodes_; ++k) s_.order[static_cast<size_t>(k)] = k;
     for (int k = 0; k < nodes_; ++k) s_.position[static_cast<size_t>(k)] = k;
+    numbered_as_read_ = true;
   }
 
   // The rules of both passes: the start bounded by the requested start, the actual start and
@@ -475,7 +483,7 @@ class ScheduleRun {
       const int k = order[static_cast<size_t>(p)];
       int best = 0;
       for (PassWork& w : WorksEndingAt(k)) {
-        const bool against = posOf(w.from) >= p;
+        const bool against = numbered_as_read_ ? w.from >= k : posOf(w.from) >= p;
         w.flags =
             static_cast<std::uint8_t>((w.flags & ~kPassFlags) | (against ? kAgainstOrder : 0));
         if (against) s_.back_arcs.push_back(slotOf(w));
@@ -610,8 +618,9 @@ class ScheduleRun {
     }
 
     // Step 11: the numbering by time.
-    network::OrderNodesByTime(event, s_.out_degree, s_.in_degree, NetworkWorks{*this}, s_.order,
-                              s_.time_order);
+    if (network::OrderNodesByTime(event, s_.out_degree, s_.in_degree, NetworkWorks{*this}, s_.order,
+                                  s_.time_order))
+      numbered_as_read_ = false;
     for (int p = 0; p < nodes_; ++p)
       s_.position[static_cast<size_t>(order[static_cast<size_t>(p)])] = p;
     if (doc_.total_time == 0) doc_.total_time = 30;
@@ -624,6 +633,8 @@ class ScheduleRun {
   // pass would then repeat the first, and its results stand for both.
   bool SecondPassRepeatsTheFirst() const {
     if (!passes_alike_ || status_date_ >= 0 || !in_order_ || s_.out_degree[0] != 0) return false;
+    // Numbered as on entry, the first pass met no work against the numbering either.
+    if (numbered_as_read_) return true;
     for (int slot = 0; slot < listed_; ++slot) {
       const PassWork& w = s_.pass[static_cast<size_t>(slot)];
       if (s_.position[static_cast<size_t>(w.from)] >= s_.position[static_cast<size_t>(w.to)])
@@ -634,7 +645,10 @@ class ScheduleRun {
 
   // The forecast pass ran first: its times are kept for the forecast fields.
   void KeepForecast() {
-    for (size_t i = 1; i < static_cast<size_t>(works_); ++i) {
+    const size_t works = static_cast<size_t>(works_);
+    for (size_t i = 1; i < works; ++i) {
+      if (i + kReadAhead < works && s_.slot_of[i + kReadAhead] >= 0)
+        __builtin_prefetch(s_.pass.data() + s_.slot_of[i + kReadAhead]);
       const int slot = s_.slot_of[i];
       if (slot < 0) continue;
       s_.back[i].forecast_start = s_.pass[static_cast<size_t>(slot)].start;
@@ -710,7 +724,12 @@ class ScheduleRun {
       return number >= 0 && number < nodes_ ? s_.position[static_cast<size_t>(number)] : number;
     };
 
-    for (size_t i = 1; i < static_cast<size_t>(works_); ++i) {
+    const size_t works = static_cast<size_t>(works_);
+    for (size_t i = 1; i < works; ++i) {
+      // The records lie by end node, the works by list: the record of a work a few ahead is
+      // asked for before it is read.
+      if (i + kReadAhead < works && s_.slot_of[i + kReadAhead] >= 0)
+        __builtin_prefetch(s_.pass.data() + s_.slot_of[i + kReadAhead]);
       const int slot = s_.slot_of[i];
       if (slot < 0) continue;
       const PassWork& w = s_.pass[static_cast<size_t>(slot)];
@@ -757,8 +776,9 @@ class ScheduleRun {
   int status_date_ = 0;
   int previous_status_date_ = 0;
   bool document_calendar_ = false;
-  bool passes_alike_ = false;  // every work follows the same rules in both passes
-  bool in_order_ = false;      // the last pass met no work against its numbering
+  bool passes_alike_ = false;     // every work follows the same rules in both passes
+  bool in_order_ = false;         // the last pass met no work against its numbering
+  bool numbered_as_read_ = true;  // the nodes stand at their numbers on entry (ids)
   // Where the forecast fields come from: no forecast pass ran, it ran before the last pass (its
   // times are kept), or it is the last pass.
   enum class ForecastTimes { kAsRead, kKept, kLastPass };

@@ -59,6 +59,65 @@ BENCHMARK(BM_ComputeSchedule)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
+// A computation after an edit: each round moves one work near the start of the network by a day
+// and back, so that the times of the works after it change and are written back.
+void BM_ComputeScheduleAfterEdit(benchmark::State& state) {
+  const int works = static_cast<int>(state.range(0));
+  std::unique_ptr<CPertDoc> doc = MakePlan(works, 1);
+  doc->ComputeSchedule();
+  CPertJob* edited = doc->tasks[1];
+  for (auto _ : state) {
+    edited->duration += edited->duration > 2 * kDay ? -kDay : kDay;
+    doc->ComputeSchedule();
+    benchmark::DoNotOptimize(doc->total_time);
+  }
+  state.SetComplexityN(works);
+}
+BENCHMARK(BM_ComputeScheduleAfterEdit)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
+// A computation with progress reported at a status date a quarter into the plan: works that
+// should have finished by then did, those under way run on with what remains. The plan and the
+// forecast pass differ, so both run.
+void BM_ComputeScheduleWithProgress(benchmark::State& state) {
+  const int works = static_cast<int>(state.range(0));
+  std::unique_ptr<CPertDoc> doc = MakePlan(works, 1);
+  doc->ComputeSchedule();
+  const int statusDate = doc->total_time / 4;
+  doc->current_time = doc->time_base().gczero_time + 60LL * statusDate;
+  for (size_t i = 1; i < doc->tasks.size(); ++i) {
+    CPertJob* w = doc->tasks[i];
+    if (w->job_type != 0 || w->compute_start_time >= statusDate) continue;
+    w->real_start_time = w->compute_start_time;
+    if (w->compute_stop_time <= statusDate) {
+      w->job_status = 1;
+      w->real_stop_time = w->compute_stop_time;
+      w->leave_time = 0;
+    } else {
+      w->job_status = 2;
+      w->leave_time = w->compute_stop_time - statusDate;
+    }
+  }
+  doc->ComputeSchedule();
+  for (auto _ : state) {
+    doc->ComputeSchedule();
+    benchmark::DoNotOptimize(doc->total_time);
+  }
+  state.SetComplexityN(works);
+  state.counters["T_days"] = doc->total_time / kDay;
+  state.counters["forecast_T_days"] = doc->estimate_duration / kDay;
+}
+BENCHMARK(BM_ComputeScheduleWithProgress)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
 // The reference for the schedule computation: a bare longest-path pass, forward for the early
 // and backward for the late event times, over the same network held in plain arrays (works by
 // end node and by start node, nodes numbered in work order). The schedule computation does much

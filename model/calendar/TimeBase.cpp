@@ -1,8 +1,11 @@
 // The conversions and the working-time steps of the time base, and the filling of its day
 // tables from the calendar.
 //
-// The rest-day steps, written as fixed-point iterations, are solved by a binary search over the
-// (monotone) rest-day counts instead of stepping day by day.
+// The rest-day steps are written as walks: day by day for the working duration, and "count the
+// rest days met so far until the count stands still" for the calendar steps. The usual work meets
+// few rest days, so the working duration is walked a few days as written, and the calendar steps
+// look up the day their walk ends on (inline, in the header). Anything else is finished by a
+// binary search over the (monotone) rest-day counts, which lands where the walk would.
 #include "model/calendar/TimeBase.h"
 
 #include <algorithm>
@@ -17,14 +20,8 @@ namespace {
 
 constexpr int kLastDay = kDayTableSize - 1;
 
-// A day index bounded to the day tables.
-inline int BoundDay(std::int64_t day) {
-  return day < 0 ? 0 : day > kLastDay ? kLastDay : static_cast<int>(day);
-}
-
-// Day index of a time inside the calendar steps: a time belongs to the next day unless it lies
-// in the first 40 minutes of its own day. Division truncates toward zero, negatives give 0.
-inline int CalendarDay(std::int64_t minutes) { return BoundDay((minutes + 1400) / kDay); }
+// Whole days a working duration is walked day by day before the search takes over.
+constexpr std::int64_t kDayWalk = 8;
 
 // Smallest k in [low, high] for which `holds(k)` is true, where `holds` is false up to some
 // point and true from there on, and holds(high) is true.
@@ -38,6 +35,15 @@ std::int64_t FirstTrue(std::int64_t low, std::int64_t high, Pred holds) {
       low = mid + 1;
   }
   return low;
+}
+
+// The same, trying low, low + 1, ... for a few values first: the answer usually lies there.
+template <typename Pred>
+std::int64_t FirstTrueWalking(std::int64_t low, std::int64_t high, Pred holds) {
+  const std::int64_t walked = std::min(high, low + kDayWalk);
+  for (; low < walked; ++low)
+    if (holds(low)) return low;
+  return FirstTrue(low, high, holds);
 }
 
 // Result of the iteration k := f(0); repeat k := f(k) until it no longer changes, for a
@@ -58,7 +64,9 @@ CTimeBase::CTimeBase()
     : rest_flags(kDayTableSize, 0),
       rest_before(kDayTableSize, 0),
       day_width(kDayTableSize, 100),
-      day_x(kDayTableSize, 0) {}
+      day_x(kDayTableSize, 0) {
+  IndexWorkingDays();
+}
 
 // ---- conversions ----
 
@@ -104,16 +112,17 @@ void CTimeBase::CountRestDays() {
   rest_before[0] = 0;
   for (size_t d = 1; d < static_cast<size_t>(kDayTableSize); ++d)
     rest_before[d] = rest_before[d - 1] + (rest_flags[d - 1] == 1 ? 1 : 0);
+  IndexWorkingDays();
+}
+
+void CTimeBase::IndexWorkingDays() {
+  first_work_day_.clear();
+  for (int d = 0; d < kDayTableSize; ++d)
+    if (d - rest_before[static_cast<size_t>(d)] == static_cast<int>(first_work_day_.size()))
+      first_work_day_.push_back(d);
 }
 
 // ---- working time ----
-
-int CTimeBase::WorkingMinutes(int start, int end, bool calendar) const {
-  const std::int64_t plain = static_cast<std::int64_t>(end) - start;
-  if (!calendar || start < 0 || end < 0) return Sat(plain);
-  const std::int32_t* r = rest_before.data();
-  return Sat(plain - kDay * (r[BoundDay(end / kDay)] - r[BoundDay(start / kDay)]));
-}
 
 int CTimeBase::AddWorkingDuration(int start, int duration, bool calendar) const {
   const std::int64_t end = static_cast<std::int64_t>(start) + duration;
@@ -127,7 +136,7 @@ int CTimeBase::AddWorkingDuration(int start, int duration, bool calendar) const 
     // first k >= 0 with k >= R[day(end) + k] - R[day(start)].
     const std::int64_t end_day = end / kDay;
     const std::int64_t most = std::max<std::int64_t>(0, r[kLastDay] - rest_at_start);
-    const std::int64_t k = FirstTrue(0, most, [&](std::int64_t days) {
+    const std::int64_t k = FirstTrueWalking(0, most, [&](std::int64_t days) {
       return days >= r[BoundDay(end_day + days)] - rest_at_start;
     });
     return Sat(end + kDay * k);
@@ -140,13 +149,17 @@ int CTimeBase::AddWorkingDuration(int start, int duration, bool calendar) const 
   // The first k >= 0 with k >= R[day(start)] - R[day(end) - k]; it is never above R[day(start)],
   // nor above the first k that takes the end below 0, where the loop stops as well.
   const std::int64_t below_zero = end_day + 1;
-  const std::int64_t k = FirstTrue(
+  const std::int64_t k = FirstTrueWalking(
       0, std::min<std::int64_t>(below_zero, rest_at_start),
       [&](std::int64_t days) { return days >= rest_at_start - r[BoundDay(end_day - days)]; });
   return Sat(end - kDay * k);
 }
 
-int CTimeBase::CalendarFinish(int start, int duration) const {
+// The calendar steps of the header, where the day looked up does not hold: negative durations,
+// the end of the tables, or counts changed since they were indexed.
+
+int CTimeBase::CalendarFinishBySearch(int start, int duration) const {
+  static_assert(kDayMinutes == kDay, "the inline steps count days as the rest of the program");
   const std::int32_t* r = rest_before.data();
   const int a = CalendarDay(start);
   const int b = CalendarDay(static_cast<std::int64_t>(start) + duration);
@@ -158,7 +171,7 @@ int CTimeBase::CalendarFinish(int start, int duration) const {
   return Sat(static_cast<std::int64_t>(start) + duration + kDay * k);
 }
 
-int CTimeBase::CalendarStart(int finish, int duration) const {
+int CTimeBase::CalendarStartBySearch(int finish, int duration) const {
   const std::int32_t* r = rest_before.data();
   const int c = CalendarDay(finish);
   std::int64_t q = (static_cast<std::int64_t>(finish) - duration + 1400) / kDay;

@@ -4,7 +4,8 @@
 // the schedule compute their times through it.
 //
 // These run inside the schedule computation for every work, so each is a handful of table
-// lookups; the smallest is defined here so that it inlines into the loops that call it.
+// lookups; the smallest and the usual course of the calendar steps are defined here so that they
+// inline into the loops that call them.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +55,33 @@ class CTimeBase {
   std::vector<std::int32_t> rest_before;  // R: rest days among 0..d-1
   std::vector<std::int16_t> day_width;    // width of the day in per cent
   std::vector<std::int32_t> day_x;        // X: x of the day's start in 1/100 diagram units
+
+ private:
+  // The day length kDay of base/DateUtil.h (checked there), under a name of this class so that
+  // the header does not bring the date helpers along.
+  static constexpr std::int64_t kDayMinutes = 1440;
+
+  // A day index bounded to the day tables.
+  static int BoundDay(std::int64_t day) {
+    return day < 0 ? 0 : day >= kDayTableSize ? kDayTableSize - 1 : static_cast<int>(day);
+  }
+  // Day index of a time inside the calendar steps: a time belongs to the next day unless it
+  // lies in the first 40 minutes of its own day. Division truncates toward zero, negatives
+  // give 0.
+  static int CalendarDay(std::int64_t minutes) { return BoundDay((minutes + 1400) / kDayMinutes); }
+
+  int CalendarFinishBySearch(int start, int duration) const;
+  int CalendarStartBySearch(int finish, int duration) const;
+  // Fills first_work_day_ from the rest-day counts.
+  void IndexWorkingDays();
+
+  // The calendar steps repeat "count the rest days met so far" until the count stands still.
+  // Where it stands still is the first day from the plain finish on (the last day up to the
+  // plain start) with a given number of working days before it, so the steps look that day up
+  // here: entry t is the first day with t working days before it (t up to the working days of
+  // the table). The entry found is checked against the counts R, so an index that R has left
+  // behind (R changed without CountRestDays) costs only the search.
+  std::vector<std::int32_t> first_work_day_;
 };
 
 inline int CTimeBase::MinutesFromTime(std::int64_t seconds) const {
@@ -64,4 +92,53 @@ inline int CTimeBase::MinutesFromTime(std::int64_t seconds) const {
   if (__builtin_sub_overflow(seconds, gczero_time, &difference))
     difference = std::numeric_limits<std::int64_t>::max();
   return Sat(difference / 60);
+}
+
+inline int CTimeBase::WorkingMinutes(int start, int end, bool calendar) const {
+  const std::int64_t plain = static_cast<std::int64_t>(end) - start;
+  if (!calendar || start < 0 || end < 0) return Sat(plain);
+  const std::int32_t* r = rest_before.data();
+  return Sat(plain -
+             kDayMinutes * (r[BoundDay(end / kDayMinutes)] - r[BoundDay(start / kDayMinutes)]));
+}
+
+inline int CTimeBase::CalendarFinish(int start, int duration) const {
+  const std::int32_t* r = rest_before.data();
+  const std::int64_t plain = static_cast<std::int64_t>(start) + duration;
+  const int a = CalendarDay(start);
+  const int b = CalendarDay(plain);
+  // The count k of rest days met from the start day a up to the finish day b + k stands still
+  // where b + k has b - R[a] working days before it: the first such day from b on.
+  if (a <= b) {
+    const std::int32_t target = b - r[a];
+    if (static_cast<size_t>(target) < first_work_day_.size()) {
+      const int d = std::max(b, first_work_day_[static_cast<size_t>(target)]);
+      if (d - r[d] == target && (d == b || d - 1 - r[d - 1] < target))
+        return Sat(plain + kDayMinutes * (d - b));
+    }
+  }
+  return CalendarFinishBySearch(start, duration);
+}
+
+inline int CTimeBase::CalendarStart(int finish, int duration) const {
+  const std::int32_t* r = rest_before.data();
+  const std::int64_t plain = static_cast<std::int64_t>(finish) - duration;
+  std::int64_t q = (plain + 1400) / kDayMinutes;
+  if (q >= 2) q -= 1;
+  const int a = BoundDay(q);
+  const int c = CalendarDay(finish);
+  // The count k of rest days met from the start day a - k up to the finish day c stands still
+  // where a - k has a - R[c] working days before it: the last such day up to a.
+  if (a <= c) {
+    const std::int32_t target = a - r[c];
+    const size_t next = static_cast<size_t>(target) + 1;
+    if (target >= 0 && next <= first_work_day_.size()) {
+      const int lastOfTarget =
+          next < first_work_day_.size() ? first_work_day_[next] - 1 : kDayTableSize - 1;
+      const int d = std::min(a, lastOfTarget);
+      if (d >= 0 && d - r[d] == target && (d == a || d + 1 - r[d + 1] > target))
+        return Sat(plain - kDayMinutes * (a - d));
+    }
+  }
+  return CalendarStartBySearch(finish, duration);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -103,16 +104,83 @@ struct NodeWorkLists {
   }
 };
 
-// The numbering of the nodes by time that ends every schedule pass, on plain arrays: the
-// milestone ties first move node times in `event_time`, then nodes 1..N-1 are ordered by time,
-// class and old number. Node arrays are indexed by node number and hold the node times and the
-// recounted degrees; work arrays are indexed like the works list, `from` being -1 for a work
-// outside the network, and `start` and `finish` the works' computed times (-1 when not
-// computed). Answers the new number of every old number (0 stays 0).
-std::vector<int> NumbersByTime(std::vector<int>& event_time, const std::vector<int>& out_degree,
-                               const std::vector<int>& in_degree, const std::vector<int>& from,
-                               const std::vector<int>& to, const std::vector<int>& type,
-                               const std::vector<int>& start, const std::vector<int>& finish);
+// Scratch arrays of the numbering by time; a caller that numbers often keeps one and lends it
+// to every call, so that the arrays are allocated once.
+struct TimeOrderScratch {
+  std::vector<char> marked;
+  std::vector<std::uint64_t> keys;
+  std::vector<std::uint64_t> key_buffer;
+  std::vector<int> id_buffer;
+  std::vector<int> count;
+};
+
+// Steps 3-5 of the numbering by time: at equal times nodes ending the network come first, then
+// inner nodes, then nodes that only start works, and the old number breaks ties. `order` lists
+// the node ids by their current number (order[0] = 0) and is rearranged into the new numbering;
+// the node arrays are indexed by id, `marked` flags the nodes of a work of zero length in time.
+// Answers whether any node moved.
+bool SortNodesByTime(const std::vector<int>& event_time, const std::vector<int>& out_degree,
+                     const std::vector<int>& in_degree, const std::vector<char>& marked,
+                     std::vector<int>& order, TimeOrderScratch& scratch);
+
+// The numbering of the nodes by time that ends every schedule pass. Nodes are named by an id
+// (an index into the node arrays, which hold the node times and the recounted degrees) and
+// `order` lists the ids by their current number; on return it lists them by their new number.
+// `works` names each work of the network by an index w and answers From(w) and To(w) (ids, -1
+// for a work outside the network), Start(w) and Finish(w) (computed times, -1 when not
+// computed), Count(), the milestones of the network in list order (Milestones()) and the works
+// entering and leaving a node (Incoming(k), Outgoing(k)); the last two are asked only when there
+// is a milestone. Answers whether any node moved.
+template <typename Works>
+bool OrderNodesByTime(std::vector<int>& event_time, const std::vector<int>& out_degree,
+                      const std::vector<int>& in_degree, const Works& works,
+                      std::vector<int>& order, TimeOrderScratch& scratch) {
+  const auto at = [](const std::vector<int>& v, int k) { return v[static_cast<size_t>(k)]; };
+  // 1. Milestones tie their two nodes together in time: the free end follows the other (the
+  // start end when only it is free, else the finish end). The moving node keeps clear of every
+  // other work at it: no work entering it may start or finish after its new time, and none
+  // leaving it may start or end before. Otherwise the numbering would stop following the works
+  // and a second computation would give another schedule.
+  const auto canMove = [&](int milestone, int node, int time) {
+    for (const int w : works.Incoming(node)) {
+      if (w == milestone) continue;
+      if (at(event_time, works.From(w)) > time || works.Start(w) > time || works.Finish(w) > time)
+        return false;
+    }
+    for (const int w : works.Outgoing(node)) {
+      if (w == milestone) continue;
+      const int start = works.Start(w);
+      if (at(event_time, works.To(w)) < time || (start != -1 && start < time)) return false;
+    }
+    return true;
+  };
+  for (const int w : works.Milestones()) {
+    const int s = works.From(w);
+    const int e = works.To(w);
+    const bool endFree = at(out_degree, e) == 0 && at(in_degree, e) == 1;
+    const bool startFree = at(out_degree, s) == 1 && at(in_degree, s) == 0;
+    int& startTime = event_time[static_cast<size_t>(s)];
+    int& endTime = event_time[static_cast<size_t>(e)];
+    if (startFree && !endFree) {
+      if (canMove(w, s, endTime)) startTime = endTime;
+    } else if (canMove(w, e, startTime)) {
+      endTime = startTime;
+    }
+  }
+
+  // 2. Both nodes of a work of zero length in time are marked.
+  scratch.marked.assign(event_time.size(), 0);
+  const int count = works.Count();
+  for (int w = 0; w < count; ++w) {
+    const int s = works.From(w);
+    if (s < 0) continue;
+    const int e = works.To(w);
+    if (at(event_time, s) == at(event_time, e))
+      scratch.marked[static_cast<size_t>(s)] = scratch.marked[static_cast<size_t>(e)] = 1;
+  }
+
+  return SortNodesByTime(event_time, out_degree, in_degree, scratch.marked, order, scratch);
+}
 
 // Moves the node objects to their new numbers and rewrites works 1..n-1 (numbers outside the
 // list stay).

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <numeric>
 #include <set>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -37,25 +38,98 @@ int Count(const OwnerList<T>& list) {
   return static_cast<int>(list.size());
 }
 
-// Which end of a milestone is free, from recounted degrees: 0 only the start end, 1 only the
-// finish end, 2 both or neither (the rule of CPertWork::GetEndNodeKind).
-int EndNodeKind(int startOut, int startIn, int endOut, int endIn) {
-  const bool endFree = endOut == 0 && endIn == 1;
-  if (startOut == 1 && startIn == 0) return endFree ? 2 : 0;
-  return endFree ? 1 : 2;
+// The works lie far apart in memory: a sweep over the list that reads their node numbers asks
+// for them a few works ahead.
+constexpr size_t kReadAhead = 8;
+void PrefetchNodeNumbers(const CPertJob* work) {
+  if (work) __builtin_prefetch(&work->pert_predot);
+}
+
+// The order of the works list grouped by start node (CPertDoc::SortWorksByStartNode), from the
+// start node of every entry (indexed like the list): list indexes in their new order. The
+// classic pass walks the list and, where the run of one start node ends, pulls every later work
+// of that node up behind the run, the later ones first. The same order comes from one walk: the
+// next work not yet placed opens a run, the unplaced works that directly follow it with the same
+// start node continue it, then the other works of that node follow in reverse list order.
+std::vector<int> GroupedByStartNode(const std::vector<int>& start) {
+  const int n = static_cast<int>(start.size());
+  std::vector<int> order(static_cast<size_t>(std::max(n, 0)));
+  std::iota(order.begin(), order.end(), 0);
+  if (n < 3) return order;
+  auto at = [&start](int i) { return start[static_cast<size_t>(i)]; };
+
+  // Works 1..n-1 by start node, in list order within a node: counted out when the start nodes
+  // span a range not much wider than the list, as they do unless a file is damaged.
+  std::vector<int> byNode(static_cast<size_t>(n - 1));
+  const auto [low, high] = std::minmax_element(start.begin() + 1, start.end());
+  const std::int64_t range = static_cast<std::int64_t>(*high) - *low + 1;
+  if (range <= 2 * static_cast<std::int64_t>(n) + 64) {
+    std::vector<int> first(static_cast<size_t>(range) + 1, 0);
+    for (int i = 1; i < n; ++i) ++first[static_cast<size_t>(at(i) - *low) + 1];
+    for (size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+    for (int i = 1; i < n; ++i)
+      byNode[static_cast<size_t>(first[static_cast<size_t>(at(i) - *low)]++)] = i;
+  } else {
+    std::iota(byNode.begin(), byNode.end(), 1);
+    std::stable_sort(byNode.begin(), byNode.end(), [&](int a, int b) { return at(a) < at(b); });
+  }
+  // Where the works of each node begin and end in byNode, reached through any work of the node.
+  std::vector<int> groupBegin(static_cast<size_t>(n), 0);
+  std::vector<int> groupEnd(static_cast<size_t>(n), 0);
+  for (size_t g = 0; g < byNode.size();) {
+    size_t h = g;
+    while (h < byNode.size() && at(byNode[h]) == at(byNode[g])) ++h;
+    for (size_t x = g; x < h; ++x) {
+      groupBegin[static_cast<size_t>(byNode[x])] = static_cast<int>(g);
+      groupEnd[static_cast<size_t>(byNode[x])] = static_cast<int>(h);
+    }
+    g = h;
+  }
+
+  std::vector<char> placed(static_cast<size_t>(n), 0);
+  size_t next = 1;
+  auto place = [&](int i) {
+    order[next++] = i;
+    placed[static_cast<size_t>(i)] = 1;
+  };
+  for (int i = 1; i < n; ++i) {
+    if (placed[static_cast<size_t>(i)]) continue;
+    const int node = at(i);
+    place(i);
+    for (int j = i + 1; j < n && (placed[static_cast<size_t>(j)] || at(j) == node); ++j)
+      if (!placed[static_cast<size_t>(j)]) place(j);
+    const int begin = groupBegin[static_cast<size_t>(i)];
+    for (int g = groupEnd[static_cast<size_t>(i)]; g-- > begin;) {
+      const int k = byNode[static_cast<size_t>(g)];
+      if (!placed[static_cast<size_t>(k)]) place(k);
+    }
+  }
+  return order;
+}
+
+// Applies a new order (list indexes) to a list indexed like the works list.
+template <typename T>
+void Reorder(std::vector<T>& list, const std::vector<int>& order) {
+  std::vector<T> reordered(list.size());
+  for (size_t k = 0; k < order.size(); ++k) reordered[k] = list[static_cast<size_t>(order[k])];
+  list.swap(reordered);
 }
 
 // Rewrites the node numbers of works 1..n-1 through `newNumber` (indexed by old number); the
 // project row and numbers outside the list stay.
 void RewriteWorkNodes(CPertDoc& doc, const std::vector<int>& newNumber) {
   const int nodes = Count(doc.dots);
+  auto rewrite = [&](int& number) {
+    if (number < 0 || number >= nodes) return;
+    const int renumbered = newNumber[static_cast<size_t>(number)];
+    if (renumbered != number) number = renumbered;
+  };
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    if (i + kReadAhead < doc.tasks.size()) PrefetchNodeNumbers(doc.tasks[i + kReadAhead]);
     CPertJob* work = doc.tasks[i];
     if (!work) continue;
-    if (work->pert_predot >= 0 && work->pert_predot < nodes)
-      work->pert_predot = newNumber[static_cast<size_t>(work->pert_predot)];
-    if (work->pert_postdot >= 0 && work->pert_postdot < nodes)
-      work->pert_postdot = newNumber[static_cast<size_t>(work->pert_postdot)];
+    rewrite(work->pert_predot);
+    rewrite(work->pert_postdot);
   }
 }
 
@@ -289,28 +363,84 @@ void CPertDoc::SwapNodeNumbers(int i, int j) {
 void CPertDoc::RenumberNodesTopologically() {
   FillNodeGaps(*this);
   if (dots.size() < 2) return;
-  PrepareNodeCounters(0);
-
-  // The walk swaps node numbers many times. Instead of rewriting every work at each swap, the
-  // works keep naming the node objects by their number at the start (their id), a permutation
-  // tracks where each object stands, and the works are rewritten once at the end. A swap only
-  // ever exchanges the next number to give out with a node not yet numbered, so the numbers
-  // on the stack never move.
   const int nodes = Count(dots);
+  const int works = Count(tasks);
+
+  // The numbering reads the works' node numbers many times and moves works and node numbers
+  // around: it runs on arrays filled in one sweep over the works, and the works are rewritten
+  // once at the end. Works are named by their place in the list, nodes by their number at the
+  // start (their id).
+  if (!tasks.empty() && tasks[0]) tasks[0]->pert_predot = 0;
+  std::vector<int> start(static_cast<size_t>(works), 0);
+  std::vector<int> end(static_cast<size_t>(works), 0);
+  std::vector<char> present(static_cast<size_t>(works), 0);
+  for (int i = 1; i < works; ++i) {
+    if (static_cast<size_t>(i) + kReadAhead < tasks.size())
+      PrefetchNodeNumbers(tasks[static_cast<size_t>(i) + kReadAhead]);
+    const CPertJob* work = tasks[static_cast<size_t>(i)];
+    if (!work) continue;
+    present[static_cast<size_t>(i)] = 1;
+    start[static_cast<size_t>(i)] = work->pert_predot;
+    end[static_cast<size_t>(i)] = work->pert_postdot;
+  }
+
+  // PrepareNodeCounters(0): the works grouped by start node, then the counters of every node.
+  if (works >= 3) {
+    const std::vector<int> order = GroupedByStartNode(start);
+    tasks.Permute(order);
+    Reorder(start, order);
+    Reorder(end, order);
+    Reorder(present, order);
+  }
+  struct Counters {
+    int out_degree, saved_out_degree, in_degree, saved_in_degree, first_out_index, last_out_index;
+  };
   const std::vector<CPertDot*> byId = dots.Pointers();
+  std::vector<Counters> counters(static_cast<size_t>(nodes));
+  for (int k = 0; k < nodes; ++k) {
+    const CPertDot* dot = byId[static_cast<size_t>(k)];
+    counters[static_cast<size_t>(k)] = {0, 0, -1, -1, dot->first_out_index, dot->last_out_index};
+  }
+  auto node = [&counters](int id) -> Counters& { return counters[static_cast<size_t>(id)]; };
+  auto isNode = [nodes](int number) { return number >= 0 && number < nodes; };
+  for (int i = 1; i < works; ++i) {
+    if (!present[static_cast<size_t>(i)]) continue;
+    if (isNode(start[static_cast<size_t>(i)])) {
+      ++node(start[static_cast<size_t>(i)]).out_degree;
+      ++node(start[static_cast<size_t>(i)]).saved_out_degree;
+    }
+    if (isNode(end[static_cast<size_t>(i)])) {
+      ++node(end[static_cast<size_t>(i)]).in_degree;
+      ++node(end[static_cast<size_t>(i)]).saved_in_degree;
+    }
+  }
+  int previous = 0;
+  for (int i = 1; i < works; ++i) {
+    if (!present[static_cast<size_t>(i)]) continue;
+    const int s = start[static_cast<size_t>(i)];
+    if (s != previous && isNode(s)) {
+      node(s).first_out_index = i;
+      node(s).last_out_index = i + node(s).out_degree - 1;
+    }
+    previous = s;
+  }
+
+  // The walk swaps node numbers many times. Instead of rewriting every work at each swap, a
+  // permutation tracks where each node stands. A swap only ever exchanges the next number to
+  // give out with a node not yet numbered, so the numbers on the stack never move.
   std::vector<int> idAt(static_cast<size_t>(nodes));
   std::iota(idAt.begin(), idAt.end(), 0);
   std::vector<int> numberOf = idAt;
   // Numbers whose node has a negative in-degree counter, for FindFreeStartNode.
   std::set<int> freeNumbers;
   for (int k = 1; k < nodes; ++k)
-    if (byId[static_cast<size_t>(k)]->in_degree < 0) freeNumbers.insert(k);
+    if (node(k).in_degree < 0) freeNumbers.insert(k);
 
   auto findFree = [&]() -> int {
     if (freeNumbers.empty()) return -1;
     const int number = *freeNumbers.begin();
     freeNumbers.erase(freeNumbers.begin());
-    byId[static_cast<size_t>(idAt[static_cast<size_t>(number)])]->in_degree = 0;
+    node(idAt[static_cast<size_t>(number)]).in_degree = 0;
     return number;
   };
   auto swapNumbers = [&](int p, int q) {
@@ -328,10 +458,25 @@ void CPertDoc::RenumberNodesTopologically() {
       freeNumbers.insert(freeP ? q : p);
     }
   };
+  auto finish = [&]() {
+    for (int k = 0; k < nodes; ++k) {
+      CPertDot* dot = byId[static_cast<size_t>(k)];
+      const Counters& c = node(k);
+      dot->out_degree = c.out_degree;
+      dot->saved_out_degree = c.saved_out_degree;
+      dot->in_degree = c.in_degree;
+      dot->saved_in_degree = c.saved_in_degree;
+      dot->first_out_index = c.first_out_index;
+      dot->last_out_index = c.last_out_index;
+    }
+    RewriteWorkNodes(*this, numberOf);
+    dots.Permute(idAt);
+  };
 
   const int first = findFree();
   if (first < 0) {
     // Every node has an incoming work: nothing to start from.
+    finish();
     return;
   }
   // The start node found becomes node 1. Preparing the counters again would change nothing but
@@ -341,29 +486,29 @@ void CPertDoc::RenumberNodesTopologically() {
   int last = 1;
   std::vector<int> stack{idAt[1]};
   for (;;) {
-    while (stack.size() > 1 || byId[static_cast<size_t>(stack.back())]->out_degree >= 1) {
-      CPertDot* top = byId[static_cast<size_t>(stack.back())];
-      if (top->out_degree < 1) {
+    while (stack.size() > 1 || node(stack.back()).out_degree >= 1) {
+      Counters& top = node(stack.back());
+      if (top.out_degree < 1) {
         stack.pop_back();
         continue;
       }
-      const int index = top->first_out_index;
-      ++top->first_out_index;
-      --top->out_degree;
-      if (index < 1 || index >= Count(tasks) || !tasks[static_cast<size_t>(index)]) continue;
-      const int end = tasks[static_cast<size_t>(index)]->pert_postdot;
-      if (end < 1 || end >= nodes) continue;
-      CPertDot* endDot = byId[static_cast<size_t>(end)];
-      if (endDot->in_degree != 0) {
-        --endDot->in_degree;
+      const int index = top.first_out_index;
+      ++top.first_out_index;
+      --top.out_degree;
+      if (index < 1 || index >= works || !present[static_cast<size_t>(index)]) continue;
+      const int endId = end[static_cast<size_t>(index)];
+      if (endId < 1 || endId >= nodes) continue;
+      Counters& endNode = node(endId);
+      if (endNode.in_degree != 0) {
+        --endNode.in_degree;
         continue;
       }
       // The last incoming work of the end node: it takes the next number. Every node is
       // numbered once, so the numbers never run out; the check only guards the tables.
       if (last + 1 >= nodes) break;
       ++last;
-      swapNumbers(last, numberOf[static_cast<size_t>(end)]);
-      stack.push_back(end);
+      swapNumbers(last, numberOf[static_cast<size_t>(endId)]);
+      stack.push_back(endId);
     }
     const int next = findFree();
     if (next < 0 || next > kMaxStartNodeNumber || last + 1 >= nodes) break;
@@ -371,137 +516,160 @@ void CPertDoc::RenumberNodesTopologically() {
     swapNumbers(last, next);
     stack.assign(1, idAt[static_cast<size_t>(last)]);
   }
-
-  RewriteWorkNodes(*this, numberOf);
-  dots.Permute(idAt);
+  finish();
 }
 
 // ---- numbering by time, compaction ----
+
+namespace {
+
+// The works of the list as the numbering by time sees them, indexed like the list: the node
+// arrays and the milestones are filled by RenumberNodesByTime, the node lists only when there
+// is a milestone.
+struct ListedWorks {
+  std::vector<int> from, to, start, finish, milestones;
+  network::NodeWorkLists incoming, outgoing;
+
+  int Count() const { return static_cast<int>(from.size()); }
+  int From(int w) const { return from[static_cast<size_t>(w)]; }
+  int To(int w) const { return to[static_cast<size_t>(w)]; }
+  int Start(int w) const { return start[static_cast<size_t>(w)]; }
+  int Finish(int w) const { return finish[static_cast<size_t>(w)]; }
+  const std::vector<int>& Milestones() const { return milestones; }
+  std::span<const int> Incoming(int k) const {
+    return {incoming.begin(k), static_cast<size_t>(incoming.size(k))};
+  }
+  std::span<const int> Outgoing(int k) const {
+    return {outgoing.begin(k), static_cast<size_t>(outgoing.size(k))};
+  }
+};
+
+}  // namespace
 
 void CPertDoc::RenumberNodesByTime() {
   FillNodeGaps(*this);
   const int nodes = Count(dots);
   if (nodes < 2) return;
-  RecountDegrees(*this);
-  std::vector<int> eventTime(static_cast<size_t>(nodes));
-  std::vector<int> outDegree(static_cast<size_t>(nodes));
-  std::vector<int> inDegree(static_cast<size_t>(nodes));
-  for (int k = 0; k < nodes; ++k) {
-    const CPertDot* dot = dots[static_cast<size_t>(k)];
-    eventTime[static_cast<size_t>(k)] = dot->event_time;
-    outDegree[static_cast<size_t>(k)] = dot->out_degree;
-    inDegree[static_cast<size_t>(k)] = dot->in_degree;
-  }
-  std::vector<int> from(tasks.size(), -1);
-  std::vector<int> to(tasks.size(), -1);
-  std::vector<int> type(tasks.size(), 0);
-  std::vector<int> start(tasks.size(), -1);
-  std::vector<int> finish(tasks.size(), -1);
-  for (size_t i = 1; i < tasks.size(); ++i) {
+  // One sweep over the works gives the degrees and everything the numbering reads.
+  const size_t works = tasks.size();
+  ListedWorks listed;
+  listed.from.assign(works, -1);
+  listed.to.assign(works, -1);
+  listed.start.assign(works, -1);
+  listed.finish.assign(works, -1);
+  std::vector<int> outDegree(static_cast<size_t>(nodes), 0);
+  std::vector<int> inDegree(static_cast<size_t>(nodes), 0);
+  for (size_t i = 1; i < works; ++i) {
+    if (i + kReadAhead < works) {
+      const CPertJob* ahead = tasks[i + kReadAhead];
+      if (ahead) {
+        __builtin_prefetch(&ahead->job_type);
+        __builtin_prefetch(&ahead->pert_predot);
+        __builtin_prefetch(&ahead->compute_start_time);
+      }
+    }
     const CPertJob* work = tasks[i];
-    if (!work || !IsNodeNumber(*this, work->pert_predot) ||
-        !IsNodeNumber(*this, work->pert_postdot))
-      continue;
-    from[i] = work->pert_predot;
-    to[i] = work->pert_postdot;
-    type[i] = work->job_type;
-    start[i] = work->compute_start_time;
-    finish[i] = work->compute_stop_time;
+    if (!work) continue;
+    const bool startListed = IsNodeNumber(*this, work->pert_predot);
+    const bool endListed = IsNodeNumber(*this, work->pert_postdot);
+    if (startListed) ++outDegree[static_cast<size_t>(work->pert_predot)];
+    if (endListed) ++inDegree[static_cast<size_t>(work->pert_postdot)];
+    if (!startListed || !endListed) continue;
+    listed.from[i] = work->pert_predot;
+    listed.to[i] = work->pert_postdot;
+    listed.start[i] = work->compute_start_time;
+    listed.finish[i] = work->compute_stop_time;
+    if (KindOf(work->job_type) == WorkKind::kMilestone)
+      listed.milestones.push_back(static_cast<int>(i));
   }
-  const std::vector<int> newNumber =
-      network::NumbersByTime(eventTime, outDegree, inDegree, from, to, type, start, finish);
-  for (int k = 0; k < nodes; ++k)
+  if (!listed.milestones.empty()) {
+    listed.incoming.Build(listed.to, listed.from, nodes, 0, nodes - 1);
+    listed.outgoing.Build(listed.from, listed.to, nodes, 0, nodes - 1);
+  }
+  std::vector<int> eventTime(static_cast<size_t>(nodes));
+  for (int k = 0; k < nodes; ++k) {
+    CPertDot* dot = dots[static_cast<size_t>(k)];
+    dot->out_degree = outDegree[static_cast<size_t>(k)];
+    dot->in_degree = inDegree[static_cast<size_t>(k)];
+    eventTime[static_cast<size_t>(k)] = dot->event_time;
+  }
+  std::vector<int> order(static_cast<size_t>(nodes));
+  std::iota(order.begin(), order.end(), 0);
+  network::TimeOrderScratch scratch;
+  network::OrderNodesByTime(eventTime, outDegree, inDegree, listed, order, scratch);
+  std::vector<int> newNumber(static_cast<size_t>(nodes));
+  for (int k = 0; k < nodes; ++k) {
+    newNumber[static_cast<size_t>(order[static_cast<size_t>(k)])] = k;
     dots[static_cast<size_t>(k)]->event_time = eventTime[static_cast<size_t>(k)];
+  }
   network::ApplyNodeNumbers(*this, newNumber);
 }
 
-std::vector<int> network::NumbersByTime(std::vector<int>& eventTime,
-                                        const std::vector<int>& outDegree,
-                                        const std::vector<int>& inDegree,
-                                        const std::vector<int>& from, const std::vector<int>& to,
-                                        const std::vector<int>& type, const std::vector<int>& start,
-                                        const std::vector<int>& finish) {
-  const int nodes = static_cast<int>(eventTime.size());
-  std::vector<int> newNumber(static_cast<size_t>(std::max(nodes, 0)), 0);
-  if (nodes < 2) return newNumber;
-  const size_t works = from.size();
-
-  // 1. Milestones tie their two nodes together in time: the free end follows the other. The
-  // moving node keeps clear of every other work at it: no work entering it may start or finish
-  // after its new time, and none leaving it may start or end before. Otherwise the numbering
-  // would stop following the works and a second computation would give another schedule.
-  bool anyMilestone = false;
-  for (size_t i = 1; i < works && !anyMilestone; ++i)
-    anyMilestone = from[i] >= 0 && KindOf(type[i]) == WorkKind::kMilestone;
-  if (anyMilestone) {
-    network::NodeWorkLists incoming;
-    network::NodeWorkLists outgoing;
-    incoming.Build(to, from, nodes, 0, nodes - 1);
-    outgoing.Build(from, to, nodes, 0, nodes - 1);
-    const auto at = [](const std::vector<int>& v, int k) { return v[static_cast<size_t>(k)]; };
-    const auto canMove = [&](size_t milestone, size_t node, int time) {
-      const int k = static_cast<int>(node);
-      for (const int* it = incoming.begin(k); it != incoming.end(k); ++it) {
-        const size_t w = static_cast<size_t>(*it);
-        if (w == milestone) continue;
-        if (at(eventTime, from[w]) > time || start[w] > time || finish[w] > time) return false;
-      }
-      for (const int* it = outgoing.begin(k); it != outgoing.end(k); ++it) {
-        const size_t w = static_cast<size_t>(*it);
-        if (w == milestone) continue;
-        if (at(eventTime, to[w]) < time || (start[w] != -1 && start[w] < time)) return false;
-      }
-      return true;
-    };
-    for (size_t i = 1; i < works; ++i) {
-      if (from[i] < 0 || KindOf(type[i]) != WorkKind::kMilestone) continue;
-      const size_t s = static_cast<size_t>(from[i]);
-      const size_t e = static_cast<size_t>(to[i]);
-      if (EndNodeKind(outDegree[s], inDegree[s], outDegree[e], inDegree[e]) == 0) {
-        if (canMove(i, s, eventTime[e])) eventTime[s] = eventTime[e];
-      } else if (canMove(i, e, eventTime[s])) {
-        eventTime[e] = eventTime[s];
-      }
-    }
-  }
-
-  // 2. Both nodes of a work of zero length in time are marked.
-  std::vector<char> marked(static_cast<size_t>(nodes), 0);
-  for (size_t i = 1; i < works; ++i) {
-    if (from[i] < 0) continue;
-    const size_t start = static_cast<size_t>(from[i]);
-    const size_t end = static_cast<size_t>(to[i]);
-    if (eventTime[start] == eventTime[end]) marked[start] = marked[end] = 1;
-  }
-
-  // 3.-5. At equal times nodes ending the network come first, then inner nodes, then nodes that
-  // only start works; the old number breaks ties.
-  struct Key {
-    int time;
-    int cls;
-    int old;
-  };
-  std::vector<Key> keys;
-  keys.reserve(static_cast<size_t>(nodes - 1));
-  for (int k = 1; k < nodes; ++k) {
-    const size_t at = static_cast<size_t>(k);
-    const bool isMarked = marked[at] != 0;
+bool network::SortNodesByTime(const std::vector<int>& eventTime, const std::vector<int>& outDegree,
+                              const std::vector<int>& inDegree, const std::vector<char>& marked,
+                              std::vector<int>& order, TimeOrderScratch& scratch) {
+  const size_t nodes = order.size();
+  if (nodes < 3) return false;
+  // The key of a node: its time, shifted to an unsigned order, above its class.
+  auto classOf = [&](size_t id) {
+    const bool isMarked = marked[id] != 0;
     int cls = 1;
-    if (outDegree[at] == 0) cls = isMarked ? 1 : 0;
-    if (inDegree[at] == 0 && !isMarked) cls = 2;
-    keys.push_back({eventTime[at], cls, k});
+    if (outDegree[id] == 0) cls = isMarked ? 1 : 0;
+    if (inDegree[id] == 0 && !isMarked) cls = 2;
+    return static_cast<std::uint64_t>(cls);
+  };
+  std::vector<std::uint64_t>& keys = scratch.keys;
+  keys.resize(nodes);
+  keys[0] = 0;
+  bool sorted = true;
+  std::uint64_t anyBits = 0;
+  std::uint64_t allBits = ~std::uint64_t{0};
+  for (size_t p = 1; p < nodes; ++p) {
+    const size_t id = static_cast<size_t>(order[p]);
+    const std::uint32_t time = static_cast<std::uint32_t>(eventTime[id]) ^ 0x80000000u;
+    const std::uint64_t key = (std::uint64_t{time} << 2) | classOf(id);
+    keys[p] = key;
+    if (p > 1 && key < keys[p - 1]) sorted = false;
+    anyBits |= key;
+    allBits &= key;
   }
-  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    return std::tie(a.time, a.cls, a.old) < std::tie(b.time, b.cls, b.old);
-  });
-  for (int k = 1; k < nodes; ++k)
-    newNumber[static_cast<size_t>(keys[static_cast<size_t>(k - 1)].old)] = k;
-  return newNumber;
+  // After a computation the nodes mostly stand in time order already: nothing to move.
+  if (sorted) return false;
+
+  // A stable sort by key keeps the current numbers in order among equal keys. Least
+  // significant digit first, one counting pass per digit; a digit that every key shares is
+  // skipped.
+  constexpr int kDigitBits = 11;
+  constexpr std::uint64_t kDigitMask = (std::uint64_t{1} << kDigitBits) - 1;
+  std::vector<std::uint64_t>& keyBuffer = scratch.key_buffer;
+  std::vector<int>& idBuffer = scratch.id_buffer;
+  std::vector<int>& count = scratch.count;
+  keyBuffer.resize(nodes);
+  idBuffer.resize(nodes);
+  idBuffer[0] = order[0];
+  const std::uint64_t varying = anyBits ^ allBits;
+  for (int shift = 0; shift < 34; shift += kDigitBits) {
+    if (((varying >> shift) & kDigitMask) == 0) continue;
+    count.assign(kDigitMask + 2, 0);
+    for (size_t p = 1; p < nodes; ++p) ++count[((keys[p] >> shift) & kDigitMask) + 1];
+    for (size_t d = 1; d < count.size(); ++d) count[d] += count[d - 1];
+    for (size_t p = 1; p < nodes; ++p) {
+      const size_t to = 1 + static_cast<size_t>(count[(keys[p] >> shift) & kDigitMask]++);
+      keyBuffer[to] = keys[p];
+      idBuffer[to] = order[p];
+    }
+    keys.swap(keyBuffer);
+    order.swap(idBuffer);
+  }
+  return true;
 }
 
 void network::ApplyNodeNumbers(CPertDoc& doc, const std::vector<int>& newNumber) {
   const size_t nodes = doc.dots.size();
   if (newNumber.size() != nodes) return;
+  bool moved = false;
+  for (size_t k = 0; k < nodes && !moved; ++k) moved = newNumber[k] != static_cast<int>(k);
+  if (!moved) return;
   std::vector<int> oldAt(nodes);  // the old number of every new number
   for (size_t k = 0; k < nodes; ++k) oldAt[static_cast<size_t>(newNumber[k])] = static_cast<int>(k);
   doc.dots.Permute(oldAt);
@@ -539,56 +707,13 @@ void CPertDoc::DeleteNodeAt(int number) {
 void CPertDoc::SortWorksByStartNode() {
   if (tasks.empty()) return;
   if (tasks[0]) tasks[0]->pert_predot = 0;
-  const int n = Count(tasks);
-  if (n < 3) return;
-  auto start = [this](int i) {
-    return tasks[static_cast<size_t>(i)] ? tasks[static_cast<size_t>(i)]->pert_predot : 0;
-  };
-
-  // The classic pass walks the list and, where the run of one start node ends, pulls every
-  // later work of that node up behind the run, the later ones first. The same order comes from
-  // one walk: the next work not yet placed opens a run, the unplaced works that directly
-  // follow it with the same start node continue it, then the other works of that node follow
-  // in reverse list order.
-  std::vector<int> byNode(static_cast<size_t>(n - 1));
-  std::iota(byNode.begin(), byNode.end(), 1);
-  std::stable_sort(byNode.begin(), byNode.end(), [&](int a, int b) { return start(a) < start(b); });
-  // Where the works of each node begin and end in byNode, reached through any work of the node.
-  std::vector<int> groupBegin(static_cast<size_t>(n), 0);
-  std::vector<int> groupEnd(static_cast<size_t>(n), 0);
-  for (size_t g = 0; g < byNode.size();) {
-    size_t h = g;
-    while (h < byNode.size() && start(byNode[h]) == start(byNode[g])) ++h;
-    for (size_t x = g; x < h; ++x) {
-      groupBegin[static_cast<size_t>(byNode[x])] = static_cast<int>(g);
-      groupEnd[static_cast<size_t>(byNode[x])] = static_cast<int>(h);
-    }
-    g = h;
+  if (tasks.size() < 3) return;
+  std::vector<int> start(tasks.size(), 0);
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    if (i + kReadAhead < tasks.size()) PrefetchNodeNumbers(tasks[i + kReadAhead]);
+    if (tasks[i]) start[i] = tasks[i]->pert_predot;
   }
-
-  std::vector<char> placed(static_cast<size_t>(n), 0);
-  std::vector<int> ordered;  // old indexes in the new order
-  ordered.reserve(static_cast<size_t>(n));
-  ordered.push_back(0);
-  for (int i = 1; i < n; ++i) {
-    if (placed[static_cast<size_t>(i)]) continue;
-    const int node = start(i);
-    ordered.push_back(i);
-    placed[static_cast<size_t>(i)] = 1;
-    for (int j = i + 1; j < n && (placed[static_cast<size_t>(j)] || start(j) == node); ++j) {
-      if (placed[static_cast<size_t>(j)]) continue;
-      ordered.push_back(j);
-      placed[static_cast<size_t>(j)] = 1;
-    }
-    const int begin = groupBegin[static_cast<size_t>(i)];
-    for (int g = groupEnd[static_cast<size_t>(i)]; g-- > begin;) {
-      const int k = byNode[static_cast<size_t>(g)];
-      if (placed[static_cast<size_t>(k)]) continue;
-      ordered.push_back(k);
-      placed[static_cast<size_t>(k)] = 1;
-    }
-  }
-  tasks.Permute(ordered);
+  tasks.Permute(GroupedByStartNode(start));
 }
 
 void CPertDoc::GroupWorksByStartNode(int node) {

@@ -3,12 +3,25 @@
 // finish, marks the critical works and nodes, sets the project duration T and renumbers the
 // nodes by time at the end of each pass.
 //
-// Each pass allocates its arrays once and walks every work a constant number of times; the
-// calendar steps are table look-ups. Times read from a damaged file may be anything, so the
-// sums saturate instead of wrapping.
+// The work objects are large and lie far apart in memory, so reading them is most of the cost of
+// a computation. Everything both passes need is read from them in one sweep, into compact
+// records laid out by end node: the forward and the scheduled pass then walk those records in
+// order. The late times are pushed from each node to the start nodes of the works entering it,
+// so that the backward pass walks the same records backwards. The passes hand their results on
+// to each other in the records, and one sweep at the end writes back what changed. Node numbers
+// change only at the very end too: inside the computation a node is named by its number on
+// entry (its id), and each pass visits the nodes in the order of its own numbering.
+//
+// Times read from a damaged file may be anything, so the sums saturate instead of wrapping, and
+// a work that runs against the numbering reads the values its nodes hold at that moment, as the
+// steps written node by node would.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <ranges>
+#include <span>
+#include <type_traits>
 #include <vector>
 
 #include "base/IntMath.h"
@@ -19,363 +32,766 @@
 #include "model/network/NetworkLists.h"
 #include "model/settings/PertProp.h"
 
-namespace {}  // namespace
-
 namespace {
 
-// One pass of the critical-path routine under the document's forecast flag. With
-// `copyForecast` the computed times also go to the works' forecast fields and T to the forecast
-// T, in the same sweep.
-//
-// The passes visit works in node order, which scatters over memory, and the work objects are
-// large: every value a pass needs is copied into compact arrays in one sweep over the works
-// list, the steps run on those, and one more sweep writes the results back.
-void RunSchedulePass(CPertDoc& doc, bool copyForecast) {
-  network::FillNodeGaps(doc);
-  const int nodeCount = static_cast<int>(doc.dots.size());
-  const int workCount = static_cast<int>(doc.tasks.size());
-  if (nodeCount < 2 || workCount < 2) return;
+// The kinds of work as the passes tell them apart.
+enum class PassKind : std::uint8_t { kOrdinary, kVirtual, kMilestone, kAssistant, kHung, kOther };
 
-  const CTimeBase& timeBase = doc.time_base();
-  const bool forecast = doc.forecast_flag != 0;
-  const int statusDate = timeBase.MinutesFromTime(doc.current_time);
-  const int previousStatusDate = timeBase.MinutesFromTime(doc.last_current_time);
-  const bool documentCalendar = doc.is_vcation != 0 && doc.vcationin_valid == 0;
-  const size_t nodes = static_cast<size_t>(nodeCount);
-  const size_t works = static_cast<size_t>(workCount);
-
-  struct PassWork {
-    int status = 0;
-    int real_start = -1;
-    int real_stop = -1;
-    int ask_start = -1;
-    int ask_stop = -1;
-    int plan_start = -1;
-    int leave = -1;
-    int length = 0;  // the pass duration d[w]
-    int start = -1;  // computed start and finish
-    int finish = -1;
-    int time1 = 0;
-    bool calendar = false;  // the calendar applies
-    bool time1_set = false;
-    bool critical = false;
-  };
-  std::vector<PassWork> pw(works);
-  // Node numbers (from is -1 for a work outside the network) and kinds, as the numbering by
-  // time wants them.
-  std::vector<int> from(works, -1);
-  std::vector<int> to(works, -1);
-  std::vector<int> type(works, 0);
-  std::vector<int> early(nodes), late(nodes), eventTime(nodes), firstOut(nodes);
-  std::vector<int> outDegree(nodes, 0), inDegree(nodes, 0), milestoneBound(nodes, 0);
-  std::vector<char> critical(nodes, 0);
-  for (size_t k = 0; k < nodes; ++k) {
-    const CPertDot* dot = doc.dots[k];
-    early[k] = dot->early_time;
-    late[k] = dot->late_time;
-    eventTime[k] = dot->event_time;
-    firstOut[k] = dot->first_out_start;
-    critical[k] = static_cast<char>(dot->critical);
+PassKind PassKindOf(int jobType) {
+  switch (KindOf(jobType)) {
+    case WorkKind::kOrdinary:
+      return PassKind::kOrdinary;
+    case WorkKind::kVirtual:
+      return PassKind::kVirtual;
+    case WorkKind::kMilestone:
+      return PassKind::kMilestone;
+    case WorkKind::kAssistant:
+      return PassKind::kAssistant;
+    case WorkKind::kHung:
+      return PassKind::kHung;
+    default:
+      return PassKind::kOther;
   }
+}
 
-  // Steps 1 and 2, the parts that need no degrees: kinds, pass durations, the cleared fields of
-  // virtual, hung and milestone works, and the copies.
-  for (size_t i = 1; i < works; ++i) {
-    CPertJob* w = doc.tasks[i];
-    if (!w) continue;
-    w->is_keywork = 0;
-    if (w->pert_predot >= 0 && w->pert_predot < nodeCount && w->pert_postdot >= 0 &&
-        w->pert_postdot < nodeCount) {
-      from[i] = w->pert_predot;
-      to[i] = w->pert_postdot;
-      ++outDegree[static_cast<size_t>(w->pert_predot)];
-      ++inDegree[static_cast<size_t>(w->pert_postdot)];
-    }
-    if (w->duration < 0) w->duration = 0;
-    int d = w->duration;
-    // A running work lasts from its actual start to the status date plus what remains; without
-    // an actual start there is nothing to count from, and the plain duration stands.
-    if (forecast && w->leave_time > 0 && w->real_start_time != -1)
-      d = Sat(static_cast<std::int64_t>(timeBase.WorkingMinutes(w->real_start_time, statusDate,
-                                                                w->is_valid_vaction != 0)) +
-              w->leave_time);
-    switch (KindOf(w->job_type)) {
-      case WorkKind::kVirtual:
-        w->duration = 0;
-        d = 0;
-        w->is_valid_vaction = 0;
-        w->plan_start_time = w->plan_stop_time = -1;
-        w->real_start_time = w->real_stop_time = -1;
-        w->ask_start_time = w->ask_stop_time = -1;
-        w->leave_time = -1;
-        w->done_rate = -1.0;
-        w->done_lockrate = w->real_lockdone = w->done_lastrate = w->done_thisrate = 0.0;
-        w->real_done = w->real_thisdone = 0.0;
-        break;
-      case WorkKind::kMilestone:
-        w->duration = 0;
-        d = 0;
-        w->is_valid_vaction = 0;
-        break;
-      case WorkKind::kHung:
-        // Its progress is dropped below, so it is not counted either: the length is the plain
-        // duration in every computation, the first one included.
-        d = w->duration;
-        w->is_valid_vaction = 0;
-        w->plan_start_time = w->plan_stop_time = -1;
-        w->real_start_time = w->real_stop_time = -1;
-        w->ask_start_time = w->ask_stop_time = -1;
-        w->leave_time = -1;
-        break;
-      default:
-        break;
-    }
-    type[i] = w->job_type;
-    PassWork& p = pw[i];
-    p.status = w->job_status;
-    p.real_start = w->real_start_time;
-    p.real_stop = w->real_stop_time;
-    p.ask_start = w->ask_start_time;
-    p.ask_stop = w->ask_stop_time;
-    p.plan_start = w->plan_start_time;
-    p.leave = w->leave_time;
-    p.length = d;
-    p.calendar = documentCalendar && w->is_valid_vaction != 0;
-    p.start = w->compute_start_time;
-    p.finish = w->compute_stop_time;
+// Rules a work follows in one pass, worked out for both passes when the work is read.
+constexpr std::uint8_t kFixedStart = 1;         // it starts at its actual start
+constexpr std::uint8_t kFinishesAtActual = 2;   // it finishes at its actual finish
+constexpr std::uint8_t kStartsAtActual = 4;     // its latest start is its actual start
+constexpr std::uint8_t kMayStartAsPlanned = 8;  // it waits for a planned start after its start
+constexpr std::uint8_t kReleasesStart = 16;     // it takes its start node off the critical path
+// Flags of a work.
+constexpr std::uint8_t kFollowsCalendar = 1;  // the calendar applies to the work
+constexpr std::uint8_t kTime1Set = 2;         // a pass gave the work its calendar span
+constexpr std::uint8_t kCritical = 4;         // the pass found the work critical
+constexpr std::uint8_t kNeverCritical = 8;    // a milestone or a finished work
+constexpr std::uint8_t kAgainstOrder = 16;    // its end node is not numbered after its start node
+
+// The schedule fields of one work, together, as the passes read and write them. Arrays of two
+// are indexed by the pass: 0 the plan pass, 1 the forecast pass.
+struct PassWork {
+  int from;  // start and end node ids; -1 for a work outside the network
+  int to;
+  // The least start the work may take: its requested start and the status dates (the lowest
+  // int when nothing bounds it); with kFixedStart the start itself.
+  int floor[2];
+  int real_start;
+  int real_stop;
+  int plan_start;
+  int length[2];  // pass duration d[w]
+  int start;      // computed start and finish, handed on from pass to pass
+  int finish;
+  int time1;  // calendar span
+  PassKind kind;
+  std::uint8_t rules[2];
+  std::uint8_t flags;
+};
+
+// The fields of a work as they were read (after the clean-up of the kinds), by place in the
+// works list: the write-back compares with them and writes only what changed.
+struct WorkBack {
+  int start_node;
+  int end_node;
+  int job_type;
+  int duration;
+  int is_keywork;
+  int time1;
+  int compute_start;
+  int compute_stop;
+  int estimate_start;
+  int estimate_stop;
+  int forecast_start;  // the forecast pass's times, when another pass ran after it
+  int forecast_finish;
+  bool own_calendar;  // is_valid_vaction set
+};
+
+// The node fields a computation writes, as they were read.
+struct NodeBack {
+  int early, late, event, first_out, critical, out_degree, in_degree;
+};
+
+// The working arrays of a computation. A computation fills every entry it reads, so one set
+// serves any document; it is kept between computations (one per thread) so that they allocate
+// nothing once the arrays have grown to the plan.
+struct ScheduleScratch {
+  std::vector<PassWork> stage;  // by list index, before the records move to their slots
+  std::vector<WorkBack> back;   // by list index
+  std::vector<int> slot_of;     // by list index; -1 for a gap in the list
+  std::vector<PassWork> pass;   // by slot: the works of the network by end node id, in list
+                                // order within a node, then the works outside the network
+  std::vector<int> group;  // by node id: first slot of the works ending there; one more, the end
+  std::vector<int> fill;
+  // Nodes by id.
+  std::vector<int> early, late, event, first_out, out_degree, in_degree, bound, least_out, latest;
+  std::vector<char> critical;
+  std::vector<NodeBack> node_back;
+  std::vector<int> order;                  // node ids by number in the current pass
+  std::vector<int> position;               // number of each node id in the current pass
+  std::vector<int> back_arcs;              // slots of works against the numbering
+  std::vector<int> milestones;             // slots, in list order
+  std::vector<int> milestone_finish;       // their requested finishes
+  std::vector<int> assistants;             // list indexes
+  std::vector<int> out_offset, out_items;  // slots by start node id, built for milestone ties
+  std::vector<CPertDot*> dots;
+  network::TimeOrderScratch time_order;
+
+  // Returns the memory of arrays far larger than the plan at hand, so that one huge plan does
+  // not hold on to it for good.
+  void Trim(size_t works, size_t nodes) {
+    auto trim = [](auto& v, size_t need) {
+      if (v.capacity() > 8 * need + 4096) std::decay_t<decltype(v)>().swap(v);
+    };
+    trim(stage, works), trim(back, works), trim(slot_of, works), trim(pass, works);
+    trim(back_arcs, works), trim(milestones, works), trim(milestone_finish, works);
+    trim(assistants, works), trim(out_items, works);
+    for (auto* v : {&group, &fill, &early, &late, &event, &first_out, &out_degree, &in_degree,
+                    &bound, &least_out, &latest, &order, &position, &out_offset})
+      trim(*v, nodes);
+    trim(critical, nodes), trim(node_back, nodes), trim(dots, nodes);
   }
+};
 
-  // Step 2, the parts that need the degrees: an assistant work at a free end becomes an
-  // ordinary work for good (written back below), any other lasts no time; a milestone that
-  // closes the network bounds the late time of its start node.
-  for (size_t i = 1; i < works; ++i) {
-    if (KindOf(type[i]) == WorkKind::kAssistant) {
-      const int s = from[i];
-      const int e = to[i];
-      if (s >= 0 &&
-          ((outDegree[static_cast<size_t>(e)] == 0 && inDegree[static_cast<size_t>(e)] == 1) ||
-           (inDegree[static_cast<size_t>(s)] == 0 && outDegree[static_cast<size_t>(s)] == 1)))
-        type[i] = ToInt(WorkKind::kOrdinary);
-      else
-        pw[i].length = 0;
-    } else if (KindOf(type[i]) == WorkKind::kMilestone && from[i] >= 0 &&
-               outDegree[static_cast<size_t>(to[i])] == 0 &&
-               inDegree[static_cast<size_t>(from[i])] != 0) {
-      milestoneBound[static_cast<size_t>(from[i])] = pw[i].ask_stop;
-    }
+template <typename T>
+void SetIfDifferent(T& field, T value) {
+  if constexpr (std::is_floating_point_v<T>) {
+    // Compared bit for bit: -0.0 equals 0.0 but is written as "-0.0".
+    if (std::memcmp(&field, &value, sizeof(T)) != 0) field = value;
+  } else if (field != value) {
+    field = value;
   }
+}
 
-  network::NodeWorkLists incoming;
-  network::NodeWorkLists outgoing;
-  incoming.Build(to, from, nodeCount, 2, nodeCount - 1);
-  outgoing.Build(from, to, nodeCount, 1, nodeCount - 1);
+class ScheduleRun {
+ public:
+  ScheduleRun(CPertDoc& doc, ScheduleScratch& scratch)
+      : doc_(doc), s_(scratch), time_base_(doc.time_base()) {}
 
-  auto finishFrom = [&timeBase](const PassWork& w, int start, int length) {
-    return w.calendar ? timeBase.CalendarFinish(start, length)
-                      : Sat(static_cast<std::int64_t>(start) + length);
+  // Runs the passes in turn, each under its forecast flag; `copyForecast` marks the pass whose
+  // times also go to the forecast fields and its T to the forecast T.
+  struct PassOrder {
+    bool forecast;
+    bool copyForecast;
   };
-  auto startBefore = [&timeBase](const PassWork& w, int finish, int length) {
-    return w.calendar ? timeBase.CalendarStart(finish, length)
-                      : Sat(static_cast<std::int64_t>(finish) - length);
-  };
-  // The start of a work bounded by its requested start, its actual start and the status dates.
-  auto boundedStart = [&](const PassWork& w, int start) {
-    start = std::max(start, w.ask_start);
-    if (w.real_start != -1 && (forecast || w.status != 0)) start = w.real_start;
-    if (w.status == 0) start = std::max(start, previousStatusDate);
-    if (forecast && w.leave < 0) start = std::max(start, statusDate);
-    return start;
-  };
-  auto isVirtualOrHung = [&type](int i) {
-    return type[static_cast<size_t>(i)] == 1 || type[static_cast<size_t>(i)] == 5;
-  };
-
-  // Step 3: forward pass, early event times.
-  early[1] = 0;
-  for (int k = 2; k < nodeCount; ++k) {
-    int best = 0;
-    for (const int* it = incoming.begin(k); it != incoming.end(k); ++it) {
-      const PassWork& w = pw[static_cast<size_t>(*it)];
-      int start = early[static_cast<size_t>(from[static_cast<size_t>(*it)])];
-      int finish = 0;
-      bool finished = false;
-      if (!isVirtualOrHung(*it)) {
-        start = boundedStart(w, start);
-        if (w.real_stop != -1 && (forecast || w.status == 1)) {
-          finish = w.real_stop;
-          finished = true;
-        }
+  void Run(std::span<const PassOrder> passes) {
+    network::FillNodeGaps(doc_);
+    nodes_ = static_cast<int>(doc_.dots.size());
+    works_ = static_cast<int>(doc_.tasks.size());
+    if (nodes_ < 2 || works_ < 2) return;
+    status_date_ = time_base_.MinutesFromTime(doc_.current_time);
+    previous_status_date_ = time_base_.MinutesFromTime(doc_.last_current_time);
+    document_calendar_ = doc_.is_vcation != 0 && doc_.vcationin_valid == 0;
+    Gather();
+    forecast_ = ForecastTimes::kAsRead;
+    RunPass(passes[0].forecast);
+    if (passes[0].copyForecast) doc_.estimate_duration = doc_.total_time;
+    if (passes.size() < 2) {
+      if (passes[0].copyForecast) forecast_ = ForecastTimes::kLastPass;
+    } else if (SecondPassRepeatsTheFirst()) {
+      if (passes[1].copyForecast) doc_.estimate_duration = doc_.total_time;
+      if (passes[0].copyForecast || passes[1].copyForecast) forecast_ = ForecastTimes::kLastPass;
+    } else {
+      if (passes[0].copyForecast) {
+        forecast_ = ForecastTimes::kKept;
+        KeepForecast();
       }
-      if (!finished) finish = finishFrom(w, start, w.length);
-      best = std::max(best, finish);
+      RunPass(passes[1].forecast);
+      if (passes[1].copyForecast) {
+        doc_.estimate_duration = doc_.total_time;
+        forecast_ = ForecastTimes::kLastPass;
+      }
     }
-    early[static_cast<size_t>(k)] = best;
-  }
-  int total = 0;
-  for (size_t k = 1; k < nodes; ++k) total = std::max(total, early[k]);
-  doc.total_time = total;
-
-  // Step 4: backward pass, late event times.
-  late[nodes - 1] = total;
-  for (int k = nodeCount - 2; k >= 1; --k) {
-    const size_t at = static_cast<size_t>(k);
-    int best = total;
-    for (const int* it = outgoing.begin(k); it != outgoing.end(k); ++it) {
-      const size_t i = static_cast<size_t>(*it);
-      const PassWork& w = pw[i];
-      const WorkKind kind = KindOf(type[i]);
-      const bool startsAtActual = (kind == WorkKind::kOrdinary || kind == WorkKind::kAssistant ||
-                                   kind == WorkKind::kMilestone) &&
-                                  w.real_start != -1 && (forecast || w.status != 0);
-      const int latestStart = startsAtActual
-                                  ? w.real_start
-                                  : startBefore(w, late[static_cast<size_t>(to[i])], w.length);
-      best = std::min(best, latestStart);
-    }
-    best = std::max(best, early[at]);
-    const int bound = milestoneBound[at];
-    if (bound > 0 && bound < best) best = std::max(early[at], bound);
-    late[at] = best;
+    WriteBack();
+    s_.Trim(static_cast<size_t>(works_), static_cast<size_t>(nodes_));
   }
 
-  // Step 5: scheduled pass, node times and the works' computed times.
-  eventTime[1] = 0;
-  for (int k = 2; k < nodeCount; ++k) {
-    int best = 0;
-    for (const int* it = incoming.begin(k); it != incoming.end(k); ++it) {
-      PassWork& w = pw[static_cast<size_t>(*it)];
-      const int startEvent = eventTime[static_cast<size_t>(from[static_cast<size_t>(*it)])];
-      int start = startEvent;
-      int finish = 0;
-      bool finished = false;
-      if (!isVirtualOrHung(*it)) {
-        start = boundedStart(w, start);
-        if (w.status == 0 && (!forecast || w.real_start == -1) && start < w.plan_start) {
+ private:
+  // ---- reading the document ----
+
+  // Step 2, the clean-up of the kinds, goes straight into the works (it is the same in both
+  // passes); all else the passes need goes into the records.
+  void Gather() {
+    const size_t nodes = static_cast<size_t>(nodes_);
+    const size_t works = static_cast<size_t>(works_);
+    s_.node_back.resize(nodes);
+    for (std::vector<int>* v : {&s_.early, &s_.late, &s_.event, &s_.first_out}) v->resize(nodes);
+    s_.critical.resize(nodes);
+    s_.out_degree.assign(nodes, 0);
+    s_.in_degree.assign(nodes, 0);
+    s_.bound.assign(nodes, 0);
+    s_.group.assign(nodes + 1, 0);
+    for (size_t k = 0; k < nodes; ++k) {
+      if (k + kReadAhead < nodes) {
+        const CPertDot* ahead = doc_.dots[k + kReadAhead];
+        __builtin_prefetch(&ahead->early_time);
+        __builtin_prefetch(&ahead->in_degree);
+      }
+      const CPertDot* dot = doc_.dots[k];
+      s_.node_back[k] = {dot->early_time, dot->late_time,  dot->event_time, dot->first_out_start,
+                         dot->critical,   dot->out_degree, dot->in_degree};
+      s_.early[k] = dot->early_time;
+      s_.late[k] = dot->late_time;
+      s_.event[k] = dot->event_time;
+      s_.first_out[k] = dot->first_out_start;
+      s_.critical[k] = static_cast<char>(dot->critical);
+    }
+
+    s_.stage.resize(works);
+    s_.back.resize(works);
+    s_.slot_of.assign(works, -1);
+    s_.milestones.clear();
+    s_.milestone_finish.clear();
+    s_.assistants.clear();
+    int present = 0;
+    for (size_t i = 1; i < works; ++i) {
+      if (i + kReadAhead < works) Prefetch(doc_.tasks[i + kReadAhead]);
+      CPertJob* w = doc_.tasks[i];
+      if (!w) continue;
+      ++present;
+      const int pre = w->pert_predot;
+      const int post = w->pert_postdot;
+      const bool listed = pre >= 0 && pre < nodes_ && post >= 0 && post < nodes_;
+      if (listed) {
+        ++s_.out_degree[static_cast<size_t>(pre)];
+        ++s_.in_degree[static_cast<size_t>(post)];
+        ++s_.group[static_cast<size_t>(post) + 1];
+      }
+      if (w->duration < 0) w->duration = 0;
+      const int duration = w->duration;
+      // A running work lasts from its actual start to the status date plus what remains;
+      // without an actual start there is nothing to count from, and the plain duration stands.
+      int forecastLength = duration;
+      if (w->leave_time > 0 && w->real_start_time != -1)
+        forecastLength = Sat(static_cast<std::int64_t>(time_base_.WorkingMinutes(
+                                 w->real_start_time, status_date_, w->is_valid_vaction != 0)) +
+                             w->leave_time);
+      const PassKind kind = PassKindOf(w->job_type);
+      int planLength = duration;
+      switch (kind) {
+        case PassKind::kVirtual:
+          SetIfDifferent(w->duration, 0);
+          SetIfDifferent(w->is_valid_vaction, 0);
+          ClearTimes(*w);
+          SetIfDifferent(w->done_rate, -1.0);
+          for (double* rate : {&w->done_lockrate, &w->real_lockdone, &w->done_lastrate,
+                               &w->done_thisrate, &w->real_done, &w->real_thisdone})
+            SetIfDifferent(*rate, 0.0);
+          planLength = forecastLength = 0;
+          break;
+        case PassKind::kMilestone:
+          SetIfDifferent(w->duration, 0);
+          SetIfDifferent(w->is_valid_vaction, 0);
+          planLength = forecastLength = 0;
+          if (listed) {
+            s_.milestones.push_back(static_cast<int>(i));
+            s_.milestone_finish.push_back(w->ask_stop_time);
+          }
+          break;
+        case PassKind::kHung:
+          // Its progress is dropped, so it is not counted either: the length is the plain
+          // duration in every computation, the first one included.
+          SetIfDifferent(w->is_valid_vaction, 0);
+          ClearTimes(*w);
+          forecastLength = duration;
+          break;
+        case PassKind::kAssistant:
+          // Decided below, once the degrees are known.
+          if (listed)
+            s_.assistants.push_back(static_cast<int>(i));
+          else
+            planLength = forecastLength = 0;
+          break;
+        default:
+          break;
+      }
+      PassWork& r = s_.stage[i];
+      r.from = listed ? pre : -1;
+      r.to = listed ? post : -1;
+      r.real_start = w->real_start_time;
+      r.real_stop = w->real_stop_time;
+      r.plan_start = w->plan_start_time;
+      r.length[0] = planLength;
+      r.length[1] = forecastLength;
+      r.start = w->compute_start_time;
+      r.finish = w->compute_stop_time;
+      r.time1 = w->time1;
+      r.kind = kind;
+      const int status = w->job_status;
+      SetRules(r, w->ask_start_time, w->leave_time, status);
+      r.flags = static_cast<std::uint8_t>(
+          (document_calendar_ && w->is_valid_vaction != 0 ? kFollowsCalendar : 0) |
+          (kind == PassKind::kMilestone || status == 1 ? kNeverCritical : 0));
+      s_.back[i] = {pre,
+                    post,
+                    w->job_type,
+                    duration,
+                    w->is_keywork,
+                    w->time1,
+                    w->compute_start_time,
+                    w->compute_stop_time,
+                    w->estimate_start_time,
+                    w->estimate_stop_time,
+                    0,
+                    0,
+                    w->is_valid_vaction != 0};
+    }
+
+    // An assistant work at a free end becomes an ordinary work for good (written back at the
+    // end); any other lasts no time. A milestone that closes the network bounds the late time of
+    // its start node; of several, the last in the list.
+    for (const int i : s_.assistants) {
+      PassWork& w = s_.stage[static_cast<size_t>(i)];
+      const size_t a = static_cast<size_t>(w.from);
+      const size_t e = static_cast<size_t>(w.to);
+      if ((s_.out_degree[e] == 0 && s_.in_degree[e] == 1) ||
+          (s_.in_degree[a] == 0 && s_.out_degree[a] == 1))
+        w.kind = PassKind::kOrdinary;
+      else
+        w.length[0] = w.length[1] = 0;
+    }
+    for (size_t m = 0; m < s_.milestones.size(); ++m) {
+      const PassWork& w = s_.stage[static_cast<size_t>(s_.milestones[m])];
+      if (s_.out_degree[static_cast<size_t>(w.to)] == 0 &&
+          s_.in_degree[static_cast<size_t>(w.from)] != 0)
+        s_.bound[static_cast<size_t>(w.from)] = s_.milestone_finish[m];
+    }
+
+    // The records move to their slots: by end node, in list order within a node.
+    for (size_t k = 1; k <= nodes; ++k) s_.group[k] += s_.group[k - 1];
+    listed_ = s_.group[nodes];
+    s_.fill.assign(s_.group.begin(), s_.group.end() - 1);
+    int tail = listed_;
+    s_.pass.resize(static_cast<size_t>(present));
+    passes_alike_ = true;
+    for (size_t i = 1; i < works; ++i) {
+      // The slots are written all over the array: the slot of a record a few ahead is asked for
+      // before it is written.
+      if (i + kReadAhead < works) {
+        const int ahead = s_.stage[i + kReadAhead].to;
+        if (ahead >= 0 && doc_.tasks[i + kReadAhead])
+          __builtin_prefetch(s_.pass.data() + s_.fill[static_cast<size_t>(ahead)], 1);
+      }
+      if (!doc_.tasks[i]) continue;
+      const PassWork& w = s_.stage[i];
+      if (w.floor[0] != w.floor[1] || w.rules[0] != w.rules[1] || w.length[0] != w.length[1])
+        passes_alike_ = false;
+      const int slot = w.to >= 0 ? s_.fill[static_cast<size_t>(w.to)]++ : tail++;
+      s_.slot_of[i] = slot;
+      s_.pass[static_cast<size_t>(slot)] = w;
+    }
+    for (int& m : s_.milestones) m = s_.slot_of[static_cast<size_t>(m)];
+    s_.out_offset.clear();
+
+    s_.order.resize(nodes);
+    s_.position.resize(nodes);
+    for (int k = 0; k < nodes_; ++k) s_.order[static_cast<size_t>(k)] = k;
+    for (int k = 0; k < nodes_; ++k) s_.position[static_cast<size_t>(k)] = k;
+    numbered_as_read_ = true;
+  }
+
+  // The rules of both passes: the start bounded by the requested start, the actual start and
+  // the status dates; the actual times in the plan pass only once the work is reported (as
+  // running or finished), in the forecast pass whenever they are known.
+  void SetRules(PassWork& r, int askStart, int leave, int status) const {
+    const bool notStarted = status == 0;
+    const bool virtualOrHung = r.kind == PassKind::kVirtual || r.kind == PassKind::kHung;
+    const bool startKinds = r.kind == PassKind::kOrdinary || r.kind == PassKind::kAssistant ||
+                            r.kind == PassKind::kMilestone;
+    for (int f = 0; f < 2; ++f) {
+      const bool forecast = f == 1;
+      std::uint8_t rules = 0;
+      int floor = std::numeric_limits<int>::min();
+      if (!virtualOrHung) {
+        const bool atActual = r.real_start != -1 && (forecast || !notStarted);
+        floor = atActual ? r.real_start : askStart;
+        if (notStarted) floor = std::max(floor, previous_status_date_);
+        if (forecast && leave < 0) floor = std::max(floor, status_date_);
+        if (atActual) rules |= kFixedStart;
+        if (r.real_stop != -1 && (forecast || status == 1)) rules |= kFinishesAtActual;
+        if (notStarted && (!forecast || r.real_start == -1)) rules |= kMayStartAsPlanned;
+      }
+      if (startKinds && r.real_start != -1 && (forecast || !notStarted)) rules |= kStartsAtActual;
+      if (status == 1 || (forecast && leave == 0)) rules |= kReleasesStart;
+      r.floor[f] = floor;
+      r.rules[f] = rules;
+    }
+  }
+
+  // The works lie far apart in memory and each read of one waits for memory: the sweep asks for
+  // the fields of a work a few works ahead of the one it reads.
+  static constexpr size_t kReadAhead = 8;
+  static void Prefetch(const CPertJob* w) {
+    if (!w) return;
+    for (const void* field :
+         {static_cast<const void*>(&w->job_type), static_cast<const void*>(&w->pert_predot),
+          static_cast<const void*>(&w->time1), static_cast<const void*>(&w->leave_time),
+          static_cast<const void*>(&w->is_valid_vaction),
+          static_cast<const void*>(&w->plan_stop_time), static_cast<const void*>(&w->job_status)})
+      __builtin_prefetch(field);
+  }
+
+  static void ClearTimes(CPertJob& w) {
+    for (int* time : {&w.plan_start_time, &w.plan_stop_time, &w.real_start_time, &w.real_stop_time,
+                      &w.ask_start_time, &w.ask_stop_time, &w.leave_time})
+      SetIfDifferent(*time, -1);
+  }
+
+  // ---- one pass ----
+
+  std::span<PassWork> WorksEndingAt(int id) {
+    return {s_.pass.data() + s_.group[static_cast<size_t>(id)],
+            static_cast<size_t>(s_.group[static_cast<size_t>(id) + 1] -
+                                s_.group[static_cast<size_t>(id)])};
+  }
+
+  int FinishFrom(const PassWork& w, int start, int length) const {
+    return (w.flags & kFollowsCalendar) != 0 ? time_base_.CalendarFinish(start, length)
+                                             : Sat(static_cast<std::int64_t>(start) + length);
+  }
+  int StartBefore(const PassWork& w, int finish, int length) const {
+    return (w.flags & kFollowsCalendar) != 0 ? time_base_.CalendarStart(finish, length)
+                                             : Sat(static_cast<std::int64_t>(finish) - length);
+  }
+  // The start of a work whose start node lies at `start`, bounded by its rules.
+  static int BoundedStart(const PassWork& w, int f, int start) {
+    return (w.rules[f] & kFixedStart) != 0 ? w.floor[f] : std::max(start, w.floor[f]);
+  }
+
+  void RunPass(bool forecast) {
+    const int f = forecast ? 1 : 0;
+    const int last = nodes_ - 1;
+    const std::vector<int>& order = s_.order;
+    const std::vector<int>& position = s_.position;
+    std::vector<int>& early = s_.early;
+    std::vector<int>& late = s_.late;
+    std::vector<int>& event = s_.event;
+    std::vector<int>& latest = s_.latest;
+    std::vector<int>& leastOut = s_.least_out;
+    auto at = [](std::vector<int>& v, int id) -> int& { return v[static_cast<size_t>(id)]; };
+    auto posOf = [&position](int id) { return position[static_cast<size_t>(id)]; };
+    auto slotOf = [this](const PassWork& w) { return static_cast<int>(&w - s_.pass.data()); };
+    constexpr std::uint8_t kPassFlags = kCritical | kAgainstOrder;
+
+    // The works ending at the nodes numbered 0 and 1 take no part in the forward and the
+    // scheduled pass; they, and every work whose end node is not numbered after its start node,
+    // run against the numbering.
+    s_.back_arcs.clear();
+    for (int p = 0; p <= std::min(1, last); ++p) {
+      for (PassWork& w : WorksEndingAt(order[static_cast<size_t>(p)])) {
+        w.flags = static_cast<std::uint8_t>((w.flags & ~kPassFlags) | kAgainstOrder);
+        if (w.from != 0) s_.back_arcs.push_back(slotOf(w));
+      }
+    }
+
+    // Step 3: forward pass, early event times. The finish of a work is kept in its record for
+    // the scheduled pass, which mostly starts the work at the same time.
+    at(early, order[1]) = 0;
+    int total = 0;
+    for (int p = 2; p <= last; ++p) {
+      const int k = order[static_cast<size_t>(p)];
+      int best = 0;
+      for (PassWork& w : WorksEndingAt(k)) {
+        const bool against = numbered_as_read_ ? w.from >= k : posOf(w.from) >= p;
+        w.flags =
+            static_cast<std::uint8_t>((w.flags & ~kPassFlags) | (against ? kAgainstOrder : 0));
+        if (against) s_.back_arcs.push_back(slotOf(w));
+        const int start = BoundedStart(w, f, at(early, w.from));
+        const int finish =
+            (w.rules[f] & kFinishesAtActual) != 0 ? w.real_stop : FinishFrom(w, start, w.length[f]);
+        w.start = start;
+        w.finish = finish;
+        best = std::max(best, finish);
+      }
+      at(early, k) = best;
+      total = std::max(total, best);
+    }
+    doc_.total_time = total;
+    in_order_ = s_.back_arcs.empty();
+
+    // Step 4: backward pass, late event times. A node's late time is the least latest start of
+    // the works leaving it; it is final once every node after it is, and then goes to the start
+    // nodes of the works entering it. Works against the numbering read the late time their end
+    // node holds before the pass; the works leaving node 0 and the last node are not counted.
+    auto latestStart = [&](const PassWork& w, int lateEnd) {
+      return (w.rules[f] & kStartsAtActual) != 0 ? w.real_start
+                                                 : StartBefore(w, lateEnd, w.length[f]);
+    };
+    latest.assign(static_cast<size_t>(nodes_), total);
+    for (const int slot : s_.back_arcs) {
+      const PassWork& w = s_.pass[static_cast<size_t>(slot)];
+      if (posOf(w.from) < last)
+        at(latest, w.from) = std::min(at(latest, w.from), latestStart(w, at(late, w.to)));
+    }
+    auto settleLate = [&](int k) {
+      int best = std::max(at(latest, k), at(early, k));
+      const int b = s_.bound[static_cast<size_t>(k)];
+      if (b > 0 && b < best) best = std::max(at(early, k), b);
+      at(late, k) = best;
+    };
+    at(late, order[static_cast<size_t>(last)]) = total;
+    for (int p = last; p >= 2; --p) {
+      const int k = order[static_cast<size_t>(p)];
+      if (p < last) settleLate(k);
+      const int lateEnd = at(late, k);
+      for (const PassWork& w : WorksEndingAt(k))
+        if (w.from != 0 && (w.flags & kAgainstOrder) == 0)
+          at(latest, w.from) = std::min(at(latest, w.from), latestStart(w, lateEnd));
+    }
+    if (last >= 2) settleLate(order[1]);
+
+    // Step 5: scheduled pass, node times and the works' computed times; and the least start
+    // among the works leaving each node.
+    leastOut.assign(static_cast<size_t>(nodes_), std::numeric_limits<int>::max());
+    at(event, order[1]) = 0;
+    for (int p = 2; p <= last; ++p) {
+      const int k = order[static_cast<size_t>(p)];
+      const int endLate = at(late, k);
+      int best = 0;
+      for (PassWork& w : WorksEndingAt(k)) {
+        const int startEvent = at(event, w.from);
+        const std::uint8_t rules = w.rules[f];
+        int length = w.length[f];
+        int start = BoundedStart(w, f, startEvent);
+        int finish = 0;
+        bool finished = false;
+        if ((rules & kMayStartAsPlanned) != 0 && start < w.plan_start) {
           // The work starts at its planned start; when that runs past the late time of its end
           // node it becomes critical and is pulled back to finish there.
           start = w.plan_start;
-          finish = finishFrom(w, start, w.length);
+          finish = FinishFrom(w, start, length);
           finished = true;
-          const int endLate = late[static_cast<size_t>(k)];
           if (finish > endLate) {
-            w.critical = true;
+            w.flags |= kCritical;
             finish = endLate;
-            start = startBefore(w, endLate, w.length);
+            start = StartBefore(w, endLate, length);
           }
         }
-        if (w.real_stop != -1 && (forecast || w.status == 1)) {
+        if ((rules & kFinishesAtActual) != 0) {
           finish = w.real_stop;
           finished = true;
         }
-      }
-      if (!finished) {
-        if (documentCalendar) {
-          if (w.calendar)
-            w.length =
-                Sat(static_cast<std::int64_t>(timeBase.CalendarFinish(start, w.length)) - start);
-          w.time1 = w.length;
-          w.time1_set = true;
+        if (!finished) {
+          if (document_calendar_) {
+            if ((w.flags & kFollowsCalendar) != 0) {
+              const int calendarFinish =
+                  start == w.start ? w.finish : time_base_.CalendarFinish(start, length);
+              length = Sat(static_cast<std::int64_t>(calendarFinish) - start);
+            }
+            w.time1 = length;
+            w.flags |= kTime1Set;
+          }
+          finish = Sat(static_cast<std::int64_t>(start) + length);
         }
-        finish = Sat(static_cast<std::int64_t>(start) + w.length);
+        w.start = start;
+        w.finish = finish;
+        at(leastOut, w.from) = std::min(at(leastOut, w.from), start);
+        best = std::max({best, finish, startEvent});
       }
-      w.start = start;
-      w.finish = finish;
-      best = std::max({best, finish, startEvent});
+      at(event, k) = best;
     }
-    eventTime[static_cast<size_t>(k)] = best;
-  }
+    for (int p = 0; p <= std::min(1, last); ++p)
+      for (const PassWork& w : WorksEndingAt(order[static_cast<size_t>(p)]))
+        at(leastOut, w.from) = std::min(at(leastOut, w.from), w.start);
 
-  // Step 6: the first start among the works leaving each node.
-  for (int k = nodeCount - 1; k >= 1; --k) {
-    int first = total;
-    for (const int* it = outgoing.begin(k); it != outgoing.end(k); ++it)
-      first = std::min(first, pw[static_cast<size_t>(*it)].start);
-    firstOut[static_cast<size_t>(k)] = first;
-  }
+    // Step 6: the first start among the works leaving each node, at most T.
+    for (int k = 1; k < nodes_; ++k) at(s_.first_out, k) = std::min(total, at(leastOut, k));
 
-  // Step 7: critical nodes.
-  for (size_t k = 1; k < nodes; ++k) {
-    critical[k] = 0;
-    if (late[k] <= eventTime[k] && (!forecast || late[k] > statusDate)) {
-      late[k] = eventTime[k];
-      critical[k] = 1;
+    // Step 7: critical nodes.
+    for (int k = 1; k < nodes_; ++k) {
+      char& critical = s_.critical[static_cast<size_t>(k)];
+      critical = 0;
+      if (at(late, k) <= at(event, k) && (!forecast || at(late, k) > status_date_)) {
+        at(late, k) = at(event, k);
+        critical = 1;
+      }
     }
+
+    // Step 8: critical works, those that finish exactly at a critical node's late time.
+    const std::span<PassWork> network(s_.pass.data(), static_cast<size_t>(listed_));
+    for (PassWork& w : network)
+      if ((w.flags & kNeverCritical) == 0 && s_.critical[static_cast<size_t>(w.to)] &&
+          w.finish == at(late, w.to))
+        w.flags |= kCritical;
+
+    // Step 9: a node that only starts works lies at the earliest of their starts.
+    for (int k = 1; k < nodes_; ++k)
+      if (at(s_.in_degree, k) == 0)
+        at(event, k) = std::max(std::min(at(late, k), at(leastOut, k)), 0);
+
+    // Step 10: finished works release their start node; an assistant work fills the time up to
+    // its end node (its duration follows in the write-back).
+    for (PassWork& w : network) {
+      if ((w.rules[f] & kReleasesStart) != 0) s_.critical[static_cast<size_t>(w.from)] = 0;
+      if (w.kind == PassKind::kAssistant) w.finish = at(event, w.to);
+    }
+
+    // Step 11: the numbering by time.
+    if (network::OrderNodesByTime(event, s_.out_degree, s_.in_degree, NetworkWorks{*this}, s_.order,
+                                  s_.time_order))
+      numbered_as_read_ = false;
+    for (int p = 0; p < nodes_; ++p)
+      s_.position[static_cast<size_t>(order[static_cast<size_t>(p)])] = p;
+    if (doc_.total_time == 0) doc_.total_time = 30;
   }
 
-  // Step 8: critical works, those that finish exactly at a critical node's late time.
-  for (size_t i = 1; i < works; ++i) {
-    if (from[i] < 0 || KindOf(type[i]) == WorkKind::kMilestone || pw[i].status == 1) continue;
-    const size_t end = static_cast<size_t>(to[i]);
-    if (critical[end] && pw[i].finish == late[end]) pw[i].critical = true;
+  // The plan pass and the forecast pass compute alike when every work follows the same rules
+  // in both (no status date in effect, no progress but finished works) and each pass can take
+  // the nodes strictly in its numbering: no work runs against it (a work ending at node 0 does)
+  // or starts at node 0, so that nothing a pass reads was left by the one before. The second
+  // pass would then repeat the first, and its results stand for both.
+  bool SecondPassRepeatsTheFirst() const {
+    if (!passes_alike_ || status_date_ >= 0 || !in_order_ || s_.out_degree[0] != 0) return false;
+    // Numbered as on entry, the first pass met no work against the numbering either.
+    if (numbered_as_read_) return true;
+    for (int slot = 0; slot < listed_; ++slot) {
+      const PassWork& w = s_.pass[static_cast<size_t>(slot)];
+      if (s_.position[static_cast<size_t>(w.from)] >= s_.position[static_cast<size_t>(w.to)])
+        return false;
+    }
+    return true;
   }
 
-  // Step 9: a node that only starts works lies at the earliest of their starts.
-  for (int k = 1; k < nodeCount; ++k) {
-    const size_t at = static_cast<size_t>(k);
-    if (inDegree[at] != 0) continue;
-    int first = late[at];
-    for (const int* it = outgoing.begin(k); it != outgoing.end(k); ++it)
-      first = std::min(first, pw[static_cast<size_t>(*it)].start);
-    eventTime[at] = std::max(first, 0);
-  }
-
-  // Step 10: finished works release their start node; an assistant work fills the time up to
-  // its end node (its duration follows in the write-back).
-  for (size_t i = 1; i < works; ++i) {
-    if (from[i] < 0) continue;
-    if (pw[i].status == 1 || (forecast && pw[i].leave == 0))
-      critical[static_cast<size_t>(from[i])] = 0;
-    if (KindOf(type[i]) == WorkKind::kAssistant)
-      pw[i].finish = eventTime[static_cast<size_t>(to[i])];
-  }
-
-  // Step 11: the numbering by time, then everything goes back into the nodes and works; the
-  // node objects move to their new numbers.
-  std::vector<int> workStart(works, -1);
-  std::vector<int> workFinish(works, -1);
-  for (size_t i = 1; i < works; ++i) {
-    if (from[i] < 0) continue;
-    workStart[i] = pw[i].start;
-    workFinish[i] = pw[i].finish;
-  }
-  const std::vector<int> newNumber =
-      network::NumbersByTime(eventTime, outDegree, inDegree, from, to, type, workStart, workFinish);
-  for (size_t k = 0; k < nodes; ++k) {
-    CPertDot* dot = doc.dots[k];
-    dot->early_time = early[k];
-    dot->late_time = late[k];
-    dot->event_time = eventTime[k];
-    dot->first_out_start = firstOut[k];
-    dot->critical = critical[k];
-    dot->out_degree = outDegree[k];
-    dot->in_degree = inDegree[k];
-  }
-  std::vector<int> oldAt(nodes);  // the old number of every new number
-  for (size_t k = 0; k < nodes; ++k) oldAt[static_cast<size_t>(newNumber[k])] = static_cast<int>(k);
-  doc.dots.Permute(oldAt);
-
-  if (doc.total_time == 0) doc.total_time = 30;
-  if (copyForecast) doc.estimate_duration = doc.total_time;
-  for (size_t i = 1; i < works; ++i) {
-    CPertJob* work = doc.tasks[i];
-    if (!work) continue;
-    const PassWork& w = pw[i];
-    work->job_type = type[i];
-    work->compute_start_time = w.start;
-    work->compute_stop_time = w.finish;
-    if (w.critical) work->is_keywork = 1;
-    if (w.time1_set) work->time1 = w.time1;
-    if (from[i] >= 0 && KindOf(type[i]) == WorkKind::kAssistant)
-      work->duration = timeBase.WorkingMinutes(w.start, w.finish, work->is_valid_vaction != 0);
-    if (work->pert_predot >= 0 && work->pert_predot < nodeCount)
-      work->pert_predot = newNumber[static_cast<size_t>(work->pert_predot)];
-    if (work->pert_postdot >= 0 && work->pert_postdot < nodeCount)
-      work->pert_postdot = newNumber[static_cast<size_t>(work->pert_postdot)];
-    if (copyForecast) {
-      work->estimate_start_time = work->compute_start_time;
-      work->estimate_stop_time = work->compute_stop_time;
+  // The forecast pass ran first: its times are kept for the forecast fields.
+  void KeepForecast() {
+    const size_t works = static_cast<size_t>(works_);
+    for (size_t i = 1; i < works; ++i) {
+      if (i + kReadAhead < works && s_.slot_of[i + kReadAhead] >= 0)
+        __builtin_prefetch(s_.pass.data() + s_.slot_of[i + kReadAhead]);
+      const int slot = s_.slot_of[i];
+      if (slot < 0) continue;
+      s_.back[i].forecast_start = s_.pass[static_cast<size_t>(slot)].start;
+      s_.back[i].forecast_finish = s_.pass[static_cast<size_t>(slot)].finish;
     }
   }
+
+  // The works of the network as the numbering by time asks for them, by slot.
+  struct NetworkWorks {
+    ScheduleRun& run;
+    int Count() const { return run.listed_; }
+    int From(int w) const { return run.s_.pass[static_cast<size_t>(w)].from; }
+    int To(int w) const { return run.s_.pass[static_cast<size_t>(w)].to; }
+    int Start(int w) const { return run.s_.pass[static_cast<size_t>(w)].start; }
+    int Finish(int w) const { return run.s_.pass[static_cast<size_t>(w)].finish; }
+    const std::vector<int>& Milestones() const { return run.s_.milestones; }
+    auto Incoming(int k) const {
+      return std::views::iota(run.s_.group[static_cast<size_t>(k)],
+                              run.s_.group[static_cast<size_t>(k) + 1]);
+    }
+    std::span<const int> Outgoing(int k) const {
+      run.BuildOutgoing();
+      const size_t first = static_cast<size_t>(run.s_.out_offset[static_cast<size_t>(k)]);
+      const size_t end = static_cast<size_t>(run.s_.out_offset[static_cast<size_t>(k) + 1]);
+      return {run.s_.out_items.data() + first, end - first};
+    }
+  };
+
+  // The slots of the works leaving each node, once per computation.
+  void BuildOutgoing() {
+    if (!s_.out_offset.empty()) return;
+    s_.out_offset.assign(static_cast<size_t>(nodes_) + 2, 0);
+    for (int slot = 0; slot < listed_; ++slot)
+      ++s_.out_offset[static_cast<size_t>(s_.pass[static_cast<size_t>(slot)].from) + 2];
+    for (size_t k = 2; k < s_.out_offset.size(); ++k) s_.out_offset[k] += s_.out_offset[k - 1];
+    s_.out_items.resize(static_cast<size_t>(listed_));
+    for (int slot = 0; slot < listed_; ++slot) {
+      const size_t from = static_cast<size_t>(s_.pass[static_cast<size_t>(slot)].from);
+      s_.out_items[static_cast<size_t>(s_.out_offset[from + 1]++)] = slot;
+    }
+    s_.out_offset.pop_back();
+  }
+
+  // ---- writing back ----
+
+  // Only what changed is written: a computation after a small edit, or none, leaves most
+  // works and nodes as they were.
+  void WriteBack() {
+    const size_t nodes = static_cast<size_t>(nodes_);
+    for (size_t k = 0; k < nodes; ++k) {
+      const NodeBack& was = s_.node_back[k];
+      if (s_.early[k] == was.early && s_.late[k] == was.late && s_.event[k] == was.event &&
+          s_.first_out[k] == was.first_out && s_.critical[k] == was.critical &&
+          s_.out_degree[k] == was.out_degree && s_.in_degree[k] == was.in_degree)
+        continue;
+      CPertDot* dot = doc_.dots[k];
+      dot->early_time = s_.early[k];
+      dot->late_time = s_.late[k];
+      dot->event_time = s_.event[k];
+      dot->first_out_start = s_.first_out[k];
+      dot->critical = s_.critical[k];
+      dot->out_degree = s_.out_degree[k];
+      dot->in_degree = s_.in_degree[k];
+    }
+    bool moved = false;
+    for (size_t p = 0; p < nodes && !moved; ++p) moved = s_.order[p] != static_cast<int>(p);
+    if (moved) doc_.dots.Permute(std::vector<int>(s_.order.begin(), s_.order.begin() + nodes));
+    auto renumbered = [this](int number) {
+      return number >= 0 && number < nodes_ ? s_.position[static_cast<size_t>(number)] : number;
+    };
+
+    const size_t works = static_cast<size_t>(works_);
+    for (size_t i = 1; i < works; ++i) {
+      // The records lie by end node, the works by list: the record of a work a few ahead is
+      // asked for before it is read.
+      if (i + kReadAhead < works && s_.slot_of[i + kReadAhead] >= 0)
+        __builtin_prefetch(s_.pass.data() + s_.slot_of[i + kReadAhead]);
+      const int slot = s_.slot_of[i];
+      if (slot < 0) continue;
+      const PassWork& w = s_.pass[static_cast<size_t>(slot)];
+      const WorkBack& b = s_.back[i];
+      const int estimateStart = forecast_ == ForecastTimes::kKept       ? b.forecast_start
+                                : forecast_ == ForecastTimes::kLastPass ? w.start
+                                                                        : b.estimate_start;
+      const int estimateStop = forecast_ == ForecastTimes::kKept       ? b.forecast_finish
+                               : forecast_ == ForecastTimes::kLastPass ? w.finish
+                                                                       : b.estimate_stop;
+      const int keyWork = (w.flags & kCritical) != 0 ? 1 : 0;
+      const int time1 = (w.flags & kTime1Set) != 0 ? w.time1 : b.time1;
+      const bool converted =
+          w.kind == PassKind::kOrdinary && b.job_type == ToInt(WorkKind::kAssistant);
+      const bool assistant = w.kind == PassKind::kAssistant && w.from >= 0;
+      if (w.start == b.compute_start && w.finish == b.compute_stop &&
+          estimateStart == b.estimate_start && estimateStop == b.estimate_stop &&
+          keyWork == b.is_keywork && time1 == b.time1 && !converted && !assistant && !moved)
+        continue;
+      CPertJob* work = doc_.tasks[i];
+      if (converted) work->job_type = ToInt(WorkKind::kOrdinary);
+      if (assistant)
+        SetIfDifferent(work->duration,
+                       time_base_.WorkingMinutes(w.start, w.finish, b.own_calendar));
+      SetIfDifferent(work->compute_start_time, w.start);
+      SetIfDifferent(work->compute_stop_time, w.finish);
+      SetIfDifferent(work->estimate_start_time, estimateStart);
+      SetIfDifferent(work->estimate_stop_time, estimateStop);
+      SetIfDifferent(work->is_keywork, keyWork);
+      SetIfDifferent(work->time1, time1);
+      if (moved) {
+        SetIfDifferent(work->pert_predot, renumbered(b.start_node));
+        SetIfDifferent(work->pert_postdot, renumbered(b.end_node));
+      }
+    }
+  }
+
+  CPertDoc& doc_;
+  ScheduleScratch& s_;
+  const CTimeBase& time_base_;
+  int nodes_ = 0;
+  int works_ = 0;
+  int listed_ = 0;  // slots of the works of the network
+  int status_date_ = 0;
+  int previous_status_date_ = 0;
+  bool document_calendar_ = false;
+  bool passes_alike_ = false;     // every work follows the same rules in both passes
+  bool in_order_ = false;         // the last pass met no work against its numbering
+  bool numbered_as_read_ = true;  // the nodes stand at their numbers on entry (ids)
+  // Where the forecast fields come from: no forecast pass ran, it ran before the last pass (its
+  // times are kept), or it is the last pass.
+  enum class ForecastTimes { kAsRead, kKept, kLastPass };
+  ForecastTimes forecast_ = ForecastTimes::kAsRead;
+};
+
+// One set of working arrays per thread; documents computed in turn share it.
+ScheduleScratch& Scratch() {
+  thread_local ScheduleScratch scratch;
+  return scratch;
 }
 
 }  // namespace
@@ -385,12 +801,10 @@ void CPertDoc::ComputeSchedule() {
 
   // Both passes run; the one under the flag the document had on entry runs second, so the
   // computed fields show that schedule, and the forecast fields always hold the forecast pass.
-  const std::uint8_t entryFlag = forecast_flag;
-  for (int pass = 0; pass < 2; ++pass) {
-    forecast_flag = pass == 0 ? (entryFlag != 0 ? 0 : 1) : (entryFlag != 0 ? 1 : 0);
-    RunSchedulePass(*this, forecast_flag == 1);
-  }
-  forecast_flag = entryFlag;
+  const bool forecastShown = forecast_flag != 0;
+  const ScheduleRun::PassOrder passes[] = {{!forecastShown, !forecastShown},
+                                           {forecastShown, forecastShown}};
+  ScheduleRun(*this, Scratch()).Run(passes);
 
   // The row pitch of the diagram form, and the x of the logic-network forms.
   if (pert_prop) {
@@ -420,7 +834,10 @@ void CPertDoc::ComputeSchedule() {
   ShowStatusCounts();
 }
 
-void CPertDoc::ComputeSchedulePass() { RunSchedulePass(*this, false); }
+void CPertDoc::ComputeSchedulePass() {
+  const ScheduleRun::PassOrder pass[] = {{forecast_flag != 0, false}};
+  ScheduleRun(*this, Scratch()).Run(pass);
+}
 
 void CPertDoc::SetEarlyResourceTimes() {
   const bool documentCalendar = is_vcation != 0 && vcationin_valid == 0;

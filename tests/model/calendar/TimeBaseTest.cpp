@@ -329,6 +329,54 @@ TEST_F(TimeBase, FastStepsMatchTheDayByDayRules) {
   }
 }
 
+// Runs of rest days of every length from 1 to 40 days, between working stretches of 1 to 6 days:
+// the steps meet anything from no rest day to several long runs, so they stop after one step, after
+// a few, or only after many, and every answer is the day-by-day one.
+TEST_F(TimeBase, RunsOfRestDaysOfEveryLengthMatchTheDayByDayRules) {
+  std::vector<int> restDays;
+  int day = 3;
+  for (int run = 1; run <= 40; ++run) {
+    for (int d = 0; d < run; ++d) restDays.push_back(day + d);
+    day += run + 1 + run % 6;
+  }
+  plan.SetRestDays(restDays);
+  const int lastDay = day + 10;
+  for (int s = -kDay; s <= lastDay * kDay; s += 617) {
+    for (int days = -12; days <= 30; ++days) {
+      for (int extra : {0, 39, 700}) {
+        const int d = days * kDay + (days < 0 ? -extra : extra);
+        ASSERT_EQ(doc.AddWorkingDuration(s, d, true), RefAdd(doc, s, d, true)) << s << " " << d;
+        ASSERT_EQ(doc.CalendarFinish(s, d), RefFinish(doc, s, d)) << s << " " << d;
+        ASSERT_EQ(doc.CalendarStart(s, d), RefStart(doc, s, d)) << s << " " << d;
+      }
+    }
+  }
+}
+
+// Counts changed in place (as rest days would have them), without CountRestDays, are what the
+// steps follow: whatever the steps keep beside the counts is checked against them.
+TEST_F(TimeBase, StepsFollowCountsChangedInPlace) {
+  plan.SetRestDays({5, 6, 12, 13, 19, 20, 40, 41, 42});
+  std::vector<std::int32_t>& r = base.rest_before;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    // The rest days one day later, then a break of ten days, then rest from day 8 on.
+    if (round == 1)
+      for (size_t d = r.size() - 1; d > 0; --d) r[d] = r[d - 1];
+    if (round == 2)
+      for (size_t d = 30; d < r.size(); ++d) r[d] += std::min<std::int32_t>(10, d - 30);
+    if (round == 3)
+      for (size_t d = 0; d < r.size(); ++d) r[d] = d < 8 ? 0 : static_cast<std::int32_t>(d - 8);
+    for (int s = -kDay; s <= 60 * kDay; s += 313) {
+      for (int days = -3; days <= 12; ++days) {
+        const int d = days * kDay + 100;
+        ASSERT_EQ(doc.CalendarFinish(s, d), RefFinish(doc, s, d)) << s << " " << d;
+        ASSERT_EQ(doc.CalendarStart(s, d), RefStart(doc, s, d)) << s << " " << d;
+      }
+    }
+  }
+}
+
 // A time base is a value of its own: built from a calendar without a document, it gives the
 // working time over its own tables, and a document answers what the time base it owns answers.
 TEST(TimeBaseValue, WorksWithoutADocument) {

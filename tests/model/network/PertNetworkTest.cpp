@@ -120,11 +120,11 @@ void FillRandomNetwork(CPertDoc& doc, std::mt19937& rng, int nodes, int works, b
   }
 }
 
-std::vector<std::pair<int, int>> EndsOf(const CPertDoc& doc) {
-  std::vector<std::pair<int, int>> ends;
+std::vector<std::pair<int, long long>> EndsOf(const CPertDoc& doc) {
+  std::vector<std::pair<int, long long>> ends;
   for (size_t i = 1; i < doc.tasks.size(); ++i)
     ends.emplace_back(doc.tasks[i]->id,
-                      doc.tasks[i]->pert_predot * 100000 + doc.tasks[i]->pert_postdot);
+                      doc.tasks[i]->pert_predot * 100000LL + doc.tasks[i]->pert_postdot);
   return ends;
 }
 
@@ -155,6 +155,12 @@ TEST(NetworkNumbering, TopologicalNumberingMatchesTheClassicSwapWalk) {
     CPertDoc classic;
     FillRandomNetwork(fast, rngA, nodes, works, acyclic);
     FillRandomNetwork(classic, rngB, nodes, works, acyclic);
+    // Counters left by an earlier numbering, which nodes without works keep.
+    for (CPertDoc* d : {&fast, &classic})
+      for (size_t k = 0; k < d->dots.size(); ++k) {
+        d->dots[k]->first_out_index = static_cast<int>(k * 7 % 5) + seed;
+        d->dots[k]->last_out_index = static_cast<int>(k * 3 % 4) - seed;
+      }
     const std::vector<CPertDot*> fastNodes = fast.dots.Pointers();
     const std::vector<CPertDot*> classicNodes = classic.dots.Pointers();
 
@@ -172,6 +178,15 @@ TEST(NetworkNumbering, TopologicalNumberingMatchesTheClassicSwapWalk) {
       classicOrder.push_back(static_cast<int>(
           std::find(classicNodes.begin(), classicNodes.end(), d) - classicNodes.begin()));
     EXPECT_EQ(fastOrder, classicOrder);
+    // The counters the walk leaves in the nodes, node by node.
+    auto counters = [](const CPertDoc& d) {
+      std::vector<std::array<int, 6>> all;
+      for (const CPertDot* dot : d.dots)
+        all.push_back({dot->out_degree, dot->saved_out_degree, dot->in_degree, dot->saved_in_degree,
+                       dot->first_out_index, dot->last_out_index});
+      return all;
+    };
+    EXPECT_EQ(counters(fast), counters(classic));
     if (acyclic) {
       for (size_t i = 1; i < fast.tasks.size(); ++i)
         EXPECT_LT(fast.tasks[i]->pert_predot, fast.tasks[i]->pert_postdot);
@@ -183,11 +198,14 @@ TEST(NetworkNumbering, TopologicalNumberingMatchesTheClassicSwapWalk) {
 
 TEST(NetworkNumbering, WorksListRegroupingMatchesTheClassicInsertions) {
   std::mt19937 rng(7);
-  for (int round = 0; round < 200; ++round) {
+  for (int round = 0; round < 300; ++round) {
     const int works = 1 + round % 30;
     std::uniform_int_distribution<int> node(0, 1 + round % 6);
+    // Every third round also start nodes a damaged file may hold: far out and negative.
+    std::uniform_int_distribution<int> far(-1000000, 1000000);
     std::vector<int> starts;
-    for (int i = 0; i < works; ++i) starts.push_back(node(rng));
+    for (int i = 0; i < works; ++i)
+      starts.push_back(round % 3 == 2 && i % 4 == 0 ? far(rng) : node(rng));
     const int focus = node(rng);
     for (int which = 0; which < 2; ++which) {
       CPertDoc fast;

@@ -1,0 +1,656 @@
+// The schedule computation against its pass written out step by step: every step a plain loop
+// over the works list and the node list, the node lists of each node rebuilt from scratch, the
+// numbering by time a sort of the whole key. Both run on identical generated documents, sound
+// and damaged (cycles, works at the placeholder node or outside the list, gaps in both lists,
+// stale values in every field), and must leave every node and work field alike.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "base/IntMath.h"
+#include "common/PlanBuilder.h"
+#include "common/TestSupport.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertJob.h"
+
+using testsupport::kDay;
+
+namespace {
+
+// ---- the pass as written ----
+
+// Works i of the list whose node `node(i)` is k, in list order, for every k; `other` must name a
+// node of the list too, and k must lie in first..last.
+std::vector<std::vector<int>> WorksAt(const std::vector<int>& node, const std::vector<int>& other,
+                                      int nodes, int first, int last) {
+  std::vector<std::vector<int>> at(static_cast<size_t>(nodes));
+  for (size_t i = 1; i < node.size(); ++i) {
+    const int k = node[i];
+    const int o = other[i];
+    if (k >= first && k <= last && k >= 0 && k < nodes && o >= 0 && o < nodes)
+      at[static_cast<size_t>(k)].push_back(static_cast<int>(i));
+  }
+  return at;
+}
+
+// The numbering by time: milestone ties in list order, zero-length marks, classes, and the
+// nodes sorted by (time, class, old number).
+std::vector<int> ReferenceNumbersByTime(std::vector<int>& eventTime,
+                                        const std::vector<int>& outDegree,
+                                        const std::vector<int>& inDegree,
+                                        const std::vector<int>& from, const std::vector<int>& to,
+                                        const std::vector<int>& type, const std::vector<int>& start,
+                                        const std::vector<int>& finish) {
+  const int nodes = static_cast<int>(eventTime.size());
+  const size_t works = from.size();
+  auto canMove = [&](size_t milestone, int node, int time) {
+    for (size_t w = 1; w < works; ++w) {
+      if (w == milestone || from[w] < 0) continue;
+      if (to[w] == node &&
+          (eventTime[static_cast<size_t>(from[w])] > time || start[w] > time || finish[w] > time))
+        return false;
+      if (from[w] == node &&
+          (eventTime[static_cast<size_t>(to[w])] < time || (start[w] != -1 && start[w] < time)))
+        return false;
+    }
+    return true;
+  };
+  for (size_t i = 1; i < works; ++i) {
+    if (from[i] < 0 || type[i] != 3) continue;
+    const size_t s = static_cast<size_t>(from[i]);
+    const size_t e = static_cast<size_t>(to[i]);
+    const bool endFree = outDegree[e] == 0 && inDegree[e] == 1;
+    const bool startFree = outDegree[s] == 1 && inDegree[s] == 0;
+    if (startFree && !endFree) {
+      if (canMove(i, from[i], eventTime[e])) eventTime[s] = eventTime[e];
+    } else if (canMove(i, to[i], eventTime[s])) {
+      eventTime[e] = eventTime[s];
+    }
+  }
+  std::vector<char> marked(static_cast<size_t>(nodes), 0);
+  for (size_t i = 1; i < works; ++i)
+    if (from[i] >= 0 &&
+        eventTime[static_cast<size_t>(from[i])] == eventTime[static_cast<size_t>(to[i])])
+      marked[static_cast<size_t>(from[i])] = marked[static_cast<size_t>(to[i])] = 1;
+  std::vector<std::tuple<int, int, int>> keys;
+  for (int k = 1; k < nodes; ++k) {
+    const size_t at = static_cast<size_t>(k);
+    int cls = 1;
+    if (outDegree[at] == 0) cls = marked[at] ? 1 : 0;
+    if (inDegree[at] == 0 && !marked[at]) cls = 2;
+    keys.emplace_back(eventTime[at], cls, k);
+  }
+  std::sort(keys.begin(), keys.end());
+  std::vector<int> newNumber(static_cast<size_t>(nodes), 0);
+  for (int k = 1; k < nodes; ++k)
+    newNumber[static_cast<size_t>(std::get<2>(keys[static_cast<size_t>(k - 1)]))] = k;
+  return newNumber;
+}
+
+// One pass under the document's forecast flag, the steps in the order the planner knows them,
+// each over the document's own objects.
+void ReferencePass(CPertDoc& doc, bool copyForecast) {
+  for (size_t k = 0; k < doc.dots.size(); ++k)
+    if (!doc.dots[k]) doc.dots.Reset(k, std::make_unique<CPertDot>(&doc));
+  const int nodeCount = static_cast<int>(doc.dots.size());
+  const int workCount = static_cast<int>(doc.tasks.size());
+  if (nodeCount < 2 || workCount < 2) return;
+  const CTimeBase& tb = doc.time_base();
+  const bool forecast = doc.forecast_flag != 0;
+  const int m = tb.MinutesFromTime(doc.current_time);
+  const int o = tb.MinutesFromTime(doc.last_current_time);
+  const bool documentCalendar = doc.is_vcation != 0 && doc.vcationin_valid == 0;
+  const size_t nodes = static_cast<size_t>(nodeCount);
+  const size_t works = static_cast<size_t>(workCount);
+  auto node = [&doc](int k) { return doc.dots[static_cast<size_t>(k)]; };
+  auto work = [&doc](size_t i) { return doc.tasks[i]; };
+
+  // Step 1: counts and the lists.
+  std::vector<int> from(works, -1), to(works, -1), outDegree(nodes, 0), inDegree(nodes, 0);
+  std::vector<int> bound(nodes, 0), d(works, 0);
+  std::vector<char> keyWork(works, 0);
+  for (size_t i = 1; i < works; ++i) {
+    CPertJob* w = work(i);
+    if (!w) continue;
+    w->is_keywork = 0;
+    if (w->pert_predot >= 0 && w->pert_predot < nodeCount && w->pert_postdot >= 0 &&
+        w->pert_postdot < nodeCount) {
+      from[i] = w->pert_predot;
+      to[i] = w->pert_postdot;
+      ++outDegree[static_cast<size_t>(from[i])];
+      ++inDegree[static_cast<size_t>(to[i])];
+    }
+  }
+  const auto incoming = WorksAt(to, from, nodeCount, 2, nodeCount - 1);
+  const auto outgoing = WorksAt(from, to, nodeCount, 1, nodeCount - 1);
+
+  // Step 2: pass durations and kinds.
+  for (size_t i = 1; i < works; ++i) {
+    CPertJob* w = work(i);
+    if (!w) continue;
+    if (w->duration < 0) w->duration = 0;
+    d[i] = w->duration;
+    if (forecast && w->leave_time > 0 && w->real_start_time != -1)
+      d[i] = Sat(std::int64_t{tb.WorkingMinutes(w->real_start_time, m, w->is_valid_vaction != 0)} +
+                 w->leave_time);
+    switch (w->job_type) {
+      case 4: {
+        const int s = from[i];
+        const int e = to[i];
+        if (s >= 0 &&
+            ((outDegree[static_cast<size_t>(e)] == 0 && inDegree[static_cast<size_t>(e)] == 1) ||
+             (inDegree[static_cast<size_t>(s)] == 0 && outDegree[static_cast<size_t>(s)] == 1)))
+          w->job_type = 0;
+        else
+          d[i] = 0;
+        break;
+      }
+      case 1:
+        w->duration = d[i] = 0;
+        w->is_valid_vaction = 0;
+        w->plan_start_time = w->plan_stop_time = -1;
+        w->real_start_time = w->real_stop_time = -1;
+        w->ask_start_time = w->ask_stop_time = -1;
+        w->leave_time = -1;
+        w->done_rate = -1.0;
+        w->done_lockrate = w->real_lockdone = w->done_lastrate = w->done_thisrate = 0.0;
+        w->real_done = w->real_thisdone = 0.0;
+        break;
+      case 3:
+        w->duration = d[i] = 0;
+        w->is_valid_vaction = 0;
+        if (from[i] >= 0 && outDegree[static_cast<size_t>(to[i])] == 0 &&
+            inDegree[static_cast<size_t>(from[i])] != 0)
+          bound[static_cast<size_t>(from[i])] = w->ask_stop_time;
+        break;
+      case 5:
+        d[i] = w->duration;
+        w->is_valid_vaction = 0;
+        w->plan_start_time = w->plan_stop_time = -1;
+        w->real_start_time = w->real_stop_time = -1;
+        w->ask_start_time = w->ask_stop_time = -1;
+        w->leave_time = -1;
+        break;
+      default:
+        break;
+    }
+  }
+  auto applies = [&](const CPertJob* w) { return documentCalendar && w->is_valid_vaction != 0; };
+  auto finishFrom = [&](const CPertJob* w, int s, int length) {
+    return applies(w) ? tb.CalendarFinish(s, length) : Sat(std::int64_t{s} + length);
+  };
+  auto startBefore = [&](const CPertJob* w, int f, int length) {
+    return applies(w) ? tb.CalendarStart(f, length) : Sat(std::int64_t{f} - length);
+  };
+  auto bounded = [&](const CPertJob* w, int s) {
+    s = std::max(s, w->ask_start_time);
+    if (w->real_start_time != -1 && (forecast || w->job_status != 0)) s = w->real_start_time;
+    if (w->job_status == 0) s = std::max(s, o);
+    if (forecast && w->leave_time < 0) s = std::max(s, m);
+    return s;
+  };
+  auto virtualOrHung = [](const CPertJob* w) { return w->job_type == 1 || w->job_type == 5; };
+  auto actualFinish = [&](const CPertJob* w) {
+    return w->real_stop_time != -1 && (forecast || w->job_status == 1);
+  };
+
+  // Step 3: early times.
+  node(1)->early_time = 0;
+  for (int k = 2; k < nodeCount; ++k) {
+    int best = 0;
+    for (int i : incoming[static_cast<size_t>(k)]) {
+      const CPertJob* w = work(static_cast<size_t>(i));
+      int s = node(w->pert_predot)->early_time;
+      int f = 0;
+      bool done = false;
+      if (!virtualOrHung(w)) {
+        s = bounded(w, s);
+        if (actualFinish(w)) {
+          f = w->real_stop_time;
+          done = true;
+        }
+      }
+      if (!done) f = finishFrom(w, s, d[static_cast<size_t>(i)]);
+      best = std::max(best, f);
+    }
+    node(k)->early_time = best;
+  }
+  int total = 0;
+  for (int k = 1; k < nodeCount; ++k) total = std::max(total, node(k)->early_time);
+  doc.total_time = total;
+
+  // Step 4: late times.
+  node(nodeCount - 1)->late_time = total;
+  for (int k = nodeCount - 2; k >= 1; --k) {
+    int best = total;
+    for (int i : outgoing[static_cast<size_t>(k)]) {
+      const CPertJob* w = work(static_cast<size_t>(i));
+      const bool atActual = (w->job_type == 0 || w->job_type == 4 || w->job_type == 3) &&
+                            w->real_start_time != -1 && (forecast || w->job_status != 0);
+      best = std::min(best, atActual ? w->real_start_time
+                                     : startBefore(w, node(w->pert_postdot)->late_time,
+                                                   d[static_cast<size_t>(i)]));
+    }
+    best = std::max(best, node(k)->early_time);
+    const int b = bound[static_cast<size_t>(k)];
+    if (b > 0 && b < best) best = std::max(node(k)->early_time, b);
+    node(k)->late_time = best;
+  }
+
+  // Step 5: node times and work times.
+  node(1)->event_time = 0;
+  for (int k = 2; k < nodeCount; ++k) {
+    int best = 0;
+    for (int i : incoming[static_cast<size_t>(k)]) {
+      CPertJob* w = work(static_cast<size_t>(i));
+      int& length = d[static_cast<size_t>(i)];
+      const int startEvent = node(w->pert_predot)->event_time;
+      int s = startEvent;
+      int f = 0;
+      bool done = false;
+      if (!virtualOrHung(w)) {
+        s = bounded(w, s);
+        if (w->job_status == 0 && (!forecast || w->real_start_time == -1) &&
+            s < w->plan_start_time) {
+          s = w->plan_start_time;
+          f = finishFrom(w, s, length);
+          done = true;
+          if (f > node(k)->late_time) {
+            keyWork[static_cast<size_t>(i)] = 1;
+            f = node(k)->late_time;
+            s = startBefore(w, f, length);
+          }
+        }
+        if (actualFinish(w)) {
+          f = w->real_stop_time;
+          done = true;
+        }
+      }
+      if (!done) {
+        if (documentCalendar) {
+          if (applies(w)) length = Sat(std::int64_t{tb.CalendarFinish(s, length)} - s);
+          w->time1 = length;
+        }
+        f = Sat(std::int64_t{s} + length);
+      }
+      w->compute_start_time = s;
+      w->compute_stop_time = f;
+      best = std::max({best, f, startEvent});
+    }
+    node(k)->event_time = best;
+  }
+
+  // Step 6: first outgoing starts.
+  for (int k = nodeCount - 1; k >= 1; --k) {
+    int first = total;
+    for (int i : outgoing[static_cast<size_t>(k)])
+      first = std::min(first, work(static_cast<size_t>(i))->compute_start_time);
+    node(k)->first_out_start = first;
+  }
+
+  // Step 7: critical nodes.
+  for (int k = 1; k < nodeCount; ++k) {
+    CPertDot* n = node(k);
+    n->critical = 0;
+    if (n->late_time <= n->event_time && (!forecast || n->late_time > m)) {
+      n->late_time = n->event_time;
+      n->critical = 1;
+    }
+  }
+
+  // Step 8: critical works.
+  for (size_t i = 1; i < works; ++i) {
+    const CPertJob* w = work(i);
+    if (!w || from[i] < 0 || w->job_type == 3 || w->job_status == 1) continue;
+    const CPertDot* end = node(to[i]);
+    if (end->critical && w->compute_stop_time == end->late_time) keyWork[i] = 1;
+  }
+
+  // Step 9: start nodes.
+  for (int k = 1; k < nodeCount; ++k) {
+    if (inDegree[static_cast<size_t>(k)] != 0) continue;
+    int first = node(k)->late_time;
+    for (int i : outgoing[static_cast<size_t>(k)])
+      first = std::min(first, work(static_cast<size_t>(i))->compute_start_time);
+    node(k)->event_time = std::max(first, 0);
+  }
+
+  // Step 10: finished works and assistant works.
+  for (size_t i = 1; i < works; ++i) {
+    CPertJob* w = work(i);
+    if (!w || from[i] < 0) continue;
+    if (w->job_status == 1 || (forecast && w->leave_time == 0)) node(from[i])->critical = 0;
+    if (w->job_type == 4) {
+      w->compute_stop_time = node(to[i])->event_time;
+      w->duration =
+          tb.WorkingMinutes(w->compute_start_time, w->compute_stop_time, w->is_valid_vaction != 0);
+    }
+  }
+  for (size_t i = 1; i < works; ++i)
+    if (work(i) && keyWork[i]) work(i)->is_keywork = 1;
+
+  // Step 11: the numbering by time.
+  std::vector<int> eventTime(nodes), type(works, 0), start(works, -1), finish(works, -1);
+  for (size_t k = 0; k < nodes; ++k) eventTime[k] = doc.dots[k]->event_time;
+  for (size_t i = 1; i < works; ++i) {
+    if (!work(i)) continue;
+    type[i] = work(i)->job_type;
+    if (from[i] < 0) continue;
+    start[i] = work(i)->compute_start_time;
+    finish[i] = work(i)->compute_stop_time;
+  }
+  const std::vector<int> newNumber =
+      ReferenceNumbersByTime(eventTime, outDegree, inDegree, from, to, type, start, finish);
+  for (size_t k = 0; k < nodes; ++k) {
+    doc.dots[k]->event_time = eventTime[k];
+    doc.dots[k]->out_degree = outDegree[k];
+    doc.dots[k]->in_degree = inDegree[k];
+  }
+  std::vector<int> oldAt(nodes);  // the old number of every new number
+  for (size_t k = 0; k < nodes; ++k) oldAt[static_cast<size_t>(newNumber[k])] = static_cast<int>(k);
+  doc.dots.Permute(oldAt);
+  for (size_t i = 1; i < works; ++i) {
+    CPertJob* w = work(i);
+    if (!w) continue;
+    if (w->pert_predot >= 0 && w->pert_predot < nodeCount)
+      w->pert_predot = newNumber[static_cast<size_t>(w->pert_predot)];
+    if (w->pert_postdot >= 0 && w->pert_postdot < nodeCount)
+      w->pert_postdot = newNumber[static_cast<size_t>(w->pert_postdot)];
+  }
+  if (doc.total_time == 0) doc.total_time = 30;
+  if (copyForecast) {
+    doc.estimate_duration = doc.total_time;
+    for (size_t i = 1; i < works; ++i) {
+      if (!work(i)) continue;
+      work(i)->estimate_start_time = work(i)->compute_start_time;
+      work(i)->estimate_stop_time = work(i)->compute_stop_time;
+    }
+  }
+}
+
+// The two passes, the one under the document's flag last.
+void ReferenceComputeSchedule(CPertDoc& doc) {
+  if (doc.tasks.size() < 2 || doc.dots.size() < 3) return;
+  const std::uint8_t entry = doc.forecast_flag;
+  for (const std::uint8_t flag : {std::uint8_t(entry != 0 ? 0 : 1), entry}) {
+    doc.forecast_flag = flag != 0 ? 1 : 0;
+    ReferencePass(doc, doc.forecast_flag == 1);
+  }
+  doc.forecast_flag = entry;
+}
+
+// ---- generated documents ----
+
+// A document drawn from `seed`: nodes and works with every field drawn, sound networks mostly,
+// with `damage` also works against the numbering, at the placeholder node or outside the list,
+// gaps in both lists, and any kind, state and time. Progress is reported as it comes, or only as
+// finished works, or not at all; in the last two cases the status date, if any, lies before the
+// project start, so that both passes see the same plan. The same seed gives the same document.
+// Each node carries its generated number in `x`, which no pass touches.
+enum class Progress { kAny, kFinishedOnly, kNone };
+void Generate(CPertDoc& doc, unsigned seed, bool damage, Progress progress = Progress::kAny) {
+  std::mt19937 rng(seed);
+  auto pick = [&rng](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(rng);
+  };
+  auto oneIn = [&pick](int n) { return pick(1, n) == 1; };
+  const testsupport::PlanBuilder plan(doc);
+  doc.time_base().gczero_time = testsupport::LocalSeconds(2024, 3, 4);
+  std::vector<int> rest;
+  const int restKind = pick(0, 3);
+  for (int day = 0; day < 400 && restKind > 0; ++day)
+    if ((restKind == 1 && day % 7 >= 5) || (restKind == 2 && oneIn(3)) ||
+        (restKind == 3 && (day / 10) % 3 == 0))
+      rest.push_back(day);
+  plan.SetCalendarRestDays(rest);
+  doc.is_vcation = oneIn(6) ? 0 : 1;
+  doc.vcationin_valid = oneIn(6) ? 1 : 0;
+  doc.forecast_flag = oneIn(2) ? 1 : 0;
+  if (!oneIn(3))
+    doc.current_time =
+        doc.time_base().gczero_time +
+        60LL * (progress == Progress::kAny ? pick(-kDay, 30 * kDay) : pick(-kDay, -2));
+  if (oneIn(2)) doc.last_current_time = doc.time_base().gczero_time + 60LL * pick(-kDay, 20 * kDay);
+
+  const int nodes = pick(2, 30);
+  plan.GrowNodes(nodes);
+  for (int k = 0; k <= nodes; ++k) {
+    CPertDot* dot = doc.dots[static_cast<size_t>(k)];
+    dot->x = k;
+    dot->early_time = pick(-5, 5) * kDay;
+    dot->late_time = pick(-5, 50) * kDay;
+    dot->event_time = pick(-5, 50) * kDay;
+    dot->first_out_start = pick(-5, 50);
+    dot->critical = pick(0, 1);
+  }
+  auto time = [&](int low, int high) { return oneIn(3) ? -1 : pick(low, high); };
+  const int works = pick(1, 45);
+  for (int i = 0; i < works; ++i) {
+    int a = pick(1, nodes);
+    int b = pick(1, nodes);
+    if (a > b) std::swap(a, b);
+    if (a == b) b = a == nodes ? b : b + 1;
+    if (damage && oneIn(4)) {
+      a = pick(-1, nodes + 1);
+      b = pick(-1, nodes + 1);
+    }
+    static constexpr int kKinds[] = {0, 0, 0, 0, 1, 1, 3, 4, 5, 2, 7};
+    const int kind = kKinds[pick(0, damage ? 10 : 8)];
+    CPertJob* w = plan.Add(std::max(a, 0), std::max(b, 0), 0, kind, testsupport::kNoRow);
+    w->pert_predot = a;
+    w->pert_postdot = b;
+    switch (pick(0, 9)) {
+      case 0:
+        w->duration = 0;
+        break;
+      case 1:
+        w->duration = -pick(1, kDay);
+        break;
+      case 2:
+        w->duration = damage && oneIn(4) ? std::numeric_limits<int>::max() - pick(0, 9) : kDay;
+        break;
+      default:
+        w->duration = pick(1, 8 * kDay);
+        break;
+    }
+    w->is_valid_vaction = pick(0, 1);
+    w->job_status = pick(0, damage ? 3 : 2);
+    w->real_start_time = time(0, 20 * kDay);
+    w->real_stop_time = w->real_start_time < 0 ? time(0, 20 * kDay)
+                                               : pick(0, 1) * pick(w->real_start_time, 25 * kDay);
+    w->ask_start_time = time(0, 30 * kDay);
+    w->ask_stop_time = time(0, 40 * kDay);
+    w->plan_start_time = time(0, 30 * kDay);
+    w->plan_stop_time = time(0, 40 * kDay);
+    w->leave_time = oneIn(2) ? -1 : pick(-1, 3 * kDay);
+    if (progress == Progress::kFinishedOnly && oneIn(3)) {
+      w->job_status = 1;
+      w->real_start_time = pick(0, 20 * kDay);
+      w->real_stop_time = pick(0, 25 * kDay);  // not always after the actual start
+      w->leave_time = -1;
+    } else if (progress != Progress::kAny) {
+      w->job_status = 0;
+      w->real_start_time = w->real_stop_time = -1;
+      if (w->leave_time == 0) w->leave_time = -1;
+    }
+    w->compute_start_time = pick(-1, 50 * kDay);
+    w->compute_stop_time = pick(-1, 50 * kDay);
+    w->estimate_start_time = pick(-1, 50 * kDay);
+    w->estimate_stop_time = pick(-1, 50 * kDay);
+    w->time1 = pick(-1, 9);
+    w->is_keywork = pick(0, 1);
+    w->done_rate = pick(0, 100);
+  }
+  if (damage) {
+    // Gaps: a damaged file can leave empty entries in either list.
+    if (oneIn(4)) {
+      const size_t gap = static_cast<size_t>(pick(1, nodes));
+      doc.dots.Reset(gap);
+    }
+    if (oneIn(4) && doc.tasks.size() > 2) {
+      const size_t gap = static_cast<size_t>(pick(1, static_cast<int>(doc.tasks.size()) - 1));
+      doc.tasks.Reset(gap);
+    }
+  }
+}
+
+// Everything a computation may leave in the document, labelled; nodes by their place in the list
+// and by the generated number they carry.
+std::vector<std::pair<std::string, long long>> State(const CPertDoc& doc) {
+  std::vector<std::pair<std::string, long long>> state{
+      {"T", doc.total_time},
+      {"forecast T", doc.estimate_duration},
+      {"forecast flag", doc.forecast_flag},
+      {"nodes", static_cast<long long>(doc.dots.size())}};
+  for (size_t k = 0; k < doc.dots.size(); ++k) {
+    const CPertDot* n = doc.dots[k];
+    const std::string at = " of node " + std::to_string(k);
+    if (!n) {
+      state.emplace_back("gap" + at, 1);
+      continue;
+    }
+    for (auto [name, value] : {std::pair{"generated number", n->x},
+                               {"ET", n->early_time},
+                               {"LT", n->late_time},
+                               {"NT", n->event_time},
+                               {"first start", n->first_out_start},
+                               {"critical", n->critical},
+                               {"out-degree", n->out_degree},
+                               {"in-degree", n->in_degree}})
+      state.emplace_back(name + at, value);
+  }
+  for (size_t i = 0; i < doc.tasks.size(); ++i) {
+    const CPertJob* w = doc.tasks[i];
+    const std::string at = " of work " + std::to_string(i);
+    if (!w) {
+      state.emplace_back("gap" + at, 1);
+      continue;
+    }
+    for (auto [name, value] : {std::pair{"kind", w->job_type},
+                               {"start node", w->pert_predot},
+                               {"end node", w->pert_postdot},
+                               {"duration", w->duration},
+                               {"calendar", w->is_valid_vaction},
+                               {"critical", w->is_keywork},
+                               {"time1", w->time1},
+                               {"start", w->compute_start_time},
+                               {"finish", w->compute_stop_time},
+                               {"forecast start", w->estimate_start_time},
+                               {"forecast finish", w->estimate_stop_time},
+                               {"planned start", w->plan_start_time},
+                               {"planned finish", w->plan_stop_time},
+                               {"actual start", w->real_start_time},
+                               {"actual finish", w->real_stop_time},
+                               {"requested start", w->ask_start_time},
+                               {"requested finish", w->ask_stop_time},
+                               {"remaining", w->leave_time},
+                               {"state", w->job_status}})
+      state.emplace_back(name + at, value);
+    state.emplace_back("per cent done" + at, static_cast<long long>(w->done_rate * 1000));
+    state.emplace_back("quantity done" + at, static_cast<long long>(w->real_done * 1000));
+  }
+  return state;
+}
+
+// The first few differences between two states, spelled out.
+std::string Differences(const std::vector<std::pair<std::string, long long>>& actual,
+                        const std::vector<std::pair<std::string, long long>>& expected) {
+  if (actual.size() != expected.size()) return "different shapes";
+  std::string text;
+  int count = 0;
+  for (size_t i = 0; i < actual.size(); ++i) {
+    if (actual[i] == expected[i]) continue;
+    if (++count > 12) break;
+    text += actual[i].first + ": " + std::to_string(actual[i].second) + ", expected " +
+            expected[i].first + " " + std::to_string(expected[i].second) + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(ScheduleReference, ComputationEqualsThePassAsWritten) {
+  for (unsigned seed = 1; seed <= 600; ++seed) {
+    SCOPED_TRACE(seed);
+    const bool damage = seed % 3 == 0;
+    const Progress progress = seed % 4 == 0   ? Progress::kNone
+                              : seed % 4 == 1 ? Progress::kFinishedOnly
+                                              : Progress::kAny;
+    CPertDoc doc;
+    CPertDoc reference;
+    Generate(doc, seed, damage, progress);
+    Generate(reference, seed, damage, progress);
+    ASSERT_EQ(Differences(State(doc), State(reference)), "");
+    // Computed twice: the second computation starts from what the first left.
+    for (int round = 0; round < 2; ++round) {
+      doc.ComputeSchedule();
+      ReferenceComputeSchedule(reference);
+      ASSERT_EQ(Differences(State(doc), State(reference)), "") << "round " << round;
+    }
+    // A single pass under the other flag.
+    doc.forecast_flag = reference.forecast_flag = doc.forecast_flag != 0 ? 0 : 1;
+    doc.ComputeSchedulePass();
+    ReferencePass(reference, false);
+    ASSERT_EQ(Differences(State(doc), State(reference)), "") << "single pass";
+  }
+}
+
+// Documents of very different sizes computed in turn, so that whatever one computation keeps
+// for the next is sized and filled for another document each time.
+TEST(ScheduleReference, DocumentsComputedInTurnDoNotSeeEachOther) {
+  std::vector<std::unique_ptr<CPertDoc>> docs;
+  std::vector<std::unique_ptr<CPertDoc>> references;
+  for (unsigned seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
+    docs.push_back(std::make_unique<CPertDoc>());
+    references.push_back(std::make_unique<CPertDoc>());
+    Generate(*docs.back(), seed, seed % 2 == 0);
+    Generate(*references.back(), seed, seed % 2 == 0);
+  }
+  // A large sound plan between the small ones.
+  for (CPertDoc* d : {docs[2].get(), references[2].get()}) {
+    testsupport::PlanBuilder plan(*d);
+    plan.Clear();
+    std::mt19937 rng(5);
+    for (int k = 1; k < 800; ++k)
+      plan.Add(std::uniform_int_distribution<int>(std::max(1, k - 30), k)(rng), k + 1,
+               std::uniform_int_distribution<int>(0, 6 * kDay)(rng), k % 9 == 0 ? 1 : 0,
+               testsupport::kNoRow);
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (size_t d = 0; d < docs.size(); ++d) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " document " << d);
+      docs[d]->ComputeSchedule();
+      ReferenceComputeSchedule(*references[d]);
+      ASSERT_EQ(Differences(State(*docs[d]), State(*references[d])), "");
+    }
+  }
+}
+
+// A damaged plan whose first milestone starts at the placeholder node 0: the numbering by time
+// moves that node to the milestone's end, and the next pass starts the milestone from there.
+TEST(ScheduleReference, MilestoneFromThePlaceholderNode) {
+  CPertDoc doc;
+  CPertDoc reference;
+  for (CPertDoc* d : {&doc, &reference}) {
+    const testsupport::PlanBuilder plan(*d);
+    d->time_base().gczero_time = testsupport::LocalSeconds(2024, 3, 4);
+    plan.Add(1, 2, kDay);
+    plan.Add(2, 3, kDay);
+    plan.Add(0, 2, 0, 3);  // a milestone from node 0
+    for (size_t k = 0; k < d->dots.size(); ++k) d->dots[k]->x = static_cast<int>(k);
+  }
+  for (int round = 0; round < 2; ++round) {
+    doc.ComputeSchedule();
+    ReferenceComputeSchedule(reference);
+    ASSERT_EQ(Differences(State(doc), State(reference)), "") << "round " << round;
+  }
+}

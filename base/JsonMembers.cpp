@@ -2,20 +2,11 @@
 
 #include <algorithm>
 
-namespace {
-
-const JsonValue& EmptyObject() {
-  static const JsonValue empty(rapidjson::kObjectType);
-  return empty;
-}
-
-}  // namespace
-
-JsonMembers::JsonMembers(const JsonValue& value)
-    : object_(value.IsObject() ? &value : &EmptyObject()) {
-  count_ = object_->MemberCount();
+JsonMembers::JsonMembers(const JsonValue& value) {
+  if (!value.IsObject()) return;
+  count_ = value.MemberCount();
   if (count_ == 0) return;
-  members_ = &*object_->MemberBegin();
+  members_ = &*value.MemberBegin();
   if (count_ < kSearchedBelow) return;
 
   // At most half the slots are used, so every probe ends at a free slot.
@@ -30,10 +21,7 @@ JsonMembers::JsonMembers(const JsonValue& value)
   std::fill_n(slots_, slots, Slot{0, 0});
   mask_ = slots - 1;
   std::uint32_t i = 0;
-  while (i < indexable && Insert(i)) {
-    __builtin_prefetch(members_ + i + 8);
-    ++i;
-  }
+  while (i < indexable && Insert(i)) ++i;
   indexed_ = i;
 }
 

@@ -77,8 +77,6 @@ class JsonMembers {
   // The value of the first member called `key`, or null.
   const JsonValue* Find(JsonKey key) const;
   bool Has(JsonKey key) const { return Find(key) != nullptr; }
-  // The object itself (an empty object for anything else), for readers that hand it on whole.
-  const JsonValue& Object() const { return *object_; }
 
  private:
   // Objects this small are searched: building an index would cost more than it saves.
@@ -104,7 +102,6 @@ class JsonMembers {
   bool Insert(std::uint32_t i);
   const JsonValue* Search(JsonKey key, std::uint32_t from) const;
 
-  const JsonValue* object_;
   const JsonValue::Member* members_ = nullptr;
   std::uint32_t count_ = 0;    // members of the object
   std::uint32_t indexed_ = 0;  // the members before this number are in the index

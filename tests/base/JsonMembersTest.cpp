@@ -104,7 +104,6 @@ TEST(JsonMembers, AnythingButAnObjectHasNoMembers) {
     const JsonDocument value = Parse(text);
     const JsonMembers members(value);
     EXPECT_EQ(members.Find("id"), nullptr);
-    EXPECT_TRUE(members.Object().IsObject());
   }
 }
 

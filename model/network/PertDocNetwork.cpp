@@ -618,23 +618,30 @@ bool network::SortNodesByTime(const std::vector<int>& eventTime, const std::vect
     if (inDegree[id] == 0 && !isMarked) cls = 2;
     return static_cast<std::uint64_t>(cls);
   };
+  auto keyOf = [&](size_t id) {
+    const std::uint32_t time = static_cast<std::uint32_t>(eventTime[id]) ^ 0x80000000u;
+    return (std::uint64_t{time} << 2) | classOf(id);
+  };
+  // After a computation the nodes mostly stand in time order already: nothing to move.
+  std::uint64_t previous = 0;
+  size_t inOrder = 1;
+  for (; inOrder < nodes; ++inOrder) {
+    const std::uint64_t key = keyOf(static_cast<size_t>(order[inOrder]));
+    if (key < previous) break;
+    previous = key;
+  }
+  if (inOrder == nodes) return false;
+
   std::vector<std::uint64_t>& keys = scratch.keys;
   keys.resize(nodes);
   keys[0] = 0;
-  bool sorted = true;
   std::uint64_t anyBits = 0;
   std::uint64_t allBits = ~std::uint64_t{0};
   for (size_t p = 1; p < nodes; ++p) {
-    const size_t id = static_cast<size_t>(order[p]);
-    const std::uint32_t time = static_cast<std::uint32_t>(eventTime[id]) ^ 0x80000000u;
-    const std::uint64_t key = (std::uint64_t{time} << 2) | classOf(id);
-    keys[p] = key;
-    if (p > 1 && key < keys[p - 1]) sorted = false;
-    anyBits |= key;
-    allBits &= key;
+    keys[p] = keyOf(static_cast<size_t>(order[p]));
+    anyBits |= keys[p];
+    allBits &= keys[p];
   }
-  // After a computation the nodes mostly stand in time order already: nothing to move.
-  if (sorted) return false;
 
   // A stable sort by key keeps the current numbers in order among equal keys. Least
   // significant digit first, one counting pass per digit; a digit that every key shares is

@@ -8,9 +8,10 @@
 // records laid out by end node: the forward and the scheduled pass then walk those records in
 // order. The late times are pushed from each node to the start nodes of the works entering it,
 // so that the backward pass walks the same records backwards. The passes hand their results on
-// to each other in the records, and one sweep at the end writes back what changed. Node numbers
-// change only at the very end too: inside the computation a node is named by its number on
-// entry (its id), and each pass visits the nodes in the order of its own numbering.
+// to each other in the records (a plan without progress gives the same schedule in both, and
+// then the second pass is not run), and one sweep at the end writes back what changed. Node
+// numbers change only at the very end too: inside the computation a node is named by its number
+// on entry (its id), and each pass visits the nodes in the order of its own numbering.
 //
 // Times read from a damaged file may be anything, so the sums saturate instead of wrapping, and
 // a work that runs against the numbering reads the values its nodes hold at that moment, as the
@@ -394,6 +395,14 @@ class ScheduleRun {
   void SetRules(PassWork& r, int askStart, int leave, int status) const {
     const bool notStarted = status == 0;
     const bool virtualOrHung = r.kind == PassKind::kVirtual || r.kind == PassKind::kHung;
+    if (notStarted && !virtualOrHung && r.real_start == -1 && r.real_stop == -1) {
+      // Most works: not reported, bounded by their requested start and the status dates.
+      r.floor[0] = std::max(askStart, previous_status_date_);
+      r.floor[1] = leave < 0 ? std::max(r.floor[0], status_date_) : r.floor[0];
+      r.rules[0] = kMayStartAsPlanned;
+      r.rules[1] = kMayStartAsPlanned | (leave == 0 ? kReleasesStart : 0);
+      return;
+    }
     const bool startKinds = r.kind == PassKind::kOrdinary || r.kind == PassKind::kAssistant ||
                             r.kind == PassKind::kMilestone;
     for (int f = 0; f < 2; ++f) {
@@ -437,12 +446,6 @@ class ScheduleRun {
 
   // ---- one pass ----
 
-  std::span<PassWork> WorksEndingAt(int id) {
-    return {s_.pass.data() + s_.group[static_cast<size_t>(id)],
-            static_cast<size_t>(s_.group[static_cast<size_t>(id) + 1] -
-                                s_.group[static_cast<size_t>(id)])};
-  }
-
   int FinishFrom(const PassWork& w, int start, int length) const {
     return (w.flags & kFollowsCalendar) != 0 ? time_base_.CalendarFinish(start, length)
                                              : Sat(static_cast<std::int64_t>(start) + length);
@@ -459,53 +462,68 @@ class ScheduleRun {
   void RunPass(bool forecast) {
     const int f = forecast ? 1 : 0;
     const int last = nodes_ - 1;
-    const std::vector<int>& order = s_.order;
-    const std::vector<int>& position = s_.position;
-    std::vector<int>& early = s_.early;
-    std::vector<int>& late = s_.late;
-    std::vector<int>& event = s_.event;
-    std::vector<int>& latest = s_.latest;
-    std::vector<int>& leastOut = s_.least_out;
-    auto at = [](std::vector<int>& v, int id) -> int& { return v[static_cast<size_t>(id)]; };
-    auto posOf = [&position](int id) { return position[static_cast<size_t>(id)]; };
-    auto slotOf = [this](const PassWork& w) { return static_cast<int>(&w - s_.pass.data()); };
+    s_.latest.resize(static_cast<size_t>(nodes_));
+    s_.least_out.resize(static_cast<size_t>(nodes_));
+    // The arrays through plain pointers held here: the records' one-byte fields may alias
+    // anything, and the compiler would fetch every array's address again after each write.
+    const int* const order = s_.order.data();
+    const int* const position = s_.position.data();
+    const int* const group = s_.group.data();
+    const int* const bound = s_.bound.data();
+    const int* const inDegree = s_.in_degree.data();
+    PassWork* const pass = s_.pass.data();
+    int* const early = s_.early.data();
+    int* const late = s_.late.data();
+    int* const event = s_.event.data();
+    int* const latest = s_.latest.data();
+    int* const leastOut = s_.least_out.data();
+    int* const firstOut = s_.first_out.data();
+    char* const critical = s_.critical.data();
+    const bool asRead = numbered_as_read_;
+    const bool documentCalendar = document_calendar_;
+    const int statusDate = status_date_;
+    const CTimeBase& timeBase = time_base_;
+    auto endingAt = [pass, group](int id) {
+      return std::span<PassWork>(pass + group[id], pass + group[id + 1]);
+    };
+    std::vector<int>& backArcs = s_.back_arcs;
     constexpr std::uint8_t kPassFlags = kCritical | kAgainstOrder;
 
     // The works ending at the nodes numbered 0 and 1 take no part in the forward and the
     // scheduled pass; they, and every work whose end node is not numbered after its start node,
     // run against the numbering.
-    s_.back_arcs.clear();
+    backArcs.clear();
     for (int p = 0; p <= std::min(1, last); ++p) {
-      for (PassWork& w : WorksEndingAt(order[static_cast<size_t>(p)])) {
+      for (PassWork& w : endingAt(order[p])) {
         w.flags = static_cast<std::uint8_t>((w.flags & ~kPassFlags) | kAgainstOrder);
-        if (w.from != 0) s_.back_arcs.push_back(slotOf(w));
+        if (w.from != 0) backArcs.push_back(static_cast<int>(&w - pass));
       }
     }
 
     // Step 3: forward pass, early event times. The finish of a work is kept in its record for
     // the scheduled pass, which mostly starts the work at the same time.
-    at(early, order[1]) = 0;
+    early[order[1]] = 0;
     int total = 0;
     for (int p = 2; p <= last; ++p) {
-      const int k = order[static_cast<size_t>(p)];
+      const int k = order[p];
       int best = 0;
-      for (PassWork& w : WorksEndingAt(k)) {
-        const bool against = numbered_as_read_ ? w.from >= k : posOf(w.from) >= p;
+      for (PassWork& w : endingAt(k)) {
+        const bool against = asRead ? w.from >= k : position[w.from] >= p;
         w.flags =
             static_cast<std::uint8_t>((w.flags & ~kPassFlags) | (against ? kAgainstOrder : 0));
-        if (against) s_.back_arcs.push_back(slotOf(w));
-        const int start = BoundedStart(w, f, at(early, w.from));
+        if (against) backArcs.push_back(static_cast<int>(&w - pass));
+        const int start = BoundedStart(w, f, early[w.from]);
         const int finish =
             (w.rules[f] & kFinishesAtActual) != 0 ? w.real_stop : FinishFrom(w, start, w.length[f]);
         w.start = start;
         w.finish = finish;
         best = std::max(best, finish);
       }
-      at(early, k) = best;
+      early[k] = best;
       total = std::max(total, best);
     }
     doc_.total_time = total;
-    in_order_ = s_.back_arcs.empty();
+    in_order_ = backArcs.empty();
 
     // Step 4: backward pass, late event times. A node's late time is the least latest start of
     // the works leaving it; it is final once every node after it is, and then goes to the start
@@ -515,39 +533,39 @@ class ScheduleRun {
       return (w.rules[f] & kStartsAtActual) != 0 ? w.real_start
                                                  : StartBefore(w, lateEnd, w.length[f]);
     };
-    latest.assign(static_cast<size_t>(nodes_), total);
-    for (const int slot : s_.back_arcs) {
-      const PassWork& w = s_.pass[static_cast<size_t>(slot)];
-      if (posOf(w.from) < last)
-        at(latest, w.from) = std::min(at(latest, w.from), latestStart(w, at(late, w.to)));
+    std::fill(latest, latest + nodes_, total);
+    for (const int slot : backArcs) {
+      const PassWork& w = pass[slot];
+      if (position[w.from] < last)
+        latest[w.from] = std::min(latest[w.from], latestStart(w, late[w.to]));
     }
     auto settleLate = [&](int k) {
-      int best = std::max(at(latest, k), at(early, k));
-      const int b = s_.bound[static_cast<size_t>(k)];
-      if (b > 0 && b < best) best = std::max(at(early, k), b);
-      at(late, k) = best;
+      int best = std::max(latest[k], early[k]);
+      const int b = bound[k];
+      if (b > 0 && b < best) best = std::max(early[k], b);
+      late[k] = best;
     };
-    at(late, order[static_cast<size_t>(last)]) = total;
+    late[order[last]] = total;
     for (int p = last; p >= 2; --p) {
-      const int k = order[static_cast<size_t>(p)];
+      const int k = order[p];
       if (p < last) settleLate(k);
-      const int lateEnd = at(late, k);
-      for (const PassWork& w : WorksEndingAt(k))
+      const int lateEnd = late[k];
+      for (const PassWork& w : endingAt(k))
         if (w.from != 0 && (w.flags & kAgainstOrder) == 0)
-          at(latest, w.from) = std::min(at(latest, w.from), latestStart(w, lateEnd));
+          latest[w.from] = std::min(latest[w.from], latestStart(w, lateEnd));
     }
     if (last >= 2) settleLate(order[1]);
 
     // Step 5: scheduled pass, node times and the works' computed times; and the least start
     // among the works leaving each node.
-    leastOut.assign(static_cast<size_t>(nodes_), std::numeric_limits<int>::max());
-    at(event, order[1]) = 0;
+    std::fill(leastOut, leastOut + nodes_, std::numeric_limits<int>::max());
+    event[order[1]] = 0;
     for (int p = 2; p <= last; ++p) {
-      const int k = order[static_cast<size_t>(p)];
-      const int endLate = at(late, k);
+      const int k = order[p];
+      const int endLate = late[k];
       int best = 0;
-      for (PassWork& w : WorksEndingAt(k)) {
-        const int startEvent = at(event, w.from);
+      for (PassWork& w : endingAt(k)) {
+        const int startEvent = event[w.from];
         const std::uint8_t rules = w.rules[f];
         int length = w.length[f];
         int start = BoundedStart(w, f, startEvent);
@@ -570,10 +588,10 @@ class ScheduleRun {
           finished = true;
         }
         if (!finished) {
-          if (document_calendar_) {
+          if (documentCalendar) {
             if ((w.flags & kFollowsCalendar) != 0) {
               const int calendarFinish =
-                  start == w.start ? w.finish : time_base_.CalendarFinish(start, length);
+                  start == w.start ? w.finish : timeBase.CalendarFinish(start, length);
               length = Sat(static_cast<std::int64_t>(calendarFinish) - start);
             }
             w.time1 = length;
@@ -583,53 +601,50 @@ class ScheduleRun {
         }
         w.start = start;
         w.finish = finish;
-        at(leastOut, w.from) = std::min(at(leastOut, w.from), start);
+        leastOut[w.from] = std::min(leastOut[w.from], start);
         best = std::max({best, finish, startEvent});
       }
-      at(event, k) = best;
+      event[k] = best;
     }
     for (int p = 0; p <= std::min(1, last); ++p)
-      for (const PassWork& w : WorksEndingAt(order[static_cast<size_t>(p)]))
-        at(leastOut, w.from) = std::min(at(leastOut, w.from), w.start);
+      for (const PassWork& w : endingAt(order[p]))
+        leastOut[w.from] = std::min(leastOut[w.from], w.start);
 
     // Step 6: the first start among the works leaving each node, at most T.
-    for (int k = 1; k < nodes_; ++k) at(s_.first_out, k) = std::min(total, at(leastOut, k));
+    for (int k = 1; k < nodes_; ++k) firstOut[k] = std::min(total, leastOut[k]);
 
     // Step 7: critical nodes.
     for (int k = 1; k < nodes_; ++k) {
-      char& critical = s_.critical[static_cast<size_t>(k)];
-      critical = 0;
-      if (at(late, k) <= at(event, k) && (!forecast || at(late, k) > status_date_)) {
-        at(late, k) = at(event, k);
-        critical = 1;
+      critical[k] = 0;
+      if (late[k] <= event[k] && (!forecast || late[k] > statusDate)) {
+        late[k] = event[k];
+        critical[k] = 1;
       }
     }
 
     // Step 8: critical works, those that finish exactly at a critical node's late time.
-    const std::span<PassWork> network(s_.pass.data(), static_cast<size_t>(listed_));
-    for (PassWork& w : network)
-      if ((w.flags & kNeverCritical) == 0 && s_.critical[static_cast<size_t>(w.to)] &&
-          w.finish == at(late, w.to))
-        w.flags |= kCritical;
+    PassWork* const networkEnd = pass + listed_;
+    for (PassWork* w = pass; w != networkEnd; ++w)
+      if ((w->flags & kNeverCritical) == 0 && critical[w->to] && w->finish == late[w->to])
+        w->flags |= kCritical;
 
     // Step 9: a node that only starts works lies at the earliest of their starts.
     for (int k = 1; k < nodes_; ++k)
-      if (at(s_.in_degree, k) == 0)
-        at(event, k) = std::max(std::min(at(late, k), at(leastOut, k)), 0);
+      if (inDegree[k] == 0) event[k] = std::max(std::min(late[k], leastOut[k]), 0);
 
     // Step 10: finished works release their start node; an assistant work fills the time up to
     // its end node (its duration follows in the write-back).
-    for (PassWork& w : network) {
-      if ((w.rules[f] & kReleasesStart) != 0) s_.critical[static_cast<size_t>(w.from)] = 0;
-      if (w.kind == PassKind::kAssistant) w.finish = at(event, w.to);
+    for (PassWork* w = pass; w != networkEnd; ++w) {
+      if ((w->rules[f] & kReleasesStart) != 0) critical[w->from] = 0;
+      if (w->kind == PassKind::kAssistant) w->finish = event[w->to];
     }
 
     // Step 11: the numbering by time.
-    if (network::OrderNodesByTime(event, s_.out_degree, s_.in_degree, NetworkWorks{*this}, s_.order,
-                                  s_.time_order))
+    if (network::OrderNodesByTime(s_.event, s_.out_degree, s_.in_degree, NetworkWorks{*this},
+                                  s_.order, s_.time_order))
       numbered_as_read_ = false;
     for (int p = 0; p < nodes_; ++p)
-      s_.position[static_cast<size_t>(order[static_cast<size_t>(p)])] = p;
+      s_.position[static_cast<size_t>(s_.order[static_cast<size_t>(p)])] = p;
     if (doc_.total_time == 0) doc_.total_time = 30;
   }
 

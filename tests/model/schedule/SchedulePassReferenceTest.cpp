@@ -654,3 +654,64 @@ TEST(ScheduleReference, MilestoneFromThePlaceholderNode) {
     ASSERT_EQ(Differences(State(doc), State(reference)), "") << "round " << round;
   }
 }
+
+// A layered plan of a few thousand works over weekends, as the benchmarks build them, first
+// without progress, then with progress reported at a status date: the plan and the forecast
+// number the nodes differently, so each pass moves them.
+TEST(ScheduleReference, LayeredPlanWithProgress) {
+  CPertDoc doc;
+  CPertDoc reference;
+  for (CPertDoc* d : {&doc, &reference}) {
+    const testsupport::PlanBuilder plan(*d);
+    d->time_base().gczero_time = testsupport::LocalSeconds(2024, 1, 1);
+    std::vector<int> weekends;
+    for (int day = 5; day < 2000; day += 7) weekends.insert(weekends.end(), {day, day + 1});
+    plan.SetCalendarRestDays(weekends);
+    constexpr int kLayers = 40;
+    constexpr int kLanes = 25;
+    std::mt19937 rng(9);
+    auto pick = [&rng](int low, int high) {
+      return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    auto number = [](int layer, int lane) { return 1 + layer * kLanes + lane; };
+    plan.GrowNodes(number(kLayers - 1, kLanes - 1));
+    for (int layer = 1; layer < kLayers; ++layer)
+      for (int lane = 0; lane < kLanes; ++lane)
+        plan.Add(number(layer - 1, lane), number(layer, lane), pick(1, 5) * kDay,
+                 pick(0, 9) == 0 ? 1 : 0, testsupport::kNoRow);
+    for (int extra = 0; extra < 2000; ++extra) {
+      const int layer = pick(1, kLayers - 1);
+      plan.Add(number(layer - 1, pick(0, kLanes - 1)), number(layer, pick(0, kLanes - 1)),
+               pick(1, 5) * kDay, pick(0, 9) == 0 ? 1 : 0, testsupport::kNoRow);
+    }
+    for (size_t k = 0; k < d->dots.size(); ++k) d->dots[k]->x = static_cast<int>(k);
+  }
+  for (int round = 0; round < 2; ++round) {
+    doc.ComputeSchedule();
+    ReferenceComputeSchedule(reference);
+    ASSERT_EQ(Differences(State(doc), State(reference)), "") << "round " << round;
+  }
+  for (CPertDoc* d : {&doc, &reference}) {
+    const int statusDate = d->total_time / 3;
+    d->current_time = d->time_base().gczero_time + 60LL * statusDate;
+    for (size_t i = 1; i < d->tasks.size(); ++i) {
+      CPertJob* w = d->tasks[i];
+      if (w->job_type != 0 || w->compute_start_time >= statusDate) continue;
+      w->real_start_time = w->compute_start_time + static_cast<int>(i % 3) * 600;
+      if (w->compute_stop_time <= statusDate && i % 4 != 0) {
+        w->job_status = 1;
+        w->real_stop_time = w->compute_stop_time + static_cast<int>(i % 5) * kDay;
+        w->leave_time = 0;
+      } else {
+        w->job_status = 2;
+        w->leave_time = static_cast<int>(i % 7) * 300;
+      }
+    }
+  }
+  for (int round = 0; round < 3; ++round) {
+    doc.forecast_flag = reference.forecast_flag = round == 1 ? 1 : 0;
+    doc.ComputeSchedule();
+    ReferenceComputeSchedule(reference);
+    ASSERT_EQ(Differences(State(doc), State(reference)), "") << "with progress, round " << round;
+  }
+}

@@ -161,25 +161,19 @@ struct LayoutWorks {
   }
 };
 
-// The nodes while a relayout takes its positions: read in one sweep, computed on, and put back
-// in one sweep.
-struct LayoutNodes {
+// The nodes during a relayout: read in one sweep when it starts, computed on, and put back in one
+// sweep before the works compute their rectangles.
+struct LayoutNodes : network::NodeRowTable {
   std::vector<int> time;  // event_time
-  std::vector<int> x;
-  std::vector<int> row_min;
-  std::vector<int> row_max;
   std::vector<int> critical_min;
   std::vector<int> critical_max;
   std::vector<char> critical;
 
   void Read(const CPertDoc& doc) {
     const size_t n = doc.dots.size();
-    time.resize(n);
-    x.resize(n);
-    row_min.resize(n);
-    row_max.resize(n);
-    critical_min.resize(n);
-    critical_max.resize(n);
+    for (std::vector<int>* field :
+         {&time, &x, &row_min, &row_max, &row, &critical_min, &critical_max})
+      field->resize(n);
     critical.resize(n);
     for (size_t k = 0; k < n; ++k) {
       if (k + network::kPrefetchAhead < n)
@@ -189,25 +183,33 @@ struct LayoutNodes {
       x[k] = node->x;
       row_min[k] = node->row_min;
       row_max[k] = node->row_max;
+      row[k] = node->row;
       critical_min[k] = node->critical_row_min;
       critical_max[k] = node->critical_row_max;
       critical[k] = node->critical == 1;
     }
   }
-  // Puts the x back, and with `ranges` the row ranges.
-  void Put(CPertDoc& doc, bool ranges) const {
+  // Puts the x back; with `ranges` the row ranges; with `rows` the node rows and what
+  // AssignNodeRows gave besides.
+  void Put(CPertDoc& doc, bool ranges, bool rows) const {
     const size_t n = doc.dots.size();
     for (size_t k = 0; k < n; ++k) {
       if (k + network::kPrefetchAhead < n)
-        __builtin_prefetch(&doc.dots[k + network::kPrefetchAhead]->x, 1);
+        network::PrefetchNode(doc.dots[k + network::kPrefetchAhead]);
       CPertDot* node = doc.dots[k];
       node->x = x[k];
-      if (!ranges) continue;
-      node->row_min = row_min[k];
-      node->row_max = row_max[k];
-      node->critical_row_min = critical_min[k];
-      node->critical_row_max = critical_max[k];
+      if (ranges) {
+        node->row_min = row_min[k];
+        node->row_max = row_max[k];
+        node->critical_row_min = critical_min[k];
+        node->critical_row_max = critical_max[k];
+      }
     }
+    if (rows) PutRows(doc);
+  }
+  // Takes the x back from the nodes.
+  void ReadX(const CPertDoc& doc) {
+    for (size_t k = 0; k < doc.dots.size(); ++k) x[k] = doc.dots[k]->x;
   }
 };
 
@@ -351,7 +353,7 @@ class SortedPositions {
 
 // Steps of the relayout that share the works read once per relayout.
 void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodes);
-void ComputeMargins(CPertDoc& doc, LayoutWorks& works);
+void ComputeMargins(CPertDoc& doc, LayoutWorks& works, const std::vector<int>& nodeX);
 void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, bool rectangles, bool hideShows);
 
 }  // namespace
@@ -462,6 +464,7 @@ struct RelayoutRun::State {
   bool timeScaled = false;
   bool rows = false;     // all forms but 4 give the nodes row ranges
   bool stopped = false;  // no settings, or no network: nothing to finish
+  bool nodesRead = false;
 };
 
 RelayoutRun::RelayoutRun(CPertDoc& doc) : doc_(doc), state_(std::make_unique<State>()) {
@@ -478,14 +481,16 @@ RelayoutRun::~RelayoutRun() = default;
 
 const network::WorkTable& RelayoutRun::Works() const { return state_->works.table; }
 
+const std::vector<int>& RelayoutRun::NodeX() const { return state_->nodes.x; }
+
 void RelayoutRun::ReadRows() {
   // The node rows of the positions taken so far, as a whole relayout leaves them: a node keeps
   // its row when no work offers one, so the next rows start from these.
   if (!state_->stopped) {
     if (state_->rows &&
         (doc_.pert_prop->graph_draw || state_->form == DiagramForm::kSecondSingleCode))
-      network::AssignNodeRows(doc_, state_->works.table);
-    network::AssignEndNodeRows(doc_, state_->works.table);
+      network::AssignNodeRows(doc_, state_->works.table, state_->nodes);
+    network::AssignEndNodeRows(doc_, state_->works.table, state_->nodes);
   }
   network::WorkTable& table = state_->works.table;
   const size_t n = std::min(doc_.tasks.size(), table.present.size());
@@ -530,8 +535,10 @@ void RelayoutRun::Positions() {
     return;
   }
   state_->stopped = false;
+  // The nodes are read once; a second taking of the positions starts where the first left them.
   LayoutNodes& nodes = state_->nodes;
-  nodes.Read(doc);
+  if (!state_->nodesRead) nodes.Read(doc);
+  state_->nodesRead = true;
   const size_t nodeCount = doc.dots.size();
   if (timeScaled)
     for (size_t k = 1; k < nodeCount; ++k) nodes.x[k] = doc.TimeToX(nodes.time[k]);
@@ -592,25 +599,30 @@ void RelayoutRun::Positions() {
 
   if (form == DiagramForm::kLogicNetwork || form == DiagramForm::kMixedNetwork ||
       form == DiagramForm::kSecondSingleCode) {
-    nodes.Put(doc, true);
+    // The logic forms space the nodes on the nodes themselves.
+    nodes.Put(doc, true, false);
     doc.SpaceLogicNodes(form == DiagramForm::kSecondSingleCode ? 35 : 25);
+    nodes.ReadX(doc);
     return;
   }
   if (form == DiagramForm::kTimeScaledLogic) LayoutFormZeroNodes(doc, works, nodes);
-  nodes.Put(doc, true);
 }
 
 void RelayoutRun::Finish() {
   if (state_->stopped) return;
   CPertDoc& doc = doc_;
   LayoutWorks& works = state_->works;
+  LayoutNodes& nodes = state_->nodes;
   const DiagramForm form = state_->form;
   const bool rows = state_->rows;
+  bool nodeRows = false;
   if (rows) {
-    ComputeMargins(doc, works);
-    if (doc.pert_prop->graph_draw || form == DiagramForm::kSecondSingleCode)
-      network::AssignNodeRows(doc, works.table);
+    ComputeMargins(doc, works, nodes.x);
+    nodeRows = doc.pert_prop->graph_draw || form == DiagramForm::kSecondSingleCode;
+    if (nodeRows) network::AssignNodeRows(doc, works.table, nodes);
   }
+  // The nodes take their x, row ranges and rows before the works compute their rectangles.
+  if (rows || state_->timeScaled) nodes.Put(doc, rows, nodeRows);
   // The works take their results and compute their rectangles.
   if (state_->timeScaled || rows) PutIntoWorks(doc, works, rows, state_->timeScaled);
   if (rows) {
@@ -626,7 +638,8 @@ void RelayoutRun::Finish() {
     for (size_t i = 1; i < doc.task_types.size(); ++i)
       if (doc.task_types[i]) doc.task_types[i]->CalcRect();
   }
-  network::AssignEndNodeRows(doc, works.table);
+  network::AssignEndNodeRows(doc, works.table, nodes);
+  for (const size_t k : {size_t{1}, doc.dots.size() - 1}) doc.dots[k]->row = nodes.row[k];
 }
 
 }  // namespace layout
@@ -808,7 +821,7 @@ void CPertDoc::LayoutTimeScaledNodes() {
   LayoutNodes nodes;
   nodes.Read(*this);
   LayoutFormZeroNodes(*this, works, nodes);
-  nodes.Put(*this, false);
+  nodes.Put(*this, false, false);
   PutIntoWorks(*this, works, false, false);
 }
 
@@ -965,7 +978,7 @@ void CPertDoc::SpaceLogicNodes(int gap) {
 
 namespace {
 
-void ComputeMargins(CPertDoc& doc, LayoutWorks& works) {
+void ComputeMargins(CPertDoc& doc, LayoutWorks& works, const std::vector<int>& nodeX) {
   const CPertProp& prop = *doc.pert_prop;
   SIZE caption;
   if (!TextMeasure::Current().Measure(prop.table_logfont, QString::fromUtf8("工程标尺"), caption))
@@ -980,11 +993,12 @@ void ComputeMargins(CPertDoc& doc, LayoutWorks& works) {
     const std::int64_t width = MilestoneLabelWidth(doc, works, m, language != 0 && language != 2);
     if (!opens) {
       const std::int64_t needed =
-          Node(doc, works.table.from[static_cast<size_t>(index)])->x + width + 42;
+          nodeX[static_cast<size_t>(works.table.from[static_cast<size_t>(index)])] + width + 42;
       if (static_cast<std::int64_t>(doc.diagram_end_x) + doc.stop_width < needed)
         doc.stop_width = Sat(needed - doc.diagram_end_x);
     } else {
-      const std::int64_t v = Node(doc, works.table.to[static_cast<size_t>(index)])->x - width - 35;
+      const std::int64_t v =
+          nodeX[static_cast<size_t>(works.table.to[static_cast<size_t>(index)])] - width - 35;
       if (v < -static_cast<std::int64_t>(doc.start_width))
         doc.start_width =
             Sat(std::max<std::int64_t>(-v, static_cast<std::int64_t>(caption.cx) + 20));
@@ -999,5 +1013,7 @@ void CPertDoc::ComputeDiagramMargins() {
   network::FillNodeGaps(*this);
   LayoutWorks works;
   works.Gather(*this, false);
-  ComputeMargins(*this, works);
+  LayoutNodes nodes;
+  nodes.Read(*this);
+  ComputeMargins(*this, works, nodes.x);
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 class CPertDoc;
 
@@ -37,8 +38,10 @@ class RelayoutRun {
   void ReadRows();
   void Finish();
 
-  // The works as read, their rows as the last Positions left them.
+  // The works as read, their rows as the last Positions left them; and the node x the last
+  // Positions gave (the nodes take them in Finish).
   const network::WorkTable& Works() const;
+  const std::vector<int>& NodeX() const;
 
  private:
   struct State;

@@ -161,6 +161,7 @@ namespace {
 // The works as their objects show them.
 struct WorkObjects {
   const CPertDoc& doc;
+  int X(int node) const { return doc.dots[static_cast<size_t>(node)]->x; }
   int Count() const { return WorkCount(doc); }
   bool Present(int i) const { return doc.tasks[static_cast<size_t>(i)] != nullptr; }
   int Row(int i) const { return doc.tasks[static_cast<size_t>(i)]->pert_row; }
@@ -171,6 +172,8 @@ struct WorkObjects {
 // The works as a table read from them shows them.
 struct WorkRows {
   const network::WorkTable& table;
+  const std::vector<int>& nodeX;
+  int X(int node) const { return nodeX[static_cast<size_t>(node)]; }
   int Count() const { return table.size(); }
   bool Present(int i) const { return table.present[static_cast<size_t>(i)]; }
   int Row(int i) const { return table.row[static_cast<size_t>(i)]; }
@@ -179,10 +182,12 @@ struct WorkRows {
 };
 
 // The x span between a work's nodes (either order), or false when a node is not a real one.
-bool NodeSpan(const CPertDoc& doc, int from, int to, std::int64_t& low, std::int64_t& high) {
+template <typename Works>
+bool NodeSpan(const CPertDoc& doc, const Works& works, int from, int to, std::int64_t& low,
+              std::int64_t& high) {
   if (!IsRealNode(doc, from) || !IsRealNode(doc, to)) return false;
-  const std::int64_t a = doc.dots[static_cast<size_t>(from)]->x;
-  const std::int64_t c = doc.dots[static_cast<size_t>(to)]->x;
+  const std::int64_t a = works.X(from);
+  const std::int64_t c = works.X(to);
   low = std::min(a, c);
   high = std::max(a, c);
   return true;
@@ -198,13 +203,13 @@ int FindRowConflict(const CPertDoc& doc, const Works& works, int index) {
   int found = 0;
   std::int64_t low = 0;
   std::int64_t high = 0;
-  if (NodeSpan(doc, from, to, low, high)) {
+  if (NodeSpan(doc, works, from, to, low, high)) {
     for (int j = 1; j < works.Count(); ++j) {
       if (j == index || !works.Present(j) || works.Row(j) != row) continue;
       if (works.From(j) == to || works.To(j) == from) continue;
       std::int64_t otherLow = 0;
       std::int64_t otherHigh = 0;
-      if (!NodeSpan(doc, works.From(j), works.To(j), otherLow, otherHigh)) continue;
+      if (!NodeSpan(doc, works, works.From(j), works.To(j), otherLow, otherHigh)) continue;
       if (otherLow <= high && low <= otherHigh) {
         found = j;
         break;
@@ -225,8 +230,9 @@ int CPertDoc::RowConflict(int index) const {
 
 namespace network {
 
-int RowConflict(const CPertDoc& doc, const WorkTable& works, int index) {
-  return FindRowConflict(doc, WorkRows{works}, index);
+int RowConflict(const CPertDoc& doc, const WorkTable& works, const std::vector<int>& nodeX,
+                int index) {
+  return FindRowConflict(doc, WorkRows{works, nodeX}, index);
 }
 
 }  // namespace network
@@ -596,7 +602,7 @@ bool CPertDoc::AddWorkToNetwork(std::unique_ptr<CPertJob> owned, int side, int a
     layout::RelayoutRun run(*this);
     run.Positions();
     const int index = FindWorkIndex(work);
-    if (index >= 1 && network::RowConflict(*this, run.Works(), index)) {
+    if (index >= 1 && network::RowConflict(*this, run.Works(), run.NodeX(), index)) {
       InsertRowAt(index, lower);
       run.ReadRows();
       run.Positions();

@@ -804,16 +804,67 @@ void CPertDoc::ResetNodeRows() {
 void CPertDoc::AssignNodeRows() {
   FillNodeGaps(*this);
   if (Count(dots) < 2) return;
-  network::AssignNodeRows(*this, network::WorkTable(*this));
+  network::NodeRowTable nodes;
+  nodes.Read(*this);
+  network::AssignNodeRows(*this, network::WorkTable(*this), nodes);
+  nodes.PutRows(*this);
 }
 
 void CPertDoc::AssignEndNodeRows() {
   FillNodeGaps(*this);
-  if (Count(dots) < 2) return;
-  network::AssignEndNodeRows(*this, network::WorkTable(*this));
+  const int nodes = Count(dots);
+  if (nodes < 2) return;
+  // Only the first and the last node are read and written.
+  network::NodeRowTable ends;
+  for (std::vector<int>* field : {&ends.row_min, &ends.row_max, &ends.row})
+    field->assign(static_cast<size_t>(nodes), 0);
+  for (const int k : {1, nodes - 1}) {
+    const CPertDot* dot = dots[static_cast<size_t>(k)];
+    ends.row_min[static_cast<size_t>(k)] = dot->row_min;
+    ends.row_max[static_cast<size_t>(k)] = dot->row_max;
+    ends.row[static_cast<size_t>(k)] = dot->row;
+  }
+  network::AssignEndNodeRows(*this, network::WorkTable(*this), ends);
+  for (const int k : {1, nodes - 1})
+    dots[static_cast<size_t>(k)]->row = ends.row[static_cast<size_t>(k)];
 }
 
 namespace network {
+
+void NodeRowTable::Read(const CPertDoc& doc) {
+  const size_t n = doc.dots.size();
+  x.resize(n);
+  row_min.resize(n);
+  row_max.resize(n);
+  row.resize(n);
+  for (size_t k = 0; k < n; ++k) {
+    if (k + kPrefetchAhead < n) PrefetchNode(doc.dots[k + kPrefetchAhead]);
+    const CPertDot* d = doc.dots[k];
+    x[k] = d->x;
+    row_min[k] = d->row_min;
+    row_max[k] = d->row_max;
+    row[k] = d->row;
+  }
+}
+
+void NodeRowTable::PutRows(CPertDoc& doc) const {
+  const size_t n = doc.dots.size();
+  for (size_t k = 0; k < n; ++k) {
+    if (k + kPrefetchAhead < n) PrefetchNode(doc.dots[k + kPrefetchAhead]);
+    CPertDot* d = doc.dots[k];
+    d->row = row[k];
+    d->out_degree = out_degree[k];
+    d->in_degree = in_degree[k];
+    d->in_row_max = in_row_max[k];
+    d->in_row_min = in_row_min[k];
+    d->out_row_max = out_row_max[k];
+    d->out_row_min = out_row_min[k];
+    d->in_critical_row_max = in_critical_row_max[k];
+    d->in_critical_row_min = in_critical_row_min[k];
+    d->out_critical_row_max = out_critical_row_max[k];
+    d->out_critical_row_min = out_critical_row_min[k];
+  }
+}
 
 namespace {
 
@@ -853,41 +904,30 @@ void EndNodeRowsOf(CPertDoc& doc, const WorkTable& works, int lastNumber, int fi
 
 }  // namespace
 
-void AssignNodeRows(CPertDoc& doc, const WorkTable& works) {
-  FillNodeGaps(doc);
-  const int nodes = Count(doc.dots);
-  if (nodes < 2) return;
-  const size_t n = static_cast<size_t>(nodes);
+void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes) {
+  const int nodeCount = Count(doc.dots);
+  if (nodeCount < 2) return;
+  const size_t n = static_cast<size_t>(nodeCount);
   const int count = works.size();
   auto isMilestone = [&works](int i) {
     return KindOf(works.type[static_cast<size_t>(i)]) == WorkKind::kMilestone;
   };
-
-  // The nodes are read in one sweep and written in one; in between everything is on arrays.
-  std::vector<int> rowMin(n), rowMax(n), row(n), x(n);
-  for (size_t k = 0; k < n; ++k) {
-    if (k + kPrefetchAhead < n) PrefetchNode(doc.dots[k + kPrefetchAhead]);
-    const CPertDot* d = doc.dots[k];
-    rowMin[k] = d->row_min;
-    rowMax[k] = d->row_max;
-    row[k] = d->row;
-    x[k] = d->x;
-  }
+  std::vector<int>& row = nodes.row;
 
   // 1. Degrees and the works at each node.
-  std::vector<int> outDegree(n, 0);
-  std::vector<int> inDegree(n, 0);
+  nodes.out_degree.assign(n, 0);
+  nodes.in_degree.assign(n, 0);
   for (int i = 1; i < count; ++i) {
     if (!works.present[static_cast<size_t>(i)]) continue;
     const int from = works.from[static_cast<size_t>(i)];
     const int to = works.to[static_cast<size_t>(i)];
-    if (IsNodeNumber(doc, from)) ++outDegree[static_cast<size_t>(from)];
-    if (IsNodeNumber(doc, to)) ++inDegree[static_cast<size_t>(to)];
+    if (IsNodeNumber(doc, from)) ++nodes.out_degree[static_cast<size_t>(from)];
+    if (IsNodeNumber(doc, to)) ++nodes.in_degree[static_cast<size_t>(to)];
   }
   NodeWorkLists incoming;
   NodeWorkLists outgoing;
-  incoming.Build(works.to, works.from, nodes, 2, nodes - 1);
-  outgoing.Build(works.from, works.to, nodes, 1, nodes - 2);
+  incoming.Build(works.to, works.from, nodeCount, 2, nodeCount - 1);
+  outgoing.Build(works.from, works.to, nodeCount, 1, nodeCount - 2);
 
   // 2. A milestone holds both its nodes on its row.
   for (int i = 1; i < count; ++i) {
@@ -901,10 +941,10 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works) {
 
   // 3. Each node takes the row nearest to the middle of its row range, preferring a row on
   // which a work runs straight through the node.
-  for (int k = 1; k < nodes; ++k) {
+  for (int k = 1; k < nodeCount; ++k) {
     const size_t node = static_cast<size_t>(k);
     int& nodeRow = row[node];
-    RowChoice choice{std::int64_t{rowMin[node]} + rowMax[node],
+    RowChoice choice{std::int64_t{nodes.row_min[node]} + nodes.row_max[node],
                      2 * std::int64_t{doc.max_layer} + 2};
     bool taken = false;
     for (const int* in = incoming.begin(k); in != incoming.end(k); ++in) {
@@ -927,12 +967,14 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works) {
   }
 
   // 4. The first and the last node.
-  EndNodeRowsOf(doc, works, nodes - 1, rowMin[1], rowMax[1], row[1], rowMin[n - 1], rowMax[n - 1],
-                row[n - 1]);
+  AssignEndNodeRows(doc, works, nodes);
 
   // 5. Side extents: the rows of the works on each side of each node.
-  std::vector<int> inMax(row), inMin(row), outMax(row), outMin(row);
-  std::vector<int> inCriticalMax(row), inCriticalMin(row), outCriticalMax(row), outCriticalMin(row);
+  for (std::vector<int>* extent :
+       {&nodes.in_row_max, &nodes.in_row_min, &nodes.out_row_max, &nodes.out_row_min,
+        &nodes.in_critical_row_max, &nodes.in_critical_row_min, &nodes.out_critical_row_max,
+        &nodes.out_critical_row_min})
+    extent->assign(row.begin(), row.end());
   for (int i = 1; i < count; ++i) {
     const int from = works.from[static_cast<size_t>(i)];
     const int to = works.to[static_cast<size_t>(i)];
@@ -941,46 +983,29 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works) {
       continue;
     const size_t start = static_cast<size_t>(from);
     const size_t end = static_cast<size_t>(to);
-    if (KindOf(works.type[static_cast<size_t>(i)]) == WorkKind::kVirtual && x[start] == x[end])
+    if (KindOf(works.type[static_cast<size_t>(i)]) == WorkKind::kVirtual &&
+        nodes.x[start] == nodes.x[end])
       continue;
     const int workRow = works.row[static_cast<size_t>(i)];
-    outMax[start] = std::max(outMax[start], workRow);
-    outMin[start] = std::min(outMin[start], workRow);
-    inMax[end] = std::max(inMax[end], workRow);
-    inMin[end] = std::min(inMin[end], workRow);
+    nodes.out_row_max[start] = std::max(nodes.out_row_max[start], workRow);
+    nodes.out_row_min[start] = std::min(nodes.out_row_min[start], workRow);
+    nodes.in_row_max[end] = std::max(nodes.in_row_max[end], workRow);
+    nodes.in_row_min[end] = std::min(nodes.in_row_min[end], workRow);
     if (works.keywork[static_cast<size_t>(i)]) {
-      outCriticalMax[start] = std::max(outCriticalMax[start], workRow);
-      outCriticalMin[start] = std::min(outCriticalMin[start], workRow);
-      inCriticalMax[end] = std::max(inCriticalMax[end], workRow);
-      inCriticalMin[end] = std::min(inCriticalMin[end], workRow);
+      nodes.out_critical_row_max[start] = std::max(nodes.out_critical_row_max[start], workRow);
+      nodes.out_critical_row_min[start] = std::min(nodes.out_critical_row_min[start], workRow);
+      nodes.in_critical_row_max[end] = std::max(nodes.in_critical_row_max[end], workRow);
+      nodes.in_critical_row_min[end] = std::min(nodes.in_critical_row_min[end], workRow);
     }
-  }
-
-  for (size_t k = 0; k < n; ++k) {
-    if (k + kPrefetchAhead < n) PrefetchNode(doc.dots[k + kPrefetchAhead]);
-    CPertDot* d = doc.dots[k];
-    d->out_degree = outDegree[k];
-    d->in_degree = inDegree[k];
-    d->row = row[k];
-    d->in_row_max = inMax[k];
-    d->in_row_min = inMin[k];
-    d->out_row_max = outMax[k];
-    d->out_row_min = outMin[k];
-    d->in_critical_row_max = inCriticalMax[k];
-    d->in_critical_row_min = inCriticalMin[k];
-    d->out_critical_row_max = outCriticalMax[k];
-    d->out_critical_row_min = outCriticalMin[k];
   }
 }
 
-void AssignEndNodeRows(CPertDoc& doc, const WorkTable& works) {
-  FillNodeGaps(doc);
-  const int nodes = Count(doc.dots);
-  if (nodes < 2) return;
-  CPertDot* firstDot = doc.dots[1];
-  CPertDot* lastDot = doc.dots[static_cast<size_t>(nodes - 1)];
-  EndNodeRowsOf(doc, works, nodes - 1, firstDot->row_min, firstDot->row_max, firstDot->row,
-                lastDot->row_min, lastDot->row_max, lastDot->row);
+void AssignEndNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes) {
+  const int nodeCount = Count(doc.dots);
+  if (nodeCount < 2) return;
+  const size_t last = static_cast<size_t>(nodeCount - 1);
+  EndNodeRowsOf(doc, works, nodeCount - 1, nodes.row_min[1], nodes.row_max[1], nodes.row[1],
+                nodes.row_min[last], nodes.row_max[last], nodes.row[last]);
 }
 
 }  // namespace network

@@ -77,12 +77,42 @@ inline void PrefetchNode(const CPertDot* dot) {
   for (size_t at = 0; at < sizeof(CPertDot); at += 64) __builtin_prefetch(bytes + at);
 }
 
-// The passes of CPertDoc::AssignNodeRows and CPertDoc::AssignEndNodeRows over a table gathered
-// from the document, which must still be true of it.
-void AssignNodeRows(CPertDoc& doc, const WorkTable& works);
-void AssignEndNodeRows(CPertDoc& doc, const WorkTable& works);
+// The node fields that the node-row passes read and write, indexed by node number: a pass reads
+// the nodes into it in one sweep (or takes it from a relayout that holds them), works on the
+// arrays and puts them back in one sweep.
+struct NodeRowTable {
+  // Read by the passes.
+  std::vector<int> x;
+  std::vector<int> row_min;
+  std::vector<int> row_max;
+  // Read and written.
+  std::vector<int> row;
+  // Written by AssignNodeRows.
+  std::vector<int> out_degree;
+  std::vector<int> in_degree;
+  std::vector<int> in_row_max;
+  std::vector<int> in_row_min;
+  std::vector<int> out_row_max;
+  std::vector<int> out_row_min;
+  std::vector<int> in_critical_row_max;
+  std::vector<int> in_critical_row_min;
+  std::vector<int> out_critical_row_max;
+  std::vector<int> out_critical_row_min;
 
-// CPertDoc::RowConflict with the rows, nodes and presence of the works taken from the table.
-int RowConflict(const CPertDoc& doc, const WorkTable& works, int index);
+  // The read fields and the rows, from the nodes.
+  void Read(const CPertDoc& doc);
+  // The fields AssignNodeRows writes, into the nodes.
+  void PutRows(CPertDoc& doc) const;
+};
+
+// The passes of CPertDoc::AssignNodeRows and CPertDoc::AssignEndNodeRows over a table of the
+// works and the node arrays, both true of the document.
+void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes);
+void AssignEndNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes);
+
+// CPertDoc::RowConflict with the rows, nodes and presence of the works taken from the table and
+// the node x from `nodeX`.
+int RowConflict(const CPertDoc& doc, const WorkTable& works, const std::vector<int>& nodeX,
+                int index);
 
 }  // namespace network

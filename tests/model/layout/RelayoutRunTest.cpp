@@ -120,12 +120,18 @@ TEST(RelayoutRun, RowConflictsFromTheTableAreThoseOfTheWorks) {
   int conflicts = 0;
   for (unsigned seed = 0; seed < 150; ++seed) {
     Twins t(seed, 2 + static_cast<int>(seed % 12));
+    // The works' conflicts after a whole relayout against the run's after its positions.
+    t.a.Relayout();
+    std::vector<int> expected;
+    for (int i = 0; i <= static_cast<int>(t.a.tasks.size()); ++i)
+      expected.push_back(t.a.RowConflict(i));
     layout::RelayoutRun run(t.a);
     run.Positions();
     for (int i = 0; i <= static_cast<int>(t.a.tasks.size()); ++i) {
-      const int expected = t.a.RowConflict(i);
-      ASSERT_EQ(network::RowConflict(t.a, run.Works(), i), expected) << "seed " << seed;
-      conflicts += expected != 0;
+      ASSERT_EQ(network::RowConflict(t.a, run.Works(), run.NodeX(), i),
+                expected[static_cast<size_t>(i)])
+          << "seed " << seed;
+      conflicts += expected[static_cast<size_t>(i)] != 0;
     }
   }
   EXPECT_GT(conflicts, 100);

@@ -167,16 +167,3 @@ BENCHMARK(BM_RelayoutLanes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilliseco
 
 // The machine's fonts are measured as the program measures them, which needs the GUI
 // application; the offscreen platform stands in for a screen.
-int main(int argc, char** argv) {
-  QTemporaryDir home;
-  setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-  setenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit().constData(), 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  int qtArgc = 1;
-  QGuiApplication app(qtArgc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

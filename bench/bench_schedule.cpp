@@ -20,6 +20,19 @@
 namespace {
 
 using benchplans::MakePlan;
+
+// The plan sizes every benchmark here runs at, in milliseconds, with the growth it is fitted to.
+void PlanSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+}
+void PlanSizesNLogN(benchmark::internal::Benchmark* b) {
+  PlanSizes(b);
+  b->Complexity(benchmark::oNLogN);
+}
+void PlanSizesN(benchmark::internal::Benchmark* b) {
+  PlanSizes(b);
+  b->Complexity(benchmark::oN);
+}
 using testsupport::kDay;
 
 // Gives the nodes new random numbers and shuffles the works list, so that the topological
@@ -52,12 +65,7 @@ void BM_ComputeSchedule(benchmark::State& state) {
   state.SetComplexityN(works);
   state.counters["T_days"] = doc->total_time / kDay;
 }
-BENCHMARK(BM_ComputeSchedule)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_ComputeSchedule)->Apply(PlanSizesNLogN);
 
 // A computation after an edit: each round moves one work near the start of the network by a day
 // and back, so that the times of the works after it change and are written back.
@@ -73,12 +81,7 @@ void BM_ComputeScheduleAfterEdit(benchmark::State& state) {
   }
   state.SetComplexityN(works);
 }
-BENCHMARK(BM_ComputeScheduleAfterEdit)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_ComputeScheduleAfterEdit)->Apply(PlanSizesNLogN);
 
 // A computation with progress reported at a status date a quarter into the plan: works that
 // should have finished by then did, those under way run on with what remains. The plan and the
@@ -111,12 +114,7 @@ void BM_ComputeScheduleWithProgress(benchmark::State& state) {
   state.counters["T_days"] = doc->total_time / kDay;
   state.counters["forecast_T_days"] = doc->estimate_duration / kDay;
 }
-BENCHMARK(BM_ComputeScheduleWithProgress)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_ComputeScheduleWithProgress)->Apply(PlanSizesNLogN);
 
 // The reference for the schedule computation: a bare longest-path pass, forward for the early
 // and backward for the late event times, over the same network held in plain arrays (works by
@@ -176,12 +174,7 @@ void BM_BareLongestPath(benchmark::State& state) {
   }
   state.SetComplexityN(works);
 }
-BENCHMARK(BM_BareLongestPath)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_BareLongestPath)->Apply(PlanSizesN);
 
 void BM_RenumberNodesTopologically(benchmark::State& state) {
   const int works = static_cast<int>(state.range(0));
@@ -196,12 +189,7 @@ void BM_RenumberNodesTopologically(benchmark::State& state) {
   }
   state.SetComplexityN(works);
 }
-BENCHMARK(BM_RenumberNodesTopologically)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_RenumberNodesTopologically)->Apply(PlanSizesNLogN);
 
 void BM_RenumberNodesByTime(benchmark::State& state) {
   const int works = static_cast<int>(state.range(0));
@@ -213,22 +201,6 @@ void BM_RenumberNodesByTime(benchmark::State& state) {
   }
   state.SetComplexityN(works);
 }
-BENCHMARK(BM_RenumberNodesByTime)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_RenumberNodesByTime)->Apply(PlanSizesNLogN);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("TZ", "Asia/Shanghai", 1);
-  tzset();
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

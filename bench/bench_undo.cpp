@@ -85,5 +85,3 @@ void BM_UndoTakeAndRestoreByExchange(benchmark::State& state) {
 BENCHMARK(BM_UndoTakeAndRestoreByExchange)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,0 +1,27 @@
+// The one main of the benchmark programs: the plans are built in the time zone the tests pin,
+// the program's folders lie in a fresh temporary home, and Qt runs without a display so that
+// texts are measured with the machine's real fonts.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <ctime>
+
+int main(int argc, char** argv) {
+  setenv("TZ", "Asia/Shanghai", 1);
+  tzset();
+  QTemporaryDir home;
+  setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+  setenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit().constData(), 1);
+  setenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit().constData(), 1);
+  setenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit().constData(), 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int qtArgc = 1;  // the benchmark's own switches are not Qt's
+  QGuiApplication app(qtArgc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

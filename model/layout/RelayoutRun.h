@@ -1,8 +1,9 @@
 // One relayout in two steps, for an edit that looks at the positions before the relayout ends.
 //
 // Positions normalises the rows, fills the day table and gives the nodes, the milestones and
-// (form 0) the works their x. Finish sizes the margins, assigns the node rows and puts the x,
-// visibility and rectangles into the works. CPertDoc::Relayout is Positions then Finish.
+// (form 0) the works their x; the run keeps the nodes' x and row ranges until Finish. Finish
+// sizes the margins, assigns the node rows, puts everything into the nodes and then into the
+// works, which compute their rectangles. CPertDoc::Relayout is Positions then Finish.
 //
 // When the edit moves works to other rows after Positions (it opens a row for a new work that
 // meets another), ReadRows takes the rows again and Positions runs again before Finish. That ends

@@ -924,10 +924,13 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes) 
     if (IsNodeNumber(doc, from)) ++nodes.out_degree[static_cast<size_t>(from)];
     if (IsNodeNumber(doc, to)) ++nodes.in_degree[static_cast<size_t>(to)];
   }
-  NodeWorkLists incoming;
-  NodeWorkLists outgoing;
-  incoming.Build(works.to, works.from, nodeCount, 2, nodeCount - 1);
-  outgoing.Build(works.from, works.to, nodeCount, 1, nodeCount - 2);
+  if (!nodes.has_lists) {
+    nodes.incoming.Build(works.to, works.from, nodeCount, 2, nodeCount - 1);
+    nodes.outgoing.Build(works.from, works.to, nodeCount, 1, nodeCount - 2);
+    nodes.has_lists = true;
+  }
+  const NodeWorkLists& incoming = nodes.incoming;
+  const NodeWorkLists& outgoing = nodes.outgoing;
 
   // 2. A milestone holds both its nodes on its row.
   for (int i = 1; i < count; ++i) {

@@ -8,6 +8,7 @@
 
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/network/NetworkLists.h"
 
 class CPertDoc;
 class CPertGroup;
@@ -98,6 +99,11 @@ struct NodeRowTable {
   std::vector<int> in_critical_row_min;
   std::vector<int> out_critical_row_max;
   std::vector<int> out_critical_row_min;
+  // The works entering and leaving each node, made by the first AssignNodeRows over the table
+  // (the works keep their nodes while the table lives).
+  NodeWorkLists incoming;
+  NodeWorkLists outgoing;
+  bool has_lists = false;
 
   // The read fields and the rows, from the nodes.
   void Read(const CPertDoc& doc);

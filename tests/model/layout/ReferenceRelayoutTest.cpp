@@ -55,8 +55,9 @@ struct Degrees {
 
 int LabelWidth(const CPertDoc& doc, const CPertJob* w, bool opens, bool foreign) {
   const QString caption = foreign ? w->forign_name : w->name;
-  const QString date = opens ? MinutesToDateText(w->ask_start_time, doc.gczero_time, false)
-                             : MinutesToDateText(w->ask_stop_time, doc.gczero_time, true);
+  const QString date =
+      opens ? MinutesToDateText(w->ask_start_time, doc.time_base().gczero_time, false)
+            : MinutesToDateText(w->ask_stop_time, doc.time_base().gczero_time, true);
   const QString label = caption.isEmpty() ? date
                         : date.isEmpty()  ? caption
                                           : caption + QStringLiteral("/") + date;
@@ -127,7 +128,8 @@ void FormZero(CPertDoc& doc, const Degrees& degrees) {
         continue;
       const int ref = xa < xb ? a : xb < xa ? b : std::min(a, b);
       const int day = BoundDay(Node(doc, ref)->event_time / kDay);
-      const std::int64_t o = std::int64_t{doc.day_width[static_cast<size_t>(day)]} * (30 - gap);
+      const std::int64_t o =
+          std::int64_t{doc.time_base().day_width[static_cast<size_t>(day)]} * (30 - gap);
       widen[static_cast<size_t>(day) + 1] += o;
       end += o / 100;
       shift(x[static_cast<size_t>(ref)], ref, o / 100);
@@ -152,7 +154,7 @@ void FormZero(CPertDoc& doc, const Degrees& degrees) {
                                 x[static_cast<size_t>(w->pert_postdot)];
     if (needed <= 0) continue;
     const int k = BoundDay((std::int64_t{Node(doc, w->pert_postdot)->event_time} - 1) / kDay);
-    const std::int64_t o = std::int64_t{doc.day_width[static_cast<size_t>(k)]} * needed;
+    const std::int64_t o = std::int64_t{doc.time_base().day_width[static_cast<size_t>(k)]} * needed;
     end += o / 100;
     widen[static_cast<size_t>(k) + 1] += o;
     shift(x[static_cast<size_t>(w->pert_postdot)], -1, o / 100);
@@ -161,7 +163,7 @@ void FormZero(CPertDoc& doc, const Degrees& degrees) {
   std::int64_t added = 0;
   for (size_t d = 0; d < static_cast<size_t>(kDayTableSize); ++d) {
     added += widen[d];
-    if (added != 0) doc.day_x[d] = Sat(doc.day_x[d] + added);
+    if (added != 0) doc.time_base().day_x[d] = Sat(doc.time_base().day_x[d] + added);
   }
   doc.diagram_end_x = Sat(doc.diagram_end_x + end);
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
@@ -327,12 +329,13 @@ void ReferenceRelayout(CPertDoc& doc) {
   const int nodes = static_cast<int>(doc.dots.size());
   if (timeScaled) {
     if (doc.pert_prop->show_sel) doc.FocusWindow();
-    doc.day_x.assign(kDayTableSize, 0);
-    doc.day_width.resize(kDayTableSize, 100);
+    doc.time_base().day_x.assign(kDayTableSize, 0);
+    doc.time_base().day_width.resize(kDayTableSize, 100);
     for (size_t d = 1; d < static_cast<size_t>(kDayTableSize); ++d)
-      doc.day_x[d] = Sat(std::int64_t{doc.day_width[d - 1]} * doc.pert_prop->scale_numer * kDay /
-                             std::max(1, doc.pert_prop->denominator) +
-                         doc.day_x[d - 1]);
+      doc.time_base().day_x[d] =
+          Sat(std::int64_t{doc.time_base().day_width[d - 1]} * doc.pert_prop->scale_numer * kDay /
+                  std::max(1, doc.pert_prop->denominator) +
+              doc.time_base().day_x[d - 1]);
     for (int k = 1; k < nodes; ++k) Node(doc, k)->x = doc.TimeToX(Node(doc, k)->event_time);
     std::int64_t end = doc.total_time;
     const int status = doc.MinutesFromTime(doc.current_time);

@@ -69,6 +69,12 @@ class CTimeBase {
   // lies in the first 40 minutes of its own day. Division truncates toward zero, negatives
   // give 0.
   static int CalendarDay(std::int64_t minutes) { return BoundDay((minutes + 1400) / kDayMinutes); }
+  // The same for a time from 0 up to the last time whose day lies in the tables: no sign and no
+  // bound to mind, and 32 bits do.
+  static constexpr std::int64_t kTimesInTables = kDayTableSize * kDayMinutes - 1400;
+  static int InTablesDay(std::int64_t minutes) {
+    return static_cast<int>((static_cast<std::uint32_t>(minutes) + 1400u) / 1440u);
+  }
 
   int CalendarFinishBySearch(int start, int duration) const;
   int CalendarStartBySearch(int finish, int duration) const;
@@ -105,8 +111,15 @@ inline int CTimeBase::WorkingMinutes(int start, int end, bool calendar) const {
 inline int CTimeBase::CalendarFinish(int start, int duration) const {
   const std::int32_t* r = rest_before.data();
   const std::int64_t plain = static_cast<std::int64_t>(start) + duration;
-  const int a = CalendarDay(start);
-  const int b = CalendarDay(plain);
+  int a = 0;
+  int b = 0;
+  if (start >= 0 && duration >= 0 && plain < kTimesInTables) {
+    a = InTablesDay(start);
+    b = InTablesDay(plain);
+  } else {
+    a = CalendarDay(start);
+    b = CalendarDay(plain);
+  }
   // The count k of rest days met from the start day a up to the finish day b + k stands still
   // where b + k has b - R[a] working days before it: the first such day from b on.
   if (a <= b) {
@@ -123,10 +136,18 @@ inline int CTimeBase::CalendarFinish(int start, int duration) const {
 inline int CTimeBase::CalendarStart(int finish, int duration) const {
   const std::int32_t* r = rest_before.data();
   const std::int64_t plain = static_cast<std::int64_t>(finish) - duration;
-  std::int64_t q = (plain + 1400) / kDayMinutes;
-  if (q >= 2) q -= 1;
-  const int a = BoundDay(q);
-  const int c = CalendarDay(finish);
+  int a = 0;
+  int c = 0;
+  if (duration >= 0 && plain >= 0 && finish < kTimesInTables) {
+    a = InTablesDay(plain);
+    if (a >= 2) --a;
+    c = InTablesDay(finish);
+  } else {
+    std::int64_t q = (plain + 1400) / kDayMinutes;
+    if (q >= 2) q -= 1;
+    a = BoundDay(q);
+    c = CalendarDay(finish);
+  }
   // The count k of rest days met from the start day a - k up to the finish day c stands still
   // where a - k has a - R[c] working days before it: the last such day up to a.
   if (a <= c) {

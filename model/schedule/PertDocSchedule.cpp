@@ -763,9 +763,12 @@ class ScheduleRun {
       const bool converted =
           w.kind == PassKind::kOrdinary && b.job_type == ToInt(WorkKind::kAssistant);
       const bool assistant = w.kind == PassKind::kAssistant && w.from >= 0;
+      const int startNode = moved ? renumbered(b.start_node) : b.start_node;
+      const int endNode = moved ? renumbered(b.end_node) : b.end_node;
       if (w.start == b.compute_start && w.finish == b.compute_stop &&
           estimateStart == b.estimate_start && estimateStop == b.estimate_stop &&
-          keyWork == b.is_keywork && time1 == b.time1 && !converted && !assistant && !moved)
+          keyWork == b.is_keywork && time1 == b.time1 && startNode == b.start_node &&
+          endNode == b.end_node && !converted && !assistant)
         continue;
       CPertJob* work = doc_.tasks[i];
       if (converted) work->job_type = ToInt(WorkKind::kOrdinary);
@@ -778,10 +781,8 @@ class ScheduleRun {
       SetIfDifferent(work->estimate_stop_time, estimateStop);
       SetIfDifferent(work->is_keywork, keyWork);
       SetIfDifferent(work->time1, time1);
-      if (moved) {
-        SetIfDifferent(work->pert_predot, renumbered(b.start_node));
-        SetIfDifferent(work->pert_postdot, renumbered(b.end_node));
-      }
+      SetIfDifferent(work->pert_predot, startNode);
+      SetIfDifferent(work->pert_postdot, endNode);
     }
   }
 

@@ -40,7 +40,7 @@ int Count(const OwnerList<T>& list) {
 
 // The works lie far apart in memory: a sweep over the list that reads their node numbers asks
 // for them a few works ahead.
-constexpr size_t kReadAhead = 8;
+constexpr size_t kReadAhead = network::kPrefetchAhead;
 void PrefetchNodeNumbers(const CPertJob* work) {
   if (work) __builtin_prefetch(&work->pert_predot);
 }

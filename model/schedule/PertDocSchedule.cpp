@@ -31,6 +31,7 @@
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
 #include "model/network/NetworkLists.h"
+#include "model/network/WorkTable.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -427,7 +428,7 @@ class ScheduleRun {
 
   // The works lie far apart in memory and each read of one waits for memory: the sweep asks for
   // the fields of a work a few works ahead of the one it reads.
-  static constexpr size_t kReadAhead = 8;
+  static constexpr size_t kReadAhead = network::kPrefetchAhead;
   static void Prefetch(const CPertJob* w) {
     if (!w) return;
     for (const void* field :

@@ -18,6 +18,7 @@ allowed_for() {
     tests/storage/*) echo "base storage common" ;;
     tests/model/*) echo "base storage model common" ;;
     tests/views/*) echo "base storage model views common" ;;
+    tests/app/*) echo "base storage model views app common" ;;
     tests/common/*) echo "base storage model common" ;;
     *) echo "*" ;;
   esac

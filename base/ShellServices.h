@@ -19,6 +19,15 @@ class IUserPrompt {
   }
   // Asks for a file name to save under; the empty text when the user cancels.
   virtual QString AskSaveFileName(const QString& suggested) = 0;
+  // A file dialog: with `open` an existing file to read, else a name to save under; `filter`
+  // in the "description|pattern|...||" form. The empty text when the user cancels; a prompt
+  // that shows no dialogs cancels.
+  virtual QString AskFileName(bool open, const QString& title, const QString& filter,
+                              const QString& defaultExtension, const QString& initialName) {
+    static_cast<void>(open), static_cast<void>(title), static_cast<void>(filter);
+    static_cast<void>(defaultExtension), static_cast<void>(initialName);
+    return QString();
+  }
   virtual bool IsMainWindowVisible() const = 0;
   // Asks for a password of at most maxLength characters; false when the user cancels.
   virtual bool AskPassword(const QString& caption, int maxLength, QString& password) = 0;

@@ -264,6 +264,10 @@ class CPertDoc : public CDocument {
   // Moves the works, nodes and groups of the clipboard document after the placeholder work at
   // `index`; the clipboard document is emptied.
   bool PasteAfterWork(int index, CPertDoc& clipboard);
+  // The clipboard document (model/document/ClipboardDocument.cpp): fills it from the clipboard
+  // file (or a chosen subnetwork file) and writes it back; writes it. False when a step fails.
+  bool LoadClipboardDocument(bool flowSectionTool = false);
+  bool SaveClipboardDocument(bool flowSectionTool = false);
   int FindRowsForBlock(int index, int rows);
   bool PrepareClipboardWorks();
   bool MeasureSelectedChain(const std::vector<CPertWork*>& selected, int& longest, int& total,
@@ -340,6 +344,9 @@ class CPertDoc : public CDocument {
   virtual bool ReadJson(const JsonValue& root);
   void WriteJsonGlobal(JsonWriter& out);
   void ReadJsonGlobal(const JsonValue& object);
+  // Makes the annotations of the "annotations" section kept by the reader; the entries no
+  // annotation can be made of stay in the section and are written back after the annotations.
+  void ReadAnnotations();
   void NormalizeGanttOrder();
   // The file roads: the native document (.ndx or plain JSON), the legacy archive (.pet), and
   // the safe save of a document text into the archive container.
@@ -404,6 +411,15 @@ class CPertDoc : public CDocument {
   // The completion-rate check: offers to reset the actual starts and completion rates of every
   // work when any work has a rate entered.
   void OnCheckCompletionRates();
+
+  // ---- overlays of the network view (model/draw/OverlayDraw.cpp) ----
+  // In client pixels after the diagram: the project-end box in the top-right corner of the
+  // visible rectangle with a box for each open terminal milestone below it, and the card over
+  // the hovered work comparing its baseline with its plan or progress. The card's place is the
+  // work's in client pixels of the first view, moved by `offset` (the scroll position when the
+  // context is scrolled with the view).
+  void DrawProjectEndBox(CDC* dc, const RECT& visible);
+  void DrawWorkInfoCard(CDC* dc, POINT offset = POINT{});
 
   // ---- resource curves (model/resources/PertDocCurves.cpp) ----
   // Each computation fills the per-day arrays of curve_buffers for one curve setting: days

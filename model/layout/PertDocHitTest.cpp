@@ -10,6 +10,7 @@
 #include "base/ShellServices.h"
 #include "base/gdi/DrawPrimitives.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/Annotation.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroupShow.h"
@@ -192,7 +193,17 @@ HitResult CPertDoc::HitTest(int x, int y, IDocView* view) {
   HitResult hit;
   hit.kind = HitKind::kWork;
   HitTestPageRegion(hit.region, x, y);
-  // Annotations keep no geometry of their own yet, so none is hit.
+  // The annotations lie over the diagram of the time-scaled forms: the last one drawn wins.
+  if (IsTimeScaled(FormOf(pert_prop->pert_mode))) {
+    for (int i = static_cast<int>(annotations.size()) - 1; i >= 0; --i) {
+      const CAnnotation* annotation = annotations[static_cast<size_t>(i)];
+      if (!annotation || !Holds(annotation->GetViewRect(), x, y)) continue;
+      hit.kind = HitKind::kAnnotation;
+      hit.index = i;
+      hit.part = HitPart::kNone;
+      return hit;
+    }
+  }
 
   if (hit.region == 6) {
     // The works' information cards are not kept by the document yet: no card is hit.

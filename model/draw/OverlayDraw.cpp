@@ -82,6 +82,9 @@ void CPertDoc::DrawProjectEndBox(CDC* dc, const RECT& visible) {
   dc->SelectPen(MakeGdiPen(win::PS_SOLID, 0, kBoxOutline));
   dc->SelectBrush(QBrush(QColorFromRef(kBoxFill)));
   dc->SetBkColor(kBoxTextBackground);
+  // The texts lie over the fill and over each other (the days sit between the words of the
+  // status line): none of them may blank out another.
+  dc->SetBkMode(win::TRANSPARENT);
   RECT box{visible.right - 155, visible.top + 5, visible.right - 5, visible.top + 100};
   DrawForecastBox(*dc, box, QString::fromUtf8("项目结束"), FormatDateText(gcstop_time, true),
                   FormatDateText(MinutesToTime(forecastTotal), true), difference,
@@ -129,6 +132,8 @@ void CPertDoc::DrawWorkInfoCard(CDC* dc, POINT offset) {
   dc->SelectFont(QFontFromLogFont(labelFont));
   dc->SetTextColor(WorkInfoCard::kLabelColor);
   dc->SetBkColor(kCardFill);
+  // The day units sit beside the values and the differences' numbers between their words.
+  dc->SetBkMode(win::TRANSPARENT);
 
   // Outline, fill and grid: two rows of start, duration and finish over the difference row.
   dc->SelectPen(MakeGdiPen(win::PS_SOLID, 3, kCardOutline));

@@ -10,29 +10,23 @@
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 
+namespace {
+
+// Where each anchor lies along the box's width and height: 0 the left (top) edge, 1 the
+// middle, 2 the right (bottom) edge.
+constexpr int kAnchorPlaces[8][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1},
+                                     {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+
+int Along(int place, int low, int high) {
+  return place == 0 ? low : place == 2 ? high : (low + high) / 2;
+}
+
+}  // namespace
+
 POINT GetAnchorPoint(int index, const RECT& rect) {
-  const int midX = (rect.left + rect.right) / 2;
-  const int midY = (rect.top + rect.bottom) / 2;
-  switch (index) {
-    case 0:
-      return POINT{rect.left, rect.top};
-    case 1:
-      return POINT{midX, rect.top};
-    case 2:
-      return POINT{rect.right, rect.top};
-    case 3:
-      return POINT{rect.right, midY};
-    case 4:
-      return POINT{rect.right, rect.bottom};
-    case 5:
-      return POINT{midX, rect.bottom};
-    case 6:
-      return POINT{rect.left, rect.bottom};
-    case 7:
-      return POINT{rect.left, midY};
-    default:
-      return POINT{0, 0};
-  }
+  if (index < 0 || index > 7) return POINT{0, 0};
+  const int* place = kAnchorPlaces[index];
+  return POINT{Along(place[0], rect.left, rect.right), Along(place[1], rect.top, rect.bottom)};
 }
 
 int FindNearestAnchor(const RECT& rect, int x, int y) {

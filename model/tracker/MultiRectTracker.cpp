@@ -53,36 +53,23 @@ void CMultiRectTracker::RemoveAll() {
 // ---- hit tests ----
 
 RECT CMultiRectTracker::HandleRect(const RECT& frame, int handle) const {
+  // The anchor of the frame each handle stands on: the corners, then the middles of the top,
+  // right, bottom and left sides.
+  static constexpr int kAnchorOfHandle[8] = {0, 2, 4, 6, 1, 3, 5, 7};
+  if (handle < 0 || handle > 7) return RECT{};
   const RECT r = Normalized(frame);
+  const POINT a = GetAnchorPoint(kAnchorOfHandle[handle], r);
   const int s = handle_size;
-  const int cx = (r.left + r.right) / 2 - s / 2;
-  const int cy = (r.top + r.bottom) / 2 - s / 2;
-  // Handles outside the frame sit just beyond its edges; inside ones just within them.
+  // A handle on a side lies just beyond it (outside) or just within it, and centred along it.
   const bool outside = (style & kResizeOutside) != 0;
-  const int left = outside ? r.left - s : r.left;
-  const int top = outside ? r.top - s : r.top;
-  const int right = outside ? r.right : r.right - s;
-  const int bottom = outside ? r.bottom : r.bottom - s;
-  switch (handle) {
-    case kHitTopLeft:
-      return RECT{left, top, left + s, top + s};
-    case kHitTopRight:
-      return RECT{right, top, right + s, top + s};
-    case kHitBottomRight:
-      return RECT{right, bottom, right + s, bottom + s};
-    case kHitBottomLeft:
-      return RECT{left, bottom, left + s, bottom + s};
-    case kHitTop:
-      return RECT{cx, top, cx + s, top + s};
-    case kHitRight:
-      return RECT{right, cy, right + s, cy + s};
-    case kHitBottom:
-      return RECT{cx, bottom, cx + s, bottom + s};
-    case kHitLeft:
-      return RECT{left, cy, left + s, cy + s};
-    default:
-      return RECT{};
-  }
+  const auto start = [&](int at, int low, int high) {
+    if (at == low) return outside ? at - s : at;
+    if (at == high) return outside ? at : at - s;
+    return at - s / 2;
+  };
+  const int left = start(a.x, r.left, r.right);
+  const int top = start(a.y, r.top, r.bottom);
+  return RECT{left, top, left + s, top + s};
 }
 
 unsigned CMultiRectTracker::HandleMask(const RECT& frame) const {

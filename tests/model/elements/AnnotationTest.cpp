@@ -11,6 +11,7 @@
 
 #include "base/JsonConv.h"
 #include "base/gdi/DC.h"
+#include "common/JsonTestSupport.h"
 #include "common/MappedView.h"
 #include "common/RecordingDC.h"
 #include "common/TestSupport.h"
@@ -106,37 +107,27 @@ TEST(Annotation, NearestAnchorFavoursStraightLeaders) {
 
 TEST(Annotation, TextRoundTripKeepsEveryValue) {
   CPertDoc doc;
-  CTextAnnotation note(&doc, RECT{10, 20, 210, 80});
-  note.contents = QString::fromUtf8("基坑验收\n第二行");
-  note.show_border = 0;
-  note.show_line = 0;
-  note.use_mystyle = 1;
-  note.border_color = 0x123456;
-  note.border_width = 3;
-  note.anno_font.lfHeight = -17;
-  note.font_color = 0xABCDEF;
-  note.anchor_type = 2;
-  note.anchor_offset = POINT{-40, 55};
-
-  JsonDocument d(rapidjson::kObjectType);
-  note.ToJson(d, d.GetAllocator());
-  std::unique_ptr<CAnnotation> back = AnnotationFromJson(&doc, d);
-  auto* text = dynamic_cast<CTextAnnotation*>(back.get());
-  ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->rect.left, 10);
-  EXPECT_EQ(text->rect.bottom, 80);
-  EXPECT_EQ(text->contents, note.contents);
-  EXPECT_EQ(text->show_border, 0);
-  EXPECT_EQ(text->show_line, 0);
-  EXPECT_EQ(text->use_mystyle, 1);
-  EXPECT_EQ(text->border_color, 0x123456u);
-  EXPECT_EQ(text->border_width, 3);
-  EXPECT_EQ(text->anno_font.lfHeight, -17);
-  EXPECT_EQ(text->font_color, 0xABCDEFu);
-  EXPECT_EQ(text->anchor_type, 2);
-  EXPECT_EQ(text->anchor_offset.x, -40);
-  EXPECT_EQ(text->anchor_offset.y, 55);
-  EXPECT_EQ(std::strcmp(d["contents"].GetString(), "基坑验收\n第二行"), 0);
+  const JsonDocument given = Parse(
+      R"({"rect":{"left":10,"right":210,"top":20,"bottom":80},"type":0,)"
+      R"("contents":"基坑验收\n第二行","show_border":0,"show_line":0,"use_mystyle":1,)"
+      R"("border_color":1193046,"border_width":3,"anno_font":{"lfHeight":-17,"lfWeight":700},)"
+      R"("font_color":11259375,"anchor_type":2,"anchor_offset":{"x":-40,"y":55}})");
+  const auto written = [&doc](const JsonValue& object) {
+    std::unique_ptr<CAnnotation> made = AnnotationFromJson(&doc, object);
+    EXPECT_NE(dynamic_cast<CTextAnnotation*>(made.get()), nullptr);
+    JsonDocument out(rapidjson::kObjectType);
+    if (made) made->ToJson(out, out.GetAllocator());
+    return out;
+  };
+  const JsonDocument once = written(given);
+  for (auto it = given.MemberBegin(); it != given.MemberEnd(); ++it) {
+    if (std::strcmp(it->name.GetString(), "anno_font") == 0) continue;
+    EXPECT_EQ(testsupport::ToText(once[it->name.GetString()]), testsupport::ToText(it->value))
+        << it->name.GetString();
+  }
+  EXPECT_EQ(once["anno_font"]["lfHeight"].GetInt(), -17);
+  EXPECT_EQ(once["anno_font"]["lfWeight"].GetInt(), 700);
+  EXPECT_EQ(testsupport::ToText(written(once)), testsupport::ToText(once));
 }
 
 TEST(Annotation, TextWithOptionalKeysAbsentTakesTheDefaults) {
@@ -224,10 +215,13 @@ TEST(Annotation, Base64LinesOf76CharactersWithCrLf) {
     std::vector<int> lines;  // lengths of the lines between the CR LF pairs
     bool trailingBreak;
   } cases[] = {
-      {100, {76, 60}, false}, {57, {76}, true},  // the full groups fill the line: CR LF at the very
-                                                 // end
-      {58, {76, 4}, false},                      // ... and before the final group
-      {114, {76, 76}, true},  {2, {4}, false},  {0, {}, false},
+      {100, {76, 60}, false},
+      {57, {76}, true},      // the full groups fill the line: CR LF at the very
+                             // end
+      {58, {76, 4}, false},  // ... and before the final group
+      {114, {76, 76}, true},
+      {2, {4}, false},
+      {0, {}, false},
   };
   for (const Case& c : cases) {
     QByteArray bytes(c.bytes, '\0');

@@ -117,26 +117,12 @@ int CMultiRectTracker::HitTest(int x, int y) {
 int CMultiRectTracker::HitTestHandles(int x, int y) { return HitTest(x, y); }
 
 CMultiRectTracker::Cursor CMultiRectTracker::CursorFor(int hit) {
-  switch (hit) {
-    case kHitTopLeft:
-    case kHitBottomRight:
-      return Cursor::kSizeNWSE;
-    case kHitTopRight:
-    case kHitBottomLeft:
-      return Cursor::kSizeNESW;
-    case kHitTop:
-    case kHitBottom:
-      return Cursor::kSizeNS;
-    case kHitRight:
-    case kHitLeft:
-      return Cursor::kSizeWE;
-    case kHitMiddle:
-      return Cursor::kSizeAll;
-    case kHitLeader:
-      return Cursor::kLeader;
-    default:
-      return Cursor::kNone;
-  }
+  // By hit code from -1 (nothing) to 9 (a leader end).
+  static constexpr Cursor kCursors[11] = {Cursor::kNone,     Cursor::kSizeNWSE, Cursor::kSizeNESW,
+                                          Cursor::kSizeNWSE, Cursor::kSizeNESW, Cursor::kSizeNS,
+                                          Cursor::kSizeWE,   Cursor::kSizeNS,   Cursor::kSizeWE,
+                                          Cursor::kSizeAll,  Cursor::kLeader};
+  return hit >= kHitNothing && hit <= kHitLeader ? kCursors[hit + 1] : Cursor::kNone;
 }
 
 CMultiRectTracker::Cursor CMultiRectTracker::CursorAt(int x, int y) const {

@@ -20,29 +20,13 @@ class CDC;
 
 class CMultiRectTracker {
  public:
-  // Hit codes: -1 nothing, 0-7 a resize handle, 8 inside a frame, 9 the end of a leader.
-  enum : int {
-    kHitNothing = -1,
-    kHitTopLeft = 0,
-    kHitTopRight = 1,
-    kHitBottomRight = 2,
-    kHitBottomLeft = 3,
-    kHitTop = 4,
-    kHitRight = 5,
-    kHitBottom = 6,
-    kHitLeft = 7,
-    kHitMiddle = 8,
-    kHitLeader = 9,
-  };
+  // Hit codes: -1 nothing, 0-7 a resize handle (the corners clockwise from the left-top, then
+  // the middles of the top, right, bottom and left sides), 8 inside a frame, 9 a leader end.
+  static constexpr int kHitNothing = -1, kHitTopLeft = 0, kHitTopRight = 1, kHitBottomRight = 2,
+                       kHitBottomLeft = 3, kHitTop = 4, kHitRight = 5, kHitBottom = 6, kHitLeft = 7,
+                       kHitMiddle = 8, kHitLeader = 9;
   // Style bits: a solid frame line and resize handles outside the frame.
-  enum : int {
-    kSolidLine = 1,
-    kDottedLine = 2,
-    kHatchedBorder = 4,
-    kResizeInside = 8,
-    kResizeOutside = 16,
-    kHatchInside = 32
-  };
+  enum : int { kSolidLine = 1, kDottedLine = 2, kResizeInside = 8, kResizeOutside = 16 };
   // What a drag is doing.
   enum class Mode { kIdle, kMove, kResize, kLeader };
   // The cursor shape over a hit code.

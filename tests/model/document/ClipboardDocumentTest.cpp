@@ -118,6 +118,10 @@ TEST_F(ClipboardTest, CopyStopsWhenTheClipboardFileCannotBeWritten) {
   ASSERT_TRUE(testsupport::WriteFileBytes(DataFile("Clipbd.ndx") + QStringLiteral("/keep"), "x"));
   QFile::setPermissions(GetAppDataFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
   EXPECT_FALSE(clipboard::CopyWorks(doc, selected, false));
+  // The save itself answers the failure: the copy stops there instead of reading back whatever
+  // the clipboard held before.
+  clipboard::Current().mode = clipboard::Mode::kClipboardFile;
+  EXPECT_FALSE(doc.SaveClipboardDocument());
   QFile::setPermissions(GetAppDataFolder(),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   EXPECT_FALSE(clipboard::Current().has_content);

@@ -96,14 +96,14 @@ void CTimeRuler::ComputeScale() {
   const CPertProp& p = *owner->pert_prop;
   const std::int64_t d = RulerDivisor(p);
   const std::int64_t h = std::llabs(static_cast<long long>(p.table_logfont.lfHeight));
-  minor_unit = kDay;
-  major_unit = kMonth;
+  minor_unit = kUnitDay;
+  major_unit = kUnitMonth;
   std::int64_t step = d * h / 10000;
   if (step == 8 || step == 9) step = 10;
   if (step >= 11 && step <= 14) step = 15;
   if (step >= 16) {
-    major_unit = kYear;
-    minor_unit = kMonth;
+    major_unit = kUnitYear;
+    minor_unit = kUnitMonth;
     step = h * d / 180000;
     if (step >= 5) step = 6;
   }
@@ -111,7 +111,7 @@ void CTimeRuler::ComputeScale() {
   minor_step = static_cast<int>(step);
   if (minor_unit == dlg_minor_unit && major_unit == dlg_major_unit) {
     minor_step = std::max(minor_step, dlg_minor_step);
-  } else if (minor_unit == kDay) {
+  } else if (minor_unit == kUnitDay) {
     major_unit = dlg_major_unit;
     minor_step = dlg_minor_step;
     minor_unit = dlg_minor_unit;

@@ -19,9 +19,9 @@ class CPertDoc;
 class CTimeRuler {
  public:
   // Codes of the units.
-  static constexpr int kYear = 0;
-  static constexpr int kMonth = 1;
-  static constexpr int kDay = 2;
+  static constexpr int kUnitYear = 0;
+  static constexpr int kUnitMonth = 1;
+  static constexpr int kUnitDay = 2;
   // Engineering units: a month of 30 days, a week of 7 days.
   static constexpr int kEngineeringMonth = 1;
   static constexpr int kEngineeringWeek = 3;
@@ -30,14 +30,14 @@ class CTimeRuler {
 
   CPertDoc* owner = nullptr;
   int spare = 0;
-  COLORREF line_colour = 0;  // colour of the time lines through the diagram
-  int vert_line = 0;         // 0 minor, 1 major, 2 engineering divisions
-  int minor_step = 1;        // effective: days (or months) per minor cell
-  int major_unit = kMonth;   // effective
-  int minor_unit = kDay;     // effective
-  int dlg_minor_step = 1;    // requested
-  int dlg_major_unit = kMonth;
-  int dlg_minor_unit = kDay;
+  COLORREF line_colour = 0;     // colour of the time lines through the diagram
+  int vert_line = 0;            // 0 minor, 1 major, 2 engineering divisions
+  int minor_step = 1;           // effective: days (or months) per minor cell
+  int major_unit = kUnitMonth;  // effective
+  int minor_unit = kUnitDay;    // effective
+  int dlg_minor_step = 1;       // requested
+  int dlg_major_unit = kUnitMonth;
+  int dlg_minor_unit = kUnitDay;
   double pixels_perday = 17.0;  // stored and read back only
   int is_same = 0;              // day cells restart at every month's first
   int is_svline = 1;            // time lines at the day divisions

@@ -341,6 +341,7 @@ void CTimeRuler::DrawProjectRuler(RulerFigure& out, int x0, int y0) const {
   const int64_t R = s.r.right;
   int64_t lastLabel = x0;
   int64_t lastEnd = x0;
+  bool lastWritten = false;
   for (int64_t i = s.first - r; i + r <= n; i += d.k) {
     const int64_t xs = DayX(s, x0, i);
     int64_t xe = DayX(s, x0, i + 1);
@@ -365,9 +366,12 @@ void CTimeRuler::DrawProjectRuler(RulerFigure& out, int x0, int y0) const {
     } else {
       AddTick(out, xs, y, yb, (i / d.k) % 10 == 5 && dayTick == 4 ? 7 : dayTick);
     }
-    if (i + d.k + r >= n)
+    // The last day's number at R, written once.
+    if (i + d.k + r >= n && !lastWritten) {
       AddText(out, R - 35, y - 5, R + 35, yb + 5,
               QString::asprintf("%2lld", static_cast<long long>(n)));
+      lastWritten = true;
+    }
   }
 }
 
@@ -388,7 +392,10 @@ void CTimeRuler::DrawProgressRuler(RulerFigure& out, int x0) const {
   const int64_t st = status < 0 ? 0 : status / 86400;
   const int hourTicks = d.p < 10 ? 0 : HourTicks(d.p);
   int dayTick = 4;  // once hour ticks were drawn, every later day tick is 7 long
+  bool lastWritten = false;
   const auto lastNumber = [&] {
+    if (lastWritten) return;
+    lastWritten = true;
     AddText(out, R - 35, y - 5, R + 35, yb + 5,
             QString::asprintf("%2lld", static_cast<long long>(n)));
   };
@@ -428,7 +435,6 @@ void CTimeRuler::DrawProgressRuler(RulerFigure& out, int x0) const {
   if (st < f) return;
   const int64_t v = std::max<int64_t>(st - n, 0);
   const int64_t c = v % d.k;
-  bool lastWritten = false;
   for (int64_t q = -v; q >= f - st; q -= d.k) {
     const int64_t day = st + q + c;
     const int64_t xs = DayX(s, x0, day);
@@ -447,11 +453,7 @@ void CTimeRuler::DrawProgressRuler(RulerFigure& out, int x0) const {
     } else {
       AddTick(out, xs, y, yb, (-j / d.k) % 10 == 5 && dayTick == 4 ? 5 : dayTick);
     }
-    // The last day's number at R, written once.
-    if (q - d.k >= -n && !lastWritten) {
-      lastNumber();
-      lastWritten = true;
-    }
+    if (q - d.k >= -n) lastNumber();
   }
 }
 

@@ -341,3 +341,36 @@ TEST(DrawPrimitivesTest, TextIsPlacedByItsFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DeviceContext, DeviceRectOfAFillLeavesOutTheRightAndBottomEdge) {
+  CDC dc;
+  EXPECT_EQ(dc.GdiDeviceRect(RECT{1, 2, 4, 6}), QRect(1, 2, 3, 4));
+  dc.SetLogicalToDevice(QTransform::fromScale(2, 0.5).translate(10, 0));
+  // Corners (22, 1) and (28, 3): columns 22..27, rows 1..2.
+  EXPECT_EQ(dc.GdiDeviceRect(RECT{1, 2, 4, 6}), QRect(QPoint(22, 1), QPoint(27, 2)));
+  EXPECT_TRUE(dc.GdiDeviceRect(RECT{4, 2, 4, 6}).isEmpty());
+  EXPECT_TRUE(dc.GdiDeviceRect(RECT{5, 2, 4, 6}).isEmpty());
+}
+
+TEST(DeviceContext, LinesAndRectanglesLeaveOutTheirLastPixels) {
+  QImage image(12, 12, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    CDC dc(&painter);
+    dc.MoveTo(1, 1);
+    dc.LineTo(1, 5);           // rows 1..4
+    dc.Rectangle(4, 1, 8, 4);  // columns 4..7, rows 1..3
+  }
+  const auto black = [&](int x, int y) { return image.pixelColor(x, y) == QColor(Qt::black); };
+  EXPECT_TRUE(black(1, 1));
+  EXPECT_TRUE(black(1, 4));
+  EXPECT_FALSE(black(1, 5));
+  EXPECT_TRUE(black(7, 3));
+  EXPECT_FALSE(black(8, 3));
+  EXPECT_FALSE(black(7, 4));
+}
+
+}  // namespace

@@ -394,3 +394,58 @@ TEST(RulerFigure, AStatusDateBeforeTheStartPutsTheCurrentLineAtDayZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RulerFigure, WindowMarkersShadeOutsideTheWindowAndDateItsEnds) {
+  RulerPlan p(QDate(2024, 3, 4), 100);
+  p.doc.pert_prop->show_fromtime = 10 * kDay;
+  p.doc.pert_prop->show_totime = 40 * kDay;
+  p.ruler().ruler_rect = RECT{-70, 0, 1000, 300};
+  const RulerFigure out = p.ruler().BuildFrame(POINT{50, 0});
+  std::vector<RECT> shades;
+  std::vector<RECT> markers;
+  for (const RulerItem& i : out) {
+    if (i.kind == RulerItemKind::kShade) shades.push_back(i.rect);
+    if (i.kind == RulerItemKind::kWindowMarker) markers.push_back(i.rect);
+  }
+  ASSERT_EQ(shades.size(), 2u);
+  EXPECT_EQ(shades[0].left, 50);
+  EXPECT_EQ(shades[0].right, 50 + p.X(10));
+  EXPECT_EQ(shades[1].left, 50 + p.X(40));
+  EXPECT_EQ(shades[1].right, 1000);
+  ASSERT_EQ(markers.size(), 4u);
+  // Apex on the top ruler's lower edge, base 4 below; the bottom one mirrored.
+  EXPECT_EQ(markers[0].left, 50 + p.X(10));
+  EXPECT_EQ(markers[0].top, 60);
+  EXPECT_EQ(markers[0].right, 50 + p.X(10) - 4);
+  EXPECT_EQ(markers[0].bottom, 64);
+  EXPECT_EQ(markers[1].top, 240);
+  EXPECT_EQ(markers[1].bottom, 236);
+  const std::vector<Text> texts = TextsOf(out);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[0].text, QString("2024-03-14"));
+  EXPECT_EQ(texts[2].text, QString("2024-04-13"));
+  EXPECT_EQ(texts[0].rect.top, 65);
+  EXPECT_EQ(texts[1].rect.bottom, 235);
+}
+
+TEST(RulerFigure, BarStripHeadingGrowsByOneBandAndAddsTheEngineeringCells) {
+  RulerPlan p(QDate(2024, 3, 4), 100);
+  const auto heading = [&](int bottom) {
+    return p.ruler().BuildTicks(p.doc.time_base().gczero_time, POINT{0, 0},
+                                RECT{0, 0, 400, bottom});
+  };
+  RulerFigure low = heading(60);
+  EXPECT_EQ(p.ruler().ruler_rect.bottom, 80);
+  RulerFigure high = heading(100);
+  const auto weeks = [](const RulerFigure& f) {
+    return std::count_if(f.begin(), f.end(), [](const RulerItem& i) {
+      return i.kind == RulerItemKind::kText && i.text == QString("  1");
+    });
+  };
+  EXPECT_EQ(weeks(low), 0);   // 80 is less than two rulers
+  EXPECT_EQ(weeks(high), 1);  // 120: the engineering band at B - H
+}
+
+}  // namespace

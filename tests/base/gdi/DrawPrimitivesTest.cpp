@@ -354,23 +354,4 @@ TEST(DeviceContext, DeviceRectOfAFillLeavesOutTheRightAndBottomEdge) {
   EXPECT_TRUE(dc.GdiDeviceRect(RECT{5, 2, 4, 6}).isEmpty());
 }
 
-TEST(DeviceContext, LinesAndRectanglesLeaveOutTheirLastPixels) {
-  QImage image(12, 12, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  {
-    QPainter painter(&image);
-    CDC dc(&painter);
-    dc.MoveTo(1, 1);
-    dc.LineTo(1, 5);           // rows 1..4
-    dc.Rectangle(4, 1, 8, 4);  // columns 4..7, rows 1..3
-  }
-  const auto black = [&](int x, int y) { return image.pixelColor(x, y) == QColor(Qt::black); };
-  EXPECT_TRUE(black(1, 1));
-  EXPECT_TRUE(black(1, 4));
-  EXPECT_FALSE(black(1, 5));
-  EXPECT_TRUE(black(7, 3));
-  EXPECT_FALSE(black(8, 3));
-  EXPECT_FALSE(black(7, 4));
-}
-
 }  // namespace

@@ -151,22 +151,17 @@ TEST(PageGeometry, TwoTitleLinesAndATallNotesBox) {
   EXPECT_TRUE(Is(g.title_rect, 76, 76, 1646, 76 + 116));
 }
 
-TEST(PageGeometry, NotesBoxAtTheRightWithThePictureBar) {
+TEST(PageGeometry, NotesBoxWithThePictureBar) {
   PagePlan p;
-  p.doc.pert_script->picture_bar = 1;
-  p.Layout();
   const PageGeometry& g = p.doc.page;
+  p.doc.pert_script->picture_bar = 1;
+  p.Layout();  // at the right
   EXPECT_TRUE(Is(g.page_rect, 76, 76, 1646, 534 + 160));
   EXPECT_TRUE(Is(g.picture_rect, 76, 534, 1326, 694));
   EXPECT_TRUE(Is(g.legend_rect, 1326, 134, 1646, 694));
-}
 
-TEST(PageGeometry, NotesBoxAtTheBottomWithThePictureBar) {
-  PagePlan p;
   p.doc.pert_script->position = 1;
-  p.doc.pert_script->picture_bar = 1;
-  p.Layout();
-  const PageGeometry& g = p.doc.page;
+  p.Layout();  // at the bottom
   EXPECT_TRUE(Is(g.diagram_rect, 246, 194, 1326, 474));
   EXPECT_TRUE(Is(g.page_rect, 76, 76, 1326 + 320, 474 + 60 + 160));
   EXPECT_TRUE(Is(g.picture_rect, 1326, 134, 1646, 534));

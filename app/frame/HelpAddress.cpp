@@ -1,0 +1,18 @@
+#include "app/frame/HelpAddress.h"
+
+#include "base/TextConv.h"
+
+namespace help {
+
+QByteArray ManualRoot() { return QByteArrayLiteral("https://help.nodrix.net/manual/"); }
+
+QString QuestionPlaceholder() { return QString::fromUtf8("输入问题关键词"); }
+
+QByteArray QuestionAddress(const QString& question) {
+  QByteArray address = ManualRoot() + "index.html";
+  if (!question.isEmpty() && question != QuestionPlaceholder())
+    address += "?search=" + UrlEncode(WideToUtf8(question));
+  return address;
+}
+
+}  // namespace help

@@ -1,0 +1,47 @@
+// A main frame for the tests: a fixed clock inside the accepted range, a recording opener, a
+// settable tool id and a temporary data folder.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+#include "app/frame/MainFrame.h"
+
+namespace testsupport {
+
+struct FrameHarness {
+  QTemporaryDir folder;
+  std::vector<QByteArray> opened;
+  int tool = 1;
+  int clipboardReleases = 0;
+  QDateTime now{QDate(2026, 5, 4), QTime(10, 0)};
+
+  CMainFrame::Services Services() {
+    CMainFrame::Services s;
+    s.clock = [this] { return now; };
+    s.openAddress = [this](const QByteArray& address) { opened.push_back(address); };
+    s.currentTool = [this] { return tool; };
+    s.releaseClipboardDocument = [this] { ++clipboardReleases; };
+    s.dataFolder = [this] { return folder.path(); };
+    return s;
+  }
+
+  std::unique_ptr<CMainFrame> MakeFrame() {
+    auto frame = std::make_unique<CMainFrame>(Services());
+    if (!frame->Create()) return nullptr;
+    return frame;
+  }
+};
+
+// Starts each test with an empty profile.
+inline void ClearProfile() {
+  QSettings settings;
+  settings.clear();
+  settings.sync();
+}
+
+}  // namespace testsupport

@@ -5,54 +5,66 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <cmath>
 
 #include "app/AppConfig.h"
 #include "base/MachineInfo.h"
 
 namespace {
 
-// A small time-scaled network: nodes on rows, works between them, the critical chain in red.
+// A small network: nodes on rows, works between them, the critical chain in red. A work that
+// changes rows runs along one row and then turns to the other.
 void PaintNetwork(QPainter& p, const QRectF& area) {
-  struct Node {
-    double x, y;
-  };
-  const Node nodes[] = {{0.00, 0.50}, {0.22, 0.50}, {0.22, 0.12}, {0.48, 0.12},
-                        {0.48, 0.50}, {0.48, 0.88}, {0.74, 0.50}, {1.00, 0.50}};
+  const QPointF nodes[] = {{0.00, 0.50}, {0.22, 0.50}, {0.48, 0.12}, {0.48, 0.50},
+                           {0.48, 0.88}, {0.74, 0.50}, {1.00, 0.50}};
   struct Work {
     int from, to;
     bool critical;
+    bool turnFirst;  // leaves its node across the rows, then runs along the end node's row
   };
-  const Work works[] = {{0, 1, true}, {1, 2, false}, {2, 3, false}, {3, 6, false}, {1, 4, true},
-                        {4, 6, true}, {1, 5, false}, {5, 6, false}, {6, 7, true}};
-  auto at = [&area](const Node& n) {
-    return QPointF(area.left() + n.x * area.width(), area.top() + n.y * area.height());
+  const Work works[] = {{0, 1, true, false},  {1, 2, false, true},  {1, 3, true, false},
+                        {1, 4, false, true},  {2, 5, false, false}, {3, 5, true, false},
+                        {4, 5, false, false}, {5, 6, true, false}};
+  auto at = [&area](const QPointF& n) {
+    return QPointF(area.left() + n.x() * area.width(), area.top() + n.y() * area.height());
   };
+  constexpr double kRadius = 10;
   p.setRenderHint(QPainter::Antialiasing);
   for (const Work& w : works) {
     const QPointF a = at(nodes[w.from]);
     const QPointF b = at(nodes[w.to]);
-    QPen pen(w.critical ? QColor(228, 74, 58) : QColor(214, 230, 245), w.critical ? 3.0 : 1.6);
-    p.setPen(pen);
-    // A work leaves its node along the row, then bends to the row of its end node.
+    const QColor colour = w.critical ? QColor(228, 74, 58) : QColor(214, 230, 245);
+    const QPointF bend = w.turnFirst ? QPointF(a.x(), b.y()) : QPointF(b.x(), a.y());
+    // The last leg ends at the rim of the end node, where the arrowhead sits.
+    QPointF dir = b - bend;
+    if (dir.isNull()) dir = b - a;  // a straight work has no bend
+    const double length = std::hypot(dir.x(), dir.y());
+    if (length > 0) dir /= length;
+    const QPointF tip = b - dir * kRadius;
     QPainterPath path(a);
-    if (a.y() == b.y()) {
-      path.lineTo(b);
-    } else {
-      path.lineTo(a.x(), b.y());
-      path.lineTo(b);
-    }
+    path.lineTo(bend);
+    path.lineTo(tip);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(colour, w.critical ? 3.0 : 1.6));
     p.drawPath(path);
-    // The last leg always runs along the end node's row: the head points right.
-    const QPointF tip = b - QPointF(11, 0);
+    const QPointF side(-dir.y(), dir.x());
     QPolygonF head;
-    head << tip << tip - QPointF(9, 4) << tip - QPointF(9, -4);
-    p.setBrush(pen.color());
+    const double size = w.critical ? 12 : 9;
+    head << tip << tip - dir * size + side * (size / 2) << tip - dir * size - side * (size / 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
     p.drawPolygon(head);
   }
-  for (const Node& n : nodes) {
+  QFont numbers(QStringLiteral("Noto Sans CJK SC"));
+  numbers.setPixelSize(11);
+  p.setFont(numbers);
+  int number = 1;
+  for (const QPointF& n : nodes) {
     p.setPen(QPen(QColor(255, 255, 255), 2));
     p.setBrush(QColor(33, 82, 140));
-    p.drawEllipse(at(n), 10, 10);
+    p.drawEllipse(at(n), kRadius, kRadius);
+    const QRectF box(at(n) - QPointF(kRadius, kRadius), QSizeF(2 * kRadius, 2 * kRadius));
+    p.drawText(box, Qt::AlignCenter, QString::number(number++));
   }
 }
 

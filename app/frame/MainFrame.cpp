@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QTimer>
@@ -22,7 +21,9 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "app/AppConfig.h"
 #include "app/AppTexts.h"
+#include "app/Profile.h"
 #include "app/frame/ChildFrame.h"
 #include "app/frame/CommandIds.h"
 #include "app/frame/CommandRegistry.h"
@@ -37,10 +38,6 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// Profile places of the frame.
-const char kEditBarKey[] = "Options/EditBar Position";
-const char kLookKey[] = "Workspace/ApplicationLook";
-const char kPlacementKey[] = "Settings/WindowPos";
 constexpr int kDefaultEditBarPosition = 10;
 constexpr int kDefaultLook = 216;
 
@@ -68,9 +65,21 @@ CMainFrame::Services WithDefaults(CMainFrame::Services s) {
 CMainFrame::CMainFrame(Services services, QWidget* parent)
     : QMainWindow(parent), m_services(WithDefaults(std::move(services))) {
   setObjectName(QStringLiteral("MainFrame"));
+  if (!m_services.profile) {
+    m_ownProfile = std::make_unique<CProfile>(QCoreApplication::organizationName(),
+                                              QCoreApplication::applicationName());
+    m_services.profile = m_ownProfile.get();
+  }
+  if (!m_services.saveAllModified)
+    m_services.saveAllModified = [this] {
+      for (CChildFrame* child : DocumentWindows())
+        if (!child->CanClose()) return false;
+      return true;
+    };
   m_commands = new CCommandRegistry(this);
   m_commands->SetRoute([this] { return Route(); });
-  m_lookId = QSettings().value(kLookKey, kDefaultLook).toInt();
+  m_lookId =
+      Profile().GetProfileInt(profilekeys::kWorkspace, profilekeys::kApplicationLook, kDefaultLook);
 }
 
 CMainFrame::~CMainFrame() {
@@ -88,12 +97,13 @@ bool CMainFrame::Create() {
     AfxMessageBox(U(apptext::kClockOutOfRange), win::MB_OK | win::MB_ICONINFORMATION);
     return false;
   }
-  QSettings profile;
-  const int stored = profile.value(kEditBarKey, kDefaultEditBarPosition).toInt();
+  const int stored = Profile().GetProfileInt(profilekeys::kOptions, profilekeys::kEditBarPosition,
+                                             kDefaultEditBarPosition);
   if (stored <= 5)
     m_editBarPosition = stored;
   else
-    profile.setValue(kEditBarKey, m_editBarPosition);
+    Profile().WriteProfileInt(profilekeys::kOptions, profilekeys::kEditBarPosition,
+                              m_editBarPosition);
 
   m_mdi = new QMdiArea(this);
   m_mdi->setObjectName(QStringLiteral("DocumentArea"));
@@ -440,7 +450,8 @@ void CMainFrame::OnEditBarSide() {
   usage::Log("编辑条左右侧");
   const bool editShown = IsShownTo(m_editBar);
   m_editBarPosition = m_editBarPosition == 0 ? 1 : 0;
-  QSettings().setValue(kEditBarKey, m_editBarPosition);
+  Profile().WriteProfileInt(profilekeys::kOptions, profilekeys::kEditBarPosition,
+                            m_editBarPosition);
   DockSideToolbars();
   (editShown ? m_editBar : m_barChartBar)->show();
 }
@@ -497,7 +508,7 @@ void CMainFrame::SetApplicationLook(int lookId) {
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
     QApplication::setStyle(style);
   update();
-  QSettings().setValue(kLookKey, lookId);
+  Profile().WriteProfileInt(profilekeys::kWorkspace, profilekeys::kApplicationLook, lookId);
   QApplication::restoreOverrideCursor();
 }
 
@@ -514,24 +525,31 @@ void CMainFrame::resizeEvent(QResizeEvent* event) {
   RecalcHelpBarLayout();
 }
 
+void CMainFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // A maximised document window adds " - [its title]" to the frame's title; the title already
+  // names the document first, so that addition is taken off again.
+  if (event->type() == QEvent::WindowTitleChange) {
+    const QString title = windowTitle();
+    const qsizetype cut = title.lastIndexOf(QStringLiteral(" - ["));
+    if (cut > 0 && title.endsWith(QLatin1Char(']'))) setWindowTitle(title.left(cut));
+  }
+}
+
 // ---- close ----
 
 void CMainFrame::SaveWindowPlacement() {
-  // Flags, show command, minimised and maximised positions, normal rectangle.
+  WINDOWPLACEMENT placement;
+  placement.length = sizeof(WINDOWPLACEMENT);
   const bool maximized = isMaximized();
+  placement.flags = maximized ? 2 : 0;  // restore to maximised
+  placement.showCmd = maximized ? 3 : (isMinimized() ? 2 : 1);
+  placement.ptMinPosition = POINT{-1, -1};
+  placement.ptMaxPosition = POINT{-1, -1};
   const QRect normal = normalGeometry();
-  const QString text = QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9,%10")
-                           .arg(maximized ? 2 : 0)
-                           .arg(maximized ? 3 : (isMinimized() ? 2 : 1))
-                           .arg(-1)
-                           .arg(-1)
-                           .arg(-1)
-                           .arg(-1)
-                           .arg(normal.left())
-                           .arg(normal.top())
-                           .arg(normal.right() + 1)
-                           .arg(normal.bottom() + 1);
-  QSettings().setValue(kPlacementKey, text);
+  placement.rcNormalPosition =
+      RECT{normal.left(), normal.top(), normal.right() + 1, normal.bottom() + 1};
+  ::SaveWindowPlacement(Profile(), placement);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -539,13 +557,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   m_services.releaseClipboardDocument();
   SaveWindowPlacement();
   // Each document asks about its changes; a cancel keeps the program open.
-  for (CChildFrame* child : DocumentWindows()) {
-    if (!child->CanClose()) {
-      event->ignore();
-      return;
-    }
+  if (!m_services.saveAllModified()) {
+    event->ignore();
+    return;
   }
-  m_mdi->closeAllSubWindows();
   event->accept();
 }
 

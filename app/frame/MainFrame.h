@@ -19,6 +19,7 @@
 #include "base/ShellServices.h"
 
 class CChildFrame;
+class CProfile;
 class CCommandRegistry;
 class QComboBox;
 class QLabel;
@@ -41,9 +42,11 @@ class CMainFrame : public QMainWindow, public IStatusText {
     std::function<int()> currentTool;                    // the current edit tool id
     std::function<void()> releaseClipboardDocument;      // drops the clipboard document
     std::function<QString()> dataFolder;                 // the per-user data folder
+    std::function<bool()> saveAllModified;  // asks every plan about its changes; false: cancel
+    CProfile* profile = nullptr;            // the user's profile (the frame's own when null)
   };
 
-  explicit CMainFrame(Services services = {}, QWidget* parent = nullptr);
+  explicit CMainFrame(Services services, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
   // Builds the frame; false refuses it (the clock, after its message), which ends the program.
@@ -99,6 +102,7 @@ class CMainFrame : public QMainWindow, public IStatusText {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -123,7 +127,10 @@ class CMainFrame : public QMainWindow, public IStatusText {
   void OnUpdateStatusOperation();
   void SaveWindowPlacement();
 
+  CProfile& Profile() const { return *m_services.profile; }
+
   Services m_services;
+  std::unique_ptr<CProfile> m_ownProfile;
   CCommandRegistry* m_commands = nullptr;
   CCommandMap m_handlers;
   CCommandTarget* m_appTarget = nullptr;

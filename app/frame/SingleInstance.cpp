@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <memory>
 
 #include <unistd.h>
@@ -28,6 +29,11 @@ CSingleInstance::~CSingleInstance() {
 }
 
 QString CSingleInstance::ServerName(const QString& instanceName) {
+  // The socket lives in the user's runtime folder, which only the user can reach; without one
+  // the user's id keeps users apart in the shared temporary folder.
+  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (!runtime.isEmpty())
+    return runtime + QStringLiteral("/") + instanceName + QStringLiteral(".instance");
   return instanceName + QStringLiteral("-") + QString::number(static_cast<qulonglong>(getuid()));
 }
 

@@ -2,9 +2,6 @@
 // the interchange files, the Gantt table, the cloud endpoints and the legacy reader. Until those
 // land each does the least that keeps a document usable: nothing is read or changed, and the legacy
 // road answers failure.
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 
@@ -15,9 +12,3 @@ void CPertDoc::LoadInterchangeFiles() {}
 void CPertDoc::CheckCloudBinding() {}
 
 bool CPertDoc::OpenLegacyDocument(const QString&) { return false; }
-
-QByteArray CPertDoc::BuildUsageSummary() const {
-  QJsonObject summary;
-  summary.insert(QString::fromUtf8("工作数"), static_cast<int>(tasks.size()) - 1);
-  return QJsonDocument(summary).toJson(QJsonDocument::Compact);
-}

@@ -21,7 +21,6 @@ namespace {
 class ChildFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ClearProfile();
     ASSERT_TRUE(doc.OnNewDocument());
     usage::SetWatcher([this](const QByteArray& a) { events.push_back(a); });
   }

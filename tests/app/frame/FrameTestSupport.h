@@ -4,17 +4,19 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <memory>
 #include <vector>
 
+#include "app/Profile.h"
 #include "app/frame/MainFrame.h"
 
 namespace testsupport {
 
 struct FrameHarness {
   QTemporaryDir folder;
+  QTemporaryDir profileFolder;
+  CProfile profile{profileFolder.filePath(QStringLiteral("profile.ini"))};
   std::vector<QByteArray> opened;
   int tool = 1;
   int clipboardReleases = 0;
@@ -27,6 +29,7 @@ struct FrameHarness {
     s.currentTool = [this] { return tool; };
     s.releaseClipboardDocument = [this] { ++clipboardReleases; };
     s.dataFolder = [this] { return folder.path(); };
+    s.profile = &profile;
     return s;
   }
 
@@ -36,12 +39,5 @@ struct FrameHarness {
     return frame;
   }
 };
-
-// Starts each test with an empty profile.
-inline void ClearProfile() {
-  QSettings settings;
-  settings.clear();
-  settings.sync();
-}
 
 }  // namespace testsupport

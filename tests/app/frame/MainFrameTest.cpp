@@ -26,7 +26,9 @@ using testsupport::FrameHarness;
 
 class MainFrameTest : public ::testing::Test {
  protected:
-  void SetUp() override { testsupport::ClearProfile(); }
+  int Stored(const char* section, const char* entry) {
+    return harness.profile.GetProfileInt(section, entry, -100);
+  }
   FrameHarness harness;
 };
 
@@ -64,29 +66,30 @@ TEST_F(MainFrameTest, EditBarPositionFromTheProfile) {
       {QVariant(5), 5, Qt::RightToolBarArea, 5}, {QVariant(-2), -2, Qt::RightToolBarArea, -2},
   };
   for (const auto& c : cases) {
-    testsupport::ClearProfile();
-    if (c.stored.isValid()) QSettings().setValue("Options/EditBar Position", c.stored);
+    harness.profile.RemoveSection("Options");
+    if (c.stored.isValid())
+      harness.profile.WriteProfileInt("Options", "EditBar Position", c.stored.toInt());
     auto frame = harness.MakeFrame();
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->EditBarPosition(), c.position);
     EXPECT_EQ(frame->toolBarArea(frame->EditToolbar()), c.area);
     EXPECT_EQ(frame->toolBarArea(frame->BarToolbar()), c.area);
-    EXPECT_EQ(QSettings().value("Options/EditBar Position").toInt(), c.profileAfter);
+    EXPECT_EQ(Stored("Options", "EditBar Position"), c.profileAfter);
   }
 }
 
 TEST_F(MainFrameTest, EditBarSideSwitchWritesTheNewSide) {
-  QSettings().setValue("Options/EditBar Position", 3);
+  harness.profile.WriteProfileInt("Options", "EditBar Position", 3);
   auto frame = harness.MakeFrame();
   frame->ShowModeToolbars(true);
   ASSERT_TRUE(frame->Commands().Execute(cmd::kEditBarSide));
-  EXPECT_EQ(QSettings().value("Options/EditBar Position").toInt(), 0);
+  EXPECT_EQ(Stored("Options", "EditBar Position"), 0);
   EXPECT_EQ(frame->toolBarArea(frame->EditToolbar()), Qt::LeftToolBarArea);
   EXPECT_EQ(frame->toolBarArea(frame->BarToolbar()), Qt::LeftToolBarArea);
   EXPECT_TRUE(frame->IsShownTo(frame->BarToolbar()));
   EXPECT_FALSE(frame->IsShownTo(frame->EditToolbar()));
   ASSERT_TRUE(frame->Commands().Execute(cmd::kEditBarSide));
-  EXPECT_EQ(QSettings().value("Options/EditBar Position").toInt(), 1);
+  EXPECT_EQ(Stored("Options", "EditBar Position"), 1);
   EXPECT_EQ(frame->toolBarArea(frame->EditToolbar()), Qt::RightToolBarArea);
 }
 
@@ -114,7 +117,7 @@ TEST_F(MainFrameTest, ToolbarSwapLeavesExactlyOneOfEditAndBar) {
 
 TEST_F(MainFrameTest, AskAddressThroughTheOpener) {
   auto frame = harness.MakeFrame();
-  const QByteArray index = "https://help.nodrix.net/manual/index.html";
+  const QByteArray index = "https://help.korvanetech.com/nodrix/manual/index.html";
   const struct {
     QString text;
     QByteArray address;
@@ -135,7 +138,7 @@ TEST_F(MainFrameTest, AskAddressThroughTheOpener) {
   frame->Commands().Execute(cmd::kAskQuestion);
   frame->Commands().Execute(57670);  // F1: the manual's root
   ASSERT_EQ(harness.opened.size(), 2u);
-  EXPECT_EQ(harness.opened[1], "https://help.nodrix.net/manual/");
+  EXPECT_EQ(harness.opened[1], "https://help.korvanetech.com/nodrix/manual/");
 }
 
 TEST_F(MainFrameTest, QuestionBoxPlaceholderFollowsTheFocus) {
@@ -198,9 +201,9 @@ TEST_F(MainFrameTest, MenusToolbarsAndKeysShareOneCommandTable) {
 TEST_F(MainFrameTest, EveryLookIsTheOneStyleAndIsWrittenBack) {
   auto frame = harness.MakeFrame();
   EXPECT_EQ(frame->LookId(), 216);
-  EXPECT_EQ(QSettings().value("Workspace/ApplicationLook").toInt(), 216);
+  EXPECT_EQ(Stored("Workspace", "ApplicationLook"), 216);
   frame->SetApplicationLook(207);
-  EXPECT_EQ(QSettings().value("Workspace/ApplicationLook").toInt(), 207);
+  EXPECT_EQ(Stored("Workspace", "ApplicationLook"), 207);
   EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
 }
 
@@ -212,7 +215,7 @@ TEST_F(MainFrameTest, CloseReportsDropsTheClipboardAndStoresThePlacement) {
   usage::SetWatcher(nullptr);
   EXPECT_EQ(events, std::vector<QByteArray>{"Close"});
   EXPECT_EQ(harness.clipboardReleases, 1);
-  EXPECT_EQ(QSettings().value("Settings/WindowPos").toString().split(',').size(), 10);
+  EXPECT_EQ(harness.profile.GetProfileString("Settings", "WindowPos").split(',').size(), 10);
 }
 
 // ---- clean-up when the frame closes for good ----

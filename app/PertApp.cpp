@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QUrl>
 
 #include "app/AppConfig.h"
@@ -266,7 +267,14 @@ void CPertApp::UpdateMainTitle() {
 
 bool CPertApp::ShowMainWindowMaximized() {
   if (show_command_ != kShowHidden) show_command_ = kShowMaximized;
-  if (main_window_ && show_command_ == kShowMaximized) main_window_->showMaximized();
+  if (main_window_ && show_command_ == kShowMaximized) {
+    // The window's normal size is the screen's working area too, so that it fills the screen
+    // also where nothing maximises windows.
+    if (!main_window_->isVisible())
+      if (QScreen* screen = main_window_->screen())
+        main_window_->setGeometry(screen->availableGeometry());
+    main_window_->showMaximized();
+  }
   return true;
 }
 

@@ -65,6 +65,7 @@ CMainFrame::Services WithDefaults(CMainFrame::Services s) {
 CMainFrame::CMainFrame(Services services, QWidget* parent)
     : QMainWindow(parent), m_services(WithDefaults(std::move(services))) {
   setObjectName(QStringLiteral("MainFrame"));
+  setWindowIcon(icons::AppIcon());
   if (!m_services.profile) {
     m_ownProfile = std::make_unique<CProfile>(QCoreApplication::organizationName(),
                                               QCoreApplication::applicationName());
@@ -370,6 +371,7 @@ QMdiSubWindow* CMainFrame::AddDocumentWindow(CChildFrame* child) {
   child->SetMainFrame(this);
   QMdiSubWindow* window = m_mdi->addSubWindow(child);
   window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowIcon(icons::AppIcon());
   window->setWindowTitle(child->windowTitle());
   connect(child, &QWidget::windowTitleChanged, window, &QWidget::setWindowTitle);
   // A document window opens maximised in the frame.

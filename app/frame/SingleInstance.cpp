@@ -31,7 +31,9 @@ CSingleInstance::~CSingleInstance() {
 QString CSingleInstance::ServerName(const QString& instanceName) {
   // The socket lives in the user's runtime folder, which only the user can reach; without one
   // the user's id keeps users apart in the shared temporary folder.
-  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  const QString runtime = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
+                              ? QString()
+                              : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (!runtime.isEmpty())
     return runtime + QStringLiteral("/") + instanceName + QStringLiteral(".instance");
   return instanceName + QStringLiteral("-") + QString::number(static_cast<qulonglong>(getuid()));

@@ -601,6 +601,24 @@ QPixmap Render(const Paint& paint, int size) {
 
 }  // namespace
 
+QIcon AppIcon() {
+  const Paint paint = [](QPainter& p) {
+    p.setPen(Line(kBlue.darker(140)));
+    p.setBrush(kBlue);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    p.setPen(Line(Qt::white, 1.2));
+    p.drawLine(QPointF(3.5, 10.5), QPointF(8, 5.5));
+    p.drawLine(QPointF(8, 5.5), QPointF(12.5, 10.5));
+    p.drawLine(QPointF(3.5, 10.5), QPointF(12.5, 10.5));
+    p.setBrush(kOrange);
+    for (const QPointF c : {QPointF(3.5, 10.5), QPointF(8, 5.5), QPointF(12.5, 10.5)})
+      p.drawEllipse(c, 1.8, 1.8);
+  };
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64}) icon.addPixmap(Render(paint, size));
+  return icon;
+}
+
 QIcon ToolbarIcon(int commandId) {
   Paint paint;
   const auto& table = Painters();

@@ -9,4 +9,7 @@ namespace icons {
 // The picture of a toolbar command; a null icon for an id without one.
 QIcon ToolbarIcon(int commandId);
 
+// The program's own picture: a small network of two works on a blue tile.
+QIcon AppIcon();
+
 }  // namespace icons

@@ -12,7 +12,9 @@
 #include "app/frame/CommandIds.h"
 #include "app/frame/CommandRegistry.h"
 #include "app/frame/UsageLog.h"
+#include "base/WinTypes.h"
 #include "common/PlanBuilder.h"
+#include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/settings/PertProp.h"
 
@@ -201,6 +203,21 @@ TEST_F(ChildInFrameTest, TimeRulerSwitchReportsEachChange) {
   EXPECT_EQ(std::count(events.begin(), events.end(), QByteArray("网格开关")), 2);
   EXPECT_EQ(doc.pert_prop->is_show_src, 0);
   EXPECT_EQ(doc.pert_prop->is_show_script, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChildInFrameTest, ClosingAModifiedDocumentWindowAsksAndMayBeCancelled) {
+  auto frame = harness.MakeFrame();
+  QMdiSubWindow* window = frame->AddDocumentWindow(new CChildFrame(doc));
+  doc.SetModifiedFlag(true);
+  testsupport::ScriptedPrompt prompt;
+  prompt.answers.push_back(win::IDCANCEL);
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(prompt.texts.size(), 1);
+  EXPECT_EQ(frame->DocumentWindows().size(), 1u);
 }
 
 }  // namespace

@@ -64,6 +64,29 @@ void Arrow(QPainter& p, QPointF from, QPointF to, const QColor& color, double he
   p.drawLine(b);
 }
 
+void Box(QPainter& p, const QRectF& r, const QColor& fill) {
+  p.setPen(Line(kInk));
+  p.setBrush(fill);
+  p.drawRect(r);
+}
+
+// Two arrows apart (stretch) or towards a bar (compress), across or up and down.
+void StretchGlyph(QPainter& p, bool vertical, bool stretch) {
+  const QColor color = vertical ? kGreen : kBlue;
+  auto at = [vertical](double along, double across) {
+    return vertical ? QPointF(across, along) : QPointF(along, across);
+  };
+  if (stretch) {
+    Arrow(p, at(8, 8), at(1.5, 8), color);
+    Arrow(p, at(8, 8), at(14.5, 8), color);
+    return;
+  }
+  Arrow(p, at(1, 8), at(6.5, 8), color);
+  Arrow(p, at(15, 8), at(9.5, 8), color);
+  p.setPen(Line(kInk));
+  p.drawLine(at(8, 3), at(8, 13));
+}
+
 void Disk(QPainter& p, const QColor& body) {
   p.setPen(Line(kInk));
   p.setBrush(body);
@@ -79,6 +102,26 @@ void Magnifier(QPainter& p, QPointF c, double r) {
   p.setBrush(QColor(210, 230, 250));
   p.drawEllipse(c, r, r);
   p.drawLine(c + QPointF(r * 0.7, r * 0.7), c + QPointF(r * 1.6, r * 1.6));
+}
+
+// A curved arrow turning back (undo) or forward (redo, the mirror image).
+void TurnArrow(QPainter& p, bool back) {
+  auto x = [back](double v) { return back ? v : 16 - v; };
+  QPainterPath path;
+  path.moveTo(x(4), 6);
+  path.cubicTo(x(9), 2, x(15), 6, x(12), 12);
+  p.setPen(Line(kBlue, 1.6));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(path);
+  Arrow(p, QPointF(x(6), 9), QPointF(x(3.5), 5.5), kBlue, 3);
+}
+
+// A magnifier with a minus, or a plus.
+void ZoomGlyph(QPainter& p, bool in) {
+  Magnifier(p, QPointF(6.5, 6.5), 4.5);
+  p.setPen(Line(kInk, 1.5));
+  p.drawLine(QPointF(4.5, 6.5), QPointF(8.5, 6.5));
+  if (in) p.drawLine(QPointF(6.5, 4.5), QPointF(6.5, 8.5));
 }
 
 // A coloured tile with one or two characters: the tools and the forms.
@@ -134,9 +177,7 @@ const std::map<int, Paint>& Painters() {
        }},
       {57601,
        [](QPainter& p) {
-         p.setPen(Line(kInk));
-         p.setBrush(kYellow.darker(115));
-         p.drawRect(QRectF(1.5, 3.5, 12, 10));
+         Box(p, QRectF(1.5, 3.5, 12, 10), kYellow.darker(115));
          p.setBrush(kYellow);
          p.drawPolygon(
              QPolygonF({QPointF(3.5, 7), QPointF(15, 7), QPointF(13, 13.5), QPointF(1.5, 13.5)}));
@@ -156,26 +197,8 @@ const std::map<int, Paint>& Painters() {
          for (const auto& d : {QPointF(0, -3), QPointF(3, 0), QPointF(-3, 0), QPointF(0, 3)})
            p.drawLine(QPointF(12, 4), QPointF(12, 4) + d);
        }},
-      {57643,
-       [](QPainter& p) {
-         QPainterPath path;
-         path.moveTo(4, 6);
-         path.cubicTo(9, 2, 15, 6, 12, 12);
-         p.setPen(Line(kBlue, 1.6));
-         p.setBrush(Qt::NoBrush);
-         p.drawPath(path);
-         Arrow(p, QPointF(6, 9), QPointF(3.5, 5.5), kBlue, 3);
-       }},
-      {57644,
-       [](QPainter& p) {
-         QPainterPath path;
-         path.moveTo(12, 6);
-         path.cubicTo(7, 2, 1, 6, 4, 12);
-         p.setPen(Line(kBlue, 1.6));
-         p.setBrush(Qt::NoBrush);
-         p.drawPath(path);
-         Arrow(p, QPointF(10, 9), QPointF(12.5, 5.5), kBlue, 3);
-       }},
+      {57643, [](QPainter& p) { TurnArrow(p, true); }},
+      {57644, [](QPainter& p) { TurnArrow(p, false); }},
       {57634,
        [](QPainter& p) {
          Page(p, QRectF(1.5, 1.5, 8, 10));
@@ -192,9 +215,7 @@ const std::map<int, Paint>& Painters() {
        }},
       {33335,
        [](QPainter& p) {
-         p.setPen(Line(kInk));
-         p.setBrush(kYellow);
-         p.drawRect(QRectF(2, 2, 12, 5));
+         Box(p, QRectF(2, 2, 12, 5), kYellow);
          p.setBrush(kInk);
          p.drawRect(QRectF(7, 7, 2, 3));
          p.setBrush(QColor(150, 90, 40));
@@ -208,9 +229,7 @@ const std::map<int, Paint>& Painters() {
        }},
       {33255,
        [](QPainter& p) {
-         p.setPen(Line(kInk));
-         p.setBrush(kPaper);
-         p.drawRect(QRectF(1.5, 1.5, 13, 13));
+         Box(p, QRectF(1.5, 1.5, 13, 13), kPaper);
          QFont font(QStringLiteral("DejaVu Serif"));
          font.setBold(true);
          font.setPixelSize(11);
@@ -220,9 +239,7 @@ const std::map<int, Paint>& Painters() {
        }},
       {33256,
        [](QPainter& p) {
-         p.setPen(Line(kInk));
-         p.setBrush(QColor(210, 235, 250));
-         p.drawRect(QRectF(1.5, 2.5, 13, 11));
+         Box(p, QRectF(1.5, 2.5, 13, 11), QColor(210, 235, 250));
          p.setPen(Qt::NoPen);
          p.setBrush(kGreen);
          p.drawPolygon(QPolygonF(
@@ -240,49 +257,16 @@ const std::map<int, Paint>& Painters() {
        }},
       {33331,
        [](QPainter& p) {
-         p.setPen(Line(kInk));
-         p.setBrush(kTeal.lighter(150));
-         p.drawRect(QRectF(1.5, 1.5, 8, 8));
+         Box(p, QRectF(1.5, 1.5, 8, 8), kTeal.lighter(150));
          p.setBrush(kOrange.lighter(140));
          p.drawRect(QRectF(6.5, 6.5, 8, 8));
        }},
-      {33040,
-       [](QPainter& p) {
-         Arrow(p, QPointF(8, 8), QPointF(1.5, 8), kBlue);
-         Arrow(p, QPointF(8, 8), QPointF(14.5, 8), kBlue);
-       }},
-      {33041,
-       [](QPainter& p) {
-         Arrow(p, QPointF(1, 8), QPointF(6.5, 8), kBlue);
-         Arrow(p, QPointF(15, 8), QPointF(9.5, 8), kBlue);
-         p.setPen(Line(kInk));
-         p.drawLine(QPointF(8, 3), QPointF(8, 13));
-       }},
-      {33234,
-       [](QPainter& p) {
-         Arrow(p, QPointF(8, 8), QPointF(8, 1.5), kGreen);
-         Arrow(p, QPointF(8, 8), QPointF(8, 14.5), kGreen);
-       }},
-      {33235,
-       [](QPainter& p) {
-         Arrow(p, QPointF(8, 1), QPointF(8, 6.5), kGreen);
-         Arrow(p, QPointF(8, 15), QPointF(8, 9.5), kGreen);
-         p.setPen(Line(kInk));
-         p.drawLine(QPointF(3, 8), QPointF(13, 8));
-       }},
-      {33030,
-       [](QPainter& p) {
-         Magnifier(p, QPointF(6.5, 6.5), 4.5);
-         p.setPen(Line(kInk, 1.5));
-         p.drawLine(QPointF(4.5, 6.5), QPointF(8.5, 6.5));
-       }},
-      {33031,
-       [](QPainter& p) {
-         Magnifier(p, QPointF(6.5, 6.5), 4.5);
-         p.setPen(Line(kInk, 1.5));
-         p.drawLine(QPointF(4.5, 6.5), QPointF(8.5, 6.5));
-         p.drawLine(QPointF(6.5, 4.5), QPointF(6.5, 8.5));
-       }},
+      {33040, [](QPainter& p) { StretchGlyph(p, false, true); }},
+      {33041, [](QPainter& p) { StretchGlyph(p, false, false); }},
+      {33234, [](QPainter& p) { StretchGlyph(p, true, true); }},
+      {33235, [](QPainter& p) { StretchGlyph(p, true, false); }},
+      {33030, [](QPainter& p) { ZoomGlyph(p, false); }},
+      {33031, [](QPainter& p) { ZoomGlyph(p, true); }},
       {32918,
        [](QPainter& p) {
          Magnifier(p, QPointF(6.5, 6.5), 4.5);
@@ -304,9 +288,7 @@ const std::map<int, Paint>& Painters() {
        }},
       {33042,
        [](QPainter& p) {
-         p.setPen(Line(kInk));
-         p.setBrush(kPaper);
-         p.drawRect(QRectF(4, 4, 8, 8));
+         Box(p, QRectF(4, 4, 8, 8), kPaper);
          for (const QPointF c :
               {QPointF(1.5, 1.5), QPointF(14.5, 1.5), QPointF(1.5, 14.5), QPointF(14.5, 14.5)})
            Arrow(p, QPointF(8, 8) + (c - QPointF(8, 8)) * 0.45, c, kBlue, 2);
@@ -322,9 +304,7 @@ const std::map<int, Paint>& Painters() {
        }},
       {32773,
        [](QPainter& p) {
-         p.setPen(Line(kInk));
-         p.setBrush(kPaper);
-         p.drawRect(QRectF(1.5, 2.5, 13, 12));
+         Box(p, QRectF(1.5, 2.5, 13, 12), kPaper);
          p.setBrush(kRed);
          p.drawRect(QRectF(1.5, 2.5, 13, 3));
          p.setPen(Line(kInk, 0.8));
@@ -342,9 +322,7 @@ const std::map<int, Paint>& Painters() {
        }},
       {33190,
        [](QPainter& p) {
-         p.setPen(Line(kInk));
-         p.setBrush(kPaper);
-         p.drawRect(QRectF(4, 1.5, 8, 5));
+         Box(p, QRectF(4, 1.5, 8, 5), kPaper);
          p.setBrush(QColor(170, 175, 185));
          p.drawRoundedRect(QRectF(1.5, 6, 13, 6), 1, 1);
          p.setBrush(kPaper);
@@ -382,18 +360,14 @@ const std::map<int, Paint>& Painters() {
        }},
       {33260,
        [](QPainter& p) {
-         p.setPen(Line(kInk));
-         p.setBrush(kBlue.lighter(150));
-         p.drawRect(QRectF(2.5, 1.5, 11, 13));
+         Box(p, QRectF(2.5, 1.5, 11, 13), kBlue.lighter(150));
          p.setBrush(kBlue);
          p.drawRect(QRectF(2.5, 1.5, 2.5, 13));
          TextLines(p, 7, 11.5, 5, 3);
        }},
       {33321,
        [](QPainter& p) {
-         p.setPen(Line(kInk));
-         p.setBrush(kPaper);
-         p.drawRect(QRectF(1.5, 3.5, 13, 9));
+         Box(p, QRectF(1.5, 3.5, 13, 9), kPaper);
          p.setBrush(Qt::NoBrush);
          p.drawPolyline(QPolygonF({QPointF(1.5, 3.5), QPointF(8, 9), QPointF(14.5, 3.5)}));
        }},
@@ -415,25 +389,19 @@ const std::map<int, Paint>& Painters() {
        }},
       {33092,
        [](QPainter& p) {
-         p.setPen(Line(kInk));
-         p.setBrush(kPaper);
-         p.drawRect(QRectF(1.5, 2.5, 13, 11));
+         Box(p, QRectF(1.5, 2.5, 13, 11), kPaper);
          MiniNetwork(p, 8);
        }},
       {33093,
        [](QPainter& p) {
-         p.setPen(Line(kInk));
-         p.setBrush(QColor(220, 232, 248));
-         p.drawRect(QRectF(1.5, 1.5, 13, 4.5));
+         Box(p, QRectF(1.5, 1.5, 13, 4.5), QColor(220, 232, 248));
          p.setBrush(kPaper);
          p.drawRect(QRectF(1.5, 6, 13, 8.5));
          MiniNetwork(p, 10.5);
        }},
       {33231,
        [](QPainter& p) {
-         p.setPen(Line(kInk));
-         p.setBrush(kPaper);
-         p.drawRect(QRectF(1.5, 2.5, 13, 11));
+         Box(p, QRectF(1.5, 2.5, 13, 11), kPaper);
          QPen dash = Line(kRed, 1);
          dash.setDashPattern({1.5, 1.5});
          p.setPen(dash);
@@ -442,9 +410,7 @@ const std::map<int, Paint>& Painters() {
        }},
       {33095,
        [](QPainter& p) {
-         p.setPen(Line(kInk));
-         p.setBrush(kPaper);
-         p.drawRect(QRectF(1.5, 1.5, 13, 13));
+         Box(p, QRectF(1.5, 1.5, 13, 13), kPaper);
          p.drawLine(QPointF(5.5, 1.5), QPointF(5.5, 14.5));
          p.setPen(Qt::NoPen);
          p.setBrush(kBlue);
@@ -478,9 +444,7 @@ const std::map<int, Paint>& Painters() {
       // ---- bar-chart toolbar ----
       {33127,
        [](QPainter& p) {
-         p.setPen(Line(kInk));
-         p.setBrush(kPaper);
-         p.drawRect(QRectF(1.5, 1.5, 13, 13));
+         Box(p, QRectF(1.5, 1.5, 13, 13), kPaper);
          p.setPen(Line(kInk, 0.7));
          for (int i = 1; i < 4; ++i)
            p.drawLine(QPointF(1.5, 1.5 + 3.25 * i), QPointF(14.5, 1.5 + 3.25 * i));

@@ -1,6 +1,5 @@
 #include "app/PertApp.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -12,6 +11,7 @@
 #include "app/AppTexts.h"
 #include "app/BusActivation.h"
 #include "app/CStatusBar.h"
+#include "app/CloseGuard.h"
 #include "app/Profile.h"
 #include "app/SplashWnd.h"
 #include "base/ErrorLog.h"
@@ -26,24 +26,6 @@
 namespace {
 
 CPertApp* g_app = nullptr;
-
-// The default main window asks every plan about its unsaved changes before it closes.
-class AskBeforeClose final : public QObject {
- public:
-  AskBeforeClose(CDocManager& docs, QObject* parent) : QObject(parent), docs_(docs) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Close && !docs_.SaveAllModified()) {
-      event->ignore();
-      return true;
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  CDocManager& docs_;
-};
 
 }  // namespace
 
@@ -190,7 +172,8 @@ QMainWindow* CPertApp::CreateMainFrame() {
   frame->setCentralWidget(area);
   (new CCStatusBar(frame))->Create(frame);
   frame->resize(1024, 720);
-  frame->installEventFilter(new AskBeforeClose(*doc_manager_, frame));
+  // The plans are asked about their unsaved changes before the main window closes.
+  new CCloseGuard(frame, [this] { return doc_manager_->SaveAllModified(); });
   connect(area, &QMdiArea::subWindowActivated, this, &CPertApp::UpdateMainTitle);
   connect(doc_manager_.get(), &CDocManager::documentOpened, this, [this](CPertDoc* doc) {
     connect(doc, &CDocument::titleChanged, this, &CPertApp::UpdateMainTitle);

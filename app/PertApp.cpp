@@ -10,10 +10,12 @@
 #include "app/AppEnvironment.h"
 #include "app/AppTexts.h"
 #include "app/BusActivation.h"
-#include "app/CStatusBar.h"
-#include "app/CloseGuard.h"
 #include "app/Profile.h"
 #include "app/SplashWnd.h"
+#include "app/frame/ChildFrame.h"
+#include "app/frame/CommandTarget.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/SingleInstance.h"
 #include "base/ErrorLog.h"
 #include "base/MachineInfo.h"
 #include "base/ShellServices.h"
@@ -27,10 +29,47 @@ namespace {
 
 CPertApp* g_app = nullptr;
 
+// The application's place on the main frame's command route.
+class AppCommands final : public CCommandTarget {
+ public:
+  explicit AppCommands(CPertApp& app) : app_(app) {}
+  bool OnCommand(int id) override { return Handles(id) && app_.OnCommand(id); }
+  bool OnUpdateCommand(int id, CommandState& state) override {
+    if (!Handles(id)) return false;
+    state = CommandState{true, false};
+    return true;
+  }
+
+ private:
+  static bool Handles(int id) {
+    switch (id) {
+      case CPertApp::ID_FILE_NEW:
+      case CPertApp::ID_FILE_OPEN:
+      case CPertApp::ID_RECOVER_UNSAVED:
+      case CPertApp::ID_LEARNING_VIDEOS:
+      case CPertApp::ID_OPERATION_MANUAL:
+      case CPertApp::ID_FEEDBACK:
+      case CPertApp::ID_USER_COMMUNITY:
+      case CPertApp::ID_SAMPLE_PROJECTS:
+      case CPertApp::ID_CONTACT_US:
+      case CPertApp::ID_APP_ABOUT:
+      case CPertApp::ID_FILE_WIZARD:
+      case CPertApp::ID_IMAGE_CHART_WIZARD:
+      case CPertApp::ID_OPEN_LOCAL_SAMPLES:
+        return true;
+      default:
+        return false;
+    }
+  }
+  CPertApp& app_;
+};
+
 }  // namespace
 
 CPertApp::CPertApp(IAppEnvironment& env)
-    : env_(env), doc_manager_(std::make_unique<CDocManager>(template_)) {
+    : env_(env),
+      command_target_(std::make_unique<AppCommands>(*this)),
+      doc_manager_(std::make_unique<CDocManager>(template_)) {
   custom_server_.SetServerKind(CCloudServerAbstract::kCustomHost);
   ShellServices::SetPrompt(&env_.Prompt());
   g_app = this;
@@ -38,6 +77,7 @@ CPertApp::CPertApp(IAppEnvironment& env)
 
 CPertApp::~CPertApp() {
   doc_manager_->CloseAllDocuments();
+  if (main_window_) ShellServices::SetStatus(nullptr);
   delete main_window_.data();
   ShellServices::SetPrompt(nullptr);
   if (g_app == this) g_app = nullptr;
@@ -164,29 +204,54 @@ void CPertApp::ProcessShellCommand() {
   }
 }
 
-// Step 14. The main frame replaces this body with its own window.
+// Step 14: the main frame, hidden; null when it refuses to open (the clock). Its document
+// windows are the child frames, made through the document manager's window factory.
 QMainWindow* CPertApp::CreateMainFrame() {
-  auto* frame = new QMainWindow;
-  frame->setObjectName(QStringLiteral("MainFrame"));
-  auto* area = new QMdiArea(frame);
-  frame->setCentralWidget(area);
-  (new CCStatusBar(frame))->Create(frame);
-  frame->resize(1024, 720);
-  // The plans are asked about their unsaved changes before the main window closes.
-  new CCloseGuard(frame, [this] { return doc_manager_->SaveAllModified(); });
-  connect(area, &QMdiArea::subWindowActivated, this, &CPertApp::UpdateMainTitle);
+  CMainFrame::Services services;
+  services.clock = [this] { return env_.Now(); };
+  services.openAddress = [this](const QByteArray& address) {
+    env_.OpenUrl(QUrl::fromEncoded(address));
+  };
+  services.dataFolder = [this] { return env_.DataFolder(); };
+  services.saveAllModified = [this] { return doc_manager_->SaveAllModified(); };
+  services.profile = &env_.Profile();
+  auto frame = std::make_unique<CMainFrame>(services);
+  frame->SetAppTarget(command_target_.get());
+  if (!frame->Create()) return nullptr;
+  CMainFrame* main = frame.release();
+  look_id_ = main->LookId();
+  main->resize(1024, 720);
+  ShellServices::SetStatus(main);
+  doc_manager_->SetWindowFactory([main](CPertDoc& doc, QWidget*) -> QWidget* {
+    return main->AddDocumentWindow(new CChildFrame(doc));
+  });
+  connect(main->MdiArea(), &QMdiArea::subWindowActivated, this, &CPertApp::UpdateMainTitle);
   connect(doc_manager_.get(), &CDocManager::documentOpened, this, [this](CPertDoc* doc) {
     connect(doc, &CDocument::titleChanged, this, &CPertApp::UpdateMainTitle);
     UpdateMainTitle();
   });
   connect(doc_manager_.get(), &CDocManager::documentClosed, this, &CPertApp::UpdateMainTitle,
           Qt::QueuedConnection);
-  frame->setWindowTitle(QString::fromUtf8(appconfig::kDisplayName));
-  return frame;
+  main->setWindowTitle(QString::fromUtf8(appconfig::kDisplayName));
+  return main;
 }
 
-// Step 20. The single-instance hand-over comes with the main frame.
-bool CPertApp::HandOverToRunningInstance() { return false; }
+// Step 20: a later instance hands its plan to the running one and ends; the first instance
+// listens for later ones and owns the per-user files it removes at its end.
+bool CPertApp::HandOverToRunningInstance() {
+  single_instance_ = std::make_unique<CSingleInstance>(instance_name_);
+  if (single_instance_->HandOverOrListen(cmd_info_.m_strFileName)) return true;
+  if (auto* frame = qobject_cast<CMainFrame*>(main_window_.data())) frame->SetOwnsUserFiles(true);
+  connect(single_instance_.get(), &CSingleInstance::raiseRequested, this, [this] {
+    if (!main_window_) return;
+    if (main_window_->isMinimized()) main_window_->showNormal();
+    main_window_->raise();
+    main_window_->activateWindow();
+  });
+  connect(single_instance_.get(), &CSingleInstance::openRequested, this,
+          &CPertApp::OnOpenFromOtherInstance);
+  return false;
+}
 
 void CPertApp::UpdateMainTitle() {
   if (!main_window_) return;
@@ -208,7 +273,9 @@ bool CPertApp::ShowMainWindowMaximized() {
 
 int CPertApp::ExitInstance() {
   doc_manager_->CloseAllDocuments();
+  if (main_window_) ShellServices::SetStatus(nullptr);
   delete main_window_.data();
+  single_instance_.reset();
   if (splash_) splash_->DestroyWindow();
   if (bus_registered_) {
     env_.UnregisterBusName(QString::fromUtf8(appconfig::kBusName));

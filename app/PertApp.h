@@ -22,7 +22,9 @@
 #include "app/PertCmdLineInfo.h"
 #include "app/RecoveryIndex.h"
 
+class CCommandTarget;
 class CPertDoc;
+class CSingleInstance;
 class CSplashWnd;
 class IAppEnvironment;
 
@@ -144,6 +146,8 @@ class CPertApp : public QObject {
 
   IAppEnvironment& env_;
   CDocTemplate template_;
+  std::unique_ptr<CCommandTarget> command_target_;  // the application on the command route
+  std::unique_ptr<CSingleInstance> single_instance_;
   std::unique_ptr<CDocManager> doc_manager_;
   QPointer<QMainWindow> main_window_;
   std::unique_ptr<CSplashWnd> splash_;

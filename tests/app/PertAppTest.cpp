@@ -265,7 +265,10 @@ TEST(AppProfileAtStart, CustomHostIsChosenAndWrittenBackUnchanged) {
   ASSERT_EQ(app.CurrentServer(), &app.CustomServer());
   EXPECT_EQ(app.CurrentServer()->GetServerKind(), CCloudServerAbstract::kCustomHost);
   EXPECT_EQ(app.CurrentServer()->BaseUrl(), QByteArray("https://plans.example.org"));
-  EXPECT_FALSE(env.profile.HasEntry(profilekeys::kWorkspace, profilekeys::kApplicationLook));
+  // The look stored by the last run does not survive; the frame writes back the default.
+  EXPECT_EQ(env.profile.GetProfileInt(profilekeys::kWorkspace, profilekeys::kApplicationLook, 0),
+            216);
+  EXPECT_EQ(app.LookId(), 216);
   app.ExitInstance();
   EXPECT_EQ(app.CurrentServer(), nullptr);
   EXPECT_EQ(env.profile.GetProfileInt(profilekeys::kOptions, profilekeys::kServerOption, 0), 3);

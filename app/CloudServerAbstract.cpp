@@ -11,12 +11,30 @@ CCloudServerAbstract::Product CCloudServerAbstract::Product::OfBuild() {
   return product;
 }
 
-CCloudServerAbstract::CCloudServerAbstract(Product product) : product_(std::move(product)) {}
-
 CCloudServerAbstract::CCloudServerAbstract(Product product, QByteArray token)
     : product_(std::move(product)), token_(std::move(token)) {}
 
 QByteArray CCloudServerAbstract::MakeUrl(const QByteArray& path) const { return base_url_ + path; }
+
+QByteArray CCloudServerAbstract::GetTaskFeedbackUrl(const QByteArray&, const QByteArray&,
+                                                    const QByteArray&, std::int64_t) const {
+  return QByteArray();
+}
+
+bool CCloudServerAbstract::RequestProjects(QByteArray& json, QByteArray, QByteArray) {
+  json.clear();
+  return ServesProductRequests();
+}
+
+bool CCloudServerAbstract::RequestFeedbacks(QByteArray& json, QByteArray, QByteArray, QByteArray) {
+  json.clear();
+  return ServesProductRequests();
+}
+
+bool CCloudServerAbstract::RequestTasks(QByteArray& json, QByteArray, QByteArray) {
+  json.clear();
+  return ServesProductRequests();
+}
 
 bool CCloudServerAbstract::RequestAccount(QByteArray& json) {
   json.clear();

@@ -20,8 +20,8 @@ class CCloudServerAbstract {
     static Product OfBuild();
   };
 
-  explicit CCloudServerAbstract(Product product = Product::OfBuild());
-  CCloudServerAbstract(Product product, QByteArray token);
+  // All texts empty, or the token given; the name and version of the product.
+  explicit CCloudServerAbstract(Product product = Product::OfBuild(), QByteArray token = {});
   virtual ~CCloudServerAbstract() = default;
 
   // The root followed by the path.
@@ -30,17 +30,17 @@ class CCloudServerAbstract {
   virtual QByteArray MakeClientUrl(const QByteArray& operation, const QByteArray& extra) const = 0;
   virtual QByteArray GetLoginUrl() const = 0;
   virtual void SetDefaultBaseUrl() = 0;
+  // The address of a work's progress feedback; the empty text for a service that takes none.
   virtual QByteArray GetTaskFeedbackUrl(const QByteArray& companyId, const QByteArray& projectId,
-                                        const QByteArray& taskId,
-                                        std::int64_t feedbackTime) const = 0;
+                                        const QByteArray& taskId, std::int64_t feedbackTime) const;
 
-  // The service's requests. None contacts anything; each leaves `json` empty.
-  virtual bool RequestProjects(QByteArray& json, QByteArray first, QByteArray second) = 0;
-  virtual bool RequestFeedbacks(QByteArray& json, QByteArray first, QByteArray second,
-                                QByteArray third) = 0;
-  virtual bool RequestTasks(QByteArray& json, QByteArray first, QByteArray second) = 0;
-  virtual bool RequestAccount(QByteArray& json);
-  virtual bool RequestActualDates(QByteArray& json, QByteArray first, QByteArray second);
+  // The service's requests. None contacts anything; each leaves `json` empty. The first three
+  // are the product's own: they answer whether the service takes them (ServesProductRequests).
+  bool RequestProjects(QByteArray& json, QByteArray first, QByteArray second);
+  bool RequestFeedbacks(QByteArray& json, QByteArray first, QByteArray second, QByteArray third);
+  bool RequestTasks(QByteArray& json, QByteArray first, QByteArray second);
+  bool RequestAccount(QByteArray& json);
+  bool RequestActualDates(QByteArray& json, QByteArray first, QByteArray second);
 
   // "?lock=…&token=…&product=…&version=…", every value percent-encoded.
   QByteArray IdentityQuery() const;
@@ -53,6 +53,13 @@ class CCloudServerAbstract {
   void SetClientId(const QByteArray& id) { client_id_ = id; }
 
  protected:
+  virtual bool ServesProductRequests() const = 0;
+  // Each kind of service sets its kind and its default root when it is made.
+  void Init(int kind) {
+    kind_ = kind;
+    SetDefaultBaseUrl();
+  }
+
   QByteArray base_url_;
   QByteArray aux_text_;  // held, never set or read
   Product product_;

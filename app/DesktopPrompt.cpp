@@ -14,51 +14,53 @@ int CDesktopPrompt::MessageBox(const QString& text, unsigned type) {
   return MessageBoxWithCaption(text, QString::fromUtf8(appconfig::kDisplayName), type);
 }
 
+namespace {
+
+// The icon of a message box type, and its buttons.
+QMessageBox::Icon IconOf(unsigned type) {
+  const std::pair<unsigned, QMessageBox::Icon> icons[] = {
+      {win::MB_ICONERROR, QMessageBox::Critical},
+      {win::MB_ICONQUESTION, QMessageBox::Question},
+      {win::MB_ICONWARNING, QMessageBox::Warning},
+      {win::MB_ICONINFORMATION, QMessageBox::Information}};
+  for (const auto& [flag, icon] : icons)
+    if ((type & 0xF0) == flag) return icon;
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons ButtonsOf(unsigned type) {
+  switch (type & 0xF) {
+    case win::MB_OKCANCEL:
+      return QMessageBox::Ok | QMessageBox::Cancel;
+    case win::MB_YESNOCANCEL:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case win::MB_YESNO:
+      return QMessageBox::Yes | QMessageBox::No;
+    default:
+      return QMessageBox::Ok;
+  }
+}
+
+// The answer of a pressed button as the program's ID value.
+int AnswerOf(int button) {
+  const std::pair<int, int> answers[] = {{QMessageBox::Yes, win::IDYES},
+                                         {QMessageBox::No, win::IDNO},
+                                         {QMessageBox::Cancel, win::IDCANCEL}};
+  for (const auto& [pressed, answer] : answers)
+    if (button == pressed) return answer;
+  return win::IDOK;
+}
+
+}  // namespace
+
 int CDesktopPrompt::MessageBoxWithCaption(const QString& text, const QString& caption,
                                           unsigned type) {
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(caption);
   box.setText(text);
-  switch (type & 0xF0) {
-    case win::MB_ICONERROR:
-      box.setIcon(QMessageBox::Critical);
-      break;
-    case win::MB_ICONQUESTION:
-      box.setIcon(QMessageBox::Question);
-      break;
-    case win::MB_ICONWARNING:
-      box.setIcon(QMessageBox::Warning);
-      break;
-    case win::MB_ICONINFORMATION:
-      box.setIcon(QMessageBox::Information);
-      break;
-    default:
-      break;
-  }
-  switch (type & 0xF) {
-    case win::MB_OKCANCEL:
-      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-      break;
-    case win::MB_YESNOCANCEL:
-      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-      break;
-    case win::MB_YESNO:
-      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-      break;
-    default:
-      box.setStandardButtons(QMessageBox::Ok);
-      break;
-  }
-  switch (box.exec()) {
-    case QMessageBox::Yes:
-      return win::IDYES;
-    case QMessageBox::No:
-      return win::IDNO;
-    case QMessageBox::Cancel:
-      return win::IDCANCEL;
-    default:
-      return win::IDOK;
-  }
+  box.setIcon(IconOf(type));
+  box.setStandardButtons(ButtonsOf(type));
+  return AnswerOf(box.exec());
 }
 
 QString CDesktopPrompt::AskSaveFileName(const QString& suggested) {

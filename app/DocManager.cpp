@@ -1,36 +1,14 @@
 #include "app/DocManager.h"
 
-#include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "app/CloseGuard.h"
 #include "app/DocTemplate.h"
 #include "model/document/PertDoc.h"
-
-namespace {
-
-// Asks the document about its unsaved changes before its window closes.
-class SaveOnClose final : public QObject {
- public:
-  SaveOnClose(CPertDoc& doc, QObject* parent) : QObject(parent), doc_(doc) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Close && !doc_.SaveModified()) {
-      event->ignore();
-      return true;
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  CPertDoc& doc_;
-};
-
-}  // namespace
 
 CDocManager::CDocManager(CDocTemplate& docTemplate)
     : template_(docTemplate), factory_(&CDocManager::DefaultDocumentWindow) {}
@@ -56,7 +34,7 @@ QWidget* CDocManager::DefaultDocumentWindow(CPertDoc& doc, QWidget* mainWindow) 
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowTitle(doc.GetTitle());
   QObject::connect(&doc, &CDocument::titleChanged, window, &QWidget::setWindowTitle);
-  window->installEventFilter(new SaveOnClose(doc, window));
+  new CCloseGuard(window, [&doc] { return doc.SaveModified(); });
   window->showMaximized();
   return window;
 }

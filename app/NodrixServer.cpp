@@ -18,15 +18,9 @@ QString InstanceNameForVersion(const QString& version) {
   return name;
 }
 
-CNodrixServer::CNodrixServer(Product product) : CCloudServerAbstract(std::move(product)) {
-  kind_ = kOwnService;
-  SetDefaultBaseUrl();
-}
-
 CNodrixServer::CNodrixServer(Product product, QByteArray token)
     : CCloudServerAbstract(std::move(product), std::move(token)) {
-  kind_ = kOwnService;
-  SetDefaultBaseUrl();
+  Init(kOwnService);
 }
 
 QByteArray CNodrixServer::MakeClientUrl(const QByteArray& operation,
@@ -52,19 +46,4 @@ QByteArray CNodrixServer::GetTaskFeedbackUrl(const QByteArray& companyId,
   return MakeClientUrl("task_feedback", QByteArray()) + "&com_id=" + UrlEncode(companyId) +
          "&project_id=" + UrlEncode(projectId) + "&task_id=" + UrlEncode(taskId) +
          "&feedback_time=" + QByteArray::number(static_cast<qlonglong>(feedbackTime));
-}
-
-bool CNodrixServer::RequestProjects(QByteArray& json, QByteArray, QByteArray) {
-  json.clear();
-  return true;
-}
-
-bool CNodrixServer::RequestFeedbacks(QByteArray& json, QByteArray, QByteArray, QByteArray) {
-  json.clear();
-  return true;
-}
-
-bool CNodrixServer::RequestTasks(QByteArray& json, QByteArray, QByteArray) {
-  json.clear();
-  return true;
 }

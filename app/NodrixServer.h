@@ -6,8 +6,7 @@
 
 class CNodrixServer : public CCloudServerAbstract {
  public:
-  explicit CNodrixServer(Product product = Product::OfBuild());
-  CNodrixServer(Product product, QByteArray token);
+  explicit CNodrixServer(Product product = Product::OfBuild(), QByteArray token = {});
 
   QByteArray MakeClientUrl(const QByteArray& operation, const QByteArray& extra) const override;
   QByteArray GetLoginUrl() const override;
@@ -17,10 +16,8 @@ class CNodrixServer : public CCloudServerAbstract {
   QByteArray GetTaskFeedbackUrl(const QByteArray& companyId, const QByteArray& projectId,
                                 const QByteArray& taskId, std::int64_t feedbackTime) const override;
 
-  bool RequestProjects(QByteArray& json, QByteArray first, QByteArray second) override;
-  bool RequestFeedbacks(QByteArray& json, QByteArray first, QByteArray second,
-                        QByteArray third) override;
-  bool RequestTasks(QByteArray& json, QByteArray first, QByteArray second) override;
+ protected:
+  bool ServesProductRequests() const override { return true; }
 };
 
 // "Nodrix", with "_beta" for version "0.0.0.0" or a version containing "998" or "999": the

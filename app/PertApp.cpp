@@ -1,6 +1,5 @@
 #include "app/PertApp.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMdiArea>

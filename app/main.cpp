@@ -45,8 +45,13 @@ int main(int argc, char** argv) {
   if (!app.InitInstance(arguments)) return app.ExitInstance();
 
   // --quit-after MS closes the main window by itself (the start-up check uses it).
-  if (info.m_nQuitAfterMs >= 0 && app.MainWindow())
-    QTimer::singleShot(info.m_nQuitAfterMs, app.MainWindow(), &QMainWindow::close);
+  // A hidden main window (an embedded start) ends the loop the same way.
+  if (info.m_nQuitAfterMs >= 0 && app.MainWindow()) {
+    QMainWindow* window = app.MainWindow();
+    QTimer::singleShot(info.m_nQuitAfterMs, window, [window] {
+      if (window->close()) QCoreApplication::quit();
+    });
+  }
 
   QCoreApplication::exec();
   return app.ExitInstance();

@@ -68,81 +68,92 @@ const char* TaskCountBucket(int entries) {
   return "2000以上";
 }
 
+namespace {
+
+// Integer members in the order given.
+void WriteInts(JsonWriter& out, std::initializer_list<std::pair<const char*, int>> members) {
+  for (const auto& [key, value] : members) {
+    out.Key(key);
+    out.Value(value);
+  }
+}
+
+}  // namespace
+
 QByteArray BuildUsageSummaryJson(const CPertDoc& doc, const UsageSummaryContext& context) {
   const CPertProp& p = *doc.pert_prop;
   JsonWriter out;
   out.StartObject();
   // Page set-up and display.
-  out.Member("纸张大小", doc.paper_size);
-  out.Member("纸张方向", doc.orientation);
-  out.Member("标准模式", p.graph_draw);
+  WriteInts(
+      out,
+      {{"纸张大小", doc.paper_size}, {"纸张方向", doc.orientation}, {"标准模式", p.graph_draw}});
   out.Member("显示模式", DisplayModeName(p, context.overview_height));
   out.Member("网络图模式", p.pert_mode >= 0 && p.pert_mode < 8 ? kFormNames[p.pert_mode] : "");
-  out.Member("网络开关", p.is_show_script);
-  out.Member("打印分割线", p.is_show_splitline);
-  out.Member("资源显示模式", context.curve_mode);
-  // Language and option switches. The switch that makes every rest day count as a working day
-  // has no field in the settings; it is reported as off.
-  out.Member("语言", p.language);
-  out.Member("选项加工作出对话框", p.is_adddlg);
-  out.Member("选项资源输入受库约束", p.src_nofree);
-  out.Member("选项所有休息日无效", 0);
-  out.Member("选项全貌图纵横等比", p.is_fit_same_ratio);
-  out.Member("选项画结束旗帜", p.is_flag_show);
-  out.Member("选项盘点标志", p.done_work);
-  out.Member("选项自动层距", p.is_layer_auto);
-  out.Member("选项标题带框", p.is_rect_name);
-  out.Member("选项加粗外边框", p.is_bold_out_frame);
-  out.Member("选项打印色", p.color_setup);
-  // Time scale. The ruler's own settings (calendar unit, month alignment, minor ticks) are
-  // reported as 0 until the ruler keeps them.
-  out.Member("时间刻度线", p.vertLine);
-  out.Member("时间刻度单位", p.time_unit);
-  out.Member("时间刻度步长", p.vline_step);
-  out.Member("时间工程历单位", 0);
-  out.Member("时间按月对齐", 0);
-  out.Member("时间工程日小时", p.hour_eachday);
-  out.Member("时间画小刻度线", 0);
-  out.Member("时间小刻度线间隔", 0);
-  out.Member("时间工程历显示", p.is_gctime);
-  out.Member("时间显示格式", p.times_style);
-  out.Member("时间显示范围", p.show_sel);
-  // Legend: not shown until the plan keeps one.
-  out.Member("图注显示", 0);
-  out.Member("图注宽", 0);
-  out.Member("图注高", 0);
-  out.Member("图注显示位置", 0);
-  // Nodes and arrows.
-  out.Member("网图节点风格", p.dot_style);
-  out.Member("网图半径X", p.cr_x);
-  out.Member("网图半径Y", p.cr_y);
-  out.Member("网图箭头风格", p.arrow_style);
-  out.Member("网图工作名称位置", p.name_pos);
-  // Resource curves.
-  out.Member("资源高度", p.src_height);
+  // The switch that makes every rest day count as a working day has no field in the settings,
+  // nor have the ruler's calendar unit, month alignment and minor ticks, nor the legend: they are
+  // reported as 0 until the plan keeps them.
+  WriteInts(out, {{"网络开关", p.is_show_script},
+                  {"打印分割线", p.is_show_splitline},
+                  {"资源显示模式", context.curve_mode},
+                  // Language and option switches.
+                  {"语言", p.language},
+                  {"选项加工作出对话框", p.is_adddlg},
+                  {"选项资源输入受库约束", p.src_nofree},
+                  {"选项所有休息日无效", 0},
+                  {"选项全貌图纵横等比", p.is_fit_same_ratio},
+                  {"选项画结束旗帜", p.is_flag_show},
+                  {"选项盘点标志", p.done_work},
+                  {"选项自动层距", p.is_layer_auto},
+                  {"选项标题带框", p.is_rect_name},
+                  {"选项加粗外边框", p.is_bold_out_frame},
+                  {"选项打印色", p.color_setup},
+                  // Time scale.
+                  {"时间刻度线", p.vertLine},
+                  {"时间刻度单位", p.time_unit},
+                  {"时间刻度步长", p.vline_step},
+                  {"时间工程历单位", 0},
+                  {"时间按月对齐", 0},
+                  {"时间工程日小时", p.hour_eachday},
+                  {"时间画小刻度线", 0},
+                  {"时间小刻度线间隔", 0},
+                  {"时间工程历显示", p.is_gctime},
+                  {"时间显示格式", p.times_style},
+                  {"时间显示范围", p.show_sel},
+                  // Legend.
+                  {"图注显示", 0},
+                  {"图注宽", 0},
+                  {"图注高", 0},
+                  {"图注显示位置", 0},
+                  // Nodes and arrows.
+                  {"网图节点风格", p.dot_style},
+                  {"网图半径X", p.cr_x},
+                  {"网图半径Y", p.cr_y},
+                  {"网图箭头风格", p.arrow_style},
+                  {"网图工作名称位置", p.name_pos},
+                  {"资源高度", p.src_height}});
+  // Resource curves: one entry per curve setting in each text.
   out.Member("资源类型",
              CurveEntries(doc, [](const CSrcGraph& g) { return QString::number(g.kind); }));
   out.Member("资源名称", CurveEntries(doc, [](const CSrcGraph& g) { return g.name; }));
-  out.Member("资源分布图", CurveEntries(doc, [](const CSrcGraph& g) {
-               return QString::number(g.src_dist_curve);
-             }));
-  out.Member("资源累加图", CurveEntries(doc, [](const CSrcGraph& g) {
-               return QString::number(g.src_sum_curve);
-             }));
-  out.Member("资源SS图",
-             CurveEntries(doc, [](const CSrcGraph& g) { return QString::number(g.src_ss_curve); }));
-  out.Member("资源数据",
-             CurveEntries(doc, [](const CSrcGraph& g) { return QString::number(g.show_num); }));
-  out.Member("资源限量",
-             CurveEntries(doc, [](const CSrcGraph& g) { return QString::number(g.is_has_limit); }));
+  const std::pair<const char*, int CSrcGraph::*> curveInts[] = {
+      {"资源分布图", &CSrcGraph::src_dist_curve},
+      {"资源累加图", &CSrcGraph::src_sum_curve},
+      {"资源SS图", &CSrcGraph::src_ss_curve},
+      {"资源数据", &CSrcGraph::show_num},
+      {"资源限量", &CSrcGraph::is_has_limit}};
+  for (const auto& [key, field] : curveInts) {
+    out.Key(key);
+    out.Value(CurveEntries(doc, [field](const CSrcGraph& g) { return QString::number(g.*field); }));
+  }
   // Gantt table.
-  out.Member("横道每页行", p.show_pagesel ? 0 : p.row_perpage);
-  out.Member("横道工作标识", p.is_show_id);
-  out.Member("横道端点标记", p.is_show_mark);
-  out.Member("横道关系连线", p.is_show_line);
-  out.Member("横道固定行高", p.is_firm_height ? p.base_height : 0);
-  out.Member("横道单行", p.info_row);
-  out.Member("横道时间显示", p.is_show_time);
+  WriteInts(out, {{"横道每页行", p.show_pagesel ? 0 : p.row_perpage},
+                  {"横道工作标识", p.is_show_id},
+                  {"横道端点标记", p.is_show_mark},
+                  {"横道关系连线", p.is_show_line},
+                  {"横道固定行高", p.is_firm_height ? p.base_height : 0},
+                  {"横道单行", p.info_row},
+                  {"横道时间显示", p.is_show_time}});
   out.Member("横道显示字段", ShownColumns(p));
   // The plan's size and whether it is under way.
   out.Member("项目工期", DurationBucket(doc.total_time / 1440));

@@ -68,8 +68,14 @@ TEST_P(AppStartMode, RunsItsStepsAndOpensItsDocuments) {
   for (QString& a : args)
     if (a == QStringLiteral("PLAN")) a = WritePlan(env, "工程.ndx");
   CPertApp app(env);
+  // The splash is gone before the first document opens.
+  int openedUnderSplash = 0;
+  QObject::connect(&app.DocManager(), &CDocManager::documentOpened, [&app, &openedUnderSplash] {
+    if (app.Splash() && app.Splash()->isVisible()) ++openedUnderSplash;
+  });
 
   EXPECT_EQ(app.InitInstance(args), c.result);
+  EXPECT_EQ(openedUnderSplash, 0);
   EXPECT_EQ(app.StepsRun(), c.steps);
   QStringList titles;
   for (CPertDoc* doc : app.DocManager().Documents()) titles << doc->GetTitle();

@@ -33,6 +33,8 @@
 #include "app/frame/UserFileCleanup.h"
 #include "base/Folders.h"
 #include "base/WinTypes.h"
+#include "model/document/PertDoc.h"
+#include "model/settings/PertProp.h"
 
 namespace {
 
@@ -120,8 +122,12 @@ bool CMainFrame::Create() {
 
   connect(m_commands, &CCommandRegistry::executed, this, [this] { UpdateCommandUi(); });
   connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
-    // The window's active view shows its toolbars again.
-    if (CChildFrame* child = ActiveChild()) child->SetActiveView(child->ActiveView());
+    // The window's active view shows its toolbars again, and the form list its plan's form.
+    if (CChildFrame* child = ActiveChild()) {
+      child->SetActiveView(child->ActiveView());
+      const int form = child->Document().pert_prop->pert_mode;
+      if (form >= 0 && form < m_formCombo->count()) m_formCombo->setCurrentIndex(form);
+    }
     UpdateCommandUi();
   });
   // Menus and buttons follow the active document window while the program is idle.

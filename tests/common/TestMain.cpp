@@ -5,7 +5,7 @@
 
 #include <QDir>
 #include <QFont>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
-  QGuiApplication app(qtArgc, qtArgv);
+  // A widget application, so that the views and the shell can make their windows.
+  QApplication app(qtArgc, qtArgv);
   QGuiApplication::setOrganizationName(QStringLiteral("KorvaneTech"));
   QGuiApplication::setApplicationName(QString::fromUtf8("Korvane·Lumeth网络计划2018"));
   SubstituteFonts();

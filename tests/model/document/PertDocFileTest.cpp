@@ -15,6 +15,7 @@
 
 #include "base/Json.h"
 #include "common/JsonTestSupport.h"
+#include "common/PlanBuilder.h"
 #include "common/SevenZipTool.h"
 #include "common/TestSupport.h"
 #include "model/ModelTexts.h"
@@ -346,3 +347,22 @@ TEST_F(DocFileTest, PasswordsCanBeSetInTheProfile) {
 }
 
 }  // namespace
+
+// A plan just opened from its file has no changes to save, whatever the reader set up on the way.
+TEST_F(DocFileTest, AnOpenedPlanIsNotModified) {
+  const QString target = Path("opened.ndx");
+  {
+    CPertDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    testsupport::PlanBuilder plan(doc);
+    plan.Add(1, 2, 3 * testsupport::kDay);
+    plan.Add(2, 3, 2 * testsupport::kDay);
+    plan.Add(1, 3, testsupport::kDay, 0, 2);
+    doc.ComputeSchedule();
+    doc.Relayout();
+    ASSERT_TRUE(doc.OnSaveDocument(target));
+  }
+  CPertDoc opened;
+  ASSERT_TRUE(opened.OnOpenDocument(target));
+  EXPECT_FALSE(opened.IsModified());
+}

@@ -1,8 +1,7 @@
 #include "model/resources/PertChart.h"
 
 void CPertChart::CopyFrom(const CPertChart& other) {
-  code = other.code;
-  name = other.name;
+  CopyRecord(other);
   version = other.version;
   plan_time = other.plan_time;
   real_time = other.real_time;

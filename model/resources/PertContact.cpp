@@ -2,8 +2,7 @@
 
 void CPertContact::CopyFrom(const CPertContact& other) {
   kind = other.kind;
-  code = other.code;
-  name = other.name;
+  CopyRecord(other);
   sub_code = other.sub_code;
   sub_name = other.sub_name;
   start = other.start;

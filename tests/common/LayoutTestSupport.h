@@ -23,7 +23,7 @@ struct PlanDoc {
   // A work from node `from` to node `to` lasting `days` days on a 1-based row (virtual works and
   // milestones last nothing); the node list grows as needed.
   CPertJob* Add(int from, int to, int days, int row, int type = 0) {
-    return plan.Add(from, to, type == 1 || type == 3 ? 0 : days * testsupport::kDay, type, row);
+    return plan.Add(from, to, type == 1 || type == 3 ? 0 : days * kDay, type, row);
   }
 
   CPertDot* Node(int number) const { return doc.dots[static_cast<size_t>(number)]; }

@@ -42,7 +42,6 @@
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 
-using testsupport::kDay;
 using testsupport::LocalSeconds;
 using testsupport::PlanBuilder;
 
@@ -220,8 +219,10 @@ void FillWork(CPertDoc& doc, CPertJob& work, int k, Sequence& seq) {
     counter->equip_price = AwkwardReal(k + 8);
     counter->material_price = AwkwardReal(k + 9);
     counter->work_days = AwkwardReal(k + 10);
-    for (int c = 0; c < k % 3; ++c) counter->AddContact(std::unique_ptr<CPertContact>(MakeContact(k + c)));
-    for (int c = 0; c < (k + 1) % 3; ++c) counter->AddChart(std::unique_ptr<CPertChart>(MakeChart(k + c)));
+    for (int c = 0; c < k % 3; ++c)
+      counter->AddContact(std::unique_ptr<CPertContact>(MakeContact(k + c)));
+    for (int c = 0; c < (k + 1) % 3; ++c)
+      counter->AddChart(std::unique_ptr<CPertChart>(MakeChart(k + c)));
     if (!counter->sub_srcs.empty()) {
       CPertSource* quantity = counter->sub_srcs.front();
       FillResourceLine(*quantity, k);

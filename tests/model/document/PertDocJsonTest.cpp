@@ -20,7 +20,6 @@
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 
-using testsupport::kDay;
 using testsupport::LocalSeconds;
 using testsupport::Parse;
 using testsupport::PlanBuilder;

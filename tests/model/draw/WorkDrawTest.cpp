@@ -18,7 +18,6 @@
 
 namespace {
 
-using testsupport::kDay;
 using testsupport::RecordingDC;
 
 // Colour n of the test's colour set: grey level n + 1, so that every colour is told apart.

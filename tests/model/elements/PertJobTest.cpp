@@ -16,7 +16,6 @@
 #include "model/elements/PertJob.h"
 #include "model/resources/SourceCount.h"
 
-using testsupport::kDay;
 using testsupport::Keys;
 using testsupport::LocalSeconds;
 using testsupport::Parse;

@@ -15,7 +15,6 @@
 #include "model/elements/PertJob.h"
 #include "model/settings/PertProp.h"
 
-using testsupport::kDay;
 using testsupport::Keys;
 using testsupport::LocalSeconds;
 using testsupport::Parse;

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "common/LayoutTestSupport.h"
+#include "model/calendar/TimeBase.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJobType.h"
 #include "model/layout/LayoutUtil.h"
 
 using layouttest::PlanDoc;
-using testsupport::kDay;
 
 namespace {
 
@@ -212,8 +212,7 @@ Reference LiteralSpacing(CPertDoc& doc) {
       const std::int64_t xb = ref.x[static_cast<size_t>(b)];
       const int r = xa < xb ? a : xb < xa ? b : std::min(a, b);
       const int moved = r == a ? b : a;
-      const int day =
-          std::min(doc.dots[static_cast<size_t>(r)]->event_time / kDay, kDayTableSize - 1);
+      const int day = CTimeBase::BoundDay(doc.dots[static_cast<size_t>(r)]->event_time / kDay);
       const std::int64_t o =
           std::int64_t{doc.time_base().day_width[static_cast<size_t>(day)]} * (30 - gap);
       widen(day, o);
@@ -235,8 +234,8 @@ Reference LiteralSpacing(CPertDoc& doc) {
     const std::int64_t needed = name.cx + 2 * r + ref.x[static_cast<size_t>(w->pert_predot)] -
                                 ref.x[static_cast<size_t>(w->pert_postdot)];
     if (needed <= 0) continue;
-    const int k =
-        std::max(0, (doc.dots[static_cast<size_t>(w->pert_postdot)]->event_time - 1) / kDay);
+    const int k = CTimeBase::BoundDay(
+        (doc.dots[static_cast<size_t>(w->pert_postdot)]->event_time - 1) / kDay);
     const std::int64_t o = std::int64_t{doc.time_base().day_width[static_cast<size_t>(k)]} * needed;
     ref.end += o / 100;
     widen(k, o);

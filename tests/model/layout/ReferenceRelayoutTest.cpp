@@ -12,6 +12,7 @@
 #include "base/IntMath.h"
 #include "base/gdi/TextMeasurer.h"
 #include "common/LayoutSnapshot.h"
+#include "model/calendar/TimeBase.h"
 #include "model/elements/Kinds.h"
 
 using layouttest::FirstDifference;
@@ -19,12 +20,6 @@ using layouttest::RandomPlan;
 using layouttest::Snapshot;
 
 namespace {
-
-constexpr int kLastDay = kDayTableSize - 1;
-
-int BoundDay(std::int64_t day) {
-  return static_cast<int>(std::clamp<std::int64_t>(day, 0, kLastDay));
-}
 
 CPertDot* Node(CPertDoc& doc, int k) { return doc.dots[static_cast<size_t>(k)]; }
 
@@ -127,7 +122,7 @@ void FormZero(CPertDoc& doc, const Degrees& degrees) {
           Node(doc, b)->row_max < Node(doc, a)->row_min)
         continue;
       const int ref = xa < xb ? a : xb < xa ? b : std::min(a, b);
-      const int day = BoundDay(Node(doc, ref)->event_time / kDay);
+      const int day = CTimeBase::BoundDay(Node(doc, ref)->event_time / kDay);
       const std::int64_t o =
           std::int64_t{doc.time_base().day_width[static_cast<size_t>(day)]} * (30 - gap);
       widen[static_cast<size_t>(day) + 1] += o;
@@ -153,7 +148,8 @@ void FormZero(CPertDoc& doc, const Degrees& degrees) {
                                 x[static_cast<size_t>(w->pert_predot)] -
                                 x[static_cast<size_t>(w->pert_postdot)];
     if (needed <= 0) continue;
-    const int k = BoundDay((std::int64_t{Node(doc, w->pert_postdot)->event_time} - 1) / kDay);
+    const int k =
+        CTimeBase::BoundDay((std::int64_t{Node(doc, w->pert_postdot)->event_time} - 1) / kDay);
     const std::int64_t o = std::int64_t{doc.time_base().day_width[static_cast<size_t>(k)]} * needed;
     end += o / 100;
     widen[static_cast<size_t>(k) + 1] += o;

@@ -15,7 +15,6 @@
 #include "model/network/EditUtil.h"
 
 using layouttest::PlanDoc;
-using testsupport::kDay;
 
 namespace {
 

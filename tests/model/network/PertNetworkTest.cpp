@@ -12,8 +12,6 @@
 #include "common/PlanBuilder.h"
 #include "model/elements/PertGroup.h"
 
-using testsupport::kDay;
-
 namespace {
 
 class NetworkStructure : public nettest::Network {

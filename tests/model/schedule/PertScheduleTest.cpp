@@ -15,8 +15,6 @@
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 
-using testsupport::kDay;
-
 namespace {
 
 class Schedule : public nettest::Network {};
@@ -356,7 +354,7 @@ GeneratedPlan GeneratePlan(std::mt19937& rng, unsigned seed) {
     if (oneIn(2)) plan.previousStatusDate = pick(0, statusDay) * kDay;
   }
 
-  auto duration = [&]() {
+  auto duration = [&]() -> int {
     switch (pick(0, 9)) {
       case 0:
         return 0;
@@ -645,7 +643,9 @@ class ScheduleOracle {
     return count;
   }
   // The day a time counts to in the calendar steps: the next one past its first 40 minutes.
-  static int CalendarDay(int t) { return std::max(0, (t + 1400) / kDay); }
+  static int CalendarDay(int t) {
+    return static_cast<int>(std::max<std::int64_t>(0, (t + 1400) / kDay));
+  }
 
   int WorkingMinutes(int a, int b, bool follows) const {
     if (!follows || a < 0 || b < 0) return b - a;

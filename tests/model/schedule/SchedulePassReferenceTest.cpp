@@ -22,8 +22,6 @@
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
 
-using testsupport::kDay;
-
 namespace {
 
 // ---- the pass as written ----

@@ -254,54 +254,12 @@ void PropertyValue::Attach(PROPVARIANT* source) noexcept {
   Init(*source);
 }
 
-void PropertyValue::SetType(VARTYPE type) noexcept {
-  if (value_.vt != type) {
-    Clear();
-    value_.vt = type;
-  }
-}
-
 void PropertyValue::SetString(std::wstring_view text) {
   BSTR copy = AllocBstr(text);
   if (!copy) throw std::bad_alloc();
   Clear();
   value_.vt = VT_BSTR;
   value_.bstrVal = copy;
-}
-
-void PropertyValue::SetBool(bool value) noexcept {
-  SetType(VT_BOOL);
-  value_.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-}
-
-void PropertyValue::SetUInt32(std::uint32_t value) noexcept {
-  SetType(VT_UI4);
-  value_.ulVal = value;
-}
-
-void PropertyValue::SetInt32(std::int32_t value) noexcept {
-  SetType(VT_I4);
-  value_.lVal = value;
-}
-
-void PropertyValue::SetUInt64(std::uint64_t value) noexcept {
-  SetType(VT_UI8);
-  value_.uhVal = value;
-}
-
-void PropertyValue::SetInt64(std::int64_t value) noexcept {
-  SetType(VT_I8);
-  value_.hVal = value;
-}
-
-void PropertyValue::SetByte(std::uint8_t value) noexcept {
-  SetType(VT_UI1);
-  value_.bVal = value;
-}
-
-void PropertyValue::SetFileTime(FILETIME value) noexcept {
-  SetType(VT_FILETIME);
-  value_.filetime = value;
 }
 
 }  // namespace sevenzip

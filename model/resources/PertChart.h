@@ -21,4 +21,8 @@ class CPertChart : public CWorkLink {
   QString plan_time;
   QString real_time;
   int days = 0;
+
+ private:
+  CPertChart(const CPertChart&) = default;
+  CPertChart& operator=(const CPertChart&) = default;
 };

@@ -21,4 +21,8 @@ class CPertContact : public CWorkLink {
   QString sub_name;
   QString start;
   QString stop;
+
+ private:
+  CPertContact(const CPertContact&) = default;
+  CPertContact& operator=(const CPertContact&) = default;
 };

@@ -13,8 +13,6 @@ class CPertDoc;
 
 class CWorkLink : public CObject {
  public:
-  CWorkLink(const CWorkLink&) = delete;
-  CWorkLink& operator=(const CWorkLink&) = delete;
   ~CWorkLink() override = default;
 
   // Writes the link's members into `object` (made an object first when it is not one); the
@@ -31,9 +29,7 @@ class CWorkLink : public CObject {
 
  protected:
   explicit CWorkLink(int link_kind) : kind(link_kind) {}
-  // Takes over the linked record's code and name.
-  void CopyRecord(const CWorkLink& other) {
-    code = other.code;
-    name = other.name;
-  }
+  // Each kind copies itself whole, and only through its CopyFrom.
+  CWorkLink(const CWorkLink&) = default;
+  CWorkLink& operator=(const CWorkLink&) = default;
 };

@@ -44,6 +44,7 @@
 
 using testsupport::LocalSeconds;
 using testsupport::PlanBuilder;
+using testsupport::SameText;
 
 namespace {
 
@@ -400,18 +401,6 @@ void FillRichPlan(CPertDoc& doc) {
   doc.InitAfterLoad();
   doc.forecast_flag = 1;
   doc.ComputeSchedule();
-}
-
-// Equal texts, or a failure that shows where they part.
-::testing::AssertionResult SameText(const QByteArray& expected, const QByteArray& written) {
-  if (written == expected) return ::testing::AssertionSuccess();
-  qsizetype i = 0;
-  while (i < written.size() && i < expected.size() && written[i] == expected[i]) ++i;
-  const qsizetype from = std::max<qsizetype>(0, i - 80);
-  return ::testing::AssertionFailure()
-         << "the texts differ at byte " << i << " of " << expected.size()
-         << "\n  expected: " << expected.mid(from, 160).toStdString()
-         << "\n  written:  " << written.mid(from, 160).toStdString();
 }
 
 constexpr char kWrittenPath[] = "RichPlan.json";

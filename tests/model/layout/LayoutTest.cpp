@@ -197,33 +197,27 @@ Reference LiteralSpacing(CPertDoc& doc) {
   auto widen = [&ref](int day, std::int64_t o) {
     for (size_t d = static_cast<size_t>(day) + 1; d < ref.day_x.size(); ++d) ref.day_x[d] += o;
   };
-  for (size_t i = 0; i < order.size(); ++i) {
-    const int a = order[i];
-    if (skip[static_cast<size_t>(a)]) continue;
-    for (size_t j = i + 1; j < order.size(); ++j) {
-      const int b = order[j];
-      if (skip[static_cast<size_t>(b)]) continue;
-      const std::int64_t gap =
-          std::abs(ref.x[static_cast<size_t>(a)] - ref.x[static_cast<size_t>(b)]);
-      const CPertDot* na = doc.dots[static_cast<size_t>(a)];
-      const CPertDot* nb = doc.dots[static_cast<size_t>(b)];
-      if (gap >= 30 || na->row_max < nb->row_min || nb->row_max < na->row_min) continue;
-      const std::int64_t xa = ref.x[static_cast<size_t>(a)];
-      const std::int64_t xb = ref.x[static_cast<size_t>(b)];
-      const int r = xa < xb ? a : xb < xa ? b : std::min(a, b);
-      const int moved = r == a ? b : a;
-      const int day = CTimeBase::BoundDay(doc.dots[static_cast<size_t>(r)]->event_time / kDay);
-      const std::int64_t o =
-          std::int64_t{doc.time_base().day_width[static_cast<size_t>(day)]} * (30 - gap);
-      widen(day, o);
-      const std::int64_t refX = ref.x[static_cast<size_t>(r)];
-      ref.x[static_cast<size_t>(moved)] += o / 100;
-      for (int k = 1; k < nodes; ++k)
-        if (k != a && k != b && ref.x[static_cast<size_t>(k)] >= refX)
-          ref.x[static_cast<size_t>(k)] += o / 100;
-      ref.end += o / 100;
-    }
-  }
+  layouttest::ForEachNodePair(order, skip, [&](int a, int b) {
+    const std::int64_t gap =
+        std::abs(ref.x[static_cast<size_t>(a)] - ref.x[static_cast<size_t>(b)]);
+    const CPertDot* na = doc.dots[static_cast<size_t>(a)];
+    const CPertDot* nb = doc.dots[static_cast<size_t>(b)];
+    if (gap >= 30 || na->row_max < nb->row_min || nb->row_max < na->row_min) return;
+    const std::int64_t xa = ref.x[static_cast<size_t>(a)];
+    const std::int64_t xb = ref.x[static_cast<size_t>(b)];
+    const int r = xa < xb ? a : xb < xa ? b : std::min(a, b);
+    const int moved = r == a ? b : a;
+    const int day = CTimeBase::BoundDay(doc.dots[static_cast<size_t>(r)]->event_time / kDay);
+    const std::int64_t o =
+        std::int64_t{doc.time_base().day_width[static_cast<size_t>(day)]} * (30 - gap);
+    widen(day, o);
+    const std::int64_t refX = ref.x[static_cast<size_t>(r)];
+    ref.x[static_cast<size_t>(moved)] += o / 100;
+    for (int k = 1; k < nodes; ++k)
+      if (k != a && k != b && ref.x[static_cast<size_t>(k)] >= refX)
+        ref.x[static_cast<size_t>(k)] += o / 100;
+    ref.end += o / 100;
+  });
   // Text room, work by work.
   const int r = doc.pert_prop->dot_style == 1 ? doc.pert_prop->crl_x : doc.pert_prop->cr_x;
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
@@ -244,6 +238,33 @@ Reference LiteralSpacing(CPertDoc& doc) {
       if (ref.x[static_cast<size_t>(n)] >= endX) ref.x[static_cast<size_t>(n)] += o / 100;
   }
   return ref;
+}
+
+// Numbers and schedules a plan, lays it out in form 0 and compares the nodes, the day table and
+// the diagram end with the literal spacing.
+void ExpectLiteralSpacing(CPertDoc& doc) {
+  doc.RenumberNodesTopologically();
+  doc.ComputeSchedule();
+  // Form 1 places everything as form 0 does before the spacing.
+  doc.pert_prop->pert_mode = 1;
+  doc.Relayout();
+  const Reference expected = LiteralSpacing(doc);
+  doc.pert_prop->pert_mode = 0;
+  doc.Relayout();
+  // Milestones place their boxes on their nodes after the spacing.
+  std::vector<char> boxed(doc.dots.size(), 0);
+  for (size_t i = 1; i < doc.tasks.size(); ++i)
+    if (doc.tasks[i]->job_type == 3)
+      boxed[static_cast<size_t>(doc.tasks[i]->pert_predot)] =
+          boxed[static_cast<size_t>(doc.tasks[i]->pert_postdot)] = 1;
+  for (size_t k = 1; k < doc.dots.size(); ++k)
+    if (!boxed[k]) {
+      ASSERT_EQ(doc.dots[k]->x, expected.x[k]) << "node " << k;
+    }
+  ASSERT_EQ(doc.time_base().day_x.size(), expected.day_x.size());
+  for (size_t d = 0; d < doc.time_base().day_x.size(); ++d)
+    ASSERT_EQ(doc.time_base().day_x[d], expected.day_x[d]) << "day " << d;
+  ASSERT_EQ(doc.diagram_end_x, expected.end);
 }
 
 TEST(Layout, FastSpacingGivesTheLiteralPositions) {
@@ -272,27 +293,7 @@ TEST(Layout, FastSpacingGivesTheLiteralPositions) {
         from = to;
       }
     }
-    p.doc.RenumberNodesTopologically();
-    p.doc.ComputeSchedule();
-    // Form 1 places everything as form 0 does before the spacing.
-    p.doc.pert_prop->pert_mode = 1;
-    p.doc.Relayout();
-    const Reference expected = LiteralSpacing(p.doc);
-    p.doc.pert_prop->pert_mode = 0;
-    p.doc.Relayout();
-    // Milestones place their boxes on their nodes after the spacing.
-    std::vector<char> boxed(p.doc.dots.size(), 0);
-    for (size_t i = 1; i < p.doc.tasks.size(); ++i)
-      if (p.doc.tasks[i]->job_type == 3)
-        boxed[static_cast<size_t>(p.doc.tasks[i]->pert_predot)] =
-            boxed[static_cast<size_t>(p.doc.tasks[i]->pert_postdot)] = 1;
-    for (size_t k = 1; k < p.doc.dots.size(); ++k)
-      if (!boxed[k]) {
-        ASSERT_EQ(p.doc.dots[k]->x, expected.x[k]) << "round " << round << " node " << k;
-      }
-    for (size_t d = 0; d < p.doc.time_base().day_x.size(); ++d)
-      ASSERT_EQ(p.doc.time_base().day_x[d], expected.day_x[d]) << "round " << round << " day " << d;
-    ASSERT_EQ(p.doc.diagram_end_x, expected.end) << "round " << round;
+    ASSERT_NO_FATAL_FAILURE(ExpectLiteralSpacing(p.doc)) << "round " << round;
   }
 }
 
@@ -322,26 +323,7 @@ TEST(Layout, SpacingOfPiledNodesGivesTheLiteralPositions) {
         from = to;
       }
     }
-    p.doc.RenumberNodesTopologically();
-    p.doc.ComputeSchedule();
-    p.doc.pert_prop->pert_mode = 1;
-    p.doc.Relayout();
-    const Reference expected = LiteralSpacing(p.doc);
-    p.doc.pert_prop->pert_mode = 0;
-    p.doc.Relayout();
-    std::vector<char> boxed(p.doc.dots.size(), 0);
-    for (size_t i = 1; i < p.doc.tasks.size(); ++i)
-      if (p.doc.tasks[i]->job_type == 3)
-        boxed[static_cast<size_t>(p.doc.tasks[i]->pert_predot)] =
-            boxed[static_cast<size_t>(p.doc.tasks[i]->pert_postdot)] = 1;
-    for (size_t k = 1; k < p.doc.dots.size(); ++k)
-      if (!boxed[k]) {
-        ASSERT_EQ(p.doc.dots[k]->x, expected.x[k]) << "round " << round << " node " << k;
-      }
-    ASSERT_EQ(p.doc.time_base().day_x,
-              std::vector<int>(expected.day_x.begin(), expected.day_x.end()))
-        << "round " << round;
-    ASSERT_EQ(p.doc.diagram_end_x, expected.end) << "round " << round;
+    ASSERT_NO_FATAL_FAILURE(ExpectLiteralSpacing(p.doc)) << "round " << round;
   }
 }
 

@@ -104,8 +104,16 @@ Problem RandomProblem(std::mt19937& rng, int round) {
   return p;
 }
 
-void ExpectSame(const Result& expected, const std::vector<std::int64_t>& x, const Widening& w,
-                int round) {
+// Spaces the problem's nodes on a line of type Line with `space` and compares the positions and
+// the widening with the literal spacing.
+template <class Line, class Space>
+void ExpectLiteralSpacing(const Problem& p, Space space, int round) {
+  const Result expected = Literal(p.x, p.scan, p.width);
+  Line line(p.x);
+  Widening w = NoWidening();
+  space(line, p.scan, p.width, w);
+  std::vector<std::int64_t> x(p.x.size());
+  for (size_t k = 0; k < x.size(); ++k) x[k] = line.X(static_cast<int>(k));
   ASSERT_EQ(x, expected.x) << "round " << round;
   ASSERT_EQ(w.widen, expected.widening.widen) << "round " << round;
   ASSERT_EQ(w.end_shift, expected.widening.end_shift) << "round " << round;
@@ -114,14 +122,8 @@ void ExpectSame(const Result& expected, const std::vector<std::int64_t>& x, cons
 TEST(NodeSpacing, ScanGivesTheLiteralPositionsOnRandomCrowdedNodes) {
   std::mt19937 rng(2024);
   for (int round = 0; round < 1500; ++round) {
-    const Problem p = RandomProblem(rng, round);
-    const Result expected = Literal(p.x, p.scan, p.width);
-    NodeLine line(p.x);
-    Widening w = NoWidening();
-    layout::SpaceNodes(line, p.scan, p.width, w);
-    std::vector<std::int64_t> x(p.x.size());
-    for (size_t k = 0; k < x.size(); ++k) x[k] = line.X(static_cast<int>(k));
-    ExpectSame(expected, x, w, round);
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectLiteralSpacing<NodeLine>(RandomProblem(rng, round), &layout::SpaceNodes, round));
   }
 }
 
@@ -131,13 +133,8 @@ TEST(NodeSpacing, PairwiseGivesTheLiteralPositionsWithWidthsBelowZero) {
     Problem p = RandomProblem(rng, round);
     for (auto& w : p.width)
       if (rng() % 4 == 0) w = static_cast<std::int16_t>(-static_cast<int>(rng() % 120));
-    const Result expected = Literal(p.x, p.scan, p.width);
-    PlainNodeLine line(p.x);
-    Widening w = NoWidening();
-    layout::SpaceNodesPairwise(line, p.scan, p.width, w);
-    std::vector<std::int64_t> x(p.x.size());
-    for (size_t k = 0; k < x.size(); ++k) x[k] = line.X(static_cast<int>(k));
-    ExpectSame(expected, x, w, round);
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectLiteralSpacing<PlainNodeLine>(p, &layout::SpaceNodesPairwise, round));
   }
 }
 

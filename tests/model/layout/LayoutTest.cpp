@@ -240,6 +240,22 @@ Reference LiteralSpacing(CPertDoc& doc) {
   return ref;
 }
 
+// Chains of works side by side from node 1, the new nodes numbered from 2 on: `length()` gives
+// each chain's number of works, `add(chain, from, to)` adds each work.
+template <class Length, class Add>
+void AddChains(int chains, const Length& length, const Add& add) {
+  int next = 2;
+  for (int chain = 0; chain < chains; ++chain) {
+    int from = 1;
+    const int works = length();
+    for (int k = 0; k < works; ++k) {
+      const int to = next++;
+      add(chain, from, to);
+      from = to;
+    }
+  }
+}
+
 // Numbers and schedules a plan, lays it out in form 0 and compares the nodes, the day table and
 // the diagram end with the literal spacing.
 void ExpectLiteralSpacing(CPertDoc& doc) {
@@ -272,27 +288,21 @@ TEST(Layout, FastSpacingGivesTheLiteralPositions) {
   for (int round = 0; round < 60; ++round) {
     PlanDoc p;
     p.doc.pert_prop->denominator = 2880 * (1 + round % 4);  // crowd the nodes more and more
-    const int chains = 3 + round % 5;
-    int next = 2;
-    for (int c = 0; c < chains; ++c) {
-      int from = 1;
-      const int length = 2 + static_cast<int>(random() % 8);
-      for (int s = 0; s < length; ++s) {
-        const int to = next++;
-        const int type = random() % 9 == 0 ? 3 : 0;
-        CPertJob* w = p.Add(from, to, 0, 1 + static_cast<int>(random() % 4), type);
-        // Whole days, or any minute count so that x values meet by truncation.
-        if (type == 0)
-          w->duration =
-              round % 2 ? static_cast<int>(random() % 3) * kDay : static_cast<int>(random() % 4000);
-        w->ext_enable = random() % 3 == 0 ? 0 : 2;
-        w->name = QString(static_cast<int>(random() % 12), QChar('x'));
-        if (random() % 5 == 0)
-          p.doc.time_base().day_width[static_cast<size_t>(random() % 20)] =
-              static_cast<std::int16_t>(50 + random() % 200);
-        from = to;
-      }
-    }
+    AddChains(
+        3 + round % 5, [&] { return 2 + static_cast<int>(random() % 8); },
+        [&](int, int from, int to) {
+          const int type = random() % 9 == 0 ? 3 : 0;
+          CPertJob* w = p.Add(from, to, 0, 1 + static_cast<int>(random() % 4), type);
+          // Whole days, or any minute count so that x values meet by truncation.
+          if (type == 0)
+            w->duration = round % 2 ? static_cast<int>(random() % 3) * kDay
+                                    : static_cast<int>(random() % 4000);
+          w->ext_enable = random() % 3 == 0 ? 0 : 2;
+          w->name = QString(static_cast<int>(random() % 12), QChar('x'));
+          if (random() % 5 == 0)
+            p.doc.time_base().day_width[static_cast<size_t>(random() % 20)] =
+                static_cast<std::int16_t>(50 + random() % 200);
+        });
     ASSERT_NO_FATAL_FAILURE(ExpectLiteralSpacing(p.doc)) << "round " << round;
   }
 }
@@ -307,22 +317,18 @@ TEST(Layout, SpacingOfPiledNodesGivesTheLiteralPositions) {
     const int lanes = 4 + round % 9;
     const int layers = 3 + static_cast<int>(random() % 6);
     const bool ownRows = round % 2 == 0;
-    int next = 2;
-    for (int lane = 0; lane < lanes; ++lane) {
-      int from = 1;
-      for (int layer = 0; layer < layers; ++layer) {
-        const int to = next++;
-        const int type = random() % 11 == 0 ? 3 : random() % 9 == 0 ? 1 : 0;
-        const int row = ownRows ? 1 + lane : 1 + static_cast<int>(random() % 5);
-        CPertJob* w = p.Add(from, to, 1, row, type);
-        if (type == 0)
-          w->duration = round % 3 == 0 ? kDay * (1 + static_cast<int>(random() % 2))
-                                       : kDay + static_cast<int>(random() % 3) * 90;
-        w->ext_enable = random() % 4 == 0 ? 0 : 2;
-        w->name = QString(static_cast<int>(random() % 9), QChar('x'));
-        from = to;
-      }
-    }
+    AddChains(
+        lanes, [&] { return layers; },
+        [&](int lane, int from, int to) {
+          const int type = random() % 11 == 0 ? 3 : random() % 9 == 0 ? 1 : 0;
+          const int row = ownRows ? 1 + lane : 1 + static_cast<int>(random() % 5);
+          CPertJob* w = p.Add(from, to, 1, row, type);
+          if (type == 0)
+            w->duration = round % 3 == 0 ? kDay * (1 + static_cast<int>(random() % 2))
+                                         : kDay + static_cast<int>(random() % 3) * 90;
+          w->ext_enable = random() % 4 == 0 ? 0 : 2;
+          w->name = QString(static_cast<int>(random() % 9), QChar('x'));
+        });
     ASSERT_NO_FATAL_FAILURE(ExpectLiteralSpacing(p.doc)) << "round " << round;
   }
 }
@@ -361,18 +367,12 @@ TEST(Layout, FastLogicSpacingGivesTheLiteralPositions) {
   for (int round = 0; round < 30; ++round) {
     PlanDoc p;
     p.doc.pert_prop->pert_mode = round % 2 ? 3 : 5;
-    const int chains = 3 + round % 6;
-    int next = 2;
-    for (int c = 0; c < chains; ++c) {
-      int from = 1;
-      const int length = 1 + static_cast<int>(random() % 6);
-      for (int s = 0; s < length; ++s) {
-        const int to = next++;
-        p.Add(from, to, static_cast<int>(random() % 3), 1 + static_cast<int>(random() % 3),
-              random() % 7 == 0 ? 1 : 0);
-        from = to;
-      }
-    }
+    AddChains(
+        3 + round % 6, [&] { return 1 + static_cast<int>(random() % 6); },
+        [&](int, int from, int to) {
+          p.Add(from, to, static_cast<int>(random() % 3), 1 + static_cast<int>(random() % 3),
+                random() % 7 == 0 ? 1 : 0);
+        });
     p.doc.RenumberNodesTopologically();
     p.ComputeAndLayout();
     // The spacing as stated: pair by pair in time order, shifting every node right of the pair.

@@ -35,6 +35,19 @@ LOGFONTW DefaultLogFont() {
   return font;
 }
 
+LOGFONTW StandardPlanFont() {
+  LOGFONTW font;
+  font.lfHeight = -12;
+  font.lfWeight = 400;
+  font.lfCharSet = 134;  // GB2312
+  font.lfOutPrecision = 3;
+  font.lfClipPrecision = 2;
+  font.lfQuality = 1;
+  font.lfPitchAndFamily = 2;
+  font.SetFaceName(QString::fromUtf8("宋体"));
+  return font;
+}
+
 std::unique_ptr<QFont> CreateDefaultFont() {
   return std::make_unique<QFont>(QFontFromLogFont(DefaultLogFont()));
 }

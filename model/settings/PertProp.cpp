@@ -1,6 +1,7 @@
 #include "model/settings/PertProp.h"
 
 #include "base/Folders.h"
+#include "base/gdi/FontUtil.h"
 
 CPertProp::CPertProp() {
   // The two colours without a default get visible values once, at construction.
@@ -65,15 +66,7 @@ void CPertProp::SetDefaults() {
   p_colorset.SetPrintDefaults();
 
   // Fonts: the work font, and the others derived from it.
-  work_logfont = LOGFONTW{};
-  work_logfont.lfHeight = -12;
-  work_logfont.lfWeight = 400;
-  work_logfont.lfCharSet = 134;  // GB2312
-  work_logfont.lfOutPrecision = 3;
-  work_logfont.lfClipPrecision = 2;
-  work_logfont.lfQuality = 1;
-  work_logfont.lfPitchAndFamily = 2;
-  work_logfont.SetFaceName(QString::fromUtf8("宋体"));
+  work_logfont = StandardPlanFont();
   src_logfont = jobtype_logfont = num_logfont = title_logfont = script_logfont = script1_logfont =
       table_logfont = box_logfont = annotation_logfont = src_label_logfont = work_logfont;
   title_logfont.lfHeight = -48;

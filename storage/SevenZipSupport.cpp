@@ -174,18 +174,31 @@ bool ArchiveInFile::ReadPart(void* data, std::uint32_t size, std::uint32_t* proc
   }
 }
 
-bool ArchiveInFile::Read(void* data, std::uint32_t size, std::uint32_t* processed) {
+namespace {
+
+// Moves `size` bytes by the parts `move(at, left, &part)` manages, until all are moved or a part
+// moves nothing (the end of the file); false when a part fails. `processed` counts what moved.
+template <class Byte, class Move>
+bool InParts(Byte* bytes, std::uint32_t size, std::uint32_t* processed, const Move& move) {
   *processed = 0;
-  auto* bytes = static_cast<char*>(data);
   while (size > 0) {
     std::uint32_t part = 0;
-    if (!ReadPart(bytes, size, &part)) return false;
+    if (!move(bytes, size, &part)) return false;
     if (part == 0) break;
     bytes += part;
     size -= part;
     *processed += part;
   }
   return true;
+}
+
+}  // namespace
+
+bool ArchiveInFile::Read(void* data, std::uint32_t size, std::uint32_t* processed) {
+  return InParts(static_cast<char*>(data), size, processed,
+                 [this](char* at, std::uint32_t left, std::uint32_t* part) {
+                   return ReadPart(at, left, part);
+                 });
 }
 
 bool ArchiveOutFile::Create(const QString& path, bool createAlways) {
@@ -209,17 +222,10 @@ bool ArchiveOutFile::WritePart(const void* data, std::uint32_t size, std::uint32
 }
 
 bool ArchiveOutFile::WriteAll(const void* data, std::uint32_t size, std::uint32_t* processed) {
-  *processed = 0;
-  const auto* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    std::uint32_t part = 0;
-    if (!WritePart(bytes, size, &part)) return false;
-    if (part == 0) break;
-    bytes += part;
-    size -= part;
-    *processed += part;
-  }
-  return true;
+  return InParts(static_cast<const char*>(data), size, processed,
+                 [this](const char* at, std::uint32_t left, std::uint32_t* part) {
+                   return WritePart(at, left, part);
+                 });
 }
 
 bool ArchiveOutFile::SetLength(std::uint64_t length) {

@@ -161,11 +161,16 @@ bool ArchiveInFile::Open(const QString& path) {
   return true;
 }
 
-bool ArchiveInFile::ReadPart(void* data, std::uint32_t size, std::uint32_t* processed) {
+namespace {
+
+// One call of the system's read or write, `io(size)`, for at most one chunk; a call that a signal
+// interrupted is made again. False when it fails; `processed` counts what it moved.
+template <class Io>
+bool OnePart(std::uint32_t size, std::uint32_t* processed, const Io& io) {
   *processed = 0;
-  if (size > kChunkSize) size = kChunkSize;
+  if (size > ArchiveFile::kChunkSize) size = ArchiveFile::kChunkSize;
   for (;;) {
-    const ssize_t n = ::read(fd_, data, size);
+    const ssize_t n = io(size);
     if (n >= 0) {
       *processed = static_cast<std::uint32_t>(n);
       return true;
@@ -173,8 +178,6 @@ bool ArchiveInFile::ReadPart(void* data, std::uint32_t size, std::uint32_t* proc
     if (errno != EINTR) return false;
   }
 }
-
-namespace {
 
 // Moves `size` bytes by the parts `move(at, left, &part)` manages, until all are moved or a part
 // moves nothing (the end of the file); false when a part fails. `processed` counts what moved.
@@ -194,6 +197,10 @@ bool InParts(Byte* bytes, std::uint32_t size, std::uint32_t* processed, const Mo
 
 }  // namespace
 
+bool ArchiveInFile::ReadPart(void* data, std::uint32_t size, std::uint32_t* processed) {
+  return OnePart(size, processed, [&](std::uint32_t part) { return ::read(fd_, data, part); });
+}
+
 bool ArchiveInFile::Read(void* data, std::uint32_t size, std::uint32_t* processed) {
   return InParts(static_cast<char*>(data), size, processed,
                  [this](char* at, std::uint32_t left, std::uint32_t* part) {
@@ -209,16 +216,7 @@ bool ArchiveOutFile::Create(const QString& path, bool createAlways) {
 }
 
 bool ArchiveOutFile::WritePart(const void* data, std::uint32_t size, std::uint32_t* processed) {
-  *processed = 0;
-  if (size > kChunkSize) size = kChunkSize;
-  for (;;) {
-    const ssize_t n = ::write(fd_, data, size);
-    if (n >= 0) {
-      *processed = static_cast<std::uint32_t>(n);
-      return true;
-    }
-    if (errno != EINTR) return false;
-  }
+  return OnePart(size, processed, [&](std::uint32_t part) { return ::write(fd_, data, part); });
 }
 
 bool ArchiveOutFile::WriteAll(const void* data, std::uint32_t size, std::uint32_t* processed) {

@@ -16,35 +16,38 @@ void CPertProp::CopySettingsFrom(const CPertProp& other) {
   *this = other;
   data_gap_font = kept.data_gap_font;
   data_gap_num_font = kept.data_gap_num_font;
-  frozen_timeruler_and_partition = kept.frozen_timeruler_and_partition;
-  progress_history_style = kept.progress_history_style;
-  milestone_style = kept.milestone_style;
-  freetime_style = kept.freetime_style;
-  is_firm_height = kept.is_firm_height;
-  is_font_works = kept.is_font_works;
-  is_behind_works = kept.is_behind_works;
-  font_width = kept.font_width;
-  behind_width = kept.behind_width;
-  name_width = kept.name_width;
-  time_width = kept.time_width;
-  starttime_width = kept.starttime_width;
-  stoptime_width = kept.stoptime_width;
-  count_width = kept.count_width;
-  finish_width = kept.finish_width;
-  estarttime_width = kept.estarttime_width;
-  estoptime_width = kept.estoptime_width;
-  lstarttime_width = kept.lstarttime_width;
-  lstoptime_width = kept.lstoptime_width;
-  rstarttime_width = kept.rstarttime_width;
-  rstoptime_width = kept.rstoptime_width;
-  leader_width = kept.leader_width;
-  freetime_width = kept.freetime_width;
-  sumfreetime_width = kept.sumfreetime_width;
-  sumworker_width = kept.sumworker_width;
-  summony_width = kept.summony_width;
-  effiency_width = kept.effiency_width;
-  last_show_script = kept.last_show_script;
-  is_show_splitline = kept.is_show_splitline;
+  // The numbers a copy of the settings leaves as they were: the frozen partition, the history,
+  // milestone and float styles and the Gantt-table columns.
+  static constexpr int CPertProp::*kKeptNumbers[] = {&CPertProp::frozen_timeruler_and_partition,
+                                                     &CPertProp::progress_history_style,
+                                                     &CPertProp::milestone_style,
+                                                     &CPertProp::freetime_style,
+                                                     &CPertProp::is_firm_height,
+                                                     &CPertProp::is_font_works,
+                                                     &CPertProp::is_behind_works,
+                                                     &CPertProp::font_width,
+                                                     &CPertProp::behind_width,
+                                                     &CPertProp::name_width,
+                                                     &CPertProp::time_width,
+                                                     &CPertProp::starttime_width,
+                                                     &CPertProp::stoptime_width,
+                                                     &CPertProp::count_width,
+                                                     &CPertProp::finish_width,
+                                                     &CPertProp::estarttime_width,
+                                                     &CPertProp::estoptime_width,
+                                                     &CPertProp::lstarttime_width,
+                                                     &CPertProp::lstoptime_width,
+                                                     &CPertProp::rstarttime_width,
+                                                     &CPertProp::rstoptime_width,
+                                                     &CPertProp::leader_width,
+                                                     &CPertProp::freetime_width,
+                                                     &CPertProp::sumfreetime_width,
+                                                     &CPertProp::sumworker_width,
+                                                     &CPertProp::summony_width,
+                                                     &CPertProp::effiency_width,
+                                                     &CPertProp::last_show_script,
+                                                     &CPertProp::is_show_splitline};
+  for (int CPertProp::*number : kKeptNumbers) this->*number = kept.*number;
 }
 
 void CPertProp::SetDefaults() {

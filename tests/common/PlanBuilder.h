@@ -21,6 +21,13 @@ namespace testsupport {
 using ::kDay;
 constexpr int kNoRow = 0;  // the row of a work not placed on the diagram yet
 
+// Starts the plan at `start` (seconds since 1970) with both status dates on that day.
+inline void StartPlanAt(CPertDoc& doc, std::int64_t start) {
+  doc.time_base().gczero_time = start;
+  doc.current_time = start;
+  doc.last_current_time = start;
+}
+
 // Builds the network of a document that outlives the builder.
 class PlanBuilder {
  public:

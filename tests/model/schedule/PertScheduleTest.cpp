@@ -13,6 +13,7 @@
 
 #include "common/NetworkFixture.h"
 #include "common/PlanBuilder.h"
+#include "common/ScheduleState.h"
 #include "common/TestSupport.h"
 
 namespace {
@@ -695,27 +696,13 @@ std::vector<std::pair<std::string, long long>> ScheduleState(
     const CPertDot* dot = nodeOf[k];
     const std::string at = " of node " + std::to_string(k);
     const auto number = std::find(doc.dots.begin(), doc.dots.end(), dot) - doc.dots.begin();
-    for (auto [name, value] : {std::pair{"number", static_cast<long long>(number)},
-                               {"ET", dot->early_time},
-                               {"LT", dot->late_time},
-                               {"NT", dot->event_time},
-                               {"first start", dot->first_out_start},
-                               {"critical", dot->critical}})
-      state.emplace_back(name + at, value);
+    state.emplace_back("number" + at, static_cast<long long>(number));
+    testsupport::AppendNodeTimes(state, *dot, at);
   }
   for (size_t i = 0; i < jobs.size(); ++i) {
     const CPertJob* w = jobs[i];
     const std::string at = " of work " + std::to_string(i);
-    for (auto [name, value] : {std::pair{"start node", w->pert_predot},
-                               {"end node", w->pert_postdot},
-                               {"start", w->compute_start_time},
-                               {"finish", w->compute_stop_time},
-                               {"forecast start", w->estimate_start_time},
-                               {"forecast finish", w->estimate_stop_time},
-                               {"critical", w->is_keywork},
-                               {"duration", w->duration},
-                               {"time1", w->time1}})
-      state.emplace_back(name + at, value);
+    testsupport::AppendWorkTimes(state, *w, at);
   }
   return state;
 }

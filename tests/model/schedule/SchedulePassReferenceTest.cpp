@@ -16,6 +16,7 @@
 
 #include "base/IntMath.h"
 #include "common/PlanBuilder.h"
+#include "common/ScheduleState.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
@@ -516,15 +517,10 @@ std::vector<std::pair<std::string, long long>> State(const CPertDoc& doc) {
       state.emplace_back("gap" + at, 1);
       continue;
     }
-    for (auto [name, value] : {std::pair{"generated number", n->x},
-                               {"ET", n->early_time},
-                               {"LT", n->late_time},
-                               {"NT", n->event_time},
-                               {"first start", n->first_out_start},
-                               {"critical", n->critical},
-                               {"out-degree", n->out_degree},
-                               {"in-degree", n->in_degree}})
-      state.emplace_back(name + at, value);
+    state.emplace_back("generated number" + at, n->x);
+    testsupport::AppendNodeTimes(state, *n, at);
+    state.emplace_back("out-degree" + at, n->out_degree);
+    state.emplace_back("in-degree" + at, n->in_degree);
   }
   for (size_t i = 0; i < doc.tasks.size(); ++i) {
     const CPertJob* w = doc.tasks[i];
@@ -533,17 +529,9 @@ std::vector<std::pair<std::string, long long>> State(const CPertDoc& doc) {
       state.emplace_back("gap" + at, 1);
       continue;
     }
+    testsupport::AppendWorkTimes(state, *w, at);
     for (auto [name, value] : {std::pair{"kind", w->job_type},
-                               {"start node", w->pert_predot},
-                               {"end node", w->pert_postdot},
-                               {"duration", w->duration},
                                {"calendar", w->is_valid_vaction},
-                               {"critical", w->is_keywork},
-                               {"time1", w->time1},
-                               {"start", w->compute_start_time},
-                               {"finish", w->compute_stop_time},
-                               {"forecast start", w->estimate_start_time},
-                               {"forecast finish", w->estimate_stop_time},
                                {"planned start", w->plan_start_time},
                                {"planned finish", w->plan_stop_time},
                                {"actual start", w->real_start_time},

@@ -502,6 +502,20 @@ void Generate(CPertDoc& doc, unsigned seed, bool damage, Progress progress = Pro
   }
 }
 
+// Calls `append(element, at)` for every element of `list`, `at` naming it by `what` and its place;
+// a missing element is labelled a gap.
+template <class List, class Append>
+void AppendEach(testsupport::LabelledState& state, const List& list, const char* what,
+                const Append& append) {
+  for (size_t k = 0; k < list.size(); ++k) {
+    const std::string at = what + std::to_string(k);
+    if (list[k])
+      append(list[k], at);
+    else
+      state.emplace_back("gap" + at, 1);
+  }
+}
+
 // Everything a computation may leave in the document, labelled; nodes by their place in the list
 // and by the generated number they carry.
 std::vector<std::pair<std::string, long long>> State(const CPertDoc& doc) {
@@ -510,25 +524,13 @@ std::vector<std::pair<std::string, long long>> State(const CPertDoc& doc) {
       {"forecast T", doc.estimate_duration},
       {"forecast flag", doc.forecast_flag},
       {"nodes", static_cast<long long>(doc.dots.size())}};
-  for (size_t k = 0; k < doc.dots.size(); ++k) {
-    const CPertDot* n = doc.dots[k];
-    const std::string at = " of node " + std::to_string(k);
-    if (!n) {
-      state.emplace_back("gap" + at, 1);
-      continue;
-    }
+  AppendEach(state, doc.dots, " of node ", [&](const CPertDot* n, const std::string& at) {
     state.emplace_back("generated number" + at, n->x);
     testsupport::AppendNodeTimes(state, *n, at);
     state.emplace_back("out-degree" + at, n->out_degree);
     state.emplace_back("in-degree" + at, n->in_degree);
-  }
-  for (size_t i = 0; i < doc.tasks.size(); ++i) {
-    const CPertJob* w = doc.tasks[i];
-    const std::string at = " of work " + std::to_string(i);
-    if (!w) {
-      state.emplace_back("gap" + at, 1);
-      continue;
-    }
+  });
+  AppendEach(state, doc.tasks, " of work ", [&](const CPertJob* w, const std::string& at) {
     testsupport::AppendWorkTimes(state, *w, at);
     for (auto [name, value] : {std::pair{"kind", w->job_type},
                                {"calendar", w->is_valid_vaction},
@@ -543,7 +545,7 @@ std::vector<std::pair<std::string, long long>> State(const CPertDoc& doc) {
       state.emplace_back(name + at, value);
     state.emplace_back("per cent done" + at, static_cast<long long>(w->done_rate * 1000));
     state.emplace_back("quantity done" + at, static_cast<long long>(w->real_done * 1000));
-  }
+  });
   return state;
 }
 

@@ -623,35 +623,49 @@ TEST(ScheduleReference, DocumentsComputedInTurnDoNotSeeEachOther) {
   }
 }
 
-// A damaged plan whose first milestone starts at the placeholder node 0: the numbering by time
-// moves that node to the milestone's end, and the next pass starts the milestone from there.
-TEST(ScheduleReference, MilestoneFromThePlaceholderNode) {
+// One plan in a document and in its reference copy.
+class ScheduleReferenceTwins : public ::testing::Test {
+ protected:
+  // Builds the plan from `start` in both documents by `build(plan, document)`, then gives every
+  // node its place in the list as its generated number.
+  template <class Make>
+  void Build(std::int64_t start, const Make& build) {
+    for (CPertDoc* d : {&doc, &reference}) {
+      d->time_base().gczero_time = start;
+      build(testsupport::PlanBuilder(*d), *d);
+      for (size_t k = 0; k < d->dots.size(); ++k) d->dots[k]->x = static_cast<int>(k);
+    }
+  }
+  // Computes both `rounds` times, the document by the program and the copy by the reference,
+  // and compares what each round leaves.
+  void ExpectSameOverRounds(int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+      doc.ComputeSchedule();
+      ReferenceComputeSchedule(reference);
+      ASSERT_EQ(Differences(State(doc), State(reference)), "") << "round " << round;
+    }
+  }
+
   CPertDoc doc;
   CPertDoc reference;
-  for (CPertDoc* d : {&doc, &reference}) {
-    const testsupport::PlanBuilder plan(*d);
-    d->time_base().gczero_time = testsupport::LocalSeconds(2024, 3, 4);
+};
+
+// A damaged plan whose first milestone starts at the placeholder node 0: the numbering by time
+// moves that node to the milestone's end, and the next pass starts the milestone from there.
+TEST_F(ScheduleReferenceTwins, MilestoneFromThePlaceholderNode) {
+  Build(testsupport::LocalSeconds(2024, 3, 4), [](const testsupport::PlanBuilder& plan, CPertDoc&) {
     plan.Add(1, 2, kDay);
     plan.Add(2, 3, kDay);
     plan.Add(0, 2, 0, 3);  // a milestone from node 0
-    for (size_t k = 0; k < d->dots.size(); ++k) d->dots[k]->x = static_cast<int>(k);
-  }
-  for (int round = 0; round < 2; ++round) {
-    doc.ComputeSchedule();
-    ReferenceComputeSchedule(reference);
-    ASSERT_EQ(Differences(State(doc), State(reference)), "") << "round " << round;
-  }
+  });
+  ExpectSameOverRounds(2);
 }
 
 // A layered plan of a few thousand works over weekends, as the benchmarks build them, first
 // without progress, then with progress reported at a status date: the plan and the forecast
 // number the nodes differently, so each pass moves them.
-TEST(ScheduleReference, LayeredPlanWithProgress) {
-  CPertDoc doc;
-  CPertDoc reference;
-  for (CPertDoc* d : {&doc, &reference}) {
-    const testsupport::PlanBuilder plan(*d);
-    d->time_base().gczero_time = testsupport::LocalSeconds(2024, 1, 1);
+TEST_F(ScheduleReferenceTwins, LayeredPlanWithProgress) {
+  Build(testsupport::LocalSeconds(2024, 1, 1), [](const testsupport::PlanBuilder& plan, CPertDoc&) {
     std::vector<int> weekends;
     for (int day = 5; day < 2000; day += 7) weekends.insert(weekends.end(), {day, day + 1});
     plan.SetCalendarRestDays(weekends);
@@ -672,13 +686,8 @@ TEST(ScheduleReference, LayeredPlanWithProgress) {
       plan.Add(number(layer - 1, pick(0, kLanes - 1)), number(layer, pick(0, kLanes - 1)),
                pick(1, 5) * kDay, pick(0, 9) == 0 ? 1 : 0, testsupport::kNoRow);
     }
-    for (size_t k = 0; k < d->dots.size(); ++k) d->dots[k]->x = static_cast<int>(k);
-  }
-  for (int round = 0; round < 2; ++round) {
-    doc.ComputeSchedule();
-    ReferenceComputeSchedule(reference);
-    ASSERT_EQ(Differences(State(doc), State(reference)), "") << "round " << round;
-  }
+  });
+  ExpectSameOverRounds(2);
   for (CPertDoc* d : {&doc, &reference}) {
     const int statusDate = d->total_time / 3;
     d->current_time = d->time_base().gczero_time + 60LL * statusDate;

@@ -45,6 +45,15 @@ class RecordingReaderDoc : public CPertDoc {
   int reads = 0;
 };
 
+// Opens `path` in a new document, expecting the opening to fail; answers the prompts it showed.
+template <class Doc = RecordingReaderDoc>
+QStringList FailedOpenPrompts(const QString& path) {
+  ScriptedPrompt prompt;
+  Doc doc;
+  EXPECT_FALSE(doc.OpenNativeDocument(path));
+  return prompt.texts;
+}
+
 const QByteArray kText = QString::fromUtf8("{\"name\":\"综合楼\",\"tasks\":[1,2,3]}").toUtf8();
 
 QString FormatMessage(int code, int offset) {
@@ -142,20 +151,15 @@ TEST_F(DocFileTest, TextThatDoesNotParseGivesTheFormatMessage) {
 TEST_F(DocFileTest, OldPasswordTextThatDoesNotParseReportsTheFirstParse) {
   const QString path = Path("old.ndx");
   ASSERT_TRUE(archive.CompressToFile(path, "{\"broken\"", old));
-  ScriptedPrompt prompt;
-  RecordingReaderDoc doc;
-  EXPECT_FALSE(doc.OpenNativeDocument(path));
   // The archive's own bytes were parsed first: the signature starts with the digit 7, a whole
   // value, followed by more text.
-  EXPECT_EQ(prompt.texts, QStringList({FormatMessage(2, 1)}));
+  EXPECT_EQ(FailedOpenPrompts(path), QStringList({FormatMessage(2, 1)}));
 }
 
 TEST_F(DocFileTest, FileThatCannotBeReadAtAll) {
-  ScriptedPrompt prompt;
-  RecordingReaderDoc doc;
-  EXPECT_FALSE(doc.OpenNativeDocument(dir.path()));  // a folder
-  EXPECT_EQ(prompt.texts, QStringList({QString::fromUtf8(kCannotOpenArchiveText),
-                                       QString::fromUtf8(kOpenFailedText)}));
+  EXPECT_EQ(
+      FailedOpenPrompts(dir.path()),  // a folder
+      QStringList({QString::fromUtf8(kCannotOpenArchiveText), QString::fromUtf8(kOpenFailedText)}));
 }
 
 TEST_F(DocFileTest, SaveReplacesTheTargetByATestedArchive) {
@@ -245,10 +249,7 @@ TEST_F(DocFileTest, ParsedDocumentThatTheReaderRefusesGivesTheFormatMessage) {
     SCOPED_TRACE(bytes.left(10).toStdString());
     const QString path = Path("refused.ndx");
     ASSERT_TRUE(WriteFileBytes(path, bytes));
-    ScriptedPrompt prompt;
-    CPertDoc doc;
-    EXPECT_FALSE(doc.OpenNativeDocument(path));
-    EXPECT_EQ(prompt.texts, QStringList({FormatMessage(3, 0)}));
+    EXPECT_EQ(FailedOpenPrompts<CPertDoc>(path), QStringList({FormatMessage(3, 0)}));
   }
 }
 

@@ -361,6 +361,14 @@ class CPertWork : public CPertCell {
 
   std::unique_ptr<CSourceCount> source_count;
 
+  // Asks for the memory of the fields at the front (and of the kind, just before them), ahead
+  // of a sweep that reads them.
+  void PrefetchSweepFields() const {
+    const char* first = reinterpret_cast<const char*>(&job_type);
+    const char* last = reinterpret_cast<const char*>(&is_visible);
+    for (const char* p = first; p < last; p += 64) __builtin_prefetch(p);
+    __builtin_prefetch(last);
+  }
   // Asks for the memory of the sizes MeasureText keeps, ahead of a sweep that measures many works.
   void PrefetchMeasuredTexts() const {
     __builtin_prefetch(&measured_texts_);

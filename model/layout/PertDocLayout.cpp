@@ -116,10 +116,7 @@ struct LayoutWorks {
         if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead]) {
           network::PrefetchTableFields(ahead);
           if (measureNames) {
-            __builtin_prefetch(&ahead->name);
             __builtin_prefetch(&ahead->forign_name);
-            __builtin_prefetch(&ahead->duration);
-            __builtin_prefetch(&ahead->use_mayfont);
             ahead->PrefetchMeasuredTexts();
           }
         }
@@ -797,9 +794,7 @@ void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, const std::vector<int
   for (size_t i = 1; i < n; ++i) {
     if (i + network::kPrefetchAhead < n) {
       if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead]) {
-        __builtin_prefetch(&ahead->job_type, 1);
-        __builtin_prefetch(&ahead->rec_start_time, 1);
-        __builtin_prefetch(&ahead->outside_focus, 1);
+        ahead->PrefetchSweepFields();
       }
     }
     if (!works.table.present[i]) continue;

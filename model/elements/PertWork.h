@@ -64,7 +64,9 @@ constexpr int kNoBreakpoint = INT_MIN;
 // actual finish and forecast finish exactly one.
 bool IsProgressRecordValid(const ProgressRecord& record);
 
-class CPertWork : public CPertCell {
+// A work starts on a cache line of its own, so that the fields at its front (see below) take as
+// few lines as they can.
+class alignas(64) CPertWork : public CPertCell {
  public:
   // Every constructor sets id 0, group id -1, leader id -1, no previous plan times, an empty
   // rectangle, no group, no display group, no resource counter, job status 0 and an empty

@@ -7,6 +7,9 @@ JsonMembers::JsonMembers(const JsonValue& value) {
   count_ = value.MemberCount();
   if (count_ == 0) return;
   members_ = &*value.MemberBegin();
+}
+
+void JsonMembers::BuildIndex() const {
   if (count_ < kSearchedBelow) return;
 
   // At most half the slots are used, so every probe ends at a free slot.
@@ -25,7 +28,7 @@ JsonMembers::JsonMembers(const JsonValue& value) {
   indexed_ = i;
 }
 
-bool JsonMembers::Insert(std::uint32_t i) {
+bool JsonMembers::Insert(std::uint32_t i) const {
   const JsonValue::Member& member = members_[i];
   const JsonKey key(member.name.GetString(), member.name.GetStringLength());
   std::uint32_t s = key.hash() & mask_;
@@ -39,6 +42,15 @@ bool JsonMembers::Insert(std::uint32_t i) {
     if (slot.hash == key.hash() && NameIs(members_[slot.member - 1], key)) return true;
   }
   return false;
+}
+
+const JsonValue* JsonMembers::FindTaken(JsonKey key) const {
+  for (std::uint32_t i = 0; i < next_; ++i) {
+    if (!NameIs(members_[i], key)) continue;
+    if (next_ < count_ && NameIs(members_[next_], key)) ++next_;
+    return &members_[i].value;
+  }
+  return nullptr;
 }
 
 const JsonValue* JsonMembers::Search(JsonKey key, std::uint32_t from) const {

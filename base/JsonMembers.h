@@ -4,6 +4,10 @@
 // hash probe and one comparison. The hash of a name written in the program is worked out when
 // the program is built (JsonKey).
 //
+// Readers mostly ask for the members in the order the program writes them. While they do, a
+// member is found by comparing the next member's name, and the index is not built at all; the
+// first name asked for out of that order builds it.
+//
 // A name that appears more than once is found where it first appears, as a search from the
 // start would find it. The walk is bounded on hostile input: a huge object or names made to
 // share one hash leave the rest of the members to a plain search, never to quadratic work.
@@ -99,19 +103,42 @@ class JsonMembers {
   }
   // Adds member `i` unless a member of the same name is filed already; false when its probe
   // would run too long.
-  bool Insert(std::uint32_t i);
+  bool Insert(std::uint32_t i) const;
+  void BuildIndex() const;
+  // A name whose bit is taken may be one found in order already: its first member is then among
+  // those, and a later member of that name next in order is passed over. The members found in
+  // order are no more than the names asked for, so the search stays short on any input.
+  const JsonValue* FindTaken(JsonKey key) const;
   const JsonValue* Search(JsonKey key, std::uint32_t from) const;
 
   const JsonValue::Member* members_ = nullptr;
-  std::uint32_t count_ = 0;    // members of the object
-  std::uint32_t indexed_ = 0;  // the members before this number are in the index
-  std::uint32_t mask_ = 0;     // slots - 1
-  Slot* slots_ = nullptr;
-  std::unique_ptr<Slot[]> heap_slots_;
-  Slot inline_slots_[kInlineSlots];
+  std::uint32_t count_ = 0;  // members of the object
+  // The walk in order: the members before `next_` were found in turn, under names whose hashes
+  // set bits of `taken_`. A name whose bit is clear is none of theirs, so the next member, when
+  // it has that name, is its first. Once `in_order_` is false the index answers.
+  mutable std::uint32_t next_ = 0;
+  mutable std::uint64_t taken_ = 0;
+  mutable bool in_order_ = true;
+  mutable std::uint32_t indexed_ = 0;  // the members before this number are in the index
+  mutable std::uint32_t mask_ = 0;     // slots - 1
+  mutable Slot* slots_ = nullptr;
+  mutable std::unique_ptr<Slot[]> heap_slots_;
+  mutable Slot inline_slots_[kInlineSlots];
 };
 
 inline const JsonValue* JsonMembers::Find(JsonKey key) const {
+  if (in_order_) {
+    const std::uint64_t bit = std::uint64_t{1} << (key.hash() & 63);
+    if ((taken_ & bit) != 0) {
+      if (const JsonValue* found = FindTaken(key)) return found;
+    }
+    if (next_ < count_ && NameIs(members_[next_], key)) {
+      taken_ |= bit;
+      return &members_[next_++].value;
+    }
+    in_order_ = false;
+    BuildIndex();
+  }
   if (indexed_ != 0) {
     for (std::uint32_t s = key.hash() & mask_;; s = (s + 1) & mask_) {
       const Slot& slot = slots_[s];

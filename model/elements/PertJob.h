@@ -49,6 +49,8 @@ class CPertJob : public CPertWork {
   // The rectangle between the x of the start and end node, a row pitch high around the row's
   // line, in page coordinates (the diagram origin added); empty for an invisible work.
   void CalcRect() override;
+  // The rectangle of a visible work of a document with settings, from the x of its two ends.
+  void PlaceBetween(int startX, int endX);
   void SetDefaults() override;
   void DrawInfoBox(CDC* dc, int left, int top, int right, int bottom, int plain) override;
   void DrawMixedForm(CDC* dc, int plain) override;

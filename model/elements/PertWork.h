@@ -64,7 +64,9 @@ constexpr int kNoBreakpoint = INT_MIN;
 // actual finish and forecast finish exactly one.
 bool IsProgressRecordValid(const ProgressRecord& record);
 
-class CPertWork : public CPertCell {
+// A work starts on a cache line of its own, so that the fields at its front (see below) take as
+// few lines as they can.
+class alignas(64) CPertWork : public CPertCell {
  public:
   // Every constructor sets id 0, group id -1, leader id -1, no previous plan times, an empty
   // rectangle, no group, no display group, no resource counter, job status 0 and an empty
@@ -248,98 +250,42 @@ class CPertWork : public CPertCell {
   // work; the two id lists stay empty.
   void FillExportRecord(WorkExportRecord& record) const;
 
-  // ---- fields, in declaration order ----
-  int id = 0;         // work number shown to the user
-  int group_id = -1;  // id of the group the work belongs to, -1 none
-  QString work_code;
-  QString name;
-  QString forign_name;  // second-language name
-  QString work_site;
-  QString leader;  // responsible person
-  int leader_id = -1;
-  QString notes;
-  int pert_predot = 0;         // index of the start node
-  int pert_postdot = 0;        // index of the end node
-  int pert_row = 0;            // 1-based row, 0 = not placed yet
-  int subpert_no = 0;          // sub-network number
-  int is_keywork = 0;          // 1 when the work is critical
-  int calender = 0;            // calendar selector
-  int gantt_order = 0;         // position in the Gantt table
-  int gantt_order_record = 0;  // saved Gantt position
-  int manul_gantt_order = 0;   // Gantt position set by hand
-  std::uint8_t legacy_flag = 1;
-  int duration = 0;       // planned duration, minutes
-  int hour_eachday = -1;  // working hours per day
+  // ---- fields ----
+  // The fields every sweep over the works reads or writes (the schedule computation, the
+  // relayout, the row passes) lie together at the front, so that a sweep over a large plan
+  // reads a few cache lines of each work instead of the whole object.
+  CPertGroup* group = nullptr;           // not owned
+  CPertGroupShow* group_show = nullptr;  // not owned
+  int id = 0;                            // work number shown to the user
+  int pert_predot = 0;                   // index of the start node
+  int pert_postdot = 0;                  // index of the end node
+  int pert_row = 0;                      // 1-based row, 0 = not placed yet
+  int is_keywork = 0;                    // 1 when the work is critical
+  int job_status = 0;                    // 0 not started, 2 in progress, 1 finished
+  int duration = 0;                      // planned duration, minutes
   int time1 = 0;
-  int connect_time = 0;
-
-  // Progress figures: per cent values 0-100, quantities in the unit of the planned quantity.
-  double done_rate = -1.0;      // per cent complete
-  double plan_thisrate = 0;     // planned per cent this period
-  double done_lastrate = 0;     // per cent complete at the last status date
-  double real_done = -1.0;      // quantity done
-  double real_lastdone = 0;     // quantity done at the last status date
-  double done_thisrate = -1.0;  // per cent done this period
-  double real_thisdone = -1.0;  // quantity done this period
-  double done_lockrate = 0;     // locked per cent
-  double real_lockdone = 0;     // locked quantity
-  double spare_rates[3] = {0, 0, 0};
-
-  int sel_change = 0;             // progress figure entered last (RecalcProgress kind)
-  int leave_time = -1;            // remaining duration at the status date
-  int last_plan_start_time = -1;  // planned times before the last plan change
-  int last_plan_stop_time = -1;
-  std::vector<ProgressRecord> time_history;  // ascending by feedback time
-  int time_unit = 0;                         // 0 days, 1 hours, 2 working minutes (3 as 0)
-  int is_valid_vaction = 1;                  // the working calendar applies to the durations
-  int real_start_time = -1;                  // actual start
-  int real_stop_time = -1;                   // actual finish
-  int ask_start_time = -1;                   // requested start
-  int ask_stop_time = -1;                    // requested finish
-  int compute_start_time = -1;               // result of the current schedule pass
+  int leave_time = -1;          // remaining duration at the status date
+  int is_valid_vaction = 1;     // the working calendar applies to the durations
+  int real_start_time = -1;     // actual start
+  int real_stop_time = -1;      // actual finish
+  int ask_start_time = -1;      // requested start
+  int ask_stop_time = -1;       // requested finish
+  int compute_start_time = -1;  // result of the current schedule pass
   int compute_stop_time = -1;
   int estimate_start_time = -1;  // computed times of the forecast pass
   int estimate_stop_time = -1;
   int plan_start_time = -1;  // planned (baseline) times
   int plan_stop_time = -1;
-  int curve_start_time = -1;  // times used by the resource curves
-  int curve_stop_time = -1;
-  int min_needtime = -1;       // minimum duration
-  int standrad_needtime = -1;  // standard duration
-  int spare_durations[3] = {14400, 14400, 14400};
-  int use_mayfont = 0;  // use the own font
-  int use_mycolor = 0;  // use the own line colour
-  int use_mywidth = 0;  // use the own line width
-  int legacy_word = 0;
-  LOGPEN pen{win::PS_SOLID, POINT{1, 1}, 0x0000FFFF};
-  LOGBRUSH brush{win::BS_SOLID, 0, 0xFFFFFFFFu};
-  LOGFONTW font{};
-  COLORREF cr_text = 0x0000FFFF;  // own line colour
-  CBarType bar_type;              // bar fill in the bar chart
-  int rec_start_time = 0;         // x of the computed start, set by the relayout
-  int rec_stop_time = 0;          // x of the computed finish
-  POINT from_point{};             // creation points
-  POINT to_point{};
-  // How the network editing inserts the work (an InsertionMode).
-  int add_mode = ToInt(InsertionMode::kNoInsertion);
-  std::uint8_t is_visible = 1;
-  int ext_enable = 2;  // name wider than the work: 1 show "[id]", 2 wrap it
+  int rec_start_time = 0;  // x of the computed start, set by the relayout
+  int rec_stop_time = 0;   // x of the computed finish
+  int ext_enable = 2;      // name wider than the work: 1 show "[id]", 2 wrap it
   int hide_name = 0;
-  int hide_time = 0;
-  int name_pos = 4;       // 0-2 text band, 3-5 inside; left, centred, right
-  int name_replaced = 0;  // 1 while the id is drawn in place of the name
-  int job_status = 0;     // 0 not started, 2 in progress, 1 finished
   int outside_focus = 0;  // 1 when the focus window excludes the work
-
-  CPertGroup* group = nullptr;           // not owned
-  CPertGroupShow* group_show = nullptr;  // not owned
-  std::unique_ptr<CSourceCount> source_count;
-
-  // Asks for the memory of the sizes MeasureText keeps, ahead of a sweep that measures many works.
-  void PrefetchMeasuredTexts() const {
-    __builtin_prefetch(&measured_texts_);
-    __builtin_prefetch(reinterpret_cast<const char*>(&measured_texts_) + 64);
-  }
+  int use_mayfont = 0;    // use the own font
+  std::uint8_t is_visible = 1;
+  // The texts a relayout measures, and what it measured last.
+  QString name;
+  QString forign_name;  // second-language name
 
  private:
   // The sizes MeasureText answered last, with everything they were measured from: the
@@ -359,4 +305,75 @@ class CPertWork : public CPertCell {
     SIZE duration_size{};
   };
   MeasuredTexts measured_texts_;
+
+ public:
+  // The other fields.
+  int group_id = -1;  // id of the group the work belongs to, -1 none
+  QString work_code;
+  QString work_site;
+  QString leader;  // responsible person
+  int leader_id = -1;
+  QString notes;
+  int subpert_no = 0;          // sub-network number
+  int calender = 0;            // calendar selector
+  int gantt_order = 0;         // position in the Gantt table
+  int gantt_order_record = 0;  // saved Gantt position
+  int manul_gantt_order = 0;   // Gantt position set by hand
+  std::uint8_t legacy_flag = 1;
+  int hour_eachday = -1;  // working hours per day
+  int connect_time = 0;
+
+  // Progress figures: per cent values 0-100, quantities in the unit of the planned quantity.
+  double done_rate = -1.0;      // per cent complete
+  double plan_thisrate = 0;     // planned per cent this period
+  double done_lastrate = 0;     // per cent complete at the last status date
+  double real_done = -1.0;      // quantity done
+  double real_lastdone = 0;     // quantity done at the last status date
+  double done_thisrate = -1.0;  // per cent done this period
+  double real_thisdone = -1.0;  // quantity done this period
+  double done_lockrate = 0;     // locked per cent
+  double real_lockdone = 0;     // locked quantity
+  double spare_rates[3] = {0, 0, 0};
+
+  int sel_change = 0;             // progress figure entered last (RecalcProgress kind)
+  int last_plan_start_time = -1;  // planned times before the last plan change
+  int last_plan_stop_time = -1;
+  std::vector<ProgressRecord> time_history;  // ascending by feedback time
+  int time_unit = 0;                         // 0 days, 1 hours, 2 working minutes (3 as 0)
+  int curve_start_time = -1;                 // times used by the resource curves
+  int curve_stop_time = -1;
+  int min_needtime = -1;       // minimum duration
+  int standrad_needtime = -1;  // standard duration
+  int spare_durations[3] = {14400, 14400, 14400};
+  int use_mycolor = 0;  // use the own line colour
+  int use_mywidth = 0;  // use the own line width
+  int legacy_word = 0;
+  LOGPEN pen{win::PS_SOLID, POINT{1, 1}, 0x0000FFFF};
+  LOGBRUSH brush{win::BS_SOLID, 0, 0xFFFFFFFFu};
+  LOGFONTW font{};
+  COLORREF cr_text = 0x0000FFFF;  // own line colour
+  CBarType bar_type;              // bar fill in the bar chart
+  POINT from_point{};             // creation points
+  POINT to_point{};
+  // How the network editing inserts the work (an InsertionMode).
+  int add_mode = ToInt(InsertionMode::kNoInsertion);
+  int hide_time = 0;
+  int name_pos = 4;       // 0-2 text band, 3-5 inside; left, centred, right
+  int name_replaced = 0;  // 1 while the id is drawn in place of the name
+
+  std::unique_ptr<CSourceCount> source_count;
+
+  // Asks for the memory of the fields at the front (and of the kind, just before them), ahead
+  // of a sweep that reads them.
+  void PrefetchSweepFields() const {
+    const char* first = reinterpret_cast<const char*>(&job_type);
+    const char* last = reinterpret_cast<const char*>(&is_visible);
+    for (const char* p = first; p < last; p += 64) __builtin_prefetch(p);
+    __builtin_prefetch(last);
+  }
+  // Asks for the memory of the sizes MeasureText keeps, ahead of a sweep that measures many works.
+  void PrefetchMeasuredTexts() const {
+    __builtin_prefetch(&measured_texts_);
+    __builtin_prefetch(reinterpret_cast<const char*>(&measured_texts_) + 64);
+  }
 };

@@ -31,12 +31,16 @@ void CPertJob::CalcRect() {
     position = RECT{};
     return;
   }
-  const POINT origin = doc->page.draw_origin;
-  const std::int64_t pitch = doc->pert_prop->row_pitch;
   const CPertDot* start = NodeAt(*doc, pert_predot);
   const CPertDot* end = NodeAt(*doc, pert_postdot);
-  const std::int64_t left = std::int64_t{origin.x} + (start ? start->x : rec_start_time);
-  const std::int64_t right = std::int64_t{origin.x} + (end ? end->x : rec_stop_time);
+  PlaceBetween(start ? start->x : rec_start_time, end ? end->x : rec_stop_time);
+}
+
+void CPertJob::PlaceBetween(int startX, int endX) {
+  const POINT origin = doc->page.draw_origin;
+  const std::int64_t pitch = doc->pert_prop->row_pitch;
+  const std::int64_t left = std::int64_t{origin.x} + startX;
+  const std::int64_t right = std::int64_t{origin.x} + endX;
   const std::int64_t line = origin.y + pitch * (std::int64_t{pert_row} - 1);
   const std::int64_t top = line - pitch / 2;
   position = RECT{Sat(left), Sat(top), Sat(right), Sat(top + pitch)};

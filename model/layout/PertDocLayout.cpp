@@ -116,10 +116,7 @@ struct LayoutWorks {
         if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead]) {
           network::PrefetchTableFields(ahead);
           if (measureNames) {
-            __builtin_prefetch(&ahead->name);
             __builtin_prefetch(&ahead->forign_name);
-            __builtin_prefetch(&ahead->duration);
-            __builtin_prefetch(&ahead->use_mayfont);
             ahead->PrefetchMeasuredTexts();
           }
         }
@@ -354,7 +351,8 @@ class SortedPositions {
 // Steps of the relayout that share the works read once per relayout.
 void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodes);
 void ComputeMargins(CPertDoc& doc, LayoutWorks& works, const std::vector<int>& nodeX);
-void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, bool rectangles, bool hideShows);
+void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, const std::vector<int>& nodeX,
+                  bool rectangles, bool hideShows);
 
 }  // namespace
 
@@ -624,7 +622,7 @@ void RelayoutRun::Finish() {
   // The nodes take their x, row ranges and rows before the works compute their rectangles.
   if (rows || state_->timeScaled) nodes.Put(doc, rows, nodeRows);
   // The works take their results and compute their rectangles.
-  if (state_->timeScaled || rows) PutIntoWorks(doc, works, rows, state_->timeScaled);
+  if (state_->timeScaled || rows) PutIntoWorks(doc, works, nodes.x, rows, state_->timeScaled);
   if (rows) {
     if (IsTimeScaled(form) || form == DiagramForm::kLogicNetwork) {
       for (CPertGroup* group : doc.groups) {
@@ -676,11 +674,14 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
   std::vector<int> order;
   order.reserve(static_cast<size_t>(nodes));
   for (int k = 1; k < nodes; ++k) order.push_back(k);
-  std::sort(order.begin(), order.end(), [&time](int a, int b) {
+  auto earlier = [&time](int a, int b) {
     const int ta = time[static_cast<size_t>(a)];
     const int tb = time[static_cast<size_t>(b)];
     return ta != tb ? ta < tb : a < b;
-  });
+  };
+  // The schedule numbers the nodes by time, so they mostly stand in this order already.
+  if (!std::is_sorted(order.begin(), order.end(), earlier))
+    std::sort(order.begin(), order.end(), earlier);
 
   // 2. The node of each milestone on the network side takes no part in the spacing.
   std::vector<char> skipped(static_cast<size_t>(nodes), 0);
@@ -776,7 +777,9 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
 // The results of the steps go into the works, in one sweep; with `rectangles` each work then
 // computes its rectangle. With `hideShows` the works of a display group whose works line is off
 // are not visible.
-void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, bool rectangles, bool hideShows) {
+void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, const std::vector<int>& nodeX,
+                  bool rectangles, bool hideShows) {
+  const int nodeCount = static_cast<int>(std::min(nodeX.size(), doc.dots.size()));
   std::vector<CPertWork*> hidden;
   if (hideShows) {
     for (const CPertGroupShow* show : doc.group_shows)
@@ -791,9 +794,7 @@ void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, bool rectangles, bool
   for (size_t i = 1; i < n; ++i) {
     if (i + network::kPrefetchAhead < n) {
       if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead]) {
-        __builtin_prefetch(&ahead->job_type, 1);
-        __builtin_prefetch(&ahead->rec_start_time, 1);
-        __builtin_prefetch(&ahead->outside_focus, 1);
+        ahead->PrefetchSweepFields();
       }
     }
     if (!works.table.present[i]) continue;
@@ -804,7 +805,19 @@ void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, bool rectangles, bool
       work->rec_stop_time = works.rec_stop[i];
     }
     if (works.outside[i] >= 0) work->outside_focus = works.outside[i];
-    if (rectangles) work->CalcRect();
+    if (!rectangles) continue;
+    // The nodes hold the x of `nodeX` now: a visible work takes its rectangle from the array
+    // rather than from its node objects, as CalcRect would.
+    if (work->is_visible && work->doc == &doc) {
+      const int from = works.table.from[i];
+      const int to = works.table.to[i];
+      work->PlaceBetween(from >= 0 && from < nodeCount ? nodeX[static_cast<size_t>(from)]
+                                                       : work->rec_start_time,
+                         to >= 0 && to < nodeCount ? nodeX[static_cast<size_t>(to)]
+                                                   : work->rec_stop_time);
+    } else {
+      work->CalcRect();
+    }
   }
   // Works of those display groups that are not in the list are not visible either.
   for (CPertWork* work : hidden)
@@ -822,7 +835,7 @@ void CPertDoc::LayoutTimeScaledNodes() {
   nodes.Read(*this);
   LayoutFormZeroNodes(*this, works, nodes);
   nodes.Put(*this, false, false);
-  PutIntoWorks(*this, works, false, false);
+  PutIntoWorks(*this, works, nodes.x, false, false);
 }
 
 // ---- logic forms ----

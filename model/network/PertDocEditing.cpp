@@ -594,8 +594,8 @@ bool CPertDoc::AddWorkToNetwork(std::unique_ptr<CPertJob> owned, int side, int a
       break;
   }
 
-  NormalizeRows();
   if (mode != InsertionMode::kIntoRow) {
+    // The schedule reads no rows; the relayout's positions normalise them first.
     ComputeSchedule();
     // The positions tell whether the new work meets another one on its row. Only then a row is
     // opened and the positions are taken again; the relayout finishes once.
@@ -610,6 +610,7 @@ bool CPertDoc::AddWorkToNetwork(std::unique_ptr<CPertJob> owned, int side, int a
     work->doc = this;
     run.Finish();
   } else {
+    NormalizeRows();
     const int index = FindWorkIndex(work);
     if (index >= 1 && RowConflict(index)) InsertRowAt(index, lower);
     work->doc = this;

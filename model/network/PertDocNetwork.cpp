@@ -133,19 +133,6 @@ void RewriteWorkNodes(CPertDoc& doc, const std::vector<int>& newNumber) {
   }
 }
 
-// Sets the out- and in-degree of every node to the number of works leaving and entering it.
-void RecountDegrees(CPertDoc& doc) {
-  for (CPertDot* dot : doc.dots) dot->out_degree = dot->in_degree = 0;
-  for (size_t i = 1; i < doc.tasks.size(); ++i) {
-    const CPertJob* work = doc.tasks[i];
-    if (!work) continue;
-    if (IsNodeNumber(doc, work->pert_predot))
-      ++doc.dots[static_cast<size_t>(work->pert_predot)]->out_degree;
-    if (IsNodeNumber(doc, work->pert_postdot))
-      ++doc.dots[static_cast<size_t>(work->pert_postdot)]->in_degree;
-  }
-}
-
 // Takes `row` into a node's row extent, keeping the row of smaller distance to the target.
 // Rows come from the file and may lie anywhere, so the doubled values are 64-bit.
 struct RowChoice {

@@ -56,13 +56,7 @@ struct WorkTable {
 constexpr size_t kPrefetchAhead = 8;
 
 // Asks for the parts of a work that WorkTable::Take reads.
-inline void PrefetchTableFields(const CPertJob* work) {
-  __builtin_prefetch(&work->job_type);
-  __builtin_prefetch(&work->pert_predot);
-  __builtin_prefetch(&work->compute_start_time);
-  __builtin_prefetch(&work->ext_enable);
-  __builtin_prefetch(&work->group);
-}
+inline void PrefetchTableFields(const CPertJob* work) { work->PrefetchSweepFields(); }
 
 // Asks for the memory of a field of the work kPrefetchAhead places after `i` in the list (when
 // there is one), for a sweep that reads or writes that field: field(work) is its address.

@@ -246,6 +246,9 @@ class ScheduleRun {
     int present = 0;
     for (size_t i = 1; i < works; ++i) {
       if (i + kReadAhead < works) Prefetch(doc_.tasks[i + kReadAhead]);
+      // A virtual work has its progress figures cleared; they lie apart from the other fields
+      // and are asked for once the kind of the work, asked for earlier, is there.
+      if (i + kReadAhead / 2 < works) PrefetchRatesOfVirtual(doc_.tasks[i + kReadAhead / 2]);
       CPertJob* w = doc_.tasks[i];
       if (!w) continue;
       ++present;
@@ -430,13 +433,13 @@ class ScheduleRun {
   // the fields of a work a few works ahead of the one it reads.
   static constexpr size_t kReadAhead = network::kPrefetchAhead;
   static void Prefetch(const CPertJob* w) {
-    if (!w) return;
-    for (const void* field :
-         {static_cast<const void*>(&w->job_type), static_cast<const void*>(&w->pert_predot),
-          static_cast<const void*>(&w->time1), static_cast<const void*>(&w->leave_time),
-          static_cast<const void*>(&w->is_valid_vaction),
-          static_cast<const void*>(&w->plan_stop_time), static_cast<const void*>(&w->job_status)})
-      __builtin_prefetch(field);
+    if (w) w->PrefetchSweepFields();
+  }
+
+  static void PrefetchRatesOfVirtual(const CPertJob* w) {
+    if (!w || KindOf(w->job_type) != WorkKind::kVirtual) return;
+    __builtin_prefetch(&w->done_rate, 1);
+    __builtin_prefetch(&w->real_lockdone, 1);
   }
 
   static void ClearTimes(CPertJob& w) {

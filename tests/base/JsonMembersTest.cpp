@@ -123,3 +123,25 @@ TEST(JsonMembers, CheckedReadersOverTheIndexMatchTheSearchingOnes) {
   EXPECT_FALSE(JsonHasMember(members, "z"));
   EXPECT_EQ(JsonFindMember(members, "f"), JsonFindMember(object, "f"));
 }
+
+TEST(JsonMembers, ReadersAskingInWrittenOrderFindTheFirstMemberOfEachName) {
+  // "price" is written twice, as the resource counter writes it, and asked for twice; readers
+  // ask in the written order, skip members, ask for absent ones and go back.
+  const std::vector<std::string> names = {"kind", "code", "price", "plan", "real", "price",
+                                          "unit", "give", "count", "subs", "kind"};
+  const std::vector<std::vector<std::string>> asks = {
+      {"kind", "code", "price", "plan", "real", "price", "unit", "give", "count", "subs", "kind"},
+      {"kind", "code", "price", "plan", "absent", "real", "price", "unit"},
+      {"kind", "kind", "code"},
+      {"code", "kind", "price"},
+      {"kind", "price", "plan", "unit", "count"},
+      {"subs", "count", "give", "unit", "price", "real", "plan", "price", "code", "kind"}};
+  const JsonDocument object = ObjectOf(names);
+  for (const std::vector<std::string>& ask : asks) {
+    const JsonMembers members(object);
+    for (const std::string& name : ask) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(FoundPlace(members, name), FirstPlace(names, name));
+    }
+  }
+}

@@ -499,6 +499,19 @@ TEST(HandWrittenDocument, EverySectionSurvivesOpenSaveReopen) {
       EXPECT_TRUE(d.empty()) << d;
       continue;
     }
+    if (key == "task_types") {
+      // A divider's rectangle is computed by every relayout from its row and the region column.
+      JsonDocument a, b;
+      a.CopyFrom(section.value, a.GetAllocator());
+      b.CopyFrom(*out, b.GetAllocator());
+      for (JsonDocument* g : {&a, &b})
+        if (g->IsArray())
+          for (JsonValue& divider : g->GetArray())
+            if (divider.IsObject()) divider.RemoveMember("position");
+      const std::string d = FirstDifference(a, b, true, key);
+      EXPECT_TRUE(d.empty()) << d;
+      continue;
+    }
     const std::string d = FirstDifference(section.value, *out, whole, key);
     EXPECT_TRUE(d.empty()) << d;
   }

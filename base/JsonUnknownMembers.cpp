@@ -1,17 +1,16 @@
 #include "base/JsonUnknownMembers.h"
 
-#include <algorithm>
-
 #include "base/JsonConv.h"
 
-void JsonKeepUnknownMembers(const JsonValue& object, std::span<const std::string_view> known,
+void JsonKeepUnknownMembers(const JsonValue& object,
+                            const std::function<bool(std::string_view)>& known,
                             JsonDocument& kept) {
   kept.SetObject();
   if (!object.IsObject()) return;
   JsonAllocator& a = kept.GetAllocator();
   for (const auto& m : object.GetObject()) {
     const std::string_view name(m.name.GetString(), m.name.GetStringLength());
-    if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+    if (known(name)) continue;
     kept.AddMember(JsonCopyOwned(m.name, a), JsonCopyOwned(m.value, a), a);
   }
 }

@@ -1,6 +1,7 @@
 #include "model/elements/PertScript.h"
 
-#include <utility>
+#include <string>
+#include <string_view>
 
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
@@ -26,101 +27,99 @@ CPertScript::CPertScript(CPertDoc* document)
 
 namespace {
 
-// The stored members in the order they are written. The start-time, end-time and
-// total-duration values go under two keys each; the reader takes the "_1" one.
-constexpr std::string_view kStoredKeys[] = {
-    "script0",     "visible",  "width",       "height",   "left_margin", "right_margin",
-    "warning_num", "position", "picture_bar", "script11", "script21",    "script22",
-    "script31",    "script32", "script41",    "script42", "script51",    "script52",
-    "script61",    "script62", "script62_1",  "script71", "script72",    "script72_1",
-    "script81",    "script82", "script91",    "script92", "script92_1",  "script10",
-    "developer",   "sDate"};
+// How the reader takes a stored member.
+enum class Read {
+  kRequired,   // absent: 0 or the empty text
+  kIfPresent,  // absent: the value stays
+  kNot,        // written, never read
+  kOrOne,      // absent: 1
+};
+
+// The stored members in the order they are written: a number or a text each. The start-time,
+// end-time and total-duration values go under two keys each; the reader takes the "_1" one,
+// the values the program fills in itself.
+struct Member {
+  std::string_view key;
+  int CPertScript::*number;
+  QString CPertScript::*text;
+  Read read;
+};
+
+constexpr Member Number(std::string_view key, int CPertScript::*field, Read read) {
+  return {key, field, nullptr, read};
+}
+constexpr Member Text(std::string_view key, QString CPertScript::*field,
+                      Read read = Read::kRequired) {
+  return {key, nullptr, field, read};
+}
+
+constexpr Member kMembers[] = {
+    Text("script0", &CPertScript::script0),
+    Number("visible", &CPertScript::visible, Read::kOrOne),
+    Number("width", &CPertScript::width, Read::kRequired),
+    Number("height", &CPertScript::height, Read::kRequired),
+    Number("left_margin", &CPertScript::left_margin, Read::kRequired),
+    Number("right_margin", &CPertScript::right_margin, Read::kRequired),
+    Number("warning_num", &CPertScript::warning_num, Read::kIfPresent),
+    Number("position", &CPertScript::position, Read::kIfPresent),
+    Number("picture_bar", &CPertScript::picture_bar, Read::kIfPresent),
+    Text("script11", &CPertScript::script11),
+    Text("script21", &CPertScript::script21),
+    Text("script22", &CPertScript::script22),
+    Text("script31", &CPertScript::script31),
+    Text("script32", &CPertScript::script32),
+    Text("script41", &CPertScript::script41),
+    Text("script42", &CPertScript::script42),
+    Text("script51", &CPertScript::script51),
+    Text("script52", &CPertScript::script52),
+    Text("script61", &CPertScript::script61),
+    Text("script62", &CPertScript::script62, Read::kNot),
+    Text("script62_1", &CPertScript::script62, Read::kIfPresent),
+    Text("script71", &CPertScript::script71),
+    Text("script72", &CPertScript::script72, Read::kNot),
+    Text("script72_1", &CPertScript::script72, Read::kIfPresent),
+    Text("script81", &CPertScript::script81),
+    Text("script82", &CPertScript::script82),
+    Text("script91", &CPertScript::script91),
+    Text("script92", &CPertScript::script92, Read::kNot),
+    Text("script92_1", &CPertScript::script92, Read::kIfPresent),
+    Text("script10", &CPertScript::script10),
+    Text("developer", &CPertScript::developer),
+    Text("sDate", &CPertScript::sDate),
+};
+
+bool IsStoredKey(std::string_view key) {
+  for (const Member& m : kMembers)
+    if (m.key == key) return true;
+  return false;
+}
 
 }  // namespace
 
 void CPertScript::WriteJson(JsonValue& object, JsonAllocator& allocator) const {
   if (!object.IsObject()) object.SetObject();
-  const auto text = [&](const char* key, const QString& value) {
-    object.AddMember(JsonValue(rapidjson::StringRef(key)), JsonMakeString(value, allocator),
-                     allocator);
-  };
-  const auto number = [&](const char* key, int value) {
-    object.AddMember(JsonValue(rapidjson::StringRef(key)), JsonValue(value), allocator);
-  };
-  text("script0", script0);
-  number("visible", visible);
-  number("width", width);
-  number("height", height);
-  number("left_margin", left_margin);
-  number("right_margin", right_margin);
-  number("warning_num", warning_num);
-  number("position", position);
-  number("picture_bar", picture_bar);
-  text("script11", script11);
-  text("script21", script21);
-  text("script22", script22);
-  text("script31", script31);
-  text("script32", script32);
-  text("script41", script41);
-  text("script42", script42);
-  text("script51", script51);
-  text("script52", script52);
-  text("script61", script61);
-  text("script62", script62);
-  text("script62_1", script62);
-  text("script71", script71);
-  text("script72", script72);
-  text("script72_1", script72);
-  text("script81", script81);
-  text("script82", script82);
-  text("script91", script91);
-  text("script92", script92);
-  text("script92_1", script92);
-  text("script10", script10);
-  text("developer", developer);
-  text("sDate", sDate);
+  for (const Member& m : kMembers) {
+    JsonValue key(m.key.data(), static_cast<rapidjson::SizeType>(m.key.size()), allocator);
+    if (m.number) {
+      object.AddMember(key, JsonValue(this->*m.number), allocator);
+    } else {
+      object.AddMember(key, JsonMakeString(this->*m.text, allocator), allocator);
+    }
+  }
   JsonAppendMembers(object, unknown_members, allocator);
 }
 
 void CPertScript::ReadJson(const JsonValue& object) {
-  const auto text = [&](const char* key) { return JsonGetString(object, key); };
-  // Read only when present: otherwise the value stays as it was.
-  const auto textIfPresent = [&](const char* key, QString& value) {
-    if (JsonHasMember(object, key)) value = JsonGetString(object, key);
-  };
-  const auto numberIfPresent = [&](const char* key, int& value) {
-    if (JsonHasMember(object, key)) value = JsonGetInt32(object, key);
-  };
-  script0 = text("script0");
-  visible = JsonHasMember(object, "visible") ? JsonGetInt32(object, "visible") : 1;
-  width = JsonGetInt32(object, "width");
-  height = JsonGetInt32(object, "height");
-  left_margin = JsonGetInt32(object, "left_margin");
-  right_margin = JsonGetInt32(object, "right_margin");
-  numberIfPresent("warning_num", warning_num);
-  numberIfPresent("position", position);
-  numberIfPresent("picture_bar", picture_bar);
-  script11 = text("script11");
-  script21 = text("script21");
-  script22 = text("script22");
-  script31 = text("script31");
-  script32 = text("script32");
-  script41 = text("script41");
-  script42 = text("script42");
-  script51 = text("script51");
-  script52 = text("script52");
-  script61 = text("script61");
-  // The plain "script62", "script72" and "script92" are not read: the values the program
-  // fills in itself come from the "_1" keys alone.
-  textIfPresent("script62_1", script62);
-  script71 = text("script71");
-  textIfPresent("script72_1", script72);
-  script81 = text("script81");
-  script82 = text("script82");
-  script91 = text("script91");
-  textIfPresent("script92_1", script92);
-  script10 = text("script10");
-  developer = text("developer");
-  sDate = text("sDate");
-  JsonKeepUnknownMembers(object, kStoredKeys, unknown_members);
+  for (const Member& m : kMembers) {
+    if (m.read == Read::kNot) continue;
+    const std::string name(m.key);
+    const bool present = JsonHasMember(object, name.c_str());
+    if (m.read == Read::kIfPresent && !present) continue;
+    if (m.number) {
+      this->*m.number = !present && m.read == Read::kOrOne ? 1 : JsonGetInt32(object, name.c_str());
+    } else {
+      this->*m.text = JsonGetString(object, name.c_str());
+    }
+  }
+  JsonKeepUnknownMembers(object, IsStoredKey, unknown_members);
 }

@@ -12,52 +12,49 @@ int CWidgetPrompt::MessageBox(const QString& text, unsigned type) {
   return MessageBoxWithCaption(text, QApplication::applicationDisplayName(), type);
 }
 
-int CWidgetPrompt::MessageBoxWithCaption(const QString& text, const QString& caption,
-                                         unsigned type) {
-  QMessageBox box(owner_);
-  box.setWindowTitle(caption);
-  box.setText(text);
+namespace {
+
+QMessageBox::Icon IconOf(unsigned type) {
   switch (type & 0xF0) {
     case win::MB_ICONERROR:
-      box.setIcon(QMessageBox::Critical);
-      break;
+      return QMessageBox::Critical;
     case win::MB_ICONQUESTION:
-      box.setIcon(QMessageBox::Question);
-      break;
+      return QMessageBox::Question;
     case win::MB_ICONWARNING:
-      box.setIcon(QMessageBox::Warning);
-      break;
+      return QMessageBox::Warning;
     case win::MB_ICONINFORMATION:
-      box.setIcon(QMessageBox::Information);
-      break;
+      return QMessageBox::Information;
     default:
-      box.setIcon(QMessageBox::NoIcon);
-      break;
+      return QMessageBox::NoIcon;
   }
+}
+
+QMessageBox::StandardButtons ButtonsOf(unsigned type) {
   switch (type & 0xF) {
     case win::MB_OKCANCEL:
-      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-      break;
+      return QMessageBox::Ok | QMessageBox::Cancel;
     case win::MB_YESNOCANCEL:
-      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-      break;
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case win::MB_YESNO:
-      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-      break;
+      return QMessageBox::Yes | QMessageBox::No;
     default:
-      box.setStandardButtons(QMessageBox::Ok);
-      break;
+      return QMessageBox::Ok;
   }
-  switch (box.exec()) {
-    case QMessageBox::Yes:
-      return win::IDYES;
-    case QMessageBox::No:
-      return win::IDNO;
-    case QMessageBox::Cancel:
-      return win::IDCANCEL;
-    default:
-      return win::IDOK;
-  }
+}
+
+// The answer as the model counts answers.
+int AnswerOf(int button) {
+  if (button == QMessageBox::Yes) return win::IDYES;
+  if (button == QMessageBox::No) return win::IDNO;
+  return button == QMessageBox::Cancel ? win::IDCANCEL : win::IDOK;
+}
+
+}  // namespace
+
+int CWidgetPrompt::MessageBoxWithCaption(const QString& text, const QString& caption,
+                                         unsigned type) {
+  QMessageBox box(IconOf(type), caption, text, ButtonsOf(type), owner_);
+  return AnswerOf(box.exec());
 }
 
 QString CWidgetPrompt::AskSaveFileName(const QString& suggested) {

@@ -7,48 +7,30 @@
 #include "common/JsonTestSupport.h"
 #include "model/elements/PertScript.h"
 
-using testsupport::Keys;
 using testsupport::Parse;
 using testsupport::Written;
 
 TEST(PertScript, WrittenInKeyOrderAndReadBack) {
+  // Every stored member with a value of its own (the plain and "_1" keys of a value alike).
+  const char* const kStored =
+      R"({"script0":"说明 \"一\"","visible":0,"width":400,"height":-3,"left_margin":5,)"
+      R"("right_margin":6,"warning_num":2,"position":1,"picture_bar":1,"script11":"甲",)"
+      R"("script21":"乙","script22":"丙","script31":"丁","script32":"戊","script41":"己",)"
+      R"("script42":"庚","script51":"辛","script52":"壬","script61":"癸","script62":"子",)"
+      R"("script62_1":"子","script71":"丑","script72":"寅","script72_1":"寅","script81":"卯",)"
+      R"("script82":"辰","script91":"巳","script92":"午","script92_1":"午","script10":"未",)"
+      R"("developer":"申","sDate":"酉"})";
   CPertScript script;
-  script.script0 = QString::fromUtf8("说明 \"一\"");
-  QString* const texts[] = {&script.script11, &script.script21, &script.script22,  &script.script31,
-                            &script.script32, &script.script41, &script.script42,  &script.script51,
-                            &script.script52, &script.script61, &script.script62,  &script.script71,
-                            &script.script72, &script.script81, &script.script82,  &script.script91,
-                            &script.script92, &script.script10, &script.developer, &script.sDate};
-  for (size_t i = 0; i < std::size(texts); ++i) *texts[i] = QString::fromUtf8("文%1").arg(i);
-  script.visible = 0;
-  script.width = 400;
-  script.height = -3;
-  script.left_margin = 5;
-  script.right_margin = 6;
-  script.warning_num = 2;
-  script.position = 1;
-  script.picture_bar = 1;
+  script.ReadJson(Parse(kStored));
+  EXPECT_EQ(testsupport::ToText(Written(script)), kStored);
+  EXPECT_EQ(script.script62, QString::fromUtf8("子"));
+  EXPECT_EQ(script.height, -3);
 
+  // Written from the fields: each value goes under both of its keys.
+  script.script72 = QString::fromUtf8("新");
   const JsonDocument json = Written(script);
-  EXPECT_EQ(Keys(json),
-            (std::vector<std::string>{
-                "script0",     "visible",  "width",       "height",   "left_margin", "right_margin",
-                "warning_num", "position", "picture_bar", "script11", "script21",    "script22",
-                "script31",    "script32", "script41",    "script42", "script51",    "script52",
-                "script61",    "script62", "script62_1",  "script71", "script72",    "script72_1",
-                "script81",    "script82", "script91",    "script92", "script92_1",  "script10",
-                "developer",   "sDate"}));
-  for (const char* key : {"62", "72", "92"})
-    EXPECT_TRUE(json[("script" + std::string(key)).c_str()] ==
-                json[("script" + std::string(key) + "_1").c_str()])
-        << key;
-
-  CPertScript copy;
-  copy.ReadJson(json);
-  EXPECT_EQ(Written(copy), json);
-  EXPECT_EQ(copy.script62, script.script62);
-  EXPECT_EQ(copy.position, 1);
-  EXPECT_EQ(copy.visible, 0);
+  EXPECT_STREQ(json["script72"].GetString(), "新");
+  EXPECT_STREQ(json["script72_1"].GetString(), "新");
 }
 
 TEST(PertScript, OnlyThePlainStartTimeKeepsTheValueAsItWas) {
@@ -62,32 +44,26 @@ TEST(PertScript, OnlyThePlainStartTimeKeepsTheValueAsItWas) {
 
 TEST(PertScript, AnEmptyObjectGivesTheReaderDefaults) {
   CPertScript script;
-  script.visible = 0;
-  script.warning_num = 4;
-  script.position = 1;
-  script.picture_bar = 1;
-  script.script92 = QString::fromUtf8("14天");
+  script.ReadJson(Parse(R"({"visible":0,"warning_num":4,"position":1,"picture_bar":1,
+                            "script92_1":"14天","script10":"x"})"));
   script.ReadJson(Parse("{}"));
-  EXPECT_EQ(script.visible, 1);
-  EXPECT_EQ(script.width, 0);
-  EXPECT_EQ(script.height, 0);
-  EXPECT_EQ(script.left_margin, 0);
-  EXPECT_EQ(script.right_margin, 0);
-  EXPECT_TRUE(script.script0.isEmpty());
-  EXPECT_TRUE(script.script21.isEmpty());
-  EXPECT_TRUE(script.developer.isEmpty());
-  // Kept: the warning count, the position, the picture bar and the three "_1" values.
-  EXPECT_EQ(script.warning_num, 4);
-  EXPECT_EQ(script.position, 1);
-  EXPECT_EQ(script.picture_bar, 1);
-  EXPECT_EQ(script.script92, QString::fromUtf8("14天"));
+  // Visible, no size or margins, every text empty; the warning count, the position, the
+  // picture bar and the three values of the "_1" keys are kept.
+  EXPECT_EQ(testsupport::ToText(Written(script)),
+            R"({"script0":"","visible":1,"width":0,"height":0,"left_margin":0,"right_margin":0,)"
+            R"("warning_num":4,"position":1,"picture_bar":1,"script11":"","script21":"",)"
+            R"("script22":"","script31":"","script32":"","script41":"","script42":"",)"
+            R"("script51":"","script52":"","script61":"","script62":"","script62_1":"",)"
+            R"("script71":"","script72":"","script72_1":"","script81":"","script82":"",)"
+            R"("script91":"","script92":"14天","script92_1":"14天","script10":"",)"
+            R"("developer":"","sDate":""})");
 }
 
 TEST(PertScript, MembersItDoesNotKnowAreWrittenBack) {
   CPertScript script;
   script.ReadJson(Parse(R"({"script0":"a","later":{"x":[1,"二"]},"visible":0,"size":12})"));
   const JsonDocument json = Written(script);
-  const std::vector<std::string> keys = Keys(json);
+  const std::vector<std::string> keys = testsupport::Keys(json);
   ASSERT_GE(keys.size(), 2u);
   EXPECT_EQ(std::vector<std::string>(keys.end() - 2, keys.end()),
             (std::vector<std::string>{"later", "size"}));

@@ -2,13 +2,9 @@
 // second "is_codework".
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include "common/JsonTestSupport.h"
 #include "model/settings/PertFilter.h"
 
-using testsupport::Keys;
 using testsupport::Parse;
 using testsupport::Written;
 
@@ -25,26 +21,27 @@ TEST(PertFilter, TheDuplicateKeyRoundTrip) {
   CPertFilter filter;
   filter.is_codework = 0;
   filter.key_work = 2;
-  filter.is_virwork = 0;
-  filter.work_status = 3;
-  filter.work_code = QString::fromUtf8("A-*");
-  const JsonDocument json = Written(filter);
-  EXPECT_EQ(Keys(json),
-            (std::vector<std::string>{"is_realwork", "is_virwork", "is_milestonework",
-                                      "is_assitwork", "is_hungwork", "is_subpertork", "is_fromwork",
-                                      "is_codework", "is_codework", "work_status", "work_code"}));
-  EXPECT_NE(testsupport::ToText(json).find(R"("is_codework":0,"is_codework":2)"),
-            std::string::npos);
+  const char* const kWritten =
+      R"({"is_realwork":1,"is_virwork":1,"is_milestonework":1,"is_assitwork":1,"is_hungwork":1,)"
+      R"("is_subpertork":0,"is_fromwork":0,"is_codework":0,"is_codework":2,"work_status":0,)"
+      R"("work_code":"*******"})";
+  EXPECT_EQ(testsupport::ToText(Written(filter)), kWritten);
 
+  // Read back: code filter 0 and key-work selection 2, and the same text again (compared as
+  // texts: objects compare members by their first occurrence).
   CPertFilter copy;
-  copy.ReadJson(json);
+  copy.ReadJson(Parse(kWritten));
   EXPECT_EQ(copy.is_codework, 0);
   EXPECT_EQ(copy.key_work, 2);
-  EXPECT_EQ(copy.is_virwork, 0);
-  EXPECT_EQ(copy.work_status, 3);
-  EXPECT_EQ(copy.work_code, filter.work_code);
-  // Compared as texts: objects compare members by their first occurrence.
-  EXPECT_EQ(testsupport::ToText(Written(copy)), testsupport::ToText(json));
+  EXPECT_EQ(testsupport::ToText(Written(copy)), kWritten);
+
+  // Every other member comes back too.
+  const char* const kOther =
+      R"({"is_realwork":0,"is_virwork":1,"is_milestonework":0,"is_assitwork":1,"is_hungwork":0,)"
+      R"("is_subpertork":1,"is_fromwork":1,"is_codework":1,"is_codework":1,"work_status":3,)"
+      R"("work_code":"A-*"})";
+  copy.ReadJson(Parse(kOther));
+  EXPECT_EQ(testsupport::ToText(Written(copy)), kOther);
 }
 
 TEST(PertFilter, ReaderRules) {

@@ -43,10 +43,17 @@ void Type(QWidget* widget, const QString& text) {
 }
 
 // Runs `step` on the modal widget on top once the event loop is running; each step schedules
-// the next itself.
+// the next itself. Without a modal widget the test fails and every window closes, so that no
+// dialog is left waiting.
 void OnModal(std::function<void(QWidget*)> step) {
   QTimer::singleShot(0, [step = std::move(step)] {
-    if (QWidget* modal = QApplication::activeModalWidget()) step(modal);
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) {
+      ADD_FAILURE() << "no modal window";
+      QApplication::closeAllWindows();
+      return;
+    }
+    step(modal);
   });
 }
 
@@ -127,13 +134,15 @@ TEST(PasswdVerifyDlg, ProtectedDocumentOpensThroughTheWidgetPrompt) {
   QStringList messages;
   OnModal([&](QWidget* modal) {
     auto* dialog = qobject_cast<CPasswdVerifyDlg*>(modal);
-    ASSERT_NE(dialog, nullptr);
+    if (!dialog) {
+      ADD_FAILURE() << "not the password dialog";
+      modal->close();
+      return;
+    }
     dialog->PasswordEdit()->setText("r");
     OnModal([&](QWidget* box) {
-      auto* message = qobject_cast<QMessageBox*>(box);
-      ASSERT_NE(message, nullptr);
-      messages << message->text();
-      message->accept();
+      if (auto* message = qobject_cast<QMessageBox*>(box)) messages << message->text();
+      box->close();
     });
     dialog->OkButton()->click();
   });

@@ -24,6 +24,15 @@ class IUserPrompt {
   }
   // Asks for a file name to save under; the empty text when the user cancels.
   virtual QString AskSaveFileName(const QString& suggested) = 0;
+  // A file dialog: with `open` an existing file to read, else a name to save under; `filter`
+  // in the "description|pattern|...||" form. The empty text when the user cancels; a prompt
+  // that shows no dialogs cancels.
+  virtual QString AskFileName(bool open, const QString& title, const QString& filter,
+                              const QString& defaultExtension, const QString& initialName) {
+    static_cast<void>(open), static_cast<void>(title), static_cast<void>(filter);
+    static_cast<void>(defaultExtension), static_cast<void>(initialName);
+    return QString();
+  }
   virtual bool IsMainWindowVisible() const = 0;
   // The password dialog of a protected document: each entry (at most maxLength characters)
   // goes to `check`, which shows its own messages; the dialog stays open while the answer is
@@ -55,6 +64,18 @@ inline int AfxMessageBox(const QString& text, unsigned type = 0) {
   return ShellServices::Prompt().MessageBox(text, type);
 }
 
-// The usage-event hook that every user command calls first with an action name and an options
-// JSON text. It keeps and sends nothing.
+// The usage-event hook that every user command calls first with an action name (UTF-8) and an
+// options JSON text. It keeps and sends nothing; it is the one place where a usage-statistics
+// back end would attach, and the tests attach a listener there to see which commands reported.
 void LogUsageEvent(const QByteArray& action, const QByteArray& options);
+
+class IUsageListener {
+ public:
+  virtual ~IUsageListener() = default;
+  virtual void OnUsageEvent(const QByteArray& action, const QByteArray& options) = 0;
+};
+
+namespace ShellServices {
+// Installs the listener of the usage hook; null removes it. The caller keeps ownership.
+void SetUsageListener(IUsageListener* listener);
+}  // namespace ShellServices

@@ -22,3 +22,18 @@ inline constexpr char kFixCompletionRatesText[] =
 inline constexpr char kCountUnitText[] = "次数";
 inline constexpr char kMoneyUnitText[] = "元";
 inline constexpr char kHeadcountUnitText[] = "人";
+
+// Picture annotations.
+inline constexpr char kPictureOpenFailedText[] = "打开文件【%1】失败，错误码：%2";
+inline constexpr char kPictureTooLargeText[] =
+    "您选择的图片【%1】分辨率过高，请压缩到一千万像素（%2x%3）以下!";
+inline constexpr char kPictureEncodeFailedText[] = "图片编码失败，请检查内存是否足够！";
+inline constexpr char kPictureStreamFailedText[] = "图片流数据转换失败！";
+
+// Clipboard document and subnetwork files.
+inline constexpr char kSubnetLoadTitle[] = "读入子网文件";
+inline constexpr char kSubnetLoadFilter[] =
+    "子网络计划文件 (*.ndx)|*.ndx|子网络计划文件(*.pet)|*.pet|All Files(*.*)|*.*||";
+inline constexpr char kSubnetSaveTitle[] = "保存子网文件";
+inline constexpr char kSubnetSaveFilter[] = "子网络计划文件 (*.ndx)|*.ndx|All Files(*.*)|*.*||";
+inline constexpr char kDocumentOpenFailedText[] = "无法打开文档“%1”。";

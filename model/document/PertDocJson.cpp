@@ -16,6 +16,7 @@
 #include "base/ShellServices.h"
 #include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/Annotation.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
@@ -32,11 +33,14 @@
 #include "model/settings/PertFilter.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
+#include "model/settings/TimeRuler.h"
 
 namespace {
 
 // Sections written from what was read until their records are part of the document: the key
-// and the JSON type written when nothing was read.
+// and the JSON type written when nothing was read. Of "annotations" only the entries this
+// program cannot make an annotation of stay (ReadAnnotations); they follow the annotations when
+// the plan is written.
 struct KeptSection {
   const char* key;
   rapidjson::Type empty;
@@ -297,7 +301,16 @@ QByteArray CPertDoc::WriteJson() {
     out.Value(d);
   }
   out.EndArray();
-  kept("draw_time");
+  // The time ruler's members, then whatever else the section held when it was read.
+  section("draw_time", [&](JsonValue& o) {
+    time_ruler->WriteJson(o, a);
+    const JsonValue* read =
+        kept_sections.IsObject() ? JsonFindMember(kept_sections, "draw_time") : nullptr;
+    if (!read) return;
+    for (const auto& m : read->GetObject())
+      if (!CTimeRuler::IsOwnMember(m.name.GetString()))
+        o.AddMember(JsonValue(m.name, a), JsonValue(m.value, a), a);
+  });
 
   out.Key("groups");
   out.StartArray();
@@ -347,7 +360,17 @@ QByteArray CPertDoc::WriteJson() {
 
   out.Key("global");
   WriteJsonGlobal(out);
-  kept("annotations");
+  out.Key("annotations");
+  out.StartArray();
+  for (const CAnnotation* annotation : annotations) {
+    JsonValue o(rapidjson::kObjectType);
+    annotation->ToJson(o, a);
+    out.Value(o);
+  }
+  if (const JsonValue* unread = kept_sections.IsObject() ? ArrayMember(kept_sections, "annotations")
+                                                         : nullptr)
+    for (const JsonValue& entry : unread->GetArray()) out.Value(entry);
+  out.EndArray();
 
   out.Key("group_shows");
   out.StartArray();
@@ -365,6 +388,24 @@ QByteArray CPertDoc::WriteJson() {
 }
 
 // ---- reader ----
+
+void CPertDoc::ReadAnnotations() {
+  if (!kept_sections.IsObject()) return;
+  const auto found = kept_sections.FindMember("annotations");
+  if (found == kept_sections.MemberEnd() || !found->value.IsArray()) return;
+  JsonValue* kept = &found->value;
+  // An entry of a type this program does not know, or one its reader refuses (a picture that
+  // does not decode), is kept as it was read and written back: a save never loses it.
+  JsonValue unread(rapidjson::kArrayType);
+  for (JsonValue& entry : kept->GetArray()) {
+    if (std::unique_ptr<CAnnotation> made = AnnotationFromJson(this, entry)) {
+      annotations.push_back(std::move(made));
+    } else {
+      unread.PushBack(JsonValue(std::move(entry)), kept_sections.GetAllocator());
+    }
+  }
+  *kept = std::move(unread);
+}
 
 void CPertDoc::ReadJsonGlobal(const JsonValue& g) {
   max_layer = JsonGetInt32(g, "max_layer");
@@ -554,6 +595,8 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
                               JsonCopyOwned(*v, kept_sections.GetAllocator()),
                               kept_sections.GetAllocator());
     }
+    if (const JsonValue* s = JsonFindMember(root, "draw_time")) time_ruler->ReadJson(*s);
+    ReadAnnotations();
     if (const JsonValue* s = JsonFindMember(root, "jobtype_setting"); s && s->IsObject())
       job_type_setting.FromJson(*s);
     if (const JsonValue* list = ArrayMember(root, "task_types")) {

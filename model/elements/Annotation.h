@@ -1,16 +1,78 @@
-// Base of the text and picture annotations placed on the diagram.
+// Base of the text and picture annotations that planners place on the diagram of the
+// time-scaled forms. An annotation keeps its rectangle in diagram coordinates without the
+// drawing origin, so that it stays with the diagram when the page around it changes; the view
+// rectangle adds the origin, the device rectangle is the view rectangle in client pixels of the
+// document's first view.
 #pragma once
 
 #include <memory>
 
+#include "base/Json.h"
 #include "base/PertObject.h"
+#include "base/WinTypes.h"
+
+class CDC;
+class CPertDoc;
+
+// The eight anchor points of a box, clockwise from the left-top corner: 0 left-top, 1 middle of
+// the top, 2 right-top, 3 middle of the right side, 4 right-bottom, 5 middle of the bottom,
+// 6 left-bottom, 7 middle of the left side. Any other index gives (0, 0).
+POINT GetAnchorPoint(int index, const RECT& rect);
+
+// The anchor a leader towards (x, y) starts from: the smallest |dx × dy|, the first one on a tie.
+// An anchor level with the point in x or y gives 0, so leaders tend to run straight across or
+// straight down.
+int FindNearestAnchor(const RECT& rect, int x, int y);
+
+// The annotation types of the document file ("type").
+enum class AnnotationType : int { kText = 0, kPicture = 1 };
 
 class CAnnotation : public CObject {
  public:
   CAnnotation() = default;
+  CAnnotation(CPertDoc* document, const RECT& rectangle) : rect(rectangle), doc(document) {}
   ~CAnnotation() override = default;
 
   // A new annotation like this one, on the same document; undo snapshots and the copying drag
   // of the annotation tracker keep such copies.
   virtual std::unique_ptr<CAnnotation> Clone() const = 0;
+  // The end of the leader line in diagram coordinates with the origin; false when the
+  // annotation has no leader.
+  virtual bool GetLeaderEndPoint(POINT& end) const;
+  // Property editing; no annotation has a dialog, so nothing changes.
+  virtual bool Edit() { return false; }
+  // Draws the annotation in diagram coordinates with the origin. Drawing may grow the box to
+  // the text it holds.
+  virtual void Draw(CDC* dc) { (void)dc; }
+  // The annotation's JSON object: the base writes "rect".
+  virtual void ToJson(JsonValue& object, JsonAllocator& allocator) const;
+  // Reads the object written by ToJson; false when the annotation cannot be made from it.
+  virtual bool FromJson(const JsonValue& object);
+
+  // The rectangle with the drawing origin: the diagram's logical coordinates.
+  RECT GetViewRect() const;
+  // The view rectangle in client pixels of the document's first view, normalised; the view
+  // rectangle itself when the document has no view.
+  RECT GetDeviceRect() const;
+  // Places the annotation at a client rectangle of the document's first view.
+  void SetViewRect(const RECT& client);
+  // A point between diagram coordinates with the origin and client pixels of the first view.
+  void LPtoDP(POINT& point) const;
+  void DPtoLP(POINT& point) const;
+
+  // Follows the rows when their height changes from `oldHeight` to `newHeight` (both above 0):
+  // the annotation's row position y (its leader's end less `originY`, or its top) moves down by
+  // RowFollowShift(y, oldHeight, newHeight).
+  virtual void FollowRowHeight(int originY, int oldHeight, int newHeight);
+
+  RECT rect{};              // diagram coordinates without the drawing origin
+  CPertDoc* doc = nullptr;  // not owned
 };
+
+// y × newHeight / oldHeight − y, the product rounded to the nearest unit (halves away from
+// zero); 0 when `oldHeight` is 0 or below.
+int RowFollowShift(int y, int oldHeight, int newHeight);
+
+// The annotation of a document-file entry, made by its "type" (0 text, 1 picture) and read by
+// its own reader; null for an entry of another type or one its reader refuses.
+std::unique_ptr<CAnnotation> AnnotationFromJson(CPertDoc* doc, const JsonValue& object);

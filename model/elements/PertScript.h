@@ -8,6 +8,8 @@
 
 #include "model/elements/PertCell.h"
 
+class CDC;
+
 class CPertScript : public CPertCell {
  public:
   CPertScript() : CPertScript(nullptr) {}
@@ -19,6 +21,11 @@ class CPertScript : public CPertCell {
   void CalcRect() override {}
   void WriteJson(JsonValue& object, JsonAllocator& allocator) const override;
   void ReadJson(const JsonValue& object) override;
+
+  // The whole notes box; FALSE when a pen or font could not be made. The warning cards are
+  // drawn at its end into (l, t, r, b) with the given card columns.
+  bool Draw(CDC* dc, int overview);
+  void DrawWarningCards(CDC* dc, int l, int t, int r, int b, int sideColumns, int bottomColumns);
 
   QString script0;   // the box's notes text (heading)
   QString script11;  // company line

@@ -13,6 +13,7 @@
 #include "base/IntMath.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/Annotation.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
@@ -215,7 +216,21 @@ bool CPertDoc::ZoomTimeScale(int direction) {
     Relayout();
     return false;
   }
-  // The annotations follow the scale once they carry their own geometry; CAnnotation has none
-  // yet, so there is nothing to move here.
+  // The annotations follow the scale: the end of a leader (else the box's left edge) keeps its
+  // place in time, and the box moves with it unless that would push it off the diagram's left
+  // while stretching.
+  const int newScale = pert_prop->denominator;
+  for (CAnnotation* annotation : annotations) {
+    if (!annotation) continue;
+    POINT end{};
+    const int anchor = annotation->GetLeaderEndPoint(end) ? end.x - page.draw_origin.x
+                                                          : annotation->rect.left;
+    const int moved = MulDiv(anchor, old, newScale);
+    if (out || moved > -page.draw_origin.x) {
+      const int dx = moved - anchor;
+      annotation->rect.left += dx;
+      annotation->rect.right += dx;
+    }
+  }
   return true;
 }

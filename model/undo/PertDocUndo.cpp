@@ -82,39 +82,9 @@ void CompleteWork(CPertWork& to, const CPertWork& from) {
   to.group_show = nullptr;
 }
 
-std::unique_ptr<CPertJob> CopyWork(CPertDoc* doc, const CPertJob& from) {
-  // The new work's own empty resource counter takes the copy of the source's (where
-  // CPertJob::CopyFrom would make another), its lists made to measure first: a snapshot copies
-  // every work of the plan before every edit.
-  auto to = std::make_unique<CPertJob>(doc);
-  to->CPertWork::CopyFrom(from);
-  CompleteWork(*to, from);
-  if (from.source_count) {
-    CSourceCount& counter = *to->source_count;
-    counter.sub_srcs.reserve(from.source_count->sub_srcs.size());
-    counter.submat_array.reserve(from.source_count->submat_array.size());
-    counter.CopyFrom(*from.source_count);
-    CompleteCounter(counter, *from.source_count);
-  } else {
-    to->source_count.reset();
-  }
-  to->plan_change.reserve(from.plan_change.size());
-  for (const CPlanChange* change : from.plan_change)
-    to->plan_change.push_back(change ? std::make_unique<CPlanChange>(*change) : nullptr);
-  return to;
-}
-
 std::unique_ptr<CPertJobType> CopyRegion(CPertDoc* doc, const CPertJobType& from) {
   auto to = std::make_unique<CPertJobType>(doc);
   to->CopyFrom(from);
-  CompleteWork(*to, from);
-  return to;
-}
-
-// A group with its values and no members.
-std::unique_ptr<CPertGroup> CopyGroup(CPertDoc* doc, const CPertGroup& from) {
-  auto to = std::make_unique<CPertGroup>(doc);
-  to->CPertWork::CopyFrom(from);
   CompleteWork(*to, from);
   return to;
 }
@@ -223,10 +193,10 @@ void CopyNetwork(CPertDoc& doc, const Source& from, CPertUndo& to) {
   to.progresses = from.progresses;
   CopyList(to.task_types, from.task_types,
            [&doc](const CPertJobType& region) { return CopyRegion(&doc, region); });
-  CopyList(to.tasks, from.tasks, [&doc](const CPertJob& work) { return CopyWork(&doc, work); });
+  CopyList(to.tasks, from.tasks, [&doc](const CPertJob& work) { return CopyWholeWork(&doc, work); });
   CopyList(to.dots, from.dots, [&doc](const CPertDot& node) { return CopyNode(&doc, node); });
   CopyList(to.groups, from.groups,
-           [&doc](const CPertGroup& group) { return CopyGroup(&doc, group); });
+           [&doc](const CPertGroup& group) { return CopyWholeGroup(&doc, group); });
   CopyList(to.annotations, from.annotations,
            [](const CAnnotation& annotation) { return annotation.Clone(); });
   AttachToGroups(to.groups, to.tasks);
@@ -276,6 +246,35 @@ void Exchange(CPertDoc& doc, CPertUndo& part) {
 }
 
 }  // namespace
+
+std::unique_ptr<CPertJob> CopyWholeWork(CPertDoc* doc, const CPertJob& from) {
+  // The new work's own empty resource counter takes the copy of the source's (where
+  // CPertJob::CopyFrom would make another), its lists made to measure first: a snapshot copies
+  // every work of the plan before every edit.
+  auto to = std::make_unique<CPertJob>(doc);
+  to->CPertWork::CopyFrom(from);
+  CompleteWork(*to, from);
+  if (from.source_count) {
+    CSourceCount& counter = *to->source_count;
+    counter.sub_srcs.reserve(from.source_count->sub_srcs.size());
+    counter.submat_array.reserve(from.source_count->submat_array.size());
+    counter.CopyFrom(*from.source_count);
+    CompleteCounter(counter, *from.source_count);
+  } else {
+    to->source_count.reset();
+  }
+  to->plan_change.reserve(from.plan_change.size());
+  for (const CPlanChange* change : from.plan_change)
+    to->plan_change.push_back(change ? std::make_unique<CPlanChange>(*change) : nullptr);
+  return to;
+}
+
+std::unique_ptr<CPertGroup> CopyWholeGroup(CPertDoc* doc, const CPertGroup& from) {
+  auto to = std::make_unique<CPertGroup>(doc);
+  to->CPertWork::CopyFrom(from);
+  CompleteWork(*to, from);
+  return to;
+}
 
 void CPertDoc::SaveOrRestoreUndo(CPertUndo& snapshot, bool restore) {
   if (!restore) {

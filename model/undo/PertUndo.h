@@ -20,6 +20,12 @@ class CPertGroupShow;
 class CPertJob;
 class CPertJobType;
 
+// Whole copies of one work (with its resources and plan changes) and of one group (its values,
+// no members) on `doc`: every value the plan file holds comes along, the group links do not.
+// Snapshots and the clipboard copy works with them.
+std::unique_ptr<CPertJob> CopyWholeWork(CPertDoc* doc, const CPertJob& from);
+std::unique_ptr<CPertGroup> CopyWholeGroup(CPertDoc* doc, const CPertGroup& from);
+
 class CPertUndo : public CObject {
  public:
   // Both dates and the progress switch 0, every list empty.

@@ -5,20 +5,12 @@
 
 #include <QDir>
 #include <QFont>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <cstdlib>
 #include <ctime>
 #include <memory>
-
-// The programs that test widgets run under a widget application.
-#ifdef NODRIX_TEST_WIDGETS
-#include <QApplication>
-using TestApplication = QApplication;
-#else
-using TestApplication = QGuiApplication;
-#endif
 
 namespace {
 
@@ -48,6 +40,9 @@ void SubstituteFonts() {
   QFont::insertSubstitution(QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"));
   QFont::insertSubstitution(QString::fromUtf8("黑体"), QStringLiteral("Noto Sans CJK SC"));
   QFont::insertSubstitution(QStringLiteral("SimHei"), QStringLiteral("Noto Sans CJK SC"));
+  // The Latin faces of the overlays; left alone, Impact falls to a symbol font here.
+  QFont::insertSubstitution(QStringLiteral("Impact"), QStringLiteral("DejaVu Sans Condensed"));
+  QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
 }
 
 }  // namespace
@@ -61,7 +56,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
-  TestApplication app(qtArgc, qtArgv);
+  // A widget application, so that the views and the shell can make their windows.
+  QApplication app(qtArgc, qtArgv);
   QGuiApplication::setOrganizationName(QStringLiteral("KorvaneTech"));
   QGuiApplication::setApplicationName(QString::fromUtf8("Korvane·Lumeth网络计划2018"));
   SubstituteFonts();

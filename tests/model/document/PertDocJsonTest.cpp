@@ -472,14 +472,17 @@ TEST(PertDocJson, KeptSectionsOutliveTheTextTheyWereReadFrom) {
   for (const auto& m : expected.GetObject()) {
     SCOPED_TRACE(m.name.GetString());
     ASSERT_TRUE(written.HasMember(m.name));
-    if (!m.value.IsObject() || std::strncmp(m.name.GetString(), "pert_", 5) != 0) {
+    const bool record = std::strcmp(m.name.GetString(), "draw_time") == 0 ||
+                        std::strncmp(m.name.GetString(), "pert_", 5) == 0;
+    if (!record) {
       EXPECT_TRUE(written[m.name] == m.value);
       continue;
     }
-    // The filter and the notes box write their own members, then the ones they do not know.
-    for (const auto& inner : m.value.GetObject()) {
-      ASSERT_TRUE(written[m.name].HasMember(inner.name)) << inner.name.GetString();
-      EXPECT_TRUE(written[m.name][inner.name] == inner.value) << inner.name.GetString();
+    // The time ruler, the filter and the notes box write their own members first and keep the
+    // others they read.
+    for (const auto& kept : m.value.GetObject()) {
+      ASSERT_TRUE(written[m.name].HasMember(kept.name)) << kept.name.GetString();
+      EXPECT_TRUE(written[m.name][kept.name] == kept.value) << kept.name.GetString();
     }
   }
 }

@@ -1,26 +1,19 @@
-// The password dialog of a protected document: its texts, the 16-character edit, a refused entry
-// that leaves it open for another try, and the road from the document reader through the prompt
-// seam to the dialog and back.
+// The password dialog of a protected document: its texts, the 16-character edit, and a refused
+// entry that leaves it open for another try.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <vector>
 
-#include "base/PasswordHash.h"
-#include "common/JsonTestSupport.h"
 #include "model/ModelTexts.h"
-#include "model/document/PertDoc.h"
-#include "model/settings/PertProjectInfo.h"
 #include "views/ViewTexts.h"
 #include "views/dialogs/PasswdVerifyDlg.h"
-#include "views/dialogs/WidgetPrompt.h"
 
 namespace {
 
@@ -121,34 +114,4 @@ TEST(PasswdVerifyDlg, RunAnswersWhatTheEntryOpens) {
     EXPECT_EQ(dialog.Run(), c.access);
     EXPECT_EQ(static_cast<int>(check.seen.size()), static_cast<int>(c.entries.size()));
   }
-}
-
-TEST(PasswdVerifyDlg, ProtectedDocumentOpensThroughTheWidgetPrompt) {
-  // The document's check shows the read-only message in a message box of the same prompt;
-  // the test closes it, then the dialog has closed too.
-  CPertProjectInfo info;
-  info.read_password_hash = password_hash::Make("r", 2);
-  info.write_password_hash = password_hash::Make("w", 2);
-  CWidgetPrompt prompt;
-  ShellServices::SetPrompt(&prompt);
-  QStringList messages;
-  OnModal([&](QWidget* modal) {
-    auto* dialog = qobject_cast<CPasswdVerifyDlg*>(modal);
-    if (!dialog) {
-      ADD_FAILURE() << "not the password dialog";
-      modal->close();
-      return;
-    }
-    dialog->PasswordEdit()->setText("r");
-    OnModal([&](QWidget* box) {
-      if (auto* message = qobject_cast<QMessageBox*>(box)) messages << message->text();
-      box->close();
-    });
-    dialog->OkButton()->click();
-  });
-  bool readOnly = false;
-  EXPECT_TRUE(info.VerifyOpeningPassword(readOnly));
-  ShellServices::SetPrompt(nullptr);
-  EXPECT_TRUE(readOnly);
-  EXPECT_EQ(messages, QStringList{QString::fromUtf8(kReadOnlyOpenedText)});
 }

@@ -1,0 +1,152 @@
+#include "model/document/ClipboardDocument.h"
+
+#include <QFile>
+#include <algorithm>
+#include <set>
+
+#include "base/Folders.h"
+#include "base/ShellServices.h"
+#include "model/ModelTexts.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertJob.h"
+#include "model/settings/PertProjectInfo.h"
+#include "model/undo/PertUndo.h"
+#include "storage/DocumentFile.h"
+
+namespace clipboard {
+
+State& Current() {
+  static State state;
+  return state;
+}
+
+QString FilePath(bool flowSectionTool) {
+  const QString folder = GetAppDataFolder();
+  if (folder.isEmpty()) return QString();
+  return folder + QString::fromLatin1(flowSectionTool ? "Liushui.tmp" : "Clipbd.ndx");
+}
+
+void Reset() { Current().document.reset(); }
+
+namespace {
+
+// A new clipboard document that carries the project texts of `source`.
+std::unique_ptr<CPertDoc> NewDocumentLike(const CPertDoc& source) {
+  auto made = std::make_unique<CPertDoc>();
+  made->project_info->logic_cname = source.project_info->logic_cname;
+  if (!source.tasks.empty() && !made->tasks.empty()) {
+    made->tasks[0]->name = source.tasks[0]->name;
+    made->tasks[0]->forign_name = source.tasks[0]->forign_name;
+    made->tasks[0]->work_code = source.tasks[0]->work_code;
+  }
+  return made;
+}
+
+}  // namespace
+
+bool CopyWorks(CPertDoc& source, const std::vector<CPertWork*>& selected, bool flowSectionTool) {
+  State& clip = Current();
+  clip.mode = Mode::kClipboardFile;
+  clip.document = NewDocumentLike(source);
+  CPertDoc& copy = *clip.document;
+
+  // Copies of the selected works, each group whose last member is among them, and empty nodes
+  // up to the highest node the works use: the copies keep their node numbers until the
+  // preparation below numbers them afresh.
+  std::set<const CPertGroup*> groups;
+  int lastNode = 0;
+  for (CPertWork* selectedWork : selected) {
+    const int index = source.FindWorkIndex(selectedWork);
+    if (index < 1) continue;
+    const CPertJob& work = *source.tasks[static_cast<size_t>(index)];
+    copy.tasks.push_back(CopyWholeWork(&copy, work));
+    lastNode = std::max({lastNode, work.pert_predot, work.pert_postdot});
+    if (work.group && !work.group->members.empty() && work.group->members.back() == &work &&
+        groups.insert(work.group).second)
+      copy.groups.push_back(CopyWholeGroup(&copy, *work.group));
+  }
+  while (static_cast<int>(copy.dots.size()) <= lastNode) copy.dots.emplace_back(&copy);
+
+  if (!source.SaveClipboardDocument(flowSectionTool)) return false;
+  if (!source.LoadClipboardDocument(flowSectionTool)) return false;
+  CPertDoc& loaded = *clip.document;  // the load made the clipboard a document of its own
+  if (!loaded.PrepareClipboardWorks()) {
+    loaded.tasks.resize(1);
+  }
+  if (!source.SaveClipboardDocument(flowSectionTool)) return false;
+  clip.has_content = true;
+  clip.mode = Mode::kSubnetworkFile;
+  return true;
+}
+
+}  // namespace clipboard
+
+using clipboard::Mode;
+
+bool CPertDoc::LoadClipboardDocument(bool flowSectionTool) {
+  clipboard::State& clip = clipboard::Current();
+  // The former clipboard document lives until the load is over: it may be the one this runs on.
+  const std::unique_ptr<CPertDoc> previous = std::move(clip.document);
+  QString path;
+  if (clip.mode == Mode::kClipboardFile) {
+    path = clipboard::FilePath(flowSectionTool);
+    if (path.isEmpty()) return false;
+    // The clipboard is read into a new document: nothing of what it held before stays.
+    clip.document = clipboard::NewDocumentLike(previous ? *previous : *this);
+  } else {
+    path = ShellServices::Prompt().AskFileName(true, QString::fromUtf8(kSubnetLoadTitle),
+                                               QString::fromUtf8(kSubnetLoadFilter),
+                                               QStringLiteral("*.ndx"), QString());
+    if (path.isEmpty()) return false;
+    clip.document = clipboard::NewDocumentLike(*this);
+  }
+  CPertDoc& target = *clip.document;
+
+  // The road is chosen by the file's extension alone: a data folder whose name holds ".pet"
+  // still holds a native clipboard file.
+  if (documentfile::IsLegacyName(path)) {
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly) || !target.OpenLegacyDocument(path)) {
+      clip.document = clipboard::NewDocumentLike(*this);
+      AfxMessageBox(QString::fromUtf8(kDocumentOpenFailedText).arg(path));
+      return false;
+    }
+  } else {
+    if (!target.OpenNativeDocument(path)) return false;
+    // Copied works start without progress and without a baseline of their own.
+    for (size_t i = 1; i < target.tasks.size(); ++i) {
+      CPertJob* work = target.tasks[i];
+      if (!work) continue;
+      work->real_start_time = -1;
+      work->real_stop_time = -1;
+      work->leave_time = -1;
+      work->last_plan_start_time = -1;
+      work->last_plan_stop_time = -1;
+    }
+  }
+  clip.mode = Mode::kClipboardFile;
+  return target.SaveClipboardDocument(flowSectionTool);
+}
+
+bool CPertDoc::SaveClipboardDocument(bool flowSectionTool) {
+  clipboard::State& clip = clipboard::Current();
+  QString path;
+  if (clip.mode == Mode::kClipboardFile) {
+    path = clipboard::FilePath(flowSectionTool);
+  } else {
+    path = ShellServices::Prompt().AskFileName(false, QString::fromUtf8(kSubnetSaveTitle),
+                                               QString::fromUtf8(kSubnetSaveFilter),
+                                               QStringLiteral(".ndx"), QStringLiteral("*.ndx"));
+  }
+  if (path.isEmpty()) return false;
+  // The clipboard document is created when it is needed.
+  if (!clip.document) clip.document = clipboard::NewDocumentLike(*this);
+  CPertDoc& target = *clip.document;
+  // The native format is never written under a legacy name; a failed write stops the copy.
+  if (documentfile::IsLegacyName(path)) return false;
+  const QByteArray text = target.WriteJson();
+  if (text.isEmpty()) return false;
+  return target.SafeSaveArchive(path, text);
+}

@@ -1,0 +1,41 @@
+// The clipboard document: works copied in the network view travel through one plan document of
+// their own that belongs to no window, mirrored in a clipboard file in the per-user data folder
+// ("Clipbd.ndx", or "Liushui.tmp" while the flow-section tool is current). A copy fills it and
+// writes it; a paste reads it back. The same load and save also read and write a subnetwork
+// file the planner chooses in a file dialog.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class CPertDoc;
+class CPertWork;
+
+namespace clipboard {
+
+// Where the load and the save go: the clipboard file, or a subnetwork file chosen in a dialog.
+enum class Mode : int { kClipboardFile = 0, kSubnetworkFile = 1 };
+
+// The process-wide clipboard: the document (none before the first copy), the mode, and whether
+// a copy has succeeded since the program started (paste is offered only then).
+struct State {
+  std::unique_ptr<CPertDoc> document;
+  Mode mode = Mode::kSubnetworkFile;
+  bool has_content = false;
+};
+State& Current();
+
+// The clipboard file in the per-user data folder; empty when that folder cannot be had.
+QString FilePath(bool flowSectionTool);
+
+// Copies the works (and the group of a work that is its group's last member) of `source` into
+// a new clipboard document through the clipboard file, so that the clipboard owns copies
+// without progress: written, read back, prepared and written again. False when a step fails;
+// the clipboard then offers nothing new to paste.
+bool CopyWorks(CPertDoc& source, const std::vector<CPertWork*>& selected, bool flowSectionTool);
+
+// Deletes the clipboard document (when the main window closes).
+void Reset();
+
+}  // namespace clipboard

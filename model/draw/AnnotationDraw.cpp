@@ -1,0 +1,102 @@
+// The annotations on the diagram: a text box that grows to hold its text, with its border and
+// leader line, and a picture stretched into its rectangle. Both draw in diagram coordinates with
+// the drawing origin.
+#include <QPainter>
+
+#include "base/gdi/DC.h"
+#include "base/gdi/FontUtil.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/ImageAnnotation.h"
+#include "model/elements/TextAnnotation.h"
+#include "model/settings/PertColorSet.h"
+#include "model/settings/PertProp.h"
+
+namespace {
+
+bool Holds(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+}  // namespace
+
+void CTextAnnotation::Draw(CDC* dc) {
+  if (!dc) return;
+  const CPertProp* prop = style_source ? style_source : (doc ? doc->pert_prop.get() : nullptr);
+  const CPertColorSet* current = doc ? &doc->color_set : nullptr;
+  const int saved = dc->SaveDC();
+
+  // 1. Font and colours: the own style, or the settings' annotation font and the current colour
+  // set.
+  const LOGFONTW& font = use_mystyle || !prop ? anno_font : prop->annotation_logfont;
+  dc->SelectFont(QFontFromLogFont(font));
+  dc->SetTextColor(use_mystyle || !current ? font_color
+                                           : (*current)[CPertColorSet::kAnnotationFont]);
+  if (current) dc->SetBkColor((*current)[CPertColorSet::kBackground]);
+
+  // 2. The box grows to the text: down to the text's height, right to a word too long for it.
+  // It never shrinks.
+  const auto textArea = [this] {
+    RECT r = GetViewRect();
+    r.left += 4;
+    r.top += 4;
+    r.right -= 4;
+    r.bottom -= 4;
+    if (r.right <= r.left) r.right = r.left + 1;
+    return r;
+  };
+  RECT measured = textArea();
+  dc->DrawText(contents, measured, win::DT_CALCRECT | win::DT_WORDBREAK | win::DT_NOPREFIX);
+  const int textWidth = measured.right - measured.left;
+  const int textHeight = measured.bottom - measured.top;
+  const int rightBefore = rect.right;
+  rect.bottom = rect.top + textHeight + 8;
+  if (textWidth > rect.right - rect.left) rect.right = rect.left + textWidth + 8;
+  RECT area = textArea();
+  dc->DrawText(contents, area, win::DT_WORDBREAK | win::DT_NOPREFIX);
+
+  // 3. Border pen and a hollow brush around the box.
+  const COLORREF borderColor =
+      use_mystyle || !prop ? border_color : prop->s_colorset[CPertColorSet::kAnnoBorder];
+  const int borderWidth = use_mystyle || !prop ? border_width : prop->annoborder_width;
+  dc->SelectPen(MakeGdiPen(win::PS_SOLID, borderWidth, borderColor));
+  dc->SelectBrush(QBrush(Qt::NoBrush));
+  RECT box = GetViewRect();
+  box.left -= 1;
+  box.top -= 1;
+  box.right += 1;
+  box.bottom += 1;
+
+  // 4. The leader, from its anchor (the underline's end without a border) to its end, unless
+  // the end lies in the box.
+  if (show_line) {
+    const POINT a = GetAnchorPoint(anchor_type, box);
+    const POINT e{a.x + anchor_offset.x, a.y + anchor_offset.y};
+    const POINT start = show_border ? a : POINT{anchor_type == 1 ? box.left : a.x, box.bottom};
+    if (!Holds(box, e)) {
+      dc->MoveTo(start);
+      dc->LineTo(e);
+    }
+  }
+  // 5. The border, or the underline.
+  if (show_border) {
+    dc->Rectangle(box);
+  } else if (show_line) {
+    dc->MoveTo(box.left, box.bottom);
+    dc->LineTo(box.right, box.bottom);
+  }
+  // 6. A printed page takes the height the text needs but not the widening.
+  if (dc->IsPrinting()) rect.right = rightBefore;
+  dc->RestoreDC(saved);
+}
+
+void CImageAnnotation::Draw(CDC* dc) {
+  if (!dc || !loaded || picture.isNull()) return;
+  QPainter* painter = dc->Painter();
+  if (!painter) return;
+  const RECT r = GetViewRect();
+  painter->save();
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter->drawImage(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), picture);
+  painter->restore();
+}

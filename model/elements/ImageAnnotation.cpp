@@ -1,0 +1,279 @@
+#include "model/elements/ImageAnnotation.h"
+
+#include "model/elements/TextAnnotation.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+
+#include "base/JsonConv.h"
+#include "base/JsonNumbers.h"
+#include "base/ShellServices.h"
+#include "model/ModelTexts.h"
+#include "model/document/DocView.h"
+#include "model/document/PertDoc.h"
+
+namespace {
+
+// The picture's size as its header gives it, read without decoding the pixels; an invalid size
+// when the bytes hold no picture the readers know.
+QSize HeaderSize(const QByteArray& bytes, QByteArray* format = nullptr) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  const QSize size = reader.size();
+  if (format) *format = reader.format().toLower();
+  return size;
+}
+
+// Decodes bytes whose header size was checked first; a null image when they do not decode.
+QImage Decode(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  return reader.read();
+}
+
+bool ReadWholeFile(const QString& path, QByteArray& bytes, int& error) {
+  std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
+  if (!file) {
+    error = errno;
+    return false;
+  }
+  char chunk[1 << 16];
+  size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    bytes.append(chunk, static_cast<qsizetype>(n));
+  error = std::ferror(file) ? errno : 0;
+  std::fclose(file);
+  return error == 0;
+}
+
+}  // namespace
+
+CImageAnnotation::CImageAnnotation(CPertDoc* document, const RECT& rectangle)
+    : CAnnotation(document, rectangle) {}
+
+CImageAnnotation::CImageAnnotation(CPertDoc* document, const QString& path, LoadResult* result)
+    : CAnnotation(document, RECT{}), loaded(0) {
+  const LoadResult outcome = LoadFile(path);
+  if (result) *result = outcome;
+}
+
+CImageAnnotation::LoadResult CImageAnnotation::LoadFile(const QString& path) {
+  CPertDoc* document = doc;
+  QByteArray bytes;
+  int error = 0;
+  if (!ReadWholeFile(path, bytes, error)) {
+    AfxMessageBox(QString::fromUtf8(kPictureOpenFailedText).arg(path).arg(error));
+    return LoadResult::kOpenFailed;
+  }
+  // The pixel count comes from the header: a picture too large to place is refused before a
+  // single pixel of it is decoded.
+  QByteArray format;
+  const QSize size = HeaderSize(bytes, &format);
+  if (!size.isValid() || size.isEmpty()) return LoadResult::kUndecodable;
+  const std::int64_t w = size.width();
+  const std::int64_t h = size.height();
+  if (!PixelCountAllowed(w, h)) {
+    // The largest size of the same shape that may be placed, in floating point: a narrow
+    // picture would make the integer width 0.
+    const double s = std::sqrt(static_cast<double>(kMaxPixels) / (static_cast<double>(w) * h));
+    const double width = static_cast<double>(w) * s;
+    AfxMessageBox(QString::fromUtf8(kPictureTooLargeText)
+                      .arg(path)
+                      .arg(static_cast<qint64>(width))
+                      .arg(static_cast<qint64>(static_cast<double>(kMaxPixels) / width)));
+    return LoadResult::kTooLarge;
+  }
+  picture = Decode(bytes);
+  if (picture.isNull()) return LoadResult::kUndecodable;
+  if (format == "png") png = bytes;
+  loaded = 1;
+
+  // The middle of the first view's visible area, in diagram coordinates.
+  RECT visible{0, 0, 0, 0};
+  if (IDocView* view = document ? document->GetPertView() : nullptr) {
+    RECT client{};
+    if (view->GetClientRect(client)) {
+      POINT a{client.left, client.top};
+      POINT b{client.right, client.bottom};
+      view->ClientToDoc(a);
+      view->ClientToDoc(b);
+      visible = RECT{a.x, a.y, b.x, b.y};
+    }
+  }
+  RECT placed = PlaceInVisibleArea(picture.width(), picture.height(), visible);
+  const POINT o = document ? document->page.draw_origin : POINT{};
+  rect = RECT{placed.left - o.x, placed.top - o.y, placed.right - o.x, placed.bottom - o.y};
+  return LoadResult::kLoaded;
+}
+
+bool CImageAnnotation::PixelCountAllowed(std::int64_t width, std::int64_t height) {
+  if (width <= 0 || height <= 0) return false;
+  // Both sides are at most 2^31, so the product fits 64 bits.
+  return width * height <= kMaxPixels;
+}
+
+RECT CImageAnnotation::PlaceInVisibleArea(int width, int height, const RECT& visible) {
+  const double cw = static_cast<double>(visible.right) - visible.left;
+  const double ch = static_cast<double>(visible.bottom) - visible.top;
+  double w = width;
+  double h = height;
+  if (cw > 0 && ch > 0) {
+    const double quarter = cw * ch / 4;
+    if (w * h > quarter) {
+      const double s = std::sqrt(quarter / (w * h));
+      w *= s;
+      h *= s;
+    }
+    if (w > 0.8 * cw) {
+      h = h * (0.8 * cw) / w;
+      w = 0.8 * cw;
+    }
+    if (h > 0.8 * ch) {
+      w = w * (0.8 * ch) / h;
+      h = 0.8 * ch;
+    }
+  }
+  const int iw = static_cast<int>(w);
+  const int ih = static_cast<int>(h);
+  const int cx = static_cast<int>((static_cast<std::int64_t>(visible.left) + visible.right) / 2);
+  const int cy = static_cast<int>((static_cast<std::int64_t>(visible.top) + visible.bottom) / 2);
+  if (cw <= 0 || ch <= 0)
+    return RECT{visible.left, visible.top, visible.left + iw, visible.top + ih};
+  return RECT{cx - iw / 2, cy - ih / 2, cx - iw / 2 + iw, cy - ih / 2 + ih};
+}
+
+std::unique_ptr<CAnnotation> CImageAnnotation::Clone() const {
+  auto copy = std::make_unique<CImageAnnotation>(doc, rect);
+  copy->loaded = loaded;
+  if (loaded) {
+    copy->picture = picture;
+    copy->png = png;
+  }
+  return copy;
+}
+
+int CImageAnnotation::EncodePng(QByteArray& text) const {
+  text.clear();
+  QByteArray bytes = png;
+  if (bytes.isEmpty()) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (picture.isNull() || !writer.write(picture)) {
+      AfxMessageBox(QString::fromUtf8(kPictureEncodeFailedText));
+      return -1;
+    }
+  }
+  text = EncodeBase64Lines(bytes);
+  return static_cast<int>(text.size());
+}
+
+void CImageAnnotation::ToJson(JsonValue& object, JsonAllocator& a) const {
+  CAnnotation::ToJson(object, a);
+  object.AddMember("type", static_cast<int>(AnnotationType::kPicture), a);
+  QByteArray text;
+  if (EncodePng(text) < 0) text.clear();  // still a valid text: the picture is lost, not the file
+  object.AddMember(
+      "file", JsonValue(text.constData(), static_cast<rapidjson::SizeType>(text.size()), a), a);
+}
+
+bool CImageAnnotation::FromJson(const JsonValue& object) {
+  CAnnotation::FromJson(object);
+  const JsonValue* file = JsonFindMember(object, "file");
+  if (!file || !file->IsString() || file->GetStringLength() == 0) return false;
+  QByteArray bytes;
+  if (!DecodeBase64Text(QByteArray::fromRawData(file->GetString(),
+                                                static_cast<qsizetype>(file->GetStringLength())),
+                        bytes))
+    return false;
+  QByteArray format;
+  const QSize size = HeaderSize(bytes, &format);
+  if (!size.isValid() || !PixelCountAllowed(size.width(), size.height())) return false;
+  QImage decoded = Decode(bytes);
+  if (decoded.isNull()) return false;
+  picture = std::move(decoded);
+  png = format == "png" ? bytes : QByteArray();
+  return true;
+}
+
+QByteArray EncodeBase64Lines(const QByteArray& bytes) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  constexpr int kGroupsPerLine = 76 / 4;
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const qsizetype groups = bytes.size() / 3;
+  QByteArray out;
+  out.reserve(bytes.size() / 3 * 4 + bytes.size() / 57 * 2 + 8);
+  for (qsizetype g = 0; g < groups; ++g) {
+    const unsigned v = (unsigned{in[3 * g]} << 16) | (unsigned{in[3 * g + 1]} << 8) | in[3 * g + 2];
+    out.append(kAlphabet[(v >> 18) & 63]);
+    out.append(kAlphabet[(v >> 12) & 63]);
+    out.append(kAlphabet[(v >> 6) & 63]);
+    out.append(kAlphabet[v & 63]);
+    if ((g + 1) % kGroupsPerLine == 0) out.append("\r\n");
+  }
+  const qsizetype rest = bytes.size() - groups * 3;
+  if (rest > 0) {
+    const unsigned b0 = in[3 * groups];
+    const unsigned b1 = rest > 1 ? in[3 * groups + 1] : 0;
+    const unsigned v = (b0 << 16) | (b1 << 8);
+    out.append(kAlphabet[(v >> 18) & 63]);
+    out.append(kAlphabet[(v >> 12) & 63]);
+    out.append(rest > 1 ? kAlphabet[(v >> 6) & 63] : '=');
+    out.append('=');
+  }
+  return out;
+}
+
+bool DecodeBase64Text(const QByteArray& text, QByteArray& bytes) {
+  QByteArray compact;
+  compact.reserve(text.size());
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v')
+      compact.append(c);
+  auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded) return false;
+  bytes = std::move(*decoded);
+  return true;
+}
+
+int InsertPictureAnnotations(CPertDoc& doc, const QStringList& paths) {
+  int added = 0;
+  for (const QString& path : paths) {
+    CImageAnnotation::LoadResult result;
+    auto annotation = std::make_unique<CImageAnnotation>(&doc, path, &result);
+    if (result == CImageAnnotation::LoadResult::kUndecodable) break;
+    if (result != CImageAnnotation::LoadResult::kLoaded) continue;
+    doc.annotations.push_back(std::move(annotation));
+    ++added;
+  }
+  return added;
+}
+
+std::unique_ptr<CAnnotation> AnnotationFromJson(CPertDoc* doc, const JsonValue& object) {
+  if (!object.IsObject()) return nullptr;
+  const JsonValue* type = JsonFindMember(object, "type");
+  if (!type || !type->IsNumber()) return nullptr;
+  std::unique_ptr<CAnnotation> made;
+  switch (static_cast<AnnotationType>(JsonNumberToInt32(*type))) {
+    case AnnotationType::kText:
+      made = std::make_unique<CTextAnnotation>(doc, RECT{});
+      break;
+    case AnnotationType::kPicture:
+      made = std::make_unique<CImageAnnotation>(doc, RECT{});
+      break;
+    default:
+      return nullptr;
+  }
+  if (!made->FromJson(object)) return nullptr;
+  return made;
+}

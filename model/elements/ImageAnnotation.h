@@ -1,0 +1,63 @@
+// A picture annotation: a site photo or a sketch shown on the diagram, stretched into its
+// rectangle. It keeps the PNG bytes it was read as, so that a plan saved again carries the very
+// same picture; a picture loaded from another format is encoded as PNG once.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "model/elements/Annotation.h"
+
+class CImageAnnotation : public CAnnotation {
+ public:
+  // The largest picture a planner may place, in pixels.
+  static constexpr std::int64_t kMaxPixels = 10'000'000;
+
+  // What loading a picture file came to.
+  enum class LoadResult { kLoaded, kOpenFailed, kTooLarge, kUndecodable };
+
+  // No picture, loaded.
+  CImageAnnotation(CPertDoc* document, const RECT& rectangle);
+  // Loads a picture file and places it in the middle of the first view's visible area, at most
+  // a quarter of that area and eight tenths of its width and height. A file that cannot be
+  // opened or holds too many pixels is reported to the planner and leaves the annotation
+  // unloaded; `result` tells which.
+  CImageAnnotation(CPertDoc* document, const QString& path, LoadResult* result = nullptr);
+
+  std::unique_ptr<CAnnotation> Clone() const override;
+  void Draw(CDC* dc) override;
+  void ToJson(JsonValue& object, JsonAllocator& allocator) const override;
+  // Reads "file"; false when it holds no picture that can be decoded.
+  bool FromJson(const JsonValue& object) override;
+
+  // The picture as Base64 text of its PNG encoding in lines of 76 characters; its length, or
+  // -1 when there is no picture or it cannot be encoded.
+  int EncodePng(QByteArray& text) const;
+
+  // Whether a picture of w × h pixels may be placed (computed in 64 bits).
+  static bool PixelCountAllowed(std::int64_t width, std::int64_t height);
+  // The rectangle of a picture of w × h pixels centred on a visible area of the diagram.
+  static RECT PlaceInVisibleArea(int width, int height, const RECT& visible);
+
+  QImage picture;           // null when none
+  QByteArray png;           // the PNG bytes of the picture, empty until known
+  std::uint8_t loaded = 1;  // 1 when the picture is usable
+
+ private:
+  LoadResult LoadFile(const QString& path);
+};
+
+// Base64 (standard alphabet, "=" padding) broken into lines of 76 characters by CR LF. When the
+// characters of the complete three-byte groups fill whole lines, a CR LF follows the last full
+// line as well (before the final group, or at the very end).
+QByteArray EncodeBase64Lines(const QByteArray& bytes);
+// The bytes of Base64 text, whitespace skipped; false for any other character out of place.
+bool DecodeBase64Text(const QByteArray& text, QByteArray& bytes);
+
+// The insert-picture command: one picture annotation per file, the loaded ones appended to the
+// document's annotations. A file the decoder cannot read ends the insertion. Answers the number
+// of annotations added.
+int InsertPictureAnnotations(CPertDoc& doc, const QStringList& paths);

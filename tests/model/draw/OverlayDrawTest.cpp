@@ -1,0 +1,211 @@
+// The overlays of the network view: the project-end box with its milestone boxes, the card over
+// the hovered work and the annotation tracker, recorded and painted. With NODRIX_PNG_DIR set the
+// painted pictures are kept there for a look.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+#include "base/gdi/DC.h"
+#include "common/MappedView.h"
+#include "common/PlanBuilder.h"
+#include "common/RecordingDC.h"
+#include "common/TestSupport.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/ImageAnnotation.h"
+#include "model/elements/PertJob.h"
+#include "model/elements/TextAnnotation.h"
+#include "model/settings/PertProp.h"
+#include "model/tracker/MultiRectTracker.h"
+
+namespace {
+
+using testsupport::kDay;
+using testsupport::PlanBuilder;
+using testsupport::RecordingDC;
+
+// A plan of one work whose required end lies ten days after its start.
+class OverlayTest : public ::testing::Test {
+ protected:
+  OverlayTest() {
+    doc.is_vcation = 0;
+    doc.time_base().gczero_time = testsupport::LocalSeconds(2024, 3, 1);
+    doc.gcstop_time = doc.time_base().gczero_time + 10 * 86400;
+    work = PlanBuilder(doc).Add(1, 2, 10 * kDay);
+  }
+
+  std::vector<QString> Texts(const RecordingDC& dc) const {
+    std::vector<QString> texts;
+    for (const auto& t : dc.texts) texts.push_back(t.text);
+    return texts;
+  }
+
+  void Keep(const QImage& image, const char* name) const {
+    const QByteArray dir = qgetenv("NODRIX_PNG_DIR");
+    if (!dir.isEmpty())
+      image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
+  }
+
+  CPertDoc doc;
+  CPertJob* work = nullptr;
+};
+
+TEST_F(OverlayTest, ProjectEndBoxTellsOnTimeLateOrEarly) {
+  struct Case {
+    int forecastMinutes;
+    const char* forecastDate;
+    const char* status;
+    const char* days;  // nullptr: no number
+    COLORREF color;
+  } cases[] = {
+      {10 * kDay, "预计：2024-03-10", "按时完成", nullptr, RGB(35, 232, 114)},
+      {11 * kDay + kDay / 2, "预计：2024-03-12", "超期            天", "1.5", RGB(255, 78, 78)},
+      {8 * kDay, "预计：2024-03-08", "提前            天", "2", RGB(35, 232, 114)},
+  };
+  for (const Case& c : cases) {
+    doc.estimate_duration = c.forecastMinutes;
+    RecordingDC dc;
+    doc.DrawProjectEndBox(&dc, RECT{0, 0, 800, 600});
+    ASSERT_EQ(dc.rectangles.size(), 1u);
+    const RECT& box = dc.rectangles[0].rect;
+    EXPECT_EQ(box.left, 645);
+    EXPECT_EQ(box.top, 5);
+    EXPECT_EQ(box.right, 795);
+    EXPECT_EQ(box.bottom, 100);
+    std::vector<QString> expected{QString::fromUtf8("项目结束"),
+                                  QString::fromUtf8("要求：2024-03-10"),
+                                  QString::fromUtf8(c.forecastDate), QString::fromUtf8(c.status)};
+    if (c.days) expected.push_back(QString::fromUtf8(c.days));
+    EXPECT_EQ(Texts(dc), expected) << c.status;
+    EXPECT_EQ(dc.texts[3].color, c.color);
+    // The status line fills the lower two fifths: 100 - 38 + 3.
+    EXPECT_EQ(dc.texts[3].rect.top, 65);
+    if (c.days) {
+      EXPECT_EQ(dc.texts[4].rect.left, 665);
+      EXPECT_EQ(dc.texts[4].rect.bottom, 95);
+    }
+  }
+}
+
+TEST_F(OverlayTest, NoBoxWithoutWorks) {
+  doc.tasks.resize(1);
+  RecordingDC dc;
+  doc.DrawProjectEndBox(&dc, RECT{0, 0, 800, 600});
+  EXPECT_TRUE(dc.rectangles.empty());
+  EXPECT_TRUE(dc.texts.empty());
+}
+
+TEST_F(OverlayTest, MilestoneBoxesFollowHundredPixelsApart) {
+  PlanBuilder plan(doc);
+  CPertJob* later = plan.Add(2, 3, 0, 3);
+  CPertJob* sooner = plan.Add(2, 4, 0, 3);
+  later->name = QStringLiteral("B");
+  later->ask_stop_time = 9 * kDay;
+  later->estimate_stop_time = 9 * kDay;
+  sooner->name = QStringLiteral("A");
+  sooner->ask_stop_time = 4 * kDay;
+  sooner->estimate_stop_time = 6 * kDay;
+  doc.estimate_duration = 10 * kDay;
+  doc.RebuildNodeLinks();
+  RecordingDC dc;
+  doc.DrawProjectEndBox(&dc, RECT{0, 0, 800, 600});
+  ASSERT_EQ(dc.rectangles.size(), 3u);
+  EXPECT_EQ(dc.rectangles[1].rect.top, 105);
+  EXPECT_EQ(dc.rectangles[2].rect.top, 205);
+  EXPECT_EQ(dc.rectangles[1].brush.color(), QColor(56, 59, 63));
+  const auto texts = Texts(dc);
+  const auto at = [&](const char* t) {
+    return std::find(texts.begin(), texts.end(), QString::fromUtf8(t)) - texts.begin();
+  };
+  EXPECT_LT(at("A"), at("B"));
+  EXPECT_LT(at("要求：2024-03-04"), at("要求：2024-03-09"));
+  EXPECT_NE(at("超期            天"), static_cast<long>(texts.size()));
+}
+
+TEST_F(OverlayTest, BoxFillAndCardPainted) {
+  doc.estimate_duration = 11 * kDay + kDay / 2;
+  QImage image(800, 400, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    CDC dc(&painter);
+    doc.DrawProjectEndBox(&dc, RECT{0, 0, 800, 400});
+
+    // The card over the work, progress control off.
+    work->position = RECT{200, 300, 440, 300};
+    work->last_plan_start_time = 0;
+    work->last_plan_stop_time = 8 * kDay;
+    work->compute_start_time = kDay;
+    work->compute_stop_time = 11 * kDay;
+    doc.interaction.hover_work = 1;
+    doc.DrawWorkInfoCard(&dc);
+  }
+  Keep(image, "overlays.png");
+  EXPECT_EQ(image.pixel(647, 97), qRgb(0, 0, 64));  // inside the box, clear of its texts
+  EXPECT_EQ(image.pixel(644, 50), qRgb(255, 255, 255));
+  // The card: 320 by 140 above the work's middle, half a row higher.
+  const int top = 300 - doc.pert_prop->row_pitch / 2 - 140;
+  EXPECT_EQ(image.pixel(165, top + 20), qRgb(255, 255, 128));
+  EXPECT_EQ(image.pixel(160 + 106, top + 20), qRgb(185, 185, 58));
+}
+
+TEST_F(OverlayTest, CardStandsOverTheHoveredWorkInClientPixels) {
+  testsupport::MappedView view(100, POINT{50, 20});
+  doc.AddView(&view);
+  doc.page.draw_origin = POINT{10, 10};
+  work->position = RECT{200, 300, 440, 300};
+  work->last_plan_start_time = 0;
+  work->last_plan_stop_time = 8 * kDay;
+  doc.interaction.hover_work = 1;
+  RecordingDC dc;
+  doc.DrawWorkInfoCard(&dc, POINT{5, 0});
+  ASSERT_EQ(dc.rectangles.size(), 1u);
+  const int x = 320 + 10 - 50 + 5;
+  const int y = 300 - doc.pert_prop->row_pitch / 2 + 10 - 20;
+  EXPECT_EQ(dc.rectangles[0].rect.left, x - 160);
+  EXPECT_EQ(dc.rectangles[0].rect.bottom, y);
+  EXPECT_EQ(dc.rectangles[0].pen.color(), QColor(120, 120, 60));
+  doc.RemoveView(&view);
+
+  doc.interaction.hover_work = 0;
+  RecordingDC none;
+  doc.DrawWorkInfoCard(&none);
+  EXPECT_TRUE(none.rectangles.empty());
+}
+
+TEST_F(OverlayTest, TrackerAndAnnotationsPainted) {
+  doc.page.draw_origin = POINT{0, 0};
+  auto* note = doc.annotations.emplace_back<CTextAnnotation>(&doc, RECT{60, 60, 260, 110});
+  note->contents = QString::fromUtf8("基坑验收后方可回填，注意排水");
+  note->anchor_offset = POINT{-40, 60};
+  auto* picture = doc.annotations.emplace_back<CImageAnnotation>(&doc, RECT{400, 60, 520, 150});
+  QImage photo(12, 9, QImage::Format_RGB32);
+  photo.fill(qRgb(90, 140, 200));
+  picture->picture = photo;
+  CMultiRectTracker tracker;
+  tracker.Add(note);
+  tracker.Add(picture);
+
+  QImage image(640, 260, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    CDC dc(&painter);
+    for (CAnnotation* a : doc.annotations) a->Draw(&dc);
+    tracker.Draw(&dc);
+    ASSERT_TRUE(tracker.Track(450, 100));
+    tracker.OnMouseMove(480, 130);
+    tracker.Draw(&dc);
+  }
+  Keep(image, "tracker.png");
+  EXPECT_EQ(image.pixel(450, 100), qRgb(90, 140, 200));  // the picture
+  const RECT handle = tracker.HandleRect(note->GetDeviceRect(), CMultiRectTracker::kHitBottomRight);
+  EXPECT_EQ(image.pixel(handle.left + 3, handle.top + 3), qRgb(255, 0, 0));  // a red handle
+  POINT end{};
+  note->GetLeaderEndPoint(end);
+  EXPECT_EQ(image.pixel(end.x, end.y), qRgb(255, 255, 0));  // the leader mark
+  EXPECT_EQ(image.pixel(400 - 1, 100), qRgb(0, 255, 255));  // the cyan frame
+}
+
+}  // namespace

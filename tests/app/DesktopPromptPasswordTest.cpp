@@ -12,27 +12,12 @@
 
 #include "app/DesktopPrompt.h"
 #include "base/PasswordHash.h"
+#include "common/ModalSupport.h"
 #include "model/ModelTexts.h"
 #include "model/settings/PertProjectInfo.h"
 #include "views/dialogs/PasswdVerifyDlg.h"
 
-namespace {
-
-// Runs `step` on the modal window on top once the event loop runs; without one the test fails
-// and every window closes, so that nothing is left waiting.
-void OnModal(std::function<void(QWidget*)> step) {
-  QTimer::singleShot(0, [step = std::move(step)] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) {
-      ADD_FAILURE() << "no modal window";
-      QApplication::closeAllWindows();
-      return;
-    }
-    step(modal);
-  });
-}
-
-}  // namespace
+using testsupport::OnModal;
 
 TEST(DesktopPromptPassword, ProtectedDocumentOpensReadOnlyThroughTheDialog) {
   CPertProjectInfo info;

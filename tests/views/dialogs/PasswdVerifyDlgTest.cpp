@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/ModalSupport.h"
 #include "model/ModelTexts.h"
 #include "views/ViewTexts.h"
 #include "views/dialogs/PasswdVerifyDlg.h"
@@ -35,22 +36,9 @@ void Type(QWidget* widget, const QString& text) {
   }
 }
 
-// Runs `step` on the modal widget on top once the event loop is running; each step schedules
-// the next itself. Without a modal widget the test fails and every window closes, so that no
-// dialog is left waiting.
-void OnModal(std::function<void(QWidget*)> step) {
-  QTimer::singleShot(0, [step = std::move(step)] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) {
-      ADD_FAILURE() << "no modal window";
-      QApplication::closeAllWindows();
-      return;
-    }
-    step(modal);
-  });
-}
-
 }  // namespace
+
+using testsupport::OnModal;
 
 TEST(PasswdVerifyDlg, TextsAndTheSixteenCharacterEdit) {
   CPasswdVerifyDlg dialog([](const QString&) { return PasswordAccess::kRefused; });

@@ -6,9 +6,26 @@
 
 #include <QByteArray>
 #include <QString>
+#include <bit>
 #include <cstdint>
+#include <type_traits>
 
 class QIODevice;
+
+// The numbers the stream forms of the archive take.
+template <class T>
+concept ArchiveNumber = std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::uint16_t> ||
+    std::is_same_v<T, std::uint32_t> || std::is_same_v<T, std::uint64_t> ||
+    std::is_same_v<T, std::int8_t> || std::is_same_v<T, std::int16_t> ||
+    std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::int64_t> ||
+    std::is_same_v<T, float> || std::is_same_v<T, double>;
+
+// The unsigned integer of a number's width, in which it is stored.
+template <class T>
+using ArchiveBits = std::conditional_t<
+    sizeof(T) == 1, std::uint8_t,
+    std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                       std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
 
 class CArchive {
  public:
@@ -71,85 +88,15 @@ class CArchive {
   void WriteFloat(float v);
   void WriteDouble(double v);
 
-  // Stream forms in the framework's style.
-  CArchive& operator<<(std::uint8_t v) {
-    WriteU8(v);
+  // Stream forms in the framework's style: each number in its own width, reals as their bits.
+  template <ArchiveNumber T>
+  CArchive& operator<<(T v) {
+    WriteLittleEndian(std::bit_cast<ArchiveBits<T>>(v), sizeof(T));
     return *this;
   }
-  CArchive& operator<<(std::uint16_t v) {
-    WriteU16(v);
-    return *this;
-  }
-  CArchive& operator<<(std::uint32_t v) {
-    WriteU32(v);
-    return *this;
-  }
-  CArchive& operator<<(std::uint64_t v) {
-    WriteU64(v);
-    return *this;
-  }
-  CArchive& operator<<(std::int8_t v) {
-    WriteI8(v);
-    return *this;
-  }
-  CArchive& operator<<(std::int16_t v) {
-    WriteI16(v);
-    return *this;
-  }
-  CArchive& operator<<(std::int32_t v) {
-    WriteI32(v);
-    return *this;
-  }
-  CArchive& operator<<(std::int64_t v) {
-    WriteI64(v);
-    return *this;
-  }
-  CArchive& operator<<(float v) {
-    WriteFloat(v);
-    return *this;
-  }
-  CArchive& operator<<(double v) {
-    WriteDouble(v);
-    return *this;
-  }
-  CArchive& operator>>(std::uint8_t& v) {
-    v = ReadU8();
-    return *this;
-  }
-  CArchive& operator>>(std::uint16_t& v) {
-    v = ReadU16();
-    return *this;
-  }
-  CArchive& operator>>(std::uint32_t& v) {
-    v = ReadU32();
-    return *this;
-  }
-  CArchive& operator>>(std::uint64_t& v) {
-    v = ReadU64();
-    return *this;
-  }
-  CArchive& operator>>(std::int8_t& v) {
-    v = ReadI8();
-    return *this;
-  }
-  CArchive& operator>>(std::int16_t& v) {
-    v = ReadI16();
-    return *this;
-  }
-  CArchive& operator>>(std::int32_t& v) {
-    v = ReadI32();
-    return *this;
-  }
-  CArchive& operator>>(std::int64_t& v) {
-    v = ReadI64();
-    return *this;
-  }
-  CArchive& operator>>(float& v) {
-    v = ReadFloat();
-    return *this;
-  }
-  CArchive& operator>>(double& v) {
-    v = ReadDouble();
+  template <ArchiveNumber T>
+  CArchive& operator>>(T& v) {
+    v = std::bit_cast<T>(static_cast<ArchiveBits<T>>(ReadLittleEndian(sizeof(T))));
     return *this;
   }
 

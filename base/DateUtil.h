@@ -7,8 +7,7 @@
 #include <array>
 #include <cstdint>
 
-// Minutes in a day: every work and node time counts minutes from the project start.
-inline constexpr std::int64_t kDay = 1440;
+#include "base/DayLength.h"
 
 // The latest time any date text shows: local 2037-12-30 00:00:01.
 std::int64_t DateCapTime();

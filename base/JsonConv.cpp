@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/JsonFields.h"
 #include "base/JsonNumbers.h"
 
 namespace {
@@ -15,10 +16,6 @@ std::int32_t RealToInt32(double real) {
   double low = std::fmod(whole, 4294967296.0);
   if (low < 0) low += 4294967296.0;
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(low));
-}
-
-BYTE GetByte(const JsonMembers& object, JsonKey name) {
-  return static_cast<BYTE>(JsonGetUint32(object, name) & 0xFFu);
 }
 
 }  // namespace
@@ -134,61 +131,59 @@ QString JsonGetString(const JsonValue& object, const char* name) {
   return member ? JsonStringToCString(*member) : QString();
 }
 
-void JsonWriteSize(JsonWriter& out, int cx, int cy) {
+namespace {
+
+constexpr std::tuple kSizeFields{JsonField{"cx", &SIZE::cx}, JsonField{"cy", &SIZE::cy}};
+constexpr std::tuple kPointFields{JsonField{"x", &POINT::x}, JsonField{"y", &POINT::y}};
+constexpr std::tuple kRectFields{JsonField{"left", &RECT::left}, JsonField{"right", &RECT::right},
+                                 JsonField{"top", &RECT::top}, JsonField{"bottom", &RECT::bottom}};
+constexpr std::tuple kLogPenFields{JsonField{"lopnColor", &LOGPEN::lopnColor},
+                                   JsonField{"lopnStyle", &LOGPEN::lopnStyle},
+                                   JsonField{"lopnWidth", &LOGPEN::lopnWidth}};
+constexpr std::tuple kLogBrushFields{JsonField{"lbStyle", &LOGBRUSH::lbStyle},
+                                     JsonField{"lbColor", &LOGBRUSH::lbColor},
+                                     JsonField{"lbHatch", &LOGBRUSH::lbHatch}};
+// The face name follows these as a text.
+constexpr std::tuple kLogFontFields{
+    JsonField{"lfHeight", &LogFontMetrics::lfHeight},
+    JsonField{"lfWidth", &LogFontMetrics::lfWidth},
+    JsonField{"lfEscapement", &LogFontMetrics::lfEscapement},
+    JsonField{"lfOrientation", &LogFontMetrics::lfOrientation},
+    JsonField{"lfWeight", &LogFontMetrics::lfWeight},
+    JsonField{"lfItalic", &LogFontMetrics::lfItalic},
+    JsonField{"lfUnderline", &LogFontMetrics::lfUnderline},
+    JsonField{"lfStrikeOut", &LogFontMetrics::lfStrikeOut},
+    JsonField{"lfCharSet", &LogFontMetrics::lfCharSet},
+    JsonField{"lfOutPrecision", &LogFontMetrics::lfOutPrecision},
+    JsonField{"lfClipPrecision", &LogFontMetrics::lfClipPrecision},
+    JsonField{"lfQuality", &LogFontMetrics::lfQuality},
+    JsonField{"lfPitchAndFamily", &LogFontMetrics::lfPitchAndFamily}};
+
+// An object of the members of one table.
+template <class Object, class Fields>
+void WriteObject(JsonWriter& out, const Object& object, const Fields& fields) {
   out.StartObject();
-  out.Member("cx", cx);
-  out.Member("cy", cy);
+  JsonWriteFields(out, object, fields);
   out.EndObject();
 }
 
-void JsonWritePoint(JsonWriter& out, int x, int y) {
-  out.StartObject();
-  out.Member("x", x);
-  out.Member("y", y);
-  out.EndObject();
-}
+}  // namespace
 
-void JsonWriteRect(JsonWriter& out, const RECT& rect) {
-  out.StartObject();
-  out.Member("left", rect.left);
-  out.Member("right", rect.right);
-  out.Member("top", rect.top);
-  out.Member("bottom", rect.bottom);
-  out.EndObject();
-}
+void JsonWriteSize(JsonWriter& out, int cx, int cy) { WriteObject(out, SIZE{cx, cy}, kSizeFields); }
 
-void JsonWriteLogPen(JsonWriter& out, const LOGPEN& pen) {
-  out.StartObject();
-  out.Member("lopnColor", pen.lopnColor);
-  out.Member("lopnStyle", pen.lopnStyle);
-  out.Key("lopnWidth");
-  JsonWritePoint(out, pen.lopnWidth.x, pen.lopnWidth.y);
-  out.EndObject();
-}
+void JsonWritePoint(JsonWriter& out, int x, int y) { WriteObject(out, POINT{x, y}, kPointFields); }
+
+void JsonWriteRect(JsonWriter& out, const RECT& rect) { WriteObject(out, rect, kRectFields); }
+
+void JsonWriteLogPen(JsonWriter& out, const LOGPEN& pen) { WriteObject(out, pen, kLogPenFields); }
 
 void JsonWriteLogBrush(JsonWriter& out, const LOGBRUSH& brush) {
-  out.StartObject();
-  out.Member("lbStyle", brush.lbStyle);
-  out.Member("lbColor", brush.lbColor);
-  out.Member("lbHatch", brush.lbHatch);
-  out.EndObject();
+  WriteObject(out, brush, kLogBrushFields);
 }
 
 void JsonWriteLogFont(JsonWriter& out, const LOGFONTW& font) {
   out.StartObject();
-  out.Member("lfHeight", font.lfHeight);
-  out.Member("lfWidth", font.lfWidth);
-  out.Member("lfEscapement", font.lfEscapement);
-  out.Member("lfOrientation", font.lfOrientation);
-  out.Member("lfWeight", font.lfWeight);
-  out.Member("lfItalic", unsigned{font.lfItalic});
-  out.Member("lfUnderline", unsigned{font.lfUnderline});
-  out.Member("lfStrikeOut", unsigned{font.lfStrikeOut});
-  out.Member("lfCharSet", unsigned{font.lfCharSet});
-  out.Member("lfOutPrecision", unsigned{font.lfOutPrecision});
-  out.Member("lfClipPrecision", unsigned{font.lfClipPrecision});
-  out.Member("lfQuality", unsigned{font.lfQuality});
-  out.Member("lfPitchAndFamily", unsigned{font.lfPitchAndFamily});
+  JsonWriteFields(out, font, kLogFontFields);
   out.Member("lfFaceName", font.FaceName());
   out.EndObject();
 }
@@ -218,55 +213,27 @@ JsonValue JsonMakeLogFont(JsonAllocator& allocator, const LOGFONTW& font) {
 }
 
 void JsonGetSize(const JsonValue& value, SIZE& out) {
-  const JsonMembers object(value);
-  out.cx = JsonGetInt32(object, "cx");
-  out.cy = JsonGetInt32(object, "cy");
+  JsonReadFields(JsonMembers(value), out, kSizeFields);
 }
 
 void JsonGetPoint(const JsonValue& value, POINT& out) {
-  const JsonMembers object(value);
-  out.x = JsonGetInt32(object, "x");
-  out.y = JsonGetInt32(object, "y");
+  JsonReadFields(JsonMembers(value), out, kPointFields);
 }
 
 void JsonGetRect(const JsonValue& value, RECT& out) {
-  const JsonMembers object(value);
-  out.left = JsonGetInt32(object, "left");
-  out.right = JsonGetInt32(object, "right");
-  out.top = JsonGetInt32(object, "top");
-  out.bottom = JsonGetInt32(object, "bottom");
+  JsonReadFields(JsonMembers(value), out, kRectFields);
 }
 
 void JsonGetLogPen(const JsonValue& value, LOGPEN& out) {
-  const JsonMembers object(value);
-  out.lopnStyle = JsonGetUint32(object, "lopnStyle");
-  out.lopnColor = JsonGetUint32(object, "lopnColor");
-  const JsonValue* width = JsonFindMember(object, "lopnWidth");
-  out.lopnWidth = POINT{};
-  if (width) JsonGetPoint(*width, out.lopnWidth);
+  JsonReadFields(JsonMembers(value), out, kLogPenFields);
 }
 
 void JsonGetLogBrush(const JsonValue& value, LOGBRUSH& out) {
-  const JsonMembers object(value);
-  out.lbStyle = JsonGetUint32(object, "lbStyle");
-  out.lbColor = JsonGetUint32(object, "lbColor");
-  out.lbHatch = JsonGetUint32(object, "lbHatch");
+  JsonReadFields(JsonMembers(value), out, kLogBrushFields);
 }
 
 void JsonGetLogFont(const JsonValue& value, LOGFONTW& out) {
   const JsonMembers object(value);
-  out.lfHeight = JsonGetInt32(object, "lfHeight");
-  out.lfWidth = JsonGetInt32(object, "lfWidth");
-  out.lfEscapement = JsonGetInt32(object, "lfEscapement");
-  out.lfOrientation = JsonGetInt32(object, "lfOrientation");
-  out.lfWeight = JsonGetInt32(object, "lfWeight");
-  out.lfItalic = GetByte(object, "lfItalic");
-  out.lfUnderline = GetByte(object, "lfUnderline");
-  out.lfStrikeOut = GetByte(object, "lfStrikeOut");
-  out.lfCharSet = GetByte(object, "lfCharSet");
-  out.lfOutPrecision = GetByte(object, "lfOutPrecision");
-  out.lfClipPrecision = GetByte(object, "lfClipPrecision");
-  out.lfQuality = GetByte(object, "lfQuality");
-  out.lfPitchAndFamily = GetByte(object, "lfPitchAndFamily");
+  JsonReadFields(object, out, kLogFontFields);
   out.SetFaceName(JsonGetString(object, "lfFaceName"));
 }

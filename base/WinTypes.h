@@ -76,8 +76,8 @@ struct LOGBRUSH {
   friend bool operator==(const LOGBRUSH&, const LOGBRUSH&) = default;
 };
 
-// Wide font record: the face name holds at most 31 UTF-16 units and a terminator.
-struct LOGFONTW {
+// The measures and flags of a font record, the same in the wide and the narrow record.
+struct LogFontMetrics {
   std::int32_t lfHeight = 0;
   std::int32_t lfWidth = 0;
   std::int32_t lfEscapement = 0;
@@ -91,6 +91,10 @@ struct LOGFONTW {
   BYTE lfClipPrecision = 0;
   BYTE lfQuality = 0;
   BYTE lfPitchAndFamily = 0;
+};
+
+// Wide font record: the face name holds at most 31 UTF-16 units and a terminator.
+struct LOGFONTW : LogFontMetrics {
   char16_t lfFaceName[win::LF_FACESIZE] = {};
 
   // The face name as text (up to the first terminator).
@@ -113,20 +117,7 @@ struct LOGFONTW {
 using LOGFONT = LOGFONTW;
 
 // Narrow font record of the oldest files: the face name is in the ANSI code page.
-struct LOGFONTA {
-  std::int32_t lfHeight = 0;
-  std::int32_t lfWidth = 0;
-  std::int32_t lfEscapement = 0;
-  std::int32_t lfOrientation = 0;
-  std::int32_t lfWeight = 0;
-  BYTE lfItalic = 0;
-  BYTE lfUnderline = 0;
-  BYTE lfStrikeOut = 0;
-  BYTE lfCharSet = 0;
-  BYTE lfOutPrecision = 0;
-  BYTE lfClipPrecision = 0;
-  BYTE lfQuality = 0;
-  BYTE lfPitchAndFamily = 0;
+struct LOGFONTA : LogFontMetrics {
   char lfFaceName[win::LF_FACESIZE] = {};
 };
 

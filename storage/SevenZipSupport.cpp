@@ -161,11 +161,16 @@ bool ArchiveInFile::Open(const QString& path) {
   return true;
 }
 
-bool ArchiveInFile::ReadPart(void* data, std::uint32_t size, std::uint32_t* processed) {
+namespace {
+
+// One call of the system's read or write, `io(size)`, for at most one chunk; a call that a signal
+// interrupted is made again. False when it fails; `processed` counts what it moved.
+template <class Io>
+bool OnePart(std::uint32_t size, std::uint32_t* processed, const Io& io) {
   *processed = 0;
-  if (size > kChunkSize) size = kChunkSize;
+  if (size > ArchiveFile::kChunkSize) size = ArchiveFile::kChunkSize;
   for (;;) {
-    const ssize_t n = ::read(fd_, data, size);
+    const ssize_t n = io(size);
     if (n >= 0) {
       *processed = static_cast<std::uint32_t>(n);
       return true;
@@ -174,18 +179,33 @@ bool ArchiveInFile::ReadPart(void* data, std::uint32_t size, std::uint32_t* proc
   }
 }
 
-bool ArchiveInFile::Read(void* data, std::uint32_t size, std::uint32_t* processed) {
+// Moves `size` bytes by the parts `move(at, left, &part)` manages, until all are moved or a part
+// moves nothing (the end of the file); false when a part fails. `processed` counts what moved.
+template <class Byte, class Move>
+bool InParts(Byte* bytes, std::uint32_t size, std::uint32_t* processed, const Move& move) {
   *processed = 0;
-  auto* bytes = static_cast<char*>(data);
   while (size > 0) {
     std::uint32_t part = 0;
-    if (!ReadPart(bytes, size, &part)) return false;
+    if (!move(bytes, size, &part)) return false;
     if (part == 0) break;
     bytes += part;
     size -= part;
     *processed += part;
   }
   return true;
+}
+
+}  // namespace
+
+bool ArchiveInFile::ReadPart(void* data, std::uint32_t size, std::uint32_t* processed) {
+  return OnePart(size, processed, [&](std::uint32_t part) { return ::read(fd_, data, part); });
+}
+
+bool ArchiveInFile::Read(void* data, std::uint32_t size, std::uint32_t* processed) {
+  return InParts(static_cast<char*>(data), size, processed,
+                 [this](char* at, std::uint32_t left, std::uint32_t* part) {
+                   return ReadPart(at, left, part);
+                 });
 }
 
 bool ArchiveOutFile::Create(const QString& path, bool createAlways) {
@@ -196,30 +216,14 @@ bool ArchiveOutFile::Create(const QString& path, bool createAlways) {
 }
 
 bool ArchiveOutFile::WritePart(const void* data, std::uint32_t size, std::uint32_t* processed) {
-  *processed = 0;
-  if (size > kChunkSize) size = kChunkSize;
-  for (;;) {
-    const ssize_t n = ::write(fd_, data, size);
-    if (n >= 0) {
-      *processed = static_cast<std::uint32_t>(n);
-      return true;
-    }
-    if (errno != EINTR) return false;
-  }
+  return OnePart(size, processed, [&](std::uint32_t part) { return ::write(fd_, data, part); });
 }
 
 bool ArchiveOutFile::WriteAll(const void* data, std::uint32_t size, std::uint32_t* processed) {
-  *processed = 0;
-  const auto* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    std::uint32_t part = 0;
-    if (!WritePart(bytes, size, &part)) return false;
-    if (part == 0) break;
-    bytes += part;
-    size -= part;
-    *processed += part;
-  }
-  return true;
+  return InParts(static_cast<const char*>(data), size, processed,
+                 [this](const char* at, std::uint32_t left, std::uint32_t* part) {
+                   return WritePart(at, left, part);
+                 });
 }
 
 bool ArchiveOutFile::SetLength(std::uint64_t length) {
@@ -254,54 +258,12 @@ void PropertyValue::Attach(PROPVARIANT* source) noexcept {
   Init(*source);
 }
 
-void PropertyValue::SetType(VARTYPE type) noexcept {
-  if (value_.vt != type) {
-    Clear();
-    value_.vt = type;
-  }
-}
-
 void PropertyValue::SetString(std::wstring_view text) {
   BSTR copy = AllocBstr(text);
   if (!copy) throw std::bad_alloc();
   Clear();
   value_.vt = VT_BSTR;
   value_.bstrVal = copy;
-}
-
-void PropertyValue::SetBool(bool value) noexcept {
-  SetType(VT_BOOL);
-  value_.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-}
-
-void PropertyValue::SetUInt32(std::uint32_t value) noexcept {
-  SetType(VT_UI4);
-  value_.ulVal = value;
-}
-
-void PropertyValue::SetInt32(std::int32_t value) noexcept {
-  SetType(VT_I4);
-  value_.lVal = value;
-}
-
-void PropertyValue::SetUInt64(std::uint64_t value) noexcept {
-  SetType(VT_UI8);
-  value_.uhVal = value;
-}
-
-void PropertyValue::SetInt64(std::int64_t value) noexcept {
-  SetType(VT_I8);
-  value_.hVal = value;
-}
-
-void PropertyValue::SetByte(std::uint8_t value) noexcept {
-  SetType(VT_UI1);
-  value_.bVal = value;
-}
-
-void PropertyValue::SetFileTime(FILETIME value) noexcept {
-  SetType(VT_FILETIME);
-  value_.filetime = value;
 }
 
 }  // namespace sevenzip

@@ -145,14 +145,18 @@ class PropertyValue {
 
   void SetString(std::wstring_view text);
   void SetDocTag() { SetString(L"ndx"); }
-  void SetBool(bool value) noexcept;
+  void SetBool(bool value) noexcept {
+    SetPlain(VT_BOOL, &PROPVARIANT::boolVal, value ? VARIANT_TRUE : VARIANT_FALSE);
+  }
   void SetFalse() noexcept { SetBool(false); }
-  void SetUInt32(std::uint32_t value) noexcept;
-  void SetInt32(std::int32_t value) noexcept;
-  void SetUInt64(std::uint64_t value) noexcept;
-  void SetInt64(std::int64_t value) noexcept;
-  void SetByte(std::uint8_t value) noexcept;
-  void SetFileTime(FILETIME value) noexcept;
+  void SetUInt32(std::uint32_t value) noexcept { SetPlain(VT_UI4, &PROPVARIANT::ulVal, value); }
+  void SetInt32(std::int32_t value) noexcept { SetPlain(VT_I4, &PROPVARIANT::lVal, value); }
+  void SetUInt64(std::uint64_t value) noexcept { SetPlain(VT_UI8, &PROPVARIANT::uhVal, value); }
+  void SetInt64(std::int64_t value) noexcept { SetPlain(VT_I8, &PROPVARIANT::hVal, value); }
+  void SetByte(std::uint8_t value) noexcept { SetPlain(VT_UI1, &PROPVARIANT::bVal, value); }
+  void SetFileTime(FILETIME value) noexcept {
+    SetPlain(VT_FILETIME, &PROPVARIANT::filetime, value);
+  }
 
   const PROPVARIANT& Value() const { return value_; }
   PROPVARIANT* Receive() noexcept {
@@ -161,7 +165,16 @@ class PropertyValue {
   }
 
  private:
-  void SetType(VARTYPE type) noexcept;
+  // Makes this a value of `type` (cleared first when it held another type) and stores `value`
+  // in the member of the union that type uses.
+  template <class T>
+  void SetPlain(VARTYPE type, T PROPVARIANT::*member, T value) noexcept {
+    if (value_.vt != type) {
+      Clear();
+      value_.vt = type;
+    }
+    value_.*member = value;
+  }
   PROPVARIANT value_;
 };
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <cmath>
+#include <iterator>
 
 QColor QColorFromRef(COLORREF color) {
   return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
@@ -18,25 +19,12 @@ COLORREF RefFromQColor(const QColor& color) {
 QPen MakeGdiPen(std::uint32_t style, int width, COLORREF color) {
   if (style == win::PS_NULL) return QPen(Qt::NoPen);
   if (width < 0) width = 0;
-  Qt::PenStyle qtStyle = Qt::SolidLine;
-  if (width <= 1) {
-    switch (style) {
-      case win::PS_DASH:
-        qtStyle = Qt::DashLine;
-        break;
-      case win::PS_DOT:
-        qtStyle = Qt::DotLine;
-        break;
-      case win::PS_DASHDOT:
-        qtStyle = Qt::DashDotLine;
-        break;
-      case win::PS_DASHDOTDOT:
-        qtStyle = Qt::DashDotDotLine;
-        break;
-      default:
-        break;
-    }
-  }
+  // Thin pens keep their dashes, wider ones draw solid; by pen style, solid to dash-dot-dot.
+  static constexpr Qt::PenStyle kThinStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
+                                                 Qt::DashDotLine, Qt::DashDotDotLine};
+  static_assert(win::PS_DASHDOTDOT == std::size(kThinStyles) - 1);
+  const Qt::PenStyle qtStyle =
+      width <= 1 && style < std::size(kThinStyles) ? kThinStyles[style] : Qt::SolidLine;
   QPen pen(QColorFromRef(color), width, qtStyle);
   if (width > 1) {
     pen.setCapStyle(Qt::RoundCap);
@@ -58,23 +46,15 @@ QBrush QBrushFromLogBrush(const LOGBRUSH& brush) {
   switch (brush.lbStyle) {
     case win::BS_SOLID:
       return QBrush(color);
-    case win::BS_HATCHED:
-      switch (brush.lbHatch) {
-        case win::HS_HORIZONTAL:
-          return QBrush(color, Qt::HorPattern);
-        case win::HS_VERTICAL:
-          return QBrush(color, Qt::VerPattern);
-        case win::HS_FDIAGONAL:
-          return QBrush(color, Qt::FDiagPattern);
-        case win::HS_BDIAGONAL:
-          return QBrush(color, Qt::BDiagPattern);
-        case win::HS_CROSS:
-          return QBrush(color, Qt::CrossPattern);
-        case win::HS_DIAGCROSS:
-          return QBrush(color, Qt::DiagCrossPattern);
-        default:
-          return QBrush(color);
-      }
+    case win::BS_HATCHED: {
+      // By hatch style, horizontal to diagonal cross; an unknown hatch fills solid.
+      static constexpr Qt::BrushStyle kHatches[] = {Qt::HorPattern,   Qt::VerPattern,
+                                                    Qt::FDiagPattern, Qt::BDiagPattern,
+                                                    Qt::CrossPattern, Qt::DiagCrossPattern};
+      static_assert(win::HS_HORIZONTAL == 0 && win::HS_DIAGCROSS == std::size(kHatches) - 1);
+      return brush.lbHatch < std::size(kHatches) ? QBrush(color, kHatches[brush.lbHatch])
+                                                 : QBrush(color);
+    }
     default:
       return QBrush(Qt::NoBrush);
   }
@@ -83,40 +63,20 @@ QBrush QBrushFromLogBrush(const LOGBRUSH& brush) {
 namespace {
 
 QPainter::CompositionMode CompositionOf(int rop) {
-  switch (rop) {
-    case win::R2_BLACK:
-      return QPainter::RasterOp_ClearDestination;
-    case win::R2_NOTMERGEPEN:
-      return QPainter::RasterOp_NotSourceAndNotDestination;
-    case win::R2_MASKNOTPEN:
-      return QPainter::RasterOp_NotSourceAndDestination;
-    case win::R2_NOTCOPYPEN:
-      return QPainter::RasterOp_NotSource;
-    case win::R2_MASKPENNOT:
-      return QPainter::RasterOp_SourceAndNotDestination;
-    case win::R2_NOT:
-      return QPainter::RasterOp_NotDestination;
-    case win::R2_XORPEN:
-      return QPainter::RasterOp_SourceXorDestination;
-    case win::R2_NOTMASKPEN:
-      return QPainter::RasterOp_NotSourceOrNotDestination;
-    case win::R2_MASKPEN:
-      return QPainter::RasterOp_SourceAndDestination;
-    case win::R2_NOTXORPEN:
-      return QPainter::RasterOp_NotSourceXorDestination;
-    case win::R2_NOP:
-      return QPainter::CompositionMode_Destination;
-    case win::R2_MERGENOTPEN:
-      return QPainter::RasterOp_NotSourceOrDestination;
-    case win::R2_MERGEPENNOT:
-      return QPainter::RasterOp_SourceOrNotDestination;
-    case win::R2_MERGEPEN:
-      return QPainter::RasterOp_SourceOrDestination;
-    case win::R2_WHITE:
-      return QPainter::RasterOp_SetDestination;
-    default:
-      return QPainter::CompositionMode_SourceOver;
-  }
+  // By raster mode, from R2_BLACK (1) to R2_WHITE (16); the copy mode draws over.
+  static constexpr QPainter::CompositionMode kModes[] = {
+      QPainter::RasterOp_ClearDestination,        QPainter::RasterOp_NotSourceAndNotDestination,
+      QPainter::RasterOp_NotSourceAndDestination, QPainter::RasterOp_NotSource,
+      QPainter::RasterOp_SourceAndNotDestination, QPainter::RasterOp_NotDestination,
+      QPainter::RasterOp_SourceXorDestination,    QPainter::RasterOp_NotSourceOrNotDestination,
+      QPainter::RasterOp_SourceAndDestination,    QPainter::RasterOp_NotSourceXorDestination,
+      QPainter::CompositionMode_Destination,      QPainter::RasterOp_NotSourceOrDestination,
+      QPainter::CompositionMode_SourceOver,       QPainter::RasterOp_SourceOrNotDestination,
+      QPainter::RasterOp_SourceOrDestination,     QPainter::RasterOp_SetDestination,
+  };
+  static_assert(win::R2_BLACK == 1 && win::R2_WHITE == std::size(kModes));
+  return rop >= win::R2_BLACK && rop <= win::R2_WHITE ? kModes[rop - win::R2_BLACK]
+                                                      : QPainter::CompositionMode_SourceOver;
 }
 
 bool SupportsRasterOps(QPainter* painter) {
@@ -191,32 +151,42 @@ bool CDC::LineTo(int x, int y) {
   return true;
 }
 
+namespace {
+
+QPolygonF ToPolygon(const POINT* points, int count) {
+  QPolygonF poly;
+  poly.reserve(count);
+  for (int i = 0; i < count; ++i) poly << QPointF(points[i].x, points[i].y);
+  return poly;
+}
+
+}  // namespace
+
 bool CDC::Polyline(const POINT* points, int count) {
   if (!points || count < 2) return false;
   if (m_painter) {
-    QPolygonF poly;
-    poly.reserve(count);
-    for (int i = 0; i < count; ++i) poly << QPointF(points[i].x, points[i].y);
     ApplyDrawingState(true, false);
-    m_painter->drawPolyline(poly);
+    m_painter->drawPolyline(ToPolygon(points, count));
   }
   return true;
+}
+
+template <class Draw>
+void CDC::FillAndOutline(const Draw& draw) {
+  if (IsPatternBrush(m_brush) && m_bkMode == win::OPAQUE) {
+    ApplyDrawingState(false, false);
+    m_painter->setBrush(QColorFromRef(m_bkColor));
+    draw();
+  }
+  ApplyDrawingState(true, true);
+  draw();
 }
 
 bool CDC::Polygon(const POINT* points, int count) {
   if (!points || count < 2) return false;
   if (m_painter) {
-    QPolygonF poly;
-    poly.reserve(count);
-    for (int i = 0; i < count; ++i) poly << QPointF(points[i].x, points[i].y);
-    if (IsPatternBrush(m_brush) && m_bkMode == win::OPAQUE) {
-      // A hatched brush fills the gaps between its lines with the background colour.
-      ApplyDrawingState(false, false);
-      m_painter->setBrush(QColorFromRef(m_bkColor));
-      m_painter->drawPolygon(poly, Qt::OddEvenFill);
-    }
-    ApplyDrawingState(true, true);
-    m_painter->drawPolygon(poly, Qt::OddEvenFill);
+    const QPolygonF poly = ToPolygon(points, count);
+    FillAndOutline([&] { m_painter->drawPolygon(poly, Qt::OddEvenFill); });
   }
   return true;
 }
@@ -224,13 +194,7 @@ bool CDC::Polygon(const POINT* points, int count) {
 bool CDC::Rectangle(int left, int top, int right, int bottom) {
   if (m_painter) {
     const QRectF r = GdiOutlineRect(RECT{left, top, right, bottom});
-    if (IsPatternBrush(m_brush) && m_bkMode == win::OPAQUE) {
-      ApplyDrawingState(false, false);
-      m_painter->setBrush(QColorFromRef(m_bkColor));
-      m_painter->drawRect(r);
-    }
-    ApplyDrawingState(true, true);
-    m_painter->drawRect(r);
+    FillAndOutline([&] { m_painter->drawRect(r); });
   }
   return true;
 }
@@ -238,13 +202,7 @@ bool CDC::Rectangle(int left, int top, int right, int bottom) {
 bool CDC::Ellipse(int left, int top, int right, int bottom) {
   if (m_painter) {
     const QRectF r = GdiOutlineRect(RECT{left, top, right, bottom});
-    if (IsPatternBrush(m_brush) && m_bkMode == win::OPAQUE) {
-      ApplyDrawingState(false, false);
-      m_painter->setBrush(QColorFromRef(m_bkColor));
-      m_painter->drawEllipse(r);
-    }
-    ApplyDrawingState(true, true);
-    m_painter->drawEllipse(r);
+    FillAndOutline([&] { m_painter->drawEllipse(r); });
   }
   return true;
 }

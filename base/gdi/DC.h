@@ -208,6 +208,11 @@ class CDC {
   void ApplyDrawingState(bool withPen, bool withBrush);
 
  private:
+  // Fills and outlines a shape that `draw` puts into the painter; a hatched brush on an opaque
+  // background first has the gaps between its lines filled with the background colour.
+  template <class Draw>
+  void FillAndOutline(const Draw& draw);
+
   struct State {
     QPen pen;
     QBrush brush;

@@ -11,19 +11,7 @@
 #include "base/gdi/DC.h"
 
 void LogFontAToW(const LOGFONTA& from, LOGFONTW& to) {
-  to.lfHeight = from.lfHeight;
-  to.lfWidth = from.lfWidth;
-  to.lfEscapement = from.lfEscapement;
-  to.lfOrientation = from.lfOrientation;
-  to.lfWeight = from.lfWeight;
-  to.lfItalic = from.lfItalic;
-  to.lfUnderline = from.lfUnderline;
-  to.lfStrikeOut = from.lfStrikeOut;
-  to.lfCharSet = from.lfCharSet;
-  to.lfOutPrecision = from.lfOutPrecision;
-  to.lfClipPrecision = from.lfClipPrecision;
-  to.lfQuality = from.lfQuality;
-  to.lfPitchAndFamily = from.lfPitchAndFamily;
+  static_cast<LogFontMetrics&>(to) = from;
   // The face name ends at its first NUL or at the end of its 32 bytes.
   int n = 0;
   while (n < win::LF_FACESIZE && from.lfFaceName[n] != '\0') ++n;
@@ -43,6 +31,19 @@ LOGFONTW DefaultLogFont() {
   font.lfWidth = 0;
   font.lfWeight = 400;
   font.lfCharSet = 1;  // DEFAULT_CHARSET
+  font.SetFaceName(QString::fromUtf8("宋体"));
+  return font;
+}
+
+LOGFONTW StandardPlanFont() {
+  LOGFONTW font;
+  font.lfHeight = -12;
+  font.lfWeight = 400;
+  font.lfCharSet = 134;  // GB2312
+  font.lfOutPrecision = 3;
+  font.lfClipPrecision = 2;
+  font.lfQuality = 1;
+  font.lfPitchAndFamily = 2;
   font.SetFaceName(QString::fromUtf8("宋体"));
   return font;
 }

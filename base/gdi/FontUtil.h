@@ -19,6 +19,9 @@ int HeightToTenthPoints(const CDC& dc, int height);
 // The font record of the bar strip and index views: "宋体", height -12, weight 400, default
 // character set.
 LOGFONTW DefaultLogFont();
+// The standard text font of a plan: 宋体 of 12 pixels, normal weight, in the GB2312 character
+// set, with the precision, quality and pitch the plans store with it.
+LOGFONTW StandardPlanFont();
 
 // A new font of DefaultLogFont, owned by the caller.
 std::unique_ptr<QFont> CreateDefaultFont();

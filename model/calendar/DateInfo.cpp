@@ -44,23 +44,7 @@ bool CDateInfo::IsBlank() const {
 }
 
 void CDateInfo::CopyMeasures(const CDateInfo* other) {
-  if (other) {
-    vaca_reason = other->vaca_reason;
-    temp_flag = other->temp_flag;
-    temperature = other->temperature;
-    hum_flag = other->hum_flag;
-    humidity = other->humidity;
-    money_flag = other->money_flag;
-    moneyInput = other->moneyInput;
-  } else {
-    vaca_reason = -1;
-    temp_flag = 0;
-    temperature = 0.0;
-    hum_flag = 0;
-    humidity = 0.0;
-    money_flag = 0;
-    moneyInput = 0.0;
-  }
+  static_cast<DayMeasures&>(*this) = other ? DayMeasures(*other) : DayMeasures();
 }
 
 void CDateInfo::ReadJson(const JsonValue& value) {

@@ -10,7 +10,18 @@
 #include "base/PertObject.h"
 #include "model/calendar/PertDate.h"
 
-class CDateInfo : public CObject {
+// The rest reason of a day and the three measures entered for it, each with its flag.
+struct DayMeasures {
+  int vaca_reason = -1;  // -1 none, 0 holiday, 1 weather, 2 or more other reasons
+  int temp_flag = 0;
+  double temperature = 0.0;
+  int hum_flag = 0;
+  double humidity = 0.0;  // percent
+  int money_flag = 0;
+  double moneyInput = 0.0;  // funds put in that day, 万元
+};
+
+class CDateInfo : public CObject, public DayMeasures {
  public:
   static constexpr int kDefCount = 5;
 
@@ -39,13 +50,6 @@ class CDateInfo : public CObject {
   JsonValue WriteJson(JsonAllocator& allocator) const;
 
   CPertDate date{1997, 1, 1};
-  int vaca_reason = -1;  // -1 none, 0 holiday, 1 weather, 2 or more other reasons
-  int temp_flag = 0;
-  double temperature = 0.0;
-  int hum_flag = 0;
-  double humidity = 0.0;  // percent
-  int money_flag = 0;
-  double moneyInput = 0.0;  // funds put in that day, 万元
   QString note;
   QStringList pick_list;
   std::array<int, kDefCount> def_flags{};

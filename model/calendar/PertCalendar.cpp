@@ -51,11 +51,7 @@ CPertCalendar& CPertCalendar::operator=(const CPertCalendar& other) {
 CPertCalendar::~CPertCalendar() = default;
 
 void CPertCalendar::CopyFrom(const CPertCalendar& other) {
-  pic_path = other.pic_path;
-  def_names = other.def_names;
-  def_units = other.def_units;
-  vaca_array = other.vaca_array;
-  display_scale_array = other.display_scale_array;
+  static_cast<CalendarValues&>(*this) = other;
   date_infos.reserve(other.date_infos.size());
   for (const CDateInfo* info : other.date_infos) date_infos.emplace_back(*info);
 }

@@ -13,11 +13,22 @@
 #include "model/calendar/DateInfo.h"
 #include "model/calendar/PertDate.h"
 
-class CPertCalendar {
- public:
+// The values of a calendar that a copy takes over as they are: the picture, the names and units
+// of the user-defined day values, the rest words and the day widths.
+struct CalendarValues {
   static constexpr int kWordCount = 700;              // rest words
   static constexpr int kTableDays = kWordCount * 32;  // 22,400 days, up to 2041-04-29
-  static constexpr int kMaxFlags = 11000;             // most rest flags handed out at once
+
+  QString pic_path;
+  std::array<QString, CDateInfo::kDefCount> def_names;
+  std::array<QString, CDateInfo::kDefCount> def_units;
+  std::array<std::uint32_t, kWordCount> vaca_array{};
+  std::array<std::int16_t, kTableDays> display_scale_array{};
+};
+
+class CPertCalendar : public CalendarValues {
+ public:
+  static constexpr int kMaxFlags = 11000;  // most rest flags handed out at once
   static constexpr std::int16_t kNormalWidth = 100;
 
   CPertCalendar();
@@ -74,11 +85,6 @@ class CPertCalendar {
   void WriteJson(JsonValue& object, JsonAllocator& allocator) const;
 
   OwnerList<CDateInfo> date_infos;  // in the order read
-  QString pic_path;
-  std::array<QString, CDateInfo::kDefCount> def_names;
-  std::array<QString, CDateInfo::kDefCount> def_units;
-  std::array<std::uint32_t, kWordCount> vaca_array{};
-  std::array<std::int16_t, kTableDays> display_scale_array{};
 
  private:
   void CopyFrom(const CPertCalendar& other);

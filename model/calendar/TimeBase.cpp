@@ -159,7 +159,6 @@ int CTimeBase::AddWorkingDuration(int start, int duration, bool calendar) const 
 // the end of the tables, or counts changed since they were indexed.
 
 int CTimeBase::CalendarFinishBySearch(int start, int duration) const {
-  static_assert(kDayMinutes == kDay, "the inline steps count days as the rest of the program");
   const std::int32_t* r = rest_before.data();
   const int a = CalendarDay(start);
   const int b = CalendarDay(static_cast<std::int64_t>(start) + duration);

@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+#include "base/DayLength.h"
 #include "base/IntMath.h"
 
 class CPertCalendar;
@@ -48,6 +49,11 @@ class CTimeBase {
   // Refills the rest-day counts from the rest days.
   void CountRestDays();
 
+  // A day index bounded to the day tables.
+  static int BoundDay(std::int64_t day) {
+    return day < 0 ? 0 : day >= kDayTableSize ? kDayTableSize - 1 : static_cast<int>(day);
+  }
+
   std::int64_t gczero_time = 0;  // project start, seconds since 1970
 
   // ---- per-day tables, index = days since the project start date ----
@@ -57,21 +63,13 @@ class CTimeBase {
   std::vector<std::int32_t> day_x;        // X: x of the day's start in 1/100 diagram units
 
  private:
-  // The day length kDay of base/DateUtil.h (checked there), under a name of this class so that
-  // the header does not bring the date helpers along.
-  static constexpr std::int64_t kDayMinutes = 1440;
-
-  // A day index bounded to the day tables.
-  static int BoundDay(std::int64_t day) {
-    return day < 0 ? 0 : day >= kDayTableSize ? kDayTableSize - 1 : static_cast<int>(day);
-  }
   // Day index of a time inside the calendar steps: a time belongs to the next day unless it
   // lies in the first 40 minutes of its own day. Division truncates toward zero, negatives
   // give 0.
-  static int CalendarDay(std::int64_t minutes) { return BoundDay((minutes + 1400) / kDayMinutes); }
+  static int CalendarDay(std::int64_t minutes) { return BoundDay((minutes + 1400) / kDay); }
   // The same for a time from 0 up to the last time whose day lies in the tables: no sign and no
   // bound to mind, and 32 bits do.
-  static constexpr std::int64_t kTimesInTables = kDayTableSize * kDayMinutes - 1400;
+  static constexpr std::int64_t kTimesInTables = kDayTableSize * kDay - 1400;
   static int InTablesDay(std::int64_t minutes) {
     return static_cast<int>((static_cast<std::uint32_t>(minutes) + 1400u) / 1440u);
   }
@@ -104,8 +102,7 @@ inline int CTimeBase::WorkingMinutes(int start, int end, bool calendar) const {
   const std::int64_t plain = static_cast<std::int64_t>(end) - start;
   if (!calendar || start < 0 || end < 0) return Sat(plain);
   const std::int32_t* r = rest_before.data();
-  return Sat(plain -
-             kDayMinutes * (r[BoundDay(end / kDayMinutes)] - r[BoundDay(start / kDayMinutes)]));
+  return Sat(plain - kDay * (r[BoundDay(end / kDay)] - r[BoundDay(start / kDay)]));
 }
 
 inline int CTimeBase::CalendarFinish(int start, int duration) const {
@@ -127,7 +124,7 @@ inline int CTimeBase::CalendarFinish(int start, int duration) const {
     if (static_cast<size_t>(target) < first_work_day_.size()) {
       const int d = std::max(b, first_work_day_[static_cast<size_t>(target)]);
       if (d - r[d] == target && (d == b || d - 1 - r[d - 1] < target))
-        return Sat(plain + kDayMinutes * (d - b));
+        return Sat(plain + kDay * (d - b));
     }
   }
   return CalendarFinishBySearch(start, duration);
@@ -143,7 +140,7 @@ inline int CTimeBase::CalendarStart(int finish, int duration) const {
     if (a >= 2) --a;
     c = InTablesDay(finish);
   } else {
-    std::int64_t q = (plain + 1400) / kDayMinutes;
+    std::int64_t q = (plain + 1400) / kDay;
     if (q >= 2) q -= 1;
     a = BoundDay(q);
     c = CalendarDay(finish);
@@ -158,7 +155,7 @@ inline int CTimeBase::CalendarStart(int finish, int duration) const {
           next < first_work_day_.size() ? first_work_day_[next] - 1 : kDayTableSize - 1;
       const int d = std::min(a, lastOfTarget);
       if (d >= 0 && d - r[d] == target && (d == a || d + 1 - r[d + 1] > target))
-        return Sat(plain - kDayMinutes * (a - d));
+        return Sat(plain - kDay * (a - d));
     }
   }
   return CalendarStartBySearch(finish, duration);

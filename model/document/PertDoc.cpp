@@ -208,12 +208,13 @@ bool CPertDoc::OnOpenDocument(const QString& path) {
     AfxMessageBox(QString::fromUtf8(kFileMissingText), win::MB_OK);
     return false;
   }
-  if (UpperExtension(path) == QStringLiteral(".PET")) {
-    LogUsageEvent(QByteArray("打开pet文件"), QByteArray());
-    return OpenLegacyDocument(path);
-  }
-  LogUsageEvent(QByteArray("打开ndx文件"), QByteArray());
-  return OpenNativeDocument(path);
+  const bool legacy = UpperExtension(path) == QStringLiteral(".PET");
+  LogUsageEvent(QByteArray(legacy ? "打开pet文件" : "打开ndx文件"), QByteArray());
+  const bool opened = legacy ? OpenLegacyDocument(path) : OpenNativeDocument(path);
+  // The reader rebuilds the network through the editing services, which mark the document as
+  // changed; a plan just read from its file has nothing to save.
+  if (opened) SetModifiedFlag(false);
+  return opened;
 }
 
 bool CPertDoc::OnSaveDocument(const QString& path) {

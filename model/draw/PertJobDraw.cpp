@@ -391,86 +391,96 @@ void CPertJob::DrawInfoBox(CDC* dc, int left, int top, int, int, int plain) {
   dc->SelectFont(oldFont);
 }
 
-void CPertJob::DrawMixedForm(CDC* dc, int plain) {
-  if (!dc || !doc || !doc->pert_prop) return;
+namespace {
+
+// The forms drawn in the pen the caller selected: every line of the work in that one pen.
+template <class Draw>
+void PaintInSelectedPen(CPertJob& work, CDC* dc, int plain, const Draw& draw) {
+  if (!dc || !work.doc || !work.doc->pert_prop) return;
   const WorkPens pens{dc->GetPen(), dc->GetPen(), dc->GetPen()};
-  const WorkPaint p{*this, *doc, *dc, pens, plain, kNoClip};
-  const auto [c, d] = ArrowEnds(p);
-  const int y = p.lineY();
-  switch (KindOf(job_type)) {
-    case WorkKind::kVirtual:
-      DottedWorkLine(*dc, c, d, y);
-      break;
-    case WorkKind::kHung:
-      DrawHungWork(p, c, d);
-      break;
-    case WorkKind::kMilestone:
-      DrawMilestone(p, c, d);
-      break;
-    default: {
-      const int x = Sat(std::int64_t{std::max(c, Sat(std::int64_t{p.x0()} + rec_start_time))} + 10);
-      DrawInfoBox(dc, x, Sat(std::int64_t{y} - kInfoBoxAbove), 0, 0, plain);
-      Line(*dc, c, y, std::min(d, Sat(std::int64_t{p.x0()} + rec_stop_time)), y);
-      break;
+  draw(WorkPaint{work, *work.doc, *dc, pens, plain, kNoClip});
+}
+
+}  // namespace
+
+void CPertJob::DrawMixedForm(CDC* dc, int plain) {
+  PaintInSelectedPen(*this, dc, plain, [&](const WorkPaint& p) {
+    const auto [c, d] = ArrowEnds(p);
+    const int y = p.lineY();
+    switch (KindOf(job_type)) {
+      case WorkKind::kVirtual:
+        DottedWorkLine(*dc, c, d, y);
+        break;
+      case WorkKind::kHung:
+        DrawHungWork(p, c, d);
+        break;
+      case WorkKind::kMilestone:
+        DrawMilestone(p, c, d);
+        break;
+      default: {
+        const int x =
+            Sat(std::int64_t{std::max(c, Sat(std::int64_t{p.x0()} + rec_start_time))} + 10);
+        DrawInfoBox(dc, x, Sat(std::int64_t{y} - kInfoBoxAbove), 0, 0, plain);
+        Line(*dc, c, y, std::min(d, Sat(std::int64_t{p.x0()} + rec_stop_time)), y);
+        break;
+      }
     }
-  }
+  });
 }
 
 void CPertJob::DrawSingleCodeForm(CDC* dc, int plain) {
-  if (!dc || !doc || !doc->pert_prop) return;
-  const WorkPens pens{dc->GetPen(), dc->GetPen(), dc->GetPen()};
-  const WorkPaint p{*this, *doc, *dc, pens, plain, kNoClip};
-  const std::int64_t w = p.prop().box_width;
-  const int x = Sat(std::int64_t{p.x0()} + rec_start_time + 10);
-  const int y = p.lineY();
-  switch (KindOf(job_type)) {
-    case WorkKind::kOrdinary:
-    case WorkKind::kAssistant:
-      DrawInfoBox(dc, x, Sat(std::int64_t{y} - kInfoBoxAbove), 0, 0, plain);
-      Line(*dc, x, y, Sat(x + w - 1), y);
-      break;
-    case WorkKind::kMilestone:
-      DrawMilestone(p, x, Sat(x + w));
-      break;
-    case WorkKind::kHung: {
-      const int left = Sat(std::int64_t{position.left} + 10);
-      DrawHungWork(p, left, Sat(left + w));
-      break;
+  PaintInSelectedPen(*this, dc, plain, [&](const WorkPaint& p) {
+    const std::int64_t w = p.prop().box_width;
+    const int x = Sat(std::int64_t{p.x0()} + rec_start_time + 10);
+    const int y = p.lineY();
+    switch (KindOf(job_type)) {
+      case WorkKind::kOrdinary:
+      case WorkKind::kAssistant:
+        DrawInfoBox(dc, x, Sat(std::int64_t{y} - kInfoBoxAbove), 0, 0, plain);
+        Line(*dc, x, y, Sat(x + w - 1), y);
+        break;
+      case WorkKind::kMilestone:
+        DrawMilestone(p, x, Sat(x + w));
+        break;
+      case WorkKind::kHung: {
+        const int left = Sat(std::int64_t{position.left} + 10);
+        DrawHungWork(p, left, Sat(left + w));
+        break;
+      }
+      default:
+        break;
     }
-    default:
-      break;
-  }
+  });
 }
 
 void CPertJob::DrawSecondSingleCodeForm(CDC* dc, int plain) {
-  if (!dc || !doc || !doc->pert_prop) return;
-  const WorkPens pens{dc->GetPen(), dc->GetPen(), dc->GetPen()};
-  const WorkPaint p{*this, *doc, *dc, pens, plain, kNoClip};
-  const std::int64_t w = p.prop().box_width;
-  const int c = position.left;
-  const int b = Sat(std::int64_t{position.right} - 16);
-  const int y = p.lineY();
-  switch (KindOf(job_type)) {
-    case WorkKind::kVirtual:
-      Line(*dc, c, y, b, y);
-      break;
-    case WorkKind::kHung:
-      DrawHungWork(p, c, Sat(std::int64_t{position.right} - 17));
-      break;
-    case WorkKind::kMilestone:
-      DrawMilestone(p, c, b);
-      break;
-    default: {
-      // The line reaches the neighbours' boxes where there are neighbours, else it stays under
-      // the work's own box.
-      const int boxLeft = Sat(std::int64_t{c} + 17);
-      DrawInfoBox(dc, boxLeft, Sat(std::int64_t{y} - kInfoBoxAbove), 0, 0, plain);
-      const CPertDot* start = NodeAt(*doc, pert_predot);
-      const CPertDot* end = NodeAt(*doc, pert_postdot);
-      const int from = start && start->in_degree > 0 ? c : boxLeft;
-      const int to = end && end->out_degree > 0 ? b : Sat(boxLeft + w - 1);
-      Line(*dc, from, y, to, y);
-      break;
+  PaintInSelectedPen(*this, dc, plain, [&](const WorkPaint& p) {
+    const std::int64_t w = p.prop().box_width;
+    const int c = position.left;
+    const int b = Sat(std::int64_t{position.right} - 16);
+    const int y = p.lineY();
+    switch (KindOf(job_type)) {
+      case WorkKind::kVirtual:
+        Line(*dc, c, y, b, y);
+        break;
+      case WorkKind::kHung:
+        DrawHungWork(p, c, Sat(std::int64_t{position.right} - 17));
+        break;
+      case WorkKind::kMilestone:
+        DrawMilestone(p, c, b);
+        break;
+      default: {
+        // The line reaches the neighbours' boxes where there are neighbours, else it stays under
+        // the work's own box.
+        const int boxLeft = Sat(std::int64_t{c} + 17);
+        DrawInfoBox(dc, boxLeft, Sat(std::int64_t{y} - kInfoBoxAbove), 0, 0, plain);
+        const CPertDot* start = NodeAt(*doc, pert_predot);
+        const CPertDot* end = NodeAt(*doc, pert_postdot);
+        const int from = start && start->in_degree > 0 ? c : boxLeft;
+        const int to = end && end->out_degree > 0 ? b : Sat(boxLeft + w - 1);
+        Line(*dc, from, y, to, y);
+        break;
+      }
     }
-  }
+  });
 }

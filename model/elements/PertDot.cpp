@@ -8,32 +8,7 @@ std::unique_ptr<CObject> CPertDot::CreateObject() { return std::make_unique<CPer
 
 void CPertDot::CopyFrom(const CPertDot& other) {
   if (this == &other) return;
-  early_time = other.early_time;
-  late_time = other.late_time;
-  event_time = other.event_time;
-  first_out_start = other.first_out_start;
-  critical = other.critical;
-  row = other.row;
-  row_max = other.row_max;
-  row_min = other.row_min;
-  critical_row_max = other.critical_row_max;
-  critical_row_min = other.critical_row_min;
-  in_row_max = other.in_row_max;
-  in_row_min = other.in_row_min;
-  out_row_max = other.out_row_max;
-  out_row_min = other.out_row_min;
-  in_critical_row_max = other.in_critical_row_max;
-  in_critical_row_min = other.in_critical_row_min;
-  out_critical_row_max = other.out_critical_row_max;
-  out_critical_row_min = other.out_critical_row_min;
-  first_out_index = other.first_out_index;
-  last_out_index = other.last_out_index;
-  out_degree = other.out_degree;
-  saved_out_degree = other.saved_out_degree;
-  in_degree = other.in_degree;
-  saved_in_degree = other.saved_in_degree;
-  spare = other.spare;
-  x = other.x;
+  static_cast<PertDotValues&>(*this) = other;
 }
 
 void CPertDot::WriteJson(JsonValue& object, int number, JsonAllocator& allocator) const {

@@ -12,27 +12,8 @@
 class CPertDoc;
 class CPertWork;
 
-class CPertDot : public CObject {
- public:
-  CPertDot() = default;
-  explicit CPertDot(CPertDoc* document) : doc(document) {}
-  // Frees both link vectors (they do not own the works).
-  ~CPertDot() override = default;
-
-  static std::unique_ptr<CObject> CreateObject();
-
-  // Copies every value from the early time to x; the document and the link vectors stay.
-  void CopyFrom(const CPertDot& other);
-
-  // The entry of the document's "dots" array: "id" (the node number), "row" (row - 1).
-  void WriteJson(JsonValue& object, int number, JsonAllocator& allocator) const;
-  // The same entry written to `out`.
-  void WriteJson(JsonWriter& out, int number) const;
-  // Reads only "row" (adding 1); anything else in the entry is ignored.
-  void ReadJson(const JsonValue& object);
-
-  CPertDoc* doc = nullptr;
-
+// The values of a node that a copy takes over: its times, rows, numbering counters and x.
+struct PertDotValues {
   // ---- times, minutes from the project start ----
   int early_time = 0;       // ET, early event time
   int late_time = 0;        // LT, late event time
@@ -66,6 +47,29 @@ class CPertDot : public CObject {
 
   // ---- positions, diagram units ----
   int x = 0;
+};
+
+class CPertDot : public CObject, public PertDotValues {
+ public:
+  CPertDot() = default;
+  explicit CPertDot(CPertDoc* document) : doc(document) {}
+  // Frees both link vectors (they do not own the works).
+  ~CPertDot() override = default;
+
+  static std::unique_ptr<CObject> CreateObject();
+
+  // Copies every value from the early time to x; the document and the link vectors stay.
+  void CopyFrom(const CPertDot& other);
+
+  // The entry of the document's "dots" array: "id" (the node number), "row" (row - 1).
+  void WriteJson(JsonValue& object, int number, JsonAllocator& allocator) const;
+  // The same entry written to `out`.
+  void WriteJson(JsonWriter& out, int number) const;
+  // Reads only "row" (adding 1); anything else in the entry is ignored.
+  void ReadJson(const JsonValue& object);
+
+  CPertDoc* doc = nullptr;
+
   int second_x = 0;  // x computed by the logic-network forms
 
   // Works ending and starting here, in work order (CPertDoc::RebuildNodeLinks); not owned.

@@ -8,6 +8,7 @@
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
 #include "base/gdi/DrawPrimitives.h"
+#include "base/gdi/FontUtil.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
@@ -59,17 +60,7 @@ CPertGroupShow& CPertGroupShow::operator=(const CPertGroupShow& other) {
   return *this;
 }
 
-void CPertGroupShow::ApplyFontDefaults() {
-  font = LOGFONTW{};
-  font.lfHeight = -12;
-  font.lfWeight = 400;
-  font.lfCharSet = 134;
-  font.lfOutPrecision = 3;
-  font.lfClipPrecision = 2;
-  font.lfQuality = 1;
-  font.lfPitchAndFamily = 2;
-  font.SetFaceName(QString::fromUtf8("宋体"));
-}
+void CPertGroupShow::ApplyFontDefaults() { font = StandardPlanFont(); }
 
 void CPertGroupShow::AddWork(CPertWork* work) {
   if (!work || std::find(works.begin(), works.end(), work) != works.end()) return;

@@ -1,6 +1,16 @@
 #include "model/elements/PlanChange.h"
 
-#include "base/JsonNumbers.h"
+#include <tuple>
+
+#include "base/JsonFields.h"
+
+namespace {
+
+constexpr std::tuple kFields{JsonField{"m_nChangeTime", &CPlanChange::m_nChangeTime},
+                             JsonField{"m_nPlanStartTime", &CPlanChange::m_nPlanStartTime},
+                             JsonField{"m_nPlanStopTime", &CPlanChange::m_nPlanStopTime}};
+
+}  // namespace
 
 void CPlanChange::ToJson(JsonValue& object, JsonAllocator& allocator) const {
   JsonAddMembersOfWritten(object, allocator, [this](JsonWriter& out) { WriteJson(out); });
@@ -8,14 +18,10 @@ void CPlanChange::ToJson(JsonValue& object, JsonAllocator& allocator) const {
 
 void CPlanChange::WriteJson(JsonWriter& out) const {
   out.StartObject();
-  out.Member("m_nChangeTime", m_nChangeTime);
-  out.Member("m_nPlanStartTime", m_nPlanStartTime);
-  out.Member("m_nPlanStopTime", m_nPlanStopTime);
+  JsonWriteFields(out, *this, kFields);
   out.EndObject();
 }
 
 void CPlanChange::FromJson(const JsonValue& object) {
-  m_nChangeTime = JsonGetInt32(object, "m_nChangeTime");
-  m_nPlanStartTime = JsonGetInt32(object, "m_nPlanStartTime");
-  m_nPlanStopTime = JsonGetInt32(object, "m_nPlanStopTime");
+  JsonReadFields(JsonMembers(object), *this, kFields);
 }

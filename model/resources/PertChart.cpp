@@ -1,10 +1,7 @@
 #include "model/resources/PertChart.h"
 
 void CPertChart::CopyFrom(const CPertChart& other) {
-  code = other.code;
-  name = other.name;
-  version = other.version;
-  plan_time = other.plan_time;
-  real_time = other.real_time;
-  days = other.days;
+  const int own_kind = kind;
+  *this = other;  // the document is none on both sides
+  kind = own_kind;
 }

@@ -1,6 +1,7 @@
 #include "model/settings/PertProp.h"
 
 #include "base/Folders.h"
+#include "base/gdi/FontUtil.h"
 
 CPertProp::CPertProp() {
   // The two colours without a default get visible values once, at construction.
@@ -15,35 +16,38 @@ void CPertProp::CopySettingsFrom(const CPertProp& other) {
   *this = other;
   data_gap_font = kept.data_gap_font;
   data_gap_num_font = kept.data_gap_num_font;
-  frozen_timeruler_and_partition = kept.frozen_timeruler_and_partition;
-  progress_history_style = kept.progress_history_style;
-  milestone_style = kept.milestone_style;
-  freetime_style = kept.freetime_style;
-  is_firm_height = kept.is_firm_height;
-  is_font_works = kept.is_font_works;
-  is_behind_works = kept.is_behind_works;
-  font_width = kept.font_width;
-  behind_width = kept.behind_width;
-  name_width = kept.name_width;
-  time_width = kept.time_width;
-  starttime_width = kept.starttime_width;
-  stoptime_width = kept.stoptime_width;
-  count_width = kept.count_width;
-  finish_width = kept.finish_width;
-  estarttime_width = kept.estarttime_width;
-  estoptime_width = kept.estoptime_width;
-  lstarttime_width = kept.lstarttime_width;
-  lstoptime_width = kept.lstoptime_width;
-  rstarttime_width = kept.rstarttime_width;
-  rstoptime_width = kept.rstoptime_width;
-  leader_width = kept.leader_width;
-  freetime_width = kept.freetime_width;
-  sumfreetime_width = kept.sumfreetime_width;
-  sumworker_width = kept.sumworker_width;
-  summony_width = kept.summony_width;
-  effiency_width = kept.effiency_width;
-  last_show_script = kept.last_show_script;
-  is_show_splitline = kept.is_show_splitline;
+  // The numbers a copy of the settings leaves as they were: the frozen partition, the history,
+  // milestone and float styles and the Gantt-table columns.
+  static constexpr int CPertProp::*kKeptNumbers[] = {&CPertProp::frozen_timeruler_and_partition,
+                                                     &CPertProp::progress_history_style,
+                                                     &CPertProp::milestone_style,
+                                                     &CPertProp::freetime_style,
+                                                     &CPertProp::is_firm_height,
+                                                     &CPertProp::is_font_works,
+                                                     &CPertProp::is_behind_works,
+                                                     &CPertProp::font_width,
+                                                     &CPertProp::behind_width,
+                                                     &CPertProp::name_width,
+                                                     &CPertProp::time_width,
+                                                     &CPertProp::starttime_width,
+                                                     &CPertProp::stoptime_width,
+                                                     &CPertProp::count_width,
+                                                     &CPertProp::finish_width,
+                                                     &CPertProp::estarttime_width,
+                                                     &CPertProp::estoptime_width,
+                                                     &CPertProp::lstarttime_width,
+                                                     &CPertProp::lstoptime_width,
+                                                     &CPertProp::rstarttime_width,
+                                                     &CPertProp::rstoptime_width,
+                                                     &CPertProp::leader_width,
+                                                     &CPertProp::freetime_width,
+                                                     &CPertProp::sumfreetime_width,
+                                                     &CPertProp::sumworker_width,
+                                                     &CPertProp::summony_width,
+                                                     &CPertProp::effiency_width,
+                                                     &CPertProp::last_show_script,
+                                                     &CPertProp::is_show_splitline};
+  for (int CPertProp::*number : kKeptNumbers) this->*number = kept.*number;
 }
 
 void CPertProp::SetDefaults() {
@@ -65,15 +69,7 @@ void CPertProp::SetDefaults() {
   p_colorset.SetPrintDefaults();
 
   // Fonts: the work font, and the others derived from it.
-  work_logfont = LOGFONTW{};
-  work_logfont.lfHeight = -12;
-  work_logfont.lfWeight = 400;
-  work_logfont.lfCharSet = 134;  // GB2312
-  work_logfont.lfOutPrecision = 3;
-  work_logfont.lfClipPrecision = 2;
-  work_logfont.lfQuality = 1;
-  work_logfont.lfPitchAndFamily = 2;
-  work_logfont.SetFaceName(QString::fromUtf8("宋体"));
+  work_logfont = StandardPlanFont();
   src_logfont = jobtype_logfont = num_logfont = title_logfont = script_logfont = script1_logfont =
       table_logfont = box_logfont = annotation_logfont = src_label_logfont = work_logfont;
   title_logfont.lfHeight = -48;

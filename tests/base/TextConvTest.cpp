@@ -2,28 +2,35 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <vector>
 
 #include "base/MachineInfo.h"
 #include "base/TextConv.h"
 
 namespace {
 
-TEST(TextConvTest, Utf8Table) {
-  struct Case {
-    const char* text;  // UTF-8 source literal
-    QByteArray utf8;
-  };
-  const Case cases[] = {
-      {"", QByteArray()},
-      {"a b/中", QByteArray("a b/\xE4\xB8\xAD")},
-      {"进度", QByteArray("\xE8\xBF\x9B\xE5\xBA\xA6")},
-      {"𠀀", QByteArray("\xF0\xA0\x80\x80")},
-  };
-  for (const Case& c : cases) {
+// A text (UTF-8 source literal) and its bytes in one encoding.
+struct Encoded {
+  const char* text;
+  QByteArray bytes;
+};
+
+// Every text encodes to its bytes and its bytes decode to the text.
+void ExpectRoundTrips(const std::vector<Encoded>& cases, QByteArray (*encode)(const QString&),
+                      QString (*decode)(const QByteArray&)) {
+  for (const Encoded& c : cases) {
     const QString text = QString::fromUtf8(c.text);
-    EXPECT_EQ(WideToUtf8(text), c.utf8) << c.text;
-    EXPECT_EQ(Utf8ToWide(c.utf8), text) << c.text;
+    EXPECT_EQ(encode(text), c.bytes) << c.text;
+    EXPECT_EQ(decode(c.bytes), text) << c.text;
   }
+}
+
+TEST(TextConvTest, Utf8Table) {
+  ExpectRoundTrips({{"", QByteArray()},
+                    {"a b/中", QByteArray("a b/\xE4\xB8\xAD")},
+                    {"进度", QByteArray("\xE8\xBF\x9B\xE5\xBA\xA6")},
+                    {"𠀀", QByteArray("\xF0\xA0\x80\x80")}},
+                   WideToUtf8, Utf8ToWide);
   EXPECT_EQ(Utf8ToWide(QByteArray("A\xFF"
                                   "B")),
             QString::fromUtf8("A\xEF\xBF\xBD"
@@ -31,22 +38,12 @@ TEST(TextConvTest, Utf8Table) {
 }
 
 TEST(TextConvTest, AnsiIsTheChineseCodePage) {
-  struct Case {
-    const char* text;
-    QByteArray ansi;
-  };
-  const Case cases[] = {
-      {"", QByteArray()},
-      {"ABC 123", QByteArray("ABC 123")},
-      {"中文", QByteArray("\xD6\xD0\xCE\xC4")},
-      {"宋体", QByteArray("\xCB\xCE\xCC\xE5")},
-      {"网络计划", QByteArray("\xCD\xF8\xC2\xE7\xBC\xC6\xBB\xAE")},
-  };
-  for (const Case& c : cases) {
-    const QString text = QString::fromUtf8(c.text);
-    EXPECT_EQ(WideToAnsi(text), c.ansi) << c.text;
-    EXPECT_EQ(AnsiToWide(c.ansi), text) << c.text;
-  }
+  ExpectRoundTrips({{"", QByteArray()},
+                    {"ABC 123", QByteArray("ABC 123")},
+                    {"中文", QByteArray("\xD6\xD0\xCE\xC4")},
+                    {"宋体", QByteArray("\xCB\xCE\xCC\xE5")},
+                    {"网络计划", QByteArray("\xCD\xF8\xC2\xE7\xBC\xC6\xBB\xAE")}},
+                   WideToAnsi, AnsiToWide);
   EXPECT_EQ(AnsiToUtf8(QByteArray("\xD6\xD0")), QByteArray("\xE4\xB8\xAD"));
   // Bytes that do not decode become U+FFFD and the rest is still read.
   EXPECT_EQ(AnsiToWide(QByteArray("A\xFF"

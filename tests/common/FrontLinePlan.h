@@ -15,8 +15,6 @@
 
 namespace frontlinetest {
 
-using testsupport::kDay;
-
 constexpr int kStatusDay = 5;
 
 // How a work stands at the status date.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -40,6 +41,18 @@ inline JsonDocument Parse(std::string_view text) {
 inline JsonDocument Parse(const char* text) { return Parse(std::string_view(text)); }
 inline JsonDocument Parse(const QByteArray& text) {
   return Parse(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+}
+
+// Equal texts, or a failure that shows where they part.
+inline ::testing::AssertionResult SameText(const QByteArray& expected, const QByteArray& written) {
+  if (written == expected) return ::testing::AssertionSuccess();
+  qsizetype i = 0;
+  while (i < written.size() && i < expected.size() && written[i] == expected[i]) ++i;
+  const qsizetype from = std::max<qsizetype>(0, i - 80);
+  return ::testing::AssertionFailure()
+         << "the texts differ at byte " << i << " of " << expected.size()
+         << "\n  expected: " << expected.mid(from, 160).toStdString()
+         << "\n  written:  " << written.mid(from, 160).toStdString();
 }
 
 // Writes a value as text and parses it again, as a saved and reopened file would.

@@ -2,6 +2,8 @@
 // nodes, and a fixed text measurer makes every text width a known number.
 #pragma once
 
+#include <vector>
+
 #include "base/gdi/TextMeasurer.h"
 #include "common/PlanBuilder.h"
 #include "model/document/PertDoc.h"
@@ -23,7 +25,7 @@ struct PlanDoc {
   // A work from node `from` to node `to` lasting `days` days on a 1-based row (virtual works and
   // milestones last nothing); the node list grows as needed.
   CPertJob* Add(int from, int to, int days, int row, int type = 0) {
-    return plan.Add(from, to, type == 1 || type == 3 ? 0 : days * testsupport::kDay, type, row);
+    return plan.Add(from, to, type == 1 || type == 3 ? 0 : days * kDay, type, row);
   }
 
   CPertDot* Node(int number) const { return doc.dots[static_cast<size_t>(number)]; }
@@ -36,5 +38,19 @@ struct PlanDoc {
     doc.Relayout();
   }
 };
+
+// Calls `visit(a, b)` for every pair of nodes with a before b in `order`, leaving out the nodes
+// marked in `skip`.
+template <class Visit>
+void ForEachNodePair(const std::vector<int>& order, const std::vector<char>& skip, Visit&& visit) {
+  for (size_t i = 0; i < order.size(); ++i) {
+    const int a = order[i];
+    if (skip[static_cast<size_t>(a)]) continue;
+    for (size_t j = i + 1; j < order.size(); ++j) {
+      const int b = order[j];
+      if (!skip[static_cast<size_t>(b)]) visit(a, b);
+    }
+  }
+}
 
 }  // namespace layouttest

@@ -9,6 +9,7 @@
 #include <numeric>
 #include <vector>
 
+#include "base/DayLength.h"
 #include "model/calendar/PertDate.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
@@ -16,8 +17,16 @@
 
 namespace testsupport {
 
-constexpr int kDay = 1440;  // minutes in a day, the unit of durations and plan times
-constexpr int kNoRow = 0;   // the row of a work not placed on the diagram yet
+// The program's own day length, under this name too for the programs that name it so.
+using ::kDay;
+constexpr int kNoRow = 0;  // the row of a work not placed on the diagram yet
+
+// Starts the plan at `start` (seconds since 1970) with both status dates on that day.
+inline void StartPlanAt(CPertDoc& doc, std::int64_t start) {
+  doc.time_base().gczero_time = start;
+  doc.current_time = start;
+  doc.last_current_time = start;
+}
 
 // Builds the network of a document that outlives the builder.
 class PlanBuilder {

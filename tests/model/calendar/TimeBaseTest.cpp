@@ -14,7 +14,6 @@
 #include "model/elements/PertJob.h"
 #include "model/settings/PertProp.h"
 
-using testsupport::kDay;
 using testsupport::LocalSeconds;
 
 namespace {
@@ -245,8 +244,8 @@ TEST_F(TimeBase, FirstFortyMinutesBelongToTheDay) {
 
 TEST_F(TimeBase, WithoutRestDaysEveryStepIsPlainArithmetic) {
   doc.RebuildDayIndex();
-  for (int s : {0, 480, 3 * kDay + 17, 20'000'000}) {
-    for (int d : {0, 30, 5 * kDay}) {
+  for (int s : std::initializer_list<int>{0, 480, 3 * kDay + 17, 20'000'000}) {
+    for (int d : std::initializer_list<int>{0, 30, 5 * kDay}) {
       EXPECT_EQ(doc.CalendarFinish(s, d), s + d);
       EXPECT_EQ(doc.CalendarStart(s + d, d), s);
       EXPECT_EQ(doc.AddWorkingDuration(s, d, true), s + d);
@@ -401,7 +400,7 @@ TEST(TimeBaseValue, WorksWithoutADocument) {
 
   CPertDoc doc;
   doc.time_base() = base;
-  for (int t : {0, kDay / 2, 3 * kDay, 6 * kDay}) {
+  for (int t : std::initializer_list<int>{0, kDay / 2, 3 * kDay, 6 * kDay}) {
     EXPECT_EQ(doc.WorkingMinutes(0, t, true), base.WorkingMinutes(0, t, true)) << t;
     EXPECT_EQ(doc.AddWorkingDuration(t, kDay, true), base.AddWorkingDuration(t, kDay, true)) << t;
     EXPECT_EQ(doc.CalendarFinish(t, kDay), base.CalendarFinish(t, kDay)) << t;

@@ -44,9 +44,9 @@
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 
-using testsupport::kDay;
 using testsupport::LocalSeconds;
 using testsupport::PlanBuilder;
+using testsupport::SameText;
 
 namespace {
 
@@ -117,14 +117,16 @@ CPertChart* MakeChart(int k) {
   return c;
 }
 
+// Gives the real members, in turn, the awkward reals numbered from k on.
+template <class Object, class... Members>
+void FillAwkwardReals(Object& object, int k, Members... members) {
+  ((object.*members = AwkwardReal(k++)), ...);
+}
+
 void FillResourceLine(CPertSource& line, int k) {
   line.fname = AwkwardText(k);
-  line.plan = AwkwardReal(k);
-  line.real = AwkwardReal(k + 1);
-  line.plan_in = AwkwardReal(k + 2);
-  line.real_in = AwkwardReal(k + 3);
-  line.plan_acc = AwkwardReal(k + 4);
-  line.real_acc = AwkwardReal(k + 5);
+  FillAwkwardReals(line, k, &CPertSource::plan, &CPertSource::real, &CPertSource::plan_in,
+                   &CPertSource::real_in, &CPertSource::plan_acc, &CPertSource::real_acc);
   line.unit = AwkwardText(k + 6);
   line.give = k % 3 - 1;
   line.price = AwkwardReal(k + 7);
@@ -176,15 +178,10 @@ void FillWork(CPertDoc& doc, CPertJob& work, int k, Sequence& seq) {
   work.font.SetFaceName(k % 3 == 0 ? QString::fromUtf8("微软雅黑") : AwkwardText(k));
   work.bar_type.color = 0xFEDCBA98u;
   work.bar_type.brush = LOGBRUSH{2, static_cast<COLORREF>(k * 65793), 5};
-  work.done_rate = AwkwardReal(k);
-  work.plan_thisrate = AwkwardReal(k + 1);
-  work.done_lastrate = AwkwardReal(k + 2);
-  work.real_done = AwkwardReal(k + 3);
-  work.real_lastdone = AwkwardReal(k + 4);
-  work.done_thisrate = AwkwardReal(k + 5);
-  work.real_thisdone = AwkwardReal(k + 6);
-  work.done_lockrate = AwkwardReal(k + 7);
-  work.real_lockdone = AwkwardReal(k + 8);
+  FillAwkwardReals(work, k, &CPertWork::done_rate, &CPertWork::plan_thisrate,
+                   &CPertWork::done_lastrate, &CPertWork::real_done, &CPertWork::real_lastdone,
+                   &CPertWork::done_thisrate, &CPertWork::real_thisdone, &CPertWork::done_lockrate,
+                   &CPertWork::real_lockdone);
   work.last_plan_start_time = k % 3 == 0 ? -1 : k * kDay;
   work.last_plan_stop_time = k % 3 == 0 ? -1 : (k + 2) * kDay;
   work.ask_start_time = k % 8 == 1 ? (k + 1) * kDay : -1;
@@ -222,8 +219,10 @@ void FillWork(CPertDoc& doc, CPertJob& work, int k, Sequence& seq) {
     counter->equip_price = AwkwardReal(k + 8);
     counter->material_price = AwkwardReal(k + 9);
     counter->work_days = AwkwardReal(k + 10);
-    for (int c = 0; c < k % 3; ++c) counter->AddContact(std::unique_ptr<CPertContact>(MakeContact(k + c)));
-    for (int c = 0; c < (k + 1) % 3; ++c) counter->AddChart(std::unique_ptr<CPertChart>(MakeChart(k + c)));
+    for (int c = 0; c < k % 3; ++c)
+      counter->AddContact(std::unique_ptr<CPertContact>(MakeContact(k + c)));
+    for (int c = 0; c < (k + 1) % 3; ++c)
+      counter->AddChart(std::unique_ptr<CPertChart>(MakeChart(k + c)));
     if (!counter->sub_srcs.empty()) {
       CPertSource* quantity = counter->sub_srcs.front();
       FillResourceLine(*quantity, k);
@@ -423,18 +422,6 @@ void FillRichPlan(CPertDoc& doc) {
   doc.InitAfterLoad();
   doc.forecast_flag = 1;
   doc.ComputeSchedule();
-}
-
-// Equal texts, or a failure that shows where they part.
-::testing::AssertionResult SameText(const QByteArray& expected, const QByteArray& written) {
-  if (written == expected) return ::testing::AssertionSuccess();
-  qsizetype i = 0;
-  while (i < written.size() && i < expected.size() && written[i] == expected[i]) ++i;
-  const qsizetype from = std::max<qsizetype>(0, i - 80);
-  return ::testing::AssertionFailure()
-         << "the texts differ at byte " << i << " of " << expected.size()
-         << "\n  expected: " << expected.mid(from, 160).toStdString()
-         << "\n  written:  " << written.mid(from, 160).toStdString();
 }
 
 constexpr char kWrittenPath[] = "RichPlan.json";

@@ -40,7 +40,8 @@ namespace {
 //
 // Works and groups leave out "position", "rec_start_time" and "rec_stop_time": the diagram
 // geometry, recomputed by every relayout and never read. @NAME@ marks stand for the repeated
-// fonts, the built-in cost accounts and the long calendar arrays (ExpandMarks).
+// fonts, the pen, brush, font and bar of the plainly drawn works, the built-in cost accounts and
+// the long calendar arrays (ExpandMarks).
 constexpr char kPlan[] = R"json({
 "version":1,"nodrix_product":"Nodrix","nodrix_version":"3.0.0.1","store_type":"nodrix",
 "tasks":[
@@ -59,9 +60,7 @@ constexpr char kPlan[] = R"json({
   "time_history":[{"data_source":1,"status":2,"real_start_time":1709481600,"real_stop_time":1709740800,
    "predict_start_time":0,"predict_stop_time":0,"feedback_time":1709740800,"channel":"PC","details":"按期完成"}],
   "notes":"","use_mayfont":0,"use_mycolor":0,"use_mywidth":0,
-  "pen":{"lopnColor":65535,"lopnStyle":0,"lopnWidth":{"x":1,"y":1}},
-  "brush":{"lbStyle":0,"lbColor":0,"lbHatch":4294967295},"font":@SONG12@,
-  "bar_type":{"color":16776960,"brush":{"lbStyle":2,"lbColor":16711680,"lbHatch":3}},
+  @PLAIN_STYLE@,
   "done_rate":100.0,"plan_thisrate":0.0,"done_lastrate":100.0,"real_done":0.0,"real_lastdone":0.0,
   "done_thisrate":0.0,"real_thisdone":0.0,"done_lockrate":100.0,"real_lockdone":0.0,"draw_order":1,
   "front_jobs":[],"behind_jobs":[2,3],"plan_change":[],
@@ -83,9 +82,7 @@ constexpr char kPlan[] = R"json({
    {"data_source":2,"status":1,"real_start_time":1709740800,"real_stop_time":0,"predict_start_time":0,
     "predict_stop_time":1710345600,"feedback_time":1710000000,"channel":"PC","details":"云端同步：待审核"}],
   "notes":"含基坑支护，注意\"雨季\"排水\n分两段开挖","use_mayfont":0,"use_mycolor":0,"use_mywidth":0,
-  "pen":{"lopnColor":65535,"lopnStyle":0,"lopnWidth":{"x":1,"y":1}},
-  "brush":{"lbStyle":0,"lbColor":0,"lbHatch":4294967295},"font":@SONG12@,
-  "bar_type":{"color":16776960,"brush":{"lbStyle":2,"lbColor":16711680,"lbHatch":3}},
+  @PLAIN_STYLE@,
   "done_rate":60.0,"plan_thisrate":60.0,"done_lastrate":0.0,"real_done":1920.0,"real_lastdone":0.0,
   "done_thisrate":60.0,"real_thisdone":1920.0,"done_lockrate":0.0,"real_lockdone":0.0,"draw_order":2,
   "front_jobs":[1],"behind_jobs":[5],"plan_change":[],
@@ -123,9 +120,7 @@ constexpr char kPlan[] = R"json({
   "manul_gantt_order":0,"work_site":"钢筋加工棚","leader":"刘强","leader_id":23,"time1":5760,"connect_time":0,
   "sel_change":0,"cr_text":65535,"standrad_needtime":-1,"leave_time":-60,"is_valid_vaction":1,"job_status":0,
   "is_visible":1,"time_history":[],"notes":"","use_mayfont":0,"use_mycolor":0,"use_mywidth":0,
-  "pen":{"lopnColor":65535,"lopnStyle":0,"lopnWidth":{"x":1,"y":1}},
-  "brush":{"lbStyle":0,"lbColor":0,"lbHatch":4294967295},"font":@SONG12@,
-  "bar_type":{"color":16776960,"brush":{"lbStyle":2,"lbColor":16711680,"lbHatch":3}},
+  @PLAIN_STYLE@,
   "done_rate":-1.0,"plan_thisrate":0.0,"done_lastrate":0.0,"real_done":-1.0,"real_lastdone":0.0,
   "done_thisrate":-1.0,"real_thisdone":-1.0,"done_lockrate":0.0,"real_lockdone":0.0,"draw_order":3,
   "front_jobs":[1],"behind_jobs":[5],"plan_change":[],
@@ -138,9 +133,7 @@ constexpr char kPlan[] = R"json({
   "calender":0,"gantt_order_record":0,"manul_gantt_order":0,"work_site":"","leader":"","leader_id":-1,"time1":0,
   "connect_time":0,"sel_change":0,"cr_text":65535,"standrad_needtime":-1,"leave_time":-60,"is_valid_vaction":0,
   "job_status":0,"is_visible":1,"time_history":[],"notes":"","use_mayfont":0,"use_mycolor":0,"use_mywidth":0,
-  "pen":{"lopnColor":65535,"lopnStyle":0,"lopnWidth":{"x":1,"y":1}},
-  "brush":{"lbStyle":0,"lbColor":0,"lbHatch":4294967295},"font":@SONG12@,
-  "bar_type":{"color":16776960,"brush":{"lbStyle":2,"lbColor":16711680,"lbHatch":3}},
+  @PLAIN_STYLE@,
   "done_rate":-1.0,"plan_thisrate":0.0,"done_lastrate":0.0,"real_done":0.0,"real_lastdone":0.0,
   "done_thisrate":0.0,"real_thisdone":0.0,"done_lockrate":0.0,"real_lockdone":0.0,"draw_order":4,
   "front_jobs":[3],"behind_jobs":[5],"plan_change":[],
@@ -155,9 +148,7 @@ constexpr char kPlan[] = R"json({
   "time1":8640,"connect_time":0,"sel_change":0,"cr_text":65535,"standrad_needtime":8640,"leave_time":-60,
   "is_valid_vaction":1,"job_status":0,"is_visible":1,"time_history":[],"notes":"C30商品混凝土，连续浇筑",
   "use_mayfont":0,"use_mycolor":0,"use_mywidth":0,
-  "pen":{"lopnColor":65535,"lopnStyle":0,"lopnWidth":{"x":1,"y":1}},
-  "brush":{"lbStyle":0,"lbColor":0,"lbHatch":4294967295},"font":@SONG12@,
-  "bar_type":{"color":16776960,"brush":{"lbStyle":2,"lbColor":16711680,"lbHatch":3}},
+  @PLAIN_STYLE@,
   "done_rate":-1.0,"plan_thisrate":0.0,"done_lastrate":0.0,"real_done":-1.0,"real_lastdone":0.0,
   "done_thisrate":-1.0,"real_thisdone":-1.0,"done_lockrate":0.0,"real_lockdone":0.0,"draw_order":5,
   "front_jobs":[2,3],"behind_jobs":[6],
@@ -273,9 +264,7 @@ constexpr char kPlan[] = R"json({
   "work_site":"1号楼基坑","leader":"王建国","leader_id":17,"time1":0,"connect_time":0,"sel_change":0,
   "cr_text":65535,"standrad_needtime":-1,"leave_time":691200,"is_valid_vaction":1,"job_status":2,
   "is_visible":1,"time_history":[],"notes":"含基坑支护，注意\"雨季\"排水\n分两段开挖","use_mayfont":0,
-  "use_mycolor":0,"use_mywidth":0,"pen":{"lopnColor":65535,"lopnStyle":0,"lopnWidth":{"x":1,"y":1}},
-  "brush":{"lbStyle":0,"lbColor":0,"lbHatch":4294967295},"font":@SONG12@,
-  "bar_type":{"color":16776960,"brush":{"lbStyle":2,"lbColor":16711680,"lbHatch":3}}}],
+  "use_mycolor":0,"use_mywidth":0,@PLAIN_STYLE@}],
 "sources_kind":[
  @ACCOUNT:T00000000001:人工费:元@,@ACCOUNT:T00000000002:设备费:元@,@ACCOUNT:T00000000003:材料费:元@,
  @ACCOUNT:T00000000004:管理费:元@,@ACCOUNT:T00000000005:其他费:元@,@ACCOUNT:T00000000006:总费用:元@,
@@ -383,6 +372,10 @@ QByteArray ExpandMarks(QByteArray text) {
   for (int day : {16165, 16166, 16167, 16192, 16193, 16194, 16195, 16196})
     halfDays.emplace_back(day, 50);
   const std::pair<QByteArray, QByteArray> marks[] = {
+      {"@PLAIN_STYLE@", R"("pen":{"lopnColor":65535,"lopnStyle":0,"lopnWidth":{"x":1,"y":1}},)"
+                        R"("brush":{"lbStyle":0,"lbColor":0,"lbHatch":4294967295},"font":@SONG12@,)"
+                        R"("bar_type":{"color":16776960,"brush":{"lbStyle":2,"lbColor":16711680,)"
+                        R"("lbHatch":3}})"},
       {"@SONG12@", Font(-12, 400, 134, 3, 2, 1, 2, "宋体")},
       {"@SONG9@", Font(-9, 400, 134, 3, 2, 1, 2, "宋体")},
       {"@KAI48@", Font(-48, 400, 134, 3, 2, 1, 2, "楷体_GB2312")},

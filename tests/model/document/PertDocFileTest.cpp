@@ -15,6 +15,7 @@
 
 #include "base/Json.h"
 #include "common/JsonTestSupport.h"
+#include "common/PlanBuilder.h"
 #include "common/SevenZipTool.h"
 #include "common/TestSupport.h"
 #include "model/ModelTexts.h"
@@ -43,6 +44,15 @@ class RecordingReaderDoc : public CPertDoc {
   QByteArray received;
   int reads = 0;
 };
+
+// Opens `path` in a new document, expecting the opening to fail; answers the prompts it showed.
+template <class Doc = RecordingReaderDoc>
+QStringList FailedOpenPrompts(const QString& path) {
+  ScriptedPrompt prompt;
+  Doc doc;
+  EXPECT_FALSE(doc.OpenNativeDocument(path));
+  return prompt.texts;
+}
 
 const QByteArray kText = QString::fromUtf8("{\"name\":\"综合楼\",\"tasks\":[1,2,3]}").toUtf8();
 
@@ -141,20 +151,15 @@ TEST_F(DocFileTest, TextThatDoesNotParseGivesTheFormatMessage) {
 TEST_F(DocFileTest, OldPasswordTextThatDoesNotParseReportsTheFirstParse) {
   const QString path = Path("old.ndx");
   ASSERT_TRUE(archive.CompressToFile(path, "{\"broken\"", old));
-  ScriptedPrompt prompt;
-  RecordingReaderDoc doc;
-  EXPECT_FALSE(doc.OpenNativeDocument(path));
   // The archive's own bytes were parsed first: the signature starts with the digit 7, a whole
   // value, followed by more text.
-  EXPECT_EQ(prompt.texts, QStringList({FormatMessage(2, 1)}));
+  EXPECT_EQ(FailedOpenPrompts(path), QStringList({FormatMessage(2, 1)}));
 }
 
 TEST_F(DocFileTest, FileThatCannotBeReadAtAll) {
-  ScriptedPrompt prompt;
-  RecordingReaderDoc doc;
-  EXPECT_FALSE(doc.OpenNativeDocument(dir.path()));  // a folder
-  EXPECT_EQ(prompt.texts, QStringList({QString::fromUtf8(kCannotOpenArchiveText),
-                                       QString::fromUtf8(kOpenFailedText)}));
+  EXPECT_EQ(
+      FailedOpenPrompts(dir.path()),  // a folder
+      QStringList({QString::fromUtf8(kCannotOpenArchiveText), QString::fromUtf8(kOpenFailedText)}));
 }
 
 TEST_F(DocFileTest, SaveReplacesTheTargetByATestedArchive) {
@@ -244,10 +249,7 @@ TEST_F(DocFileTest, ParsedDocumentThatTheReaderRefusesGivesTheFormatMessage) {
     SCOPED_TRACE(bytes.left(10).toStdString());
     const QString path = Path("refused.ndx");
     ASSERT_TRUE(WriteFileBytes(path, bytes));
-    ScriptedPrompt prompt;
-    CPertDoc doc;
-    EXPECT_FALSE(doc.OpenNativeDocument(path));
-    EXPECT_EQ(prompt.texts, QStringList({FormatMessage(3, 0)}));
+    EXPECT_EQ(FailedOpenPrompts<CPertDoc>(path), QStringList({FormatMessage(3, 0)}));
   }
 }
 
@@ -346,3 +348,22 @@ TEST_F(DocFileTest, PasswordsCanBeSetInTheProfile) {
 }
 
 }  // namespace
+
+// A plan just opened from its file has no changes to save, whatever the reader set up on the way.
+TEST_F(DocFileTest, AnOpenedPlanIsNotModified) {
+  const QString target = Path("opened.ndx");
+  {
+    CPertDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    testsupport::PlanBuilder plan(doc);
+    plan.Add(1, 2, 3 * testsupport::kDay);
+    plan.Add(2, 3, 2 * testsupport::kDay);
+    plan.Add(1, 3, testsupport::kDay, 0, 2);
+    doc.ComputeSchedule();
+    doc.Relayout();
+    ASSERT_TRUE(doc.OnSaveDocument(target));
+  }
+  CPertDoc opened;
+  ASSERT_TRUE(opened.OnOpenDocument(target));
+  EXPECT_FALSE(opened.IsModified());
+}

@@ -20,10 +20,10 @@
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 
-using testsupport::kDay;
 using testsupport::LocalSeconds;
 using testsupport::Parse;
 using testsupport::PlanBuilder;
+using testsupport::SameText;
 using testsupport::ScriptedPrompt;
 using testsupport::ToText;
 
@@ -80,17 +80,6 @@ void FillPlan(CPertDoc& doc) {
 QByteArray WriteAndRead(const QByteArray& text, CPertDoc& into) {
   EXPECT_TRUE(into.ReadJson(Parse(text)));
   return into.WriteJson();
-}
-
-// Equal texts, or a failure that shows where they part.
-::testing::AssertionResult SameText(const QByteArray& a, const QByteArray& b) {
-  if (a == b) return ::testing::AssertionSuccess();
-  qsizetype i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-  const qsizetype from = std::max<qsizetype>(0, i - 60);
-  return ::testing::AssertionFailure()
-         << "texts differ at byte " << i << ":\n  " << a.mid(from, 140).toStdString() << "\n  "
-         << b.mid(from, 140).toStdString();
 }
 
 // A fresh document as the open road hands it to the reader.

@@ -15,7 +15,6 @@ namespace {
 
 using frontlinetest::kStatusDay;
 using frontlinetest::Stand;
-using testsupport::kDay;
 
 // A context without painter that records the moves and lines with the pen selected at each.
 class RecordingDC : public CDC {

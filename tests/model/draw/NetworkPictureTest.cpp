@@ -17,8 +17,6 @@
 
 namespace {
 
-using testsupport::kDay;
-
 // Pixels in the rectangle whose colour passes the test.
 template <typename Test>
 int CountPixels(const QImage& image, const QRect& area, Test test) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "common/CountingView.h"
 #include "common/LayoutTestSupport.h"
 #include "common/RecordingDC.h"
 #include "common/TestSupport.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-using testsupport::kDay;
 using testsupport::RecordingDC;
 
 // Colour n of the test's colour set: grey level n + 1, so that every colour is told apart.
@@ -315,18 +315,7 @@ TEST_F(WorkDraw, HiddenTexts) {
   }
 }
 
-class CountingView : public IDocView {
- public:
-  void OnUpdate(long) override { ++updates; }
-  void PostUpdate() override { ++posted; }
-  void ClearSelection() override {}
-  void RemoveFromSelection(CPertWork*) override {}
-  void SelectWork(CPertWork*, bool, bool) override {}
-  void PushUndo() override {}
-  void DiscardLastUndo() override {}
-  int updates = 0;
-  int posted = 0;
-};
+using testsupport::CountingView;
 
 TEST_F(WorkDraw, ReplacedNameAsksEveryViewForOneLaterRedraw) {
   CountingView first, second;

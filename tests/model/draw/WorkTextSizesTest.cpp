@@ -37,7 +37,7 @@ struct WorkTexts : ::testing::Test {
   CountingMeasurer measurer;
   TextMeasure::Scoped scoped{&measurer};
   CPertDoc doc;
-  CPertJob* work = testsupport::PlanBuilder(doc).Add(1, 2, 3 * testsupport::kDay);
+  CPertJob* work = testsupport::PlanBuilder(doc).Add(1, 2, 3 * kDay);
 
   void SetUp() override {
     doc.pert_prop->work_logfont.lfHeight = -6;
@@ -80,7 +80,7 @@ TEST_F(WorkTexts, SizesAreKeptUntilATextChanges) {
   EXPECT_EQ(measurer.calls, calls + 1);
 
   // The duration text follows the days and, with work style 1, the id.
-  work->duration = 12 * testsupport::kDay;
+  work->duration = 12 * kDay;
   EXPECT_EQ(MeasureTwice().duration.cx, 12);  // "12"
   doc.pert_prop->work_style = 1;
   work->id = 7;

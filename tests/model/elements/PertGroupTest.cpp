@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "common/CountingView.h"
 #include "common/PlanBuilder.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
@@ -14,16 +15,7 @@
 
 namespace {
 
-class CountingView : public IDocView {
- public:
-  void OnUpdate(long) override { ++updates; }
-  void ClearSelection() override {}
-  void RemoveFromSelection(CPertWork*) override {}
-  void SelectWork(CPertWork*, bool, bool) override {}
-  void PushUndo() override {}
-  void DiscardLastUndo() override {}
-  int updates = 0;
-};
+using testsupport::CountingView;
 
 class PertGroupTest : public ::testing::Test {
  protected:

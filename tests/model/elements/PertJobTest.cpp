@@ -16,7 +16,6 @@
 #include "model/elements/PertJob.h"
 #include "model/resources/SourceCount.h"
 
-using testsupport::kDay;
 using testsupport::Keys;
 using testsupport::LocalSeconds;
 using testsupport::Parse;
@@ -35,9 +34,7 @@ std::vector<int> Ints(const JsonValue& array) {
 class JobNetwork : public ::testing::Test {
  protected:
   void SetUp() override {
-    doc.time_base().gczero_time = LocalSeconds(2024, 3, 1);
-    doc.current_time = doc.time_base().gczero_time;
-    doc.last_current_time = doc.time_base().gczero_time;
+    testsupport::StartPlanAt(doc, LocalSeconds(2024, 3, 1));
   }
 
   CPertJob* Add(int id, int type, int from, int to, int row = 1) {

@@ -15,7 +15,6 @@
 #include "model/elements/PertJob.h"
 #include "model/settings/PertProp.h"
 
-using testsupport::kDay;
 using testsupport::Keys;
 using testsupport::LocalSeconds;
 using testsupport::Parse;
@@ -89,9 +88,7 @@ const std::vector<std::string> kProgressRecordKeys = {
 class PertWorkJson : public ::testing::Test {
  protected:
   void SetUp() override {
-    doc.time_base().gczero_time = LocalSeconds(2024, 3, 1);
-    doc.last_current_time = doc.time_base().gczero_time;
-    doc.current_time = doc.time_base().gczero_time;
+    testsupport::StartPlanAt(doc, LocalSeconds(2024, 3, 1));
   }
 
   std::int64_t At(int minutes) const {

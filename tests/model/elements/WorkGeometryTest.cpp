@@ -9,8 +9,6 @@
 
 namespace {
 
-using testsupport::kDay;
-
 TEST(WorkGeometry, RectangleBetweenItsNodesAroundItsRow) {
   struct Case {
     int pitch, row, visible;

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "common/LayoutTestSupport.h"
+#include "model/calendar/TimeBase.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJobType.h"
 #include "model/layout/LayoutUtil.h"
 
 using layouttest::PlanDoc;
-using testsupport::kDay;
 
 namespace {
 
@@ -197,34 +197,27 @@ Reference LiteralSpacing(CPertDoc& doc) {
   auto widen = [&ref](int day, std::int64_t o) {
     for (size_t d = static_cast<size_t>(day) + 1; d < ref.day_x.size(); ++d) ref.day_x[d] += o;
   };
-  for (size_t i = 0; i < order.size(); ++i) {
-    const int a = order[i];
-    if (skip[static_cast<size_t>(a)]) continue;
-    for (size_t j = i + 1; j < order.size(); ++j) {
-      const int b = order[j];
-      if (skip[static_cast<size_t>(b)]) continue;
-      const std::int64_t gap =
-          std::abs(ref.x[static_cast<size_t>(a)] - ref.x[static_cast<size_t>(b)]);
-      const CPertDot* na = doc.dots[static_cast<size_t>(a)];
-      const CPertDot* nb = doc.dots[static_cast<size_t>(b)];
-      if (gap >= 30 || na->row_max < nb->row_min || nb->row_max < na->row_min) continue;
-      const std::int64_t xa = ref.x[static_cast<size_t>(a)];
-      const std::int64_t xb = ref.x[static_cast<size_t>(b)];
-      const int r = xa < xb ? a : xb < xa ? b : std::min(a, b);
-      const int moved = r == a ? b : a;
-      const int day =
-          std::min(doc.dots[static_cast<size_t>(r)]->event_time / kDay, kDayTableSize - 1);
-      const std::int64_t o =
-          std::int64_t{doc.time_base().day_width[static_cast<size_t>(day)]} * (30 - gap);
-      widen(day, o);
-      const std::int64_t refX = ref.x[static_cast<size_t>(r)];
-      ref.x[static_cast<size_t>(moved)] += o / 100;
-      for (int k = 1; k < nodes; ++k)
-        if (k != a && k != b && ref.x[static_cast<size_t>(k)] >= refX)
-          ref.x[static_cast<size_t>(k)] += o / 100;
-      ref.end += o / 100;
-    }
-  }
+  layouttest::ForEachNodePair(order, skip, [&](int a, int b) {
+    const std::int64_t gap =
+        std::abs(ref.x[static_cast<size_t>(a)] - ref.x[static_cast<size_t>(b)]);
+    const CPertDot* na = doc.dots[static_cast<size_t>(a)];
+    const CPertDot* nb = doc.dots[static_cast<size_t>(b)];
+    if (gap >= 30 || na->row_max < nb->row_min || nb->row_max < na->row_min) return;
+    const std::int64_t xa = ref.x[static_cast<size_t>(a)];
+    const std::int64_t xb = ref.x[static_cast<size_t>(b)];
+    const int r = xa < xb ? a : xb < xa ? b : std::min(a, b);
+    const int moved = r == a ? b : a;
+    const int day = CTimeBase::BoundDay(doc.dots[static_cast<size_t>(r)]->event_time / kDay);
+    const std::int64_t o =
+        std::int64_t{doc.time_base().day_width[static_cast<size_t>(day)]} * (30 - gap);
+    widen(day, o);
+    const std::int64_t refX = ref.x[static_cast<size_t>(r)];
+    ref.x[static_cast<size_t>(moved)] += o / 100;
+    for (int k = 1; k < nodes; ++k)
+      if (k != a && k != b && ref.x[static_cast<size_t>(k)] >= refX)
+        ref.x[static_cast<size_t>(k)] += o / 100;
+    ref.end += o / 100;
+  });
   // Text room, work by work.
   const int r = doc.pert_prop->dot_style == 1 ? doc.pert_prop->crl_x : doc.pert_prop->cr_x;
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
@@ -235,8 +228,8 @@ Reference LiteralSpacing(CPertDoc& doc) {
     const std::int64_t needed = name.cx + 2 * r + ref.x[static_cast<size_t>(w->pert_predot)] -
                                 ref.x[static_cast<size_t>(w->pert_postdot)];
     if (needed <= 0) continue;
-    const int k =
-        std::max(0, (doc.dots[static_cast<size_t>(w->pert_postdot)]->event_time - 1) / kDay);
+    const int k = CTimeBase::BoundDay(
+        (doc.dots[static_cast<size_t>(w->pert_postdot)]->event_time - 1) / kDay);
     const std::int64_t o = std::int64_t{doc.time_base().day_width[static_cast<size_t>(k)]} * needed;
     ref.end += o / 100;
     widen(k, o);
@@ -247,53 +240,70 @@ Reference LiteralSpacing(CPertDoc& doc) {
   return ref;
 }
 
+// Chains of works side by side from node 1, the new nodes numbered from 2 on: `length()` gives
+// each chain's number of works, `add(chain, from, to)` adds each work.
+template <class Length, class Add>
+void AddChains(int chains, const Length& length, const Add& add) {
+  int next = 2;
+  for (int chain = 0; chain < chains; ++chain) {
+    int from = 1;
+    const int works = length();
+    for (int k = 0; k < works; ++k) {
+      const int to = next++;
+      add(chain, from, to);
+      from = to;
+    }
+  }
+}
+
+// Numbers and schedules a plan, lays it out in form 0 and compares the nodes, the day table and
+// the diagram end with the literal spacing.
+void ExpectLiteralSpacing(CPertDoc& doc) {
+  doc.RenumberNodesTopologically();
+  doc.ComputeSchedule();
+  // Form 1 places everything as form 0 does before the spacing.
+  doc.pert_prop->pert_mode = 1;
+  doc.Relayout();
+  const Reference expected = LiteralSpacing(doc);
+  doc.pert_prop->pert_mode = 0;
+  doc.Relayout();
+  // Milestones place their boxes on their nodes after the spacing.
+  std::vector<char> boxed(doc.dots.size(), 0);
+  for (size_t i = 1; i < doc.tasks.size(); ++i)
+    if (doc.tasks[i]->job_type == 3)
+      boxed[static_cast<size_t>(doc.tasks[i]->pert_predot)] =
+          boxed[static_cast<size_t>(doc.tasks[i]->pert_postdot)] = 1;
+  for (size_t k = 1; k < doc.dots.size(); ++k)
+    if (!boxed[k]) {
+      ASSERT_EQ(doc.dots[k]->x, expected.x[k]) << "node " << k;
+    }
+  ASSERT_EQ(doc.time_base().day_x.size(), expected.day_x.size());
+  for (size_t d = 0; d < doc.time_base().day_x.size(); ++d)
+    ASSERT_EQ(doc.time_base().day_x[d], expected.day_x[d]) << "day " << d;
+  ASSERT_EQ(doc.diagram_end_x, expected.end);
+}
+
 TEST(Layout, FastSpacingGivesTheLiteralPositions) {
   std::mt19937 random(7);
   for (int round = 0; round < 60; ++round) {
     PlanDoc p;
     p.doc.pert_prop->denominator = 2880 * (1 + round % 4);  // crowd the nodes more and more
-    const int chains = 3 + round % 5;
-    int next = 2;
-    for (int c = 0; c < chains; ++c) {
-      int from = 1;
-      const int length = 2 + static_cast<int>(random() % 8);
-      for (int s = 0; s < length; ++s) {
-        const int to = next++;
-        const int type = random() % 9 == 0 ? 3 : 0;
-        CPertJob* w = p.Add(from, to, 0, 1 + static_cast<int>(random() % 4), type);
-        // Whole days, or any minute count so that x values meet by truncation.
-        if (type == 0)
-          w->duration =
-              round % 2 ? static_cast<int>(random() % 3) * kDay : static_cast<int>(random() % 4000);
-        w->ext_enable = random() % 3 == 0 ? 0 : 2;
-        w->name = QString(static_cast<int>(random() % 12), QChar('x'));
-        if (random() % 5 == 0)
-          p.doc.time_base().day_width[static_cast<size_t>(random() % 20)] =
-              static_cast<std::int16_t>(50 + random() % 200);
-        from = to;
-      }
-    }
-    p.doc.RenumberNodesTopologically();
-    p.doc.ComputeSchedule();
-    // Form 1 places everything as form 0 does before the spacing.
-    p.doc.pert_prop->pert_mode = 1;
-    p.doc.Relayout();
-    const Reference expected = LiteralSpacing(p.doc);
-    p.doc.pert_prop->pert_mode = 0;
-    p.doc.Relayout();
-    // Milestones place their boxes on their nodes after the spacing.
-    std::vector<char> boxed(p.doc.dots.size(), 0);
-    for (size_t i = 1; i < p.doc.tasks.size(); ++i)
-      if (p.doc.tasks[i]->job_type == 3)
-        boxed[static_cast<size_t>(p.doc.tasks[i]->pert_predot)] =
-            boxed[static_cast<size_t>(p.doc.tasks[i]->pert_postdot)] = 1;
-    for (size_t k = 1; k < p.doc.dots.size(); ++k)
-      if (!boxed[k]) {
-        ASSERT_EQ(p.doc.dots[k]->x, expected.x[k]) << "round " << round << " node " << k;
-      }
-    for (size_t d = 0; d < p.doc.time_base().day_x.size(); ++d)
-      ASSERT_EQ(p.doc.time_base().day_x[d], expected.day_x[d]) << "round " << round << " day " << d;
-    ASSERT_EQ(p.doc.diagram_end_x, expected.end) << "round " << round;
+    AddChains(
+        3 + round % 5, [&] { return 2 + static_cast<int>(random() % 8); },
+        [&](int, int from, int to) {
+          const int type = random() % 9 == 0 ? 3 : 0;
+          CPertJob* w = p.Add(from, to, 0, 1 + static_cast<int>(random() % 4), type);
+          // Whole days, or any minute count so that x values meet by truncation.
+          if (type == 0)
+            w->duration = round % 2 ? static_cast<int>(random() % 3) * kDay
+                                    : static_cast<int>(random() % 4000);
+          w->ext_enable = random() % 3 == 0 ? 0 : 2;
+          w->name = QString(static_cast<int>(random() % 12), QChar('x'));
+          if (random() % 5 == 0)
+            p.doc.time_base().day_width[static_cast<size_t>(random() % 20)] =
+                static_cast<std::int16_t>(50 + random() % 200);
+        });
+    ASSERT_NO_FATAL_FAILURE(ExpectLiteralSpacing(p.doc)) << "round " << round;
   }
 }
 
@@ -307,42 +317,19 @@ TEST(Layout, SpacingOfPiledNodesGivesTheLiteralPositions) {
     const int lanes = 4 + round % 9;
     const int layers = 3 + static_cast<int>(random() % 6);
     const bool ownRows = round % 2 == 0;
-    int next = 2;
-    for (int lane = 0; lane < lanes; ++lane) {
-      int from = 1;
-      for (int layer = 0; layer < layers; ++layer) {
-        const int to = next++;
-        const int type = random() % 11 == 0 ? 3 : random() % 9 == 0 ? 1 : 0;
-        const int row = ownRows ? 1 + lane : 1 + static_cast<int>(random() % 5);
-        CPertJob* w = p.Add(from, to, 1, row, type);
-        if (type == 0)
-          w->duration = round % 3 == 0 ? kDay * (1 + static_cast<int>(random() % 2))
-                                       : kDay + static_cast<int>(random() % 3) * 90;
-        w->ext_enable = random() % 4 == 0 ? 0 : 2;
-        w->name = QString(static_cast<int>(random() % 9), QChar('x'));
-        from = to;
-      }
-    }
-    p.doc.RenumberNodesTopologically();
-    p.doc.ComputeSchedule();
-    p.doc.pert_prop->pert_mode = 1;
-    p.doc.Relayout();
-    const Reference expected = LiteralSpacing(p.doc);
-    p.doc.pert_prop->pert_mode = 0;
-    p.doc.Relayout();
-    std::vector<char> boxed(p.doc.dots.size(), 0);
-    for (size_t i = 1; i < p.doc.tasks.size(); ++i)
-      if (p.doc.tasks[i]->job_type == 3)
-        boxed[static_cast<size_t>(p.doc.tasks[i]->pert_predot)] =
-            boxed[static_cast<size_t>(p.doc.tasks[i]->pert_postdot)] = 1;
-    for (size_t k = 1; k < p.doc.dots.size(); ++k)
-      if (!boxed[k]) {
-        ASSERT_EQ(p.doc.dots[k]->x, expected.x[k]) << "round " << round << " node " << k;
-      }
-    ASSERT_EQ(p.doc.time_base().day_x,
-              std::vector<int>(expected.day_x.begin(), expected.day_x.end()))
-        << "round " << round;
-    ASSERT_EQ(p.doc.diagram_end_x, expected.end) << "round " << round;
+    AddChains(
+        lanes, [&] { return layers; },
+        [&](int lane, int from, int to) {
+          const int type = random() % 11 == 0 ? 3 : random() % 9 == 0 ? 1 : 0;
+          const int row = ownRows ? 1 + lane : 1 + static_cast<int>(random() % 5);
+          CPertJob* w = p.Add(from, to, 1, row, type);
+          if (type == 0)
+            w->duration = round % 3 == 0 ? kDay * (1 + static_cast<int>(random() % 2))
+                                         : kDay + static_cast<int>(random() % 3) * 90;
+          w->ext_enable = random() % 4 == 0 ? 0 : 2;
+          w->name = QString(static_cast<int>(random() % 9), QChar('x'));
+        });
+    ASSERT_NO_FATAL_FAILURE(ExpectLiteralSpacing(p.doc)) << "round " << round;
   }
 }
 
@@ -380,18 +367,12 @@ TEST(Layout, FastLogicSpacingGivesTheLiteralPositions) {
   for (int round = 0; round < 30; ++round) {
     PlanDoc p;
     p.doc.pert_prop->pert_mode = round % 2 ? 3 : 5;
-    const int chains = 3 + round % 6;
-    int next = 2;
-    for (int c = 0; c < chains; ++c) {
-      int from = 1;
-      const int length = 1 + static_cast<int>(random() % 6);
-      for (int s = 0; s < length; ++s) {
-        const int to = next++;
-        p.Add(from, to, static_cast<int>(random() % 3), 1 + static_cast<int>(random() % 3),
-              random() % 7 == 0 ? 1 : 0);
-        from = to;
-      }
-    }
+    AddChains(
+        3 + round % 6, [&] { return 1 + static_cast<int>(random() % 6); },
+        [&](int, int from, int to) {
+          p.Add(from, to, static_cast<int>(random() % 3), 1 + static_cast<int>(random() % 3),
+                random() % 7 == 0 ? 1 : 0);
+        });
     p.doc.RenumberNodesTopologically();
     p.ComputeAndLayout();
     // The spacing as stated: pair by pair in time order, shifting every node right of the pair.

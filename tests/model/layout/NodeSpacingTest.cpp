@@ -104,8 +104,16 @@ Problem RandomProblem(std::mt19937& rng, int round) {
   return p;
 }
 
-void ExpectSame(const Result& expected, const std::vector<std::int64_t>& x, const Widening& w,
-                int round) {
+// Spaces the problem's nodes on a line of type Line with `space` and compares the positions and
+// the widening with the literal spacing.
+template <class Line, class Space>
+void ExpectLiteralSpacing(const Problem& p, Space space, int round) {
+  const Result expected = Literal(p.x, p.scan, p.width);
+  Line line(p.x);
+  Widening w = NoWidening();
+  space(line, p.scan, p.width, w);
+  std::vector<std::int64_t> x(p.x.size());
+  for (size_t k = 0; k < x.size(); ++k) x[k] = line.X(static_cast<int>(k));
   ASSERT_EQ(x, expected.x) << "round " << round;
   ASSERT_EQ(w.widen, expected.widening.widen) << "round " << round;
   ASSERT_EQ(w.end_shift, expected.widening.end_shift) << "round " << round;
@@ -114,14 +122,8 @@ void ExpectSame(const Result& expected, const std::vector<std::int64_t>& x, cons
 TEST(NodeSpacing, ScanGivesTheLiteralPositionsOnRandomCrowdedNodes) {
   std::mt19937 rng(2024);
   for (int round = 0; round < 1500; ++round) {
-    const Problem p = RandomProblem(rng, round);
-    const Result expected = Literal(p.x, p.scan, p.width);
-    NodeLine line(p.x);
-    Widening w = NoWidening();
-    layout::SpaceNodes(line, p.scan, p.width, w);
-    std::vector<std::int64_t> x(p.x.size());
-    for (size_t k = 0; k < x.size(); ++k) x[k] = line.X(static_cast<int>(k));
-    ExpectSame(expected, x, w, round);
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectLiteralSpacing<NodeLine>(RandomProblem(rng, round), &layout::SpaceNodes, round));
   }
 }
 
@@ -131,61 +133,53 @@ TEST(NodeSpacing, PairwiseGivesTheLiteralPositionsWithWidthsBelowZero) {
     Problem p = RandomProblem(rng, round);
     for (auto& w : p.width)
       if (rng() % 4 == 0) w = static_cast<std::int16_t>(-static_cast<int>(rng() % 120));
-    const Result expected = Literal(p.x, p.scan, p.width);
-    PlainNodeLine line(p.x);
-    Widening w = NoWidening();
-    layout::SpaceNodesPairwise(line, p.scan, p.width, w);
-    std::vector<std::int64_t> x(p.x.size());
-    for (size_t k = 0; k < x.size(); ++k) x[k] = line.X(static_cast<int>(k));
-    ExpectSame(expected, x, w, round);
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectLiteralSpacing<PlainNodeLine>(p, &layout::SpaceNodesPairwise, round));
   }
 }
 
-// Shifts of the ordered line against plain values: every node at or right of a node, or every
-// node but one at or right of it.
+// Shifts an ordered line and plain values of `nodes` random x below `span` alike, `steps`
+// times: `delta()` gives each shift, `from(step)` whether it moves every node at or right of the
+// node or every node but that one; then compares every node.
+template <class Delta, class From>
+void ExpectShiftsLikePlain(std::mt19937& rng, int nodes, unsigned span, int steps,
+                           const Delta& delta, const From& from) {
+  std::vector<std::int64_t> x(static_cast<size_t>(nodes));
+  for (auto& v : x) v = rng() % span;
+  NodeLine line(x);
+  PlainNodeLine plain(x);
+  for (int step = 0; step < steps; ++step) {
+    const int node = static_cast<int>(rng() % static_cast<unsigned>(nodes));
+    const std::int64_t d = delta();
+    if (from(step)) {
+      line.ShiftFrom(node, d);
+      plain.ShiftFrom(node, d);
+    } else {
+      line.ShiftAbove(node, d);
+      plain.ShiftAbove(node, d);
+    }
+  }
+  for (int k = 0; k < nodes; ++k) ASSERT_EQ(line.X(k), plain.X(k)) << "node " << k;
+}
+
+// Shifts of the ordered line against plain values.
 TEST(NodeSpacing, LineShiftsLikePlainValues) {
   std::mt19937 rng(5);
   for (int round = 0; round < 200; ++round) {
     const int nodes = 1 + static_cast<int>(rng() % 120);
-    std::vector<std::int64_t> x(static_cast<size_t>(nodes));
-    for (auto& v : x) v = rng() % 20;
-    NodeLine line(x);
-    PlainNodeLine plain(x);
-    for (int step = 0; step < 200; ++step) {
-      const int node = static_cast<int>(rng() % static_cast<unsigned>(nodes));
-      const std::int64_t delta = rng() % 3 == 0 ? 0 : rng() % 7;
-      if (rng() % 2) {
-        line.ShiftFrom(node, delta);
-        plain.ShiftFrom(node, delta);
-      } else {
-        line.ShiftAbove(node, delta);
-        plain.ShiftAbove(node, delta);
-      }
-    }
-    for (int k = 0; k < nodes; ++k) ASSERT_EQ(line.X(k), plain.X(k)) << "round " << round;
+    ASSERT_NO_FATAL_FAILURE(ExpectShiftsLikePlain(
+        rng, nodes, 20, 200, [&]() -> std::int64_t { return rng() % 3 == 0 ? 0 : rng() % 7; },
+        [&](int) { return rng() % 2 != 0; }))
+        << "round " << round;
   }
 }
 
 // The same over enough nodes to fill blocks of every size.
 TEST(NodeSpacing, LineShiftsLikePlainValuesOverManyBlocks) {
   std::mt19937 rng(9);
-  const int nodes = 70000;
-  std::vector<std::int64_t> x(static_cast<size_t>(nodes));
-  for (auto& v : x) v = rng() % 5000;
-  NodeLine line(x);
-  PlainNodeLine plain(x);
-  for (int step = 0; step < 150; ++step) {
-    const int node = static_cast<int>(rng() % static_cast<unsigned>(nodes));
-    const std::int64_t delta = 1 + rng() % 40;
-    if (step % 2) {
-      line.ShiftFrom(node, delta);
-      plain.ShiftFrom(node, delta);
-    } else {
-      line.ShiftAbove(node, delta);
-      plain.ShiftAbove(node, delta);
-    }
-  }
-  for (int k = 0; k < nodes; ++k) ASSERT_EQ(line.X(k), plain.X(k)) << "node " << k;
+  ExpectShiftsLikePlain(
+      rng, 70000, 5000, 150, [&]() -> std::int64_t { return 1 + rng() % 40; },
+      [](int step) { return step % 2 != 0; });
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "base/IntMath.h"
 #include "base/gdi/TextMeasurer.h"
 #include "common/LayoutSnapshot.h"
+#include "common/LayoutTestSupport.h"
+#include "model/calendar/TimeBase.h"
 #include "model/elements/Kinds.h"
 
 using layouttest::FirstDifference;
@@ -19,12 +21,6 @@ using layouttest::RandomPlan;
 using layouttest::Snapshot;
 
 namespace {
-
-constexpr int kLastDay = kDayTableSize - 1;
-
-int BoundDay(std::int64_t day) {
-  return static_cast<int>(std::clamp<std::int64_t>(day, 0, kLastDay));
-}
 
 CPertDot* Node(CPertDoc& doc, int k) { return doc.dots[static_cast<size_t>(k)]; }
 
@@ -114,27 +110,21 @@ void FormZero(CPertDoc& doc, const Degrees& degrees) {
     for (size_t k = 0; k < x.size(); ++k)
       if (static_cast<int>(k) != keep && x[k] >= from) x[k] += delta;
   };
-  for (size_t i = 0; i < order.size(); ++i) {
-    const int a = order[i];
-    if (skip[static_cast<size_t>(a)]) continue;
-    for (size_t j = i + 1; j < order.size(); ++j) {
-      const int b = order[j];
-      if (skip[static_cast<size_t>(b)]) continue;
-      const std::int64_t xa = x[static_cast<size_t>(a)];
-      const std::int64_t xb = x[static_cast<size_t>(b)];
-      const std::int64_t gap = xa > xb ? xa - xb : xb - xa;
-      if (gap >= 30 || Node(doc, a)->row_max < Node(doc, b)->row_min ||
-          Node(doc, b)->row_max < Node(doc, a)->row_min)
-        continue;
-      const int ref = xa < xb ? a : xb < xa ? b : std::min(a, b);
-      const int day = BoundDay(Node(doc, ref)->event_time / kDay);
-      const std::int64_t o =
-          std::int64_t{doc.time_base().day_width[static_cast<size_t>(day)]} * (30 - gap);
-      widen[static_cast<size_t>(day) + 1] += o;
-      end += o / 100;
-      shift(x[static_cast<size_t>(ref)], ref, o / 100);
-    }
-  }
+  layouttest::ForEachNodePair(order, skip, [&](int a, int b) {
+    const std::int64_t xa = x[static_cast<size_t>(a)];
+    const std::int64_t xb = x[static_cast<size_t>(b)];
+    const std::int64_t gap = xa > xb ? xa - xb : xb - xa;
+    if (gap >= 30 || Node(doc, a)->row_max < Node(doc, b)->row_min ||
+        Node(doc, b)->row_max < Node(doc, a)->row_min)
+      return;
+    const int ref = xa < xb ? a : xb < xa ? b : std::min(a, b);
+    const int day = CTimeBase::BoundDay(Node(doc, ref)->event_time / kDay);
+    const std::int64_t o =
+        std::int64_t{doc.time_base().day_width[static_cast<size_t>(day)]} * (30 - gap);
+    widen[static_cast<size_t>(day) + 1] += o;
+    end += o / 100;
+    shift(x[static_cast<size_t>(ref)], ref, o / 100);
+  });
   const int radius = doc.pert_prop->dot_style == 1 ? doc.pert_prop->crl_x : doc.pert_prop->cr_x;
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
     CPertJob* w = doc.tasks[i];
@@ -153,7 +143,8 @@ void FormZero(CPertDoc& doc, const Degrees& degrees) {
                                 x[static_cast<size_t>(w->pert_predot)] -
                                 x[static_cast<size_t>(w->pert_postdot)];
     if (needed <= 0) continue;
-    const int k = BoundDay((std::int64_t{Node(doc, w->pert_postdot)->event_time} - 1) / kDay);
+    const int k =
+        CTimeBase::BoundDay((std::int64_t{Node(doc, w->pert_postdot)->event_time} - 1) / kDay);
     const std::int64_t o = std::int64_t{doc.time_base().day_width[static_cast<size_t>(k)]} * needed;
     end += o / 100;
     widen[static_cast<size_t>(k) + 1] += o;

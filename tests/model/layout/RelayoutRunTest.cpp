@@ -81,9 +81,9 @@ TEST(RelayoutRun, RowsChangedBetweenTheStepsEndAsTwoRelayouts) {
 TEST(RelayoutRun, NodeRowsOfTheFirstPositionsStayAsAfterAWholeRelayout) {
   auto build = [](CPertDoc& doc) {
     const testsupport::PlanBuilder plan(doc);
-    plan.Add(1, 2, 3 * testsupport::kDay, 0, 3);  // critical
-    plan.Add(2, 3, 1 * testsupport::kDay, 0, 3);
-    plan.Add(1, 3, 1 * testsupport::kDay, 0, 1);  // with float
+    plan.Add(1, 2, 3 * kDay, 0, 3);  // critical
+    plan.Add(2, 3, 1 * kDay, 0, 3);
+    plan.Add(1, 3, 1 * kDay, 0, 1);  // with float
     doc.pert_prop->pert_mode = 4;
     doc.ComputeSchedule();
     doc.Relayout();

@@ -7,7 +7,6 @@
 #include "model/layout/LayoutUtil.h"
 
 using layouttest::PlanDoc;
-using testsupport::kDay;
 
 namespace {
 

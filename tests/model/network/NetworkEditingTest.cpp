@@ -15,7 +15,6 @@
 #include "model/network/EditUtil.h"
 
 using layouttest::PlanDoc;
-using testsupport::kDay;
 
 namespace {
 
@@ -343,6 +342,17 @@ TEST(NetworkEditing, DeletingGroupMembers) {
   EXPECT_EQ(p.doc.tasks[1], c);
 }
 
+// Two groups of one id over the same works, as a damaged file holds them; the later group is the
+// works' own.
+void AddTwinGroups(CPertDoc& doc, int id, const std::vector<CPertWork*>& members) {
+  for (int copy = 0; copy < 2; ++copy) {
+    CPertGroup* group = doc.groups.emplace_back(&doc);
+    group->id = id;
+    group->members = members;
+    for (CPertWork* work : members) work->group = group;
+  }
+}
+
 TEST(NetworkEditing, RemoveDuplicateGroupsAfterLoad) {
   PlanDoc p;
   CPertJob* a = p.Add(1, 2, 1, 1);
@@ -350,12 +360,7 @@ TEST(NetworkEditing, RemoveDuplicateGroupsAfterLoad) {
   CPertJob* b = p.Add(3, 4, 1, 1);
   CPertJob* c = p.Add(4, 5, 1, 2);
   // Two groups of one id; the later one keeps the works.
-  for (int copy = 0; copy < 2; ++copy) {
-    CPertGroup* group = p.doc.groups.emplace_back(&p.doc);
-    group->id = 5;
-    group->members = {b, c};
-    b->group = c->group = group;
-  }
+  AddTwinGroups(p.doc, 5, {b, c});
   p.doc.RemoveDuplicateGroups();
   // The remaining group is dissolved too: its members lie on two rows.
   EXPECT_TRUE(p.doc.groups.empty());
@@ -370,12 +375,7 @@ TEST(NetworkEditing, RemoveDuplicateGroupsKeepsAChainOnOneRow) {
   PlanDoc p;
   CPertJob* a = p.Add(1, 2, 1, 1);
   CPertJob* b = p.Add(2, 3, 1, 1);
-  for (int copy = 0; copy < 2; ++copy) {
-    CPertGroup* group = p.doc.groups.emplace_back(&p.doc);
-    group->id = 3;
-    group->members = {a, b};
-    a->group = b->group = group;
-  }
+  AddTwinGroups(p.doc, 3, {a, b});
   CPertGroup* later = p.doc.groups[1];
   p.doc.RemoveDuplicateGroups();
   ASSERT_EQ(p.doc.groups.size(), 1u);

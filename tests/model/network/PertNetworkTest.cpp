@@ -12,8 +12,6 @@
 #include "common/PlanBuilder.h"
 #include "model/elements/PertGroup.h"
 
-using testsupport::kDay;
-
 namespace {
 
 class NetworkStructure : public nettest::Network {
@@ -24,6 +22,17 @@ class NetworkStructure : public nettest::Network {
     for (size_t i = 1; i < doc.tasks.size(); ++i)
       ends.emplace_back(doc.tasks[i]->pert_predot, doc.tasks[i]->pert_postdot);
     return ends;
+  }
+
+  // Works on rows 2 and 5 meet at node 3, which one work on `out_row` leaves; the node may take
+  // rows 2 to 5 of five.
+  void MeetAtNodeThree(int out_row) {
+    Add(1, 3, kDay, 0, 2);
+    Add(2, 3, kDay, 0, 5);
+    Add(3, 4, kDay, 0, out_row);
+    doc.max_layer = 5;
+    Node(3)->row_min = 2;
+    Node(3)->row_max = 5;
   }
 };
 
@@ -388,12 +397,7 @@ TEST_F(NetworkStructure, GroupsTakeTheirWorksAndEmptyGroupsGo) {
 // ---- rows ----
 
 TEST_F(NetworkStructure, NodeTakesTheRowAWorkRunsStraightThrough) {
-  Add(1, 3, kDay, 0, 2);
-  Add(2, 3, kDay, 0, 5);
-  Add(3, 4, kDay, 0, 5);
-  doc.max_layer = 5;
-  Node(3)->row_min = 2;
-  Node(3)->row_max = 5;
+  MeetAtNodeThree(5);
   doc.AssignNodeRows();
   EXPECT_EQ(Node(3)->row, 5);
   EXPECT_EQ(Node(3)->in_row_min, 2);
@@ -402,12 +406,8 @@ TEST_F(NetworkStructure, NodeTakesTheRowAWorkRunsStraightThrough) {
 }
 
 TEST_F(NetworkStructure, WithoutAStraightRowTheFirstNearestRowWins) {
-  Add(1, 3, kDay, 0, 2);
-  Add(2, 3, kDay, 0, 5);
-  Add(3, 4, kDay, 0, 3);
-  doc.max_layer = 5;
-  Node(3)->row_min = 2;
-  Node(3)->row_max = 5;  // target 3.5: rows 3 and 4 are nearest; 3 is offered by the outgoing work
+  // Target 3.5: rows 3 and 4 are nearest; 3 is offered by the outgoing work.
+  MeetAtNodeThree(3);
   doc.AssignNodeRows();
   EXPECT_EQ(Node(3)->row, 3);
 }

@@ -17,7 +17,6 @@
 #include "model/resources/SrcGraph.h"
 #include "model/resources/SrcKinds.h"
 
-using testsupport::kDay;
 using Days = std::vector<double>;
 
 namespace {
@@ -372,7 +371,7 @@ TEST(ResourceCurves, WorksWithoutDurationTakeNoPart) {
   CurvePlan p(2 * kDay);
   p.graph.src_ss_curve = 1;
   // A total over no duration would be divided by zero.
-  for (int duration : {0, -kDay}) {
+  for (int duration : std::initializer_list<int>{0, -kDay}) {
     CPertJob* work = p.Work(0, kDay, duration);
     CurvePlan::Line(work, "R01", kSrcMaterial, 3, 0);
   }

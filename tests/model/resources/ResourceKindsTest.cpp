@@ -15,7 +15,6 @@
 #include "model/resources/SrcKinds.h"
 #include "model/settings/PertProp.h"
 
-using testsupport::kDay;
 using testsupport::Parse;
 
 namespace {

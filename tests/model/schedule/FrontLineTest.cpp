@@ -9,8 +9,6 @@
 #include "model/document/PertDoc.h"
 #include "model/schedule/FrontLine.h"
 
-using testsupport::kDay;
-
 namespace {
 
 constexpr int kNone = FrontLine::kNone;

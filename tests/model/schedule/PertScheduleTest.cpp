@@ -13,9 +13,8 @@
 
 #include "common/NetworkFixture.h"
 #include "common/PlanBuilder.h"
+#include "common/ScheduleState.h"
 #include "common/TestSupport.h"
-
-using testsupport::kDay;
 
 namespace {
 
@@ -356,7 +355,7 @@ GeneratedPlan GeneratePlan(std::mt19937& rng, unsigned seed) {
     if (oneIn(2)) plan.previousStatusDate = pick(0, statusDay) * kDay;
   }
 
-  auto duration = [&]() {
+  auto duration = [&]() -> int {
     switch (pick(0, 9)) {
       case 0:
         return 0;
@@ -645,7 +644,9 @@ class ScheduleOracle {
     return count;
   }
   // The day a time counts to in the calendar steps: the next one past its first 40 minutes.
-  static int CalendarDay(int t) { return std::max(0, (t + 1400) / kDay); }
+  static int CalendarDay(int t) {
+    return static_cast<int>(std::max<std::int64_t>(0, (t + 1400) / kDay));
+  }
 
   int WorkingMinutes(int a, int b, bool follows) const {
     if (!follows || a < 0 || b < 0) return b - a;
@@ -695,27 +696,13 @@ std::vector<std::pair<std::string, long long>> ScheduleState(
     const CPertDot* dot = nodeOf[k];
     const std::string at = " of node " + std::to_string(k);
     const auto number = std::find(doc.dots.begin(), doc.dots.end(), dot) - doc.dots.begin();
-    for (auto [name, value] : {std::pair{"number", static_cast<long long>(number)},
-                               {"ET", dot->early_time},
-                               {"LT", dot->late_time},
-                               {"NT", dot->event_time},
-                               {"first start", dot->first_out_start},
-                               {"critical", dot->critical}})
-      state.emplace_back(name + at, value);
+    state.emplace_back("number" + at, static_cast<long long>(number));
+    testsupport::AppendNodeTimes(state, *dot, at);
   }
   for (size_t i = 0; i < jobs.size(); ++i) {
     const CPertJob* w = jobs[i];
     const std::string at = " of work " + std::to_string(i);
-    for (auto [name, value] : {std::pair{"start node", w->pert_predot},
-                               {"end node", w->pert_postdot},
-                               {"start", w->compute_start_time},
-                               {"finish", w->compute_stop_time},
-                               {"forecast start", w->estimate_start_time},
-                               {"forecast finish", w->estimate_stop_time},
-                               {"critical", w->is_keywork},
-                               {"duration", w->duration},
-                               {"time1", w->time1}})
-      state.emplace_back(name + at, value);
+    testsupport::AppendWorkTimes(state, *w, at);
   }
   return state;
 }

@@ -6,8 +6,6 @@
 
 #include "common/NetworkFixture.h"
 
-using testsupport::kDay;
-
 namespace {
 
 class WorkProgress : public nettest::Network {

@@ -12,8 +12,6 @@
 #include "model/elements/PertGroup.h"
 #include "model/settings/PertProp.h"
 
-using testsupport::kDay;
-
 namespace {
 
 // A network view that records its undo snapshots with the state they would save, and redraws.

@@ -16,13 +16,12 @@
 
 #include "base/IntMath.h"
 #include "common/PlanBuilder.h"
+#include "common/ScheduleState.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
-
-using testsupport::kDay;
 
 namespace {
 
@@ -503,6 +502,20 @@ void Generate(CPertDoc& doc, unsigned seed, bool damage, Progress progress = Pro
   }
 }
 
+// Calls `append(element, at)` for every element of `list`, `at` naming it by `what` and its place;
+// a missing element is labelled a gap.
+template <class List, class Append>
+void AppendEach(testsupport::LabelledState& state, const List& list, const char* what,
+                const Append& append) {
+  for (size_t k = 0; k < list.size(); ++k) {
+    const std::string at = what + std::to_string(k);
+    if (list[k])
+      append(list[k], at);
+    else
+      state.emplace_back("gap" + at, 1);
+  }
+}
+
 // Everything a computation may leave in the document, labelled; nodes by their place in the list
 // and by the generated number they carry.
 std::vector<std::pair<std::string, long long>> State(const CPertDoc& doc) {
@@ -511,41 +524,16 @@ std::vector<std::pair<std::string, long long>> State(const CPertDoc& doc) {
       {"forecast T", doc.estimate_duration},
       {"forecast flag", doc.forecast_flag},
       {"nodes", static_cast<long long>(doc.dots.size())}};
-  for (size_t k = 0; k < doc.dots.size(); ++k) {
-    const CPertDot* n = doc.dots[k];
-    const std::string at = " of node " + std::to_string(k);
-    if (!n) {
-      state.emplace_back("gap" + at, 1);
-      continue;
-    }
-    for (auto [name, value] : {std::pair{"generated number", n->x},
-                               {"ET", n->early_time},
-                               {"LT", n->late_time},
-                               {"NT", n->event_time},
-                               {"first start", n->first_out_start},
-                               {"critical", n->critical},
-                               {"out-degree", n->out_degree},
-                               {"in-degree", n->in_degree}})
-      state.emplace_back(name + at, value);
-  }
-  for (size_t i = 0; i < doc.tasks.size(); ++i) {
-    const CPertJob* w = doc.tasks[i];
-    const std::string at = " of work " + std::to_string(i);
-    if (!w) {
-      state.emplace_back("gap" + at, 1);
-      continue;
-    }
+  AppendEach(state, doc.dots, " of node ", [&](const CPertDot* n, const std::string& at) {
+    state.emplace_back("generated number" + at, n->x);
+    testsupport::AppendNodeTimes(state, *n, at);
+    state.emplace_back("out-degree" + at, n->out_degree);
+    state.emplace_back("in-degree" + at, n->in_degree);
+  });
+  AppendEach(state, doc.tasks, " of work ", [&](const CPertJob* w, const std::string& at) {
+    testsupport::AppendWorkTimes(state, *w, at);
     for (auto [name, value] : {std::pair{"kind", w->job_type},
-                               {"start node", w->pert_predot},
-                               {"end node", w->pert_postdot},
-                               {"duration", w->duration},
                                {"calendar", w->is_valid_vaction},
-                               {"critical", w->is_keywork},
-                               {"time1", w->time1},
-                               {"start", w->compute_start_time},
-                               {"finish", w->compute_stop_time},
-                               {"forecast start", w->estimate_start_time},
-                               {"forecast finish", w->estimate_stop_time},
                                {"planned start", w->plan_start_time},
                                {"planned finish", w->plan_stop_time},
                                {"actual start", w->real_start_time},
@@ -557,7 +545,7 @@ std::vector<std::pair<std::string, long long>> State(const CPertDoc& doc) {
       state.emplace_back(name + at, value);
     state.emplace_back("per cent done" + at, static_cast<long long>(w->done_rate * 1000));
     state.emplace_back("quantity done" + at, static_cast<long long>(w->real_done * 1000));
-  }
+  });
   return state;
 }
 
@@ -635,35 +623,49 @@ TEST(ScheduleReference, DocumentsComputedInTurnDoNotSeeEachOther) {
   }
 }
 
-// A damaged plan whose first milestone starts at the placeholder node 0: the numbering by time
-// moves that node to the milestone's end, and the next pass starts the milestone from there.
-TEST(ScheduleReference, MilestoneFromThePlaceholderNode) {
+// One plan in a document and in its reference copy.
+class ScheduleReferenceTwins : public ::testing::Test {
+ protected:
+  // Builds the plan from `start` in both documents by `build(plan, document)`, then gives every
+  // node its place in the list as its generated number.
+  template <class Make>
+  void Build(std::int64_t start, const Make& build) {
+    for (CPertDoc* d : {&doc, &reference}) {
+      d->time_base().gczero_time = start;
+      build(testsupport::PlanBuilder(*d), *d);
+      for (size_t k = 0; k < d->dots.size(); ++k) d->dots[k]->x = static_cast<int>(k);
+    }
+  }
+  // Computes both `rounds` times, the document by the program and the copy by the reference,
+  // and compares what each round leaves.
+  void ExpectSameOverRounds(int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+      doc.ComputeSchedule();
+      ReferenceComputeSchedule(reference);
+      ASSERT_EQ(Differences(State(doc), State(reference)), "") << "round " << round;
+    }
+  }
+
   CPertDoc doc;
   CPertDoc reference;
-  for (CPertDoc* d : {&doc, &reference}) {
-    const testsupport::PlanBuilder plan(*d);
-    d->time_base().gczero_time = testsupport::LocalSeconds(2024, 3, 4);
+};
+
+// A damaged plan whose first milestone starts at the placeholder node 0: the numbering by time
+// moves that node to the milestone's end, and the next pass starts the milestone from there.
+TEST_F(ScheduleReferenceTwins, MilestoneFromThePlaceholderNode) {
+  Build(testsupport::LocalSeconds(2024, 3, 4), [](const testsupport::PlanBuilder& plan, CPertDoc&) {
     plan.Add(1, 2, kDay);
     plan.Add(2, 3, kDay);
     plan.Add(0, 2, 0, 3);  // a milestone from node 0
-    for (size_t k = 0; k < d->dots.size(); ++k) d->dots[k]->x = static_cast<int>(k);
-  }
-  for (int round = 0; round < 2; ++round) {
-    doc.ComputeSchedule();
-    ReferenceComputeSchedule(reference);
-    ASSERT_EQ(Differences(State(doc), State(reference)), "") << "round " << round;
-  }
+  });
+  ExpectSameOverRounds(2);
 }
 
 // A layered plan of a few thousand works over weekends, as the benchmarks build them, first
 // without progress, then with progress reported at a status date: the plan and the forecast
 // number the nodes differently, so each pass moves them.
-TEST(ScheduleReference, LayeredPlanWithProgress) {
-  CPertDoc doc;
-  CPertDoc reference;
-  for (CPertDoc* d : {&doc, &reference}) {
-    const testsupport::PlanBuilder plan(*d);
-    d->time_base().gczero_time = testsupport::LocalSeconds(2024, 1, 1);
+TEST_F(ScheduleReferenceTwins, LayeredPlanWithProgress) {
+  Build(testsupport::LocalSeconds(2024, 1, 1), [](const testsupport::PlanBuilder& plan, CPertDoc&) {
     std::vector<int> weekends;
     for (int day = 5; day < 2000; day += 7) weekends.insert(weekends.end(), {day, day + 1});
     plan.SetCalendarRestDays(weekends);
@@ -684,13 +686,8 @@ TEST(ScheduleReference, LayeredPlanWithProgress) {
       plan.Add(number(layer - 1, pick(0, kLanes - 1)), number(layer, pick(0, kLanes - 1)),
                pick(1, 5) * kDay, pick(0, 9) == 0 ? 1 : 0, testsupport::kNoRow);
     }
-    for (size_t k = 0; k < d->dots.size(); ++k) d->dots[k]->x = static_cast<int>(k);
-  }
-  for (int round = 0; round < 2; ++round) {
-    doc.ComputeSchedule();
-    ReferenceComputeSchedule(reference);
-    ASSERT_EQ(Differences(State(doc), State(reference)), "") << "round " << round;
-  }
+  });
+  ExpectSameOverRounds(2);
   for (CPertDoc* d : {&doc, &reference}) {
     const int statusDate = d->total_time / 3;
     d->current_time = d->time_base().gczero_time + 60LL * statusDate;

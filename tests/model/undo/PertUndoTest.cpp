@@ -28,8 +28,6 @@
 #include "model/settings/PertProp.h"
 #include "model/undo/PertUndo.h"
 
-using testsupport::kDay;
-
 namespace {
 
 // A text note on the diagram: the least an annotation is.

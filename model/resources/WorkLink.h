@@ -1,0 +1,35 @@
+// What a work's links to outside records share, the contract links and the drawing links alike:
+// the kind of link and the linked record's code and name. A link belongs to the resource line
+// that lists it and is never copied as a whole; CopyFrom of each kind says what it takes over.
+#pragma once
+
+#include <QString>
+
+#include "base/Json.h"
+#include "base/JsonWriter.h"
+#include "base/PertObject.h"
+
+class CPertDoc;
+
+class CWorkLink : public CObject {
+ public:
+  ~CWorkLink() override = default;
+
+  // Writes the link's members into `object` (made an object first when it is not one); the
+  // reader reads the same keys, missing ones as 0 or empty.
+  virtual void ToJson(JsonValue& object, JsonAllocator& allocator) const = 0;
+  // The same members as an object written to `out`.
+  virtual void WriteJson(JsonWriter& out) const = 0;
+  virtual void FromJson(const JsonValue& object) = 0;
+
+  CPertDoc* doc = nullptr;  // always none
+  int kind;
+  QString code;
+  QString name;
+
+ protected:
+  explicit CWorkLink(int link_kind) : kind(link_kind) {}
+  // Each kind copies itself whole, and only through its CopyFrom.
+  CWorkLink(const CWorkLink&) = default;
+  CWorkLink& operator=(const CWorkLink&) = default;
+};

@@ -388,15 +388,12 @@ void FillRichPlan(CPertDoc& doc) {
 
   // The display filter and the notes box, each with members of a later version.
   CPertFilter& filter = *doc.filter;
-  filter.is_virwork = 0;
-  filter.is_subpertork = 1;
-  filter.is_codework = 1;
-  filter.key_work = 2;
-  filter.work_status = 3;
-  filter.work_code = AwkwardText(1);
-  filter.unknown_members = testsupport::Parse(R"({"a":"b\"c\\d\u0001",
+  filter.ReadJson(testsupport::Parse(R"({"is_realwork":1,"is_virwork":0,"is_milestonework":1,
+      "is_assitwork":1,"is_hungwork":1,"is_subpertork":1,"is_fromwork":0,"is_codework":1,
+      "is_codework":2,"work_status":3,"a":"b\"c\\d\u0001",
       "list":["甲","乙",1.5,-0.0,1e300,true,null],
-      "n":{"x":[[],{}],"big":18446744073709551615,"neg":-9223372036854775808}})");
+      "n":{"x":[[],{}],"big":18446744073709551615,"neg":-9223372036854775808}})"));
+  filter.work_code = AwkwardText(1);
   CPertScript& script = *doc.pert_script;
   script.script0 = AwkwardText(4);
   script.script22 = AwkwardText(0);

@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 
 #include "app/AppConfig.h"
 #include "app/DocTemplate.h"
 #include "base/WinTypes.h"
+#include "views/dialogs/PasswdVerifyDlg.h"
 
 int CDesktopPrompt::MessageBox(const QString& text, unsigned type) {
   return MessageBoxWithCaption(text, QString::fromUtf8(appconfig::kDisplayName), type);
@@ -74,13 +74,8 @@ bool CDesktopPrompt::IsMainWindowVisible() const {
   return false;
 }
 
-bool CDesktopPrompt::AskPassword(const QString& caption, int maxLength, QString& password) {
-  QInputDialog dialog(QApplication::activeWindow());
-  dialog.setWindowTitle(caption);
-  dialog.setLabelText(caption);
-  dialog.setTextEchoMode(QLineEdit::Password);
-  if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(maxLength);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  password = dialog.textValue().left(maxLength);
-  return true;
+PasswordAccess CDesktopPrompt::AskPassword(int maxLength, const PasswordCheck& check) {
+  CPasswdVerifyDlg dialog(check, QApplication::activeWindow());
+  dialog.PasswordEdit()->setMaxLength(maxLength);
+  return dialog.Run();
 }

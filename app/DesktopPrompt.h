@@ -12,7 +12,8 @@ class CDesktopPrompt : public IUserPrompt {
   int MessageBoxWithCaption(const QString& text, const QString& caption, unsigned type) override;
   QString AskSaveFileName(const QString& suggested) override;
   bool IsMainWindowVisible() const override;
-  bool AskPassword(const QString& caption, int maxLength, QString& password) override;
+  // The password dialog of a protected document (CPasswdVerifyDlg).
+  PasswordAccess AskPassword(int maxLength, const PasswordCheck& check) override;
 
   // The template whose current strings give the save dialog's filter.
   void SetTemplate(const CDocTemplate* docTemplate) { template_ = docTemplate; }

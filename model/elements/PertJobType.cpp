@@ -1,14 +1,48 @@
 #include "model/elements/PertJobType.h"
 
+#include <cstdint>
+
+#include "base/IntMath.h"
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
+#include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
-
-#include <cstdint>
+#include "model/settings/PertProp.h"
 
 CPertJobType::CPertJobType(CPertDoc* document) : CPertWork(document) {
   job_type = ToInt(WorkKind::kRegionDivider);
   name = QString::fromUtf8("区域说明");
+}
+
+CPertJobType::CPertJobType(CPertDoc* document, POINT from, POINT to)
+    : CPertWork(document, from, to) {
+  job_type = ToInt(WorkKind::kRegionDivider);
+  name = QString::fromUtf8("区域说明");
+  position = RECT{};
+}
+
+void CPertJobType::CalcRect() {
+  if (pert_row < 1) pert_row = 1;
+  if (!doc || !doc->pert_prop) return;
+  // The rows of the region: back to the nearest divider above, else to the first row.
+  std::int64_t rows = pert_row;
+  bool above = false;
+  for (size_t i = 1; i < doc->task_types.size(); ++i) {
+    const CPertJobType* other = doc->task_types[i];
+    if (!other) continue;
+    const std::int64_t gap = std::int64_t{pert_row} - other->pert_row;
+    if (gap > 0 && (!above || gap < rows)) {
+      rows = gap;
+      above = true;
+    }
+  }
+  const std::int64_t pitch = doc->pert_prop->row_pitch;
+  const CJobTypeSetting& column = doc->job_type_setting;
+  const int left = doc->page.table_rect.left;
+  const std::int64_t bottom =
+      std::int64_t{doc->page.draw_origin.y} + pitch * (std::int64_t{pert_row} - 1) - 1;
+  position = RECT{left, Sat(bottom - pitch * rows),
+                  column.show ? Sat(std::int64_t{left} + column.width) : left, Sat(bottom)};
 }
 
 void CPertJobType::CopyFrom(const CPertJobType& other) {

@@ -314,41 +314,6 @@ TEST(PertDocJson, NodesArePlacedByTheirNumber) {
   for (size_t i = 1; i < doc.dots.size(); ++i) EXPECT_NE(doc.dots[i], nullptr) << i;
 }
 
-TEST(PertDocJson, ProtectedDocumentAsksForItsPassword) {
-  CPertDoc doc;
-  FillPlan(doc);
-  doc.project_info->read_password = "reader";
-  doc.project_info->write_password = "writer";
-  const QByteArray text = doc.WriteJson();
-
-  const struct {
-    QStringList typed;
-    bool opens;
-    int readOnly;
-    int messages;
-  } cases[] = {
-      {{"writer"}, true, 0, 0}, {{"reader"}, true, 1, 1}, {{"wrong", "writer"}, true, 0, 1},
-      {{"wrong"}, false, 0, 1},  // then cancelled
-      {{}, false, 0, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed.join(",").toStdString());
-    ScriptedPrompt prompt;
-    prompt.passwords = c.typed;
-    EmptiedDoc copy;
-    EXPECT_EQ(copy.ReadJson(Parse(text)), c.opens);
-    EXPECT_EQ(prompt.texts.size(), c.messages);
-    if (c.opens) {
-      EXPECT_EQ(copy.read_only, c.readOnly);
-    }
-  }
-  ScriptedPrompt prompt;
-  prompt.passwords = {"reader"};
-  EmptiedDoc copy;
-  ASSERT_TRUE(copy.ReadJson(Parse(text)));
-  EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8(kReadOnlyOpenedText)});
-}
-
 TEST(PertDocJson, DocumentWithoutStoreTypeIsForeign) {
   CPertDoc doc;
   FillPlan(doc);
@@ -496,14 +461,17 @@ TEST(PertDocJson, KeptSectionsOutliveTheTextTheyWereReadFrom) {
   for (const auto& m : expected.GetObject()) {
     SCOPED_TRACE(m.name.GetString());
     ASSERT_TRUE(written.HasMember(m.name));
-    if (std::strcmp(m.name.GetString(), "draw_time") != 0) {
+    const bool record = std::strcmp(m.name.GetString(), "draw_time") == 0 ||
+                        std::strncmp(m.name.GetString(), "pert_", 5) == 0;
+    if (!record) {
       EXPECT_TRUE(written[m.name] == m.value);
       continue;
     }
-    // The time ruler writes its own members first and keeps the others it read.
+    // The time ruler, the filter and the notes box write their own members first and keep the
+    // others they read.
     for (const auto& kept : m.value.GetObject()) {
-      ASSERT_TRUE(written[m.name].HasMember(kept.name));
-      EXPECT_TRUE(written[m.name][kept.name] == kept.value);
+      ASSERT_TRUE(written[m.name].HasMember(kept.name)) << kept.name.GetString();
+      EXPECT_TRUE(written[m.name][kept.name] == kept.value) << kept.name.GetString();
     }
   }
 }

@@ -4,8 +4,10 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include "base/ShellServices.h"
 #include "model/document/PertDoc.h"
 #include "storage/7zDocArchive.h"
+#include "views/dialogs/WidgetPrompt.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -24,6 +26,9 @@ int main(int argc, char** argv) {
   applyTitle(doc.GetTitle());
   QObject::connect(&doc, &CDocument::titleChanged, &window, applyTitle);
   window.setCentralWidget(new QLabel(QString(), &window));
+  // The model's message boxes and questions open as windows over the main window.
+  CWidgetPrompt prompt(&window);
+  ShellServices::SetPrompt(&prompt);
   window.resize(1024, 720);
   window.show();
 
@@ -34,6 +39,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(args.at(q + 1).toInt(), &window, &QMainWindow::close);
 
   const int rc = QApplication::exec();
+  ShellServices::SetPrompt(nullptr);
   C7zDocArchive::ReleaseForThread();  // the GUI thread's 7-Zip library instance
   return rc;
 }

@@ -20,7 +20,9 @@ class QuietPrompt final : public IUserPrompt {
   QString AskSaveFileName(const QString&) override { return {}; }
   bool IsMainWindowVisible() const override { return false; }
   // Nobody can answer: a protected document is not opened.
-  bool AskPassword(const QString&, int, QString&) override { return false; }
+  PasswordAccess AskPassword(int, const PasswordCheck&) override {
+    return PasswordAccess::kRefused;
+  }
 };
 
 class QuietStatus final : public IStatusText {

@@ -5,6 +5,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+// What a password typed to open a protected document gives.
+enum class PasswordAccess { kRefused, kEditing, kReadOnly };
+using PasswordCheck = std::function<PasswordAccess(const QString& typed)>;
 
 // Message boxes with the program's exact texts, buttons (MB_* of WinTypes.h) and answers (ID*).
 class IUserPrompt {
@@ -20,8 +25,10 @@ class IUserPrompt {
   // Asks for a file name to save under; the empty text when the user cancels.
   virtual QString AskSaveFileName(const QString& suggested) = 0;
   virtual bool IsMainWindowVisible() const = 0;
-  // Asks for a password of at most maxLength characters; false when the user cancels.
-  virtual bool AskPassword(const QString& caption, int maxLength, QString& password) = 0;
+  // The password dialog of a protected document: each entry (at most maxLength characters)
+  // goes to `check`, which shows its own messages; the dialog stays open while the answer is
+  // kRefused and closes with the first other answer, which it returns. Cancel answers kRefused.
+  virtual PasswordAccess AskPassword(int maxLength, const PasswordCheck& check) = 0;
 };
 
 // Text of the panes of the main frame's status bar.

@@ -23,11 +23,13 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/elements/PertRefresh.h"
+#include "model/elements/PertScript.h"
 #include "model/network/WorkLinks.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SrcGraph.h"
 #include "model/resources/SourceCount.h"
 #include "model/resources/SrcKinds.h"
+#include "model/settings/PertFilter.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 #include "model/settings/TimeRuler.h"
@@ -41,8 +43,6 @@ struct KeptSection {
   rapidjson::Type empty;
 };
 constexpr KeptSection kKeptSections[] = {
-    {"pert_filter", rapidjson::kObjectType},
-    {"pert_script", rapidjson::kObjectType},
     {"draw_time", rapidjson::kObjectType},
     {"annotations", rapidjson::kArrayType},
 };
@@ -286,8 +286,8 @@ QByteArray CPertDoc::WriteJson() {
 
   section("project_info", [&](JsonValue& o) { project_info->WriteJson(o, a); });
   section("pert_prop", [&](JsonValue& o) { pert_prop->WriteJson(o, a); });
-  kept("pert_filter");
-  kept("pert_script");
+  section("pert_filter", [&](JsonValue& o) { filter->WriteJson(o, a); });
+  section("pert_script", [&](JsonValue& o) { pert_script->WriteJson(o, a); });
   section("jobtype_setting", [&](JsonValue& o) { job_type_setting.ToJson(o, a); });
 
   out.Key("task_types");
@@ -544,6 +544,16 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
       for (size_t i = 1; i < tasks.size(); ++i) tasks[i]->leave_time = -1;
     }
 
+    // The filter and the notes box keep the members they do not know, copied as a kept
+    // section is; absent, they keep their values.
+    const auto readRecord = [&root](const char* key, auto&& read) {
+      const JsonValue* v = JsonFindMember(root, key);
+      if (!v || !v->IsObject()) return;
+      if (NestsDeeperThan(*v, kMaxKeptDepth)) Refuse("a section nested too deeply");
+      read(*v);
+    };
+    readRecord("pert_filter", [this](const JsonValue& v) { filter->ReadJson(v); });
+    readRecord("pert_script", [this](const JsonValue& v) { pert_script->ReadJson(v); });
     kept_sections.SetObject();
     for (const KeptSection& k : kKeptSections) {
       const JsonValue* v = JsonFindMember(root, k.key);
@@ -604,10 +614,10 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
   }
 
   // 8. password
-  if (!project_info->read_password.isEmpty() || !project_info->write_password.isEmpty()) {
-    CPasswdVerifyDlg dialog(*project_info);
-    if (!dialog.DoModal()) return false;
-    read_only = dialog.read_only ? 1 : 0;
+  if (project_info->IsProtected()) {
+    bool readOnly = false;
+    if (!project_info->VerifyOpeningPassword(readOnly)) return false;
+    read_only = readOnly ? 1 : 0;
   }
 
   // 9. - 13.

@@ -1,14 +1,20 @@
 #include "model/elements/PertGroupShow.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
+#include "base/IntMath.h"
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
 #include "base/gdi/DrawPrimitives.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
+#include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertWork.h"
+#include "model/network/NetworkLists.h"
+#include "model/settings/PertProp.h"
 
 CPertGroupShow::CPertGroupShow(CPertDoc* document, const std::vector<CPertWork*>& members)
     : owner(document), name(QString::fromUtf8("组合显示")) {
@@ -69,6 +75,92 @@ void CPertGroupShow::AddWork(CPertWork* work) {
   if (!work || std::find(works.begin(), works.end(), work) != works.end()) return;
   works.push_back(work);
   work->group_show = this;
+}
+
+void CPertGroupShow::RemoveWork(CPertWork* work) {
+  const auto found = std::find(works.begin(), works.end(), work);
+  if (found == works.end()) return;
+  works.erase(found);
+  if (work->group_show == this) work->group_show = nullptr;
+}
+
+void CPertGroupShow::RemoveAllWorks() {
+  for (CPertWork* work : works)
+    if (work && work->group_show == this) work->group_show = nullptr;
+  works.clear();
+}
+
+void CPertGroupShow::ApplyShowWorksName() {
+  const int hidden = is_show_works_name ? 0 : 1;
+  for (CPertWork* work : works) {
+    work->hide_name = hidden;
+    work->hide_time = hidden;
+  }
+}
+
+void CPertGroupShow::CalcRect() {
+  if (works.empty() || !owner || !owner->pert_prop) {
+    outline.clear();
+    return;
+  }
+  const CPertDoc& doc = *owner;
+  const int rows = std::max(doc.max_layer, 0);
+  // Per row: the leftmost start and the rightmost end of the group's works on it.
+  constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();
+  std::vector<std::pair<std::int64_t, std::int64_t>> ends(static_cast<size_t>(rows) + 1,
+                                                          {kNone, kNone});
+  const auto nodeX = [&doc](int number) -> std::int64_t {
+    if (!network::IsNodeNumber(doc, number)) return kNone;
+    const CPertDot* node = doc.dots[static_cast<size_t>(number)];
+    return node ? node->x : kNone;
+  };
+  for (const CPertWork* work : works) {
+    if (work->pert_row < 0 || work->pert_row > rows) continue;
+    auto& [left, right] = ends[static_cast<size_t>(work->pert_row)];
+    if (const std::int64_t x = nodeX(work->pert_predot); x != kNone)
+      left = left == kNone ? x : std::min(left, x);
+    if (const std::int64_t x = nodeX(work->pert_postdot); x != kNone)
+      right = right == kNone ? x : std::max(right, x);
+  }
+
+  // Row by row, the right end and then the left end go into the middle of the points so far.
+  const POINT origin = doc.page.draw_origin;
+  const std::int64_t pitch = doc.pert_prop->row_pitch;
+  outline.clear();
+  for (int row = 0; row <= rows; ++row) {
+    const auto [left, right] = ends[static_cast<size_t>(row)];
+    if (left == kNone && right == kNone) continue;
+    const int y = Sat(origin.y + pitch * (std::int64_t{row} - 1));
+    const POINT rightPoint{Sat(origin.x + (right == kNone ? left : right)), y};
+    const POINT leftPoint{Sat(origin.x + (left == kNone ? right : left)), y};
+    const auto middle = outline.begin() + static_cast<std::ptrdiff_t>(outline.size() / 2);
+    const auto inserted = outline.insert(middle, rightPoint);
+    outline.insert(inserted, leftPoint);
+  }
+  if (outline.empty()) return;
+
+  RECT box{outline[0].x, outline[0].y, outline[0].x, outline[0].y};
+  for (const POINT& p : outline) {
+    box.left = std::min(box.left, p.x);
+    box.top = std::min(box.top, p.y);
+    box.right = std::max(box.right, p.x);
+    box.bottom = std::max(box.bottom, p.y);
+  }
+  if (outline.size() >= 2 && box.top == box.bottom) {
+    // One row: a rectangle half a row pitch above and below its line.
+    const int half = static_cast<int>(pitch / 2);
+    POINT& first = outline[0];
+    POINT& second = outline[1];
+    first.y = Sat(std::int64_t{first.y} - half);
+    second.y = Sat(std::int64_t{second.y} + half);
+    const POINT belowFirst{first.x, second.y};
+    const POINT aboveSecond{second.x, first.y};
+    outline.insert(outline.begin() + 1, belowFirst);
+    outline.insert(outline.begin() + 3, aboveSecond);
+    box.top = Sat(std::int64_t{box.top} - half);
+    box.bottom = Sat(std::int64_t{box.bottom} + half);
+  }
+  position = box;
 }
 
 bool CPertGroupShow::HitTest(POINT point) const {
@@ -136,8 +228,12 @@ void CPertGroupShow::ReadJson(const JsonValue& object) {
   for (const JsonValue& id : list->value.GetArray()) {
     if (!id.IsNumber()) continue;
     CPertWork* work = owner->FindWorkById(JsonNumberToInt32(id));
-    if (!work) continue;
+    // A work belongs to one display group once: an id listed twice adds it once, and a work
+    // another group listed before moves to this one, so that no group keeps a work that points
+    // elsewhere.
+    if (!work || std::find(works.begin(), works.end(), work) != works.end()) continue;
+    if (work->group_show && work->group_show != this) work->group_show->RemoveWork(work);
     work->group_show = this;
-    works.push_back(work);  // an id listed twice is kept twice, as the file has it
+    works.push_back(work);
   }
 }

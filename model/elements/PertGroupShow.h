@@ -8,6 +8,7 @@
 
 #include "model/elements/PertCell.h"
 
+class CDC;
 class CPertWork;
 
 class CPertGroupShow : public CPertCell {
@@ -22,6 +23,22 @@ class CPertGroupShow : public CPertCell {
 
   // Appends a work (not a null one, nor one already here) and points it at this group.
   void AddWork(CPertWork* work);
+  // Takes one work (all works) out of the group, clearing their display group.
+  void RemoveWork(CPertWork* work);
+  void RemoveAllWorks();
+  // Hides the names and times of the works when "is_show_works_name" is off, shows them when
+  // it is on.
+  void ApplyShowWorksName();
+
+  // The outline around the works, in page coordinates: for every row holding works of the
+  // group, the leftmost start node and the rightmost end node of those works on the row's
+  // line; the points run down the left ends and back up the right ends. Works on one row get a
+  // rectangle one row pitch high centred on the row's line. The rectangle becomes the
+  // outline's bounding box; with no works the outline is emptied and the rectangle stays.
+  void CalcRect() override;
+  // The translucent area (fill colour at the opacity left by "fill_alpha") and the frame
+  // ("frame_width" in "frame_color") of the outline; nothing for a group without works.
+  void Draw(CDC* dc);
 
   // True when the point lies in the bounding box and inside the outline (even-odd rule); both
   // are kept in page coordinates.

@@ -1,5 +1,10 @@
-// The notes and legend box of a document.
+// The notes and legend box of a document: the free notes text, the signature table (company,
+// people, start and end, file name, total duration, remarks, maker line, date), its size and
+// place on the page and the count of warning cards. It is stored as "pert_script"; members of
+// that object this program does not know are kept and written back, so a save loses nothing.
 #pragma once
+
+#include <QString>
 
 #include "model/elements/PertCell.h"
 
@@ -7,8 +12,9 @@ class CDC;
 
 class CPertScript : public CPertCell {
  public:
-  CPertScript() = default;
-  explicit CPertScript(CPertDoc* document) : CPertCell(document) {}
+  CPertScript() : CPertScript(nullptr) {}
+  // A box with the default captions, 320 x 160, margins 20.
+  explicit CPertScript(CPertDoc* document);
   ~CPertScript() override = default;
 
   // The whole notes box; FALSE when a pen or font could not be made. The warning cards are
@@ -16,11 +22,42 @@ class CPertScript : public CPertCell {
   bool Draw(CDC* dc, int overview);
   void DrawWarningCards(CDC* dc, int l, int t, int r, int b, int sideColumns, int bottomColumns);
 
+  // The box is placed by the page layout: it has no rectangle of its own to compute.
+  void CalcRect() override {}
+  void WriteJson(JsonValue& object, JsonAllocator& allocator) const override;
+  void ReadJson(const JsonValue& object) override;
+
+  QString script0;   // the box's notes text (heading)
+  QString script11;  // company line
+  // Caption and value pairs: project manager, drawn by, reviewed by, proofread by, start time,
+  // end time, file name, total duration.
+  QString script21, script22;
+  QString script31, script32;
+  QString script41, script42;
+  QString script51, script52;
+  QString script61, script62;
+  QString script71, script72;
+  QString script81, script82;
+  QString script91, script92;
+  QString script10;   // remarks
+  QString developer;  // maker line
+  QString sDate;      // date text
   int visible = 1;
-  int position = 0;  // 0 a column at the right of the page, 1 a band at the bottom
   int width = 320;
   int height = 160;
   int left_margin = 20;
   int right_margin = 20;
-  int picture_bar = 0;  // a picture bar beside (or above) the notes box
+  int warning_num = 0;  // number of warning cards
+  int position = 0;     // placement code of the box
+  int picture_bar = 0;  // the photo box is shown
+
+  // Not stored: the legend's and the warning cards' captions, a second heading, and the remark
+  // the schedule computation empties at the start of every run.
+  QString legend_caption;
+  QString warning_caption;
+  QString second_heading;
+  QString remark;
+
+  // Members of the stored object that this program does not read, as they were read.
+  JsonDocument unknown_members{rapidjson::kObjectType};
 };

@@ -1,8 +1,10 @@
 #include "model/settings/PertProjectInfo.h"
 #include "model/ModelTexts.h"
 
+#include "base/CloudServers.h"
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
+#include "base/PasswordHash.h"
 #include "base/ShellServices.h"
 #include "base/TextConv.h"
 #include "base/WinTypes.h"
@@ -15,7 +17,7 @@ CPertProjectInfo::CPertProjectInfo()
 
 namespace {
 
-// The fifteen texts in the order they are stored.
+// The thirteen texts in the order they are stored; the two password hashes follow them.
 template <typename Info, typename F>
 void ForEachText(Info& info, F&& f) {
   f("logic_cname", info.logic_cname);
@@ -31,8 +33,21 @@ void ForEachText(Info& info, F&& f) {
   f("total_free", info.total_free);
   f("pert_author", info.pert_author);
   f("pert_specify", info.pert_specify);
-  f("read_password", info.read_password);
-  f("write_password", info.write_password);
+}
+
+// A password as read: the hash text under its own key, else the hash of the clear password an
+// older file holds (which never goes back into a file), else none.
+QString ReadPasswordHash(const JsonValue& object, const char* hashKey, const char* clearKey) {
+  if (const JsonValue* hash = JsonFindMember(object, hashKey); hash && hash->IsString())
+    return JsonGetString(object, hashKey);
+  const QString clear = JsonGetString(object, clearKey);
+  return clear.isEmpty() ? QString() : password_hash::Make(clear);
+}
+
+bool NameIsMember(const std::map<int, QString>& members, const QString& name) {
+  for (const auto& [id, member] : members)
+    if (member == name) return true;
+  return false;
 }
 
 // Narrow texts are held in the ANSI code page and stored as UTF-8.
@@ -73,6 +88,9 @@ void CPertProjectInfo::WriteJson(JsonValue& object, JsonAllocator& allocator) co
   ForEachText(*this, [&](const char* key, const QString& text) {
     object.AddMember(JsonValue(key, allocator), JsonMakeString(text, allocator), allocator);
   });
+  object.AddMember("read_password_hash", JsonMakeString(read_password_hash, allocator), allocator);
+  object.AddMember("write_password_hash", JsonMakeString(write_password_hash, allocator),
+                   allocator);
 }
 
 void CPertProjectInfo::ReadJson(const JsonValue& object) {
@@ -85,6 +103,8 @@ void CPertProjectInfo::ReadJson(const JsonValue& object) {
   if (!ReadIntIfInt(object, "cloud_project_server_name", cloud_project_server_type))
     ReadIntIfInt(object, "cloud_project_server_type", cloud_project_server_type);
   ForEachText(*this, [&](const char* key, QString& text) { text = JsonGetString(object, key); });
+  read_password_hash = ReadPasswordHash(object, "read_password_hash", "read_password");
+  write_password_hash = ReadPasswordHash(object, "write_password_hash", "write_password");
 }
 
 void CPertProjectInfo::ClearCloudBinding() {
@@ -95,21 +115,89 @@ void CPertProjectInfo::ClearCloudBinding() {
   cloud_project_server_type = 0;
 }
 
-bool CPasswdVerifyDlg::DoModal() {
-  LogUsageEvent(QByteArray("请输入您的密码"), QByteArray());
-  read_only = false;
-  for (;;) {
-    QString typed;
-    if (!ShellServices::Prompt().AskPassword(QString::fromUtf8(kPasswordPromptText), kMaxLength,
-                                             typed))
-      return false;
-    password = typed.left(kMaxLength);
-    if (password == project_info.write_password) return true;
-    if (password == project_info.read_password) {
-      AfxMessageBox(QString::fromUtf8(kReadOnlyOpenedText), win::MB_OK);
-      read_only = true;
-      return true;
+// ---- passwords ----
+
+void CPertProjectInfo::SetReadPassword(const QString& password) {
+  read_password_hash = password.isEmpty() ? QString() : password_hash::Make(password);
+}
+
+void CPertProjectInfo::SetWritePassword(const QString& password) {
+  write_password_hash = password.isEmpty() ? QString() : password_hash::Make(password);
+}
+
+PasswordAccess CPertProjectInfo::CheckOpeningPassword(const QString& typed) const {
+  if (HasWritePassword() && password_hash::Matches(write_password_hash, typed))
+    return PasswordAccess::kEditing;
+  if (!HasReadPassword())
+    return HasWritePassword() ? PasswordAccess::kReadOnly : PasswordAccess::kEditing;
+  if (password_hash::Matches(read_password_hash, typed))
+    return HasWritePassword() ? PasswordAccess::kReadOnly : PasswordAccess::kEditing;
+  return PasswordAccess::kRefused;
+}
+
+bool CPertProjectInfo::VerifyOpeningPassword(bool& readOnly) const {
+  const PasswordAccess access =
+      ShellServices::Prompt().AskPassword(kMaxPasswordLength, [this](const QString& typed) {
+        const PasswordAccess answer = CheckOpeningPassword(typed);
+        if (answer == PasswordAccess::kReadOnly)
+          AfxMessageBox(QString::fromUtf8(kReadOnlyOpenedText), win::MB_OK);
+        else if (answer == PasswordAccess::kRefused)
+          AfxMessageBox(QString::fromUtf8(kWrongPasswordText), win::MB_ICONERROR);
+        return answer;
+      });
+  readOnly = access == PasswordAccess::kReadOnly;
+  return access != PasswordAccess::kRefused;
+}
+
+// ---- project members and the cloud binding ----
+
+bool CPertProjectInfo::IsLeaderMember() const { return NameIsMember(members, leader); }
+
+bool CPertProjectInfo::IsAuthorMember() const { return NameIsMember(members, pert_author); }
+
+bool CPertProjectInfo::FetchMembers() {
+  CCloudServerAbstract* server = CloudServers::Current();
+  if (cloud_project_id.isEmpty() || cloud_project_server_type == 0 ||
+      cloud_project_server_type == 2 || !server)
+    return false;
+  JsonDocument answer;
+  if (!server->CanFetchMembers(answer)) return false;
+  answer.SetNull();
+  if (!server->GetProjectMembers(answer, cloud_project_catalog_id, cloud_project_com_id))
+    return false;
+  const JsonValue* status = JsonFindMember(answer, "status");
+  if (!status || !status->IsString() ||
+      JsonGetString(answer, "status") != QStringLiteral("success"))
+    return false;
+  const JsonValue* data = JsonFindMember(answer, "data");
+  const JsonValue* list = data ? JsonFindMember(*data, "members") : nullptr;
+  if (!list) return true;
+  members.clear();
+  if (!list->IsArray()) return true;
+  for (const JsonValue& member : list->GetArray()) {
+    const JsonValue* id = JsonFindMember(member, "id");
+    const JsonValue* name = JsonFindMember(member, "name");
+    if (!id || !id->IsInt() || !name || !name->IsString()) continue;
+    members[id->GetInt()] = JsonGetString(member, "name");
+  }
+  return true;
+}
+
+void CPertProjectInfo::CheckCloudBinding() {
+  if (cloud_project_id.isEmpty() || cloud_project_server_type == 0) return;
+  switch (cloud_project_server_type) {
+    case 1:
+    case 2:
+      CloudServers::SetCurrent(CloudServers::OfKind(cloud_project_server_type));
+      return;
+    case 3: {
+      const CCloudServerAbstract* current = CloudServers::Current();
+      const bool sameHost = current && current->Kind() == 3 && !cloud_plan_server_host.isEmpty() &&
+                            cloud_plan_server_host == current->base_address;
+      if (!sameHost) ClearCloudBinding();
+      return;
     }
-    AfxMessageBox(QString::fromUtf8(kWrongPasswordText), win::MB_ICONERROR);
+    default:
+      return;
   }
 }

@@ -1,6 +1,7 @@
 // Descriptive information of one plan: the chart titles, the people printed in the title block,
 // the two document passwords, the cloud binding and the path under which autosave keeps the
-// document. The passwords are part of the document format and are never logged or shown.
+// document. The passwords are held and stored only as salted hashes (base/PasswordHash.h), and
+// neither they nor a typed entry is ever logged or shown.
 #pragma once
 
 #include <QByteArray>
@@ -9,13 +10,50 @@
 #include <map>
 
 #include "base/Json.h"
+#include "base/ShellServices.h"
 
 class CPertProjectInfo {
  public:
   CPertProjectInfo();
 
+  // The passwords go under "read_password_hash" and "write_password_hash" in place of the
+  // clear "read_password" and "write_password" of older files, which are read (and hashed at
+  // once) but never written.
   void WriteJson(JsonValue& object, JsonAllocator& allocator) const;
   void ReadJson(const JsonValue& object);
+
+  // ---- passwords ----
+  // The read password opens the document, the write password lets it be modified. The empty
+  // text removes a password.
+  void SetReadPassword(const QString& password);
+  void SetWritePassword(const QString& password);
+  bool HasReadPassword() const { return !read_password_hash.isEmpty(); }
+  bool HasWritePassword() const { return !write_password_hash.isEmpty(); }
+  bool IsProtected() const { return HasReadPassword() || HasWritePassword(); }
+  // What an entry opens. Only a read password: that password opens for editing, anything else
+  // is refused. Only a write password: that password opens for editing, anything else (the
+  // empty entry too) read-only. Both: the write password edits, the read password opens
+  // read-only, anything else is refused.
+  PasswordAccess CheckOpeningPassword(const QString& typed) const;
+  // Runs the password dialog through the prompt seam until an entry opens the document (true,
+  // `readOnly` telling how) or the user cancels (false). A read-only opening says so, a refused
+  // entry says the password is wrong, and the dialog stays open for another try.
+  bool VerifyOpeningPassword(bool& readOnly) const;
+  static constexpr int kMaxPasswordLength = 16;  // characters the dialog's edit takes
+
+  // ---- project members ----
+  // Whether a member's name equals the leader (the chart's author) exactly; FALSE with no
+  // members.
+  bool IsLeaderMember() const;
+  bool IsAuthorMember() const;
+  // Fetches the member list of the bound cloud project from the application's current cloud
+  // server; FALSE on every failure (the list then stays, unless the answer's member list had
+  // already emptied it).
+  bool FetchMembers();
+  // After a load: a binding to the product's own or the other product's service makes that
+  // service current; a binding to a custom host is kept only while the current server is that
+  // very host, and cleared otherwise.
+  void CheckCloudBinding();
 
   // Clears the cloud binding (identifiers, host and server kind).
   void ClearCloudBinding();
@@ -34,8 +72,8 @@ class CPertProjectInfo {
   QString total_free;
   QString pert_author;
   QString pert_specify;
-  QString read_password;
-  QString write_password;
+  QString read_password_hash;   // salted hash of the read password, empty for none
+  QString write_password_hash;  // salted hash of the write password, empty for none
   std::uint16_t pert_version = 512;
   QString autosave_path;
   QByteArray cloud_project_id;
@@ -43,21 +81,5 @@ class CPertProjectInfo {
   QByteArray cloud_project_com_id;
   int cloud_project_server_type = 0;  // 0 none, 1 own service, 2 the other product's, 3 custom host
   QByteArray cloud_plan_server_host;
-  std::map<QString, QString> members;  // project members by identifier
-};
-
-// Asks for the password of a protected document until the user gives one of its two passwords
-// or cancels. The write password opens the document for editing, the read password read-only.
-class CPasswdVerifyDlg {
- public:
-  static constexpr int kMaxLength = 16;
-
-  explicit CPasswdVerifyDlg(const CPertProjectInfo& info) : project_info(info) {}
-
-  // True when a password was accepted; `read_only` then tells which one.
-  bool DoModal();
-
-  const CPertProjectInfo& project_info;
-  QString password;
-  bool read_only = false;
+  std::map<int, QString> members;  // project members' names by member id, not stored
 };

@@ -30,6 +30,11 @@ class RecordingDC : public CDC {
     RECT rect;
     QBrush brush;
   };
+  struct Outline {
+    std::vector<POINT> points;
+    QPen pen;
+    QBrush brush;
+  };
   struct Text {
     QString text;
     RECT rect;
@@ -47,6 +52,11 @@ class RecordingDC : public CDC {
   }
   bool Ellipse(int left, int top, int right, int bottom) override {
     ellipses.push_back({RECT{left, top, right, bottom}, GetPen(), GetBrush(), GetROP2()});
+    return true;
+  }
+  using CDC::Polygon;
+  bool Polygon(const POINT* points, int count) override {
+    polygons.push_back({std::vector<POINT>(points, points + count), GetPen(), GetBrush()});
     return true;
   }
   void FillRect(const RECT& rect, const QBrush& brush) override { fills.push_back({rect, brush}); }
@@ -76,6 +86,7 @@ class RecordingDC : public CDC {
     rectangles.clear();
     ellipses.clear();
     fills.clear();
+    polygons.clear();
     texts.clear();
   }
 
@@ -83,6 +94,7 @@ class RecordingDC : public CDC {
   std::vector<Shape> rectangles;
   std::vector<Shape> ellipses;
   std::vector<Fill> fills;
+  std::vector<Outline> polygons;
   std::vector<Text> texts;
 };
 

@@ -12,6 +12,14 @@
 #include <ctime>
 #include <memory>
 
+// The programs that test widgets run under a widget application.
+#ifdef NODRIX_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+using TestApplication = QGuiApplication;
+#endif
+
 namespace {
 
 void PinEnvironment(const QString& home) {
@@ -53,7 +61,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
-  QGuiApplication app(qtArgc, qtArgv);
+  TestApplication app(qtArgc, qtArgv);
   QGuiApplication::setOrganizationName(QStringLiteral("KorvaneTech"));
   QGuiApplication::setApplicationName(QString::fromUtf8("Korvane·Lumeth网络计划2018"));
   SubstituteFonts();

@@ -52,11 +52,14 @@ QString ScriptedPrompt::AskSaveFileName(const QString&) {
   return save_names.isEmpty() ? QString() : save_names.takeFirst();
 }
 
-bool ScriptedPrompt::AskPassword(const QString&, int maxLength, QString& password) {
+PasswordAccess ScriptedPrompt::AskPassword(int maxLength, const PasswordCheck& check) {
   ++password_requests;
-  if (passwords.isEmpty()) return false;
-  password = passwords.takeFirst().left(maxLength);
-  return true;
+  while (!passwords.isEmpty()) {
+    ++password_entries;
+    const PasswordAccess access = check(passwords.takeFirst().left(maxLength));
+    if (access != PasswordAccess::kRefused) return access;
+  }
+  return PasswordAccess::kRefused;
 }
 
 RecordingStatus::RecordingStatus() { ShellServices::SetStatus(this); }

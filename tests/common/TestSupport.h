@@ -31,14 +31,17 @@ class ScriptedPrompt : public IUserPrompt {
   int MessageBox(const QString& text, unsigned type) override;
   QString AskSaveFileName(const QString& suggested) override;
   bool IsMainWindowVisible() const override { return main_window_visible; }
-  bool AskPassword(const QString& caption, int maxLength, QString& password) override;
+  // Types the scripted passwords in order, each cut to maxLength characters, until one is not
+  // refused; none left means cancel.
+  PasswordAccess AskPassword(int maxLength, const PasswordCheck& check) override;
 
   QStringList texts;            // every message shown, in order
   std::vector<unsigned> types;  // their button and icon flags
   std::deque<int> answers;      // answers to give, in order
   QStringList save_names;       // names to answer AskSaveFileName with
   QStringList passwords;        // passwords to type, in order; none left means cancel
-  int password_requests = 0;
+  int password_requests = 0;    // password dialogs run
+  int password_entries = 0;     // entries typed into them
   bool main_window_visible = true;
 };
 

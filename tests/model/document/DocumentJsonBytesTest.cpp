@@ -34,11 +34,13 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/elements/PertRefresh.h"
+#include "model/elements/PertScript.h"
 #include "model/resources/PertChart.h"
 #include "model/resources/PertContact.h"
 #include "model/resources/PertCount.h"
 #include "model/resources/SourceCount.h"
 #include "model/resources/SrcKinds.h"
+#include "model/settings/PertFilter.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 
@@ -385,11 +387,33 @@ void FillRichPlan(CPertDoc& doc) {
   doc.group_shows[1]->fill_alpha = 255;
   doc.group_shows[2]->AddWork(doc.tasks[20]);
 
+  // The display filter and the notes box, each with members of a later version.
+  CPertFilter& filter = *doc.filter;
+  filter.is_virwork = 0;
+  filter.is_subpertork = 1;
+  filter.is_codework = 1;
+  filter.key_work = 2;
+  filter.work_status = 3;
+  filter.work_code = AwkwardText(1);
+  filter.unknown_members = testsupport::Parse(R"({"a":"b\"c\\d\u0001",
+      "list":["甲","乙",1.5,-0.0,1e300,true,null],
+      "n":{"x":[[],{}],"big":18446744073709551615,"neg":-9223372036854775808}})");
+  CPertScript& script = *doc.pert_script;
+  script.script0 = AwkwardText(4);
+  script.script22 = AwkwardText(0);
+  script.script62 = AwkwardText(2);
+  script.script92 = QString::fromUtf8("14天");
+  script.script10 = AwkwardText(3);
+  script.visible = 0;
+  script.width = -7;
+  script.height = std::numeric_limits<int>::max();
+  script.warning_num = 3;
+  script.position = 1;
+  script.picture_bar = 1;
+  script.unknown_members = testsupport::Parse(R"({"title":"标题\u2028","size":12})");
+
   // Sections the program keeps as it read them.
   doc.kept_sections = testsupport::Parse(R"({
-      "pert_filter":{"a":"b\"c\\d\u0001","list":["甲","乙",1.5,-0.0,1e300,true,null],
-                     "n":{"x":[[],{}],"big":18446744073709551615,"neg":-9223372036854775808}},
-      "pert_script":{"title":"标题\u2028","size":12},
       "draw_time":{"unit":"day","bands":[{"text":"月","w":0.25}]},
       "src_graphs":[{"name":"人工","points":[1,2,3]},{}],
       "annotations":[{"text":"注释","font":{"face":"宋体"}},"plain",5]})");

@@ -203,7 +203,7 @@ constexpr char kPlan[] = R"json({
  "gantt_cname":"海港城办公楼基础工程横道图","gantt_fname":"The Gantt Chart of Harbour City Foundation Works",
  "total_time":"14天","leader":"张工","builder":"海港城建设集团","designer":"华东建筑设计院","owner":"海港城置业有限公司",
  "watcher":"诚信监理公司","total_free":"0天","pert_author":"李娜","pert_specify":"按合同工期编制；\"雨季\"另行调整",
- "read_password":"","write_password":""},
+ "read_password_hash":"","write_password_hash":""},
 "pert_prop":{"show_fromtime":0,"show_totime":86400,"row_perpage":30,"show_sel":0,"row_perpage":30,"show_pagesel":1,
  "times_style":0,"is_firm_height":0,"is_font_works":1,"is_behind_works":0,"font_width":132,"behind_width":132,
  "base_height":20,"is_pen":1,"is_brush":0,"cr_text":0,

@@ -325,41 +325,6 @@ TEST(PertDocJson, NodesArePlacedByTheirNumber) {
   for (size_t i = 1; i < doc.dots.size(); ++i) EXPECT_NE(doc.dots[i], nullptr) << i;
 }
 
-TEST(PertDocJson, ProtectedDocumentAsksForItsPassword) {
-  CPertDoc doc;
-  FillPlan(doc);
-  doc.project_info->read_password = "reader";
-  doc.project_info->write_password = "writer";
-  const QByteArray text = doc.WriteJson();
-
-  const struct {
-    QStringList typed;
-    bool opens;
-    int readOnly;
-    int messages;
-  } cases[] = {
-      {{"writer"}, true, 0, 0}, {{"reader"}, true, 1, 1}, {{"wrong", "writer"}, true, 0, 1},
-      {{"wrong"}, false, 0, 1},  // then cancelled
-      {{}, false, 0, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed.join(",").toStdString());
-    ScriptedPrompt prompt;
-    prompt.passwords = c.typed;
-    EmptiedDoc copy;
-    EXPECT_EQ(copy.ReadJson(Parse(text)), c.opens);
-    EXPECT_EQ(prompt.texts.size(), c.messages);
-    if (c.opens) {
-      EXPECT_EQ(copy.read_only, c.readOnly);
-    }
-  }
-  ScriptedPrompt prompt;
-  prompt.passwords = {"reader"};
-  EmptiedDoc copy;
-  ASSERT_TRUE(copy.ReadJson(Parse(text)));
-  EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8(kReadOnlyOpenedText)});
-}
-
 TEST(PertDocJson, DocumentWithoutStoreTypeIsForeign) {
   CPertDoc doc;
   FillPlan(doc);
@@ -507,14 +472,17 @@ TEST(PertDocJson, KeptSectionsOutliveTheTextTheyWereReadFrom) {
   for (const auto& m : expected.GetObject()) {
     SCOPED_TRACE(m.name.GetString());
     ASSERT_TRUE(written.HasMember(m.name));
-    if (std::strcmp(m.name.GetString(), "draw_time") != 0) {
+    const bool ownMembers = std::strcmp(m.name.GetString(), "draw_time") == 0 ||
+                            (m.value.IsObject() && std::strncmp(m.name.GetString(), "pert_", 5) == 0);
+    if (!ownMembers) {
       EXPECT_TRUE(written[m.name] == m.value);
       continue;
     }
-    // The time ruler writes its own members first and keeps the others it read.
-    for (const auto& kept : m.value.GetObject()) {
-      ASSERT_TRUE(written[m.name].HasMember(kept.name));
-      EXPECT_TRUE(written[m.name][kept.name] == kept.value);
+    // The time ruler, the filter and the notes box write their own members first, then the ones
+    // they do not know.
+    for (const auto& inner : m.value.GetObject()) {
+      ASSERT_TRUE(written[m.name].HasMember(inner.name)) << inner.name.GetString();
+      EXPECT_TRUE(written[m.name][inner.name] == inner.value) << inner.name.GetString();
     }
   }
 }

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "base/CloudServers.h"
 #include "base/Json.h"
+#include "base/PasswordHash.h"
 #include "base/WinTypes.h"
 #include "common/JsonTestSupport.h"
 #include "common/TestSupport.h"
@@ -15,22 +17,6 @@ using testsupport::Parse;
 using testsupport::ScriptedPrompt;
 using testsupport::Written;
 
-namespace {
-
-// Records what the password question shows; the edit takes at most the characters it is
-// told, as the dialog's edit control does.
-struct PasswordPrompt : ScriptedPrompt {
-  bool AskPassword(const QString& caption, int maxLength, QString& password) override {
-    captions << caption;
-    max_lengths.push_back(maxLength);
-    return ScriptedPrompt::AskPassword(caption, maxLength, password);
-  }
-  QStringList captions;
-  std::vector<int> max_lengths;
-};
-
-}  // namespace
-
 TEST(PertProjectInfo, DefaultsOfANewRecord) {
   const CPertProjectInfo info;
   EXPECT_EQ(info.sub_version, 52379);
@@ -39,7 +25,7 @@ TEST(PertProjectInfo, DefaultsOfANewRecord) {
   EXPECT_EQ(info.logic_fname, "The Pert Chart of Korvane Project");
   EXPECT_EQ(info.gantt_cname, QString::fromUtf8("Korvane·Lumeth横道图"));
   EXPECT_EQ(info.gantt_fname, "The Gantt Chart of Korvane Project");
-  EXPECT_TRUE(info.read_password.isEmpty());
+  EXPECT_FALSE(info.IsProtected());
   EXPECT_EQ(info.cloud_project_server_type, 0);
 }
 
@@ -52,15 +38,15 @@ TEST(PertProjectInfo, WrittenInItsKeyOrderAndReadBack) {
   info.cloud_project_com_id = "k-9";
   info.cloud_project_server_type = 3;
   info.cloud_plan_server_host = "https://plans.example";
-  const char* const texts[] = {"logic_cname",  "logic_fname",   "gantt_cname",   "gantt_fname",
-                               "total_time",   "leader",        "builder",       "designer",
-                               "owner",        "watcher",       "total_free",    "pert_author",
-                               "pert_specify", "read_password", "write_password"};
-  QString* const fields[] = {&info.logic_cname,  &info.logic_fname,   &info.gantt_cname,
-                             &info.gantt_fname,  &info.total_time,    &info.leader,
-                             &info.builder,      &info.designer,      &info.owner,
-                             &info.watcher,      &info.total_free,    &info.pert_author,
-                             &info.pert_specify, &info.read_password, &info.write_password};
+  const char* const texts[] = {"logic_cname", "logic_fname", "gantt_cname", "gantt_fname",
+                               "total_time",  "leader",      "builder",     "designer",
+                               "owner",       "watcher",     "total_free",  "pert_author",
+                               "pert_specify"};
+  QString* const fields[] = {
+      &info.logic_cname, &info.logic_fname, &info.gantt_cname, &info.gantt_fname, &info.total_time,
+      &info.leader,      &info.builder,     &info.designer,    &info.owner,       &info.watcher,
+      &info.total_free,  &info.pert_author, &info.pert_specify};
+  info.read_password_hash = password_hash::Make("r", 2);
   for (size_t i = 0; i < std::size(fields); ++i) *fields[i] = QString::fromUtf8("值%1 ·").arg(i);
 
   const JsonDocument json = Written(info);
@@ -69,6 +55,7 @@ TEST(PertProjectInfo, WrittenInItsKeyOrderAndReadBack) {
                                        "cloud_project_com_id",  "cloud_project_server_type",
                                        "cloud_plan_server_host"};
   expected.insert(expected.end(), std::begin(texts), std::end(texts));
+  expected.insert(expected.end(), {"read_password_hash", "write_password_hash"});
   EXPECT_EQ(Keys(json), expected);
   EXPECT_TRUE(json["sub_version"].IsInt());
   EXPECT_TRUE(json["cloud_project_id"].IsString());
@@ -82,12 +69,13 @@ TEST(PertProjectInfo, WrittenInItsKeyOrderAndReadBack) {
   EXPECT_EQ(copy.cloud_project_com_id, "k-9");
   EXPECT_EQ(copy.cloud_project_server_type, 3);
   EXPECT_EQ(copy.cloud_plan_server_host, "https://plans.example");
-  const QString* const read[] = {&copy.logic_cname,  &copy.logic_fname,   &copy.gantt_cname,
-                                 &copy.gantt_fname,  &copy.total_time,    &copy.leader,
-                                 &copy.builder,      &copy.designer,      &copy.owner,
-                                 &copy.watcher,      &copy.total_free,    &copy.pert_author,
-                                 &copy.pert_specify, &copy.read_password, &copy.write_password};
+  const QString* const read[] = {
+      &copy.logic_cname, &copy.logic_fname, &copy.gantt_cname, &copy.gantt_fname, &copy.total_time,
+      &copy.leader,      &copy.builder,     &copy.designer,    &copy.owner,       &copy.watcher,
+      &copy.total_free,  &copy.pert_author, &copy.pert_specify};
   for (size_t i = 0; i < std::size(read); ++i) EXPECT_EQ(*read[i], *fields[i]) << texts[i];
+  EXPECT_EQ(copy.read_password_hash, info.read_password_hash);
+  EXPECT_TRUE(copy.write_password_hash.isEmpty());
   EXPECT_EQ(Written(copy), json);
 
   // An empty host is not written at all.
@@ -137,66 +125,258 @@ TEST(PertProjectInfo, ReaderRules) {
   EXPECT_EQ(info.pert_version, 0xFFFF);
 }
 
-TEST(PertProjectInfo, PasswordDecidesTheAccess) {
+// ---- passwords ----
+
+TEST(PertProjectInfo, WhatEachPasswordOpens) {
   const QString readOnlyText = QString::fromUtf8(kReadOnlyOpenedText);
   const QString wrongText = QString::fromUtf8(kWrongPasswordText);
+  enum Opens { kRefused, kEditing, kReadOnly };
   const struct {
     const char* name;
-    QString read;
-    QString write;
-    QStringList typed;
-    bool accepted;
-    bool read_only;
+    const char* read;
+    const char* write;
+    QStringList typed;  // entries until one opens; then the dialog is cancelled
+    Opens opens;
     QStringList messages;
-    std::vector<unsigned> types;
   } cases[] = {
-      {"empty entry equals the empty write password", "r", "", {""}, true, false, {}, {}},
-      {"read password opens read-only", "r", "", {"r"}, true, true, {readOnlyText}, {win::MB_OK}},
-      {"same text for both opens for editing", "same", "same", {"same"}, true, false, {}, {}},
-      {"wrong entry asks again",
+      {"only read: it opens for editing", "r", "", {"r"}, kEditing, {}},
+      {"only read: the empty entry is refused", "r", "", {""}, kRefused, {wrongText}},
+      {"only read: another entry is refused, then the right one",
        "r",
-       "w",
-       {"x", "w"},
-       true,
-       false,
-       {wrongText},
-       {win::MB_ICONERROR}},
-      {"comparison is case-sensitive",
-       "r",
-       "w",
-       {"W"},
-       false,
-       false,
-       {wrongText},
-       {win::MB_ICONERROR}},
-      {"cancel refuses", "r", "w", {}, false, false, {}, {}},
-      // the edit takes 16 characters: the 17th typed is not part of the entry
-      {"16-character limit", "", "abcdefghijklmnop", {"abcdefghijklmnopQ"}, true, false, {}, {}},
-      {"a longer password cannot be typed",
        "",
+       {"x", "r"},
+       kEditing,
+       {wrongText}},
+      {"only write: it opens for editing", "", "w", {"w"}, kEditing, {}},
+      {"only write: the empty entry opens read-only", "", "w", {""}, kReadOnly, {readOnlyText}},
+      {"only write: another entry opens read-only", "", "w", {"x"}, kReadOnly, {readOnlyText}},
+      {"both: write edits", "r", "w", {"w"}, kEditing, {}},
+      {"both: read opens read-only", "r", "w", {"r"}, kReadOnly, {readOnlyText}},
+      {"both: empty is refused", "r", "w", {""}, kRefused, {wrongText}},
+      {"both: case counts", "r", "w", {"W", "R"}, kRefused, {wrongText, wrongText}},
+      {"both the same text: it edits", "s", "s", {"s"}, kEditing, {}},
+      {"cancel refuses", "r", "w", {}, kRefused, {}},
+      // the edit takes 16 characters: a 17th typed is not part of the entry
+      {"16 characters", "abcdefghijklmnop", "", {"abcdefghijklmnopQ"}, kEditing, {}},
+      {"a longer password cannot be typed",
        "abcdefghijklmnopq",
+       "",
        {"abcdefghijklmnopq"},
-       false,
-       false,
-       {wrongText},
-       {win::MB_ICONERROR}},
+       kRefused,
+       {wrongText}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CPertProjectInfo info;
-    info.read_password = c.read;
-    info.write_password = c.write;
-    PasswordPrompt prompt;
+    // Few iterations keep the table quick; the rules are the same at any work factor.
+    if (*c.read) info.read_password_hash = password_hash::Make(c.read, 2);
+    if (*c.write) info.write_password_hash = password_hash::Make(c.write, 2);
+    ScriptedPrompt prompt;
     prompt.passwords = c.typed;
-    CPasswdVerifyDlg dialog(info);
-    EXPECT_EQ(dialog.DoModal(), c.accepted);
-    if (c.accepted) {
-      EXPECT_EQ(dialog.read_only, c.read_only);
+    bool readOnly = true;
+    EXPECT_EQ(info.VerifyOpeningPassword(readOnly), c.opens != kRefused);
+    if (c.opens != kRefused) {
+      EXPECT_EQ(readOnly, c.opens == kReadOnly);
     }
+    EXPECT_EQ(prompt.password_requests, 1);
     EXPECT_EQ(prompt.texts, c.messages);
-    EXPECT_EQ(prompt.types, c.types);
-    ASSERT_FALSE(prompt.captions.isEmpty());
-    EXPECT_EQ(prompt.captions[0], QString::fromUtf8(kPasswordPromptText));
-    EXPECT_EQ(prompt.max_lengths[0], 16);
+    for (size_t i = 0; i < prompt.types.size(); ++i)
+      EXPECT_EQ(prompt.types[i], prompt.texts[i] == wrongText ? win::MB_ICONERROR : win::MB_OK);
   }
+}
+
+TEST(PertProjectInfo, ClearPasswordsOfOlderFilesAreReadAsHashesAndNeverWritten) {
+  CPertProjectInfo info;
+  info.ReadJson(Parse(R"({"read_password":"读者","write_password":"writer"})"));
+  EXPECT_EQ(password_hash::IterationsOf(info.read_password_hash), password_hash::kIterations);
+  EXPECT_EQ(info.CheckOpeningPassword(QString::fromUtf8("读者")), PasswordAccess::kReadOnly);
+  EXPECT_EQ(info.CheckOpeningPassword("writer"), PasswordAccess::kEditing);
+
+  const JsonDocument json = Written(info);
+  EXPECT_FALSE(json.HasMember("read_password"));
+  EXPECT_FALSE(json.HasMember("write_password"));
+  const std::string text = testsupport::ToText(json);
+  EXPECT_EQ(text.find("读者"), std::string::npos);
+  EXPECT_EQ(text.find("writer"), std::string::npos);
+
+  // A hash under its own key wins over a clear password beside it.
+  const QString hash = password_hash::Make("new", 2);
+  CPertProjectInfo both;
+  JsonDocument mixed = Parse(R"({"read_password":"old"})");
+  mixed.AddMember("read_password_hash", JsonValue(hash.toStdString(), mixed.GetAllocator()),
+                  mixed.GetAllocator());
+  both.ReadJson(mixed);
+  EXPECT_EQ(both.read_password_hash, hash);
+  // Setting a password stores its hash; the empty text removes it.
+  both.SetWritePassword("w");
+  EXPECT_TRUE(password_hash::Matches(both.write_password_hash, "w"));
+  both.SetWritePassword("");
+  EXPECT_FALSE(both.HasWritePassword());
+}
+
+// ---- project members and the cloud binding ----
+
+namespace {
+
+// A cloud server whose answers the test sets; it installs itself as the descriptor of its kind.
+class FakeServer : public CCloudServerAbstract {
+ public:
+  FakeServer(int kind, const char* address) : kind_(kind) {
+    base_address = address;
+    CloudServers::Install(kind, this);
+  }
+  ~FakeServer() override {
+    CloudServers::Install(kind_, nullptr);
+    if (CloudServers::Current() == this) CloudServers::SetCurrent(nullptr);
+  }
+  int Kind() const override { return kind_; }
+  bool CanFetchMembers(JsonDocument&) override { return can_fetch; }
+  bool GetProjectMembers(JsonDocument& answer, const QByteArray& catalog,
+                         const QByteArray& company) override {
+    asked_catalog = catalog;
+    asked_company = company;
+    answer.Parse(members_answer);
+    return answers;
+  }
+  bool can_fetch = true;
+  bool answers = true;
+  const char* members_answer = "{}";
+  QByteArray asked_catalog;
+  QByteArray asked_company;
+
+ private:
+  int kind_;
+};
+
+CPertProjectInfo BoundInfo(int kind, const char* host = "") {
+  CPertProjectInfo info;
+  info.cloud_project_id = "p1";
+  info.cloud_project_catalog_id = "cat";
+  info.cloud_project_com_id = "com";
+  info.cloud_project_server_type = kind;
+  info.cloud_plan_server_host = host;
+  return info;
+}
+
+}  // namespace
+
+TEST(PertProjectInfo, MembersAreComparedExactly) {
+  CPertProjectInfo info;
+  info.leader = QString::fromUtf8("张工");
+  info.pert_author = QString::fromUtf8("李娜");
+  EXPECT_FALSE(info.IsLeaderMember());  // no members
+  info.members[7] = QString::fromUtf8("张工");
+  EXPECT_TRUE(info.IsLeaderMember());
+  EXPECT_FALSE(info.IsAuthorMember());
+  info.leader = QString::fromUtf8("张工 ");
+  EXPECT_FALSE(info.IsLeaderMember());
+}
+
+TEST(PertProjectInfo, FetchMembers) {
+  const char* kList =
+      R"({"status":"success","data":{"members":[{"id":1,"name":"张工"},{"id":"2","name":"x"},
+          {"id":3},{"id":4,"name":"李娜"}]}})";
+  const struct {
+    const char* name;
+    int kind;
+    bool can_fetch, answers;
+    const char* answer;
+    bool fetched;
+    std::vector<int> ids;  // members afterwards; the list starts with member 9
+  } cases[] = {
+      {"the list", 1, true, true, kList, true, {1, 4}},
+      {"a custom host", 3, true, true, kList, true, {1, 4}},
+      {"the other product's service is never asked", 2, true, true, kList, false, {9}},
+      {"no binding", 0, true, true, kList, false, {9}},
+      {"cannot fetch", 1, false, true, kList, false, {9}},
+      {"the server refuses", 1, true, false, kList, false, {9}},
+      {"no success", 1, true, true, R"({"status":"fail","data":{"members":[]}})", false, {9}},
+      {"success without data", 1, true, true, R"({"status":"success"})", true, {9}},
+      {"an empty list empties",
+       1,
+       true,
+       true,
+       R"({"status":"success","data":{"members":[]}})",
+       true,
+       {}},
+      {"not an object", 1, true, true, "[1]", false, {9}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeServer server(c.kind == 0 ? 1 : c.kind, "h");
+    CloudServers::SetCurrent(&server);
+    server.can_fetch = c.can_fetch;
+    server.answers = c.answers;
+    server.members_answer = c.answer;
+    CPertProjectInfo info = BoundInfo(c.kind);
+    info.members[9] = "old";
+    EXPECT_EQ(info.FetchMembers(), c.fetched);
+    std::vector<int> ids;
+    for (const auto& [id, name] : info.members) ids.push_back(id);
+    EXPECT_EQ(ids, c.ids);
+    if (c.fetched && !c.ids.empty() && c.ids[0] == 1) {
+      EXPECT_EQ(info.members[4], QString::fromUtf8("李娜"));
+      EXPECT_EQ(server.asked_catalog, "cat");
+      EXPECT_EQ(server.asked_company, "com");
+    }
+  }
+  // Without a current server nothing is asked.
+  CPertProjectInfo info = BoundInfo(1);
+  EXPECT_FALSE(info.FetchMembers());
+}
+
+TEST(PertProjectInfo, CloudBindingAfterLoading) {
+  FakeServer own(1, "https://own");
+  FakeServer other(2, "https://other");
+  FakeServer custom(3, "https://plans.example");
+  const struct {
+    const char* name;
+    int kind;
+    const char* host;
+    CCloudServerAbstract* current_before;
+    bool kept;
+    CCloudServerAbstract* current_after;
+  } cases[] = {
+      {"own service becomes current", 1, "", &custom, true, &own},
+      {"other product's service becomes current", 2, "", &own, true, &other},
+      {"the same custom host stays", 3, "https://plans.example", &custom, true, &custom},
+      {"another custom host is cleared", 3, "https://elsewhere", &custom, false, &custom},
+      {"a custom binding without host is cleared", 3, "", &custom, false, &custom},
+      {"a custom binding under the own service is cleared", 3, "https://plans.example", &own, false,
+       &own},
+      {"no current server: no binding", 3, "https://plans.example", nullptr, false, nullptr},
+      {"an unknown kind stays", 7, "", &own, true, &own},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CloudServers::SetCurrent(c.current_before);
+    CPertProjectInfo info = BoundInfo(c.kind, c.host);
+    info.CheckCloudBinding();
+    EXPECT_EQ(CloudServers::Current(), c.current_after);
+    EXPECT_EQ(info.cloud_project_server_type, c.kept ? c.kind : 0);
+    EXPECT_EQ(info.cloud_project_id, c.kept ? QByteArray("p1") : QByteArray());
+    EXPECT_EQ(info.cloud_project_catalog_id.isEmpty(), !c.kept);
+    EXPECT_EQ(info.cloud_plan_server_host, c.kept ? QByteArray(c.host) : QByteArray());
+  }
+  // Without a project id nothing happens, whatever the kind.
+  CloudServers::SetCurrent(&own);
+  CPertProjectInfo unbound = BoundInfo(2);
+  unbound.cloud_project_id.clear();
+  unbound.CheckCloudBinding();
+  EXPECT_EQ(CloudServers::Current(), &own);
+  EXPECT_EQ(unbound.cloud_project_server_type, 2);
+  CloudServers::SetCurrent(nullptr);
+}
+
+TEST(PertProjectInfo, UnsetDescriptorIsTheNoBindingRoad) {
+  // The application installed no descriptor: a binding to its own service leaves no current
+  // server and stays; a custom host binding is cleared.
+  CPertProjectInfo own = BoundInfo(1);
+  own.CheckCloudBinding();
+  EXPECT_EQ(CloudServers::Current(), nullptr);
+  EXPECT_EQ(own.cloud_project_server_type, 1);
+  EXPECT_FALSE(own.FetchMembers());
+  CPertProjectInfo custom = BoundInfo(3, "https://plans.example");
+  custom.CheckCloudBinding();
+  EXPECT_EQ(custom.cloud_project_server_type, 0);
 }

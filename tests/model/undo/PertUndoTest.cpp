@@ -19,9 +19,11 @@
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJobType.h"
 #include "model/elements/PertRefresh.h"
+#include "model/elements/PertScript.h"
 #include "model/resources/PertChart.h"
 #include "model/resources/PertCount.h"
 #include "model/resources/SourceCount.h"
+#include "model/settings/PertFilter.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 #include "model/undo/PertUndo.h"
@@ -368,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"ClearFrontLines", &ClearFrontLines}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
-TEST_F(UndoSnapshot, SettingsCalendarCatalogueAndRefreshRecordsStayAsTheyAre) {
+TEST_F(UndoSnapshot, SettingsCalendarCatalogueRefreshRecordsFilterAndNotesStayAsTheyAre) {
   const JsonDocument original = testsupport::Parse(doc.WriteJson());
   view.PushUndo();
   doc.pert_prop->denominator = 4896;
@@ -377,11 +379,13 @@ TEST_F(UndoSnapshot, SettingsCalendarCatalogueAndRefreshRecordsStayAsTheyAre) {
   doc.job_type_setting.width = 160;
   doc.sources_kind.emplace_back(&doc)->code = QStringLiteral("Z00000000009");
   doc.refresh_time.emplace_back()->refresh_time = QStringLiteral("2024-03-09");
+  doc.filter->work_status = 2;
+  doc.pert_script->script0 = QString::fromUtf8("第二版说明");
   const JsonDocument changed = testsupport::Parse(doc.WriteJson());
   view.Undo();
   const JsonDocument undone = testsupport::Parse(doc.WriteJson());
   for (const char* key : {"pert_prop", "project_info", "info_base", "jobtype_setting",
-                          "sources_kind", "refresh_time"}) {
+                          "sources_kind", "refresh_time", "pert_filter", "pert_script"}) {
     SCOPED_TRACE(key);
     ASSERT_TRUE(undone.HasMember(key));
     ASSERT_NE(testsupport::ToText(changed[key]), testsupport::ToText(original[key]));

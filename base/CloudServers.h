@@ -1,0 +1,38 @@
+// What the model needs of the application's cloud services: the descriptors of the three kinds
+// of server (1 the product's own service, 2 the maker's other product's service, 3 a custom
+// host) and the one the application currently uses. The application shell installs its
+// descriptors; until it does, and for a kind it has none of, the answer is null and a document
+// bound to that server is treated as bound to none there is.
+#pragma once
+
+#include <QByteArray>
+
+#include "base/Json.h"
+
+class CCloudServerAbstract {
+ public:
+  virtual ~CCloudServerAbstract() = default;
+
+  // 1, 2 or 3.
+  virtual int Kind() const = 0;
+  // Whether the member list of a project can be asked for.
+  virtual bool CanFetchMembers(JsonDocument& answer) = 0;
+  // Fills `answer` with the member list of the project; FALSE when the server refuses.
+  virtual bool GetProjectMembers(JsonDocument& answer, const QByteArray& catalogId,
+                                 const QByteArray& companyId) = 0;
+
+  QByteArray base_address;  // narrow text
+};
+
+namespace CloudServers {
+
+// The current server, or null.
+CCloudServerAbstract* Current();
+void SetCurrent(CCloudServerAbstract* server);
+// The application's descriptor of a kind (1-3), or null.
+CCloudServerAbstract* OfKind(int kind);
+// Installs the descriptor of its kind; null removes the one of `kind`. The caller keeps
+// ownership and removes it before it goes.
+void Install(int kind, CCloudServerAbstract* server);
+
+}  // namespace CloudServers

@@ -227,7 +227,7 @@ class CPertDoc : public CDocument {
   int GetMinScaleForNames() const;
   // The minimum page width of the page layout (240 + notes width with the notes box at the
   // bottom; else 600 for a plan of total time 0, otherwise 0).
-  int GetLegendHeight() const;
+  int GetMinPageWidth() const;
 
   // ---- diagram relayout (PertDocLayout.cpp) ----
   void NormalizeRows();

@@ -330,6 +330,7 @@ class CPertWork : public CPertCell {
   int name_replaced = 0;  // 1 while the id is drawn in place of the name
   int job_status = 0;     // 0 not started, 2 in progress, 1 finished
   int outside_focus = 0;  // 1 when the focus window excludes the work
+  RECT info_rect{};       // the warning card the notes box drew for the work (page units)
 
   CPertGroup* group = nullptr;           // not owned
   CPertGroupShow* group_show = nullptr;  // not owned

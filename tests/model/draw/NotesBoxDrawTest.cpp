@@ -1,0 +1,214 @@
+// The notes box: the signature table's cells, the places of the warning cards, the footnote list
+// of the works whose names did not fit, the page's least width, and the box drawn into a
+// recording context (the date written once, the cards without the table).
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QString>
+#include <algorithm>
+#include <vector>
+
+#include "base/DateUtil.h"
+#include "common/LayoutTestSupport.h"
+#include "common/RecordingDC.h"
+#include "model/elements/PertScript.h"
+#include "model/layout/NotesBoxLayout.h"
+
+namespace {
+
+using testsupport::RecordingDC;
+using namespace notesbox;
+
+class NotesBox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    p.Add(1, 2, 20, 1);
+    p.ComputeAndLayout();
+    doc.SetModifiedFlag(false);
+  }
+  CPertScript& box() { return *doc.pert_script; }
+  layouttest::PlanDoc p;
+  CPertDoc& doc = p.doc;
+};
+
+TEST_F(NotesBox, TheSignatureTableFillsTheLowerRightCorner) {
+  struct Case {
+    int language;
+    const char* total;
+  };
+  for (const Case& c : {Case{0, "  20天"}, Case{2, "  20天"}, Case{1, "  20Days"}}) {
+    SCOPED_TRACE(c.language);
+    doc.pert_prop->language = c.language;
+    box().sDate.clear();
+    const RECT n{0, 0, 1000, 800};  // width 320, height 160: columns of 80, rows of 20
+    const std::vector<TableCell> cells = SignatureTable(doc, box(), n);
+    ASSERT_EQ(cells.size(), 20u);
+    struct Expected {
+      size_t index;
+      RECT rect;
+      QString text;
+    };
+    const Expected expected[] = {
+        {0, {680, 640, 1000, 660}, box().script11},
+        {1, {680, 660, 760, 680}, QString::fromUtf8("项目负责人")},
+        {9, {680, 740, 760, 760}, QString::fromUtf8("起始时间")},
+        {10, {760, 740, 840, 760}, FormatDateText(doc.time_base().gczero_time)},
+        {12, {760, 760, 840, 780}, FormatDateText(AddDaysCapped(doc.time_base().gczero_time, 20), true)},
+        {13, {840, 660, 920, 680}, QString::fromUtf8("文件名")},
+        {16, {920, 680, 1000, 700}, QString::fromUtf8(c.total)},
+        {17, {840, 700, 1000, 780}, QString::fromUtf8("\n  备注：")},
+        {18, {680, 780, 840, 800}, box().developer},
+    };
+    for (const Expected& e : expected) {
+      SCOPED_TRACE(e.index);
+      EXPECT_EQ(cells[e.index].rect, e.rect);
+      EXPECT_EQ(cells[e.index].text, e.text);
+    }
+    EXPECT_EQ(cells[17].format, win::DT_WORDBREAK | win::DT_EXPANDTABS);
+    // The date: today's, unframed.
+    const RECT dateRect{840, 780, 1000, 800};
+    const auto date = std::find_if(cells.begin(), cells.end(),
+                                   [&](const TableCell& cell) { return cell.rect == dateRect; });
+    ASSERT_NE(date, cells.end());
+    EXPECT_FALSE(date->outlined);
+    EXPECT_EQ(date->text, FormatDateText(QDateTime::currentSecsSinceEpoch()));
+  }
+}
+
+TEST_F(NotesBox, GivenValuesStandInPlaceOfTheComputedOnes) {
+  doc.pert_prop->is_gctime = 1;
+  box().script92 = QStringLiteral("100 d");
+  const std::vector<TableCell> cells = SignatureTable(doc, box(), RECT{0, 0, 1000, 800});
+  EXPECT_TRUE(cells[10].text.isEmpty());  // the start under "is_gctime"
+  EXPECT_TRUE(cells[12].text.isEmpty());
+  EXPECT_EQ(cells[16].text, QStringLiteral("100 d"));
+}
+
+TEST_F(NotesBox, WarningCardsArePlacedByPositionAndColumns) {
+  struct Case {
+    int position;
+    int cs;
+    int cb;
+    std::vector<POINT> corners;
+  };
+  const Case cases[] = {
+      {kRightColumn, 1, 2, {{105, 70}, {265, 70}, {105, 170}}},  // two columns, then wrap
+      {kRightColumn, 1, 1, {{105, 70}, {105, 170}, {105, 270}}},
+      {kBottomBand, 1, 1, {{110, 70}, {265, 70}, {420, 70}}},
+      {kBottomBand, 2, 1, {{110, 70}, {110, 175}, {265, 70}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position * 10 + c.cs + c.cb);
+    const std::vector<RECT> cards = WarningCardRects(c.position, 100, 50, c.cs, c.cb, 3);
+    ASSERT_EQ(cards.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(cards[k].left, c.corners[k].x);
+      EXPECT_EQ(cards[k].top, c.corners[k].y);
+      EXPECT_EQ(cards[k].right - cards[k].left, 150);
+      EXPECT_EQ(cards[k].bottom - cards[k].top, 95);
+    }
+  }
+  box().width = 320;
+  EXPECT_EQ(ColumnCardColumns(box()), 2);
+  box().width = 300;
+  EXPECT_EQ(ColumnCardColumns(box()), 1);
+  box().height = 229;
+  EXPECT_EQ(BandCardColumns(box()), 1);
+  box().height = 230;
+  EXPECT_EQ(BandCardColumns(box()), 2);
+}
+
+TEST_F(NotesBox, TheFootnotesListTheShortenedWorksByIdInTheTimeScaledFormsOnly) {
+  const struct {
+    int id;
+    const char* name;
+    int fitting;
+    int replaced;
+  } works[] = {{12, "长名称十二", 1, 1}, {3, "三", 1, 1}, {7, "七", 2, 1}, {9, "九", 1, 0}};
+  for (const auto& w : works) {
+    CPertJob* work = p.Add(2, 3, 1, 2);
+    work->id = w.id;
+    work->name = QString::fromUtf8(w.name);
+    work->forign_name = QStringLiteral("F%1").arg(w.id);
+    work->ext_enable = w.fitting;
+    work->name_replaced = w.replaced;
+  }
+  EXPECT_EQ(FootnoteList(doc), QString::fromUtf8("[3] 三\n[12] 长名称十二\n"));
+  doc.pert_prop->language = 3;
+  EXPECT_EQ(FootnoteList(doc), QString::fromUtf8("[3] F3 三\n[12] F12 长名称十二\n"));
+  doc.pert_prop->language = 0;
+
+  // Drawn at the right column: in forms 0, 1 and 7 the list goes before the notes text.
+  doc.page.legend_rect = RECT{600, 80, 1000, 800};
+  for (int form = 0; form <= 7; ++form) {
+    if (form == 6) continue;
+    SCOPED_TRACE(form);
+    doc.pert_prop->pert_mode = form;
+    RecordingDC dc;
+    ASSERT_TRUE(box().Draw(&dc, 0));
+    const bool listed = form == 0 || form == 1 || form == 7;
+    const QString expected =
+        (listed ? QString::fromUtf8("[3] 三\n[12] 长名称十二\n") : QString()) + box().script0;
+    EXPECT_TRUE(std::any_of(dc.texts.begin(), dc.texts.end(),
+                            [&](const RecordingDC::Text& t) { return t.text == expected; }));
+  }
+}
+
+TEST_F(NotesBox, TheLeastPageWidthTable) {
+  struct Case {
+    int position;
+    int visible;
+    int total;
+    int expected;
+  };
+  const Case cases[] = {{1, 1, 100, 560}, {1, 0, 100, 240}, {1, 1, 0, 560},
+                        {0, 1, 0, 600},   {0, 1, 100, 0},   {0, 0, 0, 600}};
+  for (const Case& c : cases) {
+    box().position = c.position;
+    box().visible = c.visible;
+    doc.total_time = c.total;
+    EXPECT_EQ(doc.GetMinPageWidth(), c.expected) << c.position << c.visible << c.total;
+  }
+}
+
+TEST_F(NotesBox, TheFirstDetailedDrawingDatesTheBoxOnceWithoutModifyingThePlan) {
+  doc.page.legend_rect = RECT{600, 80, 1000, 800};
+  box().sDate.clear();
+  box().width = 30;  // narrower than both margins: the margins go
+  RecordingDC dc;
+  ASSERT_TRUE(box().Draw(&dc, 0));
+  EXPECT_TRUE(box().sDate.isEmpty());  // no table for a width of 160 or less
+  EXPECT_EQ(box().left_margin, 0);
+  EXPECT_EQ(box().right_margin, 0);
+  box().width = 320;
+  ASSERT_TRUE(box().Draw(&dc, 0));
+  const QString today = FormatDateText(QDateTime::currentSecsSinceEpoch());
+  EXPECT_EQ(box().sDate, today);
+  box().sDate = QStringLiteral("2024-01-02");
+  ASSERT_TRUE(box().Draw(&dc, 0));
+  EXPECT_EQ(box().sDate, QStringLiteral("2024-01-02"));
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(NotesBox, WarningCardsAreDrawnWithoutTheTableAndNotWhenInvisible) {
+  doc.page.legend_rect = RECT{600, 80, 1000, 800};
+  box().warning_num = 2;
+  box().height = 80;  // no table
+  RecordingDC dc;
+  ASSERT_TRUE(box().Draw(&dc, 0));
+  const auto card = std::find_if(dc.rectangles.begin(), dc.rectangles.end(), [](const auto& s) {
+    return s.rect == RECT{605, 100, 755, 195};
+  });
+  ASSERT_NE(card, dc.rectangles.end());
+  EXPECT_EQ(card->brush.color(), QColor(0, 0, 64));
+  EXPECT_TRUE(std::any_of(dc.texts.begin(), dc.texts.end(), [](const RecordingDC::Text& t) {
+    return t.text == QString::fromUtf8("项目结束");
+  }));
+  box().visible = 0;
+  RecordingDC hidden;
+  ASSERT_TRUE(box().Draw(&hidden, 0));
+  EXPECT_TRUE(hidden.rectangles.empty());
+  EXPECT_TRUE(hidden.texts.empty());
+}
+
+}  // namespace

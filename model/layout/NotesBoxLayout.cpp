@@ -9,7 +9,6 @@
 #include "base/gdi/DC.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
-#include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertScript.h"
 #include "model/network/NetworkLists.h"
@@ -129,14 +128,26 @@ std::vector<RECT> WarningCardRects(int position, int l, int t, int cs, int cb, i
 }
 
 std::vector<int> WarningMilestones(const CPertDoc& doc) {
+  // The works that start and end at each node, counted from the works themselves so that the
+  // answer does not hang on the nodes' link lists being current.
+  std::vector<int> starting(doc.dots.size(), 0);
+  std::vector<int> ending(doc.dots.size(), 0);
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    const CPertJob* work = doc.tasks[i];
+    if (!work) continue;
+    if (network::IsNodeNumber(doc, work->pert_predot))
+      ++starting[static_cast<size_t>(work->pert_predot)];
+    if (network::IsNodeNumber(doc, work->pert_postdot))
+      ++ending[static_cast<size_t>(work->pert_postdot)];
+  }
   std::vector<int> found;
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
     const CPertJob* work = doc.tasks[i];
     if (!work || KindOf(work->job_type) != WorkKind::kMilestone) continue;
     if (work->ask_stop_time < 0 || work->real_stop_time >= 0) continue;
     if (!network::IsNodeNumber(doc, work->pert_postdot)) continue;
-    const CPertDot* end = doc.dots[static_cast<size_t>(work->pert_postdot)];
-    if (!end || !end->outgoing.empty() || end->incoming.size() != 1) continue;
+    const size_t end = static_cast<size_t>(work->pert_postdot);
+    if (starting[end] != 0 || ending[end] != 1) continue;
     found.push_back(static_cast<int>(i));
   }
   std::stable_sort(found.begin(), found.end(), [&doc](int a, int b) {

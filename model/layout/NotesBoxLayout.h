@@ -44,7 +44,7 @@ bool CardsHaveRoom(const CPertScript& box, const RECT& n);
 std::vector<RECT> WarningCardRects(int position, int l, int t, int cs, int cb, int count);
 
 // The open terminal milestones a warning card is drawn for: every milestone with a requested
-// finish and no actual finish whose end node starts nothing and ends only it, by requested
+// finish and no actual finish whose end node starts no work and ends only it, by requested
 // finish, list order on a tie. Work indexes.
 std::vector<int> WarningMilestones(const CPertDoc& doc);
 

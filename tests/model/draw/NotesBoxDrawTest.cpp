@@ -154,6 +154,31 @@ TEST_F(NotesBox, TheFootnotesListTheShortenedWorksByIdInTheTimeScaledFormsOnly) 
   }
 }
 
+TEST_F(NotesBox, OpenTerminalMilestonesAreWarnedByRequiredFinish) {
+  const struct {
+    int to;
+    int ask;
+    int real;
+  } milestones[] = {{10, 5, -1}, {11, 3, -1}, {12, 1, 2}, {13, -1, -1}, {3, 4, -1}};
+  std::vector<int> index;
+  for (const auto& m : milestones) {
+    CPertJob* work = p.Add(2, m.to, 0, 1, 3);
+    work->ask_stop_time = m.ask < 0 ? -1 : m.ask * testsupport::kDay;
+    work->real_stop_time = m.real < 0 ? -1 : m.real * testsupport::kDay;
+    index.push_back(static_cast<int>(doc.tasks.size()) - 1);
+  }
+  p.Add(3, 14, 1, 1);  // the milestone ending at node 3 leads on: not warned
+  EXPECT_EQ(WarningMilestones(doc), (std::vector<int>{index[1], index[0]}));
+
+  doc.page.legend_rect = RECT{600, 80, 1000, 800};
+  box().warning_num = 3;
+  RecordingDC dc;
+  ASSERT_TRUE(box().Draw(&dc, 0));
+  const CPertJob& second = *doc.tasks[static_cast<size_t>(index[0])];
+  EXPECT_EQ(second.info_rect, (RECT{605, 200, 755, 295}));  // third card: under the first
+  EXPECT_EQ(doc.tasks[static_cast<size_t>(index[1])]->info_rect, (RECT{765, 100, 915, 195}));
+}
+
 TEST_F(NotesBox, TheLeastPageWidthTable) {
   struct Case {
     int position;

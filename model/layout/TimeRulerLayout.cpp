@@ -112,6 +112,33 @@ void AddCaption(RulerFigure& out, const RulerScale& s, int x0, int64_t y, const 
   if (!text.isEmpty()) AddText(out, s.r.left, y + 2, x0, y + s.h3, text);
 }
 
+// A time line through the diagram that a cell of a date band may draw at its right edge.
+struct CellLine {
+  bool draw;
+  RulerItemKind kind;
+  int64_t top;
+  int64_t bottom;
+};
+
+// The dotted line of the day, ten-day, half-month and minor-month cells.
+CellLine MinorLine(const RulerScale& s, bool draw) {
+  return {draw, RulerItemKind::kDottedLine, int64_t{s.r.top} + s.h23, int64_t{s.r.bottom} - s.h};
+}
+
+// A cell of a date band from `prev` to x in the band at y, its text from `textTop` down: an x
+// at or right of R becomes R + 1, otherwise the cell's time line is drawn there; then the divider
+// at the cell's left edge and the text. Answers the cell's right edge.
+int64_t AddCell(RulerFigure& out, const RulerScale& s, int64_t prev, int64_t x, int64_t y,
+                int64_t textTop, const QString& text, const CellLine& line) {
+  if (x >= s.r.right)
+    x = int64_t{s.r.right} + 1;
+  else if (line.draw)
+    AddTimeLine(out, line.kind, x, line.top, line.bottom);
+  AddDivider(out, s, prev, y);
+  AddText(out, prev, textTop, x, y + s.h3, text);
+  return x;
+}
+
 // The x of a date: day 0 at x0.
 int64_t DateX(const RulerScale& s, int x0, const QDate& date) {
   return int64_t{x0} + s.doc->DayToX(Sat(s.start.daysTo(date)));
@@ -170,19 +197,34 @@ QString GetWeekdayLabel(int weekday, bool english) {
 
 // ---- the whole ruler, the grid, the window markers and the bar strip heading ----
 
+namespace {
+
+// What a drawing step starts from: the time of day 0 and the ruler's area, on the screen
+// narrowed to the clip's columns; the ruler and the heading also take the time lines' colour
+// and place from the settings.
+void StartStep(CTimeRuler& ruler, int64_t startTime, const RECT& area, const RECT* screenClip,
+               bool lineValues) {
+  const CPertDoc& doc = *ruler.owner;
+  if (lineValues) {
+    ruler.line_colour = doc.color_set[CPertColorSet::kTimeVertLine];
+    ruler.vert_line = doc.pert_prop->vertLine;
+  }
+  ruler.start_time = startTime;
+  ruler.ruler_rect = area;
+  if (screenClip) {
+    ruler.ruler_rect.right = std::min(ruler.ruler_rect.right, screenClip->right);
+    ruler.ruler_rect.left = std::max(ruler.ruler_rect.left, screenClip->left);
+  }
+}
+
+}  // namespace
+
 RulerFigure CTimeRuler::BuildRuler(int64_t startTime, POINT origin, const RECT& clip, bool screen) {
   RulerFigure out;
   if (!owner || !owner->pert_prop) return out;
   const CPertDoc& doc = *owner;
   const CPertProp& p = *doc.pert_prop;
-  line_colour = doc.color_set[CPertColorSet::kTimeVertLine];
-  vert_line = p.vertLine;
-  start_time = startTime;
-  ruler_rect = doc.page.ruler_frame_rect;
-  if (screen) {
-    ruler_rect.right = std::min(ruler_rect.right, clip.right);
-    ruler_rect.left = std::max(ruler_rect.left, clip.left);
-  }
+  StartStep(*this, startTime, doc.page.ruler_frame_rect, screen ? &clip : nullptr, true);
   const DiagramForm form = FormOf(p.pert_mode);
   if (!IsTimeScaled(form) && form != DiagramForm::kBar) return out;
 
@@ -212,12 +254,7 @@ RulerFigure CTimeRuler::BuildGridLines(int64_t startTime, POINT origin, const RE
   if (!owner || !owner->pert_prop) return out;
   const CPertDoc& doc = *owner;
   const CPertProp& p = *doc.pert_prop;
-  start_time = startTime;
-  ruler_rect = doc.page.ruler_frame_rect;
-  if (screen) {
-    ruler_rect.right = std::min(ruler_rect.right, clip.right);
-    ruler_rect.left = std::max(ruler_rect.left, clip.left);
-  }
+  StartStep(*this, startTime, doc.page.ruler_frame_rect, screen ? &clip : nullptr, false);
   const RulerScale s = ScaleOf(*this);
   const RECT& r = s.r;
   const int x0 = origin.x;
@@ -309,10 +346,7 @@ RulerFigure CTimeRuler::BuildTicks(int64_t startTime, POINT origin, const RECT& 
   if (!owner || !owner->pert_prop) return out;
   const CPertDoc& doc = *owner;
   const CPertProp& p = *doc.pert_prop;
-  line_colour = doc.color_set[CPertColorSet::kTimeVertLine];
-  vert_line = p.vertLine;
-  start_time = startTime;
-  ruler_rect = rect;
+  StartStep(*this, startTime, rect, nullptr, true);
   const int64_t h = p.time_height;
   ruler_rect.bottom = Sat(ruler_rect.bottom + h / 3);
   const RECT& r = ruler_rect;
@@ -327,6 +361,67 @@ RulerFigure CTimeRuler::BuildTicks(int64_t startTime, POINT origin, const RECT& 
 
 // ---- day-number rulers ----
 
+namespace {
+
+// A band of day numbers being walked: where it lies and what it has written so far.
+struct DayBand {
+  RulerFigure& out;
+  const RulerScale& s;
+  DaySteps d;
+  int64_t x0, y, yb;
+  int64_t r;         // f mod k
+  int day_tick = 4;  // the length of the day ticks; the progress ruler keeps it grown
+  bool last_written = false;
+
+  // The last day's number at R, written once.
+  void LastNumber() {
+    if (last_written) return;
+    last_written = true;
+    AddText(out, int64_t{s.r.right} - 35, y - 5, int64_t{s.r.right} + 35, yb + 5,
+            QString::asprintf("%2d", s.last));
+  }
+
+  // The steps i = from, from + k, ... while i + r <= limit, step i standing at day offset + i
+  // and showing i + r. `fixedHourTicks` is the hour-tick count chosen once from the day width
+  // (the progress ruler), or -1 to choose it from each cell (the project ruler, whose day ticks
+  // grow for that step only).
+  void WalkRight(int64_t offset, int64_t from, int64_t limit, int fixedHourTicks) {
+    const int64_t R = s.r.right;
+    const int64_t n = s.last;
+    int64_t lastLabel = x0;
+    int64_t lastEnd = x0;
+    for (int64_t i = from; i + r <= limit; i += d.k) {
+      const int64_t xs = DayX(s, Sat(x0), offset + i);
+      int64_t xe = DayX(s, Sat(x0), offset + i + 1);
+      if (xs > R) break;
+      xe = std::min(xe, R);
+      if (xs < x0) continue;
+      if (i + r != n && xe - lastEnd < d.p) {
+        const int64_t ahead = DayX(s, Sat(x0), offset + i + d.k + 1) - lastEnd;
+        if (ahead <= d.p || ahead * 2 > d.p * 3) continue;
+      }
+      const int64_t w = xe - lastEnd;
+      lastEnd = xe;
+      int tick = fixedHourTicks < 0 ? 4 : day_tick;
+      const int m = fixedHourTicks < 0 ? HourTicks(w) : fixedHourTicks;
+      if (w > 9 && i + r < limit && m > 0) {
+        for (int j = 0; j < m; ++j) AddTick(out, xe - j * w / m, y, yb, 4);
+        tick = 7;
+        if (fixedHourTicks >= 0) day_tick = 7;
+      }
+      if (i % d.m == 0 && (lastLabel == x0 || xs - lastLabel >= d.p * d.m)) {
+        if (AddDayNumber(out, s, xs, y, yb, i + r)) lastLabel = xs;
+        AddTick(out, xs, y, yb, 8);
+      } else {
+        AddTick(out, xs, y, yb, (i / d.k) % 10 == 5 && tick == 4 ? 7 : tick);
+      }
+      if (i + d.k + r >= n) LastNumber();
+    }
+  }
+};
+
+}  // namespace
+
 void CTimeRuler::DrawProjectRuler(RulerFigure& out, int x0, int y0) const {
   if (!owner || !owner->pert_prop) return;
   const RulerScale s = ScaleOf(*this);
@@ -334,45 +429,9 @@ void CTimeRuler::DrawProjectRuler(RulerFigure& out, int x0, int y0) const {
   const int64_t yb = y + s.h3;
   if (s.network) AddText(out, s.r.left, y + 2, x0, yb, Lang(s, "工程标尺", "Time"));
   if (s.gctime) AddLine(out, s.r.left, yb, s.r.right, yb);
-
   const DaySteps d = StepsOf(s);
-  const int64_t n = s.last;
-  const int64_t r = Floor(s.first, d.k);
-  const int64_t R = s.r.right;
-  int64_t lastLabel = x0;
-  int64_t lastEnd = x0;
-  bool lastWritten = false;
-  for (int64_t i = s.first - r; i + r <= n; i += d.k) {
-    const int64_t xs = DayX(s, x0, i);
-    int64_t xe = DayX(s, x0, i + 1);
-    if (xs > R) break;
-    xe = std::min(xe, R);
-    if (xs < x0) continue;
-    if (i + r != n && xe - lastEnd < d.p) {
-      const int64_t ahead = DayX(s, x0, i + d.k + 1) - lastEnd;
-      if (ahead <= d.p || ahead * 2 > d.p * 3) continue;
-    }
-    const int64_t w = xe - lastEnd;
-    lastEnd = xe;
-    int dayTick = 4;
-    if (w > 9 && i + r < n) {
-      const int m = HourTicks(w);
-      for (int j = 0; j < m; ++j) AddTick(out, xe - j * w / m, y, yb, 4);
-      dayTick = 7;
-    }
-    if (i % d.m == 0 && (lastLabel == x0 || xs - lastLabel >= d.p * d.m)) {
-      if (AddDayNumber(out, s, xs, y, yb, i + r)) lastLabel = xs;
-      AddTick(out, xs, y, yb, 8);
-    } else {
-      AddTick(out, xs, y, yb, (i / d.k) % 10 == 5 && dayTick == 4 ? 7 : dayTick);
-    }
-    // The last day's number at R, written once.
-    if (i + d.k + r >= n && !lastWritten) {
-      AddText(out, R - 35, y - 5, R + 35, yb + 5,
-              QString::asprintf("%2lld", static_cast<long long>(n)));
-      lastWritten = true;
-    }
-  }
+  DayBand band{out, s, d, x0, y, yb, Floor(s.first, d.k)};
+  band.WalkRight(0, s.first - band.r, s.last, -1);
 }
 
 void CTimeRuler::DrawProgressRuler(RulerFigure& out, int x0) const {
@@ -386,50 +445,15 @@ void CTimeRuler::DrawProgressRuler(RulerFigure& out, int x0) const {
   const DaySteps d = StepsOf(s);
   const int64_t n = s.last;
   const int64_t f = s.first;
-  const int64_t r = Floor(f, d.k);
   const int64_t R = s.r.right;
   const int64_t status = doc.current_time - doc.time_base().gczero_time;
   const int64_t st = status < 0 ? 0 : status / 86400;
   const int hourTicks = d.p < 10 ? 0 : HourTicks(d.p);
-  int dayTick = 4;  // once hour ticks were drawn, every later day tick is 7 long
-  bool lastWritten = false;
-  const auto lastNumber = [&] {
-    if (lastWritten) return;
-    lastWritten = true;
-    AddText(out, R - 35, y - 5, R + 35, yb + 5,
-            QString::asprintf("%2lld", static_cast<long long>(n)));
-  };
+  DayBand band{out, s, d, x0, y, yb, Floor(f, d.k)};
 
   // From the status day to the right.
   const int64_t l = std::max<int64_t>(f - st, 0);
-  if (l <= n - st) {
-    int64_t lastLabel = x0;
-    int64_t lastEnd = x0;
-    for (int64_t i = l - r; i + r <= n - st; i += d.k) {
-      const int64_t xs = DayX(s, x0, st + i);
-      int64_t xe = DayX(s, x0, st + i + 1);
-      if (xs > R) break;
-      xe = std::min(xe, R);
-      if (xs < x0) continue;
-      if (i + r != n && xe - lastEnd < d.p) {
-        const int64_t ahead = DayX(s, x0, st + i + d.k + 1) - lastEnd;
-        if (ahead <= d.p || ahead * 2 > d.p * 3) continue;
-      }
-      const int64_t w = xe - lastEnd;
-      lastEnd = xe;
-      if (w > 9 && i + r < n - st && hourTicks > 0) {
-        for (int j = 0; j < hourTicks; ++j) AddTick(out, xe - j * w / hourTicks, y, yb, 4);
-        dayTick = 7;
-      }
-      if (i % d.m == 0 && (lastLabel == x0 || xs - lastLabel >= d.p * d.m)) {
-        if (AddDayNumber(out, s, xs, y, yb, i + r)) lastLabel = xs;
-        AddTick(out, xs, y, yb, 8);
-      } else {
-        AddTick(out, xs, y, yb, (i / d.k) % 10 == 5 && dayTick == 4 ? 7 : dayTick);
-      }
-      if (i + r + d.k >= n) lastNumber();
-    }
-  }
+  if (l <= n - st) band.WalkRight(st, l - band.r, n - st, hourTicks);
 
   // From the status day back to the left, counting down.
   if (st < f) return;
@@ -443,7 +467,7 @@ void CTimeRuler::DrawProgressRuler(RulerFigure& out, int x0) const {
     const int64_t j = q + c;
     if (d.p >= 10 && q < -v) {
       for (int t = 0; t < hourTicks; ++t) AddTick(out, xe - t * d.p / hourTicks, y, yb, 4);
-      if (hourTicks > 0) dayTick = 7;
+      if (hourTicks > 0) band.day_tick = 7;
     }
     if (j % d.m == 0) {
       if (q < 0) {
@@ -451,9 +475,9 @@ void CTimeRuler::DrawProgressRuler(RulerFigure& out, int x0) const {
         AddTick(out, xs, y, yb, 8);
       }
     } else {
-      AddTick(out, xs, y, yb, (-j / d.k) % 10 == 5 && dayTick == 4 ? 5 : dayTick);
+      AddTick(out, xs, y, yb, (-j / d.k) % 10 == 5 && band.day_tick == 4 ? 5 : band.day_tick);
     }
-    if (q - d.k >= -n) lastNumber();
+    if (q - d.k >= -n) band.LastNumber();
   }
 }
 
@@ -567,16 +591,8 @@ void DrawMonthCells(RulerFigure& out, const RulerScale& s, int vertLine, int x0,
     for (size_t c = from; c < N; ++c) {
       const QDate end = cells[c].end_day == 1 ? QDate(year, month, 1).addMonths(1)
                                               : QDate(year, month, cells[c].end_day);
-      x = DateX(s, x0, end);
-      if (x >= rr.right) {
-        x = int64_t{rr.right} + 1;
-      } else if (vertLine == 0) {
-        AddTimeLine(out, RulerItemKind::kDottedLine, x, int64_t{rr.top} + s.h23,
-                    int64_t{rr.bottom} - s.h);
-      }
-      AddDivider(out, s, prev, y);
-      AddText(out, prev, int64_t{y} + 2, x, int64_t{y} + s.h3,
-              Lang(s, cells[c].chinese, cells[c].english));
+      x = AddCell(out, s, prev, DateX(s, x0, end), y, int64_t{y} + 2,
+                  Lang(s, cells[c].chinese, cells[c].english), MinorLine(s, vertLine == 0));
       prev = x;
     }
     if (x > rr.right) return;
@@ -618,21 +634,14 @@ void CTimeRuler::DrawMinorMonths(RulerFigure& out, int x0, int y) const {
     const QDate end = QDate(year, month, 1).addMonths(1);
     if (end.year() > kLastYear) return;
     const int64_t endDay = s.start.daysTo(end);
-    int64_t x = DateX(s, x0, end);
+    const int64_t x = DateX(s, x0, end);
     const bool crowded =
         x - prev < mw && int64_t{x0} + s.doc->DayToX(Sat(endDay + q)) - prev < mw * 3 / 2.0;
     if (!crowded) {
-      if (x >= rr.right) {
-        x = int64_t{rr.right} + 1;
-      } else if (vert_line == 0) {
-        AddTimeLine(out, RulerItemKind::kDottedLine, x, int64_t{rr.top} + s.h23,
-                    int64_t{rr.bottom} - s.h);
-      }
-      AddDivider(out, s, prev, y);
-      AddText(out, prev, int64_t{y} + 2, x, int64_t{y} + s.h3,
-              QString::asprintf("%2d", month) + Lang(s, "月", "Mo."));
-      prev = x;
-      if (x > rr.right) return;
+      prev = AddCell(out, s, prev, x, y, int64_t{y} + 2,
+                     QString::asprintf("%2d", month) + Lang(s, "月", "Mo."),
+                     MinorLine(s, vert_line == 0));
+      if (prev > rr.right) return;
     }
     month += q;
     while (month > 12) {
@@ -653,18 +662,11 @@ void CTimeRuler::DrawMajorMonths(RulerFigure& out, int x0, int y) const {
   int64_t prev = x0;
   for (QDate first = QDate(s.start.year(), s.start.month(), 1).addMonths(1);
        first.isValid() && first.year() <= kLastYear; first = first.addMonths(1)) {
-    int64_t x = DateX(s, x0, first);
-    if (x >= rr.right) {
-      x = int64_t{rr.right} + 1;
-    } else if (vert_line == 1) {
-      AddTimeLine(out, RulerItemKind::kDottedLine, x, int64_t{rr.top} + s.h3,
-                  int64_t{rr.bottom} - s.h);
-    }
-    AddDivider(out, s, prev, y);
-    AddText(out, prev, y, x, int64_t{y} + s.h3, current);
+    const CellLine line{vert_line == 1, RulerItemKind::kDottedLine, int64_t{rr.top} + s.h3,
+                        int64_t{rr.bottom} - s.h};
+    prev = AddCell(out, s, prev, DateX(s, x0, first), y, y, current, line);
     current = label(first);
-    prev = x;
-    if (x > rr.right) return;
+    if (prev > rr.right) return;
   }
 }
 
@@ -718,17 +720,12 @@ void CTimeRuler::DrawEngineeringBands(RulerFigure& out, int x0, int y) {
   for (int64_t c = o / u + gc_step;; c += gc_step) {
     const int64_t endDay = c * u - o;
     if (endDay > kDayTableSize || s.start.addDays(endDay).year() > kLastYear) return;
-    int64_t x = int64_t{x0} + s.doc->DayToX(Sat(endDay));
-    if (x - prev < mw && int64_t{x0} + s.doc->DayToX(Sat((c + 1) * u - o)) - prev < mw * 3 / 2.0)
+    const int64_t end = int64_t{x0} + s.doc->DayToX(Sat(endDay));
+    if (end - prev < mw && int64_t{x0} + s.doc->DayToX(Sat((c + 1) * u - o)) - prev < mw * 3 / 2.0)
       continue;
-    if (x >= rr.right) {
-      x = int64_t{rr.right} + 1;
-    } else if (vert_line == 2) {
-      AddTimeLine(out, RulerItemKind::kDashedLine, x, lineTop, lineBottom);
-    }
     const QString number = QString::asprintf("%3lld", static_cast<long long>(c));
-    AddDivider(out, s, prev, y);
-    AddText(out, prev, int64_t{y} + 2, x, int64_t{y} + s.h3, number);
+    const int64_t x = AddCell(out, s, prev, end, y, int64_t{y} + 2, number,
+                              {vert_line == 2, RulerItemKind::kDashedLine, lineTop, lineBottom});
     if (s.gctime) {
       AddDivider(out, s, prev, rr.top);
       AddText(out, prev, int64_t{rr.top} + 2, x, topBand, number);

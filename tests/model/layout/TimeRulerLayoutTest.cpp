@@ -15,6 +15,11 @@ namespace {
 
 std::int64_t Midnight(const QDate& date) { return QDateTime(date, QTime(0, 0)).toSecsSinceEpoch(); }
 
+struct Text {
+  QString text;
+  RECT rect;
+};
+
 // A network-form plan starting on `start` and lasting `days`, its ruler walking from the
 // project start over (0, 0, right, 300) with bands of 20 units.
 struct RulerPlan : PlanDoc {
@@ -30,14 +35,12 @@ struct RulerPlan : PlanDoc {
   }
   CTimeRuler& ruler() { return *doc.time_ruler; }
   int X(int day) const { return doc.DayToX(day); }
+  // The cell texts of a band drawn at x0 = 0, y = 100.
+  template <typename Band>
+  std::vector<Text> Cells(Band band);
   void SetStatusDay(int day) {
     doc.current_time = doc.time_base().gczero_time + static_cast<std::int64_t>(day) * 86400;
   }
-};
-
-struct Text {
-  QString text;
-  RECT rect;
 };
 
 std::vector<Text> TextsOf(const RulerFigure& figure) {
@@ -53,6 +56,12 @@ std::vector<Text> CellTexts(const RulerFigure& figure, int x0 = 0) {
   for (const Text& t : TextsOf(figure))
     if (t.rect.left >= x0) cells.push_back(t);
   return cells;
+}
+
+// The number of items of a kind.
+long CountKind(const RulerFigure& figure, RulerItemKind kind) {
+  return std::count_if(figure.begin(), figure.end(),
+                       [kind](const RulerItem& i) { return i.kind == kind; });
 }
 
 // The length of the tick drawn up from `bottom` at x, 0 when there is none.
@@ -75,6 +84,13 @@ QStringList NumbersAt(const RulerFigure& figure, int x) {
   return numbers;
 }
 
+template <typename Band>
+std::vector<Text> RulerPlan::Cells(Band band) {
+  RulerFigure out;
+  (ruler().*band)(out, 0, 100);
+  return CellTexts(out);
+}
+
 ::testing::AssertionResult IsCell(const Text& t, const char* label, int left, int right) {
   if (t.text == QString::fromUtf8(label) && t.rect.left == left && t.rect.right == right)
     return ::testing::AssertionSuccess();
@@ -87,9 +103,7 @@ QStringList NumbersAt(const RulerFigure& figure, int x) {
 
 TEST(RulerBands, TenDaysFromTheTenth) {
   RulerPlan p(QDate(2024, 3, 10), 100, 2880, 300);
-  RulerFigure out;
-  p.ruler().DrawDayMarks2(out, 0, 100);
-  const std::vector<Text> cells = CellTexts(out);
+  const std::vector<Text> cells = p.Cells(&CTimeRuler::DrawDayMarks2);
   ASSERT_EQ(cells.size(), 5u);
   EXPECT_TRUE(IsCell(cells[0], "中", 0, p.X(11)));        // to 21 March
   EXPECT_TRUE(IsCell(cells[1], "下", p.X(11), p.X(22)));  // to 1 April
@@ -104,18 +118,14 @@ TEST(RulerBands, TenDaysTakeTheirFirstPeriodFromTheRulerStart) {
   // The ruler starts later than the plan: its own first day decides the first period.
   RulerPlan p(QDate(2024, 3, 2), 100, 2880, 300);
   p.ruler().start_time = Midnight(QDate(2024, 3, 22));
-  RulerFigure out;
-  p.ruler().DrawDayMarks2(out, 0, 100);
-  const std::vector<Text> cells = CellTexts(out);
+  const std::vector<Text> cells = p.Cells(&CTimeRuler::DrawDayMarks2);
   ASSERT_FALSE(cells.empty());
   EXPECT_TRUE(IsCell(cells[0], "下", 0, p.X(10)));  // 22 March to 1 April
 }
 
 TEST(RulerBands, HalfMonthsFromTheTwentieth) {
   RulerPlan p(QDate(2024, 3, 20), 100);
-  RulerFigure out;
-  p.ruler().DrawDayMarks(out, 0, 100);
-  const std::vector<Text> cells = CellTexts(out);
+  const std::vector<Text> cells = p.Cells(&CTimeRuler::DrawDayMarks);
   ASSERT_GE(cells.size(), 3u);
   EXPECT_TRUE(IsCell(cells[0], "下", 0, p.X(12)));        // to 1 April
   EXPECT_TRUE(IsCell(cells[1], "上", p.X(12), p.X(27)));  // to 16 April
@@ -125,9 +135,7 @@ TEST(RulerBands, HalfMonthsFromTheTwentieth) {
 TEST(RulerBands, MinorMonthsFromMay) {
   RulerPlan p(QDate(2024, 5, 10), 400);
   p.ruler().minor_step = 3;
-  RulerFigure out;
-  p.ruler().DrawMinorMonths(out, 0, 100);
-  const std::vector<Text> cells = CellTexts(out);
+  const std::vector<Text> cells = p.Cells(&CTimeRuler::DrawMinorMonths);
   ASSERT_GE(cells.size(), 4u);
   EXPECT_TRUE(IsCell(cells[0], " 6月", 0, p.X(52)));          // to 1 July
   EXPECT_TRUE(IsCell(cells[1], " 9月", p.X(52), p.X(144)));   // to 1 October
@@ -164,9 +172,7 @@ TEST(RulerBands, EngineeringMonthsCountFromTheProjectStartWhenTheRulerStartsLate
   RulerPlan p(QDate(2024, 3, 4), 400);
   p.ruler().gc_unit = CTimeRuler::kEngineeringMonth;
   p.ruler().start_time = p.doc.time_base().gczero_time + 45 * 86400;  // day 45
-  RulerFigure out;
-  p.ruler().DrawEngineeringBands(out, 0, 100);
-  const std::vector<Text> cells = CellTexts(out);
+  const std::vector<Text> cells = p.Cells(&CTimeRuler::DrawEngineeringBands);
   ASSERT_GE(cells.size(), 2u);
   // o = 45: the first cell would be number 45 / 30 + 1 = 2, ending on day 60 - 45 = 15 of the
   // ruler; narrower than a unit and with the next unit's end closer than 1.5 units, it gives
@@ -216,8 +222,7 @@ TEST(RulerBands, DayCellsDrawNoTimeLinesWithoutTheDayLineSwitch) {
     p.ruler().is_svline = svline;
     RulerFigure out;
     p.ruler().DrawMinorBand(out, 0, 100);
-    return std::count_if(out.begin(), out.end(),
-                         [](const RulerItem& i) { return i.kind == RulerItemKind::kDottedLine; });
+    return CountKind(out, RulerItemKind::kDottedLine);
   };
   EXPECT_GT(lines(1), 0);
   EXPECT_EQ(lines(0), 0);
@@ -302,9 +307,7 @@ TEST(RulerDays, ProgressRulerBeyondRDrawsNothing) {
   RulerFigure out;
   p.ruler().DrawProgressRuler(out, 0);
   EXPECT_EQ(CellTexts(out).size(), 0u);
-  EXPECT_EQ(std::count_if(out.begin(), out.end(),
-                          [](const RulerItem& i) { return i.kind == RulerItemKind::kLine; }),
-            0);
+  EXPECT_EQ(CountKind(out, RulerItemKind::kLine), 0);
 }
 
 // ---- the whole ruler and the grid ----
@@ -375,9 +378,7 @@ TEST(RulerFigure, GridShadesRestRunsAndDrawsTheStatusLines) {
   p.doc.pert_prop->print_rest_hatched = 1;
   const RulerFigure printed =
       p.ruler().BuildGridLines(p.doc.time_base().gczero_time, POINT{0, 0}, RECT{}, false, true);
-  EXPECT_EQ(std::count_if(printed.begin(), printed.end(),
-                          [](const RulerItem& i) { return i.kind == RulerItemKind::kHatch; }),
-            2);
+  EXPECT_EQ(CountKind(printed, RulerItemKind::kHatch), 2);
 }
 
 TEST(RulerFigure, AStatusDateBeforeTheStartPutsTheCurrentLineAtDayZero) {
@@ -391,6 +392,61 @@ TEST(RulerFigure, AStatusDateBeforeTheStartPutsTheCurrentLineAtDayZero) {
   });
   ASSERT_NE(line, out.end());
   EXPECT_EQ(line->rect.left, 40);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RulerFigure, WindowMarkersShadeOutsideTheWindowAndDateItsEnds) {
+  RulerPlan p(QDate(2024, 3, 4), 100);
+  p.doc.pert_prop->show_fromtime = 10 * kDay;
+  p.doc.pert_prop->show_totime = 40 * kDay;
+  p.ruler().ruler_rect = RECT{-70, 0, 1000, 300};
+  const RulerFigure out = p.ruler().BuildFrame(POINT{50, 0});
+  std::vector<RECT> shades;
+  std::vector<RECT> markers;
+  for (const RulerItem& i : out) {
+    if (i.kind == RulerItemKind::kShade) shades.push_back(i.rect);
+    if (i.kind == RulerItemKind::kWindowMarker) markers.push_back(i.rect);
+  }
+  ASSERT_EQ(shades.size(), 2u);
+  EXPECT_EQ(shades[0].left, 50);
+  EXPECT_EQ(shades[0].right, 50 + p.X(10));
+  EXPECT_EQ(shades[1].left, 50 + p.X(40));
+  EXPECT_EQ(shades[1].right, 1000);
+  ASSERT_EQ(markers.size(), 4u);
+  // Apex on the top ruler's lower edge, base 4 below; the bottom one mirrored.
+  EXPECT_EQ(markers[0].left, 50 + p.X(10));
+  EXPECT_EQ(markers[0].top, 60);
+  EXPECT_EQ(markers[0].right, 50 + p.X(10) - 4);
+  EXPECT_EQ(markers[0].bottom, 64);
+  EXPECT_EQ(markers[1].top, 240);
+  EXPECT_EQ(markers[1].bottom, 236);
+  const std::vector<Text> texts = TextsOf(out);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[0].text, QString("2024-03-14"));
+  EXPECT_EQ(texts[2].text, QString("2024-04-13"));
+  EXPECT_EQ(texts[0].rect.top, 65);
+  EXPECT_EQ(texts[1].rect.bottom, 235);
+}
+
+TEST(RulerFigure, BarStripHeadingGrowsByOneBandAndAddsTheEngineeringCells) {
+  RulerPlan p(QDate(2024, 3, 4), 100);
+  const auto heading = [&](int bottom) {
+    return p.ruler().BuildTicks(p.doc.time_base().gczero_time, POINT{0, 0},
+                                RECT{0, 0, 400, bottom});
+  };
+  RulerFigure low = heading(60);
+  EXPECT_EQ(p.ruler().ruler_rect.bottom, 80);
+  RulerFigure high = heading(100);
+  const auto weeks = [](const RulerFigure& f) {
+    return std::count_if(f.begin(), f.end(), [](const RulerItem& i) {
+      return i.kind == RulerItemKind::kText && i.text == QString("  1");
+    });
+  };
+  EXPECT_EQ(weeks(low), 0);   // 80 is less than two rulers
+  EXPECT_EQ(weeks(high), 1);  // 120: the engineering band at B - H
 }
 
 }  // namespace

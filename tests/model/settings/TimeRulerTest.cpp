@@ -127,19 +127,12 @@ TEST(TimeRuler, JsonKeepsEveryValueInItsOrder) {
   EXPECT_TRUE(doc["pixels_perday"].IsDouble());
   EXPECT_TRUE(doc["vert_line"].IsInt());
 
+  // Every value differs from its default: reading it back and writing again gives the same.
   CTimeRuler read(nullptr);
   read.ReadJson(doc);
-  EXPECT_EQ(read.major_unit, 0);
-  EXPECT_EQ(read.minor_unit, 1);
-  EXPECT_EQ(read.minor_step, 3);
-  EXPECT_EQ(read.pixels_perday, 12.5);
-  EXPECT_EQ(read.dlg_minor_step, 4);
-  EXPECT_EQ(read.dlg_major_unit, 0);
-  EXPECT_EQ(read.dlg_minor_unit, 1);
-  EXPECT_EQ(read.gc_unit, CTimeRuler::kEngineeringMonth);
-  EXPECT_EQ(read.is_same, 1);
-  EXPECT_EQ(read.is_svline, 0);
-  EXPECT_EQ(read.vert_line, 2);
+  JsonDocument again(rapidjson::kObjectType);
+  read.WriteJson(again, again.GetAllocator());
+  EXPECT_TRUE(again == doc);
 }
 
 TEST(TimeRuler, WrongOrMissingMembersKeepTheirDefaults) {

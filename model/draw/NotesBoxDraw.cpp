@@ -63,19 +63,22 @@ void CPertTitle::Draw(CDC* dc) {
 
   // The frame: around the whole page, or from under the title band.
   const int frameTop = p.is_rect_name ? R.top : f;
-  const POINT frame[] = {{R.left, frameTop}, {R.right, frameTop}, {R.right, R.bottom},
-                         {R.left, R.bottom}, {R.left, frameTop}};
+  const POINT frame[] = {{R.left, frameTop},
+                         {R.right, frameTop},
+                         {R.right, R.bottom},
+                         {R.left, R.bottom},
+                         {R.left, frameTop}};
   dc->MoveTo(frame[0]);
   for (int i = 1; i < 5; ++i) dc->LineTo(frame[i]);
 
   // The titles.
   const bool bar = FormOf(p.pert_mode) == DiagramForm::kBar;
-  const QString chinese = d.project_info ? (bar ? d.project_info->gantt_cname
-                                                : d.project_info->logic_cname)
-                                         : QString();
-  const QString foreign = d.project_info ? (bar ? d.project_info->gantt_fname
-                                                : d.project_info->logic_fname)
-                                         : QString();
+  const QString chinese = d.project_info
+                              ? (bar ? d.project_info->gantt_cname : d.project_info->logic_cname)
+                              : QString();
+  const QString foreign = d.project_info
+                              ? (bar ? d.project_info->gantt_fname : d.project_info->logic_fname)
+                              : QString();
   const std::int64_t tb = p.title_blank;
   RECT text = p.is_line_title
                   ? RECT{R.left + 4, Sat(top - fw + 4), R.right - 2, Sat(f - tb - fw - 2)}

@@ -204,13 +204,13 @@ void CPertDoc::DrawResourceCurve(CDC* dc, const RECT& band, CSrcGraph& q, int x0
       if (q.show_num) DrawRunLabels(*dc, histogram.runs, fontHeight);
     }
     if (q.is_has_limit) {
-      const int end = IsTimeScaled(FormOf(p.pert_mode))
-                          ? Sat(std::min<std::int64_t>(
-                                std::int64_t{band.right} - std::max(stop_width, 60),
-                                std::int64_t{x0} + diagram_end_x))
-                          : band.right;
-      for (const auto& [value, colour] :
-           {std::pair{limits.upper, kUpperLimitColour}, std::pair{limits.lower, kLowerLimitColour}}) {
+      const int end =
+          IsTimeScaled(FormOf(p.pert_mode))
+              ? Sat(std::min<std::int64_t>(std::int64_t{band.right} - std::max(stop_width, 60),
+                                           std::int64_t{x0} + diagram_end_x))
+              : band.right;
+      for (const auto& [value, colour] : {std::pair{limits.upper, kUpperLimitColour},
+                                          std::pair{limits.lower, kLowerLimitColour}}) {
         const int y = ValueY(B, value, H, maximum);
         dc->SelectPen(MakeGdiPen(win::PS_DOT, 1, colour));
         Line(*dc, x0, y, end, y);

@@ -78,10 +78,18 @@ QString FootnoteList(const CPertDoc& doc) {
   for (const CPertJob* work : listed) {
     QString name;
     switch (language) {
-      case 1: name = work->forign_name; break;
-      case 2: name = work->name + QLatin1Char(' ') + work->forign_name; break;
-      case 3: name = work->forign_name + QLatin1Char(' ') + work->name; break;
-      default: name = work->name; break;
+      case 1:
+        name = work->forign_name;
+        break;
+      case 2:
+        name = work->name + QLatin1Char(' ') + work->forign_name;
+        break;
+      case 3:
+        name = work->forign_name + QLatin1Char(' ') + work->name;
+        break;
+      default:
+        name = work->name;
+        break;
     }
     text += QStringLiteral("[%1] ").arg(work->id) + name + QLatin1Char('\n');
   }
@@ -122,7 +130,8 @@ std::vector<RECT> WarningCardRects(int position, int l, int t, int cs, int cb, i
         y = Sat(std::int64_t{y} + 105);
       }
     }
-    cards.push_back(RECT{x, y, Sat(std::int64_t{x} + kCardWidth), Sat(std::int64_t{y} + kCardHeight)});
+    cards.push_back(
+        RECT{x, y, Sat(std::int64_t{x} + kCardWidth), Sat(std::int64_t{y} + kCardHeight)});
   }
   return cards;
 }
@@ -179,8 +188,8 @@ std::vector<TableCell> SignatureTable(CPertDoc& doc, CPertScript& box, const REC
   std::vector<TableCell> cells;
   const auto cell = [&](int from, int to, int rowTop, int rowBottom, const QString& text,
                         unsigned format = kLine, bool outlined = true) {
-    cells.push_back(TableCell{RECT{x(from), y(rowTop), x(to), y(rowBottom)}, text, format,
-                              outlined});
+    cells.push_back(
+        TableCell{RECT{x(from), y(rowTop), x(to), y(rowBottom)}, text, format, outlined});
   };
   cell(4, 0, 8, 7, box.script11);
   const QString* pairs[][2] = {{&box.script21, &box.script22}, {&box.script31, &box.script32},

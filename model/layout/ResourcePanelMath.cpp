@@ -33,8 +33,10 @@ DayAxis ShownDays(const CPertDoc& doc, int x0) {
   axis.days = doc.CurveDayCount();
   const bool bar = IsBarForm(doc);
   if (bar) {
-    axis.first = std::clamp(static_cast<int>(doc.pert_prop->show_fromtime / kDay), 0, kDayTableSize);
-    axis.last = std::clamp(static_cast<int>(doc.pert_prop->show_totime / kDay), axis.first, kDayTableSize);
+    axis.first =
+        std::clamp(static_cast<int>(doc.pert_prop->show_fromtime / kDay), 0, kDayTableSize);
+    axis.last =
+        std::clamp(static_cast<int>(doc.pert_prop->show_totime / kDay), axis.first, kDayTableSize);
   } else {
     axis.first = 0;
     axis.last = axis.days;
@@ -49,8 +51,10 @@ DayAxis ShownDays(const CPertDoc& doc, int x0) {
 
 int GridRight(const CPertDoc& doc, int x0) {
   if (IsBarForm(doc)) {
-    const int first = std::clamp(static_cast<int>(doc.pert_prop->show_fromtime / kDay), 0, kDayTableSize);
-    const int last = std::clamp(static_cast<int>(doc.pert_prop->show_totime / kDay), first, kDayTableSize);
+    const int first =
+        std::clamp(static_cast<int>(doc.pert_prop->show_fromtime / kDay), 0, kDayTableSize);
+    const int last =
+        std::clamp(static_cast<int>(doc.pert_prop->show_totime / kDay), first, kDayTableSize);
     return Sat(std::int64_t{doc.DayToX(last - first)} + x0);
   }
   return Sat(std::int64_t{doc.diagram_end_x} + x0);
@@ -112,8 +116,8 @@ std::vector<POINT> CumulativeLine(const std::vector<double>& cumulative, const D
   const double before = axis.first == 0 ? 0.0 : Entry(cumulative, axis.first);
   points.push_back(POINT{axis.edges.front(), ValueY(bottom, before, height, maximum)});
   for (int d = axis.first; d < axis.last; ++d)
-    points.push_back(POINT{axis.End(d),
-                           ValueY(bottom, Entry(cumulative, std::int64_t{d} + 1), height, maximum)});
+    points.push_back(POINT{
+        axis.End(d), ValueY(bottom, Entry(cumulative, std::int64_t{d} + 1), height, maximum)});
   return points;
 }
 
@@ -150,8 +154,7 @@ Histogram BuildHistogram(const CPertDoc& doc, const CSrcGraph& graph,
   std::vector<Group> groups;
   for (std::int64_t g = axis.first; g < axis.last; g += n) {
     const std::int64_t to = std::min<std::int64_t>(axis.days, g + n);
-    std::int64_t right =
-        std::int64_t{doc.DayToX(Sat(to - axis.first))} + x0 - 2;
+    std::int64_t right = std::int64_t{doc.DayToX(Sat(to - axis.first))} + x0 - 2;
     if (capped) right = std::min(right, diagramEnd);
     double value = 0;
     for (std::int64_t d = g; d < g + n && d < axis.days; ++d) {

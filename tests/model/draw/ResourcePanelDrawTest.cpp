@@ -125,7 +125,8 @@ TEST_F(ResourcePanel, AWeeklyHistogramHasOneBarPerWeekEndingAtThePlanEnd) {
   // Sums of 7, 7 and 6 days: the full weeks reach the top of the plot.
   const int plotHeight = doc.pert_prop->src_height - 40;
   EXPECT_EQ(dc.rectangles[0].rect.top, Band().bottom - plotHeight);
-  EXPECT_EQ(dc.rectangles[2].rect.top, Band().bottom - static_cast<int>(std::ceil(6.0 * plotHeight / 7)));
+  EXPECT_EQ(dc.rectangles[2].rect.top,
+            Band().bottom - static_cast<int>(std::ceil(6.0 * plotHeight / 7)));
 }
 
 TEST_F(ResourcePanel, FiveEqualDaysGetOneLabelCentredOverThem) {
@@ -181,9 +182,9 @@ TEST_F(ResourcePanel, ASummingHistogramOfPlanAndActualStaysInsideItsBand) {
   g.is_src_real = 1;
   const DayAxis axis = ShownDays(doc, kX0);
   const RECT band = Band();
-  const Histogram h = BuildHistogram(doc, g, doc.curve_buffers[kPlanPerDay],
-                                     doc.curve_buffers[kRealPerDay], axis, kX0, band.bottom,
-                                     doc.pert_prop->src_height, 5, kNoFloor);
+  const Histogram h =
+      BuildHistogram(doc, g, doc.curve_buffers[kPlanPerDay], doc.curve_buffers[kRealPerDay], axis,
+                     kX0, band.bottom, doc.pert_prop->src_height, 5, kNoFloor);
   EXPECT_DOUBLE_EQ(h.maximum, 100.0);  // 5 days of plan and actual together
   ASSERT_EQ(h.bars.size(), 4u);
   for (const auto& bar : h.bars) EXPECT_GE(bar.rect.top, band.top + 20);

@@ -12,7 +12,9 @@
 #include "common/LayoutTestSupport.h"
 #include "common/RecordingDC.h"
 #include "model/elements/PertScript.h"
+#include "model/elements/PertTitle.h"
 #include "model/layout/NotesBoxLayout.h"
+#include "model/settings/PertProjectInfo.h"
 
 namespace {
 
@@ -236,6 +238,42 @@ TEST_F(NotesBox, WarningCardsAreDrawnWithoutTheTableAndNotWhenInvisible) {
   ASSERT_TRUE(box().Draw(&hidden, 0));
   EXPECT_TRUE(hidden.rectangles.empty());
   EXPECT_TRUE(hidden.texts.empty());
+}
+
+TEST_F(NotesBox, TheTitleTakesOneOrTwoLinesByLanguage) {
+  doc.project_info->logic_cname = QString::fromUtf8("大桥网络计划");
+  doc.project_info->logic_fname = QStringLiteral("Bridge Plan");
+  doc.page.page_rect = RECT{20, 20, 1000, 700};
+  CPertProp& prop = *doc.pert_prop;
+  prop.head_height = 58;
+  prop.frame_width = 4;
+  prop.title_blank = 0;
+  prop.is_line_title = 0;
+  prop.is_rect_name = 0;
+  struct Case {
+    int language;
+    std::vector<const char*> lines;  // top to bottom
+  };
+  const Case cases[] = {{0, {"大桥网络计划"}},
+                        {1, {"Bridge Plan"}},
+                        {2, {"大桥网络计划", "Bridge Plan"}},
+                        {3, {"Bridge Plan", "大桥网络计划"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    prop.language = c.language;
+    RecordingDC dc;
+    doc.pert_title->Draw(&dc);
+    ASSERT_EQ(dc.texts.size(), c.lines.size());
+    std::vector<RecordingDC::Text> texts = dc.texts;
+    std::sort(texts.begin(), texts.end(),
+              [](const auto& a, const auto& b) { return a.rect.top < b.rect.top; });
+    for (size_t i = 0; i < texts.size(); ++i)
+      EXPECT_EQ(texts[i].text, QString::fromUtf8(c.lines[i]));
+    // The frame starts under the title band: two heads tall for two lines.
+    const int f = 20 + (c.lines.size() == 2 ? 116 : 58) - 2;
+    ASSERT_FALSE(dc.lines.empty());
+    EXPECT_EQ(dc.lines.front().from.y, f);
+  }
 }
 
 }  // namespace

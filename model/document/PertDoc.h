@@ -225,9 +225,10 @@ class CPertDoc : public CDocument {
   bool ZoomTimeScale(int direction);
   // The largest table denominator at which the works' names fit their arrows.
   int GetMinScaleForNames() const;
-  // The minimum page width of the page layout (240 + notes width with the notes box at the
-  // bottom; else 600 for a plan of total time 0, otherwise 0).
-  int GetLegendHeight() const;
+  // The least width the page layout gives the diagram, the bar chart area and the ruler for the
+  // notes box: with the box in the bottom band 240, plus its width while it is visible; with
+  // the box at the right 600 for a plan of no length, otherwise 0.
+  int GetMinPageWidth() const;
 
   // ---- diagram relayout (PertDocLayout.cpp) ----
   void NormalizeRows();

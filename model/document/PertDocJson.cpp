@@ -274,18 +274,6 @@ QByteArray CPertDoc::WriteJson() {
     out.Key(key);
     out.Value(value);
   };
-  const auto kept = [&](const char* key) {
-    for (const KeptSection& k : kKeptSections) {
-      if (std::strcmp(k.key, key) != 0) continue;
-      const JsonValue* v = kept_sections.IsObject() ? JsonFindMember(kept_sections, key) : nullptr;
-      out.Key(key);
-      if (v) {
-        out.Value(*v);
-      } else {
-        out.Value(JsonValue(k.empty));
-      }
-    }
-  };
 
   section("project_info", [&](JsonValue& o) { project_info->WriteJson(o, a); });
   section("pert_prop", [&](JsonValue& o) { pert_prop->WriteJson(o, a); });

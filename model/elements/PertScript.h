@@ -58,6 +58,10 @@ class CPertScript : public CPertCell {
   QString second_heading;
   QString remark;
 
+  // The works whose names did not fit their lines, one "[id] name" line each; the drawing of
+  // the box writes it. Not stored.
+  QString footnotes;
+
   // Members of the stored object that this program does not read, as they were read.
   JsonDocument unknown_members{rapidjson::kObjectType};
 };

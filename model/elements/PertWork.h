@@ -309,6 +309,7 @@ class alignas(64) CPertWork : public CPertCell {
  public:
   // The other fields.
   int group_id = -1;  // id of the group the work belongs to, -1 none
+  RECT info_rect{};   // the warning card the notes box drew for the work (page units)
   QString work_code;
   QString work_site;
   QString leader;  // responsible person

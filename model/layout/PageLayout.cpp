@@ -202,7 +202,7 @@ void CPertDoc::ComputePageLayout(const DrawContext& ctx) {
   const int jw = job_type_setting.show ? job_type_setting.width : 0;
   const int src = Sat(int64_t{p.src_height} * static_cast<int64_t>(src_graphs.size()));
   const NotesBox box = NotesBoxOf(pert_script.get());
-  const int minWidth = GetLegendHeight();
+  const int minWidth = GetMinPageWidth();
   const DiagramForm form = FormOf(p.pert_mode);
 
   const auto finish = [&] {

@@ -147,7 +147,7 @@ void CPertDoc::FocusWindow() {
   scale(std::max(windowEnd, std::int64_t{0}), T > 15839999 ? kLastDay : T / kDay - 1, outside);
 }
 
-int CPertDoc::GetLegendHeight() const {
+int CPertDoc::GetMinPageWidth() const {
   if (pert_script && pert_script->position == 1)
     return 240 + (pert_script->visible ? pert_script->width : 0);
   return total_time == 0 ? 600 : 0;
@@ -186,7 +186,7 @@ bool CPertDoc::ZoomTimeScale(int direction) {
   if (out) {
     const std::int64_t width =
         static_cast<std::int64_t>(page.page_rect.right) - page.page_rect.left;
-    if (width * 20 / 21 < GetLegendHeight()) return false;
+    if (width * 20 / 21 < GetMinPageWidth()) return false;
   }
 
   if (FormOf(pert_prop->pert_mode) == DiagramForm::kBar) {

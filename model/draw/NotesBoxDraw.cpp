@@ -1,0 +1,214 @@
+// Painting of the page frame and title band, the notes box with its notes text, photo box and
+// signature table, and the duration-risk warning cards. The places and texts come from
+// model/layout/NotesBoxLayout.h; the boxes of the cards are the forecast boxes of the overlays.
+#include <QBrush>
+#include <QPen>
+#include <cstdint>
+
+#include "base/DateUtil.h"
+#include "base/IntMath.h"
+#include "base/gdi/DC.h"
+#include "base/gdi/FontUtil.h"
+#include "model/document/PertDoc.h"
+#include "model/draw/ForecastBox.h"
+#include "model/draw/WorkPainting.h"
+#include "model/elements/Kinds.h"
+#include "model/elements/PertJob.h"
+#include "model/elements/PertScript.h"
+#include "model/elements/PertTitle.h"
+#include "model/layout/NotesBoxLayout.h"
+#include "model/settings/PertColorSet.h"
+#include "model/settings/PertProjectInfo.h"
+#include "model/settings/PertProp.h"
+
+using namespace notesbox;
+
+namespace {
+
+constexpr int kFramePen = 8;
+constexpr COLORREF kCardText = RGB(239, 239, 239);
+constexpr COLORREF kCardTextBackground = RGB(56, 59, 63);
+constexpr COLORREF kCardOutline = RGB(107, 118, 125);
+constexpr COLORREF kProjectCardFill = RGB(0, 0, 64);
+constexpr COLORREF kMilestoneCardFill = RGB(56, 59, 63);
+constexpr unsigned kWrapped = win::DT_WORDBREAK | win::DT_EXPANDTABS;
+
+void Line(CDC& dc, int x1, int y1, int x2, int y2) {
+  dc.MoveTo(x1, y1);
+  dc.LineTo(x2, y2);
+}
+
+// The frame pen of the document with its own width.
+QPen FramePen(CPertDoc& doc, int width) {
+  LOGPEN pen = workpaint::SelectKind(doc, kFramePen);
+  pen.lopnWidth.x = width;
+  return workpaint::LinePen(doc, pen);
+}
+
+}  // namespace
+
+void CPertTitle::Draw(CDC* dc) {
+  if (!dc || !doc || !doc->pert_prop) return;
+  CPertDoc& d = *doc;
+  const CPertProp& p = *d.pert_prop;
+  const RECT& R = d.page.page_rect;
+  const std::int64_t hh = p.head_height;
+  const std::int64_t fw = p.frame_width;
+  const bool twoLines = p.language == 2 || p.language == 3;
+  const int f = Sat(R.top + (twoLines ? 2 * hh : hh) - fw / 2);
+  const int top = Sat(twoLines ? R.top + hh : std::int64_t{R.top});
+  const int saved = dc->SaveDC();
+  dc->SelectBrush(QBrush(Qt::NoBrush));
+  dc->SelectPen(FramePen(d, Sat(p.is_bold_out_frame ? fw + 2 : fw)));
+
+  // The frame: around the whole page, or from under the title band.
+  const int frameTop = p.is_rect_name ? R.top : f;
+  const POINT frame[] = {{R.left, frameTop},
+                         {R.right, frameTop},
+                         {R.right, R.bottom},
+                         {R.left, R.bottom},
+                         {R.left, frameTop}};
+  dc->MoveTo(frame[0]);
+  for (int i = 1; i < 5; ++i) dc->LineTo(frame[i]);
+
+  // The titles.
+  const bool bar = FormOf(p.pert_mode) == DiagramForm::kBar;
+  const QString chinese = d.project_info
+                              ? (bar ? d.project_info->gantt_cname : d.project_info->logic_cname)
+                              : QString();
+  const QString foreign = d.project_info
+                              ? (bar ? d.project_info->gantt_fname : d.project_info->logic_fname)
+                              : QString();
+  const std::int64_t tb = p.title_blank;
+  RECT text = p.is_line_title
+                  ? RECT{R.left + 4, Sat(top - fw + 4), R.right - 2, Sat(f - tb - fw - 2)}
+                  : RECT{R.left + 4, top + 4, R.right - 2, Sat(f - fw / 2 - tb - 2)};
+  dc->SetTextColor(d.color_set[CPertColorSet::kTitleFont]);
+  dc->SelectFont(QFontFromLogFont(p.title_logfont));
+  dc->SetBkMode(win::TRANSPARENT);
+  constexpr unsigned kOneLine = win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE;
+  if (!twoLines) {
+    dc->DrawText(p.language == 1 ? foreign : chinese, text, kOneLine);
+  } else {
+    RECT upper = text;
+    upper.top = Sat(upper.top - (hh - 10));
+    upper.bottom = Sat(upper.bottom - (hh - 10));
+    dc->DrawText(p.language == 2 ? chinese : foreign, upper, win::DT_CENTER);
+    dc->DrawText(p.language == 2 ? foreign : chinese, text, win::DT_CENTER);
+  }
+
+  // The line under the title.
+  if (p.is_rect_name) {
+    dc->SelectPen(FramePen(d, p.frame_width));
+    Line(*dc, R.left, f, R.right, f);
+  } else if (p.is_line_title) {
+    const std::int64_t w = p.unoverjob_width;
+    dc->SelectPen(FramePen(d, Sat(w + 1)));
+    const int y = Sat(f - fw - w - 2);
+    Line(*dc, R.left, y, R.right, y);
+  }
+  dc->RestoreDC(saved);
+}
+
+bool CPertScript::Draw(CDC* dc, int) {
+  if (!visible) return true;
+  if (!dc || !doc || !doc->pert_prop) return false;
+  CPertDoc& d = *doc;
+  const CPertProp& p = *d.pert_prop;
+  const RECT n = d.page.legend_rect;
+  const int l = n.left, t = n.top, r = n.right, b = n.bottom;
+  const int saved = dc->SaveDC();
+  dc->SelectBrush(QBrush(Qt::NoBrush));
+  dc->SelectPen(workpaint::LinePen(d, workpaint::SelectKind(d, kFramePen)));
+  dc->SelectFont(QFontFromLogFont(p.script_logfont));
+  dc->SetTextColor(d.color_set[CPertColorSet::kScriptFont]);
+  dc->SetBkMode(win::TRANSPARENT);
+
+  int cs = 1;
+  int cb = 1;
+  int notesWidth = 0;
+  int notesHeight = 0;
+  QString notes = script0;
+  const auto caption = [&] {
+    RECT at{Sat(std::int64_t{l} + left_margin), t + 4, l + 164, t + 24};
+    dc->DrawText(warning_caption, at, kWrapped);
+  };
+  if (position == kBottomBand) {
+    Line(*dc, l, t, r, t);
+    if (std::int64_t{b} - t > 10 && warning_num > 0) caption();
+    cs = BandCardColumns(*this);
+    notesWidth = BandNotesWidth(*this, l, r, cs);
+  } else {
+    footnotes = IsTimeScaled(FormOf(p.pert_mode)) ? FootnoteList(d) : QString();
+    notes = footnotes + script0;
+    if (width < std::int64_t{left_margin} + right_margin) left_margin = right_margin = 0;
+    Line(*dc, l, t, l, b);
+    if (std::int64_t{r} - l > 10) {
+      if (warning_num > 0) caption();
+      cb = ColumnCardColumns(*this);
+      notesHeight = ColumnNotesHeight(*this, t, b, cb);
+    }
+  }
+
+  if (picture_bar) {
+    const RECT& photo = d.page.picture_rect;
+    RECT at{Sat(std::int64_t{photo.left} + left_margin), photo.top + 4, photo.left + 164,
+            photo.top + 24};
+    dc->DrawText(QString::fromUtf8("本周形象进度照片"), at, kWrapped);
+    dc->Rectangle(photo);
+  }
+
+  if (d.detail_flag && height > 80 && width > 160) {
+    const RECT box = NotesTextRect(*this, n, notesWidth, notesHeight);
+    dc->Rectangle(box);
+    RECT text{Sat(std::int64_t{box.left} + left_margin), box.top + 4,
+              Sat(std::int64_t{box.right} - right_margin), box.bottom};
+    dc->DrawText(notes, text, win::DT_WORDBREAK | win::DT_EDITCONTROL);
+    dc->SelectFont(QFontFromLogFont(p.script1_logfont));
+    dc->SetTextColor(d.color_set[CPertColorSet::kScript1Font]);
+    for (TableCell& cell : SignatureTable(d, *this, n)) {
+      if (cell.outlined) dc->Rectangle(cell.rect);
+      dc->DrawText(cell.text, cell.rect, cell.format);
+    }
+  }
+  dc->RestoreDC(saved);
+  DrawWarningCards(dc, l, t, r, b, cs, cb);
+  return true;
+}
+
+void CPertScript::DrawWarningCards(CDC* dc, int l, int t, int r, int b, int cs, int cb) {
+  if (!dc || !doc || !doc->pert_prop || warning_num < 1 || doc->tasks.size() < 2) return;
+  CPertDoc& d = *doc;
+  if (!CardsHaveRoom(*this, RECT{l, t, r, b})) return;
+  const std::vector<int> milestones = WarningMilestones(d);
+  const int count = std::min<std::int64_t>(warning_num, std::int64_t{1} + milestones.size());
+  const std::vector<RECT> cards = WarningCardRects(position, l, t, cs, cb, count);
+  const CPertProp& p = *d.pert_prop;
+  const std::int64_t start = d.time_base().gczero_time;
+  const int saved = dc->SaveDC();
+  dc->SetBkColor(kCardTextBackground);
+  dc->SetBkMode(win::TRANSPARENT);
+  dc->SelectPen(MakeGdiPen(win::PS_SOLID, 0, kCardOutline));
+  for (size_t k = 0; k < cards.size(); ++k) {
+    dc->SelectFont(QFontFromLogFont(p.data_gap_font));
+    dc->SetTextColor(kCardText);
+    dc->SelectBrush(QBrush(QColorFromRef(k == 0 ? kProjectCardFill : kMilestoneCardFill)));
+    if (k == 0) {
+      const int forecast = d.estimate_duration >= 0 ? d.estimate_duration : d.total_time;
+      const long long required = (d.gcstop_time - start) / 60;
+      DrawForecastBox(*dc, cards[0], QString::fromUtf8("项目结束"),
+                      FormatDateText(d.gcstop_time, true),
+                      FormatDateText(d.MinutesToTime(forecast), true), required - forecast,
+                      p.data_gap_num_font);
+      continue;
+    }
+    CPertJob& milestone = *d.tasks[static_cast<size_t>(milestones[k - 1])];
+    DrawForecastBox(*dc, cards[k], milestone.name,
+                    MinutesToDateText(milestone.ask_stop_time, start, true),
+                    MinutesToDateText(milestone.estimate_stop_time, start, true),
+                    static_cast<long long>(milestone.ask_stop_time) - milestone.estimate_stop_time,
+                    p.data_gap_num_font);
+    milestone.info_rect = cards[k];
+  }
+  dc->RestoreDC(saved);
+}

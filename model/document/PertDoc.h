@@ -44,6 +44,7 @@ class CPertTitle;
 class CPertUndo;
 class CPertWork;
 class CSrcGraph;
+struct NetworkDrawIndex;
 class CStdDatabase;
 struct CurveMarker;
 class CTimeRuler;
@@ -358,6 +359,52 @@ class CPertDoc : public CDocument {
   void LoadInterchangeFiles();
   void CheckCloudBinding();
   void LoadStoredSettings();
+
+  // ---- network renderer (model/draw/NetworkDraw.cpp, model/draw/NodeDraw.cpp) ----
+  // Every layer draws in diagram coordinates and tests its items against the clip rectangle
+  // before drawing them. The overview flag marks the overview pane's pass.
+  //
+  // All network layers that touch the clip rectangle, in their fixed order.
+  void DrawNetwork(CDC* dc, const RECT& clip, int overview);
+  // The row pitch fitted to the work font before a network pass, then the page layout.
+  void FitRowHeightToFont(CDC* dc);
+  // The line closing the region-description column and, unless `skip`, the descriptions.
+  void DrawDiagramBorder(CDC* dc, int skip);
+  // One arrowhead with its tip at (x, y): direction 1 right, 2 down, 3 up; style by
+  // "arrow_style" (0 solid, 1 hollow, 2 open; other values draw as 0).
+  void DrawArrowhead(CDC* dc, int direction, COLORREF color, const RECT& clip, int x, int y);
+  // Node circles with their numbers ("graph_draw" set).
+  void DrawNodes(CDC* dc, const RECT& clip);
+  // The two nodes of one work and the arrowhead into its end node; end mode 0 for a work,
+  // 1-5 for the first, middle and last members of a group.
+  void DrawWorkEndNodes(CDC* dc, const CPertWork& work, int endMode, const RECT& clip);
+  // Vertical node lines ("graph_draw" clear).
+  void DrawNodeLines(CDC* dc, const RECT& clip);
+  void DrawCriticalNodeLines(CDC* dc, const RECT& clip);
+  // Node bars left (incoming) and right (outgoing) of the nodes; selector 1 in form 5.
+  void DrawInBars(CDC* dc, const RECT& clip, int selector);
+  void DrawCriticalInBars(CDC* dc, const RECT& clip, int selector);
+  void DrawOutBars(CDC* dc, const RECT& clip, int selector);
+  void DrawCriticalOutBars(CDC* dc, const RECT& clip, int selector);
+  // Hop arcs where a work line passes a node bar.
+  void DrawCrossingBridges(CDC* dc, int overview);
+  void DrawSingleCodeBridges(CDC* dc, int overview);
+  // Dotted vertical virtual works.
+  void DrawVerticalVirtuals(CDC* dc, const RECT& clip);
+  void DrawCriticalVerticalVirtuals(CDC* dc, const RECT& clip);
+  // Form 5 entry strokes into the nodes.
+  void DrawNodeEntries(CDC* dc, const RECT& clip);
+  void DrawCriticalNodeEntries(CDC* dc, const RECT& clip);
+  // Form 4 link lines between the boxes.
+  void DrawSingleCodeLinks(CDC* dc);
+  // The flag at the last node.
+  void DrawEndMarker(CDC* dc);
+  // Bumped by every relayout: the drawing's index of the works and nodes by place is rebuilt
+  // when it changes.
+  int layout_generation = 0;
+  // The index of the works and nodes by row and x that lets a pass find what meets its clip
+  // rectangle without walking the plan (model/draw); built on the first pass after a relayout.
+  std::shared_ptr<NetworkDrawIndex> draw_index;
 
   // ---- resource kinds (model/resources/PertDocResourceKinds.cpp) ----
   // The catalogue `sources_kind` holds one line per resource code that the works use, with the

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
+#ifdef NODRIX_TEST_WIDGETS
+#include <QApplication>
+#endif
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -56,7 +59,11 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
+#ifdef NODRIX_TEST_WIDGETS
+  QApplication app(qtArgc, qtArgv);
+#else
   QGuiApplication app(qtArgc, qtArgv);
+#endif
   QGuiApplication::setOrganizationName(QStringLiteral("KorvaneTech"));
   QGuiApplication::setApplicationName(QString::fromUtf8("Korvane·Lumeth网络计划2018"));
   SubstituteFonts();

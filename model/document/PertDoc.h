@@ -95,6 +95,36 @@ struct DocInteraction {
   CPertWork* time_drag_work = nullptr;
   int hover_work = 0;  // index of the work under the mouse
   int undo_count = 0;  // undo bookkeeping of the network view
+
+  // ---- the edit tools' interaction state (views/tools) ----
+  // What used to be one state for the whole program lives here, so that two document windows
+  // never share a drag, a link mode or a current tool. `drag_phase` above is the left button's
+  // phase: 0 nothing, 1 moving the selection between rows, 2 rubber band, 3 connecting, 5 on an
+  // annotation.
+  int current_tool = 1;  // EditTool id of the tool that receives the view's mouse input
+  int link_mode = 0;     // 0 none, 1 click-click link, 2 re-link
+  int button_down = 0;   // 1 from a base press to the next base release
+  POINT client_press{};  // client point of the last base press
+  POINT client_last{};   // client point of the last mouse move seen by a tool
+  POINT last_doc{};      // diagram point of the last move while moving the selection
+  POINT click{};         // diagram point of the last press, double click or creating release
+  POINT drag{};          // diagram point of the mouse during a drag
+  int show_drag_rect = 1;   // the rubber band may be drawn
+  int drag_rect_drawn = 0;  // a feedback figure is on the screen
+  int click_add_armed = 0;  // the add tool armed adding a work by a drag in empty space
+  int link_adjust = 0;      // a Ctrl press armed the re-link completion
+  int split_on_add = 0;     // Ctrl+Alt press on a work line: the new work splits it
+  int split_hover = 0;      // Ctrl+Alt hover over a splittable work line
+  int group_node_drag = -1;  // pressed inner node of the selected group, -1 none
+  int drag_dy = 0;           // the add tool's vertical drag accumulator
+  int time_drag = 0;         // a Shift time drag runs on `time_drag_work`
+  int route_row = 0;         // row of the middle segment of a routed link
+  int route_down = 0;        // the routed link passes on the lower side of that row
+  int tool_state = 2;        // the tools' state word: 2 after a right press, else the region
+  // The annotation state hands control back to this tool; it starts at the add tool and is set
+  // by the insert-text command.
+  int annotation_saved_tool = 1;
+  int annotation_no_create = 0;  // 1: a band or a double click creates no text annotation
 };
 
 // Geometry of the printed and displayed page, recomputed before every paint and print pass. Only

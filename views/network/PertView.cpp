@@ -23,6 +23,7 @@
 #include "model/settings/PertProp.h"
 #include "views/network/NetworkPainter.h"
 #include "views/network/PertFitView.h"
+#include "views/tools/EditTool.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ int CPertView::PresetPercent(int id) {
   return kPresetPercents[static_cast<size_t>(id - kFirstPreset)];
 }
 
-CPertView::CPertView(CPertDoc* doc, QWidget* parent) : QAbstractScrollArea(parent), doc_(doc) {
+CPertView::CPertView(CPertDoc* doc, QWidget* parent)
+    : QAbstractScrollArea(parent), doc_(doc), tools_(&CToolRegistry::Shared()) {
   setFrameShape(QFrame::NoFrame);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setMouseTracking(true);
@@ -273,16 +275,6 @@ void CPertView::RemoveFromSelection(CPertWork* work) {
   selection_.erase(std::remove(selection_.begin(), selection_.end(), work), selection_.end());
 }
 
-void CPertView::SelectWork(CPertWork* work, bool keep, bool repaint) {
-  if (!keep) selection_.clear();
-  if (work && !IsSelected(work)) selection_.push_back(work);
-  if (repaint) viewport()->update();
-}
-
-bool CPertView::IsSelected(const CPertWork* work) const {
-  return std::find(selection_.begin(), selection_.end(), work) != selection_.end();
-}
-
 // ---- painting ----
 
 void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
@@ -315,6 +307,7 @@ void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(feedback_.adjusted(0, 0, -1, -1));
   }
+  PaintToolFeedback(painter);
   painter.restore();
 }
 
@@ -372,6 +365,7 @@ void CPertView::mousePressEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
+  if (RouteToTool(event)) return;
   QAbstractScrollArea::mousePressEvent(event);
 }
 
@@ -387,6 +381,7 @@ void CPertView::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
+  if (RouteToTool(event)) return;
   QAbstractScrollArea::mouseMoveEvent(event);
 }
 
@@ -397,7 +392,13 @@ void CPertView::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
+  if (RouteToTool(event)) return;
   QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void CPertView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (RouteToTool(event)) return;
+  QAbstractScrollArea::mouseDoubleClickEvent(event);
 }
 
 void CPertView::keyPressEvent(QKeyEvent* event) {

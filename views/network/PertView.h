@@ -10,15 +10,22 @@
 #include <QAbstractScrollArea>
 #include <QPoint>
 #include <QRect>
+#include <array>
+#include <functional>
 #include <vector>
 
 #include "base/WinTypes.h"
 #include "model/document/DocView.h"
+#include "model/tracker/MultiRectTracker.h"
+#include "model/undo/UndoStack.h"
 #include "views/network/ViewTransform.h"
 
 class CDC;
 class CPertDoc;
 class CPertFitView;
+class CPertGroup;
+class CToolRegistry;
+struct DocInteraction;
 class QMenu;
 
 class CPertView : public QAbstractScrollArea, public IDocView {
@@ -88,10 +95,54 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   void PostUpdate() override;
   void ClearSelection() override;
   void RemoveFromSelection(CPertWork* work) override;
-  void SelectWork(CPertWork* work, bool keep, bool repaint) override;
+  void SelectWork(CPertWork* work, bool extend, bool toggle) override;
   bool IsSelected(const CPertWork* work) const;
-  void PushUndo() override {}
-  void DiscardLastUndo() override {}
+  void PushUndo() override;
+  void DiscardLastUndo() override;
+  bool GetClientRect(RECT& rect) const override;
+
+  // ---- edit tools (views/network/PertViewEditing.cpp) ----
+  // Mouse input goes to the current tool of the document's interaction record.
+  CToolRegistry& tools() const { return *tools_; }
+  void SetTools(CToolRegistry* tools);
+  DocInteraction& interaction() const;
+  // The one door of every edit: the undo snapshot first, then the change; a change that answers
+  // false changed nothing and its snapshot is dropped. Answers the change's answer.
+  bool ApplyEdit(const std::function<bool()>& change);
+  // The same door for an edit that spans several mouse messages (an annotation drag).
+  void BeginEdit() { PushUndo(); }
+  void EndEdit(bool changed);
+  // Undo ("取消上次操作", Ctrl+Z) and redo ("恢复取消的操作", Ctrl+Y) from this view's own lists.
+  void OnUndo();
+  void OnRedo();
+  bool CanUndo() const { return undo_.CanUndo(); }
+  bool CanRedo() const { return undo_.CanRedo(); }
+  const CUndoStack& undo_stack() const { return undo_; }
+  // Selection services.
+  const std::vector<CPertWork*>& selection() const { return selection_; }
+  // The group of the selection: null unless two or more elements are selected and the first
+  // belongs to a group; then the group of the last.
+  CPertGroup* GetSelectedGroup() const;
+  // Selects the works whose line band the client rectangle holds (dragged left to right) or
+  // touches (dragged right to left).
+  void HitSelectAt(const RECT& clientRect);
+  // Feedback figures, view state painted at the end of the paint pass.
+  void DrawDragRect(bool erase);
+  void SetFeedbackLink(const std::array<POINT, 4>& clientPoints);
+  void ClearFeedbackLink();
+  bool HasFeedbackLink() const { return has_link_; }
+  // The straight re-link band from the press to the drag point.
+  void TrackLinkRubberBand();
+  // Scrolls one line when the diagram point lies within 10 units of an edge; the amount.
+  POINT AutoScrollOnDrag(POINT diagram);
+  // Cursor resources of the tools (toolcursor ids).
+  void SetToolCursor(int resource);
+  int tool_cursor() const { return tool_cursor_; }
+  // The tools' hold on the mouse between a press and its release.
+  void SetCapture() { captured_ = true; }
+  void ReleaseCapture() { captured_ = false; }
+  bool HasCapture() const { return captured_; }
+  CMultiRectTracker& tracker() { return tracker_; }
 
   // Paints the part `exposed` of the client area (client coordinates) into a painter on the
   // viewport or any other device of the viewport's size.
@@ -105,6 +156,9 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Hands a mouse message to the current tool; false when the view handles it itself.
+  bool RouteToTool(QMouseEvent* event);
   void keyPressEvent(QKeyEvent* event) override;
 
   // The view's mapping with the scroll bars' current position.
@@ -121,4 +175,13 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   std::vector<CPertWork*> selection_;
   QRect feedback_;  // client coordinates, empty for none
   bool update_posted_ = false;
+  // Edit tools.
+  CToolRegistry* tools_ = nullptr;
+  CUndoStack undo_;
+  CMultiRectTracker tracker_;
+  std::array<POINT, 4> link_{};  // the link feedback, client points
+  bool has_link_ = false;
+  int tool_cursor_ = 0;
+  bool captured_ = false;
+  void PaintToolFeedback(QPainter& painter);
 };

@@ -303,9 +303,12 @@ void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
       if (work) work->DrawSelectionFrame(&dc);
   painter.resetTransform();
   if (!feedback_.isNull()) {
-    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    // Inverted dots, seen on any background colour.
+    painter.setCompositionMode(QPainter::CompositionMode_Difference);
+    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(feedback_.adjusted(0, 0, -1, -1));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
   PaintToolFeedback(painter);
   painter.restore();

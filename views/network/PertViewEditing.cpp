@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "base/ShellServices.h"
+#include "base/gdi/DC.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/Kinds.h"
@@ -253,6 +254,22 @@ void CPertView::TrackLinkRubberBand() {
 }
 
 void CPertView::PaintToolFeedback(QPainter& painter) {
+  // The outlines of the selection being moved between rows.
+  if (doc_ && doc_->interaction.drag_phase == 1 && captured_) {
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    for (const CPertWork* w : selection_) {
+      if (w->drag_rect == w->position) continue;
+      RECT r = w->drag_rect;
+      DocRectToClient(r);
+      painter.drawRect(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
+    }
+  }
+  // The annotation frames, their handles and drag outlines, in client pixels.
+  if (!tracker_.Selection().empty()) {
+    CDC dc(&painter);
+    tracker_.Draw(&dc);
+  }
   if (has_link_) {
     const LinkFigure figure = MakeLinkFigure(link_);
     painter.setPen(QPen(QColor(0, 160, 160), 1));

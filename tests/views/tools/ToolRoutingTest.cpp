@@ -256,6 +256,37 @@ TEST_F(ToolView, RefusedDetachShowsTheMessageAndLeavesNoUndoStep) {
   EXPECT_EQ(doc.interaction.drag_phase, 0);
 }
 
+// The feedback figures painted at the end of the paint pass, saved for a person to look at.
+TEST_F(ToolView, FeedbackIsPaintedOverThePlan) {
+  QDir().mkpath(QStringLiteral("render"));
+  // A band in the empty part of the window.
+  const QImage before = Paint();
+  Press(POINT{300, 200});
+  Move(POINT{420, 300});
+  QImage band = Paint();
+  band.save(QStringLiteral("render/tools-band.png"));
+  int changed = 0;
+  for (int y = 200; y <= 300; ++y)
+    if (band.pixel(300, y) != before.pixel(300, y)) ++changed;
+  EXPECT_GT(changed, 30) << "the dotted outline on the band's left edge";
+  EXPECT_EQ(band.pixel(360, 250), before.pixel(360, 250)) << "the inside stays";
+  Release(POINT{420, 300});
+  EXPECT_EQ(Paint().pixel(300, 250), before.pixel(300, 250)) << "gone after the release";
+
+  doc.interaction.current_tool = static_cast<int>(EditTool::kAdjust);
+  const POINT from = PartOfWork(e, HitPart::kFinishStretch);
+  Press(from, Qt::ControlModifier);
+  const POINT to{from.x + 60, from.y + 90};
+  Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+  ASSERT_TRUE(view->HasFeedbackLink());
+  QImage link = Paint();
+  link.save(QStringLiteral("render/tools-link.png"));
+  EXPECT_EQ(link.pixel(to.x, to.y - 1) & 0xFFFFFF, QColor(0, 160, 160).rgb() & 0xFFFFFF)
+      << "the arrowhead's tip at the mouse";
+  Release(to, Qt::ControlModifier);
+  EXPECT_FALSE(view->HasFeedbackLink());
+}
+
 // ---- annotations ----
 
 CAnnotation* AddNote(CPertDoc& doc, RECT r) {
@@ -275,6 +306,19 @@ TEST_F(ToolView, BandAroundTwoAnnotationsSelectsBothAndHandsBack) {
   Drag(POINT{r0.left - 5, r0.top - 5}, POINT{r1.right + 5, r1.bottom + 5});
   EXPECT_EQ(view->tracker().Selection().size(), 2u);
   EXPECT_EQ(doc.annotations.size(), 3u) << "a band that gathered notes creates none";
+  QDir().mkpath(QStringLiteral("render"));
+  const QImage image = Paint();
+  image.save(QStringLiteral("render/tools-annotations.png"));
+  // The selected frames carry red handles; the third note has none.
+  auto redNear = [&](const RECT& r) {
+    int red = 0;
+    for (int y = r.top - 8; y <= r.bottom + 8; ++y)
+      for (int x = r.left - 8; x <= r.right + 8; ++x)
+        if (image.valid(x, y) && image.pixel(x, y) == qRgb(255, 0, 0)) ++red;
+    return red;
+  };
+  EXPECT_GT(redNear(r0), 0);
+  EXPECT_EQ(redNear(doc.annotations[2]->GetDeviceRect()), 0);
   EXPECT_EQ(doc.interaction.current_tool, static_cast<int>(EditTool::kAdd));
 }
 

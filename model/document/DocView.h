@@ -4,6 +4,7 @@
 
 #include "base/WinTypes.h"
 
+class CPertGroup;
 class CPertWork;
 
 class IDocView {
@@ -40,6 +41,9 @@ class IDocView {
     rect = RECT{};
     return false;
   }
+
+  // The group of the single selected work, or null.
+  virtual CPertGroup* GetSelectedGroup() const { return nullptr; }
 
   // True for the overview (fit) view.
   virtual bool IsFitView() const { return false; }

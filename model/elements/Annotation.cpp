@@ -50,6 +50,14 @@ bool CAnnotation::GetLeaderEndPoint(POINT& end) const {
   return false;
 }
 
+void CAnnotation::FollowRowHeight(int originY, int oldHeight, int newHeight) {
+  POINT end{};
+  const int y = GetLeaderEndPoint(end) ? end.y - originY : rect.top;
+  const int shift = RowFollowShift(y, oldHeight, newHeight);
+  rect.top += shift;
+  rect.bottom += shift;
+}
+
 void CAnnotation::ToJson(JsonValue& object, JsonAllocator& allocator) const {
   object.AddMember("rect", JsonMakeRect(allocator, rect), allocator);
 }

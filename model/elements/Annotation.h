@@ -60,9 +60,18 @@ class CAnnotation : public CObject {
   void LPtoDP(POINT& point) const;
   void DPtoLP(POINT& point) const;
 
+  // Follows the rows when their height changes from `oldHeight` to `newHeight` (both above 0):
+  // the annotation's row position y (its leader's end less `originY`, or its top) moves down by
+  // RowFollowShift(y, oldHeight, newHeight).
+  virtual void FollowRowHeight(int originY, int oldHeight, int newHeight);
+
   RECT rect{};              // diagram coordinates without the drawing origin
   CPertDoc* doc = nullptr;  // not owned
 };
+
+// y × newHeight / oldHeight − y, the product rounded to the nearest unit (halves away from
+// zero); 0 when `oldHeight` is 0 or below.
+int RowFollowShift(int y, int oldHeight, int newHeight);
 
 // The annotation of a document-file entry, made by its "type" (0 text, 1 picture) and read by
 // its own reader; null for an entry of another type or one its reader refuses.

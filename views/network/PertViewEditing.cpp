@@ -221,7 +221,7 @@ void CPertView::DrawDragRect(bool erase) {
     return;
   }
   POINT a = state.press;
-  POINT b = state.drag;
+  POINT b = state.drag_point;
   DocToClient(a);
   DocToClient(b);
   RECT r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
@@ -246,7 +246,7 @@ void CPertView::ClearFeedbackLink() {
 void CPertView::TrackLinkRubberBand() {
   DocInteraction& state = doc_->interaction;
   POINT a = state.press;
-  POINT b = state.drag;
+  POINT b = state.drag_point;
   const int y = RouteLinkStartY(*doc_, state.press_part, state.press_work, a, b);
   std::array<POINT, 4> points{a, POINT{a.x, y}, POINT{b.x, y}, b};
   for (POINT& p : points) DocToClient(p);

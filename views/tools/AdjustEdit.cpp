@@ -97,7 +97,7 @@ void CAdjustEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
   if (state.link_adjust && view.HasCapture()) {
     POINT p = in.client;
     view.ClientToDoc(p);
-    state.drag = p;
+    state.drag_point = p;
     view.TrackLinkRubberBand();
   }
   BaseMove(view, in);

@@ -80,7 +80,7 @@ void CPertEdit::BasePress(CPertView& view, const ToolInput& in) {
   view.setFocus();
   const POINT p = ToDoc(view, in.client);
   // A band starts empty: a release without a move selects by the press point alone.
-  state.press = state.drag = p;
+  state.press = state.drag_point = p;
   state.drag_rect_drawn = 0;
   if (state.drag_phase == 0 || state.drag_phase == static_cast<int>(DragPhase::kConnect)) {
     view.SelectWork(nullptr, in.shift || in.ctrl, true);
@@ -100,7 +100,7 @@ void CPertEdit::BaseMove(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   DocInteraction& state = doc.interaction;
   const POINT p = ToDoc(view, in.client);
-  state.drag = p;
+  state.drag_point = p;
   const HitResult hit = doc.HitTest(p.x, p.y, &view);
   const int previous = state.hover_work;
   state.hover_part = static_cast<int>(hit.part);
@@ -234,7 +234,7 @@ void CPertEdit::BaseRelease(CPertView& view, const ToolInput&) {
     if (phase == static_cast<int>(DragPhase::kBand) &&
         !(doc.pert_prop && doc.pert_prop->is_show_src == 2)) {
       POINT a = state.press;
-      POINT b = state.drag;
+      POINT b = state.drag_point;
       view.DocToClient(a);
       view.DocToClient(b);
       view.HitSelectAt(RECT{a.x, a.y, b.x, b.y});

@@ -379,9 +379,12 @@ class CPertDoc : public CDocument {
   void DrawCriticalInBars(CDC* dc, const RECT& clip, int selector);
   void DrawOutBars(CDC* dc, const RECT& clip, int selector);
   void DrawCriticalOutBars(CDC* dc, const RECT& clip, int selector);
-  // Hop arcs where a work line passes a node bar.
-  void DrawCrossingBridges(CDC* dc, int overview);
-  void DrawSingleCodeBridges(CDC* dc, int overview);
+  // Hop arcs where a work line passes a node bar; only those that meet the clip rectangle are
+  // looked for.
+  void DrawCrossingBridges(CDC* dc, int overview, const RECT& clip = kWholeDiagram);
+  void DrawSingleCodeBridges(CDC* dc, int overview, const RECT& clip = kWholeDiagram);
+  // A clip rectangle that holds every diagram point.
+  static constexpr RECT kWholeDiagram{-(1 << 29), -(1 << 29), 1 << 29, 1 << 29};
   // Dotted vertical virtual works.
   void DrawVerticalVirtuals(CDC* dc, const RECT& clip);
   void DrawCriticalVerticalVirtuals(CDC* dc, const RECT& clip);

@@ -75,7 +75,7 @@ void CPertDoc::DrawNetwork(CDC* dc, const RECT& clip, int overview) {
     DrawCriticalOutBars(dc, clip, 1);
     DrawNodeEntries(dc, clip);
     DrawCriticalNodeEntries(dc, clip);
-    DrawSingleCodeBridges(dc, overview);
+    DrawSingleCodeBridges(dc, overview, clip);
   }
 
   // The works on the working calendar lie beneath the time grid and the page frame; the pass
@@ -102,7 +102,7 @@ void CPertDoc::DrawNetwork(CDC* dc, const RECT& clip, int overview) {
       DrawCriticalInBars(dc, clip, 0);
       DrawOutBars(dc, clip, 0);
       DrawCriticalOutBars(dc, clip, 0);
-      if (detail_flag) DrawCrossingBridges(dc, overview);
+      if (detail_flag) DrawCrossingBridges(dc, overview, clip);
     }
   }
 

@@ -283,6 +283,7 @@ class NetworkPass : public ::testing::Test {
 };
 
 TEST_F(NetworkPass, LayerOrder) {
+  doc.pert_prop->is_flag_show = 1;  // the layout turns it off for a plan ending in a milestone
   doc.DrawNetwork(&dc, kEverywhere, 0);
   const size_t firstEllipse = dc.order.find('E');
   const size_t lastEllipse = dc.order.rfind('E');

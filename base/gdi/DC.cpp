@@ -492,3 +492,15 @@ QRectF CDC::GdiOutlineRect(const RECT& rect) const {
   const qreal h = rect.bottom - rect.top;
   return QRectF(rect.left, rect.top, w > px ? w - px : 0, h > py ? h - py : 0);
 }
+
+QRect CDC::GdiDeviceRect(const RECT& rect) const {
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return QRect();
+  const QRectF mapped = LogicalToDevice().mapRect(
+      QRectF(QPointF(rect.left, rect.top), QPointF(rect.right, rect.bottom)));
+  const int left = static_cast<int>(std::lround(mapped.left()));
+  const int top = static_cast<int>(std::lround(mapped.top()));
+  const int right = static_cast<int>(std::lround(mapped.right()));
+  const int bottom = static_cast<int>(std::lround(mapped.bottom()));
+  if (right <= left || bottom <= top) return QRect();
+  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}

@@ -198,6 +198,10 @@ class CDC {
   // The rectangle to stroke so that its outline covers left..right-1 and top..bottom-1 in device
   // pixels, as a GDI rectangle does.
   QRectF GdiOutlineRect(const RECT& rect) const;
+  // The device pixels a GDI fill of the rectangle covers: its corners mapped to the device and
+  // rounded, the right and bottom edge excluded (an empty rectangle for an empty one). Blends
+  // that work on device pixels (translucent shading) paint exactly these.
+  QRect GdiDeviceRect(const RECT& rect) const;
 
  protected:
   // Puts the pen (or none), brush (or none) and raster mode into the painter before drawing.

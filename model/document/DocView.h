@@ -4,6 +4,7 @@
 
 #include "base/WinTypes.h"
 
+class CPertGroup;
 class CPertWork;
 
 class IDocView {
@@ -30,6 +31,9 @@ class IDocView {
   // Converts a client point of the view to diagram logical coordinates in place (zoom, scroll
   // and print scale); a view without its own mapping leaves the point as it is.
   virtual void ClientToDoc(POINT& point) const { (void)point; }
+
+  // The group of the single selected work, or null.
+  virtual CPertGroup* GetSelectedGroup() const { return nullptr; }
 
   // True for the overview (fit) view.
   virtual bool IsFitView() const { return false; }

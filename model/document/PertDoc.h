@@ -49,6 +49,7 @@ class CStdDatabase;
 struct CurveMarker;
 class CTimeRuler;
 class IDocView;
+struct DrawContext;
 struct CommandState;
 struct FrontLine;
 
@@ -95,6 +96,12 @@ struct DocInteraction {
   CPertWork* time_drag_work = nullptr;
   int hover_work = 0;  // index of the work under the mouse
   int undo_count = 0;  // undo bookkeeping of the network view
+  // The drawing pass's tips: the point of a split or group-node drag, whether a time drag or a
+  // split is under way, and the node of a group-node drag (-1 none).
+  POINT drag_point{};
+  bool time_drag = false;
+  bool split_hover = false;
+  int group_node_drag = -1;
 };
 
 // Geometry of the printed and displayed page, recomputed before every paint and print pass. Only
@@ -433,6 +440,51 @@ class CPertDoc : public CDocument {
   // After a load: each user-defined resource of the catalogue hands its per-day values to the
   // curve settings of its code as their stored runs and leaves the catalogue.
   void MoveUserResourceKindsToCurves();
+
+  // ---- page geometry and the drawing dispatch (model/layout/PageLayout.cpp,
+  // model/draw/DiagramDraw.cpp) ----
+  // A margin in millimetres as device units of the pass (the printer's, less its physical
+  // offset and divided by the print scale, while printing; 96 dpi otherwise); never negative.
+  int MmToDevice(double mm, const DrawContext& ctx, bool horizontal) const;
+  // The drawing origin of the pass (and, in form 6, the x where the bars' time area starts).
+  void ComputeDrawOrigin(const DrawContext& ctx);
+  // The page's areas and extent for the pass; form 6 rebuilds its bar rows first.
+  void ComputePageLayout(const DrawContext& ctx);
+  // A time-scaled form that shows the network (not the curves alone): annotations belong to it.
+  bool IsTimeScaledMode() const;
+  // Draws the diagram of the current form into ctx.clip, then, on the screen, the drag tips.
+  void Draw(CDC* dc, const DrawContext& ctx);
+  // Commands: vertical compress (33044, 33235) and stretch (33043, 33234) of the row height,
+  // horizontal compress (33041) and stretch (33040) of the time scale.
+  void OnCompressVertically();
+  void OnStretchVertically();
+  void OnCompressHorizontally();
+  void OnStretchHorizontally();
+
+  // ---- the network renderer, curve panel and bar chart (model/draw) ----
+  // The network pass of forms 0 to 5 and 7 over ctx.clip (ctx.overview for the thumbnail).
+  void DrawNetwork(CDC* dc, const DrawContext& ctx);
+  // The pass with the resource curves alone: ruler, border, notes box, title and curve panel.
+  void DrawResourceCurvesOnly(CDC* dc, const DrawContext& ctx);
+  // Fits the row height to the work font, then lays the page out again.
+  void FitRowHeightToFont(CDC* dc, const DrawContext& ctx);
+  // The line closing the region-description column and, unless `skip`, the descriptions.
+  void DrawDiagramBorder(CDC* dc, int skip);
+  // The tip of a Shift time drag; `rect` becomes the visible area.
+  void DrawTimeDragTip(CDC* dc, RECT& rect);
+  // The tip of a work split (minDays 1) or a group-node drag (minDays 0) at (x, y).
+  void DrawSplitTip(CDC* dc, CPertWork* work, int x, int y, int minDays);
+  // The resource-curve panel: every band, then the band lines and labels.
+  void DrawResourcePanel(CDC* dc, int x0, int y0);
+  void DrawResourceBandLabels(CDC* dc, int x0, int y0);
+  void DrawResourceCurve(CDC* dc, const RECT& band, CSrcGraph& graph, int x0, int y0);
+  void DrawResourceAxis(CDC* dc, int side, int x, int yBottom, int xEnd, int yTop, double maximum);
+  // The bar (Gantt) chart of form 6 over ctx.clip.
+  void DrawBarChart(CDC* dc, const DrawContext& ctx);
+  // The Gantt rows of form 6: the works' visibility from the time window and the display
+  // filter, and the row list `bar_rows` in Gantt order.
+  void ComputeBarVisibility();
+  void BuildBarRowList();
 
   // ---- progress control (FrontLine.cpp, ProgressControl.cpp, FrontLineDraw.cpp) ----
   // The front line of the status date `time` (minutes from the project start): the point of

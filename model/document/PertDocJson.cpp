@@ -30,6 +30,7 @@
 #include "model/resources/SrcKinds.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
+#include "model/settings/TimeRuler.h"
 
 namespace {
 
@@ -297,7 +298,16 @@ QByteArray CPertDoc::WriteJson() {
     out.Value(d);
   }
   out.EndArray();
-  kept("draw_time");
+  // The time ruler's members, then whatever else the section held when it was read.
+  section("draw_time", [&](JsonValue& o) {
+    time_ruler->WriteJson(o, a);
+    const JsonValue* read =
+        kept_sections.IsObject() ? JsonFindMember(kept_sections, "draw_time") : nullptr;
+    if (!read) return;
+    for (const auto& m : read->GetObject())
+      if (!CTimeRuler::IsOwnMember(m.name.GetString()))
+        o.AddMember(JsonValue(m.name, a), JsonValue(m.value, a), a);
+  });
 
   out.Key("groups");
   out.StartArray();
@@ -544,6 +554,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
                               JsonCopyOwned(*v, kept_sections.GetAllocator()),
                               kept_sections.GetAllocator());
     }
+    if (const JsonValue* s = JsonFindMember(root, "draw_time")) time_ruler->ReadJson(*s);
     if (const JsonValue* s = JsonFindMember(root, "jobtype_setting"); s && s->IsObject())
       job_type_setting.FromJson(*s);
     if (const JsonValue* list = ArrayMember(root, "task_types")) {

@@ -3,9 +3,14 @@
 
 #include "model/elements/PertCell.h"
 
+class CDC;
+
 class CPertTitle : public CPertCell {
  public:
   CPertTitle() = default;
   explicit CPertTitle(CPertDoc* document) : CPertCell(document) {}
   ~CPertTitle() override = default;
+
+  // The page frame and the title band.
+  void Draw(CDC* dc);
 };

@@ -20,8 +20,6 @@
 
 namespace {
 
-bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
 // A point lies in a rectangle from its left and top edge up to (not on) its right and bottom.
 bool Holds(const RECT& r, std::int64_t x, std::int64_t y) {
   return r.left <= x && x < r.right && r.top <= y && y < r.bottom;
@@ -137,19 +135,24 @@ RECT CPertWork::GetHandleRect(int handle) const {
 
 void CPertDoc::HitTestPageRegion(int& region, int x, int y) const {
   // The forecast boxes of the network view's overlay (code 6) are not kept by the document yet;
-  // the regions of the page layout follow.
+  // the regions of the page layout follow. A rectangle the layout left out is (0, 0, 0, 0); one
+  // it placed with no width or height (the curve area's edge, a hidden notes box) still has its
+  // edges to test against.
   const PageGeometry& g = page;
   const int th = pert_prop ? pert_prop->time_height : 0;
+  auto absent = [](const RECT& r) {
+    return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
+  };
   auto inStrips = [&](const RECT& frame) {
-    if (IsEmpty(frame) || x < frame.left || x >= frame.right) return false;
+    if (absent(frame) || x < frame.left || x >= frame.right) return false;
     return (y >= frame.top && y < std::int64_t{frame.top} + th) ||
            (y >= std::int64_t{frame.bottom} - th && y < frame.bottom);
   };
   auto titleBand = [&] {
-    return !IsEmpty(g.title_rect) && (y < g.title_rect.bottom || Holds(g.title_rect, x, y));
+    return !absent(g.title_rect) && (y < g.title_rect.bottom || Holds(g.title_rect, x, y));
   };
   auto rightSide = [&] {
-    return (!IsEmpty(g.legend_rect) && (x >= g.legend_rect.right || Holds(g.legend_rect, x, y))) ||
+    return (!absent(g.legend_rect) && (x >= g.legend_rect.right || Holds(g.legend_rect, x, y))) ||
            Holds(g.picture_rect, x, y);
   };
   const DiagramForm form = FormOf(pert_prop ? pert_prop->pert_mode : 0);
@@ -163,7 +166,7 @@ void CPertDoc::HitTestPageRegion(int& region, int x, int y) const {
       region = 1;
     else if (Holds(g.bar_rect, x, y))
       region = 7;
-    else if (!IsEmpty(g.curve_rect) && (Holds(g.curve_rect, x, y) || y >= g.curve_rect.bottom))
+    else if (!absent(g.curve_rect) && (Holds(g.curve_rect, x, y) || y >= g.curve_rect.bottom))
       region = 3;
     return;
   }
@@ -171,7 +174,7 @@ void CPertDoc::HitTestPageRegion(int& region, int x, int y) const {
   if (!pert_prop || !pert_prop->ShowsScriptBox()) return;
   RECT diagram = g.diagram_rect;
   if (IsTimeScaled(form)) diagram.left = Sat(std::int64_t{diagram.left} - start_width);
-  if (!IsEmpty(g.table_rect) && (Holds(g.table_rect, x, y) || x < g.table_rect.left))
+  if (!absent(g.table_rect) && (Holds(g.table_rect, x, y) || x < g.table_rect.left))
     region = 5;
   else if (inStrips(g.ruler_frame_rect))
     region = 1;
@@ -181,7 +184,7 @@ void CPertDoc::HitTestPageRegion(int& region, int x, int y) const {
     region = 0;
   else if (rightSide())
     region = 4;
-  else if (Holds(g.curve_rect, x, y) || (!IsEmpty(g.legend_rect) && y >= g.legend_rect.bottom))
+  else if (Holds(g.curve_rect, x, y) || (!absent(g.legend_rect) && y >= g.legend_rect.bottom))
     region = 3;
 }
 

@@ -341,3 +341,17 @@ TEST(DrawPrimitivesTest, TextIsPlacedByItsFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DeviceContext, DeviceRectOfAFillLeavesOutTheRightAndBottomEdge) {
+  CDC dc;
+  EXPECT_EQ(dc.GdiDeviceRect(RECT{1, 2, 4, 6}), QRect(1, 2, 3, 4));
+  dc.SetLogicalToDevice(QTransform::fromScale(2, 0.5).translate(10, 0));
+  // Corners (22, 1) and (28, 3): columns 22..27, rows 1..2.
+  EXPECT_EQ(dc.GdiDeviceRect(RECT{1, 2, 4, 6}), QRect(QPoint(22, 1), QPoint(27, 2)));
+  EXPECT_TRUE(dc.GdiDeviceRect(RECT{4, 2, 4, 6}).isEmpty());
+  EXPECT_TRUE(dc.GdiDeviceRect(RECT{5, 2, 4, 6}).isEmpty());
+}
+
+}  // namespace

@@ -507,7 +507,15 @@ TEST(PertDocJson, KeptSectionsOutliveTheTextTheyWereReadFrom) {
   for (const auto& m : expected.GetObject()) {
     SCOPED_TRACE(m.name.GetString());
     ASSERT_TRUE(written.HasMember(m.name));
-    EXPECT_TRUE(written[m.name] == m.value);
+    if (std::strcmp(m.name.GetString(), "draw_time") != 0) {
+      EXPECT_TRUE(written[m.name] == m.value);
+      continue;
+    }
+    // The time ruler writes its own members first and keeps the others it read.
+    for (const auto& kept : m.value.GetObject()) {
+      ASSERT_TRUE(written[m.name].HasMember(kept.name));
+      EXPECT_TRUE(written[m.name][kept.name] == kept.value);
+    }
   }
 }
 

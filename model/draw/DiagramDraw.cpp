@@ -1,0 +1,71 @@
+// The document's drawing dispatch: the diagram of the current form, then on the screen the tips
+// of a drag under way.
+#include <algorithm>
+#include <climits>
+
+#include "base/gdi/DC.h"
+#include "model/document/DocView.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertJob.h"
+#include "model/layout/DrawContext.h"
+#include "model/settings/PertProp.h"
+
+namespace {
+
+// The works of the group that start or end at the node, as one work spanning their durations:
+// what a group-node drag splits.
+void SpanGroupWorksAtNode(const CPertGroup& group, int node, CPertJob& span) {
+  int duration = 0;
+  int start = INT_MAX;
+  for (const CPertWork* w : group.members) {
+    if (!w || (w->pert_predot != node && w->pert_postdot != node)) continue;
+    duration = std::max(0, duration) + std::max(0, w->duration);
+    if (w->compute_start_time >= 0) start = std::min(start, w->compute_start_time);
+  }
+  span.duration = duration;
+  span.compute_start_time = start == INT_MAX ? 0 : start;
+  span.compute_stop_time = span.compute_start_time + duration;
+  span.is_valid_vaction = group.is_valid_vaction;
+}
+
+}  // namespace
+
+void CPertDoc::Draw(CDC* dc, const DrawContext& ctx) {
+  if (!pert_prop || !dc) return;
+  const CPertProp& p = *pert_prop;
+  const DiagramForm form = FormOf(p.pert_mode);
+  if (!tasks.empty()) {
+    if (form == DiagramForm::kBar) {
+      NormalizeGanttOrder();
+      ComputeBarVisibility();
+      BuildBarRowList();
+      if (!bar_rows.empty()) DrawBarChart(dc, ctx);
+    } else if (!IsTimeScaled(form) || !p.ShowsScriptBox() || p.is_show_src != 2) {
+      FitRowHeightToFont(dc, ctx);
+      DrawNetwork(dc, ctx);
+    } else {
+      DrawResourceCurvesOnly(dc, ctx);
+    }
+  }
+  if (!ctx.OnScreen()) return;
+
+  RECT visible = ctx.clip;
+  DrawTimeDragTip(dc, visible);
+  const POINT at = interaction.drag_point;
+  if (interaction.split_hover) {
+    int jobType = 0;
+    const int index = HitTestWork(at, jobType);
+    if (index > 0 && static_cast<size_t>(index) < tasks.size() && tasks[index])
+      DrawSplitTip(dc, tasks[index], at.x, at.y, 1);
+  } else if (interaction.group_node_drag != -1) {
+    IDocView* view = GetPertView();
+    const CPertGroup* group = view ? view->GetSelectedGroup() : nullptr;
+    if (group) {
+      CPertJob span(this);
+      SpanGroupWorksAtNode(*group, interaction.group_node_drag, span);
+      DrawSplitTip(dc, &span, at.x, at.y, 0);
+    }
+  }
+}

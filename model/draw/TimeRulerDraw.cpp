@@ -1,0 +1,161 @@
+// Painting of the time ruler, its time grid and its window markers from their figures.
+#include <QColor>
+#include <QPainter>
+#include <QPen>
+
+#include "base/gdi/DC.h"
+#include "base/gdi/DrawPrimitives.h"
+#include "base/gdi/FontUtil.h"
+#include "model/document/PertDoc.h"
+#include "model/draw/WorkPainting.h"
+#include "model/settings/PertColorSet.h"
+#include "model/settings/PertProp.h"
+#include "model/settings/TimeRuler.h"
+
+namespace {
+
+// Element kinds of the pen table the ruler uses.
+constexpr int kRulerPen = 14;
+constexpr int kCurrentStatusPen = 15;
+constexpr int kStatusPen = 16;
+// The window markers' colour (red).
+constexpr COLORREF kWindowColour = RGB(255, 0, 0);
+// The constant alpha of the translucent shading.
+constexpr int kShadeAlpha = 178;
+
+// How a figure is painted: with the ruler's own pen, font and text colour, with what the caller
+// selected (the bar strip heading), or in the window markers' red.
+enum class PaintStyle { kRuler, kCaller, kWindow };
+
+QPen KindPen(CPertDoc& doc, int kind) {
+  return workpaint::LinePen(doc, workpaint::SelectKind(doc, kind));
+}
+
+// A status line with an arrow head pointing up at its top and one pointing down at its bottom.
+void DrawStatusLine(CDC& dc, const QPen& pen, const RECT& r) {
+  const QPen previous = dc.SelectPen(pen);
+  dc.MoveTo(r.left, r.top);
+  dc.LineTo(r.right, r.bottom);
+  dc.MoveTo(r.left, r.top);
+  DrawArrowHead(dc, 2, r.left, r.top);
+  dc.MoveTo(r.right, r.bottom);
+  DrawArrowHead(dc, 1, r.right, r.bottom);
+  dc.SelectPen(previous);
+}
+
+}  // namespace
+
+void CTimeRuler::ShadeRect(CDC* dc, const RECT& rect) {
+  if (!dc || !dc->Painter() || !owner || !owner->pert_prop) return;
+  const QRect device = dc->GdiDeviceRect(rect);
+  if (device.isEmpty()) return;
+  const QRgb base = owner->pert_prop->color_setup == 1 ? 0xD2D2D2 : 0x393939;
+  QColor colour(base);
+  colour.setAlpha(kShadeAlpha);
+  QPainter& p = *dc->Painter();
+  p.save();
+  p.resetTransform();
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.fillRect(device, colour);
+  p.restore();
+}
+
+namespace {
+
+void PaintFigure(CTimeRuler& ruler, CDC& dc, CPertDoc& doc, const RulerFigure& figure,
+                 PaintStyle style) {
+  CPertProp& prop = *doc.pert_prop;
+  const int savedLevel = dc.SaveDC();
+  dc.SetBkMode(win::TRANSPARENT);
+  if (style == PaintStyle::kRuler) {
+    dc.SelectPen(KindPen(doc, kRulerPen));
+    dc.SelectFont(QFontFromLogFont(prop.table_logfont));
+    dc.SetTextColor(doc.color_set[CPertColorSet::kTableFont]);
+  } else if (style == PaintStyle::kWindow) {
+    dc.SelectPen(MakeGdiPen(win::PS_SOLID, 1, kWindowColour));
+    dc.SelectBrush(QBrush(QColorFromRef(kWindowColour)));
+    dc.SelectFont(QFontFromLogFont(prop.table_logfont));
+    dc.SetTextColor(kWindowColour);
+  }
+  QPen statusPen;
+  QPen currentPen;
+  bool statusPens = false;
+  for (const RulerItem& item : figure) {
+    const RECT& r = item.rect;
+    switch (item.kind) {
+      case RulerItemKind::kLine:
+        dc.MoveTo(r.left, r.top);
+        dc.LineTo(r.right, r.bottom);
+        break;
+      case RulerItemKind::kText: {
+        RECT box = r;
+        dc.DrawText(item.text, box, item.format);
+        break;
+      }
+      case RulerItemKind::kFrame: {
+        const QBrush previous = dc.SelectBrush(QBrush(Qt::NoBrush));
+        dc.Rectangle(r);
+        dc.SelectBrush(previous);
+        break;
+      }
+      case RulerItemKind::kDottedLine:
+        DrawDottedLine(dc, ruler.line_colour, r.left, r.top, r.right, r.bottom);
+        break;
+      case RulerItemKind::kDashedLine:
+        DrawDashedLine(dc, ruler.line_colour, r.left, r.top, r.right, r.bottom);
+        break;
+      case RulerItemKind::kShade:
+        ruler.ShadeRect(&dc, r);
+        break;
+      case RulerItemKind::kHatch:
+        for (int x = r.left; x < r.right; x += 2)
+          DrawDottedLine(dc, RGB(0, 0, 0), x, r.top, x, r.bottom);
+        break;
+      case RulerItemKind::kStatusLine:
+      case RulerItemKind::kCurrentLine:
+        if (!statusPens) {
+          statusPen = KindPen(doc, kStatusPen);
+          currentPen = KindPen(doc, kCurrentStatusPen);
+          statusPens = true;
+        }
+        DrawStatusLine(dc, item.kind == RulerItemKind::kStatusLine ? statusPen : currentPen, r);
+        break;
+      case RulerItemKind::kWindowMarker: {
+        const POINT triangle[] = {
+            {r.left, r.top}, {r.right, r.bottom}, {2 * r.left - r.right, r.bottom}};
+        dc.Polygon(triangle, 3);
+        break;
+      }
+    }
+  }
+  dc.RestoreDC(savedLevel);
+}
+
+}  // namespace
+
+void CTimeRuler::Paint(CDC* dc, const RulerFigure& figure) {
+  if (dc && owner && owner->pert_prop) PaintFigure(*this, *dc, *owner, figure, PaintStyle::kRuler);
+}
+
+void CTimeRuler::Draw(CDC* dc, std::int64_t startTime, POINT origin, const RECT& clip) {
+  const bool screen = dc && !dc->IsPrinting() && !dc->IsMetafile();
+  const RulerFigure figure = BuildRuler(startTime, origin, clip, screen);
+  Paint(dc, figure);
+}
+
+void CTimeRuler::DrawGridLines(CDC* dc, std::int64_t startTime, POINT origin, const RECT& clip) {
+  const bool printing = dc && dc->IsPrinting();
+  const bool screen = dc && !printing && !dc->IsMetafile();
+  const RulerFigure figure = BuildGridLines(startTime, origin, clip, screen, printing);
+  Paint(dc, figure);
+}
+
+void CTimeRuler::DrawFrame(CDC* dc, POINT origin) {
+  if (!dc || !owner || !owner->pert_prop) return;
+  PaintFigure(*this, *dc, *owner, BuildFrame(origin), PaintStyle::kWindow);
+}
+
+void CTimeRuler::DrawTicks(CDC* dc, std::int64_t startTime, POINT origin, const RECT& rect) {
+  if (!dc || !owner || !owner->pert_prop) return;
+  PaintFigure(*this, *dc, *owner, BuildTicks(startTime, origin, rect), PaintStyle::kCaller);
+}

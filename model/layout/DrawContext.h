@@ -1,0 +1,42 @@
+// What one drawing pass of the diagram is: on the screen, printed, previewed or exported; the
+// printer's resolution and physical offset; the part of the diagram to draw; and where the
+// view's client corner lies in the diagram, which the frozen ruler band and region column
+// follow. The views fill it and hand it beside the device context to the document's page
+// geometry and drawing steps; the model reads it and never keeps it.
+#pragma once
+
+#include "base/WinTypes.h"
+
+struct DrawContext {
+  // The pass goes to a printer (or the print preview's printer pages). Margins then convert at
+  // the printer's resolution less its physical offset and are divided by the print scale.
+  bool printing = false;
+  // The pass draws a print-preview page.
+  bool preview = false;
+  // The pass draws a page for an export (picture or PDF file).
+  bool exporting = false;
+  // The overview pane draws a thumbnail of the whole page.
+  bool overview = false;
+
+  // The printer's dots per inch and the physical offset of its printable area (device units),
+  // per axis; read only while printing.
+  int printer_dpi_x = 600;
+  int printer_dpi_y = 600;
+  POINT printer_offset{};
+
+  // The visible part of the diagram in diagram units; every layer tests its items against it.
+  RECT clip{};
+
+  // The diagram point at the top-left corner of the view's client area, given by a view drawing
+  // on the screen (the frozen bands keep to it); absent for printing, export and the overview.
+  bool has_scroll_origin = false;
+  POINT scroll_origin{};
+
+  // The view's zoom in per cent per axis: diagram units times zoom / 100 give the device units
+  // of the page extent.
+  int zoom_x = 100;
+  int zoom_y = 100;
+
+  // Screen passes show the interaction tips; printing, previews and exports do not.
+  bool OnScreen() const { return !printing && !preview && !exporting; }
+};

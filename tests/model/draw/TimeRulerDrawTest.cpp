@@ -1,0 +1,142 @@
+// The time ruler and the time grid of a 400-day plan painted onto a picture as a time-scaled
+// network's page lays them out. The picture is kept as a PNG (in the test's home and as
+// /tmp/nodrix-ruler-400.png) to be looked at.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QImage>
+#include <QPainter>
+#include <vector>
+
+#include "base/gdi/DC.h"
+#include "common/PlanBuilder.h"
+#include "common/TestSupport.h"
+#include "model/document/PertDoc.h"
+#include "model/layout/DrawContext.h"
+#include "model/settings/PertProp.h"
+#include "model/settings/TimeRuler.h"
+
+namespace {
+
+using testsupport::kDay;
+
+// The share of pixels of the area whose every channel lies within [low, high].
+double ShareWithin(const QImage& image, const QRect& area, int low, int high) {
+  int inside = 0;
+  int all = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      ++all;
+      if (c.red() >= low && c.red() <= high && c.green() >= low && c.green() <= high &&
+          c.blue() >= low && c.blue() <= high)
+        ++inside;
+    }
+  return all ? static_cast<double>(inside) / all : 0.0;
+}
+
+// A time-scaled network of one work of `days` days from Monday 4 March 2024 with its weekends
+// resting, laid out on a page with the ruler frame in the print colours, and its ruler and time
+// grid painted onto a white picture kept as /tmp/nodrix-<name>.png.
+struct RulerPicture {
+  CPertDoc doc;
+  testsupport::PlanBuilder plan{doc};
+  QImage image;
+
+  RulerPicture(int days, int denominator) {
+    doc.time_base().gczero_time = testsupport::LocalSeconds(2024, 3, 4);
+    plan.Add(1, 2, days * kDay, 0, 1);
+    CPertProp& prop = *doc.pert_prop;
+    prop.pert_mode = 1;
+    prop.is_show_script = 1;
+    prop.denominator = denominator;
+    prop.color_setup = 1;
+    doc.color_set = prop.p_colorset;
+    doc.ComputeSchedule();
+    doc.Relayout();
+    std::vector<int> weekends;
+    for (int d = 0; d < days + 20; ++d)
+      if (d % 7 == 5 || d % 7 == 6) weekends.push_back(d);
+    plan.SetRestDays(weekends);
+  }
+
+  void Paint(const char* name) {
+    DrawContext ctx;
+    doc.ComputeDrawOrigin(ctx);
+    doc.ComputePageLayout(ctx);
+    image = QImage(doc.page.page_extent.cx, doc.page.ruler_frame_rect.bottom + 20,
+                   QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const RECT clip{0, 0, image.width(), image.height()};
+    {
+      QPainter painter(&image);
+      CDC dc(&painter);
+      CTimeRuler& ruler = *doc.time_ruler;
+      ruler.DrawGridLines(&dc, doc.time_base().gczero_time, doc.page.draw_origin, clip);
+      ruler.Draw(&dc, doc.time_base().gczero_time, doc.page.draw_origin, clip);
+    }
+    const QString file = QStringLiteral("/nodrix-%1.png").arg(QString::fromUtf8(name));
+    ASSERT_TRUE(image.save(testsupport::TestHome() + file));
+    ASSERT_TRUE(image.save(QStringLiteral("/tmp") + file));
+  }
+
+  int X(int day) const { return doc.page.draw_origin.x + doc.DayToX(day); }
+};
+
+TEST(TimeRulerPicture, FourHundredDayPlan) {
+  RulerPicture picture(400, 2880);
+  CPertDoc& doc = picture.doc;
+  const CPertProp& prop = *doc.pert_prop;
+  ASSERT_EQ(doc.total_time, 400 * kDay);
+  // Two status dates shown: day 60 and the current one, day 150.
+  doc.progresses = {{true, 60 * kDay, {}}, {true, 150 * kDay, {}}};
+  doc.current_time = doc.time_base().gczero_time + 150 * 86400;
+  picture.Paint("ruler-400");
+  const QImage& image = picture.image;
+  const RECT frame = doc.page.ruler_frame_rect;
+  ASSERT_GT(frame.right, 3400);
+
+  const int h = prop.time_height;
+  const auto x = [&](int day) { return picture.X(day); };
+  const int top = frame.top + h + 10;
+  const int bottom = frame.bottom - h - 10;
+
+  // A weekend (days 40 and 41) inside the grid: 0xD2D2D2 at alpha 178 over white gives 224.
+  const QRect weekend(x(40) + 2, top, x(42) - x(40) - 4, bottom - top);
+  EXPECT_GT(ShareWithin(image, weekend, 221, 227), 0.8);
+  // A working day beside it stays white.
+  const QRect workday(x(37) + 2, top, x(38) - x(37) - 4, bottom - top);
+  EXPECT_GT(ShareWithin(image, workday, 255, 255), 0.8);
+
+  // The current status line at day 150 in the pen of kind 15, the earlier one at day 60 in the
+  // pen of kind 16; both reach from the top ruler's lower edge to the bottom ruler's upper edge.
+  const QColor current = QColorFromRef(doc.color_set[CPertColorSet::kFrozenTime]);
+  const QColor earlier = QColorFromRef(doc.color_set[CPertColorSet::kNodeBar]);
+  const int middle = (top + bottom) / 2;
+  EXPECT_EQ(image.pixelColor(x(150), middle), current);
+  EXPECT_EQ(image.pixelColor(x(60), middle), earlier);
+  EXPECT_EQ(image.pixelColor(x(150), frame.top + h + 20), current);
+  EXPECT_NE(image.pixelColor(x(150) + 8, middle), current);
+
+  // The ruler's band lines run in the table colour across the frame.
+  const QColor table = QColorFromRef(doc.color_set[CPertColorSet::kTable]);
+  EXPECT_EQ(image.pixelColor(x(200) + 3, frame.top + h), table);
+  EXPECT_EQ(image.pixelColor(x(200) + 3, frame.bottom - h), table);
+}
+
+// A close-up of 60 days at 34 units a day: day cells with their weekdays, hour ticks in the
+// project ruler.
+TEST(TimeRulerPicture, CloseUpWithHourTicks) {
+  RulerPicture picture(60, 720);
+  picture.Paint("ruler-closeup");
+  const RECT frame = picture.doc.page.ruler_frame_rect;
+  const int bandBottom = frame.top + picture.doc.pert_prop->time_height / 3;
+  const QColor table = QColorFromRef(picture.doc.color_set[CPertColorSet::kTable]);
+  // The hour ticks of day 3: six, 34 / 6 apart, 4 long up from the band's bottom.
+  const int end = picture.X(4);
+  for (int x : {end, end - 5, end - 11})
+    EXPECT_EQ(picture.image.pixelColor(x, bandBottom - 2), table) << x;
+  EXPECT_NE(picture.image.pixelColor(end - 3, bandBottom - 2), table);
+}
+
+}  // namespace

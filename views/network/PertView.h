@@ -18,6 +18,7 @@
 
 class CDC;
 class CPertDoc;
+struct DrawContext;
 class CPertFitView;
 class QMenu;
 
@@ -109,6 +110,8 @@ class CPertView : public QAbstractScrollArea, public IDocView {
 
   // The view's mapping with the scroll bars' current position.
   ViewTransform CurrentTransform() const;
+  // A screen pass over the clip rectangle at the view's zoom and scroll position.
+  DrawContext ScreenContext(const RECT& clip) const;
 
   CPertDoc* doc_ = nullptr;
   CPertFitView* fit_view_ = nullptr;

@@ -394,16 +394,10 @@ class CPertDoc : public CDocument {
   void CheckCloudBinding();
   void LoadStoredSettings();
 
-  // ---- network renderer (model/draw/NetworkDraw.cpp, model/draw/NodeDraw.cpp) ----
+  // ---- layers of the network renderer (model/draw/NodeDraw.cpp) ----
   // Every layer draws in diagram coordinates and tests its items against the clip rectangle
   // before drawing them. The overview flag marks the overview pane's pass.
   //
-  // All network layers that touch the clip rectangle, in their fixed order.
-  void DrawNetwork(CDC* dc, const RECT& clip, int overview);
-  // The row pitch fitted to the work font before a network pass, then the page layout.
-  void FitRowHeightToFont(CDC* dc);
-  // The line closing the region-description column and, unless `skip`, the descriptions.
-  void DrawDiagramBorder(CDC* dc, int skip);
   // One arrowhead with its tip at (x, y): direction 1 right, 2 down, 3 up; style by
   // "arrow_style" (0 solid, 1 hollow, 2 open; other values draw as 0).
   void DrawArrowhead(CDC* dc, int direction, COLORREF color, const RECT& clip, int x, int y);
@@ -420,9 +414,12 @@ class CPertDoc : public CDocument {
   void DrawCriticalInBars(CDC* dc, const RECT& clip, int selector);
   void DrawOutBars(CDC* dc, const RECT& clip, int selector);
   void DrawCriticalOutBars(CDC* dc, const RECT& clip, int selector);
-  // Hop arcs where a work line passes a node bar.
-  void DrawCrossingBridges(CDC* dc, int overview);
-  void DrawSingleCodeBridges(CDC* dc, int overview);
+  // Hop arcs where a work line passes a node bar; only those that meet the clip rectangle are
+  // looked for.
+  void DrawCrossingBridges(CDC* dc, int overview, const RECT& clip = kWholeDiagram);
+  void DrawSingleCodeBridges(CDC* dc, int overview, const RECT& clip = kWholeDiagram);
+  // A clip rectangle that holds every diagram point.
+  static constexpr RECT kWholeDiagram{-(1 << 29), -(1 << 29), 1 << 29, 1 << 29};
   // Dotted vertical virtual works.
   void DrawVerticalVirtuals(CDC* dc, const RECT& clip);
   void DrawCriticalVerticalVirtuals(CDC* dc, const RECT& clip);

@@ -20,6 +20,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertJob.h"
+#include "model/layout/DrawContext.h"
 #include "model/settings/PertProp.h"
 #include "views/network/NetworkPainter.h"
 #include "views/network/PertFitView.h"
@@ -253,6 +254,7 @@ void CPertView::ClearFeedback() {
 // ---- IDocView ----
 
 void CPertView::OnUpdate(long) {
+  if (doc_) networkpaint::PreparePage(*doc_, ScreenContext(RECT{}));
   UpdateScrollSizes();
   viewport()->update();
 }
@@ -277,19 +279,34 @@ void CPertView::RemoveFromSelection(CPertWork* work) {
 
 // ---- painting ----
 
+DrawContext CPertView::ScreenContext(const RECT& clip) const {
+  DrawContext ctx;
+  ctx.clip = clip;
+  ctx.zoom_x = transform_.zoom_x;
+  ctx.zoom_y = transform_.zoom_y;
+  ctx.has_scroll_origin = true;
+  ctx.scroll_origin = CurrentTransform().ClientToDoc(POINT{0, 0});
+  return ctx;
+}
+
 void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
   if (!doc_ || !doc_->pert_prop) return;
   CPertProp& prop = *doc_->pert_prop;
   networkpaint::FormForPass form(*doc_);
-  networkpaint::PreparePage(*doc_, painter.device());
   doc_->detail_flag = transform_.zoom_x > 50 && transform_.zoom_y > 50 ? 1 : 0;
+  networkpaint::PreparePage(*doc_, ScreenContext(RECT{}));
   UpdateScrollSizes();
   const ViewTransform t = transform_;
   const QRect client = viewport()->rect();
   visible_ =
       t.ClientRectToDoc(RECT{client.left(), client.top(), client.right() + 1, client.bottom() + 1});
-  RECT clip = t.ClientRectToDoc(
+  const RECT c = t.ClientRectToDoc(
       RECT{exposed.left() - 1, exposed.top() - 1, exposed.right() + 2, exposed.bottom() + 2});
+  const RECT clip{std::min(c.left, c.right), std::min(c.top, c.bottom), std::max(c.left, c.right),
+                  std::max(c.top, c.bottom)};
+  // The frozen bands follow the scroll position: the page is laid out for this pass.
+  const DrawContext ctx = ScreenContext(clip);
+  networkpaint::PreparePage(*doc_, ctx);
 
   painter.save();
   painter.setClipRect(exposed);
@@ -297,7 +314,7 @@ void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
   painter.setTransform(t.ToQTransform());
   CDC dc(&painter);
   if (prop.is_show_splitline) networkpaint::DrawPageDividers(*doc_, dc, visible_);
-  networkpaint::DrawPlan(*doc_, dc, clip);
+  networkpaint::DrawPlan(*doc_, dc, ctx);
   if (FormOf(prop.pert_mode) != DiagramForm::kBar)
     for (CPertWork* work : selection_)
       if (work) work->DrawSelectionFrame(&dc);

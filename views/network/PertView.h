@@ -22,6 +22,7 @@
 
 class CDC;
 class CPertDoc;
+struct DrawContext;
 class CPertFitView;
 class CPertGroup;
 class CToolRegistry;
@@ -163,6 +164,8 @@ class CPertView : public QAbstractScrollArea, public IDocView {
 
   // The view's mapping with the scroll bars' current position.
   ViewTransform CurrentTransform() const;
+  // A screen pass over the clip rectangle at the view's zoom and scroll position.
+  DrawContext ScreenContext(const RECT& clip) const;
 
   CPertDoc* doc_ = nullptr;
   CPertFitView* fit_view_ = nullptr;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/WinTypes.h"
+#include "model/document/CommandState.h"
 #include "model/document/DocView.h"
 #include "model/tracker/MultiRectTracker.h"
 #include "model/undo/UndoStack.h"
@@ -119,6 +120,13 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   bool CanUndo() const { return undo_.CanUndo(); }
   bool CanRedo() const { return undo_.CanRedo(); }
   const CUndoStack& undo_stack() const { return undo_; }
+  // The view's part of the command route for undo (57643) and redo (57644): runs the command,
+  // or fills its state from this view's own lists; false for any other id. The document window
+  // routes its active view's commands here.
+  static constexpr int kUndoCommand = 57643;
+  static constexpr int kRedoCommand = 57644;
+  bool OnEditCommand(int id);
+  bool UpdateEditCommand(int id, CommandState& state) const;
   // Selection services.
   const std::vector<CPertWork*>& selection() const { return selection_; }
   // The group of the selection: null unless two or more elements are selected and the first

@@ -140,6 +140,25 @@ void CPertView::OnRedo() {
   if (doc_ && undo_.Redo(*doc_)) AfterExchange(*this, *doc_, tracker_);
 }
 
+bool CPertView::OnEditCommand(int id) {
+  if (id == kUndoCommand) {
+    OnUndo();
+    return true;
+  }
+  if (id == kRedoCommand) {
+    OnRedo();
+    return true;
+  }
+  return false;
+}
+
+bool CPertView::UpdateEditCommand(int id, CommandState& state) const {
+  if (id != kUndoCommand && id != kRedoCommand) return false;
+  state.enabled = id == kUndoCommand ? CanUndo() : CanRedo();
+  state.checked = false;
+  return true;
+}
+
 // ---- selection ----
 
 namespace {

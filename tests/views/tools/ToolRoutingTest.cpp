@@ -385,8 +385,18 @@ TEST_F(ToolView, TwoWindowsKeepSeparateLists) {
   EXPECT_TRUE(view->CanRedo());
   EXPECT_FALSE(second.CanRedo());
   EXPECT_TRUE(second.CanUndo());
+  CommandState state;
+  ASSERT_TRUE(second.UpdateEditCommand(CPertView::kRedoCommand, state));
+  EXPECT_FALSE(state.enabled);
+  ASSERT_TRUE(view->UpdateEditCommand(CPertView::kRedoCommand, state));
+  EXPECT_TRUE(state.enabled);
+  EXPECT_FALSE(view->UpdateEditCommand(57600, state));
   const size_t works = other.tasks.size();
-  second.OnRedo();  // its own redo list is empty: nothing changes
+  EXPECT_TRUE(second.OnEditCommand(CPertView::kRedoCommand));  // its redo list is empty
+  EXPECT_EQ(other.tasks.size(), works);
+  EXPECT_TRUE(view->OnEditCommand(CPertView::kRedoCommand));
+  EXPECT_EQ(doc.tasks.size(), 7u);
+  EXPECT_TRUE(view->OnEditCommand(CPertView::kUndoCommand));
   EXPECT_EQ(other.tasks.size(), works);
   EXPECT_EQ(doc.tasks.size(), 6u);
 }

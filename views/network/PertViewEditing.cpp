@@ -334,36 +334,21 @@ POINT CPertView::AutoScrollOnDrag(POINT diagram) {
 void CPertView::SetToolCursor(int resource) {
   if (resource == tool_cursor_) return;
   tool_cursor_ = resource;
-  Qt::CursorShape shape = Qt::ArrowCursor;
-  switch (resource) {
-    case toolcursor::kAnnotation:
-      shape = Qt::IBeamCursor;
-      break;
-    case toolcursor::kLinking:
-    case toolcursor::kSplitNode:
-      shape = Qt::CrossCursor;
-      break;
-    case toolcursor::kMoving:
-      shape = Qt::SizeVerCursor;
-      break;
-    case toolcursor::kHand:
-      shape = Qt::OpenHandCursor;
-      break;
-    case toolcursor::kTableColumn:
-    case toolcursor::kRightMargin:
-      shape = Qt::SizeHorCursor;
-      break;
-    case toolcursor::kBand:
-    case toolcursor::kLegend:
-    case toolcursor::kTitle:
-      shape = Qt::SizeVerCursor;
-      break;
-    case toolcursor::kArrow:
-      shape = Qt::ArrowCursor;
-      break;
-    default:  // the handle cursors
-      shape = Qt::PointingHandCursor;
-      break;
-  }
+  // The program's cursor resources by the shape that stands for them; the handle cursors of the
+  // work parts are the pointing hand.
+  struct Shape {
+    int resource;
+    Qt::CursorShape shape;
+  };
+  static constexpr Shape kShapes[] = {
+      {toolcursor::kArrow, Qt::ArrowCursor},        {toolcursor::kAnnotation, Qt::IBeamCursor},
+      {toolcursor::kLinking, Qt::CrossCursor},      {toolcursor::kSplitNode, Qt::CrossCursor},
+      {toolcursor::kMoving, Qt::SizeVerCursor},     {toolcursor::kHand, Qt::OpenHandCursor},
+      {toolcursor::kTableColumn, Qt::SizeHorCursor}, {toolcursor::kRightMargin, Qt::SizeHorCursor},
+      {toolcursor::kBand, Qt::SizeVerCursor},       {toolcursor::kLegend, Qt::SizeVerCursor},
+      {toolcursor::kTitle, Qt::SizeVerCursor}};
+  Qt::CursorShape shape = Qt::PointingHandCursor;
+  for (const Shape& entry : kShapes)
+    if (entry.resource == resource) shape = entry.shape;
   viewport()->setCursor(shape);
 }

@@ -249,26 +249,30 @@ void CPertEdit::BaseDblClk(CPertView& view) { view.ClearSelection(); }
 
 // ---- the registry ----
 
+namespace {
+
+template <class Tool>
+std::unique_ptr<CPertEdit> Make() {
+  return std::make_unique<Tool>();
+}
+
+}  // namespace
+
 CToolRegistry::CToolRegistry() {
-  // In id order; ids whose tool is not built yet answer with the base behaviour.
+  // The tools built so far, by id; the other ids answer with the base behaviour.
+  struct Built {
+    EditTool id;
+    std::unique_ptr<CPertEdit> (*make)();
+  };
+  static constexpr Built kBuilt[] = {{EditTool::kSelect, &Make<CSelectEdit>},
+                                     {EditTool::kAdjust, &Make<CAdjustEdit>},
+                                     {EditTool::kModify, &Make<CModifyEdit>},
+                                     {EditTool::kAnnotation, &Make<CAnnotationState>}};
   for (int id = 0; id <= static_cast<int>(EditTool::kAnnotation); ++id) {
-    switch (ToolOf(id)) {
-      case EditTool::kSelect:
-        tools_.push_back(std::make_unique<CSelectEdit>());
-        break;
-      case EditTool::kAdjust:
-        tools_.push_back(std::make_unique<CAdjustEdit>());
-        break;
-      case EditTool::kModify:
-        tools_.push_back(std::make_unique<CModifyEdit>());
-        break;
-      case EditTool::kAnnotation:
-        tools_.push_back(std::make_unique<CAnnotationState>());
-        break;
-      default:
-        tools_.push_back(std::make_unique<CPertEdit>(ToolOf(id)));
-        break;
-    }
+    std::unique_ptr<CPertEdit> tool;
+    for (const Built& built : kBuilt)
+      if (built.id == ToolOf(id)) tool = built.make();
+    tools_.push_back(tool ? std::move(tool) : std::make_unique<CPertEdit>(ToolOf(id)));
   }
 }
 

@@ -287,6 +287,22 @@ TEST_F(ToolView, FeedbackIsPaintedOverThePlan) {
   EXPECT_FALSE(view->HasFeedbackLink());
 }
 
+TEST_F(ToolView, HoverShowsTheHandleCursorOfThePart) {
+  auto hover = [&](POINT at) {
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);  // the first repaints a new index
+    return view->tool_cursor();
+  };
+  EXPECT_EQ(hover(Middle(c)), toolcursor::Handle(static_cast<int>(HitPart::kMiddle), false));
+  EXPECT_EQ(hover(PartOfWork(c, HitPart::kStartStretch)), 1480);
+  const POINT between{Middle(b).x, Middle(c).y - 40};  // the empty second row
+  EXPECT_EQ(hover(between), toolcursor::kArrow);
+  EXPECT_EQ(view->viewport()->cursor().shape(), Qt::ArrowCursor);
+  // Right of the small diagram lies the right margin, shown while the script box is.
+  ASSERT_TRUE(doc.pert_prop->ShowsScriptBox());
+  EXPECT_EQ(hover(POINT{600, 400}), toolcursor::kRightMargin);
+}
+
 // ---- annotations ----
 
 CAnnotation* AddNote(CPertDoc& doc, RECT r) {

@@ -1,39 +1,58 @@
-// Nodrix: a small start-up that opens one new, empty plan in a main window.
+// Nodrix: reads the command line, starts the application and runs its event loop.
 #include <QApplication>
-#include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
+#include <cstdio>
 
-#include "model/document/PertDoc.h"
-#include "storage/7zDocArchive.h"
+#include "app/AppConfig.h"
+#include "app/AppTexts.h"
+#include "app/DesktopEnvironment.h"
+#include "app/PertApp.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setOrganizationName(QStringLiteral("KorvaneTech"));
-  QApplication::setApplicationName(QString::fromUtf8("Korvane·Lumeth网络计划2018"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Nodrix"));
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  CPertCmdLineInfo info;
+  info.ParseCommandLine(arguments);
+  if (info.m_bHelp) {
+    std::fputs(kUsageText, stdout);
+    return 0;
+  }
+  if (!info.m_unknownOptions.isEmpty()) {
+    for (const QString& option : info.m_unknownOptions)
+      std::fputs(QString::fromUtf8(kUnknownOptionText).arg(option).toLocal8Bit().constData(),
+                 stderr);
+    std::fputs(kUsageText, stderr);
+    return 2;
+  }
 
-  CPertDoc doc;
-  if (!doc.OnNewDocument()) return 1;
-  doc.SetTitle(CDocument::DefaultTitle());
+  // Registering and unregistering the automation service need no display.
+  const bool windowless = info.m_nShellCommand == CPertCmdLineInfo::AppRegister ||
+                          info.m_nShellCommand == CPertCmdLineInfo::AppUnregister;
+  std::unique_ptr<QCoreApplication> qapp;
+  if (windowless)
+    qapp = std::make_unique<QCoreApplication>(argc, argv);
+  else
+    qapp = std::make_unique<QApplication>(argc, argv);
+  QCoreApplication::setOrganizationName(QString::fromUtf8(appconfig::kRegistryKey));
+  QCoreApplication::setApplicationName(QString::fromUtf8(appconfig::kAppTitle));
+  if (!windowless)
+    QGuiApplication::setApplicationDisplayName(QString::fromUtf8(appconfig::kDisplayName));
 
-  QMainWindow window;
-  auto applyTitle = [&window](const QString& title) {
-    window.setWindowTitle(title + QStringLiteral(" - Nodrix"));
-  };
-  applyTitle(doc.GetTitle());
-  QObject::connect(&doc, &CDocument::titleChanged, &window, applyTitle);
-  window.setCentralWidget(new QLabel(QString(), &window));
-  window.resize(1024, 720);
-  window.show();
+  CDesktopEnvironment env;
+  CPertApp app(env);
+  env.SetTemplate(&app.DocTemplate());
+  if (!app.InitInstance(arguments)) return app.ExitInstance();
 
-  // --quit-after <ms> closes the window by itself (used by the start-up check).
-  const QStringList args = QApplication::arguments();
-  const qsizetype q = args.indexOf(QStringLiteral("--quit-after"));
-  if (q >= 0 && q + 1 < args.size())
-    QTimer::singleShot(args.at(q + 1).toInt(), &window, &QMainWindow::close);
+  // --quit-after MS closes the main window by itself (the start-up check uses it).
+  // A hidden main window (an embedded start) ends the loop the same way.
+  if (info.m_nQuitAfterMs >= 0 && app.MainWindow()) {
+    QMainWindow* window = app.MainWindow();
+    QTimer::singleShot(info.m_nQuitAfterMs, window, [window] {
+      if (window->close()) QCoreApplication::quit();
+    });
+  }
 
-  const int rc = QApplication::exec();
-  C7zDocArchive::ReleaseForThread();  // the GUI thread's 7-Zip library instance
-  return rc;
+  QCoreApplication::exec();
+  return app.ExitInstance();
 }

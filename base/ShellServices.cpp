@@ -31,6 +31,7 @@ class QuietStatus final : public IStatusText {
 QuietPrompt g_quietPrompt;
 QuietStatus g_quietStatus;
 IUserPrompt* g_prompt = nullptr;
+IUsageListener* g_usage = nullptr;
 IStatusText* g_status = nullptr;
 
 }  // namespace
@@ -41,11 +42,11 @@ IUserPrompt& Prompt() { return g_prompt ? *g_prompt : g_quietPrompt; }
 IStatusText& Status() { return g_status ? *g_status : g_quietStatus; }
 void SetPrompt(IUserPrompt* prompt) { g_prompt = prompt; }
 void SetStatus(IStatusText* status) { g_status = status; }
+void SetUsageListener(IUsageListener* listener) { g_usage = listener; }
 
 }  // namespace ShellServices
 
 void LogUsageEvent(const QByteArray& action, const QByteArray& options) {
-  // The hook only takes its two texts and lets them go.
-  Q_UNUSED(action);
-  Q_UNUSED(options);
+  // The hook takes its two texts and lets them go; nothing is kept or sent.
+  if (g_usage) g_usage->OnUsageEvent(action, options);
 }

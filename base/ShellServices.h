@@ -48,6 +48,18 @@ inline int AfxMessageBox(const QString& text, unsigned type = 0) {
   return ShellServices::Prompt().MessageBox(text, type);
 }
 
-// The usage-event hook that every user command calls first with an action name and an options
-// JSON text. It keeps and sends nothing.
+// The usage-event hook that every user command calls first with an action name (UTF-8) and an
+// options JSON text. It keeps and sends nothing; it is the one place where a usage-statistics
+// back end would attach, and the tests attach a listener there to see which commands reported.
 void LogUsageEvent(const QByteArray& action, const QByteArray& options);
+
+class IUsageListener {
+ public:
+  virtual ~IUsageListener() = default;
+  virtual void OnUsageEvent(const QByteArray& action, const QByteArray& options) = 0;
+};
+
+namespace ShellServices {
+// Installs the listener of the usage hook; null removes it. The caller keeps ownership.
+void SetUsageListener(IUsageListener* listener);
+}  // namespace ShellServices

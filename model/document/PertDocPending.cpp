@@ -1,23 +1,22 @@
 // Steps of the document whose real bodies come with the settings file, the standard databases,
 // the interchange files, the Gantt table, the cloud endpoints and the legacy reader. Until those
-// land each does the least that keeps a document usable: nothing is read or changed, and the legacy
-// road answers failure.
-#include <QJsonDocument>
-#include <QJsonObject>
-
+// land each does the least that keeps a document usable: nothing is read or changed (the stored
+// settings read the profile's part only), and the legacy road answers failure.
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
+#include "model/settings/DefaultFont.h"
 
 void CPertDoc::NormalizeGanttOrder() {}
-void CPertDoc::LoadStoredSettings() {}
 void CPertDoc::LoadStdDatabases() {}
 void CPertDoc::LoadInterchangeFiles() {}
 void CPertDoc::CheckCloudBinding() {}
 
-bool CPertDoc::OpenLegacyDocument(const QString&) { return false; }
-
-QByteArray CPertDoc::BuildUsageSummary() const {
-  QJsonObject summary;
-  summary.insert(QString::fromUtf8("工作数"), static_cast<int>(tasks.size()) - 1);
-  return QJsonDocument(summary).toJson(QJsonDocument::Compact);
+// The stored settings of a new plan. The profile's part: a default font the user keeps in the
+// profile (read by the shell at start-up) is the font of the plan's new works and groups; without
+// one the settings' work font stays. The settings file's folders come with the settings file.
+void CPertDoc::LoadStoredSettings() {
+  const LOGFONTW& profileFont = ProfileDefaultFont();
+  if (profileFont.lfHeight != 0) default_font = profileFont;
 }
+
+bool CPertDoc::OpenLegacyDocument(const QString&) { return false; }

@@ -5,10 +5,7 @@
 
 #include <QDir>
 #include <QFont>
-#include <QGuiApplication>
-#ifdef NODRIX_TEST_WIDGETS
 #include <QApplication>
-#endif
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -56,11 +53,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
-#ifdef NODRIX_TEST_WIDGETS
+  // A widget application, so that the views and the shell can make their windows.
   QApplication app(qtArgc, qtArgv);
-#else
-  QGuiApplication app(qtArgc, qtArgv);
-#endif
   QGuiApplication::setOrganizationName(QStringLiteral("KorvaneTech"));
   QGuiApplication::setApplicationName(QString::fromUtf8("Korvane·Lumeth网络计划2018"));
   SubstituteFonts();

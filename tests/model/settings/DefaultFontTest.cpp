@@ -70,4 +70,17 @@ TEST(DefaultFont, TheProfileFontSeedsTheProjectRowAndElementsWithoutADocument) {
   EXPECT_EQ(&DefaultFontFor(&doc), &doc.default_font);
 }
 
+TEST(DefaultFont, ANewPlanTakesTheProfilesFontWhenTheProfileHasOne) {
+  {
+    CPertDoc doc;  // no font in the profile: the settings' work font stays
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_TRUE(doc.default_font == doc.pert_prop->work_logfont);
+  }
+  const ProfileFont profile(Font(-18, "黑体"));
+  CPertDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  EXPECT_TRUE(doc.default_font == Font(-18, "黑体"));
+  EXPECT_TRUE(CPertJob(&doc).font == Font(-18, "黑体"));
+}
+
 }  // namespace

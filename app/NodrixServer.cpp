@@ -1,0 +1,49 @@
+#include "app/NodrixServer.h"
+
+#include "app/AppConfig.h"
+#include "base/TextConv.h"
+
+namespace {
+
+bool IsDevelopmentVersion(const QString& version) {
+  return version == QStringLiteral("0.0.0.0") || version.contains(QStringLiteral("998"));
+}
+
+}  // namespace
+
+QString InstanceNameForVersion(const QString& version) {
+  QString name = QString::fromUtf8(appconfig::kInstanceStem);
+  if (IsDevelopmentVersion(version) || version.contains(QStringLiteral("999")))
+    name += QString::fromUtf8(appconfig::kBetaSuffix);
+  return name;
+}
+
+CNodrixServer::CNodrixServer(Product product, QByteArray token)
+    : CCloudServerAbstract(std::move(product), std::move(token)) {
+  Init(kOwnService);
+}
+
+QByteArray CNodrixServer::MakeClientUrl(const QByteArray& operation,
+                                        const QByteArray& extra) const {
+  return base_url_ + "/clients/v1/" + operation + IdentityQuery() + extra;
+}
+
+QByteArray CNodrixServer::GetLoginUrl() const { return MakeClientUrl("login", QByteArray()); }
+
+void CNodrixServer::SetDefaultBaseUrl() {
+  const QString& version = product_.version;
+  if (IsDevelopmentVersion(version))
+    base_url_ = appconfig::kNodrixCloudDevRoot;
+  else if (version.contains(QStringLiteral("999")))
+    base_url_ = appconfig::kNodrixCloudBetaRoot;
+  else
+    base_url_ = appconfig::kNodrixCloudRoot;
+}
+
+QByteArray CNodrixServer::GetTaskFeedbackUrl(const QByteArray& companyId,
+                                             const QByteArray& projectId, const QByteArray& taskId,
+                                             std::int64_t feedbackTime) const {
+  return MakeClientUrl("task_feedback", QByteArray()) + "&com_id=" + UrlEncode(companyId) +
+         "&project_id=" + UrlEncode(projectId) + "&task_id=" + UrlEncode(taskId) +
+         "&feedback_time=" + QByteArray::number(static_cast<qlonglong>(feedbackTime));
+}

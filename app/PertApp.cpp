@@ -1,0 +1,440 @@
+#include "app/PertApp.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QUrl>
+
+#include "app/AppConfig.h"
+#include "app/AppEnvironment.h"
+#include "app/AppTexts.h"
+#include "app/BusActivation.h"
+#include "app/Profile.h"
+#include "app/SplashWnd.h"
+#include "app/frame/ChildFrame.h"
+#include "app/frame/CommandTarget.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/SingleInstance.h"
+#include "base/ErrorLog.h"
+#include "base/MachineInfo.h"
+#include "base/ShellServices.h"
+#include "base/TextConv.h"
+#include "base/WinTypes.h"
+#include "model/document/PertDoc.h"
+#include "model/settings/PertProjectInfo.h"
+#include "storage/7zDocArchive.h"
+
+namespace {
+
+CPertApp* g_app = nullptr;
+
+// The application's place on the main frame's command route.
+class AppCommands final : public CCommandTarget {
+ public:
+  explicit AppCommands(CPertApp& app) : app_(app) {}
+  bool OnCommand(int id) override { return Handles(id) && app_.OnCommand(id); }
+  bool OnUpdateCommand(int id, CommandState& state) override {
+    if (!Handles(id)) return false;
+    state = CommandState{true, false};
+    return true;
+  }
+
+ private:
+  static bool Handles(int id) {
+    switch (id) {
+      case CPertApp::ID_FILE_NEW:
+      case CPertApp::ID_FILE_OPEN:
+      case CPertApp::ID_RECOVER_UNSAVED:
+      case CPertApp::ID_LEARNING_VIDEOS:
+      case CPertApp::ID_OPERATION_MANUAL:
+      case CPertApp::ID_FEEDBACK:
+      case CPertApp::ID_USER_COMMUNITY:
+      case CPertApp::ID_SAMPLE_PROJECTS:
+      case CPertApp::ID_CONTACT_US:
+      case CPertApp::ID_APP_ABOUT:
+      case CPertApp::ID_FILE_WIZARD:
+      case CPertApp::ID_IMAGE_CHART_WIZARD:
+      case CPertApp::ID_OPEN_LOCAL_SAMPLES:
+        return true;
+      default:
+        return false;
+    }
+  }
+  CPertApp& app_;
+};
+
+}  // namespace
+
+CPertApp::CPertApp(IAppEnvironment& env)
+    : env_(env),
+      command_target_(std::make_unique<AppCommands>(*this)),
+      doc_manager_(std::make_unique<CDocManager>(template_)) {
+  custom_server_.SetServerKind(CCloudServerAbstract::kCustomHost);
+  ShellServices::SetPrompt(&env_.Prompt());
+  g_app = this;
+}
+
+CPertApp::~CPertApp() {
+  doc_manager_->CloseAllDocuments();
+  if (main_window_) ShellServices::SetStatus(nullptr);
+  delete main_window_.data();
+  ShellServices::SetPrompt(nullptr);
+  if (g_app == this) g_app = nullptr;
+}
+
+CPertApp* CPertApp::Instance() { return g_app; }
+
+// ---- start-up ----
+
+bool CPertApp::InitInstance(const QStringList& arguments) {
+  steps_.clear();
+  Step("ParseCommandLine");
+  cmd_info_ = CPertCmdLineInfo();
+  cmd_info_.ParseCommandLine(arguments);
+  embedded_ = (cmd_info_.m_bRunEmbedded || cmd_info_.m_bRunAutomation) ? 1 : 0;
+
+  // The automation class objects: the program's name on the session bus. A start that only
+  // serves automation clients has nothing to do without it.
+  if (!RegisterWithBus() && embedded_) return false;
+
+  if (cmd_info_.m_nShellCommand == CPertCmdLineInfo::AppRegister ||
+      cmd_info_.m_nShellCommand == CPertCmdLineInfo::AppUnregister)
+    return RegisterOrUnregister();
+
+  Step("OpenProfile");
+  CProfile& profile = env_.Profile();
+
+  if (!embedded_) {
+    Step("ShowSplash");
+    splash_ = std::make_unique<CSplashWnd>();
+    splash_->Create(nullptr);
+    splash_clock_.start();
+    QCoreApplication::processEvents();
+  }
+
+  Step("ClearWorkspace");
+  ClearWorkspaceState(profile);
+  Step("LoadProfile");
+  recent_files_ = LoadRecentFiles(profile, kRecentFileCount);
+
+  Step("RegisterTemplate");
+  template_.SetDocStrings(QString::fromUtf8(kDocStrings));
+
+  Step("CreateMainFrame");
+  main_window_ = CreateMainFrame();
+  if (!main_window_) return false;
+  doc_manager_->SetMainWindow(main_window_);
+  LoadDefaultFont(profile);
+
+  if (cmd_info_.m_nVaRod) varod_ = 1;
+
+  Step("ProductInfo");
+  GetProductNameAndVersion(product_name_, product_version_);
+  instance_name_ = InstanceNameForVersion(product_version_);
+
+  if (!embedded_) {
+    Step("SingleInstance");
+    if (HandOverToRunningInstance()) return false;
+  }
+
+  if (splash_) {
+    Step("HideSplash");
+    env_.WaitForSplash(splash_clock_.elapsed());
+    splash_->DestroyWindow();
+  }
+
+  Step("ServerOption");
+  custom_server_.SetBaseUrl(QByteArray());
+  current_server_ = &own_server_;
+  LoadServerOption();
+
+  if (embedded_) return true;  // hidden until an automation client shows the window
+
+  Step("ShowMaximized");
+  ShowMainWindowMaximized();
+  Step("ShellCommand");
+  ProcessShellCommand();
+  Step("RecoveryCheck");
+  OnRecoverUnsaved();
+  return true;
+}
+
+bool CPertApp::RegisterWithBus() {
+  Step("RegisterBusName");
+  QString error;
+  bus_registered_ = env_.RegisterBusName(QString::fromUtf8(appconfig::kBusName), error);
+  if (!bus_registered_)
+    WriteErrorLogText(QStringLiteral("D-Bus name %1 not registered: %2")
+                          .arg(QString::fromUtf8(appconfig::kBusName), error));
+  return bus_registered_;
+}
+
+bool CPertApp::RegisterOrUnregister() {
+  const QString folder = env_.BusServicesFolder();
+  const QString name = QString::fromUtf8(appconfig::kBusName);
+  if (cmd_info_.m_nShellCommand == CPertCmdLineInfo::AppUnregister) {
+    Step("Unregister");
+    RemoveActivationFile(folder, name);
+  } else {
+    Step("Register");
+    WriteActivationFile(folder, name, env_.ProgramPath());
+  }
+  return false;  // these runs end without a window
+}
+
+void CPertApp::ProcessShellCommand() {
+  CPertCmdLineInfo::ShellCommand command = cmd_info_.m_nShellCommand;
+  if (!varod_ && command == CPertCmdLineInfo::FileNew) command = CPertCmdLineInfo::FileNothing;
+  if (CPertCmdLineInfo::IsFrontOnlyName(cmd_info_.m_strFileName))
+    command = CPertCmdLineInfo::FileNothing;
+  switch (command) {
+    case CPertCmdLineInfo::FileNew:
+      OnFileNew();
+      break;
+    case CPertCmdLineInfo::FileOpen:
+    case CPertCmdLineInfo::FilePrint:
+    case CPertCmdLineInfo::FilePrintTo:
+      // A plan that cannot be opened has been reported by the document; the program stays up
+      // with no plan, so that the user can open another one.
+      OpenDocumentFile(cmd_info_.m_strFileName);
+      break;
+    default:
+      break;
+  }
+}
+
+// Step 14: the main frame, hidden; null when it refuses to open (the clock). Its document
+// windows are the child frames, made through the document manager's window factory.
+QMainWindow* CPertApp::CreateMainFrame() {
+  CMainFrame::Services services;
+  services.clock = [this] { return env_.Now(); };
+  services.openAddress = [this](const QByteArray& address) {
+    env_.OpenUrl(QUrl::fromEncoded(address));
+  };
+  services.dataFolder = [this] { return env_.DataFolder(); };
+  services.saveAllModified = [this] { return doc_manager_->SaveAllModified(); };
+  services.profile = &env_.Profile();
+  auto frame = std::make_unique<CMainFrame>(services);
+  frame->SetAppTarget(command_target_.get());
+  if (!frame->Create()) return nullptr;
+  CMainFrame* main = frame.release();
+  look_id_ = main->LookId();
+  main->resize(1024, 720);
+  ShellServices::SetStatus(main);
+  doc_manager_->SetWindowFactory([main](CPertDoc& doc, QWidget*) -> QWidget* {
+    return main->AddDocumentWindow(new CChildFrame(doc));
+  });
+  connect(main->MdiArea(), &QMdiArea::subWindowActivated, this, &CPertApp::UpdateMainTitle);
+  connect(doc_manager_.get(), &CDocManager::documentOpened, this, [this](CPertDoc* doc) {
+    connect(doc, &CDocument::titleChanged, this, &CPertApp::UpdateMainTitle);
+    UpdateMainTitle();
+  });
+  connect(doc_manager_.get(), &CDocManager::documentClosed, this, &CPertApp::UpdateMainTitle,
+          Qt::QueuedConnection);
+  main->setWindowTitle(QString::fromUtf8(appconfig::kDisplayName));
+  return main;
+}
+
+// Step 20: a later instance hands its plan to the running one and ends; the first instance
+// listens for later ones and owns the per-user files it removes at its end.
+bool CPertApp::HandOverToRunningInstance() {
+  single_instance_ = std::make_unique<CSingleInstance>(instance_name_);
+  if (single_instance_->HandOverOrListen(cmd_info_.m_strFileName)) return true;
+  if (auto* frame = qobject_cast<CMainFrame*>(main_window_.data())) frame->SetOwnsUserFiles(true);
+  connect(single_instance_.get(), &CSingleInstance::raiseRequested, this, [this] {
+    if (!main_window_) return;
+    if (main_window_->isMinimized()) main_window_->showNormal();
+    main_window_->raise();
+    main_window_->activateWindow();
+  });
+  connect(single_instance_.get(), &CSingleInstance::openRequested, this,
+          &CPertApp::OnOpenFromOtherInstance);
+  return false;
+}
+
+void CPertApp::UpdateMainTitle() {
+  if (!main_window_) return;
+  QString title = QString::fromUtf8(appconfig::kDisplayName);
+  auto* area = qobject_cast<QMdiArea*>(main_window_->centralWidget());
+  QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
+  if (!active && area && !area->subWindowList().isEmpty()) active = area->subWindowList().last();
+  if (active) title = active->windowTitle() + QStringLiteral(" - ") + title;
+  main_window_->setWindowTitle(title);
+}
+
+bool CPertApp::ShowMainWindowMaximized() {
+  if (show_command_ != kShowHidden) show_command_ = kShowMaximized;
+  if (main_window_ && show_command_ == kShowMaximized) {
+    // The window's normal size is the screen's working area too, so that it fills the screen
+    // also where nothing maximises windows.
+    if (!main_window_->isVisible())
+      if (QScreen* screen = main_window_->screen())
+        main_window_->setGeometry(screen->availableGeometry());
+    main_window_->showMaximized();
+  }
+  return true;
+}
+
+// ---- shut-down ----
+
+int CPertApp::ExitInstance() {
+  doc_manager_->CloseAllDocuments();
+  if (main_window_) ShellServices::SetStatus(nullptr);
+  delete main_window_.data();
+  single_instance_.reset();
+  if (splash_) splash_->DestroyWindow();
+  if (bus_registered_) {
+    env_.UnregisterBusName(QString::fromUtf8(appconfig::kBusName));
+    bus_registered_ = false;
+  }
+  WriteProgramPath();
+  C7zDocArchive::ReleaseForThread();
+  SaveServerOption();
+  current_server_ = nullptr;
+  env_.Profile().Flush();
+  return 0;
+}
+
+// ---- profile ----
+
+void CPertApp::LoadServerOption() {
+  CProfile& profile = env_.Profile();
+  switch (profile.GetProfileInt(profilekeys::kOptions, profilekeys::kServerOption, 0)) {
+    case CCloudServerAbstract::kOwnService:
+      current_server_ = &own_server_;
+      break;
+    case CCloudServerAbstract::kOtherProduct:
+      current_server_ = &other_server_;
+      break;
+    case CCloudServerAbstract::kCustomHost:
+      custom_server_.SetBaseUrl(
+          WideToUtf8(profile.GetProfileString(profilekeys::kOptions, profilekeys::kServerHost)));
+      current_server_ = &custom_server_;
+      break;
+    default:
+      break;
+  }
+}
+
+void CPertApp::SaveServerOption() {
+  if (!current_server_) return;
+  CProfile& profile = env_.Profile();
+  const int kind = current_server_->GetServerKind();
+  profile.WriteProfileInt(profilekeys::kOptions, profilekeys::kServerOption, kind);
+  if (kind == CCloudServerAbstract::kCustomHost)
+    profile.WriteProfileString(profilekeys::kOptions, profilekeys::kServerHost,
+                               Utf8ToWide(current_server_->BaseUrl()));
+}
+
+void CPertApp::WriteProgramPath() {
+  // A failure (a profile that cannot be written) leaves the value as it was.
+  WriteProgramPathTo(env_.ProgramPathProfile(), env_.ProgramPath());
+}
+
+// ---- commands ----
+
+bool CPertApp::OnCommand(int id) {
+  switch (id) {
+    case ID_FILE_NEW:
+      OnFileNew();
+      return true;
+    case ID_FILE_OPEN:
+      OnFileOpen();
+      return true;
+    case ID_RECOVER_UNSAVED:
+      LogUsageEvent(QByteArray(kActionRecover), QByteArray());
+      OnRecoverUnsaved();
+      return true;
+    case ID_LEARNING_VIDEOS:
+      OnLearningVideos();
+      return true;
+    case ID_OPERATION_MANUAL:
+      OnOperationManual();
+      return true;
+    case ID_FEEDBACK:
+      OnFeedback();
+      return true;
+    case ID_USER_COMMUNITY:
+      OnUserCommunity();
+      return true;
+    case ID_SAMPLE_PROJECTS:
+      OnSampleProjects();
+      return true;
+    case ID_CONTACT_US:
+      OnContactUs();
+      return true;
+    case ID_APP_ABOUT:
+    case ID_FILE_WIZARD:
+    case ID_IMAGE_CHART_WIZARD:
+    case ID_OPEN_LOCAL_SAMPLES:
+      return true;  // these commands do nothing
+    default:
+      return false;
+  }
+}
+
+void CPertApp::OnFileNew() {
+  LogUsageEvent(QByteArray(kActionNewFile), QByteArray());
+  if (doc_manager_->CountEmptyDocuments() > 0) {
+    env_.Prompt().MessageBox(QString::fromUtf8(kEmptyDocumentOpenText), win::MB_OK);
+    return;
+  }
+  if (!doc_manager_->OpenNewDocument()) return;
+  CPertDoc* doc = doc_manager_->FirstEmptyDocument();
+  if (!doc) return;
+  doc->SetTitle(doc->project_info->logic_cname + QString::number(doc_manager_->UntitledCount()));
+  doc->SetModifiedAndUpdate();
+}
+
+void CPertApp::OnFileOpen() {
+  LogUsageEvent(QByteArray(kActionOpenFile), QByteArray());
+  template_.SetDocStrings(QString::fromUtf8(kDocStringsOpen));
+  const QString path = env_.AskOpenFileName(template_.FileDialogFilter());
+  template_.SetDocStrings(QString::fromUtf8(kDocStrings));
+  if (!path.isEmpty()) OpenDocumentFile(path);
+}
+
+void CPertApp::OnRecoverUnsaved() {
+  last_recovery_ = CheckRecoveryIndex(env_.DataFolder());
+  if (last_recovery_.copies.isEmpty()) return;
+  // The copies stay where they are; the user may open them now or later from the open dialog.
+  const QString text =
+      QString::fromUtf8(kRecoveryCopiesText).arg(last_recovery_.copies.join(QLatin1Char('\n')));
+  if (env_.Prompt().MessageBox(text, win::MB_YESNO | win::MB_ICONQUESTION) != win::IDYES) return;
+  for (const QString& copy : last_recovery_.copies) OpenDocumentFile(copy);
+}
+
+void CPertApp::OnOpenFromOtherInstance(const QString& path) {
+  if (!path.isEmpty()) OpenDocumentFile(path);
+}
+
+CPertDoc* CPertApp::OpenDocumentFile(const QString& path) {
+  CPertDoc* doc = doc_manager_->OpenDocumentFile(path);
+  if (doc) {
+    AddRecentFile(env_.Profile(), doc->GetPathName(), kRecentFileCount);
+    recent_files_ = LoadRecentFiles(env_.Profile(), kRecentFileCount);
+  }
+  return doc;
+}
+
+void CPertApp::OpenWebPage(const char* action, const char* url) {
+  LogUsageEvent(QByteArray(action), QByteArray());
+  env_.OpenUrl(QUrl(QString::fromUtf8(url)));
+}
+
+void CPertApp::OnLearningVideos() {
+  OpenWebPage(kActionLearningVideos, appconfig::kLearningVideosUrl);
+}
+void CPertApp::OnOperationManual() {
+  OpenWebPage(kActionOperationManual, appconfig::kOperationManualUrl);
+}
+void CPertApp::OnFeedback() { OpenWebPage(kActionFeedback, appconfig::kFeedbackUrl); }
+void CPertApp::OnUserCommunity() {
+  OpenWebPage(kActionUserCommunity, appconfig::kUserCommunityUrl);
+}
+void CPertApp::OnSampleProjects() {
+  OpenWebPage(kActionSampleProjects, appconfig::kSampleProjectsUrl);
+}
+void CPertApp::OnContactUs() { OpenWebPage(kActionContactUs, appconfig::kContactUsUrl); }

@@ -1,0 +1,171 @@
+// The application: the start-up of the program in its two modes (normal, or embedded as the
+// hidden automation server), the shut-down, and the application's own commands: new plan, open,
+// recover unsaved plans and the maker's web pages. It owns the document template and manager,
+// the main window, the splash, the three cloud server descriptors and the current one.
+//
+// The start-up is a row of small steps over the environment (AppEnvironment.h); each step that
+// runs is recorded by name, so the tests see which steps a start mode ran and in what order.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "app/CastrelServer.h"
+#include "app/DocManager.h"
+#include "app/DocTemplate.h"
+#include "app/NodrixServer.h"
+#include "app/PertCmdLineInfo.h"
+#include "app/RecoveryIndex.h"
+
+class CCommandTarget;
+class CPertDoc;
+class CSingleInstance;
+class CSplashWnd;
+class IAppEnvironment;
+
+class CPertApp : public QObject {
+  Q_OBJECT
+
+ public:
+  // The application's commands.
+  enum Command : int {
+    ID_FILE_NEW = 57600,
+    ID_FILE_OPEN = 57601,
+    ID_FILE_PRINT_SETUP = 57606,
+    ID_APP_ABOUT = 57664,
+    ID_RECOVER_UNSAVED = 33160,
+    ID_OPEN_FROM_OTHER_INSTANCE = 33238,
+    ID_FILE_WIZARD = 33245,
+    ID_LEARNING_VIDEOS = 33259,
+    ID_OPERATION_MANUAL = 33260,
+    ID_FEEDBACK = 33261,
+    ID_USER_COMMUNITY = 33262,
+    ID_SAMPLE_PROJECTS = 33263,
+    ID_OPEN_LOCAL_SAMPLES = 33316,
+    ID_CONTACT_US = 33321,
+    ID_IMAGE_CHART_WIZARD = 33344,
+  };
+
+  // Show commands of the main window.
+  static constexpr int kShowHidden = 0;
+  static constexpr int kShowNormal = 1;
+  static constexpr int kShowMaximized = 3;
+
+  explicit CPertApp(IAppEnvironment& env);
+  ~CPertApp() override;
+
+  // The one application object while it lives; null otherwise.
+  static CPertApp* Instance();
+
+  // The start-up with the arguments that follow the program's name. True: run the event loop;
+  // false: end the program (ExitInstance runs in both cases).
+  bool InitInstance(const QStringList& arguments);
+  // The shut-down; answers the program's exit code.
+  int ExitInstance();
+
+  // Runs one of the application's commands; false for a command it does not handle.
+  bool OnCommand(int id);
+  void OnFileNew();
+  void OnFileOpen();
+  // The recovery check (see RecoveryIndex.h); the copies it finds are offered to the user.
+  void OnRecoverUnsaved();
+  // A plan handed over by a later instance of the program.
+  void OnOpenFromOtherInstance(const QString& path);
+  void OnLearningVideos();
+  void OnOperationManual();
+  void OnFeedback();
+  void OnUserCommunity();
+  void OnSampleProjects();
+  void OnContactUs();
+  void OnAppAbout() {}
+  void OnFileWizard() {}
+  void OnImageChartWizard() {}
+  void OnOpenLocalSamples() {}
+
+  // Opens a plan through the template (a plan already open comes forward) and puts it on the
+  // recent-file list; null when the document refused the file.
+  CPertDoc* OpenDocumentFile(const QString& path);
+  // Makes the show command maximised (unless hidden) and shows the main window so.
+  bool ShowMainWindowMaximized();
+
+  // Options/ServerOption and ServerHost: the current cloud server at start and at exit.
+  void LoadServerOption();
+  void SaveServerOption();
+  // The program's full path, written into the program-path profile.
+  void WriteProgramPath();
+
+  // ---- the seams of the main frame ----
+  // Step 14: makes the main window, hidden. Null when it cannot be made (the start ends).
+  QMainWindow* CreateMainFrame();
+  // Step 20: hands the command line's plan to an instance already running; true when one took
+  // it and this start ends.
+  bool HandOverToRunningInstance();
+
+  // ---- state ----
+  IAppEnvironment& Environment() const { return env_; }
+  CDocTemplate& DocTemplate() { return template_; }
+  CDocManager& DocManager() { return *doc_manager_; }
+  QMainWindow* MainWindow() const { return main_window_; }
+  CSplashWnd* Splash() const { return splash_.get(); }
+  const CPertCmdLineInfo& CmdInfo() const { return cmd_info_; }
+  bool IsEmbedded() const { return embedded_ != 0; }
+  int VaRod() const { return varod_; }
+  int ShowCommand() const { return show_command_; }
+  int LookId() const { return look_id_; }
+  void SetLookId(int id) { look_id_ = id; }
+  const QString& ProductName() const { return product_name_; }
+  const QString& ProductVersion() const { return product_version_; }
+  const QString& InstanceName() const { return instance_name_; }
+  bool OwnsBusName() const { return bus_registered_; }
+  const QStringList& RecentFiles() const { return recent_files_; }
+
+  CNodrixServer& OwnServer() { return own_server_; }
+  CCastrelServer& OtherServer() { return other_server_; }
+  CNodrixServer& CustomServer() { return custom_server_; }
+  CCloudServerAbstract* CurrentServer() const { return current_server_; }
+  void SetCurrentServer(CCloudServerAbstract* server) { current_server_ = server; }
+
+  // The steps the last start-up ran, in order.
+  const QStringList& StepsRun() const { return steps_; }
+  const RecoveryCheck& LastRecoveryCheck() const { return last_recovery_; }
+
+  static constexpr int kRecentFileCount = 4;
+
+ private:
+  void Step(const char* name) { steps_ << QString::fromUtf8(name); }
+  bool RegisterWithBus();
+  bool RegisterOrUnregister();
+  void ProcessShellCommand();
+  void OpenWebPage(const char* action, const char* url);
+  void UpdateMainTitle();
+
+  IAppEnvironment& env_;
+  CDocTemplate template_;
+  std::unique_ptr<CCommandTarget> command_target_;  // the application on the command route
+  std::unique_ptr<CSingleInstance> single_instance_;
+  std::unique_ptr<CDocManager> doc_manager_;
+  QPointer<QMainWindow> main_window_;
+  std::unique_ptr<CSplashWnd> splash_;
+  QElapsedTimer splash_clock_;
+  CPertCmdLineInfo cmd_info_;
+  int varod_ = 0;
+  int embedded_ = 0;
+  int look_id_ = 0;
+  int show_command_ = kShowNormal;
+  bool bus_registered_ = false;
+  QString product_name_;
+  QString product_version_;
+  QString instance_name_;
+  QStringList recent_files_;
+  CNodrixServer own_server_;
+  CCastrelServer other_server_;
+  CNodrixServer custom_server_;
+  CCloudServerAbstract* current_server_ = nullptr;
+  QStringList steps_;
+  RecoveryCheck last_recovery_;
+};

@@ -1,0 +1,33 @@
+#include "app/frame/BarRows.h"
+
+#include <algorithm>
+
+#include "model/document/PertDoc.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertJob.h"
+
+namespace bars {
+
+void RefreshBarRows(CPertDoc& doc) {
+  doc.NormalizeGanttOrder();
+  std::vector<int> rows;
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    const CPertJob* work = doc.tasks[i];
+    if (!work || !work->is_visible) continue;
+    // A group is one row, listed where its first member stands.
+    if (work->group && !work->group->members.empty() && work->group->members.front() != work)
+      continue;
+    rows.push_back(static_cast<int>(i));
+  }
+  std::stable_sort(rows.begin(), rows.end(), [&doc](int a, int b) {
+    return doc.tasks[static_cast<size_t>(a)]->gantt_order <
+           doc.tasks[static_cast<size_t>(b)]->gantt_order;
+  });
+  doc.bar_rows = std::move(rows);
+  if (doc.bar_rows.empty()) return;
+  doc.current_work = doc.GetWork(doc.bar_rows.front());
+  doc.gantt_cur_row = 1;
+  doc.gantt_first_row = 0;
+}
+
+}  // namespace bars

@@ -1,0 +1,373 @@
+#include "app/frame/ChildFrame.h"
+
+#include "app/frame/NetworkPane.h"
+#include "views/network/PertFitView.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "app/AppTexts.h"
+#include "app/frame/BarRows.h"
+#include "app/frame/CommandIds.h"
+#include "app/frame/CommandRegistry.h"
+#include "app/frame/MainFrame.h"
+#include "app/frame/PaneSizes.h"
+#include "app/frame/UsageLog.h"
+#include "model/document/DocView.h"
+#include "model/document/PertDoc.h"
+#include "model/settings/PertProp.h"
+
+namespace {
+
+CChildFrame::ViewFactories& Factories() {
+  static CChildFrame::ViewFactories factories;
+  return factories;
+}
+
+constexpr int kBarForm = 6;
+constexpr int kFloorForm = 7;
+// The usage names of the diagram forms.
+constexpr const char* kFormEvents[] = {"时标逻辑图",       "时标网络图",    "逻辑网络图",
+                                       "Lumeth单双混合图", "单代号网络图",  "Lumeth单代号网络",
+                                       "横道网络图",       "楼层形象进度图"};
+constexpr const char* kCurveEvents[] = {"在网络图中不含资源曲线", "在网络图中含资源曲线",
+                                        "在网络图中只画资源曲线"};
+
+// A pane that stands in for a view not built into this program yet.
+class PlaceholderView : public QLabel {
+ public:
+  PlaceholderView(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setAlignment(Qt::AlignCenter);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, QColor(150, 155, 165));
+    setPalette(pal);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(0, 0);
+  }
+};
+
+void ApplySizes(QSplitter* splitter, const std::vector<int>& sizes) {
+  QList<int> list;
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    splitter->widget(static_cast<int>(i))->setVisible(sizes[i] > 0);
+    list.append(sizes[i]);
+  }
+  splitter->setSizes(list);
+}
+
+QSplitter* MakeSplitter(Qt::Orientation orientation, QWidget* parent, const QString& name) {
+  auto* splitter = new QSplitter(orientation, parent);
+  splitter->setObjectName(name);
+  splitter->setChildrenCollapsible(true);
+  splitter->setHandleWidth(5);
+  return splitter;
+}
+
+}  // namespace
+
+void CChildFrame::SetViewFactories(ViewFactories factories) { Factories() = std::move(factories); }
+
+CChildFrame::CChildFrame(CPertDoc& doc, QWidget* parent) : QWidget(parent), m_doc(doc) {
+  setObjectName(QStringLiteral("ChildFrame"));
+  setWindowTitle(doc.GetTitle());
+  connect(&doc, &CDocument::titleChanged, this, &QWidget::setWindowTitle);
+
+  // Outer: the network column and the bar column; left: overview above the network; right: the
+  // bar table beside the bar strip.
+  m_outer = MakeSplitter(Qt::Horizontal, this, QStringLiteral("OuterSplitter"));
+  m_left = MakeSplitter(Qt::Vertical, m_outer, QStringLiteral("LeftSplitter"));
+  m_right = MakeSplitter(Qt::Horizontal, m_outer, QStringLiteral("RightSplitter"));
+  m_outer->addWidget(m_left);
+  m_outer->addWidget(m_right);
+  const ViewFactories& f = Factories();
+  m_network = CreateNetworkView();
+  // Without a factory of its own the overview is the network view's overview pane.
+  auto* pertView = dynamic_cast<CPertView*>(m_network);
+  m_overview = !f.overview && pertView ? new CPertFitView(&m_doc, pertView, this)
+                                       : CreateView(f.overview, apptext::kOverviewPlaceholder,
+                                                    QStringLiteral("OverviewView"));
+  if (m_overview->objectName().isEmpty()) m_overview->setObjectName(QStringLiteral("OverviewView"));
+  m_left->addWidget(m_overview);
+  m_left->addWidget(m_network);
+  m_index = CreateView(f.index, apptext::kIndexPlaceholder, QStringLiteral("IndexView"));
+  m_bar = CreateView(f.bar, apptext::kBarPlaceholder, QStringLiteral("BarView"));
+  m_right->addWidget(m_index);
+  m_right->addWidget(m_bar);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(m_outer);
+
+  BuildHandlers();
+  m_active = m_network;
+  resize(1000, 700);
+  // Every new document window starts with the whole-window network.
+  OnViewLayout(cmd::kLayoutWhole);
+}
+
+CChildFrame::~CChildFrame() = default;
+
+QWidget* CChildFrame::CreateNetworkView() {
+  if (!Factories().network) {
+    auto* view = new CNetworkPane(&m_doc, this);
+    view->setObjectName(QStringLiteral("NetworkView"));
+    return view;
+  }
+  return CreateView(Factories().network, apptext::kNetworkPlaceholder,
+                    QStringLiteral("NetworkView"));
+}
+
+QWidget* CChildFrame::CreateView(const std::function<QWidget*(CPertDoc&, CChildFrame&)>& factory,
+                                 const char* placeholder, const QString& name) {
+  QWidget* view = factory ? factory(m_doc, *this) : nullptr;
+  if (!view) view = new PlaceholderView(QString::fromUtf8(placeholder), this);
+  if (view->objectName().isEmpty()) view->setObjectName(name);
+  return view;
+}
+
+bool CChildFrame::IsPrinting() const {
+  return Factories().printing ? Factories().printing(m_doc) : false;
+}
+
+void CChildFrame::SetActiveView(QWidget* view) {
+  m_active = view;
+  if (!view) return;
+  if (view->isVisible()) view->setFocus();
+  // A view shows the toolbars of its kind when it becomes active; the placeholders do it here
+  // for the views they stand in for, and so does the network view: the bar table and the bar strip
+  // always show the bar-chart toolbar, the network view only in the bar network form.
+  if (m_main && (dynamic_cast<PlaceholderView*>(view) || view == m_network) && view != m_overview)
+    m_main->ShowModeToolbars(view == m_index || view == m_bar ||
+                             m_doc.pert_prop->pert_mode == kBarForm);
+}
+
+std::vector<CCommandTarget*> CChildFrame::RouteTargets() {
+  std::vector<CCommandTarget*> route;
+  if (auto* target = dynamic_cast<CCommandTarget*>(m_active)) route.push_back(target);
+  route.push_back(&m_handlers);
+  return route;
+}
+
+bool CChildFrame::SendCommand(int id) {
+  for (CCommandTarget* target : RouteTargets())
+    if (target->OnCommand(id)) return true;
+  return false;
+}
+
+CommandState CChildFrame::QueryCommand(int id) {
+  CommandState state;
+  for (CCommandTarget* target : RouteTargets())
+    if (target->OnUpdateCommand(id, state)) return state;
+  return CommandState{};
+}
+
+bool CChildFrame::CanClose() { return m_doc.SaveModified(); }
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+  if (CanClose())
+    event->accept();
+  else
+    event->ignore();
+}
+
+void CChildFrame::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ApplyLayout();
+}
+
+void CChildFrame::SendToMainFrame(int id) {
+  if (m_main) m_main->Commands().Execute(id);
+}
+
+// ---- handlers ----
+
+void CChildFrame::BuildHandlers() {
+  auto prop = [this]() -> CPertProp& { return *m_doc.pert_prop; };
+  m_handlers.OnRange(
+      cmd::kLayoutWhole, cmd::kLayoutOverview, [this](int id) { OnViewLayout(id); },
+      [this](int id) {
+        return CommandState{!IsPrinting(), m_mode == (id == cmd::kLayoutWhole ? 0 : 1)};
+      });
+  m_handlers.On(
+      cmd::kLayoutBarChart, [this](int id) { OnViewLayout(id); },
+      [this](int) {
+        return CommandState{!IsPrinting(), m_mode == kBarChart};
+      });
+  m_handlers.On(
+      cmd::kShowSplitLines, [this](int) { OnShowPrintSplitLines(); },
+      [this, prop](int) {
+        return CommandState{!IsPrinting() && prop().is_network_view != 0,
+                            prop().is_show_splitline != 0};
+      });
+  m_handlers.OnRange(
+      cmd::kDiagramForm0, cmd::kDiagramForm0 + 7, [this](int id) { OnDiagramForm(id); },
+      [prop](int id) {
+        return CommandState{prop().is_network_view != 0,
+                            prop().pert_mode == id - cmd::kDiagramForm0};
+      });
+  m_handlers.On(cmd::kDiagramFormCombo, [this](int) { OnDiagramFormCombo(); });
+  m_handlers.On(
+      cmd::kToggleTimeRuler, [this](int) { OnToggleTimeRuler(); },
+      [prop](int) {
+        return CommandState{prop().is_network_view != 0 && prop().pert_mode != kFloorForm,
+                            prop().ShowsScriptBox()};
+      });
+  m_handlers.On(
+      cmd::kToggleDrawMode, [this](int) { OnToggleDrawMode(); },
+      [prop](int) {
+        return CommandState{prop().is_network_view != 0, prop().graph_draw != 0};
+      });
+  m_handlers.OnRange(
+      cmd::kCurveMode0, cmd::kCurveMode0 + 2, [this](int id) { OnResourceCurveMode(id); },
+      [prop](int id) {
+        const CPertProp& p = prop();
+        const bool timeScaled = p.pert_mode == 0 || p.pert_mode == 1 || p.pert_mode == kFloorForm;
+        const bool enabled =
+            p.pert_mode == kBarForm || (timeScaled && p.ShowsScriptBox() && p.is_network_view);
+        return CommandState{enabled, p.is_show_src == id - cmd::kCurveMode0};
+      });
+}
+
+// ---- layouts ----
+
+void CChildFrame::OnViewLayout(int id) {
+  CPertProp& prop = *m_doc.pert_prop;
+  prop.is_network_view = 1;
+  if (prop.pert_mode == kBarForm) bars::RefreshBarRows(m_doc);
+  auto enter = [this](int mode, const char* event) {
+    if (m_mode != mode) usage::Log(event);
+    m_mode = mode;
+  };
+  if (id == cmd::kLayoutWhole) {
+    enter(kWholeNetwork, "整图编辑域");
+    ApplyLayout();
+    SetActiveView(m_network);
+    if (m_main && !m_main->IsShownTo(m_main->EditToolbar()) && prop.pert_mode != kBarForm)
+      SendToMainFrame(cmd::kNetEditBar);
+  } else if (id == cmd::kLayoutOverview) {
+    enter(kWithOverview, "整图和局部图");
+    ApplyLayout();
+    // The overview, active for a moment, fits the whole network into itself.
+    SetActiveView(m_overview);
+    SendCommand(cmd::kFitToWindow);
+    SetActiveView(m_network);
+  } else if (id == cmd::kLayoutBarChart) {
+    enter(kBarChart, "横道图格式");
+    prop.is_network_view = 0;
+    ApplyLayout();
+    SetActiveView(m_index);
+    if (m_main && !m_main->IsShownTo(m_main->BarToolbar())) SendToMainFrame(cmd::kBarToolbar);
+  }
+  if (prop.is_network_view == 0) bars::RefreshBarRows(m_doc);
+}
+
+void CChildFrame::ApplyLayout() {
+  const int w = width();
+  const int h = height();
+  switch (m_mode) {
+    case kWholeNetwork:
+      ApplySizes(m_outer, paneSizes(w, {{w, w}, {0, w}}));
+      ApplySizes(m_left, paneSizes(h, {{0, h}, {h, 0}}));
+      break;
+    case kWithOverview:
+      ApplySizes(m_outer, paneSizes(w, {{w, 0}, {0, 0}}));
+      ApplySizes(m_left, paneSizes(h, {{h / 3, 50}, {2 * h / 3, 0}}));
+      break;
+    case kBarChart:
+      ApplySizes(m_outer, paneSizes(w, {{0, 0}, {w, 0}}));
+      ApplySizes(m_right, paneSizes(w, {{w / 3, 0}, {w, 0}}));
+      break;
+    default:
+      break;
+  }
+}
+
+void CChildFrame::OnShowPrintSplitLines() {
+  usage::Log("显示打印分割线");
+  CPertProp& prop = *m_doc.pert_prop;
+  prop.is_show_splitline = prop.is_show_splitline ? 0 : 1;
+  m_doc.SetModifiedAndUpdate();
+}
+
+// ---- diagram forms and display switches ----
+
+void CChildFrame::ShowBarOrEditToolbar(int form) {
+  if (!m_main) return;
+  if (form != kBarForm && m_doc.pert_prop->is_network_view == 1) {
+    if (!m_main->IsShownTo(m_main->EditToolbar())) SendToMainFrame(cmd::kNetEditBar);
+  } else if (!m_main->IsShownTo(m_main->BarToolbar())) {
+    SendToMainFrame(cmd::kBarToolbar);
+  }
+}
+
+void CChildFrame::OnDiagramForm(int id) {
+  const int form = id - cmd::kDiagramForm0;
+  if (form < 0 || form > kFloorForm) return;
+  CPertProp& prop = *m_doc.pert_prop;
+  const int old = prop.pert_mode;
+  if (form != old) usage::Log(kFormEvents[form]);
+  prop.pert_mode = form;
+  // The floor chart needs its floors first; until then the form is only noted.
+  if (form == kFloorForm && m_doc.task_types.size() < 3) return;
+  if (m_main && m_main->FormCombo() && m_main->FormCombo()->currentIndex() != form)
+    m_main->FormCombo()->setCurrentIndex(form);
+  if (m_active) m_active->setFocus();
+  if (form == old) {
+    ShowBarOrEditToolbar(form);
+    return;
+  }
+  if (form != kBarForm) {
+    m_doc.ComputeSchedule();
+    m_doc.Relayout();
+  }
+  if (form != kBarForm && prop.is_network_view == 1) {
+    ShowBarOrEditToolbar(form);
+  } else {
+    bars::RefreshBarRows(m_doc);
+    ShowBarOrEditToolbar(form);
+  }
+  m_doc.SetModifiedAndUpdate();
+}
+
+void CChildFrame::OnDiagramFormCombo() {
+  if (!m_main || !m_main->FormCombo()) return;
+  const int index = m_main->FormCombo()->currentIndex();
+  if (index >= 0) OnDiagramForm(cmd::kDiagramForm0 + index);
+}
+
+void CChildFrame::OnToggleTimeRuler() {
+  CPertProp& prop = *m_doc.pert_prop;
+  prop.is_show_script = prop.is_show_script ? 0 : 1;
+  if (prop.is_show_script != prop.last_show_script) {
+    usage::Log("网格开关");
+    prop.last_show_script = prop.is_show_script;
+  }
+  if (prop.is_show_src < 0 || prop.is_show_src > 2) prop.is_show_src = 0;
+  SendCommand(cmd::kCurveMode0 + prop.is_show_src);
+  m_doc.SetModifiedAndUpdate();
+}
+
+void CChildFrame::OnToggleDrawMode() {
+  CPertProp& prop = *m_doc.pert_prop;
+  prop.graph_draw = prop.graph_draw ? 0 : 1;
+  m_doc.ComputeSchedule();
+  m_doc.Relayout();
+  m_doc.SetModifiedAndUpdate();
+}
+
+void CChildFrame::OnResourceCurveMode(int id) {
+  const int mode = id - cmd::kCurveMode0;
+  if (mode < 0 || mode > 2) return;
+  CPertProp& prop = *m_doc.pert_prop;
+  if (prop.is_show_src != mode) usage::Log(kCurveEvents[mode]);
+  // Curves only: no work stays selected in a picture that shows none.
+  if (mode == 2)
+    if (IDocView* view = m_doc.GetPertView()) view->ClearSelection();
+  prop.is_show_src = mode;
+  m_doc.SetModifiedAndUpdate();
+}

@@ -1,0 +1,99 @@
+// The document window: all views of one plan in three splitters, switched between three
+// layouts: the whole-window network (mode 0), the network with the overview above it (mode 1)
+// and the bar-chart format with the bar table and the bar strip (mode 2). It also carries the
+// document window's own commands: the layouts, the print split lines, the time ruler, the
+// drawing mode, the diagram forms and the resource curve modes.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "app/frame/CommandTarget.h"
+
+class CMainFrame;
+class CPertDoc;
+class QSplitter;
+
+class CChildFrame : public QWidget {
+  Q_OBJECT
+
+ public:
+  // How the document window makes its four views. Each factory may be empty; the window then
+  // shows a labelled placeholder in that pane. A view that is also a CCommandTarget gets the
+  // commands first while it is the active view.
+  struct ViewFactories {
+    std::function<QWidget*(CPertDoc&, CChildFrame&)> network;
+    std::function<QWidget*(CPertDoc&, CChildFrame&)> overview;
+    std::function<QWidget*(CPertDoc&, CChildFrame&)> index;
+    std::function<QWidget*(CPertDoc&, CChildFrame&)> bar;
+    // Whether the document's views are printing it now.
+    std::function<bool(const CPertDoc&)> printing;
+  };
+  static void SetViewFactories(ViewFactories factories);
+
+  enum LayoutMode { kWholeNetwork = 0, kWithOverview = 1, kBarChart = 2 };
+
+  explicit CChildFrame(CPertDoc& doc, QWidget* parent = nullptr);
+  ~CChildFrame() override;
+
+  CPertDoc& Document() const { return m_doc; }
+  int Mode() const { return m_mode; }
+  void SetMainFrame(CMainFrame* frame) { m_main = frame; }
+
+  QSplitter* OuterSplitter() const { return m_outer; }
+  QSplitter* LeftSplitter() const { return m_left; }
+  QSplitter* RightSplitter() const { return m_right; }
+  QWidget* NetworkView() const { return m_network; }
+  QWidget* OverviewView() const { return m_overview; }
+  QWidget* IndexView() const { return m_index; }
+  QWidget* BarView() const { return m_bar; }
+  QWidget* ActiveView() const { return m_active; }
+  void SetActiveView(QWidget* view);
+
+  // The route of a command through this window: the active view, then the window.
+  std::vector<CCommandTarget*> RouteTargets();
+  // Runs a command of this window (or its active view) directly.
+  bool SendCommand(int id);
+  CommandState QueryCommand(int id);
+
+  // Asks the document about unsaved changes; false keeps the window open.
+  bool CanClose();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // The one place where the window makes its network pane.
+  QWidget* CreateNetworkView();
+  QWidget* CreateView(const std::function<QWidget*(CPertDoc&, CChildFrame&)>& factory,
+                      const char* placeholder, const QString& name);
+  void BuildHandlers();
+  bool IsPrinting() const;
+
+  // Layout commands: the panes of the mode's splitters from the window's size.
+  void OnViewLayout(int id);
+  void ApplyLayout();
+  void OnShowPrintSplitLines();
+  void OnDiagramForm(int id);
+  void OnDiagramFormCombo();
+  void OnToggleTimeRuler();
+  void OnToggleDrawMode();
+  void OnResourceCurveMode(int id);
+  void ShowBarOrEditToolbar(int form);
+  void SendToMainFrame(int id);
+
+  CPertDoc& m_doc;
+  CMainFrame* m_main = nullptr;
+  CCommandMap m_handlers;
+  int m_mode = kWholeNetwork;
+  QSplitter* m_outer = nullptr;
+  QSplitter* m_left = nullptr;
+  QSplitter* m_right = nullptr;
+  QWidget* m_network = nullptr;
+  QWidget* m_overview = nullptr;
+  QWidget* m_index = nullptr;
+  QWidget* m_bar = nullptr;
+  QWidget* m_active = nullptr;
+};

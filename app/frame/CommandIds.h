@@ -1,0 +1,71 @@
+// Command ids of the menus, toolbars and accelerators. The ids stay the ones the document
+// windows, the views and the automation side already use, so a command keeps its number
+// wherever it is raised.
+#pragma once
+
+namespace cmd {
+
+// File.
+inline constexpr int kFileNew = 57600;
+inline constexpr int kFileOpen = 57601;
+inline constexpr int kFileClose = 57602;
+inline constexpr int kFileSave = 57603;
+inline constexpr int kFileSaveAs = 57604;
+inline constexpr int kFilePrint = 57607;
+inline constexpr int kRecentFiles = 57616;
+inline constexpr int kAppExit = 57665;
+inline constexpr int kRecoverUnsaved = 33160;
+
+// Edit.
+inline constexpr int kEditDelete = 57632;
+inline constexpr int kEditCopy = 57634;
+inline constexpr int kEditCut = 57635;
+inline constexpr int kEditPaste = 57637;
+inline constexpr int kEditSelectAll = 57642;
+inline constexpr int kEditUndo = 57643;
+inline constexpr int kEditRedo = 57644;
+inline constexpr int kFindReplace = 33026;
+
+// Edit tools: the first of the tool commands.
+inline constexpr int kToolPointer = 33000;
+
+// Frame and toolbars.
+inline constexpr int kNetToolbar = 59392;
+inline constexpr int kStatusBar = 59393;
+inline constexpr int kFormatBar = 33098;
+inline constexpr int kNetEditBar = 1242;
+inline constexpr int kBarToolbar = 33048;
+inline constexpr int kEditBarSide = 33229;
+inline constexpr int kAskQuestion = 33237;
+inline constexpr int kQuestionBox = 33236;
+inline constexpr int kOpenFromOtherInstance = 33238;
+inline constexpr int kLearningVideos = 33259;
+inline constexpr int kOperationManual = 33260;
+inline constexpr int kContactUs = 33321;
+inline constexpr int kAppAbout = 57664;
+
+// Help commands that open the online manual.
+inline constexpr int kHelpCommands[] = {33227, 57666, 57668, 57669, 57670, 57671};
+
+// Document window.
+inline constexpr int kLayoutWhole = 33092;
+inline constexpr int kLayoutOverview = 33093;
+inline constexpr int kLayoutBarChart = 33095;
+inline constexpr int kShowSplitLines = 33231;
+inline constexpr int kToggleTimeRuler = 33113;
+inline constexpr int kToggleDrawMode = 33114;
+inline constexpr int kDiagramForm0 = 32900;  // 32900-32907: the eight diagram forms
+inline constexpr int kDiagramFormCombo = 32924;
+inline constexpr int kCurveMode0 = 33144;  // 33144-33146: the resource curve modes
+inline constexpr int kFitToWindow = 33042;
+
+// Window menu.
+inline constexpr int kWindowArrange = 57649;
+inline constexpr int kWindowCascade = 57650;
+inline constexpr int kWindowTile = 57651;
+inline constexpr int kWindowSplit = 57653;
+
+// Status panes by id.
+inline constexpr int kPaneOperation = 163;
+
+}  // namespace cmd

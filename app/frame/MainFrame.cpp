@@ -1,0 +1,583 @@
+#include "app/frame/MainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include "app/AppConfig.h"
+#include "app/AppTexts.h"
+#include "app/Profile.h"
+#include "app/frame/ChildFrame.h"
+#include "app/frame/CommandIds.h"
+#include "app/frame/CommandRegistry.h"
+#include "app/frame/HelpAddress.h"
+#include "app/frame/ToolbarIcons.h"
+#include "app/frame/UsageLog.h"
+#include "app/frame/UserFileCleanup.h"
+#include "base/Folders.h"
+#include "base/WinTypes.h"
+#include "model/document/PertDoc.h"
+#include "model/settings/PertProp.h"
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+constexpr int kDefaultEditBarPosition = 10;
+constexpr int kDefaultLook = 216;
+
+// The help bar's controls, in toolbar pixels.
+constexpr int kQuestionWidth = 160;
+constexpr int kQuestionHeight = 21;
+constexpr int kAskWidth = 60;
+constexpr int kAskHeight = 23;
+constexpr int kIconButton = 21;
+
+CMainFrame::Services WithDefaults(CMainFrame::Services s) {
+  if (!s.clock) s.clock = [] { return QDateTime::currentDateTime(); };
+  if (!s.openAddress)
+    s.openAddress = [](const QByteArray& address) {
+      QDesktopServices::openUrl(QUrl::fromEncoded(address));
+    };
+  if (!s.currentTool) s.currentTool = [] { return 1; };  // the add tool is current at start
+  if (!s.releaseClipboardDocument) s.releaseClipboardDocument = [] {};
+  if (!s.dataFolder) s.dataFolder = [] { return GetAppDataFolderSilent(); };
+  return s;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(Services services, QWidget* parent)
+    : QMainWindow(parent), m_services(WithDefaults(std::move(services))) {
+  setObjectName(QStringLiteral("MainFrame"));
+  setWindowIcon(icons::AppIcon());
+  if (!m_services.profile) {
+    m_ownProfile = std::make_unique<CProfile>(QCoreApplication::organizationName(),
+                                              QCoreApplication::applicationName());
+    m_services.profile = m_ownProfile.get();
+  }
+  if (!m_services.saveAllModified)
+    m_services.saveAllModified = [this] {
+      for (CChildFrame* child : DocumentWindows())
+        if (!child->CanClose()) return false;
+      return true;
+    };
+  m_commands = new CCommandRegistry(this);
+  m_commands->SetRoute([this] { return Route(); });
+  m_lookId =
+      Profile().GetProfileInt(profilekeys::kWorkspace, profilekeys::kApplicationLook, kDefaultLook);
+}
+
+CMainFrame::~CMainFrame() {
+  if (m_created) OnDestroy();
+}
+
+bool CMainFrame::ClockAccepted(const QDateTime& now) {
+  const QDateTime lower(QDate(1980, 1, 1), QTime(0, 0, 1));
+  const QDateTime upper(QDate(2037, 12, 30), QTime(0, 0, 1));
+  return now >= lower && now < upper;
+}
+
+bool CMainFrame::Create() {
+  if (!ClockAccepted(m_services.clock().toLocalTime())) {
+    AfxMessageBox(U(apptext::kClockOutOfRange), win::MB_OK | win::MB_ICONINFORMATION);
+    return false;
+  }
+  const int stored = Profile().GetProfileInt(profilekeys::kOptions, profilekeys::kEditBarPosition,
+                                             kDefaultEditBarPosition);
+  if (stored <= 5)
+    m_editBarPosition = stored;
+  else
+    Profile().WriteProfileInt(profilekeys::kOptions, profilekeys::kEditBarPosition,
+                              m_editBarPosition);
+
+  m_mdi = new QMdiArea(this);
+  m_mdi->setObjectName(QStringLiteral("DocumentArea"));
+  setCentralWidget(m_mdi);
+  BuildStatusBar();
+  BuildCommands();
+  BuildMenuBar();
+  BuildToolbars();
+  BuildRadioGroups();
+  BuildAccelerators();
+  BuildHandlers();
+  SetApplicationLook(m_lookId);
+
+  connect(m_commands, &CCommandRegistry::executed, this, [this] { UpdateCommandUi(); });
+  connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
+    // The window's active view shows its toolbars again, and the form list its plan's form.
+    if (CChildFrame* child = ActiveChild()) {
+      child->SetActiveView(child->ActiveView());
+      const int form = child->Document().pert_prop->pert_mode;
+      if (form >= 0 && form < m_formCombo->count()) m_formCombo->setCurrentIndex(form);
+    }
+    UpdateCommandUi();
+  });
+  // Menus and buttons follow the active document window while the program is idle.
+  m_idle = new QTimer(this);
+  m_idle->setInterval(250);
+  connect(m_idle, &QTimer::timeout, this, [this] {
+    if (isVisible()) UpdateCommandUi();
+  });
+  m_idle->start();
+  m_created = true;
+  UpdateCommandUi();
+  return true;
+}
+
+// ---- building ----
+
+void CMainFrame::BuildCommands() {
+  for (const int id :
+       {cmd::kNetToolbar, cmd::kFormatBar, cmd::kNetEditBar, cmd::kBarToolbar, cmd::kEditBarSide,
+        cmd::kStatusBar, cmd::kToggleTimeRuler, cmd::kToggleDrawMode, cmd::kShowSplitLines}) {
+    m_commands->Add(id, QString());
+    m_commands->SetCheckable(id);
+  }
+}
+
+void CMainFrame::BuildMenuBar() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MenuBar"));
+  std::vector<QMenu*> open;
+  for (const frame::MenuLine& line : frame::MenuBarTable()) {
+    if (line.id == frame::kMenu) {
+      QMenu* menu =
+          open.empty() ? bar->addMenu(U(line.label)) : open.back()->addMenu(U(line.label));
+      connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUi(); });
+      open.push_back(menu);
+    } else if (line.id == frame::kEnd) {
+      open.pop_back();
+    } else if (line.id == frame::kSeparator) {
+      open.back()->addSeparator();
+    } else {
+      const QString label = U(line.label);
+      QAction* action = m_commands->Find(line.id);
+      if (action && !action->text().isEmpty() && action->text() != label) {
+        open.back()->addAction(m_commands->AddAlias(line.id, label, open.back()));
+        continue;
+      }
+      if (!action) action = m_commands->Add(line.id, label);
+      if (action->text().isEmpty()) {
+        action->setText(label);
+        action->setStatusTip(label.section(QLatin1Char('\t'), 0, 0));
+      }
+      open.back()->addAction(action);
+    }
+  }
+}
+
+QToolBar* CMainFrame::MakeToolbar(const char* title, const QString& objectName, int iconSize,
+                                  std::span<const frame::ToolButton> buttons) {
+  auto* bar = new QToolBar(U(title), this);
+  bar->setObjectName(objectName);
+  bar->setIconSize(QSize(iconSize, iconSize));
+  for (const frame::ToolButton& b : buttons) {
+    if (b.id == 0) {
+      bar->addSeparator();
+      continue;
+    }
+    QAction* action = m_commands->Find(b.id);
+    if (!action) action = m_commands->Add(b.id, U(b.label));
+    if (*b.label) action->setToolTip(U(b.label));
+    if (action->icon().isNull()) action->setIcon(icons::ToolbarIcon(b.id));
+    bar->addAction(action);
+  }
+  return bar;
+}
+
+void CMainFrame::BuildRadioGroups() {
+  m_commands->SetRadioGroup({cmd::kLayoutWhole, cmd::kLayoutOverview, cmd::kLayoutBarChart});
+  std::vector<int> forms;
+  for (int i = 0; i < 8; ++i) forms.push_back(cmd::kDiagramForm0 + i);
+  m_commands->Add(cmd::kDiagramForm0 + 7, U(frame::DiagramFormNames()[7]));
+  m_commands->SetRadioGroup(forms);
+  m_commands->SetRadioGroup({cmd::kCurveMode0, cmd::kCurveMode0 + 1, cmd::kCurveMode0 + 2});
+  std::vector<int> tools;
+  for (const frame::ToolButton& b : frame::EditToolbarButtons())
+    if (b.id != 0) tools.push_back(b.id);
+  m_commands->SetRadioGroup(tools);
+}
+
+void CMainFrame::BuildToolbars() {
+  m_mainBar = MakeToolbar(apptext::kMainToolbarTitle, QStringLiteral("MainToolbar"), 16,
+                          frame::MainToolbarButtons());
+  m_mainBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+  addToolBar(Qt::TopToolBarArea, m_mainBar);
+  BuildHelpBar();
+
+  addToolBarBreak(Qt::TopToolBarArea);
+  m_formatBar = MakeToolbar(apptext::kFormatToolbarTitle, QStringLiteral("FormatToolbar"), 16,
+                            frame::FormatToolbarButtons());
+  m_formCombo = new QComboBox(m_formatBar);
+  m_formCombo->setObjectName(QStringLiteral("DiagramFormCombo"));
+  for (const char* name : frame::DiagramFormNames()) m_formCombo->addItem(U(name));
+  m_formCombo->setMaxVisibleItems(8);
+  m_formCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  m_formatBar->insertWidget(m_formatBar->actions().at(frame::kFormComboPosition), m_formCombo);
+  connect(m_formCombo, &QComboBox::activated, this,
+          [this] { m_commands->Execute(cmd::kDiagramFormCombo); });
+  m_formatBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+  addToolBar(Qt::TopToolBarArea, m_formatBar);
+
+  m_editBar = MakeToolbar(apptext::kEditToolbarTitle, QStringLiteral("EditToolbar"), 24,
+                          frame::EditToolbarButtons());
+  m_barChartBar = MakeToolbar(apptext::kBarToolbarTitle, QStringLiteral("BarToolbar"), 24,
+                              frame::BarToolbarButtons());
+  for (QToolBar* side : {m_editBar, m_barChartBar}) {
+    side->setAllowedAreas(Qt::LeftToolBarArea | Qt::TopToolBarArea | Qt::RightToolBarArea);
+    side->setOrientation(Qt::Vertical);
+  }
+  DockSideToolbars();
+  m_editBar->hide();
+  m_barChartBar->hide();
+}
+
+void CMainFrame::BuildHelpBar() {
+  // The question box and the help buttons sit at the right end of the main toolbar.
+  m_helpSpacer = new QWidget(m_mainBar);
+  m_helpSpacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  m_mainBar->addWidget(m_helpSpacer);
+  const struct {
+    int id;
+    const char* tip;
+  } buttons[] = {{cmd::kLearningVideos, apptext::kVideosTip},
+                 {cmd::kOperationManual, apptext::kManualTip},
+                 {cmd::kContactUs, apptext::kContactTip}};
+  for (const auto& b : buttons) {
+    auto* button = new QToolButton(m_mainBar);
+    button->setObjectName(QStringLiteral("HelpButton%1").arg(b.id));
+    button->setToolTip(U(b.tip));
+    button->setIcon(icons::ToolbarIcon(b.id));
+    button->setAutoRaise(true);
+    const int id = b.id;
+    connect(button, &QToolButton::clicked, this, [this, id] { m_commands->Execute(id); });
+    m_mainBar->addWidget(button);
+    m_helpButtons.push_back(button);
+  }
+  m_question = new QLineEdit(m_mainBar);
+  m_question->setObjectName(QStringLiteral("QuestionBox"));
+  QFont font(U("宋体"));
+  font.setPixelSize(14);
+  font.setStyleHint(QFont::SansSerif);
+  m_question->setFont(font);
+  m_question->setText(help::QuestionPlaceholder());
+  m_question->installEventFilter(this);
+  m_mainBar->addWidget(m_question);
+  m_ask = new QPushButton(U(apptext::kAskButton), m_mainBar);
+  m_ask->setObjectName(QStringLiteral("AskButton"));
+  connect(m_ask, &QPushButton::clicked, this, [this] { m_commands->Execute(cmd::kAskQuestion); });
+  m_mainBar->addWidget(m_ask);
+  auto* margin = new QWidget(m_mainBar);
+  margin->setFixedWidth(8);
+  m_mainBar->addWidget(margin);
+  RecalcHelpBarLayout();
+}
+
+void CMainFrame::RecalcHelpBarLayout() {
+  if (!m_question) return;
+  m_question->setFixedSize(kQuestionWidth, kQuestionHeight);
+  m_ask->setFixedSize(QSize(kAskWidth, kAskHeight).expandedTo(m_ask->sizeHint()));
+  for (QToolButton* button : m_helpButtons) button->setFixedSize(kIconButton, kIconButton);
+  m_mainBar->update();
+}
+
+void CMainFrame::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar"));
+  for (const frame::StatusPane& pane : frame::StatusPanes()) {
+    auto* label = new QLabel(bar);
+    label->setObjectName(QStringLiteral("Pane%1").arg(pane.id));
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    bar->addPermanentWidget(label);
+    m_panes.push_back(label);
+    SetPaneText(static_cast<int>(m_panes.size()), U(pane.text));
+  }
+  // The lock indicators stay greyed: the lock state is not read on this platform.
+  m_panes[4]->setEnabled(false);
+  m_panes[5]->setEnabled(false);
+}
+
+void CMainFrame::BuildAccelerators() {
+  std::map<int, QList<QKeySequence>> keys;
+  for (const frame::Accelerator& a : frame::AcceleratorTable())
+    keys[a.id].append(QKeySequence(QString::fromLatin1(a.keys)));
+  for (const auto& [id, list] : keys) {
+    m_commands->Add(id, QString());
+    m_commands->SetShortcuts(id, list);
+  }
+  // Every command is reachable by its keys, whichever bars are shown.
+  for (const int id : m_commands->Ids()) addAction(m_commands->Find(id));
+}
+
+void CMainFrame::BuildHandlers() {
+  auto checked = [](std::function<bool()> test) {
+    return [test](int) { return CommandState{true, test()}; };
+  };
+  m_handlers.On(
+      cmd::kNetToolbar, [this](int) { OnToggleBar(m_mainBar, "网络图工具条"); },
+      checked([this] { return IsShownTo(m_mainBar); }));
+  m_handlers.On(
+      cmd::kFormatBar, [this](int) { OnToggleBar(m_formatBar, "网图格式设置条"); },
+      checked([this] { return IsShownTo(m_formatBar); }));
+  m_handlers.On(
+      cmd::kNetEditBar, [this](int) { OnSwapEditAndBar("网络图编辑条"); },
+      checked([this] { return IsShownTo(m_editBar); }));
+  m_handlers.On(
+      cmd::kBarToolbar, [this](int) { OnSwapEditAndBar("横道图工具条"); },
+      checked([this] { return IsShownTo(m_barChartBar); }));
+  m_handlers.On(
+      cmd::kEditBarSide, [this](int) { OnEditBarSide(); },
+      checked([this] { return m_editBarPosition != 0; }));
+  m_handlers.On(
+      cmd::kStatusBar, [this](int) { statusBar()->setVisible(!IsShownTo(statusBar())); },
+      checked([this] { return IsShownTo(statusBar()); }));
+  m_handlers.On(cmd::kAskQuestion, [this](int) { OnAskQuestion(); });
+  for (const int id : cmd::kHelpCommands) m_handlers.On(id, [this](int) { OnHelpTopics(); });
+  m_handlers.On(cmd::kWindowTile, [this](int) { m_mdi->tileSubWindows(); });
+  m_handlers.On(cmd::kWindowCascade, [this](int) { m_mdi->cascadeSubWindows(); });
+  m_handlers.On(cmd::kAppExit, [this](int) { close(); });
+}
+
+void CMainFrame::DockSideToolbars() {
+  const Qt::ToolBarArea area = m_editBarPosition == 0 ? Qt::LeftToolBarArea : Qt::RightToolBarArea;
+  addToolBar(area, m_editBar);
+  addToolBar(area, m_barChartBar);
+}
+
+std::vector<CCommandTarget*> CMainFrame::Route() const {
+  std::vector<CCommandTarget*> route;
+  if (CChildFrame* child = ActiveChild()) route = child->RouteTargets();
+  route.push_back(const_cast<CCommandMap*>(&m_handlers));
+  if (m_appTarget) route.push_back(m_appTarget);
+  return route;
+}
+
+// ---- document windows ----
+
+QMdiSubWindow* CMainFrame::AddDocumentWindow(CChildFrame* child) {
+  child->SetMainFrame(this);
+  QMdiSubWindow* window = m_mdi->addSubWindow(child);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowIcon(icons::AppIcon());
+  window->setWindowTitle(child->windowTitle());
+  connect(child, &QWidget::windowTitleChanged, window, &QWidget::setWindowTitle);
+  // A document window opens maximised in the frame.
+  window->showMaximized();
+  m_mdi->setActiveSubWindow(window);
+  UpdateCommandUi();
+  return window;
+}
+
+CChildFrame* CMainFrame::ActiveChild() const {
+  if (!m_mdi) return nullptr;
+  QMdiSubWindow* window = m_mdi->activeSubWindow();
+  if (!window) window = m_mdi->currentSubWindow();
+  if (!window) {
+    const QList<QMdiSubWindow*> list = m_mdi->subWindowList();
+    if (list.size() == 1) window = list.front();
+  }
+  return window ? qobject_cast<CChildFrame*>(window->widget()) : nullptr;
+}
+
+std::vector<CChildFrame*> CMainFrame::DocumentWindows() const {
+  std::vector<CChildFrame*> list;
+  if (!m_mdi) return list;
+  for (QMdiSubWindow* window : m_mdi->subWindowList())
+    if (auto* child = qobject_cast<CChildFrame*>(window->widget())) list.push_back(child);
+  return list;
+}
+
+// ---- status bar ----
+
+bool CMainFrame::SetPaneText(int pane, const QString& text) {
+  if (pane == 0) {
+    statusBar()->showMessage(text);
+    return true;
+  }
+  if (pane < 1 || pane > static_cast<int>(m_panes.size())) return false;
+  QLabel* label = m_panes[static_cast<size_t>(pane - 1)];
+  const int margins = 2 * label->frameWidth() + 8;
+  label->setFixedWidth(label->fontMetrics().horizontalAdvance(text) + margins);
+  label->setText(text);
+  return true;
+}
+
+QString CMainFrame::PaneText(int pane) const {
+  if (pane == 0) return statusBar()->currentMessage();
+  if (pane < 1 || pane > static_cast<int>(m_panes.size())) return {};
+  return m_panes[static_cast<size_t>(pane - 1)]->text();
+}
+
+void CMainFrame::OnUpdateStatusOperation() {
+  // Pane 1 names the current edit tool by the short part of its name; a tool without a name
+  // (the annotation state) leaves the last one standing.
+  const char* name = frame::ToolName(m_services.currentTool());
+  if (!name) return;
+  const QString text = U(name).section(QLatin1Char('\n'), 1, 1);
+  if (PaneText(1) != text) SetPaneText(1, text);
+}
+
+// ---- toolbars ----
+
+bool CMainFrame::IsShownTo(const QWidget* widget) const {
+  return widget && widget->isVisibleTo(this);
+}
+
+void CMainFrame::OnToggleBar(QToolBar* bar, const char* action) {
+  usage::Log(action);
+  bar->setVisible(!IsShownTo(bar));
+}
+
+void CMainFrame::OnSwapEditAndBar(const char* action) {
+  usage::Log(action);
+  const bool barShown = IsShownTo(m_barChartBar);
+  m_barChartBar->setVisible(!barShown);
+  m_editBar->setVisible(barShown);
+}
+
+void CMainFrame::OnEditBarSide() {
+  usage::Log("编辑条左右侧");
+  const bool editShown = IsShownTo(m_editBar);
+  m_editBarPosition = m_editBarPosition == 0 ? 1 : 0;
+  Profile().WriteProfileInt(profilekeys::kOptions, profilekeys::kEditBarPosition,
+                            m_editBarPosition);
+  DockSideToolbars();
+  (editShown ? m_editBar : m_barChartBar)->show();
+}
+
+void CMainFrame::ShowModeToolbars(bool barMode) {
+  m_formatBar->show();
+  statusBar()->show();
+  m_barChartBar->setVisible(barMode);
+  m_editBar->setVisible(!barMode);
+}
+
+void CMainFrame::HideAllToolbars() {
+  m_formatBar->hide();
+  m_editBar->hide();
+  m_barChartBar->hide();
+  statusBar()->hide();
+}
+
+// ---- help ----
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_question) {
+    if (event->type() == QEvent::FocusIn && m_question->text() == help::QuestionPlaceholder())
+      m_question->clear();
+    else if (event->type() == QEvent::FocusOut && m_question->text().isEmpty())
+      m_question->setText(help::QuestionPlaceholder());
+    else if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        OnAskQuestion();
+        return true;
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::OnAskQuestion() {
+  usage::Log("我要问");
+  m_services.openAddress(help::QuestionAddress(m_question->text()));
+}
+
+void CMainFrame::OnHelpTopics() {
+  usage::Log("帮助");
+  m_services.openAddress(help::ManualRoot());
+}
+
+// ---- look ----
+
+void CMainFrame::SetApplicationLook(int lookId) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_lookId = lookId;
+  // Every look id shows the program in the one style it ships.
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+    QApplication::setStyle(style);
+  update();
+  Profile().WriteProfileInt(profilekeys::kWorkspace, profilekeys::kApplicationLook, lookId);
+  QApplication::restoreOverrideCursor();
+}
+
+// ---- updates ----
+
+void CMainFrame::UpdateCommandUi() {
+  if (!m_created && !m_mdi) return;
+  m_commands->UpdateAll();
+  OnUpdateStatusOperation();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  RecalcHelpBarLayout();
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // A maximised document window adds " - [its title]" to the frame's title; the title already
+  // names the document first, so that addition is taken off again.
+  if (event->type() == QEvent::WindowTitleChange) {
+    const QString title = windowTitle();
+    const qsizetype cut = title.lastIndexOf(QStringLiteral(" - ["));
+    if (cut > 0 && title.endsWith(QLatin1Char(']'))) setWindowTitle(title.left(cut));
+  }
+}
+
+// ---- close ----
+
+void CMainFrame::SaveWindowPlacement() {
+  WINDOWPLACEMENT placement;
+  placement.length = sizeof(WINDOWPLACEMENT);
+  const bool maximized = isMaximized();
+  placement.flags = maximized ? 2 : 0;  // restore to maximised
+  placement.showCmd = maximized ? 3 : (isMinimized() ? 2 : 1);
+  placement.ptMinPosition = POINT{-1, -1};
+  placement.ptMaxPosition = POINT{-1, -1};
+  const QRect normal = normalGeometry();
+  placement.rcNormalPosition =
+      RECT{normal.left(), normal.top(), normal.right() + 1, normal.bottom() + 1};
+  ::SaveWindowPlacement(Profile(), placement);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  usage::Log("Close");
+  m_services.releaseClipboardDocument();
+  SaveWindowPlacement();
+  // Each document asks about its changes; a cancel keeps the program open.
+  if (!m_services.saveAllModified()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void CMainFrame::OnDestroy() {
+  if (m_destroyed) return;
+  m_destroyed = true;
+  if (m_idle) m_idle->stop();
+  if (!m_ownsUserFiles) return;
+  const QString folder = m_services.dataFolder();
+  cleanup::RemoveRecoveryCopies(folder);
+  cleanup::RemoveClipboardFile(folder);
+}

@@ -1,0 +1,154 @@
+// The program's main window: the menu bar, the four toolbars (the main toolbar with the question
+// box and the help buttons, the network format toolbar with the diagram-form combo, the edit and
+// the bar-chart toolbars), the status bar with its seven panes, and the area that holds the
+// document windows. It refuses to open when the system clock lies outside the dates the plans
+// can hold, and when it closes for good it removes the autosave copies and the clipboard file
+// of the user's data folder (only in the instance that owns them).
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "app/frame/CommandTarget.h"
+#include "app/frame/FrameTables.h"
+#include "base/ShellServices.h"
+
+class CChildFrame;
+class CProfile;
+class CCommandRegistry;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QMdiSubWindow;
+class QPushButton;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+class CMainFrame : public QMainWindow, public IStatusText {
+  Q_OBJECT
+
+ public:
+  // What the frame takes from outside; each has a default for the running program.
+  struct Services {
+    std::function<QDateTime()> clock;                    // the system clock
+    std::function<void(const QByteArray&)> openAddress;  // the shell's "open" of an address
+    std::function<int()> currentTool;                    // the current edit tool id
+    std::function<void()> releaseClipboardDocument;      // drops the clipboard document
+    std::function<QString()> dataFolder;                 // the per-user data folder
+    std::function<bool()> saveAllModified;  // asks every plan about its changes; false: cancel
+    CProfile* profile = nullptr;            // the user's profile (the frame's own when null)
+  };
+
+  explicit CMainFrame(Services services, QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  // Builds the frame; false refuses it (the clock, after its message), which ends the program.
+  bool Create();
+
+  // The accepted clock range: from 1980-01-01 00:00:01 up to, not including, 2037-12-30
+  // 00:00:01, local time.
+  static bool ClockAccepted(const QDateTime& now);
+
+  CCommandRegistry& Commands() { return *m_commands; }
+  // The application's command target, asked after the document window and the frame.
+  void SetAppTarget(CCommandTarget* target) { m_appTarget = target; }
+  // Whether this instance owns the per-user files it removes when it closes for good.
+  void SetOwnsUserFiles(bool owns) { m_ownsUserFiles = owns; }
+
+  // Document windows.
+  QMdiArea* MdiArea() const { return m_mdi; }
+  QMdiSubWindow* AddDocumentWindow(CChildFrame* child);
+  CChildFrame* ActiveChild() const;
+  std::vector<CChildFrame*> DocumentWindows() const;
+
+  // Status panes 0-6: the pane's width becomes the text's width. False for a pane that does
+  // not exist.
+  bool SetPaneText(int pane, const QString& text);
+  QString PaneText(int pane) const;
+  void SetStatusPaneText(int pane, const QString& text) override { SetPaneText(pane, text); }
+
+  // Shows the format toolbar and the status bar, and the bar-chart toolbar (bar mode) or the
+  // edit toolbar in place of the other.
+  void ShowModeToolbars(bool barMode);
+  void HideAllToolbars();
+  void RecalcHelpBarLayout();
+
+  QToolBar* MainToolbar() const { return m_mainBar; }
+  QToolBar* FormatToolbar() const { return m_formatBar; }
+  QToolBar* EditToolbar() const { return m_editBar; }
+  QToolBar* BarToolbar() const { return m_barChartBar; }
+  QComboBox* FormCombo() const { return m_formCombo; }
+  QLineEdit* QuestionBox() const { return m_question; }
+  bool IsShownTo(const QWidget* widget) const;
+  int EditBarPosition() const { return m_editBarPosition; }
+  int LookId() const { return m_lookId; }
+
+  // Applies every command's state from the route, and the tool name of pane 1.
+  void UpdateCommandUi();
+
+  // The visual style: one style for every id; the id is written back to the profile.
+  void SetApplicationLook(int lookId);
+
+  // Runs the clean-up of a frame closing for good (once); the destructor calls it too.
+  void OnDestroy();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildCommands();
+  void BuildMenuBar();
+  void BuildToolbars();
+  void BuildRadioGroups();
+  QToolBar* MakeToolbar(const char* title, const QString& objectName, int iconSize,
+                        std::span<const frame::ToolButton> buttons);
+  void BuildHelpBar();
+  void BuildStatusBar();
+  void BuildAccelerators();
+  void BuildHandlers();
+  void DockSideToolbars();
+  std::vector<CCommandTarget*> Route() const;
+
+  void OnToggleBar(QToolBar* bar, const char* action);
+  void OnSwapEditAndBar(const char* action);
+  void OnEditBarSide();
+  void OnAskQuestion();
+  void OnHelpTopics();
+  void OnUpdateStatusOperation();
+  void SaveWindowPlacement();
+
+  CProfile& Profile() const { return *m_services.profile; }
+
+  Services m_services;
+  std::unique_ptr<CProfile> m_ownProfile;
+  CCommandRegistry* m_commands = nullptr;
+  CCommandMap m_handlers;
+  CCommandTarget* m_appTarget = nullptr;
+  QMdiArea* m_mdi = nullptr;
+  QToolBar* m_mainBar = nullptr;
+  QToolBar* m_formatBar = nullptr;
+  QToolBar* m_editBar = nullptr;
+  QToolBar* m_barChartBar = nullptr;
+  QComboBox* m_formCombo = nullptr;
+  QLineEdit* m_question = nullptr;
+  QPushButton* m_ask = nullptr;
+  std::vector<QToolButton*> m_helpButtons;
+  QWidget* m_helpSpacer = nullptr;
+  std::vector<QLabel*> m_panes;  // panes 1-6
+  QTimer* m_idle = nullptr;
+  int m_editBarPosition = 0;
+  int m_lookId = 216;
+  bool m_ownsUserFiles = false;
+  bool m_destroyed = false;
+  bool m_created = false;
+};

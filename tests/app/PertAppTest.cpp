@@ -1,0 +1,340 @@
+#include "app/PertApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMainWindow>
+#include <QtEndian>
+
+#include "app/AppConfig.h"
+#include "app/AppTestSupport.h"
+#include "app/AppTexts.h"
+#include "app/Profile.h"
+#include "app/SplashWnd.h"
+#include "model/ModelTexts.h"
+#include "model/document/PertDoc.h"
+#include "model/settings/PertProjectInfo.h"
+
+namespace {
+
+using testsupport::RecordingEnvironment;
+
+class RecordingUsage : public IUsageListener {
+ public:
+  RecordingUsage() { ShellServices::SetUsageListener(this); }
+  ~RecordingUsage() override { ShellServices::SetUsageListener(nullptr); }
+  void OnUsageEvent(const QByteArray& action, const QByteArray& options) override {
+    actions << QString::fromUtf8(action);
+    this->options << options;
+  }
+  QStringList actions;
+  QList<QByteArray> options;
+};
+
+// Writes a new, empty plan as a document file under `name` in the environment's folder.
+QString WritePlan(RecordingEnvironment& env, const char* name) {
+  CPertDoc doc;
+  EXPECT_TRUE(doc.OnNewDocument());
+  const QString path = env.Path(QString::fromUtf8(name));
+  EXPECT_TRUE(testsupport::WriteFileBytes(path, doc.WriteJson()));
+  return path;
+}
+
+const QStringList kNormalSteps = {
+    "ParseCommandLine", "RegisterBusName",  "OpenProfile",     "ShowSplash",   "ClearWorkspace",
+    "LoadProfile",      "RegisterTemplate", "CreateMainFrame", "ProductInfo",  "SingleInstance",
+    "HideSplash",       "ServerOption",     "ShowMaximized",   "ShellCommand", "RecoveryCheck"};
+const QStringList kEmbeddedSteps = {"ParseCommandLine", "RegisterBusName", "OpenProfile",
+                                    "ClearWorkspace",   "LoadProfile",     "RegisterTemplate",
+                                    "CreateMainFrame",  "ProductInfo",     "ServerOption"};
+
+struct StartCase {
+  const char* name;
+  QStringList args;  // "PLAN" stands for a plan file written first
+  bool bus;
+  bool result;
+  QStringList steps;
+  QStringList titles;  // of the documents opened
+  bool visible;
+};
+
+class AppStartMode : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(AppStartMode, RunsItsStepsAndOpensItsDocuments) {
+  const StartCase& c = GetParam();
+  RecordingEnvironment env;
+  env.bus_available = c.bus;
+  QStringList args = c.args;
+  for (QString& a : args)
+    if (a == QStringLiteral("PLAN")) a = WritePlan(env, "工程.ndx");
+  CPertApp app(env);
+  // The splash is gone before the first document opens.
+  int openedUnderSplash = 0;
+  QObject::connect(&app.DocManager(), &CDocManager::documentOpened, [&app, &openedUnderSplash] {
+    if (app.Splash() && app.Splash()->isVisible()) ++openedUnderSplash;
+  });
+
+  EXPECT_EQ(app.InitInstance(args), c.result);
+  EXPECT_EQ(openedUnderSplash, 0);
+  EXPECT_EQ(app.StepsRun(), c.steps);
+  QStringList titles;
+  for (CPertDoc* doc : app.DocManager().Documents()) titles << doc->GetTitle();
+  EXPECT_EQ(titles, c.titles);
+  EXPECT_EQ(app.MainWindow() && app.MainWindow()->isVisible(), c.visible);
+  EXPECT_EQ(app.Splash() != nullptr, c.steps.contains("ShowSplash"));
+  if (app.Splash()) {
+    EXPECT_FALSE(app.Splash()->isVisible());
+  }
+  EXPECT_EQ(env.bus_names, QStringList({QString::fromUtf8(appconfig::kBusName)}));
+  EXPECT_EQ(app.ExitInstance(), 0);
+  EXPECT_EQ(env.released_names.size(), c.bus ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, AppStartMode,
+    ::testing::Values(
+        StartCase{"Normal", {}, true, true, kNormalSteps, {}, true},
+        StartCase{"NormalWithPlan", {"PLAN"}, true, true, kNormalSteps, {"工程.ndx"}, true},
+        StartCase{"NormalVaRod",
+                  {"/VaRod"},
+                  true,
+                  true,
+                  kNormalSteps,
+                  {QString::fromUtf8("Korvane·Lumeth网络计划1")},
+                  true},
+        StartCase{"VaRodWithPlanOpensThePlan",
+                  {"-varod", "PLAN"},
+                  true,
+                  true,
+                  kNormalSteps,
+                  {"工程.ndx"},
+                  true},
+        StartCase{"FrontOnlyName", {"ndxfile:///"}, true, true, kNormalSteps, {}, true},
+        StartCase{
+            "NormalWithoutBusGoesOn", {"PLAN"}, false, true, kNormalSteps, {"工程.ndx"}, true},
+        StartCase{"Embedded", {"/Embedding"}, true, true, kEmbeddedSteps, {}, false},
+        StartCase{"AutomationIgnoresThePlan",
+                  {"-Automation", "PLAN"},
+                  true,
+                  true,
+                  kEmbeddedSteps,
+                  {},
+                  false},
+        StartCase{"EmbeddedWithoutBusEnds",
+                  {"/Embedding"},
+                  false,
+                  false,
+                  {"ParseCommandLine", "RegisterBusName"},
+                  {},
+                  false},
+        StartCase{"Register",
+                  {"/Register"},
+                  true,
+                  false,
+                  {"ParseCommandLine", "RegisterBusName", "Register"},
+                  {},
+                  false},
+        StartCase{"Unregister",
+                  {"-unregister"},
+                  true,
+                  false,
+                  {"ParseCommandLine", "RegisterBusName", "Unregister"},
+                  {},
+                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AppStart, RegisterWritesAndUnregisterRemovesTheActivationFile) {
+  RecordingEnvironment env;
+  const QString file =
+      env.BusServicesFolder() + QString::fromUtf8(appconfig::kBusName) + QStringLiteral(".service");
+  {
+    CPertApp app(env);
+    EXPECT_FALSE(app.InitInstance({"/Register"}));
+    app.ExitInstance();
+  }
+  EXPECT_EQ(testsupport::ReadFileBytes(file),
+            QByteArray("[D-BUS Service]\nName=com.korvanetech.Nodrix\n"
+                       "Exec=\"/opt/nodrix/bin/nodrix\" -Embedding\n"));
+  {
+    CPertApp app(env);
+    EXPECT_FALSE(app.InitInstance({"/Unregister"}));
+    EXPECT_EQ(app.MainWindow(), nullptr);
+    app.ExitInstance();
+  }
+  EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST(AppStart, MissingOrDamagedPlanIsReportedAndTheProgramStaysUp) {
+  RecordingEnvironment env;
+  const QString damaged = env.Path("damaged.ndx");
+  ASSERT_TRUE(testsupport::WriteFileBytes(damaged, "{ \"tasks\": [ 1, 2"));
+  for (const QString& path : {env.Path("missing.ndx"), damaged}) {
+    CPertApp app(env);
+    env.prompt.texts.clear();
+    EXPECT_TRUE(app.InitInstance({path}));
+    EXPECT_EQ(app.DocManager().DocumentCount(), 0);
+    ASSERT_TRUE(app.MainWindow());
+    EXPECT_TRUE(app.MainWindow()->isVisible());
+    EXPECT_FALSE(env.prompt.texts.isEmpty()) << path.toStdString();
+    app.ExitInstance();
+  }
+  CPertApp app(env);
+  env.prompt.texts.clear();
+  app.InitInstance({env.Path("missing.ndx")});
+  EXPECT_EQ(env.prompt.texts, QStringList({QString::fromUtf8(kFileMissingText)}));
+  app.ExitInstance();
+}
+
+TEST(AppStart, PlanTitleShowsInTheMainWindow) {
+  RecordingEnvironment env;
+  const QString path = WritePlan(env, "桥梁.ndx");
+  CPertApp app(env);
+  ASSERT_TRUE(app.InitInstance({path}));
+  EXPECT_EQ(app.MainWindow()->windowTitle(), QStringLiteral("桥梁.ndx - Nodrix"));
+  EXPECT_EQ(app.RecentFiles(), QStringList({path}));
+  // Opening it again brings the same document forward.
+  EXPECT_EQ(app.OpenDocumentFile(path), app.DocManager().Documents().front());
+  EXPECT_EQ(app.DocManager().DocumentCount(), 1);
+  app.ExitInstance();
+}
+
+TEST(AppCommands, FileNewWhileAnEmptyPlanIsOpenRefusesASecond) {
+  RecordingEnvironment env;
+  RecordingUsage usage;
+  CPertApp app(env);
+  ASSERT_TRUE(app.InitInstance({"/VaRod"}));
+  ASSERT_EQ(app.DocManager().DocumentCount(), 1);
+  CPertDoc* first = app.DocManager().Documents().front();
+  EXPECT_TRUE(first->IsModified());
+  env.prompt.texts.clear();
+  usage.actions.clear();
+
+  EXPECT_TRUE(app.OnCommand(CPertApp::ID_FILE_NEW));
+  EXPECT_EQ(usage.actions, QStringList({"NewFile"}));
+  EXPECT_EQ(env.prompt.texts, QStringList({QString::fromUtf8(kEmptyDocumentOpenText)}));
+  EXPECT_EQ(app.DocManager().DocumentCount(), 1);
+  first->SetModifiedFlag(false);
+  app.ExitInstance();
+}
+
+TEST(AppCommands, FileOpenOffersLegacyPlansOnlyWhileTheDialogRuns) {
+  RecordingEnvironment env;
+  RecordingUsage usage;
+  CPertApp app(env);
+  ASSERT_TRUE(app.InitInstance({}));
+  env.open_answer = WritePlan(env, "a.ndx");
+  usage.actions.clear();
+  app.OnCommand(CPertApp::ID_FILE_OPEN);
+  EXPECT_EQ(usage.actions.value(0), QStringLiteral("OpenFile"));
+  EXPECT_EQ(env.open_filters, QStringList({QString::fromUtf8("PERT网络图文件 (*.ndx *.pet)")}));
+  EXPECT_EQ(app.DocTemplate().FileDialogFilter(), QString::fromUtf8("PERT网络图文件 (*.ndx)"));
+  EXPECT_EQ(app.DocManager().DocumentCount(), 1);
+  app.ExitInstance();
+}
+
+TEST(AppCommands, WebPagesOpenThroughTheOpenerAfterReporting) {
+  RecordingEnvironment env;
+  RecordingUsage usage;
+  CPertApp app(env);
+  const std::pair<int, const char*> commands[] = {
+      {CPertApp::ID_LEARNING_VIDEOS, "学习视频"}, {CPertApp::ID_OPERATION_MANUAL, "操作手册"},
+      {CPertApp::ID_FEEDBACK, "问题反馈"},        {CPertApp::ID_USER_COMMUNITY, "用户社区"},
+      {CPertApp::ID_SAMPLE_PROJECTS, "经典案例"}, {CPertApp::ID_CONTACT_US, "联系我们"}};
+  QStringList labels;
+  for (const auto& [id, label] : commands) {
+    EXPECT_TRUE(app.OnCommand(id));
+    labels << QString::fromUtf8(label);
+  }
+  EXPECT_EQ(usage.actions, labels);
+  for (const QByteArray& options : usage.options) EXPECT_TRUE(options.isEmpty());
+  ASSERT_EQ(env.urls.size(), 6);
+  for (const QString& url : env.urls) EXPECT_TRUE(url.startsWith("https://")) << url.toStdString();
+  EXPECT_TRUE(app.OnCommand(CPertApp::ID_APP_ABOUT));
+  EXPECT_FALSE(app.OnCommand(12345));
+  EXPECT_EQ(env.urls.size(), 6);
+}
+
+TEST(AppProfileAtStart, CustomHostIsChosenAndWrittenBackUnchanged) {
+  RecordingEnvironment env;
+  env.profile.WriteProfileInt(profilekeys::kOptions, profilekeys::kServerOption, 3);
+  env.profile.WriteProfileString(profilekeys::kOptions, profilekeys::kServerHost,
+                                 QStringLiteral("https://plans.example.org"));
+  env.profile.WriteProfileInt(profilekeys::kWorkspace, profilekeys::kApplicationLook, 215);
+  CPertApp app(env);
+  ASSERT_TRUE(app.InitInstance({}));
+  ASSERT_EQ(app.CurrentServer(), &app.CustomServer());
+  EXPECT_EQ(app.CurrentServer()->GetServerKind(), CCloudServerAbstract::kCustomHost);
+  EXPECT_EQ(app.CurrentServer()->BaseUrl(), QByteArray("https://plans.example.org"));
+  // The look stored by the last run does not survive; the frame writes back the default.
+  EXPECT_EQ(env.profile.GetProfileInt(profilekeys::kWorkspace, profilekeys::kApplicationLook, 0),
+            216);
+  EXPECT_EQ(app.LookId(), 216);
+  app.ExitInstance();
+  EXPECT_EQ(app.CurrentServer(), nullptr);
+  EXPECT_EQ(env.profile.GetProfileInt(profilekeys::kOptions, profilekeys::kServerOption, 0), 3);
+  EXPECT_EQ(env.profile.GetProfileString(profilekeys::kOptions, profilekeys::kServerHost),
+            QStringLiteral("https://plans.example.org"));
+  EXPECT_EQ(env.path_profile.GetProfileString(profilekeys::kSystem, profilekeys::kRun),
+            env.ProgramPath());
+}
+
+TEST(AppProfileAtStart, EmptyProfileKeepsTheOwnService) {
+  RecordingEnvironment env;
+  CPertApp app(env);
+  ASSERT_TRUE(app.InitInstance({}));
+  EXPECT_EQ(app.CurrentServer(), &app.OwnServer());
+  EXPECT_EQ(app.InstanceName(), InstanceNameForVersion(app.ProductVersion()));
+  app.ExitInstance();
+  EXPECT_EQ(env.profile.GetProfileInt(profilekeys::kOptions, profilekeys::kServerOption, 0), 1);
+}
+
+TEST(AppRecoveryAtStart, CopiesAreOfferedAndKept) {
+  RecordingEnvironment env;
+  const QString plan = WritePlan(env, "site.ndx");
+  ASSERT_TRUE(QFile::copy(plan, plan + ".temp"));
+  QByteArray index(520 + 260 * 520, '\0');
+  index[2] = 1;  // slot 1
+  for (qsizetype i = 0; i < plan.size(); ++i)
+    qToLittleEndian<quint16>(plan.at(i).unicode(), index.data() + 520 + 520 + i * 2);
+  ASSERT_TRUE(testsupport::WriteFileBytes(env.DataPath() + "backup.sav", index));
+
+  env.prompt.answers = {win::IDNO};
+  {
+    CPertApp app(env);
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_EQ(app.LastRecoveryCheck().copies, QStringList({plan + ".temp"}));
+    ASSERT_EQ(env.prompt.texts.size(), 1);
+    EXPECT_TRUE(env.prompt.texts.front().contains(plan + ".temp"));
+    EXPECT_EQ(app.DocManager().DocumentCount(), 0);
+    app.ExitInstance();
+  }
+  EXPECT_TRUE(QFile::exists(plan + ".temp"));
+  EXPECT_FALSE(QFile::exists(env.DataPath() + "backup.sav"));
+
+  // The next start finds a clean index and asks nothing.
+  env.prompt.texts.clear();
+  CPertApp app(env);
+  ASSERT_TRUE(app.InitInstance({}));
+  EXPECT_TRUE(env.prompt.texts.isEmpty());
+  EXPECT_TRUE(app.LastRecoveryCheck().created);
+  app.ExitInstance();
+}
+
+TEST(AppRecoveryAtStart, AcceptedCopiesOpen) {
+  RecordingEnvironment env;
+  const QString plan = WritePlan(env, "road.ndx");
+  ASSERT_TRUE(QFile::rename(plan, plan + ".temp"));
+  QByteArray index(520 + 260 * 520, '\0');
+  index[0] = 1;
+  for (qsizetype i = 0; i < plan.size(); ++i)
+    qToLittleEndian<quint16>(plan.at(i).unicode(), index.data() + 520 + i * 2);
+  ASSERT_TRUE(testsupport::WriteFileBytes(env.DataPath() + "backup.sav", index));
+  env.prompt.answers = {win::IDYES};
+  CPertApp app(env);
+  ASSERT_TRUE(app.InitInstance({}));
+  ASSERT_EQ(app.DocManager().DocumentCount(), 1);
+  EXPECT_EQ(app.DocManager().Documents().front()->GetTitle(), QStringLiteral("road.ndx.temp"));
+  app.ExitInstance();
+}
+
+}  // namespace

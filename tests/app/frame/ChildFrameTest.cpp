@@ -1,0 +1,223 @@
+#include "app/frame/ChildFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMdiSubWindow>
+#include <QSplitter>
+#include <QToolBar>
+
+#include "FrameTestSupport.h"
+#include "app/frame/CommandIds.h"
+#include "app/frame/CommandRegistry.h"
+#include "app/frame/UsageLog.h"
+#include "base/WinTypes.h"
+#include "common/PlanBuilder.h"
+#include "common/TestSupport.h"
+#include "model/document/PertDoc.h"
+#include "model/settings/PertProp.h"
+
+namespace {
+
+class ChildFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(doc.OnNewDocument());
+    usage::SetWatcher([this](const QByteArray& a) { events.push_back(a); });
+  }
+  void TearDown() override {
+    usage::SetWatcher(nullptr);
+    CChildFrame::SetViewFactories({});
+  }
+
+  // A stand-alone window of the size the layouts are checked at.
+  std::unique_ptr<CChildFrame> Window() {
+    auto child = std::make_unique<CChildFrame>(doc);
+    child->resize(900, 600);
+    child->show();
+    return child;
+  }
+
+  static QList<int> Shown(QSplitter* s) {
+    QList<int> sizes = s->sizes();
+    for (int i = 0; i < sizes.size(); ++i)
+      if (!s->widget(i)->isVisibleTo(s)) sizes[i] = 0;
+    return sizes;
+  }
+
+  CPertDoc doc;
+  std::vector<QByteArray> events;
+};
+
+TEST_F(ChildFrameTest, NewWindowStartsWithTheWholeNetwork) {
+  auto child = Window();
+  EXPECT_EQ(child->Mode(), 0);
+  EXPECT_FALSE(child->OverviewView()->isVisibleTo(child.get()));
+  EXPECT_FALSE(child->RightSplitter()->isVisibleTo(child.get()));
+  EXPECT_TRUE(child->NetworkView()->isVisibleTo(child.get()));
+  EXPECT_EQ(child->ActiveView(), child->NetworkView());
+  EXPECT_EQ(Shown(child->OuterSplitter()).at(1), 0);
+  EXPECT_EQ(doc.pert_prop->is_network_view, 1);
+}
+
+TEST_F(ChildFrameTest, LayoutModesShareTheWindowAsTheyShould) {
+  auto child = Window();
+  const int handle = child->LeftSplitter()->handleWidth();
+  ASSERT_TRUE(child->SendCommand(cmd::kLayoutOverview));
+  EXPECT_EQ(child->Mode(), 1);
+  const QList<int> rows = Shown(child->LeftSplitter());
+  EXPECT_NEAR(rows.at(0), 200, handle);
+  EXPECT_NEAR(rows.at(1), 400, handle);
+  EXPECT_EQ(child->ActiveView(), child->NetworkView());
+
+  ASSERT_TRUE(child->SendCommand(cmd::kLayoutBarChart));
+  EXPECT_EQ(child->Mode(), 2);
+  EXPECT_FALSE(child->LeftSplitter()->isVisibleTo(child.get()));
+  const QList<int> columns = Shown(child->RightSplitter());
+  EXPECT_NEAR(columns.at(0), 300, handle);
+  EXPECT_NEAR(columns.at(1), 600, handle);
+  EXPECT_EQ(child->ActiveView(), child->IndexView());
+  EXPECT_EQ(doc.pert_prop->is_network_view, 0);
+
+  ASSERT_TRUE(child->SendCommand(cmd::kLayoutWhole));
+  EXPECT_EQ(Shown(child->OuterSplitter()), (QList<int>{900, 0}));
+  EXPECT_EQ(events, (std::vector<QByteArray>{"整图和局部图", "横道图格式", "整图编辑域"}));
+}
+
+TEST_F(ChildFrameTest, RepeatingTheLayoutLogsNothingButLaysOutAgain) {
+  auto child = Window();
+  ASSERT_TRUE(child->SendCommand(cmd::kLayoutOverview));
+  child->LeftSplitter()->setSizes({50, 550});
+  events.clear();
+  ASSERT_TRUE(child->SendCommand(cmd::kLayoutOverview));
+  EXPECT_TRUE(events.empty());
+  EXPECT_NEAR(Shown(child->LeftSplitter()).at(0), 200, child->LeftSplitter()->handleWidth());
+}
+
+TEST_F(ChildFrameTest, BarChartFormatRebuildsTheBarRows) {
+  testsupport::PlanBuilder plan(doc);
+  CPertJob* a = plan.Add(1, 2, 2 * testsupport::kDay);
+  CPertJob* b = plan.Add(2, 3, 3 * testsupport::kDay);
+  a->gantt_order = 2;
+  b->gantt_order = 1;
+  auto child = Window();
+  EXPECT_TRUE(doc.bar_rows.empty());
+  ASSERT_TRUE(child->SendCommand(cmd::kLayoutBarChart));
+  EXPECT_EQ(doc.bar_rows, (std::vector<int>{2, 1}));
+  EXPECT_EQ(doc.current_work, b);
+  EXPECT_EQ(doc.gantt_cur_row, 1);
+  EXPECT_EQ(doc.gantt_first_row, 0);
+}
+
+TEST_F(ChildFrameTest, PrintingDisablesTheLayoutAndSplitLineCommands) {
+  bool printing = false;
+  CChildFrame::ViewFactories factories;
+  factories.printing = [&printing](const CPertDoc&) { return printing; };
+  CChildFrame::SetViewFactories(factories);
+  auto child = Window();
+  for (const int id :
+       {cmd::kLayoutWhole, cmd::kLayoutOverview, cmd::kLayoutBarChart, cmd::kShowSplitLines})
+    EXPECT_TRUE(child->QueryCommand(id).enabled) << id;
+  EXPECT_TRUE(child->QueryCommand(cmd::kLayoutWhole).checked);
+  printing = true;
+  for (const int id :
+       {cmd::kLayoutWhole, cmd::kLayoutOverview, cmd::kLayoutBarChart, cmd::kShowSplitLines})
+    EXPECT_FALSE(child->QueryCommand(id).enabled) << id;
+}
+
+TEST_F(ChildFrameTest, SplitLinesToggleAndMarkTheDocument) {
+  auto child = Window();
+  ASSERT_TRUE(child->SendCommand(cmd::kShowSplitLines));
+  EXPECT_EQ(doc.pert_prop->is_show_splitline, 1);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_TRUE(child->QueryCommand(cmd::kShowSplitLines).checked);
+  EXPECT_EQ(events, std::vector<QByteArray>{"显示打印分割线"});
+}
+
+TEST_F(ChildFrameTest, NetworkPaneComesFromTheFactory) {
+  QWidget* made = nullptr;
+  CChildFrame::ViewFactories factories;
+  factories.network = [&made](CPertDoc&, CChildFrame& frame) {
+    made = new QWidget(&frame);
+    return made;
+  };
+  CChildFrame::SetViewFactories(factories);
+  auto child = Window();
+  EXPECT_EQ(child->NetworkView(), made);
+  EXPECT_EQ(child->LeftSplitter()->widget(1), made);
+}
+
+// ---- in the main frame ----
+
+class ChildInFrameTest : public ChildFrameTest {
+ protected:
+  testsupport::FrameHarness harness;
+};
+
+TEST_F(ChildInFrameTest, WholeNetworkShowsTheEditToolbarAndBarFormatTheBarToolbar) {
+  auto frame = harness.MakeFrame();
+  auto* child = new CChildFrame(doc);
+  frame->AddDocumentWindow(child);
+  EXPECT_EQ(frame->ActiveChild(), child);
+  // The frame was made before the window joined the main frame; a layout command brings the
+  // edit toolbar.
+  ASSERT_TRUE(frame->Commands().Execute(cmd::kLayoutWhole));
+  EXPECT_TRUE(frame->IsShownTo(frame->EditToolbar()));
+  EXPECT_FALSE(frame->IsShownTo(frame->BarToolbar()));
+  ASSERT_TRUE(frame->Commands().Execute(cmd::kLayoutBarChart));
+  EXPECT_TRUE(frame->IsShownTo(frame->BarToolbar()));
+  EXPECT_FALSE(frame->IsShownTo(frame->EditToolbar()));
+  frame->UpdateCommandUi();
+  EXPECT_TRUE(frame->Commands().Find(cmd::kLayoutBarChart)->isChecked());
+  EXPECT_FALSE(frame->Commands().Find(cmd::kLayoutWhole)->isChecked());
+  // The bar-chart format disables the diagram forms.
+  EXPECT_FALSE(frame->Commands().Find(cmd::kDiagramForm0)->isEnabled());
+}
+
+TEST_F(ChildInFrameTest, DiagramFormsFollowTheComboAndTheMenu) {
+  auto frame = harness.MakeFrame();
+  frame->AddDocumentWindow(new CChildFrame(doc));
+  ASSERT_TRUE(frame->Commands().Execute(cmd::kDiagramForm0 + 2));
+  EXPECT_EQ(doc.pert_prop->pert_mode, 2);
+  EXPECT_EQ(frame->FormCombo()->currentIndex(), 2);
+  EXPECT_NE(std::find(events.begin(), events.end(), QByteArray("逻辑网络图")), events.end());
+  frame->FormCombo()->setCurrentIndex(6);
+  ASSERT_TRUE(frame->Commands().Execute(cmd::kDiagramFormCombo));
+  EXPECT_EQ(doc.pert_prop->pert_mode, 6);
+  EXPECT_TRUE(frame->IsShownTo(frame->BarToolbar()));
+  // Choosing the current form again reports nothing.
+  events.clear();
+  ASSERT_TRUE(frame->Commands().Execute(cmd::kDiagramForm0 + 6));
+  EXPECT_TRUE(events.empty());
+  frame->UpdateCommandUi();
+  EXPECT_TRUE(frame->Commands().Find(cmd::kDiagramForm0 + 6)->isChecked());
+}
+
+TEST_F(ChildInFrameTest, TimeRulerSwitchReportsEachChange) {
+  auto frame = harness.MakeFrame();
+  frame->AddDocumentWindow(new CChildFrame(doc));
+  doc.pert_prop->is_show_src = 9;
+  ASSERT_TRUE(frame->Commands().Execute(cmd::kToggleTimeRuler));
+  ASSERT_TRUE(frame->Commands().Execute(cmd::kToggleTimeRuler));
+  EXPECT_EQ(std::count(events.begin(), events.end(), QByteArray("网格开关")), 2);
+  EXPECT_EQ(doc.pert_prop->is_show_src, 0);
+  EXPECT_EQ(doc.pert_prop->is_show_script, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChildInFrameTest, ClosingAModifiedDocumentWindowAsksAndMayBeCancelled) {
+  auto frame = harness.MakeFrame();
+  QMdiSubWindow* window = frame->AddDocumentWindow(new CChildFrame(doc));
+  doc.SetModifiedFlag(true);
+  testsupport::ScriptedPrompt prompt;
+  prompt.answers.push_back(win::IDCANCEL);
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(prompt.texts.size(), 1);
+  EXPECT_EQ(frame->DocumentWindows().size(), 1u);
+}
+
+}  // namespace

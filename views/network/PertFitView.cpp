@@ -31,6 +31,7 @@ CPertFitView::~CPertFitView() {
 
 void CPertFitView::FitToWindow() {
   if (!doc_ || !view_ || doc_->tasks.size() <= 1) return;
+  view_->PreparePage();
   const SIZE extent = view_->ScrollExtent();
   const int cw = width();
   const int ch = height();

@@ -54,6 +54,8 @@ CPertView::~CPertView() {
   if (doc_) doc_->RemoveView(this);
 }
 
+void CPertView::SetFitView(CPertFitView* fit) { fit_view_ = fit; }
+
 // ---- zoom ----
 
 bool CPertView::SetZoom(int zoomX, int zoomY, int extentX, int extentY) {
@@ -253,9 +255,13 @@ void CPertView::ClearFeedback() {
 
 // ---- IDocView ----
 
-void CPertView::OnUpdate(long) {
+void CPertView::PreparePage() {
   if (doc_) networkpaint::PreparePage(*doc_, ScreenContext(RECT{}));
   UpdateScrollSizes();
+}
+
+void CPertView::OnUpdate(long) {
+  PreparePage();
   viewport()->update();
 }
 

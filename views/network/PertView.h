@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <QPoint>
 #include <QRect>
 #include <array>
@@ -49,7 +50,7 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   ~CPertView() override;
 
   CPertDoc* GetDocument() const { return doc_; }
-  void SetFitView(CPertFitView* fit) { fit_view_ = fit; }
+  void SetFitView(CPertFitView* fit);
 
   // ---- zoom ----
   int zoom_x() const { return transform_.zoom_x; }
@@ -85,6 +86,8 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   SIZE DiagramExtent() const;
   SIZE ScrollExtent() const;
   void UpdateScrollSizes();
+  // Lays the document's page out for the view as it stands, then sets the scroll sizes.
+  void PreparePage();
   // The client area in diagram coordinates at the last paint.
   const RECT& visible_rect() const { return visible_; }
 
@@ -176,7 +179,7 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   DrawContext ScreenContext(const RECT& clip) const;
 
   CPertDoc* doc_ = nullptr;
-  CPertFitView* fit_view_ = nullptr;
+  QPointer<CPertFitView> fit_view_;  // either pane may be destroyed first
   ViewTransform transform_;
   int preset_ = kPreset100;
   RECT visible_{};

@@ -341,11 +341,11 @@ void CPertView::SetToolCursor(int resource) {
     Qt::CursorShape shape;
   };
   static constexpr Shape kShapes[] = {
-      {toolcursor::kArrow, Qt::ArrowCursor},        {toolcursor::kAnnotation, Qt::IBeamCursor},
-      {toolcursor::kLinking, Qt::CrossCursor},      {toolcursor::kSplitNode, Qt::CrossCursor},
-      {toolcursor::kMoving, Qt::SizeVerCursor},     {toolcursor::kHand, Qt::OpenHandCursor},
+      {toolcursor::kArrow, Qt::ArrowCursor},         {toolcursor::kAnnotation, Qt::IBeamCursor},
+      {toolcursor::kLinking, Qt::CrossCursor},       {toolcursor::kSplitNode, Qt::CrossCursor},
+      {toolcursor::kMoving, Qt::SizeVerCursor},      {toolcursor::kHand, Qt::OpenHandCursor},
       {toolcursor::kTableColumn, Qt::SizeHorCursor}, {toolcursor::kRightMargin, Qt::SizeHorCursor},
-      {toolcursor::kBand, Qt::SizeVerCursor},       {toolcursor::kLegend, Qt::SizeVerCursor},
+      {toolcursor::kBand, Qt::SizeVerCursor},        {toolcursor::kLegend, Qt::SizeVerCursor},
       {toolcursor::kTitle, Qt::SizeVerCursor}};
   Qt::CursorShape shape = Qt::PointingHandCursor;
   for (const Shape& entry : kShapes)

@@ -88,8 +88,7 @@ void CAnnotationState::OnLButtonUp(CPertView& view, const ToolInput& in) {
     state.drag_phase = 0;
     const POINT a = state.client_press;
     const POINT b = in.client;
-    const RECT band{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                    std::max(a.y, b.y)};
+    const RECT band{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     // The band's own release: a drawn band hands control back, a click does not (the next
     // release, after a double click, does).
     if (band.right > band.left && band.bottom > band.top) {

@@ -154,7 +154,8 @@ void CPertEdit::BaseMove(CPertView& view, const ToolInput& in) {
   }
 
   const int phase = state.drag_phase;
-  if (phase == static_cast<int>(DragPhase::kBand) || phase == static_cast<int>(DragPhase::kConnect)) {
+  if (phase == static_cast<int>(DragPhase::kBand) ||
+      phase == static_cast<int>(DragPhase::kConnect)) {
     view.AutoScrollOnDrag(p);
     view.DrawDragRect(false);
     POINT back = p;
@@ -229,7 +230,8 @@ void CPertEdit::BaseRelease(CPertView& view, const ToolInput&) {
       view.viewport()->update();
     }
   }
-  if (phase == static_cast<int>(DragPhase::kBand) || phase == static_cast<int>(DragPhase::kConnect)) {
+  if (phase == static_cast<int>(DragPhase::kBand) ||
+      phase == static_cast<int>(DragPhase::kConnect)) {
     view.DrawDragRect(true);
     if (phase == static_cast<int>(DragPhase::kBand) &&
         !(doc.pert_prop && doc.pert_prop->is_show_src == 2)) {
@@ -238,8 +240,8 @@ void CPertEdit::BaseRelease(CPertView& view, const ToolInput&) {
       view.DocToClient(a);
       view.DocToClient(b);
       view.HitSelectAt(RECT{a.x, a.y, b.x, b.y});
-      state.drag_phase = static_cast<int>(view.selection().empty() ? DragPhase::kNone
-                                                                   : DragPhase::kMove);
+      state.drag_phase =
+          static_cast<int>(view.selection().empty() ? DragPhase::kNone : DragPhase::kMove);
     }
   }
   view.ReleaseCapture();

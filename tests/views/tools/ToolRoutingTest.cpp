@@ -103,8 +103,8 @@ class ToolView : public ::testing::Test {
         // A node end shared by several works answers for any of them.
         const bool end = part == HitPart::kStartEnd || part == HitPart::kFinishEnd;
         const bool atNode = end && std::abs(x - (part == HitPart::kStartEnd ? x0 : x1)) <= 6;
-        const bool endHere = atNode && (hit.part == HitPart::kStartEnd ||
-                                        hit.part == HitPart::kFinishEnd);
+        const bool endHere =
+            atNode && (hit.part == HitPart::kStartEnd || hit.part == HitPart::kFinishEnd);
         if (hit.kind == HitKind::kWork && ((hit.index == index && hit.part == part) || endHere)) {
           POINT p{x, y};
           view->DocToClient(p);
@@ -207,14 +207,12 @@ TEST_P(RowMove, SelectionMovesByWholeRowsAtPitchForty) {
   EXPECT_EQ(doc.IsModified(), k.snapshots != 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RowMove,
-                         ::testing::Values(RowMoveCase{false, 20, 1, 1}, RowMoveCase{false, 19, 0, 0},
-                                           RowMoveCase{false, -20, -1, 1},
-                                           RowMoveCase{false, 60, 2, 1},
-                                           RowMoveCase{false, -59, -1, 1},
-                                           RowMoveCase{false, -60, -2, 1},
-                                           RowMoveCase{true, -20, 0, 0},
-                                           RowMoveCase{true, -100, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, RowMove,
+    ::testing::Values(RowMoveCase{false, 20, 1, 1}, RowMoveCase{false, 19, 0, 0},
+                      RowMoveCase{false, -20, -1, 1}, RowMoveCase{false, 60, 2, 1},
+                      RowMoveCase{false, -59, -1, 1}, RowMoveCase{false, -60, -2, 1},
+                      RowMoveCase{true, -20, 0, 0}, RowMoveCase{true, -100, 0, 0}));
 
 TEST_F(ToolView, BandContainsLeftToRightAndTouchesRightToLeft) {
   const POINT mid = Middle(c);
@@ -478,9 +476,9 @@ TEST_F(ToolView, FreeAndBlockedRows) {
     bool free;
   };
   const Case cases[] = {
-      {a->pert_row, x1, x2, false},        {2, x1, x2, true},
-      {c->pert_row, x1, x2, false},        {a->pert_row, x1 - 50, x1 - 1, true},
-      {a->pert_row, x2, x2, false},        {9, x1, x2, true},
+      {a->pert_row, x1, x2, false}, {2, x1, x2, true},
+      {c->pert_row, x1, x2, false}, {a->pert_row, x1 - 50, x1 - 1, true},
+      {a->pert_row, x2, x2, false}, {9, x1, x2, true},
   };
   for (const Case& k : cases)
     EXPECT_EQ(IsRowFreeBetween(doc, k.row, k.from, k.to, 0, 0, false), k.free)
@@ -491,8 +489,8 @@ TEST(ToolRules, RowsForDragAndClickThreshold) {
   struct Case {
     int d, pitch, rows;
   };
-  const Case cases[] = {{20, 40, 1}, {19, 40, 0},  {-20, 40, -1}, {-19, 40, 0},
-                        {60, 40, 2}, {-60, 40, -2}, {5, 0, 5},    {-5, -3, -5}};
+  const Case cases[] = {{20, 40, 1}, {19, 40, 0},   {-20, 40, -1}, {-19, 40, 0},
+                        {60, 40, 2}, {-60, 40, -2}, {5, 0, 5},     {-5, -3, -5}};
   for (const Case& k : cases) EXPECT_EQ(RowsForDrag(k.d, k.pitch), k.rows) << k.d;
   EXPECT_TRUE(WithinClick(POINT{10, 10}, POINT{18, 2}));
   EXPECT_FALSE(WithinClick(POINT{10, 10}, POINT{19, 10}));

@@ -13,6 +13,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/layout/DrawContext.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -53,11 +54,9 @@ TEST(NetworkPicture, SmallTimeScaledNetwork) {
   {
     QPainter painter(&image);
     CDC dc(&painter);
-    for (int pass = 0; pass <= 1; ++pass)
-      for (size_t i = 1; i < doc.tasks.size(); ++i) {
-        CPertJob* work = doc.tasks[i];
-        if (work->is_visible && work->HitsRect(clip, false)) work->Draw(&dc, clip, 0, pass);
-      }
+    DrawContext ctx;
+    ctx.clip = clip;
+    doc.DrawNetwork(&dc, ctx);
   }
   const QString kept = testsupport::TestHome() + QStringLiteral("/nodrix-network.png");
   ASSERT_TRUE(image.save(kept));

@@ -1,0 +1,227 @@
+// The network pass: paints every network diagram form (all but the bar network) into a context
+// for one rectangle of the diagram, layer by layer in a fixed order, so that node bars lie under
+// the works, nodes over them, front lines over the nodes, and the frozen ruler and region column
+// over everything that scrolls beneath them.
+//
+// The works of the pass are the ones the drawing index finds near the clip rectangle; every one
+// of them still tests its own band against the rectangle before it draws.
+#include <QFont>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "base/gdi/DC.h"
+#include "base/gdi/FontUtil.h"
+#include "model/document/PertDoc.h"
+#include "model/draw/NetworkDrawIndex.h"
+#include "model/draw/WorkPainting.h"
+#include "model/elements/Annotation.h"
+#include "model/elements/Kinds.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertGroupShow.h"
+#include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
+#include "model/elements/PertScript.h"
+#include "model/elements/PertTitle.h"
+#include "model/layout/DrawContext.h"
+#include "model/settings/PenTable.h"
+#include "model/settings/PertProp.h"
+#include "model/settings/TimeRuler.h"
+
+namespace {
+
+// Draws the works found near the clip rectangle with one pass number; a work whose shown flag is
+// clear gets an empty rectangle.
+void DrawWorksLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int overview, int pass,
+                    const std::vector<int>& near) {
+  for (const int i : near) {
+    CPertJob* work = doc.tasks[static_cast<size_t>(i)];
+    if (!work) continue;
+    work->CalcRect();
+    if (!work->is_visible) continue;
+    if (work->HitsRect(clip, false)) work->Draw(dc, clip, overview, pass);
+  }
+}
+
+// The time grid, the resource panel, the notes box, the title band and the page frame.
+void PageFurniture(CPertDoc& doc, CDC* dc, const RECT& clip, int overview) {
+  const CPertProp& prop = *doc.pert_prop;
+  const std::int64_t start = doc.time_base().gczero_time;
+  const POINT origin = doc.page.draw_origin;
+  if (!overview && doc.time_ruler) doc.time_ruler->DrawGridLines(dc, start, origin, clip);
+  if (IsTimeScaled(FormOf(prop.pert_mode)) && prop.is_show_src == 1) {
+    doc.DrawResourcePanel(dc, origin.x, origin.y);
+    doc.DrawResourceBandLabels(dc, origin.x, origin.y);
+  }
+  if (doc.pert_script) doc.pert_script->Draw(dc, overview);
+  if (doc.pert_title) doc.pert_title->Draw(dc);
+}
+
+// The time ruler and the region-description column: before the annotations while both stand at
+// their home place (`moved` false), after them over a background fill once a scroll moved the
+// frozen bands (`moved` true), so that they cover what scrolls beneath them.
+void FrozenBands(CPertDoc& doc, CDC* dc, const RECT& clip, int overview, bool moved) {
+  const CPertProp& prop = *doc.pert_prop;
+  const PageGeometry& g = doc.page;
+  const bool away =
+      g.table_rect.left > g.page_rect.left || g.ruler_frame_rect.top > g.title_rect.bottom;
+  if (away != moved) return;
+  const QBrush background(QColorFromRef(doc.color_set[CPertColorSet::kBackground]));
+  const QBrush oldBrush = dc->SelectBrush(background);
+  const QPen oldPen = dc->SelectPen(QPen(Qt::NoPen));
+  const std::int64_t start = doc.time_base().gczero_time;
+  const POINT origin = doc.page.draw_origin;
+  if (!overview && doc.time_ruler) {
+    if (moved) {
+      const RECT band{g.ruler_frame_rect.left, g.ruler_frame_rect.top, g.ruler_frame_rect.right,
+                      Sat(std::int64_t{g.ruler_frame_rect.top} + prop.time_height)};
+      dc->FillRect(band, background);
+    }
+    doc.time_ruler->Draw(dc, start, origin, clip);
+  }
+  if (prop.show_sel && doc.time_ruler) doc.time_ruler->DrawFrame(dc, origin);
+  if (moved) dc->FillRect(g.table_rect, background);
+  doc.DrawDiagramBorder(dc, 0);
+  dc->SelectPen(oldPen);
+  dc->SelectBrush(oldBrush);
+}
+
+}  // namespace
+
+void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
+  if (!dc || !pert_prop) return;
+  const RECT& clip = ctx.clip;
+  const int overview = ctx.overview ? 1 : 0;
+  const int n = static_cast<int>(tasks.size()) - 1;
+  if (n < 0 || dots.empty()) return;
+  CPertProp& prop = *pert_prop;
+  const DiagramForm form = FormOf(prop.pert_mode);
+  const bool timeScaled = IsTimeScaled(form);
+  const bool scriptBox = prop.ShowsScriptBox();
+  const QBrush oldBrush = dc->SelectBrush(QBrush(Qt::NoBrush));
+
+  std::vector<int> near;
+  NetworkDrawIndex::For(*this).WorksInRect(*this, clip, near);
+
+  if (form == DiagramForm::kSingleCode) DrawSingleCodeLinks(dc);
+  if (form == DiagramForm::kSecondSingleCode) {
+    DrawInBars(dc, clip, 1);
+    DrawCriticalInBars(dc, clip, 1);
+    DrawOutBars(dc, clip, 1);
+    DrawCriticalOutBars(dc, clip, 1);
+    DrawNodeEntries(dc, clip);
+    DrawCriticalNodeEntries(dc, clip);
+    DrawSingleCodeBridges(dc, overview, clip);
+  }
+
+  // The works on the working calendar lie beneath the time grid and the page frame; the pass
+  // draws them first when the grid is drawn over them.
+  const bool early =
+      timeScaled && prop.is_gctime == 0 && vcationin_valid == 0 && scriptBox && overview == 0;
+  const int pass = early ? 1 : 2;
+  if (early) DrawWorksLayer(*this, dc, clip, overview, 0, near);
+
+  if (scriptBox) PageFurniture(*this, dc, clip, overview);
+
+  if (prop.graph_draw && timeScaled) {
+    DrawVerticalVirtuals(dc, clip);
+    DrawCriticalVerticalVirtuals(dc, clip);
+  }
+  const bool nodeLayer =
+      timeScaled || form == DiagramForm::kLogicNetwork || form == DiagramForm::kMixedNetwork;
+  if (nodeLayer) {
+    if (!prop.graph_draw) {
+      DrawNodeLines(dc, clip);
+      DrawCriticalNodeLines(dc, clip);
+    } else {
+      DrawInBars(dc, clip, 0);
+      DrawCriticalInBars(dc, clip, 0);
+      DrawOutBars(dc, clip, 0);
+      DrawCriticalOutBars(dc, clip, 0);
+      if (detail_flag) DrawCrossingBridges(dc, overview, clip);
+    }
+  }
+
+  DrawWorksLayer(*this, dc, clip, overview, pass, near);
+
+  for (size_t g = 0; g < groups.size(); ++g) {
+    CPertGroup* group = groups[g];
+    if (!group) continue;
+    group->CalcRect();
+    if (!group->HitTest(clip)) continue;
+    group->DrawElement(dc, clip, overview);
+    // The members' nodes: a circle opening the group, flat bars between the members and a
+    // circle closing it (the single-code forms draw no circles).
+    if (prop.graph_draw || overview) continue;
+    const bool singleCode =
+        form == DiagramForm::kSingleCode || form == DiagramForm::kSecondSingleCode;
+    for (const CPertWork* member : group->members) {
+      if (!member) continue;
+      int mode = 2;
+      if (member == group->last_member)
+        mode = singleCode ? 5 : 3;
+      else if (member == group->first_member)
+        mode = singleCode ? 4 : 1;
+      DrawWorkEndNodes(dc, *member, mode, clip);
+    }
+  }
+
+  for (CPertGroupShow* show : group_shows) {
+    if (!show) continue;
+    show->CalcRect();
+    show->Draw(dc);
+  }
+
+  if (nodeLayer && overview == 0) {
+    if (prop.graph_draw) DrawNodes(dc, clip);
+    if (prop.is_flag_show) DrawEndMarker(dc);
+  }
+
+  if (timeScaled) DrawFrontLines(dc);
+
+  if (scriptBox) FrozenBands(*this, dc, clip, overview, false);
+  dc->SelectBrush(oldBrush);
+  // The annotations, between the two places of the frozen bands.
+  if (IsTimeScaledMode())
+    for (CAnnotation* annotation : annotations)
+      if (annotation) annotation->Draw(dc);
+  if (scriptBox) FrozenBands(*this, dc, clip, overview, true);
+}
+
+void CPertDoc::FitRowHeightToFont(CDC* dc, const DrawContext& ctx) {
+  if (!dc || !pert_prop || tasks.empty()) return;
+  CPertProp& prop = *pert_prop;
+  const QFont font = QFontFromLogFont(prop.work_logfont);
+  const QFont old = dc->SelectFont(font);
+  const int h = dc->GetTextExtent(tasks[0] ? tasks[0]->name : QString()).cy;
+  dc->SelectFont(old);
+  const DiagramForm form = FormOf(prop.pert_mode);
+  if (form == DiagramForm::kTimeScaledLogic || form == DiagramForm::kTimeScaledNetwork ||
+      form == DiagramForm::kLogicNetwork || form == DiagramForm::kFloorProgress) {
+    if (!dc->IsPrinting() && prop.is_layer_auto && detail_flag)
+      prop.layer_height1 = std::max(prop.layer_height1, 2 * h);
+    if (prop.layer_height1 > 0) prop.row_pitch = prop.layer_height1;
+  }
+  ComputePageLayout(ctx);
+}
+
+void CPertDoc::DrawDiagramBorder(CDC* dc, int skip) {
+  if (!dc || !pert_prop) return;
+  const int oldMode = dc->SetBkMode(win::TRANSPARENT);
+  SelectElementPen(*pert_prop, color_set, 14, job_type_setting.line_color,
+                   job_type_setting.line_width);
+  const QPen pen = pert_prop->is_pen ? QPenFromLogPen(pert_prop->cur_pen) : QPen(Qt::NoPen);
+  const QPen oldPen = dc->SelectPen(pen);
+  const RECT& column = page.table_rect;
+  dc->MoveTo(column.right, column.top);
+  dc->LineTo(column.right, column.bottom);
+  if (!skip)
+    for (size_t i = 1; i < task_types.size(); ++i) {
+      CPertJobType* region = task_types[i];
+      if (!region) continue;
+      region->CalcRect();
+      region->DrawElement(dc, column, 0);
+    }
+  dc->SelectPen(oldPen);
+  dc->SetBkMode(oldMode);
+}

@@ -32,6 +32,8 @@ void RemoveRecoveryCopies(const QString& dataFolder) {
       const QString path = backupindex::SlotPath(index, slot);
       if (path.isEmpty()) continue;
       const QString copy = backupindex::CopyPathOf(path);
+      // A plan opened from its recovery copy autosaves onto that copy: it is the user's work.
+      if (copy == path) continue;
       if (QFileInfo(copy).isFile() && LiesInside(copy, dataFolder)) QFile::remove(copy);
     }
   }

@@ -11,7 +11,9 @@
 #include "model/document/PertDoc.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
+#include "storage/7zDocArchive.h"
 #include "storage/BackupIndex.h"
+#include "storage/DocumentFile.h"
 #include "views/ViewTexts.h"
 #include "views/print/PrintFlag.h"
 
@@ -173,6 +175,19 @@ TEST_F(AutoSaverTest, TwoPlansOfOneTitleGetTwoRecoveryPaths) {
   first.reset();
   EXPECT_TRUE(QFile::exists(Folder() + "plan_2.ndx.temp"));
   EXPECT_FALSE(QFile::exists(Folder() + "plan.ndx.temp"));
+}
+
+TEST_F(AutoSaverTest, TheWorkerWritesAnArchiveThatOpensAsThePlan) {
+  auto saver = std::make_unique<CAutoSaver>(doc_);
+  saver->SetDataFolder(Folder());
+  ASSERT_TRUE(saver->Tick());
+  CAutoSaver::JoinAll();
+  QByteArray text;
+  JsonDocument root;
+  ASSERT_TRUE(documentfile::ReadDocumentJson(C7zDocArchive::GetForThread(),
+                                             Folder() + "plan.ndx.temp", text, root));
+  EXPECT_EQ(text, doc_.WriteJson());
+  EXPECT_FALSE(QFile::exists(Folder() + "plan.ndx.temp.tmp"));
 }
 
 TEST_F(AutoSaverTest, TheIntervalIsTheSettingButAtLeastOneMinute) {

@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include "base/Json.h"
+#include "common/TestSupport.h"
 #include "storage/7zDocArchive.h"
 #include "storage/DocumentFile.h"
 
@@ -133,6 +134,23 @@ TEST_F(BackupIndexTest, TheCopyIsAnArchiveThatOpensAndReplacesTheOldOne) {
   JsonDocument root;
   ASSERT_TRUE(documentfile::ReadDocumentJson(C7zDocArchive::GetForThread(), copy, read, root));
   EXPECT_EQ(read, text);
+}
+
+TEST_F(BackupIndexTest, AFailedWriteLeavesThePreviousCopyAsItWas) {
+  testsupport::ScriptedPrompt prompt;
+  const QString copy = Plan(QStringLiteral("plan.ndx.temp"));
+  Touch(copy);
+  C7zDocArchive& archive = C7zDocArchive::GetForThread();
+  for (const bool test : {false, true}) {
+    archive.test_faults.compress = !test;
+    archive.test_faults.test = test;
+    EXPECT_FALSE(backupindex::WriteCopy("{}", copy));
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("copy"));
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList{"plan.ndx.temp"});
+  }
+  archive.test_faults = {};
 }
 
 }  // namespace

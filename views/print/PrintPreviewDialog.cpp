@@ -50,6 +50,7 @@ CPrintPreviewDialog::CPrintPreviewDialog(CPrintPageDriver& driver, QPrinter& pri
 }
 
 void CPrintPreviewDialog::OnScaleCombo(int index) {
+  if (m_combo->currentIndex() != index) m_combo->setCurrentIndex(index);
   m_driver.ComputePrintScale(index, PrinterFacts::Of(m_printer));
   m_driver.Document().SetModifiedAndUpdate();
   m_preview->updatePreview();

@@ -14,10 +14,6 @@ struct RecoveryCheck {
   QStringList copies;    // the recovery copies of the set slots that exist, in slot order
 };
 
-inline constexpr int kRecoverySlots = 260;
-inline constexpr int kRecoveryPathChars = 260;
-inline constexpr char kRecoveryIndexName[] = "backup.sav";
-
 // Opens the index in `dataFolder` (ending with a separator), creating it with 260 zero flags when
 // missing. When a flag is set, the existing recovery copies of the set slots are listed and the
 // index is deleted; the copies themselves are never touched. Failures to open, create or delete

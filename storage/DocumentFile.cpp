@@ -169,6 +169,14 @@ bool SaveTextSafely(C7zDocArchive& archive, const QByteArray& text, const QStrin
   return true;
 }
 
+bool ReplaceFile(const QString& from, const QString& to) {
+  const QByteArray source = QFile::encodeName(from);
+  const QByteArray target = QFile::encodeName(to);
+  if (std::rename(source.constData(), target.constData()) != 0) return false;
+  SyncFolderOf(to);
+  return true;
+}
+
 bool IsLegacyName(const QString& path) {
   return path.endsWith(QStringLiteral(".pet"), Qt::CaseInsensitive);
 }

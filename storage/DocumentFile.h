@@ -34,6 +34,10 @@ bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, QByteArray& t
 // container's failed-save message, as does a container that has no library.
 bool SaveTextSafely(C7zDocArchive& archive, const QByteArray& text, const QString& path);
 
+// Renames `from` over `to` in one step, replacing an existing file, and flushes the folder
+// entry to the disk. False when the rename failed; nothing is changed then.
+bool ReplaceFile(const QString& from, const QString& to);
+
 // True for a path whose name ends in ".pet" (any case): a legacy plan, never written over by
 // the native format.
 bool IsLegacyName(const QString& path);

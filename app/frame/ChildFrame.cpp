@@ -20,6 +20,8 @@
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 #include "model/settings/PertProp.h"
+#include "views/autosave/AutoSaver.h"
+#include "views/print/PrintCommands.h"
 
 namespace {
 
@@ -108,9 +110,13 @@ CChildFrame::CChildFrame(CPertDoc& doc, QWidget* parent) : QWidget(parent), m_do
   resize(1000, 700);
   // Every new document window starts with the whole-window network.
   OnViewLayout(cmd::kLayoutWhole);
+  m_print = std::make_unique<printing::CPrintCommands>(doc, this);
+  m_autosaver = new CAutoSaver(doc, this);
+  m_autosaver->Start();
 }
 
-CChildFrame::~CChildFrame() = default;
+// A running background save is waited for before the window and its plan go.
+CChildFrame::~CChildFrame() { m_autosaver->Close(); }
 
 QWidget* CChildFrame::CreateNetworkView() {
   if (!Factories().network) {
@@ -169,9 +175,10 @@ CommandState CChildFrame::QueryCommand(int id) {
 bool CChildFrame::CanClose() { return m_doc.SaveModified(); }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
-  if (CanClose())
+  if (CanClose()) {
+    m_autosaver->Close();
     event->accept();
-  else
+  } else
     event->ignore();
 }
 
@@ -188,6 +195,14 @@ void CChildFrame::SendToMainFrame(int id) {
 
 void CChildFrame::BuildHandlers() {
   auto prop = [this]() -> CPertProp& { return *m_doc.pert_prop; };
+  // Printing: the file menu's print shows the diagram's preview first; the toolbar's print and
+  // Ctrl+P print at once.
+  m_handlers.On(cmd::kFilePrint, [this](int) { m_print->Print(); });
+  m_handlers.On(cmd::kToolbarPrint, [this](int) { m_print->Print(); });
+  m_handlers.On(cmd::kFilePrintPreview, [this](int) { m_print->PrintPreview(); });
+  m_handlers.On(cmd::kFilePrintMenu, [this](int) { m_print->PrintPreview(); });
+  m_handlers.On(cmd::kPageSetup, [this](int) { m_print->PageSetup(); });
+  m_handlers.On(cmd::kPrinterSetup, [this](int) { m_print->PrinterSetup(); });
   m_handlers.OnRange(
       cmd::kLayoutWhole, cmd::kLayoutOverview, [this](int id) { OnViewLayout(id); },
       [this](int id) {

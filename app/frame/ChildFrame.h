@@ -7,10 +7,15 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/frame/CommandTarget.h"
 
+class CAutoSaver;
+namespace printing {
+class CPrintCommands;
+}
 class CMainFrame;
 class CPertDoc;
 class QSplitter;
@@ -49,6 +54,8 @@ class CChildFrame : public QWidget {
   QWidget* IndexView() const { return m_index; }
   QWidget* BarView() const { return m_bar; }
   QWidget* ActiveView() const { return m_active; }
+  // The background save of this window's plan: started with the window, closed with it.
+  CAutoSaver& AutoSaver() const { return *m_autosaver; }
   void SetActiveView(QWidget* view);
 
   // The route of a command through this window: the active view, then the window.
@@ -96,4 +103,6 @@ class CChildFrame : public QWidget {
   QWidget* m_index = nullptr;
   QWidget* m_bar = nullptr;
   QWidget* m_active = nullptr;
+  CAutoSaver* m_autosaver = nullptr;
+  std::unique_ptr<printing::CPrintCommands> m_print;
 };

@@ -35,6 +35,7 @@
 #include "base/WinTypes.h"
 #include "model/document/PertDoc.h"
 #include "model/settings/PertProp.h"
+#include "views/autosave/AutoSaver.h"
 
 namespace {
 
@@ -576,6 +577,8 @@ void CMainFrame::OnDestroy() {
   if (m_destroyed) return;
   m_destroyed = true;
   if (m_idle) m_idle->stop();
+  // No background save may still be writing a copy that the clean-up deletes.
+  CAutoSaver::JoinAll();
   if (!m_ownsUserFiles) return;
   const QString folder = m_services.dataFolder();
   cleanup::RemoveRecoveryCopies(folder);

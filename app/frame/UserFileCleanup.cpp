@@ -3,28 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
+
+#include "storage/BackupIndex.h"
 
 namespace cleanup {
 namespace {
-
-// The recovery index: 260 slot flags of 16 bits, then 260 paths of 260 UTF-16 characters.
-constexpr int kSlots = 260;
-constexpr int kFlagsBytes = kSlots * 2;
-constexpr int kPathChars = 260;
-constexpr int kPathBytes = kPathChars * 2;
-
-QString SlotPath(const QByteArray& index, int slot) {
-  const qsizetype offset = kFlagsBytes + static_cast<qsizetype>(kPathBytes) * slot;
-  if (index.size() < offset + kPathBytes) return {};
-  QString path;
-  for (int i = 0; i < kPathChars; ++i) {
-    const char16_t ch = qFromLittleEndian<quint16>(index.constData() + offset + 2 * i);
-    if (ch == 0) break;
-    path.append(QChar(ch));
-  }
-  return path;
-}
 
 // A recovery copy is only ever written into the data folder; a slot that names a file
 // anywhere else (a damaged or planted index) must not steer a deletion there.
@@ -39,16 +22,18 @@ bool LiesInside(const QString& file, const QString& folder) {
 
 void RemoveRecoveryCopies(const QString& dataFolder) {
   if (dataFolder.isEmpty()) return;
-  const QString indexPath = QDir(dataFolder).filePath(QStringLiteral("backup.sav"));
+  const QString indexPath = backupindex::IndexPath(dataFolder);
   QFile file(indexPath);
   if (file.open(QIODevice::ReadOnly)) {
     const QByteArray index = file.readAll();
     file.close();
-    for (int slot = 0; slot < kSlots && index.size() >= kFlagsBytes; ++slot) {
-      if (qFromLittleEndian<quint16>(index.constData() + 2 * slot) == 0) continue;
-      const QString path = SlotPath(index, slot);
+    for (int slot = 0; slot < backupindex::kSlots; ++slot) {
+      if (!backupindex::SlotInUse(index, slot)) continue;
+      const QString path = backupindex::SlotPath(index, slot);
       if (path.isEmpty()) continue;
-      const QString copy = path + QStringLiteral(".temp");
+      const QString copy = backupindex::CopyPathOf(path);
+      // A plan opened from its recovery copy autosaves onto that copy: it is the user's work.
+      if (copy == path) continue;
       if (QFileInfo(copy).isFile() && LiesInside(copy, dataFolder)) QFile::remove(copy);
     }
   }

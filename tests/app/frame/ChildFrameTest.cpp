@@ -17,6 +17,7 @@
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/settings/PertProp.h"
+#include "views/autosave/AutoSaver.h"
 
 namespace {
 
@@ -59,6 +60,18 @@ TEST_F(ChildFrameTest, NewWindowStartsWithTheWholeNetwork) {
   EXPECT_EQ(child->ActiveView(), child->NetworkView());
   EXPECT_EQ(Shown(child->OuterSplitter()).at(1), 0);
   EXPECT_EQ(doc.pert_prop->is_network_view, 1);
+}
+
+TEST_F(ChildFrameTest, TheWindowSavesInTheBackgroundAndRoutesThePrintCommands) {
+  doc.pert_prop->time_save = 30000;
+  auto child = Window();
+  EXPECT_TRUE(child->AutoSaver().IsTimerActive());
+  EXPECT_EQ(child->AutoSaver().IntervalMs(), 60000);
+  for (const int id : {cmd::kFilePrint, cmd::kFilePrintPreview, cmd::kFilePrintMenu,
+                       cmd::kToolbarPrint, cmd::kPageSetup, cmd::kPrinterSetup})
+    EXPECT_TRUE(child->QueryCommand(id).enabled) << id;
+  child->close();
+  EXPECT_FALSE(child->AutoSaver().IsTimerActive());
 }
 
 TEST_F(ChildFrameTest, LayoutModesShareTheWindowAsTheyShould) {

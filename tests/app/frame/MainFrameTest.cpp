@@ -240,15 +240,17 @@ class DestroyCleanupTest : public MainFrameTest {
     flagged = dir + QString::fromUtf8("计划一.ndx");
     unflagged = dir + "plan2.ndx";
     elsewhere = outside.path() + "/plan3.ndx";
+    reopened = dir + "plan4.ndx.temp";  // a plan opened from its recovery copy
     for (const QString& p : {flagged, unflagged, elsewhere})
       ASSERT_TRUE(testsupport::WriteFileBytes(p + ".temp", "copy"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(reopened, "copy"));
     ASSERT_TRUE(testsupport::WriteFileBytes(
         dir + "backup.sav",
-        RecoveryIndex({{true, flagged}, {false, unflagged}, {true, elsewhere}})));
+        RecoveryIndex({{true, flagged}, {false, unflagged}, {true, elsewhere}, {true, reopened}})));
     ASSERT_TRUE(testsupport::WriteFileBytes(dir + "Clipbd.ndx", "clip"));
   }
   QTemporaryDir outside;
-  QString dir, flagged, unflagged, elsewhere;
+  QString dir, flagged, unflagged, elsewhere, reopened;
 };
 
 TEST_F(DestroyCleanupTest, FirstInstanceRemovesFlaggedCopiesTheIndexAndTheClipboardFile) {
@@ -260,6 +262,8 @@ TEST_F(DestroyCleanupTest, FirstInstanceRemovesFlaggedCopiesTheIndexAndTheClipbo
   EXPECT_TRUE(QFile::exists(unflagged + ".temp"));
   // A slot naming a file outside the data folder steers no deletion there.
   EXPECT_TRUE(QFile::exists(elsewhere + ".temp"));
+  // A recovered plan autosaves onto the copy it was opened from: that file is the user's work.
+  EXPECT_TRUE(QFile::exists(reopened));
   EXPECT_FALSE(QFile::exists(dir + "backup.sav"));
   EXPECT_FALSE(QFile::exists(dir + "Clipbd.ndx"));
 }

@@ -1,0 +1,201 @@
+#include "views/autosave/AutoSaver.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <latch>
+
+#include "common/TestSupport.h"
+#include "model/document/PertDoc.h"
+#include "model/settings/PertProjectInfo.h"
+#include "model/settings/PertProp.h"
+#include "storage/7zDocArchive.h"
+#include "storage/BackupIndex.h"
+#include "storage/DocumentFile.h"
+#include "views/ViewTexts.h"
+#include "views/print/PrintFlag.h"
+
+namespace {
+
+// Writes the copy as plain bytes; the first write can be held at a latch until the test lets it
+// go, after telling the test it has begun.
+class FakeWriter : public IAutosaveWriter {
+ public:
+  explicit FakeWriter(bool hold) : hold_(hold) {}
+  bool Write(const QString& copyPath, const QByteArray& text) override {
+    QFile file(copyPath);
+    if (file.open(QIODevice::WriteOnly)) file.write(text);
+    file.close();
+    if (calls.fetch_add(1) == 0 && hold_) {
+      entered.count_down();
+      release.wait();
+    }
+    return true;
+  }
+  std::atomic<int> calls{0};
+  std::latch entered{1};
+  std::latch release{1};
+
+ private:
+  bool hold_;
+};
+
+// The prompt lets the held write go when the wait message appears.
+class ReleasingPrompt : public testsupport::ScriptedPrompt {
+ public:
+  explicit ReleasingPrompt(FakeWriter& writer) : writer_(writer) {}
+  int MessageBox(const QString& text, unsigned type) override {
+    const int answer = ScriptedPrompt::MessageBox(text, type);
+    writer_.release.count_down();
+    return answer;
+  }
+
+ private:
+  FakeWriter& writer_;
+};
+
+class AutoSaverTest : public ::testing::Test {
+ protected:
+  void SetUp() override { doc_.project_info->autosave_path = Folder() + "plan.ndx"; }
+  QString Folder() const { return dir_.path() + QLatin1Char('/'); }
+  std::unique_ptr<CAutoSaver> Saver(CPertDoc& doc, std::shared_ptr<FakeWriter> writer) {
+    auto saver = std::make_unique<CAutoSaver>(doc);
+    saver->SetDataFolder(Folder());
+    saver->SetWriter(std::move(writer));
+    return saver;
+  }
+  std::vector<QString> Registered() const {
+    QFile file(backupindex::IndexPath(Folder()));
+    std::vector<QString> paths;
+    if (!file.open(QIODevice::ReadOnly)) return paths;
+    const QByteArray index = file.readAll();
+    for (int slot = 0; slot < backupindex::kSlots; ++slot)
+      if (backupindex::SlotInUse(index, slot)) paths.push_back(backupindex::SlotPath(index, slot));
+    return paths;
+  }
+
+  QTemporaryDir dir_;
+  CPertDoc doc_;
+};
+
+TEST_F(AutoSaverTest, ATickWhileTheWriteRunsIsSkippedAndTheCopyHoldsTheText) {
+  auto writer = std::make_shared<FakeWriter>(true);
+  auto saver = Saver(doc_, writer);
+  ASSERT_TRUE(saver->Tick());
+  writer->entered.wait();
+  EXPECT_TRUE(saver->IsBusy());
+  EXPECT_FALSE(saver->Tick());
+  EXPECT_EQ(Registered(), std::vector<QString>{Folder() + "plan.ndx"});
+  writer->release.count_down();
+  CAutoSaver::JoinAll();
+  EXPECT_FALSE(saver->IsBusy());
+  EXPECT_EQ(writer->calls.load(), 1);
+  QFile copy(Folder() + "plan.ndx.temp");
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copy.readAll(), doc_.WriteJson());
+  // Idle again: the next tick writes anew.
+  EXPECT_TRUE(saver->Tick());
+  CAutoSaver::JoinAll();
+  EXPECT_EQ(writer->calls.load(), 2);
+}
+
+TEST_F(AutoSaverTest, ClosingDuringAWriteWaitsThenLeavesNeitherCopyNorEntry) {
+  auto writer = std::make_shared<FakeWriter>(true);
+  ReleasingPrompt prompt(*writer);
+  auto saver = Saver(doc_, writer);
+  ASSERT_TRUE(saver->Tick());
+  writer->entered.wait();
+  saver->Close();
+  EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8(viewtexts::kAutosaveWaitText)});
+  EXPECT_FALSE(saver->IsBusy());
+  EXPECT_EQ(writer->calls.load(), 1);
+  EXPECT_FALSE(QFile::exists(Folder() + "plan.ndx.temp"));
+  EXPECT_TRUE(Registered().empty());
+  EXPECT_FALSE(saver->Tick());  // a closed saver saves no more
+}
+
+TEST_F(AutoSaverTest, SomePlansAndPanesNeverSave) {
+  const struct {
+    const char* name;
+    int read_only;
+    bool overview;
+    bool printing;
+    const char* path;  // relative to the folder; null for an empty path, "~" for a relative one
+  } cases[] = {
+      {"read-only", 1, false, false, "plan.ndx"}, {"overview", 0, true, false, "plan.ndx"},
+      {"printing", 0, false, true, "plan.ndx"},   {"empty path", 0, false, false, nullptr},
+      {"relative path", 0, false, false, "~"},
+  };
+  for (const auto& c : cases) {
+    CPertDoc doc;
+    doc.read_only = c.read_only;
+    doc.project_info->autosave_path = !c.path                  ? QString()
+                                      : QString(c.path) == "~" ? QStringLiteral("plan.ndx")
+                                                               : Folder() + c.path;
+    auto writer = std::make_shared<FakeWriter>(false);
+    auto saver = Saver(doc, writer);
+    saver->SetOverview(c.overview);
+    saver->Start();
+    printflag::SetPrinting(c.printing);
+    EXPECT_FALSE(saver->Tick()) << c.name;
+    printflag::SetPrinting(false);
+    EXPECT_EQ(saver->IsTimerActive(), !c.overview) << c.name;
+    saver.reset();
+    EXPECT_EQ(writer->calls.load(), 0) << c.name;
+    EXPECT_TRUE(Registered().empty()) << c.name;
+  }
+}
+
+TEST_F(AutoSaverTest, AFailedThreadStartClearsTheBusyState) {
+  auto writer = std::make_shared<FakeWriter>(false);
+  auto saver = Saver(doc_, writer);
+  CAutoSaver::Faults().thread_start = true;
+  EXPECT_FALSE(saver->Tick());
+  CAutoSaver::Faults().thread_start = false;
+  EXPECT_FALSE(saver->IsBusy());
+  EXPECT_TRUE(saver->Tick());
+  CAutoSaver::JoinAll();
+  EXPECT_EQ(writer->calls.load(), 1);
+}
+
+TEST_F(AutoSaverTest, TwoPlansOfOneTitleGetTwoRecoveryPaths) {
+  CPertDoc twin;
+  twin.project_info->autosave_path = doc_.project_info->autosave_path;
+  auto writer = std::make_shared<FakeWriter>(false);
+  auto first = Saver(doc_, writer);
+  auto second = Saver(twin, writer);
+  ASSERT_TRUE(first->Tick());
+  ASSERT_TRUE(second->Tick());
+  CAutoSaver::JoinAll();
+  EXPECT_EQ(first->CopyPath(), Folder() + "plan.ndx.temp");
+  EXPECT_EQ(second->CopyPath(), Folder() + "plan_2.ndx.temp");
+  EXPECT_EQ(Registered(), (std::vector<QString>{Folder() + "plan.ndx", Folder() + "plan_2.ndx"}));
+  first.reset();
+  EXPECT_TRUE(QFile::exists(Folder() + "plan_2.ndx.temp"));
+  EXPECT_FALSE(QFile::exists(Folder() + "plan.ndx.temp"));
+}
+
+TEST_F(AutoSaverTest, TheWorkerWritesAnArchiveThatOpensAsThePlan) {
+  auto saver = std::make_unique<CAutoSaver>(doc_);
+  saver->SetDataFolder(Folder());
+  ASSERT_TRUE(saver->Tick());
+  CAutoSaver::JoinAll();
+  QByteArray text;
+  JsonDocument root;
+  ASSERT_TRUE(documentfile::ReadDocumentJson(C7zDocArchive::GetForThread(),
+                                             Folder() + "plan.ndx.temp", text, root));
+  EXPECT_EQ(text, doc_.WriteJson());
+  EXPECT_FALSE(QFile::exists(Folder() + "plan.ndx.temp.tmp"));
+}
+
+TEST_F(AutoSaverTest, TheIntervalIsTheSettingButAtLeastOneMinute) {
+  const std::pair<int, int> cases[] = {{30000, 60000}, {60000, 60000}, {180000, 180000}};
+  for (const auto& [setting, interval] : cases) {
+    doc_.pert_prop->time_save = setting;
+    EXPECT_EQ(CAutoSaver(doc_).IntervalMs(), interval) << setting;
+  }
+}
+
+}  // namespace

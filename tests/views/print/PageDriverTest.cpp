@@ -1,0 +1,264 @@
+#include "views/print/PageDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include "common/PlanBuilder.h"
+#include "common/TestSupport.h"
+#include "model/document/PertDoc.h"
+#include "base/gdi/DC.h"
+#include "model/elements/PertJob.h"
+#include "model/layout/DrawContext.h"
+#include "model/settings/PertProp.h"
+#include "views/ViewTexts.h"
+#include "views/print/PageSetup.h"
+#include "views/print/PrintFlag.h"
+#include "views/print/PrintPreviewDialog.h"
+
+namespace {
+
+using printing::CPrintPageDriver;
+using printing::PageGrid;
+using printing::PrinterFacts;
+
+// A4 landscape at `dpi`, printable from the paper's corner.
+PrinterFacts A4Landscape(int dpi) {
+  PrinterFacts facts;
+  facts.dpi_x = facts.dpi_y = dpi;
+  facts.page_width = (297 * dpi * 10 + 127) / 254;
+  facts.page_height = (210 * dpi * 10 + 127) / 254;
+  facts.portrait = false;
+  return facts;
+}
+
+TEST(PrintPages, TrueSizeCountsAreTheSameAtEveryResolution) {
+  // 96-dpi A4 landscape: 1123 × 794 pixels, 20 mm margins of 76 pixels; tiles step 1047 across
+  // and 718 down. A rest no larger than the margin adds no page.
+  const struct {
+    RECT page;
+    int across;
+    int down;
+  } plans[] = {
+      {{0, 0, 2500, 1200}, 3, 2},
+      {{0, 0, 1047 * 2 + 50, 718 + 40}, 2, 1},
+      {{0, 0, 1000, 700}, 1, 1},
+  };
+  for (const int dpi : {96, 300, 600, 1200}) {
+    for (const auto& plan : plans) {
+      CPertDoc doc;
+      doc.page.page_rect = plan.page;
+      CPrintPageDriver driver(doc);
+      const PrinterFacts facts = A4Landscape(dpi);
+      driver.ComputePrintScale(printing::kNoScaling, facts);
+      EXPECT_EQ(doc.page.print_scale.x, (dpi * 100 + 48) / 96) << dpi;
+      const PageGrid grid = driver.ComputePageCount(facts);
+      EXPECT_EQ(grid.across, plan.across) << dpi << " " << plan.page.right;
+      EXPECT_EQ(grid.down, plan.down) << dpi << " " << plan.page.bottom;
+    }
+  }
+}
+
+TEST(PrintPages, DegeneratePagesAndDiagramsGiveOnePageAndKeepTheScale) {
+  CPertDoc doc;
+  CPrintPageDriver driver(doc);
+  PrinterFacts facts = A4Landscape(1200);
+  doc.page.page_rect = RECT{0, 0, 0, 0};
+  const struct {
+    int mode;
+    std::int32_t x, y;
+  } cases[] = {{1, 321, 123}, {2, 321, 321}, {3, 123, 123}};
+  for (const auto& c : cases) {
+    doc.page.print_scale = POINT{321, 123};
+    driver.ComputePrintScale(c.mode, facts);
+    EXPECT_EQ(doc.page.print_scale.x, c.x) << c.mode;
+    EXPECT_EQ(doc.page.print_scale.y, c.y) << c.mode;
+  }
+  doc.page.page_rect = RECT{0, 0, 5000, 5000};
+  facts.page_width = facts.page_height = 0;  // margins larger than the page
+  const PageGrid grid = driver.ComputePageCount(facts);
+  EXPECT_EQ(grid.Count(), 1);
+}
+
+TEST(PrintPages, TheFitModesScaleToThePaper) {
+  CPertDoc doc;
+  doc.page.page_rect = RECT{0, 0, 2000, 500};
+  doc.left_margin = doc.right_margin = doc.top_margin = doc.bottom_margin = 0;
+  CPrintPageDriver driver(doc);
+  PrinterFacts facts;
+  facts.dpi_x = facts.dpi_y = 600;
+  facts.page_width = 4000;
+  facts.page_height = 3000;
+  const struct {
+    int mode;
+    std::int32_t x, y;
+  } cases[] = {{1, 200, 600}, {2, 200, 200}, {3, 600, 600}, {0, 625, 625}};
+  for (const auto& c : cases) {
+    driver.ComputePrintScale(c.mode, facts);
+    EXPECT_EQ(doc.page.print_scale.x, c.x) << c.mode;
+    EXPECT_EQ(doc.page.print_scale.y, c.y) << c.mode;
+    EXPECT_EQ(driver.ScaleMode(), c.mode);
+  }
+}
+
+TEST(PrintPages, TractorFeedInPortraitRunsDownFirst) {
+  PageGrid grid;
+  grid.across = 3;
+  grid.down = 2;
+  const struct {
+    bool tractor;
+    bool portrait;
+    POINT page2;
+    POINT page4;
+  } cases[] = {
+      {false, true, {2, 1}, {1, 2}},
+      {false, false, {2, 1}, {1, 2}},
+      {true, true, {1, 2}, {2, 2}},
+      {true, false, {2, 1}, {1, 2}},
+  };
+  CPertDoc doc;
+  CPrintPageDriver driver(doc);
+  for (const auto& c : cases) {
+    PrinterFacts facts = A4Landscape(300);
+    facts.tractor_feed = c.tractor;
+    facts.portrait = c.portrait;
+    const POINT p2 = driver.TileOf(2, grid, facts);
+    const POINT p4 = driver.TileOf(4, grid, facts);
+    EXPECT_EQ(p2.x, c.page2.x);
+    EXPECT_EQ(p2.y, c.page2.y);
+    EXPECT_EQ(p4.x, c.page4.x);
+    EXPECT_EQ(p4.y, c.page4.y);
+  }
+  // Each tile starts one page less the margin further; tractor feed off portrait has no x margin.
+  CPertDoc plan;
+  plan.page.page_rect = RECT{0, 0, 4000, 1000};
+  CPrintPageDriver wide(plan);
+  PrinterFacts facts = A4Landscape(96);
+  facts.tractor_feed = true;
+  const PageGrid tractor = wide.ComputePageCount(facts);
+  EXPECT_EQ(tractor.margin_x, 0);
+  EXPECT_EQ(wide.TileOrigin(2, tractor, facts).x, -facts.page_width);
+}
+
+TEST(PrintPages, TheCalendarPrintsAYearAPage) {
+  CPertDoc doc;
+  doc.time_base().gczero_time = testsupport::LocalSeconds(2019, 11, 1);
+  doc.total_time = 100 * 1440;
+  CPrintPageDriver driver(doc);
+  driver.SetCalendarPrint(true);
+  const PageGrid grid = driver.ComputePageCount(A4Landscape(600));
+  EXPECT_EQ(grid.across, 2);
+  EXPECT_EQ(grid.down, 1);
+  doc.total_time = 30 * 1440;
+  EXPECT_EQ(driver.ComputePageCount(A4Landscape(600)).Count(), 1);
+}
+
+class PrintToPdf : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doc.time_base().gczero_time = testsupport::LocalSeconds(2024, 3, 4);
+    testsupport::PlanBuilder plan(doc);
+    for (int i = 1; i <= 30; ++i) plan.Add(i, i + 1, (i % 5 + 2) * testsupport::kDay, 0, i % 6 + 1);
+    doc.ComputeSchedule();
+    doc.Relayout();
+    if (doc.GetWork(0)) doc.GetWork(0)->name = QStringLiteral("大桥工程");
+    doc.SetModifiedFlag(false);
+  }
+  QString Pdf() const { return dir.path() + "/plan.pdf"; }
+  static int PdfPages(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray bytes = file.readAll();
+    int pages = 0;
+    for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0;
+         at = bytes.indexOf("/Type /Page", at + 1))
+      if (bytes.mid(at + 11, 1) != "s") ++pages;
+    return pages;
+  }
+
+  CPertDoc doc;
+  QTemporaryDir dir;
+};
+
+TEST_F(PrintToPdf, EveryPageIsPrintedAndTheDocumentStaysAsItWas) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(Pdf());
+  printing::ApplyDocumentPage(doc, printer);
+  CPrintPageDriver driver(doc);
+  const PrinterFacts facts = PrinterFacts::Of(printer);
+  EXPECT_EQ(facts.dpi_x, 1200);
+  driver.Layout(facts);
+  driver.ComputePrintScale(printing::kFitHeight, facts);
+  driver.Layout(facts);  // the margins follow the new scale
+  const int expected = driver.ComputePageCount(facts).Count();
+  ASSERT_GE(expected, 1);
+  // The plan as the window showed it before the job: a screen pass lays it out and settles
+  // what any drawing settles (the works' day length for their duration texts).
+  {
+    QImage screen(800, 600, QImage::Format_ARGB32);
+    QPainter painter(&screen);
+    CDC dc(&painter);
+    DrawContext ctx;
+    ctx.clip = RECT{0, 0, 1 << 20, 1 << 20};  // the window shows the whole plan
+    doc.ComputeDrawOrigin(ctx);
+    doc.ComputePageLayout(ctx);
+    doc.detail_flag = 1;  // a window at 100 % draws the works' texts
+    doc.Draw(&dc, ctx);
+  }
+  const QByteArray before = doc.WriteJson();
+  EXPECT_EQ(driver.Print(printer), expected);
+  EXPECT_EQ(PdfPages(Pdf()), expected);
+  EXPECT_EQ(doc.GetWork(0)->name, QStringLiteral("大桥工程"));
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_FALSE(printflag::IsPrinting());
+  EXPECT_EQ(doc.WriteJson(), before);
+}
+
+TEST_F(PrintToPdf, ThePreviewsScaleComboFitsTheWidth) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printing::ApplyDocumentPage(doc, printer);
+  CPrintPageDriver driver(doc);
+  printing::CPrintPreviewDialog dialog(driver, printer);
+  ASSERT_EQ(dialog.ScaleCombo()->count(), 4);
+  EXPECT_EQ(dialog.ScaleCombo()->itemText(2), QString::fromUtf8("按宽度适应纸张"));
+  dialog.OnScaleCombo(printing::kFitWidth);
+  EXPECT_EQ(driver.ScaleMode(), printing::kFitWidth);
+  EXPECT_EQ(doc.page.print_scale.x, doc.page.print_scale.y);
+  EXPECT_GT(doc.page.print_scale.x, 0);
+  EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(PrintToPdf, FitToPaperIsRefusedInTheBarNetwork) {
+  testsupport::ScriptedPrompt prompt;
+  doc.pert_prop->pert_mode = 6;
+  const int pitch = doc.pert_prop->layer_height2;
+  CPrintPageDriver driver(doc);
+  EXPECT_FALSE(driver.FitToPaper(A4Landscape(600)));
+  EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8(viewtexts::kGanttUnsupportedText)});
+  EXPECT_EQ(doc.pert_prop->layer_height2, pitch);
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST(PageSetupDocument, TheDialogsChoiceComesBackIntoTheDocument) {
+  CPertDoc doc;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printing::ApplyDocumentPage(doc, printer);
+  EXPECT_FALSE(printing::TakePageSetup(doc, printer, doc.left_margin, doc.top_margin,
+                                       doc.right_margin, doc.bottom_margin));
+  printer.setPageSize(QPageSize(QPageSize::A3));
+  printer.setPageOrientation(QPageLayout::Portrait);
+  EXPECT_TRUE(printing::TakePageSetup(doc, printer, 10, 15, 20, 25));
+  EXPECT_EQ(doc.paper_size, 8);
+  EXPECT_EQ(doc.orientation, 1);
+  EXPECT_DOUBLE_EQ(doc.top_margin, 15);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "views/autosave/AutoSaver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <map>
+#include <mutex>
+#include <set>
+#include <system_error>
+
+#include "base/ErrorLog.h"
+#include "base/Folders.h"
+#include "base/ShellServices.h"
+#include "model/document/PertDoc.h"
+#include "model/settings/PertProjectInfo.h"
+#include "model/settings/PertProp.h"
+#include "storage/7zDocArchive.h"
+#include "storage/BackupIndex.h"
+#include "views/ViewTexts.h"
+#include "views/print/PrintFlag.h"
+
+namespace {
+
+// Live savers (GUI thread) and the project file paths they have claimed.
+std::set<CAutoSaver*>& LiveSavers() {
+  static std::set<CAutoSaver*> savers;
+  return savers;
+}
+std::map<QString, const CAutoSaver*>& ClaimedPaths() {
+  static std::map<QString, const CAutoSaver*> claims;
+  return claims;
+}
+
+// One lock per copy path, shared by every worker that writes it.
+std::shared_ptr<std::mutex> PathLock(const QString& copyPath) {
+  static std::mutex registryLock;
+  static std::map<QString, std::shared_ptr<std::mutex>> locks;
+  const std::lock_guard<std::mutex> guard(registryLock);
+  std::shared_ptr<std::mutex>& lock = locks[copyPath];
+  if (!lock) lock = std::make_shared<std::mutex>();
+  return lock;
+}
+
+// "plan.ndx" → "plan_2.ndx"; a path without the extension gets the number at its end.
+QString NumberedPath(const QString& path, int number) {
+  const QString ext = QStringLiteral(".ndx");
+  const QString suffix = QStringLiteral("_%1").arg(number);
+  if (path.endsWith(ext)) return path.left(path.size() - ext.size()) + suffix + ext;
+  return path + suffix;
+}
+
+}  // namespace
+
+bool ArchiveAutosaveWriter::Write(const QString& copyPath, const QByteArray& text) {
+  const bool written = backupindex::WriteCopy(text, copyPath);
+  C7zDocArchive::ReleaseForThread();
+  return written;
+}
+
+CAutoSaver::TestFaults& CAutoSaver::Faults() {
+  static TestFaults faults;
+  return faults;
+}
+
+CAutoSaver::CAutoSaver(CPertDoc& doc, QObject* parent)
+    : QObject(parent), m_doc(doc), m_writer(std::make_shared<ArchiveAutosaveWriter>()) {
+  LiveSavers().insert(this);
+}
+
+CAutoSaver::~CAutoSaver() {
+  Close();
+  LiveSavers().erase(this);
+}
+
+int CAutoSaver::IntervalMs() const { return std::max(kMinIntervalMs, m_doc.pert_prop->time_save); }
+
+void CAutoSaver::Start() {
+  if (m_overview || m_closed) return;
+  if (!m_timer) {
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, [this] { Tick(); });
+  }
+  m_timer->start(IntervalMs());
+}
+
+bool CAutoSaver::IsTimerActive() const { return m_timer && m_timer->isActive(); }
+
+QString CAutoSaver::CopyPath() const {
+  return m_path.isEmpty() ? QString() : backupindex::CopyPathOf(m_path);
+}
+
+bool CAutoSaver::ClaimPath() {
+  const QString base = m_doc.project_info->autosave_path;
+  if (base.isEmpty() || QDir::isRelativePath(base)) return false;
+  if (base == m_base && !m_path.isEmpty()) return true;
+  ReleasePath();
+  auto& claims = ClaimedPaths();
+  QString path = base;
+  for (int number = 2; claims.count(path) != 0; ++number) path = NumberedPath(base, number);
+  claims[path] = this;
+  m_base = base;
+  m_path = path;
+  return true;
+}
+
+void CAutoSaver::ReleasePath() {
+  if (m_path.isEmpty()) return;
+  const QString folder = m_folder.isEmpty() ? GetAppDataFolderSilent() : m_folder;
+  backupindex::Unregister(folder, m_path);
+  // A path the index could not hold has its copy all the same.
+  backupindex::RemoveCopyOf(m_path);
+  auto& claims = ClaimedPaths();
+  const auto found = claims.find(m_path);
+  if (found != claims.end() && found->second == this) claims.erase(found);
+  m_path.clear();
+  m_base.clear();
+}
+
+bool CAutoSaver::Tick() {
+  if (printflag::IsPrinting() || IsBusy() || m_closed || m_overview) return false;
+  if (m_doc.read_only != 0) return false;
+  Join();  // the previous worker has finished; collect its thread
+  if (!ClaimPath()) return false;
+  m_busy.store(true, std::memory_order_release);
+  backupindex::Register(m_folder.isEmpty() ? GetAppDataFolderSilent() : m_folder, m_path);
+  QByteArray text = m_doc.WriteJson();
+  const QString copy = CopyPath();
+  std::shared_ptr<std::mutex> lock = PathLock(copy);
+  std::shared_ptr<IAutosaveWriter> writer = m_writer;
+  try {
+    if (Faults().thread_start)
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    m_worker = std::thread([this, writer, lock, copy, text = std::move(text)] {
+      bool written = false;
+      {
+        const std::lock_guard<std::mutex> guard(*lock);
+        written = writer->Write(copy, text);
+      }
+      if (!written) WriteErrorLog("autosave of %ls failed", qUtf16Printable(copy));
+      m_busy.store(false, std::memory_order_release);
+    });
+  } catch (const std::system_error& error) {
+    m_busy.store(false, std::memory_order_release);
+    WriteErrorLog("autosave of %ls not started: %s", qUtf16Printable(copy), error.what());
+    return false;
+  }
+  return true;
+}
+
+void CAutoSaver::Join() {
+  if (m_worker.joinable()) m_worker.join();
+}
+
+void CAutoSaver::Close() {
+  if (m_closed) return;
+  m_closed = true;
+  if (m_timer) m_timer->stop();
+  if (IsBusy()) AfxMessageBox(QString::fromUtf8(viewtexts::kAutosaveWaitText), win::MB_OK);
+  Join();
+  ReleasePath();
+}
+
+void CAutoSaver::JoinAll() {
+  for (CAutoSaver* saver : LiveSavers()) saver->Join();
+}

@@ -1,0 +1,355 @@
+#include "views/print/PageDriver.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFont>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/ShellServices.h"
+#include "base/gdi/DC.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/Annotation.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertGroupShow.h"
+#include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
+#include "model/layout/DrawContext.h"
+#include "model/settings/PertProp.h"
+#include "views/ViewTexts.h"
+#include "views/print/PrintFlag.h"
+
+namespace printing {
+namespace {
+
+constexpr int kBarForm = 6;
+constexpr int kCurvesOnly = 2;
+
+// v + 0.5 truncated, kept inside the int range.
+int Nearest(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::clamp(std::floor(v + 0.5), -2147483647.0, 2147483647.0));
+}
+
+// a × b / c rounded, c ≤ 0 answering `fallback`.
+int MulDivOr(std::int64_t a, std::int64_t b, std::int64_t c, int fallback) {
+  if (c <= 0) return fallback;
+  const double v = static_cast<double>(a) * static_cast<double>(b) / static_cast<double>(c);
+  return Nearest(v);
+}
+
+// Pages needed for `extent` on pages of `page` pixels overlapping by `margin`: whole pages
+// of (page − margin), one more when the rest exceeds the margin; at least 1.
+int PagesFor(int extent, int page, int margin) {
+  const int step = page - margin;
+  if (step <= 0 || extent <= 0) return 1;
+  const int pages = extent / step + (extent % step > margin ? 1 : 0);
+  return std::max(1, pages);
+}
+
+int YearOf(std::int64_t seconds) { return QDateTime::fromSecsSinceEpoch(seconds).date().year(); }
+
+// Blanks the project row's name for one print pass and puts it back.
+// The print pass lays the page out for the printer and places the elements on it; the screen's
+// page and places come back when the job ends, so that printing leaves the plan as it was.
+class ScreenLayoutKeeper {
+ public:
+  explicit ScreenLayoutKeeper(CPertDoc& doc)
+      : m_doc(doc), m_page(doc.page), m_detail(doc.detail_flag) {
+    ForEachCell([this](CPertCell& cell) { m_places.push_back(cell.position); });
+  }
+  ~ScreenLayoutKeeper() {
+    m_doc.page = m_page;
+    m_doc.detail_flag = m_detail;
+    size_t i = 0;
+    ForEachCell([&](CPertCell& cell) {
+      if (i < m_places.size()) cell.position = m_places[i++];
+    });
+  }
+  ScreenLayoutKeeper(const ScreenLayoutKeeper&) = delete;
+  ScreenLayoutKeeper& operator=(const ScreenLayoutKeeper&) = delete;
+
+ private:
+  template <typename Visit>
+  void ForEachCell(Visit&& visit) {
+    const auto each = [&](auto& list) {
+      for (auto* cell : list)
+        if (cell) visit(*cell);
+    };
+    each(m_doc.tasks);
+    each(m_doc.task_types);
+    each(m_doc.groups);
+    each(m_doc.group_shows);
+  }
+
+  CPertDoc& m_doc;
+  PageGeometry m_page;
+  int m_detail;
+  std::vector<RECT> m_places;
+};
+
+class ProjectNameBlank {
+ public:
+  explicit ProjectNameBlank(CPertDoc& doc) : m_row(doc.GetWork(0)) {
+    if (m_row) m_name = std::exchange(m_row->name, QString());
+  }
+  ~ProjectNameBlank() {
+    if (m_row) m_row->name = m_name;
+  }
+  ProjectNameBlank(const ProjectNameBlank&) = delete;
+  ProjectNameBlank& operator=(const ProjectNameBlank&) = delete;
+
+ private:
+  CPertJob* m_row;
+  QString m_name;
+};
+
+DrawContext PrintContext(const PrinterFacts& facts, bool preview) {
+  DrawContext ctx;
+  ctx.printing = true;
+  ctx.preview = preview;
+  ctx.printer_dpi_x = facts.dpi_x;
+  ctx.printer_dpi_y = facts.dpi_y;
+  ctx.printer_offset = facts.offset;
+  return ctx;
+}
+
+}  // namespace
+
+int MarginPixels(double mm, int dpi, int offset) {
+  return std::max(0, Nearest(mm * dpi / 25.4) - offset);
+}
+
+PrinterFacts PrinterFacts::Of(const QPrinter& printer) {
+  PrinterFacts facts;
+  const int dpi = std::max(1, printer.resolution());
+  facts.dpi_x = facts.dpi_y = dpi;
+  const QRect paint = printer.pageLayout().paintRectPixels(dpi);
+  facts.offset = POINT{paint.left(), paint.top()};
+  facts.page_width = paint.width();
+  facts.page_height = paint.height();
+  facts.tractor_feed = printer.paperSource() == QPrinter::Tractor;
+  facts.portrait = printer.pageLayout().orientation() == QPageLayout::Portrait;
+  return facts;
+}
+
+CPrintPageDriver::CPrintPageDriver(CPertDoc& doc) : m_doc(doc) {}
+
+void CPrintPageDriver::Layout(const PrinterFacts& facts, bool preview) {
+  const DrawContext ctx = PrintContext(facts, preview);
+  m_doc.ComputeDrawOrigin(ctx);
+  m_doc.ComputePageLayout(ctx);
+}
+
+PageGrid CPrintPageDriver::ComputePageCount(const PrinterFacts& facts) const {
+  PageGrid grid;
+  if (m_calendar) {
+    const std::int64_t start = m_doc.time_base().gczero_time;
+    const std::int64_t days = (std::int64_t{m_doc.total_time} + 1430) / 1440;
+    grid.across = YearOf(start + days * 86400) - YearOf(start) + 1;
+    grid.down = 1;
+  } else {
+    grid.margin_x = MarginPixels(m_doc.right_margin, facts.dpi_x, facts.offset.x);
+    grid.margin_y = MarginPixels(m_doc.bottom_margin, facts.dpi_y, facts.offset.y);
+    if (facts.tractor_feed && !facts.portrait) grid.margin_x = 0;
+    const RECT& r = m_doc.page.page_rect;
+    const POINT scale = m_doc.page.print_scale;
+    const int w = MulDivOr(r.right, scale.x, 100, 0);
+    const int h = MulDivOr(r.bottom, scale.y, 100, 0);
+    grid.across = PagesFor(w, facts.page_width, grid.margin_x);
+    grid.down = PagesFor(h, facts.page_height, grid.margin_y);
+  }
+  if (grid.across < 1 || grid.down < 1) grid.across = grid.down = 1;
+  return grid;
+}
+
+void CPrintPageDriver::ComputePrintScale(int mode, const PrinterFacts& facts) {
+  const int mL = MarginPixels(m_doc.left_margin, facts.dpi_x, facts.offset.x);
+  const int mR = MarginPixels(m_doc.right_margin, facts.dpi_x, facts.offset.x);
+  const int mT = MarginPixels(m_doc.top_margin, facts.dpi_y, facts.offset.y);
+  const int mB = MarginPixels(m_doc.bottom_margin, facts.dpi_y, facts.offset.y);
+  const RECT& r = m_doc.page.page_rect;
+  POINT& scale = m_doc.page.print_scale;
+  const int sx = MulDivOr(facts.page_width - mR - mL, 100, r.right - r.left, scale.x);
+  const int sy = MulDivOr(facts.page_height - mT - mB, 100, r.bottom - r.top, scale.y);
+  switch (mode) {
+    case kFillPaper:
+      scale = POINT{sx, sy};
+      break;
+    case kFitWidth:
+      scale = POINT{sx, sx};
+      break;
+    case kFitHeight:
+      scale = POINT{sy, sy};
+      break;
+    default:  // true size: one diagram unit is one 96-dpi pixel
+      scale =
+          POINT{MulDivOr(facts.dpi_x, 100, 96, scale.x), MulDivOr(facts.dpi_y, 100, 96, scale.y)};
+      break;
+  }
+  // A scale that would draw nothing keeps the page drawable.
+  scale.x = std::max<std::int32_t>(1, scale.x);
+  scale.y = std::max<std::int32_t>(1, scale.y);
+  if (mode != m_mode) {
+    if (mode >= kNoScaling && mode <= kFitHeight)
+      LogUsageEvent(QByteArray(viewtexts::kPrintScaleModeTexts[mode]), QByteArray());
+    m_mode = mode;
+  }
+}
+
+bool CPrintPageDriver::FitToPaper(const PrinterFacts& facts) {
+  LogUsageEvent(QByteArray(viewtexts::kActionFitToPaper), QByteArray());
+  CPertProp& prop = *m_doc.pert_prop;
+  if (prop.pert_mode == kBarForm) {
+    AfxMessageBox(QString::fromUtf8(viewtexts::kGanttUnsupportedText), win::MB_OK);
+    return false;
+  }
+  const int mode = m_mode;
+  Layout(facts);
+  ComputePrintScale(kFillPaper, facts);
+  const POINT scale = m_doc.page.print_scale;
+  const RECT& page = m_doc.page.page_rect;
+  const RECT& rows = m_doc.page.diagram_rect;
+  const std::int64_t extent = std::int64_t{page.bottom} - page.top;
+  const std::int64_t area = std::int64_t{rows.bottom} - rows.top;
+  const bool timeRows = prop.pert_mode <= 2 || prop.pert_mode == 7;
+  int& pitch = timeRows ? prop.layer_height1 : prop.layer_height2;
+  const int old = pitch;
+  if (area > 0 && scale.x > 0 && old > 0) {
+    const double stretched = static_cast<double>(extent) * scale.y / scale.x + area - extent;
+    const int fitted = Nearest(stretched * old / static_cast<double>(area));
+    pitch = std::max(1, fitted);
+    if (pitch != old)
+      for (CAnnotation* a : m_doc.annotations)
+        if (a) a->FollowRowHeight(m_doc.page.draw_origin.y, old, pitch);
+  }
+  Layout(facts);
+  ComputePrintScale(mode, facts);
+  m_doc.SetModifiedAndUpdate();
+  return true;
+}
+
+POINT CPrintPageDriver::TileOf(int page, const PageGrid& grid, const PrinterFacts& facts) const {
+  const int across = std::max(1, grid.across);
+  const int down = std::max(1, grid.down);
+  const int p = std::max(1, page);
+  if (facts.tractor_feed && facts.portrait) return POINT{(p + down - 1) / down, (p - 1) % down + 1};
+  return POINT{(p - 1) % across + 1, (p + across - 1) / across};
+}
+
+POINT CPrintPageDriver::TileOrigin(int page, const PageGrid& grid,
+                                   const PrinterFacts& facts) const {
+  const POINT tile = TileOf(page, grid, facts);
+  return POINT{(grid.margin_x - facts.page_width) * (tile.x - 1),
+               (grid.margin_y - facts.page_height) * (tile.y - 1)};
+}
+
+void CPrintPageDriver::PrintPage(QPainter& painter, int page, const PageGrid& grid,
+                                 const PrinterFacts& facts, bool preview) {
+  if (m_calendar) {
+    PrintCalendarPage(painter, page, facts);
+    return;
+  }
+  const printflag::Scope printing;
+  CPertProp& prop = *m_doc.pert_prop;
+  const int form = prop.pert_mode;
+  if (form == kBarForm && prop.is_show_src == kCurvesOnly) prop.pert_mode = 1;
+  DrawContext ctx = PrintContext(facts, preview);
+  const POINT origin = TileOrigin(page, grid, facts);
+  const POINT scale = m_doc.page.print_scale;
+  // The tile's part of the diagram, in diagram units.
+  ctx.clip = RECT{MulDivOr(-origin.x, 100, scale.x, 0), MulDivOr(-origin.y, 100, scale.y, 0),
+                  MulDivOr(facts.page_width - origin.x, 100, scale.x, 0),
+                  MulDivOr(facts.page_height - origin.y, 100, scale.y, 0)};
+  m_doc.ComputeDrawOrigin(ctx);
+  m_doc.ComputePageLayout(ctx);
+  m_doc.detail_flag = 1;
+  painter.save();
+  painter.translate(origin.x, origin.y);
+  painter.scale(scale.x / 100.0, scale.y / 100.0);
+  {
+    CDC dc(&painter);
+    dc.SetPrinting(true);
+    m_doc.Draw(&dc, ctx);
+  }
+  painter.restore();
+  prop.pert_mode = form;
+}
+
+void CPrintPageDriver::PrintCalendarPage(QPainter& painter, int page, const PrinterFacts& facts) {
+  const int inset = MulDivOr(120, facts.dpi_x, 600, 0);
+  const QRect area(inset, inset, facts.page_width - 2 * inset, facts.page_height - 2 * inset);
+  if (area.width() <= 0 || area.height() <= 0) return;
+  const int year = YearOf(m_doc.time_base().gczero_time) + page - 1;
+  painter.save();
+  const QRect band(area.left() + 4, area.top() + 4, area.width() - 6, area.height() / 10);
+  QFont title(QStringLiteral("楷体"));
+  title.setPixelSize(std::max(1, MulDivOr(24, facts.dpi_y, 72, 1)));
+  painter.setFont(title);
+  if (m_doc.pert_prop->language >= 0 && m_doc.pert_prop->language <= 3)
+    painter.drawText(band, Qt::AlignCenter, QString::fromUtf8(viewtexts::kCalendarPrintTitle));
+  painter.setPen(QPen(Qt::red, std::max(1, facts.dpi_x / 300), Qt::DotLine));
+  painter.drawLine(band.bottomLeft(), band.bottomRight());
+  // Twelve month grids, three rows of four.
+  QFont small(QStringLiteral("宋体"));
+  small.setPixelSize(std::max(1, MulDivOr(9, facts.dpi_y, 72, 1)));
+  painter.setFont(small);
+  painter.setPen(Qt::black);
+  const QRect months(area.left() + 4, band.bottom() + 4, area.width() - 6,
+                     area.bottom() - band.bottom() - 4);
+  const int cellW = months.width() / 4;
+  const int cellH = months.height() / 3;
+  const QString weekdays = QStringLiteral("日一二三四五六");
+  for (int m = 0; m < 12; ++m) {
+    const QRect cell(months.left() + (m % 4) * cellW, months.top() + (m / 4) * cellH, cellW, cellH);
+    const int rowH = std::max(1, cell.height() / 8);
+    const int colW = std::max(1, cell.width() / 7);
+    painter.drawText(QRect(cell.left(), cell.top(), cell.width(), rowH), Qt::AlignCenter,
+                     QStringLiteral("%1年%2月").arg(year).arg(m + 1));
+    for (int d = 0; d < 7; ++d)
+      painter.drawText(QRect(cell.left() + d * colW, cell.top() + rowH, colW, rowH),
+                       Qt::AlignCenter, weekdays.mid(d, 1));
+    const QDate first(year, m + 1, 1);
+    const int lead = first.dayOfWeek() % 7;
+    for (int day = 1; day <= first.daysInMonth(); ++day) {
+      const int slot = lead + day - 1;
+      const QRect box(cell.left() + (slot % 7) * colW, cell.top() + (2 + slot / 7) * rowH, colW,
+                      rowH);
+      painter.drawText(box, Qt::AlignCenter, QString::number(day));
+    }
+  }
+  painter.restore();
+}
+
+int CPrintPageDriver::Print(QPrinter& printer, bool preview) {
+  const PrinterFacts facts = PrinterFacts::Of(printer);
+  const ProjectNameBlank blank(m_doc);
+  const ScreenLayoutKeeper screen(m_doc);
+  CPertColorSet& current = m_doc.color_set;
+  current = m_doc.pert_prop->p_colorset;
+  Layout(facts, preview);
+  const PageGrid grid = ComputePageCount(facts);
+  int first = printer.fromPage() > 0 ? printer.fromPage() : 1;
+  int last = printer.toPage() > 0 ? printer.toPage() : grid.Count();
+  last = std::min(last, grid.Count());
+  first = std::clamp(first, 1, std::max(1, last));
+  QPainter painter;
+  if (!painter.begin(&printer)) return 0;
+  int printed = 0;
+  for (int page = first; page <= last; ++page) {
+    if (printed > 0) printer.newPage();
+    PrintPage(painter, page, grid, facts, preview);
+    ++printed;
+  }
+  painter.end();
+  // After the job the plan shows the colours its setting names.
+  current =
+      m_doc.pert_prop->color_setup ? m_doc.pert_prop->p_colorset : m_doc.pert_prop->s_colorset;
+  return printed;
+}
+
+}  // namespace printing

@@ -1,0 +1,88 @@
+// The one page driver of printing and of the print preview: it paginates the plan for a printer
+// (or the preview's printer pages), computes the print scale of the four scale modes, places
+// each page's tile and draws it through the document's drawing dispatch. All of its arithmetic
+// is in the printer's device pixels; every divisor is guarded, so a degenerate page or diagram
+// gives one page and leaves the scale as it was.
+#pragma once
+
+#include <QString>
+
+#include "base/WinTypes.h"
+
+class CPertDoc;
+class QPainter;
+class QPrinter;
+
+namespace printing {
+
+// What the arithmetic needs of a printer, in its device pixels.
+struct PrinterFacts {
+  int dpi_x = 96;
+  int dpi_y = 96;
+  POINT offset{};      // physical offset of the printable area
+  int page_width = 0;  // printable area
+  int page_height = 0;
+  bool tractor_feed = false;  // the default paper source feeds continuous paper
+  bool portrait = true;
+
+  static PrinterFacts Of(const QPrinter& printer);
+};
+
+// The pages of one job: columns across, rows down and the overlap margins of the tiles.
+struct PageGrid {
+  int across = 1;
+  int down = 1;
+  int margin_x = 0;
+  int margin_y = 0;
+  int Count() const { return across * down; }
+};
+
+enum ScaleMode : int { kNoScaling = 0, kFillPaper = 1, kFitWidth = 2, kFitHeight = 3 };
+
+// A length in millimetres as device pixels less the physical offset, never negative:
+// max(0, round(mm × dpi / 25.4) − offset).
+int MarginPixels(double mm, int dpi, int offset);
+
+class CPrintPageDriver {
+ public:
+  explicit CPrintPageDriver(CPertDoc& doc);
+
+  CPertDoc& Document() const { return m_doc; }
+  int ScaleMode() const { return m_mode; }
+  // Calendar print: one page per calendar year of the project instead of the diagram.
+  bool CalendarPrint() const { return m_calendar; }
+  void SetCalendarPrint(bool calendar) { m_calendar = calendar; }
+
+  // Lays the page out for the printer (the document's page geometry).
+  void Layout(const PrinterFacts& facts, bool preview = false);
+  // The pages of the job for the laid-out page.
+  PageGrid ComputePageCount(const PrinterFacts& facts) const;
+  // The print scale of a mode into the document's page geometry; records a usage event with
+  // the mode's text when the mode changes. A diagram without extent keeps the scale.
+  void ComputePrintScale(int mode, const PrinterFacts& facts);
+  // Stretches the rows so that, printed at the width's scale of "fill the paper", the diagram
+  // fills the page height; annotations keep their height and follow their rows. The bar
+  // network refuses with "甘特图不支持此功能！" and answers false. Marks the document modified.
+  bool FitToPaper(const PrinterFacts& facts);
+  // Column and row (1-based) of page `page` (1-based): across first; down first on tractor
+  // feed in portrait.
+  POINT TileOf(int page, const PageGrid& grid, const PrinterFacts& facts) const;
+  // The device origin of page `page`'s tile: each tile starts one page less the margin further.
+  POINT TileOrigin(int page, const PageGrid& grid, const PrinterFacts& facts) const;
+
+  // Draws page `page` on a painter whose device is the printable area.
+  void PrintPage(QPainter& painter, int page, const PageGrid& grid, const PrinterFacts& facts,
+                 bool preview = false);
+  // Prints the job's page range (all pages when none is set) to the printer. The project row's
+  // name is blank during the pass only; the document is not changed. Answers the pages printed.
+  int Print(QPrinter& printer, bool preview = false);
+
+ private:
+  void PrintCalendarPage(QPainter& painter, int page, const PrinterFacts& facts);
+
+  CPertDoc& m_doc;
+  int m_mode = kNoScaling;
+  bool m_calendar = false;
+};
+
+}  // namespace printing

@@ -22,7 +22,9 @@ class IDocView {
   // Selection list of the network view.
   virtual void ClearSelection() = 0;
   virtual void RemoveFromSelection(CPertWork* work) = 0;
-  virtual void SelectWork(CPertWork* work, bool keep, bool repaint) = 0;
+  // Without `extend` the list is emptied first; an element already selected is removed again
+  // when extending with `toggle`.
+  virtual void SelectWork(CPertWork* work, bool extend, bool toggle) = 0;
 
   // Whole-document undo snapshots: taken before a change, dropped again when it is cancelled.
   virtual void PushUndo() = 0;

@@ -44,6 +44,7 @@ class CPertTitle;
 class CPertUndo;
 class CPertWork;
 class CSrcGraph;
+struct NetworkDrawIndex;
 class CStdDatabase;
 struct CurveMarker;
 class CTimeRuler;
@@ -95,12 +96,44 @@ struct DocInteraction {
   CPertWork* time_drag_work = nullptr;
   int hover_work = 0;  // index of the work under the mouse
   int undo_count = 0;  // undo bookkeeping of the network view
-  // The drawing pass's tips: the point of a split or group-node drag, whether a time drag or a
-  // split is under way, and the node of a group-node drag (-1 none).
+  // The drawing pass's tip: the point of a split or group-node drag.
   POINT drag_point{};
-  bool time_drag = false;
-  bool split_hover = false;
-  int group_node_drag = -1;
+
+  // ---- the edit tools' interaction state (views/tools) ----
+  // What used to be one state for the whole program lives here, so that two document windows
+  // never share a drag, a link mode or a current tool. `drag_phase` above is the left button's
+  // phase: 0 nothing, 1 moving the selection between rows, 2 rubber band, 3 connecting, 5 on an
+  // annotation.
+  int current_tool = 1;  // EditTool id of the tool that receives the view's mouse input
+  int link_mode = 0;     // 0 none, 1 click-click link, 2 re-link
+  int button_down = 0;   // 1 from a base press to the next base release
+  POINT client_press{};  // client point of the last base press
+  POINT client_last{};   // client point of the last mouse move seen by a tool
+  POINT last_doc{};      // diagram point of the last move while moving the selection
+  POINT click{};         // diagram point of the last press, double click or creating release
+  POINT drag{};          // diagram point of the mouse during a drag
+  int show_drag_rect = 1;   // the rubber band may be drawn
+  int drag_rect_drawn = 0;  // a feedback figure is on the screen
+  int click_add_armed = 0;  // the add tool armed adding a work by a drag in empty space
+  int link_adjust = 0;      // a Ctrl press armed the re-link completion
+  int split_on_add = 0;     // Ctrl+Alt press on a work line: the new work splits it
+  int split_hover = 0;      // Ctrl+Alt hover over a splittable work line
+  int group_node_drag = -1;  // pressed inner node of the selected group, -1 none
+  int drag_dy = 0;           // the add tool's vertical drag accumulator
+  int time_drag = 0;         // a Shift time drag runs on `time_drag_work`
+  int route_row = 0;         // row of the middle segment of a routed link
+  int route_down = 0;        // the routed link passes on the lower side of that row
+  int tool_state = 2;        // the tools' state word: 2 after a right press, else the region
+  // The annotation state hands control back to this tool; it starts at the add tool and is set
+  // by the insert-text command.
+  int annotation_saved_tool = 1;
+  int annotation_no_create = 0;  // 1: a band or a double click creates no text annotation
+  // The add tool's own record of a press: the day under it (time-scaled forms), the hit part,
+  // and for a Shift time drag the work whose undo snapshot is taken and the last diagram x.
+  int add_press_day = 0;
+  int add_hit_part = -1;
+  const CPertWork* time_drag_snapshot = nullptr;  // compared only, never followed
+  int time_drag_last_x = 0;
 };
 
 // Geometry of the printed and displayed page, recomputed before every paint and print pass. Only
@@ -366,6 +399,52 @@ class CPertDoc : public CDocument {
   void CheckCloudBinding();
   void LoadStoredSettings();
 
+  // ---- network renderer (model/draw/NetworkDraw.cpp, model/draw/NodeDraw.cpp) ----
+  // Every layer draws in diagram coordinates and tests its items against the clip rectangle
+  // before drawing them. The overview flag marks the overview pane's pass.
+  //
+  // All network layers that touch the clip rectangle, in their fixed order.
+  void DrawNetwork(CDC* dc, const RECT& clip, int overview);
+  // The row pitch fitted to the work font before a network pass, then the page layout.
+  void FitRowHeightToFont(CDC* dc);
+  // The line closing the region-description column and, unless `skip`, the descriptions.
+  void DrawDiagramBorder(CDC* dc, int skip);
+  // One arrowhead with its tip at (x, y): direction 1 right, 2 down, 3 up; style by
+  // "arrow_style" (0 solid, 1 hollow, 2 open; other values draw as 0).
+  void DrawArrowhead(CDC* dc, int direction, COLORREF color, const RECT& clip, int x, int y);
+  // Node circles with their numbers ("graph_draw" set).
+  void DrawNodes(CDC* dc, const RECT& clip);
+  // The two nodes of one work and the arrowhead into its end node; end mode 0 for a work,
+  // 1-5 for the first, middle and last members of a group.
+  void DrawWorkEndNodes(CDC* dc, const CPertWork& work, int endMode, const RECT& clip);
+  // Vertical node lines ("graph_draw" clear).
+  void DrawNodeLines(CDC* dc, const RECT& clip);
+  void DrawCriticalNodeLines(CDC* dc, const RECT& clip);
+  // Node bars left (incoming) and right (outgoing) of the nodes; selector 1 in form 5.
+  void DrawInBars(CDC* dc, const RECT& clip, int selector);
+  void DrawCriticalInBars(CDC* dc, const RECT& clip, int selector);
+  void DrawOutBars(CDC* dc, const RECT& clip, int selector);
+  void DrawCriticalOutBars(CDC* dc, const RECT& clip, int selector);
+  // Hop arcs where a work line passes a node bar.
+  void DrawCrossingBridges(CDC* dc, int overview);
+  void DrawSingleCodeBridges(CDC* dc, int overview);
+  // Dotted vertical virtual works.
+  void DrawVerticalVirtuals(CDC* dc, const RECT& clip);
+  void DrawCriticalVerticalVirtuals(CDC* dc, const RECT& clip);
+  // Form 5 entry strokes into the nodes.
+  void DrawNodeEntries(CDC* dc, const RECT& clip);
+  void DrawCriticalNodeEntries(CDC* dc, const RECT& clip);
+  // Form 4 link lines between the boxes.
+  void DrawSingleCodeLinks(CDC* dc);
+  // The flag at the last node.
+  void DrawEndMarker(CDC* dc);
+  // Bumped by every relayout: the drawing's index of the works and nodes by place is rebuilt
+  // when it changes.
+  int layout_generation = 0;
+  // The index of the works and nodes by row and x that lets a pass find what meets its clip
+  // rectangle without walking the plan (model/draw); built on the first pass after a relayout.
+  std::shared_ptr<NetworkDrawIndex> draw_index;
+
   // ---- resource kinds (model/resources/PertDocResourceKinds.cpp) ----
   // The catalogue `sources_kind` holds one line per resource code that the works use, with the
   // number of registrations that hold it; its first kBuiltInResourceKinds entries (the eight
@@ -425,8 +504,6 @@ class CPertDoc : public CDocument {
   void DrawResourceCurvesOnly(CDC* dc, const DrawContext& ctx);
   // Fits the row height to the work font, then lays the page out again.
   void FitRowHeightToFont(CDC* dc, const DrawContext& ctx);
-  // The line closing the region-description column and, unless `skip`, the descriptions.
-  void DrawDiagramBorder(CDC* dc, int skip);
   // The tip of a Shift time drag; `rect` becomes the visible area.
   void DrawTimeDragTip(CDC* dc, RECT& rect);
   // The tip of a work split (minDays 1) or a group-node drag (minDays 0) at (x, y).

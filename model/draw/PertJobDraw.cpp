@@ -309,14 +309,11 @@ bool CPertJob::Draw(CDC* dc, const RECT& clip, int plain, int pass) {
     if (member && !groupTimes) hidden.emplace(hide_name, 1);
     DrawArrow(WorkPaint{*this, *doc, *dc, pens, groupTimes ? 1 : plain, clip}, pass);
     hidden.reset();
-    const bool circles =
-        member
-            ? !plain && prop.graph_draw && group->last_member == this && !milestone
-            : !plain && !milestone && (KindOf(job_type) != WorkKind::kVirtual || prop.graph_draw);
-    if (circles) workpaint::DrawWorkEndNodes(*dc, *doc, *this, clip);
+    // The nodes and the arrowhead of a work; a group's members get theirs from the group layer.
+    if (!plain && !member && !milestone) doc->DrawWorkEndNodes(dc, *this, 0, clip);
   } else if (form == DiagramForm::kMixedNetwork) {
     DrawMixedForm(dc, plain);
-    if (!plain && !member && !milestone) workpaint::DrawWorkEndNodes(*dc, *doc, *this, clip);
+    if (!plain && !member && !milestone) doc->DrawWorkEndNodes(dc, *this, 0, clip);
   } else if (form == DiagramForm::kSingleCode) {
     DrawSingleCodeForm(dc, plain);
   } else if (form == DiagramForm::kSecondSingleCode) {

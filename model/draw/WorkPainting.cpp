@@ -33,43 +33,6 @@ int RowLineY(const CPertDoc& doc, int row) {
              std::int64_t{doc.pert_prop->row_pitch} * (std::int64_t{row} - 1));
 }
 
-void DrawWorkEndNodes(CDC& dc, CPertDoc& doc, const CPertWork& work, const RECT& clip) {
-  const CPertProp& prop = *doc.pert_prop;
-  const bool large = prop.dot_style == 1;
-  const std::int64_t rx = large ? prop.crl_x : prop.cr_x;
-  const std::int64_t ry = large ? prop.crl_y : prop.cr_y;
-  const QPen oldPen = dc.GetPen();
-  const QBrush oldBrush = dc.GetBrush();
-  const QFont oldFont = dc.GetFont();
-  const COLORREF oldText = dc.GetTextColor();
-  for (const int number : {work.pert_predot, work.pert_postdot}) {
-    if (!network::IsNodeNumber(doc, number) || number == 0) continue;
-    const CPertDot* node = doc.dots[static_cast<size_t>(number)];
-    if (!node) continue;
-    // A node sits on its own row; one the layout gave none sits on the work's row.
-    const std::int64_t cx = std::int64_t{doc.page.draw_origin.x} + node->x;
-    const std::int64_t cy = RowLineY(doc, node->row > 0 ? node->row : work.pert_row);
-    RECT circle{Sat(cx - rx), Sat(cy - ry), Sat(cx + rx + 1), Sat(cy + ry + 1)};
-    if (std::max(circle.left, clip.left) >= std::min(circle.right, clip.right) ||
-        std::max(circle.top, clip.top) >= std::min(circle.bottom, clip.bottom))
-      continue;
-    dc.SelectPen(LinePen(doc, SelectKind(doc, node->critical == 1 ? 2 : 1)));
-    dc.SelectBrush(QBrush(QColorFromRef(doc.color_set[CPertColorSet::kBackground])));
-    dc.Ellipse(circle);
-    if (doc.detail_flag) {
-      dc.SelectFont(QFontFromLogFont(prop.num_logfont));
-      dc.SetTextColor(doc.color_set[CPertColorSet::kNumFont]);
-      dc.DrawText(QString::number(number), circle,
-                  win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE | win::DT_NOCLIP |
-                      win::DT_NOPREFIX);
-    }
-  }
-  dc.SelectPen(oldPen);
-  dc.SelectBrush(oldBrush);
-  dc.SelectFont(oldFont);
-  dc.SetTextColor(oldText);
-}
-
 void PostUpdateToViews(CPertDoc& doc) {
   for (IDocView* view : doc.Views())
     if (view) view->PostUpdate();

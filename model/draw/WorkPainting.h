@@ -21,13 +21,6 @@ QPen LinePen(const CPertDoc& doc, const LOGPEN& pen);
 // The y of a row's line: the diagram origin's y + row pitch × (row - 1).
 int RowLineY(const CPertDoc& doc, int row);
 
-// The node circles at both ends of a work outside any group, each where it meets the clip
-// rectangle: an ellipse of the node radii of the settings' node style, outlined with the pen of
-// ordinary works (key works for a critical node) and filled with the background colour, with
-// the node number in the number font while the document's detail flag is set. Leaves the
-// context's pen, brush, font and text colour as it found them.
-void DrawWorkEndNodes(CDC& dc, CPertDoc& doc, const CPertWork& work, const RECT& clip);
-
 // Asks every view of the document for one redraw after the current paint pass.
 void PostUpdateToViews(CPertDoc& doc);
 

@@ -645,6 +645,7 @@ void RelayoutRun::Finish() {
 }  // namespace layout
 
 void CPertDoc::Relayout() {
+  ++layout_generation;
   layout::RelayoutRun run(*this);
   run.Positions();
   run.Finish();

@@ -55,11 +55,7 @@ TEST(NetworkPicture, SmallTimeScaledNetwork) {
   {
     QPainter painter(&image);
     CDC dc(&painter);
-    for (int pass = 0; pass <= 1; ++pass)
-      for (size_t i = 1; i < doc.tasks.size(); ++i) {
-        CPertJob* work = doc.tasks[i];
-        if (work->is_visible && work->HitsRect(clip, false)) work->Draw(&dc, clip, 0, pass);
-      }
+    doc.DrawNetwork(&dc, clip, 0);
   }
   const QString kept = testsupport::TestHome() + QStringLiteral("/nodrix-network.png");
   ASSERT_TRUE(image.save(kept));

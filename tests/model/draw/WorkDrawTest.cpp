@@ -32,6 +32,7 @@ class WorkDraw : public ::testing::Test {
     prop().pert_mode = 1;
     prop().row_pitch = 40;
     prop().graph_draw = 0;
+    prop().arrow_style = 2;  // open arrowheads, two strokes the record leaves out (NodeDrawTest)
     for (int i = 0; i < CPertColorSet::kCount; ++i) p.doc.color_set.colors[i] = Slot(i);
     p.doc.time_base().gczero_time = testsupport::LocalSeconds(2024, 3, 4);
     // 20 units a day: day d starts at x 20 d.
@@ -122,9 +123,9 @@ TEST_F(WorkDraw, WhatEachPassDraws) {
       {0, 0, 0, 0, 0, false, false, true, "work off the calendar, first pass"},
       {0, 0, 1, 0, 0, true, true, true, "work off the calendar, second pass"},
       {0, 1, 2, 1, 0, true, false, false, "plain: no texts, no circles"},
-      {1, 1, 0, 0, 1, false, false, true, "virtual, first pass: only its circles"},
-      {1, 1, 1, 0, 0, true, false, false, "virtual, outside the standard mode: no circles"},
-      {1, 1, 1, 0, 1, true, false, true, "virtual in the standard mode"},
+      {1, 1, 0, 0, 1, false, false, false, "virtual, first pass: nothing of its own"},
+      {1, 1, 1, 0, 0, true, false, true, "virtual with node lines: its circles"},
+      {1, 1, 1, 0, 1, true, false, false, "virtual with node bars: the node layer draws them"},
       {3, 1, 0, 0, 0, false, false, false, "milestone, first pass: nothing"},
       {3, 1, 1, 0, 0, true, true, false, "milestone, second pass: its box"},
       {5, 0, 0, 0, 0, false, false, true, "hung, first pass: only its circles"},

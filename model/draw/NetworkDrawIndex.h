@@ -1,0 +1,76 @@
+// The drawing's index of a laid-out plan: the works by row and x, the nodes by x, the works
+// starting at each node and the vertical virtual works. A paint of a small part of a large plan
+// then looks only at what lies near that part. It is built on the first pass after a relayout
+// (the document's layout generation, the list sizes and the form say when) and lives in the
+// document; it holds numbers only, in layout coordinates (without the drawing origin), so a
+// scroll or a new page layout does not touch it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/WinTypes.h"
+
+class CPertDoc;
+
+struct NetworkDrawIndex {
+  // The index of the document, rebuilt first when the layout changed since it was built.
+  static NetworkDrawIndex& For(CPertDoc& doc);
+
+  // The works whose figure may meet the clip rectangle (diagram coordinates), in ascending
+  // list order.
+  void WorksInRect(const CPertDoc& doc, const RECT& clip, std::vector<int>& out) const;
+  // Every work on the rows first..last, in no particular order.
+  template <typename Visit>
+  void ForWorksOnRows(int first, int last, Visit&& visit) const {
+    for (size_t r = FirstRowAtOrAfter(first); r < rows.size() && rows[r].row <= last; ++r)
+      for (size_t i = rows[r].begin; i < rows[r].end; ++i) visit(entries[i].work);
+  }
+  // Every node whose layout x lies in [low, high].
+  template <typename Visit>
+  void ForNodesInX(int low, int high, Visit&& visit) const {
+    for (size_t i = FirstNodeAtOrAfter(low); i < node_x.size() && node_x[i] <= high; ++i)
+      visit(node_order[i]);
+  }
+  // The works starting at a node, in list order (empty for a number outside the list).
+  struct Range {
+    const int* first;
+    const int* last;
+    const int* begin() const { return first; }
+    const int* end() const { return last; }
+  };
+  Range WorksStartingAt(int node) const;
+
+  size_t FirstRowAtOrAfter(int row) const;
+  size_t FirstNodeAtOrAfter(int x) const;
+
+  // What the index was built for.
+  int generation = -1;
+  size_t work_count = 0;
+  size_t node_count = 0;
+  int form = -1;
+
+  // One entry per drawn work: its row and the x extent its figure may cover.
+  struct Entry {
+    int row;
+    int left;
+    int right;
+    int work;
+  };
+  std::vector<Entry> entries;  // sorted by row, then left
+  struct RowSpan {
+    int row;
+    size_t begin;
+    size_t end;
+    int longest;  // widest extent on the row
+  };
+  std::vector<RowSpan> rows;       // ascending rows
+  std::vector<int> node_x;         // ascending
+  std::vector<int> node_order;     // node numbers in the order of node_x
+  std::vector<int> start_offsets;  // works starting at node n: start_works[offsets[n]..[n+1])
+  std::vector<int> start_works;
+  std::vector<int> vertical_virtuals;  // virtual works whose two nodes share one x
+  // Caches of the node layer, filled by their first use after a build.
+  std::vector<char> node_marks;
+  std::vector<int> running_numbers;
+};

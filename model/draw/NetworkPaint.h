@@ -1,0 +1,62 @@
+// Helpers shared by the layers of the network drawing: node geometry, the status-date tests, the
+// clip tests and the pens of a layer. Used by the painting bodies only.
+#pragma once
+
+#include <QPen>
+#include <algorithm>
+#include <cstdint>
+
+#include "base/IntMath.h"
+#include "base/WinTypes.h"
+
+class CDC;
+class CPertDoc;
+class CPertDot;
+
+namespace netpaint {
+
+// Whether two rectangles share at least one point (right and bottom edges excluded).
+inline bool Meets(const RECT& a, const RECT& b) {
+  return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+         std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
+// Whether the extent of a vertical or horizontal stroke meets the clip rectangle; a stroke is
+// counted one unit wide.
+inline bool StrokeMeets(int x1, int y1, int x2, int y2, const RECT& clip) {
+  const RECT extent{std::min(x1, x2), std::min(y1, y2), Sat(std::int64_t{std::max(x1, x2)} + 1),
+                    Sat(std::int64_t{std::max(y1, y2)} + 1)};
+  return Meets(extent, clip);
+}
+
+// Half width and half height of a node symbol in the settings' node style.
+struct NodeSize {
+  int half_width;
+  int half_height;
+};
+NodeSize NodeSizeOf(const CPertDoc& doc);
+
+// The node's rectangle on a row: (x - w, y - h, x + w, y + h + 1) around the row's centre line.
+RECT NodeRect(const CPertDoc& doc, int nodeX, int row);
+
+// The node's x in diagram coordinates (layout x + the drawing origin's x).
+int NodeX(const CPertDoc& doc, const CPertDot& node);
+
+// Whole days from the project start to the previous status date.
+int LastStatusDay(const CPertDoc& doc);
+// A node lies before the previous status date: its scheduled day is smaller.
+bool NodeBeforeStatusDay(const CPertDoc& doc, const CPertDot& node);
+// The same in minutes, by the node's early event time (node bars and hop arcs).
+bool NodeEarlyBeforeStatus(const CPertDoc& doc, const CPertDot& node);
+
+// The visible pen of an element kind (the null pen while "is_pen" is 0).
+QPen KindPen(CPertDoc& doc, int kind);
+// The same pen one unit wide.
+QPen KindPenWidthOne(CPertDoc& doc, int kind);
+// The pen with its colour replaced by the completed-element grey (slot 5 of the colour set).
+QPen DonePen(const CPertDoc& doc, QPen pen);
+
+// A straight stroke from one point to another.
+void Stroke(CDC& dc, int x1, int y1, int x2, int y2);
+
+}  // namespace netpaint

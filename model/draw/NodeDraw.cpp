@@ -1,0 +1,671 @@
+// What the network pass draws between and at the works: node circles with their numbers, the
+// vertical node lines and the node bars that carry works from their rows to the node's row, the
+// hop arcs where a work line passes a bar, the dotted vertical virtual works, the entry strokes
+// and links of the two single-code forms, the end flag, and the arrowhead they all use.
+//
+// Each layer walks only the nodes whose x lies near the clip rectangle (the drawing index keeps
+// them sorted by x) and tests each item's extent before drawing it.
+#include <QBrush>
+#include <QPen>
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "base/IntMath.h"
+#include "base/gdi/DC.h"
+#include "base/gdi/FontUtil.h"
+#include "model/document/PertDoc.h"
+#include "model/draw/NetworkDrawIndex.h"
+#include "model/draw/NetworkPaint.h"
+#include "model/draw/WorkPainting.h"
+#include "model/elements/Kinds.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertGroupShow.h"
+#include "model/elements/PertJob.h"
+#include "model/network/NetworkLists.h"
+#include "model/settings/PertProp.h"
+
+using netpaint::DonePen;
+using netpaint::KindPen;
+using netpaint::KindPenWidthOne;
+using netpaint::Meets;
+using netpaint::NodeRect;
+using netpaint::NodeX;
+using netpaint::Stroke;
+using netpaint::StrokeMeets;
+using workpaint::RowLineY;
+
+namespace netpaint {
+
+NodeSize NodeSizeOf(const CPertDoc& doc) {
+  const CPertProp& prop = *doc.pert_prop;
+  if (prop.dot_style == 1) return {prop.crl_x, prop.crl_y};
+  return {prop.cr_x, prop.cr_y};
+}
+
+RECT NodeRect(const CPertDoc& doc, int nodeX, int row) {
+  const NodeSize size = NodeSizeOf(doc);
+  const std::int64_t y = RowLineY(doc, row);
+  return RECT{Sat(std::int64_t{nodeX} - size.half_width), Sat(y - size.half_height),
+              Sat(std::int64_t{nodeX} + size.half_width), Sat(y + size.half_height + 1)};
+}
+
+int NodeX(const CPertDoc& doc, const CPertDot& node) {
+  return Sat(std::int64_t{node.x} + doc.page.draw_origin.x);
+}
+
+int LastStatusDay(const CPertDoc& doc) {
+  return Sat((doc.last_current_time - doc.time_base().gczero_time) / 86400);
+}
+
+bool NodeBeforeStatusDay(const CPertDoc& doc, const CPertDot& node) {
+  return node.event_time / 1440 < LastStatusDay(doc);
+}
+
+bool NodeEarlyBeforeStatus(const CPertDoc& doc, const CPertDot& node) {
+  return node.early_time < doc.MinutesFromTime(doc.last_current_time);
+}
+
+QPen KindPen(CPertDoc& doc, int kind) {
+  return workpaint::LinePen(doc, workpaint::SelectKind(doc, kind));
+}
+
+QPen KindPenWidthOne(CPertDoc& doc, int kind) {
+  LOGPEN pen = workpaint::SelectKind(doc, kind);
+  pen.lopnWidth.x = 1;
+  return workpaint::LinePen(doc, pen);
+}
+
+QPen DonePen(const CPertDoc& doc, QPen pen) {
+  if (pen.style() != Qt::NoPen) pen.setColor(QColorFromRef(doc.color_set[CPertColorSet::kNodeBar]));
+  return pen;
+}
+
+void Stroke(CDC& dc, int x1, int y1, int x2, int y2) {
+  dc.MoveTo(x1, y1);
+  dc.LineTo(x2, y2);
+}
+
+}  // namespace netpaint
+
+namespace {
+
+// Draws texts with a transparent background and restores the context's pen, brush, font, text
+// colour and background mode at the end of a layer.
+class KeepObjects {
+ public:
+  explicit KeepObjects(CDC& dc)
+      : dc_(dc),
+        pen_(dc.GetPen()),
+        brush_(dc.GetBrush()),
+        font_(dc.GetFont()),
+        text_(dc.GetTextColor()),
+        mode_(dc.SetBkMode(win::TRANSPARENT)) {}
+  ~KeepObjects() {
+    dc_.SetBkMode(mode_);
+    dc_.SelectPen(pen_);
+    dc_.SelectBrush(brush_);
+    dc_.SelectFont(font_);
+    dc_.SetTextColor(text_);
+  }
+  KeepObjects(const KeepObjects&) = delete;
+  KeepObjects& operator=(const KeepObjects&) = delete;
+
+ private:
+  CDC& dc_;
+  QPen pen_;
+  QBrush brush_;
+  QFont font_;
+  COLORREF text_;
+  int mode_;
+};
+
+const CPertDot* NodeAt(const CPertDoc& doc, int number) {
+  return network::IsNodeNumber(doc, number) && number > 0 ? doc.dots[static_cast<size_t>(number)]
+                                                          : nullptr;
+}
+
+int Count(const CPertDoc& doc) { return static_cast<int>(doc.dots.size()); }
+
+// The nodes whose symbols, lines or bars may meet the clip rectangle: those whose x lies within
+// the widest reach of a node's drawing (its half width, a bar's offset, an arrowhead).
+template <typename Visit>
+void ForNodesNear(CPertDoc& doc, const RECT& clip, Visit&& visit) {
+  const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
+  const int reach = std::max(netpaint::NodeSizeOf(doc).half_width, 0) + 32;
+  index.ForNodesInX(Sat(std::int64_t{clip.left} - doc.page.draw_origin.x - reach),
+                    Sat(std::int64_t{clip.right} - doc.page.draw_origin.x + reach),
+                    [&](int number) {
+                      if (const CPertDot* node = doc.dots[static_cast<size_t>(number)])
+                        visit(number, *node);
+                    });
+}
+
+// The little cross of a node done by the previous status date.
+void DoneCross(CDC& dc, const RECT& r) {
+  const int w = r.right - r.left;
+  const int h = r.bottom - r.top;
+  Stroke(dc, r.left + w / 5, r.top + h / 5, r.right - w / 5, r.bottom - h / 5);
+  Stroke(dc, r.left + w / 5, r.bottom - h / 5, r.right - w / 5, r.top + h / 5);
+}
+
+constexpr unsigned kCentred =
+    win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE | win::DT_NOCLIP | win::DT_NOPREFIX;
+
+// A flat hollow bar across a node's width, 6 units high, centred on the row.
+RECT FlatBar(const RECT& node, int y) { return RECT{node.left, y - 3, node.right, y + 3}; }
+
+// The span of rows a node line or bar covers.
+struct Span {
+  int first;
+  int last;
+  bool Drawn() const { return first < last; }
+};
+
+Span LineSpan(const CPertDot& d) { return {d.row_min, d.row_max}; }
+Span CriticalLineSpan(const CPertDot& d) { return {d.critical_row_min, d.critical_row_max}; }
+Span InSpan(const CPertDot& d) { return {d.in_row_min, d.in_row_max}; }
+Span CriticalInSpan(const CPertDot& d) { return {d.in_critical_row_min, d.in_critical_row_max}; }
+Span OutSpan(const CPertDot& d) { return {d.out_row_min, d.out_row_max}; }
+Span CriticalOutSpan(const CPertDot& d) { return {d.out_critical_row_min, d.out_critical_row_max}; }
+
+}  // namespace
+
+// ---- arrowheads ----
+
+void CPertDoc::DrawArrowhead(CDC* dc, int direction, COLORREF color, const RECT& clip, int x,
+                             int y) {
+  if (!dc || !pert_prop) return;
+  if (!Meets(RECT{x - 10, y - 10, x + 10, y + 10}, clip)) return;
+  std::array<POINT, 2> base;
+  switch (direction) {
+    case 2:
+      base = {POINT{x - 4, y - 10}, POINT{x + 4, y - 10}};
+      break;
+    case 3:
+      base = {POINT{x - 4, y + 10}, POINT{x + 4, y + 10}};
+      break;
+    default:
+      base = {POINT{x - 10, y - 4}, POINT{x - 10, y + 4}};
+      break;
+  }
+  // Styles beyond the three the settings offer draw as the solid arrowhead.
+  const int style =
+      pert_prop->arrow_style == 1 || pert_prop->arrow_style == 2 ? pert_prop->arrow_style : 0;
+  KeepObjects keep(*dc);
+  const COLORREF background = color_set[CPertColorSet::kBackground];
+  if (style != 2 && direction == 1) {
+    // The work line under the arrowhead is covered first.
+    dc->SelectPen(MakeGdiPen(win::PS_SOLID, 1, background));
+    dc->SelectBrush(QBrush(QColorFromRef(background)));
+    dc->Rectangle(x - 10, y - 4, x, y + 5);
+  }
+  dc->SelectPen(MakeGdiPen(win::PS_SOLID, 1, color));
+  if (style == 2) {
+    const POINT open[3] = {base[0], POINT{x, y}, base[1]};
+    dc->Polyline(open, 3);
+    return;
+  }
+  dc->SelectBrush(QBrush(QColorFromRef(style == 1 ? background : color)));
+  const POINT triangle[3] = {POINT{x, y}, base[0], base[1]};
+  dc->Polygon(triangle, 3);
+}
+
+// ---- node circles ----
+
+void CPertDoc::DrawNodes(CDC* dc, const RECT& clip) {
+  if (!dc || !pert_prop || Count(*this) < 2) return;
+  const CPertProp& prop = *pert_prop;
+  KeepObjects keep(*dc);
+  dc->SelectFont(QFontFromLogFont(prop.num_logfont));
+  dc->SetTextColor(color_set[CPertColorSet::kNumFont]);
+
+  // Which nodes show: 0 hidden, 1 visible, 2 inner node of a group (a flat bar).
+  enum : char { kHidden = 0, kVisible = 1, kInner = 2 };
+  const int count = Count(*this);
+  std::vector<char>& mark = NetworkDrawIndex::For(*this).node_marks;
+  if (mark.empty()) {
+    mark.assign(static_cast<size_t>(count), kHidden);
+    mark[static_cast<size_t>(count - 1)] = kVisible;
+    auto valid = [&](int n) { return n > 0 && n < count; };
+    for (size_t i = 1; i < tasks.size(); ++i) {
+      const CPertJob* work = tasks[i];
+      if (!work || !work->is_visible) continue;
+      if (valid(work->pert_predot)) mark[static_cast<size_t>(work->pert_predot)] = kVisible;
+      if (valid(work->pert_postdot)) mark[static_cast<size_t>(work->pert_postdot)] = kVisible;
+    }
+    for (size_t g = 0; g < groups.size(); ++g) {
+      const CPertGroup* group = groups[g];
+      if (!group || !group->first_member || !group->last_member) continue;
+      for (const CPertWork* member : group->members) {
+        if (!member) continue;
+        const CPertDot* start = NodeAt(*this, member->pert_predot);
+        const CPertDot* end = NodeAt(*this, member->pert_postdot);
+        if (start && start->row == member->pert_row &&
+            member->pert_predot != group->first_member->pert_predot)
+          mark[static_cast<size_t>(member->pert_predot)] = kInner;
+        if (end && end->row == member->pert_row &&
+            member->pert_postdot != group->last_member->pert_postdot)
+          mark[static_cast<size_t>(member->pert_postdot)] = kInner;
+      }
+    }
+    for (size_t i = 1; i < tasks.size(); ++i) {
+      const CPertJob* work = tasks[i];
+      if (!work || KindOf(work->job_type) != WorkKind::kMilestone) continue;
+      const CPertDot* start = NodeAt(*this, work->pert_predot);
+      const CPertDot* end = NodeAt(*this, work->pert_postdot);
+      if (start && start->incoming.empty() && start->row == work->pert_row)
+        mark[static_cast<size_t>(work->pert_predot)] = kHidden;
+      if (end && end->outgoing.empty() && end->row == work->pert_row)
+        mark[static_cast<size_t>(work->pert_postdot)] = kHidden;
+    }
+  }
+  // Running numbers of style 2: the visible nodes in index order.
+  std::vector<int>& running = NetworkDrawIndex::For(*this).running_numbers;
+  if (prop.dot_style == 2 && running.empty()) {
+    running.assign(static_cast<size_t>(count), 0);
+    int next = 0;
+    for (int n = 1; n < count; ++n)
+      if (mark[static_cast<size_t>(n)] == kVisible) running[static_cast<size_t>(n)] = ++next;
+  }
+
+  const QBrush background(QColorFromRef(color_set[CPertColorSet::kBackground]));
+  const QPen plain = KindPenWidthOne(*this, 1);
+  const QPen critical = KindPenWidthOne(*this, 3);
+  ForNodesNear(*this, clip, [&](int n, const CPertDot& node) {
+    const char m = mark[static_cast<size_t>(n)];
+    if (m == kHidden) return;
+    const RECT r = NodeRect(*this, NodeX(*this, node), node.row);
+    if (!Meets(r, clip)) return;
+    const bool done = prop.done_work && netpaint::NodeBeforeStatusDay(*this, node);
+    const QPen pen = node.critical == 1 ? critical : plain;
+    dc->SelectPen(done ? DonePen(*this, pen) : pen);
+    dc->SelectBrush(background);
+    if (m == kInner) {
+      const int y = RowLineY(*this, node.row);
+      dc->Rectangle(FlatBar(r, y));
+      return;
+    }
+    dc->Ellipse(r);
+    if (done) DoneCross(*dc, r);
+    if (prop.dot_style == 1) return;
+    const int number = prop.dot_style == 2 ? running[static_cast<size_t>(n)] : n;
+    RECT text = r;
+    dc->DrawText(QString::number(number), text, kCentred);
+  });
+}
+
+void CPertDoc::DrawWorkEndNodes(CDC* dc, const CPertWork& work, int endMode, const RECT& clip) {
+  if (!dc || !pert_prop) return;
+  const CPertProp& prop = *pert_prop;
+  const DiagramForm form = FormOf(prop.pert_mode);
+  const bool arrowForm = form != DiagramForm::kSingleCode &&
+                         form != DiagramForm::kSecondSingleCode && form != DiagramForm::kBar;
+  const CPertDot* start = NodeAt(*this, work.pert_predot);
+  const CPertDot* end = NodeAt(*this, work.pert_postdot);
+  if (!start || !end) return;
+
+  COLORREF color;
+  if (work.use_mycolor && work.job_status != 1)
+    color = work.cr_text;
+  else if (work.group_show && work.group_show->is_use_custom_color)
+    color = work.group_show->pen.lopnColor;
+  else
+    color = color_set[work.is_keywork ? CPertColorSet::kUnoverKeyJob : CPertColorSet::kUnoverJob];
+
+  const int y = RowLineY(*this, work.pert_row);
+  const RECT startRect = NodeRect(*this, NodeX(*this, *start), work.pert_row);
+  const RECT endRect = NodeRect(*this, NodeX(*this, *end), work.pert_row);
+  const bool startShown = Meets(startRect, clip);
+  const bool endShown = Meets(endRect, clip);
+  KeepObjects keep(*dc);
+  if (startShown || endShown) {
+    QPen pen = KindPenWidthOne(*this, work.is_keywork ? 3 : 1);
+    if (work.job_status == 1) pen = DonePen(*this, pen);
+    dc->SelectPen(pen);
+    dc->SelectFont(QFontFromLogFont(prop.num_logfont));
+    dc->SetTextColor(color_set[CPertColorSet::kNumFont]);
+    const QBrush background(QColorFromRef(color_set[CPertColorSet::kBackground]));
+    auto circle = [&](const RECT& r, const CPertDot& node, int number, bool shown) {
+      if (!shown) return;
+      dc->SelectBrush(background);
+      dc->Ellipse(r);
+      if (prop.done_work && netpaint::NodeBeforeStatusDay(*this, node)) DoneCross(*dc, r);
+      if (prop.dot_style != 1) {
+        RECT text = r;
+        dc->DrawText(QString::number(number), text, kCentred);
+      }
+    };
+    auto bar = [&](const RECT& r, bool shown) {
+      if (!shown) return;
+      dc->SelectBrush(QBrush(Qt::NoBrush));
+      dc->Rectangle(FlatBar(r, y));
+    };
+    const bool circles = !prop.graph_draw;
+    switch (endMode) {
+      case 0:
+        if (arrowForm && circles) {
+          circle(startRect, *start, work.pert_predot, startShown);
+          circle(endRect, *end, work.pert_postdot, endShown);
+        }
+        break;
+      case 1:
+        if (circles) circle(startRect, *start, work.pert_predot, startShown);
+        bar(endRect, endShown);
+        break;
+      case 2:
+        bar(startRect, startShown);
+        bar(endRect, endShown);
+        break;
+      case 3:
+        bar(startRect, startShown);
+        if (circles) circle(endRect, *end, work.pert_postdot, endShown);
+        break;
+      default:
+        break;
+    }
+  }
+
+  if ((endMode != 0 && endMode != 3) || !arrowForm) return;
+  if (prop.graph_draw) {
+    if (work.pert_row != end->row) return;
+    const bool scaledNetwork =
+        form == DiagramForm::kTimeScaledNetwork || form == DiagramForm::kFloorProgress;
+    if (scaledNetwork && start->x == end->x) return;
+  }
+  const COLORREF tipColor =
+      netpaint::NodeBeforeStatusDay(*this, *end) ? color_set[CPertColorSet::kNodeBar] : color;
+  DrawArrowhead(dc, 1, tipColor, clip,
+                Sat(std::int64_t{NodeX(*this, *end)} - netpaint::NodeSizeOf(*this).half_width), y);
+}
+
+// ---- node lines and bars ----
+
+namespace {
+
+void NodeLineLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int kind,
+                   Span (*span)(const CPertDot&)) {
+  if (!dc || !doc.pert_prop) return;
+  KeepObjects keep(*dc);
+  dc->SelectPen(KindPen(doc, kind));
+  ForNodesNear(doc, clip, [&](int, const CPertDot& node) {
+    const Span s = span(node);
+    if (!s.Drawn()) return;
+    const int x = NodeX(doc, node);
+    const int top = RowLineY(doc, s.first);
+    const int bottom = RowLineY(doc, s.last);
+    if (StrokeMeets(x, top, x, bottom, clip)) Stroke(*dc, x, bottom, x, top);
+  });
+}
+
+// Where the bars of a node stand: left of it for the incoming works, right for the outgoing.
+int InBarX(int nodeX, int selector) { return nodeX - (selector == 1 ? 16 : 5); }
+int OutBarX(int nodeX, int selector) { return nodeX + (selector == 1 ? 0 : 4); }
+
+enum class BarLayer { kIn, kCriticalIn, kOut, kCriticalOut };
+
+void NodeBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, BarLayer layer) {
+  if (!dc || !doc.pert_prop) return;
+  const bool incoming = layer == BarLayer::kIn || layer == BarLayer::kCriticalIn;
+  const bool critical = layer == BarLayer::kCriticalIn || layer == BarLayer::kCriticalOut;
+  KeepObjects keep(*dc);
+  const QPen pen = KindPen(doc, critical ? 4 : 1);
+  const QPen done = DonePen(doc, pen);
+  const int r = netpaint::NodeSizeOf(doc).half_height;
+  ForNodesNear(doc, clip, [&](int, const CPertDot& node) {
+    if (selector == 1 && (node.incoming.empty() || node.outgoing.empty())) return;
+    const Span s = incoming ? (critical ? CriticalInSpan(node) : InSpan(node))
+                            : (critical ? CriticalOutSpan(node) : OutSpan(node));
+    if (!s.Drawn()) return;
+    const bool isDone = netpaint::NodeEarlyBeforeStatus(doc, node);
+    const QPen& use = isDone ? done : pen;
+    dc->SelectPen(use);
+    const int nodeX = NodeX(doc, node);
+    const int x = incoming ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
+    const int top = RowLineY(doc, s.first);
+    const int bottom = RowLineY(doc, s.last);
+    if (StrokeMeets(x, top, x, bottom, clip)) Stroke(*dc, x, bottom, x, top);
+    if (!incoming || selector != 0) return;
+    // Arrowheads along the bar into the node, in the bar's colour.
+    const COLORREF color =
+        RefFromQColor(use.style() == Qt::NoPen ? QColor(Qt::black) : use.color());
+    const int t = RowLineY(doc, node.row);
+    const Span c = CriticalInSpan(node);
+    const bool up = critical ? node.row < c.last : node.row < s.last && node.row >= c.last;
+    const bool down = critical ? node.row > c.first : node.row > s.first && node.row <= c.first;
+    if (up) doc.DrawArrowhead(dc, 3, color, clip, x, t + r);
+    if (down) doc.DrawArrowhead(dc, 2, color, clip, x, t - r);
+  });
+}
+
+}  // namespace
+
+void CPertDoc::DrawNodeLines(CDC* dc, const RECT& clip) {
+  NodeLineLayer(*this, dc, clip, 1, LineSpan);
+}
+
+void CPertDoc::DrawCriticalNodeLines(CDC* dc, const RECT& clip) {
+  NodeLineLayer(*this, dc, clip, 4, CriticalLineSpan);
+}
+
+void CPertDoc::DrawInBars(CDC* dc, const RECT& clip, int selector) {
+  NodeBarLayer(*this, dc, clip, selector, BarLayer::kIn);
+}
+
+void CPertDoc::DrawCriticalInBars(CDC* dc, const RECT& clip, int selector) {
+  NodeBarLayer(*this, dc, clip, selector, BarLayer::kCriticalIn);
+}
+
+void CPertDoc::DrawOutBars(CDC* dc, const RECT& clip, int selector) {
+  NodeBarLayer(*this, dc, clip, selector, BarLayer::kOut);
+}
+
+void CPertDoc::DrawCriticalOutBars(CDC* dc, const RECT& clip, int selector) {
+  NodeBarLayer(*this, dc, clip, selector, BarLayer::kCriticalOut);
+}
+
+// ---- hop arcs ----
+
+namespace {
+
+// The right half of the ellipse (x - 5, y - 4, x + 5, y + 4), from its bottom up to its top.
+void HopArc(CDC& dc, int x, int y) {
+  static constexpr std::array<POINT, 9> kArc = {
+      {{0, 4}, {2, 4}, {3, 3}, {4, 2}, {5, 0}, {4, -2}, {3, -3}, {2, -4}, {0, -5}}};
+  std::array<POINT, 9> points;
+  for (size_t i = 0; i < kArc.size(); ++i) points[i] = POINT{x + kArc[i].x, y + kArc[i].y};
+  dc.Polyline(points.data(), static_cast<int>(points.size()));
+}
+
+void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector) {
+  if (!dc || !doc.pert_prop || overview) return;
+  KeepObjects keep(*dc);
+  dc->SelectBrush(QBrush(QColorFromRef(doc.color_set[CPertColorSet::kBackground])));
+  const QPen plain = KindPen(doc, 1);
+  const QPen critical = KindPen(doc, 3);
+  const QPen done = KindPen(doc, 32);
+  const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
+  const int count = static_cast<int>(doc.dots.size());
+  for (int n = 1; n < count; ++n) {
+    const CPertDot* node = doc.dots[static_cast<size_t>(n)];
+    if (!node) continue;
+    const bool isDone = netpaint::NodeEarlyBeforeStatus(doc, *node);
+    const int nodeX = NodeX(doc, *node);
+    for (const bool incoming : {true, false}) {
+      const Span s = incoming ? InSpan(*node) : OutSpan(*node);
+      if (s.last - s.first <= 1) continue;
+      const Span c = incoming ? CriticalInSpan(*node) : CriticalOutSpan(*node);
+      const int barX = incoming ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
+      // Works on the rows strictly inside the span whose lines pass the bar.
+      index.ForWorksOnRows(s.first + 1, s.last - 1, [&](int w) {
+        const CPertJob* work = doc.tasks[static_cast<size_t>(w)];
+        if (!work || work->pert_row == node->row) return;
+        const CPertDot* start = NodeAt(doc, work->pert_predot);
+        const CPertDot* end = NodeAt(doc, work->pert_postdot);
+        if (!start || !end) return;
+        const std::int64_t sx = NodeX(doc, *start);
+        const std::int64_t ex = NodeX(doc, *end);
+        const bool passes =
+            selector == 1 ? sx < barX && barX < ex - 16 : sx + 4 < barX && barX < ex - 5;
+        if (!passes) return;
+        const int y = RowLineY(doc, work->pert_row);
+        dc->SelectPen(QPen(Qt::NoPen));
+        dc->Rectangle(barX - 1, y - 4, barX + 5, y + 4);
+        const bool inCritical = c.first < work->pert_row && work->pert_row < c.last;
+        dc->SelectPen(isDone ? done : (inCritical ? critical : plain));
+        HopArc(*dc, barX, y);
+      });
+    }
+  }
+}
+
+}  // namespace
+
+void CPertDoc::DrawCrossingBridges(CDC* dc, int overview) { BridgeLayer(*this, dc, overview, 0); }
+
+void CPertDoc::DrawSingleCodeBridges(CDC* dc, int overview) {
+  if (!detail_flag) return;
+  BridgeLayer(*this, dc, overview, 1);
+}
+
+// ---- dotted vertical virtual works ----
+
+namespace {
+
+void VerticalVirtualLayer(CPertDoc& doc, CDC* dc, const RECT& clip, bool critical) {
+  if (!dc || !doc.pert_prop) return;
+  KeepObjects keep(*dc);
+  const QPen pen = KindPen(doc, critical ? 3 : 1);
+  const COLORREF color =
+      doc.color_set[critical ? CPertColorSet::kUnoverKeyJob : CPertColorSet::kUnoverJob];
+  const int r = netpaint::NodeSizeOf(doc).half_height;
+  for (const int w : NetworkDrawIndex::For(doc).vertical_virtuals) {
+    const CPertJob* work = doc.tasks[static_cast<size_t>(w)];
+    if (!work || (work->is_keywork != 0) != critical) continue;
+    const CPertDot* start = NodeAt(doc, work->pert_predot);
+    const CPertDot* end = NodeAt(doc, work->pert_postdot);
+    if (!start || !end) continue;
+    const int x = NodeX(doc, *start);
+    const int y1 = RowLineY(doc, start->row);
+    const int y2 = RowLineY(doc, end->row);
+    dc->SelectPen(pen);
+    if (y1 < y2)
+      doc.DrawArrowhead(dc, 2, color, clip, x, y2 - r);
+    else if (y1 > y2)
+      doc.DrawArrowhead(dc, 3, color, clip, x, y2 + r);
+    if (!StrokeMeets(x, y1, x, y2, clip)) continue;
+    dc->SelectPen(pen);
+    const int high = std::max(y1, y2);
+    for (int t = std::min(y1, y2); t < high - 2; t = std::min(high, t + 6))
+      Stroke(*dc, x, t, x, t + 2);
+  }
+}
+
+}  // namespace
+
+void CPertDoc::DrawVerticalVirtuals(CDC* dc, const RECT& clip) {
+  VerticalVirtualLayer(*this, dc, clip, false);
+}
+
+void CPertDoc::DrawCriticalVerticalVirtuals(CDC* dc, const RECT& clip) {
+  VerticalVirtualLayer(*this, dc, clip, true);
+}
+
+// ---- form 5 entry strokes ----
+
+namespace {
+
+void NodeEntryLayer(CPertDoc& doc, CDC* dc, const RECT& clip, bool critical) {
+  if (!dc || !doc.pert_prop) return;
+  KeepObjects keep(*dc);
+  const QPen pen = KindPen(doc, critical ? 2 : 1);
+  const COLORREF color =
+      doc.color_set[critical ? CPertColorSet::kUnoverKeyJob : CPertColorSet::kUnoverJob];
+  ForNodesNear(doc, clip, [&](int, const CPertDot& node) {
+    if ((node.critical == 1) != critical || node.incoming.empty() || node.outgoing.empty()) return;
+    const int x = NodeX(doc, node);
+    const int y = RowLineY(doc, node.row);
+    if (StrokeMeets(x - 16, y, x, y, clip)) {
+      dc->SelectPen(pen);
+      Stroke(*dc, x - 16, y, x, y);
+    }
+    doc.DrawArrowhead(dc, 1, color, clip, x, y);
+  });
+}
+
+}  // namespace
+
+void CPertDoc::DrawNodeEntries(CDC* dc, const RECT& clip) {
+  NodeEntryLayer(*this, dc, clip, false);
+}
+
+void CPertDoc::DrawCriticalNodeEntries(CDC* dc, const RECT& clip) {
+  NodeEntryLayer(*this, dc, clip, true);
+}
+
+// ---- form 4 links ----
+
+void CPertDoc::DrawSingleCodeLinks(CDC* dc) {
+  if (!dc || !pert_prop) return;
+  KeepObjects keep(*dc);
+  const QPen plain = KindPen(*this, 1);
+  const QPen critical = KindPen(*this, 2);
+  const NetworkDrawIndex& index = NetworkDrawIndex::For(*this);
+  auto startX = [&](const CPertWork& w) {
+    const CPertDot* n = NodeAt(*this, w.pert_predot);
+    return n ? std::int64_t{NodeX(*this, *n)} : std::int64_t{page.draw_origin.x};
+  };
+  auto endX = [&](const CPertWork& w) {
+    const CPertDot* n = NodeAt(*this, w.pert_postdot);
+    return n ? std::int64_t{NodeX(*this, *n)} : std::int64_t{page.draw_origin.x};
+  };
+  auto link = [&](const CPertJob& from, const CPertJob& to) {
+    dc->SelectPen(from.is_keywork && to.is_keywork ? critical : plain);
+    Stroke(*dc, Sat(endX(from) - 90), RowLineY(*this, from.pert_row), Sat(startX(to) + 10),
+           RowLineY(*this, to.pert_row));
+  };
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    const CPertJob* w = tasks[i];
+    if (!w) continue;
+    const CPertDot* end = NodeAt(*this, w->pert_postdot);
+    const bool isVirtual = KindOf(w->job_type) == WorkKind::kVirtual;
+    const bool passThrough = endX(*w) == startX(*w);
+    if (isVirtual && passThrough) continue;
+    const int y = RowLineY(*this, w->pert_row);
+    const bool ownLine =
+        isVirtual || (endX(*w) - startX(*w) > 250 && end && !end->outgoing.empty());
+    if (ownLine) {
+      dc->SelectPen(w->is_keywork ? critical : plain);
+      Stroke(*dc, Sat(startX(*w) + 10), y, Sat(endX(*w) - 90), y);
+    }
+    for (const int u : index.WorksStartingAt(w->pert_postdot)) {
+      const CPertJob* next = tasks[static_cast<size_t>(u)];
+      if (!next) continue;
+      if (endX(*next) == startX(*next)) {
+        for (const int v : index.WorksStartingAt(next->pert_postdot))
+          if (const CPertJob* after = tasks[static_cast<size_t>(v)]) link(*w, *after);
+      } else {
+        link(*w, *next);
+      }
+    }
+  }
+}
+
+// ---- end flag ----
+
+void CPertDoc::DrawEndMarker(CDC* dc) {
+  if (!dc || !pert_prop || !pert_prop->is_flag_show || Count(*this) < 2) return;
+  const CPertDot* last = dots[static_cast<size_t>(Count(*this) - 1)];
+  if (!last) return;
+  KeepObjects keep(*dc);
+  const int c = Sat(std::int64_t{NodeX(*this, *last)} + netpaint::NodeSizeOf(*this).half_width);
+  const int y = RowLineY(*this, last->row);
+  dc->SelectPen(KindPen(*this, 1));
+  dc->SelectBrush(QBrush(QColor(255, 0, 0)));
+  Stroke(*dc, c, y, c + 10, y - 20);
+  const POINT flag[4] = {{c + 10, y - 20}, {c + 25, y - 20}, {c + 20, y - 10}, {c + 5, y - 10}};
+  dc->Polygon(flag, 4);
+}

@@ -1,0 +1,46 @@
+// The undo and redo lists of one network view. Every edit takes a whole-plan snapshot first
+// (Push); an edit that changed nothing withdraws it again (DiscardLast). Each list holds at most
+// ten snapshots, newest first; a push that overflows a full undo list keeps the oldest one aside
+// as the spare, so that withdrawing that push puts it back and no state is lost. Undo and redo
+// exchange the plan with the newest snapshot of one list, and the snapshot then holds the state
+// the plan had, which goes to the head of the other list. Each view keeps its own lists, so
+// Undo and Redo are enabled from the active view's lists alone.
+#pragma once
+
+#include <deque>
+#include <memory>
+
+class CPertDoc;
+class CPertUndo;
+
+class CUndoStack {
+ public:
+  static constexpr int kLimit = 10;
+
+  CUndoStack();
+  ~CUndoStack();
+  CUndoStack(const CUndoStack&) = delete;
+  CUndoStack& operator=(const CUndoStack&) = delete;
+
+  // Snapshot of `doc` at the head of the undo list; the redo list is emptied.
+  void Push(CPertDoc& doc);
+  // Withdraws the newest snapshot; the spare, if any, goes back to the tail.
+  void DiscardLast();
+  // Exchange the plan with the head of the undo (redo) list; false when that list is empty and
+  // nothing changed. The caller recomputes the schedule and the layout.
+  bool Undo(CPertDoc& doc);
+  bool Redo(CPertDoc& doc);
+  // Drops every snapshot.
+  void Clear();
+
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  int undo_count() const { return static_cast<int>(undo_.size()); }
+  int redo_count() const { return static_cast<int>(redo_.size()); }
+  bool has_spare() const { return spare_ != nullptr; }
+
+ private:
+  std::deque<std::unique_ptr<CPertUndo>> undo_;  // newest at the front
+  std::deque<std::unique_ptr<CPertUndo>> redo_;
+  std::unique_ptr<CPertUndo> spare_;
+};

@@ -1,0 +1,343 @@
+// The layers of the network pass between and at the works, read from a recording device context:
+// arrowheads, node circles and their numbers, node bars with their arrowheads, hop arcs, the
+// order of the layers and the pen switch.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/LayoutTestSupport.h"
+#include "common/RecordingDC.h"
+#include "common/SamplePlan.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertJob.h"
+#include "model/settings/PertProp.h"
+
+namespace {
+
+using testsupport::RecordingDC;
+
+const RECT kEverywhere{-100000, -100000, 100000, 100000};
+
+// A recording context that also keeps polygons and polylines, and the order of everything drawn
+// as one letter per call: L line, R rectangle, E ellipse, P polygon, A polyline, T text.
+class TraceDC : public RecordingDC {
+ public:
+  struct Figure {
+    std::vector<POINT> points;
+    QPen pen;
+    QBrush brush;
+  };
+  bool LineTo(int x, int y) override {
+    order += 'L';
+    return RecordingDC::LineTo(x, y);
+  }
+  bool Rectangle(int l, int t, int r, int b) override {
+    order += 'R';
+    return RecordingDC::Rectangle(l, t, r, b);
+  }
+  bool Ellipse(int l, int t, int r, int b) override {
+    order += 'E';
+    return RecordingDC::Ellipse(l, t, r, b);
+  }
+  bool Polygon(const POINT* p, int n) override {
+    order += 'P';
+    polygons.push_back({std::vector<POINT>(p, p + n), GetPen(), GetBrush()});
+    return true;
+  }
+  bool Polyline(const POINT* p, int n) override {
+    order += 'A';
+    polylines.push_back({std::vector<POINT>(p, p + n), GetPen(), GetBrush()});
+    return true;
+  }
+  int DrawText(const QString& text, RECT& rect, unsigned format) override {
+    if (!(format & win::DT_CALCRECT)) order += 'T';
+    return RecordingDC::DrawText(text, rect, format);
+  }
+  void ClearAll() {
+    Clear();
+    polygons.clear();
+    polylines.clear();
+    order.clear();
+  }
+  std::vector<QString> TextsDrawn() const {
+    std::vector<QString> out;
+    for (const Text& t : texts) out.push_back(t.text);
+    return out;
+  }
+  std::vector<Figure> polygons;
+  std::vector<Figure> polylines;
+  std::string order;
+};
+
+class NodeDraw : public ::testing::Test {
+ protected:
+  NodeDraw() {
+    prop().pert_mode = 1;
+    prop().row_pitch = 40;
+    prop().dot_style = 0;
+    prop().cr_x = 9;
+    prop().cr_y = 8;
+    p.doc.page.draw_origin = POINT{0, 40};
+  }
+  CPertProp& prop() { return *p.doc.pert_prop; }
+  // Places node n at x on a row.
+  CPertDot* Node(int n, int x, int row) {
+    CPertDot* node = p.Node(n);
+    node->x = x;
+    node->row = row;
+    node->row_min = node->row_max = node->critical_row_min = node->critical_row_max = row;
+    node->in_row_min = node->in_row_max = node->out_row_min = node->out_row_max = row;
+    node->in_critical_row_min = node->in_critical_row_max = row;
+    node->out_critical_row_min = node->out_critical_row_max = row;
+    return node;
+  }
+  void Changed() {
+    p.doc.RebuildNodeLinks();
+    ++p.doc.layout_generation;
+  }
+
+  layouttest::PlanDoc p;
+  TraceDC dc;
+};
+
+TEST_F(NodeDraw, ArrowheadTable) {
+  struct Case {
+    int direction, style;
+    std::vector<POINT> figure;  // tip and base points as drawn
+    bool open;                  // two strokes instead of a triangle
+    bool patch;                 // the background rectangle under the arrowhead
+  };
+  const Case cases[] = {
+      {1, 0, {{100, 50}, {90, 46}, {90, 54}}, false, true},
+      {2, 0, {{100, 50}, {96, 40}, {104, 40}}, false, false},
+      {3, 0, {{100, 50}, {96, 60}, {104, 60}}, false, false},
+      {1, 1, {{100, 50}, {90, 46}, {90, 54}}, false, true},
+      {1, 2, {{90, 46}, {100, 50}, {90, 54}}, true, false},
+      {3, 2, {{96, 60}, {100, 50}, {104, 60}}, true, false},
+      {1, 7, {{100, 50}, {90, 46}, {90, 54}}, false, true},  // unknown styles draw as 0
+  };
+  const COLORREF red = RGB(200, 0, 0);
+  const COLORREF background = p.doc.color_set[CPertColorSet::kBackground];
+  for (const Case& c : cases) {
+    prop().arrow_style = c.style;
+    dc.ClearAll();
+    p.doc.DrawArrowhead(&dc, c.direction, red, kEverywhere, 100, 50);
+    const auto& figures = c.open ? dc.polylines : dc.polygons;
+    ASSERT_EQ(figures.size(), 1u) << c.direction << "/" << c.style;
+    EXPECT_EQ(figures[0].points, c.figure) << c.direction << "/" << c.style;
+    EXPECT_EQ(figures[0].pen.color(), QColorFromRef(red));
+    if (!c.open) {
+      const COLORREF fill = c.style == 1 ? background : red;
+      EXPECT_EQ(figures[0].brush.color(), QColorFromRef(fill)) << c.style;
+    }
+    ASSERT_EQ(dc.rectangles.size(), c.patch ? 1u : 0u);
+    if (c.patch) {
+      EXPECT_EQ(dc.rectangles[0].rect, (RECT{90, 46, 100, 55}));
+    }
+  }
+  // Outside the clip rectangle nothing is drawn: the 20-unit box around the tip must meet it.
+  dc.ClearAll();
+  p.doc.DrawArrowhead(&dc, 1, red, RECT{111, 0, 200, 100}, 100, 50);
+  EXPECT_TRUE(dc.order.empty());
+  p.doc.DrawArrowhead(&dc, 1, red, RECT{109, 0, 200, 100}, 100, 50);
+  EXPECT_FALSE(dc.order.empty());
+}
+
+// Nodes 1-2-3 on row 1 and a milestone 3-4 closing the network: node 4 is hidden.
+TEST_F(NodeDraw, NumberingStyles) {
+  p.Add(1, 2, 2, 1);
+  p.Add(2, 3, 2, 1);
+  p.Add(3, 4, 0, 1, 3);
+  Node(1, 0, 1);
+  Node(2, 100, 1);
+  Node(3, 200, 1);
+  Node(4, 300, 1);
+  Changed();
+  struct Case {
+    int style;
+    std::vector<QString> numbers;
+    int circles;
+  };
+  const Case cases[] = {
+      {0, {"1", "2", "3"}, 3},
+      {1, {}, 3},
+      {2, {"1", "2", "3"}, 3},
+  };
+  for (const Case& c : cases) {
+    prop().dot_style = c.style;
+    dc.ClearAll();
+    p.doc.DrawNodes(&dc, kEverywhere);
+    EXPECT_EQ(dc.TextsDrawn(), c.numbers) << c.style;
+    EXPECT_EQ(static_cast<int>(dc.ellipses.size()), c.circles) << c.style;
+  }
+  // Style 1 draws small nodes: the radii of that style.
+  prop().dot_style = 1;
+  dc.ClearAll();
+  p.doc.DrawNodes(&dc, kEverywhere);
+  EXPECT_EQ(dc.ellipses[0].rect, (RECT{-4, 36, 4, 45}));
+
+  // With the first work hidden, node 1 belongs to no visible work: the running numbers start at
+  // node 2.
+  p.doc.tasks[1]->is_visible = 0;
+  Changed();
+  prop().dot_style = 2;
+  dc.ClearAll();
+  p.doc.DrawNodes(&dc, kEverywhere);
+  EXPECT_EQ(dc.TextsDrawn(), (std::vector<QString>{"1", "2"}));
+}
+
+TEST_F(NodeDraw, WorkEndNodesByModeAndTheArrowheadIntoTheEnd) {
+  CPertJob* work = p.Add(1, 2, 2, 1);
+  Node(1, 100, 1);
+  Node(2, 300, 1);
+  Changed();
+  struct Case {
+    int graph, mode;
+    int circles, bars;
+    bool arrow;
+  };
+  const Case cases[] = {
+      {0, 0, 2, 0, true},  {1, 0, 0, 0, true}, {0, 1, 1, 1, false}, {1, 1, 0, 1, false},
+      {0, 2, 0, 2, false}, {0, 3, 1, 1, true}, {1, 3, 0, 1, true},  {0, 4, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    prop().graph_draw = c.graph;
+    dc.ClearAll();
+    p.doc.DrawWorkEndNodes(&dc, *work, c.mode, kEverywhere);
+    EXPECT_EQ(static_cast<int>(dc.ellipses.size()), c.circles) << c.graph << "/" << c.mode;
+    // Flat bars are 6 high; the arrowhead's background patch is 9.
+    const int bars = static_cast<int>(
+        std::count_if(dc.rectangles.begin(), dc.rectangles.end(),
+                      [](const auto& r) { return r.rect.bottom - r.rect.top == 6; }));
+    EXPECT_EQ(bars, c.bars) << c.graph << "/" << c.mode;
+    ASSERT_EQ(dc.polygons.size(), c.arrow ? 1u : 0u) << c.graph << "/" << c.mode;
+    // The tip touches the end node's left edge.
+    if (c.arrow) {
+      EXPECT_EQ(dc.polygons[0].points[0], (POINT{291, 40}));
+    }
+  }
+  // In the time-scaled network with node bars, a work whose nodes share one x gets no
+  // arrowhead; nor does a work off its end node's row.
+  prop().graph_draw = 1;
+  p.Node(2)->x = 100;
+  dc.ClearAll();
+  p.doc.DrawWorkEndNodes(&dc, *work, 0, kEverywhere);
+  EXPECT_TRUE(dc.polygons.empty());
+  p.Node(2)->x = 300;
+  p.Node(2)->row = 2;
+  dc.ClearAll();
+  p.doc.DrawWorkEndNodes(&dc, *work, 0, kEverywhere);
+  EXPECT_TRUE(dc.polygons.empty());
+}
+
+// Node 3 at x 500 on row 2 with works leaving it to rows 1 to `last`; a long work on row 3
+// passes its outgoing bar at x 504.
+TEST_F(NodeDraw, HopArcsWhereWorksPassABar) {
+  for (const int last : {4, 3}) {
+    p.plan.Clear();
+    p.Add(1, 2, 10, 3);  // the long work on row 3
+    p.Add(3, 4, 2, 1);
+    Node(1, 0, 3);
+    Node(2, 1000, 3);
+    CPertDot* node = Node(3, 500, 2);
+    Node(4, 700, 1);
+    node->out_row_min = 1;
+    node->out_row_max = last;
+    Changed();
+    dc.ClearAll();
+    p.doc.DrawCrossingBridges(&dc, 0);
+    if (last == 3) {
+      // The bar covers rows 1 to 3: the long work on row 3 lies on its end, not inside it.
+      EXPECT_TRUE(dc.polylines.empty());
+      continue;
+    }
+    ASSERT_EQ(dc.polylines.size(), 1u);
+    const std::vector<POINT>& arc = dc.polylines[0].points;
+    const int y = 40 + 2 * 40;  // row 3's line
+    EXPECT_EQ(arc.front(), (POINT{504, y + 4}));
+    EXPECT_EQ(arc.back(), (POINT{504, y - 5}));
+    EXPECT_GT(arc[4].x, 504);  // the hop bulges to the right
+    ASSERT_EQ(dc.rectangles.size(), 1u);
+    EXPECT_EQ(dc.rectangles[0].rect, (RECT{503, y - 4, 509, y + 4}));
+    // The overview draws none.
+    dc.ClearAll();
+    p.doc.DrawCrossingBridges(&dc, 1);
+    EXPECT_TRUE(dc.order.empty());
+  }
+}
+
+// The whole pass over the sample plan: bars under the works, node circles over them, the front
+// line last; without pens no line at all, fills and texts stay.
+class NetworkPass : public ::testing::Test {
+ protected:
+  NetworkPass() {
+    testsupport::BuildSampleBridge(doc);
+    doc.page.draw_origin = POINT{40, 80};
+    doc.detail_flag = 1;
+  }
+  CPertDoc doc;
+  TraceDC dc;
+};
+
+TEST_F(NetworkPass, LayerOrder) {
+  doc.DrawNetwork(&dc, kEverywhere, 0);
+  const size_t firstEllipse = dc.order.find('E');
+  const size_t lastEllipse = dc.order.rfind('E');
+  ASSERT_NE(firstEllipse, std::string::npos);
+  // The node bars are the first lines; the works' texts come before the node circles.
+  EXPECT_EQ(dc.order.find('L'), 0u);
+  EXPECT_LT(dc.order.find('T'), firstEllipse);
+  // The end flag and the front line follow the nodes.
+  const size_t flag = dc.order.rfind('P');
+  EXPECT_GT(flag, lastEllipse);
+  EXPECT_EQ(dc.order.back(), 'L');  // the front line closes the pass
+  // Every node of a work is drawn once: a circle, or a flat bar for the inner node of each of
+  // the two groups; the milestone's closing node is hidden.
+  std::vector<int> used;
+  for (size_t i = 1; i < doc.tasks.size(); ++i)
+    for (const int n : {doc.tasks[i]->pert_predot, doc.tasks[i]->pert_postdot}) used.push_back(n);
+  std::sort(used.begin(), used.end());
+  used.erase(std::unique(used.begin(), used.end()), used.end());
+  EXPECT_EQ(dc.ellipses.size(), used.size() - 1 - 2);
+  const auto flat = std::count_if(dc.rectangles.begin(), dc.rectangles.end(),
+                                  [](const auto& r) { return r.rect.bottom - r.rect.top == 6; });
+  EXPECT_EQ(flat, 2);
+}
+
+TEST_F(NetworkPass, OverviewSkipsNodesAndTexts) {
+  doc.detail_flag = 0;
+  doc.DrawNetwork(&dc, kEverywhere, 1);
+  EXPECT_TRUE(dc.ellipses.empty());
+  EXPECT_TRUE(dc.polylines.empty());  // no hop arcs
+  EXPECT_FALSE(dc.VisibleLines().empty());
+  EXPECT_TRUE(dc.texts.empty());
+}
+
+TEST_F(NetworkPass, WithoutPensFillsAndTextsOnly) {
+  doc.pert_prop->is_pen = 0;
+  doc.DrawNetwork(&dc, kEverywhere, 0);
+  EXPECT_TRUE(dc.VisibleLines().empty());
+  for (const auto& e : dc.ellipses) EXPECT_EQ(e.pen.style(), Qt::NoPen);
+  EXPECT_FALSE(dc.ellipses.empty());
+  EXPECT_FALSE(dc.texts.empty());
+}
+
+TEST_F(NetworkPass, AClipDrawsOnlyWhatMeetsIt) {
+  doc.DrawNetwork(&dc, kEverywhere, 0);
+  const size_t everything = dc.order.size();
+  dc.ClearAll();
+  doc.DrawNetwork(&dc, RECT{0, 0, 200, 200}, 0);
+  EXPECT_LT(dc.order.size(), everything / 3);
+  for (const auto& e : dc.ellipses) EXPECT_LT(e.rect.left, 200);
+}
+
+TEST_F(NetworkPass, EmptyPlanDrawsNothing) {
+  CPertDoc empty;
+  empty.DrawNetwork(&dc, kEverywhere, 0);
+  EXPECT_TRUE(dc.order.empty());
+}
+
+}  // namespace

@@ -1,0 +1,432 @@
+// The edit tools driven by synthetic mouse messages sent to the network view's viewport, with
+// explicit buttons and keys: what reaches which tool, the row move, the rubber band, groups,
+// the re-link, annotations and the undo steps every edit leaves.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "common/PlanBuilder.h"
+#include "common/TestSupport.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/Annotation.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertJob.h"
+#include "model/elements/TextAnnotation.h"
+#include "model/settings/PertProp.h"
+#include "views/ViewTexts.h"
+#include "views/network/PertView.h"
+#include "views/tools/AnnotationState.h"
+#include "views/tools/EditTool.h"
+#include "views/tools/LinkFigure.h"
+#include "views/tools/Routing.h"
+
+namespace {
+
+constexpr int kDayMinutes = 1440;
+
+class ToolView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doc.time_base().gczero_time = testsupport::LocalSeconds(2024, 3, 4);
+    doc.pert_prop->pert_mode = 1;
+    a = plan.Add(1, 2, 5 * kDayMinutes, 0, 1);
+    b = plan.Add(2, 3, 5 * kDayMinutes, 0, 1);
+    c = plan.Add(1, 4, 3 * kDayMinutes, 0, 3);
+    d = plan.Add(4, 3, 3 * kDayMinutes, 0, 3);
+    e = plan.Add(3, 5, 2 * kDayMinutes, 0, 1);
+    doc.ComputeSchedule();
+    doc.Relayout();
+    view = std::make_unique<CPertView>(&doc);
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    view->show();
+    view->resize(1400, 700);
+    QApplication::processEvents();
+    Paint();
+    doc.interaction.current_tool = static_cast<int>(EditTool::kSelect);
+    doc.SetModifiedFlag(false);
+  }
+
+  // One paint pass lays the page out (origin and regions).
+  QImage Paint() {
+    QImage image(view->viewport()->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    view->PaintClient(painter, image.rect());
+    return image;
+  }
+
+  void Send(QEvent::Type type, POINT at, Qt::MouseButton button, Qt::MouseButtons held,
+            Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    const QPointF p(at.x, at.y);
+    QMouseEvent event(type, p, view->viewport()->mapToGlobal(p), button, held, keys);
+    QApplication::sendEvent(view->viewport(), &event);
+  }
+  void Press(POINT at, Qt::KeyboardModifiers keys = Qt::NoModifier,
+             Qt::MouseButton button = Qt::LeftButton) {
+    Send(QEvent::MouseButtonPress, at, button, button, keys);
+  }
+  void Move(POINT at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, keys);
+  }
+  void Release(POINT at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, keys);
+  }
+  void Drag(POINT from, POINT to, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    Press(from, keys);
+    Move(POINT{(from.x + to.x) / 2, (from.y + to.y) / 2}, keys);
+    Move(to, keys);
+    Release(to, keys);
+  }
+  void DoubleClick(POINT at) {
+    Press(at);
+    Release(at);
+    Send(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    Release(at);
+  }
+
+  // A client point on the work's line where the hit test answers `part`.
+  POINT PartOfWork(const CPertJob* work, HitPart part) {
+    const int index = doc.FindWorkIndex(work);
+    const POINT o = doc.page.draw_origin;
+    const int x0 = o.x + doc.dots[work->pert_predot]->x;
+    const int x1 = o.x + doc.dots[work->pert_postdot]->x;
+    for (int y : {RowLineY(doc, work->pert_row), RowLineY(doc, work->pert_row) + 1}) {
+      for (int x = x0 - 6; x <= x1 + 6; ++x) {
+        const HitResult hit = doc.HitTest(x, y, view.get());
+        // A node end shared by several works answers for any of them.
+        const bool end = part == HitPart::kStartEnd || part == HitPart::kFinishEnd;
+        const bool atNode = end && std::abs(x - (part == HitPart::kStartEnd ? x0 : x1)) <= 6;
+        const bool endHere = atNode && (hit.part == HitPart::kStartEnd ||
+                                        hit.part == HitPart::kFinishEnd);
+        if (hit.kind == HitKind::kWork && ((hit.index == index && hit.part == part) || endHere)) {
+          POINT p{x, y};
+          view->DocToClient(p);
+          return p;
+        }
+      }
+    }
+    ADD_FAILURE() << "no part " << static_cast<int>(part) << " on work " << index;
+    return POINT{};
+  }
+  POINT Middle(const CPertJob* work) { return PartOfWork(work, HitPart::kMiddle); }
+
+  testsupport::ScriptedPrompt prompt;
+  CPertDoc doc;
+  testsupport::PlanBuilder plan{doc};
+  CPertJob *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr, *e = nullptr;
+  std::unique_ptr<CPertView> view;
+};
+
+TEST_F(ToolView, RegistryHoldsEveryIdInOrder) {
+  CToolRegistry tools;
+  ASSERT_EQ(tools.size(), 14);
+  for (int id = 0; id <= 13; ++id) {
+    ASSERT_NE(tools.FindById(id), nullptr);
+    EXPECT_EQ(static_cast<int>(tools.FindById(id)->id()), id);
+  }
+  EXPECT_EQ(tools.FindById(14), nullptr);
+  EXPECT_EQ(tools.FindById(-1), nullptr);
+}
+
+TEST_F(ToolView, ClickSelectsAndAGroupMemberSelectsTheGroup) {
+  Press(Middle(a));
+  Release(Middle(a));
+  EXPECT_EQ(view->selection(), (std::vector<CPertWork*>{a}));
+  doc.MakeGroup(a, b);
+  ASSERT_NE(a->group, nullptr);
+  Press(Middle(c));
+  Release(Middle(c));
+  Press(Middle(b));
+  Release(Middle(b));
+  EXPECT_TRUE(view->IsSelected(a));
+  EXPECT_TRUE(view->IsSelected(b));
+  EXPECT_FALSE(view->IsSelected(c));
+  EXPECT_EQ(view->GetSelectedGroup(), a->group);
+  // A click in empty space empties the selection.
+  POINT empty = Middle(c);
+  empty.y += 60;
+  Press(empty);
+  Release(empty);
+  EXPECT_TRUE(view->selection().empty());
+  EXPECT_EQ(view->GetSelectedGroup(), nullptr);
+}
+
+TEST_F(ToolView, ReadOnlyReachesOnlyTheRightPress) {
+  doc.read_only = 1;
+  Press(Middle(c));
+  Release(Middle(c));
+  EXPECT_TRUE(view->selection().empty());
+  EXPECT_EQ(doc.interaction.drag_phase, 0);
+  doc.interaction.tool_state = 7;
+  Press(Middle(c), Qt::NoModifier, Qt::RightButton);
+  EXPECT_EQ(doc.interaction.tool_state, 2) << "the select tool's right press ran";
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(view->undo_stack().undo_count(), 0);
+
+  // Editable: the same right press edits the work, one undo step.
+  doc.read_only = 0;
+  Press(Middle(c), Qt::NoModifier, Qt::RightButton);
+  EXPECT_TRUE(view->IsSelected(c));
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(view->undo_stack().undo_count(), 1);
+}
+
+struct RowMoveCase {
+  bool top;  // a and b on the first row, else c and d on the third
+  int dy, rows, snapshots;
+};
+
+class RowMove : public ToolView, public ::testing::WithParamInterface<RowMoveCase> {};
+
+TEST_P(RowMove, SelectionMovesByWholeRowsAtPitchForty) {
+  const RowMoveCase k = GetParam();
+  ASSERT_EQ(doc.pert_prop->row_pitch, 40);
+  CPertJob* first = k.top ? a : c;
+  CPertJob* second = k.top ? b : d;
+  // Two selected works move by whole rows.
+  Press(Middle(first));
+  Release(Middle(first));
+  Press(Middle(second), Qt::ControlModifier);
+  Release(Middle(second), Qt::ControlModifier);
+  ASSERT_EQ(view->selection().size(), 2u);
+  ASSERT_EQ(view->undo_stack().undo_count(), 0) << "a click moves nothing";
+  const int row = first->pert_row;
+  const POINT from = Middle(first);
+  Drag(from, POINT{from.x, from.y + k.dy});
+  EXPECT_EQ(view->undo_stack().undo_count(), k.snapshots);
+  EXPECT_EQ(first->pert_row, row + k.rows) << "no row drops below 1";
+  EXPECT_EQ(second->pert_row, row + k.rows);
+  EXPECT_EQ(k.top ? c->pert_row : e->pert_row, k.top ? 3 : 1) << "the others stay";
+  EXPECT_EQ(doc.IsModified(), k.snapshots != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RowMove,
+                         ::testing::Values(RowMoveCase{false, 20, 1, 1}, RowMoveCase{false, 19, 0, 0},
+                                           RowMoveCase{false, -20, -1, 1},
+                                           RowMoveCase{false, 60, 2, 1},
+                                           RowMoveCase{false, -59, -1, 1},
+                                           RowMoveCase{false, -60, -2, 1},
+                                           RowMoveCase{true, -20, 0, 0},
+                                           RowMoveCase{true, -100, 0, 0}));
+
+TEST_F(ToolView, BandContainsLeftToRightAndTouchesRightToLeft) {
+  const POINT mid = Middle(c);
+  const POINT start = PartOfWork(c, HitPart::kStartEnd);
+  // The band holds the left half of c's line only.
+  const POINT topLeft{start.x - 20, mid.y - 15};
+  const POINT bottomMid{mid.x, mid.y + 15};
+  Drag(topLeft, bottomMid);
+  EXPECT_TRUE(view->selection().empty());
+  EXPECT_EQ(doc.interaction.drag_phase, 0);
+  Drag(POINT{bottomMid.x, topLeft.y}, POINT{topLeft.x, bottomMid.y});
+  EXPECT_EQ(view->selection(), (std::vector<CPertWork*>{c}));
+  EXPECT_EQ(doc.interaction.drag_phase, static_cast<int>(DragPhase::kMove));
+  // Left to right around the whole line: inside.
+  const POINT end = PartOfWork(c, HitPart::kFinishEnd);
+  Drag(topLeft, POINT{end.x + 20, bottomMid.y});
+  EXPECT_EQ(view->selection(), (std::vector<CPertWork*>{c}));
+}
+
+TEST_F(ToolView, CtrlDragFromEndToEndIsOneUndoStep) {
+  doc.interaction.current_tool = static_cast<int>(EditTool::kAdjust);
+  const int nodes = static_cast<int>(doc.dots.size());
+  Drag(PartOfWork(a, HitPart::kFinishEnd), PartOfWork(d, HitPart::kFinishEnd), Qt::ControlModifier);
+  EXPECT_EQ(view->undo_stack().undo_count(), 1);
+  EXPECT_EQ(doc.interaction.link_mode, 0);
+  EXPECT_EQ(static_cast<int>(doc.dots.size()), nodes) << "no link changed";
+  EXPECT_TRUE(prompt.texts.isEmpty());
+}
+
+TEST_F(ToolView, RefusedDetachShowsTheMessageAndLeavesNoUndoStep) {
+  doc.interaction.current_tool = static_cast<int>(EditTool::kAdjust);
+  // e's finish node is its own: detaching it is refused.
+  Drag(PartOfWork(e, HitPart::kFinishStretch), PartOfWork(c, HitPart::kStartEnd),
+       Qt::ControlModifier);
+  ASSERT_EQ(prompt.texts.size(), 1);
+  EXPECT_EQ(prompt.texts[0], QString::fromUtf8("逻辑关系不对，不能连接！   "));
+  EXPECT_EQ(view->undo_stack().undo_count(), 0);
+  EXPECT_EQ(doc.interaction.link_mode, 0);
+  EXPECT_EQ(doc.interaction.drag_phase, 0);
+}
+
+// ---- annotations ----
+
+CAnnotation* AddNote(CPertDoc& doc, RECT r) {
+  return doc.annotations.push_back(std::make_unique<CTextAnnotation>(&doc, r));
+}
+
+TEST_F(ToolView, BandAroundTwoAnnotationsSelectsBothAndHandsBack) {
+  AddNote(doc, RECT{100, 300, 160, 340});
+  AddNote(doc, RECT{200, 320, 260, 360});
+  AddNote(doc, RECT{600, 300, 660, 340});
+  Paint();
+  doc.interaction.current_tool = static_cast<int>(EditTool::kAdd);
+  OnInsertTextAnnotation(*view);
+  EXPECT_EQ(doc.interaction.current_tool, 13);
+  RECT r0 = doc.annotations[0]->GetDeviceRect();
+  RECT r1 = doc.annotations[1]->GetDeviceRect();
+  Drag(POINT{r0.left - 5, r0.top - 5}, POINT{r1.right + 5, r1.bottom + 5});
+  EXPECT_EQ(view->tracker().Selection().size(), 2u);
+  EXPECT_EQ(doc.annotations.size(), 3u) << "a band that gathered notes creates none";
+  EXPECT_EQ(doc.interaction.current_tool, static_cast<int>(EditTool::kAdd));
+}
+
+TEST_F(ToolView, DoubleClickCreatesATextAnnotation) {
+  OnInsertTextAnnotation(*view);
+  POINT at{300, 420};
+  DoubleClick(at);
+  ASSERT_EQ(doc.annotations.size(), 1u);
+  const RECT r = doc.annotations[0]->rect;
+  EXPECT_EQ(r.right - r.left, 320);
+  EXPECT_EQ(r.bottom - r.top, 250);
+  POINT diagram = at;
+  view->ClientToDoc(diagram);
+  EXPECT_EQ(r.left, diagram.x - doc.page.draw_origin.x);
+  EXPECT_EQ(view->undo_stack().undo_count(), 1);
+  // The release handed control back to the select tool that was current.
+  EXPECT_EQ(doc.interaction.current_tool, 0);
+  view->OnUndo();
+  EXPECT_TRUE(doc.annotations.empty());
+}
+
+TEST_F(ToolView, RightPressOnAnAnnotationDoesNotLeaveTheSelectToolCurrent) {
+  AddNote(doc, RECT{100, 300, 160, 340});
+  Paint();
+  doc.interaction.current_tool = static_cast<int>(EditTool::kAdd);
+  const RECT r = doc.annotations[0]->GetDeviceRect();
+  Press(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, Qt::NoModifier, Qt::RightButton);
+  EXPECT_EQ(doc.interaction.current_tool, static_cast<int>(EditTool::kAdd));
+  EXPECT_EQ(view->undo_stack().undo_count(), 0) << "the note's editor changed nothing";
+}
+
+TEST_F(ToolView, ThreePicturesWithTheSecondTooBig) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QImage image(40, 30, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  const QString first = dir.filePath(QStringLiteral("a.png"));
+  const QString big = dir.filePath(QStringLiteral("b.png"));
+  const QString third = dir.filePath(QStringLiteral("c.png"));
+  ASSERT_TRUE(image.save(first));
+  ASSERT_TRUE(image.save(third));
+  QFile file(big);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(file.resize(CAnnotationState::kMaxPictureBytes + 1));
+  file.close();
+  EXPECT_EQ(InsertPictureFiles(*view, {first, big, third}), 2);
+  EXPECT_EQ(doc.annotations.size(), 2u);
+  EXPECT_EQ(view->undo_stack().undo_count(), 2);
+  ASSERT_EQ(prompt.texts.size(), 1);
+  EXPECT_EQ(prompt.texts[0], QString::fromUtf8(viewtexts::kPictureFileTooLarge).arg(big));
+}
+
+// ---- undo through the view ----
+
+TEST_F(ToolView, TwoWindowsKeepSeparateLists) {
+  CPertDoc other;
+  testsupport::PlanBuilder(other).Add(1, 2, kDayMinutes);
+  CPertView second(&other);
+  view->PushUndo();
+  plan.Add(5, 6, kDayMinutes, 0, 5);
+  second.PushUndo();
+  testsupport::PlanBuilder(other).Add(2, 3, kDayMinutes);
+  view->OnUndo();
+  EXPECT_TRUE(view->CanRedo());
+  EXPECT_FALSE(second.CanRedo());
+  EXPECT_TRUE(second.CanUndo());
+  const size_t works = other.tasks.size();
+  second.OnRedo();  // its own redo list is empty: nothing changes
+  EXPECT_EQ(other.tasks.size(), works);
+  EXPECT_EQ(doc.tasks.size(), 6u);
+}
+
+// ---- pure rules ----
+
+TEST(Routing, LinkFigureArrowheadNeedsElevenPixels) {
+  struct Case {
+    std::array<POINT, 4> p;
+    bool arrow;
+  };
+  const Case cases[] = {
+      {{POINT{0, 0}, POINT{0, 0}, POINT{50, 0}, POINT{50, 11}}, true},   // down 11
+      {{POINT{0, 0}, POINT{0, 0}, POINT{50, 0}, POINT{50, 10}}, false},  // down 10
+      {{POINT{0, 0}, POINT{0, 0}, POINT{50, 0}, POINT{50, -11}}, true},  // up 11
+      {{POINT{0, 0}, POINT{0, 0}, POINT{50, 0}, POINT{50, -10}}, false},
+      {{POINT{0, 0}, POINT{0, 0}, POINT{11, 0}, POINT{11, 0}}, true},  // right 11
+      {{POINT{0, 0}, POINT{0, 0}, POINT{10, 0}, POINT{10, 0}}, false},
+      {{POINT{0, 0}, POINT{0, 0}, POINT{-11, 0}, POINT{-11, 0}}, true},  // left
+      {{POINT{0, 0}, POINT{0, 0}, POINT{0, 0}, POINT{0, 0}}, false},
+  };
+  for (const Case& k : cases) {
+    const LinkFigure f = MakeLinkFigure(k.p);
+    EXPECT_EQ(f.has_arrow, k.arrow) << k.p[3].x << "," << k.p[3].y;
+    ASSERT_EQ(f.polyline.size(), 4u);
+    if (f.has_arrow) {
+      EXPECT_EQ(f.arrow[0], k.p[3]);
+    }
+  }
+}
+
+TEST_F(ToolView, StubSnapsAtTwelveNotThirteen) {
+  const int s = doc.FindWorkIndex(a);
+  const int y0 = RowLineY(doc, a->pert_row);
+  const int x = doc.page.draw_origin.x + doc.dots[a->pert_predot]->x;
+  struct Case {
+    int dy;
+    bool snaps;
+  };
+  for (const Case k : {Case{12, true}, Case{13, false}, Case{-12, true}, Case{-13, false}}) {
+    POINT from{x, y0 + 3};
+    POINT to{x - 100, y0 + k.dy};
+    const int y = RouteLinkStartY(doc, static_cast<int>(HitPart::kStartEnd), s, from, to);
+    EXPECT_EQ(y, y0);
+    EXPECT_EQ(from.y, y0);
+    EXPECT_EQ(to.y == y0, k.snaps) << k.dy;
+  }
+  // A finish stretch pulled back over its own work: the stub leaves the row by half a pitch.
+  POINT from{x + 5, y0};
+  POINT below{x, y0 + 30};
+  EXPECT_EQ(RouteLinkStartY(doc, static_cast<int>(HitPart::kFinishStretch), s, from, below),
+            y0 + 20);
+  POINT above{x, y0 - 30};
+  EXPECT_EQ(RouteLinkStartY(doc, static_cast<int>(HitPart::kFinishStretch), s, from, above),
+            y0 - 20);
+}
+
+TEST_F(ToolView, FreeAndBlockedRows) {
+  const int x1 = doc.dots[a->pert_predot]->x;
+  const int x2 = doc.dots[a->pert_postdot]->x;
+  struct Case {
+    int row, from, to;
+    bool free;
+  };
+  const Case cases[] = {
+      {a->pert_row, x1, x2, false},        {2, x1, x2, true},
+      {c->pert_row, x1, x2, false},        {a->pert_row, x1 - 50, x1 - 1, true},
+      {a->pert_row, x2, x2, false},        {9, x1, x2, true},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(IsRowFreeBetween(doc, k.row, k.from, k.to, 0, 0, false), k.free)
+        << k.row << " " << k.from << ".." << k.to;
+}
+
+TEST(ToolRules, RowsForDragAndClickThreshold) {
+  struct Case {
+    int d, pitch, rows;
+  };
+  const Case cases[] = {{20, 40, 1}, {19, 40, 0},  {-20, 40, -1}, {-19, 40, 0},
+                        {60, 40, 2}, {-60, 40, -2}, {5, 0, 5},    {-5, -3, -5}};
+  for (const Case& k : cases) EXPECT_EQ(RowsForDrag(k.d, k.pitch), k.rows) << k.d;
+  EXPECT_TRUE(WithinClick(POINT{10, 10}, POINT{18, 2}));
+  EXPECT_FALSE(WithinClick(POINT{10, 10}, POINT{19, 10}));
+  EXPECT_FALSE(WithinClick(POINT{10, 10}, POINT{10, 19}));
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "views/network/NetworkPainter.h"
+
+#include <QPageSize>
+#include <QPaintDevice>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "base/IntMath.h"
+#include "base/gdi/DC.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertJob.h"
+#include "model/settings/PenTable.h"
+#include "model/settings/PertProp.h"
+
+namespace networkpaint {
+
+FormForPass::FormForPass(CPertDoc& doc)
+    : doc_(doc), saved_(doc.pert_prop ? doc.pert_prop->pert_mode : 0) {
+  if (!doc.pert_prop) return;
+  if (FormOf(saved_) == DiagramForm::kBar && doc.pert_prop->is_show_src == 2) {
+    doc.pert_prop->pert_mode = ToInt(DiagramForm::kTimeScaledNetwork);
+    doc.Relayout();
+  }
+}
+
+FormForPass::~FormForPass() {
+  if (doc_.pert_prop) doc_.pert_prop->pert_mode = saved_;
+}
+
+void PreparePage(CPertDoc& doc, QPaintDevice*) {
+  if (!doc.pert_prop) return;
+  doc.page.draw_origin = POINT{40, 60};
+}
+
+SIZE DiagramExtent(const CPertDoc& doc) {
+  if (!doc.pert_prop) return SIZE{0, 0};
+  std::int64_t right = 0;
+  for (size_t n = 1; n < doc.dots.size(); ++n)
+    if (const CPertDot* node = doc.dots[n]) right = std::max<std::int64_t>(right, node->x);
+  int rows = 1;
+  for (size_t i = 1; i < doc.tasks.size(); ++i)
+    if (const CPertJob* work = doc.tasks[i]) rows = std::max(rows, work->pert_row);
+  const std::int64_t bottom =
+      std::int64_t{doc.pert_prop->row_pitch} * rows + doc.page.draw_origin.y;
+  return SIZE{Sat(right + doc.page.draw_origin.x + 200), Sat(bottom + 100)};
+}
+
+QColor BackgroundColor(const CPertDoc& doc) {
+  return QColorFromRef(doc.color_set[CPertColorSet::kBackground]);
+}
+
+namespace {
+
+// The paper of the document's paper code, as the printer settings number them.
+QPageSize PaperOf(int code) {
+  switch (code) {
+    case 1:
+      return QPageSize(QPageSize::Letter);
+    case 5:
+      return QPageSize(QPageSize::Legal);
+    case 8:
+      return QPageSize(QPageSize::A3);
+    case 11:
+      return QPageSize(QPageSize::A5);
+    case 13:
+      return QPageSize(QPageSize::B5);
+    default:
+      return QPageSize(QPageSize::A4);
+  }
+}
+
+int MmToScreen(double mm) { return std::max(0, static_cast<int>(std::lround(mm * 96.0 / 25.4))); }
+
+}  // namespace
+
+void DrawPageDividers(CPertDoc& doc, CDC& dc, const RECT& visible) {
+  if (!doc.pert_prop) return;
+  QSize page = PaperOf(doc.paper_size).sizePixels(96);
+  if (doc.orientation == 2) page.transpose();
+  const int tileW = page.width() - MmToScreen(doc.left_margin);
+  const int tileH = page.height() - MmToScreen(doc.top_margin);
+  SelectElementPen(*doc.pert_prop, doc.color_set, 29, doc.job_type_setting.line_color,
+                   doc.job_type_setting.line_width);
+  const QPen pen = doc.pert_prop->is_pen ? QPenFromLogPen(doc.pert_prop->cur_pen) : QPen(Qt::NoPen);
+  const QPen old = dc.SelectPen(pen);
+  const RECT& diagram = doc.page.diagram_rect;
+  if (tileH > 0)
+    for (int k = 1; k <= visible.bottom / tileH; ++k) {
+      const int y = Sat(std::int64_t{diagram.top} + std::int64_t{k} * tileH);
+      dc.MoveTo(0, y);
+      dc.LineTo(visible.right, y);
+    }
+  if (tileW > 0)
+    for (int k = 1; k <= visible.right / tileW; ++k) {
+      const int x = Sat(std::int64_t{diagram.left} + std::int64_t{k} * tileW);
+      dc.MoveTo(x, 0);
+      dc.LineTo(x, visible.bottom);
+    }
+  dc.SelectPen(old);
+}
+
+void DrawPlan(CPertDoc& doc, CDC& dc, const RECT& clip) {
+  if (!doc.pert_prop || doc.tasks.size() <= 1) return;
+  if (FormOf(doc.pert_prop->pert_mode) == DiagramForm::kBar) return;
+  doc.FitRowHeightToFont(&dc);
+  doc.DrawNetwork(&dc, clip, 0);
+}
+
+}  // namespace networkpaint

@@ -1,0 +1,46 @@
+// The steps a network view, the overview pane and the picture export share around the
+// document's drawing: the page layout for a device, the diagram's extent, the background, the
+// page dividers and the plan itself.
+#pragma once
+
+#include <QColor>
+
+#include "base/WinTypes.h"
+
+class CDC;
+class CPertDoc;
+class QPaintDevice;
+
+namespace networkpaint {
+
+// The bar network showing only its resource curves is drawn as a time-scaled network for one
+// pass: the form is switched (with a relayout) for the life of the object and put back after.
+class FormForPass {
+ public:
+  explicit FormForPass(CPertDoc& doc);
+  ~FormForPass();
+  FormForPass(const FormForPass&) = delete;
+  FormForPass& operator=(const FormForPass&) = delete;
+
+ private:
+  CPertDoc& doc_;
+  int saved_;
+};
+
+// The drawing origin and the page-layout rectangles of the document for a device.
+void PreparePage(CPertDoc& doc, QPaintDevice* device);
+
+// The diagram's extent in diagram units: the page's right and bottom edge.
+SIZE DiagramExtent(const CPertDoc& doc);
+
+// The settings' background colour.
+QColor BackgroundColor(const CPertDoc& doc);
+
+// Page dividers over the visible rectangle (diagram coordinates), when the page tile is
+// positive.
+void DrawPageDividers(CPertDoc& doc, CDC& dc, const RECT& visible);
+
+// The whole content of the current form that meets the clip rectangle.
+void DrawPlan(CPertDoc& doc, CDC& dc, const RECT& clip);
+
+}  // namespace networkpaint

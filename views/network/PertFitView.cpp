@@ -1,0 +1,165 @@
+#include "views/network/PertFitView.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cstdint>
+
+#include "base/IntMath.h"
+#include "base/gdi/DC.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
+#include "model/settings/PertProp.h"
+#include "views/network/NetworkPainter.h"
+#include "views/network/PertView.h"
+
+CPertFitView::CPertFitView(CPertDoc* doc, CPertView* view, QWidget* parent)
+    : QWidget(parent), doc_(doc), view_(view) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  if (view_) view_->SetFitView(this);
+  if (doc_) doc_->AddView(this);
+}
+
+CPertFitView::~CPertFitView() {
+  if (view_) view_->SetFitView(nullptr);
+  if (doc_) doc_->RemoveView(this);
+}
+
+void CPertFitView::FitToWindow() {
+  if (!doc_ || !view_ || doc_->tasks.size() <= 1) return;
+  const SIZE extent = view_->ScrollExtent();
+  const int cw = width();
+  const int ch = height();
+  const std::int64_t w = std::max(extent.cx, cw);
+  const std::int64_t h = std::max(extent.cy, ch);
+  int zx = 1;
+  int zy = 1;
+  if (w >= 1 && h >= 1) {
+    zx = Sat(std::int64_t{view_->zoom_x()} * cw / w);
+    zy = Sat(std::int64_t{view_->zoom_y()} * ch / h);
+  }
+  if (keep_aspect_) zx = zy = std::min(zx, zy);
+  transform_.extent_x = transform_.extent_y = 100;
+  transform_.zoom_x = std::max(zx, 1);
+  transform_.zoom_y = std::max(zy, 1);
+  transform_.scroll_x = transform_.scroll_y = 0;
+  picture_stale_ = true;
+  update();
+}
+
+RECT CPertFitView::VisibleRect() const {
+  if (!view_) return RECT{};
+  // The network view's client area in diagram coordinates, now.
+  const QSize size = view_->viewport()->size();
+  POINT a{0, 0};
+  POINT b{size.width(), size.height()};
+  view_->ClientRectToDoc(a, b);
+  return RECT{a.x + drag_offset_.x, a.y + drag_offset_.y, b.x + drag_offset_.x,
+              b.y + drag_offset_.y};
+}
+
+QRect CPertFitView::FrameRect() const {
+  if (width() <= 0 || height() <= 0 || !doc_ || doc_->tasks.size() <= 1) return QRect();
+  const RECT r = transform_.DocRectToClient(VisibleRect());
+  return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+void CPertFitView::RefreshFrame() {
+  const QRect frame = FrameRect();
+  if (frame == last_frame_) return;
+  if (!last_frame_.isNull()) update(last_frame_.adjusted(-1, -1, 1, 1));
+  if (!frame.isNull()) update(frame.adjusted(-1, -1, 1, 1));
+}
+
+const QImage& CPertFitView::Picture() {
+  if (!picture_stale_ && picture_.size() == size()) return picture_;
+  picture_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  picture_stale_ = false;
+  if (!doc_ || !doc_->pert_prop) {
+    picture_.fill(Qt::white);
+    return picture_;
+  }
+  picture_.fill(networkpaint::BackgroundColor(*doc_));
+  if (doc_->tasks.size() <= 1) return picture_;
+  QPainter painter(&picture_);
+  painter.setTransform(transform_.ToQTransform());
+  CDC dc(&painter);
+  networkpaint::FormForPass form(*doc_);
+  networkpaint::PreparePage(*doc_, &picture_);
+  const SIZE extent = networkpaint::DiagramExtent(*doc_);
+  const RECT whole{0, 0, extent.cx, extent.cy};
+  const int detail = doc_->detail_flag;
+  doc_->detail_flag = 0;
+  if (FormOf(doc_->pert_prop->pert_mode) != DiagramForm::kBar) doc_->DrawNetwork(&dc, whole, 1);
+  doc_->detail_flag = detail;
+  return picture_;
+}
+
+void CPertFitView::OnUpdate(long) { FitToWindow(); }
+
+void CPertFitView::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const QImage& picture = Picture();
+  painter.drawImage(event->rect(), picture, event->rect());
+  // The frame in yellow, combined by exclusive-or so it shows over any colour of the plan.
+  const QRect frame = FrameRect();
+  last_frame_ = frame;
+  if (frame.isNull()) return;
+  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  painter.setPen(QPen(QColor(255, 255, 0), 1));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(frame);
+}
+
+void CPertFitView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitToWindow();
+}
+
+void CPertFitView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint at = event->position().toPoint();
+  const POINT p = transform_.ClientToDoc(POINT{at.x(), at.y()});
+  dragging_ = false;
+  press_ = p;
+  const RECT v = VisibleRect();
+  if (p.x >= v.left && p.x < v.right && p.y >= v.top && p.y < v.bottom) {
+    last_ = p;
+    dragging_ = true;
+  }
+}
+
+void CPertFitView::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragging_) return;
+  const QPoint at = event->position().toPoint();
+  const POINT p = transform_.ClientToDoc(POINT{at.x(), at.y()});
+  drag_offset_.x += p.x - last_.x;
+  drag_offset_.y += p.y - last_.y;
+  last_ = p;
+  RefreshFrame();
+}
+
+void CPertFitView::mouseReleaseEvent(QMouseEvent* event) {
+  if (!dragging_ || event->button() != Qt::LeftButton) {
+    dragging_ = false;
+    return;
+  }
+  dragging_ = false;
+  const QPoint at = event->position().toPoint();
+  const POINT p = transform_.ClientToDoc(POINT{at.x(), at.y()});
+  drag_offset_ = POINT{};
+  if (!view_) return;
+  const std::int64_t dx = std::int64_t{p.x} - press_.x;
+  const std::int64_t dy = std::int64_t{p.y} - press_.y;
+  QScrollBar* h = view_->horizontalScrollBar();
+  QScrollBar* v = view_->verticalScrollBar();
+  h->setValue(Sat(dx * view_->zoom_x() / 100 + h->value()));
+  v->setValue(Sat(dy * view_->zoom_y() / 100 + v->value()));
+  view_->viewport()->update();
+  RefreshFrame();
+}
+
+void CPertFitView::wheelEvent(QWheelEvent* event) { event->accept(); }

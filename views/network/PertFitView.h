@@ -1,0 +1,70 @@
+// The overview pane: the whole diagram scaled into a small window above the network view, with
+// a frame around the part the network view shows. Dragging the frame scrolls the network view.
+// It shares the network view's coordinate code (ViewTransform) and has no scrolling, tools or
+// autosave of its own. The scaled picture is drawn once per change of the plan or of the pane's
+// size and kept; a scroll of the network view only moves the frame over it.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "base/WinTypes.h"
+#include "model/document/DocView.h"
+#include "views/network/ViewTransform.h"
+
+class CPertDoc;
+class CPertView;
+
+class CPertFitView : public QWidget, public IDocView {
+  Q_OBJECT
+
+ public:
+  CPertFitView(CPertDoc* doc, CPertView* view, QWidget* parent = nullptr);
+  ~CPertFitView() override;
+
+  // Zoom so the whole diagram fits the pane, never larger than the network view shows it;
+  // with `keep_aspect` the same zoom on both axes.
+  void FitToWindow();
+  void set_keep_aspect(bool keep) { keep_aspect_ = keep; }
+  const ViewTransform& transform() const { return transform_; }
+  // The frame of the network view's visible area, in the pane's client coordinates; null when
+  // nothing is shown.
+  QRect FrameRect() const;
+  // Repaints the frame when the network view's visible area moved.
+  void RefreshFrame();
+  // The cached picture (rebuilt when stale); for tests.
+  const QImage& Picture();
+
+  // ---- IDocView ----
+  void OnUpdate(long hint) override;
+  void ClearSelection() override {}
+  void RemoveFromSelection(CPertWork*) override {}
+  void SelectWork(CPertWork*, bool, bool) override {}
+  void PushUndo() override {}
+  void DiscardLastUndo() override {}
+  void ClientToDoc(POINT& point) const override { point = transform_.ClientToDoc(point); }
+  bool IsFitView() const override { return true; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  RECT VisibleRect() const;
+
+  CPertDoc* doc_ = nullptr;
+  CPertView* view_ = nullptr;
+  ViewTransform transform_;
+  bool keep_aspect_ = false;
+  QImage picture_;
+  bool picture_stale_ = true;
+  QRect last_frame_;
+  bool dragging_ = false;
+  POINT press_{};
+  POINT last_{};
+  POINT drag_offset_{};  // diagram units the frame moved while dragging
+};

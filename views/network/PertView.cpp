@@ -1,0 +1,415 @@
+#include "views/network/PertView.h"
+
+#include <QActionGroup>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPageSize>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "base/IntMath.h"
+#include "base/gdi/DC.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
+#include "model/elements/PertJob.h"
+#include "model/settings/PertProp.h"
+#include "views/network/NetworkPainter.h"
+#include "views/network/PertFitView.h"
+#include "views/tools/EditTool.h"
+
+namespace {
+
+constexpr std::array<int, 15> kPresetPercents = {10, 15, 20,  30,  40,  50,  60, 70,
+                                                 80, 90, 100, 150, 200, 250, 300};
+
+// The diagram's device extent stays below this, far from the 32-bit limit of the coordinates.
+constexpr std::int64_t kMaxDeviceExtent = std::int64_t{1} << 30;
+
+}  // namespace
+
+int CPertView::PresetPercent(int id) {
+  if (id < kFirstPreset || id > kLastPreset) return 0;
+  return kPresetPercents[static_cast<size_t>(id - kFirstPreset)];
+}
+
+CPertView::CPertView(CPertDoc* doc, QWidget* parent)
+    : QAbstractScrollArea(parent), doc_(doc), tools_(&CToolRegistry::Shared()) {
+  setFrameShape(QFrame::NoFrame);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  if (doc_) doc_->AddView(this);
+}
+
+CPertView::~CPertView() {
+  if (doc_) doc_->RemoveView(this);
+}
+
+// ---- zoom ----
+
+bool CPertView::SetZoom(int zoomX, int zoomY, int extentX, int extentY) {
+  // The cap: at most kMaxZoom, and the diagram's device extent far below 2^31.
+  const SIZE extent = DiagramExtent();
+  const std::int64_t widest = std::max<std::int64_t>({extent.cx, extent.cy, 1});
+  const int cap =
+      static_cast<int>(std::clamp<std::int64_t>(kMaxDeviceExtent * 100 / widest, 1, kMaxZoom));
+  zoomX = std::clamp(zoomX, 1, cap);
+  zoomY = std::clamp(zoomY, 1, cap);
+  if (extentX == 0) extentX = 100;
+  if (extentY == 0) extentY = 100;
+  if (zoomX == transform_.zoom_x && zoomY == transform_.zoom_y && extentX == transform_.extent_x &&
+      extentY == transform_.extent_y)
+    return false;
+  transform_.zoom_x = zoomX;
+  transform_.zoom_y = zoomY;
+  transform_.extent_x = extentX;
+  transform_.extent_y = extentY;
+  return true;
+}
+
+void CPertView::SetZoomPreset(int id) {
+  const int percent = PresetPercent(id);
+  if (percent == 0) return;
+  SetZoom(percent, percent, 100, 100);
+  if (percent == 100) preset_ = kPreset100;
+}
+
+void CPertView::ZoomInStep() {
+  if (preset_ >= kFirstPreset && preset_ < kLastPreset) {
+    preset_ += 1;
+    SetZoomPreset(preset_);
+    return;
+  }
+  preset_ = kCustomRatio;
+  const std::int64_t zx = transform_.zoom_x;
+  const std::int64_t zy = transform_.zoom_y;
+  if (3 * zx >= 4 && 3 * zy >= 4)
+    SetZoom(Sat(3 * zx / 2), Sat(3 * zy / 2), transform_.extent_x, transform_.extent_y);
+  else
+    SetZoom(2, 2, transform_.extent_x, transform_.extent_y);
+}
+
+void CPertView::ZoomOutStep() {
+  if (preset_ > kFirstPreset && preset_ <= kLastPreset) {
+    preset_ -= 1;
+    SetZoomPreset(preset_);
+    return;
+  }
+  preset_ = kCustomRatio;
+  const std::int64_t zx = transform_.zoom_x;
+  const std::int64_t zy = transform_.zoom_y;
+  if (2 * zx >= 3 && 2 * zy >= 3)
+    SetZoom(Sat(2 * zx / 3), Sat(2 * zy / 3), transform_.extent_x, transform_.extent_y);
+  else
+    SetZoom(1, 1, transform_.extent_x, transform_.extent_y);
+}
+
+void CPertView::KeepPointAfterZoom(POINT client, POINT diagram) {
+  const ViewTransform old = CurrentTransform();
+  UpdateScrollSizes();
+  ViewTransform now = transform_;
+  now.scroll_x = old.scroll_x;
+  now.scroll_y = old.scroll_y;
+  const POINT p = now.DocToClient(diagram);
+  const std::int64_t x = std::int64_t{p.x} + old.scroll_x - client.x;
+  const std::int64_t y = std::int64_t{p.y} + old.scroll_y - client.y;
+  QScrollBar* h = horizontalScrollBar();
+  QScrollBar* v = verticalScrollBar();
+  h->setValue(h->maximum() > 0 && x > 0 ? Sat(x) : 0);
+  v->setValue(v->maximum() > 0 && y > 0 ? Sat(y) : 0);
+  transform_ = CurrentTransform();
+  viewport()->update();
+}
+
+void CPertView::ZoomStepAboutCentre(int direction) {
+  const QRect r = viewport()->rect();
+  const POINT centre{(r.left() + r.right() + 1) / 2, (r.top() + r.bottom() + 1) / 2};
+  const POINT diagram = CurrentTransform().ClientToDoc(centre);
+  if (direction > 0)
+    ZoomInStep();
+  else
+    ZoomOutStep();
+  KeepPointAfterZoom(centre, diagram);
+}
+
+void CPertView::OnZoomRatio(int id) {
+  if (PresetPercent(id) == 0) return;  // the custom ratio does nothing
+  const QRect r = viewport()->rect();
+  const POINT centre{(r.left() + r.right() + 1) / 2, (r.top() + r.bottom() + 1) / 2};
+  const POINT diagram = CurrentTransform().ClientToDoc(centre);
+  SetZoomPreset(id);
+  KeepPointAfterZoom(centre, diagram);
+}
+
+bool CPertView::IsZoomChecked(int id) const {
+  const int percent = PresetPercent(id);
+  return percent != 0 && transform_.extent_x == 100 && transform_.extent_y == 100 &&
+         transform_.zoom_x == percent && transform_.zoom_y == percent;
+}
+
+QMenu* CPertView::CreateZoomMenu(QWidget* parent) {
+  auto* menu = new QMenu(QStringLiteral("显示比例"), parent);
+  for (int id = kFirstPreset; id <= kCustomRatio; ++id) {
+    const QString text = id == kCustomRatio ? QStringLiteral("定制比例")
+                                            : QStringLiteral("%1%").arg(PresetPercent(id));
+    QAction* action = menu->addAction(text);
+    action->setCheckable(true);
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { OnZoomRatio(id); });
+  }
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    for (QAction* action : menu->actions())
+      action->setChecked(IsZoomChecked(action->data().toInt()));
+  });
+  return menu;
+}
+
+void CPertView::FitToWindow() {
+  if (!doc_ || doc_->tasks.size() <= 1) return;
+  const SIZE extent = ScrollExtent();
+  const QSize client = viewport()->size();
+  if (extent.cx <= 0 || extent.cy <= 0) return;
+  const int zx =
+      std::max<std::int64_t>(1, std::int64_t{transform_.zoom_x} * client.width() / extent.cx);
+  const int zy =
+      std::max<std::int64_t>(1, std::int64_t{transform_.zoom_y} * client.height() / extent.cy);
+  const int z = std::min(zx, zy);
+  SetZoom(z, z, 100, 100);
+  UpdateScrollSizes();
+  viewport()->update();
+}
+
+// ---- coordinates ----
+
+ViewTransform CPertView::CurrentTransform() const {
+  ViewTransform t = transform_;
+  t.scroll_x = horizontalScrollBar()->value();
+  t.scroll_y = verticalScrollBar()->value();
+  return t;
+}
+
+void CPertView::ClientToDoc(POINT& point) const { point = CurrentTransform().ClientToDoc(point); }
+
+void CPertView::DocToClient(POINT& point) const { point = CurrentTransform().DocToClient(point); }
+
+void CPertView::ClientRectToDoc(POINT& first, POINT& second) const {
+  const ViewTransform t = CurrentTransform();
+  first = t.ClientToDoc(first);
+  second = t.ClientToDoc(second);
+}
+
+void CPertView::DocRectToClient(RECT& rect) const {
+  rect = CurrentTransform().DocRectToClient(rect);
+}
+
+void CPertView::DocToClientRect(SIZE& size) const { size = transform_.DocSizeToClient(size); }
+
+SIZE CPertView::DiagramExtent() const {
+  return doc_ ? networkpaint::DiagramExtent(*doc_) : SIZE{0, 0};
+}
+
+SIZE CPertView::ScrollExtent() const { return transform_.DocSizeToClient(DiagramExtent()); }
+
+void CPertView::UpdateScrollSizes() {
+  const SIZE extent = ScrollExtent();
+  const QSize client = viewport()->size();
+  QScrollBar* h = horizontalScrollBar();
+  QScrollBar* v = verticalScrollBar();
+  h->setRange(0, std::max(0, extent.cx - client.width()));
+  v->setRange(0, std::max(0, extent.cy - client.height()));
+  // A page is a tenth and a line a hundredth of the extent, in whole hundredths.
+  h->setPageStep(std::max(1, extent.cx / 100 * 10));
+  v->setPageStep(std::max(1, extent.cy / 100 * 10));
+  h->setSingleStep(std::max(1, extent.cx / 100));
+  v->setSingleStep(std::max(1, extent.cy / 100));
+  transform_ = CurrentTransform();
+}
+
+// ---- feedback ----
+
+void CPertView::SetFeedbackRect(const RECT& r) {
+  const QRect next = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)).normalized();
+  if (next == feedback_) return;
+  // Only the old and the new outline are repainted.
+  if (!feedback_.isNull()) viewport()->update(feedback_.adjusted(-1, -1, 1, 1));
+  feedback_ = next;
+  viewport()->update(feedback_.adjusted(-1, -1, 1, 1));
+}
+
+void CPertView::ClearFeedback() {
+  if (feedback_.isNull()) return;
+  viewport()->update(feedback_.adjusted(-1, -1, 1, 1));
+  feedback_ = QRect();
+}
+
+// ---- IDocView ----
+
+void CPertView::OnUpdate(long) {
+  UpdateScrollSizes();
+  viewport()->update();
+}
+
+void CPertView::PostUpdate() {
+  if (update_posted_) return;
+  update_posted_ = true;
+  QTimer::singleShot(0, this, [this] {
+    update_posted_ = false;
+    viewport()->update();
+  });
+}
+
+void CPertView::ClearSelection() {
+  selection_.clear();
+  viewport()->update();
+}
+
+void CPertView::RemoveFromSelection(CPertWork* work) {
+  selection_.erase(std::remove(selection_.begin(), selection_.end(), work), selection_.end());
+}
+
+// ---- painting ----
+
+void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
+  if (!doc_ || !doc_->pert_prop) return;
+  CPertProp& prop = *doc_->pert_prop;
+  networkpaint::FormForPass form(*doc_);
+  networkpaint::PreparePage(*doc_, painter.device());
+  doc_->detail_flag = transform_.zoom_x > 50 && transform_.zoom_y > 50 ? 1 : 0;
+  UpdateScrollSizes();
+  const ViewTransform t = transform_;
+  const QRect client = viewport()->rect();
+  visible_ =
+      t.ClientRectToDoc(RECT{client.left(), client.top(), client.right() + 1, client.bottom() + 1});
+  RECT clip = t.ClientRectToDoc(
+      RECT{exposed.left() - 1, exposed.top() - 1, exposed.right() + 2, exposed.bottom() + 2});
+
+  painter.save();
+  painter.setClipRect(exposed);
+  painter.fillRect(exposed, networkpaint::BackgroundColor(*doc_));
+  painter.setTransform(t.ToQTransform());
+  CDC dc(&painter);
+  if (prop.is_show_splitline) networkpaint::DrawPageDividers(*doc_, dc, visible_);
+  networkpaint::DrawPlan(*doc_, dc, clip);
+  if (FormOf(prop.pert_mode) != DiagramForm::kBar)
+    for (CPertWork* work : selection_)
+      if (work) work->DrawSelectionFrame(&dc);
+  painter.resetTransform();
+  if (!feedback_.isNull()) {
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(feedback_.adjusted(0, 0, -1, -1));
+  }
+  PaintToolFeedback(painter);
+  painter.restore();
+}
+
+void CPertView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  PaintClient(painter, event->rect());
+  if (fit_view_) fit_view_->RefreshFrame();
+}
+
+void CPertView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollSizes();
+}
+
+void CPertView::scrollContentsBy(int, int) {
+  transform_ = CurrentTransform();
+  viewport()->update();
+}
+
+// ---- mouse and keys ----
+
+void CPertView::wheelEvent(QWheelEvent* event) {
+  const int delta = event->angleDelta().y();
+  if (delta == 0) {  // a sideways turn zooms nothing
+    event->ignore();
+    return;
+  }
+  // A reversal of direction starts counting afresh; one step per 120 units.
+  if ((wheel_rest_ > 0) != (delta > 0)) wheel_rest_ = 0;
+  wheel_rest_ += delta;
+  const int steps = wheel_rest_ / 120;
+  wheel_rest_ %= 120;
+  if (steps == 0) {
+    event->accept();
+    return;
+  }
+  const QPoint at = event->position().toPoint();
+  const POINT client{at.x(), at.y()};
+  const POINT diagram = CurrentTransform().ClientToDoc(client);
+  for (int i = 0; i < std::abs(steps); ++i) {
+    if (steps > 0)
+      ZoomInStep();
+    else
+      ZoomOutStep();
+  }
+  KeepPointAfterZoom(client, diagram);
+  event->accept();
+}
+
+void CPertView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton) {
+    panning_ = true;
+    pan_anchor_ = event->position().toPoint();
+    viewport()->setCursor(Qt::ClosedHandCursor);
+    event->accept();
+    return;
+  }
+  if (RouteToTool(event)) return;
+  QAbstractScrollArea::mousePressEvent(event);
+}
+
+void CPertView::mouseMoveEvent(QMouseEvent* event) {
+  if (panning_ && (event->buttons() & Qt::MiddleButton)) {
+    const QPoint at = event->position().toPoint();
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    h->setValue(h->value() + pan_anchor_.x() - at.x());
+    v->setValue(v->value() + pan_anchor_.y() - at.y());
+    pan_anchor_ = at;
+    viewport()->update();
+    event->accept();
+    return;
+  }
+  if (RouteToTool(event)) return;
+  QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void CPertView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton && panning_) {
+    panning_ = false;
+    viewport()->unsetCursor();
+    event->accept();
+    return;
+  }
+  if (RouteToTool(event)) return;
+  QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void CPertView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (RouteToTool(event)) return;
+  QAbstractScrollArea::mouseDoubleClickEvent(event);
+}
+
+void CPertView::keyPressEvent(QKeyEvent* event) {
+  const QString text = event->text();
+  if (text == QLatin1String("+") || text == QLatin1String("=")) {
+    ZoomStepAboutCentre(1);
+    return;
+  }
+  if (text == QLatin1String("-") || text == QLatin1String("_")) {
+    ZoomStepAboutCentre(-1);
+    return;
+  }
+  QAbstractScrollArea::keyPressEvent(event);
+}

@@ -1,0 +1,187 @@
+// The network view: the scrolling, zooming window that shows the plan of one document in its
+// current diagram form. It owns the zoom (a table of presets from 10 % to 300 %, then free steps
+// of one and a half), the one client<->diagram transform, the selection list and the feedback
+// that the edit tools show between repaints; the document draws the plan into it.
+//
+// Feedback (a focus rectangle, a drag outline) is view state: setting it repaints the old and
+// the new rectangle, and the paint pass draws it last, over the plan.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QPoint>
+#include <QRect>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "base/WinTypes.h"
+#include "model/document/DocView.h"
+#include "model/tracker/MultiRectTracker.h"
+#include "model/undo/UndoStack.h"
+#include "views/network/ViewTransform.h"
+
+class CDC;
+class CPertDoc;
+class CPertFitView;
+class CPertGroup;
+class CToolRegistry;
+struct DocInteraction;
+class QMenu;
+
+class CPertView : public QAbstractScrollArea, public IDocView {
+  Q_OBJECT
+
+ public:
+  // Command ids of the zoom presets ("显示比例"): 32908 (10 %) to 32922 (300 %), 32923 the
+  // custom ratio ("定制比例").
+  static constexpr int kFirstPreset = 32908;
+  static constexpr int kPreset100 = 32918;
+  static constexpr int kLastPreset = 32922;
+  static constexpr int kCustomRatio = 32923;
+  // The per cent of a preset command, 0 for any other id.
+  static int PresetPercent(int id);
+  // Largest zoom, per cent.
+  static constexpr int kMaxZoom = 3200;
+
+  explicit CPertView(CPertDoc* doc, QWidget* parent = nullptr);
+  ~CPertView() override;
+
+  CPertDoc* GetDocument() const { return doc_; }
+  void SetFitView(CPertFitView* fit) { fit_view_ = fit; }
+
+  // ---- zoom ----
+  int zoom_x() const { return transform_.zoom_x; }
+  int zoom_y() const { return transform_.zoom_y; }
+  int current_preset() const { return preset_; }
+  // Stores the four values; true when any changed. Zoom values are kept between 1 % and the cap,
+  // and low enough that the diagram's device extent stays far below 2^31.
+  bool SetZoom(int zoomX, int zoomY, int extentX = 100, int extentY = 100);
+  void SetZoomPreset(int id);
+  void ZoomInStep();
+  void ZoomOutStep();
+  // The zoom commands keep the diagram point under the client point.
+  void KeepPointAfterZoom(POINT client, POINT diagram);
+  // A preset, a step in (+1) or out (-1) about the centre of the window.
+  void OnZoomRatio(int id);
+  void ZoomStepAboutCentre(int direction);
+  // Whether the menu item of a zoom command carries the check mark: both extents 100 and both
+  // zoom values equal to the preset's per cent; never the custom ratio.
+  bool IsZoomChecked(int id) const;
+  // The zoom menu: the fifteen presets and the custom ratio, with check marks kept current.
+  QMenu* CreateZoomMenu(QWidget* parent);
+  // Zoom so that the whole diagram fits the window ("显示整图").
+  virtual void FitToWindow();
+
+  // ---- coordinates ----
+  const ViewTransform& transform() const { return transform_; }
+  void ClientToDoc(POINT& point) const override;
+  void DocToClient(POINT& point) const;
+  void ClientRectToDoc(POINT& first, POINT& second) const;
+  void DocRectToClient(RECT& rect) const;
+  void DocToClientRect(SIZE& size) const;
+  // The diagram's extent in diagram units and in device pixels at the current zoom.
+  SIZE DiagramExtent() const;
+  SIZE ScrollExtent() const;
+  void UpdateScrollSizes();
+  // The client area in diagram coordinates at the last paint.
+  const RECT& visible_rect() const { return visible_; }
+
+  // ---- feedback painted after the plan ----
+  void SetFeedbackRect(const RECT& clientRect);
+  void ClearFeedback();
+
+  // ---- IDocView ----
+  void OnUpdate(long hint) override;
+  void PostUpdate() override;
+  void ClearSelection() override;
+  void RemoveFromSelection(CPertWork* work) override;
+  void SelectWork(CPertWork* work, bool extend, bool toggle) override;
+  bool IsSelected(const CPertWork* work) const;
+  void PushUndo() override;
+  void DiscardLastUndo() override;
+  bool GetClientRect(RECT& rect) const override;
+
+  // ---- edit tools (views/network/PertViewEditing.cpp) ----
+  // Mouse input goes to the current tool of the document's interaction record.
+  CToolRegistry& tools() const { return *tools_; }
+  void SetTools(CToolRegistry* tools);
+  DocInteraction& interaction() const;
+  // The one door of every edit: the undo snapshot first, then the change; a change that answers
+  // false changed nothing and its snapshot is dropped. Answers the change's answer.
+  bool ApplyEdit(const std::function<bool()>& change);
+  // The same door for an edit that spans several mouse messages (an annotation drag).
+  void BeginEdit() { PushUndo(); }
+  void EndEdit(bool changed);
+  // Undo ("取消上次操作", Ctrl+Z) and redo ("恢复取消的操作", Ctrl+Y) from this view's own lists.
+  void OnUndo();
+  void OnRedo();
+  bool CanUndo() const { return undo_.CanUndo(); }
+  bool CanRedo() const { return undo_.CanRedo(); }
+  const CUndoStack& undo_stack() const { return undo_; }
+  // Selection services.
+  const std::vector<CPertWork*>& selection() const { return selection_; }
+  // The group of the selection: null unless two or more elements are selected and the first
+  // belongs to a group; then the group of the last.
+  CPertGroup* GetSelectedGroup() const;
+  // Selects the works whose line band the client rectangle holds (dragged left to right) or
+  // touches (dragged right to left).
+  void HitSelectAt(const RECT& clientRect);
+  // Feedback figures, view state painted at the end of the paint pass.
+  void DrawDragRect(bool erase);
+  void SetFeedbackLink(const std::array<POINT, 4>& clientPoints);
+  void ClearFeedbackLink();
+  bool HasFeedbackLink() const { return has_link_; }
+  // The straight re-link band from the press to the drag point.
+  void TrackLinkRubberBand();
+  // Scrolls one line when the diagram point lies within 10 units of an edge; the amount.
+  POINT AutoScrollOnDrag(POINT diagram);
+  // Cursor resources of the tools (toolcursor ids).
+  void SetToolCursor(int resource);
+  int tool_cursor() const { return tool_cursor_; }
+  // The tools' hold on the mouse between a press and its release.
+  void SetCapture() { captured_ = true; }
+  void ReleaseCapture() { captured_ = false; }
+  bool HasCapture() const { return captured_; }
+  CMultiRectTracker& tracker() { return tracker_; }
+
+  // Paints the part `exposed` of the client area (client coordinates) into a painter on the
+  // viewport or any other device of the viewport's size.
+  void PaintClient(QPainter& painter, const QRect& exposed);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Hands a mouse message to the current tool; false when the view handles it itself.
+  bool RouteToTool(QMouseEvent* event);
+  void keyPressEvent(QKeyEvent* event) override;
+
+  // The view's mapping with the scroll bars' current position.
+  ViewTransform CurrentTransform() const;
+
+  CPertDoc* doc_ = nullptr;
+  CPertFitView* fit_view_ = nullptr;
+  ViewTransform transform_;
+  int preset_ = kPreset100;
+  RECT visible_{};
+  bool panning_ = false;
+  QPoint pan_anchor_;
+  int wheel_rest_ = 0;  // wheel units not yet turned into a step
+  std::vector<CPertWork*> selection_;
+  QRect feedback_;  // client coordinates, empty for none
+  bool update_posted_ = false;
+  // Edit tools.
+  CToolRegistry* tools_ = nullptr;
+  CUndoStack undo_;
+  CMultiRectTracker tracker_;
+  std::array<POINT, 4> link_{};  // the link feedback, client points
+  bool has_link_ = false;
+  int tool_cursor_ = 0;
+  bool captured_ = false;
+  void PaintToolFeedback(QPainter& painter);
+};

@@ -1,0 +1,187 @@
+#include "views/tools/AdjustEdit.h"
+
+#include "base/ShellServices.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertJob.h"
+#include "views/ViewTexts.h"
+#include "views/network/PertView.h"
+#include "views/tools/ModifyEdit.h"
+#include "views/tools/SelectEdit.h"
+
+bool MilestoneRefuses(const CPertWork& work, int part) {
+  if (KindOf(work.job_type) != WorkKind::kMilestone) return false;
+  const int ends = work.GetEndNodeKind();
+  const HitPart p = PartOf(part);
+  const bool startSide = p == HitPart::kStartEnd || p == HitPart::kStartStretch;
+  const bool finishSide = p == HitPart::kFinishStretch || p == HitPart::kFinishEnd;
+  return (ends == 0 && startSide) || (ends == 1 && finishSide);
+}
+
+namespace {
+
+bool IsEndPart(int part) {
+  return PartOf(part) == HitPart::kStartEnd || PartOf(part) == HitPart::kFinishEnd;
+}
+
+bool IsLinkPart(int part) {
+  const HitPart p = PartOf(part);
+  return p == HitPart::kStartEnd || p == HitPart::kStartStretch || p == HitPart::kFinishStretch ||
+         p == HitPart::kFinishEnd;
+}
+
+}  // namespace
+
+void CAdjustEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  POINT p = in.client;
+  view.ClientToDoc(p);
+  state.press = p;
+  const HitResult hit = doc.HitTest(p.x, p.y, &view);
+  if (view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing ||
+      hit.kind == HitKind::kAnnotation) {
+    view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
+    return;
+  }
+  if (state.link_mode != 0) return;
+  const int part = static_cast<int>(hit.part);
+  CPertJob* work = hit.kind == HitKind::kWork ? doc.GetWork(hit.index) : nullptr;
+  if (work && MilestoneRefuses(*work, part)) {
+    AfxMessageBox(QString::fromUtf8(viewtexts::kCannotAdjust));
+    return;
+  }
+  if (work && hit.region == 2) {
+    if (CPertGroup* group = work->group) {
+      const HitPart hp = hit.part;
+      const bool allowed =
+          hp == HitPart::kMiddle ||
+          (work == group->first_member &&
+           (hp == HitPart::kStartEnd || hp == HitPart::kStartStretch)) ||
+          (work == group->last_member &&
+           (hp == HitPart::kFinishStretch || hp == HitPart::kFinishEnd));
+      if (!allowed) {
+        AfxMessageBox(QString::fromUtf8(viewtexts::kUngroupFirst));
+        return;
+      }
+    }
+    if (!view.IsSelected(work)) view.SelectWork(work, false, true);
+  }
+  if (IsLinkPart(part)) {
+    // Ctrl arms the re-link: the release on another work end completes it.
+    if (in.ctrl) {
+      state.link_mode = 2;
+      view.SetToolCursor(toolcursor::kLinking);
+    }
+    state.drag_phase = static_cast<int>(DragPhase::kConnect);
+    if (!state.link_adjust) {
+      state.link_adjust = 1;
+      state.press_part = part;
+      state.press_work = hit.index;
+      state.drag_rect_drawn = 0;
+      state.show_drag_rect = 0;
+    }
+  } else {
+    state.drag_phase =
+        static_cast<int>(part == static_cast<int>(HitPart::kMiddle) ? DragPhase::kMove
+                                                                      : DragPhase::kNone);
+  }
+  if (state.drag_phase == static_cast<int>(DragPhase::kMove))
+    view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
+  else
+    BasePress(view, in);
+}
+
+void CAdjustEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
+  DocInteraction& state = view.interaction();
+  if (state.link_adjust && view.HasCapture()) {
+    POINT p = in.client;
+    view.ClientToDoc(p);
+    state.drag = p;
+    view.TrackLinkRubberBand();
+  }
+  BaseMove(view, in);
+}
+
+void CAdjustEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  POINT p = in.client;
+  view.ClientToDoc(p);
+  doc.interaction.click = p;
+  int node = -1, row = 0, side = 0;
+  doc.HitTestNode(p, p.y, node, row, side);
+  if (node > 0) {
+    if (view.ApplyEdit([&] { return doc.SplitNode(node, side); })) doc.SetModifiedAndUpdate();
+    return;
+  }
+  view.tools().Find(EditTool::kModify)->OnLButtonDblClk(view, in);
+}
+
+void CAdjustEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  BaseRelease(view, in);
+  if (state.link_adjust) {
+    state.link_adjust = 0;
+    state.show_drag_rect = 1;
+    view.ClearFeedbackLink();
+  }
+  view.ReleaseCapture();
+
+  auto reset = [&] {
+    state.link_mode = 0;
+    view.SetToolCursor(toolcursor::kArrow);
+    state.drag_phase = 0;
+  };
+  if (state.link_mode == 1) {
+    state.link_mode = 2;  // a click-sized press leaves the re-link armed for the next press
+    return;
+  }
+  if (state.link_mode == 2) {
+    state.link_mode = 0;
+  } else if ((in.client.x == state.client_press.x && in.client.y == state.client_press.y) ||
+             state.drag_phase == 0) {
+    return;
+  }
+  if (state.drag_phase != static_cast<int>(DragPhase::kConnect)) {
+    reset();
+    return;
+  }
+  POINT release = in.client;
+  view.ClientToDoc(release);
+  const HitResult hit = doc.HitTestAt(release.x, release.y, &view);
+  state.release_part = static_cast<int>(hit.part);
+  state.release_work = hit.index;
+  if (!IsEndPart(state.release_part)) return;
+  if (CPertJob* target = doc.GetWork(hit.index); target && MilestoneRefuses(*target, state.release_part)) {
+    AfxMessageBox(QString::fromUtf8(viewtexts::kCannotAdjust));
+    return;
+  }
+  const HitPart pressed = PartOf(state.press_part);
+  if (IsEndPart(state.press_part)) {
+    // The snapshot of the re-link is kept: the planner sees one undo step for it.
+    view.ApplyEdit([] { return true; });
+    return;
+  }
+  if (pressed == HitPart::kStartStretch || pressed == HitPart::kFinishStretch) {
+    CPertJob* work = doc.GetWork(state.press_work);
+    const bool changed = view.ApplyEdit([&] {
+      if (doc.DetachWorkEnd(state.press_part, state.press_work) == -1) {
+        AfxMessageBox(QString::fromUtf8(viewtexts::kWrongLogic));
+        doc.ComputeSchedule();
+        return false;
+      }
+      if (work && work->group) {
+        CPertGroup* group = work->group;
+        const bool outer = (pressed == HitPart::kStartStretch && work == group->first_member) ||
+                           (pressed == HitPart::kFinishStretch && work == group->last_member);
+        if (!outer) doc.RemoveGroup(group);
+      }
+      return true;
+    });
+    if (changed) doc.SetModifiedAndUpdate();
+  } else {
+    doc.SetModifiedAndUpdate();
+  }
+  reset();
+}

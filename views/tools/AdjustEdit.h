@@ -1,0 +1,20 @@
+// The re-link tool: a press on a work end or line stretch arms the re-link, the release on
+// another work end completes it. Its release also completes the add tool's re-link mode.
+#pragma once
+
+#include "views/tools/EditTool.h"
+
+class CPertWork;
+
+class CAdjustEdit : public CPertEdit {
+ public:
+  CAdjustEdit() : CPertEdit(EditTool::kAdjust) {}
+  void OnLButtonDown(CPertView& view, const ToolInput& in) override;
+  void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
+  void OnLButtonUp(CPertView& view, const ToolInput& in) override;
+  void OnMouseMove(CPertView& view, const ToolInput& in) override;
+};
+
+// Whether a milestone refuses the part of a re-link: its start-side parts when only its start
+// end is free (end kind 0), its finish-side parts when only its finish end is free (1).
+bool MilestoneRefuses(const CPertWork& work, int part);

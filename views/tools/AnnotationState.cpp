@@ -1,0 +1,204 @@
+#include "views/tools/AnnotationState.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <algorithm>
+#include <memory>
+
+#include "base/ShellServices.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/Annotation.h"
+#include "model/elements/ImageAnnotation.h"
+#include "model/elements/TextAnnotation.h"
+#include "views/ViewTexts.h"
+#include "views/network/PertView.h"
+
+namespace {
+
+constexpr int kAnnotationTool = static_cast<int>(EditTool::kAnnotation);
+
+bool Contains(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// The last annotation whose client rectangle holds the point, null for none.
+CAnnotation* TopmostAt(CPertDoc& doc, POINT client) {
+  for (size_t i = doc.annotations.size(); i-- > 0;)
+    if (doc.annotations[i] && Contains(doc.annotations[i]->GetDeviceRect(), client))
+      return doc.annotations[i];
+  return nullptr;
+}
+
+RECT WithoutOrigin(const CPertDoc& doc, RECT r) {
+  const POINT o = doc.page.draw_origin;
+  return RECT{r.left - o.x, r.top - o.y, r.right - o.x, r.bottom - o.y};
+}
+
+}  // namespace
+
+void CAnnotationState::HandBack(DocInteraction& state) {
+  if (state.current_tool == kAnnotationTool) state.current_tool = state.annotation_saved_tool;
+}
+
+void CAnnotationState::OnLButtonDown(CPertView& view, const ToolInput& in) {
+  DocInteraction& state = view.interaction();
+  CMultiRectTracker& tracker = view.tracker();
+  if (tracker.HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing) {
+    // A move or resize of the selected annotations: the snapshot now, kept at the release only
+    // when an annotation changed.
+    view.BeginEdit();
+    if (!tracker.Track(in.client.x, in.client.y)) view.EndEdit(false);
+    state.drag_phase = static_cast<int>(DragPhase::kAnnotation);
+    view.viewport()->update();
+    return;
+  }
+  if (!in.shift && !in.ctrl) tracker.RemoveAll();
+  // The band follows the mouse until the release.
+  POINT p = in.client;
+  view.ClientToDoc(p);
+  state.press = state.drag = p;
+  state.client_press = state.client_last = in.client;
+  state.drag_rect_drawn = 0;
+  state.drag_phase = static_cast<int>(DragPhase::kBand);
+  view.SetCapture();
+  view.viewport()->update();
+}
+
+void CAnnotationState::OnMouseMove(CPertView& view, const ToolInput& in) {
+  DocInteraction& state = view.interaction();
+  if (view.HasCapture() && state.drag_phase == static_cast<int>(DragPhase::kBand)) {
+    POINT p = in.client;
+    view.ClientToDoc(p);
+    state.drag = p;
+    state.client_last = in.client;
+    view.DrawDragRect(false);
+    return;
+  }
+  if (view.tracker().Selection().empty()) view.SetToolCursor(toolcursor::kAnnotation);
+}
+
+void CAnnotationState::OnLButtonUp(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  if (view.HasCapture() && state.drag_phase == static_cast<int>(DragPhase::kBand)) {
+    view.ReleaseCapture();
+    view.DrawDragRect(true);
+    state.drag_phase = 0;
+    const POINT a = state.client_press;
+    const POINT b = in.client;
+    const RECT band{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                    std::max(a.y, b.y)};
+    // The band's own release: a drawn band hands control back, a click does not (the next
+    // release, after a double click, does).
+    if (band.right > band.left && band.bottom > band.top) {
+      // Every annotation lying wholly inside the band, in list order.
+      for (CAnnotation* annotation : doc.annotations) {
+        if (!annotation) continue;
+        const RECT r = annotation->GetDeviceRect();
+        if (r.left >= band.left && r.right <= band.right && r.top >= band.top &&
+            r.bottom <= band.bottom)
+          view.tracker().Add(annotation);
+      }
+      POINT first{band.left, band.top};
+      POINT second{band.right, band.bottom};
+      view.ClientRectToDoc(first, second);
+      const RECT rect = WithoutOrigin(doc, RECT{first.x, first.y, second.x, second.y});
+      // A band that gathered annotations only selects them.
+      if (!state.annotation_no_create && view.tracker().Selection().empty() &&
+          rect.right > rect.left && rect.bottom > rect.top)
+        AddTextAnnotation(view, rect);
+      HandBack(state);
+    } else if (CAnnotation* hit = TopmostAt(doc, in.client)) {
+      view.tracker().Add(hit);
+    }
+    view.viewport()->update();
+    return;
+  }
+  HandBack(state);
+}
+
+void CAnnotationState::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  if (view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing) {
+    OnRButtonDown(view, in);
+    return;
+  }
+  if (doc.interaction.annotation_no_create) return;
+  POINT p = in.client;
+  view.ClientToDoc(p);
+  AddTextAnnotation(view, WithoutOrigin(doc, RECT{p.x, p.y, p.x + kTextWidth, p.y + kTextHeight}));
+}
+
+void CAnnotationState::OnRButtonDown(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  HandBack(doc.interaction);
+  CAnnotation* annotation = TopmostAt(doc, in.client);
+  if (!annotation || doc.read_only) return;
+  view.ApplyEdit([annotation] { return annotation->Edit(); });
+  view.viewport()->update();
+}
+
+void AddTextAnnotation(CPertView& view, const RECT& rect) {
+  CPertDoc& doc = *view.GetDocument();
+  if (doc.read_only) return;
+  auto annotation = std::make_unique<CTextAnnotation>(&doc, rect);
+  // The note is kept whether or not its editor changed anything: placing it is the edit.
+  annotation->Edit();
+  view.ApplyEdit([&] {
+    doc.annotations.push_back(std::move(annotation));
+    return true;
+  });
+  doc.SetModifiedAndUpdate();
+}
+
+int InsertPictureFiles(CPertView& view, const QStringList& paths) {
+  CPertDoc& doc = *view.GetDocument();
+  int added = 0;
+  for (const QString& path : paths) {
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) {
+      AfxMessageBox(QString::fromUtf8(viewtexts::kPictureOpenFailed).arg(path).arg(2));
+      continue;
+    }
+    // Refused before a byte of it is read.
+    if (info.size() > CAnnotationState::kMaxPictureBytes) {
+      AfxMessageBox(QString::fromUtf8(viewtexts::kPictureFileTooLarge).arg(path));
+      continue;
+    }
+    CImageAnnotation::LoadResult result = CImageAnnotation::LoadResult::kLoaded;
+    auto annotation = std::make_unique<CImageAnnotation>(&doc, path, &result);
+    if (result == CImageAnnotation::LoadResult::kUndecodable) {
+      AfxMessageBox(QString::fromUtf8(viewtexts::kPictureUnreadable).arg(path));
+      continue;
+    }
+    if (result != CImageAnnotation::LoadResult::kLoaded || !annotation->loaded) continue;
+    view.ApplyEdit([&] {
+      doc.annotations.push_back(std::move(annotation));
+      return true;
+    });
+    ++added;
+  }
+  view.viewport()->update();
+  return added;
+}
+
+void OnInsertTextAnnotation(CPertView& view) {
+  LogUsageEvent(QByteArrayLiteral("插入文字"), QByteArray());
+  DocInteraction& state = view.interaction();
+  if (state.current_tool != kAnnotationTool) state.annotation_saved_tool = state.current_tool;
+  state.current_tool = kAnnotationTool;
+  state.annotation_no_create = 0;
+}
+
+void OnInsertPictureAnnotation(CPertView& view) {
+  LogUsageEvent(QByteArrayLiteral("插入图片"), QByteArray());
+  view.interaction().annotation_no_create = 1;
+  const QString folder = QDir(QCoreApplication::applicationDirPath())
+                             .filePath(QString::fromUtf8(viewtexts::kPictureFolder));
+  const QStringList paths = QFileDialog::getOpenFileNames(
+      &view, QString(), folder, QString::fromUtf8(viewtexts::kPictureFilter));
+  if (!paths.isEmpty()) InsertPictureFiles(view, paths);
+  view.viewport()->update();
+}

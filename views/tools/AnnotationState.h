@@ -1,0 +1,43 @@
+// The annotation state: places a new text annotation by a band or a double click, selects
+// annotations by a band or a click, and hands control back to the tool that was current before
+// the insert-text command. The band and the annotation drags are modes of the view that the
+// mouse messages advance; nothing loops on its own. The other tools call its handlers when a
+// press, a double click or a right press lands on an annotation.
+#pragma once
+
+#include <QStringList>
+
+#include "base/WinTypes.h"
+#include "views/tools/EditTool.h"
+
+class CPertDoc;
+
+class CAnnotationState : public CPertEdit {
+ public:
+  // The largest picture file a planner may place, in bytes (30 MB).
+  static constexpr qint64 kMaxPictureBytes = 31'457'280;
+  // The size of a text annotation placed by a double click, diagram units.
+  static constexpr int kTextWidth = 320;
+  static constexpr int kTextHeight = 250;
+
+  CAnnotationState() : CPertEdit(EditTool::kAnnotation) {}
+  void OnLButtonDown(CPertView& view, const ToolInput& in) override;
+  void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
+  void OnLButtonUp(CPertView& view, const ToolInput& in) override;
+  void OnMouseMove(CPertView& view, const ToolInput& in) override;
+  void OnRButtonDown(CPertView& view, const ToolInput& in) override;
+
+  // The current tool goes back to the saved one, only while the annotation state is current.
+  static void HandBack(DocInteraction& state);
+};
+
+// The insert-text command: the annotation state becomes current, creating on.
+void OnInsertTextAnnotation(CPertView& view);
+// The insert-picture command: the chooser, then one annotation per file.
+void OnInsertPictureAnnotation(CPertView& view);
+// A text annotation at the rectangle (diagram coordinates without the origin), one undo step.
+void AddTextAnnotation(CPertView& view, const RECT& rect);
+// One picture annotation per file, each its own undo step, in order. A file that cannot be
+// opened, is larger than 30 MB or cannot be read as a picture is reported and skipped; the rest
+// go on. Answers the number added.
+int InsertPictureFiles(CPertView& view, const QStringList& paths);

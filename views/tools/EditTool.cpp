@@ -1,0 +1,286 @@
+#include "views/tools/EditTool.h"
+
+#include <cstdlib>
+
+#include "model/document/PertDoc.h"
+#include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
+#include "model/settings/PertProp.h"
+#include "views/network/PertView.h"
+#include "views/tools/AdjustEdit.h"
+#include "views/tools/AnnotationState.h"
+#include "views/tools/ModifyEdit.h"
+#include "views/tools/SelectEdit.h"
+
+namespace toolcursor {
+
+int Handle(int part, bool pressed) {
+  switch (PartOf(part)) {
+    case HitPart::kStartEnd:
+    case HitPart::kFinishEnd:
+      return pressed ? 1485 : 293;
+    case HitPart::kStartStretch:
+      return pressed ? 1488 : 1480;
+    case HitPart::kMiddle:
+      return pressed ? 1483 : 1482;
+    case HitPart::kFinishStretch:
+      return pressed ? 1486 : 295;
+    default:
+      return pressed ? 1 : 0;
+  }
+}
+
+}  // namespace toolcursor
+
+bool WithinClick(POINT press, POINT release) {
+  return std::abs(release.x - press.x) <= kClickThreshold &&
+         std::abs(release.y - press.y) <= kClickThreshold;
+}
+
+int RowsForDrag(int d, int pitch) {
+  const std::int64_t p = pitch < 1 ? 1 : pitch;
+  const std::int64_t dd = d;
+  const std::int64_t rows = dd >= 0 ? (dd + p / 2) / p : -((p / 2 - dd) / p);
+  return static_cast<int>(rows);
+}
+
+// ---- the slots' defaults ----
+
+void CPertEdit::OnLButtonDown(CPertView& view, const ToolInput& in) { BasePress(view, in); }
+
+void CPertEdit::OnLButtonDblClk(CPertView& view, const ToolInput&) { BaseDblClk(view); }
+
+void CPertEdit::OnLButtonUp(CPertView& view, const ToolInput& in) { BaseRelease(view, in); }
+
+void CPertEdit::OnMouseMove(CPertView& view, const ToolInput& in) { BaseMove(view, in); }
+
+void CPertEdit::OnRButtonDown(CPertView& view, const ToolInput& in) {
+  view.tools().Find(EditTool::kSelect)->OnRButtonDown(view, in);
+}
+
+void CPertEdit::ResetTool(DocInteraction& state) {
+  state.current_tool = static_cast<int>(EditTool::kAdd);
+}
+
+// ---- base behaviour ----
+
+namespace {
+
+POINT ToDoc(const CPertView& view, POINT client) {
+  view.ClientToDoc(client);
+  return client;
+}
+
+bool IsDivider(const CPertWork* w) { return KindOf(w->job_type) == WorkKind::kRegionDivider; }
+
+}  // namespace
+
+void CPertEdit::BasePress(CPertView& view, const ToolInput& in) {
+  DocInteraction& state = view.interaction();
+  view.setFocus();
+  const POINT p = ToDoc(view, in.client);
+  // A band starts empty: a release without a move selects by the press point alone.
+  state.press = state.drag = p;
+  state.drag_rect_drawn = 0;
+  if (state.drag_phase == 0 || state.drag_phase == static_cast<int>(DragPhase::kConnect)) {
+    view.SelectWork(nullptr, in.shift || in.ctrl, true);
+    if (state.drag_phase == 0) state.drag_phase = static_cast<int>(DragPhase::kBand);
+  }
+  if (state.drag_phase == static_cast<int>(DragPhase::kMove)) {
+    state.last_doc = p;
+    for (CPertWork* w : view.selection()) w->drag_rect = w->position;
+    view.viewport()->update();
+  }
+  view.SetCapture();
+  state.client_press = state.client_last = in.client;
+  state.button_down = 1;
+}
+
+void CPertEdit::BaseMove(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  const POINT p = ToDoc(view, in.client);
+  state.drag = p;
+  const HitResult hit = doc.HitTest(p.x, p.y, &view);
+  const int previous = state.hover_work;
+  state.hover_part = static_cast<int>(hit.part);
+  state.hover_work = hit.index;
+
+  if (!view.HasCapture()) {
+    if (view.tracker().CursorAt(in.client.x, in.client.y) != CMultiRectTracker::Cursor::kNone)
+      return;
+    if (hit.kind == HitKind::kAnnotation) {
+      view.SetToolCursor(toolcursor::kArrow);
+      return;
+    }
+    if (hit.region != 2 && hit.region != 5) {
+      if (doc.pert_prop && doc.pert_prop->ShowsScriptBox()) {
+        state.tool_state = hit.region;
+        static constexpr int kRegionCursor[] = {toolcursor::kTitle, toolcursor::kBand, 0,
+                                                toolcursor::kLegend, toolcursor::kRightMargin};
+        if (hit.region >= 0 && hit.region <= 4 && hit.region != 2)
+          view.SetToolCursor(kRegionCursor[hit.region]);
+      }
+      return;
+    }
+    if (!(in.left_held && !in.others_held) && hit.index != previous) {
+      view.viewport()->update();
+      return;
+    }
+    if (hit.part != HitPart::kNone) {
+      if (hit.region == 5 && hit.part == HitPart::kMiddle)
+        view.SetToolCursor(toolcursor::kHand);
+      else
+        view.SetToolCursor(toolcursor::Handle(static_cast<int>(hit.part), state.link_mode != 0));
+      return;
+    }
+    state.client_last = in.client;
+    if (hit.region == 5) {
+      view.SetToolCursor(toolcursor::kTableColumn);
+    } else if (state.link_mode != 0) {
+      view.SetToolCursor(toolcursor::kLinking);
+    } else {
+      view.SetToolCursor(toolcursor::kArrow);
+      if ((state.current_tool == static_cast<int>(EditTool::kAdd) && in.ctrl) ||
+          id_ == EditTool::kAdjust || id_ == EditTool::kDelete) {
+        state.click = p;
+        int node = -1, row = 0, side = 0;
+        doc.HitTestNode(p, p.y, node, row, side);
+        if (node > 0 && (!doc.pert_prop || !doc.pert_prop->graph_draw || side != 2))
+          view.SetToolCursor(toolcursor::kSplitNode);
+      }
+    }
+    return;
+  }
+
+  const int phase = state.drag_phase;
+  if (phase == static_cast<int>(DragPhase::kBand) || phase == static_cast<int>(DragPhase::kConnect)) {
+    view.AutoScrollOnDrag(p);
+    view.DrawDragRect(false);
+    POINT back = p;
+    view.DocToClient(back);
+    state.client_last = back;
+    view.SetToolCursor(hit.part != HitPart::kNone
+                           ? toolcursor::Handle(static_cast<int>(hit.part), state.link_mode != 0)
+                           : toolcursor::kArrow);
+    return;
+  }
+  if (phase == static_cast<int>(DragPhase::kMove)) {
+    const int dy = p.y - state.last_doc.y;
+    for (CPertWork* w : view.selection()) {
+      w->drag_rect.top += dy;
+      w->drag_rect.bottom += dy;
+    }
+    view.viewport()->update();
+  }
+  state.last_doc = p;
+  state.client_last = in.client;
+  if (state.current_tool == static_cast<int>(EditTool::kSelect))
+    view.SetToolCursor(in.ctrl ? toolcursor::kLinking : toolcursor::kMoving);
+}
+
+void CPertEdit::BaseRelease(CPertView& view, const ToolInput&) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  state.button_down = 0;
+  if (!view.HasCapture()) return;
+  const int phase = state.drag_phase;
+  if (phase == static_cast<int>(DragPhase::kMove)) {
+    const POINT p0 = ToDoc(view, state.client_press);
+    const POINT p1 = ToDoc(view, state.client_last);
+    const int pitch = doc.pert_prop ? doc.pert_prop->row_pitch : 1;
+    const int rows = RowsForDrag(p1.y - p0.y, pitch);
+    state.click = p1;
+    const std::vector<CPertWork*> moved = view.selection();
+    std::vector<RECT> before;
+    for (CPertWork* w : moved) before.push_back(w->position);
+    // One door: the snapshot first, dropped again when no row changed.
+    const bool changed = view.ApplyEdit([&] {
+      bool any = false;
+      for (CPertWork* w : moved) {
+        w->SetRect(w->drag_rect, &view);
+        if (!IsDivider(w)) {
+          if (rows == 0) continue;  // a click or a drag of less than half a row moves nothing
+          if (moved.size() == 1) {
+            if (auto* job = dynamic_cast<CPertJob*>(w)) any |= doc.MoveWorkToRowAt(job, p1.y) != 0;
+          } else {
+            const int row = std::max(1, w->pert_row + rows);
+            any |= row != w->pert_row;
+            w->pert_row = row;
+          }
+        } else if (rows != 0) {
+          const int oldRow = w->pert_row;
+          const int newRow = std::max(1, oldRow + rows);
+          if (newRow == oldRow) continue;
+          const int open = doc.IsRowEmpty(newRow) ? 0 : 1;
+          w->pert_row = newRow;
+          if (doc.pert_prop && doc.pert_prop->is_show_splitline)
+            doc.InsertRowAndCompact(oldRow, newRow, open);
+          any = true;
+        }
+      }
+      return any;
+    });
+    if (changed) {
+      doc.Relayout();
+      doc.SetModifiedAndUpdate();
+    } else {
+      for (size_t i = 0; i < moved.size(); ++i) moved[i]->SetRect(before[i], &view);
+      view.viewport()->update();
+    }
+  }
+  if (phase == static_cast<int>(DragPhase::kBand) || phase == static_cast<int>(DragPhase::kConnect)) {
+    view.DrawDragRect(true);
+    if (phase == static_cast<int>(DragPhase::kBand) &&
+        !(doc.pert_prop && doc.pert_prop->is_show_src == 2)) {
+      POINT a = state.press;
+      POINT b = state.drag;
+      view.DocToClient(a);
+      view.DocToClient(b);
+      view.HitSelectAt(RECT{a.x, a.y, b.x, b.y});
+      state.drag_phase = static_cast<int>(view.selection().empty() ? DragPhase::kNone
+                                                                   : DragPhase::kMove);
+    }
+  }
+  view.ReleaseCapture();
+}
+
+void CPertEdit::BaseDblClk(CPertView& view) { view.ClearSelection(); }
+
+// ---- the registry ----
+
+CToolRegistry::CToolRegistry() {
+  // In id order; ids whose tool is not built yet answer with the base behaviour.
+  for (int id = 0; id <= static_cast<int>(EditTool::kAnnotation); ++id) {
+    switch (ToolOf(id)) {
+      case EditTool::kSelect:
+        tools_.push_back(std::make_unique<CSelectEdit>());
+        break;
+      case EditTool::kAdjust:
+        tools_.push_back(std::make_unique<CAdjustEdit>());
+        break;
+      case EditTool::kModify:
+        tools_.push_back(std::make_unique<CModifyEdit>());
+        break;
+      case EditTool::kAnnotation:
+        tools_.push_back(std::make_unique<CAnnotationState>());
+        break;
+      default:
+        tools_.push_back(std::make_unique<CPertEdit>(ToolOf(id)));
+        break;
+    }
+  }
+}
+
+CToolRegistry::~CToolRegistry() = default;
+
+CPertEdit* CToolRegistry::FindById(int id) const {
+  for (const auto& tool : tools_)
+    if (static_cast<int>(tool->id()) == id) return tool.get();
+  return nullptr;
+}
+
+CToolRegistry& CToolRegistry::Shared() {
+  static CToolRegistry registry;
+  return registry;
+}

@@ -1,0 +1,114 @@
+// The edit tools. The network view interprets no mouse input of its own: it hands every left
+// press, left release, left double click, move and right press in the diagram to the current
+// tool of its document (a State pattern). The tools form one registry, built explicitly at
+// start in id order; their interaction state (the drag phase, the link mode, the points of the
+// drag, the current tool) lives in the document's interaction record, so two document windows
+// never share a drag. A tool keeps no state of its own.
+//
+// Every change a tool makes to the plan goes through one door, CPertView::ApplyEdit, which takes
+// the undo snapshot first and drops it again when the change answers that nothing changed.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "base/WinTypes.h"
+#include "model/elements/Kinds.h"
+
+class CPertDoc;
+class CPertView;
+class CToolRegistry;
+struct DocInteraction;
+
+// One mouse message as the tools see it: the client point and the keys and buttons held.
+struct ToolInput {
+  POINT client{};
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+  bool left_held = false;  // the left button is down (during moves)
+  bool others_held = false;  // any button but the left, or a modifier, is down
+};
+
+// Drag phases of DocInteraction::drag_phase.
+enum class DragPhase : int { kNone = 0, kMove = 1, kBand = 2, kConnect = 3, kAnnotation = 5 };
+
+// Cursor resources of the tools; the view maps them to shapes.
+namespace toolcursor {
+constexpr int kArrow = 0;
+constexpr int kAnnotation = 1205;
+constexpr int kLinking = 1360;
+constexpr int kMoving = 1361;
+constexpr int kHand = 1474;
+constexpr int kRightMargin = 1489;
+constexpr int kBand = 1491;
+constexpr int kLegend = 1492;
+constexpr int kTableColumn = 1494;
+constexpr int kTitle = 1495;
+constexpr int kSplitNode = 386;
+// The handle cursor of a hit part, pressed or not.
+int Handle(int part, bool pressed);
+}  // namespace toolcursor
+
+// A release counts as a click when it lies within this many pixels of the press on both axes.
+constexpr int kClickThreshold = 8;
+bool WithinClick(POINT press, POINT release);
+
+// Rows moved by a vertical drag of `d` diagram units at row pitch `pitch`: rounded to the
+// nearest row, exact halves away from zero. A pitch below 1 counts as 1.
+int RowsForDrag(int d, int pitch);
+
+class CPertEdit {
+ public:
+  explicit CPertEdit(EditTool id) : id_(id) {}
+  virtual ~CPertEdit() = default;
+  CPertEdit(const CPertEdit&) = delete;
+  CPertEdit& operator=(const CPertEdit&) = delete;
+
+  EditTool id() const { return id_; }
+
+  // The five mouse slots. The defaults are the base behaviour every tool shares; the right press
+  // of every tool but the annotation state is the select tool's.
+  virtual void OnLButtonDown(CPertView& view, const ToolInput& in);
+  virtual void OnLButtonDblClk(CPertView& view, const ToolInput& in);
+  virtual void OnLButtonUp(CPertView& view, const ToolInput& in);
+  virtual void OnMouseMove(CPertView& view, const ToolInput& in);
+  virtual void OnRButtonDown(CPertView& view, const ToolInput& in);
+
+  // Makes the add tool current.
+  static void ResetTool(DocInteraction& state);
+
+  // ---- base behaviour, called by the tools after their own work ----
+  // Press: rubber band from phase 0, moving the selection from phase 1; captures the mouse.
+  static void BasePress(CPertView& view, const ToolInput& in);
+  // Move: hover cursors, or the rubber band and the move outlines of a drag.
+  void BaseMove(CPertView& view, const ToolInput& in);
+  // Release: the selection moved by whole rows, or the works in the band selected.
+  static void BaseRelease(CPertView& view, const ToolInput& in);
+  // Double click: the selection emptied.
+  static void BaseDblClk(CPertView& view);
+
+ private:
+  EditTool id_;
+};
+
+// The fourteen tools, one per id, built in id order. A tool not built yet answers with the base
+// behaviour under its id, so every id from 0 to 13 always has a tool.
+class CToolRegistry {
+ public:
+  CToolRegistry();
+  ~CToolRegistry();
+  CToolRegistry(const CToolRegistry&) = delete;
+  CToolRegistry& operator=(const CToolRegistry&) = delete;
+
+  // The tool with the id, null when none has it.
+  CPertEdit* FindById(int id) const;
+  CPertEdit* Find(EditTool id) const { return FindById(static_cast<int>(id)); }
+  int size() const { return static_cast<int>(tools_.size()); }
+
+  // The program's registry, built on first use (at start, by the application).
+  static CToolRegistry& Shared();
+
+ private:
+  std::vector<std::unique_ptr<CPertEdit>> tools_;
+};

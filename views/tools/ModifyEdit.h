@@ -1,0 +1,12 @@
+// The modify tool: a double click opens the property step of the work, group or region
+// description under the point. The add tool's double click on a work's middle comes here.
+#pragma once
+
+#include "views/tools/EditTool.h"
+
+class CModifyEdit : public CPertEdit {
+ public:
+  CModifyEdit() : CPertEdit(EditTool::kModify) {}
+  void OnLButtonDown(CPertView& view, const ToolInput& in) override;
+  void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
+};

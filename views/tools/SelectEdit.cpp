@@ -1,0 +1,120 @@
+#include "views/tools/SelectEdit.h"
+
+#include "base/ShellServices.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/Annotation.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
+#include "model/settings/PertProp.h"
+#include "views/network/PertView.h"
+
+CPertWork* ItemAt(CPertDoc& doc, POINT diagram) {
+  int jobType = 0;
+  const int index = doc.HitTestWork(diagram, jobType);
+  if (index < 0) return nullptr;
+  if (KindOf(jobType) == WorkKind::kRegionDivider)
+    return index < static_cast<int>(doc.task_types.size()) ? doc.task_types[index] : nullptr;
+  return doc.GetWork(index);
+}
+
+bool CSelectEdit::EditWork(CPertView& view, CPertWork* work) {
+  CPertDoc& doc = *view.GetDocument();
+  if (!work || doc.read_only) return false;
+  const bool groupEdit = doc.refresh_sel == 1 && work->group && doc.pert_prop &&
+                         doc.pert_prop->show_group_time;
+  work->add_mode = ToInt(InsertionMode::kEditProperties);
+  const bool changed = view.ApplyEdit([&] {
+    if (groupEdit) {
+      work->group->add_mode = ToInt(InsertionMode::kEditProperties);
+      return true;
+    }
+    return work->EditProperties();
+  });
+  if (changed) {
+    doc.ComputeSchedule();
+    doc.Relayout();
+  }
+  return changed;
+}
+
+void CSelectEdit::OnRButtonDown(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  doc.interaction.tool_state = 2;
+  POINT p = in.client;
+  view.ClientToDoc(p);
+  const HitResult hit = doc.HitTest(p.x, p.y, &view);
+  if (hit.kind == HitKind::kAnnotation) {
+    view.tools().Find(EditTool::kAnnotation)->OnRButtonDown(view, in);
+    return;
+  }
+  // A read-only plan is looked at, not edited.
+  if (doc.read_only) return;
+  bool done = false;
+  if (hit.region == 2) {
+    const HitPart part = hit.part;
+    if (hit.kind == HitKind::kWork && (part == HitPart::kStartStretch || part == HitPart::kMiddle ||
+                                       part == HitPart::kFinishStretch)) {
+      CPertJob* work = doc.GetWork(hit.index);
+      if (!work) return;
+      view.SelectWork(work, false, true);
+      done = EditWork(view, work);
+    } else if (hit.kind == HitKind::kDisplayGroup) {
+      LogUsageEvent(QByteArrayLiteral("右键编辑组合任务"), QByteArray());
+      doc.RelayoutAndRedraw();
+      done = true;
+    }
+  } else if (hit.region == 6 && hit.index != 0) {
+    CPertJob* work = doc.GetWork(hit.index);
+    if (!work) return;
+    view.SelectWork(work, false, true);
+    done = EditWork(view, work);
+  }
+  if (done) {
+    doc.SetModifiedAndUpdate();
+    doc.Relayout();
+    doc.SetModifiedAndUpdate();
+  }
+}
+
+void CSelectEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  CPertEdit* annotations = view.tools().Find(EditTool::kAnnotation);
+  POINT p = in.client;
+  view.ClientToDoc(p);
+  if (view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing) {
+    annotations->OnLButtonDown(view, in);
+    return;
+  }
+  const bool extend = in.shift || in.ctrl;
+  const HitResult hit = doc.HitTest(p.x, p.y, &view);
+  if (hit.kind == HitKind::kAnnotation && hit.index >= 0 &&
+      hit.index < static_cast<int>(doc.annotations.size())) {
+    view.ClearSelection();
+    state.drag_phase = static_cast<int>(DragPhase::kAnnotation);
+    if (!extend) view.tracker().RemoveAll();
+    view.tracker().Add(doc.annotations[hit.index]);
+    annotations->OnLButtonDown(view, in);
+    return;
+  }
+  view.tracker().RemoveAll();
+  if (CPertWork* item = ItemAt(doc, p)) {
+    if (!(view.IsSelected(item) && !extend)) view.SelectWork(item, extend, true);
+    state.drag_phase = static_cast<int>(DragPhase::kMove);
+  } else {
+    view.SelectWork(nullptr, extend, true);
+    state.drag_phase = static_cast<int>(DragPhase::kNone);
+  }
+  BasePress(view, in);
+}
+
+void CSelectEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  POINT p = in.client;
+  view.ClientToDoc(p);
+  CPertWork* item = ItemAt(doc, p);
+  if (!item) return;
+  if (EditWork(view, item)) doc.SetModifiedAndUpdate();
+  BaseDblClk(view);
+}

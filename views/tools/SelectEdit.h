@@ -1,0 +1,24 @@
+// The pointer tool: a press selects a work or region description and starts moving it between
+// rows, a press in empty space starts a rubber band, a double click edits the item under the
+// point. Its right press serves every tool but the annotation state.
+#pragma once
+
+#include "views/tools/EditTool.h"
+
+class CPertWork;
+
+class CSelectEdit : public CPertEdit {
+ public:
+  CSelectEdit() : CPertEdit(EditTool::kSelect) {}
+  void OnLButtonDown(CPertView& view, const ToolInput& in) override;
+  void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
+  void OnRButtonDown(CPertView& view, const ToolInput& in) override;
+
+  // The property step of a work (or of its group when the progress switch shows group times),
+  // through the edit door; schedules and lays out again when it changed something.
+  static bool EditWork(CPertView& view, CPertWork* work);
+};
+
+// The item the document's work hit test found: a region description for job type 7, else a
+// work; null for none.
+CPertWork* ItemAt(CPertDoc& doc, POINT diagram);

@@ -7,8 +7,10 @@
 #include "model/elements/PertJobType.h"
 #include "model/settings/PertProp.h"
 #include "views/network/PertView.h"
+#include "views/tools/AddEdit.h"
 #include "views/tools/AdjustEdit.h"
 #include "views/tools/AnnotationState.h"
+#include "views/tools/GroupEdit.h"
 #include "views/tools/ModifyEdit.h"
 #include "views/tools/SelectEdit.h"
 
@@ -256,11 +258,17 @@ CToolRegistry::CToolRegistry() {
       case EditTool::kSelect:
         tools_.push_back(std::make_unique<CSelectEdit>());
         break;
+      case EditTool::kAdd:
+        tools_.push_back(std::make_unique<CAddEdit>());
+        break;
       case EditTool::kAdjust:
         tools_.push_back(std::make_unique<CAdjustEdit>());
         break;
       case EditTool::kModify:
         tools_.push_back(std::make_unique<CModifyEdit>());
+        break;
+      case EditTool::kGroup:
+        tools_.push_back(std::make_unique<CGroupEdit>());
         break;
       case EditTool::kAnnotation:
         tools_.push_back(std::make_unique<CAnnotationState>());

@@ -134,6 +134,9 @@ struct DocInteraction {
   int add_hit_part = -1;
   const CPertWork* time_drag_snapshot = nullptr;  // compared only, never followed
   int time_drag_last_x = 0;
+  // The exchange tool's two chosen works (-1 none).
+  int exchange_first = -1;
+  int exchange_second = -1;
 };
 
 // Geometry of the printed and displayed page, recomputed before every paint and print pass. Only

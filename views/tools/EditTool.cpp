@@ -10,9 +10,13 @@
 #include "views/tools/AddEdit.h"
 #include "views/tools/AdjustEdit.h"
 #include "views/tools/AnnotationState.h"
+#include "views/tools/DeleteEdit.h"
+#include "views/tools/ExchangeEdit.h"
 #include "views/tools/GroupEdit.h"
 #include "views/tools/ModifyEdit.h"
+#include "views/tools/RowEdits.h"
 #include "views/tools/SelectEdit.h"
+#include "views/tools/TimeEdit.h"
 
 namespace toolcursor {
 
@@ -266,6 +270,30 @@ CToolRegistry::CToolRegistry() {
         break;
       case EditTool::kModify:
         tools_.push_back(std::make_unique<CModifyEdit>());
+        break;
+      case EditTool::kTime:
+        tools_.push_back(std::make_unique<CTimeEdit>());
+        break;
+      case EditTool::kDelete:
+        tools_.push_back(std::make_unique<CDeleteEdit>());
+        break;
+      case EditTool::kExchange:
+        tools_.push_back(std::make_unique<CExchangeEdit>());
+        break;
+      case EditTool::kImport:
+        tools_.push_back(std::make_unique<CImportEdit>());
+        break;
+      case EditTool::kExport:
+        tools_.push_back(std::make_unique<CExportEdit>());
+        break;
+      case EditTool::kFlowSection:
+        tools_.push_back(std::make_unique<CWaterEdit>());
+        break;
+      case EditTool::kSpaceLayer:
+        tools_.push_back(std::make_unique<CSpaceLayerEdit>());
+        break;
+      case EditTool::kWatch:
+        tools_.push_back(std::make_unique<CWatchEdit>());
         break;
       case EditTool::kGroup:
         tools_.push_back(std::make_unique<CGroupEdit>());

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <array>
 #include <map>
 #include <memory>
+#include <typeinfo>
 
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
@@ -331,6 +333,74 @@ TEST_F(AddToolView, DoubleClickOnTheMiddleNeverInserts) {
   EXPECT_EQ(Works(), 3u);
   DoubleClick(PartPoint(a, HitPart::kFinishStretch));
   EXPECT_EQ(Works(), 4u) << "a double click on a line stretch inserts after the work";
+  ExpectReadBackSame();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AddToolView, LosingTheMouseEndsATimeDragAsAReleaseWould) {
+  Build(true);
+  const POINT mid = PartPoint(c, HitPart::kMiddle);
+  const int before = c->compute_start_time;
+  const int dayWidth = doc.DayToX(1) - doc.DayToX(0);
+  Send(QEvent::MouseButtonPress, mid, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+  Send(QEvent::MouseMove, POINT{mid.x + dayWidth + dayWidth / 3, mid.y}, Qt::NoButton,
+       Qt::LeftButton, Qt::ShiftModifier);
+  ASSERT_EQ(doc.interaction.time_drag, 1);
+  QFocusEvent lost(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(view.get(), &lost);
+  EXPECT_EQ(doc.interaction.time_drag, 0);
+  EXPECT_EQ(doc.interaction.time_drag_work, nullptr);
+  EXPECT_EQ(c->plan_start_time, before + D);
+  ASSERT_TRUE(view->CanUndo());
+  view->OnUndo();
+  EXPECT_FALSE(view->CanUndo());
+}
+
+TEST_F(AddToolView, EveryToolIdHasItsOwnTool) {
+  CToolRegistry tools;
+  for (int id = 0; id <= 13; ++id) {
+    SCOPED_TRACE(id);
+    CPertEdit* tool = tools.FindById(id);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_NE(typeid(*tool), typeid(CPertEdit)) << "a plain base tool under the id";
+  }
+}
+
+TEST_F(AddToolView, DeleteToolAsksThenDeletesTheWorkAsOneStep) {
+  Build(true);
+  doc.interaction.current_tool = static_cast<int>(EditTool::kDelete);
+  prompt.answers = {win::IDCANCEL, win::IDOK};
+  const POINT mid = PartPoint(c, HitPart::kMiddle);
+  DoubleClick(mid);
+  EXPECT_EQ(Works(), 3u) << "Cancel keeps the work";
+  DoubleClick(mid);
+  EXPECT_EQ(Works(), 2u);
+  ASSERT_EQ(prompt.texts.size(), 2);
+  EXPECT_TRUE(prompt.texts[1].startsWith(QString::fromUtf8("真的想删除该工作 《")));
+  ExpectReadBackSame();
+  view->OnUndo();
+  EXPECT_EQ(Works(), 3u);
+}
+
+TEST_F(AddToolView, ExchangeToolSwapsTwoWorksAndForgetsAWorkChosenTwice) {
+  Build(true);
+  doc.interaction.current_tool = static_cast<int>(EditTool::kExchange);
+  const POINT onA = PartPoint(a, HitPart::kMiddle);
+  Send(QEvent::MouseButtonDblClick, onA, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  Send(QEvent::MouseButtonDblClick, onA, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(doc.interaction.exchange_first, -1);
+  EXPECT_EQ(doc.interaction.link_mode, 0);
+  const int rowA = a->pert_row, rowC = c->pert_row;
+  Send(QEvent::MouseButtonDblClick, onA, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  Send(QEvent::MouseButtonDblClick, PartPoint(c, HitPart::kMiddle), Qt::LeftButton,
+       Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(a->pert_row, rowC);
+  EXPECT_EQ(c->pert_row, rowA);
+  ASSERT_FALSE(prompt.texts.isEmpty());
+  EXPECT_EQ(prompt.texts.back(), QString::fromUtf8(viewtexts::kSwapDone));
   ExpectReadBackSame();
 }
 

@@ -4,6 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#ifdef NODRIX_BENCH_WIDGETS
+#include <QApplication>
+#endif
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <ctime>
@@ -18,7 +21,11 @@ int main(int argc, char** argv) {
   setenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit().constData(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   int qtArgc = 1;  // the benchmark's own switches are not Qt's
+#ifdef NODRIX_BENCH_WIDGETS
+  QApplication app(qtArgc, argv);  // the programs that paint widgets
+#else
   QGuiApplication app(qtArgc, argv);
+#endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -9,6 +9,7 @@
 #include "bench/GeneratedPlan.h"
 #include "model/document/PertDoc.h"
 #include "model/undo/PertUndo.h"
+#include "model/undo/UndoStack.h"
 
 namespace {
 
@@ -83,5 +84,27 @@ void BM_UndoTakeAndRestoreByExchange(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UndoTakeAndRestoreByExchange)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// An edit's push onto a full undo list (the oldest snapshot goes to the spare, the previous spare
+// is deleted) followed by its undo through the same stack, as the view runs them.
+void BM_UndoStackPushAndUndo(benchmark::State& state) {
+  std::unique_ptr<CPertDoc> doc = MakePlan(static_cast<int>(state.range(0)), 5);
+  CUndoStack stack;
+  for (int i = 0; i < CUndoStack::kLimit; ++i) stack.Push(*doc);
+  for (auto _ : state) {
+    stack.Push(*doc);
+    stack.Undo(*doc);
+    benchmark::DoNotOptimize(doc->tasks.size());
+  }
+}
+BENCHMARK(BM_UndoStackPushAndUndo)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The push alone, as it runs before every edit.
+void BM_UndoStackPush(benchmark::State& state) {
+  std::unique_ptr<CPertDoc> doc = MakePlan(static_cast<int>(state.range(0)), 5);
+  CUndoStack stack;
+  for (auto _ : state) stack.Push(*doc);
+}
+BENCHMARK(BM_UndoStackPush)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "app/frame/ChildFrame.h"
 
+#include "app/frame/NetworkPane.h"
+#include "views/network/PertFitView.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -83,9 +86,13 @@ CChildFrame::CChildFrame(CPertDoc& doc, QWidget* parent) : QWidget(parent), m_do
   m_outer->addWidget(m_left);
   m_outer->addWidget(m_right);
   const ViewFactories& f = Factories();
-  m_overview =
-      CreateView(f.overview, apptext::kOverviewPlaceholder, QStringLiteral("OverviewView"));
   m_network = CreateNetworkView();
+  // Without a factory of its own the overview is the network view's overview pane.
+  auto* pertView = dynamic_cast<CPertView*>(m_network);
+  m_overview = !f.overview && pertView ? new CPertFitView(&m_doc, pertView, this)
+                                       : CreateView(f.overview, apptext::kOverviewPlaceholder,
+                                                    QStringLiteral("OverviewView"));
+  if (m_overview->objectName().isEmpty()) m_overview->setObjectName(QStringLiteral("OverviewView"));
   m_left->addWidget(m_overview);
   m_left->addWidget(m_network);
   m_index = CreateView(f.index, apptext::kIndexPlaceholder, QStringLiteral("IndexView"));
@@ -106,6 +113,11 @@ CChildFrame::CChildFrame(CPertDoc& doc, QWidget* parent) : QWidget(parent), m_do
 CChildFrame::~CChildFrame() = default;
 
 QWidget* CChildFrame::CreateNetworkView() {
+  if (!Factories().network) {
+    auto* view = new CNetworkPane(&m_doc, this);
+    view->setObjectName(QStringLiteral("NetworkView"));
+    return view;
+  }
   return CreateView(Factories().network, apptext::kNetworkPlaceholder,
                     QStringLiteral("NetworkView"));
 }
@@ -127,9 +139,9 @@ void CChildFrame::SetActiveView(QWidget* view) {
   if (!view) return;
   if (view->isVisible()) view->setFocus();
   // A view shows the toolbars of its kind when it becomes active; the placeholders do it here
-  // for the views they stand in for: the bar table and the bar strip always show the bar-chart
-  // toolbar, the network view only in the bar network form.
-  if (m_main && dynamic_cast<PlaceholderView*>(view) && view != m_overview)
+  // for the views they stand in for, and so does the network view: the bar table and the bar strip
+  // always show the bar-chart toolbar, the network view only in the bar network form.
+  if (m_main && (dynamic_cast<PlaceholderView*>(view) || view == m_network) && view != m_overview)
     m_main->ShowModeToolbars(view == m_index || view == m_bar ||
                              m_doc.pert_prop->pert_mode == kBarForm);
 }

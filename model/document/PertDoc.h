@@ -96,8 +96,13 @@ struct DocInteraction {
   CPertWork* time_drag_work = nullptr;
   int hover_work = 0;  // index of the work under the mouse
   int undo_count = 0;  // undo bookkeeping of the network view
-  // The drawing pass's tip: the point of a split or group-node drag.
+  // The drawing pass's tips: the point of a split or group-node drag (also the tools' mouse
+  // point during any drag: the band's corner, the link's end), whether a time drag or a
+  // split is under way, and the node of a group-node drag (-1 none).
   POINT drag_point{};
+  bool time_drag = false;
+  bool split_hover = false;
+  int group_node_drag = -1;
 
   // ---- the edit tools' interaction state (views/tools) ----
   // What used to be one state for the whole program lives here, so that two document windows
@@ -111,16 +116,12 @@ struct DocInteraction {
   POINT client_last{};   // client point of the last mouse move seen by a tool
   POINT last_doc{};      // diagram point of the last move while moving the selection
   POINT click{};         // diagram point of the last press, double click or creating release
-  POINT drag{};          // diagram point of the mouse during a drag
   int show_drag_rect = 1;   // the rubber band may be drawn
   int drag_rect_drawn = 0;  // a feedback figure is on the screen
   int click_add_armed = 0;  // the add tool armed adding a work by a drag in empty space
   int link_adjust = 0;      // a Ctrl press armed the re-link completion
   int split_on_add = 0;     // Ctrl+Alt press on a work line: the new work splits it
-  int split_hover = 0;      // Ctrl+Alt hover over a splittable work line
-  int group_node_drag = -1;  // pressed inner node of the selected group, -1 none
   int drag_dy = 0;           // the add tool's vertical drag accumulator
-  int time_drag = 0;         // a Shift time drag runs on `time_drag_work`
   int route_row = 0;         // row of the middle segment of a routed link
   int route_down = 0;        // the routed link passes on the lower side of that row
   int tool_state = 2;        // the tools' state word: 2 after a right press, else the region
@@ -402,16 +403,10 @@ class CPertDoc : public CDocument {
   void CheckCloudBinding();
   void LoadStoredSettings();
 
-  // ---- network renderer (model/draw/NetworkDraw.cpp, model/draw/NodeDraw.cpp) ----
+  // ---- layers of the network renderer (model/draw/NodeDraw.cpp) ----
   // Every layer draws in diagram coordinates and tests its items against the clip rectangle
   // before drawing them. The overview flag marks the overview pane's pass.
   //
-  // All network layers that touch the clip rectangle, in their fixed order.
-  void DrawNetwork(CDC* dc, const RECT& clip, int overview);
-  // The row pitch fitted to the work font before a network pass, then the page layout.
-  void FitRowHeightToFont(CDC* dc);
-  // The line closing the region-description column and, unless `skip`, the descriptions.
-  void DrawDiagramBorder(CDC* dc, int skip);
   // One arrowhead with its tip at (x, y): direction 1 right, 2 down, 3 up; style by
   // "arrow_style" (0 solid, 1 hollow, 2 open; other values draw as 0).
   void DrawArrowhead(CDC* dc, int direction, COLORREF color, const RECT& clip, int x, int y);
@@ -428,9 +423,12 @@ class CPertDoc : public CDocument {
   void DrawCriticalInBars(CDC* dc, const RECT& clip, int selector);
   void DrawOutBars(CDC* dc, const RECT& clip, int selector);
   void DrawCriticalOutBars(CDC* dc, const RECT& clip, int selector);
-  // Hop arcs where a work line passes a node bar.
-  void DrawCrossingBridges(CDC* dc, int overview);
-  void DrawSingleCodeBridges(CDC* dc, int overview);
+  // Hop arcs where a work line passes a node bar; only those that meet the clip rectangle are
+  // looked for.
+  void DrawCrossingBridges(CDC* dc, int overview, const RECT& clip = kWholeDiagram);
+  void DrawSingleCodeBridges(CDC* dc, int overview, const RECT& clip = kWholeDiagram);
+  // A clip rectangle that holds every diagram point.
+  static constexpr RECT kWholeDiagram{-(1 << 29), -(1 << 29), 1 << 29, 1 << 29};
   // Dotted vertical virtual works.
   void DrawVerticalVirtuals(CDC* dc, const RECT& clip);
   void DrawCriticalVerticalVirtuals(CDC* dc, const RECT& clip);
@@ -507,6 +505,8 @@ class CPertDoc : public CDocument {
   void DrawResourceCurvesOnly(CDC* dc, const DrawContext& ctx);
   // Fits the row height to the work font, then lays the page out again.
   void FitRowHeightToFont(CDC* dc, const DrawContext& ctx);
+  // The line closing the region-description column and, unless `skip`, the descriptions.
+  void DrawDiagramBorder(CDC* dc, int skip);
   // The tip of a Shift time drag; `rect` becomes the visible area.
   void DrawTimeDragTip(CDC* dc, RECT& rect);
   // The tip of a work split (minDays 1) or a group-node drag (minDays 0) at (x, y).

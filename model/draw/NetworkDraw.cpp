@@ -7,6 +7,7 @@
 // of them still tests its own band against the rectangle before it draws.
 #include <QFont>
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "base/gdi/DC.h"
@@ -17,7 +18,13 @@
 #include "model/elements/Kinds.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
+#include "model/elements/PertScript.h"
+#include "model/elements/PertTitle.h"
+#include "model/layout/DrawContext.h"
+#include "model/settings/PenTable.h"
 #include "model/settings/PertProp.h"
+#include "model/settings/TimeRuler.h"
 
 namespace {
 
@@ -36,26 +43,53 @@ void DrawWorksLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int overview, int 
 
 // The time grid, the resource panel, the notes box, the title band and the page frame.
 void PageFurniture(CPertDoc& doc, CDC* dc, const RECT& clip, int overview) {
-  (void)doc;
-  (void)dc;
-  (void)clip;
-  (void)overview;
+  const CPertProp& prop = *doc.pert_prop;
+  const std::int64_t start = doc.time_base().gczero_time;
+  const POINT origin = doc.page.draw_origin;
+  if (!overview && doc.time_ruler) doc.time_ruler->DrawGridLines(dc, start, origin, clip);
+  if (IsTimeScaled(FormOf(prop.pert_mode)) && prop.is_show_src == 1) {
+    doc.DrawResourcePanel(dc, origin.x, origin.y);
+    doc.DrawResourceBandLabels(dc, origin.x, origin.y);
+  }
+  if (doc.pert_script) doc.pert_script->Draw(dc, overview);
+  if (doc.pert_title) doc.pert_title->Draw(dc);
 }
 
 // The time ruler and the region-description column: before the annotations while both stand at
-// their home place, after them over a background fill once the frozen bands moved with a scroll.
+// their home place (`moved` false), after them over a background fill once a scroll moved the
+// frozen bands (`moved` true), so that they cover what scrolls beneath them.
 void FrozenBands(CPertDoc& doc, CDC* dc, const RECT& clip, int overview, bool moved) {
-  (void)doc;
-  (void)dc;
-  (void)clip;
-  (void)overview;
-  (void)moved;
+  const CPertProp& prop = *doc.pert_prop;
+  const PageGeometry& g = doc.page;
+  const bool away =
+      g.table_rect.left > g.page_rect.left || g.ruler_frame_rect.top > g.title_rect.bottom;
+  if (away != moved) return;
+  const QBrush background(QColorFromRef(doc.color_set[CPertColorSet::kBackground]));
+  const QBrush oldBrush = dc->SelectBrush(background);
+  const QPen oldPen = dc->SelectPen(QPen(Qt::NoPen));
+  const std::int64_t start = doc.time_base().gczero_time;
+  const POINT origin = doc.page.draw_origin;
+  if (!overview && doc.time_ruler) {
+    if (moved) {
+      const RECT band{g.ruler_frame_rect.left, g.ruler_frame_rect.top, g.ruler_frame_rect.right,
+                      Sat(std::int64_t{g.ruler_frame_rect.top} + prop.time_height)};
+      dc->FillRect(band, background);
+    }
+    doc.time_ruler->Draw(dc, start, origin, clip);
+  }
+  if (prop.show_sel && doc.time_ruler) doc.time_ruler->DrawFrame(dc, origin);
+  if (moved) dc->FillRect(g.table_rect, background);
+  doc.DrawDiagramBorder(dc, 0);
+  dc->SelectPen(oldPen);
+  dc->SelectBrush(oldBrush);
 }
 
 }  // namespace
 
-void CPertDoc::DrawNetwork(CDC* dc, const RECT& clip, int overview) {
+void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
   if (!dc || !pert_prop) return;
+  const RECT& clip = ctx.clip;
+  const int overview = ctx.overview ? 1 : 0;
   const int n = static_cast<int>(tasks.size()) - 1;
   if (n < 0 || dots.empty()) return;
   CPertProp& prop = *pert_prop;
@@ -75,7 +109,7 @@ void CPertDoc::DrawNetwork(CDC* dc, const RECT& clip, int overview) {
     DrawCriticalOutBars(dc, clip, 1);
     DrawNodeEntries(dc, clip);
     DrawCriticalNodeEntries(dc, clip);
-    DrawSingleCodeBridges(dc, overview);
+    DrawSingleCodeBridges(dc, overview, clip);
   }
 
   // The works on the working calendar lie beneath the time grid and the page frame; the pass
@@ -102,7 +136,7 @@ void CPertDoc::DrawNetwork(CDC* dc, const RECT& clip, int overview) {
       DrawCriticalInBars(dc, clip, 0);
       DrawOutBars(dc, clip, 0);
       DrawCriticalOutBars(dc, clip, 0);
-      if (detail_flag) DrawCrossingBridges(dc, overview);
+      if (detail_flag) DrawCrossingBridges(dc, overview, clip);
     }
   }
 
@@ -139,10 +173,11 @@ void CPertDoc::DrawNetwork(CDC* dc, const RECT& clip, int overview) {
 
   if (scriptBox) FrozenBands(*this, dc, clip, overview, false);
   dc->SelectBrush(oldBrush);
+  // The annotations draw themselves here, between the two places of the frozen bands.
   if (scriptBox) FrozenBands(*this, dc, clip, overview, true);
 }
 
-void CPertDoc::FitRowHeightToFont(CDC* dc) {
+void CPertDoc::FitRowHeightToFont(CDC* dc, const DrawContext& ctx) {
   if (!dc || !pert_prop || tasks.empty()) return;
   CPertProp& prop = *pert_prop;
   const QFont font = QFontFromLogFont(prop.work_logfont);
@@ -156,4 +191,26 @@ void CPertDoc::FitRowHeightToFont(CDC* dc) {
       prop.layer_height1 = std::max(prop.layer_height1, 2 * h);
     if (prop.layer_height1 > 0) prop.row_pitch = prop.layer_height1;
   }
+  ComputePageLayout(ctx);
+}
+
+void CPertDoc::DrawDiagramBorder(CDC* dc, int skip) {
+  if (!dc || !pert_prop) return;
+  const int oldMode = dc->SetBkMode(win::TRANSPARENT);
+  SelectElementPen(*pert_prop, color_set, 14, job_type_setting.line_color,
+                   job_type_setting.line_width);
+  const QPen pen = pert_prop->is_pen ? QPenFromLogPen(pert_prop->cur_pen) : QPen(Qt::NoPen);
+  const QPen oldPen = dc->SelectPen(pen);
+  const RECT& column = page.table_rect;
+  dc->MoveTo(column.right, column.top);
+  dc->LineTo(column.right, column.bottom);
+  if (!skip)
+    for (size_t i = 1; i < task_types.size(); ++i) {
+      CPertJobType* region = task_types[i];
+      if (!region) continue;
+      region->CalcRect();
+      region->DrawElement(dc, column, 0);
+    }
+  dc->SelectPen(oldPen);
+  dc->SetBkMode(oldMode);
 }

@@ -117,6 +117,15 @@ size_t NetworkDrawIndex::FirstNodeAtOrAfter(int x) const {
   return static_cast<size_t>(std::lower_bound(node_x.begin(), node_x.end(), x) - node_x.begin());
 }
 
+size_t NetworkDrawIndex::FirstEntryFrom(const RowSpan& span, std::int64_t left) const {
+  const auto first = entries.begin() + static_cast<std::ptrdiff_t>(span.begin);
+  const auto last = entries.begin() + static_cast<std::ptrdiff_t>(span.end);
+  return static_cast<size_t>(
+      std::lower_bound(first, last, left,
+                       [](const Entry& e, std::int64_t x) { return std::int64_t{e.left} < x; }) -
+      entries.begin());
+}
+
 NetworkDrawIndex::Range NetworkDrawIndex::WorksStartingAt(int node) const {
   if (node <= 0 || static_cast<size_t>(node) + 1 >= start_offsets.size()) return {nullptr, nullptr};
   const int* base = start_works.data();

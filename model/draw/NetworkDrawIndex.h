@@ -14,6 +14,21 @@
 class CPertDoc;
 
 struct NetworkDrawIndex {
+  // One entry per drawn work: its row and the x extent its figure may cover.
+  struct Entry {
+    int row;
+    int left;
+    int right;
+    int work;
+  };
+  // The entries of one row.
+  struct RowSpan {
+    int row;
+    size_t begin;
+    size_t end;
+    int longest;  // widest extent on the row
+  };
+
   // The index of the document, rebuilt first when the layout changed since it was built.
   static NetworkDrawIndex& For(CPertDoc& doc);
 
@@ -25,6 +40,17 @@ struct NetworkDrawIndex {
   void ForWorksOnRows(int first, int last, Visit&& visit) const {
     for (size_t r = FirstRowAtOrAfter(first); r < rows.size() && rows[r].row <= last; ++r)
       for (size_t i = rows[r].begin; i < rows[r].end; ++i) visit(entries[i].work);
+  }
+  // Every work on the rows first..last whose extent holds the layout x, in no particular order.
+  template <typename Visit>
+  void ForWorksAcrossX(int first, int last, int x, Visit&& visit) const {
+    for (size_t r = FirstRowAtOrAfter(first); r < rows.size() && rows[r].row <= last; ++r) {
+      const RowSpan& span = rows[r];
+      for (size_t i = FirstEntryFrom(span, std::int64_t{x} - span.longest); i < span.end; ++i) {
+        if (entries[i].left > x) break;
+        if (entries[i].right >= x) visit(entries[i].work);
+      }
+    }
   }
   // Every node whose layout x lies in [low, high].
   template <typename Visit>
@@ -42,6 +68,8 @@ struct NetworkDrawIndex {
   Range WorksStartingAt(int node) const;
 
   size_t FirstRowAtOrAfter(int row) const;
+  // The first entry of the row whose left is at least `left`.
+  size_t FirstEntryFrom(const RowSpan& span, std::int64_t left) const;
   size_t FirstNodeAtOrAfter(int x) const;
 
   // What the index was built for.
@@ -50,20 +78,7 @@ struct NetworkDrawIndex {
   size_t node_count = 0;
   int form = -1;
 
-  // One entry per drawn work: its row and the x extent its figure may cover.
-  struct Entry {
-    int row;
-    int left;
-    int right;
-    int work;
-  };
-  std::vector<Entry> entries;  // sorted by row, then left
-  struct RowSpan {
-    int row;
-    size_t begin;
-    size_t end;
-    int longest;  // widest extent on the row
-  };
+  std::vector<Entry> entries;      // sorted by row, then left
   std::vector<RowSpan> rows;       // ascending rows
   std::vector<int> node_x;         // ascending
   std::vector<int> node_order;     // node numbers in the order of node_x

@@ -252,14 +252,23 @@ void CPertDoc::DrawNodes(CDC* dc, const RECT& clip) {
           mark[static_cast<size_t>(member->pert_postdot)] = kInner;
       }
     }
+    // Works arriving at and leaving each node, counted from the works themselves.
+    std::vector<int> in(static_cast<size_t>(count), 0);
+    std::vector<int> out(static_cast<size_t>(count), 0);
+    for (size_t i = 1; i < tasks.size(); ++i) {
+      const CPertJob* work = tasks[i];
+      if (!work) continue;
+      if (valid(work->pert_predot)) ++out[static_cast<size_t>(work->pert_predot)];
+      if (valid(work->pert_postdot)) ++in[static_cast<size_t>(work->pert_postdot)];
+    }
     for (size_t i = 1; i < tasks.size(); ++i) {
       const CPertJob* work = tasks[i];
       if (!work || KindOf(work->job_type) != WorkKind::kMilestone) continue;
       const CPertDot* start = NodeAt(*this, work->pert_predot);
       const CPertDot* end = NodeAt(*this, work->pert_postdot);
-      if (start && start->incoming.empty() && start->row == work->pert_row)
+      if (start && in[static_cast<size_t>(work->pert_predot)] == 0 && start->row == work->pert_row)
         mark[static_cast<size_t>(work->pert_predot)] = kHidden;
-      if (end && end->outgoing.empty() && end->row == work->pert_row)
+      if (end && out[static_cast<size_t>(work->pert_postdot)] == 0 && end->row == work->pert_row)
         mark[static_cast<size_t>(work->pert_postdot)] = kHidden;
     }
   }
@@ -471,6 +480,19 @@ void CPertDoc::DrawCriticalOutBars(CDC* dc, const RECT& clip, int selector) {
 
 namespace {
 
+// The rows whose line lies within `margin` units of the clip rectangle's top and bottom.
+Span RowsNear(const CPertDoc& doc, const RECT& clip, int margin) {
+  const std::int64_t pitch = std::max(doc.pert_prop->row_pitch, 1);
+  const std::int64_t y0 = doc.page.draw_origin.y;
+  // Row r's line lies at y0 + (r - 1) × pitch.
+  auto floorDiv = [](std::int64_t a, std::int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+  };
+  const std::int64_t first = floorDiv(std::int64_t{clip.top} - margin - y0 + pitch - 1, pitch) + 1;
+  const std::int64_t last = floorDiv(std::int64_t{clip.bottom} + margin - y0, pitch) + 1;
+  return {Sat(first), Sat(last)};
+}
+
 // The right half of the ellipse (x - 5, y - 4, x + 5, y + 4), from its bottom up to its top.
 void HopArc(CDC& dc, int x, int y) {
   static constexpr std::array<POINT, 9> kArc = {
@@ -480,7 +502,7 @@ void HopArc(CDC& dc, int x, int y) {
   dc.Polyline(points.data(), static_cast<int>(points.size()));
 }
 
-void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector) {
+void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT& clip) {
   if (!dc || !doc.pert_prop || overview) return;
   KeepObjects keep(*dc);
   dc->SelectBrush(QBrush(QColorFromRef(doc.color_set[CPertColorSet::kBackground])));
@@ -488,47 +510,56 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector) {
   const QPen critical = KindPen(doc, 3);
   const QPen done = KindPen(doc, 32);
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
-  const int count = static_cast<int>(doc.dots.size());
-  for (int n = 1; n < count; ++n) {
-    const CPertDot* node = doc.dots[static_cast<size_t>(n)];
-    if (!node) continue;
-    const bool isDone = netpaint::NodeEarlyBeforeStatus(doc, *node);
-    const int nodeX = NodeX(doc, *node);
+  // The rows whose line lies within an arc's height of the clip rectangle.
+  const Span rows = RowsNear(doc, clip, 5);
+  ForNodesNear(doc, clip, [&](int, const CPertDot& node) {
+    const bool isDone = netpaint::NodeEarlyBeforeStatus(doc, node);
+    const int nodeX = NodeX(doc, node);
     for (const bool incoming : {true, false}) {
-      const Span s = incoming ? InSpan(*node) : OutSpan(*node);
+      const Span s = incoming ? InSpan(node) : OutSpan(node);
       if (s.last - s.first <= 1) continue;
-      const Span c = incoming ? CriticalInSpan(*node) : CriticalOutSpan(*node);
+      const Span c = incoming ? CriticalInSpan(node) : CriticalOutSpan(node);
       const int barX = incoming ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
-      // Works on the rows strictly inside the span whose lines pass the bar.
-      index.ForWorksOnRows(s.first + 1, s.last - 1, [&](int w) {
-        const CPertJob* work = doc.tasks[static_cast<size_t>(w)];
-        if (!work || work->pert_row == node->row) return;
-        const CPertDot* start = NodeAt(doc, work->pert_predot);
-        const CPertDot* end = NodeAt(doc, work->pert_postdot);
-        if (!start || !end) return;
-        const std::int64_t sx = NodeX(doc, *start);
-        const std::int64_t ex = NodeX(doc, *end);
-        const bool passes =
-            selector == 1 ? sx < barX && barX < ex - 16 : sx + 4 < barX && barX < ex - 5;
-        if (!passes) return;
-        const int y = RowLineY(doc, work->pert_row);
-        dc->SelectPen(QPen(Qt::NoPen));
-        dc->Rectangle(barX - 1, y - 4, barX + 5, y + 4);
-        const bool inCritical = c.first < work->pert_row && work->pert_row < c.last;
-        dc->SelectPen(isDone ? done : (inCritical ? critical : plain));
-        HopArc(*dc, barX, y);
-      });
+      // An arc reaches 5 units right of its bar and 1 left.
+      if (barX + 5 < clip.left || barX - 1 >= clip.right) continue;
+      // Works on the rows strictly inside the span, and inside the clip rectangle, whose lines
+      // pass the bar.
+      const int first = std::max(s.first + 1, rows.first);
+      const int last = std::min(s.last - 1, rows.last);
+      if (first > last) continue;
+      index.ForWorksAcrossX(
+          first, last, Sat(std::int64_t{barX} - doc.page.draw_origin.x), [&](int w) {
+            const CPertJob* work = doc.tasks[static_cast<size_t>(w)];
+            if (!work || work->pert_row == node.row) return;
+            const CPertDot* start = NodeAt(doc, work->pert_predot);
+            const CPertDot* end = NodeAt(doc, work->pert_postdot);
+            if (!start || !end) return;
+            const std::int64_t sx = NodeX(doc, *start);
+            const std::int64_t ex = NodeX(doc, *end);
+            const bool passes =
+                selector == 1 ? sx < barX && barX < ex - 16 : sx + 4 < barX && barX < ex - 5;
+            if (!passes) return;
+            const int y = RowLineY(doc, work->pert_row);
+            if (y + 5 < clip.top || y - 5 >= clip.bottom) return;
+            dc->SelectPen(QPen(Qt::NoPen));
+            dc->Rectangle(barX - 1, y - 4, barX + 5, y + 4);
+            const bool inCritical = c.first < work->pert_row && work->pert_row < c.last;
+            dc->SelectPen(isDone ? done : (inCritical ? critical : plain));
+            HopArc(*dc, barX, y);
+          });
     }
-  }
+  });
 }
 
 }  // namespace
 
-void CPertDoc::DrawCrossingBridges(CDC* dc, int overview) { BridgeLayer(*this, dc, overview, 0); }
+void CPertDoc::DrawCrossingBridges(CDC* dc, int overview, const RECT& clip) {
+  BridgeLayer(*this, dc, overview, 0, clip);
+}
 
-void CPertDoc::DrawSingleCodeBridges(CDC* dc, int overview) {
+void CPertDoc::DrawSingleCodeBridges(CDC* dc, int overview, const RECT& clip) {
   if (!detail_flag) return;
-  BridgeLayer(*this, dc, overview, 1);
+  BridgeLayer(*this, dc, overview, 1, clip);
 }
 
 // ---- dotted vertical virtual works ----

@@ -8,10 +8,7 @@
 #include "model/layout/DrawContext.h"
 
 // ---- network renderer ----
-void CPertDoc::DrawNetwork(CDC*, const DrawContext&) {}
 void CPertDoc::DrawResourceCurvesOnly(CDC*, const DrawContext&) {}
-void CPertDoc::FitRowHeightToFont(CDC*, const DrawContext& ctx) { ComputePageLayout(ctx); }
-void CPertDoc::DrawDiagramBorder(CDC*, int) {}
 void CPertDoc::DrawTimeDragTip(CDC*, RECT&) {}
 void CPertDoc::DrawSplitTip(CDC*, CPertWork*, int, int, int) {}
 

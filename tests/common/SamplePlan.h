@@ -19,7 +19,9 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/elements/ProgressRecord.h"
+#include "model/elements/PertGroup.h"
 #include "model/resources/PertCount.h"
+#include "model/settings/PertProjectInfo.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SourceCount.h"
 #include "model/settings/PertProp.h"
@@ -41,7 +43,7 @@ struct SampleWork {
 inline const std::vector<SampleWork>& SampleBridgeWorks() {
   static const std::vector<SampleWork> works = {
       {1, 2, 5, 1, "施工准备", 0, 12, 2},
-      {2, 36, 2, 7, "测量放样", 0, 4, 0},
+      {2, 35, 2, 7, "测量放样", 0, 4, 0},
       // Abutment 0 (row 2), pier 1 (row 3), pier 2 (row 4), abutment 3 (row 5).
       {2, 3, 3, 2, "0#台基坑开挖", 0, 8, 2},
       {3, 4, 8, 2, "0#台桩基", 0, 14, 3},
@@ -55,7 +57,7 @@ inline const std::vector<SampleWork>& SampleBridgeWorks() {
       {11, 12, 5, 4, "2#墩承台", 0, 16, 1},
       {12, 13, 8, 4, "2#墩墩身", 0, 20, 2},
       {13, 14, 4, 4, "2#墩盖梁", 0, 14, 2},
-      {36, 15, 3, 5, "3#台基坑开挖", 0, 8, 2},
+      {35, 15, 3, 5, "3#台基坑开挖", 0, 8, 2},
       {15, 16, 8, 5, "3#台桩基", 0, 14, 3},
       {16, 17, 5, 5, "3#台承台", 0, 16, 1},
       {17, 18, 6, 5, "3#台台身", 0, 16, 1},
@@ -69,8 +71,8 @@ inline const std::vector<SampleWork>& SampleBridgeWorks() {
       {14, 22, 0, 4, "", 1},
       {18, 22, 0, 5, "", 1},
       {21, 22, 0, 6, "", 1},
-      {36, 37, 1, 7, "临时便道", 0, 6, 2},
-      {37, 22, 0, 7, "", 1},
+      {35, 36, 1, 7, "临时便道", 0, 6, 2},
+      {36, 22, 0, 7, "", 1},
       // Superstructure (from row 8 on, below the region divider).
       {22, 23, 3, 8, "架桥机安装", 0, 8, 3},
       {23, 24, 4, 8, "第1跨架梁", 0, 12, 3},
@@ -111,6 +113,7 @@ inline void BuildSampleBridge(CPertDoc& doc) {
   doc.time_base().gczero_time = start;
   doc.gcstop_time = start + 86400;
   doc.tasks[0]->name = QStringLiteral("跨河公路大桥工程");
+  doc.project_info->logic_cname = doc.tasks[0]->name;
   doc.pert_prop->pert_mode = 1;
   doc.pert_prop->graph_draw = 1;
   doc.pert_prop->denominator = 720;  // 34 units a day: the names fit their arrows
@@ -162,6 +165,8 @@ inline void BuildSampleBridge(CPertDoc& doc) {
 
   // Progress at the status date: what was finished, what is under way.
   const int status = kSampleStatusDay * kDay;
+  doc.current_time = start + std::int64_t{kSampleStatusDay} * 86400;
+  doc.last_current_time = doc.current_time;
   for (CPertJob* work : made) {
     if (work->job_type != 0 || work->compute_start_time < 0) continue;
     if (work->compute_start_time >= status) continue;
@@ -170,15 +175,15 @@ inline void BuildSampleBridge(CPertDoc& doc) {
     report.real_start_time = work->compute_start_time;
     if (work->compute_stop_time <= status) {
       report.real_stop_time = work->compute_stop_time;
+      work->job_status = 1;
     } else {
       // Work under way runs two days late.
       report.predict_stop_time = work->compute_stop_time + 2 * kDay;
+      work->job_status = 2;
     }
     work->InsertProgressRecord(report);
     work->RefreshActuals();
   }
-  doc.current_time = start + std::int64_t{kSampleStatusDay} * 86400;
-  doc.last_current_time = doc.current_time;
   doc.refresh_sel = 1;
   doc.progresses = {FrontLineRecord{true, status, QStringLiteral("第5周检查")}};
   doc.ComputeSchedule();

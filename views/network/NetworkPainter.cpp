@@ -1,7 +1,6 @@
 #include "views/network/NetworkPainter.h"
 
 #include <QPageSize>
-#include <QPaintDevice>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/layout/DrawContext.h"
 #include "model/settings/PenTable.h"
 #include "model/settings/PertProp.h"
 
@@ -30,22 +30,20 @@ FormForPass::~FormForPass() {
   if (doc_.pert_prop) doc_.pert_prop->pert_mode = saved_;
 }
 
-void PreparePage(CPertDoc& doc, QPaintDevice*) {
+void PreparePage(CPertDoc& doc, const DrawContext& ctx) {
   if (!doc.pert_prop) return;
-  doc.page.draw_origin = POINT{40, 60};
+  doc.ComputeDrawOrigin(ctx);
+  doc.ComputePageLayout(ctx);
 }
 
 SIZE DiagramExtent(const CPertDoc& doc) {
   if (!doc.pert_prop) return SIZE{0, 0};
-  std::int64_t right = 0;
-  for (size_t n = 1; n < doc.dots.size(); ++n)
-    if (const CPertDot* node = doc.dots[n]) right = std::max<std::int64_t>(right, node->x);
-  int rows = 1;
-  for (size_t i = 1; i < doc.tasks.size(); ++i)
-    if (const CPertJob* work = doc.tasks[i]) rows = std::max(rows, work->pert_row);
+  DrawContext screen;
+  const std::int64_t right =
+      std::int64_t{doc.page.page_rect.right} + doc.MmToDevice(doc.right_margin, screen, true);
   const std::int64_t bottom =
-      std::int64_t{doc.pert_prop->row_pitch} * rows + doc.page.draw_origin.y;
-  return SIZE{Sat(right + doc.page.draw_origin.x + 200), Sat(bottom + 100)};
+      std::int64_t{doc.page.page_rect.bottom} + doc.MmToDevice(doc.bottom_margin, screen, false);
+  return SIZE{Sat(std::max<std::int64_t>(right, 0)), Sat(std::max<std::int64_t>(bottom, 0))};
 }
 
 QColor BackgroundColor(const CPertDoc& doc) {
@@ -102,11 +100,22 @@ void DrawPageDividers(CPertDoc& doc, CDC& dc, const RECT& visible) {
   dc.SelectPen(old);
 }
 
-void DrawPlan(CPertDoc& doc, CDC& dc, const RECT& clip) {
+void DrawPlan(CPertDoc& doc, CDC& dc, const DrawContext& ctx) {
   if (!doc.pert_prop || doc.tasks.size() <= 1) return;
-  if (FormOf(doc.pert_prop->pert_mode) == DiagramForm::kBar) return;
-  doc.FitRowHeightToFont(&dc);
-  doc.DrawNetwork(&dc, clip, 0);
+  doc.Draw(&dc, ctx);
+}
+
+void DrawOverview(CPertDoc& doc, CDC& dc, const DrawContext& ctx) {
+  if (!doc.pert_prop || doc.tasks.size() <= 1) return;
+  const CPertProp& prop = *doc.pert_prop;
+  const DiagramForm form = FormOf(prop.pert_mode);
+  if (form == DiagramForm::kBar) {
+    if (!doc.bar_rows.empty()) doc.DrawBarChart(&dc, ctx);
+  } else if (IsTimeScaled(form) && prop.ShowsScriptBox() && prop.is_show_src == 2) {
+    doc.DrawResourceCurvesOnly(&dc, ctx);
+  } else {
+    doc.DrawNetwork(&dc, ctx);
+  }
 }
 
 }  // namespace networkpaint

@@ -9,7 +9,7 @@
 
 class CDC;
 class CPertDoc;
-class QPaintDevice;
+struct DrawContext;
 
 namespace networkpaint {
 
@@ -27,10 +27,11 @@ class FormForPass {
   int saved_;
 };
 
-// The drawing origin and the page-layout rectangles of the document for a device.
-void PreparePage(CPertDoc& doc, QPaintDevice* device);
+// The drawing origin and the page-layout rectangles of the document for a pass.
+void PreparePage(CPertDoc& doc, const DrawContext& ctx);
 
-// The diagram's extent in diagram units: the page's right and bottom edge.
+// The diagram's extent in diagram units: the page's right and bottom edge and margins, from the
+// page layout last computed.
 SIZE DiagramExtent(const CPertDoc& doc);
 
 // The settings' background colour.
@@ -40,7 +41,9 @@ QColor BackgroundColor(const CPertDoc& doc);
 // positive.
 void DrawPageDividers(CPertDoc& doc, CDC& dc, const RECT& visible);
 
-// The whole content of the current form that meets the clip rectangle.
-void DrawPlan(CPertDoc& doc, CDC& dc, const RECT& clip);
+// The whole content of the current form that meets the pass's clip rectangle.
+void DrawPlan(CPertDoc& doc, CDC& dc, const DrawContext& ctx);
+// The overview pane's thumbnail of the whole diagram.
+void DrawOverview(CPertDoc& doc, CDC& dc, const DrawContext& ctx);
 
 }  // namespace networkpaint

@@ -12,6 +12,7 @@
 #include "base/gdi/DC.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
+#include "model/layout/DrawContext.h"
 #include "model/settings/PertProp.h"
 #include "views/network/NetworkPainter.h"
 #include "views/network/PertView.h"
@@ -30,6 +31,7 @@ CPertFitView::~CPertFitView() {
 
 void CPertFitView::FitToWindow() {
   if (!doc_ || !view_ || doc_->tasks.size() <= 1) return;
+  view_->PreparePage();
   const SIZE extent = view_->ScrollExtent();
   const int cw = width();
   const int ch = height();
@@ -88,13 +90,20 @@ const QImage& CPertFitView::Picture() {
   painter.setTransform(transform_.ToQTransform());
   CDC dc(&painter);
   networkpaint::FormForPass form(*doc_);
-  networkpaint::PreparePage(*doc_, &picture_);
+  DrawContext ctx;
+  ctx.overview = true;
+  ctx.zoom_x = transform_.zoom_x;
+  ctx.zoom_y = transform_.zoom_y;
+  // The thumbnail lays the page out for itself and leaves the network view's layout as it was.
+  const PageGeometry kept = doc_->page;
+  networkpaint::PreparePage(*doc_, ctx);
   const SIZE extent = networkpaint::DiagramExtent(*doc_);
-  const RECT whole{0, 0, extent.cx, extent.cy};
+  ctx.clip = RECT{0, 0, extent.cx, extent.cy};
   const int detail = doc_->detail_flag;
   doc_->detail_flag = 0;
-  if (FormOf(doc_->pert_prop->pert_mode) != DiagramForm::kBar) doc_->DrawNetwork(&dc, whole, 1);
+  networkpaint::DrawOverview(*doc_, dc, ctx);
   doc_->detail_flag = detail;
+  doc_->page = kept;
   return picture_;
 }
 

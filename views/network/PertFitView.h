@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include "base/WinTypes.h"
@@ -57,7 +58,7 @@ class CPertFitView : public QWidget, public IDocView {
   RECT VisibleRect() const;
 
   CPertDoc* doc_ = nullptr;
-  CPertView* view_ = nullptr;
+  QPointer<CPertView> view_;  // either pane may be destroyed first
   ViewTransform transform_;
   bool keep_aspect_ = false;
   QImage picture_;

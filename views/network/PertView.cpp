@@ -20,6 +20,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertJob.h"
+#include "model/layout/DrawContext.h"
 #include "model/settings/PertProp.h"
 #include "views/network/NetworkPainter.h"
 #include "views/network/PertFitView.h"
@@ -52,6 +53,8 @@ CPertView::CPertView(CPertDoc* doc, QWidget* parent)
 CPertView::~CPertView() {
   if (doc_) doc_->RemoveView(this);
 }
+
+void CPertView::SetFitView(CPertFitView* fit) { fit_view_ = fit; }
 
 // ---- zoom ----
 
@@ -252,8 +255,13 @@ void CPertView::ClearFeedback() {
 
 // ---- IDocView ----
 
-void CPertView::OnUpdate(long) {
+void CPertView::PreparePage() {
+  if (doc_) networkpaint::PreparePage(*doc_, ScreenContext(RECT{}));
   UpdateScrollSizes();
+}
+
+void CPertView::OnUpdate(long) {
+  PreparePage();
   viewport()->update();
 }
 
@@ -277,19 +285,34 @@ void CPertView::RemoveFromSelection(CPertWork* work) {
 
 // ---- painting ----
 
+DrawContext CPertView::ScreenContext(const RECT& clip) const {
+  DrawContext ctx;
+  ctx.clip = clip;
+  ctx.zoom_x = transform_.zoom_x;
+  ctx.zoom_y = transform_.zoom_y;
+  ctx.has_scroll_origin = true;
+  ctx.scroll_origin = CurrentTransform().ClientToDoc(POINT{0, 0});
+  return ctx;
+}
+
 void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
   if (!doc_ || !doc_->pert_prop) return;
   CPertProp& prop = *doc_->pert_prop;
   networkpaint::FormForPass form(*doc_);
-  networkpaint::PreparePage(*doc_, painter.device());
   doc_->detail_flag = transform_.zoom_x > 50 && transform_.zoom_y > 50 ? 1 : 0;
+  networkpaint::PreparePage(*doc_, ScreenContext(RECT{}));
   UpdateScrollSizes();
   const ViewTransform t = transform_;
   const QRect client = viewport()->rect();
   visible_ =
       t.ClientRectToDoc(RECT{client.left(), client.top(), client.right() + 1, client.bottom() + 1});
-  RECT clip = t.ClientRectToDoc(
+  const RECT c = t.ClientRectToDoc(
       RECT{exposed.left() - 1, exposed.top() - 1, exposed.right() + 2, exposed.bottom() + 2});
+  const RECT clip{std::min(c.left, c.right), std::min(c.top, c.bottom), std::max(c.left, c.right),
+                  std::max(c.top, c.bottom)};
+  // The frozen bands follow the scroll position: the page is laid out for this pass.
+  const DrawContext ctx = ScreenContext(clip);
+  networkpaint::PreparePage(*doc_, ctx);
 
   painter.save();
   painter.setClipRect(exposed);
@@ -297,15 +320,18 @@ void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
   painter.setTransform(t.ToQTransform());
   CDC dc(&painter);
   if (prop.is_show_splitline) networkpaint::DrawPageDividers(*doc_, dc, visible_);
-  networkpaint::DrawPlan(*doc_, dc, clip);
+  networkpaint::DrawPlan(*doc_, dc, ctx);
   if (FormOf(prop.pert_mode) != DiagramForm::kBar)
     for (CPertWork* work : selection_)
       if (work) work->DrawSelectionFrame(&dc);
   painter.resetTransform();
   if (!feedback_.isNull()) {
-    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    // Inverted dots, seen on any background colour.
+    painter.setCompositionMode(QPainter::CompositionMode_Difference);
+    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(feedback_.adjusted(0, 0, -1, -1));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
   PaintToolFeedback(painter);
   painter.restore();

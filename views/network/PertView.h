@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <QPoint>
 #include <QRect>
 #include <array>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "base/WinTypes.h"
+#include "model/document/CommandState.h"
 #include "model/document/DocView.h"
 #include "model/tracker/MultiRectTracker.h"
 #include "model/undo/UndoStack.h"
@@ -22,6 +24,7 @@
 
 class CDC;
 class CPertDoc;
+struct DrawContext;
 class CPertFitView;
 class CPertGroup;
 class CToolRegistry;
@@ -47,7 +50,7 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   ~CPertView() override;
 
   CPertDoc* GetDocument() const { return doc_; }
-  void SetFitView(CPertFitView* fit) { fit_view_ = fit; }
+  void SetFitView(CPertFitView* fit);
 
   // ---- zoom ----
   int zoom_x() const { return transform_.zoom_x; }
@@ -83,6 +86,8 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   SIZE DiagramExtent() const;
   SIZE ScrollExtent() const;
   void UpdateScrollSizes();
+  // Lays the document's page out for the view as it stands, then sets the scroll sizes.
+  void PreparePage();
   // The client area in diagram coordinates at the last paint.
   const RECT& visible_rect() const { return visible_; }
 
@@ -118,6 +123,13 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   bool CanUndo() const { return undo_.CanUndo(); }
   bool CanRedo() const { return undo_.CanRedo(); }
   const CUndoStack& undo_stack() const { return undo_; }
+  // The view's part of the command route for undo (57643) and redo (57644): runs the command,
+  // or fills its state from this view's own lists; false for any other id. The document window
+  // routes its active view's commands here.
+  static constexpr int kUndoCommand = 57643;
+  static constexpr int kRedoCommand = 57644;
+  bool OnEditCommand(int id);
+  bool UpdateEditCommand(int id, CommandState& state) const;
   // Selection services.
   const std::vector<CPertWork*>& selection() const { return selection_; }
   // The group of the selection: null unless two or more elements are selected and the first
@@ -165,9 +177,11 @@ class CPertView : public QAbstractScrollArea, public IDocView {
 
   // The view's mapping with the scroll bars' current position.
   ViewTransform CurrentTransform() const;
+  // A screen pass over the clip rectangle at the view's zoom and scroll position.
+  DrawContext ScreenContext(const RECT& clip) const;
 
   CPertDoc* doc_ = nullptr;
-  CPertFitView* fit_view_ = nullptr;
+  QPointer<CPertFitView> fit_view_;  // either pane may be destroyed first
   ViewTransform transform_;
   int preset_ = kPreset100;
   RECT visible_{};

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "base/ShellServices.h"
+#include "base/gdi/DC.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/Kinds.h"
@@ -149,6 +150,25 @@ void CPertView::OnRedo() {
   if (doc_ && undo_.Redo(*doc_)) AfterExchange(*this, *doc_, tracker_);
 }
 
+bool CPertView::OnEditCommand(int id) {
+  if (id == kUndoCommand) {
+    OnUndo();
+    return true;
+  }
+  if (id == kRedoCommand) {
+    OnRedo();
+    return true;
+  }
+  return false;
+}
+
+bool CPertView::UpdateEditCommand(int id, CommandState& state) const {
+  if (id != kUndoCommand && id != kRedoCommand) return false;
+  state.enabled = id == kUndoCommand ? CanUndo() : CanRedo();
+  state.checked = false;
+  return true;
+}
+
 // ---- selection ----
 
 namespace {
@@ -230,7 +250,7 @@ void CPertView::DrawDragRect(bool erase) {
     return;
   }
   POINT a = state.press;
-  POINT b = state.drag;
+  POINT b = state.drag_point;
   DocToClient(a);
   DocToClient(b);
   RECT r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
@@ -255,7 +275,7 @@ void CPertView::ClearFeedbackLink() {
 void CPertView::TrackLinkRubberBand() {
   DocInteraction& state = doc_->interaction;
   POINT a = state.press;
-  POINT b = state.drag;
+  POINT b = state.drag_point;
   const int y = RouteLinkStartY(*doc_, state.press_part, state.press_work, a, b);
   std::array<POINT, 4> points{a, POINT{a.x, y}, POINT{b.x, y}, b};
   for (POINT& p : points) DocToClient(p);
@@ -263,6 +283,22 @@ void CPertView::TrackLinkRubberBand() {
 }
 
 void CPertView::PaintToolFeedback(QPainter& painter) {
+  // The outlines of the selection being moved between rows.
+  if (doc_ && doc_->interaction.drag_phase == 1 && captured_) {
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    for (const CPertWork* w : selection_) {
+      if (w->drag_rect == w->position) continue;
+      RECT r = w->drag_rect;
+      DocRectToClient(r);
+      painter.drawRect(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
+    }
+  }
+  // The annotation frames, their handles and drag outlines, in client pixels.
+  if (!tracker_.Selection().empty()) {
+    CDC dc(&painter);
+    tracker_.Draw(&dc);
+  }
   if (has_link_) {
     const LinkFigure figure = MakeLinkFigure(link_);
     painter.setPen(QPen(QColor(0, 160, 160), 1));
@@ -308,36 +344,21 @@ POINT CPertView::AutoScrollOnDrag(POINT diagram) {
 void CPertView::SetToolCursor(int resource) {
   if (resource == tool_cursor_) return;
   tool_cursor_ = resource;
-  Qt::CursorShape shape = Qt::ArrowCursor;
-  switch (resource) {
-    case toolcursor::kAnnotation:
-      shape = Qt::IBeamCursor;
-      break;
-    case toolcursor::kLinking:
-    case toolcursor::kSplitNode:
-      shape = Qt::CrossCursor;
-      break;
-    case toolcursor::kMoving:
-      shape = Qt::SizeVerCursor;
-      break;
-    case toolcursor::kHand:
-      shape = Qt::OpenHandCursor;
-      break;
-    case toolcursor::kTableColumn:
-    case toolcursor::kRightMargin:
-      shape = Qt::SizeHorCursor;
-      break;
-    case toolcursor::kBand:
-    case toolcursor::kLegend:
-    case toolcursor::kTitle:
-      shape = Qt::SizeVerCursor;
-      break;
-    case toolcursor::kArrow:
-      shape = Qt::ArrowCursor;
-      break;
-    default:  // the handle cursors
-      shape = Qt::PointingHandCursor;
-      break;
-  }
+  // The program's cursor resources by the shape that stands for them; the handle cursors of the
+  // work parts are the pointing hand.
+  struct Shape {
+    int resource;
+    Qt::CursorShape shape;
+  };
+  static constexpr Shape kShapes[] = {
+      {toolcursor::kArrow, Qt::ArrowCursor},         {toolcursor::kAnnotation, Qt::IBeamCursor},
+      {toolcursor::kLinking, Qt::CrossCursor},       {toolcursor::kSplitNode, Qt::CrossCursor},
+      {toolcursor::kMoving, Qt::SizeVerCursor},      {toolcursor::kHand, Qt::OpenHandCursor},
+      {toolcursor::kTableColumn, Qt::SizeHorCursor}, {toolcursor::kRightMargin, Qt::SizeHorCursor},
+      {toolcursor::kBand, Qt::SizeVerCursor},        {toolcursor::kLegend, Qt::SizeVerCursor},
+      {toolcursor::kTitle, Qt::SizeVerCursor}};
+  Qt::CursorShape shape = Qt::PointingHandCursor;
+  for (const Shape& entry : kShapes)
+    if (entry.resource == resource) shape = entry.shape;
   viewport()->setCursor(shape);
 }

@@ -376,12 +376,12 @@ void CAddEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
     return;
   }
   if (state.link_adjust) {
-    state.drag = p;
+    state.drag_point = p;
     view.TrackLinkRubberBand();
     BaseMove(view, in);
   } else if (state.click_add_armed) {
     BaseMove(view, in);
-    state.drag = p;
+    state.drag_point = p;
     if (state.drag_phase == static_cast<int>(DragPhase::kConnect)) view.TrackLinkRubberBand();
   } else if (in.alt && in.ctrl) {
     const HitResult hit = doc.HitTest(p.x, p.y, &view);
@@ -389,13 +389,13 @@ void CAddEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
     const WorkKind kind = work ? KindOf(work->job_type) : WorkKind::kOrdinary;
     if (hit.region == 2 && work && IsLine(hit.part) &&
         (kind == WorkKind::kOrdinary || ToInt(kind) == 4)) {
-      state.drag = state.drag_point = p;
+      state.drag_point = p;
       state.split_hover = 1;
       view.viewport()->update();
     }
     BaseMove(view, in);
   } else if (state.group_node_drag != -1) {
-    state.drag = state.drag_point = p;
+    state.drag_point = p;
     view.viewport()->update();
   } else {
     BaseMove(view, in);

@@ -54,12 +54,11 @@ void CAdjustEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   if (work && hit.region == 2) {
     if (CPertGroup* group = work->group) {
       const HitPart hp = hit.part;
-      const bool allowed =
-          hp == HitPart::kMiddle ||
-          (work == group->first_member &&
-           (hp == HitPart::kStartEnd || hp == HitPart::kStartStretch)) ||
-          (work == group->last_member &&
-           (hp == HitPart::kFinishStretch || hp == HitPart::kFinishEnd));
+      const bool allowed = hp == HitPart::kMiddle ||
+                           (work == group->first_member &&
+                            (hp == HitPart::kStartEnd || hp == HitPart::kStartStretch)) ||
+                           (work == group->last_member &&
+                            (hp == HitPart::kFinishStretch || hp == HitPart::kFinishEnd));
       if (!allowed) {
         AfxMessageBox(QString::fromUtf8(viewtexts::kUngroupFirst));
         return;
@@ -82,9 +81,8 @@ void CAdjustEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
       state.show_drag_rect = 0;
     }
   } else {
-    state.drag_phase =
-        static_cast<int>(part == static_cast<int>(HitPart::kMiddle) ? DragPhase::kMove
-                                                                      : DragPhase::kNone);
+    state.drag_phase = static_cast<int>(
+        part == static_cast<int>(HitPart::kMiddle) ? DragPhase::kMove : DragPhase::kNone);
   }
   if (state.drag_phase == static_cast<int>(DragPhase::kMove))
     view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
@@ -97,7 +95,7 @@ void CAdjustEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
   if (state.link_adjust && view.HasCapture()) {
     POINT p = in.client;
     view.ClientToDoc(p);
-    state.drag = p;
+    state.drag_point = p;
     view.TrackLinkRubberBand();
   }
   BaseMove(view, in);
@@ -153,7 +151,8 @@ void CAdjustEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
   state.release_part = static_cast<int>(hit.part);
   state.release_work = hit.index;
   if (!IsEndPart(state.release_part)) return;
-  if (CPertJob* target = doc.GetWork(hit.index); target && MilestoneRefuses(*target, state.release_part)) {
+  if (CPertJob* target = doc.GetWork(hit.index);
+      target && MilestoneRefuses(*target, state.release_part)) {
     AfxMessageBox(QString::fromUtf8(viewtexts::kCannotAdjust));
     return;
   }

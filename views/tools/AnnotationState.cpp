@@ -58,7 +58,7 @@ void CAnnotationState::OnLButtonDown(CPertView& view, const ToolInput& in) {
   // The band follows the mouse until the release.
   POINT p = in.client;
   view.ClientToDoc(p);
-  state.press = state.drag = p;
+  state.press = state.drag_point = p;
   state.client_press = state.client_last = in.client;
   state.drag_rect_drawn = 0;
   state.drag_phase = static_cast<int>(DragPhase::kBand);
@@ -71,7 +71,7 @@ void CAnnotationState::OnMouseMove(CPertView& view, const ToolInput& in) {
   if (view.HasCapture() && state.drag_phase == static_cast<int>(DragPhase::kBand)) {
     POINT p = in.client;
     view.ClientToDoc(p);
-    state.drag = p;
+    state.drag_point = p;
     state.client_last = in.client;
     view.DrawDragRect(false);
     return;
@@ -88,8 +88,7 @@ void CAnnotationState::OnLButtonUp(CPertView& view, const ToolInput& in) {
     state.drag_phase = 0;
     const POINT a = state.client_press;
     const POINT b = in.client;
-    const RECT band{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                    std::max(a.y, b.y)};
+    const RECT band{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     // The band's own release: a drawn band hands control back, a click does not (the next
     // release, after a double click, does).
     if (band.right > band.left && band.bottom > band.top) {

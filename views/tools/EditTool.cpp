@@ -86,7 +86,7 @@ void CPertEdit::BasePress(CPertView& view, const ToolInput& in) {
   view.setFocus();
   const POINT p = ToDoc(view, in.client);
   // A band starts empty: a release without a move selects by the press point alone.
-  state.press = state.drag = p;
+  state.press = state.drag_point = p;
   state.drag_rect_drawn = 0;
   if (state.drag_phase == 0 || state.drag_phase == static_cast<int>(DragPhase::kConnect)) {
     view.SelectWork(nullptr, in.shift || in.ctrl, true);
@@ -106,7 +106,7 @@ void CPertEdit::BaseMove(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   DocInteraction& state = doc.interaction;
   const POINT p = ToDoc(view, in.client);
-  state.drag = p;
+  state.drag_point = p;
   const HitResult hit = doc.HitTest(p.x, p.y, &view);
   const int previous = state.hover_work;
   state.hover_part = static_cast<int>(hit.part);
@@ -160,7 +160,8 @@ void CPertEdit::BaseMove(CPertView& view, const ToolInput& in) {
   }
 
   const int phase = state.drag_phase;
-  if (phase == static_cast<int>(DragPhase::kBand) || phase == static_cast<int>(DragPhase::kConnect)) {
+  if (phase == static_cast<int>(DragPhase::kBand) ||
+      phase == static_cast<int>(DragPhase::kConnect)) {
     view.AutoScrollOnDrag(p);
     view.DrawDragRect(false);
     POINT back = p;
@@ -235,17 +236,18 @@ void CPertEdit::BaseRelease(CPertView& view, const ToolInput&) {
       view.viewport()->update();
     }
   }
-  if (phase == static_cast<int>(DragPhase::kBand) || phase == static_cast<int>(DragPhase::kConnect)) {
+  if (phase == static_cast<int>(DragPhase::kBand) ||
+      phase == static_cast<int>(DragPhase::kConnect)) {
     view.DrawDragRect(true);
     if (phase == static_cast<int>(DragPhase::kBand) &&
         !(doc.pert_prop && doc.pert_prop->is_show_src == 2)) {
       POINT a = state.press;
-      POINT b = state.drag;
+      POINT b = state.drag_point;
       view.DocToClient(a);
       view.DocToClient(b);
       view.HitSelectAt(RECT{a.x, a.y, b.x, b.y});
-      state.drag_phase = static_cast<int>(view.selection().empty() ? DragPhase::kNone
-                                                                   : DragPhase::kMove);
+      state.drag_phase =
+          static_cast<int>(view.selection().empty() ? DragPhase::kNone : DragPhase::kMove);
     }
   }
   view.ReleaseCapture();
@@ -255,56 +257,40 @@ void CPertEdit::BaseDblClk(CPertView& view) { view.ClearSelection(); }
 
 // ---- the registry ----
 
+namespace {
+
+template <class Tool>
+std::unique_ptr<CPertEdit> Make() {
+  return std::make_unique<Tool>();
+}
+
+}  // namespace
+
 CToolRegistry::CToolRegistry() {
-  // In id order; ids whose tool is not built yet answer with the base behaviour.
+  // The tools built so far, by id; the other ids answer with the base behaviour.
+  struct Built {
+    EditTool id;
+    std::unique_ptr<CPertEdit> (*make)();
+  };
+  static constexpr Built kBuilt[] = {{EditTool::kSelect, &Make<CSelectEdit>},
+                                     {EditTool::kAdd, &Make<CAddEdit>},
+                                     {EditTool::kAdjust, &Make<CAdjustEdit>},
+                                     {EditTool::kModify, &Make<CModifyEdit>},
+                                     {EditTool::kTime, &Make<CTimeEdit>},
+                                     {EditTool::kDelete, &Make<CDeleteEdit>},
+                                     {EditTool::kExchange, &Make<CExchangeEdit>},
+                                     {EditTool::kImport, &Make<CImportEdit>},
+                                     {EditTool::kExport, &Make<CExportEdit>},
+                                     {EditTool::kFlowSection, &Make<CWaterEdit>},
+                                     {EditTool::kGroup, &Make<CGroupEdit>},
+                                     {EditTool::kSpaceLayer, &Make<CSpaceLayerEdit>},
+                                     {EditTool::kWatch, &Make<CWatchEdit>},
+                                     {EditTool::kAnnotation, &Make<CAnnotationState>}};
   for (int id = 0; id <= static_cast<int>(EditTool::kAnnotation); ++id) {
-    switch (ToolOf(id)) {
-      case EditTool::kSelect:
-        tools_.push_back(std::make_unique<CSelectEdit>());
-        break;
-      case EditTool::kAdd:
-        tools_.push_back(std::make_unique<CAddEdit>());
-        break;
-      case EditTool::kAdjust:
-        tools_.push_back(std::make_unique<CAdjustEdit>());
-        break;
-      case EditTool::kModify:
-        tools_.push_back(std::make_unique<CModifyEdit>());
-        break;
-      case EditTool::kTime:
-        tools_.push_back(std::make_unique<CTimeEdit>());
-        break;
-      case EditTool::kDelete:
-        tools_.push_back(std::make_unique<CDeleteEdit>());
-        break;
-      case EditTool::kExchange:
-        tools_.push_back(std::make_unique<CExchangeEdit>());
-        break;
-      case EditTool::kImport:
-        tools_.push_back(std::make_unique<CImportEdit>());
-        break;
-      case EditTool::kExport:
-        tools_.push_back(std::make_unique<CExportEdit>());
-        break;
-      case EditTool::kFlowSection:
-        tools_.push_back(std::make_unique<CWaterEdit>());
-        break;
-      case EditTool::kSpaceLayer:
-        tools_.push_back(std::make_unique<CSpaceLayerEdit>());
-        break;
-      case EditTool::kWatch:
-        tools_.push_back(std::make_unique<CWatchEdit>());
-        break;
-      case EditTool::kGroup:
-        tools_.push_back(std::make_unique<CGroupEdit>());
-        break;
-      case EditTool::kAnnotation:
-        tools_.push_back(std::make_unique<CAnnotationState>());
-        break;
-      default:
-        tools_.push_back(std::make_unique<CPertEdit>(ToolOf(id)));
-        break;
-    }
+    std::unique_ptr<CPertEdit> tool;
+    for (const Built& built : kBuilt)
+      if (built.id == ToolOf(id)) tool = built.make();
+    tools_.push_back(tool ? std::move(tool) : std::make_unique<CPertEdit>(ToolOf(id)));
   }
 }
 

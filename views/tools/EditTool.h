@@ -26,7 +26,7 @@ struct ToolInput {
   bool shift = false;
   bool ctrl = false;
   bool alt = false;
-  bool left_held = false;  // the left button is down (during moves)
+  bool left_held = false;    // the left button is down (during moves)
   bool others_held = false;  // any button but the left, or a modifier, is down
 };
 

@@ -17,7 +17,7 @@ void CModifyEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
 
 void CModifyEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  doc.interaction.time_drag = 0;
+  doc.interaction.time_drag = false;
   POINT p = in.client;
   view.ClientToDoc(p);
   const HitResult hit = doc.HitTest(p.x, p.y, &view);

@@ -21,8 +21,8 @@ CPertWork* ItemAt(CPertDoc& doc, POINT diagram) {
 bool CSelectEdit::EditWork(CPertView& view, CPertWork* work) {
   CPertDoc& doc = *view.GetDocument();
   if (!work || doc.read_only) return false;
-  const bool groupEdit = doc.refresh_sel == 1 && work->group && doc.pert_prop &&
-                         doc.pert_prop->show_group_time;
+  const bool groupEdit =
+      doc.refresh_sel == 1 && work->group && doc.pert_prop && doc.pert_prop->show_group_time;
   work->add_mode = ToInt(InsertionMode::kEditProperties);
   const bool changed = view.ApplyEdit([&] {
     if (groupEdit) {

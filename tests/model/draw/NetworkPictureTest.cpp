@@ -13,6 +13,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/layout/DrawContext.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -55,7 +56,9 @@ TEST(NetworkPicture, SmallTimeScaledNetwork) {
   {
     QPainter painter(&image);
     CDC dc(&painter);
-    doc.DrawNetwork(&dc, clip, 0);
+    DrawContext ctx;
+    ctx.clip = clip;
+    doc.DrawNetwork(&dc, ctx);
   }
   const QString kept = testsupport::TestHome() + QStringLiteral("/nodrix-network.png");
   ASSERT_TRUE(image.save(kept));

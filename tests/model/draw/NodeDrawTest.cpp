@@ -13,6 +13,7 @@
 #include "common/SamplePlan.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/layout/DrawContext.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -20,6 +21,14 @@ namespace {
 using testsupport::RecordingDC;
 
 const RECT kEverywhere{-100000, -100000, 100000, 100000};
+
+// A screen pass over the clip rectangle, or the overview's.
+DrawContext Pass(const RECT& clip, bool overview = false) {
+  DrawContext ctx;
+  ctx.clip = clip;
+  ctx.overview = overview;
+  return ctx;
+}
 
 // A recording context that also keeps polygons and polylines, and the order of everything drawn
 // as one letter per call: L line, R rectangle, E ellipse, P polygon, A polyline, T text.
@@ -283,7 +292,8 @@ class NetworkPass : public ::testing::Test {
 };
 
 TEST_F(NetworkPass, LayerOrder) {
-  doc.DrawNetwork(&dc, kEverywhere, 0);
+  doc.pert_prop->is_flag_show = 1;  // the layout turns it off for a plan ending in a milestone
+  doc.DrawNetwork(&dc, Pass(kEverywhere));
   const size_t firstEllipse = dc.order.find('E');
   const size_t lastEllipse = dc.order.rfind('E');
   ASSERT_NE(firstEllipse, std::string::npos);
@@ -309,7 +319,7 @@ TEST_F(NetworkPass, LayerOrder) {
 
 TEST_F(NetworkPass, OverviewSkipsNodesAndTexts) {
   doc.detail_flag = 0;
-  doc.DrawNetwork(&dc, kEverywhere, 1);
+  doc.DrawNetwork(&dc, Pass(kEverywhere, true));
   EXPECT_TRUE(dc.ellipses.empty());
   EXPECT_TRUE(dc.polylines.empty());  // no hop arcs
   EXPECT_FALSE(dc.VisibleLines().empty());
@@ -318,7 +328,7 @@ TEST_F(NetworkPass, OverviewSkipsNodesAndTexts) {
 
 TEST_F(NetworkPass, WithoutPensFillsAndTextsOnly) {
   doc.pert_prop->is_pen = 0;
-  doc.DrawNetwork(&dc, kEverywhere, 0);
+  doc.DrawNetwork(&dc, Pass(kEverywhere));
   EXPECT_TRUE(dc.VisibleLines().empty());
   for (const auto& e : dc.ellipses) EXPECT_EQ(e.pen.style(), Qt::NoPen);
   EXPECT_FALSE(dc.ellipses.empty());
@@ -326,17 +336,22 @@ TEST_F(NetworkPass, WithoutPensFillsAndTextsOnly) {
 }
 
 TEST_F(NetworkPass, AClipDrawsOnlyWhatMeetsIt) {
-  doc.DrawNetwork(&dc, kEverywhere, 0);
+  doc.DrawNetwork(&dc, Pass(kEverywhere));
   const size_t everything = dc.order.size();
   dc.ClearAll();
-  doc.DrawNetwork(&dc, RECT{0, 0, 200, 200}, 0);
+  doc.DrawNetwork(&dc, Pass(RECT{0, 0, 200, 200}));
   EXPECT_LT(dc.order.size(), everything / 3);
   for (const auto& e : dc.ellipses) EXPECT_LT(e.rect.left, 200);
 }
 
 TEST_F(NetworkPass, EmptyPlanDrawsNothing) {
-  CPertDoc empty;
-  empty.DrawNetwork(&dc, kEverywhere, 0);
+  // A works list or a node list without any entry, not even the project row or the placeholder.
+  CPertDoc noWorks;
+  noWorks.tasks.clear();
+  noWorks.DrawNetwork(&dc, Pass(kEverywhere));
+  CPertDoc noNodes;
+  noNodes.dots.clear();
+  noNodes.DrawNetwork(&dc, Pass(kEverywhere));
   EXPECT_TRUE(dc.order.empty());
 }
 

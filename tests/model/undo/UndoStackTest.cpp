@@ -13,7 +13,10 @@ namespace {
 class UndoLists : public nettest::Network {
  protected:
   // State k of the plan holds k works after the first.
-  void Step() { Add(next_, next_ + 1, 1440); ++next_; }
+  void Step() {
+    Add(next_, next_ + 1, 1440);
+    ++next_;
+  }
   // A push, then the edit it guards.
   void PushAndStep() {
     stack.Push(doc);

@@ -103,8 +103,8 @@ class ToolView : public ::testing::Test {
         // A node end shared by several works answers for any of them.
         const bool end = part == HitPart::kStartEnd || part == HitPart::kFinishEnd;
         const bool atNode = end && std::abs(x - (part == HitPart::kStartEnd ? x0 : x1)) <= 6;
-        const bool endHere = atNode && (hit.part == HitPart::kStartEnd ||
-                                        hit.part == HitPart::kFinishEnd);
+        const bool endHere =
+            atNode && (hit.part == HitPart::kStartEnd || hit.part == HitPart::kFinishEnd);
         if (hit.kind == HitKind::kWork && ((hit.index == index && hit.part == part) || endHere)) {
           POINT p{x, y};
           view->DocToClient(p);
@@ -207,14 +207,12 @@ TEST_P(RowMove, SelectionMovesByWholeRowsAtPitchForty) {
   EXPECT_EQ(doc.IsModified(), k.snapshots != 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RowMove,
-                         ::testing::Values(RowMoveCase{false, 20, 1, 1}, RowMoveCase{false, 19, 0, 0},
-                                           RowMoveCase{false, -20, -1, 1},
-                                           RowMoveCase{false, 60, 2, 1},
-                                           RowMoveCase{false, -59, -1, 1},
-                                           RowMoveCase{false, -60, -2, 1},
-                                           RowMoveCase{true, -20, 0, 0},
-                                           RowMoveCase{true, -100, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, RowMove,
+    ::testing::Values(RowMoveCase{false, 20, 1, 1}, RowMoveCase{false, 19, 0, 0},
+                      RowMoveCase{false, -20, -1, 1}, RowMoveCase{false, 60, 2, 1},
+                      RowMoveCase{false, -59, -1, 1}, RowMoveCase{false, -60, -2, 1},
+                      RowMoveCase{true, -20, 0, 0}, RowMoveCase{true, -100, 0, 0}));
 
 TEST_F(ToolView, BandContainsLeftToRightAndTouchesRightToLeft) {
   const POINT mid = Middle(c);
@@ -256,6 +254,53 @@ TEST_F(ToolView, RefusedDetachShowsTheMessageAndLeavesNoUndoStep) {
   EXPECT_EQ(doc.interaction.drag_phase, 0);
 }
 
+// The feedback figures painted at the end of the paint pass, saved for a person to look at.
+TEST_F(ToolView, FeedbackIsPaintedOverThePlan) {
+  QDir().mkpath(QStringLiteral("render"));
+  // A band in the empty part of the window.
+  const QImage before = Paint();
+  Press(POINT{300, 200});
+  Move(POINT{420, 300});
+  QImage band = Paint();
+  band.save(QStringLiteral("render/tools-band.png"));
+  int changed = 0;
+  for (int y = 200; y <= 300; ++y)
+    if (band.pixel(300, y) != before.pixel(300, y)) ++changed;
+  EXPECT_GT(changed, 30) << "the dotted outline on the band's left edge";
+  EXPECT_EQ(band.pixel(360, 250), before.pixel(360, 250)) << "the inside stays";
+  Release(POINT{420, 300});
+  EXPECT_EQ(Paint().pixel(300, 250), before.pixel(300, 250)) << "gone after the release";
+
+  doc.interaction.current_tool = static_cast<int>(EditTool::kAdjust);
+  const POINT from = PartOfWork(e, HitPart::kFinishStretch);
+  Press(from, Qt::ControlModifier);
+  const POINT to{from.x + 60, from.y + 90};
+  Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+  ASSERT_TRUE(view->HasFeedbackLink());
+  QImage link = Paint();
+  link.save(QStringLiteral("render/tools-link.png"));
+  EXPECT_EQ(link.pixel(to.x, to.y - 1) & 0xFFFFFF, QColor(0, 160, 160).rgb() & 0xFFFFFF)
+      << "the arrowhead's tip at the mouse";
+  Release(to, Qt::ControlModifier);
+  EXPECT_FALSE(view->HasFeedbackLink());
+}
+
+TEST_F(ToolView, HoverShowsTheHandleCursorOfThePart) {
+  auto hover = [&](POINT at) {
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);  // the first repaints a new index
+    return view->tool_cursor();
+  };
+  EXPECT_EQ(hover(Middle(c)), toolcursor::Handle(static_cast<int>(HitPart::kMiddle), false));
+  EXPECT_EQ(hover(PartOfWork(c, HitPart::kStartStretch)), 1480);
+  const POINT between{Middle(b).x, Middle(c).y - 40};  // the empty second row
+  EXPECT_EQ(hover(between), toolcursor::kArrow);
+  EXPECT_EQ(view->viewport()->cursor().shape(), Qt::ArrowCursor);
+  // Right of the small diagram lies the right margin, shown while the script box is.
+  ASSERT_TRUE(doc.pert_prop->ShowsScriptBox());
+  EXPECT_EQ(hover(POINT{600, 400}), toolcursor::kRightMargin);
+}
+
 // ---- annotations ----
 
 CAnnotation* AddNote(CPertDoc& doc, RECT r) {
@@ -275,6 +320,19 @@ TEST_F(ToolView, BandAroundTwoAnnotationsSelectsBothAndHandsBack) {
   Drag(POINT{r0.left - 5, r0.top - 5}, POINT{r1.right + 5, r1.bottom + 5});
   EXPECT_EQ(view->tracker().Selection().size(), 2u);
   EXPECT_EQ(doc.annotations.size(), 3u) << "a band that gathered notes creates none";
+  QDir().mkpath(QStringLiteral("render"));
+  const QImage image = Paint();
+  image.save(QStringLiteral("render/tools-annotations.png"));
+  // The selected frames carry red handles; the third note has none.
+  auto redNear = [&](const RECT& r) {
+    int red = 0;
+    for (int y = r.top - 8; y <= r.bottom + 8; ++y)
+      for (int x = r.left - 8; x <= r.right + 8; ++x)
+        if (image.valid(x, y) && image.pixel(x, y) == qRgb(255, 0, 0)) ++red;
+    return red;
+  };
+  EXPECT_GT(redNear(r0), 0);
+  EXPECT_EQ(redNear(doc.annotations[2]->GetDeviceRect()), 0);
   EXPECT_EQ(doc.interaction.current_tool, static_cast<int>(EditTool::kAdd));
 }
 
@@ -341,8 +399,18 @@ TEST_F(ToolView, TwoWindowsKeepSeparateLists) {
   EXPECT_TRUE(view->CanRedo());
   EXPECT_FALSE(second.CanRedo());
   EXPECT_TRUE(second.CanUndo());
+  CommandState state;
+  ASSERT_TRUE(second.UpdateEditCommand(CPertView::kRedoCommand, state));
+  EXPECT_FALSE(state.enabled);
+  ASSERT_TRUE(view->UpdateEditCommand(CPertView::kRedoCommand, state));
+  EXPECT_TRUE(state.enabled);
+  EXPECT_FALSE(view->UpdateEditCommand(57600, state));
   const size_t works = other.tasks.size();
-  second.OnRedo();  // its own redo list is empty: nothing changes
+  EXPECT_TRUE(second.OnEditCommand(CPertView::kRedoCommand));  // its redo list is empty
+  EXPECT_EQ(other.tasks.size(), works);
+  EXPECT_TRUE(view->OnEditCommand(CPertView::kRedoCommand));
+  EXPECT_EQ(doc.tasks.size(), 7u);
+  EXPECT_TRUE(view->OnEditCommand(CPertView::kUndoCommand));
   EXPECT_EQ(other.tasks.size(), works);
   EXPECT_EQ(doc.tasks.size(), 6u);
 }
@@ -408,9 +476,9 @@ TEST_F(ToolView, FreeAndBlockedRows) {
     bool free;
   };
   const Case cases[] = {
-      {a->pert_row, x1, x2, false},        {2, x1, x2, true},
-      {c->pert_row, x1, x2, false},        {a->pert_row, x1 - 50, x1 - 1, true},
-      {a->pert_row, x2, x2, false},        {9, x1, x2, true},
+      {a->pert_row, x1, x2, false}, {2, x1, x2, true},
+      {c->pert_row, x1, x2, false}, {a->pert_row, x1 - 50, x1 - 1, true},
+      {a->pert_row, x2, x2, false}, {9, x1, x2, true},
   };
   for (const Case& k : cases)
     EXPECT_EQ(IsRowFreeBetween(doc, k.row, k.from, k.to, 0, 0, false), k.free)
@@ -421,8 +489,8 @@ TEST(ToolRules, RowsForDragAndClickThreshold) {
   struct Case {
     int d, pitch, rows;
   };
-  const Case cases[] = {{20, 40, 1}, {19, 40, 0},  {-20, 40, -1}, {-19, 40, 0},
-                        {60, 40, 2}, {-60, 40, -2}, {5, 0, 5},    {-5, -3, -5}};
+  const Case cases[] = {{20, 40, 1}, {19, 40, 0},   {-20, 40, -1}, {-19, 40, 0},
+                        {60, 40, 2}, {-60, 40, -2}, {5, 0, 5},     {-5, -3, -5}};
   for (const Case& k : cases) EXPECT_EQ(RowsForDrag(k.d, k.pitch), k.rows) << k.d;
   EXPECT_TRUE(WithinClick(POINT{10, 10}, POINT{18, 2}));
   EXPECT_FALSE(WithinClick(POINT{10, 10}, POINT{19, 10}));

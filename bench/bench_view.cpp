@@ -1,0 +1,102 @@
+// Timing of the network view's paint on generated plans (bench/GeneratedPlan.h describes them),
+// laid out in the time-scaled network form, each work showing its name, at 100 %:
+// one paint of the whole diagram of a plan into an image of the diagram's size, and one paint of
+// a 1600 × 1000 window scrolled into the middle of the plan. The window's cost should not grow
+// with the plan: the drawing finds what lies in the window through its index of the plan.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "base/gdi/TextMeasurer.h"
+#include "bench/GeneratedPlan.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertJob.h"
+#include "model/settings/PertProp.h"
+#include "views/network/PertView.h"
+
+namespace {
+
+std::unique_ptr<CPertDoc> MakeViewPlan(int works) {
+  // The layout measures with fixed widths so that building the plan stays quick; the paint
+  // measures and draws with the machine's fonts.
+  static const FixedTextMeasurer fixed(6, 12);
+  TextMeasure::Scoped scoped(&fixed);
+  std::unique_ptr<CPertDoc> doc = benchplans::MakePlan(works, 5);
+  // Rows as a planner lays them out: the works leaving one layer of nodes stand one above the
+  // other, each on its own row, and the next layer's works follow them along the rows. A plan
+  // of n works has about n / 200 rows, each a chain of works across the plan's time.
+  const int lanes = std::max(1, works / 2 / benchplans::kLayers);
+  std::vector<int> nextRow(static_cast<size_t>(benchplans::kLayers) + 1, 1);
+  for (size_t i = 1; i < doc->tasks.size(); ++i) {
+    CPertJob* work = doc->tasks[i];
+    const int layer = std::min((work->pert_predot - 1) / lanes, benchplans::kLayers);
+    work->pert_row = nextRow[static_cast<size_t>(layer)]++;
+    work->ext_enable = 0;
+    doc->SetDefaultWorkName(work);
+  }
+  doc->pert_prop->pert_mode = 1;
+  doc->RenumberNodesTopologically();
+  doc->ComputeSchedule();
+  doc->Relayout();
+  return doc;
+}
+
+// A view of the plan shown off screen at the given client size.
+std::unique_ptr<CPertView> MakeView(CPertDoc& doc, int width, int height) {
+  auto view = std::make_unique<CPertView>(&doc);
+  view->setAttribute(Qt::WA_DontShowOnScreen);
+  view->show();
+  view->resize(width, height);
+  QCoreApplication::processEvents();
+  view->UpdateScrollSizes();
+  return view;
+}
+
+void PaintInto(CPertView& view, QImage& image) {
+  QPainter painter(&image);
+  view.PaintClient(painter, image.rect());
+}
+
+void BM_ViewPaintWholeDiagram(benchmark::State& state) {
+  std::unique_ptr<CPertDoc> doc = MakeViewPlan(static_cast<int>(state.range(0)));
+  std::unique_ptr<CPertView> probe = MakeView(*doc, 400, 300);
+  QImage first(1, 1, QImage::Format_RGB32);
+  PaintInto(*probe, first);  // lays the page out and builds the drawing's index
+  const SIZE extent = probe->ScrollExtent();
+  probe.reset();
+  std::unique_ptr<CPertView> view = MakeView(*doc, extent.cx, extent.cy);
+  QImage image(view->viewport()->size(), QImage::Format_RGB32);
+  for (auto _ : state) {
+    PaintInto(*view, image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["width"] = image.width();
+  state.counters["height"] = image.height();
+}
+BENCHMARK(BM_ViewPaintWholeDiagram)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ViewPaintWindowInTheMiddle(benchmark::State& state) {
+  std::unique_ptr<CPertDoc> doc = MakeViewPlan(static_cast<int>(state.range(0)));
+  std::unique_ptr<CPertView> view = MakeView(*doc, 1600, 1000);
+  QImage image(view->viewport()->size(), QImage::Format_RGB32);
+  PaintInto(*view, image);  // lays the page out and builds the drawing's index
+  QScrollBar* h = view->horizontalScrollBar();
+  QScrollBar* v = view->verticalScrollBar();
+  h->setValue(h->maximum() / 2);
+  v->setValue(v->maximum() / 2);
+  for (auto _ : state) {
+    PaintInto(*view, image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["diagram_width"] = view->ScrollExtent().cx;
+  state.counters["diagram_height"] = view->ScrollExtent().cy;
+}
+BENCHMARK(BM_ViewPaintWindowInTheMiddle)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

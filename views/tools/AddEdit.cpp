@@ -451,6 +451,8 @@ void CAddEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
     return;
   }
   view.tools().Find(EditTool::kSelect)->OnLButtonUp(view, in);
+  // The rubber-band link of the drag goes with the release.
+  if (view.HasFeedbackLink() && !state.link_adjust) view.ClearFeedbackLink();
   const bool armed = state.click_add_armed != 0;
   if (armed) {
     state.click_add_armed = 0;

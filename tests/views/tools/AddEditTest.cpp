@@ -405,3 +405,51 @@ TEST_F(AddToolView, ExchangeToolSwapsTwoWorksAndForgetsAWorkChosenTwice) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chain of five works drawn with the mouse, two undone, one redone, saved and read back. With
+// NODRIX_SHOT_DIR set, each step's window is written there as a picture.
+TEST_F(AddToolView, ChainOfFiveUndoTwiceRedoOnceSaveAndReopen) {
+  Build(false);
+  int shot = 0;
+  auto snap = [&] {
+    const QByteArray dir = qgetenv("NODRIX_SHOT_DIR");
+    if (dir.isEmpty()) return;
+    QImage image(view->viewport()->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    view->PaintClient(painter, image.rect());
+    image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/step%1.png").arg(++shot));
+  };
+  Drag(DayPoint(1, 3), DayPoint(4, 3));
+  ASSERT_EQ(Works(), 1u);
+  // The tool selects each new work alone.
+  auto added = [&] {
+    return view->selection().size() == 1 ? dynamic_cast<CPertJob*>(view->selection()[0])
+                                         : nullptr;
+  };
+  for (int i = 0; i < 4; ++i) {
+    Paint();
+    CPertJob* tail = added();
+    ASSERT_NE(tail, nullptr);
+    const int node = tail->pert_postdot;
+    const POINT end = PartPoint(tail, HitPart::kFinishEnd);
+    Drag(end, POINT{end.x + 150, end.y + 2 * doc.pert_prop->row_pitch});
+    ASSERT_EQ(Works(), static_cast<size_t>(i + 2));
+    ASSERT_NE(added(), nullptr);
+    EXPECT_EQ(added()->pert_predot, node) << "continues the chain";
+  }
+  snap();
+  const int finish = doc.total_time;
+  view->OnUndo();
+  view->OnUndo();
+  EXPECT_EQ(Works(), 3u);
+  snap();
+  view->OnRedo();
+  EXPECT_EQ(Works(), 4u);
+  snap();
+  ExpectReadBackSame();
+  EXPECT_LT(doc.total_time, finish);
+}
+
+}  // namespace

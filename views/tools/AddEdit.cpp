@@ -101,6 +101,26 @@ bool MilestoneRefusesAdd(const CPertWork& work, int part, bool strict) {
   return (p == HitPart::kStartEnd && ends == 0) || (p == HitPart::kFinishEnd && ends == 1);
 }
 
+void ForgetTimeDrag(CPertView& view) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  state.time_drag = false;
+  state.time_drag_snapshot = nullptr;
+  state.time_drag_work = nullptr;
+  view.ReleaseCapture();
+  doc.SetModifiedAndUpdate();
+}
+
+NodeHit NodeUnder(CPertView& view, POINT client) {
+  CPertDoc& doc = *view.GetDocument();
+  NodeHit hit;
+  view.ClientToDoc(client);
+  hit.diagram = doc.interaction.click = client;
+  int row = 0;
+  doc.HitTestNode(client, client.y, hit.node, row, hit.side);
+  return hit;
+}
+
 }  // namespace addtool
 
 using namespace addtool;
@@ -435,10 +455,7 @@ void CAddEdit::EndTimeDrag(CPertView& view, POINT client) {
       doc.Relayout();
     }
   }
-  state.time_drag = 0;
-  state.time_drag_snapshot = nullptr;
-  state.time_drag_work = nullptr;
-  doc.SetModifiedAndUpdate();
+  ForgetTimeDrag(view);
   state.drag_phase = 0;
   state.button_down = 0;
 }
@@ -665,13 +682,12 @@ void CAddEdit::ReshapeGroup(CPertView& view, POINT client) {
 void CAddEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   DocInteraction& state = doc.interaction;
-  POINT p = ToDoc(view, in.client);
-  state.click = p;
-  int node = -1, row = 0, side = 0;
-  doc.HitTestNode(p, p.y, node, row, side);
-  if (in.ctrl && node > 0) {
+  const NodeHit under = NodeUnder(view, in.client);
+  POINT p = under.diagram;
+  if (in.ctrl && under.node > 0) {
     // The node index itself names the node to split.
-    if (view.ApplyEdit([&] { return doc.SplitNode(node, side); })) doc.SetModifiedAndUpdate();
+    if (view.ApplyEdit([&] { return doc.SplitNode(under.node, under.side); }))
+      doc.SetModifiedAndUpdate();
     return;
   }
   const HitResult hit = doc.HitTest(p.x, p.y, &view);

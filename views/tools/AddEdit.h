@@ -70,6 +70,18 @@ ReshapeKind PlanGroupReshape(int t, int startOfA, int finishOfB);
 // also refuses a milestone whose both ends are taken (end kind 2), as a double click does.
 bool MilestoneRefusesAdd(const CPertWork& work, int part, bool strict);
 
+// Forgets a finished time drag (its work and snapshot), frees the mouse and tells the views.
+void ForgetTimeDrag(CPertView& view);
+
+// The node under a client point (HitTestNode: node, side); the diagram point is noted as the
+// last click. The node is -1 when none lies there.
+struct NodeHit {
+  POINT diagram{};
+  int node = -1;
+  int side = 0;
+};
+NodeHit NodeUnder(CPertView& view, POINT client);
+
 }  // namespace addtool
 
 class CAddEdit : public CPertEdit {

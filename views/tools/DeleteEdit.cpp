@@ -6,6 +6,7 @@
 #include "model/elements/PertJobType.h"
 #include "views/ViewTexts.h"
 #include "views/network/PertView.h"
+#include "views/tools/AddEdit.h"
 
 namespace {
 
@@ -22,16 +23,13 @@ void CDeleteEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
 
 void CDeleteEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  POINT p = in.client;
-  view.ClientToDoc(p);
-  doc.interaction.click = p;
-  int node = -1, row = 0, side = 0;
-  doc.HitTestNode(p, p.y, node, row, side);
+  const addtool::NodeHit under = addtool::NodeUnder(view, in.client);
+  const POINT p = under.diagram;
   bool changed = false;
-  if (node > 0) {
+  if (under.node > 0) {
     if (!Confirm(QString::fromUtf8(viewtexts::kConfirmDeleteNode))) return;
     // The node index itself names the line to take out; one undo step.
-    changed = view.ApplyEdit([&] { return doc.SplitNode(node, side); });
+    changed = view.ApplyEdit([&] { return doc.SplitNode(under.node, under.side); });
   } else {
     int jobType = 0;
     const int index = doc.HitTestWork(p, jobType);

@@ -75,9 +75,5 @@ void CTimeEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
   work->plan_start_time = addtool::SnapToDay(work->plan_start_time);
   doc.ComputeSchedule();
   doc.Relayout();
-  state.time_drag = 0;
-  state.time_drag_work = nullptr;
-  state.time_drag_snapshot = nullptr;
-  view.ReleaseCapture();
-  doc.SetModifiedAndUpdate();
+  addtool::ForgetTimeDrag(view);
 }

@@ -5,7 +5,9 @@
 // with the plan: the drawing finds what lies in the window through its index of the plan.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -19,6 +21,7 @@
 #include "model/elements/PertJob.h"
 #include "model/settings/PertProp.h"
 #include "views/network/PertView.h"
+#include "views/tools/EditTool.h"
 
 namespace {
 
@@ -98,5 +101,40 @@ void BM_ViewPaintWindowInTheMiddle(benchmark::State& state) {
   state.counters["diagram_height"] = view->ScrollExtent().cy;
 }
 BENCHMARK(BM_ViewPaintWindowInTheMiddle)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One work drawn with the add tool in the empty space below a plan, from the press to the
+// repainted window: the press, two moves and the release go to the view's viewport as the
+// windowing system would send them, then the window is painted. The plan grows by one work per
+// iteration; every drag is one undo step.
+void SendMouse(CPertView& view, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+  QMouseEvent event(type, QPointF(at), view.viewport()->mapToGlobal(QPointF(at)), button, held,
+                    Qt::NoModifier);
+  QApplication::sendEvent(view.viewport(), &event);
+}
+
+void BM_AddToolDragAddsAWork(benchmark::State& state) {
+  std::unique_ptr<CPertDoc> doc = MakeViewPlan(static_cast<int>(state.range(0)));
+  doc->pert_prop->is_adddlg = 0;
+  std::unique_ptr<CPertView> view = MakeView(*doc, 1600, 1000);
+  QImage image(view->viewport()->size(), QImage::Format_RGB32);
+  PaintInto(*view, image);
+  doc->interaction.current_tool = static_cast<int>(EditTool::kAdd);
+  QScrollBar* v = view->verticalScrollBar();
+  const size_t before = doc->tasks.size();
+  for (auto _ : state) {
+    v->setValue(v->maximum());  // the empty space under the last row
+    const QPoint from(300, view->viewport()->height() - 40);
+    const QPoint to(from.x() + 120, from.y());
+    SendMouse(*view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(*view, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    SendMouse(*view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    SendMouse(*view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    PaintInto(*view, image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["added"] = static_cast<double>(doc->tasks.size() - before);
+}
+BENCHMARK(BM_AddToolDragAddsAWork)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -52,4 +52,24 @@ inline constexpr char kPreviewFitToPaper[] = "按纸张调整图幅";
 inline constexpr char kPreviewPageSetup[] = "打印设置";
 inline constexpr char kPreviewClose[] = "关闭(&C)";
 inline constexpr char kPreviewTitle[] = "打印预排";
+
+// Adding works with the mouse.
+inline constexpr char kCannotAdd[] = "对不起，不合条件，不能添加！  ";
+inline constexpr char kAddWrongLogic[] = "对不起，逻辑关系不对，该工作不能加入！";
+inline constexpr char kMilestoneRefused[] = "对不起，不合条件，该里程碑不能加入！  ";
+inline constexpr char kGroupReshapeConflict[] = "调整后的逻辑冲突，无法对工作组进行此调整！";
+inline constexpr char kDividerOnRow[] = "该位置已有一个分割线说明，不能重叠加入！";
+inline constexpr char kNoInsertInGroup[] = "对不起，在组内不能插入工作，请先解组！";
+inline constexpr char kDoubleClickEditUsage[] = "双击编辑任务";
+// The other edit tools.
+inline constexpr char kCannotGroup[] = "对不起，该选择不能成组，请查阅帮助！";
+inline constexpr char kNotFlowSection[] = "对不起，该选择不能成为流水基准段！   ";
+inline constexpr char kNoSwapStarted[] = "注意，已完成或正在进行的工作不能交换！     ";
+inline constexpr char kNoSwapGrouped[] = "注意，组件内的工作不能交换！     ";
+inline constexpr char kNoSwapMilestone[] = "注意，里程碑不能交换！     ";
+inline constexpr char kSwapDone[] = "成功地完成了交换！     ";
+inline constexpr char kConfirmDeleteNode[] = "真的想删除该《竖线》吗？";
+inline constexpr char kConfirmDeleteDivider[] = "真的想删除该分割线吗？";
+inline constexpr char kConfirmDeleteGroup[] = "该工作属于一个组，删除它将等同删除组！";
+inline constexpr char kConfirmDeleteWork[] = "真的想删除该工作 《%1》 吗？";
 }  // namespace viewtexts

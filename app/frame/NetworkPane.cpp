@@ -13,6 +13,7 @@ bool IsZoomPreset(int id) { return id >= CPertView::kFirstPreset && id <= CPertV
 }  // namespace
 
 bool CNetworkPane::OnCommand(int id) {
+  if (OnEditCommand(id)) return true;  // undo and redo of this view's own lists
   if (id == kZoomIn || id == kZoomOut) {
     ZoomStepAboutCentre(id == kZoomIn ? 1 : -1);
     return true;
@@ -29,6 +30,7 @@ bool CNetworkPane::OnCommand(int id) {
 }
 
 bool CNetworkPane::OnUpdateCommand(int id, CommandState& state) {
+  if (UpdateEditCommand(id, state)) return true;
   if (id != kZoomIn && id != kZoomOut && id != cmd::kFitToWindow && !IsZoomPreset(id)) return false;
   state.enabled = true;
   state.checked = IsZoomPreset(id) && IsZoomChecked(id);

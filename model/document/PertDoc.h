@@ -129,6 +129,15 @@ struct DocInteraction {
   // by the insert-text command.
   int annotation_saved_tool = 1;
   int annotation_no_create = 0;  // 1: a band or a double click creates no text annotation
+  // The add tool's own record of a press: the day under it (time-scaled forms), the hit part,
+  // and for a Shift time drag the work whose undo snapshot is taken and the last diagram x.
+  int add_press_day = 0;
+  int add_hit_part = -1;
+  const CPertWork* time_drag_snapshot = nullptr;  // compared only, never followed
+  int time_drag_last_x = 0;
+  // The exchange tool's two chosen works (-1 none).
+  int exchange_first = -1;
+  int exchange_second = -1;
 };
 
 // Geometry of the printed and displayed page, recomputed before every paint and print pass. Only

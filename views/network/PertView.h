@@ -172,6 +172,8 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   // Hands a mouse message to the current tool; false when the view handles it itself.
   bool RouteToTool(QMouseEvent* event);
   void keyPressEvent(QKeyEvent* event) override;
+  // A lost mouse ends a Shift time drag as its release would.
+  void focusOutEvent(QFocusEvent* event) override;
 
   // The view's mapping with the scroll bars' current position.
   ViewTransform CurrentTransform() const;

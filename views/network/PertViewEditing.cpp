@@ -17,6 +17,7 @@
 #include "model/elements/PertJob.h"
 #include "model/settings/PertProp.h"
 #include "views/network/PertView.h"
+#include "views/tools/AddEdit.h"
 #include "views/tools/EditTool.h"
 #include "views/tools/LinkFigure.h"
 #include "views/tools/Routing.h"
@@ -91,6 +92,15 @@ bool CPertView::RouteToTool(QMouseEvent* event) {
       break;
   }
   return true;
+}
+
+void CPertView::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  if (!doc_ || !doc_->interaction.time_drag) return;
+  // The drag ends where the mouse was last seen: no further move.
+  POINT last{doc_->interaction.time_drag_last_x, 0};
+  DocToClient(last);
+  CAddEdit::EndTimeDrag(*this, last);
 }
 
 // ---- undo and redo ----

@@ -7,10 +7,16 @@
 #include "model/elements/PertJobType.h"
 #include "model/settings/PertProp.h"
 #include "views/network/PertView.h"
+#include "views/tools/AddEdit.h"
 #include "views/tools/AdjustEdit.h"
 #include "views/tools/AnnotationState.h"
+#include "views/tools/DeleteEdit.h"
+#include "views/tools/ExchangeEdit.h"
+#include "views/tools/GroupEdit.h"
 #include "views/tools/ModifyEdit.h"
+#include "views/tools/RowEdits.h"
 #include "views/tools/SelectEdit.h"
+#include "views/tools/TimeEdit.h"
 
 namespace toolcursor {
 
@@ -267,8 +273,18 @@ CToolRegistry::CToolRegistry() {
     std::unique_ptr<CPertEdit> (*make)();
   };
   static constexpr Built kBuilt[] = {{EditTool::kSelect, &Make<CSelectEdit>},
+                                     {EditTool::kAdd, &Make<CAddEdit>},
                                      {EditTool::kAdjust, &Make<CAdjustEdit>},
                                      {EditTool::kModify, &Make<CModifyEdit>},
+                                     {EditTool::kTime, &Make<CTimeEdit>},
+                                     {EditTool::kDelete, &Make<CDeleteEdit>},
+                                     {EditTool::kExchange, &Make<CExchangeEdit>},
+                                     {EditTool::kImport, &Make<CImportEdit>},
+                                     {EditTool::kExport, &Make<CExportEdit>},
+                                     {EditTool::kFlowSection, &Make<CWaterEdit>},
+                                     {EditTool::kGroup, &Make<CGroupEdit>},
+                                     {EditTool::kSpaceLayer, &Make<CSpaceLayerEdit>},
+                                     {EditTool::kWatch, &Make<CWatchEdit>},
                                      {EditTool::kAnnotation, &Make<CAnnotationState>}};
   for (int id = 0; id <= static_cast<int>(EditTool::kAnnotation); ++id) {
     std::unique_ptr<CPertEdit> tool;

@@ -18,6 +18,7 @@
 #include "model/document/PertDoc.h"
 #include "model/settings/PertProp.h"
 #include "views/autosave/AutoSaver.h"
+#include "views/network/PertView.h"
 
 namespace {
 
@@ -234,3 +235,30 @@ TEST_F(ChildInFrameTest, ClosingAModifiedDocumentWindowAsksAndMayBeCancelled) {
 }
 
 }  // namespace
+
+// Undo and Redo of the main frame reach the active window's network view and follow its lists.
+TEST_F(ChildInFrameTest, UndoAndRedoReachTheNetworkView) {
+  testsupport::PlanBuilder plan(doc);
+  plan.Add(1, 2, 3 * testsupport::kDay);
+  doc.ComputeSchedule();
+  doc.Relayout();
+  auto frame = harness.MakeFrame();
+  auto* child = new CChildFrame(doc);
+  frame->AddDocumentWindow(child);
+  auto* view = dynamic_cast<CPertView*>(child->NetworkView());
+  ASSERT_NE(view, nullptr);
+  CCommandRegistry& commands = frame->Commands();
+  EXPECT_FALSE(commands.QueryState(CPertView::kUndoCommand).enabled);
+
+  view->PushUndo();
+  plan.Add(2, 3, testsupport::kDay);
+  doc.ComputeSchedule();
+  doc.Relayout();
+  ASSERT_EQ(doc.tasks.size(), 3u);
+  EXPECT_TRUE(commands.QueryState(CPertView::kUndoCommand).enabled);
+  ASSERT_TRUE(commands.Execute(CPertView::kUndoCommand));
+  EXPECT_EQ(doc.tasks.size(), 2u);
+  EXPECT_TRUE(commands.QueryState(CPertView::kRedoCommand).enabled);
+  ASSERT_TRUE(commands.Execute(CPertView::kRedoCommand));
+  EXPECT_EQ(doc.tasks.size(), 3u);
+}

@@ -1,0 +1,455 @@
+// The add tool: its decisions as tables, then the same cases as synthetic mouse messages (explicit
+// buttons and keys) sent to the network view's viewport; every edit leaves a plan that the
+// document reader takes back with the same schedule.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <array>
+#include <map>
+#include <memory>
+#include <typeinfo>
+
+#include "common/PlanBuilder.h"
+#include "common/TestSupport.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertJob.h"
+#include "model/settings/PertProp.h"
+#include "views/ViewTexts.h"
+#include "views/network/PertView.h"
+#include "views/tools/AddEdit.h"
+#include "views/tools/EditTool.h"
+#include "views/tools/Routing.h"
+
+namespace {
+
+using namespace addtool;
+constexpr int D = kDayMinutes;
+
+// ---- decisions ----
+
+struct EmptyCase {
+  const char* name;
+  EmptyDragInput in;
+  bool add;
+  InsertionMode mode;
+  int plan_start, ask_start, duration;
+};
+
+TEST(ViewsAddDecision, EmptySpaceDragTable) {
+  const auto F1 = DiagramForm::kTimeScaledNetwork;
+  const EmptyCase cases[] = {
+      {"first work, no start", {true, F1, true, 3, 5, -1, 0}, true, InsertionMode::kEmptySpace,
+       -1, -1, 3 * D},
+      {"first work drawn backwards", {true, F1, true, 5, 2, -1, 0}, true,
+       InsertionMode::kEmptySpace, -1, -1, 4 * D},
+      {"day 5 back to day 2", {true, F1, false, 5, 2, -1, 100 * D}, true, InsertionMode::kFree,
+       2 * D, -1, 4 * D},
+      {"left of the start is day 0", {true, F1, false, 3, -4, -1, 100 * D}, true,
+       InsertionMode::kFree, 0, -1, 4 * D},
+      {"past the total time asks the start", {true, F1, false, 8, 12, -1, 10 * D}, true,
+       InsertionMode::kFree, 8 * D, 8 * D, 5 * D},
+      {"released on a work end", {true, F1, false, 1, 30, 7, 100 * D}, true,
+       InsertionMode::kFromNode, 1 * D, -1, 10 * D},
+      {"not armed (Ctrl)", {false, F1, false, 1, 4, -1, 0}, false, InsertionMode::kNoInsertion,
+       -1, -1, 0},
+      {"logic network draws nothing", {true, DiagramForm::kLogicNetwork, false, 1, 4, -1, 0},
+       false, InsertionMode::kNoInsertion, -1, -1, 0},
+      {"floor chart draws", {true, DiagramForm::kFloorProgress, false, 1, 1, -1, 100 * D}, true,
+       InsertionMode::kFree, 1 * D, -1, 1 * D},
+  };
+  for (const EmptyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const NewWorkPlan plan = PlanEmptySpaceDrag(c.in);
+    EXPECT_EQ(plan.add, c.add);
+    if (!c.add) continue;
+    EXPECT_EQ(plan.mode, c.mode);
+    EXPECT_EQ(plan.plan_start, c.plan_start);
+    EXPECT_EQ(plan.ask_start, c.ask_start);
+    EXPECT_EQ(plan.duration, c.duration);
+  }
+}
+
+TEST(ViewsAddDecision, ConnectDragTable) {
+  struct Case {
+    const char* name;
+    ConnectDragInput in;
+    ConnectOutcome outcome;
+    int duration;
+  };
+  const auto F1 = DiagramForm::kTimeScaledNetwork;
+  const Case cases[] = {
+      {"same node", {F1, 4, 4, false, 2, 9, 0, 0}, ConnectOutcome::kNothing, 0},
+      {"released on another end", {F1, 4, 6, false, 2, 9, 0, 0}, ConnectOutcome::kWrongLogic, 0},
+      {"free point forwards", {F1, 4, -1, false, 5, 9, 5 * D, 7}, ConnectOutcome::kAdd, 5 * D},
+      {"free point backwards", {F1, 4, -1, false, 5, 1, 5 * D, 7}, ConnectOutcome::kAdd, 3 * D},
+      {"split from the press day", {F1, 4, -1, true, 3, 6, 0, 7}, ConnectOutcome::kAdd, 4 * D},
+      {"logic network keeps the default", {DiagramForm::kLogicNetwork, 4, -1, false, 0, 9, 0, 7},
+       ConnectOutcome::kAdd, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ConnectPlan plan = PlanConnectDrag(c.in);
+    EXPECT_EQ(plan.outcome, c.outcome);
+    if (plan.outcome == ConnectOutcome::kAdd) {
+      EXPECT_EQ(plan.duration, c.duration);
+    }
+  }
+}
+
+TEST(ViewsAddDecision, ClicksSnapsAndReshapes) {
+  EXPECT_TRUE(ReleaseIsClick({100, 100}, {108, 300}, 0));
+  EXPECT_FALSE(ReleaseIsClick({100, 100}, {109, 100}, 0));
+  EXPECT_TRUE(ReleaseIsClick({100, 100}, {92, 100}, 0));
+  EXPECT_FALSE(ReleaseIsClick({100, 100}, {91, 100}, 0));
+  EXPECT_FALSE(ReleaseIsClick({100, 100}, {100, 100}, 3));
+  EXPECT_EQ(SnapToDay(719), 0);
+  EXPECT_EQ(SnapToDay(720), D);
+  EXPECT_EQ(SnapToDay(3 * D + 100), 3 * D);
+  EXPECT_EQ(PlanGroupReshape(10 * D, 2 * D, 10 * D), ReshapeKind::kAbsorbB);
+  EXPECT_EQ(PlanGroupReshape(2 * D, 2 * D, 10 * D), ReshapeKind::kAbsorbA);
+  EXPECT_EQ(PlanGroupReshape(5 * D, 2 * D, 10 * D), ReshapeKind::kShift);
+}
+
+// ---- the mouse on a real view ----
+
+class AddToolView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doc.time_base().gczero_time = testsupport::LocalSeconds(2024, 3, 4);
+    doc.pert_prop->pert_mode = 1;
+    doc.pert_prop->is_adddlg = 0;
+  }
+  void Build(bool withWorks) {
+    if (withWorks) {
+      a = plan.Add(1, 2, 5 * D, 0, 1);
+      b = plan.Add(2, 3, 5 * D, 0, 1);
+      c = plan.Add(1, 3, 3 * D, 0, 3);  // seven days of float
+    }
+    doc.ComputeSchedule();
+    doc.Relayout();
+    view = std::make_unique<CPertView>(&doc);
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    view->show();
+    view->resize(1400, 700);
+    QApplication::processEvents();
+    Paint();
+    ASSERT_EQ(doc.interaction.current_tool, static_cast<int>(EditTool::kAdd));
+  }
+  void Paint() {
+    QImage image(view->viewport()->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    view->PaintClient(painter, image.rect());
+  }
+  void Send(QEvent::Type type, POINT at, Qt::MouseButton button, Qt::MouseButtons held,
+            Qt::KeyboardModifiers keys) {
+    const QPointF p(at.x, at.y);
+    QMouseEvent event(type, p, view->viewport()->mapToGlobal(p), button, held, keys);
+    QApplication::sendEvent(view->viewport(), &event);
+  }
+  void Drag(POINT from, POINT to, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, keys);
+    Send(QEvent::MouseMove, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2}, Qt::NoButton,
+         Qt::LeftButton, keys);
+    Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, keys);
+    Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, keys);
+  }
+  void DoubleClick(POINT at) {
+    Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    Send(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  }
+  // The client point in the middle of the day's span on the line of the row.
+  POINT DayPoint(int day, int row) {
+    const int x = doc.page.draw_origin.x + (doc.DayToX(day) + doc.DayToX(day + 1)) / 2;
+    POINT p{x, RowLineY(doc, row)};
+    view->DocToClient(p);
+    return p;
+  }
+  int DayOf(POINT client) {
+    int day = 0;
+    doc.ClientXToDay(view.get(), day, client.x, client.y);
+    return day;
+  }
+  // A client point where the hit test answers the part of the work.
+  POINT PartPoint(const CPertJob* work, HitPart part) {
+    const int index = doc.FindWorkIndex(work);
+    const int x0 = doc.page.draw_origin.x + doc.dots[work->pert_predot]->x;
+    const int x1 = doc.page.draw_origin.x + doc.dots[work->pert_postdot]->x;
+    const int y = RowLineY(doc, work->pert_row);
+    for (int x = x0 - 6; x <= x1 + 6; ++x) {
+      const HitResult hit = doc.HitTest(x, y, view.get());
+      if (hit.kind == HitKind::kWork && hit.index == index && hit.part == part) {
+        POINT p{x, y};
+        view->DocToClient(p);
+        return p;
+      }
+    }
+    ADD_FAILURE() << "no part " << static_cast<int>(part);
+    return POINT{};
+  }
+  CPertJob* Last() { return doc.tasks.size() > 1 ? doc.tasks[doc.tasks.size() - 1] : nullptr; }
+  size_t Works() const { return doc.tasks.size() - 1; }
+
+  // Saves, reads back into a new document and compares the schedule work by work.
+  void ExpectReadBackSame() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plan.json");
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    CPertDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(path));
+    back.ComputeSchedule();
+    ASSERT_EQ(back.tasks.size(), doc.tasks.size());
+    // The reader may list the works in another order: they are matched by id.
+    auto times = [](const CPertDoc& d) {
+      std::map<int, std::array<int, 3>> byId;
+      for (size_t i = 1; i < d.tasks.size(); ++i)
+        byId[d.tasks[i]->id] = {d.tasks[i]->duration, d.tasks[i]->compute_start_time,
+                                d.tasks[i]->compute_stop_time};
+      return byId;
+    };
+    EXPECT_EQ(times(back), times(doc));
+    EXPECT_EQ(back.total_time, doc.total_time);
+  }
+
+  testsupport::ScriptedPrompt prompt;
+  CPertDoc doc;
+  testsupport::PlanBuilder plan{doc};
+  CPertJob *a = nullptr, *b = nullptr, *c = nullptr;
+  std::unique_ptr<CPertView> view;
+};
+
+TEST_F(AddToolView, FirstWorkInAnEmptyPlanNeedsMoreThanEightPixels) {
+  Build(false);
+  const POINT from = DayPoint(3, 3);
+  Drag(from, POINT{from.x + 7, from.y});
+  EXPECT_EQ(Works(), 0u) << "a 7 px drag is a click";
+  Drag(from, POINT{from.x + 9, from.y});
+  ASSERT_EQ(Works(), 1u);
+  EXPECT_EQ(Last()->plan_start_time, -1);
+  EXPECT_EQ(Last()->ask_start_time, -1);
+  EXPECT_GE(Last()->duration, D);
+  EXPECT_TRUE(view->CanUndo());
+  ExpectReadBackSame();
+}
+
+TEST_F(AddToolView, EmptySpaceDragsByDay) {
+  Build(true);
+  const int row = 6;
+  // From day 5 back to day 2, and from day 3 to left of the project start.
+  const POINT d5 = DayPoint(5, row), d2 = DayPoint(2, row);
+  ASSERT_EQ(DayOf(d5) - DayOf(d2), 3);
+  Drag(d5, d2);
+  ASSERT_EQ(Works(), 4u);
+  EXPECT_EQ(Last()->plan_start_time, DayOf(d2) * D);
+  EXPECT_EQ(Last()->duration, 4 * D);
+  ExpectReadBackSame();
+
+  const POINT left = DayPoint(3, row + 2);
+  POINT farLeft{1, left.y};
+  ASSERT_LT(DayOf(farLeft), DayOf(left));
+  Drag(left, farLeft);
+  ASSERT_EQ(Works(), 5u);
+  const int d = std::max(DayOf(farLeft), 0);
+  EXPECT_EQ(Last()->plan_start_time, std::min(d, DayOf(left)) * D);
+  ExpectReadBackSame();
+}
+
+TEST_F(AddToolView, ReleaseOnAWorkEndDrawsTenDaysFromThatNode) {
+  Build(true);
+  const POINT end = PartPoint(b, HitPart::kFinishEnd);
+  const POINT from = DayPoint(DayOf(end) - 6, 5);
+  Drag(from, end);
+  ASSERT_EQ(Works(), 4u);
+  EXPECT_EQ(Last()->duration, 10 * D) << "whatever the drag length";
+  EXPECT_EQ(Last()->pert_postdot, b->pert_postdot) << "the new work meets the released node";
+  ExpectReadBackSame();
+}
+
+TEST_F(AddToolView, DragFromAWorkEndToAFreePointContinuesTheChain) {
+  Build(true);
+  const POINT end = PartPoint(b, HitPart::kFinishEnd);
+  const int endNode = b->pert_postdot;
+  const int endTime = doc.dots[endNode]->event_time;
+  const POINT to{end.x + 200, end.y + 3 * doc.pert_prop->row_pitch};
+  Drag(end, to);
+  ASSERT_EQ(Works(), 4u);
+  CPertJob* added = Last();
+  EXPECT_EQ(added->pert_predot, endNode);
+  EXPECT_EQ(added->duration, std::abs((DayOf(to) + 1) * D - endTime));
+  EXPECT_EQ(added->compute_start_time, b->compute_stop_time);
+  ExpectReadBackSame();
+  view->OnUndo();
+  EXPECT_EQ(Works(), 3u);
+}
+
+TEST_F(AddToolView, SameNodePressedAndReleasedOrAnotherEndAddsNothing) {
+  Build(true);
+  const POINT end = PartPoint(b, HitPart::kStartEnd);
+  Drag(end, POINT{end.x + 1, end.y});
+  EXPECT_EQ(Works(), 3u);
+  Drag(PartPoint(a, HitPart::kStartEnd), PartPoint(b, HitPart::kFinishEnd));
+  EXPECT_EQ(Works(), 3u);
+  ASSERT_EQ(prompt.texts.size(), 1) << "a release on another work end is refused";
+  EXPECT_EQ(prompt.texts[0], QString::fromUtf8(viewtexts::kAddWrongLogic));
+  EXPECT_FALSE(view->CanUndo());
+}
+
+TEST_F(AddToolView, ShiftDragOfTheMiddleIsOneUndoStepSnappedToDays) {
+  Build(true);
+  const POINT mid = PartPoint(c, HitPart::kMiddle);
+  const int before = c->compute_start_time;
+  const int dayWidth = doc.DayToX(1) - doc.DayToX(0);
+  ASSERT_GT(dayWidth, 4);
+  Drag(mid, POINT{mid.x + 2 * dayWidth + dayWidth / 3, mid.y + 40}, Qt::ShiftModifier);
+  EXPECT_EQ(c->plan_start_time, before + 2 * D) << "snapped to whole days";
+  EXPECT_EQ(c->compute_start_time, before + 2 * D);
+  EXPECT_EQ(doc.interaction.time_drag, 0);
+  ASSERT_TRUE(view->CanUndo());
+  ExpectReadBackSame();
+  view->OnUndo();
+  EXPECT_FALSE(view->CanUndo()) << "the whole drag is one step";
+}
+
+TEST_F(AddToolView, ShiftDragOfAFinishedWorkIsNotSnapped) {
+  Build(true);
+  c->done_rate = 100;
+  const POINT mid = PartPoint(c, HitPart::kMiddle);
+  const int dayWidth = doc.DayToX(1) - doc.DayToX(0);
+  Drag(mid, POINT{mid.x + dayWidth + dayWidth / 3, mid.y}, Qt::ShiftModifier);
+  EXPECT_NE(c->plan_start_time % D, 0) << "moved while dragging, not snapped at the release";
+  EXPECT_EQ(doc.interaction.time_drag_work, nullptr);
+  EXPECT_EQ(doc.interaction.time_drag, 0);
+}
+
+TEST_F(AddToolView, DoubleClickOnTheMiddleNeverInserts) {
+  Build(true);
+  DoubleClick(PartPoint(a, HitPart::kMiddle));
+  EXPECT_EQ(Works(), 3u);
+  DoubleClick(PartPoint(a, HitPart::kFinishStretch));
+  EXPECT_EQ(Works(), 4u) << "a double click on a line stretch inserts after the work";
+  ExpectReadBackSame();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AddToolView, LosingTheMouseEndsATimeDragAsAReleaseWould) {
+  Build(true);
+  const POINT mid = PartPoint(c, HitPart::kMiddle);
+  const int before = c->compute_start_time;
+  const int dayWidth = doc.DayToX(1) - doc.DayToX(0);
+  Send(QEvent::MouseButtonPress, mid, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+  Send(QEvent::MouseMove, POINT{mid.x + dayWidth + dayWidth / 3, mid.y}, Qt::NoButton,
+       Qt::LeftButton, Qt::ShiftModifier);
+  ASSERT_EQ(doc.interaction.time_drag, 1);
+  QFocusEvent lost(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(view.get(), &lost);
+  EXPECT_EQ(doc.interaction.time_drag, 0);
+  EXPECT_EQ(doc.interaction.time_drag_work, nullptr);
+  EXPECT_EQ(c->plan_start_time, before + D);
+  ASSERT_TRUE(view->CanUndo());
+  view->OnUndo();
+  EXPECT_FALSE(view->CanUndo());
+}
+
+TEST_F(AddToolView, EveryToolIdHasItsOwnTool) {
+  CToolRegistry tools;
+  for (int id = 0; id <= 13; ++id) {
+    SCOPED_TRACE(id);
+    CPertEdit* tool = tools.FindById(id);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_NE(typeid(*tool), typeid(CPertEdit)) << "a plain base tool under the id";
+  }
+}
+
+TEST_F(AddToolView, DeleteToolAsksThenDeletesTheWorkAsOneStep) {
+  Build(true);
+  doc.interaction.current_tool = static_cast<int>(EditTool::kDelete);
+  prompt.answers = {win::IDCANCEL, win::IDOK};
+  const POINT mid = PartPoint(c, HitPart::kMiddle);
+  DoubleClick(mid);
+  EXPECT_EQ(Works(), 3u) << "Cancel keeps the work";
+  DoubleClick(mid);
+  EXPECT_EQ(Works(), 2u);
+  ASSERT_EQ(prompt.texts.size(), 2);
+  EXPECT_TRUE(prompt.texts[1].startsWith(QString::fromUtf8("真的想删除该工作 《")));
+  ExpectReadBackSame();
+  view->OnUndo();
+  EXPECT_EQ(Works(), 3u);
+}
+
+TEST_F(AddToolView, ExchangeToolSwapsTwoWorksAndForgetsAWorkChosenTwice) {
+  Build(true);
+  doc.interaction.current_tool = static_cast<int>(EditTool::kExchange);
+  const POINT onA = PartPoint(a, HitPart::kMiddle);
+  Send(QEvent::MouseButtonDblClick, onA, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  Send(QEvent::MouseButtonDblClick, onA, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(doc.interaction.exchange_first, -1);
+  EXPECT_EQ(doc.interaction.link_mode, 0);
+  const int rowA = a->pert_row, rowC = c->pert_row;
+  Send(QEvent::MouseButtonDblClick, onA, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  Send(QEvent::MouseButtonDblClick, PartPoint(c, HitPart::kMiddle), Qt::LeftButton,
+       Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(a->pert_row, rowC);
+  EXPECT_EQ(c->pert_row, rowA);
+  ASSERT_FALSE(prompt.texts.isEmpty());
+  EXPECT_EQ(prompt.texts.back(), QString::fromUtf8(viewtexts::kSwapDone));
+  ExpectReadBackSame();
+}
+
+}  // namespace
+
+namespace {
+
+// A chain of five works drawn with the mouse, two undone, one redone, saved and read back. With
+// NODRIX_SHOT_DIR set, each step's window is written there as a picture.
+TEST_F(AddToolView, ChainOfFiveUndoTwiceRedoOnceSaveAndReopen) {
+  Build(false);
+  int shot = 0;
+  auto snap = [&] {
+    const QByteArray dir = qgetenv("NODRIX_SHOT_DIR");
+    if (dir.isEmpty()) return;
+    QImage image(view->viewport()->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    view->PaintClient(painter, image.rect());
+    image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/step%1.png").arg(++shot));
+  };
+  Drag(DayPoint(1, 3), DayPoint(4, 3));
+  ASSERT_EQ(Works(), 1u);
+  // The tool selects each new work alone.
+  auto added = [&] {
+    return view->selection().size() == 1 ? dynamic_cast<CPertJob*>(view->selection()[0])
+                                         : nullptr;
+  };
+  for (int i = 0; i < 4; ++i) {
+    Paint();
+    CPertJob* tail = added();
+    ASSERT_NE(tail, nullptr);
+    const int node = tail->pert_postdot;
+    const POINT end = PartPoint(tail, HitPart::kFinishEnd);
+    Drag(end, POINT{end.x + 150, end.y + 2 * doc.pert_prop->row_pitch});
+    ASSERT_EQ(Works(), static_cast<size_t>(i + 2));
+    ASSERT_NE(added(), nullptr);
+    EXPECT_EQ(added()->pert_predot, node) << "continues the chain";
+  }
+  snap();
+  const int finish = doc.total_time;
+  view->OnUndo();
+  view->OnUndo();
+  EXPECT_EQ(Works(), 3u);
+  snap();
+  view->OnRedo();
+  EXPECT_EQ(Works(), 4u);
+  snap();
+  ExpectReadBackSame();
+  EXPECT_LT(doc.total_time, finish);
+}
+
+}  // namespace

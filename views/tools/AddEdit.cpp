@@ -1,0 +1,769 @@
+#include "views/tools/AddEdit.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "base/IntMath.h"
+#include "base/ShellServices.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
+#include "model/network/InsertionInput.h"
+#include "model/settings/PertProp.h"
+#include "views/ViewTexts.h"
+#include "views/network/PertView.h"
+
+namespace addtool {
+
+namespace {
+
+bool DrawsInEmptySpace(DiagramForm form) {
+  return form == DiagramForm::kTimeScaledLogic || form == DiagramForm::kTimeScaledNetwork ||
+         form == DiagramForm::kFloorProgress;
+}
+
+int DaysToMinutes(std::int64_t days) { return Sat(days * kDayMinutes); }
+
+}  // namespace
+
+NewWorkPlan PlanEmptySpaceDrag(const EmptyDragInput& in) {
+  NewWorkPlan plan;
+  if (!in.armed || !DrawsInEmptySpace(in.form)) return plan;
+  plan.add = true;
+  const std::int64_t pressDay = in.press_day;
+  if (in.empty_network) {
+    plan.mode = InsertionMode::kEmptySpace;
+    plan.duration = DaysToMinutes(std::llabs(in.release_day - pressDay) + 1);
+  } else {
+    plan.mode = in.release_end_node != -1 ? InsertionMode::kFromNode : InsertionMode::kFree;
+    const std::int64_t d = std::max(in.release_day, 0);
+    plan.plan_start = DaysToMinutes(std::min(d, pressDay));
+    if (plan.mode == InsertionMode::kFree) {
+      plan.duration = DaysToMinutes(std::llabs(d - pressDay) + 1);
+      if (std::int64_t{plan.plan_start} + plan.duration > in.total_time)
+        plan.ask_start = plan.plan_start;
+    } else {
+      plan.duration = kDefaultDuration;
+    }
+  }
+  if (plan.duration <= 0) plan.duration = kDefaultDuration;
+  return plan;
+}
+
+ConnectPlan PlanConnectDrag(const ConnectDragInput& in) {
+  ConnectPlan plan;
+  if (in.press_node == in.release_node) return plan;
+  if (in.release_node != -1) {
+    plan.outcome = ConnectOutcome::kWrongLogic;
+    return plan;
+  }
+  plan.outcome = ConnectOutcome::kAdd;
+  plan.duration = in.default_duration;
+  if (DrawsInEmptySpace(in.form)) {
+    const std::int64_t span =
+        in.split ? (std::int64_t{in.release_day} - in.press_day + 1) * kDayMinutes
+                 : (std::int64_t{in.release_day} + 1) * kDayMinutes - in.press_node_time;
+    plan.duration = Sat(span < 0 ? -span : span);
+  }
+  return plan;
+}
+
+bool ReleaseIsClick(POINT clientPress, POINT clientRelease, int hoverPart) {
+  return std::abs(std::int64_t{clientRelease.x} - clientPress.x) <= kClickThreshold &&
+         hoverPart == 0;
+}
+
+int SnapToDay(int minutes) {
+  const std::int64_t m = std::int64_t{minutes} + kDayMinutes / 2;
+  return Sat(m / kDayMinutes * kDayMinutes);
+}
+
+ReshapeKind PlanGroupReshape(int t, int startOfA, int finishOfB) {
+  if (t >= finishOfB) return ReshapeKind::kAbsorbB;
+  if (t <= startOfA) return ReshapeKind::kAbsorbA;
+  return ReshapeKind::kShift;
+}
+
+bool MilestoneRefusesAdd(const CPertWork& work, int part, bool strict) {
+  if (KindOf(work.job_type) != WorkKind::kMilestone) return false;
+  const int ends = work.GetEndNodeKind();
+  const HitPart p = PartOf(part);
+  if (strict) {
+    if (ends == 2) return true;
+    const bool startSide = p == HitPart::kStartEnd || p == HitPart::kStartStretch;
+    const bool finishSide = p == HitPart::kFinishStretch || p == HitPart::kFinishEnd;
+    return (startSide && ends == 0) || (finishSide && ends == 1);
+  }
+  return (p == HitPart::kStartEnd && ends == 0) || (p == HitPart::kFinishEnd && ends == 1);
+}
+
+void ForgetTimeDrag(CPertView& view) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  state.time_drag = false;
+  state.time_drag_snapshot = nullptr;
+  state.time_drag_work = nullptr;
+  view.ReleaseCapture();
+  doc.SetModifiedAndUpdate();
+}
+
+NodeHit NodeUnder(CPertView& view, POINT client) {
+  CPertDoc& doc = *view.GetDocument();
+  NodeHit hit;
+  view.ClientToDoc(client);
+  hit.diagram = doc.interaction.click = client;
+  int row = 0;
+  doc.HitTestNode(client, client.y, hit.node, row, hit.side);
+  return hit;
+}
+
+}  // namespace addtool
+
+using namespace addtool;
+
+namespace {
+
+POINT ToDoc(const CPertView& view, POINT client) {
+  view.ClientToDoc(client);
+  return client;
+}
+
+DiagramForm FormOfDoc(const CPertDoc& doc) {
+  return doc.pert_prop ? FormOf(doc.pert_prop->pert_mode) : DiagramForm::kTimeScaledNetwork;
+}
+
+int DayAt(const CPertView& view, POINT client) {
+  int day = 0;
+  view.GetDocument()->ClientXToDay(const_cast<CPertView*>(&view), day, client.x, client.y);
+  return day;
+}
+
+bool IsEnd(HitPart p) { return p == HitPart::kStartEnd || p == HitPart::kFinishEnd; }
+bool IsLine(HitPart p) {
+  return p == HitPart::kStartStretch || p == HitPart::kMiddle || p == HitPart::kFinishStretch;
+}
+
+void Inform(const char* text) {
+  AfxMessageBox(QString::fromUtf8(text), win::MB_ICONINFORMATION);
+}
+
+// Forgets the pressed and released works of a link.
+void ResetLink(CPertView& view) {
+  DocInteraction& state = view.interaction();
+  state.link_mode = 0;
+  state.press_work = state.release_work = -1;
+  state.press_part = state.release_part = -1;
+  view.SetToolCursor(toolcursor::kArrow);
+}
+
+// Arms the adjust tool's re-link from the pressed work and part.
+void ArmRelink(CPertView& view, int index, int part) {
+  DocInteraction& state = view.interaction();
+  state.link_mode = 2;
+  state.press_work = index;
+  state.press_part = part;
+  view.SetToolCursor(toolcursor::kLinking);
+}
+
+// The pressed node of the selected group when it is an inner one, else -1.
+int InnerGroupNode(CPertView& view, const CPertJob& work, HitPart part) {
+  const CPertGroup* group = view.GetSelectedGroup();
+  if (!group || work.group != group) return -1;
+  if (part == HitPart::kStartEnd && &work != group->first_member) return work.pert_predot;
+  if (part == HitPart::kFinishEnd && &work != group->last_member) return work.pert_postdot;
+  return -1;
+}
+
+void SelectAndShow(CPertView& view, CPertWork* work) {
+  view.SelectWork(work, false, true);
+  view.viewport()->update();
+}
+
+// The one door of a drawn work: the snapshot, the property step and the insertion; the snapshot
+// goes again when the document inserted nothing.
+bool InsertDrawnWork(CPertView& view, std::unique_ptr<CPertJob> work, int side, int anchorNode,
+                     const InsertionInput& input) {
+  CPertDoc& doc = *view.GetDocument();
+  CPertJob* raw = work.get();
+  bool inserted = false;
+  view.ApplyEdit([&] {
+    if (doc.pert_prop && doc.pert_prop->is_adddlg && !raw->EditProperties()) return false;
+    if (KindOf(raw->job_type) == WorkKind::kMilestone && !doc.CanAddWork(raw, 0, anchorNode)) {
+      Inform(viewtexts::kMilestoneRefused);
+      return false;
+    }
+    inserted = doc.AddWorkToNetwork(std::move(work), side, 0, anchorNode, input);
+    return inserted;
+  });
+  if (inserted) SelectAndShow(view, raw);
+  return inserted;
+}
+
+}  // namespace
+
+// ---- press ----
+
+void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  const POINT p = ToDoc(view, in.client);
+  state.time_drag_last_x = p.x;
+  state.click = state.press = p;
+  state.group_node_drag = -1;
+  CPertEdit* select = view.tools().Find(EditTool::kSelect);
+  if (view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing) {
+    view.tools().Find(EditTool::kAnnotation)->OnLButtonDown(view, in);
+    return;
+  }
+  const HitResult hit = doc.HitTest(p.x, p.y, &view);
+  const HitPart part = hit.part;
+  state.add_hit_part = ToInt(part);
+  if (hit.kind == HitKind::kAnnotation) {
+    // The select tool's press handles annotations the same for every tool.
+    select->OnLButtonDown(view, in);
+    return;
+  }
+  view.tracker().RemoveAll();
+  state.drag_dy = 0;
+  state.press_work = 0;
+  state.press_part = ToInt(part);
+  if (state.link_mode != 0 && !IsEnd(part)) ResetLink(view);
+
+  CPertJob* work = nullptr;
+  if (part != HitPart::kNone) {
+    state.press_work = hit.index;
+    CPertWork* item = nullptr;
+    if (hit.region == 5) {
+      int jobType = 0;
+      const int index = doc.HitTestWork(p, jobType);
+      if (index >= 0 && index < static_cast<int>(doc.task_types.size()))
+        item = doc.task_types[index];
+    } else {
+      work = doc.GetWork(hit.index);
+      item = work;
+      if (work && MilestoneRefusesAdd(*work, ToInt(part), false)) {
+        Inform(viewtexts::kCannotAdd);
+        return;
+      }
+      if (work) {
+        const int node = InnerGroupNode(view, *work, part);
+        if (node != -1) {
+          state.click_add_armed = state.link_adjust = state.split_on_add = 0;
+          state.group_node_drag = node;
+          return;
+        }
+      }
+    }
+    if (item && !(view.IsSelected(item) && !in.shift && !in.ctrl))
+      view.SelectWork(item, in.shift || in.ctrl, true);
+  }
+
+  const int phaseConnect = static_cast<int>(DragPhase::kConnect);
+  switch (part) {
+    case HitPart::kNone:
+      state.drag_phase = 0;
+      state.add_press_day = DayAt(view, in.client);
+      if (state.add_press_day < 0 && doc.tasks.size() > 1) state.add_press_day = 0;
+      if (in.shift || in.ctrl) state.drag_phase = static_cast<int>(DragPhase::kBand);
+      break;
+    case HitPart::kStartEnd:
+    case HitPart::kFinishEnd:
+      if (state.link_mode == 1) {
+        // The second click of a click-click link: the connect creation from the first press.
+        state.link_mode = 0;
+        state.drag_phase = phaseConnect;
+        CreateByConnect(view, in.client);
+        return;
+      }
+      if (state.link_mode == 2) {
+        state.drag_phase = phaseConnect;
+        view.tools().Find(EditTool::kAdjust)->OnLButtonUp(view, in);
+        return;
+      }
+      if (in.shift) {
+        state.link_mode = 1;
+        view.SetToolCursor(toolcursor::kLinking);
+      } else if (in.ctrl) {
+        ArmRelink(view, hit.index, ToInt(part));
+      }
+      state.press_work = hit.index;
+      state.press_part = ToInt(part);
+      state.drag_phase = phaseConnect;
+      break;
+    case HitPart::kStartStretch:
+    case HitPart::kFinishStretch:
+      if (!in.ctrl) {
+        state.drag_phase = static_cast<int>(DragPhase::kMove);
+      } else if (in.alt) {
+        state.drag_phase = phaseConnect;
+      } else {
+        ArmRelink(view, hit.index, ToInt(part));
+        state.drag_phase = phaseConnect;
+      }
+      break;
+    case HitPart::kMiddle:
+      state.drag_phase =
+          in.ctrl && in.alt ? phaseConnect : static_cast<int>(DragPhase::kMove);
+      break;
+  }
+
+  // Shift on a work's line drags it in time.
+  if (hit.region == 2 && in.shift && IsLine(part) && work) {
+    doc.interaction.time_drag_work = work;
+    doc.interaction.time_drag = 1;
+    doc.interaction.time_drag_snapshot = nullptr;
+    view.SetCapture();
+    return;
+  }
+  const int phase = state.drag_phase;
+  const DiagramForm form = FormOfDoc(doc);
+  const bool networkForm = form == DiagramForm::kTimeScaledLogic ||
+                           form == DiagramForm::kTimeScaledNetwork ||
+                           form == DiagramForm::kLogicNetwork ||
+                           form == DiagramForm::kMixedNetwork ||
+                           form == DiagramForm::kFloorProgress;
+  if (phase == static_cast<int>(DragPhase::kMove) || phase == static_cast<int>(DragPhase::kBand) ||
+      !networkForm) {
+    BasePress(view, in);
+    return;
+  }
+  BasePress(view, in);
+  if (in.ctrl && in.alt && IsLine(part)) {
+    state.split_on_add = 1;
+    state.click_add_armed = 1;
+    state.link_adjust = 0;
+  } else if (in.ctrl) {
+    state.split_on_add = 0;
+    state.click_add_armed = 0;
+    state.link_adjust = 1;
+  } else {
+    state.link_adjust = 0;
+    state.split_on_add = 0;
+    state.click_add_armed = 1;
+  }
+  state.group_node_drag = -1;
+  state.row_override = 0;
+  state.show_drag_rect = 0;
+  state.drag_rect_drawn = 0;
+}
+
+// ---- move ----
+
+namespace {
+
+// The diagram x of a time drag: the vertical position does not matter, and x stays within the
+// diagram's extent and 500 units beyond it.
+int TimeDragX(const CPertView& view, POINT client) {
+  const POINT p = ToDoc(view, client);
+  const SIZE extent = view.DiagramExtent();
+  return std::clamp(p.x, -500, Sat(std::int64_t{extent.cx} + 500));
+}
+
+void SyncGroupOf(CPertWork* work) {
+  if (work && work->group) work->group->SyncFromMembers(work->group->first_member);
+}
+
+}  // namespace
+
+void CAddEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  const std::int64_t dy = std::int64_t{state.drag_dy} + in.client.y - state.client_press.y;
+  state.drag_dy = static_cast<int>(std::clamp<std::int64_t>(dy, -1'000'000, 1'000'000));
+  const int splitHoverBefore = state.split_hover;
+  state.split_hover = 0;
+  const POINT p = ToDoc(view, in.client);
+
+  if (state.time_drag && state.time_drag_work && IsLine(PartOf(state.add_hit_part))) {
+    view.SetToolCursor(toolcursor::kHand);
+    const int x = TimeDragX(view, in.client);
+    const int dx = x - state.time_drag_last_x;
+    state.time_drag_last_x = x;
+    CPertWork* work = state.time_drag_work;
+    if (state.time_drag_snapshot != work) {
+      view.PushUndo();  // one undo step for the whole drag
+      state.time_drag_snapshot = work;
+    }
+    work->DragToTime(dx, state.add_hit_part, ToInt(EditTool::kAdd));
+    SyncGroupOf(work);
+    doc.ComputeSchedule();
+    doc.Relayout();
+    doc.SetModifiedAndUpdate();
+    return;
+  }
+  if (state.link_adjust) {
+    state.drag_point = p;
+    view.TrackLinkRubberBand();
+    BaseMove(view, in);
+  } else if (state.click_add_armed) {
+    BaseMove(view, in);
+    state.drag_point = p;
+    if (state.drag_phase == static_cast<int>(DragPhase::kConnect)) view.TrackLinkRubberBand();
+  } else if (in.alt && in.ctrl) {
+    const HitResult hit = doc.HitTest(p.x, p.y, &view);
+    const CPertJob* work = hit.index > 0 ? doc.GetWork(hit.index) : nullptr;
+    const WorkKind kind = work ? KindOf(work->job_type) : WorkKind::kOrdinary;
+    if (hit.region == 2 && work && IsLine(hit.part) &&
+        (kind == WorkKind::kOrdinary || ToInt(kind) == 4)) {
+      state.drag_point = p;
+      state.split_hover = 1;
+      view.viewport()->update();
+    }
+    BaseMove(view, in);
+  } else if (state.group_node_drag != -1) {
+    state.drag_point = p;
+    view.viewport()->update();
+  } else {
+    BaseMove(view, in);
+  }
+  if (splitHoverBefore && !state.split_hover) view.viewport()->update();
+}
+
+// ---- release ----
+
+void CAddEdit::EndTimeDrag(CPertView& view, POINT client) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  view.ReleaseCapture();
+  CPertWork* work = state.time_drag_work;
+  const int part = state.add_hit_part;
+  if (work && IsLine(PartOf(part))) {
+    const int x = TimeDragX(view, client);
+    const int dx = x - state.time_drag_last_x;
+    state.time_drag_last_x = x;
+    const WorkKind kind = KindOf(work->job_type);
+    if (work->done_rate < 100 && (kind == WorkKind::kOrdinary || ToInt(kind) == 5)) {
+      if (state.time_drag_snapshot != work && dx != 0) {
+        view.PushUndo();
+        state.time_drag_snapshot = work;
+      }
+      work->DragToTime(dx, part, ToInt(EditTool::kAdd));
+      if (PartOf(part) == HitPart::kMiddle) {
+        work->plan_start_time = SnapToDay(work->plan_start_time);
+      } else {
+        work->compute_start_time = SnapToDay(work->compute_start_time);
+        work->compute_stop_time = SnapToDay(work->compute_stop_time);
+        work->duration = doc.WorkingMinutes(work->compute_start_time, work->compute_stop_time,
+                                            work->is_valid_vaction != 0);
+      }
+      SyncGroupOf(work);
+      doc.ComputeSchedule();
+      doc.Relayout();
+    }
+  }
+  ForgetTimeDrag(view);
+  state.drag_phase = 0;
+  state.button_down = 0;
+}
+
+void CAddEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  if (state.time_drag && IsLine(PartOf(state.add_hit_part))) {
+    EndTimeDrag(view, in.client);
+    return;
+  }
+  view.tools().Find(EditTool::kSelect)->OnLButtonUp(view, in);
+  // The rubber-band link of the drag goes with the release.
+  if (view.HasFeedbackLink() && !state.link_adjust) view.ClearFeedbackLink();
+  const bool armed = state.click_add_armed != 0;
+  if (armed) {
+    state.click_add_armed = 0;
+    state.show_drag_rect = 1;
+    view.viewport()->update();
+    if (state.drag_phase == static_cast<int>(DragPhase::kMove)) state.drag_phase = 0;
+  }
+  if (std::abs(std::int64_t{in.client.x} - state.client_press.x) <= kClickThreshold) {
+    if (std::abs(std::int64_t{in.client.y} - state.client_press.y) <= kClickThreshold &&
+        state.link_adjust && state.link_mode == 2)
+      state.link_mode = 1;
+    if (ReleaseIsClick(state.client_press, in.client, state.hover_part)) {
+      view.ReleaseCapture();
+      return;
+    }
+  }
+  if (state.link_adjust) {
+    view.tools().Find(EditTool::kAdjust)->OnLButtonUp(view, in);
+    state.link_adjust = 0;
+    return;
+  }
+  if (state.group_node_drag != -1) {
+    ReshapeGroup(view, in.client);
+    return;
+  }
+  if (state.drag_phase == 0)
+    CreateInEmptySpace(view, in.client, armed);
+  else if (state.drag_phase == static_cast<int>(DragPhase::kConnect))
+    CreateByConnect(view, in.client);
+}
+
+void CAddEdit::CreateInEmptySpace(CPertView& view, POINT client, bool armed) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  EmptyDragInput in;
+  in.armed = armed;
+  in.form = FormOfDoc(doc);
+  in.empty_network = doc.tasks.size() <= 1;
+  in.press_day = state.add_press_day;
+  in.release_day = DayAt(view, client);
+  in.release_end_node = doc.EndNodeForSide(state.hover_work, state.hover_part);
+  in.total_time = doc.total_time;
+  const NewWorkPlan plan = PlanEmptySpaceDrag(in);
+  if (!plan.add) return;
+  const POINT release = ToDoc(view, client);
+  state.click = release;
+  auto work = std::make_unique<CPertJob>(&doc);
+  work->id = doc.UpdateMaxWorkId() + 1;
+  doc.SetDefaultWorkName(work.get());
+  work->add_mode = ToInt(plan.mode);
+  work->plan_start_time = plan.plan_start;
+  work->ask_start_time = plan.ask_start;
+  work->duration = plan.duration;
+  InsertionInput input;
+  input.pressY = release.y;
+  input.dragRect = RECT{std::min(state.press.x, release.x), std::min(state.press.y, release.y),
+                        std::max(state.press.x, release.x), std::max(state.press.y, release.y)};
+  state.press_work = 0;
+  InsertDrawnWork(view, std::move(work), 0,
+                  plan.mode == InsertionMode::kFromNode ? in.release_end_node : 0, input);
+}
+
+void CAddEdit::CreateByConnect(CPertView& view, POINT client) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  const POINT p0 = state.press;
+  const POINT p1 = ToDoc(view, client);
+  const HitResult hit = doc.HitTestAt(p1.x, p1.y, &view);
+  state.release_part = ToInt(hit.part);
+  state.release_work = hit.index;
+  if (hit.index > 0) {
+    if (const CPertJob* target = doc.GetWork(hit.index);
+        target && MilestoneRefusesAdd(*target, state.release_part, false)) {
+      Inform(viewtexts::kCannotAdd);
+      return;
+    }
+  }
+  if (state.split_on_add) state.press_part = ToInt(HitPart::kFinishEnd);
+  auto work = std::make_unique<CPertJob>(&doc, p0, p1);
+  ConnectDragInput in;
+  in.form = FormOfDoc(doc);
+  in.press_node = doc.EndNodeForSide(state.press_work, state.press_part);
+  in.release_node = doc.EndNodeForSide(state.release_work, state.release_part);
+  in.split = state.split_on_add != 0;
+  POINT pressClient = p0;
+  view.DocToClient(pressClient);
+  in.press_day = DayAt(view, pressClient);
+  in.release_day = DayAt(view, client);
+  if (in.press_node > 0 && in.press_node < static_cast<int>(doc.dots.size()))
+    in.press_node_time = doc.dots[static_cast<size_t>(in.press_node)]->event_time;
+  in.default_duration = work->duration;
+  const ConnectPlan plan = PlanConnectDrag(in);
+  if (plan.outcome == ConnectOutcome::kNothing) return;
+  if (plan.outcome == ConnectOutcome::kWrongLogic) {
+    Inform(viewtexts::kAddWrongLogic);
+    doc.ComputeSchedule();
+    doc.Relayout();
+    ResetLink(view);
+    return;
+  }
+  work->id = doc.UpdateMaxWorkId() + 1;
+  doc.SetDefaultWorkName(work.get());
+  work->add_mode = ToInt(InsertionMode::kFromWorkEnd);
+  work->duration = plan.duration;
+  CPertJob* raw = work.get();
+  bool inserted = false;
+  view.ApplyEdit([&] {
+    if (doc.pert_prop && doc.pert_prop->is_adddlg) {
+      if (!raw->EditProperties()) return false;
+      if (KindOf(raw->job_type) == WorkKind::kMilestone &&
+          !doc.CanAddWork(raw, state.press_work, in.press_node)) {
+        Inform(viewtexts::kMilestoneRefused);
+        return false;
+      }
+    }
+    int anchorNode = in.press_node;
+    if (state.split_on_add) {
+      CPertJob* pressed = doc.GetWork(state.press_work);
+      if (!pressed || !pressed->SplitAt(DaysToMinutes(in.press_day))) return false;
+      raw->id = doc.UpdateMaxWorkId() + 1;
+      anchorNode = pressed->pert_postdot;  // the node the split made
+      state.split_on_add = 0;
+    }
+    state.click = p1;
+    InsertionInput input;
+    input.pressY = p1.y;
+    input.dragRect = RECT{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x),
+                          std::max(p0.y, p1.y)};
+    inserted = doc.AddWorkToNetwork(std::move(work), state.drag_dy, 0, anchorNode, input);
+    return inserted;
+  });
+  state.split_on_add = 0;
+  state.drag_phase = 0;
+  view.ReleaseCapture();
+  if (!inserted) return;
+  state.drag_dy = 0;
+  doc.SetModifiedAndUpdate();
+  SelectAndShow(view, raw);
+  ResetLink(view);
+}
+
+void CAddEdit::ReshapeGroup(CPertView& view, POINT client) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  const int node = state.group_node_drag;
+  state.group_node_drag = -1;
+  CPertGroup* group = view.GetSelectedGroup();
+  // Only the time-scaled forms have a day under the cursor.
+  if (!group || !IsTimeScaled(FormOfDoc(doc))) return;
+  CPertWork* a = nullptr;
+  CPertWork* b = nullptr;
+  for (auto it = group->members.rbegin(); it != group->members.rend(); ++it) {
+    if (!b && (*it)->pert_predot == node) b = *it;
+    if (!a && (*it)->pert_postdot == node) a = *it;
+  }
+  if (!a || !b) {
+    view.viewport()->update();
+    return;
+  }
+  const int t = DaysToMinutes(DayAt(view, client));
+  const ReshapeKind kind = PlanGroupReshape(t, a->compute_start_time, b->compute_stop_time);
+  view.ApplyEdit([&] {
+    if (kind == ReshapeKind::kShift) {
+      a->duration = Sat(std::int64_t{a->duration} +
+                        doc.WorkingMinutes(a->compute_stop_time, t, a->is_valid_vaction != 0));
+      b->duration = Sat(std::int64_t{b->duration} -
+                        doc.WorkingMinutes(b->compute_start_time, t, b->is_valid_vaction != 0));
+      doc.GroupWorksByStartNode(a->pert_predot);
+      return true;
+    }
+    // One member absorbs the other: the absorbed one leaves the group and the network.
+    CPertWork* gone = kind == ReshapeKind::kAbsorbA ? a : b;
+    CPertWork* keeper = kind == ReshapeKind::kAbsorbA ? b : a;
+    auto& members = group->members;
+    members.erase(std::remove(members.begin(), members.end(), gone), members.end());
+    const int duration = gone->duration;
+    const QString name = gone->name;
+    const int ask = gone->ask_start_time;
+    const int planned = gone->plan_start_time;
+    if (!doc.DeleteWork(doc.FindWorkIndex(gone), true)) {
+      AfxMessageBox(QString::fromUtf8(viewtexts::kGroupReshapeConflict), win::MB_OK);
+      members.push_back(gone);
+      group->UpdateEnds();
+      group->RelinkMembers();
+      return true;
+    }
+    keeper->duration = Sat(std::int64_t{keeper->duration} + duration);
+    if (kind == ReshapeKind::kAbsorbA) {
+      keeper->name = name;
+      keeper->ask_start_time = ask;
+      keeper->plan_start_time = planned;
+    }
+    view.ClearSelection();
+    if (members.size() <= 1) {
+      doc.RemoveGroup(group);
+    } else {
+      group->UpdateEnds();
+      group->RelinkMembers();
+    }
+    return true;
+  });
+  doc.ComputeSchedule();
+  doc.Relayout();
+  doc.SetModifiedAndUpdate();
+  view.viewport()->update();
+}
+
+// ---- double click ----
+
+void CAddEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  const NodeHit under = NodeUnder(view, in.client);
+  POINT p = under.diagram;
+  if (in.ctrl && under.node > 0) {
+    // The node index itself names the node to split.
+    if (view.ApplyEdit([&] { return doc.SplitNode(under.node, under.side); }))
+      doc.SetModifiedAndUpdate();
+    return;
+  }
+  const HitResult hit = doc.HitTest(p.x, p.y, &view);
+  const HitPart part = hit.part;
+  state.add_hit_part = ToInt(part);
+  state.press_work = hit.index;
+  if (hit.kind == HitKind::kAnnotation) {
+    view.tools().Find(EditTool::kAnnotation)->OnLButtonDblClk(view, in);
+    return;
+  }
+  if (part == HitPart::kMiddle) {
+    LogUsageEvent(QByteArray(viewtexts::kDoubleClickEditUsage), QByteArray());
+    view.tools().Find(EditTool::kModify)->OnLButtonDblClk(view, in);
+    return;
+  }
+  CPertJob* hitWork = nullptr;
+  if (hit.region == 2 && hit.index > 0) {
+    hitWork = doc.GetWork(hit.index);
+    if (hitWork && MilestoneRefusesAdd(*hitWork, ToInt(part), true)) {
+      Inform(viewtexts::kCannotAdd);
+      return;
+    }
+    if (hitWork) view.SelectWork(hitWork, false, true);
+  }
+  const int pitch = doc.pert_prop ? std::max(1, doc.pert_prop->row_pitch) : 1;
+  p.y = p.y / pitch * pitch;
+  if (hit.region == 5 && doc.pert_prop && doc.pert_prop->ShowsScriptBox()) {
+    int lower = 0;
+    const int dividerRow = doc.YToRow(state.click.y, lower);
+    for (const CPertJobType* divider : doc.task_types)
+      if (divider && divider->pert_row == dividerRow) {
+        AfxMessageBox(QString::fromUtf8(viewtexts::kDividerOnRow), win::MB_OK);
+        return;
+      }
+    auto divider = std::make_unique<CPertJobType>(&doc);
+    divider->from_point = divider->to_point = p;
+    if (!divider->EditProperties()) return;
+    view.ApplyEdit([&] {
+      divider->pert_row = dividerRow;
+      doc.task_types.push_back(std::move(divider));
+      return true;
+    });
+    doc.SetModifiedAndUpdate();
+    return;
+  }
+  if (hit.region != 2) return;
+  auto work = std::make_unique<CPertJob>(&doc, p, p);
+  work->id = doc.UpdateMaxWorkId() + 1;
+  doc.SetDefaultWorkName(work.get());
+  work->SetStatusFromTool(ToInt(part));
+  if (hitWork && hitWork->group) {
+    CPertGroup* group = hitWork->group;
+    if (part == HitPart::kStartStretch || part == HitPart::kFinishStretch) {
+      Inform(viewtexts::kNoInsertInGroup);
+      return;
+    }
+    const bool outer = (part == HitPart::kStartEnd && hitWork == group->first_member) ||
+                       (part == HitPart::kFinishEnd && hitWork == group->last_member);
+    if (IsEnd(part) && !outer) {
+      view.tools().Find(EditTool::kGroup)->OnLButtonDblClk(view, in);
+      return;
+    }
+  }
+  const int anchorNode = IsEnd(part) ? doc.EndNodeForSide(hit.index, ToInt(part)) : 0;
+  CPertJob* raw = work.get();
+  bool inserted = false;
+  InsertionInput input;
+  input.pressY = p.y;
+  // The snapshot stays when the document refuses the insertion of a double click.
+  view.PushUndo();
+  if (doc.pert_prop && doc.pert_prop->is_adddlg && !raw->EditProperties()) return;
+  if (KindOf(raw->job_type) == WorkKind::kMilestone &&
+      !doc.CanAddWork(raw, hit.index, anchorNode)) {
+    Inform(viewtexts::kMilestoneRefused);
+    return;
+  }
+  inserted = doc.AddWorkToNetwork(std::move(work), 0, hit.index, anchorNode, input);
+  if (inserted) SelectAndShow(view, raw);
+}

@@ -1,0 +1,102 @@
+// The add tool, current from the start: drag in empty space to draw a work, drag from a work end
+// to continue a chain, Shift and Ctrl to link, Shift on a work's line to drag it in time, double
+// click to insert or split, and drag an inner node of the selected group to re-shape it.
+//
+// What a gesture makes is decided by the pure functions below, from the days and nodes under the
+// press and the release; the tool only gathers those values and runs the document's operation.
+#pragma once
+
+#include "model/elements/Kinds.h"
+#include "views/tools/EditTool.h"
+
+class CPertWork;
+
+namespace addtool {
+
+constexpr int kDayMinutes = 1440;
+constexpr int kDefaultDuration = 10 * kDayMinutes;  // a work released on a work end, ten days
+
+// The new work of a gesture: whether one is made, how it is inserted and its times.
+struct NewWorkPlan {
+  bool add = false;
+  InsertionMode mode = InsertionMode::kNoInsertion;
+  int plan_start = -1;  // planned start, minutes; -1 none
+  int ask_start = -1;   // requested start, minutes; -1 none
+  int duration = 0;     // minutes
+};
+
+// A drag that began in empty space (the band phase ended with nothing selected).
+struct EmptyDragInput {
+  bool armed = true;  // the press armed the creation (no Ctrl)
+  DiagramForm form = DiagramForm::kTimeScaledNetwork;
+  bool empty_network = false;  // only the project row
+  int press_day = 0;
+  int release_day = 0;
+  int release_end_node = -1;  // node under the release when it lies on a work end, else -1
+  int total_time = 0;         // the project's total time, minutes
+};
+NewWorkPlan PlanEmptySpaceDrag(const EmptyDragInput& in);
+
+// A drag that began on a work end (or a Ctrl+Alt press on a work's line).
+enum class ConnectOutcome { kNothing, kWrongLogic, kAdd };
+struct ConnectDragInput {
+  DiagramForm form = DiagramForm::kTimeScaledNetwork;
+  int press_node = -1;    // node of the pressed end, -1 none
+  int release_node = -1;  // node of the end under the release, -1 a free point
+  bool split = false;     // Ctrl+Alt: the new work splits the pressed one
+  int press_day = 0;
+  int release_day = 0;
+  int press_node_time = 0;   // event time of the pressed node, minutes
+  int default_duration = 0;  // the new work's own duration, kept outside the time-scaled forms
+};
+struct ConnectPlan {
+  ConnectOutcome outcome = ConnectOutcome::kNothing;
+  int duration = 0;
+};
+ConnectPlan PlanConnectDrag(const ConnectDragInput& in);
+
+// A release ends a click rather than a drag when it lies within the click distance sideways
+// and no work part was under the mouse.
+bool ReleaseIsClick(POINT clientPress, POINT clientRelease, int hoverPart);
+
+// Whole days, to the nearest (half a day rounds up).
+int SnapToDay(int minutes);
+
+// The re-shape of a group by its inner node n at time t: A ends at n, B starts at n.
+enum class ReshapeKind { kAbsorbA, kAbsorbB, kShift };
+ReshapeKind PlanGroupReshape(int t, int startOfA, int finishOfB);
+
+// Whether a milestone refuses a new work at the part (1 start end .. 5 finish end); `strict`
+// also refuses a milestone whose both ends are taken (end kind 2), as a double click does.
+bool MilestoneRefusesAdd(const CPertWork& work, int part, bool strict);
+
+// Forgets a finished time drag (its work and snapshot), frees the mouse and tells the views.
+void ForgetTimeDrag(CPertView& view);
+
+// The node under a client point (HitTestNode: node, side); the diagram point is noted as the
+// last click. The node is -1 when none lies there.
+struct NodeHit {
+  POINT diagram{};
+  int node = -1;
+  int side = 0;
+};
+NodeHit NodeUnder(CPertView& view, POINT client);
+
+}  // namespace addtool
+
+class CAddEdit : public CPertEdit {
+ public:
+  CAddEdit() : CPertEdit(EditTool::kAdd) {}
+  void OnLButtonDown(CPertView& view, const ToolInput& in) override;
+  void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
+  void OnLButtonUp(CPertView& view, const ToolInput& in) override;
+  void OnMouseMove(CPertView& view, const ToolInput& in) override;
+
+  // Ends a Shift time drag as a release would (the view lost the mouse).
+  static void EndTimeDrag(CPertView& view, POINT client);
+
+ private:
+  void CreateInEmptySpace(CPertView& view, POINT client, bool armed);
+  void CreateByConnect(CPertView& view, POINT client);
+  void ReshapeGroup(CPertView& view, POINT client);
+};

@@ -1,0 +1,70 @@
+#include "views/tools/DeleteEdit.h"
+
+#include "base/ShellServices.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
+#include "views/ViewTexts.h"
+#include "views/network/PertView.h"
+#include "views/tools/AddEdit.h"
+
+namespace {
+
+bool Confirm(const QString& text) {
+  return AfxMessageBox(text, win::MB_OKCANCEL | win::MB_ICONQUESTION) == win::IDOK;
+}
+
+}  // namespace
+
+void CDeleteEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
+  view.ClearSelection();
+  view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
+}
+
+void CDeleteEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  const addtool::NodeHit under = addtool::NodeUnder(view, in.client);
+  const POINT p = under.diagram;
+  bool changed = false;
+  if (under.node > 0) {
+    if (!Confirm(QString::fromUtf8(viewtexts::kConfirmDeleteNode))) return;
+    // The node index itself names the line to take out; one undo step.
+    changed = view.ApplyEdit([&] { return doc.SplitNode(under.node, under.side); });
+  } else {
+    int jobType = 0;
+    const int index = doc.HitTestWork(p, jobType);
+    if (index < 0) return;
+    if (KindOf(jobType) == WorkKind::kRegionDivider) {
+      if (index >= static_cast<int>(doc.task_types.size())) return;
+      if (!Confirm(QString::fromUtf8(viewtexts::kConfirmDeleteDivider))) return;
+      // The divider leaves the selection before it is deleted.
+      view.RemoveFromSelection(doc.task_types[index]);
+      changed = view.ApplyEdit([&] {
+        doc.DeleteWorkType(index);
+        return true;
+      });
+    } else {
+      CPertJob* work = doc.GetWork(index);
+      if (!work || index == 0) return;
+      const QString text =
+          work->group ? QString::fromUtf8(viewtexts::kConfirmDeleteGroup)
+                      : QString::fromUtf8(viewtexts::kConfirmDeleteWork).arg(work->name);
+      if (!Confirm(text)) return;
+      const bool grouped = work->group != nullptr;
+      view.ClearSelection();
+      changed = view.ApplyEdit([&] {
+        if (grouped) {
+          doc.DeleteGroupWithWorks(index);
+          return true;
+        }
+        return doc.DeleteWork(index, false);
+      });
+    }
+  }
+  if (!changed) return;
+  doc.ComputeSchedule();
+  doc.Relayout();
+  view.viewport()->update();
+  doc.SetModifiedAndUpdate();
+  BaseDblClk(view);
+}

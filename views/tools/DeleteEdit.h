@@ -1,0 +1,12 @@
+// The delete tool: a double click deletes the vertical node line, region divider, group or work
+// under the point after a confirmation.
+#pragma once
+
+#include "views/tools/EditTool.h"
+
+class CDeleteEdit : public CPertEdit {
+ public:
+  CDeleteEdit() : CPertEdit(EditTool::kDelete) {}
+  void OnLButtonDown(CPertView& view, const ToolInput& in) override;
+  void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
+};

@@ -1,0 +1,91 @@
+#include "views/tools/ExchangeEdit.h"
+
+#include <utility>
+
+#include "base/ShellServices.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertJob.h"
+#include "views/ViewTexts.h"
+#include "views/network/PertView.h"
+
+namespace {
+
+void Forget(CPertView& view) {
+  DocInteraction& state = view.interaction();
+  state.exchange_first = state.exchange_second = -1;
+  state.link_mode = 0;
+}
+
+void Inform(const char* text) {
+  AfxMessageBox(QString::fromUtf8(text), win::MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+void CExchangeEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
+  view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
+}
+
+void CExchangeEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
+  if (view.interaction().link_mode == 0) Forget(view);
+  BaseMove(view, in);
+}
+
+void CExchangeEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  POINT p = in.client;
+  view.ClientToDoc(p);
+  int jobType = 0;
+  const int index = doc.HitTestWork(p, jobType);
+  if (index < 0 || KindOf(jobType) == WorkKind::kRegionDivider) return;
+  if (state.exchange_first < 0) {
+    state.exchange_first = index;
+    state.link_mode = 1;
+    view.SetToolCursor(toolcursor::kLinking);
+    return;
+  }
+  if (state.exchange_second < 0) state.exchange_second = index;
+  if (state.exchange_second == state.exchange_first) {
+    Forget(view);
+    return;
+  }
+  if (state.exchange_second <= 0) {
+    BaseDblClk(view);
+    return;
+  }
+  CPertJob* first = doc.GetWork(state.exchange_first);
+  CPertJob* second = doc.GetWork(state.exchange_second);
+  const char* refusal = nullptr;
+  if (!first || !second) return Forget(view);
+  if (first->done_rate > 0 || second->done_rate > 0)
+    refusal = viewtexts::kNoSwapStarted;
+  else if (first->group || second->group)
+    refusal = viewtexts::kNoSwapGrouped;
+  else if (KindOf(first->job_type) == WorkKind::kMilestone ||
+           KindOf(second->job_type) == WorkKind::kMilestone)
+    refusal = viewtexts::kNoSwapMilestone;
+  if (refusal) {
+    Inform(refusal);
+    Forget(view);
+    view.SetToolCursor(toolcursor::kArrow);
+    BaseDblClk(view);
+    return;
+  }
+  const int i = state.exchange_first, j = state.exchange_second;
+  view.ApplyEdit([&] {
+    doc.SwapWorks(i, j);
+    std::swap(first->pert_predot, second->pert_predot);
+    std::swap(first->pert_postdot, second->pert_postdot);
+    std::swap(first->pert_row, second->pert_row);
+    return true;
+  });
+  doc.ComputeSchedule();
+  doc.Relayout();
+  Forget(view);
+  view.viewport()->update();
+  doc.SetModifiedAndUpdate();
+  Inform(viewtexts::kSwapDone);
+  view.SetToolCursor(toolcursor::kArrow);
+  BaseDblClk(view);
+}

@@ -1,0 +1,12 @@
+// The exchange tool: two double clicks on two works swap their places in the network.
+#pragma once
+
+#include "views/tools/EditTool.h"
+
+class CExchangeEdit : public CPertEdit {
+ public:
+  CExchangeEdit() : CPertEdit(EditTool::kExchange) {}
+  void OnLButtonDown(CPertView& view, const ToolInput& in) override;
+  void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
+  void OnMouseMove(CPertView& view, const ToolInput& in) override;
+};

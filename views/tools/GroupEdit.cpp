@@ -1,0 +1,41 @@
+#include "views/tools/GroupEdit.h"
+
+#include "base/ShellServices.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertJob.h"
+#include "views/ViewTexts.h"
+#include "views/network/PertView.h"
+
+void CGroupEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
+  view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
+}
+
+void CGroupEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  POINT p = in.client;
+  view.ClientToDoc(p);
+  const HitResult hit = doc.HitTest(p.x, p.y, &view);
+  if (hit.part == HitPart::kNone || hit.region != 2) return;
+  const CPertJob* work = doc.GetWork(hit.index);
+  if (!work || !work->group) return;
+  // The snapshot goes again when the group's property step changes nothing; the redo list is
+  // cleared either way.
+  if (view.ApplyEdit([&] { return work->group->EditProperties(); })) {
+    view.viewport()->update();
+    BaseDblClk(view);
+  }
+}
+
+void CGroupEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
+  BaseRelease(view, in);
+  CPertDoc& doc = *view.GetDocument();
+  const std::vector<CPertWork*> selected = view.selection();
+  if (selected.size() <= 1) return;
+  CPertGroup* group = nullptr;
+  if (!doc.FindGroupOfSelection(selected, group)) {
+    AfxMessageBox(QString::fromUtf8(viewtexts::kCannotGroup), win::MB_ICONINFORMATION);
+    return;
+  }
+  if (group) group->pert_row = selected.front()->pert_row;
+}

@@ -1,0 +1,52 @@
+#include "views/tools/RowEdits.h"
+
+#include "base/ShellServices.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertJob.h"
+#include "views/ViewTexts.h"
+#include "views/network/PertView.h"
+#include "views/tools/SelectEdit.h"
+
+void CSelectPressEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
+  view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
+}
+
+void CWaterEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
+  BaseRelease(view, in);
+  const std::vector<CPertWork*> selected = view.selection();
+  if (selected.size() <= 1) return;
+  int longest = 0, total = 0, earliest = 0;
+  if (!view.GetDocument()->MeasureSelectedChain(selected, longest, total, earliest))
+    AfxMessageBox(QString::fromUtf8(viewtexts::kNotFlowSection), win::MB_ICONINFORMATION);
+}
+
+void CSpaceLayerEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  POINT p = in.client;
+  view.ClientToDoc(p);
+  doc.interaction.click = p;
+  int lower = 0;
+  int row = doc.YToRow(p.y, lower);
+  const bool changed = view.ApplyEdit([&] {
+    if (in.shift) return doc.DeleteRow(row);
+    if (lower == 0) --row;
+    doc.InsertRow(row);
+    return true;
+  });
+  if (!changed) return;
+  doc.Relayout();
+  doc.SetModifiedAndUpdate();
+  BaseDblClk(view);
+}
+
+void CWatchEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  POINT p = in.client;
+  view.ClientToDoc(p);
+  if (CPertWork* item = ItemAt(doc, p)) {
+    if (KindOf(item->job_type) != WorkKind::kRegionDivider)
+      item->add_mode = ToInt(InsertionMode::kNoInsertion);  // read-only
+    item->EditProperties();
+  }
+  BaseDblClk(view);
+}

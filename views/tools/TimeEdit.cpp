@@ -1,0 +1,79 @@
+#include "views/tools/TimeEdit.h"
+
+#include "model/document/PertDoc.h"
+#include "model/elements/PertJob.h"
+#include "views/network/PertView.h"
+#include "views/tools/AddEdit.h"
+
+namespace {
+
+bool OnLine(HitPart p) {
+  return p == HitPart::kStartStretch || p == HitPart::kMiddle || p == HitPart::kFinishStretch;
+}
+
+// One step of the drag: one undo snapshot per drag, the planned start moved by the x since the
+// last step, the plan scheduled again.
+void Step(CPertView& view, POINT client) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  POINT p = client;
+  view.ClientToDoc(p);
+  const int dx = p.x - state.time_drag_last_x;
+  state.time_drag_last_x = p.x;
+  CPertWork* work = state.time_drag_work;
+  if (state.time_drag_snapshot != work) {
+    view.PushUndo();
+    state.time_drag_snapshot = work;
+  }
+  work->DragToTime(dx, state.add_hit_part, ToInt(EditTool::kTime));
+  doc.ComputeSchedule();
+  doc.Relayout();
+}
+
+}  // namespace
+
+void CTimeEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  POINT p = in.client;
+  view.ClientToDoc(p);
+  const HitResult hit = doc.HitTest(p.x, p.y, &view);
+  CPertJob* work = hit.kind == HitKind::kWork && hit.region == 2 ? doc.GetWork(hit.index) : nullptr;
+  if (!in.shift || !work || !OnLine(hit.part)) {
+    view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
+    return;
+  }
+  state.time_drag_work = work;
+  state.time_drag_snapshot = nullptr;
+  state.add_hit_part = ToInt(hit.part);
+  state.time_drag_last_x = p.x;
+  state.time_drag = 1;
+  work->plan_start_time = work->compute_start_time;
+  view.SetCapture();
+}
+
+void CTimeEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
+  DocInteraction& state = view.interaction();
+  if (!state.time_drag || !state.time_drag_work) {
+    BaseMove(view, in);
+    return;
+  }
+  view.SetToolCursor(toolcursor::kHand);
+  Step(view, in.client);
+  view.GetDocument()->SetModifiedAndUpdate();
+}
+
+void CTimeEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  if (!state.time_drag || !state.time_drag_work) {
+    BaseRelease(view, in);
+    return;
+  }
+  Step(view, in.client);
+  CPertWork* work = state.time_drag_work;
+  work->plan_start_time = addtool::SnapToDay(work->plan_start_time);
+  doc.ComputeSchedule();
+  doc.Relayout();
+  addtool::ForgetTimeDrag(view);
+}

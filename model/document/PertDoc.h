@@ -325,6 +325,9 @@ class CPertDoc : public CDocument {
   HitResult HitTest(int x, int y, IDocView* view);
   HitResult HitTestAt(int x, int y, IDocView* view);
   void HitTestPageRegion(int& region, int x, int y) const;
+  // True when a point of the diagram lies in the project-end box of the first view or in a
+  // warning card last drawn for a work.
+  bool InForecastBox(int x, int y) const;
   // The node whose box holds the point (-1 for none), the side of the box hit (0 left, 1 right,
   // 2 middle) and the row of the press y, the next row when the press lies on or below the
   // nearest row's line.

@@ -14,6 +14,7 @@
 #include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroupShow.h"
+#include "model/document/DocView.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/network/NetworkLists.h"
@@ -134,11 +135,32 @@ RECT CPertWork::GetHandleRect(int handle) const {
 
 // ---- page regions ----
 
+bool CPertDoc::InForecastBox(int x, int y) const {
+  if (!Views().empty() && Views().front()) {
+    const IDocView& view = *Views().front();
+    RECT client{};
+    if (view.GetClientRect(client)) {
+      POINT point{x, y};
+      view.DocToClient(point);
+      if (Holds(RECT{client.right - 155, client.top + 5, client.right - 5, client.top + 100},
+                point.x, point.y))
+        return true;
+    }
+  }
+  for (size_t i = 1; i < tasks.size(); ++i)
+    if (tasks[i] && Holds(tasks[i]->info_rect, x, y)) return true;
+  return false;
+}
+
 void CPertDoc::HitTestPageRegion(int& region, int x, int y) const {
-  // The forecast boxes of the network view's overlay (code 6) are not kept by the document yet;
-  // the regions of the page layout follow. A rectangle the layout left out is (0, 0, 0, 0); one
-  // it placed with no width or height (the curve area's edge, a hidden notes box) still has its
-  // edges to test against.
+  // With the forecast overlay on, the project-end box in the window's top-right corner and the
+  // warning cards last drawn for the works come first (code 6). Then the regions of the page
+  // layout: a rectangle the layout left out is (0, 0, 0, 0); one it placed with no width or
+  // height (the curve area's edge, a hidden notes box) still has its edges to test against.
+  if (pert_prop && pert_prop->date_gap && InForecastBox(x, y)) {
+    region = 6;
+    return;
+  }
   const PageGeometry& g = page;
   const int th = pert_prop ? pert_prop->time_height : 0;
   auto absent = [](const RECT& r) {

@@ -27,6 +27,7 @@
 
 #include "base/IntMath.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/PertScript.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
@@ -818,6 +819,7 @@ ScheduleScratch& Scratch() {
 
 void CPertDoc::ComputeSchedule() {
   if (tasks.size() < 2 || dots.size() < 3) return;
+  if (pert_script) pert_script->remark.clear();  // the notes box's remark lasts one run
 
   // Both passes run; the one under the flag the document had on entry runs second, so the
   // computed fields show that schedule, and the forecast fields always hold the forecast pass.

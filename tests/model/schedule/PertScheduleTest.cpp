@@ -15,6 +15,7 @@
 #include "common/PlanBuilder.h"
 #include "common/ScheduleState.h"
 #include "common/TestSupport.h"
+#include "model/elements/PertScript.h"
 
 namespace {
 
@@ -36,6 +37,18 @@ TEST_F(Schedule, ChainOfTwoDaysIsCriticalThroughout) {
   EXPECT_EQ(second->estimate_stop_time, 2 * kDay);
   EXPECT_EQ(doc.forecast_flag, 0);
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(Node(k)->critical, 1) << k;
+}
+
+// The notes box's remark is not stored: every schedule run starts it anew; a plan too small to
+// schedule leaves it.
+TEST_F(Schedule, EachRunEmptiesTheNotesBoxRemark) {
+  doc.pert_script->remark = QStringLiteral("工期偏紧");
+  doc.ComputeSchedule();
+  EXPECT_EQ(doc.pert_script->remark, QStringLiteral("工期偏紧"));
+  Add(1, 2, kDay);
+  Add(2, 3, kDay);
+  doc.ComputeSchedule();
+  EXPECT_TRUE(doc.pert_script->remark.isEmpty());
 }
 
 TEST_F(Schedule, PlannedStartDelaysAWorkUntilItWouldPassTheLateTime) {

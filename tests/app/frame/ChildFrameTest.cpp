@@ -262,3 +262,27 @@ TEST_F(ChildInFrameTest, UndoAndRedoReachTheNetworkView) {
   ASSERT_TRUE(commands.Execute(CPertView::kRedoCommand));
   EXPECT_EQ(doc.tasks.size(), 3u);
 }
+
+TEST_F(ChildInFrameTest, EditCommandsReachTheNetworkView) {
+  testsupport::PlanBuilder plan(doc);
+  plan.Add(1, 2, 3 * testsupport::kDay);
+  plan.Add(2, 3, testsupport::kDay);
+  doc.ComputeSchedule();
+  doc.Relayout();
+  auto frame = harness.MakeFrame();
+  auto* child = new CChildFrame(doc);
+  frame->AddDocumentWindow(child);
+  auto* view = dynamic_cast<CPertView*>(child->NetworkView());
+  ASSERT_NE(view, nullptr);
+  CCommandRegistry& commands = frame->Commands();
+  EXPECT_FALSE(commands.QueryState(cmd::kEditCut).enabled);
+  ASSERT_TRUE(commands.Execute(cmd::kEditSelectAll));
+  EXPECT_EQ(view->selection().size(), 2u);
+  EXPECT_TRUE(commands.QueryState(cmd::kEditCut).enabled);
+  EXPECT_TRUE(commands.QueryState(cmd::kEditCopy).enabled);
+  // Delete with works selected clears them as one undo step.
+  ASSERT_TRUE(commands.Execute(cmd::kEditDelete));
+  EXPECT_EQ(doc.tasks.size(), 1u);
+  ASSERT_TRUE(commands.Execute(cmd::kEditUndo));
+  EXPECT_EQ(doc.tasks.size(), 3u);
+}

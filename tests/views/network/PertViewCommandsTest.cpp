@@ -16,6 +16,7 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/TextAnnotation.h"
 #include "model/settings/PertProp.h"
+#include "views/OffscreenView.h"
 #include "views/ViewTexts.h"
 #include "views/network/PertView.h"
 
@@ -35,11 +36,7 @@ class ViewCommands : public ::testing::Test {
     c = plan.Add(3, 4, 2 * kDayMinutes, 0, 1);
     doc.ComputeSchedule();
     doc.Relayout();
-    view = std::make_unique<CPertView>(&doc);
-    view->setAttribute(Qt::WA_DontShowOnScreen);
-    view->show();
-    view->resize(1000, 600);
-    QApplication::processEvents();
+    view = testsupport::ShowOffscreenView(doc, 1000, 600);
     doc.SetModifiedFlag(false);
   }
   void TearDown() override {

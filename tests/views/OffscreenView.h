@@ -1,4 +1,5 @@
-// A network view of a plan, shown off screen at a given size with its events delivered.
+// A network view of a plan, scheduled and laid out, shown off screen at a given size with its
+// events delivered.
 #pragma once
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 namespace testsupport {
 
 inline std::unique_ptr<CPertView> ShowOffscreenView(CPertDoc& doc, int width, int height) {
+  doc.ComputeSchedule();
+  doc.Relayout();
   auto view = std::make_unique<CPertView>(&doc);
   view->setAttribute(Qt::WA_DontShowOnScreen);
   view->show();

@@ -34,8 +34,6 @@ class ViewCommands : public ::testing::Test {
     a = plan.Add(1, 2, 5 * kDayMinutes, 0, 1);
     b = plan.Add(2, 3, 5 * kDayMinutes, 0, 1);
     c = plan.Add(3, 4, 2 * kDayMinutes, 0, 1);
-    doc.ComputeSchedule();
-    doc.Relayout();
     view = testsupport::ShowOffscreenView(doc, 1000, 600);
     doc.SetModifiedFlag(false);
   }

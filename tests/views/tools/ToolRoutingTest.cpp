@@ -43,8 +43,6 @@ class ToolView : public ::testing::Test {
     c = plan.Add(1, 4, 3 * kDayMinutes, 0, 3);
     d = plan.Add(4, 3, 3 * kDayMinutes, 0, 3);
     e = plan.Add(3, 5, 2 * kDayMinutes, 0, 1);
-    doc.ComputeSchedule();
-    doc.Relayout();
     view = testsupport::ShowOffscreenView(doc, 1400, 700);
     Paint();
     doc.interaction.current_tool = static_cast<int>(EditTool::kSelect);

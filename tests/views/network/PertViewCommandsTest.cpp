@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -124,6 +127,12 @@ TEST_F(ViewCommands, AnnotationsPastedThreeTimesLandTwentyUnitsApartEachTime) {
     EXPECT_EQ(view->tracker().Selection()[0], doc.annotations[static_cast<size_t>(paste)]);
   }
   EXPECT_EQ(view->undo_stack().undo_count(), 3);
+  QDir().mkpath(QStringLiteral("render"));
+  QImage image(view->viewport()->size(), QImage::Format_RGB32);
+  QPainter painter(&image);
+  view->PaintClient(painter, image.rect());
+  painter.end();
+  image.save(QStringLiteral("render/commands-pasted-notes.png"));
   view->OnUndo();
   EXPECT_EQ(doc.annotations.size(), 3u);
 }

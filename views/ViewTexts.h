@@ -11,6 +11,11 @@ namespace viewtexts {
 inline constexpr char kCannotAdjust[] = "对不起，不合条件，不能这样调整！  ";
 inline constexpr char kWrongLogic[] = "逻辑关系不对，不能连接！   ";
 inline constexpr char kUngroupFirst[] = "对不起，这样调整逻辑关系不合适，请先解组！";
+// The edit commands of the network view.
+inline constexpr char kSelectOneWork[] =
+    "请先选择一项工作(多选无效)，被粘贴的内容将作为该工作的后续。";
+inline constexpr char kNoPasteIntoGroup[] = "对不起，不能粘贴工作到组中，请先解组！";
+inline constexpr char kConfirmDeleteAnnotations[] = "确认删除所有选中的批注吗？";
 // Picture annotations.
 inline constexpr char kPictureOpenFailed[] = "打开文件【%1】失败，错误码：%2";
 inline constexpr char kPictureFileTooLarge[] =

@@ -1,5 +1,6 @@
-// The network view as the document window's network pane: the view answers the window's zoom
-// commands (the presets with their check marks, zoom in and out, the whole diagram).
+// The network view as the document window's network pane: the view answers the window's edit
+// commands (undo and redo, copy, cut, paste, clear, select all) and its zoom commands (the
+// presets with their check marks, zoom in and out, the whole diagram).
 #pragma once
 
 #include "app/frame/CommandTarget.h"

@@ -18,6 +18,7 @@
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/Annotation.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertJob.h"
 #include "model/layout/DrawContext.h"
@@ -428,6 +429,7 @@ void CPertView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CPertView::keyPressEvent(QKeyEvent* event) {
+  if (HandleKeyDown(event->key())) return;
   const QString text = event->text();
   if (text == QLatin1String("+") || text == QLatin1String("=")) {
     ZoomStepAboutCentre(1);

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "base/WinTypes.h"
@@ -22,6 +23,7 @@
 #include "model/undo/UndoStack.h"
 #include "views/network/ViewTransform.h"
 
+class CAnnotation;
 class CDC;
 class CPertDoc;
 struct DrawContext;
@@ -156,6 +158,34 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   bool HasCapture() const { return captured_; }
   CMultiRectTracker& tracker() { return tracker_; }
 
+  // ---- edit commands (views/network/PertViewCommands.cpp) ----
+  // Copy ("拷贝"): the selected works go to the clipboard document; with no work selected the
+  // selected annotations go to this view's annotation clipboard.
+  void OnEditCopy();
+  // Cut ("剪切") copies and leaves the works in the network.
+  void OnEditCut();
+  // Paste ("粘贴"): the copied annotations, each paste 20 units further right and down; or the
+  // clipboard works after the one selected work. One undo step.
+  void OnEditPaste();
+  // Clear ("清除", Del): copies, then deletes the selected works (a group with its works, a
+  // grouped work after its group is dissolved); with no work selected it deletes the selected
+  // annotations after asking. One undo step.
+  void OnEditClear();
+  // Select all ("全选").
+  void OnEditSelectAll();
+  // Deletes the selected annotations when no work is selected and the planner agrees; false
+  // when nothing was deleted.
+  bool DeleteSelectedAnnotations();
+  // Empties the selection and ends any pending link.
+  void CancelSelection();
+  // Keys the view answers itself (Backspace/Delete, Enter/Esc, the paging keys); true when
+  // handled.
+  bool HandleKeyDown(int key);
+  // The annotation copies of the last Copy of annotations.
+  const std::vector<std::unique_ptr<CAnnotation>>& annotation_clipboard() const {
+    return annotation_clip_;
+  }
+
   // Paints the part `exposed` of the client area (client coordinates) into a painter on the
   // viewport or any other device of the viewport's size.
   void PaintClient(QPainter& painter, const QRect& exposed);
@@ -199,5 +229,8 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   bool has_link_ = false;
   int tool_cursor_ = 0;
   bool captured_ = false;
+  std::vector<std::unique_ptr<CAnnotation>> annotation_clip_;  // owned copies
+  bool RunCommand(int id);
+  bool UpdateCommand(int id, CommandState& state) const;
   void PaintToolFeedback(QPainter& painter);
 };

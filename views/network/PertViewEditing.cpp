@@ -159,11 +159,11 @@ bool CPertView::OnEditCommand(int id) {
     OnRedo();
     return true;
   }
-  return false;
+  return RunCommand(id);
 }
 
 bool CPertView::UpdateEditCommand(int id, CommandState& state) const {
-  if (id != kUndoCommand && id != kRedoCommand) return false;
+  if (id != kUndoCommand && id != kRedoCommand) return UpdateCommand(id, state);
   state.enabled = id == kUndoCommand ? CanUndo() : CanRedo();
   state.checked = false;
   return true;

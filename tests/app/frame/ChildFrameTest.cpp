@@ -166,7 +166,19 @@ TEST_F(ChildFrameTest, NetworkPaneComesFromTheFactory) {
 
 class ChildInFrameTest : public ChildFrameTest {
  protected:
+  // The plan as it stands, scheduled and laid out, in a window of a new main frame; the
+  // window's network view.
+  CPertView* ShowInFrame() {
+    doc.ComputeSchedule();
+    doc.Relayout();
+    shown_frame = harness.MakeFrame();
+    auto* child = new CChildFrame(doc);
+    shown_frame->AddDocumentWindow(child);
+    return dynamic_cast<CPertView*>(child->NetworkView());
+  }
+
   testsupport::FrameHarness harness;
+  std::unique_ptr<CMainFrame> shown_frame;
 };
 
 TEST_F(ChildInFrameTest, WholeNetworkShowsTheEditToolbarAndBarFormatTheBarToolbar) {
@@ -240,14 +252,9 @@ TEST_F(ChildInFrameTest, ClosingAModifiedDocumentWindowAsksAndMayBeCancelled) {
 TEST_F(ChildInFrameTest, UndoAndRedoReachTheNetworkView) {
   testsupport::PlanBuilder plan(doc);
   plan.Add(1, 2, 3 * testsupport::kDay);
-  doc.ComputeSchedule();
-  doc.Relayout();
-  auto frame = harness.MakeFrame();
-  auto* child = new CChildFrame(doc);
-  frame->AddDocumentWindow(child);
-  auto* view = dynamic_cast<CPertView*>(child->NetworkView());
+  CPertView* view = ShowInFrame();
   ASSERT_NE(view, nullptr);
-  CCommandRegistry& commands = frame->Commands();
+  CCommandRegistry& commands = shown_frame->Commands();
   EXPECT_FALSE(commands.QueryState(CPertView::kUndoCommand).enabled);
 
   view->PushUndo();
@@ -260,5 +267,24 @@ TEST_F(ChildInFrameTest, UndoAndRedoReachTheNetworkView) {
   EXPECT_EQ(doc.tasks.size(), 2u);
   EXPECT_TRUE(commands.QueryState(CPertView::kRedoCommand).enabled);
   ASSERT_TRUE(commands.Execute(CPertView::kRedoCommand));
+  EXPECT_EQ(doc.tasks.size(), 3u);
+}
+
+TEST_F(ChildInFrameTest, EditCommandsReachTheNetworkView) {
+  testsupport::PlanBuilder plan(doc);
+  plan.Add(1, 2, 3 * testsupport::kDay);
+  plan.Add(2, 3, testsupport::kDay);
+  CPertView* view = ShowInFrame();
+  ASSERT_NE(view, nullptr);
+  CCommandRegistry& commands = shown_frame->Commands();
+  EXPECT_FALSE(commands.QueryState(cmd::kEditCut).enabled);
+  ASSERT_TRUE(commands.Execute(cmd::kEditSelectAll));
+  EXPECT_EQ(view->selection().size(), 2u);
+  EXPECT_TRUE(commands.QueryState(cmd::kEditCut).enabled);
+  EXPECT_TRUE(commands.QueryState(cmd::kEditCopy).enabled);
+  // Delete with works selected clears them as one undo step.
+  ASSERT_TRUE(commands.Execute(cmd::kEditDelete));
+  EXPECT_EQ(doc.tasks.size(), 1u);
+  ASSERT_TRUE(commands.Execute(cmd::kEditUndo));
   EXPECT_EQ(doc.tasks.size(), 3u);
 }

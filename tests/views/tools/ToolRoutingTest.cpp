@@ -21,6 +21,7 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/TextAnnotation.h"
 #include "model/settings/PertProp.h"
+#include "views/OffscreenView.h"
 #include "views/ViewTexts.h"
 #include "views/network/PertView.h"
 #include "views/tools/AnnotationState.h"
@@ -42,13 +43,7 @@ class ToolView : public ::testing::Test {
     c = plan.Add(1, 4, 3 * kDayMinutes, 0, 3);
     d = plan.Add(4, 3, 3 * kDayMinutes, 0, 3);
     e = plan.Add(3, 5, 2 * kDayMinutes, 0, 1);
-    doc.ComputeSchedule();
-    doc.Relayout();
-    view = std::make_unique<CPertView>(&doc);
-    view->setAttribute(Qt::WA_DontShowOnScreen);
-    view->show();
-    view->resize(1400, 700);
-    QApplication::processEvents();
+    view = testsupport::ShowOffscreenView(doc, 1400, 700);
     Paint();
     doc.interaction.current_tool = static_cast<int>(EditTool::kSelect);
     doc.SetModifiedFlag(false);

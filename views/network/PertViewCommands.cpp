@@ -1,0 +1,272 @@
+// The network view's edit commands: copy, cut, paste, clear and select all, and the keys the
+// view answers itself. Every change goes through the view's one edit door, so each command is
+// one undo step.
+#include <QKeyEvent>
+#include <algorithm>
+#include <set>
+
+#include "base/ShellServices.h"
+#include "base/WinTypes.h"
+#include "model/document/ClipboardDocument.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/Annotation.h"
+#include "model/elements/Kinds.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertJob.h"
+#include "model/settings/PertProp.h"
+#include "views/ViewTexts.h"
+#include "views/network/PertView.h"
+#include "views/tools/EditTool.h"
+
+namespace {
+
+// Command ids of the edit menu.
+constexpr int kClear = 57632;
+constexpr int kCopy = 57634;
+constexpr int kCut = 57635;
+constexpr int kPaste = 57637;
+constexpr int kSelectAll = 57642;
+
+// Annotations pasted again land this many units further right and down.
+constexpr int kPasteStep = 20;
+
+// Whether the selection holds a work or a group of the document (not only annotations).
+bool IsWorkSelection(const CPertDoc& doc, const std::vector<CPertWork*>& selection) {
+  for (const CPertWork* element : selection) {
+    if (doc.FindWorkIndex(element) >= 1) return true;
+    const auto* group = dynamic_cast<const CPertGroup*>(element);
+    if (group && doc.groups.IndexOf(group) >= 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CPertView::RunCommand(int id) {
+  switch (id) {
+    case kClear:
+      OnEditClear();
+      return true;
+    case kCopy:
+      OnEditCopy();
+      return true;
+    case kCut:
+      OnEditCut();
+      return true;
+    case kPaste:
+      OnEditPaste();
+      return true;
+    case kSelectAll:
+      OnEditSelectAll();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CPertView::UpdateCommand(int id, CommandState& state) const {
+  state.checked = false;
+  const bool works = doc_ && IsWorkSelection(*doc_, selection_);
+  switch (id) {
+    case kClear:
+    case kSelectAll:
+      state.enabled = doc_ != nullptr;
+      return true;
+    case kCopy:
+      state.enabled = works || !tracker_.Selection().empty();
+      return true;
+    case kCut:
+      state.enabled = works;
+      return true;
+    case kPaste:
+      state.enabled = clipboard::Current().has_content || !annotation_clip_.empty();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- copy and cut ----
+
+void CPertView::OnEditCopy() {
+  LogUsageEvent(QByteArrayLiteral("复制"), QByteArray());
+  annotation_clip_.clear();
+  clipboard::Reset();
+  if (!doc_) return;
+  if (!IsWorkSelection(*doc_, selection_)) {
+    for (const CAnnotation* annotation : tracker_.Selection())
+      if (annotation) annotation_clip_.push_back(annotation->Clone());
+    return;
+  }
+  const bool flowTool = interaction().current_tool == static_cast<int>(EditTool::kFlowSection);
+  clipboard::CopyWorks(*doc_, selection_, flowTool);
+}
+
+void CPertView::OnEditCut() {
+  LogUsageEvent(QByteArrayLiteral("剪切"), QByteArray());
+  // Cut copies only: the works stay in the network until the planner deletes them.
+  OnEditCopy();
+}
+
+// ---- paste ----
+
+void CPertView::OnEditPaste() {
+  LogUsageEvent(QByteArrayLiteral("粘贴"), QByteArray());
+  if (!doc_) return;
+  clipboard::State& clip = clipboard::Current();
+  if (!clip.document && doc_->IsTimeScaledMode() && !annotation_clip_.empty()) {
+    ApplyEdit([this] {
+      ClearSelection();
+      tracker_.RemoveAll();
+      for (const std::unique_ptr<CAnnotation>& copy : annotation_clip_) {
+        // The copy itself moves, so each further paste lands one step further.
+        copy->rect.left += kPasteStep;
+        copy->rect.right += kPasteStep;
+        copy->rect.top += kPasteStep;
+        copy->rect.bottom += kPasteStep;
+        std::unique_ptr<CAnnotation> pasted = copy->Clone();
+        pasted->doc = doc_;
+        CAnnotation* placed = pasted.get();
+        doc_->annotations.push_back(std::move(pasted));
+        tracker_.Add(placed);
+      }
+      return true;
+    });
+    viewport()->update();
+    return;
+  }
+  if (!clip.has_content) return;
+  if (selection_.size() != 1) {
+    AfxMessageBox(QString::fromUtf8(viewtexts::kSelectOneWork), win::MB_ICONINFORMATION);
+    return;
+  }
+  CPertWork* anchor = selection_.front();
+  const int anchorIndex = doc_->FindWorkIndex(anchor);
+  if (anchorIndex < 1) {
+    AfxMessageBox(QString::fromUtf8(viewtexts::kSelectOneWork), win::MB_ICONINFORMATION);
+    return;
+  }
+  if (anchor->group && anchor->group->first_member != anchor) {
+    AfxMessageBox(QString::fromUtf8(viewtexts::kNoPasteIntoGroup), win::MB_ICONINFORMATION);
+    return;
+  }
+  const bool flowTool = interaction().current_tool == static_cast<int>(EditTool::kFlowSection);
+  clip.mode = clipboard::Mode::kClipboardFile;
+  if (!doc_->LoadClipboardDocument(flowTool) || !clip.document) return;
+  const int anchorNode = doc_->GetWork(anchorIndex)->pert_postdot;
+  const bool pasted = ApplyEdit([this, anchorIndex, anchorNode] {
+    auto work = std::make_unique<CPertJob>(doc_);
+    work->add_mode = ToInt(InsertionMode::kBeforeNetwork);
+    work->id = doc_->UpdateMaxWorkId() + 1;
+    CPertJob* placeholder = work.get();
+    if (!doc_->AddWorkToNetwork(std::move(work), 0, anchorIndex, anchorNode)) return false;
+    const int at = doc_->FindWorkIndex(placeholder);
+    CPertDoc* source = clipboard::Current().document.get();
+    return at >= 1 && source && doc_->PasteAfterWork(at, *source);
+  });
+  if (!pasted) return;
+  ClearSelection();
+  tracker_.RemoveAll();
+  doc_->Relayout();
+  doc_->SetModifiedAndUpdate();
+}
+
+// ---- clear ----
+
+bool CPertView::DeleteSelectedAnnotations() {
+  if (!doc_ || IsWorkSelection(*doc_, selection_) || tracker_.Selection().empty()) return false;
+  if (AfxMessageBox(QString::fromUtf8(viewtexts::kConfirmDeleteAnnotations), win::MB_OKCANCEL) !=
+      win::IDOK)
+    return false;
+  const std::vector<CAnnotation*> doomed = tracker_.Selection();
+  ApplyEdit([this, &doomed] {
+    tracker_.RemoveAll();
+    for (size_t i = doc_->annotations.size(); i-- > 0;)
+      if (std::find(doomed.begin(), doomed.end(), doc_->annotations[i]) != doomed.end())
+        doc_->annotations.Erase(i);
+    return true;
+  });
+  viewport()->update();
+  doc_->SetModifiedAndUpdate();
+  return true;
+}
+
+void CPertView::OnEditClear() {
+  if (!doc_) return;
+  if (!IsWorkSelection(*doc_, selection_)) {
+    DeleteSelectedAnnotations();
+    return;
+  }
+  OnEditCopy();
+  // Sort the selection before anything is freed: works by id, groups by pointer into the
+  // document's own group list. A selected group goes with its works; a selected work of a group
+  // leaves its group first (the group is dissolved), so no group keeps a freed member.
+  std::set<int> ids;
+  std::set<CPertGroup*> groups;
+  for (CPertWork* element : selection_) {
+    if (const int index = doc_->FindWorkIndex(element); index >= 1) {
+      CPertJob* work = doc_->GetWork(index);
+      ids.insert(work->id);
+      if (work->group) groups.insert(work->group);
+      continue;
+    }
+    auto* group = dynamic_cast<CPertGroup*>(element);
+    if (!group || doc_->groups.IndexOf(group) < 0) continue;
+    groups.insert(group);
+    for (CPertWork* member : group->members)
+      if (const int index = doc_->FindWorkIndex(member); index >= 1)
+        ids.insert(doc_->GetWork(index)->id);
+  }
+  // No view keeps a selected element that is about to go.
+  ClearSelection();
+  if (IDocView* other = doc_->GetFitView(); other && other != this) other->ClearSelection();
+  ApplyEdit([this, &ids, &groups] {
+    for (CPertGroup* group : groups) doc_->RemoveGroup(group);
+    for (int id : ids) {
+      CPertJob* work = doc_->FindWorkById(id);
+      const int index = work ? doc_->FindWorkIndex(work) : -1;
+      if (index >= 1) doc_->DeleteWork(index, false);
+    }
+    return true;
+  });
+  interaction().undo_count = 2;
+  doc_->ComputeSchedule();
+  doc_->Relayout();
+  doc_->SetModifiedAndUpdate();
+}
+
+// ---- selection ----
+
+void CPertView::OnEditSelectAll() {
+  if (!doc_ || (doc_->pert_prop && doc_->pert_prop->is_show_src == 2)) return;
+  for (size_t i = 1; i < doc_->tasks.size(); ++i) SelectWork(doc_->tasks[i], true, false);
+}
+
+void CPertView::CancelSelection() {
+  ClearSelection();
+  if (doc_) interaction().link_mode = 0;
+  SetToolCursor(0);
+  viewport()->update();
+}
+
+bool CPertView::HandleKeyDown(int key) {
+  switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+      DeleteSelectedAnnotations();
+      return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Insert:
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      CancelSelection();
+      return true;
+    default:
+      return false;
+  }
+}

@@ -8,6 +8,7 @@
 #include "app/AppTexts.h"
 #include "app/DesktopEnvironment.h"
 #include "app/PertApp.h"
+#include "base/gdi/FontUtil.h"
 
 int main(int argc, char** argv) {
   QStringList arguments;
@@ -36,8 +37,10 @@ int main(int argc, char** argv) {
     qapp = std::make_unique<QApplication>(argc, argv);
   QCoreApplication::setOrganizationName(QString::fromUtf8(appconfig::kRegistryKey));
   QCoreApplication::setApplicationName(QString::fromUtf8(appconfig::kAppTitle));
-  if (!windowless)
+  if (!windowless) {
     QGuiApplication::setApplicationDisplayName(QString::fromUtf8(appconfig::kDisplayName));
+    InstallFontSubstitutes();
+  }
 
   CDesktopEnvironment env;
   CPertApp app(env);

@@ -30,3 +30,8 @@ std::unique_ptr<QFont> CreateDefaultFont();
 // height (the pixel size), a positive one the cell height (ascent + descent), 0 the default size.
 // Weight 0 is normal; a non-zero width stretches the font to that average character width.
 QFont QFontFromLogFont(const LOGFONTW& font);
+
+// Maps the Windows faces plans name (宋体, 黑体, Impact, Tahoma) onto faces this system has, so
+// that a plan looks as its maker drew it; without it Impact falls to a symbol font here. Called
+// once at start, before anything is drawn.
+void InstallFontSubstitutes();

@@ -3,6 +3,8 @@
 // the font substitutions for the Chinese Windows faces and a fixed DPI.
 #include <gtest/gtest.h>
 
+#include "base/gdi/FontUtil.h"
+
 #include <QDir>
 #include <QFont>
 #include <QApplication>
@@ -35,16 +37,6 @@ void PinEnvironment(const QString& home) {
   QFile::setPermissions(home + "/.runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-void SubstituteFonts() {
-  QFont::insertSubstitution(QString::fromUtf8("宋体"), QStringLiteral("Noto Serif CJK SC"));
-  QFont::insertSubstitution(QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"));
-  QFont::insertSubstitution(QString::fromUtf8("黑体"), QStringLiteral("Noto Sans CJK SC"));
-  QFont::insertSubstitution(QStringLiteral("SimHei"), QStringLiteral("Noto Sans CJK SC"));
-  // The Latin faces of the overlays; left alone, Impact falls to a symbol font here.
-  QFont::insertSubstitution(QStringLiteral("Impact"), QStringLiteral("DejaVu Sans Condensed"));
-  QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,7 +52,7 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, qtArgv);
   QGuiApplication::setOrganizationName(QStringLiteral("KorvaneTech"));
   QGuiApplication::setApplicationName(QString::fromUtf8("Korvane·Lumeth网络计划2018"));
-  SubstituteFonts();
+  InstallFontSubstitutes();
   const int rc = RUN_ALL_TESTS();
   return rc;
 }

@@ -1,5 +1,7 @@
 #include "views/network/PertView.h"
 
+#include <QGuiApplication>
+
 #include <QActionGroup>
 #include <QKeyEvent>
 #include <QMenu>
@@ -335,7 +337,23 @@ void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
   PaintToolFeedback(painter);
+  PaintOverlays(dc);
   painter.restore();
+}
+
+void CPertView::PaintOverlays(CDC& dc) {
+  // In client pixels: the project-end box in the window's top-right corner, and the card of
+  // the work under the mouse while no key is held, no button is down and the status date lies
+  // after the project start.
+  const CPertProp& prop = *doc_->pert_prop;
+  const QRect client = viewport()->rect();
+  if (prop.date_gap)
+    doc_->DrawProjectEndBox(&dc, RECT{client.left(), client.top(), client.right() + 1,
+                                      client.bottom() + 1});
+  const bool keys = QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+  const bool pressed = QGuiApplication::mouseButtons() & Qt::LeftButton;
+  if (prop.show_diff && !keys && !pressed && doc_->MinutesFromTime(doc_->current_time) > 0)
+    doc_->DrawWorkInfoCard(&dc);
 }
 
 void CPertView::paintEvent(QPaintEvent* event) {

@@ -232,5 +232,7 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   std::vector<std::unique_ptr<CAnnotation>> annotation_clip_;  // owned copies
   bool RunCommand(int id);
   bool UpdateCommand(int id, CommandState& state) const;
+  // The project-end box and the hover card, over everything else, in client pixels.
+  void PaintOverlays(CDC& dc);
   void PaintToolFeedback(QPainter& painter);
 };

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -11,6 +12,7 @@
 
 #include "common/SamplePlan.h"
 #include "model/document/PertDoc.h"
+#include "model/settings/PertProp.h"
 #include "views/network/PertView.h"
 #include "views/network/ViewTransform.h"
 
@@ -213,6 +215,23 @@ TEST_F(ViewFixture, FitToWindowShowsTheWholeDiagram) {
   other.resize(300, 200);
   other.FitToWindow();
   EXPECT_EQ(other.zoom_x(), 100);
+}
+
+// With the forecast overlay on, the project-end box stands in the window's top-right corner over
+// the plan, whatever the scroll position.
+TEST_F(ViewFixture, ProjectEndBoxInTheTopRightCorner) {
+  const auto fillAt = [this](int fromRight, int y) {
+    const QImage shot = view->viewport()->grab().toImage();
+    return shot.pixelColor(shot.width() - fromRight, y);
+  };
+  const QColor boxFill(0, 0, 64);
+  doc.pert_prop->date_gap = 1;
+  view->viewport()->repaint();
+  EXPECT_EQ(fillAt(148, 93), boxFill);
+  view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() / 2);
+  EXPECT_EQ(fillAt(148, 93), boxFill);
+  doc.pert_prop->date_gap = 0;
+  EXPECT_NE(fillAt(148, 93), boxFill);
 }
 
 }  // namespace

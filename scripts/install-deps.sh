@@ -9,7 +9,7 @@ packages=(
   rapidjson-dev
   p7zip-full
   duktape-dev
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-urw-base35 fonts-dejavu-core
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   dbus-daemon dbus-bin

@@ -90,6 +90,7 @@ void InstallFontSubstitutes() {
   QFont::insertSubstitution(QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"));
   QFont::insertSubstitution(QString::fromUtf8("黑体"), QStringLiteral("Noto Sans CJK SC"));
   QFont::insertSubstitution(QStringLiteral("SimHei"), QStringLiteral("Noto Sans CJK SC"));
-  QFont::insertSubstitution(QStringLiteral("Impact"), QStringLiteral("DejaVu Sans Condensed"));
+  QFont::insertSubstitutions(QStringLiteral("Impact"), {QStringLiteral("Nimbus Sans Narrow"),
+                                                      QStringLiteral("DejaVu Sans Condensed")});
   QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
 }

@@ -188,6 +188,18 @@ void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
   if (scriptBox) FrozenBands(*this, dc, clip, overview, true);
 }
 
+// The page without the network, for a plan that shows its resource curves only.
+void CPertDoc::DrawResourceCurvesOnly(CDC* dc, const DrawContext& ctx) {
+  if (!dc || !pert_prop || src_graphs.empty()) return;
+  const POINT origin = page.draw_origin;
+  if (time_ruler) time_ruler->Draw(dc, time_base().gczero_time, origin, ctx.clip);
+  DrawDiagramBorder(dc, 1);
+  if (pert_script) pert_script->Draw(dc, 0);
+  if (pert_title) pert_title->Draw(dc);
+  DrawResourcePanel(dc, origin.x, origin.y);
+  DrawResourceBandLabels(dc, origin.x, origin.y);
+}
+
 void CPertDoc::FitRowHeightToFont(CDC* dc, const DrawContext& ctx) {
   if (!dc || !pert_prop || tasks.empty()) return;
   CPertProp& prop = *pert_prop;

@@ -15,6 +15,7 @@
 #include "model/elements/TextAnnotation.h"
 #include "model/elements/PertJob.h"
 #include "model/layout/DrawContext.h"
+#include "model/resources/SrcGraph.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 
@@ -343,6 +344,20 @@ TEST_F(NetworkPass, AnnotationsInTheTimeScaledForms) {
                                    [&](const auto& t) { return t.text == note->contents; });
     EXPECT_EQ(drawn, form == 0);
   }
+}
+
+// The curves-only pass draws the page around the curves and no part of the network; without a
+// curve definition it draws nothing.
+TEST_F(NetworkPass, CurvesOnlyDrawsThePageWithoutTheNetwork) {
+  doc.src_graphs.clear();
+  doc.DrawResourceCurvesOnly(&dc, Pass(kEverywhere));
+  EXPECT_TRUE(dc.order.empty());
+  doc.src_graphs.emplace_back(&doc);
+  doc.DrawResourceCurvesOnly(&dc, Pass(kEverywhere));
+  EXPECT_FALSE(dc.order.empty());
+  EXPECT_TRUE(dc.ellipses.empty());
+  EXPECT_FALSE(std::any_of(dc.texts.begin(), dc.texts.end(),
+                           [&](const auto& t) { return t.text == doc.GetWork(1)->name; }));
 }
 
 TEST_F(NetworkPass, WithoutPensFillsAndTextsOnly) {

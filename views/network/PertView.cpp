@@ -88,34 +88,32 @@ void CPertView::SetZoomPreset(int id) {
   if (percent == 100) preset_ = kPreset100;
 }
 
-void CPertView::ZoomInStep() {
-  if (preset_ >= kFirstPreset && preset_ < kLastPreset) {
-    preset_ += 1;
-    SetZoomPreset(preset_);
-    return;
-  }
-  preset_ = kCustomRatio;
-  const std::int64_t zx = transform_.zoom_x;
-  const std::int64_t zy = transform_.zoom_y;
-  if (3 * zx >= 4 && 3 * zy >= 4)
-    SetZoom(Sat(3 * zx / 2), Sat(3 * zy / 2), transform_.extent_x, transform_.extent_y);
-  else
-    SetZoom(2, 2, transform_.extent_x, transform_.extent_y);
-}
+void CPertView::ZoomInStep() { StepZoom(+1); }
 
-void CPertView::ZoomOutStep() {
-  if (preset_ > kFirstPreset && preset_ <= kLastPreset) {
-    preset_ -= 1;
+void CPertView::ZoomOutStep() { StepZoom(-1); }
+
+void CPertView::StepZoom(int direction) {
+  // Within the preset table a step takes the next (previous) preset; beyond it, and from a
+  // custom ratio, in is × 3/2 while 3 × zoom ≥ 4 (else 2 %), out is × 2/3 while 2 × zoom ≥ 3
+  // (else 1 %).
+  const bool inTable = direction > 0 ? preset_ >= kFirstPreset && preset_ < kLastPreset
+                                     : preset_ > kFirstPreset && preset_ <= kLastPreset;
+  if (inTable) {
+    preset_ += direction;
     SetZoomPreset(preset_);
     return;
   }
   preset_ = kCustomRatio;
+  const std::int64_t num = direction > 0 ? 3 : 2;
+  const std::int64_t den = direction > 0 ? 2 : 3;
+  const std::int64_t least = direction > 0 ? 4 : 3;
+  const int fallback = direction > 0 ? 2 : 1;
   const std::int64_t zx = transform_.zoom_x;
   const std::int64_t zy = transform_.zoom_y;
-  if (2 * zx >= 3 && 2 * zy >= 3)
-    SetZoom(Sat(2 * zx / 3), Sat(2 * zy / 3), transform_.extent_x, transform_.extent_y);
+  if (num * zx >= least && num * zy >= least)
+    SetZoom(Sat(num * zx / den), Sat(num * zy / den), transform_.extent_x, transform_.extent_y);
   else
-    SetZoom(1, 1, transform_.extent_x, transform_.extent_y);
+    SetZoom(fallback, fallback, transform_.extent_x, transform_.extent_y);
 }
 
 void CPertView::KeepPointAfterZoom(POINT client, POINT diagram) {

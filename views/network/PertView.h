@@ -8,8 +8,8 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QPointer>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <array>
 #include <functional>
@@ -207,6 +207,8 @@ class CPertView : public QAbstractScrollArea, public IDocView {
 
   // The view's mapping with the scroll bars' current position.
   ViewTransform CurrentTransform() const;
+  // One zoom step in (+1) or out (-1).
+  void StepZoom(int direction);
   // A screen pass over the clip rectangle at the view's zoom and scroll position.
   DrawContext ScreenContext(const RECT& clip) const;
 

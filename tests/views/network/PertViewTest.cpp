@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <memory>
+#include <vector>
 
 #include "common/SamplePlan.h"
 #include "model/document/PertDoc.h"
@@ -95,34 +96,45 @@ TEST_F(ViewFixture, ZoomStepTable) {
     int zoom;
     int preset;
   };
-  // From 100 % in through the presets to 300 %, then free steps of one and a half; out again
-  // from the custom ratio in steps of two thirds down to 1 %, which stays.
-  const Step steps[] = {
-      {+1, 150, 32919}, {+1, 200, 32920}, {+1, 250, 32921}, {+1, 300, 32922},
-      {+1, 450, 32923}, {+1, 675, 32923}, {-1, 450, 32923}, {-1, 300, 32923},
+  auto run = [&](const std::vector<Step>& steps) {
+    for (const Step& s : steps) {
+      if (s.direction > 0)
+        view->ZoomInStep();
+      else
+        view->ZoomOutStep();
+      EXPECT_EQ(view->zoom_x(), s.zoom);
+      EXPECT_EQ(view->zoom_y(), s.zoom);
+      EXPECT_EQ(view->current_preset(), s.preset);
+    }
   };
-  for (const Step& s : steps) {
-    if (s.direction > 0)
-      view->ZoomInStep();
-    else
-      view->ZoomOutStep();
-    EXPECT_EQ(view->zoom_x(), s.zoom);
-    EXPECT_EQ(view->zoom_y(), s.zoom);
-    EXPECT_EQ(view->current_preset(), s.preset);
-  }
+  // From 100 % in through the presets to 300 %, then free steps of one and a half; out again
+  // from the custom ratio in steps of two thirds.
+  run({{+1, 150, 32919},
+       {+1, 200, 32920},
+       {+1, 250, 32921},
+       {+1, 300, 32922},
+       {+1, 450, 32923},
+       {+1, 675, 32923},
+       {-1, 450, 32923},
+       {-1, 300, 32923}});
+  // From 100 % out through the presets to 10 %, then down to 1 %, which stays.
   view->SetZoomPreset(32918);
-  const Step down[] = {{-1, 90, 32917}, {-1, 80, 32916}, {-1, 70, 32915}, {-1, 60, 32914},
-                       {-1, 50, 32913}, {-1, 40, 32912}, {-1, 30, 32911}, {-1, 20, 32910},
-                       {-1, 15, 32909}, {-1, 10, 32908}, {-1, 6, 32923},  {-1, 4, 32923},
-                       {-1, 2, 32923},  {-1, 1, 32923},  {-1, 1, 32923},  {+1, 2, 32923}};
-  for (const Step& s : down) {
-    if (s.direction > 0)
-      view->ZoomInStep();
-    else
-      view->ZoomOutStep();
-    EXPECT_EQ(view->zoom_x(), s.zoom);
-    EXPECT_EQ(view->current_preset(), s.preset);
-  }
+  run({{-1, 90, 32917},
+       {-1, 80, 32916},
+       {-1, 70, 32915},
+       {-1, 60, 32914},
+       {-1, 50, 32913},
+       {-1, 40, 32912},
+       {-1, 30, 32911},
+       {-1, 20, 32910},
+       {-1, 15, 32909},
+       {-1, 10, 32908},
+       {-1, 6, 32923},
+       {-1, 4, 32923},
+       {-1, 2, 32923},
+       {-1, 1, 32923},
+       {-1, 1, 32923},
+       {+1, 2, 32923}});
   // A preset chosen from the menu other than 100 % applies its zoom but does not become the
   // current preset.
   view->SetZoomPreset(32918);

@@ -56,8 +56,7 @@ void CAnnotationState::OnLButtonDown(CPertView& view, const ToolInput& in) {
   }
   if (!in.shift && !in.ctrl) tracker.RemoveAll();
   // The band follows the mouse until the release.
-  POINT p = in.client;
-  view.ClientToDoc(p);
+  const POINT p = ToDoc(view, in.client);
   state.press = state.drag_point = p;
   state.client_press = state.client_last = in.client;
   state.drag_rect_drawn = 0;
@@ -69,8 +68,7 @@ void CAnnotationState::OnLButtonDown(CPertView& view, const ToolInput& in) {
 void CAnnotationState::OnMouseMove(CPertView& view, const ToolInput& in) {
   DocInteraction& state = view.interaction();
   if (view.HasCapture() && state.drag_phase == static_cast<int>(DragPhase::kBand)) {
-    POINT p = in.client;
-    view.ClientToDoc(p);
+    const POINT p = ToDoc(view, in.client);
     state.drag_point = p;
     state.client_last = in.client;
     view.DrawDragRect(false);
@@ -125,8 +123,7 @@ void CAnnotationState::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
     return;
   }
   if (doc.interaction.annotation_no_create) return;
-  POINT p = in.client;
-  view.ClientToDoc(p);
+  const POINT p = ToDoc(view, in.client);
   AddTextAnnotation(view, WithoutOrigin(doc, RECT{p.x, p.y, p.x + kTextWidth, p.y + kTextHeight}));
 }
 

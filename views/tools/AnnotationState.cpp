@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/ShellServices.h"
+#include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/ImageAnnotation.h"
@@ -155,7 +156,7 @@ int InsertPictureFiles(CPertView& view, const QStringList& paths) {
   for (const QString& path : paths) {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
-      AfxMessageBox(QString::fromUtf8(viewtexts::kPictureOpenFailed).arg(path).arg(2));
+      AfxMessageBox(QString::fromUtf8(kPictureOpenFailedText).arg(path).arg(2));
       continue;
     }
     // Refused before a byte of it is read.

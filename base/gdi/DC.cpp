@@ -129,9 +129,27 @@ CDC::~CDC() {
     for (size_t i = 0; i < m_saved.size(); ++i) m_painter->restore();
 }
 
+QPen StyledForDevice(const QPen& pen, int dpi) {
+  // A one-pixel pen is one device pixel wide on every device, and Qt counts its dots and dashes
+  // in device pixels too: on a printer of 1,200 dots per inch a dotted grid would shrink to
+  // dots a twelfth the size of the screen's and print as a solid line. Printer drivers stretch
+  // the style by the resolution instead, so the dots keep their length on paper.
+  if (!pen.isCosmetic() || pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen ||
+      dpi <= kScreenDpi)
+    return pen;
+  const qreal stretch = static_cast<qreal>(dpi) / kScreenDpi;
+  QList<qreal> pattern = pen.dashPattern();
+  for (qreal& length : pattern) length *= stretch;
+  QPen stretched = pen;
+  stretched.setDashPattern(pattern);
+  stretched.setDashOffset(pen.dashOffset() * stretch);
+  return stretched;
+}
+
 void CDC::ApplyDrawingState(bool withPen, bool withBrush) {
   if (!m_painter) return;
-  m_painter->setPen(withPen ? m_pen : QPen(Qt::NoPen));
+  m_painter->setPen(withPen ? StyledForDevice(m_pen, GetDeviceCaps(win::LOGPIXELSX))
+                            : QPen(Qt::NoPen));
   m_painter->setBrush(withBrush ? m_brush : QBrush(Qt::NoBrush));
   if (SupportsRasterOps(m_painter)) m_painter->setCompositionMode(CompositionOf(m_rop));
 }

@@ -1,10 +1,12 @@
 #include "base/gdi/DC.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -146,11 +148,33 @@ QPen StyledForDevice(const QPen& pen, int dpi) {
   return stretched;
 }
 
+QBrush HatchedForDevice(const QBrush& brush, int dpi, const QTransform& toDevice) {
+  // A hatch is drawn in device pixels too, eight to a repeat: at 1,200 dots per inch its lines
+  // would run so close that they print as a flat tint. The screen's hatch, magnified by the
+  // resolution and laid on the device unscaled, keeps the lines as far apart on paper.
+  if (!IsPatternBrush(brush) || dpi <= kScreenDpi) return brush;
+  const qreal sx = std::hypot(toDevice.m11(), toDevice.m12());
+  const qreal sy = std::hypot(toDevice.m21(), toDevice.m22());
+  if (!(sx > 0) || !(sy > 0)) return brush;
+  constexpr int kRepeat = 8;
+  QImage tile(kRepeat, kRepeat, QImage::Format_ARGB32_Premultiplied);
+  tile.fill(Qt::transparent);
+  {
+    QPainter painter(&tile);
+    painter.fillRect(tile.rect(), brush);
+  }
+  const int size = std::max(kRepeat, qRound(kRepeat * static_cast<qreal>(dpi) / kScreenDpi));
+  QBrush stretched(tile.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  stretched.setTransform(QTransform::fromScale(1 / sx, 1 / sy));
+  return stretched;
+}
+
 void CDC::ApplyDrawingState(bool withPen, bool withBrush) {
   if (!m_painter) return;
-  m_painter->setPen(withPen ? StyledForDevice(m_pen, GetDeviceCaps(win::LOGPIXELSX))
-                            : QPen(Qt::NoPen));
-  m_painter->setBrush(withBrush ? m_brush : QBrush(Qt::NoBrush));
+  const int dpi = GetDeviceCaps(win::LOGPIXELSX);
+  m_painter->setPen(withPen ? StyledForDevice(m_pen, dpi) : QPen(Qt::NoPen));
+  m_painter->setBrush(withBrush ? HatchedForDevice(m_brush, dpi, m_painter->combinedTransform())
+                                : QBrush(Qt::NoBrush));
   if (SupportsRasterOps(m_painter)) m_painter->setCompositionMode(CompositionOf(m_rop));
 }
 
@@ -230,7 +254,8 @@ void CDC::FillRect(const RECT& rect, const QBrush& brush) {
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (IsPatternBrush(brush) && m_bkMode == win::OPAQUE)
     m_painter->fillRect(ToRectF(rect), QColorFromRef(m_bkColor));
-  m_painter->fillRect(ToRectF(rect), brush);
+  m_painter->fillRect(ToRectF(rect), HatchedForDevice(brush, GetDeviceCaps(win::LOGPIXELSX),
+                                                      m_painter->combinedTransform()));
 }
 
 void CDC::InvertRect(const RECT& rect) {

@@ -91,6 +91,9 @@ QPen MakeGdiPen(std::uint32_t style, int width, COLORREF color);
 // pen keep the length they have on a screen of kScreenDpi, so a dotted line prints dotted.
 inline constexpr int kScreenDpi = 96;
 QPen StyledForDevice(const QPen& pen, int dpi);
+// The brush as a device of `dpi` dots per inch fills with it through the logical-to-device
+// transform: a hatch keeps the spacing of its lines on paper that it has on the screen.
+QBrush HatchedForDevice(const QBrush& brush, int dpi, const QTransform& toDevice);
 // A brush as GDI fills it: solid, hollow or hatched in the brush colour.
 QBrush QBrushFromLogBrush(const LOGBRUSH& brush);
 

@@ -15,7 +15,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <cstdlib>
 
 #include "base/gdi/DC.h"
 #include "common/TestSupport.h"
@@ -148,11 +147,15 @@ TEST(SamplePlanPage, PaintedAndPrintedWithPanelTitleAndNotes) {
   const QImage printed(dir.filePath(QStringLiteral("page.png")));
   ASSERT_FALSE(printed.isNull());
   Keep(printed, "curves-print.png");
-  // The printed page carries the plan: a good share of it is inked.
-  int inked = 0;
-  for (int y = 0; y < printed.height(); y += 4)
-    for (int x = 0; x < printed.width(); x += 4) inked += qGray(printed.pixel(x, y)) < 200;
-  EXPECT_GT(inked, printed.width() * printed.height() / 16 / 50);
+  // The printed page has the hatched machine bars, their lines as far apart as on the screen:
+  // solid blue pixels, not a pale tint.
+  int blue = 0;
+  for (int y = 0; y < printed.height(); y += 2)
+    for (int x = 0; x < printed.width(); x += 2) {
+      const QColor c = printed.pixelColor(x, y);
+      blue += c.blue() > 200 && c.red() < 60 && c.green() < 60;
+    }
+  EXPECT_GT(blue, 100);
 }
 
 }  // namespace

@@ -11,8 +11,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -119,8 +117,7 @@ TEST(SamplePlanPage, PaintedAndPrintedWithPanelTitleAndNotes) {
                     QColor(0, 0, 255)));
   EXPECT_FALSE(doc.pert_script->sDate.isEmpty());
 
-  // The print path, true size on A3 landscape at 1,200 dpi.
-  const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+  // The print path: fitted to the width of an A3 landscape sheet at 1,200 dpi.
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString pdf = dir.filePath(QStringLiteral("bridge.pdf"));
@@ -136,16 +133,11 @@ TEST(SamplePlanPage, PaintedAndPrintedWithPanelTitleAndNotes) {
   driver.ComputePrintScale(printing::kFitWidth, facts);
   driver.Layout(facts);
   ASSERT_GE(driver.Print(printer), 1);
-  if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
-  QProcess raster;
-  raster.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-f"),
-                          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                          QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf,
-                          dir.filePath(QStringLiteral("page"))});
-  ASSERT_TRUE(raster.waitForFinished(120000));
-  ASSERT_EQ(raster.exitCode(), 0) << raster.readAllStandardError().toStdString();
-  const QImage printed(dir.filePath(QStringLiteral("page.png")));
-  ASSERT_FALSE(printed.isNull());
+  bool missing = false;
+  QString error;
+  const QImage printed = testsupport::RasterisePdfPage(pdf, 1, 150, true, &missing, &error);
+  if (missing) GTEST_SKIP() << "pdftoppm is not installed";
+  ASSERT_FALSE(printed.isNull()) << error.toStdString();
   Keep(printed, "curves-print.png");
   // The printed page has the hatched machine bars, their lines as far apart as on the screen:
   // solid blue pixels, not a pale tint.

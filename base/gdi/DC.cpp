@@ -1,10 +1,12 @@
 #include "base/gdi/DC.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -129,10 +131,50 @@ CDC::~CDC() {
     for (size_t i = 0; i < m_saved.size(); ++i) m_painter->restore();
 }
 
+QPen StyledForDevice(const QPen& pen, int dpi) {
+  // A one-pixel pen is one device pixel wide on every device, and Qt counts its dots and dashes
+  // in device pixels too: on a printer of 1,200 dots per inch a dotted grid would shrink to
+  // dots a twelfth the size of the screen's and print as a solid line. Printer drivers stretch
+  // the style by the resolution instead, so the dots keep their length on paper.
+  if (!pen.isCosmetic() || pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen ||
+      dpi <= kScreenDpi)
+    return pen;
+  const qreal stretch = static_cast<qreal>(dpi) / kScreenDpi;
+  QList<qreal> pattern = pen.dashPattern();
+  for (qreal& length : pattern) length *= stretch;
+  QPen stretched = pen;
+  stretched.setDashPattern(pattern);
+  stretched.setDashOffset(pen.dashOffset() * stretch);
+  return stretched;
+}
+
+QBrush HatchedForDevice(const QBrush& brush, int dpi, const QTransform& toDevice) {
+  // A hatch is drawn in device pixels too, eight to a repeat: at 1,200 dots per inch its lines
+  // would run so close that they print as a flat tint. The screen's hatch, magnified by the
+  // resolution and laid on the device unscaled, keeps the lines as far apart on paper.
+  if (!IsPatternBrush(brush) || dpi <= kScreenDpi) return brush;
+  const qreal sx = std::hypot(toDevice.m11(), toDevice.m12());
+  const qreal sy = std::hypot(toDevice.m21(), toDevice.m22());
+  if (!(sx > 0) || !(sy > 0)) return brush;
+  constexpr int kRepeat = 8;
+  QImage tile(kRepeat, kRepeat, QImage::Format_ARGB32_Premultiplied);
+  tile.fill(Qt::transparent);
+  {
+    QPainter painter(&tile);
+    painter.fillRect(tile.rect(), brush);
+  }
+  const int size = std::max(kRepeat, qRound(kRepeat * static_cast<qreal>(dpi) / kScreenDpi));
+  QBrush stretched(tile.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  stretched.setTransform(QTransform::fromScale(1 / sx, 1 / sy));
+  return stretched;
+}
+
 void CDC::ApplyDrawingState(bool withPen, bool withBrush) {
   if (!m_painter) return;
-  m_painter->setPen(withPen ? m_pen : QPen(Qt::NoPen));
-  m_painter->setBrush(withBrush ? m_brush : QBrush(Qt::NoBrush));
+  const int dpi = GetDeviceCaps(win::LOGPIXELSX);
+  m_painter->setPen(withPen ? StyledForDevice(m_pen, dpi) : QPen(Qt::NoPen));
+  m_painter->setBrush(withBrush ? HatchedForDevice(m_brush, dpi, m_painter->combinedTransform())
+                                : QBrush(Qt::NoBrush));
   if (SupportsRasterOps(m_painter)) m_painter->setCompositionMode(CompositionOf(m_rop));
 }
 
@@ -212,7 +254,8 @@ void CDC::FillRect(const RECT& rect, const QBrush& brush) {
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (IsPatternBrush(brush) && m_bkMode == win::OPAQUE)
     m_painter->fillRect(ToRectF(rect), QColorFromRef(m_bkColor));
-  m_painter->fillRect(ToRectF(rect), brush);
+  m_painter->fillRect(ToRectF(rect), HatchedForDevice(brush, GetDeviceCaps(win::LOGPIXELSX),
+                                                      m_painter->combinedTransform()));
 }
 
 void CDC::InvertRect(const RECT& rect) {

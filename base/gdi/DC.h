@@ -87,6 +87,13 @@ COLORREF RefFromQColor(const QColor& color);
 // styles only for widths up to 1 (wider ones draw solid); round ends and joins for wide pens.
 QPen QPenFromLogPen(const LOGPEN& pen);
 QPen MakeGdiPen(std::uint32_t style, int width, COLORREF color);
+// The pen as a device of `dpi` dots per inch draws it: the dots and dashes of a one-pixel styled
+// pen keep the length they have on a screen of kScreenDpi, so a dotted line prints dotted.
+inline constexpr int kScreenDpi = 96;
+QPen StyledForDevice(const QPen& pen, int dpi);
+// The brush as a device of `dpi` dots per inch fills with it through the logical-to-device
+// transform: a hatch keeps the spacing of its lines on paper that it has on the screen.
+QBrush HatchedForDevice(const QBrush& brush, int dpi, const QTransform& toDevice);
 // A brush as GDI fills it: solid, hollow or hatched in the brush colour.
 QBrush QBrushFromLogBrush(const LOGBRUSH& brush);
 

@@ -212,3 +212,39 @@ void CPertScript::DrawWarningCards(CDC* dc, int l, int t, int r, int b, int cs, 
   }
   dc->RestoreDC(saved);
 }
+
+void CPertScript::DrawLegendEntry(CDC* dc, const RECT& rect, const LOGFONTW& font,
+                                  const LOGPEN& pen, COLORREF textColor, const QString& text,
+                                  bool line) {
+  if (!dc || !doc || !doc->pert_prop) return;
+  CPertDoc& d = *doc;
+  const int quarter = Sat((std::int64_t{rect.right} - rect.left) / 4 + 5 + rect.left);
+  const int left = Sat(std::int64_t{rect.left} + 5);
+  const int saved = dc->SaveDC();
+  dc->SetBkMode(win::TRANSPARENT);
+  dc->SelectPen(QPenFromLogPen(pen));
+  if (line) {
+    const int y = Sat((std::int64_t{rect.top} + rect.bottom) / 2);
+    Line(*dc, left, y, quarter, y);
+    // The arrowhead of the works, so the legend shows the style the diagram uses.
+    const RECT clip{Sat(std::int64_t{quarter} - 10), Sat(std::int64_t{y} - 10),
+                    Sat(std::int64_t{quarter} + 10), Sat(std::int64_t{y} + 10)};
+    d.DrawArrowhead(dc, 1, pen.lopnColor, clip, quarter, y);
+  } else {
+    const bool filled = d.pert_prop->milestone_style == 1;
+    dc->SelectBrush(filled ? QBrush(QColorFromRef(pen.lopnColor)) : QBrush(Qt::NoBrush));
+    RECT box{left, rect.top, quarter, rect.bottom};
+    dc->Rectangle(box);
+    LOGFONTW small = font;
+    small.lfHeight = -8;
+    dc->SelectFont(QFontFromLogFont(small));
+    dc->SetTextColor(filled ? RGB(255, 255, 255) : textColor);
+    dc->DrawText(text + QStringLiteral(" A"), box,
+                 win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE);
+  }
+  dc->SelectFont(QFontFromLogFont(font));
+  dc->SetTextColor(textColor);
+  RECT label{Sat(std::int64_t{quarter} + 5), rect.top, rect.right, rect.bottom};
+  dc->DrawText(text, label, win::DT_LEFT | win::DT_VCENTER | win::DT_SINGLELINE);
+  dc->RestoreDC(saved);
+}

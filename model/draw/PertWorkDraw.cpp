@@ -7,6 +7,7 @@
 // name-replaced flag asks for finds the flag settled: two views never keep each other busy.
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "base/IntMath.h"
@@ -257,6 +258,29 @@ void CPertWork::DrawMixedForm(CDC*, int) {}
 void CPertWork::DrawSecondSingleCodeForm(CDC*, int) {}
 
 void CPertWork::DrawSingleCodeForm(CDC*, int) {}
+
+// ---- milestone flags ----
+
+void CPertWork::DrawMilestoneMarker(CDC* dc, int kind, int x, int y) const {
+  if (!dc || !doc || !doc->pert_prop) return;
+  const int side = kind == 0 ? -1 : 1;
+  const std::array<POINT, 4> flag =
+      kind == 2 ? std::array<POINT, 4>{POINT{x, y - 20}, POINT{x + 20, y - 20},
+                                       POINT{x + 20, y - 10}, POINT{x, y - 10}}
+                : std::array<POINT, 4>{POINT{x + side * 10, y - 20}, POINT{x + side * 25, y - 20},
+                                       POINT{x + side * 20, y - 10}, POINT{x + side * 5, y - 10}};
+  const int saved = dc->SaveDC();
+  dc->SelectPen(workpaint::LinePen(*doc, workpaint::SelectKind(*doc, 1)));
+  dc->SelectBrush(QBrush(QColorFromRef(RGB(255, 0, 0))));
+  dc->MoveTo(x, y);
+  dc->LineTo(flag[0]);
+  if (kind == 2) {
+    dc->MoveTo(x + 20, y);
+    dc->LineTo(x + 20, y - 10);
+  }
+  dc->Polygon(flag.data(), static_cast<int>(flag.size()));
+  dc->RestoreDC(saved);
+}
 
 // ---- marks painted by the views ----
 

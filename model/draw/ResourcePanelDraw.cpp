@@ -18,6 +18,7 @@
 #include "model/document/PertDoc.h"
 #include "model/draw/WorkPainting.h"
 #include "model/elements/Kinds.h"
+#include "model/elements/PertJob.h"
 #include "model/layout/ResourcePanelMath.h"
 #include "model/resources/SrcGraph.h"
 #include "model/settings/PertColorSet.h"
@@ -89,8 +90,18 @@ void CPertDoc::DrawResourcePanel(CDC* dc, int x0, int y0) {
   const int height = pert_prop->src_height;
   const RECT& panel = page.curve_rect;
   size_t index = 0;
-  ComputeCurves([&](CSrcGraph& graph, const std::vector<CurveMarker>&) {
-    DrawResourceCurve(dc, BandRect(panel, static_cast<int>(index++), height), graph, x0, y0);
+  ComputeCurves([&](CSrcGraph& graph, const std::vector<CurveMarker>& markers) {
+    const RECT band = BandRect(panel, static_cast<int>(index++), height);
+    // The count curves flag their milestones on the band's bottom edge at the milestone's day.
+    for (const CurveMarker& marker : markers) {
+      const CPertJob* milestone = marker.work > 0 && static_cast<size_t>(marker.work) < tasks.size()
+                                      ? tasks[static_cast<size_t>(marker.work)]
+                                      : nullptr;
+      if (milestone)
+        milestone->DrawMilestoneMarker(dc, marker.kind, Sat(std::int64_t{marker.x} + x0),
+                                       band.bottom);
+    }
+    DrawResourceCurve(dc, band, graph, x0, y0);
   });
   if (src_graphs.empty()) return;
   const int saved = dc->SaveDC();

@@ -26,6 +26,11 @@ class CPertScript : public CPertCell {
   // drawn at its end into (l, t, r, b) with the given card columns.
   bool Draw(CDC* dc, int overview);
   void DrawWarningCards(CDC* dc, int l, int t, int r, int b, int sideColumns, int bottomColumns);
+  // One legend row in `rect`: a line with an arrowhead in the plan's arrowhead style (`line`
+  // set) or a small box holding the text and " A" (filled with the pen colour when the plan's
+  // milestone style is 1), in the left quarter; then the text beside it on one line.
+  void DrawLegendEntry(CDC* dc, const RECT& rect, const LOGFONTW& font, const LOGPEN& pen,
+                       COLORREF textColor, const QString& text, bool line);
 
   QString script0;   // the box's notes text (heading)
   QString script11;  // company line

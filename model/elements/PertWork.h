@@ -106,6 +106,10 @@ class alignas(64) CPertWork : public CPertCell {
   virtual void DrawMixedForm(CDC* dc, int plain);
   virtual void DrawSecondSingleCodeForm(CDC* dc, int plain);
   virtual void DrawSingleCodeForm(CDC* dc, int plain);
+  // A milestone's flag standing on (x, y): a staff up to a red four-point flag pointing left
+  // (kind 0, the start end free), right (kind 1, the finish end free) or square with a second
+  // staff (kind 2, both ends or neither), outlined with the element pen of works.
+  void DrawMilestoneMarker(CDC* dc, int kind, int x, int y) const;
   // Moves the work to a new rectangle; with a view that view is repainted at once, without
   // one every view redraws the work before and after the change.
   virtual void SetRect(const RECT& rect, IDocView* view);

@@ -325,7 +325,8 @@ void CPertDoc::ComputeResourceCounts(CSrcGraph& graph, std::vector<CurveMarker>*
                                   : work->compute_start_time;
       if (markers != nullptr && time >= 0)
         markers->push_back(CurveMarker{
-            DayToX(static_cast<int>(std::min<std::int64_t>(time / kDay, kDayTableSize - 1))), end});
+            DayToX(static_cast<int>(std::min<std::int64_t>(time / kDay, kDayTableSize - 1))), end,
+            static_cast<int>(i)});
       continue;
     }
     if (kind != WorkKind::kOrdinary && kind != WorkKind::kAssistant) continue;

@@ -26,11 +26,13 @@ struct CurveRun {
 };
 
 // A milestone marker drawn on the bottom edge of a count curve's band: the x of the start of the
-// milestone's day (the band's x offset not added) and which end of the milestone is free (0 the
-// start, 1 the finish, 2 both or neither), which selects the marker's shape.
+// milestone's day (the band's x offset not added), which end of the milestone is free (0 the
+// start, 1 the finish, 2 both or neither), which selects the marker's shape, and the milestone's
+// index in the works list.
 struct CurveMarker {
   int x = 0;
   int kind = 0;
+  int work = 0;
 
   friend bool operator==(const CurveMarker&, const CurveMarker&) = default;
 };

@@ -5,11 +5,40 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QTime>
 
 namespace testsupport {
 
 QString TestHome() { return QString::fromLocal8Bit(qgetenv("HOME")); }
+
+QImage RasterisePdfPage(const QString& pdf, int page, int dpi, bool smooth, bool* missing,
+                        QString* error) {
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+  if (missing) *missing = tool.isEmpty();
+  if (tool.isEmpty()) return QImage();
+  QTemporaryDir dir;
+  if (!dir.isValid()) return QImage();
+  const QString pageText = QString::number(page);
+  QStringList args{QStringLiteral("-r"), QString::number(dpi),
+                   QStringLiteral("-f"), pageText,
+                   QStringLiteral("-l"), pageText};
+  if (!smooth)
+    args << QStringLiteral("-aa") << QStringLiteral("no") << QStringLiteral("-aaVector")
+         << QStringLiteral("no");
+  args << QStringLiteral("-singlefile") << QStringLiteral("-png") << pdf
+       << dir.filePath(QStringLiteral("page"));
+  QProcess raster;
+  raster.start(tool, args);
+  if (!raster.waitForFinished(120000) || raster.exitCode() != 0) {
+    if (error) *error = QString::fromLocal8Bit(raster.readAllStandardError());
+    return QImage();
+  }
+  return QImage(dir.filePath(QStringLiteral("page.png")));
+}
 
 QByteArray ReadFileBytes(const QString& path) {
   QFile f(path);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -21,6 +22,12 @@ bool WriteFileBytes(const QString& path, const QByteArray& bytes);
 
 // Local time in seconds since 1970 of a date and time in the pinned time zone.
 qint64 LocalSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+
+// The PDF's page `page` as pixels at `dpi`, rasterised by pdftoppm (without smoothing when
+// `smooth` is false). A null image when the tool is missing (`missing` set) or fails (`error`
+// holds its message).
+QImage RasterisePdfPage(const QString& pdf, int page, int dpi, bool smooth, bool* missing,
+                        QString* error);
 
 // A prompt that records every message box and answers from a script (the default button when
 // the script is empty). It installs itself for its lifetime.

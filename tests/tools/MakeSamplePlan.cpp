@@ -1,13 +1,18 @@
 // Writes the sample plan of the repository: `make_sample_plan <path>.ndx` builds the bridge of
-// common/SamplePlan.h through the model and saves it as a document.
+// common/SamplePlan.h through the model and saves it as a document. The plan's dates are those
+// of the time zone the tests pin, so the file matches the builder in the tests wherever it is made.
 #include <QGuiApplication>
 #include <QString>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "common/SamplePlan.h"
 #include "model/document/PertDoc.h"
 
 int main(int argc, char** argv) {
+  setenv("TZ", "Asia/Shanghai", 1);
+  tzset();
   QGuiApplication app(argc, argv);
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_sample_plan <file.ndx>\n");

@@ -14,7 +14,9 @@
 #include "model/elements/PertScript.h"
 #include "model/elements/PertTitle.h"
 #include "model/layout/NotesBoxLayout.h"
+#include "model/settings/PertColorSet.h"
 #include "model/settings/PertProjectInfo.h"
+#include "model/settings/PertProp.h"
 
 namespace {
 
@@ -273,6 +275,80 @@ TEST_F(NotesBox, TheTitleTakesOneOrTwoLinesByLanguage) {
     const int f = 20 + (c.lines.size() == 2 ? 116 : 58) - 2;
     ASSERT_FALSE(dc.lines.empty());
     EXPECT_EQ(dc.lines.front().from.y, f);
+  }
+}
+
+// A recording context that keeps the open figures (polylines) as well.
+class LegendDC : public RecordingDC {
+ public:
+  using RecordingDC::Polyline;
+  bool Polyline(const POINT* points, int count) override {
+    polylines.push_back({std::vector<POINT>(points, points + count), GetPen(), GetBrush()});
+    return true;
+  }
+  std::vector<Outline> polylines;
+};
+
+TEST_F(NotesBox, ALegendLineCarriesTheArrowheadOfThePlansStyle) {
+  const RECT row{100, 40, 300, 60};  // a quarter of 50: the line runs 105..155 at y 50
+  const COLORREF blue = RGB(0, 0, 200);
+  const LOGPEN pen{win::PS_SOLID, POINT{1, 0}, blue};
+  const COLORREF background = doc.color_set[CPertColorSet::kBackground];
+  struct Case {
+    int style;
+    bool open;
+    COLORREF fill;
+  };
+  for (const Case& c : {Case{0, false, blue}, Case{1, false, background}, Case{2, true, 0}}) {
+    SCOPED_TRACE(c.style);
+    doc.pert_prop->arrow_style = c.style;
+    LegendDC dc;
+    box().DrawLegendEntry(&dc, row, doc.pert_prop->script_logfont, pen, RGB(10, 20, 30),
+                          QString::fromUtf8("关键工作"), true);
+    const auto shaft = dc.LinesIn(blue);
+    ASSERT_EQ(shaft.size(), 1u);
+    EXPECT_EQ(shaft[0].from, (POINT{105, 50}));
+    EXPECT_EQ(shaft[0].to, (POINT{155, 50}));
+    const std::vector<POINT> head = c.open ? std::vector<POINT>{{145, 46}, {155, 50}, {145, 54}}
+                                           : std::vector<POINT>{{155, 50}, {145, 46}, {145, 54}};
+    const auto& figures = c.open ? dc.polylines : dc.polygons;
+    ASSERT_EQ(figures.size(), 1u);
+    EXPECT_EQ(figures[0].points, head);
+    EXPECT_EQ(figures[0].pen.color(), QColorFromRef(blue));
+    if (!c.open) {
+      EXPECT_EQ(figures[0].brush.color(), QColorFromRef(c.fill));
+    }
+    ASSERT_EQ(dc.texts.size(), 1u);
+    EXPECT_EQ(dc.texts[0].text, QString::fromUtf8("关键工作"));
+    EXPECT_EQ(dc.texts[0].rect, (RECT{160, 40, 300, 60}));
+    EXPECT_EQ(dc.texts[0].format, win::DT_VCENTER | win::DT_SINGLELINE);
+    EXPECT_EQ(dc.texts[0].color, RGB(10, 20, 30));
+  }
+}
+
+TEST_F(NotesBox, ALegendBoxIsFilledWithThePenColourForTheSecondMilestoneStyle) {
+  const RECT row{100, 40, 300, 60};
+  const LOGPEN pen{win::PS_SOLID, POINT{1, 0}, RGB(200, 0, 0)};
+  for (const int style : {0, 1}) {
+    SCOPED_TRACE(style);
+    doc.pert_prop->milestone_style = style;
+    RecordingDC dc;
+    box().DrawLegendEntry(&dc, row, doc.pert_prop->script_logfont, pen, RGB(10, 20, 30),
+                          QString::fromUtf8("里程碑"), false);
+    ASSERT_EQ(dc.rectangles.size(), 1u);
+    EXPECT_EQ(dc.rectangles[0].rect, (RECT{105, 40, 155, 60}));
+    if (style == 1) {
+      EXPECT_EQ(dc.rectangles[0].brush.color(), QColor(200, 0, 0));
+    } else {
+      EXPECT_EQ(dc.rectangles[0].brush.style(), Qt::NoBrush);
+    }
+    ASSERT_EQ(dc.texts.size(), 2u);
+    EXPECT_EQ(dc.texts[0].text, QString::fromUtf8("里程碑 A"));
+    EXPECT_EQ(dc.texts[0].rect, dc.rectangles[0].rect);
+    EXPECT_EQ(dc.texts[0].color, style == 1 ? RGB(255, 255, 255) : RGB(10, 20, 30));
+    EXPECT_EQ(dc.texts[1].text, QString::fromUtf8("里程碑"));
+    EXPECT_EQ(dc.texts[1].rect, (RECT{160, 40, 300, 60}));
+    EXPECT_TRUE(dc.lines.empty());
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/LayoutTestSupport.h"
 #include "common/RecordingDC.h"
+#include "model/elements/PertJob.h"
 #include "model/layout/ResourcePanelMath.h"
 #include "model/resources/SrcGraph.h"
 #include "model/settings/TimeRuler.h"
@@ -188,6 +189,60 @@ TEST_F(ResourcePanel, ASummingHistogramOfPlanAndActualStaysInsideItsBand) {
   EXPECT_DOUBLE_EQ(h.maximum, 100.0);  // 5 days of plan and actual together
   ASSERT_EQ(h.bars.size(), 4u);
   for (const auto& bar : h.bars) EXPECT_GE(bar.rect.top, band.top + 20);
+}
+
+TEST(ResourcePanelMarkers, CountCurvesFlagTheirMilestonesOnTheBandBottom) {
+  struct Case {
+    const char* code;
+    int work;      // the node the plan's one work starts at; it lasts to the next node
+    int from, to;  // the milestone's nodes
+    int kind;      // its free end: the flag's shape
+    int day;       // the day it is flagged at
+  };
+  const Case cases[] = {
+      {"T00000000011", 1, 2, 3, 1, kDays},  // closes the plan: finish end free, flag to the right
+      {"T00000000009", 2, 1, 2, 0, 0},      // opens it: start end free, flag to the left
+      {"T00000000010", 1, 3, 4, 2, 0},      // alone: a square flag on two staffs
+      {"R01", 1, 2, 3, -1, 0},              // not a count curve: no flag
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    layouttest::PlanDoc p;
+    p.Add(c.work, c.work + 1, kDays, 1);
+    const CPertJob* milestone = p.Add(c.from, c.to, 0, 3, 3);
+    p.ComputeAndLayout();
+    CPertDoc& doc = p.doc;
+    doc.pert_prop->pert_mode = 1;
+    doc.page.curve_rect = RECT{kX0, 500, 900, 500};
+    doc.src_graphs.emplace_back(&doc)->code = QString::fromUtf8(c.code);
+    RecordingDC dc;
+    doc.DrawResourcePanel(&dc, kX0, 0);
+    const auto red = std::count_if(dc.polygons.begin(), dc.polygons.end(), [](const auto& f) {
+      return f.brush.color() == QColor(255, 0, 0);
+    });
+    if (c.kind < 0) {
+      EXPECT_EQ(red, 0);
+      continue;
+    }
+    EXPECT_EQ(doc.src_graphs[0]->unit, QString::fromUtf8("次数"));
+    ASSERT_EQ(milestone->GetEndNodeKind(), c.kind);
+    ASSERT_EQ(dc.polygons.size(), 1u);
+    const int x = doc.DayToX(c.day) + kX0;
+    const int b = 500 + doc.pert_prop->src_height;
+    const std::vector<POINT> flags[] = {
+        {{x - 10, b - 20}, {x - 25, b - 20}, {x - 20, b - 10}, {x - 5, b - 10}},
+        {{x + 10, b - 20}, {x + 25, b - 20}, {x + 20, b - 10}, {x + 5, b - 10}},
+        {{x, b - 20}, {x + 20, b - 20}, {x + 20, b - 10}, {x, b - 10}}};
+    EXPECT_EQ(dc.polygons[0].points, flags[c.kind]);
+    EXPECT_EQ(dc.polygons[0].brush.color(), QColor(255, 0, 0));
+    // The staff from the band's bottom edge to the flag; the square flag has a second one.
+    const auto staff = [&](POINT from, POINT to) {
+      return std::any_of(dc.lines.begin(), dc.lines.end(),
+                         [&](const auto& l) { return l.from == from && l.to == to; });
+    };
+    EXPECT_TRUE(staff(POINT{x, b}, flags[c.kind][0]));
+    EXPECT_EQ(staff(POINT{x + 20, b}, POINT{x + 20, b - 10}), c.kind == 2);
+  }
 }
 
 }  // namespace

@@ -282,7 +282,9 @@ TEST(ResourceCurves, CountCurvesCountHandoversStartsAndEndsOfPlainAndAssistantWo
     copied[0] = 0;  // the largest count stands in the planned array only
     EXPECT_EQ(p.Array(kRealPerDay), copied);
     // The milestone stands alone, both ends free: marked at its computed start's day.
-    EXPECT_EQ(markers, (std::vector<CurveMarker>{{p.doc.DayToX(4), 2}}));
+    const int index = static_cast<int>(p.doc.tasks.size()) - 1;
+    ASSERT_EQ(p.doc.tasks[static_cast<size_t>(index)], milestone);
+    EXPECT_EQ(markers, (std::vector<CurveMarker>{{p.doc.DayToX(4), 2, index}}));
   }
 }
 

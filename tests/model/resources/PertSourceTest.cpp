@@ -20,13 +20,12 @@
 #include "model/resources/SrcKinds.h"
 
 using testsupport::Keys;
+using testsupport::kInf;
+using testsupport::kNaN;
 using testsupport::Parse;
 using testsupport::ThroughText;
 
 namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Writes `line` as JSON text and parses the text into `in`, as a save and reopen would.
 template <typename Line>

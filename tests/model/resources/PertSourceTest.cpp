@@ -156,6 +156,20 @@ class PertSourceCounter : public ::testing::Test {
     counter->AddChart(MakeChart("TZ-1", 7));
   }
 
+  // The amounts and counter figures set above, as a copy or a reread counter shows them.
+  static void ExpectCounterFigures(const CSourceCount& c) {
+    EXPECT_EQ(c.plan, 120);
+    EXPECT_EQ(c.real, 30);
+    EXPECT_EQ(c.price, 17.5);
+    for (auto [value, set] : {std::pair{c.last_real, 1.0},
+                              {c.plan_done, 2.0},
+                              {c.this_done, 3.0},
+                              {c.last_thisdone, 4.0},
+                              {c.define, 5.0},
+                              {c.workdays, 6.0}})
+      EXPECT_EQ(value, set);
+  }
+
   CPertDoc doc;
   std::unique_ptr<CPertWork> work;
   std::unique_ptr<CSourceCount> counter;
@@ -367,16 +381,7 @@ TEST_F(PertSourceCounter, CounterCopyTakesTheWorksValuesAndRebuildsAllFourLists)
   EXPECT_EQ(target.kind, 42);
   EXPECT_EQ(target.worker_price, 91);
   EXPECT_EQ(target.work_days, 92);
-  EXPECT_EQ(target.plan, 120);
-  EXPECT_EQ(target.real, 30);
-  EXPECT_EQ(target.price, 17.5);
-  for (auto [copied, original] : {std::pair{target.last_real, 1.0},
-                                  {target.plan_done, 2.0},
-                                  {target.this_done, 3.0},
-                                  {target.last_thisdone, 4.0},
-                                  {target.define, 5.0},
-                                  {target.workdays, 6.0}})
-    EXPECT_EQ(copied, original);
+  ExpectCounterFigures(target);
 
   ASSERT_EQ(target.submat_array.size(), 10u);
   for (const CPertSource* material : target.submat_array)
@@ -578,18 +583,10 @@ TEST_F(PertSourceCounter, CounterRoundTripsWithAccountsFirstAndPlainLinesAfter) 
   CSourceCount back(&reread);
   back.ReadJson(in);
 
-  EXPECT_EQ(back.plan, 120);
-  EXPECT_EQ(back.real, 30);
-  EXPECT_EQ(back.price, 17.5);
+  ExpectCounterFigures(back);
   EXPECT_EQ(back.kind, 6);
   EXPECT_EQ(back.code, QStringLiteral("G00000000001"));
-  for (auto [read, written] : {std::pair{back.last_real, 1.0},
-                               {back.plan_done, 2.0},
-                               {back.this_done, 3.0},
-                               {back.last_thisdone, 4.0},
-                               {back.define, 5.0},
-                               {back.workdays, 6.0},
-                               {back.worker_price, 11.0},
+  for (auto [read, written] : {std::pair{back.worker_price, 11.0},
                                {back.equip_price, 12.0},
                                {back.material_price, 13.0},
                                {back.work_days, 14.0}})

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -216,24 +217,28 @@ TEST(PertSource, ConstructorsSetKindsAndDefaults) {
   EXPECT_EQ(oldKind.above_nom, -1.0);
 }
 
+// True when the class registry makes an object of class `T` under `name`.
+template <class T>
+bool RegisteredAs(const char* name) {
+  std::unique_ptr<CObject> object(SerialClasses::Create(name));
+  return object != nullptr && dynamic_cast<T*>(object.get()) != nullptr;
+}
+
+// Checks each class of the list against the name at the same place.
+template <class... Classes>
+void ExpectRegistered(const std::array<const char*, sizeof...(Classes)>& names) {
+  std::size_t next = 0;  // a braced list is evaluated in order
+  const std::array<bool, sizeof...(Classes)> made{RegisteredAs<Classes>(names[next++])...};
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_TRUE(made[i]) << names[i];
+}
+
 TEST(PertSource, EveryClassIsRegisteredUnderItsName) {
   RegisterModelClasses();
-  auto is = [](const char* name, auto probe) {
-    std::unique_ptr<CObject> object(SerialClasses::Create(name));
-    return object != nullptr && dynamic_cast<decltype(probe)>(object.get()) != nullptr;
-  };
-  EXPECT_TRUE(is("CPertSource", static_cast<CPertSource*>(nullptr)));
-  EXPECT_TRUE(is("CSrcMoney", static_cast<CSrcMoney*>(nullptr)));
-  EXPECT_TRUE(is("CSrcKind", static_cast<CSrcKind*>(nullptr)));
-  EXPECT_TRUE(is("CDefineSource", static_cast<CDefineSource*>(nullptr)));
-  EXPECT_TRUE(is("CPertCount", static_cast<CPertCount*>(nullptr)));
-  EXPECT_TRUE(is("CPertChart", static_cast<CPertChart*>(nullptr)));
-  EXPECT_TRUE(is("CPertContact", static_cast<CPertContact*>(nullptr)));
-  EXPECT_TRUE(is("CSrcAccount", static_cast<CSrcAccount*>(nullptr)));
-  EXPECT_TRUE(is("CSourceCount", static_cast<CSourceCount*>(nullptr)));
-  EXPECT_TRUE(is("CSrcEquipment", static_cast<CSrcEquipment*>(nullptr)));
-  EXPECT_TRUE(is("CSrcMaterial", static_cast<CSrcMaterial*>(nullptr)));
-  EXPECT_TRUE(is("CSrcWorker", static_cast<CSrcWorker*>(nullptr)));
+  ExpectRegistered<CPertSource, CSrcMoney, CSrcKind, CDefineSource, CPertCount, CPertChart,
+                   CPertContact, CSrcAccount, CSourceCount, CSrcEquipment, CSrcMaterial,
+                   CSrcWorker>({"CPertSource", "CSrcMoney", "CSrcKind", "CDefineSource",
+                                "CPertCount", "CPertChart", "CPertContact", "CSrcAccount",
+                                "CSourceCount", "CSrcEquipment", "CSrcMaterial", "CSrcWorker"});
 }
 
 TEST_F(PertSourceCounter, NewCounterTakesTheWorksDocumentAndTheFixedContent) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
@@ -36,6 +37,11 @@ JsonField(const char (&)[N], T Owner::*) -> JsonField<Owner, T>;
 inline void JsonWriteFieldValue(JsonWriter& out, BYTE value) { out.Value(unsigned{value}); }
 inline void JsonWriteFieldValue(JsonWriter& out, const POINT& value) {
   JsonWritePoint(out, value.x, value.y);
+}
+// JSON holds no NaN or infinity: such a real is written as 0, which is what the readers make of
+// it anyway.
+inline void JsonWriteFieldValue(JsonWriter& out, double value) {
+  out.Value(std::isfinite(value) ? value : 0.0);
 }
 template <class T>
 void JsonWriteFieldValue(JsonWriter& out, const T& value) {

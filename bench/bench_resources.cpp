@@ -58,48 +58,48 @@ std::unique_ptr<CPertDoc> PlanWithResources(int works, bool sCurves) {
   return doc;
 }
 
-// The three curves; the argument is the number of works, the second switches the S-curves on.
-void BM_ResourceCurves(benchmark::State& state) {
+// Plans of 1,000 to 100,000 works, first without and then with the S-curves.
+void CurvePlans(benchmark::internal::Benchmark* b) {
+  for (int sCurves : {0, 1})
+    for (int works : {1000, 10000, 100000}) b->Args({works, sCurves});
+  b->Unit(benchmark::kMillisecond);
+}
+
+// Times `pass` over the plan the arguments name: the number of works, and whether the S-curves
+// are on.
+template <class Pass>
+void TimeCurves(benchmark::State& state, Pass&& pass) {
   const int works = static_cast<int>(state.range(0));
   std::unique_ptr<CPertDoc> doc = PlanWithResources(works, state.range(1) != 0);
-  for (auto _ : state) {
-    for (CSrcGraph* graph : doc->src_graphs) doc->ComputeCurve(*graph);
-    benchmark::DoNotOptimize(doc->curve_buffers[kPlanSum].data());
-  }
+  pass(state, *doc);
   state.SetComplexityN(works);
   state.counters["days"] = doc->CurveDayCount();
 }
-BENCHMARK(BM_ResourceCurves)
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Args({1000, 1})
-    ->Args({10000, 1})
-    ->Args({100000, 1})
-    ->Unit(benchmark::kMillisecond);
+
+// The three curves, one after the other.
+void BM_ResourceCurves(benchmark::State& state) {
+  TimeCurves(state, [](benchmark::State& s, CPertDoc& doc) {
+    for (auto _ : s) {
+      for (CSrcGraph* graph : doc.src_graphs) doc.ComputeCurve(*graph);
+      benchmark::DoNotOptimize(doc.curve_buffers[kPlanSum].data());
+    }
+  });
+}
+BENCHMARK(BM_ResourceCurves)->Apply(CurvePlans);
 
 // The same three curves computed together, as a panel that draws them all does.
 void BM_ResourceCurvesTogether(benchmark::State& state) {
-  const int works = static_cast<int>(state.range(0));
-  std::unique_ptr<CPertDoc> doc = PlanWithResources(works, state.range(1) != 0);
-  double total = 0;  // what a drawing reads of each curve while the arrays hold it
-  const CPertDoc& plan = *doc;
-  for (auto _ : state) {
-    doc->ComputeCurves([&total, &plan](CSrcGraph&, const std::vector<CurveMarker>&) {
-      total += plan.curve_buffers[kPlanSum][0];
-    });
-  }
-  benchmark::DoNotOptimize(total);
-  state.SetComplexityN(works);
-  state.counters["days"] = doc->CurveDayCount();
+  TimeCurves(state, [](benchmark::State& s, CPertDoc& doc) {
+    double total = 0;  // what a drawing reads of each curve while the arrays hold it
+    const CPertDoc& plan = doc;
+    for (auto _ : s) {
+      doc.ComputeCurves([&total, &plan](CSrcGraph&, const std::vector<CurveMarker>&) {
+        total += plan.curve_buffers[kPlanSum][0];
+      });
+    }
+    benchmark::DoNotOptimize(total);
+  });
 }
-BENCHMARK(BM_ResourceCurvesTogether)
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Args({1000, 1})
-    ->Args({10000, 1})
-    ->Args({100000, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResourceCurvesTogether)->Apply(CurvePlans);
 
 }  // namespace

@@ -27,8 +27,8 @@
 #include "model/elements/PertScript.h"
 #include "model/network/WorkLinks.h"
 #include "model/resources/PertSource.h"
-#include "model/resources/SrcGraph.h"
 #include "model/resources/SourceCount.h"
+#include "model/resources/SrcGraph.h"
 #include "model/resources/SrcKinds.h"
 #include "model/settings/PertFilter.h"
 #include "model/settings/PertProjectInfo.h"
@@ -168,7 +168,8 @@ void CPertDoc::WriteJsonGlobal(JsonWriter& out) {
   out.Member("current_time",
              static_cast<std::int64_t>(current_time < time_base_.gczero_time ? 0 : current_time));
   out.Member("last_current_time",
-             static_cast<std::int64_t>(last_current_time < time_base_.gczero_time ? 0 : last_current_time));
+             static_cast<std::int64_t>(
+                 last_current_time < time_base_.gczero_time ? 0 : last_current_time));
   out.Member("sel_drawmode", sel_drawmode);
   out.Member("start_width", start_width);
   out.Member("stop_width", stop_width);
@@ -268,11 +269,22 @@ QByteArray CPertDoc::WriteJson() {
   // nodes write dwarfs them.
   JsonDocument sections;
   JsonAllocator& a = sections.GetAllocator();
-  const auto section = [&](const char* key, auto&& write) {
+  // An object that `write` builds as a value, then written out.
+  const auto object_value = [&](auto&& write) {
     JsonValue value(rapidjson::kObjectType);
     write(value);
-    out.Key(key);
     out.Value(value);
+  };
+  const auto section = [&](const char* key, auto&& write) {
+    out.Key(key);
+    object_value(write);
+  };
+  // The array `key` of one object per entry of `list`, each one built by `write(entry, object)`.
+  const auto object_array = [&](const char* key, const auto& list, auto&& write) {
+    out.Key(key);
+    out.StartArray();
+    for (const auto* entry : list) object_value([&](JsonValue& o) { write(*entry, o); });
+    out.EndArray();
   };
 
   section("project_info", [&](JsonValue& o) { project_info->WriteJson(o, a); });
@@ -283,11 +295,8 @@ QByteArray CPertDoc::WriteJson() {
 
   out.Key("task_types");
   out.StartArray();
-  for (size_t i = 1; i < task_types.size(); ++i) {
-    JsonValue d(rapidjson::kObjectType);
-    task_types[i]->WriteJson(d, a);
-    out.Value(d);
-  }
+  for (size_t i = 1; i < task_types.size(); ++i)
+    object_value([&](JsonValue& o) { task_types[i]->WriteJson(o, a); });
   out.EndArray();
   // The time ruler's members, then whatever else the section held when it was read.
   section("draw_time", [&](JsonValue& o) {
@@ -326,14 +335,8 @@ QByteArray CPertDoc::WriteJson() {
   out.Value(cur_date.WriteJson(a));
   section("info_base", [&](JsonValue& o) { calendar.WriteJson(o, a); });
 
-  out.Key("refresh_time");
-  out.StartArray();
-  for (const CPertRefresh* r : refresh_time) {
-    JsonValue o(rapidjson::kObjectType);
-    r->WriteJson(o, a);
-    out.Value(o);
-  }
-  out.EndArray();
+  object_array("refresh_time", refresh_time,
+               [&](const CPertRefresh& r, JsonValue& o) { r.WriteJson(o, a); });
 
   out.Key("progresses");
   out.StartArray();
@@ -350,24 +353,15 @@ QByteArray CPertDoc::WriteJson() {
   WriteJsonGlobal(out);
   out.Key("annotations");
   out.StartArray();
-  for (const CAnnotation* annotation : annotations) {
-    JsonValue o(rapidjson::kObjectType);
-    annotation->ToJson(o, a);
-    out.Value(o);
-  }
-  if (const JsonValue* unread = kept_sections.IsObject() ? ArrayMember(kept_sections, "annotations")
-                                                         : nullptr)
+  for (const CAnnotation* annotation : annotations)
+    object_value([&](JsonValue& o) { annotation->ToJson(o, a); });
+  if (const JsonValue* unread =
+          kept_sections.IsObject() ? ArrayMember(kept_sections, "annotations") : nullptr)
     for (const JsonValue& entry : unread->GetArray()) out.Value(entry);
   out.EndArray();
 
-  out.Key("group_shows");
-  out.StartArray();
-  for (const CPertGroupShow* g : group_shows) {
-    JsonValue o(rapidjson::kObjectType);
-    g->WriteJson(o, a);
-    out.Value(o);
-  }
-  out.EndArray();
+  object_array("group_shows", group_shows,
+               [&](const CPertGroupShow& g, JsonValue& o) { g.WriteJson(o, a); });
   out.EndObject();
 
   if (!out.Ok()) return {};

@@ -1,5 +1,7 @@
 #include <QDateTime>
 #include <QString>
+#include <initializer_list>
+#include <utility>
 
 #include "base/JsonWriter.h"
 #include "model/document/PertDoc.h"
@@ -47,25 +49,35 @@ QString CurveEntries(const CPertDoc& doc, Field field) {
   return text;
 }
 
+// The name of the first bucket whose bound lies above `value`; `beyond` when none does.
+const char* BucketName(int value, std::initializer_list<std::pair<int, const char*>> buckets,
+                       const char* beyond) {
+  for (const auto& [bound, name] : buckets)
+    if (value < bound) return name;
+  return beyond;
+}
+
 }  // namespace
 
 const char* DurationBucket(int days) {
-  if (days < 30) return "少于俩月";
-  if (days < 180) return "少于半年";
-  if (days < 365) return "少于一年";
-  if (days < 730) return "少于两年";
-  if (days < 1095) return "少于三年";
-  return "三年以上";
+  return BucketName(days,
+                    {{30, "少于俩月"},
+                     {180, "少于半年"},
+                     {365, "少于一年"},
+                     {730, "少于两年"},
+                     {1095, "少于三年"}},
+                    "三年以上");
 }
 
 const char* TaskCountBucket(int entries) {
-  if (entries < 50) return "少于50";
-  if (entries < 100) return "少于100";
-  if (entries < 200) return "少于200";
-  if (entries < 500) return "少于500";
-  if (entries < 1000) return "少于1000";
-  if (entries < 2000) return "少于2000";
-  return "2000以上";
+  return BucketName(entries,
+                    {{50, "少于50"},
+                     {100, "少于100"},
+                     {200, "少于200"},
+                     {500, "少于500"},
+                     {1000, "少于1000"},
+                     {2000, "少于2000"}},
+                    "2000以上");
 }
 
 namespace {

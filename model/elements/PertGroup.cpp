@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
+#include "model/elements/PertJob.h"
 #include "model/settings/DefaultFont.h"
 #include "model/settings/PertProp.h"
 
@@ -330,4 +332,20 @@ bool CPertDoc::FindGroupOfSelection(const std::vector<CPertWork*>& selected,
   if (onlyStarts != 1 || onlyEnds != 1) return false;
   found = first->group;
   return true;
+}
+
+void JoinWorksToGroups(const OwnerList<CPertGroup>& groups, const OwnerList<CPertJob>& works) {
+  std::unordered_map<int, std::vector<CPertGroup*>> byNumber;
+  for (CPertGroup* group : groups)
+    if (group) byNumber[group->id].push_back(group);
+  for (size_t i = 1; i < works.size(); ++i) {
+    CPertJob* work = works[i];
+    if (!work) continue;
+    const auto found = byNumber.find(work->group_id);
+    if (found == byNumber.end()) continue;
+    for (CPertGroup* group : found->second) {
+      group->members.push_back(work);
+      work->group = group;
+    }
+  }
 }

@@ -6,7 +6,10 @@
 
 #include <vector>
 
+#include "base/OwnerList.h"
 #include "model/elements/PertWork.h"
+
+class CPertJob;
 
 class CPertGroup : public CPertWork {
  public:
@@ -61,6 +64,10 @@ class CPertGroup : public CPertWork {
 // Every member loses its group and gets group id -1; the member list is emptied. The caller
 // takes the group out of the document's group list and deletes it.
 void DissolveGroup(CPertGroup& group);
+
+// Every work from index 1 on whose group id is the number of a group joins that group (every
+// such group, in group order) as its next member.
+void JoinWorksToGroups(const OwnerList<CPertGroup>& groups, const OwnerList<CPertJob>& works);
 
 // The smallest group number from 1 that no group of the document uses.
 int NextFreeGroupNumber(const CPertDoc* doc);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "base/JsonConv.h"
+#include "base/JsonFields.h"
 #include "base/JsonNumbers.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
@@ -14,7 +16,16 @@
 
 namespace {
 
-double Finite(double value) { return std::isfinite(value) ? value : 0.0; }
+// The progress figures of a work, in the order they are written.
+constexpr std::tuple kProgressFields{JsonField{"done_rate", &CPertJob::done_rate},
+                                     JsonField{"plan_thisrate", &CPertJob::plan_thisrate},
+                                     JsonField{"done_lastrate", &CPertJob::done_lastrate},
+                                     JsonField{"real_done", &CPertJob::real_done},
+                                     JsonField{"real_lastdone", &CPertJob::real_lastdone},
+                                     JsonField{"done_thisrate", &CPertJob::done_thisrate},
+                                     JsonField{"real_thisdone", &CPertJob::real_thisdone},
+                                     JsonField{"done_lockrate", &CPertJob::done_lockrate},
+                                     JsonField{"real_lockdone", &CPertJob::real_lockdone}};
 
 const JsonValue& Member(const JsonMembers& object, JsonKey name) {
   static const JsonValue null;
@@ -61,69 +72,9 @@ CPertJob::CPertJob(CPertDoc* document, const CPertJob& source) : CPertWork(docum
   job_type = source.job_type;
   position = source.position;
   drag_rect = source.drag_rect;
-  id = source.id;
-  work_code = source.work_code;
-  name = source.name;
-  forign_name = source.forign_name;
-  work_site = source.work_site;
-  leader = source.leader;
-  notes = source.notes;
-  pert_predot = source.pert_predot;
-  pert_postdot = source.pert_postdot;
-  pert_row = source.pert_row;
-  gantt_order = source.gantt_order;
-  gantt_order_record = source.gantt_order_record;
-  manul_gantt_order = source.manul_gantt_order;
-  duration = source.duration;
-  hour_eachday = source.hour_eachday;
-  time_unit = source.time_unit;
-  done_rate = source.done_rate;
-  plan_thisrate = source.plan_thisrate;
-  done_lastrate = source.done_lastrate;
-  real_done = source.real_done;
-  real_lastdone = source.real_lastdone;
-  done_thisrate = source.done_thisrate;
-  real_thisdone = source.real_thisdone;
-  done_lockrate = source.done_lockrate;
-  real_lockdone = source.real_lockdone;
-  for (int i = 0; i < 3; ++i) spare_rates[i] = source.spare_rates[i];
-  sel_change = source.sel_change;
-  leave_time = source.leave_time;
-  is_valid_vaction = source.is_valid_vaction;
-  real_start_time = source.real_start_time;
-  real_stop_time = source.real_stop_time;
-  ask_start_time = source.ask_start_time;
-  ask_stop_time = source.ask_stop_time;
-  compute_start_time = source.compute_start_time;
-  compute_stop_time = source.compute_stop_time;
-  estimate_start_time = source.estimate_start_time;
-  estimate_stop_time = source.estimate_stop_time;
-  plan_start_time = source.plan_start_time;
-  plan_stop_time = source.plan_stop_time;
-  curve_start_time = source.curve_start_time;
-  curve_stop_time = source.curve_stop_time;
-  min_needtime = source.min_needtime;
-  standrad_needtime = source.standrad_needtime;
-  rec_start_time = source.rec_start_time;
-  rec_stop_time = source.rec_stop_time;
+  CopyWorkValues(source);
   from_point = source.from_point;
   to_point = source.to_point;
-  add_mode = source.add_mode;
-  is_visible = source.is_visible;
-  ext_enable = source.ext_enable;
-  hide_name = source.hide_name;
-  hide_time = source.hide_time;
-  name_pos = source.name_pos;
-  pen = source.pen;
-  brush = source.brush;
-  font = source.font;
-  cr_text = source.cr_text;
-  use_mayfont = source.use_mayfont;
-  use_mycolor = source.use_mycolor;
-  use_mywidth = source.use_mywidth;
-  legacy_flag = source.legacy_flag;
-  legacy_word = source.legacy_word;
-  group = source.group;
   if (source.source_count) source_count->CopyFrom(*source.source_count);
   CopyPlanChanges(plan_change, source.plan_change);
 }
@@ -292,15 +243,7 @@ void CPertJob::WriteJson(JsonValue& object, int drawOrder, JsonAllocator& alloca
 void CPertJob::WriteJsonMembers(JsonWriter& out, int drawOrder, const WorkLinks& links,
                                 const std::pair<int, int>* computed) const {
   CPertWork::WriteJsonMembers(out, computed);
-  out.Member("done_rate", Finite(done_rate));
-  out.Member("plan_thisrate", Finite(plan_thisrate));
-  out.Member("done_lastrate", Finite(done_lastrate));
-  out.Member("real_done", Finite(real_done));
-  out.Member("real_lastdone", Finite(real_lastdone));
-  out.Member("done_thisrate", Finite(done_thisrate));
-  out.Member("real_thisdone", Finite(real_thisdone));
-  out.Member("done_lockrate", Finite(done_lockrate));
-  out.Member("real_lockdone", Finite(real_lockdone));
+  JsonWriteFields(out, *this, kProgressFields);
   out.Member("draw_order", drawOrder);
   out.Key("front_jobs");
   WriteIds(out, links, links.Linked(*this, true));
@@ -343,15 +286,7 @@ void CPertJob::ReadJson(const JsonMembers& object, int native) {
     return;
   }
 
-  done_rate = JsonGetDouble(object, "done_rate");
-  plan_thisrate = JsonGetDouble(object, "plan_thisrate");
-  done_lastrate = JsonGetDouble(object, "done_lastrate");
-  real_done = JsonGetDouble(object, "real_done");
-  real_lastdone = JsonGetDouble(object, "real_lastdone");
-  done_thisrate = JsonGetDouble(object, "done_thisrate");
-  real_thisdone = JsonGetDouble(object, "real_thisdone");
-  done_lockrate = JsonGetDouble(object, "done_lockrate");
-  real_lockdone = JsonGetDouble(object, "real_lockdone");
+  JsonReadFields(object, *this, kProgressFields);
 
   const JsonValue& changes = Member(object, "plan_change");
   if (changes.IsArray()) {

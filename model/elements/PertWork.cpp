@@ -111,45 +111,25 @@ LOGPEN CPertWork::GetLineStyle() const {
   return style;
 }
 
-void CPertWork::CopyFrom(const CPertWork& other) {
-  if (this == &other) return;
+void CPertWork::CopyWorkValues(const CPertWork& other) {
   id = other.id;
   work_code = other.work_code;
   name = other.name;
   forign_name = other.forign_name;
   work_site = other.work_site;
   leader = other.leader;
-  leader_id = other.leader_id;
   notes = other.notes;
   pert_predot = other.pert_predot;
   pert_postdot = other.pert_postdot;
   pert_row = other.pert_row;
-  subpert_no = other.subpert_no;
-  is_keywork = other.is_keywork;
-  calender = other.calender;
   gantt_order = other.gantt_order;
   gantt_order_record = other.gantt_order_record;
   manul_gantt_order = other.manul_gantt_order;
   legacy_flag = other.legacy_flag;
   duration = other.duration;
   hour_eachday = other.hour_eachday;
-  time1 = other.time1;
-  connect_time = other.connect_time;
-  done_rate = other.done_rate;
-  plan_thisrate = other.plan_thisrate;
-  done_lastrate = other.done_lastrate;
-  real_done = other.real_done;
-  real_lastdone = other.real_lastdone;
-  done_thisrate = other.done_thisrate;
-  real_thisdone = other.real_thisdone;
-  done_lockrate = other.done_lockrate;
-  real_lockdone = other.real_lockdone;
-  for (int i = 0; i < 3; ++i) spare_rates[i] = other.spare_rates[i];
   sel_change = other.sel_change;
   leave_time = other.leave_time;
-  last_plan_start_time = other.last_plan_start_time;
-  last_plan_stop_time = other.last_plan_stop_time;
-  time_history = other.time_history;
   time_unit = other.time_unit;
   is_valid_vaction = other.is_valid_vaction;
   real_start_time = other.real_start_time;
@@ -182,9 +162,33 @@ void CPertWork::CopyFrom(const CPertWork& other) {
   hide_name = other.hide_name;
   hide_time = other.hide_time;
   name_pos = other.name_pos;
+  done_rate = other.done_rate;
+  plan_thisrate = other.plan_thisrate;
+  done_lastrate = other.done_lastrate;
+  real_done = other.real_done;
+  real_lastdone = other.real_lastdone;
+  done_thisrate = other.done_thisrate;
+  real_thisdone = other.real_thisdone;
+  done_lockrate = other.done_lockrate;
+  real_lockdone = other.real_lockdone;
+  for (int i = 0; i < 3; ++i) spare_rates[i] = other.spare_rates[i];
+  group = other.group;
+}
+
+void CPertWork::CopyFrom(const CPertWork& other) {
+  if (this == &other) return;
+  CopyWorkValues(other);
+  leader_id = other.leader_id;
+  subpert_no = other.subpert_no;
+  is_keywork = other.is_keywork;
+  calender = other.calender;
+  time1 = other.time1;
+  connect_time = other.connect_time;
+  last_plan_start_time = other.last_plan_start_time;
+  last_plan_stop_time = other.last_plan_stop_time;
+  time_history = other.time_history;
   job_status = other.job_status;
   outside_focus = other.outside_focus;
-  group = other.group;
   group_show = other.group_show;
 }
 

@@ -159,6 +159,9 @@ class alignas(64) CPertWork : public CPertCell {
   // creation points, the group id, the spare durations, the bar type, the name-replaced flag
   // and the resource counter.
   void CopyFrom(const CPertWork& other);
+  // Copies what every copy of a work takes over: its texts, place in the network and the Gantt
+  // table, duration, progress figures, times, drawing style and group.
+  void CopyWorkValues(const CPertWork& other);
   // Asks every view of the document to redraw this work.
   void UpdateViews();
   // TRUE when the work has no start node, or one of its ends is free (a start node without

@@ -8,8 +8,10 @@
 // the reference at or right of it moves o / 100 units to the right.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <ranges>
 #include <vector>
 
 namespace layout {
@@ -33,15 +35,8 @@ class NodeLine {
   // Calls visit(node) for the nodes whose x lies in [low, high], in x order.
   template <typename Visit>
   void ForWindow(std::int64_t low, std::int64_t high, Visit visit) const {
-    int first = 0;
-    int last = n_;
-    while (first < last) {
-      const int mid = first + (last - first) / 2;
-      if (ValueAt(mid) < low)
-        first = mid + 1;
-      else
-        last = mid;
-    }
+    const int first = *std::ranges::partition_point(std::views::iota(0, n_),
+                                                    [&](int p) { return ValueAt(p) < low; });
     for (int p = first; p < n_ && ValueAt(p) <= high; ++p) visit(order_[static_cast<size_t>(p)]);
   }
 

@@ -12,6 +12,7 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertScript.h"
 #include "model/network/NetworkLists.h"
+#include "model/schedule/WorkInfoCard.h"
 #include "model/settings/PertProp.h"
 
 namespace notesbox {
@@ -149,21 +150,8 @@ std::vector<int> WarningMilestones(const CPertDoc& doc) {
     if (network::IsNodeNumber(doc, work->pert_postdot))
       ++ending[static_cast<size_t>(work->pert_postdot)];
   }
-  std::vector<int> found;
-  for (size_t i = 1; i < doc.tasks.size(); ++i) {
-    const CPertJob* work = doc.tasks[i];
-    if (!work || KindOf(work->job_type) != WorkKind::kMilestone) continue;
-    if (work->ask_stop_time < 0 || work->real_stop_time >= 0) continue;
-    if (!network::IsNodeNumber(doc, work->pert_postdot)) continue;
-    const size_t end = static_cast<size_t>(work->pert_postdot);
-    if (starting[end] != 0 || ending[end] != 1) continue;
-    found.push_back(static_cast<int>(i));
-  }
-  std::stable_sort(found.begin(), found.end(), [&doc](int a, int b) {
-    return doc.tasks[static_cast<size_t>(a)]->ask_stop_time <
-           doc.tasks[static_cast<size_t>(b)]->ask_stop_time;
-  });
-  return found;
+  return OpenTerminalMilestones(
+      doc, [&](std::size_t end) { return starting[end] == 0 && ending[end] == 1; });
 }
 
 std::vector<TableCell> SignatureTable(CPertDoc& doc, CPertScript& box, const RECT& n) {

@@ -71,6 +71,14 @@ void RenumberWorks(CPertDoc& doc, F start, G end) {
   }
 }
 
+// Makes room for a new node: the node numbers from `first_start` on as a work's start and from
+// `first_end` on as its end move up by one. The bounds are wide so that one past any node fits.
+void ShiftNodes(CPertDoc& doc, std::int64_t first_start, std::int64_t first_end) {
+  RenumberWorks(
+      doc, [first_start](int n) { return n >= first_start ? n + 1 : n; },
+      [first_end](int n) { return n >= first_end ? n + 1 : n; });
+}
+
 // Smallest and largest row of the works attached to a node.
 void NodeRows(const CPertDoc& doc, int node, int& low, int& high) {
   low = std::numeric_limits<int>::max();
@@ -476,9 +484,7 @@ bool CPertDoc::AddWorkToNetwork(std::unique_ptr<CPertJob> owned, int side, int a
       const int s = reference->pert_predot;
       const int time = EventTime(*this, s);
       AppendNode(*this);
-      RenumberWorks(
-          *this, [s](int n) { return n > s ? n + 1 : n; },
-          [s](int n) { return n > s ? n + 1 : n; });
+      ShiftNodes(*this, std::int64_t{s} + 1, std::int64_t{s} + 1);
       work->pert_predot = s;
       work->pert_postdot = s + 1;
       reference->pert_predot = s + 1;
@@ -493,9 +499,7 @@ bool CPertDoc::AddWorkToNetwork(std::unique_ptr<CPertJob> owned, int side, int a
     case InsertionMode::kAfter: {
       const int e = reference->pert_postdot;
       AppendNode(*this);
-      RenumberWorks(
-          *this, [e](int n) { return n >= e ? n + 1 : n; },
-          [e](int n) { return n >= e ? n + 1 : n; });
+      ShiftNodes(*this, e, e);
       reference->pert_postdot = e;
       work->pert_predot = e;
       work->pert_postdot = e + 1;
@@ -507,9 +511,7 @@ bool CPertDoc::AddWorkToNetwork(std::unique_ptr<CPertJob> owned, int side, int a
       const int a = anchorNode;
       const int time = EventTime(*this, a);
       AppendNode(*this);
-      RenumberWorks(
-          *this, [a](int n) { return n >= a ? n + 1 : n; },
-          [a](int n) { return n > a ? n + 1 : n; });
+      ShiftNodes(*this, a, std::int64_t{a} + 1);
       work->pert_predot = a;
       work->pert_postdot = a + 1;
       work->pert_row = reference->pert_row;
@@ -526,9 +528,7 @@ bool CPertDoc::AddWorkToNetwork(std::unique_ptr<CPertJob> owned, int side, int a
       applyOverride();
       if (work->to_point.x < work->from_point.x) {
         // Drawn backwards: the new work ends at the node.
-        RenumberWorks(
-            *this, [a](int n) { return n >= a ? n + 1 : n; },
-            [a](int n) { return n >= a ? n + 1 : n; });
+        ShiftNodes(*this, a, a);
         work->pert_predot = a;
         work->pert_postdot = a + 1;
         const int start = Sat(std::int64_t{time} - work->duration);
@@ -582,9 +582,7 @@ bool CPertDoc::AddWorkToNetwork(std::unique_ptr<CPertJob> owned, int side, int a
       AppendNode(*this);
       work->pert_row = YToRow(input.dragRect.top, lower);
       applyOverride();
-      RenumberWorks(
-          *this, [a](int n) { return n >= a ? n + 1 : n; },
-          [a](int n) { return n >= a ? n + 1 : n; });
+      ShiftNodes(*this, a, a);
       work->pert_predot = a;
       work->pert_postdot = a + 1;
       append();
@@ -748,9 +746,7 @@ bool CPertDoc::SplitNode(int node, int side) {
   const int time = dot->event_time;
   const bool nodeBelowZero = dot->row < 0;
   AppendNode(*this);
-  RenumberWorks(
-      *this, [node](int n) { return n > node ? n + 1 : n; },
-      [node](int n) { return n > node ? n + 1 : n; });
+  ShiftNodes(*this, std::int64_t{node} + 1, std::int64_t{node} + 1);
   for (size_t i = 1; i < tasks.size(); ++i) {
     CPertJob* work = tasks[i];
     if (!work) continue;

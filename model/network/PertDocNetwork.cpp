@@ -13,7 +13,6 @@
 #include <set>
 #include <span>
 #include <tuple>
-#include <unordered_map>
 
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
@@ -246,19 +245,7 @@ void CPertDoc::MarkSuccessors(const CPertWork* work, std::vector<char>& flags) c
 }
 
 void CPertDoc::AttachWorksToGroups() {
-  std::unordered_map<int, std::vector<CPertGroup*>> byId;
-  for (CPertGroup* group : groups)
-    if (group) byId[group->id].push_back(group);
-  for (size_t i = 1; i < tasks.size(); ++i) {
-    CPertJob* work = tasks[i];
-    if (!work) continue;
-    auto it = byId.find(work->group_id);
-    if (it == byId.end()) continue;
-    for (CPertGroup* group : it->second) {
-      group->members.push_back(work);
-      work->group = group;
-    }
-  }
+  JoinWorksToGroups(groups, tasks);
   for (size_t g = groups.size(); g-- > 0;) {
     CPertGroup* group = groups[g];
     if (group && !group->members.empty()) {

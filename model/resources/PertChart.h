@@ -12,17 +12,16 @@ class CPertChart : public CWorkLink {
   // Copies the five texts and the days; the kind stays.
   void CopyFrom(const CPertChart& other);
 
-  // Members "kind", "code", "name", "version", "plan_time", "real_time", "days".
-  void ToJson(JsonValue& object, JsonAllocator& allocator) const override;
-  void WriteJson(JsonWriter& out) const override;
-  void FromJson(const JsonValue& object) override;
-
   QString version;
   QString plan_time;
   QString real_time;
   int days = 0;
 
  private:
+  // Members "version", "plan_time", "real_time", "days".
+  void WriteOwnFields(JsonWriter& out) const override;
+  void ReadOwnFields(const JsonMembers& object) override;
+
   CPertChart(const CPertChart&) = default;
   CPertChart& operator=(const CPertChart&) = default;
 };

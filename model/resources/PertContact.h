@@ -12,17 +12,16 @@ class CPertContact : public CWorkLink {
   // Copies the kind and the six texts.
   void CopyFrom(const CPertContact& other);
 
-  // Members "kind", "code", "name", "sub_code", "sub_name", "start", "stop".
-  void ToJson(JsonValue& object, JsonAllocator& allocator) const override;
-  void WriteJson(JsonWriter& out) const override;
-  void FromJson(const JsonValue& object) override;
-
   QString sub_code;
   QString sub_name;
   QString start;
   QString stop;
 
  private:
+  // Members "sub_code", "sub_name", "start", "stop".
+  void WriteOwnFields(JsonWriter& out) const override;
+  void ReadOwnFields(const JsonMembers& object) override;
+
   CPertContact(const CPertContact&) = default;
   CPertContact& operator=(const CPertContact&) = default;
 };

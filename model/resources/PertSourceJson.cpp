@@ -1,10 +1,11 @@
 // JSON objects of the resource lines, the work's resource counter and its contract and drawing
 // links. Every object read comes from a file: members are read through the checked accessors, so
 // that a member that is missing or of another type reads as 0 or the empty text, and reals that
-// are not finite are written as 0.
-#include <cmath>
+// are not finite are written as 0 (the field tables of base/JsonFields.h).
+#include <tuple>
 
 #include "base/JsonConv.h"
+#include "base/JsonFields.h"
 #include "base/JsonNumbers.h"
 #include "model/resources/PertChart.h"
 #include "model/resources/PertContact.h"
@@ -30,9 +31,6 @@ class ListNesting {
   static bool TooDeep() { return g_listNesting >= kMaxListNesting; }
 };
 
-// JSON holds no NaN or infinity: such a real is written as 0.
-double Finite(double value) { return std::isfinite(value) ? value : 0.0; }
-
 // The member `key` when it is an array, else null.
 const JsonValue* GetArray(const JsonMembers& object, JsonKey key) {
   const JsonValue* member = object.Find(key);
@@ -41,12 +39,68 @@ const JsonValue* GetArray(const JsonMembers& object, JsonKey key) {
 
 // Entry `index` of an array of reals; 0 past its end or for an entry that is no finite number.
 double RealAt(const JsonValue* array, rapidjson::SizeType index) {
-  if (array == nullptr || index >= array->Size()) return 0;
-  const JsonValue& value = (*array)[index];
-  if (!value.IsNumber()) return 0;
-  const double real = value.GetDouble();
-  return std::isfinite(real) ? real : 0;
+  return array == nullptr || index >= array->Size() ? 0 : JsonFiniteReal(&(*array)[index]);
 }
+
+// A list of objects as the array `key`, each object written by itself.
+template <class List>
+void WriteObjects(JsonWriter& out, const char* key, const List& list) {
+  out.Key(key);
+  out.StartArray();
+  for (auto* item : list) item->WriteJson(out);
+  out.EndArray();
+}
+
+// The objects of the array `key` appended to `list`, each one read by a new entry.
+template <class List>
+void ReadObjects(const JsonMembers& object, JsonKey key, List& list) {
+  if (const JsonValue* items = GetArray(object, key)) {
+    for (const JsonValue& item : items->GetArray()) list.emplace_back()->FromJson(item);
+  }
+}
+
+// The plain members of each kind of line, in the order they are written.
+constexpr std::tuple kSourceFields{JsonField{"kind", &CPertSource::kind},
+                                   JsonField{"code", &CPertSource::code},
+                                   JsonField{"cname", &CPertSource::name},
+                                   JsonField{"fname", &CPertSource::fname},
+                                   JsonField{"plan", &CPertSource::plan},
+                                   JsonField{"real", &CPertSource::real},
+                                   JsonField{"planIn", &CPertSource::plan_in},
+                                   JsonField{"realIn", &CPertSource::real_in},
+                                   JsonField{"planAcc", &CPertSource::plan_acc},
+                                   JsonField{"realAcc", &CPertSource::real_acc},
+                                   JsonField{"useCount", &CPertSource::use_count},
+                                   JsonField{"comeFrom", &CPertSource::come_from},
+                                   JsonField{"unit", &CPertSource::unit},
+                                   JsonField{"give", &CPertSource::give},
+                                   JsonField{"price", &CPertSource::price},
+                                   JsonField{"define_plan", &CPertSource::define_plan},
+                                   JsonField{"define_real", &CPertSource::define_real},
+                                   JsonField{"above_max", &CPertSource::above_max},
+                                   JsonField{"above_nom", &CPertSource::above_nom},
+                                   JsonField{"count", &CPertSource::count}};
+constexpr std::tuple kCountFields{JsonField{"worker_price", &CPertCount::worker_price},
+                                  JsonField{"equip_price", &CPertCount::equip_price},
+                                  JsonField{"material_price", &CPertCount::material_price},
+                                  JsonField{"work_days", &CPertCount::work_days}};
+// "price" stands here and again in the base members, with the same value.
+constexpr std::tuple kSourceCountFields{JsonField{"last_real", &CSourceCount::last_real},
+                                        JsonField{"plan_done", &CSourceCount::plan_done},
+                                        JsonField{"this_done", &CSourceCount::this_done},
+                                        JsonField{"last_thisdone", &CSourceCount::last_thisdone},
+                                        JsonField{"price", &CSourceCount::price},
+                                        JsonField{"define", &CSourceCount::define},
+                                        JsonField{"workdays", &CSourceCount::workdays}};
+constexpr std::tuple kLinkFields{JsonField{"kind", &CWorkLink::kind},
+                                 JsonField{"code", &CWorkLink::code},
+                                 JsonField{"name", &CWorkLink::name}};
+constexpr std::tuple kContactFields{
+    JsonField{"sub_code", &CPertContact::sub_code}, JsonField{"sub_name", &CPertContact::sub_name},
+    JsonField{"start", &CPertContact::start}, JsonField{"stop", &CPertContact::stop}};
+constexpr std::tuple kChartFields{
+    JsonField{"version", &CPertChart::version}, JsonField{"plan_time", &CPertChart::plan_time},
+    JsonField{"real_time", &CPertChart::real_time}, JsonField{"days", &CPertChart::days}};
 
 }  // namespace
 
@@ -58,55 +112,14 @@ void CPertSource::ToJson(JsonValue& object, JsonAllocator& allocator) {
 }
 
 void CPertSource::WriteJsonMembers(JsonWriter& out) {
-  out.Member("kind", kind);
-  out.Member("code", code);
-  out.Member("cname", name);
-  out.Member("fname", fname);
-  out.Member("plan", Finite(plan));
-  out.Member("real", Finite(real));
-  out.Member("planIn", Finite(plan_in));
-  out.Member("realIn", Finite(real_in));
-  out.Member("planAcc", Finite(plan_acc));
-  out.Member("realAcc", Finite(real_acc));
-  out.Member("useCount", use_count);
-  out.Member("comeFrom", come_from);
-  out.Member("unit", unit);
-  out.Member("give", give);
-  out.Member("price", Finite(price));
   define_plan = CleanRatio(define_plan);
   define_real = CleanRatio(define_real);
-  out.Member("define_plan", Finite(define_plan));
-  out.Member("define_real", Finite(define_real));
-  out.Member("above_max", Finite(above_max));
-  out.Member("above_nom", Finite(above_nom));
-  out.Member("count", count);
-  out.Key("sub_srcs");
-  out.StartArray();
-  for (CPertSource* sub : sub_srcs) sub->WriteJson(out);
-  out.EndArray();
+  JsonWriteFields(out, *this, kSourceFields);
+  WriteObjects(out, "sub_srcs", sub_srcs);
 }
 
 void CPertSource::FromJsonMembers(const JsonMembers& object) {
-  kind = JsonGetInt32(object, "kind");
-  code = JsonGetString(object, "code");
-  name = JsonGetString(object, "cname");
-  fname = JsonGetString(object, "fname");
-  plan = JsonGetDouble(object, "plan");
-  real = JsonGetDouble(object, "real");
-  plan_in = JsonGetDouble(object, "planIn");
-  real_in = JsonGetDouble(object, "realIn");
-  plan_acc = JsonGetDouble(object, "planAcc");
-  real_acc = JsonGetDouble(object, "realAcc");
-  use_count = JsonGetInt32(object, "useCount");
-  come_from = JsonGetInt32(object, "comeFrom");
-  unit = JsonGetString(object, "unit");
-  give = JsonGetInt32(object, "give");
-  price = JsonGetDouble(object, "price");
-  define_plan = JsonGetDouble(object, "define_plan");
-  define_real = JsonGetDouble(object, "define_real");
-  above_max = JsonGetDouble(object, "above_max");
-  above_nom = JsonGetDouble(object, "above_nom");
-  count = JsonGetInt32(object, "count");
+  JsonReadFields(object, *this, kSourceFields);
 
   sub_srcs.clear();
   const JsonValue* subs = GetArray(object, "sub_srcs");
@@ -124,12 +137,12 @@ void CDefineSource::WriteJsonMembers(JsonWriter& out) {
   const std::size_t n = define_src_plan.size();
   out.Key("define_src_plan");
   out.StartArray();
-  for (std::size_t i = 0; i < n; ++i) out.Value(Finite(define_src_plan[i]));
+  for (std::size_t i = 0; i < n; ++i) JsonWriteFieldValue(out, define_src_plan[i]);
   out.EndArray();
   out.Key("define_src_real");
   out.StartArray();
   for (std::size_t i = 0; i < n; ++i)
-    out.Value(Finite(i < define_src_real.size() ? define_src_real[i] : 0.0));
+    JsonWriteFieldValue(out, i < define_src_real.size() ? define_src_real[i] : 0.0);
   out.EndArray();
 }
 
@@ -151,22 +164,13 @@ void CDefineSource::FromJsonMembers(const JsonMembers& object) {
 
 void CPertCount::WriteJsonMembers(JsonWriter& out) {
   CPertSource::WriteJsonMembers(out);
-  out.Member("worker_price", Finite(worker_price));
-  out.Member("equip_price", Finite(equip_price));
-  out.Member("material_price", Finite(material_price));
-  out.Member("work_days", Finite(work_days));
-  out.Key("submat_array");
-  out.StartArray();
-  for (CPertSource* material : submat_array) material->WriteJson(out);
-  out.EndArray();
+  JsonWriteFields(out, *this, kCountFields);
+  WriteObjects(out, "submat_array", submat_array);
 }
 
 void CPertCount::FromJsonMembers(const JsonMembers& object) {
   CPertSource::FromJsonMembers(object);
-  worker_price = JsonGetDouble(object, "worker_price");
-  equip_price = JsonGetDouble(object, "equip_price");
-  material_price = JsonGetDouble(object, "material_price");
-  work_days = JsonGetDouble(object, "work_days");
+  JsonReadFields(object, *this, kCountFields);
 
   submat_array.clear();
   const JsonValue* materials = GetArray(object, "submat_array");
@@ -186,98 +190,54 @@ void CPertCount::FromJsonMembers(const JsonMembers& object) {
 // CSourceCount
 
 void CSourceCount::WriteJsonMembers(JsonWriter& out) {
-  out.Member("last_real", Finite(last_real));
-  out.Member("plan_done", Finite(plan_done));
-  out.Member("this_done", Finite(this_done));
-  out.Member("last_thisdone", Finite(last_thisdone));
-  out.Member("price", Finite(price));
-  out.Member("define", Finite(define));
   workdays = CleanRatio(workdays);
-  out.Member("workdays", Finite(workdays));
-  out.Key("contact_array");
-  out.StartArray();
-  for (const CPertContact* contact : contact_array) contact->WriteJson(out);
-  out.EndArray();
-  out.Key("chart_array");
-  out.StartArray();
-  for (const CPertChart* chart : chart_array) chart->WriteJson(out);
-  out.EndArray();
-  // The base object writes "price" a second time, with the same value.
+  JsonWriteFields(out, *this, kSourceCountFields);
+  WriteObjects(out, "contact_array", contact_array);
+  WriteObjects(out, "chart_array", chart_array);
   CPertCount::WriteJsonMembers(out);
 }
 
 void CSourceCount::FromJsonMembers(const JsonMembers& object) {
-  last_real = JsonGetDouble(object, "last_real");
-  plan_done = JsonGetDouble(object, "plan_done");
-  this_done = JsonGetDouble(object, "this_done");
-  last_thisdone = JsonGetDouble(object, "last_thisdone");
-  price = JsonGetDouble(object, "price");
-  define = JsonGetDouble(object, "define");
-  workdays = JsonGetDouble(object, "workdays");
-  if (const JsonValue* contacts = GetArray(object, "contact_array")) {
-    for (const JsonValue& item : contacts->GetArray()) contact_array.emplace_back()->FromJson(item);
-  }
-  if (const JsonValue* charts = GetArray(object, "chart_array")) {
-    for (const JsonValue& item : charts->GetArray()) chart_array.emplace_back()->FromJson(item);
-  }
+  JsonReadFields(object, *this, kSourceCountFields);
+  ReadObjects(object, "contact_array", contact_array);
+  ReadObjects(object, "chart_array", chart_array);
   // The shortcuts pointed into the sub-materials that the base reader replaces.
   accounts.fill(nullptr);
   CPertCount::FromJsonMembers(object);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Links
+// Links: the kind, code and name of every link, then the members of its own kind.
 
-void CPertContact::ToJson(JsonValue& object, JsonAllocator& allocator) const {
+void CWorkLink::ToJson(JsonValue& object, JsonAllocator& allocator) const {
   JsonAddMembersOfWritten(object, allocator, [this](JsonWriter& out) { WriteJson(out); });
 }
 
-void CPertContact::WriteJson(JsonWriter& out) const {
+void CWorkLink::WriteJson(JsonWriter& out) const {
   out.StartObject();
-  out.Member("kind", kind);
-  out.Member("code", code);
-  out.Member("name", name);
-  out.Member("sub_code", sub_code);
-  out.Member("sub_name", sub_name);
-  out.Member("start", start);
-  out.Member("stop", stop);
+  JsonWriteFields(out, *this, kLinkFields);
+  WriteOwnFields(out);
   out.EndObject();
 }
 
-void CPertContact::FromJson(const JsonValue& value) {
+void CWorkLink::FromJson(const JsonValue& value) {
   const JsonMembers object(value);
-  kind = JsonGetInt32(object, "kind");
-  code = JsonGetString(object, "code");
-  name = JsonGetString(object, "name");
-  sub_code = JsonGetString(object, "sub_code");
-  sub_name = JsonGetString(object, "sub_name");
-  start = JsonGetString(object, "start");
-  stop = JsonGetString(object, "stop");
+  JsonReadFields(object, *this, kLinkFields);
+  ReadOwnFields(object);
 }
 
-void CPertChart::ToJson(JsonValue& object, JsonAllocator& allocator) const {
-  JsonAddMembersOfWritten(object, allocator, [this](JsonWriter& out) { WriteJson(out); });
+void CPertContact::WriteOwnFields(JsonWriter& out) const {
+  JsonWriteFields(out, *this, kContactFields);
 }
 
-void CPertChart::WriteJson(JsonWriter& out) const {
-  out.StartObject();
-  out.Member("kind", kind);
-  out.Member("code", code);
-  out.Member("name", name);
-  out.Member("version", version);
-  out.Member("plan_time", plan_time);
-  out.Member("real_time", real_time);
-  out.Member("days", days);
-  out.EndObject();
+void CPertContact::ReadOwnFields(const JsonMembers& object) {
+  JsonReadFields(object, *this, kContactFields);
 }
 
-void CPertChart::FromJson(const JsonValue& value) {
-  const JsonMembers object(value);
-  kind = JsonGetInt32(object, "kind");
-  code = JsonGetString(object, "code");
-  name = JsonGetString(object, "name");
-  version = JsonGetString(object, "version");
-  plan_time = JsonGetString(object, "plan_time");
-  real_time = JsonGetString(object, "real_time");
-  days = JsonGetInt32(object, "days");
+void CPertChart::WriteOwnFields(JsonWriter& out) const {
+  JsonWriteFields(out, *this, kChartFields);
+}
+
+void CPertChart::ReadOwnFields(const JsonMembers& object) {
+  JsonReadFields(object, *this, kChartFields);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "base/Json.h"
+#include "base/JsonMembers.h"
 #include "base/JsonWriter.h"
 #include "base/PertObject.h"
 
@@ -17,10 +18,11 @@ class CWorkLink : public CObject {
 
   // Writes the link's members into `object` (made an object first when it is not one); the
   // reader reads the same keys, missing ones as 0 or empty.
-  virtual void ToJson(JsonValue& object, JsonAllocator& allocator) const = 0;
-  // The same members as an object written to `out`.
-  virtual void WriteJson(JsonWriter& out) const = 0;
-  virtual void FromJson(const JsonValue& object) = 0;
+  void ToJson(JsonValue& object, JsonAllocator& allocator) const;
+  // The same members as an object written to `out`: "kind", "code", "name", then the members
+  // of the link's own kind.
+  void WriteJson(JsonWriter& out) const;
+  void FromJson(const JsonValue& object);
 
   CPertDoc* doc = nullptr;  // always none
   int kind;
@@ -29,6 +31,9 @@ class CWorkLink : public CObject {
 
  protected:
   explicit CWorkLink(int link_kind) : kind(link_kind) {}
+  // The members of the link's own kind, after the three shared ones.
+  virtual void WriteOwnFields(JsonWriter& out) const = 0;
+  virtual void ReadOwnFields(const JsonMembers& object) = 0;
   // Each kind copies itself whole, and only through its CopyFrom.
   CWorkLink(const CWorkLink&) = default;
   CWorkLink& operator=(const CWorkLink&) = default;

@@ -129,14 +129,21 @@ bool ComputeWorkInfoCard(const CPertDoc& doc, const CPertJob& work, WorkInfoCard
 }
 
 std::vector<int> ProjectEndMilestones(const CPertDoc& doc) {
+  return OpenTerminalMilestones(doc, [&doc](std::size_t node) {
+    const CPertDot* end = doc.dots[node];
+    return end && end->outgoing.empty() && end->incoming.size() == 1;
+  });
+}
+
+std::vector<int> OpenTerminalMilestones(const CPertDoc& doc,
+                                        const std::function<bool(std::size_t node)>& ends_alone) {
   std::vector<int> found;
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
     const CPertJob* work = doc.tasks[i];
     if (!work || KindOf(work->job_type) != WorkKind::kMilestone) continue;
     if (work->ask_stop_time < 0 || work->real_stop_time >= 0) continue;
     if (!network::IsNodeNumber(doc, work->pert_postdot)) continue;
-    const CPertDot* end = doc.dots[static_cast<size_t>(work->pert_postdot)];
-    if (!end || !end->outgoing.empty() || end->incoming.size() != 1) continue;
+    if (!ends_alone(static_cast<size_t>(work->pert_postdot))) continue;
     found.push_back(static_cast<int>(i));
   }
   std::stable_sort(found.begin(), found.end(), [&doc](int a, int b) {

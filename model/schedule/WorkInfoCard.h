@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "base/WinTypes.h"
@@ -44,3 +46,9 @@ bool ComputeWorkInfoCard(const CPertDoc& doc, const CPertJob& work, WorkInfoCard
 // milestone with a requested finish and no actual finish whose end node starts nothing and ends
 // only it, by requested finish, list order on a tie. Work indexes.
 std::vector<int> ProjectEndMilestones(const CPertDoc& doc);
+
+// The milestones with a requested finish and no actual finish whose end node `ends_alone` says
+// starts nothing and ends only the milestone, by requested finish, list order on a tie. Work
+// indexes.
+std::vector<int> OpenTerminalMilestones(const CPertDoc& doc,
+                                        const std::function<bool(std::size_t node)>& ends_alone);

@@ -5,15 +5,12 @@
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
 #include "base/JsonUnknownMembers.h"
+#include "model/settings/IntMembers.h"
 
 namespace {
 
 // The switches stored before the code filter, in their order.
-struct Switch {
-  const char* key;
-  int CPertFilter::*field;
-};
-constexpr Switch kSwitches[] = {
+constexpr IntMember<CPertFilter> kSwitches[] = {
     {"is_realwork", &CPertFilter::is_realwork},
     {"is_virwork", &CPertFilter::is_virwork},
     {"is_milestonework", &CPertFilter::is_milestonework},
@@ -24,9 +21,8 @@ constexpr Switch kSwitches[] = {
 };
 
 bool IsStoredKey(std::string_view key) {
-  for (const Switch& s : kSwitches)
-    if (key == s.key) return true;
-  return key == "is_codework" || key == "work_status" || key == "work_code";
+  return IsIntMemberKey(key, kSwitches) || key == "is_codework" || key == "work_status" ||
+         key == "work_code";
 }
 
 // The value of the second member named `key`, or null when the object has fewer than two.
@@ -45,8 +41,7 @@ const JsonValue* SecondMember(const JsonValue& object, std::string_view key) {
 
 void CPertFilter::WriteJson(JsonValue& object, JsonAllocator& allocator) const {
   if (!object.IsObject()) object.SetObject();
-  for (const Switch& s : kSwitches)
-    object.AddMember(JsonValue(rapidjson::StringRef(s.key)), JsonValue(this->*s.field), allocator);
+  AddIntMembers(object, *this, kSwitches, allocator);
   object.AddMember("is_codework", is_codework, allocator);
   object.AddMember("is_codework", key_work, allocator);
   object.AddMember("work_status", work_status, allocator);
@@ -55,7 +50,7 @@ void CPertFilter::WriteJson(JsonValue& object, JsonAllocator& allocator) const {
 }
 
 void CPertFilter::ReadJson(const JsonValue& object) {
-  for (const Switch& s : kSwitches) this->*s.field = JsonGetInt32(object, s.key);
+  for (const IntMember<CPertFilter>& s : kSwitches) this->*s.field = JsonGetInt32(object, s.key);
   is_codework = JsonGetInt32(object, "is_codework");
   const JsonValue* second = SecondMember(object, "is_codework");
   key_work = second ? (second->IsNumber() ? JsonNumberToInt32(*second) : 0) : is_codework;

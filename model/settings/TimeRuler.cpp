@@ -13,22 +13,19 @@
 #include "model/calendar/TimeBase.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
+#include "model/settings/IntMembers.h"
 #include "model/settings/PertProp.h"
 
 namespace {
 
 // The integer members of "draw_time" in the order they are written.
-struct IntMember {
-  const char* key;
-  int CTimeRuler::*field;
-};
-constexpr IntMember kIntsBefore[] = {
+constexpr IntMember<CTimeRuler> kIntsBefore[] = {
     {"major_unit", &CTimeRuler::major_unit},
     {"minor_unit", &CTimeRuler::minor_unit},
     {"minor_step", &CTimeRuler::minor_step},
 };
 constexpr const char* kPixelsPerDay = "pixels_perday";
-constexpr IntMember kIntsAfter[] = {
+constexpr IntMember<CTimeRuler> kIntsAfter[] = {
     {"dlg_minor_step", &CTimeRuler::dlg_minor_step},
     {"dlg_major_unit", &CTimeRuler::dlg_major_unit},
     {"dlg_minor_unit", &CTimeRuler::dlg_minor_unit},
@@ -46,26 +43,20 @@ int NormalEngineeringUnit(int unit) {
 }  // namespace
 
 bool CTimeRuler::IsOwnMember(const char* key) {
-  if (std::strcmp(key, kPixelsPerDay) == 0) return true;
-  for (const IntMember& m : kIntsBefore)
-    if (std::strcmp(key, m.key) == 0) return true;
-  for (const IntMember& m : kIntsAfter)
-    if (std::strcmp(key, m.key) == 0) return true;
-  return false;
+  return std::strcmp(key, kPixelsPerDay) == 0 || IsIntMemberKey(key, kIntsBefore) ||
+         IsIntMemberKey(key, kIntsAfter);
 }
 
 void CTimeRuler::WriteJson(JsonValue& object, JsonAllocator& allocator) const {
-  for (const IntMember& m : kIntsBefore)
-    object.AddMember(JsonValue::StringRefType(m.key), this->*m.field, allocator);
+  AddIntMembers(object, *this, kIntsBefore, allocator);
   object.AddMember(JsonValue::StringRefType(kPixelsPerDay), pixels_perday, allocator);
-  for (const IntMember& m : kIntsAfter)
-    object.AddMember(JsonValue::StringRefType(m.key), this->*m.field, allocator);
+  AddIntMembers(object, *this, kIntsAfter, allocator);
 }
 
 void CTimeRuler::ReadJson(const JsonValue& object) {
   if (!object.IsObject()) return;
   const auto readInts = [&](const auto& members) {
-    for (const IntMember& m : members) {
+    for (const IntMember<CTimeRuler>& m : members) {
       const JsonValue* v = JsonFindMember(object, m.key);
       if (v && v->IsInt()) this->*m.field = v->GetInt();
     }

@@ -7,7 +7,6 @@
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -136,19 +135,7 @@ class CopiedWorks {
 // group (every such group, in group order); then each group finds its first and last member.
 void AttachToGroups(const OwnerList<CPertGroup>& groups, const OwnerList<CPertJob>& works) {
   if (groups.empty()) return;
-  std::unordered_map<int, std::vector<CPertGroup*>> byNumber;
-  for (CPertGroup* group : groups)
-    if (group) byNumber[group->id].push_back(group);
-  for (size_t i = 1; i < works.size(); ++i) {
-    CPertJob* work = works[i];
-    if (!work) continue;
-    const auto found = byNumber.find(work->group_id);
-    if (found == byNumber.end()) continue;
-    for (CPertGroup* group : found->second) {
-      group->members.push_back(work);
-      work->group = group;
-    }
-  }
+  JoinWorksToGroups(groups, works);
   for (CPertGroup* group : groups)
     if (group) group->UpdateEnds();
 }
@@ -193,7 +180,8 @@ void CopyNetwork(CPertDoc& doc, const Source& from, CPertUndo& to) {
   to.progresses = from.progresses;
   CopyList(to.task_types, from.task_types,
            [&doc](const CPertJobType& region) { return CopyRegion(&doc, region); });
-  CopyList(to.tasks, from.tasks, [&doc](const CPertJob& work) { return CopyWholeWork(&doc, work); });
+  CopyList(to.tasks, from.tasks,
+           [&doc](const CPertJob& work) { return CopyWholeWork(&doc, work); });
   CopyList(to.dots, from.dots, [&doc](const CPertDot& node) { return CopyNode(&doc, node); });
   CopyList(to.groups, from.groups,
            [&doc](const CPertGroup& group) { return CopyWholeGroup(&doc, group); });

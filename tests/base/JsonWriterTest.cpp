@@ -65,29 +65,46 @@ std::vector<double> Reals() {
   return reals;
 }
 
+// A value built as a DOM and the same value streamed by the writer, side by side: an array or an
+// object that the test fills in both, then ExpectSameText closes and compares.
+class SideBySide {
+ public:
+  explicit SideBySide(rapidjson::Type type) : dom(type), a(dom.GetAllocator()) {
+    if (dom.IsArray())
+      writer.StartArray();
+    else
+      writer.StartObject();
+  }
+  void ExpectSameText() {
+    if (dom.IsArray())
+      writer.EndArray();
+    else
+      writer.EndObject();
+    EXPECT_EQ(Streamed(writer), ToText(dom));
+  }
+
+  JsonDocument dom;
+  JsonAllocator& a;
+  JsonWriter writer;
+};
+
 }  // namespace
 
 TEST(JsonWriter, RealsAreWrittenAsTheDomWriterWritesThem) {
-  JsonDocument dom(rapidjson::kArrayType);
-  JsonWriter writer;
-  writer.StartArray();
+  SideBySide both(rapidjson::kArrayType);
   for (double d : Reals()) {
-    dom.PushBack(JsonValue(d), dom.GetAllocator());
-    writer.Value(d);
+    both.dom.PushBack(JsonValue(d), both.a);
+    both.writer.Value(d);
   }
-  writer.EndArray();
-  EXPECT_EQ(Streamed(writer), ToText(dom));
+  both.ExpectSameText();
 }
 
 TEST(JsonWriter, IntegersFollowTheirTypeAsTheDomDoes) {
-  JsonDocument dom(rapidjson::kObjectType);
-  auto& a = dom.GetAllocator();
-  JsonWriter writer;
-  writer.StartObject();
+  SideBySide object(rapidjson::kObjectType);
   const auto both = [&](const char* key, auto value) {
-    dom.AddMember(rapidjson::StringRef(key), value, a);
-    writer.Key(key);
-    writer.Value(value);
+    object.dom.AddMember(rapidjson::StringRef(key), value, object.a);
+    object.writer.Key(key);
+    object.writer.Value(value);
   };
   both("int_min", std::numeric_limits<int>::min());
   both("int_max", std::numeric_limits<int>::max());
@@ -100,8 +117,7 @@ TEST(JsonWriter, IntegersFollowTheirTypeAsTheDomDoes) {
   both("yes", true);
   both("no", false);
   both("whole_real", 5.0);
-  writer.EndObject();
-  EXPECT_EQ(Streamed(writer), ToText(dom));
+  object.ExpectSameText();
 }
 
 TEST(JsonWriter, TextsAreConvertedAndEscapedAsTheDomWriterDoes) {
@@ -126,29 +142,25 @@ TEST(JsonWriter, TextsAreConvertedAndEscapedAsTheDomWriterDoes) {
   texts.push_back(QString::fromUtf8("引号\"与\\反斜杠/ 😀 𝄞 \u2028"));
   texts.push_back(QString(300, QChar(u'字')));
 
-  JsonDocument dom(rapidjson::kArrayType);
-  JsonWriter writer;
-  writer.StartArray();
+  SideBySide both(rapidjson::kArrayType);
   for (const QString& text : texts) {
-    dom.PushBack(JsonMakeString(text, dom.GetAllocator()), dom.GetAllocator());
-    writer.Value(text);
+    both.dom.PushBack(JsonMakeString(text, both.a), both.a);
+    both.writer.Value(text);
   }
-  writer.EndArray();
-  EXPECT_EQ(Streamed(writer), ToText(dom));
+  both.ExpectSameText();
 }
 
 TEST(JsonWriter, NamesOfEveryLengthNestInObjectsAndArrays) {
-  JsonDocument dom(rapidjson::kObjectType);
-  auto& a = dom.GetAllocator();
-  JsonWriter writer;
-  writer.StartObject();
+  SideBySide both(rapidjson::kObjectType);
+  JsonAllocator& a = both.a;
+  JsonWriter& writer = both.writer;
   std::vector<std::string> names;
   for (int n = 0; n < 80; ++n) names.push_back(std::string(static_cast<size_t>(n), 'k') + "_");
   for (const std::string& name : names) {
     JsonValue inner(rapidjson::kArrayType);
     inner.PushBack(JsonValue(rapidjson::kObjectType), a);
     inner.PushBack(1, a);
-    dom.AddMember(rapidjson::StringRef(name.c_str()), inner, a);
+    both.dom.AddMember(rapidjson::StringRef(name.c_str()), inner, a);
     writer.Key(name.c_str());
     writer.StartArray();
     writer.StartObject();
@@ -156,8 +168,7 @@ TEST(JsonWriter, NamesOfEveryLengthNestInObjectsAndArrays) {
     writer.Value(1);
     writer.EndArray();
   }
-  writer.EndObject();
-  EXPECT_EQ(Streamed(writer), ToText(dom));
+  both.ExpectSameText();
 }
 
 TEST(JsonWriter, RealsThatAreNotFiniteFailTheText) {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "base/Json.h"
 
 namespace testsupport {
+
+// Reals that JSON cannot hold: the writers put them out as 0.
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // The member names of an object in their order.
 inline std::vector<std::string> Keys(const JsonValue& object) {

@@ -2,6 +2,7 @@
 // nodes, and a fixed text measurer makes every text width a known number.
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include "base/gdi/TextMeasurer.h"
@@ -38,6 +39,13 @@ struct PlanDoc {
     doc.Relayout();
   }
 };
+
+// The rows of works and region descriptions, in the order given.
+inline std::vector<int> Rows(std::initializer_list<const CPertWork*> items) {
+  std::vector<int> rows;
+  for (const CPertWork* item : items) rows.push_back(item->pert_row);
+  return rows;
+}
 
 // Calls `visit(a, b)` for every pair of nodes with a before b in `order`, leaving out the nodes
 // marked in `skip`.

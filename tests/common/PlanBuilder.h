@@ -14,6 +14,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
 
 namespace testsupport {
 
@@ -56,6 +57,14 @@ class PlanBuilder {
     work->id = static_cast<int>(doc_.tasks.size());
     work->duration = duration;
     return Place(std::move(work), from, to, row);
+  }
+
+  // Appends a region description on a 1-based row; a hidden one shares its row with works.
+  CPertJobType* Region(int row, bool shown = true) const {
+    CPertJobType* region = doc_.task_types.emplace_back(&doc_);
+    region->pert_row = row;
+    if (!shown) region->is_addsplid = 0;
+    return region;
   }
 
   // A work as the add tool makes it, to be inserted into the network in the insertion `mode`:

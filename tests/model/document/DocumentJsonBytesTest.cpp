@@ -44,14 +44,13 @@
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 
+using testsupport::kInf;
+using testsupport::kNaN;
 using testsupport::LocalSeconds;
 using testsupport::PlanBuilder;
 using testsupport::SameText;
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // A small generator of its own, so that the plan does not depend on a library's distributions.
 class Sequence {

@@ -17,6 +17,15 @@ namespace {
 
 using testsupport::CountingView;
 
+// The six kinds of start and finish times of a work: planned, requested, computed, forecast,
+// actual and recorded.
+constexpr int CPertWork::*kStartTimes[] = {
+    &CPertWork::plan_start_time,     &CPertWork::ask_start_time,  &CPertWork::compute_start_time,
+    &CPertWork::estimate_start_time, &CPertWork::real_start_time, &CPertWork::rec_start_time};
+constexpr int CPertWork::*kFinishTimes[] = {
+    &CPertWork::compute_stop_time, &CPertWork::estimate_stop_time, &CPertWork::real_stop_time,
+    &CPertWork::plan_stop_time,    &CPertWork::ask_stop_time,      &CPertWork::rec_stop_time};
+
 class PertGroupTest : public ::testing::Test {
  protected:
   CPertJob* Add(int id, int type, int from, int to, int row = 2) {
@@ -61,21 +70,14 @@ TEST_F(PertGroupTest, RelinkTakesNodesTextsAndTimesFromTheEnds) {
   first->cr_text = 0x00112233;
   first->bar_type.color = 0x00445566;
   first->name_pos = 1;
-  first->plan_start_time = 10;
-  first->ask_start_time = 11;
-  first->compute_start_time = 12;
-  first->estimate_start_time = 13;
-  first->real_start_time = 14;
-  first->rec_start_time = 15;
+  // Every start time of the first member and every finish time of the last one apart.
+  for (int i = 0; i < 6; ++i) {
+    first->*kStartTimes[i] = 10 + i;
+    last->*kFinishTimes[i] = 5000 + i;
+  }
   first->duration = 1000;
   dummy->duration = 50;
   last->duration = 2000;
-  last->compute_stop_time = 5000;
-  last->estimate_stop_time = 5001;
-  last->real_stop_time = 5002;
-  last->plan_stop_time = 5003;
-  last->ask_stop_time = 5004;
-  last->rec_stop_time = 5005;
   last->name = QStringLiteral("last");
 
   // Joined in another order than the network's: the ends follow the node numbers.
@@ -97,18 +99,10 @@ TEST_F(PertGroupTest, RelinkTakesNodesTextsAndTimesFromTheEnds) {
   EXPECT_EQ(group->cr_text, 0x00112233u);
   EXPECT_EQ(group->bar_type.color, 0x00445566u);
   EXPECT_EQ(group->name_pos, 1);
-  EXPECT_EQ(group->plan_start_time, 10);
-  EXPECT_EQ(group->ask_start_time, 11);
-  EXPECT_EQ(group->compute_start_time, 12);
-  EXPECT_EQ(group->estimate_start_time, 13);
-  EXPECT_EQ(group->real_start_time, 14);
-  EXPECT_EQ(group->rec_start_time, 15);
-  EXPECT_EQ(group->compute_stop_time, 5000);
-  EXPECT_EQ(group->estimate_stop_time, 5001);
-  EXPECT_EQ(group->real_stop_time, 5002);
-  EXPECT_EQ(group->plan_stop_time, 5003);
-  EXPECT_EQ(group->ask_stop_time, 5004);
-  EXPECT_EQ(group->rec_stop_time, 5005);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(group->*kStartTimes[i], 10 + i) << "start time " << i;
+    EXPECT_EQ(group->*kFinishTimes[i], 5000 + i) << "finish time " << i;
+  }
   EXPECT_EQ(group->duration, 3000);  // the virtual work does not count
 
   // Another source than the first member leaves style and texts alone.

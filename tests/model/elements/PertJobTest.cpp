@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,7 @@ std::vector<int> Ints(const JsonValue& array) {
 // its two nodes, and the node list is grown to hold every node used.
 class JobNetwork : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testsupport::StartPlanAt(doc, LocalSeconds(2024, 3, 1));
-  }
+  void SetUp() override { testsupport::StartPlanAt(doc, LocalSeconds(2024, 3, 1)); }
 
   CPertJob* Add(int id, int type, int from, int to, int row = 1) {
     CPertJob* work =
@@ -249,6 +248,31 @@ class JobProgress : public JobNetwork {
   }
   // The status date lies before the project start, so the actual times change nothing.
   void StatusBeforeStart() { doc.current_time = doc.time_base().gczero_time - 86400; }
+  // Types `value` into one progress figure and recomputes for that kind of input.
+  void Enter(double CPertWork::*figure, double value, int kind) {
+    work->*figure = value;
+    work->RecalcProgress(kind);
+  }
+  // The progress figures expected after a recomputation; only those given are checked.
+  struct Figures {
+    std::optional<double> done_rate = std::nullopt;
+    std::optional<double> done_thisrate = std::nullopt;
+    std::optional<double> done_lastrate = std::nullopt;
+    std::optional<double> real_done = std::nullopt;
+    std::optional<double> real_thisdone = std::nullopt;
+  };
+  void ExpectFigures(const Figures& f) const {
+    const auto check = [](const char* name, double actual, std::optional<double> expected) {
+      if (expected) {
+        EXPECT_EQ(actual, *expected) << name;
+      }
+    };
+    check("done_rate", work->done_rate, f.done_rate);
+    check("done_thisrate", work->done_thisrate, f.done_thisrate);
+    check("done_lastrate", work->done_lastrate, f.done_lastrate);
+    check("real_done", work->real_done, f.real_done);
+    check("real_thisdone", work->real_thisdone, f.real_thisdone);
+  }
   CPertJob* work = nullptr;
 };
 
@@ -302,62 +326,34 @@ TEST_F(JobProgress, PerCentEntered) {
   work->leave_time = 14400;  // 50 % from the times
   work->done_lastrate = 20;
   work->RecalcProgress(0);
-  EXPECT_EQ(work->done_rate, 50);
-  EXPECT_EQ(work->done_thisrate, 30);
-  EXPECT_EQ(work->real_done, 100);
-  EXPECT_EQ(work->real_thisdone, 60);
+  ExpectFigures({.done_rate = 50, .done_thisrate = 30, .real_done = 100, .real_thisdone = 60});
 
   StatusBeforeStart();
-  work->done_rate = 150;
-  work->done_lastrate = -5;
-  work->RecalcProgress(0);
-  EXPECT_EQ(work->done_lastrate, 0);  // raised and stored
-  EXPECT_EQ(work->done_rate, 0);      // above 100: replaced by the last per cent
-  EXPECT_EQ(work->done_thisrate, 0);
+  work->done_lastrate = -5;              // raised to 0 and stored
+  Enter(&CPertWork::done_rate, 150, 0);  // above 100: replaced by the last per cent
+  ExpectFigures({.done_rate = 0, .done_thisrate = 0, .done_lastrate = 0});
 }
 
 TEST_F(JobProgress, PerCentThisPeriodEntered) {
   work->done_lastrate = 80;
-  work->done_thisrate = 30;
-  work->RecalcProgress(1);
-  EXPECT_EQ(work->done_thisrate, 0);
-  EXPECT_EQ(work->done_rate, 80);
-  EXPECT_EQ(work->real_done, 160);
-  EXPECT_EQ(work->real_thisdone, 0);
-
-  work->done_thisrate = 15;
-  work->RecalcProgress(1);
-  EXPECT_EQ(work->done_rate, 95);
-  EXPECT_EQ(work->real_thisdone, 30);
+  Enter(&CPertWork::done_thisrate, 30, 1);
+  ExpectFigures({.done_rate = 80, .done_thisrate = 0, .real_done = 160, .real_thisdone = 0});
+  Enter(&CPertWork::done_thisrate, 15, 1);
+  ExpectFigures({.done_rate = 95, .real_thisdone = 30});
 }
 
 TEST_F(JobProgress, QuantityEntered) {
   StatusBeforeStart();
   work->real_start_time = 0;
   work->real_lastdone = 50;
-  work->real_done = 150;
-  work->RecalcProgress(2);
-  EXPECT_EQ(work->real_thisdone, 100);
-  EXPECT_EQ(work->done_rate, 75);
-  EXPECT_EQ(work->done_thisrate, 50);
-
-  work->real_done = 250;  // more than planned: back to the last quantity
-  work->RecalcProgress(2);
-  EXPECT_EQ(work->real_done, 50);
-  EXPECT_EQ(work->real_thisdone, 0);
-  EXPECT_EQ(work->done_rate, 25);
-
-  work->real_thisdone = 180;  // this period beyond the plan: dropped
-  work->RecalcProgress(3);
-  EXPECT_EQ(work->real_thisdone, 0);
-  EXPECT_EQ(work->real_done, 50);
-  EXPECT_EQ(work->done_rate, 25);
-
-  work->real_thisdone = 30;
-  work->RecalcProgress(3);
-  EXPECT_EQ(work->real_done, 80);
-  EXPECT_EQ(work->done_rate, 40);
-  EXPECT_EQ(work->done_thisrate, 15);
+  Enter(&CPertWork::real_done, 150, 2);
+  ExpectFigures({.done_rate = 75, .done_thisrate = 50, .real_thisdone = 100});
+  Enter(&CPertWork::real_done, 250, 2);  // more than planned: back to the last quantity
+  ExpectFigures({.done_rate = 25, .real_done = 50, .real_thisdone = 0});
+  Enter(&CPertWork::real_thisdone, 180, 3);  // this period beyond the plan: dropped
+  ExpectFigures({.done_rate = 25, .real_done = 50, .real_thisdone = 0});
+  Enter(&CPertWork::real_thisdone, 30, 3);
+  ExpectFigures({.done_rate = 40, .done_thisrate = 15, .real_done = 80});
 }
 
 TEST_F(JobProgress, QuantityWithoutPlannedQuantityLeavesThePerCentValues) {
@@ -496,6 +492,22 @@ TEST_F(JobNetwork, PlanChangesRecordTheComputedTimesOncePerStatusDate) {
 
 // ---- copies ----
 
+// What every copy of `source` into `doc` shows: the document, kind and place; no group and no
+// bar style of its own; a resource counter and plan changes of its own with the same values.
+void ExpectOwnCopy(const CPertJob& copy, const CPertJob& source, const CPertDoc& doc) {
+  EXPECT_EQ(copy.doc, &doc);
+  EXPECT_EQ(copy.job_type, 4);
+  EXPECT_EQ(copy.position, source.position);
+  EXPECT_EQ(copy.group_id, -1);  // not copied
+  EXPECT_TRUE(copy.bar_type == CBarType());
+  ASSERT_NE(copy.source_count, source.source_count);
+  EXPECT_EQ(copy.source_count->plan, 33);
+  EXPECT_EQ(copy.source_count->work, &copy);
+  ASSERT_EQ(copy.plan_change.size(), 1u);
+  EXPECT_NE(copy.plan_change[0], source.plan_change[0]);
+  EXPECT_EQ(*copy.plan_change[0], CPlanChange(1, 2, 3));
+}
+
 TEST_F(JobNetwork, CopiesTakeTheirOwnCounterAndPlanChanges) {
   CPertJob* source = Add(12, 4, 3, 4, 5);
   source->position = RECT{1, 2, 3, 4};
@@ -511,39 +523,20 @@ TEST_F(JobNetwork, CopiesTakeTheirOwnCounterAndPlanChanges) {
 
   CPertDoc other;
   CPertJob copy(&other, *source);
-  EXPECT_EQ(copy.doc, &other);
-  EXPECT_EQ(copy.job_type, 4);
-  EXPECT_EQ(copy.position, source->position);
+  ExpectOwnCopy(copy, *source, other);
   EXPECT_EQ(copy.name, QStringLiteral("source"));
   EXPECT_EQ(copy.pert_row, 5);
-  EXPECT_EQ(copy.group_id, -1);
   EXPECT_EQ(copy.leader_id, -1);
   EXPECT_EQ(copy.job_status, 0);
   EXPECT_EQ(copy.last_plan_start_time, -1);
   EXPECT_TRUE(copy.time_history.empty());
-  EXPECT_TRUE(copy.bar_type == CBarType());
-  ASSERT_NE(copy.source_count, source->source_count);
-  EXPECT_EQ(copy.source_count->plan, 33);
-  EXPECT_EQ(copy.source_count->work, &copy);
-  ASSERT_EQ(copy.plan_change.size(), 1u);
-  EXPECT_NE(copy.plan_change[0], source->plan_change[0]);
-  EXPECT_EQ(*copy.plan_change[0], CPlanChange(1, 2, 3));
 
   CPertJob assigned(&other);
   assigned.CopyFrom(*source);
-  EXPECT_EQ(assigned.doc, &other);
-  EXPECT_EQ(assigned.job_type, 4);
-  EXPECT_EQ(assigned.position, source->position);
-  EXPECT_EQ(assigned.group_id, -1);  // not copied
+  ExpectOwnCopy(assigned, *source, other);
   EXPECT_EQ(assigned.leader_id, 9);  // copied by the work part
   EXPECT_EQ(assigned.job_status, 2);
   EXPECT_EQ(assigned.time_history.size(), 1u);
-  EXPECT_TRUE(assigned.bar_type == CBarType());
-  EXPECT_NE(assigned.source_count, source->source_count);
-  EXPECT_EQ(assigned.source_count->plan, 33);
-  EXPECT_EQ(assigned.source_count->work, &assigned);
-  ASSERT_EQ(assigned.plan_change.size(), 1u);
-  EXPECT_NE(assigned.plan_change[0], source->plan_change[0]);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // region column.
 #include <gtest/gtest.h>
 
+#include "common/PlanBuilder.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJobType.h"
 #include "model/settings/PertProp.h"
@@ -19,11 +20,7 @@ class RegionRect : public ::testing::Test {
     doc.job_type_setting.width = 120;
     if (doc.task_types.empty()) doc.task_types.emplace_back(&doc);  // placeholder
   }
-  CPertJobType* Divider(int row) {
-    CPertJobType* divider = doc.task_types.emplace_back(&doc);
-    divider->pert_row = row;
-    return divider;
-  }
+  CPertJobType* Divider(int row) { return testsupport::PlanBuilder(doc).Region(row); }
   CPertDoc doc;
 };
 

@@ -12,6 +12,7 @@
 #include "model/layout/LayoutUtil.h"
 
 using layouttest::PlanDoc;
+using layouttest::Rows;
 
 namespace {
 
@@ -26,21 +27,14 @@ TEST(Layout, NormalizeRowsStartsAtOne) {
   CPertJob* b = p.Add(2, 3, 1, 4);
   CPertJob* c = p.Add(3, 4, 1, 6);
   p.doc.NormalizeRows();
-  EXPECT_EQ(a->pert_row, 1);
-  EXPECT_EQ(b->pert_row, 2);
-  EXPECT_EQ(c->pert_row, 4);
+  EXPECT_EQ(Rows({a, b, c}), (std::vector<int>{1, 2, 4}));
   EXPECT_EQ(p.doc.max_layer, 4);
 
   // A region description above the works sets the first row; one below them the count.
-  CPertJobType* above = p.doc.task_types.emplace_back(&p.doc);
-  above->pert_row = 0;
-  CPertJobType* below = p.doc.task_types.emplace_back(&p.doc);
-  below->pert_row = 9;
+  CPertJobType* above = p.plan.Region(0);
+  CPertJobType* below = p.plan.Region(9);
   p.doc.NormalizeRows();
-  EXPECT_EQ(above->pert_row, 1);
-  EXPECT_EQ(a->pert_row, 2);
-  EXPECT_EQ(c->pert_row, 5);
-  EXPECT_EQ(below->pert_row, 10);
+  EXPECT_EQ(Rows({above, a, c, below}), (std::vector<int>{1, 2, 5, 10}));
   EXPECT_EQ(p.doc.max_layer, 10);
 }
 

@@ -15,6 +15,7 @@
 #include "model/network/EditUtil.h"
 
 using layouttest::PlanDoc;
+using layouttest::Rows;
 
 namespace {
 
@@ -390,8 +391,7 @@ TEST(NetworkEditing, RowOperations) {
   PlanDoc p;
   CPertJob* a = p.Add(1, 2, 1, 1);
   CPertJob* b = p.Add(2, 3, 1, 3);
-  CPertJobType* divider = p.doc.task_types.emplace_back(&p.doc);
-  divider->pert_row = 3;
+  CPertJobType* divider = p.plan.Region(3);
   EXPECT_TRUE(p.doc.IsRowEmpty(2));
   EXPECT_FALSE(p.doc.IsRowEmpty(3));
   EXPECT_TRUE(p.doc.DeleteRow(2));
@@ -497,11 +497,8 @@ TEST(NetworkEditing, InsertRowAndCompact) {
     CPertJob* a = p.Add(1, 2, 1, 1);
     CPertJob* b = p.Add(2, 3, 1, 3);
     CPertJob* w = p.Add(3, 4, 1, 4);
-    CPertJobType* shown = p.doc.task_types.emplace_back(&p.doc);
-    shown->pert_row = 3;
-    CPertJobType* hidden = p.doc.task_types.emplace_back(&p.doc);
-    hidden->pert_row = 2;
-    hidden->is_addsplid = 0;
+    CPertJobType* shown = p.plan.Region(3);
+    CPertJobType* hidden = p.plan.Region(2, false);
     p.doc.InsertRowAndCompact(c.oldRow, c.newRow, c.open);
     SCOPED_TRACE(testing::Message() << c.oldRow << "," << c.newRow << "," << c.open);
     EXPECT_EQ(a->pert_row, c.a);
@@ -561,19 +558,12 @@ TEST(NetworkEditing, ResolveRowOverlapsGivesAShownRegionDescriptionItsOwnRow) {
   PlanDoc p;
   CPertJob* a = p.Add(1, 2, 1, 1);
   CPertJob* b = p.Add(2, 3, 1, 2);
-  CPertJobType* shown = p.doc.task_types.emplace_back(&p.doc);
-  shown->pert_row = 2;
-  CPertJobType* hidden = p.doc.task_types.emplace_back(&p.doc);
-  hidden->pert_row = 1;
-  hidden->is_addsplid = 0;
-  CPertJobType* later = p.doc.task_types.emplace_back(&p.doc);
-  later->pert_row = 3;
+  CPertJobType* shown = p.plan.Region(2);
+  CPertJobType* hidden = p.plan.Region(1, false);
+  CPertJobType* later = p.plan.Region(3);
   p.doc.ResolveRowOverlaps();
-  EXPECT_EQ(a->pert_row, 1);
-  EXPECT_EQ(b->pert_row, 2);
-  EXPECT_EQ(shown->pert_row, 3);
-  EXPECT_EQ(later->pert_row, 4);
-  EXPECT_EQ(hidden->pert_row, 1);  // a hidden one shares rows freely
+  // A hidden one shares rows freely.
+  EXPECT_EQ(Rows({a, b, shown, later, hidden}), (std::vector<int>{1, 2, 3, 4, 1}));
 }
 
 // A placeholder on row 5 over x 0..100 and blocking works on the given rows over the same x.

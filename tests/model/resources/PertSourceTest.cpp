@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -20,13 +21,12 @@
 #include "model/resources/SrcKinds.h"
 
 using testsupport::Keys;
+using testsupport::kInf;
+using testsupport::kNaN;
 using testsupport::Parse;
 using testsupport::ThroughText;
 
 namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Writes `line` as JSON text and parses the text into `in`, as a save and reopen would.
 template <typename Line>
@@ -157,6 +157,20 @@ class PertSourceCounter : public ::testing::Test {
     counter->AddChart(MakeChart("TZ-1", 7));
   }
 
+  // The amounts and counter figures set above, as a copy or a reread counter shows them.
+  static void ExpectCounterFigures(const CSourceCount& c) {
+    EXPECT_EQ(c.plan, 120);
+    EXPECT_EQ(c.real, 30);
+    EXPECT_EQ(c.price, 17.5);
+    for (auto [value, set] : {std::pair{c.last_real, 1.0},
+                              {c.plan_done, 2.0},
+                              {c.this_done, 3.0},
+                              {c.last_thisdone, 4.0},
+                              {c.define, 5.0},
+                              {c.workdays, 6.0}})
+      EXPECT_EQ(value, set);
+  }
+
   CPertDoc doc;
   std::unique_ptr<CPertWork> work;
   std::unique_ptr<CSourceCount> counter;
@@ -203,24 +217,28 @@ TEST(PertSource, ConstructorsSetKindsAndDefaults) {
   EXPECT_EQ(oldKind.above_nom, -1.0);
 }
 
+// True when the class registry makes an object of class `T` under `name`.
+template <class T>
+bool RegisteredAs(const char* name) {
+  std::unique_ptr<CObject> object(SerialClasses::Create(name));
+  return object != nullptr && dynamic_cast<T*>(object.get()) != nullptr;
+}
+
+// Checks each class of the list against the name at the same place.
+template <class... Classes>
+void ExpectRegistered(const std::array<const char*, sizeof...(Classes)>& names) {
+  std::size_t next = 0;  // a braced list is evaluated in order
+  const std::array<bool, sizeof...(Classes)> made{RegisteredAs<Classes>(names[next++])...};
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_TRUE(made[i]) << names[i];
+}
+
 TEST(PertSource, EveryClassIsRegisteredUnderItsName) {
   RegisterModelClasses();
-  auto is = [](const char* name, auto probe) {
-    std::unique_ptr<CObject> object(SerialClasses::Create(name));
-    return object != nullptr && dynamic_cast<decltype(probe)>(object.get()) != nullptr;
-  };
-  EXPECT_TRUE(is("CPertSource", static_cast<CPertSource*>(nullptr)));
-  EXPECT_TRUE(is("CSrcMoney", static_cast<CSrcMoney*>(nullptr)));
-  EXPECT_TRUE(is("CSrcKind", static_cast<CSrcKind*>(nullptr)));
-  EXPECT_TRUE(is("CDefineSource", static_cast<CDefineSource*>(nullptr)));
-  EXPECT_TRUE(is("CPertCount", static_cast<CPertCount*>(nullptr)));
-  EXPECT_TRUE(is("CPertChart", static_cast<CPertChart*>(nullptr)));
-  EXPECT_TRUE(is("CPertContact", static_cast<CPertContact*>(nullptr)));
-  EXPECT_TRUE(is("CSrcAccount", static_cast<CSrcAccount*>(nullptr)));
-  EXPECT_TRUE(is("CSourceCount", static_cast<CSourceCount*>(nullptr)));
-  EXPECT_TRUE(is("CSrcEquipment", static_cast<CSrcEquipment*>(nullptr)));
-  EXPECT_TRUE(is("CSrcMaterial", static_cast<CSrcMaterial*>(nullptr)));
-  EXPECT_TRUE(is("CSrcWorker", static_cast<CSrcWorker*>(nullptr)));
+  ExpectRegistered<CPertSource, CSrcMoney, CSrcKind, CDefineSource, CPertCount, CPertChart,
+                   CPertContact, CSrcAccount, CSourceCount, CSrcEquipment, CSrcMaterial,
+                   CSrcWorker>({"CPertSource", "CSrcMoney", "CSrcKind", "CDefineSource",
+                                "CPertCount", "CPertChart", "CPertContact", "CSrcAccount",
+                                "CSourceCount", "CSrcEquipment", "CSrcMaterial", "CSrcWorker"});
 }
 
 TEST_F(PertSourceCounter, NewCounterTakesTheWorksDocumentAndTheFixedContent) {
@@ -368,16 +386,7 @@ TEST_F(PertSourceCounter, CounterCopyTakesTheWorksValuesAndRebuildsAllFourLists)
   EXPECT_EQ(target.kind, 42);
   EXPECT_EQ(target.worker_price, 91);
   EXPECT_EQ(target.work_days, 92);
-  EXPECT_EQ(target.plan, 120);
-  EXPECT_EQ(target.real, 30);
-  EXPECT_EQ(target.price, 17.5);
-  for (auto [copied, original] : {std::pair{target.last_real, 1.0},
-                                  {target.plan_done, 2.0},
-                                  {target.this_done, 3.0},
-                                  {target.last_thisdone, 4.0},
-                                  {target.define, 5.0},
-                                  {target.workdays, 6.0}})
-    EXPECT_EQ(copied, original);
+  ExpectCounterFigures(target);
 
   ASSERT_EQ(target.submat_array.size(), 10u);
   for (const CPertSource* material : target.submat_array)
@@ -579,18 +588,10 @@ TEST_F(PertSourceCounter, CounterRoundTripsWithAccountsFirstAndPlainLinesAfter) 
   CSourceCount back(&reread);
   back.ReadJson(in);
 
-  EXPECT_EQ(back.plan, 120);
-  EXPECT_EQ(back.real, 30);
-  EXPECT_EQ(back.price, 17.5);
+  ExpectCounterFigures(back);
   EXPECT_EQ(back.kind, 6);
   EXPECT_EQ(back.code, QStringLiteral("G00000000001"));
-  for (auto [read, written] : {std::pair{back.last_real, 1.0},
-                               {back.plan_done, 2.0},
-                               {back.this_done, 3.0},
-                               {back.last_thisdone, 4.0},
-                               {back.define, 5.0},
-                               {back.workdays, 6.0},
-                               {back.worker_price, 11.0},
+  for (auto [read, written] : {std::pair{back.worker_price, 11.0},
                                {back.equip_price, 12.0},
                                {back.material_price, 13.0},
                                {back.work_days, 14.0}})

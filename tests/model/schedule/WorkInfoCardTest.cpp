@@ -2,6 +2,8 @@
 // and the milestones that get a box of their own under the project-end box.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
@@ -15,17 +17,25 @@ using testsupport::PlanBuilder;
 
 constexpr int kUnset = -1;
 
+// The texts of the card's three columns: start, duration, finish.
+using Texts = std::array<const char*, 3>;
+constexpr Texts kPlanLabels{"计划开始\n", "计划工期\n", "计划结束\n"};
+constexpr Texts kActualLabels{"实际开始\n", "实际工期\n", "实际结束\n"};
+constexpr Texts kEmpty{"", "", ""};
+constexpr Texts kNotShown{nullptr, nullptr, nullptr};
+
 struct CardCase {
   const char* name;
   int mode;
-  int computeStart, computeFinish, duration;
-  int realStart, realFinish, leave;
-  const char* labels1[3];
-  const char* values1[3];
+  // The computed start, finish and duration; the actual start and finish and the time left.
+  std::array<int, 3> computed;
+  std::array<int, 3> actual;
+  Texts labels1;
+  Texts values1;
   // Difference labels and numbers; nullptr for a column that shows nothing.
-  const char* diffLabels[3];
-  const char* diffNumbers[3];
-  COLORREF diffColors[3];
+  Texts diffLabels;
+  Texts diffNumbers;
+  std::array<COLORREF, 3> diffColors;
 };
 
 constexpr COLORREF kRed = WorkInfoCard::kBehindColor;
@@ -37,38 +47,26 @@ constexpr COLORREF kPlain = WorkInfoCard::kValueColor;
 const CardCase kCases[] = {
     {"plan behind the baseline",
      0,
-     1 * kDay,
-     7 * kDay,
-     6 * kDay,
-     kUnset,
-     kUnset,
-     kUnset,
-     {"计划开始\n", "计划工期\n", "计划结束\n"},
+     {1 * kDay, 7 * kDay, 6 * kDay},
+     {kUnset, kUnset, kUnset},
+     kPlanLabels,
      {"2024-01-02", "6  ", "2024-01-07"},
      {"滞后   天", "延长   天", "滞后   天"},
      {"    1  ", "    1  ", "    2  "},
      {kRed, kRed, kRed}},
     {"a difference below a hundredth of a day is none",
      0,
-     6,
-     5 * kDay,
-     5 * kDay,
-     kUnset,
-     kUnset,
-     kUnset,
-     {"计划开始\n", "计划工期\n", "计划结束\n"},
+     {6, 5 * kDay, 5 * kDay},
+     {kUnset, kUnset, kUnset},
+     kPlanLabels,
      {"2024-01-01", "5  ", "2024-01-05"},
      {"   天", "   天", "   天"},
      {"0  ", "0  ", "0  "},
      {kPlain, kPlain, kPlain}},
     {"started, not finished",
      1,
-     0,
-     0,
-     5 * kDay,
-     2 * kDay,
-     kUnset,
-     3 * kDay,
+     {0, 0, 5 * kDay},
+     {2 * kDay, kUnset, 3 * kDay},
      {"实际开始\n", "预计工期\n", "预计结束\n"},
      {"2024-01-03", "5  ", "2024-01-07"},
      {"滞后   天", "   天", "滞后   天"},
@@ -76,13 +74,9 @@ const CardCase kCases[] = {
      {kRed, kPlain, kRed}},
     {"finished early",
      1,
-     0,
-     0,
-     5 * kDay,
-     0,
-     3 * kDay + kDay / 2,
-     kUnset,
-     {"实际开始\n", "实际工期\n", "实际结束\n"},
+     {0, 0, 5 * kDay},
+     {0, 3 * kDay + kDay / 2, kUnset},
+     kActualLabels,
      {"2024-01-01", "3.5  ", "2024-01-04"},
      {"   天",
       "缩短"
@@ -93,29 +87,21 @@ const CardCase kCases[] = {
      {kPlain, kGreen, kGreen}},
     {"not started",
      1,
-     0,
-     0,
-     5 * kDay,
-     kUnset,
-     kUnset,
-     kUnset,
-     {"实际开始\n", "实际工期\n", "实际结束\n"},
-     {"", "", ""},
-     {nullptr, nullptr, nullptr},
-     {nullptr, nullptr, nullptr},
+     {0, 0, 5 * kDay},
+     {kUnset, kUnset, kUnset},
+     kActualLabels,
+     kEmpty,
+     kNotShown,
+     kNotShown,
      {0, 0, 0}},
     {"another progress mode compares nothing",
      2,
-     0,
-     0,
-     5 * kDay,
-     kUnset,
-     kUnset,
-     kUnset,
-     {"", "", ""},
-     {"", "", ""},
-     {nullptr, nullptr, nullptr},
-     {nullptr, nullptr, nullptr},
+     {0, 0, 5 * kDay},
+     {kUnset, kUnset, kUnset},
+     kEmpty,
+     kEmpty,
+     kNotShown,
+     kNotShown,
      {0, 0, 0}},
 };
 
@@ -128,14 +114,14 @@ TEST_P(WorkInfoCardTest, TextsAndColours) {
   doc.time_base().gczero_time = testsupport::LocalSeconds(2024, 1, 1);
   doc.current_time = testsupport::LocalSeconds(2024, 1, 5);
   doc.refresh_sel = c.mode;
-  CPertJob* work = PlanBuilder(doc).Add(1, 2, c.duration);
+  CPertJob* work = PlanBuilder(doc).Add(1, 2, c.computed[2]);
   work->last_plan_start_time = 0;
   work->last_plan_stop_time = 5 * kDay;
-  work->compute_start_time = c.computeStart;
-  work->compute_stop_time = c.computeFinish;
-  work->real_start_time = c.realStart;
-  work->real_stop_time = c.realFinish;
-  work->leave_time = c.leave;
+  work->compute_start_time = c.computed[0];
+  work->compute_stop_time = c.computed[1];
+  work->real_start_time = c.actual[0];
+  work->real_stop_time = c.actual[1];
+  work->leave_time = c.actual[2];
 
   WorkInfoCard card;
   ASSERT_TRUE(ComputeWorkInfoCard(doc, *work, card));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -28,6 +29,16 @@ CPertProp ReadFrom(const std::string& text) {
   prop.ReadJson(Parse(text));
   return prop;
 }
+
+// The divisors of the time scale and the row heights: the time and Gantt denominators, the two
+// layer heights and the work height.
+using Divisors = std::array<int, 5>;
+Divisors DivisorsOf(const CPertProp& prop) {
+  return {prop.denominator, prop.gantt_denomi, prop.layer_height1, prop.layer_height2,
+          prop.work_height};
+}
+// What a divisor that is zero or negative is repaired to.
+constexpr Divisors kRepairedDivisors{2880, 1440, 40, 100, 20};
 
 }  // namespace
 
@@ -453,11 +464,7 @@ TEST(PertPropJson, EmptyObjectReadsZerosAndFallbacks) {
   EXPECT_EQ(prop.is_line_title, 1);
   EXPECT_EQ(prop.annoborder_width, 0);
   EXPECT_EQ(prop.src_label_logfont, prop.table_logfont);
-  EXPECT_EQ(prop.denominator, 2880);
-  EXPECT_EQ(prop.gantt_denomi, 1440);
-  EXPECT_EQ(prop.layer_height1, 40);
-  EXPECT_EQ(prop.layer_height2, 100);
-  EXPECT_EQ(prop.work_height, 20);
+  EXPECT_EQ(DivisorsOf(prop), kRepairedDivisors);
   EXPECT_EQ(prop.s_colorset[CPertColorSet::kFrozenTime], 0x0000FFu);
 }
 
@@ -495,18 +502,10 @@ TEST(PertPropJson, AutosaveIntervalHasAFloor) {
 TEST(PertPropJson, DivisorsFromAFileAreNeverZeroOrNegative) {
   CPertProp prop = ReadFrom(
       R"({"denominator":0,"gantt_denomi":-1440,"layer_height1":-1,"layer_height2":0,"work_height":4294967296})");
-  EXPECT_EQ(prop.denominator, 2880);
-  EXPECT_EQ(prop.gantt_denomi, 1440);
-  EXPECT_EQ(prop.layer_height1, 40);
-  EXPECT_EQ(prop.layer_height2, 100);
-  EXPECT_EQ(prop.work_height, 20);
+  EXPECT_EQ(DivisorsOf(prop), kRepairedDivisors);
   prop = ReadFrom(
       R"({"denominator":7,"gantt_denomi":3,"layer_height1":1,"layer_height2":2,"work_height":5})");
-  EXPECT_EQ(prop.denominator, 7);
-  EXPECT_EQ(prop.gantt_denomi, 3);
-  EXPECT_EQ(prop.layer_height1, 1);
-  EXPECT_EQ(prop.layer_height2, 2);
-  EXPECT_EQ(prop.work_height, 5);
+  EXPECT_EQ(DivisorsOf(prop), (Divisors{7, 3, 1, 2, 5}));
 }
 
 // Hostile members read as plain values and never throw.

@@ -10,6 +10,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -502,53 +503,121 @@ void HopArc(CDC& dc, int x, int y) {
   dc.Polyline(points.data(), static_cast<int>(points.size()));
 }
 
+// A node bar that hop arcs may cross: its x, its node's row, the rows strictly inside it that
+// lie near the clip rectangle, its critical span and whether its node was done by the status
+// date.
+struct HopBar {
+  int x;
+  int node_row;
+  int first;
+  int last;
+  Span critical;
+  bool done;
+};
+
+enum HopPen : int { kHopPlain, kHopCritical, kHopDone, kHopPens };
+
+// Where a work line passes a bar, an arc lifts it over the bar: for every bar of a node near
+// the clip rectangle (in node order, the incoming bar before the outgoing one) and every row
+// inside the bar (top to bottom), when a work on that row passes the bar's x (not on the node's
+// own row), the background under the arc is cleared and the arc drawn.
+//
+// On a large plan many bars share one x and one row, so many arcs would be drawn over each
+// other. An arc paints the same pixels wherever it comes in that sequence, so only the last arc
+// of each place and pen is drawn, in the sequence's order: the picture stays what the whole
+// sequence draws.
 void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT& clip) {
   if (!dc || !doc.pert_prop || overview) return;
-  KeepObjects keep(*dc);
-  dc->SelectBrush(QBrush(QColorFromRef(doc.color_set[CPertColorSet::kBackground])));
-  const QPen plain = KindPen(doc, 1);
-  const QPen critical = KindPen(doc, 3);
-  const QPen done = KindPen(doc, 32);
+  const std::array<QPen, kHopPens> pens = {KindPen(doc, 1), KindPen(doc, 3), KindPen(doc, 32)};
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
   // The rows whose line lies within an arc's height of the clip rectangle.
   const Span rows = RowsNear(doc, clip, 5);
+  std::vector<HopBar> bars;
+  int lowX = INT_MAX;
+  int highX = INT_MIN;
   ForNodesNear(doc, clip, [&](int, const CPertDot& node) {
     const bool isDone = netpaint::NodeEarlyBeforeStatus(doc, node);
     const int nodeX = NodeX(doc, node);
     for (const bool incoming : {true, false}) {
       const Span s = incoming ? InSpan(node) : OutSpan(node);
       if (s.last - s.first <= 1) continue;
-      const Span c = incoming ? CriticalInSpan(node) : CriticalOutSpan(node);
       const int barX = incoming ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
       // An arc reaches 5 units right of its bar and 1 left.
       if (barX + 5 < clip.left || barX - 1 >= clip.right) continue;
-      // Works on the rows strictly inside the span, and inside the clip rectangle, whose lines
-      // pass the bar.
       const int first = std::max(s.first + 1, rows.first);
       const int last = std::min(s.last - 1, rows.last);
       if (first > last) continue;
-      index.ForWorksAcrossX(
-          first, last, Sat(std::int64_t{barX} - doc.page.draw_origin.x), [&](int w) {
-            const CPertJob* work = doc.tasks[static_cast<size_t>(w)];
-            if (!work || work->pert_row == node.row) return;
-            const CPertDot* start = NodeAt(doc, work->pert_predot);
-            const CPertDot* end = NodeAt(doc, work->pert_postdot);
-            if (!start || !end) return;
-            const std::int64_t sx = NodeX(doc, *start);
-            const std::int64_t ex = NodeX(doc, *end);
-            const bool passes =
-                selector == 1 ? sx < barX && barX < ex - 16 : sx + 4 < barX && barX < ex - 5;
-            if (!passes) return;
-            const int y = RowLineY(doc, work->pert_row);
-            if (y + 5 < clip.top || y - 5 >= clip.bottom) return;
-            dc->SelectPen(QPen(Qt::NoPen));
-            dc->Rectangle(barX - 1, y - 4, barX + 5, y + 4);
-            const bool inCritical = c.first < work->pert_row && work->pert_row < c.last;
-            dc->SelectPen(isDone ? done : (inCritical ? critical : plain));
-            HopArc(*dc, barX, y);
-          });
+      bars.push_back({barX, node.row, first, last,
+                      incoming ? CriticalInSpan(node) : CriticalOutSpan(node), isDone});
+      lowX = std::min(lowX, barX);
+      highX = std::max(highX, barX);
     }
   });
+  if (bars.empty()) return;
+
+  // Which bar x each row's works pass: a work passes x when its line runs on both sides of it,
+  // clear of its node circles (of the entry stroke in the single-code form).
+  const int firstRow = std::min_element(bars.begin(), bars.end(), [](const HopBar& a,
+                                                                     const HopBar& b) {
+                         return a.first < b.first;
+                       })->first;
+  const int lastRow = std::max_element(bars.begin(), bars.end(), [](const HopBar& a,
+                                                                    const HopBar& b) {
+                        return a.last < b.last;
+                      })->last;
+  const size_t width = static_cast<size_t>(std::int64_t{highX} - lowX + 1);
+  const size_t rowCount = static_cast<size_t>(std::int64_t{lastRow} - firstRow + 1);
+  std::vector<char> passes(width * rowCount, 0);
+  const int afterStart = selector == 1 ? 1 : 5;
+  const int beforeEnd = selector == 1 ? 17 : 6;
+  const std::int64_t originX = doc.page.draw_origin.x;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    char* line = passes.data() + static_cast<size_t>(row - firstRow) * width;
+    index.ForWorksInX(row, row, lowX - originX, highX - originX, [&](int w) {
+      const CPertJob* work = doc.tasks[static_cast<size_t>(w)];
+      if (!work) return;
+      const CPertDot* start = NodeAt(doc, work->pert_predot);
+      const CPertDot* end = NodeAt(doc, work->pert_postdot);
+      if (!start || !end) return;
+      const std::int64_t from = std::max<std::int64_t>(NodeX(doc, *start) + afterStart, lowX);
+      const std::int64_t to = std::min<std::int64_t>(NodeX(doc, *end) - beforeEnd, highX);
+      if (from <= to) std::fill(line + (from - lowX), line + (to - lowX + 1), char{1});
+    });
+  }
+
+  // The arcs, last first, each place and pen once; then drawn in their order.
+  struct Arc {
+    int x;
+    int y;
+    HopPen pen;
+  };
+  std::vector<char> taken(width * rowCount * kHopPens, 0);
+  std::vector<Arc> arcs;
+  for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar)
+    for (int row = bar->last; row >= bar->first; --row) {
+      if (row == bar->node_row) continue;
+      const size_t place = static_cast<size_t>(row - firstRow) * width +
+                           static_cast<size_t>(std::int64_t{bar->x} - lowX);
+      if (!passes[place]) continue;
+      const int y = RowLineY(doc, row);
+      if (y + 5 < clip.top || y - 5 >= clip.bottom) continue;
+      const HopPen pen = bar->done ? kHopDone
+                         : bar->critical.first < row && row < bar->critical.last ? kHopCritical
+                                                                                 : kHopPlain;
+      char& seen = taken[place * kHopPens + pen];
+      if (seen) continue;
+      seen = 1;
+      arcs.push_back({bar->x, y, pen});
+    }
+
+  KeepObjects keep(*dc);
+  dc->SelectBrush(QBrush(QColorFromRef(doc.color_set[CPertColorSet::kBackground])));
+  for (auto arc = arcs.rbegin(); arc != arcs.rend(); ++arc) {
+    dc->SelectPen(QPen(Qt::NoPen));
+    dc->Rectangle(arc->x - 1, arc->y - 4, arc->x + 5, arc->y + 4);
+    dc->SelectPen(pens[arc->pen]);
+    HopArc(*dc, arc->x, arc->y);
+  }
 }
 
 }  // namespace

@@ -94,19 +94,6 @@ WorkPens MakePens(CPertJob& work, CPertDoc& doc) {
   return pens;
 }
 
-// Sets a value for the life of the object and puts the old one back at its end.
-class TemporaryValue {
- public:
-  TemporaryValue(int& value, int temporary) : value_(value), saved_(value) { value = temporary; }
-  ~TemporaryValue() { value_ = saved_; }
-  TemporaryValue(const TemporaryValue&) = delete;
-  TemporaryValue& operator=(const TemporaryValue&) = delete;
-
- private:
-  int& value_;
-  int saved_;
-};
-
 }  // namespace
 
 // ---- what a work looks like ----
@@ -305,7 +292,7 @@ bool CPertJob::Draw(CDC* dc, const RECT& clip, int plain, int pass) {
   if (arrowForm) {
     // A member of a group shows its times only where the group shows none, and never its name.
     const bool groupTimes = member && prop.show_group_time;
-    std::optional<TemporaryValue> hidden;
+    std::optional<workpaint::Temporary<int>> hidden;
     if (member && !groupTimes) hidden.emplace(hide_name, 1);
     DrawArrow(WorkPaint{*this, *doc, *dc, pens, groupTimes ? 1 : plain, clip}, pass);
     hidden.reset();

@@ -24,4 +24,18 @@ int RowLineY(const CPertDoc& doc, int row);
 // Asks every view of the document for one redraw after the current paint pass.
 void PostUpdateToViews(CPertDoc& doc);
 
+// Sets a value for the life of the object and puts the old one back at its end.
+template <typename T>
+class Temporary {
+ public:
+  Temporary(T& value, T temporary) : value_(value), saved_(value) { value = temporary; }
+  ~Temporary() { value_ = saved_; }
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+
+ private:
+  T& value_;
+  T saved_;
+};
+
 }  // namespace workpaint

@@ -12,6 +12,7 @@
 #include "common/RecordingDC.h"
 #include "common/SamplePlan.h"
 #include "model/elements/PertDot.h"
+#include "model/elements/PertGroup.h"
 #include "model/elements/TextAnnotation.h"
 #include "model/elements/PertJob.h"
 #include "model/layout/DrawContext.h"
@@ -376,6 +377,39 @@ TEST_F(NetworkPass, AClipDrawsOnlyWhatMeetsIt) {
   doc.DrawNetwork(&dc, Pass(RECT{0, 0, 200, 200}));
   EXPECT_LT(dc.order.size(), everything / 3);
   for (const auto& e : dc.ellipses) EXPECT_LT(e.rect.left, 200);
+}
+
+// A group shows its first member's name once over all its members, which show none; with the
+// group's time hidden by the settings the members show their own times. The overview writes no
+// name.
+TEST_F(NetworkPass, AGroupShowsOneNameOverItsMembers) {
+  const QString name = QString::fromUtf8("1#墩钻孔桩");
+  const CPertJob* first = nullptr;
+  for (CPertJob* work : doc.tasks)
+    if (work && work->name == name) first = work;
+  ASSERT_TRUE(first && first->group);
+  auto named = [&] {
+    std::vector<RECT> rects;
+    for (const auto& t : dc.texts)
+      if (t.text == name) rects.push_back(t.rect);
+    return rects;
+  };
+  const int memberEnd = doc.page.draw_origin.x + doc.dots[first->pert_postdot]->x;
+  for (const int groupTime : {1, 0}) {
+    SCOPED_TRACE(groupTime);
+    doc.pert_prop->show_group_time = groupTime;
+    dc.ClearAll();
+    doc.DrawNetwork(&dc, Pass(kEverywhere));
+    const std::vector<RECT> rects = named();
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_GT(rects[0].right, memberEnd);  // written over the next member too
+    EXPECT_EQ(first->group->position.left,
+              doc.page.draw_origin.x + doc.dots[first->pert_predot]->x);
+  }
+  dc.ClearAll();
+  doc.detail_flag = 0;
+  doc.DrawNetwork(&dc, Pass(kEverywhere, true));
+  EXPECT_TRUE(named().empty());
 }
 
 TEST_F(NetworkPass, EmptyPlanDrawsNothing) {

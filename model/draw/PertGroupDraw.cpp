@@ -59,6 +59,8 @@ bool CPertGroup::DrawElement(CDC* dc, const RECT& clip, int plain) {
                   position.right, y};
   const workpaint::Temporary<CPertGroupShow*> display(group_show, first_member->group_show);
   const workpaint::Temporary<int> time(hide_time, prop.show_group_time ? hide_time : 1);
+  const int oldMode = dc->SetBkMode(win::TRANSPARENT);
   DrawTexts(dc, band);
+  dc->SetBkMode(oldMode);
   return true;
 }

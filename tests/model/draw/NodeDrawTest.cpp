@@ -389,10 +389,10 @@ TEST_F(NetworkPass, AGroupShowsOneNameOverItsMembers) {
     if (work && work->name == name) first = work;
   ASSERT_TRUE(first && first->group);
   auto named = [&] {
-    std::vector<RECT> rects;
+    std::vector<RecordingDC::Text> found;
     for (const auto& t : dc.texts)
-      if (t.text == name) rects.push_back(t.rect);
-    return rects;
+      if (t.text == name) found.push_back(t);
+    return found;
   };
   const int memberEnd = doc.page.draw_origin.x + doc.dots[first->pert_postdot]->x;
   for (const int groupTime : {1, 0}) {
@@ -400,9 +400,10 @@ TEST_F(NetworkPass, AGroupShowsOneNameOverItsMembers) {
     doc.pert_prop->show_group_time = groupTime;
     dc.ClearAll();
     doc.DrawNetwork(&dc, Pass(kEverywhere));
-    const std::vector<RECT> rects = named();
-    ASSERT_EQ(rects.size(), 1u);
-    EXPECT_GT(rects[0].right, memberEnd);  // written over the next member too
+    const std::vector<RecordingDC::Text> texts = named();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_GT(texts[0].rect.right, memberEnd);  // written over the next member too
+    EXPECT_EQ(texts[0].mode, win::TRANSPARENT);
     EXPECT_EQ(first->group->position.left,
               doc.page.draw_origin.x + doc.dots[first->pert_predot]->x);
   }

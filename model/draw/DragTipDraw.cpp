@@ -13,6 +13,7 @@
 #include "model/ModelTexts.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
+#include "model/draw/WorkPainting.h"
 #include "model/elements/PertWork.h"
 #include "model/settings/PertProp.h"
 
@@ -35,36 +36,17 @@ QFont TipFont() {
 // Selects the tip's pen, brush, font and colours and puts the context's own back at the end.
 class TipObjects {
  public:
-  TipObjects(CDC& dc, COLORREF ink, COLORREF paper)
-      : dc_(dc),
-        pen_(dc.SelectPen(MakeGdiPen(win::PS_SOLID, 0, ink))),
-        brush_(dc.SelectBrush(QBrush(QColorFromRef(paper)))),
-        font_(dc.SelectFont(TipFont())),
-        text_(dc.SetTextColor(ink)),
-        background_(dc.SetBkColor(paper)) {}
-  ~TipObjects() {
-    dc_.SetBkColor(background_);
-    dc_.SetTextColor(text_);
-    dc_.SelectFont(font_);
-    dc_.SelectBrush(brush_);
-    dc_.SelectPen(pen_);
+  TipObjects(CDC& dc, COLORREF ink, COLORREF paper) : saved_(dc) {
+    dc.SelectPen(MakeGdiPen(win::PS_SOLID, 0, ink));
+    dc.SelectBrush(QBrush(QColorFromRef(paper)));
+    dc.SelectFont(TipFont());
+    dc.SetTextColor(ink);
+    dc.SetBkColor(paper);
   }
-  TipObjects(const TipObjects&) = delete;
-  TipObjects& operator=(const TipObjects&) = delete;
 
  private:
-  CDC& dc_;
-  QPen pen_;
-  QBrush brush_;
-  QFont font_;
-  COLORREF text_;
-  COLORREF background_;
+  workpaint::SavedObjects saved_;
 };
-
-void Stroke(CDC& dc, int x1, int y1, int x2, int y2) {
-  dc.MoveTo(x1, y1);
-  dc.LineTo(x2, y2);
-}
 
 // The zoom of the view in per cent per axis, 100 for no view or a zoom below 1 %.
 std::array<int, 2> ZoomOf(const IDocView* view) {
@@ -130,9 +112,9 @@ void CPertDoc::DrawTimeDragTip(CDC* dc, RECT& rect) {
   TipObjects keep(*dc, RGB(0, 0, 0), RGB(255, 255, 128));
   dc->Rectangle(box);
   for (int i = 1; i <= 2; ++i) {
-    Stroke(*dc, box.left, Third(box.top, box.bottom, i), box.right - 1,
+    workpaint::Line(*dc, box.left, Third(box.top, box.bottom, i), box.right - 1,
            Third(box.top, box.bottom, i));
-    Stroke(*dc, Third(box.left, box.right, i), box.top, Third(box.left, box.right, i),
+    workpaint::Line(*dc, Third(box.left, box.right, i), box.top, Third(box.left, box.right, i),
            box.bottom - 1);
   }
 
@@ -192,9 +174,9 @@ void CPertDoc::DrawSplitTip(CDC* dc, CPertWork* work, int x, int y, int minDays)
 
   TipObjects keep(*dc, RGB(255, 255, 255), RGB(0, 0, 255));
   dc->Rectangle(box);
-  Stroke(*dc, box.left, firstLine, box.right - 1, firstLine);
-  Stroke(*dc, box.left, secondLine, box.right - 1, secondLine);
-  Stroke(*dc, middle, firstLine, middle, secondLine);
+  workpaint::Line(*dc, box.left, firstLine, box.right - 1, firstLine);
+  workpaint::Line(*dc, box.left, secondLine, box.right - 1, secondLine);
+  workpaint::Line(*dc, middle, firstLine, middle, secondLine);
 
   RECT totalRow{box.left, box.top, box.right, firstLine};
   dc->DrawText(Days(kSplitTotalText, total), totalRow, kCentred);

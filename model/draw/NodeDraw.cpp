@@ -70,9 +70,7 @@ bool NodeEarlyBeforeStatus(const CPertDoc& doc, const CPertDot& node) {
   return node.early_time < doc.MinutesFromTime(doc.last_current_time);
 }
 
-QPen KindPen(CPertDoc& doc, int kind) {
-  return workpaint::LinePen(doc, workpaint::SelectKind(doc, kind));
-}
+QPen KindPen(CPertDoc& doc, int kind) { return workpaint::KindPen(doc, kind); }
 
 QPen KindPenWidthOne(CPertDoc& doc, int kind) {
   LOGPEN pen = workpaint::SelectKind(doc, kind);
@@ -85,43 +83,20 @@ QPen DonePen(const CPertDoc& doc, QPen pen) {
   return pen;
 }
 
-void Stroke(CDC& dc, int x1, int y1, int x2, int y2) {
-  dc.MoveTo(x1, y1);
-  dc.LineTo(x2, y2);
-}
+void Stroke(CDC& dc, int x1, int y1, int x2, int y2) { workpaint::Line(dc, x1, y1, x2, y2); }
 
 }  // namespace netpaint
 
 namespace {
 
-// Draws texts with a transparent background and restores the context's pen, brush, font, text
-// colour and background mode at the end of a layer.
+// Draws texts with a transparent background and puts the context's objects back at the end of a
+// layer.
 class KeepObjects {
  public:
-  explicit KeepObjects(CDC& dc)
-      : dc_(dc),
-        pen_(dc.GetPen()),
-        brush_(dc.GetBrush()),
-        font_(dc.GetFont()),
-        text_(dc.GetTextColor()),
-        mode_(dc.SetBkMode(win::TRANSPARENT)) {}
-  ~KeepObjects() {
-    dc_.SetBkMode(mode_);
-    dc_.SelectPen(pen_);
-    dc_.SelectBrush(brush_);
-    dc_.SelectFont(font_);
-    dc_.SetTextColor(text_);
-  }
-  KeepObjects(const KeepObjects&) = delete;
-  KeepObjects& operator=(const KeepObjects&) = delete;
+  explicit KeepObjects(CDC& dc) : saved_(dc) { dc.SetBkMode(win::TRANSPARENT); }
 
  private:
-  CDC& dc_;
-  QPen pen_;
-  QBrush brush_;
-  QFont font_;
-  COLORREF text_;
-  int mode_;
+  workpaint::SavedObjects saved_;
 };
 
 const CPertDot* NodeAt(const CPertDoc& doc, int number) {
@@ -635,12 +610,22 @@ void CPertDoc::DrawSingleCodeBridges(CDC* dc, int overview, const RECT& clip) {
 
 namespace {
 
+// The pen of a layer of ordinary or critical items (the critical ones in the element kind
+// given) and the colour of their arrowheads.
+struct LayerInk {
+  QPen pen;
+  COLORREF color;
+};
+
+LayerInk InkOf(CPertDoc& doc, bool critical, int criticalKind) {
+  const QPen pen = KindPen(doc, critical ? criticalKind : 1);
+  return {pen, doc.color_set[critical ? CPertColorSet::kUnoverKeyJob : CPertColorSet::kUnoverJob]};
+}
+
 void VerticalVirtualLayer(CPertDoc& doc, CDC* dc, const RECT& clip, bool critical) {
   if (!dc || !doc.pert_prop) return;
   KeepObjects keep(*dc);
-  const QPen pen = KindPen(doc, critical ? 3 : 1);
-  const COLORREF color =
-      doc.color_set[critical ? CPertColorSet::kUnoverKeyJob : CPertColorSet::kUnoverJob];
+  const auto [pen, color] = InkOf(doc, critical, 3);
   const int r = netpaint::NodeSizeOf(doc).half_height;
   for (const int w : NetworkDrawIndex::For(doc).vertical_virtuals) {
     const CPertJob* work = doc.tasks[static_cast<size_t>(w)];
@@ -681,9 +666,7 @@ namespace {
 void NodeEntryLayer(CPertDoc& doc, CDC* dc, const RECT& clip, bool critical) {
   if (!dc || !doc.pert_prop) return;
   KeepObjects keep(*dc);
-  const QPen pen = KindPen(doc, critical ? 2 : 1);
-  const COLORREF color =
-      doc.color_set[critical ? CPertColorSet::kUnoverKeyJob : CPertColorSet::kUnoverJob];
+  const auto [pen, color] = InkOf(doc, critical, 2);
   ForNodesNear(doc, clip, [&](int, const CPertDot& node) {
     if ((node.critical == 1) != critical || node.incoming.empty() || node.outgoing.empty()) return;
     const int x = NodeX(doc, node);

@@ -2,6 +2,7 @@
 // and one name (and, by setting, one time) over the whole of it. Its members draw their own
 // lines; a member shows no name of its own.
 #include <cstdint>
+#include <utility>
 
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
@@ -57,10 +58,12 @@ bool CPertGroup::DrawElement(CDC* dc, const RECT& clip, int plain) {
   const int y = workpaint::RowLineY(d, pert_row);
   const RECT band{Sat(x0 + rec_start_time), Sat(std::int64_t{y} - prop.row_pitch / 2),
                   position.right, y};
-  const workpaint::Temporary<CPertGroupShow*> display(group_show, first_member->group_show);
-  const workpaint::Temporary<int> time(hide_time, prop.show_group_time ? hide_time : 1);
+  CPertGroupShow* const ownShow = std::exchange(group_show, first_member->group_show);
+  const int ownHideTime = std::exchange(hide_time, prop.show_group_time ? hide_time : 1);
   const int oldMode = dc->SetBkMode(win::TRANSPARENT);
   DrawTexts(dc, band);
   dc->SetBkMode(oldMode);
+  hide_time = ownHideTime;
+  group_show = ownShow;
   return true;
 }

@@ -27,6 +27,7 @@
 #include "model/network/NetworkLists.h"
 #include "model/settings/PertProp.h"
 
+using workpaint::Line;
 using workpaint::LinePen;
 using workpaint::RowLineY;
 using workpaint::SelectKind;
@@ -44,10 +45,6 @@ const CPertDot* NodeAt(const CPertDoc& doc, int number) {
   return network::IsNodeNumber(doc, number) ? doc.dots[static_cast<size_t>(number)] : nullptr;
 }
 
-void Line(CDC& dc, int x1, int y1, int x2, int y2) {
-  dc.MoveTo(x1, y1);
-  dc.LineTo(x2, y2);
-}
 
 // The line of a virtual work: dashes 2 units long, one every 6 units, in the current pen.
 void DottedWorkLine(CDC& dc, int from, int to, int y) {
@@ -93,6 +90,19 @@ WorkPens MakePens(CPertJob& work, CPertDoc& doc) {
   SelectKind(doc, work.ElementPenKind());
   return pens;
 }
+
+// Sets a value for the life of the object and puts the old one back at its end.
+class TemporaryValue {
+ public:
+  TemporaryValue(int& value, int temporary) : value_(value), saved_(value) { value = temporary; }
+  ~TemporaryValue() { value_ = saved_; }
+  TemporaryValue(const TemporaryValue&) = delete;
+  TemporaryValue& operator=(const TemporaryValue&) = delete;
+
+ private:
+  int& value_;
+  int saved_;
+};
 
 }  // namespace
 
@@ -292,7 +302,7 @@ bool CPertJob::Draw(CDC* dc, const RECT& clip, int plain, int pass) {
   if (arrowForm) {
     // A member of a group shows its times only where the group shows none, and never its name.
     const bool groupTimes = member && prop.show_group_time;
-    std::optional<workpaint::Temporary<int>> hidden;
+    std::optional<TemporaryValue> hidden;
     if (member && !groupTimes) hidden.emplace(hide_name, 1);
     DrawArrow(WorkPaint{*this, *doc, *dc, pens, groupTimes ? 1 : plain, clip}, pass);
     hidden.reset();

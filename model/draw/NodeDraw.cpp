@@ -392,6 +392,18 @@ int OutBarX(int nodeX, int selector) { return nodeX + (selector == 1 ? 0 : 4); }
 
 enum class BarLayer { kIn, kCriticalIn, kOut, kCriticalOut };
 
+// A node bar of a layer as the layer meets it: its node, span, x and ends, and whether its
+// line is drawn (a later bar of the same pen covers it wherever the clip rectangle shows it).
+struct BarItem {
+  const CPertDot* node;
+  Span span;
+  int x;
+  int top;
+  int bottom;
+  bool done;
+  bool line;
+};
+
 void NodeBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, BarLayer layer) {
   if (!dc || !doc.pert_prop) return;
   const bool incoming = layer == BarLayer::kIn || layer == BarLayer::kCriticalIn;
@@ -400,20 +412,48 @@ void NodeBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, BarLay
   const QPen pen = KindPen(doc, critical ? 4 : 1);
   const QPen done = DonePen(doc, pen);
   const int r = netpaint::NodeSizeOf(doc).half_height;
+  std::vector<BarItem> bars;
   ForNodesNear(doc, clip, [&](int, const CPertDot& node) {
     if (selector == 1 && (node.incoming.empty() || node.outgoing.empty())) return;
     const Span s = incoming ? (critical ? CriticalInSpan(node) : InSpan(node))
                             : (critical ? CriticalOutSpan(node) : OutSpan(node));
     if (!s.Drawn()) return;
-    const bool isDone = netpaint::NodeEarlyBeforeStatus(doc, node);
-    const QPen& use = isDone ? done : pen;
-    dc->SelectPen(use);
     const int nodeX = NodeX(doc, node);
     const int x = incoming ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
     const int top = RowLineY(doc, s.first);
     const int bottom = RowLineY(doc, s.last);
-    if (StrokeMeets(x, top, x, bottom, clip)) Stroke(*dc, x, bottom, x, top);
-    if (!incoming || selector != 0) return;
+    bars.push_back({&node, s, x, top, bottom, netpaint::NodeEarlyBeforeStatus(doc, node),
+                    StrokeMeets(x, top, x, bottom, clip)});
+  });
+
+  // On a large plan many bars of one x run across the whole clip rectangle: there a solid bar
+  // paints the same pixels as any other of its pen, so only the last of them is drawn. The
+  // picture stays what all of them draw.
+  auto crossesClip = [&](const BarItem& bar) {
+    const QPen& use = bar.done ? done : pen;
+    if (use.style() != Qt::SolidLine) return false;
+    const std::int64_t margin = static_cast<std::int64_t>(use.widthF()) + 2;
+    return bar.top <= clip.top - margin && bar.bottom >= clip.bottom + margin;
+  };
+  std::vector<std::int64_t> seen;
+  for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
+    if (!bar->line || !crossesClip(*bar)) continue;
+    const std::int64_t key = std::int64_t{bar->x} * 2 + (bar->done ? 1 : 0);
+    const auto at = std::lower_bound(seen.begin(), seen.end(), key);
+    if (at != seen.end() && *at == key)
+      bar->line = false;
+    else
+      seen.insert(at, key);
+  }
+
+  for (const BarItem& bar : bars) {
+    const CPertDot& node = *bar.node;
+    const Span s = bar.span;
+    const int x = bar.x;
+    const QPen& use = bar.done ? done : pen;
+    dc->SelectPen(use);
+    if (bar.line) Stroke(*dc, x, bar.bottom, x, bar.top);
+    if (!incoming || selector != 0) continue;
     // Arrowheads along the bar into the node, in the bar's colour.
     const COLORREF color =
         RefFromQColor(use.style() == Qt::NoPen ? QColor(Qt::black) : use.color());
@@ -423,7 +463,7 @@ void NodeBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, BarLay
     const bool down = critical ? node.row > c.first : node.row > s.first && node.row <= c.first;
     if (up) doc.DrawArrowhead(dc, 3, color, clip, x, t + r);
     if (down) doc.DrawArrowhead(dc, 2, color, clip, x, t - r);
-  });
+  }
 }
 
 }  // namespace

@@ -282,6 +282,30 @@ TEST_F(NodeDraw, HopArcsWhereWorksPassABar) {
   }
 }
 
+// Out bars of three nodes at one x running from row 1 to row 20: where they cross the whole
+// clip rectangle only the last one is drawn (the others would be painted over by it); a clip
+// that shows an end of them draws every one.
+TEST_F(NodeDraw, BarsAcrossTheClipAreDrawnOnce) {
+  p.Add(1, 2, 10, 1);
+  p.Add(3, 4, 10, 2);
+  for (const int n : {1, 3, 4}) {
+    CPertDot* node = Node(n, 500, 1);
+    node->out_row_min = 1;
+    node->out_row_max = 20;
+  }
+  Node(2, 1000, 1);
+  Changed();
+  auto barsAt = [&](const RECT& clip) {
+    dc.ClearAll();
+    p.doc.DrawOutBars(&dc, clip, 0);
+    int count = 0;
+    for (const auto& line : dc.lines) count += line.from.x == 504 && line.to.x == 504;
+    return count;
+  };
+  EXPECT_EQ(barsAt(RECT{0, 200, 1000, 400}), 1);  // rows 1 to 20 lie at y 40 to 800
+  EXPECT_EQ(barsAt(RECT{0, 0, 1000, 400}), 3);    // the bars' tops show
+}
+
 // The whole pass over the sample plan: bars under the works, node circles over them, the front
 // line last; without pens no line at all, fills and texts stay.
 class NetworkPass : public ::testing::Test {

@@ -262,8 +262,8 @@ size_t qHash(const TextBoxKey& key, size_t seed = 0) {
 QRectF TextBox(const QFont& font, const QPaintDevice* device, const QRectF& area, int flags,
                const QString& text) {
   static QHash<TextBoxKey, QRectF> kept;
-  TextBoxKey key{text, font, device ? device->logicalDpiY() : 0, flags, area.width(),
-                 area.height()};
+  const int dpi = device ? device->logicalDpiY() : 0;
+  TextBoxKey key{text, font, dpi, flags, area.width(), area.height()};
   const auto found = kept.constFind(key);
   if (found != kept.constEnd()) return found->translated(area.topLeft());
   const QFontMetricsF fm = device ? QFontMetricsF(font, device) : QFontMetricsF(font);

@@ -113,9 +113,9 @@ void CPertDoc::DrawTimeDragTip(CDC* dc, RECT& rect) {
   dc->Rectangle(box);
   for (int i = 1; i <= 2; ++i) {
     workpaint::Line(*dc, box.left, Third(box.top, box.bottom, i), box.right - 1,
-           Third(box.top, box.bottom, i));
+                    Third(box.top, box.bottom, i));
     workpaint::Line(*dc, Third(box.left, box.right, i), box.top, Third(box.left, box.right, i),
-           box.bottom - 1);
+                    box.bottom - 1);
   }
 
   const std::int64_t zero = time_base().gczero_time;
@@ -151,7 +151,8 @@ void CPertDoc::DrawSplitTip(CDC* dc, CPertWork* work, int x, int y, int minDays)
 
   const int total = work->duration / 1440;
   const std::int64_t at = std::int64_t{day} * 1440;
-  int before = WorkingMinutes(work->compute_start_time, Sat(at), work->is_valid_vaction != 0) / 1440;
+  int before =
+      WorkingMinutes(work->compute_start_time, Sat(at), work->is_valid_vaction != 0) / 1440;
   int after = total - before;
   if (before < minDays) {
     day = Sat(std::int64_t{day} + minDays);
@@ -185,7 +186,6 @@ void CPertDoc::DrawSplitTip(CDC* dc, CPertWork* work, int x, int y, int minDays)
   RECT afterCell{middle, firstLine, box.right, secondLine};
   dc->DrawText(Days(kSplitAfterText, after), afterCell, kCentred);
   RECT dateRow{box.left, secondLine, box.right, box.bottom};
-  dc->DrawText(
-      MinutesToDateText(Sat(std::int64_t{day} * 1440), time_base().gczero_time, false), dateRow,
-      kCentred);
+  dc->DrawText(MinutesToDateText(Sat(std::int64_t{day} * 1440), time_base().gczero_time, false),
+               dateRow, kCentred);
 }

@@ -572,14 +572,14 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
 
   // Which bar x each row's works pass: a work passes x when its line runs on both sides of it,
   // clear of its node circles (of the entry stroke in the single-code form).
-  const int firstRow = std::min_element(bars.begin(), bars.end(), [](const HopBar& a,
-                                                                     const HopBar& b) {
-                         return a.first < b.first;
-                       })->first;
-  const int lastRow = std::max_element(bars.begin(), bars.end(), [](const HopBar& a,
-                                                                    const HopBar& b) {
-                        return a.last < b.last;
-                      })->last;
+  const int firstRow =
+      std::min_element(bars.begin(), bars.end(), [](const HopBar& a, const HopBar& b) {
+        return a.first < b.first;
+      })->first;
+  const int lastRow =
+      std::max_element(bars.begin(), bars.end(), [](const HopBar& a, const HopBar& b) {
+        return a.last < b.last;
+      })->last;
   const size_t width = static_cast<size_t>(std::int64_t{highX} - lowX + 1);
   const size_t rowCount = static_cast<size_t>(std::int64_t{lastRow} - firstRow + 1);
   std::vector<char> passes(width * rowCount, 0);
@@ -616,9 +616,11 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
       if (!passes[place]) continue;
       const int y = RowLineY(doc, row);
       if (y + 5 < clip.top || y - 5 >= clip.bottom) continue;
-      const HopPen pen = bar->done ? kHopDone
-                         : bar->critical.first < row && row < bar->critical.last ? kHopCritical
-                                                                                 : kHopPlain;
+      HopPen pen = kHopPlain;
+      if (bar->done)
+        pen = kHopDone;
+      else if (bar->critical.first < row && row < bar->critical.last)
+        pen = kHopCritical;
       char& seen = taken[place * kHopPens + pen];
       if (seen) continue;
       seen = 1;

@@ -39,6 +39,7 @@ TEST(DCText, DrawsAsThePainterDraws) {
   using namespace win;
   constexpr int kLine = Qt::TextSingleLine;
   constexpr int kWrap = Qt::TextWordWrap;
+  // clang-format off
   const TextCase cases[] = {
       {"工作 A12", DT_LEFT | DT_SINGLELINE | DT_NOPREFIX, Qt::AlignLeft | Qt::AlignTop | kLine,
        {10, 10, 120, 30}, false},
@@ -66,6 +67,7 @@ TEST(DCText, DrawsAsThePainterDraws) {
       {"underlined", DT_CENTER | DT_SINGLELINE | DT_NOPREFIX,
        Qt::AlignHCenter | Qt::AlignTop | kLine, {0, 0, 200, 30}, true},
   };
+  // clang-format on
   for (const TextCase& c : cases) {
     const QString text = QString::fromUtf8(c.text);
     SCOPED_TRACE(c.text);
@@ -74,11 +76,11 @@ TEST(DCText, DrawsAsThePainterDraws) {
       QPainter painter(&expected);
       painter.setFont(TestFont(c.underline));
       painter.setPen(QColor(255, 255, 0));
-      painter.drawText(QRectF(c.rect.left, c.rect.top, c.rect.right - c.rect.left,
-                              c.rect.bottom - c.rect.top),
-                       c.flags, text);
+      painter.drawText(
+          QRectF(c.rect.left, c.rect.top, c.rect.right - c.rect.left, c.rect.bottom - c.rect.top),
+          c.flags, text);
     }
-    ASSERT_FALSE(expected == Blank());  // the text shows
+    ASSERT_FALSE(expected == Blank());         // the text shows
     for (int round = 0; round < 2; ++round) {  // measured, then with the kept box
       QImage drawn = Blank();
       QPainter painter(&drawn);

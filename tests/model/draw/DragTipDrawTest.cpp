@@ -93,12 +93,12 @@ TEST_F(DragTip, TimeDragTipStaysInTheVisibleArea) {
   };
   const Case cases[] = {
       {{500, 400}, 100, {200, 300, 500, 380}},
-      {{100, 400}, 100, {100, 300, 400, 380}},     // no room on the left: right of the point
-      {{-50, 400}, 100, {20, 300, 320, 380}},      // a point left of the area moves into it
-      {{500, 50}, 100, {200, 70, 500, 150}},       // no room above: below the row
-      {{1100, 400}, 100, {500, 300, 800, 380}},    // past the right edge: one width back
-      {{500, 900}, 100, {200, 680, 500, 760}},     // past the bottom: up by a row and a box
-      {{500, 400}, 200, {350, 340, 500, 380}},     // twice the zoom, half the units
+      {{100, 400}, 100, {100, 300, 400, 380}},   // no room on the left: right of the point
+      {{-50, 400}, 100, {20, 300, 320, 380}},    // a point left of the area moves into it
+      {{500, 50}, 100, {200, 70, 500, 150}},     // no room above: below the row
+      {{1100, 400}, 100, {500, 300, 800, 380}},  // past the right edge: one width back
+      {{500, 900}, 100, {200, 680, 500, 760}},   // past the bottom: up by a row and a box
+      {{500, 400}, 200, {350, 340, 500, 380}},   // twice the zoom, half the units
   };
   DocInteraction& state = p.doc.interaction;
   state.time_drag = true;

@@ -66,6 +66,14 @@ void PaintInto(CPertView& view, QImage& image) {
   view.PaintClient(painter, image.rect());
 }
 
+// With NODRIX_BENCH_PNG_DIR set, the last picture of a benchmark is kept there as <name>.png,
+// so that a change meant to make the paint faster can be compared with the picture before it.
+void KeepPicture(const QImage& image, const char* name, long long works) {
+  const QByteArray dir = qgetenv("NODRIX_BENCH_PNG_DIR");
+  if (dir.isEmpty()) return;
+  image.save(QStringLiteral("%1/%2-%3.png").arg(QString::fromLocal8Bit(dir)).arg(name).arg(works));
+}
+
 void BM_ViewPaintWholeDiagram(benchmark::State& state) {
   std::unique_ptr<CPertDoc> doc = MakeViewPlan(static_cast<int>(state.range(0)));
   std::unique_ptr<CPertView> probe = MakeView(*doc, 400, 300);
@@ -79,6 +87,7 @@ void BM_ViewPaintWholeDiagram(benchmark::State& state) {
     PaintInto(*view, image);
     benchmark::DoNotOptimize(image.constBits());
   }
+  KeepPicture(image, "whole", state.range(0));
   state.counters["width"] = image.width();
   state.counters["height"] = image.height();
 }
@@ -97,6 +106,7 @@ void BM_ViewPaintWindowInTheMiddle(benchmark::State& state) {
     PaintInto(*view, image);
     benchmark::DoNotOptimize(image.constBits());
   }
+  KeepPicture(image, "middle", state.range(0));
   state.counters["diagram_width"] = view->ScrollExtent().cx;
   state.counters["diagram_height"] = view->ScrollExtent().cy;
 }

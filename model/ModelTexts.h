@@ -37,3 +37,12 @@ inline constexpr char kSubnetLoadFilter[] =
 inline constexpr char kSubnetSaveTitle[] = "保存子网文件";
 inline constexpr char kSubnetSaveFilter[] = "子网络计划文件 (*.ndx)|*.ndx|All Files(*.*)|*.*||";
 inline constexpr char kDocumentOpenFailedText[] = "无法打开文档“%1”。";
+
+// The tips of a time drag and of a split, drawn over the network while the mouse drags.
+inline constexpr char kTipStartText[] = "开始时间";
+inline constexpr char kTipFinishText[] = "结束时间";
+inline constexpr char kTipDurationText[] = "持续时间";
+// %d whole days.
+inline constexpr char kSplitTotalText[] = "总持续时间 %d";
+inline constexpr char kSplitBeforeText[] = "前 %d";
+inline constexpr char kSplitAfterText[] = "后 %d";

@@ -1,6 +1,7 @@
 #include "base/gdi/DC.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -277,13 +278,54 @@ void CDC::DrawFocusRect(const RECT& rect) {
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
+namespace {
+
+// The boxes texts take, kept between passes: a plan repaints the same texts in the same boxes
+// at every scroll, and laying a text out only to learn its box costs as much as drawing it.
+// A box depends on the text, the font, the device's resolution, the flags and the size of the
+// rectangle (not on where it lies: it is kept relative to the rectangle's top-left corner).
+struct TextBoxKey {
+  QString text;
+  QFont font;
+  int dpi;
+  int flags;
+  qreal width;
+  qreal height;
+  bool operator==(const TextBoxKey& o) const {
+    return dpi == o.dpi && flags == o.flags && width == o.width && height == o.height &&
+           text == o.text && font == o.font;
+  }
+};
+
+size_t qHash(const TextBoxKey& key, size_t seed = 0) {
+  return qHashMulti(seed, key.text, key.font, key.dpi, key.flags, key.width, key.height);
+}
+
+// The box of the text laid out in `area` as QFontMetricsF::boundingRect lays it out.
+QRectF TextBox(const QFont& font, const QPaintDevice* device, const QRectF& area, int flags,
+               const QString& text) {
+  static QHash<TextBoxKey, QRectF> kept;
+  const int dpi = device ? device->logicalDpiY() : 0;
+  TextBoxKey key{text, font, dpi, flags, area.width(), area.height()};
+  const auto found = kept.constFind(key);
+  if (found != kept.constEnd()) return found->translated(area.topLeft());
+  const QFontMetricsF fm = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+  const QRectF bound = fm.boundingRect(area, flags, text);
+  if (kept.size() >= 50000) kept.clear();  // a bound on the memory; the next passes refill it
+  kept.insert(std::move(key), bound.translated(-area.topLeft()));
+  return bound;
+}
+
+}  // namespace
+
 int CDC::DrawText(const QString& text, RECT& rect, unsigned format) {
   const int flags = QtTextFlags(format);
   QString shown = text;
-  const QFontMetricsF fm =
-      m_painter ? QFontMetricsF(m_font, m_painter->device()) : QFontMetricsF(m_font);
-  if ((format & win::DT_END_ELLIPSIS) && (format & win::DT_SINGLELINE))
+  const QPaintDevice* device = m_painter ? m_painter->device() : nullptr;
+  if ((format & win::DT_END_ELLIPSIS) && (format & win::DT_SINGLELINE)) {
+    const QFontMetricsF fm = device ? QFontMetricsF(m_font, device) : QFontMetricsF(m_font);
     shown = fm.elidedText(text, Qt::ElideRight, rect.right - rect.left);
+  }
 
   if (format & win::DT_CALCRECT) {
     // Measure from the top-left corner; only word breaking uses the given width.
@@ -293,14 +335,14 @@ int CDC::DrawText(const QString& text, RECT& rect, unsigned format) {
                             ? qMax(1, rect.right - rect.left)
                             : 1e7;
     const QRectF bound =
-        fm.boundingRect(QRectF(rect.left, rect.top, width, 1e7), measureFlags, shown);
+        TextBox(m_font, device, QRectF(rect.left, rect.top, width, 1e7), measureFlags, shown);
     rect.right = rect.left + static_cast<int>(std::ceil(bound.width()));
     rect.bottom = rect.top + static_cast<int>(std::ceil(bound.height()));
     return rect.bottom - rect.top;
   }
 
   const QRectF area = ToRectF(rect);
-  const QRectF bound = fm.boundingRect(area, flags, shown);
+  const QRectF bound = TextBox(m_font, device, area, flags, shown);
   if (m_painter) {
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->setFont(m_font);

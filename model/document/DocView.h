@@ -42,6 +42,12 @@ class IDocView {
     return false;
   }
 
+  // The zoom in per cent per axis; 100 for a view that does not zoom.
+  virtual void GetZoom(int& x, int& y) const {
+    x = 100;
+    y = 100;
+  }
+
   // The group of the single selected work, or null.
   virtual CPertGroup* GetSelectedGroup() const { return nullptr; }
 

@@ -9,6 +9,11 @@
 class CDC;
 
 inline constexpr COLORREF kForecastOnTimeColor = RGB(35, 232, 114);
+// The box's own colours: its outline, its fill, its texts and their background.
+inline constexpr COLORREF kForecastBoxOutline = RGB(107, 118, 125);
+inline constexpr COLORREF kForecastBoxFill = RGB(0, 0, 64);
+inline constexpr COLORREF kForecastBoxText = RGB(239, 239, 239);
+inline constexpr COLORREF kForecastBoxTextBackground = RGB(56, 59, 63);
 inline constexpr COLORREF kForecastLateColor = RGB(255, 78, 78);
 
 // Draws the box with the context's pen, brush, font and text colour; the days go in the number

@@ -150,20 +150,6 @@ void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
     group->CalcRect();
     if (!group->HitTest(clip)) continue;
     group->DrawElement(dc, clip, overview);
-    // The members' nodes: a circle opening the group, flat bars between the members and a
-    // circle closing it (the single-code forms draw no circles).
-    if (prop.graph_draw || overview) continue;
-    const bool singleCode =
-        form == DiagramForm::kSingleCode || form == DiagramForm::kSecondSingleCode;
-    for (const CPertWork* member : group->members) {
-      if (!member) continue;
-      int mode = 2;
-      if (member == group->last_member)
-        mode = singleCode ? 5 : 3;
-      else if (member == group->first_member)
-        mode = singleCode ? 4 : 1;
-      DrawWorkEndNodes(dc, *member, mode, clip);
-    }
   }
 
   for (CPertGroupShow* show : group_shows) {

@@ -148,19 +148,6 @@ void NetworkDrawIndex::WorksInRect(const CPertDoc& doc, const RECT& clip,
   const int lastRow = Sat(rowBelow(bottom) + 1);
   const std::int64_t left = std::int64_t{clip.left} - origin.x - kTextReach;
   const std::int64_t right = std::int64_t{clip.right} - origin.x + kTextReach;
-  for (size_t r = FirstRowAtOrAfter(firstRow); r < rows.size() && rows[r].row <= lastRow; ++r) {
-    const RowSpan& span = rows[r];
-    // Entries sorted by left: those starting after `right` are out, and none starting more than
-    // the row's longest extent before `left` can reach it.
-    const std::int64_t lowest = left - span.longest;
-    auto first =
-        std::lower_bound(entries.begin() + static_cast<std::ptrdiff_t>(span.begin),
-                         entries.begin() + static_cast<std::ptrdiff_t>(span.end), lowest,
-                         [](const Entry& e, std::int64_t x) { return std::int64_t{e.left} < x; });
-    for (auto e = first; e != entries.begin() + static_cast<std::ptrdiff_t>(span.end); ++e) {
-      if (e->left > right) break;
-      if (e->right >= left) out.push_back(e->work);
-    }
-  }
+  ForWorksInX(firstRow, lastRow, left, right, [&](int work) { out.push_back(work); });
   std::sort(out.begin(), out.end());
 }

@@ -41,14 +41,17 @@ struct NetworkDrawIndex {
     for (size_t r = FirstRowAtOrAfter(first); r < rows.size() && rows[r].row <= last; ++r)
       for (size_t i = rows[r].begin; i < rows[r].end; ++i) visit(entries[i].work);
   }
-  // Every work on the rows first..last whose extent holds the layout x, in no particular order.
+  // Every work on the rows first..last whose extent meets the layout x range [low, high], row
+  // by row and on each row by the left end of its extent.
   template <typename Visit>
-  void ForWorksAcrossX(int first, int last, int x, Visit&& visit) const {
+  void ForWorksInX(int first, int last, std::int64_t low, std::int64_t high, Visit&& visit) const {
     for (size_t r = FirstRowAtOrAfter(first); r < rows.size() && rows[r].row <= last; ++r) {
       const RowSpan& span = rows[r];
-      for (size_t i = FirstEntryFrom(span, std::int64_t{x} - span.longest); i < span.end; ++i) {
-        if (entries[i].left > x) break;
-        if (entries[i].right >= x) visit(entries[i].work);
+      // Entries sorted by left: those starting after `high` are out, and none starting more than
+      // the row's longest extent before `low` can reach it.
+      for (size_t i = FirstEntryFrom(span, low - span.longest); i < span.end; ++i) {
+        if (entries[i].left > high) break;
+        if (entries[i].right >= low) visit(entries[i].work);
       }
     }
   }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -69,9 +70,7 @@ bool NodeEarlyBeforeStatus(const CPertDoc& doc, const CPertDot& node) {
   return node.early_time < doc.MinutesFromTime(doc.last_current_time);
 }
 
-QPen KindPen(CPertDoc& doc, int kind) {
-  return workpaint::LinePen(doc, workpaint::SelectKind(doc, kind));
-}
+QPen KindPen(CPertDoc& doc, int kind) { return workpaint::KindPen(doc, kind); }
 
 QPen KindPenWidthOne(CPertDoc& doc, int kind) {
   LOGPEN pen = workpaint::SelectKind(doc, kind);
@@ -84,43 +83,20 @@ QPen DonePen(const CPertDoc& doc, QPen pen) {
   return pen;
 }
 
-void Stroke(CDC& dc, int x1, int y1, int x2, int y2) {
-  dc.MoveTo(x1, y1);
-  dc.LineTo(x2, y2);
-}
+void Stroke(CDC& dc, int x1, int y1, int x2, int y2) { workpaint::Line(dc, x1, y1, x2, y2); }
 
 }  // namespace netpaint
 
 namespace {
 
-// Draws texts with a transparent background and restores the context's pen, brush, font, text
-// colour and background mode at the end of a layer.
+// Draws texts with a transparent background and puts the context's objects back at the end of a
+// layer.
 class KeepObjects {
  public:
-  explicit KeepObjects(CDC& dc)
-      : dc_(dc),
-        pen_(dc.GetPen()),
-        brush_(dc.GetBrush()),
-        font_(dc.GetFont()),
-        text_(dc.GetTextColor()),
-        mode_(dc.SetBkMode(win::TRANSPARENT)) {}
-  ~KeepObjects() {
-    dc_.SetBkMode(mode_);
-    dc_.SelectPen(pen_);
-    dc_.SelectBrush(brush_);
-    dc_.SelectFont(font_);
-    dc_.SetTextColor(text_);
-  }
-  KeepObjects(const KeepObjects&) = delete;
-  KeepObjects& operator=(const KeepObjects&) = delete;
+  explicit KeepObjects(CDC& dc) : saved_(dc) { dc.SetBkMode(win::TRANSPARENT); }
 
  private:
-  CDC& dc_;
-  QPen pen_;
-  QBrush brush_;
-  QFont font_;
-  COLORREF text_;
-  int mode_;
+  workpaint::SavedObjects saved_;
 };
 
 const CPertDot* NodeAt(const CPertDoc& doc, int number) {
@@ -416,6 +392,18 @@ int OutBarX(int nodeX, int selector) { return nodeX + (selector == 1 ? 0 : 4); }
 
 enum class BarLayer { kIn, kCriticalIn, kOut, kCriticalOut };
 
+// A node bar of a layer as the layer meets it: its node, span, x and ends, and whether its
+// line is drawn (a later bar of the same pen covers it wherever the clip rectangle shows it).
+struct BarItem {
+  const CPertDot* node;
+  Span span;
+  int x;
+  int top;
+  int bottom;
+  bool done;
+  bool line;
+};
+
 void NodeBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, BarLayer layer) {
   if (!dc || !doc.pert_prop) return;
   const bool incoming = layer == BarLayer::kIn || layer == BarLayer::kCriticalIn;
@@ -424,20 +412,48 @@ void NodeBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, BarLay
   const QPen pen = KindPen(doc, critical ? 4 : 1);
   const QPen done = DonePen(doc, pen);
   const int r = netpaint::NodeSizeOf(doc).half_height;
+  std::vector<BarItem> bars;
   ForNodesNear(doc, clip, [&](int, const CPertDot& node) {
     if (selector == 1 && (node.incoming.empty() || node.outgoing.empty())) return;
     const Span s = incoming ? (critical ? CriticalInSpan(node) : InSpan(node))
                             : (critical ? CriticalOutSpan(node) : OutSpan(node));
     if (!s.Drawn()) return;
-    const bool isDone = netpaint::NodeEarlyBeforeStatus(doc, node);
-    const QPen& use = isDone ? done : pen;
-    dc->SelectPen(use);
     const int nodeX = NodeX(doc, node);
     const int x = incoming ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
     const int top = RowLineY(doc, s.first);
     const int bottom = RowLineY(doc, s.last);
-    if (StrokeMeets(x, top, x, bottom, clip)) Stroke(*dc, x, bottom, x, top);
-    if (!incoming || selector != 0) return;
+    bars.push_back({&node, s, x, top, bottom, netpaint::NodeEarlyBeforeStatus(doc, node),
+                    StrokeMeets(x, top, x, bottom, clip)});
+  });
+
+  // On a large plan many bars of one x run across the whole clip rectangle: there a solid bar
+  // paints the same pixels as any other of its pen, so only the last of them is drawn. The
+  // picture stays what all of them draw.
+  auto crossesClip = [&](const BarItem& bar) {
+    const QPen& use = bar.done ? done : pen;
+    if (use.style() != Qt::SolidLine) return false;
+    const std::int64_t margin = static_cast<std::int64_t>(use.widthF()) + 2;
+    return bar.top <= clip.top - margin && bar.bottom >= clip.bottom + margin;
+  };
+  std::vector<std::int64_t> seen;
+  for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
+    if (!bar->line || !crossesClip(*bar)) continue;
+    const std::int64_t key = std::int64_t{bar->x} * 2 + (bar->done ? 1 : 0);
+    const auto at = std::lower_bound(seen.begin(), seen.end(), key);
+    if (at != seen.end() && *at == key)
+      bar->line = false;
+    else
+      seen.insert(at, key);
+  }
+
+  for (const BarItem& bar : bars) {
+    const CPertDot& node = *bar.node;
+    const Span s = bar.span;
+    const int x = bar.x;
+    const QPen& use = bar.done ? done : pen;
+    dc->SelectPen(use);
+    if (bar.line) Stroke(*dc, x, bar.bottom, x, bar.top);
+    if (!incoming || selector != 0) continue;
     // Arrowheads along the bar into the node, in the bar's colour.
     const COLORREF color =
         RefFromQColor(use.style() == Qt::NoPen ? QColor(Qt::black) : use.color());
@@ -447,7 +463,7 @@ void NodeBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, BarLay
     const bool down = critical ? node.row > c.first : node.row > s.first && node.row <= c.first;
     if (up) doc.DrawArrowhead(dc, 3, color, clip, x, t + r);
     if (down) doc.DrawArrowhead(dc, 2, color, clip, x, t - r);
-  });
+  }
 }
 
 }  // namespace
@@ -502,53 +518,123 @@ void HopArc(CDC& dc, int x, int y) {
   dc.Polyline(points.data(), static_cast<int>(points.size()));
 }
 
+// A node bar that hop arcs may cross: its x, its node's row, the rows strictly inside it that
+// lie near the clip rectangle, its critical span and whether its node was done by the status
+// date.
+struct HopBar {
+  int x;
+  int node_row;
+  int first;
+  int last;
+  Span critical;
+  bool done;
+};
+
+enum HopPen : int { kHopPlain, kHopCritical, kHopDone, kHopPens };
+
+// Where a work line passes a bar, an arc lifts it over the bar: for every bar of a node near
+// the clip rectangle (in node order, the incoming bar before the outgoing one) and every row
+// inside the bar (top to bottom), when a work on that row passes the bar's x (not on the node's
+// own row), the background under the arc is cleared and the arc drawn.
+//
+// On a large plan many bars share one x and one row, so many arcs would be drawn over each
+// other. An arc paints the same pixels wherever it comes in that sequence, so only the last arc
+// of each place and pen is drawn, in the sequence's order: the picture stays what the whole
+// sequence draws.
 void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT& clip) {
   if (!dc || !doc.pert_prop || overview) return;
-  KeepObjects keep(*dc);
-  dc->SelectBrush(QBrush(QColorFromRef(doc.color_set[CPertColorSet::kBackground])));
-  const QPen plain = KindPen(doc, 1);
-  const QPen critical = KindPen(doc, 3);
-  const QPen done = KindPen(doc, 32);
+  const std::array<QPen, kHopPens> pens = {KindPen(doc, 1), KindPen(doc, 3), KindPen(doc, 32)};
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
   // The rows whose line lies within an arc's height of the clip rectangle.
   const Span rows = RowsNear(doc, clip, 5);
+  std::vector<HopBar> bars;
+  int lowX = INT_MAX;
+  int highX = INT_MIN;
   ForNodesNear(doc, clip, [&](int, const CPertDot& node) {
     const bool isDone = netpaint::NodeEarlyBeforeStatus(doc, node);
     const int nodeX = NodeX(doc, node);
     for (const bool incoming : {true, false}) {
       const Span s = incoming ? InSpan(node) : OutSpan(node);
       if (s.last - s.first <= 1) continue;
-      const Span c = incoming ? CriticalInSpan(node) : CriticalOutSpan(node);
       const int barX = incoming ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
       // An arc reaches 5 units right of its bar and 1 left.
       if (barX + 5 < clip.left || barX - 1 >= clip.right) continue;
-      // Works on the rows strictly inside the span, and inside the clip rectangle, whose lines
-      // pass the bar.
       const int first = std::max(s.first + 1, rows.first);
       const int last = std::min(s.last - 1, rows.last);
       if (first > last) continue;
-      index.ForWorksAcrossX(
-          first, last, Sat(std::int64_t{barX} - doc.page.draw_origin.x), [&](int w) {
-            const CPertJob* work = doc.tasks[static_cast<size_t>(w)];
-            if (!work || work->pert_row == node.row) return;
-            const CPertDot* start = NodeAt(doc, work->pert_predot);
-            const CPertDot* end = NodeAt(doc, work->pert_postdot);
-            if (!start || !end) return;
-            const std::int64_t sx = NodeX(doc, *start);
-            const std::int64_t ex = NodeX(doc, *end);
-            const bool passes =
-                selector == 1 ? sx < barX && barX < ex - 16 : sx + 4 < barX && barX < ex - 5;
-            if (!passes) return;
-            const int y = RowLineY(doc, work->pert_row);
-            if (y + 5 < clip.top || y - 5 >= clip.bottom) return;
-            dc->SelectPen(QPen(Qt::NoPen));
-            dc->Rectangle(barX - 1, y - 4, barX + 5, y + 4);
-            const bool inCritical = c.first < work->pert_row && work->pert_row < c.last;
-            dc->SelectPen(isDone ? done : (inCritical ? critical : plain));
-            HopArc(*dc, barX, y);
-          });
+      bars.push_back({barX, node.row, first, last,
+                      incoming ? CriticalInSpan(node) : CriticalOutSpan(node), isDone});
+      lowX = std::min(lowX, barX);
+      highX = std::max(highX, barX);
     }
   });
+  if (bars.empty()) return;
+
+  // Which bar x each row's works pass: a work passes x when its line runs on both sides of it,
+  // clear of its node circles (of the entry stroke in the single-code form).
+  const int firstRow =
+      std::min_element(bars.begin(), bars.end(), [](const HopBar& a, const HopBar& b) {
+        return a.first < b.first;
+      })->first;
+  const int lastRow =
+      std::max_element(bars.begin(), bars.end(), [](const HopBar& a, const HopBar& b) {
+        return a.last < b.last;
+      })->last;
+  const size_t width = static_cast<size_t>(std::int64_t{highX} - lowX + 1);
+  const size_t rowCount = static_cast<size_t>(std::int64_t{lastRow} - firstRow + 1);
+  std::vector<char> passes(width * rowCount, 0);
+  const int afterStart = selector == 1 ? 1 : 5;
+  const int beforeEnd = selector == 1 ? 17 : 6;
+  const std::int64_t originX = doc.page.draw_origin.x;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    char* line = passes.data() + static_cast<size_t>(row - firstRow) * width;
+    index.ForWorksInX(row, row, lowX - originX, highX - originX, [&](int w) {
+      const CPertJob* work = doc.tasks[static_cast<size_t>(w)];
+      if (!work) return;
+      const CPertDot* start = NodeAt(doc, work->pert_predot);
+      const CPertDot* end = NodeAt(doc, work->pert_postdot);
+      if (!start || !end) return;
+      const std::int64_t from = std::max<std::int64_t>(NodeX(doc, *start) + afterStart, lowX);
+      const std::int64_t to = std::min<std::int64_t>(NodeX(doc, *end) - beforeEnd, highX);
+      if (from <= to) std::fill(line + (from - lowX), line + (to - lowX + 1), char{1});
+    });
+  }
+
+  // The arcs, last first, each place and pen once; then drawn in their order.
+  struct Arc {
+    int x;
+    int y;
+    HopPen pen;
+  };
+  std::vector<char> taken(width * rowCount * kHopPens, 0);
+  std::vector<Arc> arcs;
+  for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar)
+    for (int row = bar->last; row >= bar->first; --row) {
+      if (row == bar->node_row) continue;
+      const size_t place = static_cast<size_t>(row - firstRow) * width +
+                           static_cast<size_t>(std::int64_t{bar->x} - lowX);
+      if (!passes[place]) continue;
+      const int y = RowLineY(doc, row);
+      if (y + 5 < clip.top || y - 5 >= clip.bottom) continue;
+      HopPen pen = kHopPlain;
+      if (bar->done)
+        pen = kHopDone;
+      else if (bar->critical.first < row && row < bar->critical.last)
+        pen = kHopCritical;
+      char& seen = taken[place * kHopPens + pen];
+      if (seen) continue;
+      seen = 1;
+      arcs.push_back({bar->x, y, pen});
+    }
+
+  KeepObjects keep(*dc);
+  dc->SelectBrush(QBrush(QColorFromRef(doc.color_set[CPertColorSet::kBackground])));
+  for (auto arc = arcs.rbegin(); arc != arcs.rend(); ++arc) {
+    dc->SelectPen(QPen(Qt::NoPen));
+    dc->Rectangle(arc->x - 1, arc->y - 4, arc->x + 5, arc->y + 4);
+    dc->SelectPen(pens[arc->pen]);
+    HopArc(*dc, arc->x, arc->y);
+  }
 }
 
 }  // namespace
@@ -566,12 +652,22 @@ void CPertDoc::DrawSingleCodeBridges(CDC* dc, int overview, const RECT& clip) {
 
 namespace {
 
+// The pen of a layer of ordinary or critical items (the critical ones in the element kind
+// given) and the colour of their arrowheads.
+struct LayerInk {
+  QPen pen;
+  COLORREF color;
+};
+
+LayerInk InkOf(CPertDoc& doc, bool critical, int criticalKind) {
+  const QPen pen = KindPen(doc, critical ? criticalKind : 1);
+  return {pen, doc.color_set[critical ? CPertColorSet::kUnoverKeyJob : CPertColorSet::kUnoverJob]};
+}
+
 void VerticalVirtualLayer(CPertDoc& doc, CDC* dc, const RECT& clip, bool critical) {
   if (!dc || !doc.pert_prop) return;
   KeepObjects keep(*dc);
-  const QPen pen = KindPen(doc, critical ? 3 : 1);
-  const COLORREF color =
-      doc.color_set[critical ? CPertColorSet::kUnoverKeyJob : CPertColorSet::kUnoverJob];
+  const auto [pen, color] = InkOf(doc, critical, 3);
   const int r = netpaint::NodeSizeOf(doc).half_height;
   for (const int w : NetworkDrawIndex::For(doc).vertical_virtuals) {
     const CPertJob* work = doc.tasks[static_cast<size_t>(w)];
@@ -612,9 +708,7 @@ namespace {
 void NodeEntryLayer(CPertDoc& doc, CDC* dc, const RECT& clip, bool critical) {
   if (!dc || !doc.pert_prop) return;
   KeepObjects keep(*dc);
-  const QPen pen = KindPen(doc, critical ? 2 : 1);
-  const COLORREF color =
-      doc.color_set[critical ? CPertColorSet::kUnoverKeyJob : CPertColorSet::kUnoverJob];
+  const auto [pen, color] = InkOf(doc, critical, 2);
   ForNodesNear(doc, clip, [&](int, const CPertDot& node) {
     if ((node.critical == 1) != critical || node.incoming.empty() || node.outgoing.empty()) return;
     const int x = NodeX(doc, node);

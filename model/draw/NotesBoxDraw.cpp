@@ -25,22 +25,16 @@ using namespace notesbox;
 
 namespace {
 
-constexpr int kFramePen = 8;
-constexpr COLORREF kCardText = RGB(239, 239, 239);
-constexpr COLORREF kCardTextBackground = RGB(56, 59, 63);
-constexpr COLORREF kCardOutline = RGB(107, 118, 125);
-constexpr COLORREF kProjectCardFill = RGB(0, 0, 64);
-constexpr COLORREF kMilestoneCardFill = RGB(56, 59, 63);
+// The milestone cards are filled in the colour of the forecast box's text background.
+constexpr COLORREF kMilestoneCardFill = kForecastBoxTextBackground;
 constexpr unsigned kWrapped = win::DT_WORDBREAK | win::DT_EXPANDTABS;
 
-void Line(CDC& dc, int x1, int y1, int x2, int y2) {
-  dc.MoveTo(x1, y1);
-  dc.LineTo(x2, y2);
-}
+using workpaint::kFramePenKind;
+using workpaint::Line;
 
 // The frame pen of the document with its own width.
 QPen FramePen(CPertDoc& doc, int width) {
-  LOGPEN pen = workpaint::SelectKind(doc, kFramePen);
+  LOGPEN pen = workpaint::SelectKind(doc, kFramePenKind);
   pen.lopnWidth.x = width;
   return workpaint::LinePen(doc, pen);
 }
@@ -119,7 +113,7 @@ bool CPertScript::Draw(CDC* dc, int) {
   const int l = n.left, t = n.top, r = n.right, b = n.bottom;
   const int saved = dc->SaveDC();
   dc->SelectBrush(QBrush(Qt::NoBrush));
-  dc->SelectPen(workpaint::LinePen(d, workpaint::SelectKind(d, kFramePen)));
+  dc->SelectPen(workpaint::KindPen(d, kFramePenKind));
   dc->SelectFont(QFontFromLogFont(p.script_logfont));
   dc->SetTextColor(d.color_set[CPertColorSet::kScriptFont]);
   dc->SetBkMode(win::TRANSPARENT);
@@ -186,13 +180,13 @@ void CPertScript::DrawWarningCards(CDC* dc, int l, int t, int r, int b, int cs, 
   const CPertProp& p = *d.pert_prop;
   const std::int64_t start = d.time_base().gczero_time;
   const int saved = dc->SaveDC();
-  dc->SetBkColor(kCardTextBackground);
+  dc->SetBkColor(kForecastBoxTextBackground);
   dc->SetBkMode(win::TRANSPARENT);
-  dc->SelectPen(MakeGdiPen(win::PS_SOLID, 0, kCardOutline));
+  dc->SelectPen(MakeGdiPen(win::PS_SOLID, 0, kForecastBoxOutline));
   for (size_t k = 0; k < cards.size(); ++k) {
     dc->SelectFont(QFontFromLogFont(p.data_gap_font));
-    dc->SetTextColor(kCardText);
-    dc->SelectBrush(QBrush(QColorFromRef(k == 0 ? kProjectCardFill : kMilestoneCardFill)));
+    dc->SetTextColor(kForecastBoxText);
+    dc->SelectBrush(QBrush(QColorFromRef(k == 0 ? kForecastBoxFill : kMilestoneCardFill)));
     if (k == 0) {
       const int forecast = d.estimate_duration >= 0 ? d.estimate_duration : d.total_time;
       const long long required = (d.gcstop_time - start) / 60;

@@ -19,10 +19,6 @@ namespace {
 
 constexpr unsigned kCentredLine = win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE;
 
-constexpr COLORREF kBoxOutline = RGB(107, 118, 125);
-constexpr COLORREF kBoxFill = RGB(0, 0, 64);
-constexpr COLORREF kBoxText = RGB(239, 239, 239);
-constexpr COLORREF kBoxTextBackground = RGB(56, 59, 63);
 constexpr COLORREF kCardOutline = RGB(120, 120, 60);
 constexpr COLORREF kCardFill = RGB(255, 255, 128);
 constexpr COLORREF kCardGrid = RGB(185, 185, 58);
@@ -78,10 +74,10 @@ void CPertDoc::DrawProjectEndBox(CDC* dc, const RECT& visible) {
   const long long difference = required - forecastTotal;
 
   dc->SelectFont(QFontFromLogFont(pert_prop->data_gap_font));
-  dc->SetTextColor(kBoxText);
-  dc->SelectPen(MakeGdiPen(win::PS_SOLID, 0, kBoxOutline));
-  dc->SelectBrush(QBrush(QColorFromRef(kBoxFill)));
-  dc->SetBkColor(kBoxTextBackground);
+  dc->SetTextColor(kForecastBoxText);
+  dc->SelectPen(MakeGdiPen(win::PS_SOLID, 0, kForecastBoxOutline));
+  dc->SelectBrush(QBrush(QColorFromRef(kForecastBoxFill)));
+  dc->SetBkColor(kForecastBoxTextBackground);
   // The texts lie over the fill and over each other (the days sit between the words of the
   // status line): none of them may blank out another.
   dc->SetBkMode(win::TRANSPARENT);
@@ -90,14 +86,14 @@ void CPertDoc::DrawProjectEndBox(CDC* dc, const RECT& visible) {
                   FormatDateText(MinutesToTime(forecastTotal), true), difference,
                   pert_prop->data_gap_num_font);
 
-  dc->SelectBrush(QBrush(QColorFromRef(kBoxTextBackground)));
+  dc->SelectBrush(QBrush(QColorFromRef(kForecastBoxTextBackground)));
   const std::int64_t base = time_base_.gczero_time;
   for (int index : ProjectEndMilestones(*this)) {
     const CPertJob& milestone = *tasks[static_cast<size_t>(index)];
     box.top += 100;
     box.bottom += 100;
     dc->SelectFont(QFontFromLogFont(pert_prop->data_gap_font));
-    dc->SetTextColor(kBoxText);
+    dc->SetTextColor(kForecastBoxText);
     DrawForecastBox(*dc, box, milestone.name,
                     MinutesToDateText(milestone.ask_stop_time, base, true),
                     MinutesToDateText(milestone.estimate_stop_time, base, true),

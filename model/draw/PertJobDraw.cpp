@@ -27,6 +27,7 @@
 #include "model/network/NetworkLists.h"
 #include "model/settings/PertProp.h"
 
+using workpaint::Line;
 using workpaint::LinePen;
 using workpaint::RowLineY;
 using workpaint::SelectKind;
@@ -44,10 +45,6 @@ const CPertDot* NodeAt(const CPertDoc& doc, int number) {
   return network::IsNodeNumber(doc, number) ? doc.dots[static_cast<size_t>(number)] : nullptr;
 }
 
-void Line(CDC& dc, int x1, int y1, int x2, int y2) {
-  dc.MoveTo(x1, y1);
-  dc.LineTo(x2, y2);
-}
 
 // The line of a virtual work: dashes 2 units long, one every 6 units, in the current pen.
 void DottedWorkLine(CDC& dc, int from, int to, int y) {

@@ -29,7 +29,6 @@ using namespace curvepanel;
 
 namespace {
 
-constexpr int kFramePen = 8;
 constexpr int kBandLinePen = 17;
 constexpr COLORREF kActualCurveColour = RGB(128, 0, 0);
 constexpr COLORREF kActualBarColour = RGB(0, 128, 0);
@@ -52,10 +51,7 @@ bool ShowsPanel(const CPertDoc& doc) {
 
 QString ValueText(double value) { return FormatNumberTrimmed("%.2f", value); }
 
-void Line(CDC& dc, int x1, int y1, int x2, int y2) {
-  dc.MoveTo(x1, y1);
-  dc.LineTo(x2, y2);
-}
+using workpaint::Line;
 
 void Polyline(CDC& dc, const std::vector<POINT>& points) {
   if (points.empty()) return;
@@ -105,7 +101,7 @@ void CPertDoc::DrawResourcePanel(CDC* dc, int x0, int y0) {
   });
   if (src_graphs.empty()) return;
   const int saved = dc->SaveDC();
-  dc->SelectPen(workpaint::LinePen(*this, workpaint::SelectKind(*this, kFramePen)));
+  dc->SelectPen(workpaint::KindPen(*this, workpaint::kFramePenKind));
   Line(*dc, page.page_rect.left, panel.top, panel.right, panel.top);
   dc->RestoreDC(saved);
 }
@@ -115,9 +111,9 @@ void CPertDoc::DrawResourceBandLabels(CDC* dc, int, int) {
   const CPertProp& p = *pert_prop;
   const RECT& panel = page.curve_rect;
   const int saved = dc->SaveDC();
-  dc->SelectPen(workpaint::LinePen(*this, workpaint::SelectKind(*this, kFramePen)));
+  dc->SelectPen(workpaint::KindPen(*this, workpaint::kFramePenKind));
   Line(*dc, page.page_rect.left, panel.top, panel.right, panel.top);
-  dc->SelectPen(workpaint::LinePen(*this, workpaint::SelectKind(*this, kBandLinePen)));
+  dc->SelectPen(workpaint::KindPen(*this, kBandLinePen));
   dc->SelectFont(QFontFromLogFont(p.src_logfont));
   dc->SetTextColor(color_set[CPertColorSet::kSrcFont]);
   dc->SetBkMode(win::TRANSPARENT);
@@ -139,7 +135,7 @@ void CPertDoc::DrawResourceAxis(CDC* dc, int side, int x, int yBottom, int xEnd,
   if (!dc || !pert_prop) return;
   const CPertProp& p = *pert_prop;
   const int saved = dc->SaveDC();
-  dc->SelectPen(workpaint::LinePen(*this, workpaint::SelectKind(*this, kBandLinePen)));
+  dc->SelectPen(workpaint::KindPen(*this, kBandLinePen));
   dc->SetTextColor(color_set[CPertColorSet::kSrcLabelFont]);
   dc->SelectFont(QFontFromLogFont(p.src_label_logfont));
   dc->SetBkMode(win::TRANSPARENT);

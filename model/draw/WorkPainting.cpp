@@ -28,6 +28,13 @@ QPen LinePen(const CPertDoc& doc, const LOGPEN& pen) {
   return doc.pert_prop->is_pen ? QPenFromLogPen(pen) : QPen(Qt::NoPen);
 }
 
+QPen KindPen(CPertDoc& doc, int kind) { return LinePen(doc, SelectKind(doc, kind)); }
+
+void Line(CDC& dc, int x1, int y1, int x2, int y2) {
+  dc.MoveTo(x1, y1);
+  dc.LineTo(x2, y2);
+}
+
 int RowLineY(const CPertDoc& doc, int row) {
   return Sat(std::int64_t{doc.page.draw_origin.y} +
              std::int64_t{doc.pert_prop->row_pitch} * (std::int64_t{row} - 1));

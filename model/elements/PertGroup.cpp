@@ -200,9 +200,6 @@ void CPertGroup::CalcRect() {
   position.bottom = Low32(top + pitch);
 }
 
-// Drawn with the work drawing; until then a group draws nothing.
-bool CPertGroup::DrawElement(CDC*, const RECT&, int) { return true; }
-
 void CPertGroup::SetRect(const RECT& rect, IDocView* view) {
   if (rect == position) return;
   const int dx = Low32(std::int64_t{rect.left} - position.left);

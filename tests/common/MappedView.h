@@ -33,6 +33,7 @@ class MappedView : public IDocView {
     rect = client_rect;
     return true;
   }
+  void GetZoom(int& x, int& y) const override { x = y = zoom; }
 
   int zoom;
   POINT scroll_position;

@@ -40,6 +40,7 @@ class RecordingDC : public CDC {
     RECT rect;
     unsigned format;
     COLORREF color;
+    int mode;  // background mode
   };
 
   bool LineTo(int x, int y) override {
@@ -62,7 +63,7 @@ class RecordingDC : public CDC {
   void FillRect(const RECT& rect, const QBrush& brush) override { fills.push_back({rect, brush}); }
   int DrawText(const QString& text, RECT& rect, unsigned format) override {
     if (format & win::DT_CALCRECT) return CDC::DrawText(text, rect, format);
-    texts.push_back({text, rect, format, GetTextColor()});
+    texts.push_back({text, rect, format, GetTextColor(), GetBkMode()});
     return 0;
   }
 

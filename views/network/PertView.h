@@ -107,6 +107,10 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   void PushUndo() override;
   void DiscardLastUndo() override;
   bool GetClientRect(RECT& rect) const override;
+  void GetZoom(int& x, int& y) const override {
+    x = zoom_x();
+    y = zoom_y();
+  }
 
   // ---- edit tools (views/network/PertViewEditing.cpp) ----
   // Mouse input goes to the current tool of the document's interaction record.

@@ -311,6 +311,8 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
     doc.interaction.time_drag_work = work;
     doc.interaction.time_drag = 1;
     doc.interaction.time_drag_snapshot = nullptr;
+    // The drag's tip stands over the mouse.
+    doc.interaction.drag_point = p;
     view.SetCapture();
     return;
   }
@@ -378,6 +380,7 @@ void CAddEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
     const int x = TimeDragX(view, in.client);
     const int dx = x - state.time_drag_last_x;
     state.time_drag_last_x = x;
+    state.drag_point = POINT{x, p.y};
     CPertWork* work = state.time_drag_work;
     if (state.time_drag_snapshot != work) {
       view.PushUndo();  // one undo step for the whole drag

@@ -19,6 +19,7 @@ void Step(CPertView& view, POINT client) {
   const POINT p = ToDoc(view, client);
   const int dx = p.x - state.time_drag_last_x;
   state.time_drag_last_x = p.x;
+  state.drag_point = p;  // the drag's tip stands over the mouse
   CPertWork* work = state.time_drag_work;
   if (state.time_drag_snapshot != work) {
     view.PushUndo();
@@ -45,6 +46,7 @@ void CTimeEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   state.time_drag_snapshot = nullptr;
   state.add_hit_part = ToInt(hit.part);
   state.time_drag_last_x = p.x;
+  state.drag_point = p;
   state.time_drag = 1;
   work->plan_start_time = work->compute_start_time;
   view.SetCapture();

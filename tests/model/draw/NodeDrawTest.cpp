@@ -12,8 +12,9 @@
 #include "common/RecordingDC.h"
 #include "common/SamplePlan.h"
 #include "model/elements/PertDot.h"
-#include "model/elements/TextAnnotation.h"
+#include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/TextAnnotation.h"
 #include "model/layout/DrawContext.h"
 #include "model/resources/SrcGraph.h"
 #include "model/settings/PertProjectInfo.h"
@@ -281,6 +282,30 @@ TEST_F(NodeDraw, HopArcsWhereWorksPassABar) {
   }
 }
 
+// Out bars of three nodes at one x running from row 1 to row 20: where they cross the whole
+// clip rectangle only the last one is drawn (the others would be painted over by it); a clip
+// that shows an end of them draws every one.
+TEST_F(NodeDraw, BarsAcrossTheClipAreDrawnOnce) {
+  p.Add(1, 2, 10, 1);
+  p.Add(3, 4, 10, 2);
+  for (const int n : {1, 3, 4}) {
+    CPertDot* node = Node(n, 500, 1);
+    node->out_row_min = 1;
+    node->out_row_max = 20;
+  }
+  Node(2, 1000, 1);
+  Changed();
+  auto barsAt = [&](const RECT& clip) {
+    dc.ClearAll();
+    p.doc.DrawOutBars(&dc, clip, 0);
+    int count = 0;
+    for (const auto& line : dc.lines) count += line.from.x == 504 && line.to.x == 504;
+    return count;
+  };
+  EXPECT_EQ(barsAt(RECT{0, 200, 1000, 400}), 1);  // rows 1 to 20 lie at y 40 to 800
+  EXPECT_EQ(barsAt(RECT{0, 0, 1000, 400}), 3);    // the bars' tops show
+}
+
 // The whole pass over the sample plan: bars under the works, node circles over them, the front
 // line last; without pens no line at all, fills and texts stay.
 class NetworkPass : public ::testing::Test {
@@ -376,6 +401,40 @@ TEST_F(NetworkPass, AClipDrawsOnlyWhatMeetsIt) {
   doc.DrawNetwork(&dc, Pass(RECT{0, 0, 200, 200}));
   EXPECT_LT(dc.order.size(), everything / 3);
   for (const auto& e : dc.ellipses) EXPECT_LT(e.rect.left, 200);
+}
+
+// A group shows its first member's name once over all its members, which show none; with the
+// group's time hidden by the settings the members show their own times. The overview writes no
+// name.
+TEST_F(NetworkPass, AGroupShowsOneNameOverItsMembers) {
+  const QString name = QString::fromUtf8("1#墩钻孔桩");
+  const CPertJob* first = nullptr;
+  for (CPertJob* work : doc.tasks)
+    if (work && work->name == name) first = work;
+  ASSERT_TRUE(first && first->group);
+  auto named = [&] {
+    std::vector<RecordingDC::Text> found;
+    for (const auto& t : dc.texts)
+      if (t.text == name) found.push_back(t);
+    return found;
+  };
+  const int memberEnd = doc.page.draw_origin.x + doc.dots[first->pert_postdot]->x;
+  for (const int groupTime : {1, 0}) {
+    SCOPED_TRACE(groupTime);
+    doc.pert_prop->show_group_time = groupTime;
+    dc.ClearAll();
+    doc.DrawNetwork(&dc, Pass(kEverywhere));
+    const std::vector<RecordingDC::Text> texts = named();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_GT(texts[0].rect.right, memberEnd);  // written over the next member too
+    EXPECT_EQ(texts[0].mode, win::TRANSPARENT);
+    EXPECT_EQ(first->group->position.left,
+              doc.page.draw_origin.x + doc.dots[first->pert_predot]->x);
+  }
+  dc.ClearAll();
+  doc.detail_flag = 0;
+  doc.DrawNetwork(&dc, Pass(kEverywhere, true));
+  EXPECT_TRUE(named().empty());
 }
 
 TEST_F(NetworkPass, EmptyPlanDrawsNothing) {

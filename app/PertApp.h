@@ -76,12 +76,6 @@ class CPertApp : public QObject {
   void OnRecoverUnsaved();
   // A plan handed over by a later instance of the program.
   void OnOpenFromOtherInstance(const QString& path);
-  void OnLearningVideos();
-  void OnOperationManual();
-  void OnFeedback();
-  void OnUserCommunity();
-  void OnSampleProjects();
-  void OnContactUs();
   void OnAppAbout() {}
   void OnFileWizard() {}
   void OnImageChartWizard() {}

@@ -127,11 +127,6 @@ using namespace addtool;
 
 namespace {
 
-POINT ToDoc(const CPertView& view, POINT client) {
-  view.ClientToDoc(client);
-  return client;
-}
-
 DiagramForm FormOfDoc(const CPertDoc& doc) {
   return doc.pert_prop ? FormOf(doc.pert_prop->pert_mode) : DiagramForm::kTimeScaledNetwork;
 }

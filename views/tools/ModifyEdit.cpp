@@ -9,18 +9,16 @@
 void CModifyEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   DocInteraction& state = view.interaction();
   state.client_press = in.client;
-  POINT p = in.client;
-  view.ClientToDoc(p);
+  const POINT p = ToDoc(view, in.client);
   state.click = p;
-  view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
+  CSelectPressEdit::OnLButtonDown(view, in);
 }
 
 void CModifyEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   doc.interaction.time_drag = false;
-  POINT p = in.client;
-  view.ClientToDoc(p);
-  const HitResult hit = doc.HitTest(p.x, p.y, &view);
+  const auto [p, hit] = HitUnder(view, in.client);
+
   if (hit.kind == HitKind::kAnnotation) {
     view.tools().Find(EditTool::kAnnotation)->OnLButtonDblClk(view, in);
     return;

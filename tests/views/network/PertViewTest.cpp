@@ -216,6 +216,35 @@ TEST_F(ViewFixture, MiddleButtonPans) {
   EXPECT_EQ(h->value(), 120);
 }
 
+TEST_F(ViewFixture, DragNearAnEdgeScrollsOneStepTowardIt) {
+  view->SetZoomPreset(32920);  // 200 %: room to scroll both ways
+  view->UpdateScrollSizes();
+  QScrollBar* h = view->horizontalScrollBar();
+  QScrollBar* v = view->verticalScrollBar();
+  const QRect r = view->viewport()->rect();
+  const QPoint mid = r.center();
+  // The client point, the units answered, and the steps each scroll bar takes.
+  const struct {
+    QPoint client;
+    POINT moved;
+    int h_steps, v_steps;
+  } cases[] = {{mid, {0, 0}, 0, 0},
+               {QPoint(r.right() - 1, mid.y()), {10, 0}, 1, 0},
+               {QPoint(r.left() + 1, mid.y()), {-10, 0}, -1, 0},
+               {QPoint(mid.x(), r.bottom() - 1), {0, 10}, 0, 1},
+               {QPoint(r.left() + 1, r.top() + 1), {-10, -10}, -1, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.client.x() << "," << c.client.y());
+    h->setValue(h->maximum() / 2);
+    v->setValue(v->maximum() / 2);
+    const int h0 = h->value(), v0 = v->value();
+    const POINT moved = view->AutoScrollOnDrag(DocAt(POINT{c.client.x(), c.client.y()}));
+    EXPECT_EQ(moved, c.moved);
+    EXPECT_EQ(h->value() - h0, c.h_steps * h->singleStep());
+    EXPECT_EQ(v->value() - v0, c.v_steps * v->singleStep());
+  }
+}
+
 TEST_F(ViewFixture, FitToWindowShowsTheWholeDiagram) {
   view->FitToWindow();
   const SIZE extent = view->ScrollExtent();

@@ -15,6 +15,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
+#include <typeindex>
 #include <typeinfo>
 
 #include "common/PlanBuilder.h"
@@ -27,8 +29,17 @@
 #include "views/ViewTexts.h"
 #include "views/network/PertView.h"
 #include "views/tools/AddEdit.h"
+#include "views/tools/AdjustEdit.h"
+#include "views/tools/AnnotationState.h"
+#include "views/tools/DeleteEdit.h"
 #include "views/tools/EditTool.h"
+#include "views/tools/ExchangeEdit.h"
+#include "views/tools/GroupEdit.h"
 #include "views/tools/LinkFigure.h"
+#include "views/tools/ModifyEdit.h"
+#include "views/tools/RowEdits.h"
+#include "views/tools/SelectEdit.h"
+#include "views/tools/TimeEdit.h"
 
 namespace {
 
@@ -413,12 +424,18 @@ TEST_F(AddToolView, LosingTheMouseEndsATimeDragAsAReleaseWould) {
 }
 
 TEST_F(AddToolView, EveryToolIdHasItsOwnTool) {
+  // The tool each id must find, in id order.
+  const std::type_index expected[] = {
+      typeid(CSelectEdit), typeid(CAddEdit),        typeid(CAdjustEdit),   typeid(CModifyEdit),
+      typeid(CTimeEdit),   typeid(CDeleteEdit),     typeid(CExchangeEdit), typeid(CImportEdit),
+      typeid(CExportEdit), typeid(CWaterEdit),      typeid(CGroupEdit),    typeid(CSpaceLayerEdit),
+      typeid(CWatchEdit),  typeid(CAnnotationState)};
   CToolRegistry tools;
   for (int id = 0; id <= 13; ++id) {
     SCOPED_TRACE(id);
     CPertEdit* tool = tools.FindById(id);
     ASSERT_NE(tool, nullptr);
-    EXPECT_NE(typeid(*tool), typeid(CPertEdit)) << "a plain base tool under the id";
+    EXPECT_EQ(std::type_index(typeid(*tool)), expected[id]);
   }
 }
 
@@ -523,6 +540,8 @@ struct Gesture {
   const char* message;                      // the one message shown, or null for none
   std::function<void(AddGestures&)> check;  // what else the row shows, may be empty
 };
+
+void PrintTo(const Gesture& g, std::ostream* os) { *os << g.name; }
 
 struct AddGestures : AddToolView, ::testing::WithParamInterface<Gesture> {
   void Key(int key) {
@@ -812,20 +831,12 @@ TEST(LinkLabelBoxPlace, StaysInsideTheWindow) {
 }
 
 TEST(ScrollToShow, LeavesThirtyFivePixelsOnEachSide) {
-  const RECT client{0, 0, 1000, 600};
-  struct Case {
-    const char* name;
-    RECT rect;
-    int position, expected;
-  };
-  const Case cases[] = {
-      {"inside with the margins", {35, 10, 965, 40}, 200, 200},
-      {"past the right margin", {900, 10, 990, 40}, 200, 225},
-      {"past the left margin", {10, 10, 100, 40}, 200, 175},
-      {"wider than the window: right first, then left", {-100, 10, 1100, 40}, 500, 500},
-  };
-  for (const Case& k : cases)
-    EXPECT_EQ(ScrollToShowRect(k.position, k.rect, client), k.expected) << k.name;
+  const RECT window{0, 0, 1000, 600};
+  EXPECT_EQ(ScrollToShowRect(200, RECT{35, 10, 965, 40}, window), 200) << "inside the margins";
+  EXPECT_EQ(ScrollToShowRect(200, RECT{900, 10, 990, 40}, window), 225) << "past the right one";
+  EXPECT_EQ(ScrollToShowRect(200, RECT{10, 10, 100, 40}, window), 175) << "past the left one";
+  EXPECT_EQ(ScrollToShowRect(500, RECT{-100, 10, 1100, 40}, window), 500)
+      << "wider than the window: right first, then back left";
 }
 
 TEST_F(AddToolView, AWorkDrawnAtTheRightEdgeIsScrolledIntoView) {

@@ -295,6 +295,7 @@ TEST_F(AddToolView, FirstWorkInAnEmptyPlanNeedsMoreThanEightPixels) {
   EXPECT_EQ(Works(), 0u) << "a 7 px drag is a click";
   Drag(from, POINT{from.x + 9, from.y});
   ASSERT_EQ(Works(), 1u);
+  EXPECT_EQ(Last()->add_mode, 0) << "the first work of a plan";
   EXPECT_EQ(Last()->plan_start_time, -1);
   EXPECT_EQ(Last()->ask_start_time, -1);
   EXPECT_GE(Last()->duration, D);
@@ -331,6 +332,7 @@ TEST_F(AddToolView, ReleaseOnAWorkEndDrawsTenDaysFromThatNode) {
   Drag(from, end);
   ASSERT_EQ(Works(), 4u);
   EXPECT_EQ(Last()->duration, 10 * D) << "whatever the drag length";
+  EXPECT_EQ(Last()->add_mode, 11);
   EXPECT_EQ(Last()->pert_postdot, b->pert_postdot) << "the new work meets the released node";
   ExpectReadBackSame();
 }
@@ -345,6 +347,7 @@ TEST_F(AddToolView, DragFromAWorkEndToAFreePointContinuesTheChain) {
   ASSERT_EQ(Works(), 4u);
   CPertJob* added = Last();
   EXPECT_EQ(added->pert_predot, endNode);
+  EXPECT_EQ(added->add_mode, 6);
   EXPECT_EQ(added->duration, std::abs((DayOf(to) + 1) * D - endTime));
   EXPECT_EQ(added->compute_start_time, b->compute_stop_time);
   ExpectReadBackSame();

@@ -71,6 +71,11 @@ class ViewFixture : public ::testing::Test {
     QCoreApplication::processEvents();
     view->UpdateScrollSizes();
   }
+  // 200 %: room to scroll both ways.
+  void ZoomForScrolling() {
+    view->SetZoomPreset(32920);
+    view->UpdateScrollSizes();
+  }
   POINT DocAt(POINT client) const {
     view->ClientToDoc(client);
     return client;
@@ -196,8 +201,7 @@ TEST_F(ViewFixture, WheelStepsOncePer120UnitsAndIgnoresSidewaysTurns) {
 }
 
 TEST_F(ViewFixture, MiddleButtonPans) {
-  view->SetZoomPreset(32920);  // 200 %: room to scroll both ways
-  view->UpdateScrollSizes();
+  ZoomForScrolling();
   QScrollBar* h = view->horizontalScrollBar();
   QScrollBar* v = view->verticalScrollBar();
   ASSERT_GT(h->maximum(), 100);
@@ -217,8 +221,7 @@ TEST_F(ViewFixture, MiddleButtonPans) {
 }
 
 TEST_F(ViewFixture, DragNearAnEdgeScrollsOneStepTowardIt) {
-  view->SetZoomPreset(32920);  // 200 %: room to scroll both ways
-  view->UpdateScrollSizes();
+  ZoomForScrolling();
   QScrollBar* h = view->horizontalScrollBar();
   QScrollBar* v = view->verticalScrollBar();
   const QRect r = view->viewport()->rect();

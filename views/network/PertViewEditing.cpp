@@ -431,11 +431,13 @@ void CPertView::PaintToolFeedback(QPainter& painter) {
       painter.setBrush(Qt::white);
       painter.drawRect(QRect(QPoint(link_[0].x - 2, link_[0].y - 2), QSize(4, 4)));
     }
-    // The figure itself is cyan, drawn exclusive-or over the plan.
+    // The figure itself is cyan, drawn exclusive-or over the plan; with the pens hidden
+    // ("is_pen" 0) it does not show.
+    const bool penShown = !doc_ || !doc_->pert_prop || doc_->pert_prop->is_pen != 0;
     const LinkFigure figure = MakeLinkFigure(link_);
     painter.save();
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.setPen(QPen(QColor(0, 255, 255), 1));
+    painter.setPen(penShown ? QPen(QColor(0, 255, 255), 1) : QPen(Qt::NoPen));
     painter.setBrush(Qt::NoBrush);
     QPolygon line;
     for (const POINT& p : figure.polyline) line << QPoint(p.x, p.y);

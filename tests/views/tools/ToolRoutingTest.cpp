@@ -279,6 +279,9 @@ TEST_F(ToolView, FeedbackIsPaintedOverThePlan) {
   const QRgb ground = before.pixel(to.x, to.y - 1);
   EXPECT_EQ(link.pixel(to.x, to.y - 1) & 0xFFFFFF, (ground ^ 0x00FFFF) & 0xFFFFFF)
       << "the arrowhead's tip at the mouse";
+  doc.pert_prop->is_pen = 0;
+  EXPECT_EQ(Paint().pixel(to.x, to.y - 1), ground) << "no figure while the pens are hidden";
+  doc.pert_prop->is_pen = 1;
   Release(to, Qt::ControlModifier);
   EXPECT_FALSE(view->HasFeedbackLink());
 }

@@ -146,7 +146,9 @@ bool IsLine(HitPart p) {
   return p == HitPart::kStartStretch || p == HitPart::kMiddle || p == HitPart::kFinishStretch;
 }
 
-void Inform(const char* text) { AfxMessageBox(QString::fromUtf8(text), win::MB_ICONINFORMATION); }
+void Inform(const char* text) {
+  AfxMessageBox(QString::fromUtf8(text), win::MB_ICONINFORMATION);
+}
 
 // Forgets the pressed and released works of a link.
 void ResetLink(CPertView& view) {
@@ -318,7 +320,8 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
       }
       break;
     case HitPart::kMiddle:
-      state.drag_phase = in.ctrl && in.alt ? phaseConnect : static_cast<int>(DragPhase::kMove);
+      state.drag_phase =
+          in.ctrl && in.alt ? phaseConnect : static_cast<int>(DragPhase::kMove);
       break;
   }
 
@@ -332,10 +335,11 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   }
   const int phase = state.drag_phase;
   const DiagramForm form = FormOfDoc(doc);
-  const bool networkForm =
-      form == DiagramForm::kTimeScaledLogic || form == DiagramForm::kTimeScaledNetwork ||
-      form == DiagramForm::kLogicNetwork || form == DiagramForm::kMixedNetwork ||
-      form == DiagramForm::kFloorProgress;
+  const bool networkForm = form == DiagramForm::kTimeScaledLogic ||
+                           form == DiagramForm::kTimeScaledNetwork ||
+                           form == DiagramForm::kLogicNetwork ||
+                           form == DiagramForm::kMixedNetwork ||
+                           form == DiagramForm::kFloorProgress;
   if (phase == static_cast<int>(DragPhase::kMove) || phase == static_cast<int>(DragPhase::kBand) ||
       !networkForm) {
     BasePress(view, in);

@@ -60,69 +60,24 @@ struct EmptyCase {
 TEST(ViewsAddDecision, EmptySpaceDragTable) {
   const auto F1 = DiagramForm::kTimeScaledNetwork;
   const EmptyCase cases[] = {
-      {"first work, no start",
-       {true, F1, true, 3, 5, -1, 0},
-       true,
-       InsertionMode::kEmptySpace,
-       -1,
-       -1,
-       3 * D},
-      {"first work drawn backwards",
-       {true, F1, true, 5, 2, -1, 0},
-       true,
-       InsertionMode::kEmptySpace,
-       -1,
-       -1,
-       4 * D},
-      {"day 5 back to day 2",
-       {true, F1, false, 5, 2, -1, 100 * D},
-       true,
-       InsertionMode::kFree,
-       2 * D,
-       -1,
-       4 * D},
-      {"left of the start is day 0",
-       {true, F1, false, 3, -4, -1, 100 * D},
-       true,
-       InsertionMode::kFree,
-       0,
-       -1,
-       4 * D},
-      {"past the total time asks the start",
-       {true, F1, false, 8, 12, -1, 10 * D},
-       true,
-       InsertionMode::kFree,
-       8 * D,
-       8 * D,
-       5 * D},
-      {"released on a work end",
-       {true, F1, false, 1, 30, 7, 100 * D},
-       true,
-       InsertionMode::kFromNode,
-       1 * D,
-       -1,
-       10 * D},
-      {"not armed (Ctrl)",
-       {false, F1, false, 1, 4, -1, 0},
-       false,
-       InsertionMode::kNoInsertion,
-       -1,
-       -1,
-       0},
-      {"logic network draws nothing",
-       {true, DiagramForm::kLogicNetwork, false, 1, 4, -1, 0},
-       false,
-       InsertionMode::kNoInsertion,
-       -1,
-       -1,
-       0},
-      {"floor chart draws",
-       {true, DiagramForm::kFloorProgress, false, 1, 1, -1, 100 * D},
-       true,
-       InsertionMode::kFree,
-       1 * D,
-       -1,
-       1 * D},
+      {"first work, no start", {true, F1, true, 3, 5, -1, 0}, true, InsertionMode::kEmptySpace,
+       -1, -1, 3 * D},
+      {"first work drawn backwards", {true, F1, true, 5, 2, -1, 0}, true,
+       InsertionMode::kEmptySpace, -1, -1, 4 * D},
+      {"day 5 back to day 2", {true, F1, false, 5, 2, -1, 100 * D}, true, InsertionMode::kFree,
+       2 * D, -1, 4 * D},
+      {"left of the start is day 0", {true, F1, false, 3, -4, -1, 100 * D}, true,
+       InsertionMode::kFree, 0, -1, 4 * D},
+      {"past the total time asks the start", {true, F1, false, 8, 12, -1, 10 * D}, true,
+       InsertionMode::kFree, 8 * D, 8 * D, 5 * D},
+      {"released on a work end", {true, F1, false, 1, 30, 7, 100 * D}, true,
+       InsertionMode::kFromNode, 1 * D, -1, 10 * D},
+      {"not armed (Ctrl)", {false, F1, false, 1, 4, -1, 0}, false, InsertionMode::kNoInsertion,
+       -1, -1, 0},
+      {"logic network draws nothing", {true, DiagramForm::kLogicNetwork, false, 1, 4, -1, 0},
+       false, InsertionMode::kNoInsertion, -1, -1, 0},
+      {"floor chart draws", {true, DiagramForm::kFloorProgress, false, 1, 1, -1, 100 * D}, true,
+       InsertionMode::kFree, 1 * D, -1, 1 * D},
   };
   for (const EmptyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,10 +105,8 @@ TEST(ViewsAddDecision, ConnectDragTable) {
       {"free point forwards", {F1, 4, -1, false, 5, 9, 5 * D, 7}, ConnectOutcome::kAdd, 5 * D},
       {"free point backwards", {F1, 4, -1, false, 5, 1, 5 * D, 7}, ConnectOutcome::kAdd, 3 * D},
       {"split from the press day", {F1, 4, -1, true, 3, 6, 0, 7}, ConnectOutcome::kAdd, 4 * D},
-      {"logic network keeps the default",
-       {DiagramForm::kLogicNetwork, 4, -1, false, 0, 9, 0, 7},
-       ConnectOutcome::kAdd,
-       7},
+      {"logic network keeps the default", {DiagramForm::kLogicNetwork, 4, -1, false, 0, 9, 0, 7},
+       ConnectOutcome::kAdd, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -468,8 +421,8 @@ TEST_F(AddToolView, ExchangeToolSwapsTwoWorksAndForgetsAWorkChosenTwice) {
   EXPECT_EQ(doc.interaction.link_mode, 0);
   const int rowA = a->pert_row, rowC = c->pert_row;
   Send(QEvent::MouseButtonDblClick, onA, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  Send(QEvent::MouseButtonDblClick, PartPoint(c, HitPart::kMiddle), Qt::LeftButton, Qt::LeftButton,
-       Qt::NoModifier);
+  Send(QEvent::MouseButtonDblClick, PartPoint(c, HitPart::kMiddle), Qt::LeftButton,
+       Qt::LeftButton, Qt::NoModifier);
   EXPECT_EQ(a->pert_row, rowC);
   EXPECT_EQ(c->pert_row, rowA);
   ASSERT_FALSE(prompt.texts.isEmpty());
@@ -498,7 +451,8 @@ TEST_F(AddToolView, ChainOfFiveUndoTwiceRedoOnceSaveAndReopen) {
   ASSERT_EQ(Works(), 1u);
   // The tool selects each new work alone.
   auto added = [&] {
-    return view->selection().size() == 1 ? dynamic_cast<CPertJob*>(view->selection()[0]) : nullptr;
+    return view->selection().size() == 1 ? dynamic_cast<CPertJob*>(view->selection()[0])
+                                         : nullptr;
   };
   for (int i = 0; i < 4; ++i) {
     Paint();

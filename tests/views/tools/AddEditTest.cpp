@@ -673,6 +673,19 @@ const Gesture kGestures[] = {
        EXPECT_EQ(t.c->duration, 3 * D);
        EXPECT_EQ(t.doc.interaction.time_drag, 0);
      }},
+    {"Up stops at the first row, and Space gives the choice up again", 1,
+     [](AddGestures& t) {
+       const POINT from = t.DayPoint(15, 1), to = t.DayPoint(19, 1);
+       t.Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+       t.Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+       t.Key(Qt::Key_Up);
+       EXPECT_EQ(t.doc.interaction.route_row, 1) << "no row above the first";
+       EXPECT_EQ(t.doc.interaction.row_override, 1);
+       t.Key(Qt::Key_Space);
+       EXPECT_EQ(t.doc.interaction.row_override, 0);
+       t.Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+     },
+     1, 1, nullptr, [](AddGestures& t) { EXPECT_EQ(t.Last()->pert_row, 1); }},
     {"Down while drawing chooses the row below the band", 1,
      [](AddGestures& t) {
        const POINT from = t.DayPoint(2, 6), to = t.DayPoint(6, 6);

@@ -65,6 +65,9 @@ inline constexpr char kGroupReshapeConflict[] = "调整后的逻辑冲突，无�
 inline constexpr char kDividerOnRow[] = "该位置已有一个分割线说明，不能重叠加入！";
 inline constexpr char kNoInsertInGroup[] = "对不起，在组内不能插入工作，请先解组！";
 inline constexpr char kDoubleClickEditUsage[] = "双击编辑任务";
+// The label box beside a work being drawn: its two column headings.
+inline constexpr char kLabelStartEnd[] = "开始结束";
+inline constexpr char kLabelDuration[] = "持续时间";
 // The other edit tools.
 inline constexpr char kCannotGroup[] = "对不起，该选择不能成组，请查阅帮助！";
 inline constexpr char kNotFlowSection[] = "对不起，该选择不能成为流水基准段！   ";

@@ -200,6 +200,10 @@ void CChildFrame::SendToMainFrame(int id) {
 
 void CChildFrame::BuildHandlers() {
   auto prop = [this]() -> CPertProp& { return *m_doc.pert_prop; };
+  // Saving: Save keeps the plan's file and asks for one only when the plan has none yet; Save As
+  // always asks.
+  m_handlers.On(cmd::kFileSave, [this](int) { m_doc.DoFileSave(); });
+  m_handlers.On(cmd::kFileSaveAs, [this](int) { m_doc.DoSave(QString()); });
   // Printing: the file menu's print shows the diagram's preview first; the toolbar's print and
   // Ctrl+P print at once.
   m_handlers.On(cmd::kFilePrint, [this](int) { m_print->Print(); });

@@ -74,16 +74,19 @@ int MmToScreen(double mm) { return std::max(0, static_cast<int>(std::lround(mm *
 
 }  // namespace
 
+QPen ElementPen(CPertDoc& doc, int kind) {
+  SelectElementPen(*doc.pert_prop, doc.color_set, kind, doc.job_type_setting.line_color,
+                   doc.job_type_setting.line_width);
+  return doc.pert_prop->is_pen ? QPenFromLogPen(doc.pert_prop->cur_pen) : QPen(Qt::NoPen);
+}
+
 void DrawPageDividers(CPertDoc& doc, CDC& dc, const RECT& visible) {
   if (!doc.pert_prop) return;
   QSize page = PaperOf(doc.paper_size).sizePixels(96);
   if (doc.orientation == 2) page.transpose();
   const int tileW = page.width() - MmToScreen(doc.left_margin);
   const int tileH = page.height() - MmToScreen(doc.top_margin);
-  SelectElementPen(*doc.pert_prop, doc.color_set, 29, doc.job_type_setting.line_color,
-                   doc.job_type_setting.line_width);
-  const QPen pen = doc.pert_prop->is_pen ? QPenFromLogPen(doc.pert_prop->cur_pen) : QPen(Qt::NoPen);
-  const QPen old = dc.SelectPen(pen);
+  const QPen old = dc.SelectPen(ElementPen(doc, 29));
   const RECT& diagram = doc.page.diagram_rect;
   if (tileH > 0)
     for (int k = 1; k <= visible.bottom / tileH; ++k) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPen>
 
 #include "base/WinTypes.h"
 
@@ -36,6 +37,10 @@ SIZE DiagramExtent(const CPertDoc& doc);
 
 // The settings' background colour.
 QColor BackgroundColor(const CPertDoc& doc);
+
+// The pen of a drawing-element kind (1-32) as the settings give it; the null pen while "is_pen"
+// is 0.
+QPen ElementPen(CPertDoc& doc, int kind);
 
 // Page dividers over the visible rectangle (diagram coordinates), when the page tile is
 // positive.

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/WinTypes.h"
@@ -22,6 +23,7 @@
 #include "model/tracker/MultiRectTracker.h"
 #include "model/undo/UndoStack.h"
 #include "views/network/ViewTransform.h"
+#include "views/tools/LinkFigure.h"
 
 class CAnnotation;
 class CDC;
@@ -151,6 +153,16 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   bool HasFeedbackLink() const { return has_link_; }
   // The straight re-link band from the press to the drag point.
   void TrackLinkRubberBand();
+  // The routed band of a work or link being drawn, between the rows as the routing rules lead
+  // it; notes the row of its middle segment for the insertion. A free end shows the label box.
+  void TrackLinkRubberBandRouted();
+  void DrawLinkLabelBox();
+  const std::optional<LinkLabelBox>& link_label() const { return label_; }
+  // Space, Up and Down while a drawing drag runs: toggle the chosen row, or choose the row above
+  // or below; the band follows. True when the key is one of them.
+  bool OnRouteKey(int key);
+  // Scrolls sideways so that the element's rectangle shows with a margin of 35 pixels.
+  void ScrollRectIntoView(const CPertWork* element);
   // Scrolls one line when the diagram point lies within 10 units of an edge; the amount.
   POINT AutoScrollOnDrag(POINT diagram);
   // Cursor resources of the tools (toolcursor ids).
@@ -234,6 +246,7 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   CMultiRectTracker tracker_;
   std::array<POINT, 4> link_{};  // the link feedback, client points
   bool has_link_ = false;
+  std::optional<LinkLabelBox> label_;  // beside a work being drawn
   int tool_cursor_ = 0;
   bool captured_ = false;
   std::vector<std::unique_ptr<CAnnotation>> annotation_clip_;  // owned copies

@@ -250,6 +250,7 @@ void CPertView::CancelSelection() {
 }
 
 bool CPertView::HandleKeyDown(int key) {
+  if (OnRouteKey(key)) return true;
   switch (key) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:

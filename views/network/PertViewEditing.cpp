@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdint>
 
+#include "base/IntMath.h"
 #include "base/ShellServices.h"
 #include "base/gdi/DC.h"
 #include "model/document/PertDoc.h"
@@ -15,12 +17,14 @@
 #include "model/elements/Kinds.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/network/LinkRouting.h"
 #include "model/settings/PertProp.h"
+#include "views/ViewTexts.h"
+#include "views/network/NetworkPainter.h"
 #include "views/network/PertView.h"
 #include "views/tools/AddEdit.h"
 #include "views/tools/EditTool.h"
 #include "views/tools/LinkFigure.h"
-#include "views/tools/Routing.h"
 
 // ---- routing ----
 
@@ -267,20 +271,140 @@ void CPertView::SetFeedbackLink(const std::array<POINT, 4>& points) {
 }
 
 void CPertView::ClearFeedbackLink() {
-  if (!has_link_) return;
+  if (!has_link_ && !label_) return;
   has_link_ = false;
+  label_.reset();
   viewport()->update();
 }
+
+namespace {
+
+routing::LinkEnds LinkOf(const DocInteraction& state) {
+  return routing::LinkEnds{state.press_work, state.press_part, state.hover_work, state.hover_part};
+}
+
+bool IsEndPart(int part) {
+  return PartOf(part) == HitPart::kStartEnd || PartOf(part) == HitPart::kFinishEnd;
+}
+
+}  // namespace
 
 void CPertView::TrackLinkRubberBand() {
   DocInteraction& state = doc_->interaction;
   POINT a = state.press;
   POINT b = state.drag_point;
-  const int y = RouteLinkStartY(*doc_, state.press_part, state.press_work, a, b);
+  const int y = routing::RouteLinkStartY(*doc_, LinkOf(state), a, b);
   std::array<POINT, 4> points{a, POINT{a.x, y}, POINT{b.x, y}, b};
   for (POINT& p : points) DocToClient(p);
   SetFeedbackLink(points);
 }
+
+void CPertView::TrackLinkRubberBandRouted() {
+  DocInteraction& state = doc_->interaction;
+  const routing::RouteChoice choice{state.row_override != 0, state.route_row,
+                                    state.route_down != 0};
+  const routing::RoutedLink route = routing::RouteLink(*doc_, LinkOf(state), state.press,
+                                                       state.drag_point, choice, state.drag_dy);
+  state.press = route.press;
+  if (route.kind == routing::kSameNode) {
+    // Both ends on one node: no figure.
+    ClearFeedbackLink();
+    return;
+  }
+  state.route_row = route.row;
+  state.route_down = route.down ? 1 : 0;
+  std::array<POINT, 4> points = route.points;
+  for (POINT& p : points) DocToClient(p);
+  if (!IsEndPart(state.hover_part))
+    DrawLinkLabelBox();
+  else
+    label_.reset();
+  SetFeedbackLink(points);
+}
+
+void CPertView::DrawLinkLabelBox() {
+  const DocInteraction& state = doc_->interaction;
+  // Days exist only in the time-scaled forms.
+  if (!doc_->pert_prop || !IsTimeScaled(FormOf(doc_->pert_prop->pert_mode))) {
+    label_.reset();
+    return;
+  }
+  POINT s = state.press;
+  DocToClient(s);
+  if (IsEndPart(state.press_part)) s.x += 1;
+  POINT e = state.drag_point;
+  DocToClient(e);
+  int startDay = 0;
+  int endDay = 0;
+  doc_->ClientXToDay(this, startDay, s.x, s.y);
+  doc_->ClientXToDay(this, endDay, e.x, e.y);
+  RECT client{};
+  GetClientRect(client);
+  label_ = MakeLinkLabelBox(s, startDay, endDay, doc_->tasks.size() <= 1,
+                            doc_->pert_prop->layer_height1, client, doc_->time_base().gczero_time);
+  viewport()->update();
+}
+
+bool CPertView::OnRouteKey(int key) {
+  if (key != Qt::Key_Space && key != Qt::Key_Up && key != Qt::Key_Down) return false;
+  DocInteraction& state = doc_->interaction;
+  if (!state.click_add_armed) return true;
+  if (key == Qt::Key_Space) {
+    state.row_override = state.row_override ? 0 : 1;
+  } else if (key == Qt::Key_Up) {
+    state.row_override = 1;
+    state.route_row = std::max(1, state.route_row - 1);  // no row above the first
+    state.route_down = 0;
+  } else {
+    state.row_override = 1;
+    state.route_row = Sat(std::int64_t{state.route_row} + 1);
+    state.route_down = 1;
+  }
+  TrackLinkRubberBandRouted();
+  return true;
+}
+
+void CPertView::ScrollRectIntoView(const CPertWork* element) {
+  if (!element) return;
+  RECT rect = element->position;
+  DocRectToClient(rect);
+  RECT client{};
+  GetClientRect(client);
+  QScrollBar* h = horizontalScrollBar();
+  h->setValue(ScrollToShowRect(h->value(), rect, client));
+  viewport()->update();
+}
+
+namespace {
+
+void PaintLinkLabelBox(QPainter& painter, const LinkLabelBox& box) {
+  const RECT& r = box.rect;
+  painter.save();
+  painter.setPen(QPen(QColor(0, 128, 128), 1));
+  painter.setBrush(QColor(255, 255, 128));
+  painter.drawRect(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
+  const int mid = r.left + 100;
+  painter.drawLine(r.left, r.top + 26, r.right - 1, r.top + 26);
+  painter.drawLine(r.left, r.top + 52, r.right - 1, r.top + 52);
+  painter.drawLine(mid, r.top, mid, r.bottom - 1);
+  QFont font(QStringLiteral("宋体"));
+  font.setPixelSize(16);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  auto cell = [&](int left, int top, int right, int bottom, const QString& text) {
+    painter.drawText(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), Qt::AlignCenter,
+                     text);
+  };
+  cell(r.left, r.top, mid, r.top + 26, QString::fromUtf8(viewtexts::kLabelStartEnd));
+  cell(mid, r.top, r.right, r.top + 26, QString::fromUtf8(viewtexts::kLabelDuration));
+  cell(r.left, r.top + 26, mid, r.top + 52, box.start_date);
+  cell(r.left, r.top + 52, mid, r.bottom, box.end_date);
+  cell(mid, r.top + 26, r.right, r.top + 52, box.duration);
+  cell(mid, r.top + 52, r.right, r.bottom, box.end_day);
+  painter.restore();
+}
+
+}  // namespace
 
 void CPertView::PaintToolFeedback(QPainter& painter) {
   // The outlines of the selection being moved between rows.
@@ -299,9 +423,21 @@ void CPertView::PaintToolFeedback(QPainter& painter) {
     CDC dc(&painter);
     tracker_.Draw(&dc);
   }
+  if (label_) PaintLinkLabelBox(painter, *label_);
   if (has_link_) {
+    // The start of the link is marked with a small square in the element pen of links.
+    if (doc_ && doc_->pert_prop) {
+      painter.setPen(networkpaint::ElementPen(*doc_, 17));
+      painter.setBrush(Qt::white);
+      painter.drawRect(QRect(QPoint(link_[0].x - 2, link_[0].y - 2), QSize(4, 4)));
+    }
+    // The figure itself is cyan, drawn exclusive-or over the plan; with the pens hidden
+    // ("is_pen" 0) it does not show.
+    const bool penShown = !doc_ || !doc_->pert_prop || doc_->pert_prop->is_pen != 0;
     const LinkFigure figure = MakeLinkFigure(link_);
-    painter.setPen(QPen(QColor(0, 160, 160), 1));
+    painter.save();
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setPen(penShown ? QPen(QColor(0, 255, 255), 1) : QPen(Qt::NoPen));
     painter.setBrush(Qt::NoBrush);
     QPolygon line;
     for (const POINT& p : figure.polyline) line << QPoint(p.x, p.y);
@@ -311,6 +447,7 @@ void CPertView::PaintToolFeedback(QPainter& painter) {
       for (const POINT& p : figure.arrow) head << QPoint(p.x, p.y);
       painter.drawPolygon(head);
     }
+    painter.restore();
   }
 }
 

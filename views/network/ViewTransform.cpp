@@ -60,3 +60,13 @@ QTransform ViewTransform::ToQTransform() const {
   const double sy = extent_y ? double(zoom_y) / extent_y : 1.0;
   return QTransform(sx, 0, 0, sy, -double(scroll_x), -double(scroll_y));
 }
+
+int ScrollToShowRect(int position, const RECT& rect, const RECT& client) {
+  constexpr std::int64_t kMargin = 35;
+  std::int64_t p = position;
+  const std::int64_t pastRight = std::int64_t{rect.right} - client.right + kMargin;
+  if (pastRight > 0) p += pastRight;
+  const std::int64_t pastLeft = std::int64_t{client.left} - rect.left + kMargin;
+  if (pastLeft > 0) p -= pastLeft;
+  return Sat(p);
+}

@@ -28,3 +28,8 @@ struct ViewTransform {
   // The same mapping for a painter: diagram coordinates to device pixels.
   QTransform ToQTransform() const;
 };
+
+// The horizontal scroll position that shows `rect` (client coordinates) inside `client` with a
+// margin of 35 pixels: it grows by what the rectangle passes the right margin, then shrinks by
+// what it passes the left one.
+int ScrollToShowRect(int position, const RECT& rect, const RECT& client);

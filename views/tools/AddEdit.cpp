@@ -137,6 +137,10 @@ int DayAt(const CPertView& view, POINT client) {
   return day;
 }
 
+bool WithinClickSideways(POINT clientPress, POINT clientRelease) {
+  return std::abs(std::int64_t{clientRelease.x} - clientPress.x) <= kClickThreshold;
+}
+
 bool IsEnd(HitPart p) { return p == HitPart::kStartEnd || p == HitPart::kFinishEnd; }
 bool IsLine(HitPart p) {
   return p == HitPart::kStartStretch || p == HitPart::kMiddle || p == HitPart::kFinishStretch;
@@ -175,7 +179,12 @@ int InnerGroupNode(CPertView& view, const CPertJob& work, HitPart part) {
 
 void SelectAndShow(CPertView& view, CPertWork* work) {
   view.SelectWork(work, false, true);
-  view.viewport()->update();
+  view.ScrollRectIntoView(work);
+}
+
+// The row the routed band chose, when the planner chose one with the routing keys.
+RowOverride RouteRowOf(const DocInteraction& state) {
+  return RowOverride{state.row_override != 0, std::max(1, state.route_row), state.route_down};
 }
 
 // The one door of a drawn work: the snapshot, the property step and the insertion; the snapshot
@@ -206,6 +215,11 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   DocInteraction& state = doc.interaction;
   const POINT p = ToDoc(view, in.client);
+  // A click-click link runs from the first press: its point, work and part, which this press
+  // overwrites.
+  const POINT firstPress = state.press;
+  const int firstWork = state.press_work;
+  const int firstPart = state.press_part;
   state.time_drag_last_x = p.x;
   state.click = state.press = p;
   state.group_node_drag = -1;
@@ -271,7 +285,12 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
         // The second click of a click-click link: the connect creation from the first press.
         state.link_mode = 0;
         state.drag_phase = phaseConnect;
+        state.press = firstPress;
+        state.press_work = firstWork;
+        state.press_part = firstPart;
         CreateByConnect(view, in.client);
+        // The link is made or refused: the release of this click adds nothing more.
+        state.drag_phase = 0;
         return;
       }
       if (state.link_mode == 2) {
@@ -400,7 +419,8 @@ void CAddEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
   } else if (state.click_add_armed) {
     BaseMove(view, in);
     state.drag_point = p;
-    if (state.drag_phase == static_cast<int>(DragPhase::kConnect)) view.TrackLinkRubberBand();
+    // The routed band may choose the new work's row (the routing keys).
+    view.TrackLinkRubberBandRouted();
   } else if (in.alt && in.ctrl) {
     const HitResult hit = doc.HitTest(p.x, p.y, &view);
     const CPertJob* work = hit.index > 0 ? doc.GetWork(hit.index) : nullptr;
@@ -475,7 +495,7 @@ void CAddEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
     view.viewport()->update();
     if (state.drag_phase == static_cast<int>(DragPhase::kMove)) state.drag_phase = 0;
   }
-  if (std::abs(std::int64_t{in.client.x} - state.client_press.x) <= kClickThreshold) {
+  if (WithinClickSideways(state.client_press, in.client)) {
     if (std::abs(std::int64_t{in.client.y} - state.client_press.y) <= kClickThreshold &&
         state.link_adjust && state.link_mode == 2)
       state.link_mode = 1;
@@ -493,7 +513,9 @@ void CAddEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
     ReshapeGroup(view, in.client);
     return;
   }
-  if (state.drag_phase == 0)
+  // A work drawn in empty space needs a drag of more than the click distance sideways, whatever
+  // lies under the release.
+  if (state.drag_phase == 0 && !WithinClickSideways(state.client_press, in.client))
     CreateInEmptySpace(view, in.client, armed);
   else if (state.drag_phase == static_cast<int>(DragPhase::kConnect))
     CreateByConnect(view, in.client);
@@ -523,6 +545,7 @@ void CAddEdit::CreateInEmptySpace(CPertView& view, POINT client, bool armed) {
   work->duration = plan.duration;
   InsertionInput input;
   input.pressY = release.y;
+  input.rowOverride = RouteRowOf(state);
   input.dragRect = RECT{std::min(state.press.x, release.x), std::min(state.press.y, release.y),
                         std::max(state.press.x, release.x), std::max(state.press.y, release.y)};
   state.press_work = 0;
@@ -566,6 +589,9 @@ void CAddEdit::CreateByConnect(CPertView& view, POINT client) {
     doc.ComputeSchedule();
     doc.Relayout();
     ResetLink(view);
+    // The refused drag is over: its release must not try again.
+    state.drag_phase = 0;
+    view.ReleaseCapture();
     return;
   }
   work->id = doc.UpdateMaxWorkId() + 1;
@@ -594,6 +620,7 @@ void CAddEdit::CreateByConnect(CPertView& view, POINT client) {
     state.click = p1;
     InsertionInput input;
     input.pressY = p1.y;
+    input.rowOverride = RouteRowOf(state);
     input.dragRect = RECT{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x),
                           std::max(p0.y, p1.y)};
     inserted = doc.AddWorkToNetwork(std::move(work), state.drag_dy, 0, anchorNode, input);
@@ -631,10 +658,12 @@ void CAddEdit::ReshapeGroup(CPertView& view, POINT client) {
   const ReshapeKind kind = PlanGroupReshape(t, a->compute_start_time, b->compute_stop_time);
   view.ApplyEdit([&] {
     if (kind == ReshapeKind::kShift) {
-      a->duration = Sat(std::int64_t{a->duration} +
-                        doc.WorkingMinutes(a->compute_stop_time, t, a->is_valid_vaction != 0));
-      b->duration = Sat(std::int64_t{b->duration} -
-                        doc.WorkingMinutes(b->compute_start_time, t, b->is_valid_vaction != 0));
+      const int gained = doc.WorkingMinutes(a->compute_stop_time, t, a->is_valid_vaction != 0);
+      const int lost = doc.WorkingMinutes(b->compute_start_time, t, b->is_valid_vaction != 0);
+      // A node released where it was pressed moves nothing and leaves no undo step.
+      if (gained == 0 && lost == 0) return false;
+      a->duration = Sat(std::int64_t{a->duration} + gained);
+      b->duration = Sat(std::int64_t{b->duration} - lost);
       doc.GroupWorksByStartNode(a->pert_predot);
       return true;
     }

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 #include "FrameTestSupport.h"
@@ -73,6 +75,31 @@ TEST_F(ChildFrameTest, TheWindowSavesInTheBackgroundAndRoutesThePrintCommands) {
     EXPECT_TRUE(child->QueryCommand(id).enabled) << id;
   child->close();
   EXPECT_FALSE(child->AutoSaver().IsTimerActive());
+}
+
+TEST_F(ChildFrameTest, SaveAsksForAFileOnceAndSaveAsAlways) {
+  testsupport::ScriptedPrompt prompt;
+  testsupport::PlanBuilder(doc).Add(1, 2, testsupport::kDay);
+  doc.SetModifiedAndUpdate();
+  QTemporaryDir dir;
+  const QString first = dir.filePath(QStringLiteral("first.ndx"));
+  const QString second = dir.filePath(QStringLiteral("second.ndx"));
+  prompt.save_names = {first};
+  auto child = Window();
+  ASSERT_TRUE(child->QueryCommand(cmd::kFileSave).enabled);
+  ASSERT_TRUE(child->SendCommand(cmd::kFileSave));
+  EXPECT_TRUE(QFileInfo::exists(first));
+  EXPECT_EQ(doc.GetPathName(), first);
+  EXPECT_FALSE(doc.IsModified());
+  doc.SetModifiedFlag(true);
+  ASSERT_TRUE(child->SendCommand(cmd::kFileSave));  // no name left to answer: none asked
+  EXPECT_FALSE(doc.IsModified());
+  prompt.save_names = {second};
+  ASSERT_TRUE(child->SendCommand(cmd::kFileSaveAs));
+  EXPECT_EQ(doc.GetPathName(), second);
+  CPertDoc back;
+  ASSERT_TRUE(back.OnOpenDocument(second));
+  EXPECT_EQ(back.tasks.size(), doc.tasks.size());
 }
 
 TEST_F(ChildFrameTest, LayoutModesShareTheWindowAsTheyShould) {

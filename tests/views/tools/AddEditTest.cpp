@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <typeindex>
 #include <typeinfo>
 
@@ -19,6 +24,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/network/LinkRouting.h"
 #include "model/settings/PertProp.h"
 #include "views/ViewTexts.h"
 #include "views/network/PertView.h"
@@ -29,15 +35,16 @@
 #include "views/tools/EditTool.h"
 #include "views/tools/ExchangeEdit.h"
 #include "views/tools/GroupEdit.h"
+#include "views/tools/LinkFigure.h"
 #include "views/tools/ModifyEdit.h"
 #include "views/tools/RowEdits.h"
 #include "views/tools/SelectEdit.h"
 #include "views/tools/TimeEdit.h"
-#include "views/tools/Routing.h"
 
 namespace {
 
 using namespace addtool;
+using routing::RowLineY;
 constexpr int D = kDayMinutes;
 
 // ---- decisions ----
@@ -128,7 +135,7 @@ TEST(ViewsAddDecision, ClicksSnapsAndReshapes) {
 // ---- the mouse on a real view ----
 
 class AddToolView : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     doc.time_base().gczero_time = testsupport::LocalSeconds(2024, 3, 4);
     doc.pert_prop->pert_mode = 1;
@@ -241,6 +248,7 @@ TEST_F(AddToolView, FirstWorkInAnEmptyPlanNeedsMoreThanEightPixels) {
   EXPECT_EQ(Works(), 0u) << "a 7 px drag is a click";
   Drag(from, POINT{from.x + 9, from.y});
   ASSERT_EQ(Works(), 1u);
+  EXPECT_EQ(Last()->add_mode, 0) << "the first work of a plan";
   EXPECT_EQ(Last()->plan_start_time, -1);
   EXPECT_EQ(Last()->ask_start_time, -1);
   EXPECT_GE(Last()->duration, D);
@@ -277,6 +285,7 @@ TEST_F(AddToolView, ReleaseOnAWorkEndDrawsTenDaysFromThatNode) {
   Drag(from, end);
   ASSERT_EQ(Works(), 4u);
   EXPECT_EQ(Last()->duration, 10 * D) << "whatever the drag length";
+  EXPECT_EQ(Last()->add_mode, 11);
   EXPECT_EQ(Last()->pert_postdot, b->pert_postdot) << "the new work meets the released node";
   ExpectReadBackSame();
 }
@@ -291,6 +300,7 @@ TEST_F(AddToolView, DragFromAWorkEndToAFreePointContinuesTheChain) {
   ASSERT_EQ(Works(), 4u);
   CPertJob* added = Last();
   EXPECT_EQ(added->pert_predot, endNode);
+  EXPECT_EQ(added->add_mode, 6);
   EXPECT_EQ(added->duration, std::abs((DayOf(to) + 1) * D - endTime));
   EXPECT_EQ(added->compute_start_time, b->compute_stop_time);
   ExpectReadBackSame();
@@ -466,6 +476,354 @@ TEST_F(AddToolView, ChainOfFiveUndoTwiceRedoOnceSaveAndReopen) {
   snap();
   ExpectReadBackSame();
   EXPECT_LT(doc.total_time, finish);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- gestures as a table: each row on a fresh view of the three-work plan (a: days 0-5 and
+// b: days 5-10 on row 1, c: days 0-3 on row 3) ----
+
+constexpr int kDividerRegion = 5;
+
+struct AddGestures;
+struct Gesture {
+  const char* name;
+  int form;  // the diagram form
+  std::function<void(AddGestures&)> act;
+  int works_added;                          // change of the work count
+  int undo_steps;                           // steps the gesture leaves; -1 not counted
+  const char* message;                      // the one message shown, or null for none
+  std::function<void(AddGestures&)> check;  // what else the row shows, may be empty
+};
+
+void PrintTo(const Gesture& g, std::ostream* os) { *os << g.name; }
+
+struct AddGestures : AddToolView, ::testing::WithParamInterface<Gesture> {
+  void Key(int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &press);
+  }
+  void Click(POINT at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, keys);
+    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, keys);
+  }
+  // Selects the group of a and b by a click on a's middle.
+  void GroupAB() {
+    doc.MakeGroup(a, b);
+    Paint();
+    Click(PartPoint(a, HitPart::kMiddle));
+    ASSERT_EQ(view->GetSelectedGroup(), a->group);
+  }
+  // The inner node of the group, a's finish and b's start: either work's end answers there.
+  POINT InnerNode() {
+    const int node = a->pert_postdot;
+    POINT p{doc.page.draw_origin.x + doc.dots[node]->x, RowLineY(doc, a->pert_row)};
+    const HitResult hit = doc.HitTest(p.x, p.y, view.get());
+    EXPECT_TRUE(hit.part == HitPart::kStartEnd || hit.part == HitPart::kFinishEnd);
+    view->DocToClient(p);
+    return p;
+  }
+  // Drags the inner node of the group to the day.
+  void DragInnerNodeTo(int day) {
+    const POINT node = InnerNode();
+    Drag(node, POINT{DayPoint(day, 1).x, node.y});
+  }
+  // A client point in the page region, scanned on a coarse grid.
+  POINT RegionPoint(int region) {
+    for (int y = 5; y < view->viewport()->height(); y += 7)
+      for (int x = 2; x < view->viewport()->width(); x += 5) {
+        POINT p{x, y};
+        view->ClientToDoc(p);
+        if (doc.HitTest(p.x, p.y, view.get()).region == region) return POINT{x, y};
+      }
+    ADD_FAILURE() << "no region " << region;
+    return POINT{};
+  }
+  int dividers_before = 0;
+};
+
+const Gesture kGestures[] = {
+    {"logic network: a drag in empty space adds nothing",
+     2,
+     [](AddGestures& t) {
+       const POINT from = t.DayPoint(2, 6);
+       t.Drag(from, POINT{from.x + 120, from.y});
+     },
+     0,
+     0,
+     nullptr,
+     {}},
+    {"logic network: a drag from a work end keeps the default duration", 2,
+     [](AddGestures& t) {
+       const POINT end = t.PartPoint(t.b, HitPart::kFinishEnd);
+       t.Drag(end, POINT{end.x + 120, end.y + 90});
+     },
+     1, 1, nullptr,
+     [](AddGestures& t) { EXPECT_EQ(t.Last()->duration, CPertJob(&t.doc).duration); }},
+    {"only the curves shown: the band keeps its phase and nothing is added", 1,
+     [](AddGestures& t) {
+       t.doc.pert_prop->is_show_src = 2;
+       t.Drag(t.DayPoint(2, 6), t.DayPoint(6, 6));
+     },
+     0, 0, nullptr, [](AddGestures& t) { EXPECT_EQ(t.doc.interaction.drag_phase, 2); }},
+    {"Shift click on an end, then a click on another end: wrong logic", 1,
+     [](AddGestures& t) {
+       t.Click(t.PartPoint(t.a, HitPart::kStartEnd), Qt::ShiftModifier);
+       ASSERT_EQ(t.doc.interaction.link_mode, 1) << "the click-click link is armed";
+       t.Click(t.PartPoint(t.b, HitPart::kFinishEnd));
+     },
+     0, 0, viewtexts::kAddWrongLogic,
+     [](AddGestures& t) { EXPECT_EQ(t.doc.interaction.link_mode, 0); }},
+    {"Shift click on an end, then a click on the same node: nothing",
+     1,
+     [](AddGestures& t) {
+       const POINT end = t.PartPoint(t.b, HitPart::kFinishEnd);
+       t.Click(end, Qt::ShiftModifier);
+       t.Click(end);
+     },
+     0,
+     0,
+     nullptr,
+     {}},
+    {"Ctrl+Alt drag from a work's middle splits it and continues from the split", 1,
+     [](AddGestures& t) {
+       POINT mid = t.PartPoint(t.a, HitPart::kMiddle);
+       const int pressDay = t.DayOf(mid);
+       t.Drag(mid, POINT{t.DayPoint(pressDay + 4, 5).x, t.DayPoint(0, 5).y},
+              Qt::ControlModifier | Qt::AltModifier);
+     },
+     2, 1, nullptr,
+     [](AddGestures& t) {
+       EXPECT_LT(t.a->duration, 5 * D) << "the pressed work ends at the press day";
+       EXPECT_EQ(t.Last()->pert_predot, t.a->pert_postdot) << "the new work leaves the split";
+       EXPECT_EQ(t.doc.interaction.split_on_add, 0);
+     }},
+    {"inner node of the selected group dragged inside: the members trade days", 1,
+     [](AddGestures& t) {
+       t.GroupAB();
+       t.DragInnerNodeTo(7);
+     },
+     0, 1, nullptr,
+     [](AddGestures& t) {
+       EXPECT_GT(t.a->duration, 5 * D);
+       EXPECT_LT(t.b->duration, 5 * D);
+       EXPECT_EQ(t.doc.interaction.group_node_drag, -1);
+     }},
+    {"inner node dragged past the group's end: the second member is absorbed", 1,
+     [](AddGestures& t) {
+       t.GroupAB();
+       t.DragInnerNodeTo(12);
+     },
+     -1, 1, nullptr,
+     [](AddGestures& t) {
+       EXPECT_EQ(t.a->duration, 10 * D);
+       EXPECT_EQ(t.a->group, nullptr) << "a group of one is dissolved";
+     }},
+    {"inner node dragged to the group's start: the first member is absorbed", 1,
+     [](AddGestures& t) {
+       t.a->name = QStringLiteral("first");
+       t.GroupAB();
+       t.DragInnerNodeTo(0);
+     },
+     -1, 1, nullptr,
+     [](AddGestures& t) {
+       EXPECT_EQ(t.b->duration, 10 * D);
+       EXPECT_EQ(t.b->name, QStringLiteral("first")) << "the keeper takes the absorbed name";
+     }},
+    {"double click in the region column adds a divider on that row", 1,
+     [](AddGestures& t) {
+       t.dividers_before = static_cast<int>(t.doc.task_types.size());
+       t.DoubleClick(t.RegionPoint(kDividerRegion));
+     },
+     0, 1, nullptr,
+     [](AddGestures& t) {
+       EXPECT_EQ(static_cast<int>(t.doc.task_types.size()), t.dividers_before + 1);
+     }},
+    {"a second divider on the same row is refused",
+     1,
+     [](AddGestures& t) {
+       const POINT at = t.RegionPoint(kDividerRegion);
+       t.DoubleClick(at);
+       t.DoubleClick(at);
+     },
+     0,
+     1,
+     viewtexts::kDividerOnRow,
+     {}},
+    {"double click on an inner end of a group: no step stays",
+     1,
+     [](AddGestures& t) {
+       t.GroupAB();
+       t.DoubleClick(t.InnerNode());
+     },
+     0,
+     0,
+     nullptr,
+     {}},
+    {"Shift drag of a finished work's finish stretch keeps its duration", 1,
+     [](AddGestures& t) {
+       t.c->done_rate = 100;
+       const POINT stretch = t.PartPoint(t.c, HitPart::kFinishStretch);
+       t.Drag(stretch, POINT{stretch.x + 60, stretch.y}, Qt::ShiftModifier);
+     },
+     0, -1, nullptr,
+     [](AddGestures& t) {
+       EXPECT_EQ(t.c->duration, 3 * D);
+       EXPECT_EQ(t.doc.interaction.time_drag, 0);
+     }},
+    {"Up stops at the first row, and Space gives the choice up again", 1,
+     [](AddGestures& t) {
+       const POINT from = t.DayPoint(15, 1), to = t.DayPoint(19, 1);
+       t.Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+       t.Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+       t.Key(Qt::Key_Up);
+       EXPECT_EQ(t.doc.interaction.route_row, 1) << "no row above the first";
+       EXPECT_EQ(t.doc.interaction.row_override, 1);
+       t.Key(Qt::Key_Space);
+       EXPECT_EQ(t.doc.interaction.row_override, 0);
+       t.Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+     },
+     1, 1, nullptr, [](AddGestures& t) { EXPECT_EQ(t.Last()->pert_row, 1); }},
+    {"Down while drawing chooses the row below the band", 1,
+     [](AddGestures& t) {
+       const POINT from = t.DayPoint(2, 6), to = t.DayPoint(6, 6);
+       t.Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+       t.Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+       EXPECT_EQ(t.doc.interaction.route_row, 6) << "the band runs along the mouse's row";
+       t.Key(Qt::Key_Down);
+       EXPECT_EQ(t.doc.interaction.row_override, 1);
+       EXPECT_EQ(t.doc.interaction.route_row, 7);
+       t.Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+     },
+     1, 1, nullptr,
+     [](AddGestures& t) {
+       EXPECT_EQ(t.Last()->pert_row, 7) << "the row below the band's row 6";
+       EXPECT_EQ(t.doc.interaction.row_override, 1) << "kept until the next press";
+     }},
+};
+
+TEST_P(AddGestures, LeavesWhatTheGestureMakes) {
+  const Gesture& g = GetParam();
+  SCOPED_TRACE(g.name);
+  doc.pert_prop->pert_mode = g.form;
+  Build(true);
+  const size_t works = Works();
+  g.act(*this);
+  EXPECT_EQ(static_cast<int>(Works()) - static_cast<int>(works), g.works_added);
+  if (g.undo_steps >= 0) {
+    EXPECT_EQ(view->undo_stack().undo_count(), g.undo_steps);
+  }
+  if (g.message) {
+    ASSERT_EQ(prompt.texts.size(), 1);
+    EXPECT_EQ(prompt.texts[0], QString::fromUtf8(g.message));
+  } else {
+    EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join(QStringLiteral(" | ")).toStdString();
+  }
+  if (g.check) g.check(*this);
+  ExpectReadBackSame();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AddGestures, ::testing::ValuesIn(kGestures));
+
+TEST_F(AddToolView, DoubleClickOnAnInnerGroupEndClearsTheRedoList) {
+  Build(true);
+  const POINT far = DayPoint(3, 7);
+  Drag(far, POINT{far.x + 60, far.y});
+  view->OnUndo();
+  ASSERT_TRUE(view->CanRedo());
+  // The undo put the plan's copies back: the works are found again.
+  a = doc.tasks[1];
+  b = doc.tasks[2];
+  doc.MakeGroup(a, b);
+  Paint();
+  const POINT mid = PartPoint(a, HitPart::kMiddle);
+  Send(QEvent::MouseButtonPress, mid, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  Send(QEvent::MouseButtonRelease, mid, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  const POINT inner{doc.page.draw_origin.x + doc.dots[a->pert_postdot]->x, RowLineY(doc, 1)};
+  POINT client = inner;
+  view->DocToClient(client);
+  DoubleClick(client);
+  EXPECT_FALSE(view->CanUndo()) << "the snapshot went again";
+  EXPECT_FALSE(view->CanRedo()) << "but the redo list is cleared";
+}
+
+// The band of a work being drawn: routed along the rows, with the label box of its days.
+TEST_F(AddToolView, DrawingShowsTheRoutedBandAndItsLabelBox) {
+  Build(true);
+  const POINT from = DayPoint(2, 6), to = DayPoint(5, 6);
+  Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  Send(QEvent::MouseMove, POINT{to.x, to.y + 6}, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  ASSERT_TRUE(view->HasFeedbackLink());
+  ASSERT_TRUE(view->link_label().has_value());
+  const LinkLabelBox& box = *view->link_label();
+  EXPECT_EQ(box.duration, QStringLiteral("4"));
+  EXPECT_EQ(box.end_day, QString::number(DayOf(to) + 1));
+  EXPECT_EQ(box.start_date, QStringLiteral("2024-03-06"));
+  RECT client{};
+  view->GetClientRect(client);
+  EXPECT_EQ(box.rect, PlaceLinkLabelBox(from, doc.pert_prop->layer_height1, client));
+  QImage shot(view->viewport()->size(), QImage::Format_RGB32);
+  {
+    QPainter painter(&shot);
+    view->PaintClient(painter, shot.rect());
+  }
+  QDir().mkpath(QStringLiteral("render"));
+  shot.save(QStringLiteral("render/tools-routed-band.png"));
+  EXPECT_EQ(shot.pixel(box.rect.left + 3, box.rect.top + 3) & 0xFFFFFF, 0xFFFF80u)
+      << "the box is filled light yellow";
+  Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  EXPECT_FALSE(view->HasFeedbackLink());
+  EXPECT_FALSE(view->link_label().has_value());
+  EXPECT_EQ(Last()->pert_row, 6) << "drawn on the row of the band";
+}
+
+TEST(LinkLabelBoxPlace, StaysInsideTheWindow) {
+  const RECT client{0, 0, 800, 600};
+  struct Case {
+    const char* name;
+    POINT s;
+    RECT client, box;
+  };
+  const Case cases[] = {
+      {"above and left of the press", {400, 300}, client, {200, 200, 400, 280}},
+      {"near the left edge: right of the press", {150, 300}, client, {150, 200, 350, 280}},
+      {"near the top: below the row", {400, 60}, client, {200, 80, 400, 160}},
+      {"near the top left corner", {20, 60}, client, {20, 80, 220, 160}},
+      {"a narrow window: back to the left", {150, 300}, {0, 0, 300, 600}, {-50, 200, 150, 280}},
+      {"a low window: back above", {400, 60}, {0, 0, 800, 100}, {200, -40, 400, 40}},
+  };
+  for (const Case& k : cases) EXPECT_EQ(PlaceLinkLabelBox(k.s, 40, k.client), k.box) << k.name;
+  const LinkLabelBox empty = MakeLinkLabelBox({400, 300}, 7, 4, true, 40, client, 0);
+  EXPECT_EQ(empty.duration, QStringLiteral("4")) << "days 4 to 7 of an empty plan";
+  EXPECT_EQ(empty.end_day, QStringLiteral("4")) << "counted from day 0";
+}
+
+TEST(ScrollToShow, LeavesThirtyFivePixelsOnEachSide) {
+  const RECT window{0, 0, 1000, 600};
+  EXPECT_EQ(ScrollToShowRect(200, RECT{35, 10, 965, 40}, window), 200) << "inside the margins";
+  EXPECT_EQ(ScrollToShowRect(200, RECT{900, 10, 990, 40}, window), 225) << "past the right one";
+  EXPECT_EQ(ScrollToShowRect(200, RECT{10, 10, 100, 40}, window), 175) << "past the left one";
+  EXPECT_EQ(ScrollToShowRect(500, RECT{-100, 10, 1100, 40}, window), 500)
+      << "wider than the window: right first, then back left";
+}
+
+TEST_F(AddToolView, AWorkDrawnAtTheRightEdgeIsScrolledIntoView) {
+  Build(true);
+  view->resize(500, 400);
+  QApplication::processEvents();
+  Paint();
+  const POINT end = PartPoint(b, HitPart::kFinishEnd);
+  ASSERT_LT(end.x + 150, 2000);
+  const int before = view->horizontalScrollBar()->value();
+  Drag(end, POINT{view->viewport()->width() - 3, end.y + 40});
+  ASSERT_EQ(Works(), 4u);
+  Paint();
+  RECT r = Last()->position;
+  view->DocRectToClient(r);
+  EXPECT_GT(view->horizontalScrollBar()->value(), before);
+  EXPECT_LE(r.right, view->viewport()->width() - 35 + 1);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/TextAnnotation.h"
+#include "model/network/LinkRouting.h"
 #include "model/settings/PertProp.h"
 #include "views/OffscreenView.h"
 #include "views/ViewTexts.h"
@@ -27,10 +28,10 @@
 #include "views/tools/AnnotationState.h"
 #include "views/tools/EditTool.h"
 #include "views/tools/LinkFigure.h"
-#include "views/tools/Routing.h"
 
 namespace {
 
+using routing::RowLineY;
 constexpr int kDayMinutes = 1440;
 
 class ToolView : public ::testing::Test {
@@ -274,8 +275,13 @@ TEST_F(ToolView, FeedbackIsPaintedOverThePlan) {
   ASSERT_TRUE(view->HasFeedbackLink());
   QImage link = Paint();
   link.save(QStringLiteral("render/tools-link.png"));
-  EXPECT_EQ(link.pixel(to.x, to.y - 1) & 0xFFFFFF, QColor(0, 160, 160).rgb() & 0xFFFFFF)
+  // The figure is cyan drawn exclusive-or over what the plan shows there.
+  const QRgb ground = before.pixel(to.x, to.y - 1);
+  EXPECT_EQ(link.pixel(to.x, to.y - 1) & 0xFFFFFF, (ground ^ 0x00FFFF) & 0xFFFFFF)
       << "the arrowhead's tip at the mouse";
+  doc.pert_prop->is_pen = 0;
+  EXPECT_EQ(Paint().pixel(to.x, to.y - 1), ground) << "no figure while the pens are hidden";
+  doc.pert_prop->is_pen = 1;
   Release(to, Qt::ControlModifier);
   EXPECT_FALSE(view->HasFeedbackLink());
 }
@@ -435,49 +441,6 @@ TEST(Routing, LinkFigureArrowheadNeedsElevenPixels) {
       EXPECT_EQ(f.arrow[0], k.p[3]);
     }
   }
-}
-
-TEST_F(ToolView, StubSnapsAtTwelveNotThirteen) {
-  const int s = doc.FindWorkIndex(a);
-  const int y0 = RowLineY(doc, a->pert_row);
-  const int x = doc.page.draw_origin.x + doc.dots[a->pert_predot]->x;
-  struct Case {
-    int dy;
-    bool snaps;
-  };
-  for (const Case k : {Case{12, true}, Case{13, false}, Case{-12, true}, Case{-13, false}}) {
-    POINT from{x, y0 + 3};
-    POINT to{x - 100, y0 + k.dy};
-    const int y = RouteLinkStartY(doc, static_cast<int>(HitPart::kStartEnd), s, from, to);
-    EXPECT_EQ(y, y0);
-    EXPECT_EQ(from.y, y0);
-    EXPECT_EQ(to.y == y0, k.snaps) << k.dy;
-  }
-  // A finish stretch pulled back over its own work: the stub leaves the row by half a pitch.
-  POINT from{x + 5, y0};
-  POINT below{x, y0 + 30};
-  EXPECT_EQ(RouteLinkStartY(doc, static_cast<int>(HitPart::kFinishStretch), s, from, below),
-            y0 + 20);
-  POINT above{x, y0 - 30};
-  EXPECT_EQ(RouteLinkStartY(doc, static_cast<int>(HitPart::kFinishStretch), s, from, above),
-            y0 - 20);
-}
-
-TEST_F(ToolView, FreeAndBlockedRows) {
-  const int x1 = doc.dots[a->pert_predot]->x;
-  const int x2 = doc.dots[a->pert_postdot]->x;
-  struct Case {
-    int row, from, to;
-    bool free;
-  };
-  const Case cases[] = {
-      {a->pert_row, x1, x2, false}, {2, x1, x2, true},
-      {c->pert_row, x1, x2, false}, {a->pert_row, x1 - 50, x1 - 1, true},
-      {a->pert_row, x2, x2, false}, {9, x1, x2, true},
-  };
-  for (const Case& k : cases)
-    EXPECT_EQ(IsRowFreeBetween(doc, k.row, k.from, k.to, 0, 0, false), k.free)
-        << k.row << " " << k.from << ".." << k.to;
 }
 
 TEST(ToolRules, RowsForDragAndClickThreshold) {

@@ -522,7 +522,7 @@ TEST_F(JobNetwork, CopiesTakeTheirOwnCounterAndPlanChanges) {
   EXPECT_EQ(copy.last_plan_start_time, -1);
   EXPECT_TRUE(copy.time_history.empty());
   EXPECT_TRUE(copy.bar_type == CBarType());
-  ASSERT_NE(copy.source_count, source->source_count);
+  ASSERT_NE(copy.source_count.get(), source->source_count.get());
   EXPECT_EQ(copy.source_count->plan, 33);
   EXPECT_EQ(copy.source_count->work, &copy);
   ASSERT_EQ(copy.plan_change.size(), 1u);
@@ -539,7 +539,7 @@ TEST_F(JobNetwork, CopiesTakeTheirOwnCounterAndPlanChanges) {
   EXPECT_EQ(assigned.job_status, 2);
   EXPECT_EQ(assigned.time_history.size(), 1u);
   EXPECT_TRUE(assigned.bar_type == CBarType());
-  EXPECT_NE(assigned.source_count, source->source_count);
+  EXPECT_NE(assigned.source_count.get(), source->source_count.get());
   EXPECT_EQ(assigned.source_count->plan, 33);
   EXPECT_EQ(assigned.source_count->work, &assigned);
   ASSERT_EQ(assigned.plan_change.size(), 1u);

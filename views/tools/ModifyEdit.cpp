@@ -4,15 +4,50 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "views/network/PertView.h"
+#include "views/tools/AddEdit.h"
 #include "views/tools/SelectEdit.h"
 
 void CModifyEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
-  DocInteraction& state = view.interaction();
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  CPertEdit* select = view.tools().Find(EditTool::kSelect);
   state.client_press = in.client;
   POINT p = in.client;
   view.ClientToDoc(p);
   state.click = p;
-  view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
+  state.time_drag_last_x = p.x;
+  // Annotations are the select tool's, as for every tool.
+  const HitResult hit = doc.HitTest(p.x, p.y, &view);
+  const bool onTracker =
+      view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing;
+  if (onTracker || hit.kind == HitKind::kAnnotation) {
+    select->OnLButtonDown(view, in);
+    return;
+  }
+  const HitPart part = hit.part;
+  const bool onLine =
+      part == HitPart::kStartStretch || part == HitPart::kMiddle || part == HitPart::kFinishStretch;
+  CPertJob* work = hit.kind == HitKind::kWork && hit.region == 2 ? doc.GetWork(hit.index) : nullptr;
+  if (in.shift && onLine && work) {
+    state.add_hit_part = ToInt(part);
+    addtool::BeginTimeDrag(view, work);
+    return;
+  }
+  select->OnLButtonDown(view, in);
+}
+
+void CModifyEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
+  if (addtool::IsTimeDragging(view.interaction()))
+    addtool::StepTimeDrag(view, in.client, EditTool::kModify);
+  else
+    BaseMove(view, in);
+}
+
+void CModifyEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
+  if (addtool::IsTimeDragging(view.interaction()))
+    addtool::FinishTimeDrag(view, in.client, EditTool::kModify);
+  else
+    BaseRelease(view, in);
 }
 
 void CModifyEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {

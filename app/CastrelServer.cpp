@@ -4,12 +4,7 @@
 
 CCastrelServer::CCastrelServer(Product product, QByteArray token)
     : CCloudServerAbstract(std::move(product), std::move(token)) {
-  Init(kOtherProduct);
-}
-
-QByteArray CCastrelServer::MakeClientUrl(const QByteArray& operation,
-                                         const QByteArray& extra) const {
-  return base_url_ + "/api/v1/nodrix/clients/" + operation + IdentityQuery() + extra;
+  Init(kOtherProduct, "/api/v1/nodrix/clients/");
 }
 
 QByteArray CCastrelServer::GetLoginUrl() const { return base_url_ + "/api/login-kvtr.jsp"; }

@@ -8,7 +8,6 @@ class CCastrelServer : public CCloudServerAbstract {
  public:
   explicit CCastrelServer(Product product = Product::OfBuild(), QByteArray token = {});
 
-  QByteArray MakeClientUrl(const QByteArray& operation, const QByteArray& extra) const override;
   QByteArray GetLoginUrl() const override;
   void SetDefaultBaseUrl() override;
 

@@ -16,6 +16,11 @@ CCloudServerAbstract::CCloudServerAbstract(Product product, QByteArray token)
 
 QByteArray CCloudServerAbstract::MakeUrl(const QByteArray& path) const { return base_url_ + path; }
 
+QByteArray CCloudServerAbstract::MakeClientUrl(const QByteArray& operation,
+                                               const QByteArray& extra) const {
+  return base_url_ + client_path_ + operation + IdentityQuery() + extra;
+}
+
 QByteArray CCloudServerAbstract::GetTaskFeedbackUrl(const QByteArray&, const QByteArray&,
                                                     const QByteArray&, std::int64_t) const {
   return QByteArray();

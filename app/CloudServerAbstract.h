@@ -26,8 +26,9 @@ class CCloudServerAbstract {
 
   // The root followed by the path.
   virtual QByteArray MakeUrl(const QByteArray& path) const;
-  // The address of a client operation: the service's path, the identity query, the extra text.
-  virtual QByteArray MakeClientUrl(const QByteArray& operation, const QByteArray& extra) const = 0;
+  // The address of a client operation: the root, the service's path of client operations, the
+  // operation, the identity query, the extra text.
+  QByteArray MakeClientUrl(const QByteArray& operation, const QByteArray& extra) const;
   virtual QByteArray GetLoginUrl() const = 0;
   virtual void SetDefaultBaseUrl() = 0;
   // The address of a work's progress feedback; the empty text for a service that takes none.
@@ -54,9 +55,11 @@ class CCloudServerAbstract {
 
  protected:
   virtual bool ServesProductRequests() const = 0;
-  // Each kind of service sets its kind and its default root when it is made.
-  void Init(int kind) {
+  // Each kind of service sets its kind, the path of its client operations and its default root
+  // when it is made.
+  void Init(int kind, const char* clientPath) {
     kind_ = kind;
+    client_path_ = clientPath;
     SetDefaultBaseUrl();
   }
 
@@ -66,4 +69,5 @@ class CCloudServerAbstract {
   QByteArray client_id_;  // the query's "lock"
   QByteArray token_;
   int kind_ = 0;
+  const char* client_path_ = "";
 };

@@ -20,12 +20,7 @@ QString InstanceNameForVersion(const QString& version) {
 
 CNodrixServer::CNodrixServer(Product product, QByteArray token)
     : CCloudServerAbstract(std::move(product), std::move(token)) {
-  Init(kOwnService);
-}
-
-QByteArray CNodrixServer::MakeClientUrl(const QByteArray& operation,
-                                        const QByteArray& extra) const {
-  return base_url_ + "/clients/v1/" + operation + IdentityQuery() + extra;
+  Init(kOwnService, "/clients/v1/");
 }
 
 QByteArray CNodrixServer::GetLoginUrl() const { return MakeClientUrl("login", QByteArray()); }

@@ -8,7 +8,6 @@ class CNodrixServer : public CCloudServerAbstract {
  public:
   explicit CNodrixServer(Product product = Product::OfBuild(), QByteArray token = {});
 
-  QByteArray MakeClientUrl(const QByteArray& operation, const QByteArray& extra) const override;
   QByteArray GetLoginUrl() const override;
   // Development root for version "0.0.0.0" or one containing "998", beta root for one
   // containing "999", else the production root.

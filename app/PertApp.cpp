@@ -336,6 +336,22 @@ void CPertApp::WriteProgramPath() {
 // ---- commands ----
 
 bool CPertApp::OnCommand(int id) {
+  // The help commands that open one of the maker's web pages.
+  static constexpr struct {
+    int id;
+    const char* action;
+    const char* url;
+  } kWebPages[] = {{ID_LEARNING_VIDEOS, kActionLearningVideos, appconfig::kLearningVideosUrl},
+                   {ID_OPERATION_MANUAL, kActionOperationManual, appconfig::kOperationManualUrl},
+                   {ID_FEEDBACK, kActionFeedback, appconfig::kFeedbackUrl},
+                   {ID_USER_COMMUNITY, kActionUserCommunity, appconfig::kUserCommunityUrl},
+                   {ID_SAMPLE_PROJECTS, kActionSampleProjects, appconfig::kSampleProjectsUrl},
+                   {ID_CONTACT_US, kActionContactUs, appconfig::kContactUsUrl}};
+  for (const auto& page : kWebPages) {
+    if (page.id != id) continue;
+    OpenWebPage(page.action, page.url);
+    return true;
+  }
   switch (id) {
     case ID_FILE_NEW:
       OnFileNew();
@@ -346,24 +362,6 @@ bool CPertApp::OnCommand(int id) {
     case ID_RECOVER_UNSAVED:
       LogUsageEvent(QByteArray(kActionRecover), QByteArray());
       OnRecoverUnsaved();
-      return true;
-    case ID_LEARNING_VIDEOS:
-      OnLearningVideos();
-      return true;
-    case ID_OPERATION_MANUAL:
-      OnOperationManual();
-      return true;
-    case ID_FEEDBACK:
-      OnFeedback();
-      return true;
-    case ID_USER_COMMUNITY:
-      OnUserCommunity();
-      return true;
-    case ID_SAMPLE_PROJECTS:
-      OnSampleProjects();
-      return true;
-    case ID_CONTACT_US:
-      OnContactUs();
       return true;
     case ID_APP_ABOUT:
     case ID_FILE_WIZARD:
@@ -423,18 +421,3 @@ void CPertApp::OpenWebPage(const char* action, const char* url) {
   LogUsageEvent(QByteArray(action), QByteArray());
   env_.OpenUrl(QUrl(QString::fromUtf8(url)));
 }
-
-void CPertApp::OnLearningVideos() {
-  OpenWebPage(kActionLearningVideos, appconfig::kLearningVideosUrl);
-}
-void CPertApp::OnOperationManual() {
-  OpenWebPage(kActionOperationManual, appconfig::kOperationManualUrl);
-}
-void CPertApp::OnFeedback() { OpenWebPage(kActionFeedback, appconfig::kFeedbackUrl); }
-void CPertApp::OnUserCommunity() {
-  OpenWebPage(kActionUserCommunity, appconfig::kUserCommunityUrl);
-}
-void CPertApp::OnSampleProjects() {
-  OpenWebPage(kActionSampleProjects, appconfig::kSampleProjectsUrl);
-}
-void CPertApp::OnContactUs() { OpenWebPage(kActionContactUs, appconfig::kContactUsUrl); }

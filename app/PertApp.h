@@ -21,6 +21,7 @@
 #include "app/NodrixServer.h"
 #include "app/PertCmdLineInfo.h"
 #include "app/RecoveryIndex.h"
+#include "app/frame/CommandIds.h"
 
 class CCommandTarget;
 class CPertDoc;
@@ -32,23 +33,23 @@ class CPertApp : public QObject {
   Q_OBJECT
 
  public:
-  // The application's commands.
+  // The application's commands, under the ids the frames raise them with.
   enum Command : int {
-    ID_FILE_NEW = 57600,
-    ID_FILE_OPEN = 57601,
-    ID_FILE_PRINT_SETUP = 57606,
-    ID_APP_ABOUT = 57664,
-    ID_RECOVER_UNSAVED = 33160,
-    ID_OPEN_FROM_OTHER_INSTANCE = 33238,
-    ID_FILE_WIZARD = 33245,
-    ID_LEARNING_VIDEOS = 33259,
-    ID_OPERATION_MANUAL = 33260,
-    ID_FEEDBACK = 33261,
-    ID_USER_COMMUNITY = 33262,
-    ID_SAMPLE_PROJECTS = 33263,
-    ID_OPEN_LOCAL_SAMPLES = 33316,
-    ID_CONTACT_US = 33321,
-    ID_IMAGE_CHART_WIZARD = 33344,
+    ID_FILE_NEW = cmd::kFileNew,
+    ID_FILE_OPEN = cmd::kFileOpen,
+    ID_FILE_PRINT_SETUP = cmd::kFilePrintSetup,
+    ID_APP_ABOUT = cmd::kAppAbout,
+    ID_RECOVER_UNSAVED = cmd::kRecoverUnsaved,
+    ID_OPEN_FROM_OTHER_INSTANCE = cmd::kOpenFromOtherInstance,
+    ID_FILE_WIZARD = cmd::kFileWizard,
+    ID_LEARNING_VIDEOS = cmd::kLearningVideos,
+    ID_OPERATION_MANUAL = cmd::kOperationManual,
+    ID_FEEDBACK = cmd::kFeedback,
+    ID_USER_COMMUNITY = cmd::kUserCommunity,
+    ID_SAMPLE_PROJECTS = cmd::kSampleProjects,
+    ID_OPEN_LOCAL_SAMPLES = cmd::kOpenLocalSamples,
+    ID_CONTACT_US = cmd::kContactUs,
+    ID_IMAGE_CHART_WIZARD = cmd::kImageChartWizard,
   };
 
   // Show commands of the main window.
@@ -76,12 +77,6 @@ class CPertApp : public QObject {
   void OnRecoverUnsaved();
   // A plan handed over by a later instance of the program.
   void OnOpenFromOtherInstance(const QString& path);
-  void OnLearningVideos();
-  void OnOperationManual();
-  void OnFeedback();
-  void OnUserCommunity();
-  void OnSampleProjects();
-  void OnContactUs();
   void OnAppAbout() {}
   void OnFileWizard() {}
   void OnImageChartWizard() {}

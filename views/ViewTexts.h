@@ -16,8 +16,7 @@ inline constexpr char kSelectOneWork[] =
     "请先选择一项工作(多选无效)，被粘贴的内容将作为该工作的后续。";
 inline constexpr char kNoPasteIntoGroup[] = "对不起，不能粘贴工作到组中，请先解组！";
 inline constexpr char kConfirmDeleteAnnotations[] = "确认删除所有选中的批注吗？";
-// Picture annotations.
-inline constexpr char kPictureOpenFailed[] = "打开文件【%1】失败，错误码：%2";
+// Picture annotations (the open failure is the model's kPictureOpenFailedText).
 inline constexpr char kPictureFileTooLarge[] =
     "您选择的图片【%1】过大，请压缩到文件大小在30M以下，并且分辨率在一千万像素以下！";
 inline constexpr char kPictureUnreadable[] =

@@ -88,25 +88,24 @@ CChildFrame::CChildFrame(CPertDoc& doc, QWidget* parent) : QWidget(parent), m_do
   m_outer->addWidget(m_left);
   m_outer->addWidget(m_right);
   const ViewFactories& f = Factories();
-  m_network = CreateNetworkView();
+  QWidget* network = CreateNetworkView();
   // Without a factory of its own the overview is the network view's overview pane.
-  auto* pertView = dynamic_cast<CPertView*>(m_network);
-  m_overview = !f.overview && pertView ? new CPertFitView(&m_doc, pertView, this)
-                                       : CreateView(f.overview, apptext::kOverviewPlaceholder,
-                                                    QStringLiteral("OverviewView"));
-  if (m_overview->objectName().isEmpty()) m_overview->setObjectName(QStringLiteral("OverviewView"));
-  m_left->addWidget(m_overview);
-  m_left->addWidget(m_network);
-  m_index = CreateView(f.index, apptext::kIndexPlaceholder, QStringLiteral("IndexView"));
-  m_bar = CreateView(f.bar, apptext::kBarPlaceholder, QStringLiteral("BarView"));
-  m_right->addWidget(m_index);
-  m_right->addWidget(m_bar);
+  auto* pertView = dynamic_cast<CPertView*>(network);
+  QWidget* overview =
+      !f.overview && pertView
+          ? new CPertFitView(&m_doc, pertView, this)
+          : CreateView(f.overview, apptext::kOverviewPlaceholder, QStringLiteral("OverviewView"));
+  if (overview->objectName().isEmpty()) overview->setObjectName(QStringLiteral("OverviewView"));
+  m_left->addWidget(overview);
+  m_left->addWidget(network);
+  m_right->addWidget(CreateView(f.index, apptext::kIndexPlaceholder, QStringLiteral("IndexView")));
+  m_right->addWidget(CreateView(f.bar, apptext::kBarPlaceholder, QStringLiteral("BarView")));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_outer);
 
   BuildHandlers();
-  m_active = m_network;
+  m_active = network;
   resize(1000, 700);
   // Every new document window starts with the whole-window network.
   OnViewLayout(cmd::kLayoutWhole);
@@ -136,6 +135,11 @@ QWidget* CChildFrame::CreateView(const std::function<QWidget*(CPertDoc&, CChildF
   return view;
 }
 
+QWidget* CChildFrame::OverviewView() const { return m_left->widget(0); }
+QWidget* CChildFrame::NetworkView() const { return m_left->widget(1); }
+QWidget* CChildFrame::IndexView() const { return m_right->widget(0); }
+QWidget* CChildFrame::BarView() const { return m_right->widget(1); }
+
 bool CChildFrame::IsPrinting() const {
   return Factories().printing ? Factories().printing(m_doc) : false;
 }
@@ -147,8 +151,9 @@ void CChildFrame::SetActiveView(QWidget* view) {
   // A view shows the toolbars of its kind when it becomes active; the placeholders do it here
   // for the views they stand in for, and so does the network view: the bar table and the bar strip
   // always show the bar-chart toolbar, the network view only in the bar network form.
-  if (m_main && (dynamic_cast<PlaceholderView*>(view) || view == m_network) && view != m_overview)
-    m_main->ShowModeToolbars(view == m_index || view == m_bar ||
+  if (m_main && (dynamic_cast<PlaceholderView*>(view) || view == NetworkView()) &&
+      view != OverviewView())
+    m_main->ShowModeToolbars(view == IndexView() || view == BarView() ||
                              m_doc.pert_prop->pert_mode == kBarForm);
 }
 
@@ -261,21 +266,21 @@ void CChildFrame::OnViewLayout(int id) {
   if (id == cmd::kLayoutWhole) {
     enter(kWholeNetwork, "整图编辑域");
     ApplyLayout();
-    SetActiveView(m_network);
+    SetActiveView(NetworkView());
     if (m_main && !m_main->IsShownTo(m_main->EditToolbar()) && prop.pert_mode != kBarForm)
       SendToMainFrame(cmd::kNetEditBar);
   } else if (id == cmd::kLayoutOverview) {
     enter(kWithOverview, "整图和局部图");
     ApplyLayout();
     // The overview, active for a moment, fits the whole network into itself.
-    SetActiveView(m_overview);
+    SetActiveView(OverviewView());
     SendCommand(cmd::kFitToWindow);
-    SetActiveView(m_network);
+    SetActiveView(NetworkView());
   } else if (id == cmd::kLayoutBarChart) {
     enter(kBarChart, "横道图格式");
     prop.is_network_view = 0;
     ApplyLayout();
-    SetActiveView(m_index);
+    SetActiveView(IndexView());
     if (m_main && !m_main->IsShownTo(m_main->BarToolbar())) SendToMainFrame(cmd::kBarToolbar);
   }
   if (prop.is_network_view == 0) bars::RefreshBarRows(m_doc);

@@ -46,13 +46,16 @@ class CChildFrame : public QWidget {
   int Mode() const { return m_mode; }
   void SetMainFrame(CMainFrame* frame) { m_main = frame; }
 
+  // The outer splitter holds the left one (the overview above the network) and the right one
+  // (the bar table beside the bar strip); the splitters hold the four views, and each view is
+  // found at its place there.
   QSplitter* OuterSplitter() const { return m_outer; }
   QSplitter* LeftSplitter() const { return m_left; }
   QSplitter* RightSplitter() const { return m_right; }
-  QWidget* NetworkView() const { return m_network; }
-  QWidget* OverviewView() const { return m_overview; }
-  QWidget* IndexView() const { return m_index; }
-  QWidget* BarView() const { return m_bar; }
+  QWidget* OverviewView() const;
+  QWidget* NetworkView() const;
+  QWidget* IndexView() const;
+  QWidget* BarView() const;
   QWidget* ActiveView() const { return m_active; }
   // The background save of this window's plan: started with the window, closed with it.
   CAutoSaver& AutoSaver() const { return *m_autosaver; }
@@ -98,10 +101,6 @@ class CChildFrame : public QWidget {
   QSplitter* m_outer = nullptr;
   QSplitter* m_left = nullptr;
   QSplitter* m_right = nullptr;
-  QWidget* m_network = nullptr;
-  QWidget* m_overview = nullptr;
-  QWidget* m_index = nullptr;
-  QWidget* m_bar = nullptr;
   QWidget* m_active = nullptr;
   CAutoSaver* m_autosaver = nullptr;
   std::unique_ptr<printing::CPrintCommands> m_print;

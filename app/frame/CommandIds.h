@@ -46,8 +46,16 @@ inline constexpr int kQuestionBox = 33236;
 inline constexpr int kOpenFromOtherInstance = 33238;
 inline constexpr int kLearningVideos = 33259;
 inline constexpr int kOperationManual = 33260;
+inline constexpr int kFeedback = 33261;
+inline constexpr int kUserCommunity = 33262;
+inline constexpr int kSampleProjects = 33263;
 inline constexpr int kContactUs = 33321;
 inline constexpr int kAppAbout = 57664;
+// Application commands that do nothing yet.
+inline constexpr int kFilePrintSetup = 57606;
+inline constexpr int kFileWizard = 33245;
+inline constexpr int kOpenLocalSamples = 33316;
+inline constexpr int kImageChartWizard = 33344;
 
 // Help commands that open the online manual.
 inline constexpr int kHelpCommands[] = {33227, 57666, 57668, 57669, 57670, 57671};

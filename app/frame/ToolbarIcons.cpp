@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPolygonF>
 #include <functional>
+#include <initializer_list>
 #include <map>
 
 namespace icons {
@@ -62,6 +63,13 @@ void Arrow(QPainter& p, QPointF from, QPointF to, const QColor& color, double he
   b.setAngle(line.angle() - 35);
   p.drawLine(a);
   p.drawLine(b);
+}
+
+// A cross over the box, corner to corner: the mark of a deletion.
+void Cross(QPainter& p, const QRectF& box, const QPen& pen) {
+  p.setPen(pen);
+  p.drawLine(box.topLeft(), box.bottomRight());
+  p.drawLine(box.topRight(), box.bottomLeft());
 }
 
 void Box(QPainter& p, const QRectF& r, const QColor& fill) {
@@ -124,6 +132,17 @@ void ZoomGlyph(QPainter& p, bool in) {
   if (in) p.drawLine(QPointF(6.5, 4.5), QPointF(6.5, 8.5));
 }
 
+// Bold lettering centred in the box.
+void Lettering(QPainter& p, const QString& family, int pixels, const QColor& color,
+               const QRectF& box, const QString& text) {
+  QFont font(family);
+  font.setBold(true);
+  font.setPixelSize(pixels);
+  p.setFont(font);
+  p.setPen(color);
+  p.drawText(box, Qt::AlignCenter, text);
+}
+
 // A coloured tile with one or two characters: the tools and the forms.
 void Badge(QPainter& p, const QString& text, const QColor& color) {
   p.setPen(Line(color.darker(140)));
@@ -148,12 +167,15 @@ void MiniNetwork(QPainter& p, double y) {
   p.drawEllipse(QPointF(12.5, y), 1.8, 1.8);
 }
 
-void Bars(QPainter& p, const QColor& color) {
+// Solid blocks without an outline: bars, columns.
+void Blocks(QPainter& p, const QColor& color, std::initializer_list<QRectF> blocks) {
   p.setPen(Qt::NoPen);
   p.setBrush(color);
-  p.drawRect(QRectF(2, 3, 7, 2.2));
-  p.drawRect(QRectF(5, 7, 8, 2.2));
-  p.drawRect(QRectF(8, 11, 6, 2.2));
+  for (const QRectF& block : blocks) p.drawRect(block);
+}
+
+void Bars(QPainter& p, const QColor& color) {
+  Blocks(p, color, {QRectF(2, 3, 7, 2.2), QRectF(5, 7, 8, 2.2), QRectF(8, 11, 6, 2.2)});
 }
 
 void Curve(QPainter& p, const QColor& color) {
@@ -230,12 +252,8 @@ const std::map<int, Paint>& Painters() {
       {33255,
        [](QPainter& p) {
          Box(p, QRectF(1.5, 1.5, 13, 13), kPaper);
-         QFont font(QStringLiteral("DejaVu Serif"));
-         font.setBold(true);
-         font.setPixelSize(11);
-         p.setFont(font);
-         p.setPen(kBlue);
-         p.drawText(QRectF(1.5, 1.5, 13, 13), Qt::AlignCenter, QStringLiteral("T"));
+         Lettering(p, QStringLiteral("DejaVu Serif"), 11, kBlue, QRectF(1.5, 1.5, 13, 13),
+                   QStringLiteral("T"));
        }},
       {33256,
        [](QPainter& p) {
@@ -270,12 +288,8 @@ const std::map<int, Paint>& Painters() {
       {32918,
        [](QPainter& p) {
          Magnifier(p, QPointF(6.5, 6.5), 4.5);
-         QFont font(QStringLiteral("DejaVu Sans"));
-         font.setBold(true);
-         font.setPixelSize(6);
-         p.setFont(font);
-         p.setPen(kInk);
-         p.drawText(QRectF(2, 2, 9, 9), Qt::AlignCenter, QStringLiteral("1"));
+         Lettering(p, QStringLiteral("DejaVu Sans"), 6, kInk, QRectF(2, 2, 9, 9),
+                   QStringLiteral("1"));
        }},
       {33334,
        [](QPainter& p) {
@@ -330,11 +344,7 @@ const std::map<int, Paint>& Painters() {
        }},
       {33111,
        [](QPainter& p) {
-         p.setPen(Qt::NoPen);
-         p.setBrush(kTeal);
-         p.drawRect(QRectF(2, 9, 2.5, 5));
-         p.drawRect(QRectF(5.5, 5, 2.5, 9));
-         p.drawRect(QRectF(9, 7, 2.5, 7));
+         Blocks(p, kTeal, {QRectF(2, 9, 2.5, 5), QRectF(5.5, 5, 2.5, 9), QRectF(9, 7, 2.5, 7)});
          p.drawRect(QRectF(12.5, 3, 2, 11));
          p.setPen(Line(kInk));
          p.drawLine(QPointF(1.5, 14.5), QPointF(15, 14.5));
@@ -412,27 +422,17 @@ const std::map<int, Paint>& Painters() {
        [](QPainter& p) {
          Box(p, QRectF(1.5, 1.5, 13, 13), kPaper);
          p.drawLine(QPointF(5.5, 1.5), QPointF(5.5, 14.5));
-         p.setPen(Qt::NoPen);
-         p.setBrush(kBlue);
-         p.drawRect(QRectF(7, 4, 4, 2));
-         p.drawRect(QRectF(9, 7.5, 4.5, 2));
-         p.drawRect(QRectF(7.5, 11, 5, 2));
+         Blocks(p, kBlue, {QRectF(7, 4, 4, 2), QRectF(9, 7.5, 4.5, 2), QRectF(7.5, 11, 5, 2)});
        }},
       {33144,
        [](QPainter& p) {
          MiniNetwork(p, 5);
-         p.setPen(Line(kRed, 1.4));
-         p.drawLine(QPointF(4, 9), QPointF(12, 15));
-         p.drawLine(QPointF(12, 9), QPointF(4, 15));
+         Cross(p, QRectF(4, 9, 8, 6), Line(kRed, 1.4));
        }},
       {33145,
        [](QPainter& p) {
          MiniNetwork(p, 4);
-         p.setPen(Qt::NoPen);
-         p.setBrush(kTeal);
-         p.drawRect(QRectF(2, 11, 3, 3.5));
-         p.drawRect(QRectF(6, 9, 3, 5.5));
-         p.drawRect(QRectF(10, 10, 3, 4.5));
+         Blocks(p, kTeal, {QRectF(2, 11, 3, 3.5), QRectF(6, 9, 3, 5.5), QRectF(10, 10, 3, 4.5)});
        }},
       {33146,
        [](QPainter& p) {
@@ -460,9 +460,7 @@ const std::map<int, Paint>& Painters() {
       {32775,
        [](QPainter& p) {
          Bars(p, kBlue.lighter(130));
-         p.setPen(Line(kRed, 2));
-         p.drawLine(QPointF(1.5, 9.5), QPointF(6, 14.5));
-         p.drawLine(QPointF(6, 9.5), QPointF(1.5, 14.5));
+         Cross(p, QRectF(1.5, 9.5, 4.5, 5), Line(kRed, 2));
        }},
       {33125,
        [](QPainter& p) {

@@ -400,48 +400,52 @@ void CPertView::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
-void CPertView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::MiddleButton) {
-    panning_ = true;
-    pan_anchor_ = event->position().toPoint();
-    viewport()->setCursor(Qt::ClosedHandCursor);
-    event->accept();
-    return;
+bool CPertView::viewportEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (PanWithMiddleButton(mouse) || RouteToTool(mouse)) return true;
+      break;
+    }
+    default:
+      break;
   }
-  if (RouteToTool(event)) return;
-  QAbstractScrollArea::mousePressEvent(event);
+  return QAbstractScrollArea::viewportEvent(event);
 }
 
-void CPertView::mouseMoveEvent(QMouseEvent* event) {
-  if (panning_ && (event->buttons() & Qt::MiddleButton)) {
-    const QPoint at = event->position().toPoint();
-    QScrollBar* h = horizontalScrollBar();
-    QScrollBar* v = verticalScrollBar();
-    h->setValue(h->value() + pan_anchor_.x() - at.x());
-    v->setValue(v->value() + pan_anchor_.y() - at.y());
-    pan_anchor_ = at;
-    viewport()->update();
-    event->accept();
-    return;
+// The press takes hold, a move drags the scroll bars by the pointer's travel, the release lets go.
+bool CPertView::PanWithMiddleButton(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      if (event->button() != Qt::MiddleButton) return false;
+      panning_ = true;
+      pan_anchor_ = at;
+      viewport()->setCursor(Qt::ClosedHandCursor);
+      break;
+    case QEvent::MouseMove: {
+      if (!panning_ || !(event->buttons() & Qt::MiddleButton)) return false;
+      QScrollBar* h = horizontalScrollBar();
+      QScrollBar* v = verticalScrollBar();
+      h->setValue(h->value() + pan_anchor_.x() - at.x());
+      v->setValue(v->value() + pan_anchor_.y() - at.y());
+      pan_anchor_ = at;
+      viewport()->update();
+      break;
+    }
+    case QEvent::MouseButtonRelease:
+      if (event->button() != Qt::MiddleButton || !panning_) return false;
+      panning_ = false;
+      viewport()->unsetCursor();
+      break;
+    default:
+      return false;
   }
-  if (RouteToTool(event)) return;
-  QAbstractScrollArea::mouseMoveEvent(event);
-}
-
-void CPertView::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::MiddleButton && panning_) {
-    panning_ = false;
-    viewport()->unsetCursor();
-    event->accept();
-    return;
-  }
-  if (RouteToTool(event)) return;
-  QAbstractScrollArea::mouseReleaseEvent(event);
-}
-
-void CPertView::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (RouteToTool(event)) return;
-  QAbstractScrollArea::mouseDoubleClickEvent(event);
+  event->accept();
+  return true;
 }
 
 void CPertView::keyPressEvent(QKeyEvent* event) {

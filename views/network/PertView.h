@@ -195,10 +195,11 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void wheelEvent(QWheelEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Every mouse message of the viewport goes to the middle-button pan, then to the current tool,
+  // then to the scroll area.
+  bool viewportEvent(QEvent* event) override;
+  // The middle button pans the diagram; false when the message is not the pan's.
+  bool PanWithMiddleButton(QMouseEvent* event);
   // Hands a mouse message to the current tool; false when the view handles it itself.
   bool RouteToTool(QMouseEvent* event);
   void keyPressEvent(QKeyEvent* event) override;

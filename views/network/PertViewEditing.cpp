@@ -316,31 +316,32 @@ void CPertView::PaintToolFeedback(QPainter& painter) {
   }
 }
 
+namespace {
+
+// One scroll step along an axis for a point within 10 units of the visible span's far end
+// (forward) or near end (back); answers the units it moved, both steps counted.
+int ScrollTowardEdge(QScrollBar* bar, int at, int nearEnd, int farEnd) {
+  int moved = 0;
+  if (at >= farEnd - 10) {
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    moved += 10;
+  }
+  if (at <= nearEnd + 10) {
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    moved -= 10;
+  }
+  return moved;
+}
+
+}  // namespace
+
 POINT CPertView::AutoScrollOnDrag(POINT diagram) {
-  POINT moved{0, 0};
   const QRect r = viewport()->rect();
   POINT a{r.left(), r.top()};
   POINT b{r.right() + 1, r.bottom() + 1};
   ClientRectToDoc(a, b);
-  QScrollBar* h = horizontalScrollBar();
-  QScrollBar* v = verticalScrollBar();
-  if (diagram.x >= b.x - 10) {
-    h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    moved.x += 10;
-  }
-  if (diagram.x <= a.x + 10) {
-    h->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    moved.x -= 10;
-  }
-  if (diagram.y >= b.y - 10) {
-    v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    moved.y += 10;
-  }
-  if (diagram.y <= a.y + 10) {
-    v->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    moved.y -= 10;
-  }
-  return moved;
+  return POINT{ScrollTowardEdge(horizontalScrollBar(), diagram.x, a.x, b.x),
+               ScrollTowardEdge(verticalScrollBar(), diagram.y, a.y, b.y)};
 }
 
 void CPertView::SetToolCursor(int resource) {

@@ -133,9 +133,8 @@ bool OnLine(int part) {
 // The diagram x of a time drag: the vertical position does not matter, and x stays within the
 // diagram's extent and 500 units beyond it.
 int TimeDragX(const CPertView& view, POINT client) {
-  view.ClientToDoc(client);
   const SIZE extent = view.DiagramExtent();
-  return std::clamp(client.x, -500, Sat(std::int64_t{extent.cx} + 500));
+  return std::clamp(ToDoc(view, client).x, -500, Sat(std::int64_t{extent.cx} + 500));
 }
 
 void SyncGroupOf(CPertWork* work) {
@@ -215,11 +214,6 @@ void FinishTimeDrag(CPertView& view, POINT client, EditTool by) {
 using namespace addtool;
 
 namespace {
-
-POINT ToDoc(const CPertView& view, POINT client) {
-  view.ClientToDoc(client);
-  return client;
-}
 
 DiagramForm FormOfDoc(const CPertDoc& doc) {
   return doc.pert_prop ? FormOf(doc.pert_prop->pert_mode) : DiagramForm::kTimeScaledNetwork;

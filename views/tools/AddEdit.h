@@ -98,7 +98,6 @@ NodeHit NodeUnder(CPertView& view, POINT client);
 
 class CAddEdit : public CPertEdit {
  public:
-  CAddEdit() : CPertEdit(EditTool::kAdd) {}
   void OnLButtonDown(CPertView& view, const ToolInput& in) override;
   void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
   void OnLButtonUp(CPertView& view, const ToolInput& in) override;

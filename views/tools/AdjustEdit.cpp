@@ -6,7 +6,7 @@
 #include "model/elements/PertJob.h"
 #include "views/ViewTexts.h"
 #include "views/network/PertView.h"
-#include "views/tools/ModifyEdit.h"
+#include "views/tools/AddEdit.h"
 #include "views/tools/SelectEdit.h"
 
 bool MilestoneRefuses(const CPertWork& work, int part) {
@@ -35,10 +35,8 @@ bool IsLinkPart(int part) {
 void CAdjustEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   DocInteraction& state = doc.interaction;
-  POINT p = in.client;
-  view.ClientToDoc(p);
+  const auto [p, hit] = HitUnder(view, in.client);
   state.press = p;
-  const HitResult hit = doc.HitTest(p.x, p.y, &view);
   if (view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing ||
       hit.kind == HitKind::kAnnotation) {
     view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
@@ -93,8 +91,7 @@ void CAdjustEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
 void CAdjustEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
   DocInteraction& state = view.interaction();
   if (state.link_adjust && view.HasCapture()) {
-    POINT p = in.client;
-    view.ClientToDoc(p);
+    const POINT p = ToDoc(view, in.client);
     state.drag_point = p;
     view.TrackLinkRubberBand();
   }
@@ -103,13 +100,10 @@ void CAdjustEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
 
 void CAdjustEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  POINT p = in.client;
-  view.ClientToDoc(p);
-  doc.interaction.click = p;
-  int node = -1, row = 0, side = 0;
-  doc.HitTestNode(p, p.y, node, row, side);
-  if (node > 0) {
-    if (view.ApplyEdit([&] { return doc.SplitNode(node, side); })) doc.SetModifiedAndUpdate();
+  const addtool::NodeHit under = addtool::NodeUnder(view, in.client);
+  if (under.node > 0) {
+    if (view.ApplyEdit([&] { return doc.SplitNode(under.node, under.side); }))
+      doc.SetModifiedAndUpdate();
     return;
   }
   view.tools().Find(EditTool::kModify)->OnLButtonDblClk(view, in);
@@ -145,8 +139,7 @@ void CAdjustEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
     reset();
     return;
   }
-  POINT release = in.client;
-  view.ClientToDoc(release);
+  const POINT release = ToDoc(view, in.client);
   const HitResult hit = doc.HitTestAt(release.x, release.y, &view);
   state.release_part = static_cast<int>(hit.part);
   state.release_work = hit.index;

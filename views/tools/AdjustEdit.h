@@ -8,7 +8,6 @@ class CPertWork;
 
 class CAdjustEdit : public CPertEdit {
  public:
-  CAdjustEdit() : CPertEdit(EditTool::kAdjust) {}
   void OnLButtonDown(CPertView& view, const ToolInput& in) override;
   void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
   void OnLButtonUp(CPertView& view, const ToolInput& in) override;

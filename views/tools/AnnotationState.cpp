@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/ShellServices.h"
+#include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/ImageAnnotation.h"
@@ -56,8 +57,7 @@ void CAnnotationState::OnLButtonDown(CPertView& view, const ToolInput& in) {
   }
   if (!in.shift && !in.ctrl) tracker.RemoveAll();
   // The band follows the mouse until the release.
-  POINT p = in.client;
-  view.ClientToDoc(p);
+  const POINT p = ToDoc(view, in.client);
   state.press = state.drag_point = p;
   state.client_press = state.client_last = in.client;
   state.drag_rect_drawn = 0;
@@ -69,8 +69,7 @@ void CAnnotationState::OnLButtonDown(CPertView& view, const ToolInput& in) {
 void CAnnotationState::OnMouseMove(CPertView& view, const ToolInput& in) {
   DocInteraction& state = view.interaction();
   if (view.HasCapture() && state.drag_phase == static_cast<int>(DragPhase::kBand)) {
-    POINT p = in.client;
-    view.ClientToDoc(p);
+    const POINT p = ToDoc(view, in.client);
     state.drag_point = p;
     state.client_last = in.client;
     view.DrawDragRect(false);
@@ -125,8 +124,7 @@ void CAnnotationState::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
     return;
   }
   if (doc.interaction.annotation_no_create) return;
-  POINT p = in.client;
-  view.ClientToDoc(p);
+  const POINT p = ToDoc(view, in.client);
   AddTextAnnotation(view, WithoutOrigin(doc, RECT{p.x, p.y, p.x + kTextWidth, p.y + kTextHeight}));
 }
 
@@ -158,7 +156,7 @@ int InsertPictureFiles(CPertView& view, const QStringList& paths) {
   for (const QString& path : paths) {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
-      AfxMessageBox(QString::fromUtf8(viewtexts::kPictureOpenFailed).arg(path).arg(2));
+      AfxMessageBox(QString::fromUtf8(kPictureOpenFailedText).arg(path).arg(2));
       continue;
     }
     // Refused before a byte of it is read.

@@ -20,7 +20,6 @@ class CAnnotationState : public CPertEdit {
   static constexpr int kTextWidth = 320;
   static constexpr int kTextHeight = 250;
 
-  CAnnotationState() : CPertEdit(EditTool::kAnnotation) {}
   void OnLButtonDown(CPertView& view, const ToolInput& in) override;
   void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
   void OnLButtonUp(CPertView& view, const ToolInput& in) override;

@@ -18,7 +18,7 @@ bool Confirm(const QString& text) {
 
 void CDeleteEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   view.ClearSelection();
-  view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
+  CSelectPressEdit::OnLButtonDown(view, in);
 }
 
 void CDeleteEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {

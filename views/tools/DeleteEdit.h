@@ -4,9 +4,8 @@
 
 #include "views/tools/EditTool.h"
 
-class CDeleteEdit : public CPertEdit {
+class CDeleteEdit : public CSelectPressEdit {
  public:
-  CDeleteEdit() : CPertEdit(EditTool::kDelete) {}
   void OnLButtonDown(CPertView& view, const ToolInput& in) override;
   void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
 };

@@ -43,6 +43,16 @@ bool WithinClick(POINT press, POINT release) {
          std::abs(release.y - press.y) <= kClickThreshold;
 }
 
+POINT ToDoc(const CPertView& view, POINT client) {
+  view.ClientToDoc(client);
+  return client;
+}
+
+PointHit HitUnder(CPertView& view, POINT client) {
+  const POINT p = ToDoc(view, client);
+  return {p, view.GetDocument()->HitTest(p.x, p.y, &view)};
+}
+
 int RowsForDrag(int d, int pitch) {
   const std::int64_t p = pitch < 1 ? 1 : pitch;
   const std::int64_t dd = d;
@@ -64,6 +74,10 @@ void CPertEdit::OnRButtonDown(CPertView& view, const ToolInput& in) {
   view.tools().Find(EditTool::kSelect)->OnRButtonDown(view, in);
 }
 
+void CSelectPressEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
+  view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
+}
+
 void CPertEdit::ResetTool(DocInteraction& state) {
   state.current_tool = static_cast<int>(EditTool::kAdd);
 }
@@ -71,11 +85,6 @@ void CPertEdit::ResetTool(DocInteraction& state) {
 // ---- base behaviour ----
 
 namespace {
-
-POINT ToDoc(const CPertView& view, POINT client) {
-  view.ClientToDoc(client);
-  return client;
-}
 
 bool IsDivider(const CPertWork* w) { return KindOf(w->job_type) == WorkKind::kRegionDivider; }
 
@@ -105,9 +114,8 @@ void CPertEdit::BasePress(CPertView& view, const ToolInput& in) {
 void CPertEdit::BaseMove(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   DocInteraction& state = doc.interaction;
-  const POINT p = ToDoc(view, in.client);
+  const auto [p, hit] = HitUnder(view, in.client);
   state.drag_point = p;
-  const HitResult hit = doc.HitTest(p.x, p.y, &view);
   const int previous = state.hover_work;
   state.hover_part = static_cast<int>(hit.part);
   state.hover_work = hit.index;
@@ -257,44 +265,21 @@ void CPertEdit::BaseDblClk(CPertView& view) { view.ClearSelection(); }
 
 // ---- the registry ----
 
-namespace {
-
-template <class Tool>
-std::unique_ptr<CPertEdit> Make() {
-  return std::make_unique<Tool>();
+template <class... Tools>
+void CToolRegistry::BuildInIdOrder() {
+  static_assert(sizeof...(Tools) == ToInt(EditTool::kAnnotation) + 1, "one tool for every id");
+  auto build = [this](std::unique_ptr<CPertEdit> tool) {
+    tool->id_ = ToolOf(size());
+    tools_.push_back(std::move(tool));
+  };
+  (build(std::make_unique<Tools>()), ...);
 }
-
-}  // namespace
 
 CToolRegistry::CToolRegistry() {
-  // The tools built so far, by id; the other ids answer with the base behaviour.
-  struct Built {
-    EditTool id;
-    std::unique_ptr<CPertEdit> (*make)();
-  };
-  static constexpr Built kBuilt[] = {{EditTool::kSelect, &Make<CSelectEdit>},
-                                     {EditTool::kAdd, &Make<CAddEdit>},
-                                     {EditTool::kAdjust, &Make<CAdjustEdit>},
-                                     {EditTool::kModify, &Make<CModifyEdit>},
-                                     {EditTool::kTime, &Make<CTimeEdit>},
-                                     {EditTool::kDelete, &Make<CDeleteEdit>},
-                                     {EditTool::kExchange, &Make<CExchangeEdit>},
-                                     {EditTool::kImport, &Make<CImportEdit>},
-                                     {EditTool::kExport, &Make<CExportEdit>},
-                                     {EditTool::kFlowSection, &Make<CWaterEdit>},
-                                     {EditTool::kGroup, &Make<CGroupEdit>},
-                                     {EditTool::kSpaceLayer, &Make<CSpaceLayerEdit>},
-                                     {EditTool::kWatch, &Make<CWatchEdit>},
-                                     {EditTool::kAnnotation, &Make<CAnnotationState>}};
-  for (int id = 0; id <= static_cast<int>(EditTool::kAnnotation); ++id) {
-    std::unique_ptr<CPertEdit> tool;
-    for (const Built& built : kBuilt)
-      if (built.id == ToolOf(id)) tool = built.make();
-    tools_.push_back(tool ? std::move(tool) : std::make_unique<CPertEdit>(ToolOf(id)));
-  }
+  BuildInIdOrder<CSelectEdit, CAddEdit, CAdjustEdit, CModifyEdit, CTimeEdit, CDeleteEdit,
+                 CExchangeEdit, CImportEdit, CExportEdit, CWaterEdit, CGroupEdit, CSpaceLayerEdit,
+                 CWatchEdit, CAnnotationState>();
 }
-
-CToolRegistry::~CToolRegistry() = default;
 
 CPertEdit* CToolRegistry::FindById(int id) const {
   for (const auto& tool : tools_)

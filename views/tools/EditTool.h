@@ -1,9 +1,9 @@
 // The edit tools. The network view interprets no mouse input of its own: it hands every left
 // press, left release, left double click, move and right press in the diagram to the current
 // tool of its document (a State pattern). The tools form one registry, built explicitly at
-// start in id order; their interaction state (the drag phase, the link mode, the points of the
-// drag, the current tool) lives in the document's interaction record, so two document windows
-// never share a drag. A tool keeps no state of its own.
+// start in id order, which gives every tool its id; their interaction state (the drag phase, the
+// link mode, the points of the drag, the current tool) lives in the document's interaction record,
+// so two document windows never share a drag. A tool keeps no state of its own.
 //
 // Every change a tool makes to the plan goes through one door, CPertView::ApplyEdit, which takes
 // the undo snapshot first and drops it again when the change answers that nothing changed.
@@ -54,13 +54,22 @@ int Handle(int part, bool pressed);
 constexpr int kClickThreshold = 8;
 bool WithinClick(POINT press, POINT release);
 
+// The diagram point of a client point of the view.
+POINT ToDoc(const CPertView& view, POINT client);
+
+// The diagram point under a client point and what the document's hit test finds there.
+struct PointHit {
+  POINT diagram{};
+  HitResult hit;
+};
+PointHit HitUnder(CPertView& view, POINT client);
+
 // Rows moved by a vertical drag of `d` diagram units at row pitch `pitch`: rounded to the
 // nearest row, exact halves away from zero. A pitch below 1 counts as 1.
 int RowsForDrag(int d, int pitch);
 
 class CPertEdit {
  public:
-  explicit CPertEdit(EditTool id) : id_(id) {}
   virtual ~CPertEdit() = default;
   CPertEdit(const CPertEdit&) = delete;
   CPertEdit& operator=(const CPertEdit&) = delete;
@@ -88,16 +97,25 @@ class CPertEdit {
   // Double click: the selection emptied.
   static void BaseDblClk(CPertView& view);
 
+ protected:
+  // Only the registry builds tools; it gives each its id.
+  CPertEdit() = default;
+
  private:
-  EditTool id_;
+  friend class CToolRegistry;
+  EditTool id_ = EditTool::kSelect;
 };
 
-// The fourteen tools, one per id, built in id order. A tool not built yet answers with the base
-// behaviour under its id, so every id from 0 to 13 always has a tool.
+// A tool whose press is the select tool's press.
+class CSelectPressEdit : public CPertEdit {
+ public:
+  void OnLButtonDown(CPertView& view, const ToolInput& in) override;
+};
+
+// The fourteen tools, one per id from 0 to 13, built in id order.
 class CToolRegistry {
  public:
   CToolRegistry();
-  ~CToolRegistry();
   CToolRegistry(const CToolRegistry&) = delete;
   CToolRegistry& operator=(const CToolRegistry&) = delete;
 
@@ -110,5 +128,9 @@ class CToolRegistry {
   static CToolRegistry& Shared();
 
  private:
+  // Builds the tools of the list in order; a tool's place in it is its id.
+  template <class... Tools>
+  void BuildInIdOrder();
+
   std::vector<std::unique_ptr<CPertEdit>> tools_;
 };

@@ -16,15 +16,9 @@ void Forget(CPertView& view) {
   state.link_mode = 0;
 }
 
-void Inform(const char* text) {
-  AfxMessageBox(QString::fromUtf8(text), win::MB_ICONINFORMATION);
-}
+void Inform(const char* text) { AfxMessageBox(QString::fromUtf8(text), win::MB_ICONINFORMATION); }
 
 }  // namespace
-
-void CExchangeEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
-  view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
-}
 
 void CExchangeEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
   if (view.interaction().link_mode == 0) Forget(view);
@@ -34,8 +28,7 @@ void CExchangeEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
 void CExchangeEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   DocInteraction& state = doc.interaction;
-  POINT p = in.client;
-  view.ClientToDoc(p);
+  const POINT p = ToDoc(view, in.client);
   int jobType = 0;
   const int index = doc.HitTestWork(p, jobType);
   if (index < 0 || KindOf(jobType) == WorkKind::kRegionDivider) return;

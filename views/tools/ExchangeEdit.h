@@ -3,10 +3,8 @@
 
 #include "views/tools/EditTool.h"
 
-class CExchangeEdit : public CPertEdit {
+class CExchangeEdit : public CSelectPressEdit {
  public:
-  CExchangeEdit() : CPertEdit(EditTool::kExchange) {}
-  void OnLButtonDown(CPertView& view, const ToolInput& in) override;
   void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
   void OnMouseMove(CPertView& view, const ToolInput& in) override;
 };

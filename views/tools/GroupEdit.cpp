@@ -7,15 +7,10 @@
 #include "views/ViewTexts.h"
 #include "views/network/PertView.h"
 
-void CGroupEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
-  view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
-}
-
 void CGroupEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  POINT p = in.client;
-  view.ClientToDoc(p);
-  const HitResult hit = doc.HitTest(p.x, p.y, &view);
+  const auto [p, hit] = HitUnder(view, in.client);
+
   if (hit.part == HitPart::kNone || hit.region != 2) return;
   const CPertJob* work = doc.GetWork(hit.index);
   if (!work || !work->group) return;

@@ -4,10 +4,8 @@
 
 #include "views/tools/EditTool.h"
 
-class CGroupEdit : public CPertEdit {
+class CGroupEdit : public CSelectPressEdit {
  public:
-  CGroupEdit() : CPertEdit(EditTool::kGroup) {}
-  void OnLButtonDown(CPertView& view, const ToolInput& in) override;
   void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
   void OnLButtonUp(CPertView& view, const ToolInput& in) override;
 };

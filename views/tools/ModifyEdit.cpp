@@ -10,30 +10,23 @@
 void CModifyEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   DocInteraction& state = doc.interaction;
-  CPertEdit* select = view.tools().Find(EditTool::kSelect);
   state.client_press = in.client;
-  POINT p = in.client;
-  view.ClientToDoc(p);
+  const auto [p, hit] = HitUnder(view, in.client);
   state.click = p;
   state.time_drag_last_x = p.x;
   // Annotations are the select tool's, as for every tool.
-  const HitResult hit = doc.HitTest(p.x, p.y, &view);
   const bool onTracker =
       view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing;
-  if (onTracker || hit.kind == HitKind::kAnnotation) {
-    select->OnLButtonDown(view, in);
-    return;
-  }
   const HitPart part = hit.part;
   const bool onLine =
       part == HitPart::kStartStretch || part == HitPart::kMiddle || part == HitPart::kFinishStretch;
   CPertJob* work = hit.kind == HitKind::kWork && hit.region == 2 ? doc.GetWork(hit.index) : nullptr;
-  if (in.shift && onLine && work) {
+  if (!onTracker && in.shift && onLine && work) {
     state.add_hit_part = ToInt(part);
     addtool::BeginTimeDrag(view, work);
     return;
   }
-  select->OnLButtonDown(view, in);
+  CSelectPressEdit::OnLButtonDown(view, in);
 }
 
 void CModifyEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
@@ -53,9 +46,8 @@ void CModifyEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
 void CModifyEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   doc.interaction.time_drag = false;
-  POINT p = in.client;
-  view.ClientToDoc(p);
-  const HitResult hit = doc.HitTest(p.x, p.y, &view);
+  const auto [p, hit] = HitUnder(view, in.client);
+
   if (hit.kind == HitKind::kAnnotation) {
     view.tools().Find(EditTool::kAnnotation)->OnLButtonDblClk(view, in);
     return;

@@ -5,9 +5,8 @@
 
 #include "views/tools/EditTool.h"
 
-class CModifyEdit : public CPertEdit {
+class CModifyEdit : public CSelectPressEdit {
  public:
-  CModifyEdit() : CPertEdit(EditTool::kModify) {}
   void OnLButtonDown(CPertView& view, const ToolInput& in) override;
   void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
   void OnLButtonUp(CPertView& view, const ToolInput& in) override;

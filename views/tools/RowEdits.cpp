@@ -7,10 +7,6 @@
 #include "views/network/PertView.h"
 #include "views/tools/SelectEdit.h"
 
-void CSelectPressEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
-  view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
-}
-
 void CWaterEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
   BaseRelease(view, in);
   const std::vector<CPertWork*> selected = view.selection();
@@ -22,8 +18,7 @@ void CWaterEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
 
 void CSpaceLayerEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  POINT p = in.client;
-  view.ClientToDoc(p);
+  const POINT p = ToDoc(view, in.client);
   doc.interaction.click = p;
   int lower = 0;
   int row = doc.YToRow(p.y, lower);
@@ -41,8 +36,7 @@ void CSpaceLayerEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
 
 void CWatchEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  POINT p = in.client;
-  view.ClientToDoc(p);
+  const POINT p = ToDoc(view, in.client);
   if (CPertWork* item = ItemAt(doc, p)) {
     if (KindOf(item->job_type) != WorkKind::kRegionDivider)
       item->add_mode = ToInt(InsertionMode::kNoInsertion);  // read-only

@@ -5,38 +5,24 @@
 
 #include "views/tools/EditTool.h"
 
-// A tool whose press is the select tool's press.
-class CSelectPressEdit : public CPertEdit {
- public:
-  explicit CSelectPressEdit(EditTool id) : CPertEdit(id) {}
-  void OnLButtonDown(CPertView& view, const ToolInput& in) override;
-};
-
 class CImportEdit : public CSelectPressEdit {
  public:
-  CImportEdit() : CSelectPressEdit(EditTool::kImport) {}
   void OnLButtonDblClk(CPertView&, const ToolInput&) override {}
 };
 
-class CExportEdit : public CSelectPressEdit {
- public:
-  CExportEdit() : CSelectPressEdit(EditTool::kExport) {}
-};
+class CExportEdit : public CSelectPressEdit {};
 
 class CWaterEdit : public CSelectPressEdit {
  public:
-  CWaterEdit() : CSelectPressEdit(EditTool::kFlowSection) {}
   void OnLButtonUp(CPertView& view, const ToolInput& in) override;
 };
 
 class CSpaceLayerEdit : public CSelectPressEdit {
  public:
-  CSpaceLayerEdit() : CSelectPressEdit(EditTool::kSpaceLayer) {}
   void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
 };
 
 class CWatchEdit : public CSelectPressEdit {
  public:
-  CWatchEdit() : CSelectPressEdit(EditTool::kWatch) {}
   void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
 };

@@ -41,9 +41,8 @@ bool CSelectEdit::EditWork(CPertView& view, CPertWork* work) {
 void CSelectEdit::OnRButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   doc.interaction.tool_state = 2;
-  POINT p = in.client;
-  view.ClientToDoc(p);
-  const HitResult hit = doc.HitTest(p.x, p.y, &view);
+  const auto [p, hit] = HitUnder(view, in.client);
+
   if (hit.kind == HitKind::kAnnotation) {
     view.tools().Find(EditTool::kAnnotation)->OnRButtonDown(view, in);
     return;
@@ -81,8 +80,7 @@ void CSelectEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   DocInteraction& state = doc.interaction;
   CPertEdit* annotations = view.tools().Find(EditTool::kAnnotation);
-  POINT p = in.client;
-  view.ClientToDoc(p);
+  const POINT p = ToDoc(view, in.client);
   if (view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing) {
     annotations->OnLButtonDown(view, in);
     return;
@@ -111,8 +109,7 @@ void CSelectEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
 
 void CSelectEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  POINT p = in.client;
-  view.ClientToDoc(p);
+  const POINT p = ToDoc(view, in.client);
   CPertWork* item = ItemAt(doc, p);
   if (!item) return;
   if (EditWork(view, item)) doc.SetModifiedAndUpdate();

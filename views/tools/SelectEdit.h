@@ -9,7 +9,6 @@ class CPertWork;
 
 class CSelectEdit : public CPertEdit {
  public:
-  CSelectEdit() : CPertEdit(EditTool::kSelect) {}
   void OnLButtonDown(CPertView& view, const ToolInput& in) override;
   void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
   void OnRButtonDown(CPertView& view, const ToolInput& in) override;

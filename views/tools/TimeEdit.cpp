@@ -16,8 +16,7 @@ bool OnLine(HitPart p) {
 void Step(CPertView& view, POINT client) {
   CPertDoc& doc = *view.GetDocument();
   DocInteraction& state = doc.interaction;
-  POINT p = client;
-  view.ClientToDoc(p);
+  const POINT p = ToDoc(view, client);
   const int dx = p.x - state.time_drag_last_x;
   state.time_drag_last_x = p.x;
   CPertWork* work = state.time_drag_work;
@@ -35,9 +34,8 @@ void Step(CPertView& view, POINT client) {
 void CTimeEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   DocInteraction& state = doc.interaction;
-  POINT p = in.client;
-  view.ClientToDoc(p);
-  const HitResult hit = doc.HitTest(p.x, p.y, &view);
+  const auto [p, hit] = HitUnder(view, in.client);
+
   CPertJob* work = hit.kind == HitKind::kWork && hit.region == 2 ? doc.GetWork(hit.index) : nullptr;
   if (!in.shift || !work || !OnLine(hit.part)) {
     view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);

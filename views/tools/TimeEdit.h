@@ -5,7 +5,6 @@
 
 class CTimeEdit : public CPertEdit {
  public:
-  CTimeEdit() : CPertEdit(EditTool::kTime) {}
   void OnLButtonDown(CPertView& view, const ToolInput& in) override;
   void OnLButtonDblClk(CPertView&, const ToolInput&) override {}
   void OnLButtonUp(CPertView& view, const ToolInput& in) override;

@@ -71,6 +71,11 @@ class ViewFixture : public ::testing::Test {
     QCoreApplication::processEvents();
     view->UpdateScrollSizes();
   }
+  // 200 %: room to scroll both ways.
+  void ZoomForScrolling() {
+    view->SetZoomPreset(32920);
+    view->UpdateScrollSizes();
+  }
   POINT DocAt(POINT client) const {
     view->ClientToDoc(client);
     return client;
@@ -196,8 +201,7 @@ TEST_F(ViewFixture, WheelStepsOncePer120UnitsAndIgnoresSidewaysTurns) {
 }
 
 TEST_F(ViewFixture, MiddleButtonPans) {
-  view->SetZoomPreset(32920);  // 200 %: room to scroll both ways
-  view->UpdateScrollSizes();
+  ZoomForScrolling();
   QScrollBar* h = view->horizontalScrollBar();
   QScrollBar* v = view->verticalScrollBar();
   ASSERT_GT(h->maximum(), 100);
@@ -214,6 +218,34 @@ TEST_F(ViewFixture, MiddleButtonPans) {
   // Without the button held the view does not move.
   Mouse(QEvent::MouseMove, QPoint(0, 0), Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(h->value(), 120);
+}
+
+TEST_F(ViewFixture, DragNearAnEdgeScrollsOneStepTowardIt) {
+  ZoomForScrolling();
+  QScrollBar* h = view->horizontalScrollBar();
+  QScrollBar* v = view->verticalScrollBar();
+  const QRect r = view->viewport()->rect();
+  const QPoint mid = r.center();
+  // The client point, the units answered, and the steps each scroll bar takes.
+  const struct {
+    QPoint client;
+    POINT moved;
+    int h_steps, v_steps;
+  } cases[] = {{mid, {0, 0}, 0, 0},
+               {QPoint(r.right() - 1, mid.y()), {10, 0}, 1, 0},
+               {QPoint(r.left() + 1, mid.y()), {-10, 0}, -1, 0},
+               {QPoint(mid.x(), r.bottom() - 1), {0, 10}, 0, 1},
+               {QPoint(r.left() + 1, r.top() + 1), {-10, -10}, -1, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.client.x() << "," << c.client.y());
+    h->setValue(h->maximum() / 2);
+    v->setValue(v->maximum() / 2);
+    const int h0 = h->value(), v0 = v->value();
+    const POINT moved = view->AutoScrollOnDrag(DocAt(POINT{c.client.x(), c.client.y()}));
+    EXPECT_EQ(moved, c.moved);
+    EXPECT_EQ(h->value() - h0, c.h_steps * h->singleStep());
+    EXPECT_EQ(v->value() - v0, c.v_steps * v->singleStep());
+  }
 }
 
 TEST_F(ViewFixture, FitToWindowShowsTheWholeDiagram) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <typeindex>
 #include <typeinfo>
 #include <vector>
 
@@ -23,7 +24,16 @@
 #include "views/ViewTexts.h"
 #include "views/network/PertView.h"
 #include "views/tools/AddEdit.h"
+#include "views/tools/AdjustEdit.h"
+#include "views/tools/AnnotationState.h"
+#include "views/tools/DeleteEdit.h"
 #include "views/tools/EditTool.h"
+#include "views/tools/ExchangeEdit.h"
+#include "views/tools/GroupEdit.h"
+#include "views/tools/ModifyEdit.h"
+#include "views/tools/RowEdits.h"
+#include "views/tools/SelectEdit.h"
+#include "views/tools/TimeEdit.h"
 #include "views/tools/Routing.h"
 
 namespace {
@@ -399,12 +409,18 @@ TEST_F(AddToolView, LosingTheMouseEndsATimeDragAsAReleaseWould) {
 }
 
 TEST_F(AddToolView, EveryToolIdHasItsOwnTool) {
+  // The tool each id must find, in id order.
+  const std::type_index expected[] = {
+      typeid(CSelectEdit), typeid(CAddEdit),        typeid(CAdjustEdit),   typeid(CModifyEdit),
+      typeid(CTimeEdit),   typeid(CDeleteEdit),     typeid(CExchangeEdit), typeid(CImportEdit),
+      typeid(CExportEdit), typeid(CWaterEdit),      typeid(CGroupEdit),    typeid(CSpaceLayerEdit),
+      typeid(CWatchEdit),  typeid(CAnnotationState)};
   CToolRegistry tools;
   for (int id = 0; id <= 13; ++id) {
     SCOPED_TRACE(id);
     CPertEdit* tool = tools.FindById(id);
     ASSERT_NE(tool, nullptr);
-    EXPECT_NE(typeid(*tool), typeid(CPertEdit)) << "a plain base tool under the id";
+    EXPECT_EQ(std::type_index(typeid(*tool)), expected[id]);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
 #include "model/elements/TextAnnotation.h"
 #include "model/settings/PertProp.h"
 #include "views/OffscreenView.h"
@@ -171,6 +172,45 @@ TEST_F(ToolView, ReadOnlyReachesOnlyTheRightPress) {
   EXPECT_TRUE(view->IsSelected(c));
   EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(view->undo_stack().undo_count(), 1);
+}
+
+// Under progress control with group times shown, a right press on a grouped work's line edits
+// the group (one undo step, no property step); on a work's end or in empty space it does nothing.
+TEST_F(ToolView, RightPressOnAGroupedWorkEditsTheGroup) {
+  doc.MakeGroup(a, b);
+  ASSERT_NE(a->group, nullptr);
+  doc.refresh_sel = 1;
+  doc.pert_prop->show_group_time = 1;
+  Paint();
+  Press(PartOfWork(c, HitPart::kStartEnd), Qt::NoModifier, Qt::RightButton);
+  POINT empty = Middle(c);
+  empty.y += 60;
+  Press(empty, Qt::NoModifier, Qt::RightButton);
+  EXPECT_EQ(view->undo_stack().undo_count(), 0);
+  EXPECT_FALSE(doc.IsModified());
+  Press(Middle(a), Qt::NoModifier, Qt::RightButton);
+  EXPECT_EQ(view->undo_stack().undo_count(), 1);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_TRUE(view->IsSelected(a));
+  EXPECT_TRUE(view->IsSelected(b));
+  ASSERT_NE(a->group, nullptr);
+  EXPECT_EQ(a->group->add_mode, ToInt(InsertionMode::kEditProperties));
+}
+
+// Selecting one member of a group selects every member on the group's row; a region
+// description joins no selection of works.
+TEST_F(ToolView, AMemberBringsItsGroupToTheGroupsRowAndADividerSelectsAlone) {
+  doc.MakeGroup(a, b);
+  ASSERT_NE(a->group, nullptr);
+  a->group->pert_row = 2;
+  view->SelectWork(b, false, true);
+  EXPECT_EQ(a->pert_row, 2);
+  EXPECT_EQ(b->pert_row, 2);
+  EXPECT_EQ(view->selection().size(), 2u);
+  CPertJobType divider(&doc);
+  view->SelectWork(&divider, true, true);
+  EXPECT_EQ(view->selection(), (std::vector<CPertWork*>{&divider}));
+  view->ClearSelection();
 }
 
 struct RowMoveCase {

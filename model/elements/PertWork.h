@@ -365,7 +365,8 @@ class alignas(64) CPertWork : public CPertCell {
 
   // The resource counter. The undo snapshots' copies of the work share it until one side
   // changes it (base/CowPtr.h): read it through a const work, or std::as_const(source_count),
-  // so that reading leaves it shared.
+  // so that reading leaves it shared. A pointer into it taken through a non-const access holds
+  // only until the next undo snapshot: after the snapshot, take it again.
   CowPtr<CSourceCount, CPertWork> source_count{this};
 
   // Asks for the memory of the fields at the front (and of the kind, just before them), ahead

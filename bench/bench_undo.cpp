@@ -2,6 +2,10 @@
 // edit takes a snapshot of the plan first, and undo and redo put one back, either by copying it
 // (SaveOrRestoreUndo) or by exchanging it with the document's network (ExchangeUndo). Taking a
 // snapshot and putting it back should cost a few milliseconds on a large plan.
+//
+// A snapshot shares the works' resource counters with the plan (copy on write), and the undo
+// lists take each new snapshot over one that left them: BM_UndoTake times a snapshot made
+// afresh (the first edits of a session), BM_UndoStackPush the push of a session under way.
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 #include "base/JsonConv.h"
 #include "base/JsonFields.h"
@@ -163,7 +164,7 @@ bool CPertJob::RecalcProgress(int kind) {
     }
   }
 
-  double quantity = source_count ? source_count->plan : 0.0;
+  double quantity = source_count ? std::as_const(source_count)->plan : 0.0;
   switch (kind) {
     case 0: {  // per cent complete entered
       if (done_lastrate < 0) done_lastrate = 0;
@@ -255,7 +256,9 @@ void CPertJob::WriteJsonMembers(JsonWriter& out, int drawOrder, const WorkLinks&
   out.EndArray();
   if (source_count) {
     out.Key("source_count");
-    source_count->WriteJson(out);
+    // Writing tidies the counter's ratios in place, to the values written: a counter this work
+    // shares with an undo snapshot may take that too.
+    source_count.SharedForTidying()->WriteJson(out);
   }
 }
 

@@ -111,14 +111,24 @@ LOGPEN CPertWork::GetLineStyle() const {
   return style;
 }
 
+namespace {
+
+// A text takes another's value. One that shares it already is left alone: an undo snapshot
+// copies every work over its copy of the same work, and the texts seldom change.
+void AssignText(QString& to, const QString& from) {
+  if (!to.isSharedWith(from) && !(to.isNull() && from.isNull())) to = from;
+}
+
+}  // namespace
+
 void CPertWork::CopyWorkValues(const CPertWork& other) {
   id = other.id;
-  work_code = other.work_code;
-  name = other.name;
-  forign_name = other.forign_name;
-  work_site = other.work_site;
-  leader = other.leader;
-  notes = other.notes;
+  AssignText(work_code, other.work_code);
+  AssignText(name, other.name);
+  AssignText(forign_name, other.forign_name);
+  AssignText(work_site, other.work_site);
+  AssignText(leader, other.leader);
+  AssignText(notes, other.notes);
   pert_predot = other.pert_predot;
   pert_postdot = other.pert_postdot;
   pert_row = other.pert_row;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/CowPtr.h"
 #include "base/JsonMembers.h"
 #include "model/elements/BarType.h"
 #include "model/elements/Kinds.h"
@@ -369,7 +370,11 @@ class alignas(64) CPertWork : public CPertCell {
   int name_pos = 4;       // 0-2 text band, 3-5 inside; left, centred, right
   int name_replaced = 0;  // 1 while the id is drawn in place of the name
 
-  std::unique_ptr<CSourceCount> source_count;
+  // The resource counter. The undo snapshots' copies of the work share it until one side
+  // changes it (base/CowPtr.h): read it through a const work, or std::as_const(source_count),
+  // so that reading leaves it shared. A pointer into it taken through a non-const access holds
+  // only until the next undo snapshot: after the snapshot, take it again.
+  CowPtr<CSourceCount, CPertWork> source_count{this};
 
   // Asks for the memory of the fields at the front (and of the kind, just before them), ahead
   // of a sweep that reads them.

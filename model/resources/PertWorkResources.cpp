@@ -2,6 +2,7 @@
 // counter's sub-materials after the eight fixed cost accounts) are registered when the work
 // enters a document by a paste and released when it leaves by a deletion.
 #include <memory>
+#include <utility>
 
 #include "model/document/PertDoc.h"
 #include "model/elements/PertWork.h"
@@ -10,7 +11,7 @@
 
 void CPertWork::RegisterOwnResources() {
   if (doc == nullptr || source_count == nullptr) return;
-  const OwnerList<CPertSource>& own = source_count->submat_array;
+  const OwnerList<CPertSource>& own = std::as_const(source_count)->submat_array;
   for (size_t i = own.size(); i-- > CPertCount::kFirstOwnResource;) {
     if (own[i] == nullptr) continue;
     auto copy = std::make_unique<CPertSource>(doc);
@@ -21,7 +22,7 @@ void CPertWork::RegisterOwnResources() {
 
 void CPertWork::ReleaseOwnResources() {
   if (doc == nullptr || source_count == nullptr) return;
-  const OwnerList<CPertSource>& own = source_count->submat_array;
+  const OwnerList<CPertSource>& own = std::as_const(source_count)->submat_array;
   for (size_t i = CPertCount::kFirstOwnResource; i < own.size(); ++i)
     if (own[i] != nullptr) doc->RemoveResourceKind(*own[i]);
 }

@@ -67,6 +67,53 @@ void CSourceCount::CopyFrom(const CSourceCount& other) {
   for (const CPertChart* chart : other.chart_array) chart_array.emplace_back()->CopyFrom(*chart);
 }
 
+namespace {
+
+// What the lines' own copy operations leave out, since they also make the second work of the
+// Gantt table's copy and paste, which must not share it: the kind, "give", the ratios, the
+// amounts, the use count and a quantity line's prices and work days.
+void CompleteLine(CPertSource& to, const CPertSource& from) {
+  to.kind = from.kind;
+  to.plan = from.plan;
+  to.real = from.real;
+  to.give = from.give;
+  to.define_plan = from.define_plan;
+  to.define_real = from.define_real;
+  to.count = from.count;
+  // Only a quantity line carries prices and sub-materials; the kind spares the type test on the
+  // many lines of other kinds.
+  const auto* fromCount = from.kind == kSrcCount ? dynamic_cast<const CPertCount*>(&from) : nullptr;
+  auto* toCount = fromCount ? dynamic_cast<CPertCount*>(&to) : nullptr;
+  if (fromCount && toCount) {
+    toCount->worker_price = fromCount->worker_price;
+    toCount->equip_price = fromCount->equip_price;
+    toCount->material_price = fromCount->material_price;
+    toCount->work_days = fromCount->work_days;
+    const OwnerList<CPertSource>& materials = fromCount->submat_array;
+    for (size_t i = 0; i < materials.size() && i < toCount->submat_array.size(); ++i)
+      if (materials[i] && toCount->submat_array[i])
+        CompleteLine(*toCount->submat_array[i], *materials[i]);
+  }
+  for (size_t i = 0; i < from.sub_srcs.size() && i < to.sub_srcs.size(); ++i)
+    if (from.sub_srcs[i] && to.sub_srcs[i]) CompleteLine(*to.sub_srcs[i], *from.sub_srcs[i]);
+}
+
+}  // namespace
+
+std::unique_ptr<CSourceCount> CSourceCount::CloneWhole() const {
+  // The copy belongs to no work until one adopts it: the work this counter names may be gone
+  // while an undo snapshot still shares the counter.
+  auto to = std::make_unique<CSourceCount>();
+  // The lists made to measure first.
+  to->sub_srcs.reserve(sub_srcs.size());
+  to->submat_array.reserve(submat_array.size());
+  to->CopyFrom(*this);
+  CompleteLine(*to, *this);
+  for (size_t i = 0; i < chart_array.size() && i < to->chart_array.size(); ++i)
+    if (chart_array[i] && to->chart_array[i]) to->chart_array[i]->kind = chart_array[i]->kind;
+  return to;
+}
+
 void CSourceCount::SetDocument(CPertDoc* document) {
   doc = document;
   for (CPertSource* material : submat_array)

@@ -39,6 +39,14 @@ class CSourceCount : public CPertCount {
   // drawings.
   void CopyFrom(const CSourceCount& other);
 
+  // A whole copy: every value and line, the ones CopyFrom leaves out too, with the same
+  // document, belonging to no work until one adopts it. Works copied for the undo snapshots share
+  // their counter until one of them changes it (CPertWork::source_count), and the one that changes
+  // it first takes this copy.
+  std::unique_ptr<CSourceCount> CloneWhole() const;
+  // The counter now belongs to `owner` (a shared counter learns the work that changes it).
+  void AdoptBy(CPertWork* owner) { work = owner; }
+
   // Makes `document` the document of the counter and of its sub-materials and sub-resources
   // (a work moved into another document).
   void SetDocument(CPertDoc* document);

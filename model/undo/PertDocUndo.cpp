@@ -7,6 +7,8 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,39 +35,6 @@ namespace {
 // resource line's use count and ratios. A snapshot is the same works again and needs all of it;
 // these fill in what the copy operations leave out.
 
-void CompleteLine(CPertSource& to, const CPertSource& from) {
-  to.kind = from.kind;
-  to.plan = from.plan;
-  to.real = from.real;
-  to.give = from.give;
-  to.define_plan = from.define_plan;
-  to.define_real = from.define_real;
-  to.count = from.count;
-  // Only a quantity line carries prices and sub-materials; the kind spares the type test on the
-  // many lines of other kinds.
-  const auto* fromCount = from.kind == kSrcCount ? dynamic_cast<const CPertCount*>(&from) : nullptr;
-  auto* toCount = fromCount ? dynamic_cast<CPertCount*>(&to) : nullptr;
-  if (fromCount && toCount) {
-    toCount->worker_price = fromCount->worker_price;
-    toCount->equip_price = fromCount->equip_price;
-    toCount->material_price = fromCount->material_price;
-    toCount->work_days = fromCount->work_days;
-    const OwnerList<CPertSource>& materials = fromCount->submat_array;
-    for (size_t i = 0; i < materials.size() && i < toCount->submat_array.size(); ++i)
-      if (materials[i] && toCount->submat_array[i])
-        CompleteLine(*toCount->submat_array[i], *materials[i]);
-  }
-  for (size_t i = 0; i < from.sub_srcs.size() && i < to.sub_srcs.size(); ++i)
-    if (from.sub_srcs[i] && to.sub_srcs[i]) CompleteLine(*to.sub_srcs[i], *from.sub_srcs[i]);
-}
-
-void CompleteCounter(CSourceCount& to, const CSourceCount& from) {
-  CompleteLine(to, from);
-  for (size_t i = 0; i < from.chart_array.size() && i < to.chart_array.size(); ++i)
-    if (from.chart_array[i] && to.chart_array[i])
-      to.chart_array[i]->kind = from.chart_array[i]->kind;
-}
-
 // The cell part and what CPertWork::CopyFrom leaves out. The copy joins no group and no display
 // group here: the copies of those take their members when they are made.
 void CompleteWork(CPertWork& to, const CPertWork& from) {
@@ -81,20 +50,6 @@ void CompleteWork(CPertWork& to, const CPertWork& from) {
   to.group_show = nullptr;
 }
 
-std::unique_ptr<CPertJobType> CopyRegion(CPertDoc* doc, const CPertJobType& from) {
-  auto to = std::make_unique<CPertJobType>(doc);
-  to->CopyFrom(from);
-  CompleteWork(*to, from);
-  return to;
-}
-
-std::unique_ptr<CPertDot> CopyNode(CPertDoc* doc, const CPertDot& from) {
-  auto to = std::make_unique<CPertDot>(doc);
-  to->CopyFrom(from);
-  to->second_x = from.second_x;
-  return to;
-}
-
 // ---- whole lists ----
 
 // An empty slot (a gap a damaged file left) stays an empty slot.
@@ -103,6 +58,67 @@ void CopyList(OwnerList<T>& to, const OwnerList<T>& from, Copy copy) {
   to.clear();
   to.reserve(from.size());
   for (const T* item : from) to.push_back(item ? copy(*item) : nullptr);
+}
+
+// The same for the long lists, works and nodes, element by element: where `to` holds an element
+// of the list's own class in a slot already (a snapshot taken over an older one), it takes the
+// values in place (`assign`); elsewhere a new element of `doc` takes them. Both ways give the
+// same element.
+template <typename T, typename Assign>
+void CopyListInPlace(CPertDoc& doc, OwnerList<T>& to, const OwnerList<T>& from, Assign assign) {
+  if (to.size() > from.size()) to.resize(from.size());
+  to.reserve(from.size());
+  for (size_t i = 0; i < from.size(); ++i) {
+    const T* item = from[i];
+    T* old = i < to.size() ? to[i] : nullptr;
+    if (item && old && typeid(*old) == typeid(T)) {
+      assign(*old, *item);
+      continue;
+    }
+    std::unique_ptr<T> made;
+    if (item) {
+      made = std::make_unique<T>(&doc);
+      assign(*made, *item);
+    }
+    if (i < to.size())
+      to.Reset(i, std::move(made));
+    else
+      to.push_back(std::move(made));
+  }
+}
+
+// Every value and plan change of `from` over `to`, which belongs to `doc`; the resource counter
+// is the caller's.
+void AssignWorkValues(CPertDoc* doc, CPertJob& to, const CPertJob& from) {
+  to.doc = doc;
+  to.CPertWork::CopyFrom(from);
+  CompleteWork(to, from);
+  to.info_rect = RECT{};  // the notes box places its cards again when it draws
+  CopyList(to.plan_change, from.plan_change,
+           [](const CPlanChange& change) { return std::make_unique<CPlanChange>(change); });
+}
+
+// The snapshot's copy of a work shares the resource counter until one side changes it: an edit
+// seldom touches the counters, and they are most of a work.
+void ShareWholeWork(CPertDoc& doc, CPertJob& to, const CPertJob& from) {
+  AssignWorkValues(&doc, to, from);
+  to.source_count.ShareFrom(from.source_count);
+}
+
+// The node's values; its lists of works are built again from the works.
+void AssignNode(CPertDoc& doc, CPertDot& to, const CPertDot& from) {
+  to.doc = &doc;
+  to.CopyFrom(from);
+  to.second_x = from.second_x;
+  to.incoming.clear();
+  to.outgoing.clear();
+}
+
+std::unique_ptr<CPertJobType> CopyRegion(CPertDoc* doc, const CPertJobType& from) {
+  auto to = std::make_unique<CPertJobType>(doc);
+  to->CopyFrom(from);
+  CompleteWork(*to, from);
+  return to;
 }
 
 // Each copied work, found by the work it was copied from (the copies stand at the same places
@@ -170,19 +186,25 @@ void CopyDisplayGroups(CPertDoc& doc, OwnerList<CPertGroupShow>& to,
   }
 }
 
-// Copies the network part of `from` (the document or a snapshot) into the empty `to`; every
-// copy names the document as its own.
+// Copies the network part of `from` (the document or a snapshot) into `to`; every copy names the
+// document as its own. `to` may hold an older snapshot, whose works and nodes take the new
+// values in place.
 template <typename Source>
 void CopyNetwork(CPertDoc& doc, const Source& from, CPertUndo& to) {
+  // The display groups and groups point at the works: they go first.
+  to.group_shows.clear();
+  to.groups.clear();
   to.last_current_time = from.last_current_time;
   to.current_time = from.current_time;
   to.refresh_sel = from.refresh_sel;
   to.progresses = from.progresses;
   CopyList(to.task_types, from.task_types,
            [&doc](const CPertJobType& region) { return CopyRegion(&doc, region); });
-  CopyList(to.tasks, from.tasks,
-           [&doc](const CPertJob& work) { return CopyWholeWork(&doc, work); });
-  CopyList(to.dots, from.dots, [&doc](const CPertDot& node) { return CopyNode(&doc, node); });
+  CopyListInPlace(doc, to.tasks, from.tasks, [&doc](CPertJob& copy, const CPertJob& work) {
+    ShareWholeWork(doc, copy, work);
+  });
+  CopyListInPlace(doc, to.dots, from.dots,
+                  [&doc](CPertDot& copy, const CPertDot& node) { AssignNode(doc, copy, node); });
   CopyList(to.groups, from.groups,
            [&doc](const CPertGroup& group) { return CopyWholeGroup(&doc, group); });
   CopyList(to.annotations, from.annotations,
@@ -236,24 +258,14 @@ void Exchange(CPertDoc& doc, CPertUndo& part) {
 }  // namespace
 
 std::unique_ptr<CPertJob> CopyWholeWork(CPertDoc* doc, const CPertJob& from) {
-  // The new work's own empty resource counter takes the copy of the source's (where
-  // CPertJob::CopyFrom would make another), its lists made to measure first: a snapshot copies
-  // every work of the plan before every edit.
   auto to = std::make_unique<CPertJob>(doc);
-  to->CPertWork::CopyFrom(from);
-  CompleteWork(*to, from);
+  AssignWorkValues(doc, *to, from);
   if (from.source_count) {
-    CSourceCount& counter = *to->source_count;
-    counter.sub_srcs.reserve(from.source_count->sub_srcs.size());
-    counter.submat_array.reserve(from.source_count->submat_array.size());
-    counter.CopyFrom(*from.source_count);
-    CompleteCounter(counter, *from.source_count);
+    to->source_count = from.source_count->CloneWhole();
+    to->source_count->AdoptBy(to.get());
   } else {
     to->source_count.reset();
   }
-  to->plan_change.reserve(from.plan_change.size());
-  for (const CPlanChange* change : from.plan_change)
-    to->plan_change.push_back(change ? std::make_unique<CPlanChange>(*change) : nullptr);
   return to;
 }
 
@@ -266,7 +278,6 @@ std::unique_ptr<CPertGroup> CopyWholeGroup(CPertDoc* doc, const CPertGroup& from
 
 void CPertDoc::SaveOrRestoreUndo(CPertUndo& snapshot, bool restore) {
   if (!restore) {
-    snapshot.Clear();
     CopyNetwork(*this, *this, snapshot);
     return;
   }

@@ -5,6 +5,10 @@
 // exchange the plan with the newest snapshot of one list, and the snapshot then holds the state
 // the plan had, which goes to the head of the other list. Each view keeps its own lists, so
 // Undo and Redo are enabled from the active view's lists alone.
+//
+// A snapshot that leaves the lists (the spare a push replaces, a withdrawn push, the redo list a
+// push empties, the tail a full list drops) is kept as the next push's storage: that push copies
+// the plan over it in place instead of making every element anew.
 #pragma once
 
 #include <deque>
@@ -43,4 +47,8 @@ class CUndoStack {
   std::deque<std::unique_ptr<CPertUndo>> undo_;  // newest at the front
   std::deque<std::unique_ptr<CPertUndo>> redo_;
   std::unique_ptr<CPertUndo> spare_;
+  std::unique_ptr<CPertUndo> reusable_;  // storage for the next push; no state of the plan
+
+  // Keeps a snapshot that left the lists for the next push, or deletes it when one is kept.
+  void Recycle(std::unique_ptr<CPertUndo> snapshot);
 };

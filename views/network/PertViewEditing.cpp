@@ -104,7 +104,9 @@ void CPertView::focusOutEvent(QFocusEvent* event) {
   // The drag ends where the mouse was last seen: no further move.
   POINT last{doc_->interaction.time_drag_last_x, 0};
   DocToClient(last);
-  CAddEdit::EndTimeDrag(*this, last);
+  // The tool that runs the drag ends it: the modify tool snaps differently from the add tool.
+  const bool modify = doc_->interaction.current_tool == ToInt(EditTool::kModify);
+  addtool::FinishTimeDrag(*this, last, modify ? EditTool::kModify : EditTool::kAdd);
 }
 
 // ---- undo and redo ----

@@ -121,6 +121,97 @@ NodeHit NodeUnder(CPertView& view, POINT client) {
   return hit;
 }
 
+// ---- the Shift time drag (the add and the modify tool) ----
+
+namespace {
+
+bool OnLine(int part) {
+  const HitPart p = PartOf(part);
+  return p == HitPart::kStartStretch || p == HitPart::kMiddle || p == HitPart::kFinishStretch;
+}
+
+// The diagram x of a time drag: the vertical position does not matter, and x stays within the
+// diagram's extent and 500 units beyond it.
+int TimeDragX(const CPertView& view, POINT client) {
+  const SIZE extent = view.DiagramExtent();
+  return std::clamp(ToDoc(view, client).x, -500, Sat(std::int64_t{extent.cx} + 500));
+}
+
+void SyncGroupOf(CPertWork* work) {
+  if (work && work->group) work->group->SyncFromMembers(work->group->first_member);
+}
+
+// The work follows the mouse by the x moved since the last step; the first step that moves it
+// takes the drag's one undo snapshot.
+void DragBy(CPertView& view, POINT client, EditTool by, bool stepWithoutMove) {
+  DocInteraction& state = view.interaction();
+  const int x = TimeDragX(view, client);
+  const int dx = x - state.time_drag_last_x;
+  state.time_drag_last_x = x;
+  state.drag_point = POINT{x, ToDoc(view, client).y};
+  CPertWork* work = state.time_drag_work;
+  if (state.time_drag_snapshot != work && (dx != 0 || stepWithoutMove)) {
+    view.PushUndo();  // one undo step for the whole drag
+    state.time_drag_snapshot = work;
+  }
+  work->DragToTime(dx, state.add_hit_part, ToInt(by));
+}
+
+}  // namespace
+
+bool IsTimeDragging(const DocInteraction& state) {
+  return state.time_drag && state.time_drag_work && OnLine(state.add_hit_part);
+}
+
+void BeginTimeDrag(CPertView& view, CPertWork* work, POINT at) {
+  DocInteraction& state = view.interaction();
+  state.time_drag_work = work;
+  state.time_drag = true;
+  state.time_drag_snapshot = nullptr;
+  // The drag's tip stands over the mouse.
+  state.drag_point = at;
+  view.SetCapture();
+}
+
+void StepTimeDrag(CPertView& view, POINT client, EditTool by) {
+  CPertDoc& doc = *view.GetDocument();
+  view.SetToolCursor(toolcursor::kHand);
+  DragBy(view, client, by, true);
+  SyncGroupOf(doc.interaction.time_drag_work);
+  doc.ComputeSchedule();
+  doc.Relayout();
+  doc.SetModifiedAndUpdate();
+}
+
+void FinishTimeDrag(CPertView& view, POINT client, EditTool by) {
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
+  view.ReleaseCapture();
+  CPertWork* work = state.time_drag_work;
+  const int part = state.add_hit_part;
+  const WorkKind kind = work ? KindOf(work->job_type) : WorkKind::kOrdinary;
+  // A finished work, and a work that is neither ordinary nor hung, keeps what the drag did.
+  if (work && OnLine(part) && work->done_rate < 100 &&
+      (kind == WorkKind::kOrdinary || kind == WorkKind::kHung)) {
+    DragBy(view, client, by, false);
+    if (by == EditTool::kAdd && PartOf(part) == HitPart::kMiddle) {
+      work->plan_start_time = SnapToDay(work->plan_start_time);
+    } else {
+      // The modify tool snaps the computed span on every part of the line.
+      work->compute_start_time = SnapToDay(work->compute_start_time);
+      work->compute_stop_time = SnapToDay(work->compute_stop_time);
+      work->duration = doc.WorkingMinutes(work->compute_start_time, work->compute_stop_time,
+                                          work->is_valid_vaction != 0);
+    }
+    SyncGroupOf(work);
+    doc.ComputeSchedule();
+    doc.Relayout();
+  }
+  ForgetTimeDrag(view);
+  state.drag_phase = 0;
+  state.button_down = 0;
+}
+
 }  // namespace addtool
 
 using namespace addtool;
@@ -327,12 +418,7 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
 
   // Shift on a work's line drags it in time.
   if (hit.region == 2 && in.shift && IsLine(part) && work) {
-    doc.interaction.time_drag_work = work;
-    doc.interaction.time_drag = 1;
-    doc.interaction.time_drag_snapshot = nullptr;
-    // The drag's tip stands over the mouse.
-    doc.interaction.drag_point = p;
-    view.SetCapture();
+    BeginTimeDrag(view, work, p);
     return;
   }
   const int phase = state.drag_phase;
@@ -369,22 +455,6 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
 
 // ---- move ----
 
-namespace {
-
-// The diagram x of a time drag: the vertical position does not matter, and x stays within the
-// diagram's extent and 500 units beyond it.
-int TimeDragX(const CPertView& view, POINT client) {
-  const POINT p = ToDoc(view, client);
-  const SIZE extent = view.DiagramExtent();
-  return std::clamp(p.x, -500, Sat(std::int64_t{extent.cx} + 500));
-}
-
-void SyncGroupOf(CPertWork* work) {
-  if (work && work->group) work->group->SyncFromMembers(work->group->first_member);
-}
-
-}  // namespace
-
 void CAddEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   DocInteraction& state = doc.interaction;
@@ -394,22 +464,8 @@ void CAddEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
   state.split_hover = 0;
   const POINT p = ToDoc(view, in.client);
 
-  if (state.time_drag && state.time_drag_work && IsLine(PartOf(state.add_hit_part))) {
-    view.SetToolCursor(toolcursor::kHand);
-    const int x = TimeDragX(view, in.client);
-    const int dx = x - state.time_drag_last_x;
-    state.time_drag_last_x = x;
-    state.drag_point = POINT{x, p.y};
-    CPertWork* work = state.time_drag_work;
-    if (state.time_drag_snapshot != work) {
-      view.PushUndo();  // one undo step for the whole drag
-      state.time_drag_snapshot = work;
-    }
-    work->DragToTime(dx, state.add_hit_part, ToInt(EditTool::kAdd));
-    SyncGroupOf(work);
-    doc.ComputeSchedule();
-    doc.Relayout();
-    doc.SetModifiedAndUpdate();
+  if (IsTimeDragging(state)) {
+    StepTimeDrag(view, in.client, EditTool::kAdd);
     return;
   }
   if (state.link_adjust) {
@@ -443,46 +499,11 @@ void CAddEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
 
 // ---- release ----
 
-void CAddEdit::EndTimeDrag(CPertView& view, POINT client) {
-  CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
-  view.ReleaseCapture();
-  CPertWork* work = state.time_drag_work;
-  const int part = state.add_hit_part;
-  if (work && IsLine(PartOf(part))) {
-    const int x = TimeDragX(view, client);
-    const int dx = x - state.time_drag_last_x;
-    state.time_drag_last_x = x;
-    const WorkKind kind = KindOf(work->job_type);
-    if (work->done_rate < 100 && (kind == WorkKind::kOrdinary || ToInt(kind) == 5)) {
-      if (state.time_drag_snapshot != work && dx != 0) {
-        view.PushUndo();
-        state.time_drag_snapshot = work;
-      }
-      work->DragToTime(dx, part, ToInt(EditTool::kAdd));
-      if (PartOf(part) == HitPart::kMiddle) {
-        work->plan_start_time = SnapToDay(work->plan_start_time);
-      } else {
-        work->compute_start_time = SnapToDay(work->compute_start_time);
-        work->compute_stop_time = SnapToDay(work->compute_stop_time);
-        work->duration = doc.WorkingMinutes(work->compute_start_time, work->compute_stop_time,
-                                            work->is_valid_vaction != 0);
-      }
-      SyncGroupOf(work);
-      doc.ComputeSchedule();
-      doc.Relayout();
-    }
-  }
-  ForgetTimeDrag(view);
-  state.drag_phase = 0;
-  state.button_down = 0;
-}
-
 void CAddEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   DocInteraction& state = doc.interaction;
   if (state.time_drag && IsLine(PartOf(state.add_hit_part))) {
-    EndTimeDrag(view, in.client);
+    FinishTimeDrag(view, in.client, EditTool::kAdd);
     return;
   }
   view.tools().Find(EditTool::kSelect)->OnLButtonUp(view, in);

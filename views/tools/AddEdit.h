@@ -73,6 +73,18 @@ bool MilestoneRefusesAdd(const CPertWork& work, int part, bool strict);
 // Forgets a finished time drag (its work and snapshot), frees the mouse and tells the views.
 void ForgetTimeDrag(CPertView& view);
 
+// The Shift time drag of a work's line, shared by the add and the modify tool: the press names
+// the work (the part pressed is the interaction's add_hit_part, the x its time_drag_last_x);
+// each move drags the work by the x moved since the last (one undo step for the whole drag);
+// the release drags it the last bit and snaps it to whole days unless it is finished or neither
+// ordinary nor hung. The add tool snaps the planned start of a dragged middle; every other
+// drag snaps the computed start and finish and takes the working time between them as the
+// duration.
+bool IsTimeDragging(const DocInteraction& state);
+void BeginTimeDrag(CPertView& view, CPertWork* work, POINT at);
+void StepTimeDrag(CPertView& view, POINT client, EditTool by);
+void FinishTimeDrag(CPertView& view, POINT client, EditTool by);
+
 // The node under a client point (HitTestNode: node, side); the diagram point is noted as the
 // last click. The node is -1 when none lies there.
 struct NodeHit {
@@ -90,9 +102,6 @@ class CAddEdit : public CPertEdit {
   void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
   void OnLButtonUp(CPertView& view, const ToolInput& in) override;
   void OnMouseMove(CPertView& view, const ToolInput& in) override;
-
-  // Ends a Shift time drag as a release would (the view lost the mouse).
-  static void EndTimeDrag(CPertView& view, POINT client);
 
  private:
   void CreateInEmptySpace(CPertView& view, POINT client, bool armed);

@@ -4,14 +4,43 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "views/network/PertView.h"
+#include "views/tools/AddEdit.h"
 #include "views/tools/SelectEdit.h"
 
 void CModifyEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
-  DocInteraction& state = view.interaction();
+  CPertDoc& doc = *view.GetDocument();
+  DocInteraction& state = doc.interaction;
   state.client_press = in.client;
-  const POINT p = ToDoc(view, in.client);
+  const auto [p, hit] = HitUnder(view, in.client);
   state.click = p;
+  state.time_drag_last_x = p.x;
+  // Annotations are the select tool's, as for every tool.
+  const bool onTracker =
+      view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing;
+  const HitPart part = hit.part;
+  const bool onLine =
+      part == HitPart::kStartStretch || part == HitPart::kMiddle || part == HitPart::kFinishStretch;
+  CPertJob* work = hit.kind == HitKind::kWork && hit.region == 2 ? doc.GetWork(hit.index) : nullptr;
+  if (!onTracker && in.shift && onLine && work) {
+    state.add_hit_part = ToInt(part);
+    addtool::BeginTimeDrag(view, work, p);
+    return;
+  }
   CSelectPressEdit::OnLButtonDown(view, in);
+}
+
+void CModifyEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
+  if (addtool::IsTimeDragging(view.interaction()))
+    addtool::StepTimeDrag(view, in.client, EditTool::kModify);
+  else
+    BaseMove(view, in);
+}
+
+void CModifyEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
+  if (addtool::IsTimeDragging(view.interaction()))
+    addtool::FinishTimeDrag(view, in.client, EditTool::kModify);
+  else
+    BaseRelease(view, in);
 }
 
 void CModifyEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {

@@ -1,5 +1,6 @@
 // The modify tool: a double click opens the property step of the work, group or region
-// description under the point. The add tool's double click on a work's middle comes here.
+// description under the point; Shift on a work's line drags the work through time. The add
+// tool's double click on a work's middle comes here.
 #pragma once
 
 #include "views/tools/EditTool.h"
@@ -8,4 +9,6 @@ class CModifyEdit : public CSelectPressEdit {
  public:
   void OnLButtonDown(CPertView& view, const ToolInput& in) override;
   void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
+  void OnLButtonUp(CPertView& view, const ToolInput& in) override;
+  void OnMouseMove(CPertView& view, const ToolInput& in) override;
 };

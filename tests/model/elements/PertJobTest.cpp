@@ -500,7 +500,7 @@ void ExpectOwnCopy(const CPertJob& copy, const CPertJob& source, const CPertDoc&
   EXPECT_EQ(copy.position, source.position);
   EXPECT_EQ(copy.group_id, -1);  // not copied
   EXPECT_TRUE(copy.bar_type == CBarType());
-  ASSERT_NE(copy.source_count, source.source_count);
+  ASSERT_NE(copy.source_count.get(), source.source_count.get());
   EXPECT_EQ(copy.source_count->plan, 33);
   EXPECT_EQ(copy.source_count->work, &copy);
   ASSERT_EQ(copy.plan_change.size(), 1u);

@@ -1,11 +1,21 @@
 // The undo and redo lists of a view: the cap of ten with the spare, the redo list emptied by a
-// push, and the plan coming back state by state.
+// push, and the plan coming back state by state, also over long random runs of edits, undos,
+// redos and withdrawn pushes, where snapshots are taken over older ones and works share their
+// resource counters with the snapshots.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <optional>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "common/NetworkFixture.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/PertGroup.h"
+#include "model/resources/PertSource.h"
+#include "model/resources/SourceCount.h"
+#include "model/undo/PertUndo.h"
 #include "model/undo/UndoStack.h"
 
 namespace {
@@ -91,6 +101,143 @@ TEST_F(UndoLists, DiscardWithoutSpareDropsOnlyTheNewest) {
   EXPECT_EQ(Works(), 0);
   stack.DiscardLast();  // on an empty list: nothing
   EXPECT_EQ(stack.undo_count(), 0);
+}
+
+// A random run against a model of the lists: every state the plan had is kept as its document
+// file, and after every undo and redo the plan must be byte for byte the state the model names.
+class UndoRandomRun : public UndoLists {
+ protected:
+  QByteArray State() {
+    doc.ComputeSchedule();
+    return doc.WriteJson();
+  }
+  CPertJob* AnyWork() {
+    if (doc.tasks.size() <= 1) return nullptr;
+    return doc.tasks[std::uniform_int_distribution<size_t>(1, doc.tasks.size() - 1)(rng)];
+  }
+  // One change of the plan: every kind of change an edit makes to works, groups and counters.
+  void Edit() {
+    CPertJob* work = AnyWork();
+    switch (std::uniform_int_distribution<int>(0, 6)(rng)) {
+      case 0:
+        Step();
+        break;
+      case 1:
+        if (work) work->duration += 1440;
+        break;
+      case 2:
+        if (work) work->name += QStringLiteral("改");
+        break;
+      case 3:  // a change of the counter: the work takes its own copy first
+        if (work && work->source_count) work->source_count->plan += 1.5;
+        break;
+      case 4:
+        if (work && work->source_count && !std::as_const(work->source_count)->submat_array.empty())
+          work->source_count->submat_array[0]->real += 2;
+        break;
+      case 5:
+        if (work && doc.tasks.size() > 3) doc.DeleteWork(doc.FindWorkIndex(work), false);
+        break;
+      case 6:
+        if (CPertJob* other = AnyWork(); work && other && work != other && !work->group &&
+                                         !other->group && work->pert_postdot == other->pert_predot)
+          doc.MakeGroup(work, other);
+        else if (work && work->group)
+          doc.RemoveGroup(work->group);
+        break;
+    }
+  }
+
+  void ModelPush(const QByteArray& state) {
+    undone.push_front(state);
+    if (undone.size() > 10) {
+      spare = undone.back();
+      undone.pop_back();
+    }
+    redone.clear();
+  }
+
+  std::mt19937 rng{20261212};
+  std::deque<QByteArray> undone;  // the model's undo list, newest first
+  std::deque<QByteArray> redone;
+  std::optional<QByteArray> spare;
+};
+
+TEST_F(UndoRandomRun, EveryUndoAndRedoGivesBackTheStateByteForByte) {
+  for (int i = 0; i < 4; ++i) Step();
+  QByteArray current = State();
+  int checks = 0;
+  for (int round = 0; round < 400; ++round) {
+    const int op = std::uniform_int_distribution<int>(0, 9)(rng);
+    if (op < 5) {  // an edit behind its snapshot
+      stack.Push(doc);
+      ModelPush(current);
+      Edit();
+      current = State();
+    } else if (op == 5) {  // an edit that changed nothing withdraws its snapshot
+      stack.Push(doc);
+      stack.DiscardLast();
+      ModelPush(current);
+      undone.pop_front();
+      if (spare) undone.push_back(*std::exchange(spare, std::nullopt));
+    } else if (op < 8) {
+      ASSERT_EQ(stack.Undo(doc), !undone.empty());
+      if (undone.empty()) continue;
+      redone.push_front(current);
+      if (redone.size() > 10) redone.pop_back();
+      current = undone.front();
+      undone.pop_front();
+      ASSERT_EQ(State(), current) << "undo in round " << round;
+      ++checks;
+    } else {
+      ASSERT_EQ(stack.Redo(doc), !redone.empty());
+      if (redone.empty()) continue;
+      undone.push_front(current);
+      current = redone.front();
+      redone.pop_front();
+      ASSERT_EQ(State(), current) << "redo in round " << round;
+      ++checks;
+    }
+    ASSERT_EQ(stack.undo_count(), static_cast<int>(undone.size()));
+    ASSERT_EQ(stack.redo_count(), static_cast<int>(redone.size()));
+  }
+  EXPECT_GT(checks, 80);
+}
+
+// A snapshot taken over an older one (of another plan) is the same as one taken afresh.
+TEST_F(UndoRandomRun, ASnapshotTakenOverAnOlderOneEqualsAFreshOne) {
+  for (int i = 0; i < 6; ++i) Step();
+  CPertUndo reused;
+  doc.SaveOrRestoreUndo(reused, false);
+  for (int i = 0; i < 30; ++i) Edit();
+  doc.SaveOrRestoreUndo(reused, false);
+  CPertUndo fresh;
+  doc.SaveOrRestoreUndo(fresh, false);
+  const QByteArray now = State();
+  doc.SaveOrRestoreUndo(reused, true);
+  const QByteArray fromReused = State();
+  doc.SaveOrRestoreUndo(fresh, true);
+  EXPECT_EQ(fromReused, now);
+  EXPECT_EQ(State(), now);
+}
+
+// A work's counter is shared with the snapshot until the work changes it; the snapshot keeps
+// what the counter held, and the work's own copy names the work.
+TEST_F(UndoLists, ACounterIsSharedUntilTheWorkChangesIt) {
+  Step();
+  CPertJob* work = doc.tasks[1];
+  ASSERT_TRUE(work->source_count);
+  stack.Push(doc);
+  EXPECT_TRUE(work->source_count.IsShared());
+  const double before = std::as_const(work->source_count)->plan;
+  EXPECT_TRUE(work->source_count.IsShared()) << "reading keeps it shared";
+  work->source_count->plan = before + 7;
+  EXPECT_FALSE(work->source_count.IsShared());
+  EXPECT_EQ(std::as_const(work->source_count)->work, work);
+  ASSERT_TRUE(stack.Undo(doc));
+  EXPECT_EQ(std::as_const(doc.tasks[1]->source_count)->plan, before);
+  ASSERT_TRUE(stack.Redo(doc));
+  EXPECT_EQ(std::as_const(doc.tasks[1]->source_count)->plan, before + 7);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <ostream>
 #include <typeindex>
 #include <typeinfo>
+#include <vector>
 
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
@@ -345,6 +346,44 @@ TEST_F(AddToolView, ShiftDragOfAFinishedWorkIsNotSnapped) {
   EXPECT_NE(c->plan_start_time % D, 0) << "moved while dragging, not snapped at the release";
   EXPECT_EQ(doc.interaction.time_drag_work, nullptr);
   EXPECT_EQ(doc.interaction.time_drag, 0);
+}
+
+// The modify tool's Shift drag is the add tool's, snapping the computed span on every part.
+TEST_F(AddToolView, ModifyToolShiftDragOfAStretchIsOneUndoStepOfWholeDays) {
+  Build(true);
+  doc.interaction.current_tool = static_cast<int>(EditTool::kModify);
+  const int start = c->compute_start_time;
+  const int dayWidth = doc.DayToX(1) - doc.DayToX(0);
+  ASSERT_GT(dayWidth, 4);
+  const POINT finish = PartPoint(c, HitPart::kFinishStretch);
+  Drag(finish, POINT{finish.x + 2 * dayWidth + dayWidth / 3, finish.y + 40}, Qt::ShiftModifier);
+  EXPECT_EQ(c->duration, 5 * D) << "three days and the two dragged, snapped";
+  EXPECT_EQ(c->compute_start_time, start);
+  EXPECT_EQ(c->compute_stop_time, start + 5 * D);
+  EXPECT_EQ(doc.interaction.time_drag, 0);
+  EXPECT_EQ(doc.interaction.time_drag_work, nullptr);
+  ExpectReadBackSame();
+  const int index = doc.FindWorkIndex(c);
+  view->OnUndo();  // the plan's works are the snapshot's now
+  c = doc.GetWork(index);
+  EXPECT_EQ(c->duration, 3 * D);
+  EXPECT_FALSE(view->CanUndo()) << "the whole drag is one step";
+  Paint();
+
+  // The middle: the computed span is snapped and keeps its length.
+  const POINT mid = PartPoint(c, HitPart::kMiddle);
+  Drag(mid, POINT{mid.x + dayWidth + dayWidth / 3, mid.y}, Qt::ShiftModifier);
+  EXPECT_GT(c->compute_start_time, start);
+  EXPECT_EQ(c->duration, 3 * D);
+  view->OnUndo();
+  c = doc.GetWork(index);
+  EXPECT_FALSE(view->CanUndo());
+  Paint();
+
+  // Without Shift the press is the select tool's: it selects and starts a row move.
+  Drag(mid, POINT{mid.x + 3, mid.y});
+  EXPECT_EQ(view->selection(), (std::vector<CPertWork*>{c}));
+  EXPECT_FALSE(view->CanUndo());
 }
 
 TEST_F(AddToolView, DoubleClickOnTheMiddleNeverInserts) {

@@ -19,6 +19,7 @@
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
 #include "model/elements/TextAnnotation.h"
 #include "model/network/LinkRouting.h"
 #include "model/settings/PertProp.h"
@@ -174,6 +175,45 @@ TEST_F(ToolView, ReadOnlyReachesOnlyTheRightPress) {
   EXPECT_EQ(view->undo_stack().undo_count(), 1);
 }
 
+// Under progress control with group times shown, a right press on a grouped work's line edits
+// the group (one undo step, no property step); on a work's end or in empty space it does nothing.
+TEST_F(ToolView, RightPressOnAGroupedWorkEditsTheGroup) {
+  doc.MakeGroup(a, b);
+  ASSERT_NE(a->group, nullptr);
+  doc.refresh_sel = 1;
+  doc.pert_prop->show_group_time = 1;
+  Paint();
+  Press(PartOfWork(c, HitPart::kStartEnd), Qt::NoModifier, Qt::RightButton);
+  POINT empty = Middle(c);
+  empty.y += 60;
+  Press(empty, Qt::NoModifier, Qt::RightButton);
+  EXPECT_EQ(view->undo_stack().undo_count(), 0);
+  EXPECT_FALSE(doc.IsModified());
+  Press(Middle(a), Qt::NoModifier, Qt::RightButton);
+  EXPECT_EQ(view->undo_stack().undo_count(), 1);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_TRUE(view->IsSelected(a));
+  EXPECT_TRUE(view->IsSelected(b));
+  ASSERT_NE(a->group, nullptr);
+  EXPECT_EQ(a->group->add_mode, ToInt(InsertionMode::kEditProperties));
+}
+
+// Selecting one member of a group selects every member on the group's row; a region
+// description joins no selection of works.
+TEST_F(ToolView, AMemberBringsItsGroupToTheGroupsRowAndADividerSelectsAlone) {
+  doc.MakeGroup(a, b);
+  ASSERT_NE(a->group, nullptr);
+  a->group->pert_row = 2;
+  view->SelectWork(b, false, true);
+  EXPECT_EQ(a->pert_row, 2);
+  EXPECT_EQ(b->pert_row, 2);
+  EXPECT_EQ(view->selection().size(), 2u);
+  CPertJobType divider(&doc);
+  view->SelectWork(&divider, true, true);
+  EXPECT_EQ(view->selection(), (std::vector<CPertWork*>{&divider}));
+  view->ClearSelection();
+}
+
 struct RowMoveCase {
   bool top;  // a and b on the first row, else c and d on the third
   int dy, rows, snapshots;
@@ -226,6 +266,29 @@ TEST_F(ToolView, BandContainsLeftToRightAndTouchesRightToLeft) {
   const POINT end = PartOfWork(c, HitPart::kFinishEnd);
   Drag(topLeft, POINT{end.x + 20, bottomMid.y});
   EXPECT_EQ(view->selection(), (std::vector<CPertWork*>{c}));
+}
+
+// While only the resource curves are shown, a band selects nothing and stays a band until the
+// next press.
+TEST_F(ToolView, BandWhileOnlyTheCurvesShowSelectsNothing) {
+  doc.pert_prop->is_show_src = 2;
+  const POINT end = PartOfWork(c, HitPart::kFinishEnd);
+  const POINT start = PartOfWork(c, HitPart::kStartEnd);
+  Drag(POINT{end.x + 20, end.y + 15}, POINT{start.x - 20, start.y - 15});
+  EXPECT_TRUE(view->selection().empty());
+  EXPECT_EQ(doc.interaction.drag_phase, static_cast<int>(DragPhase::kBand));
+}
+
+// A re-link released in empty space changes nothing and leaves the drag phase as it was.
+TEST_F(ToolView, CtrlDragReleasedInEmptySpaceChangesNothing) {
+  doc.interaction.current_tool = static_cast<int>(EditTool::kAdjust);
+  const QByteArray before = doc.WriteJson();
+  const POINT from = PartOfWork(a, HitPart::kFinishEnd);
+  Drag(from, POINT{from.x + 30, from.y + 60}, Qt::ControlModifier);
+  EXPECT_EQ(doc.interaction.drag_phase, static_cast<int>(DragPhase::kConnect));
+  EXPECT_EQ(view->undo_stack().undo_count(), 0);
+  EXPECT_EQ(doc.WriteJson(), before);
+  EXPECT_TRUE(prompt.texts.isEmpty());
 }
 
 TEST_F(ToolView, CtrlDragFromEndToEndIsOneUndoStep) {
@@ -355,6 +418,23 @@ TEST_F(ToolView, DoubleClickCreatesATextAnnotation) {
   EXPECT_TRUE(doc.annotations.empty());
 }
 
+// A click without a band while the annotation state is current selects the note under the
+// point; the state stays current until the next release.
+TEST_F(ToolView, AClickOnANoteSelectsItAndKeepsTheAnnotationStateCurrent) {
+  AddNote(doc, RECT{100, 300, 160, 340});
+  Paint();
+  OnInsertTextAnnotation(*view);
+  const RECT r = doc.annotations[0]->GetDeviceRect();
+  const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  Press(at);
+  Release(at);
+  EXPECT_EQ(view->tracker().Selection().size(), 1u);
+  EXPECT_EQ(doc.interaction.current_tool, static_cast<int>(EditTool::kAnnotation));
+  EXPECT_EQ(doc.annotations.size(), 1u) << "a click creates no note";
+  Release(at);
+  EXPECT_EQ(doc.interaction.current_tool, 0) << "handed back to the select tool";
+}
+
 TEST_F(ToolView, RightPressOnAnAnnotationDoesNotLeaveTheSelectToolCurrent) {
   AddNote(doc, RECT{100, 300, 160, 340});
   Paint();
@@ -384,6 +464,14 @@ TEST_F(ToolView, ThreePicturesWithTheSecondTooBig) {
   EXPECT_EQ(view->undo_stack().undo_count(), 2);
   ASSERT_EQ(prompt.texts.size(), 1);
   EXPECT_EQ(prompt.texts[0], QString::fromUtf8(viewtexts::kPictureFileTooLarge).arg(big));
+
+  // A file of exactly 30 MB passes the size test and is read (this one is no picture).
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(file.resize(CAnnotationState::kMaxPictureBytes));
+  file.close();
+  EXPECT_EQ(InsertPictureFiles(*view, {big}), 0);
+  ASSERT_EQ(prompt.texts.size(), 2);
+  EXPECT_NE(prompt.texts[1], QString::fromUtf8(viewtexts::kPictureFileTooLarge).arg(big));
 }
 
 // ---- undo through the view ----

@@ -16,10 +16,8 @@ namespace {
 
 double Finite(double value) { return std::isfinite(value) ? value : 0.0; }
 
-const JsonValue& Member(const JsonMembers& object, JsonKey name) {
-  static const JsonValue null;
-  const JsonValue* member = object.Find(name);
-  return member ? *member : null;
+const JsonValue& Member(const WorkJsonMembers& object, JsonKey name) {
+  return JsonMemberOrNull(object, name);
 }
 
 void WriteIds(JsonWriter& out, const WorkLinks& links, const std::vector<int>& indexes) {
@@ -317,10 +315,10 @@ void CPertJob::WriteJsonMembers(JsonWriter& out, int drawOrder, const WorkLinks&
 }
 
 void CPertJob::ReadJson(const JsonValue& object, int native) {
-  ReadJson(JsonMembers(object), native);
+  ReadJson(WorkJsonMembers(object, WorkJsonKeys()), native);
 }
 
-void CPertJob::ReadJson(const JsonMembers& object, int native) {
+void CPertJob::ReadJson(const WorkJsonMembers& object, int native) {
   // An object without both node keys is not a work; nothing of it is read.
   if (!JsonHasMember(object, "pert_predot") || !JsonHasMember(object, "pert_postdot")) return;
   CPertWork::ReadJson(object, native);

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/JsonMembers.h"
+#include "base/JsonPick.h"
 #include "model/elements/BarType.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertCell.h"
@@ -22,6 +22,12 @@ class CPertDot;
 class CSourceCount;
 class IDocView;
 class CDC;
+
+// The names a work object's readers (CPertWork's and CPertJob's) may read: one walk over the
+// object files the members under them (WorkJsonKeys, in PertWorkJson.cpp).
+constexpr std::size_t kWorkJsonKeyCount = 69;
+using WorkJsonMembers = JsonPicked<kWorkJsonKeyCount>;
+const JsonKeySet<kWorkJsonKeyCount>& WorkJsonKeys();
 
 // The text record of one work for the text-table and CSV exports: fixed fields of wide text,
 // each cut to its length in characters.
@@ -132,8 +138,8 @@ class alignas(64) CPertWork : public CPertCell {
   // Reads the work object. `native` is 1 for documents of this program, 0 for the foreign
   // dialect. "position" is not read: the relayout recomputes the rectangle.
   void ReadJson(const JsonValue& object, int native);
-  // The same over the object's member index, which the caller may share with other readers.
-  void ReadJson(const JsonMembers& object, int native);
+  // The same over the object's members, which the caller may share with other readers.
+  void ReadJson(const WorkJsonMembers& object, int native);
   // Turns the pairs of an old "progress_history" array into progress records.
   void ProgressFromJson(const JsonValue& pairs);
 

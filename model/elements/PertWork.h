@@ -260,9 +260,6 @@ class alignas(64) CPertWork : public CPertCell {
   // The fields every sweep over the works reads or writes (the schedule computation, the
   // relayout, the row passes) lie together at the front, so that a sweep over a large plan
   // reads a few cache lines of each work instead of the whole object.
-  CPertGroup* group = nullptr;           // not owned
-  CPertGroupShow* group_show = nullptr;  // not owned
-  int id = 0;                            // work number shown to the user
   int pert_predot = 0;                   // index of the start node
   int pert_postdot = 0;                  // index of the end node
   int pert_row = 0;                      // 1-based row, 0 = not placed yet
@@ -282,6 +279,11 @@ class alignas(64) CPertWork : public CPertCell {
   int estimate_stop_time = -1;
   int plan_start_time = -1;  // planned (baseline) times
   int plan_stop_time = -1;
+  // The fields above are what the schedule reads and writes: with the element's kind they lie
+  // in the first two lines of the object (the schedule asks for no more).
+  CPertGroup* group = nullptr;           // not owned
+  CPertGroupShow* group_show = nullptr;  // not owned
+  int id = 0;                            // work number shown to the user
   int rec_start_time = 0;  // x of the computed start, set by the relayout
   int rec_stop_time = 0;   // x of the computed finish
   int ext_enable = 2;      // name wider than the work: 1 show "[id]", 2 wrap it
@@ -370,6 +372,12 @@ class alignas(64) CPertWork : public CPertCell {
 
   std::unique_ptr<CSourceCount> source_count;
 
+  // Asks for the memory of the fields the schedule reads: the kind and those up to the planned
+  // times.
+  void PrefetchScheduleFields() const {
+    __builtin_prefetch(&job_type);
+    __builtin_prefetch(&plan_stop_time);
+  }
   // Asks for the memory of the fields at the front (and of the kind, just before them), ahead
   // of a sweep that reads them.
   void PrefetchSweepFields() const {

@@ -434,7 +434,7 @@ class ScheduleRun {
   // the fields of a work a few works ahead of the one it reads.
   static constexpr size_t kReadAhead = network::kPrefetchAhead;
   static void Prefetch(const CPertJob* w) {
-    if (w) w->PrefetchSweepFields();
+    if (w) w->PrefetchScheduleFields();
   }
 
   static void PrefetchRatesOfVirtual(const CPertJob* w) {

@@ -32,9 +32,9 @@ class JsonKey {
   constexpr JsonKey(const char* text, std::size_t length)
       : text_(text), length_(length), hash_(Hash(text, length)) {}
 
-  const char* text() const { return text_; }
-  std::size_t length() const { return length_; }
-  std::uint32_t hash() const { return hash_; }
+  constexpr const char* text() const { return text_; }
+  constexpr std::size_t length() const { return length_; }
+  constexpr std::uint32_t hash() const { return hash_; }
 
   // Mixes the length with the first and the last eight bytes: enough to tell apart the names of
   // one object in practice; a shared hash costs one more comparison, never a wrong member.

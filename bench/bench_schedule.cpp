@@ -54,15 +54,23 @@ void Scramble(CPertDoc& doc, std::mt19937& rng) {
   doc.tasks.Permute(order);
 }
 
-void BM_ComputeSchedule(benchmark::State& state) {
+// Times `round` on a scheduled plan of the case's size; returns the plan.
+template <class Round>
+std::unique_ptr<CPertDoc> TimeOnScheduledPlan(benchmark::State& state, unsigned seed,
+                                              Round round) {
   const int works = static_cast<int>(state.range(0));
-  std::unique_ptr<CPertDoc> doc = MakePlan(works, 1);
+  std::unique_ptr<CPertDoc> doc = MakePlan(works, seed);
   doc->ComputeSchedule();
-  for (auto _ : state) {
-    doc->ComputeSchedule();
-    benchmark::DoNotOptimize(doc->total_time);
-  }
+  for (auto _ : state) round(*doc);
   state.SetComplexityN(works);
+  return doc;
+}
+
+void BM_ComputeSchedule(benchmark::State& state) {
+  const std::unique_ptr<CPertDoc> doc = TimeOnScheduledPlan(state, 1, [](CPertDoc& plan) {
+    plan.ComputeSchedule();
+    benchmark::DoNotOptimize(plan.total_time);
+  });
   state.counters["T_days"] = doc->total_time / kDay;
 }
 BENCHMARK(BM_ComputeSchedule)->Apply(PlanSizesNLogN);
@@ -70,16 +78,12 @@ BENCHMARK(BM_ComputeSchedule)->Apply(PlanSizesNLogN);
 // A computation after an edit: each round moves one work near the start of the network by a day
 // and back, so that the times of the works after it change and are written back.
 void BM_ComputeScheduleAfterEdit(benchmark::State& state) {
-  const int works = static_cast<int>(state.range(0));
-  std::unique_ptr<CPertDoc> doc = MakePlan(works, 1);
-  doc->ComputeSchedule();
-  CPertJob* edited = doc->tasks[1];
-  for (auto _ : state) {
+  TimeOnScheduledPlan(state, 1, [](CPertDoc& plan) {
+    CPertJob* edited = plan.tasks[1];
     edited->duration += edited->duration > 2 * kDay ? -kDay : kDay;
-    doc->ComputeSchedule();
-    benchmark::DoNotOptimize(doc->total_time);
-  }
-  state.SetComplexityN(works);
+    plan.ComputeSchedule();
+    benchmark::DoNotOptimize(plan.total_time);
+  });
 }
 BENCHMARK(BM_ComputeScheduleAfterEdit)->Apply(PlanSizesNLogN);
 
@@ -192,14 +196,10 @@ void BM_RenumberNodesTopologically(benchmark::State& state) {
 BENCHMARK(BM_RenumberNodesTopologically)->Apply(PlanSizesNLogN);
 
 void BM_RenumberNodesByTime(benchmark::State& state) {
-  const int works = static_cast<int>(state.range(0));
-  std::unique_ptr<CPertDoc> doc = MakePlan(works, 4);
-  doc->ComputeSchedule();
-  for (auto _ : state) {
-    doc->RenumberNodesByTime();
-    benchmark::DoNotOptimize(doc->dots.back());
-  }
-  state.SetComplexityN(works);
+  TimeOnScheduledPlan(state, 4, [](CPertDoc& plan) {
+    plan.RenumberNodesByTime();
+    benchmark::DoNotOptimize(plan.dots.back());
+  });
 }
 BENCHMARK(BM_RenumberNodesByTime)->Apply(PlanSizesNLogN);
 

@@ -505,7 +505,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     }
     for (const JsonValue& value : rows->GetArray()) {
       if (!value.IsObject()) continue;
-      const JsonMembers entry(value);
+      const WorkJsonMembers entry(value, WorkJsonKeys());
       if (entry.Has("progress_history")) anyOwnHistory = true;
       if (!entry.Has("pert_predot") || !entry.Has("pert_postdot")) continue;
       int kind = JsonGetInt32(entry, "job_type");

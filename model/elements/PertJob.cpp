@@ -28,10 +28,8 @@ constexpr std::tuple kProgressFields{JsonField{"done_rate", &CPertJob::done_rate
                                      JsonField{"done_lockrate", &CPertJob::done_lockrate},
                                      JsonField{"real_lockdone", &CPertJob::real_lockdone}};
 
-const JsonValue& Member(const JsonMembers& object, JsonKey name) {
-  static const JsonValue null;
-  const JsonValue* member = object.Find(name);
-  return member ? *member : null;
+const JsonValue& Member(const WorkJsonMembers& object, JsonKey name) {
+  return JsonMemberOrNull(object, name);
 }
 
 void WriteIds(JsonWriter& out, const WorkLinks& links, const std::vector<int>& indexes) {
@@ -263,10 +261,10 @@ void CPertJob::WriteJsonMembers(JsonWriter& out, int drawOrder, const WorkLinks&
 }
 
 void CPertJob::ReadJson(const JsonValue& object, int native) {
-  ReadJson(JsonMembers(object), native);
+  ReadJson(WorkJsonMembers(object, WorkJsonKeys()), native);
 }
 
-void CPertJob::ReadJson(const JsonMembers& object, int native) {
+void CPertJob::ReadJson(const WorkJsonMembers& object, int native) {
   // An object without both node keys is not a work; nothing of it is read.
   if (!JsonHasMember(object, "pert_predot") || !JsonHasMember(object, "pert_postdot")) return;
   CPertWork::ReadJson(object, native);

@@ -80,7 +80,7 @@ class CPertJob : public CPertWork {
   using CPertWork::ReadJson;
   // CPertWork::ReadJson, then the job members (native) or the start constraint (foreign).
   void ReadJson(const JsonValue& object, int native);
-  void ReadJson(const JsonMembers& object, int native);
+  void ReadJson(const WorkJsonMembers& object, int native);
 
   // Assignment used by the Gantt table: the work part, then the kind, the rectangle and the drag
   // rectangle, a copy of the resource counter and of the plan changes.

@@ -12,6 +12,7 @@
 
 #include "base/CowPtr.h"
 #include "base/JsonMembers.h"
+#include "base/JsonPick.h"
 #include "model/elements/BarType.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertCell.h"
@@ -23,6 +24,12 @@ class CPertDot;
 class CSourceCount;
 class IDocView;
 class CDC;
+
+// The names a work object's readers (CPertWork's and CPertJob's) may read: one walk over the
+// object files the members under them (WorkJsonKeys, in PertWorkJson.cpp).
+constexpr std::size_t kWorkJsonKeyCount = 69;
+using WorkJsonMembers = JsonPicked<kWorkJsonKeyCount>;
+const JsonKeySet<kWorkJsonKeyCount>& WorkJsonKeys();
 
 // The text record of one work for the text-table and CSV exports: fixed fields of wide text,
 // each cut to its length in characters.
@@ -137,8 +144,8 @@ class alignas(64) CPertWork : public CPertCell {
   // Reads the work object. `native` is 1 for documents of this program, 0 for the foreign
   // dialect. "position" is not read: the relayout recomputes the rectangle.
   void ReadJson(const JsonValue& object, int native);
-  // The same over the object's member index, which the caller may share with other readers.
-  void ReadJson(const JsonMembers& object, int native);
+  // The same over the object's members, which the caller may share with other readers.
+  void ReadJson(const WorkJsonMembers& object, int native);
   // Turns the pairs of an old "progress_history" array into progress records.
   void ProgressFromJson(const JsonValue& pairs);
 
@@ -262,9 +269,6 @@ class alignas(64) CPertWork : public CPertCell {
   // The fields every sweep over the works reads or writes (the schedule computation, the
   // relayout, the row passes) lie together at the front, so that a sweep over a large plan
   // reads a few cache lines of each work instead of the whole object.
-  CPertGroup* group = nullptr;           // not owned
-  CPertGroupShow* group_show = nullptr;  // not owned
-  int id = 0;                            // work number shown to the user
   int pert_predot = 0;                   // index of the start node
   int pert_postdot = 0;                  // index of the end node
   int pert_row = 0;                      // 1-based row, 0 = not placed yet
@@ -284,6 +288,11 @@ class alignas(64) CPertWork : public CPertCell {
   int estimate_stop_time = -1;
   int plan_start_time = -1;  // planned (baseline) times
   int plan_stop_time = -1;
+  // The fields above are what the schedule reads and writes: with the element's kind they lie
+  // in the first two lines of the object (the schedule asks for no more).
+  CPertGroup* group = nullptr;           // not owned
+  CPertGroupShow* group_show = nullptr;  // not owned
+  int id = 0;                            // work number shown to the user
   int rec_start_time = 0;  // x of the computed start, set by the relayout
   int rec_stop_time = 0;   // x of the computed finish
   int ext_enable = 2;      // name wider than the work: 1 show "[id]", 2 wrap it
@@ -376,6 +385,12 @@ class alignas(64) CPertWork : public CPertCell {
   // only until the next undo snapshot: after the snapshot, take it again.
   CowPtr<CSourceCount, CPertWork> source_count{this};
 
+  // Asks for the memory of the fields the schedule reads: the kind and those up to the planned
+  // times.
+  void PrefetchScheduleFields() const {
+    __builtin_prefetch(&job_type);
+    __builtin_prefetch(&plan_stop_time);
+  }
   // Asks for the memory of the fields at the front (and of the kind, just before them), ahead
   // of a sweep that reads them.
   void PrefetchSweepFields() const {

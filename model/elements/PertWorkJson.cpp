@@ -19,14 +19,9 @@ constexpr int kLastDayTableMinute = 15839999;
 // The "no point" value of old progress pairs.
 constexpr std::int32_t kNoPoint = INT32_MIN;
 
-const JsonValue& NullValue() {
-  static const JsonValue value;
-  return value;
-}
-
-const JsonValue& Member(const JsonMembers& object, JsonKey name) {
-  const JsonValue* member = object.Find(name);
-  return member ? *member : NullValue();
+template <class Members>
+const JsonValue& Member(const Members& object, JsonKey name) {
+  return JsonMemberOrNull(object, name);
 }
 
 // The 64-bit integer value of a number (reals truncated), bounded to +-2^62 so that later time
@@ -56,12 +51,13 @@ std::int64_t SecondsOf(const CPertDoc* doc, int minutes) {
 }
 
 // A time member: absolute seconds in the file, minutes in memory; missing reads as no time.
-int ReadTime(const CPertDoc* doc, const JsonMembers& object, JsonKey name) {
+template <class Members>
+int ReadTime(const CPertDoc* doc, const Members& object, JsonKey name) {
   return MinutesOf(doc, NumberToInt64(Member(object, name)));
 }
 
 // A duration member stored in seconds.
-int ReadSecondsAsMinutes(const JsonMembers& object, JsonKey name) {
+int ReadSecondsAsMinutes(const WorkJsonMembers& object, JsonKey name) {
   return Low32(NumberToInt64(Member(object, name)) / 60);
 }
 
@@ -110,6 +106,29 @@ void SortByFeedbackTime(std::vector<ProgressRecord>& records) {
 }
 
 }  // namespace
+
+const JsonKeySet<kWorkJsonKeyCount>& WorkJsonKeys() {
+  // In the order the program writes them, then the names only other files hold.
+  static constexpr JsonKeySet<kWorkJsonKeyCount> kKeys(std::array<JsonKey, kWorkJsonKeyCount>{
+      // CPertWork
+      "id", "name", "forign_name", "gantt_order", "job_type", "pert_row", "pert_predot",
+      "pert_postdot", "plan_start_time", "plan_stop_time", "last_plan_start_time",
+      "last_plan_stop_time", "compute_start_time", "duration", "compute_stop_time",
+      "hour_eachday", "time_unit", "real_start_time", "real_stop_time", "ask_start_time",
+      "ask_stop_time", "ext_enable", "hide_name", "hide_time", "name_pos", "group_id",
+      "work_code", "subpert_no", "min_needtime", "is_keywork", "calender", "gantt_order_record",
+      "manul_gantt_order", "work_site", "leader", "leader_id", "time1", "connect_time",
+      "sel_change", "cr_text", "standrad_needtime", "leave_time", "is_valid_vaction",
+      "job_status", "is_visible", "time_history", "notes", "use_mayfont", "use_mycolor",
+      "use_mywidth", "pen", "brush", "font", "bar_type",
+      // CPertJob
+      "done_rate", "plan_thisrate", "done_lastrate", "real_done", "real_lastdone",
+      "done_thisrate", "real_thisdone", "done_lockrate", "real_lockdone", "plan_change",
+      "source_count",
+      // older files and the foreign dialect
+      "progress_history", "start", "constraint_type", "constraint_date"});
+  return kKeys;
+}
 
 bool CPertWork::CalendarApplies() const {
   return doc && doc->is_vcation != 0 && doc->vcationin_valid == 0 && is_valid_vaction != 0;
@@ -188,10 +207,10 @@ void CPertWork::WriteJsonMembers(JsonWriter& out, const std::pair<int, int>* com
 }
 
 void CPertWork::ReadJson(const JsonValue& object, int native) {
-  ReadJson(JsonMembers(object), native);
+  ReadJson(WorkJsonMembers(object, WorkJsonKeys()), native);
 }
 
-void CPertWork::ReadJson(const JsonMembers& object, int native) {
+void CPertWork::ReadJson(const WorkJsonMembers& object, int native) {
   // 1. A work object without both node keys is skipped whole.
   if (!JsonHasMember(object, "pert_predot") || !JsonHasMember(object, "pert_postdot")) return;
 

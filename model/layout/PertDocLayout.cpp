@@ -210,6 +210,19 @@ struct LayoutNodes : network::NodeRowTable {
   }
 };
 
+// A step of the relayout run on its own: the works and the nodes are read (with the settings
+// there, and the node list's gaps filled), the step runs on them.
+template <class Step>
+void OnReadWorksAndNodes(CPertDoc& doc, Step step) {
+  if (!doc.pert_prop) return;
+  network::FillNodeGaps(doc);
+  LayoutWorks works;
+  works.Gather(doc, false);
+  LayoutNodes nodes;
+  nodes.Read(doc);
+  step(works, nodes);
+}
+
 // The label of a milestone: its caption, "/" and the date text (either alone when the other is
 // empty). The date is the requested start of a milestone that opens the network, else its
 // requested finish shown as a finish.
@@ -828,15 +841,11 @@ void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, const std::vector<int
 }  // namespace
 
 void CPertDoc::LayoutTimeScaledNodes() {
-  if (!pert_prop) return;
-  network::FillNodeGaps(*this);
-  LayoutWorks works;
-  works.Gather(*this, false);
-  LayoutNodes nodes;
-  nodes.Read(*this);
-  LayoutFormZeroNodes(*this, works, nodes);
-  nodes.Put(*this, false, false);
-  PutIntoWorks(*this, works, nodes.x, false, false);
+  OnReadWorksAndNodes(*this, [this](LayoutWorks& works, LayoutNodes& nodes) {
+    LayoutFormZeroNodes(*this, works, nodes);
+    nodes.Put(*this, false, false);
+    PutIntoWorks(*this, works, nodes.x, false, false);
+  });
 }
 
 // ---- logic forms ----
@@ -1023,11 +1032,7 @@ void ComputeMargins(CPertDoc& doc, LayoutWorks& works, const std::vector<int>& n
 }  // namespace
 
 void CPertDoc::ComputeDiagramMargins() {
-  if (!pert_prop) return;
-  network::FillNodeGaps(*this);
-  LayoutWorks works;
-  works.Gather(*this, false);
-  LayoutNodes nodes;
-  nodes.Read(*this);
-  ComputeMargins(*this, works, nodes.x);
+  OnReadWorksAndNodes(*this, [this](LayoutWorks& works, const LayoutNodes& nodes) {
+    ComputeMargins(*this, works, nodes.x);
+  });
 }

@@ -434,7 +434,7 @@ class ScheduleRun {
   // the fields of a work a few works ahead of the one it reads.
   static constexpr size_t kReadAhead = network::kPrefetchAhead;
   static void Prefetch(const CPertJob* w) {
-    if (w) w->PrefetchSweepFields();
+    if (w) w->PrefetchScheduleFields();
   }
 
   static void PrefetchRatesOfVirtual(const CPertJob* w) {
@@ -861,33 +861,41 @@ void CPertDoc::ComputeSchedulePass() {
   ScheduleRun(*this, Scratch()).Run(pass);
 }
 
-void CPertDoc::SetEarlyResourceTimes() {
-  const bool documentCalendar = is_vcation != 0 && vcationin_valid == 0;
-  for (size_t i = 1; i < tasks.size(); ++i) {
-    CPertJob* w = tasks[i];
-    if (!w || !network::IsNodeNumber(*this, w->pert_predot) ||
-        !dots[static_cast<size_t>(w->pert_predot)])
-      continue;
-    const int start =
-        std::max(dots[static_cast<size_t>(w->pert_predot)]->early_time, w->ask_start_time);
-    w->curve_start_time = start;
-    w->curve_stop_time = documentCalendar && w->is_valid_vaction != 0
-                             ? time_base_.CalendarFinish(start, w->duration)
-                             : Sat(static_cast<std::int64_t>(start) + w->duration);
+namespace {
+
+// The resource curve times of every work whose node at `end` (its start node for false, its end
+// node for true) is in the list: the other end follows from that node's time, bounded by
+// `nodeTime`, by the work's calendar or its plain duration.
+template <class NodeTime>
+void SetResourceTimes(CPertDoc& doc, bool end, NodeTime nodeTime) {
+  const bool documentCalendar = doc.is_vcation != 0 && doc.vcationin_valid == 0;
+  const CTimeBase& timeBase = doc.time_base();
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    CPertJob* w = doc.tasks[i];
+    const int node = w ? (end ? w->pert_postdot : w->pert_predot) : 0;
+    if (!w || !network::IsNodeNumber(doc, node) || !doc.dots[static_cast<size_t>(node)]) continue;
+    const int time = nodeTime(*doc.dots[static_cast<size_t>(node)], *w);
+    const bool calendar = documentCalendar && w->is_valid_vaction != 0;
+    if (end) {
+      w->curve_stop_time = time;
+      w->curve_start_time = calendar ? timeBase.CalendarStart(time, w->duration)
+                                     : Sat(static_cast<std::int64_t>(time) - w->duration);
+    } else {
+      w->curve_start_time = time;
+      w->curve_stop_time = calendar ? timeBase.CalendarFinish(time, w->duration)
+                                    : Sat(static_cast<std::int64_t>(time) + w->duration);
+    }
   }
 }
 
+}  // namespace
+
+void CPertDoc::SetEarlyResourceTimes() {
+  SetResourceTimes(*this, false, [](const CPertDot& node, const CPertJob& w) {
+    return std::max(node.early_time, w.ask_start_time);
+  });
+}
+
 void CPertDoc::SetLateResourceTimes() {
-  const bool documentCalendar = is_vcation != 0 && vcationin_valid == 0;
-  for (size_t i = 1; i < tasks.size(); ++i) {
-    CPertJob* w = tasks[i];
-    if (!w || !network::IsNodeNumber(*this, w->pert_postdot) ||
-        !dots[static_cast<size_t>(w->pert_postdot)])
-      continue;
-    const int finish = dots[static_cast<size_t>(w->pert_postdot)]->late_time;
-    w->curve_stop_time = finish;
-    w->curve_start_time = documentCalendar && w->is_valid_vaction != 0
-                              ? time_base_.CalendarStart(finish, w->duration)
-                              : Sat(static_cast<std::int64_t>(finish) - w->duration);
-  }
+  SetResourceTimes(*this, true, [](const CPertDot& node, const CPertJob&) { return node.late_time; });
 }

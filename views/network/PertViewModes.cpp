@@ -61,42 +61,32 @@ QCursor BrushCursor() {
   return QCursor(pixmap, 1, 30);
 }
 
-// Copies a field when it differs; notes that something changed.
-template <typename T>
-void Take(T& to, const T& from, bool& changed) {
-  if (to == from) return;
-  to = from;
-  changed = true;
+// Copies the members that differ from `from` to `to`; true when any did.
+template <typename C, typename... T>
+bool TakeMembers(C& to, const C& from, T C::*... members) {
+  bool changed = false;
+  const auto take = [&](auto member) {
+    if (to.*member == from.*member) return;
+    to.*member = from.*member;
+    changed = true;
+  };
+  (take(members), ...);
+  return changed;
 }
 
 // The style of a text annotation: font, colours, border and leader.
 bool CopyAnnotationStyle(const CTextAnnotation& from, CTextAnnotation& to) {
-  bool changed = false;
-  Take(to.anno_font, from.anno_font, changed);
-  Take(to.font_color, from.font_color, changed);
-  Take(to.use_mystyle, from.use_mystyle, changed);
-  Take(to.border_color, from.border_color, changed);
-  Take(to.border_width, from.border_width, changed);
-  Take(to.show_border, from.show_border, changed);
-  Take(to.show_line, from.show_line, changed);
-  return changed;
+  using A = CTextAnnotation;
+  return TakeMembers(to, from, &A::anno_font, &A::font_color, &A::use_mystyle, &A::border_color,
+                     &A::border_width, &A::show_border, &A::show_line);
 }
 
 // The style of a work: the bar fill, the own line colour, width and font switches, the font,
 // brush and pen, the wide-name rule and the name's place.
 bool CopyWorkStyle(const CPertWork& from, CPertWork& to) {
-  bool changed = false;
-  Take(to.bar_type, from.bar_type, changed);
-  Take(to.use_mycolor, from.use_mycolor, changed);
-  Take(to.use_mayfont, from.use_mayfont, changed);
-  Take(to.use_mywidth, from.use_mywidth, changed);
-  Take(to.cr_text, from.cr_text, changed);
-  Take(to.font, from.font, changed);
-  Take(to.brush, from.brush, changed);
-  Take(to.pen, from.pen, changed);
-  Take(to.ext_enable, from.ext_enable, changed);
-  Take(to.name_pos, from.name_pos, changed);
-  return changed;
+  using W = CPertWork;
+  return TakeMembers(to, from, &W::bar_type, &W::use_mycolor, &W::use_mayfont, &W::use_mywidth,
+                     &W::cr_text, &W::font, &W::brush, &W::pen, &W::ext_enable, &W::name_pos);
 }
 
 // What the brush would style under a point, and where from.

@@ -312,7 +312,7 @@ void ClickButton(QWidget* button, QEvent::Type second = QEvent::None) {
 
 // A double click on the format brush's toolbar button keeps the brush for several clicks and
 // shows the button down; a later click on it puts the brush away.
-TEST_F(ChildInFrameTest, FormatBrushButtonDoubleClickKeepsTheBrush) {
+TEST_F(ChildInFrameTest, ModeButtonsShowTheirModesAndADoubleClickKeepsTheBrush) {
   testsupport::PlanBuilder plan(doc);
   CPertJob* first = plan.Add(1, 2, 3 * testsupport::kDay);
   plan.Add(2, 3, testsupport::kDay);
@@ -344,14 +344,8 @@ TEST_F(ChildInFrameTest, FormatBrushButtonDoubleClickKeepsTheBrush) {
   EXPECT_EQ(view->mouse_mode(), CPertView::MouseMode::kNone);
   shown_frame->UpdateCommandUi();
   EXPECT_FALSE(brush->isChecked());
-}
 
-// The zoom rectangle's button starts the mode; the button shows it until it ends.
-TEST_F(ChildInFrameTest, ZoomRectangleButtonStartsTheMode) {
-  testsupport::PlanBuilder plan(doc);
-  plan.Add(1, 2, 3 * testsupport::kDay);
-  CPertView* view = ShowInFrame();
-  ASSERT_NE(view, nullptr);
+  // The zoom rectangle's button shows its mode the same way.
   CCommandRegistry& commands = shown_frame->Commands();
   EXPECT_TRUE(commands.QueryState(cmd::kZoomToRect).enabled);
   ASSERT_TRUE(commands.Execute(cmd::kZoomToRect));

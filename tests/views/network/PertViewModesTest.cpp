@@ -12,14 +12,12 @@
 #include <memory>
 #include <vector>
 
-#include "common/PlanBuilder.h"
-#include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/TextAnnotation.h"
 #include "model/settings/PertProp.h"
-#include "views/OffscreenView.h"
+#include "views/OffscreenPlanTest.h"
 #include "views/network/PertView.h"
 #include "views/tools/EditTool.h"
 
@@ -39,21 +37,18 @@ struct Step {
   int value = 0;  // the key or the command id
 };
 
-class ViewModes : public ::testing::Test {
+class ViewModes : public testsupport::OffscreenPlanTest {
  protected:
   void SetUp() override {
     saved_interval_ = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     // A double start is two starts within this time; long enough for the slowest build.
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(60000);
-    doc.time_base().gczero_time = testsupport::LocalSeconds(2024, 3, 4);
-    doc.pert_prop->pert_mode = 1;
+    StartPlan();
     doc.pert_prop->frozen_timeruler_and_partition = 0;
     a = plan.Add(1, 2, 6 * kDayMinutes, 0, 1);
     b = plan.Add(2, 3, 6 * kDayMinutes, 0, 1);
     c = plan.Add(3, 4, 6 * kDayMinutes, 0, 1);
-    view = testsupport::ShowOffscreenView(doc, 1000, 600);
-    Paint();
-    doc.interaction.current_tool = static_cast<int>(EditTool::kSelect);
+    ShowView(1000, 600);
     // The source style: its own line colour, width and font, the name inside on the left.
     a->use_mycolor = a->use_mywidth = a->use_mayfont = 1;
     a->cr_text = kSourceColour;
@@ -69,43 +64,21 @@ class ViewModes : public ::testing::Test {
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(saved_interval_);
   }
 
-  void Paint() {
-    QImage image(view->viewport()->size(), QImage::Format_RGB32);
-    QPainter painter(&image);
-    view->PaintClient(painter, image.rect());
-  }
-  void Mouse(QEvent::Type type, POINT at, Qt::MouseButton button, Qt::MouseButtons held) {
-    const QPointF p(at.x, at.y);
-    QMouseEvent event(type, p, view->viewport()->mapToGlobal(p), button, held, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &event);
-  }
   void Run(const std::vector<Step>& steps) {
     for (const Step& s : steps) {
-      switch (s.kind) {
-        case Step::kClick:
-          Mouse(QEvent::MouseButtonPress, s.at, Qt::LeftButton, Qt::LeftButton);
-          Mouse(QEvent::MouseButtonRelease, s.at, Qt::LeftButton, Qt::NoButton);
-          break;
-        case Step::kPress:
-          Mouse(QEvent::MouseButtonPress, s.at, Qt::LeftButton, Qt::LeftButton);
-          break;
-        case Step::kMove:
-          Mouse(QEvent::MouseMove, s.at, Qt::NoButton, Qt::LeftButton);
-          break;
-        case Step::kRelease:
-          Mouse(QEvent::MouseButtonRelease, s.at, Qt::LeftButton, Qt::NoButton);
-          break;
-        case Step::kRightPress:
-          Mouse(QEvent::MouseButtonPress, s.at, Qt::RightButton, Qt::RightButton);
-          break;
-        case Step::kKey: {
-          QKeyEvent key(QEvent::KeyPress, s.value, Qt::NoModifier);
-          QApplication::sendEvent(view.get(), &key);
-          break;
-        }
-        case Step::kCommand:
-          ASSERT_TRUE(view->OnEditCommand(s.value));
-          break;
+      if (s.kind == Step::kKey) {
+        QKeyEvent key(QEvent::KeyPress, s.value, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &key);
+      } else if (s.kind == Step::kCommand) {
+        ASSERT_TRUE(view->OnEditCommand(s.value));
+      } else if (s.kind == Step::kMove) {
+        SendMouse(QEvent::MouseMove, s.at, Qt::NoButton, Qt::LeftButton);
+      } else {
+        const Qt::MouseButton button =
+            s.kind == Step::kRightPress ? Qt::RightButton : Qt::LeftButton;
+        if (s.kind != Step::kRelease) SendMouse(QEvent::MouseButtonPress, s.at, button, button);
+        if (s.kind == Step::kClick || s.kind == Step::kRelease)
+          SendMouse(QEvent::MouseButtonRelease, s.at, button, Qt::NoButton);
       }
     }
   }
@@ -143,11 +116,7 @@ class ViewModes : public ::testing::Test {
   }
 
   int saved_interval_ = 400;
-  testsupport::ScriptedPrompt prompt;
-  CPertDoc doc;
-  testsupport::PlanBuilder plan{doc};
   CPertJob *a = nullptr, *b = nullptr, *c = nullptr;
-  std::unique_ptr<CPertView> view;
 };
 
 // ---- the format brush ----

@@ -36,29 +36,37 @@ qint64 NowMs() {
       .count();
 }
 
-// A paint brush leaning right, its bristles' tip the hot spot.
+// A paint brush leaning right, its bristles' tip the hot spot; a white halo keeps it seen on the
+// dark plan backgrounds as well as on light ones.
 QCursor BrushCursor() {
+  const QPolygonF handle({QPointF(24, 2), QPointF(29, 7), QPointF(16, 20), QPointF(11, 15)});
+  const QPolygonF ferrule({QPointF(11, 15), QPointF(16, 20), QPointF(13, 23), QPointF(8, 18)});
+  QPainterPath bristles;
+  bristles.moveTo(8, 18);
+  bristles.lineTo(13, 23);
+  bristles.quadTo(9, 29, 2, 30);
+  bristles.quadTo(3, 22, 8, 18);
+  QPainterPath whole;
+  whole.addPolygon(handle);
+  whole.addPolygon(ferrule);
+  whole.addPath(bristles);
+
   QPixmap pixmap(32, 32);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
-  // Handle.
+  p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::white);
+  p.drawPath(whole.simplified());
   p.setPen(QPen(Qt::black, 1));
   p.setBrush(QColor(170, 110, 40));
-  p.drawPolygon(QPolygonF({QPointF(24, 2), QPointF(29, 7), QPointF(16, 20), QPointF(11, 15)}));
-  // Ferrule.
+  p.drawPolygon(handle);
   p.setBrush(QColor(200, 200, 200));
-  p.drawPolygon(QPolygonF({QPointF(11, 15), QPointF(16, 20), QPointF(13, 23), QPointF(8, 18)}));
-  // Bristles, ending in the tip.
-  QPainterPath bristles;
-  bristles.moveTo(8, 18);
-  bristles.lineTo(13, 23);
-  bristles.quadTo(9, 29, 1, 30);
-  bristles.quadTo(2, 22, 8, 18);
+  p.drawPolygon(ferrule);
   p.setBrush(QColor(40, 40, 40));
   p.drawPath(bristles);
   p.end();
-  return QCursor(pixmap, 1, 30);
+  return QCursor(pixmap, 2, 30);
 }
 
 // Copies the members that differ from `from` to `to`; true when any did.

@@ -408,7 +408,7 @@ void CPertView::mousePressEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
-  if (HandleModeMouse(event) || RouteToTool(event)) return;
+  if (RouteToTool(event)) return;
   QAbstractScrollArea::mousePressEvent(event);
 }
 
@@ -424,7 +424,7 @@ void CPertView::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
-  if (HandleModeMouse(event) || RouteToTool(event)) return;
+  if (RouteToTool(event)) return;
   QAbstractScrollArea::mouseMoveEvent(event);
 }
 
@@ -435,17 +435,17 @@ void CPertView::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
-  if (HandleModeMouse(event) || RouteToTool(event)) return;
+  if (RouteToTool(event)) return;
   QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
 void CPertView::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (HandleModeMouse(event) || RouteToTool(event)) return;
+  if (RouteToTool(event)) return;
   QAbstractScrollArea::mouseDoubleClickEvent(event);
 }
 
 void CPertView::keyPressEvent(QKeyEvent* event) {
-  if (HandleModeKey(event) || HandleKeyDown(event->key())) return;
+  if (HandleKeyDown(event->key())) return;
   const QString text = event->text();
   if (text == QLatin1String("+") || text == QLatin1String("=")) {
     ZoomStepAboutCentre(1);

@@ -263,6 +263,9 @@ class CPertView : public QAbstractScrollArea, public IDocView {
     QPoint anchor;          // the zoom rectangle's press point
   };
   ModeState mode_;
+  // While a mode lasts it watches the viewport's mouse and the view's keys ahead of the view's
+  // own handlers; the middle button still pans.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // A mouse event taken by the current mode; false when none is active or the event is not
   // the mode's.
   bool HandleModeMouse(QMouseEvent* event);

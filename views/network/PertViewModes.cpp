@@ -137,6 +137,8 @@ void CPertView::StartMouseMode(MouseMode mode) {
   mode_ = ModeState{};
   mode_.mode = mode;
   mode_.started_ms = NowMs();
+  viewport()->installEventFilter(this);
+  installEventFilter(this);
   // Esc must reach the view that holds the mode.
   setFocus(Qt::OtherFocusReason);
   if (mode == MouseMode::kZoomRect) {
@@ -151,8 +153,31 @@ void CPertView::StartMouseMode(MouseMode mode) {
 void CPertView::EndMouseMode() {
   if (mode_.mode == MouseMode::kNone) return;
   mode_ = ModeState{};
+  viewport()->removeEventFilter(this);
+  removeEventFilter(this);
   ClearFeedback();
   SetToolCursor(toolcursor::kArrow);
+}
+
+bool CPertView::eventFilter(QObject* watched, QEvent* event) {
+  if (mode_.mode == MouseMode::kNone) return QAbstractScrollArea::eventFilter(watched, event);
+  if (watched == this && event->type() == QEvent::KeyPress)
+    return HandleModeKey(static_cast<QKeyEvent*>(event));
+  if (watched != viewport()) return QAbstractScrollArea::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      // The middle button pans as ever.
+      if (mouse->button() == Qt::MiddleButton || (mouse->buttons() & Qt::MiddleButton)) break;
+      return HandleModeMouse(mouse);
+    }
+    default:
+      break;
+  }
+  return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 bool CPertView::HandleModeKey(QKeyEvent* event) {

@@ -30,6 +30,8 @@ inline constexpr int kEditSelectAll = 57642;
 inline constexpr int kEditUndo = 57643;
 inline constexpr int kEditRedo = 57644;
 inline constexpr int kFindReplace = 33026;
+inline constexpr int kFormatBrush = 33335;  // a mode of the network view: its button stays down
+inline constexpr int kZoomToRect = 33334;
 
 // Edit tools: the first of the tool commands.
 inline constexpr int kToolPointer = 33000;

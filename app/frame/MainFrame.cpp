@@ -215,6 +215,9 @@ void CMainFrame::BuildRadioGroups() {
   for (const frame::ToolButton& b : frame::EditToolbarButtons())
     if (b.id != 0) tools.push_back(b.id);
   m_commands->SetRadioGroup(tools);
+  // The view's mouse modes show on their buttons while they last.
+  m_commands->SetCheckable(cmd::kFormatBrush);
+  m_commands->SetCheckable(cmd::kZoomToRect);
 }
 
 void CMainFrame::BuildToolbars() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <memory>
 
 #include "model/document/PertDoc.h"
@@ -19,6 +20,14 @@ inline std::unique_ptr<CPertView> ShowOffscreenView(CPertDoc& doc, int width, in
   view->resize(width, height);
   QApplication::processEvents();
   return view;
+}
+
+// Sends one mouse event to the view's viewport at a client point.
+inline void SendMouse(CPertView& view, QEvent::Type type, POINT at, Qt::MouseButton button,
+                      Qt::MouseButtons held, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+  const QPointF p(at.x, at.y);
+  QMouseEvent event(type, p, view.viewport()->mapToGlobal(p), button, held, keys);
+  QApplication::sendEvent(view.viewport(), &event);
 }
 
 }  // namespace testsupport

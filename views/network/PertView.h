@@ -202,6 +202,28 @@ class CPertView : public QAbstractScrollArea, public IDocView {
     return annotation_clip_;
   }
 
+  // ---- mouse modes (views/network/PertViewModes.cpp) ----
+  // The format brush ("格式刷") and the zoom rectangle ("框选放大") take the view's left button
+  // until they end; the rest of the program stays usable meanwhile. Esc (any key) or a right
+  // press ends either; so does the loss of the focus to another window.
+  static constexpr int kFormatBrushCommand = 33335;
+  static constexpr int kZoomRectCommand = 33334;
+  enum class MouseMode { kNone, kFormatBrush, kZoomRect };
+  MouseMode mouse_mode() const { return mode_.mode; }
+  // The format brush copies the style of the selected text annotation or of the first selected
+  // work onto each one clicked, one undo step a click. Started once it ends after the first
+  // click; started again within the double-click time (a double click on its button) it stays
+  // for several clicks. Started again later it ends.
+  void OnFormatBrush();
+  bool CanFormatBrush() const;
+  bool FormatBrushKeeps() const { return mode_.keep; }
+  // The zoom rectangle: the rectangle dragged next fills the window, the zoom kept between 1 %
+  // and the view's cap. A click without a drag zooms nothing.
+  void OnZoomToRectangle();
+  // Zooms so the diagram under the client rectangle fills the window; false for an empty one.
+  bool ZoomToClientRect(const RECT& clientRect);
+  void EndMouseMode();
+
   // Paints the part `exposed` of the client area (client coordinates) into a painter on the
   // viewport or any other device of the viewport's size.
   void PaintClient(QPainter& painter, const QRect& exposed);
@@ -250,6 +272,27 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   int tool_cursor_ = 0;
   bool captured_ = false;
   std::vector<std::unique_ptr<CAnnotation>> annotation_clip_;  // owned copies
+  // The state of the mouse mode.
+  struct ModeState {
+    MouseMode mode = MouseMode::kNone;
+    qint64 started_ms = 0;  // when the mode began, for the double-click test
+    bool keep = false;      // the format brush stays after a click
+    bool dragging = false;  // the zoom rectangle's press was seen
+    QPoint anchor;          // the zoom rectangle's press point
+  };
+  ModeState mode_;
+  // While a mode lasts it watches the viewport's mouse and the view's keys ahead of the view's
+  // own handlers; the middle button still pans.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // A mouse event taken by the current mode; false when none is active or the event is not
+  // the mode's.
+  bool HandleModeMouse(QMouseEvent* event);
+  bool HandleModeKey(QKeyEvent* event);
+  void StartMouseMode(MouseMode mode);
+  // One click of the format brush at a client point; true when it changed a style.
+  bool ApplyFormatBrush(POINT client);
+  // The target under a client point that the brush can style: its cursor while hovering.
+  bool IsFormatBrushTarget(POINT client);
   bool RunCommand(int id);
   bool UpdateCommand(int id, CommandState& state) const;
   // The project-end box and the hover card, over everything else, in client pixels.

@@ -1,6 +1,6 @@
-// The network view's edit commands: copy, cut, paste, clear and select all, and the keys the
-// view answers itself. Every change goes through the view's one edit door, so each command is
-// one undo step.
+// The network view's edit commands: copy, cut, paste, clear and select all, the format brush and
+// the zoom rectangle, and the keys the view answers itself. Every change goes through the view's
+// one edit door, so each command is one undo step.
 #include <QKeyEvent>
 #include <algorithm>
 #include <set>
@@ -59,6 +59,12 @@ bool CPertView::RunCommand(int id) {
     case kSelectAll:
       OnEditSelectAll();
       return true;
+    case kFormatBrushCommand:
+      OnFormatBrush();
+      return true;
+    case kZoomRectCommand:
+      OnZoomToRectangle();
+      return true;
     default:
       return false;
   }
@@ -80,6 +86,15 @@ bool CPertView::UpdateCommand(int id, CommandState& state) const {
       return true;
     case kPaste:
       state.enabled = clipboard::Current().has_content || !annotation_clip_.empty();
+      return true;
+    case kFormatBrushCommand:
+      // While the brush is out its button stays down and puts it away.
+      state.checked = mode_.mode == MouseMode::kFormatBrush;
+      state.enabled = state.checked || CanFormatBrush();
+      return true;
+    case kZoomRectCommand:
+      state.checked = mode_.mode == MouseMode::kZoomRect;
+      state.enabled = doc_ != nullptr;
       return true;
     default:
       return false;

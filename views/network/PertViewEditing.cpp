@@ -100,6 +100,8 @@ bool CPertView::RouteToTool(QMouseEvent* event) {
 
 void CPertView::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
+  // A mouse mode ends when another window takes the keyboard (a menu only borrows it).
+  if (event->reason() != Qt::PopupFocusReason) EndMouseMode();
   if (!doc_ || !doc_->interaction.time_drag) return;
   // The drag ends where the mouse was last seen: no further move.
   POINT last{doc_->interaction.time_drag_last_x, 0};

@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QSplitter>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -18,6 +20,7 @@
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/PertJob.h"
 #include "model/settings/PertProp.h"
 #include "views/autosave/AutoSaver.h"
 #include "views/network/PertView.h"
@@ -314,4 +317,67 @@ TEST_F(ChildInFrameTest, EditCommandsReachTheNetworkView) {
   EXPECT_EQ(doc.tasks.size(), 1u);
   ASSERT_TRUE(commands.Execute(cmd::kEditUndo));
   EXPECT_EQ(doc.tasks.size(), 3u);
+}
+
+namespace {
+
+void ClickButton(QWidget* button, QEvent::Type second = QEvent::None) {
+  const QPointF at(button->width() / 2.0, button->height() / 2.0);
+  const QPointF global = button->mapToGlobal(at);
+  auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(button, &event);
+  };
+  send(QEvent::MouseButtonPress, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::NoButton);
+  if (second == QEvent::None) return;
+  send(second, Qt::LeftButton);  // the second press of a double click
+  send(QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
+}  // namespace
+
+// A double click on the format brush's toolbar button keeps the brush for several clicks and
+// shows the button down; a later click on it puts the brush away.
+TEST_F(ChildInFrameTest, ModeButtonsShowTheirModesAndADoubleClickKeepsTheBrush) {
+  testsupport::PlanBuilder plan(doc);
+  CPertJob* first = plan.Add(1, 2, 3 * testsupport::kDay);
+  plan.Add(2, 3, testsupport::kDay);
+  CPertView* view = ShowInFrame();
+  ASSERT_NE(view, nullptr);
+  QAction* brush = shown_frame->Commands().Find(cmd::kFormatBrush);
+  ASSERT_NE(brush, nullptr);
+  QWidget* button = shown_frame->MainToolbar()->widgetForAction(brush);
+  ASSERT_NE(button, nullptr);
+  shown_frame->UpdateCommandUi();
+  EXPECT_FALSE(brush->isEnabled());  // nothing to copy from
+  view->SelectWork(first, false, false);
+  shown_frame->UpdateCommandUi();
+  ASSERT_TRUE(brush->isEnabled());
+  button->resize(24, 24);
+
+  QStyleHints* hints = QGuiApplication::styleHints();
+  const int interval = hints->mouseDoubleClickInterval();
+  hints->setMouseDoubleClickInterval(60000);
+  ClickButton(button, QEvent::MouseButtonDblClick);
+  EXPECT_EQ(view->mouse_mode(), CPertView::MouseMode::kFormatBrush);
+  EXPECT_TRUE(view->FormatBrushKeeps());
+  shown_frame->UpdateCommandUi();
+  EXPECT_TRUE(brush->isChecked());
+
+  hints->setMouseDoubleClickInterval(0);
+  ClickButton(button);
+  hints->setMouseDoubleClickInterval(interval);
+  EXPECT_EQ(view->mouse_mode(), CPertView::MouseMode::kNone);
+  shown_frame->UpdateCommandUi();
+  EXPECT_FALSE(brush->isChecked());
+
+  // The zoom rectangle's button shows its mode the same way.
+  CCommandRegistry& commands = shown_frame->Commands();
+  EXPECT_TRUE(commands.QueryState(cmd::kZoomToRect).enabled);
+  ASSERT_TRUE(commands.Execute(cmd::kZoomToRect));
+  EXPECT_EQ(view->mouse_mode(), CPertView::MouseMode::kZoomRect);
+  EXPECT_TRUE(commands.QueryState(cmd::kZoomToRect).checked);
+  view->EndMouseMode();
+  EXPECT_FALSE(commands.QueryState(cmd::kZoomToRect).checked);
 }

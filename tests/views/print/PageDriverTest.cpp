@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "common/PlanBuilder.h"
@@ -181,6 +184,22 @@ class PrintToPdf : public ::testing::Test {
     return pages;
   }
 
+  // The page count pdfinfo (poppler-utils, installed by scripts/install-deps.sh) reads.
+  static int PdfinfoPages(const QString& path) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (tool.isEmpty()) {
+      ADD_FAILURE() << "pdfinfo is missing: run scripts/install-deps.sh";
+      return -1;
+    }
+    QProcess info;
+    info.start(tool, {path});
+    if (!info.waitForFinished(30000) || info.exitCode() != 0) return -1;
+    const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)$"),
+                                   QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = pages.match(QString::fromUtf8(info.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+  }
+
   CPertDoc doc;
   QTemporaryDir dir;
 };
@@ -214,6 +233,7 @@ TEST_F(PrintToPdf, EveryPageIsPrintedAndTheDocumentStaysAsItWas) {
   const QByteArray before = doc.WriteJson();
   EXPECT_EQ(driver.Print(printer), expected);
   EXPECT_EQ(PdfPages(Pdf()), expected);
+  EXPECT_EQ(PdfinfoPages(Pdf()), expected);
   EXPECT_EQ(doc.GetWork(0)->name, QStringLiteral("大桥工程"));
   EXPECT_FALSE(doc.IsModified());
   EXPECT_FALSE(printflag::IsPrinting());

@@ -61,9 +61,7 @@ class ToolView : public ::testing::Test {
 
   void Send(QEvent::Type type, POINT at, Qt::MouseButton button, Qt::MouseButtons held,
             Qt::KeyboardModifiers keys = Qt::NoModifier) {
-    const QPointF p(at.x, at.y);
-    QMouseEvent event(type, p, view->viewport()->mapToGlobal(p), button, held, keys);
-    QApplication::sendEvent(view->viewport(), &event);
+    testsupport::SendMouse(*view, type, at, button, held, keys);
   }
   void Press(POINT at, Qt::KeyboardModifiers keys = Qt::NoModifier,
              Qt::MouseButton button = Qt::LeftButton) {

@@ -78,9 +78,11 @@ void JsonWriteFields(JsonWriter& out, const Object& object, const Fields& fields
       fields);
 }
 
-// Reads every member of the table; each one missing or unreadable becomes 0 or empty.
-template <class Object, class Fields>
-void JsonReadFields(const JsonMembers& members, Object& object, const Fields& fields) {
+// Reads every member of the table; each one missing or unreadable becomes 0 or empty. The
+// members are a JsonMembers index or any other lookup with the same Find (the work reader's
+// picked members).
+template <class Members, class Object, class Fields>
+void JsonReadFields(const Members& members, Object& object, const Fields& fields) {
   std::apply(
       [&](const auto&... field) {
         (JsonReadFieldValue(members.Find(field.key), object.*field.member), ...);

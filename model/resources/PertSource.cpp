@@ -3,8 +3,7 @@
 #include <cmath>
 #include <utility>
 
-CPertSource::CPertSource(CPertDoc* document)
-    : doc(document), distribution(QStringLiteral("平均")) {}
+CPertSource::CPertSource(CPertDoc* document) : doc(document) {}
 
 CPertSource::~CPertSource() = default;
 
@@ -27,23 +26,6 @@ void CPertSource::CopyFrom(const CPertSource& other) {
   copies.reserve(other.sub_srcs.size());
   for (const CPertSource* sub : other.sub_srcs) copies.emplace_back(nullptr)->CopyFrom(*sub);
   sub_srcs = std::move(copies);
-}
-
-void CPertSource::CopyCommonValues(const CPertSource& other) {
-  name = other.name;
-  fname = other.fname;
-  code = other.code;
-  plan_in = other.plan_in;
-  real_in = other.real_in;
-  plan_acc = other.plan_acc;
-  real_acc = other.real_acc;
-  price = other.price;
-  unit = other.unit;
-  distribution = other.distribution;
-  use_count = other.use_count;
-  come_from = other.come_from;
-  above_max = other.above_max;
-  above_nom = other.above_nom;
 }
 
 CPertSource* CPertSource::FindSubResource(const QString& text) const {

@@ -35,7 +35,28 @@ enum SourceKind : int {
 // among them, an imported line (14).
 int SourceKindFromCode(const QString& code);
 
-class CPertSource : public CObject {
+// The values every copy of a line takes, whatever its family: names, code, unit, price, the
+// in/accumulated amounts, distribution, per-day flag, origin and the two limits (not the kind,
+// the plan or real amounts, the ratios or the sub-resources).
+struct SourceLineValues {
+  QString code;         // matched exactly and case-sensitively
+  QString name;         // "cname"
+  QString fname;        // second name
+  double plan_in = 0;   // "planIn": planned amount as entered
+  double real_in = 0;   // "realIn": actual amount as entered
+  double plan_acc = 0;  // "planAcc": planned amount summed from the resources
+  double real_acc = 0;  // "realAcc": actual amount summed from the resources
+  QString unit;
+  // "useCount", the per-day flag: 1 plan and actual are per working day, 0 totals.
+  int use_count = 0;
+  QString distribution = QStringLiteral("平均");  // over the work's days; not stored in JSON
+  double price = 0;                               // unit price
+  int come_from = 0;     // "comeFrom": 1 an account takes the input pair, 0 the accumulated pair
+  double above_max = 0;  // upper limit line of the resource's curve
+  double above_nom = 0;  // normal limit line of the resource's curve
+};
+
+class CPertSource : public CObject, public SourceLineValues {
  public:
   explicit CPertSource(CPertDoc* document = nullptr);
   CPertSource(const CPertSource&) = delete;
@@ -62,12 +83,11 @@ class CPertSource : public CObject {
   // The same over the object's member index: each family adds its own members to its base's.
   virtual void FromJsonMembers(const JsonMembers& object);
 
-  // Copies every value except the document, "give" and the use count; the sub-resources are
+  // Copies every value except the document, "give" and the catalogue count; the sub-resources are
   // replaced by new plain lines without a document, copied the same way.
   void CopyFrom(const CPertSource& other);
-  // The values every copy of a line takes: names, code, unit, price, the in/accumulated amounts,
-  // distribution, per-day flag, origin and the two limits (not the kind, plan or real amounts).
-  void CopyCommonValues(const CPertSource& other);
+  // Takes the other line's SourceLineValues.
+  void CopyCommonValues(const CPertSource& other) { SourceLineValues::operator=(other); }
 
   // The first sub-resource whose code equals `text` exactly, or null.
   CPertSource* FindSubResource(const QString& text) const;
@@ -85,29 +105,14 @@ class CPertSource : public CObject {
 
   CPertDoc* doc = nullptr;  // owning document; a back reference
   int kind = 0;             // kind number (SourceKind)
-  QString code;             // matched exactly and case-sensitively
-  // Sub-resources. They stand beside the code: a curve looks for its code among the lines and
-  // their sub-resources of every work, and reads both from one cache line.
+  // Sub-resources: a curve looks for its code among the lines and their sub-resources of every
+  // work, and reads both from one cache line.
   OwnerList<CPertSource> sub_srcs;
-  QString name;         // "cname"
-  QString fname;        // second name
-  double plan = 0;      // planned amount
-  double real = 0;      // actual amount
-  double plan_in = 0;   // "planIn": planned amount as entered
-  double real_in = 0;   // "realIn": actual amount as entered
-  double plan_acc = 0;  // "planAcc": planned amount summed from the resources
-  double real_acc = 0;  // "realAcc": actual amount summed from the resources
-  QString unit;
+  double plan = 0;  // planned amount
+  double real = 0;  // actual amount
   int give = 0;
-  int use_count =
-      0;  // "useCount", the per-day flag: 1 plan and actual are per working day, 0 totals
-  QString distribution;    // distribution over the work's days; not stored in JSON
-  double price = 0;        // unit price
-  int come_from = 0;       // "comeFrom": 1 an account takes the input pair, 0 the accumulated pair
   double define_plan = 0;  // ratio of a sub-resource's plan to its parent's
   double define_real = 0;  // ratio of a sub-resource's actual to its parent's
-  double above_max = 0;    // upper limit line of the resource's curve
-  double above_nom = 0;    // normal limit line of the resource's curve
   int count = 0;           // registrations in the document's catalogue
 };
 

@@ -50,12 +50,7 @@ void CSourceCount::CopyFrom(const CSourceCount& other) {
   CopyCommonValues(other);
   plan = other.plan;
   real = other.real;
-  last_real = other.last_real;
-  plan_done = other.plan_done;
-  this_done = other.this_done;
-  last_thisdone = other.last_thisdone;
-  define = other.define;
-  workdays = other.workdays;
+  CounterReals::operator=(other);
 
   ClearLists();
   for (const CPertSource* sub : other.sub_srcs)

@@ -12,7 +12,17 @@
 
 class CPertWork;
 
-class CSourceCount : public CPertCount {
+// The six reals of a work's counter, stored and copied together; nothing computes with them.
+struct CounterReals {
+  double last_real = 0;
+  double plan_done = 0;
+  double this_done = 0;
+  double last_thisdone = 0;
+  double define = 0;
+  double workdays = 0;
+};
+
+class CSourceCount : public CPertCount, public CounterReals {
  public:
   CSourceCount();
   // The counter of `owner`: the work's document (none without a work), code "G00000000001",
@@ -84,12 +94,6 @@ class CSourceCount : public CPertCount {
   CPertWork* work = nullptr;  // owning work; a back reference
   // The first eight sub-materials, set only by the cost summary; not owned.
   std::array<CPertSource*, 8> accounts{};
-  double last_real = 0;
-  double plan_done = 0;
-  double this_done = 0;
-  double last_thisdone = 0;
-  double define = 0;
-  double workdays = 0;
   OwnerList<CPertContact> contact_array;  // contract links
   OwnerList<CPertChart> chart_array;      // drawing links
 };

@@ -56,17 +56,15 @@ JsonValue NarrowToJson(const QByteArray& bytes, JsonAllocator& allocator) {
 }
 
 void ReadNarrowIfString(const JsonValue& object, const char* name, QByteArray& out) {
-  if (!object.IsObject()) return;
-  const auto it = object.FindMember(name);
-  if (it == object.MemberEnd() || !it->value.IsString()) return;
-  out = QByteArray(it->value.GetString(), static_cast<qsizetype>(it->value.GetStringLength()));
+  const JsonValue* member = JsonFindMember(object, name);
+  if (!member || !member->IsString()) return;
+  out = QByteArray(member->GetString(), static_cast<qsizetype>(member->GetStringLength()));
 }
 
 bool ReadIntIfInt(const JsonValue& object, const char* name, int& out) {
-  if (!object.IsObject()) return false;
-  const auto it = object.FindMember(name);
-  if (it == object.MemberEnd() || !it->value.IsInt()) return false;
-  out = it->value.GetInt();
+  const JsonValue* member = JsonFindMember(object, name);
+  if (!member || !member->IsInt()) return false;
+  out = member->GetInt();
   return true;
 }
 

@@ -670,17 +670,25 @@ class ScheduleRun {
     return true;
   }
 
-  // The forecast pass ran first: its times are kept for the forecast fields.
-  void KeepForecast() {
+  // Calls visit(list index, pass record) for every work of the network. The records lie by end
+  // node, the works by list: the record of a work a few ahead is asked for before it is read.
+  template <class Visit>
+  void ForEachWorkRecord(Visit&& visit) {
     const size_t works = static_cast<size_t>(works_);
     for (size_t i = 1; i < works; ++i) {
       if (i + kReadAhead < works && s_.slot_of[i + kReadAhead] >= 0)
         __builtin_prefetch(s_.pass.data() + s_.slot_of[i + kReadAhead]);
       const int slot = s_.slot_of[i];
-      if (slot < 0) continue;
-      s_.back[i].forecast_start = s_.pass[static_cast<size_t>(slot)].start;
-      s_.back[i].forecast_finish = s_.pass[static_cast<size_t>(slot)].finish;
+      if (slot >= 0) visit(i, s_.pass[static_cast<size_t>(slot)]);
     }
+  }
+
+  // The forecast pass ran first: its times are kept for the forecast fields.
+  void KeepForecast() {
+    ForEachWorkRecord([this](size_t i, const PassWork& w) {
+      s_.back[i].forecast_start = w.start;
+      s_.back[i].forecast_finish = w.finish;
+    });
   }
 
   // The works of the network as the numbering by time asks for them, by slot.
@@ -747,15 +755,7 @@ class ScheduleRun {
       return number >= 0 && number < nodes_ ? s_.position[static_cast<size_t>(number)] : number;
     };
 
-    const size_t works = static_cast<size_t>(works_);
-    for (size_t i = 1; i < works; ++i) {
-      // The records lie by end node, the works by list: the record of a work a few ahead is
-      // asked for before it is read.
-      if (i + kReadAhead < works && s_.slot_of[i + kReadAhead] >= 0)
-        __builtin_prefetch(s_.pass.data() + s_.slot_of[i + kReadAhead]);
-      const int slot = s_.slot_of[i];
-      if (slot < 0) continue;
-      const PassWork& w = s_.pass[static_cast<size_t>(slot)];
+    ForEachWorkRecord([&](size_t i, const PassWork& w) {
       const WorkBack& b = s_.back[i];
       const int estimateStart = forecast_ == ForecastTimes::kKept       ? b.forecast_start
                                 : forecast_ == ForecastTimes::kLastPass ? w.start
@@ -774,7 +774,7 @@ class ScheduleRun {
           estimateStart == b.estimate_start && estimateStop == b.estimate_stop &&
           keyWork == b.is_keywork && time1 == b.time1 && startNode == b.start_node &&
           endNode == b.end_node && !converted && !assistant)
-        continue;
+        return;
       CPertJob* work = doc_.tasks[i];
       if (converted) work->job_type = ToInt(WorkKind::kOrdinary);
       if (assistant)
@@ -788,7 +788,7 @@ class ScheduleRun {
       SetIfDifferent(work->time1, time1);
       SetIfDifferent(work->pert_predot, startNode);
       SetIfDifferent(work->pert_postdot, endNode);
-    }
+    });
   }
 
   CPertDoc& doc_;

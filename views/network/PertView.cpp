@@ -400,18 +400,21 @@ void CPertView::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
-bool CPertView::viewportEvent(QEvent* event) {
+QMouseEvent* CPertView::MouseEventOf(QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick: {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      if (PanWithMiddleButton(mouse) || RouteToTool(mouse)) return true;
-      break;
-    }
+    case QEvent::MouseButtonDblClick:
+      return static_cast<QMouseEvent*>(event);
     default:
-      break;
+      return nullptr;
+  }
+}
+
+bool CPertView::viewportEvent(QEvent* event) {
+  if (QMouseEvent* mouse = MouseEventOf(event)) {
+    if (PanWithMiddleButton(mouse) || RouteToTool(mouse)) return true;
   }
   return QAbstractScrollArea::viewportEvent(event);
 }

@@ -236,6 +236,8 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   // Every mouse message of the viewport goes to the middle-button pan, then to the current tool,
   // then to the scroll area.
   bool viewportEvent(QEvent* event) override;
+  // The event as a mouse press, move, release or double click; null for any other event.
+  static QMouseEvent* MouseEventOf(QEvent* event);
   // The middle button pans the diagram; false when the message is not the pan's.
   bool PanWithMiddleButton(QMouseEvent* event);
   // Hands a mouse message to the current tool; false when the view handles it itself.

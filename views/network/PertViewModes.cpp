@@ -164,19 +164,10 @@ bool CPertView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == this && event->type() == QEvent::KeyPress)
     return HandleModeKey(static_cast<QKeyEvent*>(event));
   if (watched != viewport()) return QAbstractScrollArea::eventFilter(watched, event);
-  switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove: {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      // The middle button pans as ever.
-      if (mouse->button() == Qt::MiddleButton || (mouse->buttons() & Qt::MiddleButton)) break;
-      return HandleModeMouse(mouse);
-    }
-    default:
-      break;
-  }
+  QMouseEvent* mouse = MouseEventOf(event);
+  // The middle button pans as ever.
+  if (mouse && mouse->button() != Qt::MiddleButton && !(mouse->buttons() & Qt::MiddleButton))
+    return HandleModeMouse(mouse);
   return QAbstractScrollArea::eventFilter(watched, event);
 }
 

@@ -81,6 +81,7 @@ void CDocument::SetPathName(const QString& path) {
 }
 
 void CDocument::SetModifiedFlag(bool modified) {
+  if (modified) ++m_changeCount;
   if (m_modified == modified) return;
   m_modified = modified;
   emit modifiedChanged(m_modified);
@@ -94,6 +95,7 @@ void CDocument::AddView(IDocView* view) {
 void CDocument::RemoveView(IDocView* view) { std::erase(m_views, view); }
 
 void CDocument::UpdateAllViews(IDocView* sender, long hint) {
+  ++m_changeCount;
   for (IDocView* v : m_views)
     if (v != sender) v->OnUpdate(hint);
 }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 class IDocView;
@@ -50,6 +51,10 @@ class CDocument : public QObject {
 
   bool IsModified() const { return m_modified; }
   void SetModifiedFlag(bool modified = true);
+  // Counts the moments the document says it changed: every SetModifiedFlag(true) (also when it
+  // was already modified) and every UpdateAllViews. What is kept from the whole document between
+  // paints is computed again when it moves.
+  std::uint64_t ChangeCount() const { return m_changeCount; }
 
   void AddView(IDocView* view);
   void RemoveView(IDocView* view);
@@ -69,5 +74,6 @@ class CDocument : public QObject {
   QString m_pathName;
   QString m_title;
   bool m_modified = false;
+  std::uint64_t m_changeCount = 0;
   std::vector<IDocView*> m_views;
 };

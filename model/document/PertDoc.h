@@ -45,6 +45,7 @@ class CPertUndo;
 class CPertWork;
 class CSrcGraph;
 struct NetworkDrawIndex;
+struct WholePlanLists;
 class CStdDatabase;
 struct CurveMarker;
 class CTimeRuler;
@@ -449,6 +450,12 @@ class CPertDoc : public CDocument {
   // The index of the works and nodes by row and x that lets a pass find what meets its clip
   // rectangle without walking the plan (model/draw); built on the first pass after a relayout.
   std::shared_ptr<NetworkDrawIndex> draw_index;
+  // Bumped when a paint finds that a work's name now stands as its id or no longer does: the
+  // footnote list of the notes box follows these flags.
+  int name_fit_generation = 0;
+  // The lists of the whole plan a paint needs (footnotes, milestones with boxes of their own),
+  // kept between paints (model/layout/WholePlanLists.h).
+  std::shared_ptr<WholePlanLists> plan_lists;
 
   // ---- resource kinds (model/resources/PertDocResourceKinds.cpp) ----
   // The catalogue `sources_kind` holds one line per resource code that the works use, with the

@@ -676,6 +676,9 @@ void VerticalVirtualLayer(CPertDoc& doc, CDC* dc, const RECT& clip, bool critica
     const CPertDot* end = NodeAt(doc, work->pert_postdot);
     if (!start || !end) continue;
     const int x = NodeX(doc, *start);
+    // The stroke stands at x and its arrowhead reaches 10 to either side: nothing further off
+    // the clip rectangle's columns is drawn.
+    if (std::int64_t{x} + 10 < clip.left || std::int64_t{x} - 10 > clip.right) continue;
     const int y1 = RowLineY(doc, start->row);
     const int y2 = RowLineY(doc, end->row);
     dc->SelectPen(pen);

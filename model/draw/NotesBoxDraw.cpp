@@ -17,6 +17,7 @@
 #include "model/elements/PertScript.h"
 #include "model/elements/PertTitle.h"
 #include "model/layout/NotesBoxLayout.h"
+#include "model/layout/WholePlanLists.h"
 #include "model/settings/PertColorSet.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
@@ -133,7 +134,7 @@ bool CPertScript::Draw(CDC* dc, int) {
     cs = BandCardColumns(*this);
     notesWidth = BandNotesWidth(*this, l, r, cs);
   } else {
-    footnotes = IsTimeScaled(FormOf(p.pert_mode)) ? FootnoteList(d) : QString();
+    footnotes = IsTimeScaled(FormOf(p.pert_mode)) ? WholePlanLists::Footnotes(d) : QString();
     notes = footnotes + script0;
     if (width < std::int64_t{left_margin} + right_margin) left_margin = right_margin = 0;
     Line(*dc, l, t, l, b);
@@ -174,7 +175,7 @@ void CPertScript::DrawWarningCards(CDC* dc, int l, int t, int r, int b, int cs, 
   if (!dc || !doc || !doc->pert_prop || warning_num < 1 || doc->tasks.size() < 2) return;
   CPertDoc& d = *doc;
   if (!CardsHaveRoom(*this, RECT{l, t, r, b})) return;
-  const std::vector<int> milestones = WarningMilestones(d);
+  const std::vector<int>& milestones = WholePlanLists::WarningMilestones(d);
   const int count = std::min<std::int64_t>(warning_num, std::int64_t{1} + milestones.size());
   const std::vector<RECT> cards = WarningCardRects(position, l, t, cs, cb, count);
   const CPertProp& p = *d.pert_prop;

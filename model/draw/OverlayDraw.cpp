@@ -12,6 +12,7 @@
 #include "model/document/PertDoc.h"
 #include "model/draw/ForecastBox.h"
 #include "model/elements/PertJob.h"
+#include "model/layout/WholePlanLists.h"
 #include "model/schedule/WorkInfoCard.h"
 #include "model/settings/PertProp.h"
 
@@ -88,7 +89,7 @@ void CPertDoc::DrawProjectEndBox(CDC* dc, const RECT& visible) {
 
   dc->SelectBrush(QBrush(QColorFromRef(kForecastBoxTextBackground)));
   const std::int64_t base = time_base_.gczero_time;
-  for (int index : ProjectEndMilestones(*this)) {
+  for (int index : WholePlanLists::ProjectEndMilestones(*this)) {
     const CPertJob& milestone = *tasks[static_cast<size_t>(index)];
     box.top += 100;
     box.bottom += 100;

@@ -223,6 +223,7 @@ void CPertWork::DrawTexts(CDC* dc, const RECT& band) {
   }
   if (name_replaced != (replaced ? 1 : 0)) {
     name_replaced = replaced ? 1 : 0;
+    ++doc->name_fit_generation;
     workpaint::PostUpdateToViews(*doc);
   }
 

@@ -88,8 +88,13 @@ QFont QFontFromLogFont(const LOGFONTW& lf) {
 void InstallFontSubstitutes() {
   QFont::insertSubstitution(QString::fromUtf8("宋体"), QStringLiteral("Noto Serif CJK SC"));
   QFont::insertSubstitution(QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"));
-  QFont::insertSubstitution(QString::fromUtf8("黑体"), QStringLiteral("Noto Sans CJK SC"));
-  QFont::insertSubstitution(QStringLiteral("SimHei"), QStringLiteral("Noto Sans CJK SC"));
+  // 黑体 sets its Latin letters and spaces half an em wide, and texts lean on it (the forecast
+  // box leaves the room of twelve spaces for the days between its words): the mono face of the
+  // same family keeps those widths, with the same Chinese glyphs.
+  QFont::insertSubstitutions(QString::fromUtf8("黑体"), {QStringLiteral("Noto Sans Mono CJK SC"),
+                                                       QStringLiteral("Noto Sans CJK SC")});
+  QFont::insertSubstitutions(QStringLiteral("SimHei"), {QStringLiteral("Noto Sans Mono CJK SC"),
+                                                      QStringLiteral("Noto Sans CJK SC")});
   QFont::insertSubstitutions(QStringLiteral("Impact"), {QStringLiteral("Nimbus Sans Narrow"),
                                                       QStringLiteral("DejaVu Sans Condensed")});
   QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));

@@ -123,6 +123,50 @@ TEST_F(OverlayTest, MilestoneBoxesFollowHundredPixelsApart) {
   EXPECT_NE(at("超期            天"), static_cast<long>(texts.size()));
 }
 
+// With the faces this machine stands in for the plan's ones, three-digit days still fit in the
+// room the status line's spaces leave between "超期" and "天".
+TEST_F(OverlayTest, ThreeDigitDaysStandClearOfTheWords) {
+  doc.estimate_duration = 126 * kDay;  // 116 days late
+  const auto paint = [&](int numberHeight) {
+    doc.pert_prop->data_gap_num_font.lfHeight = numberHeight;
+    QImage image(800, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CDC dc(&painter);
+    doc.DrawProjectEndBox(&dc, RECT{0, 0, 800, 200});
+    return image;
+  };
+  const int numberHeight = doc.pert_prop->data_gap_num_font.lfHeight;
+  const QImage words = paint(-1);  // the days all but gone
+  const QImage whole = paint(numberHeight);
+  Keep(whole, "forecast-days.png");
+  const auto inkAt = [&](const QImage& image, int x) {
+    for (int y = 66; y < 97; ++y)
+      if (image.pixel(x, y) != qRgb(0, 0, 64)) return true;
+    return false;
+  };
+  // "天" is the last run of ink from the right, ended by a gap of blank columns.
+  int x = 790;
+  while (x > 650 && !inkAt(words, x)) --x;
+  int blank = 0;
+  int wordLeft = x;
+  for (; x > 650 && blank < 3; --x) {
+    if (inkAt(words, x)) {
+      wordLeft = x;
+      blank = 0;
+    } else {
+      ++blank;
+    }
+  }
+  ASSERT_GT(wordLeft, 700);
+  int daysRight = 0;
+  for (int cx = 650; cx < 790; ++cx)
+    for (int y = 66; y < 97; ++y)
+      if (whole.pixel(cx, y) != words.pixel(cx, y)) daysRight = cx;
+  ASSERT_GT(daysRight, 0);
+  EXPECT_LT(daysRight, wordLeft);
+}
+
 TEST_F(OverlayTest, BoxFillAndCardPainted) {
   doc.estimate_duration = 11 * kDay + kDay / 2;
   QImage image(800, 400, QImage::Format_RGB32);

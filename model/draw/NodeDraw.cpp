@@ -37,7 +37,6 @@ using netpaint::NodeRect;
 using netpaint::NodeX;
 using netpaint::Stroke;
 using netpaint::StrokeMeets;
-using workpaint::RowLineY;
 
 namespace netpaint {
 
@@ -49,7 +48,7 @@ NodeSize NodeSizeOf(const CPertDoc& doc) {
 
 RECT NodeRect(const CPertDoc& doc, int nodeX, int row) {
   const NodeSize size = NodeSizeOf(doc);
-  const std::int64_t y = RowLineY(doc, row);
+  const std::int64_t y = doc.RowLineY(row);
   return RECT{Sat(std::int64_t{nodeX} - size.half_width), Sat(y - size.half_height),
               Sat(std::int64_t{nodeX} + size.half_width), Sat(y + size.half_height + 1)};
 }
@@ -270,7 +269,7 @@ void CPertDoc::DrawNodes(CDC* dc, const RECT& clip) {
     dc->SelectPen(done ? DonePen(*this, pen) : pen);
     dc->SelectBrush(background);
     if (m == kInner) {
-      const int y = RowLineY(*this, node.row);
+      const int y = RowLineY(node.row);
       dc->Rectangle(FlatBar(r, y));
       return;
     }
@@ -301,7 +300,7 @@ void CPertDoc::DrawWorkEndNodes(CDC* dc, const CPertWork& work, int endMode, con
   else
     color = color_set[work.is_keywork ? CPertColorSet::kUnoverKeyJob : CPertColorSet::kUnoverJob];
 
-  const int y = RowLineY(*this, work.pert_row);
+  const int y = RowLineY(work.pert_row);
   const RECT startRect = NodeRect(*this, NodeX(*this, *start), work.pert_row);
   const RECT endRect = NodeRect(*this, NodeX(*this, *end), work.pert_row);
   const bool startShown = Meets(startRect, clip);
@@ -380,8 +379,8 @@ void NodeLineLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int kind,
     const Span s = span(node);
     if (!s.Drawn()) return;
     const int x = NodeX(doc, node);
-    const int top = RowLineY(doc, s.first);
-    const int bottom = RowLineY(doc, s.last);
+    const int top = doc.RowLineY(s.first);
+    const int bottom = doc.RowLineY(s.last);
     if (StrokeMeets(x, top, x, bottom, clip)) Stroke(*dc, x, bottom, x, top);
   });
 }
@@ -420,8 +419,8 @@ void NodeBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, BarLay
     if (!s.Drawn()) return;
     const int nodeX = NodeX(doc, node);
     const int x = incoming ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
-    const int top = RowLineY(doc, s.first);
-    const int bottom = RowLineY(doc, s.last);
+    const int top = doc.RowLineY(s.first);
+    const int bottom = doc.RowLineY(s.last);
     bars.push_back({&node, s, x, top, bottom, netpaint::NodeEarlyBeforeStatus(doc, node),
                     StrokeMeets(x, top, x, bottom, clip)});
   });
@@ -457,7 +456,7 @@ void NodeBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, BarLay
     // Arrowheads along the bar into the node, in the bar's colour.
     const COLORREF color =
         RefFromQColor(use.style() == Qt::NoPen ? QColor(Qt::black) : use.color());
-    const int t = RowLineY(doc, node.row);
+    const int t = doc.RowLineY(node.row);
     const Span c = CriticalInSpan(node);
     const bool up = critical ? node.row < c.last : node.row < s.last && node.row >= c.last;
     const bool down = critical ? node.row > c.first : node.row > s.first && node.row <= c.first;
@@ -614,7 +613,7 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
       const size_t place = static_cast<size_t>(row - firstRow) * width +
                            static_cast<size_t>(std::int64_t{bar->x} - lowX);
       if (!passes[place]) continue;
-      const int y = RowLineY(doc, row);
+      const int y = doc.RowLineY(row);
       if (y + 5 < clip.top || y - 5 >= clip.bottom) continue;
       HopPen pen = kHopPlain;
       if (bar->done)
@@ -679,8 +678,8 @@ void VerticalVirtualLayer(CPertDoc& doc, CDC* dc, const RECT& clip, bool critica
     // The stroke stands at x and its arrowhead reaches 10 to either side: nothing further off
     // the clip rectangle's columns is drawn.
     if (std::int64_t{x} + 10 < clip.left || std::int64_t{x} - 10 > clip.right) continue;
-    const int y1 = RowLineY(doc, start->row);
-    const int y2 = RowLineY(doc, end->row);
+    const int y1 = doc.RowLineY(start->row);
+    const int y2 = doc.RowLineY(end->row);
     dc->SelectPen(pen);
     if (y1 < y2)
       doc.DrawArrowhead(dc, 2, color, clip, x, y2 - r);
@@ -715,7 +714,7 @@ void NodeEntryLayer(CPertDoc& doc, CDC* dc, const RECT& clip, bool critical) {
   ForNodesNear(doc, clip, [&](int, const CPertDot& node) {
     if ((node.critical == 1) != critical || node.incoming.empty() || node.outgoing.empty()) return;
     const int x = NodeX(doc, node);
-    const int y = RowLineY(doc, node.row);
+    const int y = doc.RowLineY(node.row);
     if (StrokeMeets(x - 16, y, x, y, clip)) {
       dc->SelectPen(pen);
       Stroke(*dc, x - 16, y, x, y);
@@ -752,8 +751,8 @@ void CPertDoc::DrawSingleCodeLinks(CDC* dc) {
   };
   auto link = [&](const CPertJob& from, const CPertJob& to) {
     dc->SelectPen(from.is_keywork && to.is_keywork ? critical : plain);
-    Stroke(*dc, Sat(endX(from) - 90), RowLineY(*this, from.pert_row), Sat(startX(to) + 10),
-           RowLineY(*this, to.pert_row));
+    Stroke(*dc, Sat(endX(from) - 90), RowLineY(from.pert_row), Sat(startX(to) + 10),
+           RowLineY(to.pert_row));
   };
   for (size_t i = 1; i < tasks.size(); ++i) {
     const CPertJob* w = tasks[i];
@@ -762,7 +761,7 @@ void CPertDoc::DrawSingleCodeLinks(CDC* dc) {
     const bool isVirtual = KindOf(w->job_type) == WorkKind::kVirtual;
     const bool passThrough = endX(*w) == startX(*w);
     if (isVirtual && passThrough) continue;
-    const int y = RowLineY(*this, w->pert_row);
+    const int y = RowLineY(w->pert_row);
     const bool ownLine =
         isVirtual || (endX(*w) - startX(*w) > 250 && end && !end->outgoing.empty());
     if (ownLine) {
@@ -790,7 +789,7 @@ void CPertDoc::DrawEndMarker(CDC* dc) {
   if (!last) return;
   KeepObjects keep(*dc);
   const int c = Sat(std::int64_t{NodeX(*this, *last)} + netpaint::NodeSizeOf(*this).half_width);
-  const int y = RowLineY(*this, last->row);
+  const int y = RowLineY(last->row);
   dc->SelectPen(KindPen(*this, 1));
   dc->SelectBrush(QBrush(QColor(255, 0, 0)));
   Stroke(*dc, c, y, c + 10, y - 20);

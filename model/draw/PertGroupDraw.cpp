@@ -55,7 +55,7 @@ bool CPertGroup::DrawElement(CDC* dc, const RECT& clip, int plain) {
   // The name over the whole group, in the first member's display group's fonts and colours;
   // the time only while the settings show the group's time (the members show theirs
   // otherwise).
-  const int y = workpaint::RowLineY(d, pert_row);
+  const int y = d.RowLineY(pert_row);
   const RECT band{Sat(x0 + rec_start_time), Sat(std::int64_t{y} - prop.row_pitch / 2),
                   position.right, y};
   CPertGroupShow* const ownShow = std::exchange(group_show, first_member->group_show);

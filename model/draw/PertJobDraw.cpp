@@ -29,7 +29,6 @@
 
 using workpaint::Line;
 using workpaint::LinePen;
-using workpaint::RowLineY;
 using workpaint::SelectKind;
 
 namespace {
@@ -160,7 +159,7 @@ struct WorkPaint {
 
   const CPertProp& prop() const { return *doc.pert_prop; }
   int x0() const { return doc.page.draw_origin.x; }
-  int lineY() const { return RowLineY(doc, work.pert_row); }
+  int lineY() const { return doc.RowLineY(work.pert_row); }
   int pitch() const { return prop().row_pitch; }
   bool texts() const { return doc.detail_flag && !plain; }
   // The text band from `left` to `right` above the row's line.

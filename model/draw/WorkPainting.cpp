@@ -35,11 +35,6 @@ void Line(CDC& dc, int x1, int y1, int x2, int y2) {
   dc.LineTo(x2, y2);
 }
 
-int RowLineY(const CPertDoc& doc, int row) {
-  return Sat(std::int64_t{doc.page.draw_origin.y} +
-             std::int64_t{doc.pert_prop->row_pitch} * (std::int64_t{row} - 1));
-}
-
 void PostUpdateToViews(CPertDoc& doc) {
   for (IDocView* view : doc.Views())
     if (view) view->PostUpdate();

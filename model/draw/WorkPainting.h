@@ -62,9 +62,6 @@ class SavedObjects {
   int mode_;
 };
 
-// The y of a row's line: the diagram origin's y + row pitch × (row - 1).
-int RowLineY(const CPertDoc& doc, int row);
-
 // Asks every view of the document for one redraw after the current paint pass.
 void PostUpdateToViews(CPertDoc& doc);
 

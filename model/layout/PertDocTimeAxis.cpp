@@ -114,6 +114,11 @@ int CPertDoc::YToRow(int y, int& lowerHalf) const {
   return Sat((offset - p / 2) / p + 1);
 }
 
+int CPertDoc::RowLineY(int row) const {
+  const std::int64_t p = pert_prop ? AtLeastOne(pert_prop->row_pitch) : 1;
+  return Sat(std::int64_t{page.draw_origin.y} + p * (std::int64_t{row} - 1));
+}
+
 void CPertDoc::FocusWindow() {
   if (!pert_prop) return;
   const std::int64_t T = total_time;

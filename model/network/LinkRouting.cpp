@@ -40,10 +40,6 @@ int GapOffset(int pitch) { return pitch / 2 - 2; }
 
 }  // namespace
 
-int RowLineY(const CPertDoc& doc, int row) {
-  return Sat(std::int64_t{doc.page.draw_origin.y} + (std::int64_t{row} - 1) * Pitch(doc));
-}
-
 bool IsRowFreeBetween(const CPertDoc& doc, int row, int x1, int x2, const LinkEnds& link,
                       bool ignoreLinked) {
   const int lo = std::min(x1, x2);
@@ -94,8 +90,8 @@ int RouteLinkEnds(const CPertDoc& doc, const LinkEnds& link, POINT& a, POINT& b)
   const int ox = doc.page.draw_origin.x;
   const CPertJob* s = WorkAt(doc, link.s);
   const CPertJob* t = WorkAt(doc, link.t);
-  if (pressEnd) a = POINT{Sat(std::int64_t{ox} + NodeX(doc, sNode)), RowLineY(doc, s->pert_row)};
-  if (hoverEnd) b = POINT{Sat(std::int64_t{ox} + NodeX(doc, tNode)), RowLineY(doc, t->pert_row)};
+  if (pressEnd) a = POINT{Sat(std::int64_t{ox} + NodeX(doc, sNode)), doc.RowLineY(s->pert_row)};
+  if (hoverEnd) b = POINT{Sat(std::int64_t{ox} + NodeX(doc, tNode)), doc.RowLineY(t->pert_row)};
   if (std::llabs(std::int64_t{b.y} - a.y) < Pitch(doc) / 2) {
     if (kind == kFreeToFree) b.y = a.y;
     if (s && IsRowFreeBetween(doc, s->pert_row, Sat(std::int64_t{a.x} - ox),
@@ -108,7 +104,7 @@ int RouteLinkEnds(const CPertDoc& doc, const LinkEnds& link, POINT& a, POINT& b)
 int RouteLinkMiddleY(const CPertDoc& doc, const LinkEnds& link, int dragDy) {
   const CPertJob* s = WorkAt(doc, link.s);
   const CPertJob* t = WorkAt(doc, link.t);
-  if (!s || !t) return s ? RowLineY(doc, s->pert_row) : doc.page.draw_origin.y;
+  if (!s || !t) return s ? doc.RowLineY(s->pert_row) : doc.page.draw_origin.y;
   const int pitch = Pitch(doc);
   const int rS = s->pert_row;
   const int rT = t->pert_row;
@@ -118,15 +114,15 @@ int RouteLinkMiddleY(const CPertDoc& doc, const LinkEnds& link, int dragDy) {
   // The row next to S on the side `up`, and the gap beside S's row towards it.
   auto besideS = [&](bool up) {
     const int next = Sat(std::int64_t{rS} + (up ? -1 : 1));
-    const int line = RowLineY(doc, next);
+    const int line = doc.RowLineY(next);
     if (freeRow(next)) return line;
     return Sat(std::int64_t{line} + (up ? GapOffset(pitch) : -GapOffset(pitch)));
   };
-  if (rS == rT) return freeRow(rS) ? RowLineY(doc, rS) : besideS(dragDy < 1);
+  if (rS == rT) return freeRow(rS) ? doc.RowLineY(rS) : besideS(dragDy < 1);
   const int l = besideS(rT < rS);
   if (xT < xS) return l;
-  if (freeRow(rT)) return RowLineY(doc, rT);
-  if (freeRow(rS)) return RowLineY(doc, rS);
+  if (freeRow(rT)) return doc.RowLineY(rT);
+  if (freeRow(rS)) return doc.RowLineY(rS);
   return l;
 }
 
@@ -135,7 +131,7 @@ int RouteLinkStartY(const CPertDoc& doc, const LinkEnds& link, POINT& a, POINT& 
   if (!sw) return a.y;
   const int pitch = Pitch(doc);
   const int ox = doc.page.draw_origin.x;
-  const int y0 = RowLineY(doc, sw->pert_row);
+  const int y0 = doc.RowLineY(sw->pert_row);
   a.y = y0;
   const HitPart part = PartOf(link.press_part);
   bool blocked = (part == HitPart::kFinishStretch && b.x <= ox + NodeX(doc, sw->pert_postdot)) ||
@@ -169,7 +165,7 @@ RoutedLink RouteLink(const CPertDoc& doc, const LinkEnds& link, POINT a, POINT b
   if (route.kind == kSameNode) return route;
   int y = b.y;
   if (choice.row_override) {
-    y = FindFreeRouteY(doc, RowLineY(doc, std::max(1, choice.row)), a.x, b.x, link, choice.down);
+    y = FindFreeRouteY(doc, doc.RowLineY(std::max(1, choice.row)), a.x, b.x, link, choice.down);
   } else if (route.kind == kFreeToEnd) {
     y = a.y;
   } else if (route.kind == kEndToEnd) {

@@ -31,9 +31,6 @@ constexpr int kEndToFree = 1;   // from a work end to a free point
 constexpr int kFreeToEnd = 2;   // from a free point (or a work's line) to a work end
 constexpr int kFreeToFree = 3;  // drawn in empty space
 
-// The y of the line of a row.
-int RowLineY(const CPertDoc& doc, int row);
-
 // True unless a work on the row has a line span [min, max of its node x] overlapping
 // [min(x1, x2), max(x1, x2)], ends included. With `ignoreLinked` the works attached to the link
 // are skipped: for x1 ≤ x2 a work that starts at T's end node or ends at S's end node, otherwise

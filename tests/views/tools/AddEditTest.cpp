@@ -45,7 +45,6 @@
 namespace {
 
 using namespace addtool;
-using routing::RowLineY;
 constexpr int D = kDayMinutes;
 
 // ---- decisions ----
@@ -185,7 +184,7 @@ class AddToolView : public ::testing::Test {
   // The client point in the middle of the day's span on the line of the row.
   POINT DayPoint(int day, int row) {
     const int x = doc.page.draw_origin.x + (doc.DayToX(day) + doc.DayToX(day + 1)) / 2;
-    POINT p{x, RowLineY(doc, row)};
+    POINT p{x, doc.RowLineY(row)};
     view->DocToClient(p);
     return p;
   }
@@ -199,7 +198,7 @@ class AddToolView : public ::testing::Test {
     const int index = doc.FindWorkIndex(work);
     const int x0 = doc.page.draw_origin.x + doc.dots[work->pert_predot]->x;
     const int x1 = doc.page.draw_origin.x + doc.dots[work->pert_postdot]->x;
-    const int y = RowLineY(doc, work->pert_row);
+    const int y = doc.RowLineY(work->pert_row);
     for (int x = x0 - 6; x <= x1 + 6; ++x) {
       const HitResult hit = doc.HitTest(x, y, view.get());
       if (hit.kind == HitKind::kWork && hit.index == index && hit.part == part) {
@@ -558,7 +557,7 @@ struct AddGestures : AddToolView, ::testing::WithParamInterface<Gesture> {
   // The inner node of the group, a's finish and b's start: either work's end answers there.
   POINT InnerNode() {
     const int node = a->pert_postdot;
-    POINT p{doc.page.draw_origin.x + doc.dots[node]->x, RowLineY(doc, a->pert_row)};
+    POINT p{doc.page.draw_origin.x + doc.dots[node]->x, doc.RowLineY(a->pert_row)};
     const HitResult hit = doc.HitTest(p.x, p.y, view.get());
     EXPECT_TRUE(hit.part == HitPart::kStartEnd || hit.part == HitPart::kFinishEnd);
     view->DocToClient(p);
@@ -780,7 +779,7 @@ TEST_F(AddToolView, DoubleClickOnAnInnerGroupEndClearsTheRedoList) {
   const POINT mid = PartPoint(a, HitPart::kMiddle);
   Send(QEvent::MouseButtonPress, mid, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   Send(QEvent::MouseButtonRelease, mid, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  const POINT inner{doc.page.draw_origin.x + doc.dots[a->pert_postdot]->x, RowLineY(doc, 1)};
+  const POINT inner{doc.page.draw_origin.x + doc.dots[a->pert_postdot]->x, doc.RowLineY(1)};
   POINT client = inner;
   view->DocToClient(client);
   DoubleClick(client);

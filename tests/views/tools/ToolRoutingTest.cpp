@@ -32,7 +32,6 @@
 
 namespace {
 
-using routing::RowLineY;
 constexpr int kDayMinutes = 1440;
 
 class ToolView : public ::testing::Test {
@@ -92,7 +91,7 @@ class ToolView : public ::testing::Test {
     const POINT o = doc.page.draw_origin;
     const int x0 = o.x + doc.dots[work->pert_predot]->x;
     const int x1 = o.x + doc.dots[work->pert_postdot]->x;
-    for (int y : {RowLineY(doc, work->pert_row), RowLineY(doc, work->pert_row) + 1}) {
+    for (int y : {doc.RowLineY(work->pert_row), doc.RowLineY(work->pert_row) + 1}) {
       for (int x = x0 - 6; x <= x1 + 6; ++x) {
         const HitResult hit = doc.HitTest(x, y, view.get());
         // A node end shared by several works answers for any of them.

@@ -257,6 +257,8 @@ class CPertDoc : public CDocument {
   // The row nearest to the y, and whether the y lies on or below that row's line (1) or above
   // it (0).
   int YToRow(int y, int& lowerHalf) const;
+  // The row pitch of the display settings, at least 1 (1 without settings).
+  int RowPitch() const;
   // The y of a row's line, YToRow's inverse: the origin's y + row pitch × (row − 1).
   int RowLineY(int row) const;
   // Refills the day widths with the factors of the focus window.

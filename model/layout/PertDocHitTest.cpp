@@ -296,7 +296,7 @@ void CPertDoc::HitTestNode(POINT point, int pressY, int& node, int& row, int& si
   if (!pert_prop) return;
   const bool graph = pert_prop->graph_draw != 0;
   const std::int64_t half = graph ? 7 : 3;
-  const std::int64_t pitch = std::max(1, pert_prop->row_pitch);
+  const std::int64_t pitch = RowPitch();
   const POINT& origin = page.draw_origin;
   for (int k = 1; k < static_cast<int>(dots.size()); ++k) {
     const CPertDot* dot = dots[static_cast<size_t>(k)];

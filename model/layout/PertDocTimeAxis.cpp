@@ -102,7 +102,7 @@ void CPertDoc::ClientXToDay(IDocView* view, int& day, int clientX, int clientY) 
 }
 
 int CPertDoc::YToRow(int y, int& lowerHalf) const {
-  const std::int64_t p = pert_prop ? AtLeastOne(pert_prop->row_pitch) : 1;
+  const std::int64_t p = RowPitch();
   const std::int64_t offset = static_cast<std::int64_t>(y) - page.draw_origin.y;
   const std::int64_t d = offset / p + 1;
   const std::int64_t row = (offset + p / 2) / p + 1;
@@ -114,8 +114,10 @@ int CPertDoc::YToRow(int y, int& lowerHalf) const {
   return Sat((offset - p / 2) / p + 1);
 }
 
+int CPertDoc::RowPitch() const { return pert_prop ? std::max(1, pert_prop->row_pitch) : 1; }
+
 int CPertDoc::RowLineY(int row) const {
-  const std::int64_t p = pert_prop ? AtLeastOne(pert_prop->row_pitch) : 1;
+  const std::int64_t p = RowPitch();
   return Sat(std::int64_t{page.draw_origin.y} + p * (std::int64_t{row} - 1));
 }
 

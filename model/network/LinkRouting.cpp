@@ -15,8 +15,6 @@ namespace routing {
 
 namespace {
 
-int Pitch(const CPertDoc& doc) { return doc.pert_prop ? std::max(1, doc.pert_prop->row_pitch) : 1; }
-
 int NodeX(const CPertDoc& doc, int node) {
   if (node < 0 || node >= static_cast<int>(doc.dots.size()) || !doc.dots[node]) return 0;
   return doc.dots[node]->x;
@@ -63,7 +61,7 @@ bool IsRowFreeBetween(const CPertDoc& doc, int row, int x1, int x2, const LinkEn
 }
 
 int FindFreeRouteY(const CPertDoc& doc, int y, int x1, int x2, const LinkEnds& link, bool down) {
-  const int pitch = Pitch(doc);
+  const int pitch = doc.RowPitch();
   const int ox = doc.page.draw_origin.x;
   const int from = Sat(std::int64_t{x1} - ox);
   const int to = Sat(std::int64_t{x2} - ox);
@@ -92,7 +90,7 @@ int RouteLinkEnds(const CPertDoc& doc, const LinkEnds& link, POINT& a, POINT& b)
   const CPertJob* t = WorkAt(doc, link.t);
   if (pressEnd) a = POINT{Sat(std::int64_t{ox} + NodeX(doc, sNode)), doc.RowLineY(s->pert_row)};
   if (hoverEnd) b = POINT{Sat(std::int64_t{ox} + NodeX(doc, tNode)), doc.RowLineY(t->pert_row)};
-  if (std::llabs(std::int64_t{b.y} - a.y) < Pitch(doc) / 2) {
+  if (std::llabs(std::int64_t{b.y} - a.y) < doc.RowPitch() / 2) {
     if (kind == kFreeToFree) b.y = a.y;
     if (s && IsRowFreeBetween(doc, s->pert_row, Sat(std::int64_t{a.x} - ox),
                               Sat(std::int64_t{b.x} - ox), link, a.x <= b.x))
@@ -105,7 +103,7 @@ int RouteLinkMiddleY(const CPertDoc& doc, const LinkEnds& link, int dragDy) {
   const CPertJob* s = WorkAt(doc, link.s);
   const CPertJob* t = WorkAt(doc, link.t);
   if (!s || !t) return s ? doc.RowLineY(s->pert_row) : doc.page.draw_origin.y;
-  const int pitch = Pitch(doc);
+  const int pitch = doc.RowPitch();
   const int rS = s->pert_row;
   const int rT = t->pert_row;
   const int xS = NodeX(doc, PressNode(doc, link));
@@ -129,7 +127,7 @@ int RouteLinkMiddleY(const CPertDoc& doc, const LinkEnds& link, int dragDy) {
 int RouteLinkStartY(const CPertDoc& doc, const LinkEnds& link, POINT& a, POINT& b) {
   const CPertJob* sw = WorkAt(doc, link.s);
   if (!sw) return a.y;
-  const int pitch = Pitch(doc);
+  const int pitch = doc.RowPitch();
   const int ox = doc.page.draw_origin.x;
   const int y0 = doc.RowLineY(sw->pert_row);
   a.y = y0;

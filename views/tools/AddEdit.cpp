@@ -760,7 +760,7 @@ void CAddEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
     }
     if (hitWork) view.SelectWork(hitWork, false, true);
   }
-  const int pitch = doc.pert_prop ? std::max(1, doc.pert_prop->row_pitch) : 1;
+  const int pitch = doc.RowPitch();
   p.y = p.y / pitch * pitch;
   if (hit.region == 5 && doc.pert_prop && doc.pert_prop->ShowsScriptBox()) {
     int lower = 0;

@@ -31,4 +31,28 @@ inline ToolRun Run7z(const QStringList& arguments) {
 
 inline QString PasswordSwitch(const QString& password) { return QStringLiteral("-p") + password; }
 
+// What the tool makes of an archive, and an archive it packs itself.
+struct SevenZipTool {
+  // True when the tool tests every item of the archive sound with the password.
+  static bool TestsSound(const QString& archive, const QString& password) {
+    return Run7z({QStringLiteral("t"), PasswordSwitch(password), archive}).exit_code == 0;
+  }
+  // The bytes of the archive's items as the tool extracts them to its output.
+  static ToolRun Extract(const QString& archive, const QString& password) {
+    return Run7z({QStringLiteral("x"), QStringLiteral("-so"), PasswordSwitch(password), archive});
+  }
+  // The tool's technical listing of the archive ("Path = ", "Method = ", ... lines).
+  static ToolRun Listing(const QString& archive) {
+    return Run7z({QStringLiteral("l"), QStringLiteral("-slt"), archive});
+  }
+  // Packs the files, in that order, into the archive `target` with the password and the
+  // further switches; true when the tool succeeded.
+  static bool Pack(const QString& target, const QString& password, const QStringList& files,
+                   const QStringList& switches = {}) {
+    QStringList arguments{QStringLiteral("a"), QStringLiteral("-y"), PasswordSwitch(password)};
+    arguments << switches << target << files;
+    return Run7z(arguments).exit_code == 0;
+  }
+};
+
 }  // namespace testsupport

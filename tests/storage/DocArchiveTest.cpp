@@ -15,10 +15,9 @@
 #include "storage/ArchivePasswords.h"
 #include "storage/StorageTexts.h"
 
-using testsupport::PasswordSwitch;
 using testsupport::ReadFileBytes;
-using testsupport::Run7z;
 using testsupport::ScriptedPrompt;
+using testsupport::SevenZipTool;
 using testsupport::WriteFileBytes;
 
 namespace {
@@ -38,15 +37,13 @@ class DocArchiveTest : public ::testing::Test {
                       const std::vector<std::pair<QString, QByteArray>>& files,
                       const QStringList& switches = {}) {
     const QString source = dir.filePath(QStringLiteral("src%1").arg(++made));
-    QStringList arguments{QStringLiteral("a"), QStringLiteral("-y"), PasswordSwitch(password)};
-    arguments << switches;
-    const QString target = source + QStringLiteral(".7z");
-    arguments << target;
+    QStringList paths;
     for (const auto& [name, bytes] : files) {
-      EXPECT_TRUE(WriteFileBytes(source + '/' + name, bytes));
-      arguments << source + '/' + name;
+      paths << source + '/' + name;
+      EXPECT_TRUE(WriteFileBytes(paths.back(), bytes));
     }
-    EXPECT_EQ(Run7z(arguments).exit_code, 0);
+    const QString target = source + QStringLiteral(".7z");
+    EXPECT_TRUE(SevenZipTool::Pack(target, password, paths, switches));
     return target;
   }
 
@@ -71,7 +68,7 @@ TEST_F(DocArchiveTest, WritesOneEncryptedItemThatTheToolReads) {
   ASSERT_TRUE(archive.CompressToFile(path, text, kPassword));
   EXPECT_LT(ReadFileBytes(path).size(), text.size() / 4);
 
-  const auto listing = Run7z({"l", "-slt", path});
+  const auto listing = SevenZipTool::Listing(path);
   SCOPED_TRACE("listing:\n" + listing.out.toStdString());
   ASSERT_EQ(listing.exit_code, 0);
   EXPECT_EQ(listing.out.count("Path = ndx\n"), 1);
@@ -90,11 +87,11 @@ TEST_F(DocArchiveTest, WritesOneEncryptedItemThatTheToolReads) {
   })) << methods.back().toStdString();
   EXPECT_TRUE(listing.out.contains("Size = " + QByteArray::number(text.size()) + "\n"));
 
-  EXPECT_EQ(Run7z({"t", PasswordSwitch(kPassword), path}).exit_code, 0);
-  const auto extracted = Run7z({"x", "-so", PasswordSwitch(kPassword), path});
+  EXPECT_TRUE(SevenZipTool::TestsSound(path, kPassword));
+  const auto extracted = SevenZipTool::Extract(path, kPassword);
   EXPECT_EQ(extracted.exit_code, 0);
   EXPECT_EQ(extracted.out, text);
-  EXPECT_NE(Run7z({"t", PasswordSwitch(QStringLiteral("wrong")), path}).exit_code, 0);
+  EXPECT_FALSE(SevenZipTool::TestsSound(path, QStringLiteral("wrong")));
 
   QByteArray back;
   ASSERT_TRUE(archive.ExtractFromFile(path, kPassword, back));
@@ -134,7 +131,7 @@ TEST_F(DocArchiveTest, TextThatPacksFarBeyondTheBoundStillComesBackWhole) {
 TEST_F(DocArchiveTest, EmptyTextMakesOneEmptyItem) {
   const QString path = Path("empty.ndx");
   ASSERT_TRUE(archive.CompressToFile(path, QByteArray(), kPassword));
-  EXPECT_TRUE(Run7z({"l", "-slt", path}).out.contains("Path = ndx\n"));
+  EXPECT_TRUE(SevenZipTool::Listing(path).out.contains("Path = ndx\n"));
   QByteArray back("stale");
   ASSERT_TRUE(archive.ExtractFromFile(path, kPassword, back));
   EXPECT_TRUE(back.isEmpty());

@@ -25,10 +25,9 @@
 #include "storage/DocumentFile.h"
 #include "storage/StorageTexts.h"
 
-using testsupport::PasswordSwitch;
 using testsupport::ReadFileBytes;
-using testsupport::Run7z;
 using testsupport::ScriptedPrompt;
+using testsupport::SevenZipTool;
 using testsupport::WriteFileBytes;
 
 namespace {
@@ -85,7 +84,7 @@ TEST_F(DocFileTest, OpensArchivesPlainTextAndOldPasswordArchives) {
        [&](const QString& p) {
          const QString source = p + ".json";
          return WriteFileBytes(source, kText) &&
-                Run7z({"a", "-y", "-t7z", PasswordSwitch(current), p, source}).exit_code == 0;
+                SevenZipTool::Pack(p, current, {source}, {QStringLiteral("-t7z")});
        }},
   };
   for (const Case& c : cases) {
@@ -177,7 +176,7 @@ TEST_F(DocFileTest, SaveReplacesTheTargetByATestedArchive) {
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
   EXPECT_EQ(QFile::permissions(target) & modeBits,
             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
-  const auto extracted = Run7z({"x", "-so", PasswordSwitch(current), target});
+  const auto extracted = SevenZipTool::Extract(target, current);
   EXPECT_EQ(extracted.exit_code, 0);
   EXPECT_EQ(extracted.out, kText);
 
@@ -237,7 +236,7 @@ TEST_F(DocFileTest, LeftoverTemporaryLinkedToTheTargetIsNotWrittenThrough) {
                                   QFile::encodeName(temp).constData()) == 0);
     ASSERT_TRUE(documentfile::SaveTextSafely(archive, kText, target));
     EXPECT_FALSE(QFileInfo(target).isSymLink());
-    EXPECT_EQ(Run7z({"x", "-so", PasswordSwitch(current), target}).out, kText);
+    EXPECT_EQ(SevenZipTool::Extract(target, current).out, kText);
   }
 }
 
@@ -294,8 +293,8 @@ TEST_F(DocFileTest, DocumentSaveWritesTheArchive) {
     doc.SetModifiedFlag(true);
     ASSERT_TRUE(doc.OnSaveDocument(target));
     EXPECT_EQ(doc.IsModified(), modifiedAfter);
-    EXPECT_EQ(Run7z({"t", PasswordSwitch(current), target}).exit_code, 0);
-    EXPECT_TRUE(Run7z({"l", "-slt", target}).out.contains("Path = ndx\n"));
+    EXPECT_TRUE(SevenZipTool::TestsSound(target, current));
+    EXPECT_TRUE(SevenZipTool::Listing(target).out.contains("Path = ndx\n"));
   }
 }
 
@@ -312,7 +311,7 @@ TEST_F(DocFileTest, SaveUnderALegacyNameAsksForANewName) {
   EXPECT_EQ(ReadFileBytes(legacy), QByteArray("legacy bytes"));
   EXPECT_FALSE(QFile::exists(Path("again.pet")));
   EXPECT_FALSE(QFile::exists(legacy + ".korvane_tmp"));
-  EXPECT_EQ(Run7z({"t", PasswordSwitch(current), renamed}).exit_code, 0);
+  EXPECT_TRUE(SevenZipTool::TestsSound(renamed, current));
   EXPECT_EQ(doc.GetPathName(), QFileInfo(renamed).absoluteFilePath());
   EXPECT_FALSE(doc.IsModified());
 
@@ -342,8 +341,8 @@ TEST_F(DocFileTest, PasswordsCanBeSetInTheProfile) {
   }
   ASSERT_TRUE(saved);
   EXPECT_TRUE(opened);
-  EXPECT_EQ(Run7z({"x", "-so", PasswordSwitch(another), target}).out, kText);
-  EXPECT_NE(Run7z({"t", PasswordSwitch(current), target}).exit_code, 0);
+  EXPECT_EQ(SevenZipTool::Extract(target, another).out, kText);
+  EXPECT_FALSE(SevenZipTool::TestsSound(target, current));
   EXPECT_EQ(archivepasswords::CurrentArchivePassword(), current);
 }
 

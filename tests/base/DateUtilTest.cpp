@@ -79,35 +79,40 @@ TEST(DateUtilTest, DaysInMonthCountsCalendarDays) {
 TEST(DateUtilTest, ParseDateTextTable) {
   struct Case {
     const char* text;
-    bool ok;
     std::int64_t time;
   };
-  const Case cases[] = {
-      {"2020-02-29", true, LocalSeconds(2020, 2, 29)},
-      {"2038-01-19", true, LocalSeconds(2038, 1, 19)},
-      {"2020-01-05abc", true, LocalSeconds(2020, 1, 5)},
-      {" 2020- 3-\t7", true, LocalSeconds(2020, 3, 7)},
-      {"0000000000000002020-01-01", true, LocalSeconds(2020, 1, 1)},  // 19 characters fit
-      {"00000000000000002020-01-01", false, 0},                       // 20 do not
-      {"1971-01-01", true, LocalSeconds(1971, 1, 1)},
-      {"2019-02-29", false, 0},
-      {"2020-04-31", false, 0},
-      {"1970-01-01", false, 0},
-      {"2039-01-01", false, 0},
-      {"2020-13-01", false, 0},
-      {"2020-00-10", false, 0},
-      {"2020-01-32", false, 0},
-      {"2020-1", false, 0},
-      {"-2020-01-01", false, 0},
-      {"2020--01", false, 0},
-      {"2020-01-", false, 0},
-      {"abcd-01-01", false, 0},
-      {"", false, 0},
+  const Case accepted[] = {
+      {"2020-02-29", LocalSeconds(2020, 2, 29)},
+      {"2038-01-19", LocalSeconds(2038, 1, 19)},
+      {"2020-01-05abc", LocalSeconds(2020, 1, 5)},
+      {" 2020- 3-\t7", LocalSeconds(2020, 3, 7)},
+      {"0000000000000002020-01-01", LocalSeconds(2020, 1, 1)},  // a year of 19 digits fits
+      {"1971-01-01", LocalSeconds(1971, 1, 1)},
   };
-  for (const Case& c : cases) {
+  for (const Case& c : accepted) {
     std::int64_t time = -7;
-    EXPECT_EQ(ParseDateText(QString::fromLatin1(c.text), time), c.ok) << c.text;
-    EXPECT_EQ(time, c.ok ? c.time : -7) << c.text;
+    EXPECT_TRUE(ParseDateText(QString::fromLatin1(c.text), time)) << c.text;
+    EXPECT_EQ(time, c.time) << c.text;
+  }
+  // Refused texts leave the time as it was. The first has a year of 20 digits, one too many.
+  const char* const refused[] = {"00000000000000002020-01-01",
+                                 "2019-02-29",
+                                 "2020-04-31",
+                                 "1970-01-01",
+                                 "2039-01-01",
+                                 "2020-13-01",
+                                 "2020-00-10",
+                                 "2020-01-32",
+                                 "2020-1",
+                                 "-2020-01-01",
+                                 "2020--01",
+                                 "2020-01-",
+                                 "abcd-01-01",
+                                 ""};
+  for (const char* text : refused) {
+    std::int64_t time = -7;
+    EXPECT_FALSE(ParseDateText(QString::fromLatin1(text), time)) << text;
+    EXPECT_EQ(time, -7) << text;
   }
 }
 

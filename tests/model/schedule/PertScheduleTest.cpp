@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -721,30 +722,37 @@ std::vector<std::pair<std::string, long long>> ScheduleState(
 }
 
 // Compares the computed fields (and nodes) with one pass, and the forecast fields with the
-// forecast pass.
+// forecast pass, under the labels ScheduleState gives them.
 void CompareWith(const CPertDoc& doc, const std::vector<CPertJob*>& jobs,
                  const std::vector<const CPertDot*>& nodeOf, const ScheduleOracle::Pass& shown,
                  const ScheduleOracle::Pass& forecast, Differences& diff) {
-  diff.Equal(doc.total_time, shown.total, "T");
-  diff.Equal(doc.estimate_duration, forecast.total, "forecast T");
-  for (size_t k = 1; k < nodeOf.size(); ++k) {
-    const CPertDot* dot = nodeOf[k];
-    const std::string at = " of node " + std::to_string(k);
-    diff.Equal(dot->early_time, shown.early[k], "ET" + at);
-    diff.Equal(dot->late_time, shown.late[k], "LT" + at);
-    diff.Equal(dot->event_time, shown.event[k], "NT" + at);
-    diff.Equal(dot->first_out_start, shown.firstOut[k], "first start" + at);
-    diff.Equal(dot->critical, shown.critical[k], "critical" + at);
+  using Field = std::pair<const char*, const std::vector<int>*>;
+  const Field nodeFields[] = {{"ET", &shown.early},
+                              {"LT", &shown.late},
+                              {"NT", &shown.event},
+                              {"first start", &shown.firstOut},
+                              {"critical", &shown.critical}};
+  const Field workFields[] = {{"start", &shown.start},
+                              {"finish", &shown.finish},
+                              {"critical", &shown.key},
+                              {"forecast start", &forecast.start},
+                              {"forecast finish", &forecast.finish}};
+  std::map<std::string, long long> expected{{"T", shown.total}, {"forecast T", forecast.total}};
+  for (size_t k = 1; k < nodeOf.size(); ++k)
+    for (const auto& [name, values] : nodeFields)
+      expected[name + (" of node " + std::to_string(k))] = (*values)[k];
+  for (size_t i = 0; i < jobs.size(); ++i)
+    for (const auto& [name, values] : workFields)
+      expected[name + (" of work " + std::to_string(i))] = (*values)[i];
+  size_t compared = 0;
+  for (const auto& [label, value] : ScheduleState(doc, jobs, nodeOf)) {
+    const auto it = expected.find(label);
+    if (it == expected.end()) continue;
+    diff.Equal(value, it->second, label);
+    ++compared;
   }
-  for (size_t i = 0; i < jobs.size(); ++i) {
-    const CPertJob* w = jobs[i];
-    const std::string at = " of work " + std::to_string(i);
-    diff.Equal(w->compute_start_time, shown.start[i], "start" + at);
-    diff.Equal(w->compute_stop_time, shown.finish[i], "finish" + at);
-    diff.Equal(w->is_keywork, shown.key[i], "critical" + at);
-    diff.Equal(w->estimate_start_time, forecast.start[i], "forecast start" + at);
-    diff.Equal(w->estimate_stop_time, forecast.finish[i], "forecast finish" + at);
-  }
+  diff.Equal(static_cast<long long>(compared), static_cast<long long>(expected.size()),
+             "values compared");
 }
 
 // The node object of every generated node, found through the works; empty when a node was split

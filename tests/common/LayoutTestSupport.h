@@ -2,6 +2,8 @@
 // nodes, and a fixed text measurer makes every text width a known number.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <vector>
 
@@ -60,5 +62,18 @@ void ForEachNodePair(const std::vector<int>& order, const std::vector<char>& ski
     }
   }
 }
+
+// A fixture over a plan in the time-scaled form with rows 40 units apart: the setting the
+// drawing tests of works and nodes measure their figures against.
+class TimeScaledPlanTest : public ::testing::Test {
+ protected:
+  TimeScaledPlanTest() {
+    prop().pert_mode = 1;
+    prop().row_pitch = 40;
+  }
+  CPertProp& prop() { return *p.doc.pert_prop; }
+
+  PlanDoc p;
+};
 
 }  // namespace layouttest

@@ -85,17 +85,14 @@ class TraceDC : public RecordingDC {
   std::string order;
 };
 
-class NodeDraw : public ::testing::Test {
+class NodeDraw : public layouttest::TimeScaledPlanTest {
  protected:
   NodeDraw() {
-    prop().pert_mode = 1;
-    prop().row_pitch = 40;
     prop().dot_style = 0;
     prop().cr_x = 9;
     prop().cr_y = 8;
     p.doc.page.draw_origin = POINT{0, 40};
   }
-  CPertProp& prop() { return *p.doc.pert_prop; }
   // Places node n at x on a row.
   CPertDot* Node(int n, int x, int row) {
     CPertDot* node = p.Node(n);
@@ -112,7 +109,6 @@ class NodeDraw : public ::testing::Test {
     ++p.doc.layout_generation;
   }
 
-  layouttest::PlanDoc p;
   TraceDC dc;
 };
 

@@ -26,11 +26,9 @@ COLORREF Slot(int n) { return 0x010101u * static_cast<COLORREF>(n + 1); }
 
 const RECT kEverywhere{-100000, -100000, 100000, 100000};
 
-class WorkDraw : public ::testing::Test {
+class WorkDraw : public layouttest::TimeScaledPlanTest {
  protected:
   WorkDraw() {
-    prop().pert_mode = 1;
-    prop().row_pitch = 40;
     prop().graph_draw = 0;
     prop().arrow_style = 2;  // open arrowheads, two strokes the record leaves out (NodeDrawTest)
     for (int i = 0; i < CPertColorSet::kCount; ++i) p.doc.color_set.colors[i] = Slot(i);
@@ -39,8 +37,6 @@ class WorkDraw : public ::testing::Test {
     for (int d = 0; d < kDayTableSize; ++d) p.doc.time_base().day_x[d] = 2000 * d;
     p.doc.detail_flag = 1;
   }
-
-  CPertProp& prop() { return *p.doc.pert_prop; }
 
   // A work of a kind on row 2 (its line at y 40) from node 1 at x `from` to node 2 at x `to`,
   // its times those of its nodes: the line runs from node to node.
@@ -71,7 +67,6 @@ class WorkDraw : public ::testing::Test {
     return colors;
   }
 
-  layouttest::PlanDoc p;
   RecordingDC dc;
 };
 

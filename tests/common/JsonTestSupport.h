@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -75,6 +76,34 @@ JsonDocument WrittenBy(Write&& write) {
 template <typename Record>
 JsonDocument Written(const Record& record) {
   return WrittenBy([&record](JsonValue& o, JsonAllocator& a) { record.WriteJson(o, a); });
+}
+
+// Objects with the same members in the same order, holding equal values, or a failure naming
+// every member that differs. The members named in `ignored` are left out on both sides.
+inline ::testing::AssertionResult SameMembers(
+    const JsonValue& expected, const JsonValue& actual,
+    std::initializer_list<std::string_view> ignored = {}) {
+  if (!expected.IsObject() || !actual.IsObject())
+    return ::testing::AssertionFailure() << "not two objects";
+  auto compared = [&](const JsonValue& object) {
+    std::vector<std::string> keys = Keys(object);
+    std::erase_if(keys, [&](const std::string& key) {
+      return std::find(ignored.begin(), ignored.end(), key) != ignored.end();
+    });
+    return keys;
+  };
+  const std::vector<std::string> keys = compared(expected);
+  std::string differences;
+  if (keys != compared(actual)) differences += "\n  the members differ";
+  for (const std::string& key : keys) {
+    const JsonValue name(rapidjson::StringRef(key.data(), key.size()));
+    const auto found = actual.FindMember(name);
+    if (found == actual.MemberEnd() || found->value == expected[name]) continue;
+    differences +=
+        "\n  " + key + ": expected " + ToText(expected[name]) + ", got " + ToText(found->value);
+  }
+  if (differences.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differences;
 }
 
 }  // namespace testsupport

@@ -18,7 +18,9 @@
 using testsupport::Keys;
 using testsupport::LocalSeconds;
 using testsupport::Parse;
+using testsupport::SameMembers;
 using testsupport::ThroughText;
+using testsupport::WrittenBy;
 
 namespace {
 
@@ -173,61 +175,13 @@ class PertWorkJson : public ::testing::Test {
   CPertDoc doc;
 };
 
+// Every stored field alike: the two works write the same object, but for the rectangle, which
+// the relayout recomputes, and the x of the computed times, which the reading derives again.
 void ExpectSameStoredFields(const CPertWork& a, const CPertWork& b) {
-  EXPECT_EQ(a.id, b.id);
-  EXPECT_EQ(a.name, b.name);
-  EXPECT_EQ(a.forign_name, b.forign_name);
-  EXPECT_EQ(a.gantt_order, b.gantt_order);
-  EXPECT_EQ(a.job_type, b.job_type);
-  EXPECT_EQ(a.pert_row, b.pert_row);
-  EXPECT_EQ(a.pert_predot, b.pert_predot);
-  EXPECT_EQ(a.pert_postdot, b.pert_postdot);
-  EXPECT_EQ(a.plan_start_time, b.plan_start_time);
-  EXPECT_EQ(a.plan_stop_time, b.plan_stop_time);
-  EXPECT_EQ(a.last_plan_start_time, b.last_plan_start_time);
-  EXPECT_EQ(a.last_plan_stop_time, b.last_plan_stop_time);
-  EXPECT_EQ(a.compute_start_time, b.compute_start_time);
-  EXPECT_EQ(a.duration, b.duration);
-  EXPECT_EQ(a.compute_stop_time, b.compute_stop_time);
-  EXPECT_EQ(a.hour_eachday, b.hour_eachday);
-  EXPECT_EQ(a.time_unit, b.time_unit);
-  EXPECT_EQ(a.real_start_time, b.real_start_time);
-  EXPECT_EQ(a.real_stop_time, b.real_stop_time);
-  EXPECT_EQ(a.ask_start_time, b.ask_start_time);
-  EXPECT_EQ(a.ask_stop_time, b.ask_stop_time);
-  EXPECT_EQ(a.ext_enable, b.ext_enable);
-  EXPECT_EQ(a.hide_name, b.hide_name);
-  EXPECT_EQ(a.hide_time, b.hide_time);
-  EXPECT_EQ(a.name_pos, b.name_pos);
-  EXPECT_EQ(a.group_id, b.group_id);
-  EXPECT_EQ(a.work_code, b.work_code);
-  EXPECT_EQ(a.subpert_no, b.subpert_no);
-  EXPECT_EQ(a.min_needtime, b.min_needtime);
-  EXPECT_EQ(a.is_keywork, b.is_keywork);
-  EXPECT_EQ(a.calender, b.calender);
-  EXPECT_EQ(a.gantt_order_record, b.gantt_order_record);
-  EXPECT_EQ(a.manul_gantt_order, b.manul_gantt_order);
-  EXPECT_EQ(a.work_site, b.work_site);
-  EXPECT_EQ(a.leader, b.leader);
-  EXPECT_EQ(a.leader_id, b.leader_id);
-  EXPECT_EQ(a.time1, b.time1);
-  EXPECT_EQ(a.connect_time, b.connect_time);
-  EXPECT_EQ(a.sel_change, b.sel_change);
-  EXPECT_EQ(a.cr_text, b.cr_text);
-  EXPECT_EQ(a.standrad_needtime, b.standrad_needtime);
-  EXPECT_EQ(a.leave_time, b.leave_time);
-  EXPECT_EQ(a.is_valid_vaction, b.is_valid_vaction);
-  EXPECT_EQ(a.job_status, b.job_status);
-  EXPECT_EQ(a.is_visible, b.is_visible);
-  EXPECT_EQ(a.time_history, b.time_history);
-  EXPECT_EQ(a.notes, b.notes);
-  EXPECT_EQ(a.use_mayfont, b.use_mayfont);
-  EXPECT_EQ(a.use_mycolor, b.use_mycolor);
-  EXPECT_EQ(a.use_mywidth, b.use_mywidth);
-  EXPECT_EQ(a.pen, b.pen);
-  EXPECT_EQ(a.brush, b.brush);
-  EXPECT_TRUE(a.font == b.font);
-  EXPECT_TRUE(a.bar_type == b.bar_type);
+  auto written = [](const CPertWork& w) {
+    return WrittenBy([&w](JsonValue& o, JsonAllocator& al) { w.CPertWork::WriteJson(o, al); });
+  };
+  EXPECT_TRUE(SameMembers(written(a), written(b), {"position", "rec_start_time", "rec_stop_time"}));
 }
 
 TEST_F(PertWorkJson, WorkObjectHasTheKeysInWriterOrder) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 #include "base/ShellServices.h"
 
@@ -12,10 +13,66 @@ namespace {
 
 using CS = CPertColorSet;
 
-void SetPen(CPertProp& prop, COLORREF color, int width) {
-  prop.cur_pen.lopnColor = color;
-  prop.cur_pen.lopnWidth = POINT{width, width};
-}
+constexpr int kKept = -1;
+
+// The pen of a drawing-element kind: the colour of the set it takes, its width (a width setting
+// of the plan, else a fixed width, kKept for the text colours, which keep the width of the kind
+// before), the colour of the set the brush takes (kKept: the brush stays) and whether it is
+// dotted.
+struct KindPen {
+  int color = 0;
+  int CPertProp::*width_setting = nullptr;
+  int width = kKept;
+  int brush = kKept;
+  bool dotted = false;
+};
+
+// Pen and brush in one colour, the line width of a setting or a fixed one.
+constexpr KindPen Both(int color, int CPertProp::*width) { return {color, width, 0, color}; }
+constexpr KindPen Both(int color, int width) { return {color, nullptr, width, color}; }
+// A pen alone; the brush stays.
+constexpr KindPen Line(int color, int CPertProp::*width) { return {color, width}; }
+// A text colour for pen and brush; the width stays.
+constexpr KindPen Text(int color) { return {color, nullptr, kKept, color}; }
+
+// Kinds 1 to 32. Kind 13 (a fixed yellow) and kind 31 (region descriptions, with their own
+// colour and width) are filled in by SelectElementPen.
+constexpr KindPen kKindPens[] = {
+    Both(CS::kUnoverJob, &CPertProp::unoverjob_width),
+    Both(CS::kUnoverKeyJob, &CPertProp::unoverkeyjob_width),
+    Both(CS::kUnoverKeyJob, &CPertProp::unoverkeyjob_width),
+    Both(CS::kUnoverKeyJob, &CPertProp::unoverkeyjob_width),
+    Both(CS::kVirtualJob, &CPertProp::virtualjob_width),
+    Both(CS::kHungJob, &CPertProp::hungjob_width),
+    Both(CS::kUnoverKeyJob, &CPertProp::virtualjob_width),  // 7
+    Both(CS::kFrame, &CPertProp::frame_width),
+    Both(CS::kBackground, 1),
+    Both(CS::kMilestone, &CPertProp::milestone_width),
+    Both(CS::kAssistantJob, &CPertProp::assistantjob_width),
+    Line(CS::kProgressLine, &CPertProp::jobsline_width),
+    {},  // 13
+    Line(CS::kTable, &CPertProp::table_width),
+    Both(CS::kFrozenTime, &CPertProp::frozentime_width),
+    {CS::kNodeBar, &CPertProp::frozentime_width, 0, CS::kFrozenTime},  // 16
+    Line(CS::kFreeTime, &CPertProp::freetime_line_width),
+    Both(CS::kSrcSum, &CPertProp::srcSum_width),
+    Both(CS::kSrcDist, &CPertProp::srcDist_width),
+    Both(CS::kSrcSS, &CPertProp::srcSS_width),
+    Text(CS::kWorkFont),  // 21
+    Both(CS::kNumFont, 1),
+    // 23-28: the title, script, second script, table, region and resource fonts.
+    Text(CS::kTitleFont),
+    Text(CS::kScriptFont),
+    Text(CS::kScript1Font),
+    Text(CS::kTableFont),
+    Text(CS::kJobTypeFont),
+    Text(CS::kSrcFont),
+    {CS::kDottedLine, nullptr, 0, kKept, true},  // 29
+    Text(CS::kAnnotationFont),
+    {},              // 31
+    {CS::kNodeBar},  // 32: the colour alone
+};
+static_assert(std::size(kKindPens) == 32);
 
 }  // namespace
 
@@ -24,100 +81,20 @@ void SelectElementPen(CPertProp& prop, const CPertColorSet& colors, int kind,
   LOGPEN& pen = prop.cur_pen;
   COLORREF& brush = prop.cur_brush.lbColor;
   pen.lopnStyle = win::PS_SOLID;
-  // Colour n of the current set; the brush colour follows it where the table says so.
-  auto both = [&](int index, int width) {
-    SetPen(prop, colors[index], width);
-    brush = colors[index];
-  };
-  switch (kind) {
-    case 1:
-      both(CS::kUnoverJob, prop.unoverjob_width);
-      break;
-    case 2:
-    case 3:
-    case 4:
-      both(CS::kUnoverKeyJob, prop.unoverkeyjob_width);
-      break;
-    case 5:
-      both(CS::kVirtualJob, prop.virtualjob_width);
-      break;
-    case 6:
-      both(CS::kHungJob, prop.hungjob_width);
-      break;
-    case 7:
-      both(CS::kUnoverKeyJob, prop.virtualjob_width);
-      break;
-    case 8:
-      both(CS::kFrame, prop.frame_width);
-      break;
-    case 9:
-      both(CS::kBackground, 1);
-      break;
-    case 10:
-      both(CS::kMilestone, prop.milestone_width);
-      break;
-    case 11:
-      both(CS::kAssistantJob, prop.assistantjob_width);
-      break;
-    case 12:
-      SetPen(prop, colors[CS::kProgressLine], prop.jobsline_width);
-      break;
-    case 13:
-      SetPen(prop, 0x00FFFF, 0);
-      pen.lopnStyle = win::PS_DOT;
-      break;
-    case 14:
-      SetPen(prop, colors[CS::kTable], prop.table_width);
-      break;
-    case 15:
-      both(CS::kFrozenTime, prop.frozentime_width);
-      break;
-    case 16:
-      SetPen(prop, colors[CS::kNodeBar], prop.frozentime_width);
-      brush = colors[CS::kFrozenTime];
-      break;
-    case 17:
-      SetPen(prop, colors[CS::kFreeTime], prop.freetime_line_width);
-      break;
-    case 18:
-      both(CS::kSrcSum, prop.srcSum_width);
-      break;
-    case 19:
-      both(CS::kSrcDist, prop.srcDist_width);
-      break;
-    case 20:
-      both(CS::kSrcSS, prop.srcSS_width);
-      break;
-    case 21:
-      pen.lopnColor = brush = colors[CS::kWorkFont];
-      break;
-    case 22:
-      both(CS::kNumFont, 1);
-      break;
-    case 23:
-    case 24:
-    case 25:
-    case 26:
-    case 27:
-    case 28:  // the colours of the title, script, second script, table, region and resource fonts
-      pen.lopnColor = brush = colors[CS::kTitleFont + (kind - 23)];
-      break;
-    case 29:
-      SetPen(prop, colors[CS::kDottedLine], 0);
-      pen.lopnStyle = win::PS_DOT;
-      break;
-    case 30:
-      pen.lopnColor = brush = colors[CS::kAnnotationFont];
-      break;
-    case 31:
-      SetPen(prop, region_line_color, region_line_width);
-      brush = region_line_color;
-      break;
-    case 32:
-      pen.lopnColor = colors[CS::kNodeBar];
-      break;
-    default:
-      break;
+  if (kind == 13) {
+    pen = LOGPEN{win::PS_DOT, POINT{0, 0}, 0x00FFFF};
+  } else if (kind == 31) {
+    pen.lopnColor = brush = region_line_color;
+    pen.lopnWidth = POINT{region_line_width, region_line_width};
+  } else if (kind >= 1 && kind <= 32) {
+    const KindPen& k = kKindPens[kind - 1];
+    pen.lopnColor = colors[k.color];
+    if (k.width_setting)
+      pen.lopnWidth = POINT{prop.*k.width_setting, prop.*k.width_setting};
+    else if (k.width != kKept)
+      pen.lopnWidth = POINT{k.width, k.width};
+    if (k.brush != kKept) brush = colors[k.brush];
+    if (k.dotted) pen.lopnStyle = win::PS_DOT;
   }
 }
 

@@ -4,6 +4,8 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <string>
+
 #include "base/gdi/DC.h"
 #include "base/gdi/DrawPrimitives.h"
 #include "base/gdi/FontUtil.h"
@@ -14,11 +16,11 @@ namespace {
 class RecordingDC : public CDC {
  public:
   POINT MoveTo(int x, int y) override {
-    ops.push_back({'M', {x, y}});
+    Add('M', x, y);
     return CDC::MoveTo(x, y);
   }
   bool LineTo(int x, int y) override {
-    ops.push_back({'L', {x, y}});
+    Add('L', x, y);
     pens.push_back(GetPen());
     return CDC::LineTo(x, y);
   }
@@ -26,42 +28,37 @@ class RecordingDC : public CDC {
     texts.push_back({text, rect, format});
     return 0;
   }
-  struct Op {
-    char kind;
-    POINT p;
-    friend bool operator==(const Op&, const Op&) = default;
-  };
   struct Text {
     QString text;
     RECT rect;
     unsigned format;
   };
-  std::vector<Op> ops;
+  // The moves and lines in the order drawn, as "M1,2 L30,2": a move to (1, 2), a line to (30, 2).
+  std::string path;
   std::vector<QPen> pens;
   std::vector<Text> texts;
+
+ private:
+  void Add(char kind, int x, int y) {
+    if (!path.empty()) path += ' ';
+    path += kind + std::to_string(x) + ',' + std::to_string(y);
+  }
 };
 
-using Ops = std::vector<RecordingDC::Op>;
-
 TEST(DrawPrimitivesTest, ArrowHeadCorners) {
-  struct Case {
-    int direction;
-    Ops ops;
-  };
-  const Case cases[] = {
-      {1, {{'L', {95, 40}}, {'L', {105, 40}}, {'L', {100, 50}}}},
-      {2, {{'L', {95, 60}}, {'L', {105, 60}}, {'L', {100, 50}}}},
-      {3, {{'L', {90, 45}}, {'L', {90, 55}}, {'L', {100, 50}}}},
-      {4, {{'L', {110, 45}}, {'L', {110, 55}}, {'L', {100, 50}}}},
-      {0, {}},  // no direction: nothing, in particular no line to the origin
-      {5, {}},
-  };
-  for (const Case& c : cases) {
+  // By direction, 0 to 5: no direction draws nothing, in particular no line to the origin.
+  const char* const paths[] = {"",
+                               "L95,40 L105,40 L100,50",
+                               "L95,60 L105,60 L100,50",
+                               "L90,45 L90,55 L100,50",
+                               "L110,45 L110,55 L100,50",
+                               ""};
+  for (int direction = 0; direction < 6; ++direction) {
     RecordingDC dc;
     dc.MoveTo(100, 50);
-    dc.ops.clear();
-    DrawArrowHead(dc, c.direction, 100, 50);
-    EXPECT_EQ(dc.ops, c.ops) << c.direction;
+    dc.path.clear();
+    DrawArrowHead(dc, direction, 100, 50);
+    EXPECT_EQ(dc.path, paths[direction]) << direction;
     EXPECT_EQ(dc.GetCurrentPosition(), (POINT{100, 50}));
   }
 }
@@ -69,37 +66,19 @@ TEST(DrawPrimitivesTest, ArrowHeadCorners) {
 TEST(DrawPrimitivesTest, WavyLinePoints) {
   struct Case {
     int x1, y1, x2, y2;
-    Ops ops;
+    const char* path;
   };
   const Case cases[] = {
-      {0,
-       10,
-       20,
-       10,
-       {{'M', {0, 10}},
-        {'L', {4, 11}},
-        {'L', {8, 9}},
-        {'L', {12, 11}},
-        {'L', {16, 9}},
-        {'L', {20, 10}}}},
-      {5,
-       0,
-       5,
-       17,
-       {{'M', {5, 0}},
-        {'L', {6, 4}},
-        {'L', {4, 8}},
-        {'L', {6, 12}},
-        {'L', {4, 16}},
-        {'L', {5, 17}}}},
-      {0, 0, 8, 0, {{'M', {0, 0}}, {'L', {8, 0}}}},  // exactly 8 units: no wave
-      {0, 0, 9, 0, {{'M', {0, 0}}, {'L', {4, 1}}, {'L', {8, -1}}, {'L', {9, 0}}}},
-      {0, 0, 30, 30, {}},  // neither horizontal nor vertical
+      {0, 10, 20, 10, "M0,10 L4,11 L8,9 L12,11 L16,9 L20,10"},
+      {5, 0, 5, 17, "M5,0 L6,4 L4,8 L6,12 L4,16 L5,17"},
+      {0, 0, 8, 0, "M0,0 L8,0"},  // exactly 8 units: no wave
+      {0, 0, 9, 0, "M0,0 L4,1 L8,-1 L9,0"},
+      {0, 0, 30, 30, ""},  // neither horizontal nor vertical
   };
   for (const Case& c : cases) {
     RecordingDC dc;
     DrawWavyLine(dc, c.x1, c.y1, c.x2, c.y2);
-    EXPECT_EQ(dc.ops, c.ops) << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
+    EXPECT_EQ(dc.path, c.path) << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
   }
 }
 
@@ -109,7 +88,7 @@ TEST(DrawPrimitivesTest, DashedAndDottedLinesRestoreThePen) {
   dc.SelectPen(original);
   DrawDashedLine(dc, RGB(0, 0, 255), 1, 2, 30, 2);
   DrawDottedLine(dc, RGB(0, 128, 0), 1, 5, 1, 40);
-  EXPECT_EQ(dc.ops, (Ops{{'M', {1, 2}}, {'L', {30, 2}}, {'M', {1, 5}}, {'L', {1, 40}}}));
+  EXPECT_EQ(dc.path, "M1,2 L30,2 M1,5 L1,40");
   ASSERT_EQ(dc.pens.size(), 2u);
   EXPECT_EQ(dc.pens[0].style(), Qt::DashLine);
   EXPECT_EQ(dc.pens[0].color(), QColor(0, 0, 255));

@@ -17,7 +17,7 @@ struct BlockPool::Chunk {
   std::uint32_t block = 0;    // block size
 
   char* End() { return reinterpret_cast<char*>(this) + kChunkSize; }
-  bool HasRoom() { return free_list != nullptr || bump + block <= End(); }
+  bool HasRoom() { return free_list != nullptr || static_cast<std::size_t>(End() - bump) >= block; }
 };
 
 namespace {
@@ -103,11 +103,11 @@ void* BlockPool::Allocate(std::size_t size) {
   return block;
 }
 
-void BlockPool::Free(void* block, std::size_t size) noexcept {
+void BlockPool::Free(void* block) noexcept {
   if (!block) return;
   const std::lock_guard<std::mutex> lock(mutex_);
-  SizeClass& sizeClass = classes_[ClassOf(size == 0 ? 1 : size)];
   Chunk* chunk = ChunkOf(block);
+  SizeClass& sizeClass = classes_[ClassOf(chunk->block)];
   const bool hadRoom = chunk->HasRoom();
   *static_cast<void**>(block) = chunk->free_list;
   chunk->free_list = block;

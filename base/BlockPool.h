@@ -25,9 +25,10 @@ class BlockPool {
   // A block of at least `size` bytes (1 to kLargestBlock), aligned to kAlignment; throws
   // std::bad_alloc when the system has no memory left.
   void* Allocate(std::size_t size);
-  // Gives back a block Allocate answered for the same size. A chunk left without blocks in use
-  // goes back to the system, unless it is the last one of its size with room.
-  void Free(void* block, std::size_t size) noexcept;
+  // Gives back a block Allocate answered (null does nothing); its chunk knows its size. A chunk
+  // left without blocks in use goes back to the system, unless it is the last one of its size
+  // with room.
+  void Free(void* block) noexcept;
 
   // The chunks held from the system, for the tests.
   std::size_t ChunkCount() const;

@@ -76,7 +76,7 @@ void* CPertWork::operator new(std::size_t size, std::align_val_t alignment) {
 void CPertWork::operator delete(void* work, std::size_t size,
                                 std::align_val_t alignment) noexcept {
   if (FromPool(size, alignment))
-    WorkPool().Free(work, size);
+    WorkPool().Free(work);
   else
     ::operator delete(work, size, alignment);
 }

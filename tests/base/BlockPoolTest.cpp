@@ -41,7 +41,7 @@ TEST(BlockPoolTest, BlocksAreAlignedApartAndPackedIntoChunks) {
   }
   ExpectIntact(held);
   EXPECT_EQ(pool.ChunkCount(), 3u);  // 5,000 blocks of 896 bytes at 2,340 a chunk
-  for (const Held& h : held) pool.Free(h.block, h.size);
+  for (const Held& h : held) pool.Free(h.block);
   EXPECT_EQ(pool.ChunkCount(), 1u);  // the last chunk with room stays for the next work
 }
 
@@ -51,12 +51,12 @@ TEST(BlockPoolTest, SizesShareNoChunkAndFreedBlocksAreReused) {
   void* large = pool.Allocate(BlockPool::kLargestBlock);
   EXPECT_EQ(pool.ChunkCount(), 2u);
   std::memset(large, 0x5A, BlockPool::kLargestBlock);
-  pool.Free(small, 1);
+  pool.Free(small);
   EXPECT_EQ(pool.Allocate(64), small);  // 1 and 64 bytes are the same size of block
   EXPECT_THROW(pool.Allocate(BlockPool::kLargestBlock + 1), std::bad_alloc);
-  pool.Free(nullptr, 64);
-  pool.Free(small, 64);
-  pool.Free(large, BlockPool::kLargestBlock);
+  pool.Free(nullptr);
+  pool.Free(small);
+  pool.Free(large);
   EXPECT_EQ(pool.ChunkCount(), 2u);  // each size keeps its one chunk
 }
 
@@ -77,13 +77,13 @@ TEST(BlockPoolTest, RandomAllocationAndRelease) {
     } else {
       const std::size_t at = rng() % held.size();
       std::swap(held[at], held.back());
-      pool.Free(held.back().block, held.back().size);
+      pool.Free(held.back().block);
       held.pop_back();
     }
   }
   ExpectIntact(held);
   const std::size_t busy = pool.ChunkCount();
-  for (const Held& h : held) pool.Free(h.block, h.size);
+  for (const Held& h : held) pool.Free(h.block);
   EXPECT_LT(pool.ChunkCount(), busy);
   EXPECT_EQ(pool.ChunkCount(), std::size(sizes));  // one per size
 }

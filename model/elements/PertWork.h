@@ -6,7 +6,9 @@
 #include <QString>
 #include <array>
 #include <climits>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -89,6 +91,12 @@ class alignas(64) CPertWork : public CPertCell {
   ~CPertWork() override;
 
   static std::unique_ptr<CObject> CreateObject();
+
+  // Works come from a pool of their own (base/BlockPool.h), so that the works of a plan lie
+  // together and a sweep over them reads whole pages of works; builds with the address
+  // sanitizer take them from the heap, where its checks apply.
+  static void* operator new(std::size_t size, std::align_val_t alignment);
+  static void operator delete(void* work, std::size_t size, std::align_val_t alignment) noexcept;
 
   // ---- virtual operations ----
   using CPertCell::ReadJson;

@@ -380,6 +380,9 @@ TEST_F(JobNetwork, SplitMakesTwoConsecutiveWorksInOneGroup) {
     int second;
   };
   for (const Case& c : {Case{false, 4 * kDay, 6 * kDay}, Case{true, 3 * kDay, 7 * kDay}}) {
+    // The display group lets go of the works of the case before, which go now: a new work may
+    // take the place in memory of one it still listed.
+    doc.group_shows[0]->RemoveAllWorks();
     doc.tasks.resize(1);
     std::fill(doc.time_base().rest_before.begin(), doc.time_base().rest_before.end(), 0);
     if (c.restDay)  // day 3 is a rest day

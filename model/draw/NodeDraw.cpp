@@ -6,11 +6,15 @@
 // Each layer walks only the nodes whose x lies near the clip rectangle (the drawing index keeps
 // them sorted by x) and tests each item's extent before drawing it.
 #include <QBrush>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPen>
 #include <QString>
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -517,6 +521,91 @@ void HopArc(CDC& dc, int x, int y) {
   dc.Polyline(points.data(), static_cast<int>(points.size()));
 }
 
+// One hop arc: the background under it cleared, then the arc in the pen.
+void ClearedHopArc(CDC& dc, const QBrush& background, const QPen& pen, int x, int y) {
+  dc.SelectBrush(background);
+  dc.SelectPen(QPen(Qt::NoPen));
+  dc.Rectangle(x - 1, y - 4, x + 5, y + 4);
+  dc.SelectPen(pen);
+  HopArc(dc, x, y);
+}
+
+// The hop arcs of a layer, laid down as copies of one small picture per pen where that paints
+// the same pixels. An arc with its cleared box is the same few pixels wherever it stands: when
+// the context draws plainly (copy mode, no antialiasing, full opacity) onto a raster device
+// moved by whole pixels only, the arc painted once into a picture through a context like the
+// layer's and set down at each place gives what drawing it there gives. Anywhere else (a zoom,
+// a printer, a recording context) each arc is drawn.
+class HopArcPainter {
+ public:
+  HopArcPainter(CDC& dc, const QBrush& background)
+      : dc_(dc), background_(background), stamping_(Stampable(dc, background)) {}
+
+  void Draw(const QPen& pen, int key, int x, int y) {
+    const Stamp* stamp = stamping_ ? StampOf(pen, key) : nullptr;
+    if (!stamp) {
+      ClearedHopArc(dc_, background_, pen, x, y);
+      return;
+    }
+    QPainter& painter = *dc_.Painter();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(QPoint(x - stamp->origin, y - stamp->origin), stamp->image);
+  }
+
+ private:
+  struct Stamp {
+    int key;
+    int origin;  // where the arc's place lies in the picture, on both axes
+    QImage image;
+  };
+
+  static bool Stampable(CDC& dc, const QBrush& background) {
+    const QPainter* painter = dc.Painter();
+    if (!painter || !painter->isActive() || !painter->device() || !painter->paintEngine() ||
+        painter->paintEngine()->type() != QPaintEngine::Raster)
+      return false;
+    if (painter->device()->devicePixelRatio() != 1 || painter->opacity() != 1 ||
+        painter->renderHints().testFlag(QPainter::Antialiasing) ||
+        dc.GetROP2() != win::R2_COPYPEN || background.style() != Qt::SolidPattern ||
+        background.color().alpha() != 255)
+      return false;
+    const QTransform t = painter->deviceTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+           t.dy() == std::floor(t.dy());
+  }
+
+  // The picture of the arc in the pen, made at its first use; null when the pen is too wide
+  // for one or the picture would not measure as the device does.
+  const Stamp* StampOf(const QPen& pen, int key) {
+    for (const Stamp& s : stamps_)
+      if (s.key == key) return s.image.isNull() ? nullptr : &s;
+    Stamp stamp{key, 0, QImage()};
+    const qreal width = pen.style() == Qt::NoPen ? 0 : pen.widthF();
+    if (width <= 16) {
+      // The arc and its cleared box lie within 6 units of the place; the pen adds its width.
+      stamp.origin = 8 + static_cast<int>(std::ceil(width));
+      QImage image(2 * stamp.origin, 2 * stamp.origin, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter painter(&image);
+      painter.setRenderHints(dc_.Painter()->renderHints());
+      painter.translate(stamp.origin, stamp.origin);
+      CDC dc(&painter);
+      if (dc.GetDeviceCaps(win::LOGPIXELSX) == dc_.GetDeviceCaps(win::LOGPIXELSX)) {
+        ClearedHopArc(dc, background_, pen, 0, 0);
+        painter.end();
+        stamp.image = image;
+      }
+    }
+    stamps_.push_back(stamp);
+    return stamps_.back().image.isNull() ? nullptr : &stamps_.back();
+  }
+
+  CDC& dc_;
+  QBrush background_;
+  bool stamping_;
+  std::vector<Stamp> stamps_;
+};
+
 // A node bar that hop arcs may cross: its x, its node's row, the rows strictly inside it that
 // lie near the clip rectangle, its critical span and whether its node was done by the status
 // date.
@@ -627,13 +716,10 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
     }
 
   KeepObjects keep(*dc);
-  dc->SelectBrush(QBrush(QColorFromRef(doc.color_set[CPertColorSet::kBackground])));
-  for (auto arc = arcs.rbegin(); arc != arcs.rend(); ++arc) {
-    dc->SelectPen(QPen(Qt::NoPen));
-    dc->Rectangle(arc->x - 1, arc->y - 4, arc->x + 5, arc->y + 4);
-    dc->SelectPen(pens[arc->pen]);
-    HopArc(*dc, arc->x, arc->y);
-  }
+  const QBrush background(QColorFromRef(doc.color_set[CPertColorSet::kBackground]));
+  HopArcPainter painter(*dc, background);
+  for (auto arc = arcs.rbegin(); arc != arcs.rend(); ++arc)
+    painter.Draw(pens[arc->pen], arc->pen, arc->x, arc->y);
 }
 
 }  // namespace

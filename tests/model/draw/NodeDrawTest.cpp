@@ -3,11 +3,15 @@
 // order of the layers and the pen switch.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <QPainter>
 #include <QString>
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "base/gdi/DC.h"
 #include "common/LayoutTestSupport.h"
 #include "common/RecordingDC.h"
 #include "common/SamplePlan.h"
@@ -280,6 +284,73 @@ TEST_F(NodeDraw, HopArcsWhereWorksPassABar) {
     p.doc.DrawCrossingBridges(&dc, 1);
     EXPECT_TRUE(dc.order.empty());
   }
+}
+
+// Where the context paints onto an image moved by whole pixels, the hop arcs are set down as
+// copies of one painted arc per pen. The picture must be the one the arcs drawn one by one give:
+// the reference replays, onto an image set up alike, what the layer asks of a context without
+// painter. Ten long works pass out bars of six nodes, some one unit apart so that their arcs
+// overlap, in the plain, critical and done pens; the clip cuts through arcs.
+TEST_F(NodeDraw, StampedHopArcsPaintWhatTheArcsDrawnOneByOnePaint) {
+  for (int row = 2; row <= 11; ++row) {
+    p.Add(10 + row, 30 + row, 10, row);
+    Node(10 + row, 0, row)->early_time = 20 * 1440;
+    Node(30 + row, 1000, row)->early_time = 20 * 1440;
+  }
+  const int xs[] = {480, 481, 486, 493, 500, 520};
+  for (int n = 1; n <= 6; ++n) {
+    p.Add(n, 7, 1, 1);
+    CPertDot* node = Node(n, xs[n - 1], 1);
+    node->out_row_min = 1;
+    node->out_row_max = 12;
+    node->early_time = n == 5 ? 0 : 20 * 1440;  // node 5 was done by the status date
+  }
+  Node(7, 900, 1)->early_time = 30 * 1440;
+  Node(2, 481, 1)->out_critical_row_min = 3;
+  Node(2, 481, 1)->out_critical_row_max = 8;
+  Node(4, 493, 1)->out_critical_row_min = 1;
+  Node(4, 493, 1)->out_critical_row_max = 12;
+  p.doc.last_current_time = p.doc.time_base().gczero_time + 10 * 86400;
+  Changed();
+  const RECT clip{300, 110, 650, 390};
+  dc.ClearAll();
+  p.doc.DrawCrossingBridges(&dc, 0, clip);
+  ASSERT_GE(dc.polylines.size(), 20u);
+  std::vector<QColor> colours;
+  for (const auto& arc : dc.polylines) colours.push_back(arc.pen.color());
+  std::sort(colours.begin(), colours.end(),
+            [](const QColor& a, const QColor& b) { return a.rgb() < b.rgb(); });
+  EXPECT_GE(std::unique(colours.begin(), colours.end()) - colours.begin(), 2);
+
+  auto paint = [&](auto draw) {
+    QImage image(400, 320, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 240));
+    QPainter painter(&image);
+    painter.translate(-280, -100);
+    painter.setClipRect(QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
+    CDC context(&painter);
+    draw(context);
+    return image;
+  };
+  const QImage stamped = paint([&](CDC& context) { p.doc.DrawCrossingBridges(&context, 0, clip); });
+  const QImage literal = paint([&](CDC& context) {
+    size_t rect = 0;
+    size_t arc = 0;
+    for (const char step : dc.order) {
+      if (step == 'R') {
+        const auto& r = dc.rectangles[rect++];
+        context.SelectPen(r.pen);
+        context.SelectBrush(r.brush);
+        context.Rectangle(r.rect);
+      } else if (step == 'A') {
+        const auto& a = dc.polylines[arc++];
+        context.SelectPen(a.pen);
+        context.Polyline(a.points.data(), static_cast<int>(a.points.size()));
+      }
+    }
+  });
+  EXPECT_TRUE(stamped == literal);
+  EXPECT_FALSE(stamped == paint([](CDC&) {}));
 }
 
 // Out bars of three nodes at one x running from row 1 to row 20: where they cross the whole

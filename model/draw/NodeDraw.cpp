@@ -16,6 +16,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/IntMath.h"
@@ -395,8 +398,9 @@ int OutBarX(int nodeX, int selector) { return nodeX + (selector == 1 ? 0 : 4); }
 
 enum class BarLayer { kIn, kCriticalIn, kOut, kCriticalOut };
 
-// A node bar of a layer as the layer meets it: its node, span, x and ends, and whether its
-// line is drawn (a later bar of the same pen covers it wherever the clip rectangle shows it).
+// A node bar of a layer as the layer meets it: its node, span, x and ends, whether its node was
+// done by the status date, and whether its line is drawn (a later bar covers it wherever the
+// clip rectangle shows it).
 struct BarItem {
   const CPertDot* node;
   Span span;
@@ -407,53 +411,100 @@ struct BarItem {
   bool line;
 };
 
-void NodeBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, BarLayer layer) {
-  if (!dc || !doc.pert_prop) return;
-  const bool incoming = layer == BarLayer::kIn || layer == BarLayer::kCriticalIn;
-  const bool critical = layer == BarLayer::kCriticalIn || layer == BarLayer::kCriticalOut;
-  KeepObjects keep(*dc);
-  const QPen pen = KindPen(doc, critical ? 4 : 1);
-  const QPen done = DonePen(doc, pen);
-  const int r = netpaint::NodeSizeOf(doc).half_height;
+// The bars of one layer that may meet the clip rectangle, in node order, with the layer's pens.
+struct LayerBars {
+  BarLayer layer;
+  QPen pen;
+  QPen done;
   std::vector<BarItem> bars;
+  const QPen& PenOf(const BarItem& bar) const { return bar.done ? done : pen; }
+};
+
+bool Incoming(BarLayer layer) { return layer == BarLayer::kIn || layer == BarLayer::kCriticalIn; }
+bool Critical(BarLayer layer) {
+  return layer == BarLayer::kCriticalIn || layer == BarLayer::kCriticalOut;
+}
+
+Span BarSpan(const CPertDot& node, BarLayer layer) {
+  switch (layer) {
+    case BarLayer::kIn:
+      return InSpan(node);
+    case BarLayer::kCriticalIn:
+      return CriticalInSpan(node);
+    case BarLayer::kOut:
+      return OutSpan(node);
+    default:
+      return CriticalOutSpan(node);
+  }
+}
+
+// The bars of the layers, in the order the layers are drawn, from one walk over the nodes.
+std::vector<LayerBars> CollectBars(CPertDoc& doc, const RECT& clip, int selector,
+                                   std::initializer_list<BarLayer> layers) {
+  std::vector<LayerBars> out;
+  for (const BarLayer layer : layers) {
+    const QPen pen = KindPen(doc, Critical(layer) ? 4 : 1);
+    out.push_back({layer, pen, DonePen(doc, pen), {}});
+  }
   ForNodesNear(doc, clip, [&](int, const CPertDot& node) {
     if (selector == 1 && (node.incoming.empty() || node.outgoing.empty())) return;
-    const Span s = incoming ? (critical ? CriticalInSpan(node) : InSpan(node))
-                            : (critical ? CriticalOutSpan(node) : OutSpan(node));
-    if (!s.Drawn()) return;
     const int nodeX = NodeX(doc, node);
-    const int x = incoming ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
-    const int top = doc.RowLineY(s.first);
-    const int bottom = doc.RowLineY(s.last);
-    bars.push_back({&node, s, x, top, bottom, netpaint::NodeEarlyBeforeStatus(doc, node),
-                    StrokeMeets(x, top, x, bottom, clip)});
+    std::optional<bool> done;
+    for (LayerBars& layer : out) {
+      const Span s = BarSpan(node, layer.layer);
+      if (!s.Drawn()) continue;
+      const int x = Incoming(layer.layer) ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
+      const int top = doc.RowLineY(s.first);
+      const int bottom = doc.RowLineY(s.last);
+      if (!done) done = netpaint::NodeEarlyBeforeStatus(doc, node);
+      layer.bars.push_back({&node, s, x, top, bottom, *done, StrokeMeets(x, top, x, bottom, clip)});
+    }
   });
+  return out;
+}
 
-  // On a large plan many bars of one x run across the whole clip rectangle: there a solid bar
-  // paints the same pixels as any other of its pen, so only the last of them is drawn. The
-  // picture stays what all of them draw.
-  auto crossesClip = [&](const BarItem& bar) {
-    const QPen& use = bar.done ? done : pen;
-    if (use.style() != Qt::SolidLine) return false;
-    const std::int64_t margin = static_cast<std::int64_t>(use.widthF()) + 2;
-    return bar.top <= clip.top - margin && bar.bottom >= clip.bottom + margin;
+// On a large plan many bars of one x run across the whole clip rectangle. A solid bar that
+// crosses it sets every pixel inside it that any bar of that x and that pen width (and kind of
+// width) sets, whatever their colours: a bar drawn before it with the same x and width is
+// painted over by it and is left out. The picture stays what all of them draw.
+void LeaveOutCoveredBars(std::vector<LayerBars>& layers, const RECT& clip) {
+  // The pens' widths told apart by a small number.
+  std::vector<std::pair<qreal, bool>> widths;
+  auto widthClass = [&](const QPen& pen) {
+    const std::pair<qreal, bool> w{pen.widthF(), pen.isCosmetic()};
+    auto at = std::find(widths.begin(), widths.end(), w);
+    if (at == widths.end()) at = widths.insert(widths.end(), w);
+    return static_cast<std::int64_t>(at - widths.begin());
   };
-  std::vector<std::int64_t> seen;
-  for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
-    if (!bar->line || !crossesClip(*bar)) continue;
-    const std::int64_t key = std::int64_t{bar->x} * 2 + (bar->done ? 1 : 0);
-    const auto at = std::lower_bound(seen.begin(), seen.end(), key);
-    if (at != seen.end() && *at == key)
-      bar->line = false;
-    else
-      seen.insert(at, key);
-  }
+  std::vector<std::int64_t> covered;  // sorted keys of the crossing bars met so far
+  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
+    for (auto bar = layer->bars.rbegin(); bar != layer->bars.rend(); ++bar) {
+      if (!bar->line) continue;
+      const QPen& pen = layer->PenOf(*bar);
+      if (pen.style() == Qt::NoPen) continue;
+      const std::int64_t key = std::int64_t{bar->x} * 16 + widthClass(pen);
+      const auto at = std::lower_bound(covered.begin(), covered.end(), key);
+      if (at != covered.end() && *at == key) {
+        bar->line = false;
+        continue;
+      }
+      if (pen.style() != Qt::SolidLine) continue;
+      const std::int64_t margin = static_cast<std::int64_t>(pen.widthF()) + 2;
+      if (bar->top <= clip.top - margin && bar->bottom >= clip.bottom + margin)
+        covered.insert(at, key);
+    }
+}
 
-  for (const BarItem& bar : bars) {
+void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const LayerBars& layer) {
+  KeepObjects keep(*dc);
+  const bool incoming = Incoming(layer.layer);
+  const bool critical = Critical(layer.layer);
+  const int r = netpaint::NodeSizeOf(doc).half_height;
+  for (const BarItem& bar : layer.bars) {
     const CPertDot& node = *bar.node;
     const Span s = bar.span;
     const int x = bar.x;
-    const QPen& use = bar.done ? done : pen;
+    const QPen& use = layer.PenOf(bar);
     dc->SelectPen(use);
     if (bar.line) Stroke(*dc, x, bar.bottom, x, bar.top);
     if (!incoming || selector != 0) continue;
@@ -469,6 +520,15 @@ void NodeBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, BarLay
   }
 }
 
+// The layers drawn one after the other, with nothing between them.
+void NodeBarLayers(CPertDoc& doc, CDC* dc, const RECT& clip, int selector,
+                   std::initializer_list<BarLayer> layers) {
+  if (!dc || !doc.pert_prop) return;
+  std::vector<LayerBars> bars = CollectBars(doc, clip, selector, layers);
+  LeaveOutCoveredBars(bars, clip);
+  for (const LayerBars& layer : bars) DrawBarLayer(doc, dc, clip, selector, layer);
+}
+
 }  // namespace
 
 void CPertDoc::DrawNodeLines(CDC* dc, const RECT& clip) {
@@ -480,19 +540,24 @@ void CPertDoc::DrawCriticalNodeLines(CDC* dc, const RECT& clip) {
 }
 
 void CPertDoc::DrawInBars(CDC* dc, const RECT& clip, int selector) {
-  NodeBarLayer(*this, dc, clip, selector, BarLayer::kIn);
+  NodeBarLayers(*this, dc, clip, selector, {BarLayer::kIn});
 }
 
 void CPertDoc::DrawCriticalInBars(CDC* dc, const RECT& clip, int selector) {
-  NodeBarLayer(*this, dc, clip, selector, BarLayer::kCriticalIn);
+  NodeBarLayers(*this, dc, clip, selector, {BarLayer::kCriticalIn});
 }
 
 void CPertDoc::DrawOutBars(CDC* dc, const RECT& clip, int selector) {
-  NodeBarLayer(*this, dc, clip, selector, BarLayer::kOut);
+  NodeBarLayers(*this, dc, clip, selector, {BarLayer::kOut});
 }
 
 void CPertDoc::DrawCriticalOutBars(CDC* dc, const RECT& clip, int selector) {
-  NodeBarLayer(*this, dc, clip, selector, BarLayer::kCriticalOut);
+  NodeBarLayers(*this, dc, clip, selector, {BarLayer::kCriticalOut});
+}
+
+void CPertDoc::DrawNodeBars(CDC* dc, const RECT& clip, int selector) {
+  NodeBarLayers(*this, dc, clip, selector,
+                {BarLayer::kIn, BarLayer::kCriticalIn, BarLayer::kOut, BarLayer::kCriticalOut});
 }
 
 // ---- hop arcs ----

@@ -377,6 +377,55 @@ TEST_F(NodeDraw, BarsAcrossTheClipAreDrawnOnce) {
   EXPECT_EQ(barsAt(RECT{0, 0, 1000, 400}), 3);    // the bars' tops show
 }
 
+// The four layers of bars drawn together leave out a bar wherever a later one, of any layer and
+// colour but of the same width, crosses the clip rectangle at its x: in and out bars of nodes 9
+// and 5 units apart meet at one x. The picture through a small clip is the one every bar drawn
+// gives (a clip that shows the bars' ends leaves none out).
+TEST_F(NodeDraw, BarsOfAllLayersLeftOutUnderALaterBarOfTheirWidth) {
+  const int xs[] = {505, 496, 505, 514, 530};
+  for (int n = 1; n <= 5; ++n) {
+    p.Add(n, 10 + n, 1, n);
+    CPertDot* node = Node(n, xs[n - 1], n);
+    node->in_row_min = node->out_row_min = 1;
+    node->in_row_max = node->out_row_max = 20;
+    node->early_time = n == 3 ? 0 : 20 * 1440;  // node 3 was done by the status date
+    Node(10 + n, 900, n)->early_time = 30 * 1440;
+  }
+  Node(4, 514, 4)->in_critical_row_min = 1;
+  Node(4, 514, 4)->in_critical_row_max = 20;
+  Node(5, 530, 5)->out_critical_row_min = 2;
+  Node(5, 530, 5)->out_critical_row_max = 20;
+  p.doc.last_current_time = p.doc.time_base().gczero_time + 10 * 86400;
+  Changed();
+  const RECT small{450, 300, 600, 500};  // rows 1 to 20 lie at y 40 to 800
+  auto linesAt = [&](const RECT& clip) {
+    dc.ClearAll();
+    p.doc.DrawNodeBars(&dc, clip, 0);
+    std::vector<int> xs;
+    for (const auto& line : dc.lines)
+      if (line.from.x == line.to.x) xs.push_back(line.from.x);
+    return xs;
+  };
+  const std::vector<int> all = linesAt(kEverywhere);
+  EXPECT_EQ(std::count(all.begin(), all.end(), 500), 3);  // in bars of 1 and 3, out bar of 2
+  const std::vector<int> few = linesAt(small);
+  EXPECT_EQ(std::count(few.begin(), few.end(), 500), 1);
+  EXPECT_LT(few.size(), all.size());
+
+  auto paint = [&](const RECT& clip) {
+    QImage image(200, 240, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 240));
+    QPainter painter(&image);
+    painter.translate(-420, -280);
+    painter.setClipRect(
+        QRect(small.left, small.top, small.right - small.left, small.bottom - small.top));
+    CDC context(&painter);
+    p.doc.DrawNodeBars(&context, clip, 0);
+    return image;
+  };
+  EXPECT_TRUE(paint(small) == paint(kEverywhere));
+}
+
 // The whole pass over the sample plan: bars under the works, node circles over them, the front
 // line last; without pens no line at all, fills and texts stay.
 class NetworkPass : public ::testing::Test {

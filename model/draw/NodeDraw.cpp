@@ -112,20 +112,6 @@ const CPertDot* NodeAt(const CPertDoc& doc, int number) {
 
 int Count(const CPertDoc& doc) { return static_cast<int>(doc.dots.size()); }
 
-// The nodes whose symbols, lines or bars may meet the clip rectangle: those whose x lies within
-// the widest reach of a node's drawing (its half width, a bar's offset, an arrowhead).
-template <typename Visit>
-void ForNodesNear(CPertDoc& doc, const RECT& clip, Visit&& visit) {
-  const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
-  const int reach = std::max(netpaint::NodeSizeOf(doc).half_width, 0) + 32;
-  index.ForNodesInX(Sat(std::int64_t{clip.left} - doc.page.draw_origin.x - reach),
-                    Sat(std::int64_t{clip.right} - doc.page.draw_origin.x + reach),
-                    [&](int number) {
-                      if (const CPertDot* node = doc.dots[static_cast<size_t>(number)])
-                        visit(number, *node);
-                    });
-}
-
 // The little cross of a node done by the previous status date.
 void DoneCross(CDC& dc, const RECT& r) {
   const int w = r.right - r.left;
@@ -153,6 +139,35 @@ Span InSpan(const CPertDot& d) { return {d.in_row_min, d.in_row_max}; }
 Span CriticalInSpan(const CPertDot& d) { return {d.in_critical_row_min, d.in_critical_row_max}; }
 Span OutSpan(const CPertDot& d) { return {d.out_row_min, d.out_row_max}; }
 Span CriticalOutSpan(const CPertDot& d) { return {d.out_critical_row_min, d.out_critical_row_max}; }
+
+// The rows whose line lies within `margin` units of the clip rectangle's top and bottom.
+Span RowsNear(const CPertDoc& doc, const RECT& clip, int margin) {
+  const std::int64_t pitch = std::max(doc.pert_prop->row_pitch, 1);
+  const std::int64_t y0 = doc.page.draw_origin.y;
+  // Row r's line lies at y0 + (r - 1) × pitch.
+  auto floorDiv = [](std::int64_t a, std::int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+  };
+  const std::int64_t first = floorDiv(std::int64_t{clip.top} - margin - y0 + pitch - 1, pitch) + 1;
+  const std::int64_t last = floorDiv(std::int64_t{clip.bottom} + margin - y0, pitch) + 1;
+  return {Sat(first), Sat(last)};
+}
+
+// The nodes whose symbols, lines or bars may meet the clip rectangle: those whose x lies within
+// the widest reach of a node's drawing (its half width, a bar's offset, an arrowhead) and whose
+// rows (its own, those of its lines and bars) come as near to it, in the order of their x.
+template <typename Visit>
+void ForNodesNear(CPertDoc& doc, const RECT& clip, Visit&& visit) {
+  const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
+  const netpaint::NodeSize size = netpaint::NodeSizeOf(doc);
+  const int reach = std::max(size.half_width, 0) + 32;
+  const Span rows = RowsNear(doc, clip, Sat(std::int64_t{std::max(size.half_height, 0)} + 32));
+  index.ForNodesInRect(
+      rows.first, rows.last, Sat(std::int64_t{clip.left} - doc.page.draw_origin.x - reach),
+      Sat(std::int64_t{clip.right} - doc.page.draw_origin.x + reach), [&](int number) {
+        if (const CPertDot* node = doc.dots[static_cast<size_t>(number)]) visit(number, *node);
+      });
+}
 
 }  // namespace
 
@@ -564,19 +579,6 @@ void CPertDoc::DrawNodeBars(CDC* dc, const RECT& clip, int selector) {
 
 namespace {
 
-// The rows whose line lies within `margin` units of the clip rectangle's top and bottom.
-Span RowsNear(const CPertDoc& doc, const RECT& clip, int margin) {
-  const std::int64_t pitch = std::max(doc.pert_prop->row_pitch, 1);
-  const std::int64_t y0 = doc.page.draw_origin.y;
-  // Row r's line lies at y0 + (r - 1) × pitch.
-  auto floorDiv = [](std::int64_t a, std::int64_t b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-  };
-  const std::int64_t first = floorDiv(std::int64_t{clip.top} - margin - y0 + pitch - 1, pitch) + 1;
-  const std::int64_t last = floorDiv(std::int64_t{clip.bottom} + margin - y0, pitch) + 1;
-  return {Sat(first), Sat(last)};
-}
-
 // The right half of the ellipse (x - 5, y - 4, x + 5, y + 4), from its bottom up to its top.
 void HopArc(CDC& dc, int x, int y) {
   static constexpr std::array<POINT, 9> kArc = {
@@ -819,15 +821,19 @@ void VerticalVirtualLayer(CPertDoc& doc, CDC* dc, const RECT& clip, bool critica
   KeepObjects keep(*dc);
   const auto [pen, color] = InkOf(doc, critical, 3);
   const int r = netpaint::NodeSizeOf(doc).half_height;
-  for (const int w : NetworkDrawIndex::For(doc).vertical_virtuals) {
+  // The stroke stands at its nodes' x and its arrowhead reaches 10 to either side: nothing
+  // further off the clip rectangle's columns is drawn.
+  const std::int64_t x0 = doc.page.draw_origin.x;
+  std::vector<int> near;
+  NetworkDrawIndex::For(doc).VerticalVirtualsInX(std::int64_t{clip.left} - 10 - x0,
+                                                 std::int64_t{clip.right} + 10 - x0, near);
+  for (const int w : near) {
     const CPertJob* work = doc.tasks[static_cast<size_t>(w)];
     if (!work || (work->is_keywork != 0) != critical) continue;
     const CPertDot* start = NodeAt(doc, work->pert_predot);
     const CPertDot* end = NodeAt(doc, work->pert_postdot);
     if (!start || !end) continue;
     const int x = NodeX(doc, *start);
-    // The stroke stands at x and its arrowhead reaches 10 to either side: nothing further off
-    // the clip rectangle's columns is drawn.
     if (std::int64_t{x} + 10 < clip.left || std::int64_t{x} - 10 > clip.right) continue;
     const int y1 = doc.RowLineY(start->row);
     const int y2 = doc.RowLineY(end->row);

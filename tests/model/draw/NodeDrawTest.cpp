@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QString>
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -424,6 +425,75 @@ TEST_F(NodeDraw, BarsOfAllLayersLeftOutUnderALaterBarOfTheirWidth) {
     return image;
   };
   EXPECT_TRUE(paint(small) == paint(kEverywhere));
+}
+
+// The node layers find the nodes near a clip rectangle by their x and the rows their drawing
+// covers. On random plans (nodes on random rows with random spans of lines and bars, many
+// sharing an x, works on random rows) every layer painted through small clip rectangles gives
+// the pixels the layers painted over the whole diagram give there.
+TEST_F(NodeDraw, LayersThroughSmallClipsPaintWhatTheWholeDiagramPaintsThere) {
+  std::mt19937 random(7);
+  auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  prop().row_pitch = 120;  // a small clip rectangle may lie between two rows' lines
+  for (int plan = 0; plan < 3; ++plan) {
+    p.plan.Clear();
+    constexpr int kNodes = 80;
+    for (int w = 0; w < 120; ++w) {
+      const int from = pick(1, kNodes - 1);
+      p.Add(from, pick(from + 1, kNodes), 1, pick(1, 14), w % 9 == 0 ? 1 : 0);
+    }
+    auto span = [&](int& first, int& last) {
+      first = pick(1, 14);
+      last = pick(0, 3) == 0 ? first : pick(first, 14);
+    };
+    for (int n = 1; n <= kNodes; ++n) {
+      CPertDot* node = Node(n, pick(0, 40) * 50 + pick(0, 1) * 9, pick(1, 14));
+      span(node->row_min, node->row_max);
+      span(node->critical_row_min, node->critical_row_max);
+      span(node->in_row_min, node->in_row_max);
+      span(node->in_critical_row_min, node->in_critical_row_max);
+      span(node->out_row_min, node->out_row_max);
+      span(node->out_critical_row_min, node->out_critical_row_max);
+      node->early_time = pick(0, 20) * 1440;
+      node->critical = pick(0, 1);
+    }
+    p.doc.last_current_time = p.doc.time_base().gczero_time + 10 * 86400;
+    Changed();
+    for (const int graph : {0, 1}) {
+      prop().graph_draw = graph;
+      auto paint = [&](const RECT& clip, const QRect& device) {
+        QImage image(2100, 1700, QImage::Format_RGB32);
+        image.fill(QColor(250, 250, 240));
+        QPainter painter(&image);
+        painter.setClipRect(device);
+        CDC context(&painter);
+        if (graph == 0) {
+          p.doc.DrawNodeLines(&context, clip);
+          p.doc.DrawCriticalNodeLines(&context, clip);
+        } else {
+          p.doc.DrawVerticalVirtuals(&context, clip);
+          p.doc.DrawNodeBars(&context, clip, 0);
+          p.doc.DrawCrossingBridges(&context, 0, clip);
+          p.doc.DrawNodes(&context, clip);
+          p.doc.DrawNodeEntries(&context, clip);
+        }
+        return image;
+      };
+      const QRect whole(0, 0, 2100, 1700);
+      const QImage reference = paint(kEverywhere, whole);
+      for (int tile = 0; tile < 12; ++tile) {
+        const QRect device(pick(0, 1900), pick(0, 1500), pick(1, 200), pick(1, 200));
+        // As the view asks: the exposed pixels and a few around them.
+        const RECT clip{device.left() - 4, device.top() - 4, device.right() + 5,
+                        device.bottom() + 5};
+        const QImage painted = paint(clip, device);
+        EXPECT_TRUE(painted.copy(device) == reference.copy(device))
+            << "plan " << plan << " graph " << graph << " tile " << tile;
+      }
+    }
+  }
 }
 
 // The whole pass over the sample plan: bars under the works, node circles over them, the front

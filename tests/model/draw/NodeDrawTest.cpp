@@ -116,6 +116,27 @@ class NodeDraw : public ::testing::Test {
     p.doc.RebuildNodeLinks();
     ++p.doc.layout_generation;
   }
+  // Node n at x on a row with its outgoing bar (and its incoming one when `in`) over the rows
+  // first..last, done by the status date of StatusDate when `done`.
+  CPertDot* BarNode(int n, int x, int row, int first, int last, bool in, bool done) {
+    CPertDot* node = Node(n, x, row);
+    node->out_row_min = first;
+    node->out_row_max = last;
+    if (in) {
+      node->in_row_min = first;
+      node->in_row_max = last;
+    }
+    node->early_time = done ? 0 : 20 * 1440;
+    return node;
+  }
+  // The critical part of node n's incoming or outgoing bar.
+  void CriticalBar(int n, bool in, int first, int last) {
+    CPertDot* node = p.Node(n);
+    (in ? node->in_critical_row_min : node->out_critical_row_min) = first;
+    (in ? node->in_critical_row_max : node->out_critical_row_max) = last;
+  }
+  // The previous status date on day 10.
+  void StatusDate() { p.doc.last_current_time = p.doc.time_base().gczero_time + 10 * 86400; }
 
   layouttest::PlanDoc p;
   TraceDC dc;
@@ -301,17 +322,12 @@ TEST_F(NodeDraw, StampedHopArcsPaintWhatTheArcsDrawnOneByOnePaint) {
   const int xs[] = {480, 481, 486, 493, 500, 520};
   for (int n = 1; n <= 6; ++n) {
     p.Add(n, 7, 1, 1);
-    CPertDot* node = Node(n, xs[n - 1], 1);
-    node->out_row_min = 1;
-    node->out_row_max = 12;
-    node->early_time = n == 5 ? 0 : 20 * 1440;  // node 5 was done by the status date
+    BarNode(n, xs[n - 1], 1, 1, 12, false, n == 5);
   }
   Node(7, 900, 1)->early_time = 30 * 1440;
-  Node(2, 481, 1)->out_critical_row_min = 3;
-  Node(2, 481, 1)->out_critical_row_max = 8;
-  Node(4, 493, 1)->out_critical_row_min = 1;
-  Node(4, 493, 1)->out_critical_row_max = 12;
-  p.doc.last_current_time = p.doc.time_base().gczero_time + 10 * 86400;
+  CriticalBar(2, false, 3, 8);
+  CriticalBar(4, false, 1, 12);
+  StatusDate();
   Changed();
   const RECT clip{300, 110, 650, 390};
   dc.ClearAll();
@@ -386,17 +402,12 @@ TEST_F(NodeDraw, BarsOfAllLayersLeftOutUnderALaterBarOfTheirWidth) {
   const int xs[] = {505, 496, 505, 514, 530};
   for (int n = 1; n <= 5; ++n) {
     p.Add(n, 10 + n, 1, n);
-    CPertDot* node = Node(n, xs[n - 1], n);
-    node->in_row_min = node->out_row_min = 1;
-    node->in_row_max = node->out_row_max = 20;
-    node->early_time = n == 3 ? 0 : 20 * 1440;  // node 3 was done by the status date
+    BarNode(n, xs[n - 1], n, 1, 20, true, n == 3);
     Node(10 + n, 900, n)->early_time = 30 * 1440;
   }
-  Node(4, 514, 4)->in_critical_row_min = 1;
-  Node(4, 514, 4)->in_critical_row_max = 20;
-  Node(5, 530, 5)->out_critical_row_min = 2;
-  Node(5, 530, 5)->out_critical_row_max = 20;
-  p.doc.last_current_time = p.doc.time_base().gczero_time + 10 * 86400;
+  CriticalBar(4, true, 1, 20);
+  CriticalBar(5, false, 2, 20);
+  StatusDate();
   Changed();
   const RECT small{450, 300, 600, 500};  // rows 1 to 20 lie at y 40 to 800
   auto linesAt = [&](const RECT& clip) {
@@ -459,7 +470,7 @@ TEST_F(NodeDraw, LayersThroughSmallClipsPaintWhatTheWholeDiagramPaintsThere) {
       node->early_time = pick(0, 20) * 1440;
       node->critical = pick(0, 1);
     }
-    p.doc.last_current_time = p.doc.time_base().gczero_time + 10 * 86400;
+    StatusDate();
     Changed();
     for (const int graph : {0, 1}) {
       prop().graph_draw = graph;

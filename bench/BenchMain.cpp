@@ -8,18 +8,12 @@
 #include <QApplication>
 #endif
 #include <QTemporaryDir>
-#include <cstdlib>
-#include <ctime>
+
+#include "bench/BenchEnvironment.h"
 
 int main(int argc, char** argv) {
-  setenv("TZ", "Asia/Shanghai", 1);
-  tzset();
   QTemporaryDir home;
-  setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-  setenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit().constData(), 1);
-  setenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit().constData(), 1);
-  setenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit().constData(), 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  benchplans::PrepareEnvironment(home);
   int qtArgc = 1;  // the benchmark's own switches are not Qt's
 #ifdef NODRIX_BENCH_WIDGETS
   QApplication app(qtArgc, argv);  // the programs that paint widgets

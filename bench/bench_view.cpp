@@ -7,16 +7,13 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMouseEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <algorithm>
 #include <memory>
-#include <vector>
 
-#include "base/gdi/TextMeasurer.h"
-#include "bench/GeneratedPlan.h"
+#include "bench/ViewPlan.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/settings/PertProp.h"
@@ -25,30 +22,7 @@
 
 namespace {
 
-std::unique_ptr<CPertDoc> MakeViewPlan(int works) {
-  // The layout measures with fixed widths so that building the plan stays quick; the paint
-  // measures and draws with the machine's fonts.
-  static const FixedTextMeasurer fixed(6, 12);
-  TextMeasure::Scoped scoped(&fixed);
-  std::unique_ptr<CPertDoc> doc = benchplans::MakePlan(works, 5);
-  // Rows as a planner lays them out: the works leaving one layer of nodes stand one above the
-  // other, each on its own row, and the next layer's works follow them along the rows. A plan
-  // of n works has about n / 200 rows, each a chain of works across the plan's time.
-  const int lanes = std::max(1, works / 2 / benchplans::kLayers);
-  std::vector<int> nextRow(static_cast<size_t>(benchplans::kLayers) + 1, 1);
-  for (size_t i = 1; i < doc->tasks.size(); ++i) {
-    CPertJob* work = doc->tasks[i];
-    const int layer = std::min((work->pert_predot - 1) / lanes, benchplans::kLayers);
-    work->pert_row = nextRow[static_cast<size_t>(layer)]++;
-    work->ext_enable = 0;
-    doc->SetDefaultWorkName(work);
-  }
-  doc->pert_prop->pert_mode = 1;
-  doc->RenumberNodesTopologically();
-  doc->ComputeSchedule();
-  doc->Relayout();
-  return doc;
-}
+using benchplans::MakeViewPlan;
 
 // A view of the plan shown off screen at the given client size.
 std::unique_ptr<CPertView> MakeView(CPertDoc& doc, int width, int height) {
@@ -107,6 +81,16 @@ void BM_ViewPaintWindowInTheMiddle(benchmark::State& state) {
     benchmark::DoNotOptimize(image.constBits());
   }
   KeepPicture(image, "middle", state.range(0));
+  // How much of the plan the window shows: the works whose figure meets it, and the rows.
+  int shown = 0;
+  const RECT window = view->visible_rect();
+  for (size_t i = 1; i < doc->tasks.size(); ++i)
+    if (CPertJob* work = doc->tasks[i]) {
+      work->CalcRect();
+      if (work->HitsRect(window, false)) ++shown;
+    }
+  state.counters["works_in_window"] = shown;
+  state.counters["row_pitch"] = doc->pert_prop->row_pitch;
   state.counters["diagram_width"] = view->ScrollExtent().cx;
   state.counters["diagram_height"] = view->ScrollExtent().cy;
 }

@@ -432,6 +432,8 @@ class CPertDoc : public CDocument {
   void DrawCriticalInBars(CDC* dc, const RECT& clip, int selector);
   void DrawOutBars(CDC* dc, const RECT& clip, int selector);
   void DrawCriticalOutBars(CDC* dc, const RECT& clip, int selector);
+  // The four layers of bars above in their order, a bar left out where a later one covers it.
+  void DrawNodeBars(CDC* dc, const RECT& clip, int selector);
   // Hop arcs where a work line passes a node bar; only those that meet the clip rectangle are
   // looked for.
   void DrawCrossingBridges(CDC* dc, int overview, const RECT& clip = kWholeDiagram);

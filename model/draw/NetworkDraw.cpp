@@ -105,10 +105,7 @@ void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
 
   if (form == DiagramForm::kSingleCode) DrawSingleCodeLinks(dc);
   if (form == DiagramForm::kSecondSingleCode) {
-    DrawInBars(dc, clip, 1);
-    DrawCriticalInBars(dc, clip, 1);
-    DrawOutBars(dc, clip, 1);
-    DrawCriticalOutBars(dc, clip, 1);
+    DrawNodeBars(dc, clip, 1);
     DrawNodeEntries(dc, clip);
     DrawCriticalNodeEntries(dc, clip);
     DrawSingleCodeBridges(dc, overview, clip);
@@ -134,10 +131,7 @@ void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
       DrawNodeLines(dc, clip);
       DrawCriticalNodeLines(dc, clip);
     } else {
-      DrawInBars(dc, clip, 0);
-      DrawCriticalInBars(dc, clip, 0);
-      DrawOutBars(dc, clip, 0);
-      DrawCriticalOutBars(dc, clip, 0);
+      DrawNodeBars(dc, clip, 0);
       if (detail_flag) DrawCrossingBridges(dc, overview, clip);
     }
   }

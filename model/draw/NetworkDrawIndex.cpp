@@ -20,13 +20,76 @@ constexpr int kTextReach = 240;
 // Above and below its row's line: the single-code box (32 above, 80 high) and wrapped names.
 constexpr int kVerticalReach = 160;
 
+// The rows a node's drawing covers: its own row and every drawn span of its lines and bars.
+std::pair<int, int> NodeRows(const CPertDot& node) {
+  int low = node.row;
+  int high = node.row;
+  const std::pair<int, int> spans[] = {
+      {node.row_min, node.row_max},         {node.critical_row_min, node.critical_row_max},
+      {node.in_row_min, node.in_row_max},   {node.in_critical_row_min, node.in_critical_row_max},
+      {node.out_row_min, node.out_row_max}, {node.out_critical_row_min, node.out_critical_row_max}};
+  for (const auto& [first, last] : spans)
+    if (first < last) {
+      low = std::min(low, first);
+      high = std::max(high, last);
+    }
+  return {low, high};
+}
+
+// The nodes by blocks of rows (NetworkDrawIndex::block_nodes), after node_order is built.
+void BuildNodeRows(NetworkDrawIndex& index, const CPertDoc& doc) {
+  const size_t count = index.node_order.size();
+  index.node_low_row.resize(count);
+  index.node_high_row.resize(count);
+  std::int64_t lowest = 0;
+  std::int64_t highest = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const auto [low, high] = NodeRows(*doc.dots[static_cast<size_t>(index.node_order[i])]);
+    index.node_low_row[i] = low;
+    index.node_high_row[i] = high;
+    lowest = i == 0 ? low : std::min<std::int64_t>(lowest, low);
+    highest = i == 0 ? high : std::max<std::int64_t>(highest, high);
+  }
+  constexpr std::int64_t kBlock = NetworkDrawIndex::kRowBlock;
+  index.row_base = static_cast<int>(lowest);
+  index.block_offsets.assign(1, 0);
+  index.block_nodes.clear();
+  index.long_nodes.clear();
+  const std::int64_t blocks = count == 0 ? 0 : (highest - lowest) / kBlock + 1;
+  // Rows beyond any plan's (a damaged file) keep every node in the long list.
+  const bool blocked = blocks <= (std::int64_t{1} << 20);
+  auto blockOf = [&](int row) { return static_cast<size_t>((row - lowest) / kBlock); };
+  std::vector<int> sizes(blocked ? static_cast<size_t>(blocks) : 0, 0);
+  auto isLong = [&](size_t i) {
+    return !blocked || blockOf(index.node_high_row[i]) - blockOf(index.node_low_row[i]) >=
+                           static_cast<size_t>(NetworkDrawIndex::kLongReach);
+  };
+  for (size_t i = 0; i < count; ++i) {
+    if (isLong(i)) {
+      index.long_nodes.push_back(static_cast<int>(i));
+      continue;
+    }
+    for (size_t b = blockOf(index.node_low_row[i]); b <= blockOf(index.node_high_row[i]); ++b)
+      ++sizes[b];
+  }
+  index.block_offsets.resize(sizes.size() + 1);
+  std::partial_sum(sizes.begin(), sizes.end(), index.block_offsets.begin() + 1);
+  index.block_nodes.resize(static_cast<size_t>(index.block_offsets.back()));
+  std::vector<int> fill(index.block_offsets.begin(), index.block_offsets.end() - 1);
+  for (size_t i = 0; i < count; ++i) {
+    if (isLong(i)) continue;
+    for (size_t b = blockOf(index.node_low_row[i]); b <= blockOf(index.node_high_row[i]); ++b)
+      index.block_nodes[static_cast<size_t>(fill[b]++)] = static_cast<int>(i);
+  }
+}
+
 void Build(NetworkDrawIndex& index, const CPertDoc& doc) {
   const int nodeCount = static_cast<int>(doc.dots.size());
   const int boxWidth = doc.pert_prop ? std::max(doc.pert_prop->box_width, 0) : 0;
   index.entries.clear();
   index.vertical_virtuals.clear();
   index.entries.reserve(doc.tasks.size());
-  auto nodeX = [&](int n, int fallback) {
+  auto nodeX = [&doc, nodeCount](int n, int fallback) {
     if (n <= 0 || n >= nodeCount || !doc.dots[static_cast<size_t>(n)]) return fallback;
     return doc.dots[static_cast<size_t>(n)]->x;
   };
@@ -85,6 +148,11 @@ void Build(NetworkDrawIndex& index, const CPertDoc& doc) {
   index.node_x.resize(index.node_order.size());
   for (size_t i = 0; i < index.node_order.size(); ++i)
     index.node_x[i] = doc.dots[static_cast<size_t>(index.node_order[i])]->x;
+  BuildNodeRows(index, doc);
+  index.vertical_by_x.clear();
+  for (const int w : index.vertical_virtuals)
+    index.vertical_by_x.push_back({nodeX(doc.tasks[static_cast<size_t>(w)]->pert_predot, 0), w});
+  std::sort(index.vertical_by_x.begin(), index.vertical_by_x.end());
   index.node_marks.clear();
   index.running_numbers.clear();
 }
@@ -149,5 +217,65 @@ void NetworkDrawIndex::WorksInRect(const CPertDoc& doc, const RECT& clip,
   const std::int64_t left = std::int64_t{clip.left} - origin.x - kTextReach;
   const std::int64_t right = std::int64_t{clip.right} - origin.x + kTextReach;
   ForWorksInX(firstRow, lastRow, left, right, [&](int work) { out.push_back(work); });
+  std::sort(out.begin(), out.end());
+}
+
+void NetworkDrawIndex::NodePositionsInRect(int first, int last, int low, int high,
+                                           std::vector<int>& out) const {
+  out.clear();
+  if (low > high || node_x.empty()) return;
+  const size_t from = FirstNodeAtOrAfter(low);
+  const size_t to =
+      static_cast<size_t>(std::upper_bound(node_x.begin(), node_x.end(), high) - node_x.begin());
+  auto meets = [&](int i) {
+    return node_high_row[static_cast<size_t>(i)] >= first &&
+           node_low_row[static_cast<size_t>(i)] <= last;
+  };
+  // The positions of one ascending list whose x lies in [low, high].
+  auto inX = [&](const int* begin, const int* end) {
+    const int* at = std::lower_bound(
+        begin, end, low, [&](int i, int x) { return node_x[static_cast<size_t>(i)] < x; });
+    const int* stop = std::upper_bound(
+        at, end, high, [&](int x, int i) { return x < node_x[static_cast<size_t>(i)]; });
+    return std::pair<const int*, const int*>{at, stop};
+  };
+  const std::int64_t blocks = static_cast<std::int64_t>(block_offsets.size()) - 1;
+  // With `first` after `last` (a clip rectangle between two rows' lines) the nodes wanted reach
+  // over both rows, so they are in the block of either.
+  const std::int64_t firstBlock =
+      std::max<std::int64_t>((std::int64_t{std::min(first, last)} - row_base) / kRowBlock, 0);
+  const std::int64_t lastBlock = std::min<std::int64_t>(
+      (std::int64_t{std::max(first, last)} - row_base) / kRowBlock, blocks - 1);
+  // The blocks' lists, unless walking the columns looks at fewer nodes.
+  std::vector<std::pair<const int*, const int*>> lists;
+  size_t listed = 0;
+  if (std::int64_t{std::max(first, last)} >= row_base)
+    for (std::int64_t b = firstBlock; b <= lastBlock; ++b) {
+      const int* data = block_nodes.data();
+      lists.push_back(inX(data + block_offsets[static_cast<size_t>(b)],
+                          data + block_offsets[static_cast<size_t>(b) + 1]));
+      listed += static_cast<size_t>(lists.back().second - lists.back().first);
+    }
+  lists.push_back(inX(long_nodes.data(), long_nodes.data() + long_nodes.size()));
+  listed += static_cast<size_t>(lists.back().second - lists.back().first);
+  if (listed * 2 >= to - from) {
+    for (size_t i = from; i < to; ++i)
+      if (meets(static_cast<int>(i))) out.push_back(static_cast<int>(i));
+    return;
+  }
+  for (const auto& [begin, end] : lists)
+    for (const int* i = begin; i < end; ++i)
+      if (meets(*i)) out.push_back(*i);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+void NetworkDrawIndex::VerticalVirtualsInX(std::int64_t low, std::int64_t high,
+                                           std::vector<int>& out) const {
+  out.clear();
+  auto at =
+      std::lower_bound(vertical_by_x.begin(), vertical_by_x.end(), low,
+                       [](const std::pair<int, int>& v, std::int64_t x) { return v.first < x; });
+  for (; at != vertical_by_x.end() && at->first <= high; ++at) out.push_back(at->second);
   std::sort(out.begin(), out.end());
 }

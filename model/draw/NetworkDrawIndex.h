@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/WinTypes.h"
@@ -61,6 +62,19 @@ struct NetworkDrawIndex {
     for (size_t i = FirstNodeAtOrAfter(low); i < node_x.size() && node_x[i] <= high; ++i)
       visit(node_order[i]);
   }
+  // Every node whose layout x lies in [low, high] and whose rows (its own, those of its node
+  // lines and bars) reach to row `first` or below it and to row `last` or above it, in the order
+  // of ForNodesInX. With `first` after `last` those reach over both.
+  template <typename Visit>
+  void ForNodesInRect(int first, int last, int low, int high, Visit&& visit) const {
+    std::vector<int> found;
+    NodePositionsInRect(first, last, low, high, found);
+    for (const int i : found) visit(node_order[static_cast<size_t>(i)]);
+  }
+  // The positions (in node_order) of those nodes, ascending.
+  void NodePositionsInRect(int first, int last, int low, int high, std::vector<int>& out) const;
+  // The vertical virtual works whose nodes' layout x lies in [low, high], in list order.
+  void VerticalVirtualsInX(std::int64_t low, std::int64_t high, std::vector<int>& out) const;
   // The works starting at a node, in list order (empty for a number outside the list).
   struct Range {
     const int* first;
@@ -88,6 +102,21 @@ struct NetworkDrawIndex {
   std::vector<int> start_offsets;  // works starting at node n: start_works[offsets[n]..[n+1])
   std::vector<int> start_works;
   std::vector<int> vertical_virtuals;  // virtual works whose two nodes share one x
+  // The same as (layout x, work) pairs by x.
+  std::vector<std::pair<int, int>> vertical_by_x;
+  // The rows a node's drawing covers, by position in node_order: its row and the spans of its
+  // node lines and bars that are drawn.
+  std::vector<int> node_low_row;
+  std::vector<int> node_high_row;
+  // The nodes by blocks of kRowBlock rows from row_base: the positions of the nodes whose rows
+  // reach into block b are block_nodes[block_offsets[b]..[b + 1]), ascending. A node reaching
+  // over more than kLongReach blocks is kept in long_nodes instead (ascending).
+  static constexpr int kRowBlock = 16;
+  static constexpr int kLongReach = 32;
+  int row_base = 0;
+  std::vector<int> block_offsets;
+  std::vector<int> block_nodes;
+  std::vector<int> long_nodes;
   // Caches of the node layer, filled by their first use after a build.
   std::vector<char> node_marks;
   std::vector<int> running_numbers;

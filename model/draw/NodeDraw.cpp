@@ -6,12 +6,19 @@
 // Each layer walks only the nodes whose x lies near the clip rectangle (the drawing index keeps
 // them sorted by x) and tests each item's extent before drawing it.
 #include <QBrush>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPen>
 #include <QString>
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/IntMath.h"
@@ -105,20 +112,6 @@ const CPertDot* NodeAt(const CPertDoc& doc, int number) {
 
 int Count(const CPertDoc& doc) { return static_cast<int>(doc.dots.size()); }
 
-// The nodes whose symbols, lines or bars may meet the clip rectangle: those whose x lies within
-// the widest reach of a node's drawing (its half width, a bar's offset, an arrowhead).
-template <typename Visit>
-void ForNodesNear(CPertDoc& doc, const RECT& clip, Visit&& visit) {
-  const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
-  const int reach = std::max(netpaint::NodeSizeOf(doc).half_width, 0) + 32;
-  index.ForNodesInX(Sat(std::int64_t{clip.left} - doc.page.draw_origin.x - reach),
-                    Sat(std::int64_t{clip.right} - doc.page.draw_origin.x + reach),
-                    [&](int number) {
-                      if (const CPertDot* node = doc.dots[static_cast<size_t>(number)])
-                        visit(number, *node);
-                    });
-}
-
 // The little cross of a node done by the previous status date.
 void DoneCross(CDC& dc, const RECT& r) {
   const int w = r.right - r.left;
@@ -146,6 +139,35 @@ Span InSpan(const CPertDot& d) { return {d.in_row_min, d.in_row_max}; }
 Span CriticalInSpan(const CPertDot& d) { return {d.in_critical_row_min, d.in_critical_row_max}; }
 Span OutSpan(const CPertDot& d) { return {d.out_row_min, d.out_row_max}; }
 Span CriticalOutSpan(const CPertDot& d) { return {d.out_critical_row_min, d.out_critical_row_max}; }
+
+// The rows whose line lies within `margin` units of the clip rectangle's top and bottom.
+Span RowsNear(const CPertDoc& doc, const RECT& clip, int margin) {
+  const std::int64_t pitch = std::max(doc.pert_prop->row_pitch, 1);
+  const std::int64_t y0 = doc.page.draw_origin.y;
+  // Row r's line lies at y0 + (r - 1) × pitch.
+  auto floorDiv = [](std::int64_t a, std::int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+  };
+  const std::int64_t first = floorDiv(std::int64_t{clip.top} - margin - y0 + pitch - 1, pitch) + 1;
+  const std::int64_t last = floorDiv(std::int64_t{clip.bottom} + margin - y0, pitch) + 1;
+  return {Sat(first), Sat(last)};
+}
+
+// The nodes whose symbols, lines or bars may meet the clip rectangle: those whose x lies within
+// the widest reach of a node's drawing (its half width, a bar's offset, an arrowhead) and whose
+// rows (its own, those of its lines and bars) come as near to it, in the order of their x.
+template <typename Visit>
+void ForNodesNear(CPertDoc& doc, const RECT& clip, Visit&& visit) {
+  const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
+  const netpaint::NodeSize size = netpaint::NodeSizeOf(doc);
+  const int reach = std::max(size.half_width, 0) + 32;
+  const Span rows = RowsNear(doc, clip, Sat(std::int64_t{std::max(size.half_height, 0)} + 32));
+  index.ForNodesInRect(
+      rows.first, rows.last, Sat(std::int64_t{clip.left} - doc.page.draw_origin.x - reach),
+      Sat(std::int64_t{clip.right} - doc.page.draw_origin.x + reach), [&](int number) {
+        if (const CPertDot* node = doc.dots[static_cast<size_t>(number)]) visit(number, *node);
+      });
+}
 
 }  // namespace
 
@@ -391,8 +413,9 @@ int OutBarX(int nodeX, int selector) { return nodeX + (selector == 1 ? 0 : 4); }
 
 enum class BarLayer { kIn, kCriticalIn, kOut, kCriticalOut };
 
-// A node bar of a layer as the layer meets it: its node, span, x and ends, and whether its
-// line is drawn (a later bar of the same pen covers it wherever the clip rectangle shows it).
+// A node bar of a layer as the layer meets it: its node, span, x and ends, whether its node was
+// done by the status date, and whether its line is drawn (a later bar covers it wherever the
+// clip rectangle shows it).
 struct BarItem {
   const CPertDot* node;
   Span span;
@@ -403,53 +426,100 @@ struct BarItem {
   bool line;
 };
 
-void NodeBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, BarLayer layer) {
-  if (!dc || !doc.pert_prop) return;
-  const bool incoming = layer == BarLayer::kIn || layer == BarLayer::kCriticalIn;
-  const bool critical = layer == BarLayer::kCriticalIn || layer == BarLayer::kCriticalOut;
-  KeepObjects keep(*dc);
-  const QPen pen = KindPen(doc, critical ? 4 : 1);
-  const QPen done = DonePen(doc, pen);
-  const int r = netpaint::NodeSizeOf(doc).half_height;
+// The bars of one layer that may meet the clip rectangle, in node order, with the layer's pens.
+struct LayerBars {
+  BarLayer layer;
+  QPen pen;
+  QPen done;
   std::vector<BarItem> bars;
+  const QPen& PenOf(const BarItem& bar) const { return bar.done ? done : pen; }
+};
+
+bool Incoming(BarLayer layer) { return layer == BarLayer::kIn || layer == BarLayer::kCriticalIn; }
+bool Critical(BarLayer layer) {
+  return layer == BarLayer::kCriticalIn || layer == BarLayer::kCriticalOut;
+}
+
+Span BarSpan(const CPertDot& node, BarLayer layer) {
+  switch (layer) {
+    case BarLayer::kIn:
+      return InSpan(node);
+    case BarLayer::kCriticalIn:
+      return CriticalInSpan(node);
+    case BarLayer::kOut:
+      return OutSpan(node);
+    default:
+      return CriticalOutSpan(node);
+  }
+}
+
+// The bars of the layers, in the order the layers are drawn, from one walk over the nodes.
+std::vector<LayerBars> CollectBars(CPertDoc& doc, const RECT& clip, int selector,
+                                   std::initializer_list<BarLayer> layers) {
+  std::vector<LayerBars> out;
+  for (const BarLayer layer : layers) {
+    const QPen pen = KindPen(doc, Critical(layer) ? 4 : 1);
+    out.push_back({layer, pen, DonePen(doc, pen), {}});
+  }
   ForNodesNear(doc, clip, [&](int, const CPertDot& node) {
     if (selector == 1 && (node.incoming.empty() || node.outgoing.empty())) return;
-    const Span s = incoming ? (critical ? CriticalInSpan(node) : InSpan(node))
-                            : (critical ? CriticalOutSpan(node) : OutSpan(node));
-    if (!s.Drawn()) return;
     const int nodeX = NodeX(doc, node);
-    const int x = incoming ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
-    const int top = doc.RowLineY(s.first);
-    const int bottom = doc.RowLineY(s.last);
-    bars.push_back({&node, s, x, top, bottom, netpaint::NodeEarlyBeforeStatus(doc, node),
-                    StrokeMeets(x, top, x, bottom, clip)});
+    std::optional<bool> done;
+    for (LayerBars& layer : out) {
+      const Span s = BarSpan(node, layer.layer);
+      if (!s.Drawn()) continue;
+      const int x = Incoming(layer.layer) ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
+      const int top = doc.RowLineY(s.first);
+      const int bottom = doc.RowLineY(s.last);
+      if (!done) done = netpaint::NodeEarlyBeforeStatus(doc, node);
+      layer.bars.push_back({&node, s, x, top, bottom, *done, StrokeMeets(x, top, x, bottom, clip)});
+    }
   });
+  return out;
+}
 
-  // On a large plan many bars of one x run across the whole clip rectangle: there a solid bar
-  // paints the same pixels as any other of its pen, so only the last of them is drawn. The
-  // picture stays what all of them draw.
-  auto crossesClip = [&](const BarItem& bar) {
-    const QPen& use = bar.done ? done : pen;
-    if (use.style() != Qt::SolidLine) return false;
-    const std::int64_t margin = static_cast<std::int64_t>(use.widthF()) + 2;
-    return bar.top <= clip.top - margin && bar.bottom >= clip.bottom + margin;
+// On a large plan many bars of one x run across the whole clip rectangle. A solid bar that
+// crosses it sets every pixel inside it that any bar of that x and that pen width (and kind of
+// width) sets, whatever their colours: a bar drawn before it with the same x and width is
+// painted over by it and is left out. The picture stays what all of them draw.
+void LeaveOutCoveredBars(std::vector<LayerBars>& layers, const RECT& clip) {
+  // The pens' widths told apart by a small number.
+  std::vector<std::pair<qreal, bool>> widths;
+  auto widthClass = [&](const QPen& pen) {
+    const std::pair<qreal, bool> w{pen.widthF(), pen.isCosmetic()};
+    auto at = std::find(widths.begin(), widths.end(), w);
+    if (at == widths.end()) at = widths.insert(widths.end(), w);
+    return static_cast<std::int64_t>(at - widths.begin());
   };
-  std::vector<std::int64_t> seen;
-  for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
-    if (!bar->line || !crossesClip(*bar)) continue;
-    const std::int64_t key = std::int64_t{bar->x} * 2 + (bar->done ? 1 : 0);
-    const auto at = std::lower_bound(seen.begin(), seen.end(), key);
-    if (at != seen.end() && *at == key)
-      bar->line = false;
-    else
-      seen.insert(at, key);
-  }
+  std::vector<std::int64_t> covered;  // sorted keys of the crossing bars met so far
+  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
+    for (auto bar = layer->bars.rbegin(); bar != layer->bars.rend(); ++bar) {
+      if (!bar->line) continue;
+      const QPen& pen = layer->PenOf(*bar);
+      if (pen.style() == Qt::NoPen) continue;
+      const std::int64_t key = std::int64_t{bar->x} * 16 + widthClass(pen);
+      const auto at = std::lower_bound(covered.begin(), covered.end(), key);
+      if (at != covered.end() && *at == key) {
+        bar->line = false;
+        continue;
+      }
+      if (pen.style() != Qt::SolidLine) continue;
+      const std::int64_t margin = static_cast<std::int64_t>(pen.widthF()) + 2;
+      if (bar->top <= clip.top - margin && bar->bottom >= clip.bottom + margin)
+        covered.insert(at, key);
+    }
+}
 
-  for (const BarItem& bar : bars) {
+void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const LayerBars& layer) {
+  KeepObjects keep(*dc);
+  const bool incoming = Incoming(layer.layer);
+  const bool critical = Critical(layer.layer);
+  const int r = netpaint::NodeSizeOf(doc).half_height;
+  for (const BarItem& bar : layer.bars) {
     const CPertDot& node = *bar.node;
     const Span s = bar.span;
     const int x = bar.x;
-    const QPen& use = bar.done ? done : pen;
+    const QPen& use = layer.PenOf(bar);
     dc->SelectPen(use);
     if (bar.line) Stroke(*dc, x, bar.bottom, x, bar.top);
     if (!incoming || selector != 0) continue;
@@ -465,6 +535,15 @@ void NodeBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, BarLay
   }
 }
 
+// The layers drawn one after the other, with nothing between them.
+void NodeBarLayers(CPertDoc& doc, CDC* dc, const RECT& clip, int selector,
+                   std::initializer_list<BarLayer> layers) {
+  if (!dc || !doc.pert_prop) return;
+  std::vector<LayerBars> bars = CollectBars(doc, clip, selector, layers);
+  LeaveOutCoveredBars(bars, clip);
+  for (const LayerBars& layer : bars) DrawBarLayer(doc, dc, clip, selector, layer);
+}
+
 }  // namespace
 
 void CPertDoc::DrawNodeLines(CDC* dc, const RECT& clip) {
@@ -476,37 +555,29 @@ void CPertDoc::DrawCriticalNodeLines(CDC* dc, const RECT& clip) {
 }
 
 void CPertDoc::DrawInBars(CDC* dc, const RECT& clip, int selector) {
-  NodeBarLayer(*this, dc, clip, selector, BarLayer::kIn);
+  NodeBarLayers(*this, dc, clip, selector, {BarLayer::kIn});
 }
 
 void CPertDoc::DrawCriticalInBars(CDC* dc, const RECT& clip, int selector) {
-  NodeBarLayer(*this, dc, clip, selector, BarLayer::kCriticalIn);
+  NodeBarLayers(*this, dc, clip, selector, {BarLayer::kCriticalIn});
 }
 
 void CPertDoc::DrawOutBars(CDC* dc, const RECT& clip, int selector) {
-  NodeBarLayer(*this, dc, clip, selector, BarLayer::kOut);
+  NodeBarLayers(*this, dc, clip, selector, {BarLayer::kOut});
 }
 
 void CPertDoc::DrawCriticalOutBars(CDC* dc, const RECT& clip, int selector) {
-  NodeBarLayer(*this, dc, clip, selector, BarLayer::kCriticalOut);
+  NodeBarLayers(*this, dc, clip, selector, {BarLayer::kCriticalOut});
+}
+
+void CPertDoc::DrawNodeBars(CDC* dc, const RECT& clip, int selector) {
+  NodeBarLayers(*this, dc, clip, selector,
+                {BarLayer::kIn, BarLayer::kCriticalIn, BarLayer::kOut, BarLayer::kCriticalOut});
 }
 
 // ---- hop arcs ----
 
 namespace {
-
-// The rows whose line lies within `margin` units of the clip rectangle's top and bottom.
-Span RowsNear(const CPertDoc& doc, const RECT& clip, int margin) {
-  const std::int64_t pitch = std::max(doc.pert_prop->row_pitch, 1);
-  const std::int64_t y0 = doc.page.draw_origin.y;
-  // Row r's line lies at y0 + (r - 1) × pitch.
-  auto floorDiv = [](std::int64_t a, std::int64_t b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-  };
-  const std::int64_t first = floorDiv(std::int64_t{clip.top} - margin - y0 + pitch - 1, pitch) + 1;
-  const std::int64_t last = floorDiv(std::int64_t{clip.bottom} + margin - y0, pitch) + 1;
-  return {Sat(first), Sat(last)};
-}
 
 // The right half of the ellipse (x - 5, y - 4, x + 5, y + 4), from its bottom up to its top.
 void HopArc(CDC& dc, int x, int y) {
@@ -516,6 +587,91 @@ void HopArc(CDC& dc, int x, int y) {
   for (size_t i = 0; i < kArc.size(); ++i) points[i] = POINT{x + kArc[i].x, y + kArc[i].y};
   dc.Polyline(points.data(), static_cast<int>(points.size()));
 }
+
+// One hop arc: the background under it cleared, then the arc in the pen.
+void ClearedHopArc(CDC& dc, const QBrush& background, const QPen& pen, int x, int y) {
+  dc.SelectBrush(background);
+  dc.SelectPen(QPen(Qt::NoPen));
+  dc.Rectangle(x - 1, y - 4, x + 5, y + 4);
+  dc.SelectPen(pen);
+  HopArc(dc, x, y);
+}
+
+// The hop arcs of a layer, laid down as copies of one small picture per pen where that paints
+// the same pixels. An arc with its cleared box is the same few pixels wherever it stands: when
+// the context draws plainly (copy mode, no antialiasing, full opacity) onto a raster device
+// moved by whole pixels only, the arc painted once into a picture through a context like the
+// layer's and set down at each place gives what drawing it there gives. Anywhere else (a zoom,
+// a printer, a recording context) each arc is drawn.
+class HopArcPainter {
+ public:
+  HopArcPainter(CDC& dc, const QBrush& background)
+      : dc_(dc), background_(background), stamping_(Stampable(dc, background)) {}
+
+  void Draw(const QPen& pen, int key, int x, int y) {
+    const Stamp* stamp = stamping_ ? StampOf(pen, key) : nullptr;
+    if (!stamp) {
+      ClearedHopArc(dc_, background_, pen, x, y);
+      return;
+    }
+    QPainter& painter = *dc_.Painter();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(QPoint(x - stamp->origin, y - stamp->origin), stamp->image);
+  }
+
+ private:
+  struct Stamp {
+    int key;
+    int origin;  // where the arc's place lies in the picture, on both axes
+    QImage image;
+  };
+
+  static bool Stampable(CDC& dc, const QBrush& background) {
+    const QPainter* painter = dc.Painter();
+    if (!painter || !painter->isActive() || !painter->device() || !painter->paintEngine() ||
+        painter->paintEngine()->type() != QPaintEngine::Raster)
+      return false;
+    if (painter->device()->devicePixelRatio() != 1 || painter->opacity() != 1 ||
+        painter->renderHints().testFlag(QPainter::Antialiasing) ||
+        dc.GetROP2() != win::R2_COPYPEN || background.style() != Qt::SolidPattern ||
+        background.color().alpha() != 255)
+      return false;
+    const QTransform t = painter->deviceTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+           t.dy() == std::floor(t.dy());
+  }
+
+  // The picture of the arc in the pen, made at its first use; null when the pen is too wide
+  // for one or the picture would not measure as the device does.
+  const Stamp* StampOf(const QPen& pen, int key) {
+    for (const Stamp& s : stamps_)
+      if (s.key == key) return s.image.isNull() ? nullptr : &s;
+    Stamp stamp{key, 0, QImage()};
+    const qreal width = pen.style() == Qt::NoPen ? 0 : pen.widthF();
+    if (width <= 16) {
+      // The arc and its cleared box lie within 6 units of the place; the pen adds its width.
+      stamp.origin = 8 + static_cast<int>(std::ceil(width));
+      QImage image(2 * stamp.origin, 2 * stamp.origin, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter painter(&image);
+      painter.setRenderHints(dc_.Painter()->renderHints());
+      painter.translate(stamp.origin, stamp.origin);
+      CDC dc(&painter);
+      if (dc.GetDeviceCaps(win::LOGPIXELSX) == dc_.GetDeviceCaps(win::LOGPIXELSX)) {
+        ClearedHopArc(dc, background_, pen, 0, 0);
+        painter.end();
+        stamp.image = image;
+      }
+    }
+    stamps_.push_back(stamp);
+    return stamps_.back().image.isNull() ? nullptr : &stamps_.back();
+  }
+
+  CDC& dc_;
+  QBrush background_;
+  bool stamping_;
+  std::vector<Stamp> stamps_;
+};
 
 // A node bar that hop arcs may cross: its x, its node's row, the rows strictly inside it that
 // lie near the clip rectangle, its critical span and whether its node was done by the status
@@ -627,13 +783,10 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
     }
 
   KeepObjects keep(*dc);
-  dc->SelectBrush(QBrush(QColorFromRef(doc.color_set[CPertColorSet::kBackground])));
-  for (auto arc = arcs.rbegin(); arc != arcs.rend(); ++arc) {
-    dc->SelectPen(QPen(Qt::NoPen));
-    dc->Rectangle(arc->x - 1, arc->y - 4, arc->x + 5, arc->y + 4);
-    dc->SelectPen(pens[arc->pen]);
-    HopArc(*dc, arc->x, arc->y);
-  }
+  const QBrush background(QColorFromRef(doc.color_set[CPertColorSet::kBackground]));
+  HopArcPainter painter(*dc, background);
+  for (auto arc = arcs.rbegin(); arc != arcs.rend(); ++arc)
+    painter.Draw(pens[arc->pen], arc->pen, arc->x, arc->y);
 }
 
 }  // namespace
@@ -668,15 +821,19 @@ void VerticalVirtualLayer(CPertDoc& doc, CDC* dc, const RECT& clip, bool critica
   KeepObjects keep(*dc);
   const auto [pen, color] = InkOf(doc, critical, 3);
   const int r = netpaint::NodeSizeOf(doc).half_height;
-  for (const int w : NetworkDrawIndex::For(doc).vertical_virtuals) {
+  // The stroke stands at its nodes' x and its arrowhead reaches 10 to either side: nothing
+  // further off the clip rectangle's columns is drawn.
+  const std::int64_t x0 = doc.page.draw_origin.x;
+  std::vector<int> near;
+  NetworkDrawIndex::For(doc).VerticalVirtualsInX(std::int64_t{clip.left} - 10 - x0,
+                                                 std::int64_t{clip.right} + 10 - x0, near);
+  for (const int w : near) {
     const CPertJob* work = doc.tasks[static_cast<size_t>(w)];
     if (!work || (work->is_keywork != 0) != critical) continue;
     const CPertDot* start = NodeAt(doc, work->pert_predot);
     const CPertDot* end = NodeAt(doc, work->pert_postdot);
     if (!start || !end) continue;
     const int x = NodeX(doc, *start);
-    // The stroke stands at x and its arrowhead reaches 10 to either side: nothing further off
-    // the clip rectangle's columns is drawn.
     if (std::int64_t{x} + 10 < clip.left || std::int64_t{x} - 10 > clip.right) continue;
     const int y1 = doc.RowLineY(start->row);
     const int y2 = doc.RowLineY(end->row);

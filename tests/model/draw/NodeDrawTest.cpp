@@ -3,11 +3,16 @@
 // order of the layers and the pen switch.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <QPainter>
 #include <QString>
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "base/gdi/DC.h"
 #include "common/LayoutTestSupport.h"
 #include "common/RecordingDC.h"
 #include "common/SamplePlan.h"
@@ -108,6 +113,27 @@ class NodeDraw : public layouttest::TimeScaledPlanTest {
     p.doc.RebuildNodeLinks();
     ++p.doc.layout_generation;
   }
+  // Node n at x on a row with its outgoing bar (and its incoming one when `in`) over the rows
+  // first..last, done by the status date of StatusDate when `done`.
+  CPertDot* BarNode(int n, int x, int row, int first, int last, bool in, bool done) {
+    CPertDot* node = Node(n, x, row);
+    node->out_row_min = first;
+    node->out_row_max = last;
+    if (in) {
+      node->in_row_min = first;
+      node->in_row_max = last;
+    }
+    node->early_time = done ? 0 : 20 * 1440;
+    return node;
+  }
+  // The critical part of node n's incoming or outgoing bar.
+  void CriticalBar(int n, bool in, int first, int last) {
+    CPertDot* node = p.Node(n);
+    (in ? node->in_critical_row_min : node->out_critical_row_min) = first;
+    (in ? node->in_critical_row_max : node->out_critical_row_max) = last;
+  }
+  // The previous status date on day 10.
+  void StatusDate() { p.doc.last_current_time = p.doc.time_base().gczero_time + 10 * 86400; }
 
   TraceDC dc;
 };
@@ -278,6 +304,68 @@ TEST_F(NodeDraw, HopArcsWhereWorksPassABar) {
   }
 }
 
+// Where the context paints onto an image moved by whole pixels, the hop arcs are set down as
+// copies of one painted arc per pen. The picture must be the one the arcs drawn one by one give:
+// the reference replays, onto an image set up alike, what the layer asks of a context without
+// painter. Ten long works pass out bars of six nodes, some one unit apart so that their arcs
+// overlap, in the plain, critical and done pens; the clip cuts through arcs.
+TEST_F(NodeDraw, StampedHopArcsPaintWhatTheArcsDrawnOneByOnePaint) {
+  for (int row = 2; row <= 11; ++row) {
+    p.Add(10 + row, 30 + row, 10, row);
+    Node(10 + row, 0, row)->early_time = 20 * 1440;
+    Node(30 + row, 1000, row)->early_time = 20 * 1440;
+  }
+  const int xs[] = {480, 481, 486, 493, 500, 520};
+  for (int n = 1; n <= 6; ++n) {
+    p.Add(n, 7, 1, 1);
+    BarNode(n, xs[n - 1], 1, 1, 12, false, n == 5);
+  }
+  Node(7, 900, 1)->early_time = 30 * 1440;
+  CriticalBar(2, false, 3, 8);
+  CriticalBar(4, false, 1, 12);
+  StatusDate();
+  Changed();
+  const RECT clip{300, 110, 650, 390};
+  dc.ClearAll();
+  p.doc.DrawCrossingBridges(&dc, 0, clip);
+  ASSERT_GE(dc.polylines.size(), 20u);
+  std::vector<QColor> colours;
+  for (const auto& arc : dc.polylines) colours.push_back(arc.pen.color());
+  std::sort(colours.begin(), colours.end(),
+            [](const QColor& a, const QColor& b) { return a.rgb() < b.rgb(); });
+  EXPECT_GE(std::unique(colours.begin(), colours.end()) - colours.begin(), 2);
+
+  auto paint = [&](auto draw) {
+    QImage image(400, 320, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 240));
+    QPainter painter(&image);
+    painter.translate(-280, -100);
+    painter.setClipRect(QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
+    CDC context(&painter);
+    draw(context);
+    return image;
+  };
+  const QImage stamped = paint([&](CDC& context) { p.doc.DrawCrossingBridges(&context, 0, clip); });
+  const QImage literal = paint([&](CDC& context) {
+    size_t rect = 0;
+    size_t arc = 0;
+    for (const char step : dc.order) {
+      if (step == 'R') {
+        const auto& r = dc.rectangles[rect++];
+        context.SelectPen(r.pen);
+        context.SelectBrush(r.brush);
+        context.Rectangle(r.rect);
+      } else if (step == 'A') {
+        const auto& a = dc.polylines[arc++];
+        context.SelectPen(a.pen);
+        context.Polyline(a.points.data(), static_cast<int>(a.points.size()));
+      }
+    }
+  });
+  EXPECT_TRUE(stamped == literal);
+  EXPECT_FALSE(stamped == paint([](CDC&) {}));
+}
+
 // Out bars of three nodes at one x running from row 1 to row 20: where they cross the whole
 // clip rectangle only the last one is drawn (the others would be painted over by it); a clip
 // that shows an end of them draws every one.
@@ -300,6 +388,119 @@ TEST_F(NodeDraw, BarsAcrossTheClipAreDrawnOnce) {
   };
   EXPECT_EQ(barsAt(RECT{0, 200, 1000, 400}), 1);  // rows 1 to 20 lie at y 40 to 800
   EXPECT_EQ(barsAt(RECT{0, 0, 1000, 400}), 3);    // the bars' tops show
+}
+
+// The four layers of bars drawn together leave out a bar wherever a later one, of any layer and
+// colour but of the same width, crosses the clip rectangle at its x: in and out bars of nodes 9
+// and 5 units apart meet at one x. The picture through a small clip is the one every bar drawn
+// gives (a clip that shows the bars' ends leaves none out).
+TEST_F(NodeDraw, BarsOfAllLayersLeftOutUnderALaterBarOfTheirWidth) {
+  const int xs[] = {505, 496, 505, 514, 530};
+  for (int n = 1; n <= 5; ++n) {
+    p.Add(n, 10 + n, 1, n);
+    BarNode(n, xs[n - 1], n, 1, 20, true, n == 3);
+    Node(10 + n, 900, n)->early_time = 30 * 1440;
+  }
+  CriticalBar(4, true, 1, 20);
+  CriticalBar(5, false, 2, 20);
+  StatusDate();
+  Changed();
+  const RECT small{450, 300, 600, 500};  // rows 1 to 20 lie at y 40 to 800
+  auto linesAt = [&](const RECT& clip) {
+    dc.ClearAll();
+    p.doc.DrawNodeBars(&dc, clip, 0);
+    std::vector<int> xs;
+    for (const auto& line : dc.lines)
+      if (line.from.x == line.to.x) xs.push_back(line.from.x);
+    return xs;
+  };
+  const std::vector<int> all = linesAt(kEverywhere);
+  EXPECT_EQ(std::count(all.begin(), all.end(), 500), 3);  // in bars of 1 and 3, out bar of 2
+  const std::vector<int> few = linesAt(small);
+  EXPECT_EQ(std::count(few.begin(), few.end(), 500), 1);
+  EXPECT_LT(few.size(), all.size());
+
+  auto paint = [&](const RECT& clip) {
+    QImage image(200, 240, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 240));
+    QPainter painter(&image);
+    painter.translate(-420, -280);
+    painter.setClipRect(
+        QRect(small.left, small.top, small.right - small.left, small.bottom - small.top));
+    CDC context(&painter);
+    p.doc.DrawNodeBars(&context, clip, 0);
+    return image;
+  };
+  EXPECT_TRUE(paint(small) == paint(kEverywhere));
+}
+
+// The node layers find the nodes near a clip rectangle by their x and the rows their drawing
+// covers. On random plans (nodes on random rows with random spans of lines and bars, many
+// sharing an x, works on random rows) every layer painted through small clip rectangles gives
+// the pixels the layers painted over the whole diagram give there.
+TEST_F(NodeDraw, LayersThroughSmallClipsPaintWhatTheWholeDiagramPaintsThere) {
+  std::mt19937 random(7);
+  auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  prop().row_pitch = 120;  // a small clip rectangle may lie between two rows' lines
+  for (int plan = 0; plan < 3; ++plan) {
+    p.plan.Clear();
+    constexpr int kNodes = 80;
+    for (int w = 0; w < 120; ++w) {
+      const int from = pick(1, kNodes - 1);
+      p.Add(from, pick(from + 1, kNodes), 1, pick(1, 14), w % 9 == 0 ? 1 : 0);
+    }
+    auto span = [&](int& first, int& last) {
+      first = pick(1, 14);
+      last = pick(0, 3) == 0 ? first : pick(first, 14);
+    };
+    for (int n = 1; n <= kNodes; ++n) {
+      CPertDot* node = Node(n, pick(0, 40) * 50 + pick(0, 1) * 9, pick(1, 14));
+      span(node->row_min, node->row_max);
+      span(node->critical_row_min, node->critical_row_max);
+      span(node->in_row_min, node->in_row_max);
+      span(node->in_critical_row_min, node->in_critical_row_max);
+      span(node->out_row_min, node->out_row_max);
+      span(node->out_critical_row_min, node->out_critical_row_max);
+      node->early_time = pick(0, 20) * 1440;
+      node->critical = pick(0, 1);
+    }
+    StatusDate();
+    Changed();
+    for (const int graph : {0, 1}) {
+      prop().graph_draw = graph;
+      auto paint = [&](const RECT& clip, const QRect& device) {
+        QImage image(2100, 1700, QImage::Format_RGB32);
+        image.fill(QColor(250, 250, 240));
+        QPainter painter(&image);
+        painter.setClipRect(device);
+        CDC context(&painter);
+        if (graph == 0) {
+          p.doc.DrawNodeLines(&context, clip);
+          p.doc.DrawCriticalNodeLines(&context, clip);
+        } else {
+          p.doc.DrawVerticalVirtuals(&context, clip);
+          p.doc.DrawNodeBars(&context, clip, 0);
+          p.doc.DrawCrossingBridges(&context, 0, clip);
+          p.doc.DrawNodes(&context, clip);
+          p.doc.DrawNodeEntries(&context, clip);
+        }
+        return image;
+      };
+      const QRect whole(0, 0, 2100, 1700);
+      const QImage reference = paint(kEverywhere, whole);
+      for (int tile = 0; tile < 12; ++tile) {
+        const QRect device(pick(0, 1900), pick(0, 1500), pick(1, 200), pick(1, 200));
+        // As the view asks: the exposed pixels and a few around them.
+        const RECT clip{device.left() - 4, device.top() - 4, device.right() + 5,
+                        device.bottom() + 5};
+        const QImage painted = paint(clip, device);
+        EXPECT_TRUE(painted.copy(device) == reference.copy(device))
+            << "plan " << plan << " graph " << graph << " tile " << tile;
+      }
+    }
+  }
 }
 
 // The whole pass over the sample plan: bars under the works, node circles over them, the front

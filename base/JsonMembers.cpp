@@ -46,8 +46,12 @@ bool JsonMembers::Insert(std::uint32_t i) const {
 
 const JsonValue* JsonMembers::FindTaken(JsonKey key) const {
   for (std::uint32_t i = 0; i < next_; ++i) {
+    if (i < kKeptHashes && taken_hashes_[i] != key.hash()) continue;
     if (!NameIs(members_[i], key)) continue;
-    if (next_ < count_ && NameIs(members_[next_], key)) ++next_;
+    if (next_ < count_ && NameIs(members_[next_], key)) {
+      if (next_ < kKeptHashes) taken_hashes_[next_] = key.hash();
+      ++next_;
+    }
     return &members_[i].value;
   }
   return nullptr;

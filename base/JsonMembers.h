@@ -70,6 +70,19 @@ class JsonKey {
   std::uint32_t hash_;
 };
 
+// True when the `length` bytes at `a` and at `b` are the same. Names mostly run from 8 to 16
+// bytes: their first and last eight bytes cover them, compared without a call.
+inline bool JsonSameBytes(const char* a, const char* b, std::size_t length) {
+  if (a == b) return true;
+  if (length < 8 || length > 16) return std::memcmp(a, b, length) == 0;
+  std::uint64_t a0, b0, a1, b1;
+  std::memcpy(&a0, a, 8);
+  std::memcpy(&b0, b, 8);
+  std::memcpy(&a1, a + length - 8, 8);
+  std::memcpy(&b1, b + length - 8, 8);
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 // The members of one JSON object, indexed by name. Anything that is not an object has no
 // members. The object must outlive the index.
 class JsonMembers {
@@ -91,6 +104,8 @@ class JsonMembers {
   static constexpr std::uint32_t kMaxProbe = 24;
   // Members past this count are searched.
   static constexpr std::uint32_t kMaxIndexed = 1u << 16;
+  // The hashes of the names of this many members found in order are kept.
+  static constexpr std::uint32_t kKeptHashes = 64;
 
   struct Slot {
     std::uint32_t hash;
@@ -99,7 +114,7 @@ class JsonMembers {
 
   static bool NameIs(const JsonValue::Member& member, JsonKey key) {
     return member.name.GetStringLength() == key.length() &&
-           std::memcmp(member.name.GetString(), key.text(), key.length()) == 0;
+           JsonSameBytes(member.name.GetString(), key.text(), key.length());
   }
   // Adds member `i` unless a member of the same name is filed already; false when its probe
   // would run too long.
@@ -119,6 +134,9 @@ class JsonMembers {
   mutable std::uint32_t next_ = 0;
   mutable std::uint64_t taken_ = 0;
   mutable bool in_order_ = true;
+  // The hash of the name of each of the first members found in order (kKeptHashes of them): a
+  // name whose bit is taken is compared only with the members of its own hash.
+  mutable std::uint32_t taken_hashes_[kKeptHashes];
   mutable std::uint32_t indexed_ = 0;  // the members before this number are in the index
   mutable std::uint32_t mask_ = 0;     // slots - 1
   mutable Slot* slots_ = nullptr;
@@ -134,6 +152,7 @@ inline const JsonValue* JsonMembers::Find(JsonKey key) const {
     }
     if (next_ < count_ && NameIs(members_[next_], key)) {
       taken_ |= bit;
+      if (next_ < kKeptHashes) taken_hashes_[next_] = key.hash();
       return &members_[next_++].value;
     }
     in_order_ = false;

@@ -70,17 +70,30 @@ class JsonKey {
   std::uint32_t hash_;
 };
 
-// True when the `length` bytes at `a` and at `b` are the same. Names mostly run from 8 to 16
-// bytes: their first and last eight bytes cover them, compared without a call.
+// True when the `length` bytes at `a` and at `b` are the same. Names mostly run from 4 to 16
+// bytes: their first and last words cover them, compared without a call.
 inline bool JsonSameBytes(const char* a, const char* b, std::size_t length) {
   if (a == b) return true;
-  if (length < 8 || length > 16) return std::memcmp(a, b, length) == 0;
-  std::uint64_t a0, b0, a1, b1;
-  std::memcpy(&a0, a, 8);
-  std::memcpy(&b0, b, 8);
-  std::memcpy(&a1, a + length - 8, 8);
-  std::memcpy(&b1, b + length - 8, 8);
-  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  if (length > 16) return std::memcmp(a, b, length) == 0;
+  if (length >= 8) {
+    std::uint64_t a0, b0, a1, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&a1, a + length - 8, 8);
+    std::memcpy(&b1, b + length - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (length >= 4) {
+    std::uint32_t a0, b0, a1, b1;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&a1, a + length - 4, 4);
+    std::memcpy(&b1, b + length - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  for (std::size_t i = 0; i < length; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
 }
 
 // The members of one JSON object, indexed by name. Anything that is not an object has no
@@ -124,6 +137,14 @@ class JsonMembers {
   // those, and a later member of that name next in order is passed over. The members found in
   // order are no more than the names asked for, so the search stays short on any input.
   const JsonValue* FindTaken(JsonKey key) const;
+  // The member next in order, found under `key`.
+  const JsonValue* TakeNext(JsonKey key) const {
+    taken_ |= std::uint64_t{1} << (key.hash() & 63);
+    if (next_ < kKeptHashes) taken_hashes_[next_] = key.hash();
+    return &members_[next_++].value;
+  }
+  // Find past the member next in order: a name asked for again or out of order.
+  const JsonValue* FindOutOfOrder(JsonKey key) const;
   const JsonValue* Search(JsonKey key, std::uint32_t from) const;
 
   const JsonValue::Member* members_ = nullptr;
@@ -144,27 +165,11 @@ class JsonMembers {
   mutable Slot inline_slots_[kInlineSlots];
 };
 
+// The member next in order, found inline; everything else out of line.
 inline const JsonValue* JsonMembers::Find(JsonKey key) const {
   if (in_order_) {
     const std::uint64_t bit = std::uint64_t{1} << (key.hash() & 63);
-    if ((taken_ & bit) != 0) {
-      if (const JsonValue* found = FindTaken(key)) return found;
-    }
-    if (next_ < count_ && NameIs(members_[next_], key)) {
-      taken_ |= bit;
-      if (next_ < kKeptHashes) taken_hashes_[next_] = key.hash();
-      return &members_[next_++].value;
-    }
-    in_order_ = false;
-    BuildIndex();
+    if ((taken_ & bit) == 0 && next_ < count_ && NameIs(members_[next_], key)) return TakeNext(key);
   }
-  if (indexed_ != 0) {
-    for (std::uint32_t s = key.hash() & mask_;; s = (s + 1) & mask_) {
-      const Slot& slot = slots_[s];
-      if (slot.member == 0) break;
-      if (slot.hash == key.hash() && NameIs(members_[slot.member - 1], key))
-        return &members_[slot.member - 1].value;
-    }
-  }
-  return indexed_ == count_ ? nullptr : Search(key, indexed_);
+  return FindOutOfOrder(key);
 }

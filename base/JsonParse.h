@@ -1,8 +1,7 @@
 // A whole document text parsed into values. Plans run to tens of megabytes of text, so the
 // ordinary parse is built for speed: it parses the text in place, the strings of the values
 // pointing into its bytes (the parse rewrites them: escapes resolved, each string's end marked),
-// so no string is copied; and the values go into one block of memory set aside by the size of
-// the text, handed out by the system in large pages, so that filling it costs few page faults.
+// so no string is copied.
 //
 // The in-place parse refuses text that nests deeper than kMaxDepth levels, so that the recursive
 // parser never runs deep into the stack. Text it refuses is spoilt: a caller that wants the
@@ -12,7 +11,6 @@
 
 #include <QByteArray>
 #include <cstddef>
-#include <memory>
 
 #include "base/Json.h"
 
@@ -27,8 +25,7 @@ class JsonParsedText {
  public:
   static constexpr int kMaxDepth = 512;
 
-  JsonParsedText();
-  ~JsonParsedText();
+  JsonParsedText() = default;
   JsonParsedText(const JsonParsedText&) = delete;
   JsonParsedText& operator=(const JsonParsedText&) = delete;
 
@@ -39,15 +36,9 @@ class JsonParsedText {
   // Parses `text` with the iterative parser; the values own copies of their strings.
   JsonParseOutcome ParseChecked(const QByteArray& text);
 
-  const JsonValue& Root() const { return *document_; }
+  const JsonValue& Root() const { return document_; }
 
  private:
-  class Block;
-  // Drops the values of an earlier parse and makes an empty document over `block_`.
-  void Reset(std::size_t textSize);
-
   QByteArray text_;
-  std::unique_ptr<Block> block_;
-  std::unique_ptr<JsonAllocator> allocator_;
-  std::unique_ptr<JsonDocument> document_;
+  JsonDocument document_;  // declared after the bytes it points into, so it goes first
 };

@@ -25,10 +25,8 @@ QByteArray Nested(int depth) { return QByteArray(depth, '[') + "1" + QByteArray(
 
 }  // namespace
 
-// Large texts parse into the block of large pages, and past its end into ordinary chunks; small
-// ones into ordinary chunks only. Every one gives the values the checked parse gives.
+// Texts small and large give the values the checked parse gives.
 TEST(JsonParsedText, InPlaceGivesTheValuesOfTheCheckedParse) {
-  // Zeros four bytes apart make sixteen bytes of values each: far more than the block holds.
   QByteArray zeros = "[0";
   while (zeros.size() < (3 << 20)) zeros += ",0,0,0,0";
   zeros += "]";

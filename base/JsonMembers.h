@@ -70,27 +70,25 @@ class JsonKey {
   std::uint32_t hash_;
 };
 
+// True when the first and the last words of the `length` bytes at `a` and at `b` are the same:
+// all of them when `length` is between one and two words.
+template <class Word>
+bool JsonSameEnds(const char* a, const char* b, std::size_t length) {
+  Word a0, b0, a1, b1;
+  std::memcpy(&a0, a, sizeof(Word));
+  std::memcpy(&b0, b, sizeof(Word));
+  std::memcpy(&a1, a + length - sizeof(Word), sizeof(Word));
+  std::memcpy(&b1, b + length - sizeof(Word), sizeof(Word));
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 // True when the `length` bytes at `a` and at `b` are the same. Names mostly run from 4 to 16
 // bytes: their first and last words cover them, compared without a call.
 inline bool JsonSameBytes(const char* a, const char* b, std::size_t length) {
   if (a == b) return true;
   if (length > 16) return std::memcmp(a, b, length) == 0;
-  if (length >= 8) {
-    std::uint64_t a0, b0, a1, b1;
-    std::memcpy(&a0, a, 8);
-    std::memcpy(&b0, b, 8);
-    std::memcpy(&a1, a + length - 8, 8);
-    std::memcpy(&b1, b + length - 8, 8);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
-  if (length >= 4) {
-    std::uint32_t a0, b0, a1, b1;
-    std::memcpy(&a0, a, 4);
-    std::memcpy(&b0, b, 4);
-    std::memcpy(&a1, a + length - 4, 4);
-    std::memcpy(&b1, b + length - 4, 4);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
+  if (length >= 8) return JsonSameEnds<std::uint64_t>(a, b, length);
+  if (length >= 4) return JsonSameEnds<std::uint32_t>(a, b, length);
   for (std::size_t i = 0; i < length; ++i)
     if (a[i] != b[i]) return false;
   return true;

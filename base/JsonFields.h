@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
+#include <type_traits>
 
 #include "base/Json.h"
 #include "base/JsonConv.h"
@@ -48,6 +49,23 @@ void JsonWriteFieldValue(JsonWriter& out, const T& value) {
   out.Value(value);
 }
 
+// A member of the table with its value: numbers go out with their names in one piece.
+inline void JsonWriteField(JsonWriter& out, JsonKey key, BYTE value) {
+  out.Member(key.text(), key.length(), unsigned{value});
+}
+inline void JsonWriteField(JsonWriter& out, JsonKey key, double value) {
+  out.Member(key.text(), key.length(), std::isfinite(value) ? value : 0.0);
+}
+template <class T>
+void JsonWriteField(JsonWriter& out, JsonKey key, const T& value) {
+  if constexpr (std::is_same_v<T, POINT>) {
+    out.Key(key.text(), key.length());
+    JsonWriteFieldValue(out, value);
+  } else {
+    out.Member(key.text(), key.length(), value);
+  }
+}
+
 inline void JsonReadFieldValue(const JsonValue* member, std::int32_t& value) {
   value = member ? JsonNumberToInt32(*member) : 0;
 }
@@ -72,9 +90,7 @@ inline void JsonReadFieldValue(const JsonValue* member, POINT& value) {
 template <class Object, class Fields>
 void JsonWriteFields(JsonWriter& out, const Object& object, const Fields& fields) {
   std::apply(
-      [&](const auto&... field) {
-        ((out.Key(field.key.text()), JsonWriteFieldValue(out, object.*field.member)), ...);
-      },
+      [&](const auto&... field) { (JsonWriteField(out, field.key, object.*field.member), ...); },
       fields);
 }
 

@@ -46,11 +46,33 @@ bool JsonMembers::Insert(std::uint32_t i) const {
 
 const JsonValue* JsonMembers::FindTaken(JsonKey key) const {
   for (std::uint32_t i = 0; i < next_; ++i) {
+    if (i < kKeptHashes && taken_hashes_[i] != key.hash()) continue;
     if (!NameIs(members_[i], key)) continue;
-    if (next_ < count_ && NameIs(members_[next_], key)) ++next_;
+    if (next_ < count_ && NameIs(members_[next_], key)) TakeNext(key);
     return &members_[i].value;
   }
   return nullptr;
+}
+
+const JsonValue* JsonMembers::FindOutOfOrder(JsonKey key) const {
+  if (in_order_) {
+    const std::uint64_t bit = std::uint64_t{1} << (key.hash() & 63);
+    if ((taken_ & bit) != 0) {
+      if (const JsonValue* found = FindTaken(key)) return found;
+    }
+    if (next_ < count_ && NameIs(members_[next_], key)) return TakeNext(key);
+    in_order_ = false;
+    BuildIndex();
+  }
+  if (indexed_ != 0) {
+    for (std::uint32_t s = key.hash() & mask_;; s = (s + 1) & mask_) {
+      const Slot& slot = slots_[s];
+      if (slot.member == 0) break;
+      if (slot.hash == key.hash() && NameIs(members_[slot.member - 1], key))
+        return &members_[slot.member - 1].value;
+    }
+  }
+  return indexed_ == count_ ? nullptr : Search(key, indexed_);
 }
 
 const JsonValue* JsonMembers::Search(JsonKey key, std::uint32_t from) const {

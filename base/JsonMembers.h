@@ -70,6 +70,30 @@ class JsonKey {
   std::uint32_t hash_;
 };
 
+// True when the first and the last words of the `length` bytes at `a` and at `b` are the same:
+// all of them when `length` is between one and two words.
+template <class Word>
+bool JsonSameEnds(const char* a, const char* b, std::size_t length) {
+  Word a0, b0, a1, b1;
+  std::memcpy(&a0, a, sizeof(Word));
+  std::memcpy(&b0, b, sizeof(Word));
+  std::memcpy(&a1, a + length - sizeof(Word), sizeof(Word));
+  std::memcpy(&b1, b + length - sizeof(Word), sizeof(Word));
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
+// True when the `length` bytes at `a` and at `b` are the same. Names mostly run from 4 to 16
+// bytes: their first and last words cover them, compared without a call.
+inline bool JsonSameBytes(const char* a, const char* b, std::size_t length) {
+  if (a == b) return true;
+  if (length > 16) return std::memcmp(a, b, length) == 0;
+  if (length >= 8) return JsonSameEnds<std::uint64_t>(a, b, length);
+  if (length >= 4) return JsonSameEnds<std::uint32_t>(a, b, length);
+  for (std::size_t i = 0; i < length; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // The members of one JSON object, indexed by name. Anything that is not an object has no
 // members. The object must outlive the index.
 class JsonMembers {
@@ -91,6 +115,8 @@ class JsonMembers {
   static constexpr std::uint32_t kMaxProbe = 24;
   // Members past this count are searched.
   static constexpr std::uint32_t kMaxIndexed = 1u << 16;
+  // The hashes of the names of this many members found in order are kept.
+  static constexpr std::uint32_t kKeptHashes = 64;
 
   struct Slot {
     std::uint32_t hash;
@@ -99,7 +125,7 @@ class JsonMembers {
 
   static bool NameIs(const JsonValue::Member& member, JsonKey key) {
     return member.name.GetStringLength() == key.length() &&
-           std::memcmp(member.name.GetString(), key.text(), key.length()) == 0;
+           JsonSameBytes(member.name.GetString(), key.text(), key.length());
   }
   // Adds member `i` unless a member of the same name is filed already; false when its probe
   // would run too long.
@@ -109,6 +135,14 @@ class JsonMembers {
   // those, and a later member of that name next in order is passed over. The members found in
   // order are no more than the names asked for, so the search stays short on any input.
   const JsonValue* FindTaken(JsonKey key) const;
+  // The member next in order, found under `key`.
+  const JsonValue* TakeNext(JsonKey key) const {
+    taken_ |= std::uint64_t{1} << (key.hash() & 63);
+    if (next_ < kKeptHashes) taken_hashes_[next_] = key.hash();
+    return &members_[next_++].value;
+  }
+  // Find past the member next in order: a name asked for again or out of order.
+  const JsonValue* FindOutOfOrder(JsonKey key) const;
   const JsonValue* Search(JsonKey key, std::uint32_t from) const;
 
   const JsonValue::Member* members_ = nullptr;
@@ -119,6 +153,9 @@ class JsonMembers {
   mutable std::uint32_t next_ = 0;
   mutable std::uint64_t taken_ = 0;
   mutable bool in_order_ = true;
+  // The hash of the name of each of the first members found in order (kKeptHashes of them): a
+  // name whose bit is taken is compared only with the members of its own hash.
+  mutable std::uint32_t taken_hashes_[kKeptHashes];
   mutable std::uint32_t indexed_ = 0;  // the members before this number are in the index
   mutable std::uint32_t mask_ = 0;     // slots - 1
   mutable Slot* slots_ = nullptr;
@@ -126,26 +163,11 @@ class JsonMembers {
   mutable Slot inline_slots_[kInlineSlots];
 };
 
+// The member next in order, found inline; everything else out of line.
 inline const JsonValue* JsonMembers::Find(JsonKey key) const {
   if (in_order_) {
     const std::uint64_t bit = std::uint64_t{1} << (key.hash() & 63);
-    if ((taken_ & bit) != 0) {
-      if (const JsonValue* found = FindTaken(key)) return found;
-    }
-    if (next_ < count_ && NameIs(members_[next_], key)) {
-      taken_ |= bit;
-      return &members_[next_++].value;
-    }
-    in_order_ = false;
-    BuildIndex();
+    if ((taken_ & bit) == 0 && next_ < count_ && NameIs(members_[next_], key)) return TakeNext(key);
   }
-  if (indexed_ != 0) {
-    for (std::uint32_t s = key.hash() & mask_;; s = (s + 1) & mask_) {
-      const Slot& slot = slots_[s];
-      if (slot.member == 0) break;
-      if (slot.hash == key.hash() && NameIs(members_[slot.member - 1], key))
-        return &members_[slot.member - 1].value;
-    }
-  }
-  return indexed_ == count_ ? nullptr : Search(key, indexed_);
+  return FindOutOfOrder(key);
 }

@@ -52,7 +52,7 @@ class JsonKeySet {
       const std::uint16_t entry = slot_[s];
       if (entry == 0) return -1;
       const std::size_t i = entry - 1u;
-      if (hash_[i] == hash && length_[i] == length && SameBytes(text_[i], text, length))
+      if (hash_[i] == hash && length_[i] == length && JsonSameBytes(text_[i], text, length))
         return static_cast<int>(i);
     }
   }
@@ -63,18 +63,6 @@ class JsonKeySet {
     for (std::size_t k = 0; k < length; ++k)
       if (text_[i][k] != text[k]) return false;
     return true;
-  }
-
-  // Names mostly run from 8 to 16 bytes: their first and last eight bytes cover them.
-  static bool SameBytes(const char* a, const char* b, std::size_t length) {
-    if (a == b) return true;
-    if (length < 8 || length > 16) return std::memcmp(a, b, length) == 0;
-    std::uint64_t a0, b0, a1, b1;
-    std::memcpy(&a0, a, 8);
-    std::memcpy(&b0, b, 8);
-    std::memcpy(&a1, a + length - 8, 8);
-    std::memcpy(&b1, b + length - 8, 8);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
   }
 
   std::array<const char*, N> text_{};

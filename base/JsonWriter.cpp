@@ -55,6 +55,24 @@ bool JsonTextWriter::Quoted(const char* text, std::size_t length) {
   return EndValue(true);
 }
 
+bool JsonTextWriter::NameAndRaw(const char* name, std::size_t nameLength, const char* text,
+                                std::size_t length) {
+  RAPIDJSON_ASSERT(level_stack_.GetSize() != 0 && !level_stack_.template Top<Level>()->inArray);
+  Prefix(rapidjson::kStringType);
+  // The colon the value's own prefix would put.
+  ++level_stack_.template Top<Level>()->valueCount;
+  char* out = os_->Claim(nameLength + length + 3);
+  *out++ = '"';
+  std::memcpy(out, name, nameLength);
+  out += nameLength;
+  *out++ = '"';
+  *out++ = ':';
+  std::memcpy(out, text, length);
+  out += length;
+  os_->Commit(out);
+  return true;
+}
+
 namespace {
 
 // The escapes of RapidJSON's writer: the short forms where JSON has them, \u00XX with capital
@@ -150,41 +168,59 @@ void JsonWriter::Key(const char* key) {
   Check(writer_.Quoted(key, std::strlen(key)));
 }
 
-void JsonWriter::Value(int value) {
-  char text[16];
-  const char* end = rapidjson::internal::i32toa(value, text);
-  Check(writer_.Raw(text, static_cast<std::size_t>(end - text), rapidjson::kNumberType));
+std::size_t JsonWriter::NumberText(int value, char* text) {
+  return static_cast<std::size_t>(rapidjson::internal::i32toa(value, text) - text);
 }
 
-void JsonWriter::Value(unsigned value) {
-  char text[16];
-  const char* end = rapidjson::internal::u32toa(value, text);
-  Check(writer_.Raw(text, static_cast<std::size_t>(end - text), rapidjson::kNumberType));
+std::size_t JsonWriter::NumberText(unsigned value, char* text) {
+  return static_cast<std::size_t>(rapidjson::internal::u32toa(value, text) - text);
 }
 
-void JsonWriter::Value(std::int64_t value) {
-  char text[24];
-  const char* end = rapidjson::internal::i64toa(value, text);
-  Check(writer_.Raw(text, static_cast<std::size_t>(end - text), rapidjson::kNumberType));
+std::size_t JsonWriter::NumberText(std::int64_t value, char* text) {
+  return static_cast<std::size_t>(rapidjson::internal::i64toa(value, text) - text);
 }
 
-void JsonWriter::Value(std::uint64_t value) {
-  char text[24];
-  const char* end = rapidjson::internal::u64toa(value, text);
-  Check(writer_.Raw(text, static_cast<std::size_t>(end - text), rapidjson::kNumberType));
+std::size_t JsonWriter::NumberText(std::uint64_t value, char* text) {
+  return static_cast<std::size_t>(rapidjson::internal::u64toa(value, text) - text);
 }
 
-void JsonWriter::Value(double value) {
+std::size_t JsonWriter::NumberText(double value, char* text) {
   // Most reals of a plan are whole numbers (0, -1, 100): written as the writer writes them, the
   // integer and ".0", without the general shortest-digits search. Negative zero keeps its sign
   // through the general path.
-  if (value >= -2147483648.0 && value <= 2147483647.0 && value == std::trunc(value) &&
-      !(value == 0 && std::signbit(value))) {
-    char text[16];
-    char* end = rapidjson::internal::i32toa(static_cast<std::int32_t>(value), text);
-    *end++ = '.';
-    *end++ = '0';
-    Check(writer_.Raw(text, static_cast<std::size_t>(end - text), rapidjson::kNumberType));
+  if (!(value >= -2147483648.0 && value <= 2147483647.0 && value == std::trunc(value) &&
+        !(value == 0 && std::signbit(value))))
+    return 0;
+  char* end = rapidjson::internal::i32toa(static_cast<std::int32_t>(value), text);
+  *end++ = '.';
+  *end++ = '0';
+  return static_cast<std::size_t>(end - text);
+}
+
+void JsonWriter::Value(int value) {
+  char text[kNumberText];
+  Raw(text, NumberText(value, text));
+}
+
+void JsonWriter::Value(unsigned value) {
+  char text[kNumberText];
+  Raw(text, NumberText(value, text));
+}
+
+void JsonWriter::Value(std::int64_t value) {
+  char text[kNumberText];
+  Raw(text, NumberText(value, text));
+}
+
+void JsonWriter::Value(std::uint64_t value) {
+  char text[kNumberText];
+  Raw(text, NumberText(value, text));
+}
+
+void JsonWriter::Value(double value) {
+  char text[kNumberText];
+  if (const std::size_t n = NumberText(value, text)) {
+    Raw(text, n);
     return;
   }
   Check(writer_.Double(value));

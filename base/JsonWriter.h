@@ -76,6 +76,9 @@ class JsonTextWriter : public rapidjson::Writer<JsonTextStream> {
     os_->Commit(out + N + 1);
     return EndValue(true);
   }
+  // A member of an object: its name (plain characters) and the text of its value (a number),
+  // each as it stands, with the separators the writer puts between them.
+  bool NameAndRaw(const char* name, std::size_t nameLength, const char* text, std::size_t length);
   // A UTF-8 text, escaped as RapidJSON's writer escapes it.
   bool Text(const char* text, std::size_t length);
   // A UTF-16 text: converted to UTF-8 as QString::toUtf8 converts it, then escaped the same
@@ -93,6 +96,7 @@ class JsonWriter {
   void EndArray() { Check(writer_.EndArray()); }
   // A member name written in the program: plain characters that need no escaping.
   void Key(const char* key);
+  void Key(const char* key, std::size_t length) { Check(writer_.Quoted(key, length)); }
 
   // Values: the overloads mirror the value types of RapidJSON's DOM.
   void Value(int value);
@@ -109,10 +113,21 @@ class JsonWriter {
   // A value built as a DOM, written as its own writer would write it.
   void Value(const JsonValue& value) { Check(value.Accept(writer_)); }
 
-  // A member whose name is written in the program.
+  // A member whose name is written in the program. A number goes out with its name in one
+  // piece.
   template <std::size_t N, typename T>
   void Member(const char (&key)[N], const T& value) {
-    Check(writer_.Quoted(key));
+    Member(key, N - 1, value);
+  }
+  // The same for a name of `length` plain characters.
+  template <typename T>
+  void Member(const char* key, std::size_t length, const T& value) {
+    char text[kNumberText];
+    if (const std::size_t n = NumberText(value, text)) {
+      Check(writer_.NameAndRaw(key, length, text, n));
+      return;
+    }
+    Check(writer_.Quoted(key, length));
     Value(value);
   }
 
@@ -123,6 +138,23 @@ class JsonWriter {
   QByteArray Take() { return stream_.Take(); }
 
  private:
+  static constexpr std::size_t kNumberText = 24;
+  // The text of a number as the writer spells it, into `text` (kNumberText bytes); its length,
+  // or 0 for a value these do not spell (a real that is no whole number, anything but a
+  // number). The overloads mirror those of Value.
+  static std::size_t NumberText(int value, char* text);
+  static std::size_t NumberText(unsigned value, char* text);
+  static std::size_t NumberText(std::int64_t value, char* text);
+  static std::size_t NumberText(std::uint64_t value, char* text);
+  static std::size_t NumberText(double value, char* text);
+  static std::size_t NumberText(bool, char*) { return 0; }
+  template <typename T>
+  static std::size_t NumberText(const T&, char*) {
+    return 0;
+  }
+  void Raw(const char* text, std::size_t length) {
+    Check(writer_.Raw(text, length, rapidjson::kNumberType));
+  }
   void Check(bool accepted) { ok_ = ok_ && accepted; }
 
   JsonTextStream stream_;

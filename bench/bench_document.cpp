@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "base/Json.h"
+#include "base/JsonParse.h"
 #include "bench/GeneratedPlan.h"
 #include "storage/7zDocArchive.h"
 #include "storage/DocumentFile.h"
@@ -36,13 +37,33 @@ void BM_WriteJson(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+// A copy of the text for each parse: the parse rewrites the bytes it is given.
+QByteArray FreshCopy(benchmark::State& state, const QByteArray& text) {
+  state.PauseTiming();
+  QByteArray copy(text.constData(), text.size());
+  state.ResumeTiming();
+  return copy;
+}
+
+// The text parsed as the open road parses it, then read into an empty document.
 void BM_ReadJson(benchmark::State& state) {
   const QByteArray text = ScheduledPlan(static_cast<int>(state.range(0)))->WriteJson();
   for (auto _ : state) {
+    QByteArray copy = FreshCopy(state, text);
     EmptiedDoc doc;
-    JsonDocument root;
-    root.Parse(text.constData(), static_cast<size_t>(text.size()));
-    if (!doc.ReadJson(root)) state.SkipWithError("the reader refused the plan");
+    JsonParsedText parsed;
+    if (!parsed.ParseInPlace(std::move(copy))) state.SkipWithError("the text did not parse");
+    if (!doc.ReadJson(parsed.Root())) state.SkipWithError("the reader refused the plan");
+  }
+}
+
+// The parse alone.
+void BM_ParseJson(benchmark::State& state) {
+  const QByteArray text = ScheduledPlan(static_cast<int>(state.range(0)))->WriteJson();
+  for (auto _ : state) {
+    QByteArray copy = FreshCopy(state, text);
+    JsonParsedText parsed;
+    if (!parsed.ParseInPlace(std::move(copy))) state.SkipWithError("the text did not parse");
   }
 }
 
@@ -71,6 +92,7 @@ void BM_OpenNdx(benchmark::State& state) {
 
 BENCHMARK(BM_WriteJson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadJson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseJson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveNdx)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenNdx)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -22,77 +22,17 @@ namespace documentfile {
 
 namespace {
 
-struct ParseOutcome {
-  bool ok = false;
-  int code = 0;
-  std::size_t offset = 0;
-};
-
-// Hands a parse on to a document while nesting stays within kMaxDepth levels, so that the
-// recursive parser never runs deep into the stack; deeper input stops the parse.
-class DepthBoundedHandler {
- public:
-  static constexpr int kMaxDepth = 512;
-
-  explicit DepthBoundedHandler(JsonDocument& document) : document_(document) {}
-
-  bool Null() { return document_.Null(); }
-  bool Bool(bool b) { return document_.Bool(b); }
-  bool Int(int i) { return document_.Int(i); }
-  bool Uint(unsigned u) { return document_.Uint(u); }
-  bool Int64(std::int64_t i) { return document_.Int64(i); }
-  bool Uint64(std::uint64_t u) { return document_.Uint64(u); }
-  bool Double(double d) { return document_.Double(d); }
-  bool RawNumber(const char* str, rapidjson::SizeType length, bool copy) {
-    return document_.RawNumber(str, length, copy);
+// The bytes of the file: the archive extracted with the current password, else the file as it
+// stands (plain text). False, after the message, when the file cannot be read.
+bool ReadFileText(C7zDocArchive& archive, const QString& path, QByteArray& text) {
+  if (archive.ExtractFromFile(path, archivepasswords::CurrentArchivePassword(), text)) return true;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    AfxMessageBox(QString::fromUtf8(kOpenFailedText), win::MB_OK);
+    return false;
   }
-  bool String(const char* str, rapidjson::SizeType length, bool copy) {
-    return document_.String(str, length, copy);
-  }
-  bool Key(const char* str, rapidjson::SizeType length, bool copy) {
-    return document_.Key(str, length, copy);
-  }
-  bool StartObject() { return ++depth_ <= kMaxDepth && document_.StartObject(); }
-  bool EndObject(rapidjson::SizeType count) {
-    --depth_;
-    return document_.EndObject(count);
-  }
-  bool StartArray() { return ++depth_ <= kMaxDepth && document_.StartArray(); }
-  bool EndArray(rapidjson::SizeType count) {
-    --depth_;
-    return document_.EndArray(count);
-  }
-
- private:
-  JsonDocument& document_;
-  int depth_ = 0;
-};
-
-// Parses the text as one strict JSON value; the text ends at its first zero byte. Plans nest a
-// few levels, and the recursive parser reads them fastest; a text it does not take (damaged, or
-// nested deeper than the bound) is parsed again by the iterative parser, which cannot exhaust
-// the stack and whose outcome, error and offset included, is the one reported. The values own
-// copies of their strings: parsing in place would write the whole text again for little gain.
-ParseOutcome ParseText(const QByteArray& text, JsonDocument& root) {
-  bool fast = false;
-  auto parse = [&text, &fast](JsonDocument& document) {
-    rapidjson::Reader reader;
-    rapidjson::StringStream stream(text.constData());
-    DepthBoundedHandler handler(document);
-    fast = !reader.Parse<rapidjson::kParseDefaultFlags>(stream, handler).IsError();
-    return fast;
-  };
-  root.Populate(parse);
-  ParseOutcome outcome;
-  if (fast) {
-    outcome.ok = true;
-    return outcome;
-  }
-  root.Parse<rapidjson::kParseIterativeFlag>(text.constData());
-  outcome.ok = !root.HasParseError();
-  outcome.code = static_cast<int>(root.GetParseError());
-  outcome.offset = root.GetErrorOffset();
-  return outcome;
+  text = file.readAll();
+  return true;
 }
 
 // Makes the new archive keep the permissions of the file it replaces.
@@ -113,27 +53,22 @@ void SyncFolderOf(const QString& path) {
 
 }  // namespace
 
-bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, QByteArray& text,
-                      JsonDocument& root) {
-  if (!archive.ExtractFromFile(path, archivepasswords::CurrentArchivePassword(), text)) {
-    // Not an archive with the current password (or no library): the file may be plain text.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-      AfxMessageBox(QString::fromUtf8(kOpenFailedText), win::MB_OK);
-      return false;
-    }
-    text = file.readAll();
-  }
+bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, JsonParsedText& parsed) {
+  QByteArray text;
+  if (!ReadFileText(archive, path, text)) return false;
+  if (parsed.ParseInPlace(std::move(text))) return true;
 
-  const ParseOutcome first = ParseText(text, root);
+  // The fast parse refused the text and spoilt it on the way: the file is read again for the
+  // checked parse, which takes any depth and gives the verdict reported.
+  if (!ReadFileText(archive, path, text)) return false;
+  const JsonParseOutcome first = parsed.ParseChecked(text);
   if (first.ok) return true;
 
   // An archive written with the older password reads as bytes that do not parse.
   QByteArray older;
-  if (archive.ExtractFromFile(path, archivepasswords::OldArchivePassword(), older)) {
-    text = std::move(older);
-    if (ParseText(text, root).ok) return true;
-  }
+  if (archive.ExtractFromFile(path, archivepasswords::OldArchivePassword(), older) &&
+      parsed.ParseChecked(older).ok)
+    return true;
   AfxMessageBox(QString::fromUtf8(kFormatErrorText)
                     .arg(first.code)
                     .arg(static_cast<qulonglong>(first.offset)),

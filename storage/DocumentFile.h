@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "base/Json.h"
+#include "base/JsonParse.h"
 
 class C7zDocArchive;
 
@@ -18,14 +18,13 @@ namespace documentfile {
 inline constexpr const char* kTempSuffix = ".korvane_tmp";
 
 // Open road up to the parsed value. Extracts the file with the current password, else reads
-// it as plain bytes, and parses the text (strict JSON, ending at its first zero byte). When
-// that does not parse, the archive is extracted again with the old password and that text
-// parsed instead. On success `root` holds the value, which owns its strings, and `text` the
-// bytes it was parsed from. Failures show "ndx文件打开失败！" (the plain read cannot open
-// the file) or "ndx文件格式有错！错误编码%d 位置%d" with the first parse's error code and byte
-// offset, and answer false.
-bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, QByteArray& text,
-                      JsonDocument& root);
+// it as plain bytes, and parses the text (strict JSON, ending at its first zero byte) in place
+// into `parsed`. Text the fast parse refuses is read again and parsed by the checked parser;
+// when that does not parse either, the archive is extracted with the old password and that text
+// parsed instead. Failures show "ndx文件打开失败！" (the plain read cannot open the file) or
+// "ndx文件格式有错！错误编码%d 位置%d" with the checked parse's error code and byte offset for
+// the text of the current password, and answer false.
+bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, JsonParsedText& parsed);
 
 // Safe-save road: removes a temporary left by an earlier save, compresses the text into
 // path + kTempSuffix with the current password (the container flushes and tests it), then

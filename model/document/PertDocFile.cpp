@@ -10,12 +10,10 @@
 #include "storage/StorageTexts.h"
 
 bool CPertDoc::OpenNativeDocument(const QString& path) {
-  QByteArray text;
-  JsonDocument root;
-  if (!documentfile::ReadDocumentJson(C7zDocArchive::GetForThread(), path, text, root))
-    return false;
+  JsonParsedText parsed;
+  if (!documentfile::ReadDocumentJson(C7zDocArchive::GetForThread(), path, parsed)) return false;
   try {
-    return ReadJson(root);
+    return ReadJson(parsed.Root());
   } catch (const std::exception&) {
     // The text parsed but its content is damaged (a value of an unexpected type, a node that
     // does not exist, a cycle of works): the file is refused with the format message.

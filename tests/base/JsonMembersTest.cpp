@@ -145,3 +145,17 @@ TEST(JsonMembers, ReadersAskingInWrittenOrderFindTheFirstMemberOfEachName) {
     }
   }
 }
+
+// Names are compared word by word: a difference in any byte of a name of any length counts.
+TEST(JsonMembers, SameBytesSeesADifferenceAtEveryPlaceOfEveryLength) {
+  const std::string text = "abcdefghijklmnopqrstuvwxyz";
+  for (std::size_t length = 0; length <= 20; ++length) {
+    const std::string a = text.substr(0, length);
+    EXPECT_TRUE(JsonSameBytes(a.data(), std::string(a).data(), length)) << length;
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string b = a;
+      b[at] = 'X';
+      EXPECT_FALSE(JsonSameBytes(a.data(), b.data(), length)) << length << " at " << at;
+    }
+  }
+}

@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include "base/Json.h"
+#include "base/JsonParse.h"
+#include "common/JsonTestSupport.h"
 #include "common/TestSupport.h"
 #include "storage/7zDocArchive.h"
 #include "storage/DocumentFile.h"
@@ -130,10 +131,9 @@ TEST_F(BackupIndexTest, TheCopyIsAnArchiveThatOpensAndReplacesTheOldOne) {
   const QByteArray text = R"({"version":1,"works":[]})";
   ASSERT_TRUE(backupindex::WriteCopy(text, copy));
   EXPECT_FALSE(QFile::exists(copy + ".tmp"));
-  QByteArray read;
-  JsonDocument root;
-  ASSERT_TRUE(documentfile::ReadDocumentJson(C7zDocArchive::GetForThread(), copy, read, root));
-  EXPECT_EQ(read, text);
+  JsonParsedText parsed;
+  ASSERT_TRUE(documentfile::ReadDocumentJson(C7zDocArchive::GetForThread(), copy, parsed));
+  EXPECT_EQ(testsupport::ToText(parsed.Root()), text.toStdString());
 }
 
 TEST_F(BackupIndexTest, AFailedWriteLeavesThePreviousCopyAsItWas) {

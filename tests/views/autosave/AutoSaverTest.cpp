@@ -7,6 +7,7 @@
 #include <atomic>
 #include <latch>
 
+#include "common/JsonTestSupport.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/settings/PertProjectInfo.h"
@@ -182,11 +183,10 @@ TEST_F(AutoSaverTest, TheWorkerWritesAnArchiveThatOpensAsThePlan) {
   saver->SetDataFolder(Folder());
   ASSERT_TRUE(saver->Tick());
   CAutoSaver::JoinAll();
-  QByteArray text;
-  JsonDocument root;
+  JsonParsedText parsed;
   ASSERT_TRUE(documentfile::ReadDocumentJson(C7zDocArchive::GetForThread(),
-                                             Folder() + "plan.ndx.temp", text, root));
-  EXPECT_EQ(text, doc_.WriteJson());
+                                             Folder() + "plan.ndx.temp", parsed));
+  EXPECT_EQ(testsupport::ToText(parsed.Root()), doc_.WriteJson().toStdString());
   EXPECT_FALSE(QFile::exists(Folder() + "plan.ndx.temp.tmp"));
 }
 

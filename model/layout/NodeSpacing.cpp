@@ -421,4 +421,35 @@ void SpaceNodesPairwise(PlainNodeLine& line, const std::vector<SpacedNode>& scan
     }
 }
 
+// ---- rows ----
+
+bool SameRangeOrder(const std::vector<int>& oldMin, const std::vector<int>& oldMax,
+                    const std::vector<int>& newMin, const std::vector<int>& newMax) {
+  const size_t n = oldMin.size();
+  if (oldMax.size() != n || newMin.size() != n || newMax.size() != n) return false;
+  if (n < 2) return true;
+  const auto [lowMin, highMin] = std::minmax_element(oldMin.begin() + 1, oldMin.end());
+  const auto [lowMax, highMax] = std::minmax_element(oldMax.begin() + 1, oldMax.end());
+  const std::int64_t low = std::min(*lowMin, *lowMax);
+  const std::int64_t span = std::int64_t{std::max(*highMin, *highMax)} - low + 1;
+  if (span > static_cast<std::int64_t>(4 * n) + 4096) return false;
+  // image[v - low]: the end an old end v became, one for every v.
+  constexpr std::int64_t kUnset = std::numeric_limits<std::int64_t>::min();
+  std::vector<std::int64_t> image(static_cast<size_t>(span), kUnset);
+  auto maps = [&image, low](int from, int to) {
+    std::int64_t& value = image[static_cast<size_t>(from - low)];
+    if (value == kUnset) value = to;
+    return value == to;
+  };
+  for (size_t k = 1; k < n; ++k)
+    if (!maps(oldMin[k], newMin[k]) || !maps(oldMax[k], newMax[k])) return false;
+  std::int64_t last = kUnset;
+  for (const std::int64_t value : image) {
+    if (value == kUnset) continue;
+    if (last != kUnset && value <= last) return false;
+    last = value;
+  }
+  return true;
+}
+
 }  // namespace layout

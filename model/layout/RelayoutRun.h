@@ -11,7 +11,9 @@
 // writes, the second one writes everything again for the same works (the x and visibility of
 // the works, the margins; the rectangles are computed from the nodes), except the node rows: a
 // node keeps its row when no work offers a nearer one. So ReadRows assigns the node rows of the
-// first positions before it reads the rows.
+// first positions before it reads the rows. The rows reach the x only through which row ranges
+// of two nodes meet: the second Positions takes the row ranges again and keeps the x of the first
+// when every two ranges still meet as they did (an opened row mostly moves whole rows apart).
 #pragma once
 
 #include <memory>
@@ -43,6 +45,8 @@ class RelayoutRun {
   // Positions gave (the nodes take them in Finish).
   const network::WorkTable& Works() const;
   const std::vector<int>& NodeX() const;
+  // How often Positions took the x (a second Positions that keeps them does not count).
+  int XTakings() const;
 
  private:
   struct State;

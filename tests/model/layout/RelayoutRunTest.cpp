@@ -43,13 +43,16 @@ TEST(RelayoutRun, PositionsAndFinishAreTheWholeRelayout) {
 }
 
 // A row opened after the positions, the rows read again and the positions taken again end as a
-// whole relayout, the row opened and another whole relayout.
+// whole relayout, the row opened and another whole relayout: whether the second positions keep
+// the x of the first (the row ranges of the nodes meet as before) or take them again.
 TEST(RelayoutRun, RowsChangedBetweenTheStepsEndAsTwoRelayouts) {
   FixedTextMeasurer measurer(6, 12);
   TextMeasure::Scoped scoped(&measurer);
   std::mt19937 choose(5);
-  for (unsigned seed = 0; seed < 300; ++seed) {
-    Twins t(seed, 3 + static_cast<int>(seed % 10));
+  int kept = 0;
+  int retaken = 0;
+  for (unsigned seed = 0; seed < 600; ++seed) {
+    Twins t(seed, 3 + static_cast<int>(seed % 14));
     if (t.a.tasks.size() < 2) continue;
     // Every other time a row is opened at a work that starts at the first node, whose row the
     // end node rows look at.
@@ -67,12 +70,57 @@ TEST(RelayoutRun, RowsChangedBetweenTheStepsEndAsTwoRelayouts) {
     run.ReadRows();
     run.Positions();
     run.Finish();
+    (run.XTakings() == 1 ? kept : retaken) += 1;
 
     t.b.Relayout();
     t.b.InsertRowAt(index, lower);
     t.b.Relayout();
     ASSERT_EQ(FirstDifference(Snapshot(t.a), Snapshot(t.b)), "") << "seed " << seed;
   }
+  EXPECT_GT(kept, 100);
+  EXPECT_GT(retaken, 50);
+}
+
+// Rows changed between the steps in any other way: spread apart by one increasing map (the
+// ranges meet as before), or some works moved to random rows.
+TEST(RelayoutRun, AnyRowChangeBetweenTheStepsEndsAsTwoRelayouts) {
+  FixedTextMeasurer measurer(6, 12);
+  TextMeasure::Scoped scoped(&measurer);
+  std::mt19937 choose(17);
+  int kept = 0;
+  int retaken = 0;
+  for (unsigned seed = 0; seed < 400; ++seed) {
+    Twins t(seed, 3 + static_cast<int>(seed % 14));
+    if (t.a.tasks.size() < 2) continue;
+    const bool spread = seed % 2 == 0;
+    const int stretch = 1 + static_cast<int>(choose() % 3);
+    const int offset = static_cast<int>(choose() % 4);
+    std::vector<int> rows;
+    for (size_t i = 1; i < t.a.tasks.size(); ++i) {
+      const int row = t.a.tasks[i]->pert_row;
+      rows.push_back(spread              ? row * stretch + offset
+                     : choose() % 4 == 0 ? 1 + static_cast<int>(choose() % 12)
+                                         : row);
+    }
+    auto change = [&rows](CPertDoc& doc) {
+      for (size_t i = 1; i < doc.tasks.size(); ++i) doc.tasks[i]->pert_row = rows[i - 1];
+    };
+
+    layout::RelayoutRun run(t.a);
+    run.Positions();
+    change(t.a);
+    run.ReadRows();
+    run.Positions();
+    run.Finish();
+    (run.XTakings() == 1 ? kept : retaken) += 1;
+
+    t.b.Relayout();
+    change(t.b);
+    t.b.Relayout();
+    ASSERT_EQ(FirstDifference(Snapshot(t.a), Snapshot(t.b)), "") << "seed " << seed;
+  }
+  EXPECT_GT(kept, 150);
+  EXPECT_GT(retaken, 50);
 }
 
 // In the single-code form the end node rows keep a row that no critical work offers any more:

@@ -606,8 +606,8 @@ void RelayoutRun::Positions() {
   // Rows reach the x only through which row ranges of two nodes meet. When the rows changed
   // since the last positions but every two ranges meet as they did, the x stay as they are.
   if (state_->positionsTaken &&
-      (!rows ||
-       layout::SameRangeOrder(state_->taken_min, state_->taken_max, nodes.row_min, nodes.row_max)))
+      (!rows || layout::RangesMeetAsBefore(state_->taken_min, state_->taken_max, nodes.row_min,
+                                           nodes.row_max)))
     return;
   state_->positionsTaken = true;
   ++state_->x_takings;

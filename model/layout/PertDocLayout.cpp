@@ -521,15 +521,24 @@ const std::vector<int>& RelayoutRun::NodeX() const { return state_->nodes.x; }
 
 int RelayoutRun::XTakings() const { return state_->x_takings; }
 
-void RelayoutRun::ReadRows() {
+void RelayoutRun::AssignRowsOfPositions() {
   // The node rows of the positions taken so far, as a whole relayout leaves them: a node keeps
-  // its row when no work offers one, so the next rows start from these.
-  if (!state_->stopped) {
-    if (state_->rows &&
-        (doc_.pert_prop->graph_draw || state_->form == DiagramForm::kSecondSingleCode))
-      network::AssignNodeRows(doc_, state_->works.table, state_->nodes);
-    network::AssignEndNodeRows(doc_, state_->works.table, state_->nodes);
-  }
+  // its row when no work offers one, so the next rows start from these. Finish gives the rest
+  // of what AssignNodeRows writes.
+  if (state_->stopped) return;
+  if (state_->rows &&
+      (doc_.pert_prop->graph_draw || state_->form == DiagramForm::kSecondSingleCode))
+    network::AssignNodeRows(doc_, state_->works.table, state_->nodes, false);
+  network::AssignEndNodeRows(doc_, state_->works.table, state_->nodes);
+}
+
+void RelayoutRun::OpenRowAt(int index, int lower) {
+  AssignRowsOfPositions();
+  network::InsertRowAt(doc_, index, lower, &state_->works.table.row);
+}
+
+void RelayoutRun::ReadRows() {
+  AssignRowsOfPositions();
   network::WorkTable& table = state_->works.table;
   const size_t n = std::min(doc_.tasks.size(), table.present.size());
   for (size_t i = 1; i < n; ++i) {

@@ -39,6 +39,10 @@ class RelayoutRun {
   // Assigns the node rows of the positions taken, then takes the rows of the works again after
   // they changed.
   void ReadRows();
+  // CPertDoc::InsertRowAt and ReadRows in one: the node rows as ReadRows assigns them, then the
+  // row opened on the works and on the run's table at once (the table's rows are the works' own
+  // after Positions).
+  void OpenRowAt(int index, int lower);
   void Finish();
 
   // The works as read, their rows as the last Positions left them; and the node x the last
@@ -49,6 +53,8 @@ class RelayoutRun {
   int XTakings() const;
 
  private:
+  void AssignRowsOfPositions();
+
   struct State;
   CPertDoc& doc_;
   std::unique_ptr<State> state_;

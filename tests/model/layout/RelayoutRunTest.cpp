@@ -64,10 +64,15 @@ TEST(RelayoutRun, RowsChangedBetweenTheStepsEndAsTwoRelayouts) {
                           : 1 + static_cast<int>(choose() % (t.a.tasks.size() - 1));
     const int lower = static_cast<int>(choose() % 2);
 
+    // The row opened on the works and read again, or opened by the run on both at once.
     layout::RelayoutRun run(t.a);
     run.Positions();
-    t.a.InsertRowAt(index, lower);
-    run.ReadRows();
+    if (seed % 3 == 0) {
+      t.a.InsertRowAt(index, lower);
+      run.ReadRows();
+    } else {
+      run.OpenRowAt(index, lower);
+    }
     run.Positions();
     run.Finish();
     (run.XTakings() == 1 ? kept : retaken) += 1;

@@ -851,12 +851,18 @@ void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, const std::vector<int
     }
     if (!works.table.present[i]) continue;
     CPertJob* work = doc.tasks[i];
-    if (works.visible[i] >= 0) work->is_visible = works.visible[i] && !isHidden(work) ? 1 : 0;
+    // Most values are those the work holds from the last relayout: writing only the changed ones
+    // leaves the memory of most works clean.
+    auto put = [](auto& field, auto value) {
+      if (field != value) field = value;
+    };
+    if (works.visible[i] >= 0)
+      put(work->is_visible, static_cast<std::uint8_t>(works.visible[i] && !isHidden(work) ? 1 : 0));
     if (works.has_rec[i]) {
-      work->rec_start_time = works.rec_start[i];
-      work->rec_stop_time = works.rec_stop[i];
+      put(work->rec_start_time, works.rec_start[i]);
+      put(work->rec_stop_time, works.rec_stop[i]);
     }
-    if (works.outside[i] >= 0) work->outside_focus = works.outside[i];
+    if (works.outside[i] >= 0) put(work->outside_focus, int{works.outside[i]});
     if (!rectangles) continue;
     // The nodes hold the x of `nodeX` now: a visible work takes its rectangle from the array
     // rather than from its node objects, as CalcRect would.

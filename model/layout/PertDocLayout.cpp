@@ -201,8 +201,8 @@ struct LayoutNodes : network::NodeRowTable {
         node->critical_row_min = critical_min[k];
         node->critical_row_max = critical_max[k];
       }
+      if (rows) PutRowsInto(*node, k);
     }
-    if (rows) PutRows(doc);
   }
   // Takes the x back from the nodes.
   void ReadX(const CPertDoc& doc) {

@@ -825,19 +825,22 @@ void NodeRowTable::PutRows(CPertDoc& doc) const {
   const size_t n = doc.dots.size();
   for (size_t k = 0; k < n; ++k) {
     if (k + kPrefetchAhead < n) PrefetchNode(doc.dots[k + kPrefetchAhead]);
-    CPertDot* d = doc.dots[k];
-    d->row = row[k];
-    d->out_degree = out_degree[k];
-    d->in_degree = in_degree[k];
-    d->in_row_max = in_row_max[k];
-    d->in_row_min = in_row_min[k];
-    d->out_row_max = out_row_max[k];
-    d->out_row_min = out_row_min[k];
-    d->in_critical_row_max = in_critical_row_max[k];
-    d->in_critical_row_min = in_critical_row_min[k];
-    d->out_critical_row_max = out_critical_row_max[k];
-    d->out_critical_row_min = out_critical_row_min[k];
+    PutRowsInto(*doc.dots[k], k);
   }
+}
+
+void NodeRowTable::PutRowsInto(CPertDot& d, size_t k) const {
+  d.row = row[k];
+  d.out_degree = out_degree[k];
+  d.in_degree = in_degree[k];
+  d.in_row_max = in_row_max[k];
+  d.in_row_min = in_row_min[k];
+  d.out_row_max = out_row_max[k];
+  d.out_row_min = out_row_min[k];
+  d.in_critical_row_max = in_critical_row_max[k];
+  d.in_critical_row_min = in_critical_row_min[k];
+  d.out_critical_row_max = out_critical_row_max[k];
+  d.out_critical_row_min = out_critical_row_min[k];
 }
 
 namespace {

@@ -101,8 +101,9 @@ struct NodeRowTable {
 
   // The read fields and the rows, from the nodes.
   void Read(const CPertDoc& doc);
-  // The fields AssignNodeRows writes, into the nodes.
+  // The fields AssignNodeRows writes, into the nodes; into node k alone.
   void PutRows(CPertDoc& doc) const;
+  void PutRowsInto(CPertDot& node, size_t k) const;
 };
 
 // The passes of CPertDoc::AssignNodeRows and CPertDoc::AssignEndNodeRows over a table of the

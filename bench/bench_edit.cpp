@@ -11,9 +11,12 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "base/gdi/TextMeasurer.h"
 #include "bench/GeneratedPlan.h"
@@ -53,30 +56,52 @@ std::unique_ptr<CPertDoc> MakeLaidOutPlan(int works, int rows, int form) {
   return doc;
 }
 
-// Args: works, rows, machine fonts.
-void BM_EditInsertWork(benchmark::State& state) {
+// The size of the plan a case ended with, and its project length.
+void CountPlan(benchmark::State& state, const CPertDoc& doc) {
+  state.counters["works"] = static_cast<double>(doc.tasks.size() - 1);
+  state.counters["T_days"] = doc.total_time / kDay;
+}
+
+// The plans both the edit and the relayout are timed on, as {works, rows, machine fonts}, and
+// one more of the benchmark's own; in milliseconds.
+void PlanCases(benchmark::internal::Benchmark* b, std::vector<std::int64_t> own) {
+  for (const std::vector<std::int64_t>& args :
+       std::initializer_list<std::vector<std::int64_t>>{{1000, 1, 0},
+                                                        {10000, 1, 0},
+                                                        {10000, 0, 0},
+                                                        {10000, 1, 1},
+                                                        {100000, 1, 0},
+                                                        {100000, 1, 1}})
+    b->Args(args);
+  b->Args(own);
+  b->Unit(benchmark::kMillisecond);
+}
+
+// Times `step` on the plan of a case (args: works, rows, machine fonts), laid out in form 0.
+template <typename Step>
+void TimeOnPlan(benchmark::State& state, Step step) {
   TextMeasure::Scoped scoped(MeasurerOf(state.range(2)));
-  const int works = static_cast<int>(state.range(0));
-  std::unique_ptr<CPertDoc> doc = MakeLaidOutPlan(works, static_cast<int>(state.range(1)), 0);
-  std::mt19937 rng(13);
+  std::unique_ptr<CPertDoc> doc =
+      MakeLaidOutPlan(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0);
   for (auto _ : state) {
-    // After a random work, as the add tool inserts it (insertion mode 4).
-    std::uniform_int_distribution<int> anchor(1, static_cast<int>(doc->tasks.size()) - 1);
-    doc->AddWorkToNetwork(testsupport::PlanBuilder(*doc).NewWork(4, 2 * kDay), 0, anchor(rng));
+    step(*doc);
     benchmark::DoNotOptimize(doc->diagram_end_x);
   }
-  state.counters["works"] = static_cast<double>(doc->tasks.size() - 1);
-  state.counters["T_days"] = doc->total_time / kDay;
+  CountPlan(state, *doc);
 }
-BENCHMARK(BM_EditInsertWork)
-    ->Args({1000, 1, 0})
-    ->Args({10000, 1, 0})
-    ->Args({10000, 0, 0})
-    ->Args({10000, 1, 1})
-    ->Args({30000, 1, 1})
-    ->Args({100000, 1, 0})
-    ->Args({100000, 1, 1})
-    ->Unit(benchmark::kMillisecond);
+
+// Args: works, rows, machine fonts.
+void BM_EditInsertWork(benchmark::State& state) {
+  std::mt19937 rng(13);
+  TimeOnPlan(state, [&rng](CPertDoc& doc) {
+    // After a random work, as the add tool inserts it (insertion mode 4).
+    std::uniform_int_distribution<int> anchor(1, static_cast<int>(doc.tasks.size()) - 1);
+    doc.AddWorkToNetwork(testsupport::PlanBuilder(doc).NewWork(4, 2 * kDay), 0, anchor(rng));
+  });
+}
+BENCHMARK(BM_EditInsertWork)->Apply([](benchmark::internal::Benchmark* b) {
+  PlanCases(b, {30000, 1, 1});
+});
 
 // The schedule computation of the edit's plans: the edit less this is the relayout's share
 // (with the edit's own bookkeeping). Args: works.
@@ -110,25 +135,11 @@ BENCHMARK(BM_ScheduleAndRelayout)
 // The relayout alone; the project length stays about the same at every size (the plans have
 // 200 layers), so a linear relayout grows with the works. Args: works, rows, machine fonts.
 void BM_Relayout(benchmark::State& state) {
-  TextMeasure::Scoped scoped(MeasurerOf(state.range(2)));
-  std::unique_ptr<CPertDoc> doc =
-      MakeLaidOutPlan(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0);
-  for (auto _ : state) {
-    doc->Relayout();
-    benchmark::DoNotOptimize(doc->diagram_end_x);
-  }
-  state.counters["works"] = static_cast<double>(doc->tasks.size() - 1);
-  state.counters["T_days"] = doc->total_time / kDay;
+  TimeOnPlan(state, [](CPertDoc& doc) { doc.Relayout(); });
 }
-BENCHMARK(BM_Relayout)
-    ->Args({1000, 1, 0})
-    ->Args({10000, 1, 0})
-    ->Args({10000, 0, 0})
-    ->Args({100000, 1, 0})
-    ->Args({300000, 1, 0})
-    ->Args({10000, 1, 1})
-    ->Args({100000, 1, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Relayout)->Apply([](benchmark::internal::Benchmark* b) {
+  PlanCases(b, {300000, 1, 0});
+});
 
 // Lanes: chains of 200 one-day works side by side, each on a row of its own, from one start
 // node to one end node, so that the nodes of every day pile up on one x on rows that never meet.
@@ -159,7 +170,7 @@ void BM_RelayoutLanes(benchmark::State& state) {
     doc->Relayout();
     benchmark::DoNotOptimize(doc->diagram_end_x);
   }
-  state.counters["works"] = static_cast<double>(doc->tasks.size() - 1);
+  CountPlan(state, *doc);
 }
 BENCHMARK(BM_RelayoutLanes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -43,7 +43,11 @@ void CPertJob::PlaceBetween(int startX, int endX) {
   const std::int64_t right = std::int64_t{origin.x} + endX;
   const std::int64_t line = origin.y + pitch * (std::int64_t{pert_row} - 1);
   const std::int64_t top = line - pitch / 2;
-  position = RECT{Sat(left), Sat(top), Sat(right), Sat(top + pitch)};
+  const RECT placed{Sat(left), Sat(top), Sat(right), Sat(top + pitch)};
+  // A relayout places every work again, most where they were: the work's memory stays clean.
+  if (position.left != placed.left || position.top != placed.top ||
+      position.right != placed.right || position.bottom != placed.bottom)
+    position = placed;
 }
 
 bool CPertWork::HasSelectionFrame() const {

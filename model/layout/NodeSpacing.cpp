@@ -421,4 +421,67 @@ void SpaceNodesPairwise(PlainNodeLine& line, const std::vector<SpacedNode>& scan
     }
 }
 
+// ---- rows ----
+
+bool RangesMeetAsBefore(const std::vector<int>& oldMin, const std::vector<int>& oldMax,
+                        const std::vector<int>& newMin, const std::vector<int>& newMax) {
+  const size_t n = oldMin.size();
+  if (oldMax.size() != n || newMin.size() != n || newMax.size() != n) return false;
+  if (n < 2) return true;
+  const auto [lowMin, highMin] = std::minmax_element(oldMin.begin() + 1, oldMin.end());
+  const auto [lowMax, highMax] = std::minmax_element(oldMax.begin() + 1, oldMax.end());
+  const std::int64_t low = std::min(*lowMin, *lowMax);
+  const std::int64_t span = std::int64_t{std::max(*highMin, *highMax)} - low + 1;
+  if (span > static_cast<std::int64_t>(4 * n) + 4096) return false;
+  auto at = [low](int value) { return static_cast<size_t>(value - low); };
+
+  // 1. The map of the old ends: for each old end the new end most ranges give it (a majority
+  // vote, which needs no more than one count per end).
+  std::vector<int> image(static_cast<size_t>(span), 0);
+  std::vector<int> votes(static_cast<size_t>(span), 0);
+  auto vote = [&](int from, int to) {
+    int& count = votes[at(from)];
+    int& chosen = image[at(from)];
+    if (count == 0) {
+      chosen = to;
+      count = 1;
+    } else {
+      count += chosen == to ? 1 : -1;
+    }
+  };
+  for (size_t k = 1; k < n; ++k) {
+    vote(oldMin[k], newMin[k]);
+    vote(oldMax[k], newMax[k]);
+  }
+  // 2. The ranges the map carries over are the regular ones; the others are looked at alone.
+  constexpr size_t kMostExceptions = 16;
+  std::vector<size_t> exceptions;
+  std::vector<char> used(static_cast<size_t>(span), 0);
+  for (size_t k = 1; k < n; ++k) {
+    if (image[at(oldMin[k])] == newMin[k] && image[at(oldMax[k])] == newMax[k]) {
+      used[at(oldMin[k])] = used[at(oldMax[k])] = 1;
+    } else {
+      exceptions.push_back(k);
+      if (exceptions.size() > kMostExceptions) return false;
+    }
+  }
+  // 3. Two regular ranges meet as before when the map keeps the order of the ends it is used on.
+  bool first = true;
+  int last = 0;
+  for (size_t v = 0; v < used.size(); ++v) {
+    if (!used[v]) continue;
+    if (!first && image[v] <= last) return false;
+    first = false;
+    last = image[v];
+  }
+  // 4. Each other range meets every range as before.
+  auto meet = [](int minA, int maxA, int minB, int maxB) { return !(maxA < minB || maxB < minA); };
+  for (const size_t a : exceptions)
+    for (size_t b = 1; b < n; ++b)
+      if (b != a && meet(oldMin[a], oldMax[a], oldMin[b], oldMax[b]) !=
+                        meet(newMin[a], newMax[a], newMin[b], newMax[b]))
+        return false;
+  return true;
+}
+
 }  // namespace layout

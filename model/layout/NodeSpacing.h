@@ -92,6 +92,16 @@ struct Widening {
 void SpaceNodes(NodeLine& line, const std::vector<SpacedNode>& scan,
                 const std::vector<std::int16_t>& dayWidth, Widening& out);
 
+// Both spacings (this one and the logic forms') read the rows only through whether the row
+// ranges [row_min, row_max] of two nodes meet, that is through comparisons between range ends.
+// True when every two ranges of nodes but the placeholder 0 that went from `oldMin`/`oldMax` to
+// `newMin`/`newMax` meet after as they met before: those that one increasing map of the range
+// ends carries over meet as before among each other, and the few others are compared with every
+// range. False when that cannot be shown cheaply (many ranges changed otherwise, or the ends
+// spread too far apart).
+bool RangesMeetAsBefore(const std::vector<int>& oldMin, const std::vector<int>& oldMax,
+                        const std::vector<int>& newMin, const std::vector<int>& newMax);
+
 // The same rule pair by pair, for any day widths.
 void SpaceNodesPairwise(PlainNodeLine& line, const std::vector<SpacedNode>& scan,
                         const std::vector<std::int16_t>& dayWidth, Widening& out);

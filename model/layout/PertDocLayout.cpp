@@ -201,8 +201,8 @@ struct LayoutNodes : network::NodeRowTable {
         node->critical_row_min = critical_min[k];
         node->critical_row_max = critical_max[k];
       }
+      if (rows) PutRowsInto(*node, k);
     }
-    if (rows) PutRows(doc);
   }
   // Takes the x back from the nodes.
   void ReadX(const CPertDoc& doc) {
@@ -476,7 +476,32 @@ struct RelayoutRun::State {
   bool rows = false;     // all forms but 4 give the nodes row ranges
   bool stopped = false;  // no settings, or no network: nothing to finish
   bool nodesRead = false;
+  bool positionsTaken = false;  // the x of the last positions are in `nodes` and `works`
+  int x_takings = 0;
+  // The row ranges of the nodes the x of the last positions were taken with.
+  std::vector<int> taken_min;
+  std::vector<int> taken_max;
 };
+
+namespace {
+
+// The day table X of the time axis (through the focus window's widths when it is on) and the
+// diagram's end x.
+void FillDayTable(CPertDoc& doc) {
+  if (doc.pert_prop->show_sel) doc.FocusWindow();
+  doc.time_base().day_x.resize(kDayTableSize);
+  doc.time_base().day_width.resize(kDayTableSize, CPertCalendar::kNormalWidth);
+  doc.time_base().day_x[0] = 0;
+  for (int d = 1; d < kDayTableSize; ++d)
+    doc.time_base().day_x[static_cast<size_t>(d)] =
+        Sat(timeaxis::DayUnits(doc, d - 1) + doc.time_base().day_x[static_cast<size_t>(d - 1)]);
+  std::int64_t end = doc.total_time;
+  const int status = doc.MinutesFromTime(doc.current_time);
+  if (status >= end) end = status;
+  doc.diagram_end_x = doc.TimeToX(Sat((end - 1) / kDay * kDay + kDay));
+}
+
+}  // namespace
 
 RelayoutRun::RelayoutRun(CPertDoc& doc) : doc_(doc), state_(std::make_unique<State>()) {
   network::FillNodeGaps(doc);
@@ -494,15 +519,26 @@ const network::WorkTable& RelayoutRun::Works() const { return state_->works.tabl
 
 const std::vector<int>& RelayoutRun::NodeX() const { return state_->nodes.x; }
 
-void RelayoutRun::ReadRows() {
+int RelayoutRun::XTakings() const { return state_->x_takings; }
+
+void RelayoutRun::AssignRowsOfPositions() {
   // The node rows of the positions taken so far, as a whole relayout leaves them: a node keeps
-  // its row when no work offers one, so the next rows start from these.
-  if (!state_->stopped) {
-    if (state_->rows &&
-        (doc_.pert_prop->graph_draw || state_->form == DiagramForm::kSecondSingleCode))
-      network::AssignNodeRows(doc_, state_->works.table, state_->nodes);
-    network::AssignEndNodeRows(doc_, state_->works.table, state_->nodes);
-  }
+  // its row when no work offers one, so the next rows start from these. Finish gives the rest
+  // of what AssignNodeRows writes.
+  if (state_->stopped) return;
+  if (state_->rows &&
+      (doc_.pert_prop->graph_draw || state_->form == DiagramForm::kSecondSingleCode))
+    network::AssignNodeRows(doc_, state_->works.table, state_->nodes, false);
+  network::AssignEndNodeRows(doc_, state_->works.table, state_->nodes);
+}
+
+void RelayoutRun::OpenRowAt(int index, int lower) {
+  AssignRowsOfPositions();
+  network::InsertRowAt(doc_, index, lower, &state_->works.table.row);
+}
+
+void RelayoutRun::ReadRows() {
+  AssignRowsOfPositions();
   network::WorkTable& table = state_->works.table;
   const size_t n = std::min(doc_.tasks.size(), table.present.size());
   for (size_t i = 1; i < n; ++i) {
@@ -526,23 +562,12 @@ void RelayoutRun::Positions() {
   CPertProp& prop = *doc.pert_prop;
   const bool haveNetwork = doc.tasks.size() >= 2 && doc.dots.size() >= 2;
 
-  if (timeScaled) {
-    if (prop.show_sel) doc.FocusWindow();
-    doc.time_base().day_x.resize(kDayTableSize);
-    doc.time_base().day_width.resize(kDayTableSize, CPertCalendar::kNormalWidth);
-    doc.time_base().day_x[0] = 0;
-    for (int d = 1; d < kDayTableSize; ++d)
-      doc.time_base().day_x[static_cast<size_t>(d)] =
-          Sat(timeaxis::DayUnits(doc, d - 1) + doc.time_base().day_x[static_cast<size_t>(d - 1)]);
-    std::int64_t end = doc.total_time;
-    const int status = doc.MinutesFromTime(doc.current_time);
-    if (status >= end) end = status;
-    doc.diagram_end_x = doc.TimeToX(Sat((end - 1) / kDay * kDay + kDay));
-  }
   if (!haveNetwork) {
-    if (timeScaled)
+    if (timeScaled) {
+      FillDayTable(doc);
       for (size_t k = 1; k < doc.dots.size(); ++k)
         doc.dots[k]->x = doc.TimeToX(doc.dots[k]->event_time);
+    }
     return;
   }
   state_->stopped = false;
@@ -551,19 +576,55 @@ void RelayoutRun::Positions() {
   if (!state_->nodesRead) nodes.Read(doc);
   state_->nodesRead = true;
   const size_t nodeCount = doc.dots.size();
-  if (timeScaled)
-    for (size_t k = 1; k < nodeCount; ++k) nodes.x[k] = doc.TimeToX(nodes.time[k]);
 
-  // The x of the works (time-scaled forms) and the row ranges of the nodes (all forms but 4);
-  // the placeholder node 0 is not reset, works with an open end take it in all the same.
+  // The row ranges of the nodes (all forms but 4); the placeholder node 0 is not reset, works
+  // with an open end take it in all the same. A work of a group takes the row of the group's
+  // first member, and so does the group.
   if (rows) {
+    if (state_->positionsTaken) {
+      state_->taken_min = nodes.row_min;
+      state_->taken_max = nodes.row_max;
+    }
     const int rowLimit = Sat(static_cast<std::int64_t>(doc.max_layer) + 2);
     for (size_t k = 1; k < nodeCount; ++k) {
       nodes.row_min[k] = nodes.critical_min[k] = rowLimit;
       nodes.row_max[k] = nodes.critical_max[k] = 0;
     }
+    for (int i : works.grouped) {
+      CPertJob* work = doc.tasks[static_cast<size_t>(i)];
+      if (!work->group->first_member) continue;
+      work->pert_row = work->group->first_member->pert_row;
+      work->group->pert_row = work->pert_row;
+      works.table.row[static_cast<size_t>(i)] = work->pert_row;
+    }
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
+      if (!works.Listed(static_cast<int>(i))) continue;
+      const int row = table.row[i];
+      const bool criticalWork = table.keywork[i] == 1;
+      for (const int k : {table.from[i], table.to[i]}) {
+        const size_t node = static_cast<size_t>(k);
+        nodes.row_max[node] = std::max(nodes.row_max[node], row);
+        nodes.row_min[node] = std::min(nodes.row_min[node], row);
+        if (criticalWork && nodes.critical[node]) {
+          nodes.critical_max[node] = std::max(nodes.critical_max[node], row);
+          nodes.critical_min[node] = std::min(nodes.critical_min[node], row);
+        }
+      }
+    }
   }
+  // Rows reach the x only through which row ranges of two nodes meet. When the rows changed
+  // since the last positions but every two ranges meet as they did, the x stay as they are.
+  if (state_->positionsTaken &&
+      (!rows || layout::RangesMeetAsBefore(state_->taken_min, state_->taken_max, nodes.row_min,
+                                           nodes.row_max)))
+    return;
+  state_->positionsTaken = true;
+  ++state_->x_takings;
+
+  // The x of the nodes and of the works (time-scaled forms).
   if (timeScaled) {
+    FillDayTable(doc);
+    for (size_t k = 1; k < nodeCount; ++k) nodes.x[k] = doc.TimeToX(nodes.time[k]);
     const int windowFrom = prop.show_fromtime;
     const int windowTo = prop.show_totime;
     const bool focus = prop.show_sel != 0;
@@ -585,29 +646,6 @@ void RelayoutRun::Positions() {
     }
   }
   if (!rows) return;
-  // A work of a group takes the row of the group's first member, and so does the group.
-  for (int i : works.grouped) {
-    CPertJob* work = doc.tasks[static_cast<size_t>(i)];
-    if (!work->group->first_member) continue;
-    work->pert_row = work->group->first_member->pert_row;
-    work->group->pert_row = work->pert_row;
-    works.table.row[static_cast<size_t>(i)] = work->pert_row;
-  }
-  for (size_t i = 1; i < doc.tasks.size(); ++i) {
-    if (!works.Listed(static_cast<int>(i))) continue;
-    const int row = table.row[i];
-    const bool criticalWork = table.keywork[i] == 1;
-    for (const int k : {table.from[i], table.to[i]}) {
-      const size_t node = static_cast<size_t>(k);
-      nodes.row_max[node] = std::max(nodes.row_max[node], row);
-      nodes.row_min[node] = std::min(nodes.row_min[node], row);
-      if (criticalWork && nodes.critical[node]) {
-        nodes.critical_max[node] = std::max(nodes.critical_max[node], row);
-        nodes.critical_min[node] = std::min(nodes.critical_min[node], row);
-      }
-    }
-  }
-
   if (form == DiagramForm::kLogicNetwork || form == DiagramForm::kMixedNetwork ||
       form == DiagramForm::kSecondSingleCode) {
     // The logic forms space the nodes on the nodes themselves.
@@ -813,22 +851,27 @@ void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, const std::vector<int
     }
     if (!works.table.present[i]) continue;
     CPertJob* work = doc.tasks[i];
-    if (works.visible[i] >= 0) work->is_visible = works.visible[i] && !isHidden(work) ? 1 : 0;
+    // Most values are those the work holds from the last relayout: writing only the changed ones
+    // leaves the memory of most works clean.
+    auto put = [](auto& field, auto value) {
+      if (field != value) field = value;
+    };
+    if (works.visible[i] >= 0)
+      put(work->is_visible, static_cast<std::uint8_t>(works.visible[i] && !isHidden(work) ? 1 : 0));
     if (works.has_rec[i]) {
-      work->rec_start_time = works.rec_start[i];
-      work->rec_stop_time = works.rec_stop[i];
+      put(work->rec_start_time, works.rec_start[i]);
+      put(work->rec_stop_time, works.rec_stop[i]);
     }
-    if (works.outside[i] >= 0) work->outside_focus = works.outside[i];
+    if (works.outside[i] >= 0) put(work->outside_focus, int{works.outside[i]});
     if (!rectangles) continue;
     // The nodes hold the x of `nodeX` now: a visible work takes its rectangle from the array
     // rather than from its node objects, as CalcRect would.
     if (work->is_visible && work->doc == &doc) {
       const int from = works.table.from[i];
       const int to = works.table.to[i];
-      work->PlaceBetween(from >= 0 && from < nodeCount ? nodeX[static_cast<size_t>(from)]
-                                                       : work->rec_start_time,
-                         to >= 0 && to < nodeCount ? nodeX[static_cast<size_t>(to)]
-                                                   : work->rec_stop_time);
+      work->PlaceBetween(
+          from >= 0 && from < nodeCount ? nodeX[static_cast<size_t>(from)] : work->rec_start_time,
+          to >= 0 && to < nodeCount ? nodeX[static_cast<size_t>(to)] : work->rec_stop_time);
     } else {
       work->CalcRect();
     }

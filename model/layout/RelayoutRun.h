@@ -11,7 +11,9 @@
 // writes, the second one writes everything again for the same works (the x and visibility of
 // the works, the margins; the rectangles are computed from the nodes), except the node rows: a
 // node keeps its row when no work offers a nearer one. So ReadRows assigns the node rows of the
-// first positions before it reads the rows.
+// first positions before it reads the rows. The rows reach the x only through which row ranges
+// of two nodes meet: the second Positions takes the row ranges again and keeps the x of the first
+// when every two ranges still meet as they did (an opened row mostly moves whole rows apart).
 #pragma once
 
 #include <memory>
@@ -37,14 +39,22 @@ class RelayoutRun {
   // Assigns the node rows of the positions taken, then takes the rows of the works again after
   // they changed.
   void ReadRows();
+  // CPertDoc::InsertRowAt and ReadRows in one: the node rows as ReadRows assigns them, then the
+  // row opened on the works and on the run's table at once (the table's rows are the works' own
+  // after Positions).
+  void OpenRowAt(int index, int lower);
   void Finish();
 
   // The works as read, their rows as the last Positions left them; and the node x the last
   // Positions gave (the nodes take them in Finish).
   const network::WorkTable& Works() const;
   const std::vector<int>& NodeX() const;
+  // How often Positions took the x (a second Positions that keeps them does not count).
+  int XTakings() const;
 
  private:
+  void AssignRowsOfPositions();
+
   struct State;
   CPertDoc& doc_;
   std::unique_ptr<State> state_;

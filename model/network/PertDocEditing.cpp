@@ -243,23 +243,31 @@ int RowConflict(const CPertDoc& doc, const WorkTable& works, const std::vector<i
   return FindRowConflict(doc, WorkRows{works, nodeX}, index);
 }
 
-}  // namespace network
-
-void CPertDoc::InsertRowAt(int index, int lower) {
-  if (!IsWorkIndex(*this, index)) return;
-  CPertJob* work = tasks[static_cast<size_t>(index)];
+void InsertRowAt(CPertDoc& doc, int index, int lower, std::vector<int>* rows) {
+  if (!IsWorkIndex(doc, index)) return;
+  CPertJob* work = doc.tasks[static_cast<size_t>(index)];
   const int row = work->pert_row;
   auto moves = [row, lower](int r) { return lower == 1 ? r > row : r >= row; };
-  for (size_t k = 1; k < task_types.size(); ++k)
-    if (task_types[k] && moves(task_types[k]->pert_row))
-      task_types[k]->pert_row = Sat(std::int64_t{task_types[k]->pert_row} + 1);
-  for (size_t i = 1; i < tasks.size(); ++i) {
-    network::PrefetchAhead(tasks, i, [](const CPertJob* w) { return &w->pert_row; });
-    if (tasks[i] && tasks[i] != work && moves(tasks[i]->pert_row))
-      tasks[i]->pert_row = Sat(std::int64_t{tasks[i]->pert_row} + 1);
+  for (size_t k = 1; k < doc.task_types.size(); ++k)
+    if (doc.task_types[k] && moves(doc.task_types[k]->pert_row))
+      doc.task_types[k]->pert_row = Sat(std::int64_t{doc.task_types[k]->pert_row} + 1);
+  const size_t tableSize = rows ? rows->size() : 0;
+  auto move = [rows, tableSize](size_t i, CPertJob* w, int to) {
+    w->pert_row = to;
+    if (i < tableSize) (*rows)[i] = to;
+  };
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    PrefetchAhead(doc.tasks, i, [](const CPertJob* w) { return &w->pert_row; });
+    CPertJob* other = doc.tasks[i];
+    if (other && other != work && moves(other->pert_row))
+      move(i, other, Sat(std::int64_t{other->pert_row} + 1));
   }
-  if (lower == 1) work->pert_row = Sat(std::int64_t{row} + 1);
+  if (lower == 1) move(static_cast<size_t>(index), work, Sat(std::int64_t{row} + 1));
 }
+
+}  // namespace network
+
+void CPertDoc::InsertRowAt(int index, int lower) { network::InsertRowAt(*this, index, lower); }
 
 void CPertDoc::InsertRow(int row) {
   for (size_t i = 1; i < tasks.size(); ++i)
@@ -601,8 +609,7 @@ bool CPertDoc::AddWorkToNetwork(std::unique_ptr<CPertJob> owned, int side, int a
     run.Positions();
     const int index = FindWorkIndex(work);
     if (index >= 1 && network::RowConflict(*this, run.Works(), run.NodeX(), index)) {
-      InsertRowAt(index, lower);
-      run.ReadRows();
+      run.OpenRowAt(index, lower);
       run.Positions();
     }
     work->doc = this;

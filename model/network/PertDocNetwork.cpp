@@ -825,19 +825,22 @@ void NodeRowTable::PutRows(CPertDoc& doc) const {
   const size_t n = doc.dots.size();
   for (size_t k = 0; k < n; ++k) {
     if (k + kPrefetchAhead < n) PrefetchNode(doc.dots[k + kPrefetchAhead]);
-    CPertDot* d = doc.dots[k];
-    d->row = row[k];
-    d->out_degree = out_degree[k];
-    d->in_degree = in_degree[k];
-    d->in_row_max = in_row_max[k];
-    d->in_row_min = in_row_min[k];
-    d->out_row_max = out_row_max[k];
-    d->out_row_min = out_row_min[k];
-    d->in_critical_row_max = in_critical_row_max[k];
-    d->in_critical_row_min = in_critical_row_min[k];
-    d->out_critical_row_max = out_critical_row_max[k];
-    d->out_critical_row_min = out_critical_row_min[k];
+    PutRowsInto(*doc.dots[k], k);
   }
+}
+
+void NodeRowTable::PutRowsInto(CPertDot& d, size_t k) const {
+  d.row = row[k];
+  d.out_degree = out_degree[k];
+  d.in_degree = in_degree[k];
+  d.in_row_max = in_row_max[k];
+  d.in_row_min = in_row_min[k];
+  d.out_row_max = out_row_max[k];
+  d.out_row_min = out_row_min[k];
+  d.in_critical_row_max = in_critical_row_max[k];
+  d.in_critical_row_min = in_critical_row_min[k];
+  d.out_critical_row_max = out_critical_row_max[k];
+  d.out_critical_row_min = out_critical_row_min[k];
 }
 
 namespace {
@@ -878,7 +881,7 @@ void EndNodeRowsOf(CPertDoc& doc, const WorkTable& works, int lastNumber, int fi
 
 }  // namespace
 
-void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes) {
+void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, bool sides) {
   const int nodeCount = Count(doc.dots);
   if (nodeCount < 2) return;
   const size_t n = static_cast<size_t>(nodeCount);
@@ -889,14 +892,16 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes) 
   std::vector<int>& row = nodes.row;
 
   // 1. Degrees and the works at each node.
-  nodes.out_degree.assign(n, 0);
-  nodes.in_degree.assign(n, 0);
-  for (int i = 1; i < count; ++i) {
-    if (!works.present[static_cast<size_t>(i)]) continue;
-    const int from = works.from[static_cast<size_t>(i)];
-    const int to = works.to[static_cast<size_t>(i)];
-    if (IsNodeNumber(doc, from)) ++nodes.out_degree[static_cast<size_t>(from)];
-    if (IsNodeNumber(doc, to)) ++nodes.in_degree[static_cast<size_t>(to)];
+  if (sides) {
+    nodes.out_degree.assign(n, 0);
+    nodes.in_degree.assign(n, 0);
+    for (int i = 1; i < count; ++i) {
+      if (!works.present[static_cast<size_t>(i)]) continue;
+      const int from = works.from[static_cast<size_t>(i)];
+      const int to = works.to[static_cast<size_t>(i)];
+      if (IsNodeNumber(doc, from)) ++nodes.out_degree[static_cast<size_t>(from)];
+      if (IsNodeNumber(doc, to)) ++nodes.in_degree[static_cast<size_t>(to)];
+    }
   }
   if (!nodes.has_lists) {
     nodes.incoming.Build(works.to, works.from, nodeCount, 2, nodeCount - 1);
@@ -945,6 +950,7 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes) 
 
   // 4. The first and the last node.
   AssignEndNodeRows(doc, works, nodes);
+  if (!sides) return;
 
   // 5. Side extents: the rows of the works on each side of each node.
   for (std::vector<int>* extent :

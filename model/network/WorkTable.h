@@ -101,18 +101,24 @@ struct NodeRowTable {
 
   // The read fields and the rows, from the nodes.
   void Read(const CPertDoc& doc);
-  // The fields AssignNodeRows writes, into the nodes.
+  // The fields AssignNodeRows writes, into the nodes; into node k alone.
   void PutRows(CPertDoc& doc) const;
+  void PutRowsInto(CPertDot& node, size_t k) const;
 };
 
 // The passes of CPertDoc::AssignNodeRows and CPertDoc::AssignEndNodeRows over a table of the
-// works and the node arrays, both true of the document.
-void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes);
+// works and the node arrays, both true of the document. Without `sides` AssignNodeRows gives the
+// node rows only, not the degrees and the rows of the works on each side of a node.
+void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, bool sides = true);
 void AssignEndNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes);
 
 // CPertDoc::RowConflict with the rows, nodes and presence of the works taken from the table and
 // the node x from `nodeX`.
 int RowConflict(const CPertDoc& doc, const WorkTable& works, const std::vector<int>& nodeX,
                 int index);
+
+// CPertDoc::InsertRowAt: opens a row at work `index` (below it with `lower` 1); each work whose
+// row moves takes its new row in `rows` too (indexed like the works) when that is given.
+void InsertRowAt(CPertDoc& doc, int index, int lower, std::vector<int>* rows = nullptr);
 
 }  // namespace network

@@ -183,3 +183,53 @@ TEST(NodeSpacing, LineShiftsLikePlainValuesOverManyBlocks) {
 }
 
 }  // namespace
+
+// Whether the row ranges of the nodes meet as before, against every pair looked at: rows moved
+// apart from some row on (a row opened), except for the works of one or two nodes; or rows
+// shuffled at random.
+TEST(NodeSpacing, RangesMeetAsBeforeOnlyWhenEveryPairDoes) {
+  std::mt19937 rng(23);
+  auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  int kept = 0;
+  int refused = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const int nodes = 2 + pick(40);
+    const int rows = 1 + pick(8);
+    std::vector<int> oldMin(static_cast<size_t>(nodes)), oldMax(oldMin.size());
+    std::vector<int> newMin(oldMin.size()), newMax(oldMin.size());
+    const int opened = 1 + pick(rows);
+    const int moves = pick(3);
+    for (size_t k = 0; k < oldMin.size(); ++k) {
+      const bool empty = pick(8) == 0;
+      const int a = 1 + pick(rows);
+      const int b = std::min(rows, a + pick(3));
+      oldMin[k] = empty ? rows + 2 : a;
+      oldMax[k] = empty ? 0 : b;
+      auto moved = [&](int r) { return r >= opened ? r + 1 : r; };
+      newMin[k] = empty ? rows + 3 : moved(a);
+      newMax[k] = empty ? 0 : moved(b);
+      if (round % 3 == 0 && pick(3) == 0) newMax[k] = newMin[k] + pick(3);
+    }
+    // The nodes of the work that stayed on the opened row.
+    for (int m = 0; m < moves; ++m) {
+      const size_t k = static_cast<size_t>(1 + pick(nodes - 1));
+      if (oldMax[k] == 0) continue;
+      newMin[k] = std::min(newMin[k], opened);
+      if (pick(2)) newMax[k] = opened;
+    }
+    bool same = true;
+    for (size_t a = 1; a < oldMin.size(); ++a)
+      for (size_t b = a + 1; b < oldMin.size(); ++b) {
+        const bool before = !(oldMax[a] < oldMin[b] || oldMax[b] < oldMin[a]);
+        const bool after = !(newMax[a] < newMin[b] || newMax[b] < newMin[a]);
+        same &= before == after;
+      }
+    const bool answer = layout::RangesMeetAsBefore(oldMin, oldMax, newMin, newMax);
+    if (answer) {
+      ASSERT_TRUE(same) << "round " << round;
+    }
+    (answer ? kept : refused) += 1;
+  }
+  EXPECT_GT(kept, 1000);
+  EXPECT_GT(refused, 300);
+}

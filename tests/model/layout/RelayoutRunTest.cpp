@@ -29,6 +29,23 @@ struct Twins {
   }
 };
 
+// Twin a: positions, `changeRun` between the steps, positions again and the finish. Twin b: a
+// whole relayout, `change` and another whole relayout. Both must end alike; answers whether the
+// run kept the x of its first positions.
+template <class RunChange, class Change>
+bool RowsChangedBetweenTheSteps(Twins& t, RunChange changeRun, Change change) {
+  layout::RelayoutRun run(t.a);
+  run.Positions();
+  changeRun(run);
+  run.Positions();
+  run.Finish();
+  t.b.Relayout();
+  change(t.b);
+  t.b.Relayout();
+  EXPECT_EQ(FirstDifference(Snapshot(t.a), Snapshot(t.b)), "");
+  return run.XTakings() == 1;
+}
+
 TEST(RelayoutRun, PositionsAndFinishAreTheWholeRelayout) {
   FixedTextMeasurer measurer(6, 12);
   TextMeasure::Scoped scoped(&measurer);
@@ -42,15 +59,30 @@ TEST(RelayoutRun, PositionsAndFinishAreTheWholeRelayout) {
   }
 }
 
-// A row opened after the positions, the rows read again and the positions taken again end as a
-// whole relayout, the row opened and another whole relayout.
-TEST(RelayoutRun, RowsChangedBetweenTheStepsEndAsTwoRelayouts) {
+// Runs `oneCase(seed, twins)` (which answers whether the run kept its x) on twins made from
+// each seed, and expects both answers often enough.
+template <class Case>
+void CheckRowChanges(unsigned seeds, int leastKept, int leastRetaken, Case oneCase) {
   FixedTextMeasurer measurer(6, 12);
   TextMeasure::Scoped scoped(&measurer);
-  std::mt19937 choose(5);
-  for (unsigned seed = 0; seed < 300; ++seed) {
-    Twins t(seed, 3 + static_cast<int>(seed % 10));
+  int kept = 0;
+  int retaken = 0;
+  for (unsigned seed = 0; seed < seeds; ++seed) {
+    Twins t(seed, 3 + static_cast<int>(seed % 14));
     if (t.a.tasks.size() < 2) continue;
+    (oneCase(seed, t) ? kept : retaken) += 1;
+    ASSERT_FALSE(::testing::Test::HasFailure()) << "seed " << seed;
+  }
+  EXPECT_GT(kept, leastKept);
+  EXPECT_GT(retaken, leastRetaken);
+}
+
+// A row opened after the positions, the rows read again and the positions taken again end as a
+// whole relayout, the row opened and another whole relayout: whether the second positions keep
+// the x of the first (the row ranges of the nodes meet as before) or take them again.
+TEST(RelayoutRun, RowsChangedBetweenTheStepsEndAsTwoRelayouts) {
+  std::mt19937 choose(5);
+  CheckRowChanges(600, 100, 50, [&choose](unsigned seed, Twins& t) {
     // Every other time a row is opened at a work that starts at the first node, whose row the
     // end node rows look at.
     std::vector<int> atFirst;
@@ -60,19 +92,47 @@ TEST(RelayoutRun, RowsChangedBetweenTheStepsEndAsTwoRelayouts) {
                           ? atFirst[choose() % atFirst.size()]
                           : 1 + static_cast<int>(choose() % (t.a.tasks.size() - 1));
     const int lower = static_cast<int>(choose() % 2);
+    // The row opened on the works and read again, or opened by the run on both at once.
+    return RowsChangedBetweenTheSteps(
+        t,
+        [&](layout::RelayoutRun& run) {
+          if (seed % 3 == 0) {
+            t.a.InsertRowAt(index, lower);
+            run.ReadRows();
+          } else {
+            run.OpenRowAt(index, lower);
+          }
+        },
+        [&](CPertDoc& doc) { doc.InsertRowAt(index, lower); });
+  });
+}
 
-    layout::RelayoutRun run(t.a);
-    run.Positions();
-    t.a.InsertRowAt(index, lower);
-    run.ReadRows();
-    run.Positions();
-    run.Finish();
-
-    t.b.Relayout();
-    t.b.InsertRowAt(index, lower);
-    t.b.Relayout();
-    ASSERT_EQ(FirstDifference(Snapshot(t.a), Snapshot(t.b)), "") << "seed " << seed;
-  }
+// Rows changed between the steps in any other way: spread apart by one increasing map (the
+// ranges meet as before), or some works moved to random rows.
+TEST(RelayoutRun, AnyRowChangeBetweenTheStepsEndsAsTwoRelayouts) {
+  std::mt19937 choose(17);
+  CheckRowChanges(400, 150, 50, [&choose](unsigned seed, Twins& t) {
+    const bool spread = seed % 2 == 0;
+    const int stretch = 1 + static_cast<int>(choose() % 3);
+    const int offset = static_cast<int>(choose() % 4);
+    std::vector<int> rows;
+    for (size_t i = 1; i < t.a.tasks.size(); ++i) {
+      const int row = t.a.tasks[i]->pert_row;
+      rows.push_back(spread              ? row * stretch + offset
+                     : choose() % 4 == 0 ? 1 + static_cast<int>(choose() % 12)
+                                         : row);
+    }
+    auto change = [&rows](CPertDoc& doc) {
+      for (size_t i = 1; i < doc.tasks.size(); ++i) doc.tasks[i]->pert_row = rows[i - 1];
+    };
+    return RowsChangedBetweenTheSteps(
+        t,
+        [&](layout::RelayoutRun& run) {
+          change(t.a);
+          run.ReadRows();
+        },
+        change);
+  });
 }
 
 // In the single-code form the end node rows keep a row that no critical work offers any more:

@@ -1,7 +1,6 @@
 #include "base/gdi/DC.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -10,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+
+#include "base/gdi/TextDrawing.h"
 
 QColor QColorFromRef(COLORREF color) {
   return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
@@ -278,46 +279,6 @@ void CDC::DrawFocusRect(const RECT& rect) {
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-namespace {
-
-// The boxes texts take, kept between passes: a plan repaints the same texts in the same boxes
-// at every scroll, and laying a text out only to learn its box costs as much as drawing it.
-// A box depends on the text, the font, the device's resolution, the flags and the size of the
-// rectangle (not on where it lies: it is kept relative to the rectangle's top-left corner).
-struct TextBoxKey {
-  QString text;
-  QFont font;
-  int dpi;
-  int flags;
-  qreal width;
-  qreal height;
-  bool operator==(const TextBoxKey& o) const {
-    return dpi == o.dpi && flags == o.flags && width == o.width && height == o.height &&
-           text == o.text && font == o.font;
-  }
-};
-
-size_t qHash(const TextBoxKey& key, size_t seed = 0) {
-  return qHashMulti(seed, key.text, key.font, key.dpi, key.flags, key.width, key.height);
-}
-
-// The box of the text laid out in `area` as QFontMetricsF::boundingRect lays it out.
-QRectF TextBox(const QFont& font, const QPaintDevice* device, const QRectF& area, int flags,
-               const QString& text) {
-  static QHash<TextBoxKey, QRectF> kept;
-  const int dpi = device ? device->logicalDpiY() : 0;
-  TextBoxKey key{text, font, dpi, flags, area.width(), area.height()};
-  const auto found = kept.constFind(key);
-  if (found != kept.constEnd()) return found->translated(area.topLeft());
-  const QFontMetricsF fm = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
-  const QRectF bound = fm.boundingRect(area, flags, text);
-  if (kept.size() >= 50000) kept.clear();  // a bound on the memory; the next passes refill it
-  kept.insert(std::move(key), bound.translated(-area.topLeft()));
-  return bound;
-}
-
-}  // namespace
-
 int CDC::DrawText(const QString& text, RECT& rect, unsigned format) {
   const int flags = QtTextFlags(format);
   QString shown = text;
@@ -335,14 +296,14 @@ int CDC::DrawText(const QString& text, RECT& rect, unsigned format) {
                             ? qMax(1, rect.right - rect.left)
                             : 1e7;
     const QRectF bound =
-        TextBox(m_font, device, QRectF(rect.left, rect.top, width, 1e7), measureFlags, shown);
+        gdi::TextBox(m_font, device, QRectF(rect.left, rect.top, width, 1e7), measureFlags, shown);
     rect.right = rect.left + static_cast<int>(std::ceil(bound.width()));
     rect.bottom = rect.top + static_cast<int>(std::ceil(bound.height()));
     return rect.bottom - rect.top;
   }
 
   const QRectF area = ToRectF(rect);
-  const QRectF bound = TextBox(m_font, device, area, flags, shown);
+  const QRectF bound = gdi::TextBox(m_font, device, area, flags, shown);
   if (m_painter) {
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->setFont(m_font);
@@ -351,7 +312,7 @@ int CDC::DrawText(const QString& text, RECT& rect, unsigned format) {
       m_painter->fillRect(box, QColorFromRef(m_bkColor));
     }
     m_painter->setPen(QColorFromRef(m_textColor));
-    m_painter->drawText(area, flags, shown);
+    gdi::DrawTextInRect(*m_painter, area, flags, shown);
   }
   if ((format & win::DT_SINGLELINE) && (format & (win::DT_VCENTER | win::DT_BOTTOM)))
     return static_cast<int>(std::ceil(bound.bottom() - rect.top));

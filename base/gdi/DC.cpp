@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iterator>
 
@@ -175,9 +176,65 @@ void CDC::ApplyDrawingState(bool withPen, bool withBrush) {
   if (!m_painter) return;
   const int dpi = GetDeviceCaps(win::LOGPIXELSX);
   m_painter->setPen(withPen ? StyledForDevice(m_pen, dpi) : QPen(Qt::NoPen));
-  m_painter->setBrush(withBrush ? HatchedForDevice(m_brush, dpi, m_painter->combinedTransform())
-                                : QBrush(Qt::NoBrush));
+  if (!withBrush)
+    m_painter->setBrush(QBrush(Qt::NoBrush));
+  else if (IsPatternBrush(m_brush))
+    m_painter->setBrush(HatchedForDevice(m_brush, dpi, m_painter->combinedTransform()));
+  else
+    m_painter->setBrush(m_brush);
   if (SupportsRasterOps(m_painter)) m_painter->setCompositionMode(CompositionOf(m_rop));
+}
+
+namespace {
+
+// Whether the painter paints a one-pixel line along an axis, or a rectangle, as the solid run of
+// device pixels it covers: a raster device (an image, a window) under a move by whole pixels,
+// without antialiasing, drawing over what is there.
+bool PaintsWholePixels(QPainter& painter, int rop) {
+  if (rop != win::R2_COPYPEN || !painter.paintEngine() ||
+      painter.paintEngine()->type() != QPaintEngine::Raster ||
+      painter.testRenderHint(QPainter::Antialiasing))
+    return false;
+  const QTransform t = painter.combinedTransform();
+  return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+         t.dy() == std::floor(t.dy());
+}
+
+bool OpaqueSolid(const QBrush& brush) {
+  return brush.style() == Qt::SolidPattern && brush.color().alpha() == 255;
+}
+
+// A solid one-pixel pen with flat ends, in an opaque colour: it paints the pixels of a line from
+// its first point up to (not including) its last.
+bool OnePixelSolidPen(const QPen& pen) {
+  return pen.style() == Qt::SolidLine && pen.capStyle() == Qt::FlatCap &&
+         (pen.widthF() == 0 || pen.widthF() == 1) && OpaqueSolid(pen.brush());
+}
+
+}  // namespace
+
+bool CDC::FillPixels(const QRect& logical, const QColor& color) {
+  if (!logical.isValid()) return true;
+  m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  m_painter->fillRect(logical, color);
+  return true;
+}
+
+bool CDC::Unclipped(const QRect& logical) const {
+  const QRect device = m_painter->combinedTransform().mapRect(logical);
+  if (!QRect(0, 0, m_painter->device()->width(), m_painter->device()->height()).contains(device))
+    return false;
+  return !m_painter->hasClipping() ||
+         m_painter->clipBoundingRect().contains(QRectF(logical).adjusted(-1, -1, 1, 1));
+}
+
+bool CDC::LineAsPixels(int x, int y) {
+  const POINT from = m_position;
+  if ((from.x == x) == (from.y == y)) return false;  // neither along one axis nor of a length
+  if (!OnePixelSolidPen(m_pen) || !PaintsWholePixels(*m_painter, m_rop)) return false;
+  const QRect run = from.x == x ? QRect(x, std::min(from.y, y), 1, std::abs(y - from.y))
+                                : QRect(std::min(from.x, x), y, std::abs(x - from.x), 1);
+  return FillPixels(run, m_pen.color());
 }
 
 POINT CDC::MoveTo(int x, int y) {
@@ -187,7 +244,7 @@ POINT CDC::MoveTo(int x, int y) {
 }
 
 bool CDC::LineTo(int x, int y) {
-  if (m_painter) {
+  if (m_painter && !LineAsPixels(x, y)) {
     ApplyDrawingState(true, false);
     m_painter->drawLine(QPointF(m_position.x, m_position.y), QPointF(x, y));
   }
@@ -235,8 +292,26 @@ bool CDC::Polygon(const POINT* points, int count) {
   return true;
 }
 
+bool CDC::RectangleAsPixels(int left, int top, int right, int bottom) {
+  // A rectangle of at least two pixels each way: without a pen its fill leaves out the right and
+  // bottom edge, with a one-pixel pen of the fill's colour it covers the whole rectangle.
+  const std::int64_t width = std::int64_t{right} - left;
+  const std::int64_t height = std::int64_t{bottom} - top;
+  if (width < 2 || height < 2 || width > INT_MAX || height > INT_MAX) return false;
+  if (!OpaqueSolid(m_brush) || !PaintsWholePixels(*m_painter, m_rop)) return false;
+  const int w = static_cast<int>(width);
+  const int h = static_cast<int>(height);
+  if (m_pen.style() == Qt::NoPen)
+    return FillPixels(QRect(left, top, w - 1, h - 1), m_brush.color());
+  // The outline's corners follow the rectangle only where nothing cuts its edges.
+  const QRect whole(left, top, w, h);
+  if (!OnePixelSolidPen(m_pen) || m_pen.color() != m_brush.color() || !Unclipped(whole))
+    return false;
+  return FillPixels(whole, m_brush.color());
+}
+
 bool CDC::Rectangle(int left, int top, int right, int bottom) {
-  if (m_painter) {
+  if (m_painter && !RectangleAsPixels(left, top, right, bottom)) {
     const QRectF r = GdiOutlineRect(RECT{left, top, right, bottom});
     FillAndOutline([&] { m_painter->drawRect(r); });
   }

@@ -149,3 +149,53 @@ TEST(DCPixelRuns, RectanglesPaintWhatThePainterFillsAndOutlines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DCPixelRuns, SmallPolylinesPaintWhatThePainterStrokes) {
+  QRandomGenerator random(13);
+  for (int i = 0; i < 1500; ++i) {
+    Setting s = RandomSetting(random);
+    // Far out on a large diagram, scrolled into the picture.
+    const int far = random.bounded(3) == 0 ? random.bounded(0, 30000) : 0;
+    s.transform = s.transform * QTransform::fromTranslate(-far, -far / 2);
+    QPen pen = RandomPen(random);
+    if (random.bounded(2)) pen.setWidth(random.bounded(2, 6));
+    const int x = far + random.bounded(-10, 80);
+    const int y = far / 2 + random.bounded(-10, 60);
+    std::vector<POINT> points;
+    if (random.bounded(2)) {  // a hop arc
+      for (const POINT& p : {POINT{0, 4}, POINT{2, 4}, POINT{3, 3}, POINT{4, 2}, POINT{5, 0},
+                             POINT{4, -2}, POINT{3, -3}, POINT{2, -4}, POINT{0, -5}})
+        points.push_back(POINT{x + p.x, y + p.y});
+    } else {
+      const int n = random.bounded(2, 20);
+      for (int k = 0; k < n; ++k)
+        points.push_back(POINT{x + random.bounded(-40, 40), y + random.bounded(-40, 40)});
+    }
+    for (int round = 0; round < 2; ++round) {  // stroked, then copied
+      QImage drawn = Canvas();
+      {
+        QPainter painter(&drawn);
+        Prepare(painter, s);
+        CDC dc(&painter);
+        dc.SelectPen(pen);
+        dc.Polyline(points);
+      }
+      QImage expected = Canvas();
+      {
+        QPainter painter(&expected);
+        Prepare(painter, s);
+        painter.setPen(pen);
+        QPolygonF polygon;
+        for (const POINT& p : points) polygon << QPointF(p.x, p.y);
+        painter.drawPolyline(polygon);
+      }
+      ASSERT_TRUE(drawn == expected)
+          << i << " round " << round << " at " << x << "," << y << " width " << pen.widthF()
+          << " style " << pen.style() << " points " << points.size();
+    }
+  }
+}
+
+}  // namespace

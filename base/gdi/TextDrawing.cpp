@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "base/gdi/TextMeasurer.h"
@@ -99,18 +101,12 @@ struct LaidOutText {
   std::vector<Line> lines;
 };
 
+// Characters that run right to left, or turn the run that way.
 bool RightToLeft(QChar c) {
-  switch (c.direction()) {
-    case QChar::DirR:
-    case QChar::DirAL:
-    case QChar::DirRLE:
-    case QChar::DirRLO:
-    case QChar::DirRLI:
-    case QChar::DirAN:
-      return true;
-    default:
-      return false;
-  }
+  static constexpr QChar::Direction kRightToLeft[] = {QChar::DirR,   QChar::DirAL,  QChar::DirRLE,
+                                                      QChar::DirRLO, QChar::DirRLI, QChar::DirAN};
+  return std::find(std::begin(kRightToLeft), std::end(kRightToLeft), c.direction()) !=
+         std::end(kRightToLeft);
 }
 
 // The text laid out as QPainter::drawText(rect, flags, text) lays it out in a rectangle of

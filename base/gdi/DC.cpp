@@ -8,8 +8,11 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iterator>
+
+#include "base/gdi/TextDrawing.h"
 
 QColor QColorFromRef(COLORREF color) {
   return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
@@ -174,9 +177,65 @@ void CDC::ApplyDrawingState(bool withPen, bool withBrush) {
   if (!m_painter) return;
   const int dpi = GetDeviceCaps(win::LOGPIXELSX);
   m_painter->setPen(withPen ? StyledForDevice(m_pen, dpi) : QPen(Qt::NoPen));
-  m_painter->setBrush(withBrush ? HatchedForDevice(m_brush, dpi, m_painter->combinedTransform())
-                                : QBrush(Qt::NoBrush));
+  if (!withBrush)
+    m_painter->setBrush(QBrush(Qt::NoBrush));
+  else if (IsPatternBrush(m_brush))
+    m_painter->setBrush(HatchedForDevice(m_brush, dpi, m_painter->combinedTransform()));
+  else
+    m_painter->setBrush(m_brush);
   if (SupportsRasterOps(m_painter)) m_painter->setCompositionMode(CompositionOf(m_rop));
+}
+
+namespace {
+
+// Whether the painter paints a one-pixel line along an axis, or a rectangle, as the solid run of
+// device pixels it covers: a raster device (an image, a window) under a move by whole pixels,
+// without antialiasing, drawing over what is there.
+bool PaintsWholePixels(QPainter& painter, int rop) {
+  if (rop != win::R2_COPYPEN || !painter.paintEngine() ||
+      painter.paintEngine()->type() != QPaintEngine::Raster ||
+      painter.testRenderHint(QPainter::Antialiasing))
+    return false;
+  const QTransform t = painter.combinedTransform();
+  return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+         t.dy() == std::floor(t.dy());
+}
+
+bool OpaqueSolid(const QBrush& brush) {
+  return brush.style() == Qt::SolidPattern && brush.color().alpha() == 255;
+}
+
+// A solid one-pixel pen with flat ends, in an opaque colour: it paints the pixels of a line from
+// its first point up to (not including) its last.
+bool OnePixelSolidPen(const QPen& pen) {
+  return pen.style() == Qt::SolidLine && pen.capStyle() == Qt::FlatCap &&
+         (pen.widthF() == 0 || pen.widthF() == 1) && OpaqueSolid(pen.brush());
+}
+
+}  // namespace
+
+bool CDC::FillPixels(const QRect& logical, const QColor& color) {
+  if (!logical.isValid()) return true;
+  m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  m_painter->fillRect(logical, color);
+  return true;
+}
+
+bool CDC::Unclipped(const QRect& logical) const {
+  const QRect device = m_painter->combinedTransform().mapRect(logical);
+  if (!QRect(0, 0, m_painter->device()->width(), m_painter->device()->height()).contains(device))
+    return false;
+  return !m_painter->hasClipping() ||
+         m_painter->clipBoundingRect().contains(QRectF(logical).adjusted(-1, -1, 1, 1));
+}
+
+bool CDC::LineAsPixels(int x, int y) {
+  const POINT from = m_position;
+  if ((from.x == x) == (from.y == y)) return false;  // neither along one axis nor of a length
+  if (!OnePixelSolidPen(m_pen) || !PaintsWholePixels(*m_painter, m_rop)) return false;
+  const QRect run = from.x == x ? QRect(x, std::min(from.y, y), 1, std::abs(y - from.y))
+                                : QRect(std::min(from.x, x), y, std::abs(x - from.x), 1);
+  return FillPixels(run, m_pen.color());
 }
 
 POINT CDC::MoveTo(int x, int y) {
@@ -186,7 +245,7 @@ POINT CDC::MoveTo(int x, int y) {
 }
 
 bool CDC::LineTo(int x, int y) {
-  if (m_painter) {
+  if (m_painter && !LineAsPixels(x, y)) {
     ApplyDrawingState(true, false);
     m_painter->drawLine(QPointF(m_position.x, m_position.y), QPointF(x, y));
   }
@@ -205,9 +264,81 @@ QPolygonF ToPolygon(const POINT* points, int count) {
 
 }  // namespace
 
+namespace {
+
+// A small polyline as a solid pen paints it, kept as an image of its pixels: a shape drawn again
+// and again (the hop arcs over node bars) is stroked once and then copied. The key is the pen
+// and the points from the first one; the image is painted with the first point at `origin`.
+struct StampKey {
+  QPen pen;
+  std::vector<POINT> shape;
+  bool operator==(const StampKey& o) const {
+    return shape.size() == o.shape.size() &&
+           std::equal(shape.begin(), shape.end(), o.shape.begin(),
+                      [](POINT a, POINT b) { return a.x == b.x && a.y == b.y; }) &&
+           pen == o.pen;
+  }
+};
+
+size_t qHash(const StampKey& key, size_t seed = 0) {
+  size_t h = qHashMulti(seed, key.pen.widthF(), key.pen.color().rgba(), key.shape.size());
+  for (const POINT& p : key.shape) h = qHashMulti(h, p.x, p.y);
+  return h;
+}
+
+struct Stamp {
+  QImage image;
+  QPoint origin;
+};
+
+constexpr int kStampPoints = 16;
+constexpr int kStampSpan = 64;
+
+}  // namespace
+
+bool CDC::PolylineAsStamp(const POINT* points, int count) {
+  if (count > kStampPoints || !OpaqueSolid(m_pen.brush()) || m_pen.style() != Qt::SolidLine ||
+      m_pen.widthF() > 8 || !PaintsWholePixels(*m_painter, m_rop))
+    return false;
+  int left = points[0].x, right = left, top = points[0].y, bottom = top;
+  for (int i = 1; i < count; ++i) {
+    left = std::min(left, points[i].x);
+    right = std::max(right, points[i].x);
+    top = std::min(top, points[i].y);
+    bottom = std::max(bottom, points[i].y);
+  }
+  if (right - left > kStampSpan || bottom - top > kStampSpan) return false;
+  // Room for the pen's width around the points.
+  const int pad = static_cast<int>(std::ceil(m_pen.widthF())) + 2;
+  const QRect bounds(left - pad, top - pad, right - left + 2 * pad + 1, bottom - top + 2 * pad + 1);
+  if (!Unclipped(bounds)) return false;
+
+  thread_local QHash<StampKey, Stamp> kept;
+  StampKey key{m_pen, std::vector<POINT>(count)};
+  for (int i = 0; i < count; ++i)
+    key.shape[static_cast<size_t>(i)] = POINT{points[i].x - points[0].x, points[i].y - points[0].y};
+  auto found = kept.constFind(key);
+  if (found == kept.constEnd()) {
+    Stamp stamp{QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied),
+                bounds.topLeft() - QPoint(points[0].x, points[0].y)};
+    stamp.image.fill(Qt::transparent);
+    {
+      QPainter painter(&stamp.image);
+      painter.setPen(m_pen);
+      painter.translate(-bounds.left(), -bounds.top());
+      painter.drawPolyline(ToPolygon(points, count));
+    }
+    if (kept.size() >= 4096) kept.clear();
+    found = kept.insert(std::move(key), std::move(stamp));
+  }
+  m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  m_painter->drawImage(QPoint(points[0].x, points[0].y) + found->origin, found->image);
+  return true;
+}
+
 bool CDC::Polyline(const POINT* points, int count) {
   if (!points || count < 2) return false;
-  if (m_painter) {
+  if (m_painter && !PolylineAsStamp(points, count)) {
     ApplyDrawingState(true, false);
     m_painter->drawPolyline(ToPolygon(points, count));
   }
@@ -234,8 +365,26 @@ bool CDC::Polygon(const POINT* points, int count) {
   return true;
 }
 
+bool CDC::RectangleAsPixels(int left, int top, int right, int bottom) {
+  // A rectangle of at least two pixels each way: without a pen its fill leaves out the right and
+  // bottom edge, with a one-pixel pen of the fill's colour it covers the whole rectangle.
+  const std::int64_t width = std::int64_t{right} - left;
+  const std::int64_t height = std::int64_t{bottom} - top;
+  if (width < 2 || height < 2 || width > INT_MAX || height > INT_MAX) return false;
+  if (!OpaqueSolid(m_brush) || !PaintsWholePixels(*m_painter, m_rop)) return false;
+  const int w = static_cast<int>(width);
+  const int h = static_cast<int>(height);
+  if (m_pen.style() == Qt::NoPen)
+    return FillPixels(QRect(left, top, w - 1, h - 1), m_brush.color());
+  // The outline's corners follow the rectangle only where nothing cuts its edges.
+  const QRect whole(left, top, w, h);
+  if (!OnePixelSolidPen(m_pen) || m_pen.color() != m_brush.color() || !Unclipped(whole))
+    return false;
+  return FillPixels(whole, m_brush.color());
+}
+
 bool CDC::Rectangle(int left, int top, int right, int bottom) {
-  if (m_painter) {
+  if (m_painter && !RectangleAsPixels(left, top, right, bottom)) {
     const QRectF r = GdiOutlineRect(RECT{left, top, right, bottom});
     FillAndOutline([&] { m_painter->drawRect(r); });
   }
@@ -278,46 +427,6 @@ void CDC::DrawFocusRect(const RECT& rect) {
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-namespace {
-
-// The boxes texts take, kept between passes: a plan repaints the same texts in the same boxes
-// at every scroll, and laying a text out only to learn its box costs as much as drawing it.
-// A box depends on the text, the font, the device's resolution, the flags and the size of the
-// rectangle (not on where it lies: it is kept relative to the rectangle's top-left corner).
-struct TextBoxKey {
-  QString text;
-  QFont font;
-  int dpi;
-  int flags;
-  qreal width;
-  qreal height;
-  bool operator==(const TextBoxKey& o) const {
-    return dpi == o.dpi && flags == o.flags && width == o.width && height == o.height &&
-           text == o.text && font == o.font;
-  }
-};
-
-size_t qHash(const TextBoxKey& key, size_t seed = 0) {
-  return qHashMulti(seed, key.text, key.font, key.dpi, key.flags, key.width, key.height);
-}
-
-// The box of the text laid out in `area` as QFontMetricsF::boundingRect lays it out.
-QRectF TextBox(const QFont& font, const QPaintDevice* device, const QRectF& area, int flags,
-               const QString& text) {
-  static QHash<TextBoxKey, QRectF> kept;
-  const int dpi = device ? device->logicalDpiY() : 0;
-  TextBoxKey key{text, font, dpi, flags, area.width(), area.height()};
-  const auto found = kept.constFind(key);
-  if (found != kept.constEnd()) return found->translated(area.topLeft());
-  const QFontMetricsF fm = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
-  const QRectF bound = fm.boundingRect(area, flags, text);
-  if (kept.size() >= 50000) kept.clear();  // a bound on the memory; the next passes refill it
-  kept.insert(std::move(key), bound.translated(-area.topLeft()));
-  return bound;
-}
-
-}  // namespace
-
 int CDC::DrawText(const QString& text, RECT& rect, unsigned format) {
   const int flags = QtTextFlags(format);
   QString shown = text;
@@ -335,14 +444,14 @@ int CDC::DrawText(const QString& text, RECT& rect, unsigned format) {
                             ? qMax(1, rect.right - rect.left)
                             : 1e7;
     const QRectF bound =
-        TextBox(m_font, device, QRectF(rect.left, rect.top, width, 1e7), measureFlags, shown);
+        gdi::TextBox(m_font, device, QRectF(rect.left, rect.top, width, 1e7), measureFlags, shown);
     rect.right = rect.left + static_cast<int>(std::ceil(bound.width()));
     rect.bottom = rect.top + static_cast<int>(std::ceil(bound.height()));
     return rect.bottom - rect.top;
   }
 
   const QRectF area = ToRectF(rect);
-  const QRectF bound = TextBox(m_font, device, area, flags, shown);
+  const QRectF bound = gdi::TextBox(m_font, device, area, flags, shown);
   if (m_painter) {
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->setFont(m_font);
@@ -351,7 +460,7 @@ int CDC::DrawText(const QString& text, RECT& rect, unsigned format) {
       m_painter->fillRect(box, QColorFromRef(m_bkColor));
     }
     m_painter->setPen(QColorFromRef(m_textColor));
-    m_painter->drawText(area, flags, shown);
+    gdi::DrawTextInRect(*m_painter, area, flags, shown);
   }
   if ((format & win::DT_SINGLELINE) && (format & (win::DT_VCENTER | win::DT_BOTTOM)))
     return static_cast<int>(std::ceil(bound.bottom() - rect.top));

@@ -219,6 +219,16 @@ class CDC {
   // background first has the gaps between its lines filled with the background colour.
   template <class Draw>
   void FillAndOutline(const Draw& draw);
+  // A line along one axis, and a rectangle, drawn as the solid run of device pixels the painter
+  // would paint, where it paints whole pixels (cheaper than stroking); false where it does not,
+  // for the caller to draw the shape.
+  bool LineAsPixels(int x, int y);
+  bool RectangleAsPixels(int left, int top, int right, int bottom);
+  // A small polyline of a solid pen copied from the pixels it painted the first time.
+  bool PolylineAsStamp(const POINT* points, int count);
+  bool FillPixels(const QRect& logical, const QColor& color);
+  // Whether the rectangle lies inside the device and the clip with a pixel to spare.
+  bool Unclipped(const QRect& logical) const;
 
   struct State {
     QPen pen;

@@ -9,6 +9,7 @@
 
 #include "base/TextConv.h"
 #include "base/gdi/DC.h"
+#include "base/gdi/TextMeasurer.h"
 
 void LogFontAToW(const LOGFONTA& from, LOGFONTW& to) {
   static_cast<LogFontMetrics&>(to) = from;
@@ -98,4 +99,6 @@ void InstallFontSubstitutes() {
   QFont::insertSubstitutions(QStringLiteral("Impact"), {QStringLiteral("Nimbus Sans Narrow"),
                                                       QStringLiteral("DejaVu Sans Condensed")});
   QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
+  // Sizes and layouts kept so far were measured in the faces before.
+  TextMeasure::Forget();
 }

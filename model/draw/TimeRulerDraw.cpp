@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 
 #include "base/gdi/DC.h"
 #include "base/gdi/DrawPrimitives.h"
@@ -56,7 +57,15 @@ void CTimeRuler::ShadeRect(CDC* dc, const RECT& rect) {
   p.save();
   p.resetTransform();
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p.fillRect(device, colour);
+  // A rest-day column runs down the whole diagram but is only days wide: the painter would hand
+  // every 64 of its rows to another thread, which costs more than blending them here. Bands of
+  // fewer rows are blended at once; every pixel is blended the same.
+  constexpr int kNarrow = 256;
+  constexpr int kBandRows = 64;
+  const int rows = device.width() <= kNarrow ? kBandRows : device.height();
+  for (int top = device.top(); top <= device.bottom(); top += rows)
+    p.fillRect(QRect(device.left(), top, device.width(), std::min(rows, device.bottom() + 1 - top)),
+               colour);
   p.restore();
 }
 

@@ -140,3 +140,45 @@ TEST(TimeRulerPicture, CloseUpWithHourTicks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture with something under the shading to blend with: stripes of three greys.
+QImage Striped() {
+  QImage image(400, 300, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      image.setPixel(x, y, qRgb(40 * (x % 3), 90, 60 * (y % 4)));
+  return image;
+}
+
+}  // namespace
+
+TEST(TimeRulerPicture, ShadingBlendsEveryPixelOnceInBothColourSetups) {
+  CPertDoc doc;
+  CTimeRuler& ruler = *doc.time_ruler;
+  const QTransform moved = QTransform::fromTranslate(-5, 12);
+  for (const int setup : {0, 1}) {
+    doc.pert_prop->color_setup = setup;
+    // Narrow columns as tall as the picture and beyond it, and a wide block.
+    for (const RECT& r : {RECT{10, -20, 17, 290}, RECT{300, 3, 301, 297}, RECT{20, 30, 380, 250}}) {
+      QImage shaded = Striped();
+      {
+        QPainter painter(&shaded);
+        painter.setTransform(moved);
+        CDC dc(&painter);
+        ruler.ShadeRect(&dc, r);
+      }
+      QImage expected = Striped();
+      {
+        QPainter painter(&expected);
+        QColor colour(setup == 1 ? 0xD2D2D2 : 0x393939);
+        colour.setAlpha(178);
+        painter.fillRect(moved.mapRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)),
+                         colour);
+      }
+      EXPECT_TRUE(shaded == expected) << setup << ": " << r.left << "," << r.top;
+      EXPECT_FALSE(shaded == Striped());
+    }
+  }
+}

@@ -1,0 +1,255 @@
+#include "base/gdi/TextDrawing.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+#include "base/gdi/TextMeasurer.h"
+
+namespace gdi {
+
+namespace {
+
+// A text in a rectangle of a size, with the Qt flags it is drawn with.
+struct TextKey {
+  QString text;
+  int flags;
+  qreal width;
+  qreal height;
+  bool operator==(const TextKey& o) const {
+    return flags == o.flags && width == o.width && height == o.height && text == o.text;
+  }
+};
+
+size_t qHash(const TextKey& key, size_t seed = 0) {
+  return qHashMulti(seed, key.text, key.flags, key.width, key.height);
+}
+
+// Values kept per font and device resolution, by text: a short list of fonts, each with its own
+// table, so that a text is looked up by its own key once its font is found (mostly the font of
+// the text before). Dropped whole when the text measurer's sizes are, or past a bound. One per
+// thread.
+template <class Value>
+class PerFontTables {
+ public:
+  // The value kept for the text in the font, or null.
+  const Value* Find(const QFont& font, int dpi, const TextKey& key) {
+    Table& table = TableFor(font, dpi);
+    const auto found = table.values.constFind(key);
+    return found == table.values.constEnd() ? nullptr : &*found;
+  }
+
+  const Value& Keep(const QFont& font, int dpi, TextKey key, Value value) {
+    if (++count_ > kMaxValues) {
+      for (Table& table : tables_) table.values.clear();
+      count_ = 1;
+    }
+    return *TableFor(font, dpi).values.insert(std::move(key), std::move(value));
+  }
+
+ private:
+  static constexpr int kMaxValues = 50000;
+  static constexpr size_t kMaxFonts = 64;
+  struct Table {
+    QFont font;
+    int dpi;
+    QHash<TextKey, Value> values;
+  };
+
+  Table& TableFor(const QFont& font, int dpi) {
+    const unsigned generation = TextMeasure::Generation();
+    if (generation != generation_ || tables_.size() >= kMaxFonts) {
+      tables_.clear();
+      count_ = 0;
+      generation_ = generation;
+    }
+    if (last_ < tables_.size() && tables_[last_].dpi == dpi && tables_[last_].font == font)
+      return tables_[last_];
+    for (last_ = 0; last_ < tables_.size(); ++last_)
+      if (tables_[last_].dpi == dpi && tables_[last_].font == font) return tables_[last_];
+    tables_.push_back(Table{font, dpi, {}});
+    return tables_.back();
+  }
+
+  std::vector<Table> tables_;
+  size_t last_ = 0;
+  unsigned generation_ = 0;
+  int count_ = 0;
+};
+
+// A text laid out in a rectangle as drawText lays it out for painting: its lines as glyph runs
+// placed from the line's origin, each line with its offset from the rectangle's left edge, all
+// lines below the offset `y` from its top, and the box the lines take (from the rectangle's
+// top-left corner), which decides whether the rectangle clips the text.
+struct LaidOutText {
+  struct Line {
+    qreal x;
+    QList<QGlyphRun> runs;
+  };
+  bool drawn = false;  // false: drawText itself draws this text
+  qreal y = 0;
+  QRectF box;
+  std::vector<Line> lines;
+};
+
+// Characters that run right to left, or turn the run that way.
+bool RightToLeft(QChar c) {
+  static constexpr QChar::Direction kRightToLeft[] = {QChar::DirR,   QChar::DirAL,  QChar::DirRLE,
+                                                      QChar::DirRLO, QChar::DirRLI, QChar::DirAN};
+  return std::find(std::begin(kRightToLeft), std::end(kRightToLeft), c.direction()) !=
+         std::end(kRightToLeft);
+}
+
+// The text laid out as QPainter::drawText(rect, flags, text) lays it out in a rectangle of
+// `width` × `height` with the painter's font, in the painter's direction (a text
+// with right-to-left characters is left to drawText): carriage returns (and line feeds on
+// a single line) become spaces, line feeds line separators, tabs spaces unless expanded on a
+// left-aligned text (then they stop every eight widths of an x); lines stand on whole pixels one
+// leading apart, at most `width` wide when wrapped, and no more are laid out once they fill the
+// height of a clipping rectangle. A text that needs what this does not follow is left to drawText
+// (`drawn` false).
+LaidOutText LayOut(const QFont& font, Qt::LayoutDirection direction, qreal width, qreal height,
+                   int flags, const QString& shown) {
+  LaidOutText out;
+  if (flags & (Qt::TextJustificationForced | Qt::AlignJustify | Qt::TextForceRightToLeft))
+    return out;
+  if (font.underline() || font.overline() || font.strikeOut()) return out;
+  const bool dontClip = flags & Qt::TextDontClip;
+  const bool wordWrap = flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere);
+  const bool singleLine = flags & Qt::TextSingleLine;
+  const bool mnemonics = flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic);
+  const bool expandTabs = (flags & Qt::TextExpandTabs) && (flags & Qt::AlignLeft);
+  QString text = shown;
+  bool tabs = false;
+  for (QChar& c : text) {
+    if (c == u'\r' || (singleLine && c == u'\n'))
+      c = u' ';
+    else if (c == u'\n')
+      c = QChar::LineSeparator;
+    else if (c == u'\t' && !expandTabs)
+      c = u' ';
+    else if (c == u'\t')
+      tabs = true;
+    else if ((c == u'&' && mnemonics) || c == u'\x9c' || RightToLeft(c))
+      return out;
+  }
+
+  const QFontMetricsF metrics(font);
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setTextDirection(direction);
+  option.setAlignment(Qt::AlignLeft);
+  if (flags & Qt::TextWrapAnywhere) option.setWrapMode(QTextOption::WrapAnywhere);
+  // Expanded tabs stop every eight widths of an x.
+  if (tabs) {
+    const int tabStop = qRound(metrics.horizontalAdvance(u'x') * 8);
+    if (tabStop > 0) option.setTabStopDistance(tabStop);
+  }
+  layout.setTextOption(option);
+  layout.setCacheEnabled(true);
+  const qreal lineWidth = wordWrap ? qMax<qreal>(0, width) : 0x01000000;
+  const qreal leading = metrics.leading();
+  qreal textHeight = -leading;
+  qreal textWidth = 0;
+  layout.beginLayout();
+  for (;;) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(lineWidth);
+    textHeight = std::ceil(textHeight + leading);
+    line.setPosition(QPointF(0, textHeight));
+    textHeight += line.ascent() + line.descent() +
+                  (line.leadingIncluded() ? qMax<qreal>(0, line.leading()) : 0);
+    textWidth = qMax(textWidth, line.naturalTextWidth());
+    if (!dontClip && textHeight >= height) break;
+  }
+  layout.endLayout();
+
+  if (flags & Qt::AlignBottom)
+    out.y = height - textHeight;
+  else if (flags & Qt::AlignVCenter)
+    out.y = (height - textHeight) / 2;
+  qreal boxX = 0;
+  if (flags & Qt::AlignRight)
+    boxX = width - textWidth;
+  else if (flags & Qt::AlignHCenter)
+    boxX = (width - textWidth) / 2;
+  out.box = QRectF(boxX, out.y, textWidth, textHeight);
+  for (int i = 0; i < layout.lineCount(); ++i) {
+    const QTextLine line = layout.lineAt(i);
+    const qreal advance = line.horizontalAdvance();
+    qreal x = 0;
+    if (flags & Qt::AlignRight)
+      x = width - advance;
+    else if (flags & Qt::AlignHCenter)
+      x = (width - advance) / 2;
+    out.lines.push_back({x, line.glyphRuns()});
+  }
+  out.drawn = true;
+  return out;
+}
+
+// A coordinate as text positions hold it: in whole 64ths of a pixel, the rest cut off.
+qreal To64ths(qreal v) { return static_cast<qreal>(static_cast<int>(v * 64)) / 64; }
+
+}  // namespace
+
+QRectF TextBox(const QFont& font, const QPaintDevice* device, const QRectF& area, int flags,
+               const QString& text) {
+  thread_local PerFontTables<QRectF> kept;
+  const int dpi = device ? device->logicalDpiY() : 0;
+  TextKey key{text, flags, area.width(), area.height()};
+  if (const QRectF* box = kept.Find(font, dpi, key)) return box->translated(area.topLeft());
+  const QFontMetricsF fm = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+  const QRectF bound = fm.boundingRect(area, flags, text);
+  kept.Keep(font, dpi, std::move(key), bound.translated(-area.topLeft()));
+  return bound;
+}
+
+void DrawTextInRect(QPainter& painter, const QRectF& area, int flags, const QString& text) {
+  // Glyph positions under a transform that scales are placed by the transform; only a move keeps
+  // them where the kept runs put them.
+  if (text.isEmpty() || painter.pen().style() == Qt::NoPen ||
+      painter.layoutDirection() == Qt::RightToLeft || !painter.device() ||
+      painter.combinedTransform().type() > QTransform::TxTranslate) {
+    painter.drawText(area, flags, text);
+    return;
+  }
+  thread_local PerFontTables<LaidOutText> kept;
+  const QFont& font = painter.font();
+  const int dpi = painter.device()->logicalDpiY();
+  TextKey key{text, flags, area.width(), area.height()};
+  const LaidOutText* laid = kept.Find(font, dpi, key);
+  if (!laid) {
+    LaidOutText fresh =
+        LayOut(font, painter.layoutDirection(), area.width(), area.height(), flags, text);
+    laid = &kept.Keep(font, dpi, std::move(key), std::move(fresh));
+  }
+  if (!laid->drawn) {
+    painter.drawText(area, flags, text);
+    return;
+  }
+  const bool clip =
+      !(flags & Qt::TextDontClip) && !area.contains(laid->box.translated(area.topLeft()));
+  if (clip) {
+    painter.save();
+    painter.setClipRect(area, Qt::IntersectClip);
+  }
+  const qreal y = To64ths(area.y() + laid->y);
+  for (const LaidOutText::Line& line : laid->lines) {
+    const QPointF origin(To64ths(area.x() + line.x), y);
+    for (const QGlyphRun& run : line.runs) painter.drawGlyphRun(origin, run);
+  }
+  if (clip) painter.restore();
+}
+
+}  // namespace gdi

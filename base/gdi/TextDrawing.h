@@ -1,0 +1,33 @@
+// Texts in rectangles as QPainter::drawText(rect, flags, text) draws them, without laying the
+// same text out again at every paint.
+//
+// A plan repaints the same names and durations in boxes of the same sizes at every scroll, and
+// laying a text out (shaping its characters, breaking its lines) costs several times what
+// drawing its glyphs does. So the lines of a text, as glyph runs placed from the rectangle's
+// top-left corner, and the box the text takes, are kept per font, device resolution, flags and
+// rectangle size, and drawn from there: the pixels are the ones drawText paints. What is kept
+// is dropped with the sizes the text measurer keeps (TextMeasure::Forget), and when it grows past
+// a bound.
+#pragma once
+
+#include <QRectF>
+#include <QString>
+
+class QFont;
+class QPainter;
+class QPaintDevice;
+
+namespace gdi {
+
+// The box QFontMetricsF(font, device).boundingRect(area, flags, text) answers (the font
+// without a device when `device` is null), remembered for the next call with the same font,
+// resolution, flags, text and area size.
+QRectF TextBox(const QFont& font, const QPaintDevice* device, const QRectF& area, int flags,
+               const QString& text);
+
+// Draws as painter.drawText(area, flags, text) does, in the painter's font and pen. Texts whose
+// layout is kept are drawn from their glyph runs; the others (a transform that scales or
+// turns, mnemonics, length variants, right-to-left text, decorated fonts) by drawText.
+void DrawTextInRect(QPainter& painter, const QRectF& area, int flags, const QString& text);
+
+}  // namespace gdi

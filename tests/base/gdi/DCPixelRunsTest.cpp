@@ -1,0 +1,201 @@
+// Lines along an axis and rectangles that the context paints as runs of whole pixels: on random
+// shapes, pens, brushes, moves, zooms, clips and raster modes, the context paints the very pixels
+// the painter paints when it strokes and fills them (the pen, brush and outline rectangle the
+// context gives the painter otherwise).
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include "base/gdi/DC.h"
+
+namespace {
+
+struct Setting {
+  QTransform transform;
+  QRect clip;  // empty: none
+  bool antialiased;
+};
+
+QImage Canvas() {
+  QImage image(90, 70, QImage::Format_RGB32);
+  image.fill(QColor(20, 40, 60));
+  return image;
+}
+
+void Prepare(QPainter& painter, const Setting& s) {
+  painter.setTransform(s.transform);
+  if (!s.clip.isEmpty()) painter.setClipRect(s.clip);
+  painter.setRenderHint(QPainter::Antialiasing, s.antialiased);
+}
+
+QPen RandomPen(QRandomGenerator& random) {
+  static const std::uint32_t kStyles[] = {win::PS_SOLID, win::PS_SOLID, win::PS_DASH, win::PS_NULL};
+  const COLORREF colour = RGB(random.bounded(256), 0, 200);
+  return MakeGdiPen(kStyles[random.bounded(4)], random.bounded(3), colour);
+}
+
+QBrush RandomBrush(QRandomGenerator& random, const QPen& pen) {
+  switch (random.bounded(4)) {
+    case 0:
+      return QBrush(pen.style() == Qt::NoPen ? QColor(9, 9, 9) : pen.color());  // as the pen
+    case 1:
+      return QBrush(QColor(250, 120, random.bounded(256)));
+    case 2:
+      return QBrush(QColor(0, 255, 0, 128));  // translucent
+    default:
+      return QBrush(QColor(200, 0, 0), Qt::BDiagPattern);
+  }
+}
+
+Setting RandomSetting(QRandomGenerator& random) {
+  static const QTransform kTransforms[] = {
+      QTransform(), QTransform::fromTranslate(-13, 7), QTransform::fromTranslate(0.5, 0.25),
+      QTransform::fromScale(1.5, 1.5), QTransform::fromScale(1, 1).translate(3, -2)};
+  Setting s{kTransforms[random.bounded(5)], QRect(), random.bounded(8) == 0};
+  if (random.bounded(3) == 0)
+    s.clip = QRect(random.bounded(30), random.bounded(30), random.bounded(10, 60),
+                   random.bounded(10, 40));
+  return s;
+}
+
+TEST(DCPixelRuns, LinesPaintWhatThePainterStrokes) {
+  QRandomGenerator random(11);
+  int runs = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const Setting s = RandomSetting(random);
+    const QPen pen = RandomPen(random);
+    const int rop = random.bounded(6) == 0 ? win::R2_XORPEN : win::R2_COPYPEN;
+    const int x1 = random.bounded(-10, 80);
+    const int y1 = random.bounded(-10, 60);
+    int x2 = random.bounded(-10, 80);
+    int y2 = random.bounded(-10, 60);
+    switch (random.bounded(4)) {  // mostly along an axis, some of no length, some slanted
+      case 0:
+        x2 = x1;
+        break;
+      case 1:
+        y2 = y1;
+        break;
+      case 2:
+        x2 = x1 + random.bounded(-1, 2);
+        y2 = y1;
+        break;
+      default:
+        break;
+    }
+    QImage drawn = Canvas();
+    {
+      QPainter painter(&drawn);
+      Prepare(painter, s);
+      CDC dc(&painter);
+      dc.SelectPen(pen);
+      dc.SetROP2(rop);
+      dc.MoveTo(x1, y1);
+      dc.LineTo(x2, y2);
+      EXPECT_EQ(dc.GetCurrentPosition().x, x2);
+    }
+    QImage expected = Canvas();
+    {
+      QPainter painter(&expected);
+      Prepare(painter, s);
+      painter.setPen(pen);
+      painter.setCompositionMode(rop == win::R2_XORPEN ? QPainter::RasterOp_SourceXorDestination
+                                                       : QPainter::CompositionMode_SourceOver);
+      painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    }
+    if ((x1 == x2) != (y1 == y2)) ++runs;
+    ASSERT_TRUE(drawn == expected) << i << ": (" << x1 << "," << y1 << ")-(" << x2 << "," << y2
+                                   << ") width " << pen.widthF() << " style " << pen.style();
+  }
+  EXPECT_GT(runs, 1500);
+}
+
+TEST(DCPixelRuns, RectanglesPaintWhatThePainterFillsAndOutlines) {
+  QRandomGenerator random(12);
+  for (int i = 0; i < 3000; ++i) {
+    const Setting s = RandomSetting(random);
+    const QPen pen = RandomPen(random);
+    const QBrush brush = RandomBrush(random, pen);
+    const int left = random.bounded(-30, 70);
+    const int top = random.bounded(-30, 50);
+    const int right = left + random.bounded(-1, 30);
+    const int bottom = top + random.bounded(-1, 25);
+    QImage drawn = Canvas();
+    QRectF outline;
+    {
+      QPainter painter(&drawn);
+      Prepare(painter, s);
+      CDC dc(&painter);
+      dc.SelectPen(pen);
+      dc.SelectBrush(brush);
+      dc.SetBkMode(win::TRANSPARENT);
+      dc.Rectangle(left, top, right, bottom);
+      outline = dc.GdiOutlineRect(RECT{left, top, right, bottom});
+    }
+    QImage expected = Canvas();
+    {
+      QPainter painter(&expected);
+      Prepare(painter, s);
+      painter.setPen(pen);
+      painter.setBrush(brush);
+      painter.drawRect(outline);
+    }
+    ASSERT_TRUE(drawn == expected)
+        << i << ": " << left << "," << top << "," << right << "," << bottom << " width "
+        << pen.widthF() << " style " << pen.style() << " brush " << brush.style();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DCPixelRuns, SmallPolylinesPaintWhatThePainterStrokes) {
+  QRandomGenerator random(13);
+  for (int i = 0; i < 1500; ++i) {
+    Setting s = RandomSetting(random);
+    // Far out on a large diagram, scrolled into the picture.
+    const int far = random.bounded(3) == 0 ? random.bounded(0, 30000) : 0;
+    s.transform = s.transform * QTransform::fromTranslate(-far, -far / 2);
+    QPen pen = RandomPen(random);
+    if (random.bounded(2)) pen.setWidth(random.bounded(2, 6));
+    const int x = far + random.bounded(-10, 80);
+    const int y = far / 2 + random.bounded(-10, 60);
+    std::vector<POINT> points;
+    if (random.bounded(2)) {  // a hop arc
+      for (const POINT& p : {POINT{0, 4}, POINT{2, 4}, POINT{3, 3}, POINT{4, 2}, POINT{5, 0},
+                             POINT{4, -2}, POINT{3, -3}, POINT{2, -4}, POINT{0, -5}})
+        points.push_back(POINT{x + p.x, y + p.y});
+    } else {
+      const int n = random.bounded(2, 20);
+      for (int k = 0; k < n; ++k)
+        points.push_back(POINT{x + random.bounded(-40, 40), y + random.bounded(-40, 40)});
+    }
+    for (int round = 0; round < 2; ++round) {  // stroked, then copied
+      QImage drawn = Canvas();
+      {
+        QPainter painter(&drawn);
+        Prepare(painter, s);
+        CDC dc(&painter);
+        dc.SelectPen(pen);
+        dc.Polyline(points);
+      }
+      QImage expected = Canvas();
+      {
+        QPainter painter(&expected);
+        Prepare(painter, s);
+        painter.setPen(pen);
+        QPolygonF polygon;
+        for (const POINT& p : points) polygon << QPointF(p.x, p.y);
+        painter.drawPolyline(polygon);
+      }
+      ASSERT_TRUE(drawn == expected)
+          << i << " round " << round << " at " << x << "," << y << " width " << pen.widthF()
+          << " style " << pen.style() << " points " << points.size();
+    }
+  }
+}
+
+}  // namespace

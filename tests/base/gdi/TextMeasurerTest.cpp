@@ -85,4 +85,27 @@ TEST(TextMeasure, FontKeysNameEqualFontsAlike) {
   EXPECT_NE(TextMeasure::FontKey(bold), a);
 }
 
+// A hint answers for its own record while the generation stays; any other record, or a new
+// generation, is numbered as FontKey numbers it.
+TEST(TextMeasure, FontHintAnswersItsRecordWhileTheGenerationStays) {
+  CountingMeasurer measurer(6);
+  TextMeasure::Scoped scoped(&measurer);
+  LOGFONTW hinted = Font(-12);
+  const TextMeasure::FontHint hint = TextMeasure::HintFor(hinted);
+  EXPECT_EQ(hint.key, TextMeasure::FontKey(Font(-12)));
+  const LOGFONTW larger = Font(-13);
+  const unsigned largerKey = TextMeasure::FontKey(larger, hint);
+  EXPECT_EQ(largerKey, TextMeasure::FontKey(Font(-13)));
+  EXPECT_NE(largerKey, hint.key);
+  EXPECT_EQ(TextMeasure::FontKey(hinted, hint), hint.key);
+
+  // After a new generation the numbers start over: -13 asked first now takes the first number,
+  // and the hinted record is numbered anew instead of answered from the hint.
+  TextMeasure::Forget();
+  const unsigned again = TextMeasure::FontKey(larger);
+  EXPECT_EQ(again, hint.key);
+  EXPECT_EQ(TextMeasure::FontKey(hinted, hint), TextMeasure::FontKey(Font(-12)));
+  EXPECT_NE(TextMeasure::FontKey(hinted, hint), again);
+}
+
 }  // namespace

@@ -73,9 +73,14 @@ struct FontHint {
   unsigned generation = 0;
 };
 FontHint HintFor(const LOGFONTW& font);
-// FontKey(font), from the hint when `font` is the hinted record and the generation stayed.
-inline unsigned FontKey(const LOGFONTW& font, const FontHint& hint) {
-  return &font == hint.font && Generation() == hint.generation ? hint.key : FontKey(font);
+// FontKey(font), from the hint when `font` is the hinted record and the generation stayed;
+// `generation` is the current one as it stands after the key (FontKey may move it).
+inline unsigned FontKey(const LOGFONTW& font, const FontHint& hint, unsigned& generation) {
+  generation = Generation();
+  if (&font == hint.font && generation == hint.generation) return hint.key;
+  const unsigned key = FontKey(font);
+  generation = Generation();
+  return key;
 }
 
 // Drops every remembered size: for a change of the machine's fonts or of their substitutions.

@@ -131,8 +131,8 @@ void CPertWork::MeasureText(const TextMeasure::FontHint& hint, SIZE& nameSize,
   };
 
   MeasuredTexts& kept = measured_texts_;
-  const unsigned fontKey = TextMeasure::FontKey(*textFont, hint);
-  const unsigned generation = TextMeasure::Generation();  // after the font key, which may move it
+  unsigned generation = 0;
+  const unsigned fontKey = TextMeasure::FontKey(*textFont, hint, generation);
   const bool fresh = kept.generation != generation || kept.font != fontKey;
   // Sizes from a font that could not be made are not kept: the next call measures again.
   bool measured = true;

@@ -132,6 +132,14 @@ unsigned FontKey(const LOGFONTW& font) {
   return number;
 }
 
+FontHint HintFor(const LOGFONTW& font) {
+  FontHint hint;
+  hint.key = FontKey(font);
+  hint.generation = Generation();  // after the key, which may move it
+  hint.font = &font;
+  return hint;
+}
+
 void Forget() { NextGeneration(); }
 
 Scoped::Scoped(const ITextMeasurer* measurer) : previous_(g_installed) { Install(measurer); }

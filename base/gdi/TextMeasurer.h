@@ -65,6 +65,24 @@ unsigned Generation();
 // so that sizes kept elsewhere can be keyed with it instead of the whole font record.
 unsigned FontKey(const LOGFONTW& font);
 
+// The number of one font record taken once for a sweep that asks for it many times: FontKey of
+// the same record answers it while the generation stays, as long as nobody changes the record.
+struct FontHint {
+  const LOGFONTW* font = nullptr;
+  unsigned key = 0;
+  unsigned generation = 0;
+};
+FontHint HintFor(const LOGFONTW& font);
+// FontKey(font), from the hint when `font` is the hinted record and the generation stayed;
+// `generation` is the current one as it stands after the key (FontKey may move it).
+inline unsigned FontKey(const LOGFONTW& font, const FontHint& hint, unsigned& generation) {
+  generation = Generation();
+  if (&font == hint.font && generation == hint.generation) return hint.key;
+  const unsigned key = FontKey(font);
+  generation = Generation();
+  return key;
+}
+
 // Drops every remembered size: for a change of the machine's fonts or of their substitutions.
 void Forget();
 

@@ -109,6 +109,11 @@ COLORREF CPertWork::TextColor() const {
 // when that group uses its own font, else the document's work font. The sizes are kept with
 // what they were measured from and answered again while none of it changed.
 void CPertWork::MeasureText(CDC*, SIZE& nameSize, SIZE& foreignNameSize, SIZE& durationSize) {
+  MeasureText(TextMeasure::FontHint{}, nameSize, foreignNameSize, durationSize);
+}
+
+void CPertWork::MeasureText(const TextMeasure::FontHint& hint, SIZE& nameSize,
+                            SIZE& foreignNameSize, SIZE& durationSize) {
   const LOGFONTW* textFont = &font;
   if (!use_mayfont) {
     if (group_show && group_show->is_use_custom_font)
@@ -126,8 +131,8 @@ void CPertWork::MeasureText(CDC*, SIZE& nameSize, SIZE& foreignNameSize, SIZE& d
   };
 
   MeasuredTexts& kept = measured_texts_;
-  const unsigned fontKey = TextMeasure::FontKey(*textFont);
-  const unsigned generation = TextMeasure::Generation();  // after the font key, which may move it
+  unsigned generation = 0;
+  const unsigned fontKey = TextMeasure::FontKey(*textFont, hint, generation);
   const bool fresh = kept.generation != generation || kept.font != fontKey;
   // Sizes from a font that could not be made are not kept: the next call measures again.
   bool measured = true;

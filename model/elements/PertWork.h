@@ -26,6 +26,9 @@ class CPertDot;
 class CSourceCount;
 class IDocView;
 class CDC;
+namespace TextMeasure {
+struct FontHint;
+}
 
 // The names a work object's readers (CPertWork's and CPertJob's) may read: one walk over the
 // object files the members under them (WorkJsonKeys, in PertWorkJson.cpp).
@@ -112,6 +115,10 @@ class alignas(64) CPertWork : public CPertCell {
   virtual COLORREF* GetOwnColorPtr() { return &cr_text; }
   virtual COLORREF* GetBrushColorPtr() { return &brush.lbColor; }
   virtual void MeasureText(CDC* dc, SIZE& nameSize, SIZE& foreignNameSize, SIZE& durationSize);
+  // The same, with the number of a font record taken once for a sweep over many works (the
+  // document's work font, which most works use).
+  void MeasureText(const TextMeasure::FontHint& hint, SIZE& nameSize, SIZE& foreignNameSize,
+                   SIZE& durationSize);
   virtual bool DrawElement(CDC* dc, const RECT& clip, int plain);
   // The name in the text band above the work's line and the duration below it, by the
   // settings' language and the work's name position and fitting. When the id comes to replace

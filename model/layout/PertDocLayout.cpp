@@ -65,11 +65,12 @@ int ShownTextWidth(const CPertProp& prop, const SIZE& name, const SIZE& foreign)
 }
 
 // The width of the text a work shows on its arrow.
-int MeasureShownText(const CPertProp& prop, CPertJob& work) {
+int MeasureShownText(const CPertProp& prop, CPertJob& work,
+                     const TextMeasure::FontHint& hint = {}) {
   SIZE nameSize;
   SIZE foreignSize;
   SIZE thirdSize;
-  work.MeasureText(nullptr, nameSize, foreignSize, thirdSize);
+  work.MeasureText(hint, nameSize, foreignSize, thirdSize);
   return ShownTextWidth(prop, nameSize, foreignSize);
 }
 
@@ -111,6 +112,8 @@ struct LayoutWorks {
     has_rec.assign(n, 0);
     visible.assign(n, -1);
     outside.assign(n, -1);
+    const TextMeasure::FontHint hint =
+        measureNames ? TextMeasure::HintFor(doc.pert_prop->work_logfont) : TextMeasure::FontHint{};
     for (size_t i = 1; i < n; ++i) {
       if (i + network::kPrefetchAhead < n) {
         if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead]) {
@@ -133,7 +136,7 @@ struct LayoutWorks {
         milestones.push_back(static_cast<int>(i));
       } else if (table.name_on_arrow[i] && !work->group && kind != WorkKind::kVirtual) {
         named.push_back(static_cast<int>(i));
-        named_width.push_back(measureNames ? MeasureShownText(*doc.pert_prop, *work) : -1);
+        named_width.push_back(measureNames ? MeasureShownText(*doc.pert_prop, *work, hint) : -1);
       }
     }
     label_width.assign(milestones.size(), -1);

@@ -85,4 +85,32 @@ TEST(TextMeasure, FontKeysNameEqualFontsAlike) {
   EXPECT_NE(TextMeasure::FontKey(bold), a);
 }
 
+// A hint answers for its own record while the generation stays; any other record, or a new
+// generation, is numbered as FontKey numbers it.
+TEST(TextMeasure, FontHintAnswersItsRecordWhileTheGenerationStays) {
+  CountingMeasurer measurer(6);
+  TextMeasure::Scoped scoped(&measurer);
+  LOGFONTW hinted = Font(-12);
+  const TextMeasure::FontHint hint = TextMeasure::HintFor(hinted);
+  EXPECT_EQ(hint.key, TextMeasure::FontKey(Font(-12)));
+  unsigned generation = 0;
+  const LOGFONTW larger = Font(-13);
+  const unsigned largerKey = TextMeasure::FontKey(larger, hint, generation);
+  EXPECT_EQ(largerKey, TextMeasure::FontKey(Font(-13)));
+  EXPECT_NE(largerKey, hint.key);
+  EXPECT_EQ(TextMeasure::FontKey(hinted, hint, generation), hint.key);
+  EXPECT_EQ(generation, hint.generation);
+
+  // After a new generation the numbers start over: -13 asked first now takes the first number,
+  // and the hinted record is numbered anew instead of answered from the hint.
+  TextMeasure::Forget();
+  const unsigned again = TextMeasure::FontKey(larger);
+  EXPECT_EQ(again, hint.key);
+  const unsigned anew = TextMeasure::FontKey(hinted, hint, generation);
+  EXPECT_EQ(anew, TextMeasure::FontKey(Font(-12)));
+  EXPECT_NE(anew, again);
+  EXPECT_EQ(generation, TextMeasure::Generation());
+  EXPECT_NE(generation, hint.generation);
+}
+
 }  // namespace

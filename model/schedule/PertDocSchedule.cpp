@@ -26,11 +26,12 @@
 #include <vector>
 
 #include "base/IntMath.h"
+#include "base/LargePageAllocator.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/PertScript.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/PertScript.h"
 #include "model/network/NetworkLists.h"
 #include "model/network/WorkTable.h"
 #include "model/settings/PertProp.h"
@@ -117,12 +118,16 @@ struct NodeBack {
 // serves any document; it is kept between computations (one per thread) so that they allocate
 // nothing once the arrays have grown to the plan.
 struct ScheduleScratch {
-  std::vector<PassWork> stage;  // by list index, before the records move to their slots
-  std::vector<WorkBack> back;   // by list index
-  std::vector<int> slot_of;     // by list index; -1 for a gap in the list
-  std::vector<PassWork> pass;   // by slot: the works of the network by end node id, in list
-                                // order within a node, then the works outside the network
-  std::vector<int> group;  // by node id: first slot of the works ending there; one more, the end
+  // The arrays by work lie on large pages: the records are scattered to their slots and read
+  // back in list order.
+  template <typename T>
+  using WorkArray = std::vector<T, LargePageAllocator<T>>;
+  WorkArray<PassWork> stage;  // by list index, before the records move to their slots
+  WorkArray<WorkBack> back;   // by list index
+  WorkArray<int> slot_of;     // by list index; -1 for a gap in the list
+  WorkArray<PassWork> pass;   // by slot: the works of the network by end node id, in list
+                              // order within a node, then the works outside the network
+  std::vector<int> group;     // by node id: first slot of the works ending there; one more, the end
   std::vector<int> fill;
   // Nodes by id.
   std::vector<int> early, late, event, first_out, out_degree, in_degree, bound, least_out, latest;
@@ -897,5 +902,6 @@ void CPertDoc::SetEarlyResourceTimes() {
 }
 
 void CPertDoc::SetLateResourceTimes() {
-  SetResourceTimes(*this, true, [](const CPertDot& node, const CPertJob&) { return node.late_time; });
+  SetResourceTimes(*this, true,
+                   [](const CPertDot& node, const CPertJob&) { return node.late_time; });
 }

@@ -1,7 +1,6 @@
 #include "base/gdi/DC.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -264,81 +263,9 @@ QPolygonF ToPolygon(const POINT* points, int count) {
 
 }  // namespace
 
-namespace {
-
-// A small polyline as a solid pen paints it, kept as an image of its pixels: a shape drawn again
-// and again (the hop arcs over node bars) is stroked once and then copied. The key is the pen
-// and the points from the first one; the image is painted with the first point at `origin`.
-struct StampKey {
-  QPen pen;
-  std::vector<POINT> shape;
-  bool operator==(const StampKey& o) const {
-    return shape.size() == o.shape.size() &&
-           std::equal(shape.begin(), shape.end(), o.shape.begin(),
-                      [](POINT a, POINT b) { return a.x == b.x && a.y == b.y; }) &&
-           pen == o.pen;
-  }
-};
-
-size_t qHash(const StampKey& key, size_t seed = 0) {
-  size_t h = qHashMulti(seed, key.pen.widthF(), key.pen.color().rgba(), key.shape.size());
-  for (const POINT& p : key.shape) h = qHashMulti(h, p.x, p.y);
-  return h;
-}
-
-struct Stamp {
-  QImage image;
-  QPoint origin;
-};
-
-constexpr int kStampPoints = 16;
-constexpr int kStampSpan = 64;
-
-}  // namespace
-
-bool CDC::PolylineAsStamp(const POINT* points, int count) {
-  if (count > kStampPoints || !OpaqueSolid(m_pen.brush()) || m_pen.style() != Qt::SolidLine ||
-      m_pen.widthF() > 8 || !PaintsWholePixels(*m_painter, m_rop))
-    return false;
-  int left = points[0].x, right = left, top = points[0].y, bottom = top;
-  for (int i = 1; i < count; ++i) {
-    left = std::min(left, points[i].x);
-    right = std::max(right, points[i].x);
-    top = std::min(top, points[i].y);
-    bottom = std::max(bottom, points[i].y);
-  }
-  if (right - left > kStampSpan || bottom - top > kStampSpan) return false;
-  // Room for the pen's width around the points.
-  const int pad = static_cast<int>(std::ceil(m_pen.widthF())) + 2;
-  const QRect bounds(left - pad, top - pad, right - left + 2 * pad + 1, bottom - top + 2 * pad + 1);
-  if (!Unclipped(bounds)) return false;
-
-  thread_local QHash<StampKey, Stamp> kept;
-  StampKey key{m_pen, std::vector<POINT>(count)};
-  for (int i = 0; i < count; ++i)
-    key.shape[static_cast<size_t>(i)] = POINT{points[i].x - points[0].x, points[i].y - points[0].y};
-  auto found = kept.constFind(key);
-  if (found == kept.constEnd()) {
-    Stamp stamp{QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied),
-                bounds.topLeft() - QPoint(points[0].x, points[0].y)};
-    stamp.image.fill(Qt::transparent);
-    {
-      QPainter painter(&stamp.image);
-      painter.setPen(m_pen);
-      painter.translate(-bounds.left(), -bounds.top());
-      painter.drawPolyline(ToPolygon(points, count));
-    }
-    if (kept.size() >= 4096) kept.clear();
-    found = kept.insert(std::move(key), std::move(stamp));
-  }
-  m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  m_painter->drawImage(QPoint(points[0].x, points[0].y) + found->origin, found->image);
-  return true;
-}
-
 bool CDC::Polyline(const POINT* points, int count) {
   if (!points || count < 2) return false;
-  if (m_painter && !PolylineAsStamp(points, count)) {
+  if (m_painter) {
     ApplyDrawingState(true, false);
     m_painter->drawPolyline(ToPolygon(points, count));
   }

@@ -224,8 +224,6 @@ class CDC {
   // for the caller to draw the shape.
   bool LineAsPixels(int x, int y);
   bool RectangleAsPixels(int left, int top, int right, int bottom);
-  // A small polyline of a solid pen copied from the pixels it painted the first time.
-  bool PolylineAsStamp(const POINT* points, int count);
   bool FillPixels(const QRect& logical, const QColor& color);
   // Whether the rectangle lies inside the device and the clip with a pixel to spare.
   bool Unclipped(const QRect& logical) const;

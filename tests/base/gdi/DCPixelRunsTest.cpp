@@ -173,7 +173,7 @@ TEST(DCPixelRuns, SmallPolylinesPaintWhatThePainterStrokes) {
       for (int k = 0; k < n; ++k)
         points.push_back(POINT{x + random.bounded(-40, 40), y + random.bounded(-40, 40)});
     }
-    for (int round = 0; round < 2; ++round) {  // stroked, then copied
+    for (int round = 0; round < 2; ++round) {  // a second drawing paints the same
       QImage drawn = Canvas();
       {
         QPainter painter(&drawn);

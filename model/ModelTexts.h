@@ -18,10 +18,12 @@ inline constexpr char kClearFrontLinesText[] =
 inline constexpr char kFixCompletionRatesText[] =
     "有工作实际开始状态或完成率可能不符合逻辑，需要系统自动改正吗?";
 
-// Units of the resource curves and the cost accounts: counted events, money, heads.
+// Units of the resource curves and the cost accounts: counted events, money, heads, labour days.
 inline constexpr char kCountUnitText[] = "次数";
 inline constexpr char kMoneyUnitText[] = "元";
 inline constexpr char kHeadcountUnitText[] = "人";
+inline constexpr char kCounterHeadcountUnitText[] = "个";  // the head count in a work's counter
+inline constexpr char kLabourDayUnitText[] = "人工日";
 
 // Picture annotations.
 inline constexpr char kPictureOpenFailedText[] = "打开文件【%1】失败，错误码：%2";

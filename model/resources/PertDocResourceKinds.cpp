@@ -13,6 +13,7 @@
 
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
+#include "model/resources/CostAccounts.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SrcGraph.h"
 #include "model/resources/SrcKinds.h"
@@ -20,30 +21,24 @@
 
 namespace {
 
-struct BuiltInKind {
-  const char* code;
-  const char* name;
-  const char* unit;
-};
-
-// The eight cost accounts, then the three count kinds whose curves count handovers, work starts
+// After the eight cost accounts, the three count kinds whose curves count handovers, work starts
 // and work ends.
-constexpr BuiltInKind kBuiltInKinds[] = {
-    {"T00000000001", "人工费", "元"},     {"T00000000002", "设备费", "元"},
-    {"T00000000003", "材料费", "元"},     {"T00000000004", "管理费", "元"},
-    {"T00000000005", "其他费", "元"},     {"T00000000006", "总费用", "元"},
-    {"T00000000007", "总人数", "人"},     {"T00000000008", "人工日", "人工日"},
-    {"T00000000009", "工作交接", "次数"}, {"T00000000010", "开始工作", "次数"},
-    {"T00000000011", "结束工作", "次数"},
+constexpr FixedResourceLine kCountKinds[] = {
+    {"T00000000009", "工作交接", kCountUnitText},
+    {"T00000000010", "开始工作", kCountUnitText},
+    {"T00000000011", "结束工作", kCountUnitText},
 };
-static_assert(std::size(kBuiltInKinds) == CPertDoc::kBuiltInResourceKinds);
+static_assert(kCostAccountCount + std::size(kCountKinds) == CPertDoc::kBuiltInResourceKinds);
 
 }  // namespace
 
 void CPertDoc::AddBuiltInResourceKinds() {
-  for (const BuiltInKind& k : kBuiltInKinds)
+  const auto add = [this](const FixedResourceLine& k) {
     sources_kind.emplace_back<CSrcAccount>(this, QString::fromUtf8(k.code),
                                            QString::fromUtf8(k.name), QString::fromUtf8(k.unit));
+  };
+  for (const FixedResourceLine& k : kCostAccounts) add(k);
+  for (const FixedResourceLine& k : kCountKinds) add(k);
 }
 
 CPertSource* CPertDoc::FindResourceKind(const QString& code) const {

@@ -4,25 +4,10 @@
 #include <utility>
 
 #include "model/ModelTexts.h"
-
 #include "model/elements/PertWork.h"
+#include "model/resources/CostAccounts.h"
 
 namespace {
-
-// The fixed cost accounts of a work's counter, in their order.
-struct AccountDefault {
-  const char* code;
-  const char* name;
-  const char* unit;
-  int per_day;
-};
-
-constexpr AccountDefault kWorkAccounts[] = {
-    {"T00000000001", "人工费", "元", 0}, {"T00000000002", "设备费", "元", 0},
-    {"T00000000003", "材料费", "元", 0}, {"T00000000004", "管理费", "元", 0},
-    {"T00000000005", "其他费", "元", 0}, {"T00000000006", "总费用", "元", 0},
-    {"T00000000007", "总人数", "个", 1}, {"T00000000008", "人工日", "人工日", 0},
-};
 
 template <typename T>
 bool RemoveAt(OwnerList<T>& list, int index) {
@@ -118,10 +103,13 @@ void CSourceCount::SetDocument(CPertDoc* document) {
 }
 
 void CSourceCount::AddDefaultAccounts() {
-  for (const AccountDefault& a : kWorkAccounts) {
+  for (std::size_t i = 0; i < kCostAccountCount; ++i) {
+    const FixedResourceLine& a = kCostAccounts[i];
+    const bool heads = i == kHeadcountAccount;
     auto* account = submat_array.emplace_back<CSrcAccount>(
-        doc, QString::fromUtf8(a.code), QString::fromUtf8(a.name), QString::fromUtf8(a.unit));
-    account->use_count = a.per_day;
+        doc, QString::fromUtf8(a.code), QString::fromUtf8(a.name),
+        QString::fromUtf8(heads ? kCounterHeadcountUnitText : a.unit));
+    account->use_count = heads ? 1 : 0;
   }
   auto* quantity = sub_srcs.emplace_back<CPertCount>(doc);
   quantity->code = QStringLiteral("G00000000001");
@@ -139,7 +127,7 @@ void CSourceCount::SummarizeCosts() {
   // The accounts in the order of the fixed content: labour, equipment, material, management
   // and other costs, the total cost, the head count and the labour days.
   CPertSource& labour = *accounts[0];
-  CPertSource& headcount = *accounts[6];
+  CPertSource& headcount = *accounts[kHeadcountAccount];
   CPertSource& labourDays = *accounts[7];
   CPertSource& total = *accounts[5];
   for (CPertSource* account : accounts) {

@@ -22,10 +22,12 @@ namespace {
 
 // The extraction buffer is sized in advance from the sizes the archive states, but never by
 // more than this, nor by more than kMaxRatio times the archive's own bytes: a damaged or
-// hostile archive may state any size. Plan texts pack to about a tenth of their size; a text
-// that packs better makes the buffer grow as its data arrives.
+// hostile archive may state any size. Plan texts, whose works repeat the same resource
+// objects, pack to between a tenth and a sixtieth of their size; a text that packs better
+// makes the buffer grow as its data arrives. The room set aside is only reserved address
+// space until the data is written into it.
 constexpr UInt64 kMaxSizeHint = 256u << 20;
-constexpr UInt64 kMaxRatio = 32;
+constexpr UInt64 kMaxRatio = 128;
 
 // Per-thread registry of instances.
 std::mutex& RegistryMutex() {

@@ -25,6 +25,11 @@ void TextPipe::GiveUp() {
   End(false);
 }
 
+void TextPipe::Close() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  End(true);
+}
+
 void TextPipe::End(bool complete) {
   if (ended_) return;
   ended_ = true;

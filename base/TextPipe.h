@@ -33,6 +33,9 @@ class TextPipe {
   void Finish(const QByteArray& text);
   // Writer: no whole text comes (a failed or abandoned write); nothing once the text ended.
   void GiveUp();
+  // Nothing will read the text (the packing failed before it began): it ends as it stands and
+  // counts as not given up, whatever the writer does afterwards.
+  void Close();
 
   // Reader: waits until bytes past `offset` are published or the text ended, then copies up
   // to `size` of them into `out`. The count copied: 0 at the end of a complete text; -1 once

@@ -207,6 +207,7 @@ bool C7zDocArchive::Compress(const QString& path, const QString& password,
                              ISequentialInStream* item, UInt64 size, TextPipe* pipe,
                              const std::function<void()>* write) {
   // The writing runs once on every road; where no packing goes with it, before the answer.
+  // There the failure was reported already, so the text is not to be packed again.
   bool wrote = false;
   const auto writeAlone = [&] {
     if (write && !wrote) {
@@ -214,15 +215,16 @@ bool C7zDocArchive::Compress(const QString& path, const QString& password,
       (*write)();
     }
   };
-  if (!IsUsable()) {
+  const auto failBeforePacking = [&] {
+    if (pipe) pipe->Close();
     writeAlone();
     return false;
-  }
+  };
+  if (!IsUsable()) return failBeforePacking();
   CMyComPtr<COutFileStream> out(new COutFileStream());
   if (!out->Create(path, true)) {
     ShowArchiveMessage(QString::fromUtf8(kCannotCreateFileText));
-    writeAlone();
-    return false;
+    return failBeforePacking();
   }
 
   bool written = false;
@@ -231,25 +233,20 @@ bool C7zDocArchive::Compress(const QString& path, const QString& password,
     if (create_object_(&CLSID_Format7z, &IID_IOutArchive, archive.ReceiveVoid()) != S_OK ||
         !archive) {
       ShowArchiveMessage(QString::fromUtf8(kNoClassObjectText));
-      writeAlone();
-      return false;
+      return failBeforePacking();
     }
     CMyComPtr<ISetProperties> setProperties;
     if (archive->QueryInterface(IID_ISetProperties, setProperties.ReceiveVoid()) != S_OK ||
         !setProperties) {
       ShowArchiveMessage(QString::fromUtf8(kNoSetPropertiesText));
-      writeAlone();
-      return false;
+      return failBeforePacking();
     }
     const wchar_t* names[] = {L"d", L"x"};
     PropertyValue values[2];
     values[0].SetUInt32(16);
     values[1].SetUInt32(1);
     const PROPVARIANT raw[2] = {values[0].Value(), values[1].Value()};
-    if (setProperties->SetProperties(names, raw, 2) != S_OK) {
-      writeAlone();
-      return false;
-    }
+    if (setProperties->SetProperties(names, raw, 2) != S_OK) return failBeforePacking();
 
     const std::wstring secret = password.toStdWString();
     CMyComPtr<CArchiveUpdateCallback> updateCallback(new CArchiveUpdateCallback());

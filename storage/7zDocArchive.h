@@ -76,9 +76,10 @@ class C7zDocArchive {
   bool CompressToFile(const QString& path, const QByteArray& text, const QString& password);
   // The same for a text that `write` writes into `pipe` on the calling thread while the
   // library packs what is written (base/TextPipe.h); `sizeHint` is about the text's size.
-  // `write` runs exactly once on every road, also where the archive cannot be made; it must
-  // finish the pipe. A text given up on the way answers false without a message, and the
-  // partial archive is the caller's to remove.
+  // `write` runs exactly once on every road, also where the archive cannot be made (the pipe
+  // is then closed first, as not given up); it must finish the pipe. A text given up while it
+  // was packed answers false without a message, and the partial archive is the caller's to
+  // remove.
   bool CompressToFileAlong(const QString& path, TextPipe& pipe, sevenzip::UInt64 sizeHint,
                            const QString& password, const std::function<void()>& write);
 

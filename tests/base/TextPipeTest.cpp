@@ -82,7 +82,7 @@ TEST(TextPipe, TextThatIsNotWhatWasPublishedIsGivenUp) {
   }
 }
 
-TEST(TextPipe, GivingUpWakesAWaitingReaderAndEndsNothingFinished) {
+TEST(TextPipe, GivingUpWakesAWaitingReaderAndChangesNoEndedText) {
   TextPipe pipe;
   const QByteArray text = "0123456789";
   pipe.Publish(text.constData(), 4);
@@ -103,6 +103,14 @@ TEST(TextPipe, GivingUpWakesAWaitingReaderAndEndsNothingFinished) {
   EXPECT_EQ(finished.Read(9, &byte, 1), 1);
   EXPECT_EQ(byte, '9');
   EXPECT_EQ(finished.Read(10, &byte, 1), 0);
+
+  // A pipe closed before its reader began is not given up by what its writer does later.
+  TextPipe closed;
+  closed.Close();
+  closed.Publish(text.constData(), 4);
+  closed.Finish(QByteArray());
+  EXPECT_FALSE(closed.GivenUp());
+  EXPECT_EQ(closed.Read(0, &byte, 1), 0);
 }
 
 // A long array of small objects.

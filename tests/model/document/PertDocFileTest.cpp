@@ -61,19 +61,31 @@ QString FormatMessage(int code, int offset) {
   return QString::fromUtf8(kFormatErrorText).arg(code).arg(offset);
 }
 
-// A writer for the road that packs as it writes: answers `text`, published whole to the pipe
-// it is given (the same bytes, not a copy). Counts its runs.
+// A writer for the road that packs as it writes: answers `text`, published to the pipe it is
+// given (the same bytes, not a copy), whole or only in part (then the text is given up and
+// packed again). Counts its runs.
 struct PublishingWriter {
   QByteArray text;
+  bool whole = true;
   int runs = 0;
   QByteArray operator()(TextPipe* pipe) {
     ++runs;
-    if (pipe) pipe->Publish(text.constData(), static_cast<std::size_t>(text.size()));
+    const auto published = static_cast<std::size_t>(whole ? text.size() : text.size() / 2);
+    if (pipe) pipe->Publish(text.constData(), published);
     return text;
   }
 };
 
-// The two safe-save roads: the text written before the packing, and written while it packs.
+bool SaveWritten(C7zDocArchive& archive, const QByteArray& text, const QString& path, bool whole) {
+  PublishingWriter writer{text, whole};
+  const bool saved = documentfile::SaveWrittenSafely(
+      archive, path, 3, [&writer](TextPipe* pipe) { return writer(pipe); });
+  EXPECT_LE(writer.runs, 1);
+  return saved;
+}
+
+// The safe-save roads: the text written before the packing, written while it packs, and given
+// up on the way (then packed whole).
 struct SaveRoad {
   const char* name;
   std::function<bool(C7zDocArchive&, const QByteArray&, const QString&)> save;
@@ -82,11 +94,11 @@ const std::vector<SaveRoad> kSaveRoads{
     {"text packed whole", documentfile::SaveTextSafely},
     {"text packed as written",
      [](C7zDocArchive& archive, const QByteArray& text, const QString& path) {
-       PublishingWriter writer{text};
-       const bool saved = documentfile::SaveWrittenSafely(
-           archive, path, 3, [&writer](TextPipe* pipe) { return writer(pipe); });
-       EXPECT_LE(writer.runs, 1);
-       return saved;
+       return SaveWritten(archive, text, path, true);
+     }},
+    {"text given up while packed",
+     [](C7zDocArchive& archive, const QByteArray& text, const QString& path) {
+       return SaveWritten(archive, text, path, false);
      }},
 };
 

@@ -5,30 +5,53 @@
 #include <limits>
 #include <new>
 
+#include "base/TextPipe.h"
+
 // ---- JsonTextStream ----
 
-JsonTextStream::JsonTextStream(QByteArray storage, std::size_t expected) {
+JsonTextStream::JsonTextStream(QByteArray storage, std::size_t expected, TextPipe* pipe)
+    : pipe_(pipe) {
   // Bytes still shared with a caller are left to the caller: writing would copy them first.
   if (storage.isDetached()) bytes_ = std::move(storage);
   const qsizetype room = static_cast<qsizetype>(std::max<std::size_t>(expected, 256));
   // Growing a byte array leaves its new bytes as they are; no time goes into clearing them.
   bytes_.resize(std::max(room, bytes_.capacity()));
   next_ = bytes_.data();
-  end_ = next_ + bytes_.size();
+  SetEnd(0);
+}
+
+void JsonTextStream::SetEnd(std::size_t count) {
+  char* const room = bytes_.data() + bytes_.size();
+  end_ = room;
+  // With a pipe the writing stops a stretch further on to publish; the hot paths see one end.
+  if (pipe_ && static_cast<std::size_t>(room - next_) > std::max(count, kPublishStretch))
+    end_ = next_ + std::max(count, kPublishStretch);
 }
 
 void JsonTextStream::Grow(std::size_t count) {
   const std::size_t used = Size();
+  if (pipe_) pipe_->Publish(bytes_.constData(), used);
   const std::size_t size = static_cast<std::size_t>(bytes_.size());
-  const std::size_t wanted = std::max(used + count, size + size / 2);
-  if (wanted > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max() / 2))
-    throw std::bad_alloc();
-  bytes_.resize(static_cast<qsizetype>(wanted));
-  next_ = bytes_.data() + used;
-  end_ = bytes_.data() + bytes_.size();
+  if (size - used < count) {
+    const std::size_t wanted = std::max(used + count, size + size / 2);
+    if (wanted > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max() / 2))
+      throw std::bad_alloc();
+    const auto resize = [&] {
+      bytes_.resize(static_cast<qsizetype>(wanted));
+      return bytes_.constData();
+    };
+    // The reader of a pipe copies nothing while the bytes move.
+    if (pipe_)
+      pipe_->MoveBytes(resize);
+    else
+      resize();
+    next_ = bytes_.data() + used;
+  }
+  SetEnd(count);
 }
 
 QByteArray JsonTextStream::Take() {
+  if (pipe_) pipe_->Publish(bytes_.constData(), Size());
   bytes_.truncate(static_cast<qsizetype>(Size()));
   next_ = end_ = nullptr;
   return std::move(bytes_);
@@ -160,8 +183,8 @@ bool JsonTextWriter::Text(const QChar* text, std::size_t length) {
 
 // ---- JsonWriter ----
 
-JsonWriter::JsonWriter(QByteArray storage, std::size_t expected)
-    : stream_(std::move(storage), expected), writer_(stream_) {}
+JsonWriter::JsonWriter(QByteArray storage, std::size_t expected, TextPipe* pipe)
+    : stream_(std::move(storage), expected, pipe), writer_(stream_) {}
 
 void JsonWriter::Key(const char* key) {
   // Written as it stands between its quotes: no name of the program has a character to escape.

@@ -16,14 +16,17 @@
 
 #include "base/Json.h"
 
+class TextPipe;
+
 // RapidJSON's output stream over a growing byte array whose size is its capacity.
 class JsonTextStream {
  public:
   using Ch = char;
 
   // Writes into `storage` (its bytes are overwritten; it is used only when no one else holds
-  // it) with room for `expected` bytes made at once.
-  JsonTextStream(QByteArray storage, std::size_t expected);
+  // it) with room for `expected` bytes made at once. With a pipe, the bytes written are
+  // published to it as they become final, a stretch at a time.
+  JsonTextStream(QByteArray storage, std::size_t expected, TextPipe* pipe = nullptr);
 
   void Put(char c) {
     if (next_ == end_) Grow(1);
@@ -42,15 +45,23 @@ class JsonTextStream {
   }
   void Commit(char* end) { next_ = end; }
   std::size_t Size() const { return static_cast<std::size_t>(next_ - bytes_.constData()); }
-  // The bytes written; the stream is empty afterwards.
+  // The bytes written (all published to the pipe); the stream is empty afterwards.
   QByteArray Take();
 
  private:
+  // Bytes written between two publishes to the pipe.
+  static constexpr std::size_t kPublishStretch = std::size_t{1} << 18;
+
+  // Called where the writing reaches end_: publishes to the pipe, and makes room for `count`
+  // more bytes.
   void Grow(std::size_t count);
+  // end_ for the room: the end of the bytes, or with a pipe the next place to publish at.
+  void SetEnd(std::size_t count);
 
   QByteArray bytes_;
   char* next_ = nullptr;
-  char* end_ = nullptr;
+  char* end_ = nullptr;  // where the writing stops to grow (or to publish)
+  TextPipe* pipe_ = nullptr;
 };
 
 // The writer's fast paths for the stream above (found by argument-dependent lookup).
@@ -88,7 +99,8 @@ class JsonTextWriter : public rapidjson::Writer<JsonTextStream> {
 
 class JsonWriter {
  public:
-  explicit JsonWriter(QByteArray storage = QByteArray(), std::size_t expected = 0);
+  explicit JsonWriter(QByteArray storage = QByteArray(), std::size_t expected = 0,
+                      TextPipe* pipe = nullptr);
 
   void StartObject() { Check(writer_.StartObject()); }
   void EndObject() { Check(writer_.EndObject()); }

@@ -8,9 +8,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "base/Folders.h"
+#include "base/TextPipe.h"
 #include "storage/SevenZipCallbacks.h"
 #include "storage/SevenZipStreams.h"
 
@@ -20,10 +22,12 @@ namespace {
 
 // The extraction buffer is sized in advance from the sizes the archive states, but never by
 // more than this, nor by more than kMaxRatio times the archive's own bytes: a damaged or
-// hostile archive may state any size. Plan texts pack to about a tenth of their size; a text
-// that packs better makes the buffer grow as its data arrives.
+// hostile archive may state any size. Plan texts, whose works repeat the same resource
+// objects, pack to between a tenth and a sixtieth of their size; a text that packs better
+// makes the buffer grow as its data arrives. The room set aside is only reserved address
+// space until the data is written into it.
 constexpr UInt64 kMaxSizeHint = 256u << 20;
-constexpr UInt64 kMaxRatio = 32;
+constexpr UInt64 kMaxRatio = 128;
 
 // Per-thread registry of instances.
 std::mutex& RegistryMutex() {
@@ -185,11 +189,42 @@ bool C7zDocArchive::ExtractFromStream(IInStream* stream, const QString& password
 
 bool C7zDocArchive::CompressToFile(const QString& path, const QByteArray& text,
                                    const QString& password) {
-  if (!IsUsable()) return false;
+  CMyComPtr<CBufferInStream> item(new CBufferInStream());
+  item->Init(text);
+  return Compress(path, password, item.get(), static_cast<UInt64>(text.size()), nullptr, nullptr);
+}
+
+bool C7zDocArchive::CompressToFileAlong(const QString& path, TextPipe& pipe, UInt64 sizeHint,
+                                        const QString& password,
+                                        const std::function<void()>& write) {
+  CMyComPtr<CPipeInStream> item(new CPipeInStream(pipe));
+  // The library takes an item of size 0 for an empty one and never reads it: the hint is at
+  // least 1 (a text that comes empty after all is recorded as empty).
+  return Compress(path, password, item.get(), std::max<UInt64>(sizeHint, 1), &pipe, &write);
+}
+
+bool C7zDocArchive::Compress(const QString& path, const QString& password,
+                             ISequentialInStream* item, UInt64 size, TextPipe* pipe,
+                             const std::function<void()>* write) {
+  // The writing runs once on every road; where no packing goes with it, before the answer.
+  // There the failure was reported already, so the text is not to be packed again.
+  bool wrote = false;
+  const auto writeAlone = [&] {
+    if (write && !wrote) {
+      wrote = true;
+      (*write)();
+    }
+  };
+  const auto failBeforePacking = [&] {
+    if (pipe) pipe->Close();
+    writeAlone();
+    return false;
+  };
+  if (!IsUsable()) return failBeforePacking();
   CMyComPtr<COutFileStream> out(new COutFileStream());
   if (!out->Create(path, true)) {
     ShowArchiveMessage(QString::fromUtf8(kCannotCreateFileText));
-    return false;
+    return failBeforePacking();
   }
 
   bool written = false;
@@ -198,28 +233,54 @@ bool C7zDocArchive::CompressToFile(const QString& path, const QByteArray& text,
     if (create_object_(&CLSID_Format7z, &IID_IOutArchive, archive.ReceiveVoid()) != S_OK ||
         !archive) {
       ShowArchiveMessage(QString::fromUtf8(kNoClassObjectText));
-      return false;
+      return failBeforePacking();
     }
     CMyComPtr<ISetProperties> setProperties;
     if (archive->QueryInterface(IID_ISetProperties, setProperties.ReceiveVoid()) != S_OK ||
         !setProperties) {
       ShowArchiveMessage(QString::fromUtf8(kNoSetPropertiesText));
-      return false;
+      return failBeforePacking();
     }
     const wchar_t* names[] = {L"d", L"x"};
     PropertyValue values[2];
     values[0].SetUInt32(16);
     values[1].SetUInt32(1);
     const PROPVARIANT raw[2] = {values[0].Value(), values[1].Value()};
-    if (setProperties->SetProperties(names, raw, 2) != S_OK) return false;
+    if (setProperties->SetProperties(names, raw, 2) != S_OK) return failBeforePacking();
 
     const std::wstring secret = password.toStdWString();
     CMyComPtr<CArchiveUpdateCallback> updateCallback(new CArchiveUpdateCallback());
-    updateCallback->Init(text);
+    updateCallback->Init(item, size);
     updateCallback->SetPassword(secret, !secret.empty(), false);
     updateCallback->SetVolumeName(path, QString());
-    written =
-        archive->UpdateItems(out.get(), 1, updateCallback.get()) == S_OK && !test_faults.compress;
+    HRESULT updated = E_FAIL;
+    const auto update = [&] { updated = archive->UpdateItems(out.get(), 1, updateCallback.get()); };
+    if (write) {
+      // The library packs on a thread of ours (and threads of its own) while this thread
+      // writes the text; the library shows no message on that road.
+      std::thread packer;
+      try {
+        packer = std::thread(update);
+      } catch (const std::system_error&) {
+      }
+      try {
+        writeAlone();
+      } catch (...) {
+        pipe->GiveUp();
+        if (packer.joinable()) packer.join();
+        throw;
+      }
+      pipe->GiveUp();  // a writer that left its text unfinished gave it up
+      if (packer.joinable())
+        packer.join();
+      else
+        update();  // no thread to be had: the text is packed once it is whole
+    } else {
+      update();
+    }
+    // A text given up on the way is no failure of the archive: the caller packs it whole.
+    if (pipe && pipe->GivenUp()) return false;
+    written = updated == S_OK && !test_faults.compress;
   }
   // The archive goes to the disk before anyone may rename it over a document.
   if (written) written = out->Flush();

@@ -17,8 +17,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "storage/SevenZipAbi.h"
 #include "storage/SevenZipSupport.h"
+
+class TextPipe;
 
 class C7zDocArchive {
  public:
@@ -70,6 +74,14 @@ class C7zDocArchive {
   // `password`, flushes it to the disk and test-extracts it. True only when the archive was
   // written and its test succeeded. A failure may leave a partial file at the path.
   bool CompressToFile(const QString& path, const QByteArray& text, const QString& password);
+  // The same for a text that `write` writes into `pipe` on the calling thread while the
+  // library packs what is written (base/TextPipe.h); `sizeHint` is about the text's size.
+  // `write` runs exactly once on every road, also where the archive cannot be made (the pipe
+  // is then closed first, as not given up); it must finish the pipe. A text given up while it
+  // was packed answers false without a message, and the partial archive is the caller's to
+  // remove.
+  bool CompressToFileAlong(const QString& path, TextPipe& pipe, sevenzip::UInt64 sizeHint,
+                           const QString& password, const std::function<void()>& write);
 
   // Failures a test makes happen on purpose, to show what a failed save leaves behind: the
   // compression or the test of the written archive reports failure after the real step ran,
@@ -83,6 +95,10 @@ class C7zDocArchive {
 
  private:
   void LoadLibrary(const QStringList& libraryPaths);
+  // The core of the compressions: the item read from `item` (about `size` bytes); with `write`,
+  // the packing runs alongside it, reading what it writes into `pipe`.
+  bool Compress(const QString& path, const QString& password, sevenzip::ISequentialInStream* item,
+                sevenzip::UInt64 size, TextPipe* pipe, const std::function<void()>* write);
 
   sevenzip::LibraryHandle library_;
   sevenzip::CreateObjectFunc create_object_ = nullptr;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "base/ShellServices.h"
+#include "base/TextPipe.h"
 #include "base/WinTypes.h"
 #include "storage/7zDocArchive.h"
 #include "storage/ArchivePasswords.h"
@@ -51,6 +52,44 @@ void SyncFolderOf(const QString& path) {
   ::close(fd);
 }
 
+// The safe-save road around `compress`, which writes the archive at the temporary path it is
+// given and answers whether it was written and tested.
+bool SaveSafely(C7zDocArchive& archive, const QString& path,
+                const std::function<bool(const QString&)>& compress) {
+  if (!archive.IsUsable()) {
+    sevenzip::ShowArchiveMessage(C7zDocArchive::SaveFailedText());
+    return false;
+  }
+  const QString temp = path + QLatin1String(kTempSuffix);
+  // A temporary left behind by an earlier save is removed, not truncated: were it a link to
+  // the target (symbolic or hard), writing through it would change the target before the
+  // new archive is complete and tested.
+  QFile::remove(temp);
+  bool compressed = false;
+  try {
+    compressed = compress(temp);
+  } catch (...) {
+    QFile::remove(temp);  // a writer that failed on the way leaves no partial archive behind
+    throw;
+  }
+  if (!compressed) {
+    QFile::remove(temp);
+    return false;
+  }
+  const QByteArray from = QFile::encodeName(temp);
+  const QByteArray to = QFile::encodeName(path);
+  KeepPermissions(to, from);
+  // rename() replaces the target in one step: readers see the old or the new archive, never
+  // a mixture, and the temporary file lies in the target's folder, so no copy is involved.
+  if (archive.test_faults.rename || std::rename(from.constData(), to.constData()) != 0) {
+    QFile::remove(temp);
+    sevenzip::ShowArchiveMessage(C7zDocArchive::SaveFailedText());
+    return false;
+  }
+  SyncFolderOf(path);
+  return true;
+}
+
 }  // namespace
 
 bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, JsonParsedText& parsed) {
@@ -77,31 +116,35 @@ bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, JsonParsedTex
 }
 
 bool SaveTextSafely(C7zDocArchive& archive, const QByteArray& text, const QString& path) {
-  if (!archive.IsUsable()) {
-    sevenzip::ShowArchiveMessage(C7zDocArchive::SaveFailedText());
-    return false;
-  }
-  const QString temp = path + QLatin1String(kTempSuffix);
-  // A temporary left behind by an earlier save is removed, not truncated: were it a link to
-  // the target (symbolic or hard), writing through it would change the target before the
-  // new archive is complete and tested.
-  QFile::remove(temp);
-  if (!archive.CompressToFile(temp, text, archivepasswords::CurrentArchivePassword())) {
+  return SaveSafely(archive, path, [&](const QString& temp) {
+    return archive.CompressToFile(temp, text, archivepasswords::CurrentArchivePassword());
+  });
+}
+
+bool SaveWrittenSafely(C7zDocArchive& archive, const QString& path, std::size_t sizeHint,
+                       const std::function<QByteArray(TextPipe*)>& write) {
+  QByteArray text;
+  bool written = false;
+  const auto writeOnce = [&](TextPipe* pipe) {
+    if (written) return;
+    written = true;
+    text = write(pipe);
+  };
+  return SaveSafely(archive, path, [&](const QString& temp) {
+    const QString password = archivepasswords::CurrentArchivePassword();
+    TextPipe pipe;
+    if (archive.CompressToFileAlong(temp, pipe, sizeHint, password, [&] {
+          writeOnce(&pipe);
+          pipe.Finish(text);
+        }))
+      return true;
+    // A text the pipe could not carry whole (the writer refused a value) is packed as it came
+    // out, as it would have been without the pipe.
+    if (!pipe.GivenUp()) return false;
     QFile::remove(temp);
-    return false;
-  }
-  const QByteArray from = QFile::encodeName(temp);
-  const QByteArray to = QFile::encodeName(path);
-  KeepPermissions(to, from);
-  // rename() replaces the target in one step: readers see the old or the new archive, never
-  // a mixture, and the temporary file lies in the target's folder, so no copy is involved.
-  if (archive.test_faults.rename || std::rename(from.constData(), to.constData()) != 0) {
-    QFile::remove(temp);
-    sevenzip::ShowArchiveMessage(C7zDocArchive::SaveFailedText());
-    return false;
-  }
-  SyncFolderOf(path);
-  return true;
+    writeOnce(nullptr);
+    return archive.CompressToFile(temp, text, password);
+  });
 }
 
 bool ReplaceFile(const QString& from, const QString& to) {

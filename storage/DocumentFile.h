@@ -8,9 +8,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+#include <functional>
+
 #include "base/JsonParse.h"
 
 class C7zDocArchive;
+class TextPipe;
 
 namespace documentfile {
 
@@ -32,6 +36,14 @@ bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, JsonParsedTex
 // temporary file, leaves the target untouched and answers false; a failed rename shows the
 // container's failed-save message, as does a container that has no library.
 bool SaveTextSafely(C7zDocArchive& archive, const QByteArray& text, const QString& path);
+
+// The same road for a text that `write` writes while the archive packs it: `write` runs once,
+// on the calling thread, and answers the text; it writes into the pipe it is given as it goes
+// (base/TextPipe.h), or, given none, only answers the text. `sizeHint` is about the text's
+// size. The archive holds exactly the text `write` answers: a text that did not come through
+// the pipe whole is packed again as answered.
+bool SaveWrittenSafely(C7zDocArchive& archive, const QString& path, std::size_t sizeHint,
+                       const std::function<QByteArray(TextPipe*)>& write);
 
 // Renames `from` over `to` in one step, replacing an existing file, and flushes the folder
 // entry to the disk. False when the rename failed; nothing is changed then.

@@ -94,9 +94,14 @@ HRESULT CArchiveExtractCallback::CryptoGetTextPassword(BSTR* password) noexcept 
 // ---- CArchiveUpdateCallback ----
 
 void CArchiveUpdateCallback::Init(const QByteArray& bytes) {
-  item_stream_ = new CBufferInStream();
-  item_stream_->Init(bytes);
-  item_size_ = static_cast<UInt64>(bytes.size());
+  CMyComPtr<CBufferInStream> stream(new CBufferInStream());
+  stream->Init(bytes);
+  Init(stream.get(), static_cast<UInt64>(bytes.size()));
+}
+
+void CArchiveUpdateCallback::Init(ISequentialInStream* stream, UInt64 size) {
+  item_stream_ = stream;
+  item_size_ = size;
   need_closing_ = false;
   volume_sizes_.clear();
 }

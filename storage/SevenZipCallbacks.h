@@ -67,6 +67,9 @@ class CArchiveUpdateCallback final
   // Takes the item's bytes (shared, not copied), records their size, clears the need-closing
   // flag and empties the volume-size list.
   void Init(const QByteArray& bytes);
+  // The same with the item read from `stream`, of about `size` bytes: the library records the
+  // bytes it reads, whatever the size told in advance.
+  void Init(ISequentialInStream* stream, UInt64 size);
   void SetPassword(const std::wstring& password, bool defined, bool askPassword);
   // Volume files would be named base + "." + two-digit number + extension.
   void SetVolumeName(const QString& base, const QString& extension);
@@ -89,7 +92,7 @@ class CArchiveUpdateCallback final
   QString VolumeName(UInt32 index) const;
 
  private:
-  CMyComPtr<CBufferInStream> item_stream_;
+  CMyComPtr<ISequentialInStream> item_stream_;
   UInt64 item_size_ = 0;
   bool need_closing_ = false;
   bool password_defined_ = false;

@@ -1,5 +1,7 @@
 #include "storage/SevenZipStreams.h"
 
+#include "base/TextPipe.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -226,6 +228,24 @@ QByteArray CDynBufSeqOutStream::TakeBytes() {
   buffer_.truncate(static_cast<qsizetype>(written_));
   written_ = 0;
   return std::exchange(buffer_, QByteArray());
+}
+
+// ---- CPipeInStream ----
+
+HRESULT CPipeInStream::QueryInterface(const GUID& iid, void** out) noexcept {
+  if (iid == IID_IUnknown || iid == IID_ISequentialInStream)
+    return Found(static_cast<ISequentialInStream*>(this), out);
+  return NotFound(out);
+}
+
+HRESULT CPipeInStream::Read(void* data, UInt32 size, UInt32* processed) noexcept {
+  if (processed) *processed = 0;
+  if (size == 0) return S_OK;
+  const std::int64_t count = pipe_.Read(static_cast<std::size_t>(position_), data, size);
+  if (count < 0) return E_ABORT;
+  position_ += static_cast<UInt64>(count);
+  if (processed) *processed = static_cast<UInt32>(count);
+  return S_OK;
 }
 
 }  // namespace sevenzip

@@ -17,6 +17,8 @@
 #include "storage/SevenZipAbi.h"
 #include "storage/SevenZipSupport.h"
 
+class TextPipe;
+
 namespace sevenzip {
 
 // Owns one reference of a library-style object.
@@ -187,6 +189,20 @@ class CDynBufSeqOutStream final : public CMyUnknownImp<ISequentialOutStream> {
 
   QByteArray buffer_;  // its size is the capacity; written_ bytes are in use
   std::size_t written_ = 0;
+};
+
+// Sequential input from a text still being written on another thread (base/TextPipe.h): a read
+// waits for the writer. A text the writer gave up fails the read.
+class CPipeInStream final : public CMyUnknownImp<ISequentialInStream> {
+ public:
+  explicit CPipeInStream(TextPipe& pipe) : pipe_(pipe) {}
+
+  HRESULT QueryInterface(const GUID& iid, void** out) noexcept override;
+  HRESULT Read(void* data, UInt32 size, UInt32* processed) noexcept override;
+
+ private:
+  TextPipe& pipe_;
+  UInt64 position_ = 0;
 };
 
 }  // namespace sevenzip

@@ -224,8 +224,7 @@ bool CPertDoc::OnSaveDocument(const QString& path) {
       AfxMessageBox(QString::fromUtf8(kReadOnlyCannotSaveText), win::MB_ICONERROR);
     return false;
   }
-  const QByteArray text = WriteJson();
-  const bool saved = SafeSaveArchive(path, text);
+  const bool saved = SaveWrittenArchive(path);
   if (saved && !path.endsWith(QStringLiteral(".temp"))) SetModifiedFlag(false);
   return saved;
 }

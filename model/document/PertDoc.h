@@ -393,7 +393,13 @@ class CPertDoc : public CDocument {
   void SetLateResourceTimes();
   // The document JSON: the whole plan as compact UTF-8 text, and the reader that fills a fresh
   // document from the parsed text (false when the version gate or the password refuses it).
-  QByteArray WriteJson();
+  QByteArray WriteJson() { return WriteJson(nullptr); }
+  // The same, the bytes published to `pipe` (when given) as they are written, for a save that
+  // packs them meanwhile (base/TextPipe.h).
+  QByteArray WriteJson(TextPipe* pipe);
+  // About the size of the next text WriteJson writes: the last one's and an eighth, or for the
+  // first text a generous size by the works (room set aside but never written costs nothing).
+  std::size_t ExpectedJsonSize() const;
   virtual bool ReadJson(const JsonValue& root);
   void WriteJsonGlobal(JsonWriter& out);
   void ReadJsonGlobal(const JsonValue& object);
@@ -406,6 +412,9 @@ class CPertDoc : public CDocument {
   virtual bool OpenNativeDocument(const QString& path);
   virtual bool OpenLegacyDocument(const QString& path);
   virtual bool SafeSaveArchive(const QString& path, const QByteArray& text);
+  // The save of OnSaveDocument: the document text written while the container packs it, on
+  // the safe-save road.
+  virtual bool SaveWrittenArchive(const QString& path);
   QByteArray BuildUsageSummary() const;
   void LoadStdDatabases();
   void LoadInterchangeFiles();

@@ -24,6 +24,12 @@ bool CPertDoc::OpenNativeDocument(const QString& path) {
   }
 }
 
+bool CPertDoc::SaveWrittenArchive(const QString& path) {
+  if (documentfile::IsLegacyName(path)) return false;  // as SafeSaveArchive refuses it
+  return documentfile::SaveWrittenSafely(C7zDocArchive::GetForThread(), path, ExpectedJsonSize(),
+                                         [this](TextPipe* pipe) { return WriteJson(pipe); });
+}
+
 bool CPertDoc::SafeSaveArchive(const QString& path, const QByteArray& text) {
   // Save as never offers a legacy name (CanSaveUnder); a direct save under one is refused so a
   // legacy plan is never overwritten by the native format.

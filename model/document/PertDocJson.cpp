@@ -196,7 +196,12 @@ void CPertDoc::WriteJsonGlobal(JsonWriter& out) {
   out.EndObject();
 }
 
-QByteArray CPertDoc::WriteJson() {
+std::size_t CPertDoc::ExpectedJsonSize() const {
+  const std::size_t last = static_cast<std::size_t>(last_text.size());
+  return last > 0 ? last + last / 8 : tasks.size() * 8192 + (1u << 16);
+}
+
+QByteArray CPertDoc::WriteJson(TextPipe* pipe) {
   QString product;
   QString version;
   GetProductNameAndVersion(product, version);
@@ -213,11 +218,9 @@ QByteArray CPertDoc::WriteJson() {
   const PassTimes& forecast = shown ? current : other;
 
   // The text goes straight into the bytes of the last text written when no one holds them any
-  // more, else into new bytes of about the last text's size; the first text of a document is
-  // sized by its works, generously (bytes set aside but never written cost no memory).
-  const std::size_t last = static_cast<std::size_t>(last_text.size());
-  const std::size_t expected = last > 0 ? last + last / 8 : tasks.size() * 8192 + (1u << 16);
-  JsonWriter out(std::exchange(last_text, QByteArray()), expected);
+  // more, else into new bytes of about the last text's size.
+  const std::size_t expected = ExpectedJsonSize();
+  JsonWriter out(std::exchange(last_text, QByteArray()), expected, pipe);
   out.StartObject();
   out.Member("version", 1);
   out.Member("nodrix_product", product);

@@ -106,7 +106,8 @@ TEST(DocArchiveReserve, StatedSizesAreBoundedByTheArchivesOwnSize) {
   const struct {
     sevenzip::UInt64 stated, packed, reserved;
   } cases[] = {
-      {256 * kMB, 300, 300 * 32},           // forged: bounded by the archive
+      {256 * kMB, 300, 300 * 128},          // forged: bounded by the archive
+      {48 * kMB, 830 * 1024, 48 * kMB},     // a plan of 10,000 works packs sixtyfold
       {1000, 500, 1000},                    // an ordinary plan: what it states
       {40 * kMB, 4 * kMB, 40 * kMB},        // a large plan packed tenfold
       {1ull << 40, 1ull << 30, 256 * kMB},  // never above the fixed cap
@@ -122,7 +123,7 @@ TEST_F(DocArchiveTest, TextThatPacksFarBeyondTheBoundStillComesBackWhole) {
   QByteArray text = "{\"notes\":\"" + QByteArray(6 << 20, 'a') + "\"}";
   const QString path = Path("sparse.ndx");
   ASSERT_TRUE(archive.CompressToFile(path, text, kPassword));
-  ASSERT_LT(ReadFileBytes(path).size() * 32, text.size());
+  ASSERT_LT(ReadFileBytes(path).size() * 128, text.size());
   QByteArray back;
   ASSERT_TRUE(archive.ExtractFromFile(path, kPassword, back));
   EXPECT_EQ(back, text);

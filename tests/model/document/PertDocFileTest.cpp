@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <functional>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "base/Json.h"
+#include "base/TextPipe.h"
 #include "common/JsonTestSupport.h"
 #include "common/PlanBuilder.h"
 #include "common/SevenZipTool.h"
@@ -58,6 +60,47 @@ const QByteArray kText = QString::fromUtf8("{\"name\":\"综合楼\",\"tasks\":[1
 QString FormatMessage(int code, int offset) {
   return QString::fromUtf8(kFormatErrorText).arg(code).arg(offset);
 }
+
+// A writer for the road that packs as it writes: answers `text`, published to the pipe it is
+// given (the same bytes, not a copy), whole or only in part (then the text is given up and
+// packed again). Counts its runs.
+struct PublishingWriter {
+  QByteArray text;
+  bool whole = true;
+  int runs = 0;
+  QByteArray operator()(TextPipe* pipe) {
+    ++runs;
+    const auto published = static_cast<std::size_t>(whole ? text.size() : text.size() / 2);
+    if (pipe) pipe->Publish(text.constData(), published);
+    return text;
+  }
+};
+
+bool SaveWritten(C7zDocArchive& archive, const QByteArray& text, const QString& path, bool whole) {
+  PublishingWriter writer{text, whole};
+  const bool saved = documentfile::SaveWrittenSafely(
+      archive, path, 3, [&writer](TextPipe* pipe) { return writer(pipe); });
+  EXPECT_LE(writer.runs, 1);
+  return saved;
+}
+
+// The safe-save roads: the text written before the packing, written while it packs, and given
+// up on the way (then packed whole).
+struct SaveRoad {
+  const char* name;
+  std::function<bool(C7zDocArchive&, const QByteArray&, const QString&)> save;
+};
+const std::vector<SaveRoad> kSaveRoads{
+    {"text packed whole", documentfile::SaveTextSafely},
+    {"text packed as written",
+     [](C7zDocArchive& archive, const QByteArray& text, const QString& path) {
+       return SaveWritten(archive, text, path, true);
+     }},
+    {"text given up while packed",
+     [](C7zDocArchive& archive, const QByteArray& text, const QString& path) {
+       return SaveWritten(archive, text, path, false);
+     }},
+};
 
 class DocFileTest : public ::testing::Test {
  protected:
@@ -195,17 +238,79 @@ TEST_F(DocFileTest, FailedSaveLeavesTheTargetUntouched) {
       {"test of the written archive fails", {false, true, false}},
       {"rename fails", {false, false, true}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const QString target = Path("kept.ndx");
-    ASSERT_TRUE(WriteFileBytes(target, "the saved plan"));
-    archive.test_faults = c.faults;
-    ScriptedPrompt prompt;
-    EXPECT_FALSE(documentfile::SaveTextSafely(archive, kText, target));
-    EXPECT_EQ(ReadFileBytes(target), QByteArray("the saved plan"));
-    EXPECT_FALSE(QFile::exists(target + ".korvane_tmp"));
-    EXPECT_EQ(prompt.texts, QStringList({C7zDocArchive::SaveFailedText()}));
+  for (const SaveRoad& road : kSaveRoads) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(road.name) + ": " + c.what);
+      const QString target = Path("kept.ndx");
+      ASSERT_TRUE(WriteFileBytes(target, "the saved plan"));
+      archive.test_faults = c.faults;
+      ScriptedPrompt prompt;
+      EXPECT_FALSE(road.save(archive, kText, target));
+      EXPECT_EQ(ReadFileBytes(target), QByteArray("the saved plan"));
+      EXPECT_FALSE(QFile::exists(target + ".korvane_tmp"));
+      EXPECT_EQ(prompt.texts, QStringList({C7zDocArchive::SaveFailedText()}));
+    }
   }
+}
+
+// The road that packs the text as it is written keeps exactly the text the writer answers:
+// published whole, or, when the writer answers another text than it published (a value it
+// refused on the way), packed again as answered. The size told in advance is only a hint.
+TEST_F(DocFileTest, TextPackedAsWrittenIsTheTextTheWriterAnswers) {
+  QByteArray large;
+  for (int i = 0; large.size() < (3 << 20); ++i)
+    large += "{\"id\":" + QByteArray::number(i) + ",\"name\":\"工作\"},";
+  large = "[" + large + "{}]";
+  const struct {
+    const char* what;
+    QByteArray published, answered;
+    std::size_t hint;
+  } cases[] = {
+      {"small text, hint too small", kText, kText, 1},
+      {"large text, hint too large", large, large, 1u << 26},
+      {"large text, no hint", large, large, 0},
+      {"published text given up for an empty one", large, QByteArray(), 100},
+      {"published part given up for another text", large.left(1000), kText, 100},
+      {"empty text published whole", QByteArray(""), QByteArray(""), 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString target = Path("written.ndx");
+    int runs = 0;
+    ScriptedPrompt prompt;
+    ASSERT_TRUE(documentfile::SaveWrittenSafely(archive, target, c.hint, [&](TextPipe* pipe) {
+      ++runs;
+      if (pipe)
+        pipe->Publish(c.published.constData(), static_cast<std::size_t>(c.published.size()));
+      return c.answered;
+    }));
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('|').toStdString();
+    EXPECT_FALSE(QFile::exists(target + ".korvane_tmp"));
+    const auto listing = SevenZipTool::Listing(target);
+    EXPECT_TRUE(listing.out.contains("Size = " + QByteArray::number(c.answered.size()) + "\n"));
+    const auto extracted = SevenZipTool::Extract(target, current);
+    EXPECT_EQ(extracted.exit_code, 0);
+    EXPECT_EQ(extracted.out, c.answered);
+  }
+}
+
+// A writer that fails on the way leaves the target as it was and its temporary removed; the
+// packing alongside stops.
+TEST_F(DocFileTest, WriterThatFailsWhilePackingLeavesTheTargetUntouched) {
+  const QString target = Path("kept.ndx");
+  ASSERT_TRUE(WriteFileBytes(target, "the saved plan"));
+  const QByteArray part(1 << 20, 'x');
+  EXPECT_THROW(documentfile::SaveWrittenSafely(
+                   archive, target, 1u << 21,
+                   [&](TextPipe* pipe) -> QByteArray {
+                     if (pipe)
+                       pipe->Publish(part.constData(), static_cast<std::size_t>(part.size()));
+                     throw std::bad_alloc();
+                   }),
+               std::bad_alloc);
+  EXPECT_EQ(ReadFileBytes(target), QByteArray("the saved plan"));
+  EXPECT_FALSE(QFile::exists(target + ".korvane_tmp"));
 }
 
 // A temporary file left beside the target by an earlier save may be a link to the target; the
@@ -255,14 +360,18 @@ TEST_F(DocFileTest, ParsedDocumentThatTheReaderRefusesGivesTheFormatMessage) {
 TEST_F(DocFileTest, SaveWithoutAUsableLibraryOrFolderFails) {
   ScriptedPrompt prompt;
   C7zDocArchive broken(QStringList{"/nonexistent/7z.so"});
+  EXPECT_EQ(prompt.texts, QStringList({QString::fromUtf8(kNoLibraryText)}));
   const QString target = Path("kept.ndx");
   ASSERT_TRUE(WriteFileBytes(target, "the saved plan"));
-  EXPECT_FALSE(documentfile::SaveTextSafely(broken, kText, target));
-  EXPECT_EQ(ReadFileBytes(target), QByteArray("the saved plan"));
-  EXPECT_FALSE(documentfile::SaveTextSafely(archive, kText, Path("no-such-folder/plan.ndx")));
-  EXPECT_EQ(prompt.texts,
-            QStringList({QString::fromUtf8(kNoLibraryText), C7zDocArchive::SaveFailedText(),
-                         QString::fromUtf8(kCannotCreateFileText)}));
+  for (const SaveRoad& road : kSaveRoads) {
+    SCOPED_TRACE(road.name);
+    prompt.texts.clear();
+    EXPECT_FALSE(road.save(broken, kText, target));
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("the saved plan"));
+    EXPECT_FALSE(road.save(archive, kText, Path("no-such-folder/plan.ndx")));
+    EXPECT_EQ(prompt.texts, QStringList({C7zDocArchive::SaveFailedText(),
+                                         QString::fromUtf8(kCannotCreateFileText)}));
+  }
 }
 
 TEST_F(DocFileTest, ReadOnlyDocumentIsNotSaved) {
@@ -295,6 +404,26 @@ TEST_F(DocFileTest, DocumentSaveWritesTheArchive) {
     EXPECT_EQ(doc.IsModified(), modifiedAfter);
     EXPECT_TRUE(SevenZipTool::TestsSound(target, current));
     EXPECT_TRUE(SevenZipTool::Listing(target).out.contains("Path = ndx\n"));
+  }
+}
+
+// The save packs the text while it writes it: the archive holds the very text the writer
+// writes alone, for a plan whose text runs over many published stretches, at the first save
+// (room by the works) and again (room by the last text).
+TEST_F(DocFileTest, DocumentSavedWhileWrittenHoldsTheTextOfTheWriter) {
+  CPertDoc doc;
+  const testsupport::PlanBuilder plan(doc);
+  for (int i = 1; i <= 400; ++i) plan.Add(i, i + 1, 60 * (1 + i % 7));
+  doc.InitAfterLoad();
+  const QString target = Path("plan.ndx");
+  for (int save = 0; save < 2; ++save) {
+    SCOPED_TRACE(save);
+    ASSERT_TRUE(doc.OnSaveDocument(target));
+    const QByteArray written = doc.WriteJson();
+    ASSERT_GT(written.size(), 1 << 20);
+    const auto extracted = SevenZipTool::Extract(target, current);
+    EXPECT_EQ(extracted.exit_code, 0);
+    EXPECT_EQ(extracted.out, written);
   }
 }
 

@@ -41,6 +41,9 @@ class FakeRoadDoc : public CPertDoc {
     roads << "legacy:" + path;
     return true;
   }
+  bool SaveWrittenArchive(const QString& path) override {
+    return SafeSaveArchive(path, WriteJson());
+  }
   bool SafeSaveArchive(const QString& path, const QByteArray& text) override {
     saved_paths << path;
     if (!save_result) return false;

@@ -321,6 +321,17 @@ class ScheduleRun {
     s_.slot_of.assign(works, -1);
     s_.milestones.clear();
     int present = 0;
+    if (asBefore ? ReadWorks<true>(present) : ReadWorks<false>(present)) return true;
+    PlaceRecords(present);
+    return false;
+  }
+
+  // Reads the works into their records by list index, and answers whether each read as the last
+  // computation's, when `kCompare` asks for the comparison. `present` counts the works.
+  template <bool kCompare>
+  bool ReadWorks(int& present) {
+    const size_t works = static_cast<size_t>(works_);
+    bool asBefore = kCompare;
     for (size_t i = 1; i < works; ++i) {
       if (i + kReadAhead < works) Prefetch(doc_.tasks[i + kReadAhead]);
       // A virtual work has its progress figures cleared; they lie apart from the other fields
@@ -328,7 +339,7 @@ class ScheduleRun {
       if (i + kReadAhead / 2 < works) PrefetchRatesOfVirtual(doc_.tasks[i + kReadAhead / 2]);
       CPertJob* w = doc_.tasks[i];
       if (!w) {
-        asBefore = asBefore && s_.stage[i].from == kGapInList;
+        if constexpr (kCompare) asBefore = asBefore && s_.stage[i].from == kGapInList;
         s_.stage[i].from = kGapInList;
         continue;
       }
@@ -387,7 +398,15 @@ class ScheduleRun {
         default:
           break;
       }
-      PassWork r;
+      // The records are written in place (the one-byte fields would wait for each other in a
+      // copy); the last computation's are copied first when they are to be compared.
+      [[maybe_unused]] PassWork previous;
+      [[maybe_unused]] WorkBack previousBack;
+      if constexpr (kCompare) {
+        previous = s_.stage[i];
+        previousBack = s_.back[i];
+      }
+      PassWork& r = s_.stage[i];
       r.from = listed ? pre : -1;
       r.to = listed ? post : -1;
       r.real_start = w->real_start_time;
@@ -404,23 +423,27 @@ class ScheduleRun {
       r.flags = static_cast<std::uint8_t>(
           (document_calendar_ && w->is_valid_vaction != 0 ? kFollowsCalendar : 0) |
           (kind == PassKind::kMilestone || status == 1 ? kNeverCritical : 0));
-      const WorkBack b = {pre,
-                          post,
-                          w->job_type,
-                          duration,
-                          w->is_keywork,
-                          w->time1,
-                          w->compute_start_time,
-                          w->compute_stop_time,
-                          w->estimate_start_time,
-                          w->estimate_stop_time,
-                          milestoneFinish,
-                          w->is_valid_vaction != 0};
-      asBefore = asBefore && s_.stage[i] == r && s_.back[i] == b;
-      s_.stage[i] = r;
-      s_.back[i] = b;
+      s_.back[i] = {pre,
+                    post,
+                    w->job_type,
+                    duration,
+                    w->is_keywork,
+                    w->time1,
+                    w->compute_start_time,
+                    w->compute_stop_time,
+                    w->estimate_start_time,
+                    w->estimate_stop_time,
+                    milestoneFinish,
+                    w->is_valid_vaction != 0};
+      if constexpr (kCompare) asBefore = asBefore && r == previous && s_.back[i] == previousBack;
     }
-    if (asBefore) return true;
+    return asBefore;
+  }
+
+  // Moves the records to their slots and makes ready for the passes.
+  void PlaceRecords(int present) {
+    const size_t nodes = static_cast<size_t>(nodes_);
+    const size_t works = static_cast<size_t>(works_);
 
     // A milestone that closes the network bounds the late time of its start node; of several,
     // the last in the list.
@@ -446,24 +469,29 @@ class ScheduleRun {
         if (ahead.from != kGapInList && ahead.to >= 0)
           __builtin_prefetch(s_.pass.data() + s_.fill[static_cast<size_t>(ahead.to)], 1);
       }
-      PassWork w = s_.stage[i];
-      if (w.from == kGapInList) continue;
+      const PassWork& read = s_.stage[i];
+      if (read.from == kGapInList) continue;
+      const int slot = read.to >= 0 ? s_.fill[static_cast<size_t>(read.to)]++ : tail++;
+      s_.slot_of[i] = slot;
+      // The record is not read back from its slot, whose line may still be on its way.
+      PassWork& w = s_.pass[static_cast<size_t>(slot)];
+      w = read;
+      bool lengthsAlike = read.length[0] == read.length[1];
       // An assistant work at a free end becomes an ordinary work for good (written back at the
       // end); any other lasts no time.
-      if (w.kind == PassKind::kAssistant && w.from >= 0) {
-        const size_t a = static_cast<size_t>(w.from);
-        const size_t e = static_cast<size_t>(w.to);
+      if (read.kind == PassKind::kAssistant && read.from >= 0) {
+        const size_t a = static_cast<size_t>(read.from);
+        const size_t e = static_cast<size_t>(read.to);
         if ((s_.out_degree[e] == 0 && s_.in_degree[e] == 1) ||
-            (s_.in_degree[a] == 0 && s_.out_degree[a] == 1))
+            (s_.in_degree[a] == 0 && s_.out_degree[a] == 1)) {
           w.kind = PassKind::kOrdinary;
-        else
+        } else {
           w.length[0] = w.length[1] = 0;
+          lengthsAlike = true;
+        }
       }
-      if (w.floor[0] != w.floor[1] || w.rules[0] != w.rules[1] || w.length[0] != w.length[1])
+      if (read.floor[0] != read.floor[1] || read.rules[0] != read.rules[1] || !lengthsAlike)
         passes_alike_ = false;
-      const int slot = w.to >= 0 ? s_.fill[static_cast<size_t>(w.to)]++ : tail++;
-      s_.slot_of[i] = slot;
-      s_.pass[static_cast<size_t>(slot)] = w;
     }
     for (int& m : s_.milestones) m = s_.slot_of[static_cast<size_t>(m)];
     s_.out_offset.clear();
@@ -473,7 +501,6 @@ class ScheduleRun {
     for (int k = 0; k < nodes_; ++k) s_.order[static_cast<size_t>(k)] = k;
     for (int k = 0; k < nodes_; ++k) s_.position[static_cast<size_t>(k)] = k;
     numbered_as_read_ = true;
-    return false;
   }
 
   // The rules of both passes: the start bounded by the requested start, the actual start and

@@ -298,11 +298,8 @@ class ScheduleRun {
     s_.bound.assign(nodes, 0);
     s_.group.assign(nodes + 1, 0);
     for (size_t k = 0; k < nodes; ++k) {
-      if (k + kReadAhead < nodes) {
-        const CPertDot* ahead = doc_.dots[k + kReadAhead];
-        __builtin_prefetch(&ahead->early_time);
-        __builtin_prefetch(&ahead->in_degree);
-      }
+      // The fields read lie in one line of the node.
+      if (k + kReadAhead < nodes) __builtin_prefetch(&doc_.dots[k + kReadAhead]->early_time);
       const CPertDot* dot = doc_.dots[k];
       const NodeBack read = {dot->early_time,      dot->late_time, dot->event_time,
                              dot->first_out_start, dot->critical,  dot->out_degree,

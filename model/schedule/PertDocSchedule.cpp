@@ -168,6 +168,7 @@ struct ScheduleScratch {
   std::vector<int> position;               // number of each node id in the current pass
   std::vector<int> back_arcs;              // slots of works against the numbering
   std::vector<int> milestones;             // slots, in list order
+  std::vector<int> released;               // start nodes released by finished works
   std::vector<int> out_offset, out_items;  // slots by start node id, built for milestone ties
   std::vector<CPertDot*> dots;
   network::TimeOrderScratch time_order;
@@ -185,7 +186,7 @@ struct ScheduleScratch {
     if (trim(stage, works) | trim(back, works) | trim(node_back, nodes))
       read_as_before.valid = false;
     trim(forecast, works), trim(slot_of, works);
-    trim(pass, works), trim(back_arcs, works), trim(milestones, works);
+    trim(pass, works), trim(back_arcs, works), trim(milestones, works), trim(released, works);
     trim(out_items, works);
     for (auto* v : {&group, &fill, &early, &late, &event, &first_out, &out_degree, &in_degree,
                     &bound, &least_out, &latest, &order, &position, &out_offset})
@@ -464,7 +465,7 @@ class ScheduleRun {
       if (i + kReadAhead < works) {
         const PassWork& ahead = s_.stage[i + kReadAhead];
         if (ahead.from != kGapInList && ahead.to >= 0)
-          __builtin_prefetch(s_.pass.data() + s_.fill[static_cast<size_t>(ahead.to)], 1);
+          PrefetchRecord<1>(s_.pass.data() + s_.fill[static_cast<size_t>(ahead.to)]);
       }
       const PassWork& read = s_.stage[i];
       if (read.from == kGapInList) continue;
@@ -541,6 +542,13 @@ class ScheduleRun {
   static constexpr size_t kReadAhead = network::kPrefetchAhead;
   static void Prefetch(const CPertJob* w) {
     if (w) w->PrefetchScheduleFields();
+  }
+
+  // A record may straddle two lines: both are asked for, to read (0) or to write (1).
+  template <int kWrite>
+  static void PrefetchRecord(const PassWork* record) {
+    __builtin_prefetch(record, kWrite);
+    __builtin_prefetch(reinterpret_cast<const char*>(record + 1) - 1, kWrite);
   }
 
   static void PrefetchRatesOfVirtual(const CPertJob* w) {
@@ -721,39 +729,48 @@ class ScheduleRun {
       for (const PassWork& w : endingAt(order[p]))
         leastOut[w.from] = std::min(leastOut[w.from], w.start);
 
-    // Step 6: the first start among the works leaving each node, at most T.
-    for (int k = 1; k < nodes_; ++k) firstOut[k] = std::min(total, leastOut[k]);
-
-    // Step 7: critical nodes.
+    // Steps 6, 7 and 9 node by node, each reading only the node's own values: the first start
+    // among the works leaving the node, at most T; the node is critical when its late time is
+    // reached; a node that only starts works lies at the earliest of their starts.
     for (int k = 1; k < nodes_; ++k) {
+      firstOut[k] = std::min(total, leastOut[k]);
       critical[k] = 0;
       if (late[k] <= event[k] && (!forecast || late[k] > statusDate)) {
         late[k] = event[k];
         critical[k] = 1;
       }
-    }
-
-    // Step 8: critical works, those that finish exactly at a critical node's late time.
-    PassWork* const networkEnd = pass + listed_;
-    for (PassWork* w = pass; w != networkEnd; ++w)
-      if ((w->flags & kNeverCritical) == 0 && critical[w->to] && w->finish == late[w->to])
-        w->flags |= kCritical;
-
-    // Step 9: a node that only starts works lies at the earliest of their starts.
-    for (int k = 1; k < nodes_; ++k)
       if (inDegree[k] == 0) event[k] = std::max(std::min(late[k], leastOut[k]), 0);
-
-    // Step 10: finished works release their start node; an assistant work fills the time up to
-    // its end node (its duration follows in the write-back).
-    for (PassWork* w = pass; w != networkEnd; ++w) {
-      if ((w->rules[f] & kReleasesStart) != 0) critical[w->from] = 0;
-      if (w->kind == PassKind::kAssistant) w->finish = event[w->to];
     }
+
+    // Steps 8 and 10 in one sweep over the works, with the marks of the numbering by time when
+    // no milestone ties nodes together first (the marks need the final times). Step 8: critical
+    // works, those that finish exactly at a critical node's late time. Step 10: finished works
+    // release their start node, once every work has been looked at; an assistant work fills the
+    // time up to its end node (its duration follows in the write-back).
+    const bool markHere = s_.milestones.empty();
+    std::vector<char>& marked = s_.time_order.marked;
+    if (markHere) marked.assign(static_cast<size_t>(nodes_), 0);
+    std::vector<int>& released = s_.released;
+    released.clear();
+    PassWork* const networkEnd = pass + listed_;
+    for (PassWork* w = pass; w != networkEnd; ++w) {
+      const int to = w->to;
+      if ((w->flags & kNeverCritical) == 0 && critical[to] && w->finish == late[to])
+        w->flags |= kCritical;
+      if ((w->rules[f] & kReleasesStart) != 0) released.push_back(w->from);
+      if (w->kind == PassKind::kAssistant) w->finish = event[to];
+      if (markHere && event[w->from] == event[to])
+        marked[static_cast<size_t>(w->from)] = marked[static_cast<size_t>(to)] = 1;
+    }
+    for (const int k : released) critical[k] = 0;
 
     // Step 11: the numbering by time.
-    if (network::OrderNodesByTime(s_.event, s_.out_degree, s_.in_degree, NetworkWorks{*this},
-                                  s_.order, s_.time_order))
-      numbered_as_read_ = false;
+    const bool moved =
+        markHere ? network::SortNodesByTime(s_.event, s_.out_degree, s_.in_degree, marked, s_.order,
+                                            s_.time_order)
+                 : network::OrderNodesByTime(s_.event, s_.out_degree, s_.in_degree,
+                                             NetworkWorks{*this}, s_.order, s_.time_order);
+    if (moved) numbered_as_read_ = false;
     for (int p = 0; p < nodes_; ++p)
       s_.position[static_cast<size_t>(s_.order[static_cast<size_t>(p)])] = p;
     if (doc_.total_time == 0) doc_.total_time = 30;
@@ -783,7 +800,7 @@ class ScheduleRun {
     const size_t works = static_cast<size_t>(works_);
     for (size_t i = 1; i < works; ++i) {
       if (i + kReadAhead < works && s_.slot_of[i + kReadAhead] >= 0)
-        __builtin_prefetch(s_.pass.data() + s_.slot_of[i + kReadAhead]);
+        PrefetchRecord<0>(s_.pass.data() + s_.slot_of[i + kReadAhead]);
       const int slot = s_.slot_of[i];
       if (slot >= 0) visit(i, s_.pass[static_cast<size_t>(slot)]);
     }

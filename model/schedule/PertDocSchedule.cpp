@@ -331,10 +331,12 @@ class ScheduleRun {
     const size_t works = static_cast<size_t>(works_);
     bool asBefore = kCompare;
     for (size_t i = 1; i < works; ++i) {
-      if (i + kReadAhead < works) Prefetch(doc_.tasks[i + kReadAhead]);
+      // Little is done per work here, so the works are asked for twice as far ahead as in the
+      // other sweeps.
+      if (i + 2 * kReadAhead < works) Prefetch(doc_.tasks[i + 2 * kReadAhead]);
       // A virtual work has its progress figures cleared; they lie apart from the other fields
       // and are asked for once the kind of the work, asked for earlier, is there.
-      if (i + kReadAhead / 2 < works) PrefetchRatesOfVirtual(doc_.tasks[i + kReadAhead / 2]);
+      if (i + kReadAhead < works) PrefetchRatesOfVirtual(doc_.tasks[i + kReadAhead]);
       CPertJob* w = doc_.tasks[i];
       if (!w) {
         if constexpr (kCompare) asBefore = asBefore && s_.stage[i].from == kGapInList;
@@ -553,8 +555,7 @@ class ScheduleRun {
 
   static void PrefetchRatesOfVirtual(const CPertJob* w) {
     if (!w || KindOf(w->job_type) != WorkKind::kVirtual) return;
-    __builtin_prefetch(&w->done_rate, 1);
-    __builtin_prefetch(&w->real_lockdone, 1);
+    __builtin_prefetch(&w->done_rate, 1);  // the seven figures cleared share its line
   }
 
   static void ClearTimes(CPertJob& w) {

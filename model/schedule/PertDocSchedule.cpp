@@ -265,16 +265,15 @@ class ScheduleRun {
     const bool wroteNothing =
         WriteBack() && doc_.total_time == totalOnEntry && doc_.estimate_duration == estimateOnEntry;
     if (wroteNothing) {
-      before = {true,
-                nodes_,
-                works_,
-                status_date_,
-                previous_status_date_,
-                document_calendar_,
-                passBits,
-                doc_.total_time,
-                doc_.estimate_duration,
-                std::move(before.rest_before)};
+      before.valid = true;
+      before.nodes = nodes_;
+      before.works = works_;
+      before.status_date = status_date_;
+      before.previous_status_date = previous_status_date_;
+      before.document_calendar = document_calendar_;
+      before.passes = passBits;
+      before.total_time = doc_.total_time;
+      before.estimate_duration = doc_.estimate_duration;
       before.rest_before.assign(time_base_.rest_before.begin(), time_base_.rest_before.end());
     }
     s_.Trim(static_cast<size_t>(works_), static_cast<size_t>(nodes_));

@@ -130,3 +130,35 @@ std::size_t BlockPool::ChunkCount() const {
   const std::lock_guard<std::mutex> lock(mutex_);
   return chunks_;
 }
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kElementsFromPool = false;
+#else
+constexpr bool kElementsFromPool = true;
+#endif
+
+// Made once and never destroyed: elements may outlive every other static object.
+BlockPool& ElementPool() {
+  static BlockPool* const pool = new BlockPool;
+  return *pool;
+}
+
+bool FromPool(std::size_t size, std::align_val_t alignment) {
+  return kElementsFromPool && size <= BlockPool::kLargestBlock &&
+         static_cast<std::size_t>(alignment) <= BlockPool::kAlignment;
+}
+
+}  // namespace
+
+void* AllocateElement(std::size_t size, std::align_val_t alignment) {
+  return FromPool(size, alignment) ? ElementPool().Allocate(size) : ::operator new(size, alignment);
+}
+
+void FreeElement(void* element, std::size_t size, std::align_val_t alignment) noexcept {
+  if (FromPool(size, alignment))
+    ElementPool().Free(element);
+  else
+    ::operator delete(element, size, alignment);
+}

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <mutex>
+#include <new>
 
 class BlockPool {
  public:
@@ -51,3 +52,10 @@ class BlockPool {
   Chunk* newest_ = nullptr;  // every chunk, newest first
   std::size_t chunks_ = 0;
 };
+
+// The allocation of the elements a plan keeps many of (works, nodes), for their class-level
+// operator new and delete: from one pool that lives as long as the program, so that the
+// elements of one kind lie together. Builds with the address sanitizer take them from the heap,
+// where its checks apply; so do sizes and alignments the pool does not serve.
+void* AllocateElement(std::size_t size, std::align_val_t alignment);
+void FreeElement(void* element, std::size_t size, std::align_val_t alignment) noexcept;

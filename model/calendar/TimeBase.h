@@ -117,10 +117,15 @@ inline int CTimeBase::CalendarFinish(int start, int duration) const {
     a = CalendarDay(start);
     b = CalendarDay(plain);
   }
+  // No rest day between the start day and the plain finish day: the count stands still at 0 and
+  // the finish is the plain one. The two counts are read side by side, ahead of the index lookup
+  // that would wait for the first.
+  const std::int32_t restA = r[a];
+  if (restA == r[b]) return Sat(plain);
   // The count k of rest days met from the start day a up to the finish day b + k stands still
   // where b + k has b - R[a] working days before it: the first such day from b on.
   if (a <= b) {
-    const std::int32_t target = b - r[a];
+    const std::int32_t target = b - restA;
     if (static_cast<size_t>(target) < first_work_day_.size()) {
       const int d = std::max(b, first_work_day_[static_cast<size_t>(target)]);
       if (d - r[d] == target && (d == b || d - 1 - r[d - 1] < target))
@@ -145,10 +150,13 @@ inline int CTimeBase::CalendarStart(int finish, int duration) const {
     a = BoundDay(q);
     c = CalendarDay(finish);
   }
+  // No rest day between the start day and the finish day: the plain start.
+  const std::int32_t restC = r[c];
+  if (r[a] == restC) return Sat(plain);
   // The count k of rest days met from the start day a - k up to the finish day c stands still
   // where a - k has a - R[c] working days before it: the last such day up to a.
   if (a <= c) {
-    const std::int32_t target = a - r[c];
+    const std::int32_t target = a - restC;
     const size_t next = static_cast<size_t>(target) + 1;
     if (target >= 0 && next <= first_work_day_.size()) {
       const int lastOfTarget =

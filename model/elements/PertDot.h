@@ -3,8 +3,11 @@
 // the layout and the network passes of the document.
 #pragma once
 
+#include <cstddef>
+#include <new>
 #include <vector>
 
+#include "base/BlockPool.h"
 #include "base/Json.h"
 #include "base/JsonWriter.h"
 #include "base/PertObject.h"
@@ -13,6 +16,8 @@ class CPertDoc;
 class CPertWork;
 
 // The values of a node that a copy takes over: its times, rows, numbering counters and x.
+// The fields the schedule computation reads and writes come first, so that they share one cache
+// line of the node (see CPertDot).
 struct PertDotValues {
   // ---- times, minutes from the project start ----
   int early_time = 0;       // ET, early event time
@@ -20,6 +25,10 @@ struct PertDotValues {
   int event_time = 0;       // NT, scheduled event time: the node's position in time
   int first_out_start = 0;  // smallest computed start of the works leaving the node, at most T
   int critical = 0;         // 1 when the node is critical
+  // The works of the network leaving and entering the node, as the schedule counted them (the
+  // numbering passes count with them too).
+  int out_degree = 0;
+  int in_degree = 0;
 
   // ---- rows ----
   int row = 0;      // row of the node symbol
@@ -39,9 +48,7 @@ struct PertDotValues {
   // ---- counters of the numbering passes ----
   int first_out_index = 0;  // range of the node's works in the works list while numbering
   int last_out_index = 0;
-  int out_degree = 0;
   int saved_out_degree = 0;
-  int in_degree = 0;
   int saved_in_degree = 0;
   int spare = 0;  // kept in the legacy record only
 
@@ -49,7 +56,10 @@ struct PertDotValues {
   int x = 0;
 };
 
-class CPertDot : public CObject, public PertDotValues {
+// A node starts on a cache line of its own and comes from the pool of plan elements
+// (base/BlockPool.h), so that the nodes of a plan lie together and the schedule's fields of a
+// node take one line.
+class alignas(64) CPertDot : public CObject, public PertDotValues {
  public:
   CPertDot() = default;
   explicit CPertDot(CPertDoc* document) : doc(document) {}
@@ -57,6 +67,13 @@ class CPertDot : public CObject, public PertDotValues {
   ~CPertDot() override = default;
 
   static std::unique_ptr<CObject> CreateObject();
+
+  static void* operator new(std::size_t size, std::align_val_t alignment) {
+    return AllocateElement(size, alignment);
+  }
+  static void operator delete(void* node, std::size_t size, std::align_val_t alignment) noexcept {
+    FreeElement(node, size, alignment);
+  }
 
   // Copies every value from the early time to x; the document and the link vectors stay.
   void CopyFrom(const CPertDot& other);

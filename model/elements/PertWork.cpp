@@ -50,35 +50,14 @@ QString IdList(const std::vector<CPertWork*>& works) {
   return text;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kWorksFromPool = false;
-#else
-constexpr bool kWorksFromPool = true;
-#endif
-
-// Made once and never destroyed: works may outlive every other static object.
-BlockPool& WorkPool() {
-  static BlockPool* const pool = new BlockPool;
-  return *pool;
-}
-
-bool FromPool(std::size_t size, std::align_val_t alignment) {
-  return kWorksFromPool && size <= BlockPool::kLargestBlock &&
-         static_cast<std::size_t>(alignment) <= BlockPool::kAlignment;
-}
-
 }  // namespace
 
 void* CPertWork::operator new(std::size_t size, std::align_val_t alignment) {
-  return FromPool(size, alignment) ? WorkPool().Allocate(size) : ::operator new(size, alignment);
+  return AllocateElement(size, alignment);
 }
 
-void CPertWork::operator delete(void* work, std::size_t size,
-                                std::align_val_t alignment) noexcept {
-  if (FromPool(size, alignment))
-    WorkPool().Free(work);
-  else
-    ::operator delete(work, size, alignment);
+void CPertWork::operator delete(void* work, std::size_t size, std::align_val_t alignment) noexcept {
+  FreeElement(work, size, alignment);
 }
 
 // The constructors and the destructor stand here, where the resource counter is a complete class.

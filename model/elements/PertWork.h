@@ -284,12 +284,12 @@ class alignas(64) CPertWork : public CPertCell {
   // The fields every sweep over the works reads or writes (the schedule computation, the
   // relayout, the row passes) lie together at the front, so that a sweep over a large plan
   // reads a few cache lines of each work instead of the whole object.
-  int pert_predot = 0;                   // index of the start node
-  int pert_postdot = 0;                  // index of the end node
-  int pert_row = 0;                      // 1-based row, 0 = not placed yet
-  int is_keywork = 0;                    // 1 when the work is critical
-  int job_status = 0;                    // 0 not started, 2 in progress, 1 finished
-  int duration = 0;                      // planned duration, minutes
+  int pert_predot = 0;   // index of the start node
+  int pert_postdot = 0;  // index of the end node
+  int pert_row = 0;      // 1-based row, 0 = not placed yet
+  int is_keywork = 0;    // 1 when the work is critical
+  int job_status = 0;    // 0 not started, 2 in progress, 1 finished
+  int duration = 0;      // planned duration, minutes
   int time1 = 0;
   int leave_time = -1;          // remaining duration at the status date
   int is_valid_vaction = 1;     // the working calendar applies to the durations
@@ -308,9 +308,9 @@ class alignas(64) CPertWork : public CPertCell {
   CPertGroup* group = nullptr;           // not owned
   CPertGroupShow* group_show = nullptr;  // not owned
   int id = 0;                            // work number shown to the user
-  int rec_start_time = 0;  // x of the computed start, set by the relayout
-  int rec_stop_time = 0;   // x of the computed finish
-  int ext_enable = 2;      // name wider than the work: 1 show "[id]", 2 wrap it
+  int rec_start_time = 0;                // x of the computed start, set by the relayout
+  int rec_stop_time = 0;                 // x of the computed finish
+  int ext_enable = 2;                    // name wider than the work: 1 show "[id]", 2 wrap it
   int hide_name = 0;
   int outside_focus = 0;  // 1 when the focus window excludes the work
   int use_mayfont = 0;    // use the own font
@@ -347,6 +347,20 @@ class alignas(64) CPertWork : public CPertCell {
   QString leader;  // responsible person
   int leader_id = -1;
   QString notes;
+
+  // Progress figures: per cent values 0-100, quantities in the unit of the planned quantity.
+  // The seven the schedule clears for a virtual work fill one cache line.
+  alignas(64) double done_rate = -1.0;  // per cent complete
+  double done_lastrate = 0;             // per cent complete at the last status date
+  double real_done = -1.0;              // quantity done
+  double done_thisrate = -1.0;          // per cent done this period
+  double real_thisdone = -1.0;          // quantity done this period
+  double done_lockrate = 0;             // locked per cent
+  double real_lockdone = 0;             // locked quantity
+  double plan_thisrate = 0;             // planned per cent this period
+  double real_lastdone = 0;             // quantity done at the last status date
+  double spare_rates[3] = {0, 0, 0};
+
   int subpert_no = 0;          // sub-network number
   int calender = 0;            // calendar selector
   int gantt_order = 0;         // position in the Gantt table
@@ -355,18 +369,6 @@ class alignas(64) CPertWork : public CPertCell {
   std::uint8_t legacy_flag = 1;
   int hour_eachday = -1;  // working hours per day
   int connect_time = 0;
-
-  // Progress figures: per cent values 0-100, quantities in the unit of the planned quantity.
-  double done_rate = -1.0;      // per cent complete
-  double plan_thisrate = 0;     // planned per cent this period
-  double done_lastrate = 0;     // per cent complete at the last status date
-  double real_done = -1.0;      // quantity done
-  double real_lastdone = 0;     // quantity done at the last status date
-  double done_thisrate = -1.0;  // per cent done this period
-  double real_thisdone = -1.0;  // quantity done this period
-  double done_lockrate = 0;     // locked per cent
-  double real_lockdone = 0;     // locked quantity
-  double spare_rates[3] = {0, 0, 0};
 
   int sel_change = 0;             // progress figure entered last (RecalcProgress kind)
   int last_plan_start_time = -1;  // planned times before the last plan change

@@ -13,6 +13,10 @@
 // numbers change only at the very end too: inside the computation a node is named by its number
 // on entry (its id), and each pass visits the nodes in the order of its own numbering.
 //
+// The passes are a function of what the sweep reads. When a computation wrote nothing back, its
+// records are kept; the next one that reads the very same records (an unchanged plan computed
+// again) would write nothing either, and it stops once they are read.
+//
 // Times read from a damaged file may be anything, so the sums saturate instead of wrapping, and
 // a work that runs against the numbering reads the values its nodes hold at that moment, as the
 // steps written node by node would.
@@ -89,6 +93,25 @@ struct PassWork {
   PassKind kind;
   std::uint8_t rules[2];
   std::uint8_t flags;
+  bool operator==(const PassWork&) const = default;
+};
+
+// The start node a record by list index takes for a gap in the works list.
+constexpr int kGapInList = std::numeric_limits<int>::min();
+
+// What a computation read besides the records, and what it left in the document: a computation
+// that wrote nothing back keeps them, with its records, for the next one to compare.
+struct ReadAsBefore {
+  bool valid = false;  // the last computation wrote nothing back
+  int nodes = 0;
+  int works = 0;
+  int status_date = 0;
+  int previous_status_date = 0;
+  bool document_calendar = false;
+  unsigned passes = 0;  // the pass order, a bit per flag
+  int total_time = 0;
+  int estimate_duration = 0;
+  std::vector<std::int32_t> rest_before;  // the calendar's counts
 };
 
 // The fields of a work as they were read (after the clean-up of the kinds), by place in the
@@ -104,14 +127,21 @@ struct WorkBack {
   int compute_stop;
   int estimate_start;
   int estimate_stop;
-  int forecast_start;  // the forecast pass's times, when another pass ran after it
-  int forecast_finish;
-  bool own_calendar;  // is_valid_vaction set
+  int milestone_finish;  // a milestone's requested finish, 0 for other works
+  bool own_calendar;     // is_valid_vaction set
+  bool operator==(const WorkBack&) const = default;
+};
+
+// The forecast pass's times, when another pass ran after it.
+struct ForecastBack {
+  int start;
+  int finish;
 };
 
 // The node fields a computation writes, as they were read.
 struct NodeBack {
   int early, late, event, first_out, critical, out_degree, in_degree;
+  bool operator==(const NodeBack&) const = default;
 };
 
 // The working arrays of a computation. A computation fills every entry it reads, so one set
@@ -122,12 +152,13 @@ struct ScheduleScratch {
   // back in list order.
   template <typename T>
   using WorkArray = std::vector<T, LargePageAllocator<T>>;
-  WorkArray<PassWork> stage;  // by list index, before the records move to their slots
+  WorkArray<PassWork> stage;  // by list index, as read (an assistant work's rule not yet applied)
   WorkArray<WorkBack> back;   // by list index
-  WorkArray<int> slot_of;     // by list index; -1 for a gap in the list
-  WorkArray<PassWork> pass;   // by slot: the works of the network by end node id, in list
-                              // order within a node, then the works outside the network
-  std::vector<int> group;     // by node id: first slot of the works ending there; one more, the end
+  WorkArray<ForecastBack> forecast;  // by list index
+  WorkArray<int> slot_of;            // by list index; -1 for a gap in the list
+  WorkArray<PassWork> pass;          // by slot: the works of the network by end node id, in list
+                                     // order within a node, then the works outside the network
+  std::vector<int> group;  // by node id: first slot of the works ending there; one more, the end
   std::vector<int> fill;
   // Nodes by id.
   std::vector<int> early, late, event, first_out, out_degree, in_degree, bound, least_out, latest;
@@ -137,25 +168,30 @@ struct ScheduleScratch {
   std::vector<int> position;               // number of each node id in the current pass
   std::vector<int> back_arcs;              // slots of works against the numbering
   std::vector<int> milestones;             // slots, in list order
-  std::vector<int> milestone_finish;       // their requested finishes
-  std::vector<int> assistants;             // list indexes
+  std::vector<int> released;               // start nodes released by finished works
   std::vector<int> out_offset, out_items;  // slots by start node id, built for milestone ties
   std::vector<CPertDot*> dots;
   network::TimeOrderScratch time_order;
+  ReadAsBefore read_as_before;
 
   // Returns the memory of arrays far larger than the plan at hand, so that one huge plan does
-  // not hold on to it for good.
+  // not hold on to it for good. When the records read go with it, the next computation has
+  // nothing to compare with.
   void Trim(size_t works, size_t nodes) {
     auto trim = [](auto& v, size_t need) {
-      if (v.capacity() > 8 * need + 4096) std::decay_t<decltype(v)>().swap(v);
+      if (v.capacity() <= 8 * need + 4096) return false;
+      std::decay_t<decltype(v)>().swap(v);
+      return true;
     };
-    trim(stage, works), trim(back, works), trim(slot_of, works), trim(pass, works);
-    trim(back_arcs, works), trim(milestones, works), trim(milestone_finish, works);
-    trim(assistants, works), trim(out_items, works);
+    if (trim(stage, works) | trim(back, works) | trim(node_back, nodes))
+      read_as_before.valid = false;
+    trim(forecast, works), trim(slot_of, works);
+    trim(pass, works), trim(back_arcs, works), trim(milestones, works), trim(released, works);
+    trim(out_items, works);
     for (auto* v : {&group, &fill, &early, &late, &event, &first_out, &out_degree, &in_degree,
                     &bound, &least_out, &latest, &order, &position, &out_offset})
       trim(*v, nodes);
-    trim(critical, nodes), trim(node_back, nodes), trim(dots, nodes);
+    trim(critical, nodes), trim(dots, nodes);
   }
 };
 
@@ -188,7 +224,24 @@ class ScheduleRun {
     status_date_ = time_base_.MinutesFromTime(doc_.current_time);
     previous_status_date_ = time_base_.MinutesFromTime(doc_.last_current_time);
     document_calendar_ = doc_.is_vcation != 0 && doc_.vcationin_valid == 0;
-    Gather();
+    unsigned passBits = static_cast<unsigned>(passes.size());
+    for (const PassOrder& pass : passes)
+      passBits = passBits << 2 | (pass.forecast ? 1u : 0u) | (pass.copyForecast ? 2u : 0u);
+    ReadAsBefore& before = s_.read_as_before;
+    const bool mayBeAsBefore = before.valid && before.nodes == nodes_ && before.works == works_ &&
+                               before.status_date == status_date_ &&
+                               before.previous_status_date == previous_status_date_ &&
+                               before.document_calendar == document_calendar_ &&
+                               before.passes == passBits && before.total_time == doc_.total_time &&
+                               before.estimate_duration == doc_.estimate_duration &&
+                               before.rest_before == time_base_.rest_before;
+    before.valid = false;
+    if (Gather(mayBeAsBefore)) {
+      before.valid = true;
+      return;
+    }
+    const int totalOnEntry = doc_.total_time;
+    const int estimateOnEntry = doc_.estimate_duration;
     forecast_ = ForecastTimes::kAsRead;
     RunPass(passes[0].forecast);
     if (passes[0].copyForecast) doc_.estimate_duration = doc_.total_time;
@@ -200,6 +253,7 @@ class ScheduleRun {
     } else {
       if (passes[0].copyForecast) {
         forecast_ = ForecastTimes::kKept;
+        s_.forecast.resize(static_cast<size_t>(works_));
         KeepForecast();
       }
       RunPass(passes[1].forecast);
@@ -208,7 +262,20 @@ class ScheduleRun {
         forecast_ = ForecastTimes::kLastPass;
       }
     }
-    WriteBack();
+    const bool wroteNothing =
+        WriteBack() && doc_.total_time == totalOnEntry && doc_.estimate_duration == estimateOnEntry;
+    if (wroteNothing) {
+      before.valid = true;
+      before.nodes = nodes_;
+      before.works = works_;
+      before.status_date = status_date_;
+      before.previous_status_date = previous_status_date_;
+      before.document_calendar = document_calendar_;
+      before.passes = passBits;
+      before.total_time = doc_.total_time;
+      before.estimate_duration = doc_.estimate_duration;
+      before.rest_before.assign(time_base_.rest_before.begin(), time_base_.rest_before.end());
+    }
     s_.Trim(static_cast<size_t>(works_), static_cast<size_t>(nodes_));
   }
 
@@ -216,8 +283,11 @@ class ScheduleRun {
   // ---- reading the document ----
 
   // Step 2, the clean-up of the kinds, goes straight into the works (it is the same in both
-  // passes); all else the passes need goes into the records.
-  void Gather() {
+  // passes); all else the passes need goes into the records. With `mayBeAsBefore` the records of
+  // the last computation, which wrote nothing back, are still in place: each is compared as it
+  // is replaced, and when all read the same the answer is true and the records stop there.
+  bool Gather(bool mayBeAsBefore) {
+    bool asBefore = mayBeAsBefore;
     const size_t nodes = static_cast<size_t>(nodes_);
     const size_t works = static_cast<size_t>(works_);
     s_.node_back.resize(nodes);
@@ -228,14 +298,14 @@ class ScheduleRun {
     s_.bound.assign(nodes, 0);
     s_.group.assign(nodes + 1, 0);
     for (size_t k = 0; k < nodes; ++k) {
-      if (k + kReadAhead < nodes) {
-        const CPertDot* ahead = doc_.dots[k + kReadAhead];
-        __builtin_prefetch(&ahead->early_time);
-        __builtin_prefetch(&ahead->in_degree);
-      }
+      // The fields read lie in one line of the node.
+      if (k + kReadAhead < nodes) __builtin_prefetch(&doc_.dots[k + kReadAhead]->early_time);
       const CPertDot* dot = doc_.dots[k];
-      s_.node_back[k] = {dot->early_time, dot->late_time,  dot->event_time, dot->first_out_start,
-                         dot->critical,   dot->out_degree, dot->in_degree};
+      const NodeBack read = {dot->early_time,      dot->late_time, dot->event_time,
+                             dot->first_out_start, dot->critical,  dot->out_degree,
+                             dot->in_degree};
+      asBefore = asBefore && s_.node_back[k] == read;
+      s_.node_back[k] = read;
       s_.early[k] = dot->early_time;
       s_.late[k] = dot->late_time;
       s_.event[k] = dot->event_time;
@@ -247,16 +317,31 @@ class ScheduleRun {
     s_.back.resize(works);
     s_.slot_of.assign(works, -1);
     s_.milestones.clear();
-    s_.milestone_finish.clear();
-    s_.assistants.clear();
     int present = 0;
+    if (asBefore ? ReadWorks<true>(present) : ReadWorks<false>(present)) return true;
+    PlaceRecords(present);
+    return false;
+  }
+
+  // Reads the works into their records by list index, and answers whether each read as the last
+  // computation's, when `kCompare` asks for the comparison. `present` counts the works.
+  template <bool kCompare>
+  bool ReadWorks(int& present) {
+    const size_t works = static_cast<size_t>(works_);
+    bool asBefore = kCompare;
     for (size_t i = 1; i < works; ++i) {
-      if (i + kReadAhead < works) Prefetch(doc_.tasks[i + kReadAhead]);
+      // Little is done per work here, so the works are asked for twice as far ahead as in the
+      // other sweeps.
+      if (i + 2 * kReadAhead < works) Prefetch(doc_.tasks[i + 2 * kReadAhead]);
       // A virtual work has its progress figures cleared; they lie apart from the other fields
       // and are asked for once the kind of the work, asked for earlier, is there.
-      if (i + kReadAhead / 2 < works) PrefetchRatesOfVirtual(doc_.tasks[i + kReadAhead / 2]);
+      if (i + kReadAhead < works) PrefetchRatesOfVirtual(doc_.tasks[i + kReadAhead]);
       CPertJob* w = doc_.tasks[i];
-      if (!w) continue;
+      if (!w) {
+        if constexpr (kCompare) asBefore = asBefore && s_.stage[i].from == kGapInList;
+        s_.stage[i].from = kGapInList;
+        continue;
+      }
       ++present;
       const int pre = w->pert_predot;
       const int post = w->pert_postdot;
@@ -277,6 +362,7 @@ class ScheduleRun {
                              w->leave_time);
       const PassKind kind = PassKindOf(w->job_type);
       int planLength = duration;
+      int milestoneFinish = 0;
       switch (kind) {
         case PassKind::kVirtual:
           SetIfDifferent(w->duration, 0);
@@ -294,7 +380,7 @@ class ScheduleRun {
           planLength = forecastLength = 0;
           if (listed) {
             s_.milestones.push_back(static_cast<int>(i));
-            s_.milestone_finish.push_back(w->ask_stop_time);
+            milestoneFinish = w->ask_stop_time;
           }
           break;
         case PassKind::kHung:
@@ -305,14 +391,19 @@ class ScheduleRun {
           forecastLength = duration;
           break;
         case PassKind::kAssistant:
-          // Decided below, once the degrees are known.
-          if (listed)
-            s_.assistants.push_back(static_cast<int>(i));
-          else
-            planLength = forecastLength = 0;
+          // Decided as the records move to their slots, once the degrees are known.
+          if (!listed) planLength = forecastLength = 0;
           break;
         default:
           break;
+      }
+      // The records are written in place (the one-byte fields would wait for each other in a
+      // copy); the last computation's are copied first when they are to be compared.
+      [[maybe_unused]] PassWork previous;
+      [[maybe_unused]] WorkBack previousBack;
+      if constexpr (kCompare) {
+        previous = s_.stage[i];
+        previousBack = s_.back[i];
       }
       PassWork& r = s_.stage[i];
       r.from = listed ? pre : -1;
@@ -341,29 +432,25 @@ class ScheduleRun {
                     w->compute_stop_time,
                     w->estimate_start_time,
                     w->estimate_stop_time,
-                    0,
-                    0,
+                    milestoneFinish,
                     w->is_valid_vaction != 0};
+      if constexpr (kCompare) asBefore = asBefore && r == previous && s_.back[i] == previousBack;
     }
+    return asBefore;
+  }
 
-    // An assistant work at a free end becomes an ordinary work for good (written back at the
-    // end); any other lasts no time. A milestone that closes the network bounds the late time of
-    // its start node; of several, the last in the list.
-    for (const int i : s_.assistants) {
-      PassWork& w = s_.stage[static_cast<size_t>(i)];
-      const size_t a = static_cast<size_t>(w.from);
-      const size_t e = static_cast<size_t>(w.to);
-      if ((s_.out_degree[e] == 0 && s_.in_degree[e] == 1) ||
-          (s_.in_degree[a] == 0 && s_.out_degree[a] == 1))
-        w.kind = PassKind::kOrdinary;
-      else
-        w.length[0] = w.length[1] = 0;
-    }
-    for (size_t m = 0; m < s_.milestones.size(); ++m) {
-      const PassWork& w = s_.stage[static_cast<size_t>(s_.milestones[m])];
+  // Moves the records to their slots and makes ready for the passes.
+  void PlaceRecords(int present) {
+    const size_t nodes = static_cast<size_t>(nodes_);
+    const size_t works = static_cast<size_t>(works_);
+
+    // A milestone that closes the network bounds the late time of its start node; of several,
+    // the last in the list.
+    for (const int m : s_.milestones) {
+      const PassWork& w = s_.stage[static_cast<size_t>(m)];
       if (s_.out_degree[static_cast<size_t>(w.to)] == 0 &&
           s_.in_degree[static_cast<size_t>(w.from)] != 0)
-        s_.bound[static_cast<size_t>(w.from)] = s_.milestone_finish[m];
+        s_.bound[static_cast<size_t>(w.from)] = s_.back[static_cast<size_t>(m)].milestone_finish;
     }
 
     // The records move to their slots: by end node, in list order within a node.
@@ -377,17 +464,33 @@ class ScheduleRun {
       // The slots are written all over the array: the slot of a record a few ahead is asked for
       // before it is written.
       if (i + kReadAhead < works) {
-        const int ahead = s_.stage[i + kReadAhead].to;
-        if (ahead >= 0 && doc_.tasks[i + kReadAhead])
-          __builtin_prefetch(s_.pass.data() + s_.fill[static_cast<size_t>(ahead)], 1);
+        const PassWork& ahead = s_.stage[i + kReadAhead];
+        if (ahead.from != kGapInList && ahead.to >= 0)
+          PrefetchRecord<1>(s_.pass.data() + s_.fill[static_cast<size_t>(ahead.to)]);
       }
-      if (!doc_.tasks[i]) continue;
-      const PassWork& w = s_.stage[i];
-      if (w.floor[0] != w.floor[1] || w.rules[0] != w.rules[1] || w.length[0] != w.length[1])
-        passes_alike_ = false;
-      const int slot = w.to >= 0 ? s_.fill[static_cast<size_t>(w.to)]++ : tail++;
+      const PassWork& read = s_.stage[i];
+      if (read.from == kGapInList) continue;
+      const int slot = read.to >= 0 ? s_.fill[static_cast<size_t>(read.to)]++ : tail++;
       s_.slot_of[i] = slot;
-      s_.pass[static_cast<size_t>(slot)] = w;
+      // The record is not read back from its slot, whose line may still be on its way.
+      PassWork& w = s_.pass[static_cast<size_t>(slot)];
+      w = read;
+      bool lengthsAlike = read.length[0] == read.length[1];
+      // An assistant work at a free end becomes an ordinary work for good (written back at the
+      // end); any other lasts no time.
+      if (read.kind == PassKind::kAssistant && read.from >= 0) {
+        const size_t a = static_cast<size_t>(read.from);
+        const size_t e = static_cast<size_t>(read.to);
+        if ((s_.out_degree[e] == 0 && s_.in_degree[e] == 1) ||
+            (s_.in_degree[a] == 0 && s_.out_degree[a] == 1)) {
+          w.kind = PassKind::kOrdinary;
+        } else {
+          w.length[0] = w.length[1] = 0;
+          lengthsAlike = true;
+        }
+      }
+      if (read.floor[0] != read.floor[1] || read.rules[0] != read.rules[1] || !lengthsAlike)
+        passes_alike_ = false;
     }
     for (int& m : s_.milestones) m = s_.slot_of[static_cast<size_t>(m)];
     s_.out_offset.clear();
@@ -442,10 +545,16 @@ class ScheduleRun {
     if (w) w->PrefetchScheduleFields();
   }
 
+  // A record may straddle two lines: both are asked for, to read (0) or to write (1).
+  template <int kWrite>
+  static void PrefetchRecord(const PassWork* record) {
+    __builtin_prefetch(record, kWrite);
+    __builtin_prefetch(reinterpret_cast<const char*>(record + 1) - 1, kWrite);
+  }
+
   static void PrefetchRatesOfVirtual(const CPertJob* w) {
     if (!w || KindOf(w->job_type) != WorkKind::kVirtual) return;
-    __builtin_prefetch(&w->done_rate, 1);
-    __builtin_prefetch(&w->real_lockdone, 1);
+    __builtin_prefetch(&w->done_rate, 1);  // the seven figures cleared share its line
   }
 
   static void ClearTimes(CPertJob& w) {
@@ -620,39 +729,48 @@ class ScheduleRun {
       for (const PassWork& w : endingAt(order[p]))
         leastOut[w.from] = std::min(leastOut[w.from], w.start);
 
-    // Step 6: the first start among the works leaving each node, at most T.
-    for (int k = 1; k < nodes_; ++k) firstOut[k] = std::min(total, leastOut[k]);
-
-    // Step 7: critical nodes.
+    // Steps 6, 7 and 9 node by node, each reading only the node's own values: the first start
+    // among the works leaving the node, at most T; the node is critical when its late time is
+    // reached; a node that only starts works lies at the earliest of their starts.
     for (int k = 1; k < nodes_; ++k) {
+      firstOut[k] = std::min(total, leastOut[k]);
       critical[k] = 0;
       if (late[k] <= event[k] && (!forecast || late[k] > statusDate)) {
         late[k] = event[k];
         critical[k] = 1;
       }
-    }
-
-    // Step 8: critical works, those that finish exactly at a critical node's late time.
-    PassWork* const networkEnd = pass + listed_;
-    for (PassWork* w = pass; w != networkEnd; ++w)
-      if ((w->flags & kNeverCritical) == 0 && critical[w->to] && w->finish == late[w->to])
-        w->flags |= kCritical;
-
-    // Step 9: a node that only starts works lies at the earliest of their starts.
-    for (int k = 1; k < nodes_; ++k)
       if (inDegree[k] == 0) event[k] = std::max(std::min(late[k], leastOut[k]), 0);
-
-    // Step 10: finished works release their start node; an assistant work fills the time up to
-    // its end node (its duration follows in the write-back).
-    for (PassWork* w = pass; w != networkEnd; ++w) {
-      if ((w->rules[f] & kReleasesStart) != 0) critical[w->from] = 0;
-      if (w->kind == PassKind::kAssistant) w->finish = event[w->to];
     }
+
+    // Steps 8 and 10 in one sweep over the works, with the marks of the numbering by time when
+    // no milestone ties nodes together first (the marks need the final times). Step 8: critical
+    // works, those that finish exactly at a critical node's late time. Step 10: finished works
+    // release their start node, once every work has been looked at; an assistant work fills the
+    // time up to its end node (its duration follows in the write-back).
+    const bool markHere = s_.milestones.empty();
+    std::vector<char>& marked = s_.time_order.marked;
+    if (markHere) marked.assign(static_cast<size_t>(nodes_), 0);
+    std::vector<int>& released = s_.released;
+    released.clear();
+    PassWork* const networkEnd = pass + listed_;
+    for (PassWork* w = pass; w != networkEnd; ++w) {
+      const int to = w->to;
+      if ((w->flags & kNeverCritical) == 0 && critical[to] && w->finish == late[to])
+        w->flags |= kCritical;
+      if ((w->rules[f] & kReleasesStart) != 0) released.push_back(w->from);
+      if (w->kind == PassKind::kAssistant) w->finish = event[to];
+      if (markHere && event[w->from] == event[to])
+        marked[static_cast<size_t>(w->from)] = marked[static_cast<size_t>(to)] = 1;
+    }
+    for (const int k : released) critical[k] = 0;
 
     // Step 11: the numbering by time.
-    if (network::OrderNodesByTime(s_.event, s_.out_degree, s_.in_degree, NetworkWorks{*this},
-                                  s_.order, s_.time_order))
-      numbered_as_read_ = false;
+    const bool moved =
+        markHere ? network::SortNodesByTime(s_.event, s_.out_degree, s_.in_degree, marked, s_.order,
+                                            s_.time_order)
+                 : network::OrderNodesByTime(s_.event, s_.out_degree, s_.in_degree,
+                                             NetworkWorks{*this}, s_.order, s_.time_order);
+    if (moved) numbered_as_read_ = false;
     for (int p = 0; p < nodes_; ++p)
       s_.position[static_cast<size_t>(s_.order[static_cast<size_t>(p)])] = p;
     if (doc_.total_time == 0) doc_.total_time = 30;
@@ -682,7 +800,7 @@ class ScheduleRun {
     const size_t works = static_cast<size_t>(works_);
     for (size_t i = 1; i < works; ++i) {
       if (i + kReadAhead < works && s_.slot_of[i + kReadAhead] >= 0)
-        __builtin_prefetch(s_.pass.data() + s_.slot_of[i + kReadAhead]);
+        PrefetchRecord<0>(s_.pass.data() + s_.slot_of[i + kReadAhead]);
       const int slot = s_.slot_of[i];
       if (slot >= 0) visit(i, s_.pass[static_cast<size_t>(slot)]);
     }
@@ -691,8 +809,7 @@ class ScheduleRun {
   // The forecast pass ran first: its times are kept for the forecast fields.
   void KeepForecast() {
     ForEachWorkRecord([this](size_t i, const PassWork& w) {
-      s_.back[i].forecast_start = w.start;
-      s_.back[i].forecast_finish = w.finish;
+      s_.forecast[i] = {w.start, w.finish};
     });
   }
 
@@ -735,15 +852,17 @@ class ScheduleRun {
   // ---- writing back ----
 
   // Only what changed is written: a computation after a small edit, or none, leaves most
-  // works and nodes as they were.
-  void WriteBack() {
+  // works and nodes as they were. Answers whether nothing was.
+  bool WriteBack() {
     const size_t nodes = static_cast<size_t>(nodes_);
+    bool wroteNothing = true;
     for (size_t k = 0; k < nodes; ++k) {
       const NodeBack& was = s_.node_back[k];
       if (s_.early[k] == was.early && s_.late[k] == was.late && s_.event[k] == was.event &&
           s_.first_out[k] == was.first_out && s_.critical[k] == was.critical &&
           s_.out_degree[k] == was.out_degree && s_.in_degree[k] == was.in_degree)
         continue;
+      wroteNothing = false;
       CPertDot* dot = doc_.dots[k];
       dot->early_time = s_.early[k];
       dot->late_time = s_.late[k];
@@ -755,17 +874,21 @@ class ScheduleRun {
     }
     bool moved = false;
     for (size_t p = 0; p < nodes && !moved; ++p) moved = s_.order[p] != static_cast<int>(p);
-    if (moved) doc_.dots.Permute(std::vector<int>(s_.order.begin(), s_.order.begin() + nodes));
+    if (moved) {
+      wroteNothing = false;
+      doc_.dots.Permute(std::vector<int>(s_.order.begin(), s_.order.begin() + nodes));
+    }
     auto renumbered = [this](int number) {
       return number >= 0 && number < nodes_ ? s_.position[static_cast<size_t>(number)] : number;
     };
 
     ForEachWorkRecord([&](size_t i, const PassWork& w) {
       const WorkBack& b = s_.back[i];
-      const int estimateStart = forecast_ == ForecastTimes::kKept       ? b.forecast_start
+      const ForecastBack* kept = forecast_ == ForecastTimes::kKept ? &s_.forecast[i] : nullptr;
+      const int estimateStart = kept                                    ? kept->start
                                 : forecast_ == ForecastTimes::kLastPass ? w.start
                                                                         : b.estimate_start;
-      const int estimateStop = forecast_ == ForecastTimes::kKept       ? b.forecast_finish
+      const int estimateStop = kept                                    ? kept->finish
                                : forecast_ == ForecastTimes::kLastPass ? w.finish
                                                                        : b.estimate_stop;
       const int keyWork = (w.flags & kCritical) != 0 ? 1 : 0;
@@ -773,18 +896,19 @@ class ScheduleRun {
       const bool converted =
           w.kind == PassKind::kOrdinary && b.job_type == ToInt(WorkKind::kAssistant);
       const bool assistant = w.kind == PassKind::kAssistant && w.from >= 0;
+      const int duration =
+          assistant ? time_base_.WorkingMinutes(w.start, w.finish, b.own_calendar) : b.duration;
       const int startNode = moved ? renumbered(b.start_node) : b.start_node;
       const int endNode = moved ? renumbered(b.end_node) : b.end_node;
       if (w.start == b.compute_start && w.finish == b.compute_stop &&
           estimateStart == b.estimate_start && estimateStop == b.estimate_stop &&
           keyWork == b.is_keywork && time1 == b.time1 && startNode == b.start_node &&
-          endNode == b.end_node && !converted && !assistant)
+          endNode == b.end_node && !converted && duration == b.duration)
         return;
+      wroteNothing = false;
       CPertJob* work = doc_.tasks[i];
       if (converted) work->job_type = ToInt(WorkKind::kOrdinary);
-      if (assistant)
-        SetIfDifferent(work->duration,
-                       time_base_.WorkingMinutes(w.start, w.finish, b.own_calendar));
+      if (assistant) SetIfDifferent(work->duration, duration);
       SetIfDifferent(work->compute_start_time, w.start);
       SetIfDifferent(work->compute_stop_time, w.finish);
       SetIfDifferent(work->estimate_start_time, estimateStart);
@@ -794,6 +918,7 @@ class ScheduleRun {
       SetIfDifferent(work->pert_predot, startNode);
       SetIfDifferent(work->pert_postdot, endNode);
     });
+    return wroteNothing;
   }
 
   CPertDoc& doc_;

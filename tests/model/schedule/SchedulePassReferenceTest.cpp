@@ -712,3 +712,132 @@ TEST_F(ScheduleReferenceTwins, LayeredPlanWithProgress) {
     ASSERT_EQ(Differences(State(doc), State(reference)), "") << "with progress, round " << round;
   }
 }
+
+// ---- a computation that reads what the last one read ----
+
+// One input a computation reads, changed in a settled plan: `apply` changes it in a document,
+// naming the work (the node) it changes by `work` (`node`), a present one.
+struct InputChange {
+  const char* what;
+  void (*apply)(CPertDoc& doc, CPertJob& work, CPertDot& node);
+};
+
+constexpr int kAssistant = static_cast<int>(WorkKind::kAssistant);
+
+// A value other than `value`, near the start of the plan (fields of damaged plans may hold any
+// value, so nothing is added to them).
+void Change(int& value) { value = value != kDay ? kDay : kDay + 1; }
+
+const InputChange kInputChanges[] = {
+    {"duration", [](CPertDoc&, CPertJob& w, CPertDot&) { Change(w.duration); }},
+    {"kind to virtual", [](CPertDoc&, CPertJob& w, CPertDot&) { w.job_type = 1; }},
+    {"kind to assistant", [](CPertDoc&, CPertJob& w, CPertDot&) { w.job_type = kAssistant; }},
+    {"kind to milestone", [](CPertDoc&, CPertJob& w, CPertDot&) { w.job_type = 3; }},
+    {"calendar of the work",
+     [](CPertDoc&, CPertJob& w, CPertDot&) {
+       w.is_valid_vaction = w.is_valid_vaction != 0 ? 0 : 1;
+     }},
+    {"state", [](CPertDoc&, CPertJob& w, CPertDot&) { w.job_status = (w.job_status + 1) % 3; }},
+    {"actual start", [](CPertDoc&, CPertJob& w, CPertDot&) { Change(w.real_start_time); }},
+    {"actual finish", [](CPertDoc&, CPertJob& w, CPertDot&) { Change(w.real_stop_time); }},
+    {"requested start", [](CPertDoc&, CPertJob& w,
+                           CPertDot&) { w.ask_start_time = w.ask_start_time < 0 ? 3 * kDay : -1; }},
+    {"requested finishes",  // read of milestones only: every work's is changed
+     [](CPertDoc& doc, CPertJob&, CPertDot&) {
+       for (size_t i = 1; i < doc.tasks.size(); ++i)
+         if (CPertJob* w = doc.tasks[i]) Change(w->ask_stop_time);
+     }},
+    {"planned start", [](CPertDoc&, CPertJob& w,
+                         CPertDot&) { w.plan_start_time = w.plan_start_time < 0 ? 2 * kDay : -1; }},
+    {"remaining",
+     [](CPertDoc&, CPertJob& w, CPertDot&) { w.leave_time = w.leave_time == 0 ? 600 : 0; }},
+    {"end node", [](CPertDoc& doc, CPertJob& w,
+                    CPertDot&) { w.pert_postdot = (w.pert_postdot + 1) % int(doc.dots.size()); }},
+    {"computed start", [](CPertDoc&, CPertJob& w, CPertDot&) { Change(w.compute_start_time); }},
+    {"computed finish", [](CPertDoc&, CPertJob& w, CPertDot&) { Change(w.compute_stop_time); }},
+    {"forecast start", [](CPertDoc&, CPertJob& w, CPertDot&) { Change(w.estimate_start_time); }},
+    {"forecast finish", [](CPertDoc&, CPertJob& w, CPertDot&) { Change(w.estimate_stop_time); }},
+    {"critical flag", [](CPertDoc&, CPertJob& w, CPertDot&) { w.is_keywork = 1 - w.is_keywork; }},
+    {"time1", [](CPertDoc&, CPertJob& w, CPertDot&) { Change(w.time1); }},
+    {"gap in the works",
+     [](CPertDoc& doc, CPertJob& w, CPertDot&) {
+       for (size_t i = 1; i < doc.tasks.size(); ++i)
+         if (doc.tasks[i] == &w) doc.tasks.Reset(i);
+     }},
+    {"one more work",
+     [](CPertDoc& doc, CPertJob&, CPertDot&) { testsupport::PlanBuilder(doc).Add(1, 2, kDay); }},
+    {"early time", [](CPertDoc&, CPertJob&, CPertDot& n) { Change(n.early_time); }},
+    {"late time", [](CPertDoc&, CPertJob&, CPertDot& n) { Change(n.late_time); }},
+    {"event time", [](CPertDoc&, CPertJob&, CPertDot& n) { Change(n.event_time); }},
+    {"first start", [](CPertDoc&, CPertJob&, CPertDot& n) { Change(n.first_out_start); }},
+    {"node critical", [](CPertDoc&, CPertJob&, CPertDot& n) { n.critical = 1 - n.critical; }},
+    {"in-degree", [](CPertDoc&, CPertJob&, CPertDot& n) { Change(n.in_degree); }},
+    {"out-degree", [](CPertDoc&, CPertJob&, CPertDot& n) { Change(n.out_degree); }},
+    {"status date",
+     [](CPertDoc& doc, CPertJob&, CPertDot&) {
+       doc.current_time = doc.time_base().gczero_time + 60LL * 4 * kDay;
+     }},
+    {"last status date",
+     [](CPertDoc& doc, CPertJob&, CPertDot&) {
+       doc.last_current_time = doc.time_base().gczero_time + 60LL * 6 * kDay;
+     }},
+    {"rest days",
+     [](CPertDoc& doc, CPertJob&, CPertDot&) {
+       testsupport::PlanBuilder(doc).SetCalendarRestDays({1, 2, 8});
+     }},
+    {"rest-day counts changed in place",
+     [](CPertDoc& doc, CPertJob&, CPertDot&) {
+       for (size_t d = 3; d < doc.time_base().rest_before.size(); ++d)
+         ++doc.time_base().rest_before[d];
+     }},
+    {"calendar of the plan",
+     [](CPertDoc& doc, CPertJob&, CPertDot&) { doc.is_vcation = doc.is_vcation != 0 ? 0 : 1; }},
+    {"flag shown",
+     [](CPertDoc& doc, CPertJob&, CPertDot&) { doc.forecast_flag = doc.forecast_flag ? 0 : 1; }},
+    {"T", [](CPertDoc& doc, CPertJob&, CPertDot&) { Change(doc.total_time); }},
+    {"forecast T", [](CPertDoc& doc, CPertJob&, CPertDot&) { Change(doc.estimate_duration); }},
+};
+
+// A plan computed until a computation leaves it as it was; then one input changes, and the
+// computation must see it however little else changed. Computed once more unchanged, it must
+// leave the plan as the reference does.
+TEST(ScheduleReference, ComputationAfterASettledOneSeesEveryChange) {
+  int settled = 0;
+  int tried = 0;
+  for (const InputChange& change : kInputChanges) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+      SCOPED_TRACE(testing::Message() << change.what << ", seed " << seed);
+      const Progress progress = seed % 3 == 0 ? Progress::kNone : Progress::kAny;
+      CPertDoc doc;
+      CPertDoc reference;
+      Generate(doc, seed, seed % 4 == 0, progress);
+      Generate(reference, seed, seed % 4 == 0, progress);
+      std::vector<std::pair<std::string, long long>> last;
+      for (int round = 0; round < 4; ++round) {
+        last = State(doc);
+        doc.ComputeSchedule();
+        ReferenceComputeSchedule(reference);
+        ASSERT_EQ(Differences(State(doc), State(reference)), "") << "round " << round;
+      }
+      ++tried;
+      if (last != State(doc)) continue;  // not settled: no computation was left as it was
+      ++settled;
+      for (CPertDoc* d : {&doc, &reference}) {
+        size_t i = 1 + seed % (d->tasks.size() - 1);
+        while (i < d->tasks.size() && !d->tasks[i]) ++i;
+        size_t k = 1 + seed % (d->dots.size() - 1);
+        while (k < d->dots.size() && !d->dots[k]) ++k;
+        if (i == d->tasks.size() || k == d->dots.size()) continue;
+        change.apply(*d, *d->tasks[i], *d->dots[k]);
+      }
+      ASSERT_EQ(Differences(State(doc), State(reference)), "") << "changed alike";
+      for (int round = 0; round < 2; ++round) {
+        doc.ComputeSchedule();
+        ReferenceComputeSchedule(reference);
+        ASSERT_EQ(Differences(State(doc), State(reference)), "") << "after the change " << round;
+      }
+    }
+  }
+  // Most plans settle, so that the changes meet a computation that may stop after reading.
+  EXPECT_GT(settled, tried / 2) << settled << " of " << tried;
+}

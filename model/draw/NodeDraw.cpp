@@ -156,17 +156,26 @@ Span RowsNear(const CPertDoc& doc, const RECT& clip, int margin) {
 // The nodes whose symbols, lines or bars may meet the clip rectangle: those whose x lies within
 // the widest reach of a node's drawing (its half width, a bar's offset, an arrowhead) and whose
 // rows (its own, those of its lines and bars) come as near to it, in the order of their x.
+// With `ownRow`, only the nodes whose own row comes as near.
 template <typename Visit>
-void ForNodesNear(CPertDoc& doc, const RECT& clip, Visit&& visit) {
+void ForNodesNear(CPertDoc& doc, const RECT& clip, Visit&& visit, bool ownRow = false) {
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
   const netpaint::NodeSize size = netpaint::NodeSizeOf(doc);
   const int reach = std::max(size.half_width, 0) + 32;
   const Span rows = RowsNear(doc, clip, Sat(std::int64_t{std::max(size.half_height, 0)} + 32));
+  auto found = [&](int number) {
+    if (const CPertDot* node = doc.dots[static_cast<size_t>(number)]) visit(number, *node);
+  };
   index.ForNodesInRect(
       rows.first, rows.last, Sat(std::int64_t{clip.left} - doc.page.draw_origin.x - reach),
-      Sat(std::int64_t{clip.right} - doc.page.draw_origin.x + reach), [&](int number) {
-        if (const CPertDot* node = doc.dots[static_cast<size_t>(number)]) visit(number, *node);
-      });
+      Sat(std::int64_t{clip.right} - doc.page.draw_origin.x + reach), found, ownRow);
+}
+
+// The nodes whose symbols may meet the clip rectangle, in the same order: of the nodes whose
+// bars cross a small part of a large plan, most stand on rows far from it.
+template <typename Visit>
+void ForNodeSymbolsNear(CPertDoc& doc, const RECT& clip, Visit&& visit) {
+  ForNodesNear(doc, clip, std::forward<Visit>(visit), true);
 }
 
 }  // namespace
@@ -281,7 +290,7 @@ void CPertDoc::DrawNodes(CDC* dc, const RECT& clip) {
   const QBrush background(QColorFromRef(color_set[CPertColorSet::kBackground]));
   const QPen plain = KindPenWidthOne(*this, 1);
   const QPen critical = KindPenWidthOne(*this, 3);
-  ForNodesNear(*this, clip, [&](int n, const CPertDot& node) {
+  ForNodeSymbolsNear(*this, clip, [&](int n, const CPertDot& node) {
     const char m = mark[static_cast<size_t>(n)];
     if (m == kHidden) return;
     const RECT r = NodeRect(*this, NodeX(*this, node), node.row);

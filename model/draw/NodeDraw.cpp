@@ -23,6 +23,7 @@
 
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
+#include "base/gdi/DevicePixels.h"
 #include "base/gdi/FontUtil.h"
 #include "model/document/PertDoc.h"
 #include "model/draw/NetworkDrawIndex.h"
@@ -615,12 +616,19 @@ void ClearedHopArc(CDC& dc, const QBrush& background, const QPen& pen, int x, in
 class HopArcPainter {
  public:
   HopArcPainter(CDC& dc, const QBrush& background)
-      : dc_(dc), background_(background), stamping_(Stampable(dc, background)) {}
+      : dc_(dc), background_(background), stamping_(Stampable(dc, background)) {
+    if (stamping_) target_ = gdi::DeviceTargetOf(*dc.Painter());
+  }
 
   void Draw(const QPen& pen, int key, int x, int y) {
     const Stamp* stamp = stamping_ ? StampOf(pen, key) : nullptr;
     if (!stamp) {
       ClearedHopArc(dc_, background_, pen, x, y);
+      return;
+    }
+    // Straight into the image's pixels where the picture's are opaque or clear (DevicePixels).
+    if (target_ && stamp->opaque) {
+      stamp->opaque->SetInto(*target_, QPoint(x - stamp->origin, y - stamp->origin));
       return;
     }
     QPainter& painter = *dc_.Painter();
@@ -633,6 +641,7 @@ class HopArcPainter {
     int key;
     int origin;  // where the arc's place lies in the picture, on both axes
     QImage image;
+    std::optional<gdi::OpaqueStamp> opaque;
   };
 
   static bool Stampable(CDC& dc, const QBrush& background) {
@@ -655,7 +664,7 @@ class HopArcPainter {
   const Stamp* StampOf(const QPen& pen, int key) {
     for (const Stamp& s : stamps_)
       if (s.key == key) return s.image.isNull() ? nullptr : &s;
-    Stamp stamp{key, 0, QImage()};
+    Stamp stamp{key, 0, QImage(), std::nullopt};
     const qreal width = pen.style() == Qt::NoPen ? 0 : pen.widthF();
     if (width <= 16) {
       // The arc and its cleared box lie within 6 units of the place; the pen adds its width.
@@ -670,6 +679,7 @@ class HopArcPainter {
         ClearedHopArc(dc, background_, pen, 0, 0);
         painter.end();
         stamp.image = image;
+        stamp.opaque = gdi::OpaqueStamp::From(image);
       }
     }
     stamps_.push_back(stamp);
@@ -679,6 +689,7 @@ class HopArcPainter {
   CDC& dc_;
   QBrush background_;
   bool stamping_;
+  std::optional<gdi::DeviceTarget> target_;
   std::vector<Stamp> stamps_;
 };
 
@@ -771,6 +782,8 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
     HopPen pen;
   };
   std::vector<char> taken(width * rowCount * kHopPens, 0);
+  std::vector<int> rowY(rowCount);  // the line of each row, looked up once
+  for (size_t r = 0; r < rowCount; ++r) rowY[r] = doc.RowLineY(firstRow + static_cast<int>(r));
   std::vector<Arc> arcs;
   for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar)
     for (int row = bar->last; row >= bar->first; --row) {
@@ -778,7 +791,7 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
       const size_t place = static_cast<size_t>(row - firstRow) * width +
                            static_cast<size_t>(std::int64_t{bar->x} - lowX);
       if (!passes[place]) continue;
-      const int y = doc.RowLineY(row);
+      const int y = rowY[static_cast<size_t>(row - firstRow)];
       if (y + 5 < clip.top || y - 5 >= clip.bottom) continue;
       HopPen pen = kHopPlain;
       if (bar->done)

@@ -10,7 +10,9 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
+#include "base/gdi/DevicePixels.h"
 #include "base/gdi/TextDrawing.h"
 
 QColor QColorFromRef(COLORREF color) {
@@ -318,8 +320,65 @@ bool CDC::Rectangle(int left, int top, int right, int bottom) {
   return true;
 }
 
+bool CDC::EllipseAsStamp(int left, int top, int right, int bottom) {
+  const int w = right - left;
+  const int h = bottom - top;
+  if (m_noStamps || !m_painter || m_rop != win::R2_COPYPEN || w <= 0 || h <= 0 || w > 64 ||
+      h > 64 || !m_painter->device() || m_painter->device()->devicePixelRatio() != 1)
+    return false;
+  const bool pen =
+      m_pen.style() == Qt::NoPen ||
+      (m_pen.style() == Qt::SolidLine && m_pen.widthF() <= 8 && OpaqueSolid(m_pen.brush()));
+  if (!pen || (m_brush.style() != Qt::NoBrush && !OpaqueSolid(m_brush))) return false;
+  const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(*m_painter);
+  if (!target) return false;
+  struct Kept {
+    int w;
+    int h;
+    QPen pen;
+    QBrush brush;
+    int hints;
+    int dpi;
+    std::optional<gdi::OpaqueStamp> stamp;
+  };
+  thread_local std::vector<Kept> kept;
+  const int hints = static_cast<int>(m_painter->renderHints());
+  const int dpi = GetDeviceCaps(win::LOGPIXELSX);
+  const int origin = 4 + static_cast<int>(std::ceil(m_pen.widthF()));
+  const Kept* found = nullptr;
+  for (const Kept& k : kept)
+    if (k.w == w && k.h == h && k.hints == hints && k.dpi == dpi && k.pen == m_pen &&
+        k.brush == m_brush) {
+      found = &k;
+      break;
+    }
+  if (!found) {
+    // The ellipse painted once, through a context like this one, into a clear picture.
+    QImage image(w + 2 * origin, h + 2 * origin, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    std::optional<gdi::OpaqueStamp> stamp;
+    {
+      QPainter picture(&image);
+      picture.setRenderHints(m_painter->renderHints());
+      CDC context(&picture);
+      context.m_noStamps = true;
+      if (context.GetDeviceCaps(win::LOGPIXELSX) == dpi) {
+        context.SelectPen(m_pen);
+        context.SelectBrush(m_brush);
+        context.Ellipse(origin, origin, origin + w, origin + h);
+        picture.end();
+        stamp = gdi::OpaqueStamp::From(image);
+      }
+    }
+    if (kept.size() >= 32) kept.clear();
+    kept.push_back({w, h, m_pen, m_brush, hints, dpi, std::move(stamp)});
+    found = &kept.back();
+  }
+  return found->stamp && found->stamp->SetInto(*target, QPoint(left - origin, top - origin));
+}
+
 bool CDC::Ellipse(int left, int top, int right, int bottom) {
-  if (m_painter) {
+  if (m_painter && !EllipseAsStamp(left, top, right, bottom)) {
     const QRectF r = GdiOutlineRect(RECT{left, top, right, bottom});
     FillAndOutline([&] { m_painter->drawEllipse(r); });
   }

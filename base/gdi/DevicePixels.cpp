@@ -53,6 +53,7 @@ std::optional<DeviceTarget> DeviceTargetOf(QPainter& painter) {
 std::optional<OpaqueStamp> OpaqueStamp::From(const QImage& image) {
   const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   OpaqueStamp stamp;
+  stamp.size_ = pixels.size();
   for (int y = 0; y < pixels.height(); ++y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
     for (int x = 0; x < pixels.width();) {
@@ -71,9 +72,10 @@ std::optional<OpaqueStamp> OpaqueStamp::From(const QImage& image) {
   return stamp;
 }
 
-void OpaqueStamp::SetInto(const DeviceTarget& target, QPoint at) const {
+bool OpaqueStamp::SetInto(const DeviceTarget& target, QPoint at) const {
   const QPoint origin = at + target.offset;
   const QRect& area = target.writable;
+  if (!area.adjusted(1, 1, -1, -1).contains(QRect(origin, size_))) return false;
   for (const Run& run : runs_) {
     const int y = origin.y() + run.y;
     if (y < area.top() || y > area.bottom()) continue;
@@ -84,6 +86,7 @@ void OpaqueStamp::SetInto(const DeviceTarget& target, QPoint at) const {
     std::memcpy(row + left, pixels_.data() + run.first + (left - origin.x() - run.x),
                 static_cast<size_t>(right - left + 1) * sizeof(QRgb));
   }
+  return true;
 }
 
 }  // namespace gdi

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <optional>
 #include <vector>
 
@@ -40,7 +41,10 @@ class OpaqueStamp {
 
   // Sets the picture's opaque pixels with its top-left corner at `at` (the painter's
   // coordinates): the pixels painter.drawImage(at, image) paints in the source-over mode.
-  void SetInto(const DeviceTarget& target, QPoint at) const;
+  // Where the picture does not lie inside the target's writable part with a pixel to spare,
+  // nothing is set and false answered: a shape a clip cuts may be drawn otherwise than whole
+  // (a GDI rectangle's outline is), so the caller draws it.
+  bool SetInto(const DeviceTarget& target, QPoint at) const;
 
  private:
   struct Run {
@@ -49,6 +53,7 @@ class OpaqueStamp {
     int count;
     size_t first;  // into pixels_
   };
+  QSize size_;
   std::vector<Run> runs_;
   std::vector<QRgb> pixels_;
 };

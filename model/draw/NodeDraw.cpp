@@ -183,10 +183,13 @@ void ForNodeSymbolsNear(CPertDoc& doc, const RECT& clip, Visit&& visit) {
 
 // ---- arrowheads ----
 
-void CPertDoc::DrawArrowhead(CDC* dc, int direction, COLORREF color, const RECT& clip, int x,
-                             int y) {
-  if (!dc || !pert_prop) return;
-  if (!Meets(RECT{x - 10, y - 10, x + 10, y + 10}, clip)) return;
+namespace {
+
+// An arrowhead at (x, y) in a direction (1 into a node from the left, 2 down, 3 up) and style
+// (0 solid, 1 hollow, 2 open), the work line under a solid or hollow one from the left cleared
+// first.
+void PaintArrowhead(CDC& dc, int direction, int style, COLORREF color, COLORREF background, int x,
+                    int y) {
   std::array<POINT, 2> base;
   switch (direction) {
     case 2:
@@ -199,26 +202,87 @@ void CPertDoc::DrawArrowhead(CDC* dc, int direction, COLORREF color, const RECT&
       base = {POINT{x - 10, y - 4}, POINT{x - 10, y + 4}};
       break;
   }
+  KeepObjects keep(dc);
+  if (style != 2 && direction == 1) {
+    // The work line under the arrowhead is covered first.
+    dc.SelectPen(MakeGdiPen(win::PS_SOLID, 1, background));
+    dc.SelectBrush(QBrush(QColorFromRef(background)));
+    dc.Rectangle(x - 10, y - 4, x, y + 5);
+  }
+  dc.SelectPen(MakeGdiPen(win::PS_SOLID, 1, color));
+  if (style == 2) {
+    const POINT open[3] = {base[0], POINT{x, y}, base[1]};
+    dc.Polyline(open, 3);
+    return;
+  }
+  dc.SelectBrush(QBrush(QColorFromRef(style == 1 ? background : color)));
+  const POINT triangle[3] = {POINT{x, y}, base[0], base[1]};
+  dc.Polygon(triangle, 3);
+}
+
+// The arrowhead as a picture of opaque and clear pixels, painted once per kind, colours, render
+// hints and resolution: an arrowhead is the same pixels wherever the painter moves it by whole
+// pixels, so where it paints whole pixels into an image the picture's pixels are set there
+// (DevicePixels) instead of filling a polygon for every work. Null where that cannot be promised:
+// another raster mode, or no image to paint into.
+const gdi::OpaqueStamp* ArrowheadStamp(CDC& dc, int direction, int style, COLORREF color,
+                                       COLORREF background, int& origin) {
+  origin = 12;  // the arrowhead and its outline lie within 11 units of its point
+  QPainter* painter = dc.Painter();
+  if (!painter || dc.GetROP2() != win::R2_COPYPEN || !painter->device() ||
+      painter->device()->devicePixelRatio() != 1)
+    return nullptr;
+  struct Kept {
+    int direction;
+    int style;
+    COLORREF color;
+    COLORREF background;
+    int hints;
+    int dpi;
+    std::optional<gdi::OpaqueStamp> stamp;
+  };
+  thread_local std::vector<Kept> kept;
+  const int hints = static_cast<int>(painter->renderHints());
+  const int dpi = dc.GetDeviceCaps(win::LOGPIXELSX);
+  for (const Kept& k : kept)
+    if (k.direction == direction && k.style == style && k.color == color &&
+        k.background == background && k.hints == hints && k.dpi == dpi)
+      return k.stamp ? &*k.stamp : nullptr;
+  QImage image(2 * origin + 1, 2 * origin + 1, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  std::optional<gdi::OpaqueStamp> stamp;
+  {
+    QPainter picture(&image);
+    picture.setRenderHints(painter->renderHints());
+    picture.translate(origin, origin);
+    CDC context(&picture);
+    if (context.GetDeviceCaps(win::LOGPIXELSX) == dpi) {
+      PaintArrowhead(context, direction, style, color, background, 0, 0);
+      picture.end();
+      stamp = gdi::OpaqueStamp::From(image);
+    }
+  }
+  if (kept.size() >= 32) kept.clear();
+  kept.push_back({direction, style, color, background, hints, dpi, std::move(stamp)});
+  return kept.back().stamp ? &*kept.back().stamp : nullptr;
+}
+
+}  // namespace
+
+void CPertDoc::DrawArrowhead(CDC* dc, int direction, COLORREF color, const RECT& clip, int x,
+                             int y) {
+  if (!dc || !pert_prop) return;
+  if (!Meets(RECT{x - 10, y - 10, x + 10, y + 10}, clip)) return;
   // Styles beyond the three the settings offer draw as the solid arrowhead.
   const int style =
       pert_prop->arrow_style == 1 || pert_prop->arrow_style == 2 ? pert_prop->arrow_style : 0;
-  KeepObjects keep(*dc);
   const COLORREF background = color_set[CPertColorSet::kBackground];
-  if (style != 2 && direction == 1) {
-    // The work line under the arrowhead is covered first.
-    dc->SelectPen(MakeGdiPen(win::PS_SOLID, 1, background));
-    dc->SelectBrush(QBrush(QColorFromRef(background)));
-    dc->Rectangle(x - 10, y - 4, x, y + 5);
-  }
-  dc->SelectPen(MakeGdiPen(win::PS_SOLID, 1, color));
-  if (style == 2) {
-    const POINT open[3] = {base[0], POINT{x, y}, base[1]};
-    dc->Polyline(open, 3);
-    return;
-  }
-  dc->SelectBrush(QBrush(QColorFromRef(style == 1 ? background : color)));
-  const POINT triangle[3] = {POINT{x, y}, base[0], base[1]};
-  dc->Polygon(triangle, 3);
+  int origin = 0;
+  if (const gdi::OpaqueStamp* stamp =
+          ArrowheadStamp(*dc, direction, style, color, background, origin))
+    if (const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(*dc->Painter()))
+      if (stamp->SetInto(*target, QPoint(x - origin, y - origin))) return;
+  PaintArrowhead(*dc, direction, style, color, background, x, y);
 }
 
 // ---- node circles ----
@@ -627,10 +691,9 @@ class HopArcPainter {
       return;
     }
     // Straight into the image's pixels where the picture's are opaque or clear (DevicePixels).
-    if (target_ && stamp->opaque) {
-      stamp->opaque->SetInto(*target_, QPoint(x - stamp->origin, y - stamp->origin));
+    if (target_ && stamp->opaque &&
+        stamp->opaque->SetInto(*target_, QPoint(x - stamp->origin, y - stamp->origin)))
       return;
-    }
     QPainter& painter = *dc_.Painter();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawImage(QPoint(x - stamp->origin, y - stamp->origin), stamp->image);

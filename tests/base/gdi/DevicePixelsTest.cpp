@@ -1,13 +1,17 @@
 // Pictures set straight into an image's pixels paint what drawImage paints: on random pictures
 // of opaque and clear pixels, at random places, through random moves and clips, on both 32-bit
-// formats; where the painter does not paint whole pixels no target is offered.
+// formats; where the painter does not paint whole pixels no target is offered. Small ellipses
+// set as copies are the ellipses the painter draws.
 #include "base/gdi/DevicePixels.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <random>
+
+#include "base/gdi/DC.h"
 
 namespace {
 
@@ -51,10 +55,8 @@ TEST(DevicePixels, StampsPaintWhatDrawImagePaints) {
           // is left to paint nothing.
           const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
           EXPECT_EQ(target.has_value(), clip.isNull() || !clip.isEmpty());
-          if (target)
-            stamp->SetInto(*target, at);
-          else
-            painter.drawImage(at, picture);
+          // Pictures the writable part does not hold whole are left to the painter.
+          if (!target || !stamp->SetInto(*target, at)) painter.drawImage(at, picture);
         }
         return image;
       };
@@ -63,6 +65,45 @@ TEST(DevicePixels, StampsPaintWhatDrawImagePaints) {
       random = saved;
       EXPECT_TRUE(paint(true) == reference) << "format " << format << " round " << round;
     }
+}
+
+TEST(DevicePixels, StampedEllipsesAreTheEllipsesThePainterDraws) {
+  std::mt19937 random(21);
+  auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  constexpr int kSize = 260;
+  for (int round = 0; round < 30; ++round) {
+    const QPoint move(pick(-20, 20), pick(-20, 20));
+    const bool clipped = pick(0, 2) == 0;
+    const QRect clip(pick(0, 120), pick(0, 120), pick(20, 140), pick(20, 140));
+    // The reference is painted through a clip of two rectangles, which the copies leave to
+    // the painter.
+    auto paint = [&](bool reference) {
+      QImage image(kSize, kSize, QImage::Format_RGB32);
+      image.fill(QColor(240, 240, 230));
+      QPainter painter(&image);
+      QRegion region = clipped ? QRegion(clip) : QRegion(0, 0, kSize, kSize);
+      if (reference) region -= QRegion(0, 0, 1, 1);
+      painter.setClipRegion(region);
+      painter.translate(move);
+      CDC dc(&painter);
+      for (int n = 0; n < 25; ++n) {
+        static constexpr std::uint32_t kStyles[] = {win::PS_SOLID, win::PS_SOLID, win::PS_NULL};
+        dc.SelectPen(MakeGdiPen(kStyles[pick(0, 2)], pick(0, 3), RGB(pick(0, 255), 20, 200)));
+        dc.SelectBrush(pick(0, 2) == 0 ? QBrush(Qt::NoBrush)
+                                       : QBrush(QColor(250, pick(0, 255), 40)));
+        const int left = pick(30, 170);
+        const int top = pick(30, 170);
+        dc.Ellipse(left, top, left + pick(1, 64), top + pick(1, 64));
+      }
+      return image;
+    };
+    const std::mt19937 saved = random;
+    const QImage reference = paint(true);
+    random = saved;
+    EXPECT_TRUE(paint(false) == reference) << "round " << round;
+  }
 }
 
 TEST(DevicePixels, TranslucentPicturesAndOtherPaintersAreLeftToThePainter) {

@@ -19,6 +19,7 @@ class StampWidget : public QWidget {
     resize(60, 50);
   }
   bool offered = false;
+  int copied = 0;
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -28,9 +29,10 @@ class StampWidget : public QWidget {
     const std::optional<gdi::OpaqueStamp> stamp = gdi::OpaqueStamp::From(picture_);
     const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
     offered = target.has_value();
-    for (const QPoint at : {QPoint(-3, -2), QPoint(20, 15), QPoint(40, 35), QPoint(2, 30)}) {
-      if (direct_ && stamp && target)
-        stamp->SetInto(*target, at);
+    // Two pictures inside the clip, two across its edges.
+    for (const QPoint at : {QPoint(-3, -2), QPoint(20, 15), QPoint(40, 35), QPoint(8, 6)}) {
+      if (direct_ && stamp && target && stamp->SetInto(*target, at))
+        ++copied;
       else
         painter.drawImage(at, picture_);
     }
@@ -55,6 +57,7 @@ TEST(DevicePixelsInWidget, StampsLandWhereDrawImagePutsThem) {
     image.fill(Qt::black);
     widget.render(&image, QPoint(17, 11));
     EXPECT_EQ(widget.offered, true);
+    EXPECT_EQ(widget.copied, direct ? 2 : 0);
     return image;
   };
   const QImage reference = render(false);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <iterator>
 #include <optional>
+#include <tuple>
 
 #include "base/gdi/DevicePixels.h"
 #include "base/gdi/TextDrawing.h"
@@ -332,49 +333,20 @@ bool CDC::EllipseAsStamp(int left, int top, int right, int bottom) {
   if (!pen || (m_brush.style() != Qt::NoBrush && !OpaqueSolid(m_brush))) return false;
   const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(*m_painter);
   if (!target) return false;
-  struct Kept {
-    int w;
-    int h;
-    QPen pen;
-    QBrush brush;
-    int hints;
-    int dpi;
-    std::optional<gdi::OpaqueStamp> stamp;
-  };
-  thread_local std::vector<Kept> kept;
+  const int origin = 4 + static_cast<int>(std::ceil(m_pen.widthF()));
   const int hints = static_cast<int>(m_painter->renderHints());
   const int dpi = GetDeviceCaps(win::LOGPIXELSX);
-  const int origin = 4 + static_cast<int>(std::ceil(m_pen.widthF()));
-  const Kept* found = nullptr;
-  for (const Kept& k : kept)
-    if (k.w == w && k.h == h && k.hints == hints && k.dpi == dpi && k.pen == m_pen &&
-        k.brush == m_brush) {
-      found = &k;
-      break;
-    }
-  if (!found) {
-    // The ellipse painted once, through a context like this one, into a clear picture.
-    QImage image(w + 2 * origin, h + 2 * origin, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    std::optional<gdi::OpaqueStamp> stamp;
-    {
-      QPainter picture(&image);
-      picture.setRenderHints(m_painter->renderHints());
-      CDC context(&picture);
-      context.m_noStamps = true;
-      if (context.GetDeviceCaps(win::LOGPIXELSX) == dpi) {
-        context.SelectPen(m_pen);
-        context.SelectBrush(m_brush);
-        context.Ellipse(origin, origin, origin + w, origin + h);
-        picture.end();
-        stamp = gdi::OpaqueStamp::From(image);
-      }
-    }
-    if (kept.size() >= 32) kept.clear();
-    kept.push_back({w, h, m_pen, m_brush, hints, dpi, std::move(stamp)});
-    found = &kept.back();
-  }
-  return found->stamp && found->stamp->SetInto(*target, QPoint(left - origin, top - origin));
+  const gdi::OpaqueStamp* stamp =
+      gdi::KeptStamp(std::tuple<int, int, QPen, QBrush>{w, h, m_pen, m_brush}, hints, dpi, [&]() {
+        // The ellipse painted once, through a context like this one.
+        return gdi::PaintedStamp(QSize(w + 2 * origin, h + 2 * origin), hints, dpi, [&](CDC& dc) {
+          dc.m_noStamps = true;
+          dc.SelectPen(m_pen);
+          dc.SelectBrush(m_brush);
+          dc.Ellipse(origin, origin, origin + w, origin + h);
+        });
+      });
+  return stamp && stamp->SetInto(*target, QPoint(left - origin, top - origin));
 }
 
 bool CDC::Ellipse(int left, int top, int right, int bottom) {

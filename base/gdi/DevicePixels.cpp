@@ -1,5 +1,7 @@
 #include "base/gdi/DevicePixels.h"
 
+#include "base/gdi/DC.h"
+
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -87,6 +89,19 @@ bool OpaqueStamp::SetInto(const DeviceTarget& target, QPoint at) const {
                 static_cast<size_t>(right - left + 1) * sizeof(QRgb));
   }
   return true;
+}
+
+std::optional<OpaqueStamp> PaintedStamp(QSize size, int hints, int dpi,
+                                        const std::function<void(CDC&)>& paint) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter picture(&image);
+  picture.setRenderHints(static_cast<QPainter::RenderHints>(hints));
+  CDC context(&picture);
+  if (context.GetDeviceCaps(win::LOGPIXELSX) != dpi) return std::nullopt;
+  paint(context);
+  picture.end();
+  return OpaqueStamp::From(image);
 }
 
 }  // namespace gdi

@@ -11,9 +11,11 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <functional>
 #include <optional>
 #include <vector>
 
+class CDC;
 class QPainter;
 
 namespace gdi {
@@ -57,5 +59,31 @@ class OpaqueStamp {
   std::vector<Run> runs_;
   std::vector<QRgb> pixels_;
 };
+
+// A shape painted once into a clear picture of the given size, through a context over a painter
+// with the render hints given, by `paint` (in the picture's coordinates); nothing where that
+// context's resolution is not `dpi` or the picture has pixels neither opaque nor clear.
+std::optional<OpaqueStamp> PaintedStamp(QSize size, int hints, int dpi,
+                                        const std::function<void(CDC&)>& paint);
+
+// The pictures of one kind of shape, kept per thread by what they are painted from: the shape's
+// key (a value with ==), the painter's render hints and the device's resolution; the last 32 of
+// them. A picture is painted by `make` at its first use; null where it cannot be one.
+template <class Key>
+const OpaqueStamp* KeptStamp(const Key& key, int hints, int dpi,
+                             const std::function<std::optional<OpaqueStamp>()>& make) {
+  struct Kept {
+    Key key;
+    int hints;
+    int dpi;
+    std::optional<OpaqueStamp> stamp;
+  };
+  thread_local std::vector<Kept> kept;
+  for (const Kept& k : kept)
+    if (k.hints == hints && k.dpi == dpi && k.key == key) return k.stamp ? &*k.stamp : nullptr;
+  if (kept.size() >= 32) kept.clear();
+  kept.push_back({key, hints, dpi, make()});
+  return kept.back().stamp ? &*kept.back().stamp : nullptr;
+}
 
 }  // namespace gdi

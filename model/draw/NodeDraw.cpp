@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -232,39 +233,16 @@ const gdi::OpaqueStamp* ArrowheadStamp(CDC& dc, int direction, int style, COLORR
   if (!painter || dc.GetROP2() != win::R2_COPYPEN || !painter->device() ||
       painter->device()->devicePixelRatio() != 1)
     return nullptr;
-  struct Kept {
-    int direction;
-    int style;
-    COLORREF color;
-    COLORREF background;
-    int hints;
-    int dpi;
-    std::optional<gdi::OpaqueStamp> stamp;
-  };
-  thread_local std::vector<Kept> kept;
   const int hints = static_cast<int>(painter->renderHints());
   const int dpi = dc.GetDeviceCaps(win::LOGPIXELSX);
-  for (const Kept& k : kept)
-    if (k.direction == direction && k.style == style && k.color == color &&
-        k.background == background && k.hints == hints && k.dpi == dpi)
-      return k.stamp ? &*k.stamp : nullptr;
-  QImage image(2 * origin + 1, 2 * origin + 1, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  std::optional<gdi::OpaqueStamp> stamp;
-  {
-    QPainter picture(&image);
-    picture.setRenderHints(painter->renderHints());
-    picture.translate(origin, origin);
-    CDC context(&picture);
-    if (context.GetDeviceCaps(win::LOGPIXELSX) == dpi) {
-      PaintArrowhead(context, direction, style, color, background, 0, 0);
-      picture.end();
-      stamp = gdi::OpaqueStamp::From(image);
-    }
-  }
-  if (kept.size() >= 32) kept.clear();
-  kept.push_back({direction, style, color, background, hints, dpi, std::move(stamp)});
-  return kept.back().stamp ? &*kept.back().stamp : nullptr;
+  return gdi::KeptStamp(
+      std::tuple<int, int, COLORREF, COLORREF>{direction, style, color, background}, hints, dpi,
+      [&]() {
+        return gdi::PaintedStamp(
+            QSize(2 * origin + 1, 2 * origin + 1), hints, dpi, [&](CDC& picture) {
+              PaintArrowhead(picture, direction, style, color, background, origin, origin);
+            });
+      });
 }
 
 }  // namespace

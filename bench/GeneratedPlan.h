@@ -2,9 +2,11 @@
 //
 // A plan of n works is a layered network: about n / 2 nodes in 200 layers of parallel lanes;
 // each node is reached along its lane from the layer before, and the other works cross from a
-// random node of the layer before to a random node of the next. Durations are 1 to 5 days (every
-// tenth work virtual), and the project calendar rests on Saturdays and Sundays. The works are
-// on no row yet: a benchmark that lays the plan out gives them their rows.
+// random node of the layer before to a random node of the next (given a reach, to a node of the
+// next layer at most that many lanes aside, as the works of a real plan cross between
+// neighbouring lines of work). Durations are 1 to 5 days (every tenth work virtual), and the
+// project calendar rests on Saturdays and Sundays. The works are on no row yet: a benchmark that
+// lays the plan out gives them their rows.
 #pragma once
 
 #include <QDate>
@@ -22,7 +24,7 @@ namespace benchplans {
 
 constexpr int kLayers = 200;
 
-inline std::unique_ptr<CPertDoc> MakePlan(int works, unsigned seed) {
+inline std::unique_ptr<CPertDoc> MakePlan(int works, unsigned seed, int reach = 0) {
   auto doc = std::make_unique<CPertDoc>();
   doc->time_base().gczero_time = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
   doc->gcstop_time = doc->time_base().gczero_time + 86400;
@@ -54,9 +56,15 @@ inline std::unique_ptr<CPertDoc> MakePlan(int works, unsigned seed) {
   };
   for (int layer = 1; layer < kLayers; ++layer)
     for (int lane = 0; lane < lanes; ++lane) add(number(layer - 1, lane), number(layer, lane));
+  std::uniform_int_distribution<int> aside(-reach, reach);
   while (static_cast<int>(doc->tasks.size()) <= works) {
     const int layer = layerOf(rng);
-    add(number(layer - 1, laneOf(rng)), number(layer, laneOf(rng)));
+    if (reach == 0) {
+      add(number(layer - 1, laneOf(rng)), number(layer, laneOf(rng)));
+      continue;
+    }
+    const int from = laneOf(rng);
+    add(number(layer - 1, from), number(layer, std::clamp(from + aside(rng), 0, lanes - 1)));
   }
   return doc;
 }

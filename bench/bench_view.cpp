@@ -1,7 +1,9 @@
 // Timing of the network view's paint on generated plans (bench/GeneratedPlan.h describes them),
 // laid out in the time-scaled network form, each work showing its name, at 100 %:
 // one paint of the whole diagram of a plan into an image of the diagram's size, and one paint of
-// a 1600 × 1000 window scrolled into the middle of the plan. The window's cost should not grow
+// a 1600 × 1000 window scrolled into the middle of the plan; each on the plans whose works cross
+// between random lanes and again on plans whose works cross between neighbouring lanes, as a
+// real plan's do. The window's cost should not grow
 // with the plan: the drawing finds what lies in the window through its index of the plan.
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,7 @@
 namespace {
 
 using benchplans::MakeViewPlan;
+using benchplans::ViewPlanKind;
 
 // A view of the plan shown off screen at the given client size.
 std::unique_ptr<CPertView> MakeView(CPertDoc& doc, int width, int height) {
@@ -48,8 +51,8 @@ void KeepPicture(const QImage& image, const char* name, long long works) {
   image.save(QStringLiteral("%1/%2-%3.png").arg(QString::fromLocal8Bit(dir)).arg(name).arg(works));
 }
 
-void BM_ViewPaintWholeDiagram(benchmark::State& state) {
-  std::unique_ptr<CPertDoc> doc = MakeViewPlan(static_cast<int>(state.range(0)));
+void PaintWholeDiagram(benchmark::State& state, ViewPlanKind kind, const char* name) {
+  std::unique_ptr<CPertDoc> doc = MakeViewPlan(static_cast<int>(state.range(0)), kind);
   std::unique_ptr<CPertView> probe = MakeView(*doc, 400, 300);
   QImage first(1, 1, QImage::Format_RGB32);
   PaintInto(*probe, first);  // lays the page out and builds the drawing's index
@@ -61,14 +64,23 @@ void BM_ViewPaintWholeDiagram(benchmark::State& state) {
     PaintInto(*view, image);
     benchmark::DoNotOptimize(image.constBits());
   }
-  KeepPicture(image, "whole", state.range(0));
+  KeepPicture(image, name, state.range(0));
   state.counters["width"] = image.width();
   state.counters["height"] = image.height();
 }
+void BM_ViewPaintWholeDiagram(benchmark::State& state) {
+  PaintWholeDiagram(state, ViewPlanKind::kRandomLanes, "whole");
+}
 BENCHMARK(BM_ViewPaintWholeDiagram)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_ViewPaintWindowInTheMiddle(benchmark::State& state) {
-  std::unique_ptr<CPertDoc> doc = MakeViewPlan(static_cast<int>(state.range(0)));
+// The same on a plan whose works cross between neighbouring lanes only (ViewPlanKind).
+void BM_ViewPaintWholeDiagramLocalCrossings(benchmark::State& state) {
+  PaintWholeDiagram(state, ViewPlanKind::kLocalCrossings, "whole-local");
+}
+BENCHMARK(BM_ViewPaintWholeDiagramLocalCrossings)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void PaintWindowInTheMiddle(benchmark::State& state, ViewPlanKind kind, const char* name) {
+  std::unique_ptr<CPertDoc> doc = MakeViewPlan(static_cast<int>(state.range(0)), kind);
   std::unique_ptr<CPertView> view = MakeView(*doc, 1600, 1000);
   QImage image(view->viewport()->size(), QImage::Format_RGB32);
   PaintInto(*view, image);  // lays the page out and builds the drawing's index
@@ -80,7 +92,7 @@ void BM_ViewPaintWindowInTheMiddle(benchmark::State& state) {
     PaintInto(*view, image);
     benchmark::DoNotOptimize(image.constBits());
   }
-  KeepPicture(image, "middle", state.range(0));
+  KeepPicture(image, name, state.range(0));
   // How much of the plan the window shows: the works whose figure meets it, and the rows.
   int shown = 0;
   const RECT window = view->visible_rect();
@@ -94,7 +106,15 @@ void BM_ViewPaintWindowInTheMiddle(benchmark::State& state) {
   state.counters["diagram_width"] = view->ScrollExtent().cx;
   state.counters["diagram_height"] = view->ScrollExtent().cy;
 }
+void BM_ViewPaintWindowInTheMiddle(benchmark::State& state) {
+  PaintWindowInTheMiddle(state, ViewPlanKind::kRandomLanes, "middle");
+}
 BENCHMARK(BM_ViewPaintWindowInTheMiddle)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ViewPaintWindowLocalCrossings(benchmark::State& state) {
+  PaintWindowInTheMiddle(state, ViewPlanKind::kLocalCrossings, "middle-local");
+}
+BENCHMARK(BM_ViewPaintWindowLocalCrossings)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // One work drawn with the add tool in the empty space below a plan, from the press to the
 // repainted window: the press, two moves and the release go to the view's viewport as the

@@ -7,7 +7,8 @@
 // whole and through small windows at several scroll positions (each window painted whole and
 // again in strips, as a scroll exposes it), and the generated plans of the view benchmark:
 // the whole 10,000-work diagram and windows of it, and with --large windows of the
-// 100,000-work plan.
+// 100,000-work plan; each for the plans whose works cross between random lanes and for those
+// whose works cross between neighbouring lanes (bench/ViewPlan.h).
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -139,11 +140,23 @@ void GeneratedPlanPictures(bool large) {
     PaintWindows(*doc, 1600, 1000, 100, 2, QStringLiteral("plan10k"), false);
     PaintWindows(*doc, 700, 500, 100, 3, QStringLiteral("plan10k-small"), true);
   }
+  {
+    std::unique_ptr<CPertDoc> doc =
+        benchplans::MakeViewPlan(10000, benchplans::ViewPlanKind::kLocalCrossings);
+    PaintWhole(*doc, 100, QStringLiteral("local10k-whole"));
+    PaintWindows(*doc, 1600, 1000, 100, 2, QStringLiteral("local10k"), false);
+    PaintWindows(*doc, 700, 500, 100, 1, QStringLiteral("local10k-small"), true);
+  }
   if (!large) return;
-  std::unique_ptr<CPertDoc> doc = benchplans::MakeViewPlan(100000);
-  PaintWindows(*doc, 1600, 1000, 100, 4, QStringLiteral("plan100k"), false);
-  PaintWindows(*doc, 700, 500, 100, 2, QStringLiteral("plan100k-small"), true);
-  PaintWindows(*doc, 1600, 1000, 40, 1, QStringLiteral("plan100k-z40"), false);
+  {
+    std::unique_ptr<CPertDoc> doc = benchplans::MakeViewPlan(100000);
+    PaintWindows(*doc, 1600, 1000, 100, 4, QStringLiteral("plan100k"), false);
+    PaintWindows(*doc, 700, 500, 100, 2, QStringLiteral("plan100k-small"), true);
+    PaintWindows(*doc, 1600, 1000, 40, 1, QStringLiteral("plan100k-z40"), false);
+  }
+  std::unique_ptr<CPertDoc> doc =
+      benchplans::MakeViewPlan(100000, benchplans::ViewPlanKind::kLocalCrossings);
+  PaintWindows(*doc, 1600, 1000, 100, 2, QStringLiteral("local100k"), false);
 }
 
 }  // namespace

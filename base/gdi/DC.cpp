@@ -10,7 +10,10 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <optional>
+#include <tuple>
 
+#include "base/gdi/DevicePixels.h"
 #include "base/gdi/TextDrawing.h"
 
 QColor QColorFromRef(COLORREF color) {
@@ -318,8 +321,36 @@ bool CDC::Rectangle(int left, int top, int right, int bottom) {
   return true;
 }
 
+bool CDC::EllipseAsStamp(int left, int top, int right, int bottom) {
+  const int w = right - left;
+  const int h = bottom - top;
+  if (m_noStamps || !m_painter || m_rop != win::R2_COPYPEN || w <= 0 || h <= 0 || w > 64 ||
+      h > 64 || !m_painter->device() || m_painter->device()->devicePixelRatio() != 1)
+    return false;
+  const bool pen =
+      m_pen.style() == Qt::NoPen ||
+      (m_pen.style() == Qt::SolidLine && m_pen.widthF() <= 8 && OpaqueSolid(m_pen.brush()));
+  if (!pen || (m_brush.style() != Qt::NoBrush && !OpaqueSolid(m_brush))) return false;
+  const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(*m_painter);
+  if (!target) return false;
+  const int origin = 4 + static_cast<int>(std::ceil(m_pen.widthF()));
+  const int hints = static_cast<int>(m_painter->renderHints());
+  const int dpi = GetDeviceCaps(win::LOGPIXELSX);
+  const gdi::OpaqueStamp* stamp =
+      gdi::KeptStamp(std::tuple<int, int, QPen, QBrush>{w, h, m_pen, m_brush}, hints, dpi, [&]() {
+        // The ellipse painted once, through a context like this one.
+        return gdi::PaintedStamp(QSize(w + 2 * origin, h + 2 * origin), hints, dpi, [&](CDC& dc) {
+          dc.m_noStamps = true;
+          dc.SelectPen(m_pen);
+          dc.SelectBrush(m_brush);
+          dc.Ellipse(origin, origin, origin + w, origin + h);
+        });
+      });
+  return stamp && stamp->SetInto(*target, QPoint(left - origin, top - origin));
+}
+
 bool CDC::Ellipse(int left, int top, int right, int bottom) {
-  if (m_painter) {
+  if (m_painter && !EllipseAsStamp(left, top, right, bottom)) {
     const QRectF r = GdiOutlineRect(RECT{left, top, right, bottom});
     FillAndOutline([&] { m_painter->drawEllipse(r); });
   }

@@ -225,6 +225,11 @@ class CDC {
   bool LineAsPixels(int x, int y);
   bool RectangleAsPixels(int left, int top, int right, int bottom);
   bool FillPixels(const QRect& logical, const QColor& color);
+  // A small ellipse in a solid pen and brush set as a copy of the same ellipse painted once into
+  // a picture (DevicePixels), where the painter paints whole pixels into an image: an ellipse is
+  // the same pixels wherever a move by whole pixels puts it. False where it cannot be, for the
+  // caller to draw it.
+  bool EllipseAsStamp(int left, int top, int right, int bottom);
   // Whether the rectangle lies inside the device and the clip with a pixel to spare.
   bool Unclipped(const QRect& logical) const;
 
@@ -250,6 +255,7 @@ class CDC {
   POINT m_position{};
   bool m_printing = false;
   bool m_metafile = false;
+  bool m_noStamps = false;  // the context painting a picture for EllipseAsStamp
   int m_dpiX = 96;
   int m_dpiY = 96;
   int m_width = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "base/TextConv.h"
 #include "base/gdi/DC.h"
@@ -53,7 +54,7 @@ std::unique_ptr<QFont> CreateDefaultFont() {
   return std::make_unique<QFont>(QFontFromLogFont(DefaultLogFont()));
 }
 
-QFont QFontFromLogFont(const LOGFONTW& lf) {
+QFont FreshFontFromLogFont(const LOGFONTW& lf) {
   QFont font;
   const QString face = lf.FaceName();
   if (!face.isEmpty()) font.setFamily(face);
@@ -86,6 +87,36 @@ QFont QFontFromLogFont(const LOGFONTW& lf) {
   return font;
 }
 
+QFont QFontFromLogFont(const LOGFONTW& lf) {
+  // A paint asks for the same few fonts for every work it draws; the fonts made last are kept,
+  // with what they were made from: the record, the application's font they start from, whether
+  // they could be measured and the font substitutions (the measurer's generation).
+  struct Kept {
+    LOGFONTW record;
+    QFont base;
+    bool measured;
+    unsigned generation;
+    QFont font;
+  };
+  thread_local std::vector<Kept> kept;
+  thread_local size_t next = 0;
+  const QFont base;
+  const bool measured = QGuiApplication::instance() != nullptr;
+  const unsigned generation = TextMeasure::Generation();
+  for (const Kept& k : kept)
+    if (k.record == lf && k.measured == measured && k.generation == generation && k.base == base)
+      return k.font;
+  Kept made{lf, base, measured, generation, FreshFontFromLogFont(lf)};
+  constexpr size_t kKept = 8;
+  if (kept.size() < kKept) {
+    kept.push_back(std::move(made));
+    return kept.back().font;
+  }
+  next = (next + 1) % kKept;
+  kept[next] = std::move(made);
+  return kept[next].font;
+}
+
 void InstallFontSubstitutes() {
   QFont::insertSubstitution(QString::fromUtf8("宋体"), QStringLiteral("Noto Serif CJK SC"));
   QFont::insertSubstitution(QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"));
@@ -93,11 +124,11 @@ void InstallFontSubstitutes() {
   // box leaves the room of twelve spaces for the days between its words): the mono face of the
   // same family keeps those widths, with the same Chinese glyphs.
   QFont::insertSubstitutions(QString::fromUtf8("黑体"), {QStringLiteral("Noto Sans Mono CJK SC"),
-                                                       QStringLiteral("Noto Sans CJK SC")});
+                                                         QStringLiteral("Noto Sans CJK SC")});
   QFont::insertSubstitutions(QStringLiteral("SimHei"), {QStringLiteral("Noto Sans Mono CJK SC"),
-                                                      QStringLiteral("Noto Sans CJK SC")});
+                                                        QStringLiteral("Noto Sans CJK SC")});
   QFont::insertSubstitutions(QStringLiteral("Impact"), {QStringLiteral("Nimbus Sans Narrow"),
-                                                      QStringLiteral("DejaVu Sans Condensed")});
+                                                        QStringLiteral("DejaVu Sans Condensed")});
   QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
   // Sizes and layouts kept so far were measured in the faces before.
   TextMeasure::Forget();

@@ -29,7 +29,11 @@ std::unique_ptr<QFont> CreateDefaultFont();
 // The Qt font of a font record, sized in logical units: a negative height is the character
 // height (the pixel size), a positive one the cell height (ascent + descent), 0 the default size.
 // Weight 0 is normal; a non-zero width stretches the font to that average character width.
+// The fonts made last are kept and answered again while the application's font and the font
+// substitutions (TextMeasure::Generation) stay.
 QFont QFontFromLogFont(const LOGFONTW& font);
+// The same font made afresh, without looking at the kept ones.
+QFont FreshFontFromLogFont(const LOGFONTW& font);
 
 // Maps the Windows faces plans name (宋体, 黑体, Impact, Tahoma) onto faces this system has, so
 // that a plan looks as its maker drew it; without it Impact falls to a symbol font here. Called

@@ -41,12 +41,14 @@ void BuildNodeRows(NetworkDrawIndex& index, const CPertDoc& doc) {
   const size_t count = index.node_order.size();
   index.node_low_row.resize(count);
   index.node_high_row.resize(count);
+  index.node_row.resize(count);
   std::int64_t lowest = 0;
   std::int64_t highest = 0;
   for (size_t i = 0; i < count; ++i) {
     const auto [low, high] = NodeRows(*doc.dots[static_cast<size_t>(index.node_order[i])]);
     index.node_low_row[i] = low;
     index.node_high_row[i] = high;
+    index.node_row[i] = doc.dots[static_cast<size_t>(index.node_order[i])]->row;
     lowest = i == 0 ? low : std::min<std::int64_t>(lowest, low);
     highest = i == 0 ? high : std::max<std::int64_t>(highest, high);
   }
@@ -221,15 +223,18 @@ void NetworkDrawIndex::WorksInRect(const CPertDoc& doc, const RECT& clip,
 }
 
 void NetworkDrawIndex::NodePositionsInRect(int first, int last, int low, int high,
-                                           std::vector<int>& out) const {
+                                           std::vector<int>& out, bool ownRow) const {
   out.clear();
   if (low > high || node_x.empty()) return;
   const size_t from = FirstNodeAtOrAfter(low);
   const size_t to =
       static_cast<size_t>(std::upper_bound(node_x.begin(), node_x.end(), high) - node_x.begin());
+  const int lowRow = std::min(first, last);
+  const int highRow = std::max(first, last);
   auto meets = [&](int i) {
-    return node_high_row[static_cast<size_t>(i)] >= first &&
-           node_low_row[static_cast<size_t>(i)] <= last;
+    const size_t at = static_cast<size_t>(i);
+    if (ownRow) return node_row[at] >= lowRow && node_row[at] <= highRow;
+    return node_high_row[at] >= first && node_low_row[at] <= last;
   };
   // The positions of one ascending list whose x lies in [low, high].
   auto inX = [&](const int* begin, const int* end) {

@@ -66,13 +66,17 @@ struct NetworkDrawIndex {
   // lines and bars) reach to row `first` or below it and to row `last` or above it, in the order
   // of ForNodesInX. With `first` after `last` those reach over both.
   template <typename Visit>
-  void ForNodesInRect(int first, int last, int low, int high, Visit&& visit) const {
+  void ForNodesInRect(int first, int last, int low, int high, Visit&& visit,
+                      bool ownRow = false) const {
     std::vector<int> found;
-    NodePositionsInRect(first, last, low, high, found);
+    NodePositionsInRect(first, last, low, high, found, ownRow);
     for (const int i : found) visit(node_order[static_cast<size_t>(i)]);
   }
-  // The positions (in node_order) of those nodes, ascending.
-  void NodePositionsInRect(int first, int last, int low, int high, std::vector<int>& out) const;
+  // The positions (in node_order) of those nodes, ascending. With `ownRow` only the nodes whose
+  // own row lies between `first` and `last` (either way round): the nodes whose symbols may
+  // meet a rectangle, of all those whose bars cross it.
+  void NodePositionsInRect(int first, int last, int low, int high, std::vector<int>& out,
+                           bool ownRow = false) const;
   // The vertical virtual works whose nodes' layout x lies in [low, high], in list order.
   void VerticalVirtualsInX(std::int64_t low, std::int64_t high, std::vector<int>& out) const;
   // The works starting at a node, in list order (empty for a number outside the list).
@@ -108,6 +112,7 @@ struct NetworkDrawIndex {
   // node lines and bars that are drawn.
   std::vector<int> node_low_row;
   std::vector<int> node_high_row;
+  std::vector<int> node_row;  // the node's own row
   // The nodes by blocks of kRowBlock rows from row_base: the positions of the nodes whose rows
   // reach into block b are block_nodes[block_offsets[b]..[b + 1]), ascending. A node reaching
   // over more than kLongReach blocks is kept in long_nodes instead (ascending).

@@ -18,11 +18,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
+#include "base/gdi/DevicePixels.h"
 #include "base/gdi/FontUtil.h"
 #include "model/document/PertDoc.h"
 #include "model/draw/NetworkDrawIndex.h"
@@ -156,27 +158,39 @@ Span RowsNear(const CPertDoc& doc, const RECT& clip, int margin) {
 // The nodes whose symbols, lines or bars may meet the clip rectangle: those whose x lies within
 // the widest reach of a node's drawing (its half width, a bar's offset, an arrowhead) and whose
 // rows (its own, those of its lines and bars) come as near to it, in the order of their x.
+// With `ownRow`, only the nodes whose own row comes as near.
 template <typename Visit>
-void ForNodesNear(CPertDoc& doc, const RECT& clip, Visit&& visit) {
+void ForNodesNear(CPertDoc& doc, const RECT& clip, Visit&& visit, bool ownRow = false) {
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
   const netpaint::NodeSize size = netpaint::NodeSizeOf(doc);
   const int reach = std::max(size.half_width, 0) + 32;
   const Span rows = RowsNear(doc, clip, Sat(std::int64_t{std::max(size.half_height, 0)} + 32));
+  auto found = [&](int number) {
+    if (const CPertDot* node = doc.dots[static_cast<size_t>(number)]) visit(number, *node);
+  };
   index.ForNodesInRect(
       rows.first, rows.last, Sat(std::int64_t{clip.left} - doc.page.draw_origin.x - reach),
-      Sat(std::int64_t{clip.right} - doc.page.draw_origin.x + reach), [&](int number) {
-        if (const CPertDot* node = doc.dots[static_cast<size_t>(number)]) visit(number, *node);
-      });
+      Sat(std::int64_t{clip.right} - doc.page.draw_origin.x + reach), found, ownRow);
+}
+
+// The nodes whose symbols may meet the clip rectangle, in the same order: of the nodes whose
+// bars cross a small part of a large plan, most stand on rows far from it.
+template <typename Visit>
+void ForNodeSymbolsNear(CPertDoc& doc, const RECT& clip, Visit&& visit) {
+  ForNodesNear(doc, clip, std::forward<Visit>(visit), true);
 }
 
 }  // namespace
 
 // ---- arrowheads ----
 
-void CPertDoc::DrawArrowhead(CDC* dc, int direction, COLORREF color, const RECT& clip, int x,
-                             int y) {
-  if (!dc || !pert_prop) return;
-  if (!Meets(RECT{x - 10, y - 10, x + 10, y + 10}, clip)) return;
+namespace {
+
+// An arrowhead at (x, y) in a direction (1 into a node from the left, 2 down, 3 up) and style
+// (0 solid, 1 hollow, 2 open), the work line under a solid or hollow one from the left cleared
+// first.
+void PaintArrowhead(CDC& dc, int direction, int style, COLORREF color, COLORREF background, int x,
+                    int y) {
   std::array<POINT, 2> base;
   switch (direction) {
     case 2:
@@ -189,26 +203,64 @@ void CPertDoc::DrawArrowhead(CDC* dc, int direction, COLORREF color, const RECT&
       base = {POINT{x - 10, y - 4}, POINT{x - 10, y + 4}};
       break;
   }
+  KeepObjects keep(dc);
+  if (style != 2 && direction == 1) {
+    // The work line under the arrowhead is covered first.
+    dc.SelectPen(MakeGdiPen(win::PS_SOLID, 1, background));
+    dc.SelectBrush(QBrush(QColorFromRef(background)));
+    dc.Rectangle(x - 10, y - 4, x, y + 5);
+  }
+  dc.SelectPen(MakeGdiPen(win::PS_SOLID, 1, color));
+  if (style == 2) {
+    const POINT open[3] = {base[0], POINT{x, y}, base[1]};
+    dc.Polyline(open, 3);
+    return;
+  }
+  dc.SelectBrush(QBrush(QColorFromRef(style == 1 ? background : color)));
+  const POINT triangle[3] = {POINT{x, y}, base[0], base[1]};
+  dc.Polygon(triangle, 3);
+}
+
+// The arrowhead as a picture of opaque and clear pixels, painted once per kind, colours, render
+// hints and resolution: an arrowhead is the same pixels wherever the painter moves it by whole
+// pixels, so where it paints whole pixels into an image the picture's pixels are set there
+// (DevicePixels) instead of filling a polygon for every work. Null where that cannot be promised:
+// another raster mode, or no image to paint into.
+const gdi::OpaqueStamp* ArrowheadStamp(CDC& dc, int direction, int style, COLORREF color,
+                                       COLORREF background, int& origin) {
+  origin = 12;  // the arrowhead and its outline lie within 11 units of its point
+  QPainter* painter = dc.Painter();
+  if (!painter || dc.GetROP2() != win::R2_COPYPEN || !painter->device() ||
+      painter->device()->devicePixelRatio() != 1)
+    return nullptr;
+  const int hints = static_cast<int>(painter->renderHints());
+  const int dpi = dc.GetDeviceCaps(win::LOGPIXELSX);
+  return gdi::KeptStamp(
+      std::tuple<int, int, COLORREF, COLORREF>{direction, style, color, background}, hints, dpi,
+      [&]() {
+        return gdi::PaintedStamp(
+            QSize(2 * origin + 1, 2 * origin + 1), hints, dpi, [&](CDC& picture) {
+              PaintArrowhead(picture, direction, style, color, background, origin, origin);
+            });
+      });
+}
+
+}  // namespace
+
+void CPertDoc::DrawArrowhead(CDC* dc, int direction, COLORREF color, const RECT& clip, int x,
+                             int y) {
+  if (!dc || !pert_prop) return;
+  if (!Meets(RECT{x - 10, y - 10, x + 10, y + 10}, clip)) return;
   // Styles beyond the three the settings offer draw as the solid arrowhead.
   const int style =
       pert_prop->arrow_style == 1 || pert_prop->arrow_style == 2 ? pert_prop->arrow_style : 0;
-  KeepObjects keep(*dc);
   const COLORREF background = color_set[CPertColorSet::kBackground];
-  if (style != 2 && direction == 1) {
-    // The work line under the arrowhead is covered first.
-    dc->SelectPen(MakeGdiPen(win::PS_SOLID, 1, background));
-    dc->SelectBrush(QBrush(QColorFromRef(background)));
-    dc->Rectangle(x - 10, y - 4, x, y + 5);
-  }
-  dc->SelectPen(MakeGdiPen(win::PS_SOLID, 1, color));
-  if (style == 2) {
-    const POINT open[3] = {base[0], POINT{x, y}, base[1]};
-    dc->Polyline(open, 3);
-    return;
-  }
-  dc->SelectBrush(QBrush(QColorFromRef(style == 1 ? background : color)));
-  const POINT triangle[3] = {POINT{x, y}, base[0], base[1]};
-  dc->Polygon(triangle, 3);
+  int origin = 0;
+  if (const gdi::OpaqueStamp* stamp =
+          ArrowheadStamp(*dc, direction, style, color, background, origin))
+    if (const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(*dc->Painter()))
+      if (stamp->SetInto(*target, QPoint(x - origin, y - origin))) return;
+  PaintArrowhead(*dc, direction, style, color, background, x, y);
 }
 
 // ---- node circles ----
@@ -281,7 +333,7 @@ void CPertDoc::DrawNodes(CDC* dc, const RECT& clip) {
   const QBrush background(QColorFromRef(color_set[CPertColorSet::kBackground]));
   const QPen plain = KindPenWidthOne(*this, 1);
   const QPen critical = KindPenWidthOne(*this, 3);
-  ForNodesNear(*this, clip, [&](int n, const CPertDot& node) {
+  ForNodeSymbolsNear(*this, clip, [&](int n, const CPertDot& node) {
     const char m = mark[static_cast<size_t>(n)];
     if (m == kHidden) return;
     const RECT r = NodeRect(*this, NodeX(*this, node), node.row);
@@ -606,7 +658,9 @@ void ClearedHopArc(CDC& dc, const QBrush& background, const QPen& pen, int x, in
 class HopArcPainter {
  public:
   HopArcPainter(CDC& dc, const QBrush& background)
-      : dc_(dc), background_(background), stamping_(Stampable(dc, background)) {}
+      : dc_(dc), background_(background), stamping_(Stampable(dc, background)) {
+    if (stamping_) target_ = gdi::DeviceTargetOf(*dc.Painter());
+  }
 
   void Draw(const QPen& pen, int key, int x, int y) {
     const Stamp* stamp = stamping_ ? StampOf(pen, key) : nullptr;
@@ -614,6 +668,10 @@ class HopArcPainter {
       ClearedHopArc(dc_, background_, pen, x, y);
       return;
     }
+    // Straight into the image's pixels where the picture's are opaque or clear (DevicePixels).
+    if (target_ && stamp->opaque &&
+        stamp->opaque->SetInto(*target_, QPoint(x - stamp->origin, y - stamp->origin)))
+      return;
     QPainter& painter = *dc_.Painter();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawImage(QPoint(x - stamp->origin, y - stamp->origin), stamp->image);
@@ -624,6 +682,7 @@ class HopArcPainter {
     int key;
     int origin;  // where the arc's place lies in the picture, on both axes
     QImage image;
+    std::optional<gdi::OpaqueStamp> opaque;
   };
 
   static bool Stampable(CDC& dc, const QBrush& background) {
@@ -646,7 +705,7 @@ class HopArcPainter {
   const Stamp* StampOf(const QPen& pen, int key) {
     for (const Stamp& s : stamps_)
       if (s.key == key) return s.image.isNull() ? nullptr : &s;
-    Stamp stamp{key, 0, QImage()};
+    Stamp stamp{key, 0, QImage(), std::nullopt};
     const qreal width = pen.style() == Qt::NoPen ? 0 : pen.widthF();
     if (width <= 16) {
       // The arc and its cleared box lie within 6 units of the place; the pen adds its width.
@@ -661,6 +720,7 @@ class HopArcPainter {
         ClearedHopArc(dc, background_, pen, 0, 0);
         painter.end();
         stamp.image = image;
+        stamp.opaque = gdi::OpaqueStamp::From(image);
       }
     }
     stamps_.push_back(stamp);
@@ -670,6 +730,7 @@ class HopArcPainter {
   CDC& dc_;
   QBrush background_;
   bool stamping_;
+  std::optional<gdi::DeviceTarget> target_;
   std::vector<Stamp> stamps_;
 };
 
@@ -762,6 +823,8 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
     HopPen pen;
   };
   std::vector<char> taken(width * rowCount * kHopPens, 0);
+  std::vector<int> rowY(rowCount);  // the line of each row, looked up once
+  for (size_t r = 0; r < rowCount; ++r) rowY[r] = doc.RowLineY(firstRow + static_cast<int>(r));
   std::vector<Arc> arcs;
   for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar)
     for (int row = bar->last; row >= bar->first; --row) {
@@ -769,7 +832,7 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
       const size_t place = static_cast<size_t>(row - firstRow) * width +
                            static_cast<size_t>(std::int64_t{bar->x} - lowX);
       if (!passes[place]) continue;
-      const int y = doc.RowLineY(row);
+      const int y = rowY[static_cast<size_t>(row - firstRow)];
       if (y + 5 < clip.top || y - 5 >= clip.bottom) continue;
       HopPen pen = kHopPlain;
       if (bar->done)

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "base/gdi/DC.h"
 #include "base/gdi/DrawPrimitives.h"
 #include "base/gdi/FontUtil.h"
+#include "base/gdi/TextMeasurer.h"
 
 namespace {
 
@@ -212,6 +216,55 @@ TEST(DrawPrimitivesTest, DeviceFactsAndCoordinates) {
   EXPECT_EQ(dc.GetCurrentPosition(), (POINT{1, 2}));
   EXPECT_FALSE(dc.RestoreDC(-1));
   painter.end();
+}
+
+// The kept fonts are the fonts made afresh: on random records asked for in turns (more than are
+// kept at once), after the font substitutions are forgotten, and after the application's font
+// changed, which a record without a face starts from.
+TEST(DrawPrimitivesTest, KeptFontsAreTheFontsMadeAfresh) {
+  std::mt19937 random(3);
+  auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  const QString faces[] = {QString(), QString::fromUtf8("宋体"), QStringLiteral("DejaVu Sans"),
+                           QStringLiteral("Impact")};
+  std::vector<LOGFONTW> records;
+  for (int i = 0; i < 14; ++i) {
+    LOGFONTW lf = DefaultLogFont();
+    lf.lfHeight = pick(-30, 30);
+    lf.lfWidth = pick(0, 2) == 0 ? pick(1, 12) : 0;
+    lf.lfWeight = pick(0, 9) * 100;
+    lf.lfItalic = static_cast<std::uint8_t>(pick(0, 1));
+    lf.lfUnderline = static_cast<std::uint8_t>(pick(0, 1));
+    lf.SetFaceName(faces[pick(0, 3)]);
+    records.push_back(lf);
+  }
+  auto same = [&](int round) {
+    for (int ask = 0; ask < 60; ++ask) {
+      const LOGFONTW& lf = records[static_cast<size_t>(pick(0, 13))];
+      const QFont kept = QFontFromLogFont(lf);
+      const QFont fresh = FreshFontFromLogFont(lf);
+      EXPECT_TRUE(kept == fresh) << "round " << round << " ask " << ask;
+      EXPECT_EQ(kept.key(), fresh.key());
+    }
+  };
+  same(0);
+  TextMeasure::Forget();
+  same(1);
+  LOGFONTW faceless = DefaultLogFont();
+  faceless.SetFaceName(QString());
+  const QFont before = QFontFromLogFont(faceless);
+  const QFont application = QGuiApplication::font();
+  QFont serif(QStringLiteral("DejaVu Serif"));
+  serif.setPointSize(17);
+  QGuiApplication::setFont(serif);
+  const QFont after = QFontFromLogFont(faceless);
+  EXPECT_TRUE(after == FreshFontFromLogFont(faceless));
+  EXPECT_EQ(after.family(), QStringLiteral("DejaVu Serif"));
+  EXPECT_NE(after.family(), before.family());
+  same(2);
+  QGuiApplication::setFont(application);
+  EXPECT_TRUE(QFontFromLogFont(faceless) == before);
 }
 
 TEST(DrawPrimitivesTest, FontsAndEncoders) {

@@ -1,0 +1,89 @@
+// Small pictures set straight into the pixels of the image a painter paints on.
+//
+// A large plan lays thousands of copies of one small picture (a hop arc over a node bar) into a
+// window; the painter's drawImage prepares every copy at a cost far above the few dozen pixels
+// it sets. Where a picture has only fully opaque and fully clear pixels and the painter paints
+// whole pixels into a 32-bit image (a QImage, or the window's backing store a widget's painter
+// is sent to), setting its opaque pixels is what drawImage paints, and is done here.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class CDC;
+class QPainter;
+
+namespace gdi {
+
+// The pixels a painter writes to, as it stands: its image's buffer, the move from the
+// painter's coordinates to the image's, and the part of the image it may paint (inside its
+// clip and the window system's).
+struct DeviceTarget {
+  uchar* bits = nullptr;
+  qsizetype stride = 0;
+  QImage::Format format = QImage::Format_Invalid;
+  QPoint offset;
+  QRect writable;
+};
+
+// The painter's target where it paints whole pixels at full opacity without antialiasing into
+// a 32-bit RGB image through a clip of at most one rectangle; nothing otherwise. It holds while
+// the painter's transform and clip stay.
+std::optional<DeviceTarget> DeviceTargetOf(QPainter& painter);
+
+// A picture as runs of its opaque pixels; nothing when a pixel is neither opaque nor clear.
+class OpaqueStamp {
+ public:
+  static std::optional<OpaqueStamp> From(const QImage& image);
+
+  // Sets the picture's opaque pixels with its top-left corner at `at` (the painter's
+  // coordinates): the pixels painter.drawImage(at, image) paints in the source-over mode.
+  // Where the picture does not lie inside the target's writable part with a pixel to spare,
+  // nothing is set and false answered: a shape a clip cuts may be drawn otherwise than whole
+  // (a GDI rectangle's outline is), so the caller draws it.
+  bool SetInto(const DeviceTarget& target, QPoint at) const;
+
+ private:
+  struct Run {
+    int y;
+    int x;
+    int count;
+    size_t first;  // into pixels_
+  };
+  QSize size_;
+  std::vector<Run> runs_;
+  std::vector<QRgb> pixels_;
+};
+
+// A shape painted once into a clear picture of the given size, through a context over a painter
+// with the render hints given, by `paint` (in the picture's coordinates); nothing where that
+// context's resolution is not `dpi` or the picture has pixels neither opaque nor clear.
+std::optional<OpaqueStamp> PaintedStamp(QSize size, int hints, int dpi,
+                                        const std::function<void(CDC&)>& paint);
+
+// The pictures of one kind of shape, kept per thread by what they are painted from: the shape's
+// key (a value with ==), the painter's render hints and the device's resolution; the last 32 of
+// them. A picture is painted by `make` at its first use; null where it cannot be one.
+template <class Key>
+const OpaqueStamp* KeptStamp(const Key& key, int hints, int dpi,
+                             const std::function<std::optional<OpaqueStamp>()>& make) {
+  struct Kept {
+    Key key;
+    int hints;
+    int dpi;
+    std::optional<OpaqueStamp> stamp;
+  };
+  thread_local std::vector<Kept> kept;
+  for (const Kept& k : kept)
+    if (k.hints == hints && k.dpi == dpi && k.key == key) return k.stamp ? &*k.stamp : nullptr;
+  if (kept.size() >= 32) kept.clear();
+  kept.push_back({key, hints, dpi, make()});
+  return kept.back().stamp ? &*kept.back().stamp : nullptr;
+}
+
+}  // namespace gdi

@@ -1,0 +1,136 @@
+// Pictures set straight into an image's pixels paint what drawImage paints: on random pictures
+// of opaque and clear pixels, at random places, through random moves and clips, on both 32-bit
+// formats; where the painter does not paint whole pixels no target is offered. Small ellipses
+// set as copies are the ellipses the painter draws.
+#include "base/gdi/DevicePixels.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <random>
+
+#include "base/gdi/DC.h"
+
+namespace {
+
+QImage RandomPicture(std::mt19937& random, int size, bool translucent) {
+  QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const unsigned pick = random();
+      picture.setPixel(x, y, pick % 3 == 0 ? 0u : (0xff000000u | (pick >> 8)));
+    }
+  if (translucent) picture.setPixel(size / 2, size / 2, qPremultiply(qRgba(200, 10, 10, 128)));
+  return picture;
+}
+
+TEST(DevicePixels, StampsPaintWhatDrawImagePaints) {
+  std::mt19937 random(5);
+  auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+    for (int round = 0; round < 40; ++round) {
+      const QImage picture = RandomPicture(random, pick(1, 20), false);
+      const std::optional<gdi::OpaqueStamp> stamp = gdi::OpaqueStamp::From(picture);
+      ASSERT_TRUE(stamp);
+      const QPoint move(pick(-30, 30), pick(-30, 30));
+      const QRect clip =
+          pick(0, 2) == 0 ? QRect() : QRect(pick(-10, 60), pick(-10, 50), pick(0, 60), pick(0, 50));
+      auto paint = [&](bool direct) {
+        QImage image(70, 60, format);
+        image.fill(QColor(30, 60, 90, 255));
+        QPainter painter(&image);
+        painter.translate(move);
+        if (!clip.isNull()) painter.setClipRect(clip);
+        for (int n = 0; n < 6; ++n) {
+          const QPoint at(pick(-40, 80), pick(-40, 70));
+          if (!direct) {
+            painter.drawImage(at, picture);
+            continue;
+          }
+          // A target wherever something can be painted; through an empty clip the painter
+          // is left to paint nothing.
+          const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+          EXPECT_EQ(target.has_value(), clip.isNull() || !clip.isEmpty());
+          // Pictures the writable part does not hold whole are left to the painter.
+          if (!target || !stamp->SetInto(*target, at)) painter.drawImage(at, picture);
+        }
+        return image;
+      };
+      const std::mt19937 saved = random;
+      const QImage reference = paint(false);
+      random = saved;
+      EXPECT_TRUE(paint(true) == reference) << "format " << format << " round " << round;
+    }
+}
+
+TEST(DevicePixels, StampedEllipsesAreTheEllipsesThePainterDraws) {
+  std::mt19937 random(21);
+  auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  constexpr int kSize = 260;
+  for (int round = 0; round < 30; ++round) {
+    const QPoint move(pick(-20, 20), pick(-20, 20));
+    const bool clipped = pick(0, 2) == 0;
+    const QRect clip(pick(0, 120), pick(0, 120), pick(20, 140), pick(20, 140));
+    // The reference is painted through a clip of two rectangles, which the copies leave to
+    // the painter.
+    auto paint = [&](bool reference) {
+      QImage image(kSize, kSize, QImage::Format_RGB32);
+      image.fill(QColor(240, 240, 230));
+      QPainter painter(&image);
+      QRegion region = clipped ? QRegion(clip) : QRegion(0, 0, kSize, kSize);
+      if (reference) region -= QRegion(0, 0, 1, 1);
+      painter.setClipRegion(region);
+      painter.translate(move);
+      CDC dc(&painter);
+      for (int n = 0; n < 25; ++n) {
+        static constexpr std::uint32_t kStyles[] = {win::PS_SOLID, win::PS_SOLID, win::PS_NULL};
+        dc.SelectPen(MakeGdiPen(kStyles[pick(0, 2)], pick(0, 3), RGB(pick(0, 255), 20, 200)));
+        dc.SelectBrush(pick(0, 2) == 0 ? QBrush(Qt::NoBrush)
+                                       : QBrush(QColor(250, pick(0, 255), 40)));
+        const int left = pick(30, 170);
+        const int top = pick(30, 170);
+        dc.Ellipse(left, top, left + pick(1, 64), top + pick(1, 64));
+      }
+      return image;
+    };
+    const std::mt19937 saved = random;
+    const QImage reference = paint(true);
+    random = saved;
+    EXPECT_TRUE(paint(false) == reference) << "round " << round;
+  }
+}
+
+TEST(DevicePixels, TranslucentPicturesAndOtherPaintersAreLeftToThePainter) {
+  std::mt19937 random(9);
+  EXPECT_FALSE(gdi::OpaqueStamp::From(RandomPicture(random, 6, true)));
+  QImage image(40, 40, QImage::Format_RGB32);
+  QImage other(40, 40, QImage::Format_RGB16);
+  {
+    QPainter painter(&image);
+    EXPECT_TRUE(gdi::DeviceTargetOf(painter));
+    painter.translate(0.5, 0);
+    EXPECT_FALSE(gdi::DeviceTargetOf(painter));  // half pixels
+    painter.resetTransform();
+    painter.scale(2, 2);
+    EXPECT_FALSE(gdi::DeviceTargetOf(painter));
+    painter.resetTransform();
+    painter.setClipRegion(QRegion(0, 0, 5, 5) + QRegion(10, 10, 5, 5));
+    EXPECT_FALSE(gdi::DeviceTargetOf(painter));  // a clip of two rectangles
+    painter.setClipping(false);
+    painter.setRenderHint(QPainter::Antialiasing);
+    EXPECT_FALSE(gdi::DeviceTargetOf(painter));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setOpacity(0.5);
+    EXPECT_FALSE(gdi::DeviceTargetOf(painter));
+  }
+  QPainter painter(&other);
+  EXPECT_FALSE(gdi::DeviceTargetOf(painter));  // not a 32-bit image
+}
+
+}  // namespace

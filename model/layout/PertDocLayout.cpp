@@ -484,6 +484,15 @@ struct RelayoutRun::State {
   // The row ranges of the nodes the x of the last positions were taken with.
   std::vector<int> taken_min;
   std::vector<int> taken_max;
+  // The node rows of the first positions, put off until Finish, which needs them only when its
+  // own node rows do not follow from the works alone: the rows of the works, the row ranges of
+  // the nodes and the number of rows they were to be assigned with.
+  bool earlier_rows_due = false;
+  std::vector<int> earlier_work_rows;
+  std::vector<int> earlier_min;
+  std::vector<int> earlier_max;
+  int earlier_max_layer = 0;
+  int earlier_row_passes = 0;
 };
 
 namespace {
@@ -524,15 +533,45 @@ const std::vector<int>& RelayoutRun::NodeX() const { return state_->nodes.x; }
 
 int RelayoutRun::XTakings() const { return state_->x_takings; }
 
+int RelayoutRun::EarlierRowPasses() const { return state_->earlier_row_passes; }
+
 void RelayoutRun::AssignRowsOfPositions() {
   // The node rows of the positions taken so far, as a whole relayout leaves them: a node keeps
   // its row when no work offers one, so the next rows start from these. Finish gives the rest
-  // of what AssignNodeRows writes.
+  // of what AssignNodeRows writes. When Finish assigns node rows itself, these matter only where
+  // its rows do not follow from the works alone, which it tells: the pass waits until then.
   if (state_->stopped) return;
   if (state_->rows &&
-      (doc_.pert_prop->graph_draw || state_->form == DiagramForm::kSecondSingleCode))
-    network::AssignNodeRows(doc_, state_->works.table, state_->nodes, false);
+      (doc_.pert_prop->graph_draw || state_->form == DiagramForm::kSecondSingleCode)) {
+    // A second change of the rows before Finish: the rows of the first come first.
+    if (state_->earlier_rows_due) AssignEarlierRows();
+    state_->earlier_rows_due = true;
+    state_->earlier_work_rows = state_->works.table.row;
+    state_->earlier_min = state_->nodes.row_min;
+    state_->earlier_max = state_->nodes.row_max;
+    state_->earlier_max_layer = doc_.max_layer;
+    return;
+  }
   network::AssignEndNodeRows(doc_, state_->works.table, state_->nodes);
+}
+
+void RelayoutRun::AssignEarlierRows() {
+  // The node rows of the first positions, on the rows, row ranges and number of rows of then.
+  State& s = *state_;
+  s.earlier_rows_due = false;
+  ++s.earlier_row_passes;
+  network::WorkTable& table = s.works.table;
+  LayoutNodes& nodes = s.nodes;
+  auto exchange = [&] {
+    table.row.swap(s.earlier_work_rows);
+    nodes.row_min.swap(s.earlier_min);
+    nodes.row_max.swap(s.earlier_max);
+    std::swap(doc_.max_layer, s.earlier_max_layer);
+  };
+  exchange();
+  network::AssignNodeRows(doc_, table, nodes, false);
+  network::AssignEndNodeRows(doc_, table, nodes);
+  exchange();
 }
 
 void RelayoutRun::OpenRowAt(int index, int lower) {
@@ -671,8 +710,22 @@ void RelayoutRun::Finish() {
   if (rows) {
     ComputeMargins(doc, works, nodes.x);
     nodeRows = doc.pert_prop->graph_draw || form == DiagramForm::kSecondSingleCode;
-    if (nodeRows) network::AssignNodeRows(doc, works.table, nodes);
+    if (nodeRows) {
+      bool fromWorksAlone = true;
+      const bool due = state_->earlier_rows_due;
+      const std::vector<int> heldRows = due ? nodes.row : std::vector<int>();
+      network::AssignNodeRows(doc, works.table, nodes, true, due ? &fromWorksAlone : nullptr);
+      if (due && !fromWorksAlone) {
+        // Some node rows rest on those of the first positions: assign those first, as a whole
+        // relayout before the row change would have, and these again.
+        nodes.row = heldRows;
+        AssignEarlierRows();
+        network::AssignNodeRows(doc, works.table, nodes);
+      }
+      state_->earlier_rows_due = false;
+    }
   }
+  if (state_->earlier_rows_due) AssignEarlierRows();
   // The nodes take their x, row ranges and rows before the works compute their rectangles.
   if (rows || state_->timeScaled) nodes.Put(doc, rows, nodeRows);
   // The works take their results and compute their rectangles.

@@ -881,7 +881,22 @@ void EndNodeRowsOf(CPertDoc& doc, const WorkTable& works, int lastNumber, int fi
 
 }  // namespace
 
-void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, bool sides) {
+namespace {
+
+// Whether a work of the table starts or ends at node k.
+bool RefersToNode(const WorkTable& works, int k) {
+  for (int i = 1; i < works.size(); ++i)
+    if (works.present[static_cast<size_t>(i)] &&
+        (works.from[static_cast<size_t>(i)] == k || works.to[static_cast<size_t>(i)] == k))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, bool sides,
+                    bool* fromWorksAlone) {
+  if (fromWorksAlone) *fromWorksAlone = true;
   const int nodeCount = Count(doc.dots);
   if (nodeCount < 2) return;
   const size_t n = static_cast<size_t>(nodeCount);
@@ -911,14 +926,19 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
   const NodeWorkLists& incoming = nodes.incoming;
   const NodeWorkLists& outgoing = nodes.outgoing;
 
+  // Nodes whose row this pass sets whatever it was: by a milestone or by a work offering it.
+  std::vector<char> set;
+  if (fromWorksAlone) set.assign(n, 0);
+
   // 2. A milestone holds both its nodes on its row.
   for (int i = 1; i < count; ++i) {
     if (!works.present[static_cast<size_t>(i)] || !isMilestone(i)) continue;
     const int milestoneRow = works.row[static_cast<size_t>(i)];
-    if (IsNodeNumber(doc, works.from[static_cast<size_t>(i)]))
-      row[static_cast<size_t>(works.from[static_cast<size_t>(i)])] = milestoneRow;
-    if (IsNodeNumber(doc, works.to[static_cast<size_t>(i)]))
-      row[static_cast<size_t>(works.to[static_cast<size_t>(i)])] = milestoneRow;
+    for (const int k : {works.from[static_cast<size_t>(i)], works.to[static_cast<size_t>(i)]}) {
+      if (!IsNodeNumber(doc, k)) continue;
+      row[static_cast<size_t>(k)] = milestoneRow;
+      if (fromWorksAlone) set[static_cast<size_t>(k)] = 1;
+    }
   }
 
   // 3. Each node takes the row nearest to the middle of its row range, preferring a row on
@@ -941,11 +961,24 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
       }
       if (inGroup && taken) break;
     }
-    if (taken) continue;
-    for (const int* in = incoming.begin(k); in != incoming.end(k); ++in)
-      if (!isMilestone(*in)) choice.Offer(works.row[static_cast<size_t>(*in)], nodeRow);
-    for (const int* out = outgoing.begin(k); out != outgoing.end(k); ++out)
-      if (!isMilestone(*out)) choice.Offer(works.row[static_cast<size_t>(*out)], nodeRow);
+    if (!taken) {
+      for (const int* in = incoming.begin(k); in != incoming.end(k); ++in)
+        if (!isMilestone(*in) && choice.Offer(works.row[static_cast<size_t>(*in)], nodeRow))
+          taken = true;
+      for (const int* out = outgoing.begin(k); out != outgoing.end(k); ++out)
+        if (!isMilestone(*out) && choice.Offer(works.row[static_cast<size_t>(*out)], nodeRow))
+          taken = true;
+    }
+    // A node that keeps the row it held. The end node rows start from that of the first and the
+    // last node when a work starts or ends there.
+    if (fromWorksAlone && !taken && !set[node]) {
+      if ((k == 1 || k == nodeCount - 1) && RefersToNode(works, k)) *fromWorksAlone = false;
+      // Offers that none took: the row ranges do not hold the rows (damaged rows).
+      for (const int* in = incoming.begin(k); in != incoming.end(k); ++in)
+        if (!isMilestone(*in)) *fromWorksAlone = false;
+      for (const int* out = outgoing.begin(k); out != outgoing.end(k); ++out)
+        if (!isMilestone(*out)) *fromWorksAlone = false;
+    }
   }
 
   // 4. The first and the last node.

@@ -109,7 +109,12 @@ struct NodeRowTable {
 // The passes of CPertDoc::AssignNodeRows and CPertDoc::AssignEndNodeRows over a table of the
 // works and the node arrays, both true of the document. Without `sides` AssignNodeRows gives the
 // node rows only, not the degrees and the rows of the works on each side of a node.
-void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, bool sides = true);
+// `fromWorksAlone`, when given, tells whether the node rows it gave follow from the works alone:
+// every node either took a row from a milestone or from a work at it, or has no work offering a
+// row and is neither the first nor the last node (those keep their rows, which the end node rows
+// then start from). Otherwise some node kept the row it held before the pass.
+void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, bool sides = true,
+                    bool* fromWorksAlone = nullptr);
 void AssignEndNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes);
 
 // CPertDoc::RowConflict with the rows, nodes and presence of the works taken from the table and

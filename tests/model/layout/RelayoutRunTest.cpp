@@ -29,6 +29,14 @@ struct Twins {
   }
 };
 
+// How often a run's finish gave its node rows from the works alone, and how often it assigned
+// the node rows of its first positions before.
+struct NodeRowRoads {
+  int alone = 0;
+  int earlier = 0;
+};
+NodeRowRoads roads;
+
 // Twin a: positions, `changeRun` between the steps, positions again and the finish. Twin b: a
 // whole relayout, `change` and another whole relayout. Both must end alike; answers whether the
 // run kept the x of its first positions.
@@ -39,6 +47,7 @@ bool RowsChangedBetweenTheSteps(Twins& t, RunChange changeRun, Change change) {
   changeRun(run);
   run.Positions();
   run.Finish();
+  (run.EarlierRowPasses() ? roads.earlier : roads.alone) += 1;
   t.b.Relayout();
   change(t.b);
   t.b.Relayout();
@@ -67,6 +76,7 @@ void CheckRowChanges(unsigned seeds, int leastKept, int leastRetaken, Case oneCa
   TextMeasure::Scoped scoped(&measurer);
   int kept = 0;
   int retaken = 0;
+  roads = {};
   for (unsigned seed = 0; seed < seeds; ++seed) {
     Twins t(seed, 3 + static_cast<int>(seed % 14));
     if (t.a.tasks.size() < 2) continue;
@@ -75,6 +85,8 @@ void CheckRowChanges(unsigned seeds, int leastKept, int leastRetaken, Case oneCa
   }
   EXPECT_GT(kept, leastKept);
   EXPECT_GT(retaken, leastRetaken);
+  // The finish gives the node rows from the works alone in these plans.
+  EXPECT_GT(roads.alone, static_cast<int>(seeds) / 2);
 }
 
 // A row opened after the positions, the rows read again and the positions taken again end as a
@@ -170,6 +182,47 @@ TEST(RelayoutRun, NodeRowsOfTheFirstPositionsStayAsAfterAWholeRelayout) {
   b.Relayout();
   EXPECT_EQ(b.tasks[1]->pert_row, 5);
   EXPECT_EQ(b.dots[1]->row, 4);
+  EXPECT_EQ(FirstDifference(Snapshot(a), Snapshot(b)), "");
+}
+
+// No work in the node lists offers the first node a row: one ends there and the critical work
+// leaving it ends at a node missing from the list. The end node rows then start from the row the
+// first positions gave the first node: that critical work's row, which lies near enough to the
+// first node's row range before the row opens and too far after, so a whole relayout keeps it.
+// The finish assigns the node rows of the first positions before its own.
+TEST(RelayoutRun, NodeRowsOfTheFirstPositionsWhereNoWorkOffersARow) {
+  auto build = [](CPertDoc& doc) {
+    const testsupport::PlanBuilder plan(doc);
+    plan.Add(1, 4, 2 * kDay, 0, 3);
+    plan.Add(2, 3, 3 * kDay, 0, 3);
+    plan.Add(3, 1, 1 * kDay, 0, 1);
+    doc.ComputeSchedule();
+    doc.tasks[1]->is_keywork = 1;
+    doc.tasks[1]->pert_postdot = 50;
+    doc.Relayout();
+    doc.tasks[1]->pert_row = 5;
+  };
+  FixedTextMeasurer measurer(6, 12);
+  TextMeasure::Scoped scoped(&measurer);
+  CPertDoc a;
+  CPertDoc b;
+  build(a);
+  build(b);
+  const int before = a.dots[1]->row;
+  layout::RelayoutRun run(a);
+  run.Positions();
+  run.OpenRowAt(2, 0);
+  run.Positions();
+  run.Finish();
+  EXPECT_EQ(run.EarlierRowPasses(), 1);
+
+  b.Relayout();
+  EXPECT_EQ(b.dots[1]->row, 5);
+  b.InsertRowAt(2, 0);
+  b.Relayout();
+  EXPECT_EQ(b.tasks[1]->pert_row, 6);
+  EXPECT_EQ(b.dots[1]->row, 5);
+  EXPECT_NE(before, 5);
   EXPECT_EQ(FirstDifference(Snapshot(a), Snapshot(b)), "");
 }
 

@@ -666,7 +666,16 @@ void RelayoutRun::Positions() {
   // The x of the nodes and of the works (time-scaled forms).
   if (timeScaled) {
     FillDayTable(doc);
-    for (size_t k = 1; k < nodeCount; ++k) nodes.x[k] = doc.TimeToX(nodes.time[k]);
+    // The nodes mostly come in order of time, many at one time: each time is placed once.
+    int lastTime = 0;
+    int lastX = doc.TimeToX(lastTime);
+    for (size_t k = 1; k < nodeCount; ++k) {
+      if (nodes.time[k] != lastTime) {
+        lastTime = nodes.time[k];
+        lastX = doc.TimeToX(lastTime);
+      }
+      nodes.x[k] = lastX;
+    }
     const int windowFrom = prop.show_fromtime;
     const int windowTo = prop.show_totime;
     const bool focus = prop.show_sel != 0;
@@ -873,10 +882,10 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
     const int endX = nodeData.x[end];
     const int startTime = table.start_time[i];
     const int stopTime = table.stop_time[i];
-    const int finish = doc.TimeToX(stopTime, true);
+    // A work that starts (ends) at its node's time starts (ends) at the node.
     works.SetRec(static_cast<int>(i),
                  startTime == time[start] ? startX : std::max(doc.TimeToX(startTime, true), startX),
-                 endX < finish || stopTime == time[end] ? endX : finish);
+                 stopTime == time[end] ? endX : std::min(endX, doc.TimeToX(stopTime, true)));
   }
   // 6. Milestones with the spaced node x.
   for (size_t m = 0; m < works.milestones.size(); ++m) PlaceMilestone(doc, works, nodeData.x, m);

@@ -197,12 +197,13 @@ struct LayoutNodes : network::NodeRowTable {
       if (k + network::kPrefetchAhead < n)
         network::PrefetchNode(doc.dots[k + network::kPrefetchAhead]);
       CPertDot* node = doc.dots[k];
-      node->x = x[k];
+      const auto put = [](int& field, int value) { network::PutIfChanged(field, value); };
+      put(node->x, x[k]);
       if (ranges) {
-        node->row_min = row_min[k];
-        node->row_max = row_max[k];
-        node->critical_row_min = critical_min[k];
-        node->critical_row_max = critical_max[k];
+        put(node->row_min, row_min[k]);
+        put(node->row_max, row_max[k]);
+        put(node->critical_row_min, critical_min[k]);
+        put(node->critical_row_max, critical_max[k]);
       }
       if (rows) PutRowsInto(*node, k);
     }
@@ -916,11 +917,8 @@ void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, const std::vector<int
     }
     if (!works.table.present[i]) continue;
     CPertJob* work = doc.tasks[i];
-    // Most values are those the work holds from the last relayout: writing only the changed ones
-    // leaves the memory of most works clean.
-    auto put = [](auto& field, auto value) {
-      if (field != value) field = value;
-    };
+    // Most values are those the work holds from the last relayout.
+    const auto put = [](auto& field, auto value) { network::PutIfChanged(field, value); };
     if (works.visible[i] >= 0)
       put(work->is_visible, static_cast<std::uint8_t>(works.visible[i] && !isHidden(work) ? 1 : 0));
     if (works.has_rec[i]) {

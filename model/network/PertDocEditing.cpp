@@ -66,8 +66,9 @@ void RenumberWorks(CPertDoc& doc, F start, G end) {
     network::PrefetchAhead(doc.tasks, i, [](const CPertJob* w) { return &w->pert_predot; });
     CPertJob* work = doc.tasks[i];
     if (!work) continue;
-    work->pert_predot = start(work->pert_predot);
-    work->pert_postdot = end(work->pert_postdot);
+    // Only the works whose numbers change are written.
+    network::PutIfChanged(work->pert_predot, start(work->pert_predot));
+    network::PutIfChanged(work->pert_postdot, end(work->pert_postdot));
   }
 }
 

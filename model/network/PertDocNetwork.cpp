@@ -830,17 +830,19 @@ void NodeRowTable::PutRows(CPertDoc& doc) const {
 }
 
 void NodeRowTable::PutRowsInto(CPertDot& d, size_t k) const {
-  d.row = row[k];
-  d.out_degree = out_degree[k];
-  d.in_degree = in_degree[k];
-  d.in_row_max = in_row_max[k];
-  d.in_row_min = in_row_min[k];
-  d.out_row_max = out_row_max[k];
-  d.out_row_min = out_row_min[k];
-  d.in_critical_row_max = in_critical_row_max[k];
-  d.in_critical_row_min = in_critical_row_min[k];
-  d.out_critical_row_max = out_critical_row_max[k];
-  d.out_critical_row_min = out_critical_row_min[k];
+  // Most nodes keep what they had.
+  const auto put = [](int& field, int value) { PutIfChanged(field, value); };
+  put(d.row, row[k]);
+  put(d.out_degree, out_degree[k]);
+  put(d.in_degree, in_degree[k]);
+  put(d.in_row_max, in_row_max[k]);
+  put(d.in_row_min, in_row_min[k]);
+  put(d.out_row_max, out_row_max[k]);
+  put(d.out_row_min, out_row_min[k]);
+  put(d.in_critical_row_max, in_critical_row_max[k]);
+  put(d.in_critical_row_min, in_critical_row_min[k]);
+  put(d.out_critical_row_max, out_critical_row_max[k]);
+  put(d.out_critical_row_min, out_critical_row_min[k]);
 }
 
 namespace {

@@ -66,6 +66,13 @@ inline void PrefetchAhead(const List& works, size_t i, Field field) {
   if (at < works.size() && works[at]) __builtin_prefetch(field(works[at]));
 }
 
+// Writes a value into a field of a work or node only when it differs: a sweep that puts back
+// mostly unchanged values leaves the memory of most objects clean.
+template <typename Field, typename Value>
+inline void PutIfChanged(Field& field, Value value) {
+  if (field != value) field = static_cast<Field>(value);
+}
+
 // Asks for the whole of a node.
 inline void PrefetchNode(const CPertDot* dot) {
   const char* bytes = reinterpret_cast<const char*>(dot);

@@ -130,7 +130,9 @@ int RowConflict(const CPertDoc& doc, const WorkTable& works, const std::vector<i
                 int index);
 
 // CPertDoc::InsertRowAt: opens a row at work `index` (below it with `lower` 1); each work whose
-// row moves takes its new row in `rows` too (indexed like the works) when that is given.
+// row moves takes its new row in `rows` too (indexed like the works) when that is given. Rows
+// given for every entry of the works list must be the works' own rows: the works are then told
+// apart by them, and only those that move are visited.
 void InsertRowAt(CPertDoc& doc, int index, int lower, std::vector<int>* rows = nullptr);
 
 }  // namespace network

@@ -494,7 +494,21 @@ struct RelayoutRun::State {
   std::vector<int> earlier_max;
   int earlier_max_layer = 0;
   int earlier_row_passes = 0;
+
+  // As a new run starts; the arrays keep their memory (every step sizes and fills those it
+  // reads).
+  void Reset() {
+    form = DiagramForm::kBar;
+    timeScaled = rows = stopped = nodesRead = positionsTaken = earlier_rows_due = false;
+    x_takings = earlier_max_layer = earlier_row_passes = 0;
+    nodes.has_lists = false;
+  }
 };
+
+std::unique_ptr<RelayoutRun::State>& RelayoutRun::Spare() {
+  static thread_local std::unique_ptr<State> spare;
+  return spare;
+}
 
 namespace {
 
@@ -516,7 +530,9 @@ void FillDayTable(CPertDoc& doc) {
 
 }  // namespace
 
-RelayoutRun::RelayoutRun(CPertDoc& doc) : doc_(doc), state_(std::make_unique<State>()) {
+RelayoutRun::RelayoutRun(CPertDoc& doc)
+    : doc_(doc), state_(Spare() ? std::move(Spare()) : std::make_unique<State>()) {
+  state_->Reset();
   network::FillNodeGaps(doc);
   const bool haveNetwork = doc.tasks.size() >= 2 && doc.dots.size() >= 2;
   state_->form = doc.pert_prop ? FormOf(doc.pert_prop->pert_mode) : DiagramForm::kBar;
@@ -526,7 +542,7 @@ RelayoutRun::RelayoutRun(CPertDoc& doc) : doc_(doc), state_(std::make_unique<Sta
       doc, doc.pert_prop && haveNetwork && state_->form == DiagramForm::kTimeScaledLogic);
 }
 
-RelayoutRun::~RelayoutRun() = default;
+RelayoutRun::~RelayoutRun() { Spare() = std::move(state_); }
 
 const network::WorkTable& RelayoutRun::Works() const { return state_->works.table; }
 

@@ -61,6 +61,9 @@ class RelayoutRun {
   void AssignEarlierRows();
 
   struct State;
+  // The arrays of the last run on this thread, lent to the next one: the relayout after every
+  // edit of a large plan then neither allocates them nor meets fresh pages.
+  static std::unique_ptr<State>& Spare();
   CPertDoc& doc_;
   std::unique_ptr<State> state_;
 };

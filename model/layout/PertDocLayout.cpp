@@ -769,7 +769,8 @@ void RelayoutRun::Finish() {
     for (size_t i = 1; i < doc.task_types.size(); ++i)
       if (doc.task_types[i]) doc.task_types[i]->CalcRect();
   }
-  network::AssignEndNodeRows(doc, works.table, nodes);
+  // The node-row pass ends with the end node rows, which a second time gives alike.
+  if (!nodeRows) network::AssignEndNodeRows(doc, works.table, nodes);
   for (const size_t k : {size_t{1}, doc.dots.size() - 1}) doc.dots[k]->row = nodes.row[k];
 }
 
@@ -1126,8 +1127,8 @@ namespace {
 void ComputeMargins(CPertDoc& doc, LayoutWorks& works, const std::vector<int>& nodeX) {
   const CPertProp& prop = *doc.pert_prop;
   SIZE caption;
-  if (!TextMeasure::Current().Measure(prop.table_logfont, QString::fromUtf8("工程标尺"), caption))
-    return;
+  // The caption is measured once per measurer generation, as the texts of the works are.
+  if (!TextMeasure::Measure(prop.table_logfont, QString::fromUtf8("工程标尺"), caption)) return;
   doc.start_width = Sat(static_cast<std::int64_t>(caption.cx) + 20);
   doc.stop_width = 0;
 

@@ -35,9 +35,11 @@ namespace layout {
 NodeLine::NodeLine(const std::vector<std::int64_t>& x)
     : n_(static_cast<int>(x.size())), order_(x.size()), pos_(x.size()), value_(x.size()) {
   std::iota(order_.begin(), order_.end(), 0);
-  std::stable_sort(order_.begin(), order_.end(), [&x](int a, int b) {
-    return x[static_cast<size_t>(a)] < x[static_cast<size_t>(b)];
-  });
+  // The nodes are numbered by time, so their x mostly stand in order already.
+  if (!std::is_sorted(x.begin(), x.end()))
+    std::stable_sort(order_.begin(), order_.end(), [&x](int a, int b) {
+      return x[static_cast<size_t>(a)] < x[static_cast<size_t>(b)];
+    });
   for (int p = 0; p < n_; ++p) {
     const int node = order_[static_cast<size_t>(p)];
     pos_[static_cast<size_t>(node)] = p;
@@ -236,12 +238,17 @@ class RowIndex {
 // Marks the scan positions of a longest run of nodes, in scan order, whose x never decreases.
 std::vector<char> InOrderNodes(const NodeLine& line, const std::vector<SpacedNode>& scan) {
   const int n = static_cast<int>(scan.size());
+  // Mostly the x never decrease along the scan: then that run is all of them.
+  std::vector<std::int64_t> xs(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    xs[static_cast<size_t>(i)] = line.X(scan[static_cast<size_t>(i)].node);
+  if (std::is_sorted(xs.begin(), xs.end())) return std::vector<char>(static_cast<size_t>(n), 1);
   std::vector<int> tails;  // tails[k]: the scan position ending the best run of length k + 1
   std::vector<int> before(static_cast<size_t>(n), -1);
   for (int i = 0; i < n; ++i) {
-    const std::int64_t x = line.X(scan[static_cast<size_t>(i)].node);
+    const std::int64_t x = xs[static_cast<size_t>(i)];
     const auto at = std::upper_bound(tails.begin(), tails.end(), x, [&](std::int64_t v, int t) {
-      return v < line.X(scan[static_cast<size_t>(t)].node);
+      return v < xs[static_cast<size_t>(t)];
     });
     if (at != tails.begin()) before[static_cast<size_t>(i)] = *(at - 1);
     if (at == tails.end())

@@ -197,12 +197,13 @@ struct LayoutNodes : network::NodeRowTable {
       if (k + network::kPrefetchAhead < n)
         network::PrefetchNode(doc.dots[k + network::kPrefetchAhead]);
       CPertDot* node = doc.dots[k];
-      node->x = x[k];
+      const auto put = [](int& field, int value) { network::PutIfChanged(field, value); };
+      put(node->x, x[k]);
       if (ranges) {
-        node->row_min = row_min[k];
-        node->row_max = row_max[k];
-        node->critical_row_min = critical_min[k];
-        node->critical_row_max = critical_max[k];
+        put(node->row_min, row_min[k]);
+        put(node->row_max, row_max[k]);
+        put(node->critical_row_min, critical_min[k]);
+        put(node->critical_row_max, critical_max[k]);
       }
       if (rows) PutRowsInto(*node, k);
     }
@@ -484,7 +485,30 @@ struct RelayoutRun::State {
   // The row ranges of the nodes the x of the last positions were taken with.
   std::vector<int> taken_min;
   std::vector<int> taken_max;
+  // The node rows of the first positions, put off until Finish, which needs them only when its
+  // own node rows do not follow from the works alone: the rows of the works, the row ranges of
+  // the nodes and the number of rows they were to be assigned with.
+  bool earlier_rows_due = false;
+  std::vector<int> earlier_work_rows;
+  std::vector<int> earlier_min;
+  std::vector<int> earlier_max;
+  int earlier_max_layer = 0;
+  int earlier_row_passes = 0;
+
+  // As a new run starts; the arrays keep their memory (every step sizes and fills those it
+  // reads).
+  void Reset() {
+    form = DiagramForm::kBar;
+    timeScaled = rows = stopped = nodesRead = positionsTaken = earlier_rows_due = false;
+    x_takings = earlier_max_layer = earlier_row_passes = 0;
+    nodes.has_lists = false;
+  }
 };
+
+std::unique_ptr<RelayoutRun::State>& RelayoutRun::Spare() {
+  static thread_local std::unique_ptr<State> spare;
+  return spare;
+}
 
 namespace {
 
@@ -506,7 +530,9 @@ void FillDayTable(CPertDoc& doc) {
 
 }  // namespace
 
-RelayoutRun::RelayoutRun(CPertDoc& doc) : doc_(doc), state_(std::make_unique<State>()) {
+RelayoutRun::RelayoutRun(CPertDoc& doc)
+    : doc_(doc), state_(Spare() ? std::move(Spare()) : std::make_unique<State>()) {
+  state_->Reset();
   network::FillNodeGaps(doc);
   const bool haveNetwork = doc.tasks.size() >= 2 && doc.dots.size() >= 2;
   state_->form = doc.pert_prop ? FormOf(doc.pert_prop->pert_mode) : DiagramForm::kBar;
@@ -516,7 +542,7 @@ RelayoutRun::RelayoutRun(CPertDoc& doc) : doc_(doc), state_(std::make_unique<Sta
       doc, doc.pert_prop && haveNetwork && state_->form == DiagramForm::kTimeScaledLogic);
 }
 
-RelayoutRun::~RelayoutRun() = default;
+RelayoutRun::~RelayoutRun() { Spare() = std::move(state_); }
 
 const network::WorkTable& RelayoutRun::Works() const { return state_->works.table; }
 
@@ -524,15 +550,45 @@ const std::vector<int>& RelayoutRun::NodeX() const { return state_->nodes.x; }
 
 int RelayoutRun::XTakings() const { return state_->x_takings; }
 
+int RelayoutRun::EarlierRowPasses() const { return state_->earlier_row_passes; }
+
 void RelayoutRun::AssignRowsOfPositions() {
   // The node rows of the positions taken so far, as a whole relayout leaves them: a node keeps
   // its row when no work offers one, so the next rows start from these. Finish gives the rest
-  // of what AssignNodeRows writes.
+  // of what AssignNodeRows writes. When Finish assigns node rows itself, these matter only where
+  // its rows do not follow from the works alone, which it tells: the pass waits until then.
   if (state_->stopped) return;
   if (state_->rows &&
-      (doc_.pert_prop->graph_draw || state_->form == DiagramForm::kSecondSingleCode))
-    network::AssignNodeRows(doc_, state_->works.table, state_->nodes, false);
+      (doc_.pert_prop->graph_draw || state_->form == DiagramForm::kSecondSingleCode)) {
+    // A second change of the rows before Finish: the rows of the first come first.
+    if (state_->earlier_rows_due) AssignEarlierRows();
+    state_->earlier_rows_due = true;
+    state_->earlier_work_rows = state_->works.table.row;
+    state_->earlier_min = state_->nodes.row_min;
+    state_->earlier_max = state_->nodes.row_max;
+    state_->earlier_max_layer = doc_.max_layer;
+    return;
+  }
   network::AssignEndNodeRows(doc_, state_->works.table, state_->nodes);
+}
+
+void RelayoutRun::AssignEarlierRows() {
+  // The node rows of the first positions, on the rows, row ranges and number of rows of then.
+  State& s = *state_;
+  s.earlier_rows_due = false;
+  ++s.earlier_row_passes;
+  network::WorkTable& table = s.works.table;
+  LayoutNodes& nodes = s.nodes;
+  auto exchange = [&] {
+    table.row.swap(s.earlier_work_rows);
+    nodes.row_min.swap(s.earlier_min);
+    nodes.row_max.swap(s.earlier_max);
+    std::swap(doc_.max_layer, s.earlier_max_layer);
+  };
+  exchange();
+  network::AssignNodeRows(doc_, table, nodes, false);
+  network::AssignEndNodeRows(doc_, table, nodes);
+  exchange();
 }
 
 void RelayoutRun::OpenRowAt(int index, int lower) {
@@ -627,7 +683,16 @@ void RelayoutRun::Positions() {
   // The x of the nodes and of the works (time-scaled forms).
   if (timeScaled) {
     FillDayTable(doc);
-    for (size_t k = 1; k < nodeCount; ++k) nodes.x[k] = doc.TimeToX(nodes.time[k]);
+    // The nodes mostly come in order of time, many at one time: each time is placed once.
+    int lastTime = 0;
+    int lastX = doc.TimeToX(lastTime);
+    for (size_t k = 1; k < nodeCount; ++k) {
+      if (nodes.time[k] != lastTime) {
+        lastTime = nodes.time[k];
+        lastX = doc.TimeToX(lastTime);
+      }
+      nodes.x[k] = lastX;
+    }
     const int windowFrom = prop.show_fromtime;
     const int windowTo = prop.show_totime;
     const bool focus = prop.show_sel != 0;
@@ -671,8 +736,22 @@ void RelayoutRun::Finish() {
   if (rows) {
     ComputeMargins(doc, works, nodes.x);
     nodeRows = doc.pert_prop->graph_draw || form == DiagramForm::kSecondSingleCode;
-    if (nodeRows) network::AssignNodeRows(doc, works.table, nodes);
+    if (nodeRows) {
+      bool fromWorksAlone = true;
+      const bool due = state_->earlier_rows_due;
+      const std::vector<int> heldRows = due ? nodes.row : std::vector<int>();
+      network::AssignNodeRows(doc, works.table, nodes, true, due ? &fromWorksAlone : nullptr);
+      if (due && !fromWorksAlone) {
+        // Some node rows rest on those of the first positions: assign those first, as a whole
+        // relayout before the row change would have, and these again.
+        nodes.row = heldRows;
+        AssignEarlierRows();
+        network::AssignNodeRows(doc, works.table, nodes);
+      }
+      state_->earlier_rows_due = false;
+    }
   }
+  if (state_->earlier_rows_due) AssignEarlierRows();
   // The nodes take their x, row ranges and rows before the works compute their rectangles.
   if (rows || state_->timeScaled) nodes.Put(doc, rows, nodeRows);
   // The works take their results and compute their rectangles.
@@ -690,7 +769,8 @@ void RelayoutRun::Finish() {
     for (size_t i = 1; i < doc.task_types.size(); ++i)
       if (doc.task_types[i]) doc.task_types[i]->CalcRect();
   }
-  network::AssignEndNodeRows(doc, works.table, nodes);
+  // The node-row pass ends with the end node rows, which a second time gives alike.
+  if (!nodeRows) network::AssignEndNodeRows(doc, works.table, nodes);
   for (const size_t k : {size_t{1}, doc.dots.size() - 1}) doc.dots[k]->row = nodes.row[k];
 }
 
@@ -820,10 +900,10 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
     const int endX = nodeData.x[end];
     const int startTime = table.start_time[i];
     const int stopTime = table.stop_time[i];
-    const int finish = doc.TimeToX(stopTime, true);
+    // A work that starts (ends) at its node's time starts (ends) at the node.
     works.SetRec(static_cast<int>(i),
                  startTime == time[start] ? startX : std::max(doc.TimeToX(startTime, true), startX),
-                 endX < finish || stopTime == time[end] ? endX : finish);
+                 stopTime == time[end] ? endX : std::min(endX, doc.TimeToX(stopTime, true)));
   }
   // 6. Milestones with the spaced node x.
   for (size_t m = 0; m < works.milestones.size(); ++m) PlaceMilestone(doc, works, nodeData.x, m);
@@ -854,11 +934,8 @@ void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, const std::vector<int
     }
     if (!works.table.present[i]) continue;
     CPertJob* work = doc.tasks[i];
-    // Most values are those the work holds from the last relayout: writing only the changed ones
-    // leaves the memory of most works clean.
-    auto put = [](auto& field, auto value) {
-      if (field != value) field = value;
-    };
+    // Most values are those the work holds from the last relayout.
+    const auto put = [](auto& field, auto value) { network::PutIfChanged(field, value); };
     if (works.visible[i] >= 0)
       put(work->is_visible, static_cast<std::uint8_t>(works.visible[i] && !isHidden(work) ? 1 : 0));
     if (works.has_rec[i]) {
@@ -1050,8 +1127,8 @@ namespace {
 void ComputeMargins(CPertDoc& doc, LayoutWorks& works, const std::vector<int>& nodeX) {
   const CPertProp& prop = *doc.pert_prop;
   SIZE caption;
-  if (!TextMeasure::Current().Measure(prop.table_logfont, QString::fromUtf8("工程标尺"), caption))
-    return;
+  // The caption is measured once per measurer generation, as the texts of the works are.
+  if (!TextMeasure::Measure(prop.table_logfont, QString::fromUtf8("工程标尺"), caption)) return;
   doc.start_width = Sat(static_cast<std::int64_t>(caption.cx) + 20);
   doc.stop_width = 0;
 

@@ -10,8 +10,10 @@
 // as a whole relayout, the row change and a second whole relayout end. Of what a first Finish
 // writes, the second one writes everything again for the same works (the x and visibility of
 // the works, the margins; the rectangles are computed from the nodes), except the node rows: a
-// node keeps its row when no work offers a nearer one. So ReadRows assigns the node rows of the
-// first positions before it reads the rows. The rows reach the x only through which row ranges
+// node keeps its row when no work offers one. Those of the first positions are assigned only
+// when the node rows of Finish do not follow from the works alone (a node keeps its row where no
+// work at it offers one, and the end node rows start from the first and the last node's), which
+// the pass tells; ReadRows keeps what they need. The rows reach the x only through which row ranges
 // of two nodes meet: the second Positions takes the row ranges again and keeps the x of the first
 // when every two ranges still meet as they did (an opened row mostly moves whole rows apart).
 #pragma once
@@ -36,8 +38,8 @@ class RelayoutRun {
   RelayoutRun& operator=(const RelayoutRun&) = delete;
 
   void Positions();
-  // Assigns the node rows of the positions taken, then takes the rows of the works again after
-  // they changed.
+  // Takes the rows of the works again after they changed (keeping what the node rows of the
+  // positions taken need).
   void ReadRows();
   // CPertDoc::InsertRowAt and ReadRows in one: the node rows as ReadRows assigns them, then the
   // row opened on the works and on the run's table at once (the table's rows are the works' own
@@ -51,11 +53,17 @@ class RelayoutRun {
   const std::vector<int>& NodeX() const;
   // How often Positions took the x (a second Positions that keeps them does not count).
   int XTakings() const;
+  // How often Finish assigned the node rows of the first positions before its own.
+  int EarlierRowPasses() const;
 
  private:
   void AssignRowsOfPositions();
+  void AssignEarlierRows();
 
   struct State;
+  // The arrays of the last run on this thread, lent to the next one: the relayout after every
+  // edit of a large plan then neither allocates them nor meets fresh pages.
+  static std::unique_ptr<State>& Spare();
   CPertDoc& doc_;
   std::unique_ptr<State> state_;
 };

@@ -66,8 +66,9 @@ void RenumberWorks(CPertDoc& doc, F start, G end) {
     network::PrefetchAhead(doc.tasks, i, [](const CPertJob* w) { return &w->pert_predot; });
     CPertJob* work = doc.tasks[i];
     if (!work) continue;
-    work->pert_predot = start(work->pert_predot);
-    work->pert_postdot = end(work->pert_postdot);
+    // Only the works whose numbers change are written.
+    network::PutIfChanged(work->pert_predot, start(work->pert_predot));
+    network::PutIfChanged(work->pert_postdot, end(work->pert_postdot));
   }
 }
 
@@ -256,11 +257,20 @@ void InsertRowAt(CPertDoc& doc, int index, int lower, std::vector<int>* rows) {
     w->pert_row = to;
     if (i < tableSize) (*rows)[i] = to;
   };
-  for (size_t i = 1; i < doc.tasks.size(); ++i) {
-    PrefetchAhead(doc.tasks, i, [](const CPertJob* w) { return &w->pert_row; });
-    CPertJob* other = doc.tasks[i];
-    if (other && other != work && moves(other->pert_row))
-      move(i, other, Sat(std::int64_t{other->pert_row} + 1));
+  if (tableSize == doc.tasks.size()) {
+    // The table holds every work's row: only the works that move are visited.
+    for (size_t i = 1; i < tableSize; ++i) {
+      CPertJob* other = doc.tasks[i];
+      if (other && other != work && moves((*rows)[i]))
+        move(i, other, Sat(std::int64_t{(*rows)[i]} + 1));
+    }
+  } else {
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
+      PrefetchAhead(doc.tasks, i, [](const CPertJob* w) { return &w->pert_row; });
+      CPertJob* other = doc.tasks[i];
+      if (other && other != work && moves(other->pert_row))
+        move(i, other, Sat(std::int64_t{other->pert_row} + 1));
+    }
   }
   if (lower == 1) move(static_cast<size_t>(index), work, Sat(std::int64_t{row} + 1));
 }

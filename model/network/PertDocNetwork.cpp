@@ -830,17 +830,19 @@ void NodeRowTable::PutRows(CPertDoc& doc) const {
 }
 
 void NodeRowTable::PutRowsInto(CPertDot& d, size_t k) const {
-  d.row = row[k];
-  d.out_degree = out_degree[k];
-  d.in_degree = in_degree[k];
-  d.in_row_max = in_row_max[k];
-  d.in_row_min = in_row_min[k];
-  d.out_row_max = out_row_max[k];
-  d.out_row_min = out_row_min[k];
-  d.in_critical_row_max = in_critical_row_max[k];
-  d.in_critical_row_min = in_critical_row_min[k];
-  d.out_critical_row_max = out_critical_row_max[k];
-  d.out_critical_row_min = out_critical_row_min[k];
+  // Most nodes keep what they had.
+  const auto put = [](int& field, int value) { PutIfChanged(field, value); };
+  put(d.row, row[k]);
+  put(d.out_degree, out_degree[k]);
+  put(d.in_degree, in_degree[k]);
+  put(d.in_row_max, in_row_max[k]);
+  put(d.in_row_min, in_row_min[k]);
+  put(d.out_row_max, out_row_max[k]);
+  put(d.out_row_min, out_row_min[k]);
+  put(d.in_critical_row_max, in_critical_row_max[k]);
+  put(d.in_critical_row_min, in_critical_row_min[k]);
+  put(d.out_critical_row_max, out_critical_row_max[k]);
+  put(d.out_critical_row_min, out_critical_row_min[k]);
 }
 
 namespace {
@@ -881,7 +883,22 @@ void EndNodeRowsOf(CPertDoc& doc, const WorkTable& works, int lastNumber, int fi
 
 }  // namespace
 
-void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, bool sides) {
+namespace {
+
+// Whether a work of the table starts or ends at node k.
+bool RefersToNode(const WorkTable& works, int k) {
+  for (int i = 1; i < works.size(); ++i)
+    if (works.present[static_cast<size_t>(i)] &&
+        (works.from[static_cast<size_t>(i)] == k || works.to[static_cast<size_t>(i)] == k))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, bool sides,
+                    bool* fromWorksAlone) {
+  if (fromWorksAlone) *fromWorksAlone = true;
   const int nodeCount = Count(doc.dots);
   if (nodeCount < 2) return;
   const size_t n = static_cast<size_t>(nodeCount);
@@ -911,41 +928,78 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
   const NodeWorkLists& incoming = nodes.incoming;
   const NodeWorkLists& outgoing = nodes.outgoing;
 
+  // Nodes whose row this pass sets whatever it was: by a milestone or by a work offering it.
+  std::vector<char> set;
+  if (fromWorksAlone) set.assign(n, 0);
+
   // 2. A milestone holds both its nodes on its row.
   for (int i = 1; i < count; ++i) {
     if (!works.present[static_cast<size_t>(i)] || !isMilestone(i)) continue;
     const int milestoneRow = works.row[static_cast<size_t>(i)];
-    if (IsNodeNumber(doc, works.from[static_cast<size_t>(i)]))
-      row[static_cast<size_t>(works.from[static_cast<size_t>(i)])] = milestoneRow;
-    if (IsNodeNumber(doc, works.to[static_cast<size_t>(i)]))
-      row[static_cast<size_t>(works.to[static_cast<size_t>(i)])] = milestoneRow;
+    for (const int k : {works.from[static_cast<size_t>(i)], works.to[static_cast<size_t>(i)]}) {
+      if (!IsNodeNumber(doc, k)) continue;
+      row[static_cast<size_t>(k)] = milestoneRow;
+      if (fromWorksAlone) set[static_cast<size_t>(k)] = 1;
+    }
   }
 
   // 3. Each node takes the row nearest to the middle of its row range, preferring a row on
-  // which a work runs straight through the node.
+  // which a work runs straight through the node. The row, kind and group of each work at a node
+  // are gathered in the order of the lists first, so that the nodes read them one after another.
+  struct Offer {
+    int row;
+    bool milestone;
+    const CPertGroup* group;
+  };
+  auto gather = [&works, &isMilestone](const NodeWorkLists& lists) {
+    std::vector<Offer> offers(lists.items.size());
+    for (size_t j = 0; j < offers.size(); ++j) {
+      const int i = lists.items[j];
+      offers[j] = {works.row[static_cast<size_t>(i)], isMilestone(i),
+                   works.group[static_cast<size_t>(i)]};
+    }
+    return offers;
+  };
+  const std::vector<Offer> inOffers = gather(incoming);
+  const std::vector<Offer> outOffers = gather(outgoing);
   for (int k = 1; k < nodeCount; ++k) {
     const size_t node = static_cast<size_t>(k);
     int& nodeRow = row[node];
     RowChoice choice{std::int64_t{nodes.row_min[node]} + nodes.row_max[node],
                      2 * std::int64_t{doc.max_layer} + 2};
+    const Offer* inBegin = inOffers.data() + incoming.offset[node];
+    const Offer* inEnd = inOffers.data() + incoming.offset[node + 1];
+    const Offer* outBegin = outOffers.data() + outgoing.offset[node];
+    const Offer* outEnd = outOffers.data() + outgoing.offset[node + 1];
     bool taken = false;
-    for (const int* in = incoming.begin(k); in != incoming.end(k); ++in) {
-      if (isMilestone(*in)) continue;
-      const int inRow = works.row[static_cast<size_t>(*in)];
-      const CPertGroup* inGroup = works.group[static_cast<size_t>(*in)];
-      for (const int* out = outgoing.begin(k); out != outgoing.end(k); ++out) {
-        if (works.row[static_cast<size_t>(*out)] != inRow) continue;
-        if (choice.Offer(inRow, nodeRow)) taken = true;
-        const CPertGroup* outGroup = works.group[static_cast<size_t>(*out)];
-        if (outGroup && outGroup == inGroup) break;
+    for (const Offer* in = inBegin; in != inEnd; ++in) {
+      if (in->milestone) continue;
+      for (const Offer* out = outBegin; out != outEnd; ++out) {
+        if (out->row != in->row) continue;
+        if (choice.Offer(in->row, nodeRow)) taken = true;
+        if (out->group && out->group == in->group) break;
       }
-      if (inGroup && taken) break;
+      if (in->group && taken) break;
     }
     if (taken) continue;
-    for (const int* in = incoming.begin(k); in != incoming.end(k); ++in)
-      if (!isMilestone(*in)) choice.Offer(works.row[static_cast<size_t>(*in)], nodeRow);
-    for (const int* out = outgoing.begin(k); out != outgoing.end(k); ++out)
-      if (!isMilestone(*out)) choice.Offer(works.row[static_cast<size_t>(*out)], nodeRow);
+    // Else every work at the node offers its row.
+    bool offered = false;
+    for (const Offer* in = inBegin; in != inEnd; ++in) {
+      if (in->milestone) continue;
+      offered = true;
+      if (choice.Offer(in->row, nodeRow)) taken = true;
+    }
+    for (const Offer* out = outBegin; out != outEnd; ++out) {
+      if (out->milestone) continue;
+      offered = true;
+      if (choice.Offer(out->row, nodeRow)) taken = true;
+    }
+    // A node that keeps the row it held. The end node rows start from that of the first and the
+    // last node when a work starts or ends there; offers that none took mean row ranges that do
+    // not hold the rows (damaged rows).
+    if (fromWorksAlone && !taken && !set[node] &&
+        (offered || ((k == 1 || k == nodeCount - 1) && RefersToNode(works, k))))
+      *fromWorksAlone = false;
   }
 
   // 4. The first and the last node.

@@ -66,6 +66,13 @@ inline void PrefetchAhead(const List& works, size_t i, Field field) {
   if (at < works.size() && works[at]) __builtin_prefetch(field(works[at]));
 }
 
+// Writes a value into a field of a work or node only when it differs: a sweep that puts back
+// mostly unchanged values leaves the memory of most objects clean.
+template <typename Field, typename Value>
+inline void PutIfChanged(Field& field, Value value) {
+  if (field != value) field = static_cast<Field>(value);
+}
+
 // Asks for the whole of a node.
 inline void PrefetchNode(const CPertDot* dot) {
   const char* bytes = reinterpret_cast<const char*>(dot);
@@ -109,7 +116,12 @@ struct NodeRowTable {
 // The passes of CPertDoc::AssignNodeRows and CPertDoc::AssignEndNodeRows over a table of the
 // works and the node arrays, both true of the document. Without `sides` AssignNodeRows gives the
 // node rows only, not the degrees and the rows of the works on each side of a node.
-void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, bool sides = true);
+// `fromWorksAlone`, when given, tells whether the node rows it gave follow from the works alone:
+// every node either took a row from a milestone or from a work at it, or has no work offering a
+// row and is neither the first nor the last node (those keep their rows, which the end node rows
+// then start from). Otherwise some node kept the row it held before the pass.
+void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, bool sides = true,
+                    bool* fromWorksAlone = nullptr);
 void AssignEndNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes);
 
 // CPertDoc::RowConflict with the rows, nodes and presence of the works taken from the table and
@@ -118,7 +130,9 @@ int RowConflict(const CPertDoc& doc, const WorkTable& works, const std::vector<i
                 int index);
 
 // CPertDoc::InsertRowAt: opens a row at work `index` (below it with `lower` 1); each work whose
-// row moves takes its new row in `rows` too (indexed like the works) when that is given.
+// row moves takes its new row in `rows` too (indexed like the works) when that is given. Rows
+// given for every entry of the works list must be the works' own rows: the works are then told
+// apart by them, and only those that move are visited.
 void InsertRowAt(CPertDoc& doc, int index, int lower, std::vector<int>* rows = nullptr);
 
 }  // namespace network

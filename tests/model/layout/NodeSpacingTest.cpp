@@ -70,6 +70,8 @@ Problem RandomProblem(std::mt19937& rng, int round) {
   const int values = std::max(1, nodes / spread);
   p.x.resize(static_cast<size_t>(nodes));
   for (auto& v : p.x) v = static_cast<std::int64_t>(rng() % static_cast<unsigned>(values)) * 7;
+  // Nodes numbered by time, as the schedule numbers them: x grows with the number.
+  if (round % 5 == 1) std::sort(p.x.begin(), p.x.end());
   p.width.resize(kDays);
   for (auto& w : p.width) {
     const unsigned pick = rng() % 10;

@@ -29,6 +29,14 @@ struct Twins {
   }
 };
 
+// How often a run's finish gave its node rows from the works alone, and how often it assigned
+// the node rows of its first positions before.
+struct NodeRowRoads {
+  int alone = 0;
+  int earlier = 0;
+};
+NodeRowRoads roads;
+
 // Twin a: positions, `changeRun` between the steps, positions again and the finish. Twin b: a
 // whole relayout, `change` and another whole relayout. Both must end alike; answers whether the
 // run kept the x of its first positions.
@@ -39,6 +47,7 @@ bool RowsChangedBetweenTheSteps(Twins& t, RunChange changeRun, Change change) {
   changeRun(run);
   run.Positions();
   run.Finish();
+  (run.EarlierRowPasses() ? roads.earlier : roads.alone) += 1;
   t.b.Relayout();
   change(t.b);
   t.b.Relayout();
@@ -67,6 +76,7 @@ void CheckRowChanges(unsigned seeds, int leastKept, int leastRetaken, Case oneCa
   TextMeasure::Scoped scoped(&measurer);
   int kept = 0;
   int retaken = 0;
+  roads = {};
   for (unsigned seed = 0; seed < seeds; ++seed) {
     Twins t(seed, 3 + static_cast<int>(seed % 14));
     if (t.a.tasks.size() < 2) continue;
@@ -75,6 +85,8 @@ void CheckRowChanges(unsigned seeds, int leastKept, int leastRetaken, Case oneCa
   }
   EXPECT_GT(kept, leastKept);
   EXPECT_GT(retaken, leastRetaken);
+  // The finish gives the node rows from the works alone in these plans.
+  EXPECT_GT(roads.alone, static_cast<int>(seeds) / 2);
 }
 
 // A row opened after the positions, the rows read again and the positions taken again end as a
@@ -135,42 +147,91 @@ TEST(RelayoutRun, AnyRowChangeBetweenTheStepsEndsAsTwoRelayouts) {
   });
 }
 
-// In the single-code form the end node rows keep a row that no critical work offers any more:
-// the first node keeps the row it took from the first positions when the row of its only
-// critical work moves too far.
-TEST(RelayoutRun, NodeRowsOfTheFirstPositionsStayAsAfterAWholeRelayout) {
-  auto build = [](CPertDoc& doc) {
-    const testsupport::PlanBuilder plan(doc);
-    plan.Add(1, 2, 3 * kDay, 0, 3);  // critical
-    plan.Add(2, 3, 1 * kDay, 0, 3);
-    plan.Add(1, 3, 1 * kDay, 0, 1);  // with float
-    doc.pert_prop->pert_mode = 4;
-    doc.ComputeSchedule();
-    doc.Relayout();
-    doc.tasks[1]->pert_row = 4;
-  };
+// What the first node's row was in an edit that opened a row between the steps.
+struct FirstNodeRows {
+  int built = 0;    // before the relayouts
+  int between = 0;  // after the whole relayout before the row opened
+  int after = 0;    // at the end
+  int earlier_passes = 0;
+};
+
+// Plans a and b built alike by `build`. Plan a takes the positions, the row opened at work
+// `index` (by the run, or on the works and read again), the positions again and the finish;
+// plan b a whole relayout, the row opened and another whole relayout. Both must end alike.
+template <class Build>
+FirstNodeRows OpenRowBetweenTheSteps(Build build, int index, int lower, bool byRun) {
   FixedTextMeasurer measurer(6, 12);
   TextMeasure::Scoped scoped(&measurer);
   CPertDoc a;
   CPertDoc b;
   build(a);
   build(b);
-  ASSERT_EQ(a.dots[1]->row, 3);
-
+  FirstNodeRows rows;
+  rows.built = a.dots[1]->row;
   layout::RelayoutRun run(a);
   run.Positions();
-  a.InsertRowAt(1, 1);
-  run.ReadRows();
+  if (byRun) {
+    run.OpenRowAt(index, lower);
+  } else {
+    a.InsertRowAt(index, lower);
+    run.ReadRows();
+  }
   run.Positions();
   run.Finish();
-
+  rows.earlier_passes = run.EarlierRowPasses();
   b.Relayout();
-  EXPECT_EQ(b.dots[1]->row, 4);
-  b.InsertRowAt(1, 1);
+  rows.between = b.dots[1]->row;
+  b.InsertRowAt(index, lower);
   b.Relayout();
-  EXPECT_EQ(b.tasks[1]->pert_row, 5);
-  EXPECT_EQ(b.dots[1]->row, 4);
+  rows.after = b.dots[1]->row;
   EXPECT_EQ(FirstDifference(Snapshot(a), Snapshot(b)), "");
+  return rows;
+}
+
+// In the single-code form the end node rows keep a row that no critical work offers any more:
+// the first node keeps the row it took from the first positions when the row of its only
+// critical work moves too far.
+TEST(RelayoutRun, NodeRowsOfTheFirstPositionsStayAsAfterAWholeRelayout) {
+  const FirstNodeRows rows = OpenRowBetweenTheSteps(
+      [](CPertDoc& doc) {
+        const testsupport::PlanBuilder plan(doc);
+        plan.Add(1, 2, 3 * kDay, 0, 3);  // critical
+        plan.Add(2, 3, 1 * kDay, 0, 3);
+        plan.Add(1, 3, 1 * kDay, 0, 1);  // with float
+        doc.pert_prop->pert_mode = 4;
+        doc.ComputeSchedule();
+        doc.Relayout();
+        doc.tasks[1]->pert_row = 4;  // moves to 5 with the row opened below it
+      },
+      1, 1, false);
+  EXPECT_EQ(rows.built, 3);
+  EXPECT_EQ(rows.between, 4);
+  EXPECT_EQ(rows.after, 4);
+}
+
+// No work in the node lists offers the first node a row: one ends there and the critical work
+// leaving it ends at a node missing from the list. The end node rows then start from the row the
+// first positions gave the first node: that critical work's row, which lies near enough to the
+// first node's row range before the row opens and too far after, so a whole relayout keeps it.
+// The finish assigns the node rows of the first positions before its own.
+TEST(RelayoutRun, NodeRowsOfTheFirstPositionsWhereNoWorkOffersARow) {
+  const FirstNodeRows rows = OpenRowBetweenTheSteps(
+      [](CPertDoc& doc) {
+        const testsupport::PlanBuilder plan(doc);
+        plan.Add(1, 4, 2 * kDay, 0, 3);
+        plan.Add(2, 3, 3 * kDay, 0, 3);
+        plan.Add(3, 1, 1 * kDay, 0, 1);
+        doc.ComputeSchedule();
+        doc.tasks[1]->is_keywork = 1;
+        doc.tasks[1]->pert_postdot = 50;
+        doc.Relayout();
+        doc.tasks[1]->pert_row = 5;  // moves to 6 with the row opened at work 2
+      },
+      2, 0, true);
+  EXPECT_EQ(rows.earlier_passes, 1);
+  EXPECT_NE(rows.built, 5);
+  EXPECT_EQ(rows.between, 5);
+  EXPECT_EQ(rows.after, 5);
 }
 
 // The row conflicts read from the run's table are those read from the works.

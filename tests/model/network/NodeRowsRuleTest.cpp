@@ -1,0 +1,135 @@
+// The node rows of the row pass against the rule as it reads, node by node over the work
+// objects, on random plans with random row ranges and rows held before.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "common/LayoutSnapshot.h"
+#include "model/elements/Kinds.h"
+#include "model/network/WorkTable.h"
+
+namespace {
+
+bool IsMilestone(const CPertJob* work) { return KindOf(work->job_type) == WorkKind::kMilestone; }
+
+// The works at node k in list order: ending there (`incoming`, nodes 2..n-1) or starting there
+// (nodes 1..n-2), whose other node is one of the list.
+std::vector<const CPertJob*> WorksAt(const CPertDoc& doc, int k, bool incoming) {
+  const int n = static_cast<int>(doc.dots.size());
+  std::vector<const CPertJob*> at;
+  if (incoming ? k < 2 || k > n - 1 : k < 1 || k > n - 2) return at;
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    const CPertJob* w = doc.tasks[i];
+    const int here = incoming ? w->pert_postdot : w->pert_predot;
+    const int other = incoming ? w->pert_predot : w->pert_postdot;
+    if (here == k && other >= 0 && other < n) at.push_back(w);
+  }
+  return at;
+}
+
+// Steps 2 and 3 of the rule: milestones hold their nodes on their rows; each node takes the
+// row nearest to the middle of its range, a row a work runs straight through first.
+std::vector<int> LiteralNodeRows(const CPertDoc& doc) {
+  const int n = static_cast<int>(doc.dots.size());
+  std::vector<int> rows(static_cast<size_t>(n));
+  for (int k = 0; k < n; ++k) rows[static_cast<size_t>(k)] = doc.dots[static_cast<size_t>(k)]->row;
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    const CPertJob* w = doc.tasks[i];
+    if (!IsMilestone(w)) continue;
+    for (const int k : {w->pert_predot, w->pert_postdot})
+      if (k >= 0 && k < n) rows[static_cast<size_t>(k)] = w->pert_row;
+  }
+  for (int k = 1; k < n; ++k) {
+    const CPertDot* node = doc.dots[static_cast<size_t>(k)];
+    int& row = rows[static_cast<size_t>(k)];
+    const std::int64_t target = std::int64_t{node->row_min} + node->row_max;
+    std::int64_t best = 2 * std::int64_t{doc.max_layer} + 2;
+    bool taken = false;
+    auto offer = [&](int r) {
+      const std::int64_t d = 2 * std::int64_t{r} - target;
+      if ((d < 0 ? -d : d) >= best) return false;
+      best = d < 0 ? -d : d;
+      row = r;
+      return true;
+    };
+    const std::vector<const CPertJob*> in = WorksAt(doc, k, true);
+    const std::vector<const CPertJob*> out = WorksAt(doc, k, false);
+    for (const CPertJob* a : in) {
+      if (IsMilestone(a)) continue;
+      for (const CPertJob* b : out) {
+        if (b->pert_row != a->pert_row) continue;
+        if (offer(a->pert_row)) taken = true;
+        if (b->group && b->group == a->group) break;
+      }
+      if (a->group && taken) break;
+    }
+    if (taken) continue;
+    for (const CPertJob* a : in)
+      if (!IsMilestone(a)) offer(a->pert_row);
+    for (const CPertJob* b : out)
+      if (!IsMilestone(b)) offer(b->pert_row);
+  }
+  return rows;
+}
+
+// Random row ranges (mostly holding the rows of the works at each node, at times not), rows held
+// before and a row count.
+void RandomRows(CPertDoc& doc, std::mt19937& rng) {
+  const int n = static_cast<int>(doc.dots.size());
+  doc.max_layer = 1 + static_cast<int>(rng() % 12);
+  for (int k = 1; k < n; ++k) {
+    CPertDot* node = doc.dots[static_cast<size_t>(k)];
+    node->row = static_cast<int>(rng() % 15) - 2;
+    node->row_min = static_cast<int>(rng() % 8) - 1;
+    node->row_max = node->row_min + static_cast<int>(rng() % 30);
+  }
+}
+
+TEST(NodeRowsRule, RowPassGivesTheLiteralNodeRowsOnRandomPlans) {
+  std::mt19937 rng(41);
+  int notAlone = 0;
+  int differs = 0;
+  for (unsigned seed = 0; seed < 400; ++seed) {
+    CPertDoc doc;
+    layouttest::RandomPlan(doc, rng, 2 + static_cast<int>(seed % 10));
+    if (doc.dots.size() < 3) continue;
+    RandomRows(doc, rng);
+    std::vector<int> expected = LiteralNodeRows(doc);
+    // The pass ends with the end node rows; the rule's rows above are those before them.
+    network::WorkTable table(doc);
+    network::NodeRowTable nodes;
+    nodes.Read(doc);
+    nodes.row = expected;
+    network::AssignEndNodeRows(doc, table, nodes);
+    expected = nodes.row;
+
+    network::NodeRowTable again;
+    again.Read(doc);
+    bool fromWorksAlone = true;
+    network::AssignNodeRows(doc, table, again, true, &fromWorksAlone);
+    ASSERT_EQ(again.row, expected) << "seed " << seed;
+    // Node rows that follow from the works alone are those the pass gives after an earlier pass
+    // on other work rows, as a relayout before a row change leaves them.
+    network::WorkTable before = table;
+    for (size_t i = 1; i < before.row.size(); ++i)
+      if (rng() % 2) before.row[i] = 1 + static_cast<int>(rng() % 12);
+    network::NodeRowTable other;
+    other.Read(doc);
+    network::AssignNodeRows(doc, before, other, false);
+    network::AssignEndNodeRows(doc, before, other);
+    network::AssignNodeRows(doc, table, other, true);
+    if (fromWorksAlone)
+      ASSERT_EQ(other.row, again.row) << "seed " << seed;
+    else
+      ++notAlone;
+    differs += other.row != again.row;
+  }
+  // Ranges that do not hold the rows leave some nodes with their rows now and then, and the
+  // earlier pass then shows.
+  EXPECT_GT(notAlone, 10);
+  EXPECT_GT(differs, 5);
+}
+
+}  // namespace

@@ -64,12 +64,6 @@ std::uint32_t JsonGetUint32(const JsonValue& object, const char* name) {
   return static_cast<std::uint32_t>(JsonGetInt32(object, name));
 }
 
-double JsonFiniteReal(const JsonValue* member) {
-  if (!member || !member->IsNumber()) return 0;
-  const double real = member->GetDouble();
-  return std::isfinite(real) ? real : 0;
-}
-
 double JsonGetDouble(const JsonValue& object, const char* name) {
   return JsonFiniteReal(JsonFindMember(object, name));
 }

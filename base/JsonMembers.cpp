@@ -56,8 +56,7 @@ const JsonValue* JsonMembers::FindTaken(JsonKey key) const {
 
 const JsonValue* JsonMembers::FindOutOfOrder(JsonKey key) const {
   if (in_order_) {
-    const std::uint64_t bit = std::uint64_t{1} << (key.hash() & 63);
-    if ((taken_ & bit) != 0) {
+    if (MayBeTaken(key)) {
       if (const JsonValue* found = FindTaken(key)) return found;
     }
     if (next_ < count_ && NameIs(members_[next_], key)) return TakeNext(key);

@@ -131,13 +131,20 @@ class JsonMembers {
   // would run too long.
   bool Insert(std::uint32_t i) const;
   void BuildIndex() const;
+  // The bit of a name among the kTakenWords words of `taken_`. A resource line asks for some
+  // twenty names in order: over one word, most lines would see a few names falsely taken and
+  // search the members found before; over four words that is rare.
+  static constexpr std::uint32_t kTakenWords = 4;
+  static std::uint32_t TakenWord(JsonKey key) { return (key.hash() >> 6) & (kTakenWords - 1); }
+  static std::uint64_t TakenBit(JsonKey key) { return std::uint64_t{1} << (key.hash() & 63); }
+  bool MayBeTaken(JsonKey key) const { return (taken_[TakenWord(key)] & TakenBit(key)) != 0; }
   // A name whose bit is taken may be one found in order already: its first member is then among
   // those, and a later member of that name next in order is passed over. The members found in
   // order are no more than the names asked for, so the search stays short on any input.
   const JsonValue* FindTaken(JsonKey key) const;
   // The member next in order, found under `key`.
   const JsonValue* TakeNext(JsonKey key) const {
-    taken_ |= std::uint64_t{1} << (key.hash() & 63);
+    taken_[TakenWord(key)] |= TakenBit(key);
     if (next_ < kKeptHashes) taken_hashes_[next_] = key.hash();
     return &members_[next_++].value;
   }
@@ -151,7 +158,7 @@ class JsonMembers {
   // set bits of `taken_`. A name whose bit is clear is none of theirs, so the next member, when
   // it has that name, is its first. Once `in_order_` is false the index answers.
   mutable std::uint32_t next_ = 0;
-  mutable std::uint64_t taken_ = 0;
+  mutable std::uint64_t taken_[kTakenWords] = {};
   mutable bool in_order_ = true;
   // The hash of the name of each of the first members found in order (kKeptHashes of them): a
   // name whose bit is taken is compared only with the members of its own hash.
@@ -165,9 +172,7 @@ class JsonMembers {
 
 // The member next in order, found inline; everything else out of line.
 inline const JsonValue* JsonMembers::Find(JsonKey key) const {
-  if (in_order_) {
-    const std::uint64_t bit = std::uint64_t{1} << (key.hash() & 63);
-    if ((taken_ & bit) == 0 && next_ < count_ && NameIs(members_[next_], key)) return TakeNext(key);
-  }
+  if (in_order_ && !MayBeTaken(key) && next_ < count_ && NameIs(members_[next_], key))
+    return TakeNext(key);
   return FindOutOfOrder(key);
 }

@@ -2,6 +2,7 @@
 // is missing, of another type or out of range must read as a plain value, never abort.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "base/Json.h"
@@ -35,8 +36,13 @@ inline std::int32_t JsonGetInt32(const JsonMembers& members, JsonKey name) {
 inline std::uint32_t JsonGetUint32(const JsonMembers& members, JsonKey name) {
   return static_cast<std::uint32_t>(JsonGetInt32(members, name));
 }
-// The real value of a number; 0 for anything else and for values that are not finite.
-double JsonFiniteReal(const JsonValue* member);
+// The real value of a number; 0 for anything else and for values that are not finite. Inline:
+// a resource line reads a dozen reals.
+inline double JsonFiniteReal(const JsonValue* member) {
+  if (!member || !member->IsNumber()) return 0;
+  const double real = member->GetDouble();
+  return std::isfinite(real) ? real : 0;
+}
 inline double JsonGetDouble(const JsonMembers& members, JsonKey name) {
   return JsonFiniteReal(members.Find(name));
 }

@@ -506,6 +506,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
                                                   : std::numeric_limits<std::int64_t>::max();
       gcstop_time = stop;
     }
+    tasks.reserve(tasks.size() + rows->Size());
     for (const JsonValue& value : rows->GetArray()) {
       if (!value.IsObject()) continue;
       const WorkJsonMembers entry(value, WorkJsonKeys());

@@ -146,6 +146,22 @@ TEST(JsonMembers, ReadersAskingInWrittenOrderFindTheFirstMemberOfEachName) {
   }
 }
 
+// Forty names, then the same forty again, asked for in the written order: every second one is a
+// repeat and must still find the first, with the names found in order spread over every word of
+// the taken bits.
+TEST(JsonMembers, RepeatedNamesAskedInWrittenOrderFindTheFirstAmongMany) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) names.push_back("member_" + std::to_string(i));
+  const std::vector<std::string> once = names;
+  names.insert(names.end(), once.begin(), once.end());
+  const JsonDocument object = ObjectOf(names);
+  const JsonMembers members(object);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(FoundPlace(members, name), FirstPlace(names, name));
+  }
+}
+
 // Names are compared word by word: a difference in any byte of a name of any length counts.
 TEST(JsonMembers, SameBytesSeesADifferenceAtEveryPlaceOfEveryLength) {
   const std::string text = "abcdefghijklmnopqrstuvwxyz";

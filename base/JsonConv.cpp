@@ -111,7 +111,7 @@ JsonTextSharing* JsonTextSharing::Current() { return g_sharing; }
 QString JsonTextSharing::Text(const char* bytes, std::size_t length) {
   if (length > kLongest) return TextOfBytes(bytes, length);
   Entry& entry = entries_[JsonKey::Hash(bytes, length) % kEntries];
-  if (!entry.used || entry.length != length || std::memcmp(entry.bytes, bytes, length) != 0) {
+  if (!entry.used || entry.length != length || !JsonSameBytes(entry.bytes, bytes, length)) {
     entry.length = static_cast<std::uint32_t>(length);
     std::memcpy(entry.bytes, bytes, length);
     entry.text = TextOfBytes(bytes, length);

@@ -105,6 +105,16 @@ struct NodeRowTable {
   NodeWorkLists incoming;
   NodeWorkLists outgoing;
   bool has_lists = false;
+  // The row, kind and group of each work of the lists, in their order: the offers the nodes
+  // read one after another. Filled by each AssignNodeRows; kept here so that a table that
+  // lives on from edit to edit fills the same memory again.
+  struct Offer {
+    int row;
+    bool milestone;
+    const CPertGroup* group;
+  };
+  std::vector<Offer> in_offers;
+  std::vector<Offer> out_offers;
 
   // The read fields and the rows, from the nodes.
   void Read(const CPertDoc& doc);

@@ -5,26 +5,30 @@
 
 namespace network {
 
-void WorkTable::Clear(size_t n) {
-  present.assign(n, 0);
-  from.assign(n, -1);
-  to.assign(n, -1);
-  row.assign(n, 0);
-  type.assign(n, 0);
-  keywork.assign(n, 0);
-  group.assign(n, nullptr);
-  start_time.assign(n, 0);
-  stop_time.assign(n, 0);
-  name_on_arrow.assign(n, 0);
+void WorkTable::Resize(size_t n) {
+  present.resize(n);
+  from.resize(n);
+  to.resize(n);
+  row.resize(n);
+  type.resize(n);
+  keywork.resize(n);
+  group.resize(n);
+  start_time.resize(n);
+  stop_time.resize(n);
+  name_on_arrow.resize(n);
 }
 
 void WorkTable::Gather(const CPertDoc& doc) {
   const size_t n = doc.tasks.size();
-  Clear(n);
+  Resize(n);
+  if (n > 0) SetAbsent(0);
   for (size_t i = 1; i < n; ++i) {
     if (i + kPrefetchAhead < n && doc.tasks[i + kPrefetchAhead])
       PrefetchTableFields(doc.tasks[i + kPrefetchAhead]);
-    if (const CPertJob* work = doc.tasks[i]) Take(i, *work);
+    if (const CPertJob* work = doc.tasks[i])
+      Take(i, *work);
+    else
+      SetAbsent(i);
   }
 }
 

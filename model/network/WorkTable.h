@@ -35,8 +35,22 @@ struct WorkTable {
   void Gather(const CPertDoc& doc);
   int size() const { return static_cast<int>(present.size()); }
 
-  // For a sweep of the caller's own: room for `n` entries, none present; then each work taken.
-  void Clear(size_t n);
+  // For a sweep of the caller's own: room for `n` entries (their values left as they were);
+  // then each entry either a work taken or marked absent. A table that is filled again for the
+  // next relayout so writes each entry once.
+  void Resize(size_t n);
+  void SetAbsent(size_t i) {
+    present[i] = 0;
+    from[i] = -1;
+    to[i] = -1;
+    row[i] = 0;
+    type[i] = 0;
+    keywork[i] = 0;
+    group[i] = nullptr;
+    start_time[i] = 0;
+    stop_time[i] = 0;
+    name_on_arrow[i] = 0;
+  }
   void Take(size_t i, const CPertJob& work) {
     present[i] = 1;
     from[i] = work.pert_predot;

@@ -949,7 +949,7 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
   // are gathered in the order of the lists first, so that the nodes read them one after another.
   using Offer = NodeRowTable::Offer;
   auto gather = [&works, &isMilestone](const NodeWorkLists& lists, std::vector<Offer>& offers) {
-    offers.resize(lists.items.size());
+    SizeForRefill(offers, lists.items.size());
     for (size_t j = 0; j < offers.size(); ++j) {
       const int i = lists.items[j];
       offers[j] = {works.row[static_cast<size_t>(i)], isMilestone(i),

@@ -6,16 +6,16 @@
 namespace network {
 
 void WorkTable::Resize(size_t n) {
-  present.resize(n);
-  from.resize(n);
-  to.resize(n);
-  row.resize(n);
-  type.resize(n);
-  keywork.resize(n);
-  group.resize(n);
-  start_time.resize(n);
-  stop_time.resize(n);
-  name_on_arrow.resize(n);
+  SizeForRefill(present, n);
+  SizeForRefill(from, n);
+  SizeForRefill(to, n);
+  SizeForRefill(row, n);
+  SizeForRefill(type, n);
+  SizeForRefill(keywork, n);
+  SizeForRefill(group, n);
+  SizeForRefill(start_time, n);
+  SizeForRefill(stop_time, n);
+  SizeForRefill(name_on_arrow, n);
 }
 
 void WorkTable::Gather(const CPertDoc& doc) {

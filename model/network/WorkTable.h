@@ -4,6 +4,7 @@
 // then work on these plain arrays.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "model/elements/PertDot.h"
@@ -64,6 +65,18 @@ struct WorkTable {
     name_on_arrow[i] = !work.ext_enable && !work.hide_name;
   }
 };
+
+// Sizes `values` to n entries for a fill that writes every entry: when the memory must grow the
+// old entries are not carried over, and it grows by half again at least, so that tables that
+// gain a work with each edit seldom grow.
+template <typename T>
+void SizeForRefill(std::vector<T>& values, size_t n) {
+  if (values.capacity() < n) {
+    values.clear();
+    values.reserve(std::max(n, values.capacity() + values.capacity() / 2));
+  }
+  values.resize(n);
+}
 
 // How far ahead of a sweep over the works or nodes their memory is asked for: the objects lie
 // apart on the heap, and a sweep that waits for each in turn spends its time waiting.

@@ -100,7 +100,8 @@ struct LayoutWorks {
   void Gather(CPertDoc& doc, bool measureNames) {
     const size_t n = doc.tasks.size();
     const int nodes = NodeCount(doc);
-    table.Clear(n);
+    table.Resize(n);
+    if (n > 0) table.SetAbsent(0);
     milestones.clear();
     named.clear();
     named_width.clear();
@@ -125,7 +126,10 @@ struct LayoutWorks {
         }
       }
       CPertJob* work = doc.tasks[i];
-      if (!work) continue;
+      if (!work) {
+        table.SetAbsent(i);
+        continue;
+      }
       table.Take(i, *work);
       if (work->group) grouped.push_back(static_cast<int>(i));
       if (!Listed(static_cast<int>(i))) continue;

@@ -908,18 +908,7 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
   };
   std::vector<int>& row = nodes.row;
 
-  // 1. Degrees and the works at each node.
-  if (sides) {
-    nodes.out_degree.assign(n, 0);
-    nodes.in_degree.assign(n, 0);
-    for (int i = 1; i < count; ++i) {
-      if (!works.present[static_cast<size_t>(i)]) continue;
-      const int from = works.from[static_cast<size_t>(i)];
-      const int to = works.to[static_cast<size_t>(i)];
-      if (IsNodeNumber(doc, from)) ++nodes.out_degree[static_cast<size_t>(from)];
-      if (IsNodeNumber(doc, to)) ++nodes.in_degree[static_cast<size_t>(to)];
-    }
-  }
+  // 1. The works at each node.
   if (!nodes.has_lists) {
     nodes.incoming.Build(works.to, works.from, nodeCount, 2, nodeCount - 1);
     nodes.outgoing.Build(works.from, works.to, nodeCount, 1, nodeCount - 2);
@@ -932,11 +921,23 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
   std::vector<char> set;
   if (fromWorksAlone) set.assign(n, 0);
 
-  // 2. A milestone holds both its nodes on its row.
+  // 2. In one sweep over the works: the degrees of the nodes, and a milestone holds both its
+  // nodes on its row.
+  if (sides) {
+    nodes.out_degree.assign(n, 0);
+    nodes.in_degree.assign(n, 0);
+  }
   for (int i = 1; i < count; ++i) {
-    if (!works.present[static_cast<size_t>(i)] || !isMilestone(i)) continue;
+    if (!works.present[static_cast<size_t>(i)]) continue;
+    const int from = works.from[static_cast<size_t>(i)];
+    const int to = works.to[static_cast<size_t>(i)];
+    if (sides) {
+      if (IsNodeNumber(doc, from)) ++nodes.out_degree[static_cast<size_t>(from)];
+      if (IsNodeNumber(doc, to)) ++nodes.in_degree[static_cast<size_t>(to)];
+    }
+    if (!isMilestone(i)) continue;
     const int milestoneRow = works.row[static_cast<size_t>(i)];
-    for (const int k : {works.from[static_cast<size_t>(i)], works.to[static_cast<size_t>(i)]}) {
+    for (const int k : {from, to}) {
       if (!IsNodeNumber(doc, k)) continue;
       row[static_cast<size_t>(k)] = milestoneRow;
       if (fromWorksAlone) set[static_cast<size_t>(k)] = 1;
@@ -946,22 +947,19 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
   // 3. Each node takes the row nearest to the middle of its row range, preferring a row on
   // which a work runs straight through the node. The row, kind and group of each work at a node
   // are gathered in the order of the lists first, so that the nodes read them one after another.
-  struct Offer {
-    int row;
-    bool milestone;
-    const CPertGroup* group;
-  };
-  auto gather = [&works, &isMilestone](const NodeWorkLists& lists) {
-    std::vector<Offer> offers(lists.items.size());
+  using Offer = NodeRowTable::Offer;
+  auto gather = [&works, &isMilestone](const NodeWorkLists& lists, std::vector<Offer>& offers) {
+    SizeForRefill(offers, lists.items.size());
     for (size_t j = 0; j < offers.size(); ++j) {
       const int i = lists.items[j];
       offers[j] = {works.row[static_cast<size_t>(i)], isMilestone(i),
                    works.group[static_cast<size_t>(i)]};
     }
-    return offers;
   };
-  const std::vector<Offer> inOffers = gather(incoming);
-  const std::vector<Offer> outOffers = gather(outgoing);
+  gather(incoming, nodes.in_offers);
+  gather(outgoing, nodes.out_offers);
+  const std::vector<Offer>& inOffers = nodes.in_offers;
+  const std::vector<Offer>& outOffers = nodes.out_offers;
   for (int k = 1; k < nodeCount; ++k) {
     const size_t node = static_cast<size_t>(k);
     int& nodeRow = row[node];

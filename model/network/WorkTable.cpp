@@ -5,26 +5,30 @@
 
 namespace network {
 
-void WorkTable::Clear(size_t n) {
-  present.assign(n, 0);
-  from.assign(n, -1);
-  to.assign(n, -1);
-  row.assign(n, 0);
-  type.assign(n, 0);
-  keywork.assign(n, 0);
-  group.assign(n, nullptr);
-  start_time.assign(n, 0);
-  stop_time.assign(n, 0);
-  name_on_arrow.assign(n, 0);
+void WorkTable::Resize(size_t n) {
+  SizeForRefill(present, n);
+  SizeForRefill(from, n);
+  SizeForRefill(to, n);
+  SizeForRefill(row, n);
+  SizeForRefill(type, n);
+  SizeForRefill(keywork, n);
+  SizeForRefill(group, n);
+  SizeForRefill(start_time, n);
+  SizeForRefill(stop_time, n);
+  SizeForRefill(name_on_arrow, n);
 }
 
 void WorkTable::Gather(const CPertDoc& doc) {
   const size_t n = doc.tasks.size();
-  Clear(n);
+  Resize(n);
+  if (n > 0) SetAbsent(0);
   for (size_t i = 1; i < n; ++i) {
     if (i + kPrefetchAhead < n && doc.tasks[i + kPrefetchAhead])
       PrefetchTableFields(doc.tasks[i + kPrefetchAhead]);
-    if (const CPertJob* work = doc.tasks[i]) Take(i, *work);
+    if (const CPertJob* work = doc.tasks[i])
+      Take(i, *work);
+    else
+      SetAbsent(i);
   }
 }
 

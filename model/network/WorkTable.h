@@ -4,6 +4,7 @@
 // then work on these plain arrays.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "model/elements/PertDot.h"
@@ -35,8 +36,22 @@ struct WorkTable {
   void Gather(const CPertDoc& doc);
   int size() const { return static_cast<int>(present.size()); }
 
-  // For a sweep of the caller's own: room for `n` entries, none present; then each work taken.
-  void Clear(size_t n);
+  // For a sweep of the caller's own: room for `n` entries (their values left as they were);
+  // then each entry either a work taken or marked absent. A table that is filled again for the
+  // next relayout so writes each entry once.
+  void Resize(size_t n);
+  void SetAbsent(size_t i) {
+    present[i] = 0;
+    from[i] = -1;
+    to[i] = -1;
+    row[i] = 0;
+    type[i] = 0;
+    keywork[i] = 0;
+    group[i] = nullptr;
+    start_time[i] = 0;
+    stop_time[i] = 0;
+    name_on_arrow[i] = 0;
+  }
   void Take(size_t i, const CPertJob& work) {
     present[i] = 1;
     from[i] = work.pert_predot;
@@ -50,6 +65,18 @@ struct WorkTable {
     name_on_arrow[i] = !work.ext_enable && !work.hide_name;
   }
 };
+
+// Sizes `values` to n entries for a fill that writes every entry: when the memory must grow the
+// old entries are not carried over, and it grows by half again at least, so that tables that
+// gain a work with each edit seldom grow.
+template <typename T>
+void SizeForRefill(std::vector<T>& values, size_t n) {
+  if (values.capacity() < n) {
+    values.clear();
+    values.reserve(std::max(n, values.capacity() + values.capacity() / 2));
+  }
+  values.resize(n);
+}
 
 // How far ahead of a sweep over the works or nodes their memory is asked for: the objects lie
 // apart on the heap, and a sweep that waits for each in turn spends its time waiting.
@@ -105,6 +132,16 @@ struct NodeRowTable {
   NodeWorkLists incoming;
   NodeWorkLists outgoing;
   bool has_lists = false;
+  // The row, kind and group of each work of the lists, in their order: the offers the nodes
+  // read one after another. Filled by each AssignNodeRows; kept here so that a table that
+  // lives on from edit to edit fills the same memory again.
+  struct Offer {
+    int row;
+    bool milestone;
+    const CPertGroup* group;
+  };
+  std::vector<Offer> in_offers;
+  std::vector<Offer> out_offers;
 
   // The read fields and the rows, from the nodes.
   void Read(const CPertDoc& doc);

@@ -96,6 +96,18 @@ struct PassWork {
   bool operator==(const PassWork&) const = default;
 };
 
+// The flags a record takes when it is read; the others are the passes' own.
+constexpr std::uint8_t kReadFlags = kFollowsCalendar | kNeverCritical;
+
+// Whether two records hold the same as read: the times and flags the passes give are left out.
+bool SameInputs(const PassWork& a, const PassWork& b) {
+  return a.from == b.from && a.to == b.to && a.floor[0] == b.floor[0] &&
+         a.floor[1] == b.floor[1] && a.real_start == b.real_start && a.real_stop == b.real_stop &&
+         a.plan_start == b.plan_start && a.length[0] == b.length[0] &&
+         a.length[1] == b.length[1] && a.kind == b.kind && a.rules[0] == b.rules[0] &&
+         a.rules[1] == b.rules[1] && (a.flags & kReadFlags) == (b.flags & kReadFlags);
+}
+
 // The start node a record by list index takes for a gap in the works list.
 constexpr int kGapInList = std::numeric_limits<int>::min();
 
@@ -114,22 +126,39 @@ struct ReadAsBefore {
   std::vector<std::int32_t> rest_before;  // the calendar's counts
 };
 
-// The fields of a work as they were read (after the clean-up of the kinds), by place in the
-// works list: the write-back compares with them and writes only what changed.
+// The fields of a work as they were read (after the clean-up of the kinds) that the passes do
+// not hold, with the work's place in the list: the write-back compares with them and writes
+// only what changed. The start and end node are the record's, for a work of the network.
 struct WorkBack {
-  int start_node;
-  int end_node;
-  int job_type;
-  int duration;
-  int is_keywork;
+  int index;  // place in the works list
   int time1;
   int compute_start;
   int compute_stop;
   int estimate_start;
   int estimate_stop;
-  int milestone_finish;  // a milestone's requested finish, 0 for other works
-  bool own_calendar;     // is_valid_vaction set
+  int extra;  // an assistant work's duration, a milestone's requested finish; 0 for the others
+  std::uint8_t bits;
   bool operator==(const WorkBack&) const = default;
+};
+constexpr std::uint8_t kKeyWork = 1;          // is_keywork is 1
+constexpr std::uint8_t kKeyWorkOther = 2;     // is_keywork is neither 0 nor 1
+constexpr std::uint8_t kReadAsAssistant = 4;  // job_type is the assistant kind
+constexpr std::uint8_t kOwnCalendar = 8;      // is_valid_vaction is set
+
+// A milestone of the network as read, by place in the list.
+struct MilestoneRead {
+  int index;
+  int from;
+  int to;
+  int finish;  // its requested finish
+};
+
+// An assistant work of the network: it lasts no time or becomes an ordinary work once the
+// degrees of its nodes are known. Its record as read, and what its slot held before.
+struct AssistantRead {
+  int index;
+  PassWork read;
+  PassWork was;
 };
 
 // The forecast pass's times, when another pass ran after it.
@@ -148,16 +177,22 @@ struct NodeBack {
 // serves any document; it is kept between computations (one per thread) so that they allocate
 // nothing once the arrays have grown to the plan.
 struct ScheduleScratch {
-  // The arrays by work lie on large pages: the records are scattered to their slots and read
-  // back in list order.
+  // The arrays by work lie on large pages: the records are scattered to their slots.
   template <typename T>
   using WorkArray = std::vector<T, LargePageAllocator<T>>;
-  WorkArray<PassWork> stage;  // by list index, as read (an assistant work's rule not yet applied)
-  WorkArray<WorkBack> back;   // by list index
-  WorkArray<ForecastBack> forecast;  // by list index
+  WorkArray<PassWork> pass;  // by slot: the works of the network by end node id, in list order
+                             // within a node, then the works outside the network
+  WorkArray<WorkBack> back;  // by slot
+  WorkArray<ForecastBack> forecast;  // by slot
   WorkArray<int> slot_of;            // by list index; -1 for a gap in the list
-  WorkArray<PassWork> pass;          // by slot: the works of the network by end node id, in list
-                                     // order within a node, then the works outside the network
+  // The slots stay as they are while every work ends at the same node (or stays outside the
+  // network, or a gap) as when they were laid out: the records then go straight to them.
+  bool layout_valid = false;
+  // When a work's place changed, the records by list index, to be laid out anew.
+  WorkArray<PassWork> stage;
+  WorkArray<WorkBack> stage_back;
+  std::vector<MilestoneRead> milestone_reads;  // in list order
+  std::vector<AssistantRead> assistants;       // in list order
   std::vector<int> group;  // by node id: first slot of the works ending there; one more, the end
   std::vector<int> fill;
   // Nodes by id.
@@ -183,11 +218,11 @@ struct ScheduleScratch {
       std::decay_t<decltype(v)>().swap(v);
       return true;
     };
-    if (trim(stage, works) | trim(back, works) | trim(node_back, nodes))
-      read_as_before.valid = false;
-    trim(forecast, works), trim(slot_of, works);
-    trim(pass, works), trim(back_arcs, works), trim(milestones, works), trim(released, works);
-    trim(out_items, works);
+    if (trim(pass, works) | trim(back, works) | trim(slot_of, works)) layout_valid = false;
+    if (!layout_valid || trim(node_back, nodes)) read_as_before.valid = false;
+    trim(forecast, works), trim(stage, works), trim(stage_back, works);
+    trim(back_arcs, works), trim(milestones, works), trim(released, works);
+    trim(out_items, works), trim(milestone_reads, works), trim(assistants, works);
     for (auto* v : {&group, &fill, &early, &late, &event, &first_out, &out_degree, &in_degree,
                     &bound, &least_out, &latest, &order, &position, &out_offset})
       trim(*v, nodes);
@@ -253,7 +288,6 @@ class ScheduleRun {
     } else {
       if (passes[0].copyForecast) {
         forecast_ = ForecastTimes::kKept;
-        s_.forecast.resize(static_cast<size_t>(works_));
         KeepForecast();
       }
       RunPass(passes[1].forecast);
@@ -313,39 +347,83 @@ class ScheduleRun {
       s_.critical[k] = static_cast<char>(dot->critical);
     }
 
-    s_.stage.resize(works);
-    s_.back.resize(works);
-    s_.slot_of.assign(works, -1);
-    s_.milestones.clear();
+    s_.milestone_reads.clear();
+    s_.assistants.clear();
+    passes_alike_ = true;
     int present = 0;
-    if (asBefore ? ReadWorks<true>(present) : ReadWorks<false>(present)) return true;
-    PlaceRecords(present);
+    // The records go to the slots of the last layout as long as each work keeps its place in it.
+    const bool layoutKept = s_.layout_valid && s_.slot_of.size() == works;
+    size_t placed = 1;
+    if (layoutKept)
+      placed = asBefore ? ReadWorks<true, true>(1, present, asBefore)
+                        : ReadWorks<true, false>(1, present, asBefore);
+    if (!layoutKept || placed < works) {
+      // A work changed its place: the records read so far go back to their places in the list,
+      // the rest are read there, and all are laid out anew.
+      asBefore = false;
+      s_.layout_valid = false;
+      s_.stage.resize(works);
+      s_.stage_back.resize(works);
+      for (size_t i = 1; i < placed; ++i) {
+        const int slot = s_.slot_of[i];
+        if (slot < 0) {
+          s_.stage[i].from = kGapInList;
+          continue;
+        }
+        s_.stage[i] = s_.pass[static_cast<size_t>(slot)];
+        s_.stage_back[i] = s_.back[static_cast<size_t>(slot)];
+      }
+      ReadWorks<false, false>(placed, present, asBefore);
+      PlaceRecords(present);
+    }
+    if (ApplyAssistantRule(asBefore)) return true;
+    FinishRecords();
     return false;
   }
 
-  // Reads the works into their records by list index, and answers whether each read as the last
-  // computation's, when `kCompare` asks for the comparison. `present` counts the works.
-  template <bool kCompare>
-  bool ReadWorks(int& present) {
+  // Reads the works from `first` on into their records: with `kDirect` straight into the slots
+  // of the last layout, until a work whose place there changed (answered; the end of the list
+  // when none did), else by list index into the stage. With `kCompare` each record is compared
+  // with what its slot held, and `asBefore` cleared when one differs. `present` counts the works.
+  template <bool kDirect, bool kCompare>
+  size_t ReadWorks(size_t first, int& present, bool& asBefore) {
     const size_t works = static_cast<size_t>(works_);
-    bool asBefore = kCompare;
-    for (size_t i = 1; i < works; ++i) {
+    for (size_t i = first; i < works; ++i) {
       // Little is done per work here, so the works are asked for twice as far ahead as in the
       // other sweeps.
       if (i + 2 * kReadAhead < works) Prefetch(doc_.tasks[i + 2 * kReadAhead]);
       // A virtual work has its progress figures cleared; they lie apart from the other fields
       // and are asked for once the kind of the work, asked for earlier, is there.
-      if (i + kReadAhead < works) PrefetchRatesOfVirtual(doc_.tasks[i + kReadAhead]);
+      if (i + kReadAhead < works) {
+        PrefetchRatesOfVirtual(doc_.tasks[i + kReadAhead]);
+        // The slots are all over the arrays: those of a work a few ahead are asked for.
+        if constexpr (kDirect) {
+          const int ahead = s_.slot_of[i + kReadAhead];
+          if (ahead >= 0) {
+            PrefetchRecord<1>(s_.pass.data() + ahead);
+            __builtin_prefetch(s_.back.data() + ahead, 1);
+          }
+        }
+      }
       CPertJob* w = doc_.tasks[i];
       if (!w) {
-        if constexpr (kCompare) asBefore = asBefore && s_.stage[i].from == kGapInList;
-        s_.stage[i].from = kGapInList;
+        if constexpr (kDirect) {
+          if (s_.slot_of[i] >= 0) return i;
+        } else {
+          s_.stage[i].from = kGapInList;
+        }
         continue;
       }
-      ++present;
       const int pre = w->pert_predot;
       const int post = w->pert_postdot;
       const bool listed = pre >= 0 && pre < nodes_ && post >= 0 && post < nodes_;
+      [[maybe_unused]] size_t slot = 0;
+      if constexpr (kDirect) {
+        const int at = s_.slot_of[i];
+        if (at < 0 || s_.pass[static_cast<size_t>(at)].to != (listed ? post : -1)) return i;
+        slot = static_cast<size_t>(at);
+      }
+      ++present;
       if (listed) {
         ++s_.out_degree[static_cast<size_t>(pre)];
         ++s_.in_degree[static_cast<size_t>(post)];
@@ -362,7 +440,7 @@ class ScheduleRun {
                              w->leave_time);
       const PassKind kind = PassKindOf(w->job_type);
       int planLength = duration;
-      int milestoneFinish = 0;
+      int extra = 0;
       switch (kind) {
         case PassKind::kVirtual:
           SetIfDifferent(w->duration, 0);
@@ -379,8 +457,8 @@ class ScheduleRun {
           SetIfDifferent(w->is_valid_vaction, 0);
           planLength = forecastLength = 0;
           if (listed) {
-            s_.milestones.push_back(static_cast<int>(i));
-            milestoneFinish = w->ask_stop_time;
+            extra = w->ask_stop_time;
+            s_.milestone_reads.push_back({static_cast<int>(i), pre, post, extra});
           }
           break;
         case PassKind::kHung:
@@ -391,21 +469,14 @@ class ScheduleRun {
           forecastLength = duration;
           break;
         case PassKind::kAssistant:
-          // Decided as the records move to their slots, once the degrees are known.
+          // Decided once the degrees are known.
           if (!listed) planLength = forecastLength = 0;
+          extra = duration;
           break;
         default:
           break;
       }
-      // The records are written in place (the one-byte fields would wait for each other in a
-      // copy); the last computation's are copied first when they are to be compared.
-      [[maybe_unused]] PassWork previous;
-      [[maybe_unused]] WorkBack previousBack;
-      if constexpr (kCompare) {
-        previous = s_.stage[i];
-        previousBack = s_.back[i];
-      }
-      PassWork& r = s_.stage[i];
+      PassWork r;
       r.from = listed ? pre : -1;
       r.to = listed ? post : -1;
       r.real_start = w->real_start_time;
@@ -422,77 +493,108 @@ class ScheduleRun {
       r.flags = static_cast<std::uint8_t>(
           (document_calendar_ && w->is_valid_vaction != 0 ? kFollowsCalendar : 0) |
           (kind == PassKind::kMilestone || status == 1 ? kNeverCritical : 0));
-      s_.back[i] = {pre,
-                    post,
-                    w->job_type,
-                    duration,
-                    w->is_keywork,
-                    w->time1,
-                    w->compute_start_time,
-                    w->compute_stop_time,
-                    w->estimate_start_time,
-                    w->estimate_stop_time,
-                    milestoneFinish,
-                    w->is_valid_vaction != 0};
-      if constexpr (kCompare) asBefore = asBefore && r == previous && s_.back[i] == previousBack;
+      const int keyWork = w->is_keywork;
+      const WorkBack b = {
+          static_cast<int>(i),
+          w->time1,
+          w->compute_start_time,
+          w->compute_stop_time,
+          w->estimate_start_time,
+          w->estimate_stop_time,
+          extra,
+          static_cast<std::uint8_t>(
+              (keyWork == 1 ? kKeyWork : 0) | (keyWork != 0 && keyWork != 1 ? kKeyWorkOther : 0) |
+              (kind == PassKind::kAssistant ? kReadAsAssistant : 0) |
+              (w->is_valid_vaction != 0 ? kOwnCalendar : 0))};
+      const bool ruleLater = kind == PassKind::kAssistant && listed;
+      if (ruleLater)
+        s_.assistants.push_back({static_cast<int>(i), r, kDirect ? s_.pass[slot] : r});
+      else if (r.floor[0] != r.floor[1] || r.rules[0] != r.rules[1] || r.length[0] != r.length[1])
+        passes_alike_ = false;
+      if constexpr (kDirect) {
+        PassWork& to = s_.pass[slot];
+        WorkBack& back = s_.back[slot];
+        if constexpr (kCompare)
+          asBefore = asBefore && (ruleLater || SameInputs(to, r)) && back == b;
+        to = r;
+        if (!(back == b)) back = b;  // a line left as it was is not written back to memory
+      } else {
+        s_.stage[i] = r;
+        s_.stage_back[i] = b;
+      }
     }
-    return asBefore;
+    return works;
   }
 
-  // Moves the records to their slots and makes ready for the passes.
+  // Moves the records read into the stage to their slots: by end node, in list order within a
+  // node, then the works outside the network.
   void PlaceRecords(int present) {
     const size_t nodes = static_cast<size_t>(nodes_);
     const size_t works = static_cast<size_t>(works_);
-
-    // A milestone that closes the network bounds the late time of its start node; of several,
-    // the last in the list.
-    for (const int m : s_.milestones) {
-      const PassWork& w = s_.stage[static_cast<size_t>(m)];
-      if (s_.out_degree[static_cast<size_t>(w.to)] == 0 &&
-          s_.in_degree[static_cast<size_t>(w.from)] != 0)
-        s_.bound[static_cast<size_t>(w.from)] = s_.back[static_cast<size_t>(m)].milestone_finish;
-    }
-
-    // The records move to their slots: by end node, in list order within a node.
-    for (size_t k = 1; k <= nodes; ++k) s_.group[k] += s_.group[k - 1];
-    listed_ = s_.group[nodes];
-    s_.fill.assign(s_.group.begin(), s_.group.end() - 1);
-    int tail = listed_;
+    std::vector<int>& fill = s_.fill;
+    fill.resize(nodes);
+    if (nodes > 0) fill[0] = 0;
+    for (size_t k = 1; k < nodes; ++k) fill[k] = fill[k - 1] + s_.group[k];
+    int tail = 0;
+    for (size_t k = 0; k < nodes; ++k) tail += s_.group[k + 1];
     s_.pass.resize(static_cast<size_t>(present));
-    passes_alike_ = true;
+    s_.back.resize(static_cast<size_t>(present));
+    s_.slot_of.assign(works, -1);
     for (size_t i = 1; i < works; ++i) {
       // The slots are written all over the array: the slot of a record a few ahead is asked for
       // before it is written.
       if (i + kReadAhead < works) {
         const PassWork& ahead = s_.stage[i + kReadAhead];
         if (ahead.from != kGapInList && ahead.to >= 0)
-          PrefetchRecord<1>(s_.pass.data() + s_.fill[static_cast<size_t>(ahead.to)]);
+          PrefetchRecord<1>(s_.pass.data() + fill[static_cast<size_t>(ahead.to)]);
       }
       const PassWork& read = s_.stage[i];
       if (read.from == kGapInList) continue;
-      const int slot = read.to >= 0 ? s_.fill[static_cast<size_t>(read.to)]++ : tail++;
+      const int slot = read.to >= 0 ? fill[static_cast<size_t>(read.to)]++ : tail++;
       s_.slot_of[i] = slot;
-      // The record is not read back from its slot, whose line may still be on its way.
-      PassWork& w = s_.pass[static_cast<size_t>(slot)];
-      w = read;
-      bool lengthsAlike = read.length[0] == read.length[1];
-      // An assistant work at a free end becomes an ordinary work for good (written back at the
-      // end); any other lasts no time.
-      if (read.kind == PassKind::kAssistant && read.from >= 0) {
-        const size_t a = static_cast<size_t>(read.from);
-        const size_t e = static_cast<size_t>(read.to);
-        if ((s_.out_degree[e] == 0 && s_.in_degree[e] == 1) ||
-            (s_.in_degree[a] == 0 && s_.out_degree[a] == 1)) {
-          w.kind = PassKind::kOrdinary;
-        } else {
-          w.length[0] = w.length[1] = 0;
-          lengthsAlike = true;
-        }
-      }
-      if (read.floor[0] != read.floor[1] || read.rules[0] != read.rules[1] || !lengthsAlike)
-        passes_alike_ = false;
+      s_.pass[static_cast<size_t>(slot)] = read;
+      s_.back[static_cast<size_t>(slot)] = s_.stage_back[i];
     }
-    for (int& m : s_.milestones) m = s_.slot_of[static_cast<size_t>(m)];
+    s_.layout_valid = true;
+  }
+
+  // An assistant work at a free end becomes an ordinary work for good (written back at the
+  // end); any other lasts no time. With `asBefore` its record is compared with what its slot
+  // held; answers `asBefore` as it stands after them.
+  bool ApplyAssistantRule(bool& asBefore) {
+    for (const AssistantRead& read : s_.assistants) {
+      PassWork w = read.read;
+      const size_t a = static_cast<size_t>(w.from);
+      const size_t e = static_cast<size_t>(w.to);
+      if ((s_.out_degree[e] == 0 && s_.in_degree[e] == 1) ||
+          (s_.in_degree[a] == 0 && s_.out_degree[a] == 1)) {
+        w.kind = PassKind::kOrdinary;
+        if (w.floor[0] != w.floor[1] || w.rules[0] != w.rules[1] || w.length[0] != w.length[1])
+          passes_alike_ = false;
+      } else {
+        w.length[0] = w.length[1] = 0;
+        if (w.floor[0] != w.floor[1] || w.rules[0] != w.rules[1]) passes_alike_ = false;
+      }
+      asBefore = asBefore && SameInputs(read.was, w);
+      s_.pass[static_cast<size_t>(s_.slot_of[static_cast<size_t>(read.index)])] = w;
+    }
+    return asBefore;
+  }
+
+  // Makes ready for the passes once the records are in their slots.
+  void FinishRecords() {
+    const size_t nodes = static_cast<size_t>(nodes_);
+    // A milestone that closes the network bounds the late time of its start node; of several,
+    // the last in the list.
+    s_.milestones.clear();
+    for (const MilestoneRead& m : s_.milestone_reads) {
+      if (s_.out_degree[static_cast<size_t>(m.to)] == 0 &&
+          s_.in_degree[static_cast<size_t>(m.from)] != 0)
+        s_.bound[static_cast<size_t>(m.from)] = m.finish;
+      s_.milestones.push_back(s_.slot_of[static_cast<size_t>(m.index)]);
+    }
+    for (size_t k = 1; k <= nodes; ++k) s_.group[k] += s_.group[k - 1];
+    listed_ = s_.group[nodes];
     s_.out_offset.clear();
 
     s_.order.resize(nodes);
@@ -793,24 +895,12 @@ class ScheduleRun {
     return true;
   }
 
-  // Calls visit(list index, pass record) for every work of the network. The records lie by end
-  // node, the works by list: the record of a work a few ahead is asked for before it is read.
-  template <class Visit>
-  void ForEachWorkRecord(Visit&& visit) {
-    const size_t works = static_cast<size_t>(works_);
-    for (size_t i = 1; i < works; ++i) {
-      if (i + kReadAhead < works && s_.slot_of[i + kReadAhead] >= 0)
-        PrefetchRecord<0>(s_.pass.data() + s_.slot_of[i + kReadAhead]);
-      const int slot = s_.slot_of[i];
-      if (slot >= 0) visit(i, s_.pass[static_cast<size_t>(slot)]);
-    }
-  }
-
   // The forecast pass ran first: its times are kept for the forecast fields.
   void KeepForecast() {
-    ForEachWorkRecord([this](size_t i, const PassWork& w) {
-      s_.forecast[i] = {w.start, w.finish};
-    });
+    const size_t present = s_.pass.size();
+    s_.forecast.resize(present);
+    for (size_t slot = 0; slot < present; ++slot)
+      s_.forecast[slot] = {s_.pass[slot].start, s_.pass[slot].finish};
   }
 
   // The works of the network as the numbering by time asks for them, by slot.
@@ -882,9 +972,13 @@ class ScheduleRun {
       return number >= 0 && number < nodes_ ? s_.position[static_cast<size_t>(number)] : number;
     };
 
-    ForEachWorkRecord([&](size_t i, const PassWork& w) {
-      const WorkBack& b = s_.back[i];
-      const ForecastBack* kept = forecast_ == ForecastTimes::kKept ? &s_.forecast[i] : nullptr;
+    // The records and what was read lie side by side by slot; a work is looked at only when
+    // something of it changed.
+    const size_t present = s_.pass.size();
+    for (size_t slot = 0; slot < present; ++slot) {
+      const PassWork& w = s_.pass[slot];
+      const WorkBack& b = s_.back[slot];
+      const ForecastBack* kept = forecast_ == ForecastTimes::kKept ? &s_.forecast[slot] : nullptr;
       const int estimateStart = kept                                    ? kept->start
                                 : forecast_ == ForecastTimes::kLastPass ? w.start
                                                                         : b.estimate_start;
@@ -892,21 +986,31 @@ class ScheduleRun {
                                : forecast_ == ForecastTimes::kLastPass ? w.finish
                                                                        : b.estimate_stop;
       const int keyWork = (w.flags & kCritical) != 0 ? 1 : 0;
+      const bool keyWorkAsRead =
+          (b.bits & kKeyWorkOther) == 0 && ((b.bits & kKeyWork) != 0) == (keyWork != 0);
       const int time1 = (w.flags & kTime1Set) != 0 ? w.time1 : b.time1;
-      const bool converted =
-          w.kind == PassKind::kOrdinary && b.job_type == ToInt(WorkKind::kAssistant);
+      const bool converted = w.kind == PassKind::kOrdinary && (b.bits & kReadAsAssistant) != 0;
       const bool assistant = w.kind == PassKind::kAssistant && w.from >= 0;
       const int duration =
-          assistant ? time_base_.WorkingMinutes(w.start, w.finish, b.own_calendar) : b.duration;
-      const int startNode = moved ? renumbered(b.start_node) : b.start_node;
-      const int endNode = moved ? renumbered(b.end_node) : b.end_node;
+          assistant ? time_base_.WorkingMinutes(w.start, w.finish, (b.bits & kOwnCalendar) != 0)
+                    : b.extra;
+      // A work outside the network may still name a node at one end.
+      bool nodesAsRead = true;
+      if (moved) {
+        if (w.from >= 0) {
+          nodesAsRead = renumbered(w.from) == w.from && renumbered(w.to) == w.to;
+        } else {
+          const CPertJob* work = doc_.tasks[static_cast<size_t>(b.index)];
+          nodesAsRead = renumbered(work->pert_predot) == work->pert_predot &&
+                        renumbered(work->pert_postdot) == work->pert_postdot;
+        }
+      }
       if (w.start == b.compute_start && w.finish == b.compute_stop &&
-          estimateStart == b.estimate_start && estimateStop == b.estimate_stop &&
-          keyWork == b.is_keywork && time1 == b.time1 && startNode == b.start_node &&
-          endNode == b.end_node && !converted && duration == b.duration)
-        return;
+          estimateStart == b.estimate_start && estimateStop == b.estimate_stop && keyWorkAsRead &&
+          time1 == b.time1 && nodesAsRead && !converted && (!assistant || duration == b.extra))
+        continue;
       wroteNothing = false;
-      CPertJob* work = doc_.tasks[i];
+      CPertJob* work = doc_.tasks[static_cast<size_t>(b.index)];
       if (converted) work->job_type = ToInt(WorkKind::kOrdinary);
       if (assistant) SetIfDifferent(work->duration, duration);
       SetIfDifferent(work->compute_start_time, w.start);
@@ -915,9 +1019,11 @@ class ScheduleRun {
       SetIfDifferent(work->estimate_stop_time, estimateStop);
       SetIfDifferent(work->is_keywork, keyWork);
       SetIfDifferent(work->time1, time1);
-      SetIfDifferent(work->pert_predot, startNode);
-      SetIfDifferent(work->pert_postdot, endNode);
-    });
+      if (moved) {
+        SetIfDifferent(work->pert_predot, renumbered(work->pert_predot));
+        SetIfDifferent(work->pert_postdot, renumbered(work->pert_postdot));
+      }
+    }
     return wroteNothing;
   }
 

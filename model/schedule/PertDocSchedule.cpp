@@ -193,8 +193,10 @@ struct ScheduleScratch {
   WorkArray<WorkBack> stage_back;
   std::vector<MilestoneRead> milestone_reads;  // in list order
   std::vector<AssistantRead> assistants;       // in list order
-  std::vector<int> group;  // by node id: first slot of the works ending there; one more, the end
-  std::vector<int> fill;
+  std::vector<int> group;  // by node id + 1: the number of works ending there
+  // By node id: the first slot of the works ending there, and the slot after their last.
+  std::vector<int> slot_first, slot_end;
+  std::vector<int> fill, fill_end;
   // Nodes by id.
   std::vector<int> early, late, event, first_out, out_degree, in_degree, bound, least_out, latest;
   std::vector<char> critical;
@@ -223,7 +225,8 @@ struct ScheduleScratch {
     trim(forecast, works), trim(stage, works), trim(stage_back, works);
     trim(back_arcs, works), trim(milestones, works), trim(released, works);
     trim(out_items, works), trim(milestone_reads, works), trim(assistants, works);
-    for (auto* v : {&group, &fill, &early, &late, &event, &first_out, &out_degree, &in_degree,
+    if (trim(slot_first, nodes) | trim(slot_end, nodes)) layout_valid = false;
+    for (auto* v : {&group, &fill, &fill_end, &early, &late, &event, &first_out, &out_degree, &in_degree,
                     &bound, &least_out, &latest, &order, &position, &out_offset})
       trim(*v, nodes);
     trim(critical, nodes), trim(dots, nodes);
@@ -352,7 +355,28 @@ class ScheduleRun {
     passes_alike_ = true;
     int present = 0;
     // The records go to the slots of the last layout as long as each work keeps its place in it.
-    const bool layoutKept = s_.layout_valid && s_.slot_of.size() == works;
+    // Its nodes may have been numbered anew at its end: the slots of the works ending at each
+    // node follow it to its new number.
+    bool layoutKept = s_.layout_valid && s_.slot_of.size() == works &&
+                      s_.slot_first.size() == nodes && s_.position.size() == nodes;
+    if (layoutKept) {
+      std::vector<int>& first = s_.fill;
+      std::vector<int>& end = s_.fill_end;
+      first.resize(nodes);
+      end.resize(nodes);
+      for (size_t k = 0; k < nodes; ++k) {
+        const size_t number = static_cast<size_t>(s_.position[k]);
+        first[number] = s_.slot_first[k];
+        end[number] = s_.slot_end[k];
+      }
+      // The passes walk the slots in the order of the nodes: once too many nodes' slots lie
+      // apart from those of the node before, they are laid out anew.
+      size_t apart = 0;
+      for (size_t k = 1; k < nodes; ++k) apart += first[k] != end[k - 1] ? 1 : 0;
+      first.swap(s_.slot_first);
+      end.swap(s_.slot_end);
+      layoutKept = apart <= nodes / 16 + 16;
+    }
     size_t placed = 1;
     if (layoutKept)
       placed = asBefore ? ReadWorks<true, true>(1, present, asBefore)
@@ -420,7 +444,10 @@ class ScheduleRun {
       [[maybe_unused]] size_t slot = 0;
       if constexpr (kDirect) {
         const int at = s_.slot_of[i];
-        if (at < 0 || s_.pass[static_cast<size_t>(at)].to != (listed ? post : -1)) return i;
+        if (at < 0) return i;
+        const int to = s_.pass[static_cast<size_t>(at)].to;
+        if ((to < 0 ? -1 : s_.position[static_cast<size_t>(to)]) != (listed ? post : -1))
+          return i;
         slot = static_cast<size_t>(at);
       }
       ++present;
@@ -540,6 +567,9 @@ class ScheduleRun {
     s_.pass.resize(static_cast<size_t>(present));
     s_.back.resize(static_cast<size_t>(present));
     s_.slot_of.assign(works, -1);
+    s_.slot_first.assign(fill.begin(), fill.end());
+    s_.slot_end.resize(nodes);
+    for (size_t k = 0; k < nodes; ++k) s_.slot_end[k] = fill[k] + s_.group[k + 1];
     for (size_t i = 1; i < works; ++i) {
       // The slots are written all over the array: the slot of a record a few ahead is asked for
       // before it is written.
@@ -593,8 +623,8 @@ class ScheduleRun {
         s_.bound[static_cast<size_t>(m.from)] = m.finish;
       s_.milestones.push_back(s_.slot_of[static_cast<size_t>(m.index)]);
     }
-    for (size_t k = 1; k <= nodes; ++k) s_.group[k] += s_.group[k - 1];
-    listed_ = s_.group[nodes];
+    listed_ = 0;
+    for (size_t k = 1; k <= nodes; ++k) listed_ += s_.group[k];
     s_.out_offset.clear();
 
     s_.order.resize(nodes);
@@ -689,7 +719,8 @@ class ScheduleRun {
     // anything, and the compiler would fetch every array's address again after each write.
     const int* const order = s_.order.data();
     const int* const position = s_.position.data();
-    const int* const group = s_.group.data();
+    const int* const first = s_.slot_first.data();
+    const int* const end = s_.slot_end.data();
     const int* const bound = s_.bound.data();
     const int* const inDegree = s_.in_degree.data();
     PassWork* const pass = s_.pass.data();
@@ -704,8 +735,8 @@ class ScheduleRun {
     const bool documentCalendar = document_calendar_;
     const int statusDate = status_date_;
     const CTimeBase& timeBase = time_base_;
-    auto endingAt = [pass, group](int id) {
-      return std::span<PassWork>(pass + group[id], pass + group[id + 1]);
+    auto endingAt = [pass, first, end](int id) {
+      return std::span<PassWork>(pass + first[id], pass + end[id]);
     };
     std::vector<int>& backArcs = s_.back_arcs;
     constexpr std::uint8_t kPassFlags = kCritical | kAgainstOrder;
@@ -913,8 +944,8 @@ class ScheduleRun {
     int Finish(int w) const { return run.s_.pass[static_cast<size_t>(w)].finish; }
     const std::vector<int>& Milestones() const { return run.s_.milestones; }
     auto Incoming(int k) const {
-      return std::views::iota(run.s_.group[static_cast<size_t>(k)],
-                              run.s_.group[static_cast<size_t>(k) + 1]);
+      return std::views::iota(run.s_.slot_first[static_cast<size_t>(k)],
+                              run.s_.slot_end[static_cast<size_t>(k)]);
     }
     std::span<const int> Outgoing(int k) const {
       run.BuildOutgoing();

@@ -841,3 +841,39 @@ TEST(ScheduleReference, ComputationAfterASettledOneSeesEveryChange) {
   // Most plans settle, so that the changes meet a computation that may stop after reading.
   EXPECT_GT(settled, tried / 2) << settled << " of " << tried;
 }
+
+// Changes one after another, each followed by a computation that need not settle: a
+// computation that moved nodes or wrote back leaves its layout for the next, which must still
+// see every change, and many small renumberings in a row must not drift from the reference.
+TEST(ScheduleReference, ComputationsBetweenChangesFollowTheReference) {
+  constexpr size_t kChanges = sizeof(kInputChanges) / sizeof(kInputChanges[0]);
+  for (unsigned seed = 21; seed <= 26; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    CPertDoc doc;
+    CPertDoc reference;
+    Generate(doc, seed, seed % 3 == 0, seed % 2 == 0 ? Progress::kNone : Progress::kAny);
+    Generate(reference, seed, seed % 3 == 0, seed % 2 == 0 ? Progress::kNone : Progress::kAny);
+    std::mt19937 rng(seed);
+    for (int round = 0; round < 40; ++round) {
+      const InputChange& change =
+          kInputChanges[std::uniform_int_distribution<size_t>(0, kChanges - 1)(rng)];
+      const unsigned at = static_cast<unsigned>(rng());
+      SCOPED_TRACE(testing::Message() << "round " << round << ", " << change.what);
+      for (CPertDoc* d : {&doc, &reference}) {
+        // Mostly durations, the change a plan sees most; now and then any other input.
+        size_t i = 1 + at % (d->tasks.size() - 1);
+        while (i < d->tasks.size() && !d->tasks[i]) ++i;
+        size_t k = 1 + at % (d->dots.size() - 1);
+        while (k < d->dots.size() && !d->dots[k]) ++k;
+        if (i == d->tasks.size() || k == d->dots.size()) continue;
+        if (at % 3 != 0)
+          Change(d->tasks[i]->duration);
+        else
+          change.apply(*d, *d->tasks[i], *d->dots[k]);
+      }
+      doc.ComputeSchedule();
+      ReferenceComputeSchedule(reference);
+      ASSERT_EQ(Differences(State(doc), State(reference)), "");
+    }
+  }
+}

@@ -101,11 +101,11 @@ constexpr std::uint8_t kReadFlags = kFollowsCalendar | kNeverCritical;
 
 // Whether two records hold the same as read: the times and flags the passes give are left out.
 bool SameInputs(const PassWork& a, const PassWork& b) {
-  return a.from == b.from && a.to == b.to && a.floor[0] == b.floor[0] &&
-         a.floor[1] == b.floor[1] && a.real_start == b.real_start && a.real_stop == b.real_stop &&
-         a.plan_start == b.plan_start && a.length[0] == b.length[0] &&
-         a.length[1] == b.length[1] && a.kind == b.kind && a.rules[0] == b.rules[0] &&
-         a.rules[1] == b.rules[1] && (a.flags & kReadFlags) == (b.flags & kReadFlags);
+  return a.from == b.from && a.to == b.to && a.floor[0] == b.floor[0] && a.floor[1] == b.floor[1] &&
+         a.real_start == b.real_start && a.real_stop == b.real_stop &&
+         a.plan_start == b.plan_start && a.length[0] == b.length[0] && a.length[1] == b.length[1] &&
+         a.kind == b.kind && a.rules[0] == b.rules[0] && a.rules[1] == b.rules[1] &&
+         (a.flags & kReadFlags) == (b.flags & kReadFlags);
 }
 
 // The start node a record by list index takes for a gap in the works list.
@@ -193,7 +193,7 @@ struct ScheduleScratch {
   WorkArray<WorkBack> stage_back;
   std::vector<MilestoneRead> milestone_reads;  // in list order
   std::vector<AssistantRead> assistants;       // in list order
-  std::vector<int> group;  // by node id + 1: the number of works ending there
+  std::vector<int> group;                      // by node id + 1: the number of works ending there
   // By node id: the first slot of the works ending there, and the slot after their last.
   std::vector<int> slot_first, slot_end;
   std::vector<int> fill, fill_end;
@@ -226,8 +226,8 @@ struct ScheduleScratch {
     trim(back_arcs, works), trim(milestones, works), trim(released, works);
     trim(out_items, works), trim(milestone_reads, works), trim(assistants, works);
     if (trim(slot_first, nodes) | trim(slot_end, nodes)) layout_valid = false;
-    for (auto* v : {&group, &fill, &fill_end, &early, &late, &event, &first_out, &out_degree, &in_degree,
-                    &bound, &least_out, &latest, &order, &position, &out_offset})
+    for (auto* v : {&group, &fill, &fill_end, &early, &late, &event, &first_out, &out_degree,
+                    &in_degree, &bound, &least_out, &latest, &order, &position, &out_offset})
       trim(*v, nodes);
     trim(critical, nodes), trim(dots, nodes);
   }
@@ -336,7 +336,8 @@ class ScheduleRun {
     s_.group.assign(nodes + 1, 0);
     for (size_t k = 0; k < nodes; ++k) {
       // The fields read lie in one line of the node.
-      if (k + kReadAhead < nodes) __builtin_prefetch(&doc_.dots[k + kReadAhead]->early_time);
+      if (k + 2 * kReadAhead < nodes)
+        __builtin_prefetch(&doc_.dots[k + 2 * kReadAhead]->early_time);
       const CPertDot* dot = doc_.dots[k];
       const NodeBack read = {dot->early_time,      dot->late_time, dot->event_time,
                              dot->first_out_start, dot->critical,  dot->out_degree,
@@ -446,8 +447,7 @@ class ScheduleRun {
         const int at = s_.slot_of[i];
         if (at < 0) return i;
         const int to = s_.pass[static_cast<size_t>(at)].to;
-        if ((to < 0 ? -1 : s_.position[static_cast<size_t>(to)]) != (listed ? post : -1))
-          return i;
+        if ((to < 0 ? -1 : s_.position[static_cast<size_t>(to)]) != (listed ? post : -1)) return i;
         slot = static_cast<size_t>(at);
       }
       ++present;
@@ -529,10 +529,10 @@ class ScheduleRun {
           w->estimate_start_time,
           w->estimate_stop_time,
           extra,
-          static_cast<std::uint8_t>(
-              (keyWork == 1 ? kKeyWork : 0) | (keyWork != 0 && keyWork != 1 ? kKeyWorkOther : 0) |
-              (kind == PassKind::kAssistant ? kReadAsAssistant : 0) |
-              (w->is_valid_vaction != 0 ? kOwnCalendar : 0))};
+          static_cast<std::uint8_t>((keyWork == 1 ? kKeyWork : 0) |
+                                    (keyWork != 0 && keyWork != 1 ? kKeyWorkOther : 0) |
+                                    (kind == PassKind::kAssistant ? kReadAsAssistant : 0) |
+                                    (w->is_valid_vaction != 0 ? kOwnCalendar : 0))};
       const bool ruleLater = kind == PassKind::kAssistant && listed;
       if (ruleLater)
         s_.assistants.push_back({static_cast<int>(i), r, kDirect ? s_.pass[slot] : r});

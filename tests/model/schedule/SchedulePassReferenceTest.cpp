@@ -798,6 +798,15 @@ const InputChange kInputChanges[] = {
     {"forecast T", [](CPertDoc& doc, CPertJob&, CPertDot&) { Change(doc.estimate_duration); }},
 };
 
+// Applies a change to the first present work and node from places drawn from `at`.
+void ApplyAt(CPertDoc& d, unsigned at, void (*apply)(CPertDoc&, CPertJob&, CPertDot&)) {
+  size_t i = 1 + at % (d.tasks.size() - 1);
+  while (i < d.tasks.size() && !d.tasks[i]) ++i;
+  size_t k = 1 + at % (d.dots.size() - 1);
+  while (k < d.dots.size() && !d.dots[k]) ++k;
+  if (i < d.tasks.size() && k < d.dots.size()) apply(d, *d.tasks[i], *d.dots[k]);
+}
+
 // A plan computed until a computation leaves it as it was; then one input changes, and the
 // computation must see it however little else changed. Computed once more unchanged, it must
 // leave the plan as the reference does.
@@ -822,14 +831,7 @@ TEST(ScheduleReference, ComputationAfterASettledOneSeesEveryChange) {
       ++tried;
       if (last != State(doc)) continue;  // not settled: no computation was left as it was
       ++settled;
-      for (CPertDoc* d : {&doc, &reference}) {
-        size_t i = 1 + seed % (d->tasks.size() - 1);
-        while (i < d->tasks.size() && !d->tasks[i]) ++i;
-        size_t k = 1 + seed % (d->dots.size() - 1);
-        while (k < d->dots.size() && !d->dots[k]) ++k;
-        if (i == d->tasks.size() || k == d->dots.size()) continue;
-        change.apply(*d, *d->tasks[i], *d->dots[k]);
-      }
+      for (CPertDoc* d : {&doc, &reference}) ApplyAt(*d, seed, change.apply);
       ASSERT_EQ(Differences(State(doc), State(reference)), "") << "changed alike";
       for (int round = 0; round < 2; ++round) {
         doc.ComputeSchedule();
@@ -859,18 +861,9 @@ TEST(ScheduleReference, ComputationsBetweenChangesFollowTheReference) {
           kInputChanges[std::uniform_int_distribution<size_t>(0, kChanges - 1)(rng)];
       const unsigned at = static_cast<unsigned>(rng());
       SCOPED_TRACE(testing::Message() << "round " << round << ", " << change.what);
-      for (CPertDoc* d : {&doc, &reference}) {
-        // Mostly durations, the change a plan sees most; now and then any other input.
-        size_t i = 1 + at % (d->tasks.size() - 1);
-        while (i < d->tasks.size() && !d->tasks[i]) ++i;
-        size_t k = 1 + at % (d->dots.size() - 1);
-        while (k < d->dots.size() && !d->dots[k]) ++k;
-        if (i == d->tasks.size() || k == d->dots.size()) continue;
-        if (at % 3 != 0)
-          Change(d->tasks[i]->duration);
-        else
-          change.apply(*d, *d->tasks[i], *d->dots[k]);
-      }
+      // Mostly durations, the change a plan sees most; now and then any other input.
+      for (CPertDoc* d : {&doc, &reference})
+        ApplyAt(*d, at, at % 3 != 0 ? kInputChanges[0].apply : change.apply);
       doc.ComputeSchedule();
       ReferenceComputeSchedule(reference);
       ASSERT_EQ(Differences(State(doc), State(reference)), "");

@@ -128,6 +128,8 @@ QRectF ToRectF(const RECT& r) { return QRectF(r.left, r.top, r.right - r.left, r
 CDC::CDC(QPainter* painter) : m_painter(painter) {
   m_pen = MakeGdiPen(win::PS_SOLID, 0, RGB(0, 0, 0));
   m_brush = QBrush(Qt::white);
+  NotePen();
+  NoteBrush();
   if (m_painter) m_font = m_painter->font();
 }
 
@@ -216,8 +218,31 @@ bool OnePixelSolidPen(const QPen& pen) {
 
 }  // namespace
 
+void CDC::NotePen() { m_penPixels = OnePixelSolidPen(m_pen); }
+
+void CDC::NoteBrush() { m_brushOpaque = OpaqueSolid(m_brush); }
+
+const gdi::DeviceTarget* CDC::PixelTarget() {
+  if (!m_painter || !m_painter->isActive()) return nullptr;
+  const QTransform& transform = m_painter->deviceTransform();
+  const bool clipping = m_painter->hasClipping();
+  const int hints = static_cast<int>(m_painter->renderHints());
+  const qreal opacity = m_painter->opacity();
+  const QPaintDevice* device = m_painter->device();
+  if (!m_target || m_target->transform != transform || m_target->clipping != clipping ||
+      m_target->hints != hints || m_target->opacity != opacity || m_target->device != device)
+    m_target =
+        KeptTarget{gdi::DeviceTargetOf(*m_painter), transform, clipping, hints, opacity, device};
+  return m_target->target ? &*m_target->target : nullptr;
+}
+
 bool CDC::FillPixels(const QRect& logical, const QColor& color) {
   if (!logical.isValid()) return true;
+  if (const gdi::DeviceTarget* target = PixelTarget()) {
+    gdi::FillOpaque(*target, logical, color.rgba());
+    return true;
+  }
+  if (!PaintsWholePixels(*m_painter, m_rop)) return false;
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   m_painter->fillRect(logical, color);
   return true;
@@ -234,7 +259,7 @@ bool CDC::Unclipped(const QRect& logical) const {
 bool CDC::LineAsPixels(int x, int y) {
   const POINT from = m_position;
   if ((from.x == x) == (from.y == y)) return false;  // neither along one axis nor of a length
-  if (!OnePixelSolidPen(m_pen) || !PaintsWholePixels(*m_painter, m_rop)) return false;
+  if (!m_penPixels || m_rop != win::R2_COPYPEN) return false;
   const QRect run = from.x == x ? QRect(x, std::min(from.y, y), 1, std::abs(y - from.y))
                                 : QRect(std::min(from.x, x), y, std::abs(x - from.x), 1);
   return FillPixels(run, m_pen.color());
@@ -301,14 +326,15 @@ bool CDC::RectangleAsPixels(int left, int top, int right, int bottom) {
   const std::int64_t width = std::int64_t{right} - left;
   const std::int64_t height = std::int64_t{bottom} - top;
   if (width < 2 || height < 2 || width > INT_MAX || height > INT_MAX) return false;
-  if (!OpaqueSolid(m_brush) || !PaintsWholePixels(*m_painter, m_rop)) return false;
+  if (!m_brushOpaque || m_rop != win::R2_COPYPEN) return false;
   const int w = static_cast<int>(width);
   const int h = static_cast<int>(height);
   if (m_pen.style() == Qt::NoPen)
     return FillPixels(QRect(left, top, w - 1, h - 1), m_brush.color());
   // The outline's corners follow the rectangle only where nothing cuts its edges.
   const QRect whole(left, top, w, h);
-  if (!OnePixelSolidPen(m_pen) || m_pen.color() != m_brush.color() || !Unclipped(whole))
+  if (!m_penPixels || m_pen.color() != m_brush.color() || !PaintsWholePixels(*m_painter, m_rop) ||
+      !Unclipped(whole))
     return false;
   return FillPixels(whole, m_brush.color());
 }
@@ -331,7 +357,7 @@ bool CDC::EllipseAsStamp(int left, int top, int right, int bottom) {
       m_pen.style() == Qt::NoPen ||
       (m_pen.style() == Qt::SolidLine && m_pen.widthF() <= 8 && OpaqueSolid(m_pen.brush()));
   if (!pen || (m_brush.style() != Qt::NoBrush && !OpaqueSolid(m_brush))) return false;
-  const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(*m_painter);
+  const gdi::DeviceTarget* target = PixelTarget();
   if (!target) return false;
   const int origin = 4 + static_cast<int>(std::ceil(m_pen.widthF()));
   const int hints = static_cast<int>(m_painter->renderHints());
@@ -448,12 +474,14 @@ SIZE CDC::GetTextExtent(const QString& text) const {
 QPen CDC::SelectPen(const QPen& pen) {
   QPen old = m_pen;
   m_pen = pen;
+  NotePen();
   return old;
 }
 
 QBrush CDC::SelectBrush(const QBrush& brush) {
   QBrush old = m_brush;
   m_brush = brush;
+  NoteBrush();
   return old;
 }
 
@@ -511,11 +539,15 @@ bool CDC::RestoreDC(int level) {
     m_rop = s.rop;
     m_position = s.position;
   }
+  NotePen();
+  NoteBrush();
+  m_target.reset();
   return true;
 }
 
 void CDC::IntersectClipRect(const RECT& rect) {
   if (m_painter) m_painter->setClipRect(ToRectF(rect), Qt::IntersectClip);
+  m_target.reset();
 }
 
 int CDC::GetDeviceCaps(int index) const {

@@ -15,10 +15,13 @@
 #include <QPen>
 #include <QString>
 #include <QTransform>
+#include <optional>
 #include <vector>
 
 #include "base/WinTypes.h"
+#include "base/gdi/DevicePixels.h"
 
+class QPaintDevice;
 class QPainter;
 
 namespace win {
@@ -210,6 +213,13 @@ class CDC {
   // that work on device pixels (translucent shading) paint exactly these.
   QRect GdiDeviceRect(const RECT& rect) const;
 
+  // The pixels the painter writes to (DevicePixels), where it paints whole pixels at full
+  // opacity into a 32-bit image; null otherwise (the raster mode is the caller's to check). Found
+  // once and kept while the painter's transform, clip and hints stay as they were: the context
+  // forgets it when its own RestoreDC or IntersectClipRect changes the clip, and code that changes
+  // the painter's clip behind its back puts the clip back before drawing through it again.
+  const gdi::DeviceTarget* PixelTarget();
+
  protected:
   // Puts the pen (or none), brush (or none) and raster mode into the painter before drawing.
   void ApplyDrawingState(bool withPen, bool withBrush);
@@ -225,6 +235,10 @@ class CDC {
   bool LineAsPixels(int x, int y);
   bool RectangleAsPixels(int left, int top, int right, int bottom);
   bool FillPixels(const QRect& logical, const QColor& color);
+  // What the selected pen and brush allow of the shortcuts above, worked out when they are
+  // selected.
+  void NotePen();
+  void NoteBrush();
   // A small ellipse in a solid pen and brush set as a copy of the same ellipse painted once into
   // a picture (DevicePixels), where the painter paints whole pixels into an image: an ellipse is
   // the same pixels wherever a move by whole pixels puts it. False where it cannot be, for the
@@ -262,4 +276,16 @@ class CDC {
   int m_height = 0;
   QTransform m_transform;
   std::vector<State> m_saved;
+  bool m_penPixels = false;    // a solid one-pixel pen in an opaque colour
+  bool m_brushOpaque = false;  // a solid brush in an opaque colour
+  // The painter's pixels and what they were found for.
+  struct KeptTarget {
+    std::optional<gdi::DeviceTarget> target;
+    QTransform transform;
+    bool clipping = false;
+    int hints = 0;
+    qreal opacity = 1;
+    const QPaintDevice* device = nullptr;
+  };
+  std::optional<KeptTarget> m_target;
 };

@@ -8,7 +8,9 @@
 #include <QRegion>
 #include <QTransform>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace gdi {
@@ -50,6 +52,139 @@ std::optional<DeviceTarget> DeviceTargetOf(QPainter& painter) {
   target.stride = image.bytesPerLine();
   target.format = image.format();
   return target;
+}
+
+namespace {
+
+// The part of the rectangle (the painter's coordinates) the target may write, in the image's
+// coordinates; empty where none. Counted wide, so that a rectangle near the ends of the
+// coordinates does not wrap.
+QRect WritablePart(const DeviceTarget& target, const QRect& rect) {
+  if (rect.isEmpty()) return QRect();
+  const QRect& area = target.writable;
+  const std::int64_t left =
+      std::max<std::int64_t>(std::int64_t{rect.left()} + target.offset.x(), area.left());
+  const std::int64_t top =
+      std::max<std::int64_t>(std::int64_t{rect.top()} + target.offset.y(), area.top());
+  const std::int64_t right =
+      std::min<std::int64_t>(std::int64_t{rect.right()} + target.offset.x(), area.right());
+  const std::int64_t bottom =
+      std::min<std::int64_t>(std::int64_t{rect.bottom()} + target.offset.y(), area.bottom());
+  if (left > right || top > bottom) return QRect();
+  return QRect(QPoint(static_cast<int>(left), static_cast<int>(top)),
+               QPoint(static_cast<int>(right), static_cast<int>(bottom)));
+}
+
+QRgb* Row(const DeviceTarget& target, int y) {
+  return reinterpret_cast<QRgb*>(target.bits + y * target.stride);
+}
+
+// A byte of a pixel scaled by a/255 and rounded, two bytes of the word at a time.
+inline QRgb ScaleBytes(QRgb x, QRgb a) {
+  QRgb even = (x & 0xff00ffu) * a;
+  even = ((even + ((even >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+  QRgb odd = ((x >> 8) & 0xff00ffu) * a;
+  odd = (odd + ((odd >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+  return even | odd;
+}
+
+// A translucent colour blended over a pixel: the colour's premultiplied bytes plus each byte
+// of the pixel scaled by what the colour lets through.
+struct Blend {
+  QRgb colour;
+  QRgb through;
+  QRgb Over(QRgb pixel) const { return colour + ScaleBytes(pixel, through); }
+};
+
+// Pixels of the format made from the values v = 0..255 (with an opaque alpha where the format
+// keeps none).
+QImage ProbeRow(QImage::Format format, QRgb (*pixel)(int)) {
+  QImage probe(256, 1, format);
+  QRgb* row = reinterpret_cast<QRgb*>(probe.scanLine(0));
+  for (int v = 0; v < 256; ++v)
+    row[v] = pixel(v) | (format == QImage::Format_RGB32 ? 0xff000000u : 0u);
+  return probe;
+}
+
+QImage BlendedByPainter(QImage pixels, const QColor& colour) {
+  QPainter painter(&pixels);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter.fillRect(pixels.rect(), colour);
+  painter.end();
+  return pixels;
+}
+
+// The blend the painter does with the colour on pixels of the format, taken from what it makes
+// of a pixel of zeros and checked on pixels of every byte value, alike and unlike; nothing where
+// a blend of this kind does not give every one of the painter's pixels.
+std::optional<Blend> MakeBlend(QImage::Format format, const QColor& colour) {
+  const QImage alike = ProbeRow(format, [](int v) { return 0x01010101u * static_cast<QRgb>(v); });
+  const QImage unlike = ProbeRow(format, [](int v) {
+    return static_cast<QRgb>(v | ((255 - v) << 8) | (((v * 7) & 255) << 16) |
+                             (((v * 13 + 5) & 255) << 24));
+  });
+  Blend blend{0, 255u - static_cast<QRgb>(qAlpha(qPremultiply(colour.rgba())))};
+  const QImage alikeOut = BlendedByPainter(alike, colour);
+  const QRgb first = reinterpret_cast<const QRgb*>(alike.constScanLine(0))[0];
+  blend.colour = reinterpret_cast<const QRgb*>(alikeOut.constScanLine(0))[0] -
+                 ScaleBytes(first, blend.through);
+  for (const QImage* in : {&alike, &unlike}) {
+    const QImage out = in == &alike ? alikeOut : BlendedByPainter(*in, colour);
+    const QRgb* from = reinterpret_cast<const QRgb*>(in->constScanLine(0));
+    const QRgb* to = reinterpret_cast<const QRgb*>(out.constScanLine(0));
+    for (int v = 0; v < 256; ++v)
+      if (blend.Over(from[v]) != to[v]) return std::nullopt;
+  }
+  return blend;
+}
+
+const Blend* KeptBlend(QImage::Format format, const QColor& colour) {
+  struct Kept {
+    QImage::Format format;
+    QRgb colour;
+    std::optional<Blend> blend;
+  };
+  thread_local std::vector<Kept> kept;
+  const QRgb key = colour.rgba();
+  for (const Kept& k : kept)
+    if (k.format == format && k.colour == key) return k.blend ? &*k.blend : nullptr;
+  if (kept.size() >= 8) kept.clear();
+  kept.push_back({format, key, MakeBlend(format, colour)});
+  return kept.back().blend ? &*kept.back().blend : nullptr;
+}
+
+}  // namespace
+
+void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour) {
+  const QRect part = WritablePart(target, rect);
+  if (part.isEmpty()) return;
+  const QRgb pixel = colour | 0xff000000u;
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    QRgb* row = Row(target, y);
+    std::fill(row + part.left(), row + part.right() + 1, pixel);
+  }
+}
+
+bool BlendTranslucent(const DeviceTarget& target, const QRect& rect, const QColor& colour) {
+  const Blend* found = KeptBlend(target.format, colour);
+  if (!found) return false;
+  const Blend blend = *found;
+  const QRect part = WritablePart(target, rect);
+  // Runs of one colour (the background beneath a rest day) cost one blend.
+  QRgb last = 0;
+  QRgb lastBlended = blend.Over(0);
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    QRgb* row = Row(target, y);
+    for (int x = part.left(); x <= part.right(); ++x) {
+      const QRgb p = row[x];
+      if (p != last) {
+        last = p;
+        lastBlended = blend.Over(p);
+      }
+      row[x] = lastBlended;
+    }
+  }
+  return true;
 }
 
 std::optional<OpaqueStamp> OpaqueStamp::From(const QImage& image) {

@@ -258,7 +258,7 @@ void CPertDoc::DrawArrowhead(CDC* dc, int direction, COLORREF color, const RECT&
   int origin = 0;
   if (const gdi::OpaqueStamp* stamp =
           ArrowheadStamp(*dc, direction, style, color, background, origin))
-    if (const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(*dc->Painter()))
+    if (const gdi::DeviceTarget* target = dc->PixelTarget())
       if (stamp->SetInto(*target, QPoint(x - origin, y - origin))) return;
   PaintArrowhead(*dc, direction, style, color, background, x, y);
 }

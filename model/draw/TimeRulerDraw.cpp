@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/gdi/DC.h"
+#include "base/gdi/DevicePixels.h"
 #include "base/gdi/DrawPrimitives.h"
 #include "base/gdi/FontUtil.h"
 #include "model/document/PertDoc.h"
@@ -48,15 +49,24 @@ void DrawStatusLine(CDC& dc, const QPen& pen, const RECT& r) {
 
 void CTimeRuler::ShadeRect(CDC* dc, const RECT& rect) {
   if (!dc || !dc->Painter() || !owner || !owner->pert_prop) return;
-  const QRect device = dc->GdiDeviceRect(rect);
+  QRect device = dc->GdiDeviceRect(rect);
   if (device.isEmpty()) return;
   const QRgb base = owner->pert_prop->color_setup == 1 ? 0xD2D2D2 : 0x393939;
   QColor colour(base);
   colour.setAlpha(kShadeAlpha);
+  // Where the painter paints whole pixels into an image, its blend is done on the pixels the
+  // clip lets through (DevicePixels); a move by whole pixels maps the rectangle as it is.
+  if (const gdi::DeviceTarget* target = dc->PixelTarget())
+    if (gdi::BlendTranslucent(
+            *target, QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)),
+            colour))
+      return;
   QPainter& p = *dc->Painter();
   p.save();
   p.resetTransform();
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  // Rows the clip cuts away need no band.
+  if (p.hasClipping()) device &= p.clipBoundingRect().toAlignedRect();
   // A rest-day column runs down the whole diagram but is only days wide: the painter would hand
   // every 64 of its rows to another thread, which costs more than blending them here. Bands of
   // fewer rows are blended at once; every pixel is blended the same.

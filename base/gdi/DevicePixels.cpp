@@ -9,9 +9,14 @@
 #include <QTransform>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace gdi {
 
@@ -165,26 +170,59 @@ void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour) {
   }
 }
 
-bool BlendTranslucent(const DeviceTarget& target, const QRect& rect, const QColor& colour) {
+bool BlendTranslucent(const DeviceTarget& target, const QRect* rects, size_t count,
+                      const QColor& colour) {
   const Blend* found = KeptBlend(target.format, colour);
   if (!found) return false;
   const Blend blend = *found;
-  const QRect part = WritablePart(target, rect);
-  // Runs of one colour (the background beneath a rest day) cost one blend.
-  QRgb last = 0;
-  QRgb lastBlended = blend.Over(0);
-  for (int y = part.top(); y <= part.bottom(); ++y) {
+  // Row by row through all the rectangles, each in its turn on a row: a pixel is blended as
+  // often and in the same order as rectangle by rectangle, and the rows are read in the order
+  // they lie in memory.
+  std::vector<QRect> parts;
+  parts.reserve(count);
+  int top = INT_MAX;
+  int bottom = INT_MIN;
+  for (size_t i = 0; i < count; ++i) {
+    const QRect part = WritablePart(target, rects[i]);
+    if (part.isEmpty()) continue;
+    parts.push_back(part);
+    top = std::min(top, part.top());
+    bottom = std::max(bottom, part.bottom());
+  }
+#ifdef __SSE2__
+  // Four pixels at a time, each byte widened to 16 bits: the same sums as ScaleBytes.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i through = _mm_set1_epi16(static_cast<short>(blend.through));
+  const __m128i half = _mm_set1_epi16(0x80);
+  const __m128i colour4 = _mm_set1_epi32(static_cast<int>(blend.colour));
+  auto scale = [&](__m128i v) {
+    __m128i t = _mm_mullo_epi16(v, through);
+    t = _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half);
+    return _mm_srli_epi16(t, 8);
+  };
+#endif
+  for (int y = top; y <= bottom; ++y) {
     QRgb* row = Row(target, y);
-    for (int x = part.left(); x <= part.right(); ++x) {
-      const QRgb p = row[x];
-      if (p != last) {
-        last = p;
-        lastBlended = blend.Over(p);
+    for (const QRect& part : parts) {
+      if (y < part.top() || y > part.bottom()) continue;
+      int x = part.left();
+#ifdef __SSE2__
+      for (; x + 3 <= part.right(); x += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i p = _mm_loadu_si128(at);
+        const __m128i low = scale(_mm_unpacklo_epi8(p, zero));
+        const __m128i high = scale(_mm_unpackhi_epi8(p, zero));
+        _mm_storeu_si128(at, _mm_add_epi32(_mm_packus_epi16(low, high), colour4));
       }
-      row[x] = lastBlended;
+#endif
+      for (; x <= part.right(); ++x) row[x] = blend.Over(row[x]);
     }
   }
   return true;
+}
+
+bool BlendTranslucent(const DeviceTarget& target, const QRect& rect, const QColor& colour) {
+  return BlendTranslucent(target, &rect, 1, colour);
 }
 
 std::optional<OpaqueStamp> OpaqueStamp::From(const QImage& image) {

@@ -7,10 +7,12 @@
 // is sent to), setting its opaque pixels is what drawImage paints, and is done here.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -46,6 +48,9 @@ void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour);
 // blending the colour over every byte value. False, with nothing blended, where the painter's
 // blend is not one byte at a time (checked once per colour and format); the caller fills then.
 bool BlendTranslucent(const DeviceTarget& target, const QRect& rect, const QColor& colour);
+// The same over several rectangles, in their order.
+bool BlendTranslucent(const DeviceTarget& target, const QRect* rects, size_t count,
+                      const QColor& colour);
 
 // A picture as runs of its opaque pixels; nothing when a pixel is neither opaque nor clear.
 class OpaqueStamp {

@@ -24,9 +24,9 @@ COLORREF RefFromQColor(const QColor& color) {
   return RGB(color.red(), color.green(), color.blue());
 }
 
-QPen MakeGdiPen(std::uint32_t style, int width, COLORREF color) {
-  if (style == win::PS_NULL) return QPen(Qt::NoPen);
-  if (width < 0) width = 0;
+namespace {
+
+QPen NewGdiPen(std::uint32_t style, int width, COLORREF color) {
   // Thin pens keep their dashes, wider ones draw solid; by pen style, solid to dash-dot-dot.
   static constexpr Qt::PenStyle kThinStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
                                                  Qt::DashDotLine, Qt::DashDotDotLine};
@@ -43,6 +43,27 @@ QPen MakeGdiPen(std::uint32_t style, int width, COLORREF color) {
     pen.setJoinStyle(Qt::MiterJoin);
   }
   return pen;
+}
+
+}  // namespace
+
+QPen MakeGdiPen(std::uint32_t style, int width, COLORREF color) {
+  if (style == win::PS_NULL) return QPen(Qt::NoPen);
+  if (width < 0) width = 0;
+  // A paint asks for the same few pens for every work it draws: the last of them are kept per
+  // thread and handed out as shared copies.
+  struct Kept {
+    std::uint32_t style;
+    int width;
+    COLORREF color;
+    QPen pen;
+  };
+  thread_local std::vector<Kept> kept;
+  for (const Kept& k : kept)
+    if (k.style == style && k.width == width && k.color == color) return k.pen;
+  if (kept.size() >= 16) kept.erase(kept.begin());
+  kept.push_back({style, width, color, NewGdiPen(style, width, color)});
+  return kept.back().pen;
 }
 
 QPen QPenFromLogPen(const LOGPEN& pen) {

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 
 #include "base/gdi/DevicePixels.h"
 #include "base/gdi/TextDrawing.h"
@@ -234,7 +235,7 @@ bool OpaqueSolid(const QBrush& brush) {
 // its first point up to (not including) its last.
 bool OnePixelSolidPen(const QPen& pen) {
   return pen.style() == Qt::SolidLine && pen.capStyle() == Qt::FlatCap &&
-         (pen.widthF() == 0 || pen.widthF() == 1) && OpaqueSolid(pen.brush());
+         (pen.widthF() == 0 || pen.widthF() == 1) && pen.isSolid() && pen.color().alpha() == 255;
 }
 
 }  // namespace
@@ -293,7 +294,7 @@ POINT CDC::MoveTo(int x, int y) {
 }
 
 bool CDC::LineTo(int x, int y) {
-  if (m_painter && !LineAsPixels(x, y)) {
+  if (m_painter && !LineAsPixels(x, y) && !LineAsStamp(x, y)) {
     ApplyDrawingState(true, false);
     m_painter->drawLine(QPointF(m_position.x, m_position.y), QPointF(x, y));
   }
@@ -366,6 +367,55 @@ bool CDC::Rectangle(int left, int top, int right, int bottom) {
     FillAndOutline([&] { m_painter->drawRect(r); });
   }
   return true;
+}
+
+bool CDC::LineAsStamp(int x, int y) {
+  // The wave of a wavy line and the slant of a bar reach a few units; longer lines are few.
+  constexpr int kReach = 16;
+  constexpr int kFar = 1 << 29;  // a place whose picture's corner is still a number
+  const POINT from = m_position;
+  const std::int64_t dx = std::int64_t{x} - from.x;
+  const std::int64_t dy = std::int64_t{y} - from.y;
+  if (m_noStamps || !m_penPixels || m_rop != win::R2_COPYPEN || std::abs(dx) > kReach ||
+      std::abs(dy) > kReach || std::abs(from.x) > kFar || std::abs(from.y) > kFar ||
+      !m_painter->device() || m_painter->device()->devicePixelRatio() != 1)
+    return false;
+  const gdi::DeviceTarget* target = PixelTarget();
+  if (!target) return false;
+  const int hints = static_cast<int>(m_painter->renderHints());
+  const int dpi = GetDeviceCaps(win::LOGPIXELSX);
+  constexpr int kOrigin = kReach + 2;
+  // Kept by the line's run and rise and the pen's width and colour (what a solid one-pixel pen
+  // is), the render hints and the resolution.
+  const std::uint64_t key = (static_cast<std::uint64_t>(dx + kReach) << 56) |
+                            (static_cast<std::uint64_t>(dy + kReach) << 48) |
+                            (static_cast<std::uint64_t>(m_pen.widthF() == 0 ? 0 : 1) << 40) |
+                            m_pen.color().rgba();
+  struct Kept {
+    int hints;
+    int dpi;
+    std::optional<gdi::OpaqueStamp> stamp;
+  };
+  thread_local std::unordered_map<std::uint64_t, Kept> kept;
+  auto found = kept.find(key);
+  if (found == kept.end() || found->second.hints != hints || found->second.dpi != dpi) {
+    if (kept.size() >= 1024) kept.clear();
+    const QPen pen = m_pen;
+    const int runX = static_cast<int>(dx);
+    const int riseY = static_cast<int>(dy);
+    found = kept.insert_or_assign(
+                    key, Kept{hints, dpi,
+                              gdi::PaintedStamp(QSize(2 * kOrigin + 1, 2 * kOrigin + 1), hints, dpi,
+                                                [&](CDC& dc) {
+                                                  dc.m_noStamps = true;
+                                                  dc.SelectPen(pen);
+                                                  dc.MoveTo(kOrigin, kOrigin);
+                                                  dc.LineTo(kOrigin + runX, kOrigin + riseY);
+                                                })})
+                .first;
+  }
+  const gdi::OpaqueStamp* stamp = found->second.stamp ? &*found->second.stamp : nullptr;
+  return stamp && stamp->SetInto(*target, QPoint(from.x - kOrigin, from.y - kOrigin));
 }
 
 bool CDC::EllipseAsStamp(int left, int top, int right, int bottom) {

@@ -244,6 +244,9 @@ class CDC {
   // the same pixels wherever a move by whole pixels puts it. False where it cannot be, for the
   // caller to draw it.
   bool EllipseAsStamp(int left, int top, int right, int bottom);
+  // A short slanted line of a solid one-pixel pen set the same way: the stroke of a line between
+  // whole pixels is the same pixels wherever a move by whole pixels puts it.
+  bool LineAsStamp(int x, int y);
   // Whether the rectangle lies inside the device and the clip with a pixel to spare.
   bool Unclipped(const QRect& logical) const;
 
@@ -269,7 +272,7 @@ class CDC {
   POINT m_position{};
   bool m_printing = false;
   bool m_metafile = false;
-  bool m_noStamps = false;  // the context painting a picture for EllipseAsStamp
+  bool m_noStamps = false;  // the context painting a picture for a stamp
   int m_dpiX = 96;
   int m_dpiY = 96;
   int m_width = 0;

@@ -231,16 +231,14 @@ bool OpaqueSolid(const QBrush& brush) {
   return brush.style() == Qt::SolidPattern && brush.color().alpha() == 255;
 }
 
-// A solid one-pixel pen with flat ends, in an opaque colour: it paints the pixels of a line from
-// its first point up to (not including) its last.
-bool OnePixelSolidPen(const QPen& pen) {
+}  // namespace
+
+bool PaintsPixelRuns(const QPen& pen) {
   return pen.style() == Qt::SolidLine && pen.capStyle() == Qt::FlatCap &&
          (pen.widthF() == 0 || pen.widthF() == 1) && pen.isSolid() && pen.color().alpha() == 255;
 }
 
-}  // namespace
-
-void CDC::NotePen() { m_penPixels = OnePixelSolidPen(m_pen); }
+void CDC::NotePen() { m_penPixels = PaintsPixelRuns(m_pen); }
 
 void CDC::NoteBrush() { m_brushOpaque = OpaqueSolid(m_brush); }
 

@@ -94,6 +94,10 @@ QPen MakeGdiPen(std::uint32_t style, int width, COLORREF color);
 // pen keep the length they have on a screen of kScreenDpi, so a dotted line prints dotted.
 inline constexpr int kScreenDpi = 96;
 QPen StyledForDevice(const QPen& pen, int dpi);
+// Whether the pen is solid, one pixel wide, with flat ends and in an opaque colour: where a
+// context paints whole pixels in the copy mode (PixelTarget), a line along an axis in it is the
+// run of pixels from its smaller end up to, not including, its larger one.
+bool PaintsPixelRuns(const QPen& pen);
 // The brush as a device of `dpi` dots per inch fills with it through the logical-to-device
 // transform: a hatch keeps the spacing of its lines on paper that it has on the screen.
 QBrush HatchedForDevice(const QBrush& brush, int dpi, const QTransform& toDevice);

@@ -17,6 +17,13 @@
 
 namespace {
 
+constexpr QImage::Format kFormats[] = {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied};
+
+// A number in low..high drawn from the generator.
+int Pick(std::mt19937& random, int low, int high) {
+  return std::uniform_int_distribution<int>(low, high)(random);
+}
+
 QImage RandomPicture(std::mt19937& random, int size, bool translucent) {
   QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < size; ++y)
@@ -30,10 +37,8 @@ QImage RandomPicture(std::mt19937& random, int size, bool translucent) {
 
 TEST(DevicePixels, StampsPaintWhatDrawImagePaints) {
   std::mt19937 random(5);
-  auto pick = [&](int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(random);
-  };
-  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  for (const QImage::Format format : kFormats)
     for (int round = 0; round < 40; ++round) {
       const QImage picture = RandomPicture(random, pick(1, 20), false);
       const std::optional<gdi::OpaqueStamp> stamp = gdi::OpaqueStamp::From(picture);
@@ -71,9 +76,7 @@ TEST(DevicePixels, StampsPaintWhatDrawImagePaints) {
 
 TEST(DevicePixels, StampedEllipsesAreTheEllipsesThePainterDraws) {
   std::mt19937 random(21);
-  auto pick = [&](int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(random);
-  };
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
   constexpr int kSize = 260;
   for (int round = 0; round < 30; ++round) {
     const QPoint move(pick(-20, 20), pick(-20, 20));
@@ -110,10 +113,8 @@ TEST(DevicePixels, StampedEllipsesAreTheEllipsesThePainterDraws) {
 
 TEST(DevicePixels, FillsAndBlendsPaintWhatFillRectPaints) {
   std::mt19937 random(13);
-  auto pick = [&](int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(random);
-  };
-  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  for (const QImage::Format format : kFormats)
     for (int round = 0; round < 60; ++round) {
       // Pixels of many values beneath, and colours of every opacity.
       QImage canvas(70, 60, format);
@@ -139,7 +140,8 @@ TEST(DevicePixels, FillsAndBlendsPaintWhatFillRectPaints) {
         } else if (colour.alpha() == 255) {
           gdi::FillOpaque(*target, rect, colour.rgba());
         } else {
-          EXPECT_TRUE(gdi::BlendTranslucent(*target, rect, colour)) << qPrintable(colour.name(QColor::HexArgb));
+          EXPECT_TRUE(gdi::BlendTranslucent(*target, rect, colour))
+              << qPrintable(colour.name(QColor::HexArgb));
         }
         return image;
       };

@@ -251,15 +251,12 @@ bool OpaqueStamp::SetInto(const DeviceTarget& target, QPoint at) const {
   const QPoint origin = at + target.offset;
   const QRect& area = target.writable;
   if (!area.adjusted(1, 1, -1, -1).contains(QRect(origin, size_))) return false;
+  // The picture lies inside the writable part: every run is set whole.
+  uchar* top = target.bits + qsizetype{origin.y()} * target.stride;
   for (const Run& run : runs_) {
-    const int y = origin.y() + run.y;
-    if (y < area.top() || y > area.bottom()) continue;
-    const int left = std::max(origin.x() + run.x, area.left());
-    const int right = std::min(origin.x() + run.x + run.count - 1, area.right());
-    if (left > right) continue;
-    QRgb* row = reinterpret_cast<QRgb*>(target.bits + y * target.stride);
-    std::memcpy(row + left, pixels_.data() + run.first + (left - origin.x() - run.x),
-                static_cast<size_t>(right - left + 1) * sizeof(QRgb));
+    QRgb* row = reinterpret_cast<QRgb*>(top + qsizetype{run.y} * target.stride);
+    std::memcpy(row + origin.x() + run.x, pixels_.data() + run.first,
+                static_cast<size_t>(run.count) * sizeof(QRgb));
   }
   return true;
 }

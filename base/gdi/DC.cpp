@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 
 #include "base/gdi/DevicePixels.h"
 #include "base/gdi/TextDrawing.h"
@@ -24,9 +25,9 @@ COLORREF RefFromQColor(const QColor& color) {
   return RGB(color.red(), color.green(), color.blue());
 }
 
-QPen MakeGdiPen(std::uint32_t style, int width, COLORREF color) {
-  if (style == win::PS_NULL) return QPen(Qt::NoPen);
-  if (width < 0) width = 0;
+namespace {
+
+QPen NewGdiPen(std::uint32_t style, int width, COLORREF color) {
   // Thin pens keep their dashes, wider ones draw solid; by pen style, solid to dash-dot-dot.
   static constexpr Qt::PenStyle kThinStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
                                                  Qt::DashDotLine, Qt::DashDotDotLine};
@@ -43,6 +44,27 @@ QPen MakeGdiPen(std::uint32_t style, int width, COLORREF color) {
     pen.setJoinStyle(Qt::MiterJoin);
   }
   return pen;
+}
+
+}  // namespace
+
+QPen MakeGdiPen(std::uint32_t style, int width, COLORREF color) {
+  if (style == win::PS_NULL) return QPen(Qt::NoPen);
+  if (width < 0) width = 0;
+  // A paint asks for the same few pens for every work it draws: the last of them are kept per
+  // thread and handed out as shared copies.
+  struct Kept {
+    std::uint32_t style;
+    int width;
+    COLORREF color;
+    QPen pen;
+  };
+  thread_local std::vector<Kept> kept;
+  for (const Kept& k : kept)
+    if (k.style == style && k.width == width && k.color == color) return k.pen;
+  if (kept.size() >= 16) kept.erase(kept.begin());
+  kept.push_back({style, width, color, NewGdiPen(style, width, color)});
+  return kept.back().pen;
 }
 
 QPen QPenFromLogPen(const LOGPEN& pen) {
@@ -128,6 +150,8 @@ QRectF ToRectF(const RECT& r) { return QRectF(r.left, r.top, r.right - r.left, r
 CDC::CDC(QPainter* painter) : m_painter(painter) {
   m_pen = MakeGdiPen(win::PS_SOLID, 0, RGB(0, 0, 0));
   m_brush = QBrush(Qt::white);
+  NotePen();
+  NoteBrush();
   if (m_painter) m_font = m_painter->font();
 }
 
@@ -207,17 +231,38 @@ bool OpaqueSolid(const QBrush& brush) {
   return brush.style() == Qt::SolidPattern && brush.color().alpha() == 255;
 }
 
-// A solid one-pixel pen with flat ends, in an opaque colour: it paints the pixels of a line from
-// its first point up to (not including) its last.
-bool OnePixelSolidPen(const QPen& pen) {
+}  // namespace
+
+bool PaintsPixelRuns(const QPen& pen) {
   return pen.style() == Qt::SolidLine && pen.capStyle() == Qt::FlatCap &&
-         (pen.widthF() == 0 || pen.widthF() == 1) && OpaqueSolid(pen.brush());
+         (pen.widthF() == 0 || pen.widthF() == 1) && pen.isSolid() && pen.color().alpha() == 255;
 }
 
-}  // namespace
+void CDC::NotePen() { m_penPixels = PaintsPixelRuns(m_pen); }
+
+void CDC::NoteBrush() { m_brushOpaque = OpaqueSolid(m_brush); }
+
+const gdi::DeviceTarget* CDC::PixelTarget() {
+  if (!m_painter || !m_painter->isActive()) return nullptr;
+  const QTransform& transform = m_painter->deviceTransform();
+  const bool clipping = m_painter->hasClipping();
+  const int hints = static_cast<int>(m_painter->renderHints());
+  const qreal opacity = m_painter->opacity();
+  const QPaintDevice* device = m_painter->device();
+  if (!m_target || m_target->transform != transform || m_target->clipping != clipping ||
+      m_target->hints != hints || m_target->opacity != opacity || m_target->device != device)
+    m_target =
+        KeptTarget{gdi::DeviceTargetOf(*m_painter), transform, clipping, hints, opacity, device};
+  return m_target->target ? &*m_target->target : nullptr;
+}
 
 bool CDC::FillPixels(const QRect& logical, const QColor& color) {
   if (!logical.isValid()) return true;
+  if (const gdi::DeviceTarget* target = PixelTarget()) {
+    gdi::FillOpaque(*target, logical, color.rgba());
+    return true;
+  }
+  if (!PaintsWholePixels(*m_painter, m_rop)) return false;
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   m_painter->fillRect(logical, color);
   return true;
@@ -234,7 +279,7 @@ bool CDC::Unclipped(const QRect& logical) const {
 bool CDC::LineAsPixels(int x, int y) {
   const POINT from = m_position;
   if ((from.x == x) == (from.y == y)) return false;  // neither along one axis nor of a length
-  if (!OnePixelSolidPen(m_pen) || !PaintsWholePixels(*m_painter, m_rop)) return false;
+  if (!m_penPixels || m_rop != win::R2_COPYPEN) return false;
   const QRect run = from.x == x ? QRect(x, std::min(from.y, y), 1, std::abs(y - from.y))
                                 : QRect(std::min(from.x, x), y, std::abs(x - from.x), 1);
   return FillPixels(run, m_pen.color());
@@ -247,7 +292,7 @@ POINT CDC::MoveTo(int x, int y) {
 }
 
 bool CDC::LineTo(int x, int y) {
-  if (m_painter && !LineAsPixels(x, y)) {
+  if (m_painter && !LineAsPixels(x, y) && !LineAsStamp(x, y)) {
     ApplyDrawingState(true, false);
     m_painter->drawLine(QPointF(m_position.x, m_position.y), QPointF(x, y));
   }
@@ -301,14 +346,15 @@ bool CDC::RectangleAsPixels(int left, int top, int right, int bottom) {
   const std::int64_t width = std::int64_t{right} - left;
   const std::int64_t height = std::int64_t{bottom} - top;
   if (width < 2 || height < 2 || width > INT_MAX || height > INT_MAX) return false;
-  if (!OpaqueSolid(m_brush) || !PaintsWholePixels(*m_painter, m_rop)) return false;
+  if (!m_brushOpaque || m_rop != win::R2_COPYPEN) return false;
   const int w = static_cast<int>(width);
   const int h = static_cast<int>(height);
   if (m_pen.style() == Qt::NoPen)
     return FillPixels(QRect(left, top, w - 1, h - 1), m_brush.color());
   // The outline's corners follow the rectangle only where nothing cuts its edges.
   const QRect whole(left, top, w, h);
-  if (!OnePixelSolidPen(m_pen) || m_pen.color() != m_brush.color() || !Unclipped(whole))
+  if (!m_penPixels || m_pen.color() != m_brush.color() || !PaintsWholePixels(*m_painter, m_rop) ||
+      !Unclipped(whole))
     return false;
   return FillPixels(whole, m_brush.color());
 }
@@ -321,6 +367,55 @@ bool CDC::Rectangle(int left, int top, int right, int bottom) {
   return true;
 }
 
+bool CDC::LineAsStamp(int x, int y) {
+  // The wave of a wavy line and the slant of a bar reach a few units; longer lines are few.
+  constexpr int kReach = 16;
+  constexpr int kFar = 1 << 29;  // a place whose picture's corner is still a number
+  const POINT from = m_position;
+  const std::int64_t dx = std::int64_t{x} - from.x;
+  const std::int64_t dy = std::int64_t{y} - from.y;
+  if (m_noStamps || !m_penPixels || m_rop != win::R2_COPYPEN || std::abs(dx) > kReach ||
+      std::abs(dy) > kReach || std::abs(from.x) > kFar || std::abs(from.y) > kFar ||
+      !m_painter->device() || m_painter->device()->devicePixelRatio() != 1)
+    return false;
+  const gdi::DeviceTarget* target = PixelTarget();
+  if (!target) return false;
+  const int hints = static_cast<int>(m_painter->renderHints());
+  const int dpi = GetDeviceCaps(win::LOGPIXELSX);
+  constexpr int kOrigin = kReach + 2;
+  // Kept by the line's run and rise and the pen's width and colour (what a solid one-pixel pen
+  // is), the render hints and the resolution.
+  const std::uint64_t key = (static_cast<std::uint64_t>(dx + kReach) << 56) |
+                            (static_cast<std::uint64_t>(dy + kReach) << 48) |
+                            (static_cast<std::uint64_t>(m_pen.widthF() == 0 ? 0 : 1) << 40) |
+                            m_pen.color().rgba();
+  struct Kept {
+    int hints;
+    int dpi;
+    std::optional<gdi::OpaqueStamp> stamp;
+  };
+  thread_local std::unordered_map<std::uint64_t, Kept> kept;
+  auto found = kept.find(key);
+  if (found == kept.end() || found->second.hints != hints || found->second.dpi != dpi) {
+    if (kept.size() >= 1024) kept.clear();
+    const QPen pen = m_pen;
+    const int runX = static_cast<int>(dx);
+    const int riseY = static_cast<int>(dy);
+    found = kept.insert_or_assign(
+                    key, Kept{hints, dpi,
+                              gdi::PaintedStamp(QSize(2 * kOrigin + 1, 2 * kOrigin + 1), hints, dpi,
+                                                [&](CDC& dc) {
+                                                  dc.m_noStamps = true;
+                                                  dc.SelectPen(pen);
+                                                  dc.MoveTo(kOrigin, kOrigin);
+                                                  dc.LineTo(kOrigin + runX, kOrigin + riseY);
+                                                })})
+                .first;
+  }
+  const gdi::OpaqueStamp* stamp = found->second.stamp ? &*found->second.stamp : nullptr;
+  return stamp && stamp->SetInto(*target, QPoint(from.x - kOrigin, from.y - kOrigin));
+}
+
 bool CDC::EllipseAsStamp(int left, int top, int right, int bottom) {
   const int w = right - left;
   const int h = bottom - top;
@@ -331,7 +426,7 @@ bool CDC::EllipseAsStamp(int left, int top, int right, int bottom) {
       m_pen.style() == Qt::NoPen ||
       (m_pen.style() == Qt::SolidLine && m_pen.widthF() <= 8 && OpaqueSolid(m_pen.brush()));
   if (!pen || (m_brush.style() != Qt::NoBrush && !OpaqueSolid(m_brush))) return false;
-  const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(*m_painter);
+  const gdi::DeviceTarget* target = PixelTarget();
   if (!target) return false;
   const int origin = 4 + static_cast<int>(std::ceil(m_pen.widthF()));
   const int hints = static_cast<int>(m_painter->renderHints());
@@ -448,12 +543,14 @@ SIZE CDC::GetTextExtent(const QString& text) const {
 QPen CDC::SelectPen(const QPen& pen) {
   QPen old = m_pen;
   m_pen = pen;
+  NotePen();
   return old;
 }
 
 QBrush CDC::SelectBrush(const QBrush& brush) {
   QBrush old = m_brush;
   m_brush = brush;
+  NoteBrush();
   return old;
 }
 
@@ -511,11 +608,15 @@ bool CDC::RestoreDC(int level) {
     m_rop = s.rop;
     m_position = s.position;
   }
+  NotePen();
+  NoteBrush();
+  m_target.reset();
   return true;
 }
 
 void CDC::IntersectClipRect(const RECT& rect) {
   if (m_painter) m_painter->setClipRect(ToRectF(rect), Qt::IntersectClip);
+  m_target.reset();
 }
 
 int CDC::GetDeviceCaps(int index) const {

@@ -15,10 +15,13 @@
 #include <QPen>
 #include <QString>
 #include <QTransform>
+#include <optional>
 #include <vector>
 
 #include "base/WinTypes.h"
+#include "base/gdi/DevicePixels.h"
 
+class QPaintDevice;
 class QPainter;
 
 namespace win {
@@ -91,6 +94,10 @@ QPen MakeGdiPen(std::uint32_t style, int width, COLORREF color);
 // pen keep the length they have on a screen of kScreenDpi, so a dotted line prints dotted.
 inline constexpr int kScreenDpi = 96;
 QPen StyledForDevice(const QPen& pen, int dpi);
+// Whether the pen is solid, one pixel wide, with flat ends and in an opaque colour: where a
+// context paints whole pixels in the copy mode (PixelTarget), a line along an axis in it is the
+// run of pixels from its smaller end up to, not including, its larger one.
+bool PaintsPixelRuns(const QPen& pen);
 // The brush as a device of `dpi` dots per inch fills with it through the logical-to-device
 // transform: a hatch keeps the spacing of its lines on paper that it has on the screen.
 QBrush HatchedForDevice(const QBrush& brush, int dpi, const QTransform& toDevice);
@@ -210,6 +217,13 @@ class CDC {
   // that work on device pixels (translucent shading) paint exactly these.
   QRect GdiDeviceRect(const RECT& rect) const;
 
+  // The pixels the painter writes to (DevicePixels), where it paints whole pixels at full
+  // opacity into a 32-bit image; null otherwise (the raster mode is the caller's to check). Found
+  // once and kept while the painter's transform, clip and hints stay as they were: the context
+  // forgets it when its own RestoreDC or IntersectClipRect changes the clip, and code that changes
+  // the painter's clip behind its back puts the clip back before drawing through it again.
+  const gdi::DeviceTarget* PixelTarget();
+
  protected:
   // Puts the pen (or none), brush (or none) and raster mode into the painter before drawing.
   void ApplyDrawingState(bool withPen, bool withBrush);
@@ -225,11 +239,18 @@ class CDC {
   bool LineAsPixels(int x, int y);
   bool RectangleAsPixels(int left, int top, int right, int bottom);
   bool FillPixels(const QRect& logical, const QColor& color);
+  // What the selected pen and brush allow of the shortcuts above, worked out when they are
+  // selected.
+  void NotePen();
+  void NoteBrush();
   // A small ellipse in a solid pen and brush set as a copy of the same ellipse painted once into
   // a picture (DevicePixels), where the painter paints whole pixels into an image: an ellipse is
   // the same pixels wherever a move by whole pixels puts it. False where it cannot be, for the
   // caller to draw it.
   bool EllipseAsStamp(int left, int top, int right, int bottom);
+  // A short slanted line of a solid one-pixel pen set the same way: the stroke of a line between
+  // whole pixels is the same pixels wherever a move by whole pixels puts it.
+  bool LineAsStamp(int x, int y);
   // Whether the rectangle lies inside the device and the clip with a pixel to spare.
   bool Unclipped(const QRect& logical) const;
 
@@ -255,11 +276,23 @@ class CDC {
   POINT m_position{};
   bool m_printing = false;
   bool m_metafile = false;
-  bool m_noStamps = false;  // the context painting a picture for EllipseAsStamp
+  bool m_noStamps = false;  // the context painting a picture for a stamp
   int m_dpiX = 96;
   int m_dpiY = 96;
   int m_width = 0;
   int m_height = 0;
   QTransform m_transform;
   std::vector<State> m_saved;
+  bool m_penPixels = false;    // a solid one-pixel pen in an opaque colour
+  bool m_brushOpaque = false;  // a solid brush in an opaque colour
+  // The painter's pixels and what they were found for.
+  struct KeptTarget {
+    std::optional<gdi::DeviceTarget> target;
+    QTransform transform;
+    bool clipping = false;
+    int hints = 0;
+    qreal opacity = 1;
+    const QPaintDevice* device = nullptr;
+  };
+  std::optional<KeptTarget> m_target;
 };

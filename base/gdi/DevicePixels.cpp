@@ -8,8 +8,15 @@
 #include <QRegion>
 #include <QTransform>
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace gdi {
 
@@ -52,6 +59,172 @@ std::optional<DeviceTarget> DeviceTargetOf(QPainter& painter) {
   return target;
 }
 
+namespace {
+
+// The part of the rectangle (the painter's coordinates) the target may write, in the image's
+// coordinates; empty where none. Counted wide, so that a rectangle near the ends of the
+// coordinates does not wrap.
+QRect WritablePart(const DeviceTarget& target, const QRect& rect) {
+  if (rect.isEmpty()) return QRect();
+  const QRect& area = target.writable;
+  const std::int64_t left =
+      std::max<std::int64_t>(std::int64_t{rect.left()} + target.offset.x(), area.left());
+  const std::int64_t top =
+      std::max<std::int64_t>(std::int64_t{rect.top()} + target.offset.y(), area.top());
+  const std::int64_t right =
+      std::min<std::int64_t>(std::int64_t{rect.right()} + target.offset.x(), area.right());
+  const std::int64_t bottom =
+      std::min<std::int64_t>(std::int64_t{rect.bottom()} + target.offset.y(), area.bottom());
+  if (left > right || top > bottom) return QRect();
+  return QRect(QPoint(static_cast<int>(left), static_cast<int>(top)),
+               QPoint(static_cast<int>(right), static_cast<int>(bottom)));
+}
+
+QRgb* Row(const DeviceTarget& target, int y) {
+  return reinterpret_cast<QRgb*>(target.bits + y * target.stride);
+}
+
+// A byte of a pixel scaled by a/255 and rounded, two bytes of the word at a time.
+inline QRgb ScaleBytes(QRgb x, QRgb a) {
+  QRgb even = (x & 0xff00ffu) * a;
+  even = ((even + ((even >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+  QRgb odd = ((x >> 8) & 0xff00ffu) * a;
+  odd = (odd + ((odd >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+  return even | odd;
+}
+
+// A translucent colour blended over a pixel: the colour's premultiplied bytes plus each byte
+// of the pixel scaled by what the colour lets through.
+struct Blend {
+  QRgb colour;
+  QRgb through;
+  QRgb Over(QRgb pixel) const { return colour + ScaleBytes(pixel, through); }
+};
+
+// Pixels of the format made from the values v = 0..255 (with an opaque alpha where the format
+// keeps none).
+QImage ProbeRow(QImage::Format format, QRgb (*pixel)(int)) {
+  QImage probe(256, 1, format);
+  QRgb* row = reinterpret_cast<QRgb*>(probe.scanLine(0));
+  for (int v = 0; v < 256; ++v)
+    row[v] = pixel(v) | (format == QImage::Format_RGB32 ? 0xff000000u : 0u);
+  return probe;
+}
+
+QImage BlendedByPainter(QImage pixels, const QColor& colour) {
+  QPainter painter(&pixels);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter.fillRect(pixels.rect(), colour);
+  painter.end();
+  return pixels;
+}
+
+// The blend the painter does with the colour on pixels of the format, taken from what it makes
+// of a pixel of zeros and checked on pixels of every byte value, alike and unlike; nothing where
+// a blend of this kind does not give every one of the painter's pixels.
+std::optional<Blend> MakeBlend(QImage::Format format, const QColor& colour) {
+  const QImage alike = ProbeRow(format, [](int v) { return 0x01010101u * static_cast<QRgb>(v); });
+  const QImage unlike = ProbeRow(format, [](int v) {
+    return static_cast<QRgb>(v | ((255 - v) << 8) | (((v * 7) & 255) << 16) |
+                             (((v * 13 + 5) & 255) << 24));
+  });
+  Blend blend{0, 255u - static_cast<QRgb>(qAlpha(qPremultiply(colour.rgba())))};
+  const QImage alikeOut = BlendedByPainter(alike, colour);
+  const QRgb first = reinterpret_cast<const QRgb*>(alike.constScanLine(0))[0];
+  blend.colour = reinterpret_cast<const QRgb*>(alikeOut.constScanLine(0))[0] -
+                 ScaleBytes(first, blend.through);
+  for (const QImage* in : {&alike, &unlike}) {
+    const QImage out = in == &alike ? alikeOut : BlendedByPainter(*in, colour);
+    const QRgb* from = reinterpret_cast<const QRgb*>(in->constScanLine(0));
+    const QRgb* to = reinterpret_cast<const QRgb*>(out.constScanLine(0));
+    for (int v = 0; v < 256; ++v)
+      if (blend.Over(from[v]) != to[v]) return std::nullopt;
+  }
+  return blend;
+}
+
+const Blend* KeptBlend(QImage::Format format, const QColor& colour) {
+  struct Kept {
+    QImage::Format format;
+    QRgb colour;
+    std::optional<Blend> blend;
+  };
+  thread_local std::vector<Kept> kept;
+  const QRgb key = colour.rgba();
+  for (const Kept& k : kept)
+    if (k.format == format && k.colour == key) return k.blend ? &*k.blend : nullptr;
+  if (kept.size() >= 8) kept.clear();
+  kept.push_back({format, key, MakeBlend(format, colour)});
+  return kept.back().blend ? &*kept.back().blend : nullptr;
+}
+
+}  // namespace
+
+void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour) {
+  const QRect part = WritablePart(target, rect);
+  if (part.isEmpty()) return;
+  const QRgb pixel = colour | 0xff000000u;
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    QRgb* row = Row(target, y);
+    std::fill(row + part.left(), row + part.right() + 1, pixel);
+  }
+}
+
+bool BlendTranslucent(const DeviceTarget& target, const QRect* rects, size_t count,
+                      const QColor& colour) {
+  const Blend* found = KeptBlend(target.format, colour);
+  if (!found) return false;
+  const Blend blend = *found;
+  // Row by row through all the rectangles, each in its turn on a row: a pixel is blended as
+  // often and in the same order as rectangle by rectangle, and the rows are read in the order
+  // they lie in memory.
+  std::vector<QRect> parts;
+  parts.reserve(count);
+  int top = INT_MAX;
+  int bottom = INT_MIN;
+  for (size_t i = 0; i < count; ++i) {
+    const QRect part = WritablePart(target, rects[i]);
+    if (part.isEmpty()) continue;
+    parts.push_back(part);
+    top = std::min(top, part.top());
+    bottom = std::max(bottom, part.bottom());
+  }
+#ifdef __SSE2__
+  // Four pixels at a time, each byte widened to 16 bits: the same sums as ScaleBytes.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i through = _mm_set1_epi16(static_cast<short>(blend.through));
+  const __m128i half = _mm_set1_epi16(0x80);
+  const __m128i colour4 = _mm_set1_epi32(static_cast<int>(blend.colour));
+  auto scale = [&](__m128i v) {
+    __m128i t = _mm_mullo_epi16(v, through);
+    t = _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half);
+    return _mm_srli_epi16(t, 8);
+  };
+#endif
+  for (int y = top; y <= bottom; ++y) {
+    QRgb* row = Row(target, y);
+    for (const QRect& part : parts) {
+      if (y < part.top() || y > part.bottom()) continue;
+      int x = part.left();
+#ifdef __SSE2__
+      for (; x + 3 <= part.right(); x += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i p = _mm_loadu_si128(at);
+        const __m128i low = scale(_mm_unpacklo_epi8(p, zero));
+        const __m128i high = scale(_mm_unpackhi_epi8(p, zero));
+        _mm_storeu_si128(at, _mm_add_epi32(_mm_packus_epi16(low, high), colour4));
+      }
+#endif
+      for (; x <= part.right(); ++x) row[x] = blend.Over(row[x]);
+    }
+  }
+  return true;
+}
+
+bool BlendTranslucent(const DeviceTarget& target, const QRect& rect, const QColor& colour) {
+  return BlendTranslucent(target, &rect, 1, colour);
+}
+
 std::optional<OpaqueStamp> OpaqueStamp::From(const QImage& image) {
   const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   OpaqueStamp stamp;
@@ -78,15 +251,12 @@ bool OpaqueStamp::SetInto(const DeviceTarget& target, QPoint at) const {
   const QPoint origin = at + target.offset;
   const QRect& area = target.writable;
   if (!area.adjusted(1, 1, -1, -1).contains(QRect(origin, size_))) return false;
+  // The picture lies inside the writable part: every run is set whole.
+  uchar* top = target.bits + qsizetype{origin.y()} * target.stride;
   for (const Run& run : runs_) {
-    const int y = origin.y() + run.y;
-    if (y < area.top() || y > area.bottom()) continue;
-    const int left = std::max(origin.x() + run.x, area.left());
-    const int right = std::min(origin.x() + run.x + run.count - 1, area.right());
-    if (left > right) continue;
-    QRgb* row = reinterpret_cast<QRgb*>(target.bits + y * target.stride);
-    std::memcpy(row + left, pixels_.data() + run.first + (left - origin.x() - run.x),
-                static_cast<size_t>(right - left + 1) * sizeof(QRgb));
+    QRgb* row = reinterpret_cast<QRgb*>(top + qsizetype{run.y} * target.stride);
+    std::memcpy(row + origin.x() + run.x, pixels_.data() + run.first,
+                static_cast<size_t>(run.count) * sizeof(QRgb));
   }
   return true;
 }

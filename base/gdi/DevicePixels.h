@@ -7,10 +7,12 @@
 // is sent to), setting its opaque pixels is what drawImage paints, and is done here.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -35,6 +37,20 @@ struct DeviceTarget {
 // a 32-bit RGB image through a clip of at most one rectangle; nothing otherwise. It holds while
 // the painter's transform and clip stay.
 std::optional<DeviceTarget> DeviceTargetOf(QPainter& painter);
+
+// Sets the pixels of the rectangle (the painter's coordinates) that lie in the target's writable
+// part to the opaque colour: what painter.fillRect(rect, colour) paints in the source-over mode.
+void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour);
+
+// Blends the translucent colour over the pixels of the rectangle (the painter's coordinates)
+// that lie in the target's writable part, as painter.fillRect(rect, colour) blends them in the
+// source-over mode: each byte of a pixel comes out of a table the painter itself filled once by
+// blending the colour over every byte value. False, with nothing blended, where the painter's
+// blend is not one byte at a time (checked once per colour and format); the caller fills then.
+bool BlendTranslucent(const DeviceTarget& target, const QRect& rect, const QColor& colour);
+// The same over several rectangles, in their order.
+bool BlendTranslucent(const DeviceTarget& target, const QRect* rects, size_t count,
+                      const QColor& colour);
 
 // A picture as runs of its opaque pixels; nothing when a pixel is neither opaque nor clear.
 class OpaqueStamp {

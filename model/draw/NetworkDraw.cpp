@@ -30,17 +30,25 @@
 
 namespace {
 
-// Draws the works found near the clip rectangle with one pass number; a work whose shown flag is
-// clear gets an empty rectangle.
-void DrawWorksLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int overview, int pass,
-                    const std::vector<int>& near) {
+// The works found near the clip rectangle that are shown and meet it, in list order; a work whose
+// shown flag is clear gets an empty rectangle.
+std::vector<CPertJob*> WorksMeeting(CPertDoc& doc, const RECT& clip, const std::vector<int>& near) {
+  std::vector<CPertJob*> meeting;
+  meeting.reserve(near.size());
   for (const int i : near) {
     CPertJob* work = doc.tasks[static_cast<size_t>(i)];
     if (!work) continue;
     work->CalcRect();
-    if (!work->is_visible) continue;
-    if (work->HitsRect(clip, false)) work->Draw(dc, clip, overview, pass);
+    if (work->is_visible && work->HitsRect(clip, false)) meeting.push_back(work);
   }
+  return meeting;
+}
+
+// Draws the works with one pass number. Drawing a work leaves every work's place as it was, so
+// the works found for one layer are those of the next.
+void DrawWorksLayer(CDC* dc, const RECT& clip, int overview, int pass,
+                    const std::vector<CPertJob*>& works) {
+  for (CPertJob* work : works) work->Draw(dc, clip, overview, pass);
 }
 
 // The time grid, the resource panel, the notes box, the title band and the page frame.
@@ -102,6 +110,7 @@ void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
 
   std::vector<int> near;
   NetworkDrawIndex::For(*this).WorksInRect(*this, clip, near);
+  const std::vector<CPertJob*> works = WorksMeeting(*this, clip, near);
 
   if (form == DiagramForm::kSingleCode) DrawSingleCodeLinks(dc);
   if (form == DiagramForm::kSecondSingleCode) {
@@ -116,7 +125,7 @@ void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
   const bool early =
       timeScaled && prop.is_gctime == 0 && vcationin_valid == 0 && scriptBox && overview == 0;
   const int pass = early ? 1 : 2;
-  if (early) DrawWorksLayer(*this, dc, clip, overview, 0, near);
+  if (early) DrawWorksLayer(dc, clip, overview, 0, works);
 
   if (scriptBox) PageFurniture(*this, dc, clip, overview);
 
@@ -136,7 +145,7 @@ void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
     }
   }
 
-  DrawWorksLayer(*this, dc, clip, overview, pass, near);
+  DrawWorksLayer(dc, clip, overview, pass, works);
 
   for (size_t g = 0; g < groups.size(); ++g) {
     CPertGroup* group = groups[g];

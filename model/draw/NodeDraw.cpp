@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -258,7 +259,7 @@ void CPertDoc::DrawArrowhead(CDC* dc, int direction, COLORREF color, const RECT&
   int origin = 0;
   if (const gdi::OpaqueStamp* stamp =
           ArrowheadStamp(*dc, direction, style, color, background, origin))
-    if (const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(*dc->Painter()))
+    if (const gdi::DeviceTarget* target = dc->PixelTarget())
       if (stamp->SetInto(*target, QPoint(x - origin, y - origin))) return;
   PaintArrowhead(*dc, direction, style, color, background, x, y);
 }
@@ -476,6 +477,11 @@ struct BarItem {
   int bottom;
   bool done;
   bool line;
+  // Where only parts of the line show: pieces[first_piece .. first_piece + piece_count) of the
+  // layer hold them (rows from..to, the larger left out as the line leaves it out).
+  bool in_pieces = false;
+  size_t first_piece = 0;
+  size_t piece_count = 0;
 };
 
 // The bars of one layer that may meet the clip rectangle, in node order, with the layer's pens.
@@ -484,6 +490,7 @@ struct LayerBars {
   QPen pen;
   QPen done;
   std::vector<BarItem> bars;
+  std::vector<std::pair<int, int>> pieces;
   const QPen& PenOf(const BarItem& bar) const { return bar.done ? done : pen; }
 };
 
@@ -511,7 +518,7 @@ std::vector<LayerBars> CollectBars(CPertDoc& doc, const RECT& clip, int selector
   std::vector<LayerBars> out;
   for (const BarLayer layer : layers) {
     const QPen pen = KindPen(doc, Critical(layer) ? 4 : 1);
-    out.push_back({layer, pen, DonePen(doc, pen), {}});
+    out.push_back({layer, pen, DonePen(doc, pen), {}, {}});
   }
   ForNodesNear(doc, clip, [&](int, const CPertDot& node) {
     if (selector == 1 && (node.incoming.empty() || node.outgoing.empty())) return;
@@ -562,6 +569,56 @@ void LeaveOutCoveredBars(std::vector<LayerBars>& layers, const RECT& clip) {
     }
 }
 
+// Where the context sets lines of one-pixel solid pens as runs of whole pixels, a bar's line is
+// the pixels of its x from its top row up to its bottom one (not included). Those of them that a
+// later bar of the same x and such a pen sets again take that bar's colour whatever is drawn
+// between (arrowheads, other bars), so a bar draws only the pieces no later one covers. On a
+// large plan the bars of the nodes of one day overlap along most of their length.
+void LeaveOutCoveredPieces(std::vector<LayerBars>& layers, CDC& dc) {
+  if (dc.GetROP2() != win::R2_COPYPEN || !dc.PixelTarget()) return;
+  // The rows covered so far at each x, as sorted runs that do not touch.
+  std::unordered_map<int, std::vector<std::pair<int, int>>> covered;
+  std::vector<std::pair<int, int>> merged;
+  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+    const bool pixels[2] = {PaintsPixelRuns(layer->pen), PaintsPixelRuns(layer->done)};
+    for (auto bar = layer->bars.rbegin(); bar != layer->bars.rend(); ++bar) {
+      if (!bar->line || !pixels[bar->done ? 1 : 0] || bar->top >= bar->bottom) continue;
+      std::vector<std::pair<int, int>>& runs = covered[bar->x];
+      // The pieces of top..bottom outside the covered runs.
+      bar->first_piece = layer->pieces.size();
+      int from = bar->top;
+      for (const auto& [low, high] : runs) {
+        if (high <= from) continue;
+        if (low >= bar->bottom) break;
+        if (low > from) layer->pieces.emplace_back(from, low);
+        from = std::max(from, high);
+        if (from >= bar->bottom) break;
+      }
+      if (from < bar->bottom) layer->pieces.emplace_back(from, bar->bottom);
+      bar->piece_count = layer->pieces.size() - bar->first_piece;
+      bar->in_pieces = true;
+      if (bar->piece_count == 0) bar->line = false;
+      // The bar's rows joined to the covered ones.
+      merged.clear();
+      std::pair<int, int> add{bar->top, bar->bottom};
+      bool placed = false;
+      for (const auto& run : runs) {
+        if (run.second < add.first) {
+          merged.push_back(run);
+        } else if (run.first > add.second) {
+          if (!placed) merged.push_back(add);
+          placed = true;
+          merged.push_back(run);
+        } else {
+          add = {std::min(add.first, run.first), std::max(add.second, run.second)};
+        }
+      }
+      if (!placed) merged.push_back(add);
+      runs.swap(merged);
+    }
+  }
+}
+
 void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const LayerBars& layer) {
   KeepObjects keep(*dc);
   const bool incoming = Incoming(layer.layer);
@@ -573,7 +630,12 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
     const int x = bar.x;
     const QPen& use = layer.PenOf(bar);
     dc->SelectPen(use);
-    if (bar.line) Stroke(*dc, x, bar.bottom, x, bar.top);
+    if (bar.line && bar.in_pieces) {
+      for (size_t i = bar.first_piece; i < bar.first_piece + bar.piece_count; ++i)
+        Stroke(*dc, x, layer.pieces[i].second, x, layer.pieces[i].first);
+    } else if (bar.line) {
+      Stroke(*dc, x, bar.bottom, x, bar.top);
+    }
     if (!incoming || selector != 0) continue;
     // Arrowheads along the bar into the node, in the bar's colour.
     const COLORREF color =
@@ -593,6 +655,7 @@ void NodeBarLayers(CPertDoc& doc, CDC* dc, const RECT& clip, int selector,
   if (!dc || !doc.pert_prop) return;
   std::vector<LayerBars> bars = CollectBars(doc, clip, selector, layers);
   LeaveOutCoveredBars(bars, clip);
+  LeaveOutCoveredPieces(bars, *dc);
   for (const LayerBars& layer : bars) DrawBarLayer(doc, dc, clip, selector, layer);
 }
 

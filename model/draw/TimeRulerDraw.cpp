@@ -3,8 +3,10 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <vector>
 
 #include "base/gdi/DC.h"
+#include "base/gdi/DevicePixels.h"
 #include "base/gdi/DrawPrimitives.h"
 #include "base/gdi/FontUtil.h"
 #include "model/document/PertDoc.h"
@@ -44,19 +46,44 @@ void DrawStatusLine(CDC& dc, const QPen& pen, const RECT& r) {
   dc.SelectPen(previous);
 }
 
+QColor ShadeColour(const CPertProp& prop) {
+  QColor colour(prop.color_setup == 1 ? 0xD2D2D2 : 0x393939);
+  colour.setAlpha(kShadeAlpha);
+  return colour;
+}
+
+QRect PixelsOf(const RECT& r) {
+  return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+// Where the painter paints whole pixels into an image, its blend is done on the pixels the clip
+// lets through (DevicePixels), all the rectangles together; a move by whole pixels maps a
+// rectangle as it is. False where the painter is left to blend them.
+bool BlendIntoPixels(CDC& dc, const CPertProp& prop, const RECT* rects, size_t count) {
+  const gdi::DeviceTarget* target = dc.PixelTarget();
+  if (!target) return false;
+  std::vector<QRect> pixels;
+  pixels.reserve(count);
+  for (size_t i = 0; i < count; ++i)
+    if (rects[i].right > rects[i].left && rects[i].bottom > rects[i].top)
+      pixels.push_back(PixelsOf(rects[i]));
+  return gdi::BlendTranslucent(*target, pixels.data(), pixels.size(), ShadeColour(prop));
+}
+
 }  // namespace
 
 void CTimeRuler::ShadeRect(CDC* dc, const RECT& rect) {
   if (!dc || !dc->Painter() || !owner || !owner->pert_prop) return;
-  const QRect device = dc->GdiDeviceRect(rect);
+  QRect device = dc->GdiDeviceRect(rect);
   if (device.isEmpty()) return;
-  const QRgb base = owner->pert_prop->color_setup == 1 ? 0xD2D2D2 : 0x393939;
-  QColor colour(base);
-  colour.setAlpha(kShadeAlpha);
+  if (BlendIntoPixels(*dc, *owner->pert_prop, &rect, 1)) return;
+  const QColor colour = ShadeColour(*owner->pert_prop);
   QPainter& p = *dc->Painter();
   p.save();
   p.resetTransform();
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  // Rows the clip cuts away need no band.
+  if (p.hasClipping()) device &= p.clipBoundingRect().toAlignedRect();
   // A rest-day column runs down the whole diagram but is only days wide: the painter would hand
   // every 64 of its rows to another thread, which costs more than blending them here. Bands of
   // fewer rows are blended at once; every pixel is blended the same.
@@ -89,8 +116,20 @@ void PaintFigure(CTimeRuler& ruler, CDC& dc, CPertDoc& doc, const RulerFigure& f
   QPen statusPen;
   QPen currentPen;
   bool statusPens = false;
-  for (const RulerItem& item : figure) {
+  for (size_t i = 0; i < figure.size(); ++i) {
+    const RulerItem& item = figure[i];
     const RECT& r = item.rect;
+    if (item.kind == RulerItemKind::kShade && dc.Painter()) {
+      // A row of shadings (the runs of rest days) blended together where the painter allows.
+      size_t end = i;
+      std::vector<RECT> shades;
+      for (; end < figure.size() && figure[end].kind == RulerItemKind::kShade; ++end)
+        shades.push_back(figure[end].rect);
+      if (BlendIntoPixels(dc, prop, shades.data(), shades.size())) {
+        i = end - 1;
+        continue;
+      }
+    }
     switch (item.kind) {
       case RulerItemKind::kLine:
         dc.MoveTo(r.left, r.top);

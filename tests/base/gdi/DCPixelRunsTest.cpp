@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <vector>
 
 #include "base/gdi/DC.h"
 
@@ -110,6 +111,42 @@ TEST(DCPixelRuns, LinesPaintWhatThePainterStrokes) {
                                    << ") width " << pen.widthF() << " style " << pen.style();
   }
   EXPECT_GT(runs, 1500);
+}
+
+// Short slanted lines are set as copies of one picture per run, rise and pen: many of them over
+// one another (a wavy line, its ends near the canvas's and the clip's edges) paint what the
+// painter strokes.
+TEST(DCPixelRuns, ShortSlantedLinesPaintWhatThePainterStrokes) {
+  QRandomGenerator random(17);
+  for (int i = 0; i < 300; ++i) {
+    const Setting s = RandomSetting(random);
+    const QPen pen = RandomPen(random);
+    std::vector<QLine> lines;
+    for (int n = 0; n < 20; ++n) {
+      const int x1 = random.bounded(-20, 100);
+      const int y1 = random.bounded(-20, 80);
+      lines.emplace_back(x1, y1, x1 + random.bounded(-17, 18), y1 + random.bounded(-17, 18));
+    }
+    QImage drawn = Canvas();
+    {
+      QPainter painter(&drawn);
+      Prepare(painter, s);
+      CDC dc(&painter);
+      dc.SelectPen(pen);
+      for (const QLine& line : lines) {
+        dc.MoveTo(line.x1(), line.y1());
+        dc.LineTo(line.x2(), line.y2());
+      }
+    }
+    QImage expected = Canvas();
+    {
+      QPainter painter(&expected);
+      Prepare(painter, s);
+      painter.setPen(pen);
+      for (const QLine& line : lines) painter.drawLine(QPointF(line.p1()), QPointF(line.p2()));
+    }
+    ASSERT_TRUE(drawn == expected) << i << " width " << pen.widthF() << " style " << pen.style();
+  }
 }
 
 TEST(DCPixelRuns, RectanglesPaintWhatThePainterFillsAndOutlines) {

@@ -1,7 +1,9 @@
 // Pictures set straight into an image's pixels paint what drawImage paints: on random pictures
 // of opaque and clear pixels, at random places, through random moves and clips, on both 32-bit
 // formats; where the painter does not paint whole pixels no target is offered. Small ellipses
-// set as copies are the ellipses the painter draws.
+// set as copies are the ellipses the painter draws. Opaque fills and translucent blends set
+// straight into the pixels are what fillRect paints, and a context's kept target follows the
+// clip and the transform it draws through.
 #include "base/gdi/DevicePixels.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,13 @@
 #include "base/gdi/DC.h"
 
 namespace {
+
+constexpr QImage::Format kFormats[] = {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied};
+
+// A number in low..high drawn from the generator.
+int Pick(std::mt19937& random, int low, int high) {
+  return std::uniform_int_distribution<int>(low, high)(random);
+}
 
 QImage RandomPicture(std::mt19937& random, int size, bool translucent) {
   QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -28,10 +37,8 @@ QImage RandomPicture(std::mt19937& random, int size, bool translucent) {
 
 TEST(DevicePixels, StampsPaintWhatDrawImagePaints) {
   std::mt19937 random(5);
-  auto pick = [&](int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(random);
-  };
-  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  for (const QImage::Format format : kFormats)
     for (int round = 0; round < 40; ++round) {
       const QImage picture = RandomPicture(random, pick(1, 20), false);
       const std::optional<gdi::OpaqueStamp> stamp = gdi::OpaqueStamp::From(picture);
@@ -69,9 +76,7 @@ TEST(DevicePixels, StampsPaintWhatDrawImagePaints) {
 
 TEST(DevicePixels, StampedEllipsesAreTheEllipsesThePainterDraws) {
   std::mt19937 random(21);
-  auto pick = [&](int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(random);
-  };
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
   constexpr int kSize = 260;
   for (int round = 0; round < 30; ++round) {
     const QPoint move(pick(-20, 20), pick(-20, 20));
@@ -104,6 +109,77 @@ TEST(DevicePixels, StampedEllipsesAreTheEllipsesThePainterDraws) {
     random = saved;
     EXPECT_TRUE(paint(false) == reference) << "round " << round;
   }
+}
+
+TEST(DevicePixels, FillsAndBlendsPaintWhatFillRectPaints) {
+  std::mt19937 random(13);
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  for (const QImage::Format format : kFormats)
+    for (int round = 0; round < 60; ++round) {
+      // Pixels of many values beneath, and colours of every opacity.
+      QImage canvas(70, 60, format);
+      for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) {
+          const int a = format == QImage::Format_RGB32 ? 255 : pick(0, 255);
+          canvas.setPixel(x, y, qRgba(pick(0, a), pick(0, a), pick(0, a), a));
+        }
+      const QPoint move(pick(-30, 30), pick(-30, 30));
+      const QRect clip =
+          pick(0, 2) == 0 ? QRect() : QRect(pick(-10, 60), pick(-10, 50), pick(1, 60), pick(1, 50));
+      const QColor colour(pick(0, 255), pick(0, 255), pick(0, 255),
+                          pick(0, 3) == 0 ? 255 : pick(0, 255));
+      const QRect rect(pick(-40, 80), pick(-40, 70), pick(0, 50), pick(0, 50));
+      auto paint = [&](bool direct) {
+        QImage image = canvas.copy();
+        QPainter painter(&image);
+        painter.translate(move);
+        if (!clip.isNull()) painter.setClipRect(clip);
+        const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+        if (!direct || !target) {
+          painter.fillRect(rect, colour);
+        } else if (colour.alpha() == 255) {
+          gdi::FillOpaque(*target, rect, colour.rgba());
+        } else {
+          EXPECT_TRUE(gdi::BlendTranslucent(*target, rect, colour))
+              << qPrintable(colour.name(QColor::HexArgb));
+        }
+        return image;
+      };
+      EXPECT_TRUE(paint(true) == paint(false)) << "format " << format << " round " << round;
+    }
+}
+
+TEST(DevicePixels, AContextsTargetFollowsItsClipAndTransform) {
+  auto paint = [](bool direct) {
+    QImage image(60, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CDC dc(&painter);
+    auto line = [&](int y) {
+      if (direct) {
+        dc.MoveTo(0, y);
+        dc.LineTo(60, y);
+      } else {
+        painter.fillRect(QRect(0, y, 60, 1), Qt::black);
+      }
+    };
+    line(1);
+    const int saved = dc.SaveDC();
+    if (direct)
+      dc.IntersectClipRect(RECT{10, 0, 20, 60});
+    else
+      painter.setClipRect(QRect(10, 0, 10, 60));
+    line(2);
+    dc.RestoreDC(saved);
+    if (!direct) painter.setClipping(false);
+    line(3);
+    painter.translate(5, 7);
+    line(4);
+    painter.setClipRect(QRect(30, 0, 10, 60));
+    line(5);
+    return image;
+  };
+  EXPECT_TRUE(paint(true) == paint(false));
 }
 
 TEST(DevicePixels, TranslucentPicturesAndOtherPaintersAreLeftToThePainter) {

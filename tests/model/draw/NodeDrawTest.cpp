@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QString>
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -134,6 +135,37 @@ class NodeDraw : public layouttest::TimeScaledPlanTest {
   }
   // The previous status date on day 10.
   void StatusDate() { p.doc.last_current_time = p.doc.time_base().gczero_time + 10 * 86400; }
+  // A random plan: works between random nodes on random rows (every `criticalEvery`th of them
+  // critical), nodes on random rows at `columns` places `step` units apart (some 9 units right
+  // of one), with random spans of lines and bars, on random days by the status date on day 10.
+  void RandomPlan(std::mt19937& random, int nodes, int works, int columns, int step,
+                  int criticalEvery) {
+    auto pick = [&](int low, int high) {
+      return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    p.plan.Clear();
+    for (int w = 0; w < works; ++w) {
+      const int from = pick(1, nodes - 1);
+      p.Add(from, pick(from + 1, nodes), 1, pick(1, 14), w % criticalEvery == 0 ? 1 : 0);
+    }
+    auto span = [&](int& first, int& last) {
+      first = pick(1, 14);
+      last = pick(0, 3) == 0 ? first : pick(first, 14);
+    };
+    for (int n = 1; n <= nodes; ++n) {
+      CPertDot* node = Node(n, pick(0, columns) * step + pick(0, 1) * 9, pick(1, 14));
+      span(node->row_min, node->row_max);
+      span(node->critical_row_min, node->critical_row_max);
+      span(node->in_row_min, node->in_row_max);
+      span(node->in_critical_row_min, node->in_critical_row_max);
+      span(node->out_row_min, node->out_row_max);
+      span(node->out_critical_row_min, node->out_critical_row_max);
+      node->early_time = pick(0, 20) * 1440;
+      node->critical = pick(0, 1);
+    }
+    StatusDate();
+    Changed();
+  }
 
   TraceDC dc;
 };
@@ -445,29 +477,7 @@ TEST_F(NodeDraw, LayersThroughSmallClipsPaintWhatTheWholeDiagramPaintsThere) {
   };
   prop().row_pitch = 120;  // a small clip rectangle may lie between two rows' lines
   for (int plan = 0; plan < 3; ++plan) {
-    p.plan.Clear();
-    constexpr int kNodes = 80;
-    for (int w = 0; w < 120; ++w) {
-      const int from = pick(1, kNodes - 1);
-      p.Add(from, pick(from + 1, kNodes), 1, pick(1, 14), w % 9 == 0 ? 1 : 0);
-    }
-    auto span = [&](int& first, int& last) {
-      first = pick(1, 14);
-      last = pick(0, 3) == 0 ? first : pick(first, 14);
-    };
-    for (int n = 1; n <= kNodes; ++n) {
-      CPertDot* node = Node(n, pick(0, 40) * 50 + pick(0, 1) * 9, pick(1, 14));
-      span(node->row_min, node->row_max);
-      span(node->critical_row_min, node->critical_row_max);
-      span(node->in_row_min, node->in_row_max);
-      span(node->in_critical_row_min, node->in_critical_row_max);
-      span(node->out_row_min, node->out_row_max);
-      span(node->out_critical_row_min, node->out_critical_row_max);
-      node->early_time = pick(0, 20) * 1440;
-      node->critical = pick(0, 1);
-    }
-    StatusDate();
-    Changed();
+    RandomPlan(random, 80, 120, 40, 50, 9);
     for (const int graph : {0, 1}) {
       prop().graph_draw = graph;
       auto paint = [&](const RECT& clip, const QRect& device) {
@@ -500,6 +510,41 @@ TEST_F(NodeDraw, LayersThroughSmallClipsPaintWhatTheWholeDiagramPaintsThere) {
             << "plan " << plan << " graph " << graph << " tile " << tile;
       }
     }
+  }
+}
+
+// A context over a painter that adds up the length of the vertical lines drawn through it.
+class MeasuringDC : public CDC {
+ public:
+  using CDC::CDC;
+  bool LineTo(int x, int y) override {
+    if (GetCurrentPosition().x == x) length += std::abs(y - GetCurrentPosition().y);
+    return CDC::LineTo(x, y);
+  }
+  long long length = 0;
+};
+
+// Where the context sets one-pixel lines straight into the image, a bar draws only the pieces no
+// later bar of its x covers. On random plans with many bars of one x the bars' layers paint what
+// they paint with every bar drawn whole (through a painter that is left to paint every line:
+// one that smooths pictures gets no target), and draw less.
+TEST_F(NodeDraw, BarsDrawOnlyThePiecesNoLaterBarCovers) {
+  std::mt19937 random(19);
+  for (int plan = 0; plan < 4; ++plan) {
+    RandomPlan(random, 60, 90, 8, 60, 7);
+    long long lengths[2] = {0, 0};
+    auto paint = [&](bool whole) {
+      QImage image(620, 720, QImage::Format_RGB32);
+      image.fill(QColor(250, 250, 240));
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform, whole);
+      MeasuringDC context(&painter);
+      p.doc.DrawNodeBars(&context, kEverywhere, 0);
+      lengths[whole ? 1 : 0] = context.length;
+      return image;
+    };
+    EXPECT_TRUE(paint(false) == paint(true)) << "plan " << plan;
+    EXPECT_LT(lengths[0], lengths[1]) << "plan " << plan;
   }
 }
 

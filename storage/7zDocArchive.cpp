@@ -7,11 +7,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 
 #include "base/Folders.h"
+#include "base/LargePages.h"
 #include "base/TextPipe.h"
 #include "storage/SevenZipCallbacks.h"
 #include "storage/SevenZipStreams.h"
@@ -174,11 +176,17 @@ bool C7zDocArchive::ExtractFromStream(IInStream* stream, const QString& password
 
   CMyComPtr<CArchiveExtractCallback> extractCallback(new CArchiveExtractCallback());
   extractCallback->Init(secret, !secret.empty());
-  if (!test)
-    extractCallback->OutStream()->Reserve(
-        static_cast<std::size_t>(ExtractionReserve(StatedSize(archive.get()), packed)));
+  std::optional<largepages::Prefault> prefault;
+  if (!test) {
+    CDynBufSeqOutStream* out = extractCallback->OutStream();
+    out->Reserve(static_cast<std::size_t>(ExtractionReserve(StatedSize(archive.get()), packed)));
+    // The library unpacks on threads of its own while this one waits: a helper takes in the
+    // pages of the text meanwhile, so that the unpacking writes into pages that are ready.
+    prefault.emplace(out->Room(), out->GetCapacity());
+  }
   const HRESULT result =
       archive->Extract(nullptr, 0xFFFFFFFFu, test ? 1 : 0, extractCallback.get());
+  prefault.reset();
   archive->Close();
   if (result != S_OK || extractCallback->HadItemError()) return false;
   if (!test) text = extractCallback->OutStream()->TakeBytes();

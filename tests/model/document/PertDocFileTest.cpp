@@ -144,6 +144,31 @@ TEST_F(DocFileTest, OpensArchivesPlainTextAndOldPasswordArchives) {
   }
 }
 
+// A text of megabytes, whose values are given room of their own while the archive is unpacked,
+// reaches the reader whole on every road.
+TEST_F(DocFileTest, LargeTextsOpenWholeOnEveryRoad) {
+  QByteArray raw = "{\"tasks\":[";
+  for (int i = 0; i < 40000; ++i) {
+    if (i > 0) raw += ',';
+    raw += "{\"id\":" + QByteArray::number(i) + ",\"name\":\"工作 \\\"" + QByteArray::number(i) +
+           "\\\"\",\"plan\":" + QByteArray::number(i * 0.5) + "}";
+  }
+  raw += "]}";
+  const QByteArray text = QByteArray::fromStdString(testsupport::ToText(testsupport::Parse(raw)));
+  ASSERT_GT(text.size(), 1 << 20);
+  const std::vector<std::pair<const char*, QString>> passwords{{"current", current}, {"old", old}};
+  for (const auto& [what, password] : passwords) {
+    SCOPED_TRACE(what);
+    const QString path = Path("large.ndx");
+    QFile::remove(path);
+    ASSERT_TRUE(archive.CompressToFile(path, text, password));
+    ScriptedPrompt prompt;
+    RecordingReaderDoc doc;
+    EXPECT_TRUE(doc.OpenNativeDocument(path));
+    EXPECT_EQ(doc.received, text);
+  }
+}
+
 // Texts nested deeper than any plan still parse whole, as they always did, and hand the reader
 // the same value as shallow ones.
 TEST_F(DocFileTest, DeeplyNestedTextsParseWhole) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <system_error>
+#include <utility>
 
 namespace largepages {
 
@@ -25,6 +26,42 @@ std::uintptr_t RoundUp(std::uintptr_t value, std::uintptr_t unit) {
 std::uintptr_t RoundDown(std::uintptr_t value, std::uintptr_t unit) { return value & ~(unit - 1); }
 
 }  // namespace
+
+Block::Block(std::size_t size) {
+  if (size == 0 || size > (std::size_t{1} << 46)) return;
+  const std::size_t rounded = RoundUp(size, kLargePage);
+  // A large page more is mapped, and what lies outside one aligned block handed back.
+  void* mapped = mmap(nullptr, rounded + kLargePage, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return;
+  const auto first = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = RoundUp(first, kLargePage);
+  if (aligned != first) munmap(mapped, aligned - first);
+  const std::uintptr_t tail = aligned + rounded;
+  const std::uintptr_t end = first + rounded + kLargePage;
+  if (end > tail) munmap(reinterpret_cast<void*>(tail), end - tail);
+  data_ = reinterpret_cast<char*>(aligned);
+  size_ = rounded;
+#ifdef MADV_HUGEPAGE
+  madvise(data_, size_, MADV_HUGEPAGE);
+#endif
+}
+
+Block::~Block() {
+  if (data_) munmap(data_, size_);
+}
+
+Block::Block(Block&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+Block& Block::operator=(Block&& other) noexcept {
+  if (this != &other) {
+    if (data_) munmap(data_, size_);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
 
 void Advise(void* data, std::size_t size) noexcept {
 #ifdef MADV_HUGEPAGE

@@ -15,6 +15,26 @@ inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
 // Blocks smaller than this are left to the ordinary pages.
 inline constexpr std::size_t kWorthAdvising = std::size_t{8} << 20;
 
+// A block of fresh memory of its own mapping, starting on a large page and asked to lie on
+// large pages; given back to the system as a whole when it goes.
+class Block {
+ public:
+  Block() = default;
+  // At least `size` bytes (rounded up to whole large pages); an empty block when the system has
+  // no memory to give.
+  explicit Block(std::size_t size);
+  ~Block();
+  Block(Block&& other) noexcept;
+  Block& operator=(Block&& other) noexcept;
+
+  char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // Asks the system to back the whole large pages inside the block with large pages (a hint;
 // without them the block works as before). Smaller blocks are left as they are.
 void Advise(void* data, std::size_t size) noexcept;

@@ -138,14 +138,14 @@ void C7zDocArchive::LoadLibrary(const QStringList& libraryPaths) {
 // ---- extraction ----
 
 bool C7zDocArchive::ExtractFromFile(const QString& path, const QString& password, QByteArray& text,
-                                    bool test) {
+                                    bool test, const std::function<void(std::size_t)>& sizeKnown) {
   if (!IsUsable()) return false;
   CMyComPtr<CInFileStream> stream(new CInFileStream());
   if (!stream->Open(path)) {
     ShowArchiveMessage(QString::fromUtf8(kCannotOpenArchiveText));
     return false;
   }
-  return ExtractFromStream(stream.get(), password, text, test);
+  return ExtractFromStream(stream.get(), password, text, test, sizeKnown);
 }
 
 bool C7zDocArchive::ExtractFromBuffer(const QByteArray& block, const QString& password,
@@ -157,7 +157,8 @@ bool C7zDocArchive::ExtractFromBuffer(const QByteArray& block, const QString& pa
 }
 
 bool C7zDocArchive::ExtractFromStream(IInStream* stream, const QString& password, QByteArray& text,
-                                      bool test) {
+                                      bool test,
+                                      const std::function<void(std::size_t)>& sizeKnown) {
   if (!IsUsable() || !stream) return false;
   CMyComPtr<IInArchive> archive;
   if (create_object_(&CLSID_Format7z, &IID_IInArchive, archive.ReceiveVoid()) != S_OK || !archive) {
@@ -178,11 +179,14 @@ bool C7zDocArchive::ExtractFromStream(IInStream* stream, const QString& password
   extractCallback->Init(secret, !secret.empty());
   std::optional<largepages::Prefault> prefault;
   if (!test) {
+    const auto expected =
+        static_cast<std::size_t>(ExtractionReserve(StatedSize(archive.get()), packed));
     CDynBufSeqOutStream* out = extractCallback->OutStream();
-    out->Reserve(static_cast<std::size_t>(ExtractionReserve(StatedSize(archive.get()), packed)));
+    out->Reserve(expected);
     // The library unpacks on threads of its own while this one waits: a helper takes in the
     // pages of the text meanwhile, so that the unpacking writes into pages that are ready.
     prefault.emplace(out->Room(), out->GetCapacity());
+    if (sizeKnown) sizeKnown(expected);
   }
   const HRESULT result =
       archive->Extract(nullptr, 0xFFFFFFFFu, test ? 1 : 0, extractCallback.get());

@@ -144,28 +144,40 @@ TEST_F(DocFileTest, OpensArchivesPlainTextAndOldPasswordArchives) {
   }
 }
 
-// A text of megabytes, whose values are given room of their own while the archive is unpacked,
-// reaches the reader whole on every road.
+// A plan's text of megabytes, parsed in two halves at once, reaches the reader whole on every
+// road; so does a text whose halves do not fit together as a plan's do (it is read again).
 TEST_F(DocFileTest, LargeTextsOpenWholeOnEveryRoad) {
-  QByteArray raw = "{\"tasks\":[";
-  for (int i = 0; i < 40000; ++i) {
-    if (i > 0) raw += ',';
-    raw += "{\"id\":" + QByteArray::number(i) + ",\"name\":\"工作 \\\"" + QByteArray::number(i) +
-           "\\\"\",\"plan\":" + QByteArray::number(i * 0.5) + "}";
-  }
-  raw += "]}";
-  const QByteArray text = QByteArray::fromStdString(testsupport::ToText(testsupport::Parse(raw)));
-  ASSERT_GT(text.size(), 1 << 20);
-  const std::vector<std::pair<const char*, QString>> passwords{{"current", current}, {"old", old}};
-  for (const auto& [what, password] : passwords) {
-    SCOPED_TRACE(what);
+  const auto planText = [](const QByteArray& insideAWork) {
+    QByteArray raw = "{\"tasks\":[";
+    for (int i = 0; i < 70000; ++i) {
+      if (i > 0) raw += ',';
+      raw += "{\"position\":{\"left\":" + QByteArray::number(i) + "}," +
+             (i == 60000 ? insideAWork : QByteArray()) + "\"name\":\"工作 \\\"" +
+             QByteArray::number(i) + "\\\"\",\"plan\":" + QByteArray::number(i * 0.5) + "}";
+    }
+    raw += "],\"dots\":[{\"id\":1}]}";
+    return QByteArray::fromStdString(testsupport::ToText(testsupport::Parse(raw)));
+  };
+  const QByteArray plan = planText({});
+  const QByteArray misleading = planText("\"inner\":[{\"a\":1},{\"position\":2}],\"dots\":[1],");
+  ASSERT_GT(plan.size(), 4 << 20);
+  const struct {
+    const char* what;
+    QByteArray text;
+    QString password;
+  } cases[] = {{"plan", plan, current},
+               {"plan, old password", plan, old},
+               {"misleading halves", misleading, current}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     const QString path = Path("large.ndx");
     QFile::remove(path);
-    ASSERT_TRUE(archive.CompressToFile(path, text, password));
+    ASSERT_TRUE(archive.CompressToFile(path, c.text, c.password));
     ScriptedPrompt prompt;
     RecordingReaderDoc doc;
     EXPECT_TRUE(doc.OpenNativeDocument(path));
-    EXPECT_EQ(doc.received, text);
+    EXPECT_EQ(doc.received, c.text);
+    EXPECT_TRUE(prompt.texts.isEmpty());
   }
 }
 

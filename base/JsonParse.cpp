@@ -90,15 +90,41 @@ bool ParseWith(char* text, DepthBoundedHandler& handler, JsonDocument& document,
 constexpr std::string_view kBetweenWorks = "},{\"position\":";
 constexpr std::string_view kEndOfWorks = "],\"dots\":[";
 
+// The first place of `what` between `from` and `to`, or null.
 const char* Search(const char* from, const char* to, std::string_view what) {
   if (to - from < static_cast<std::ptrdiff_t>(what.size())) return nullptr;
   return static_cast<const char*>(
       memmem(from, static_cast<std::size_t>(to - from), what.data(), what.size()));
 }
 
+// The last place of `what` between `from` and `to`, or null: the end of the works lies near the
+// end of the text, after the few nodes and settings.
+const char* SearchBack(const char* from, const char* to, std::string_view what) {
+  if (to - from < static_cast<std::ptrdiff_t>(what.size())) return nullptr;
+  const char* before = to - what.size() + 1;  // a place starts before this
+  while (before > from) {
+    const auto* at = static_cast<const char*>(
+        memrchr(from, what.front(), static_cast<std::size_t>(before - from)));
+    if (!at) return nullptr;
+    if (std::memcmp(at, what.data(), what.size()) == 0) return at;
+    before = at;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void JsonParsedText::Prepare(std::size_t textSize) {
+  document_ = JsonDocument();
+  second_ = JsonDocument();
+  second_pool_.reset();
+  text_ = QByteArray();
+  MakeRooms(textSize);
+  if (copy_room_.size() > 0) copy_prefault_.emplace(copy_room_.data(), copy_room_.size());
+  if (values_room_.size() > 0) values_prefault_.emplace(values_room_.data(), values_room_.size());
+}
+
+void JsonParsedText::MakeRooms(std::size_t textSize) {
   copy_prefault_.reset();
   values_prefault_.reset();
   copy_room_ = largepages::Block();
@@ -106,8 +132,6 @@ void JsonParsedText::Prepare(std::size_t textSize) {
   if (textSize < kSplitFrom) return;
   copy_room_ = largepages::Block(CopyRoom(textSize));
   values_room_ = largepages::Block(ValuesRoom(textSize));
-  if (copy_room_.size() > 0) copy_prefault_.emplace(copy_room_.data(), copy_room_.size());
-  if (values_room_.size() > 0) values_prefault_.emplace(values_room_.data(), values_room_.size());
 }
 
 bool JsonParsedText::ParseInPlace(QByteArray text) {
@@ -117,6 +141,8 @@ bool JsonParsedText::ParseInPlace(QByteArray text) {
   copy_heap_.reset();
   text_ = std::move(text);
   std::optional<bool> parsed;
+  const auto size = static_cast<std::size_t>(text_.size());
+  if (copy_room_.size() == 0 && size >= kSplitFrom) MakeRooms(size);
   if (copy_room_.size() > 0 && values_room_.size() > 0) parsed = ParseInHalves();
   copy_prefault_.reset();
   values_prefault_.reset();
@@ -138,7 +164,7 @@ std::optional<bool> JsonParsedText::ParseInHalves() {
   char* const data = text_.data();
   const std::size_t size = static_cast<std::size_t>(text_.size());
   if (size < kSplitFrom) return std::nullopt;
-  const char* end = Search(data + size / 2, data + size, kEndOfWorks);
+  const char* end = SearchBack(data + size / 2, data + size, kEndOfWorks);
   const char* cut = end ? Search(data + size / 2, end, kBetweenWorks) : nullptr;
   if (!cut) return std::nullopt;
   // The copy: "[" and the works after the cut, then "]" and the end of the text.

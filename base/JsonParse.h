@@ -34,17 +34,18 @@ class JsonParsedText {
 
   // Makes ready, before the text is there, what a parse of a text of about `textSize` bytes in
   // two halves at once needs (see ParseInPlace), and has a helper thread take in the pages of
-  // that memory meanwhile: the open road calls it while the archive is unpacked.
+  // that memory meanwhile: the open road calls it while the archive is unpacked. What was
+  // parsed before is dropped.
   void Prepare(std::size_t textSize);
   // Parses `text` (strict JSON, ending at its first zero byte) in place. The values are valid as
   // long as this object lives; it keeps the bytes. False (the values null, the text spoilt) when
   // the text does not parse or nests too deeply.
   //
-  // After Prepare, a plan's text is parsed in two halves at once: the works of the second half
+  // A plan's text of megabytes is parsed in two halves at once: the works of the second half
   // of its "tasks" list are parsed on a thread of their own (from a copy of their bytes, into
-  // the prepared memory) while this thread parses the rest, and they join the list after its
-  // own. The values are the same as those of one parse of the whole; a text whose halves do not
-  // fit together as a plan's do fails, and the open road reads it again.
+  // memory of their own, the prepared one when there is) while this thread parses the rest, and
+  // they join the list after its own. The values are the same as those of one parse of the whole; a
+  // text whose halves do not fit together as a plan's do fails, and the open road reads it again.
   bool ParseInPlace(QByteArray text);
   // Parses `text` with the iterative parser; the values own copies of their strings.
   JsonParseOutcome ParseChecked(const QByteArray& text);
@@ -63,6 +64,8 @@ class JsonParsedText {
   // this size.
   static constexpr std::size_t kOverflowPiece = std::size_t{1} << 20;
 
+  // Makes the rooms for a text of `textSize` bytes (none for a small text).
+  void MakeRooms(std::size_t textSize);
   bool ParseWhole();
   // Parses in halves when the text has the shape of a plan's; nullopt when it has not (nothing
   // is changed then).

@@ -110,22 +110,20 @@ TEST(JsonParsedText, PlansParsedInHalvesGiveTheValuesOfTheWhole) {
   }
 }
 
-// Where the halves do not fit together as a plan's do (the places where the text would be cut
-// lie inside a work), the parse fails rather than give other values; so does a text that does
-// not parse as a whole.
+// Where the halves do not fit together as a plan's do (the list "dots" seems to follow a list
+// after the works as well), the parse fails rather than give other values; so does a text that
+// does not parse as a whole.
 TEST(JsonParsedText, HalvesThatDoNotFitTogetherFail) {
-  QByteArray nested = PlanShapedText(30000);
-  const qsizetype middle = nested.indexOf("{\"position\"", nested.size() / 4 * 3);
-  ASSERT_GT(middle, 0);
-  nested.insert(middle + 1, R"("inner":[{"a":1},{"position":2}],"dots":[1],)");
+  QByteArray misleading = PlanShapedText(30000);
+  misleading.chop(1);
+  misleading += R"(,"extra":[{"a":1}],"dots":[2]})";
   QByteArray broken = PlanShapedText(30000);
   broken[broken.size() - 3] = '\0';
-  for (const QByteArray& text : {nested, broken}) {
-    SCOPED_TRACE(text.size());
+  for (const QByteArray& text : {misleading, broken}) {
     JsonParsedText parsed;
     parsed.Prepare(static_cast<std::size_t>(text.size()));
     EXPECT_FALSE(parsed.ParseInPlace(QByteArray(text.constData(), text.size())));
     EXPECT_TRUE(parsed.Root().IsNull());
   }
-  EXPECT_TRUE(testsupport::Parse(nested).IsObject());
+  EXPECT_TRUE(testsupport::Parse(misleading).IsObject());
 }

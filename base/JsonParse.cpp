@@ -112,7 +112,36 @@ const char* SearchBack(const char* from, const char* to, std::string_view what) 
   return nullptr;
 }
 
+// The rooms of the last parse in halves on this thread, kept for the next one: their pages are
+// in and cleared already. They are marked free meanwhile, so the system may take them back
+// should it run short.
+struct SpareRooms {
+  largepages::Block copy;
+  largepages::Block values;
+};
+thread_local SpareRooms t_spare;
+
+largepages::Block TakeRoom(largepages::Block& spare, std::size_t size) {
+  if (spare.size() >= size) return std::move(spare);
+  spare = largepages::Block();
+  return largepages::Block(size);
+}
+
+// Keeps the larger of the two rooms.
+void KeepRoom(largepages::Block& spare, largepages::Block&& room) {
+  if (room.size() == 0 || room.size() < spare.size()) return;
+  room.MarkFree();
+  spare = std::move(room);
+}
+
 }  // namespace
+
+JsonParsedText::~JsonParsedText() {
+  document_ = JsonDocument();
+  second_ = JsonDocument();
+  second_pool_.reset();
+  MakeRooms(0);
+}
 
 void JsonParsedText::Prepare(std::size_t textSize) {
   document_ = JsonDocument();
@@ -127,11 +156,13 @@ void JsonParsedText::Prepare(std::size_t textSize) {
 void JsonParsedText::MakeRooms(std::size_t textSize) {
   copy_prefault_.reset();
   values_prefault_.reset();
+  KeepRoom(t_spare.copy, std::move(copy_room_));
+  KeepRoom(t_spare.values, std::move(values_room_));
   copy_room_ = largepages::Block();
   values_room_ = largepages::Block();
   if (textSize < kSplitFrom) return;
-  copy_room_ = largepages::Block(CopyRoom(textSize));
-  values_room_ = largepages::Block(ValuesRoom(textSize));
+  copy_room_ = TakeRoom(t_spare.copy, CopyRoom(textSize));
+  values_room_ = TakeRoom(t_spare.values, ValuesRoom(textSize));
 }
 
 bool JsonParsedText::ParseInPlace(QByteArray text) {

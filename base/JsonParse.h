@@ -29,6 +29,7 @@ class JsonParsedText {
   static constexpr int kMaxDepth = 512;
 
   JsonParsedText() = default;
+  ~JsonParsedText();
   JsonParsedText(const JsonParsedText&) = delete;
   JsonParsedText& operator=(const JsonParsedText&) = delete;
 
@@ -64,7 +65,8 @@ class JsonParsedText {
   // this size.
   static constexpr std::size_t kOverflowPiece = std::size_t{1} << 20;
 
-  // Makes the rooms for a text of `textSize` bytes (none for a small text).
+  // Makes the rooms for a text of `textSize` bytes (none for a small text), taking the ones a
+  // parse before left on this thread when they are large enough; gives back the rooms held.
   void MakeRooms(std::size_t textSize);
   bool ParseWhole();
   // Parses in halves when the text has the shape of a plan's; nullopt when it has not (nothing

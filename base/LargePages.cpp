@@ -47,6 +47,12 @@ Block::Block(std::size_t size) {
 #endif
 }
 
+void Block::MarkFree() const noexcept {
+#ifdef MADV_FREE
+  if (data_) madvise(data_, size_, MADV_FREE);
+#endif
+}
+
 Block::~Block() {
   if (data_) munmap(data_, size_);
 }

@@ -29,6 +29,9 @@ class Block {
 
   char* data() const { return data_; }
   std::size_t size() const { return size_; }
+  // Tells the system that the contents are no longer needed: it may take the pages back when
+  // it runs short (they read as zero then), else they stay for the next use.
+  void MarkFree() const noexcept;
 
  private:
   char* data_ = nullptr;

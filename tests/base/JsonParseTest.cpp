@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/JsonTestSupport.h"
 
@@ -126,4 +127,20 @@ TEST(JsonParsedText, HalvesThatDoNotFitTogetherFail) {
     EXPECT_TRUE(parsed.Root().IsNull());
   }
   EXPECT_TRUE(testsupport::Parse(misleading).IsObject());
+}
+
+// Texts parsed in halves one after the other on a thread use the memory of the parse before;
+// texts held at the same time each keep their own.
+TEST(JsonParsedText, TextsHeldAtTheSameTimeKeepTheirValues) {
+  const QByteArray texts[] = {PlanShapedText(30000), PlanShapedText(36000),
+                              PlanShapedText(30000, ",\"points\":[")};
+  std::vector<std::string> expected;
+  for (const QByteArray& text : texts)
+    expected.push_back(testsupport::ToText(testsupport::Parse(text)));
+  for (int round = 0; round < 2; ++round) {
+    JsonParsedText held[3];
+    for (int i = 0; i < 3; ++i)
+      ASSERT_TRUE(held[i].ParseInPlace(QByteArray(texts[i].constData(), texts[i].size())));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(testsupport::ToText(held[i].Root()), expected[i]) << i;
+  }
 }

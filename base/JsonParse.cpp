@@ -215,8 +215,14 @@ std::optional<bool> JsonParsedText::ParseInHalves() {
   // there; once this parse reaches the end of the work before the cut, it waits for the copy,
   // lets the list end after that work and moves the rest of the text up behind it.
   char* const bracket = data + (cut - data) + 1;
-  *bracket = '\0';
   std::atomic<bool> copied{false};
+  const std::function<void()> reached = [&] {
+    copied.wait(false, std::memory_order_acquire);
+    *bracket = ']';
+    const std::size_t rest = size - static_cast<std::size_t>(end + 1 - data) + 1;  // with its end
+    std::memmove(bracket + 1, data + (end - data) + 1, rest);
+  };
+  *bracket = '\0';
   bool secondParsed = false;
   std::thread helper;
   try {
@@ -241,12 +247,6 @@ std::optional<bool> JsonParsedText::ParseInHalves() {
     second_pool_.reset();
     return std::nullopt;
   }
-  const std::function<void()> reached = [&] {
-    copied.wait(false, std::memory_order_acquire);
-    *bracket = ']';
-    const std::size_t rest = size - static_cast<std::size_t>(end + 1 - data) + 1;  // with its end
-    std::memmove(bracket + 1, data + (end - data) + 1, rest);
-  };
   DepthBoundedHandler handler(document_);
   bool parsed = false;
   try {

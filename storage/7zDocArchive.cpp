@@ -7,11 +7,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 
 #include "base/Folders.h"
+#include "base/LargePages.h"
 #include "base/TextPipe.h"
 #include "storage/SevenZipCallbacks.h"
 #include "storage/SevenZipStreams.h"
@@ -136,14 +138,14 @@ void C7zDocArchive::LoadLibrary(const QStringList& libraryPaths) {
 // ---- extraction ----
 
 bool C7zDocArchive::ExtractFromFile(const QString& path, const QString& password, QByteArray& text,
-                                    bool test) {
+                                    bool test, const std::function<void(std::size_t)>& sizeKnown) {
   if (!IsUsable()) return false;
   CMyComPtr<CInFileStream> stream(new CInFileStream());
   if (!stream->Open(path)) {
     ShowArchiveMessage(QString::fromUtf8(kCannotOpenArchiveText));
     return false;
   }
-  return ExtractFromStream(stream.get(), password, text, test);
+  return ExtractFromStream(stream.get(), password, text, test, sizeKnown);
 }
 
 bool C7zDocArchive::ExtractFromBuffer(const QByteArray& block, const QString& password,
@@ -155,7 +157,8 @@ bool C7zDocArchive::ExtractFromBuffer(const QByteArray& block, const QString& pa
 }
 
 bool C7zDocArchive::ExtractFromStream(IInStream* stream, const QString& password, QByteArray& text,
-                                      bool test) {
+                                      bool test,
+                                      const std::function<void(std::size_t)>& sizeKnown) {
   if (!IsUsable() || !stream) return false;
   CMyComPtr<IInArchive> archive;
   if (create_object_(&CLSID_Format7z, &IID_IInArchive, archive.ReceiveVoid()) != S_OK || !archive) {
@@ -174,11 +177,20 @@ bool C7zDocArchive::ExtractFromStream(IInStream* stream, const QString& password
 
   CMyComPtr<CArchiveExtractCallback> extractCallback(new CArchiveExtractCallback());
   extractCallback->Init(secret, !secret.empty());
-  if (!test)
-    extractCallback->OutStream()->Reserve(
-        static_cast<std::size_t>(ExtractionReserve(StatedSize(archive.get()), packed)));
+  std::optional<largepages::Prefault> prefault;
+  if (!test) {
+    const auto expected =
+        static_cast<std::size_t>(ExtractionReserve(StatedSize(archive.get()), packed));
+    CDynBufSeqOutStream* out = extractCallback->OutStream();
+    out->Reserve(expected);
+    // The library unpacks on threads of its own while this one waits: a helper takes in the
+    // pages of the text meanwhile, so that the unpacking writes into pages that are ready.
+    prefault.emplace(out->Room(), out->GetCapacity());
+    if (sizeKnown) sizeKnown(expected);
+  }
   const HRESULT result =
       archive->Extract(nullptr, 0xFFFFFFFFu, test ? 1 : 0, extractCallback.get());
+  prefault.reset();
   archive->Close();
   if (result != S_OK || extractCallback->HadItemError()) return false;
   if (!test) text = extractCallback->OutStream()->TakeBytes();

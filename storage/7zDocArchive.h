@@ -60,15 +60,20 @@ class C7zDocArchive {
   // On success in extract mode `text` becomes the items' bytes one after the other; in test
   // mode `text` is untouched. False for a file that cannot be opened (after the message "Can not
   // open archive file"), and quietly for anything that is not a readable archive with this
-  // password.
+  // password. In extract mode `sizeKnown`, when given, is told the size the text is expected
+  // to have (as bounded for the extraction buffer) as soon as the archive states it, just
+  // before the library unpacks on threads of its own: the open road makes ready meanwhile what
+  // the parse of the text will need.
   bool ExtractFromFile(const QString& path, const QString& password, QByteArray& text,
-                       bool test = false);
+                       bool test = false,
+                       const std::function<void(std::size_t)>& sizeKnown = nullptr);
   // The same on a memory block (the block is read in place, not copied).
   bool ExtractFromBuffer(const QByteArray& block, const QString& password, QByteArray& text,
                          bool test = false);
   // The common core of the two above.
   bool ExtractFromStream(sevenzip::IInStream* stream, const QString& password, QByteArray& text,
-                         bool test = false);
+                         bool test = false,
+                         const std::function<void(std::size_t)>& sizeKnown = nullptr);
 
   // Writes a new archive (created or truncated) at `path` holding `text`, encrypted with
   // `password`, flushes it to the disk and test-extracts it. True only when the archive was

@@ -24,9 +24,14 @@ namespace documentfile {
 namespace {
 
 // The bytes of the file: the archive extracted with the current password, else the file as it
-// stands (plain text). False, after the message, when the file cannot be read.
-bool ReadFileText(C7zDocArchive& archive, const QString& path, QByteArray& text) {
-  if (archive.ExtractFromFile(path, archivepasswords::CurrentArchivePassword(), text)) return true;
+// stands (plain text). False, after the message, when the file cannot be read. Given `parsed`,
+// what its parse of the text needs is made ready while the archive is unpacked.
+bool ReadFileText(C7zDocArchive& archive, const QString& path, QByteArray& text,
+                  JsonParsedText* parsed = nullptr) {
+  const auto prepare = [parsed](std::size_t size) { parsed->Prepare(size); };
+  if (archive.ExtractFromFile(path, archivepasswords::CurrentArchivePassword(), text, false,
+                              parsed ? std::function<void(std::size_t)>(prepare) : nullptr))
+    return true;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     AfxMessageBox(QString::fromUtf8(kOpenFailedText), win::MB_OK);
@@ -94,7 +99,7 @@ bool SaveSafely(C7zDocArchive& archive, const QString& path,
 
 bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, JsonParsedText& parsed) {
   QByteArray text;
-  if (!ReadFileText(archive, path, text)) return false;
+  if (!ReadFileText(archive, path, text, &parsed)) return false;
   if (parsed.ParseInPlace(std::move(text))) return true;
 
   // The fast parse refused the text and spoilt it on the way: the file is read again for the

@@ -1,5 +1,6 @@
 #include "storage/SevenZipStreams.h"
 
+#include "base/LargePages.h"
 #include "base/TextPipe.h"
 
 #include <sys/stat.h>
@@ -221,6 +222,7 @@ bool CDynBufSeqOutStream::Reserve(std::size_t n) noexcept {
   } catch (...) {
     return false;
   }
+  largepages::Advise(buffer_.data(), n);
   return true;
 }
 

@@ -174,9 +174,11 @@ class CDynBufSeqOutStream final : public CMyUnknownImp<ISequentialOutStream> {
   HRESULT Write(const void* data, UInt32 size, UInt32* processed) noexcept override;
 
   // Makes room for at least n bytes at once (a size known in advance); false when the memory
-  // cannot be had.
+  // cannot be had. Room of many megabytes is asked to lie on large pages.
   bool Reserve(std::size_t n) noexcept;
   const char* GetBuffer() const { return buffer_.constData(); }
+  // The room made so far (GetCapacity bytes), for taking its pages in ahead of the writes.
+  char* Room() { return buffer_.data(); }
   std::size_t GetSize() const { return written_; }
   std::size_t GetCapacity() const { return static_cast<std::size_t>(buffer_.size()); }
   // The bytes written so far, handed over without a copy; the stream is empty afterwards.

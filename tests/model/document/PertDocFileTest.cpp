@@ -22,6 +22,8 @@
 #include "common/TestSupport.h"
 #include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/PertJob.h"
+#include "model/resources/SourceCount.h"
 #include "storage/7zDocArchive.h"
 #include "storage/ArchivePasswords.h"
 #include "storage/DocumentFile.h"
@@ -141,6 +143,42 @@ TEST_F(DocFileTest, OpensArchivesPlainTextAndOldPasswordArchives) {
     EXPECT_EQ(doc.reads, 1);
     EXPECT_EQ(doc.received, kText);
     EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('|').toStdString();
+  }
+}
+
+// A plan's text of megabytes, parsed in two halves at once, reaches the reader whole on every
+// road; so does a text whose halves do not fit together as a plan's do (it is read again).
+TEST_F(DocFileTest, LargeTextsOpenWholeOnEveryRoad) {
+  const auto planText = [](const QByteArray& atTheEnd) {
+    QByteArray raw = "{\"tasks\":[";
+    for (int i = 0; i < 70000; ++i) {
+      if (i > 0) raw += ',';
+      raw += "{\"position\":{\"left\":" + QByteArray::number(i) + "},\"name\":\"工作 \\\"" +
+             QByteArray::number(i) + "\\\"\",\"plan\":" + QByteArray::number(i * 0.5) + "}";
+    }
+    raw += "],\"dots\":[{\"id\":1}]" + atTheEnd + "}";
+    return QByteArray::fromStdString(testsupport::ToText(testsupport::Parse(raw)));
+  };
+  const QByteArray plan = planText({});
+  const QByteArray misleading = planText(",\"extra\":[{\"a\":1}],\"dots\":[2]");
+  ASSERT_GT(plan.size(), 4 << 20);
+  const struct {
+    const char* what;
+    QByteArray text;
+    QString password;
+  } cases[] = {{"plan", plan, current},
+               {"plan, old password", plan, old},
+               {"misleading halves", misleading, current}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = Path("large.ndx");
+    QFile::remove(path);
+    ASSERT_TRUE(archive.CompressToFile(path, c.text, c.password));
+    ScriptedPrompt prompt;
+    RecordingReaderDoc doc;
+    EXPECT_TRUE(doc.OpenNativeDocument(path));
+    EXPECT_EQ(doc.received, c.text);
+    EXPECT_TRUE(prompt.texts.isEmpty());
   }
 }
 
@@ -494,4 +532,38 @@ TEST_F(DocFileTest, AnOpenedPlanIsNotModified) {
   CPertDoc opened;
   ASSERT_TRUE(opened.OnOpenDocument(target));
   EXPECT_FALSE(opened.IsModified());
+}
+
+// A plan of many works, whose text the open road parses in two halves at once, opens into the
+// plan that one parse of the whole text gives: it writes the same bytes.
+TEST_F(DocFileTest, APlanOfManyWorksOpensAsOneParseOfItsTextGives) {
+  struct EmptiedDoc : CPertDoc {
+    EmptiedDoc() { ClearLists(); }
+  };
+  const QString target = Path("many.ndx");
+  QByteArray written;
+  {
+    CPertDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    testsupport::PlanBuilder plan(doc);
+    for (int i = 0; i < 1100; ++i) {
+      const int from = 1 + i / 2;
+      CPertJob* work = plan.Add(from, from + 1 + i % 3, (1 + i % 5) * testsupport::kDay);
+      work->name = QString::fromUtf8("工作 \"%1\"").arg(i);
+      work->source_count->plan = i * 0.5;
+    }
+    doc.ComputeSchedule();
+    doc.Relayout();
+    ASSERT_TRUE(doc.OnSaveDocument(target));
+    written = doc.WriteJson();
+  }
+  ASSERT_GT(written.size(), 4 << 20);
+  EmptiedDoc whole;
+  ASSERT_TRUE(whole.ReadJson(testsupport::Parse(written)));
+  EmptiedDoc opened;
+  ScriptedPrompt prompt;
+  ASSERT_TRUE(opened.OpenNativeDocument(target));
+  EXPECT_TRUE(prompt.texts.isEmpty());
+  EXPECT_EQ(opened.tasks.size(), 1101u);
+  EXPECT_TRUE(opened.WriteJson() == whole.WriteJson());
 }

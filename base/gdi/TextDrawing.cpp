@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <vector>
 
+#include "base/gdi/DevicePixels.h"
+#include "base/gdi/TextDrawingPixels.h"
 #include "base/gdi/TextMeasurer.h"
 
 namespace gdi {
@@ -42,18 +45,25 @@ template <class Value>
 class PerFontTables {
  public:
   // The value kept for the text in the font, or null.
-  const Value* Find(const QFont& font, int dpi, const TextKey& key) {
+  Value* Find(const QFont& font, int dpi, const TextKey& key) {
     Table& table = TableFor(font, dpi);
-    const auto found = table.values.constFind(key);
-    return found == table.values.constEnd() ? nullptr : &*found;
+    const auto found = table.values.find(key);
+    return found == table.values.end() ? nullptr : &*found;
   }
 
-  const Value& Keep(const QFont& font, int dpi, TextKey key, Value value) {
+  Value& Keep(const QFont& font, int dpi, TextKey key, Value value) {
     if (++count_ > kMaxValues) {
       for (Table& table : tables_) table.values.clear();
       count_ = 1;
     }
     return *TableFor(font, dpi).values.insert(std::move(key), std::move(value));
+  }
+
+  // Calls `visit` with every value kept.
+  template <class Visit>
+  void ForEach(const Visit& visit) {
+    for (Table& table : tables_)
+      for (Value& value : table.values) visit(value);
   }
 
  private:
@@ -99,6 +109,8 @@ struct LaidOutText {
   qreal y = 0;
   QRectF box;
   std::vector<Line> lines;
+  bool drawn_before = false;
+  std::vector<GlyphPixels> pixels;  // its glyphs' coverage at the places it was drawn again
 };
 
 // Characters that run right to left, or turn the run that way.
@@ -201,7 +213,67 @@ LaidOutText LayOut(const QFont& font, Qt::LayoutDirection direction, qreal width
 // A coordinate as text positions hold it: in whole 64ths of a pixel, the rest cut off.
 qreal To64ths(qreal v) { return static_cast<qreal>(static_cast<int>(v * 64)) / 64; }
 
+thread_local long long g_setIntoPixels = 0;
+
+// Glyph coverage is kept for texts drawn a second time, at most this many bytes of it in all.
+constexpr size_t kMaxPixelBytes = size_t{1} << 24;
+
+// Sets the text's glyphs straight into the device's pixels (TextDrawingPixels.h) from the second
+// time it is drawn, where the painter paints whole pixels into an image; false where the painter
+// must draw it. `clip`: the text is cut at the area's edges.
+bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, bool clip,
+                   PerFontTables<LaidOutText>& kept) {
+  if (laid.lines.empty()) return false;
+  if (!laid.drawn_before) {
+    laid.drawn_before = true;
+    return false;
+  }
+  if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || !painter.device() ||
+      painter.device()->devType() != QInternal::Image)
+    return false;
+  const QPen& pen = painter.pen();
+  if (pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255) return false;
+  const std::optional<DeviceTarget> target = DeviceTargetOf(painter);
+  if (!target) return false;
+  QRect writable = target->writable;
+  if (clip) {
+    const QRect whole = area.toRect();
+    if (QRectF(whole) != area) return false;
+    writable &= whole.translated(target->offset);
+  }
+  // The lines' origins as drawGlyphRun places them, in device pixels, from the top-left corner
+  // of the first one's pixel.
+  const qreal y = To64ths(area.y() + laid.y) + target->offset.y();
+  const qreal firstX = To64ths(area.x() + laid.lines.front().x) + target->offset.x();
+  if (std::abs(firstX) > 1e8 || std::abs(y) > 1e8) return false;
+  const QPoint corner(static_cast<int>(std::floor(firstX)), static_cast<int>(std::floor(y)));
+  std::vector<GlyphLine> lines;
+  lines.reserve(laid.lines.size());
+  for (const LaidOutText::Line& line : laid.lines)
+    lines.push_back(GlyphLine{
+        QPointF(To64ths(area.x() + line.x) + target->offset.x() - corner.x(), y - corner.y()),
+        &line.runs});
+  const int hints = static_cast<int>(painter.renderHints());
+  for (const GlyphPixels& kept_pixels : laid.pixels)
+    if (kept_pixels.Matches(lines, hints, target->format))
+      return kept_pixels.SetInto(*target, corner, writable, pen);
+  thread_local struct {
+    size_t bytes = 0;
+    unsigned generation = 0;
+  } store;
+  if (store.generation != TextMeasure::Generation() || store.bytes > kMaxPixelBytes) {
+    kept.ForEach([](LaidOutText& text) { text.pixels.clear(); });
+    store.bytes = 0;
+    store.generation = TextMeasure::Generation();
+  }
+  laid.pixels.push_back(GlyphPixels::Make(lines, hints, target->format, pen));
+  store.bytes += laid.pixels.back().Bytes();
+  return laid.pixels.back().SetInto(*target, corner, writable, pen);
+}
+
 }  // namespace
+
+long long TextsSetIntoPixels() { return g_setIntoPixels; }
 
 QRectF TextBox(const QFont& font, const QPaintDevice* device, const QRectF& area, int flags,
                const QString& text) {
@@ -228,7 +300,7 @@ void DrawTextInRect(QPainter& painter, const QRectF& area, int flags, const QStr
   const QFont& font = painter.font();
   const int dpi = painter.device()->logicalDpiY();
   TextKey key{text, flags, area.width(), area.height()};
-  const LaidOutText* laid = kept.Find(font, dpi, key);
+  LaidOutText* laid = kept.Find(font, dpi, key);
   if (!laid) {
     LaidOutText fresh =
         LayOut(font, painter.layoutDirection(), area.width(), area.height(), flags, text);
@@ -240,6 +312,10 @@ void DrawTextInRect(QPainter& painter, const QRectF& area, int flags, const QStr
   }
   const bool clip =
       !(flags & Qt::TextDontClip) && !area.contains(laid->box.translated(area.topLeft()));
+  if (SetIntoPixels(painter, *laid, area, clip, kept)) {
+    ++g_setIntoPixels;
+    return;
+  }
   if (clip) {
     painter.save();
     painter.setClipRect(area, Qt::IntersectClip);

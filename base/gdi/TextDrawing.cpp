@@ -215,14 +215,30 @@ qreal To64ths(qreal v) { return static_cast<qreal>(static_cast<int>(v * 64)) / 6
 
 thread_local long long g_setIntoPixels = 0;
 
-// Glyph coverage is kept for texts drawn a second time, at most this many bytes of it in all.
-constexpr size_t kMaxPixelBytes = size_t{1} << 24;
+// Glyph coverage is kept for texts drawn a second time, at most about this much memory of it in
+// all; past it, what is kept is dropped and kept again as texts are drawn.
+constexpr size_t kMaxPixelBytes = size_t{48} << 20;
+// Keeping a text's coverage costs about three drawings of it, and pays from the next few times
+// it is drawn. A paint of texts seen once or twice (a whole large diagram, a print) should cost
+// little more for it: one text is kept for every kDrawsPerKeep texts drawn, beyond a start of
+// kFirstKeeps (a window painted again soon has all its texts kept).
+constexpr int kDrawsPerKeep = 8;
+constexpr int kFirstKeeps = 1024;
+
+// What this thread keeps of texts' coverage, and the drawings it may still keep one for.
+struct PixelStore {
+  size_t bytes = 0;
+  unsigned generation = 0;
+  int credit = kFirstKeeps * kDrawsPerKeep;
+};
 
 // Sets the text's glyphs straight into the device's pixels (TextDrawingPixels.h) from the second
 // time it is drawn, where the painter paints whole pixels into an image; false where the painter
 // must draw it. `clip`: the text is cut at the area's edges.
 bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, bool clip,
                    PerFontTables<LaidOutText>& kept) {
+  thread_local PixelStore store;
+  store.credit = std::min(store.credit + 1, kFirstKeeps * kDrawsPerKeep);
   if (laid.lines.empty()) return false;
   if (!laid.drawn_before) {
     laid.drawn_before = true;
@@ -257,16 +273,15 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
   for (const GlyphPixels& kept_pixels : laid.pixels)
     if (kept_pixels.Matches(lines, hints, target->format))
       return kept_pixels.SetInto(*target, corner, writable, pen);
-  thread_local struct {
-    size_t bytes = 0;
-    unsigned generation = 0;
-  } store;
+  if (store.credit < kDrawsPerKeep) return false;
+  store.credit -= kDrawsPerKeep;
   if (store.generation != TextMeasure::Generation() || store.bytes > kMaxPixelBytes) {
     kept.ForEach([](LaidOutText& text) { text.pixels.clear(); });
     store.bytes = 0;
     store.generation = TextMeasure::Generation();
   }
-  laid.pixels.push_back(GlyphPixels::Make(lines, hints, target->format, pen));
+  if (laid.pixels.size() >= 4) laid.pixels.erase(laid.pixels.begin());  // the places seen first
+  laid.pixels.push_back(GlyphPixels::Make(lines, hints, target->format));
   store.bytes += laid.pixels.back().Bytes();
   return laid.pixels.back().SetInto(*target, corner, writable, pen);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -26,37 +27,103 @@ struct BlendTable {
 
 namespace {
 
-// One glyph of a run, as a run of its own.
-QGlyphRun OneGlyph(const QGlyphRun& run, qsizetype i) {
-  QGlyphRun one = run;
-  one.setGlyphIndexes({run.glyphIndexes()[i]});
-  one.setPositions({run.positions()[i]});
-  return one;
-}
+// The space left around the pixels a probe looks at, and around a text checked.
+constexpr int kMargin = 8;
 
-// A clear image the size of a probe with a painter on it, for glyphs drawn one at a time in white:
-// over clear pixels the painter blends a coverage into the alpha channel unchanged.
-class Probe {
- public:
-  Probe(QSize size, int hints) : image_(size, QImage::Format_ARGB32_Premultiplied) {
-    image_.fill(Qt::transparent);
-    painter_.begin(&image_);
-    painter_.setRenderHints(static_cast<QPainter::RenderHints>(hints));
-    painter_.setPen(QPen(Qt::white));
+// An image kept per thread with a painter on it, grown as needed, for glyphs drawn to be looked at.
+struct Canvas {
+  QImage image;
+  QPainter painter;
+  int hints = -1;
+
+  Canvas(QImage::Format format, QColor fill) : image(512, 96, format) {
+    image.fill(fill);
+    painter.begin(&image);
   }
+  // The canvas at least this large (a larger one starts as `fill`), with the painter's hints.
+  void Ready(QSize size, int withHints, QColor fill) {
+    if (size.width() > image.width() || size.height() > image.height()) {
+      painter.end();
+      image = QImage(std::max(size.width(), image.width()), std::max(size.height(), image.height()),
+                     image.format());
+      image.fill(fill);
+      painter.begin(&image);
+      hints = -1;
+    }
+    if (hints != withHints) {
+      painter.setRenderHints(painter.renderHints(), false);
+      painter.setRenderHints(static_cast<QPainter::RenderHints>(withHints), true);
+      hints = withHints;
+    }
+  }
+  QRgb* Row(int y) {
+    return reinterpret_cast<QRgb*>(const_cast<uchar*>(image.constBits()) +
+                                   static_cast<qsizetype>(y) * image.bytesPerLine());
+  }
+};
 
-  // The coverage of the glyph drawn at `at`, as the box of the pixels it covers (empty for none)
-  // and their coverage row by row; false where a covered pixel lies on the image's border.
-  bool Cover(const QGlyphRun& glyph, QPointF at, QRect& box, std::vector<uchar>& coverage) {
-    uchar* bits = const_cast<uchar*>(image_.constBits());
-    std::memset(bits, 0, static_cast<size_t>(image_.sizeInBytes()));
-    painter_.drawGlyphRun(at, glyph);
-    const int w = image_.width();
-    const int h = image_.height();
-    int left = w, right = -1, top = h, bottom = -1;
-    for (int y = 0; y < h; ++y) {
-      const QRgb* row = reinterpret_cast<const QRgb*>(bits + y * image_.bytesPerLine());
-      for (int x = 0; x < w; ++x)
+// The coverage of one glyph: the box of the pixels it covers from the corner of the pixel at
+// (0, 0) (empty for none) and their coverage row by row; and the room looked at for its ink.
+struct GlyphCover {
+  QRect box;
+  std::vector<uchar> coverage;
+  QRect looked;
+  bool whole = true;  // false: its ink reached past its room
+};
+
+// The coverage of each glyph of `run` drawn at `origin` (from the corner of the pixel at (0, 0)),
+// in the run's order. False where a glyph's ink reaches past the room its bounding box leaves.
+//
+// The glyphs are drawn in white on a clear canvas, each moved by whole pixels into a room of its
+// own so that none blends over another: over clear pixels the painter blends a coverage into the
+// alpha channel unchanged, so the alpha read back is the coverage it blends with. The canvas is
+// cleared again after every look.
+bool CoverGlyphs(const QGlyphRun& run, QPointF origin, int hints, std::vector<GlyphCover>& out) {
+  thread_local Canvas canvas(QImage::Format_ARGB32_Premultiplied, Qt::transparent);
+  const QList<quint32> indexes = run.glyphIndexes();
+  const QList<QPointF> positions = run.positions();
+  const QRawFont font = run.rawFont();
+  const size_t first = out.size();
+  QList<QPointF> moved;
+  moved.reserve(positions.size());
+  int width = kMargin;
+  int height = 0;
+  for (qsizetype i = 0; i < indexes.size(); ++i) {
+    // The glyph's room: its bounding box with three pixels to spare all round.
+    QRectF ink = font.boundingRect(indexes[i]).translated(origin + positions[i]);
+    if (ink.isEmpty()) ink = QRectF(origin + positions[i], QSizeF(1, 1));
+    if (!(std::abs(ink.left()) < 1e6 && std::abs(ink.top()) < 1e6 && ink.width() < 2000 &&
+          ink.height() < 1000))
+      return false;
+    GlyphCover cover;
+    cover.looked = QRect(QPoint(static_cast<int>(std::floor(ink.left())) - 3,
+                                static_cast<int>(std::floor(ink.top())) - 3),
+                         QPoint(static_cast<int>(std::ceil(ink.right())) + 3,
+                                static_cast<int>(std::ceil(ink.bottom())) + 3));
+    // Moved by whole pixels to the canvas, one room after the other.
+    const QPoint shift = QPoint(width, kMargin) - cover.looked.topLeft();
+    moved.push_back(positions[i] + QPointF(shift));
+    width += cover.looked.width() + kMargin;
+    height = std::max(height, cover.looked.height() + 2 * kMargin);
+    out.push_back(std::move(cover));
+  }
+  if (moved.isEmpty()) return true;
+  canvas.Ready(QSize(width, height), hints, Qt::transparent);
+  canvas.painter.setPen(QPen(Qt::white));
+  QGlyphRun spread = run;
+  spread.setPositions(moved);
+  canvas.painter.drawGlyphRun(origin, spread);
+  bool found = true;
+  for (size_t g = first; g < out.size(); ++g) {
+    GlyphCover& cover = out[g];
+    const QPoint shift =
+        (moved[static_cast<qsizetype>(g - first)] - positions[static_cast<qsizetype>(g - first)])
+            .toPoint();
+    const QRect scanned = cover.looked.translated(shift);
+    int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1;
+    for (int y = scanned.top(); y <= scanned.bottom(); ++y) {
+      const QRgb* row = canvas.Row(y);
+      for (int x = scanned.left(); x <= scanned.right(); ++x)
         if (row[x] != 0) {
           left = std::min(left, x);
           right = std::max(right, x);
@@ -64,64 +131,72 @@ class Probe {
           bottom = std::max(bottom, y);
         }
     }
-    box = QRect();
-    if (right < 0) return true;
-    if (left == 0 || top == 0 || right == w - 1 || bottom == h - 1) return false;
-    box = QRect(QPoint(left, top), QPoint(right, bottom));
+    if (right < 0) continue;
+    cover.whole = left > scanned.left() && right < scanned.right() && top > scanned.top() &&
+                  bottom < scanned.bottom();
+    found = found && cover.whole;
+    // White blended with one coverage is a grey as opaque as it is light; a glyph in colours of
+    // its own, or with a coverage per colour channel, is not.
     for (int y = top; y <= bottom; ++y) {
-      const QRgb* row = reinterpret_cast<const QRgb*>(bits + y * image_.bytesPerLine());
-      for (int x = left; x <= right; ++x) coverage.push_back(static_cast<uchar>(qAlpha(row[x])));
+      const QRgb* row = canvas.Row(y);
+      for (int x = left; x <= right; ++x) {
+        const QRgb p = row[x];
+        cover.whole = cover.whole && p == qPremultiply(qRgba(255, 255, 255, qAlpha(p)));
+        cover.coverage.push_back(static_cast<uchar>(qAlpha(p)));
+      }
     }
-    return true;
+    found = found && cover.whole;
+    cover.box = QRect(QPoint(left, top), QPoint(right, bottom)).translated(-shift);
   }
-
- private:
-  QImage image_;
-  QPainter painter_;
-};
-
-// The side of a square probe image that holds any glyph of the font with room to spare.
-int ProbeSide(const QRawFont& font) {
-  return 4 * static_cast<int>(std::ceil(font.pixelSize())) + 16;
+  const QRect cleared = QRect(0, 0, width + kMargin, height) & canvas.image.rect();
+  for (int y = cleared.top(); y <= cleared.bottom(); ++y)
+    std::memset(canvas.Row(y) + cleared.left(), 0, static_cast<size_t>(cleared.width()) * 4);
+  return found;
 }
 
-// Glyphs of the font at places within a pixel, each showing coverages the ones before did not,
-// until every coverage has shown or the glyphs tried run out.
 struct Sample {
-  QGlyphRun glyph;
-  QPointF at;  // from the top-left corner of its cell
-  QRect box;   // of the covered pixels, from the same corner
+  quint32 glyph;
+  QPointF at;  // its origin from the top-left corner of its box
+  QRect box;   // of the covered pixels, moved to (0, 0)
   std::vector<uchar> coverage;
 };
 
 std::vector<Sample> Samples(const QRawFont& font, int hints, std::bitset<256>& shown) {
   static const QString kCharacters =
       QString::fromUtf8("@MW%&#QOBgm8Dwa0e6GHqdpbNRSUKXsozcnu工作天程期量网计划图〇●■口回日月年");
-  const QList<quint32> indexes = font.glyphIndexesForString(kCharacters);
-  const int side = ProbeSide(font);
-  Probe probe(QSize(side, side), hints);
-  std::vector<Sample> samples;
-  for (const quint32 index : indexes) {
+  static constexpr qreal kDx[] = {0.0, 0.25, 0.5, 0.75, 0.125, 0.375};
+  static constexpr qreal kDy[] = {0.0, 0.5};
+  // Every glyph at every place within a pixel, looked at in one run.
+  QList<quint32> indexes;
+  QList<QPointF> places;
+  for (const quint32 index : font.glyphIndexesForString(kCharacters)) {
     if (index == 0) continue;
-    for (const qreal dx : {0.0, 0.25, 0.5, 0.75, 0.125, 0.375})
-      for (const qreal dy : {0.0, 0.5}) {
-        QGlyphRun glyph;
-        glyph.setRawFont(font);
-        glyph.setGlyphIndexes({index});
-        glyph.setPositions({QPointF(0, 0)});
-        Sample sample{glyph, QPointF(side / 2 + dx, side / 2 + dy), {}, {}};
-        if (!probe.Cover(glyph, sample.at, sample.box, sample.coverage) || sample.box.isEmpty())
-          continue;
-        std::bitset<256> mine;
-        for (const uchar c : sample.coverage) mine.set(c);
-        mine.reset(0);
-        if ((mine & ~shown).none()) continue;
-        shown |= mine;
-        sample.at -= QPointF(sample.box.topLeft());
-        sample.box.moveTopLeft(QPoint(0, 0));
-        samples.push_back(std::move(sample));
-        if (shown.count() == 255) return samples;
+    for (const qreal dx : kDx)
+      for (const qreal dy : kDy) {
+        indexes.push_back(index);
+        places.push_back(QPointF(dx, dy));
       }
+  }
+  std::vector<Sample> samples;
+  if (indexes.isEmpty()) return samples;
+  QGlyphRun all;
+  all.setRawFont(font);
+  all.setGlyphIndexes(indexes);
+  all.setPositions(places);
+  std::vector<GlyphCover> covers;
+  CoverGlyphs(all, QPointF(0, 0), hints, covers);
+  for (size_t i = 0; i < covers.size(); ++i) {
+    GlyphCover& cover = covers[i];
+    if (!cover.whole || cover.box.isEmpty()) continue;
+    std::bitset<256> mine;
+    for (const uchar c : cover.coverage) mine.set(c);
+    mine.reset(0);
+    if ((mine & ~shown).none()) continue;
+    shown |= mine;
+    const qsizetype k = static_cast<qsizetype>(i);
+    samples.push_back(Sample{indexes[k], places[k] - QPointF(cover.box.topLeft()),
+                             QRect(QPoint(0, 0), cover.box.size()), std::move(cover.coverage)});
+    if (shown.count() == 255) break;
   }
   return samples;
 }
@@ -154,13 +229,22 @@ std::unique_ptr<BlendTable> Learn(const QRawFont& font, QRgb pen, QImage::Format
     }
   }
   {
+    // All in one run: the painter blends each glyph on its own all the same.
+    QList<quint32> indexes;
+    QList<QPointF> places;
+    for (int grey = 0; grey < 256; ++grey)
+      for (size_t i = 0; i < samples.size(); ++i) {
+        indexes.push_back(samples[i].glyph);
+        places.push_back(samples[i].at + QPointF(lefts[i], grey * height + 2));
+      }
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(places);
     QPainter painter(&image);
     painter.setRenderHints(static_cast<QPainter::RenderHints>(hints));
     painter.setPen(QPen(QColor::fromRgba(pen)));
-    for (int grey = 0; grey < 256; ++grey)
-      for (size_t i = 0; i < samples.size(); ++i)
-        painter.drawGlyphRun(samples[i].at + QPointF(lefts[i] + 0, grey * height + 2),
-                             samples[i].glyph);
+    painter.drawGlyphRun(QPointF(0, 0), run);
   }
   auto seen = std::make_unique<std::array<std::array<bool, 256>, 256>>();
   for (int grey = 0; grey < 256; ++grey)
@@ -222,45 +306,30 @@ const BlendTable* TableFor(const QRawFont& font, QRgb pen, QImage::Format format
 
 }  // namespace
 
-GlyphPixels GlyphPixels::Make(const std::vector<GlyphLine>& lines, int hints, QImage::Format format,
-                              const QPen& pen) {
+GlyphPixels GlyphPixels::Make(const std::vector<GlyphLine>& lines, int hints,
+                              QImage::Format format) {
   GlyphPixels made;
   made.hints_ = hints;
   made.format_ = format;
   for (const GlyphLine& line : lines) made.origins_.push_back(line.origin);
   if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return made;
-  std::unique_ptr<Probe> probe;
-  int side = 0;
   for (const GlyphLine& line : lines)
     for (const QGlyphRun& run : *line.runs) {
       const QRawFont font = run.rawFont();
-      auto found = std::find(made.fonts_.begin(), made.fonts_.end(), font);
-      if (found == made.fonts_.end()) found = made.fonts_.insert(made.fonts_.end(), font);
-      const int fontIndex = static_cast<int>(found - made.fonts_.begin());
-      if (ProbeSide(font) > side) {
-        side = ProbeSide(font);
-        probe = std::make_unique<Probe>(QSize(side, side), hints);
-      }
-      const QList<QPointF> positions = run.positions();
-      for (qsizetype i = 0; i < positions.size(); ++i) {
-        // The glyph's pixel from the corner, and the glyph drawn in the probe's middle at the same
-        // place within its pixel: whole-pixel moves of exact positions keep every glyph's pixels.
-        const QPointF at = line.origin + positions[i];
-        const QPoint pixel(static_cast<int>(std::floor(at.x())),
-                           static_cast<int>(std::floor(at.y())));
-        const QPoint middle(side / 2, side / 2);
-        QRect box;
-        std::vector<uchar> coverage;
-        if (!probe->Cover(OneGlyph(run, i), line.origin + QPointF(middle - pixel), box, coverage))
-          return made;
-        if (box.isEmpty()) continue;
-        box.translate(pixel - middle);
-        made.bounds_ |= box;
-        made.AddGlyph(box, coverage, fontIndex);
+      auto at = std::find(made.fonts_.begin(), made.fonts_.end(), font);
+      if (at == made.fonts_.end()) at = made.fonts_.insert(made.fonts_.end(), font);
+      const int fontIndex = static_cast<int>(at - made.fonts_.begin());
+      std::vector<GlyphCover> covers;
+      if (!CoverGlyphs(run, line.origin, hints, covers)) return made;
+      for (const GlyphCover& cover : covers) {
+        if (cover.box.isEmpty()) continue;
+        // Runs are kept in small numbers.
+        if (!QRect(-30000, -30000, 60000, 60000).contains(cover.box)) return made;
+        made.bounds_ |= cover.box;
+        made.AddGlyph(cover.box, cover.coverage, fontIndex);
       }
     }
   made.usable_ = true;
-  made.usable_ = made.PaintsAsThePainter(lines, pen);
   return made;
 }
 
@@ -274,45 +343,16 @@ void GlyphPixels::AddGlyph(const QRect& box, const std::vector<uchar>& coverage,
         ++x;
         continue;
       }
-      Run run{box.top() + y, box.left() + x, 0, font, coverage_.size()};
-      for (; x < box.width() && c[x] != 0; ++x, ++run.count) {
+      const int from = x;
+      for (; x < box.width() && c[x] != 0; ++x) {
         coverage_.push_back(c[x]);
         used.set(c[x]);
       }
-      runs_.push_back(run);
+      runs_.push_back(Run{static_cast<qint16>(box.top() + y),
+                          static_cast<qint16>(box.left() + from), static_cast<quint16>(x - from),
+                          static_cast<quint16>(font)});
     }
   }
-}
-
-bool GlyphPixels::PaintsAsThePainter(const std::vector<GlyphLine>& lines, const QPen& pen) const {
-  const QRect& bounds = bounds_;
-  if (bounds.isEmpty()) return true;
-  // Random colours beneath, the painter's text on one copy and this on the other.
-  QImage painted(bounds.size() + QSize(2, 2), format_);
-  quint32 seed = 0x9e3779b9u;
-  for (int y = 0; y < painted.height(); ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(painted.scanLine(y));
-    for (int x = 0; x < painted.width(); ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      row[x] = 0xff000000u | (seed >> 8);
-    }
-  }
-  QImage set = painted.copy();
-  const QPoint corner = QPoint(1, 1) - bounds.topLeft();
-  {
-    QPainter painter(&painted);
-    painter.setRenderHints(static_cast<QPainter::RenderHints>(hints_));
-    painter.setPen(pen);
-    for (const GlyphLine& line : lines)
-      for (const QGlyphRun& run : *line.runs)
-        painter.drawGlyphRun(line.origin + QPointF(corner), run);
-  }
-  DeviceTarget target;
-  target.bits = set.bits();
-  target.stride = set.bytesPerLine();
-  target.format = format_;
-  target.writable = set.rect();
-  return SetInto(target, corner, target.writable, pen) && set == painted;
 }
 
 bool GlyphPixels::Matches(const std::vector<GlyphLine>& lines, int hints,
@@ -350,14 +390,17 @@ bool GlyphPixels::SetInto(const DeviceTarget& target, QPoint corner, const QRect
   auto row = [&](int y) { return reinterpret_cast<QRgb*>(target.bits + y * target.stride); };
   // Each run's pixels inside the writable part, with their coverage.
   auto forEachRun = [&](const auto& visit) {
+    size_t first = 0;
     for (const Run& run : runs_) {
+      const size_t at = first;
+      first += run.count;
       const int y = corner.y() + run.y;
       if (y < writable.top() || y > writable.bottom()) continue;
       const int left = corner.x() + run.x;
       const int from = std::max(left, writable.left());
       const int to = std::min(left + run.count - 1, writable.right());
       if (from > to) continue;
-      visit(run, row(y) + from, coverage_.data() + run.first + (from - left), to - from + 1);
+      visit(run, row(y) + from, coverage_.data() + at + (from - left), to - from + 1);
     }
   };
   if (format_ != QImage::Format_RGB32) {

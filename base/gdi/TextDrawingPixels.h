@@ -7,8 +7,8 @@
 // of every glyph (in the order the painter blends them) is kept, and what the painter makes of a
 // coverage over a colour channel in a pen is learnt once per font and pen by letting the painter
 // blend known coverages over every grey: setting a text is then a look-up per pixel, and paints
-// what drawGlyphRun paints. Every kept text is checked against the painter once, over a picture
-// of random colours, before it is ever set; one that differs is left to the painter.
+// what drawGlyphRun paints. Glyphs the painter draws otherwise (in colours of their own, with a
+// coverage per colour channel, or larger than the room their measures give) are left to it.
 #pragma once
 
 #include <QGlyphRun>
@@ -35,17 +35,20 @@ struct GlyphLine {
 class GlyphPixels {
  public:
   // The coverage of the lines' glyphs, their origins given from the top-left corner of a pixel,
-  // as a painter with the render hints paints them into an image of the format; checked in the
-  // pen against the painter.
-  static GlyphPixels Make(const std::vector<GlyphLine>& lines, int hints, QImage::Format format,
-                          const QPen& pen);
+  // as a painter with the render hints paints them into an image of the format.
+  static GlyphPixels Make(const std::vector<GlyphLine>& lines, int hints, QImage::Format format);
 
   // Whether the lines stood at the same places within a pixel, with the same hints and format.
   bool Matches(const std::vector<GlyphLine>& lines, int hints, QImage::Format format) const;
   // False where the text cannot be set (a glyph the painter draws otherwise, a coverage not learnt,
   // a check that failed): the painter draws it.
   bool Usable() const { return usable_; }
-  size_t Bytes() const { return coverage_.size() + runs_.size() * sizeof(Run); }
+  // About the memory it takes.
+  size_t Bytes() const {
+    return sizeof(GlyphPixels) + coverage_.size() + runs_.size() * sizeof(Run) +
+           fonts_.size() * 16 + used_.size() * sizeof(std::bitset<256>) +
+           origins_.size() * sizeof(QPointF);
+  }
 
   // Sets the glyphs in the pen's colour with the corner pixel at `corner` (device pixels) into the
   // target's pixels inside `writable`: what the painter's drawGlyphRun paints there. False, with
@@ -55,19 +58,15 @@ class GlyphPixels {
                const QPen& pen) const;
 
  private:
-  // Whether setting the glyphs over random colours paints what the painter paints.
-  bool PaintsAsThePainter(const std::vector<GlyphLine>& lines, const QPen& pen) const;
-
   // The glyph's covered pixels (box and coverage row by row, from the corner pixel), in runs.
   void AddGlyph(const QRect& box, const std::vector<uchar>& coverage, int font);
 
   // Pixels of one glyph in a row, all covered, in the order the painter blends them.
   struct Run {
-    int y;
-    int x;
-    int count;
-    int font;      // into fonts_
-    size_t first;  // into coverage_
+    qint16 y;
+    qint16 x;
+    quint16 count;
+    quint16 font;  // into fonts_
   };
   bool usable_ = false;
   int hints_ = 0;
@@ -75,8 +74,8 @@ class GlyphPixels {
   std::vector<QPointF> origins_;
   std::vector<QRawFont> fonts_;
   std::vector<Run> runs_;
-  QRect bounds_;  // of all glyphs
-  std::vector<uchar> coverage_;
+  QRect bounds_;                        // of all glyphs
+  std::vector<uchar> coverage_;         // run after run
   std::vector<std::bitset<256>> used_;  // the coverages of each font's glyphs
   // The blend tables of the pen the text was set in last, while the learnt tables stay.
   mutable QRgb tables_pen_ = 0;

@@ -10,6 +10,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -232,11 +233,62 @@ struct PixelStore {
   int credit = kFirstKeeps * kDrawsPerKeep;
 };
 
+// A window's painter may blend glyphs otherwise than an image's (a coverage per colour channel,
+// after the screen's settings). So texts are set into a window's pixels only once the painter
+// was seen to paint what setting them paints: the first texts for it are drawn by the painter and
+// compared with what setting them would have painted over the same pixels; one that differs
+// stops it for good. Per thread and render hints.
+struct WindowTrust {
+  int hints;
+  int agreed;
+  bool refused;
+};
+constexpr int kAgreedToTrust = 24;
+
+WindowTrust& TrustFor(int hints) {
+  thread_local std::vector<WindowTrust> trust;
+  for (WindowTrust& t : trust)
+    if (t.hints == hints) return t;
+  trust.push_back(WindowTrust{hints, 0, false});
+  return trust.back();
+}
+
+// A text the painter draws into a window's pixels while the window is not yet trusted: the pixels
+// beneath it before, to set it over afterwards and compare.
+struct Watch {
+  const GlyphPixels* pixels = nullptr;
+  WindowTrust* trust = nullptr;
+  DeviceTarget target;
+  QPoint corner;
+  QRect region;  // of the target's pixels the text may paint
+  QImage before;
+  QPen pen;
+
+  void Compare() {
+    if (!pixels) return;
+    DeviceTarget copy;
+    copy.bits = before.bits();
+    copy.stride = before.bytesPerLine();
+    copy.format = before.format();
+    copy.writable = before.rect();
+    if (!pixels->SetInto(copy, corner - region.topLeft(), copy.writable, pen)) return;
+    for (int y = 0; y < region.height(); ++y)
+      if (std::memcmp(before.constScanLine(y),
+                      target.bits + (region.top() + y) * target.stride + region.left() * 4,
+                      static_cast<size_t>(region.width()) * 4) != 0) {
+        trust->refused = true;
+        return;
+      }
+    ++trust->agreed;
+  }
+};
+
 // Sets the text's glyphs straight into the device's pixels (TextDrawingPixels.h) from the second
-// time it is drawn, where the painter paints whole pixels into an image; false where the painter
-// must draw it. `clip`: the text is cut at the area's edges.
+// time it is drawn, where the painter paints whole pixels into an image or a trusted window;
+// false where the painter must draw it (then `watch` may ask to be compared after). `clip`: the
+// text is cut at the area's edges.
 bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, bool clip,
-                   PerFontTables<LaidOutText>& kept) {
+                   PerFontTables<LaidOutText>& kept, Watch& watch) {
   thread_local PixelStore store;
   store.credit = std::min(store.credit + 1, kFirstKeeps * kDrawsPerKeep);
   if (laid.lines.empty()) return false;
@@ -244,9 +296,13 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
     laid.drawn_before = true;
     return false;
   }
-  if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || !painter.device() ||
-      painter.device()->devType() != QInternal::Image)
+  if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || !painter.device())
     return false;
+  const int devType = painter.device()->devType();
+  if (devType != QInternal::Image && devType != QInternal::Widget) return false;
+  const int hints = static_cast<int>(painter.renderHints());
+  WindowTrust* trust = devType == QInternal::Widget ? &TrustFor(hints) : nullptr;
+  if (trust && trust->refused) return false;
   const QPen& pen = painter.pen();
   if (pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255) return false;
   const std::optional<DeviceTarget> target = DeviceTargetOf(painter);
@@ -269,10 +325,28 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
     lines.push_back(GlyphLine{
         QPointF(To64ths(area.x() + line.x) + target->offset.x() - corner.x(), y - corner.y()),
         &line.runs});
-  const int hints = static_cast<int>(painter.renderHints());
+  // Sets the kept pixels, or has them compared after the painter drew them, into a window not
+  // yet trusted.
+  auto set = [&](const GlyphPixels& pixels) {
+    if (!trust || trust->agreed >= kAgreedToTrust)
+      return pixels.SetInto(*target, corner, writable, pen);
+    const QRect region = pixels.Bounds().translated(corner) & writable;
+    if (!pixels.Usable() || region.isEmpty()) return false;
+    watch.pixels = &pixels;
+    watch.trust = trust;
+    watch.target = *target;
+    watch.corner = corner;
+    watch.region = region;
+    watch.pen = pen;
+    watch.before = QImage(region.size(), target->format);
+    for (int y = 0; y < region.height(); ++y)
+      std::memcpy(watch.before.scanLine(y),
+                  target->bits + (region.top() + y) * target->stride + region.left() * 4,
+                  static_cast<size_t>(region.width()) * 4);
+    return false;
+  };
   for (const GlyphPixels& kept_pixels : laid.pixels)
-    if (kept_pixels.Matches(lines, hints, target->format))
-      return kept_pixels.SetInto(*target, corner, writable, pen);
+    if (kept_pixels.Matches(lines, hints, target->format)) return set(kept_pixels);
   if (store.credit < kDrawsPerKeep) return false;
   store.credit -= kDrawsPerKeep;
   if (store.generation != TextMeasure::Generation() || store.bytes > kMaxPixelBytes) {
@@ -283,7 +357,7 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
   if (laid.pixels.size() >= 4) laid.pixels.erase(laid.pixels.begin());  // the places seen first
   laid.pixels.push_back(GlyphPixels::Make(lines, hints, target->format));
   store.bytes += laid.pixels.back().Bytes();
-  return laid.pixels.back().SetInto(*target, corner, writable, pen);
+  return set(laid.pixels.back());
 }
 
 }  // namespace
@@ -327,7 +401,8 @@ void DrawTextInRect(QPainter& painter, const QRectF& area, int flags, const QStr
   }
   const bool clip =
       !(flags & Qt::TextDontClip) && !area.contains(laid->box.translated(area.topLeft()));
-  if (SetIntoPixels(painter, *laid, area, clip, kept)) {
+  Watch watch;
+  if (SetIntoPixels(painter, *laid, area, clip, kept, watch)) {
     ++g_setIntoPixels;
     return;
   }
@@ -341,6 +416,7 @@ void DrawTextInRect(QPainter& painter, const QRectF& area, int flags, const QStr
     for (const QGlyphRun& run : line.runs) painter.drawGlyphRun(origin, run);
   }
   if (clip) painter.restore();
+  watch.Compare();
 }
 
 }  // namespace gdi

@@ -43,6 +43,8 @@ class GlyphPixels {
   // False where the text cannot be set (a glyph the painter draws otherwise, a coverage not learnt,
   // a check that failed): the painter draws it.
   bool Usable() const { return usable_; }
+  // The pixels its glyphs cover, from the corner pixel.
+  const QRect& Bounds() const { return bounds_; }
   // About the memory it takes.
   size_t Bytes() const {
     return sizeof(GlyphPixels) + coverage_.size() + runs_.size() * sizeof(Run) +

@@ -161,12 +161,12 @@ struct Sample {
   std::vector<uchar> coverage;
 };
 
-std::vector<Sample> Samples(const QRawFont& font, int hints, std::bitset<256>& shown) {
+std::vector<Sample> FindSamples(const QRawFont& font, int hints, std::bitset<256>& shown) {
   static const QString kCharacters =
       QString::fromUtf8("@MW%&#QOBgm8Dwa0e6GHqdpbNRSUKXsozcnu工作天程期量网计划图〇●■口回日月年");
   static constexpr qreal kDx[] = {0.0, 0.25, 0.5, 0.75, 0.125, 0.375};
   static constexpr qreal kDy[] = {0.0, 0.5};
-  // Every glyph at every place within a pixel, looked at in one run.
+  // Every glyph at every place within a pixel, looked at a few dozen in one run at a time.
   QList<quint32> indexes;
   QList<QPointF> places;
   for (const quint32 index : font.glyphIndexesForString(kCharacters)) {
@@ -178,40 +178,60 @@ std::vector<Sample> Samples(const QRawFont& font, int hints, std::bitset<256>& s
       }
   }
   std::vector<Sample> samples;
-  if (indexes.isEmpty()) return samples;
-  QGlyphRun all;
-  all.setRawFont(font);
-  all.setGlyphIndexes(indexes);
-  all.setPositions(places);
-  std::vector<GlyphCover> covers;
-  CoverGlyphs(all, QPointF(0, 0), hints, covers);
-  for (size_t i = 0; i < covers.size(); ++i) {
-    GlyphCover& cover = covers[i];
-    if (!cover.whole || cover.box.isEmpty()) continue;
-    std::bitset<256> mine;
-    for (const uchar c : cover.coverage) mine.set(c);
-    mine.reset(0);
-    if ((mine & ~shown).none()) continue;
-    shown |= mine;
-    const qsizetype k = static_cast<qsizetype>(i);
-    samples.push_back(Sample{indexes[k], places[k] - QPointF(cover.box.topLeft()),
-                             QRect(QPoint(0, 0), cover.box.size()), std::move(cover.coverage)});
-    if (shown.count() == 255) break;
+  constexpr qsizetype kChunk = 48;
+  for (qsizetype from = 0; from < indexes.size() && shown.count() < 255; from += kChunk) {
+    const qsizetype n = std::min(kChunk, indexes.size() - from);
+    QGlyphRun chunk;
+    chunk.setRawFont(font);
+    chunk.setGlyphIndexes(indexes.mid(from, n));
+    chunk.setPositions(places.mid(from, n));
+    std::vector<GlyphCover> covers;
+    CoverGlyphs(chunk, QPointF(0, 0), hints, covers);
+    for (size_t i = 0; i < covers.size() && shown.count() < 255; ++i) {
+      GlyphCover& cover = covers[i];
+      if (!cover.whole || cover.box.isEmpty()) continue;
+      std::bitset<256> mine;
+      for (const uchar c : cover.coverage) mine.set(c);
+      mine.reset(0);
+      if ((mine & ~shown).none()) continue;
+      shown |= mine;
+      const qsizetype k = from + static_cast<qsizetype>(i);
+      samples.push_back(Sample{indexes[k], places[k] - QPointF(cover.box.topLeft()),
+                               QRect(QPoint(0, 0), cover.box.size()), std::move(cover.coverage)});
+    }
   }
   return samples;
 }
 
-std::unique_ptr<BlendTable> Learn(const QRawFont& font, QRgb pen, QImage::Format format,
-                                  int hints) {
-  auto table = std::make_unique<BlendTable>();
-  table->font = font;
-  table->pen = pen;
-  table->format = format;
-  table->hints = hints;
-  std::bitset<256> shown;
-  const std::vector<Sample> samples = Samples(font, hints, shown);
-  if (samples.empty()) return table;
-  // Every sample in a cell of its own, one row of cells per grey.
+// The samples of a font, found once per thread for every pen.
+const std::vector<Sample>& Samples(const QRawFont& font, int hints, std::bitset<256>& shown) {
+  struct Found {
+    QRawFont font;
+    int hints;
+    std::bitset<256> shown;
+    std::vector<Sample> samples;
+  };
+  thread_local std::vector<Found> found;
+  for (const Found& f : found)
+    if (f.hints == hints && f.font == font) {
+      shown = f.shown;
+      return f.samples;
+    }
+  if (found.size() >= 16) found.erase(found.begin());
+  Found made{font, hints, {}, {}};
+  made.samples = FindSamples(font, hints, made.shown);
+  shown = made.shown;
+  found.push_back(std::move(made));
+  return found.back().samples;
+}
+
+// The samples drawn in the pen over each of the greys, each in a cell of its own: `visit(grey,
+// coverage, pixel)` for every pixel a sample covers. False where a pixel painted is not opaque,
+// or `visit` answers false.
+template <class Visit>
+bool OverGreys(const std::vector<Sample>& samples, const QRawFont& font, QRgb pen,
+               QImage::Format format, int hints, const std::vector<int>& greys,
+               const Visit& visit) {
   int width = 0;
   int height = 0;
   std::vector<int> lefts;
@@ -220,11 +240,12 @@ std::unique_ptr<BlendTable> Learn(const QRawFont& font, QRgb pen, QImage::Format
     width += s.box.width() + 4;
     height = std::max(height, s.box.height() + 4);
   }
-  QImage image(width, height * 256, format);
-  for (int grey = 0; grey < 256; ++grey) {
-    const QRgb value = 0xff000000u | (static_cast<QRgb>(grey) * 0x010101u);
+  const int rows = static_cast<int>(greys.size());
+  QImage image(width, height * rows, format);
+  for (int r = 0; r < rows; ++r) {
+    const QRgb value = 0xff000000u | (static_cast<QRgb>(greys[static_cast<size_t>(r)]) * 0x010101u);
     for (int y = 0; y < height; ++y) {
-      QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(grey * height + y));
+      QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(r * height + y));
       std::fill(row, row + width, value);
     }
   }
@@ -232,10 +253,10 @@ std::unique_ptr<BlendTable> Learn(const QRawFont& font, QRgb pen, QImage::Format
     // All in one run: the painter blends each glyph on its own all the same.
     QList<quint32> indexes;
     QList<QPointF> places;
-    for (int grey = 0; grey < 256; ++grey)
+    for (int r = 0; r < rows; ++r)
       for (size_t i = 0; i < samples.size(); ++i) {
         indexes.push_back(samples[i].glyph);
-        places.push_back(samples[i].at + QPointF(lefts[i], grey * height + 2));
+        places.push_back(samples[i].at + QPointF(lefts[i], r * height + 2));
       }
     QGlyphRun run;
     run.setRawFont(font);
@@ -246,37 +267,130 @@ std::unique_ptr<BlendTable> Learn(const QRawFont& font, QRgb pen, QImage::Format
     painter.setPen(QPen(QColor::fromRgba(pen)));
     painter.drawGlyphRun(QPointF(0, 0), run);
   }
-  auto seen = std::make_unique<std::array<std::array<bool, 256>, 256>>();
-  for (int grey = 0; grey < 256; ++grey)
+  for (int r = 0; r < rows; ++r)
     for (size_t i = 0; i < samples.size(); ++i) {
       const Sample& s = samples[i];
       size_t k = 0;
       for (int y = 0; y < s.box.height(); ++y) {
         const QRgb* row =
-            reinterpret_cast<const QRgb*>(image.constScanLine(grey * height + 2 + y)) + lefts[i];
+            reinterpret_cast<const QRgb*>(image.constScanLine(r * height + 2 + y)) + lefts[i];
         for (int x = 0; x < s.box.width(); ++x, ++k) {
           const uchar c = s.coverage[k];
           if (c == 0) continue;
-          const QRgb p = row[x];
-          if (qAlpha(p) != 255) return table;
-          const uchar channels[3] = {static_cast<uchar>(qRed(p)), static_cast<uchar>(qGreen(p)),
-                                     static_cast<uchar>(qBlue(p))};
-          bool& was = (*seen)[c][grey];
-          for (int ch = 0; ch < 3; ++ch) {
-            uchar& slot = table->out[ch][c][grey];
-            if (was && slot != channels[ch]) return table;  // not a blend of the two alone
-            slot = channels[ch];
-          }
-          was = true;
+          if (qAlpha(row[x]) != 255 || !visit(greys[static_cast<size_t>(r)], c, row[x]))
+            return false;
         }
       }
     }
-  for (int ch = 0; ch < 3; ++ch)
-    for (int beneath = 0; beneath < 256; ++beneath)
-      table->out[ch][0][beneath] = static_cast<uchar>(beneath);  // no coverage: unchanged
+  return true;
+}
+
+// What the painter paints for each coverage over each value of a colour channel whose value in
+// the pen is `value`: the painter blends each channel on its own, so one table serves every pen
+// with that value in a channel. Learnt with a grey pen over every grey.
+struct ChannelTable {
+  QRawFont font;
+  int value;
+  QImage::Format format;
+  int hints;
+  bool usable = false;
+  std::bitset<256> known;
+  std::array<std::array<uchar, 256>, 256> out;  // [coverage][beneath]
+};
+
+std::unique_ptr<ChannelTable> LearnChannel(const QRawFont& font, int value, QImage::Format format,
+                                           int hints) {
+  auto table = std::make_unique<ChannelTable>();
+  table->font = font;
+  table->value = value;
+  table->format = format;
+  table->hints = hints;
+  std::bitset<256> shown;
+  const std::vector<Sample>& samples = Samples(font, hints, shown);
+  if (samples.empty()) return table;
+  std::vector<int> greys(256);
+  for (int grey = 0; grey < 256; ++grey) greys[static_cast<size_t>(grey)] = grey;
+  auto seen = std::make_unique<std::array<std::array<bool, 256>, 256>>();
+  const QRgb pen = 0xff000000u | (static_cast<QRgb>(value) * 0x010101u);
+  const bool learnt =
+      OverGreys(samples, font, pen, format, hints, greys, [&](int grey, uchar c, QRgb p) {
+        // Every channel of a grey over a grey is the same blend.
+        if (qRed(p) != qGreen(p) || qRed(p) != qBlue(p)) return false;
+        const uchar result = static_cast<uchar>(qRed(p));
+        bool& was = (*seen)[c][grey];
+        uchar& slot = table->out[c][grey];
+        if (was && slot != result) return false;  // not a blend of the two alone
+        slot = result;
+        was = true;
+        return true;
+      });
+  if (!learnt) return table;
+  for (int beneath = 0; beneath < 256; ++beneath)
+    table->out[0][beneath] = static_cast<uchar>(beneath);  // no coverage: unchanged
   table->known = shown;
   table->known.set(0);
   table->usable = true;
+  return table;
+}
+
+// The greys a table is checked over.
+const std::vector<int> kCheckGreys = {0, 29, 64, 101, 138, 177, 214, 255};
+
+// The channel tables learnt by this thread, the last few.
+const ChannelTable& ChannelTableFor(const QRawFont& font, int value, QImage::Format format,
+                                    int hints) {
+  thread_local std::vector<std::unique_ptr<ChannelTable>> tables;
+  for (const auto& t : tables)
+    if (t->value == value && t->format == format && t->hints == hints && t->font == font) return *t;
+  if (tables.size() >= 48) tables.erase(tables.begin());
+  // Fonts of one kind blend alike: the table of another font is taken where the painter blends
+  // this font's glyphs over a few greys as it says (learning one costs a hundred drawings).
+  std::unique_ptr<ChannelTable> table;
+  for (const auto& t : tables) {
+    if (!t->usable || t->value != value || t->format != format || t->hints != hints) continue;
+    std::bitset<256> shown;
+    const std::vector<Sample>& samples = Samples(font, hints, shown);
+    if (samples.empty() || (shown & ~t->known).any()) continue;
+    const QRgb pen = 0xff000000u | (static_cast<QRgb>(value) * 0x010101u);
+    const bool alike =
+        OverGreys(samples, font, pen, format, hints, kCheckGreys, [&](int grey, uchar c, QRgb p) {
+          return t->out[c][grey] == qRed(p) && qRed(p) == qGreen(p) && qRed(p) == qBlue(p);
+        });
+    if (!alike) continue;
+    table = std::make_unique<ChannelTable>(*t);
+    table->font = font;
+    table->known = shown;
+    table->known.set(0);
+    break;
+  }
+  tables.push_back(table ? std::move(table) : LearnChannel(font, value, format, hints));
+  return *tables.back();
+}
+
+// The pen's table from the tables of its channels' values, checked against the painter blending
+// the font's glyphs in the pen over a few greys.
+std::unique_ptr<BlendTable> Learn(const QRawFont& font, QRgb pen, QImage::Format format,
+                                  int hints) {
+  auto table = std::make_unique<BlendTable>();
+  table->font = font;
+  table->pen = pen;
+  table->format = format;
+  table->hints = hints;
+  table->known.set();
+  const int values[3] = {qRed(pen), qGreen(pen), qBlue(pen)};
+  for (int ch = 0; ch < 3; ++ch) {
+    const ChannelTable& channel = ChannelTableFor(font, values[ch], format, hints);
+    if (!channel.usable) return table;
+    table->out[static_cast<size_t>(ch)] = channel.out;
+    table->known &= channel.known;
+  }
+  std::bitset<256> shown;
+  const std::vector<Sample>& samples = Samples(font, hints, shown);
+  table->usable =
+      OverGreys(samples, font, pen, format, hints, kCheckGreys, [&](int grey, uchar c, QRgb p) {
+        return table->known.test(c) && table->out[0][c][grey] == qRed(p) &&
+               table->out[1][c][grey] == qGreen(p) && table->out[2][c][grey] == qBlue(p);
+      });
   return table;
 }
 

@@ -12,14 +12,23 @@
 
 namespace gdi {
 
-// What the painter paints for each coverage over each value of a colour channel, in one pen
-// (opaque) and font, into an image of one format: learnt by drawing glyphs whose coverage is known
-// over every grey. Coverages that no glyph tried showed are not known.
-struct BlendTable {
+// What a table of blends holds for: glyphs of one font drawn with the render hints into an image
+// of one format.
+struct BlendKind {
   QRawFont font;
-  QRgb pen;
   QImage::Format format;
   int hints;
+  bool operator==(const BlendKind& o) const {
+    return format == o.format && hints == o.hints && font == o.font;
+  }
+};
+
+// What the painter paints for each coverage over each value of a colour channel, in one pen
+// (opaque) and kind: learnt by drawing glyphs whose coverage is known over every grey. Coverages
+// that no glyph tried showed are not known.
+struct BlendTable {
+  BlendKind kind;
+  QRgb pen;
   bool usable = false;
   std::bitset<256> known;
   std::array<std::array<std::array<uchar, 256>, 256>, 3> out;  // [channel][coverage][beneath]
@@ -289,10 +298,8 @@ bool OverGreys(const std::vector<Sample>& samples, const QRawFont& font, QRgb pe
 // the pen is `value`: the painter blends each channel on its own, so one table serves every pen
 // with that value in a channel. Learnt with a grey pen over every grey.
 struct ChannelTable {
-  QRawFont font;
+  BlendKind kind;
   int value;
-  QImage::Format format;
-  int hints;
   bool usable = false;
   std::bitset<256> known;
   std::array<std::array<uchar, 256>, 256> out;  // [coverage][beneath]
@@ -301,10 +308,8 @@ struct ChannelTable {
 std::unique_ptr<ChannelTable> LearnChannel(const QRawFont& font, int value, QImage::Format format,
                                            int hints) {
   auto table = std::make_unique<ChannelTable>();
-  table->font = font;
+  table->kind = BlendKind{font, format, hints};
   table->value = value;
-  table->format = format;
-  table->hints = hints;
   std::bitset<256> shown;
   const std::vector<Sample>& samples = Samples(font, hints, shown);
   if (samples.empty()) return table;
@@ -341,13 +346,14 @@ const ChannelTable& ChannelTableFor(const QRawFont& font, int value, QImage::For
                                     int hints) {
   thread_local std::vector<std::unique_ptr<ChannelTable>> tables;
   for (const auto& t : tables)
-    if (t->value == value && t->format == format && t->hints == hints && t->font == font) return *t;
+    if (t->value == value && t->kind == BlendKind{font, format, hints}) return *t;
   if (tables.size() >= 48) tables.erase(tables.begin());
   // Fonts of one kind blend alike: the table of another font is taken where the painter blends
   // this font's glyphs over a few greys as it says (learning one costs a hundred drawings).
   std::unique_ptr<ChannelTable> table;
   for (const auto& t : tables) {
-    if (!t->usable || t->value != value || t->format != format || t->hints != hints) continue;
+    if (!t->usable || t->value != value || t->kind.format != format || t->kind.hints != hints)
+      continue;
     std::bitset<256> shown;
     const std::vector<Sample>& samples = Samples(font, hints, shown);
     if (samples.empty() || (shown & ~t->known).any()) continue;
@@ -358,7 +364,7 @@ const ChannelTable& ChannelTableFor(const QRawFont& font, int value, QImage::For
         });
     if (!alike) continue;
     table = std::make_unique<ChannelTable>(*t);
-    table->font = font;
+    table->kind.font = font;
     table->known = shown;
     table->known.set(0);
     break;
@@ -372,10 +378,8 @@ const ChannelTable& ChannelTableFor(const QRawFont& font, int value, QImage::For
 std::unique_ptr<BlendTable> Learn(const QRawFont& font, QRgb pen, QImage::Format format,
                                   int hints) {
   auto table = std::make_unique<BlendTable>();
-  table->font = font;
+  table->kind = BlendKind{font, format, hints};
   table->pen = pen;
-  table->format = format;
-  table->hints = hints;
   table->known.set();
   const int values[3] = {qRed(pen), qGreen(pen), qBlue(pen)};
   for (int ch = 0; ch < 3; ++ch) {
@@ -408,8 +412,7 @@ Tables& LearntTables() {
 const BlendTable* TableFor(const QRawFont& font, QRgb pen, QImage::Format format, int hints) {
   Tables& learnt = LearntTables();
   for (const auto& t : learnt.tables)
-    if (t->pen == pen && t->format == format && t->hints == hints && t->font == font)
-      return t.get();
+    if (t->pen == pen && t->kind == BlendKind{font, format, hints}) return t.get();
   if (learnt.tables.size() >= 32) {
     learnt.tables.erase(learnt.tables.begin());
     ++learnt.epoch;

@@ -36,7 +36,7 @@ struct BlendTable {
 
 namespace {
 
-// The space left around the pixels a probe looks at, and around a text checked.
+// The space left between and around the glyphs a probe looks at.
 constexpr int kMargin = 8;
 
 // An image kept per thread with a painter on it, grown as needed, for glyphs drawn to be looked at.
@@ -157,7 +157,9 @@ bool CoverGlyphs(const QGlyphRun& run, QPointF origin, int hints, std::vector<Gl
     found = found && cover.whole;
     cover.box = QRect(QPoint(left, top), QPoint(right, bottom)).translated(-shift);
   }
-  const QRect cleared = QRect(0, 0, width + kMargin, height) & canvas.image.rect();
+  // Ink that reached past its room may lie anywhere: then the whole canvas is cleared.
+  const QRect cleared =
+      found ? QRect(0, 0, width + kMargin, height) & canvas.image.rect() : canvas.image.rect();
   for (int y = cleared.top(); y <= cleared.bottom(); ++y)
     std::memset(canvas.Row(y) + cleared.left(), 0, static_cast<size_t>(cleared.width()) * 4);
   return found;

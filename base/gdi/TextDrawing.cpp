@@ -10,9 +10,13 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
+#include <optional>
 #include <vector>
 
+#include "base/gdi/DevicePixels.h"
+#include "base/gdi/TextDrawingPixels.h"
 #include "base/gdi/TextMeasurer.h"
 
 namespace gdi {
@@ -42,18 +46,25 @@ template <class Value>
 class PerFontTables {
  public:
   // The value kept for the text in the font, or null.
-  const Value* Find(const QFont& font, int dpi, const TextKey& key) {
+  Value* Find(const QFont& font, int dpi, const TextKey& key) {
     Table& table = TableFor(font, dpi);
-    const auto found = table.values.constFind(key);
-    return found == table.values.constEnd() ? nullptr : &*found;
+    const auto found = table.values.find(key);
+    return found == table.values.end() ? nullptr : &*found;
   }
 
-  const Value& Keep(const QFont& font, int dpi, TextKey key, Value value) {
+  Value& Keep(const QFont& font, int dpi, TextKey key, Value value) {
     if (++count_ > kMaxValues) {
       for (Table& table : tables_) table.values.clear();
       count_ = 1;
     }
     return *TableFor(font, dpi).values.insert(std::move(key), std::move(value));
+  }
+
+  // Calls `visit` with every value kept.
+  template <class Visit>
+  void ForEach(const Visit& visit) {
+    for (Table& table : tables_)
+      for (Value& value : table.values) visit(value);
   }
 
  private:
@@ -99,6 +110,8 @@ struct LaidOutText {
   qreal y = 0;
   QRectF box;
   std::vector<Line> lines;
+  bool drawn_before = false;
+  std::vector<GlyphPixels> pixels;  // its glyphs' coverage at the places it was drawn again
 };
 
 // Characters that run right to left, or turn the run that way.
@@ -201,7 +214,155 @@ LaidOutText LayOut(const QFont& font, Qt::LayoutDirection direction, qreal width
 // A coordinate as text positions hold it: in whole 64ths of a pixel, the rest cut off.
 qreal To64ths(qreal v) { return static_cast<qreal>(static_cast<int>(v * 64)) / 64; }
 
+thread_local long long g_setIntoPixels = 0;
+
+// Glyph coverage is kept for texts drawn a second time, at most about this much memory of it in
+// all; past it, what is kept is dropped and kept again as texts are drawn.
+constexpr size_t kMaxPixelBytes = size_t{48} << 20;
+// Keeping a text's coverage costs about three drawings of it, and pays from the next few times
+// it is drawn. A paint of texts seen once or twice (a whole large diagram, a print) should cost
+// little more for it: one text is kept for every kDrawsPerKeep texts drawn, beyond a start of
+// kFirstKeeps (a window painted again soon has all its texts kept).
+constexpr int kDrawsPerKeep = 8;
+constexpr int kFirstKeeps = 1024;
+
+// What this thread keeps of texts' coverage, and the drawings it may still keep one for.
+struct PixelStore {
+  size_t bytes = 0;
+  unsigned generation = 0;
+  int credit = kFirstKeeps * kDrawsPerKeep;
+};
+
+// A window's painter may blend glyphs otherwise than an image's (a coverage per colour channel,
+// after the screen's settings). So texts are set into a window's pixels only once the painter
+// was seen to paint what setting them paints: the first texts for it are drawn by the painter and
+// compared with what setting them would have painted over the same pixels; one that differs
+// stops it for good. Per thread and render hints.
+struct WindowTrust {
+  int hints;
+  int agreed;
+  bool refused;
+};
+constexpr int kAgreedToTrust = 24;
+
+WindowTrust& TrustFor(int hints) {
+  thread_local std::vector<WindowTrust> trust;
+  for (WindowTrust& t : trust)
+    if (t.hints == hints) return t;
+  trust.push_back(WindowTrust{hints, 0, false});
+  return trust.back();
+}
+
+// A text the painter draws into a window's pixels while the window is not yet trusted: the pixels
+// beneath it before, to set it over afterwards and compare.
+struct Watch {
+  const GlyphPixels* pixels = nullptr;
+  WindowTrust* trust = nullptr;
+  DeviceTarget target;
+  QPoint corner;
+  QRect region;  // of the target's pixels the text may paint
+  QImage before;
+  QPen pen;
+
+  void Compare() {
+    if (!pixels) return;
+    DeviceTarget copy;
+    copy.bits = before.bits();
+    copy.stride = before.bytesPerLine();
+    copy.format = before.format();
+    copy.writable = before.rect();
+    if (!pixels->SetInto(copy, corner - region.topLeft(), copy.writable, pen)) return;
+    for (int y = 0; y < region.height(); ++y)
+      if (std::memcmp(before.constScanLine(y),
+                      target.bits + (region.top() + y) * target.stride + region.left() * 4,
+                      static_cast<size_t>(region.width()) * 4) != 0) {
+        trust->refused = true;
+        return;
+      }
+    ++trust->agreed;
+  }
+};
+
+// Sets the text's glyphs straight into the device's pixels (TextDrawingPixels.h) from the second
+// time it is drawn, where the painter paints whole pixels into an image or a trusted window;
+// false where the painter must draw it (then `watch` may ask to be compared after). `clip`: the
+// text is cut at the area's edges.
+bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, bool clip,
+                   PerFontTables<LaidOutText>& kept, Watch& watch) {
+  thread_local PixelStore store;
+  store.credit = std::min(store.credit + 1, kFirstKeeps * kDrawsPerKeep);
+  if (laid.lines.empty()) return false;
+  if (!laid.drawn_before) {
+    laid.drawn_before = true;
+    return false;
+  }
+  if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || !painter.device())
+    return false;
+  const int devType = painter.device()->devType();
+  if (devType != QInternal::Image && devType != QInternal::Widget) return false;
+  const int hints = static_cast<int>(painter.renderHints());
+  WindowTrust* trust = devType == QInternal::Widget ? &TrustFor(hints) : nullptr;
+  if (trust && trust->refused) return false;
+  const QPen& pen = painter.pen();
+  if (pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255) return false;
+  const std::optional<DeviceTarget> target = DeviceTargetOf(painter);
+  if (!target) return false;
+  QRect writable = target->writable;
+  if (clip) {
+    const QRect whole = area.toRect();
+    if (QRectF(whole) != area) return false;
+    writable &= whole.translated(target->offset);
+  }
+  // The lines' origins as drawGlyphRun places them, in device pixels, from the top-left corner
+  // of the first one's pixel.
+  const qreal y = To64ths(area.y() + laid.y) + target->offset.y();
+  const qreal firstX = To64ths(area.x() + laid.lines.front().x) + target->offset.x();
+  if (std::abs(firstX) > 1e8 || std::abs(y) > 1e8) return false;
+  const QPoint corner(static_cast<int>(std::floor(firstX)), static_cast<int>(std::floor(y)));
+  std::vector<GlyphLine> lines;
+  lines.reserve(laid.lines.size());
+  for (const LaidOutText::Line& line : laid.lines)
+    lines.push_back(GlyphLine{
+        QPointF(To64ths(area.x() + line.x) + target->offset.x() - corner.x(), y - corner.y()),
+        &line.runs});
+  // Sets the kept pixels, or has them compared after the painter drew them, into a window not
+  // yet trusted.
+  auto set = [&](const GlyphPixels& pixels) {
+    if (!trust || trust->agreed >= kAgreedToTrust)
+      return pixels.SetInto(*target, corner, writable, pen);
+    const QRect region = pixels.Bounds().translated(corner) & writable;
+    if (!pixels.Usable() || region.isEmpty()) return false;
+    watch.pixels = &pixels;
+    watch.trust = trust;
+    watch.target = *target;
+    watch.corner = corner;
+    watch.region = region;
+    watch.pen = pen;
+    watch.before = QImage(region.size(), target->format);
+    for (int y = 0; y < region.height(); ++y)
+      std::memcpy(watch.before.scanLine(y),
+                  target->bits + (region.top() + y) * target->stride + region.left() * 4,
+                  static_cast<size_t>(region.width()) * 4);
+    return false;
+  };
+  for (const GlyphPixels& kept_pixels : laid.pixels)
+    if (kept_pixels.Matches(lines, hints, target->format)) return set(kept_pixels);
+  if (store.credit < kDrawsPerKeep) return false;
+  store.credit -= kDrawsPerKeep;
+  if (store.generation != TextMeasure::Generation() || store.bytes > kMaxPixelBytes) {
+    kept.ForEach([](LaidOutText& text) { text.pixels.clear(); });
+    store.bytes = 0;
+    store.generation = TextMeasure::Generation();
+  }
+  if (laid.pixels.size() >= 4) laid.pixels.erase(laid.pixels.begin());  // the places seen first
+  laid.pixels.push_back(GlyphPixels::Make(lines, hints, target->format));
+  store.bytes += laid.pixels.back().Bytes();
+  return set(laid.pixels.back());
+}
+
 }  // namespace
+
+long long TextsSetIntoPixels() { return g_setIntoPixels; }
 
 QRectF TextBox(const QFont& font, const QPaintDevice* device, const QRectF& area, int flags,
                const QString& text) {
@@ -228,7 +389,7 @@ void DrawTextInRect(QPainter& painter, const QRectF& area, int flags, const QStr
   const QFont& font = painter.font();
   const int dpi = painter.device()->logicalDpiY();
   TextKey key{text, flags, area.width(), area.height()};
-  const LaidOutText* laid = kept.Find(font, dpi, key);
+  LaidOutText* laid = kept.Find(font, dpi, key);
   if (!laid) {
     LaidOutText fresh =
         LayOut(font, painter.layoutDirection(), area.width(), area.height(), flags, text);
@@ -240,6 +401,11 @@ void DrawTextInRect(QPainter& painter, const QRectF& area, int flags, const QStr
   }
   const bool clip =
       !(flags & Qt::TextDontClip) && !area.contains(laid->box.translated(area.topLeft()));
+  Watch watch;
+  if (SetIntoPixels(painter, *laid, area, clip, kept, watch)) {
+    ++g_setIntoPixels;
+    return;
+  }
   if (clip) {
     painter.save();
     painter.setClipRect(area, Qt::IntersectClip);
@@ -250,6 +416,7 @@ void DrawTextInRect(QPainter& painter, const QRectF& area, int flags, const QStr
     for (const QGlyphRun& run : line.runs) painter.drawGlyphRun(origin, run);
   }
   if (clip) painter.restore();
+  watch.Compare();
 }
 
 }  // namespace gdi

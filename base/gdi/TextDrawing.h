@@ -30,4 +30,8 @@ QRectF TextBox(const QFont& font, const QPaintDevice* device, const QRectF& area
 // turns, mnemonics, length variants, right-to-left text, decorated fonts) by drawText.
 void DrawTextInRect(QPainter& painter, const QRectF& area, int flags, const QString& text);
 
+// How many texts this thread has set straight into an image's pixels (TextDrawingPixels.h)
+// instead of having the painter draw them.
+long long TextsSetIntoPixels();
+
 }  // namespace gdi

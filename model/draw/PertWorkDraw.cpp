@@ -49,6 +49,7 @@ QString NameText(const CPertWork& work, int language) {
 
 // Width of the widest line and height of all lines of a text.
 SIZE BlockExtent(const LOGFONTW& font, const QString& text) {
+  if (!text.contains(QLatin1Char('\n'))) return TextMeasure::Extent(font, text);  // one line
   SIZE block{0, 0};
   for (const QString& line : text.split(QLatin1Char('\n'))) {
     const SIZE size = TextMeasure::Extent(font, line);

@@ -1,6 +1,7 @@
 // Texts drawn from their kept layouts: every text, flag set, rectangle and font of a table, drawn
-// by gdi::DrawTextInRect (laid out, then again from what was kept, at another place), paints the
-// very pixels QPainter::drawText paints; under a transform that scales, drawText itself draws.
+// by gdi::DrawTextInRect (laid out, then again from what was kept, then set straight into the
+// image's pixels, each at another place, over stripes of many colours), paints the very pixels
+// QPainter::drawText paints; under a transform that scales, drawText itself draws.
 #include <gtest/gtest.h>
 
 #include <QFont>
@@ -22,15 +23,20 @@ QFont Font(const char* family, int pixels, bool bold = false) {
   return font;
 }
 
-// One picture of the text in the rectangle, drawn by `draw` under the transform.
+// One picture of the text in the rectangle, drawn by `draw` under the transform in the pen's
+// colour, over a dark blue ground crossed by stripes of other colours.
 template <class Draw>
-QImage Paint(const QFont& font, const QTransform& transform, const Draw& draw) {
-  QImage image(260, 140, QImage::Format_RGB32);
+QImage Paint(const QFont& font, const QTransform& transform, const Draw& draw,
+             QColor pen = QColor(255, 255, 0), QImage::Format format = QImage::Format_RGB32) {
+  QImage image(260, 140, format);
   image.fill(QColor(0, 0, 64));
   QPainter painter(&image);
+  for (int x = 0; x < image.width(); x += 9)
+    painter.fillRect(x, 0, 1 + x % 4, image.height(), QColor::fromHsv((x * 7) % 360, 200, 230));
+  painter.fillRect(0, 60, image.width(), 5, QColor(250, 250, 250));
   painter.setTransform(transform);
   painter.setFont(font);
-  painter.setPen(QColor(255, 255, 0));
+  painter.setPen(pen);
   draw(painter);
   return image;
 }
@@ -70,6 +76,7 @@ TEST(TextDrawing, PaintsWhatDrawTextPaints) {
                                          QTransform::fromTranslate(0.5, -0.25)};
   QRandomGenerator random(18);
   int drawn = 0;
+  const long long setBefore = gdi::TextsSetIntoPixels();
   for (const Case& c : cases) {
     const QString text = QString::fromUtf8(c.text);
     for (const QFont& font : fonts)
@@ -80,9 +87,12 @@ TEST(TextDrawing, PaintsWhatDrawTextPaints) {
         const QTransform& move = moves[random.bounded(static_cast<int>(moves.size()))];
         const QPointF first(random.bounded(-20, 20), random.bounded(0, 15));
         const QPointF second = first + QPointF(random.bounded(0, 17) / 8.0, 3);
+        const QPointF third = second + QPointF(random.bounded(-9, 9), random.bounded(-4, 9));
         SCOPED_TRACE(testing::Message() << c.text << " in " << font.family().toStdString() << " "
                                         << width << "x" << height);
-        for (const QPointF& at : {first, second}) {  // laid out, then drawn from the kept runs
+        // Laid out, drawn from the kept runs, then set into the pixels (the third, at a whole-pixel
+        // move of the second, whatever lies beneath).
+        for (const QPointF& at : {first, second, third}) {
           const QRectF area(at, QSizeF(width, height));
           const QImage expected =
               Paint(font, move, [&](QPainter& p) { p.drawText(area, c.flags, text); });
@@ -93,7 +103,62 @@ TEST(TextDrawing, PaintsWhatDrawTextPaints) {
         }
       }
   }
-  EXPECT_EQ(drawn, 18 * 4 * 4 * 2);
+  EXPECT_EQ(drawn, 18 * 4 * 4 * 3);
+  // Most third drawings (those at whole-pixel moves, without marks or right-to-left text) were
+  // set into the pixels.
+  EXPECT_GT(gdi::TextsSetIntoPixels() - setBefore, 18 * 4 * 4 / 3);
+}
+
+// Texts set into pixels in other pens, through a clip of the painter's, and into an image with
+// translucent pixels beneath (left to the painter) paint what drawText paints.
+TEST(TextDrawing, SetTextsPaintWhatDrawTextPaintsInEveryPenAndClip) {
+  const QFont font = Font("Noto Serif CJK SC", 12);
+  const QString text = QString::fromUtf8("工作 Km 4.25");
+  const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+  struct Setting {
+    QColor pen;
+    QRect clip;
+    QImage::Format format;
+    bool translucent;
+  };
+  const Setting settings[] = {
+      {QColor(255, 255, 0), QRect(), QImage::Format_RGB32, false},
+      {QColor(20, 120, 200), QRect(), QImage::Format_RGB32, false},
+      {QColor(0, 0, 0), QRect(30, 8, 37, 9), QImage::Format_RGB32, false},
+      {QColor(255, 255, 255), QRect(), QImage::Format_ARGB32_Premultiplied, false},
+      {QColor(90, 10, 10), QRect(), QImage::Format_ARGB32_Premultiplied, true},
+  };
+  for (const Setting& s : settings) {
+    const long long setBefore = gdi::TextsSetIntoPixels();
+    for (int round = 0; round < 4; ++round) {
+      SCOPED_TRACE(testing::Message() << s.pen.name().toStdString() << " round " << round);
+      const QRectF area(10 + round * 3, 5 + round, 70, 40);
+      auto draw = [&](bool kept) {
+        return Paint(
+            font, QTransform(),
+            [&](QPainter& p) {
+              if (s.translucent) {
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.fillRect(area, QColor(0, 200, 0, 100));
+                p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+              }
+              if (!s.clip.isNull()) p.setClipRect(s.clip);
+              if (kept)
+                gdi::DrawTextInRect(p, area, flags, text);
+              else
+                p.drawText(area, flags, text);
+            },
+            s.pen, s.format);
+      };
+      EXPECT_TRUE(draw(true) == draw(false));
+    }
+    // Over opaque pixels every drawing after the text's first was set into them.
+    const long long set = gdi::TextsSetIntoPixels() - setBefore;
+    if (s.translucent)
+      EXPECT_EQ(set, 0);
+    else
+      EXPECT_GE(set, 3);
+  }
 }
 
 TEST(TextDrawing, ScaledPaintersDrawAsDrawTextDoes) {

@@ -152,8 +152,10 @@ void CPertWork::MeasureText(const TextMeasure::FontHint& hint, SIZE& nameSize,
     kept.id = id;
     measured &= TextMeasure::Measure(*textFont, durationText, kept.duration_size);
   }
-  kept.generation = measured ? generation : 0;
-  kept.font = fontKey;
+  // A relayout asks every work again, most with nothing changed: their memory stays clean.
+  const unsigned keptGeneration = measured ? generation : 0;
+  if (kept.generation != keptGeneration) kept.generation = keptGeneration;
+  if (kept.font != fontKey) kept.font = fontKey;
   nameSize = kept.name_size;
   foreignNameSize = kept.foreign_name_size;
   durationSize = kept.duration_size;

@@ -557,8 +557,8 @@ void CPertDoc::RenumberNodesByTime() {
       listed.milestones.push_back(static_cast<int>(i));
   }
   if (!listed.milestones.empty()) {
-    listed.incoming.Build(listed.to, listed.from, nodes, 0, nodes - 1);
-    listed.outgoing.Build(listed.from, listed.to, nodes, 0, nodes - 1);
+    network::NodeWorkLists::BuildPair(listed.from, listed.to, nodes, listed.incoming, 0, nodes - 1,
+                                      listed.outgoing, 0, nodes - 1);
   }
   std::vector<int> eventTime(static_cast<size_t>(nodes));
   for (int k = 0; k < nodes; ++k) {
@@ -910,8 +910,8 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
 
   // 1. The works at each node.
   if (!nodes.has_lists) {
-    nodes.incoming.Build(works.to, works.from, nodeCount, 2, nodeCount - 1);
-    nodes.outgoing.Build(works.from, works.to, nodeCount, 1, nodeCount - 2);
+    NodeWorkLists::BuildPair(works.from, works.to, nodeCount, nodes.incoming, 2, nodeCount - 1,
+                             nodes.outgoing, 1, nodeCount - 2);
     nodes.has_lists = true;
   }
   const NodeWorkLists& incoming = nodes.incoming;

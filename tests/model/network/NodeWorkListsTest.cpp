@@ -1,0 +1,65 @@
+// The per-node work lists against lists made work by work, on random node numbers that include
+// numbers outside the node list and node ranges that leave out nodes at either end.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "model/network/NetworkLists.h"
+
+namespace {
+
+using network::NodeWorkLists;
+
+// The works i (1..n-1) under node[i], each node's in work order, as the lists are meant.
+std::vector<std::vector<int>> Literal(const std::vector<int>& node, const std::vector<int>& other,
+                                      int nodes, int first, int last) {
+  std::vector<std::vector<int>> lists(static_cast<size_t>(std::max(nodes, 0)));
+  for (size_t i = 1; i < node.size(); ++i) {
+    const int k = node[i];
+    const int o = other[i];
+    if (k >= first && k <= last && k >= 0 && k < nodes && o >= 0 && o < nodes)
+      lists[static_cast<size_t>(k)].push_back(static_cast<int>(i));
+  }
+  return lists;
+}
+
+void ExpectLists(const NodeWorkLists& made, const std::vector<std::vector<int>>& literal) {
+  ASSERT_EQ(made.offset.size(), literal.size() + 1);
+  for (size_t k = 0; k < literal.size(); ++k) {
+    const std::vector<int> listed(made.begin(static_cast<int>(k)), made.end(static_cast<int>(k)));
+    EXPECT_EQ(listed, literal[k]) << "node " << k;
+  }
+  EXPECT_EQ(made.offset.back(), static_cast<int>(made.items.size()));
+}
+
+TEST(NodeWorkLists, BothBuildsGiveTheListsWorkByWork) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 300; ++round) {
+    const int nodes = std::uniform_int_distribution<int>(0, 12)(rng);
+    const int works = std::uniform_int_distribution<int>(0, 40)(rng);
+    std::uniform_int_distribution<int> number(-2, nodes + 1);
+    std::vector<int> from(static_cast<size_t>(works)), to(static_cast<size_t>(works));
+    for (int i = 0; i < works; ++i) {
+      from[static_cast<size_t>(i)] = number(rng);
+      to[static_cast<size_t>(i)] = number(rng);
+    }
+    std::uniform_int_distribution<int> bound(-1, nodes + 1);
+    const int inFirst = bound(rng), inLast = bound(rng), outFirst = bound(rng),
+              outLast = bound(rng);
+    SCOPED_TRACE(round);
+
+    NodeWorkLists incoming, outgoing;
+    NodeWorkLists::BuildPair(from, to, nodes, incoming, inFirst, inLast, outgoing, outFirst,
+                             outLast);
+    ExpectLists(incoming, Literal(to, from, nodes, inFirst, inLast));
+    ExpectLists(outgoing, Literal(from, to, nodes, outFirst, outLast));
+
+    // A list built again over lists of another plan holds nothing of them.
+    NodeWorkLists single = incoming;
+    single.Build(from, to, nodes, outFirst, outLast);
+    ExpectLists(single, Literal(from, to, nodes, outFirst, outLast));
+  }
+}
+
+}  // namespace

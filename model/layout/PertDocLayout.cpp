@@ -984,9 +984,8 @@ void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, const std::vector<int
   const size_t n = doc.tasks.size();
   for (size_t i = 1; i < n; ++i) {
     if (i + network::kPrefetchAhead < n) {
-      if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead]) {
-        ahead->PrefetchSweepFields();
-      }
+      if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead])
+        network::PrefetchPutFields(ahead);
     }
     if (!works.table.present[i]) continue;
     CPertJob* work = doc.tasks[i];

@@ -74,12 +74,15 @@ struct NodeWorkLists {
 
   // Both lists of the works whose two node numbers from[i] and to[i] lie in a list of `nodes`
   // nodes in one pass: `incoming` under the end nodes in inFirst..inLast, `outgoing` under the
-  // start nodes in outFirst..outLast. The same lists as two Builds.
+  // start nodes in outFirst..outLast. The same lists as two Builds. `inSlot` and `outSlot`, when
+  // given, take the place of each work in the items of each list (-1 for a work not listed),
+  // indexed like the works.
   static void BuildPair(const std::vector<int>& from, const std::vector<int>& to, int nodes,
                         NodeWorkLists& incoming, int inFirst, int inLast, NodeWorkLists& outgoing,
-                        int outFirst, int outLast) {
-    const Side sides[2] = {{&incoming, &to, inFirst, inLast},
-                           {&outgoing, &from, outFirst, outLast}};
+                        int outFirst, int outLast, std::vector<int>* inSlot = nullptr,
+                        std::vector<int>* outSlot = nullptr) {
+    const Side sides[2] = {{&incoming, &to, inFirst, inLast, inSlot},
+                           {&outgoing, &from, outFirst, outLast, outSlot}};
     BuildSides<2>(from, to, nodes, sides);
   }
 
@@ -108,6 +111,7 @@ struct NodeWorkLists {
     const std::vector<int>* key;
     int first;
     int last;
+    std::vector<int>* slot = nullptr;  // the place of each work in the items, or -1
   };
 
   // Fills the lists of `count` sides over the works whose numbers a[i] and b[i] both name nodes:
@@ -156,10 +160,24 @@ struct NodeWorkLists {
       sides[s].lists->items.resize(static_cast<size_t>(running));
       items[s] = sides[s].lists->items.data();
     }
+    int* slot[count];
+    for (int s = 0; s < count; ++s) {
+      slot[s] = nullptr;
+      if (!sides[s].slot) continue;
+      sides[s].slot->resize(works);
+      slot[s] = sides[s].slot->data();
+      if (works > 0) slot[s][0] = -1;
+    }
     for (size_t i = works; i-- > 1;) {
-      if (!valid(i)) continue;
-      for (int s = 0; s < count; ++s)
-        if (takes(s, key[s][i])) items[s][--offset[s][key[s][i]]] = static_cast<int>(i);
+      const bool listed = valid(i);
+      for (int s = 0; s < count; ++s) {
+        int at = -1;
+        if (listed && takes(s, key[s][i])) {
+          at = --offset[s][key[s][i]];
+          items[s][at] = static_cast<int>(i);
+        }
+        if (slot[s]) slot[s][i] = at;
+      }
     }
   }
 };

@@ -911,7 +911,7 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
   // 1. The works at each node.
   if (!nodes.has_lists) {
     NodeWorkLists::BuildPair(works.from, works.to, nodeCount, nodes.incoming, 2, nodeCount - 1,
-                             nodes.outgoing, 1, nodeCount - 2);
+                             nodes.outgoing, 1, nodeCount - 2, &nodes.in_slot, &nodes.out_slot);
     nodes.has_lists = true;
   }
   const NodeWorkLists& incoming = nodes.incoming;
@@ -946,18 +946,26 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
 
   // 3. Each node takes the row nearest to the middle of its row range, preferring a row on
   // which a work runs straight through the node. The row, kind and group of each work at a node
-  // are gathered in the order of the lists first, so that the nodes read them one after another.
+  // are put in the order of the lists first, so that the nodes read them one after another; the
+  // works are read in their own order and each offer goes to its place in the lists.
   using Offer = NodeRowTable::Offer;
-  auto gather = [&works, &isMilestone](const NodeWorkLists& lists, std::vector<Offer>& offers) {
-    SizeForRefill(offers, lists.items.size());
-    for (size_t j = 0; j < offers.size(); ++j) {
-      const int i = lists.items[j];
-      offers[j] = {works.row[static_cast<size_t>(i)], isMilestone(i),
-                   works.group[static_cast<size_t>(i)]};
+  SizeForRefill(nodes.in_offers, incoming.items.size());
+  SizeForRefill(nodes.out_offers, outgoing.items.size());
+  {
+    const int* inSlot = nodes.in_slot.data();
+    const int* outSlot = nodes.out_slot.data();
+    Offer* inPlace = nodes.in_offers.data();
+    Offer* outPlace = nodes.out_offers.data();
+    for (int i = 1; i < count; ++i) {
+      const int a = inSlot[i];
+      const int b = outSlot[i];
+      if ((a & b) < 0) continue;  // in neither list
+      const Offer offer{works.row[static_cast<size_t>(i)], isMilestone(i),
+                        works.group[static_cast<size_t>(i)]};
+      if (a >= 0) inPlace[a] = offer;
+      if (b >= 0) outPlace[b] = offer;
     }
-  };
-  gather(incoming, nodes.in_offers);
-  gather(outgoing, nodes.out_offers);
+  }
   const std::vector<Offer>& inOffers = nodes.in_offers;
   const std::vector<Offer>& outOffers = nodes.out_offers;
   for (int k = 1; k < nodeCount; ++k) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "model/network/NetworkLists.h"
@@ -50,10 +51,18 @@ TEST(NodeWorkLists, BothBuildsGiveTheListsWorkByWork) {
     SCOPED_TRACE(round);
 
     NodeWorkLists incoming, outgoing;
+    std::vector<int> inSlot(3, 7), outSlot;
     NodeWorkLists::BuildPair(from, to, nodes, incoming, inFirst, inLast, outgoing, outFirst,
-                             outLast);
+                             outLast, &inSlot, &outSlot);
     ExpectLists(incoming, Literal(to, from, nodes, inFirst, inLast));
     ExpectLists(outgoing, Literal(from, to, nodes, outFirst, outLast));
+    // Each work's place in the items, -1 for the works left out.
+    for (const auto& [lists, slot] : {std::pair{&incoming, &inSlot}, {&outgoing, &outSlot}}) {
+      std::vector<int> expected(from.size(), -1);
+      for (size_t j = 0; j < lists->items.size(); ++j)
+        expected[static_cast<size_t>(lists->items[j])] = static_cast<int>(j);
+      EXPECT_EQ(*slot, expected);
+    }
 
     // A list built again over lists of another plan holds nothing of them.
     NodeWorkLists single = incoming;

@@ -154,8 +154,9 @@ struct LayoutWorks {
     out.assign(static_cast<size_t>(nodes), 0);
     network::SizeForRefill(listed, n);
     if (n > 0) listed[0] = 0;
-    rec_start.assign(n, 0);
-    rec_stop.assign(n, 0);
+    // The x are read only where has_rec is set, after they were written.
+    network::SizeForRefill(rec_start, n);
+    network::SizeForRefill(rec_stop, n);
     has_rec.assign(n, 0);
     visible.assign(n, -1);
     outside.assign(n, -1);
@@ -981,6 +982,8 @@ void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, const std::vector<int
   auto isHidden = [&hidden](CPertWork* work) {
     return !hidden.empty() && std::binary_search(hidden.begin(), hidden.end(), work);
   };
+  const POINT origin = doc.page.draw_origin;
+  const std::int64_t pitch = doc.pert_prop ? doc.pert_prop->row_pitch : 0;
   const size_t n = doc.tasks.size();
   for (size_t i = 1; i < n; ++i) {
     if (i + network::kPrefetchAhead < n) {
@@ -1006,7 +1009,8 @@ void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, const std::vector<int
       const int to = works.table.to[i];
       work->PlaceBetween(
           from >= 0 && from < nodeCount ? nodeX[static_cast<size_t>(from)] : work->rec_start_time,
-          to >= 0 && to < nodeCount ? nodeX[static_cast<size_t>(to)] : work->rec_stop_time);
+          to >= 0 && to < nodeCount ? nodeX[static_cast<size_t>(to)] : work->rec_stop_time, origin,
+          pitch);
     } else {
       work->CalcRect();
     }

@@ -849,36 +849,77 @@ namespace {
 
 // The first and the last node take the row of a critical work that starts (ends) there and lies
 // nearest to the middle of the node's row range; a network that ends with a milestone leaves
-// them alone. For the rows and ranges of the two nodes, which may be one node.
+// them alone. The works are taken in list order, each present work once, until one answers that
+// the rest do not count; then the rows are given to the two nodes, which may be one node.
+class EndRowChoice {
+ public:
+  EndRowChoice(int lastNumber, int firstMin, int firstMax, int lastMin, int lastMax)
+      : last_number_(lastNumber),
+        first_(ChoiceFor(firstMin, firstMax)),
+        last_(ChoiceFor(lastMin, lastMax)) {}
+
+  // Takes present work i; false when the works after it do not count.
+  bool Take(CPertDoc& doc, const WorkTable& works, int i) {
+    examined_ = i;
+    const int to = works.to[static_cast<size_t>(i)];
+    if (KindOf(works.type[static_cast<size_t>(i)]) == WorkKind::kMilestone && to == last_number_) {
+      if (doc.pert_prop) doc.pert_prop->is_flag_show = 0;
+      ended_early_ = true;
+      return false;
+    }
+    seen_ = true;
+    if (!works.keywork[static_cast<size_t>(i)]) return true;
+    const int row = works.row[static_cast<size_t>(i)];
+    if (to == last_number_ && last_.Offer(row, last_pick_)) last_at_ = i;
+    if (works.from[static_cast<size_t>(i)] == 1 && first_.Offer(row, first_pick_)) first_at_ = i;
+    return true;
+  }
+
+  // Gives the rows chosen. Where both are one node, the row offered last wins, and of one work
+  // the first node's.
+  void Give(const WorkTable& works, int& firstRow, int& lastRow) const {
+    auto giveFirst = [&] {
+      if (first_at_ >= 0) firstRow = first_pick_;
+    };
+    auto giveLast = [&] {
+      if (last_at_ >= 0) lastRow = last_pick_;
+    };
+    if (first_at_ < last_at_) {
+      giveFirst();
+      giveLast();
+    } else {
+      giveLast();
+      giveFirst();
+    }
+    if (ended_early_ && !seen_ && examined_ >= 0 &&
+        works.to[static_cast<size_t>(examined_)] == last_number_ && works.size() > 1 &&
+        works.present[1])
+      lastRow = works.row[1];
+  }
+
+ private:
+  static RowChoice ChoiceFor(std::int64_t low, std::int64_t high) {
+    return RowChoice{low + high, (high > low ? high - low : low - high) * 2 + 10};
+  }
+
+  int last_number_;
+  RowChoice first_;
+  RowChoice last_;
+  int first_pick_ = 0;
+  int last_pick_ = 0;
+  int first_at_ = -1;  // the work whose offer the row took last, -1 none
+  int last_at_ = -1;
+  bool seen_ = false;
+  bool ended_early_ = false;
+  int examined_ = -1;
+};
+
 void EndNodeRowsOf(CPertDoc& doc, const WorkTable& works, int lastNumber, int firstMin,
                    int firstMax, int& firstRow, int lastMin, int lastMax, int& lastRow) {
-  auto choiceFor = [](std::int64_t low, std::int64_t high) {
-    return RowChoice{low + high, (high > low ? high - low : low - high) * 2 + 10};
-  };
-  RowChoice lastChoice = choiceFor(lastMin, lastMax);
-  RowChoice firstChoice = choiceFor(firstMin, firstMax);
-
-  bool seen = false;
-  bool endedEarly = false;
-  int examined = -1;
-  for (int i = 1; i < works.size(); ++i) {
-    if (!works.present[static_cast<size_t>(i)]) continue;
-    examined = i;
-    const int to = works.to[static_cast<size_t>(i)];
-    if (KindOf(works.type[static_cast<size_t>(i)]) == WorkKind::kMilestone && to == lastNumber) {
-      if (doc.pert_prop) doc.pert_prop->is_flag_show = 0;
-      endedEarly = true;
-      break;
-    }
-    seen = true;
-    if (!works.keywork[static_cast<size_t>(i)]) continue;
-    const int row = works.row[static_cast<size_t>(i)];
-    if (to == lastNumber) lastChoice.Offer(row, lastRow);
-    if (works.from[static_cast<size_t>(i)] == 1) firstChoice.Offer(row, firstRow);
-  }
-  if (endedEarly && !seen && examined >= 0 &&
-      works.to[static_cast<size_t>(examined)] == lastNumber && works.size() > 1 && works.present[1])
-    lastRow = works.row[1];
+  EndRowChoice choice(lastNumber, firstMin, firstMax, lastMin, lastMax);
+  for (int i = 1; i < works.size(); ++i)
+    if (works.present[static_cast<size_t>(i)] && !choice.Take(doc, works, i)) break;
+  choice.Give(works, firstRow, lastRow);
 }
 
 }  // namespace
@@ -927,8 +968,14 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
     nodes.out_degree.assign(n, 0);
     nodes.in_degree.assign(n, 0);
   }
+  // The same sweep takes the works for the end node rows, which step 4 gives.
+  const size_t lastNode = n - 1;
+  EndRowChoice endRows(nodeCount - 1, nodes.row_min[1], nodes.row_max[1], nodes.row_min[lastNode],
+                       nodes.row_max[lastNode]);
+  bool endRowsOpen = true;
   for (int i = 1; i < count; ++i) {
     if (!works.present[static_cast<size_t>(i)]) continue;
+    if (endRowsOpen) endRowsOpen = endRows.Take(doc, works, i);
     const int from = works.from[static_cast<size_t>(i)];
     const int to = works.to[static_cast<size_t>(i)];
     if (sides) {
@@ -1009,7 +1056,7 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
   }
 
   // 4. The first and the last node.
-  AssignEndNodeRows(doc, works, nodes);
+  endRows.Give(works, row[1], row[lastNode]);
   if (!sides) return;
 
   // 5. Side extents: the rows of the works on each side of each node.

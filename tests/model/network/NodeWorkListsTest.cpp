@@ -6,24 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "common/NodeWorksLiteral.h"
 #include "model/network/NetworkLists.h"
 
 namespace {
 
 using network::NodeWorkLists;
-
-// The works i (1..n-1) under node[i], each node's in work order, as the lists are meant.
-std::vector<std::vector<int>> Literal(const std::vector<int>& node, const std::vector<int>& other,
-                                      int nodes, int first, int last) {
-  std::vector<std::vector<int>> lists(static_cast<size_t>(std::max(nodes, 0)));
-  for (size_t i = 1; i < node.size(); ++i) {
-    const int k = node[i];
-    const int o = other[i];
-    if (k >= first && k <= last && k >= 0 && k < nodes && o >= 0 && o < nodes)
-      lists[static_cast<size_t>(k)].push_back(static_cast<int>(i));
-  }
-  return lists;
-}
+using testsupport::WorksAt;
 
 void ExpectLists(const NodeWorkLists& made, const std::vector<std::vector<int>>& literal) {
   ASSERT_EQ(made.offset.size(), literal.size() + 1);
@@ -54,8 +43,8 @@ TEST(NodeWorkLists, BothBuildsGiveTheListsWorkByWork) {
     std::vector<int> inSlot(3, 7), outSlot;
     NodeWorkLists::BuildPair(from, to, nodes, incoming, inFirst, inLast, outgoing, outFirst,
                              outLast, &inSlot, &outSlot);
-    ExpectLists(incoming, Literal(to, from, nodes, inFirst, inLast));
-    ExpectLists(outgoing, Literal(from, to, nodes, outFirst, outLast));
+    ExpectLists(incoming, WorksAt(to, from, nodes, inFirst, inLast));
+    ExpectLists(outgoing, WorksAt(from, to, nodes, outFirst, outLast));
     // Each work's place in the items, -1 for the works left out.
     for (const auto& [lists, slot] : {std::pair{&incoming, &inSlot}, {&outgoing, &outSlot}}) {
       std::vector<int> expected(from.size(), -1);
@@ -67,7 +56,7 @@ TEST(NodeWorkLists, BothBuildsGiveTheListsWorkByWork) {
     // A list built again over lists of another plan holds nothing of them.
     NodeWorkLists single = incoming;
     single.Build(from, to, nodes, outFirst, outLast);
-    ExpectLists(single, Literal(from, to, nodes, outFirst, outLast));
+    ExpectLists(single, WorksAt(from, to, nodes, outFirst, outLast));
   }
 }
 

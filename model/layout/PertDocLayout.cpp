@@ -69,8 +69,7 @@ int MeasureShownText(const CPertProp& prop, CPertJob& work,
                      const TextMeasure::FontHint& hint = {}) {
   SIZE nameSize;
   SIZE foreignSize;
-  SIZE thirdSize;
-  work.MeasureText(hint, nameSize, foreignSize, thirdSize);
+  work.MeasureNames(hint, nameSize, foreignSize);
   return ShownTextWidth(prop, nameSize, foreignSize);
 }
 

@@ -113,23 +113,45 @@ void CPertWork::MeasureText(CDC*, SIZE& nameSize, SIZE& foreignNameSize, SIZE& d
   MeasureText(TextMeasure::FontHint{}, nameSize, foreignNameSize, durationSize);
 }
 
+namespace {
+
+// The font record a work's texts are measured in (as TextFont chooses it).
+const LOGFONTW* MeasuredFont(const CPertWork& work) {
+  if (work.use_mayfont) return &work.font;
+  if (work.group_show && work.group_show->is_use_custom_font) return &work.group_show->font;
+  if (work.doc && work.doc->pert_prop) return &work.doc->pert_prop->work_logfont;
+  return &work.font;
+}
+
+// Equal texts; a text still shared with the kept copy is equal without looking at it.
+bool SameText(const QString& kept, const QString& now) {
+  return (kept.isSharedWith(now) && kept.constData() == now.constData() &&
+          kept.size() == now.size()) ||
+         kept == now;
+}
+
+}  // namespace
+
+void CPertWork::MeasureNames(const TextMeasure::FontHint& hint, SIZE& nameSize,
+                             SIZE& foreignNameSize) {
+  const MeasuredTexts& kept = measured_texts_;
+  unsigned generation = 0;
+  const unsigned fontKey = TextMeasure::FontKey(*MeasuredFont(*this), hint, generation);
+  if (kept.generation == generation && kept.font == fontKey && SameText(kept.name, name) &&
+      SameText(kept.foreign_name, forign_name)) {
+    nameSize = kept.name_size;
+    foreignNameSize = kept.foreign_name_size;
+    return;
+  }
+  SIZE durationSize;
+  MeasureText(hint, nameSize, foreignNameSize, durationSize);
+}
+
 void CPertWork::MeasureText(const TextMeasure::FontHint& hint, SIZE& nameSize,
                             SIZE& foreignNameSize, SIZE& durationSize) {
-  const LOGFONTW* textFont = &font;
-  if (!use_mayfont) {
-    if (group_show && group_show->is_use_custom_font)
-      textFont = &group_show->font;
-    else if (doc && doc->pert_prop)
-      textFont = &doc->pert_prop->work_logfont;
-  }
+  const LOGFONTW* textFont = MeasuredFont(*this);
   const int days = duration / 1440;
   const bool withId = doc && doc->pert_prop && doc->pert_prop->work_style == 1;
-  // Equal texts; a text still shared with the kept copy is equal without looking at it.
-  auto same = [](const QString& kept, const QString& now) {
-    return (kept.isSharedWith(now) && kept.constData() == now.constData() &&
-            kept.size() == now.size()) ||
-           kept == now;
-  };
 
   MeasuredTexts& kept = measured_texts_;
   unsigned generation = 0;
@@ -137,11 +159,11 @@ void CPertWork::MeasureText(const TextMeasure::FontHint& hint, SIZE& nameSize,
   const bool fresh = kept.generation != generation || kept.font != fontKey;
   // Sizes from a font that could not be made are not kept: the next call measures again.
   bool measured = true;
-  if (fresh || !same(kept.name, name)) {
+  if (fresh || !SameText(kept.name, name)) {
     kept.name = name;
     measured &= TextMeasure::Measure(*textFont, name, kept.name_size);
   }
-  if (fresh || !same(kept.foreign_name, forign_name)) {
+  if (fresh || !SameText(kept.foreign_name, forign_name)) {
     kept.foreign_name = forign_name;
     measured &= TextMeasure::Measure(*textFont, forign_name, kept.foreign_name_size);
   }
@@ -153,8 +175,10 @@ void CPertWork::MeasureText(const TextMeasure::FontHint& hint, SIZE& nameSize,
     kept.id = id;
     measured &= TextMeasure::Measure(*textFont, durationText, kept.duration_size);
   }
-  kept.generation = measured ? generation : 0;
-  kept.font = fontKey;
+  // A relayout asks every work again, most with nothing changed: their memory stays clean.
+  const unsigned keptGeneration = measured ? generation : 0;
+  if (kept.generation != keptGeneration) kept.generation = keptGeneration;
+  if (kept.font != fontKey) kept.font = fontKey;
   nameSize = kept.name_size;
   foreignNameSize = kept.foreign_name_size;
   durationSize = kept.duration_size;

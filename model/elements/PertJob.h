@@ -2,8 +2,10 @@
 // work (job_type 0, 1, 3, 4, 5). Entry 0 of the document's works list is the project row.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include "base/IntMath.h"
 #include "base/OwnerList.h"
 #include "model/elements/PertWork.h"
 
@@ -51,6 +53,19 @@ class CPertJob : public CPertWork {
   void CalcRect() override;
   // The rectangle of a visible work of a document with settings, from the x of its two ends.
   void PlaceBetween(int startX, int endX);
+  // The same with the document's diagram origin and row pitch given, for a sweep that places
+  // many works.
+  void PlaceBetween(int startX, int endX, POINT origin, std::int64_t pitch) {
+    const std::int64_t left = std::int64_t{origin.x} + startX;
+    const std::int64_t right = std::int64_t{origin.x} + endX;
+    const std::int64_t line = origin.y + pitch * (std::int64_t{pert_row} - 1);
+    const std::int64_t top = line - pitch / 2;
+    const RECT placed{Sat(left), Sat(top), Sat(right), Sat(top + pitch)};
+    // A relayout places every work again, most where they were: the work's memory stays clean.
+    if (position.left != placed.left || position.top != placed.top ||
+        position.right != placed.right || position.bottom != placed.bottom)
+      position = placed;
+  }
   void SetDefaults() override;
   void DrawInfoBox(CDC* dc, int left, int top, int right, int bottom, int plain) override;
   void DrawMixedForm(CDC* dc, int plain) override;

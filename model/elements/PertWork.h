@@ -119,6 +119,9 @@ class alignas(64) CPertWork : public CPertCell {
   // document's work font, which most works use).
   void MeasureText(const TextMeasure::FontHint& hint, SIZE& nameSize, SIZE& foreignNameSize,
                    SIZE& durationSize);
+  // The sizes of the two names as MeasureText answers them; while both are kept for the font
+  // and the measurer, without looking at the duration text (a relayout needs only the names).
+  void MeasureNames(const TextMeasure::FontHint& hint, SIZE& nameSize, SIZE& foreignNameSize);
   virtual bool DrawElement(CDC* dc, const RECT& clip, int plain);
   // The name in the text band above the work's line and the duration below it, by the
   // settings' language and the work's name position and fitting. When the id comes to replace

@@ -37,17 +37,7 @@ void CPertJob::CalcRect() {
 }
 
 void CPertJob::PlaceBetween(int startX, int endX) {
-  const POINT origin = doc->page.draw_origin;
-  const std::int64_t pitch = doc->pert_prop->row_pitch;
-  const std::int64_t left = std::int64_t{origin.x} + startX;
-  const std::int64_t right = std::int64_t{origin.x} + endX;
-  const std::int64_t line = origin.y + pitch * (std::int64_t{pert_row} - 1);
-  const std::int64_t top = line - pitch / 2;
-  const RECT placed{Sat(left), Sat(top), Sat(right), Sat(top + pitch)};
-  // A relayout places every work again, most where they were: the work's memory stays clean.
-  if (position.left != placed.left || position.top != placed.top ||
-      position.right != placed.right || position.bottom != placed.bottom)
-    position = placed;
+  PlaceBetween(startX, endX, doc->page.draw_origin, doc->pert_prop->row_pitch);
 }
 
 bool CPertWork::HasSelectionFrame() const {

@@ -53,14 +53,26 @@ NodeLine::NodeLine(const std::vector<std::int64_t>& x)
 
 void NodeLine::AddSuffix(int p, std::int64_t delta) {
   if (delta == 0) return;
-  // Single positions up to a block of 16, then whole blocks of each size up to the next size.
+  // Single positions up to a block of 16, then whole blocks of each size up to the next size:
+  // at each size a run of entries side by side, from the first position not covered yet to the
+  // start of the next larger block or the end of the line.
   size_t i = static_cast<size_t>(std::max(p, 0));
   const size_t n = static_cast<size_t>(n_);
-  for (; i < n && (i & 15) != 0; ++i) value_[i] += delta;
-  for (; i < n && (i & 255) != 0; i += 16) small_[i >> 4] += delta;
-  for (; i < n && (i & 4095) != 0; i += 256) middle_[i >> 8] += delta;
-  for (; i < n && (i & 65535) != 0; i += 4096) large_[i >> 12] += delta;
-  for (; i < n; i += 65536) huge_[i >> 16] += delta;
+  auto run = [&i, n, delta](std::vector<std::int64_t>& entries, int shift, bool last) {
+    if (i >= n) return;
+    const size_t unit = size_t{1} << shift;
+    const size_t end = (n + unit - 1) & ~(unit - 1);
+    const size_t next = unit << 4;
+    const size_t stop = last ? end : std::min(end, (i + next - 1) & ~(next - 1));
+    std::int64_t* entry = entries.data();
+    for (size_t b = i >> shift, e = stop >> shift; b < e; ++b) entry[b] += delta;
+    i = stop;
+  };
+  run(value_, 0, false);
+  run(small_, 4, false);
+  run(middle_, 8, false);
+  run(large_, 12, false);
+  run(huge_, 16, true);
 }
 
 int NodeLine::TieStart(int p) const {

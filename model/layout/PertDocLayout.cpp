@@ -69,10 +69,52 @@ int MeasureShownText(const CPertProp& prop, CPertJob& work,
                      const TextMeasure::FontHint& hint = {}) {
   SIZE nameSize;
   SIZE foreignSize;
-  SIZE thirdSize;
-  work.MeasureText(hint, nameSize, foreignSize, thirdSize);
+  work.MeasureNames(hint, nameSize, foreignSize);
   return ShownTextWidth(prop, nameSize, foreignSize);
 }
+
+// CPertDoc::TimeToX for the many times of one step, over the day table as it stands: the same
+// arithmetic, inline, for times inside the table; the width of a day's units is kept from one
+// call to the next while the days' widths are alike.
+class TimeX {
+ public:
+  explicit TimeX(const CPertDoc& doc)
+      : doc_(doc),
+        starts_(doc.time_base().day_x),
+        widths_(doc.time_base().day_width),
+        scaled_(doc.pert_prop && FormOf(doc.pert_prop->pert_mode) != DiagramForm::kBar) {}
+  int operator()(int minutes, bool interpolate = false) const {
+    const std::int64_t t = minutes;
+    const std::int64_t day = t / kDay;
+    if (!scaled_ || t < 0 || day + 1 >= static_cast<std::int64_t>(starts_.size()))
+      return doc_.TimeToX(minutes, interpolate);
+    const std::int64_t r = t % kDay;
+    const std::int64_t start = day == 0 ? 0 : starts_[static_cast<size_t>(day)];
+    if (interpolate) {
+      const std::int64_t next = starts_[static_cast<size_t>(day) + 1];
+      return Sat((start + (next - start) * r / kDay) / 100);
+    }
+    const int widthDay = static_cast<int>(std::min<std::int64_t>(day, kLastDay));
+    const std::int16_t width = static_cast<size_t>(widthDay) < widths_.size()
+                                   ? widths_[static_cast<size_t>(widthDay)]
+                                   : std::int16_t{100};
+    if (!known_ || width != width_) {
+      units_ = timeaxis::DayUnits(doc_, widthDay);
+      width_ = width;
+      known_ = true;
+    }
+    return Sat((r * units_ / kDay + start) / 100);
+  }
+
+ private:
+  const CPertDoc& doc_;
+  const std::vector<std::int32_t>& starts_;
+  const std::vector<std::int16_t>& widths_;
+  bool scaled_;
+  mutable bool known_ = false;
+  mutable std::int16_t width_ = 0;
+  mutable std::int64_t units_ = 0;
+};
 
 // What one relayout knows of the works: their fields, read in one sweep, what follows from
 // them, and the results of the steps for each work until the last sweep puts them in.
@@ -80,6 +122,7 @@ struct LayoutWorks {
   network::WorkTable table;
   std::vector<int> in;          // per node: the listed works (both nodes in the list) ending there
   std::vector<int> out;         // per node: the listed works starting there
+  std::vector<char> listed;     // per work: both node numbers name nodes of the list
   std::vector<int> milestones;  // listed milestones, in list order
   // Listed works whose name stands on their arrow: not grouped, virtual or milestones; and the
   // widths of their shown texts (measured while the table is read, else -1 until needed).
@@ -108,8 +151,11 @@ struct LayoutWorks {
     grouped.clear();
     in.assign(static_cast<size_t>(nodes), 0);
     out.assign(static_cast<size_t>(nodes), 0);
-    rec_start.assign(n, 0);
-    rec_stop.assign(n, 0);
+    network::SizeForRefill(listed, n);
+    if (n > 0) listed[0] = 0;
+    // The x are read only where has_rec is set, after they were written.
+    network::SizeForRefill(rec_start, n);
+    network::SizeForRefill(rec_stop, n);
     has_rec.assign(n, 0);
     visible.assign(n, -1);
     outside.assign(n, -1);
@@ -128,11 +174,15 @@ struct LayoutWorks {
       CPertJob* work = doc.tasks[i];
       if (!work) {
         table.SetAbsent(i);
+        listed[i] = 0;
         continue;
       }
       table.Take(i, *work);
       if (work->group) grouped.push_back(static_cast<int>(i));
-      if (!Listed(static_cast<int>(i))) continue;
+      const unsigned nodeLimit = static_cast<unsigned>(nodes);
+      listed[i] = static_cast<unsigned>(table.from[i]) < nodeLimit &&
+                  static_cast<unsigned>(table.to[i]) < nodeLimit;
+      if (!listed[i]) continue;
       ++out[static_cast<size_t>(work->pert_predot)];
       ++in[static_cast<size_t>(work->pert_postdot)];
       const WorkKind kind = KindOf(work->job_type);
@@ -147,12 +197,7 @@ struct LayoutWorks {
   }
 
   // Both node numbers name nodes of the list (whose gaps are filled).
-  bool Listed(int i) const {
-    const size_t w = static_cast<size_t>(i);
-    const int nodes = static_cast<int>(in.size());
-    return table.present[w] && table.from[w] >= 0 && table.from[w] < nodes && table.to[w] >= 0 &&
-           table.to[w] < nodes;
-  }
+  bool Listed(int i) const { return listed[static_cast<size_t>(i)]; }
   // A milestone that opens the network: its start node has one outgoing work and no incoming.
   bool OpensNetwork(int i) const {
     const size_t from = static_cast<size_t>(table.from[static_cast<size_t>(i)]);
@@ -522,10 +567,16 @@ void FillDayTable(CPertDoc& doc) {
   if (doc.pert_prop->show_sel) doc.FocusWindow();
   doc.time_base().day_x.resize(kDayTableSize);
   doc.time_base().day_width.resize(kDayTableSize, CPertCalendar::kNormalWidth);
-  doc.time_base().day_x[0] = 0;
-  for (int d = 1; d < kDayTableSize; ++d)
-    doc.time_base().day_x[static_cast<size_t>(d)] =
-        Sat(timeaxis::DayUnits(doc, d - 1) + doc.time_base().day_x[static_cast<size_t>(d - 1)]);
+  std::vector<std::int32_t>& dayX = doc.time_base().day_x;
+  const std::vector<std::int16_t>& widths = doc.time_base().day_width;
+  dayX[0] = 0;
+  // Most days have the width of the day before: its units are computed once for the run.
+  std::int64_t units = timeaxis::DayUnits(doc, 0);
+  for (int d = 1; d < kDayTableSize; ++d) {
+    const size_t day = static_cast<size_t>(d - 1);
+    if (day > 0 && widths[day] != widths[day - 1]) units = timeaxis::DayUnits(doc, d - 1);
+    dayX[static_cast<size_t>(d)] = Sat(units + dayX[day]);
+  }
   std::int64_t end = doc.total_time;
   const int status = doc.MinutesFromTime(doc.current_time);
   if (status >= end) end = status;
@@ -688,12 +739,13 @@ void RelayoutRun::Positions() {
   if (timeScaled) {
     FillDayTable(doc);
     // The nodes mostly come in order of time, many at one time: each time is placed once.
+    const TimeX timeX(doc);
     int lastTime = 0;
-    int lastX = doc.TimeToX(lastTime);
+    int lastX = timeX(lastTime);
     for (size_t k = 1; k < nodeCount; ++k) {
       if (nodes.time[k] != lastTime) {
         lastTime = nodes.time[k];
-        lastX = doc.TimeToX(lastTime);
+        lastX = timeX(lastTime);
       }
       nodes.x[k] = lastX;
     }
@@ -711,8 +763,7 @@ void RelayoutRun::Positions() {
       }
       // The time-scaled logic diagram places the works again after its spacing.
       if (form != DiagramForm::kTimeScaledLogic)
-        works.SetRec(static_cast<int>(i), doc.TimeToX(table.start_time[i]),
-                     doc.TimeToX(table.stop_time[i]));
+        works.SetRec(static_cast<int>(i), timeX(table.start_time[i]), timeX(table.stop_time[i]));
       const bool overlaps = table.start_time[i] < windowTo && table.stop_time[i] >= windowFrom;
       works.outside[i] = !focus || overlaps ? 0 : 1;
     }
@@ -895,6 +946,7 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
   doc.diagram_end_x = Sat(doc.diagram_end_x + endShift);
 
   // 5. Work x from the spaced nodes and the widened table.
+  const TimeX timeX(doc);
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
     if (!works.Listed(static_cast<int>(i)) || KindOf(table.type[i]) == WorkKind::kMilestone)
       continue;
@@ -906,8 +958,8 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
     const int stopTime = table.stop_time[i];
     // A work that starts (ends) at its node's time starts (ends) at the node.
     works.SetRec(static_cast<int>(i),
-                 startTime == time[start] ? startX : std::max(doc.TimeToX(startTime, true), startX),
-                 stopTime == time[end] ? endX : std::min(endX, doc.TimeToX(stopTime, true)));
+                 startTime == time[start] ? startX : std::max(timeX(startTime, true), startX),
+                 stopTime == time[end] ? endX : std::min(endX, timeX(stopTime, true)));
   }
   // 6. Milestones with the spaced node x.
   for (size_t m = 0; m < works.milestones.size(); ++m) PlaceMilestone(doc, works, nodeData.x, m);
@@ -929,12 +981,13 @@ void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, const std::vector<int
   auto isHidden = [&hidden](CPertWork* work) {
     return !hidden.empty() && std::binary_search(hidden.begin(), hidden.end(), work);
   };
+  const POINT origin = doc.page.draw_origin;
+  const std::int64_t pitch = doc.pert_prop ? doc.pert_prop->row_pitch : 0;
   const size_t n = doc.tasks.size();
   for (size_t i = 1; i < n; ++i) {
     if (i + network::kPrefetchAhead < n) {
-      if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead]) {
-        ahead->PrefetchSweepFields();
-      }
+      if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead])
+        network::PrefetchPutFields(ahead);
     }
     if (!works.table.present[i]) continue;
     CPertJob* work = doc.tasks[i];
@@ -955,7 +1008,8 @@ void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, const std::vector<int
       const int to = works.table.to[i];
       work->PlaceBetween(
           from >= 0 && from < nodeCount ? nodeX[static_cast<size_t>(from)] : work->rec_start_time,
-          to >= 0 && to < nodeCount ? nodeX[static_cast<size_t>(to)] : work->rec_stop_time);
+          to >= 0 && to < nodeCount ? nodeX[static_cast<size_t>(to)] : work->rec_stop_time, origin,
+          pitch);
     } else {
       work->CalcRect();
     }

@@ -68,21 +68,22 @@ struct NodeWorkLists {
   // works list.
   void Build(const std::vector<int>& node, const std::vector<int>& other, int nodes, int first,
              int last) {
-    const size_t works = node.size();
-    auto listed = [&](size_t i) {
-      const int k = node[i];
-      const int o = other[i];
-      return k >= first && k <= last && k >= 0 && k < nodes && o >= 0 && o < nodes;
-    };
-    offset.assign(static_cast<size_t>(std::max(nodes, 0)) + 1, 0);
-    for (size_t i = 1; i < works; ++i)
-      if (listed(i)) ++offset[static_cast<size_t>(node[i]) + 1];
-    for (size_t k = 1; k < offset.size(); ++k) offset[k] += offset[k - 1];
-    items.assign(static_cast<size_t>(offset.back()), 0);
-    std::vector<int> fill(offset.begin(), offset.end() - 1);
-    for (size_t i = 1; i < works; ++i)
-      if (listed(i))
-        items[static_cast<size_t>(fill[static_cast<size_t>(node[i])]++)] = static_cast<int>(i);
+    const Side side{this, &node, first, last};
+    BuildSides<1>(node, other, nodes, &side);
+  }
+
+  // Both lists of the works whose two node numbers from[i] and to[i] lie in a list of `nodes`
+  // nodes in one pass: `incoming` under the end nodes in inFirst..inLast, `outgoing` under the
+  // start nodes in outFirst..outLast. The same lists as two Builds. `inSlot` and `outSlot`, when
+  // given, take the place of each work in the items of each list (-1 for a work not listed),
+  // indexed like the works.
+  static void BuildPair(const std::vector<int>& from, const std::vector<int>& to, int nodes,
+                        NodeWorkLists& incoming, int inFirst, int inLast, NodeWorkLists& outgoing,
+                        int outFirst, int outLast, std::vector<int>* inSlot = nullptr,
+                        std::vector<int>* outSlot = nullptr) {
+    const Side sides[2] = {{&incoming, &to, inFirst, inLast, inSlot},
+                           {&outgoing, &from, outFirst, outLast, outSlot}};
+    BuildSides<2>(from, to, nodes, sides);
   }
 
   // Lists works 1..n-1 of the document under their start node (outgoing) or end node
@@ -101,6 +102,83 @@ struct NodeWorkLists {
       Build(starts, ends, nodes, first, last);
     else
       Build(ends, starts, nodes, first, last);
+  }
+
+ private:
+  // One list to fill: the works go under key[i] when it lies in first..last.
+  struct Side {
+    NodeWorkLists* lists;
+    const std::vector<int>* key;
+    int first;
+    int last;
+    std::vector<int>* slot = nullptr;  // the place of each work in the items, or -1
+  };
+
+  // Fills the lists of `count` sides over the works whose numbers a[i] and b[i] both name nodes:
+  // the works are counted per node, each count becomes the end of its node's run, and a sweep
+  // from the last work down puts each work before the ones after it, so that every run ends up
+  // in work order and each offset at its run's start.
+  template <int count>
+  static void BuildSides(const std::vector<int>& a, const std::vector<int>& b, int nodes,
+                         const Side* sides) {
+    const size_t works = std::min(a.size(), b.size());
+    const unsigned limit = static_cast<unsigned>(std::max(nodes, 0));
+    const int* first = a.data();
+    const int* second = b.data();
+    auto valid = [first, second, limit](size_t i) {
+      return (static_cast<unsigned>(first[i]) < limit) & (static_cast<unsigned>(second[i]) < limit);
+    };
+    // A node number k of a valid work goes to side s when k - low[s] <= span[s] (unsigned); a
+    // side without nodes takes none.
+    int low[count];
+    unsigned span[count];
+    const int* key[count];
+    int* offset[count];
+    for (int s = 0; s < count; ++s) {
+      low[s] = std::max(sides[s].first, 0);
+      const int high = std::min(sides[s].last, nodes - 1);
+      const bool any = high >= low[s];
+      if (!any) low[s] = nodes;  // no node number k of a valid work reaches it
+      span[s] = any ? static_cast<unsigned>(high - low[s]) : 0;
+      key[s] = sides[s].key->data();
+      sides[s].lists->offset.assign(limit + 1, 0);
+      offset[s] = sides[s].lists->offset.data();
+    }
+    auto takes = [&low, &span](int s, int k) {
+      return static_cast<unsigned>(k - low[s]) <= span[s];
+    };
+    for (size_t i = 1; i < works; ++i) {
+      if (!valid(i)) continue;
+      for (int s = 0; s < count; ++s)
+        if (takes(s, key[s][i])) ++offset[s][key[s][i]];
+    }
+    int* items[count];
+    for (int s = 0; s < count; ++s) {
+      int running = 0;
+      for (size_t k = 0; k < limit; ++k) offset[s][k] = running += offset[s][k];
+      offset[s][limit] = running;
+      sides[s].lists->items.resize(static_cast<size_t>(running));
+      items[s] = sides[s].lists->items.data();
+    }
+    int* slot[count];
+    for (int s = 0; s < count; ++s) {
+      slot[s] = nullptr;
+      if (!sides[s].slot) continue;
+      sides[s].slot->resize(works);
+      slot[s] = sides[s].slot->data();
+      if (works > 0) slot[s][0] = -1;
+    }
+    for (size_t i = works; i-- > 1;) {
+      const bool listed = valid(i);
+      for (int s = 0; s < count; ++s) {
+        int at = -1;
+        if (listed && takes(s, key[s][i])) {
+          at = --offset[s][key[s][i]];
+          items[s][at] = static_cast<int>(i);
+        }
+        if (slot[s]) slot[s][i] = at;
+      }
+    }
   }
 };
 

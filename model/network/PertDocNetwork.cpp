@@ -557,8 +557,8 @@ void CPertDoc::RenumberNodesByTime() {
       listed.milestones.push_back(static_cast<int>(i));
   }
   if (!listed.milestones.empty()) {
-    listed.incoming.Build(listed.to, listed.from, nodes, 0, nodes - 1);
-    listed.outgoing.Build(listed.from, listed.to, nodes, 0, nodes - 1);
+    network::NodeWorkLists::BuildPair(listed.from, listed.to, nodes, listed.incoming, 0, nodes - 1,
+                                      listed.outgoing, 0, nodes - 1);
   }
   std::vector<int> eventTime(static_cast<size_t>(nodes));
   for (int k = 0; k < nodes; ++k) {
@@ -849,36 +849,77 @@ namespace {
 
 // The first and the last node take the row of a critical work that starts (ends) there and lies
 // nearest to the middle of the node's row range; a network that ends with a milestone leaves
-// them alone. For the rows and ranges of the two nodes, which may be one node.
+// them alone. The works are taken in list order, each present work once, until one answers that
+// the rest do not count; then the rows are given to the two nodes, which may be one node.
+class EndRowChoice {
+ public:
+  EndRowChoice(int lastNumber, int firstMin, int firstMax, int lastMin, int lastMax)
+      : last_number_(lastNumber),
+        first_(ChoiceFor(firstMin, firstMax)),
+        last_(ChoiceFor(lastMin, lastMax)) {}
+
+  // Takes present work i; false when the works after it do not count.
+  bool Take(CPertDoc& doc, const WorkTable& works, int i) {
+    examined_ = i;
+    const int to = works.to[static_cast<size_t>(i)];
+    if (KindOf(works.type[static_cast<size_t>(i)]) == WorkKind::kMilestone && to == last_number_) {
+      if (doc.pert_prop) doc.pert_prop->is_flag_show = 0;
+      ended_early_ = true;
+      return false;
+    }
+    seen_ = true;
+    if (!works.keywork[static_cast<size_t>(i)]) return true;
+    const int row = works.row[static_cast<size_t>(i)];
+    if (to == last_number_ && last_.Offer(row, last_pick_)) last_at_ = i;
+    if (works.from[static_cast<size_t>(i)] == 1 && first_.Offer(row, first_pick_)) first_at_ = i;
+    return true;
+  }
+
+  // Gives the rows chosen. Where both are one node, the row offered last wins, and of one work
+  // the first node's.
+  void Give(const WorkTable& works, int& firstRow, int& lastRow) const {
+    auto giveFirst = [&] {
+      if (first_at_ >= 0) firstRow = first_pick_;
+    };
+    auto giveLast = [&] {
+      if (last_at_ >= 0) lastRow = last_pick_;
+    };
+    if (first_at_ < last_at_) {
+      giveFirst();
+      giveLast();
+    } else {
+      giveLast();
+      giveFirst();
+    }
+    if (ended_early_ && !seen_ && examined_ >= 0 &&
+        works.to[static_cast<size_t>(examined_)] == last_number_ && works.size() > 1 &&
+        works.present[1])
+      lastRow = works.row[1];
+  }
+
+ private:
+  static RowChoice ChoiceFor(std::int64_t low, std::int64_t high) {
+    return RowChoice{low + high, (high > low ? high - low : low - high) * 2 + 10};
+  }
+
+  int last_number_;
+  RowChoice first_;
+  RowChoice last_;
+  int first_pick_ = 0;
+  int last_pick_ = 0;
+  int first_at_ = -1;  // the work whose offer the row took last, -1 none
+  int last_at_ = -1;
+  bool seen_ = false;
+  bool ended_early_ = false;
+  int examined_ = -1;
+};
+
 void EndNodeRowsOf(CPertDoc& doc, const WorkTable& works, int lastNumber, int firstMin,
                    int firstMax, int& firstRow, int lastMin, int lastMax, int& lastRow) {
-  auto choiceFor = [](std::int64_t low, std::int64_t high) {
-    return RowChoice{low + high, (high > low ? high - low : low - high) * 2 + 10};
-  };
-  RowChoice lastChoice = choiceFor(lastMin, lastMax);
-  RowChoice firstChoice = choiceFor(firstMin, firstMax);
-
-  bool seen = false;
-  bool endedEarly = false;
-  int examined = -1;
-  for (int i = 1; i < works.size(); ++i) {
-    if (!works.present[static_cast<size_t>(i)]) continue;
-    examined = i;
-    const int to = works.to[static_cast<size_t>(i)];
-    if (KindOf(works.type[static_cast<size_t>(i)]) == WorkKind::kMilestone && to == lastNumber) {
-      if (doc.pert_prop) doc.pert_prop->is_flag_show = 0;
-      endedEarly = true;
-      break;
-    }
-    seen = true;
-    if (!works.keywork[static_cast<size_t>(i)]) continue;
-    const int row = works.row[static_cast<size_t>(i)];
-    if (to == lastNumber) lastChoice.Offer(row, lastRow);
-    if (works.from[static_cast<size_t>(i)] == 1) firstChoice.Offer(row, firstRow);
-  }
-  if (endedEarly && !seen && examined >= 0 &&
-      works.to[static_cast<size_t>(examined)] == lastNumber && works.size() > 1 && works.present[1])
-    lastRow = works.row[1];
+  EndRowChoice choice(lastNumber, firstMin, firstMax, lastMin, lastMax);
+  for (int i = 1; i < works.size(); ++i)
+    if (works.present[static_cast<size_t>(i)] && !choice.Take(doc, works, i)) break;
+  choice.Give(works, firstRow, lastRow);
 }
 
 }  // namespace
@@ -910,8 +951,8 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
 
   // 1. The works at each node.
   if (!nodes.has_lists) {
-    nodes.incoming.Build(works.to, works.from, nodeCount, 2, nodeCount - 1);
-    nodes.outgoing.Build(works.from, works.to, nodeCount, 1, nodeCount - 2);
+    NodeWorkLists::BuildPair(works.from, works.to, nodeCount, nodes.incoming, 2, nodeCount - 1,
+                             nodes.outgoing, 1, nodeCount - 2, &nodes.in_slot, &nodes.out_slot);
     nodes.has_lists = true;
   }
   const NodeWorkLists& incoming = nodes.incoming;
@@ -927,8 +968,14 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
     nodes.out_degree.assign(n, 0);
     nodes.in_degree.assign(n, 0);
   }
+  // The same sweep takes the works for the end node rows, which step 4 gives.
+  const size_t lastNode = n - 1;
+  EndRowChoice endRows(nodeCount - 1, nodes.row_min[1], nodes.row_max[1], nodes.row_min[lastNode],
+                       nodes.row_max[lastNode]);
+  bool endRowsOpen = true;
   for (int i = 1; i < count; ++i) {
     if (!works.present[static_cast<size_t>(i)]) continue;
+    if (endRowsOpen) endRowsOpen = endRows.Take(doc, works, i);
     const int from = works.from[static_cast<size_t>(i)];
     const int to = works.to[static_cast<size_t>(i)];
     if (sides) {
@@ -946,18 +993,26 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
 
   // 3. Each node takes the row nearest to the middle of its row range, preferring a row on
   // which a work runs straight through the node. The row, kind and group of each work at a node
-  // are gathered in the order of the lists first, so that the nodes read them one after another.
+  // are put in the order of the lists first, so that the nodes read them one after another; the
+  // works are read in their own order and each offer goes to its place in the lists.
   using Offer = NodeRowTable::Offer;
-  auto gather = [&works, &isMilestone](const NodeWorkLists& lists, std::vector<Offer>& offers) {
-    SizeForRefill(offers, lists.items.size());
-    for (size_t j = 0; j < offers.size(); ++j) {
-      const int i = lists.items[j];
-      offers[j] = {works.row[static_cast<size_t>(i)], isMilestone(i),
-                   works.group[static_cast<size_t>(i)]};
+  SizeForRefill(nodes.in_offers, incoming.items.size());
+  SizeForRefill(nodes.out_offers, outgoing.items.size());
+  {
+    const int* inSlot = nodes.in_slot.data();
+    const int* outSlot = nodes.out_slot.data();
+    Offer* inPlace = nodes.in_offers.data();
+    Offer* outPlace = nodes.out_offers.data();
+    for (int i = 1; i < count; ++i) {
+      const int a = inSlot[i];
+      const int b = outSlot[i];
+      if ((a & b) < 0) continue;  // in neither list
+      const Offer offer{works.row[static_cast<size_t>(i)], isMilestone(i),
+                        works.group[static_cast<size_t>(i)]};
+      if (a >= 0) inPlace[a] = offer;
+      if (b >= 0) outPlace[b] = offer;
     }
-  };
-  gather(incoming, nodes.in_offers);
-  gather(outgoing, nodes.out_offers);
+  }
   const std::vector<Offer>& inOffers = nodes.in_offers;
   const std::vector<Offer>& outOffers = nodes.out_offers;
   for (int k = 1; k < nodeCount; ++k) {
@@ -1001,7 +1056,7 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
   }
 
   // 4. The first and the last node.
-  AssignEndNodeRows(doc, works, nodes);
+  endRows.Give(works, row[1], row[lastNode]);
   if (!sides) return;
 
   // 5. Side extents: the rows of the works on each side of each node.

@@ -100,10 +100,25 @@ inline void PutIfChanged(Field& field, Value value) {
   if (field != value) field = static_cast<Field>(value);
 }
 
-// Asks for the whole of a node.
+// Asks for the values of a node (its times, rows, counters and x), which the node sweeps of the
+// relayout and the row passes read and write; not for the rest of the node.
 inline void PrefetchNode(const CPertDot* dot) {
-  const char* bytes = reinterpret_cast<const char*>(dot);
-  for (size_t at = 0; at < sizeof(CPertDot); at += 64) __builtin_prefetch(bytes + at);
+  const PertDotValues& values = *dot;
+  const char* first = reinterpret_cast<const char*>(&values);
+  const char* last = reinterpret_cast<const char*>(&values.x);
+  for (const char* at = first; at < last; at += 64) __builtin_prefetch(at);
+  __builtin_prefetch(last);
+}
+
+// Asks for the parts of a work that the relayout puts its results into: its rectangle, row and
+// document, and the x, visibility and focus marks.
+inline void PrefetchPutFields(const CPertJob* work) {
+  __builtin_prefetch(&work->doc);
+  __builtin_prefetch(&work->position);
+  __builtin_prefetch(&work->pert_row);
+  __builtin_prefetch(&work->rec_start_time);
+  __builtin_prefetch(&work->is_visible);
+  __builtin_prefetch(&work->outside_focus);
 }
 
 // The node fields that the node-row passes read and write, indexed by node number: a pass reads
@@ -131,6 +146,9 @@ struct NodeRowTable {
   // (the works keep their nodes while the table lives).
   NodeWorkLists incoming;
   NodeWorkLists outgoing;
+  // The place of each work in the items of each list (-1 where it is not listed).
+  std::vector<int> in_slot;
+  std::vector<int> out_slot;
   bool has_lists = false;
   // The row, kind and group of each work of the lists, in their order: the offers the nodes
   // read one after another. Filled by each AssignNodeRows; kept here so that a table that

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "base/gdi/TextMeasurer.h"
 #include "common/PlanBuilder.h"
 #include "model/document/PertDoc.h"
@@ -127,6 +129,47 @@ TEST_F(WorkTexts, AnotherMeasurerOrForgettingMeasuresAgain) {
   }
   // Back to the first measurer: its sizes again.
   EXPECT_EQ(MeasureTwice().name.cx, 24);
+}
+
+// The names alone, as a relayout asks for them: the sizes MeasureText gives, measured again only
+// when a name, the font or the measurer changed, not when the duration text did.
+TEST_F(WorkTexts, NamesAloneAreMeasuredAsWithTheDuration) {
+  auto names = [this] {
+    SIZE name{};
+    SIZE foreign{};
+    work->MeasureNames({}, name, foreign);
+    return std::make_pair(name.cx, foreign.cx);
+  };
+  auto expectSame = [&] {
+    const std::pair<int, int> asked = names();
+    const int calls = measurer.calls;
+    const Sizes all = Measure(*work);
+    EXPECT_EQ(asked, std::make_pair(all.name.cx, all.foreign.cx));
+    EXPECT_EQ(names(), asked);
+    return measurer.calls - calls;  // what the whole measuring still measured
+  };
+  EXPECT_EQ(expectSame(), 0);
+  EXPECT_EQ(names().first, 24);
+  work->name = QStringLiteral("abcdef");
+  EXPECT_EQ(expectSame(), 0);
+  EXPECT_EQ(names().first, 36);
+  work->forign_name[0] = QChar('z');
+  EXPECT_EQ(expectSame(), 0);
+  doc.pert_prop->work_logfont.lfHeight = -10;
+  EXPECT_EQ(expectSame(), 0);
+  EXPECT_EQ(names().first, 60);
+  // A new duration: the names are kept, the duration text waits for the whole measuring.
+  work->duration = 12 * kDay;
+  int calls = measurer.calls;
+  names();
+  EXPECT_EQ(measurer.calls, calls);
+  EXPECT_EQ(expectSame(), 1);
+  // Another measurer.
+  CountingMeasurer other;
+  TextMeasure::Scoped again(&other);
+  names();
+  EXPECT_EQ(other.calls, 3);
+  EXPECT_EQ(expectSame(), 0);
 }
 
 }  // namespace

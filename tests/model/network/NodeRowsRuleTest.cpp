@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/LayoutSnapshot.h"
+#include "common/PlanBuilder.h"
 #include "model/elements/Kinds.h"
 #include "model/network/WorkTable.h"
 
@@ -130,6 +131,40 @@ TEST(NodeRowsRule, RowPassGivesTheLiteralNodeRowsOnRandomPlans) {
   // earlier pass then shows.
   EXPECT_GT(notAlone, 10);
   EXPECT_GT(differs, 5);
+}
+
+// Where the first node is the last one as well, its row is that of the critical work whose
+// offer it took last, whether the work starts or ends there: both passes that give the end node
+// rows agree.
+TEST(NodeRowsRule, OneEndNodeTakesTheRowOfferedLast) {
+  struct Case {
+    bool endingFirst;  // the work ending at the node comes before the one starting there
+    int row;
+  };
+  for (const Case& c : {Case{true, 3}, Case{false, 5}}) {
+    CPertDoc doc;
+    const testsupport::PlanBuilder plan(doc);
+    // Each row lies 1 from the middle of the node's range: both are taken.
+    const auto add = [&](bool ending) {
+      CPertJob* work = ending ? plan.Add(0, 1, 1440, 0, 5) : plan.Add(1, 0, 1440, 0, 3);
+      work->is_keywork = 1;
+    };
+    add(c.endingFirst);
+    add(!c.endingFirst);
+    CPertDot* node = doc.dots[1];
+    node->row_min = node->row_max = 4;
+    node->row = 0;
+    doc.max_layer = 6;
+    doc.AssignEndNodeRows();
+    EXPECT_EQ(node->row, c.row) << c.endingFirst;
+
+    node->row = 0;
+    network::WorkTable table(doc);
+    network::NodeRowTable nodes;
+    nodes.Read(doc);
+    network::AssignNodeRows(doc, table, nodes);
+    EXPECT_EQ(nodes.row[1], c.row) << c.endingFirst;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/IntMath.h"
+#include "common/NodeWorksLiteral.h"
 #include "common/PlanBuilder.h"
 #include "common/ScheduleState.h"
 #include "common/TestSupport.h"
@@ -27,19 +28,7 @@ namespace {
 
 // ---- the pass as written ----
 
-// Works i of the list whose node `node(i)` is k, in list order, for every k; `other` must name a
-// node of the list too, and k must lie in first..last.
-std::vector<std::vector<int>> WorksAt(const std::vector<int>& node, const std::vector<int>& other,
-                                      int nodes, int first, int last) {
-  std::vector<std::vector<int>> at(static_cast<size_t>(nodes));
-  for (size_t i = 1; i < node.size(); ++i) {
-    const int k = node[i];
-    const int o = other[i];
-    if (k >= first && k <= last && k >= 0 && k < nodes && o >= 0 && o < nodes)
-      at[static_cast<size_t>(k)].push_back(static_cast<int>(i));
-  }
-  return at;
-}
+using testsupport::WorksAt;
 
 // The numbering by time: milestone ties in list order, zero-length marks, classes, and the
 // nodes sorted by (time, class, old number).

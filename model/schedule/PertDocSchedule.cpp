@@ -236,6 +236,7 @@ struct ScheduleScratch {
   // scheduled pass gave; the slots whose records read differently; by node id, the marks below.
   WorkArray<ScheduledWork> scheduled;
   std::vector<int> changed;
+  std::vector<int> left;  // the nodes a work that read differently no longer starts at
   std::vector<std::uint8_t> redo;
   std::vector<int> pass_late, pass_event;  // by node id, as this computation's passes left them
 
@@ -253,7 +254,7 @@ struct ScheduleScratch {
     if (!layout_valid || trim(scheduled, works) | trim(changed, works)) kept.read.valid = false;
     for (auto* v : {&kept.early, &kept.late, &kept.event, &pass_late, &pass_event})
       if (trim(*v, nodes)) kept.read.valid = false;
-    trim(redo, nodes);
+    trim(redo, nodes), trim(left, works);
     trim(forecast, works), trim(stage, works), trim(stage_back, works);
     trim(back_arcs, works), trim(milestones, works), trim(released, works);
     trim(out_items, works), trim(milestone_reads, works), trim(assistants, works);
@@ -466,6 +467,7 @@ class ScheduleRun {
     }
     size_t placed = 1;
     s_.changed.clear();
+    s_.left.clear();
     if (layoutKept && may_reuse_) s_.scheduled.resize(s_.pass.size());
     if (layoutKept)
       placed = asBefore ? ReadWorks<true, true>(1, present, asBefore)
@@ -640,7 +642,10 @@ class ScheduleRun {
             was.from = s_.position[static_cast<size_t>(was.from)];
             was.to = s_.position[static_cast<size_t>(was.to)];
           }
-          if (!SameInputs(was, r)) s_.changed.push_back(static_cast<int>(slot));
+          if (!SameInputs(was, r)) {
+            s_.changed.push_back(static_cast<int>(slot));
+            if (was.from != r.from && was.from >= 0) s_.left.push_back(was.from);
+          }
         }
         to = r;
         if (!(back == b)) back = b;  // a line left as it was is not written back to memory
@@ -1066,6 +1071,7 @@ class ScheduleRun {
       redo[static_cast<size_t>(w.to)] |= kForward | kSchedule;
       redo[static_cast<size_t>(w.from)] |= kBackward;
     }
+    for (const int k : s_.left) redo[static_cast<size_t>(k)] |= kBackward;
     const std::vector<int>& kept = s_.kept.early;
     int total = 0;
     for (int k = 2; k < nodes_; ++k) {

@@ -953,10 +953,13 @@ TEST(ScheduleReference, SmallEditsToASettledPlanFollowTheReference) {
             break;
           }
         }
-        const int how = pick(0, 9);
+        const int how = pick(0, 10);
+        const int back = pick(1, 4);
         for (CPertDoc* d : {&doc, &reference}) {
           CPertJob& w = *d->tasks[static_cast<size_t>(i)];
-          if (how < 7)  // mostly the duration, by a day or more either way
+          if (how == 10)  // from a node numbered before its start node: the network stays sound
+            w.pert_predot = std::max(1, w.pert_predot - back);
+          else if (how < 7)  // mostly the duration, by a day or more either way
             w.duration = std::max(
                 0, w.duration + (how % 2 == 0 ? 1 : -1) * (1 + how) * static_cast<int>(kDay) / 2);
           else if (how == 7)

@@ -102,7 +102,7 @@ struct PassWork {
 constexpr std::uint8_t kReadFlags = kFollowsCalendar | kNeverCritical;
 
 // Whether two records hold the same as read: the times and flags the passes give are left out.
-bool SameInputs(const PassWork& a, const PassWork& b) {
+[[gnu::always_inline]] inline bool SameInputs(const PassWork& a, const PassWork& b) {
   return a.from == b.from && a.to == b.to && a.floor[0] == b.floor[0] && a.floor[1] == b.floor[1] &&
          a.real_start == b.real_start && a.real_stop == b.real_stop &&
          a.plan_start == b.plan_start && a.length[0] == b.length[0] && a.length[1] == b.length[1] &&
@@ -468,7 +468,6 @@ class ScheduleRun {
     size_t placed = 1;
     s_.changed.clear();
     s_.left.clear();
-    if (layoutKept && may_reuse_) s_.scheduled.resize(s_.pass.size());
     if (layoutKept)
       placed = asBefore ? ReadWorks<true, true>(1, present, asBefore)
                         : ReadWorks<true, false>(1, present, asBefore);
@@ -635,7 +634,6 @@ class ScheduleRun {
         if constexpr (kCompare)
           asBefore = asBefore && (ruleLater || SameInputs(to, r)) && back == b;
         if (may_reuse_) {
-          s_.scheduled[slot] = {to.start, to.finish, to.time1, to.flags};
           // The last computation's records name the nodes by their ids before it numbered them.
           PassWork was = to;
           if (was.from >= 0) {
@@ -1012,7 +1010,14 @@ class ScheduleRun {
     std::vector<int>& released = s_.released;
     released.clear();
     PassWork* const networkEnd = pass + listed_;
+    // The works' scheduled times for a next computation, when this one may keep its results.
+    ScheduledWork* scheduled = nullptr;
+    if (markHere && s_.assistants.empty() && passes_alike_ && status_date_ < 0) {
+      s_.scheduled.resize(static_cast<size_t>(listed_));
+      scheduled = s_.scheduled.data();
+    }
     for (PassWork* w = pass; w != networkEnd; ++w) {
+      if (scheduled) *scheduled++ = {w->start, w->finish, w->time1, w->flags};
       const int to = w->to;
       if ((w->flags & kNeverCritical) == 0 && critical[to] && w->finish == late[to])
         w->flags |= kCritical;
@@ -1049,7 +1054,7 @@ class ScheduleRun {
   static constexpr std::uint8_t kSchedule = 8;    // the scheduled node time is worked out again
   static constexpr std::uint8_t kScheduled = 16;  // ... and was: the records hold its times
 
-  // Marks the ends of the works leaving node `k` (`out`) or entering it (from their start).
+  // Marks the end nodes of the works leaving node `k`, or the start nodes of those entering it.
   void MarkOutgoing(int k, std::uint8_t mark) {
     for (const int slot : NetworkWorks{*this}.Outgoing(k))
       s_.redo[static_cast<size_t>(s_.pass[static_cast<size_t>(slot)].to)] |= mark;

@@ -857,7 +857,8 @@ class ScheduleRun {
 
     // Step 3: forward pass, early event times. The finish of a work is kept in its record for
     // the scheduled pass, which mostly starts the work at the same time.
-    auto forwardAt = [&](int p) {
+    // The steps node by node hold the arrays' addresses by value, as the loops did.
+    auto forwardAt = [=, this, &backArcs](int p) {
       const int k = order[p];
       int best = 0;
       for (PassWork& w : endingAt(k)) {
@@ -929,7 +930,7 @@ class ScheduleRun {
     // among the works leaving each node.
     std::fill(leastOut, leastOut + nodes_, std::numeric_limits<int>::max());
     // `cached`: the records hold the finish the forward pass gave for the start it gave.
-    auto scheduleAt = [&](int p, bool cached) {
+    auto scheduleAt = [=, this, &timeBase](int p, bool cached) {
       const int k = order[p];
       const int endLate = late[k];
       int best = 0;

@@ -38,6 +38,7 @@
 #include "model/elements/PertScript.h"
 #include "model/network/NetworkLists.h"
 #include "model/network/WorkTable.h"
+#include "model/schedule/ScheduleReuse.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -74,6 +75,7 @@ constexpr std::uint8_t kTime1Set = 2;         // a pass gave the work its calend
 constexpr std::uint8_t kCritical = 4;         // the pass found the work critical
 constexpr std::uint8_t kNeverCritical = 8;    // a milestone or a finished work
 constexpr std::uint8_t kAgainstOrder = 16;    // its end node is not numbered after its start node
+constexpr std::uint8_t kPulledBack = 32;      // the scheduled pass pulled it back: critical
 
 // The schedule fields of one work, together, as the passes read and write them. Arrays of two
 // are indexed by the pass: 0 the plan pass, 1 the forecast pass.
@@ -100,7 +102,7 @@ struct PassWork {
 constexpr std::uint8_t kReadFlags = kFollowsCalendar | kNeverCritical;
 
 // Whether two records hold the same as read: the times and flags the passes give are left out.
-bool SameInputs(const PassWork& a, const PassWork& b) {
+[[gnu::always_inline]] inline bool SameInputs(const PassWork& a, const PassWork& b) {
   return a.from == b.from && a.to == b.to && a.floor[0] == b.floor[0] && a.floor[1] == b.floor[1] &&
          a.real_start == b.real_start && a.real_stop == b.real_stop &&
          a.plan_start == b.plan_start && a.length[0] == b.length[0] && a.length[1] == b.length[1] &&
@@ -124,6 +126,25 @@ struct ReadAsBefore {
   int total_time = 0;
   int estimate_duration = 0;
   std::vector<std::int32_t> rest_before;  // the calendar's counts
+};
+
+// What the passes of a computation gave before the steps after them, kept for the next: one
+// that reads the same but in a few works gives the same elsewhere, and runs the passes only
+// where something can change.
+struct PassResults {
+  ReadAsBefore read;  // what the computation read besides the records; valid when kept
+  int total = 0;      // T of the forward pass
+  // By node id as the computation left them: the early times, the late times of the backward
+  // pass and the node times of the scheduled pass.
+  std::vector<int> early, late, event;
+};
+
+// A work's times as a scheduled pass left them in its record.
+struct ScheduledWork {
+  int start;
+  int finish;
+  int time1;
+  std::uint8_t flags;
 };
 
 // The fields of a work as they were read (after the clean-up of the kinds) that the passes do
@@ -210,6 +231,14 @@ struct ScheduleScratch {
   std::vector<CPertDot*> dots;
   network::TimeOrderScratch time_order;
   ReadAsBefore read_as_before;
+  PassResults kept;
+  // For a computation that reuses the kept results: by slot, what the last computation's
+  // scheduled pass gave; the slots whose records read differently; by node id, the marks below.
+  WorkArray<ScheduledWork> scheduled;
+  std::vector<int> changed;
+  std::vector<int> left;  // the nodes a work that read differently no longer starts at
+  std::vector<std::uint8_t> redo;
+  std::vector<int> pass_late, pass_event;  // by node id, as this computation's passes left them
 
   // Returns the memory of arrays far larger than the plan at hand, so that one huge plan does
   // not hold on to it for good. When the records read go with it, the next computation has
@@ -222,6 +251,10 @@ struct ScheduleScratch {
     };
     if (trim(pass, works) | trim(back, works) | trim(slot_of, works)) layout_valid = false;
     if (!layout_valid || trim(node_back, nodes)) read_as_before.valid = false;
+    if (!layout_valid || trim(scheduled, works) | trim(changed, works)) kept.read.valid = false;
+    for (auto* v : {&kept.early, &kept.late, &kept.event, &pass_late, &pass_event})
+      if (trim(*v, nodes)) kept.read.valid = false;
+    trim(redo, nodes), trim(left, works);
     trim(forecast, works), trim(stage, works), trim(stage_back, works);
     trim(back_arcs, works), trim(milestones, works), trim(released, works);
     trim(out_items, works), trim(milestone_reads, works), trim(assistants, works);
@@ -266,14 +299,11 @@ class ScheduleRun {
     for (const PassOrder& pass : passes)
       passBits = passBits << 2 | (pass.forecast ? 1u : 0u) | (pass.copyForecast ? 2u : 0u);
     ReadAsBefore& before = s_.read_as_before;
-    const bool mayBeAsBefore = before.valid && before.nodes == nodes_ && before.works == works_ &&
-                               before.status_date == status_date_ &&
-                               before.previous_status_date == previous_status_date_ &&
-                               before.document_calendar == document_calendar_ &&
-                               before.passes == passBits && before.total_time == doc_.total_time &&
-                               before.estimate_duration == doc_.estimate_duration &&
-                               before.rest_before == time_base_.rest_before;
+    const bool mayBeAsBefore = ReadsAs(before, passBits);
     before.valid = false;
+    // The kept results serve a computation of both passes of a plan they may repeat.
+    may_reuse_ = passes.size() == 2 && ReadsAs(s_.kept.read, passBits);
+    s_.kept.read.valid = false;
     if (Gather(mayBeAsBefore)) {
       before.valid = true;
       return;
@@ -281,7 +311,11 @@ class ScheduleRun {
     const int totalOnEntry = doc_.total_time;
     const int estimateOnEntry = doc_.estimate_duration;
     forecast_ = ForecastTimes::kAsRead;
+    reuse_ = may_reuse_ && MayReuseKeptResults();
     RunPass(passes[0].forecast);
+    reuse_ = false;
+    const bool keep = passes.size() == 2 && s_.milestones.empty() && s_.assistants.empty() &&
+                      SecondPassRepeatsTheFirst();
     if (passes[0].copyForecast) doc_.estimate_duration = doc_.total_time;
     if (passes.size() < 2) {
       if (passes[0].copyForecast) forecast_ = ForecastTimes::kLastPass;
@@ -301,19 +335,72 @@ class ScheduleRun {
     }
     const bool wroteNothing =
         WriteBack() && doc_.total_time == totalOnEntry && doc_.estimate_duration == estimateOnEntry;
-    if (wroteNothing) {
-      before.valid = true;
-      before.nodes = nodes_;
-      before.works = works_;
-      before.status_date = status_date_;
-      before.previous_status_date = previous_status_date_;
-      before.document_calendar = document_calendar_;
-      before.passes = passBits;
-      before.total_time = doc_.total_time;
-      before.estimate_duration = doc_.estimate_duration;
-      before.rest_before.assign(time_base_.rest_before.begin(), time_base_.rest_before.end());
-    }
+    if (wroteNothing) Remember(before, passBits);
+    if (keep) KeepResults(passBits);
     s_.Trim(static_cast<size_t>(works_), static_cast<size_t>(nodes_));
+  }
+
+  // Counts the computations that reused kept results, for the tests.
+  static long& ReusedCount() {
+    thread_local long count = 0;
+    return count;
+  }
+
+ private:
+  // Whether `read` was kept by a computation that read what this one reads besides the records.
+  bool ReadsAs(const ReadAsBefore& read, unsigned passBits) const {
+    return read.valid && read.nodes == nodes_ && read.works == works_ &&
+           read.status_date == status_date_ && read.previous_status_date == previous_status_date_ &&
+           read.document_calendar == document_calendar_ && read.passes == passBits &&
+           read.total_time == doc_.total_time && read.estimate_duration == doc_.estimate_duration &&
+           read.rest_before == time_base_.rest_before;
+  }
+  void Remember(ReadAsBefore& read, unsigned passBits) const {
+    read.valid = true;
+    read.nodes = nodes_;
+    read.works = works_;
+    read.status_date = status_date_;
+    read.previous_status_date = previous_status_date_;
+    read.document_calendar = document_calendar_;
+    read.passes = passBits;
+    read.total_time = doc_.total_time;
+    read.estimate_duration = doc_.estimate_duration;
+    read.rest_before.assign(time_base_.rest_before.begin(), time_base_.rest_before.end());
+  }
+
+  // ---- reusing the results of the last computation ----
+
+  // Keeps what the passes gave, by the node ids the next computation will read: the second
+  // pass repeated the first, every work runs with the numbering and none is a milestone or an
+  // assistant work, so that each time is a function of the times before (after) it alone.
+  void KeepResults(unsigned passBits) {
+    PassResults& kept = s_.kept;
+    const size_t nodes = static_cast<size_t>(nodes_);
+    for (std::vector<int>* v : {&kept.early, &kept.late, &kept.event}) v->resize(nodes);
+    for (size_t k = 0; k < nodes; ++k) {
+      const size_t at = static_cast<size_t>(s_.position[k]);
+      kept.early[at] = s_.early[k];
+      kept.late[at] = s_.pass_late[k];
+      kept.event[at] = s_.pass_event[k];
+    }
+    kept.total = pass_total_;
+    Remember(kept.read, passBits);
+  }
+
+  // Whether this computation may take the kept results where nothing before (after) a node
+  // changed: the records were read straight into the slots of the last computation, the plan
+  // is of the kind it kept its results for, and few works read differently, each with the
+  // numbering.
+  bool MayReuseKeptResults() const {
+    if (!read_in_place_ || !s_.milestone_reads.empty() || !s_.assistants.empty() ||
+        !passes_alike_ || status_date_ >= 0 || s_.out_degree[0] != 0 ||
+        s_.changed.size() > static_cast<size_t>(nodes_ / 32 + 8))
+      return false;
+    for (const int slot : s_.changed) {
+      const PassWork& w = s_.pass[static_cast<size_t>(slot)];
+      if (w.from < 1 || w.from >= w.to) return false;
+    }
+    return true;
   }
 
  private:
@@ -379,10 +466,13 @@ class ScheduleRun {
       layoutKept = apart <= nodes / 16 + 16;
     }
     size_t placed = 1;
+    s_.changed.clear();
+    s_.left.clear();
     if (layoutKept)
       placed = asBefore ? ReadWorks<true, true>(1, present, asBefore)
                         : ReadWorks<true, false>(1, present, asBefore);
-    if (!layoutKept || placed < works) {
+    read_in_place_ = layoutKept && placed >= works;
+    if (!read_in_place_) {
       // A work changed its place: the records read so far go back to their places in the list,
       // the rest are read there, and all are laid out anew.
       asBefore = false;
@@ -543,6 +633,18 @@ class ScheduleRun {
         WorkBack& back = s_.back[slot];
         if constexpr (kCompare)
           asBefore = asBefore && (ruleLater || SameInputs(to, r)) && back == b;
+        if (may_reuse_) {
+          // The last computation's records name the nodes by their ids before it numbered them.
+          PassWork was = to;
+          if (was.from >= 0) {
+            was.from = s_.position[static_cast<size_t>(was.from)];
+            was.to = s_.position[static_cast<size_t>(was.to)];
+          }
+          if (!SameInputs(was, r)) {
+            s_.changed.push_back(static_cast<int>(slot));
+            if (was.from != r.from && was.from >= 0) s_.left.push_back(was.from);
+          }
+        }
         to = r;
         if (!(back == b)) back = b;  // a line left as it was is not written back to memory
       } else {
@@ -739,7 +841,8 @@ class ScheduleRun {
       return std::span<PassWork>(pass + first[id], pass + end[id]);
     };
     std::vector<int>& backArcs = s_.back_arcs;
-    constexpr std::uint8_t kPassFlags = kCritical | kAgainstOrder;
+    constexpr std::uint8_t kPassFlags = kCritical | kAgainstOrder | kPulledBack;
+    if (reuse_) ++ReusedCount();
 
     // The works ending at the nodes numbered 0 and 1 take no part in the forward and the
     // scheduled pass; they, and every work whose end node is not numbered after its start node,
@@ -754,9 +857,8 @@ class ScheduleRun {
 
     // Step 3: forward pass, early event times. The finish of a work is kept in its record for
     // the scheduled pass, which mostly starts the work at the same time.
-    early[order[1]] = 0;
-    int total = 0;
-    for (int p = 2; p <= last; ++p) {
+    // The steps node by node hold the arrays' addresses by value, as the loops did.
+    auto forwardAt = [=, this, &backArcs](int p) {
       const int k = order[p];
       int best = 0;
       for (PassWork& w : endingAt(k)) {
@@ -772,9 +874,19 @@ class ScheduleRun {
         best = std::max(best, finish);
       }
       early[k] = best;
-      total = std::max(total, best);
+    };
+    early[order[1]] = 0;
+    int total = 0;
+    if (reuse_) {
+      total = ReuseForward(forwardAt);
+    } else {
+      for (int p = 2; p <= last; ++p) {
+        forwardAt(p);
+        total = std::max(total, early[order[p]]);
+      }
     }
     doc_.total_time = total;
+    pass_total_ = total;
     in_order_ = backArcs.empty();
 
     // Step 4: backward pass, late event times. A node's late time is the least latest start of
@@ -797,22 +909,28 @@ class ScheduleRun {
       if (b > 0 && b < best) best = std::max(early[k], b);
       late[k] = best;
     };
-    late[order[last]] = total;
-    for (int p = last; p >= 2; --p) {
-      const int k = order[p];
-      if (p < last) settleLate(k);
-      const int lateEnd = late[k];
-      for (const PassWork& w : endingAt(k))
-        if (w.from != 0 && (w.flags & kAgainstOrder) == 0)
-          latest[w.from] = std::min(latest[w.from], latestStart(w, lateEnd));
+    if (reuse_ && total == s_.kept.total) {
+      ReuseBackward(total, latestStart, settleLate);
+    } else {
+      late[order[last]] = total;
+      for (int p = last; p >= 2; --p) {
+        const int k = order[p];
+        if (p < last) settleLate(k);
+        const int lateEnd = late[k];
+        for (const PassWork& w : endingAt(k))
+          if (w.from != 0 && (w.flags & kAgainstOrder) == 0)
+            latest[w.from] = std::min(latest[w.from], latestStart(w, lateEnd));
+      }
+      if (last >= 2) settleLate(order[1]);
+      if (reuse_) MarkChangedLate();
     }
-    if (last >= 2) settleLate(order[1]);
+    s_.pass_late.assign(late, late + nodes_);
 
     // Step 5: scheduled pass, node times and the works' computed times; and the least start
     // among the works leaving each node.
     std::fill(leastOut, leastOut + nodes_, std::numeric_limits<int>::max());
-    event[order[1]] = 0;
-    for (int p = 2; p <= last; ++p) {
+    // `cached`: the records hold the finish the forward pass gave for the start it gave.
+    auto scheduleAt = [=, this, &timeBase](int p, bool cached) {
       const int k = order[p];
       const int endLate = late[k];
       int best = 0;
@@ -830,7 +948,7 @@ class ScheduleRun {
           finish = FinishFrom(w, start, length);
           finished = true;
           if (finish > endLate) {
-            w.flags |= kCritical;
+            w.flags |= kCritical | kPulledBack;
             finish = endLate;
             start = StartBefore(w, endLate, length);
           }
@@ -843,7 +961,7 @@ class ScheduleRun {
           if (documentCalendar) {
             if ((w.flags & kFollowsCalendar) != 0) {
               const int calendarFinish =
-                  start == w.start ? w.finish : timeBase.CalendarFinish(start, length);
+                  cached && start == w.start ? w.finish : timeBase.CalendarFinish(start, length);
               length = Sat(static_cast<std::int64_t>(calendarFinish) - start);
             }
             w.time1 = length;
@@ -857,7 +975,14 @@ class ScheduleRun {
         best = std::max({best, finish, startEvent});
       }
       event[k] = best;
+    };
+    event[order[1]] = 0;
+    if (reuse_) {
+      ReuseScheduled(scheduleAt);
+    } else {
+      for (int p = 2; p <= last; ++p) scheduleAt(p, true);
     }
+    s_.pass_event.assign(event, event + nodes_);
     for (int p = 0; p <= std::min(1, last); ++p)
       for (const PassWork& w : endingAt(order[p]))
         leastOut[w.from] = std::min(leastOut[w.from], w.start);
@@ -886,7 +1011,14 @@ class ScheduleRun {
     std::vector<int>& released = s_.released;
     released.clear();
     PassWork* const networkEnd = pass + listed_;
+    // The works' scheduled times for a next computation, when this one may keep its results.
+    ScheduledWork* scheduled = nullptr;
+    if (markHere && s_.assistants.empty() && passes_alike_ && status_date_ < 0) {
+      s_.scheduled.resize(static_cast<size_t>(listed_));
+      scheduled = s_.scheduled.data();
+    }
     for (PassWork* w = pass; w != networkEnd; ++w) {
+      if (scheduled) *scheduled++ = {w->start, w->finish, w->time1, w->flags};
       const int to = w->to;
       if ((w->flags & kNeverCritical) == 0 && critical[to] && w->finish == late[to])
         w->flags |= kCritical;
@@ -907,6 +1039,129 @@ class ScheduleRun {
     for (int p = 0; p < nodes_; ++p)
       s_.position[static_cast<size_t>(s_.order[static_cast<size_t>(p)])] = p;
     if (doc_.total_time == 0) doc_.total_time = 30;
+  }
+
+  // ---- a pass that reuses the kept results ----
+  //
+  // The first pass of a computation that may reuse them: the nodes stand at their ids, every
+  // work runs with the numbering, and a node's time in each pass is a function of the works
+  // entering (leaving) it and of the times of the nodes at their other ends alone. So a node is
+  // worked out again only when one of those works read differently or one of those times
+  // changed, which the marks carry along the works; every other node keeps the kept time, and
+  // its works the times the kept scheduled pass gave them.
+  static constexpr std::uint8_t kForward = 1;     // the early time is worked out again
+  static constexpr std::uint8_t kEarlyDone = 2;   // ... and was: the records hold its finishes
+  static constexpr std::uint8_t kBackward = 4;    // the late time is worked out again
+  static constexpr std::uint8_t kSchedule = 8;    // the scheduled node time is worked out again
+  static constexpr std::uint8_t kScheduled = 16;  // ... and was: the records hold its times
+
+  // Marks the end nodes of the works leaving node `k`, or the start nodes of those entering it.
+  void MarkOutgoing(int k, std::uint8_t mark) {
+    for (const int slot : NetworkWorks{*this}.Outgoing(k))
+      s_.redo[static_cast<size_t>(s_.pass[static_cast<size_t>(slot)].to)] |= mark;
+  }
+  void MarkIncoming(int k, std::uint8_t mark) {
+    const size_t end = static_cast<size_t>(s_.slot_end[static_cast<size_t>(k)]);
+    for (size_t slot = static_cast<size_t>(s_.slot_first[static_cast<size_t>(k)]); slot < end;
+         ++slot)
+      s_.redo[static_cast<size_t>(s_.pass[slot].from)] |= mark;
+  }
+
+  // Step 3 where it can change; answers T.
+  template <class ForwardAt>
+  int ReuseForward(const ForwardAt& forwardAt) {
+    std::vector<std::uint8_t>& redo = s_.redo;
+    redo.assign(static_cast<size_t>(nodes_), 0);
+    for (const int slot : s_.changed) {
+      const PassWork& w = s_.pass[static_cast<size_t>(slot)];
+      redo[static_cast<size_t>(w.to)] |= kForward | kSchedule;
+      redo[static_cast<size_t>(w.from)] |= kBackward;
+    }
+    for (const int k : s_.left) redo[static_cast<size_t>(k)] |= kBackward;
+    const std::vector<int>& kept = s_.kept.early;
+    int total = 0;
+    for (int k = 2; k < nodes_; ++k) {
+      const size_t at = static_cast<size_t>(k);
+      if ((redo[at] & kForward) != 0) {
+        forwardAt(k);
+        redo[at] |= kEarlyDone;
+        if (s_.early[at] != kept[at]) {
+          redo[at] |= kBackward;
+          MarkOutgoing(k, kForward);
+        }
+      } else {
+        s_.early[at] = kept[at];
+      }
+      total = std::max(total, s_.early[at]);
+    }
+    return total;
+  }
+
+  // Step 4 where it can change, T being the kept one: a late time is the least latest start of
+  // the works leaving the node, taken here from the node's own works.
+  template <class LatestStart, class SettleLate>
+  void ReuseBackward(int total, const LatestStart& latestStart, const SettleLate& settleLate) {
+    std::vector<std::uint8_t>& redo = s_.redo;
+    const std::vector<int>& kept = s_.kept.late;
+    int* const late = s_.late.data();
+    const int last = nodes_ - 1;
+    for (int k = last; k >= 1; --k) {
+      const size_t at = static_cast<size_t>(k);
+      if (k == last) {
+        late[k] = total;
+      } else if ((redo[at] & kBackward) != 0) {
+        int best = total;
+        for (const int slot : NetworkWorks{*this}.Outgoing(k)) {
+          const PassWork& w = s_.pass[static_cast<size_t>(slot)];
+          if ((w.flags & kAgainstOrder) == 0) best = std::min(best, latestStart(w, late[w.to]));
+        }
+        s_.latest[at] = best;
+        settleLate(k);
+      } else {
+        late[k] = kept[at];
+      }
+      if (late[k] != kept[at]) {
+        redo[at] |= kSchedule;
+        MarkIncoming(k, kBackward);
+      }
+    }
+  }
+
+  // After a full step 4: the scheduled times of the nodes whose late time changed.
+  void MarkChangedLate() {
+    for (size_t k = 1; k < static_cast<size_t>(nodes_); ++k)
+      if (s_.late[k] != s_.kept.late[k]) s_.redo[k] |= kSchedule;
+  }
+
+  // Step 5 where it can change; the works of the nodes left as they were take their kept times.
+  template <class ScheduleAt>
+  void ReuseScheduled(const ScheduleAt& scheduleAt) {
+    std::vector<std::uint8_t>& redo = s_.redo;
+    const std::vector<int>& kept = s_.kept.event;
+    for (int k = 2; k < nodes_; ++k) {
+      const size_t at = static_cast<size_t>(k);
+      if ((redo[at] & kSchedule) != 0) {
+        scheduleAt(k, (redo[at] & kEarlyDone) != 0);
+        redo[at] |= kScheduled;
+        if (s_.event[at] != kept[at]) MarkOutgoing(k, kSchedule);
+      } else {
+        s_.event[at] = kept[at];
+      }
+    }
+    int* const leastOut = s_.least_out.data();
+    for (int slot = 0; slot < listed_; ++slot) {
+      PassWork& w = s_.pass[static_cast<size_t>(slot)];
+      if ((redo[static_cast<size_t>(w.to)] & kScheduled) != 0) continue;
+      const ScheduledWork& was = s_.scheduled[static_cast<size_t>(slot)];
+      w.start = was.start;
+      w.finish = was.finish;
+      w.time1 = was.time1;
+      const std::uint8_t pulledBack = was.flags & kPulledBack;
+      w.flags = static_cast<std::uint8_t>((w.flags & ~(kCritical | kPulledBack | kTime1Set)) |
+                                          (was.flags & kTime1Set) | pulledBack |
+                                          (pulledBack != 0 ? kCritical : 0));
+      leastOut[w.from] = std::min(leastOut[w.from], w.start);
+    }
   }
 
   // The plan pass and the forecast pass compute alike when every work follows the same rules
@@ -1067,6 +1322,10 @@ class ScheduleRun {
   int status_date_ = 0;
   int previous_status_date_ = 0;
   bool document_calendar_ = false;
+  bool may_reuse_ = false;        // the kept results were read as this computation reads
+  bool reuse_ = false;            // the pass at hand reuses them
+  bool read_in_place_ = false;    // the records were read straight into the last layout
+  int pass_total_ = 0;            // T of the last forward pass
   bool passes_alike_ = false;     // every work follows the same rules in both passes
   bool in_order_ = false;         // the last pass met no work against its numbering
   bool numbered_as_read_ = true;  // the nodes stand at their numbers on entry (ids)
@@ -1122,6 +1381,8 @@ void CPertDoc::ComputeSchedule() {
   }
   ShowStatusCounts();
 }
+
+long schedule::ComputationsReusingResults() { return ScheduleRun::ReusedCount(); }
 
 void CPertDoc::ComputeSchedulePass() {
   const ScheduleRun::PassOrder pass[] = {{forecast_flag != 0, false}};

@@ -23,6 +23,7 @@
 #include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/schedule/ScheduleReuse.h"
 
 namespace {
 
@@ -858,4 +859,116 @@ TEST(ScheduleReference, ComputationsBetweenChangesFollowTheReference) {
       ASSERT_EQ(Differences(State(doc), State(reference)), "");
     }
   }
+}
+
+// ---- small edits to a settled plan ----
+
+// A sound layered plan over weekends, as planners keep them: a few works wait for a requested or
+// a planned start, some are dummies, and with `extras` a milestone and an assistant work too.
+// No progress, so that both passes see the same plan. Works are listed layer by layer, so that
+// a place in the list is a place in the plan.
+void GenerateLayered(CPertDoc& doc, unsigned seed, bool extras) {
+  std::mt19937 rng(seed);
+  auto pick = [&rng](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(rng);
+  };
+  const testsupport::PlanBuilder plan(doc);
+  doc.time_base().gczero_time = testsupport::LocalSeconds(2024, 1, 1);
+  std::vector<int> weekends;
+  for (int day = 5; day < 3000; day += 7) weekends.insert(weekends.end(), {day, day + 1});
+  plan.SetCalendarRestDays(weekends);
+  doc.forecast_flag = seed % 2;
+  const int layers = pick(8, 30);
+  const int lanes = pick(3, 12);
+  auto number = [lanes](int layer, int lane) { return 1 + layer * lanes + lane; };
+  plan.GrowNodes(number(layers - 1, lanes - 1));
+  for (int layer = 1; layer < layers; ++layer) {
+    for (int link = 0; link < 2 * lanes; ++link) {
+      const int lane = link < lanes ? link : pick(0, lanes - 1);
+      CPertJob* w = plan.Add(number(layer - 1, lane), number(layer, pick(0, lanes - 1)),
+                             pick(0, 5) * kDay + pick(0, 1) * 600, pick(0, 9) == 0 ? 1 : 0,
+                             testsupport::kNoRow);
+      w->is_valid_vaction = pick(0, 5) != 0 ? 1 : 0;
+      if (pick(0, 15) == 0) w->ask_start_time = layer * 2 * kDay;
+      if (pick(0, 5) == 0) w->plan_start_time = layer * pick(2, 5) * kDay;
+    }
+  }
+  if (extras) {
+    plan.Add(number(layers / 2, 0), number(layers / 2 + 1, 0), 0, 3);
+    plan.Add(number(layers / 3, 1), number(layers / 3 + 1, 1), kDay, kAssistant);
+  }
+}
+
+// Settled plans edited in a few works at a time, near the start, the middle or the end of the
+// plan, on and off the critical path, sometimes enough to move the project end: after each edit
+// a computation must leave the plan as the reference does. Most of these computations run the
+// passes only where the edit can change something, reusing what the one before gave elsewhere.
+TEST(ScheduleReference, SmallEditsToASettledPlanFollowTheReference) {
+  int endMoved = 0;
+  int endKept = 0;
+  int computed = 0;
+  const long reusedBefore = schedule::ComputationsReusingResults();
+  for (unsigned seed = 31; seed <= 42; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    CPertDoc doc;
+    CPertDoc reference;
+    const bool extras = seed % 4 == 0;
+    for (CPertDoc* d : {&doc, &reference}) GenerateLayered(*d, seed, extras);
+    for (int round = 0; round < 2; ++round) {
+      doc.ComputeSchedule();
+      ReferenceComputeSchedule(reference);
+      ASSERT_EQ(Differences(State(doc), State(reference)), "") << "settling, round " << round;
+    }
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int low, int high) {
+      return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    const int works = static_cast<int>(doc.tasks.size()) - 1;
+    for (int round = 0; round < 40; ++round) {
+      const int edits = pick(0, 3) == 0 ? pick(2, 4) : 1;
+      const int region = round % 3;  // the start, the middle or the end of the plan
+      const bool critical = pick(0, 1) == 1;
+      const int totalBefore = doc.total_time;
+      SCOPED_TRACE(testing::Message() << "round " << round << ", " << edits << " edits in region "
+                                      << region << (critical ? ", critical" : ""));
+      for (int e = 0; e < edits; ++e) {
+        // A work of the region, on the critical path or off it as asked where there is one.
+        const int first = 1 + region * works / 3;
+        int i = first + pick(0, works / 3 - 1);
+        for (int look = 0; look < works / 3; ++look) {
+          const int at = first + (i - first + look) % (works / 3);
+          if ((doc.tasks[static_cast<size_t>(at)]->is_keywork == 1) == critical) {
+            i = at;
+            break;
+          }
+        }
+        const int how = pick(0, 10);
+        const int back = pick(1, 4);
+        for (CPertDoc* d : {&doc, &reference}) {
+          CPertJob& w = *d->tasks[static_cast<size_t>(i)];
+          if (how == 10)  // from a node numbered before its start node: the network stays sound
+            w.pert_predot = std::max(1, w.pert_predot - back);
+          else if (how < 7)  // mostly the duration, by a day or more either way
+            w.duration = std::max(
+                0, w.duration + (how % 2 == 0 ? 1 : -1) * (1 + how) * static_cast<int>(kDay) / 2);
+          else if (how == 7)
+            w.ask_start_time = w.ask_start_time < 0 ? w.compute_start_time + kDay : -1;
+          else if (how == 8)
+            w.plan_start_time = w.plan_start_time < 0 ? w.compute_start_time + 2 * kDay : -1;
+          else
+            w.is_valid_vaction = 1 - w.is_valid_vaction;
+        }
+      }
+      doc.ComputeSchedule();
+      ReferenceComputeSchedule(reference);
+      ASSERT_EQ(Differences(State(doc), State(reference)), "");
+      (doc.total_time != totalBefore ? endMoved : endKept) += 1;
+      ++computed;
+    }
+  }
+  const long reused = schedule::ComputationsReusingResults() - reusedBefore;
+  EXPECT_GT(reused, computed / 2) << reused << " of " << computed;
+  // Both kinds of edit were met: those that move the project end and those that do not.
+  EXPECT_GT(endMoved, 20);
+  EXPECT_GT(endKept, 20);
 }

@@ -1,0 +1,10 @@
+// How often a schedule computation on this thread reused the results of the one before it
+// instead of running its passes over the whole network: tests use it to make sure they reach
+// that path.
+#pragma once
+
+namespace schedule {
+
+long ComputationsReusingResults();
+
+}  // namespace schedule

@@ -110,6 +110,11 @@ constexpr std::uint8_t kReadFlags = kFollowsCalendar | kNeverCritical;
          (a.flags & kReadFlags) == (b.flags & kReadFlags);
 }
 
+// Whether a record runs by other rules in the forecast pass than in the plan pass.
+[[gnu::always_inline]] inline bool PassesDiffer(const PassWork& w) {
+  return w.floor[0] != w.floor[1] || w.rules[0] != w.rules[1] || w.length[0] != w.length[1];
+}
+
 // The start node a record by list index takes for a gap in the works list.
 constexpr int kGapInList = std::numeric_limits<int>::min();
 
@@ -626,7 +631,7 @@ class ScheduleRun {
       const bool ruleLater = kind == PassKind::kAssistant && listed;
       if (ruleLater)
         s_.assistants.push_back({static_cast<int>(i), r, kDirect ? s_.pass[slot] : r});
-      else if (r.floor[0] != r.floor[1] || r.rules[0] != r.rules[1] || r.length[0] != r.length[1])
+      else if (PassesDiffer(r))
         passes_alike_ = false;
       if constexpr (kDirect) {
         PassWork& to = s_.pass[slot];
@@ -701,12 +706,10 @@ class ScheduleRun {
       if ((s_.out_degree[e] == 0 && s_.in_degree[e] == 1) ||
           (s_.in_degree[a] == 0 && s_.out_degree[a] == 1)) {
         w.kind = PassKind::kOrdinary;
-        if (w.floor[0] != w.floor[1] || w.rules[0] != w.rules[1] || w.length[0] != w.length[1])
-          passes_alike_ = false;
       } else {
         w.length[0] = w.length[1] = 0;
-        if (w.floor[0] != w.floor[1] || w.rules[0] != w.rules[1]) passes_alike_ = false;
       }
+      if (PassesDiffer(w)) passes_alike_ = false;
       asBefore = asBefore && SameInputs(read.was, w);
       s_.pass[static_cast<size_t>(s_.slot_of[static_cast<size_t>(read.index)])] = w;
     }

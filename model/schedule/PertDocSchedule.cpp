@@ -142,6 +142,7 @@ struct PassResults {
   // By node id as the computation left them: the early times, the late times of the backward
   // pass and the node times of the scheduled pass.
   std::vector<int> early, late, event;
+  std::vector<int> out_degree, in_degree;
 };
 
 // A work's times as a scheduled pass left them in its record.
@@ -166,6 +167,25 @@ struct WorkBack {
   std::uint8_t bits;
   bool operator==(const WorkBack&) const = default;
 };
+// The fields of a work a computation reads, as they stood when it last read or wrote them, by
+// place in the list: a work that still holds them reads as it did, into the record it left.
+struct WorkInputs {
+  int kind;  // job_type
+  int pre, post;
+  int is_keywork, job_status, duration, time1, leave_time, is_valid_vaction;
+  int real_start, real_stop, ask_start, ask_stop;
+  int compute_start, compute_stop, estimate_start, estimate_stop, plan_start, plan_stop;
+  bool operator==(const WorkInputs&) const = default;
+};
+
+[[gnu::always_inline]] inline WorkInputs InputsOf(const CPertJob& w) {
+  return {w.job_type,         w.pert_predot,         w.pert_postdot,      w.is_keywork,
+          w.job_status,       w.duration,            w.time1,             w.leave_time,
+          w.is_valid_vaction, w.real_start_time,     w.real_stop_time,    w.ask_start_time,
+          w.ask_stop_time,    w.compute_start_time,  w.compute_stop_time, w.estimate_start_time,
+          w.estimate_stop_time, w.plan_start_time,   w.plan_stop_time};
+}
+
 constexpr std::uint8_t kKeyWork = 1;          // is_keywork is 1
 constexpr std::uint8_t kKeyWorkOther = 2;     // is_keywork is neither 0 nor 1
 constexpr std::uint8_t kReadAsAssistant = 4;  // job_type is the assistant kind
@@ -211,6 +231,8 @@ struct ScheduleScratch {
   WorkArray<WorkBack> back;  // by slot
   WorkArray<ForecastBack> forecast;  // by slot
   WorkArray<int> slot_of;            // by list index; -1 for a gap in the list
+  WorkArray<WorkInputs> inputs;      // by list index: what each work held when last read or
+                                     // written back
   // The slots stay as they are while every work ends at the same node (or stays outside the
   // network, or a gap) as when they were laid out: the records then go straight to them.
   bool layout_valid = false;
@@ -241,6 +263,7 @@ struct ScheduleScratch {
   // scheduled pass gave; the slots whose records read differently; by node id, the marks below.
   WorkArray<ScheduledWork> scheduled;
   std::vector<int> changed;
+  std::vector<int> changed_works;  // by list index: the works whose fields changed
   std::vector<int> left;  // the nodes a work that read differently no longer starts at
   std::vector<std::uint8_t> redo;
   std::vector<int> pass_late, pass_event;  // by node id, as this computation's passes left them
@@ -254,12 +277,14 @@ struct ScheduleScratch {
       std::decay_t<decltype(v)>().swap(v);
       return true;
     };
-    if (trim(pass, works) | trim(back, works) | trim(slot_of, works)) layout_valid = false;
+    if (trim(pass, works) | trim(back, works) | trim(slot_of, works) | trim(inputs, works))
+      layout_valid = false;
     if (!layout_valid || trim(node_back, nodes)) read_as_before.valid = false;
     if (!layout_valid || trim(scheduled, works) | trim(changed, works)) kept.read.valid = false;
-    for (auto* v : {&kept.early, &kept.late, &kept.event, &pass_late, &pass_event})
+    for (auto* v : {&kept.early, &kept.late, &kept.event, &kept.out_degree, &kept.in_degree,
+                    &pass_late, &pass_event})
       if (trim(*v, nodes)) kept.read.valid = false;
-    trim(redo, nodes), trim(left, works);
+    trim(redo, nodes), trim(left, works), trim(changed_works, works);
     trim(forecast, works), trim(stage, works), trim(stage_back, works);
     trim(back_arcs, works), trim(milestones, works), trim(released, works);
     trim(out_items, works), trim(milestone_reads, works), trim(assistants, works);
@@ -308,11 +333,13 @@ class ScheduleRun {
     before.valid = false;
     // The kept results serve a computation of both passes of a plan they may repeat.
     may_reuse_ = passes.size() == 2 && ReadsAs(s_.kept.read, passBits);
-    s_.kept.read.valid = false;
     if (Gather(mayBeAsBefore)) {
+      // Nothing was written: the kept results stand when the records were left as they were.
+      if (!read_changed_only_) s_.kept.read.valid = false;
       before.valid = true;
       return;
     }
+    s_.kept.read.valid = false;
     const int totalOnEntry = doc_.total_time;
     const int estimateOnEntry = doc_.estimate_duration;
     forecast_ = ForecastTimes::kAsRead;
@@ -350,6 +377,11 @@ class ScheduleRun {
     thread_local long count = 0;
     return count;
   }
+  // Counts the computations that read only the works that changed, for the tests.
+  static long& ReadChangedOnlyCount() {
+    thread_local long count = 0;
+    return count;
+  }
 
  private:
   // Whether `read` was kept by a computation that read what this one reads besides the records.
@@ -381,12 +413,16 @@ class ScheduleRun {
   void KeepResults(unsigned passBits) {
     PassResults& kept = s_.kept;
     const size_t nodes = static_cast<size_t>(nodes_);
-    for (std::vector<int>* v : {&kept.early, &kept.late, &kept.event}) v->resize(nodes);
+    for (std::vector<int>* v :
+         {&kept.early, &kept.late, &kept.event, &kept.out_degree, &kept.in_degree})
+      v->resize(nodes);
     for (size_t k = 0; k < nodes; ++k) {
       const size_t at = static_cast<size_t>(s_.position[k]);
       kept.early[at] = s_.early[k];
       kept.late[at] = s_.pass_late[k];
       kept.event[at] = s_.pass_event[k];
+      kept.out_degree[at] = s_.out_degree[k];
+      kept.in_degree[at] = s_.in_degree[k];
     }
     kept.total = pass_total_;
     Remember(kept.read, passBits);
@@ -473,7 +509,11 @@ class ScheduleRun {
     size_t placed = 1;
     s_.changed.clear();
     s_.left.clear();
-    if (layoutKept)
+    s_.inputs.resize(works);
+    read_changed_only_ = layoutKept && may_reuse_ && ReadChangedWorks(asBefore);
+    if (read_changed_only_)
+      placed = works;
+    else if (layoutKept)
       placed = asBefore ? ReadWorks<true, true>(1, present, asBefore)
                         : ReadWorks<true, false>(1, present, asBefore);
     read_in_place_ = layoutKept && placed >= works;
@@ -499,6 +539,59 @@ class ScheduleRun {
     if (ApplyAssistantRule(asBefore)) return true;
     FinishRecords();
     return false;
+  }
+
+  // Reads only the works that changed since the last computation read them or wrote them back,
+  // when it kept its results: the records of the others are still in their slots, and the
+  // times and marks its passes left there are those a pass that reuses the results restores, or
+  // a full pass gives anew. Answers false, having changed nothing, when a work changed its place
+  // or too many changed: then they are all read.
+  bool ReadChangedWorks(bool& asBefore) {
+    const size_t works = static_cast<size_t>(works_);
+    const size_t most = works / 16 + 16;
+    std::vector<int>& changed = s_.changed_works;
+    changed.clear();
+    const WorkInputs* const inputs = s_.inputs.data();
+    const int* const slotOf = s_.slot_of.data();
+    for (size_t i = 1; i < works; ++i) {
+      if (i + 2 * kReadAhead < works) Prefetch(doc_.tasks[i + 2 * kReadAhead]);
+      if (i + kReadAhead < works) PrefetchRatesOfVirtual(doc_.tasks[i + kReadAhead]);
+      CPertJob* w = doc_.tasks[i];
+      const int slot = slotOf[i];
+      if (!w || slot < 0) {
+        if (w || slot >= 0) return false;
+        continue;
+      }
+      if (InputsOf(*w) == inputs[i]) {
+        // Its record stands; a dummy's progress figures lie apart and are cleared again.
+        if (PassKindOf(w->job_type) == PassKind::kVirtual) ClearRates(*w);
+        continue;
+      }
+      if (changed.size() == most || !KeepsItsSlot(*w, slot)) return false;
+      changed.push_back(static_cast<int>(i));
+    }
+    // The degrees as the last computation left them, less what the works read again gave.
+    const size_t nodes = static_cast<size_t>(nodes_);
+    s_.out_degree.assign(s_.kept.out_degree.begin(), s_.kept.out_degree.end());
+    s_.in_degree.assign(s_.kept.in_degree.begin(), s_.kept.in_degree.end());
+    for (size_t k = 0; k < nodes; ++k) s_.group[k + 1] = s_.in_degree[k];
+    for (const int i : changed) {
+      const PassWork& was = s_.pass[static_cast<size_t>(slotOf[i])];
+      if (was.from < 0) continue;
+      --s_.out_degree[static_cast<size_t>(was.from)];
+      --s_.in_degree[static_cast<size_t>(was.to)];
+      --s_.group[static_cast<size_t>(was.to) + 1];
+    }
+    for (const int i : changed) {
+      const size_t at = static_cast<size_t>(i);
+      const size_t slot = static_cast<size_t>(slotOf[i]);
+      if (asBefore)
+        ReadWork<true, true>(at, *doc_.tasks[at], slot, asBefore);
+      else
+        ReadWork<true, false>(at, *doc_.tasks[at], slot, asBefore);
+    }
+    ++ReadChangedOnlyCount();
+    return true;
   }
 
   // Reads the works from `first` on into their records: with `kDirect` straight into the slots
@@ -534,130 +627,138 @@ class ScheduleRun {
         }
         continue;
       }
-      const int pre = w->pert_predot;
-      const int post = w->pert_postdot;
-      const bool listed = pre >= 0 && pre < nodes_ && post >= 0 && post < nodes_;
       [[maybe_unused]] size_t slot = 0;
       if constexpr (kDirect) {
         const int at = s_.slot_of[i];
-        if (at < 0) return i;
-        const int to = s_.pass[static_cast<size_t>(at)].to;
-        if ((to < 0 ? -1 : s_.position[static_cast<size_t>(to)]) != (listed ? post : -1)) return i;
+        if (at < 0 || !KeepsItsSlot(*w, at)) return i;
         slot = static_cast<size_t>(at);
       }
       ++present;
-      if (listed) {
-        ++s_.out_degree[static_cast<size_t>(pre)];
-        ++s_.in_degree[static_cast<size_t>(post)];
-        ++s_.group[static_cast<size_t>(post) + 1];
-      }
-      if (w->duration < 0) w->duration = 0;
-      const int duration = w->duration;
-      // A running work lasts from its actual start to the status date plus what remains;
-      // without an actual start there is nothing to count from, and the plain duration stands.
-      int forecastLength = duration;
-      if (w->leave_time > 0 && w->real_start_time != -1)
-        forecastLength = Sat(static_cast<std::int64_t>(time_base_.WorkingMinutes(
-                                 w->real_start_time, status_date_, w->is_valid_vaction != 0)) +
-                             w->leave_time);
-      const PassKind kind = PassKindOf(w->job_type);
-      int planLength = duration;
-      int extra = 0;
-      switch (kind) {
-        case PassKind::kVirtual:
-          SetIfDifferent(w->duration, 0);
-          SetIfDifferent(w->is_valid_vaction, 0);
-          ClearTimes(*w);
-          SetIfDifferent(w->done_rate, -1.0);
-          for (double* rate : {&w->done_lockrate, &w->real_lockdone, &w->done_lastrate,
-                               &w->done_thisrate, &w->real_done, &w->real_thisdone})
-            SetIfDifferent(*rate, 0.0);
-          planLength = forecastLength = 0;
-          break;
-        case PassKind::kMilestone:
-          SetIfDifferent(w->duration, 0);
-          SetIfDifferent(w->is_valid_vaction, 0);
-          planLength = forecastLength = 0;
-          if (listed) {
-            extra = w->ask_stop_time;
-            s_.milestone_reads.push_back({static_cast<int>(i), pre, post, extra});
-          }
-          break;
-        case PassKind::kHung:
-          // Its progress is dropped, so it is not counted either: the length is the plain
-          // duration in every computation, the first one included.
-          SetIfDifferent(w->is_valid_vaction, 0);
-          ClearTimes(*w);
-          forecastLength = duration;
-          break;
-        case PassKind::kAssistant:
-          // Decided once the degrees are known.
-          if (!listed) planLength = forecastLength = 0;
-          extra = duration;
-          break;
-        default:
-          break;
-      }
-      PassWork r;
-      r.from = listed ? pre : -1;
-      r.to = listed ? post : -1;
-      r.real_start = w->real_start_time;
-      r.real_stop = w->real_stop_time;
-      r.plan_start = w->plan_start_time;
-      r.length[0] = planLength;
-      r.length[1] = forecastLength;
-      r.start = w->compute_start_time;
-      r.finish = w->compute_stop_time;
-      r.time1 = w->time1;
-      r.kind = kind;
-      const int status = w->job_status;
-      SetRules(r, w->ask_start_time, w->leave_time, status);
-      r.flags = static_cast<std::uint8_t>(
-          (document_calendar_ && w->is_valid_vaction != 0 ? kFollowsCalendar : 0) |
-          (kind == PassKind::kMilestone || status == 1 ? kNeverCritical : 0));
-      const int keyWork = w->is_keywork;
-      const WorkBack b = {
-          static_cast<int>(i),
-          w->time1,
-          w->compute_start_time,
-          w->compute_stop_time,
-          w->estimate_start_time,
-          w->estimate_stop_time,
-          extra,
-          static_cast<std::uint8_t>((keyWork == 1 ? kKeyWork : 0) |
-                                    (keyWork != 0 && keyWork != 1 ? kKeyWorkOther : 0) |
-                                    (kind == PassKind::kAssistant ? kReadAsAssistant : 0) |
-                                    (w->is_valid_vaction != 0 ? kOwnCalendar : 0))};
-      const bool ruleLater = kind == PassKind::kAssistant && listed;
-      if (ruleLater)
-        s_.assistants.push_back({static_cast<int>(i), r, kDirect ? s_.pass[slot] : r});
-      else if (PassesDiffer(r))
-        passes_alike_ = false;
-      if constexpr (kDirect) {
-        PassWork& to = s_.pass[slot];
-        WorkBack& back = s_.back[slot];
-        if constexpr (kCompare)
-          asBefore = asBefore && (ruleLater || SameInputs(to, r)) && back == b;
-        if (may_reuse_) {
-          // The last computation's records name the nodes by their ids before it numbered them.
-          PassWork was = to;
-          if (was.from >= 0) {
-            was.from = s_.position[static_cast<size_t>(was.from)];
-            was.to = s_.position[static_cast<size_t>(was.to)];
-          }
-          if (!SameInputs(was, r)) {
-            s_.changed.push_back(static_cast<int>(slot));
-            if (was.from != r.from && was.from >= 0) s_.left.push_back(was.from);
-          }
-        }
-        to = r;
-        if (!(back == b)) back = b;  // a line left as it was is not written back to memory
-      } else {
-        s_.stage[i] = r;
-        s_.stage_back[i] = b;
-      }
+      ReadWork<kDirect, kCompare>(i, *w, slot, asBefore);
     }
     return works;
+  }
+
+  // Whether a work ends at the node (or stays outside the network) its slot in the last layout
+  // is for. The records name the nodes by their numbers since the last computation.
+  bool KeepsItsSlot(const CPertJob& w, int slot) const {
+    const bool listed = w.pert_predot >= 0 && w.pert_predot < nodes_ && w.pert_postdot >= 0 &&
+                        w.pert_postdot < nodes_;
+    return s_.pass[static_cast<size_t>(slot)].to == (listed ? w.pert_postdot : -1);
+  }
+
+  // Reads one work into its record: the slot `slot` with `kDirect` (see ReadWorks).
+  template <bool kDirect, bool kCompare>
+  void ReadWork(size_t i, CPertJob& work, size_t slot, bool& asBefore) {
+    CPertJob* const w = &work;
+    const int pre = w->pert_predot;
+    const int post = w->pert_postdot;
+    const bool listed = pre >= 0 && pre < nodes_ && post >= 0 && post < nodes_;
+    if (listed) {
+      ++s_.out_degree[static_cast<size_t>(pre)];
+      ++s_.in_degree[static_cast<size_t>(post)];
+      ++s_.group[static_cast<size_t>(post) + 1];
+    }
+    if (w->duration < 0) w->duration = 0;
+    const int duration = w->duration;
+    // A running work lasts from its actual start to the status date plus what remains;
+    // without an actual start there is nothing to count from, and the plain duration stands.
+    int forecastLength = duration;
+    if (w->leave_time > 0 && w->real_start_time != -1)
+      forecastLength = Sat(static_cast<std::int64_t>(time_base_.WorkingMinutes(
+                               w->real_start_time, status_date_, w->is_valid_vaction != 0)) +
+                           w->leave_time);
+    const PassKind kind = PassKindOf(w->job_type);
+    int planLength = duration;
+    int extra = 0;
+    switch (kind) {
+      case PassKind::kVirtual:
+        SetIfDifferent(w->duration, 0);
+        SetIfDifferent(w->is_valid_vaction, 0);
+        ClearTimes(*w);
+        ClearRates(*w);
+        planLength = forecastLength = 0;
+        break;
+      case PassKind::kMilestone:
+        SetIfDifferent(w->duration, 0);
+        SetIfDifferent(w->is_valid_vaction, 0);
+        planLength = forecastLength = 0;
+        if (listed) {
+          extra = w->ask_stop_time;
+          s_.milestone_reads.push_back({static_cast<int>(i), pre, post, extra});
+        }
+        break;
+      case PassKind::kHung:
+        // Its progress is dropped, so it is not counted either: the length is the plain
+        // duration in every computation, the first one included.
+        SetIfDifferent(w->is_valid_vaction, 0);
+        ClearTimes(*w);
+        forecastLength = duration;
+        break;
+      case PassKind::kAssistant:
+        // Decided once the degrees are known.
+        if (!listed) planLength = forecastLength = 0;
+        extra = duration;
+        break;
+      default:
+        break;
+    }
+    PassWork r;
+    r.from = listed ? pre : -1;
+    r.to = listed ? post : -1;
+    r.real_start = w->real_start_time;
+    r.real_stop = w->real_stop_time;
+    r.plan_start = w->plan_start_time;
+    r.length[0] = planLength;
+    r.length[1] = forecastLength;
+    r.start = w->compute_start_time;
+    r.finish = w->compute_stop_time;
+    r.time1 = w->time1;
+    r.kind = kind;
+    const int status = w->job_status;
+    SetRules(r, w->ask_start_time, w->leave_time, status);
+    r.flags = static_cast<std::uint8_t>(
+        (document_calendar_ && w->is_valid_vaction != 0 ? kFollowsCalendar : 0) |
+        (kind == PassKind::kMilestone || status == 1 ? kNeverCritical : 0));
+    const WorkBack b = BackOf(*w, static_cast<int>(i), kind, extra);
+    s_.inputs[i] = InputsOf(*w);
+    const bool ruleLater = kind == PassKind::kAssistant && listed;
+    if (ruleLater)
+      s_.assistants.push_back({static_cast<int>(i), r, kDirect ? s_.pass[slot] : r});
+    else if (PassesDiffer(r))
+      passes_alike_ = false;
+    if constexpr (kDirect) {
+      PassWork& to = s_.pass[slot];
+      WorkBack& back = s_.back[slot];
+      if constexpr (kCompare)
+        asBefore = asBefore && (ruleLater || SameInputs(to, r)) && back == b;
+      if (may_reuse_ && !SameInputs(to, r)) {
+        s_.changed.push_back(static_cast<int>(slot));
+        if (to.from != r.from && to.from >= 0) s_.left.push_back(to.from);
+      }
+      to = r;
+      if (!(back == b)) back = b;  // a line left as it was is not written back to memory
+    } else {
+      s_.stage[i] = r;
+      s_.stage_back[i] = b;
+    }
+  }
+
+  // What the write-back compares a work's fields with, as they stand: `kind` after the clean-up
+  // of the kinds, `extra` as ReadWork finds it.
+  static WorkBack BackOf(const CPertJob& w, int index, PassKind kind, int extra) {
+    const int keyWork = w.is_keywork;
+    return {index,
+            w.time1,
+            w.compute_start_time,
+            w.compute_stop_time,
+            w.estimate_start_time,
+            w.estimate_stop_time,
+            extra,
+            static_cast<std::uint8_t>((keyWork == 1 ? kKeyWork : 0) |
+                                      (keyWork != 0 && keyWork != 1 ? kKeyWorkOther : 0) |
+                                      (kind == PassKind::kAssistant ? kReadAsAssistant : 0) |
+                                      (w.is_valid_vaction != 0 ? kOwnCalendar : 0))};
   }
 
   // Moves the records read into the stage to their slots: by end node, in list order within a
@@ -799,6 +900,12 @@ class ScheduleRun {
                       &w.ask_start_time, &w.ask_stop_time, &w.leave_time})
       SetIfDifferent(*time, -1);
   }
+  static void ClearRates(CPertJob& w) {
+    SetIfDifferent(w.done_rate, -1.0);
+    for (double* rate : {&w.done_lockrate, &w.real_lockdone, &w.done_lastrate, &w.done_thisrate,
+                         &w.real_done, &w.real_thisdone})
+      SetIfDifferent(*rate, 0.0);
+  }
 
   // ---- one pass ----
 
@@ -938,6 +1045,9 @@ class ScheduleRun {
       const int endLate = late[k];
       int best = 0;
       for (PassWork& w : endingAt(k)) {
+        // A record the read left as the last computation's passes did may still carry their
+        // marks where this pass did not run the forward step.
+        w.flags &= static_cast<std::uint8_t>(~(kCritical | kPulledBack));
         const int startEvent = event[w.from];
         const std::uint8_t rules = w.rules[f];
         int length = w.length[f];
@@ -1263,10 +1373,12 @@ class ScheduleRun {
 
     // The records and what was read lie side by side by slot; a work is looked at only when
     // something of it changed.
+    // The records take the new numbers too, so that the next computation finds them as it
+    // reads the works.
     const size_t present = s_.pass.size();
     for (size_t slot = 0; slot < present; ++slot) {
-      const PassWork& w = s_.pass[slot];
-      const WorkBack& b = s_.back[slot];
+      PassWork& w = s_.pass[slot];
+      WorkBack& b = s_.back[slot];
       const ForecastBack* kept = forecast_ == ForecastTimes::kKept ? &s_.forecast[slot] : nullptr;
       const int estimateStart = kept                                    ? kept->start
                                 : forecast_ == ForecastTimes::kLastPass ? w.start
@@ -1287,7 +1399,11 @@ class ScheduleRun {
       bool nodesAsRead = true;
       if (moved) {
         if (w.from >= 0) {
-          nodesAsRead = renumbered(w.from) == w.from && renumbered(w.to) == w.to;
+          const int from = renumbered(w.from);
+          const int to = renumbered(w.to);
+          nodesAsRead = from == w.from && to == w.to;
+          w.from = from;
+          w.to = to;
         } else {
           const CPertJob* work = doc_.tasks[static_cast<size_t>(b.index)];
           nodesAsRead = renumbered(work->pert_predot) == work->pert_predot &&
@@ -1312,6 +1428,9 @@ class ScheduleRun {
         SetIfDifferent(work->pert_predot, renumbered(work->pert_predot));
         SetIfDifferent(work->pert_postdot, renumbered(work->pert_postdot));
       }
+      // What the next computation reads of the work, as it now stands.
+      s_.inputs[static_cast<size_t>(b.index)] = InputsOf(*work);
+      b = BackOf(*work, b.index, w.kind, converted ? 0 : assistant ? duration : b.extra);
     }
     return wroteNothing;
   }
@@ -1328,6 +1447,7 @@ class ScheduleRun {
   bool may_reuse_ = false;        // the kept results were read as this computation reads
   bool reuse_ = false;            // the pass at hand reuses them
   bool read_in_place_ = false;    // the records were read straight into the last layout
+  bool read_changed_only_ = false;  // ... and only those of the works that changed were read
   int pass_total_ = 0;            // T of the last forward pass
   bool passes_alike_ = false;     // every work follows the same rules in both passes
   bool in_order_ = false;         // the last pass met no work against its numbering
@@ -1386,6 +1506,8 @@ void CPertDoc::ComputeSchedule() {
 }
 
 long schedule::ComputationsReusingResults() { return ScheduleRun::ReusedCount(); }
+
+long schedule::ComputationsReadingChangedWorksOnly() { return ScheduleRun::ReadChangedOnlyCount(); }
 
 void CPertDoc::ComputeSchedulePass() {
   const ScheduleRun::PassOrder pass[] = {{forecast_flag != 0, false}};

@@ -7,4 +7,7 @@ namespace schedule {
 
 long ComputationsReusingResults();
 
+// How often one read only the works whose fields changed since the computation before it.
+long ComputationsReadingChangedWorksOnly();
+
 }  // namespace schedule

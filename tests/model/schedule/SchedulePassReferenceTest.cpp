@@ -908,6 +908,7 @@ TEST(ScheduleReference, SmallEditsToASettledPlanFollowTheReference) {
   int endKept = 0;
   int computed = 0;
   const long reusedBefore = schedule::ComputationsReusingResults();
+  const long readChangedBefore = schedule::ComputationsReadingChangedWorksOnly();
   for (unsigned seed = 31; seed <= 42; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     CPertDoc doc;
@@ -968,6 +969,8 @@ TEST(ScheduleReference, SmallEditsToASettledPlanFollowTheReference) {
   }
   const long reused = schedule::ComputationsReusingResults() - reusedBefore;
   EXPECT_GT(reused, computed / 2) << reused << " of " << computed;
+  const long readChanged = schedule::ComputationsReadingChangedWorksOnly() - readChangedBefore;
+  EXPECT_GT(readChanged, computed / 2) << readChanged << " of " << computed;
   // Both kinds of edit were met: those that move the project end and those that do not.
   EXPECT_GT(endMoved, 20);
   EXPECT_GT(endKept, 20);

@@ -179,11 +179,25 @@ struct WorkInputs {
 };
 
 [[gnu::always_inline]] inline WorkInputs InputsOf(const CPertJob& w) {
-  return {w.job_type,         w.pert_predot,         w.pert_postdot,      w.is_keywork,
-          w.job_status,       w.duration,            w.time1,             w.leave_time,
-          w.is_valid_vaction, w.real_start_time,     w.real_stop_time,    w.ask_start_time,
-          w.ask_stop_time,    w.compute_start_time,  w.compute_stop_time, w.estimate_start_time,
-          w.estimate_stop_time, w.plan_start_time,   w.plan_stop_time};
+  return {w.job_type,
+          w.pert_predot,
+          w.pert_postdot,
+          w.is_keywork,
+          w.job_status,
+          w.duration,
+          w.time1,
+          w.leave_time,
+          w.is_valid_vaction,
+          w.real_start_time,
+          w.real_stop_time,
+          w.ask_start_time,
+          w.ask_stop_time,
+          w.compute_start_time,
+          w.compute_stop_time,
+          w.estimate_start_time,
+          w.estimate_stop_time,
+          w.plan_start_time,
+          w.plan_stop_time};
 }
 
 constexpr std::uint8_t kKeyWork = 1;          // is_keywork is 1
@@ -264,7 +278,8 @@ struct ScheduleScratch {
   WorkArray<ScheduledWork> scheduled;
   std::vector<int> changed;
   std::vector<int> changed_works;  // by list index: the works whose fields changed
-  std::vector<int> left;  // the nodes a work that read differently no longer starts at
+  std::vector<int> visit;          // the slots a write-back that skips the others looks at
+  std::vector<int> left;           // the nodes a work that read differently no longer starts at
   std::vector<std::uint8_t> redo;
   std::vector<int> pass_late, pass_event;  // by node id, as this computation's passes left them
 
@@ -292,7 +307,7 @@ struct ScheduleScratch {
     for (auto* v : {&group, &fill, &fill_end, &early, &late, &event, &first_out, &out_degree,
                     &in_degree, &bound, &least_out, &latest, &order, &position, &out_offset})
       trim(*v, nodes);
-    trim(critical, nodes), trim(dots, nodes);
+    trim(critical, nodes), trim(dots, nodes), trim(visit, works);
   }
 };
 
@@ -344,6 +359,7 @@ class ScheduleRun {
     const int estimateOnEntry = doc_.estimate_duration;
     forecast_ = ForecastTimes::kAsRead;
     reuse_ = may_reuse_ && MayReuseKeptResults();
+    const bool reused = reuse_;
     RunPass(passes[0].forecast);
     reuse_ = false;
     const bool keep = passes.size() == 2 && s_.milestones.empty() && s_.assistants.empty() &&
@@ -352,6 +368,8 @@ class ScheduleRun {
     if (passes.size() < 2) {
       if (passes[0].copyForecast) forecast_ = ForecastTimes::kLastPass;
     } else if (SecondPassRepeatsTheFirst()) {
+      // The one pass reused the kept results, and the works read only where they changed.
+      write_changed_only_ = reused && read_changed_only_;
       if (passes[1].copyForecast) doc_.estimate_duration = doc_.total_time;
       if (passes[0].copyForecast || passes[1].copyForecast) forecast_ = ForecastTimes::kLastPass;
     } else {
@@ -377,8 +395,13 @@ class ScheduleRun {
     thread_local long count = 0;
     return count;
   }
-  // Counts the computations that read only the works that changed, for the tests.
+  // Counts the computations that read only the works that changed, and those that wrote back
+  // only where something may have, for the tests.
   static long& ReadChangedOnlyCount() {
+    thread_local long count = 0;
+    return count;
+  }
+  static long& WroteChangedOnlyCount() {
     thread_local long count = 0;
     return count;
   }
@@ -730,8 +753,7 @@ class ScheduleRun {
     if constexpr (kDirect) {
       PassWork& to = s_.pass[slot];
       WorkBack& back = s_.back[slot];
-      if constexpr (kCompare)
-        asBefore = asBefore && (ruleLater || SameInputs(to, r)) && back == b;
+      if constexpr (kCompare) asBefore = asBefore && (ruleLater || SameInputs(to, r)) && back == b;
       if (may_reuse_ && !SameInputs(to, r)) {
         s_.changed.push_back(static_cast<int>(slot));
         if (to.from != r.from && to.from >= 0) s_.left.push_back(to.from);
@@ -1367,72 +1389,107 @@ class ScheduleRun {
       wroteNothing = false;
       doc_.dots.Permute(std::vector<int>(s_.order.begin(), s_.order.begin() + nodes));
     }
+
+    // The records and what was read lie side by side by slot; a work is looked at only when
+    // something of it changed. The records take the new numbers too, so that the next
+    // computation finds them as it reads the works.
+    if (write_changed_only_) {
+      ++WroteChangedOnlyCount();
+      for (const int slot : SlotsThatMayChange())
+        if (WriteBackWork(static_cast<size_t>(slot), moved)) wroteNothing = false;
+    } else {
+      const size_t present = s_.pass.size();
+      for (size_t slot = 0; slot < present; ++slot)
+        if (WriteBackWork(slot, moved)) wroteNothing = false;
+    }
+    return wroteNothing;
+  }
+
+  // Writes back what changed of the work in `slot`; answers whether anything did.
+  bool WriteBackWork(size_t slot, bool moved) {
     auto renumbered = [this](int number) {
       return number >= 0 && number < nodes_ ? s_.position[static_cast<size_t>(number)] : number;
     };
-
-    // The records and what was read lie side by side by slot; a work is looked at only when
-    // something of it changed.
-    // The records take the new numbers too, so that the next computation finds them as it
-    // reads the works.
-    const size_t present = s_.pass.size();
-    for (size_t slot = 0; slot < present; ++slot) {
-      PassWork& w = s_.pass[slot];
-      WorkBack& b = s_.back[slot];
-      const ForecastBack* kept = forecast_ == ForecastTimes::kKept ? &s_.forecast[slot] : nullptr;
-      const int estimateStart = kept                                    ? kept->start
-                                : forecast_ == ForecastTimes::kLastPass ? w.start
-                                                                        : b.estimate_start;
-      const int estimateStop = kept                                    ? kept->finish
-                               : forecast_ == ForecastTimes::kLastPass ? w.finish
-                                                                       : b.estimate_stop;
-      const int keyWork = (w.flags & kCritical) != 0 ? 1 : 0;
-      const bool keyWorkAsRead =
-          (b.bits & kKeyWorkOther) == 0 && ((b.bits & kKeyWork) != 0) == (keyWork != 0);
-      const int time1 = (w.flags & kTime1Set) != 0 ? w.time1 : b.time1;
-      const bool converted = w.kind == PassKind::kOrdinary && (b.bits & kReadAsAssistant) != 0;
-      const bool assistant = w.kind == PassKind::kAssistant && w.from >= 0;
-      const int duration =
-          assistant ? time_base_.WorkingMinutes(w.start, w.finish, (b.bits & kOwnCalendar) != 0)
-                    : b.extra;
-      // A work outside the network may still name a node at one end.
-      bool nodesAsRead = true;
-      if (moved) {
-        if (w.from >= 0) {
-          const int from = renumbered(w.from);
-          const int to = renumbered(w.to);
-          nodesAsRead = from == w.from && to == w.to;
-          w.from = from;
-          w.to = to;
-        } else {
-          const CPertJob* work = doc_.tasks[static_cast<size_t>(b.index)];
-          nodesAsRead = renumbered(work->pert_predot) == work->pert_predot &&
-                        renumbered(work->pert_postdot) == work->pert_postdot;
-        }
+    PassWork& w = s_.pass[slot];
+    WorkBack& b = s_.back[slot];
+    const ForecastBack* kept = forecast_ == ForecastTimes::kKept ? &s_.forecast[slot] : nullptr;
+    const int estimateStart = kept                                    ? kept->start
+                              : forecast_ == ForecastTimes::kLastPass ? w.start
+                                                                      : b.estimate_start;
+    const int estimateStop = kept                                    ? kept->finish
+                             : forecast_ == ForecastTimes::kLastPass ? w.finish
+                                                                     : b.estimate_stop;
+    const int keyWork = (w.flags & kCritical) != 0 ? 1 : 0;
+    const bool keyWorkAsRead =
+        (b.bits & kKeyWorkOther) == 0 && ((b.bits & kKeyWork) != 0) == (keyWork != 0);
+    const int time1 = (w.flags & kTime1Set) != 0 ? w.time1 : b.time1;
+    const bool converted = w.kind == PassKind::kOrdinary && (b.bits & kReadAsAssistant) != 0;
+    const bool assistant = w.kind == PassKind::kAssistant && w.from >= 0;
+    const int duration =
+        assistant ? time_base_.WorkingMinutes(w.start, w.finish, (b.bits & kOwnCalendar) != 0)
+                  : b.extra;
+    // A work outside the network may still name a node at one end.
+    bool nodesAsRead = true;
+    if (moved) {
+      if (w.from >= 0) {
+        const int from = renumbered(w.from);
+        const int to = renumbered(w.to);
+        nodesAsRead = from == w.from && to == w.to;
+        w.from = from;
+        w.to = to;
+      } else {
+        const CPertJob* work = doc_.tasks[static_cast<size_t>(b.index)];
+        nodesAsRead = renumbered(work->pert_predot) == work->pert_predot &&
+                      renumbered(work->pert_postdot) == work->pert_postdot;
       }
-      if (w.start == b.compute_start && w.finish == b.compute_stop &&
-          estimateStart == b.estimate_start && estimateStop == b.estimate_stop && keyWorkAsRead &&
-          time1 == b.time1 && nodesAsRead && !converted && (!assistant || duration == b.extra))
-        continue;
-      wroteNothing = false;
-      CPertJob* work = doc_.tasks[static_cast<size_t>(b.index)];
-      if (converted) work->job_type = ToInt(WorkKind::kOrdinary);
-      if (assistant) SetIfDifferent(work->duration, duration);
-      SetIfDifferent(work->compute_start_time, w.start);
-      SetIfDifferent(work->compute_stop_time, w.finish);
-      SetIfDifferent(work->estimate_start_time, estimateStart);
-      SetIfDifferent(work->estimate_stop_time, estimateStop);
-      SetIfDifferent(work->is_keywork, keyWork);
-      SetIfDifferent(work->time1, time1);
-      if (moved) {
-        SetIfDifferent(work->pert_predot, renumbered(work->pert_predot));
-        SetIfDifferent(work->pert_postdot, renumbered(work->pert_postdot));
-      }
-      // What the next computation reads of the work, as it now stands.
-      s_.inputs[static_cast<size_t>(b.index)] = InputsOf(*work);
-      b = BackOf(*work, b.index, w.kind, converted ? 0 : assistant ? duration : b.extra);
     }
-    return wroteNothing;
+    if (w.start == b.compute_start && w.finish == b.compute_stop &&
+        estimateStart == b.estimate_start && estimateStop == b.estimate_stop && keyWorkAsRead &&
+        time1 == b.time1 && nodesAsRead && !converted && (!assistant || duration == b.extra))
+      return false;
+    CPertJob* work = doc_.tasks[static_cast<size_t>(b.index)];
+    if (converted) work->job_type = ToInt(WorkKind::kOrdinary);
+    if (assistant) SetIfDifferent(work->duration, duration);
+    SetIfDifferent(work->compute_start_time, w.start);
+    SetIfDifferent(work->compute_stop_time, w.finish);
+    SetIfDifferent(work->estimate_start_time, estimateStart);
+    SetIfDifferent(work->estimate_stop_time, estimateStop);
+    SetIfDifferent(work->is_keywork, keyWork);
+    SetIfDifferent(work->time1, time1);
+    if (moved) {
+      SetIfDifferent(work->pert_predot, renumbered(work->pert_predot));
+      SetIfDifferent(work->pert_postdot, renumbered(work->pert_postdot));
+    }
+    // What the next computation reads of the work, as it now stands.
+    s_.inputs[static_cast<size_t>(b.index)] = InputsOf(*work);
+    b = BackOf(*work, b.index, w.kind, converted ? 0 : assistant ? duration : b.extra);
+    return true;
+  }
+
+  // The slots whose work the write-back may find changed after a pass that reused the kept
+  // results, each once: the works that read differently, those ending at a node the scheduled
+  // pass worked out again, and those at a node numbered anew. Every other work's record holds
+  // what the last computation wrote back: the scheduled pass left it the times it had, and its
+  // end node its late and scheduled time, which alone make it critical (a late time that
+  // changed has the node worked out again).
+  const std::vector<int>& SlotsThatMayChange() {
+    std::vector<int>& visit = s_.visit;
+    visit.clear();
+    for (size_t k = 0; k < static_cast<size_t>(nodes_); ++k) {
+      const bool renumbered = s_.position[k] != static_cast<int>(k);
+      if ((s_.redo[k] & kScheduled) != 0 || renumbered)
+        for (int slot = s_.slot_first[k]; slot < s_.slot_end[k]; ++slot) visit.push_back(slot);
+      if (renumbered) {
+        const std::span<const int> leaving = NetworkWorks{*this}.Outgoing(static_cast<int>(k));
+        visit.insert(visit.end(), leaving.begin(), leaving.end());
+      }
+    }
+    for (const int i : s_.changed_works) visit.push_back(s_.slot_of[static_cast<size_t>(i)]);
+    // A work outside the network may name a node at one end.
+    for (int slot = listed_; slot < static_cast<int>(s_.pass.size()); ++slot) visit.push_back(slot);
+    std::sort(visit.begin(), visit.end());
+    visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
+    return visit;
   }
 
   CPertDoc& doc_;
@@ -1444,14 +1501,15 @@ class ScheduleRun {
   int status_date_ = 0;
   int previous_status_date_ = 0;
   bool document_calendar_ = false;
-  bool may_reuse_ = false;        // the kept results were read as this computation reads
-  bool reuse_ = false;            // the pass at hand reuses them
-  bool read_in_place_ = false;    // the records were read straight into the last layout
-  bool read_changed_only_ = false;  // ... and only those of the works that changed were read
-  int pass_total_ = 0;            // T of the last forward pass
-  bool passes_alike_ = false;     // every work follows the same rules in both passes
-  bool in_order_ = false;         // the last pass met no work against its numbering
-  bool numbered_as_read_ = true;  // the nodes stand at their numbers on entry (ids)
+  bool may_reuse_ = false;           // the kept results were read as this computation reads
+  bool reuse_ = false;               // the pass at hand reuses them
+  bool read_in_place_ = false;       // the records were read straight into the last layout
+  bool read_changed_only_ = false;   // ... and only those of the works that changed were read
+  bool write_changed_only_ = false;  // the write-back looks only where something may change
+  int pass_total_ = 0;               // T of the last forward pass
+  bool passes_alike_ = false;        // every work follows the same rules in both passes
+  bool in_order_ = false;            // the last pass met no work against its numbering
+  bool numbered_as_read_ = true;     // the nodes stand at their numbers on entry (ids)
   // Where the forecast fields come from: no forecast pass ran, it ran before the last pass (its
   // times are kept), or it is the last pass.
   enum class ForecastTimes { kAsRead, kKept, kLastPass };
@@ -1508,6 +1566,10 @@ void CPertDoc::ComputeSchedule() {
 long schedule::ComputationsReusingResults() { return ScheduleRun::ReusedCount(); }
 
 long schedule::ComputationsReadingChangedWorksOnly() { return ScheduleRun::ReadChangedOnlyCount(); }
+
+long schedule::ComputationsWritingBackChangedWorksOnly() {
+  return ScheduleRun::WroteChangedOnlyCount();
+}
 
 void CPertDoc::ComputeSchedulePass() {
   const ScheduleRun::PassOrder pass[] = {{forecast_flag != 0, false}};

@@ -263,12 +263,16 @@ struct ScheduleScratch {
   std::vector<int> early, late, event, first_out, out_degree, in_degree, bound, least_out, latest;
   std::vector<char> critical;
   std::vector<NodeBack> node_back;
-  std::vector<int> order;                  // node ids by number in the current pass
-  std::vector<int> position;               // number of each node id in the current pass
-  std::vector<int> back_arcs;              // slots of works against the numbering
-  std::vector<int> milestones;             // slots, in list order
-  std::vector<int> released;               // start nodes released by finished works
-  std::vector<int> out_offset, out_items;  // slots by start node id, built for milestone ties
+  std::vector<int> order;       // node ids by number in the current pass
+  std::vector<int> position;    // number of each node id in the current pass
+  std::vector<int> back_arcs;   // slots of works against the numbering
+  std::vector<int> milestones;  // slots, in list order
+  std::vector<int> released;    // start nodes released by finished works
+  // The slots of the works leaving each node: by node id, the first and the one after the last
+  // in `out_items`, slots in order within a node. Built once asked for, they stay while every
+  // work of the network keeps its slot and its start node (its nodes numbered anew too).
+  std::vector<int> out_first, out_end, out_items;
+  bool outgoing_valid = false;
   std::vector<CPertDot*> dots;
   network::TimeOrderScratch time_order;
   ReadAsBefore read_as_before;
@@ -302,10 +306,12 @@ struct ScheduleScratch {
     trim(redo, nodes), trim(left, works), trim(changed_works, works);
     trim(forecast, works), trim(stage, works), trim(stage_back, works);
     trim(back_arcs, works), trim(milestones, works), trim(released, works);
-    trim(out_items, works), trim(milestone_reads, works), trim(assistants, works);
+    if (trim(out_items, works) | trim(out_first, nodes) | trim(out_end, nodes))
+      outgoing_valid = false;
+    trim(milestone_reads, works), trim(assistants, works);
     if (trim(slot_first, nodes) | trim(slot_end, nodes)) layout_valid = false;
     for (auto* v : {&group, &fill, &fill_end, &early, &late, &event, &first_out, &out_degree,
-                    &in_degree, &bound, &least_out, &latest, &order, &position, &out_offset})
+                    &in_degree, &bound, &least_out, &latest, &order, &position})
       trim(*v, nodes);
     trim(critical, nodes), trim(dots, nodes), trim(visit, works);
   }
@@ -528,6 +534,18 @@ class ScheduleRun {
       first.swap(s_.slot_first);
       end.swap(s_.slot_end);
       layoutKept = apart <= nodes / 16 + 16;
+      // The works leaving each node follow it to its new number the same way.
+      if (layoutKept && s_.outgoing_valid && s_.out_first.size() == nodes) {
+        for (size_t k = 0; k < nodes; ++k) {
+          const size_t number = static_cast<size_t>(s_.position[k]);
+          first[number] = s_.out_first[k];
+          end[number] = s_.out_end[k];
+        }
+        first.swap(s_.out_first);
+        end.swap(s_.out_end);
+      } else {
+        s_.outgoing_valid = false;
+      }
     }
     size_t placed = 1;
     s_.changed.clear();
@@ -754,6 +772,7 @@ class ScheduleRun {
       PassWork& to = s_.pass[slot];
       WorkBack& back = s_.back[slot];
       if constexpr (kCompare) asBefore = asBefore && (ruleLater || SameInputs(to, r)) && back == b;
+      if (to.from != r.from) s_.outgoing_valid = false;
       if (may_reuse_ && !SameInputs(to, r)) {
         s_.changed.push_back(static_cast<int>(slot));
         if (to.from != r.from && to.from >= 0) s_.left.push_back(to.from);
@@ -816,6 +835,7 @@ class ScheduleRun {
       s_.back[static_cast<size_t>(slot)] = s_.stage_back[i];
     }
     s_.layout_valid = true;
+    s_.outgoing_valid = false;
   }
 
   // An assistant work at a free end becomes an ordinary work for good (written back at the
@@ -853,7 +873,7 @@ class ScheduleRun {
     }
     listed_ = 0;
     for (size_t k = 1; k <= nodes; ++k) listed_ += s_.group[k];
-    s_.out_offset.clear();
+    outgoing_ready_ = false;
 
     s_.order.resize(nodes);
     s_.position.resize(nodes);
@@ -1339,25 +1359,38 @@ class ScheduleRun {
     }
     std::span<const int> Outgoing(int k) const {
       run.BuildOutgoing();
-      const size_t first = static_cast<size_t>(run.s_.out_offset[static_cast<size_t>(k)]);
-      const size_t end = static_cast<size_t>(run.s_.out_offset[static_cast<size_t>(k) + 1]);
+      const size_t first = static_cast<size_t>(run.s_.out_first[static_cast<size_t>(k)]);
+      const size_t end = static_cast<size_t>(run.s_.out_end[static_cast<size_t>(k)]);
       return {run.s_.out_items.data() + first, end - first};
     }
   };
 
   // The slots of the works leaving each node, once per computation.
   void BuildOutgoing() {
-    if (!s_.out_offset.empty()) return;
-    s_.out_offset.assign(static_cast<size_t>(nodes_) + 2, 0);
+    if (outgoing_ready_) return;
+    outgoing_ready_ = true;
+    const size_t nodes = static_cast<size_t>(nodes_);
+    if (s_.outgoing_valid && s_.out_first.size() == nodes &&
+        s_.out_items.size() == static_cast<size_t>(listed_))
+      return;
+    std::vector<int>& first = s_.out_first;
+    std::vector<int>& end = s_.out_end;
+    first.assign(nodes, 0);
+    end.resize(nodes);
     for (int slot = 0; slot < listed_; ++slot)
-      ++s_.out_offset[static_cast<size_t>(s_.pass[static_cast<size_t>(slot)].from) + 2];
-    for (size_t k = 2; k < s_.out_offset.size(); ++k) s_.out_offset[k] += s_.out_offset[k - 1];
+      ++first[static_cast<size_t>(s_.pass[static_cast<size_t>(slot)].from)];
+    int at = 0;
+    for (size_t k = 0; k < nodes; ++k) {
+      const int count = first[k];
+      first[k] = end[k] = at;
+      at += count;
+    }
     s_.out_items.resize(static_cast<size_t>(listed_));
     for (int slot = 0; slot < listed_; ++slot) {
       const size_t from = static_cast<size_t>(s_.pass[static_cast<size_t>(slot)].from);
-      s_.out_items[static_cast<size_t>(s_.out_offset[from + 1]++)] = slot;
+      s_.out_items[static_cast<size_t>(end[from]++)] = slot;
     }
-    s_.out_offset.pop_back();
+    s_.outgoing_valid = true;
   }
 
   // ---- writing back ----
@@ -1506,6 +1539,7 @@ class ScheduleRun {
   bool read_in_place_ = false;       // the records were read straight into the last layout
   bool read_changed_only_ = false;   // ... and only those of the works that changed were read
   bool write_changed_only_ = false;  // the write-back looks only where something may change
+  bool outgoing_ready_ = false;      // the works leaving each node are listed for this computation
   int pass_total_ = 0;               // T of the last forward pass
   bool passes_alike_ = false;        // every work follows the same rules in both passes
   bool in_order_ = false;            // the last pass met no work against its numbering

@@ -604,8 +604,11 @@ bool network::MergeNodesOutOfPlace(const std::vector<std::uint64_t>& keys, std::
                                         [&keyAt](std::uint64_t k, int q) { return k < keyAt(q); });
     const size_t lift = static_cast<size_t>(run.end() - above);
     const std::uint64_t top = keyAt(run.back());
+    // Looked for a few places ahead only, so that the sweep stays linear.
+    constexpr size_t kLookAhead = 64;
     size_t below = 1;
-    for (size_t q = p + 1; q < nodes && below < lift && keys[q] < top; ++q) ++below;
+    if (lift <= std::min(kLookAhead, most - out.size()))
+      for (size_t q = p + 1; q < nodes && below < lift && keys[q] < top; ++q) ++below;
     if (lift <= below) {
       for (auto q = above; q != run.end(); ++q) {
         out.push_back(*q);

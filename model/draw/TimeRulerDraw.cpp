@@ -99,7 +99,7 @@ void CTimeRuler::ShadeRect(CDC* dc, const RECT& rect) {
 namespace {
 
 void PaintFigure(CTimeRuler& ruler, CDC& dc, CPertDoc& doc, const RulerFigure& figure,
-                 PaintStyle style) {
+                 PaintStyle style, COLORREF lineColour) {
   CPertProp& prop = *doc.pert_prop;
   const int savedLevel = dc.SaveDC();
   dc.SetBkMode(win::TRANSPARENT);
@@ -147,10 +147,10 @@ void PaintFigure(CTimeRuler& ruler, CDC& dc, CPertDoc& doc, const RulerFigure& f
         break;
       }
       case RulerItemKind::kDottedLine:
-        DrawDottedLine(dc, ruler.line_colour, r.left, r.top, r.right, r.bottom);
+        DrawDottedLine(dc, lineColour, r.left, r.top, r.right, r.bottom);
         break;
       case RulerItemKind::kDashedLine:
-        DrawDashedLine(dc, ruler.line_colour, r.left, r.top, r.right, r.bottom);
+        DrawDashedLine(dc, lineColour, r.left, r.top, r.right, r.bottom);
         break;
       case RulerItemKind::kShade:
         ruler.ShadeRect(&dc, r);
@@ -182,7 +182,14 @@ void PaintFigure(CTimeRuler& ruler, CDC& dc, CPertDoc& doc, const RulerFigure& f
 }  // namespace
 
 void CTimeRuler::Paint(CDC* dc, const RulerFigure& figure) {
-  if (dc && owner && owner->pert_prop) PaintFigure(*this, *dc, *owner, figure, PaintStyle::kRuler);
+  if (dc && owner && owner->pert_prop)
+    PaintFigure(*this, *dc, *owner, figure, PaintStyle::kRuler, line_colour);
+}
+
+void CTimeRuler::PaintBuilt(CDC* dc, const RulerFigure& figure, COLORREF lineColour, bool window) {
+  if (dc && owner && owner->pert_prop)
+    PaintFigure(*this, *dc, *owner, figure, window ? PaintStyle::kWindow : PaintStyle::kRuler,
+                lineColour);
 }
 
 void CTimeRuler::Draw(CDC* dc, std::int64_t startTime, POINT origin, const RECT& clip) {
@@ -200,10 +207,11 @@ void CTimeRuler::DrawGridLines(CDC* dc, std::int64_t startTime, POINT origin, co
 
 void CTimeRuler::DrawFrame(CDC* dc, POINT origin) {
   if (!dc || !owner || !owner->pert_prop) return;
-  PaintFigure(*this, *dc, *owner, BuildFrame(origin), PaintStyle::kWindow);
+  PaintFigure(*this, *dc, *owner, BuildFrame(origin), PaintStyle::kWindow, line_colour);
 }
 
 void CTimeRuler::DrawTicks(CDC* dc, std::int64_t startTime, POINT origin, const RECT& rect) {
   if (!dc || !owner || !owner->pert_prop) return;
-  PaintFigure(*this, *dc, *owner, BuildTicks(startTime, origin, rect), PaintStyle::kCaller);
+  const RulerFigure figure = BuildTicks(startTime, origin, rect);
+  PaintFigure(*this, *dc, *owner, figure, PaintStyle::kCaller, line_colour);
 }

@@ -18,10 +18,11 @@
 namespace workpaint {
 
 LOGPEN SelectKind(CPertDoc& doc, int kind) {
-  CPertProp& prop = *doc.pert_prop;
-  SelectElementPen(prop, doc.color_set, kind, doc.job_type_setting.line_color,
+  // Each thread drawing keeps its own: a kind that keeps a width keeps this thread's last one.
+  thread_local ElementPenState state;
+  SelectElementPen(state, *doc.pert_prop, doc.color_set, kind, doc.job_type_setting.line_color,
                    doc.job_type_setting.line_width);
-  return prop.cur_pen;
+  return state.pen;
 }
 
 QPen LinePen(const CPertDoc& doc, const LOGPEN& pen) {
@@ -38,6 +39,27 @@ void Line(CDC& dc, int x1, int y1, int x2, int y2) {
 void PostUpdateToViews(CPertDoc& doc) {
   for (IDocView* view : doc.Views())
     if (view) view->PostUpdate();
+}
+
+namespace {
+thread_local BandChanges* g_band = nullptr;
+}  // namespace
+
+BandChanges* CurrentBand() { return g_band; }
+
+BandScope::BandScope(BandChanges& changes) : outer_(g_band) { g_band = &changes; }
+
+BandScope::~BandScope() { g_band = outer_; }
+
+void NoteNameReplaced(CPertWork& work, bool replaced) {
+  if (work.name_replaced == (replaced ? 1 : 0) || !work.doc) return;
+  if (g_band) {
+    g_band->name_replaced.emplace_back(&work, replaced);
+    return;
+  }
+  work.name_replaced = replaced ? 1 : 0;
+  ++work.doc->name_fit_generation;
+  PostUpdateToViews(*work.doc);
 }
 
 }  // namespace workpaint

@@ -56,7 +56,7 @@ void DrawWorksLayer(CDC* dc, const RECT& clip, int overview, int pass,
 void TimeGrid(CPertDoc& doc, CDC* dc, const RECT& clip, int overview, const SharedPass* shared) {
   if (shared) {
     if (shared->grid.drawn)
-      doc.time_ruler->PaintBuilt(dc, shared->grid.items, shared->grid.line_colour, false);
+      doc.time_ruler->PaintBuilt(dc, shared->grid.items, shared->grid.line_colour, false, clip);
   } else if (!overview && doc.time_ruler) {
     doc.time_ruler->DrawGridLines(dc, doc.time_base().gczero_time, doc.page.draw_origin, clip);
   }
@@ -98,13 +98,13 @@ void FrozenBands(CPertDoc& doc, CDC* dc, const RECT& clip, int overview, bool mo
     if (!shared)
       doc.time_ruler->Draw(dc, start, origin, clip);
     else if (shared->ruler.drawn)
-      doc.time_ruler->PaintBuilt(dc, shared->ruler.items, shared->ruler.line_colour, false);
+      doc.time_ruler->PaintBuilt(dc, shared->ruler.items, shared->ruler.line_colour, false, clip);
   }
   if (prop.show_sel && doc.time_ruler) {
     if (!shared)
       doc.time_ruler->DrawFrame(dc, origin);
     else if (shared->frame.drawn)
-      doc.time_ruler->PaintBuilt(dc, shared->frame.items, shared->frame.line_colour, true);
+      doc.time_ruler->PaintBuilt(dc, shared->frame.items, shared->frame.line_colour, true, clip);
   }
   if (moved) dc->FillRect(g.table_rect, background);
   doc.DrawDiagramBorder(dc, 0);

@@ -62,29 +62,58 @@ int LineHeightBound(const LOGFONTW& font) {
 
 // The rows a work's drawing may reach above and below its line: its name above (on as many
 // lines as it may wrap to), its duration below, its node circles with their numbers, the
-// single-code box, the frame of a changed plan.
-SharedPass::Work Reach(const CPertDoc& doc, CPertJob& work, bool wraps, int numberHeight) {
-  const CPertProp& prop = *doc.pert_prop;
-  const int lineHeight = LineHeightBound(work.TextFont());
-  QString shown = work.name;
-  if (prop.language == 1) shown = work.forign_name;
-  if (prop.language == 2 || prop.language == 3)
-    shown = work.name + QLatin1Char('\n') + work.forign_name;
-  const std::int64_t lines =
-      wraps && work.ext_enable == 2 ? WrappedLinesBound(shown) : 1 + shown.count(QLatin1Char('\n'));
-  constexpr std::int64_t kSpare = 16;
-  const std::int64_t y = doc.RowLineY(work.pert_row);
-  const std::int64_t pitch = std::max(prop.row_pitch, 0);
-  const netpaint::NodeSize node = netpaint::NodeSizeOf(doc);
-  const std::int64_t nodeReach = std::max(node.half_height, 0) + numberHeight;
-  const std::int64_t up = std::max({6 + lines * lineHeight, std::int64_t{80}, nodeReach, pitch});
-  const std::int64_t down =
-      std::max({5 + std::int64_t{lineHeight}, std::int64_t{80}, nodeReach, pitch});
-  RECT band{};
-  work.LineBand(band);
-  return {&work, Sat(std::min<std::int64_t>(band.top, y - up) - kSpare),
-          Sat(std::max<std::int64_t>(band.bottom, y + down) + kSpare)};
-}
+// arrowheads, the frame of a changed plan, and in the box forms the work's box.
+class ReachOf {
+ public:
+  ReachOf(const CPertDoc& doc, DiagramForm form)
+      : doc_(doc),
+        wraps_(IsTimeScaled(form)),
+        box_(form == DiagramForm::kSingleCode || form == DiagramForm::kSecondSingleCode ||
+             form == DiagramForm::kMixedNetwork) {
+    const CPertProp& prop = *doc.pert_prop;
+    const netpaint::NodeSize node = netpaint::NodeSizeOf(doc);
+    const std::int64_t pitch = std::max(prop.row_pitch, 0);
+    around_ = std::max<std::int64_t>(
+        {std::int64_t{std::max(node.half_height, 0)} + LineHeightBound(prop.num_logfont),
+         pitch / 2 + 2, 12, box_ ? 80 : 0});
+  }
+
+  SharedPass::Work operator()(CPertJob& work) {
+    const CPertProp& prop = *doc_.pert_prop;
+    const LOGFONTW font = work.TextFont();
+    if (!known_ || !(font == font_)) {
+      font_ = font;
+      line_height_ = LineHeightBound(font);
+      known_ = true;
+    }
+    const bool both = prop.language == 2 || prop.language == 3;
+    const bool foreign = prop.language == 1;
+    std::int64_t lines = 0;
+    for (const QString* text : {&work.name, &work.forign_name}) {
+      if ((text == &work.name && foreign) || (text == &work.forign_name && !foreign && !both))
+        continue;
+      lines += wraps_ && work.ext_enable == 2 ? WrappedLinesBound(*text)
+                                              : 1 + text->count(QLatin1Char('\n'));
+    }
+    constexpr std::int64_t kSpare = 16;
+    const std::int64_t y = doc_.RowLineY(work.pert_row);
+    const std::int64_t up = std::max(6 + std::max<std::int64_t>(lines, 1) * line_height_, around_);
+    const std::int64_t down = std::max<std::int64_t>(5 + line_height_, around_);
+    RECT band{};
+    work.LineBand(band);
+    return {&work, Sat(std::min<std::int64_t>(band.top, y - up) - kSpare),
+            Sat(std::max<std::int64_t>(band.bottom, y + down) + kSpare)};
+  }
+
+ private:
+  const CPertDoc& doc_;
+  bool wraps_;
+  bool box_;
+  std::int64_t around_ = 0;
+  bool known_ = false;
+  LOGFONTW font_{};
+  std::int64_t line_height_ = 0;
+};
 
 }  // namespace
 
@@ -123,14 +152,12 @@ std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawConte
   // The works of the pass, placed as it places them.
   std::vector<int> near;
   index.WorksInRect(*this, ctx.clip, near);
-  const bool wraps = IsTimeScaled(form);
-  const int numberHeight = LineHeightBound(prop.num_logfont);
+  ReachOf reach(*this, form);
   for (const int i : near) {
     CPertJob* work = tasks[static_cast<size_t>(i)];
     if (!work) continue;
     work->CalcRect();
-    if (work->is_visible && work->HitsRect(ctx.clip, false))
-      pass->works.push_back(Reach(*this, *work, wraps, numberHeight));
+    if (work->is_visible && work->HitsRect(ctx.clip, false)) pass->works.push_back(reach(*work));
   }
   // The groups: placed over their members, tested against the clip, then placed over their
   // nodes as their drawing places them.

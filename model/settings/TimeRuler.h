@@ -75,8 +75,10 @@ class CTimeRuler {
   void ShadeRect(CDC* dc, const RECT& rect);
   // Paints a figure built before, as Draw and DrawGridLines (or, with `window`, DrawFrame) paint
   // theirs but with the time lines' colour given: a pass drawn in bands by several threads at
-  // once builds the figures once and paints them in every band, the ruler left as it is.
-  void PaintBuilt(CDC* dc, const RulerFigure& figure, COLORREF lineColour, bool window);
+  // once builds the figures once and paints them in every band, the ruler left as it is. Only
+  // the part `within` of the figure (diagram coordinates, moved by whole pixels) need be right.
+  void PaintBuilt(CDC* dc, const RulerFigure& figure, COLORREF lineColour, bool window,
+                  const RECT& within);
 
   // ---- the figures (plain data) ----
   // `screen` limits the ruler to the clip rectangle's columns, as a screen pass does.

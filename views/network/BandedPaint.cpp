@@ -68,8 +68,8 @@ std::vector<QRect> BalancedBands(const std::vector<QRect>& bands, const std::vec
   const int count = static_cast<int>(bands.size());
   if (height < count) return bands;
   align = std::max(align, 1);
-  // Per row: the items standing on it, and an even share of as many again, in units of
-  // 1 / height so that the share is a whole number; summed from the top.
+  // Per row: the items standing on it, and an even share of a quarter as many, in units of
+  // 1 / (4 × height) so that the share is a whole number; summed from the top.
   std::vector<long long> items(static_cast<size_t>(height), 0);
   long long total = 0;
   for (const int row : loadRows)
@@ -81,7 +81,7 @@ std::vector<QRect> BalancedBands(const std::vector<QRect>& bands, const std::vec
   std::vector<long long> sum(static_cast<size_t>(height) + 1, 0);
   for (int r = 0; r < height; ++r)
     sum[static_cast<size_t>(r) + 1] =
-        sum[static_cast<size_t>(r)] + total + items[static_cast<size_t>(r)] * height;
+        sum[static_cast<size_t>(r)] + total + items[static_cast<size_t>(r)] * 4 * height;
   std::vector<QRect> out;
   int from = top;
   for (int k = 1; k < count; ++k) {

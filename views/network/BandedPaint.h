@@ -48,9 +48,9 @@ struct BandRules {
 std::vector<QRect> BandsOf(const QPainter& painter, const QRect& exposed, const BandRules& rules);
 
 // The same number of bands over the same rows as `bands`, their edges moved so that each holds
-// about as much of the paint: half of it spread evenly over the rows, half at the rows given
-// (one for each drawn item standing on that row, in the caller's coordinates). Edges stay on a
-// multiple of `align` rows; no band is left empty.
+// about as much of the paint: a fifth of it spread evenly over the rows, the rest at the rows
+// given (one for each drawn item standing on that row, in the caller's coordinates). Edges stay
+// on a multiple of `align` rows; no band is left empty.
 std::vector<QRect> BalancedBands(const std::vector<QRect>& bands, const std::vector<int>& loadRows,
                                  int align);
 

@@ -348,7 +348,7 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
   // At another zoom the painter strokes a slanted line of a scaled pen through a rasterizer whose
   // pixels along the line depend on where a clip cuts it: such a pass is painted whole.
   if (transform_.zoom_x != 100 || transform_.zoom_y != 100) return false;
-  std::vector<QRect> bands = bandpaint::BandsOf(painter, exposed, band_rules_);
+  const std::vector<QRect> bands = bandpaint::BandsOf(painter, exposed, band_rules_);
   if (bands.size() < 2) return false;
   const QTransform toClient = transform_.ToQTransform();
   // What the pass settles on its way is settled here, on this thread, through a context set up
@@ -363,18 +363,20 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
     painter.restore();
   }
   if (!pass) return false;
-  // The bands' edges where each holds about as much to draw.
+  // The layers beneath the notes cost about as much on every row; over them, the works' texts
+  // make most of the cost: those bands' edges where each holds about as many works.
   std::vector<int> load = doc_->SharedPassLoad(*pass);
   for (int& y : load) y = transform_.DocToClient(POINT{0, y}).y;
-  bands = bandpaint::BalancedBands(bands, load, band_rules_.align);
+  const std::vector<QRect> balanced = bandpaint::BalancedBands(bands, load, band_rules_.align);
   if (!band_workers_) band_workers_ = std::make_unique<bandpaint::BandWorkers>();
   const QColor background = networkpaint::BackgroundColor(*doc_);
   const bool dividers = doc_->pert_prop->is_show_splitline;
   // The layers of every band beneath the page's notes and title, the notes and title over the
   // whole page, then the layers of every band over them.
   for (const int layers : {DrawContext::kBeneathNotes, DrawContext::kOverNotes}) {
-    band_workers_->Run(static_cast<int>(bands.size()), band_rules_.Threads(), [&](int k) {
-      const QRect& rows = bands[static_cast<size_t>(k)];
+    const std::vector<QRect>& edges = layers == DrawContext::kBeneathNotes ? bands : balanced;
+    band_workers_->Run(static_cast<int>(edges.size()), band_rules_.Threads(), [&](int k) {
+      const QRect& rows = edges[static_cast<size_t>(k)];
       bandpaint::BandPainter band(painter, rows);
       QPainter& p = band.painter();
       p.setClipRect(exposed, Qt::IntersectClip);

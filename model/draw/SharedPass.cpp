@@ -205,8 +205,7 @@ void CPertDoc::DrawSharedBand(CDC* dc, const RECT& clip, SharedPass& pass, int b
   if (ctx.clip.right <= ctx.clip.left || ctx.clip.bottom <= ctx.clip.top) return;
   ctx.shared = &pass;
   ctx.shared_layers = layers;
-  const workpaint::BandScope scope(pass.changes[static_cast<size_t>(band)]);
-  DrawNetwork(dc, ctx);
+  workpaint::DrawAsBand(pass.changes[static_cast<size_t>(band)], [&] { DrawNetwork(dc, ctx); });
 }
 
 void CPertDoc::FinishSharedPass(CDC* dc, SharedPass& pass) {

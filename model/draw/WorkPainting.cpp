@@ -47,9 +47,15 @@ thread_local BandChanges* g_band = nullptr;
 
 BandChanges* CurrentBand() { return g_band; }
 
-BandScope::BandScope(BandChanges& changes) : outer_(g_band) { g_band = &changes; }
-
-BandScope::~BandScope() { g_band = outer_; }
+void DrawAsBand(BandChanges& changes, const std::function<void()>& draw) {
+  // The thread's band as before, however `draw` ends.
+  struct Restore {
+    BandChanges* outer;
+    ~Restore() { g_band = outer; }
+  } restore{g_band};
+  g_band = &changes;
+  draw();
+}
 
 void NoteNameReplaced(CPertWork& work, bool replaced) {
   if (work.name_replaced == (replaced ? 1 : 0) || !work.doc) return;

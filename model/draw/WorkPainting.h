@@ -5,6 +5,7 @@
 #include <QBrush>
 #include <QFont>
 #include <QPen>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -76,17 +77,8 @@ struct BandChanges {
 };
 // The changes of the band the calling thread draws; null while it draws none.
 BandChanges* CurrentBand();
-// The calling thread draws a band for the life of the object.
-class BandScope {
- public:
-  explicit BandScope(BandChanges& changes);
-  ~BandScope();
-  BandScope(const BandScope&) = delete;
-  BandScope& operator=(const BandScope&) = delete;
-
- private:
-  BandChanges* outer_;
-};
+// Draws as a band: `draw` runs with the calling thread's band changes kept in `changes`.
+void DrawAsBand(BandChanges& changes, const std::function<void()>& draw);
 // Whether the work's name is replaced by its id: where that changes, the flag is set, the
 // document's name-fit generation counted and every view asked for one redraw; in a band, only
 // noted for the end of the pass.

@@ -73,12 +73,10 @@ class BandPainter {
 // paints bands 0, threads, 2 × threads ...; the k-th kept thread paints bands k, k + threads ...,
 // the same ones every time, so that what a thread keeps of its texts serves the same part of the
 // picture at the next paint.
+// Not copied: it holds its threads (and its lock) for its life.
 class BandWorkers {
  public:
-  BandWorkers() = default;
   ~BandWorkers();
-  BandWorkers(const BandWorkers&) = delete;
-  BandWorkers& operator=(const BandWorkers&) = delete;
 
   // Calls paint(k) for every band k below `count` on at most `threads` threads, returning once
   // all have returned.

@@ -71,6 +71,9 @@ void PaintWholeDiagram(benchmark::State& state, ViewPlanKind kind, const char* n
   std::unique_ptr<CPertView> view = MakeView(*doc, extent.cx, extent.cy);
   QImage image(view->viewport()->size(), QImage::Format_RGB32);
   {
+    // NODRIX_BENCH_THREADS and NODRIX_BENCH_BANDS, where set, ask for that many threads and
+    // bands (NODRIX_BENCH_BANDS=1: the paint on one thread, whole); by default one band for each
+    // thread the machine runs at once.
     bandpaint::BandRules rules;
     rules.threads = qEnvironmentVariableIntValue("NODRIX_BENCH_THREADS");
     rules.bands = qEnvironmentVariableIntValue("NODRIX_BENCH_BANDS");

@@ -1,6 +1,7 @@
 // Timing of the network view's paint on generated plans (bench/GeneratedPlan.h describes them),
 // laid out in the time-scaled network form, each work showing its name, at 100 %:
-// one paint of the whole diagram of a plan into an image of the diagram's size, and one paint of
+// one paint of the whole diagram of a plan into an image of the diagram's size (painted in bands
+// by several threads at once, so timed by the clock on the wall), and one paint of
 // a 1600 × 1000 window scrolled into the middle of the plan; each on the plans whose works cross
 // between random lanes and again on plans whose works cross between neighbouring lanes, as a
 // real plan's do. The window's cost should not grow
@@ -13,12 +14,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <ctime>
 #include <memory>
 
 #include "bench/ViewPlan.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/settings/PertProp.h"
+#include "views/network/BandedPaint.h"
 #include "views/network/PertView.h"
 #include "views/tools/EditTool.h"
 
@@ -51,6 +54,13 @@ void KeepPicture(const QImage& image, const char* name, long long works) {
   image.save(QStringLiteral("%1/%2-%3.png").arg(QString::fromLocal8Bit(dir)).arg(name).arg(works));
 }
 
+// The processor time the calling thread has used, in seconds.
+double MainThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void PaintWholeDiagram(benchmark::State& state, ViewPlanKind kind, const char* name) {
   std::unique_ptr<CPertDoc> doc = MakeViewPlan(static_cast<int>(state.range(0)), kind);
   std::unique_ptr<CPertView> probe = MakeView(*doc, 400, 300);
@@ -60,10 +70,26 @@ void PaintWholeDiagram(benchmark::State& state, ViewPlanKind kind, const char* n
   probe.reset();
   std::unique_ptr<CPertView> view = MakeView(*doc, extent.cx, extent.cy);
   QImage image(view->viewport()->size(), QImage::Format_RGB32);
+  {
+    // NODRIX_BENCH_THREADS and NODRIX_BENCH_BANDS, where set, ask for that many threads and
+    // bands (NODRIX_BENCH_BANDS=1: the paint on one thread, whole); by default one band for each
+    // thread the machine runs at once.
+    bandpaint::BandRules rules;
+    rules.threads = qEnvironmentVariableIntValue("NODRIX_BENCH_THREADS");
+    rules.bands = qEnvironmentVariableIntValue("NODRIX_BENCH_BANDS");
+    view->SetBandRules(rules);
+  }
+  PaintInto(*view, image);  // the threads that paint bands start, as at a view's first paint
+  const double cpuBefore = MainThreadSeconds();
   for (auto _ : state) {
     PaintInto(*view, image);
     benchmark::DoNotOptimize(image.constBits());
   }
+  // The figure is the wall time a planner waits (the paint is spread over several threads);
+  // the calling thread's own processor time is kept beside it.
+  state.counters["main_cpu_ms"] = benchmark::Counter((MainThreadSeconds() - cpuBefore) * 1000.0 /
+                                                     static_cast<double>(state.iterations()));
+  state.counters["threads"] = bandpaint::BandRules{}.Threads();
   KeepPicture(image, name, state.range(0));
   state.counters["width"] = image.width();
   state.counters["height"] = image.height();
@@ -71,13 +97,16 @@ void PaintWholeDiagram(benchmark::State& state, ViewPlanKind kind, const char* n
 void BM_ViewPaintWholeDiagram(benchmark::State& state) {
   PaintWholeDiagram(state, ViewPlanKind::kRandomLanes, "whole");
 }
-BENCHMARK(BM_ViewPaintWholeDiagram)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewPaintWholeDiagram)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same on a plan whose works cross between neighbouring lanes only (ViewPlanKind).
 void BM_ViewPaintWholeDiagramLocalCrossings(benchmark::State& state) {
   PaintWholeDiagram(state, ViewPlanKind::kLocalCrossings, "whole-local");
 }
-BENCHMARK(BM_ViewPaintWholeDiagramLocalCrossings)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewPaintWholeDiagramLocalCrossings)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void PaintWindowInTheMiddle(benchmark::State& state, ViewPlanKind kind, const char* name) {
   std::unique_ptr<CPertDoc> doc = MakeViewPlan(static_cast<int>(state.range(0)), kind);

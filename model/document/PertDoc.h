@@ -51,6 +51,7 @@ struct CurveMarker;
 class CTimeRuler;
 class IDocView;
 struct DrawContext;
+struct SharedPass;
 struct CommandState;
 struct FrontLine;
 
@@ -517,6 +518,31 @@ class CPertDoc : public CDocument {
   bool IsTimeScaledMode() const;
   // Draws the diagram of the current form into ctx.clip, then, on the screen, the drag tips.
   void Draw(CDC* dc, const DrawContext& ctx);
+  // The drag tips of a screen pass (the end of Draw).
+  void DrawInteractionTips(CDC* dc, const DrawContext& ctx);
+
+  // ---- one pass drawn as bands by several threads at once (model/draw/SharedPass.cpp) ----
+  // What Draw would do over `ctx` split in two: first, on the calling thread, everything the
+  // network pass builds or updates on its way (the row height the font asks for, the drawing
+  // index and node marks, the places of the works, groups, display groups and regions, the
+  // ruler's and the grid's figures) is settled, and what the bands share is answered; null
+  // where the pass cannot be shared (another form, the overview, or annotations under a ruler
+  // moved by a scroll: those the bands would have to draw between their own layers).
+  std::shared_ptr<SharedPass> PrepareSharedPass(CDC* dc, const DrawContext& ctx, int bands);
+  // Where the prepared pass has most to draw: the diagram y of the line of each of its works.
+  std::vector<int> SharedPassLoad(const SharedPass& pass) const;
+  // Band `band` of the pass: the network pass drawn for the part `clip` of the prepared clip
+  // rectangle, reading the document only, so that the bands may be drawn at once on different
+  // threads, each into its own context over its own part of the device. What the pass would
+  // change in the document is kept for FinishSharedPass.
+  void DrawSharedBand(CDC* dc, const RECT& clip, SharedPass& pass, int band, int layers);
+  // Between the two layers of every band (DrawContext::SharedLayers), on the preparing thread,
+  // with a context over the whole device: the resource panel, the notes box and the title,
+  // which work out and keep their places in the document as they draw.
+  void DrawSharedNotes(CDC* dc, const SharedPass& pass);
+  // After every band, on the preparing thread, with a context over the whole device: the
+  // changes the bands kept, then what Draw draws after the network (the annotations, the tips).
+  void FinishSharedPass(CDC* dc, SharedPass& pass);
   // Commands: vertical compress (33044, 33235) and stretch (33043, 33234) of the row height,
   // horizontal compress (33041) and stretch (33040) of the time scale.
   void OnCompressVertically();

@@ -49,8 +49,11 @@ void CPertDoc::Draw(CDC* dc, const DrawContext& ctx) {
       DrawResourceCurvesOnly(dc, ctx);
     }
   }
-  if (!ctx.OnScreen()) return;
+  DrawInteractionTips(dc, ctx);
+}
 
+void CPertDoc::DrawInteractionTips(CDC* dc, const DrawContext& ctx) {
+  if (!dc || !ctx.OnScreen()) return;
   RECT visible = ctx.clip;
   DrawTimeDragTip(dc, visible);
   const POINT at = interaction.drag_point;

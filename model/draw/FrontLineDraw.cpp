@@ -6,6 +6,7 @@
 
 #include "base/gdi/DC.h"
 #include "model/document/PertDoc.h"
+#include "model/draw/WorkPainting.h"
 #include "model/schedule/FrontLine.h"
 #include "model/settings/PenTable.h"
 #include "model/settings/PertProp.h"
@@ -19,12 +20,7 @@ constexpr int kHistoryLinePen = 16;
 
 // The pen of an element kind from the current colour set; the null pen when the settings draw
 // without outlines.
-QPen ElementPen(CPertDoc& doc, int kind) {
-  CPertProp& prop = *doc.pert_prop;
-  SelectElementPen(prop, doc.color_set, kind, doc.job_type_setting.line_color,
-                   doc.job_type_setting.line_width);
-  return prop.is_pen == 0 ? QPen(Qt::NoPen) : QPenFromLogPen(prop.cur_pen);
-}
+QPen ElementPen(CPertDoc& doc, int kind) { return workpaint::KindPen(doc, kind); }
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "base/gdi/FontUtil.h"
 #include "model/document/PertDoc.h"
 #include "model/draw/NetworkDrawIndex.h"
+#include "model/draw/SharedPass.h"
 #include "model/draw/WorkPainting.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/Kinds.h"
@@ -51,12 +52,20 @@ void DrawWorksLayer(CDC* dc, const RECT& clip, int overview, int pass,
   for (CPertJob* work : works) work->Draw(dc, clip, overview, pass);
 }
 
-// The time grid, the resource panel, the notes box, the title band and the page frame.
-void PageFurniture(CPertDoc& doc, CDC* dc, const RECT& clip, int overview) {
+// The time grid behind the works; in a band of a shared pass the one built for the whole pass.
+void TimeGrid(CPertDoc& doc, CDC* dc, const RECT& clip, int overview, const SharedPass* shared) {
+  if (shared) {
+    if (shared->grid.drawn)
+      doc.time_ruler->PaintBuilt(dc, shared->grid.items, shared->grid.line_colour, false, clip);
+  } else if (!overview && doc.time_ruler) {
+    doc.time_ruler->DrawGridLines(dc, doc.time_base().gczero_time, doc.page.draw_origin, clip);
+  }
+}
+
+// The resource panel, the notes box, the title band and the page frame over the grid.
+void PageNotes(CPertDoc& doc, CDC* dc, int overview) {
   const CPertProp& prop = *doc.pert_prop;
-  const std::int64_t start = doc.time_base().gczero_time;
   const POINT origin = doc.page.draw_origin;
-  if (!overview && doc.time_ruler) doc.time_ruler->DrawGridLines(dc, start, origin, clip);
   if (IsTimeScaled(FormOf(prop.pert_mode)) && prop.is_show_src == 1) {
     doc.DrawResourcePanel(dc, origin.x, origin.y);
     doc.DrawResourceBandLabels(dc, origin.x, origin.y);
@@ -68,7 +77,8 @@ void PageFurniture(CPertDoc& doc, CDC* dc, const RECT& clip, int overview) {
 // The time ruler and the region-description column: before the annotations while both stand at
 // their home place (`moved` false), after them over a background fill once a scroll moved the
 // frozen bands (`moved` true), so that they cover what scrolls beneath them.
-void FrozenBands(CPertDoc& doc, CDC* dc, const RECT& clip, int overview, bool moved) {
+void FrozenBands(CPertDoc& doc, CDC* dc, const RECT& clip, int overview, bool moved,
+                 const SharedPass* shared) {
   const CPertProp& prop = *doc.pert_prop;
   const PageGeometry& g = doc.page;
   const bool away =
@@ -85,9 +95,17 @@ void FrozenBands(CPertDoc& doc, CDC* dc, const RECT& clip, int overview, bool mo
                       Sat(std::int64_t{g.ruler_frame_rect.top} + prop.time_height)};
       dc->FillRect(band, background);
     }
-    doc.time_ruler->Draw(dc, start, origin, clip);
+    if (!shared)
+      doc.time_ruler->Draw(dc, start, origin, clip);
+    else if (shared->ruler.drawn)
+      doc.time_ruler->PaintBuilt(dc, shared->ruler.items, shared->ruler.line_colour, false, clip);
   }
-  if (prop.show_sel && doc.time_ruler) doc.time_ruler->DrawFrame(dc, origin);
+  if (prop.show_sel && doc.time_ruler) {
+    if (!shared)
+      doc.time_ruler->DrawFrame(dc, origin);
+    else if (shared->frame.drawn)
+      doc.time_ruler->PaintBuilt(dc, shared->frame.items, shared->frame.line_colour, true, clip);
+  }
   if (moved) dc->FillRect(g.table_rect, background);
   doc.DrawDiagramBorder(dc, 0);
   dc->SelectPen(oldPen);
@@ -108,26 +126,42 @@ void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
   const bool scriptBox = prop.ShowsScriptBox();
   const QBrush oldBrush = dc->SelectBrush(QBrush(Qt::NoBrush));
 
-  std::vector<int> near;
-  NetworkDrawIndex::For(*this).WorksInRect(*this, clip, near);
-  const std::vector<CPertJob*> works = WorksMeeting(*this, clip, near);
-
-  if (form == DiagramForm::kSingleCode) DrawSingleCodeLinks(dc);
-  if (form == DiagramForm::kSecondSingleCode) {
-    DrawNodeBars(dc, clip, 1);
-    DrawNodeEntries(dc, clip);
-    DrawCriticalNodeEntries(dc, clip);
-    DrawSingleCodeBridges(dc, overview, clip);
+  // A band of a shared pass takes the works placed for the whole pass that reach into it.
+  const SharedPass* shared = ctx.shared;
+  std::vector<CPertJob*> works;
+  if (shared) {
+    works = sharedpass::WorksReaching(*shared, clip);
+  } else {
+    std::vector<int> near;
+    NetworkDrawIndex::For(*this).WorksInRect(*this, clip, near);
+    works = WorksMeeting(*this, clip, near);
   }
 
-  // The works on the working calendar lie beneath the time grid and the page frame; the pass
-  // draws them first when the grid is drawn over them.
+  // The bands of a shared pass draw what lies beneath the page's notes and title, then, once
+  // those are drawn over the whole page, what lies over them.
+  const bool beneath = !shared || ctx.shared_layers == DrawContext::kBeneathNotes;
+  const bool over = !shared || ctx.shared_layers == DrawContext::kOverNotes;
   const bool early =
       timeScaled && prop.is_gctime == 0 && vcationin_valid == 0 && scriptBox && overview == 0;
   const int pass = early ? 1 : 2;
-  if (early) DrawWorksLayer(dc, clip, overview, 0, works);
-
-  if (scriptBox) PageFurniture(*this, dc, clip, overview);
+  if (beneath) {
+    if (form == DiagramForm::kSingleCode) DrawSingleCodeLinks(dc);
+    if (form == DiagramForm::kSecondSingleCode) {
+      DrawNodeBars(dc, clip, 1);
+      DrawNodeEntries(dc, clip);
+      DrawCriticalNodeEntries(dc, clip);
+      DrawSingleCodeBridges(dc, overview, clip);
+    }
+    // The works on the working calendar lie beneath the time grid and the page frame; the pass
+    // draws them first when the grid is drawn over them.
+    if (early) DrawWorksLayer(dc, clip, overview, 0, works);
+    if (scriptBox) TimeGrid(*this, dc, clip, overview, shared);
+  }
+  if (scriptBox && !shared) PageNotes(*this, dc, overview);
+  if (!over) {
+    dc->SelectBrush(oldBrush);
+    return;
+  }
 
   if (prop.graph_draw && timeScaled) {
     DrawVerticalVirtuals(dc, clip);
@@ -147,17 +181,21 @@ void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
 
   DrawWorksLayer(dc, clip, overview, pass, works);
 
-  for (size_t g = 0; g < groups.size(); ++g) {
-    CPertGroup* group = groups[g];
-    if (!group) continue;
-    group->CalcRect();
-    if (!group->HitTest(clip)) continue;
-    group->DrawElement(dc, clip, overview);
+  if (shared) {
+    for (CPertGroup* group : shared->groups) group->DrawElement(dc, clip, overview);
+  } else {
+    for (size_t g = 0; g < groups.size(); ++g) {
+      CPertGroup* group = groups[g];
+      if (!group) continue;
+      group->CalcRect();
+      if (!group->HitTest(clip)) continue;
+      group->DrawElement(dc, clip, overview);
+    }
   }
 
   for (CPertGroupShow* show : group_shows) {
     if (!show) continue;
-    show->CalcRect();
+    if (!shared) show->CalcRect();
     show->Draw(dc);
   }
 
@@ -168,13 +206,21 @@ void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
 
   if (timeScaled) DrawFrontLines(dc);
 
-  if (scriptBox) FrozenBands(*this, dc, clip, overview, false);
+  if (scriptBox) FrozenBands(*this, dc, clip, overview, false, shared);
   dc->SelectBrush(oldBrush);
-  // The annotations, between the two places of the frozen bands.
-  if (IsTimeScaledMode())
+  // The annotations, between the two places of the frozen bands (at the end of a shared pass).
+  if (IsTimeScaledMode() && !shared)
     for (CAnnotation* annotation : annotations)
       if (annotation) annotation->Draw(dc);
-  if (scriptBox) FrozenBands(*this, dc, clip, overview, true);
+  if (scriptBox) FrozenBands(*this, dc, clip, overview, true, shared);
+}
+
+void CPertDoc::DrawSharedNotes(CDC* dc, const SharedPass& pass) {
+  if (!dc || !pert_prop || !pert_prop->ShowsScriptBox()) return;
+  // As the whole pass draws them: after its first layers, with the hollow brush it draws with.
+  const QBrush oldBrush = dc->SelectBrush(QBrush(Qt::NoBrush));
+  PageNotes(*this, dc, pass.ctx.overview ? 1 : 0);
+  dc->SelectBrush(oldBrush);
 }
 
 // The page without the network, for a plan that shows its resource curves only.
@@ -209,10 +255,7 @@ void CPertDoc::FitRowHeightToFont(CDC* dc, const DrawContext& ctx) {
 void CPertDoc::DrawDiagramBorder(CDC* dc, int skip) {
   if (!dc || !pert_prop) return;
   const int oldMode = dc->SetBkMode(win::TRANSPARENT);
-  SelectElementPen(*pert_prop, color_set, 14, job_type_setting.line_color,
-                   job_type_setting.line_width);
-  const QPen pen = pert_prop->is_pen ? QPenFromLogPen(pert_prop->cur_pen) : QPen(Qt::NoPen);
-  const QPen oldPen = dc->SelectPen(pen);
+  const QPen oldPen = dc->SelectPen(workpaint::KindPen(*this, 14));
   const RECT& column = page.table_rect;
   dc->MoveTo(column.right, column.top);
   dc->LineTo(column.right, column.bottom);
@@ -220,7 +263,7 @@ void CPertDoc::DrawDiagramBorder(CDC* dc, int skip) {
     for (size_t i = 1; i < task_types.size(); ++i) {
       CPertJobType* region = task_types[i];
       if (!region) continue;
-      region->CalcRect();
+      if (!workpaint::CurrentBand()) region->CalcRect();
       region->DrawElement(dc, column, 0);
     }
   dc->SelectPen(oldPen);

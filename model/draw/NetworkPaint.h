@@ -59,4 +59,8 @@ QPen DonePen(const CPertDoc& doc, QPen pen);
 // A straight stroke from one point to another.
 void Stroke(CDC& dc, int x1, int y1, int x2, int y2);
 
+// Which nodes show, and the running numbers of node style 2, worked out once after the drawing
+// index is built (kept in the index).
+void SettleNodeMarks(CPertDoc& doc);
+
 }  // namespace netpaint

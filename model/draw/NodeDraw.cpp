@@ -115,6 +115,9 @@ const CPertDot* NodeAt(const CPertDoc& doc, int number) {
 
 int Count(const CPertDoc& doc) { return static_cast<int>(doc.dots.size()); }
 
+// Which nodes show: 0 hidden, 1 visible, 2 inner node of a group (a flat bar).
+enum : char { kHidden = 0, kVisible = 1, kInner = 2 };
+
 // The little cross of a node done by the previous status date.
 void DoneCross(CDC& dc, const RECT& r) {
   const int w = r.right - r.left;
@@ -266,17 +269,15 @@ void CPertDoc::DrawArrowhead(CDC* dc, int direction, COLORREF color, const RECT&
 
 // ---- node circles ----
 
-void CPertDoc::DrawNodes(CDC* dc, const RECT& clip) {
-  if (!dc || !pert_prop || Count(*this) < 2) return;
-  const CPertProp& prop = *pert_prop;
-  KeepObjects keep(*dc);
-  dc->SelectFont(QFontFromLogFont(prop.num_logfont));
-  dc->SetTextColor(color_set[CPertColorSet::kNumFont]);
+namespace netpaint {
 
-  // Which nodes show: 0 hidden, 1 visible, 2 inner node of a group (a flat bar).
-  enum : char { kHidden = 0, kVisible = 1, kInner = 2 };
-  const int count = Count(*this);
-  std::vector<char>& mark = NetworkDrawIndex::For(*this).node_marks;
+void SettleNodeMarks(CPertDoc& doc) {
+  if (!doc.pert_prop || Count(doc) < 2) return;
+  const CPertProp& prop = *doc.pert_prop;
+  const auto& tasks = doc.tasks;
+  const auto& groups = doc.groups;
+  const int count = Count(doc);
+  std::vector<char>& mark = NetworkDrawIndex::For(doc).node_marks;
   if (mark.empty()) {
     mark.assign(static_cast<size_t>(count), kHidden);
     mark[static_cast<size_t>(count - 1)] = kVisible;
@@ -292,8 +293,8 @@ void CPertDoc::DrawNodes(CDC* dc, const RECT& clip) {
       if (!group || !group->first_member || !group->last_member) continue;
       for (const CPertWork* member : group->members) {
         if (!member) continue;
-        const CPertDot* start = NodeAt(*this, member->pert_predot);
-        const CPertDot* end = NodeAt(*this, member->pert_postdot);
+        const CPertDot* start = NodeAt(doc, member->pert_predot);
+        const CPertDot* end = NodeAt(doc, member->pert_postdot);
         if (start && start->row == member->pert_row &&
             member->pert_predot != group->first_member->pert_predot)
           mark[static_cast<size_t>(member->pert_predot)] = kInner;
@@ -314,8 +315,8 @@ void CPertDoc::DrawNodes(CDC* dc, const RECT& clip) {
     for (size_t i = 1; i < tasks.size(); ++i) {
       const CPertJob* work = tasks[i];
       if (!work || KindOf(work->job_type) != WorkKind::kMilestone) continue;
-      const CPertDot* start = NodeAt(*this, work->pert_predot);
-      const CPertDot* end = NodeAt(*this, work->pert_postdot);
+      const CPertDot* start = NodeAt(doc, work->pert_predot);
+      const CPertDot* end = NodeAt(doc, work->pert_postdot);
       if (start && in[static_cast<size_t>(work->pert_predot)] == 0 && start->row == work->pert_row)
         mark[static_cast<size_t>(work->pert_predot)] = kHidden;
       if (end && out[static_cast<size_t>(work->pert_postdot)] == 0 && end->row == work->pert_row)
@@ -323,13 +324,26 @@ void CPertDoc::DrawNodes(CDC* dc, const RECT& clip) {
     }
   }
   // Running numbers of style 2: the visible nodes in index order.
-  std::vector<int>& running = NetworkDrawIndex::For(*this).running_numbers;
+  std::vector<int>& running = NetworkDrawIndex::For(doc).running_numbers;
   if (prop.dot_style == 2 && running.empty()) {
     running.assign(static_cast<size_t>(count), 0);
     int next = 0;
     for (int n = 1; n < count; ++n)
       if (mark[static_cast<size_t>(n)] == kVisible) running[static_cast<size_t>(n)] = ++next;
   }
+}
+
+}  // namespace netpaint
+
+void CPertDoc::DrawNodes(CDC* dc, const RECT& clip) {
+  if (!dc || !pert_prop || Count(*this) < 2) return;
+  const CPertProp& prop = *pert_prop;
+  KeepObjects keep(*dc);
+  dc->SelectFont(QFontFromLogFont(prop.num_logfont));
+  dc->SetTextColor(color_set[CPertColorSet::kNumFont]);
+  netpaint::SettleNodeMarks(*this);
+  const std::vector<char>& mark = NetworkDrawIndex::For(*this).node_marks;
+  const std::vector<int>& running = NetworkDrawIndex::For(*this).running_numbers;
 
   const QBrush background(QColorFromRef(color_set[CPertColorSet::kBackground]));
   const QPen plain = KindPenWidthOne(*this, 1);

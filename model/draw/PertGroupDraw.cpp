@@ -45,11 +45,9 @@ bool CPertGroup::DrawElement(CDC* dc, const RECT& clip, int plain) {
     }
 
   if (!first_member || !last_member) return true;
-  const CPertDot* start = NodeAt(d, first_member->pert_predot);
-  const CPertDot* end = NodeAt(d, last_member->pert_postdot);
+  // A band of a shared pass finds the group placed already (SharedPass.cpp).
+  if (!workpaint::CurrentBand()) PlaceOverNodes();
   const std::int64_t x0 = d.page.draw_origin.x;
-  if (start) position.left = Sat(x0 + start->x);
-  if (end) position.right = Sat(x0 + end->x);
 
   if (form == DiagramForm::kMixedNetwork || singleCode || plain || !d.detail_flag) return true;
   // The name over the whole group, in the first member's display group's fonts and colours;
@@ -58,12 +56,19 @@ bool CPertGroup::DrawElement(CDC* dc, const RECT& clip, int plain) {
   const int y = d.RowLineY(pert_row);
   const RECT band{Sat(x0 + rec_start_time), Sat(std::int64_t{y} - prop.row_pitch / 2),
                   position.right, y};
-  CPertGroupShow* const ownShow = std::exchange(group_show, first_member->group_show);
-  const int ownHideTime = std::exchange(hide_time, prop.show_group_time ? hide_time : 1);
+  const TextLook look{hide_name != 0, !prop.show_group_time || hide_time != 0,
+                      first_member->group_show};
   const int oldMode = dc->SetBkMode(win::TRANSPARENT);
-  DrawTexts(dc, band);
+  DrawTexts(dc, band, look);
   dc->SetBkMode(oldMode);
-  hide_time = ownHideTime;
-  group_show = ownShow;
   return true;
+}
+
+void CPertGroup::PlaceOverNodes() {
+  if (!doc || !first_member || !last_member) return;
+  const CPertDot* start = NodeAt(*doc, first_member->pert_predot);
+  const CPertDot* end = NodeAt(*doc, last_member->pert_postdot);
+  const std::int64_t x0 = doc->page.draw_origin.x;
+  if (start) position.left = Sat(x0 + start->x);
+  if (end) position.right = Sat(x0 + end->x);
 }

@@ -69,13 +69,18 @@ struct WorkPens {
   QPen line;
   QPen done;
   QPen extension;
+  LOGPEN style;  // of the line: its hung line and milestone box take their colour from it
 };
 
 WorkPens MakePens(CPertJob& work, CPertDoc& doc) {
   const CPertProp& prop = *doc.pert_prop;
   WorkPens pens;
+  // The kind of a finished work gives the colour alone and keeps the width selected before it:
+  // that is the width every work's drawing leaves behind (kind 9), whatever came before.
+  SelectKind(doc, 9);
   const LOGPEN base = SelectKind(doc, work.ElementPenKind());
-  pens.line = LinePen(doc, work.GetLineStyle());
+  pens.style = work.LineStyleFrom(base);
+  pens.line = LinePen(doc, pens.style);
   LOGPEN extension = base;
   if (work.use_mycolor)
     extension.lopnColor = work.cr_text;
@@ -84,24 +89,10 @@ WorkPens MakePens(CPertJob& work, CPertDoc& doc) {
   pens.done = LinePen(doc, SelectKind(doc, 32));
   if (prop.freetime_style == 0) extension = SelectKind(doc, 17);
   pens.extension = LinePen(doc, extension);
-  // The work's own pen stays the settings' current pen while the work draws: its hung line and
-  // milestone box take their colour from it.
+  // The work's own pen stays the current element pen while the work draws.
   SelectKind(doc, work.ElementPenKind());
   return pens;
 }
-
-// Sets a value for the life of the object and puts the old one back at its end.
-class TemporaryValue {
- public:
-  TemporaryValue(int& value, int temporary) : value_(value), saved_(value) { value = temporary; }
-  ~TemporaryValue() { value_ = saved_; }
-  TemporaryValue(const TemporaryValue&) = delete;
-  TemporaryValue& operator=(const TemporaryValue&) = delete;
-
- private:
-  int& value_;
-  int saved_;
-};
 
 }  // namespace
 
@@ -156,6 +147,7 @@ struct WorkPaint {
   const WorkPens& pens;
   int plain;
   RECT clip;
+  CPertWork::TextLook look;
 
   const CPertProp& prop() const { return *doc.pert_prop; }
   int x0() const { return doc.page.draw_origin.x; }
@@ -175,8 +167,8 @@ void DrawHungWork(const WorkPaint& p, int left, int right) {
   const int to = std::min(right, Sat(std::int64_t{p.x0()} + p.work.rec_stop_time));
   if (from >= to) return;
   if (p.prop().is_pen)
-    DrawDashedLine(p.dc, p.work.GetLineStyle().lopnColor, left, p.lineY(), right, p.lineY());
-  if (p.texts()) p.work.DrawTexts(&p.dc, p.Band(from, to));
+    DrawDashedLine(p.dc, p.pens.style.lopnColor, left, p.lineY(), right, p.lineY());
+  if (p.texts()) p.work.DrawTexts(&p.dc, p.Band(from, to), p.look);
 }
 
 void DrawMilestone(const WorkPaint& p, int left, int right) {
@@ -184,9 +176,9 @@ void DrawMilestone(const WorkPaint& p, int left, int right) {
   RECT box;
   p.work.MilestoneBox(left, p.lineY(), right, text, box);
   const QPen oldPen = p.dc.SelectPen(p.pens.line);
-  const QBrush oldBrush = p.dc.SelectBrush(
-      p.prop().milestone_style == 1 ? QBrush(QColorFromRef(p.work.GetLineStyle().lopnColor))
-                                    : QBrush(Qt::NoBrush));
+  const QBrush oldBrush =
+      p.dc.SelectBrush(p.prop().milestone_style == 1 ? QBrush(QColorFromRef(p.pens.style.lopnColor))
+                                                     : QBrush(Qt::NoBrush));
   p.dc.Rectangle(box);
   p.dc.SelectBrush(oldBrush);
   p.dc.SelectPen(oldPen);
@@ -269,7 +261,7 @@ void DrawArrow(const WorkPaint& p, int pass) {
     }
     p.dc.SelectPen(oldPen);
   }
-  if (pass != 0 && p.texts()) work.DrawTexts(&p.dc, p.Band(m, l));
+  if (pass != 0 && p.texts()) work.DrawTexts(&p.dc, p.Band(m, l), p.look);
 }
 
 }  // namespace
@@ -301,10 +293,9 @@ bool CPertJob::Draw(CDC* dc, const RECT& clip, int plain, int pass) {
   if (arrowForm) {
     // A member of a group shows its times only where the group shows none, and never its name.
     const bool groupTimes = member && prop.show_group_time;
-    std::optional<TemporaryValue> hidden;
-    if (member && !groupTimes) hidden.emplace(hide_name, 1);
-    DrawArrow(WorkPaint{*this, *doc, *dc, pens, groupTimes ? 1 : plain, clip}, pass);
-    hidden.reset();
+    TextLook look = OwnTextLook();
+    if (member && !groupTimes) look.hide_name = true;
+    DrawArrow(WorkPaint{*this, *doc, *dc, pens, groupTimes ? 1 : plain, clip, look}, pass);
     // The nodes and the arrowhead of a work; a group's members get theirs from the group layer.
     if (!plain && !member && !milestone) doc->DrawWorkEndNodes(dc, *this, 0, clip);
   } else if (form == DiagramForm::kMixedNetwork) {
@@ -390,8 +381,9 @@ namespace {
 template <class Draw>
 void PaintInSelectedPen(CPertJob& work, CDC* dc, int plain, const Draw& draw) {
   if (!dc || !work.doc || !work.doc->pert_prop) return;
-  const WorkPens pens{dc->GetPen(), dc->GetPen(), dc->GetPen()};
-  draw(WorkPaint{work, *work.doc, *dc, pens, plain, kNoClip});
+  const LOGPEN style = work.LineStyleFrom(SelectKind(*work.doc, work.ElementPenKind()));
+  const WorkPens pens{dc->GetPen(), dc->GetPen(), dc->GetPen(), style};
+  draw(WorkPaint{work, *work.doc, *dc, pens, plain, kNoClip, work.OwnTextLook()});
 }
 
 }  // namespace

@@ -93,15 +93,15 @@ int ShownDuration(const CPertWork& work) {
 
 // ---- fonts and measuring ----
 
-LOGFONTW CPertWork::TextFont() const {
+LOGFONTW CPertWork::TextFont(const CPertGroupShow* show) const {
   if (use_mayfont) return font;
-  if (group_show && group_show->is_use_custom_font) return group_show->font;
+  if (show && show->is_use_custom_font) return show->font;
   return doc && doc->pert_prop ? doc->pert_prop->work_logfont : font;
 }
 
-COLORREF CPertWork::TextColor() const {
+COLORREF CPertWork::TextColor(const CPertGroupShow* show) const {
   if (use_mayfont) return pen.lopnColor;
-  if (group_show && group_show->is_use_custom_font) return group_show->font_color;
+  if (show && show->is_use_custom_font) return show->font_color;
   return doc ? doc->color_set[CPertColorSet::kWorkFont] : pen.lopnColor;
 }
 
@@ -189,12 +189,14 @@ void CPertWork::MeasureText(const TextMeasure::FontHint& hint, SIZE& nameSize,
 // Works draw themselves through CPertJob::Draw; the element pass has nothing to draw for them.
 bool CPertWork::DrawElement(CDC*, const RECT&, int) { return true; }
 
-void CPertWork::DrawTexts(CDC* dc, const RECT& band) {
+void CPertWork::DrawTexts(CDC* dc, const RECT& band) { DrawTexts(dc, band, OwnTextLook()); }
+
+void CPertWork::DrawTexts(CDC* dc, const RECT& band, const TextLook& look) {
   if (!dc || !doc || !doc->pert_prop) return;
   const CPertProp& prop = *doc->pert_prop;
-  const LOGFONTW textFont = TextFont();
+  const LOGFONTW textFont = TextFont(look.show);
   const QFont oldFont = dc->SelectFont(QFontFromLogFont(textFont));
-  const COLORREF oldColor = dc->SetTextColor(TextColor());
+  const COLORREF oldColor = dc->SetTextColor(TextColor(look.show));
 
   QString text = NameText(*this, prop.language);
   const SIZE extent = BlockExtent(textFont, text);
@@ -251,19 +253,15 @@ void CPertWork::DrawTexts(CDC* dc, const RECT& band) {
       }
     }
   }
-  if (name_replaced != (replaced ? 1 : 0)) {
-    name_replaced = replaced ? 1 : 0;
-    ++doc->name_fit_generation;
-    workpaint::PostUpdateToViews(*doc);
-  }
+  workpaint::NoteNameReplaced(*this, replaced);
 
   const unsigned align = Alignment(name_pos);
   const RECT box{Sat(left), Sat(top), Sat(right), Sat(bottom)};
-  if (!hide_name && !outside_focus) {
+  if (!look.hide_name && !outside_focus) {
     RECT nameRect = box;
     dc->DrawText(text, nameRect, align | win::DT_WORDBREAK | win::DT_EXPANDTABS | win::DT_NOPREFIX);
   }
-  if (!hide_time) {
+  if (!look.hide_time) {
     QString durationText;
     int unit = time_unit;
     FormatDuration(ShownDuration(*this), durationText, unit);

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/gdi/DC.h"
@@ -98,8 +100,37 @@ void CTimeRuler::ShadeRect(CDC* dc, const RECT& rect) {
 
 namespace {
 
+// A dotted or dashed line along an axis as much of it as the rows or columns of `within` show,
+// from a whole number of repeats of its pattern after its start: the same pixels there, without
+// the painter walking the pattern along the rest (a band of a shared pass meets only a piece of
+// the ruler's lines down the diagram).
+RECT TrimmedToShow(const RECT& line, const RECT* within) {
+  // Twelve pixels hold a whole number of dots (3) and of dashes (6).
+  constexpr std::int64_t kRepeat = 12;
+  constexpr std::int64_t kSpare = 2 * kRepeat;
+  if (!within) return line;
+  auto trim = [&](int from, int to, int low, int high) {
+    std::int64_t a = from;
+    std::int64_t b = to;
+    if (a <= b) {
+      const std::int64_t skip = (std::int64_t{low} - kSpare - a) / kRepeat * kRepeat;
+      if (skip > 0) a += skip;
+      b = std::min<std::int64_t>(b, std::int64_t{high} + kSpare);
+      if (b < a) b = a;
+    }
+    return std::pair<int, int>{static_cast<int>(a), static_cast<int>(b)};
+  };
+  RECT out = line;
+  if (line.left == line.right) {
+    std::tie(out.top, out.bottom) = trim(line.top, line.bottom, within->top, within->bottom);
+  } else if (line.top == line.bottom) {
+    std::tie(out.left, out.right) = trim(line.left, line.right, within->left, within->right);
+  }
+  return out;
+}
+
 void PaintFigure(CTimeRuler& ruler, CDC& dc, CPertDoc& doc, const RulerFigure& figure,
-                 PaintStyle style) {
+                 PaintStyle style, COLORREF lineColour, const RECT* within = nullptr) {
   CPertProp& prop = *doc.pert_prop;
   const int savedLevel = dc.SaveDC();
   dc.SetBkMode(win::TRANSPARENT);
@@ -146,12 +177,16 @@ void PaintFigure(CTimeRuler& ruler, CDC& dc, CPertDoc& doc, const RulerFigure& f
         dc.SelectBrush(previous);
         break;
       }
-      case RulerItemKind::kDottedLine:
-        DrawDottedLine(dc, ruler.line_colour, r.left, r.top, r.right, r.bottom);
+      case RulerItemKind::kDottedLine: {
+        const RECT t = TrimmedToShow(r, within);
+        DrawDottedLine(dc, lineColour, t.left, t.top, t.right, t.bottom);
         break;
-      case RulerItemKind::kDashedLine:
-        DrawDashedLine(dc, ruler.line_colour, r.left, r.top, r.right, r.bottom);
+      }
+      case RulerItemKind::kDashedLine: {
+        const RECT t = TrimmedToShow(r, within);
+        DrawDashedLine(dc, lineColour, t.left, t.top, t.right, t.bottom);
         break;
+      }
       case RulerItemKind::kShade:
         ruler.ShadeRect(&dc, r);
         break;
@@ -182,7 +217,15 @@ void PaintFigure(CTimeRuler& ruler, CDC& dc, CPertDoc& doc, const RulerFigure& f
 }  // namespace
 
 void CTimeRuler::Paint(CDC* dc, const RulerFigure& figure) {
-  if (dc && owner && owner->pert_prop) PaintFigure(*this, *dc, *owner, figure, PaintStyle::kRuler);
+  if (dc && owner && owner->pert_prop)
+    PaintFigure(*this, *dc, *owner, figure, PaintStyle::kRuler, line_colour);
+}
+
+void CTimeRuler::PaintBuilt(CDC* dc, const RulerFigure& figure, COLORREF lineColour, bool window,
+                            const RECT& within) {
+  if (dc && owner && owner->pert_prop)
+    PaintFigure(*this, *dc, *owner, figure, window ? PaintStyle::kWindow : PaintStyle::kRuler,
+                lineColour, &within);
 }
 
 void CTimeRuler::Draw(CDC* dc, std::int64_t startTime, POINT origin, const RECT& clip) {
@@ -200,10 +243,11 @@ void CTimeRuler::DrawGridLines(CDC* dc, std::int64_t startTime, POINT origin, co
 
 void CTimeRuler::DrawFrame(CDC* dc, POINT origin) {
   if (!dc || !owner || !owner->pert_prop) return;
-  PaintFigure(*this, *dc, *owner, BuildFrame(origin), PaintStyle::kWindow);
+  PaintFigure(*this, *dc, *owner, BuildFrame(origin), PaintStyle::kWindow, line_colour);
 }
 
 void CTimeRuler::DrawTicks(CDC* dc, std::int64_t startTime, POINT origin, const RECT& rect) {
   if (!dc || !owner || !owner->pert_prop) return;
-  PaintFigure(*this, *dc, *owner, BuildTicks(startTime, origin, rect), PaintStyle::kCaller);
+  const RulerFigure figure = BuildTicks(startTime, origin, rect);
+  PaintFigure(*this, *dc, *owner, figure, PaintStyle::kCaller, line_colour);
 }

@@ -18,10 +18,11 @@
 namespace workpaint {
 
 LOGPEN SelectKind(CPertDoc& doc, int kind) {
-  CPertProp& prop = *doc.pert_prop;
-  SelectElementPen(prop, doc.color_set, kind, doc.job_type_setting.line_color,
+  // Each thread drawing keeps its own: a kind that keeps a width keeps this thread's last one.
+  thread_local ElementPenState state;
+  SelectElementPen(state, *doc.pert_prop, doc.color_set, kind, doc.job_type_setting.line_color,
                    doc.job_type_setting.line_width);
-  return prop.cur_pen;
+  return state.pen;
 }
 
 QPen LinePen(const CPertDoc& doc, const LOGPEN& pen) {
@@ -38,6 +39,33 @@ void Line(CDC& dc, int x1, int y1, int x2, int y2) {
 void PostUpdateToViews(CPertDoc& doc) {
   for (IDocView* view : doc.Views())
     if (view) view->PostUpdate();
+}
+
+namespace {
+thread_local BandChanges* g_band = nullptr;
+}  // namespace
+
+BandChanges* CurrentBand() { return g_band; }
+
+void DrawAsBand(BandChanges& changes, const std::function<void()>& draw) {
+  // The thread's band as before, however `draw` ends.
+  struct Restore {
+    BandChanges* outer;
+    ~Restore() { g_band = outer; }
+  } restore{g_band};
+  g_band = &changes;
+  draw();
+}
+
+void NoteNameReplaced(CPertWork& work, bool replaced) {
+  if (work.name_replaced == (replaced ? 1 : 0) || !work.doc) return;
+  if (g_band) {
+    g_band->name_replaced.emplace_back(&work, replaced);
+    return;
+  }
+  work.name_replaced = replaced ? 1 : 0;
+  ++work.doc->name_fit_generation;
+  PostUpdateToViews(*work.doc);
 }
 
 }  // namespace workpaint

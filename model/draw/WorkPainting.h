@@ -5,6 +5,9 @@
 #include <QBrush>
 #include <QFont>
 #include <QPen>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "base/WinTypes.h"
 #include "base/gdi/DC.h"
@@ -14,7 +17,8 @@ class CPertWork;
 
 namespace workpaint {
 
-// Puts the element pen of a kind (1-32) into the settings' current pen and answers it.
+// Selects the element pen of a kind (1-32) and answers it. The drawing's selections are the
+// drawing thread's own (PenTable.h), the settings' current pen stays as it is.
 LOGPEN SelectKind(CPertDoc& doc, int kind);
 
 // The pen a line is drawn with: the null pen while the settings' "is_pen" is 0.
@@ -64,5 +68,20 @@ class SavedObjects {
 
 // Asks every view of the document for one redraw after the current paint pass.
 void PostUpdateToViews(CPertDoc& doc);
+
+// What a band of a shared pass (several bands of one pass drawn at once, SharedPass.cpp) keeps
+// for the document instead of changing it while other threads read it: the works whose
+// name-replaced flag came out otherwise, in the band's order.
+struct BandChanges {
+  std::vector<std::pair<CPertWork*, bool>> name_replaced;
+};
+// The changes of the band the calling thread draws; null while it draws none.
+BandChanges* CurrentBand();
+// Draws as a band: `draw` runs with the calling thread's band changes kept in `changes`.
+void DrawAsBand(BandChanges& changes, const std::function<void()>& draw);
+// Whether the work's name is replaced by its id: where that changes, the flag is set, the
+// document's name-fit generation counted and every view asked for one redraw; in a band, only
+// noted for the end of the pass.
+void NoteNameReplaced(CPertWork& work, bool replaced);
 
 }  // namespace workpaint

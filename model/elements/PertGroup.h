@@ -28,6 +28,9 @@ class CPertGroup : public CPertWork {
   // Spans the members' rectangles on the group's row.
   void CalcRect() override;
   bool DrawElement(CDC* dc, const RECT& clip, int plain) override;
+  // Its ends at its first member's start node and its last member's end node, as the network
+  // pass places it before drawing its texts.
+  void PlaceOverNodes();
   void DrawMarks(CDC*) override {}
   void DrawInfoBox(CDC*, int, int, int, int, int) override {}
   void DrawMixedForm(CDC*, int) override {}

@@ -106,7 +106,11 @@ QString CPertWork::FormatComputedFinish() const {
 }
 
 LOGPEN CPertWork::GetLineStyle() const {
-  LOGPEN style = doc && doc->pert_prop ? doc->pert_prop->cur_pen : LOGPEN{};
+  return LineStyleFrom(doc && doc->pert_prop ? doc->pert_prop->cur_pen : LOGPEN{});
+}
+
+LOGPEN CPertWork::LineStyleFrom(LOGPEN elementPen) const {
+  LOGPEN style = elementPen;
   const bool groupColor = group_show && group_show->is_use_custom_color;
   const bool groupLine = group_show && group_show->is_use_custom_line;
   if (use_mycolor && job_status != 1)

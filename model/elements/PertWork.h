@@ -127,6 +127,17 @@ class alignas(64) CPertWork : public CPertCell {
   // settings' language and the work's name position and fitting. When the id comes to replace
   // the name, or the name comes back, every view is asked for one redraw after its paint.
   virtual void DrawTexts(CDC* dc, const RECT& textRect);
+  // How a drawing shows the work's texts: whether it hides the name and the time, and the
+  // display group whose font and colour they take. A group member shows no name of its own; a
+  // group shows its texts in its first member's display group.
+  struct TextLook {
+    bool hide_name;
+    bool hide_time;
+    const CPertGroupShow* show;
+  };
+  TextLook OwnTextLook() const { return {hide_name != 0, hide_time != 0, group_show}; }
+  // The texts as the look shows them; the work itself is left as it is.
+  void DrawTexts(CDC* dc, const RECT& textRect, const TextLook& look);
   virtual void DrawMarks(CDC* dc);
   virtual void DrawInfoBox(CDC* dc, int left, int top, int right, int bottom, int plain);
   virtual void DrawMixedForm(CDC* dc, int plain);
@@ -181,6 +192,8 @@ class alignas(64) CPertWork : public CPertCell {
   // colour (own-colour flag on and not finished) or else its display group's colour, and the
   // work's own pen width or else its display group's width.
   LOGPEN GetLineStyle() const;
+  // The same from a given element pen instead of the settings' current one.
+  LOGPEN LineStyleFrom(LOGPEN elementPen) const;
   // Copies every field of another work except the document, the kind, the rectangles and
   // creation points, the group id, the spare durations, the bar type, the name-replaced flag
   // and the resource counter.
@@ -233,8 +246,11 @@ class alignas(64) CPertWork : public CPertCell {
   // The font of the work's texts and its colour: the work's own font (in its pen colour) when
   // "use_mayfont" is set, else its display group's font when that group has its own, else the
   // document's work font in the colour of work texts.
-  LOGFONTW TextFont() const;
-  COLORREF TextColor() const;
+  LOGFONTW TextFont() const { return TextFont(group_show); }
+  COLORREF TextColor() const { return TextColor(group_show); }
+  // The same as a display group (or none) would give them.
+  LOGFONTW TextFont(const CPertGroupShow* show) const;
+  COLORREF TextColor(const CPertGroupShow* show) const;
 
   // ---- progress records and time values (PertWorkProgress.cpp) ----
   // Times are minutes from the project start; "the status date" is the document's, in minutes.

@@ -7,6 +7,8 @@
 
 #include "base/WinTypes.h"
 
+struct SharedPass;
+
 struct DrawContext {
   // The pass goes to a printer (or the print preview's printer pages). Margins then convert at
   // the printer's resolution less its physical offset and are divided by the print scale.
@@ -36,6 +38,14 @@ struct DrawContext {
   // of the page extent.
   int zoom_x = 100;
   int zoom_y = 100;
+
+  // A band of a pass drawn as bands at once (CPertDoc::DrawSharedBand): what was settled for
+  // the whole pass before the bands began; null for a pass drawn whole.
+  const SharedPass* shared = nullptr;
+  // Which of its layers the band draws: those beneath the page's notes and title, or those over
+  // them (the notes and title are drawn once, over the whole page, between the two).
+  enum SharedLayers : int { kBeneathNotes = 1, kOverNotes = 2 };
+  int shared_layers = kBeneathNotes;
 
   // Screen passes show the interaction tips; printing, previews and exports do not.
   bool OnScreen() const { return !printing && !preview && !exporting; }

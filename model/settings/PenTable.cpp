@@ -78,8 +78,16 @@ static_assert(std::size(kKindPens) == 32);
 
 void SelectElementPen(CPertProp& prop, const CPertColorSet& colors, int kind,
                       COLORREF region_line_color, int region_line_width) {
-  LOGPEN& pen = prop.cur_pen;
-  COLORREF& brush = prop.cur_brush.lbColor;
+  ElementPenState state{prop.cur_pen, prop.cur_brush.lbColor};
+  SelectElementPen(state, prop, colors, kind, region_line_color, region_line_width);
+  prop.cur_pen = state.pen;
+  prop.cur_brush.lbColor = state.brush;
+}
+
+void SelectElementPen(ElementPenState& state, const CPertProp& prop, const CPertColorSet& colors,
+                      int kind, COLORREF region_line_color, int region_line_width) {
+  LOGPEN& pen = state.pen;
+  COLORREF& brush = state.brush;
   pen.lopnStyle = win::PS_SOLID;
   if (kind == 13) {
     pen = LOGPEN{win::PS_DOT, POINT{0, 0}, 0x00FFFF};

@@ -18,6 +18,15 @@ extern int g_curFontIndex;
 // `region_line_color` and `region_line_width` of the document's region-description settings.
 void SelectElementPen(CPertProp& prop, const CPertColorSet& colors, int kind,
                       COLORREF region_line_color, int region_line_width);
+// The same selection made on a pen and brush colour of the caller's own (the settings' current
+// ones untouched): a drawing keeps them apart from the settings, so that passes drawn at once
+// on several threads each select their own.
+struct ElementPenState {
+  LOGPEN pen{win::PS_SOLID, {1, 1}, 0x00FFFFFF};
+  COLORREF brush = 0xFFFFFFFF;
+};
+void SelectElementPen(ElementPenState& state, const CPertProp& prop, const CPertColorSet& colors,
+                      int kind, COLORREF region_line_color, int region_line_width);
 
 // The font a font selection creates: the configured font numbered g_curFontIndex, or null
 // when that number is outside 0-9 (nothing is selected then).

@@ -73,6 +73,12 @@ class CTimeRuler {
   void DrawTicks(CDC* dc, std::int64_t startTime, POINT origin, const RECT& rect);
   // Translucent shading of a rectangle.
   void ShadeRect(CDC* dc, const RECT& rect);
+  // Paints a figure built before, as Draw and DrawGridLines (or, with `window`, DrawFrame) paint
+  // theirs but with the time lines' colour given: a pass drawn in bands by several threads at
+  // once builds the figures once and paints them in every band, the ruler left as it is. Only
+  // the part `within` of the figure (diagram coordinates, moved by whole pixels) need be right.
+  void PaintBuilt(CDC* dc, const RulerFigure& figure, COLORREF lineColour, bool window,
+                  const RECT& within);
 
   // ---- the figures (plain data) ----
   // `screen` limits the ruler to the clip rectangle's columns, as a screen pass does.

@@ -74,10 +74,12 @@ int MmToScreen(double mm) { return std::max(0, static_cast<int>(std::lround(mm *
 
 }  // namespace
 
-QPen ElementPen(CPertDoc& doc, int kind) {
-  SelectElementPen(*doc.pert_prop, doc.color_set, kind, doc.job_type_setting.line_color,
+QPen ElementPen(const CPertDoc& doc, int kind) {
+  // A selection of the caller's own: page dividers are drawn by every band of a shared pass.
+  ElementPenState state{doc.pert_prop->cur_pen, doc.pert_prop->cur_brush.lbColor};
+  SelectElementPen(state, *doc.pert_prop, doc.color_set, kind, doc.job_type_setting.line_color,
                    doc.job_type_setting.line_width);
-  return doc.pert_prop->is_pen ? QPenFromLogPen(doc.pert_prop->cur_pen) : QPen(Qt::NoPen);
+  return doc.pert_prop->is_pen ? QPenFromLogPen(state.pen) : QPen(Qt::NoPen);
 }
 
 void DrawPageDividers(CPertDoc& doc, CDC& dc, const RECT& visible) {

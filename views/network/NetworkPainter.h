@@ -39,8 +39,8 @@ SIZE DiagramExtent(const CPertDoc& doc);
 QColor BackgroundColor(const CPertDoc& doc);
 
 // The pen of a drawing-element kind (1-32) as the settings give it; the null pen while "is_pen"
-// is 0.
-QPen ElementPen(CPertDoc& doc, int kind);
+// is 0. The settings' current pen stays as it is.
+QPen ElementPen(const CPertDoc& doc, int kind);
 
 // Page dividers over the visible rectangle (diagram coordinates), when the page tile is
 // positive.

@@ -25,6 +25,7 @@
 #include "model/elements/PertJob.h"
 #include "model/layout/DrawContext.h"
 #include "model/settings/PertProp.h"
+#include "views/network/BandedPaint.h"
 #include "views/network/NetworkPainter.h"
 #include "views/network/PertFitView.h"
 #include "views/tools/EditTool.h"
@@ -315,13 +316,17 @@ void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
   const DrawContext ctx = ScreenContext(clip);
   networkpaint::PreparePage(*doc_, ctx);
 
+  const bool banded = PaintPlanInBands(painter, exposed, ctx);
+  if (!banded) last_bands_ = 1;
   painter.save();
   painter.setClipRect(exposed);
-  painter.fillRect(exposed, networkpaint::BackgroundColor(*doc_));
+  if (!banded) painter.fillRect(exposed, networkpaint::BackgroundColor(*doc_));
   painter.setTransform(t.ToQTransform());
   CDC dc(&painter);
-  if (prop.is_show_splitline) networkpaint::DrawPageDividers(*doc_, dc, visible_);
-  networkpaint::DrawPlan(*doc_, dc, ctx);
+  if (!banded) {
+    if (prop.is_show_splitline) networkpaint::DrawPageDividers(*doc_, dc, visible_);
+    networkpaint::DrawPlan(*doc_, dc, ctx);
+  }
   if (FormOf(prop.pert_mode) != DiagramForm::kBar)
     for (CPertWork* work : selection_)
       if (work) work->DrawSelectionFrame(&dc);
@@ -337,6 +342,74 @@ void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
   PaintToolFeedback(painter);
   PaintOverlays(dc);
   painter.restore();
+}
+
+bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const DrawContext& ctx) {
+  // At another zoom the painter strokes a slanted line of a scaled pen through a rasterizer whose
+  // pixels along the line depend on where a clip cuts it: such a pass is painted whole.
+  if (transform_.zoom_x != 100 || transform_.zoom_y != 100) return false;
+  const std::vector<QRect> bands = bandpaint::BandsOf(painter, exposed, band_rules_);
+  if (bands.size() < 2) return false;
+  const QTransform toClient = transform_.ToQTransform();
+  // What the pass settles on its way is settled here, on this thread, through a context set up
+  // as the whole pass's would be.
+  std::shared_ptr<SharedPass> pass;
+  {
+    painter.save();
+    painter.setClipRect(exposed);
+    painter.setTransform(toClient);
+    CDC whole(&painter);
+    pass = doc_->PrepareSharedPass(&whole, ctx, static_cast<int>(bands.size()));
+    painter.restore();
+  }
+  if (!pass) return false;
+  // The layers beneath the notes cost about as much on every row; over them, the works' texts
+  // make most of the cost: those bands' edges where each holds about as many works.
+  std::vector<int> load = doc_->SharedPassLoad(*pass);
+  for (int& y : load) y = transform_.DocToClient(POINT{0, y}).y;
+  const std::vector<QRect> balanced = bandpaint::BalancedBands(bands, load, band_rules_.align);
+  if (!band_workers_) band_workers_ = std::make_unique<bandpaint::BandWorkers>();
+  const QColor background = networkpaint::BackgroundColor(*doc_);
+  const bool dividers = doc_->pert_prop->is_show_splitline;
+  // The layers of every band beneath the page's notes and title, the notes and title over the
+  // whole page, then the layers of every band over them.
+  for (const int layers : {DrawContext::kBeneathNotes, DrawContext::kOverNotes}) {
+    const std::vector<QRect>& edges = layers == DrawContext::kBeneathNotes ? bands : balanced;
+    band_workers_->Run(static_cast<int>(edges.size()), band_rules_.Threads(), [&](int k) {
+      const QRect& rows = edges[static_cast<size_t>(k)];
+      bandpaint::BandPainter band(painter, rows);
+      QPainter& p = band.painter();
+      p.setClipRect(exposed, Qt::IntersectClip);
+      if (layers == DrawContext::kBeneathNotes) p.fillRect(exposed, background);
+      p.setTransform(toClient);
+      CDC dc(&p);
+      if (dividers && layers == DrawContext::kBeneathNotes)
+        networkpaint::DrawPageDividers(*doc_, dc, visible_);
+      // The band's part of the diagram, with the pixel around it as the whole pass has.
+      const RECT c = transform_.ClientRectToDoc(
+          RECT{exposed.left() - 1, rows.top() - 1, exposed.right() + 2, rows.bottom() + 2});
+      doc_->DrawSharedBand(&dc,
+                           RECT{std::min(c.left, c.right), std::min(c.top, c.bottom),
+                                std::max(c.left, c.right), std::max(c.top, c.bottom)},
+                           *pass, k, layers);
+    });
+    if (layers == DrawContext::kBeneathNotes) {
+      painter.save();
+      painter.setClipRect(exposed);
+      painter.setTransform(toClient);
+      CDC whole(&painter);
+      doc_->DrawSharedNotes(&whole, *pass);
+      painter.restore();
+    }
+  }
+  painter.save();
+  painter.setClipRect(exposed);
+  painter.setTransform(toClient);
+  CDC whole(&painter);
+  doc_->FinishSharedPass(&whole, *pass);
+  painter.restore();
+  last_bands_ = static_cast<int>(bands.size());
+  return true;
 }
 
 void CPertView::PaintOverlays(CDC& dc) {

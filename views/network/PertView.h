@@ -22,6 +22,7 @@
 #include "model/document/DocView.h"
 #include "model/tracker/MultiRectTracker.h"
 #include "model/undo/UndoStack.h"
+#include "views/network/BandedPaint.h"
 #include "views/network/ViewTransform.h"
 #include "views/tools/LinkFigure.h"
 
@@ -227,6 +228,11 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   // Paints the part `exposed` of the client area (client coordinates) into a painter on the
   // viewport or any other device of the viewport's size.
   void PaintClient(QPainter& painter, const QRect& exposed);
+  // When PaintClient paints a large exposed area of an image in bands on several threads
+  // (BandedPaint.h); a paint into the window is never banded.
+  void SetBandRules(const bandpaint::BandRules& rules) { band_rules_ = rules; }
+  // The bands the last PaintClient painted the plan in (1 when it painted it whole).
+  int LastPaintBands() const { return last_bands_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -299,5 +305,11 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   bool UpdateCommand(int id, CommandState& state) const;
   // The project-end box and the hover card, over everything else, in client pixels.
   void PaintOverlays(CDC& dc);
+  // The plan's pass over a large exposed area of an image, painted in bands by several threads
+  // (BandedPaint.h); false, with nothing painted, where the area is not painted so.
+  bool PaintPlanInBands(QPainter& painter, const QRect& exposed, const DrawContext& ctx);
+  bandpaint::BandRules band_rules_;
+  int last_bands_ = 0;
+  std::unique_ptr<bandpaint::BandWorkers> band_workers_;
   void PaintToolFeedback(QPainter& painter);
 };

@@ -94,6 +94,23 @@ TEST_F(WorkDraw, PenByKindKeyAndStatus) {
   }
 }
 
+// A finished work's kind gives the colour alone; its line keeps the width every work's drawing
+// leaves behind, whatever element was drawn just before it (here the wide region column line).
+TEST_F(WorkDraw, FinishedWorkWidthDoesNotFollowTheElementBefore) {
+  prop().table_width = 4;
+  CPertJob* work = Work(0);
+  work->job_status = 1;
+  std::vector<qreal> widths;
+  for (const bool borderFirst : {false, true, false}) {
+    if (borderFirst) p.doc.DrawDiagramBorder(&dc, 1);
+    dc.Clear();
+    ASSERT_TRUE(work->Draw(&dc, kEverywhere, 1, 2));
+    ASSERT_FALSE(dc.VisibleLines().empty());
+    for (const auto& line : dc.VisibleLines()) widths.push_back(line.pen.widthF());
+  }
+  for (const qreal width : widths) EXPECT_EQ(width, 1) << "after the border line";
+}
+
 TEST_F(WorkDraw, WithoutPenNoLineButTexts) {
   prop().is_pen = 0;
   for (const int type : {0, 1, 3, 4, 5}) {

@@ -1,0 +1,220 @@
+// A network pass drawn as bands by several threads at once.
+//
+// The pass builds and updates a good deal on its way: the drawing index, the node marks, the
+// places of the works, groups, display groups and regions, the ruler's state, the name-replaced
+// flags. All of that is settled first on the preparing thread exactly as the whole pass would
+// settle it, so that the bands only read the document; the flags the bands find changed are
+// set at the end, and the annotations, drawn last, are drawn then. Each band is the pass for a
+// strip of the clip rectangle: every layer already draws only what meets the clip rectangle and
+// sets the same pixels there as the whole pass does, so the strips together are the whole
+// picture. The works layer alone goes by the works' lines and not by their texts; a band takes
+// every work whose line or texts may reach into it.
+#include "model/draw/SharedPass.h"
+
+#include <QString>
+#include <algorithm>
+#include <cstdint>
+
+#include "base/IntMath.h"
+#include "base/gdi/DC.h"
+#include "base/gdi/TextMeasurer.h"
+#include "model/document/PertDoc.h"
+#include "model/draw/NetworkDrawIndex.h"
+#include "model/draw/NetworkPaint.h"
+#include "model/elements/Annotation.h"
+#include "model/elements/Kinds.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertGroupShow.h"
+#include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
+#include "model/settings/PertProp.h"
+
+namespace sharedpass {
+
+std::vector<CPertJob*> WorksReaching(const SharedPass& pass, const RECT& clip) {
+  std::vector<CPertJob*> out;
+  for (const SharedPass::Work& w : pass.works)
+    if (w.top < clip.bottom && w.bottom > clip.top) out.push_back(w.work);
+  return out;
+}
+
+}  // namespace sharedpass
+
+namespace {
+
+// At most how many lines a text may take when wrapped in a box: one more than the places it
+// may break at, counting every character that is not a Latin letter or digit as one.
+int WrappedLinesBound(const QString& text) {
+  int breaks = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    const bool letter =
+        (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+    if (!letter) ++breaks;
+  }
+  return breaks + 1;
+}
+
+// The height a line of the font may take, with room to spare: twice the measured height.
+int LineHeightBound(const LOGFONTW& font) {
+  return 2 * std::max(TextMeasure::Extent(font, QStringLiteral("Kg")).cy, 8) + 8;
+}
+
+// The rows a work's drawing may reach above and below its line: its name above (on as many
+// lines as it may wrap to), its duration below, its node circles with their numbers, the
+// arrowheads, the frame of a changed plan, and in the box forms the work's box.
+class ReachOf {
+ public:
+  ReachOf(const CPertDoc& doc, DiagramForm form)
+      : doc_(doc),
+        wraps_(IsTimeScaled(form)),
+        box_(form == DiagramForm::kSingleCode || form == DiagramForm::kSecondSingleCode ||
+             form == DiagramForm::kMixedNetwork) {
+    const CPertProp& prop = *doc.pert_prop;
+    const netpaint::NodeSize node = netpaint::NodeSizeOf(doc);
+    const std::int64_t pitch = std::max(prop.row_pitch, 0);
+    around_ = std::max<std::int64_t>(
+        {std::int64_t{std::max(node.half_height, 0)} + LineHeightBound(prop.num_logfont),
+         pitch / 2 + 2, 12, box_ ? 80 : 0});
+  }
+
+  SharedPass::Work operator()(CPertJob& work) {
+    const CPertProp& prop = *doc_.pert_prop;
+    const LOGFONTW font = work.TextFont();
+    if (!known_ || !(font == font_)) {
+      font_ = font;
+      line_height_ = LineHeightBound(font);
+      known_ = true;
+    }
+    const bool both = prop.language == 2 || prop.language == 3;
+    const bool foreign = prop.language == 1;
+    std::int64_t lines = 0;
+    for (const QString* text : {&work.name, &work.forign_name}) {
+      if ((text == &work.name && foreign) || (text == &work.forign_name && !foreign && !both))
+        continue;
+      lines += wraps_ && work.ext_enable == 2 ? WrappedLinesBound(*text)
+                                              : 1 + text->count(QLatin1Char('\n'));
+    }
+    constexpr std::int64_t kSpare = 16;
+    const std::int64_t y = doc_.RowLineY(work.pert_row);
+    const std::int64_t up = std::max(6 + std::max<std::int64_t>(lines, 1) * line_height_, around_);
+    const std::int64_t down = std::max<std::int64_t>(5 + line_height_, around_);
+    RECT band{};
+    work.LineBand(band);
+    return {&work, Sat(std::min<std::int64_t>(band.top, y - up) - kSpare),
+            Sat(std::max<std::int64_t>(band.bottom, y + down) + kSpare)};
+  }
+
+ private:
+  const CPertDoc& doc_;
+  bool wraps_;
+  bool box_;
+  std::int64_t around_ = 0;
+  bool known_ = false;
+  LOGFONTW font_{};
+  std::int64_t line_height_ = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawContext& ctx,
+                                                        int bands) {
+  if (!dc || !pert_prop || bands < 1 || ctx.overview || ctx.shared || tasks.size() <= 1)
+    return nullptr;
+  const CPertProp& prop = *pert_prop;
+  const DiagramForm form = FormOf(prop.pert_mode);
+  // The forms Draw draws through the network pass.
+  if (form == DiagramForm::kBar ||
+      (IsTimeScaled(form) && prop.ShowsScriptBox() && prop.is_show_src == 2))
+    return nullptr;
+  FitRowHeightToFont(dc, ctx);
+  if (dots.empty()) return nullptr;
+
+  const bool scriptBox = prop.ShowsScriptBox();
+  const PageGeometry& g = page;
+  const bool rulerMoved =
+      g.table_rect.left > g.page_rect.left || g.ruler_frame_rect.top > g.title_rect.bottom;
+  const bool annotated =
+      IsTimeScaledMode() && std::any_of(annotations.begin(), annotations.end(),
+                                        [](const CAnnotation* a) { return a != nullptr; });
+  // Over a moved ruler the annotations lie between two layers of every band.
+  if (annotated && scriptBox && rulerMoved) return nullptr;
+
+  auto pass = std::make_shared<SharedPass>();
+  pass->ctx = ctx;
+  pass->annotations_at_end = annotated;
+  pass->changes.resize(static_cast<size_t>(bands));
+
+  // The index and the node marks, as the pass builds them at its first use.
+  NetworkDrawIndex& index = NetworkDrawIndex::For(*this);
+  netpaint::SettleNodeMarks(*this);
+
+  // The works of the pass, placed as it places them.
+  std::vector<int> near;
+  index.WorksInRect(*this, ctx.clip, near);
+  ReachOf reach(*this, form);
+  for (const int i : near) {
+    CPertJob* work = tasks[static_cast<size_t>(i)];
+    if (!work) continue;
+    work->CalcRect();
+    if (work->is_visible && work->HitsRect(ctx.clip, false)) pass->works.push_back(reach(*work));
+  }
+  // The groups: placed over their members, tested against the clip, then placed over their
+  // nodes as their drawing places them.
+  for (CPertGroup* group : groups) {
+    if (!group) continue;
+    group->CalcRect();
+    if (!group->HitTest(ctx.clip)) continue;
+    pass->groups.push_back(group);
+    group->PlaceOverNodes();
+  }
+  for (CPertGroupShow* show : group_shows)
+    if (show) show->CalcRect();
+  if (scriptBox)
+    for (size_t i = 1; i < task_types.size(); ++i)
+      if (CPertJobType* region = task_types[i]) region->CalcRect();
+
+  // The grid behind the works, then the ruler and its window markers over them.
+  if (scriptBox && time_ruler) {
+    const std::int64_t start = time_base().gczero_time;
+    const POINT origin = page.draw_origin;
+    const bool printing = dc->IsPrinting();
+    const bool screen = !printing && !dc->IsMetafile();
+    pass->grid = {true, time_ruler->BuildGridLines(start, origin, ctx.clip, screen, printing),
+                  time_ruler->line_colour};
+    pass->ruler = {true, time_ruler->BuildRuler(start, origin, ctx.clip, screen),
+                   time_ruler->line_colour};
+    if (prop.show_sel)
+      pass->frame = {true, time_ruler->BuildFrame(origin), time_ruler->line_colour};
+  }
+  return pass;
+}
+
+std::vector<int> CPertDoc::SharedPassLoad(const SharedPass& pass) const {
+  std::vector<int> rows;
+  rows.reserve(pass.works.size());
+  for (const SharedPass::Work& w : pass.works) rows.push_back(RowLineY(w.work->pert_row));
+  return rows;
+}
+
+void CPertDoc::DrawSharedBand(CDC* dc, const RECT& clip, SharedPass& pass, int band, int layers) {
+  if (band < 0 || static_cast<size_t>(band) >= pass.changes.size()) return;
+  DrawContext ctx = pass.ctx;
+  ctx.clip = RECT{std::max(clip.left, ctx.clip.left), std::max(clip.top, ctx.clip.top),
+                  std::min(clip.right, ctx.clip.right), std::min(clip.bottom, ctx.clip.bottom)};
+  if (ctx.clip.right <= ctx.clip.left || ctx.clip.bottom <= ctx.clip.top) return;
+  ctx.shared = &pass;
+  ctx.shared_layers = layers;
+  workpaint::DrawAsBand(pass.changes[static_cast<size_t>(band)], [&] { DrawNetwork(dc, ctx); });
+}
+
+void CPertDoc::FinishSharedPass(CDC* dc, SharedPass& pass) {
+  for (const workpaint::BandChanges& changes : pass.changes)
+    for (const auto& [work, replaced] : changes.name_replaced)
+      workpaint::NoteNameReplaced(*work, replaced);
+  if (!dc) return;
+  if (pass.annotations_at_end)
+    for (CAnnotation* annotation : annotations)
+      if (annotation) annotation->Draw(dc);
+  DrawInteractionTips(dc, pass.ctx);
+}

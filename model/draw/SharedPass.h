@@ -1,0 +1,55 @@
+// What the bands of one network pass share when several threads draw them at once
+// (CPertDoc::PrepareSharedPass): the pass as it was asked for, and everything the pass would
+// build or update in the document on its way, settled before the bands began. The bands read
+// it and the document only; what they would change they keep per band (BandChanges) for the
+// end of the pass. Used by the painting bodies only.
+#pragma once
+
+#include <vector>
+
+#include "base/WinTypes.h"
+#include "model/draw/WorkPainting.h"
+#include "model/layout/DrawContext.h"
+#include "model/settings/TimeRuler.h"
+
+class CPertGroup;
+class CPertJob;
+
+struct SharedPass {
+  DrawContext ctx;  // the whole pass
+
+  // The works of the pass, in list order, each with the rows its figure and texts may reach
+  // (diagram y, bottom excluded): a band draws those that reach into it.
+  struct Work {
+    CPertJob* work;
+    int top;
+    int bottom;
+  };
+  std::vector<Work> works;
+  // The groups the pass draws, in list order, placed as the pass places them; every band draws
+  // them all.
+  std::vector<CPertGroup*> groups;
+
+  // The time grid, the ruler and the window markers, built for the whole pass, with the colour
+  // of the time lines each was built with.
+  struct Figure {
+    bool drawn = false;
+    RulerFigure items;
+    COLORREF line_colour = 0;
+  };
+  Figure grid;
+  Figure ruler;
+  Figure frame;
+
+  // The annotations come last in this pass: the end of the pass draws them.
+  bool annotations_at_end = false;
+
+  std::vector<workpaint::BandChanges> changes;  // one per band
+};
+
+namespace sharedpass {
+
+// The works of the pass that reach into a band's clip rectangle.
+std::vector<CPertJob*> WorksReaching(const SharedPass& pass, const RECT& clip);
+
+}  // namespace sharedpass

@@ -1,0 +1,207 @@
+// A large paint of the network view into an image, painted in horizontal bands by several
+// threads at once, is the picture the one-band paint makes, byte for byte, whatever the number
+// of bands and threads: band edges at every few rows cut through texts, node symbols, arrowheads,
+// hop arcs and the slanted front line. The document comes out of it as out of the one-band
+// paint.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "bench/ViewPlan.h"
+#include "common/SamplePlan.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertJob.h"
+#include "model/elements/TextAnnotation.h"
+#include "model/settings/PertProp.h"
+#include "views/network/BandedPaint.h"
+#include "views/network/PertView.h"
+
+namespace {
+
+// A view as large as the whole diagram at the zoom, its page laid out.
+std::unique_ptr<CPertView> WholeView(CPertDoc& doc, int zoom) {
+  auto view = std::make_unique<CPertView>(&doc);
+  view->setAttribute(Qt::WA_DontShowOnScreen);
+  view->show();
+  view->SetZoom(zoom, zoom);
+  view->resize(400, 300);
+  QCoreApplication::processEvents();
+  QImage probe(1, 1, QImage::Format_RGB32);
+  {
+    QPainter painter(&probe);
+    view->PaintClient(painter, QRect(0, 0, 1, 1));
+  }
+  const SIZE extent = view->ScrollExtent();
+  view->resize(extent.cx, extent.cy);
+  QCoreApplication::processEvents();
+  view->UpdateScrollSizes();
+  return view;
+}
+
+QImage Paint(CPertView& view, const bandpaint::BandRules& rules, const QRect& exposed = {}) {
+  view.SetBandRules(rules);
+  QImage image(view.viewport()->size(), QImage::Format_RGB32);
+  image.fill(Qt::magenta);
+  QPainter painter(&image);
+  view.PaintClient(painter, exposed.isNull() ? image.rect() : exposed);
+  return image;
+}
+
+bandpaint::BandRules OneBand() {
+  bandpaint::BandRules rules;
+  rules.bands = 1;
+  return rules;
+}
+
+// Any area banded, bands of any height starting on any row.
+bandpaint::BandRules Bands(int bands, int threads) {
+  bandpaint::BandRules rules;
+  rules.bands = bands;
+  rules.threads = threads;
+  rules.least_pixels = 0;
+  rules.least_rows = 1;
+  rules.align = 1;
+  return rules;
+}
+
+// The first row where the pictures differ, -1 for none.
+int FirstDifferentRow(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return 0;
+  for (int y = 0; y < a.height(); ++y)
+    if (std::memcmp(a.constScanLine(y), b.constScanLine(y), static_cast<size_t>(a.width()) * 4))
+      return y;
+  return -1;
+}
+
+// Paints the plan in one band, then in each number of bands on a few numbers of threads.
+void ExpectBandsPaintAsOne(CPertView& view, const QRect& exposed = {}) {
+  const QImage whole = Paint(view, OneBand(), exposed);
+  EXPECT_EQ(view.LastPaintBands(), 1);
+  for (const int bands : {2, 3, 5, 8, 13}) {
+    for (const int threads : {1, 3, 8}) {
+      SCOPED_TRACE(testing::Message() << bands << " bands on " << threads << " threads");
+      const QImage banded = Paint(view, Bands(bands, threads), exposed);
+      EXPECT_EQ(view.LastPaintBands(), bands);
+      EXPECT_EQ(FirstDifferentRow(whole, banded), -1);
+    }
+  }
+}
+
+// The sample plan with a text annotation, in the network forms.
+class BandedSample : public ::testing::TestWithParam<int> {};
+
+TEST_P(BandedSample, BandsPaintAsOneBand) {
+  CPertDoc doc;
+  testsupport::BuildSampleBridge(doc);
+  doc.pert_prop->pert_mode = GetParam();
+  auto* note = doc.annotations.emplace_back<CTextAnnotation>(&doc, RECT{300, 120, 420, 160});
+  note->contents = QStringLiteral("围堰拆除 before the flood season");
+  doc.ComputeSchedule();
+  doc.Relayout();
+  std::unique_ptr<CPertView> view = WholeView(doc, 100);
+  ExpectBandsPaintAsOne(*view);
+  // At another zoom a slanted line's pixels depend on where a clip cuts it: painted whole.
+  view = WholeView(doc, 150);
+  Paint(*view, Bands(4, 4));
+  EXPECT_EQ(view->LastPaintBands(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, BandedSample, ::testing::Values(0, 1, 2, 3, 4, 5, 7));
+
+// A generated plan whose works cross between random lanes (hop arcs and node bars everywhere),
+// some with long names that wrap above their lines and some replaced by their ids.
+std::unique_ptr<CPertDoc> CrossingPlan() {
+  std::unique_ptr<CPertDoc> doc = benchplans::MakeViewPlan(600);
+  for (size_t i = 1; i < doc->tasks.size(); ++i) {
+    CPertJob* work = doc->tasks[i];
+    if (i % 7 == 0) {
+      work->ext_enable = 2;
+      work->name = QStringLiteral("钢筋混凝土 deck slab pour, section %1").arg(i);
+    } else if (i % 11 == 0) {
+      work->ext_enable = 1;
+      work->name = QStringLiteral("A name far too long for its work %1").arg(i);
+    }
+  }
+  doc->Relayout();
+  return doc;
+}
+
+TEST(BandedPaint, CrossingPlanBandsPaintAsOneBand) {
+  std::unique_ptr<CPertDoc> doc = CrossingPlan();
+  std::unique_ptr<CPertView> view = WholeView(*doc, 100);
+  ExpectBandsPaintAsOne(*view);
+  // A part of the window exposed, as a partial repaint asks.
+  const QSize size = view->viewport()->size();
+  ExpectBandsPaintAsOne(
+      *view, QRect(size.width() / 5, size.height() / 7, size.width() / 2, size.height() / 2));
+}
+
+// The works whose names give way to their ids are marked, and the mark counted, as by the
+// one-band paint.
+TEST(BandedPaint, NameReplacementsComeOutAsOneBandLeavesThem) {
+  std::unique_ptr<CPertDoc> one = CrossingPlan();
+  std::unique_ptr<CPertDoc> banded = CrossingPlan();
+  {
+    std::unique_ptr<CPertView> view = WholeView(*one, 100);
+    Paint(*view, OneBand());
+  }
+  {
+    std::unique_ptr<CPertView> view = WholeView(*banded, 100);
+    Paint(*view, Bands(6, 3));
+    EXPECT_EQ(view->LastPaintBands(), 6);
+  }
+  int replaced = 0;
+  ASSERT_EQ(one->tasks.size(), banded->tasks.size());
+  for (size_t i = 1; i < one->tasks.size(); ++i) {
+    EXPECT_EQ(one->tasks[i]->name_replaced, banded->tasks[i]->name_replaced) << i;
+    replaced += one->tasks[i]->name_replaced;
+  }
+  EXPECT_GT(replaced, 0);
+  EXPECT_EQ(one->name_fit_generation, banded->name_fit_generation);
+}
+
+// Only a painter the bands can stand in for is banded.
+TEST(BandedPaint, BandsOnlyWhatTheyCanReproduce) {
+  const bandpaint::BandRules rules = Bands(4, 4);
+  QImage image(400, 400, QImage::Format_RGB32);
+  struct Case {
+    const char* what;
+    bool banded;
+    void (*set)(QPainter&);
+  };
+  const Case cases[] = {
+      {"plain", true, [](QPainter&) {}},
+      {"moved", false, [](QPainter& p) { p.translate(3, 0); }},
+      {"clipped", false, [](QPainter& p) { p.setClipRect(0, 0, 100, 100); }},
+      {"translucent", false, [](QPainter& p) { p.setOpacity(0.5); }},
+      {"another mode", false,
+       [](QPainter& p) { p.setCompositionMode(QPainter::CompositionMode_Xor); }},
+  };
+  for (const Case& c : cases) {
+    QPainter painter(&image);
+    c.set(painter);
+    EXPECT_EQ(bandpaint::BandsOf(painter, image.rect(), rules).size(), c.banded ? 4u : 0u)
+        << c.what;
+  }
+  QPainter painter(&image);
+  bandpaint::BandRules small = rules;
+  small.least_pixels = 400 * 400 + 1;
+  EXPECT_TRUE(bandpaint::BandsOf(painter, image.rect(), small).empty());
+  // The bands cover the exposed rows in order, one after the other.
+  const std::vector<QRect> bands = bandpaint::BandsOf(painter, QRect(10, 5, 300, 390), rules);
+  ASSERT_EQ(bands.size(), 4u);
+  EXPECT_EQ(bands.front().top(), 5);
+  EXPECT_EQ(bands.back().bottom(), 394);
+  for (size_t k = 1; k < bands.size(); ++k) EXPECT_EQ(bands[k].top(), bands[k - 1].bottom() + 1);
+  for (const QRect& band : bands) EXPECT_EQ(band.left(), 10);
+  QImage grey(400, 400, QImage::Format_Grayscale8);
+  QPainter greyPainter(&grey);
+  EXPECT_TRUE(bandpaint::BandsOf(greyPainter, grey.rect(), rules).empty());
+}
+
+}  // namespace

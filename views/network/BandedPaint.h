@@ -1,0 +1,101 @@
+// A large exposed area of an image painted by several threads at once, in horizontal bands.
+//
+// A whole large diagram painted into an image (an export, a picture of the plan) costs a
+// planner a wait that one core cannot shorten much: the cost is spread over every work, node
+// and text. The bands of the exposed area are painted side by side instead, each by its own
+// painter on the same pixels, clipped to the band's rows, so no two threads ever write the same
+// pixel. A band's painter starts as the caller's painter stands: a pass drawn into it sets the
+// pixels the same pass drawn into the whole image sets inside the band.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace bandpaint {
+
+// Below this many exposed pixels an area is painted by the calling thread alone: a window's
+// worth costs less than handing it out.
+inline constexpr long long kLeastBandedPixels = 4'000'000;
+// Bands start on a multiple of this many rows of the image.
+inline constexpr int kBandAlign = 64;
+// Nor is a band made thinner than this.
+inline constexpr int kLeastBandRows = 256;
+
+// When and how an area is banded.
+struct BandRules {
+  int threads = 0;  // at most this many threads paint; 0: as many as the machine runs at once
+  int bands = 0;    // the number of bands wanted; 0: one per thread
+  long long least_pixels = kLeastBandedPixels;
+  int least_rows = kLeastBandRows;
+  int align = kBandAlign;
+  // The threads a paint by these rules uses.
+  int Threads() const;
+};
+
+// The horizontal bands of `exposed` (the caller's coordinates), top to bottom; none where the
+// painter cannot be banded: it does not paint into a 32-bit image through the raster engine, a
+// transform or clip of its own would have to be reproduced, or the area is too small to gain
+// from it.
+std::vector<QRect> BandsOf(const QPainter& painter, const QRect& exposed, const BandRules& rules);
+
+// The same number of bands over the same rows as `bands`, their edges moved so that each holds
+// about as much of the paint: a fifth of it spread evenly over the rows, the rest at the rows
+// given (one for each drawn item standing on that row, in the caller's coordinates). Edges stay
+// on a multiple of `align` rows; no band is left empty.
+std::vector<QRect> BalancedBands(const std::vector<QRect>& bands, const std::vector<int>& loadRows,
+                                 int align);
+
+// A painter over one band of the image the caller's painter paints on, set up as that painter
+// stands (render hints, font, pen, brush, background, layout direction), clipped to the band.
+// It paints on an image made on the whole image's bytes, of its size, format, line length and
+// resolution: the painter then meets the image's edges where the caller's meets them, so a
+// styled line keeps its pattern across the band's edge; the clip keeps it inside the band.
+class BandPainter {
+ public:
+  BandPainter(const QPainter& whole, const QRect& band);
+  QPainter& painter() { return painter_; }
+
+ private:
+  QImage image_;
+  QPainter painter_;
+};
+
+// Threads kept for painting bands. Of `threads` threads the calling thread is the first and
+// paints bands 0, threads, 2 × threads ...; the k-th kept thread paints bands k, k + threads ...,
+// the same ones every time, so that what a thread keeps of its texts serves the same part of the
+// picture at the next paint.
+// Not copied: it holds its threads (and its lock) for its life.
+class BandWorkers {
+ public:
+  ~BandWorkers();
+
+  // Calls paint(k) for every band k below `count` on at most `threads` threads, returning once
+  // all have returned.
+  void Run(int count, int threads, const std::function<void(int)>& paint);
+
+ private:
+  void Serve(int worker, unsigned long long seen);
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  std::vector<std::thread> threads_;  // threads_[k - 1] is worker k
+  const std::function<void(int)>* job_ = nullptr;
+  int count_ = 0;                 // bands of the job
+  int workers_ = 0;               // threads of the job
+  unsigned long long round_ = 0;  // counts the jobs handed out
+  int running_ = 0;
+  bool stopping_ = false;
+  std::exception_ptr failure_;  // the first a band's paint threw
+};
+
+}  // namespace bandpaint

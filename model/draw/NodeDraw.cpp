@@ -259,7 +259,8 @@ void CPertDoc::DrawArrowhead(CDC* dc, int direction, COLORREF color, const RECT&
   int origin = 0;
   if (const gdi::OpaqueStamp* stamp =
           ArrowheadStamp(*dc, direction, style, color, background, origin))
-    if (const gdi::DeviceTarget* target = dc->PixelTarget())
+    if (const gdi::DeviceTarget* target =
+            dc->PixelTargetFor(QRect(x - origin, y - origin, 2 * origin + 1, 2 * origin + 1)))
       if (stamp->SetInto(*target, QPoint(x - origin, y - origin))) return;
   PaintArrowhead(*dc, direction, style, color, background, x, y);
 }
@@ -656,6 +657,8 @@ void NodeBarLayers(CPertDoc& doc, CDC* dc, const RECT& clip, int selector,
   std::vector<LayerBars> bars = CollectBars(doc, clip, selector, layers);
   LeaveOutCoveredBars(bars, clip);
   LeaveOutCoveredPieces(bars, *dc);
+  // The bars of a tall window are long lines side by side: set together (CDC::VerticalLineHold).
+  const CDC::VerticalLineHold hold(*dc);
   for (const LayerBars& layer : bars) DrawBarLayer(doc, dc, clip, selector, layer);
 }
 

@@ -212,7 +212,11 @@ void HeldColumns::SetColumns(int left, int right) {
     }
     column = {-1, -1};
   }
-  if (set_ == static_cast<int>(runs_.size())) SetAll();
+  // Every run set: their columns were emptied on the way.
+  if (set_ == static_cast<int>(runs_.size())) {
+    runs_.clear();
+    set_ = 0;
+  }
 }
 
 void HeldColumns::SetAll() {
@@ -234,8 +238,8 @@ void HeldColumns::SetAll() {
           SetRun(run, std::max(run.top, band), std::min(run.bottom, last));
     }
   }
+  for (const Run& run : runs_) columns_[static_cast<size_t>(run.x - left_)] = {-1, -1};
   runs_.clear();
-  std::fill(columns_.begin(), columns_.end(), std::pair<int, int>{-1, -1});
   set_ = 0;
 }
 

@@ -876,6 +876,9 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
       const int first = std::max(s.first + 1, rows.first);
       const int last = std::min(s.last - 1, rows.last);
       if (first > last) continue;
+      // Whether the node was done is asked at the bar's first arc: its node is fetched now,
+      // along with the others', rather than one after the other then.
+      __builtin_prefetch(&node->early_time);
       bars.push_back({barX, index.node_row[at], first, last,
                       ToSpan(incoming ? spans.critical_in : spans.critical_out), node});
       lowX = std::min(lowX, barX);

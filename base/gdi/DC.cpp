@@ -265,15 +265,6 @@ void CDC::SetHeldLines() {
   if (!m_held.Empty()) m_held.SetAll();
 }
 
-CDC::VerticalLineHold::VerticalLineHold(CDC& dc) : dc_(dc), was_(dc.m_holding) {
-  dc.m_holding = true;
-}
-
-CDC::VerticalLineHold::~VerticalLineHold() {
-  dc_.m_holding = was_;
-  if (!was_) dc_.SetHeldLines();
-}
-
 const gdi::DeviceTarget* CDC::KeptPixelTarget() {
   if (!m_painter || !m_painter->isActive()) return nullptr;
   const QTransform& transform = m_painter->deviceTransform();

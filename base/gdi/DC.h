@@ -224,25 +224,23 @@ class CDC {
   // the painter's clip behind its back puts the clip back before drawing through it again.
   const gdi::DeviceTarget* PixelTarget();
   // The same for code about to set pixels only inside the rectangle (logical coordinates): of
-  // the vertical lines held back (HoldVerticalLines), only those in its columns are set first.
+  // the vertical lines held back (HoldingVerticalLines), only those in its columns are set
+  // first.
   const gdi::DeviceTarget* PixelTargetFor(const QRect& logical);
 
-  // While a hold is open, the vertical lines this context draws as runs of whole pixels are
-  // held back and set together when it closes (gdi::HeldColumns), which costs far less for a
-  // layer of many long ones. The picture is what drawing them at once paints: any other drawing
-  // through the context, and PixelTarget, sets them first. Code that draws through the painter
-  // itself (Painter()) while a hold is open closes it first.
-  class VerticalLineHold {
-   public:
-    explicit VerticalLineHold(CDC& dc);
-    ~VerticalLineHold();
-    VerticalLineHold(const VerticalLineHold&) = delete;
-    VerticalLineHold& operator=(const VerticalLineHold&) = delete;
-
-   private:
-    CDC& dc_;
-    bool was_;
-  };
+  // While `draw` runs, the vertical lines this context draws as runs of whole pixels are held
+  // back and set together after it (gdi::HeldColumns), which costs far less for a layer of many
+  // long ones. The picture is what drawing them at once paints: any other drawing through the
+  // context, and PixelTarget, sets them first. `draw` draws through the context only, not
+  // through its painter (Painter()).
+  template <class Draw>
+  void HoldingVerticalLines(const Draw& draw) {
+    const bool was = m_holding;
+    m_holding = true;
+    draw();
+    m_holding = was;
+    if (!was) SetHeldLines();
+  }
 
  protected:
   // Puts the pen (or none), brush (or none) and raster mode into the painter before drawing.

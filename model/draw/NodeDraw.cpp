@@ -687,9 +687,10 @@ void NodeBarLayers(CPertDoc& doc, CDC* dc, const RECT& clip, int selector,
   std::vector<LayerBars> bars = CollectBars(doc, clip, selector, layers);
   LeaveOutCoveredBars(bars, clip);
   LeaveOutCoveredPieces(bars, *dc);
-  // The bars of a tall window are long lines side by side: set together (CDC::VerticalLineHold).
-  const CDC::VerticalLineHold hold(*dc);
-  for (const LayerBars& layer : bars) DrawBarLayer(doc, dc, clip, selector, layer);
+  // The bars of a tall window are long lines side by side: set together.
+  dc->HoldingVerticalLines([&] {
+    for (const LayerBars& layer : bars) DrawBarLayer(doc, dc, clip, selector, layer);
+  });
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <iterator>
-#include <optional>
 #include <vector>
 
 #include "base/gdi/DC.h"
@@ -242,7 +241,7 @@ TEST(DCPixelRuns, SmallPolylinesPaintWhatThePainterStrokes) {
 
 namespace {
 
-// While a hold is open, vertical lines are held back and set together at its end: random
+// Vertical lines held back while a layer draws are set together after it: random
 // sequences of lines over one another, with other drawing between them (lines across, filled
 // rectangles, pixels set through a target for a rectangle, as an arrowhead is), paint what the
 // painter paints drawing them one by one, through random moves, clips and pens.
@@ -283,41 +282,42 @@ TEST(DCPixelRuns, HeldVerticalLinesPaintWhatThePainterDrawsInOrder) {
       image.fill(QColor(20, 40, 60));
       QPainter painter(&image);
       Prepare(painter, s);
-      std::optional<CDC> dc_(std::in_place, &painter);
-      CDC& dc = *dc_;
-      std::optional<CDC::VerticalLineHold> hold;
-      if (holding) hold.emplace(dc);
-      for (const Drawn& d : steps) {
-        dc.SelectPen(d.pen);
-        const QColor colour = d.pen.style() == Qt::NoPen ? QColor(1, 2, 3) : d.pen.color();
-        const RECT box{d.at.left(), d.at.top(), d.at.right() + 1, d.at.bottom() + 1};
-        const gdi::DeviceTarget* target = nullptr;
-        switch (d.step) {
-          case kDown:
-          case kAcross:
-            dc.MoveTo(d.at.left(), d.at.top());
-            dc.LineTo(d.at.right(), d.at.bottom());
-            break;
-          case kUp:
-            dc.MoveTo(d.at.right(), d.at.bottom());
-            dc.LineTo(d.at.left(), d.at.top());
-            break;
-          case kBox:
-            dc.SelectBrush(QBrush(colour));
-            dc.Rectangle(box);
-            break;
-          default:
-            if (holding) target = dc.PixelTargetFor(d.at);
-            if (target)
-              gdi::FillOpaque(*target, d.at, colour.rgba());
-            else
-              dc.FillSolidRect(box, RefFromQColor(colour));
-            break;
+      CDC dc(&painter);
+      auto all = [&] {
+        for (const Drawn& d : steps) {
+          dc.SelectPen(d.pen);
+          const QColor colour = d.pen.style() == Qt::NoPen ? QColor(1, 2, 3) : d.pen.color();
+          const RECT box{d.at.left(), d.at.top(), d.at.right() + 1, d.at.bottom() + 1};
+          const gdi::DeviceTarget* target = nullptr;
+          switch (d.step) {
+            case kDown:
+            case kAcross:
+              dc.MoveTo(d.at.left(), d.at.top());
+              dc.LineTo(d.at.right(), d.at.bottom());
+              break;
+            case kUp:
+              dc.MoveTo(d.at.right(), d.at.bottom());
+              dc.LineTo(d.at.left(), d.at.top());
+              break;
+            case kBox:
+              dc.SelectBrush(QBrush(colour));
+              dc.Rectangle(box);
+              break;
+            default:
+              if (holding) target = dc.PixelTargetFor(d.at);
+              if (target)
+                gdi::FillOpaque(*target, d.at, colour.rgba());
+              else
+                dc.FillSolidRect(box, RefFromQColor(colour));
+              break;
+          }
+          if (holding && d.step == kDown && PaintsPixelRuns(d.pen) && d.at.height() > 1) ++held;
         }
-        if (holding && d.step == kDown && PaintsPixelRuns(d.pen) && d.at.height() > 1) ++held;
-      }
-      hold.reset();
-      dc_.reset();
+      };
+      if (holding)
+        dc.HoldingVerticalLines(all);
+      else
+        all();
       painter.end();
       return image;
     };

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "base/IntMath.h"
 #include "base/gdi/DevicePixels.h"
 #include "base/gdi/TextDrawing.h"
 
@@ -156,6 +157,7 @@ CDC::CDC(QPainter* painter) : m_painter(painter) {
 }
 
 CDC::~CDC() {
+  SetHeldLines();
   // Leave the painter as balanced as it was given.
   if (m_painter)
     for (size_t i = 0; i < m_saved.size(); ++i) m_painter->restore();
@@ -243,6 +245,27 @@ void CDC::NotePen() { m_penPixels = PaintsPixelRuns(m_pen); }
 void CDC::NoteBrush() { m_brushOpaque = OpaqueSolid(m_brush); }
 
 const gdi::DeviceTarget* CDC::PixelTarget() {
+  SetHeldLines();
+  return KeptPixelTarget();
+}
+
+const gdi::DeviceTarget* CDC::PixelTargetFor(const QRect& logical) {
+  const gdi::DeviceTarget* target = KeptPixelTarget();
+  if (m_held.Empty()) return target;
+  if (!target) {
+    SetHeldLines();
+    return target;
+  }
+  m_held.SetColumns(Sat(std::int64_t{logical.left()} + target->offset.x()),
+                    Sat(std::int64_t{logical.right()} + target->offset.x()));
+  return target;
+}
+
+void CDC::SetHeldLines() {
+  if (!m_held.Empty()) m_held.SetAll();
+}
+
+const gdi::DeviceTarget* CDC::KeptPixelTarget() {
   if (!m_painter || !m_painter->isActive()) return nullptr;
   const QTransform& transform = m_painter->deviceTransform();
   const bool clipping = m_painter->hasClipping();
@@ -258,7 +281,7 @@ const gdi::DeviceTarget* CDC::PixelTarget() {
 
 bool CDC::FillPixels(const QRect& logical, const QColor& color) {
   if (!logical.isValid()) return true;
-  if (const gdi::DeviceTarget* target = PixelTarget()) {
+  if (const gdi::DeviceTarget* target = KeptPixelTarget()) {
     gdi::FillOpaque(*target, logical, color.rgba());
     return true;
   }
@@ -282,6 +305,12 @@ bool CDC::LineAsPixels(int x, int y) {
   if (!m_penPixels || m_rop != win::R2_COPYPEN) return false;
   const QRect run = from.x == x ? QRect(x, std::min(from.y, y), 1, std::abs(y - from.y))
                                 : QRect(std::min(from.x, x), y, std::abs(x - from.x), 1);
+  if (m_holding && from.x == x)
+    if (const gdi::DeviceTarget* target = KeptPixelTarget()) {
+      m_held.Add(*target, run.x(), run.y(), run.height(), m_pen.color().rgba());
+      return true;
+    }
+  SetHeldLines();
   return FillPixels(run, m_pen.color());
 }
 
@@ -292,9 +321,12 @@ POINT CDC::MoveTo(int x, int y) {
 }
 
 bool CDC::LineTo(int x, int y) {
-  if (m_painter && !LineAsPixels(x, y) && !LineAsStamp(x, y)) {
-    ApplyDrawingState(true, false);
-    m_painter->drawLine(QPointF(m_position.x, m_position.y), QPointF(x, y));
+  if (m_painter && !LineAsPixels(x, y)) {
+    SetHeldLines();
+    if (!LineAsStamp(x, y)) {
+      ApplyDrawingState(true, false);
+      m_painter->drawLine(QPointF(m_position.x, m_position.y), QPointF(x, y));
+    }
   }
   m_position = POINT{x, y};
   return true;
@@ -313,6 +345,7 @@ QPolygonF ToPolygon(const POINT* points, int count) {
 
 bool CDC::Polyline(const POINT* points, int count) {
   if (!points || count < 2) return false;
+  SetHeldLines();
   if (m_painter) {
     ApplyDrawingState(true, false);
     m_painter->drawPolyline(ToPolygon(points, count));
@@ -333,6 +366,7 @@ void CDC::FillAndOutline(const Draw& draw) {
 
 bool CDC::Polygon(const POINT* points, int count) {
   if (!points || count < 2) return false;
+  SetHeldLines();
   if (m_painter) {
     const QPolygonF poly = ToPolygon(points, count);
     FillAndOutline([&] { m_painter->drawPolygon(poly, Qt::OddEvenFill); });
@@ -360,6 +394,7 @@ bool CDC::RectangleAsPixels(int left, int top, int right, int bottom) {
 }
 
 bool CDC::Rectangle(int left, int top, int right, int bottom) {
+  SetHeldLines();
   if (m_painter && !RectangleAsPixels(left, top, right, bottom)) {
     const QRectF r = GdiOutlineRect(RECT{left, top, right, bottom});
     FillAndOutline([&] { m_painter->drawRect(r); });
@@ -378,7 +413,7 @@ bool CDC::LineAsStamp(int x, int y) {
       std::abs(dy) > kReach || std::abs(from.x) > kFar || std::abs(from.y) > kFar ||
       !m_painter->device() || m_painter->device()->devicePixelRatio() != 1)
     return false;
-  const gdi::DeviceTarget* target = PixelTarget();
+  const gdi::DeviceTarget* target = KeptPixelTarget();
   if (!target) return false;
   const int hints = static_cast<int>(m_painter->renderHints());
   const int dpi = GetDeviceCaps(win::LOGPIXELSX);
@@ -426,7 +461,7 @@ bool CDC::EllipseAsStamp(int left, int top, int right, int bottom) {
       m_pen.style() == Qt::NoPen ||
       (m_pen.style() == Qt::SolidLine && m_pen.widthF() <= 8 && OpaqueSolid(m_pen.brush()));
   if (!pen || (m_brush.style() != Qt::NoBrush && !OpaqueSolid(m_brush))) return false;
-  const gdi::DeviceTarget* target = PixelTarget();
+  const gdi::DeviceTarget* target = KeptPixelTarget();
   if (!target) return false;
   const int origin = 4 + static_cast<int>(std::ceil(m_pen.widthF()));
   const int hints = static_cast<int>(m_painter->renderHints());
@@ -445,6 +480,7 @@ bool CDC::EllipseAsStamp(int left, int top, int right, int bottom) {
 }
 
 bool CDC::Ellipse(int left, int top, int right, int bottom) {
+  SetHeldLines();
   if (m_painter && !EllipseAsStamp(left, top, right, bottom)) {
     const QRectF r = GdiOutlineRect(RECT{left, top, right, bottom});
     FillAndOutline([&] { m_painter->drawEllipse(r); });
@@ -453,6 +489,7 @@ bool CDC::Ellipse(int left, int top, int right, int bottom) {
 }
 
 void CDC::FillRect(const RECT& rect, const QBrush& brush) {
+  SetHeldLines();
   if (!m_painter || rect.IsEmpty()) return;
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (IsPatternBrush(brush) && m_bkMode == win::OPAQUE)
@@ -462,6 +499,7 @@ void CDC::FillRect(const RECT& rect, const QBrush& brush) {
 }
 
 void CDC::InvertRect(const RECT& rect) {
+  SetHeldLines();
   if (!SupportsRasterOps(m_painter) || rect.IsEmpty()) return;
   m_painter->setCompositionMode(QPainter::RasterOp_NotDestination);
   m_painter->fillRect(ToRectF(rect), Qt::black);
@@ -469,6 +507,7 @@ void CDC::InvertRect(const RECT& rect) {
 }
 
 void CDC::DrawFocusRect(const RECT& rect) {
+  SetHeldLines();
   if (!SupportsRasterOps(m_painter) || rect.IsEmpty()) return;
   QPen pen(Qt::white, 0);
   pen.setDashPattern({1, 1});
@@ -506,6 +545,7 @@ int CDC::DrawText(const QString& text, RECT& rect, unsigned format) {
   const QRectF area = ToRectF(rect);
   const QRectF bound = gdi::TextBox(m_font, device, area, flags, shown);
   if (m_painter) {
+    SetHeldLines();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->setFont(m_font);
     if (m_bkMode == win::OPAQUE) {
@@ -522,6 +562,7 @@ int CDC::DrawText(const QString& text, RECT& rect, unsigned format) {
 
 bool CDC::TextOut(int x, int y, const QString& text) {
   if (!m_painter) return true;
+  SetHeldLines();
   const QFontMetricsF fm(m_font, m_painter->device());
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   m_painter->setFont(m_font);
@@ -585,6 +626,7 @@ int CDC::SetROP2(int mode) {
 }
 
 int CDC::SaveDC() {
+  SetHeldLines();
   m_saved.push_back(
       State{m_pen, m_brush, m_font, m_textColor, m_bkColor, m_bkMode, m_rop, m_position});
   if (m_painter) m_painter->save();
@@ -595,6 +637,7 @@ bool CDC::RestoreDC(int level) {
   const int depth = static_cast<int>(m_saved.size());
   if (level < 0) level = depth + 1 + level;
   if (level < 1 || level > depth) return false;
+  SetHeldLines();
   while (static_cast<int>(m_saved.size()) >= level) {
     const State s = m_saved.back();
     m_saved.pop_back();
@@ -615,6 +658,7 @@ bool CDC::RestoreDC(int level) {
 }
 
 void CDC::IntersectClipRect(const RECT& rect) {
+  SetHeldLines();
   if (m_painter) m_painter->setClipRect(ToRectF(rect), Qt::IntersectClip);
   m_target.reset();
 }

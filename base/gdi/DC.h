@@ -223,6 +223,24 @@ class CDC {
   // forgets it when its own RestoreDC or IntersectClipRect changes the clip, and code that changes
   // the painter's clip behind its back puts the clip back before drawing through it again.
   const gdi::DeviceTarget* PixelTarget();
+  // The same for code about to set pixels only inside the rectangle (logical coordinates): of
+  // the vertical lines held back (HoldingVerticalLines), only those in its columns are set
+  // first.
+  const gdi::DeviceTarget* PixelTargetFor(const QRect& logical);
+
+  // While `draw` runs, the vertical lines this context draws as runs of whole pixels are held
+  // back and set together after it (gdi::HeldColumns), which costs far less for a layer of many
+  // long ones. The picture is what drawing them at once paints: any other drawing through the
+  // context, and PixelTarget, sets them first. `draw` draws through the context only, not
+  // through its painter (Painter()).
+  template <class Draw>
+  void HoldingVerticalLines(const Draw& draw) {
+    const bool was = m_holding;
+    m_holding = true;
+    draw();
+    m_holding = was;
+    if (!was) SetHeldLines();
+  }
 
  protected:
   // Puts the pen (or none), brush (or none) and raster mode into the painter before drawing.
@@ -251,6 +269,10 @@ class CDC {
   // A short slanted line of a solid one-pixel pen set the same way: the stroke of a line between
   // whole pixels is the same pixels wherever a move by whole pixels puts it.
   bool LineAsStamp(int x, int y);
+  // PixelTarget without setting the lines held first.
+  const gdi::DeviceTarget* KeptPixelTarget();
+  // Sets the vertical lines held back, before anything else is drawn.
+  void SetHeldLines();
   // Whether the rectangle lies inside the device and the clip with a pixel to spare.
   bool Unclipped(const QRect& logical) const;
 
@@ -295,4 +317,6 @@ class CDC {
     const QPaintDevice* device = nullptr;
   };
   std::optional<KeptTarget> m_target;
+  bool m_holding = false;
+  gdi::HeldColumns m_held;
 };

@@ -170,6 +170,79 @@ void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour) {
   }
 }
 
+void HeldColumns::Add(const DeviceTarget& target, int x, int top, int height, QRgb colour) {
+  const QRect part = WritablePart(target, QRect(x, top, 1, height));
+  if (part.isEmpty()) return;
+  if (target.bits != bits_ || target.stride != stride_ || part.left() < left_ ||
+      part.left() >= left_ + static_cast<int>(columns_.size())) {
+    SetAll();
+    bits_ = target.bits;
+    stride_ = target.stride;
+    left_ = target.writable.left();
+    columns_.assign(static_cast<size_t>(std::max(target.writable.width(), 1)), {-1, -1});
+  }
+  const int index = static_cast<int>(runs_.size());
+  runs_.push_back(Run{part.left(), part.top(), part.bottom(), colour | 0xff000000u, -1});
+  std::pair<int, int>& column = columns_[static_cast<size_t>(part.left() - left_)];
+  if (column.second >= 0)
+    runs_[static_cast<size_t>(column.second)].next = index;
+  else
+    column.first = index;
+  column.second = index;
+}
+
+void HeldColumns::SetRun(const Run& run, int top, int bottom) const {
+  uchar* at = bits_ + qsizetype{top} * stride_ + qsizetype{run.x} * 4;
+  for (int y = top; y <= bottom; ++y, at += stride_) *reinterpret_cast<QRgb*>(at) = run.colour;
+}
+
+void HeldColumns::SetColumns(int left, int right) {
+  if (runs_.empty()) return;
+  const int from = std::max(left, left_);
+  const int to = static_cast<int>(
+      std::min<std::int64_t>(right, std::int64_t{left_} + std::ssize(columns_) - 1));
+  for (int x = from; x <= to; ++x) {
+    std::pair<int, int>& column = columns_[static_cast<size_t>(x - left_)];
+    for (int i = column.first; i >= 0;) {
+      Run& run = runs_[static_cast<size_t>(i)];
+      SetRun(run, run.top, run.bottom);
+      run.bottom = run.top - 1;
+      ++set_;
+      i = run.next;
+    }
+    column = {-1, -1};
+  }
+  // Every run set: their columns were emptied on the way.
+  if (set_ == static_cast<int>(runs_.size())) {
+    runs_.clear();
+    set_ = 0;
+  }
+}
+
+void HeldColumns::SetAll() {
+  if (set_ < static_cast<int>(runs_.size())) {
+    int top = INT_MAX;
+    int bottom = INT_MIN;
+    for (const Run& run : runs_) {
+      if (run.bottom < run.top) continue;
+      top = std::min(top, run.top);
+      bottom = std::max(bottom, run.bottom);
+    }
+    // Bands a few dozen rows high: their rows' pages and lines stay at hand while every run
+    // passes through them.
+    constexpr int kBand = 32;
+    for (int band = top; band <= bottom; band += kBand) {
+      const int last = std::min(bottom, band + kBand - 1);
+      for (const Run& run : runs_)
+        if (run.top <= run.bottom && run.top <= last && run.bottom >= band)
+          SetRun(run, std::max(run.top, band), std::min(run.bottom, last));
+    }
+  }
+  for (const Run& run : runs_) columns_[static_cast<size_t>(run.x - left_)] = {-1, -1};
+  runs_.clear();
+  set_ = 0;
+}
+
 bool BlendTranslucent(const DeviceTarget& target, const QRect* rects, size_t count,
                       const QColor& colour) {
   const Blend* found = KeptBlend(target.format, colour);

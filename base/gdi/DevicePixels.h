@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CDC;
@@ -51,6 +52,42 @@ bool BlendTranslucent(const DeviceTarget& target, const QRect& rect, const QColo
 // The same over several rectangles, in their order.
 bool BlendTranslucent(const DeviceTarget& target, const QRect* rects, size_t count,
                       const QColor& colour);
+
+// Vertical runs of pixels set to opaque colours, held back to be set together. A run down a
+// tall picture touches one cache line and one memory page per row, and a layer of thousands of
+// such runs (the node bars across a window) goes through memory again for every one of them:
+// held runs are set a band of rows at a time, each band through all of them in the order they
+// were added, so every pixel takes the colours of the runs over it in that order, as setting
+// them one by one gives.
+class HeldColumns {
+ public:
+  // Holds FillOpaque(target, QRect(x, top, 1, height), colour) (the painter's coordinates) for
+  // later. The runs held at a time are all for one image.
+  void Add(const DeviceTarget& target, int x, int top, int height, QRgb colour);
+  bool Empty() const { return runs_.empty(); }
+  // Sets the runs held in the image's columns left..right (the image's coordinates), then those
+  // are no longer held; the others keep their place.
+  void SetColumns(int left, int right);
+  // Sets every run held, band by band; none is held afterwards.
+  void SetAll();
+
+ private:
+  struct Run {
+    int x;
+    int top;
+    int bottom;  // the last row
+    QRgb colour;
+    int next;  // the next run of the same column, or -1
+  };
+  void SetRun(const Run& run, int top, int bottom) const;
+
+  uchar* bits_ = nullptr;
+  qsizetype stride_ = 0;
+  int left_ = 0;                              // the first column of the table below
+  std::vector<Run> runs_;                     // in the order added; a set one has bottom < top
+  std::vector<std::pair<int, int>> columns_;  // the first and last run of each column, or -1
+  int set_ = 0;                               // runs already set
+};
 
 // A picture as runs of its opaque pixels; nothing when a pixel is neither opaque nor clear.
 class OpaqueStamp {

@@ -42,13 +42,19 @@ void BuildNodeRows(NetworkDrawIndex& index, const CPertDoc& doc) {
   index.node_low_row.resize(count);
   index.node_high_row.resize(count);
   index.node_row.resize(count);
+  index.node_bar_rows.resize(count);
   std::int64_t lowest = 0;
   std::int64_t highest = 0;
   for (size_t i = 0; i < count; ++i) {
     const auto [low, high] = NodeRows(*doc.dots[static_cast<size_t>(index.node_order[i])]);
     index.node_low_row[i] = low;
     index.node_high_row[i] = high;
-    index.node_row[i] = doc.dots[static_cast<size_t>(index.node_order[i])]->row;
+    const CPertDot& node = *doc.dots[static_cast<size_t>(index.node_order[i])];
+    index.node_row[i] = node.row;
+    index.node_bar_rows[i] = {{node.in_row_min, node.in_row_max},
+                              {node.in_critical_row_min, node.in_critical_row_max},
+                              {node.out_row_min, node.out_row_max},
+                              {node.out_critical_row_min, node.out_critical_row_max}};
     lowest = i == 0 ? low : std::min<std::int64_t>(lowest, low);
     highest = i == 0 ? high : std::max<std::int64_t>(highest, high);
   }

@@ -113,6 +113,15 @@ struct NetworkDrawIndex {
   std::vector<int> node_low_row;
   std::vector<int> node_high_row;
   std::vector<int> node_row;  // the node's own row
+  // The rows each node's bars span (first, last), by position in node_order, as its node holds
+  // them: a layer of bars reads them here, side by side, instead of from nodes all over memory.
+  struct BarRows {
+    std::pair<int, int> in;
+    std::pair<int, int> critical_in;
+    std::pair<int, int> out;
+    std::pair<int, int> critical_out;
+  };
+  std::vector<BarRows> node_bar_rows;
   // The nodes by blocks of kRowBlock rows from row_base: the positions of the nodes whose rows
   // reach into block b are block_nodes[block_offsets[b]..[b + 1]), ascending. A node reaching
   // over more than kLongReach blocks is kept in long_nodes instead (ascending).

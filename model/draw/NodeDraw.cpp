@@ -141,10 +141,6 @@ struct Span {
 
 Span LineSpan(const CPertDot& d) { return {d.row_min, d.row_max}; }
 Span CriticalLineSpan(const CPertDot& d) { return {d.critical_row_min, d.critical_row_max}; }
-Span InSpan(const CPertDot& d) { return {d.in_row_min, d.in_row_max}; }
-Span CriticalInSpan(const CPertDot& d) { return {d.in_critical_row_min, d.in_critical_row_max}; }
-Span OutSpan(const CPertDot& d) { return {d.out_row_min, d.out_row_max}; }
-Span CriticalOutSpan(const CPertDot& d) { return {d.out_critical_row_min, d.out_critical_row_max}; }
 
 // The rows whose line lies within `margin` units of the clip rectangle's top and bottom.
 Span RowsNear(const CPertDoc& doc, const RECT& clip, int margin) {
@@ -163,18 +159,38 @@ Span RowsNear(const CPertDoc& doc, const RECT& clip, int margin) {
 // the widest reach of a node's drawing (its half width, a bar's offset, an arrowhead) and whose
 // rows (its own, those of its lines and bars) come as near to it, in the order of their x.
 // With `ownRow`, only the nodes whose own row comes as near.
+// `visit(at)` is given their positions in the index's node_order.
 template <typename Visit>
-void ForNodesNear(CPertDoc& doc, const RECT& clip, Visit&& visit, bool ownRow = false) {
+void ForNodePositionsNear(CPertDoc& doc, const RECT& clip, Visit&& visit, bool ownRow = false) {
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
   const netpaint::NodeSize size = netpaint::NodeSizeOf(doc);
   const int reach = std::max(size.half_width, 0) + 32;
   const Span rows = RowsNear(doc, clip, Sat(std::int64_t{std::max(size.half_height, 0)} + 32));
-  auto found = [&](int number) {
-    if (const CPertDot* node = doc.dots[static_cast<size_t>(number)]) visit(number, *node);
-  };
-  index.ForNodesInRect(
+  std::vector<int> found;
+  index.NodePositionsInRect(
       rows.first, rows.last, Sat(std::int64_t{clip.left} - doc.page.draw_origin.x - reach),
       Sat(std::int64_t{clip.right} - doc.page.draw_origin.x + reach), found, ownRow);
+  for (const int at : found)
+    if (doc.dots[static_cast<size_t>(index.node_order[static_cast<size_t>(at)])])
+      visit(static_cast<size_t>(at));
+}
+
+// The same, `visit(number, node)` given the nodes.
+template <typename Visit>
+void ForNodesNear(CPertDoc& doc, const RECT& clip, Visit&& visit, bool ownRow = false) {
+  const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
+  ForNodePositionsNear(
+      doc, clip,
+      [&](size_t at) {
+        const int number = index.node_order[at];
+        visit(number, *doc.dots[static_cast<size_t>(number)]);
+      },
+      ownRow);
+}
+
+// A node's x in diagram coordinates from its place in the index (NodeX).
+int IndexedNodeX(const CPertDoc& doc, const NetworkDrawIndex& index, size_t at) {
+  return Sat(std::int64_t{index.node_x[at]} + doc.page.draw_origin.x);
 }
 
 // The nodes whose symbols may meet the clip rectangle, in the same order: of the nodes whose
@@ -262,7 +278,8 @@ void CPertDoc::DrawArrowhead(CDC* dc, int direction, COLORREF color, const RECT&
   int origin = 0;
   if (const gdi::OpaqueStamp* stamp =
           ArrowheadStamp(*dc, direction, style, color, background, origin))
-    if (const gdi::DeviceTarget* target = dc->PixelTarget())
+    if (const gdi::DeviceTarget* target =
+            dc->PixelTargetFor(QRect(x - origin, y - origin, 2 * origin + 1, 2 * origin + 1)))
       if (stamp->SetInto(*target, QPoint(x - origin, y - origin))) return;
   PaintArrowhead(*dc, direction, style, color, background, x, y);
 }
@@ -480,16 +497,18 @@ int OutBarX(int nodeX, int selector) { return nodeX + (selector == 1 ? 0 : 4); }
 
 enum class BarLayer { kIn, kCriticalIn, kOut, kCriticalOut };
 
-// A node bar of a layer as the layer meets it: its node, span, x and ends, whether its node was
-// done by the status date, and whether its line is drawn (a later bar covers it wherever the
-// clip rectangle shows it).
+// A node bar of a layer as the layer meets it: its node, the node's row and critical incoming
+// span, the bar's span, x and ends, and whether its line is drawn (a later bar covers it
+// wherever the clip rectangle shows it). Whether its node was done by the status date changes
+// only its colour, and is asked of the node only where the bar draws.
 struct BarItem {
   const CPertDot* node;
+  int node_row;
+  Span critical_in;
   Span span;
   int x;
   int top;
   int bottom;
-  bool done;
   bool line;
   // Where only parts of the line show: pieces[first_piece .. first_piece + piece_count) of the
   // layer hold them (rows from..to, the larger left out as the line leaves it out).
@@ -505,7 +524,6 @@ struct LayerBars {
   QPen done;
   std::vector<BarItem> bars;
   std::vector<std::pair<int, int>> pieces;
-  const QPen& PenOf(const BarItem& bar) const { return bar.done ? done : pen; }
 };
 
 bool Incoming(BarLayer layer) { return layer == BarLayer::kIn || layer == BarLayer::kCriticalIn; }
@@ -513,16 +531,18 @@ bool Critical(BarLayer layer) {
   return layer == BarLayer::kCriticalIn || layer == BarLayer::kCriticalOut;
 }
 
-Span BarSpan(const CPertDot& node, BarLayer layer) {
+Span ToSpan(const std::pair<int, int>& rows) { return {rows.first, rows.second}; }
+
+Span BarSpan(const NetworkDrawIndex::BarRows& rows, BarLayer layer) {
   switch (layer) {
     case BarLayer::kIn:
-      return InSpan(node);
+      return ToSpan(rows.in);
     case BarLayer::kCriticalIn:
-      return CriticalInSpan(node);
+      return ToSpan(rows.critical_in);
     case BarLayer::kOut:
-      return OutSpan(node);
+      return ToSpan(rows.out);
     default:
-      return CriticalOutSpan(node);
+      return ToSpan(rows.critical_out);
   }
 }
 
@@ -534,18 +554,20 @@ std::vector<LayerBars> CollectBars(CPertDoc& doc, const RECT& clip, int selector
     const QPen pen = KindPen(doc, Critical(layer) ? 4 : 1);
     out.push_back({layer, pen, DonePen(doc, pen), {}, {}});
   }
-  ForNodesNear(doc, clip, [&](int, const CPertDot& node) {
-    if (selector == 1 && (node.incoming.empty() || node.outgoing.empty())) return;
-    const int nodeX = NodeX(doc, node);
-    std::optional<bool> done;
+  const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
+  ForNodePositionsNear(doc, clip, [&](size_t at) {
+    const CPertDot* node = doc.dots[static_cast<size_t>(index.node_order[at])];
+    if (selector == 1 && (node->incoming.empty() || node->outgoing.empty())) return;
+    const int nodeX = IndexedNodeX(doc, index, at);
+    const NetworkDrawIndex::BarRows& rows = index.node_bar_rows[at];
     for (LayerBars& layer : out) {
-      const Span s = BarSpan(node, layer.layer);
+      const Span s = BarSpan(rows, layer.layer);
       if (!s.Drawn()) continue;
       const int x = Incoming(layer.layer) ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
       const int top = doc.RowLineY(s.first);
       const int bottom = doc.RowLineY(s.last);
-      if (!done) done = netpaint::NodeEarlyBeforeStatus(doc, node);
-      layer.bars.push_back({&node, s, x, top, bottom, *done, StrokeMeets(x, top, x, bottom, clip)});
+      layer.bars.push_back({node, index.node_row[at], ToSpan(rows.critical_in), s, x, top, bottom,
+                            StrokeMeets(x, top, x, bottom, clip)});
     }
   });
   return out;
@@ -554,7 +576,8 @@ std::vector<LayerBars> CollectBars(CPertDoc& doc, const RECT& clip, int selector
 // On a large plan many bars of one x run across the whole clip rectangle. A solid bar that
 // crosses it sets every pixel inside it that any bar of that x and that pen width (and kind of
 // width) sets, whatever their colours: a bar drawn before it with the same x and width is
-// painted over by it and is left out. The picture stays what all of them draw.
+// painted over by it and is left out. The picture stays what all of them draw. (The pen of a
+// bar whose node was done differs from its layer's in colour only.)
 void LeaveOutCoveredBars(std::vector<LayerBars>& layers, const RECT& clip) {
   // The pens' widths told apart by a small number.
   std::vector<std::pair<qreal, bool>> widths;
@@ -568,7 +591,7 @@ void LeaveOutCoveredBars(std::vector<LayerBars>& layers, const RECT& clip) {
   for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
     for (auto bar = layer->bars.rbegin(); bar != layer->bars.rend(); ++bar) {
       if (!bar->line) continue;
-      const QPen& pen = layer->PenOf(*bar);
+      const QPen& pen = layer->pen;
       if (pen.style() == Qt::NoPen) continue;
       const std::int64_t key = std::int64_t{bar->x} * 16 + widthClass(pen);
       const auto at = std::lower_bound(covered.begin(), covered.end(), key);
@@ -594,9 +617,10 @@ void LeaveOutCoveredPieces(std::vector<LayerBars>& layers, CDC& dc) {
   std::unordered_map<int, std::vector<std::pair<int, int>>> covered;
   std::vector<std::pair<int, int>> merged;
   for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
-    const bool pixels[2] = {PaintsPixelRuns(layer->pen), PaintsPixelRuns(layer->done)};
+    // A done bar's pen differs in colour only, and both are opaque.
+    const bool pixels = PaintsPixelRuns(layer->pen);
     for (auto bar = layer->bars.rbegin(); bar != layer->bars.rend(); ++bar) {
-      if (!bar->line || !pixels[bar->done ? 1 : 0] || bar->top >= bar->bottom) continue;
+      if (!bar->line || !pixels || bar->top >= bar->bottom) continue;
       std::vector<std::pair<int, int>>& runs = covered[bar->x];
       // The pieces of top..bottom outside the covered runs.
       bar->first_piece = layer->pieces.size();
@@ -639,10 +663,22 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
   const bool critical = Critical(layer.layer);
   const int r = netpaint::NodeSizeOf(doc).half_height;
   for (const BarItem& bar : layer.bars) {
-    const CPertDot& node = *bar.node;
     const Span s = bar.span;
     const int x = bar.x;
-    const QPen& use = layer.PenOf(bar);
+    // Arrowheads along the bar into the node, where they meet the clip rectangle.
+    bool up = false;
+    bool down = false;
+    const int t = doc.RowLineY(bar.node_row);
+    if (incoming && selector == 0) {
+      const int row = bar.node_row;
+      const Span c = bar.critical_in;
+      up = critical ? row < c.last : row < s.last && row >= c.last;
+      down = critical ? row > c.first : row > s.first && row <= c.first;
+      up = up && Meets(RECT{x - 10, t + r - 10, x + 10, t + r + 10}, clip);
+      down = down && Meets(RECT{x - 10, t - r - 10, x + 10, t - r + 10}, clip);
+    }
+    if (!bar.line && !up && !down) continue;
+    const QPen& use = netpaint::NodeEarlyBeforeStatus(doc, *bar.node) ? layer.done : layer.pen;
     dc->SelectPen(use);
     if (bar.line && bar.in_pieces) {
       for (size_t i = bar.first_piece; i < bar.first_piece + bar.piece_count; ++i)
@@ -650,14 +686,9 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
     } else if (bar.line) {
       Stroke(*dc, x, bar.bottom, x, bar.top);
     }
-    if (!incoming || selector != 0) continue;
-    // Arrowheads along the bar into the node, in the bar's colour.
+    // In the bar's colour.
     const COLORREF color =
         RefFromQColor(use.style() == Qt::NoPen ? QColor(Qt::black) : use.color());
-    const int t = doc.RowLineY(node.row);
-    const Span c = CriticalInSpan(node);
-    const bool up = critical ? node.row < c.last : node.row < s.last && node.row >= c.last;
-    const bool down = critical ? node.row > c.first : node.row > s.first && node.row <= c.first;
     if (up) doc.DrawArrowhead(dc, 3, color, clip, x, t + r);
     if (down) doc.DrawArrowhead(dc, 2, color, clip, x, t - r);
   }
@@ -670,7 +701,10 @@ void NodeBarLayers(CPertDoc& doc, CDC* dc, const RECT& clip, int selector,
   std::vector<LayerBars> bars = CollectBars(doc, clip, selector, layers);
   LeaveOutCoveredBars(bars, clip);
   LeaveOutCoveredPieces(bars, *dc);
-  for (const LayerBars& layer : bars) DrawBarLayer(doc, dc, clip, selector, layer);
+  // The bars of a tall window are long lines side by side: set together.
+  dc->HoldingVerticalLines([&] {
+    for (const LayerBars& layer : bars) DrawBarLayer(doc, dc, clip, selector, layer);
+  });
 }
 
 }  // namespace
@@ -820,7 +854,8 @@ struct HopBar {
   int first;
   int last;
   Span critical;
-  bool done;
+  const CPertDot* node;
+  int done = -1;  // asked of the node at the bar's first arc: 1 done, 0 not
 };
 
 enum HopPen : int { kHopPlain, kHopCritical, kHopDone, kHopPens };
@@ -843,11 +878,12 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
   std::vector<HopBar> bars;
   int lowX = INT_MAX;
   int highX = INT_MIN;
-  ForNodesNear(doc, clip, [&](int, const CPertDot& node) {
-    const bool isDone = netpaint::NodeEarlyBeforeStatus(doc, node);
-    const int nodeX = NodeX(doc, node);
+  ForNodePositionsNear(doc, clip, [&](size_t at) {
+    const CPertDot* node = doc.dots[static_cast<size_t>(index.node_order[at])];
+    const int nodeX = IndexedNodeX(doc, index, at);
+    const NetworkDrawIndex::BarRows& spans = index.node_bar_rows[at];
     for (const bool incoming : {true, false}) {
-      const Span s = incoming ? InSpan(node) : OutSpan(node);
+      const Span s = ToSpan(incoming ? spans.in : spans.out);
       if (s.last - s.first <= 1) continue;
       const int barX = incoming ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
       // An arc reaches 5 units right of its bar and 1 left.
@@ -855,8 +891,11 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
       const int first = std::max(s.first + 1, rows.first);
       const int last = std::min(s.last - 1, rows.last);
       if (first > last) continue;
-      bars.push_back({barX, node.row, first, last,
-                      incoming ? CriticalInSpan(node) : CriticalOutSpan(node), isDone});
+      // Whether the node was done is asked at the bar's first arc: its node is fetched now,
+      // along with the others', rather than one after the other then.
+      __builtin_prefetch(&node->early_time);
+      bars.push_back({barX, index.node_row[at], first, last,
+                      ToSpan(incoming ? spans.critical_in : spans.critical_out), node});
       lowX = std::min(lowX, barX);
       highX = std::max(highX, barX);
     }
@@ -912,6 +951,7 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
       const int y = rowY[static_cast<size_t>(row - firstRow)];
       if (y + 5 < clip.top || y - 5 >= clip.bottom) continue;
       HopPen pen = kHopPlain;
+      if (bar->done < 0) bar->done = netpaint::NodeEarlyBeforeStatus(doc, *bar->node) ? 1 : 0;
       if (bar->done)
         pen = kHopDone;
       else if (bar->critical.first < row && row < bar->critical.last)

@@ -7,9 +7,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <iterator>
 #include <vector>
 
 #include "base/gdi/DC.h"
+#include "base/gdi/DevicePixels.h"
 
 namespace {
 
@@ -233,6 +235,97 @@ TEST(DCPixelRuns, SmallPolylinesPaintWhatThePainterStrokes) {
           << " style " << pen.style() << " points " << points.size();
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Vertical lines held back while a layer draws are set together after it: random
+// sequences of lines over one another, with other drawing between them (lines across, filled
+// rectangles, pixels set through a target for a rectangle, as an arrowhead is), paint what the
+// painter paints drawing them one by one, through random moves, clips and pens.
+TEST(DCPixelRuns, HeldVerticalLinesPaintWhatThePainterDrawsInOrder) {
+  enum Step { kDown, kUp, kAcross, kBox, kSetThrough };
+  // Of every eight steps, most are vertical lines, as in a layer of node bars.
+  static constexpr Step kSteps[] = {kDown, kDown, kDown, kUp, kUp, kAcross, kBox, kSetThrough};
+  static_assert(std::size(kSteps) == 8);
+  QRandomGenerator random(14);
+  int held = 0;
+  for (int i = 0; i < 400; ++i) {
+    const Setting s = RandomSetting(random);
+    struct Drawn {
+      Step step;
+      QPen pen;
+      QRect at;  // a line from top-left to bottom-right (x or y alike), or a rectangle
+    };
+    std::vector<Drawn> steps;
+    const int count = random.bounded(1, 60);
+    for (int n = 0; n < count; ++n) {
+      const Step step = kSteps[random.bounded(8)];
+      // Lines at a few columns, so that many lie over one another.
+      const int x = random.bounded(-4, 12) * 5 + random.bounded(2);
+      const int y = random.bounded(-20, 150);
+      const int length = random.bounded(0, 170);
+      QRect at;
+      if (step == kDown || step == kUp)
+        at = QRect(QPoint(x, y), QPoint(x, y + length));
+      else if (step == kAcross)
+        at = QRect(QPoint(x - length / 4, y), QPoint(x + length / 4, y));
+      else
+        at = QRect(x - 8, y - 8, random.bounded(1, 25), random.bounded(1, 25));
+      steps.push_back({step, RandomPen(random), at});
+    }
+    // The steps through a context, with its vertical lines held or drawn as they come.
+    auto draw = [&](bool holding) {
+      QImage image(70, 170, QImage::Format_RGB32);
+      image.fill(QColor(20, 40, 60));
+      QPainter painter(&image);
+      Prepare(painter, s);
+      CDC dc(&painter);
+      auto all = [&] {
+        for (const Drawn& d : steps) {
+          dc.SelectPen(d.pen);
+          const QColor colour = d.pen.style() == Qt::NoPen ? QColor(1, 2, 3) : d.pen.color();
+          const RECT box{d.at.left(), d.at.top(), d.at.right() + 1, d.at.bottom() + 1};
+          const gdi::DeviceTarget* target = nullptr;
+          switch (d.step) {
+            case kDown:
+            case kAcross:
+              dc.MoveTo(d.at.left(), d.at.top());
+              dc.LineTo(d.at.right(), d.at.bottom());
+              break;
+            case kUp:
+              dc.MoveTo(d.at.right(), d.at.bottom());
+              dc.LineTo(d.at.left(), d.at.top());
+              break;
+            case kBox:
+              dc.SelectBrush(QBrush(colour));
+              dc.Rectangle(box);
+              break;
+            default:
+              if (holding) target = dc.PixelTargetFor(d.at);
+              if (target)
+                gdi::FillOpaque(*target, d.at, colour.rgba());
+              else
+                dc.FillSolidRect(box, RefFromQColor(colour));
+              break;
+          }
+          if (holding && d.step == kDown && PaintsPixelRuns(d.pen) && d.at.height() > 1) ++held;
+        }
+      };
+      if (holding)
+        dc.HoldingVerticalLines(all);
+      else
+        all();
+      painter.end();
+      return image;
+    };
+    const QImage drawn = draw(true);
+    const QImage expected = draw(false);
+    ASSERT_TRUE(drawn == expected) << i << " steps " << steps.size();
+  }
+  EXPECT_GT(held, 1000);
 }
 
 }  // namespace

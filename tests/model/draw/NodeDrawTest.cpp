@@ -398,6 +398,53 @@ TEST_F(NodeDraw, StampedHopArcsPaintWhatTheArcsDrawnOneByOnePaint) {
   EXPECT_FALSE(stamped == paint([](CDC&) {}));
 }
 
+// A bar of a node done by the previous status date, and the arrowheads along it, take the node
+// bar colour, and the hop arcs over it the done pen; the node is asked only where the bar or an
+// arrowhead meets the clip rectangle. Node 1 on row 5 with its in and out bars over rows 1 to 10
+// (y 40 to 400, the in bar at x 495 with arrowheads at y 200 ± 8); a work on row 3 passes them.
+TEST_F(NodeDraw, BarsOfADoneNodeInTheNodeBarColour) {
+  struct Case {
+    bool done;
+    RECT clip;
+    bool line;
+    int arrowheads;
+  };
+  const Case cases[] = {
+      {false, kEverywhere, true, 2},
+      {true, kEverywhere, true, 2},
+      {true, RECT{450, 20, 550, 120}, true, 0},   // the bar's top only
+      {true, RECT{600, 20, 700, 500}, false, 0},  // beside it
+  };
+  const COLORREF nodeBar = p.doc.color_set[CPertColorSet::kNodeBar];
+  QColor arcs[2];
+  for (const Case& c : cases) {
+    p.plan.Clear();
+    p.Add(1, 2, 1, 5);
+    p.Add(3, 4, 10, 3);
+    BarNode(1, 500, 5, 1, 10, true, c.done);
+    Node(2, 900, 5)->early_time = 30 * 1440;
+    Node(3, 0, 3)->early_time = 30 * 1440;
+    Node(4, 1000, 3)->early_time = 30 * 1440;
+    StatusDate();
+    Changed();
+    dc.ClearAll();
+    p.doc.DrawInBars(&dc, c.clip, 0);
+    const std::vector<RecordingDC::Line> bars = dc.LinesIn(nodeBar);
+    EXPECT_EQ(bars.size(), c.done && c.line ? 1u : 0u) << c.done << " " << c.clip.left;
+    EXPECT_EQ(dc.lines.size(), c.line ? 1u : 0u) << c.done << " " << c.clip.left;
+    ASSERT_EQ(dc.polygons.size(), static_cast<size_t>(c.arrowheads));
+    for (const auto& head : dc.polygons)
+      EXPECT_EQ(head.pen.color() == QColorFromRef(nodeBar), c.done);
+    if (c.clip.left != kEverywhere.left) continue;
+    dc.ClearAll();
+    p.doc.DrawCrossingBridges(&dc, 0, c.clip);
+    ASSERT_EQ(dc.polylines.size(), 2u);  // over its in and out bars
+    EXPECT_EQ(dc.polylines[0].pen.color(), dc.polylines[1].pen.color());
+    arcs[c.done ? 1 : 0] = dc.polylines[0].pen.color();
+  }
+  EXPECT_NE(arcs[0], arcs[1]);
+}
+
 // Out bars of three nodes at one x running from row 1 to row 20: where they cross the whole
 // clip rectangle only the last one is drawn (the others would be painted over by it); a clip
 // that shows an end of them draws every one.

@@ -58,19 +58,19 @@ int NodeRadius(const CPertProp& prop) { return prop.dot_style == 1 ? prop.crl_x 
 
 // Widths of a work's texts: the one shown by the settings' language (the foreign name for 1,
 // the larger of both for a language other than 0 and 1, else the name).
-int ShownTextWidth(const CPertProp& prop, const SIZE& name, const SIZE& foreign) {
-  if (prop.language == 1) return foreign.cx;
-  if (prop.language != 0 && foreign.cx > name.cx) return foreign.cx;
-  return name.cx;
+int ShownTextWidth(const CPertProp& prop, int name, int foreign) {
+  if (prop.language == 1) return foreign;
+  if (prop.language != 0 && foreign > name) return foreign;
+  return name;
 }
 
 // The width of the text a work shows on its arrow.
 int MeasureShownText(const CPertProp& prop, CPertJob& work,
                      const TextMeasure::FontHint& hint = {}) {
-  SIZE nameSize;
-  SIZE foreignSize;
-  work.MeasureNames(hint, nameSize, foreignSize);
-  return ShownTextWidth(prop, nameSize, foreignSize);
+  int name = 0;
+  int foreign = 0;
+  work.MeasureNames(hint, name, foreign);
+  return ShownTextWidth(prop, name, foreign);
 }
 
 // CPertDoc::TimeToX for the many times of one step, over the day table as it stands: the same
@@ -165,10 +165,7 @@ struct LayoutWorks {
       if (i + network::kPrefetchAhead < n) {
         if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead]) {
           network::PrefetchTableFields(ahead);
-          if (measureNames) {
-            __builtin_prefetch(&ahead->forign_name);
-            ahead->PrefetchMeasuredTexts();
-          }
+          if (measureNames) ahead->PrefetchMeasuredTexts();
         }
       }
       CPertJob* work = doc.tasks[i];
@@ -1097,7 +1094,8 @@ void CPertDoc::LayoutLogicX() {
       SIZE foreignSize;
       SIZE thirdSize;
       work->MeasureText(nullptr, nameSize, foreignSize, thirdSize);
-      const int text = std::max(ShownTextWidth(*pert_prop, nameSize, foreignSize), thirdSize.cx);
+      const int text =
+          std::max(ShownTextWidth(*pert_prop, nameSize.cx, foreignSize.cx), thirdSize.cx);
       length[i] = std::max(
           30, Sat(static_cast<std::int64_t>(text) + 2 * static_cast<std::int64_t>(radius)));
     }

@@ -152,10 +152,10 @@ void CPertWork::MeasureNames(const TextMeasure::FontHint& hint, int& nameWidth,
   const unsigned fontKey = TextMeasure::FontKey(*MeasuredFont(*this), hint, generation);
   const NameWidths& known = name_widths_;
   if (known.stamp != 0 && known.stamp == NamesStamp(generation, fontKey) &&
-      name.constData() == name_key_ && name.size() == known.name_length &&
-      forign_name.constData() == foreign_key_ && forign_name.size() == known.foreign_length) {
-    nameWidth = known.name_width;
-    foreignNameWidth = known.foreign_width;
+      name.constData() == name_key_ && name.size() == known.name.length &&
+      forign_name.constData() == foreign_key_ && forign_name.size() == known.foreign.length) {
+    nameWidth = known.name.width;
+    foreignNameWidth = known.foreign.width;
     return;
   }
   SIZE nameSize;
@@ -204,14 +204,11 @@ void CPertWork::MeasureText(const TextMeasure::FontHint& hint, SIZE& nameSize,
   const unsigned keptGeneration = measured ? generation : 0;
   if (kept.generation != keptGeneration) kept.generation = keptGeneration;
   if (kept.font != fontKey) kept.font = fontKey;
-  NameWidths widths{measured ? NamesStamp(generation, fontKey) : 0u, KeptLength(kept.name),
-                    KeptLength(kept.foreign_name), kept.name_size.cx, kept.foreign_name_size.cx};
-  if (widths.name_length < 0 || widths.foreign_length < 0) widths.stamp = 0;
-  NameWidths& known = name_widths_;
-  if (known.stamp != widths.stamp || known.name_length != widths.name_length ||
-      known.foreign_length != widths.foreign_length || known.name_width != widths.name_width ||
-      known.foreign_width != widths.foreign_width)
-    known = widths;
+  NameWidths widths{measured ? NamesStamp(generation, fontKey) : 0u,
+                    {KeptLength(kept.name), kept.name_size.cx},
+                    {KeptLength(kept.foreign_name), kept.foreign_name_size.cx}};
+  if (widths.name.length < 0 || widths.foreign.length < 0) widths.stamp = 0;
+  if (!(name_widths_ == widths)) name_widths_ = widths;
   if (name_key_ != kept.name.constData()) name_key_ = kept.name.constData();
   if (foreign_key_ != kept.foreign_name.constData()) foreign_key_ = kept.foreign_name.constData();
   nameSize = kept.name_size;

@@ -331,12 +331,16 @@ class alignas(64) CPertWork : public CPertCell {
   // it (as one stamp, 0 when they do not fit it or nothing is known), and the address and length
   // of each name's characters as the kept copy holds them. The kept copy holds those characters
   // alive and unchanged, so a name with the same address and length has the same text.
+  struct KnownName {
+    std::int32_t length = 0;
+    std::int32_t width = 0;
+    bool operator==(const KnownName&) const = default;
+  };
   struct NameWidths {
     std::uint32_t stamp = 0;
-    std::int32_t name_length = 0;
-    std::int32_t foreign_length = 0;
-    std::int32_t name_width = 0;
-    std::int32_t foreign_width = 0;
+    KnownName name;
+    KnownName foreign;
+    bool operator==(const NameWidths&) const = default;
   };
   NameWidths name_widths_;
   const QChar* name_key_ = nullptr;

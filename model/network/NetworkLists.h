@@ -190,7 +190,17 @@ struct TimeOrderScratch {
   std::vector<std::uint64_t> key_buffer;
   std::vector<int> id_buffer;
   std::vector<int> count;
+  std::vector<int> out_of_place;
+  std::vector<int> run;
+  std::vector<char> is_out;
+  std::vector<int> merged;
 };
+
+// The stable sort of SortNodesByTime for nodes that mostly stand in order already: `keys[p]`
+// is the key of the node numbered p (order[p]), number 0 stays first. Answers false, leaving
+// `order` as it was, when too many nodes are out of their place for it to pay.
+bool MergeNodesOutOfPlace(const std::vector<std::uint64_t>& keys, std::vector<int>& order,
+                          TimeOrderScratch& scratch);
 
 // Steps 3-5 of the numbering by time: at equal times nodes ending the network come first, then
 // inner nodes, then nodes that only start works, and the old number breaks ties. `order` lists

@@ -580,6 +580,74 @@ void CPertDoc::RenumberNodesByTime() {
   network::ApplyNodeNumbers(*this, newNumber);
 }
 
+bool network::MergeNodesOutOfPlace(const std::vector<std::uint64_t>& keys, std::vector<int>& order,
+                                   TimeOrderScratch& scratch) {
+  const size_t nodes = order.size();
+  // A stable sort orders by key and then by the current number. A run of nodes whose keys do
+  // not decrease stays in that order among themselves; the others are taken out. Where a key
+  // falls below the run, either the nodes of the run above it are taken out or it is, and those
+  // after it that fall below the run too: whichever are fewer.
+  std::vector<int>& out = scratch.out_of_place;
+  std::vector<int>& run = scratch.run;
+  std::vector<char>& isOut = scratch.is_out;
+  out.clear();
+  run.clear();
+  isOut.assign(nodes, 0);
+  const size_t most = nodes / 32 + 8;
+  auto keyAt = [&keys](int p) { return keys[static_cast<size_t>(p)]; };
+  for (size_t p = 1; p < nodes; ++p) {
+    const std::uint64_t key = keys[p];
+    if (run.empty() || keyAt(run.back()) <= key) {
+      run.push_back(static_cast<int>(p));
+      continue;
+    }
+    const auto above = std::upper_bound(run.begin(), run.end(), key,
+                                        [&keyAt](std::uint64_t k, int q) { return k < keyAt(q); });
+    const size_t lift = static_cast<size_t>(run.end() - above);
+    const std::uint64_t top = keyAt(run.back());
+    // Looked for a few places ahead only, so that the sweep stays linear.
+    constexpr size_t kLookAhead = 64;
+    size_t below = 1;
+    if (lift <= std::min(kLookAhead, most - out.size()))
+      for (size_t q = p + 1; q < nodes && below < lift && keys[q] < top; ++q) ++below;
+    if (lift <= below) {
+      for (auto q = above; q != run.end(); ++q) {
+        out.push_back(*q);
+        isOut[static_cast<size_t>(*q)] = 1;
+      }
+      run.erase(above, run.end());
+      run.push_back(static_cast<int>(p));
+    } else {
+      out.push_back(static_cast<int>(p));
+      isOut[p] = 1;
+    }
+    if (out.size() > most) return false;
+  }
+  // The nodes taken out, by key and number, merged back into the run.
+  std::vector<int>& sorted = scratch.id_buffer;
+  sorted.assign(out.begin(), out.end());
+  auto before = [&keys](int a, int b) {
+    return keys[static_cast<size_t>(a)] != keys[static_cast<size_t>(b)]
+               ? keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]
+               : a < b;
+  };
+  std::sort(sorted.begin(), sorted.end(), before);
+  std::vector<int>& merged = scratch.merged;
+  merged.resize(nodes);
+  merged[0] = order[0];
+  size_t to = 1;
+  size_t taken = 0;  // the next in the sorted ones
+  for (size_t p = 1; p < nodes; ++p) {
+    if (isOut[p]) continue;
+    while (taken < sorted.size() && before(sorted[taken], static_cast<int>(p)))
+      merged[to++] = order[static_cast<size_t>(sorted[taken++])];
+    merged[to++] = order[p];
+  }
+  while (taken < sorted.size()) merged[to++] = order[static_cast<size_t>(sorted[taken++])];
+  order.swap(merged);
+  return true;
+}
+
 bool network::SortNodesByTime(const std::vector<int>& eventTime, const std::vector<int>& outDegree,
                               const std::vector<int>& inDegree, const std::vector<char>& marked,
                               std::vector<int>& order, TimeOrderScratch& scratch) {
@@ -617,6 +685,7 @@ bool network::SortNodesByTime(const std::vector<int>& eventTime, const std::vect
     anyBits |= keys[p];
     allBits &= keys[p];
   }
+  if (MergeNodesOutOfPlace(keys, order, scratch)) return true;
 
   // A stable sort by key keeps the current numbers in order among equal keys. Least
   // significant digit first, one counting pass per digit; a digit that every key shares is

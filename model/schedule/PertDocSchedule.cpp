@@ -142,6 +142,7 @@ struct PassResults {
   // By node id as the computation left them: the early times, the late times of the backward
   // pass and the node times of the scheduled pass.
   std::vector<int> early, late, event;
+  std::vector<int> out_degree, in_degree;
 };
 
 // A work's times as a scheduled pass left them in its record.
@@ -166,6 +167,39 @@ struct WorkBack {
   std::uint8_t bits;
   bool operator==(const WorkBack&) const = default;
 };
+// The fields of a work a computation reads, as they stood when it last read or wrote them, by
+// place in the list: a work that still holds them reads as it did, into the record it left.
+struct WorkInputs {
+  int kind;  // job_type
+  int pre, post;
+  int is_keywork, job_status, duration, time1, leave_time, is_valid_vaction;
+  int real_start, real_stop, ask_start, ask_stop;
+  int compute_start, compute_stop, estimate_start, estimate_stop, plan_start, plan_stop;
+  bool operator==(const WorkInputs&) const = default;
+};
+
+[[gnu::always_inline]] inline WorkInputs InputsOf(const CPertJob& w) {
+  return {w.job_type,
+          w.pert_predot,
+          w.pert_postdot,
+          w.is_keywork,
+          w.job_status,
+          w.duration,
+          w.time1,
+          w.leave_time,
+          w.is_valid_vaction,
+          w.real_start_time,
+          w.real_stop_time,
+          w.ask_start_time,
+          w.ask_stop_time,
+          w.compute_start_time,
+          w.compute_stop_time,
+          w.estimate_start_time,
+          w.estimate_stop_time,
+          w.plan_start_time,
+          w.plan_stop_time};
+}
+
 constexpr std::uint8_t kKeyWork = 1;          // is_keywork is 1
 constexpr std::uint8_t kKeyWorkOther = 2;     // is_keywork is neither 0 nor 1
 constexpr std::uint8_t kReadAsAssistant = 4;  // job_type is the assistant kind
@@ -211,6 +245,8 @@ struct ScheduleScratch {
   WorkArray<WorkBack> back;  // by slot
   WorkArray<ForecastBack> forecast;  // by slot
   WorkArray<int> slot_of;            // by list index; -1 for a gap in the list
+  WorkArray<WorkInputs> inputs;      // by list index: what each work held when last read or
+                                     // written back
   // The slots stay as they are while every work ends at the same node (or stays outside the
   // network, or a gap) as when they were laid out: the records then go straight to them.
   bool layout_valid = false;
@@ -227,12 +263,16 @@ struct ScheduleScratch {
   std::vector<int> early, late, event, first_out, out_degree, in_degree, bound, least_out, latest;
   std::vector<char> critical;
   std::vector<NodeBack> node_back;
-  std::vector<int> order;                  // node ids by number in the current pass
-  std::vector<int> position;               // number of each node id in the current pass
-  std::vector<int> back_arcs;              // slots of works against the numbering
-  std::vector<int> milestones;             // slots, in list order
-  std::vector<int> released;               // start nodes released by finished works
-  std::vector<int> out_offset, out_items;  // slots by start node id, built for milestone ties
+  std::vector<int> order;       // node ids by number in the current pass
+  std::vector<int> position;    // number of each node id in the current pass
+  std::vector<int> back_arcs;   // slots of works against the numbering
+  std::vector<int> milestones;  // slots, in list order
+  std::vector<int> released;    // start nodes released by finished works
+  // The slots of the works leaving each node: by node id, the first and the one after the last
+  // in `out_items`, slots in order within a node. Built once asked for, they stay while every
+  // work of the network keeps its slot and its start node (its nodes numbered anew too).
+  std::vector<int> out_first, out_end, out_items;
+  bool outgoing_valid = false;
   std::vector<CPertDot*> dots;
   network::TimeOrderScratch time_order;
   ReadAsBefore read_as_before;
@@ -241,7 +281,9 @@ struct ScheduleScratch {
   // scheduled pass gave; the slots whose records read differently; by node id, the marks below.
   WorkArray<ScheduledWork> scheduled;
   std::vector<int> changed;
-  std::vector<int> left;  // the nodes a work that read differently no longer starts at
+  std::vector<int> changed_works;  // by list index: the works whose fields changed
+  std::vector<int> visit;          // the slots a write-back that skips the others looks at
+  std::vector<int> left;           // the nodes a work that read differently no longer starts at
   std::vector<std::uint8_t> redo;
   std::vector<int> pass_late, pass_event;  // by node id, as this computation's passes left them
 
@@ -254,20 +296,24 @@ struct ScheduleScratch {
       std::decay_t<decltype(v)>().swap(v);
       return true;
     };
-    if (trim(pass, works) | trim(back, works) | trim(slot_of, works)) layout_valid = false;
+    if (trim(pass, works) | trim(back, works) | trim(slot_of, works) | trim(inputs, works))
+      layout_valid = false;
     if (!layout_valid || trim(node_back, nodes)) read_as_before.valid = false;
     if (!layout_valid || trim(scheduled, works) | trim(changed, works)) kept.read.valid = false;
-    for (auto* v : {&kept.early, &kept.late, &kept.event, &pass_late, &pass_event})
+    for (auto* v : {&kept.early, &kept.late, &kept.event, &kept.out_degree, &kept.in_degree,
+                    &pass_late, &pass_event})
       if (trim(*v, nodes)) kept.read.valid = false;
-    trim(redo, nodes), trim(left, works);
+    trim(redo, nodes), trim(left, works), trim(changed_works, works);
     trim(forecast, works), trim(stage, works), trim(stage_back, works);
     trim(back_arcs, works), trim(milestones, works), trim(released, works);
-    trim(out_items, works), trim(milestone_reads, works), trim(assistants, works);
+    if (trim(out_items, works) | trim(out_first, nodes) | trim(out_end, nodes))
+      outgoing_valid = false;
+    trim(milestone_reads, works), trim(assistants, works);
     if (trim(slot_first, nodes) | trim(slot_end, nodes)) layout_valid = false;
     for (auto* v : {&group, &fill, &fill_end, &early, &late, &event, &first_out, &out_degree,
-                    &in_degree, &bound, &least_out, &latest, &order, &position, &out_offset})
+                    &in_degree, &bound, &least_out, &latest, &order, &position})
       trim(*v, nodes);
-    trim(critical, nodes), trim(dots, nodes);
+    trim(critical, nodes), trim(dots, nodes), trim(visit, works);
   }
 };
 
@@ -308,15 +354,18 @@ class ScheduleRun {
     before.valid = false;
     // The kept results serve a computation of both passes of a plan they may repeat.
     may_reuse_ = passes.size() == 2 && ReadsAs(s_.kept.read, passBits);
-    s_.kept.read.valid = false;
     if (Gather(mayBeAsBefore)) {
+      // Nothing was written: the kept results stand when the records were left as they were.
+      if (!read_changed_only_) s_.kept.read.valid = false;
       before.valid = true;
       return;
     }
+    s_.kept.read.valid = false;
     const int totalOnEntry = doc_.total_time;
     const int estimateOnEntry = doc_.estimate_duration;
     forecast_ = ForecastTimes::kAsRead;
     reuse_ = may_reuse_ && MayReuseKeptResults();
+    const bool reused = reuse_;
     RunPass(passes[0].forecast);
     reuse_ = false;
     const bool keep = passes.size() == 2 && s_.milestones.empty() && s_.assistants.empty() &&
@@ -325,6 +374,8 @@ class ScheduleRun {
     if (passes.size() < 2) {
       if (passes[0].copyForecast) forecast_ = ForecastTimes::kLastPass;
     } else if (SecondPassRepeatsTheFirst()) {
+      // The one pass reused the kept results, and the works read only where they changed.
+      write_changed_only_ = reused && read_changed_only_;
       if (passes[1].copyForecast) doc_.estimate_duration = doc_.total_time;
       if (passes[0].copyForecast || passes[1].copyForecast) forecast_ = ForecastTimes::kLastPass;
     } else {
@@ -347,6 +398,16 @@ class ScheduleRun {
 
   // Counts the computations that reused kept results, for the tests.
   static long& ReusedCount() {
+    thread_local long count = 0;
+    return count;
+  }
+  // Counts the computations that read only the works that changed, and those that wrote back
+  // only where something may have, for the tests.
+  static long& ReadChangedOnlyCount() {
+    thread_local long count = 0;
+    return count;
+  }
+  static long& WroteChangedOnlyCount() {
     thread_local long count = 0;
     return count;
   }
@@ -381,12 +442,16 @@ class ScheduleRun {
   void KeepResults(unsigned passBits) {
     PassResults& kept = s_.kept;
     const size_t nodes = static_cast<size_t>(nodes_);
-    for (std::vector<int>* v : {&kept.early, &kept.late, &kept.event}) v->resize(nodes);
+    for (std::vector<int>* v :
+         {&kept.early, &kept.late, &kept.event, &kept.out_degree, &kept.in_degree})
+      v->resize(nodes);
     for (size_t k = 0; k < nodes; ++k) {
       const size_t at = static_cast<size_t>(s_.position[k]);
       kept.early[at] = s_.early[k];
       kept.late[at] = s_.pass_late[k];
       kept.event[at] = s_.pass_event[k];
+      kept.out_degree[at] = s_.out_degree[k];
+      kept.in_degree[at] = s_.in_degree[k];
     }
     kept.total = pass_total_;
     Remember(kept.read, passBits);
@@ -469,11 +534,27 @@ class ScheduleRun {
       first.swap(s_.slot_first);
       end.swap(s_.slot_end);
       layoutKept = apart <= nodes / 16 + 16;
+      // The works leaving each node follow it to its new number the same way.
+      if (layoutKept && s_.outgoing_valid && s_.out_first.size() == nodes) {
+        for (size_t k = 0; k < nodes; ++k) {
+          const size_t number = static_cast<size_t>(s_.position[k]);
+          first[number] = s_.out_first[k];
+          end[number] = s_.out_end[k];
+        }
+        first.swap(s_.out_first);
+        end.swap(s_.out_end);
+      } else {
+        s_.outgoing_valid = false;
+      }
     }
     size_t placed = 1;
     s_.changed.clear();
     s_.left.clear();
-    if (layoutKept)
+    s_.inputs.resize(works);
+    read_changed_only_ = layoutKept && may_reuse_ && ReadChangedWorks(asBefore);
+    if (read_changed_only_)
+      placed = works;
+    else if (layoutKept)
       placed = asBefore ? ReadWorks<true, true>(1, present, asBefore)
                         : ReadWorks<true, false>(1, present, asBefore);
     read_in_place_ = layoutKept && placed >= works;
@@ -499,6 +580,59 @@ class ScheduleRun {
     if (ApplyAssistantRule(asBefore)) return true;
     FinishRecords();
     return false;
+  }
+
+  // Reads only the works that changed since the last computation read them or wrote them back,
+  // when it kept its results: the records of the others are still in their slots, and the
+  // times and marks its passes left there are those a pass that reuses the results restores, or
+  // a full pass gives anew. Answers false, having changed nothing, when a work changed its place
+  // or too many changed: then they are all read.
+  bool ReadChangedWorks(bool& asBefore) {
+    const size_t works = static_cast<size_t>(works_);
+    const size_t most = works / 16 + 16;
+    std::vector<int>& changed = s_.changed_works;
+    changed.clear();
+    const WorkInputs* const inputs = s_.inputs.data();
+    const int* const slotOf = s_.slot_of.data();
+    for (size_t i = 1; i < works; ++i) {
+      if (i + 2 * kReadAhead < works) Prefetch(doc_.tasks[i + 2 * kReadAhead]);
+      if (i + kReadAhead < works) PrefetchRatesOfVirtual(doc_.tasks[i + kReadAhead]);
+      CPertJob* w = doc_.tasks[i];
+      const int slot = slotOf[i];
+      if (!w || slot < 0) {
+        if (w || slot >= 0) return false;
+        continue;
+      }
+      if (InputsOf(*w) == inputs[i]) {
+        // Its record stands; a dummy's progress figures lie apart and are cleared again.
+        if (PassKindOf(w->job_type) == PassKind::kVirtual) ClearRates(*w);
+        continue;
+      }
+      if (changed.size() == most || !KeepsItsSlot(*w, slot)) return false;
+      changed.push_back(static_cast<int>(i));
+    }
+    // The degrees as the last computation left them, less what the works read again gave.
+    const size_t nodes = static_cast<size_t>(nodes_);
+    s_.out_degree.assign(s_.kept.out_degree.begin(), s_.kept.out_degree.end());
+    s_.in_degree.assign(s_.kept.in_degree.begin(), s_.kept.in_degree.end());
+    for (size_t k = 0; k < nodes; ++k) s_.group[k + 1] = s_.in_degree[k];
+    for (const int i : changed) {
+      const PassWork& was = s_.pass[static_cast<size_t>(slotOf[i])];
+      if (was.from < 0) continue;
+      --s_.out_degree[static_cast<size_t>(was.from)];
+      --s_.in_degree[static_cast<size_t>(was.to)];
+      --s_.group[static_cast<size_t>(was.to) + 1];
+    }
+    for (const int i : changed) {
+      const size_t at = static_cast<size_t>(i);
+      const size_t slot = static_cast<size_t>(slotOf[i]);
+      if (asBefore)
+        ReadWork<true, true>(at, *doc_.tasks[at], slot, asBefore);
+      else
+        ReadWork<true, false>(at, *doc_.tasks[at], slot, asBefore);
+    }
+    ++ReadChangedOnlyCount();
+    return true;
   }
 
   // Reads the works from `first` on into their records: with `kDirect` straight into the slots
@@ -534,130 +668,138 @@ class ScheduleRun {
         }
         continue;
       }
-      const int pre = w->pert_predot;
-      const int post = w->pert_postdot;
-      const bool listed = pre >= 0 && pre < nodes_ && post >= 0 && post < nodes_;
       [[maybe_unused]] size_t slot = 0;
       if constexpr (kDirect) {
         const int at = s_.slot_of[i];
-        if (at < 0) return i;
-        const int to = s_.pass[static_cast<size_t>(at)].to;
-        if ((to < 0 ? -1 : s_.position[static_cast<size_t>(to)]) != (listed ? post : -1)) return i;
+        if (at < 0 || !KeepsItsSlot(*w, at)) return i;
         slot = static_cast<size_t>(at);
       }
       ++present;
-      if (listed) {
-        ++s_.out_degree[static_cast<size_t>(pre)];
-        ++s_.in_degree[static_cast<size_t>(post)];
-        ++s_.group[static_cast<size_t>(post) + 1];
-      }
-      if (w->duration < 0) w->duration = 0;
-      const int duration = w->duration;
-      // A running work lasts from its actual start to the status date plus what remains;
-      // without an actual start there is nothing to count from, and the plain duration stands.
-      int forecastLength = duration;
-      if (w->leave_time > 0 && w->real_start_time != -1)
-        forecastLength = Sat(static_cast<std::int64_t>(time_base_.WorkingMinutes(
-                                 w->real_start_time, status_date_, w->is_valid_vaction != 0)) +
-                             w->leave_time);
-      const PassKind kind = PassKindOf(w->job_type);
-      int planLength = duration;
-      int extra = 0;
-      switch (kind) {
-        case PassKind::kVirtual:
-          SetIfDifferent(w->duration, 0);
-          SetIfDifferent(w->is_valid_vaction, 0);
-          ClearTimes(*w);
-          SetIfDifferent(w->done_rate, -1.0);
-          for (double* rate : {&w->done_lockrate, &w->real_lockdone, &w->done_lastrate,
-                               &w->done_thisrate, &w->real_done, &w->real_thisdone})
-            SetIfDifferent(*rate, 0.0);
-          planLength = forecastLength = 0;
-          break;
-        case PassKind::kMilestone:
-          SetIfDifferent(w->duration, 0);
-          SetIfDifferent(w->is_valid_vaction, 0);
-          planLength = forecastLength = 0;
-          if (listed) {
-            extra = w->ask_stop_time;
-            s_.milestone_reads.push_back({static_cast<int>(i), pre, post, extra});
-          }
-          break;
-        case PassKind::kHung:
-          // Its progress is dropped, so it is not counted either: the length is the plain
-          // duration in every computation, the first one included.
-          SetIfDifferent(w->is_valid_vaction, 0);
-          ClearTimes(*w);
-          forecastLength = duration;
-          break;
-        case PassKind::kAssistant:
-          // Decided once the degrees are known.
-          if (!listed) planLength = forecastLength = 0;
-          extra = duration;
-          break;
-        default:
-          break;
-      }
-      PassWork r;
-      r.from = listed ? pre : -1;
-      r.to = listed ? post : -1;
-      r.real_start = w->real_start_time;
-      r.real_stop = w->real_stop_time;
-      r.plan_start = w->plan_start_time;
-      r.length[0] = planLength;
-      r.length[1] = forecastLength;
-      r.start = w->compute_start_time;
-      r.finish = w->compute_stop_time;
-      r.time1 = w->time1;
-      r.kind = kind;
-      const int status = w->job_status;
-      SetRules(r, w->ask_start_time, w->leave_time, status);
-      r.flags = static_cast<std::uint8_t>(
-          (document_calendar_ && w->is_valid_vaction != 0 ? kFollowsCalendar : 0) |
-          (kind == PassKind::kMilestone || status == 1 ? kNeverCritical : 0));
-      const int keyWork = w->is_keywork;
-      const WorkBack b = {
-          static_cast<int>(i),
-          w->time1,
-          w->compute_start_time,
-          w->compute_stop_time,
-          w->estimate_start_time,
-          w->estimate_stop_time,
-          extra,
-          static_cast<std::uint8_t>((keyWork == 1 ? kKeyWork : 0) |
-                                    (keyWork != 0 && keyWork != 1 ? kKeyWorkOther : 0) |
-                                    (kind == PassKind::kAssistant ? kReadAsAssistant : 0) |
-                                    (w->is_valid_vaction != 0 ? kOwnCalendar : 0))};
-      const bool ruleLater = kind == PassKind::kAssistant && listed;
-      if (ruleLater)
-        s_.assistants.push_back({static_cast<int>(i), r, kDirect ? s_.pass[slot] : r});
-      else if (PassesDiffer(r))
-        passes_alike_ = false;
-      if constexpr (kDirect) {
-        PassWork& to = s_.pass[slot];
-        WorkBack& back = s_.back[slot];
-        if constexpr (kCompare)
-          asBefore = asBefore && (ruleLater || SameInputs(to, r)) && back == b;
-        if (may_reuse_) {
-          // The last computation's records name the nodes by their ids before it numbered them.
-          PassWork was = to;
-          if (was.from >= 0) {
-            was.from = s_.position[static_cast<size_t>(was.from)];
-            was.to = s_.position[static_cast<size_t>(was.to)];
-          }
-          if (!SameInputs(was, r)) {
-            s_.changed.push_back(static_cast<int>(slot));
-            if (was.from != r.from && was.from >= 0) s_.left.push_back(was.from);
-          }
-        }
-        to = r;
-        if (!(back == b)) back = b;  // a line left as it was is not written back to memory
-      } else {
-        s_.stage[i] = r;
-        s_.stage_back[i] = b;
-      }
+      ReadWork<kDirect, kCompare>(i, *w, slot, asBefore);
     }
     return works;
+  }
+
+  // Whether a work ends at the node (or stays outside the network) its slot in the last layout
+  // is for. The records name the nodes by their numbers since the last computation.
+  bool KeepsItsSlot(const CPertJob& w, int slot) const {
+    const bool listed = w.pert_predot >= 0 && w.pert_predot < nodes_ && w.pert_postdot >= 0 &&
+                        w.pert_postdot < nodes_;
+    return s_.pass[static_cast<size_t>(slot)].to == (listed ? w.pert_postdot : -1);
+  }
+
+  // Reads one work into its record: the slot `slot` with `kDirect` (see ReadWorks).
+  template <bool kDirect, bool kCompare>
+  void ReadWork(size_t i, CPertJob& work, size_t slot, bool& asBefore) {
+    CPertJob* const w = &work;
+    const int pre = w->pert_predot;
+    const int post = w->pert_postdot;
+    const bool listed = pre >= 0 && pre < nodes_ && post >= 0 && post < nodes_;
+    if (listed) {
+      ++s_.out_degree[static_cast<size_t>(pre)];
+      ++s_.in_degree[static_cast<size_t>(post)];
+      ++s_.group[static_cast<size_t>(post) + 1];
+    }
+    if (w->duration < 0) w->duration = 0;
+    const int duration = w->duration;
+    // A running work lasts from its actual start to the status date plus what remains;
+    // without an actual start there is nothing to count from, and the plain duration stands.
+    int forecastLength = duration;
+    if (w->leave_time > 0 && w->real_start_time != -1)
+      forecastLength = Sat(static_cast<std::int64_t>(time_base_.WorkingMinutes(
+                               w->real_start_time, status_date_, w->is_valid_vaction != 0)) +
+                           w->leave_time);
+    const PassKind kind = PassKindOf(w->job_type);
+    int planLength = duration;
+    int extra = 0;
+    switch (kind) {
+      case PassKind::kVirtual:
+        SetIfDifferent(w->duration, 0);
+        SetIfDifferent(w->is_valid_vaction, 0);
+        ClearTimes(*w);
+        ClearRates(*w);
+        planLength = forecastLength = 0;
+        break;
+      case PassKind::kMilestone:
+        SetIfDifferent(w->duration, 0);
+        SetIfDifferent(w->is_valid_vaction, 0);
+        planLength = forecastLength = 0;
+        if (listed) {
+          extra = w->ask_stop_time;
+          s_.milestone_reads.push_back({static_cast<int>(i), pre, post, extra});
+        }
+        break;
+      case PassKind::kHung:
+        // Its progress is dropped, so it is not counted either: the length is the plain
+        // duration in every computation, the first one included.
+        SetIfDifferent(w->is_valid_vaction, 0);
+        ClearTimes(*w);
+        forecastLength = duration;
+        break;
+      case PassKind::kAssistant:
+        // Decided once the degrees are known.
+        if (!listed) planLength = forecastLength = 0;
+        extra = duration;
+        break;
+      default:
+        break;
+    }
+    PassWork r;
+    r.from = listed ? pre : -1;
+    r.to = listed ? post : -1;
+    r.real_start = w->real_start_time;
+    r.real_stop = w->real_stop_time;
+    r.plan_start = w->plan_start_time;
+    r.length[0] = planLength;
+    r.length[1] = forecastLength;
+    r.start = w->compute_start_time;
+    r.finish = w->compute_stop_time;
+    r.time1 = w->time1;
+    r.kind = kind;
+    const int status = w->job_status;
+    SetRules(r, w->ask_start_time, w->leave_time, status);
+    r.flags = static_cast<std::uint8_t>(
+        (document_calendar_ && w->is_valid_vaction != 0 ? kFollowsCalendar : 0) |
+        (kind == PassKind::kMilestone || status == 1 ? kNeverCritical : 0));
+    const WorkBack b = BackOf(*w, static_cast<int>(i), kind, extra);
+    s_.inputs[i] = InputsOf(*w);
+    const bool ruleLater = kind == PassKind::kAssistant && listed;
+    if (ruleLater)
+      s_.assistants.push_back({static_cast<int>(i), r, kDirect ? s_.pass[slot] : r});
+    else if (PassesDiffer(r))
+      passes_alike_ = false;
+    if constexpr (kDirect) {
+      PassWork& to = s_.pass[slot];
+      WorkBack& back = s_.back[slot];
+      if constexpr (kCompare) asBefore = asBefore && (ruleLater || SameInputs(to, r)) && back == b;
+      if (to.from != r.from) s_.outgoing_valid = false;
+      if (may_reuse_ && !SameInputs(to, r)) {
+        s_.changed.push_back(static_cast<int>(slot));
+        if (to.from != r.from && to.from >= 0) s_.left.push_back(to.from);
+      }
+      to = r;
+      if (!(back == b)) back = b;  // a line left as it was is not written back to memory
+    } else {
+      s_.stage[i] = r;
+      s_.stage_back[i] = b;
+    }
+  }
+
+  // What the write-back compares a work's fields with, as they stand: `kind` after the clean-up
+  // of the kinds, `extra` as ReadWork finds it.
+  static WorkBack BackOf(const CPertJob& w, int index, PassKind kind, int extra) {
+    const int keyWork = w.is_keywork;
+    return {index,
+            w.time1,
+            w.compute_start_time,
+            w.compute_stop_time,
+            w.estimate_start_time,
+            w.estimate_stop_time,
+            extra,
+            static_cast<std::uint8_t>((keyWork == 1 ? kKeyWork : 0) |
+                                      (keyWork != 0 && keyWork != 1 ? kKeyWorkOther : 0) |
+                                      (kind == PassKind::kAssistant ? kReadAsAssistant : 0) |
+                                      (w.is_valid_vaction != 0 ? kOwnCalendar : 0))};
   }
 
   // Moves the records read into the stage to their slots: by end node, in list order within a
@@ -693,6 +835,7 @@ class ScheduleRun {
       s_.back[static_cast<size_t>(slot)] = s_.stage_back[i];
     }
     s_.layout_valid = true;
+    s_.outgoing_valid = false;
   }
 
   // An assistant work at a free end becomes an ordinary work for good (written back at the
@@ -730,7 +873,7 @@ class ScheduleRun {
     }
     listed_ = 0;
     for (size_t k = 1; k <= nodes; ++k) listed_ += s_.group[k];
-    s_.out_offset.clear();
+    outgoing_ready_ = false;
 
     s_.order.resize(nodes);
     s_.position.resize(nodes);
@@ -798,6 +941,12 @@ class ScheduleRun {
     for (int* time : {&w.plan_start_time, &w.plan_stop_time, &w.real_start_time, &w.real_stop_time,
                       &w.ask_start_time, &w.ask_stop_time, &w.leave_time})
       SetIfDifferent(*time, -1);
+  }
+  static void ClearRates(CPertJob& w) {
+    SetIfDifferent(w.done_rate, -1.0);
+    for (double* rate : {&w.done_lockrate, &w.real_lockdone, &w.done_lastrate, &w.done_thisrate,
+                         &w.real_done, &w.real_thisdone})
+      SetIfDifferent(*rate, 0.0);
   }
 
   // ---- one pass ----
@@ -938,6 +1087,9 @@ class ScheduleRun {
       const int endLate = late[k];
       int best = 0;
       for (PassWork& w : endingAt(k)) {
+        // A record the read left as the last computation's passes did may still carry their
+        // marks where this pass did not run the forward step.
+        w.flags &= static_cast<std::uint8_t>(~(kCritical | kPulledBack));
         const int startEvent = event[w.from];
         const std::uint8_t rules = w.rules[f];
         int length = w.length[f];
@@ -1207,25 +1359,38 @@ class ScheduleRun {
     }
     std::span<const int> Outgoing(int k) const {
       run.BuildOutgoing();
-      const size_t first = static_cast<size_t>(run.s_.out_offset[static_cast<size_t>(k)]);
-      const size_t end = static_cast<size_t>(run.s_.out_offset[static_cast<size_t>(k) + 1]);
+      const size_t first = static_cast<size_t>(run.s_.out_first[static_cast<size_t>(k)]);
+      const size_t end = static_cast<size_t>(run.s_.out_end[static_cast<size_t>(k)]);
       return {run.s_.out_items.data() + first, end - first};
     }
   };
 
   // The slots of the works leaving each node, once per computation.
   void BuildOutgoing() {
-    if (!s_.out_offset.empty()) return;
-    s_.out_offset.assign(static_cast<size_t>(nodes_) + 2, 0);
+    if (outgoing_ready_) return;
+    outgoing_ready_ = true;
+    const size_t nodes = static_cast<size_t>(nodes_);
+    if (s_.outgoing_valid && s_.out_first.size() == nodes &&
+        s_.out_items.size() == static_cast<size_t>(listed_))
+      return;
+    std::vector<int>& first = s_.out_first;
+    std::vector<int>& end = s_.out_end;
+    first.assign(nodes, 0);
+    end.resize(nodes);
     for (int slot = 0; slot < listed_; ++slot)
-      ++s_.out_offset[static_cast<size_t>(s_.pass[static_cast<size_t>(slot)].from) + 2];
-    for (size_t k = 2; k < s_.out_offset.size(); ++k) s_.out_offset[k] += s_.out_offset[k - 1];
+      ++first[static_cast<size_t>(s_.pass[static_cast<size_t>(slot)].from)];
+    int at = 0;
+    for (size_t k = 0; k < nodes; ++k) {
+      const int count = first[k];
+      first[k] = end[k] = at;
+      at += count;
+    }
     s_.out_items.resize(static_cast<size_t>(listed_));
     for (int slot = 0; slot < listed_; ++slot) {
       const size_t from = static_cast<size_t>(s_.pass[static_cast<size_t>(slot)].from);
-      s_.out_items[static_cast<size_t>(s_.out_offset[from + 1]++)] = slot;
+      s_.out_items[static_cast<size_t>(end[from]++)] = slot;
     }
-    s_.out_offset.pop_back();
+    s_.outgoing_valid = true;
   }
 
   // ---- writing back ----
@@ -1257,63 +1422,107 @@ class ScheduleRun {
       wroteNothing = false;
       doc_.dots.Permute(std::vector<int>(s_.order.begin(), s_.order.begin() + nodes));
     }
+
+    // The records and what was read lie side by side by slot; a work is looked at only when
+    // something of it changed. The records take the new numbers too, so that the next
+    // computation finds them as it reads the works.
+    if (write_changed_only_) {
+      ++WroteChangedOnlyCount();
+      for (const int slot : SlotsThatMayChange())
+        if (WriteBackWork(static_cast<size_t>(slot), moved)) wroteNothing = false;
+    } else {
+      const size_t present = s_.pass.size();
+      for (size_t slot = 0; slot < present; ++slot)
+        if (WriteBackWork(slot, moved)) wroteNothing = false;
+    }
+    return wroteNothing;
+  }
+
+  // Writes back what changed of the work in `slot`; answers whether anything did.
+  bool WriteBackWork(size_t slot, bool moved) {
     auto renumbered = [this](int number) {
       return number >= 0 && number < nodes_ ? s_.position[static_cast<size_t>(number)] : number;
     };
-
-    // The records and what was read lie side by side by slot; a work is looked at only when
-    // something of it changed.
-    const size_t present = s_.pass.size();
-    for (size_t slot = 0; slot < present; ++slot) {
-      const PassWork& w = s_.pass[slot];
-      const WorkBack& b = s_.back[slot];
-      const ForecastBack* kept = forecast_ == ForecastTimes::kKept ? &s_.forecast[slot] : nullptr;
-      const int estimateStart = kept                                    ? kept->start
-                                : forecast_ == ForecastTimes::kLastPass ? w.start
-                                                                        : b.estimate_start;
-      const int estimateStop = kept                                    ? kept->finish
-                               : forecast_ == ForecastTimes::kLastPass ? w.finish
-                                                                       : b.estimate_stop;
-      const int keyWork = (w.flags & kCritical) != 0 ? 1 : 0;
-      const bool keyWorkAsRead =
-          (b.bits & kKeyWorkOther) == 0 && ((b.bits & kKeyWork) != 0) == (keyWork != 0);
-      const int time1 = (w.flags & kTime1Set) != 0 ? w.time1 : b.time1;
-      const bool converted = w.kind == PassKind::kOrdinary && (b.bits & kReadAsAssistant) != 0;
-      const bool assistant = w.kind == PassKind::kAssistant && w.from >= 0;
-      const int duration =
-          assistant ? time_base_.WorkingMinutes(w.start, w.finish, (b.bits & kOwnCalendar) != 0)
-                    : b.extra;
-      // A work outside the network may still name a node at one end.
-      bool nodesAsRead = true;
-      if (moved) {
-        if (w.from >= 0) {
-          nodesAsRead = renumbered(w.from) == w.from && renumbered(w.to) == w.to;
-        } else {
-          const CPertJob* work = doc_.tasks[static_cast<size_t>(b.index)];
-          nodesAsRead = renumbered(work->pert_predot) == work->pert_predot &&
-                        renumbered(work->pert_postdot) == work->pert_postdot;
-        }
-      }
-      if (w.start == b.compute_start && w.finish == b.compute_stop &&
-          estimateStart == b.estimate_start && estimateStop == b.estimate_stop && keyWorkAsRead &&
-          time1 == b.time1 && nodesAsRead && !converted && (!assistant || duration == b.extra))
-        continue;
-      wroteNothing = false;
-      CPertJob* work = doc_.tasks[static_cast<size_t>(b.index)];
-      if (converted) work->job_type = ToInt(WorkKind::kOrdinary);
-      if (assistant) SetIfDifferent(work->duration, duration);
-      SetIfDifferent(work->compute_start_time, w.start);
-      SetIfDifferent(work->compute_stop_time, w.finish);
-      SetIfDifferent(work->estimate_start_time, estimateStart);
-      SetIfDifferent(work->estimate_stop_time, estimateStop);
-      SetIfDifferent(work->is_keywork, keyWork);
-      SetIfDifferent(work->time1, time1);
-      if (moved) {
-        SetIfDifferent(work->pert_predot, renumbered(work->pert_predot));
-        SetIfDifferent(work->pert_postdot, renumbered(work->pert_postdot));
+    PassWork& w = s_.pass[slot];
+    WorkBack& b = s_.back[slot];
+    const ForecastBack* kept = forecast_ == ForecastTimes::kKept ? &s_.forecast[slot] : nullptr;
+    const int estimateStart = kept                                    ? kept->start
+                              : forecast_ == ForecastTimes::kLastPass ? w.start
+                                                                      : b.estimate_start;
+    const int estimateStop = kept                                    ? kept->finish
+                             : forecast_ == ForecastTimes::kLastPass ? w.finish
+                                                                     : b.estimate_stop;
+    const int keyWork = (w.flags & kCritical) != 0 ? 1 : 0;
+    const bool keyWorkAsRead =
+        (b.bits & kKeyWorkOther) == 0 && ((b.bits & kKeyWork) != 0) == (keyWork != 0);
+    const int time1 = (w.flags & kTime1Set) != 0 ? w.time1 : b.time1;
+    const bool converted = w.kind == PassKind::kOrdinary && (b.bits & kReadAsAssistant) != 0;
+    const bool assistant = w.kind == PassKind::kAssistant && w.from >= 0;
+    const int duration =
+        assistant ? time_base_.WorkingMinutes(w.start, w.finish, (b.bits & kOwnCalendar) != 0)
+                  : b.extra;
+    // A work outside the network may still name a node at one end.
+    bool nodesAsRead = true;
+    if (moved) {
+      if (w.from >= 0) {
+        const int from = renumbered(w.from);
+        const int to = renumbered(w.to);
+        nodesAsRead = from == w.from && to == w.to;
+        w.from = from;
+        w.to = to;
+      } else {
+        const CPertJob* work = doc_.tasks[static_cast<size_t>(b.index)];
+        nodesAsRead = renumbered(work->pert_predot) == work->pert_predot &&
+                      renumbered(work->pert_postdot) == work->pert_postdot;
       }
     }
-    return wroteNothing;
+    if (w.start == b.compute_start && w.finish == b.compute_stop &&
+        estimateStart == b.estimate_start && estimateStop == b.estimate_stop && keyWorkAsRead &&
+        time1 == b.time1 && nodesAsRead && !converted && (!assistant || duration == b.extra))
+      return false;
+    CPertJob* work = doc_.tasks[static_cast<size_t>(b.index)];
+    if (converted) work->job_type = ToInt(WorkKind::kOrdinary);
+    if (assistant) SetIfDifferent(work->duration, duration);
+    SetIfDifferent(work->compute_start_time, w.start);
+    SetIfDifferent(work->compute_stop_time, w.finish);
+    SetIfDifferent(work->estimate_start_time, estimateStart);
+    SetIfDifferent(work->estimate_stop_time, estimateStop);
+    SetIfDifferent(work->is_keywork, keyWork);
+    SetIfDifferent(work->time1, time1);
+    if (moved) {
+      SetIfDifferent(work->pert_predot, renumbered(work->pert_predot));
+      SetIfDifferent(work->pert_postdot, renumbered(work->pert_postdot));
+    }
+    // What the next computation reads of the work, as it now stands.
+    s_.inputs[static_cast<size_t>(b.index)] = InputsOf(*work);
+    b = BackOf(*work, b.index, w.kind, converted ? 0 : assistant ? duration : b.extra);
+    return true;
+  }
+
+  // The slots whose work the write-back may find changed after a pass that reused the kept
+  // results, each once: the works that read differently, those ending at a node the scheduled
+  // pass worked out again, and those at a node numbered anew. Every other work's record holds
+  // what the last computation wrote back: the scheduled pass left it the times it had, and its
+  // end node its late and scheduled time, which alone make it critical (a late time that
+  // changed has the node worked out again).
+  const std::vector<int>& SlotsThatMayChange() {
+    std::vector<int>& visit = s_.visit;
+    visit.clear();
+    for (size_t k = 0; k < static_cast<size_t>(nodes_); ++k) {
+      const bool renumbered = s_.position[k] != static_cast<int>(k);
+      if ((s_.redo[k] & kScheduled) != 0 || renumbered)
+        for (int slot = s_.slot_first[k]; slot < s_.slot_end[k]; ++slot) visit.push_back(slot);
+      if (renumbered) {
+        const std::span<const int> leaving = NetworkWorks{*this}.Outgoing(static_cast<int>(k));
+        visit.insert(visit.end(), leaving.begin(), leaving.end());
+      }
+    }
+    for (const int i : s_.changed_works) visit.push_back(s_.slot_of[static_cast<size_t>(i)]);
+    // A work outside the network may name a node at one end.
+    for (int slot = listed_; slot < static_cast<int>(s_.pass.size()); ++slot) visit.push_back(slot);
+    std::sort(visit.begin(), visit.end());
+    visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
+    return visit;
   }
 
   CPertDoc& doc_;
@@ -1325,13 +1534,16 @@ class ScheduleRun {
   int status_date_ = 0;
   int previous_status_date_ = 0;
   bool document_calendar_ = false;
-  bool may_reuse_ = false;        // the kept results were read as this computation reads
-  bool reuse_ = false;            // the pass at hand reuses them
-  bool read_in_place_ = false;    // the records were read straight into the last layout
-  int pass_total_ = 0;            // T of the last forward pass
-  bool passes_alike_ = false;     // every work follows the same rules in both passes
-  bool in_order_ = false;         // the last pass met no work against its numbering
-  bool numbered_as_read_ = true;  // the nodes stand at their numbers on entry (ids)
+  bool may_reuse_ = false;           // the kept results were read as this computation reads
+  bool reuse_ = false;               // the pass at hand reuses them
+  bool read_in_place_ = false;       // the records were read straight into the last layout
+  bool read_changed_only_ = false;   // ... and only those of the works that changed were read
+  bool write_changed_only_ = false;  // the write-back looks only where something may change
+  bool outgoing_ready_ = false;      // the works leaving each node are listed for this computation
+  int pass_total_ = 0;               // T of the last forward pass
+  bool passes_alike_ = false;        // every work follows the same rules in both passes
+  bool in_order_ = false;            // the last pass met no work against its numbering
+  bool numbered_as_read_ = true;     // the nodes stand at their numbers on entry (ids)
   // Where the forecast fields come from: no forecast pass ran, it ran before the last pass (its
   // times are kept), or it is the last pass.
   enum class ForecastTimes { kAsRead, kKept, kLastPass };
@@ -1386,6 +1598,12 @@ void CPertDoc::ComputeSchedule() {
 }
 
 long schedule::ComputationsReusingResults() { return ScheduleRun::ReusedCount(); }
+
+long schedule::ComputationsReadingChangedWorksOnly() { return ScheduleRun::ReadChangedOnlyCount(); }
+
+long schedule::ComputationsWritingBackChangedWorksOnly() {
+  return ScheduleRun::WroteChangedOnlyCount();
+}
 
 void CPertDoc::ComputeSchedulePass() {
   const ScheduleRun::PassOrder pass[] = {{forecast_flag != 0, false}};

@@ -7,4 +7,10 @@ namespace schedule {
 
 long ComputationsReusingResults();
 
+// How often one read only the works whose fields changed since the computation before it.
+long ComputationsReadingChangedWorksOnly();
+
+// How often one wrote back only the works whose results may have changed.
+long ComputationsWritingBackChangedWorksOnly();
+
 }  // namespace schedule

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <limits>
+#include <numeric>
 #include <random>
 #include <vector>
 
 #include "common/NetworkFixture.h"
 #include "common/PlanBuilder.h"
 #include "model/elements/PertGroup.h"
+#include "model/network/NetworkLists.h"
 
 namespace {
 
@@ -151,6 +154,50 @@ TEST_F(NetworkStructure, OnlyStartNodeNumberedThreeBecomesNodeOne) {
   EXPECT_EQ(first->pert_postdot, 2);
   EXPECT_EQ(second->pert_predot, 2);
   EXPECT_EQ(second->pert_postdot, 3);
+}
+
+// Nodes mostly in time order, a few out of their place (moved later or earlier, alone or in a
+// run, at times equal to others): merged back, they stand as a stable sort by key puts them.
+TEST(NetworkNumbering, NodesOutOfPlaceMergeAsAStableSortOrdersThem) {
+  int merged = 0;
+  for (unsigned seed = 1; seed <= 300; ++seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int low, int high) {
+      return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    const size_t nodes = static_cast<size_t>(pick(3, 400));
+    std::vector<std::uint64_t> keys(nodes, 0);
+    for (size_t p = 1; p < nodes; ++p) keys[p] = keys[p - 1] + static_cast<unsigned>(pick(0, 2));
+    const int moves = pick(0, seed % 5 == 0 ? 60 : 4);
+    for (int m = 0; m < moves; ++m) {
+      const size_t from = static_cast<size_t>(pick(1, static_cast<int>(nodes) - 1));
+      const size_t run = std::min(nodes - from, static_cast<size_t>(pick(1, 3)));
+      const auto shift = static_cast<std::uint64_t>(pick(0, 40));
+      const bool later = pick(0, 1) == 1;
+      for (size_t p = from; p < from + run; ++p)
+        keys[p] = later ? keys[p] + shift : keys[p] > shift ? keys[p] - shift : 0;
+    }
+    std::vector<int> order(nodes);
+    for (size_t p = 0; p < nodes; ++p) order[p] = static_cast<int>((p * 7919) % nodes);
+    std::swap(*std::find(order.begin(), order.end(), 0), order[0]);
+    // The reference: a stable sort by key of every number but 0.
+    std::vector<size_t> byKey(nodes - 1);
+    std::iota(byKey.begin(), byKey.end(), size_t{1});
+    std::stable_sort(byKey.begin(), byKey.end(),
+                     [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::vector<int> expected{order[0]};
+    for (const size_t p : byKey) expected.push_back(order[p]);
+
+    network::TimeOrderScratch scratch;
+    std::vector<int> result = order;
+    if (!network::MergeNodesOutOfPlace(keys, result, scratch)) {
+      EXPECT_EQ(result, order) << "seed " << seed;
+      continue;
+    }
+    ++merged;
+    EXPECT_EQ(result, expected) << "seed " << seed;
+  }
+  EXPECT_GT(merged, 200);
 }
 
 TEST(NetworkNumbering, TopologicalNumberingMatchesTheClassicSwapWalk) {

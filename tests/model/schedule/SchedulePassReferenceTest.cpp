@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <random>
@@ -899,6 +900,54 @@ void GenerateLayered(CPertDoc& doc, unsigned seed, bool extras) {
   }
 }
 
+// The edits a settled plan meets, each with how often it is drawn: mostly durations. `amount`
+// is a small number other than 0, either way.
+struct SmallEdit {
+  const char* what;
+  int weight;
+  void (*apply)(CPertJob& w, int amount);
+};
+const SmallEdit kSmallEdits[] = {
+    {"duration", 7,
+     [](CPertJob& w, int amount) {
+       w.duration = std::max(0, w.duration + amount * static_cast<int>(kDay) / 2);
+     }},
+    {"requested start", 1,
+     [](CPertJob& w, int) {
+       w.ask_start_time = w.ask_start_time < 0 ? w.compute_start_time + kDay : -1;
+     }},
+    {"planned start", 1,
+     [](CPertJob& w, int) {
+       w.plan_start_time = w.plan_start_time < 0 ? w.compute_start_time + 2 * kDay : -1;
+     }},
+    {"calendar", 1, [](CPertJob& w, int) { w.is_valid_vaction = 1 - w.is_valid_vaction; }},
+    // From a node numbered before its start node: the network stays sound.
+    {"start node", 1,
+     [](CPertJob& w, int amount) {
+       w.pert_predot = std::max(1, w.pert_predot - 1 - std::abs(amount) % 4);
+     }},
+    // Reported finished, or no longer: it releases its start node.
+    {"finished", 1, [](CPertJob& w, int) { w.job_status = w.job_status == 1 ? 0 : 1; }},
+    // The results themselves disturbed: the computation writes them again.
+    {"results", 1,
+     [](CPertJob& w, int amount) {
+       w.compute_start_time += amount;
+       w.is_keywork = 1 - w.is_keywork;
+     }},
+};
+constexpr int kSmallEditWeights = [] {
+  int sum = 0;
+  for (const SmallEdit& edit : kSmallEdits) sum += edit.weight;
+  return sum;
+}();
+const SmallEdit& DrawSmallEdit(int draw) {
+  for (const SmallEdit& edit : kSmallEdits) {
+    if (draw < edit.weight) return edit;
+    draw -= edit.weight;
+  }
+  return kSmallEdits[0];
+}
+
 // Settled plans edited in a few works at a time, near the start, the middle or the end of the
 // plan, on and off the critical path, sometimes enough to move the project end: after each edit
 // a computation must leave the plan as the reference does. Most of these computations run the
@@ -908,6 +957,8 @@ TEST(ScheduleReference, SmallEditsToASettledPlanFollowTheReference) {
   int endKept = 0;
   int computed = 0;
   const long reusedBefore = schedule::ComputationsReusingResults();
+  const long readChangedBefore = schedule::ComputationsReadingChangedWorksOnly();
+  const long wroteChangedBefore = schedule::ComputationsWritingBackChangedWorksOnly();
   for (unsigned seed = 31; seed <= 42; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     CPertDoc doc;
@@ -931,6 +982,7 @@ TEST(ScheduleReference, SmallEditsToASettledPlanFollowTheReference) {
       const int totalBefore = doc.total_time;
       SCOPED_TRACE(testing::Message() << "round " << round << ", " << edits << " edits in region "
                                       << region << (critical ? ", critical" : ""));
+      std::string made;  // the edits, for the message
       for (int e = 0; e < edits; ++e) {
         // A work of the region, on the critical path or off it as asked where there is one.
         const int first = 1 + region * works / 3;
@@ -942,32 +994,26 @@ TEST(ScheduleReference, SmallEditsToASettledPlanFollowTheReference) {
             break;
           }
         }
-        const int how = pick(0, 10);
-        const int back = pick(1, 4);
-        for (CPertDoc* d : {&doc, &reference}) {
-          CPertJob& w = *d->tasks[static_cast<size_t>(i)];
-          if (how == 10)  // from a node numbered before its start node: the network stays sound
-            w.pert_predot = std::max(1, w.pert_predot - back);
-          else if (how < 7)  // mostly the duration, by a day or more either way
-            w.duration = std::max(
-                0, w.duration + (how % 2 == 0 ? 1 : -1) * (1 + how) * static_cast<int>(kDay) / 2);
-          else if (how == 7)
-            w.ask_start_time = w.ask_start_time < 0 ? w.compute_start_time + kDay : -1;
-          else if (how == 8)
-            w.plan_start_time = w.plan_start_time < 0 ? w.compute_start_time + 2 * kDay : -1;
-          else
-            w.is_valid_vaction = 1 - w.is_valid_vaction;
-        }
+        const SmallEdit& edit = DrawSmallEdit(pick(0, kSmallEditWeights - 1));
+        const int amount = pick(1, 7) * (pick(0, 1) == 0 ? 1 : -1);
+        made += std::string(" ") + edit.what;
+        for (CPertDoc* d : {&doc, &reference})
+          edit.apply(*d->tasks[static_cast<size_t>(i)], amount);
       }
       doc.ComputeSchedule();
       ReferenceComputeSchedule(reference);
-      ASSERT_EQ(Differences(State(doc), State(reference)), "");
+      ASSERT_EQ(Differences(State(doc), State(reference)), "") << "edits:" << made;
       (doc.total_time != totalBefore ? endMoved : endKept) += 1;
       ++computed;
     }
   }
   const long reused = schedule::ComputationsReusingResults() - reusedBefore;
   EXPECT_GT(reused, computed / 2) << reused << " of " << computed;
+  const long readChanged = schedule::ComputationsReadingChangedWorksOnly() - readChangedBefore;
+  EXPECT_GT(readChanged, computed / 2) << readChanged << " of " << computed;
+  const long wroteChanged =
+      schedule::ComputationsWritingBackChangedWorksOnly() - wroteChangedBefore;
+  EXPECT_GT(wroteChanged, computed / 2) << wroteChanged << " of " << computed;
   // Both kinds of edit were met: those that move the project end and those that do not.
   EXPECT_GT(endMoved, 20);
   EXPECT_GT(endKept, 20);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
@@ -130,21 +131,39 @@ bool SameText(const QString& kept, const QString& now) {
          kept == now;
 }
 
+// The stamp of a generation and a font number, 0 when they do not fit it.
+std::uint32_t NamesStamp(unsigned generation, unsigned font) {
+  if (generation == 0 || generation > 0xFFFF || font > 0xFFFF) return 0;
+  return (generation << 16) | font;
+}
+
+// A name's length as the quick check keeps it; -1 for one too long to keep.
+std::int32_t KeptLength(const QString& text) {
+  return text.size() <= std::numeric_limits<std::int32_t>::max()
+             ? static_cast<std::int32_t>(text.size())
+             : -1;
+}
+
 }  // namespace
 
-void CPertWork::MeasureNames(const TextMeasure::FontHint& hint, SIZE& nameSize,
-                             SIZE& foreignNameSize) {
-  const MeasuredTexts& kept = measured_texts_;
+void CPertWork::MeasureNames(const TextMeasure::FontHint& hint, int& nameWidth,
+                             int& foreignNameWidth) {
   unsigned generation = 0;
   const unsigned fontKey = TextMeasure::FontKey(*MeasuredFont(*this), hint, generation);
-  if (kept.generation == generation && kept.font == fontKey && SameText(kept.name, name) &&
-      SameText(kept.foreign_name, forign_name)) {
-    nameSize = kept.name_size;
-    foreignNameSize = kept.foreign_name_size;
+  const NameWidths& known = name_widths_;
+  if (known.stamp != 0 && known.stamp == NamesStamp(generation, fontKey) &&
+      name.constData() == name_key_ && name.size() == known.name.length &&
+      forign_name.constData() == foreign_key_ && forign_name.size() == known.foreign.length) {
+    nameWidth = known.name.width;
+    foreignNameWidth = known.foreign.width;
     return;
   }
+  SIZE nameSize;
+  SIZE foreignNameSize;
   SIZE durationSize;
   MeasureText(hint, nameSize, foreignNameSize, durationSize);
+  nameWidth = nameSize.cx;
+  foreignNameWidth = foreignNameSize.cx;
 }
 
 void CPertWork::MeasureText(const TextMeasure::FontHint& hint, SIZE& nameSize,
@@ -159,13 +178,19 @@ void CPertWork::MeasureText(const TextMeasure::FontHint& hint, SIZE& nameSize,
   const bool fresh = kept.generation != generation || kept.font != fontKey;
   // Sizes from a font that could not be made are not kept: the next call measures again.
   bool measured = true;
+  // A name equal to the kept one but not shared with it is shared from now on, so that
+  // MeasureNames knows it by its address.
   if (fresh || !SameText(kept.name, name)) {
     kept.name = name;
     measured &= TextMeasure::Measure(*textFont, name, kept.name_size);
+  } else if (kept.name.constData() != name.constData()) {
+    kept.name = name;
   }
   if (fresh || !SameText(kept.foreign_name, forign_name)) {
     kept.foreign_name = forign_name;
     measured &= TextMeasure::Measure(*textFont, forign_name, kept.foreign_name_size);
+  } else if (kept.foreign_name.constData() != forign_name.constData()) {
+    kept.foreign_name = forign_name;
   }
   if (fresh || kept.days != days || kept.with_id != withId || (withId && kept.id != id)) {
     QString durationText = QString::number(days);
@@ -179,6 +204,13 @@ void CPertWork::MeasureText(const TextMeasure::FontHint& hint, SIZE& nameSize,
   const unsigned keptGeneration = measured ? generation : 0;
   if (kept.generation != keptGeneration) kept.generation = keptGeneration;
   if (kept.font != fontKey) kept.font = fontKey;
+  NameWidths widths{measured ? NamesStamp(generation, fontKey) : 0u,
+                    {KeptLength(kept.name), kept.name_size.cx},
+                    {KeptLength(kept.foreign_name), kept.foreign_name_size.cx}};
+  if (widths.name.length < 0 || widths.foreign.length < 0) widths.stamp = 0;
+  if (!(name_widths_ == widths)) name_widths_ = widths;
+  if (name_key_ != kept.name.constData()) name_key_ = kept.name.constData();
+  if (foreign_key_ != kept.foreign_name.constData()) foreign_key_ = kept.foreign_name.constData();
   nameSize = kept.name_size;
   foreignNameSize = kept.foreign_name_size;
   durationSize = kept.duration_size;

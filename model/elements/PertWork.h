@@ -7,6 +7,7 @@
 #include <array>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <utility>
@@ -119,9 +120,10 @@ class alignas(64) CPertWork : public CPertCell {
   // document's work font, which most works use).
   void MeasureText(const TextMeasure::FontHint& hint, SIZE& nameSize, SIZE& foreignNameSize,
                    SIZE& durationSize);
-  // The sizes of the two names as MeasureText answers them; while both are kept for the font
-  // and the measurer, without looking at the duration text (a relayout needs only the names).
-  void MeasureNames(const TextMeasure::FontHint& hint, SIZE& nameSize, SIZE& foreignNameSize);
+  // The widths of the two names as MeasureText answers them; while both are kept for the font
+  // and the measurer, without looking at the duration text or the kept texts (a relayout needs
+  // only the names' widths).
+  void MeasureNames(const TextMeasure::FontHint& hint, int& nameWidth, int& foreignNameWidth);
   virtual bool DrawElement(CDC* dc, const RECT& clip, int plain);
   // The name in the text band above the work's line and the duration below it, by the
   // settings' language and the work's name position and fitting. When the id comes to replace
@@ -324,21 +326,41 @@ class alignas(64) CPertWork : public CPertCell {
   int plan_stop_time = -1;
   // The fields above are what the schedule reads and writes: with the element's kind they lie
   // in the first two lines of the object (the schedule asks for no more).
+  // The third line: what the relayout reads of every work and puts back (with the position,
+  // the document and the row in the first line).
   CPertGroup* group = nullptr;           // not owned
   CPertGroupShow* group_show = nullptr;  // not owned
-  int id = 0;                            // work number shown to the user
-  int rec_start_time = 0;                // x of the computed start, set by the relayout
-  int rec_stop_time = 0;                 // x of the computed finish
-  int ext_enable = 2;                    // name wider than the work: 1 show "[id]", 2 wrap it
+  QString name;
+  int rec_start_time = 0;  // x of the computed start, set by the relayout
+  int rec_stop_time = 0;   // x of the computed finish
+  int ext_enable = 2;      // name wider than the work: 1 show "[id]", 2 wrap it
   int hide_name = 0;
   int outside_focus = 0;  // 1 when the focus window excludes the work
-  int use_mayfont = 0;    // use the own font
   std::uint8_t is_visible = 1;
-  // The texts a relayout measures, and what it measured last.
-  QString name;
+  // The fourth line: what the relayout reads to have the widths of the names.
   QString forign_name;  // second-language name
+  int use_mayfont = 0;  // use the own font
 
  private:
+  // The widths MeasureText answered last for the two names, and what tells that they still hold
+  // without looking at the kept texts below: the measurer's generation and the font's number in
+  // it (as one stamp, 0 when they do not fit it or nothing is known), and the address and length
+  // of each name's characters as the kept copy holds them. The kept copy holds those characters
+  // alive and unchanged, so a name with the same address and length has the same text.
+  struct KnownName {
+    std::int32_t length = 0;
+    std::int32_t width = 0;
+    bool operator==(const KnownName&) const = default;
+  };
+  struct NameWidths {
+    std::uint32_t stamp = 0;
+    KnownName name;
+    KnownName foreign;
+    bool operator==(const NameWidths&) const = default;
+  };
+  NameWidths name_widths_;
+  const QChar* name_key_ = nullptr;
+  const QChar* foreign_key_ = nullptr;
   // The sizes MeasureText answered last, with everything they were measured from: the
   // measurer's generation, the font's number in it, the two names (shared copies, so that a
   // change of a name always makes a new text) and the duration text's days and id. A relayout
@@ -359,6 +381,7 @@ class alignas(64) CPertWork : public CPertCell {
 
  public:
   // The other fields.
+  int id = 0;         // work number shown to the user
   int group_id = -1;  // id of the group the work belongs to, -1 none
   RECT info_rect{};   // the warning card the notes box drew for the work (page units)
   QString work_code;
@@ -435,9 +458,7 @@ class alignas(64) CPertWork : public CPertCell {
     for (const char* p = first; p < last; p += 64) __builtin_prefetch(p);
     __builtin_prefetch(last);
   }
-  // Asks for the memory of the sizes MeasureText keeps, ahead of a sweep that measures many works.
-  void PrefetchMeasuredTexts() const {
-    __builtin_prefetch(&measured_texts_);
-    __builtin_prefetch(reinterpret_cast<const char*>(&measured_texts_) + 64);
-  }
+  // Asks for the memory of what MeasureNames reads beyond those fields, ahead of a sweep that
+  // measures many works.
+  void PrefetchMeasuredTexts() const { __builtin_prefetch(&foreign_key_); }
 };

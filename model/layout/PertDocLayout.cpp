@@ -58,19 +58,19 @@ int NodeRadius(const CPertProp& prop) { return prop.dot_style == 1 ? prop.crl_x 
 
 // Widths of a work's texts: the one shown by the settings' language (the foreign name for 1,
 // the larger of both for a language other than 0 and 1, else the name).
-int ShownTextWidth(const CPertProp& prop, const SIZE& name, const SIZE& foreign) {
-  if (prop.language == 1) return foreign.cx;
-  if (prop.language != 0 && foreign.cx > name.cx) return foreign.cx;
-  return name.cx;
+int ShownTextWidth(const CPertProp& prop, int name, int foreign) {
+  if (prop.language == 1) return foreign;
+  if (prop.language != 0 && foreign > name) return foreign;
+  return name;
 }
 
 // The width of the text a work shows on its arrow.
 int MeasureShownText(const CPertProp& prop, CPertJob& work,
                      const TextMeasure::FontHint& hint = {}) {
-  SIZE nameSize;
-  SIZE foreignSize;
-  work.MeasureNames(hint, nameSize, foreignSize);
-  return ShownTextWidth(prop, nameSize, foreignSize);
+  int name = 0;
+  int foreign = 0;
+  work.MeasureNames(hint, name, foreign);
+  return ShownTextWidth(prop, name, foreign);
 }
 
 // CPertDoc::TimeToX for the many times of one step, over the day table as it stands: the same
@@ -165,10 +165,7 @@ struct LayoutWorks {
       if (i + network::kPrefetchAhead < n) {
         if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead]) {
           network::PrefetchTableFields(ahead);
-          if (measureNames) {
-            __builtin_prefetch(&ahead->forign_name);
-            ahead->PrefetchMeasuredTexts();
-          }
+          if (measureNames) ahead->PrefetchMeasuredTexts();
         }
       }
       CPertJob* work = doc.tasks[i];
@@ -255,6 +252,21 @@ struct LayoutNodes : network::NodeRowTable {
         put(node->critical_row_max, critical_max[k]);
       }
       if (rows) PutRowsInto(*node, k);
+    }
+  }
+  // Widens the row ranges of the two nodes of work i by its row, and the critical ranges of a
+  // critical node by the row of a critical work.
+  void TakeWork(const network::WorkTable& table, size_t i) {
+    const int workRow = table.row[i];
+    const bool criticalWork = table.keywork[i] == 1;
+    for (const int k : {table.from[i], table.to[i]}) {
+      const size_t node = static_cast<size_t>(k);
+      row_max[node] = std::max(row_max[node], workRow);
+      row_min[node] = std::min(row_min[node], workRow);
+      if (criticalWork && critical[node]) {
+        critical_max[node] = std::max(critical_max[node], workRow);
+        critical_min[node] = std::min(critical_min[node], workRow);
+      }
     }
   }
   // Takes the x back from the nodes.
@@ -455,10 +467,10 @@ void SortByKey(int* keys, int* values, int first, int last) {
 namespace {
 
 // The row normalisation. With `works` the rows come from the table (and it follows every
-// change); without, from a sweep of their own.
-void NormalizeRowsOf(CPertDoc& doc, LayoutWorks* works) {
+// change); without, from a sweep of their own. Answers how far the rows moved down.
+std::int64_t NormalizeRowsOf(CPertDoc& doc, LayoutWorks* works) {
   doc.max_layer = 0;
-  if (doc.tasks.size() < 2 && doc.dots.size() < 2 && doc.task_types.size() < 2) return;
+  if (doc.tasks.size() < 2 && doc.dots.size() < 2 && doc.task_types.size() < 2) return 0;
   std::int64_t count = 0;
   std::int64_t lowest = 1000000;
   bool seen = false;
@@ -493,7 +505,7 @@ void NormalizeRowsOf(CPertDoc& doc, LayoutWorks* works) {
     lowest = std::min<std::int64_t>(lowest, doc.task_types[i]->pert_row);
   }
   // No row in use: nothing to move.
-  if (!seen) return;
+  if (!seen) return 0;
   const std::int64_t shift = lowest - 1;
   if (shift != 0) {
     for (size_t i = 1; i < doc.tasks.size(); ++i)
@@ -511,11 +523,80 @@ void NormalizeRowsOf(CPertDoc& doc, LayoutWorks* works) {
     divider->pert_row = Sat(divider->pert_row - shift);
   }
   doc.max_layer = Sat(count + 1 - lowest);
+  return shift;
 }
 
 }  // namespace
 
 void CPertDoc::NormalizeRows() { NormalizeRowsOf(*this, nullptr); }
+
+namespace {
+
+// The row ranges of the nodes after one opened row, from those of the last positions, which the
+// nodes hold: every work's row r went to r + 1 where r >= opened (r > opened with `lower`), and
+// then every row up by `shift`, except the row of work `openedWork`. The ranges of the other
+// nodes follow that move, which keeps their order; the nodes of that work take their ranges
+// from their works again, and so does the placeholder node 0, which keeps what it held (as
+// every taking of the ranges leaves it). Answers whether every two ranges of the nodes but 0
+// meet as `takenMin`/`takenMax` met: those that followed the move do; the others are compared
+// with every range.
+bool MapRowRanges(const LayoutWorks& works, LayoutNodes& nodes, const std::vector<int>& takenMin,
+                  const std::vector<int>& takenMax, int opened, bool lower, int openedWork,
+                  std::int64_t shift, int rowLimit) {
+  const network::WorkTable& table = works.table;
+  const size_t nodeCount = nodes.row_min.size();
+  auto moved = [&](int row) {
+    const bool down = lower ? row > opened : row >= opened;
+    return static_cast<int>(std::int64_t{row} + (down ? 1 : 0) - shift);
+  };
+  for (size_t k = 1; k < nodeCount; ++k) {
+    // A node no work reached holds the limit and 0 (every row lies between them).
+    if (nodes.row_max[k] != 0) {
+      nodes.row_min[k] = moved(nodes.row_min[k]);
+      nodes.row_max[k] = moved(nodes.row_max[k]);
+    } else {
+      nodes.row_min[k] = rowLimit;
+    }
+    if (nodes.critical_max[k] != 0) {
+      nodes.critical_min[k] = moved(nodes.critical_min[k]);
+      nodes.critical_max[k] = moved(nodes.critical_max[k]);
+    } else {
+      nodes.critical_min[k] = rowLimit;
+    }
+  }
+  // The nodes taken again: 0 and those of the work (not reset, and reset).
+  std::vector<size_t> again{0};
+  if (works.Listed(openedWork))
+    for (const int k :
+         {table.from[static_cast<size_t>(openedWork)], table.to[static_cast<size_t>(openedWork)]})
+      if (k > 0 && std::find(again.begin(), again.end(), static_cast<size_t>(k)) == again.end())
+        again.push_back(static_cast<size_t>(k));
+  for (size_t a = 1; a < again.size(); ++a) {
+    nodes.row_min[again[a]] = nodes.critical_min[again[a]] = rowLimit;
+    nodes.row_max[again[a]] = nodes.critical_max[again[a]] = 0;
+  }
+  auto isAgain = [&again](int k) {
+    return std::find(again.begin(), again.end(), static_cast<size_t>(k)) != again.end();
+  };
+  // A work at one of them and at a node that followed the move widens the latter by a row it
+  // already holds.
+  for (size_t i = 1; i < table.present.size(); ++i)
+    if (works.Listed(static_cast<int>(i)) && (isAgain(table.from[i]) || isAgain(table.to[i])))
+      nodes.TakeWork(table, i);
+  if (takenMin.size() != nodeCount || takenMax.size() != nodeCount) return false;
+  auto meet = [](int minA, int maxA, int minB, int maxB) { return !(maxA < minB || maxB < minA); };
+  for (size_t a = 1; a < again.size(); ++a) {
+    const size_t k = again[a];
+    for (size_t b = 1; b < nodeCount; ++b)
+      if (b != k &&
+          meet(takenMin[k], takenMax[k], takenMin[b], takenMax[b]) !=
+              meet(nodes.row_min[k], nodes.row_max[k], nodes.row_min[b], nodes.row_max[b]))
+        return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 // ---- the whole relayout ----
 
@@ -543,13 +624,23 @@ struct RelayoutRun::State {
   std::vector<int> earlier_max;
   int earlier_max_layer = 0;
   int earlier_row_passes = 0;
+  // How the rows changed since the last positions: kRowsAsTaken, one row opened by OpenRowAt
+  // (every work's row at or below opened_row moved down by one, below it with opened_lower,
+  // except opened_work's, which stayed or, with opened_lower, went below), or any change.
+  enum RowChange { kRowsAsTaken, kRowOpened, kRowsChanged };
+  RowChange row_change = kRowsAsTaken;
+  int moved_ranges = 0;
+  int opened_row = 0;
+  bool opened_lower = false;
+  int opened_work = 0;
 
   // As a new run starts; the arrays keep their memory (every step sizes and fills those it
   // reads).
   void Reset() {
     form = DiagramForm::kBar;
     timeScaled = rows = stopped = nodesRead = positionsTaken = earlier_rows_due = false;
-    x_takings = earlier_max_layer = earlier_row_passes = 0;
+    x_takings = earlier_max_layer = earlier_row_passes = moved_ranges = 0;
+    row_change = kRowsAsTaken;
     nodes.has_lists = false;
   }
 };
@@ -607,6 +698,8 @@ int RelayoutRun::XTakings() const { return state_->x_takings; }
 
 int RelayoutRun::EarlierRowPasses() const { return state_->earlier_row_passes; }
 
+int RelayoutRun::MovedRanges() const { return state_->moved_ranges; }
+
 void RelayoutRun::AssignRowsOfPositions() {
   // The node rows of the positions taken so far, as a whole relayout leaves them: a node keeps
   // its row when no work offers one, so the next rows start from these. Finish gives the rest
@@ -648,11 +741,21 @@ void RelayoutRun::AssignEarlierRows() {
 
 void RelayoutRun::OpenRowAt(int index, int lower) {
   AssignRowsOfPositions();
+  State& s = *state_;
+  const bool known = s.row_change == State::kRowsAsTaken && index >= 1 &&
+                     static_cast<size_t>(index) < doc_.tasks.size() && doc_.tasks[index];
+  s.row_change = known ? State::kRowOpened : State::kRowsChanged;
+  if (known) {
+    s.opened_row = doc_.tasks[static_cast<size_t>(index)]->pert_row;
+    s.opened_lower = lower == 1;
+    s.opened_work = index;
+  }
   network::InsertRowAt(doc_, index, lower, &state_->works.table.row);
 }
 
 void RelayoutRun::ReadRows() {
   AssignRowsOfPositions();
+  state_->row_change = State::kRowsChanged;
   network::WorkTable& table = state_->works.table;
   const size_t n = std::min(doc_.tasks.size(), table.present.size());
   for (size_t i = 1; i < n; ++i) {
@@ -671,7 +774,9 @@ void RelayoutRun::Positions() {
   const bool rows = state_->rows;
   state_->stopped = true;
   network::FillNodeGaps(doc);
-  NormalizeRowsOf(doc, &works);
+  const std::int64_t normalShift = NormalizeRowsOf(doc, &works);
+  const State::RowChange rowChange = state_->row_change;
+  state_->row_change = State::kRowsAsTaken;
   if (!doc.pert_prop) return;
   CPertProp& prop = *doc.pert_prop;
   const bool haveNetwork = doc.tasks.size() >= 2 && doc.dots.size() >= 2;
@@ -694,44 +799,44 @@ void RelayoutRun::Positions() {
   // The row ranges of the nodes (all forms but 4); the placeholder node 0 is not reset, works
   // with an open end take it in all the same. A work of a group takes the row of the group's
   // first member, and so does the group.
+  bool rangesMeet = false;  // every two ranges meet as with the last positions
   if (rows) {
     if (state_->positionsTaken) {
       state_->taken_min = nodes.row_min;
       state_->taken_max = nodes.row_max;
     }
     const int rowLimit = Sat(static_cast<std::int64_t>(doc.max_layer) + 2);
-    for (size_t k = 1; k < nodeCount; ++k) {
-      nodes.row_min[k] = nodes.critical_min[k] = rowLimit;
-      nodes.row_max[k] = nodes.critical_max[k] = 0;
-    }
-    for (int i : works.grouped) {
-      CPertJob* work = doc.tasks[static_cast<size_t>(i)];
-      if (!work->group->first_member) continue;
-      work->pert_row = work->group->first_member->pert_row;
-      work->group->pert_row = work->pert_row;
-      works.table.row[static_cast<size_t>(i)] = work->pert_row;
-    }
-    for (size_t i = 1; i < doc.tasks.size(); ++i) {
-      if (!works.Listed(static_cast<int>(i))) continue;
-      const int row = table.row[i];
-      const bool criticalWork = table.keywork[i] == 1;
-      for (const int k : {table.from[i], table.to[i]}) {
-        const size_t node = static_cast<size_t>(k);
-        nodes.row_max[node] = std::max(nodes.row_max[node], row);
-        nodes.row_min[node] = std::min(nodes.row_min[node], row);
-        if (criticalWork && nodes.critical[node]) {
-          nodes.critical_max[node] = std::max(nodes.critical_max[node], row);
-          nodes.critical_min[node] = std::min(nodes.critical_min[node], row);
-        }
+    // After one opened row the ranges follow the rows' move, but at the nodes of the work the
+    // row was opened for; the rows of a group follow its first member, which that move does not
+    // tell.
+    if (state_->positionsTaken && rowChange == State::kRowOpened && works.grouped.empty() &&
+        doc.max_layer < (1 << 28)) {
+      ++state_->moved_ranges;
+      rangesMeet =
+          MapRowRanges(works, nodes, state_->taken_min, state_->taken_max, state_->opened_row,
+                       state_->opened_lower, state_->opened_work, normalShift, rowLimit);
+    } else {
+      for (size_t k = 1; k < nodeCount; ++k) {
+        nodes.row_min[k] = nodes.critical_min[k] = rowLimit;
+        nodes.row_max[k] = nodes.critical_max[k] = 0;
       }
+      for (int i : works.grouped) {
+        CPertJob* work = doc.tasks[static_cast<size_t>(i)];
+        if (!work->group->first_member) continue;
+        work->pert_row = work->group->first_member->pert_row;
+        work->group->pert_row = work->pert_row;
+        works.table.row[static_cast<size_t>(i)] = work->pert_row;
+      }
+      for (size_t i = 1; i < doc.tasks.size(); ++i)
+        if (works.Listed(static_cast<int>(i))) nodes.TakeWork(table, i);
+      rangesMeet =
+          state_->positionsTaken && layout::RangesMeetAsBefore(state_->taken_min, state_->taken_max,
+                                                               nodes.row_min, nodes.row_max);
     }
   }
   // Rows reach the x only through which row ranges of two nodes meet. When the rows changed
   // since the last positions but every two ranges meet as they did, the x stay as they are.
-  if (state_->positionsTaken &&
-      (!rows || layout::RangesMeetAsBefore(state_->taken_min, state_->taken_max, nodes.row_min,
-                                           nodes.row_max)))
-    return;
+  if (state_->positionsTaken && (!rows || rangesMeet)) return;
   state_->positionsTaken = true;
   ++state_->x_takings;
 
@@ -1097,7 +1202,8 @@ void CPertDoc::LayoutLogicX() {
       SIZE foreignSize;
       SIZE thirdSize;
       work->MeasureText(nullptr, nameSize, foreignSize, thirdSize);
-      const int text = std::max(ShownTextWidth(*pert_prop, nameSize, foreignSize), thirdSize.cx);
+      const int text =
+          std::max(ShownTextWidth(*pert_prop, nameSize.cx, foreignSize.cx), thirdSize.cx);
       length[i] = std::max(
           30, Sat(static_cast<std::int64_t>(text) + 2 * static_cast<std::int64_t>(radius)));
     }

@@ -16,6 +16,8 @@
 // the pass tells; ReadRows keeps what they need. The rows reach the x only through which row ranges
 // of two nodes meet: the second Positions takes the row ranges again and keeps the x of the first
 // when every two ranges still meet as they did (an opened row mostly moves whole rows apart).
+// After OpenRowAt the ranges follow the move of the rows, but at the nodes of the work the row
+// was opened for, and only those are compared with every range.
 #pragma once
 
 #include <memory>
@@ -55,6 +57,9 @@ class RelayoutRun {
   int XTakings() const;
   // How often Finish assigned the node rows of the first positions before its own.
   int EarlierRowPasses() const;
+  // How often Positions took the row ranges of the nodes from the move of one opened row
+  // rather than from all works.
+  int MovedRanges() const;
 
  private:
   void AssignRowsOfPositions();

@@ -13,6 +13,7 @@
 #include <set>
 #include <span>
 #include <tuple>
+#include <unordered_map>
 
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
@@ -1072,12 +1073,25 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
     const int* outSlot = nodes.out_slot.data();
     Offer* inPlace = nodes.in_offers.data();
     Offer* outPlace = nodes.out_offers.data();
+    // The groups numbered as the works meet them, from 1.
+    std::unordered_map<const CPertGroup*, int> groupNumbers;
+    const CPertGroup* lastGroup = nullptr;
+    int lastNumber = 0;
     for (int i = 1; i < count; ++i) {
       const int a = inSlot[i];
       const int b = outSlot[i];
       if ((a & b) < 0) continue;  // in neither list
-      const Offer offer{works.row[static_cast<size_t>(i)], isMilestone(i),
-                        works.group[static_cast<size_t>(i)]};
+      const CPertGroup* group = works.group[static_cast<size_t>(i)];
+      int number = 0;
+      if (group) {
+        if (group != lastGroup) {
+          lastGroup = group;
+          lastNumber = groupNumbers.try_emplace(group, static_cast<int>(groupNumbers.size()) + 1)
+                           .first->second;
+        }
+        number = lastNumber;
+      }
+      const Offer offer{works.row[static_cast<size_t>(i)], number * 2 + (isMilestone(i) ? 1 : 0)};
       if (a >= 0) inPlace[a] = offer;
       if (b >= 0) outPlace[b] = offer;
     }
@@ -1095,24 +1109,24 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
     const Offer* outEnd = outOffers.data() + outgoing.offset[node + 1];
     bool taken = false;
     for (const Offer* in = inBegin; in != inEnd; ++in) {
-      if (in->milestone) continue;
+      if (in->milestone()) continue;
       for (const Offer* out = outBegin; out != outEnd; ++out) {
         if (out->row != in->row) continue;
         if (choice.Offer(in->row, nodeRow)) taken = true;
-        if (out->group && out->group == in->group) break;
+        if (out->group() != 0 && out->group() == in->group()) break;
       }
-      if (in->group && taken) break;
+      if (in->group() != 0 && taken) break;
     }
     if (taken) continue;
     // Else every work at the node offers its row.
     bool offered = false;
     for (const Offer* in = inBegin; in != inEnd; ++in) {
-      if (in->milestone) continue;
+      if (in->milestone()) continue;
       offered = true;
       if (choice.Offer(in->row, nodeRow)) taken = true;
     }
     for (const Offer* out = outBegin; out != outEnd; ++out) {
-      if (out->milestone) continue;
+      if (out->milestone()) continue;
       offered = true;
       if (choice.Offer(out->row, nodeRow)) taken = true;
     }

@@ -152,11 +152,14 @@ struct NodeRowTable {
   bool has_lists = false;
   // The row, kind and group of each work of the lists, in their order: the offers the nodes
   // read one after another. Filled by each AssignNodeRows; kept here so that a table that
-  // lives on from edit to edit fills the same memory again.
+  // lives on from edit to edit fills the same memory again. The group goes by a number of the
+  // pass's own (equal numbers for one group, 0 for none), so that an offer takes eight bytes.
   struct Offer {
     int row;
-    bool milestone;
-    const CPertGroup* group;
+    int group_and_kind;  // the group's number times two, plus one for a milestone
+
+    bool milestone() const { return (group_and_kind & 1) != 0; }
+    int group() const { return group_and_kind >> 1; }
   };
   std::vector<Offer> in_offers;
   std::vector<Offer> out_offers;

@@ -135,10 +135,10 @@ TEST_F(WorkTexts, AnotherMeasurerOrForgettingMeasuresAgain) {
 // when a name, the font or the measurer changed, not when the duration text did.
 TEST_F(WorkTexts, NamesAloneAreMeasuredAsWithTheDuration) {
   auto names = [this] {
-    SIZE name{};
-    SIZE foreign{};
+    int name = 0;
+    int foreign = 0;
     work->MeasureNames({}, name, foreign);
-    return std::make_pair(name.cx, foreign.cx);
+    return std::make_pair(name, foreign);
   };
   auto expectSame = [&] {
     const std::pair<int, int> asked = names();
@@ -170,6 +170,29 @@ TEST_F(WorkTexts, NamesAloneAreMeasuredAsWithTheDuration) {
   names();
   EXPECT_EQ(other.calls, 3);
   EXPECT_EQ(expectSame(), 0);
+}
+
+// A name set again to the same text in memory of its own is known without measuring it again; a
+// name changed in place to another text of the same length is measured again.
+TEST_F(WorkTexts, NamesAreKnownByTheirTextNotByTheirMemory) {
+  auto nameWidth = [this] {
+    int name = 0;
+    int foreign = 0;
+    work->MeasureNames({}, name, foreign);
+    return name;
+  };
+  EXPECT_EQ(nameWidth(), 24);
+  const int calls = measurer.calls;
+  work->name = QString::fromUtf8("abcd");
+  EXPECT_EQ(nameWidth(), 24);
+  EXPECT_EQ(nameWidth(), 24);
+  EXPECT_EQ(measurer.calls, calls);
+  work->name[0] = QChar('x');
+  EXPECT_EQ(nameWidth(), 24);
+  EXPECT_EQ(measurer.calls, calls + 1);
+  work->name = QString::fromUtf8("abcdefgh").left(5);
+  EXPECT_EQ(nameWidth(), 30);
+  EXPECT_EQ(measurer.calls, calls + 2);
 }
 
 }  // namespace

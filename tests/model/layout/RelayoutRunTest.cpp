@@ -36,6 +36,8 @@ struct NodeRowRoads {
   int earlier = 0;
 };
 NodeRowRoads roads;
+// How many runs took the row ranges of their second positions from the move of an opened row.
+int movedRanges = 0;
 
 // Twin a: positions, `changeRun` between the steps, positions again and the finish. Twin b: a
 // whole relayout, `change` and another whole relayout. Both must end alike; answers whether the
@@ -48,6 +50,7 @@ bool RowsChangedBetweenTheSteps(Twins& t, RunChange changeRun, Change change) {
   run.Positions();
   run.Finish();
   (run.EarlierRowPasses() ? roads.earlier : roads.alone) += 1;
+  movedRanges += run.MovedRanges();
   t.b.Relayout();
   change(t.b);
   t.b.Relayout();
@@ -77,6 +80,7 @@ void CheckRowChanges(unsigned seeds, int leastKept, int leastRetaken, Case oneCa
   int kept = 0;
   int retaken = 0;
   roads = {};
+  movedRanges = 0;
   for (unsigned seed = 0; seed < seeds; ++seed) {
     Twins t(seed, 3 + static_cast<int>(seed % 14));
     if (t.a.tasks.size() < 2) continue;
@@ -117,6 +121,8 @@ TEST(RelayoutRun, RowsChangedBetweenTheStepsEndAsTwoRelayouts) {
         },
         [&](CPertDoc& doc) { doc.InsertRowAt(index, lower); });
   });
+  // Runs that opened the row themselves mostly took the ranges from the rows' move.
+  EXPECT_GT(movedRanges, 100);
 }
 
 // Rows changed between the steps in any other way: spread apart by one increasing map (the

@@ -528,7 +528,12 @@ class CPertDoc : public CDocument {
   // ruler's and the grid's figures) is settled, and what the bands share is answered; null
   // where the pass cannot be shared (another form, the overview, or annotations under a ruler
   // moved by a scroll: those the bands would have to draw between their own layers).
-  std::shared_ptr<SharedPass> PrepareSharedPass(CDC* dc, const DrawContext& ctx, int bands);
+  // `spread`, where given, calls its job for every part below the count it is given, on
+  // several threads at once, returning once all have returned: the works are placed in
+  // `bands` parts side by side.
+  using SpreadJob = std::function<void(int, const std::function<void(int)>&)>;
+  std::shared_ptr<SharedPass> PrepareSharedPass(CDC* dc, const DrawContext& ctx, int bands,
+                                                const SpreadJob& spread = {});
   // Where the prepared pass has most to draw: the diagram y of the line of each of its works.
   std::vector<int> SharedPassLoad(const SharedPass& pass) const;
   // Band `band` of the pass: the network pass drawn for the part `clip` of the prepared clip

@@ -117,8 +117,8 @@ class ReachOf {
 
 }  // namespace
 
-std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawContext& ctx,
-                                                        int bands) {
+std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawContext& ctx, int bands,
+                                                        const SpreadJob& spread) {
   if (!dc || !pert_prop || bands < 1 || ctx.overview || ctx.shared || tasks.size() <= 1)
     return nullptr;
   const CPertProp& prop = *pert_prop;
@@ -149,16 +149,36 @@ std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawConte
   NetworkDrawIndex& index = NetworkDrawIndex::For(*this);
   netpaint::SettleNodeMarks(*this);
 
-  // The works of the pass, placed as it places them.
+  // The works of the pass, placed as it places them: each work's place is its own, so the
+  // list is placed in consecutive parts side by side (a work the index lists twice within one
+  // part), and the parts joined in list order.
   std::vector<int> near;
   index.WorksInRect(*this, ctx.clip, near);
-  ReachOf reach(*this, form);
-  for (const int i : near) {
-    CPertJob* work = tasks[static_cast<size_t>(i)];
-    if (!work) continue;
-    work->CalcRect();
-    if (work->is_visible && work->HitsRect(ctx.clip, false)) pass->works.push_back(reach(*work));
-  }
+  const int parts = spread && near.size() >= static_cast<size_t>(bands) ? bands : 1;
+  const auto partStart = [&](int part) {
+    size_t at = near.size() * static_cast<size_t>(part) / static_cast<size_t>(parts);
+    while (at > 0 && at < near.size() && near[at] == near[at - 1]) ++at;
+    return at;
+  };
+  std::vector<std::vector<SharedPass::Work>> placed(static_cast<size_t>(parts));
+  const auto place = [&](int part) {
+    const size_t from = partStart(part);
+    const size_t to = partStart(part + 1);
+    ReachOf reach(*this, form);
+    std::vector<SharedPass::Work>& out = placed[static_cast<size_t>(part)];
+    for (size_t k = from; k < to; ++k) {
+      CPertJob* work = tasks[static_cast<size_t>(near[k])];
+      if (!work) continue;
+      work->CalcRect();
+      if (work->is_visible && work->HitsRect(ctx.clip, false)) out.push_back(reach(*work));
+    }
+  };
+  if (parts > 1)
+    spread(parts, place);
+  else
+    place(0);
+  for (const std::vector<SharedPass::Work>& part : placed)
+    pass->works.insert(pass->works.end(), part.begin(), part.end());
   // The groups: placed over their members, tested against the clip, then placed over their
   // nodes as their drawing places them.
   for (CPertGroup* group : groups) {

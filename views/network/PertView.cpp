@@ -359,7 +359,12 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
     painter.setClipRect(exposed);
     painter.setTransform(toClient);
     CDC whole(&painter);
-    pass = doc_->PrepareSharedPass(&whole, ctx, static_cast<int>(bands.size()));
+    if (!band_workers_) band_workers_ = std::make_unique<bandpaint::BandWorkers>();
+    const int threads = band_rules_.Threads();
+    pass = doc_->PrepareSharedPass(&whole, ctx, static_cast<int>(bands.size()),
+                                   [&](int count, const std::function<void(int)>& job) {
+                                     band_workers_->Run(count, threads, job);
+                                   });
     painter.restore();
   }
   if (!pass) return false;
@@ -368,7 +373,6 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
   std::vector<int> load = doc_->SharedPassLoad(*pass);
   for (int& y : load) y = transform_.DocToClient(POINT{0, y}).y;
   const std::vector<QRect> balanced = bandpaint::BalancedBands(bands, load, band_rules_.align);
-  if (!band_workers_) band_workers_ = std::make_unique<bandpaint::BandWorkers>();
   const QColor background = networkpaint::BackgroundColor(*doc_);
   const bool dividers = doc_->pert_prop->is_show_splitline;
   // The layers of every band beneath the page's notes and title, the notes and title over the

@@ -9,14 +9,18 @@
 #include <QImage>
 #include <QPainter>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "base/gdi/DC.h"
 #include "bench/ViewPlan.h"
 #include "common/SamplePlan.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/TextAnnotation.h"
+#include "model/layout/DrawContext.h"
 #include "model/settings/PertProp.h"
 #include "views/network/BandedPaint.h"
 #include "views/network/PertView.h"
@@ -139,6 +143,34 @@ TEST(BandedPaint, CrossingPlanBandsPaintAsOneBand) {
   const QSize size = view->viewport()->size();
   ExpectBandsPaintAsOne(
       *view, QRect(size.width() / 5, size.height() / 7, size.width() / 2, size.height() / 2));
+}
+
+// The works of a shared pass placed in parts on several threads, finishing in any order, come
+// out in the list order the pass placed on one thread gives.
+TEST(BandedPaint, WorksPlacedInPartsKeepTheListOrder) {
+  std::unique_ptr<CPertDoc> doc = CrossingPlan();
+  std::unique_ptr<CPertView> view = WholeView(*doc, 100);
+  QImage image(view->viewport()->size(), QImage::Format_RGB32);
+  QPainter painter(&image);
+  CDC dc(&painter);
+  DrawContext ctx;
+  ctx.clip = RECT{-1000, -1000, image.width() + 1000, image.height() + 1000};
+  const std::shared_ptr<SharedPass> whole = doc->PrepareSharedPass(&dc, ctx, 5);
+  ASSERT_TRUE(whole);
+  const std::vector<int> rows = doc->SharedPassLoad(*whole);
+  ASSERT_GT(rows.size(), 300u);
+  int parts = 0;
+  // The parts started last first, each on its own thread.
+  const std::shared_ptr<SharedPass> parted =
+      doc->PrepareSharedPass(&dc, ctx, 5, [&](int count, const std::function<void(int)>& job) {
+        std::vector<std::thread> threads;
+        for (int k = count - 1; k >= 0; --k) threads.emplace_back(job, k);
+        for (std::thread& thread : threads) thread.join();
+        parts = count;
+      });
+  ASSERT_TRUE(parted);
+  EXPECT_EQ(parts, 5);
+  EXPECT_EQ(doc->SharedPassLoad(*parted), rows);
 }
 
 // The works whose names give way to their ids are marked, and the mark counted, as by the

@@ -351,22 +351,25 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
   const std::vector<QRect> bands = bandpaint::BandsOf(painter, exposed, band_rules_);
   if (bands.size() < 2) return false;
   const QTransform toClient = transform_.ToQTransform();
-  // What the pass settles on its way is settled here, on this thread, through a context set up
-  // as the whole pass's would be.
-  std::shared_ptr<SharedPass> pass;
-  {
+  // Drawing on this thread over the whole page, through a context set up as the one-band pass's.
+  const auto onWholePage = [&](const std::function<void(CDC&)>& draw) {
     painter.save();
     painter.setClipRect(exposed);
     painter.setTransform(toClient);
     CDC whole(&painter);
-    if (!band_workers_) band_workers_ = std::make_unique<bandpaint::BandWorkers>();
+    draw(whole);
+    painter.restore();
+  };
+  if (!band_workers_) band_workers_ = std::make_unique<bandpaint::BandWorkers>();
+  // What the pass settles on its way is settled here, before the bands start.
+  std::shared_ptr<SharedPass> pass;
+  onWholePage([&](CDC& whole) {
     const int threads = band_rules_.Threads();
     pass = doc_->PrepareSharedPass(&whole, ctx, static_cast<int>(bands.size()),
                                    [&](int count, const std::function<void(int)>& job) {
                                      band_workers_->Run(count, threads, job);
                                    });
-    painter.restore();
-  }
+  });
   if (!pass) return false;
   // The layers beneath the notes cost about as much on every row; over them, the works' texts
   // make most of the cost: those bands' edges where each holds about as many works.
@@ -397,21 +400,10 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
                                 std::max(c.left, c.right), std::max(c.top, c.bottom)},
                            *pass, k, layers);
     });
-    if (layers == DrawContext::kBeneathNotes) {
-      painter.save();
-      painter.setClipRect(exposed);
-      painter.setTransform(toClient);
-      CDC whole(&painter);
-      doc_->DrawSharedNotes(&whole, *pass);
-      painter.restore();
-    }
+    if (layers == DrawContext::kBeneathNotes)
+      onWholePage([&](CDC& whole) { doc_->DrawSharedNotes(&whole, *pass); });
   }
-  painter.save();
-  painter.setClipRect(exposed);
-  painter.setTransform(toClient);
-  CDC whole(&painter);
-  doc_->FinishSharedPass(&whole, *pass);
-  painter.restore();
+  onWholePage([&](CDC& whole) { doc_->FinishSharedPass(&whole, *pass); });
   last_bands_ = static_cast<int>(bands.size());
   return true;
 }

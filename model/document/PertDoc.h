@@ -655,6 +655,10 @@ class CPertDoc : public CDocument {
   OwnerList<CPertJobType> task_types;
   OwnerList<CPertJob> tasks;
   OwnerList<CPertDot> dots;
+  // The numbers the edits since the last schedule computation gave to fresh nodes, in order,
+  // each moving the node numbers from it on up by one: that computation maps what the one
+  // before it kept through them, and clears them.
+  std::vector<int> fresh_node_numbers;
   OwnerList<CPertGroup> groups;
   OwnerList<CAnnotation> annotations;
   OwnerList<CPertGroupShow> group_shows;

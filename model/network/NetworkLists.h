@@ -14,6 +14,11 @@
 
 namespace network {
 
+// The most fresh node numbers an edit notes for the next schedule computation
+// (CPertDoc::fresh_node_numbers); one more means too many to map, and the computation starts
+// afresh.
+constexpr size_t kMostFreshNodesNoted = 16;
+
 inline int WorkCount(const CPertDoc& doc) { return static_cast<int>(doc.tasks.size()); }
 inline int NodeCount(const CPertDoc& doc) { return static_cast<int>(doc.dots.size()); }
 

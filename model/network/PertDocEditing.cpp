@@ -74,10 +74,18 @@ void RenumberWorks(CPertDoc& doc, F start, G end) {
 
 // Makes room for a new node: the node numbers from `first_start` on as a work's start and from
 // `first_end` on as its end move up by one. The bounds are wide so that one past any node fits.
+// The larger bound is noted for the schedule computation as the number of a fresh node, the
+// old nodes from it on moving past it: a work whose numbers do not follow that reads as changed.
 void ShiftNodes(CPertDoc& doc, std::int64_t first_start, std::int64_t first_end) {
   RenumberWorks(
       doc, [first_start](int n) { return n >= first_start ? n + 1 : n; },
       [first_end](int n) { return n >= first_end ? n + 1 : n; });
+  // A short record is enough: edits between two computations are few.
+  std::vector<int>& noted = doc.fresh_node_numbers;
+  const std::int64_t number = std::max(first_start, first_end);
+  if (noted.size() <= network::kMostFreshNodesNoted)
+    noted.push_back(
+        static_cast<int>(std::min<std::int64_t>(number, std::numeric_limits<int>::max())));
 }
 
 // Smallest and largest row of the works attached to a node.

@@ -286,6 +286,15 @@ struct ScheduleScratch {
   std::vector<int> left;           // the nodes a work that read differently no longer starts at
   std::vector<std::uint8_t> redo;
   std::vector<int> pass_late, pass_event;  // by node id, as this computation's passes left them
+  // The slots of the works of the network: the first ones of `pass`, as the layout last left.
+  int listed = 0;
+  // After an edit: the slots the moving works left, and the ones they take.
+  std::vector<int> freed, moved_to;
+  // For a computation after an edit that added works and nodes: by the number a node had after
+  // the last computation, its number now; and the nodes whose times are all worked out again
+  // (the fresh ones and a last node that is no longer last).
+  std::vector<int> node_map;
+  std::vector<int> fresh_nodes;
 
   // Returns the memory of arrays far larger than the plan at hand, so that one huge plan does
   // not hold on to it for good. When the records read go with it, the next computation has
@@ -314,6 +323,7 @@ struct ScheduleScratch {
                     &in_degree, &bound, &least_out, &latest, &order, &position})
       trim(*v, nodes);
     trim(critical, nodes), trim(dots, nodes), trim(visit, works);
+    trim(node_map, nodes), trim(fresh_nodes, nodes), trim(freed, works), trim(moved_to, works);
   }
 };
 
@@ -340,6 +350,9 @@ class ScheduleRun {
   };
   void Run(std::span<const PassOrder> passes) {
     network::FillNodeGaps(doc_);
+    // What the edits since the last computation noted of the node numbers, for this one alone.
+    noted_.swap(doc_.fresh_node_numbers);
+    doc_.fresh_node_numbers.clear();
     nodes_ = static_cast<int>(doc_.dots.size());
     works_ = static_cast<int>(doc_.tasks.size());
     if (nodes_ < 2 || works_ < 2) return;
@@ -352,8 +365,15 @@ class ScheduleRun {
     ReadAsBefore& before = s_.read_as_before;
     const bool mayBeAsBefore = ReadsAs(before, passBits);
     before.valid = false;
-    // The kept results serve a computation of both passes of a plan they may repeat.
-    may_reuse_ = passes.size() == 2 && ReadsAs(s_.kept.read, passBits);
+    // The kept results serve a computation of both passes of a plan they may repeat: the same
+    // plan but for a few works, or one that an edit gave works and nodes, numbering the nodes
+    // anew in a way that it noted.
+    mapped_ = false;
+    s_.fresh_nodes.clear();
+    may_reuse_ = passes.size() == 2 && ReadsAs(s_.kept.read, passBits, false);
+    if (may_reuse_ &&
+        (s_.kept.read.nodes != nodes_ || s_.kept.read.works != works_ || !noted_.empty()))
+      may_reuse_ = mapped_ = PrepareNodeMap();
     if (Gather(mayBeAsBefore)) {
       // Nothing was written: the kept results stand when the records were left as they were.
       if (!read_changed_only_) s_.kept.read.valid = false;
@@ -413,9 +433,10 @@ class ScheduleRun {
   }
 
  private:
-  // Whether `read` was kept by a computation that read what this one reads besides the records.
-  bool ReadsAs(const ReadAsBefore& read, unsigned passBits) const {
-    return read.valid && read.nodes == nodes_ && read.works == works_ &&
+  // Whether `read` was kept by a computation that read what this one reads besides the records;
+  // without `sizes` the number of nodes and works may differ.
+  bool ReadsAs(const ReadAsBefore& read, unsigned passBits, bool sizes = true) const {
+    return read.valid && (!sizes || (read.nodes == nodes_ && read.works == works_)) &&
            read.status_date == status_date_ && read.previous_status_date == previous_status_date_ &&
            read.document_calendar == document_calendar_ && read.passes == passBits &&
            read.total_time == doc_.total_time && read.estimate_duration == doc_.estimate_duration &&
@@ -474,6 +495,236 @@ class ScheduleRun {
   }
 
  private:
+  // ---- a computation after an edit that added works and nodes ----
+  //
+  // The edit appended works to the list and made room for fresh nodes, each time moving the
+  // node numbers from the fresh one on up by one, and noted the fresh numbers. The last
+  // computation's records, layout and results follow the nodes to their numbers now; a fresh
+  // node starts with no works. The records of the works appended are read as changed, at the
+  // end of the works of the network when they end at a fresh node. Whatever does not follow
+  // the numbers noted reads as changed too, as after any edit, or the works are all read anew.
+
+  // The map from the numbers the last computation gave the nodes to their numbers now; answers
+  // whether what the edit noted fits the plan.
+  bool PrepareNodeMap() {
+    const int keptNodes = s_.kept.read.nodes;
+    if (noted_.size() > network::kMostFreshNodesNoted || keptNodes < 2 ||
+        static_cast<std::int64_t>(nodes_) < keptNodes + static_cast<std::int64_t>(noted_.size()) ||
+        works_ < s_.kept.read.works)
+      return false;
+    std::vector<int>& map = s_.node_map;
+    map.resize(static_cast<size_t>(keptNodes));
+    for (int k = 0; k < keptNodes; ++k) map[static_cast<size_t>(k)] = k;
+    for (const int fresh : noted_) {
+      // Nodes 0 and 1 keep their parts in the passes.
+      if (fresh < 2) return false;
+      for (auto at = std::lower_bound(map.begin(), map.end(), fresh); at != map.end(); ++at) ++*at;
+    }
+    kept_nodes_ = keptNodes;
+    return true;
+  }
+
+  // A node number a work held when last read, as the edit left it.
+  int MappedNumber(int number) const {
+    if (number < 0) return number;
+    if (number < kept_nodes_) return s_.node_map[static_cast<size_t>(number)];
+    for (const int fresh : noted_)
+      if (number >= fresh && number < std::numeric_limits<int>::max()) ++number;
+    return number;
+  }
+
+  // Moves the per-node ranges kept by the ids of the last computation to the numbers it gave
+  // the nodes.
+  void RenumberRanges(std::vector<int>& first, std::vector<int>& end, size_t keptNodes) {
+    std::vector<int>& toFirst = s_.fill;
+    std::vector<int>& toEnd = s_.fill_end;
+    toFirst.resize(keptNodes);
+    toEnd.resize(keptNodes);
+    for (size_t k = 0; k < keptNodes; ++k) {
+      const size_t number = static_cast<size_t>(s_.position[k]);
+      toFirst[number] = first[k];
+      toEnd[number] = end[k];
+    }
+    toFirst.swap(first);
+    toEnd.swap(end);
+  }
+
+  // Takes the layout, the records and the kept results to the numbers the edit gave the nodes
+  // and to the longer works list.
+  void MapThroughEdit(size_t keptNodes) {
+    const size_t nodes = static_cast<size_t>(nodes_);
+    const std::vector<int>& map = s_.node_map;
+    std::vector<int>& spread = s_.fill;
+    std::vector<int>& spreadEnd = s_.fill_end;
+    // A fresh node's range is empty, where the node before it ends.
+    auto ranges = [&](std::vector<int>& first, std::vector<int>& end) {
+      spread.assign(nodes, -1);
+      spreadEnd.resize(nodes);
+      for (size_t k = 0; k < keptNodes; ++k) {
+        spread[static_cast<size_t>(map[k])] = first[k];
+        spreadEnd[static_cast<size_t>(map[k])] = end[k];
+      }
+      for (size_t k = 0; k < nodes; ++k)
+        if (spread[k] < 0) spread[k] = spreadEnd[k] = k > 0 ? spreadEnd[k - 1] : 0;
+      spread.swap(first);
+      spreadEnd.swap(end);
+    };
+    ranges(s_.slot_first, s_.slot_end);
+    if (s_.outgoing_valid) ranges(s_.out_first, s_.out_end);
+    // The fresh nodes, and a last node that is no longer last, are worked out again throughout.
+    size_t next = 0;
+    for (size_t k = 0; k < nodes; ++k) {
+      if (next < keptNodes && static_cast<size_t>(map[next]) == k)
+        ++next;
+      else
+        s_.fresh_nodes.push_back(static_cast<int>(k));
+    }
+    if (static_cast<size_t>(map[keptNodes - 1]) != nodes - 1)
+      s_.fresh_nodes.push_back(map[keptNodes - 1]);
+    auto values = [&](std::vector<int>& v, int fresh) {
+      spread.assign(nodes, fresh);
+      for (size_t k = 0; k < keptNodes; ++k) spread[static_cast<size_t>(map[k])] = v[k];
+      spread.swap(v);
+    };
+    constexpr int kUnknown = std::numeric_limits<int>::min();
+    values(s_.kept.early, kUnknown);
+    values(s_.kept.late, kUnknown);
+    values(s_.kept.event, kUnknown);
+    values(s_.kept.out_degree, 0);
+    values(s_.kept.in_degree, 0);
+    for (PassWork& w : s_.pass) {
+      if (w.from < 0) continue;
+      w.from = map[static_cast<size_t>(w.from)];
+      w.to = map[static_cast<size_t>(w.to)];
+    }
+    const size_t works = static_cast<size_t>(works_);
+    s_.slot_of.resize(works, -1);
+    s_.inputs.resize(works);
+  }
+
+  // The node a work ends at as its record names it, -1 outside the network.
+  int EndOf(const CPertJob& w) const {
+    const bool listed = w.pert_predot >= 0 && w.pert_predot < nodes_ && w.pert_postdot >= 0 &&
+                        w.pert_postdot < nodes_;
+    return listed ? w.pert_postdot : -1;
+  }
+
+  // After an edit that added works and nodes, a work that now ends at another node, and each
+  // work appended, moves: to a slot another moving work left at the node it ends at, or, at a
+  // node that had no works, to the end of the works of the network (a work outside the network
+  // there moves on to the end). Finds the slots they leave and the ones they take in `moved_to`
+  // (-1 for the end); answers false when the works cannot all move so.
+  bool FindSlotsForMovingWorks(const std::vector<int>& moving) {
+    std::vector<int>& freed = s_.freed;
+    std::vector<int>& to = s_.moved_to;
+    freed.clear();
+    if (static_cast<size_t>(s_.listed) > s_.pass.size()) return false;
+    for (const int i : moving) {
+      const int slot = s_.slot_of[static_cast<size_t>(i)];
+      // A work outside the network that moves is left to a full read.
+      if (slot >= s_.listed) return false;
+      if (slot >= 0) freed.push_back(slot);
+    }
+    to.assign(moving.size(), -1);
+    size_t taken = 0;
+    for (size_t m = 0; m < moving.size(); ++m) {
+      const int end = EndOf(*doc_.tasks[static_cast<size_t>(moving[m])]);
+      for (size_t f = taken; f < freed.size(); ++f) {
+        if (s_.pass[static_cast<size_t>(freed[f])].to != end) continue;
+        std::swap(freed[f], freed[taken]);
+        to[m] = freed[taken++];
+        break;
+      }
+      if (to[m] < 0 && end >= 0 &&
+          s_.slot_first[static_cast<size_t>(end)] != s_.slot_end[static_cast<size_t>(end)])
+        return false;
+    }
+    // No slot may be left over.
+    return taken == freed.size();
+  }
+
+  // Puts the moving works into the slots FindSlotsForMovingWorks found for them, the others
+  // at the end of the works of the network by end node (those outside it at the very end). Their
+  // records read as changed.
+  void PlaceMovingWorks(std::vector<int>& moving, std::vector<int>& to) {
+    // Those without a slot by end node, the works outside the network last.
+    std::vector<int>& order = s_.fill;
+    order.clear();
+    auto key = [&](size_t m) {
+      const int end = EndOf(*doc_.tasks[static_cast<size_t>(moving[m])]);
+      return end >= 0 ? end : std::numeric_limits<int>::max();
+    };
+    for (size_t m = 0; m < moving.size(); ++m)
+      if (to[m] < 0) order.push_back(static_cast<int>(m));
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      return key(static_cast<size_t>(a)) < key(static_cast<size_t>(b));
+    });
+    PassWork unread{};
+    unread.from = kGapInList;
+    int lastEnd = -1;
+    for (const int m : order) {
+      const int end = key(static_cast<size_t>(m));
+      const int present = static_cast<int>(s_.pass.size());
+      int slot = present;
+      if (end != std::numeric_limits<int>::max()) {
+        slot = s_.listed++;
+        if (slot < present) {
+          s_.pass.push_back(s_.pass[static_cast<size_t>(slot)]);
+          s_.back.push_back(s_.back[static_cast<size_t>(slot)]);
+          s_.slot_of[static_cast<size_t>(s_.back.back().index)] = present;
+        } else {
+          s_.pass.emplace_back();
+          s_.back.emplace_back();
+        }
+        const size_t node = static_cast<size_t>(end);
+        if (end != lastEnd) s_.slot_first[node] = slot;
+        s_.slot_end[node] = slot + 1;
+        lastEnd = end;
+      } else {
+        s_.pass.emplace_back();
+        s_.back.emplace_back();
+      }
+      to[static_cast<size_t>(m)] = slot;
+    }
+    for (size_t m = 0; m < moving.size(); ++m) {
+      const size_t i = static_cast<size_t>(moving[m]);
+      const int slot = to[m];
+      s_.pass[static_cast<size_t>(slot)] = unread;
+      s_.slot_of[i] = slot;
+      const CPertJob& w = *doc_.tasks[i];
+      if (s_.outgoing_valid && EndOf(w) >= 0) AddOutgoing(w.pert_predot, slot);
+    }
+  }
+
+  // Takes `slot` off the works leaving node `from`: the last of them takes its place.
+  void RemoveOutgoing(int from, int slot) {
+    const size_t node = static_cast<size_t>(from);
+    int* const first = s_.out_items.data() + s_.out_first[node];
+    int* const end = s_.out_items.data() + s_.out_end[node];
+    int* const at = std::find(first, end, slot);
+    if (at == end) {
+      s_.outgoing_valid = false;
+      return;
+    }
+    *at = *(end - 1);
+    --s_.out_end[node];
+  }
+
+  // Lists `slot` among the works leaving node `from`: the node's list moves to the end of the
+  // items, and the place it left stays unused until the lists are built again.
+  void AddOutgoing(int from, int slot) {
+    std::vector<int>& items = s_.out_items;
+    const size_t node = static_cast<size_t>(from);
+    const int first = s_.out_first[node];
+    const int end = s_.out_end[node];
+    const int at = static_cast<int>(items.size());
+    items.resize(items.size() + static_cast<size_t>(end - first) + 1);
+    std::copy(items.begin() + first, items.begin() + end, items.begin() + at);
+    items.back() = slot;
+    s_.out_first[node] = at;
+    s_.out_end[node] = static_cast<int>(items.size());
+  }
+
   // ---- reading the document ----
 
   // Step 2, the clean-up of the kinds, goes straight into the works (it is the same in both
@@ -515,38 +766,28 @@ class ScheduleRun {
     // The records go to the slots of the last layout as long as each work keeps its place in it.
     // Its nodes may have been numbered anew at its end: the slots of the works ending at each
     // node follow it to its new number.
-    bool layoutKept = s_.layout_valid && s_.slot_of.size() == works &&
-                      s_.slot_first.size() == nodes && s_.position.size() == nodes;
+    // After an edit that added nodes and works, the layout is that of the plan before it.
+    const size_t keptNodes = mapped_ ? static_cast<size_t>(kept_nodes_) : nodes;
+    const size_t keptWorks = mapped_ ? static_cast<size_t>(s_.kept.read.works) : works;
+    bool layoutKept = s_.layout_valid && s_.slot_of.size() == keptWorks &&
+                      s_.slot_first.size() == keptNodes && s_.position.size() == keptNodes;
     if (layoutKept) {
-      std::vector<int>& first = s_.fill;
-      std::vector<int>& end = s_.fill_end;
-      first.resize(nodes);
-      end.resize(nodes);
-      for (size_t k = 0; k < nodes; ++k) {
-        const size_t number = static_cast<size_t>(s_.position[k]);
-        first[number] = s_.slot_first[k];
-        end[number] = s_.slot_end[k];
-      }
+      RenumberRanges(s_.slot_first, s_.slot_end, keptNodes);
+      // The works leaving each node follow it to its new number the same way.
+      if (s_.outgoing_valid && s_.out_first.size() == keptNodes)
+        RenumberRanges(s_.out_first, s_.out_end, keptNodes);
+      else
+        s_.outgoing_valid = false;
+      if (mapped_) MapThroughEdit(keptNodes);
       // The passes walk the slots in the order of the nodes: once too many nodes' slots lie
       // apart from those of the node before, they are laid out anew.
       size_t apart = 0;
-      for (size_t k = 1; k < nodes; ++k) apart += first[k] != end[k - 1] ? 1 : 0;
-      first.swap(s_.slot_first);
-      end.swap(s_.slot_end);
+      for (size_t k = 1; k < nodes; ++k) apart += s_.slot_first[k] != s_.slot_end[k - 1] ? 1 : 0;
       layoutKept = apart <= nodes / 16 + 16;
-      // The works leaving each node follow it to its new number the same way.
-      if (layoutKept && s_.outgoing_valid && s_.out_first.size() == nodes) {
-        for (size_t k = 0; k < nodes; ++k) {
-          const size_t number = static_cast<size_t>(s_.position[k]);
-          first[number] = s_.out_first[k];
-          end[number] = s_.out_end[k];
-        }
-        first.swap(s_.out_first);
-        end.swap(s_.out_end);
-      } else {
-        s_.outgoing_valid = false;
-      }
+      if (!layoutKept) s_.outgoing_valid = false;
     }
+    // The kept results were mapped with the layout.
+    if (mapped_ && !layoutKept) may_reuse_ = false;
     size_t placed = 1;
     s_.changed.clear();
     s_.left.clear();
@@ -582,17 +823,19 @@ class ScheduleRun {
     return false;
   }
 
-  // Reads only the works that changed since the last computation read them or wrote them back,
-  // when it kept its results: the records of the others are still in their slots, and the
-  // times and marks its passes left there are those a pass that reuses the results restores, or
-  // a full pass gives anew. Answers false, having changed nothing, when a work changed its place
-  // or too many changed: then they are all read.
-  bool ReadChangedWorks(bool& asBefore) {
+  // The sweep of ReadChangedWorks: the works whose fields changed, in `changed` those that keep
+  // their slots and in `moving` those that do not. With `kMapped`, after an edit that added works
+  // and nodes (see MapThroughEdit), a work reads as before when it holds what it held with its
+  // nodes' numbers mapped, and the works appended move. Answers false when a work changed its
+  // place otherwise or too many changed.
+  template <bool kMapped>
+  bool FindChangedWorks(std::vector<int>& changed, std::vector<int>& moving) {
     const size_t works = static_cast<size_t>(works_);
+    const size_t keptWorks = kMapped ? static_cast<size_t>(s_.kept.read.works) : works;
     const size_t most = works / 16 + 16;
-    std::vector<int>& changed = s_.changed_works;
     changed.clear();
-    const WorkInputs* const inputs = s_.inputs.data();
+    moving.clear();
+    WorkInputs* const inputs = s_.inputs.data();
     const int* const slotOf = s_.slot_of.data();
     for (size_t i = 1; i < works; ++i) {
       if (i + 2 * kReadAhead < works) Prefetch(doc_.tasks[i + 2 * kReadAhead]);
@@ -600,32 +843,79 @@ class ScheduleRun {
       CPertJob* w = doc_.tasks[i];
       const int slot = slotOf[i];
       if (!w || slot < 0) {
-        if (w || slot >= 0) return false;
-        continue;
+        if (!w && slot < 0) continue;
+        if (kMapped && w && i >= keptWorks && changed.size() + moving.size() < most) {
+          moving.push_back(static_cast<int>(i));
+          continue;
+        }
+        return false;
+      }
+      if constexpr (kMapped) {
+        // What the work held, with its nodes as the edit numbered them (a line that stays as it
+        // was is not written).
+        WorkInputs& was = inputs[i];
+        const int pre = MappedNumber(was.pre);
+        const int post = MappedNumber(was.post);
+        if (pre != was.pre || post != was.post) {
+          was.pre = pre;
+          was.post = post;
+        }
       }
       if (InputsOf(*w) == inputs[i]) {
         // Its record stands; a dummy's progress figures lie apart and are cleared again.
         if (PassKindOf(w->job_type) == PassKind::kVirtual) ClearRates(*w);
         continue;
       }
-      if (changed.size() == most || !KeepsItsSlot(*w, slot)) return false;
-      changed.push_back(static_cast<int>(i));
+      if (changed.size() + moving.size() == most) return false;
+      if (KeepsItsSlot(*w, slot))
+        changed.push_back(static_cast<int>(i));
+      else if (kMapped)
+        moving.push_back(static_cast<int>(i));
+      else
+        return false;
     }
+    return true;
+  }
+
+  // Reads only the works that changed since the last computation read them or wrote them back,
+  // when it kept its results: the records of the others are still in their slots, and the
+  // times and marks its passes left there are those a pass that reuses the results restores, or
+  // a full pass gives anew. Answers false, having changed nothing, when a work changed its place
+  // or too many changed: then they are all read.
+  bool ReadChangedWorks(bool& asBefore) {
+    std::vector<int>& changed = s_.changed_works;  // those in place, then those that move
+    std::vector<int>& moving = s_.visit;
+    const bool found = mapped_ ? FindChangedWorks<true>(changed, moving)
+                               : FindChangedWorks<false>(changed, moving);
+    if (!found || (!moving.empty() && !FindSlotsForMovingWorks(moving))) return false;
     // The degrees as the last computation left them, less what the works read again gave.
     const size_t nodes = static_cast<size_t>(nodes_);
     s_.out_degree.assign(s_.kept.out_degree.begin(), s_.kept.out_degree.end());
     s_.in_degree.assign(s_.kept.in_degree.begin(), s_.kept.in_degree.end());
     for (size_t k = 0; k < nodes; ++k) s_.group[k + 1] = s_.in_degree[k];
-    for (const int i : changed) {
-      const PassWork& was = s_.pass[static_cast<size_t>(slotOf[i])];
-      if (was.from < 0) continue;
+    auto unread = [this](int slot) {
+      const PassWork& was = s_.pass[static_cast<size_t>(slot)];
+      if (was.from < 0) return;
       --s_.out_degree[static_cast<size_t>(was.from)];
       --s_.in_degree[static_cast<size_t>(was.to)];
       --s_.group[static_cast<size_t>(was.to) + 1];
+    };
+    for (const int i : changed) unread(s_.slot_of[static_cast<size_t>(i)]);
+    if (!moving.empty()) {
+      // A moving work leaves its start node, and its slot the works leaving that node.
+      for (const int slot : s_.freed) {
+        unread(slot);
+        const int from = s_.pass[static_cast<size_t>(slot)].from;
+        if (from < 0) continue;
+        s_.left.push_back(from);
+        if (s_.outgoing_valid) RemoveOutgoing(from, slot);
+      }
+      PlaceMovingWorks(moving, s_.moved_to);
+      changed.insert(changed.end(), moving.begin(), moving.end());
     }
     for (const int i : changed) {
       const size_t at = static_cast<size_t>(i);
-      const size_t slot = static_cast<size_t>(slotOf[i]);
+      const size_t slot = static_cast<size_t>(s_.slot_of[at]);
       if (asBefore)
         ReadWork<true, true>(at, *doc_.tasks[at], slot, asBefore);
       else
@@ -772,7 +1062,8 @@ class ScheduleRun {
       PassWork& to = s_.pass[slot];
       WorkBack& back = s_.back[slot];
       if constexpr (kCompare) asBefore = asBefore && (ruleLater || SameInputs(to, r)) && back == b;
-      if (to.from != r.from) s_.outgoing_valid = false;
+      // A work the edit appended was listed as it got its slot.
+      if (to.from != r.from && to.from != kGapInList) s_.outgoing_valid = false;
       if (may_reuse_ && !SameInputs(to, r)) {
         s_.changed.push_back(static_cast<int>(slot));
         if (to.from != r.from && to.from >= 0) s_.left.push_back(to.from);
@@ -873,6 +1164,7 @@ class ScheduleRun {
     }
     listed_ = 0;
     for (size_t k = 1; k <= nodes; ++k) listed_ += s_.group[k];
+    s_.listed = listed_;
     outgoing_ready_ = false;
 
     s_.order.resize(nodes);
@@ -1227,6 +1519,8 @@ class ScheduleRun {
   int ReuseForward(const ForwardAt& forwardAt) {
     std::vector<std::uint8_t>& redo = s_.redo;
     redo.assign(static_cast<size_t>(nodes_), 0);
+    for (const int k : s_.fresh_nodes)
+      redo[static_cast<size_t>(k)] |= kForward | kBackward | kSchedule;
     for (const int slot : s_.changed) {
       const PassWork& w = s_.pass[static_cast<size_t>(slot)];
       redo[static_cast<size_t>(w.to)] |= kForward | kSchedule;
@@ -1370,8 +1664,11 @@ class ScheduleRun {
     if (outgoing_ready_) return;
     outgoing_ready_ = true;
     const size_t nodes = static_cast<size_t>(nodes_);
+    // Lists that moved to the end of the items leave places unused: once they are as many as
+    // the works, the lists are built again.
     if (s_.outgoing_valid && s_.out_first.size() == nodes &&
-        s_.out_items.size() == static_cast<size_t>(listed_))
+        s_.out_items.size() >= static_cast<size_t>(listed_) &&
+        s_.out_items.size() <= 2 * static_cast<size_t>(listed_) + 64)
       return;
     std::vector<int>& first = s_.out_first;
     std::vector<int>& end = s_.out_end;
@@ -1535,6 +1832,9 @@ class ScheduleRun {
   int previous_status_date_ = 0;
   bool document_calendar_ = false;
   bool may_reuse_ = false;           // the kept results were read as this computation reads
+  bool mapped_ = false;              // ... with the node numbers an edit noted (see PrepareNodeMap)
+  int kept_nodes_ = 0;               // then the nodes of the last computation
+  std::vector<int> noted_;           // the fresh node numbers the edits noted
   bool reuse_ = false;               // the pass at hand reuses them
   bool read_in_place_ = false;       // the records were read straight into the last layout
   bool read_changed_only_ = false;   // ... and only those of the works that changed were read
@@ -1603,6 +1903,14 @@ long schedule::ComputationsReadingChangedWorksOnly() { return ScheduleRun::ReadC
 
 long schedule::ComputationsWritingBackChangedWorksOnly() {
   return ScheduleRun::WroteChangedOnlyCount();
+}
+
+void schedule::ForgetKeptComputation() {
+  ScheduleScratch& scratch = Scratch();
+  scratch.layout_valid = false;
+  scratch.outgoing_valid = false;
+  scratch.read_as_before.valid = false;
+  scratch.kept.read.valid = false;
 }
 
 void CPertDoc::ComputeSchedulePass() {

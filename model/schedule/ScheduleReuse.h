@@ -13,4 +13,8 @@ long ComputationsReadingChangedWorksOnly();
 // How often one wrote back only the works whose results may have changed.
 long ComputationsWritingBackChangedWorksOnly();
 
+// Makes the next computation on this thread read every work and lay out its records anew, as
+// the first one does: tests compare it with one that took what the last one kept.
+void ForgetKeptComputation();
+
 }  // namespace schedule

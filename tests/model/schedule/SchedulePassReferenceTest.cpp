@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/IntMath.h"
+#include "base/gdi/TextMeasurer.h"
 #include "common/NodeWorksLiteral.h"
 #include "common/PlanBuilder.h"
 #include "common/ScheduleState.h"
@@ -24,7 +25,9 @@
 #include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/network/InsertionInput.h"
 #include "model/schedule/ScheduleReuse.h"
+#include "model/undo/PertUndo.h"
 
 namespace {
 
@@ -1017,4 +1020,134 @@ TEST(ScheduleReference, SmallEditsToASettledPlanFollowTheReference) {
   // Both kinds of edit were met: those that move the project end and those that do not.
   EXPECT_GT(endMoved, 20);
   EXPECT_GT(endKept, 20);
+}
+
+// ---- edits that add works and nodes ----
+
+// An edit of the network as the edit tools make it, on a work and a node drawn from `at`;
+// answers whether it inserted a work.
+struct NetworkEdit {
+  const char* what;
+  bool takesKeptPath;  // the computation after it reads only the works that changed
+  bool (*apply)(CPertDoc& doc, int work, int node, unsigned at);
+};
+
+bool Insert(CPertDoc& doc, int mode, int work, int node, unsigned at, bool backwards = false) {
+  std::unique_ptr<CPertJob> made =
+      testsupport::PlanBuilder(doc).NewWork(mode, static_cast<int>(at % 4) * kDay);
+  made->is_valid_vaction = static_cast<int>(at % 3 != 0);
+  if (backwards) made->from_point.x = 10;
+  InsertionInput input;
+  input.pressY = static_cast<int>(at % 200);
+  return doc.AddWorkToNetwork(std::move(made), static_cast<int>(at % 2), work, node, input);
+}
+
+const NetworkEdit kNetworkEdits[] = {
+    {"after a work", true,
+     [](CPertDoc& doc, int work, int, unsigned at) { return Insert(doc, 4, work, 0, at); }},
+    {"before a work", true,
+     [](CPertDoc& doc, int work, int, unsigned at) { return Insert(doc, 3, work, 0, at); }},
+    {"before the works leaving a node", true,
+     [](CPertDoc& doc, int work, int node, unsigned at) { return Insert(doc, 5, work, node, at); }},
+    {"drawn from a node to a free point", false,
+     [](CPertDoc& doc, int, int node, unsigned at) { return Insert(doc, 6, 0, node, at); }},
+    {"drawn back to a node", false,
+     [](CPertDoc& doc, int, int node, unsigned at) { return Insert(doc, 6, 0, node, at, true); }},
+    {"drawn from a node", false,
+     [](CPertDoc& doc, int, int node, unsigned at) { return Insert(doc, 11, 0, node, at); }},
+    {"beside a work", false,
+     [](CPertDoc& doc, int work, int, unsigned at) {
+       return Insert(doc, 1 + static_cast<int>(at % 2), work, 0, at);
+     }},
+    {"into a work's row", false,
+     [](CPertDoc& doc, int work, int, unsigned at) { return Insert(doc, 7, work, 0, at); }},
+    {"free", true, [](CPertDoc& doc, int, int, unsigned at) { return Insert(doc, 10, 0, 0, at); }},
+    {"in empty space", true,
+     [](CPertDoc& doc, int, int, unsigned at) { return Insert(doc, 0, 0, 0, at); }},
+    {"a node split", false,
+     [](CPertDoc& doc, int, int node, unsigned at) {
+       doc.dots[static_cast<size_t>(node)]->row_min = -1;
+       doc.dots[static_cast<size_t>(node)]->row_max = 1;
+       return doc.SplitNode(node, static_cast<int>(at % 3));
+     }},
+    {"a work end detached", false,
+     [](CPertDoc& doc, int work, int, unsigned at) {
+       return doc.DetachWorkEnd(at % 2 != 0 ? 4 : 2, work) == 0;
+     }},
+    {"a duration", true,
+     [](CPertDoc& doc, int work, int, unsigned at) {
+       CPertJob& w = *doc.tasks[static_cast<size_t>(work)];
+       w.duration =
+           std::max(0, w.duration + (static_cast<int>(at % 7) - 3) * static_cast<int>(kDay) / 2);
+       doc.ComputeSchedule();
+       return false;
+     }},
+};
+
+// Settled plans edited by the edit tools again and again: every kind of insertion, node splits
+// and detached ends, durations in between, and now and then an undo and a redo of the last
+// edit. The document's computations take what the one before kept where they can; its twin
+// makes the same edits with computations that start afresh, and both must come out alike.
+// Inserting a work after another, before it, before the works leaving a node or into free space
+// takes the kept path.
+TEST(ScheduleReference, InsertionsFollowAComputationStartedAfresh) {
+  FixedTextMeasurer measurer(6, 12);
+  TextMeasure::Scoped scoped(&measurer);
+  constexpr size_t kEdits = sizeof(kNetworkEdits) / sizeof(kNetworkEdits[0]);
+  std::vector<int> made(kEdits, 0);
+  std::vector<int> kept(kEdits, 0);
+  for (unsigned seed = 51; seed <= 58; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    CPertDoc doc;
+    CPertDoc twin;
+    const bool extras = seed % 4 == 0;
+    for (CPertDoc* d : {&doc, &twin}) {
+      GenerateLayered(*d, seed, extras);
+      d->ComputeSchedule();
+      d->Relayout();
+    }
+    std::mt19937 rng(seed);
+    for (int round = 0; round < 30; ++round) {
+      const size_t e = std::uniform_int_distribution<size_t>(0, kEdits - 1)(rng);
+      const unsigned at = static_cast<unsigned>(rng());
+      const bool undo = at % 5 == 0;
+      const NetworkEdit& edit = kNetworkEdits[e];
+      SCOPED_TRACE(testing::Message() << "round " << round << ", " << edit.what
+                                      << (undo ? ", undone and done again" : ""));
+      const int work = 1 + static_cast<int>(at % (doc.tasks.size() - 1));
+      const int node = 1 + static_cast<int>((at / 7) % (doc.dots.size() - 1));
+      CPertUndo docBefore;
+      CPertUndo twinBefore;
+      doc.SaveOrRestoreUndo(docBefore, false);
+      twin.SaveOrRestoreUndo(twinBefore, false);
+      const long readChangedBefore = schedule::ComputationsReadingChangedWorksOnly();
+      const bool inserted = edit.apply(doc, work, node, at);
+      const bool readChanged = schedule::ComputationsReadingChangedWorksOnly() > readChangedBefore;
+      schedule::ForgetKeptComputation();
+      ASSERT_EQ(edit.apply(twin, work, node, at), inserted);
+      ASSERT_EQ(Differences(State(doc), State(twin)), "");
+      // A milestone or an assistant work keeps a plan from the kept path.
+      if (!extras && (inserted || e + 1 == kEdits)) {
+        ++made[e];
+        kept[e] += readChanged ? 1 : 0;
+      }
+      if (!undo) continue;
+      // Undone and done again, each followed by a computation.
+      for (int step = 0; step < 2; ++step) {
+        doc.ExchangeUndo(docBefore);
+        doc.ComputeSchedule();
+        schedule::ForgetKeptComputation();
+        twin.ExchangeUndo(twinBefore);
+        twin.ComputeSchedule();
+        ASSERT_EQ(Differences(State(doc), State(twin)), "") << "step " << step;
+      }
+    }
+  }
+  for (size_t e = 0; e < kEdits; ++e) {
+    SCOPED_TRACE(kNetworkEdits[e].what);
+    EXPECT_GT(made[e], 0);
+    if (kNetworkEdits[e].takesKeptPath) {
+      EXPECT_GT(kept[e], made[e] * 3 / 4) << kept[e] << " of " << made[e];
+    }
+  }
 }

@@ -327,6 +327,14 @@ struct ScheduleScratch {
   }
 };
 
+// Gives an array room for `n` entries and a few more, so that a plan that grows by a node or a
+// work at each edit does not have its arrays moved to fresh memory at every computation.
+template <typename V>
+V& Roomy(V& v, size_t n) {
+  if (v.capacity() < n) v.reserve(n + n / 16 + 64);
+  return v;
+}
+
 template <typename T>
 void SetIfDifferent(T& field, T value) {
   if constexpr (std::is_floating_point_v<T>) {
@@ -558,8 +566,8 @@ class ScheduleRun {
     std::vector<int>& spreadEnd = s_.fill_end;
     // A fresh node's range is empty, where the node before it ends.
     auto ranges = [&](std::vector<int>& first, std::vector<int>& end) {
-      spread.assign(nodes, -1);
-      spreadEnd.resize(nodes);
+      Roomy(spread, nodes).assign(nodes, -1);
+      Roomy(spreadEnd, nodes).resize(nodes);
       for (size_t k = 0; k < keptNodes; ++k) {
         spread[static_cast<size_t>(map[k])] = first[k];
         spreadEnd[static_cast<size_t>(map[k])] = end[k];
@@ -582,7 +590,7 @@ class ScheduleRun {
     if (static_cast<size_t>(map[keptNodes - 1]) != nodes - 1)
       s_.fresh_nodes.push_back(map[keptNodes - 1]);
     auto values = [&](std::vector<int>& v, int fresh) {
-      spread.assign(nodes, fresh);
+      Roomy(spread, nodes).assign(nodes, fresh);
       for (size_t k = 0; k < keptNodes; ++k) spread[static_cast<size_t>(map[k])] = v[k];
       spread.swap(v);
     };
@@ -738,10 +746,10 @@ class ScheduleRun {
     s_.node_back.resize(nodes);
     for (std::vector<int>* v : {&s_.early, &s_.late, &s_.event, &s_.first_out}) v->resize(nodes);
     s_.critical.resize(nodes);
-    s_.out_degree.assign(nodes, 0);
-    s_.in_degree.assign(nodes, 0);
-    s_.bound.assign(nodes, 0);
-    s_.group.assign(nodes + 1, 0);
+    Roomy(s_.out_degree, nodes).assign(nodes, 0);
+    Roomy(s_.in_degree, nodes).assign(nodes, 0);
+    Roomy(s_.bound, nodes).assign(nodes, 0);
+    Roomy(s_.group, nodes + 1).assign(nodes + 1, 0);
     for (size_t k = 0; k < nodes; ++k) {
       // The fields read lie in one line of the node.
       if (k + 2 * kReadAhead < nodes)
@@ -890,8 +898,8 @@ class ScheduleRun {
     if (!found || (!moving.empty() && !FindSlotsForMovingWorks(moving))) return false;
     // The degrees as the last computation left them, less what the works read again gave.
     const size_t nodes = static_cast<size_t>(nodes_);
-    s_.out_degree.assign(s_.kept.out_degree.begin(), s_.kept.out_degree.end());
-    s_.in_degree.assign(s_.kept.in_degree.begin(), s_.kept.in_degree.end());
+    Roomy(s_.out_degree, nodes).assign(s_.kept.out_degree.begin(), s_.kept.out_degree.end());
+    Roomy(s_.in_degree, nodes).assign(s_.kept.in_degree.begin(), s_.kept.in_degree.end());
     for (size_t k = 0; k < nodes; ++k) s_.group[k + 1] = s_.in_degree[k];
     auto unread = [this](int slot) {
       const PassWork& was = s_.pass[static_cast<size_t>(slot)];
@@ -1106,8 +1114,8 @@ class ScheduleRun {
     for (size_t k = 0; k < nodes; ++k) tail += s_.group[k + 1];
     s_.pass.resize(static_cast<size_t>(present));
     s_.back.resize(static_cast<size_t>(present));
-    s_.slot_of.assign(works, -1);
-    s_.slot_first.assign(fill.begin(), fill.end());
+    Roomy(s_.slot_of, works).assign(works, -1);
+    Roomy(s_.slot_first, nodes).assign(fill.begin(), fill.end());
     s_.slot_end.resize(nodes);
     for (size_t k = 0; k < nodes; ++k) s_.slot_end[k] = fill[k] + s_.group[k + 1];
     for (size_t i = 1; i < works; ++i) {
@@ -1368,7 +1376,7 @@ class ScheduleRun {
       if (last >= 2) settleLate(order[1]);
       if (reuse_) MarkChangedLate();
     }
-    s_.pass_late.assign(late, late + nodes_);
+    Roomy(s_.pass_late, static_cast<size_t>(nodes_)).assign(late, late + nodes_);
 
     // Step 5: scheduled pass, node times and the works' computed times; and the least start
     // among the works leaving each node.
@@ -1429,7 +1437,7 @@ class ScheduleRun {
     } else {
       for (int p = 2; p <= last; ++p) scheduleAt(p, true);
     }
-    s_.pass_event.assign(event, event + nodes_);
+    Roomy(s_.pass_event, static_cast<size_t>(nodes_)).assign(event, event + nodes_);
     for (int p = 0; p <= std::min(1, last); ++p)
       for (const PassWork& w : endingAt(order[p]))
         leastOut[w.from] = std::min(leastOut[w.from], w.start);
@@ -1454,7 +1462,7 @@ class ScheduleRun {
     // time up to its end node (its duration follows in the write-back).
     const bool markHere = s_.milestones.empty();
     std::vector<char>& marked = s_.time_order.marked;
-    if (markHere) marked.assign(static_cast<size_t>(nodes_), 0);
+    if (markHere) Roomy(marked, static_cast<size_t>(nodes_)).assign(static_cast<size_t>(nodes_), 0);
     std::vector<int>& released = s_.released;
     released.clear();
     PassWork* const networkEnd = pass + listed_;
@@ -1518,7 +1526,7 @@ class ScheduleRun {
   template <class ForwardAt>
   int ReuseForward(const ForwardAt& forwardAt) {
     std::vector<std::uint8_t>& redo = s_.redo;
-    redo.assign(static_cast<size_t>(nodes_), 0);
+    Roomy(redo, static_cast<size_t>(nodes_)).assign(static_cast<size_t>(nodes_), 0);
     for (const int k : s_.fresh_nodes)
       redo[static_cast<size_t>(k)] |= kForward | kBackward | kSchedule;
     for (const int slot : s_.changed) {
@@ -1672,7 +1680,7 @@ class ScheduleRun {
       return;
     std::vector<int>& first = s_.out_first;
     std::vector<int>& end = s_.out_end;
-    first.assign(nodes, 0);
+    Roomy(first, nodes).assign(nodes, 0);
     end.resize(nodes);
     for (int slot = 0; slot < listed_; ++slot)
       ++first[static_cast<size_t>(s_.pass[static_cast<size_t>(slot)].from)];

@@ -284,12 +284,16 @@ struct ScheduleScratch {
   std::vector<int> changed_works;  // by list index: the works whose fields changed
   std::vector<int> visit;          // the slots a write-back that skips the others looks at
   std::vector<int> left;           // the nodes a work that read differently no longer starts at
+  std::vector<int> left_ends;      // ... and those a work that moved no longer ends at
   std::vector<std::uint8_t> redo;
   std::vector<int> pass_late, pass_event;  // by node id, as this computation's passes left them
   // The slots of the works of the network: the first ones of `pass`, as the layout last left.
   int listed = 0;
-  // After an edit: the slots the moving works left, and the ones they take.
+  // After an edit: the slots the moving works left, and the ones they take; the works that join
+  // nodes that have works, by node and slot.
   std::vector<int> freed, moved_to;
+  std::vector<std::pair<int, int>> joining;
+  WorkArray<ScheduledWork> scheduled_spare;  // the kept times as the records are laid out anew
   // For a computation after an edit that added works and nodes: by the number a node had after
   // the last computation, its number now; and the nodes whose times are all worked out again
   // (the fresh ones and a last node that is no longer last).
@@ -312,7 +316,7 @@ struct ScheduleScratch {
     for (auto* v : {&kept.early, &kept.late, &kept.event, &kept.out_degree, &kept.in_degree,
                     &pass_late, &pass_event})
       if (trim(*v, nodes)) kept.read.valid = false;
-    trim(redo, nodes), trim(left, works), trim(changed_works, works);
+    trim(redo, nodes), trim(left, works), trim(left_ends, works), trim(changed_works, works);
     trim(forecast, works), trim(stage, works), trim(stage_back, works);
     trim(back_arcs, works), trim(milestones, works), trim(released, works);
     if (trim(out_items, works) | trim(out_first, nodes) | trim(out_end, nodes))
@@ -324,6 +328,7 @@ struct ScheduleScratch {
       trim(*v, nodes);
     trim(critical, nodes), trim(dots, nodes), trim(visit, works);
     trim(node_map, nodes), trim(fresh_nodes, nodes), trim(freed, works), trim(moved_to, works);
+    trim(joining, works), trim(scheduled_spare, works);
   }
 };
 
@@ -643,12 +648,62 @@ class ScheduleRun {
         to[m] = freed[taken++];
         break;
       }
+      // A node that keeps works of its own takes the work among them once they are laid out
+      // anew.
       if (to[m] < 0 && end >= 0 &&
           s_.slot_first[static_cast<size_t>(end)] != s_.slot_end[static_cast<size_t>(end)])
-        return false;
+        to[m] = kJoinsItsNode;
     }
-    // No slot may be left over.
-    return taken == freed.size();
+    // The slots left over go when the records are laid out anew.
+    unused_from_ = taken;
+    return true;
+  }
+
+  // Lays the records out anew in the order of the nodes, from the slots they hold, leaving out
+  // those no work holds any more: the works ending at each node, with those of `joining` (node
+  // and slot, by node; the last slots of the arrays), then the works outside the network. Far
+  // less than reading the works again.
+  void LayOutRecordsAnew(const std::vector<std::pair<int, int>>& joining) {
+    const size_t nodes = static_cast<size_t>(nodes_);
+    const size_t present = s_.pass.size();
+    const size_t scheduled = s_.scheduled.size();
+    ScheduleScratch::WorkArray<PassWork>& pass = s_.stage;
+    ScheduleScratch::WorkArray<WorkBack>& back = s_.stage_back;
+    ScheduleScratch::WorkArray<ScheduledWork>& kept = s_.scheduled_spare;
+    pass.resize(present);
+    back.resize(present);
+    kept.resize(std::max(scheduled, present));
+    size_t at = 0;
+    auto copy = [&](size_t slot) {
+      if (s_.back[slot].index < 0) return;
+      pass[at] = s_.pass[slot];
+      back[at] = s_.back[slot];
+      if (slot < scheduled) kept[at] = s_.scheduled[slot];
+      s_.slot_of[static_cast<size_t>(back[at].index)] = static_cast<int>(at);
+      ++at;
+    };
+    size_t next = 0;
+    for (size_t k = 0; k < nodes; ++k) {
+      const int first = static_cast<int>(at);
+      for (int slot = s_.slot_first[k]; slot < s_.slot_end[k]; ++slot)
+        copy(static_cast<size_t>(slot));
+      for (; next < joining.size() && static_cast<size_t>(joining[next].first) == k; ++next)
+        copy(static_cast<size_t>(joining[next].second));
+      s_.slot_first[k] = first;
+      s_.slot_end[k] = static_cast<int>(at);
+    }
+    const int listed = static_cast<int>(at);
+    // The joining records are the last ones.
+    for (size_t slot = static_cast<size_t>(s_.listed); slot < present - joining.size(); ++slot)
+      copy(slot);
+    pass.resize(at);
+    back.resize(at);
+    kept.resize(static_cast<size_t>(listed));
+    pass.swap(s_.pass);
+    back.swap(s_.back);
+    kept.swap(s_.scheduled);
+    s_.listed = listed;
+    s_.outgoing_valid = false;
   }
 
   // Puts the moving works into the slots FindSlotsForMovingWorks found for them, the others
@@ -663,7 +718,7 @@ class ScheduleRun {
       return end >= 0 ? end : std::numeric_limits<int>::max();
     };
     for (size_t m = 0; m < moving.size(); ++m)
-      if (to[m] < 0) order.push_back(static_cast<int>(m));
+      if (to[m] == -1) order.push_back(static_cast<int>(m));
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
       return key(static_cast<size_t>(a)) < key(static_cast<size_t>(b));
     });
@@ -694,13 +749,33 @@ class ScheduleRun {
       }
       to[static_cast<size_t>(m)] = slot;
     }
+    // Those joining nodes that have works wait at the very end.
+    std::vector<std::pair<int, int>>& joining = s_.joining;
+    joining.clear();
+    for (size_t m = 0; m < moving.size(); ++m) {
+      if (to[m] != kJoinsItsNode) continue;
+      to[m] = static_cast<int>(s_.pass.size());
+      s_.pass.emplace_back();
+      s_.back.emplace_back();
+      joining.emplace_back(EndOf(*doc_.tasks[static_cast<size_t>(moving[m])]), to[m]);
+    }
     for (size_t m = 0; m < moving.size(); ++m) {
       const size_t i = static_cast<size_t>(moving[m]);
       const int slot = to[m];
       s_.pass[static_cast<size_t>(slot)] = unread;
+      s_.back[static_cast<size_t>(slot)].index = static_cast<int>(i);
       s_.slot_of[i] = slot;
       const CPertJob& w = *doc_.tasks[i];
       if (s_.outgoing_valid && EndOf(w) >= 0) AddOutgoing(w.pert_predot, slot);
+    }
+    // A slot no work took is left out as the records are laid out anew, with the works that
+    // join nodes that have works.
+    for (size_t f = unused_from_; f < s_.freed.size(); ++f)
+      s_.back[static_cast<size_t>(s_.freed[f])].index = -1;
+    if (!joining.empty() || unused_from_ < s_.freed.size()) {
+      std::stable_sort(joining.begin(), joining.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      LayOutRecordsAnew(joining);
     }
   }
 
@@ -791,7 +866,16 @@ class ScheduleRun {
       // apart from those of the node before, they are laid out anew.
       size_t apart = 0;
       for (size_t k = 1; k < nodes; ++k) apart += s_.slot_first[k] != s_.slot_end[k - 1] ? 1 : 0;
-      layoutKept = apart <= nodes / 16 + 16;
+      if (apart > nodes / 16 + 16) {
+        // When the kept results may serve, the records are laid out anew where they are; else
+        // the works are all read again.
+        layoutKept =
+            may_reuse_ && s_.listed >= 0 && static_cast<size_t>(s_.listed) <= s_.pass.size();
+        if (layoutKept) {
+          s_.joining.clear();
+          LayOutRecordsAnew(s_.joining);
+        }
+      }
       if (!layoutKept) s_.outgoing_valid = false;
     }
     // The kept results were mapped with the layout.
@@ -799,6 +883,7 @@ class ScheduleRun {
     size_t placed = 1;
     s_.changed.clear();
     s_.left.clear();
+    s_.left_ends.clear();
     s_.inputs.resize(works);
     read_changed_only_ = layoutKept && may_reuse_ && ReadChangedWorks(asBefore);
     if (read_changed_only_)
@@ -910,12 +995,14 @@ class ScheduleRun {
     };
     for (const int i : changed) unread(s_.slot_of[static_cast<size_t>(i)]);
     if (!moving.empty()) {
-      // A moving work leaves its start node, and its slot the works leaving that node.
+      // A moving work leaves its start node, and its slot the works leaving that node, and
+      // its end node, which is worked out again.
       for (const int slot : s_.freed) {
         unread(slot);
         const int from = s_.pass[static_cast<size_t>(slot)].from;
         if (from < 0) continue;
         s_.left.push_back(from);
+        s_.left_ends.push_back(s_.pass[static_cast<size_t>(slot)].to);
         if (s_.outgoing_valid) RemoveOutgoing(from, slot);
       }
       PlaceMovingWorks(moving, s_.moved_to);
@@ -1535,6 +1622,7 @@ class ScheduleRun {
       redo[static_cast<size_t>(w.from)] |= kBackward;
     }
     for (const int k : s_.left) redo[static_cast<size_t>(k)] |= kBackward;
+    for (const int k : s_.left_ends) redo[static_cast<size_t>(k)] |= kForward | kSchedule;
     const std::vector<int>& kept = s_.kept.early;
     int total = 0;
     for (int k = 2; k < nodes_; ++k) {
@@ -1839,12 +1927,14 @@ class ScheduleRun {
   int status_date_ = 0;
   int previous_status_date_ = 0;
   bool document_calendar_ = false;
-  bool may_reuse_ = false;           // the kept results were read as this computation reads
-  bool mapped_ = false;              // ... with the node numbers an edit noted (see PrepareNodeMap)
-  int kept_nodes_ = 0;               // then the nodes of the last computation
-  std::vector<int> noted_;           // the fresh node numbers the edits noted
-  bool reuse_ = false;               // the pass at hand reuses them
-  bool read_in_place_ = false;       // the records were read straight into the last layout
+  bool may_reuse_ = false;  // the kept results were read as this computation reads
+  bool mapped_ = false;     // ... with the node numbers an edit noted (see PrepareNodeMap)
+  int kept_nodes_ = 0;      // then the nodes of the last computation
+  size_t unused_from_ = 0;  // the slots left by moving works that no work took
+  static constexpr int kJoinsItsNode = -2;  // a moving work's slot: among its node's works
+  std::vector<int> noted_;                  // the fresh node numbers the edits noted
+  bool reuse_ = false;                      // the pass at hand reuses them
+  bool read_in_place_ = false;              // the records were read straight into the last layout
   bool read_changed_only_ = false;   // ... and only those of the works that changed were read
   bool write_changed_only_ = false;  // the write-back looks only where something may change
   bool outgoing_ready_ = false;      // the works leaving each node are listed for this computation

@@ -1051,9 +1051,9 @@ const NetworkEdit kNetworkEdits[] = {
      [](CPertDoc& doc, int work, int node, unsigned at) { return Insert(doc, 5, work, node, at); }},
     {"drawn from a node to a free point", false,
      [](CPertDoc& doc, int, int node, unsigned at) { return Insert(doc, 6, 0, node, at); }},
-    {"drawn back to a node", false,
+    {"drawn back to a node", true,
      [](CPertDoc& doc, int, int node, unsigned at) { return Insert(doc, 6, 0, node, at, true); }},
-    {"drawn from a node", false,
+    {"drawn from a node", true,
      [](CPertDoc& doc, int, int node, unsigned at) { return Insert(doc, 11, 0, node, at); }},
     {"beside a work", false,
      [](CPertDoc& doc, int work, int, unsigned at) {
@@ -1088,8 +1088,8 @@ const NetworkEdit kNetworkEdits[] = {
 // and detached ends, durations in between, and now and then an undo and a redo of the last
 // edit. The document's computations take what the one before kept where they can; its twin
 // makes the same edits with computations that start afresh, and both must come out alike.
-// Inserting a work after another, before it, before the works leaving a node or into free space
-// takes the kept path.
+// Inserting a work after another, before it, before the works leaving a node, drawn from or back
+// to a node or into free space takes the kept path.
 TEST(ScheduleReference, InsertionsFollowAComputationStartedAfresh) {
   FixedTextMeasurer measurer(6, 12);
   TextMeasure::Scoped scoped(&measurer);

@@ -1096,6 +1096,7 @@ TEST(ScheduleReference, InsertionsFollowAComputationStartedAfresh) {
   constexpr size_t kEdits = sizeof(kNetworkEdits) / sizeof(kNetworkEdits[0]);
   std::vector<int> made(kEdits, 0);
   std::vector<int> kept(kEdits, 0);
+  std::vector<int> reused(kEdits, 0);
   for (unsigned seed = 51; seed <= 58; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     CPertDoc doc;
@@ -1121,8 +1122,10 @@ TEST(ScheduleReference, InsertionsFollowAComputationStartedAfresh) {
       doc.SaveOrRestoreUndo(docBefore, false);
       twin.SaveOrRestoreUndo(twinBefore, false);
       const long readChangedBefore = schedule::ComputationsReadingChangedWorksOnly();
+      const long reusedBefore = schedule::ComputationsReusingResults();
       const bool inserted = edit.apply(doc, work, node, at);
       const bool readChanged = schedule::ComputationsReadingChangedWorksOnly() > readChangedBefore;
+      const bool reusedResults = schedule::ComputationsReusingResults() > reusedBefore;
       schedule::ForgetKeptComputation();
       ASSERT_EQ(edit.apply(twin, work, node, at), inserted);
       ASSERT_EQ(Differences(State(doc), State(twin)), "");
@@ -1130,6 +1133,7 @@ TEST(ScheduleReference, InsertionsFollowAComputationStartedAfresh) {
       if (!extras && (inserted || e + 1 == kEdits)) {
         ++made[e];
         kept[e] += readChanged ? 1 : 0;
+        reused[e] += reusedResults ? 1 : 0;
       }
       if (!undo) continue;
       // Undone and done again, each followed by a computation.
@@ -1148,6 +1152,8 @@ TEST(ScheduleReference, InsertionsFollowAComputationStartedAfresh) {
     EXPECT_GT(made[e], 0);
     if (kNetworkEdits[e].takesKeptPath) {
       EXPECT_GT(kept[e], made[e] * 3 / 4) << kept[e] << " of " << made[e];
+      // ... and its passes run only where the edit can change something.
+      EXPECT_GT(reused[e], made[e] * 3 / 4) << reused[e] << " of " << made[e];
     }
   }
 }

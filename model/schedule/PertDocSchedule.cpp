@@ -513,9 +513,9 @@ class ScheduleRun {
   // The edit appended works to the list and made room for fresh nodes, each time moving the
   // node numbers from the fresh one on up by one, and noted the fresh numbers. The last
   // computation's records, layout and results follow the nodes to their numbers now; a fresh
-  // node starts with no works. The records of the works appended are read as changed, at the
-  // end of the works of the network when they end at a fresh node. Whatever does not follow
-  // the numbers noted reads as changed too, as after any edit, or the works are all read anew.
+  // node starts with no works. The works appended, and those that now end at another node, are
+  // read as changed and move (see FindSlotsForMovingWorks). Whatever does not follow the
+  // numbers noted reads as changed too, as after any edit, or the works are all read anew.
 
   // The map from the numbers the last computation gave the nodes to their numbers now; answers
   // whether what the edit noted fits the plan.

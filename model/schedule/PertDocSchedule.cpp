@@ -293,6 +293,7 @@ struct ScheduleScratch {
   // nodes that have works, by node and slot.
   std::vector<int> freed, moved_to;
   std::vector<std::pair<int, int>> joining;
+  std::vector<int> inserted;                 // the works found inserted into the list
   WorkArray<ScheduledWork> scheduled_spare;  // the kept times as the records are laid out anew
   // For a computation after an edit that added works and nodes: by the number a node had after
   // the last computation, its number now; and the nodes whose times are all worked out again
@@ -328,7 +329,7 @@ struct ScheduleScratch {
       trim(*v, nodes);
     trim(critical, nodes), trim(dots, nodes), trim(visit, works);
     trim(node_map, nodes), trim(fresh_nodes, nodes), trim(freed, works), trim(moved_to, works);
-    trim(joining, works), trim(scheduled_spare, works);
+    trim(joining, works), trim(scheduled_spare, works), trim(inserted, works);
   }
 };
 
@@ -925,19 +926,31 @@ class ScheduleRun {
   bool FindChangedWorks(std::vector<int>& changed, std::vector<int>& moving) {
     const size_t works = static_cast<size_t>(works_);
     const size_t keptWorks = kMapped ? static_cast<size_t>(s_.kept.read.works) : works;
+    const size_t growth = works - keptWorks;  // the works the edit added
     const size_t most = works / 16 + 16;
     changed.clear();
     moving.clear();
+    std::vector<int>& inserted = s_.inserted;
+    inserted.clear();
     WorkInputs* const inputs = s_.inputs.data();
     const int* const slotOf = s_.slot_of.data();
+    size_t mappedUpTo = 0;
     for (size_t i = 1; i < works; ++i) {
       if (i + 2 * kReadAhead < works) Prefetch(doc_.tasks[i + 2 * kReadAhead]);
       if (i + kReadAhead < works) PrefetchRatesOfVirtual(doc_.tasks[i + kReadAhead]);
       CPertJob* w = doc_.tasks[i];
-      const int slot = slotOf[i];
+      // The place the work had in the list, past the works found inserted before it.
+      const size_t o = i - inserted.size();
+      if (kMapped && o >= keptWorks) {
+        if (!w) continue;
+        if (changed.size() + moving.size() == most) return false;
+        moving.push_back(static_cast<int>(i));
+        continue;
+      }
+      const int slot = slotOf[o];
       if (!w || slot < 0) {
         if (!w && slot < 0) continue;
-        if (kMapped && w && i >= keptWorks && changed.size() + moving.size() < most) {
+        if (kMapped && w && changed.size() + moving.size() < most) {
           moving.push_back(static_cast<int>(i));
           continue;
         }
@@ -946,20 +959,32 @@ class ScheduleRun {
       if constexpr (kMapped) {
         // What the work held, with its nodes as the edit numbered them (a line that stays as it
         // was is not written).
-        WorkInputs& was = inputs[i];
-        const int pre = MappedNumber(was.pre);
-        const int post = MappedNumber(was.post);
-        if (pre != was.pre || post != was.post) {
-          was.pre = pre;
-          was.post = post;
+        if (o >= mappedUpTo) {
+          WorkInputs& was = inputs[o];
+          const int pre = MappedNumber(was.pre);
+          const int post = MappedNumber(was.post);
+          if (pre != was.pre || post != was.post) {
+            was.pre = pre;
+            was.post = post;
+          }
+          mappedUpTo = o + 1;
         }
       }
-      if (InputsOf(*w) == inputs[i]) {
+      if (InputsOf(*w) == inputs[o]) {
         // Its record stands; a dummy's progress figures lie apart and are cleared again.
         if (PassKindOf(w->job_type) == PassKind::kVirtual) ClearRates(*w);
         continue;
       }
       if (changed.size() + moving.size() == most) return false;
+      if constexpr (kMapped) {
+        // A work inserted into the list: the one after it holds what this place held.
+        const CPertJob* next = i + 1 < works ? doc_.tasks[i + 1] : nullptr;
+        if (inserted.size() < growth && next && InputsOf(*next) == inputs[o]) {
+          inserted.push_back(static_cast<int>(i));
+          moving.push_back(static_cast<int>(i));
+          continue;
+        }
+      }
       if (KeepsItsSlot(*w, slot))
         changed.push_back(static_cast<int>(i));
       else if (kMapped)
@@ -967,7 +992,31 @@ class ScheduleRun {
       else
         return false;
     }
+    if (!inserted.empty()) FollowInsertedWorks(inserted, keptWorks);
     return true;
+  }
+
+  // The works after those inserted into the list take what their places held before: their
+  // slots and what they held, and the slots their places in the list. An inserted work has no
+  // slot yet.
+  void FollowInsertedWorks(const std::vector<int>& inserted, size_t keptWorks) {
+    size_t before = inserted.size();  // the works inserted before the place at hand
+    for (size_t i = static_cast<size_t>(works_) - 1; i >= 1 && before > 0; --i) {
+      int& slot = s_.slot_of[i];
+      if (static_cast<size_t>(inserted[before - 1]) == i) {
+        slot = -1;
+        --before;
+        continue;
+      }
+      const size_t o = i - before;
+      if (o >= keptWorks) {
+        slot = -1;
+        continue;
+      }
+      slot = s_.slot_of[o];
+      s_.inputs[i] = s_.inputs[o];
+      if (slot >= 0) s_.back[static_cast<size_t>(slot)].index = static_cast<int>(i);
+    }
   }
 
   // Reads only the works that changed since the last computation read them or wrote them back,

@@ -1049,17 +1049,17 @@ const NetworkEdit kNetworkEdits[] = {
      [](CPertDoc& doc, int work, int, unsigned at) { return Insert(doc, 3, work, 0, at); }},
     {"before the works leaving a node", true,
      [](CPertDoc& doc, int work, int node, unsigned at) { return Insert(doc, 5, work, node, at); }},
-    {"drawn from a node to a free point", false,
+    {"drawn from a node to a free point", true,
      [](CPertDoc& doc, int, int node, unsigned at) { return Insert(doc, 6, 0, node, at); }},
     {"drawn back to a node", true,
      [](CPertDoc& doc, int, int node, unsigned at) { return Insert(doc, 6, 0, node, at, true); }},
     {"drawn from a node", true,
      [](CPertDoc& doc, int, int node, unsigned at) { return Insert(doc, 11, 0, node, at); }},
-    {"beside a work", false,
+    {"beside a work", true,
      [](CPertDoc& doc, int work, int, unsigned at) {
        return Insert(doc, 1 + static_cast<int>(at % 2), work, 0, at);
      }},
-    {"into a work's row", false,
+    {"into a work's row", true,
      [](CPertDoc& doc, int work, int, unsigned at) { return Insert(doc, 7, work, 0, at); }},
     {"free", true, [](CPertDoc& doc, int, int, unsigned at) { return Insert(doc, 10, 0, 0, at); }},
     {"in empty space", true,
@@ -1088,8 +1088,7 @@ const NetworkEdit kNetworkEdits[] = {
 // and detached ends, durations in between, and now and then an undo and a redo of the last
 // edit. The document's computations take what the one before kept where they can; its twin
 // makes the same edits with computations that start afresh, and both must come out alike.
-// Inserting a work after another, before it, before the works leaving a node, drawn from or back
-// to a node or into free space takes the kept path.
+// An insertion of every mode takes the kept path.
 TEST(ScheduleReference, InsertionsFollowAComputationStartedAfresh) {
   FixedTextMeasurer measurer(6, 12);
   TextMeasure::Scoped scoped(&measurer);

@@ -14,6 +14,8 @@
 #include <ranges>
 #include <vector>
 
+#include "base/ThreadSpare.h"
+
 namespace layout {
 
 // The x of the nodes (indexed by node number) kept in x order. Every move of the spacing and of
@@ -25,8 +27,11 @@ namespace layout {
 class NodeLine {
  public:
   explicit NodeLine(const std::vector<std::int64_t>& x);
+  ~NodeLine() { ThreadSpare<Arrays>::Give(std::move(a_)); }
+  NodeLine(const NodeLine&) = delete;
+  NodeLine& operator=(const NodeLine&) = delete;
 
-  std::int64_t X(int node) const { return ValueAt(pos_[static_cast<size_t>(node)]); }
+  std::int64_t X(int node) const { return ValueAt(a_.pos[static_cast<size_t>(node)]); }
   // Every node whose x is at least that of `node` moves by delta (delta >= 0).
   void ShiftFrom(int node, std::int64_t delta);
   // Every node other than `keep` whose x is at least keep's moves by delta (delta >= 0).
@@ -37,26 +42,31 @@ class NodeLine {
   void ForWindow(std::int64_t low, std::int64_t high, Visit visit) const {
     const int first = *std::ranges::partition_point(std::views::iota(0, n_),
                                                     [&](int p) { return ValueAt(p) < low; });
-    for (int p = first; p < n_ && ValueAt(p) <= high; ++p) visit(order_[static_cast<size_t>(p)]);
+    for (int p = first; p < n_ && ValueAt(p) <= high; ++p) visit(a_.order[static_cast<size_t>(p)]);
   }
 
  private:
   std::int64_t ValueAt(int p) const {
     const size_t at = static_cast<size_t>(p);
-    return value_[at] + small_[at >> 4] + middle_[at >> 8] + large_[at >> 12] + huge_[at >> 16];
+    return a_.value[at] + a_.small[at >> 4] + a_.middle[at >> 8] + a_.large[at >> 12] +
+           a_.huge[at >> 16];
   }
   void AddSuffix(int p, std::int64_t delta);
   // The first position whose x equals the x at position p.
   int TieStart(int p) const;
 
   int n_ = 0;
-  std::vector<int> order_;            // node at each position
-  std::vector<int> pos_;              // position of each node
-  std::vector<std::int64_t> value_;   // x at each position, less the pending shifts
-  std::vector<std::int64_t> small_;   // pending shifts of the blocks of 16 positions
-  std::vector<std::int64_t> middle_;  // of 256 positions
-  std::vector<std::int64_t> large_;   // of 4,096 positions
-  std::vector<std::int64_t> huge_;    // of 65,536 positions
+  // The arrays, lent from one line to the next on this thread (a relayout after every edit).
+  struct Arrays {
+    std::vector<int> order;            // node at each position
+    std::vector<int> pos;              // position of each node
+    std::vector<std::int64_t> value;   // x at each position, less the pending shifts
+    std::vector<std::int64_t> small;   // pending shifts of the blocks of 16 positions
+    std::vector<std::int64_t> middle;  // of 256 positions
+    std::vector<std::int64_t> large;   // of 4,096 positions
+    std::vector<std::int64_t> huge;    // of 65,536 positions
+  };
+  Arrays a_ = ThreadSpare<Arrays>::Take();
 };
 
 // The same positions as plain values, for day tables with widths below zero, where a move can

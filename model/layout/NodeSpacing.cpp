@@ -47,14 +47,52 @@ NodeLine::NodeLine(const std::vector<std::int64_t>& x) : n_(static_cast<int>(x.s
     a_.pos[static_cast<size_t>(node)] = p;
     a_.value[static_cast<size_t>(p)] = x[static_cast<size_t>(node)];
   }
-  a_.small.assign((x.size() >> 4) + 1, 0);
-  a_.middle.assign((x.size() >> 8) + 1, 0);
-  a_.large.assign((x.size() >> 12) + 1, 0);
-  a_.huge.assign((x.size() >> 16) + 1, 0);
+  a_.small.assign(x.size(), 0);
+}
+
+void NodeLine::Advance(int p) const {
+  std::int64_t* value = a_.value.data();
+  std::int64_t* starts = a_.small.data();
+  for (int q = frontier_ + 1; q <= p; ++q) {
+    carry_ += starts[q];
+    pending_ -= starts[q];
+    starts[q] = 0;
+    value[q] += carry_;
+  }
+  frontier_ = p;
+}
+
+void NodeLine::Spread() {
+  if (spread_) return;
+  // Every position holds its x; no shift is pending.
+  Advance(n_ - 1);
+  a_.small.assign((static_cast<size_t>(n_) >> 4) + 1, 0);
+  a_.middle.assign((static_cast<size_t>(n_) >> 8) + 1, 0);
+  a_.large.assign((static_cast<size_t>(n_) >> 12) + 1, 0);
+  a_.huge.assign((static_cast<size_t>(n_) >> 16) + 1, 0);
+  spread_ = true;
 }
 
 void NodeLine::AddSuffix(int p, std::int64_t delta) {
   if (delta == 0) return;
+  p = std::max(p, 0);
+  if (p >= n_) return;
+  // A move this far behind the frontier walks back over more positions than a spread line
+  // adds to.
+  constexpr int kFarBehind = 192;
+  if (!spread_ && frontier_ - p > kFarBehind) Spread();
+  if (!spread_) {
+    if (p <= frontier_) {
+      std::int64_t* value = a_.value.data();
+      for (int q = p; q <= frontier_; ++q) value[q] += delta;
+      carry_ += delta;
+    } else {
+      a_.small[static_cast<size_t>(p)] += delta;
+      pending_ += delta;
+      last_start_ = std::max(last_start_, p);
+    }
+    return;
+  }
   // Single positions up to a block of 16, then whole blocks of each size up to the next size:
   // at each size a run of entries side by side, from the first position not covered yet to the
   // start of the next larger block or the end of the line.

@@ -287,22 +287,28 @@ class RowIndex {
   std::vector<std::vector<int>> last_;   // per level: largest last row of each prefix of a part
 };
 
-// The working arrays of one spacing, lent from one to the next on this thread.
-struct SpacingArrays {
+// The marks of the in-order nodes and what finding them takes: the x of each scan position,
+// and of the runs of non-decreasing x the last position of the best run of each length and the
+// position before each one in its run.
+struct InOrderArrays {
   std::vector<char> in_order;
   std::vector<std::int64_t> xs;
   std::vector<int> tails;
   std::vector<int> before;
-  std::vector<int> next;
-  std::vector<int> prev;
-  std::vector<int> out_of_order;
+};
+
+// The working arrays of one spacing, lent from one to the next on this thread: the in-order
+// nodes, the list of those not scanned yet (both ways), the other nodes not scanned yet, the
+// marks of the scanned ones, the nodes near the one scanned and the scan position of each node.
+struct SpacingArrays {
+  InOrderArrays order;
+  std::vector<int> next, prev, out_of_order;
   std::vector<char> scanned;
-  std::vector<int> near;
-  std::vector<int> slot;
+  std::vector<int> near, slot;
 };
 
 // Marks the scan positions of a longest run of nodes, in scan order, whose x never decreases.
-void InOrderNodes(const NodeLine& line, const std::vector<SpacedNode>& scan, SpacingArrays& a) {
+void InOrderNodes(const NodeLine& line, const std::vector<SpacedNode>& scan, InOrderArrays& a) {
   const int n = static_cast<int>(scan.size());
   std::vector<char>& inOrder = a.in_order;
   // Mostly the x never decrease along the scan: then that run is all of them.
@@ -341,8 +347,8 @@ void SpaceNodes(NodeLine& line, const std::vector<SpacedNode>& scan,
                 const std::vector<std::int16_t>& dayWidth, Widening& out) {
   const int n = static_cast<int>(scan.size());
   SpacingArrays arrays = ThreadSpare<SpacingArrays>::Take();
-  InOrderNodes(line, scan, arrays);
-  std::vector<char>& inOrder = arrays.in_order;
+  InOrderNodes(line, scan, arrays.order);
+  std::vector<char>& inOrder = arrays.order.in_order;
   // The in-order nodes not scanned yet as a list in scan order; the others in a set.
   std::vector<int>& next = arrays.next;
   std::vector<int>& prev = arrays.prev;

@@ -16,6 +16,16 @@ using layout::Widening;
 
 namespace {
 
+// A number below n, drawn from a seeded engine.
+class Picker {
+ public:
+  explicit Picker(unsigned seed) : rng_(seed) {}
+  int operator()(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
+
+ private:
+  std::mt19937 rng_;
+};
+
 constexpr int kDays = 40;
 
 struct Result {
@@ -188,8 +198,7 @@ TEST(NodeSpacing, LineShiftsLikePlainValuesOverManyBlocks) {
 // spacing mixes them: mostly near a cursor that walks along the x order (the line stays near),
 // now and then anywhere (it turns spread). Every read is compared.
 TEST(NodeSpacing, LineReadsAndShiftsNearAndFarLikePlainValues) {
-  std::mt19937 rng(31);
-  auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  Picker pick(31);
   int stayedNear = 0;
   int spread = 0;
   for (int round = 0; round < 60; ++round) {
@@ -253,8 +262,7 @@ TEST(NodeSpacing, LineReadsAndShiftsNearAndFarLikePlainValues) {
 // apart from some row on (a row opened), except for the works of one or two nodes; or rows
 // shuffled at random.
 TEST(NodeSpacing, RangesMeetAsBeforeOnlyWhenEveryPairDoes) {
-  std::mt19937 rng(23);
-  auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  Picker pick(23);
   int kept = 0;
   int refused = 0;
   for (int round = 0; round < 3000; ++round) {

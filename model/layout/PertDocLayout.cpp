@@ -84,7 +84,7 @@ class TimeX {
         starts_(doc.time_base().day_x),
         widths_(doc.time_base().day_width),
         scaled_(doc.pert_prop && FormOf(doc.pert_prop->pert_mode) != DiagramForm::kBar) {}
-  int operator()(int minutes, bool interpolate = false) const {
+  [[gnu::always_inline]] int operator()(int minutes, bool interpolate = false) const {
     const std::int64_t t = minutes;
     const std::int64_t day = t / kDay;
     if (!scaled_ || t < 0 || day + 1 >= static_cast<std::int64_t>(starts_.size()))

@@ -32,27 +32,67 @@ namespace layout {
 
 // ---- NodeLine ----
 
-NodeLine::NodeLine(const std::vector<std::int64_t>& x)
-    : n_(static_cast<int>(x.size())), order_(x.size()), pos_(x.size()), value_(x.size()) {
-  std::iota(order_.begin(), order_.end(), 0);
+NodeLine::NodeLine(const std::vector<std::int64_t>& x) : n_(static_cast<int>(x.size())) {
+  a_.order.resize(x.size());
+  a_.pos.resize(x.size());
+  a_.value.resize(x.size());
+  std::iota(a_.order.begin(), a_.order.end(), 0);
   // The nodes are numbered by time, so their x mostly stand in order already.
   if (!std::is_sorted(x.begin(), x.end()))
-    std::stable_sort(order_.begin(), order_.end(), [&x](int a, int b) {
+    std::stable_sort(a_.order.begin(), a_.order.end(), [&x](int a, int b) {
       return x[static_cast<size_t>(a)] < x[static_cast<size_t>(b)];
     });
   for (int p = 0; p < n_; ++p) {
-    const int node = order_[static_cast<size_t>(p)];
-    pos_[static_cast<size_t>(node)] = p;
-    value_[static_cast<size_t>(p)] = x[static_cast<size_t>(node)];
+    const int node = a_.order[static_cast<size_t>(p)];
+    a_.pos[static_cast<size_t>(node)] = p;
+    a_.value[static_cast<size_t>(p)] = x[static_cast<size_t>(node)];
   }
-  small_.assign((x.size() >> 4) + 1, 0);
-  middle_.assign((x.size() >> 8) + 1, 0);
-  large_.assign((x.size() >> 12) + 1, 0);
-  huge_.assign((x.size() >> 16) + 1, 0);
+  a_.small.assign(x.size(), 0);
+}
+
+void NodeLine::Advance(int p) const {
+  std::int64_t* value = a_.value.data();
+  std::int64_t* starts = a_.small.data();
+  for (int q = frontier_ + 1; q <= p; ++q) {
+    carry_ += starts[q];
+    pending_ -= starts[q];
+    starts[q] = 0;
+    value[q] += carry_;
+  }
+  frontier_ = p;
+}
+
+void NodeLine::Spread() {
+  if (spread_) return;
+  // Every position holds its x; no shift is pending.
+  Advance(n_ - 1);
+  a_.small.assign((static_cast<size_t>(n_) >> 4) + 1, 0);
+  a_.middle.assign((static_cast<size_t>(n_) >> 8) + 1, 0);
+  a_.large.assign((static_cast<size_t>(n_) >> 12) + 1, 0);
+  a_.huge.assign((static_cast<size_t>(n_) >> 16) + 1, 0);
+  spread_ = true;
 }
 
 void NodeLine::AddSuffix(int p, std::int64_t delta) {
   if (delta == 0) return;
+  p = std::max(p, 0);
+  if (p >= n_) return;
+  // A move this far behind the frontier walks back over more positions than a spread line
+  // adds to.
+  constexpr int kFarBehind = 192;
+  if (!spread_ && frontier_ - p > kFarBehind) Spread();
+  if (!spread_) {
+    if (p <= frontier_) {
+      std::int64_t* value = a_.value.data();
+      for (int q = p; q <= frontier_; ++q) value[q] += delta;
+      carry_ += delta;
+    } else {
+      a_.small[static_cast<size_t>(p)] += delta;
+      pending_ += delta;
+      last_start_ = std::max(last_start_, p);
+    }
+    return;
+  }
   // Single positions up to a block of 16, then whole blocks of each size up to the next size:
   // at each size a run of entries side by side, from the first position not covered yet to the
   // start of the next larger block or the end of the line.
@@ -68,11 +108,11 @@ void NodeLine::AddSuffix(int p, std::int64_t delta) {
     for (size_t b = i >> shift, e = stop >> shift; b < e; ++b) entry[b] += delta;
     i = stop;
   };
-  run(value_, 0, false);
-  run(small_, 4, false);
-  run(middle_, 8, false);
-  run(large_, 12, false);
-  run(huge_, 16, true);
+  run(a_.value, 0, false);
+  run(a_.small, 4, false);
+  run(a_.middle, 8, false);
+  run(a_.large, 12, false);
+  run(a_.huge, 16, true);
 }
 
 int NodeLine::TieStart(int p) const {
@@ -101,19 +141,19 @@ int NodeLine::TieStart(int p) const {
 
 void NodeLine::ShiftFrom(int node, std::int64_t delta) {
   if (delta == 0) return;
-  AddSuffix(TieStart(pos_[static_cast<size_t>(node)]), delta);
+  AddSuffix(TieStart(a_.pos[static_cast<size_t>(node)]), delta);
 }
 
 void NodeLine::ShiftAbove(int keep, std::int64_t delta) {
   if (delta == 0) return;
-  const int at = pos_[static_cast<size_t>(keep)];
+  const int at = a_.pos[static_cast<size_t>(keep)];
   const int first = TieStart(at);
   if (first != at) {
     // Both positions hold the same x, so only the nodes change places.
-    const int other = order_[static_cast<size_t>(first)];
-    std::swap(order_[static_cast<size_t>(first)], order_[static_cast<size_t>(at)]);
-    pos_[static_cast<size_t>(keep)] = first;
-    pos_[static_cast<size_t>(other)] = at;
+    const int other = a_.order[static_cast<size_t>(first)];
+    std::swap(a_.order[static_cast<size_t>(first)], a_.order[static_cast<size_t>(at)]);
+    a_.pos[static_cast<size_t>(keep)] = first;
+    a_.pos[static_cast<size_t>(other)] = at;
   }
   AddSuffix(first + 1, delta);
 }
@@ -247,16 +287,44 @@ class RowIndex {
   std::vector<std::vector<int>> last_;   // per level: largest last row of each prefix of a part
 };
 
+// The marks of the in-order nodes and what finding them takes: the x of each scan position,
+// and of the runs of non-decreasing x the last position of the best run of each length and the
+// position before each one in its run.
+struct InOrderArrays {
+  std::vector<char> in_order;
+  std::vector<std::int64_t> xs;
+  std::vector<int> tails;
+  std::vector<int> before;
+};
+
+// The working arrays of one spacing, lent from one to the next on this thread: the in-order
+// nodes, the list of those not scanned yet (both ways), the other nodes not scanned yet, the
+// marks of the scanned ones, the nodes near the one scanned and the scan position of each node.
+struct SpacingArrays {
+  InOrderArrays order;
+  std::vector<int> next, prev, out_of_order;
+  std::vector<char> scanned;
+  std::vector<int> near, slot;
+};
+
 // Marks the scan positions of a longest run of nodes, in scan order, whose x never decreases.
-std::vector<char> InOrderNodes(const NodeLine& line, const std::vector<SpacedNode>& scan) {
+void InOrderNodes(const NodeLine& line, const std::vector<SpacedNode>& scan, InOrderArrays& a) {
   const int n = static_cast<int>(scan.size());
+  std::vector<char>& inOrder = a.in_order;
   // Mostly the x never decrease along the scan: then that run is all of them.
-  std::vector<std::int64_t> xs(static_cast<size_t>(n));
+  std::vector<std::int64_t>& xs = a.xs;
+  xs.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
     xs[static_cast<size_t>(i)] = line.X(scan[static_cast<size_t>(i)].node);
-  if (std::is_sorted(xs.begin(), xs.end())) return std::vector<char>(static_cast<size_t>(n), 1);
-  std::vector<int> tails;  // tails[k]: the scan position ending the best run of length k + 1
-  std::vector<int> before(static_cast<size_t>(n), -1);
+  if (std::is_sorted(xs.begin(), xs.end())) {
+    inOrder.assign(static_cast<size_t>(n), 1);
+    return;
+  }
+  std::vector<int>& tails =
+      a.tails;  // tails[k]: the scan position ending the best run of length k + 1
+  tails.clear();
+  std::vector<int>& before = a.before;
+  before.assign(static_cast<size_t>(n), -1);
   for (int i = 0; i < n; ++i) {
     const std::int64_t x = xs[static_cast<size_t>(i)];
     const auto at = std::upper_bound(tails.begin(), tails.end(), x, [&](std::int64_t v, int t) {
@@ -268,10 +336,9 @@ std::vector<char> InOrderNodes(const NodeLine& line, const std::vector<SpacedNod
     else
       *at = i;
   }
-  std::vector<char> inOrder(static_cast<size_t>(n), 0);
+  inOrder.assign(static_cast<size_t>(n), 0);
   for (int i = tails.empty() ? -1 : tails.back(); i >= 0; i = before[static_cast<size_t>(i)])
     inOrder[static_cast<size_t>(i)] = 1;
-  return inOrder;
 }
 
 }  // namespace
@@ -279,11 +346,16 @@ std::vector<char> InOrderNodes(const NodeLine& line, const std::vector<SpacedNod
 void SpaceNodes(NodeLine& line, const std::vector<SpacedNode>& scan,
                 const std::vector<std::int16_t>& dayWidth, Widening& out) {
   const int n = static_cast<int>(scan.size());
-  std::vector<char> inOrder = InOrderNodes(line, scan);
+  SpacingArrays arrays = ThreadSpare<SpacingArrays>::Take();
+  InOrderNodes(line, scan, arrays.order);
+  std::vector<char>& inOrder = arrays.order.in_order;
   // The in-order nodes not scanned yet as a list in scan order; the others in a set.
-  std::vector<int> next(static_cast<size_t>(n), -1);
-  std::vector<int> prev(static_cast<size_t>(n), -1);
-  std::vector<int> outOfOrder;
+  std::vector<int>& next = arrays.next;
+  std::vector<int>& prev = arrays.prev;
+  next.assign(static_cast<size_t>(n), -1);
+  prev.assign(static_cast<size_t>(n), -1);
+  std::vector<int>& outOfOrder = arrays.out_of_order;
+  outOfOrder.clear();
   int head = -1;
   for (int i = n - 1; i >= 0; --i) {
     if (!inOrder[static_cast<size_t>(i)]) {
@@ -294,8 +366,9 @@ void SpaceNodes(NodeLine& line, const std::vector<SpacedNode>& scan,
     if (head >= 0) prev[static_cast<size_t>(head)] = i;
     head = i;
   }
-  std::vector<char> scanned(static_cast<size_t>(n), 0);
-  std::vector<int> near;
+  std::vector<char>& scanned = arrays.scanned;
+  scanned.assign(static_cast<size_t>(n), 0);
+  std::vector<int>& near = arrays.near;
   // The index of the row ranges, made once the walks have passed more nodes on other rows than
   // making it costs; from then on a walk that passes a few takes the index.
   std::unique_ptr<RowIndex> rows;
@@ -305,7 +378,8 @@ void SpaceNodes(NodeLine& line, const std::vector<SpacedNode>& scan,
   // the line instead (the scan position of each node number, -1 for nodes not scanned).
   size_t outOfOrderLeft = outOfOrder.size();
   constexpr size_t kFewOutOfOrder = 128;
-  std::vector<int> slot;
+  std::vector<int>& slot = arrays.slot;
+  slot.clear();
   auto slotOf = [&](int node) {
     if (slot.empty()) {
       int highest = 0;
@@ -427,6 +501,7 @@ void SpaceNodes(NodeLine& line, const std::vector<SpacedNode>& scan,
       if (push.reference != a.node) xa += push.delta;
     }
   }
+  ThreadSpare<SpacingArrays>::Give(std::move(arrays));
 }
 
 void SpaceNodesPairwise(PlainNodeLine& line, const std::vector<SpacedNode>& scan,

@@ -14,19 +14,33 @@
 #include <ranges>
 #include <vector>
 
+#include "base/ThreadSpare.h"
+
 namespace layout {
 
 // The x of the nodes (indexed by node number) kept in x order. Every move of the spacing and of
-// the text room shifts the nodes at or right of some node: a run at the end of that order. A
-// position's x is its own value plus the pending shifts of the blocks of 16, 256, 4,096 and
-// 65,536 positions that hold it, so a move adds to at most 15 values and 15 pending shifts of
-// each size (and one per 65,536 positions after it), and reading an x adds five numbers. Moves
-// are never to the left; day widths below zero take PlainNodeLine.
+// the text room shifts the nodes at or right of some node: a run at the end of that order.
+//
+// The spacing moves and reads nodes near its scan, which goes along the x order. So a line
+// starts near: the positions up to a frontier hold their x; past it a position holds its x less
+// the moves that reached the frontier (`carry_`) and those that start between the frontier and
+// it, which are noted at their first position. A read past the frontier carries the moves up to
+// it; a move behind the frontier adds to the positions from its start up to the frontier.
+//
+// Moves far behind the frontier (the text room moves nodes anywhere) would cost a walk back;
+// before the first of them the line turns spread: a position's x is its own value plus the
+// pending shifts of the blocks of 16, 256, 4,096 and 65,536 positions that hold it, so a move
+// adds to at most 15 values and 15 pending shifts of each size (and one per 65,536 positions
+// after it), and reading an x adds five numbers. Moves are never to the left; day widths below
+// zero take PlainNodeLine.
 class NodeLine {
  public:
   explicit NodeLine(const std::vector<std::int64_t>& x);
+  ~NodeLine() { ThreadSpare<Arrays>::Give(std::move(a_)); }
+  NodeLine(const NodeLine&) = delete;
+  NodeLine& operator=(const NodeLine&) = delete;
 
-  std::int64_t X(int node) const { return ValueAt(pos_[static_cast<size_t>(node)]); }
+  std::int64_t X(int node) const { return ValueAt(a_.pos[static_cast<size_t>(node)]); }
   // Every node whose x is at least that of `node` moves by delta (delta >= 0).
   void ShiftFrom(int node, std::int64_t delta);
   // Every node other than `keep` whose x is at least keep's moves by delta (delta >= 0).
@@ -34,29 +48,56 @@ class NodeLine {
 
   // Calls visit(node) for the nodes whose x lies in [low, high], in x order.
   template <typename Visit>
-  void ForWindow(std::int64_t low, std::int64_t high, Visit visit) const {
+  void ForWindow(std::int64_t low, std::int64_t high, Visit visit) {
+    Spread();
     const int first = *std::ranges::partition_point(std::views::iota(0, n_),
                                                     [&](int p) { return ValueAt(p) < low; });
-    for (int p = first; p < n_ && ValueAt(p) <= high; ++p) visit(order_[static_cast<size_t>(p)]);
+    for (int p = first; p < n_ && ValueAt(p) <= high; ++p) visit(a_.order[static_cast<size_t>(p)]);
   }
+
+  // Whether the line turned spread (for the tests, which reach both ways).
+  bool IsSpread() const { return spread_; }
 
  private:
   std::int64_t ValueAt(int p) const {
     const size_t at = static_cast<size_t>(p);
-    return value_[at] + small_[at >> 4] + middle_[at >> 8] + large_[at >> 12] + huge_[at >> 16];
+    if (spread_)
+      return a_.value[at] + a_.small[at >> 4] + a_.middle[at >> 8] + a_.large[at >> 12] +
+             a_.huge[at >> 16];
+    if (p > frontier_) {
+      if (p >= last_start_) return a_.value[at] + carry_ + pending_;
+      Advance(p);
+    }
+    return a_.value[at];
   }
+  // Carries the moves past the frontier up to position p, which becomes the frontier.
+  void Advance(int p) const;
+  // Turns the line spread.
+  void Spread();
   void AddSuffix(int p, std::int64_t delta);
   // The first position whose x equals the x at position p.
   int TieStart(int p) const;
 
   int n_ = 0;
-  std::vector<int> order_;            // node at each position
-  std::vector<int> pos_;              // position of each node
-  std::vector<std::int64_t> value_;   // x at each position, less the pending shifts
-  std::vector<std::int64_t> small_;   // pending shifts of the blocks of 16 positions
-  std::vector<std::int64_t> middle_;  // of 256 positions
-  std::vector<std::int64_t> large_;   // of 4,096 positions
-  std::vector<std::int64_t> huge_;    // of 65,536 positions
+  bool spread_ = false;
+  // Near: the frontier, the moves that reached it, the last position a move past it starts at
+  // (-1 for none) and the sum of those moves (their starts are noted in `small`).
+  mutable int frontier_ = -1;
+  mutable std::int64_t carry_ = 0;
+  int last_start_ = -1;
+  mutable std::int64_t pending_ = 0;
+  // The arrays, lent from one line to the next on this thread (a relayout after every edit).
+  struct Arrays {
+    std::vector<int> order;            // node at each position
+    std::vector<int> pos;              // position of each node
+    std::vector<std::int64_t> value;   // x at each position, less what is noted elsewhere
+    std::vector<std::int64_t> small;   // near: the moves starting at each position past the
+                                       // frontier; spread: the pending shifts of the blocks of 16
+    std::vector<std::int64_t> middle;  // spread: of 256 positions
+    std::vector<std::int64_t> large;   // spread: of 4,096 positions
+    std::vector<std::int64_t> huge;    // spread: of 65,536 positions
+  };
+  mutable Arrays a_ = ThreadSpare<Arrays>::Take();
 };
 
 // The same positions as plain values, for day tables with widths below zero, where a move can

@@ -17,6 +17,7 @@
 
 #include "base/DateUtil.h"
 #include "base/IntMath.h"
+#include "base/ThreadSpare.h"
 #include "base/gdi/TextMeasurer.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
@@ -83,7 +84,7 @@ class TimeX {
         starts_(doc.time_base().day_x),
         widths_(doc.time_base().day_width),
         scaled_(doc.pert_prop && FormOf(doc.pert_prop->pert_mode) != DiagramForm::kBar) {}
-  int operator()(int minutes, bool interpolate = false) const {
+  [[gnu::always_inline]] int operator()(int minutes, bool interpolate = false) const {
     const std::int64_t t = minutes;
     const std::int64_t day = t / kDay;
     if (!scaled_ || t < 0 || day + 1 >= static_cast<std::int64_t>(starts_.size()))
@@ -426,6 +427,16 @@ class SortedPositions {
   std::vector<std::int64_t> pending_;
 };
 
+// The working arrays of the form-0 node positions, lent from one relayout to the next on this
+// thread.
+struct FormZeroArrays {
+  std::vector<std::int64_t> x;
+  std::vector<int> order;
+  std::vector<char> skipped;
+  std::vector<layout::SpacedNode> scan;
+  layout::Widening widening;
+};
+
 // Steps of the relayout that share the works read once per relayout.
 void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodes);
 void ComputeMargins(CPertDoc& doc, LayoutWorks& works, const std::vector<int>& nodeX);
@@ -645,10 +656,6 @@ struct RelayoutRun::State {
   }
 };
 
-std::unique_ptr<RelayoutRun::State>& RelayoutRun::Spare() {
-  static thread_local std::unique_ptr<State> spare;
-  return spare;
-}
 
 namespace {
 
@@ -677,7 +684,8 @@ void FillDayTable(CPertDoc& doc) {
 }  // namespace
 
 RelayoutRun::RelayoutRun(CPertDoc& doc)
-    : doc_(doc), state_(Spare() ? std::move(Spare()) : std::make_unique<State>()) {
+    : doc_(doc), state_(ThreadSpare<std::unique_ptr<State>>::Take()) {
+  if (!state_) state_ = std::make_unique<State>();
   state_->Reset();
   network::FillNodeGaps(doc);
   const bool haveNetwork = doc.tasks.size() >= 2 && doc.dots.size() >= 2;
@@ -688,7 +696,7 @@ RelayoutRun::RelayoutRun(CPertDoc& doc)
       doc, doc.pert_prop && haveNetwork && state_->form == DiagramForm::kTimeScaledLogic);
 }
 
-RelayoutRun::~RelayoutRun() { Spare() = std::move(state_); }
+RelayoutRun::~RelayoutRun() { ThreadSpare<std::unique_ptr<State>>::Give(std::move(state_)); }
 
 const network::WorkTable& RelayoutRun::Works() const { return state_->works.table; }
 
@@ -961,13 +969,15 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
   const std::vector<int>& time = nodeData.time;
   const std::vector<int>& rowMin = nodeData.row_min;
   const std::vector<int>& rowMax = nodeData.row_max;
+  FormZeroArrays arrays = ThreadSpare<FormZeroArrays>::Take();
   // The placeholder node 0 takes part in no move; the moves see it at 0.
-  std::vector<std::int64_t> x(nodeData.x.begin(), nodeData.x.end());
+  std::vector<std::int64_t>& x = arrays.x;
+  x.assign(nodeData.x.begin(), nodeData.x.end());
   x[0] = 0;
 
   // 1. Nodes in order of their scheduled time; equal times by number.
-  std::vector<int> order;
-  order.reserve(static_cast<size_t>(nodes));
+  std::vector<int>& order = arrays.order;
+  order.clear();
   for (int k = 1; k < nodes; ++k) order.push_back(k);
   auto earlier = [&time](int a, int b) {
     const int ta = time[static_cast<size_t>(a)];
@@ -979,7 +989,8 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
     std::sort(order.begin(), order.end(), earlier);
 
   // 2. The node of each milestone on the network side takes no part in the spacing.
-  std::vector<char> skipped(static_cast<size_t>(nodes), 0);
+  std::vector<char>& skipped = arrays.skipped;
+  skipped.assign(static_cast<size_t>(nodes), 0);
   skipped[0] = 1;
   for (int index : works.milestones) {
     const int from = table.from[static_cast<size_t>(index)];
@@ -987,8 +998,8 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
     skipped[static_cast<size_t>(startHasIncoming ? table.to[static_cast<size_t>(index)] : from)] =
         1;
   }
-  std::vector<layout::SpacedNode> scan;
-  scan.reserve(order.size());
+  std::vector<layout::SpacedNode>& scan = arrays.scan;
+  scan.clear();
   for (int k : order) {
     if (skipped[static_cast<size_t>(k)]) continue;
     const size_t at = static_cast<size_t>(k);
@@ -1002,7 +1013,8 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
                    [](std::int16_t w) { return w < 0; });
 
   // Additions to X: widen[d] is added to every day from d on (d = the widened day + 1).
-  layout::Widening widening;
+  layout::Widening& widening = arrays.widening;
+  widening.end_shift = 0;
   widening.widen.assign(static_cast<size_t>(kDayTableSize) + 1, 0);
 
   auto textRoom = [&](auto& pos) {
@@ -1068,6 +1080,7 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
   }
   // 6. Milestones with the spaced node x.
   for (size_t m = 0; m < works.milestones.size(); ++m) PlaceMilestone(doc, works, nodeData.x, m);
+  ThreadSpare<FormZeroArrays>::Give(std::move(arrays));
 }
 
 // The results of the steps go into the works, in one sweep; with `rectangles` each work then

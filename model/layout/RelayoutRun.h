@@ -66,10 +66,9 @@ class RelayoutRun {
   void AssignEarlierRows();
 
   struct State;
-  // The arrays of the last run on this thread, lent to the next one: the relayout after every
-  // edit of a large plan then neither allocates them nor meets fresh pages.
-  static std::unique_ptr<State>& Spare();
   CPertDoc& doc_;
+  // The arrays of the last run on this thread, lent to the next one (base/ThreadSpare.h): the
+  // relayout after every edit of a large plan then neither allocates them nor meets fresh pages.
   std::unique_ptr<State> state_;
 };
 

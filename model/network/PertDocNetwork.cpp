@@ -1033,55 +1033,57 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
   if (fromWorksAlone) set.assign(n, 0);
 
   // 2. In one sweep over the works: the degrees of the nodes, and a milestone holds both its
-  // nodes on its row.
+  // nodes on its row. The same sweep takes the works for the end node rows, which step 4 gives,
+  // and puts the row, kind and group of each work at a node in the order of the lists, so that
+  // the nodes read them one after another (each offer goes to its place in the lists).
   if (sides) {
     nodes.out_degree.assign(n, 0);
     nodes.in_degree.assign(n, 0);
   }
-  // The same sweep takes the works for the end node rows, which step 4 gives.
   const size_t lastNode = n - 1;
   EndRowChoice endRows(nodeCount - 1, nodes.row_min[1], nodes.row_max[1], nodes.row_min[lastNode],
                        nodes.row_max[lastNode]);
   bool endRowsOpen = true;
-  for (int i = 1; i < count; ++i) {
-    if (!works.present[static_cast<size_t>(i)]) continue;
-    if (endRowsOpen) endRowsOpen = endRows.Take(doc, works, i);
-    const int from = works.from[static_cast<size_t>(i)];
-    const int to = works.to[static_cast<size_t>(i)];
-    if (sides) {
-      if (IsNodeNumber(doc, from)) ++nodes.out_degree[static_cast<size_t>(from)];
-      if (IsNodeNumber(doc, to)) ++nodes.in_degree[static_cast<size_t>(to)];
-    }
-    if (!isMilestone(i)) continue;
-    const int milestoneRow = works.row[static_cast<size_t>(i)];
-    for (const int k : {from, to}) {
-      if (!IsNodeNumber(doc, k)) continue;
-      row[static_cast<size_t>(k)] = milestoneRow;
-      if (fromWorksAlone) set[static_cast<size_t>(k)] = 1;
-    }
-  }
-
-  // 3. Each node takes the row nearest to the middle of its row range, preferring a row on
-  // which a work runs straight through the node. The row, kind and group of each work at a node
-  // are put in the order of the lists first, so that the nodes read them one after another; the
-  // works are read in their own order and each offer goes to its place in the lists.
   using Offer = NodeRowTable::Offer;
   SizeForRefill(nodes.in_offers, incoming.items.size());
   SizeForRefill(nodes.out_offers, outgoing.items.size());
   {
+    const unsigned limit = static_cast<unsigned>(nodeCount);
     const int* inSlot = nodes.in_slot.data();
     const int* outSlot = nodes.out_slot.data();
     Offer* inPlace = nodes.in_offers.data();
     Offer* outPlace = nodes.out_offers.data();
+    int* outDegree = sides ? nodes.out_degree.data() : nullptr;
+    int* inDegree = sides ? nodes.in_degree.data() : nullptr;
     // The groups numbered as the works meet them, from 1.
     std::unordered_map<const CPertGroup*, int> groupNumbers;
     const CPertGroup* lastGroup = nullptr;
     int lastNumber = 0;
     for (int i = 1; i < count; ++i) {
+      const size_t at = static_cast<size_t>(i);
+      if (!works.present[at]) continue;
+      if (endRowsOpen) endRowsOpen = endRows.Take(doc, works, i);
+      const int from = works.from[at];
+      const int to = works.to[at];
+      const bool fromListed = static_cast<unsigned>(from) < limit;
+      const bool toListed = static_cast<unsigned>(to) < limit;
+      if (sides) {
+        if (fromListed) ++outDegree[from];
+        if (toListed) ++inDegree[to];
+      }
+      const bool milestone = isMilestone(i);
+      if (milestone) {
+        const int milestoneRow = works.row[at];
+        for (const int k : {from, to}) {
+          if (static_cast<unsigned>(k) >= limit) continue;
+          row[static_cast<size_t>(k)] = milestoneRow;
+          if (fromWorksAlone) set[static_cast<size_t>(k)] = 1;
+        }
+      }
       const int a = inSlot[i];
       const int b = outSlot[i];
       if ((a & b) < 0) continue;  // in neither list
-      const CPertGroup* group = works.group[static_cast<size_t>(i)];
+      const CPertGroup* group = works.group[at];
       int number = 0;
       if (group) {
         if (group != lastGroup) {
@@ -1091,11 +1093,14 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
         }
         number = lastNumber;
       }
-      const Offer offer{works.row[static_cast<size_t>(i)], number * 2 + (isMilestone(i) ? 1 : 0)};
+      const Offer offer{works.row[at], number * 2 + (milestone ? 1 : 0)};
       if (a >= 0) inPlace[a] = offer;
       if (b >= 0) outPlace[b] = offer;
     }
   }
+
+  // 3. Each node takes the row nearest to the middle of its row range, preferring a row on
+  // which a work runs straight through the node.
   const std::vector<Offer>& inOffers = nodes.in_offers;
   const std::vector<Offer>& outOffers = nodes.out_offers;
   for (int k = 1; k < nodeCount; ++k) {
@@ -1148,11 +1153,12 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
         &nodes.in_critical_row_max, &nodes.in_critical_row_min, &nodes.out_critical_row_max,
         &nodes.out_critical_row_min})
     extent->assign(row.begin(), row.end());
+  const unsigned limit = static_cast<unsigned>(nodeCount);
   for (int i = 1; i < count; ++i) {
     const int from = works.from[static_cast<size_t>(i)];
     const int to = works.to[static_cast<size_t>(i)];
-    if (!works.present[static_cast<size_t>(i)] || !IsNodeNumber(doc, from) ||
-        !IsNodeNumber(doc, to))
+    if (!works.present[static_cast<size_t>(i)] || static_cast<unsigned>(from) >= limit ||
+        static_cast<unsigned>(to) >= limit)
       continue;
     const size_t start = static_cast<size_t>(from);
     const size_t end = static_cast<size_t>(to);

@@ -16,6 +16,16 @@ using layout::Widening;
 
 namespace {
 
+// A number below n, drawn from a seeded engine.
+class Picker {
+ public:
+  explicit Picker(unsigned seed) : rng_(seed) {}
+  int operator()(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
+
+ private:
+  std::mt19937 rng_;
+};
+
 constexpr int kDays = 40;
 
 struct Result {
@@ -184,14 +194,75 @@ TEST(NodeSpacing, LineShiftsLikePlainValuesOverManyBlocks) {
       [](int step) { return step % 2 != 0; });
 }
 
+// Reads, shifts and windows of the ordered line against plain values, one after another as the
+// spacing mixes them: mostly near a cursor that walks along the x order (the line stays near),
+// now and then anywhere (it turns spread). Every read is compared.
+TEST(NodeSpacing, LineReadsAndShiftsNearAndFarLikePlainValues) {
+  Picker pick(31);
+  int stayedNear = 0;
+  int spread = 0;
+  for (int round = 0; round < 60; ++round) {
+    const int nodes = 1 + pick(round % 3 == 0 ? 5000 : 400);
+    std::vector<std::int64_t> x(static_cast<size_t>(nodes));
+    for (auto& v : x) v = pick(nodes * 4);
+    if (round % 2 == 0) std::sort(x.begin(), x.end());
+    NodeLine line(x);
+    PlainNodeLine plain(x);
+    // The nodes by x, as the cursor walks them (their order at the start).
+    std::vector<int> byX(static_cast<size_t>(nodes));
+    std::iota(byX.begin(), byX.end(), 0);
+    std::stable_sort(byX.begin(), byX.end(), [&x](int a, int b) {
+      return x[static_cast<size_t>(a)] < x[static_cast<size_t>(b)];
+    });
+    const bool far = round % 4 == 3;
+    int cursor = 0;
+    for (int step = 0; step < 3 * nodes; ++step) {
+      cursor = std::min(nodes - 1, cursor + pick(3));
+      const int near = byX[static_cast<size_t>(std::min(nodes - 1, cursor + pick(40)))];
+      const int node = far && pick(50) == 0 ? pick(nodes) : near;
+      switch (pick(5)) {
+        case 0: {
+          const std::int64_t d = pick(9);
+          line.ShiftFrom(node, d);
+          plain.ShiftFrom(node, d);
+          break;
+        }
+        case 1: {
+          const std::int64_t d = pick(9);
+          line.ShiftAbove(node, d);
+          plain.ShiftAbove(node, d);
+          break;
+        }
+        case 2:
+          if (step % 97 == 0 && far) {
+            std::vector<int> seen;
+            const std::int64_t low = plain.X(node) - 10;
+            line.ForWindow(low, low + 20, [&seen](int k) { seen.push_back(k); });
+            for (int k = 0; k < nodes; ++k) {
+              const std::int64_t v = plain.X(k);
+              const bool inside = v >= low && v <= low + 20;
+              ASSERT_EQ(inside, std::count(seen.begin(), seen.end(), k) == 1) << "node " << k;
+            }
+          }
+          break;
+        default:
+          ASSERT_EQ(line.X(node), plain.X(node)) << "round " << round << " step " << step;
+      }
+    }
+    for (int k = 0; k < nodes; ++k) ASSERT_EQ(line.X(k), plain.X(k)) << "node " << k;
+    (line.IsSpread() ? spread : stayedNear) += 1;
+  }
+  EXPECT_GT(stayedNear, 10);
+  EXPECT_GT(spread, 5);
+}
+
 }  // namespace
 
 // Whether the row ranges of the nodes meet as before, against every pair looked at: rows moved
 // apart from some row on (a row opened), except for the works of one or two nodes; or rows
 // shuffled at random.
 TEST(NodeSpacing, RangesMeetAsBeforeOnlyWhenEveryPairDoes) {
-  std::mt19937 rng(23);
-  auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  Picker pick(23);
   int kept = 0;
   int refused = 0;
   for (int round = 0; round < 3000; ++round) {

@@ -15,6 +15,7 @@
 #include "common/LayoutTestSupport.h"
 #include "model/calendar/TimeBase.h"
 #include "model/elements/Kinds.h"
+#include "model/undo/PertUndo.h"
 
 using layouttest::FirstDifference;
 using layouttest::RandomPlan;
@@ -437,3 +438,106 @@ TEST(ReferenceRelayout, RelayoutLeavesRandomPlansAsTheRulesRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// One edit of a random sequence, made alike on twins from one draw: a work inserted beside,
+// before or after another, a work deleted, a work moved to another row, a name changed, a row
+// opened, or the last edits undone and done again. Each ends as the program ends it, with the
+// schedule and the relayout the edit runs itself or the view runs after it.
+void RandomEdit(CPertDoc& doc, std::mt19937 draw, CPertUndo& snapshot, bool& snapshotTaken) {
+  auto pick = [&draw](int n) { return static_cast<int>(draw() % static_cast<unsigned>(n)); };
+  const int works = static_cast<int>(doc.tasks.size());
+  const int index = works > 1 ? 1 + pick(works - 1) : 0;
+  switch (pick(7)) {
+    case 0:
+    case 1: {
+      if (index == 0) return;
+      static constexpr int kModes[] = {1, 2, 3, 4, 4};
+      const int mode = kModes[pick(5)];
+      auto work = testsupport::PlanBuilder(doc).NewWork(mode, (1 + pick(4)) * kDay);
+      work->name = QString(pick(6), QChar(u'\u5de5'));
+      work->ext_enable = pick(2);
+      doc.AddWorkToNetwork(std::move(work), pick(2), index);
+      return;
+    }
+    case 2:
+      if (index == 0 || works < 4) return;
+      doc.DeleteWork(index, pick(2) != 0);
+      break;
+    case 3:
+      if (index == 0) return;
+      doc.MoveWorkToRowAt(doc.tasks[static_cast<size_t>(index)],
+                          doc.RowLineY(1 + pick(doc.max_layer + 2)) + pick(3));
+      doc.Relayout();
+      return;
+    case 4:
+      if (index == 0) return;
+      doc.tasks[static_cast<size_t>(index)]->name = QString(pick(12), QChar('n'));
+      doc.Relayout();
+      return;
+    case 5:
+      if (index == 0) return;
+      doc.InsertRowAt(index, pick(2));
+      doc.Relayout();
+      return;
+    default:
+      // The first time a snapshot is taken; then it is undone and done again.
+      if (!snapshotTaken) {
+        doc.SaveOrRestoreUndo(snapshot, false);
+        snapshotTaken = true;
+        return;
+      }
+      doc.ExchangeUndo(snapshot);
+      doc.ComputeSchedule();
+      doc.Relayout();
+      if (pick(2)) return;
+      doc.ExchangeUndo(snapshot);
+      break;
+  }
+  doc.ComputeSchedule();
+  doc.Relayout();
+}
+
+}  // namespace
+
+// Random sequences of edits: after each, the relayout must lay the plan out as the rules do from
+// scratch. The relayout keeps its working memory from one run to the next (over both twins and
+// the edits' own relayouts), which must carry nothing over.
+TEST(ReferenceRelayout, EditSequencesLeavePlansAsTheRulesRead) {
+  FixedTextMeasurer measurer(6, 12);
+  TextMeasure::Scoped scoped(&measurer);
+  std::mt19937 choose(29);
+  int edits = 0;
+  for (unsigned seed = 0; seed < 80; ++seed) {
+    CPertDoc a;
+    CPertDoc b;
+    // Mostly the time-scaled logic diagram, whose relayout does the most.
+    const int form = seed % 3 == 0 ? static_cast<int>(choose() % 8) : 0;
+    for (CPertDoc* doc : {&a, &b}) {
+      std::mt19937 rng(seed + 1000);
+      RandomPlan(*doc, rng, 3 + static_cast<int>(seed % 8));
+      doc->pert_prop->pert_mode = form;
+      doc->RenumberNodesTopologically();
+      doc->ComputeSchedule();
+      doc->Relayout();
+    }
+    CPertUndo snapshotA;
+    CPertUndo snapshotB;
+    bool takenA = false;
+    bool takenB = false;
+    for (int step = 0; step < 10; ++step) {
+      const std::mt19937 draw(choose());
+      RandomEdit(a, draw, snapshotA, takenA);
+      RandomEdit(b, draw, snapshotB, takenB);
+      // A relayout gives a work of a group its first member's row after it counted the rows, so
+      // a second one can count otherwise: both twins are laid out once more from one state.
+      a.Relayout();
+      ReferenceRelayout(b);
+      ASSERT_EQ(FirstDifference(Snapshot(a), Snapshot(b)), "")
+          << "seed " << seed << " step " << step;
+      ++edits;
+    }
+  }
+  EXPECT_EQ(edits, 800);
+}

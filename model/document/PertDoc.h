@@ -536,6 +536,9 @@ class CPertDoc : public CDocument {
                                                 const SpreadJob& spread = {});
   // Where the prepared pass has most to draw: the diagram y of the line of each of its works.
   std::vector<int> SharedPassLoad(const SharedPass& pass) const;
+  // Whether every band draws the page's notes and title in its own strip (all of
+  // DrawContext::SharedLayers at once); otherwise DrawSharedNotes draws them between the two.
+  bool SharedNotesInBands(const SharedPass& pass) const;
   // Band `band` of the pass: the network pass drawn for the part `clip` of the prepared clip
   // rectangle, reading the document only, so that the bands may be drawn at once on different
   // threads, each into its own context over its own part of the device. What the pass would

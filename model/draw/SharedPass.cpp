@@ -27,6 +27,7 @@
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
+#include "model/elements/PertScript.h"
 #include "model/settings/PertProp.h"
 
 namespace sharedpass {
@@ -143,6 +144,9 @@ std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawConte
   auto pass = std::make_shared<SharedPass>();
   pass->ctx = ctx;
   pass->annotations_at_end = annotated;
+  // The resource panel works its curves out as it draws them.
+  pass->notes_in_bands = !(IsTimeScaled(form) && prop.is_show_src == 1 && !src_graphs.empty());
+  if (scriptBox && pass->notes_in_bands && pert_script) pert_script->SettleForPaint();
   pass->changes.resize(static_cast<size_t>(bands));
 
   // The index and the node marks, as the pass builds them at its first use.
@@ -217,6 +221,8 @@ std::vector<int> CPertDoc::SharedPassLoad(const SharedPass& pass) const {
   return rows;
 }
 
+bool CPertDoc::SharedNotesInBands(const SharedPass& pass) const { return pass.notes_in_bands; }
+
 void CPertDoc::DrawSharedBand(CDC* dc, const RECT& clip, SharedPass& pass, int band, int layers) {
   if (band < 0 || static_cast<size_t>(band) >= pass.changes.size()) return;
   DrawContext ctx = pass.ctx;
@@ -225,7 +231,9 @@ void CPertDoc::DrawSharedBand(CDC* dc, const RECT& clip, SharedPass& pass, int b
   if (ctx.clip.right <= ctx.clip.left || ctx.clip.bottom <= ctx.clip.top) return;
   ctx.shared = &pass;
   ctx.shared_layers = layers;
-  workpaint::DrawAsBand(pass.changes[static_cast<size_t>(band)], [&] { DrawNetwork(dc, ctx); });
+  workpaint::BandChanges& changes = pass.changes[static_cast<size_t>(band)];
+  changes.clip = ctx.clip;
+  workpaint::DrawAsBand(changes, [&] { DrawNetwork(dc, ctx); });
 }
 
 void CPertDoc::FinishSharedPass(CDC* dc, SharedPass& pass) {

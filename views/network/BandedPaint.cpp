@@ -4,6 +4,7 @@
 #include <QPaintEngine>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <exception>
 
@@ -74,7 +75,9 @@ std::vector<QRect> BandBalance::Bands(const std::vector<QRect>& bands,
   // What the last bands over the same rows cost against what they were estimated to cost: the
   // rows of a band that cost more than its share count for more from now on. The first paint
   // over the rows teaches nothing: it fills the threads' caches of texts, and costs what the
-  // next will not. One measurement moves a row's weight by at most a half.
+  // next will not. A measurement moves a row's weight by half the way (in proportion), and by
+  // at most two fifths: a band's time varies from paint to paint, and the edges should not
+  // follow every change.
   if (top != top_ || factor_.size() != rows || edges_.size() != bands.size() + 1) {
     top_ = top;
     factor_.assign(rows, 1.0);
@@ -92,8 +95,8 @@ std::vector<QRect> BandBalance::Bands(const std::vector<QRect>& bands,
     if (measured > 0 && predicted > 0) {
       for (size_t k = 0; k < measured_.size(); ++k) {
         if (measured_[k] <= 0 || predicted_[k] <= 0) continue;
-        const double ratio =
-            std::clamp(measured_[k] / measured / (predicted_[k] / predicted), 2.0 / 3, 1.5);
+        const double ratio = std::sqrt(
+            std::clamp(measured_[k] / measured / (predicted_[k] / predicted), 0.5, 2.0));
         for (int r = edges_[k]; r < edges_[k + 1]; ++r)
           factor_[static_cast<size_t>(r - top)] *= ratio;
       }

@@ -103,7 +103,7 @@ class ReachOf {
     RECT band{};
     work.LineBand(band);
     return {&work, Sat(std::min<std::int64_t>(band.top, y - up) - kSpare),
-            Sat(std::max<std::int64_t>(band.bottom, y + down) + kSpare)};
+            Sat(std::max<std::int64_t>(band.bottom, y + down) + kSpare), Sat(y)};
   }
 
  private:
@@ -217,7 +217,7 @@ std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawConte
 std::vector<int> CPertDoc::SharedPassLoad(const SharedPass& pass) const {
   std::vector<int> rows;
   rows.reserve(pass.works.size());
-  for (const SharedPass::Work& w : pass.works) rows.push_back(RowLineY(w.work->pert_row));
+  for (const SharedPass::Work& w : pass.works) rows.push_back(w.line);
   return rows;
 }
 

@@ -24,6 +24,7 @@ struct SharedPass {
     CPertJob* work;
     int top;
     int bottom;
+    int line;  // the diagram y of the work's row line
   };
   std::vector<Work> works;
   // The groups the pass draws, in list order, placed as the pass places them; every band draws

@@ -23,6 +23,7 @@
 #include "model/draw/NetworkPaint.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/Kinds.h"
+#include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
@@ -218,6 +219,11 @@ std::vector<int> CPertDoc::SharedPassLoad(const SharedPass& pass) const {
   std::vector<int> rows;
   rows.reserve(pass.works.size());
   for (const SharedPass::Work& w : pass.works) rows.push_back(w.line);
+  // In the time-scaled forms a node costs about what a work does: its symbol with its number,
+  // its bar down to its farthest work and the hop arcs along the bar.
+  if (pert_prop && IsTimeScaled(FormOf(pert_prop->pert_mode)))
+    for (size_t i = 1; i < dots.size(); ++i)
+      if (const CPertDot* node = dots[i]) rows.push_back(RowLineY(node->row));
   return rows;
 }
 

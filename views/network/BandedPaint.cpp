@@ -73,18 +73,22 @@ std::vector<QRect> BandBalance::Bands(const std::vector<QRect>& bands,
   const size_t rows = static_cast<size_t>(height);
 
   // What the last bands over the same rows cost against what they were estimated to cost: the
-  // rows of a band that cost more than its share count for more from now on. The first paint
-  // over the rows teaches nothing: it fills the threads' caches of texts, and costs what the
-  // next will not. A measurement moves a row's weight by half the way (in proportion), and by
-  // at most two fifths: a band's time varies from paint to paint, and the edges should not
-  // follow every change.
+  // rows of a band that cost more than its share count for more from now on, half the way (in
+  // proportion, by at most a factor of two). Only a paint that cost about what the one before
+  // it cost teaches anything: the first paints of new threads fill their caches of texts and
+  // cost them far more than the calling thread, which has painted before; and a band's time
+  // varies from paint to paint, while a row handed to another thread costs that thread what a
+  // first paint costs.
+  double cost = 0;
+  for (const double m : measured_) cost += m;
+  const bool steady =
+      cost > 0 && last_total_ > 0 && std::abs(cost - last_total_) <= 0.15 * last_total_;
+  last_total_ = cost;
   if (top != top_ || factor_.size() != rows || edges_.size() != bands.size() + 1) {
     top_ = top;
     factor_.assign(rows, 1.0);
-    warm_ = false;
-  } else if (!warm_) {
-    warm_ = true;
-  } else {
+    last_total_ = 0;
+  } else if (steady) {
     double measured = 0;
     double predicted = 0;
     for (size_t k = 0; k < measured_.size(); ++k)
@@ -95,8 +99,9 @@ std::vector<QRect> BandBalance::Bands(const std::vector<QRect>& bands,
     if (measured > 0 && predicted > 0) {
       for (size_t k = 0; k < measured_.size(); ++k) {
         if (measured_[k] <= 0 || predicted_[k] <= 0) continue;
-        const double ratio = std::sqrt(
-            std::clamp(measured_[k] / measured / (predicted_[k] / predicted), 0.5, 2.0));
+        const double full =
+            std::clamp(measured_[k] / measured / (predicted_[k] / predicted), 0.5, 2.0);
+        const double ratio = std::sqrt(full);
         for (int r = edges_[k]; r < edges_[k + 1]; ++r)
           factor_[static_cast<size_t>(r - top)] *= ratio;
       }

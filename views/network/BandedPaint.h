@@ -52,8 +52,8 @@ std::vector<QRect> BandsOf(const QPainter& painter, const QRect& exposed, const 
 // paints before. The estimate puts a fifth of the paint evenly over the rows and the rest at
 // the rows given (one for each drawn item standing on that row); how much a band of it really
 // costs (texts, crossings, node bars, the clip's cut through the items at its edges) is learnt
-// from the processor time each band took, row by row, as long as the same rows are painted in
-// as many bands.
+// from the processor time each band took, row by row, while the same rows are painted in as
+// many bands and the paints cost about alike.
 // Not copied between views: what it learnt is the view's own.
 class BandBalance {
  public:
@@ -67,7 +67,7 @@ class BandBalance {
 
  private:
   int top_ = 0;
-  bool warm_ = false;              // the rows were painted before the last paint
+  double last_total_ = 0;          // what all bands of the paint before the last cost
   std::vector<double> factor_;     // per row from top_: the learnt cost per unit of estimate
   std::vector<int> edges_;         // the rows the last bands started on, and their end
   std::vector<double> predicted_;  // per band of the last Bands: its estimated cost

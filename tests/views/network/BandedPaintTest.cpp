@@ -254,20 +254,28 @@ TEST(BandedPaint, BalanceLearnsWhatTheBandsCost) {
   const int first = edge(balance.Bands(even, rows, 1));
   EXPECT_GT(first, 400);
   EXPECT_LT(first, 600);
-  // The first paint over the rows teaches nothing (its texts were new to the threads).
+  // A paint that did not cost about what the one before it cost teaches nothing: the first
+  // paints of new threads cost them more than the later ones.
   balance.Measured(0, 1.0);
   balance.Measured(1, 5.0);
   EXPECT_EQ(edge(balance.Bands(even, rows, 1)), first);
-  // Measured as costing about as estimated: the edges stay about where they were.
+  balance.Measured(0, 1.0);
+  balance.Measured(1, 1.0);
+  EXPECT_EQ(edge(balance.Bands(even, rows, 1)), first);
+  // Steady, and costing about as estimated: the edges stay about where they were.
   balance.Measured(0, 1.0);
   balance.Measured(1, 1.0);
   EXPECT_NEAR(edge(balance.Bands(even, rows, 1)), first, 2);
-  // The lower band cost three times the upper: its rows count for more, it gets fewer.
-  balance.Measured(0, 1.0);
-  balance.Measured(1, 3.0);
+  // Steady, the lower band costing three times the upper: its rows count for more, it gets
+  // fewer.
+  balance.Measured(0, 0.5);
+  balance.Measured(1, 1.5);
   const int second = edge(balance.Bands(even, rows, 1));
   EXPECT_GT(second, first + 20);
-  // Unmeasured bands teach nothing; other rows start afresh from the estimate.
+  // A paint that cost twice the one before moves nothing; other rows start afresh from the
+  // estimate.
+  balance.Measured(0, 3.0);
+  balance.Measured(1, 1.0);
   EXPECT_EQ(edge(balance.Bands(even, rows, 1)), second);
   const std::vector<QRect> lower = {QRect(0, 8, 100, 400), QRect(0, 408, 100, 392)};
   EXPECT_EQ(balance.Bands(lower, rows, 1), bandpaint::BandBalance().Bands(lower, rows, 1));

@@ -525,25 +525,30 @@ class CPertDoc : public CDocument {
   // What Draw would do over `ctx` split in two: first, on the calling thread, everything the
   // network pass builds or updates on its way (the row height the font asks for, the drawing
   // index and node marks, the places of the works, groups, display groups and regions, the
-  // ruler's and the grid's figures) is settled, and what the bands share is answered; null
-  // where the pass cannot be shared (another form, the overview, or annotations under a ruler
-  // moved by a scroll: those the bands would have to draw between their own layers).
+  // ruler's and the grid's figures, what the notes box keeps) is settled, and what the bands
+  // share is answered; null where the pass cannot be shared (another form, the overview, or
+  // annotations under a ruler moved by a scroll: those the bands would have to draw between
+  // their own layers).
   // `spread`, where given, calls its job for every part below the count it is given, on
   // several threads at once, returning once all have returned: the works are placed in
   // `bands` parts side by side.
   using SpreadJob = std::function<void(int, const std::function<void(int)>&)>;
   std::shared_ptr<SharedPass> PrepareSharedPass(CDC* dc, const DrawContext& ctx, int bands,
                                                 const SpreadJob& spread = {});
-  // Where the prepared pass has most to draw: the diagram y of the line of each of its works.
+  // Where the prepared pass has most to draw: the diagram y of the line of each of its works
+  // and, in the time-scaled forms, of each node's symbol.
   std::vector<int> SharedPassLoad(const SharedPass& pass) const;
+  // Whether every band draws the page's notes and title in its own strip (all of
+  // DrawContext::SharedLayers at once); otherwise DrawSharedNotes draws them between the two.
+  bool SharedNotesInBands(const SharedPass& pass) const;
   // Band `band` of the pass: the network pass drawn for the part `clip` of the prepared clip
   // rectangle, reading the document only, so that the bands may be drawn at once on different
   // threads, each into its own context over its own part of the device. What the pass would
   // change in the document is kept for FinishSharedPass.
   void DrawSharedBand(CDC* dc, const RECT& clip, SharedPass& pass, int band, int layers);
-  // Between the two layers of every band (DrawContext::SharedLayers), on the preparing thread,
-  // with a context over the whole device: the resource panel, the notes box and the title,
-  // which work out and keep their places in the document as they draw.
+  // Where the bands do not draw them (SharedNotesInBands), between the two layers of every band
+  // (DrawContext::SharedLayers), on the preparing thread, with a context over the whole device:
+  // the resource panel, the notes box and the title; the panel works its curves out as it draws.
   void DrawSharedNotes(CDC* dc, const SharedPass& pass);
   // After every band, on the preparing thread, with a context over the whole device: the
   // changes the bands kept, then what Draw draws after the network (the annotations, the tips).

@@ -137,10 +137,12 @@ void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
     works = WorksMeeting(*this, clip, near);
   }
 
-  // The bands of a shared pass draw what lies beneath the page's notes and title, then, once
-  // those are drawn over the whole page, what lies over them.
-  const bool beneath = !shared || ctx.shared_layers == DrawContext::kBeneathNotes;
-  const bool over = !shared || ctx.shared_layers == DrawContext::kOverNotes;
+  // A band of a shared pass draws the layers it is asked for: all of them in its strip, or what
+  // lies beneath the page's notes and title, then, once those are drawn over the whole page,
+  // what lies over them.
+  const bool beneath = !shared || (ctx.shared_layers & DrawContext::kBeneathNotes);
+  const bool notes = !shared || (ctx.shared_layers & DrawContext::kPageNotes);
+  const bool over = !shared || (ctx.shared_layers & DrawContext::kOverNotes);
   const bool early =
       timeScaled && prop.is_gctime == 0 && vcationin_valid == 0 && scriptBox && overview == 0;
   const int pass = early ? 1 : 2;
@@ -157,7 +159,7 @@ void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
     if (early) DrawWorksLayer(dc, clip, overview, 0, works);
     if (scriptBox) TimeGrid(*this, dc, clip, overview, shared);
   }
-  if (scriptBox && !shared) PageNotes(*this, dc, overview);
+  if (scriptBox && notes) PageNotes(*this, dc, overview);
   if (!over) {
     dc->SelectBrush(oldBrush);
     return;

@@ -3,7 +3,9 @@
 // model/layout/NotesBoxLayout.h; the boxes of the cards are the forecast boxes of the overlays.
 #include <QBrush>
 #include <QPen>
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "base/DateUtil.h"
 #include "base/IntMath.h"
@@ -40,7 +42,58 @@ QPen FramePen(CPertDoc& doc, int width) {
   return workpaint::LinePen(doc, pen);
 }
 
+// The card columns of the box in the rectangle n: beside the notes in the bottom band (cs) and
+// under them in the right column (cb).
+struct CardColumns {
+  int side = 1;
+  int bottom = 1;
+};
+CardColumns CardColumnsOf(const CPertScript& box, const RECT& n) {
+  CardColumns columns;
+  if (box.position == kBottomBand)
+    columns.side = BandCardColumns(box);
+  else if (std::int64_t{n.right} - n.left > 10)
+    columns.bottom = ColumnCardColumns(box);
+  return columns;
+}
+
+// The warning cards drawn in the box rectangle (l, t, r, b) with the given card columns, the
+// project's card first, each with the milestone it warns of (null for the project's).
+struct WarningCard {
+  RECT rect;
+  CPertJob* milestone;
+};
+std::vector<WarningCard> WarningCardsOf(CPertScript& box, int l, int t, int r, int b, int cs,
+                                        int cb) {
+  CPertDoc& d = *box.doc;
+  if (box.warning_num < 1 || d.tasks.size() < 2 || !CardsHaveRoom(box, RECT{l, t, r, b})) return {};
+  const std::vector<int>& milestones = WholePlanLists::WarningMilestones(d);
+  const int count = std::min<std::int64_t>(box.warning_num, std::int64_t{1} + milestones.size());
+  const std::vector<RECT> rects = WarningCardRects(box.position, l, t, cs, cb, count);
+  std::vector<WarningCard> cards;
+  for (size_t k = 0; k < rects.size(); ++k)
+    cards.push_back({rects[k], k == 0 ? nullptr : d.tasks[static_cast<size_t>(milestones[k - 1])]});
+  return cards;
+}
+
 }  // namespace
+
+void CPertScript::SettleForPaint() {
+  if (!visible || !doc || !doc->pert_prop) return;
+  CPertDoc& d = *doc;
+  const RECT n = d.page.legend_rect;
+  if (position != kBottomBand) {
+    footnotes =
+        IsTimeScaled(FormOf(d.pert_prop->pert_mode)) ? WholePlanLists::Footnotes(d) : QString();
+    if (width < std::int64_t{left_margin} + right_margin) left_margin = right_margin = 0;
+  }
+  // The signature table dates an undated box.
+  if (d.detail_flag && height > 80 && width > 160) SignatureTable(d, *this, n);
+  const CardColumns columns = CardColumnsOf(*this, n);
+  for (const WarningCard& card :
+       WarningCardsOf(*this, n.left, n.top, n.right, n.bottom, columns.side, columns.bottom))
+    if (card.milestone) card.milestone->info_rect = card.rect;
+}
 
 void CPertTitle::Draw(CDC* dc) {
   if (!dc || !doc || !doc->pert_prop) return;
@@ -112,6 +165,8 @@ bool CPertScript::Draw(CDC* dc, int) {
   const CPertProp& p = *d.pert_prop;
   const RECT n = d.page.legend_rect;
   const int l = n.left, t = n.top, r = n.right, b = n.bottom;
+  // A band of a shared pass finds what the box keeps settled for the pass already.
+  if (!workpaint::CurrentBand()) SettleForPaint();
   const int saved = dc->SaveDC();
   dc->SelectBrush(QBrush(Qt::NoBrush));
   dc->SelectPen(workpaint::KindPen(d, kFramePenKind));
@@ -119,8 +174,9 @@ bool CPertScript::Draw(CDC* dc, int) {
   dc->SetTextColor(d.color_set[CPertColorSet::kScriptFont]);
   dc->SetBkMode(win::TRANSPARENT);
 
-  int cs = 1;
-  int cb = 1;
+  const CardColumns columns = CardColumnsOf(*this, n);
+  const int cs = columns.side;
+  const int cb = columns.bottom;
   int notesWidth = 0;
   int notesHeight = 0;
   QString notes = script0;
@@ -131,16 +187,12 @@ bool CPertScript::Draw(CDC* dc, int) {
   if (position == kBottomBand) {
     Line(*dc, l, t, r, t);
     if (std::int64_t{b} - t > 10 && warning_num > 0) caption();
-    cs = BandCardColumns(*this);
     notesWidth = BandNotesWidth(*this, l, r, cs);
   } else {
-    footnotes = IsTimeScaled(FormOf(p.pert_mode)) ? WholePlanLists::Footnotes(d) : QString();
     notes = footnotes + script0;
-    if (width < std::int64_t{left_margin} + right_margin) left_margin = right_margin = 0;
     Line(*dc, l, t, l, b);
     if (std::int64_t{r} - l > 10) {
       if (warning_num > 0) caption();
-      cb = ColumnCardColumns(*this);
       notesHeight = ColumnNotesHeight(*this, t, b, cb);
     }
   }
@@ -172,12 +224,10 @@ bool CPertScript::Draw(CDC* dc, int) {
 }
 
 void CPertScript::DrawWarningCards(CDC* dc, int l, int t, int r, int b, int cs, int cb) {
-  if (!dc || !doc || !doc->pert_prop || warning_num < 1 || doc->tasks.size() < 2) return;
+  if (!dc || !doc || !doc->pert_prop) return;
   CPertDoc& d = *doc;
-  if (!CardsHaveRoom(*this, RECT{l, t, r, b})) return;
-  const std::vector<int>& milestones = WholePlanLists::WarningMilestones(d);
-  const int count = std::min<std::int64_t>(warning_num, std::int64_t{1} + milestones.size());
-  const std::vector<RECT> cards = WarningCardRects(position, l, t, cs, cb, count);
+  const std::vector<WarningCard> cards = WarningCardsOf(*this, l, t, r, b, cs, cb);
+  if (cards.empty()) return;
   const CPertProp& p = *d.pert_prop;
   const std::int64_t start = d.time_base().gczero_time;
   const int saved = dc->SaveDC();
@@ -188,22 +238,22 @@ void CPertScript::DrawWarningCards(CDC* dc, int l, int t, int r, int b, int cs, 
     dc->SelectFont(QFontFromLogFont(p.data_gap_font));
     dc->SetTextColor(kForecastBoxText);
     dc->SelectBrush(QBrush(QColorFromRef(k == 0 ? kForecastBoxFill : kMilestoneCardFill)));
-    if (k == 0) {
+    if (!cards[k].milestone) {
       const int forecast = d.estimate_duration >= 0 ? d.estimate_duration : d.total_time;
       const long long required = (d.gcstop_time - start) / 60;
-      DrawForecastBox(*dc, cards[0], QString::fromUtf8("项目结束"),
+      DrawForecastBox(*dc, cards[k].rect, QString::fromUtf8("项目结束"),
                       FormatDateText(d.gcstop_time, true),
                       FormatDateText(d.MinutesToTime(forecast), true), required - forecast,
                       p.data_gap_num_font);
       continue;
     }
-    CPertJob& milestone = *d.tasks[static_cast<size_t>(milestones[k - 1])];
-    DrawForecastBox(*dc, cards[k], milestone.name,
+    // The card's place is kept on the milestone by SettleForPaint.
+    const CPertJob& milestone = *cards[k].milestone;
+    DrawForecastBox(*dc, cards[k].rect, milestone.name,
                     MinutesToDateText(milestone.ask_stop_time, start, true),
                     MinutesToDateText(milestone.estimate_stop_time, start, true),
                     static_cast<long long>(milestone.ask_stop_time) - milestone.estimate_stop_time,
                     p.data_gap_num_font);
-    milestone.info_rect = cards[k];
   }
   dc->RestoreDC(saved);
 }

@@ -249,7 +249,8 @@ void CPertWork::DrawTexts(CDC* dc, const RECT& band, const TextLook& look) {
   const int inset = TextInset(prop);
   left += inset;
   right -= inset;
-  const std::int64_t least = TextMeasure::Extent(textFont, QStringLiteral("Km")).cx;
+  const SIZE km = TextMeasure::Extent(textFont, QStringLiteral("Km"));
+  const std::int64_t least = km.cx;
   if (right - left < least) {
     left -= (least - (right - left)) / 2;
     right = left + least;
@@ -289,11 +290,19 @@ void CPertWork::DrawTexts(CDC* dc, const RECT& band, const TextLook& look) {
 
   const unsigned align = Alignment(name_pos);
   const RECT box{Sat(left), Sat(top), Sat(right), Sat(bottom)};
-  if (!look.hide_name && !outside_focus) {
+  // A band of a shared pass leaves out a text whose rows lie wholly above or below its strip.
+  const workpaint::BandChanges* strip = workpaint::CurrentBand();
+  const auto outsideBand = [&](std::int64_t from, std::int64_t to) {
+    return strip && (to <= strip->clip.top || from >= strip->clip.bottom);
+  };
+  if (!look.hide_name && !outside_focus && !outsideBand(box.top, box.bottom)) {
     RECT nameRect = box;
     dc->DrawText(text, nameRect, align | win::DT_WORDBREAK | win::DT_EXPANDTABS | win::DT_NOPREFIX);
   }
-  if (!look.hide_time) {
+  // The duration's line starts at its rectangle's top and may run past its bottom: two lines'
+  // height around it hold its glyphs.
+  const std::int64_t durationTop = std::int64_t{box.bottom} + 11;
+  if (!look.hide_time && !outsideBand(durationTop - km.cy, durationTop + 2 * km.cy)) {
     QString durationText;
     int unit = time_unit;
     FormatDuration(ShownDuration(*this), durationText, unit);

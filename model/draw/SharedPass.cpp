@@ -23,10 +23,12 @@
 #include "model/draw/NetworkPaint.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/Kinds.h"
+#include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
+#include "model/elements/PertScript.h"
 #include "model/settings/PertProp.h"
 
 namespace sharedpass {
@@ -102,7 +104,7 @@ class ReachOf {
     RECT band{};
     work.LineBand(band);
     return {&work, Sat(std::min<std::int64_t>(band.top, y - up) - kSpare),
-            Sat(std::max<std::int64_t>(band.bottom, y + down) + kSpare)};
+            Sat(std::max<std::int64_t>(band.bottom, y + down) + kSpare), Sat(y)};
   }
 
  private:
@@ -143,6 +145,9 @@ std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawConte
   auto pass = std::make_shared<SharedPass>();
   pass->ctx = ctx;
   pass->annotations_at_end = annotated;
+  // The resource panel works its curves out as it draws them.
+  pass->notes_in_bands = !(IsTimeScaled(form) && prop.is_show_src == 1 && !src_graphs.empty());
+  if (scriptBox && pass->notes_in_bands && pert_script) pert_script->SettleForPaint();
   pass->changes.resize(static_cast<size_t>(bands));
 
   // The index and the node marks, as the pass builds them at its first use.
@@ -213,9 +218,16 @@ std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawConte
 std::vector<int> CPertDoc::SharedPassLoad(const SharedPass& pass) const {
   std::vector<int> rows;
   rows.reserve(pass.works.size());
-  for (const SharedPass::Work& w : pass.works) rows.push_back(RowLineY(w.work->pert_row));
+  for (const SharedPass::Work& w : pass.works) rows.push_back(w.line);
+  // In the time-scaled forms a node costs about what a work does: its symbol with its number,
+  // its bar down to its farthest work and the hop arcs along the bar.
+  if (pert_prop && IsTimeScaled(FormOf(pert_prop->pert_mode)))
+    for (size_t i = 1; i < dots.size(); ++i)
+      if (const CPertDot* node = dots[i]) rows.push_back(RowLineY(node->row));
   return rows;
 }
+
+bool CPertDoc::SharedNotesInBands(const SharedPass& pass) const { return pass.notes_in_bands; }
 
 void CPertDoc::DrawSharedBand(CDC* dc, const RECT& clip, SharedPass& pass, int band, int layers) {
   if (band < 0 || static_cast<size_t>(band) >= pass.changes.size()) return;
@@ -225,7 +237,9 @@ void CPertDoc::DrawSharedBand(CDC* dc, const RECT& clip, SharedPass& pass, int b
   if (ctx.clip.right <= ctx.clip.left || ctx.clip.bottom <= ctx.clip.top) return;
   ctx.shared = &pass;
   ctx.shared_layers = layers;
-  workpaint::DrawAsBand(pass.changes[static_cast<size_t>(band)], [&] { DrawNetwork(dc, ctx); });
+  workpaint::BandChanges& changes = pass.changes[static_cast<size_t>(band)];
+  changes.clip = ctx.clip;
+  workpaint::DrawAsBand(changes, [&] { DrawNetwork(dc, ctx); });
 }
 
 void CPertDoc::FinishSharedPass(CDC* dc, SharedPass& pass) {

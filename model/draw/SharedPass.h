@@ -24,6 +24,7 @@ struct SharedPass {
     CPertJob* work;
     int top;
     int bottom;
+    int line;  // the diagram y of the work's row line
   };
   std::vector<Work> works;
   // The groups the pass draws, in list order, placed as the pass places them; every band draws
@@ -43,6 +44,10 @@ struct SharedPass {
 
   // The annotations come last in this pass: the end of the pass draws them.
   bool annotations_at_end = false;
+  // Every band draws the page's notes and title in its strip between its other layers, as the
+  // notes keep nothing of their own while a band draws them; otherwise they are drawn once over
+  // the whole page between the bands' two parts (DrawContext::SharedLayers).
+  bool notes_in_bands = false;
 
   std::vector<workpaint::BandChanges> changes;  // one per band
 };

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -129,6 +131,34 @@ RECT TrimmedToShow(const RECT& line, const RECT* within) {
   return out;
 }
 
+// Whether an item of a figure sets no pixel inside `within` (a band of a shared pass meets a
+// strip of the whole pass's figure): a text clipped to its rectangle, or a line or frame whose
+// rectangle, widened by the context's pen, lies wholly outside it.
+bool MissesBand(const RulerItem& item, const RECT* within, const CDC& dc) {
+  if (!within) return false;
+  std::int64_t reach = 0;
+  switch (item.kind) {
+    case RulerItemKind::kText:
+      if (item.format & win::DT_NOCLIP) return false;
+      break;
+    case RulerItemKind::kLine:
+    case RulerItemKind::kFrame:
+      reach = static_cast<std::int64_t>(std::ceil(dc.GetPen().widthF())) + 2;
+      break;
+    case RulerItemKind::kDottedLine:
+    case RulerItemKind::kDashedLine:
+      reach = 2;
+      break;
+    default:
+      return false;
+  }
+  const RECT& r = item.rect;
+  return std::int64_t{std::max(r.left, r.right)} + reach < within->left ||
+         std::int64_t{std::min(r.left, r.right)} - reach >= within->right ||
+         std::int64_t{std::max(r.top, r.bottom)} + reach < within->top ||
+         std::int64_t{std::min(r.top, r.bottom)} - reach >= within->bottom;
+}
+
 void PaintFigure(CTimeRuler& ruler, CDC& dc, CPertDoc& doc, const RulerFigure& figure,
                  PaintStyle style, COLORREF lineColour, const RECT* within = nullptr) {
   CPertProp& prop = *doc.pert_prop;
@@ -150,6 +180,7 @@ void PaintFigure(CTimeRuler& ruler, CDC& dc, CPertDoc& doc, const RulerFigure& f
   for (size_t i = 0; i < figure.size(); ++i) {
     const RulerItem& item = figure[i];
     const RECT& r = item.rect;
+    if (MissesBand(item, within, dc)) continue;
     if (item.kind == RulerItemKind::kShade && dc.Painter()) {
       // A row of shadings (the runs of rest days) blended together where the painter allows.
       size_t end = i;

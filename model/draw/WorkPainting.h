@@ -74,6 +74,9 @@ void PostUpdateToViews(CPertDoc& doc);
 // name-replaced flag came out otherwise, in the band's order.
 struct BandChanges {
   std::vector<std::pair<CPertWork*, bool>> name_replaced;
+  // The part of the diagram the band draws (its clip rectangle): a text that can set no pixel
+  // in it is left out.
+  RECT clip{};
 };
 // The changes of the band the calling thread draws; null while it draws none.
 BandChanges* CurrentBand();

@@ -25,6 +25,10 @@ class CPertScript : public CPertCell {
   // The whole notes box; FALSE when a pen or font could not be made. The warning cards are
   // drawn at its end into (l, t, r, b) with the given card columns.
   bool Draw(CDC* dc, int overview);
+  // What drawing the box keeps in the document, settled as Draw settles it first: the
+  // footnotes, the margins, the date of an undated box and the places of the warning cards on
+  // their milestones. A band of a shared pass draws the box after the pass settled it.
+  void SettleForPaint();
   void DrawWarningCards(CDC* dc, int l, int t, int r, int b, int sideColumns, int bottomColumns);
   // One legend row in `rect`: a line with an arrowhead in the plan's arrowhead style (`line`
   // set) or a small box holding the text and " A" (filled with the pen colour when the plan's

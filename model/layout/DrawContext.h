@@ -42,9 +42,11 @@ struct DrawContext {
   // A band of a pass drawn as bands at once (CPertDoc::DrawSharedBand): what was settled for
   // the whole pass before the bands began; null for a pass drawn whole.
   const SharedPass* shared = nullptr;
-  // Which of its layers the band draws: those beneath the page's notes and title, or those over
-  // them (the notes and title are drawn once, over the whole page, between the two).
-  enum SharedLayers : int { kBeneathNotes = 1, kOverNotes = 2 };
+  // Which of its layers the band draws, a sum of these: those beneath the page's notes and
+  // title, the notes and title themselves, and those over them. Where the notes cannot be drawn
+  // band by band they are drawn once, over the whole page, between the bands' two other parts.
+  enum SharedLayers : int { kBeneathNotes = 1, kOverNotes = 2, kPageNotes = 4 };
+  static constexpr int kAllLayers = kBeneathNotes | kPageNotes | kOverNotes;
   int shared_layers = kBeneathNotes;
 
   // Screen passes show the interaction tips; printing, previews and exports do not.

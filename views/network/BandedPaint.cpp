@@ -4,6 +4,8 @@
 #include <QPaintEngine>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <exception>
 
 namespace bandpaint {
@@ -60,42 +62,104 @@ std::vector<QRect> BandsOf(const QPainter& painter, const QRect& exposed, const 
   return bands;
 }
 
-std::vector<QRect> BalancedBands(const std::vector<QRect>& bands, const std::vector<int>& loadRows,
-                                 int align) {
-  if (bands.size() < 2 || loadRows.empty()) return bands;
+std::vector<QRect> BandBalance::Bands(const std::vector<QRect>& bands,
+                                      const std::vector<int>& loadRows, int align) {
+  if (bands.size() < 2) return bands;
   const int top = bands.front().top();
   const int height = bands.back().bottom() + 1 - top;
   const int count = static_cast<int>(bands.size());
   if (height < count) return bands;
   align = std::max(align, 1);
-  // Per row: the items standing on it, and an even share of a quarter as many, in units of
-  // 1 / (4 × height) so that the share is a whole number; summed from the top.
-  std::vector<long long> items(static_cast<size_t>(height), 0);
-  long long total = 0;
+  const size_t rows = static_cast<size_t>(height);
+
+  // What the last bands over the same rows cost against what they were estimated to cost: the
+  // rows of a band that cost more than its share count for more from now on, half the way (in
+  // proportion, by at most a factor of two). Only a paint that cost about what the one before
+  // it cost teaches anything: the first paints of new threads fill their caches of texts and
+  // cost them far more than the calling thread, which has painted before; and a band's time
+  // varies from paint to paint, while a row handed to another thread costs that thread what a
+  // first paint costs.
+  double cost = 0;
+  for (const double m : measured_) cost += m;
+  const bool steady =
+      cost > 0 && last_total_ > 0 && std::abs(cost - last_total_) <= 0.15 * last_total_;
+  last_total_ = cost;
+  if (top != top_ || factor_.size() != rows || edges_.size() != bands.size() + 1) {
+    top_ = top;
+    factor_.assign(rows, 1.0);
+    last_total_ = 0;
+  } else if (steady) {
+    double measured = 0;
+    double predicted = 0;
+    for (size_t k = 0; k < measured_.size(); ++k)
+      if (measured_[k] > 0 && predicted_[k] > 0) {
+        measured += measured_[k];
+        predicted += predicted_[k];
+      }
+    if (measured > 0 && predicted > 0) {
+      for (size_t k = 0; k < measured_.size(); ++k) {
+        if (measured_[k] <= 0 || predicted_[k] <= 0) continue;
+        const double full =
+            std::clamp(measured_[k] / measured / (predicted_[k] / predicted), 0.5, 2.0);
+        const double ratio = std::sqrt(full);
+        for (int r = edges_[k]; r < edges_[k + 1]; ++r)
+          factor_[static_cast<size_t>(r - top)] *= ratio;
+      }
+      double sum = 0;
+      for (const double f : factor_) sum += f;
+      for (double& f : factor_) f = f * static_cast<double>(rows) / sum;
+    }
+  }
+
+  // Per row: the items standing on it, and an even share of a quarter as many, weighed by what
+  // the row was learnt to cost; summed from the top.
+  std::vector<double> items(rows, 0);
+  double total = 0;
   for (const int row : loadRows)
     if (row >= top && row - top < height) {
       ++items[static_cast<size_t>(row - top)];
       ++total;
     }
-  if (total == 0) return bands;
-  std::vector<long long> sum(static_cast<size_t>(height) + 1, 0);
-  for (int r = 0; r < height; ++r)
-    sum[static_cast<size_t>(r) + 1] =
-        sum[static_cast<size_t>(r)] + total + items[static_cast<size_t>(r)] * 4 * height;
+  std::vector<double> sum(rows + 1, 0);
+  for (size_t r = 0; r < rows; ++r) {
+    const double estimate = total > 0 ? total + items[r] * 4 * height : 1;
+    sum[r + 1] = sum[r] + estimate * factor_[r];
+  }
+
   std::vector<QRect> out;
-  int from = top;
+  edges_.assign(1, top);
   for (int k = 1; k < count; ++k) {
-    const long long goal = sum.back() / count * k;
+    const double goal = sum.back() * k / count;
     const int reached =
         static_cast<int>(std::lower_bound(sum.begin(), sum.end(), goal) - sum.begin());
-    // On an aligned row, after this band's first row, leaving a row for each band below.
-    const int aligned = (top + reached + align - 1) / align * align;
-    const int edge = std::clamp(aligned, from + 1, top + height - (count - k));
-    out.push_back(QRect(bands.front().left(), from, bands.front().width(), edge - from));
-    from = edge;
+    // On the aligned row nearest, after this band's first row, leaving a row for each band
+    // below.
+    const int aligned = (top + reached + align / 2) / align * align;
+    const int edge = std::clamp(aligned, edges_.back() + 1, top + height - (count - k));
+    edges_.push_back(edge);
   }
-  out.push_back(QRect(bands.front().left(), from, bands.front().width(), top + height - from));
+  edges_.push_back(top + height);
+  predicted_.assign(bands.size(), 0);
+  measured_.assign(bands.size(), 0);
+  for (int k = 0; k < count; ++k) {
+    const int from = edges_[static_cast<size_t>(k)];
+    const int to = edges_[static_cast<size_t>(k) + 1];
+    predicted_[static_cast<size_t>(k)] =
+        sum[static_cast<size_t>(to - top)] - sum[static_cast<size_t>(from - top)];
+    out.push_back(QRect(bands.front().left(), from, bands.front().width(), to - from));
+  }
   return out;
+}
+
+void BandBalance::Measured(int band, double seconds) {
+  if (band >= 0 && static_cast<size_t>(band) < measured_.size())
+    measured_[static_cast<size_t>(band)] = seconds;
+}
+
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 BandPainter::BandPainter(const QPainter& whole, const QRect& band) {

@@ -26,7 +26,7 @@ namespace bandpaint {
 // worth costs less than handing it out.
 inline constexpr long long kLeastBandedPixels = 4'000'000;
 // Bands start on a multiple of this many rows of the image.
-inline constexpr int kBandAlign = 64;
+inline constexpr int kBandAlign = 8;
 // Nor is a band made thinner than this.
 inline constexpr int kLeastBandRows = 256;
 
@@ -47,12 +47,35 @@ struct BandRules {
 // from it.
 std::vector<QRect> BandsOf(const QPainter& painter, const QRect& exposed, const BandRules& rules);
 
-// The same number of bands over the same rows as `bands`, their edges moved so that each holds
-// about as much of the paint: a fifth of it spread evenly over the rows, the rest at the rows
-// given (one for each drawn item standing on that row, in the caller's coordinates). Edges stay
-// on a multiple of `align` rows; no band is left empty.
-std::vector<QRect> BalancedBands(const std::vector<QRect>& bands, const std::vector<int>& loadRows,
-                                 int align);
+// Edges of bands placed so that each band costs its thread about as much, by an estimate of
+// where the paint has most to draw, corrected by what the bands over the same rows cost at the
+// paints before. The estimate puts a fifth of the paint evenly over the rows and the rest at
+// the rows given (one for each drawn item standing on that row); how much a band of it really
+// costs (texts, crossings, node bars, the clip's cut through the items at its edges) is learnt
+// from the processor time each band took, row by row, while the same rows are painted in as
+// many bands and the paints cost about alike.
+// Not copied between views: what it learnt is the view's own.
+class BandBalance {
+ public:
+  // The same number of bands over the same rows as `bands`, their edges moved to share the
+  // estimated cost evenly. Edges stay on a multiple of `align` rows; no band is left empty.
+  std::vector<QRect> Bands(const std::vector<QRect>& bands, const std::vector<int>& loadRows,
+                           int align);
+  // The processor time band k of the last Bands took; called by each band's thread for its own
+  // band, before the next Bands.
+  void Measured(int band, double seconds);
+
+ private:
+  int top_ = 0;
+  double last_total_ = 0;          // what all bands of the paint before the last cost
+  std::vector<double> factor_;     // per row from top_: the learnt cost per unit of estimate
+  std::vector<int> edges_;         // the rows the last bands started on, and their end
+  std::vector<double> predicted_;  // per band of the last Bands: its estimated cost
+  std::vector<double> measured_;   // per band of the last Bands: its cost, 0 until measured
+};
+
+// The processor time the calling thread has used, in seconds.
+double ThreadSeconds();
 
 // A painter over one band of the image the caller's painter paints on, set up as that painter
 // stands (render hints, font, pen, brush, background, layout direction), clipped to the band.

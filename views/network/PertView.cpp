@@ -371,27 +371,26 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
                                    });
   });
   if (!pass) return false;
-  // The layers beneath the notes cost about as much on every row; over them, the works' texts
-  // make most of the cost: those bands' edges where each holds about as many works.
+  // The works' texts make most of the cost, the rest is spread over the rows: the bands' edges
+  // where each holds about as much of that, as corrected by what the bands cost before.
   std::vector<int> load = doc_->SharedPassLoad(*pass);
   for (int& y : load) y = transform_.DocToClient(POINT{0, y}).y;
-  const std::vector<QRect> balanced = bandpaint::BalancedBands(bands, load, band_rules_.align);
+  const std::vector<QRect> balanced = band_balance_.Bands(bands, load, band_rules_.align);
   const QColor background = networkpaint::BackgroundColor(*doc_);
   const bool dividers = doc_->pert_prop->is_show_splitline;
-  // The layers of every band beneath the page's notes and title, the notes and title over the
-  // whole page, then the layers of every band over them.
-  for (const int layers : {DrawContext::kBeneathNotes, DrawContext::kOverNotes}) {
-    const std::vector<QRect>& edges = layers == DrawContext::kBeneathNotes ? bands : balanced;
+  // Band k of `edges` with the given layers (DrawContext::SharedLayers), on every band's thread.
+  const auto paintBands = [&](const std::vector<QRect>& edges, int layers) {
     band_workers_->Run(static_cast<int>(edges.size()), band_rules_.Threads(), [&](int k) {
+      const double started = bandpaint::ThreadSeconds();
       const QRect& rows = edges[static_cast<size_t>(k)];
       bandpaint::BandPainter band(painter, rows);
       QPainter& p = band.painter();
       p.setClipRect(exposed, Qt::IntersectClip);
-      if (layers == DrawContext::kBeneathNotes) p.fillRect(exposed, background);
+      const bool beneath = layers & DrawContext::kBeneathNotes;
+      if (beneath) p.fillRect(exposed, background);
       p.setTransform(toClient);
       CDC dc(&p);
-      if (dividers && layers == DrawContext::kBeneathNotes)
-        networkpaint::DrawPageDividers(*doc_, dc, visible_);
+      if (dividers && beneath) networkpaint::DrawPageDividers(*doc_, dc, visible_);
       // The band's part of the diagram, with the pixel around it as the whole pass has.
       const RECT c = transform_.ClientRectToDoc(
           RECT{exposed.left() - 1, rows.top() - 1, exposed.right() + 2, rows.bottom() + 2});
@@ -399,9 +398,19 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
                            RECT{std::min(c.left, c.right), std::min(c.top, c.bottom),
                                 std::max(c.left, c.right), std::max(c.top, c.bottom)},
                            *pass, k, layers);
+      if (&edges == &balanced) band_balance_.Measured(k, bandpaint::ThreadSeconds() - started);
     });
-    if (layers == DrawContext::kBeneathNotes)
-      onWholePage([&](CDC& whole) { doc_->DrawSharedNotes(&whole, *pass); });
+  };
+  if (doc_->SharedNotesInBands(*pass)) {
+    // Every band draws all its layers, the page's notes and title among them, without waiting
+    // for another.
+    paintBands(balanced, DrawContext::kAllLayers);
+  } else {
+    // The layers of every band beneath the page's notes and title, the notes and title over the
+    // whole page, then the layers of every band over them.
+    paintBands(bands, DrawContext::kBeneathNotes);
+    onWholePage([&](CDC& whole) { doc_->DrawSharedNotes(&whole, *pass); });
+    paintBands(balanced, DrawContext::kOverNotes);
   }
   onWholePage([&](CDC& whole) { doc_->FinishSharedPass(&whole, *pass); });
   last_bands_ = static_cast<int>(bands.size());

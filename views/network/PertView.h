@@ -309,6 +309,7 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   // (BandedPaint.h); false, with nothing painted, where the area is not painted so.
   bool PaintPlanInBands(QPainter& painter, const QRect& exposed, const DrawContext& ctx);
   bandpaint::BandRules band_rules_;
+  bandpaint::BandBalance band_balance_;
   int last_bands_ = 0;
   std::unique_ptr<bandpaint::BandWorkers> band_workers_;
   void PaintToolFeedback(QPainter& painter);

@@ -236,4 +236,51 @@ TEST(BandedPaint, BandsOnlyWhatTheyCanReproduce) {
   EXPECT_TRUE(bandpaint::BandsOf(greyPainter, grey.rect(), rules).empty());
 }
 
+// The balance puts the edges where the estimate splits evenly, then moves them by what each
+// band cost: a band that took longer than the others gets fewer rows at the next paint.
+TEST(BandedPaint, BalanceLearnsWhatTheBandsCost) {
+  const std::vector<QRect> even = {QRect(0, 0, 100, 400), QRect(0, 400, 100, 400)};
+  const auto edge = [](const std::vector<QRect>& bands) {
+    EXPECT_EQ(bands.size(), 2u);
+    EXPECT_EQ(bands.front().top(), 0);
+    EXPECT_EQ(bands.back().bottom(), 799);
+    EXPECT_EQ(bands.front().bottom() + 1, bands.back().top());
+    return bands.back().top();
+  };
+  bandpaint::BandBalance balance;
+  // Every item on the lower half: the upper band takes the evenly spread part and some items.
+  std::vector<int> rows;
+  for (int y = 400; y < 800; y += 2) rows.push_back(y);
+  const int first = edge(balance.Bands(even, rows, 1));
+  EXPECT_GT(first, 400);
+  EXPECT_LT(first, 600);
+  // A paint that did not cost about what the one before it cost teaches nothing: the first
+  // paints of new threads cost them more than the later ones.
+  balance.Measured(0, 1.0);
+  balance.Measured(1, 5.0);
+  EXPECT_EQ(edge(balance.Bands(even, rows, 1)), first);
+  balance.Measured(0, 1.0);
+  balance.Measured(1, 1.0);
+  EXPECT_EQ(edge(balance.Bands(even, rows, 1)), first);
+  // Steady, and costing about as estimated: the edges stay about where they were.
+  balance.Measured(0, 1.0);
+  balance.Measured(1, 1.0);
+  EXPECT_NEAR(edge(balance.Bands(even, rows, 1)), first, 2);
+  // Steady, the lower band costing three times the upper: its rows count for more, it gets
+  // fewer.
+  balance.Measured(0, 0.5);
+  balance.Measured(1, 1.5);
+  const int second = edge(balance.Bands(even, rows, 1));
+  EXPECT_GT(second, first + 20);
+  // A paint that cost twice the one before moves nothing; other rows start afresh from the
+  // estimate.
+  balance.Measured(0, 3.0);
+  balance.Measured(1, 1.0);
+  EXPECT_EQ(edge(balance.Bands(even, rows, 1)), second);
+  const std::vector<QRect> lower = {QRect(0, 8, 100, 400), QRect(0, 408, 100, 392)};
+  EXPECT_EQ(balance.Bands(lower, rows, 1), bandpaint::BandBalance().Bands(lower, rows, 1));
+  // Edges on a multiple of the alignment.
+  EXPECT_EQ(edge(balance.Bands(even, rows, 64)) % 64, 0);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -222,6 +223,9 @@ LaidOutText LayOut(const QFont& font, Qt::LayoutDirection direction, qreal width
 qreal To64ths(qreal v) { return static_cast<qreal>(static_cast<int>(v * 64)) / 64; }
 
 thread_local long long g_setIntoPixels = 0;
+
+// Text boxes kept for every thread, at most this many; past it they are dropped.
+constexpr qsizetype kMaxSharedBoxes = qsizetype{1} << 17;
 
 // Where each text's glyphs stand is kept per thread for the texts it set, at most about this
 // much memory of it in all (the glyphs' coverage itself is kept once for all texts and threads);
@@ -436,8 +440,29 @@ QRectF TextBox(const QFont& font, const QPaintDevice* device, const QRectF& area
   const int dpi = device ? device->logicalDpiY() : 0;
   TextKey key{text, flags, area.width(), area.height()};
   if (const QRectF* box = kept.Find(font, dpi, key)) return box->translated(area.topLeft());
+  // Boxes another thread found (the bands of a diagram are painted by several at once).
+  struct SharedBoxes {
+    std::mutex mutex;
+    QHash<std::pair<unsigned, TextKey>, QRectF> boxes;
+  };
+  static SharedBoxes all;
+  const unsigned source = kept.Source(font, dpi);
+  {
+    const std::lock_guard<std::mutex> lock(all.mutex);
+    const auto found = all.boxes.constFind(std::make_pair(source, key));
+    if (found != all.boxes.cend()) {
+      const QRectF box = *found;
+      kept.Keep(font, dpi, std::move(key), box);
+      return box.translated(area.topLeft());
+    }
+  }
   const QFontMetricsF fm = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
   const QRectF bound = fm.boundingRect(area, flags, text);
+  {
+    const std::lock_guard<std::mutex> lock(all.mutex);
+    if (all.boxes.size() >= kMaxSharedBoxes) all.boxes.clear();
+    all.boxes.insert(std::make_pair(source, key), bound.translated(-area.topLeft()));
+  }
   kept.Keep(font, dpi, std::move(key), bound.translated(-area.topLeft()));
   return bound;
 }

@@ -9,9 +9,11 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -110,16 +112,35 @@ class PerFontTables {
 // placed from the line's origin, each line with its offset from the rectangle's left edge, all
 // lines below the offset `y` from its top, and the box the lines take (from the rectangle's
 // top-left corner), which decides whether the rectangle clips the text.
+//
+// A text laid out by another thread comes as its lines' runs by face (a thread's raw fonts are its
+// own): enough to set it from glyphs some thread looked at before; it is laid out again where
+// the painter must draw it, or a glyph must be looked at.
+struct LaidOutText;
+
+// A layout as every thread may read it.
+struct SharedLayout {
+  struct Line {
+    qreal x;
+    std::vector<FaceRun> runs;
+  };
+  bool drawn = false;
+  qreal y = 0;
+  QRectF box;
+  std::vector<Line> lines;
+};
+
 struct LaidOutText {
   struct Line {
     qreal x;
-    QList<QGlyphRun> runs;
+    QList<QGlyphRun> runs;  // empty where laid out by another thread
   };
   bool drawn = false;  // false: drawText itself draws this text
   qreal y = 0;
   QRectF box;
   std::vector<Line> lines;
-  std::vector<GlyphPixels> pixels;  // its glyphs' coverage at the places it was set
+  std::shared_ptr<const SharedLayout> shared;  // where laid out by another thread: its runs
+  std::vector<GlyphPixels> pixels;             // its glyphs' coverage at the places it was set
 };
 
 // Characters that run right to left, or turn the run that way.
@@ -138,8 +159,11 @@ bool RightToLeft(QChar c) {
 // leading apart, at most `width` wide when wrapped, and no more are laid out once they fill the
 // height of a clipping rectangle. A text that needs what this does not follow is left to drawText
 // (`drawn` false).
+std::atomic<long long> g_laidOut{0};
+
 LaidOutText LayOut(const QFont& font, Qt::LayoutDirection direction, qreal width, qreal height,
                    int flags, const QString& shown) {
+  ++g_laidOut;
   LaidOutText out;
   if (flags & (Qt::TextJustificationForced | Qt::AlignJustify | Qt::TextForceRightToLeft))
     return out;
@@ -288,6 +312,54 @@ struct Watch {
   }
 };
 
+// Layouts kept for every thread, at most this many; past it they are dropped.
+constexpr qsizetype kMaxSharedLayouts = qsizetype{1} << 16;
+
+struct SharedLayouts {
+  std::mutex mutex;
+  QHash<std::pair<unsigned, TextKey>, std::shared_ptr<const SharedLayout>> layouts;
+};
+
+SharedLayouts& AllLayouts() {
+  static SharedLayouts all;
+  return all;
+}
+
+std::shared_ptr<const SharedLayout> SharedLayoutOf(unsigned source, const TextKey& key) {
+  SharedLayouts& all = AllLayouts();
+  const std::lock_guard<std::mutex> lock(all.mutex);
+  return all.layouts.value(std::make_pair(source, key));
+}
+
+// Keeps a layout this thread made for the others.
+void ShareLayout(unsigned source, const TextKey& key, const LaidOutText& laid) {
+  auto shared = std::make_shared<SharedLayout>();
+  shared->drawn = laid.drawn;
+  shared->y = laid.y;
+  shared->box = laid.box;
+  for (const LaidOutText::Line& line : laid.lines) {
+    SharedLayout::Line faces{line.x, {}};
+    for (const QGlyphRun& run : line.runs)
+      faces.runs.push_back(
+          FaceRun{FaceOfFont(run.rawFont(), source), run.glyphIndexes(), run.positions()});
+    shared->lines.push_back(std::move(faces));
+  }
+  SharedLayouts& all = AllLayouts();
+  const std::lock_guard<std::mutex> lock(all.mutex);
+  if (all.layouts.size() >= kMaxSharedLayouts) all.layouts.clear();
+  all.layouts.insert(std::make_pair(source, key), std::move(shared));
+}
+
+LaidOutText FromShared(std::shared_ptr<const SharedLayout> shared) {
+  LaidOutText laid;
+  laid.drawn = shared->drawn;
+  laid.y = shared->y;
+  laid.box = shared->box;
+  for (const SharedLayout::Line& line : shared->lines) laid.lines.push_back({line.x, {}});
+  laid.shared = std::move(shared);
+  return laid;
+}
+
 // What a text is drawn in: a font and a pen, the painter's own or a solid one of a colour.
 struct Ink {
   const QFont& font;
@@ -337,10 +409,12 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
   const QPoint corner(static_cast<int>(std::floor(firstX)), static_cast<int>(std::floor(y)));
   thread_local std::vector<GlyphLine> lines;
   lines.clear();
-  for (const LaidOutText::Line& line : laid.lines)
-    lines.push_back(GlyphLine{
-        QPointF(To64ths(area.x() + line.x) + target->offset.x() - corner.x(), y - corner.y()),
-        &line.runs});
+  for (size_t i = 0; i < laid.lines.size(); ++i)
+    lines.push_back(GlyphLine{QPointF(To64ths(area.x() + laid.lines[i].x) + target->offset.x() -
+                                          corner.x(),
+                                      y - corner.y()),
+                              laid.shared ? nullptr : &laid.lines[i].runs,
+                              laid.shared ? &laid.shared->lines[i].runs : nullptr});
   const QRgb color = ink.color.rgba();
   // Sets the kept pixels, or has them compared after the painter drew them, into a window not
   // yet trusted.
@@ -399,10 +473,16 @@ void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags,
   const int dpi = painter.device()->logicalDpiY();
   TextKey key{text, flags, area.width(), area.height()};
   LaidOutText* laid = kept.Find(ink.font, dpi, key);
+  const unsigned source = kept.Source(ink.font, dpi);
   if (!laid) {
-    LaidOutText fresh =
-        LayOut(ink.font, painter.layoutDirection(), area.width(), area.height(), flags, text);
-    laid = &kept.Keep(ink.font, dpi, std::move(key), std::move(fresh));
+    if (std::shared_ptr<const SharedLayout> shared = SharedLayoutOf(source, key)) {
+      laid = &kept.Keep(ink.font, dpi, std::move(key), FromShared(std::move(shared)));
+    } else {
+      LaidOutText fresh =
+          LayOut(ink.font, painter.layoutDirection(), area.width(), area.height(), flags, text);
+      ShareLayout(source, key, fresh);
+      laid = &kept.Keep(ink.font, dpi, std::move(key), std::move(fresh));
+    }
   }
   if (!laid->drawn) {
     giveInk();
@@ -415,6 +495,16 @@ void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags,
   if (SetIntoPixels(painter, *laid, area, clip, kept, ink, dpi, target, watch)) {
     ++g_setIntoPixels;
     return;
+  }
+  // Laid out by another thread: laid out here to be drawn (or set, where glyphs or blends had
+  // to be looked at).
+  if (laid->shared) {
+    *laid = LayOut(ink.font, painter.layoutDirection(), area.width(), area.height(), flags, text);
+    watch = Watch();
+    if (laid->drawn && SetIntoPixels(painter, *laid, area, clip, kept, ink, dpi, target, watch)) {
+      ++g_setIntoPixels;
+      return;
+    }
   }
   giveInk();
   if (clip) {
@@ -433,6 +523,8 @@ void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags,
 }  // namespace
 
 long long TextsSetIntoPixels() { return g_setIntoPixels; }
+
+long long TextsLaidOut() { return g_laidOut.load(); }
 
 QRectF TextBox(const QFont& font, const QPaintDevice* device, const QRectF& area, int flags,
                const QString& text) {

@@ -42,4 +42,8 @@ void DrawTextInRect(QPainter& painter, const QFont& font, const QColor& color, c
 // instead of having the painter draw them.
 long long TextsSetIntoPixels();
 
+// How many texts all threads have laid out (a text one thread laid out is set by the others from
+// its layout, where they find the glyphs it needs looked at).
+long long TextsLaidOut();
+
 }  // namespace gdi

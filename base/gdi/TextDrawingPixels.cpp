@@ -580,6 +580,7 @@ struct TableSlot {
   BlendKind kind;
   QRgb pen;
   std::once_flag once;
+  std::atomic<bool> learnt{false};
   std::shared_ptr<const BlendTable> table;
 };
 
@@ -615,8 +616,11 @@ const BlendTable* TableFor(unsigned face, const QRawFont& font, QRgb pen, QImage
   for (const auto& t : learnt.tables)
     if (t->pen == pen && t->kind == kind) return t.get();
   const std::shared_ptr<TableSlot> slot = SlotFor(kind, pen);
+  // Learning takes the raw font; a text known by its faces only waits for one that has it.
+  if (!font.isValid() && !slot->learnt.load(std::memory_order_acquire)) return nullptr;
   std::call_once(slot->once, [&] {
     slot->table = Learn(face, font, pen, format, hints);
+    slot->learnt.store(true, std::memory_order_release);
     ++g_tablesLearnt;
   });
   if (learnt.tables.size() >= 32) {
@@ -631,6 +635,8 @@ const BlendTable* TableFor(unsigned face, const QRawFont& font, QRgb pen, QImage
 
 long long GlyphShapesDrawn() { return g_shapesDrawn.load(); }
 long long BlendTablesLearnt() { return g_tablesLearnt.load(); }
+
+unsigned FaceOfFont(const QRawFont& font, unsigned source) { return FaceOf(font, source); }
 
 unsigned FontSource(const QFont& font, int dpi) {
   return NumberFor(QStringLiteral("source|") + QString::number(TextMeasure::Generation()) + u'|' +
@@ -657,59 +663,71 @@ GlyphPixels GlyphPixels::Make(const GlyphLine* lines, size_t count, int hints,
   };
   std::vector<Placed> glyphs;
   std::vector<GlyphKey> keys;
-  for (size_t l = 0; l < count; ++l)
-    for (const QGlyphRun& run : *lines[l].runs) {
-      const QRawFont font = run.rawFont();
-      auto at = std::find(made.fonts_.begin(), made.fonts_.end(), font);
-      if (at == made.fonts_.end()) {
-        if (made.fonts_.size() >= made.tables_.size()) return made;
-        at = made.fonts_.insert(made.fonts_.end(), font);
-        made.faces_.push_back(FaceOf(font, source));
-        made.used_.emplace_back();
-      }
-      const int fontIndex = static_cast<int>(at - made.fonts_.begin());
-      const unsigned face = made.faces_[static_cast<size_t>(fontIndex)];
-      const QList<quint32> indexes = run.glyphIndexes();
-      const QList<QPointF> positions = run.positions();
-      if (positions.size() != indexes.size()) return made;
-      const size_t first = glyphs.size();
-      std::vector<GlyphKey> missing;
-      QList<quint32> missingGlyphs;
-      QList<QPointF> missingPlaces;
-      for (qsizetype i = 0; i < indexes.size(); ++i) {
-        // Where the painter puts the glyph: its origin in whole 64ths of a pixel.
-        const QPointF place = lines[l].origin + positions[i];
-        if (!(std::abs(place.x()) < 1e6 && std::abs(place.y()) < 1e6)) return made;
-        const qint64 x64 = qRound64(place.x() * 64);
-        const qint64 y64 = qRound64(place.y() * 64);
-        const qint64 baseX = FloorDiv64(x64);
-        const qint64 baseY = FloorDiv64(y64);
-        const int withinX = static_cast<int>(x64 - baseX * 64);
-        const int withinY = static_cast<int>(y64 - baseY * 64);
-        const GlyphKey key{face, indexes[i], hints, withinX | (withinY << 6)};
-        keys.push_back(key);
-        std::shared_ptr<const GlyphShape> shape;
-        if (const auto found = known.find(key); found != known.end()) {
-          shape = found->second;
-        } else if ((shape = SharedShape(key))) {
-          known.emplace(key, shape);
-        } else if (std::find(missing.begin(), missing.end(), key) == missing.end()) {
-          missing.push_back(key);
-          missingGlyphs.push_back(indexes[i]);
-          missingPlaces.push_back(QPointF(withinX / 64.0, withinY / 64.0));
-        }
-        glyphs.push_back(Placed{std::move(shape),
-                                QRect(static_cast<int>(baseX), static_cast<int>(baseY), 0, 0),
-                                fontIndex});
-      }
-      if (missing.empty()) continue;
-      std::vector<std::shared_ptr<const GlyphShape>> drawn =
-          DrawShapes(font, missingGlyphs, missingPlaces, hints);
-      for (size_t m = 0; m < missing.size(); ++m)
-        known[missing[m]] = ShareShape(missing[m], std::move(drawn[m]));
-      for (size_t g = first; g < glyphs.size(); ++g)
-        if (!glyphs[g].shape) glyphs[g].shape = known.at(keys[g]);
+  // The glyphs of one run in a raw font (invalid where the run is given by face only: then
+  // shapes no thread looked at yet cannot be drawn, and the text is not made).
+  auto addRun = [&](const QGlyphRun* glyphRun, const FaceRun* faceRun, const QPointF& origin) {
+    const QRawFont font = glyphRun ? glyphRun->rawFont() : QRawFont();
+    const unsigned face = glyphRun ? FaceOf(font, source) : faceRun->face;
+    auto at = std::find(made.faces_.begin(), made.faces_.end(), face);
+    if (at == made.faces_.end()) {
+      if (made.faces_.size() >= made.tables_.size()) return false;
+      at = made.faces_.insert(made.faces_.end(), face);
+      made.fonts_.push_back(font);
+      made.used_.emplace_back();
     }
+    const int fontIndex = static_cast<int>(at - made.faces_.begin());
+    const QList<quint32> indexes = glyphRun ? glyphRun->glyphIndexes() : faceRun->glyphs;
+    const QList<QPointF> positions = glyphRun ? glyphRun->positions() : faceRun->positions;
+    if (positions.size() != indexes.size()) return false;
+    const size_t first = glyphs.size();
+    std::vector<GlyphKey> missing;
+    QList<quint32> missingGlyphs;
+    QList<QPointF> missingPlaces;
+    for (qsizetype i = 0; i < indexes.size(); ++i) {
+      // Where the painter puts the glyph: its origin in whole 64ths of a pixel.
+      const QPointF place = origin + positions[i];
+      if (!(std::abs(place.x()) < 1e6 && std::abs(place.y()) < 1e6)) return false;
+      const qint64 x64 = qRound64(place.x() * 64);
+      const qint64 y64 = qRound64(place.y() * 64);
+      const qint64 baseX = FloorDiv64(x64);
+      const qint64 baseY = FloorDiv64(y64);
+      const int withinX = static_cast<int>(x64 - baseX * 64);
+      const int withinY = static_cast<int>(y64 - baseY * 64);
+      const GlyphKey key{face, indexes[i], hints, withinX | (withinY << 6)};
+      keys.push_back(key);
+      std::shared_ptr<const GlyphShape> shape;
+      if (const auto found = known.find(key); found != known.end()) {
+        shape = found->second;
+      } else if ((shape = SharedShape(key))) {
+        known.emplace(key, shape);
+      } else if (std::find(missing.begin(), missing.end(), key) == missing.end()) {
+        missing.push_back(key);
+        missingGlyphs.push_back(indexes[i]);
+        missingPlaces.push_back(QPointF(withinX / 64.0, withinY / 64.0));
+      }
+      glyphs.push_back(Placed{std::move(shape),
+                              QRect(static_cast<int>(baseX), static_cast<int>(baseY), 0, 0),
+                              fontIndex});
+    }
+    if (missing.empty()) return true;
+    if (!font.isValid()) return false;
+    std::vector<std::shared_ptr<const GlyphShape>> drawn =
+        DrawShapes(font, missingGlyphs, missingPlaces, hints);
+    for (size_t m = 0; m < missing.size(); ++m)
+      known[missing[m]] = ShareShape(missing[m], std::move(drawn[m]));
+    for (size_t g = first; g < glyphs.size(); ++g)
+      if (!glyphs[g].shape) glyphs[g].shape = known.at(keys[g]);
+    return true;
+  };
+  for (size_t l = 0; l < count; ++l) {
+    if (lines[l].runs) {
+      for (const QGlyphRun& run : *lines[l].runs)
+        if (!addRun(&run, nullptr, lines[l].origin)) return made;
+    } else if (lines[l].faces) {
+      for (const FaceRun& run : *lines[l].faces)
+        if (!addRun(nullptr, &run, lines[l].origin)) return made;
+    }
+  }
   // Where each glyph covers pixels; those that cover none are left out.
   std::vector<Placed> inked;
   inked.reserve(glyphs.size());
@@ -810,6 +828,7 @@ bool GlyphPixels::FindTables(QRgb color) const {
     tables_known_ = true;
     for (size_t f = 0; f < fonts_.size() && tables_known_; ++f) {
       const BlendTable* t = TableFor(faces_[f], fonts_[f], color, format_, hints_);
+      if (!t) return false;  // not learnt yet, and no raw font to learn it with
       tables_known_ = t->usable && (used_[f] & ~t->known).none();
       tables_[f] = t;
     }

@@ -33,15 +33,28 @@ namespace gdi {
 struct BlendTable;
 struct GlyphShape;
 
-// The lines of a text as drawGlyphRun draws them: each line's glyph runs drawn at its origin.
+// A glyph run known by the number of its face (FaceOfFont) instead of its raw font: what any
+// thread may read of another's run.
+struct FaceRun {
+  unsigned face;
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+};
+
+// The lines of a text as drawGlyphRun draws them: each line's glyph runs drawn at its origin, as
+// runs of raw fonts or, where null, of faces.
 struct GlyphLine {
   QPointF origin;
   const QList<QGlyphRun>* runs;
+  const std::vector<FaceRun>* faces = nullptr;
 };
 
 // A number for a font as a painter is given it, on a device of the resolution: the same in every
 // thread for the same font, so that what one thread learnt of its glyphs serves the others.
 unsigned FontSource(const QFont& font, int dpi);
+
+// The number of a raw font a text of the font source was laid out in, the same in every thread.
+unsigned FaceOfFont(const QRawFont& font, unsigned source);
 
 // How many glyph shapes the painter was asked to draw to be looked at, and how many blend tables
 // were learnt, by all threads so far.
@@ -52,7 +65,8 @@ class GlyphPixels {
  public:
   // The coverage of the lines' glyphs, their origins given from the top-left corner of a pixel,
   // as a painter with the render hints paints them into an image of the format, in the font
-  // `source` (FontSource) the runs were laid out in.
+  // `source` (FontSource) the runs were laid out in. Lines of faces whose glyphs no thread looked
+  // at yet make no usable pixels (their raw fonts are needed to look at them).
   static GlyphPixels Make(const GlyphLine* lines, size_t count, int hints, QImage::Format format,
                           unsigned source);
 

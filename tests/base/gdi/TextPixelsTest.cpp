@@ -150,18 +150,24 @@ TEST(TextPixels, StampsPaintWhatDrawTextPaintsOverEveryGround) {
 TEST(TextPixels, ThreadsShareWhatTheyLearnt) {
   const std::vector<Drawing> drawings = RandomDrawings(31, 12);
   int wrong[4] = {};
+  const long long laidOutBefore = gdi::TextsLaidOut();
   {
     std::thread first([&] { wrong[0] = CheckDrawings(drawings); });
     first.join();
   }
   const long long shapes = gdi::GlyphShapesDrawn();
   const long long tables = gdi::BlendTablesLearnt();
+  const long long laidOut = gdi::TextsLaidOut();
   std::vector<std::thread> others;
   for (int t = 1; t < 4; ++t) others.emplace_back([&, t] { wrong[t] = CheckDrawings(drawings); });
   for (std::thread& thread : others) thread.join();
   for (int t = 0; t < 4; ++t) EXPECT_EQ(wrong[t], 0) << t;
   EXPECT_EQ(gdi::GlyphShapesDrawn(), shapes);
   EXPECT_EQ(gdi::BlendTablesLearnt(), tables);
+  // The texts were laid out by the first thread; the others laid out only those the painter
+  // draws (cut by a clip between pixels, for one).
+  EXPECT_LT(gdi::TextsLaidOut() - laidOut, (laidOut - laidOutBefore) / 2)
+      << laidOut - laidOutBefore;
 }
 
 }  // namespace

@@ -742,57 +742,66 @@ GlyphPixels GlyphPixels::Make(const GlyphLine* lines, size_t count, int hints,
     inked.push_back(std::move(glyph));
   }
   // Row by row, the covered pixels as spans of one font, each pixel with its coverage where one
-  // glyph covers it; where several do, their coverages are blended one after the other.
+  // glyph covers it; where several do, their coverages are blended one after the other. The
+  // glyphs are laid over the bounds first: how many cover each pixel, and the first one's
+  // coverage and font.
   const QRect& bounds = made.bounds_;
   if (bounds.width() > 0xFFFF) return made;
   const size_t width = static_cast<size_t>(std::max(bounds.width(), 0));
-  std::vector<int> covers(width);     // glyphs covering the pixel
-  std::vector<uchar> coverage(width);  // the coverage of the first
-  std::vector<int> fonts(width);       // its font
+  const size_t area = width * static_cast<size_t>(std::max(bounds.height(), 0));
+  thread_local std::vector<quint16> covers;  // glyphs covering the pixel
+  thread_local std::vector<uchar> coverage;  // the coverage of the first
+  thread_local std::vector<uchar> fonts;     // its font
+  covers.assign(area, 0);
+  if (coverage.size() < area) {
+    coverage.resize(area);
+    fonts.resize(area);
+  }
+  for (const Placed& glyph : inked) {
+    const uchar* c = glyph.shape->coverage.data();
+    const size_t w = static_cast<size_t>(glyph.box.width());
+    for (int y = 0; y < glyph.box.height(); ++y, c += w) {
+      const size_t at = static_cast<size_t>(glyph.box.top() + y - bounds.top()) * width +
+                        static_cast<size_t>(glyph.box.left() - bounds.left());
+      for (size_t x = 0; x < w; ++x) {
+        if (c[x] == 0) continue;
+        if (covers[at + x]++ == 0) {
+          coverage[at + x] = c[x];
+          fonts[at + x] = static_cast<uchar>(glyph.font);
+        }
+      }
+    }
+  }
   made.rows_.reserve(static_cast<size_t>(bounds.height()) + 1);
   for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
     made.rows_.push_back(Row{static_cast<unsigned>(made.spans_.size()),
                              static_cast<unsigned>(made.coverage_.size()),
                              static_cast<unsigned>(made.overlaps_.size())});
-    std::fill(covers.begin(), covers.end(), 0);
-    auto glyphRow = [&](const Placed& glyph) {
-      return glyph.shape->coverage.data() +
-             static_cast<size_t>(y - glyph.box.top()) * glyph.box.width();
-    };
-    for (const Placed& glyph : inked) {
-      if (y < glyph.box.top() || y > glyph.box.bottom()) continue;
-      const uchar* c = glyphRow(glyph);
-      const size_t left = static_cast<size_t>(glyph.box.left() - bounds.left());
-      for (size_t x = 0; x < static_cast<size_t>(glyph.box.width()); ++x) {
-        if (c[x] == 0) continue;
-        if (covers[left + x]++ == 0) {
-          coverage[left + x] = c[x];
-          fonts[left + x] = glyph.font;
-        }
-      }
-    }
+    const size_t row = static_cast<size_t>(y - bounds.top()) * width;
+    const quint16* n = covers.data() + row;
     for (size_t x = 0; x < width;) {
-      if (covers[x] == 0) {
+      if (n[x] == 0) {
         ++x;
         continue;
       }
       const size_t from = x;
       int font = -1;
-      for (; x < width && covers[x] != 0; ++x) {
-        if (covers[x] == 1) {
-          if (font >= 0 && fonts[x] != font) break;
-          font = fonts[x];
+      for (; x < width && n[x] != 0; ++x) {
+        if (n[x] == 1) {
+          if (font >= 0 && fonts[row + x] != font) break;
+          font = fonts[row + x];
+          made.coverage_.push_back(coverage[row + x]);
+          continue;
         }
-        made.coverage_.push_back(covers[x] == 1 ? coverage[x] : 0);
-        if (covers[x] == 1) continue;
         // Blended later, glyph after glyph.
+        made.coverage_.push_back(0);
         Overlap overlap{static_cast<quint16>(x), static_cast<unsigned>(made.layers_.size())};
+        const int px = static_cast<int>(x) + bounds.left();
         for (const Placed& glyph : inked)
-          if (y >= glyph.box.top() && y <= glyph.box.bottom() &&
-              static_cast<int>(x) + bounds.left() >= glyph.box.left() &&
-              static_cast<int>(x) + bounds.left() <= glyph.box.right()) {
-            const uchar c = glyphRow(glyph)[x + static_cast<size_t>(bounds.left()) -
-                                            static_cast<size_t>(glyph.box.left())];
+          if (glyph.box.contains(px, y)) {
+            const uchar c = glyph.shape->coverage[static_cast<size_t>(y - glyph.box.top()) *
+                                                      static_cast<size_t>(glyph.box.width()) +
+                                                  static_cast<size_t>(px - glyph.box.left())];
             if (c != 0) made.layers_.push_back(Layer{static_cast<quint16>(glyph.font), c});
           }
         made.overlaps_.push_back(overlap);

@@ -914,8 +914,7 @@ bool GlyphPixels::SetInto(const DeviceTarget& target, QPoint corner, const QRect
   });
   if (stamp == stamps_.end()) {
     if (stamps_.size() >= kStamps) stamps_.erase(stamps_.begin());
-    stamps_.push_back(Stamp{color, ground, std::vector<QRgb>(coverage_.size()),
-                            std::vector<bool>(rows_.size() - 1, false)});
+    stamps_.push_back(Stamp{color, ground, {}, std::vector<bool>(rows_.size() - 1, false)});
     stamp = stamps_.end() - 1;
   }
   for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -953,6 +952,7 @@ bool GlyphPixels::SetInto(const DeviceTarget& target, QPoint corner, const QRect
     if (!over || visible != static_cast<int>(rows_[r + 1].first_pixel - rows_[r].first_pixel))
       continue;
     // A whole row set over the stamp's ground: what it made of it is the stamp's row.
+    if (stamp->pixels.empty()) stamp->pixels.resize(coverage_.size());
     forEachSpan(y, [&](const Span&, int from, int n, unsigned pixel) {
       std::memcpy(stamp->pixels.data() + pixel, d + from, static_cast<size_t>(n) * sizeof(QRgb));
       return true;

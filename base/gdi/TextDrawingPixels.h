@@ -77,11 +77,11 @@ class GlyphPixels {
   bool Usable() const { return usable_; }
   // The pixels its glyphs cover, from the corner pixel.
   const QRect& Bounds() const { return bounds_; }
-  // About the memory it takes once set in a colour or two, beyond the glyphs' coverage kept for
-  // all texts.
+  // About the memory it takes once set in a colour over one ground, beyond the glyphs' coverage
+  // kept for all texts.
   size_t Bytes() const {
     return sizeof(GlyphPixels) + rows_.size() * sizeof(Row) + spans_.size() * sizeof(Span) +
-           coverage_.size() * (1 + 2 * sizeof(QRgb)) + 2 * sizeof(Stamp) +
+           coverage_.size() * (1 + sizeof(QRgb)) + sizeof(Stamp) + rows_.size() / 8 +
            overlaps_.size() * sizeof(Overlap) + layers_.size() * sizeof(Layer) +
            fonts_.size() * (16 + sizeof(unsigned)) + origins_.size() * sizeof(QPointF);
   }

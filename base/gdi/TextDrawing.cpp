@@ -410,11 +410,11 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
   thread_local std::vector<GlyphLine> lines;
   lines.clear();
   for (size_t i = 0; i < laid.lines.size(); ++i)
-    lines.push_back(GlyphLine{QPointF(To64ths(area.x() + laid.lines[i].x) + target->offset.x() -
-                                          corner.x(),
-                                      y - corner.y()),
-                              laid.shared ? nullptr : &laid.lines[i].runs,
-                              laid.shared ? &laid.shared->lines[i].runs : nullptr});
+    lines.push_back(
+        GlyphLine{QPointF(To64ths(area.x() + laid.lines[i].x) + target->offset.x() - corner.x(),
+                          y - corner.y()),
+                  laid.shared ? nullptr : &laid.lines[i].runs,
+                  laid.shared ? &laid.shared->lines[i].runs : nullptr});
   const QRgb color = ink.color.rgba();
   // Sets the kept pixels, or has them compared after the painter drew them, into a window not
   // yet trusted.
@@ -453,8 +453,8 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
 
 // Draws the text in the ink as painter.drawText does; the painter is given the ink where it draws
 // it. `target`: the painter's pixels where the caller found them (null for none).
-void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags,
-              const QString& text, const std::optional<const DeviceTarget*>& target) {
+void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, const QString& text,
+              const std::optional<const DeviceTarget*>& target) {
   auto giveInk = [&] {
     if (ink.painters) return;
     if (painter.font() != ink.font) painter.setFont(ink.font);

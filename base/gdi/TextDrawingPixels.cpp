@@ -81,10 +81,9 @@ unsigned FaceOf(const QRawFont& font, unsigned source) {
   for (const Known& k : known)
     if (k.source == source && k.font == font) return k.face;
   if (known.size() >= 64) known.erase(known.begin());
-  const QString key = QStringLiteral("face|") + QString::number(source) + u'|' +
-                      font.familyName() + u'|' + font.styleName() + u'|' +
-                      QString::number(font.pixelSize(), 'g', 17) + u'|' +
-                      QString::number(font.weight()) + u'|' +
+  const QString key = QStringLiteral("face|") + QString::number(source) + u'|' + font.familyName() +
+                      u'|' + font.styleName() + u'|' + QString::number(font.pixelSize(), 'g', 17) +
+                      u'|' + QString::number(font.weight()) + u'|' +
                       QString::number(static_cast<int>(font.style())) + u'|' +
                       QString::number(static_cast<int>(font.hintingPreference()));
   known.push_back(Known{source, font, NumberFor(key)});
@@ -220,7 +219,6 @@ bool CoverGlyphs(const QGlyphRun& run, QPointF origin, int hints, std::vector<Gl
   return found;
 }
 
-
 // Where a glyph stands: its face, its index, the render hints, and its origin within a pixel in
 // 64ths (x in the low six bits, y above).
 struct GlyphKey {
@@ -297,8 +295,7 @@ std::shared_ptr<const GlyphShape> ShapeFrom(GlyphCover&& cover, bool whole) {
 // have reached another's), one by one.
 std::vector<std::shared_ptr<const GlyphShape>> DrawShapes(const QRawFont& font,
                                                           const QList<quint32>& glyphs,
-                                                          const QList<QPointF>& places,
-                                                          int hints) {
+                                                          const QList<QPointF>& places, int hints) {
   std::vector<std::shared_ptr<const GlyphShape>> shapes;
   g_shapesDrawn += glyphs.size();
   auto drawn = [&](qsizetype from, qsizetype count, std::vector<GlyphCover>& covers) {
@@ -463,7 +460,6 @@ bool OverGreys(const std::vector<Sample>& samples, const QRawFont& font, QRgb pe
   return true;
 }
 
-
 // What the painter paints for each coverage over each value of a colour channel whose value in
 // the pen is `value`: the painter blends each channel on its own, so one table serves every pen
 // with that value in a channel. Learnt with a grey pen over every grey.
@@ -568,9 +564,9 @@ std::shared_ptr<const BlendTable> Learn(unsigned face, const QRawFont& font, QRg
   table->full_is_pen = table->known.test(255);
   for (int ch = 0; ch < 3 && table->full_is_pen; ++ch)
     for (int beneath = 0; beneath < 256; ++beneath)
-      table->full_is_pen = table->full_is_pen && table->out[static_cast<size_t>(ch)][255]
-                                                             [static_cast<size_t>(beneath)] ==
-                                                     values[ch];
+      table->full_is_pen =
+          table->full_is_pen &&
+          table->out[static_cast<size_t>(ch)][255][static_cast<size_t>(beneath)] == values[ch];
   return table;
 }
 
@@ -640,9 +636,8 @@ unsigned FaceOfFont(const QRawFont& font, unsigned source) { return FaceOf(font,
 
 unsigned FontSource(const QFont& font, int dpi) {
   return NumberFor(QStringLiteral("source|") + QString::number(TextMeasure::Generation()) + u'|' +
-                   QString::number(dpi) + u'|' + font.key() + u'|' +
-                   font.families().join(u',') + u'|' +
-                   QString::number(static_cast<int>(font.hintingPreference())));
+                   QString::number(dpi) + u'|' + font.key() + u'|' + font.families().join(u',') +
+                   u'|' + QString::number(static_cast<int>(font.hintingPreference())));
 }
 
 GlyphPixels GlyphPixels::Make(const GlyphLine* lines, size_t count, int hints,
@@ -876,7 +871,8 @@ bool GlyphPixels::SetInto(const DeviceTarget& target, QPoint corner, const QRect
       const int left = placed.left() + span.x;
       const int from = std::max(left, area.left());
       const int to = std::min(left + span.count - 1, area.right());
-      if (from <= to && !visit(span, from, to - from + 1, pixel + static_cast<unsigned>(from - left)))
+      if (from <= to &&
+          !visit(span, from, to - from + 1, pixel + static_cast<unsigned>(from - left)))
         return;
       pixel += span.count;
     }
@@ -909,9 +905,8 @@ bool GlyphPixels::SetInto(const DeviceTarget& target, QPoint corner, const QRect
       return false;
     });
   if (!found) return true;
-  auto stamp = std::find_if(stamps_.begin(), stamps_.end(), [&](const Stamp& s) {
-    return s.color == color && s.ground == ground;
-  });
+  auto stamp = std::find_if(stamps_.begin(), stamps_.end(),
+                            [&](const Stamp& s) { return s.color == color && s.ground == ground; });
   if (stamp == stamps_.end()) {
     if (stamps_.size() >= kStamps) stamps_.erase(stamps_.begin());
     stamps_.push_back(Stamp{color, ground, {}, std::vector<bool>(rows_.size() - 1, false)});

@@ -130,7 +130,7 @@ class GlyphPixels {
   QRect bounds_;                        // of all glyphs
   std::vector<Row> rows_;               // one per row of bounds_, and one past the last
   std::vector<Span> spans_;
-  std::vector<uchar> coverage_;  // of the spans' pixels, span after span
+  std::vector<uchar> coverage_;    // of the spans' pixels, span after span
   std::vector<Overlap> overlaps_;  // and one past the last
   std::vector<Layer> layers_;
   // What the text made of pixels of one colour (the ground) beneath its covered pixels, in a

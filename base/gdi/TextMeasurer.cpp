@@ -4,8 +4,8 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <atomic>
-#include <mutex>
 #include <cmath>
+#include <mutex>
 
 #include "base/gdi/FontUtil.h"
 

@@ -31,9 +31,10 @@ struct Drawing {
 
 QString RandomText(QRandomGenerator& random) {
   static const QString kPieces[] = {
-      QStringLiteral("工作"), QStringLiteral("A"),  QStringLiteral("12"), QStringLiteral(" "),
-      QStringLiteral("Km"),   QStringLiteral("4.25"), QStringLiteral("临时便道"),
-      QStringLiteral("gjy"),  QStringLiteral("WW"), QStringLiteral("\n"), QStringLiteral("[17]")};
+      QStringLiteral("工作"),     QStringLiteral("A"),   QStringLiteral("12"),
+      QStringLiteral(" "),        QStringLiteral("Km"),  QStringLiteral("4.25"),
+      QStringLiteral("临时便道"), QStringLiteral("gjy"), QStringLiteral("WW"),
+      QStringLiteral("\n"),       QStringLiteral("[17]")};
   QString text;
   const int pieces = random.bounded(1, 6);
   for (int i = 0; i < pieces; ++i) text += kPieces[random.bounded(11)];
@@ -50,7 +51,7 @@ Drawing RandomDrawing(QRandomGenerator& random) {
       Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
       Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
   };
-  static const QColor kColors[] = {QColor(0, 0, 0),     QColor(255, 255, 0), QColor(255, 0, 0),
+  static const QColor kColors[] = {QColor(0, 0, 0), QColor(255, 255, 0), QColor(255, 0, 0),
                                    QColor(20, 120, 200), QColor(255, 255, 255)};
   Drawing d;
   d.text = RandomText(random);
@@ -128,9 +129,13 @@ TEST(TextPixels, RandomTextsPaintWhatDrawTextPaints) {
 
 // A text set again over one ground, at places a whole pixel apart, and over another ground.
 TEST(TextPixels, StampsPaintWhatDrawTextPaintsOverEveryGround) {
-  Drawing d{QStringLiteral("工作 Km 4.25"), QFont(QStringLiteral("Noto Serif CJK SC")),
-            QColor(200, 30, 30), QRectF(20, 30, 120, 30), Qt::AlignHCenter | Qt::AlignTop,
-            QRect(), 0};
+  Drawing d{QStringLiteral("工作 Km 4.25"),
+            QFont(QStringLiteral("Noto Serif CJK SC")),
+            QColor(200, 30, 30),
+            QRectF(20, 30, 120, 30),
+            Qt::AlignHCenter | Qt::AlignTop,
+            QRect(),
+            0};
   d.font.setPixelSize(13);
   for (int round = 0; round < 3; ++round)
     for (const int ground : {0, 0, 2, 1, 0}) {

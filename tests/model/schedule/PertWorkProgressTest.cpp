@@ -254,8 +254,7 @@ QString PrintfDuration(int minutes, int unit, int hoursPerDay) {
            QLatin1Char('h');
   }
   if (unit == 2)
-    return QString::asprintf("%3d", CutToInt(std::ceil(minutes * hours / 24.0))) +
-           QLatin1Char('m');
+    return QString::asprintf("%3d", CutToInt(std::ceil(minutes * hours / 24.0))) + QLatin1Char('m');
   const double q = (static_cast<double>(minutes) + 10) / kDay;
   const int whole = CutToInt(q);
   const int hundredths = CutToInt((q - whole) * 100);
@@ -266,9 +265,9 @@ QString PrintfDuration(int minutes, int unit, int hoursPerDay) {
 
 TEST_F(WorkProgress, DurationTextsAreThePrintfFormats) {
   QRandomGenerator random(7);
-  std::vector<int> minutes = {0,       1,       -1,      9,       10,     1430,   1440,
-                              -1450,   14400,   -14400,  1439990, 99999999, INT_MAX, INT_MIN,
-                              INT_MAX - 9, INT_MIN + 11};
+  std::vector<int> minutes = {0,       1,       -1,          9,           10,      1430,
+                              1440,    -1450,   14400,       -14400,      1439990, 99999999,
+                              INT_MAX, INT_MIN, INT_MAX - 9, INT_MIN + 11};
   for (int i = 0; i < 4000; ++i)
     minutes.push_back(i % 2 ? random.bounded(-30000, 300000) : static_cast<int>(random.generate()));
   for (const int hoursPerDay : {8, 24, 1, 0})

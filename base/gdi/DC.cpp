@@ -547,13 +547,12 @@ int CDC::DrawText(const QString& text, RECT& rect, unsigned format) {
   if (m_painter) {
     SetHeldLines();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    m_painter->setFont(m_font);
     if (m_bkMode == win::OPAQUE) {
       const QRectF box = (format & win::DT_NOCLIP) ? bound : bound.intersected(area);
       m_painter->fillRect(box, QColorFromRef(m_bkColor));
     }
-    m_painter->setPen(QColorFromRef(m_textColor));
-    gdi::DrawTextInRect(*m_painter, area, flags, shown);
+    gdi::DrawTextInRect(*m_painter, m_font, QColorFromRef(m_textColor), area, flags, shown,
+                        KeptPixelTarget());
   }
   if ((format & win::DT_SINGLELINE) && (format & (win::DT_VCENTER | win::DT_BOTTOM)))
     return static_cast<int>(std::ceil(bound.bottom() - rect.top));

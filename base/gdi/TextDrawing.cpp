@@ -9,9 +9,12 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -52,6 +55,13 @@ class PerFontTables {
     return found == table.values.end() ? nullptr : &*found;
   }
 
+  // The font's number for every thread (FontSource).
+  unsigned Source(const QFont& font, int dpi) {
+    Table& table = TableFor(font, dpi);
+    if (table.source == 0) table.source = FontSource(font, dpi);
+    return table.source;
+  }
+
   Value& Keep(const QFont& font, int dpi, TextKey key, Value value) {
     if (++count_ > kMaxValues) {
       for (Table& table : tables_) table.values.clear();
@@ -74,6 +84,7 @@ class PerFontTables {
     QFont font;
     int dpi;
     QHash<TextKey, Value> values;
+    unsigned source = 0;  // found when first asked for
   };
 
   Table& TableFor(const QFont& font, int dpi) {
@@ -101,17 +112,35 @@ class PerFontTables {
 // placed from the line's origin, each line with its offset from the rectangle's left edge, all
 // lines below the offset `y` from its top, and the box the lines take (from the rectangle's
 // top-left corner), which decides whether the rectangle clips the text.
+//
+// A text laid out by another thread comes as its lines' runs by face (a thread's raw fonts are its
+// own): enough to set it from glyphs some thread looked at before; it is laid out again where
+// the painter must draw it, or a glyph must be looked at.
+struct LaidOutText;
+
+// A layout as every thread may read it.
+struct SharedLayout {
+  struct Line {
+    qreal x;
+    std::vector<FaceRun> runs;
+  };
+  bool drawn = false;
+  qreal y = 0;
+  QRectF box;
+  std::vector<Line> lines;
+};
+
 struct LaidOutText {
   struct Line {
     qreal x;
-    QList<QGlyphRun> runs;
+    QList<QGlyphRun> runs;  // empty where laid out by another thread
   };
   bool drawn = false;  // false: drawText itself draws this text
   qreal y = 0;
   QRectF box;
   std::vector<Line> lines;
-  bool drawn_before = false;
-  std::vector<GlyphPixels> pixels;  // its glyphs' coverage at the places it was drawn again
+  std::shared_ptr<const SharedLayout> shared;  // where laid out by another thread: its runs
+  std::vector<GlyphPixels> pixels;             // its glyphs' coverage at the places it was set
 };
 
 // Characters that run right to left, or turn the run that way.
@@ -130,8 +159,11 @@ bool RightToLeft(QChar c) {
 // leading apart, at most `width` wide when wrapped, and no more are laid out once they fill the
 // height of a clipping rectangle. A text that needs what this does not follow is left to drawText
 // (`drawn` false).
+std::atomic<long long> g_laidOut{0};
+
 LaidOutText LayOut(const QFont& font, Qt::LayoutDirection direction, qreal width, qreal height,
                    int flags, const QString& shown) {
+  ++g_laidOut;
   LaidOutText out;
   if (flags & (Qt::TextJustificationForced | Qt::AlignJustify | Qt::TextForceRightToLeft))
     return out;
@@ -216,21 +248,18 @@ qreal To64ths(qreal v) { return static_cast<qreal>(static_cast<int>(v * 64)) / 6
 
 thread_local long long g_setIntoPixels = 0;
 
-// Glyph coverage is kept for texts drawn a second time, at most about this much memory of it in
-// all; past it, what is kept is dropped and kept again as texts are drawn.
-constexpr size_t kMaxPixelBytes = size_t{48} << 20;
-// Keeping a text's coverage costs about three drawings of it, and pays from the next few times
-// it is drawn. A paint of texts seen once or twice (a whole large diagram, a print) should cost
-// little more for it: one text is kept for every kDrawsPerKeep texts drawn, beyond a start of
-// kFirstKeeps (a window painted again soon has all its texts kept).
-constexpr int kDrawsPerKeep = 8;
-constexpr int kFirstKeeps = 1024;
+// Text boxes kept for every thread, at most this many; past it they are dropped.
+constexpr qsizetype kMaxSharedBoxes = qsizetype{1} << 17;
 
-// What this thread keeps of texts' coverage, and the drawings it may still keep one for.
+// Where each text's glyphs stand is kept per thread for the texts it set, at most about this
+// much memory of it in all (the glyphs' coverage itself is kept once for all texts and threads);
+// past it, what is kept is dropped and kept again as texts are set.
+constexpr size_t kMaxPixelBytes = size_t{64} << 20;
+
+// What this thread keeps of where texts' glyphs stand.
 struct PixelStore {
   size_t bytes = 0;
   unsigned generation = 0;
-  int credit = kFirstKeeps * kDrawsPerKeep;
 };
 
 // A window's painter may blend glyphs otherwise than an image's (a coverage per colour channel,
@@ -262,7 +291,7 @@ struct Watch {
   QPoint corner;
   QRect region;  // of the target's pixels the text may paint
   QImage before;
-  QPen pen;
+  QRgb color = 0;
 
   void Compare() {
     if (!pixels) return;
@@ -271,7 +300,7 @@ struct Watch {
     copy.stride = before.bytesPerLine();
     copy.format = before.format();
     copy.writable = before.rect();
-    if (!pixels->SetInto(copy, corner - region.topLeft(), copy.writable, pen)) return;
+    if (!pixels->SetInto(copy, corner - region.topLeft(), copy.writable, color)) return;
     for (int y = 0; y < region.height(); ++y)
       if (std::memcmp(before.constScanLine(y),
                       target.bits + (region.top() + y) * target.stride + region.left() * 4,
@@ -283,29 +312,88 @@ struct Watch {
   }
 };
 
-// Sets the text's glyphs straight into the device's pixels (TextDrawingPixels.h) from the second
-// time it is drawn, where the painter paints whole pixels into an image or a trusted window;
-// false where the painter must draw it (then `watch` may ask to be compared after). `clip`: the
-// text is cut at the area's edges.
-bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, bool clip,
-                   PerFontTables<LaidOutText>& kept, Watch& watch) {
-  thread_local PixelStore store;
-  store.credit = std::min(store.credit + 1, kFirstKeeps * kDrawsPerKeep);
-  if (laid.lines.empty()) return false;
-  if (!laid.drawn_before) {
-    laid.drawn_before = true;
-    return false;
+// Layouts kept for every thread, at most this many; past it they are dropped.
+constexpr qsizetype kMaxSharedLayouts = qsizetype{1} << 16;
+
+struct SharedLayouts {
+  std::mutex mutex;
+  QHash<std::pair<unsigned, TextKey>, std::shared_ptr<const SharedLayout>> layouts;
+};
+
+SharedLayouts& AllLayouts() {
+  static SharedLayouts all;
+  return all;
+}
+
+std::shared_ptr<const SharedLayout> SharedLayoutOf(unsigned source, const TextKey& key) {
+  SharedLayouts& all = AllLayouts();
+  const std::lock_guard<std::mutex> lock(all.mutex);
+  return all.layouts.value(std::make_pair(source, key));
+}
+
+// Keeps a layout this thread made for the others.
+void ShareLayout(unsigned source, const TextKey& key, const LaidOutText& laid) {
+  auto shared = std::make_shared<SharedLayout>();
+  shared->drawn = laid.drawn;
+  shared->y = laid.y;
+  shared->box = laid.box;
+  for (const LaidOutText::Line& line : laid.lines) {
+    SharedLayout::Line faces{line.x, {}};
+    for (const QGlyphRun& run : line.runs)
+      faces.runs.push_back(
+          FaceRun{FaceOfFont(run.rawFont(), source), run.glyphIndexes(), run.positions()});
+    shared->lines.push_back(std::move(faces));
   }
-  if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || !painter.device())
-    return false;
+  SharedLayouts& all = AllLayouts();
+  const std::lock_guard<std::mutex> lock(all.mutex);
+  if (all.layouts.size() >= kMaxSharedLayouts) all.layouts.clear();
+  all.layouts.insert(std::make_pair(source, key), std::move(shared));
+}
+
+LaidOutText FromShared(std::shared_ptr<const SharedLayout> shared) {
+  LaidOutText laid;
+  laid.drawn = shared->drawn;
+  laid.y = shared->y;
+  laid.box = shared->box;
+  for (const SharedLayout::Line& line : shared->lines) laid.lines.push_back({line.x, {}});
+  laid.shared = std::move(shared);
+  return laid;
+}
+
+// What a text is drawn in: a font and a pen, the painter's own or a solid one of a colour.
+struct Ink {
+  const QFont& font;
+  QColor color;
+  bool drawn;     // false: no pen, nothing drawn
+  bool solid;     // one colour everywhere
+  bool painters;  // the painter's font and pen
+};
+
+// Sets the text's glyphs straight into the device's pixels (TextDrawingPixels.h) where the
+// painter paints whole pixels into an image or a trusted window; false where the painter must
+// draw it (then `watch` may ask to be compared after). `clip`: the text is cut at the area's
+// edges. `target`: the painter's pixels, where the caller found them already (then null for
+// none).
+bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, bool clip,
+                   PerFontTables<LaidOutText>& kept, const Ink& ink, int dpi,
+                   const std::optional<const DeviceTarget*>& given, Watch& watch) {
+  thread_local PixelStore store;
+  if (laid.lines.empty()) return false;
+  if (painter.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
   const int devType = painter.device()->devType();
   if (devType != QInternal::Image && devType != QInternal::Widget) return false;
   const int hints = static_cast<int>(painter.renderHints());
   WindowTrust* trust = devType == QInternal::Widget ? &TrustFor(hints) : nullptr;
   if (trust && trust->refused) return false;
-  const QPen& pen = painter.pen();
-  if (pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255) return false;
-  const std::optional<DeviceTarget> target = DeviceTargetOf(painter);
+  if (!ink.solid || ink.color.alpha() != 255) return false;
+  std::optional<DeviceTarget> found;
+  const DeviceTarget* target = nullptr;
+  if (given) {
+    target = *given;
+  } else {
+    found = DeviceTargetOf(painter);
+    if (found) target = &*found;
+  }
   if (!target) return false;
   QRect writable = target->writable;
   if (clip) {
@@ -319,17 +407,20 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
   const qreal firstX = To64ths(area.x() + laid.lines.front().x) + target->offset.x();
   if (std::abs(firstX) > 1e8 || std::abs(y) > 1e8) return false;
   const QPoint corner(static_cast<int>(std::floor(firstX)), static_cast<int>(std::floor(y)));
-  std::vector<GlyphLine> lines;
-  lines.reserve(laid.lines.size());
-  for (const LaidOutText::Line& line : laid.lines)
-    lines.push_back(GlyphLine{
-        QPointF(To64ths(area.x() + line.x) + target->offset.x() - corner.x(), y - corner.y()),
-        &line.runs});
+  thread_local std::vector<GlyphLine> lines;
+  lines.clear();
+  for (size_t i = 0; i < laid.lines.size(); ++i)
+    lines.push_back(
+        GlyphLine{QPointF(To64ths(area.x() + laid.lines[i].x) + target->offset.x() - corner.x(),
+                          y - corner.y()),
+                  laid.shared ? nullptr : &laid.lines[i].runs,
+                  laid.shared ? &laid.shared->lines[i].runs : nullptr});
+  const QRgb color = ink.color.rgba();
   // Sets the kept pixels, or has them compared after the painter drew them, into a window not
   // yet trusted.
   auto set = [&](const GlyphPixels& pixels) {
     if (!trust || trust->agreed >= kAgreedToTrust)
-      return pixels.SetInto(*target, corner, writable, pen);
+      return pixels.SetInto(*target, corner, writable, color);
     const QRect region = pixels.Bounds().translated(corner) & writable;
     if (!pixels.Usable() || region.isEmpty()) return false;
     watch.pixels = &pixels;
@@ -337,7 +428,7 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
     watch.target = *target;
     watch.corner = corner;
     watch.region = region;
-    watch.pen = pen;
+    watch.color = color;
     watch.before = QImage(region.size(), target->format);
     for (int y = 0; y < region.height(); ++y)
       std::memcpy(watch.before.scanLine(y),
@@ -346,66 +437,76 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
     return false;
   };
   for (const GlyphPixels& kept_pixels : laid.pixels)
-    if (kept_pixels.Matches(lines, hints, target->format)) return set(kept_pixels);
-  if (store.credit < kDrawsPerKeep) return false;
-  store.credit -= kDrawsPerKeep;
+    if (kept_pixels.Matches(lines.data(), lines.size(), hints, target->format))
+      return set(kept_pixels);
   if (store.generation != TextMeasure::Generation() || store.bytes > kMaxPixelBytes) {
     kept.ForEach([](LaidOutText& text) { text.pixels.clear(); });
     store.bytes = 0;
     store.generation = TextMeasure::Generation();
   }
   if (laid.pixels.size() >= 4) laid.pixels.erase(laid.pixels.begin());  // the places seen first
-  laid.pixels.push_back(GlyphPixels::Make(lines, hints, target->format));
+  laid.pixels.push_back(GlyphPixels::Make(lines.data(), lines.size(), hints, target->format,
+                                          kept.Source(ink.font, dpi)));
   store.bytes += laid.pixels.back().Bytes();
   return set(laid.pixels.back());
 }
 
-}  // namespace
-
-long long TextsSetIntoPixels() { return g_setIntoPixels; }
-
-QRectF TextBox(const QFont& font, const QPaintDevice* device, const QRectF& area, int flags,
-               const QString& text) {
-  thread_local PerFontTables<QRectF> kept;
-  const int dpi = device ? device->logicalDpiY() : 0;
-  TextKey key{text, flags, area.width(), area.height()};
-  if (const QRectF* box = kept.Find(font, dpi, key)) return box->translated(area.topLeft());
-  const QFontMetricsF fm = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
-  const QRectF bound = fm.boundingRect(area, flags, text);
-  kept.Keep(font, dpi, std::move(key), bound.translated(-area.topLeft()));
-  return bound;
-}
-
-void DrawTextInRect(QPainter& painter, const QRectF& area, int flags, const QString& text) {
+// Draws the text in the ink as painter.drawText does; the painter is given the ink where it draws
+// it. `target`: the painter's pixels where the caller found them (null for none).
+void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, const QString& text,
+              const std::optional<const DeviceTarget*>& target) {
+  auto giveInk = [&] {
+    if (ink.painters) return;
+    if (painter.font() != ink.font) painter.setFont(ink.font);
+    painter.setPen(ink.color);
+  };
   // Glyph positions under a transform that scales are placed by the transform; only a move keeps
-  // them where the kept runs put them.
-  if (text.isEmpty() || painter.pen().style() == Qt::NoPen ||
-      painter.layoutDirection() == Qt::RightToLeft || !painter.device() ||
-      painter.combinedTransform().type() > QTransform::TxTranslate) {
+  // them where the kept runs put them (as it does where the caller found the pixels).
+  if (text.isEmpty() || !ink.drawn || painter.layoutDirection() == Qt::RightToLeft ||
+      !painter.device() ||
+      ((!target || !*target) && painter.combinedTransform().type() > QTransform::TxTranslate)) {
+    giveInk();
     painter.drawText(area, flags, text);
     return;
   }
   thread_local PerFontTables<LaidOutText> kept;
-  const QFont& font = painter.font();
   const int dpi = painter.device()->logicalDpiY();
   TextKey key{text, flags, area.width(), area.height()};
-  LaidOutText* laid = kept.Find(font, dpi, key);
+  LaidOutText* laid = kept.Find(ink.font, dpi, key);
+  const unsigned source = kept.Source(ink.font, dpi);
   if (!laid) {
-    LaidOutText fresh =
-        LayOut(font, painter.layoutDirection(), area.width(), area.height(), flags, text);
-    laid = &kept.Keep(font, dpi, std::move(key), std::move(fresh));
+    if (std::shared_ptr<const SharedLayout> shared = SharedLayoutOf(source, key)) {
+      laid = &kept.Keep(ink.font, dpi, std::move(key), FromShared(std::move(shared)));
+    } else {
+      LaidOutText fresh =
+          LayOut(ink.font, painter.layoutDirection(), area.width(), area.height(), flags, text);
+      ShareLayout(source, key, fresh);
+      laid = &kept.Keep(ink.font, dpi, std::move(key), std::move(fresh));
+    }
   }
   if (!laid->drawn) {
+    giveInk();
     painter.drawText(area, flags, text);
     return;
   }
   const bool clip =
       !(flags & Qt::TextDontClip) && !area.contains(laid->box.translated(area.topLeft()));
   Watch watch;
-  if (SetIntoPixels(painter, *laid, area, clip, kept, watch)) {
+  if (SetIntoPixels(painter, *laid, area, clip, kept, ink, dpi, target, watch)) {
     ++g_setIntoPixels;
     return;
   }
+  // Laid out by another thread: laid out here to be drawn (or set, where glyphs or blends had
+  // to be looked at).
+  if (laid->shared) {
+    *laid = LayOut(ink.font, painter.layoutDirection(), area.width(), area.height(), flags, text);
+    watch = Watch();
+    if (laid->drawn && SetIntoPixels(painter, *laid, area, clip, kept, ink, dpi, target, watch)) {
+      ++g_setIntoPixels;
+      return;
+    }
+  }
+  giveInk();
   if (clip) {
     painter.save();
     painter.setClipRect(area, Qt::IntersectClip);
@@ -417,6 +518,57 @@ void DrawTextInRect(QPainter& painter, const QRectF& area, int flags, const QStr
   }
   if (clip) painter.restore();
   watch.Compare();
+}
+
+}  // namespace
+
+long long TextsSetIntoPixels() { return g_setIntoPixels; }
+
+long long TextsLaidOut() { return g_laidOut.load(); }
+
+QRectF TextBox(const QFont& font, const QPaintDevice* device, const QRectF& area, int flags,
+               const QString& text) {
+  thread_local PerFontTables<QRectF> kept;
+  const int dpi = device ? device->logicalDpiY() : 0;
+  TextKey key{text, flags, area.width(), area.height()};
+  if (const QRectF* box = kept.Find(font, dpi, key)) return box->translated(area.topLeft());
+  // Boxes another thread found (the bands of a diagram are painted by several at once).
+  struct SharedBoxes {
+    std::mutex mutex;
+    QHash<std::pair<unsigned, TextKey>, QRectF> boxes;
+  };
+  static SharedBoxes all;
+  const unsigned source = kept.Source(font, dpi);
+  {
+    const std::lock_guard<std::mutex> lock(all.mutex);
+    const auto found = all.boxes.constFind(std::make_pair(source, key));
+    if (found != all.boxes.cend()) {
+      const QRectF box = *found;
+      kept.Keep(font, dpi, std::move(key), box);
+      return box.translated(area.topLeft());
+    }
+  }
+  const QFontMetricsF fm = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+  const QRectF bound = fm.boundingRect(area, flags, text);
+  {
+    const std::lock_guard<std::mutex> lock(all.mutex);
+    if (all.boxes.size() >= kMaxSharedBoxes) all.boxes.clear();
+    all.boxes.insert(std::make_pair(source, key), bound.translated(-area.topLeft()));
+  }
+  kept.Keep(font, dpi, std::move(key), bound.translated(-area.topLeft()));
+  return bound;
+}
+
+void DrawTextInRect(QPainter& painter, const QRectF& area, int flags, const QString& text) {
+  const QPen& pen = painter.pen();
+  const Ink ink{painter.font(), pen.color(), pen.style() != Qt::NoPen,
+                pen.brush().style() == Qt::SolidPattern, true};
+  DrawText(painter, ink, area, flags, text, std::nullopt);
+}
+
+void DrawTextInRect(QPainter& painter, const QFont& font, const QColor& color, const QRectF& area,
+                    int flags, const QString& text, const DeviceTarget* target) {
+  DrawText(painter, Ink{font, color, true, true, false}, area, flags, text, target);
 }
 
 }  // namespace gdi

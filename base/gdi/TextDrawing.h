@@ -13,11 +13,14 @@
 #include <QRectF>
 #include <QString>
 
+class QColor;
 class QFont;
 class QPainter;
 class QPaintDevice;
 
 namespace gdi {
+
+struct DeviceTarget;
 
 // The box QFontMetricsF(font, device).boundingRect(area, flags, text) answers (the font
 // without a device when `device` is null), remembered for the next call with the same font,
@@ -29,9 +32,18 @@ QRectF TextBox(const QFont& font, const QPaintDevice* device, const QRectF& area
 // layout is kept are drawn from their glyph runs; the others (a transform that scales or
 // turns, mnemonics, length variants, right-to-left text, decorated fonts) by drawText.
 void DrawTextInRect(QPainter& painter, const QRectF& area, int flags, const QString& text);
+// Draws as painter.drawText(area, flags, text) does with the font and a solid pen of the colour,
+// where the caller knows the painter's pixels already (DeviceTargetOf, null for none). The
+// painter is given the font and pen only where it draws the text itself.
+void DrawTextInRect(QPainter& painter, const QFont& font, const QColor& color, const QRectF& area,
+                    int flags, const QString& text, const DeviceTarget* target);
 
 // How many texts this thread has set straight into an image's pixels (TextDrawingPixels.h)
 // instead of having the painter draw them.
 long long TextsSetIntoPixels();
+
+// How many texts all threads have laid out (a text one thread laid out is set by the others from
+// its layout, where they find the glyphs it needs looked at).
+long long TextsLaidOut();
 
 }  // namespace gdi

@@ -1,40 +1,94 @@
 #include "base/gdi/TextDrawingPixels.h"
 
+#include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QRawFont>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+#include "base/gdi/TextMeasurer.h"
 
 namespace gdi {
 
-// What a table of blends holds for: glyphs of one font drawn with the render hints into an image
+// What a table of blends holds for: glyphs of one face drawn with the render hints into an image
 // of one format.
 struct BlendKind {
-  QRawFont font;
+  unsigned face;
   QImage::Format format;
   int hints;
   bool operator==(const BlendKind& o) const {
-    return format == o.format && hints == o.hints && font == o.font;
+    return face == o.face && format == o.format && hints == o.hints;
   }
 };
 
 // What the painter paints for each coverage over each value of a colour channel, in one pen
 // (opaque) and kind: learnt by drawing glyphs whose coverage is known over every grey. Coverages
-// that no glyph tried showed are not known.
+// that no glyph tried showed are not known. Not changed once learnt: every thread reads it.
 struct BlendTable {
   BlendKind kind;
   QRgb pen;
   bool usable = false;
+  bool full_is_pen = false;  // a full coverage paints the pen's colour over everything
   std::bitset<256> known;
   std::array<std::array<std::array<uchar, 256>, 256>, 3> out;  // [channel][coverage][beneath]
 };
 
+// The coverage of one glyph at one place within a pixel, as the painter draws it: not changed once
+// looked at, and read by every thread.
+struct GlyphShape {
+  bool whole = true;            // false: the painter draws it otherwise, or its ink left its room
+  QRect box;                    // the pixels it covers, from the pixel its origin lies in
+  std::vector<uchar> coverage;  // row by row of the box
+  std::bitset<256> used;        // the coverages it has, but none
+};
+
 namespace {
+
+std::atomic<long long> g_shapesDrawn{0};
+std::atomic<long long> g_tablesLearnt{0};
+
+// A number for a key, the same in every thread for the same key.
+unsigned NumberFor(const QString& key) {
+  static std::mutex mutex;
+  static QHash<QString, unsigned> numbers;
+  const std::lock_guard<std::mutex> lock(mutex);
+  const auto found = numbers.constFind(key);
+  if (found != numbers.cend()) return *found;
+  const unsigned number = static_cast<unsigned>(numbers.size()) + 1;
+  numbers.insert(key, number);
+  return number;
+}
+
+// The number of a face a text of the font source was laid out in: its own number in every thread
+// (a thread's raw fonts are its own).
+unsigned FaceOf(const QRawFont& font, unsigned source) {
+  struct Known {
+    unsigned source;
+    QRawFont font;
+    unsigned face;
+  };
+  thread_local std::vector<Known> known;
+  for (const Known& k : known)
+    if (k.source == source && k.font == font) return k.face;
+  if (known.size() >= 64) known.erase(known.begin());
+  const QString key = QStringLiteral("face|") + QString::number(source) + u'|' + font.familyName() +
+                      u'|' + font.styleName() + u'|' + QString::number(font.pixelSize(), 'g', 17) +
+                      u'|' + QString::number(font.weight()) + u'|' +
+                      QString::number(static_cast<int>(font.style())) + u'|' +
+                      QString::number(static_cast<int>(font.hintingPreference()));
+  known.push_back(Known{source, font, NumberFor(key)});
+  return known.back().face;
+}
 
 // The space left between and around the glyphs a probe looks at.
 constexpr int kMargin = 8;
@@ -165,6 +219,115 @@ bool CoverGlyphs(const QGlyphRun& run, QPointF origin, int hints, std::vector<Gl
   return found;
 }
 
+// Where a glyph stands: its face, its index, the render hints, and its origin within a pixel in
+// 64ths (x in the low six bits, y above).
+struct GlyphKey {
+  unsigned face;
+  quint32 glyph;
+  int hints;
+  int within;
+  bool operator==(const GlyphKey& o) const = default;
+};
+
+struct GlyphKeyHash {
+  size_t operator()(const GlyphKey& k) const noexcept {
+    return qHashMulti(0, k.face, k.glyph, k.hints, k.within);
+  }
+};
+
+using ShapeMap = std::unordered_map<GlyphKey, std::shared_ptr<const GlyphShape>, GlyphKeyHash>;
+
+// The shapes looked at by any thread, up to a bound past which they are dropped (texts keep those
+// they use), and the ones this thread used, looked up without a lock.
+constexpr size_t kMaxSharedShapeBytes = size_t{32} << 20;
+constexpr size_t kMaxThreadShapes = size_t{1} << 15;
+
+struct SharedShapes {
+  std::mutex mutex;
+  ShapeMap shapes;
+  size_t bytes = 0;
+};
+
+SharedShapes& AllShapes() {
+  static SharedShapes shared;
+  return shared;
+}
+
+ShapeMap& ThreadShapes() {
+  thread_local ShapeMap shapes;
+  return shapes;
+}
+
+std::shared_ptr<const GlyphShape> SharedShape(const GlyphKey& key) {
+  SharedShapes& all = AllShapes();
+  const std::lock_guard<std::mutex> lock(all.mutex);
+  const auto found = all.shapes.find(key);
+  return found == all.shapes.end() ? nullptr : found->second;
+}
+
+// The shape kept for every thread: this one, or one another thread kept first (the same).
+std::shared_ptr<const GlyphShape> ShareShape(const GlyphKey& key,
+                                             std::shared_ptr<const GlyphShape> shape) {
+  SharedShapes& all = AllShapes();
+  const std::lock_guard<std::mutex> lock(all.mutex);
+  const size_t bytes = sizeof(GlyphShape) + shape->coverage.size() + 64;
+  if (all.bytes + bytes > kMaxSharedShapeBytes) {
+    all.shapes.clear();
+    all.bytes = 0;
+  }
+  const auto [at, added] = all.shapes.try_emplace(key, std::move(shape));
+  if (added) all.bytes += bytes;
+  return at->second;
+}
+
+std::shared_ptr<const GlyphShape> ShapeFrom(GlyphCover&& cover, bool whole) {
+  auto shape = std::make_shared<GlyphShape>();
+  shape->whole = whole && cover.whole;
+  shape->box = cover.box;
+  for (const uchar c : cover.coverage) shape->used.set(c);
+  shape->used.reset(0);
+  shape->coverage = std::move(cover.coverage);
+  return shape;
+}
+
+// The shapes of a raw font's glyphs, each with its origin at the place within the pixel at (0, 0)
+// given, as the painter draws them: drawn together, or where one's ink left its room (and may
+// have reached another's), one by one.
+std::vector<std::shared_ptr<const GlyphShape>> DrawShapes(const QRawFont& font,
+                                                          const QList<quint32>& glyphs,
+                                                          const QList<QPointF>& places, int hints) {
+  std::vector<std::shared_ptr<const GlyphShape>> shapes;
+  g_shapesDrawn += glyphs.size();
+  auto drawn = [&](qsizetype from, qsizetype count, std::vector<GlyphCover>& covers) {
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs.mid(from, count));
+    run.setPositions(places.mid(from, count));
+    return CoverGlyphs(run, QPointF(0, 0), hints, covers) &&
+           covers.size() == static_cast<size_t>(count);
+  };
+  std::vector<GlyphCover> covers;
+  if (drawn(0, glyphs.size(), covers)) {
+    for (GlyphCover& cover : covers) shapes.push_back(ShapeFrom(std::move(cover), true));
+    return shapes;
+  }
+  for (qsizetype i = 0; i < glyphs.size(); ++i) {
+    covers.clear();
+    const bool whole = drawn(i, 1, covers);
+    if (covers.size() == 1) {
+      shapes.push_back(ShapeFrom(std::move(covers.front()), whole));
+    } else {
+      auto unusable = std::make_shared<GlyphShape>();
+      unusable->whole = false;
+      shapes.push_back(std::move(unusable));
+    }
+  }
+  return shapes;
+}
+
+// Divided by 64, rounded down.
+qint64 FloorDiv64(qint64 v) { return v >= 0 ? v / 64 : -((-v + 63) / 64); }
+
 struct Sample {
   quint32 glyph;
   QPointF at;  // its origin from the top-left corner of its box
@@ -214,22 +377,23 @@ std::vector<Sample> FindSamples(const QRawFont& font, int hints, std::bitset<256
   return samples;
 }
 
-// The samples of a font, found once per thread for every pen.
-const std::vector<Sample>& Samples(const QRawFont& font, int hints, std::bitset<256>& shown) {
+// The samples of a face, found once per thread for every pen.
+const std::vector<Sample>& Samples(unsigned face, const QRawFont& font, int hints,
+                                   std::bitset<256>& shown) {
   struct Found {
-    QRawFont font;
+    unsigned face;
     int hints;
     std::bitset<256> shown;
     std::vector<Sample> samples;
   };
   thread_local std::vector<Found> found;
   for (const Found& f : found)
-    if (f.hints == hints && f.font == font) {
+    if (f.hints == hints && f.face == face) {
       shown = f.shown;
       return f.samples;
     }
   if (found.size() >= 16) found.erase(found.begin());
-  Found made{font, hints, {}, {}};
+  Found made{face, hints, {}, {}};
   made.samples = FindSamples(font, hints, made.shown);
   shown = made.shown;
   found.push_back(std::move(made));
@@ -307,13 +471,13 @@ struct ChannelTable {
   std::array<std::array<uchar, 256>, 256> out;  // [coverage][beneath]
 };
 
-std::unique_ptr<ChannelTable> LearnChannel(const QRawFont& font, int value, QImage::Format format,
-                                           int hints) {
+std::unique_ptr<ChannelTable> LearnChannel(unsigned face, const QRawFont& font, int value,
+                                           QImage::Format format, int hints) {
   auto table = std::make_unique<ChannelTable>();
-  table->kind = BlendKind{font, format, hints};
+  table->kind = BlendKind{face, format, hints};
   table->value = value;
   std::bitset<256> shown;
-  const std::vector<Sample>& samples = Samples(font, hints, shown);
+  const std::vector<Sample>& samples = Samples(face, font, hints, shown);
   if (samples.empty()) return table;
   std::vector<int> greys(256);
   for (int grey = 0; grey < 256; ++grey) greys[static_cast<size_t>(grey)] = grey;
@@ -344,20 +508,20 @@ std::unique_ptr<ChannelTable> LearnChannel(const QRawFont& font, int value, QIma
 const std::vector<int> kCheckGreys = {0, 29, 64, 101, 138, 177, 214, 255};
 
 // The channel tables learnt by this thread, the last few.
-const ChannelTable& ChannelTableFor(const QRawFont& font, int value, QImage::Format format,
-                                    int hints) {
+const ChannelTable& ChannelTableFor(unsigned face, const QRawFont& font, int value,
+                                    QImage::Format format, int hints) {
   thread_local std::vector<std::unique_ptr<ChannelTable>> tables;
   for (const auto& t : tables)
-    if (t->value == value && t->kind == BlendKind{font, format, hints}) return *t;
+    if (t->value == value && t->kind == BlendKind{face, format, hints}) return *t;
   if (tables.size() >= 48) tables.erase(tables.begin());
-  // Fonts of one kind blend alike: the table of another font is taken where the painter blends
-  // this font's glyphs over a few greys as it says (learning one costs a hundred drawings).
+  // Faces of one kind blend alike: the table of another face is taken where the painter blends
+  // this face's glyphs over a few greys as it says (learning one costs a hundred drawings).
   std::unique_ptr<ChannelTable> table;
   for (const auto& t : tables) {
     if (!t->usable || t->value != value || t->kind.format != format || t->kind.hints != hints)
       continue;
     std::bitset<256> shown;
-    const std::vector<Sample>& samples = Samples(font, hints, shown);
+    const std::vector<Sample>& samples = Samples(face, font, hints, shown);
     if (samples.empty() || (shown & ~t->known).any()) continue;
     const QRgb pen = 0xff000000u | (static_cast<QRgb>(value) * 0x010101u);
     const bool alike =
@@ -366,44 +530,74 @@ const ChannelTable& ChannelTableFor(const QRawFont& font, int value, QImage::For
         });
     if (!alike) continue;
     table = std::make_unique<ChannelTable>(*t);
-    table->kind.font = font;
+    table->kind.face = face;
     table->known = shown;
     table->known.set(0);
     break;
   }
-  tables.push_back(table ? std::move(table) : LearnChannel(font, value, format, hints));
+  tables.push_back(table ? std::move(table) : LearnChannel(face, font, value, format, hints));
   return *tables.back();
 }
 
 // The pen's table from the tables of its channels' values, checked against the painter blending
-// the font's glyphs in the pen over a few greys.
-std::unique_ptr<BlendTable> Learn(const QRawFont& font, QRgb pen, QImage::Format format,
-                                  int hints) {
-  auto table = std::make_unique<BlendTable>();
-  table->kind = BlendKind{font, format, hints};
+// the face's glyphs in the pen over a few greys.
+std::shared_ptr<const BlendTable> Learn(unsigned face, const QRawFont& font, QRgb pen,
+                                        QImage::Format format, int hints) {
+  auto table = std::make_shared<BlendTable>();
+  table->kind = BlendKind{face, format, hints};
   table->pen = pen;
   table->known.set();
   const int values[3] = {qRed(pen), qGreen(pen), qBlue(pen)};
   for (int ch = 0; ch < 3; ++ch) {
-    const ChannelTable& channel = ChannelTableFor(font, values[ch], format, hints);
+    const ChannelTable& channel = ChannelTableFor(face, font, values[ch], format, hints);
     if (!channel.usable) return table;
     table->out[static_cast<size_t>(ch)] = channel.out;
     table->known &= channel.known;
   }
   std::bitset<256> shown;
-  const std::vector<Sample>& samples = Samples(font, hints, shown);
+  const std::vector<Sample>& samples = Samples(face, font, hints, shown);
   table->usable =
       OverGreys(samples, font, pen, format, hints, kCheckGreys, [&](int grey, uchar c, QRgb p) {
         return table->known.test(c) && table->out[0][c][grey] == qRed(p) &&
                table->out[1][c][grey] == qGreen(p) && table->out[2][c][grey] == qBlue(p);
       });
+  table->full_is_pen = table->known.test(255);
+  for (int ch = 0; ch < 3 && table->full_is_pen; ++ch)
+    for (int beneath = 0; beneath < 256; ++beneath)
+      table->full_is_pen =
+          table->full_is_pen &&
+          table->out[static_cast<size_t>(ch)][255][static_cast<size_t>(beneath)] == values[ch];
   return table;
 }
 
-// The tables learnt by this thread, the last few, and a number that changes whenever one of
-// them is dropped.
+// The tables learnt by any thread, each learnt once: a thread that asks for one another is
+// learning waits for it. The last few are kept.
+struct TableSlot {
+  BlendKind kind;
+  QRgb pen;
+  std::once_flag once;
+  std::atomic<bool> learnt{false};
+  std::shared_ptr<const BlendTable> table;
+};
+
+std::shared_ptr<TableSlot> SlotFor(const BlendKind& kind, QRgb pen) {
+  static std::mutex mutex;
+  static std::vector<std::shared_ptr<TableSlot>> kept;
+  const std::lock_guard<std::mutex> lock(mutex);
+  for (const auto& slot : kept)
+    if (slot->pen == pen && slot->kind == kind) return slot;
+  if (kept.size() >= 64) kept.erase(kept.begin());
+  auto slot = std::make_shared<TableSlot>();
+  slot->kind = kind;
+  slot->pen = pen;
+  kept.push_back(slot);
+  return slot;
+}
+
+// The tables this thread used, the last few, and a number that changes whenever one of them is
+// dropped.
 struct Tables {
-  std::vector<std::unique_ptr<BlendTable>> tables;
+  std::vector<std::shared_ptr<const BlendTable>> tables;
   unsigned epoch = 1;
 };
 Tables& LearntTables() {
@@ -411,139 +605,355 @@ Tables& LearntTables() {
   return tables;
 }
 
-const BlendTable* TableFor(const QRawFont& font, QRgb pen, QImage::Format format, int hints) {
+const BlendTable* TableFor(unsigned face, const QRawFont& font, QRgb pen, QImage::Format format,
+                           int hints) {
   Tables& learnt = LearntTables();
+  const BlendKind kind{face, format, hints};
   for (const auto& t : learnt.tables)
-    if (t->pen == pen && t->kind == BlendKind{font, format, hints}) return t.get();
+    if (t->pen == pen && t->kind == kind) return t.get();
+  const std::shared_ptr<TableSlot> slot = SlotFor(kind, pen);
+  // Learning takes the raw font; a text known by its faces only waits for one that has it.
+  if (!font.isValid() && !slot->learnt.load(std::memory_order_acquire)) return nullptr;
+  std::call_once(slot->once, [&] {
+    slot->table = Learn(face, font, pen, format, hints);
+    slot->learnt.store(true, std::memory_order_release);
+    ++g_tablesLearnt;
+  });
   if (learnt.tables.size() >= 32) {
     learnt.tables.erase(learnt.tables.begin());
     ++learnt.epoch;
   }
-  learnt.tables.push_back(Learn(font, pen, format, hints));
+  learnt.tables.push_back(slot->table);
   return learnt.tables.back().get();
 }
 
 }  // namespace
 
-GlyphPixels GlyphPixels::Make(const std::vector<GlyphLine>& lines, int hints,
-                              QImage::Format format) {
+long long GlyphShapesDrawn() { return g_shapesDrawn.load(); }
+long long BlendTablesLearnt() { return g_tablesLearnt.load(); }
+
+unsigned FaceOfFont(const QRawFont& font, unsigned source) { return FaceOf(font, source); }
+
+unsigned FontSource(const QFont& font, int dpi) {
+  return NumberFor(QStringLiteral("source|") + QString::number(TextMeasure::Generation()) + u'|' +
+                   QString::number(dpi) + u'|' + font.key() + u'|' + font.families().join(u',') +
+                   u'|' + QString::number(static_cast<int>(font.hintingPreference())));
+}
+
+GlyphPixels GlyphPixels::Make(const GlyphLine* lines, size_t count, int hints,
+                              QImage::Format format, unsigned source) {
   GlyphPixels made;
   made.hints_ = hints;
   made.format_ = format;
-  for (const GlyphLine& line : lines) made.origins_.push_back(line.origin);
+  for (size_t i = 0; i < count; ++i) made.origins_.push_back(lines[i].origin);
   if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return made;
-  for (const GlyphLine& line : lines)
-    for (const QGlyphRun& run : *line.runs) {
-      const QRawFont font = run.rawFont();
-      auto at = std::find(made.fonts_.begin(), made.fonts_.end(), font);
-      if (at == made.fonts_.end()) at = made.fonts_.insert(made.fonts_.end(), font);
-      const int fontIndex = static_cast<int>(at - made.fonts_.begin());
-      std::vector<GlyphCover> covers;
-      if (!CoverGlyphs(run, line.origin, hints, covers)) return made;
-      for (const GlyphCover& cover : covers) {
-        if (cover.box.isEmpty()) continue;
-        // Runs are kept in small numbers.
-        if (!QRect(-30000, -30000, 60000, 60000).contains(cover.box)) return made;
-        made.bounds_ |= cover.box;
-        made.AddGlyph(cover.box, cover.coverage, fontIndex);
+  ShapeMap& known = ThreadShapes();
+  if (known.size() >= kMaxThreadShapes) known.clear();
+  // Each glyph's shape, where it stands and its font, in the order the painter blends them; the
+  // shapes no thread looked at yet are drawn run by run.
+  struct Placed {
+    std::shared_ptr<const GlyphShape> shape;
+    QRect box;
+    int font;
+  };
+  std::vector<Placed> glyphs;
+  std::vector<GlyphKey> keys;
+  // The glyphs of one run in a raw font (invalid where the run is given by face only: then
+  // shapes no thread looked at yet cannot be drawn, and the text is not made).
+  auto addRun = [&](const QGlyphRun* glyphRun, const FaceRun* faceRun, const QPointF& origin) {
+    const QRawFont font = glyphRun ? glyphRun->rawFont() : QRawFont();
+    const unsigned face = glyphRun ? FaceOf(font, source) : faceRun->face;
+    auto at = std::find(made.faces_.begin(), made.faces_.end(), face);
+    if (at == made.faces_.end()) {
+      if (made.faces_.size() >= made.tables_.size()) return false;
+      at = made.faces_.insert(made.faces_.end(), face);
+      made.fonts_.push_back(font);
+      made.used_.emplace_back();
+    }
+    const int fontIndex = static_cast<int>(at - made.faces_.begin());
+    const QList<quint32> indexes = glyphRun ? glyphRun->glyphIndexes() : faceRun->glyphs;
+    const QList<QPointF> positions = glyphRun ? glyphRun->positions() : faceRun->positions;
+    if (positions.size() != indexes.size()) return false;
+    const size_t first = glyphs.size();
+    std::vector<GlyphKey> missing;
+    QList<quint32> missingGlyphs;
+    QList<QPointF> missingPlaces;
+    for (qsizetype i = 0; i < indexes.size(); ++i) {
+      // Where the painter puts the glyph: its origin in whole 64ths of a pixel.
+      const QPointF place = origin + positions[i];
+      if (!(std::abs(place.x()) < 1e6 && std::abs(place.y()) < 1e6)) return false;
+      const qint64 x64 = qRound64(place.x() * 64);
+      const qint64 y64 = qRound64(place.y() * 64);
+      const qint64 baseX = FloorDiv64(x64);
+      const qint64 baseY = FloorDiv64(y64);
+      const int withinX = static_cast<int>(x64 - baseX * 64);
+      const int withinY = static_cast<int>(y64 - baseY * 64);
+      const GlyphKey key{face, indexes[i], hints, withinX | (withinY << 6)};
+      keys.push_back(key);
+      std::shared_ptr<const GlyphShape> shape;
+      if (const auto found = known.find(key); found != known.end()) {
+        shape = found->second;
+      } else if ((shape = SharedShape(key))) {
+        known.emplace(key, shape);
+      } else if (std::find(missing.begin(), missing.end(), key) == missing.end()) {
+        missing.push_back(key);
+        missingGlyphs.push_back(indexes[i]);
+        missingPlaces.push_back(QPointF(withinX / 64.0, withinY / 64.0));
+      }
+      glyphs.push_back(Placed{std::move(shape),
+                              QRect(static_cast<int>(baseX), static_cast<int>(baseY), 0, 0),
+                              fontIndex});
+    }
+    if (missing.empty()) return true;
+    if (!font.isValid()) return false;
+    std::vector<std::shared_ptr<const GlyphShape>> drawn =
+        DrawShapes(font, missingGlyphs, missingPlaces, hints);
+    for (size_t m = 0; m < missing.size(); ++m)
+      known[missing[m]] = ShareShape(missing[m], std::move(drawn[m]));
+    for (size_t g = first; g < glyphs.size(); ++g)
+      if (!glyphs[g].shape) glyphs[g].shape = known.at(keys[g]);
+    return true;
+  };
+  for (size_t l = 0; l < count; ++l) {
+    if (lines[l].runs) {
+      for (const QGlyphRun& run : *lines[l].runs)
+        if (!addRun(&run, nullptr, lines[l].origin)) return made;
+    } else if (lines[l].faces) {
+      for (const FaceRun& run : *lines[l].faces)
+        if (!addRun(nullptr, &run, lines[l].origin)) return made;
+    }
+  }
+  // Where each glyph covers pixels; those that cover none are left out.
+  std::vector<Placed> inked;
+  inked.reserve(glyphs.size());
+  for (Placed& glyph : glyphs) {
+    if (!glyph.shape || !glyph.shape->whole) return made;
+    if (glyph.shape->box.isEmpty()) continue;
+    glyph.box = glyph.shape->box.translated(glyph.box.topLeft());
+    // Glyphs are kept in small numbers.
+    if (!QRect(-30000, -30000, 60000, 60000).contains(glyph.box)) return made;
+    made.bounds_ |= glyph.box;
+    made.used_[static_cast<size_t>(glyph.font)] |= glyph.shape->used;
+    inked.push_back(std::move(glyph));
+  }
+  // Row by row, the covered pixels as spans of one font, each pixel with its coverage where one
+  // glyph covers it; where several do, their coverages are blended one after the other. The
+  // glyphs are laid over the bounds first: how many cover each pixel, and the first one's
+  // coverage and font.
+  const QRect& bounds = made.bounds_;
+  if (bounds.width() > 0xFFFF) return made;
+  const size_t width = static_cast<size_t>(std::max(bounds.width(), 0));
+  const size_t area = width * static_cast<size_t>(std::max(bounds.height(), 0));
+  thread_local std::vector<quint16> covers;  // glyphs covering the pixel
+  thread_local std::vector<uchar> coverage;  // the coverage of the first
+  thread_local std::vector<uchar> fonts;     // its font
+  covers.assign(area, 0);
+  if (coverage.size() < area) {
+    coverage.resize(area);
+    fonts.resize(area);
+  }
+  for (const Placed& glyph : inked) {
+    const uchar* c = glyph.shape->coverage.data();
+    const size_t w = static_cast<size_t>(glyph.box.width());
+    for (int y = 0; y < glyph.box.height(); ++y, c += w) {
+      const size_t at = static_cast<size_t>(glyph.box.top() + y - bounds.top()) * width +
+                        static_cast<size_t>(glyph.box.left() - bounds.left());
+      for (size_t x = 0; x < w; ++x) {
+        if (c[x] == 0) continue;
+        if (covers[at + x]++ == 0) {
+          coverage[at + x] = c[x];
+          fonts[at + x] = static_cast<uchar>(glyph.font);
+        }
       }
     }
+  }
+  made.rows_.reserve(static_cast<size_t>(bounds.height()) + 1);
+  for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+    made.rows_.push_back(Row{static_cast<unsigned>(made.spans_.size()),
+                             static_cast<unsigned>(made.coverage_.size()),
+                             static_cast<unsigned>(made.overlaps_.size())});
+    const size_t row = static_cast<size_t>(y - bounds.top()) * width;
+    const quint16* n = covers.data() + row;
+    for (size_t x = 0; x < width;) {
+      if (n[x] == 0) {
+        ++x;
+        continue;
+      }
+      const size_t from = x;
+      int font = -1;
+      for (; x < width && n[x] != 0; ++x) {
+        if (n[x] == 1) {
+          if (font >= 0 && fonts[row + x] != font) break;
+          font = fonts[row + x];
+          made.coverage_.push_back(coverage[row + x]);
+          continue;
+        }
+        // Blended later, glyph after glyph.
+        made.coverage_.push_back(0);
+        Overlap overlap{static_cast<quint16>(x), static_cast<unsigned>(made.layers_.size())};
+        const int px = static_cast<int>(x) + bounds.left();
+        for (const Placed& glyph : inked)
+          if (glyph.box.contains(px, y)) {
+            const uchar c = glyph.shape->coverage[static_cast<size_t>(y - glyph.box.top()) *
+                                                      static_cast<size_t>(glyph.box.width()) +
+                                                  static_cast<size_t>(px - glyph.box.left())];
+            if (c != 0) made.layers_.push_back(Layer{static_cast<quint16>(glyph.font), c});
+          }
+        made.overlaps_.push_back(overlap);
+      }
+      made.spans_.push_back(Span{static_cast<quint16>(from), static_cast<quint16>(x - from),
+                                 static_cast<quint16>(std::max(font, 0))});
+    }
+  }
+  made.rows_.push_back(Row{static_cast<unsigned>(made.spans_.size()),
+                           static_cast<unsigned>(made.coverage_.size()),
+                           static_cast<unsigned>(made.overlaps_.size())});
+  made.overlaps_.push_back(Overlap{0, static_cast<unsigned>(made.layers_.size())});
   made.usable_ = true;
   return made;
 }
 
-void GlyphPixels::AddGlyph(const QRect& box, const std::vector<uchar>& coverage, int font) {
-  if (used_.size() <= static_cast<size_t>(font)) used_.resize(static_cast<size_t>(font) + 1);
-  std::bitset<256>& used = used_[static_cast<size_t>(font)];
-  for (int y = 0; y < box.height(); ++y) {
-    const uchar* c = coverage.data() + static_cast<size_t>(y) * box.width();
-    for (int x = 0; x < box.width();) {
-      if (c[x] == 0) {
-        ++x;
-        continue;
-      }
-      const int from = x;
-      for (; x < box.width() && c[x] != 0; ++x) {
-        coverage_.push_back(c[x]);
-        used.set(c[x]);
-      }
-      runs_.push_back(Run{static_cast<qint16>(box.top() + y),
-                          static_cast<qint16>(box.left() + from), static_cast<quint16>(x - from),
-                          static_cast<quint16>(font)});
-    }
-  }
-}
-
-bool GlyphPixels::Matches(const std::vector<GlyphLine>& lines, int hints,
+bool GlyphPixels::Matches(const GlyphLine* lines, size_t count, int hints,
                           QImage::Format format) const {
-  if (hints != hints_ || format != format_ || lines.size() != origins_.size()) return false;
-  for (size_t i = 0; i < lines.size(); ++i)
+  if (hints != hints_ || format != format_ || count != origins_.size()) return false;
+  for (size_t i = 0; i < count; ++i)
     if (lines[i].origin != origins_[i]) return false;
   return true;
 }
 
-bool GlyphPixels::SetInto(const DeviceTarget& target, QPoint corner, const QRect& writable,
-                          const QPen& pen) const {
-  if (!usable_ || target.format != format_ || pen.brush().style() != Qt::SolidPattern ||
-      pen.color().alpha() != 255)
-    return false;
-  const QRgb color = pen.color().rgba();
-  // The tables of the text's fonts, each knowing every coverage the text has; those of the pen
-  // drawn last are kept at hand.
-  if (fonts_.size() > tables_.size()) return false;
+bool GlyphPixels::FindTables(QRgb color) const {
+  // The tables of the text's fonts, each knowing every coverage the text has; those of the colour
+  // set last are kept at hand.
   const unsigned epoch = LearntTables().epoch;
-  if (tables_pen_ != color || tables_epoch_ != epoch || !tables_found_) {
-    tables_pen_ = color;
+  if (tables_color_ != color || tables_epoch_ != epoch || !tables_found_) {
+    tables_color_ = color;
     tables_epoch_ = epoch;
     tables_found_ = false;
     tables_known_ = true;
     for (size_t f = 0; f < fonts_.size() && tables_known_; ++f) {
-      const BlendTable* t = TableFor(fonts_[f], color, format_, hints_);
-      tables_known_ = t->usable && (f >= used_.size() || (used_[f] & ~t->known).none());
+      const BlendTable* t = TableFor(faces_[f], fonts_[f], color, format_, hints_);
+      if (!t) return false;  // not learnt yet, and no raw font to learn it with
+      tables_known_ = t->usable && (used_[f] & ~t->known).none();
       tables_[f] = t;
     }
     if (LearntTables().epoch != epoch) return false;  // learning one dropped another
     tables_found_ = true;
   }
-  if (!tables_known_) return false;
-  auto row = [&](int y) { return reinterpret_cast<QRgb*>(target.bits + y * target.stride); };
-  // Each run's pixels inside the writable part, with their coverage.
-  auto forEachRun = [&](const auto& visit) {
-    size_t first = 0;
-    for (const Run& run : runs_) {
-      const size_t at = first;
-      first += run.count;
-      const int y = corner.y() + run.y;
-      if (y < writable.top() || y > writable.bottom()) continue;
-      const int left = corner.x() + run.x;
-      const int from = std::max(left, writable.left());
-      const int to = std::min(left + run.count - 1, writable.right());
-      if (from > to) continue;
-      visit(run, row(y) + from, coverage_.data() + at + (from - left), to - from + 1);
+  return tables_known_;
+}
+
+namespace {
+
+// Blends a coverage in a table's pen over a pixel.
+inline QRgb Blend(const BlendTable& t, uchar a, QRgb p) {
+  if (a == 255 && t.full_is_pen) return 0xff000000u | t.pen;
+  return 0xff000000u | (static_cast<QRgb>(t.out[0][a][qRed(p)]) << 16) |
+         (static_cast<QRgb>(t.out[1][a][qGreen(p)]) << 8) | t.out[2][a][qBlue(p)];
+}
+
+}  // namespace
+
+bool GlyphPixels::SetInto(const DeviceTarget& target, QPoint corner, const QRect& writable,
+                          QRgb color) const {
+  if (!usable_ || target.format != format_ || qAlpha(color) != 255) return false;
+  if (!FindTables(color)) return false;
+  const QRect placed = bounds_.translated(corner);
+  const QRect area = placed & writable;
+  if (area.isEmpty()) return true;
+  auto rowAt = [&](int y) { return reinterpret_cast<QRgb*>(target.bits + y * target.stride); };
+  // The covered pixels of a row inside the writable part: each span's part there, with its place
+  // in the row's pixels.
+  auto forEachSpan = [&](int y, const auto& visit) {
+    const size_t r = static_cast<size_t>(y - placed.top());
+    unsigned pixel = rows_[r].first_pixel;
+    for (unsigned s = rows_[r].first_span; s < rows_[r + 1].first_span; ++s) {
+      const Span& span = spans_[s];
+      const int left = placed.left() + span.x;
+      const int from = std::max(left, area.left());
+      const int to = std::min(left + span.count - 1, area.right());
+      if (from <= to &&
+          !visit(span, from, to - from + 1, pixel + static_cast<unsigned>(from - left)))
+        return;
+      pixel += span.count;
     }
   };
   if (format_ != QImage::Format_RGB32) {
     bool opaque = true;
-    forEachRun([&](const Run&, const QRgb* d, const uchar*, int n) {
-      for (int x = 0; x < n; ++x) opaque &= qAlpha(d[x]) == 255;
-    });
+    for (int y = area.top(); y <= area.bottom() && opaque; ++y) {
+      const QRgb* d = rowAt(y);
+      forEachSpan(y, [&](const Span&, int from, int n, unsigned) {
+        for (int x = from; x < from + n; ++x) opaque &= qAlpha(d[x]) == 255;
+        return opaque;
+      });
+    }
     if (!opaque) return false;
   }
   // The pixels beneath are asked for all at once: a text's rows lie an image's width apart, and
   // waiting for each in turn from memory costs more than blending the whole text.
-  const QRect area = bounds_.translated(corner) & writable;
   for (int y = area.top(); y <= area.bottom(); ++y)
     for (int x = area.left(); x <= area.right() + 15; x += 16)
-      __builtin_prefetch(row(y) + std::min(x, area.right()), 1);
-  forEachRun([&](const Run& run, QRgb* d, const uchar* c, int n) {
-    const BlendTable& t = *tables_[static_cast<size_t>(run.font)];
-    for (int x = 0; x < n; ++x) {
-      const QRgb p = d[x];
-      const uchar a = c[x];
-      d[x] = 0xff000000u | (static_cast<QRgb>(t.out[0][a][qRed(p)]) << 16) |
-             (static_cast<QRgb>(t.out[1][a][qGreen(p)]) << 8) | t.out[2][a][qBlue(p)];
+      __builtin_prefetch(rowAt(y) + std::min(x, area.right()), 1);
+  // The ground beneath the first covered pixel picks the stamp: rows whose covered pixels all lie
+  // over it are set from the stamp; the others are blended, and those over the ground kept in
+  // the stamp. A text keeps a few stamps, for the colours and grounds it was set in last.
+  bool found = false;
+  QRgb ground = 0;
+  for (int y = area.top(); y <= area.bottom() && !found; ++y)
+    forEachSpan(y, [&](const Span&, int from, int, unsigned) {
+      ground = rowAt(y)[from];
+      found = true;
+      return false;
+    });
+  if (!found) return true;
+  auto stamp = std::find_if(stamps_.begin(), stamps_.end(),
+                            [&](const Stamp& s) { return s.color == color && s.ground == ground; });
+  if (stamp == stamps_.end()) {
+    if (stamps_.size() >= kStamps) stamps_.erase(stamps_.begin());
+    stamps_.push_back(Stamp{color, ground, {}, std::vector<bool>(rows_.size() - 1, false)});
+    stamp = stamps_.end() - 1;
+  }
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    QRgb* d = rowAt(y);
+    const size_t r = static_cast<size_t>(y - placed.top());
+    bool over = true;
+    int visible = 0;
+    forEachSpan(y, [&](const Span&, int from, int n, unsigned) {
+      const QRgb* p = d + from;
+      for (int x = 0; x < n && over; ++x) over = p[x] == ground;
+      visible += n;
+      return over;
+    });
+    if (over && stamp->rows[r]) {
+      forEachSpan(y, [&](const Span&, int from, int n, unsigned pixel) {
+        std::memcpy(d + from, stamp->pixels.data() + pixel, static_cast<size_t>(n) * sizeof(QRgb));
+        return true;
+      });
+      continue;
     }
-  });
+    forEachSpan(y, [&](const Span& span, int from, int n, unsigned pixel) {
+      const BlendTable& t = *tables_[span.font];
+      const uchar* c = coverage_.data() + pixel;
+      QRgb* p = d + from;
+      for (int x = 0; x < n; ++x)
+        if (c[x] != 0) p[x] = Blend(t, c[x], p[x]);
+      return true;
+    });
+    for (unsigned o = rows_[r].first_overlap; o < rows_[r + 1].first_overlap; ++o) {
+      const int x = placed.left() + overlaps_[o].x;
+      if (x < area.left() || x > area.right()) continue;
+      for (unsigned l = overlaps_[o].first_layer; l < overlaps_[o + 1].first_layer; ++l)
+        d[x] = Blend(*tables_[layers_[l].font], layers_[l].coverage, d[x]);
+    }
+    if (!over || visible != static_cast<int>(rows_[r + 1].first_pixel - rows_[r].first_pixel))
+      continue;
+    // A whole row set over the stamp's ground: what it made of it is the stamp's row.
+    if (stamp->pixels.empty()) stamp->pixels.resize(coverage_.size());
+    forEachSpan(y, [&](const Span&, int from, int n, unsigned pixel) {
+      std::memcpy(stamp->pixels.data() + pixel, d + from, static_cast<size_t>(n) * sizeof(QRgb));
+      return true;
+    });
+    stamp->rows[r] = true;
+  }
   return true;
 }
 

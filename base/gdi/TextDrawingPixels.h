@@ -3,86 +3,151 @@
 //
 // A plan repaints the same few thousand names and durations at every scroll, and the painter
 // spends most of a text's time finding its glyphs, placing them and blending each one's coverage
-// with the pixels beneath. For a text drawn again at the same place within a pixel, the coverage
-// of every glyph (in the order the painter blends them) is kept, and what the painter makes of a
-// coverage over a colour channel in a pen is learnt once per font and pen by letting the painter
-// blend known coverages over every grey: setting a text is then a look-up per pixel, and paints
-// what drawGlyphRun paints. Glyphs the painter draws otherwise (in colours of their own, with a
-// coverage per colour channel, or larger than the room their measures give) are left to it.
+// with the pixels beneath. The coverage of a glyph at a place within a pixel is looked at once, by
+// letting the painter draw it, and kept for every thread that paints (the bands of a large
+// diagram are painted by several at once); what the painter makes of a coverage over a colour
+// channel in a pen is learnt once per font and pen by letting the painter blend known coverages
+// over every grey, and kept for every thread too. Setting a text is then a look-up per pixel, and
+// paints what drawGlyphRun paints. A text set over pixels of one colour keeps what it made of
+// them, and is set there again as a copy. Glyphs the painter draws otherwise (in colours of
+// their own, with a coverage per colour channel, or larger than the room their measures give)
+// are left to it.
 #pragma once
 
 #include <QGlyphRun>
 #include <QList>
-#include <QPen>
 #include <QPointF>
 #include <QRect>
+#include <QRgb>
 #include <array>
 #include <bitset>
+#include <memory>
 #include <vector>
 
 #include "base/gdi/DevicePixels.h"
 
+class QFont;
+
 namespace gdi {
 
 struct BlendTable;
+struct GlyphShape;
 
-// The lines of a text as drawGlyphRun draws them: each line's glyph runs drawn at its origin.
+// A glyph run known by the number of its face (FaceOfFont) instead of its raw font: what any
+// thread may read of another's run.
+struct FaceRun {
+  unsigned face;
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+};
+
+// The lines of a text as drawGlyphRun draws them: each line's glyph runs drawn at its origin, as
+// runs of raw fonts or, where null, of faces.
 struct GlyphLine {
   QPointF origin;
   const QList<QGlyphRun>* runs;
+  const std::vector<FaceRun>* faces = nullptr;
 };
+
+// A number for a font as a painter is given it, on a device of the resolution: the same in every
+// thread for the same font, so that what one thread learnt of its glyphs serves the others.
+unsigned FontSource(const QFont& font, int dpi);
+
+// The number of a raw font a text of the font source was laid out in, the same in every thread.
+unsigned FaceOfFont(const QRawFont& font, unsigned source);
+
+// How many glyph shapes the painter was asked to draw to be looked at, and how many blend tables
+// were learnt, by all threads so far.
+long long GlyphShapesDrawn();
+long long BlendTablesLearnt();
 
 class GlyphPixels {
  public:
   // The coverage of the lines' glyphs, their origins given from the top-left corner of a pixel,
-  // as a painter with the render hints paints them into an image of the format.
-  static GlyphPixels Make(const std::vector<GlyphLine>& lines, int hints, QImage::Format format);
+  // as a painter with the render hints paints them into an image of the format, in the font
+  // `source` (FontSource) the runs were laid out in. Lines of faces whose glyphs no thread looked
+  // at yet make no usable pixels (their raw fonts are needed to look at them).
+  static GlyphPixels Make(const GlyphLine* lines, size_t count, int hints, QImage::Format format,
+                          unsigned source);
 
   // Whether the lines stood at the same places within a pixel, with the same hints and format.
-  bool Matches(const std::vector<GlyphLine>& lines, int hints, QImage::Format format) const;
+  bool Matches(const GlyphLine* lines, size_t count, int hints, QImage::Format format) const;
   // False where the text cannot be set (a glyph the painter draws otherwise, a coverage not learnt,
   // a check that failed): the painter draws it.
   bool Usable() const { return usable_; }
   // The pixels its glyphs cover, from the corner pixel.
   const QRect& Bounds() const { return bounds_; }
-  // About the memory it takes.
+  // About the memory it takes once set in a colour over one ground, beyond the glyphs' coverage
+  // kept for all texts.
   size_t Bytes() const {
-    return sizeof(GlyphPixels) + coverage_.size() + runs_.size() * sizeof(Run) +
-           fonts_.size() * 16 + used_.size() * sizeof(std::bitset<256>) +
-           origins_.size() * sizeof(QPointF);
+    return sizeof(GlyphPixels) + rows_.size() * sizeof(Row) + spans_.size() * sizeof(Span) +
+           coverage_.size() * (1 + sizeof(QRgb)) + sizeof(Stamp) + rows_.size() / 8 +
+           overlaps_.size() * sizeof(Overlap) + layers_.size() * sizeof(Layer) +
+           fonts_.size() * (16 + sizeof(unsigned)) + origins_.size() * sizeof(QPointF);
   }
 
-  // Sets the glyphs in the pen's colour with the corner pixel at `corner` (device pixels) into the
-  // target's pixels inside `writable`: what the painter's drawGlyphRun paints there. False, with
-  // nothing set, where the pen is not one colour at full opacity, or a pixel beneath is not
-  // opaque.
-  bool SetInto(const DeviceTarget& target, QPoint corner, const QRect& writable,
-               const QPen& pen) const;
+  // Sets the glyphs in the opaque colour with the corner pixel at `corner` (device pixels) into
+  // the target's pixels inside `writable`: what the painter's drawGlyphRun paints there in a solid
+  // pen of the colour. False, with nothing set, where a pixel beneath is not opaque or the blends
+  // of a coverage in the colour are not known.
+  bool SetInto(const DeviceTarget& target, QPoint corner, const QRect& writable, QRgb color) const;
 
  private:
-  // The glyph's covered pixels (box and coverage row by row, from the corner pixel), in runs.
-  void AddGlyph(const QRect& box, const std::vector<uchar>& coverage, int font);
-
-  // Pixels of one glyph in a row, all covered, in the order the painter blends them.
-  struct Run {
-    qint16 y;
-    qint16 x;
+  // The text's covered pixels, row by row of its bounds: spans of pixels from the bounds' left
+  // edge, of the glyphs of one font, or covered by several glyphs.
+  struct Span {
+    quint16 x;
     quint16 count;
     quint16 font;  // into fonts_
   };
+  struct Row {
+    unsigned first_span;     // into spans_; the next row's is where this row's end
+    unsigned first_pixel;    // into coverage_
+    unsigned first_overlap;  // into overlaps_
+  };
+  // A pixel several glyphs cover (its coverage is 0 in coverage_), and their coverages, in the
+  // order the painter blends them.
+  struct Overlap {
+    quint16 x;
+    unsigned first_layer;  // into layers_; the next one's is where this one's end
+  };
+  struct Layer {
+    quint16 font;
+    uchar coverage;
+  };
+
+  // Finds the tables of the colour for the text's fonts; false where one does not know every
+  // coverage the text has.
+  bool FindTables(QRgb color) const;
+
   bool usable_ = false;
   int hints_ = 0;
   QImage::Format format_ = QImage::Format_Invalid;
   std::vector<QPointF> origins_;
   std::vector<QRawFont> fonts_;
-  std::vector<Run> runs_;
-  QRect bounds_;                        // of all glyphs
-  std::vector<uchar> coverage_;         // run after run
+  std::vector<unsigned> faces_;         // of fonts_, the same in every thread
   std::vector<std::bitset<256>> used_;  // the coverages of each font's glyphs
-  // The blend tables of the pen the text was set in last, while the learnt tables stay.
-  mutable QRgb tables_pen_ = 0;
+  QRect bounds_;                        // of all glyphs
+  std::vector<Row> rows_;               // one per row of bounds_, and one past the last
+  std::vector<Span> spans_;
+  std::vector<uchar> coverage_;    // of the spans' pixels, span after span
+  std::vector<Overlap> overlaps_;  // and one past the last
+  std::vector<Layer> layers_;
+  // What the text made of pixels of one colour (the ground) beneath its covered pixels, in a
+  // colour: the covered pixels span after span, for the rows it was set in whole over the ground.
+  struct Stamp {
+    QRgb color;
+    QRgb ground;
+    std::vector<QRgb> pixels;
+    std::vector<bool> rows;
+  };
+  static constexpr size_t kStamps = 3;
+  mutable std::vector<Stamp> stamps_;
+  // The blend tables of the colour the text was set in last, while this thread's learnt tables
+  // stay.
+  mutable QRgb tables_color_ = 0;
   mutable unsigned tables_epoch_ = 0;
-  mutable bool tables_found_ = false;  // for that pen and epoch
+  mutable bool tables_found_ = false;  // for that colour and epoch
   mutable bool tables_known_ = false;  // and they know every coverage of the text
   mutable std::array<const BlendTable*, 8> tables_{};
 };

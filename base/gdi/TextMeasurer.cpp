@@ -5,6 +5,7 @@
 #include <QHash>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 
 #include "base/gdi/FontUtil.h"
 
@@ -65,6 +66,20 @@ SizeCache& Cache() {
   return cache;
 }
 
+// The sizes measured by any thread, for the threads that measure the same texts after it (the
+// bands of a large diagram are painted by several at once, and the layout measured its texts
+// before), with the generation they belong to.
+struct SharedSizes {
+  std::mutex mutex;
+  unsigned generation = 0;
+  QHash<TextKey, SIZE> sizes;
+};
+
+SharedSizes& AllSizes() {
+  static SharedSizes shared;
+  return shared;
+}
+
 }  // namespace
 
 bool QtTextMeasurer::Measure(const LOGFONTW& font, const QString& text, SIZE& size) const {
@@ -102,7 +117,25 @@ bool Measure(const LOGFONTW& font, const QString& text, SIZE& size) {
     size = it.value();
     return true;
   }
+  SharedSizes& all = AllSizes();
+  {
+    const std::lock_guard<std::mutex> lock(all.mutex);
+    const auto it = all.sizes.constFind(key);
+    if (all.generation == cache.generation && it != all.sizes.cend()) {
+      size = it.value();
+      cache.sizes.insert(std::move(key), size);
+      return true;
+    }
+  }
   if (!Current().Measure(font, text, size)) return false;
+  {
+    const std::lock_guard<std::mutex> lock(all.mutex);
+    if (all.generation != cache.generation || all.sizes.size() >= kMaxRemembered) {
+      all.sizes.clear();
+      all.generation = cache.generation;
+    }
+    all.sizes.insert(key, size);
+  }
   cache.sizes.insert(std::move(key), size);
   return true;
 }

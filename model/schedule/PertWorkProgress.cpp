@@ -246,34 +246,69 @@ void CPertWork::GetDisplayTimes(int& early_start, int& early_finish, int& late_s
 
 // ---- duration texts and units ----
 
+namespace {
+
+// A duration text built as printf's "%*d" pieces would build it, without going through printf
+// (a paint formats every work's duration): numbers right-aligned in a width with blanks, the
+// others as they are.
+class DurationText {
+ public:
+  // The number in at least `width` characters, blanks in front.
+  DurationText& Number(int value, int width) {
+    char digits[12];
+    int count = 0;
+    // Counted in the negative, where every int fits.
+    int rest = value < 0 ? value : -value;
+    do {
+      digits[count++] = static_cast<char>('0' - rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    if (value < 0) digits[count++] = '-';
+    for (int i = count; i < width; ++i) Put(' ');
+    while (count > 0) Put(digits[--count]);
+    return *this;
+  }
+  DurationText& Put(char c) {
+    chars_[size_++] = c;
+    return *this;
+  }
+  QString Text() const { return QString::fromLatin1(chars_, size_); }
+
+ private:
+  char chars_[40];
+  int size_ = 0;
+};
+
+}  // namespace
+
 void CPertWork::FormatDuration(int minutes, QString& text, int& unit) {
   if (unit == 3) unit = 0;
   if (hour_eachday < 0 || hour_eachday > 24) hour_eachday = 8;
   const double hours = hour_eachday;
+  DurationText out;
   if (unit == 1) {
     const double q = minutes * hours / kDay + 0.05;
     const int whole = TruncToInt(q);
     const int tenths = TruncToInt((q - whole) * 10);
-    text =
-        tenths == 0 ? QString::asprintf("%3d", whole) : QString::asprintf("%3d.%d", whole, tenths);
-    text += QLatin1Char('h');
+    out.Number(whole, 3);  // "%3d" or "%3d.%d"
+    if (tenths != 0) out.Put('.').Number(tenths, 0);
+    text = out.Put('h').Text();
     return;
   }
   if (unit == 2) {
-    text =
-        QString::asprintf("%3d", TruncToInt(std::ceil(minutes * hours / 24.0))) + QLatin1Char('m');
+    text = out.Number(TruncToInt(std::ceil(minutes * hours / 24.0)), 3).Put('m').Text();  // "%3d"
     return;
   }
   // Days (any other unit reads as days, as 3 does).
   const double q = (static_cast<double>(minutes) + 10) / kDay;
   const int whole = TruncToInt(q);
   const int hundredths = TruncToInt((q - whole) * 100);
-  if (hundredths == 0)
-    text = QString::asprintf("%3d", whole);
-  else if (hundredths < 10)
-    text = QString::asprintf("%3d.0%d", whole, hundredths);
-  else
-    text = QString::asprintf("%3d.%2d", whole, hundredths);
+  out.Number(whole, 3);
+  if (hundredths != 0 && hundredths < 10)
+    out.Put('.').Put('0').Number(hundredths, 0);  // "%3d.0%d"
+  else if (hundredths != 0)
+    out.Put('.').Number(hundredths, 2);  // "%3d.%2d"
+  text = out.Text();
 }
 
 int CPertWork::UnitsToMinutes(double value, int unit) const {

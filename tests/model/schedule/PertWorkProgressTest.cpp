@@ -2,6 +2,9 @@
 // break points, floats, displayed times, duration texts, unit conversions, export record.
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+#include <climits>
+#include <cmath>
 #include <vector>
 
 #include "common/NetworkFixture.h"
@@ -229,6 +232,53 @@ TEST_F(WorkProgress, DurationTexts) {
     EXPECT_EQ(work->hour_eachday, 8);
     EXPECT_EQ(text.trimmed(), QStringLiteral("80h"));
   }
+}
+
+// The duration texts as printf's formats make them, kept here as the reference the texts are
+// built to match (a real value cut toward zero into an int, the ends for values beyond it).
+int CutToInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+QString PrintfDuration(int minutes, int unit, int hoursPerDay) {
+  const double hours = hoursPerDay;
+  if (unit == 1) {
+    const double q = minutes * hours / kDay + 0.05;
+    const int whole = CutToInt(q);
+    const int tenths = CutToInt((q - whole) * 10);
+    return (tenths == 0 ? QString::asprintf("%3d", whole)
+                        : QString::asprintf("%3d.%d", whole, tenths)) +
+           QLatin1Char('h');
+  }
+  if (unit == 2)
+    return QString::asprintf("%3d", CutToInt(std::ceil(minutes * hours / 24.0))) + QLatin1Char('m');
+  const double q = (static_cast<double>(minutes) + 10) / kDay;
+  const int whole = CutToInt(q);
+  const int hundredths = CutToInt((q - whole) * 100);
+  if (hundredths == 0) return QString::asprintf("%3d", whole);
+  if (hundredths < 10) return QString::asprintf("%3d.0%d", whole, hundredths);
+  return QString::asprintf("%3d.%2d", whole, hundredths);
+}
+
+TEST_F(WorkProgress, DurationTextsAreThePrintfFormats) {
+  QRandomGenerator random(7);
+  std::vector<int> minutes = {0,       1,       -1,          9,           10,      1430,
+                              1440,    -1450,   14400,       -14400,      1439990, 99999999,
+                              INT_MAX, INT_MIN, INT_MAX - 9, INT_MIN + 11};
+  for (int i = 0; i < 4000; ++i)
+    minutes.push_back(i % 2 ? random.bounded(-30000, 300000) : static_cast<int>(random.generate()));
+  for (const int hoursPerDay : {8, 24, 1, 0})
+    for (const int m : minutes)
+      for (const int unit : {0, 1, 2, 3}) {
+        work->hour_eachday = hoursPerDay;
+        QString text;
+        int shown = unit;
+        work->FormatDuration(m, text, shown);
+        ASSERT_EQ(text, PrintfDuration(m, shown, hoursPerDay)) << m << " unit " << unit;
+      }
 }
 
 TEST_F(WorkProgress, UnitsToMinutesAndBack) {

@@ -1,0 +1,178 @@
+// Texts set straight into an image's pixels from glyph coverage and blend tables kept for every
+// thread, and from the stamps a text keeps of what it made of one ground: on random texts, fonts,
+// colours, clips, grounds and places, every picture is the one QPainter::drawText paints, in the
+// thread that learnt the glyphs and in threads that did not.
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QString>
+#include <thread>
+#include <vector>
+
+#include "base/gdi/DevicePixels.h"
+#include "base/gdi/TextDrawing.h"
+#include "base/gdi/TextDrawingPixels.h"
+
+namespace {
+
+// One random drawing: a text in a font, colour and rectangle, over a ground, through a clip.
+struct Drawing {
+  QString text;
+  QFont font;
+  QColor color;
+  QRectF area;
+  int flags;
+  QRect clip;  // null: none
+  int ground;  // 0: one colour, 1: stripes across, 2: stripes down
+};
+
+QString RandomText(QRandomGenerator& random) {
+  static const QString kPieces[] = {
+      QStringLiteral("工作"),     QStringLiteral("A"),   QStringLiteral("12"),
+      QStringLiteral(" "),        QStringLiteral("Km"),  QStringLiteral("4.25"),
+      QStringLiteral("临时便道"), QStringLiteral("gjy"), QStringLiteral("WW"),
+      QStringLiteral("\n"),       QStringLiteral("[17]")};
+  QString text;
+  const int pieces = random.bounded(1, 6);
+  for (int i = 0; i < pieces; ++i) text += kPieces[random.bounded(11)];
+  return text;
+}
+
+Drawing RandomDrawing(QRandomGenerator& random) {
+  static const char* kFamilies[] = {"DejaVu Sans", "Noto Serif CJK SC", "Noto Sans Mono CJK SC",
+                                    "DejaVu Serif"};
+  static const int kFlags[] = {
+      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs,
+      Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+      Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap,
+      Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+      Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+  };
+  static const QColor kColors[] = {QColor(0, 0, 0), QColor(255, 255, 0), QColor(255, 0, 0),
+                                   QColor(20, 120, 200), QColor(255, 255, 255)};
+  Drawing d;
+  d.text = RandomText(random);
+  d.font = QFont(QString::fromUtf8(kFamilies[random.bounded(4)]));
+  d.font.setPixelSize(random.bounded(9, 20));
+  d.font.setBold(random.bounded(4) == 0);
+  d.color = kColors[random.bounded(5)];
+  d.area = QRectF(random.bounded(-10, 120), random.bounded(-5, 70), random.bounded(8, 130),
+                  random.bounded(10, 50));
+  d.flags = kFlags[random.bounded(5)];
+  if (random.bounded(4) == 0)
+    d.clip = QRect(random.bounded(0, 90), random.bounded(0, 50), random.bounded(20, 150),
+                   random.bounded(10, 80));
+  d.ground = random.bounded(3);
+  return d;
+}
+
+// The drawing over its ground in a 260 × 130 image, by `draw`.
+template <class Draw>
+QImage Paint(const Drawing& d, const Draw& draw) {
+  QImage image(260, 130, QImage::Format_RGB32);
+  image.fill(QColor(250, 250, 245));
+  QPainter painter(&image);
+  if (d.ground == 1)
+    for (int y = 0; y < image.height(); y += 5) painter.fillRect(0, y, image.width(), 2, Qt::gray);
+  if (d.ground == 2)
+    for (int x = 0; x < image.width(); x += 7)
+      painter.fillRect(x, 0, 1 + x % 3, image.height(), QColor::fromHsv(x % 360, 160, 200));
+  if (!d.clip.isNull()) painter.setClipRect(d.clip);
+  draw(painter);
+  return image;
+}
+
+QImage Expected(const Drawing& d) {
+  return Paint(d, [&](QPainter& p) {
+    p.setFont(d.font);
+    p.setPen(d.color);
+    p.drawText(d.area, d.flags, d.text);
+  });
+}
+
+// Drawn through the context's way: the font, colour and pixels given.
+QImage Set(const Drawing& d) {
+  return Paint(d, [&](QPainter& p) {
+    const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(p);
+    gdi::DrawTextInRect(p, d.font, d.color, d.area, d.flags, d.text, target ? &*target : nullptr);
+  });
+}
+
+// Each drawing thrice: at its place, moved by whole pixels (its kept glyphs set again), and back
+// (its stamps used where the ground is one colour).
+int CheckDrawings(const std::vector<Drawing>& drawings) {
+  int wrong = 0;
+  for (Drawing d : drawings)
+    for (const QPointF move : {QPointF(0, 0), QPointF(13, -4), QPointF(-13, 4)}) {
+      d.area.translate(move);
+      if (!(Set(d) == Expected(d))) ++wrong;
+    }
+  return wrong;
+}
+
+std::vector<Drawing> RandomDrawings(quint32 seed, int count) {
+  QRandomGenerator random(seed);
+  std::vector<Drawing> drawings;
+  for (int i = 0; i < count; ++i) drawings.push_back(RandomDrawing(random));
+  return drawings;
+}
+
+TEST(TextPixels, RandomTextsPaintWhatDrawTextPaints) {
+  const long long setBefore = gdi::TextsSetIntoPixels();
+  EXPECT_EQ(CheckDrawings(RandomDrawings(30, 150)), 0);
+  // Most were set into the pixels, not drawn by the painter.
+  EXPECT_GT(gdi::TextsSetIntoPixels() - setBefore, 150 * 3 / 2);
+}
+
+// A text set again over one ground, at places a whole pixel apart, and over another ground.
+TEST(TextPixels, StampsPaintWhatDrawTextPaintsOverEveryGround) {
+  Drawing d{QStringLiteral("工作 Km 4.25"),
+            QFont(QStringLiteral("Noto Serif CJK SC")),
+            QColor(200, 30, 30),
+            QRectF(20, 30, 120, 30),
+            Qt::AlignHCenter | Qt::AlignTop,
+            QRect(),
+            0};
+  d.font.setPixelSize(13);
+  for (int round = 0; round < 3; ++round)
+    for (const int ground : {0, 0, 2, 1, 0}) {
+      d.ground = ground;
+      d.area.translate(1, 1);
+      EXPECT_TRUE(Set(d) == Expected(d)) << round << " " << ground;
+    }
+  // Cut by a clip through the middle of the glyphs, then whole again.
+  d.clip = QRect(60, 20, 23, 60);
+  EXPECT_TRUE(Set(d) == Expected(d));
+  d.clip = QRect();
+  EXPECT_TRUE(Set(d) == Expected(d));
+}
+
+// Threads drawing texts at once paint what drawText paints; glyphs and blends one thread looked
+// at are not looked at again by another.
+TEST(TextPixels, ThreadsShareWhatTheyLearnt) {
+  const std::vector<Drawing> drawings = RandomDrawings(31, 12);
+  int wrong[4] = {};
+  const long long laidOutBefore = gdi::TextsLaidOut();
+  {
+    std::thread first([&] { wrong[0] = CheckDrawings(drawings); });
+    first.join();
+  }
+  const long long shapes = gdi::GlyphShapesDrawn();
+  const long long tables = gdi::BlendTablesLearnt();
+  const long long laidOut = gdi::TextsLaidOut();
+  std::vector<std::thread> others;
+  for (int t = 1; t < 4; ++t) others.emplace_back([&, t] { wrong[t] = CheckDrawings(drawings); });
+  for (std::thread& thread : others) thread.join();
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(wrong[t], 0) << t;
+  EXPECT_EQ(gdi::GlyphShapesDrawn(), shapes);
+  EXPECT_EQ(gdi::BlendTablesLearnt(), tables);
+  // The texts were laid out by the first thread; the others laid out only those the painter
+  // draws (cut by a clip between pixels, for one).
+  EXPECT_LT(gdi::TextsLaidOut() - laidOut, (laidOut - laidOutBefore) / 2)
+      << laidOut - laidOutBefore;
+}
+
+}  // namespace

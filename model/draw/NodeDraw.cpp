@@ -662,6 +662,8 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
   const bool incoming = Incoming(layer.layer);
   const bool critical = Critical(layer.layer);
   const int r = netpaint::NodeSizeOf(doc).half_height;
+  // A node done by the previous status date (NodeEarlyBeforeStatus), that date asked once.
+  const int status = doc.MinutesFromTime(doc.last_current_time);
   for (const BarItem& bar : layer.bars) {
     const Span s = bar.span;
     const int x = bar.x;
@@ -678,7 +680,7 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
       down = down && Meets(RECT{x - 10, t - r - 10, x + 10, t - r + 10}, clip);
     }
     if (!bar.line && !up && !down) continue;
-    const QPen& use = netpaint::NodeEarlyBeforeStatus(doc, *bar.node) ? layer.done : layer.pen;
+    const QPen& use = bar.node->early_time < status ? layer.done : layer.pen;
     dc->SelectPen(use);
     if (bar.line && bar.in_pieces) {
       for (size_t i = bar.first_piece; i < bar.first_piece + bar.piece_count; ++i)
@@ -914,12 +916,22 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
       })->last;
   const size_t width = static_cast<size_t>(std::int64_t{highX} - lowX + 1);
   const size_t rowCount = static_cast<size_t>(std::int64_t{lastRow} - firstRow + 1);
-  std::vector<char> passes(width * rowCount, 0);
+  // The rows in blocks of 64, one bit each: bit r of passing[b × width + c] is set where a work
+  // on row firstRow + 64 b + r passes the column lowX + c and the row's line lies within an
+  // arc's height of the clip rectangle. A bar then visits only the rows where it gets an arc.
+  const size_t blocks = (rowCount + 63) / 64;
+  thread_local std::vector<std::uint64_t> passing;
+  passing.assign(blocks * width, 0);
+  std::vector<int> rowY(rowCount);  // the line of each row, looked up once
+  for (size_t r = 0; r < rowCount; ++r) rowY[r] = doc.RowLineY(firstRow + static_cast<int>(r));
   const int afterStart = selector == 1 ? 1 : 5;
   const int beforeEnd = selector == 1 ? 17 : 6;
   const std::int64_t originX = doc.page.draw_origin.x;
   for (int row = firstRow; row <= lastRow; ++row) {
-    char* line = passes.data() + static_cast<size_t>(row - firstRow) * width;
+    const size_t r = static_cast<size_t>(row - firstRow);
+    if (rowY[r] + 5 < clip.top || rowY[r] - 5 >= clip.bottom) continue;
+    std::uint64_t* line = passing.data() + r / 64 * width;
+    const std::uint64_t bit = std::uint64_t{1} << (r % 64);
     index.ForWorksInX(row, row, lowX - originX, highX - originX, [&](int w) {
       const CPertJob* work = doc.tasks[static_cast<size_t>(w)];
       if (!work) return;
@@ -928,7 +940,7 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
       if (!start || !end) return;
       const std::int64_t from = std::max<std::int64_t>(NodeX(doc, *start) + afterStart, lowX);
       const std::int64_t to = std::min<std::int64_t>(NodeX(doc, *end) - beforeEnd, highX);
-      if (from <= to) std::fill(line + (from - lowX), line + (to - lowX + 1), char{1});
+      for (std::int64_t x = from; x <= to; ++x) line[x - lowX] |= bit;
     });
   }
 
@@ -938,29 +950,43 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
     int y;
     HopPen pen;
   };
-  std::vector<char> taken(width * rowCount * kHopPens, 0);
-  std::vector<int> rowY(rowCount);  // the line of each row, looked up once
-  for (size_t r = 0; r < rowCount; ++r) rowY[r] = doc.RowLineY(firstRow + static_cast<int>(r));
-  std::vector<Arc> arcs;
-  for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar)
-    for (int row = bar->last; row >= bar->first; --row) {
-      if (row == bar->node_row) continue;
-      const size_t place = static_cast<size_t>(row - firstRow) * width +
-                           static_cast<size_t>(std::int64_t{bar->x} - lowX);
-      if (!passes[place]) continue;
-      const int y = rowY[static_cast<size_t>(row - firstRow)];
-      if (y + 5 < clip.top || y - 5 >= clip.bottom) continue;
-      HopPen pen = kHopPlain;
-      if (bar->done < 0) bar->done = netpaint::NodeEarlyBeforeStatus(doc, *bar->node) ? 1 : 0;
-      if (bar->done)
-        pen = kHopDone;
-      else if (bar->critical.first < row && row < bar->critical.last)
-        pen = kHopCritical;
-      char& seen = taken[place * kHopPens + pen];
-      if (seen) continue;
-      seen = 1;
-      arcs.push_back({bar->x, y, pen});
+  thread_local std::vector<char> taken;
+  taken.assign(width * rowCount * kHopPens, 0);
+  thread_local std::vector<Arc> arcs;
+  arcs.clear();
+  const int status = doc.MinutesFromTime(doc.last_current_time);
+  for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
+    const size_t column = static_cast<size_t>(std::int64_t{bar->x} - lowX);
+    const size_t low = static_cast<size_t>(bar->first - firstRow);
+    const size_t high = static_cast<size_t>(bar->last - firstRow);
+    // The bar's rows, block by block from its bottom up, each block's from its highest bit down.
+    for (size_t b = high / 64 + 1; b-- > low / 64;) {
+      const size_t base = b * 64;
+      const size_t from = std::max(low, base) - base;
+      const size_t to = std::min(high, base + 63) - base;
+      std::uint64_t rows = (to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1) &
+                           ~((std::uint64_t{1} << from) - 1);
+      const std::int64_t own =
+          std::int64_t{bar->node_row} - firstRow - static_cast<std::int64_t>(base);
+      if (own >= 0 && own < 64) rows &= ~(std::uint64_t{1} << own);
+      for (std::uint64_t hits = passing[b * width + column] & rows; hits != 0;) {
+        const int top = 63 - __builtin_clzll(hits);
+        hits &= ~(std::uint64_t{1} << top);
+        const size_t r = base + static_cast<size_t>(top);
+        const int row = firstRow + static_cast<int>(r);
+        HopPen pen = kHopPlain;
+        if (bar->done < 0) bar->done = bar->node->early_time < status ? 1 : 0;
+        if (bar->done)
+          pen = kHopDone;
+        else if (bar->critical.first < row && row < bar->critical.last)
+          pen = kHopCritical;
+        char& seen = taken[(r * width + column) * kHopPens + pen];
+        if (seen) continue;
+        seen = 1;
+        arcs.push_back({bar->x, rowY[r], pen});
+      }
     }
+  }
 
   KeepObjects keep(*dc);
   const QBrush background(QColorFromRef(doc.color_set[CPertColorSet::kBackground]));

@@ -7,6 +7,7 @@
 // anything, so differences saturate instead of wrapping.
 #include <QString>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -246,34 +247,60 @@ void CPertWork::GetDisplayTimes(int& early_start, int& early_finish, int& late_s
 
 // ---- duration texts and units ----
 
+namespace {
+
+// A duration text put together from numbers as printf's "%Nd" writes them: each number in at
+// least `width` characters, right-aligned with spaces. A window of a large plan shows hundreds
+// of these at every paint, so they are written here rather than through a format string.
+class DurationText {
+ public:
+  DurationText& Number(int value, int width) {
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    const int count = static_cast<int>(end - digits);
+    for (int pad = count; pad < width; ++pad) buffer_[length_++] = ' ';
+    for (int i = 0; i < count; ++i) buffer_[length_++] = digits[i];
+    return *this;
+  }
+  DurationText& Text(const char* text) {
+    while (*text) buffer_[length_++] = *text++;
+    return *this;
+  }
+  QString Done() const { return QString::fromLatin1(buffer_, length_); }
+
+ private:
+  char buffer_[64];
+  int length_ = 0;
+};
+
+}  // namespace
+
 void CPertWork::FormatDuration(int minutes, QString& text, int& unit) {
   if (unit == 3) unit = 0;
   if (hour_eachday < 0 || hour_eachday > 24) hour_eachday = 8;
   const double hours = hour_eachday;
+  DurationText out;
   if (unit == 1) {
     const double q = minutes * hours / kDay + 0.05;
     const int whole = TruncToInt(q);
     const int tenths = TruncToInt((q - whole) * 10);
-    text =
-        tenths == 0 ? QString::asprintf("%3d", whole) : QString::asprintf("%3d.%d", whole, tenths);
-    text += QLatin1Char('h');
+    out.Number(whole, 3);
+    if (tenths != 0) out.Text(".").Number(tenths, 1);
+    text = out.Text("h").Done();
     return;
   }
   if (unit == 2) {
-    text =
-        QString::asprintf("%3d", TruncToInt(std::ceil(minutes * hours / 24.0))) + QLatin1Char('m');
+    text = out.Number(TruncToInt(std::ceil(minutes * hours / 24.0)), 3).Text("m").Done();
     return;
   }
   // Days (any other unit reads as days, as 3 does).
   const double q = (static_cast<double>(minutes) + 10) / kDay;
   const int whole = TruncToInt(q);
   const int hundredths = TruncToInt((q - whole) * 100);
-  if (hundredths == 0)
-    text = QString::asprintf("%3d", whole);
-  else if (hundredths < 10)
-    text = QString::asprintf("%3d.0%d", whole, hundredths);
-  else
-    text = QString::asprintf("%3d.%2d", whole, hundredths);
+  out.Number(whole, 3);
+  if (hundredths != 0)
+    out.Text(hundredths < 10 ? ".0" : ".").Number(hundredths, hundredths < 10 ? 1 : 2);
+  text = out.Done();
 }
 
 int CPertWork::UnitsToMinutes(double value, int unit) const {

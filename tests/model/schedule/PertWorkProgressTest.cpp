@@ -2,6 +2,10 @@
 // break points, floats, displayed times, duration texts, unit conversions, export record.
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <climits>
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "common/NetworkFixture.h"
@@ -229,6 +233,54 @@ TEST_F(WorkProgress, DurationTexts) {
     EXPECT_EQ(work->hour_eachday, 8);
     EXPECT_EQ(text.trimmed(), QStringLiteral("80h"));
   }
+}
+
+// The duration texts as a format string wrote them, the reference of the texts put together
+// number by number: every unit, any number of minutes (negative and huge ones too) and hours a
+// day.
+QString ReferenceDuration(int minutes, int unit, int hourEachDay) {
+  if (unit == 3) unit = 0;
+  if (hourEachDay < 0 || hourEachDay > 24) hourEachDay = 8;
+  const double hours = hourEachDay;
+  auto trunc = [](double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+  };
+  if (unit == 1) {
+    const double q = minutes * hours / kDay + 0.05;
+    const int whole = trunc(q);
+    const int tenths = trunc((q - whole) * 10);
+    return (tenths == 0 ? QString::asprintf("%3d", whole)
+                        : QString::asprintf("%3d.%d", whole, tenths)) +
+           QLatin1Char('h');
+  }
+  if (unit == 2)
+    return QString::asprintf("%3d", trunc(std::ceil(minutes * hours / 24.0))) + QLatin1Char('m');
+  const double q = (static_cast<double>(minutes) + 10) / kDay;
+  const int whole = trunc(q);
+  const int hundredths = trunc((q - whole) * 100);
+  if (hundredths == 0) return QString::asprintf("%3d", whole);
+  if (hundredths < 10) return QString::asprintf("%3d.0%d", whole, hundredths);
+  return QString::asprintf("%3d.%2d", whole, hundredths);
+}
+
+TEST_F(WorkProgress, DurationTextsAreTheFormatStringsTexts) {
+  std::mt19937 random(5);
+  std::vector<int> minutes = {0,       1,       -1,      10,      1430,  kDay,     -kDay - 7,
+                              INT_MAX, INT_MIN, 1000000, -999999, 14400, 99 * kDay};
+  for (int i = 0; i < 3000; ++i)
+    minutes.push_back(std::uniform_int_distribution<int>(-3 * kDay, 400 * kDay)(random));
+  for (const int hours : {8, 24, 0, 7, -3, 30})
+    for (const int unit : {0, 1, 2, 3, 5})
+      for (const int m : minutes) {
+        work->hour_eachday = hours;
+        int u = unit;
+        QString text;
+        work->FormatDuration(m, text, u);
+        ASSERT_EQ(text, ReferenceDuration(m, unit, hours)) << m << " " << unit << " " << hours;
+      }
 }
 
 TEST_F(WorkProgress, UnitsToMinutesAndBack) {

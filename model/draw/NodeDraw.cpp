@@ -159,9 +159,12 @@ Span RowsNear(const CPertDoc& doc, const RECT& clip, int margin) {
 // the widest reach of a node's drawing (its half width, a bar's offset, an arrowhead) and whose
 // rows (its own, those of its lines and bars) come as near to it, in the order of their x.
 // With `ownRow`, only the nodes whose own row comes as near.
-// `visit(at)` is given their positions in the index's node_order.
+// `visit(at)` is given their positions in the index's node_order. With `fetchNodes`, a visit
+// reads the node, and the nodes a few visits ahead are fetched meanwhile: on a large plan the
+// nodes near a window lie all over memory.
 template <typename Visit>
-void ForNodePositionsNear(CPertDoc& doc, const RECT& clip, Visit&& visit, bool ownRow = false) {
+void ForNodePositionsNear(CPertDoc& doc, const RECT& clip, Visit&& visit, bool ownRow = false,
+                          bool fetchNodes = false) {
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
   const netpaint::NodeSize size = netpaint::NodeSizeOf(doc);
   const int reach = std::max(size.half_width, 0) + 32;
@@ -170,9 +173,14 @@ void ForNodePositionsNear(CPertDoc& doc, const RECT& clip, Visit&& visit, bool o
   index.NodePositionsInRect(
       rows.first, rows.last, Sat(std::int64_t{clip.left} - doc.page.draw_origin.x - reach),
       Sat(std::int64_t{clip.right} - doc.page.draw_origin.x + reach), found, ownRow);
-  for (const int at : found)
-    if (doc.dots[static_cast<size_t>(index.node_order[static_cast<size_t>(at)])])
-      visit(static_cast<size_t>(at));
+  auto nodeAt = [&](size_t k) {
+    return doc.dots[static_cast<size_t>(index.node_order[static_cast<size_t>(found[k])])];
+  };
+  constexpr size_t kAhead = 8;
+  for (size_t k = 0; k < found.size(); ++k) {
+    if (fetchNodes && k + kAhead < found.size()) __builtin_prefetch(nodeAt(k + kAhead));
+    if (nodeAt(k)) visit(static_cast<size_t>(found[k]));
+  }
 }
 
 // The same, `visit(number, node)` given the nodes.
@@ -856,8 +864,7 @@ struct HopBar {
   int first;
   int last;
   Span critical;
-  const CPertDot* node;
-  int done = -1;  // asked of the node at the bar's first arc: 1 done, 0 not
+  bool done;
 };
 
 enum HopPen : int { kHopPlain, kHopCritical, kHopDone, kHopPens };
@@ -877,31 +884,37 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
   // The rows whose line lies within an arc's height of the clip rectangle.
   const Span rows = RowsNear(doc, clip, 5);
-  std::vector<HopBar> bars;
+  thread_local std::vector<HopBar> bars;
+  bars.clear();
   int lowX = INT_MAX;
   int highX = INT_MIN;
-  ForNodePositionsNear(doc, clip, [&](size_t at) {
-    const CPertDot* node = doc.dots[static_cast<size_t>(index.node_order[at])];
-    const int nodeX = IndexedNodeX(doc, index, at);
-    const NetworkDrawIndex::BarRows& spans = index.node_bar_rows[at];
-    for (const bool incoming : {true, false}) {
-      const Span s = ToSpan(incoming ? spans.in : spans.out);
-      if (s.last - s.first <= 1) continue;
-      const int barX = incoming ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
-      // An arc reaches 5 units right of its bar and 1 left.
-      if (barX + 5 < clip.left || barX - 1 >= clip.right) continue;
-      const int first = std::max(s.first + 1, rows.first);
-      const int last = std::min(s.last - 1, rows.last);
-      if (first > last) continue;
-      // Whether the node was done is asked at the bar's first arc: its node is fetched now,
-      // along with the others', rather than one after the other then.
-      __builtin_prefetch(&node->early_time);
-      bars.push_back({barX, index.node_row[at], first, last,
-                      ToSpan(incoming ? spans.critical_in : spans.critical_out), node});
-      lowX = std::min(lowX, barX);
-      highX = std::max(highX, barX);
-    }
-  });
+  // A node done by the previous status date (NodeEarlyBeforeStatus), that date asked once.
+  const int status = doc.MinutesFromTime(doc.last_current_time);
+  ForNodePositionsNear(
+      doc, clip,
+      [&](size_t at) {
+        const CPertDot* node = doc.dots[static_cast<size_t>(index.node_order[at])];
+        const int nodeX = IndexedNodeX(doc, index, at);
+        // Asked of every node here: the nodes are fetched side by side, each on its own, rather
+        // than one after the other where their arcs are found.
+        const bool done = node->early_time < status;
+        const NetworkDrawIndex::BarRows& spans = index.node_bar_rows[at];
+        for (const bool incoming : {true, false}) {
+          const Span s = ToSpan(incoming ? spans.in : spans.out);
+          if (s.last - s.first <= 1) continue;
+          const int barX = incoming ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
+          // An arc reaches 5 units right of its bar and 1 left.
+          if (barX + 5 < clip.left || barX - 1 >= clip.right) continue;
+          const int first = std::max(s.first + 1, rows.first);
+          const int last = std::min(s.last - 1, rows.last);
+          if (first > last) continue;
+          bars.push_back({barX, index.node_row[at], first, last,
+                          ToSpan(incoming ? spans.critical_in : spans.critical_out), done});
+          lowX = std::min(lowX, barX);
+          highX = std::max(highX, barX);
+        }
+      },
+      false, true);
   if (bars.empty()) return;
 
   // Which bar x each row's works pass: a work passes x when its line runs on both sides of it,
@@ -950,11 +963,11 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
     int y;
     HopPen pen;
   };
-  thread_local std::vector<char> taken;
-  taken.assign(width * rowCount * kHopPens, 0);
+  // The places given an arc so far, in bits as `passing` holds its rows, one set per pen.
+  thread_local std::vector<std::uint64_t> taken;
+  taken.assign(blocks * width * kHopPens, 0);
   thread_local std::vector<Arc> arcs;
   arcs.clear();
-  const int status = doc.MinutesFromTime(doc.last_current_time);
   for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
     const size_t column = static_cast<size_t>(std::int64_t{bar->x} - lowX);
     const size_t low = static_cast<size_t>(bar->first - firstRow);
@@ -969,21 +982,20 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
       const std::int64_t own =
           std::int64_t{bar->node_row} - firstRow - static_cast<std::int64_t>(base);
       if (own >= 0 && own < 64) rows &= ~(std::uint64_t{1} << own);
+      std::uint64_t* seen = taken.data() + (b * width + column) * kHopPens;
       for (std::uint64_t hits = passing[b * width + column] & rows; hits != 0;) {
         const int top = 63 - __builtin_clzll(hits);
-        hits &= ~(std::uint64_t{1} << top);
-        const size_t r = base + static_cast<size_t>(top);
-        const int row = firstRow + static_cast<int>(r);
+        const std::uint64_t bit = std::uint64_t{1} << top;
+        hits &= ~bit;
+        const int row = firstRow + static_cast<int>(base) + top;
         HopPen pen = kHopPlain;
-        if (bar->done < 0) bar->done = bar->node->early_time < status ? 1 : 0;
         if (bar->done)
           pen = kHopDone;
         else if (bar->critical.first < row && row < bar->critical.last)
           pen = kHopCritical;
-        char& seen = taken[(r * width + column) * kHopPens + pen];
-        if (seen) continue;
-        seen = 1;
-        arcs.push_back({bar->x, rowY[r], pen});
+        if (seen[pen] & bit) continue;
+        seen[pen] |= bit;
+        arcs.push_back({bar->x, rowY[base + static_cast<size_t>(top)], pen});
       }
     }
   }

@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <tuple>
@@ -419,8 +420,12 @@ void CPertDoc::DrawWorkEndNodes(CDC* dc, const CPertWork& work, int endMode, con
   const RECT endRect = NodeRect(*this, NodeX(*this, *end), work.pert_row);
   const bool startShown = Meets(startRect, clip);
   const bool endShown = Meets(endRect, clip);
-  KeepObjects keep(*dc);
-  if (startShown || endShown) {
+  // Circles in the standard mode only, the flat bars of the other end modes always: in the
+  // standard mode of the bar diagram a work's ends show nothing but its arrowhead.
+  const bool circles = !prop.graph_draw;
+  const bool ends = endMode == 0 ? arrowForm && circles : endMode >= 1 && endMode <= 3;
+  if (ends && (startShown || endShown)) {
+    KeepObjects keep(*dc);
     QPen pen = KindPenWidthOne(*this, work.is_keywork ? 3 : 1);
     if (work.job_status == 1) pen = DonePen(*this, pen);
     dc->SelectPen(pen);
@@ -442,7 +447,6 @@ void CPertDoc::DrawWorkEndNodes(CDC* dc, const CPertWork& work, int endMode, con
       dc->SelectBrush(QBrush(Qt::NoBrush));
       dc->Rectangle(FlatBar(r, y));
     };
-    const bool circles = !prop.graph_draw;
     switch (endMode) {
       case 0:
         if (arrowForm && circles) {
@@ -587,31 +591,57 @@ std::vector<LayerBars> CollectBars(CPertDoc& doc, const RECT& clip, int selector
 // painted over by it and is left out. The picture stays what all of them draw. (The pen of a
 // bar whose node was done differs from its layer's in colour only.)
 void LeaveOutCoveredBars(std::vector<LayerBars>& layers, const RECT& clip) {
-  // The pens' widths told apart by a small number.
+  // The pens' widths told apart by a small number (one per layer at most).
   std::vector<std::pair<qreal, bool>> widths;
   auto widthClass = [&](const QPen& pen) {
     const std::pair<qreal, bool> w{pen.widthF(), pen.isCosmetic()};
     auto at = std::find(widths.begin(), widths.end(), w);
     if (at == widths.end()) at = widths.insert(widths.end(), w);
-    return static_cast<std::int64_t>(at - widths.begin());
+    return static_cast<int>(at - widths.begin());
   };
-  std::vector<std::int64_t> covered;  // sorted keys of the crossing bars met so far
-  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
+  // The crossing bars met so far, by x and width: a bit per width for each x of the bars where
+  // their xs lie close together (always but on a damaged plan), else sorted keys.
+  int lowX = INT_MAX;
+  int highX = INT_MIN;
+  for (const LayerBars& layer : layers)
+    for (const BarItem& bar : layer.bars) {
+      lowX = std::min(lowX, bar.x);
+      highX = std::max(highX, bar.x);
+    }
+  const bool flat = lowX <= highX && std::int64_t{highX} - lowX < (std::int64_t{1} << 22);
+  std::vector<std::uint16_t> flatCovered(flat ? static_cast<size_t>(highX - lowX + 1) : 0);
+  std::vector<std::int64_t> covered;
+  // Whether a crossing bar of the x and width was met; with `cover`, it is met now.
+  auto met = [&](int x, int width, bool cover) {
+    if (flat) {
+      std::uint16_t& bits = flatCovered[static_cast<size_t>(x - lowX)];
+      const std::uint16_t bit = static_cast<std::uint16_t>(1u << width);
+      const bool was = (bits & bit) != 0;
+      if (cover) bits |= bit;
+      return was;
+    }
+    const std::int64_t key = std::int64_t{x} * 16 + width;
+    const auto at = std::lower_bound(covered.begin(), covered.end(), key);
+    if (at != covered.end() && *at == key) return true;
+    if (cover) covered.insert(at, key);
+    return false;
+  };
+  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+    const QPen& pen = layer->pen;
+    if (pen.style() == Qt::NoPen) continue;
+    const int width = widthClass(pen);
+    const bool solid = pen.style() == Qt::SolidLine;
+    const std::int64_t margin = static_cast<std::int64_t>(pen.widthF()) + 2;
     for (auto bar = layer->bars.rbegin(); bar != layer->bars.rend(); ++bar) {
       if (!bar->line) continue;
-      const QPen& pen = layer->pen;
-      if (pen.style() == Qt::NoPen) continue;
-      const std::int64_t key = std::int64_t{bar->x} * 16 + widthClass(pen);
-      const auto at = std::lower_bound(covered.begin(), covered.end(), key);
-      if (at != covered.end() && *at == key) {
+      if (met(bar->x, width, false)) {
         bar->line = false;
         continue;
       }
-      if (pen.style() != Qt::SolidLine) continue;
-      const std::int64_t margin = static_cast<std::int64_t>(pen.widthF()) + 2;
-      if (bar->top <= clip.top - margin && bar->bottom >= clip.bottom + margin)
-        covered.insert(at, key);
+      if (solid && bar->top <= clip.top - margin && bar->bottom >= clip.bottom + margin)
+        met(bar->x, width, true);
     }
+  }
 }
 
 // Where the context sets lines of one-pixel solid pens as runs of whole pixels, a bar's line is
@@ -621,7 +651,18 @@ void LeaveOutCoveredBars(std::vector<LayerBars>& layers, const RECT& clip) {
 // large plan the bars of the nodes of one day overlap along most of their length.
 void LeaveOutCoveredPieces(std::vector<LayerBars>& layers, CDC& dc) {
   if (dc.GetROP2() != win::R2_COPYPEN || !dc.PixelTarget()) return;
-  // The rows covered so far at each x, as sorted runs that do not touch.
+  // The rows covered so far at each x, as sorted runs that do not touch: by x from the
+  // smallest where the bars' xs lie close together (always but on a damaged plan).
+  int lowX = INT_MAX;
+  int highX = INT_MIN;
+  for (const LayerBars& layer : layers)
+    for (const BarItem& bar : layer.bars) {
+      lowX = std::min(lowX, bar.x);
+      highX = std::max(highX, bar.x);
+    }
+  const bool flat = lowX <= highX && std::int64_t{highX} - lowX < (std::int64_t{1} << 22);
+  std::vector<std::vector<std::pair<int, int>>> byX(flat ? static_cast<size_t>(highX - lowX + 1)
+                                                         : 0);
   std::unordered_map<int, std::vector<std::pair<int, int>>> covered;
   std::vector<std::pair<int, int>> merged;
   for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
@@ -629,7 +670,8 @@ void LeaveOutCoveredPieces(std::vector<LayerBars>& layers, CDC& dc) {
     const bool pixels = PaintsPixelRuns(layer->pen);
     for (auto bar = layer->bars.rbegin(); bar != layer->bars.rend(); ++bar) {
       if (!bar->line || !pixels || bar->top >= bar->bottom) continue;
-      std::vector<std::pair<int, int>>& runs = covered[bar->x];
+      std::vector<std::pair<int, int>>& runs =
+          flat ? byX[static_cast<size_t>(bar->x - lowX)] : covered[bar->x];
       // The pieces of top..bottom outside the covered runs.
       bar->first_piece = layer->pieces.size();
       int from = bar->top;
@@ -672,7 +714,11 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
   const int r = netpaint::NodeSizeOf(doc).half_height;
   // A node done by the previous status date (NodeEarlyBeforeStatus), that date asked once.
   const int status = doc.MinutesFromTime(doc.last_current_time);
-  for (const BarItem& bar : layer.bars) {
+  const std::vector<BarItem>& bars = layer.bars;
+  for (size_t k = 0; k < bars.size(); ++k) {
+    // The node of a bar a few ahead is fetched meanwhile: the nodes lie all over memory.
+    if (k + 8 < bars.size() && bars[k + 8].line) __builtin_prefetch(bars[k + 8].node);
+    const BarItem& bar = bars[k];
     const Span s = bar.span;
     const int x = bar.x;
     // Arrowheads along the bar into the node, where they meet the clip rectangle.
@@ -1040,11 +1086,14 @@ void VerticalVirtualLayer(CPertDoc& doc, CDC* dc, const RECT& clip, bool critica
   const auto [pen, color] = InkOf(doc, critical, 3);
   const int r = netpaint::NodeSizeOf(doc).half_height;
   // The stroke stands at its nodes' x and its arrowhead reaches 10 to either side: nothing
-  // further off the clip rectangle's columns is drawn.
+  // further off the clip rectangle's columns is drawn. Up and down it runs between its nodes'
+  // rows, and the arrowhead stands a node's half height off the end node's row.
   const std::int64_t x0 = doc.page.draw_origin.x;
-  std::vector<int> near;
-  NetworkDrawIndex::For(doc).VerticalVirtualsInX(std::int64_t{clip.left} - 10 - x0,
-                                                 std::int64_t{clip.right} + 10 - x0, near);
+  const Span rows = RowsNear(doc, clip, Sat(std::abs(std::int64_t{r}) + 12));
+  thread_local std::vector<int> near;
+  NetworkDrawIndex::For(doc).VerticalVirtualsIn(std::int64_t{clip.left} - 10 - x0,
+                                                std::int64_t{clip.right} + 10 - x0, rows.first,
+                                                rows.last, near);
   for (const int w : near) {
     const CPertJob* work = doc.tasks[static_cast<size_t>(w)];
     if (!work || (work->is_keywork != 0) != critical) continue;

@@ -915,6 +915,15 @@ struct HopBar {
 
 enum HopPen : int { kHopPlain, kHopCritical, kHopDone, kHopPens };
 
+// The bits from..to of a block of 64 rows (either end may lie outside the block).
+std::uint64_t RowBits(std::int64_t from, std::int64_t to) {
+  from = std::max<std::int64_t>(from, 0);
+  to = std::min<std::int64_t>(to, 63);
+  if (from > to) return 0;
+  const std::uint64_t upTo = to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1;
+  return upTo & ~((std::uint64_t{1} << from) - 1);
+}
+
 // Where a work line passes a bar, an arc lifts it over the bar: for every bar of a node near
 // the clip rectangle (in node order, the incoming bar before the outgoing one) and every row
 // inside the bar (top to bottom), when a work on that row passes the bar's x (not on the node's
@@ -1021,26 +1030,37 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
     // The bar's rows, block by block from its bottom up, each block's from its highest bit down.
     for (size_t b = high / 64 + 1; b-- > low / 64;) {
       const size_t base = b * 64;
-      const size_t from = std::max(low, base) - base;
-      const size_t to = std::min(high, base + 63) - base;
-      std::uint64_t rows = (to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1) &
-                           ~((std::uint64_t{1} << from) - 1);
+      std::uint64_t rows =
+          RowBits(static_cast<std::int64_t>(low) - static_cast<std::int64_t>(base),
+                  static_cast<std::int64_t>(high) - static_cast<std::int64_t>(base));
       const std::int64_t own =
           std::int64_t{bar->node_row} - firstRow - static_cast<std::int64_t>(base);
       if (own >= 0 && own < 64) rows &= ~(std::uint64_t{1} << own);
       std::uint64_t* seen = taken.data() + (b * width + column) * kHopPens;
-      for (std::uint64_t hits = passing[b * width + column] & rows; hits != 0;) {
-        const int top = 63 - __builtin_clzll(hits);
+      const std::uint64_t hits = passing[b * width + column] & rows;
+      if (hits == 0) continue;
+      // The rows of the block in the bar's pens: all done, or critical strictly inside the
+      // critical span and plain elsewhere; of them the places not given an arc in that pen.
+      std::uint64_t critical = 0;
+      std::uint64_t fresh = 0;
+      if (bar->done) {
+        fresh = hits & ~seen[kHopDone];
+        seen[kHopDone] |= fresh;
+      } else {
+        critical = RowBits(
+            std::int64_t{bar->critical.first} + 1 - firstRow - static_cast<std::int64_t>(base),
+            std::int64_t{bar->critical.last} - 1 - firstRow - static_cast<std::int64_t>(base));
+        const std::uint64_t plain = hits & ~critical & ~seen[kHopPlain];
+        const std::uint64_t inside = hits & critical & ~seen[kHopCritical];
+        seen[kHopPlain] |= plain;
+        seen[kHopCritical] |= inside;
+        fresh = plain | inside;
+      }
+      while (fresh != 0) {
+        const int top = 63 - __builtin_clzll(fresh);
         const std::uint64_t bit = std::uint64_t{1} << top;
-        hits &= ~bit;
-        const int row = firstRow + static_cast<int>(base) + top;
-        HopPen pen = kHopPlain;
-        if (bar->done)
-          pen = kHopDone;
-        else if (bar->critical.first < row && row < bar->critical.last)
-          pen = kHopCritical;
-        if (seen[pen] & bit) continue;
-        seen[pen] |= bit;
+        fresh &= ~bit;
+        const HopPen pen = bar->done ? kHopDone : (critical & bit) ? kHopCritical : kHopPlain;
         arcs.push_back({bar->x, rowY[base + static_cast<size_t>(top)], pen});
       }
     }

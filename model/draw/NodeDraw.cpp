@@ -1131,9 +1131,15 @@ void VerticalVirtualLayer(CPertDoc& doc, CDC* dc, const RECT& clip, bool critica
       doc.DrawArrowhead(dc, 3, color, clip, x, y2 + r);
     if (!StrokeMeets(x, y1, x, y2, clip)) continue;
     dc->SelectPen(pen);
+    // Dashes 2 units long every 6 units from the upper end; of a stroke over a tall plan only
+    // those that may reach the clip rectangle (the pen's width around them) are drawn.
     const int high = std::max(y1, y2);
-    for (int t = std::min(y1, y2); t < high - 2; t = std::min(high, t + 6))
-      Stroke(*dc, x, t, x, t + 2);
+    const std::int64_t low = std::min(y1, y2);
+    const std::int64_t reach = static_cast<std::int64_t>(std::ceil(pen.widthF())) + 2;
+    const std::int64_t skip = std::max<std::int64_t>(0, (clip.top - reach - 2 - low) / 6);
+    const std::int64_t stop = std::int64_t{clip.bottom} + reach;
+    for (std::int64_t t = low + 6 * skip; t < std::int64_t{high} - 2 && t <= stop; t += 6)
+      Stroke(*dc, x, static_cast<int>(t), x, static_cast<int>(t + 2));
   }
 }
 

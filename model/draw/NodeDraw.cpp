@@ -585,6 +585,24 @@ std::vector<LayerBars> CollectBars(CPertDoc& doc, const RECT& clip, int selector
   return out;
 }
 
+// The smallest and largest x of the bars of the layers, and whether a table by x from the
+// smallest holds them (their xs lie close together, always but on a damaged plan).
+struct Columns {
+  int low;
+  int high;
+  bool flat;
+};
+Columns BarColumns(const std::vector<LayerBars>& layers) {
+  Columns c{INT_MAX, INT_MIN, false};
+  for (const LayerBars& layer : layers)
+    for (const BarItem& bar : layer.bars) {
+      c.low = std::min(c.low, bar.x);
+      c.high = std::max(c.high, bar.x);
+    }
+  c.flat = c.low <= c.high && std::int64_t{c.high} - c.low < (std::int64_t{1} << 22);
+  return c;
+}
+
 // On a large plan many bars of one x run across the whole clip rectangle. A solid bar that
 // crosses it sets every pixel inside it that any bar of that x and that pen width (and kind of
 // width) sets, whatever their colours: a bar drawn before it with the same x and width is
@@ -599,16 +617,9 @@ void LeaveOutCoveredBars(std::vector<LayerBars>& layers, const RECT& clip) {
     if (at == widths.end()) at = widths.insert(widths.end(), w);
     return static_cast<int>(at - widths.begin());
   };
-  // The crossing bars met so far, by x and width: a bit per width for each x of the bars where
-  // their xs lie close together (always but on a damaged plan), else sorted keys.
-  int lowX = INT_MAX;
-  int highX = INT_MIN;
-  for (const LayerBars& layer : layers)
-    for (const BarItem& bar : layer.bars) {
-      lowX = std::min(lowX, bar.x);
-      highX = std::max(highX, bar.x);
-    }
-  const bool flat = lowX <= highX && std::int64_t{highX} - lowX < (std::int64_t{1} << 22);
+  // The crossing bars met so far, by x and width: a bit per width for each x where the bars'
+  // xs lie close together, else sorted keys.
+  const auto [lowX, highX, flat] = BarColumns(layers);
   std::vector<std::uint16_t> flatCovered(flat ? static_cast<size_t>(highX - lowX + 1) : 0);
   std::vector<std::int64_t> covered;
   // Whether a crossing bar of the x and width was met; with `cover`, it is met now.
@@ -652,15 +663,8 @@ void LeaveOutCoveredBars(std::vector<LayerBars>& layers, const RECT& clip) {
 void LeaveOutCoveredPieces(std::vector<LayerBars>& layers, CDC& dc) {
   if (dc.GetROP2() != win::R2_COPYPEN || !dc.PixelTarget()) return;
   // The rows covered so far at each x, as sorted runs that do not touch: by x from the
-  // smallest where the bars' xs lie close together (always but on a damaged plan).
-  int lowX = INT_MAX;
-  int highX = INT_MIN;
-  for (const LayerBars& layer : layers)
-    for (const BarItem& bar : layer.bars) {
-      lowX = std::min(lowX, bar.x);
-      highX = std::max(highX, bar.x);
-    }
-  const bool flat = lowX <= highX && std::int64_t{highX} - lowX < (std::int64_t{1} << 22);
+  // smallest where the bars' xs lie close together.
+  const auto [lowX, highX, flat] = BarColumns(layers);
   std::vector<std::vector<std::pair<int, int>>> byX(flat ? static_cast<size_t>(highX - lowX + 1)
                                                          : 0);
   std::unordered_map<int, std::vector<std::pair<int, int>>> covered;

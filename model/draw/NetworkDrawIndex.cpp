@@ -1,6 +1,7 @@
 #include "model/draw/NetworkDrawIndex.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <numeric>
 
@@ -158,9 +159,20 @@ void Build(NetworkDrawIndex& index, const CPertDoc& doc) {
     index.node_x[i] = doc.dots[static_cast<size_t>(index.node_order[i])]->x;
   BuildNodeRows(index, doc);
   index.vertical_by_x.clear();
-  for (const int w : index.vertical_virtuals)
-    index.vertical_by_x.push_back({nodeX(doc.tasks[static_cast<size_t>(w)]->pert_predot, 0), w});
-  std::sort(index.vertical_by_x.begin(), index.vertical_by_x.end());
+  for (const int w : index.vertical_virtuals) {
+    const CPertJob& work = *doc.tasks[static_cast<size_t>(w)];
+    const CPertDot* from = doc.dots[static_cast<size_t>(work.pert_predot)];
+    const CPertDot* to = doc.dots[static_cast<size_t>(work.pert_postdot)];
+    // A work missing a node draws nothing: rows no window reaches.
+    const bool drawn = from && to;
+    index.vertical_by_x.push_back({nodeX(work.pert_predot, 0), w,
+                                   drawn ? std::min(from->row, to->row) : INT_MAX,
+                                   drawn ? std::max(from->row, to->row) : INT_MIN});
+  }
+  std::sort(index.vertical_by_x.begin(), index.vertical_by_x.end(),
+            [](const NetworkDrawIndex::Vertical& a, const NetworkDrawIndex::Vertical& b) {
+              return a.x != b.x ? a.x < b.x : a.work < b.work;
+            });
   index.node_marks.clear();
   index.running_numbers.clear();
 }
@@ -281,12 +293,12 @@ void NetworkDrawIndex::NodePositionsInRect(int first, int last, int low, int hig
   out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
-void NetworkDrawIndex::VerticalVirtualsInX(std::int64_t low, std::int64_t high,
-                                           std::vector<int>& out) const {
+void NetworkDrawIndex::VerticalVirtualsIn(std::int64_t low, std::int64_t high, int first, int last,
+                                          std::vector<int>& out) const {
   out.clear();
-  auto at =
-      std::lower_bound(vertical_by_x.begin(), vertical_by_x.end(), low,
-                       [](const std::pair<int, int>& v, std::int64_t x) { return v.first < x; });
-  for (; at != vertical_by_x.end() && at->first <= high; ++at) out.push_back(at->second);
+  auto at = std::lower_bound(vertical_by_x.begin(), vertical_by_x.end(), low,
+                             [](const Vertical& v, std::int64_t x) { return v.x < x; });
+  for (; at != vertical_by_x.end() && at->x <= high; ++at)
+    if (at->high_row >= first && at->low_row <= last) out.push_back(at->work);
   std::sort(out.begin(), out.end());
 }

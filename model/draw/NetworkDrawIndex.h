@@ -77,8 +77,10 @@ struct NetworkDrawIndex {
   // meet a rectangle, of all those whose bars cross it.
   void NodePositionsInRect(int first, int last, int low, int high, std::vector<int>& out,
                            bool ownRow = false) const;
-  // The vertical virtual works whose nodes' layout x lies in [low, high], in list order.
-  void VerticalVirtualsInX(std::int64_t low, std::int64_t high, std::vector<int>& out) const;
+  // The vertical virtual works whose nodes' layout x lies in [low, high] and whose nodes' rows
+  // reach to row `first` or below it and to row `last` or above it, in list order.
+  void VerticalVirtualsIn(std::int64_t low, std::int64_t high, int first, int last,
+                          std::vector<int>& out) const;
   // The works starting at a node, in list order (empty for a number outside the list).
   struct Range {
     const int* first;
@@ -106,8 +108,15 @@ struct NetworkDrawIndex {
   std::vector<int> start_offsets;  // works starting at node n: start_works[offsets[n]..[n+1])
   std::vector<int> start_works;
   std::vector<int> vertical_virtuals;  // virtual works whose two nodes share one x
-  // The same as (layout x, work) pairs by x.
-  std::vector<std::pair<int, int>> vertical_by_x;
+  // The same by x, with the rows of their two nodes: a window of a tall plan looks at the
+  // numbers of those in its columns, not at the works and nodes of the whole height.
+  struct Vertical {
+    int x;
+    int work;
+    int low_row;
+    int high_row;
+  };
+  std::vector<Vertical> vertical_by_x;
   // The rows a node's drawing covers, by position in node_order: its row and the spans of its
   // node lines and bars that are drawn.
   std::vector<int> node_low_row;

@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <tuple>
@@ -159,9 +160,12 @@ Span RowsNear(const CPertDoc& doc, const RECT& clip, int margin) {
 // the widest reach of a node's drawing (its half width, a bar's offset, an arrowhead) and whose
 // rows (its own, those of its lines and bars) come as near to it, in the order of their x.
 // With `ownRow`, only the nodes whose own row comes as near.
-// `visit(at)` is given their positions in the index's node_order.
+// `visit(at)` is given their positions in the index's node_order. With `fetchNodes`, a visit
+// reads the node, and the nodes a few visits ahead are fetched meanwhile: on a large plan the
+// nodes near a window lie all over memory.
 template <typename Visit>
-void ForNodePositionsNear(CPertDoc& doc, const RECT& clip, Visit&& visit, bool ownRow = false) {
+void ForNodePositionsNear(CPertDoc& doc, const RECT& clip, Visit&& visit, bool ownRow = false,
+                          bool fetchNodes = false) {
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
   const netpaint::NodeSize size = netpaint::NodeSizeOf(doc);
   const int reach = std::max(size.half_width, 0) + 32;
@@ -170,9 +174,14 @@ void ForNodePositionsNear(CPertDoc& doc, const RECT& clip, Visit&& visit, bool o
   index.NodePositionsInRect(
       rows.first, rows.last, Sat(std::int64_t{clip.left} - doc.page.draw_origin.x - reach),
       Sat(std::int64_t{clip.right} - doc.page.draw_origin.x + reach), found, ownRow);
-  for (const int at : found)
-    if (doc.dots[static_cast<size_t>(index.node_order[static_cast<size_t>(at)])])
-      visit(static_cast<size_t>(at));
+  auto nodeAt = [&](size_t k) {
+    return doc.dots[static_cast<size_t>(index.node_order[static_cast<size_t>(found[k])])];
+  };
+  constexpr size_t kAhead = 8;
+  for (size_t k = 0; k < found.size(); ++k) {
+    if (fetchNodes && k + kAhead < found.size()) __builtin_prefetch(nodeAt(k + kAhead));
+    if (nodeAt(k)) visit(static_cast<size_t>(found[k]));
+  }
 }
 
 // The same, `visit(number, node)` given the nodes.
@@ -411,8 +420,12 @@ void CPertDoc::DrawWorkEndNodes(CDC* dc, const CPertWork& work, int endMode, con
   const RECT endRect = NodeRect(*this, NodeX(*this, *end), work.pert_row);
   const bool startShown = Meets(startRect, clip);
   const bool endShown = Meets(endRect, clip);
-  KeepObjects keep(*dc);
-  if (startShown || endShown) {
+  // Circles in the standard mode only, the flat bars of the other end modes always: in the
+  // standard mode of the bar diagram a work's ends show nothing but its arrowhead.
+  const bool circles = !prop.graph_draw;
+  const bool ends = endMode == 0 ? arrowForm && circles : endMode >= 1 && endMode <= 3;
+  if (ends && (startShown || endShown)) {
+    KeepObjects keep(*dc);
     QPen pen = KindPenWidthOne(*this, work.is_keywork ? 3 : 1);
     if (work.job_status == 1) pen = DonePen(*this, pen);
     dc->SelectPen(pen);
@@ -434,7 +447,6 @@ void CPertDoc::DrawWorkEndNodes(CDC* dc, const CPertWork& work, int endMode, con
       dc->SelectBrush(QBrush(Qt::NoBrush));
       dc->Rectangle(FlatBar(r, y));
     };
-    const bool circles = !prop.graph_draw;
     switch (endMode) {
       case 0:
         if (arrowForm && circles) {
@@ -573,37 +585,74 @@ std::vector<LayerBars> CollectBars(CPertDoc& doc, const RECT& clip, int selector
   return out;
 }
 
+// The smallest and largest x of the bars of the layers, and whether a table by x from the
+// smallest holds them (their xs lie close together, always but on a damaged plan).
+struct Columns {
+  int low;
+  int high;
+  bool flat;
+};
+Columns BarColumns(const std::vector<LayerBars>& layers) {
+  Columns c{INT_MAX, INT_MIN, false};
+  for (const LayerBars& layer : layers)
+    for (const BarItem& bar : layer.bars) {
+      c.low = std::min(c.low, bar.x);
+      c.high = std::max(c.high, bar.x);
+    }
+  c.flat = c.low <= c.high && std::int64_t{c.high} - c.low < (std::int64_t{1} << 22);
+  return c;
+}
+
 // On a large plan many bars of one x run across the whole clip rectangle. A solid bar that
 // crosses it sets every pixel inside it that any bar of that x and that pen width (and kind of
 // width) sets, whatever their colours: a bar drawn before it with the same x and width is
 // painted over by it and is left out. The picture stays what all of them draw. (The pen of a
 // bar whose node was done differs from its layer's in colour only.)
 void LeaveOutCoveredBars(std::vector<LayerBars>& layers, const RECT& clip) {
-  // The pens' widths told apart by a small number.
+  // The pens' widths told apart by a small number (one per layer at most).
   std::vector<std::pair<qreal, bool>> widths;
   auto widthClass = [&](const QPen& pen) {
     const std::pair<qreal, bool> w{pen.widthF(), pen.isCosmetic()};
     auto at = std::find(widths.begin(), widths.end(), w);
     if (at == widths.end()) at = widths.insert(widths.end(), w);
-    return static_cast<std::int64_t>(at - widths.begin());
+    return static_cast<int>(at - widths.begin());
   };
-  std::vector<std::int64_t> covered;  // sorted keys of the crossing bars met so far
-  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
+  // The crossing bars met so far, by x and width: a bit per width for each x where the bars'
+  // xs lie close together, else sorted keys.
+  const auto [lowX, highX, flat] = BarColumns(layers);
+  std::vector<std::uint16_t> flatCovered(flat ? static_cast<size_t>(highX - lowX + 1) : 0);
+  std::vector<std::int64_t> covered;
+  // Whether a crossing bar of the x and width was met; with `cover`, it is met now.
+  auto met = [&](int x, int width, bool cover) {
+    if (flat) {
+      std::uint16_t& bits = flatCovered[static_cast<size_t>(x - lowX)];
+      const std::uint16_t bit = static_cast<std::uint16_t>(1u << width);
+      const bool was = (bits & bit) != 0;
+      if (cover) bits |= bit;
+      return was;
+    }
+    const std::int64_t key = std::int64_t{x} * 16 + width;
+    const auto at = std::lower_bound(covered.begin(), covered.end(), key);
+    if (at != covered.end() && *at == key) return true;
+    if (cover) covered.insert(at, key);
+    return false;
+  };
+  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+    const QPen& pen = layer->pen;
+    if (pen.style() == Qt::NoPen) continue;
+    const int width = widthClass(pen);
+    const bool solid = pen.style() == Qt::SolidLine;
+    const std::int64_t margin = static_cast<std::int64_t>(pen.widthF()) + 2;
     for (auto bar = layer->bars.rbegin(); bar != layer->bars.rend(); ++bar) {
       if (!bar->line) continue;
-      const QPen& pen = layer->pen;
-      if (pen.style() == Qt::NoPen) continue;
-      const std::int64_t key = std::int64_t{bar->x} * 16 + widthClass(pen);
-      const auto at = std::lower_bound(covered.begin(), covered.end(), key);
-      if (at != covered.end() && *at == key) {
+      if (met(bar->x, width, false)) {
         bar->line = false;
         continue;
       }
-      if (pen.style() != Qt::SolidLine) continue;
-      const std::int64_t margin = static_cast<std::int64_t>(pen.widthF()) + 2;
-      if (bar->top <= clip.top - margin && bar->bottom >= clip.bottom + margin)
-        covered.insert(at, key);
+      if (solid && bar->top <= clip.top - margin && bar->bottom >= clip.bottom + margin)
+        met(bar->x, width, true);
     }
+  }
 }
 
 // Where the context sets lines of one-pixel solid pens as runs of whole pixels, a bar's line is
@@ -613,7 +662,11 @@ void LeaveOutCoveredBars(std::vector<LayerBars>& layers, const RECT& clip) {
 // large plan the bars of the nodes of one day overlap along most of their length.
 void LeaveOutCoveredPieces(std::vector<LayerBars>& layers, CDC& dc) {
   if (dc.GetROP2() != win::R2_COPYPEN || !dc.PixelTarget()) return;
-  // The rows covered so far at each x, as sorted runs that do not touch.
+  // The rows covered so far at each x, as sorted runs that do not touch: by x from the
+  // smallest where the bars' xs lie close together.
+  const auto [lowX, highX, flat] = BarColumns(layers);
+  std::vector<std::vector<std::pair<int, int>>> byX(flat ? static_cast<size_t>(highX - lowX + 1)
+                                                         : 0);
   std::unordered_map<int, std::vector<std::pair<int, int>>> covered;
   std::vector<std::pair<int, int>> merged;
   for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
@@ -621,7 +674,8 @@ void LeaveOutCoveredPieces(std::vector<LayerBars>& layers, CDC& dc) {
     const bool pixels = PaintsPixelRuns(layer->pen);
     for (auto bar = layer->bars.rbegin(); bar != layer->bars.rend(); ++bar) {
       if (!bar->line || !pixels || bar->top >= bar->bottom) continue;
-      std::vector<std::pair<int, int>>& runs = covered[bar->x];
+      std::vector<std::pair<int, int>>& runs =
+          flat ? byX[static_cast<size_t>(bar->x - lowX)] : covered[bar->x];
       // The pieces of top..bottom outside the covered runs.
       bar->first_piece = layer->pieces.size();
       int from = bar->top;
@@ -662,7 +716,13 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
   const bool incoming = Incoming(layer.layer);
   const bool critical = Critical(layer.layer);
   const int r = netpaint::NodeSizeOf(doc).half_height;
-  for (const BarItem& bar : layer.bars) {
+  // A node done by the previous status date (NodeEarlyBeforeStatus), that date asked once.
+  const int status = doc.MinutesFromTime(doc.last_current_time);
+  const std::vector<BarItem>& bars = layer.bars;
+  for (size_t k = 0; k < bars.size(); ++k) {
+    // The node of a bar a few ahead is fetched meanwhile: the nodes lie all over memory.
+    if (k + 8 < bars.size() && bars[k + 8].line) __builtin_prefetch(bars[k + 8].node);
+    const BarItem& bar = bars[k];
     const Span s = bar.span;
     const int x = bar.x;
     // Arrowheads along the bar into the node, where they meet the clip rectangle.
@@ -678,7 +738,7 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
       down = down && Meets(RECT{x - 10, t - r - 10, x + 10, t - r + 10}, clip);
     }
     if (!bar.line && !up && !down) continue;
-    const QPen& use = netpaint::NodeEarlyBeforeStatus(doc, *bar.node) ? layer.done : layer.pen;
+    const QPen& use = bar.node->early_time < status ? layer.done : layer.pen;
     dc->SelectPen(use);
     if (bar.line && bar.in_pieces) {
       for (size_t i = bar.first_piece; i < bar.first_piece + bar.piece_count; ++i)
@@ -854,11 +914,19 @@ struct HopBar {
   int first;
   int last;
   Span critical;
-  const CPertDot* node;
-  int done = -1;  // asked of the node at the bar's first arc: 1 done, 0 not
+  bool done;
 };
 
 enum HopPen : int { kHopPlain, kHopCritical, kHopDone, kHopPens };
+
+// The bits from..to of a block of 64 rows (either end may lie outside the block).
+std::uint64_t RowBits(std::int64_t from, std::int64_t to) {
+  from = std::max<std::int64_t>(from, 0);
+  to = std::min<std::int64_t>(to, 63);
+  if (from > to) return 0;
+  const std::uint64_t upTo = to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1;
+  return upTo & ~((std::uint64_t{1} << from) - 1);
+}
 
 // Where a work line passes a bar, an arc lifts it over the bar: for every bar of a node near
 // the clip rectangle (in node order, the incoming bar before the outgoing one) and every row
@@ -875,31 +943,37 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
   // The rows whose line lies within an arc's height of the clip rectangle.
   const Span rows = RowsNear(doc, clip, 5);
-  std::vector<HopBar> bars;
+  thread_local std::vector<HopBar> bars;
+  bars.clear();
   int lowX = INT_MAX;
   int highX = INT_MIN;
-  ForNodePositionsNear(doc, clip, [&](size_t at) {
-    const CPertDot* node = doc.dots[static_cast<size_t>(index.node_order[at])];
-    const int nodeX = IndexedNodeX(doc, index, at);
-    const NetworkDrawIndex::BarRows& spans = index.node_bar_rows[at];
-    for (const bool incoming : {true, false}) {
-      const Span s = ToSpan(incoming ? spans.in : spans.out);
-      if (s.last - s.first <= 1) continue;
-      const int barX = incoming ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
-      // An arc reaches 5 units right of its bar and 1 left.
-      if (barX + 5 < clip.left || barX - 1 >= clip.right) continue;
-      const int first = std::max(s.first + 1, rows.first);
-      const int last = std::min(s.last - 1, rows.last);
-      if (first > last) continue;
-      // Whether the node was done is asked at the bar's first arc: its node is fetched now,
-      // along with the others', rather than one after the other then.
-      __builtin_prefetch(&node->early_time);
-      bars.push_back({barX, index.node_row[at], first, last,
-                      ToSpan(incoming ? spans.critical_in : spans.critical_out), node});
-      lowX = std::min(lowX, barX);
-      highX = std::max(highX, barX);
-    }
-  });
+  // A node done by the previous status date (NodeEarlyBeforeStatus), that date asked once.
+  const int status = doc.MinutesFromTime(doc.last_current_time);
+  ForNodePositionsNear(
+      doc, clip,
+      [&](size_t at) {
+        const CPertDot* node = doc.dots[static_cast<size_t>(index.node_order[at])];
+        const int nodeX = IndexedNodeX(doc, index, at);
+        // Asked of every node here: the nodes are fetched side by side, each on its own, rather
+        // than one after the other where their arcs are found.
+        const bool done = node->early_time < status;
+        const NetworkDrawIndex::BarRows& spans = index.node_bar_rows[at];
+        for (const bool incoming : {true, false}) {
+          const Span s = ToSpan(incoming ? spans.in : spans.out);
+          if (s.last - s.first <= 1) continue;
+          const int barX = incoming ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
+          // An arc reaches 5 units right of its bar and 1 left.
+          if (barX + 5 < clip.left || barX - 1 >= clip.right) continue;
+          const int first = std::max(s.first + 1, rows.first);
+          const int last = std::min(s.last - 1, rows.last);
+          if (first > last) continue;
+          bars.push_back({barX, index.node_row[at], first, last,
+                          ToSpan(incoming ? spans.critical_in : spans.critical_out), done});
+          lowX = std::min(lowX, barX);
+          highX = std::max(highX, barX);
+        }
+      },
+      false, true);
   if (bars.empty()) return;
 
   // Which bar x each row's works pass: a work passes x when its line runs on both sides of it,
@@ -914,12 +988,22 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
       })->last;
   const size_t width = static_cast<size_t>(std::int64_t{highX} - lowX + 1);
   const size_t rowCount = static_cast<size_t>(std::int64_t{lastRow} - firstRow + 1);
-  std::vector<char> passes(width * rowCount, 0);
+  // The rows in blocks of 64, one bit each: bit r of passing[b × width + c] is set where a work
+  // on row firstRow + 64 b + r passes the column lowX + c and the row's line lies within an
+  // arc's height of the clip rectangle. A bar then visits only the rows where it gets an arc.
+  const size_t blocks = (rowCount + 63) / 64;
+  thread_local std::vector<std::uint64_t> passing;
+  passing.assign(blocks * width, 0);
+  std::vector<int> rowY(rowCount);  // the line of each row, looked up once
+  for (size_t r = 0; r < rowCount; ++r) rowY[r] = doc.RowLineY(firstRow + static_cast<int>(r));
   const int afterStart = selector == 1 ? 1 : 5;
   const int beforeEnd = selector == 1 ? 17 : 6;
   const std::int64_t originX = doc.page.draw_origin.x;
   for (int row = firstRow; row <= lastRow; ++row) {
-    char* line = passes.data() + static_cast<size_t>(row - firstRow) * width;
+    const size_t r = static_cast<size_t>(row - firstRow);
+    if (rowY[r] + 5 < clip.top || rowY[r] - 5 >= clip.bottom) continue;
+    std::uint64_t* line = passing.data() + r / 64 * width;
+    const std::uint64_t bit = std::uint64_t{1} << (r % 64);
     index.ForWorksInX(row, row, lowX - originX, highX - originX, [&](int w) {
       const CPertJob* work = doc.tasks[static_cast<size_t>(w)];
       if (!work) return;
@@ -928,7 +1012,7 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
       if (!start || !end) return;
       const std::int64_t from = std::max<std::int64_t>(NodeX(doc, *start) + afterStart, lowX);
       const std::int64_t to = std::min<std::int64_t>(NodeX(doc, *end) - beforeEnd, highX);
-      if (from <= to) std::fill(line + (from - lowX), line + (to - lowX + 1), char{1});
+      for (std::int64_t x = from; x <= to; ++x) line[x - lowX] |= bit;
     });
   }
 
@@ -938,29 +1022,53 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
     int y;
     HopPen pen;
   };
-  std::vector<char> taken(width * rowCount * kHopPens, 0);
-  std::vector<int> rowY(rowCount);  // the line of each row, looked up once
-  for (size_t r = 0; r < rowCount; ++r) rowY[r] = doc.RowLineY(firstRow + static_cast<int>(r));
-  std::vector<Arc> arcs;
-  for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar)
-    for (int row = bar->last; row >= bar->first; --row) {
-      if (row == bar->node_row) continue;
-      const size_t place = static_cast<size_t>(row - firstRow) * width +
-                           static_cast<size_t>(std::int64_t{bar->x} - lowX);
-      if (!passes[place]) continue;
-      const int y = rowY[static_cast<size_t>(row - firstRow)];
-      if (y + 5 < clip.top || y - 5 >= clip.bottom) continue;
-      HopPen pen = kHopPlain;
-      if (bar->done < 0) bar->done = netpaint::NodeEarlyBeforeStatus(doc, *bar->node) ? 1 : 0;
-      if (bar->done)
-        pen = kHopDone;
-      else if (bar->critical.first < row && row < bar->critical.last)
-        pen = kHopCritical;
-      char& seen = taken[place * kHopPens + pen];
-      if (seen) continue;
-      seen = 1;
-      arcs.push_back({bar->x, y, pen});
+  // The places given an arc so far, in bits as `passing` holds its rows, one set per pen.
+  thread_local std::vector<std::uint64_t> taken;
+  taken.assign(blocks * width * kHopPens, 0);
+  thread_local std::vector<Arc> arcs;
+  arcs.clear();
+  for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
+    const size_t column = static_cast<size_t>(std::int64_t{bar->x} - lowX);
+    const size_t low = static_cast<size_t>(bar->first - firstRow);
+    const size_t high = static_cast<size_t>(bar->last - firstRow);
+    // The bar's rows, block by block from its bottom up, each block's from its highest bit down.
+    for (size_t b = high / 64 + 1; b-- > low / 64;) {
+      const size_t base = b * 64;
+      std::uint64_t rows =
+          RowBits(static_cast<std::int64_t>(low) - static_cast<std::int64_t>(base),
+                  static_cast<std::int64_t>(high) - static_cast<std::int64_t>(base));
+      const std::int64_t own =
+          std::int64_t{bar->node_row} - firstRow - static_cast<std::int64_t>(base);
+      if (own >= 0 && own < 64) rows &= ~(std::uint64_t{1} << own);
+      std::uint64_t* seen = taken.data() + (b * width + column) * kHopPens;
+      const std::uint64_t hits = passing[b * width + column] & rows;
+      if (hits == 0) continue;
+      // The rows of the block in the bar's pens: all done, or critical strictly inside the
+      // critical span and plain elsewhere; of them the places not given an arc in that pen.
+      std::uint64_t critical = 0;
+      std::uint64_t fresh = 0;
+      if (bar->done) {
+        fresh = hits & ~seen[kHopDone];
+        seen[kHopDone] |= fresh;
+      } else {
+        critical = RowBits(
+            std::int64_t{bar->critical.first} + 1 - firstRow - static_cast<std::int64_t>(base),
+            std::int64_t{bar->critical.last} - 1 - firstRow - static_cast<std::int64_t>(base));
+        const std::uint64_t plain = hits & ~critical & ~seen[kHopPlain];
+        const std::uint64_t inside = hits & critical & ~seen[kHopCritical];
+        seen[kHopPlain] |= plain;
+        seen[kHopCritical] |= inside;
+        fresh = plain | inside;
+      }
+      while (fresh != 0) {
+        const int top = 63 - __builtin_clzll(fresh);
+        const std::uint64_t bit = std::uint64_t{1} << top;
+        fresh &= ~bit;
+        const HopPen pen = bar->done ? kHopDone : (critical & bit) ? kHopCritical : kHopPlain;
+        arcs.push_back({bar->x, rowY[base + static_cast<size_t>(top)], pen});
+      }
     }
+  }
 
   KeepObjects keep(*dc);
   const QBrush background(QColorFromRef(doc.color_set[CPertColorSet::kBackground]));
@@ -1002,11 +1110,14 @@ void VerticalVirtualLayer(CPertDoc& doc, CDC* dc, const RECT& clip, bool critica
   const auto [pen, color] = InkOf(doc, critical, 3);
   const int r = netpaint::NodeSizeOf(doc).half_height;
   // The stroke stands at its nodes' x and its arrowhead reaches 10 to either side: nothing
-  // further off the clip rectangle's columns is drawn.
+  // further off the clip rectangle's columns is drawn. Up and down it runs between its nodes'
+  // rows, and the arrowhead stands a node's half height off the end node's row.
   const std::int64_t x0 = doc.page.draw_origin.x;
-  std::vector<int> near;
-  NetworkDrawIndex::For(doc).VerticalVirtualsInX(std::int64_t{clip.left} - 10 - x0,
-                                                 std::int64_t{clip.right} + 10 - x0, near);
+  const Span rows = RowsNear(doc, clip, Sat(std::abs(std::int64_t{r}) + 12));
+  thread_local std::vector<int> near;
+  NetworkDrawIndex::For(doc).VerticalVirtualsIn(std::int64_t{clip.left} - 10 - x0,
+                                                std::int64_t{clip.right} + 10 - x0, rows.first,
+                                                rows.last, near);
   for (const int w : near) {
     const CPertJob* work = doc.tasks[static_cast<size_t>(w)];
     if (!work || (work->is_keywork != 0) != critical) continue;
@@ -1024,9 +1135,15 @@ void VerticalVirtualLayer(CPertDoc& doc, CDC* dc, const RECT& clip, bool critica
       doc.DrawArrowhead(dc, 3, color, clip, x, y2 + r);
     if (!StrokeMeets(x, y1, x, y2, clip)) continue;
     dc->SelectPen(pen);
+    // Dashes 2 units long every 6 units from the upper end; of a stroke over a tall plan only
+    // those that may reach the clip rectangle (the pen's width around them) are drawn.
     const int high = std::max(y1, y2);
-    for (int t = std::min(y1, y2); t < high - 2; t = std::min(high, t + 6))
-      Stroke(*dc, x, t, x, t + 2);
+    const std::int64_t low = std::min(y1, y2);
+    const std::int64_t reach = static_cast<std::int64_t>(std::ceil(pen.widthF())) + 2;
+    const std::int64_t skip = std::max<std::int64_t>(0, (clip.top - reach - 2 - low) / 6);
+    const std::int64_t stop = std::int64_t{clip.bottom} + reach;
+    for (std::int64_t t = low + 6 * skip; t < std::int64_t{high} - 2 && t <= stop; t += 6)
+      Stroke(*dc, x, static_cast<int>(t), x, static_cast<int>(t + 2));
   }
 }
 

@@ -10,7 +10,6 @@
 #include <array>
 #include <climits>
 #include <cstdint>
-#include <optional>
 
 #include "base/DateUtil.h"
 #include "base/IntMath.h"
@@ -43,7 +42,6 @@ constexpr RECT kNoClip{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
 const CPertDot* NodeAt(const CPertDoc& doc, int number) {
   return network::IsNodeNumber(doc, number) ? doc.dots[static_cast<size_t>(number)] : nullptr;
 }
-
 
 // The line of a virtual work: dashes 2 units long, one every 6 units, in the current pen.
 void DottedWorkLine(CDC& dc, int from, int to, int y) {
@@ -86,7 +84,9 @@ WorkPens MakePens(CPertJob& work, CPertDoc& doc) {
     extension.lopnColor = work.cr_text;
   else if (work.group_show && work.group_show->is_use_custom_color)
     extension.lopnColor = work.group_show->pen.lopnColor;
-  pens.done = LinePen(doc, SelectKind(doc, 32));
+  // Only a work in progress shows a done part.
+  const LOGPEN done = SelectKind(doc, 32);
+  if (work.job_status == 2) pens.done = LinePen(doc, done);
   if (prop.freetime_style == 0) extension = SelectKind(doc, 17);
   pens.extension = LinePen(doc, extension);
   // The work's own pen stays the current element pen while the work draws.
@@ -280,13 +280,6 @@ bool CPertJob::Draw(CDC* dc, const RECT& clip, int plain, int pass) {
   const QBrush oldBrush = dc->GetBrush();
   const int oldMode = dc->SetBkMode(win::TRANSPARENT);
   const WorkPens pens = MakePens(*this, *doc);
-  // The frame of a changed plan is dotted in the colour of frozen time, under progress control
-  // in the colour of the front lines.
-  std::optional<QPen> framePen;
-  if (doc->refresh_sel == 0)
-    framePen = MakeGdiPen(win::PS_DOT, 0, doc->color_set[CPertColorSet::kFrozenTime]);
-  else if (doc->refresh_sel == 1)
-    framePen = MakeGdiPen(win::PS_DOT, 0, doc->color_set[CPertColorSet::kProgressLine]);
   dc->SelectPen(pens.line);
   dc->SelectBrush(QBrush(Qt::NoBrush));
 
@@ -307,8 +300,13 @@ bool CPertJob::Draw(CDC* dc, const RECT& clip, int plain, int pass) {
     DrawSecondSingleCodeForm(dc, plain);
   }
 
-  if (arrowForm && prop.show_diff && framePen && ShowsPlanChange()) {
-    dc->SelectPen(*framePen);
+  // The frame of a changed plan is dotted in the colour of frozen time, under progress control
+  // in the colour of the front lines.
+  if (arrowForm && prop.show_diff && (doc->refresh_sel == 0 || doc->refresh_sel == 1) &&
+      ShowsPlanChange()) {
+    dc->SelectPen(MakeGdiPen(win::PS_DOT, 0,
+                             doc->color_set[doc->refresh_sel == 0 ? CPertColorSet::kFrozenTime
+                                                                  : CPertColorSet::kProgressLine]));
     dc->SelectBrush(QBrush(Qt::NoBrush));
     dc->Rectangle(position);
   }

@@ -8,9 +8,13 @@
 #include <QPainter>
 #include <QString>
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/gdi/DC.h"
@@ -558,6 +562,175 @@ TEST_F(NodeDraw, LayersThroughSmallClipsPaintWhatTheWholeDiagramPaintsThere) {
       }
     }
   }
+}
+
+// The hop arcs as the layer worked them out bar by bar and row by row, kept as the reference
+// of the one that finds each bar's rows from the columns the works pass: for every bar of a node
+// near the clip rectangle (in node order, the incoming bar before the outgoing one) and every
+// row inside it from its bottom up, where a work on that row passes the bar's x, off the node's
+// own row, an arc; the last arc of each place and pen only, in the bars' order.
+struct ReferenceArc {
+  int x;
+  int y;
+  int pen;  // 0 plain, 1 critical, 2 done
+  bool operator==(const ReferenceArc&) const = default;
+};
+std::vector<ReferenceArc> ReferenceHopArcs(CPertDoc& doc, int selector, const RECT& clip) {
+  const std::int64_t pitch = std::max(doc.pert_prop->row_pitch, 1);
+  const std::int64_t y0 = doc.page.draw_origin.y;
+  auto floorDiv = [](std::int64_t a, std::int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+  };
+  const std::pair<int, int> rows{
+      static_cast<int>(floorDiv(std::int64_t{clip.top} - 5 - y0 + pitch - 1, pitch) + 1),
+      static_cast<int>(floorDiv(std::int64_t{clip.bottom} + 5 - y0, pitch) + 1)};
+  // Every node in the order of its x (node numbers in order where they share one).
+  std::vector<const CPertDot*> nodes;
+  for (size_t n = 1; n < doc.dots.size(); ++n)
+    if (doc.dots[n]) nodes.push_back(doc.dots[n]);
+  std::stable_sort(nodes.begin(), nodes.end(),
+                   [](const CPertDot* a, const CPertDot* b) { return a->x < b->x; });
+  struct Bar {
+    int x, node_row, first, last;
+    std::pair<int, int> critical;
+    const CPertDot* node;
+  };
+  std::vector<Bar> bars;
+  int lowX = INT_MAX;
+  int highX = INT_MIN;
+  for (const CPertDot* node : nodes) {
+    const int nodeX = node->x + doc.page.draw_origin.x;
+    for (const bool incoming : {true, false}) {
+      const std::pair<int, int> s{incoming ? node->in_row_min : node->out_row_min,
+                                  incoming ? node->in_row_max : node->out_row_max};
+      if (s.second - s.first <= 1) continue;
+      const int barX =
+          incoming ? nodeX - (selector == 1 ? 16 : 5) : nodeX + (selector == 1 ? 0 : 4);
+      if (barX + 5 < clip.left || barX - 1 >= clip.right) continue;
+      const int first = std::max(s.first + 1, rows.first);
+      const int last = std::min(s.second - 1, rows.second);
+      if (first > last) continue;
+      const std::pair<int, int> critical =
+          incoming ? std::pair<int, int>{node->in_critical_row_min, node->in_critical_row_max}
+                   : std::pair<int, int>{node->out_critical_row_min, node->out_critical_row_max};
+      bars.push_back({barX, node->row, first, last, critical, node});
+      lowX = std::min(lowX, barX);
+      highX = std::max(highX, barX);
+    }
+  }
+  std::vector<ReferenceArc> arcs;
+  if (bars.empty()) return arcs;
+  int firstRow = INT_MAX;
+  int lastRow = INT_MIN;
+  for (const Bar& bar : bars) {
+    firstRow = std::min(firstRow, bar.first);
+    lastRow = std::max(lastRow, bar.last);
+  }
+  const size_t width = static_cast<size_t>(highX - lowX + 1);
+  const size_t rowCount = static_cast<size_t>(lastRow - firstRow + 1);
+  std::vector<char> passes(width * rowCount, 0);
+  const int afterStart = selector == 1 ? 1 : 5;
+  const int beforeEnd = selector == 1 ? 17 : 6;
+  auto nodeAt = [&](int n) -> const CPertDot* {
+    return n > 0 && n < static_cast<int>(doc.dots.size()) ? doc.dots[static_cast<size_t>(n)]
+                                                          : nullptr;
+  };
+  for (int row = firstRow; row <= lastRow; ++row) {
+    char* line = passes.data() + static_cast<size_t>(row - firstRow) * width;
+    for (size_t w = 1; w < doc.tasks.size(); ++w) {
+      const CPertJob* work = doc.tasks[w];
+      if (!work || work->pert_row != row) continue;
+      const CPertDot* start = nodeAt(work->pert_predot);
+      const CPertDot* end = nodeAt(work->pert_postdot);
+      if (!start || !end) continue;
+      const int from = std::max(start->x + doc.page.draw_origin.x + afterStart, lowX);
+      const int to = std::min(end->x + doc.page.draw_origin.x - beforeEnd, highX);
+      if (from <= to) std::fill(line + (from - lowX), line + (to - lowX + 1), 1);
+    }
+  }
+  std::vector<char> taken(width * rowCount * 3, 0);
+  for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar)
+    for (int row = bar->last; row >= bar->first; --row) {
+      if (row == bar->node_row) continue;
+      const size_t place =
+          static_cast<size_t>(row - firstRow) * width + static_cast<size_t>(bar->x - lowX);
+      if (!passes[place]) continue;
+      const int y = doc.RowLineY(row);
+      if (y + 5 < clip.top || y - 5 >= clip.bottom) continue;
+      int pen = 0;
+      if (bar->node->early_time < doc.MinutesFromTime(doc.last_current_time))
+        pen = 2;
+      else if (bar->critical.first < row && row < bar->critical.second)
+        pen = 1;
+      char& seen = taken[place * 3 + static_cast<size_t>(pen)];
+      if (seen) continue;
+      seen = 1;
+      arcs.push_back({bar->x, y, pen});
+    }
+  std::reverse(arcs.begin(), arcs.end());
+  return arcs;
+}
+
+// On random plans, tall ones whose bars reach over more than 64 rows among them, through the
+// whole diagram and random clip rectangles, both forms of bars: the hop arcs drawn are the
+// reference's, in its order and pens.
+TEST_F(NodeDraw, HopArcsAreTheOnesFoundBarByBarAndRowByRow) {
+  std::mt19937 random(23);
+  auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  p.doc.detail_flag = 1;
+  prop().row_pitch = 12;
+  size_t compared = 0;
+  for (int plan = 0; plan < 6; ++plan) {
+    RandomPlan(random, 70, 200, 30, 20, 5);
+    // Rows spread out six times for the tall plans.
+    const int spread = plan % 2 == 0 ? 1 : 6;
+    for (size_t i = 1; i < p.doc.tasks.size(); ++i) p.doc.tasks[i]->pert_row *= spread;
+    for (size_t n = 1; n < p.doc.dots.size(); ++n) {
+      CPertDot* d = p.doc.dots[n];
+      for (int* row :
+           {&d->row, &d->row_min, &d->row_max, &d->critical_row_min, &d->critical_row_max,
+            &d->in_row_min, &d->in_row_max, &d->in_critical_row_min, &d->in_critical_row_max,
+            &d->out_row_min, &d->out_row_max, &d->out_critical_row_min, &d->out_critical_row_max})
+        *row *= spread;
+    }
+    Changed();
+    for (int window = 0; window < 8; ++window) {
+      const int left = pick(-50, 600);
+      const int top = pick(0, 1000);
+      const RECT clip =
+          window == 0 ? kEverywhere : RECT{left, top, left + pick(1, 400), top + pick(1, 900)};
+      for (const int selector : {0, 1}) {
+        dc.ClearAll();
+        if (selector == 0)
+          p.doc.DrawCrossingBridges(&dc, 0, clip);
+        else
+          p.doc.DrawSingleCodeBridges(&dc, 0, clip);
+        const std::vector<ReferenceArc> expected = ReferenceHopArcs(p.doc, selector, clip);
+        ASSERT_EQ(dc.polylines.size(), expected.size());
+        // Each of the three pens of the reference is drawn in one pen of its own.
+        std::vector<ReferenceArc> drawn;
+        std::vector<QPen> pens(3, QPen(Qt::NoPen));
+        for (size_t i = 0; i < expected.size(); ++i) {
+          const auto& arc = dc.polylines[i];
+          const size_t pen = static_cast<size_t>(expected[i].pen);
+          if (pens[pen].style() == Qt::NoPen) pens[pen] = arc.pen;
+          EXPECT_EQ(arc.pen, pens[pen]);
+          drawn.push_back({arc.points.front().x, arc.points.front().y - 4, expected[i].pen});
+        }
+        for (size_t a = 0; a < 3; ++a)
+          for (size_t b = a + 1; b < 3; ++b)
+            if (pens[a].style() != Qt::NoPen && pens[b].style() != Qt::NoPen) {
+              EXPECT_NE(pens[a], pens[b]);
+            }
+        EXPECT_EQ(drawn, expected)
+            << "plan " << plan << " window " << window << " selector " << selector;
+        compared += drawn.size();
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000u);
 }
 
 // A context over a painter that adds up the length of the vertical lines drawn through it.

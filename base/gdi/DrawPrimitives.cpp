@@ -75,6 +75,15 @@ void DrawDashedLine(CDC& dc, COLORREF color, int x1, int y1, int x2, int y2) {
 }
 
 void DrawDottedLine(CDC& dc, COLORREF color, int x1, int y1, int x2, int y2) {
+  // The grid's dotted lines run along an axis: their dots set straight into the pixels where the
+  // painter paints whole pixels cost far less than the painter's dash stroker.
+  if ((x1 == x2) != (y1 == y2) && dc.GetROP2() == win::R2_COPYPEN)
+    if (const gdi::DeviceTarget* target = dc.PixelTarget())
+      if (gdi::SetDottedLine(*target, QPoint(x1, y1), QPoint(x2, y2),
+                             QColorFromRef(color).rgba())) {
+        dc.MoveTo(x2, y2);
+        return;
+      }
   DrawLineWithPen(dc, MakeGdiPen(win::PS_DOT, 0, color), x1, y1, x2, y2);
 }
 

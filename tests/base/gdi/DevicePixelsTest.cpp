@@ -14,6 +14,7 @@
 #include <random>
 
 #include "base/gdi/DC.h"
+#include "base/gdi/DrawPrimitives.h"
 
 namespace {
 
@@ -147,6 +148,52 @@ TEST(DevicePixels, FillsAndBlendsPaintWhatFillRectPaints) {
       };
       EXPECT_TRUE(paint(true) == paint(false)) << "format " << format << " round " << round;
     }
+}
+
+TEST(DevicePixels, DottedLinesAreTheLinesTheDottedPenDraws) {
+  // Lines along both axes, both ways, of every length up to beyond the picture, through random
+  // moves and clips: the dots a context sets are the dots the painter strokes with the pen.
+  std::mt19937 random(17);
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  const QPen pen = MakeGdiPen(win::PS_DOT, 0, RGB(10, 120, 200));
+  int set = 0;  // lines set straight into the pixels
+  for (const QImage::Format format : kFormats)
+    for (int round = 0; round < 300; ++round) {
+      const QPoint move(pick(-30, 30), pick(-30, 30));
+      const QRect clip =
+          pick(0, 2) == 0 ? QRect() : QRect(pick(-10, 60), pick(-10, 50), pick(1, 60), pick(1, 50));
+      const bool far = pick(0, 3) == 0;
+      const QPoint from =
+          far ? QPoint(pick(-60, 120), pick(-60, 110)) : QPoint(pick(0, 60), pick(0, 50));
+      const int length = far ? pick(-120, 120) : pick(-50, 50);
+      const QPoint to = pick(0, 1) == 0 ? from + QPoint(length, 0) : from + QPoint(0, length);
+      auto paint = [&](bool direct) {
+        QImage image(70, 60, format);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(move);
+        if (!clip.isNull()) painter.setClipRect(clip);
+        if (direct) {
+          if (const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter)) {
+            QImage scratch(image.size(), format);
+            gdi::DeviceTarget into = *target;
+            into.bits = scratch.bits();
+            set += gdi::SetDottedLine(into, from, to, 0);
+          }
+          CDC dc(&painter);
+          DrawDottedLine(dc, RGB(10, 120, 200), from.x(), from.y(), to.x(), to.y());
+          EXPECT_EQ(dc.GetCurrentPosition().x, to.x());
+        } else {
+          painter.setPen(pen);
+          painter.drawLine(QPointF(from), QPointF(to));
+        }
+        return image;
+      };
+      EXPECT_TRUE(paint(true) == paint(false))
+          << "format " << format << " round " << round << " from " << from.x() << "," << from.y()
+          << " to " << to.x() << "," << to.y();
+    }
+  EXPECT_GT(set, 40);
 }
 
 TEST(DevicePixels, AContextsTargetFollowsItsClipAndTransform) {

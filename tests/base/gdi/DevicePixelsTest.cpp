@@ -15,6 +15,7 @@
 
 #include "base/gdi/DC.h"
 #include "base/gdi/DrawPrimitives.h"
+#include "common/RecordingDC.h"
 
 namespace {
 
@@ -194,6 +195,46 @@ TEST(DevicePixels, DottedLinesAreTheLinesTheDottedPenDraws) {
           << " to " << to.x() << "," << to.y();
     }
   EXPECT_GT(set, 40);
+}
+
+TEST(DevicePixels, WavyLinesAreTheLinesThePainterDraws) {
+  // Wavy lines along both axes, set as pictures of their swings, through random moves and clips
+  // (partly outside the picture, where the swings are drawn by the painter): the painter's own
+  // lines between the same points, and the context ends at the line's end.
+  std::mt19937 random(19);
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  const QPen pen = MakeGdiPen(win::PS_SOLID, pick(0, 1), RGB(200, 30, 90));
+  for (const QImage::Format format : kFormats)
+    for (int round = 0; round < 200; ++round) {
+      const QPoint move(pick(-30, 30), pick(-30, 30));
+      const QRect clip =
+          pick(0, 2) == 0 ? QRect() : QRect(pick(-10, 60), pick(-10, 50), pick(1, 60), pick(1, 50));
+      const QPoint from(pick(-60, 90), pick(-60, 80));
+      const int length = pick(0, 700);
+      const bool across = pick(0, 1) == 0;
+      const QPoint to = across ? from + QPoint(length, 0) : from + QPoint(0, length);
+      auto paint = [&](bool direct) {
+        QImage image(70, 60, format);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(move);
+        if (!clip.isNull()) painter.setClipRect(clip);
+        testsupport::RecordingDC lines;
+        DrawWavyLine(lines, from.x(), from.y(), to.x(), to.y());
+        if (direct) {
+          CDC dc(&painter);
+          dc.SelectPen(pen);
+          DrawWavyLine(dc, from.x(), from.y(), to.x(), to.y());
+          EXPECT_EQ(dc.GetCurrentPosition(), (POINT{to.x(), to.y()}));
+        } else {
+          painter.setPen(pen);
+          for (const testsupport::RecordingDC::Line& l : lines.lines)
+            painter.drawLine(QPointF(l.from.x, l.from.y), QPointF(l.to.x, l.to.y));
+        }
+        return image;
+      };
+      EXPECT_TRUE(paint(true) == paint(false)) << "format " << format << " round " << round;
+    }
 }
 
 TEST(DevicePixels, AContextsTargetFollowsItsClipAndTransform) {

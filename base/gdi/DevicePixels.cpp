@@ -361,9 +361,13 @@ bool OpaqueStamp::SetInto(const DeviceTarget& target, QPoint at) const {
   // The picture lies inside the writable part: every run is set whole.
   uchar* top = target.bits + qsizetype{origin.y()} * target.stride;
   for (const Run& run : runs_) {
-    QRgb* row = reinterpret_cast<QRgb*>(top + qsizetype{run.y} * target.stride);
-    std::memcpy(row + origin.x() + run.x, pixels_.data() + run.first,
-                static_cast<size_t>(run.count) * sizeof(QRgb));
+    QRgb* to = reinterpret_cast<QRgb*>(top + qsizetype{run.y} * target.stride) + origin.x() + run.x;
+    const QRgb* from = pixels_.data() + run.first;
+    // The runs of a line or an arc are a few pixels each: copied here rather than through a call.
+    if (run.count <= 8)
+      for (int i = 0; i < run.count; ++i) to[i] = from[i];
+    else
+      std::memcpy(to, from, static_cast<size_t>(run.count) * sizeof(QRgb));
   }
   return true;
 }

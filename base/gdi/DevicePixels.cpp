@@ -363,11 +363,20 @@ bool OpaqueStamp::SetInto(const DeviceTarget& target, QPoint at) const {
   for (const Run& run : runs_) {
     QRgb* to = reinterpret_cast<QRgb*>(top + qsizetype{run.y} * target.stride) + origin.x() + run.x;
     const QRgb* from = pixels_.data() + run.first;
-    // The runs of a line or an arc are a few pixels each: copied here rather than through a call.
-    if (run.count <= 8)
-      for (int i = 0; i < run.count; ++i) to[i] = from[i];
-    else
-      std::memcpy(to, from, static_cast<size_t>(run.count) * sizeof(QRgb));
+    // The runs of a line or an arc are a few pixels each: copied as two overlapping fixed-size
+    // pieces (a move or two each) rather than through a call.
+    const size_t n = static_cast<size_t>(run.count);
+    if (n >= 4 && n <= 8) {
+      std::memcpy(to, from, 4 * sizeof(QRgb));
+      std::memcpy(to + n - 4, from + n - 4, 4 * sizeof(QRgb));
+    } else if (n >= 2 && n < 4) {
+      std::memcpy(to, from, 2 * sizeof(QRgb));
+      std::memcpy(to + n - 2, from + n - 2, 2 * sizeof(QRgb));
+    } else if (n == 1) {
+      *to = *from;
+    } else {
+      std::memcpy(to, from, n * sizeof(QRgb));
+    }
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <iterator>
@@ -402,26 +403,35 @@ bool CDC::Rectangle(int left, int top, int right, int bottom) {
   return true;
 }
 
-bool CDC::LineAsStamp(int x, int y) {
-  // The wave of a wavy line and the slant of a bar reach a few units; longer lines are few.
-  constexpr int kReach = 16;
-  constexpr int kFar = 1 << 29;  // a place whose picture's corner is still a number
-  const POINT from = m_position;
+namespace {
+
+// The wave of a wavy line and the slant of a bar reach a few units; longer lines are few.
+constexpr int kStampReach = 16;
+constexpr int kStampFar = 1 << 29;  // a place whose picture's corner is still a number
+constexpr int kStampOrigin = kStampReach + 2;
+
+// Whether the line from `from` to (x, y) is short enough for a picture, at a place it can be set.
+bool ShortLine(POINT from, int x, int y) {
   const std::int64_t dx = std::int64_t{x} - from.x;
   const std::int64_t dy = std::int64_t{y} - from.y;
-  if (m_noStamps || !m_penPixels || m_rop != win::R2_COPYPEN || std::abs(dx) > kReach ||
-      std::abs(dy) > kReach || std::abs(from.x) > kFar || std::abs(from.y) > kFar ||
-      !m_painter->device() || m_painter->device()->devicePixelRatio() != 1)
-    return false;
-  const gdi::DeviceTarget* target = KeptPixelTarget();
-  if (!target) return false;
+  return std::abs(dx) <= kStampReach && std::abs(dy) <= kStampReach &&
+         std::abs(from.x) <= kStampFar && std::abs(from.y) <= kStampFar;
+}
+
+}  // namespace
+
+bool CDC::StampsLines() const {
+  return !m_noStamps && m_penPixels && m_rop == win::R2_COPYPEN && m_painter->device() &&
+         m_painter->device()->devicePixelRatio() == 1;
+}
+
+const gdi::OpaqueStamp* CDC::LineStamp(int dx, int dy, bool* forgotten) {
   const int hints = static_cast<int>(m_painter->renderHints());
   const int dpi = GetDeviceCaps(win::LOGPIXELSX);
-  constexpr int kOrigin = kReach + 2;
   // Kept by the line's run and rise and the pen's width and colour (what a solid one-pixel pen
   // is), the render hints and the resolution.
-  const std::uint64_t key = (static_cast<std::uint64_t>(dx + kReach) << 56) |
-                            (static_cast<std::uint64_t>(dy + kReach) << 48) |
+  const std::uint64_t key = (static_cast<std::uint64_t>(dx + kStampReach) << 56) |
+                            (static_cast<std::uint64_t>(dy + kStampReach) << 48) |
                             (static_cast<std::uint64_t>(m_pen.widthF() == 0 ? 0 : 1) << 40) |
                             m_pen.color().rgba();
   struct Kept {
@@ -432,23 +442,80 @@ bool CDC::LineAsStamp(int x, int y) {
   thread_local std::unordered_map<std::uint64_t, Kept> kept;
   auto found = kept.find(key);
   if (found == kept.end() || found->second.hints != hints || found->second.dpi != dpi) {
-    if (kept.size() >= 1024) kept.clear();
+    if (kept.size() >= 1024) {
+      kept.clear();
+      *forgotten = true;
+    }
     const QPen pen = m_pen;
-    const int runX = static_cast<int>(dx);
-    const int riseY = static_cast<int>(dy);
     found = kept.insert_or_assign(
                     key, Kept{hints, dpi,
-                              gdi::PaintedStamp(QSize(2 * kOrigin + 1, 2 * kOrigin + 1), hints, dpi,
+                              gdi::PaintedStamp(QSize(2 * kStampOrigin + 1, 2 * kStampOrigin + 1),
+                                                hints, dpi,
                                                 [&](CDC& dc) {
                                                   dc.m_noStamps = true;
                                                   dc.SelectPen(pen);
-                                                  dc.MoveTo(kOrigin, kOrigin);
-                                                  dc.LineTo(kOrigin + runX, kOrigin + riseY);
+                                                  dc.MoveTo(kStampOrigin, kStampOrigin);
+                                                  dc.LineTo(kStampOrigin + dx, kStampOrigin + dy);
                                                 })})
                 .first;
   }
-  const gdi::OpaqueStamp* stamp = found->second.stamp ? &*found->second.stamp : nullptr;
-  return stamp && stamp->SetInto(*target, QPoint(from.x - kOrigin, from.y - kOrigin));
+  return found->second.stamp ? &*found->second.stamp : nullptr;
+}
+
+bool CDC::LineAsStamp(int x, int y) {
+  const POINT from = m_position;
+  if (!StampsLines() || !ShortLine(from, x, y)) return false;
+  const gdi::DeviceTarget* target = KeptPixelTarget();
+  if (!target) return false;
+  bool forgotten = false;
+  const gdi::OpaqueStamp* stamp = LineStamp(x - from.x, y - from.y, &forgotten);
+  return stamp && stamp->SetInto(*target, QPoint(from.x - kStampOrigin, from.y - kStampOrigin));
+}
+
+void CDC::LinesTo(const POINT* points, int count) {
+  if (!m_painter || !StampsLines()) {
+    for (int i = 0; i < count; ++i) LineTo(points[i].x, points[i].y);
+    return;
+  }
+  // The pictures looked up in this call, by run and rise.
+  struct Looked {
+    int dx;
+    int dy;
+    const gdi::OpaqueStamp* stamp;
+  };
+  std::array<Looked, 4> looked{};
+  size_t lookedCount = 0;
+  for (int i = 0; i < count; ++i) {
+    const POINT from = m_position;
+    const POINT to = points[i];
+    if (from.x == to.x || from.y == to.y || !ShortLine(from, to.x, to.y)) {
+      LineTo(to.x, to.y);
+      continue;
+    }
+    SetHeldLines();
+    const gdi::DeviceTarget* target = KeptPixelTarget();
+    const gdi::OpaqueStamp* stamp = nullptr;
+    if (target) {
+      const int dx = to.x - from.x;
+      const int dy = to.y - from.y;
+      const auto end = looked.begin() + static_cast<std::ptrdiff_t>(lookedCount);
+      const auto hit = std::find_if(looked.begin(), end,
+                                    [&](const Looked& l) { return l.dx == dx && l.dy == dy; });
+      if (hit != end) {
+        stamp = hit->stamp;
+      } else {
+        bool forgotten = false;
+        stamp = LineStamp(dx, dy, &forgotten);
+        if (forgotten) lookedCount = 0;
+        if (lookedCount < looked.size()) looked[lookedCount++] = {dx, dy, stamp};
+      }
+    }
+    if (!stamp || !stamp->SetInto(*target, QPoint(from.x - kStampOrigin, from.y - kStampOrigin))) {
+      ApplyDrawingState(true, false);
+      m_painter->drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
+    }
+    m_position = to;
+  }
 }
 
 bool CDC::EllipseAsStamp(int left, int top, int right, int bottom) {

@@ -130,6 +130,11 @@ class CDC {
   // Draws from the current position to the point (without its last pixel) and moves there.
   virtual bool LineTo(int x, int y);
   bool LineTo(POINT p) { return LineTo(p.x, p.y); }
+  // Lines from the current position through the points in turn: what LineTo draws to each of
+  // them, one after the other. Without a painter each goes through LineTo; with one, the short
+  // slanted lines set as pictures (a wave's swings) look their picture up once per run and rise
+  // for the call rather than once per line, and do not go through LineTo.
+  void LinesTo(const POINT* points, int count);
   // Connected lines through the points; the current position is neither used nor changed.
   virtual bool Polyline(const POINT* points, int count);
   bool Polyline(const std::vector<POINT>& points) {
@@ -269,6 +274,11 @@ class CDC {
   // A short slanted line of a solid one-pixel pen set the same way: the stroke of a line between
   // whole pixels is the same pixels wherever a move by whole pixels puts it.
   bool LineAsStamp(int x, int y);
+  // Whether the pen, raster mode and device let short slanted lines be set as pictures.
+  bool StampsLines() const;
+  // The picture of a short slanted line of the run and rise in the selected pen, kept per thread;
+  // null where it cannot be one. `forgotten` is set where pictures found earlier were let go.
+  const gdi::OpaqueStamp* LineStamp(int dx, int dy, bool* forgotten);
   // PixelTarget without setting the lines held first.
   const gdi::DeviceTarget* KeptPixelTarget();
   // Sets the vertical lines held back, before anything else is drawn.

@@ -170,6 +170,40 @@ void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour) {
   }
 }
 
+bool SetDottedLine(const DeviceTarget& target, QPoint from, QPoint to, QRgb colour) {
+  const bool vertical = from.x() == to.x();
+  const std::int64_t a = vertical ? from.y() : from.x();
+  const std::int64_t b = vertical ? to.y() : to.x();
+  const std::int64_t length = b > a ? b - a : a - b;
+  if (length == 0) return false;
+  // The dots at first + 3k for k = 0..last, in the image's coordinates along the axis.
+  const std::int64_t last = (length - 1) / 3;
+  const std::int64_t along = vertical ? target.offset.y() : target.offset.x();
+  const std::int64_t first = (b > a ? a : a - 1 - 3 * last) + along;
+  const std::int64_t across = vertical ? std::int64_t{from.x()} + target.offset.x()
+                                       : std::int64_t{from.y()} + target.offset.y();
+  // The painter starts the dots afresh where it cuts a line at the edge of the image or the
+  // clip: only lines it draws whole, with a pixel to spare, are set here.
+  const QRect area = target.writable.adjusted(1, 1, -1, -1);
+  const std::int64_t low = (b > a ? a : b) + along;
+  const std::int64_t high = (b > a ? b : a) - 1 + along;
+  if (area.isEmpty() || across < (vertical ? area.left() : area.top()) ||
+      across > (vertical ? area.right() : area.bottom()) ||
+      low < (vertical ? area.top() : area.left()) ||
+      high > (vertical ? area.bottom() : area.right()))
+    return false;
+  const QRgb pixel = colour | 0xff000000u;
+  const int at = static_cast<int>(across);
+  for (std::int64_t k = 0; k <= last; ++k) {
+    const int pos = static_cast<int>(first + 3 * k);
+    if (vertical)
+      Row(target, pos)[at] = pixel;
+    else
+      Row(target, at)[pos] = pixel;
+  }
+  return true;
+}
+
 void HeldColumns::Add(const DeviceTarget& target, int x, int top, int height, QRgb colour) {
   const QRect part = WritablePart(target, QRect(x, top, 1, height));
   if (part.isEmpty()) return;
@@ -327,9 +361,22 @@ bool OpaqueStamp::SetInto(const DeviceTarget& target, QPoint at) const {
   // The picture lies inside the writable part: every run is set whole.
   uchar* top = target.bits + qsizetype{origin.y()} * target.stride;
   for (const Run& run : runs_) {
-    QRgb* row = reinterpret_cast<QRgb*>(top + qsizetype{run.y} * target.stride);
-    std::memcpy(row + origin.x() + run.x, pixels_.data() + run.first,
-                static_cast<size_t>(run.count) * sizeof(QRgb));
+    QRgb* to = reinterpret_cast<QRgb*>(top + qsizetype{run.y} * target.stride) + origin.x() + run.x;
+    const QRgb* from = pixels_.data() + run.first;
+    // The runs of a line or an arc are a few pixels each: copied as two overlapping fixed-size
+    // pieces (a move or two each) rather than through a call.
+    const size_t n = static_cast<size_t>(run.count);
+    if (n >= 4 && n <= 8) {
+      std::memcpy(to, from, 4 * sizeof(QRgb));
+      std::memcpy(to + n - 4, from + n - 4, 4 * sizeof(QRgb));
+    } else if (n >= 2 && n < 4) {
+      std::memcpy(to, from, 2 * sizeof(QRgb));
+      std::memcpy(to + n - 2, from + n - 2, 2 * sizeof(QRgb));
+    } else if (n == 1) {
+      *to = *from;
+    } else {
+      std::memcpy(to, from, n * sizeof(QRgb));
+    }
   }
   return true;
 }

@@ -43,6 +43,14 @@ std::optional<DeviceTarget> DeviceTargetOf(QPainter& painter);
 // part to the opaque colour: what painter.fillRect(rect, colour) paints in the source-over mode.
 void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour);
 
+// Sets the pixels a one-pixel dotted pen (a dot, then two pixels clear) paints along the line
+// from `from` to `to` (the painter's coordinates), which runs along an axis: its first pixel and
+// every third after it, the pixel at `to` left out, as painter.drawLine paints it. A line drawn
+// towards smaller coordinates begins at the pixel before `from`. Where the line does not lie
+// inside the target's writable part with a pixel to spare (the painter starts the dots afresh
+// where it cuts a line), or has no length, nothing is set and false answered.
+bool SetDottedLine(const DeviceTarget& target, QPoint from, QPoint to, QRgb colour);
+
 // Blends the translucent colour over the pixels of the rectangle (the painter's coordinates)
 // that lie in the target's writable part, as painter.fillRect(rect, colour) blends them in the
 // source-over mode: each byte of a pixel comes out of a table the painter itself filled once by

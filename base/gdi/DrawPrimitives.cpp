@@ -36,27 +36,28 @@ void DrawArrowHead(CDC& dc, int direction, int x, int y) {
 }
 
 void DrawWavyLine(CDC& dc, int x1, int y1, int x2, int y2) {
-  if (y1 == y2) {
-    const int high = std::max(x1, x2);
-    int pos = std::min(x1, x2);
-    dc.MoveTo(pos, y1);
-    while (high - pos > 8) {
-      dc.LineTo(pos + 4, y1 + 1);
-      dc.LineTo(pos + 8, y1 - 1);
-      pos += 8;
+  if (y1 != y2 && x1 != x2) return;
+  const bool across = y1 == y2;  // horizontal: the wave swings up and down
+  const int high = across ? std::max(x1, x2) : std::max(y1, y2);
+  int pos = across ? std::min(x1, x2) : std::min(y1, y2);
+  auto at = [&](int along, int swing) {
+    return across ? POINT{along, y1 + swing} : POINT{x1 + swing, along};
+  };
+  dc.MoveTo(at(pos, 0));
+  // The swings go to the context a few dozen at a time, so that it looks up their pictures once.
+  std::array<POINT, 64> points;
+  size_t count = 0;
+  while (high - pos > 8) {
+    points[count++] = at(pos + 4, 1);
+    points[count++] = at(pos + 8, -1);
+    pos += 8;
+    if (count == points.size()) {
+      dc.LinesTo(points.data(), static_cast<int>(count));
+      count = 0;
     }
-    dc.LineTo(x2, y2);
-  } else if (x1 == x2) {
-    const int high = std::max(y1, y2);
-    int pos = std::min(y1, y2);
-    dc.MoveTo(x1, pos);
-    while (high - pos > 8) {
-      dc.LineTo(x1 + 1, pos + 4);
-      dc.LineTo(x1 - 1, pos + 8);
-      pos += 8;
-    }
-    dc.LineTo(x2, y2);
   }
+  points[count++] = POINT{x2, y2};
+  dc.LinesTo(points.data(), static_cast<int>(count));
 }
 
 namespace {
@@ -75,6 +76,15 @@ void DrawDashedLine(CDC& dc, COLORREF color, int x1, int y1, int x2, int y2) {
 }
 
 void DrawDottedLine(CDC& dc, COLORREF color, int x1, int y1, int x2, int y2) {
+  // The grid's dotted lines run along an axis: their dots set straight into the pixels where the
+  // painter paints whole pixels cost far less than the painter's dash stroker.
+  if ((x1 == x2) != (y1 == y2) && dc.GetROP2() == win::R2_COPYPEN)
+    if (const gdi::DeviceTarget* target = dc.PixelTarget())
+      if (gdi::SetDottedLine(*target, QPoint(x1, y1), QPoint(x2, y2),
+                             QColorFromRef(color).rgba())) {
+        dc.MoveTo(x2, y2);
+        return;
+      }
   DrawLineWithPen(dc, MakeGdiPen(win::PS_DOT, 0, color), x1, y1, x2, y2);
 }
 

@@ -14,6 +14,8 @@
 #include <random>
 
 #include "base/gdi/DC.h"
+#include "base/gdi/DrawPrimitives.h"
+#include "common/RecordingDC.h"
 
 namespace {
 
@@ -144,6 +146,105 @@ TEST(DevicePixels, FillsAndBlendsPaintWhatFillRectPaints) {
               << qPrintable(colour.name(QColor::HexArgb));
         }
         return image;
+      };
+      EXPECT_TRUE(paint(true) == paint(false)) << "format " << format << " round " << round;
+    }
+}
+
+// A random move and clip (none for a third of them) for a painter over a 70 x 60 picture.
+struct Placement {
+  QPoint move;
+  QRect clip;
+};
+Placement RandomPlacement(std::mt19937& random) {
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  const QPoint move(pick(-30, 30), pick(-30, 30));
+  const QRect clip =
+      pick(0, 2) == 0 ? QRect() : QRect(pick(-10, 60), pick(-10, 50), pick(1, 60), pick(1, 50));
+  return {move, clip};
+}
+
+// A white 70 x 60 picture of the format with `draw` painted through the placement.
+template <class Draw>
+QImage PaintedThrough(QImage::Format format, const Placement& at, const Draw& draw) {
+  QImage image(70, 60, format);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.translate(at.move);
+  if (!at.clip.isNull()) painter.setClipRect(at.clip);
+  draw(painter);
+  return image;
+}
+
+TEST(DevicePixels, DottedLinesAreTheLinesTheDottedPenDraws) {
+  // Lines along both axes, both ways, of every length up to beyond the picture, through random
+  // moves and clips: the dots a context sets are the dots the painter strokes with the pen.
+  std::mt19937 random(17);
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  const QPen pen = MakeGdiPen(win::PS_DOT, 0, RGB(10, 120, 200));
+  int set = 0;  // lines set straight into the pixels
+  for (const QImage::Format format : kFormats)
+    for (int round = 0; round < 300; ++round) {
+      const Placement at = RandomPlacement(random);
+      const bool far = pick(0, 3) == 0;
+      const QPoint from =
+          far ? QPoint(pick(-60, 120), pick(-60, 110)) : QPoint(pick(0, 60), pick(0, 50));
+      const int length = far ? pick(-120, 120) : pick(-50, 50);
+      const QPoint to = pick(0, 1) == 0 ? from + QPoint(length, 0) : from + QPoint(0, length);
+      auto paint = [&](bool direct) {
+        return PaintedThrough(format, at, [&](QPainter& painter) {
+          if (direct) {
+            if (const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter)) {
+              QImage scratch(70, 60, format);
+              gdi::DeviceTarget into = *target;
+              into.bits = scratch.bits();
+              set += gdi::SetDottedLine(into, from, to, 0);
+            }
+            CDC dc(&painter);
+            DrawDottedLine(dc, RGB(10, 120, 200), from.x(), from.y(), to.x(), to.y());
+            EXPECT_EQ(dc.GetCurrentPosition().x, to.x());
+          } else {
+            painter.setPen(pen);
+            painter.drawLine(QPointF(from), QPointF(to));
+          }
+        });
+      };
+      EXPECT_TRUE(paint(true) == paint(false))
+          << "format " << format << " round " << round << " from " << from.x() << "," << from.y()
+          << " to " << to.x() << "," << to.y();
+    }
+  EXPECT_GT(set, 40);
+}
+
+TEST(DevicePixels, WavyLinesAreTheLinesThePainterDraws) {
+  // Wavy lines along both axes, set as pictures of their swings, through random moves and clips
+  // (partly outside the picture, where the swings are drawn by the painter): the painter's own
+  // lines between the same points, and the context ends at the line's end.
+  std::mt19937 random(19);
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  const QPen pen = MakeGdiPen(win::PS_SOLID, pick(0, 1), RGB(200, 30, 90));
+  for (const QImage::Format format : kFormats)
+    for (int round = 0; round < 200; ++round) {
+      const Placement at = RandomPlacement(random);
+      const QPoint from(pick(-60, 90), pick(-60, 80));
+      const int length = pick(0, 700);
+      const bool across = pick(0, 1) == 0;
+      const QPoint to = across ? from + QPoint(length, 0) : from + QPoint(0, length);
+      auto paint = [&](bool direct) {
+        return PaintedThrough(format, at, [&](QPainter& painter) {
+          testsupport::RecordingDC lines;
+          DrawWavyLine(lines, from.x(), from.y(), to.x(), to.y());
+          if (direct) {
+            CDC dc(&painter);
+            dc.SelectPen(pen);
+            DrawWavyLine(dc, from.x(), from.y(), to.x(), to.y());
+            EXPECT_EQ(dc.GetCurrentPosition(), (POINT{to.x(), to.y()}));
+          } else {
+            painter.setPen(pen);
+            for (const testsupport::RecordingDC::Line& l : lines.lines)
+              painter.drawLine(QPointF(l.from.x, l.from.y), QPointF(l.to.x, l.to.y));
+          }
+        });
       };
       EXPECT_TRUE(paint(true) == paint(false)) << "format " << format << " round " << round;
     }

@@ -490,6 +490,8 @@ void CDC::LinesTo(const POINT* points, int count) {
     const POINT to = points[i];
     if (from.x == to.x || from.y == to.y || !ShortLine(from, to.x, to.y)) {
       LineTo(to.x, to.y);
+      // LineTo may have looked up a picture of its own and, doing so, forgotten the kept ones.
+      lookedCount = 0;
       continue;
     }
     SetHeldLines();

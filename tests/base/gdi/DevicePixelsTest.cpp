@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <random>
+#include <thread>
 
 #include "base/gdi/DC.h"
 #include "base/gdi/DrawPrimitives.h"
@@ -248,6 +249,50 @@ TEST(DevicePixels, WavyLinesAreTheLinesThePainterDraws) {
       };
       EXPECT_TRUE(paint(true) == paint(false)) << "format " << format << " round " << round;
     }
+}
+
+TEST(DevicePixels, LinesKeepDrawingWhenTheKeptPicturesAreForgotten) {
+  // The kept pictures of short lines are forgotten once there are 1,024 of them. Lines drawn
+  // through LinesTo whose picture was looked up before a line among them made the context
+  // forget them (a line of no length here) are drawn from a fresh picture: the same pixels as
+  // the painter's own lines. Run on a thread of its own, whose kept pictures start empty.
+  auto paint = [](bool direct) {
+    QImage image(80, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QPen pen = MakeGdiPen(win::PS_SOLID, 0, RGB(200, 30, 90));
+    const POINT points[] = {{43, 37}, {43, 37}, {46, 34}, {49, 37}, {49, 37}, {52, 34}};
+    if (direct) {
+      CDC dc(&painter);
+      // 1,023 pictures kept, of lines in another colour.
+      dc.SelectPen(MakeGdiPen(win::PS_SOLID, 0, RGB(0, 90, 0)));
+      int kept = 0;
+      for (int dx = -16; dx <= 16 && kept < 1023; ++dx)
+        for (int dy = -16; dy <= 16 && kept < 1023; ++dy) {
+          if (dy == 0 || dx == 0) continue;  // set as pixels, not pictures
+          dc.MoveTo(40, 40);
+          dc.LineTo(40 + dx, 40 + dy);
+          ++kept;
+        }
+      EXPECT_EQ(kept, 1023);
+      image.fill(Qt::white);
+      dc.SelectPen(pen);
+      dc.MoveTo(40, 40);
+      dc.LinesTo(points, static_cast<int>(std::size(points)));
+    } else {
+      painter.setPen(pen);
+      QPoint from(40, 40);
+      for (const POINT& p : points) {
+        painter.drawLine(QPointF(from), QPointF(p.x, p.y));
+        from = QPoint(p.x, p.y);
+      }
+    }
+    painter.end();
+    return image;
+  };
+  QImage direct;
+  std::thread([&] { direct = paint(true); }).join();
+  EXPECT_TRUE(direct == paint(false));
 }
 
 TEST(DevicePixels, AContextsTargetFollowsItsClipAndTransform) {

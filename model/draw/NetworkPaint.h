@@ -46,8 +46,11 @@ int NodeX(const CPertDoc& doc, const CPertDot& node);
 int LastStatusDay(const CPertDoc& doc);
 // A node lies before the previous status date: its scheduled day is smaller.
 bool NodeBeforeStatusDay(const CPertDoc& doc, const CPertDot& node);
-// The same in minutes, by the node's early event time (node bars and hop arcs).
-bool NodeEarlyBeforeStatus(const CPertDoc& doc, const CPertDot& node);
+// The previous status date in minutes from the project start; a node lies before it in the
+// same way when its early event time is smaller (node bars and hop arcs). A pass asks the date
+// once and each node against it.
+int StatusMinutes(const CPertDoc& doc);
+bool NodeEarlyBefore(const CPertDot& node, int statusMinutes);
 
 // The visible pen of an element kind (the null pen while "is_pen" is 0).
 QPen KindPen(CPertDoc& doc, int kind);

@@ -76,8 +76,10 @@ bool NodeBeforeStatusDay(const CPertDoc& doc, const CPertDot& node) {
   return node.event_time / 1440 < LastStatusDay(doc);
 }
 
-bool NodeEarlyBeforeStatus(const CPertDoc& doc, const CPertDot& node) {
-  return node.early_time < doc.MinutesFromTime(doc.last_current_time);
+int StatusMinutes(const CPertDoc& doc) { return doc.MinutesFromTime(doc.last_current_time); }
+
+bool NodeEarlyBefore(const CPertDot& node, int statusMinutes) {
+  return node.early_time < statusMinutes;
 }
 
 QPen KindPen(CPertDoc& doc, int kind) { return workpaint::KindPen(doc, kind); }
@@ -716,8 +718,7 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
   const bool incoming = Incoming(layer.layer);
   const bool critical = Critical(layer.layer);
   const int r = netpaint::NodeSizeOf(doc).half_height;
-  // A node done by the previous status date (NodeEarlyBeforeStatus), that date asked once.
-  const int status = doc.MinutesFromTime(doc.last_current_time);
+  const int status = netpaint::StatusMinutes(doc);
   const std::vector<BarItem>& bars = layer.bars;
   for (size_t k = 0; k < bars.size(); ++k) {
     // The node of a bar a few ahead is fetched meanwhile: the nodes lie all over memory.
@@ -738,7 +739,7 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
       down = down && Meets(RECT{x - 10, t - r - 10, x + 10, t - r + 10}, clip);
     }
     if (!bar.line && !up && !down) continue;
-    const QPen& use = bar.node->early_time < status ? layer.done : layer.pen;
+    const QPen& use = netpaint::NodeEarlyBefore(*bar.node, status) ? layer.done : layer.pen;
     dc->SelectPen(use);
     if (bar.line && bar.in_pieces) {
       for (size_t i = bar.first_piece; i < bar.first_piece + bar.piece_count; ++i)
@@ -947,8 +948,7 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
   bars.clear();
   int lowX = INT_MAX;
   int highX = INT_MIN;
-  // A node done by the previous status date (NodeEarlyBeforeStatus), that date asked once.
-  const int status = doc.MinutesFromTime(doc.last_current_time);
+  const int status = netpaint::StatusMinutes(doc);
   ForNodePositionsNear(
       doc, clip,
       [&](size_t at) {
@@ -956,7 +956,7 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
         const int nodeX = IndexedNodeX(doc, index, at);
         // Asked of every node here: the nodes are fetched side by side, each on its own, rather
         // than one after the other where their arcs are found.
-        const bool done = node->early_time < status;
+        const bool done = netpaint::NodeEarlyBefore(*node, status);
         const NetworkDrawIndex::BarRows& spans = index.node_bar_rows[at];
         for (const bool incoming : {true, false}) {
           const Span s = ToSpan(incoming ? spans.in : spans.out);

@@ -46,10 +46,12 @@ std::optional<DeviceTarget> DeviceTargetOf(QPainter& painter) {
       return std::nullopt;
     target.writable &= clip.boundingRect().translated(target.offset);
   }
+  target.unclipped = image.rect();
   const QRegion system = painter.paintEngine()->systemClip();
   if (!system.isEmpty()) {
     if (system.rectCount() > 1) return std::nullopt;
     target.writable &= system.boundingRect();
+    target.unclipped &= system.boundingRect();
   }
   // The painter writes into the image's own buffer whether or not the image is shared; so do
   // these writes.
@@ -164,6 +166,24 @@ void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour) {
   const QRect part = WritablePart(target, rect);
   if (part.isEmpty()) return;
   const QRgb pixel = colour | 0xff000000u;
+#ifdef __SSE2__
+  // A fill far larger than a core's caches (the background of a whole diagram) leaves its pixels
+  // in memory whatever it does: they are streamed there without first being read.
+  constexpr std::int64_t kStreamedBytes = std::int64_t{4} << 20;
+  if (std::int64_t{part.width()} * part.height() * 4 >= kStreamedBytes) {
+    const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+      QRgb* at = Row(target, y) + part.left();
+      QRgb* const end = Row(target, y) + part.right() + 1;
+      // Single pixels up to a 16-byte boundary, then four at a time, then the rest.
+      for (; at < end && (reinterpret_cast<std::uintptr_t>(at) & 15) != 0; ++at) *at = pixel;
+      for (; end - at >= 4; at += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(at), four);
+      for (; at < end; ++at) *at = pixel;
+    }
+    _mm_sfence();
+    return;
+  }
+#endif
   for (int y = part.top(); y <= part.bottom(); ++y) {
     QRgb* row = Row(target, y);
     std::fill(row + part.left(), row + part.right() + 1, pixel);
@@ -182,9 +202,10 @@ bool SetDottedLine(const DeviceTarget& target, QPoint from, QPoint to, QRgb colo
   const std::int64_t first = (b > a ? a : a - 1 - 3 * last) + along;
   const std::int64_t across = vertical ? std::int64_t{from.x()} + target.offset.x()
                                        : std::int64_t{from.y()} + target.offset.y();
-  // The painter starts the dots afresh where it cuts a line at the edge of the image or the
-  // clip: only lines it draws whole, with a pixel to spare, are set here.
-  const QRect area = target.writable.adjusted(1, 1, -1, -1);
+  // The painter starts the dots afresh where it cuts a line at the edge of the image: only lines
+  // it draws whole there, with a pixel to spare, are set here. Its clip only takes dots away.
+  const QRect& unclipped = target.unclipped.isNull() ? target.writable : target.unclipped;
+  const QRect area = unclipped.adjusted(1, 1, -1, -1);
   const std::int64_t low = (b > a ? a : b) + along;
   const std::int64_t high = (b > a ? b : a) - 1 + along;
   if (area.isEmpty() || across < (vertical ? area.left() : area.top()) ||
@@ -192,9 +213,19 @@ bool SetDottedLine(const DeviceTarget& target, QPoint from, QPoint to, QRgb colo
       low < (vertical ? area.top() : area.left()) ||
       high > (vertical ? area.bottom() : area.right()))
     return false;
+  const QRect& w = target.writable;
+  if (w.isEmpty() || across < (vertical ? w.left() : w.top()) ||
+      across > (vertical ? w.right() : w.bottom()))
+    return true;
+  // The dots from the first inside the writable part to the last inside it.
+  const std::int64_t lowest = vertical ? w.top() : w.left();
+  const std::int64_t highest = vertical ? w.bottom() : w.right();
+  const std::int64_t kFrom = first >= lowest ? 0 : (lowest - first + 2) / 3;
+  const std::int64_t kTo =
+      std::min<std::int64_t>(last, highest >= first ? (highest - first) / 3 : -1);
   const QRgb pixel = colour | 0xff000000u;
   const int at = static_cast<int>(across);
-  for (std::int64_t k = 0; k <= last; ++k) {
+  for (std::int64_t k = kFrom; k <= kTo; ++k) {
     const int pos = static_cast<int>(first + 3 * k);
     if (vertical)
       Row(target, pos)[at] = pixel;
@@ -262,14 +293,29 @@ void HeldColumns::SetAll() {
       top = std::min(top, run.top);
       bottom = std::max(bottom, run.bottom);
     }
-    // Bands a few dozen rows high: their rows' pages and lines stay at hand while every run
-    // passes through them.
+    // Row by row, each row through every run over it in the order they were added: a row's
+    // pixels lie together in memory, where a run's lie a row apart. The runs over a row are
+    // looked for among those over its band of a few dozen rows; their pixels a few rows ahead
+    // are fetched meanwhile.
     constexpr int kBand = 32;
+    constexpr int kAhead = 4;
+    std::vector<const Run*> over;
+    over.reserve(runs_.size());
     for (int band = top; band <= bottom; band += kBand) {
       const int last = std::min(bottom, band + kBand - 1);
+      over.clear();
       for (const Run& run : runs_)
-        if (run.top <= run.bottom && run.top <= last && run.bottom >= band)
-          SetRun(run, std::max(run.top, band), std::min(run.bottom, last));
+        if (run.top <= run.bottom && run.top <= last && run.bottom >= band) over.push_back(&run);
+      uchar* line = bits_ + qsizetype{band} * stride_;
+      for (int y = band; y <= last; ++y, line += stride_) {
+        QRgb* row = reinterpret_cast<QRgb*>(line);
+        const QRgb* ahead =
+            y + kAhead <= bottom ? reinterpret_cast<const QRgb*>(line + kAhead * stride_) : row;
+        for (const Run* run : over) {
+          __builtin_prefetch(ahead + run->x, 1);
+          if (run->top <= y && y <= run->bottom) row[run->x] = run->colour;
+        }
+      }
     }
   }
   for (const Run& run : runs_) columns_[static_cast<size_t>(run.x - left_)] = {-1, -1};
@@ -308,9 +354,17 @@ bool BlendTranslucent(const DeviceTarget& target, const QRect* rects, size_t cou
     return _mm_srli_epi16(t, 8);
   };
 #endif
+  // The rectangles' pixels a few rows ahead are fetched meanwhile: a row's parts lie apart
+  // (rest days across a diagram), too far for the processor to foresee them.
+  constexpr int kAhead = 4;
+  constexpr int kLine = 64 / static_cast<int>(sizeof(QRgb));
   for (int y = top; y <= bottom; ++y) {
     QRgb* row = Row(target, y);
+    QRgb* ahead = y + kAhead <= bottom ? Row(target, y + kAhead) : nullptr;
     for (const QRect& part : parts) {
+      if (ahead && y + kAhead <= part.bottom() && y + kAhead >= part.top())
+        for (int x = part.left(); x <= part.right() + kLine - 1; x += kLine)
+          __builtin_prefetch(ahead + std::min(x, part.right()), 1);
       if (y < part.top() || y > part.bottom()) continue;
       int x = part.left();
 #ifdef __SSE2__

@@ -32,6 +32,10 @@ struct DeviceTarget {
   QImage::Format format = QImage::Format_Invalid;
   QPoint offset;
   QRect writable;
+  // The part of the image the painter draws into before its own clip cuts it (the image, within
+  // the window system's clip): a styled line inside it keeps its pattern where the clip cuts it.
+  // Null: the writable part.
+  QRect unclipped;
 };
 
 // The painter's target where it paints whole pixels at full opacity without antialiasing into
@@ -45,10 +49,12 @@ void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour);
 
 // Sets the pixels a one-pixel dotted pen (a dot, then two pixels clear) paints along the line
 // from `from` to `to` (the painter's coordinates), which runs along an axis: its first pixel and
-// every third after it, the pixel at `to` left out, as painter.drawLine paints it. A line drawn
-// towards smaller coordinates begins at the pixel before `from`. Where the line does not lie
-// inside the target's writable part with a pixel to spare (the painter starts the dots afresh
-// where it cuts a line), or has no length, nothing is set and false answered.
+// every third after it, the pixel at `to` left out, as painter.drawLine paints it; only the dots
+// in the target's writable part are set (the painter's clip takes the dots away and leaves the
+// rest where they were). A line drawn towards smaller coordinates begins at the pixel before
+// `from`. Where the line does not lie inside the target's unclipped part with a pixel to spare
+// (the painter starts the dots afresh where the image's edge cuts a line), or has no length,
+// nothing is set and false answered.
 bool SetDottedLine(const DeviceTarget& target, QPoint from, QPoint to, QRgb colour);
 
 // Blends the translucent colour over the pixels of the rectangle (the painter's coordinates)

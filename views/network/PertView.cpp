@@ -19,6 +19,7 @@
 
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
+#include "base/gdi/DevicePixels.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/Kinds.h"
@@ -344,6 +345,20 @@ void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
   painter.restore();
 }
 
+namespace {
+
+// The background of a band: its pixels set straight where the painter paints whole pixels into
+// an image (as fillRect sets them), which streams a large band's rows to memory.
+void FillBackground(QPainter& painter, const QRect& rect, const QColor& colour) {
+  const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+  if (target && colour.alpha() == 255)
+    gdi::FillOpaque(*target, rect, colour.rgba());
+  else
+    painter.fillRect(rect, colour);
+}
+
+}  // namespace
+
 bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const DrawContext& ctx) {
   // At another zoom the painter strokes a slanted line of a scaled pen through a rasterizer whose
   // pixels along the line depend on where a clip cuts it: such a pass is painted whole.
@@ -387,7 +402,7 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
       QPainter& p = band.painter();
       p.setClipRect(exposed, Qt::IntersectClip);
       const bool beneath = layers & DrawContext::kBeneathNotes;
-      if (beneath) p.fillRect(exposed, background);
+      if (beneath) FillBackground(p, exposed, background);
       p.setTransform(toClient);
       CDC dc(&p);
       if (dividers && beneath) networkpaint::DrawPageDividers(*doc_, dc, visible_);

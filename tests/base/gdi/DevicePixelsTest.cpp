@@ -217,6 +217,68 @@ TEST(DevicePixels, DottedLinesAreTheLinesTheDottedPenDraws) {
   EXPECT_GT(set, 40);
 }
 
+TEST(DevicePixels, DottedLinesCutByTheClipKeepTheirDots) {
+  // A band's painter clips the grid's long dotted lines: the clip takes dots away and leaves the
+  // others where the whole line has them. Lines along both axes, both ways, cut at every place
+  // of the dots' pattern by a clip on one side or both, are set straight into the pixels.
+  const QPen pen = MakeGdiPen(win::PS_DOT, 0, RGB(200, 40, 10));
+  struct Cut {
+    int low;   // the clip's first row (column) along the line
+    int high;  // and its last
+  };
+  const Cut cuts[] = {{20, 58}, {21, 58}, {22, 40}, {3, 33}, {3, 34}, {3, 35}, {30, 30}};
+  int set = 0;
+  for (const QImage::Format format : kFormats)
+    for (const bool vertical : {true, false})
+      for (const bool down : {true, false})
+        for (const Cut& cut : cuts) {
+          const QPoint from = vertical ? QPoint(17, down ? 2 : 57) : QPoint(down ? 2 : 67, 17);
+          const QPoint to = vertical ? QPoint(17, down ? 57 : 2) : QPoint(down ? 67 : 2, 17);
+          const QRect clip = vertical ? QRect(QPoint(0, cut.low), QPoint(69, cut.high))
+                                      : QRect(QPoint(cut.low, 0), QPoint(cut.high, 59));
+          auto paint = [&](bool direct) {
+            return PaintedThrough(format, {QPoint(), clip}, [&](QPainter& painter) {
+              if (direct) {
+                const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+                ASSERT_TRUE(target.has_value());
+                set += gdi::SetDottedLine(*target, from, to, 0xffc8280a);
+              } else {
+                painter.setPen(pen);
+                painter.drawLine(QPointF(from), QPointF(to));
+              }
+            });
+          };
+          EXPECT_TRUE(paint(true) == paint(false))
+              << "format " << format << " vertical " << vertical << " down " << down << " clip "
+              << cut.low << ".." << cut.high;
+        }
+  EXPECT_EQ(set, 2 * 2 * 2 * static_cast<int>(std::size(cuts)));
+}
+
+TEST(DevicePixels, LargeFillsAreWhatFillRectPaints) {
+  // A fill of several megabytes (a whole diagram's background) streamed into the pixels, from
+  // a column on every place of a 16-byte boundary, through a clip.
+  for (const QImage::Format format : kFormats)
+    for (const int left : {0, 1, 2, 3, 5}) {
+      const QRect clip(left, 3, 1100 - left, 1000);
+      const QRect rect(-4, -2, 1200, 1100);
+      auto paint = [&](bool direct) {
+        QImage image(1104, 1010, format);
+        image.fill(QColor(5, 6, 7));
+        QPainter painter(&image);
+        painter.setClipRect(clip);
+        const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+        if (direct && target)
+          gdi::FillOpaque(*target, rect, qRgb(30, 200, 90));
+        else
+          painter.fillRect(rect, QColor(30, 200, 90));
+        painter.end();
+        return image;
+      };
+      EXPECT_TRUE(paint(true) == paint(false)) << "format " << format << " left " << left;
+    }
+}
+
 TEST(DevicePixels, WavyLinesAreTheLinesThePainterDraws) {
   // Wavy lines along both axes, set as pictures of their swings, through random moves and clips
   // (partly outside the picture, where the swings are drawn by the painter): the painter's own

@@ -530,8 +530,8 @@ class CPertDoc : public CDocument {
   // annotations under a ruler moved by a scroll: those the bands would have to draw between
   // their own layers).
   // `spread`, where given, calls its job for every part below the count it is given, on
-  // several threads at once, returning once all have returned: the works are placed in
-  // `bands` parts side by side.
+  // several threads at once, returning once all have returned: the works are placed in parts
+  // side by side, the ruler's and the grid's figures built beside them.
   using SpreadJob = std::function<void(int, const std::function<void(int)>&)>;
   std::shared_ptr<SharedPass> PrepareSharedPass(CDC* dc, const DrawContext& ctx, int bands,
                                                 const SpreadJob& spread = {});

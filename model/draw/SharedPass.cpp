@@ -154,12 +154,30 @@ std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawConte
   NetworkDrawIndex& index = NetworkDrawIndex::For(*this);
   netpaint::SettleNodeMarks(*this);
 
+  // The grid behind the works, then the ruler and its window markers over them: built from the
+  // page, the calendar and the ruler alone, beside the works' places.
+  const bool figures = scriptBox && time_ruler;
+  const bool printing = dc->IsPrinting();
+  const bool screen = !printing && !dc->IsMetafile();
+  const auto buildFigures = [&] {
+    const std::int64_t start = time_base().gczero_time;
+    const POINT origin = page.draw_origin;
+    pass->grid = {true, time_ruler->BuildGridLines(start, origin, ctx.clip, screen, printing),
+                  time_ruler->line_colour};
+    pass->ruler = {true, time_ruler->BuildRuler(start, origin, ctx.clip, screen),
+                   time_ruler->line_colour};
+    if (prop.show_sel)
+      pass->frame = {true, time_ruler->BuildFrame(origin), time_ruler->line_colour};
+  };
+
   // The works of the pass, placed as it places them: each work's place is its own, so the
   // list is placed in consecutive parts side by side (a work the index lists twice within one
-  // part), and the parts joined in list order.
+  // part), and the parts joined in list order. Spread over the threads, one of them builds the
+  // figures meanwhile.
   std::vector<int> near;
   index.WorksInRect(*this, ctx.clip, near);
-  const int parts = spread && near.size() >= static_cast<size_t>(bands) ? bands : 1;
+  const bool spreading = spread && bands > 1 && near.size() >= static_cast<size_t>(bands);
+  const int parts = !spreading ? 1 : figures ? bands - 1 : bands;
   const auto partStart = [&](int part) {
     size_t at = near.size() * static_cast<size_t>(part) / static_cast<size_t>(parts);
     while (at > 0 && at < near.size() && near[at] == near[at - 1]) ++at;
@@ -178,10 +196,17 @@ std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawConte
       if (work->is_visible && work->HitsRect(ctx.clip, false)) out.push_back(reach(*work));
     }
   };
-  if (parts > 1)
-    spread(parts, place);
-  else
+  if (spreading) {
+    spread(figures ? parts + 1 : parts, [&](int job) {
+      if (job == parts)
+        buildFigures();
+      else
+        place(job);
+    });
+  } else {
     place(0);
+    if (figures) buildFigures();
+  }
   for (const std::vector<SharedPass::Work>& part : placed)
     pass->works.insert(pass->works.end(), part.begin(), part.end());
   // The groups: placed over their members, tested against the clip, then placed over their
@@ -199,19 +224,6 @@ std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawConte
     for (size_t i = 1; i < task_types.size(); ++i)
       if (CPertJobType* region = task_types[i]) region->CalcRect();
 
-  // The grid behind the works, then the ruler and its window markers over them.
-  if (scriptBox && time_ruler) {
-    const std::int64_t start = time_base().gczero_time;
-    const POINT origin = page.draw_origin;
-    const bool printing = dc->IsPrinting();
-    const bool screen = !printing && !dc->IsMetafile();
-    pass->grid = {true, time_ruler->BuildGridLines(start, origin, ctx.clip, screen, printing),
-                  time_ruler->line_colour};
-    pass->ruler = {true, time_ruler->BuildRuler(start, origin, ctx.clip, screen),
-                   time_ruler->line_colour};
-    if (prop.show_sel)
-      pass->frame = {true, time_ruler->BuildFrame(origin), time_ruler->line_colour};
-  }
   return pass;
 }
 

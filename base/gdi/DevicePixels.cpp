@@ -162,15 +162,13 @@ const Blend* KeptBlend(QImage::Format format, const QColor& colour) {
 
 }  // namespace
 
-void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour) {
+void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour, bool stream) {
   const QRect part = WritablePart(target, rect);
   if (part.isEmpty()) return;
   const QRgb pixel = colour | 0xff000000u;
 #ifdef __SSE2__
-  // A fill far larger than a core's caches (the background of a whole diagram) leaves its pixels
-  // in memory whatever it does: they are streamed there without first being read.
   constexpr std::int64_t kStreamedBytes = std::int64_t{4} << 20;
-  if (std::int64_t{part.width()} * part.height() * 4 >= kStreamedBytes) {
+  if (stream && std::int64_t{part.width()} * part.height() * 4 >= kStreamedBytes) {
     const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
     for (int y = part.top(); y <= part.bottom(); ++y) {
       QRgb* at = Row(target, y) + part.left();

@@ -45,7 +45,10 @@ std::optional<DeviceTarget> DeviceTargetOf(QPainter& painter);
 
 // Sets the pixels of the rectangle (the painter's coordinates) that lie in the target's writable
 // part to the opaque colour: what painter.fillRect(rect, colour) paints in the source-over mode.
-void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour);
+// With `stream`, a fill far larger than a core's caches is written to memory without its pixels
+// being read first: for a fill whose rows leave the caches before they are painted over (the
+// background of a band of a whole diagram).
+void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour, bool stream = false);
 
 // Sets the pixels a one-pixel dotted pen (a dot, then two pixels clear) paints along the line
 // from `from` to `to` (the painter's coordinates), which runs along an axis: its first pixel and

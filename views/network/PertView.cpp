@@ -348,11 +348,11 @@ void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
 namespace {
 
 // The background of a band: its pixels set straight where the painter paints whole pixels into
-// an image (as fillRect sets them), which streams a large band's rows to memory.
+// an image (as fillRect sets them), a large band's rows streamed to memory.
 void FillBackground(QPainter& painter, const QRect& rect, const QColor& colour) {
   const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
   if (target && colour.alpha() == 255)
-    gdi::FillOpaque(*target, rect, colour.rgba());
+    gdi::FillOpaque(*target, rect, colour.rgba(), true);
   else
     painter.fillRect(rect, colour);
 }

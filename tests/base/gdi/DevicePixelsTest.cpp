@@ -269,7 +269,7 @@ TEST(DevicePixels, LargeFillsAreWhatFillRectPaints) {
         painter.setClipRect(clip);
         const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
         if (direct && target)
-          gdi::FillOpaque(*target, rect, qRgb(30, 200, 90));
+          gdi::FillOpaque(*target, rect, qRgb(30, 200, 90), true);
         else
           painter.fillRect(rect, QColor(30, 200, 90));
         painter.end();

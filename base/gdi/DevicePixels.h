@@ -73,9 +73,9 @@ bool BlendTranslucent(const DeviceTarget& target, const QRect* rects, size_t cou
 // Vertical runs of pixels set to opaque colours, held back to be set together. A run down a
 // tall picture touches one cache line and one memory page per row, and a layer of thousands of
 // such runs (the node bars across a window) goes through memory again for every one of them:
-// held runs are set a band of rows at a time, each band through all of them in the order they
-// were added, so every pixel takes the colours of the runs over it in that order, as setting
-// them one by one gives.
+// held runs are set a row at a time, each row through all of them in the order they were
+// added, so every pixel takes the colours of the runs over it in that order, as setting them one
+// by one gives.
 class HeldColumns {
  public:
   // Holds FillOpaque(target, QRect(x, top, 1, height), colour) (the painter's coordinates) for

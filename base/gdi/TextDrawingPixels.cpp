@@ -950,15 +950,18 @@ bool GlyphPixels::SetInto(const DeviceTarget& target, QPoint corner, const QRect
   int overFirst = 0;                                 // and fours of pixels all over the first
   static_assert(sizeof(Cell) == 2 && kStamps == 3);
 #endif
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    Reach reach;
-    if (!reachOf(y, reach)) continue;
+  const Row* row = rows_.data() + (area.top() - placed.top());
+  for (int y = area.top(); y <= area.bottom(); ++y, ++row) {
+    // The row's reach inside the writable part (as reachOf finds it).
+    const int rowLeft = placed.left() + row->from;
+    const int rowFrom = std::max(rowLeft, area.left());
+    const Reach reach{rowFrom, row->first_cell + static_cast<unsigned>(rowFrom - rowLeft),
+                      std::min(rowLeft + row->count, area.right() + 1) - rowFrom};
+    if (reach.count <= 0) continue;
     const size_t r = static_cast<size_t>(y - placed.top());
     QRgb* d = rowAt(y) + reach.x;
     const Cell* cell = cells_.data() + reach.cell;
     const int x0 = reach.x - placed.left();  // from the bounds' left edge
-    // What the pixel at `x` becomes over `beneath`: a ground's stamp's pixel (worked out where the
-    // stamp has none yet), or the blend of the text over it.
     // What the pixel at `x` becomes over `beneath`, a colour of none of the grounds: the blend of
     // the text over it.
     auto miss = [&](int x, QRgb beneath) {

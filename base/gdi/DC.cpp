@@ -612,16 +612,16 @@ int CDC::DrawText(const QString& text, RECT& rect, unsigned format) {
   }
 
   const QRectF area = ToRectF(rect);
-  const QRectF bound = gdi::TextBox(m_font, device, area, flags, shown);
+  QRectF bound;
   if (m_painter) {
+    // The box and the text are found at once, the ground painted between.
     SetHeldLines();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (m_bkMode == win::OPAQUE) {
-      const QRectF box = (format & win::DT_NOCLIP) ? bound : bound.intersected(area);
-      m_painter->fillRect(box, QColorFromRef(m_bkColor));
-    }
-    gdi::DrawTextInRect(*m_painter, m_font, QColorFromRef(m_textColor), area, flags, shown,
-                        KeptPixelTarget());
+    const gdi::TextGround ground{QColorFromRef(m_bkColor), (format & win::DT_NOCLIP) != 0};
+    bound = gdi::DrawTextInRect(*m_painter, m_font, QColorFromRef(m_textColor), area, flags, shown,
+                                KeptPixelTarget(), m_bkMode == win::OPAQUE ? &ground : nullptr);
+  } else {
+    bound = gdi::TextBox(m_font, device, area, flags, shown);
   }
   if ((format & win::DT_SINGLELINE) && (format & (win::DT_VCENTER | win::DT_BOTTOM)))
     return static_cast<int>(std::ceil(bound.bottom() - rect.top));

@@ -48,11 +48,16 @@ size_t qHash(const TextKey& key, size_t seed = 0) {
 template <class Value>
 class PerFontTables {
  public:
-  // The value kept for the text in the font, or null.
-  Value* Find(const QFont& font, int dpi, const TextKey& key) {
+  // The value kept for the text in the font, made (empty) where none is.
+  Value& Entry(const QFont& font, int dpi, const TextKey& key) {
     Table& table = TableFor(font, dpi);
     const auto found = table.values.find(key);
-    return found == table.values.end() ? nullptr : &*found;
+    if (found != table.values.end()) return *found;
+    if (++count_ > kMaxValues) {
+      for (Table& t : tables_) t.values.clear();
+      count_ = 1;
+    }
+    return *table.values.insert(key, Value());
   }
 
   // The font's number for every thread (FontSource).
@@ -60,14 +65,6 @@ class PerFontTables {
     Table& table = TableFor(font, dpi);
     if (table.source == 0) table.source = FontSource(font, dpi);
     return table.source;
-  }
-
-  Value& Keep(const QFont& font, int dpi, TextKey key, Value value) {
-    if (++count_ > kMaxValues) {
-      for (Table& table : tables_) table.values.clear();
-      count_ = 1;
-    }
-    return *TableFor(font, dpi).values.insert(std::move(key), std::move(value));
   }
 
   // Calls `visit` with every value kept.
@@ -87,9 +84,11 @@ class PerFontTables {
     unsigned source = 0;  // found when first asked for
   };
 
+  // The font's table; the tables are dropped only when the measurer's sizes are or a font finds
+  // no room, so that what a caller holds of its font's table stays while it asks again.
   Table& TableFor(const QFont& font, int dpi) {
     const unsigned generation = TextMeasure::Generation();
-    if (generation != generation_ || tables_.size() >= kMaxFonts) {
+    if (generation != generation_) {
       tables_.clear();
       count_ = 0;
       generation_ = generation;
@@ -98,6 +97,11 @@ class PerFontTables {
       return tables_[last_];
     for (last_ = 0; last_ < tables_.size(); ++last_)
       if (tables_[last_].dpi == dpi && tables_[last_].font == font) return tables_[last_];
+    if (tables_.size() >= kMaxFonts) {
+      tables_.clear();
+      count_ = 0;
+    }
+    last_ = tables_.size();
     tables_.push_back(Table{font, dpi, {}});
     return tables_.back();
   }
@@ -142,6 +146,21 @@ struct LaidOutText {
   std::shared_ptr<const SharedLayout> shared;  // where laid out by another thread: its runs
   std::vector<GlyphPixels> pixels;             // its glyphs' coverage at the places it was set
 };
+
+// What this thread keeps of a text in a rectangle of a size: the box TextBox answers, and its
+// layout once drawn, both from the rectangle's top-left corner. Kept together, so that a text
+// measured and drawn at once is looked up once.
+struct KeptText {
+  bool boxed = false;
+  bool laid_out = false;
+  QRectF box;
+  LaidOutText laid;
+};
+
+PerFontTables<KeptText>& KeptTexts() {
+  thread_local PerFontTables<KeptText> kept;
+  return kept;
+}
 
 // Characters that run right to left, or turn the run that way.
 bool RightToLeft(QChar c) {
@@ -375,7 +394,7 @@ struct Ink {
 // edges. `target`: the painter's pixels, where the caller found them already (then null for
 // none).
 bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, bool clip,
-                   PerFontTables<LaidOutText>& kept, const Ink& ink, int dpi,
+                   PerFontTables<KeptText>& kept, const Ink& ink, int dpi,
                    const std::optional<const DeviceTarget*>& given, Watch& watch) {
   thread_local PixelStore store;
   if (laid.lines.empty()) return false;
@@ -419,8 +438,14 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
   // Sets the kept pixels, or has them compared after the painter drew them, into a window not
   // yet trusted.
   auto set = [&](const GlyphPixels& pixels) {
-    if (!trust || trust->agreed >= kAgreedToTrust)
-      return pixels.SetInto(*target, corner, writable, color);
+    if (!trust || trust->agreed >= kAgreedToTrust) {
+      // The stamps it keeps grow as it is set over grounds of its own.
+      const size_t before = pixels.Bytes();
+      const bool done = pixels.SetInto(*target, corner, writable, color);
+      store.bytes =
+          store.bytes + pixels.Bytes() >= before ? store.bytes + pixels.Bytes() - before : 0;
+      return done;
+    }
     const QRect region = pixels.Bounds().translated(corner) & writable;
     if (!pixels.Usable() || region.isEmpty()) return false;
     watch.pixels = &pixels;
@@ -440,7 +465,7 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
     if (kept_pixels.Matches(lines.data(), lines.size(), hints, target->format))
       return set(kept_pixels);
   if (store.generation != TextMeasure::Generation() || store.bytes > kMaxPixelBytes) {
-    kept.ForEach([](LaidOutText& text) { text.pixels.clear(); });
+    kept.ForEach([](KeptText& text) { text.laid.pixels.clear(); });
     store.bytes = 0;
     store.generation = TextMeasure::Generation();
   }
@@ -454,7 +479,7 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
 // Draws the text in the ink as painter.drawText does; the painter is given the ink where it draws
 // it. `target`: the painter's pixels where the caller found them (null for none).
 void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, const QString& text,
-              const std::optional<const DeviceTarget*>& target) {
+              const std::optional<const DeviceTarget*>& target, KeptText* found) {
   auto giveInk = [&] {
     if (ink.painters) return;
     if (painter.font() != ink.font) painter.setFont(ink.font);
@@ -469,20 +494,21 @@ void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, 
     painter.drawText(area, flags, text);
     return;
   }
-  thread_local PerFontTables<LaidOutText> kept;
+  PerFontTables<KeptText>& kept = KeptTexts();
   const int dpi = painter.device()->logicalDpiY();
-  TextKey key{text, flags, area.width(), area.height()};
-  LaidOutText* laid = kept.Find(ink.font, dpi, key);
-  const unsigned source = kept.Source(ink.font, dpi);
-  if (!laid) {
+  KeptText& entry =
+      found ? *found : kept.Entry(ink.font, dpi, TextKey{text, flags, area.width(), area.height()});
+  LaidOutText* laid = &entry.laid;
+  if (!entry.laid_out) {
+    const unsigned source = kept.Source(ink.font, dpi);
+    const TextKey key{text, flags, area.width(), area.height()};
     if (std::shared_ptr<const SharedLayout> shared = SharedLayoutOf(source, key)) {
-      laid = &kept.Keep(ink.font, dpi, std::move(key), FromShared(std::move(shared)));
+      *laid = FromShared(std::move(shared));
     } else {
-      LaidOutText fresh =
-          LayOut(ink.font, painter.layoutDirection(), area.width(), area.height(), flags, text);
-      ShareLayout(source, key, fresh);
-      laid = &kept.Keep(ink.font, dpi, std::move(key), std::move(fresh));
+      *laid = LayOut(ink.font, painter.layoutDirection(), area.width(), area.height(), flags, text);
+      ShareLayout(source, key, *laid);
     }
+    entry.laid_out = true;
   }
   if (!laid->drawn) {
     giveInk();
@@ -520,32 +546,26 @@ void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, 
   watch.Compare();
 }
 
-}  // namespace
-
-long long TextsSetIntoPixels() { return g_setIntoPixels; }
-
-long long TextsLaidOut() { return g_laidOut.load(); }
-
-QRectF TextBox(const QFont& font, const QPaintDevice* device, const QRectF& area, int flags,
-               const QString& text) {
-  thread_local PerFontTables<QRectF> kept;
-  const int dpi = device ? device->logicalDpiY() : 0;
-  TextKey key{text, flags, area.width(), area.height()};
-  if (const QRectF* box = kept.Find(font, dpi, key)) return box->translated(area.topLeft());
+// The box TextBox answers for the kept text, found where not yet kept (from what another thread
+// found, or measured).
+QRectF BoxOf(KeptText& entry, const QFont& font, const QPaintDevice* device, int dpi,
+             const QRectF& area, int flags, const QString& text) {
+  if (entry.boxed) return entry.box.translated(area.topLeft());
   // Boxes another thread found (the bands of a diagram are painted by several at once).
   struct SharedBoxes {
     std::mutex mutex;
     QHash<std::pair<unsigned, TextKey>, QRectF> boxes;
   };
   static SharedBoxes all;
-  const unsigned source = kept.Source(font, dpi);
+  const TextKey key{text, flags, area.width(), area.height()};
+  const unsigned source = KeptTexts().Source(font, dpi);
   {
     const std::lock_guard<std::mutex> lock(all.mutex);
     const auto found = all.boxes.constFind(std::make_pair(source, key));
     if (found != all.boxes.cend()) {
-      const QRectF box = *found;
-      kept.Keep(font, dpi, std::move(key), box);
-      return box.translated(area.topLeft());
+      entry.box = *found;
+      entry.boxed = true;
+      return entry.box.translated(area.topLeft());
     }
   }
   const QFontMetricsF fm = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
@@ -555,20 +575,41 @@ QRectF TextBox(const QFont& font, const QPaintDevice* device, const QRectF& area
     if (all.boxes.size() >= kMaxSharedBoxes) all.boxes.clear();
     all.boxes.insert(std::make_pair(source, key), bound.translated(-area.topLeft()));
   }
-  kept.Keep(font, dpi, std::move(key), bound.translated(-area.topLeft()));
+  entry.box = bound.translated(-area.topLeft());
+  entry.boxed = true;
   return bound;
+}
+
+}  // namespace
+
+long long TextsSetIntoPixels() { return g_setIntoPixels; }
+
+long long TextsLaidOut() { return g_laidOut.load(); }
+
+QRectF TextBox(const QFont& font, const QPaintDevice* device, const QRectF& area, int flags,
+               const QString& text) {
+  const int dpi = device ? device->logicalDpiY() : 0;
+  KeptText& entry = KeptTexts().Entry(font, dpi, TextKey{text, flags, area.width(), area.height()});
+  return BoxOf(entry, font, device, dpi, area, flags, text);
 }
 
 void DrawTextInRect(QPainter& painter, const QRectF& area, int flags, const QString& text) {
   const QPen& pen = painter.pen();
   const Ink ink{painter.font(), pen.color(), pen.style() != Qt::NoPen,
                 pen.brush().style() == Qt::SolidPattern, true};
-  DrawText(painter, ink, area, flags, text, std::nullopt);
+  DrawText(painter, ink, area, flags, text, std::nullopt, nullptr);
 }
 
-void DrawTextInRect(QPainter& painter, const QFont& font, const QColor& color, const QRectF& area,
-                    int flags, const QString& text, const DeviceTarget* target) {
-  DrawText(painter, Ink{font, color, true, true, false}, area, flags, text, target);
+QRectF DrawTextInRect(QPainter& painter, const QFont& font, const QColor& color, const QRectF& area,
+                      int flags, const QString& text, const DeviceTarget* target,
+                      const TextGround* ground) {
+  const QPaintDevice* device = painter.device();
+  const int dpi = device ? device->logicalDpiY() : 0;
+  KeptText& entry = KeptTexts().Entry(font, dpi, TextKey{text, flags, area.width(), area.height()});
+  const QRectF box = BoxOf(entry, font, device, dpi, area, flags, text);
+  if (ground) painter.fillRect(ground->whole ? box : box.intersected(area), ground->color);
+  DrawText(painter, Ink{font, color, true, true, false}, area, flags, text, target, &entry);
+  return box;
 }
 
 }  // namespace gdi

@@ -10,10 +10,10 @@
 // a bound.
 #pragma once
 
+#include <QColor>
 #include <QRectF>
 #include <QString>
 
-class QColor;
 class QFont;
 class QPainter;
 class QPaintDevice;
@@ -32,11 +32,20 @@ QRectF TextBox(const QFont& font, const QPaintDevice* device, const QRectF& area
 // layout is kept are drawn from their glyph runs; the others (a transform that scales or
 // turns, mnemonics, length variants, right-to-left text, decorated fonts) by drawText.
 void DrawTextInRect(QPainter& painter, const QRectF& area, int flags, const QString& text);
+// What is painted beneath a text before it: its box (TextBox) filled with the colour, cut at the
+// rectangle's edges unless `whole`.
+struct TextGround {
+  QColor color;
+  bool whole;
+};
+
 // Draws as painter.drawText(area, flags, text) does with the font and a solid pen of the colour,
-// where the caller knows the painter's pixels already (DeviceTargetOf, null for none). The
-// painter is given the font and pen only where it draws the text itself.
-void DrawTextInRect(QPainter& painter, const QFont& font, const QColor& color, const QRectF& area,
-                    int flags, const QString& text, const DeviceTarget* target);
+// where the caller knows the painter's pixels already (DeviceTargetOf, null for none), over the
+// ground where one is given; answers the text's box as TextBox answers it for the painter's
+// device. The painter is given the font and pen only where it draws the text itself.
+QRectF DrawTextInRect(QPainter& painter, const QFont& font, const QColor& color, const QRectF& area,
+                      int flags, const QString& text, const DeviceTarget* target,
+                      const TextGround* ground = nullptr);
 
 // How many texts this thread has set straight into an image's pixels (TextDrawingPixels.h)
 // instead of having the painter draw them.

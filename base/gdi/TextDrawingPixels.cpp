@@ -16,6 +16,10 @@
 #include <unordered_map>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "base/gdi/TextMeasurer.h"
 
 namespace gdi {
@@ -736,10 +740,10 @@ GlyphPixels GlyphPixels::Make(const GlyphLine* lines, size_t count, int hints,
     made.used_[static_cast<size_t>(glyph.font)] |= glyph.shape->used;
     inked.push_back(std::move(glyph));
   }
-  // Row by row, the covered pixels as spans of one font, each pixel with its coverage where one
-  // glyph covers it; where several do, their coverages are blended one after the other. The
-  // glyphs are laid over the bounds first: how many cover each pixel, and the first one's
-  // coverage and font.
+  // Row by row, the pixels from the first covered one to the last, each with its coverage and
+  // font where one glyph covers it; where several do, their coverages are blended one after the
+  // other. The glyphs are laid over the bounds first: how many cover each pixel, and the first
+  // one's coverage and font.
   const QRect& bounds = made.bounds_;
   if (bounds.width() > 0xFFFF) return made;
   const size_t width = static_cast<size_t>(std::max(bounds.width(), 0));
@@ -769,45 +773,36 @@ GlyphPixels GlyphPixels::Make(const GlyphLine* lines, size_t count, int hints,
   }
   made.rows_.reserve(static_cast<size_t>(bounds.height()) + 1);
   for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
-    made.rows_.push_back(Row{static_cast<unsigned>(made.spans_.size()),
-                             static_cast<unsigned>(made.coverage_.size()),
-                             static_cast<unsigned>(made.overlaps_.size())});
     const size_t row = static_cast<size_t>(y - bounds.top()) * width;
     const quint16* n = covers.data() + row;
-    for (size_t x = 0; x < width;) {
-      if (n[x] == 0) {
-        ++x;
+    size_t from = 0;
+    size_t to = width;  // one past the last covered pixel
+    while (from < width && n[from] == 0) ++from;
+    while (to > from && n[to - 1] == 0) --to;
+    made.rows_.push_back(Row{static_cast<unsigned>(made.cells_.size()),
+                             static_cast<unsigned>(made.overlaps_.size()),
+                             static_cast<quint16>(from), static_cast<quint16>(to - from)});
+    for (size_t x = from; x < to; ++x) {
+      if (n[x] <= 1) {
+        made.cells_.push_back(n[x] == 0 ? Cell{0, 0} : Cell{coverage[row + x], fonts[row + x]});
         continue;
       }
-      const size_t from = x;
-      int font = -1;
-      for (; x < width && n[x] != 0; ++x) {
-        if (n[x] == 1) {
-          if (font >= 0 && fonts[row + x] != font) break;
-          font = fonts[row + x];
-          made.coverage_.push_back(coverage[row + x]);
-          continue;
+      // Blended later, glyph after glyph.
+      made.cells_.push_back(Cell{0, kOverlap});
+      Overlap overlap{static_cast<quint16>(x), static_cast<unsigned>(made.layers_.size())};
+      const int px = static_cast<int>(x) + bounds.left();
+      for (const Placed& glyph : inked)
+        if (glyph.box.contains(px, y)) {
+          const uchar c = glyph.shape->coverage[static_cast<size_t>(y - glyph.box.top()) *
+                                                    static_cast<size_t>(glyph.box.width()) +
+                                                static_cast<size_t>(px - glyph.box.left())];
+          if (c != 0) made.layers_.push_back(Layer{static_cast<quint16>(glyph.font), c});
         }
-        // Blended later, glyph after glyph.
-        made.coverage_.push_back(0);
-        Overlap overlap{static_cast<quint16>(x), static_cast<unsigned>(made.layers_.size())};
-        const int px = static_cast<int>(x) + bounds.left();
-        for (const Placed& glyph : inked)
-          if (glyph.box.contains(px, y)) {
-            const uchar c = glyph.shape->coverage[static_cast<size_t>(y - glyph.box.top()) *
-                                                      static_cast<size_t>(glyph.box.width()) +
-                                                  static_cast<size_t>(px - glyph.box.left())];
-            if (c != 0) made.layers_.push_back(Layer{static_cast<quint16>(glyph.font), c});
-          }
-        made.overlaps_.push_back(overlap);
-      }
-      made.spans_.push_back(Span{static_cast<quint16>(from), static_cast<quint16>(x - from),
-                                 static_cast<quint16>(std::max(font, 0))});
+      made.overlaps_.push_back(overlap);
     }
   }
-  made.rows_.push_back(Row{static_cast<unsigned>(made.spans_.size()),
-                           static_cast<unsigned>(made.coverage_.size()),
-                           static_cast<unsigned>(made.overlaps_.size())});
+  made.rows_.push_back(Row{static_cast<unsigned>(made.cells_.size()),
+                           static_cast<unsigned>(made.overlaps_.size()), 0, 0});
   made.overlaps_.push_back(Overlap{0, static_cast<unsigned>(made.layers_.size())});
   made.usable_ = true;
   return made;
@@ -853,6 +848,22 @@ inline QRgb Blend(const BlendTable& t, uchar a, QRgb p) {
 
 }  // namespace
 
+QRgb GlyphPixels::BlendCell(size_t r, int x, Cell cell, QRgb beneath) const {
+  if (cell.coverage != 0) return Blend(*tables_[cell.font], cell.coverage, beneath);
+  if (cell.font != kOverlap) return beneath;
+  for (unsigned o = rows_[r].first_overlap; o < rows_[r + 1].first_overlap; ++o) {
+    if (overlaps_[o].x != x) continue;
+    for (unsigned l = overlaps_[o].first_layer; l < overlaps_[o + 1].first_layer; ++l)
+      beneath = Blend(*tables_[layers_[l].font], layers_[l].coverage, beneath);
+    break;
+  }
+  return beneath;
+}
+
+// How many covered pixels of a text over none of its grounds make the colour most of them lay over
+// a ground of its own.
+constexpr int kNewGround = 12;
+
 bool GlyphPixels::SetInto(const DeviceTarget& target, QPoint corner, const QRect& writable,
                           QRgb color) const {
   if (!usable_ || target.format != format_ || qAlpha(color) != 255) return false;
@@ -861,99 +872,198 @@ bool GlyphPixels::SetInto(const DeviceTarget& target, QPoint corner, const QRect
   const QRect area = placed & writable;
   if (area.isEmpty()) return true;
   auto rowAt = [&](int y) { return reinterpret_cast<QRgb*>(target.bits + y * target.stride); };
-  // The covered pixels of a row inside the writable part: each span's part there, with its place
-  // in the row's pixels.
-  auto forEachSpan = [&](int y, const auto& visit) {
-    const size_t r = static_cast<size_t>(y - placed.top());
-    unsigned pixel = rows_[r].first_pixel;
-    for (unsigned s = rows_[r].first_span; s < rows_[r + 1].first_span; ++s) {
-      const Span& span = spans_[s];
-      const int left = placed.left() + span.x;
-      const int from = std::max(left, area.left());
-      const int to = std::min(left + span.count - 1, area.right());
-      if (from <= to &&
-          !visit(span, from, to - from + 1, pixel + static_cast<unsigned>(from - left)))
-        return;
-      pixel += span.count;
-    }
+  // The part of a row's reach inside the writable part: its first pixel in the image's row, its
+  // first cell, and how many; false where none.
+  struct Reach {
+    int x;
+    unsigned cell;
+    int count;
+  };
+  auto reachOf = [&](int y, Reach& reach) {
+    const Row& row = rows_[static_cast<size_t>(y - placed.top())];
+    const int left = placed.left() + row.from;
+    const int from = std::max(left, area.left());
+    const int to = std::min(left + row.count - 1, area.right());
+    reach = Reach{from, row.first_cell + static_cast<unsigned>(from - left), to - from + 1};
+    return from <= to;
   };
   if (format_ != QImage::Format_RGB32) {
-    bool opaque = true;
-    for (int y = area.top(); y <= area.bottom() && opaque; ++y) {
-      const QRgb* d = rowAt(y);
-      forEachSpan(y, [&](const Span&, int from, int n, unsigned) {
-        for (int x = from; x < from + n; ++x) opaque &= qAlpha(d[x]) == 255;
-        return opaque;
-      });
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      Reach reach;
+      if (!reachOf(y, reach)) continue;
+      const QRgb* d = rowAt(y) + reach.x;
+      const Cell* cell = cells_.data() + reach.cell;
+      for (int x = 0; x < reach.count; ++x)
+        if ((cell[x].coverage != 0 || cell[x].font == kOverlap) && qAlpha(d[x]) != 255)
+          return false;
     }
-    if (!opaque) return false;
   }
   // The pixels beneath are asked for all at once: a text's rows lie an image's width apart, and
   // waiting for each in turn from memory costs more than blending the whole text.
   for (int y = area.top(); y <= area.bottom(); ++y)
     for (int x = area.left(); x <= area.right() + 15; x += 16)
       __builtin_prefetch(rowAt(y) + std::min(x, area.right()), 1);
-  // The ground beneath the first covered pixel picks the stamp: rows whose covered pixels all lie
-  // over it are set from the stamp; the others are blended, and those over the ground kept in
-  // the stamp. A text keeps a few stamps, for the colours and grounds it was set in last.
-  bool found = false;
-  QRgb ground = 0;
-  for (int y = area.top(); y <= area.bottom() && !found; ++y)
-    forEachSpan(y, [&](const Span&, int from, int, unsigned) {
-      ground = rowAt(y)[from];
-      found = true;
-      return false;
-    });
-  if (!found) return true;
-  auto stamp = std::find_if(stamps_.begin(), stamps_.end(),
-                            [&](const Stamp& s) { return s.color == color && s.ground == ground; });
-  if (stamp == stamps_.end()) {
-    if (stamps_.size() >= kStamps) stamps_.erase(stamps_.begin());
-    stamps_.push_back(Stamp{color, ground, {}, std::vector<bool>(rows_.size() - 1, false)});
-    stamp = stamps_.end() - 1;
+  // Each pixel over one of the grounds takes what the text makes of it from the ground's stamp;
+  // the others are blended. A text set for the first time in the colour takes the pixel beneath
+  // its first covered one for its ground.
+  auto inColor = std::find_if(colors_.begin(), colors_.end(),
+                              [&](const ColorStamps& c) { return c.color == color; });
+  if (inColor == colors_.end()) {
+    QRgb ground = 0;
+    bool found = false;
+    for (int y = area.top(); y <= area.bottom() && !found; ++y) {
+      Reach reach;
+      if ((found = reachOf(y, reach))) ground = rowAt(y)[reach.x];
+    }
+    if (!found) return true;
+    if (colors_.size() >= kColors) colors_.pop_back();
+    colors_.insert(colors_.begin(), ColorStamps{color, {}});
+    colors_.front().stamps.push_back(Stamp{ground, std::vector<QRgb>(cells_.size(), 0)});
+  } else if (inColor != colors_.begin()) {
+    std::rotate(colors_.begin(), inColor, inColor + 1);
   }
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    QRgb* d = rowAt(y);
+  std::vector<Stamp>& stamps = colors_.front().stamps;
+  const size_t kept = stamps.size();
+  std::array<QRgb, kStamps> grounds{};
+  std::array<QRgb*, kStamps> stamped{};
+  std::array<int, kStamps> hits{};
+  for (size_t k = 0; k < kept; ++k) {
+    grounds[k] = stamps[k].ground;
+    stamped[k] = stamps[k].pixels.data();
+  }
+  // The covered pixels over none of the grounds, and the colour most of them lie over where
+  // one does (a majority vote).
+  int misses = 0;
+  QRgb candidate = 0;
+  int votes = 0;
+#ifdef __SSE2__
+  // Grounds not kept stand for the first, and so pick what it picks.
+  for (size_t k = kept; k < kStamps; ++k) {
+    grounds[k] = grounds[0];
+    stamped[k] = stamped[0];
+  }
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ground0 = _mm_set1_epi32(static_cast<int>(grounds[0]));
+  const __m128i ground1 = _mm_set1_epi32(static_cast<int>(grounds[1]));
+  const __m128i ground2 = _mm_set1_epi32(static_cast<int>(grounds[2]));
+  __m128i over0 = zero, over1 = zero, over2 = zero;  // pixels over each ground, per lane
+  int overFirst = 0;                                 // and fours of pixels all over the first
+  static_assert(sizeof(Cell) == 2 && kStamps == 3);
+#endif
+  const Row* row = rows_.data() + (area.top() - placed.top());
+  for (int y = area.top(); y <= area.bottom(); ++y, ++row) {
+    // The row's reach inside the writable part (as reachOf finds it).
+    const int rowLeft = placed.left() + row->from;
+    const int rowFrom = std::max(rowLeft, area.left());
+    const Reach reach{rowFrom, row->first_cell + static_cast<unsigned>(rowFrom - rowLeft),
+                      std::min(rowLeft + row->count, area.right() + 1) - rowFrom};
+    if (reach.count <= 0) continue;
     const size_t r = static_cast<size_t>(y - placed.top());
-    bool over = true;
-    int visible = 0;
-    forEachSpan(y, [&](const Span&, int from, int n, unsigned) {
-      const QRgb* p = d + from;
-      for (int x = 0; x < n && over; ++x) over = p[x] == ground;
-      visible += n;
-      return over;
-    });
-    if (over && stamp->rows[r]) {
-      forEachSpan(y, [&](const Span&, int from, int n, unsigned pixel) {
-        std::memcpy(d + from, stamp->pixels.data() + pixel, static_cast<size_t>(n) * sizeof(QRgb));
-        return true;
-      });
-      continue;
+    QRgb* d = rowAt(y) + reach.x;
+    const Cell* cell = cells_.data() + reach.cell;
+    const int x0 = reach.x - placed.left();  // from the bounds' left edge
+    // What the pixel at `x` becomes over `beneath`, a colour of none of the grounds: the blend of
+    // the text over it.
+    auto miss = [&](int x, QRgb beneath) {
+      const Cell c = cell[x];
+      if (c.coverage == 0 && c.font != kOverlap) return beneath;  // nothing of the text
+      ++misses;
+      if (votes == 0) candidate = beneath;
+      votes += candidate == beneath ? 1 : -1;
+      return c.coverage != 0 ? Blend(*tables_[c.font], c.coverage, beneath)
+                             : BlendCell(r, x0 + x, c, beneath);
+    };
+    // The same over any colour: over a ground, its stamp's pixel (worked out where the stamp has
+    // none yet).
+    auto pixel = [&](int x, QRgb beneath) {
+      for (size_t k = 0; k < kept; ++k) {
+        if (beneath != grounds[k]) continue;
+        QRgb& made = stamped[k][reach.cell + static_cast<unsigned>(x)];
+        if (made == 0) made = BlendCell(r, x0 + x, cell[x], beneath);
+        ++hits[k];
+        return made;
+      }
+      return miss(x, beneath);
+    };
+    int x = 0;
+#ifdef __SSE2__
+    // Four pixels at a time: each over a ground takes its stamp's pixel where the stamp has it,
+    // each that nothing of the text covers stays, and the others are worked out one by one.
+    const QRgb* made0 = stamped[0] + reach.cell;
+    const QRgb* made1 = stamped[1] + reach.cell;
+    const QRgb* made2 = stamped[2] + reach.cell;
+    for (; x + 4 <= reach.count; x += 4) {
+      const __m128i beneath = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+      const __m128i is0 = _mm_cmpeq_epi32(beneath, ground0);
+      const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(made0 + x));
+      // Mostly all four lie over the first ground.
+      if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi32(first, zero), is0)) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), first);
+        ++overFirst;
+        continue;
+      }
+      const __m128i is1 = _mm_cmpeq_epi32(beneath, ground1);
+      const __m128i is2 = _mm_cmpeq_epi32(beneath, ground2);
+      const __m128i made = _mm_or_si128(
+          _mm_or_si128(
+              _mm_and_si128(is0, first),
+              _mm_and_si128(is1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(made1 + x)))),
+          _mm_and_si128(is2, _mm_loadu_si128(reinterpret_cast<const __m128i*>(made2 + x))));
+      const __m128i cells = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell + x));
+      const __m128i bare16 = _mm_cmpeq_epi16(cells, zero);
+      const __m128i bare = _mm_unpacklo_epi16(bare16, bare16);  // nothing of the text covers
+      const __m128i unmade = _mm_cmpeq_epi32(made, zero);       // from no stamp
+      const int left = _mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(bare, unmade)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                       _mm_or_si128(made, _mm_and_si128(unmade, beneath)));
+      if (left == 0) {
+        over0 = _mm_sub_epi32(over0, is0);
+        over1 = _mm_sub_epi32(over1, is1);
+        over2 = _mm_sub_epi32(over2, is2);
+        continue;
+      }
+      // Lanes from a stamp are counted with their ground; the others are worked out.
+      alignas(16) QRgb lanes[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes), beneath);
+      const __m128i fromStamp = _mm_andnot_si128(unmade, _mm_set1_epi32(-1));
+      over0 = _mm_sub_epi32(over0, _mm_and_si128(is0, fromStamp));
+      over1 = _mm_sub_epi32(over1, _mm_and_si128(is1, fromStamp));
+      over2 = _mm_sub_epi32(over2, _mm_and_si128(is2, fromStamp));
+      const int grounded =
+          left & _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(_mm_or_si128(is0, is1), is2)));
+      for (int rest = left; rest != 0; rest &= rest - 1) {
+        const int k = __builtin_ctz(static_cast<unsigned>(rest));
+        d[x + k] = (grounded >> k) & 1 ? pixel(x + k, lanes[k]) : miss(x + k, lanes[k]);
+      }
     }
-    forEachSpan(y, [&](const Span& span, int from, int n, unsigned pixel) {
-      const BlendTable& t = *tables_[span.font];
-      const uchar* c = coverage_.data() + pixel;
-      QRgb* p = d + from;
-      for (int x = 0; x < n; ++x)
-        if (c[x] != 0) p[x] = Blend(t, c[x], p[x]);
-      return true;
-    });
-    for (unsigned o = rows_[r].first_overlap; o < rows_[r + 1].first_overlap; ++o) {
-      const int x = placed.left() + overlaps_[o].x;
-      if (x < area.left() || x > area.right()) continue;
-      for (unsigned l = overlaps_[o].first_layer; l < overlaps_[o + 1].first_layer; ++l)
-        d[x] = Blend(*tables_[layers_[l].font], layers_[l].coverage, d[x]);
-    }
-    if (!over || visible != static_cast<int>(rows_[r + 1].first_pixel - rows_[r].first_pixel))
-      continue;
-    // A whole row set over the stamp's ground: what it made of it is the stamp's row.
-    if (stamp->pixels.empty()) stamp->pixels.resize(coverage_.size());
-    forEachSpan(y, [&](const Span&, int from, int n, unsigned pixel) {
-      std::memcpy(stamp->pixels.data() + pixel, d + from, static_cast<size_t>(n) * sizeof(QRgb));
-      return true;
-    });
-    stamp->rows[r] = true;
+#endif
+    for (; x < reach.count; ++x) d[x] = pixel(x, d[x]);
   }
+#ifdef __SSE2__
+  const __m128i* over[kStamps] = {&over0, &over1, &over2};
+  hits[0] += 4 * overFirst;
+  for (size_t k = 0; k < kept; ++k) {
+    alignas(16) int lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), *over[k]);
+    hits[k] += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+  }
+#endif
+  // A colour many covered pixels lay over becomes a ground in place of the least used one, and
+  // the grounds are kept in the order of their use.
+  if (misses >= kNewGround) {
+    if (kept < kStamps) {
+      stamps.push_back(Stamp{candidate, std::vector<QRgb>(cells_.size(), 0)});
+      hits[kept] = misses;
+    } else if (misses > 2 * hits[kept - 1] + kNewGround) {
+      stamps[kept - 1] = Stamp{candidate, std::vector<QRgb>(cells_.size(), 0)};
+      hits[kept - 1] = misses;
+    }
+  }
+  for (size_t k = 1; k < stamps.size(); ++k)
+    for (size_t j = k; j > 0 && hits[j] > hits[j - 1]; --j) {
+      std::swap(stamps[j], stamps[j - 1]);
+      std::swap(hits[j], hits[j - 1]);
+    }
   return true;
 }
 

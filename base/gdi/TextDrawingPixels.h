@@ -8,8 +8,9 @@
 // diagram are painted by several at once); what the painter makes of a coverage over a colour
 // channel in a pen is learnt once per font and pen by letting the painter blend known coverages
 // over every grey, and kept for every thread too. Setting a text is then a look-up per pixel, and
-// paints what drawGlyphRun paints. A text set over pixels of one colour keeps what it made of
-// them, and is set there again as a copy. Glyphs the painter draws otherwise (in colours of
+// paints what drawGlyphRun paints. A text keeps what it makes of the few colours it is set over
+// most (its grounds), and its pixels over one of them are set from there, the most common ground
+// four pixels at a time. Glyphs the painter draws otherwise (in colours of
 // their own, with a coverage per colour channel, or larger than the room their measures give)
 // are left to it.
 #pragma once
@@ -77,11 +78,11 @@ class GlyphPixels {
   bool Usable() const { return usable_; }
   // The pixels its glyphs cover, from the corner pixel.
   const QRect& Bounds() const { return bounds_; }
-  // About the memory it takes once set in a colour over one ground, beyond the glyphs' coverage
-  // kept for all texts.
+  // About the memory it takes with the stamps it keeps, beyond the glyphs' coverage kept for all
+  // texts.
   size_t Bytes() const {
-    return sizeof(GlyphPixels) + rows_.size() * sizeof(Row) + spans_.size() * sizeof(Span) +
-           coverage_.size() * (1 + sizeof(QRgb)) + sizeof(Stamp) + rows_.size() / 8 +
+    return sizeof(GlyphPixels) + rows_.size() * sizeof(Row) + cells_.size() * sizeof(Cell) +
+           StampsKept() * (sizeof(Stamp) + cells_.size() * sizeof(QRgb)) +
            overlaps_.size() * sizeof(Overlap) + layers_.size() * sizeof(Layer) +
            fonts_.size() * (16 + sizeof(unsigned)) + origins_.size() * sizeof(QPointF);
   }
@@ -93,28 +94,43 @@ class GlyphPixels {
   bool SetInto(const DeviceTarget& target, QPoint corner, const QRect& writable, QRgb color) const;
 
  private:
-  // The text's covered pixels, row by row of its bounds: spans of pixels from the bounds' left
-  // edge, of the glyphs of one font, or covered by several glyphs.
-  struct Span {
-    quint16 x;
-    quint16 count;
-    quint16 font;  // into fonts_
+  // The text's pixels row by row of its bounds, from the first covered pixel of a row to its last
+  // (the row's reach): each with its coverage and font where one glyph covers it, none where no
+  // glyph does, and the mark kOverlap where several do.
+  struct Cell {
+    uchar coverage;
+    uchar font;  // into fonts_
   };
+  static constexpr uchar kOverlap = 0xFF;
   struct Row {
-    unsigned first_span;     // into spans_; the next row's is where this row's end
-    unsigned first_pixel;    // into coverage_
-    unsigned first_overlap;  // into overlaps_
+    unsigned first_cell;     // into cells_
+    unsigned first_overlap;  // into overlaps_; the next row's is where this row's end
+    quint16 from;            // the reach, from the bounds' left edge
+    quint16 count;
   };
-  // A pixel several glyphs cover (its coverage is 0 in coverage_), and their coverages, in the
-  // order the painter blends them.
+  // A pixel several glyphs cover, and their coverages, in the order the painter blends them.
   struct Overlap {
-    quint16 x;
+    quint16 x;             // from the bounds' left edge
     unsigned first_layer;  // into layers_; the next one's is where this one's end
   };
   struct Layer {
     quint16 font;
     uchar coverage;
   };
+  // What the text makes of pixels of one colour (its ground) in the colour of its stamps: the row
+  // reaches' pixels, cell after cell, each worked out where first needed (0 until then).
+  struct Stamp {
+    QRgb ground;
+    std::vector<QRgb> pixels;
+  };
+
+  size_t StampsKept() const {
+    size_t kept = 0;
+    for (const ColorStamps& c : colors_) kept += c.stamps.size();
+    return kept;
+  }
+  // What a pixel of the row `r` (at `x` from the bounds' left edge, its cell `cell`) becomes.
+  QRgb BlendCell(size_t r, int x, Cell cell, QRgb beneath) const;
 
   // Finds the tables of the colour for the text's fonts; false where one does not know every
   // coverage the text has.
@@ -129,20 +145,18 @@ class GlyphPixels {
   std::vector<std::bitset<256>> used_;  // the coverages of each font's glyphs
   QRect bounds_;                        // of all glyphs
   std::vector<Row> rows_;               // one per row of bounds_, and one past the last
-  std::vector<Span> spans_;
-  std::vector<uchar> coverage_;    // of the spans' pixels, span after span
+  std::vector<Cell> cells_;
   std::vector<Overlap> overlaps_;  // and one past the last
   std::vector<Layer> layers_;
-  // What the text made of pixels of one colour (the ground) beneath its covered pixels, in a
-  // colour: the covered pixels span after span, for the rows it was set in whole over the ground.
-  struct Stamp {
+  // The stamps of the colours the text was set in last (the last first), for the grounds it was set
+  // over most in each, the most used first.
+  struct ColorStamps {
     QRgb color;
-    QRgb ground;
-    std::vector<QRgb> pixels;
-    std::vector<bool> rows;
+    std::vector<Stamp> stamps;
   };
+  static constexpr size_t kColors = 2;
   static constexpr size_t kStamps = 3;
-  mutable std::vector<Stamp> stamps_;
+  mutable std::vector<ColorStamps> colors_;
   // The blend tables of the colour the text was set in last, while this thread's learnt tables
   // stay.
   mutable QRgb tables_color_ = 0;

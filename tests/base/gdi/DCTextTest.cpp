@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -92,6 +93,42 @@ TEST(DCText, DrawsAsThePainterDraws) {
       dc.DrawText(text, r, c.format);
       painter.end();
       EXPECT_TRUE(drawn == expected) << "round " << round;
+    }
+  }
+}
+
+// In the opaque background mode the text's box (cut at the rectangle unless the text is not
+// clipped) is filled with the background colour beneath it, first measured, then kept.
+TEST(DCText, AnOpaqueBackgroundFillsTheTextsBox) {
+  using namespace win;
+  const QString text = QStringLiteral("工作 A12 wide");
+  const RECT rect{20, 30, 70, 45};
+  for (const bool noClip : {false, true}) {
+    const unsigned format = DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | (noClip ? DT_NOCLIP : 0u);
+    const int flags =
+        Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | (noClip ? Qt::TextDontClip : 0);
+    const QRectF area(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    QImage expected = Blank();
+    {
+      QPainter painter(&expected);
+      const QRectF box = QFontMetricsF(TestFont(), &expected).boundingRect(area, flags, text);
+      painter.fillRect(noClip ? box : box.intersected(area), QColor(0, 0, 160));
+      painter.setFont(TestFont());
+      painter.setPen(QColor(255, 255, 0));
+      painter.drawText(area, flags, text);
+    }
+    for (int round = 0; round < 2; ++round) {
+      QImage drawn = Blank();
+      QPainter painter(&drawn);
+      CDC dc(&painter);
+      dc.SelectFont(TestFont());
+      dc.SetTextColor(RGB(255, 255, 0));
+      dc.SetBkColor(RGB(0, 0, 160));
+      dc.SetBkMode(OPAQUE);
+      RECT r = rect;
+      dc.DrawText(text, r, format);
+      painter.end();
+      EXPECT_TRUE(drawn == expected) << noClip << " " << round;
     }
   }
 }

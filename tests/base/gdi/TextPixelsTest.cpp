@@ -26,7 +26,7 @@ struct Drawing {
   QRectF area;
   int flags;
   QRect clip;  // null: none
-  int ground;  // 0: one colour, 1: stripes across, 2: stripes down
+  int ground;  // 0: one colour, 1: stripes across, 2: stripes down, 3: stripes of three colours
 };
 
 QString RandomText(QRandomGenerator& random) {
@@ -80,6 +80,11 @@ QImage Paint(const Drawing& d, const Draw& draw) {
   if (d.ground == 2)
     for (int x = 0; x < image.width(); x += 7)
       painter.fillRect(x, 0, 1 + x % 3, image.height(), QColor::fromHsv(x % 360, 160, 200));
+  // Down, three colours of stripes one to four pixels wide, the ground showing between.
+  static const QColor kStripes[] = {QColor(0, 0, 0), QColor(255, 255, 255), QColor(90, 200, 90)};
+  if (d.ground == 3)
+    for (int x = 0, i = 0; x < image.width(); x += 3 + i % 4, ++i)
+      painter.fillRect(x, 0, 1 + i % 4, image.height(), kStripes[i % 3]);
   if (!d.clip.isNull()) painter.setClipRect(d.clip);
   draw(painter);
   return image;
@@ -148,6 +153,33 @@ TEST(TextPixels, StampsPaintWhatDrawTextPaintsOverEveryGround) {
   EXPECT_TRUE(Set(d) == Expected(d));
   d.clip = QRect();
   EXPECT_TRUE(Set(d) == Expected(d));
+}
+
+// A text set again and again over grounds of several colours at once, in two pens by turns:
+// every pixel is what drawText paints, whichever of the colours the text keeps what it makes of.
+TEST(TextPixels, TextsOverSeveralGroundsInTwoPensPaintWhatDrawTextPaints) {
+  Drawing d{QStringLiteral("临时便道 WW 4.25 [17]"),
+            QFont(QStringLiteral("DejaVu Sans")),
+            QColor(),
+            QRectF(10, 20, 220, 60),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+            QRect(),
+            3};
+  d.font.setPixelSize(15);
+  const QColor pens[] = {QColor(255, 255, 0), QColor(200, 0, 0)};
+  const long long setBefore = gdi::TextsSetIntoPixels();
+  int wrong = 0;
+  for (int round = 0; round < 12; ++round) {
+    d.color = pens[round % 2];
+    // Moved by whole pixels: the same glyphs over other stripes; from round 8 over two grounds
+    // by turns, once cut by a clip.
+    d.area.moveLeft(10 + (round < 8 ? round % 3 : 0));
+    d.ground = round >= 8 && round % 4 >= 2 ? 2 : 3;
+    d.clip = round == 10 ? QRect(40, 0, 50, 130) : QRect();
+    if (!(Set(d) == Expected(d))) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GE(gdi::TextsSetIntoPixels() - setBefore, 9);
 }
 
 // Threads drawing texts at once paint what drawText paints; glyphs and blends one thread looked

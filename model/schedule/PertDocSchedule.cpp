@@ -402,12 +402,13 @@ class ScheduleRun {
     const bool reused = reuse_;
     RunPass(passes[0].forecast);
     reuse_ = false;
-    const bool keep = passes.size() == 2 && s_.milestones.empty() && s_.assistants.empty() &&
-                      SecondPassRepeatsTheFirst();
+    // Asked once: the answer walks every work of the network.
+    const bool repeats = passes.size() == 2 && SecondPassRepeatsTheFirst();
+    const bool keep = repeats && s_.milestones.empty() && s_.assistants.empty();
     if (passes[0].copyForecast) doc_.estimate_duration = doc_.total_time;
     if (passes.size() < 2) {
       if (passes[0].copyForecast) forecast_ = ForecastTimes::kLastPass;
-    } else if (SecondPassRepeatsTheFirst()) {
+    } else if (repeats) {
       // The one pass reused the kept results, and the works read only where they changed.
       write_changed_only_ = reused && read_changed_only_;
       if (passes[1].copyForecast) doc_.estimate_duration = doc_.total_time;

@@ -956,8 +956,7 @@ class EndRowChoice {
     return true;
   }
 
-  // Takes present work i that is neither a milestone nor critical, as Take would: it ends
-  // nothing and offers no row.
+  // Takes present work i that ends nothing and offers no row, as Take would.
   void Pass(int i) {
     examined_ = i;
     seen_ = true;
@@ -1048,7 +1047,8 @@ struct SideSpan {
 };
 
 // Node k's side extents: each starts from the node's row and takes the rows of its side.
-void PutSides(NodeRowTable& nodes, size_t k, int row, const SideSpan& in, const SideSpan& out) {
+[[gnu::always_inline]] inline void PutSides(NodeRowTable& nodes, size_t k, int row,
+                                            const SideSpan& in, const SideSpan& out) {
   nodes.in_row_max[k] = std::max(row, in.max);
   nodes.in_row_min[k] = std::min(row, in.min);
   nodes.out_row_max[k] = std::max(row, out.max);
@@ -1060,7 +1060,8 @@ void PutSides(NodeRowTable& nodes, size_t k, int row, const SideSpan& in, const 
 }
 
 // Widens node k's side extents by the rows of more works.
-void WidenSides(NodeRowTable& nodes, size_t k, const SideSpan& in, const SideSpan& out) {
+[[gnu::always_inline]] inline void WidenSides(NodeRowTable& nodes, size_t k, const SideSpan& in,
+                                              const SideSpan& out) {
   nodes.in_row_max[k] = std::max(nodes.in_row_max[k], in.max);
   nodes.in_row_min[k] = std::min(nodes.in_row_min[k], in.min);
   nodes.out_row_max[k] = std::max(nodes.out_row_max[k], out.max);
@@ -1134,7 +1135,7 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
   if (fromWorksAlone) set.assign(n, 0);
 
   // 2. In one sweep over the works: a milestone holds both its nodes on its row. The same sweep
-  // takes the works for the end node rows, which step 4 gives, and puts the row, kind, group and
+  // notes the works for the end node rows, which step 4 gives, and puts the row, kind, group and
   // marks of each work at a node in the order of the lists, so that the nodes read them one
   // after another (each offer goes to its place in the lists). A work in a list counts in its
   // node's degree with the list (step 3); the degrees count the others here, and a work of two
@@ -1146,9 +1147,12 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
     nodes.in_degree.assign(n, 0);
   }
   const size_t lastNode = n - 1;
-  EndRowChoice endRows(nodeCount - 1, nodes.row_min[1], nodes.row_max[1], nodes.row_min[lastNode],
-                       nodes.row_max[lastNode]);
-  bool endRowsOpen = true;
+  // The end node rows: of the works in list order, only milestones ending at the last node and
+  // critical works starting at the first or ending at the last one do more than being seen.
+  // Those are kept here, with the first work seen, and taken after the sweep.
+  const int lastNodeNumber = nodeCount - 1;
+  std::vector<int> endCandidates;
+  int firstSeen = -1;
   using Offer = NodeRowTable::Offer;
   SizeForRefill(nodes.in_offers, incoming.items.size());
   SizeForRefill(nodes.out_offers, outgoing.items.size());
@@ -1169,14 +1173,11 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
       if (!works.present[at]) continue;
       const bool milestone = isMilestone(i);
       const bool critical = works.keywork[at] != 0;
-      if (endRowsOpen) {
-        if (milestone || critical)
-          endRowsOpen = endRows.Take(doc, works, i);
-        else
-          endRows.Pass(i);
-      }
       const int from = works.from[at];
       const int to = works.to[at];
+      if (firstSeen < 0) firstSeen = i;
+      if ((milestone || critical) && (to == lastNodeNumber || (critical && from == 1)))
+        endCandidates.push_back(i);
       const bool fromListed = static_cast<unsigned>(from) < limit;
       const bool toListed = static_cast<unsigned>(to) < limit;
       const int a = inSlot[i];
@@ -1280,7 +1281,14 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
     }
   }
 
-  // 4. The first and the last node.
+  // 4. The first and the last node. Every work before a candidate was seen (none of them ended
+  // the choice).
+  EndRowChoice endRows(lastNodeNumber, nodes.row_min[1], nodes.row_max[1],
+                       nodes.row_min[lastNode], nodes.row_max[lastNode]);
+  for (const int i : endCandidates) {
+    if (firstSeen < i) endRows.Pass(firstSeen);
+    if (!endRows.Take(doc, works, i)) break;
+  }
   endRows.Give(works, row[1], row[lastNode]);
   if (!sides) return;
 

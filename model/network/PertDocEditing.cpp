@@ -266,11 +266,22 @@ void InsertRowAt(CPertDoc& doc, int index, int lower, std::vector<int>* rows) {
     if (i < tableSize) (*rows)[i] = to;
   };
   if (tableSize == doc.tasks.size()) {
-    // The table holds every work's row: only the works that move are visited.
+    // The table holds every work's row: only the works that move are visited. They are listed
+    // first in a sweep over the rows alone, without a branch on each (which work moves follows no
+    // pattern), and then visited one after another.
+    std::vector<int> moving(tableSize);
+    size_t count = 0;
     for (size_t i = 1; i < tableSize; ++i) {
+      moving[count] = static_cast<int>(i);
+      count += moves((*rows)[i]) ? 1 : 0;
+    }
+    for (size_t m = 0; m < count; ++m) {
+      if (m + kPrefetchAhead < count)
+        if (const CPertJob* ahead = doc.tasks[static_cast<size_t>(moving[m + kPrefetchAhead])])
+          __builtin_prefetch(&ahead->pert_row, 1);
+      const size_t i = static_cast<size_t>(moving[m]);
       CPertJob* other = doc.tasks[i];
-      if (other && other != work && moves((*rows)[i]))
-        move(i, other, Sat(std::int64_t{(*rows)[i]} + 1));
+      if (other && other != work) move(i, other, Sat(std::int64_t{(*rows)[i]} + 1));
     }
   } else {
     for (size_t i = 1; i < doc.tasks.size(); ++i) {

@@ -9,6 +9,7 @@
 // endlessly.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <set>
 #include <span>
@@ -900,19 +901,29 @@ void NodeRowTable::PutRows(CPertDoc& doc) const {
 }
 
 void NodeRowTable::PutRowsInto(CPertDot& d, size_t k) const {
-  // Most nodes keep what they had.
-  const auto put = [](int& field, int value) { PutIfChanged(field, value); };
-  put(d.row, row[k]);
-  put(d.out_degree, out_degree[k]);
-  put(d.in_degree, in_degree[k]);
-  put(d.in_row_max, in_row_max[k]);
-  put(d.in_row_min, in_row_min[k]);
-  put(d.out_row_max, out_row_max[k]);
-  put(d.out_row_min, out_row_min[k]);
-  put(d.in_critical_row_max, in_critical_row_max[k]);
-  put(d.in_critical_row_min, in_critical_row_min[k]);
-  put(d.out_critical_row_max, out_critical_row_max[k]);
-  put(d.out_critical_row_min, out_critical_row_min[k]);
+  // Many nodes keep what they had, and their memory is left clean. The fields are compared all
+  // together: which of them changed follows no pattern, and a wrong guess about each would cost
+  // more than writing the few that did not.
+  const bool changed =
+      (d.row != row[k]) | (d.out_degree != out_degree[k]) | (d.in_degree != in_degree[k]) |
+      (d.in_row_max != in_row_max[k]) | (d.in_row_min != in_row_min[k]) |
+      (d.out_row_max != out_row_max[k]) | (d.out_row_min != out_row_min[k]) |
+      (d.in_critical_row_max != in_critical_row_max[k]) |
+      (d.in_critical_row_min != in_critical_row_min[k]) |
+      (d.out_critical_row_max != out_critical_row_max[k]) |
+      (d.out_critical_row_min != out_critical_row_min[k]);
+  if (!changed) return;
+  d.row = row[k];
+  d.out_degree = out_degree[k];
+  d.in_degree = in_degree[k];
+  d.in_row_max = in_row_max[k];
+  d.in_row_min = in_row_min[k];
+  d.out_row_max = out_row_max[k];
+  d.out_row_min = out_row_min[k];
+  d.in_critical_row_max = in_critical_row_max[k];
+  d.in_critical_row_min = in_critical_row_min[k];
+  d.out_critical_row_max = out_critical_row_max[k];
+  d.out_critical_row_min = out_critical_row_min[k];
 }
 
 namespace {
@@ -943,6 +954,12 @@ class EndRowChoice {
     if (to == last_number_ && last_.Offer(row, last_pick_)) last_at_ = i;
     if (works.from[static_cast<size_t>(i)] == 1 && first_.Offer(row, first_pick_)) first_at_ = i;
     return true;
+  }
+
+  // Takes present work i that ends nothing and offers no row, as Take would.
+  void Pass(int i) {
+    examined_ = i;
+    seen_ = true;
   }
 
   // Gives the rows chosen. Where both are one node, the row offered last wins, and of one work
@@ -1007,6 +1024,86 @@ bool RefersToNode(const WorkTable& works, int k) {
 
 }  // namespace
 
+namespace {
+
+// The rows of the works on one side of a node, and of the critical ones among them; a side
+// without such works holds the lowest and the highest int. Taken without a branch on the work,
+// whose kind and marks follow no pattern a processor could guess.
+struct SideSpan {
+  static constexpr int kNone = std::numeric_limits<int>::min();
+  static constexpr int kAll = std::numeric_limits<int>::max();
+  int max = kNone;
+  int min = kAll;
+  int critical_max = kNone;
+  int critical_min = kAll;
+
+  void Take(int row, bool onSide, bool critical) {
+    max = std::max(max, onSide ? row : kNone);
+    min = std::min(min, onSide ? row : kAll);
+    const bool counts = onSide && critical;
+    critical_max = std::max(critical_max, counts ? row : kNone);
+    critical_min = std::min(critical_min, counts ? row : kAll);
+  }
+};
+
+// Node k's side extents: each starts from the node's row and takes the rows of its side.
+[[gnu::always_inline]] inline void PutSides(NodeRowTable& nodes, size_t k, int row,
+                                            const SideSpan& in, const SideSpan& out) {
+  nodes.in_row_max[k] = std::max(row, in.max);
+  nodes.in_row_min[k] = std::min(row, in.min);
+  nodes.out_row_max[k] = std::max(row, out.max);
+  nodes.out_row_min[k] = std::min(row, out.min);
+  nodes.in_critical_row_max[k] = std::max(row, in.critical_max);
+  nodes.in_critical_row_min[k] = std::min(row, in.critical_min);
+  nodes.out_critical_row_max[k] = std::max(row, out.critical_max);
+  nodes.out_critical_row_min[k] = std::min(row, out.critical_min);
+}
+
+// Widens node k's side extents by the rows of more works.
+[[gnu::always_inline]] inline void WidenSides(NodeRowTable& nodes, size_t k, const SideSpan& in,
+                                              const SideSpan& out) {
+  nodes.in_row_max[k] = std::max(nodes.in_row_max[k], in.max);
+  nodes.in_row_min[k] = std::min(nodes.in_row_min[k], in.min);
+  nodes.out_row_max[k] = std::max(nodes.out_row_max[k], out.max);
+  nodes.out_row_min[k] = std::min(nodes.out_row_min[k], out.min);
+  nodes.in_critical_row_max[k] = std::max(nodes.in_critical_row_max[k], in.critical_max);
+  nodes.in_critical_row_min[k] = std::min(nodes.in_critical_row_min[k], in.critical_min);
+  nodes.out_critical_row_max[k] = std::max(nodes.out_critical_row_max[k], out.critical_max);
+  nodes.out_critical_row_min[k] = std::min(nodes.out_critical_row_min[k], out.critical_min);
+}
+
+// One walk over the offers of one side of a node: the rows offered (their residues modulo 64, to
+// tell whether a row may run straight through the node; on the entering side milestones offer
+// none), whether a work other than a milestone offers its row, the offer nearest to the middle
+// of the node's range (the first of equal ones, when nearer than `best`) and the side span. No
+// branch on an offer: the processor would guess wrong about every other one.
+template <typename Offer>
+struct SideWalk {
+  std::uint64_t rows = 0;
+  bool offered = false;
+  SideSpan span;
+
+  void Walk(const Offer* begin, const Offer* end, bool milestonesToo, std::int64_t target,
+            std::int64_t& best, int& pick) {
+    for (const Offer* o = begin; o != end; ++o) {
+      const int row = o->row;
+      const bool ordinary = !o->milestone();
+      rows |= ordinary || milestonesToo ? std::uint64_t{1} << (row & 63) : 0;
+      offered = offered || ordinary;
+      const std::int64_t doubled = 2 * static_cast<std::int64_t>(row) - target;
+      // A milestone offers nothing: it is as far as can be.
+      const std::int64_t distance =
+          ordinary ? (doubled < 0 ? -doubled : doubled) : std::numeric_limits<std::int64_t>::max();
+      const int nearer = -static_cast<int>(distance < best);  // a mask
+      best = std::min(best, distance);
+      pick = (row & nearer) | (pick & ~nearer);
+      span.Take(row, o->on_side(), o->critical());
+    }
+  }
+};
+
+}  // namespace
+
 void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, bool sides,
                     bool* fromWorksAlone) {
   if (fromWorksAlone) *fromWorksAlone = true;
@@ -1016,6 +1113,11 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
   const int count = works.size();
   auto isMilestone = [&works](int i) {
     return KindOf(works.type[static_cast<size_t>(i)]) == WorkKind::kMilestone;
+  };
+  // A dummy whose two nodes stand at one x lies on no side of either.
+  auto onNoSide = [&works, &nodes](size_t i, int from, int to) {
+    return KindOf(works.type[i]) == WorkKind::kVirtual &&
+           nodes.x[static_cast<size_t>(from)] == nodes.x[static_cast<size_t>(to)];
   };
   std::vector<int>& row = nodes.row;
 
@@ -1032,18 +1134,25 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
   std::vector<char> set;
   if (fromWorksAlone) set.assign(n, 0);
 
-  // 2. In one sweep over the works: the degrees of the nodes, and a milestone holds both its
-  // nodes on its row. The same sweep takes the works for the end node rows, which step 4 gives,
-  // and puts the row, kind and group of each work at a node in the order of the lists, so that
-  // the nodes read them one after another (each offer goes to its place in the lists).
+  // 2. In one sweep over the works: a milestone holds both its nodes on its row. The same sweep
+  // notes the works for the end node rows, which step 4 gives, and puts the row, kind, group and
+  // marks of each work at a node in the order of the lists, so that the nodes read them one
+  // after another (each offer goes to its place in the lists). A work in a list counts in its
+  // node's degree with the list (step 3); the degrees count the others here, and a work of two
+  // nodes of the list that is missing from a list (at the placeholder node or at an end of the
+  // network) is kept for the side extents of step 5.
+  std::vector<int> offList;
   if (sides) {
     nodes.out_degree.assign(n, 0);
     nodes.in_degree.assign(n, 0);
   }
   const size_t lastNode = n - 1;
-  EndRowChoice endRows(nodeCount - 1, nodes.row_min[1], nodes.row_max[1], nodes.row_min[lastNode],
-                       nodes.row_max[lastNode]);
-  bool endRowsOpen = true;
+  // The end node rows: of the works in list order, only milestones ending at the last node and
+  // critical works starting at the first or ending at the last one do more than being seen.
+  // Those are kept here, with the first work seen, and taken after the sweep.
+  const int lastNodeNumber = nodeCount - 1;
+  std::vector<int> endCandidates;
+  int firstSeen = -1;
   using Offer = NodeRowTable::Offer;
   SizeForRefill(nodes.in_offers, incoming.items.size());
   SizeForRefill(nodes.out_offers, outgoing.items.size());
@@ -1062,16 +1171,22 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
     for (int i = 1; i < count; ++i) {
       const size_t at = static_cast<size_t>(i);
       if (!works.present[at]) continue;
-      if (endRowsOpen) endRowsOpen = endRows.Take(doc, works, i);
+      const bool milestone = isMilestone(i);
+      const bool critical = works.keywork[at] != 0;
       const int from = works.from[at];
       const int to = works.to[at];
+      if (firstSeen < 0) firstSeen = i;
+      if ((milestone || critical) && (to == lastNodeNumber || (critical && from == 1)))
+        endCandidates.push_back(i);
       const bool fromListed = static_cast<unsigned>(from) < limit;
       const bool toListed = static_cast<unsigned>(to) < limit;
+      const int a = inSlot[i];
+      const int b = outSlot[i];
       if (sides) {
-        if (fromListed) ++outDegree[from];
-        if (toListed) ++inDegree[to];
+        if (fromListed && b < 0) ++outDegree[from];
+        if (toListed && a < 0) ++inDegree[to];
+        if (fromListed && toListed && (a | b) < 0) offList.push_back(i);
       }
-      const bool milestone = isMilestone(i);
       if (milestone) {
         const int milestoneRow = works.row[at];
         for (const int k : {from, to}) {
@@ -1080,8 +1195,6 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
           if (fromWorksAlone) set[static_cast<size_t>(k)] = 1;
         }
       }
-      const int a = inSlot[i];
-      const int b = outSlot[i];
       if ((a & b) < 0) continue;  // in neither list
       const CPertGroup* group = works.group[at];
       int number = 0;
@@ -1093,89 +1206,120 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
         }
         number = lastNumber;
       }
-      const Offer offer{works.row[at], number * 2 + (milestone ? 1 : 0)};
+      int marks = milestone ? Offer::kMilestone : 0;
+      if (sides) {
+        // Both nodes are in the list here; their x are read for every work, which costs less
+        // than a wrong guess about every tenth one.
+        const bool level = nodes.x[static_cast<size_t>(from)] == nodes.x[static_cast<size_t>(to)];
+        const bool dummy = KindOf(works.type[at]) == WorkKind::kVirtual;
+        marks |= (critical ? Offer::kCritical : 0) | (level & dummy ? Offer::kNoSide : 0);
+      }
+      const Offer offer{works.row[at], number << Offer::kGroupShift | marks};
       if (a >= 0) inPlace[a] = offer;
       if (b >= 0) outPlace[b] = offer;
     }
   }
+  if (sides) {
+    for (std::vector<int>* extent :
+         {&nodes.in_row_max, &nodes.in_row_min, &nodes.out_row_max, &nodes.out_row_min,
+          &nodes.in_critical_row_max, &nodes.in_critical_row_min, &nodes.out_critical_row_max,
+          &nodes.out_critical_row_min})
+      extent->resize(n);
+  }
 
   // 3. Each node takes the row nearest to the middle of its row range, preferring a row on
-  // which a work runs straight through the node.
-  const std::vector<Offer>& inOffers = nodes.in_offers;
-  const std::vector<Offer>& outOffers = nodes.out_offers;
+  // which a work runs straight through the node; else every work at it (but milestones) offers
+  // its row, the first nearest one winning. One walk over the offers of each side gives the
+  // offer nearest to the middle, the side extents of step 5 (put here for the nodes between the
+  // first and the last, whose rows are now known) and tells whether a work entering and one
+  // leaving the node may share a row; only then the works are paired as the rule reads.
+  const Offer* const inOffers = nodes.in_offers.data();
+  const Offer* const outOffers = nodes.out_offers.data();
+  const std::int64_t noOffer = 2 * std::int64_t{doc.max_layer} + 2;
   for (int k = 1; k < nodeCount; ++k) {
     const size_t node = static_cast<size_t>(k);
+    const Offer* inBegin = inOffers + incoming.offset[node];
+    const Offer* inEnd = inOffers + incoming.offset[node + 1];
+    const Offer* outBegin = outOffers + outgoing.offset[node];
+    const Offer* outEnd = outOffers + outgoing.offset[node + 1];
+    const std::int64_t target = std::int64_t{nodes.row_min[node]} + nodes.row_max[node];
+    std::int64_t best = noOffer;
+    int pick = 0;
+    SideWalk<Offer> in;
+    SideWalk<Offer> out;
+    in.Walk(inBegin, inEnd, false, target, best, pick);
+    out.Walk(outBegin, outEnd, true, target, best, pick);
     int& nodeRow = row[node];
-    RowChoice choice{std::int64_t{nodes.row_min[node]} + nodes.row_max[node],
-                     2 * std::int64_t{doc.max_layer} + 2};
-    const Offer* inBegin = inOffers.data() + incoming.offset[node];
-    const Offer* inEnd = inOffers.data() + incoming.offset[node + 1];
-    const Offer* outBegin = outOffers.data() + outgoing.offset[node];
-    const Offer* outEnd = outOffers.data() + outgoing.offset[node + 1];
     bool taken = false;
-    for (const Offer* in = inBegin; in != inEnd; ++in) {
-      if (in->milestone()) continue;
-      for (const Offer* out = outBegin; out != outEnd; ++out) {
-        if (out->row != in->row) continue;
-        if (choice.Offer(in->row, nodeRow)) taken = true;
-        if (out->group() != 0 && out->group() == in->group()) break;
+    if ((in.rows & out.rows) != 0) {
+      RowChoice choice{target, noOffer};
+      for (const Offer* i = inBegin; i != inEnd; ++i) {
+        if (i->milestone()) continue;
+        for (const Offer* o = outBegin; o != outEnd; ++o) {
+          if (o->row != i->row) continue;
+          if (choice.Offer(i->row, nodeRow)) taken = true;
+          if (o->group() != 0 && o->group() == i->group()) break;
+        }
+        if (i->group() != 0 && taken) break;
       }
-      if (in->group() != 0 && taken) break;
     }
-    if (taken) continue;
-    // Else every work at the node offers its row.
-    bool offered = false;
-    for (const Offer* in = inBegin; in != inEnd; ++in) {
-      if (in->milestone()) continue;
-      offered = true;
-      if (choice.Offer(in->row, nodeRow)) taken = true;
-    }
-    for (const Offer* out = outBegin; out != outEnd; ++out) {
-      if (out->milestone()) continue;
-      offered = true;
-      if (choice.Offer(out->row, nodeRow)) taken = true;
+    if (!taken && best < noOffer) {
+      nodeRow = pick;
+      taken = true;
     }
     // A node that keeps the row it held. The end node rows start from that of the first and the
     // last node when a work starts or ends there; offers that none took mean row ranges that do
     // not hold the rows (damaged rows).
     if (fromWorksAlone && !taken && !set[node] &&
-        (offered || ((k == 1 || k == nodeCount - 1) && RefersToNode(works, k))))
+        (in.offered || out.offered ||
+         ((k == 1 || k == nodeCount - 1) && RefersToNode(works, k))))
       *fromWorksAlone = false;
+    if (sides && k >= 2 && k < nodeCount - 1) {
+      PutSides(nodes, node, nodeRow, in.span, out.span);
+      nodes.in_degree[node] += static_cast<int>(inEnd - inBegin);
+      nodes.out_degree[node] += static_cast<int>(outEnd - outBegin);
+    }
   }
 
-  // 4. The first and the last node.
+  // 4. The first and the last node. Every work before a candidate was seen (none of them ended
+  // the choice).
+  EndRowChoice endRows(lastNodeNumber, nodes.row_min[1], nodes.row_max[1],
+                       nodes.row_min[lastNode], nodes.row_max[lastNode]);
+  for (const int i : endCandidates) {
+    if (firstSeen < i) endRows.Pass(firstSeen);
+    if (!endRows.Take(doc, works, i)) break;
+  }
   endRows.Give(works, row[1], row[lastNode]);
   if (!sides) return;
 
-  // 5. Side extents: the rows of the works on each side of each node.
-  for (std::vector<int>* extent :
-       {&nodes.in_row_max, &nodes.in_row_min, &nodes.out_row_max, &nodes.out_row_min,
-        &nodes.in_critical_row_max, &nodes.in_critical_row_min, &nodes.out_critical_row_max,
-        &nodes.out_critical_row_min})
-    extent->assign(row.begin(), row.end());
-  const unsigned limit = static_cast<unsigned>(nodeCount);
-  for (int i = 1; i < count; ++i) {
-    const int from = works.from[static_cast<size_t>(i)];
-    const int to = works.to[static_cast<size_t>(i)];
-    if (!works.present[static_cast<size_t>(i)] || static_cast<unsigned>(from) >= limit ||
-        static_cast<unsigned>(to) >= limit)
-      continue;
-    const size_t start = static_cast<size_t>(from);
-    const size_t end = static_cast<size_t>(to);
-    if (KindOf(works.type[static_cast<size_t>(i)]) == WorkKind::kVirtual &&
-        nodes.x[start] == nodes.x[end])
-      continue;
-    const int workRow = works.row[static_cast<size_t>(i)];
-    nodes.out_row_max[start] = std::max(nodes.out_row_max[start], workRow);
-    nodes.out_row_min[start] = std::min(nodes.out_row_min[start], workRow);
-    nodes.in_row_max[end] = std::max(nodes.in_row_max[end], workRow);
-    nodes.in_row_min[end] = std::min(nodes.in_row_min[end], workRow);
-    if (works.keywork[static_cast<size_t>(i)]) {
-      nodes.out_critical_row_max[start] = std::max(nodes.out_critical_row_max[start], workRow);
-      nodes.out_critical_row_min[start] = std::min(nodes.out_critical_row_min[start], workRow);
-      nodes.in_critical_row_max[end] = std::max(nodes.in_critical_row_max[end], workRow);
-      nodes.in_critical_row_min[end] = std::min(nodes.in_critical_row_min[end], workRow);
-    }
+  // 5. Side extents: the rows of the works on each side of each node. Those of the nodes
+  // between the first and the last are in place; the placeholder node 0 and the two end nodes
+  // take theirs now, and then the works missing from the lists.
+  auto endSides = [&](size_t node) {
+    SideSpan in;
+    SideSpan out;
+    for (int a = incoming.offset[node]; a < incoming.offset[node + 1]; ++a)
+      in.Take(inOffers[a].row, inOffers[a].on_side(), inOffers[a].critical());
+    for (int b = outgoing.offset[node]; b < outgoing.offset[node + 1]; ++b)
+      out.Take(outOffers[b].row, outOffers[b].on_side(), outOffers[b].critical());
+    PutSides(nodes, node, row[node], in, out);
+    nodes.in_degree[node] += incoming.size(static_cast<int>(node));
+    nodes.out_degree[node] += outgoing.size(static_cast<int>(node));
+  };
+  endSides(0);
+  endSides(1);
+  if (lastNode > 1) endSides(lastNode);
+  for (const int i : offList) {
+    const size_t at = static_cast<size_t>(i);
+    const int from = works.from[at];
+    const int to = works.to[at];
+    if (onNoSide(at, from, to)) continue;
+    const int workRow = works.row[at];
+    SideSpan one;
+    one.Take(workRow, true, works.keywork[at] != 0);
+    const SideSpan none;
+    if (nodes.out_slot[at] < 0) WidenSides(nodes, static_cast<size_t>(from), none, one);
+    if (nodes.in_slot[at] < 0) WidenSides(nodes, static_cast<size_t>(to), one, none);
   }
 }
 

@@ -151,15 +151,23 @@ struct NodeRowTable {
   std::vector<int> out_slot;
   bool has_lists = false;
   // The row, kind and group of each work of the lists, in their order: the offers the nodes
-  // read one after another. Filled by each AssignNodeRows; kept here so that a table that
-  // lives on from edit to edit fills the same memory again. The group goes by a number of the
-  // pass's own (equal numbers for one group, 0 for none), so that an offer takes eight bytes.
+  // read one after another, for their rows and for the rows of the works on each side of them.
+  // Filled by each AssignNodeRows; kept here so that a table that lives on from edit to edit
+  // fills the same memory again. The group goes by a number of the pass's own (equal numbers
+  // for one group, 0 for none), so that an offer takes eight bytes.
   struct Offer {
-    int row;
-    int group_and_kind;  // the group's number times two, plus one for a milestone
+    static constexpr int kMilestone = 1;
+    static constexpr int kCritical = 2;  // is_keywork set
+    static constexpr int kNoSide = 4;    // a dummy whose two nodes stand at one x: on no side
+    static constexpr int kGroupShift = 3;
 
-    bool milestone() const { return (group_and_kind & 1) != 0; }
-    int group() const { return group_and_kind >> 1; }
+    int row;
+    int group_and_marks;  // the group's number shifted by kGroupShift, with the marks above
+
+    bool milestone() const { return (group_and_marks & kMilestone) != 0; }
+    bool critical() const { return (group_and_marks & kCritical) != 0; }
+    bool on_side() const { return (group_and_marks & kNoSide) == 0; }
+    int group() const { return group_and_marks >> kGroupShift; }
   };
   std::vector<Offer> in_offers;
   std::vector<Offer> out_offers;

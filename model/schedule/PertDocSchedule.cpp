@@ -402,12 +402,13 @@ class ScheduleRun {
     const bool reused = reuse_;
     RunPass(passes[0].forecast);
     reuse_ = false;
-    const bool keep = passes.size() == 2 && s_.milestones.empty() && s_.assistants.empty() &&
-                      SecondPassRepeatsTheFirst();
+    // Asked once: the answer walks every work of the network.
+    const bool repeats = passes.size() == 2 && SecondPassRepeatsTheFirst();
+    const bool keep = repeats && s_.milestones.empty() && s_.assistants.empty();
     if (passes[0].copyForecast) doc_.estimate_duration = doc_.total_time;
     if (passes.size() < 2) {
       if (passes[0].copyForecast) forecast_ = ForecastTimes::kLastPass;
-    } else if (SecondPassRepeatsTheFirst()) {
+    } else if (repeats) {
       // The one pass reused the kept results, and the works read only where they changed.
       write_changed_only_ = reused && read_changed_only_;
       if (passes[1].copyForecast) doc_.estimate_duration = doc_.total_time;
@@ -595,10 +596,20 @@ class ScheduleRun {
     }
     if (static_cast<size_t>(map[keptNodes - 1]) != nodes - 1)
       s_.fresh_nodes.push_back(map[keptNodes - 1]);
+    // The map keeps the order of the nodes and leaves those before the first fresh one where
+    // they are: the values move up in place, from the last down to the first that stays, and
+    // the fresh nodes between them take `fresh`.
     auto values = [&](std::vector<int>& v, int fresh) {
-      Roomy(spread, nodes).assign(nodes, fresh);
-      for (size_t k = 0; k < keptNodes; ++k) spread[static_cast<size_t>(map[k])] = v[k];
-      spread.swap(v);
+      Roomy(v, nodes).resize(nodes);
+      size_t above = nodes;  // the lowest place given a value so far
+      for (size_t k = keptNodes; k-- > 0;) {
+        const size_t to = static_cast<size_t>(map[k]);
+        std::fill(v.begin() + static_cast<std::ptrdiff_t>(to) + 1,
+                  v.begin() + static_cast<std::ptrdiff_t>(above), fresh);
+        if (to == k) break;
+        v[to] = v[k];
+        above = to;
+      }
     };
     constexpr int kUnknown = std::numeric_limits<int>::min();
     values(s_.kept.early, kUnknown);
@@ -608,8 +619,12 @@ class ScheduleRun {
     values(s_.kept.in_degree, 0);
     for (PassWork& w : s_.pass) {
       if (w.from < 0) continue;
-      w.from = map[static_cast<size_t>(w.from)];
-      w.to = map[static_cast<size_t>(w.to)];
+      const int from = map[static_cast<size_t>(w.from)];
+      const int to = map[static_cast<size_t>(w.to)];
+      // A record whose nodes keep their numbers is left as it was in memory.
+      if (from == w.from && to == w.to) continue;
+      w.from = from;
+      w.to = to;
     }
     const size_t works = static_cast<size_t>(works_);
     s_.slot_of.resize(works, -1);

@@ -2,6 +2,7 @@
 // objects, on random plans with random row ranges and rows held before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -88,15 +89,24 @@ void RandomRows(CPertDoc& doc, std::mt19937& rng) {
   }
 }
 
+// Calls check(doc, seed) on 400 random plans of at least `fewestNodes` nodes with random rows.
+template <typename Check>
+void OnRandomPlans(std::mt19937& rng, size_t fewestNodes, const Check& check) {
+  for (unsigned seed = 0; seed < 400; ++seed) {
+    CPertDoc doc;
+    layouttest::RandomPlan(doc, rng, 2 + static_cast<int>(seed % 10));
+    if (doc.dots.size() < fewestNodes) continue;
+    RandomRows(doc, rng);
+    check(doc, seed);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
 TEST(NodeRowsRule, RowPassGivesTheLiteralNodeRowsOnRandomPlans) {
   std::mt19937 rng(41);
   int notAlone = 0;
   int differs = 0;
-  for (unsigned seed = 0; seed < 400; ++seed) {
-    CPertDoc doc;
-    layouttest::RandomPlan(doc, rng, 2 + static_cast<int>(seed % 10));
-    if (doc.dots.size() < 3) continue;
-    RandomRows(doc, rng);
+  OnRandomPlans(rng, 3, [&](CPertDoc& doc, unsigned seed) {
     std::vector<int> expected = LiteralNodeRows(doc);
     // The pass ends with the end node rows; the rule's rows above are those before them.
     network::WorkTable table(doc);
@@ -126,11 +136,103 @@ TEST(NodeRowsRule, RowPassGivesTheLiteralNodeRowsOnRandomPlans) {
     else
       ++notAlone;
     differs += other.row != again.row;
-  }
+  });
   // Ranges that do not hold the rows leave some nodes with their rows now and then, and the
   // earlier pass then shows.
   EXPECT_GT(notAlone, 10);
   EXPECT_GT(differs, 5);
+}
+
+// The degrees and the side extents as the rule reads them over the work objects, given the node
+// rows: every work counts at each of its nodes that is one of the list; a work whose two nodes
+// are, and that is not a dummy with both nodes at one x, widens the extents on its side of both
+// (the critical extents for a critical work), which start from the node's row.
+struct LiteralSides {
+  std::vector<int> out_degree, in_degree;
+  std::vector<int> in_max, in_min, out_max, out_min;
+  std::vector<int> in_critical_max, in_critical_min, out_critical_max, out_critical_min;
+};
+
+LiteralSides LiteralSidesOf(const CPertDoc& doc, const std::vector<int>& rows) {
+  const int n = static_cast<int>(doc.dots.size());
+  LiteralSides s;
+  s.out_degree.assign(static_cast<size_t>(n), 0);
+  s.in_degree.assign(static_cast<size_t>(n), 0);
+  for (std::vector<int>* e : {&s.in_max, &s.in_min, &s.out_max, &s.out_min, &s.in_critical_max,
+                              &s.in_critical_min, &s.out_critical_max, &s.out_critical_min})
+    *e = rows;
+  auto listed = [n](int k) { return k >= 0 && k < n; };
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    const CPertJob* w = doc.tasks[i];
+    const int from = w->pert_predot;
+    const int to = w->pert_postdot;
+    if (listed(from)) ++s.out_degree[static_cast<size_t>(from)];
+    if (listed(to)) ++s.in_degree[static_cast<size_t>(to)];
+    if (!listed(from) || !listed(to)) continue;
+    const size_t a = static_cast<size_t>(from);
+    const size_t b = static_cast<size_t>(to);
+    if (KindOf(w->job_type) == WorkKind::kVirtual && doc.dots[a]->x == doc.dots[b]->x) continue;
+    const int r = w->pert_row;
+    s.out_max[a] = std::max(s.out_max[a], r);
+    s.out_min[a] = std::min(s.out_min[a], r);
+    s.in_max[b] = std::max(s.in_max[b], r);
+    s.in_min[b] = std::min(s.in_min[b], r);
+    if (!w->is_keywork) continue;
+    s.out_critical_max[a] = std::max(s.out_critical_max[a], r);
+    s.out_critical_min[a] = std::min(s.out_critical_min[a], r);
+    s.in_critical_max[b] = std::max(s.in_critical_max[b], r);
+    s.in_critical_min[b] = std::min(s.in_critical_min[b], r);
+  }
+  return s;
+}
+
+TEST(NodeRowsRule, DegreesAndSideExtentsAreTheLiteralOnesOnRandomPlans) {
+  std::mt19937 rng(43);
+  int dummiesOnNoSide = 0;
+  int offList = 0;
+  OnRandomPlans(rng, 2, [&](CPertDoc& doc, unsigned seed) {
+    const int n = static_cast<int>(doc.dots.size());
+    // A few x, so that dummies often have both nodes at one; damaged node numbers, the
+    // placeholder node and the end nodes at either end of a work now and then.
+    for (int k = 0; k < n; ++k) doc.dots[static_cast<size_t>(k)]->x = static_cast<int>(rng() % 3);
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
+      CPertJob* w = doc.tasks[i];
+      const unsigned roll = rng() % 24;
+      int& end = rng() % 2 ? w->pert_predot : w->pert_postdot;
+      if (roll == 0) end = -1;
+      if (roll == 1) end = n + static_cast<int>(rng() % 3);
+      if (roll == 2) end = 0;
+      if (roll == 3) end = 1;
+      if (roll == 4) end = n - 1;
+    }
+    network::WorkTable table(doc);
+    network::NodeRowTable nodes;
+    nodes.Read(doc);
+    network::AssignNodeRows(doc, table, nodes);
+    const LiteralSides expected = LiteralSidesOf(doc, nodes.row);
+    ASSERT_EQ(nodes.out_degree, expected.out_degree) << "seed " << seed;
+    ASSERT_EQ(nodes.in_degree, expected.in_degree) << "seed " << seed;
+    ASSERT_EQ(nodes.in_row_max, expected.in_max) << "seed " << seed;
+    ASSERT_EQ(nodes.in_row_min, expected.in_min) << "seed " << seed;
+    ASSERT_EQ(nodes.out_row_max, expected.out_max) << "seed " << seed;
+    ASSERT_EQ(nodes.out_row_min, expected.out_min) << "seed " << seed;
+    ASSERT_EQ(nodes.in_critical_row_max, expected.in_critical_max) << "seed " << seed;
+    ASSERT_EQ(nodes.in_critical_row_min, expected.in_critical_min) << "seed " << seed;
+    ASSERT_EQ(nodes.out_critical_row_max, expected.out_critical_max) << "seed " << seed;
+    ASSERT_EQ(nodes.out_critical_row_min, expected.out_critical_min) << "seed " << seed;
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
+      const CPertJob* w = doc.tasks[i];
+      const bool both = w->pert_predot >= 0 && w->pert_predot < n && w->pert_postdot >= 0 &&
+                        w->pert_postdot < n;
+      if (!both) continue;
+      dummiesOnNoSide += KindOf(w->job_type) == WorkKind::kVirtual &&
+                         doc.dots[static_cast<size_t>(w->pert_predot)]->x ==
+                             doc.dots[static_cast<size_t>(w->pert_postdot)]->x;
+      offList += w->pert_predot == 0 || w->pert_predot == n - 1 || w->pert_postdot <= 1;
+    }
+  });
+  EXPECT_GT(dummiesOnNoSide, 50);
+  EXPECT_GT(offList, 50);
 }
 
 // Where the first node is the last one as well, its row is that of the critical work whose

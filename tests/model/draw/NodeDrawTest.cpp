@@ -768,6 +768,56 @@ TEST_F(NodeDraw, BarsDrawOnlyThePiecesNoLaterBarCovers) {
   }
 }
 
+// A context over a painter that counts the lines drawn through it with a pen wider than a pixel.
+class WideLineDC : public CDC {
+ public:
+  using CDC::CDC;
+  bool LineTo(int x, int y) override {
+    if (GetPen().style() != Qt::NoPen && GetPen().widthF() > 1) ++wide;
+    return CDC::LineTo(x, y);
+  }
+  int wide = 0;
+};
+
+// Where the context sets pixels straight into the image, a wide bar whose round ends lie beyond
+// the rows it may paint is set as columns of pixels instead of being stroked. On random plans
+// with tall bars, critical bars of every width from 2 to 5 pixels, through small clip rectangles
+// (some cutting the bars' ends, some not), the bars paint what the painter strokes (a painter
+// that smooths pictures gets no target and strokes every bar), with fewer wide lines stroked.
+TEST_F(NodeDraw, WideBarsAcrossTheClipSetTheColumnsThePainterStrokes) {
+  std::mt19937 random(31);
+  auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  prop().row_pitch = 60;  // bars up to 14 rows reach over 800 pixels
+  int fewer = 0;
+  for (int plan = 0; plan < 4; ++plan) {
+    RandomPlan(random, 50, 80, 10, 40, 3);
+    prop().unoverkeyjob_width = 2 + plan;
+    for (int tile = 0; tile < 8; ++tile) {
+      const QRect device(pick(0, 400), pick(0, 700), pick(1, 120), pick(1, 300));
+      const RECT clip{device.left() - 4, device.top() - 4, device.right() + 5, device.bottom() + 5};
+      int wide[2] = {0, 0};
+      auto paint = [&](bool stroked) {
+        QImage image(520, 960, QImage::Format_RGB32);
+        image.fill(QColor(250, 250, 240));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, stroked);
+        painter.setClipRect(device);
+        WideLineDC context(&painter);
+        p.doc.DrawNodeBars(&context, clip, 0);
+        wide[stroked ? 1 : 0] = context.wide;
+        return image;
+      };
+      EXPECT_TRUE(paint(false).copy(device) == paint(true).copy(device))
+          << "plan " << plan << " tile " << tile;
+      EXPECT_LE(wide[0], wide[1]);
+      fewer += wide[0] < wide[1];
+    }
+  }
+  EXPECT_GT(fewer, 4);
+}
+
 // The whole pass over the sample plan: bars under the works, node circles over them, the front
 // line last; without pens no line at all, fills and texts stay.
 class NetworkPass : public ::testing::Test {

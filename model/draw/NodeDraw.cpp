@@ -419,14 +419,14 @@ void CPertDoc::DrawWorkEndNodes(CDC* dc, const CPertWork& work, int endMode, con
     color = color_set[work.is_keywork ? CPertColorSet::kUnoverKeyJob : CPertColorSet::kUnoverJob];
 
   const int y = RowLineY(work.pert_row);
-  const RECT startRect = NodeRect(*this, NodeX(*this, *start), work.pert_row);
-  const RECT endRect = NodeRect(*this, NodeX(*this, *end), work.pert_row);
-  const bool startShown = Meets(startRect, clip);
-  const bool endShown = Meets(endRect, clip);
   // Circles in the standard mode only, the flat bars of the other end modes always: in the
   // standard mode of the bar diagram a work's ends show nothing but its arrowhead.
   const bool circles = !prop.graph_draw;
   const bool ends = endMode == 0 ? arrowForm && circles : endMode >= 1 && endMode <= 3;
+  const RECT startRect = ends ? NodeRect(*this, NodeX(*this, *start), work.pert_row) : RECT{};
+  const RECT endRect = ends ? NodeRect(*this, NodeX(*this, *end), work.pert_row) : RECT{};
+  const bool startShown = ends && Meets(startRect, clip);
+  const bool endShown = ends && Meets(endRect, clip);
   if (ends && (startShown || endShown)) {
     KeepObjects keep(*dc);
     QPen pen = KindPenWidthOne(*this, work.is_keywork ? 3 : 1);
@@ -934,6 +934,22 @@ void ClearedHopArc(CDC& dc, const QBrush& background, const QPen& pen, int x, in
   HopArc(dc, x, y);
 }
 
+// Sets the pixels of a picture of opaque and clear pixels (premultiplied) with its top-left
+// corner at `at` (the painter's coordinates) that lie in the target's writable part: what the
+// painter draws of it over them.
+void SetOpaquePixels(const gdi::DeviceTarget& target, const QImage& picture, QPoint at) {
+  const QPoint origin = at + target.offset;
+  const QRect part = target.writable & QRect(origin, picture.size());
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    const QRgb* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y - origin.y()));
+    QRgb* to = reinterpret_cast<QRgb*>(target.bits + qsizetype{y} * target.stride);
+    for (int x = part.left(); x <= part.right(); ++x) {
+      const QRgb pixel = from[x - origin.x()];
+      if (qAlpha(pixel) == 255) to[x] = pixel;
+    }
+  }
+}
+
 // The hop arcs of a layer, laid down as copies of one small picture per pen where that paints
 // the same pixels. An arc with its cleared box is the same few pixels wherever it stands: when
 // the context draws plainly (copy mode, no antialiasing, full opacity) onto a raster device
@@ -965,10 +981,13 @@ class HopArcPainter {
       ClearedHopArc(dc_, background_, pen, x, y);
       return;
     }
-    // Straight into the image's pixels where the picture's are opaque or clear (DevicePixels).
-    if (target_ && stamp->opaque &&
-        stamp->opaque->SetInto(*target_, QPoint(x - stamp->origin, y - stamp->origin)))
+    // Straight into the image's pixels where the picture's are opaque or clear (DevicePixels);
+    // an arc the writable part cuts (at the window's edges) pixel by pixel.
+    const QPoint at(x - stamp->origin, y - stamp->origin);
+    if (target_ && stamp->opaque) {
+      if (!stamp->opaque->SetInto(*target_, at)) SetOpaquePixels(*target_, stamp->image, at);
       return;
+    }
     QPainter& painter = *dc_.Painter();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawImage(QPoint(x - stamp->origin, y - stamp->origin), stamp->image);

@@ -17,8 +17,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -934,21 +936,49 @@ void ClearedHopArc(CDC& dc, const QBrush& background, const QPen& pen, int x, in
   HopArc(dc, x, y);
 }
 
-// Sets the pixels of a picture of opaque and clear pixels (premultiplied) with its top-left
-// corner at `at` (the painter's coordinates) that lie in the target's writable part: what the
-// painter draws of it over them.
-void SetOpaquePixels(const gdi::DeviceTarget& target, const QImage& picture, QPoint at) {
-  const QPoint origin = at + target.offset;
-  const QRect part = target.writable & QRect(origin, picture.size());
-  for (int y = part.top(); y <= part.bottom(); ++y) {
-    const QRgb* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y - origin.y()));
-    QRgb* to = reinterpret_cast<QRgb*>(target.bits + qsizetype{y} * target.stride);
-    for (int x = part.left(); x <= part.right(); ++x) {
-      const QRgb pixel = from[x - origin.x()];
-      if (qAlpha(pixel) == 255) to[x] = pixel;
+// The opaque pixels of a picture of opaque and clear pixels (premultiplied) as runs along its
+// rows, and the pixels of them that lie in a target's writable part set with the picture's
+// top-left corner at `at` (the painter's coordinates): what the painter draws of the picture
+// over them. An arc the window's edges cut is set so.
+struct OpaqueRuns {
+  struct Run {
+    int y;
+    int x;
+    int count;
+    const QRgb* pixels;
+  };
+  explicit OpaqueRuns(const QImage& image) : picture(image) {
+    for (int y = 0; y < picture.height(); ++y) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+      for (int x = 0; x < picture.width();) {
+        if (qAlpha(row[x]) != 255) {
+          ++x;
+          continue;
+        }
+        int end = x;
+        while (end < picture.width() && qAlpha(row[end]) == 255) ++end;
+        runs.push_back({y, x, end - x, row + x});
+        x = end;
+      }
     }
   }
-}
+  void SetInto(const gdi::DeviceTarget& target, QPoint at) const {
+    const QPoint origin = at + target.offset;
+    const QRect& area = target.writable;
+    for (const Run& run : runs) {
+      const int y = origin.y() + run.y;
+      if (y < area.top() || y > area.bottom()) continue;
+      const int from = std::max(origin.x() + run.x, area.left());
+      const int to = std::min(origin.x() + run.x + run.count - 1, area.right());
+      if (from > to) continue;
+      QRgb* row = reinterpret_cast<QRgb*>(target.bits + qsizetype{y} * target.stride);
+      std::memcpy(row + from, run.pixels + (from - origin.x() - run.x),
+                  static_cast<size_t>(to - from + 1) * sizeof(QRgb));
+    }
+  }
+  QImage picture;  // holds the pixels the runs point into
+  std::vector<Run> runs;
+};
 
 // The hop arcs of a layer, laid down as copies of one small picture per pen where that paints
 // the same pixels. An arc with its cleared box is the same few pixels wherever it stands: when
@@ -985,7 +1015,7 @@ class HopArcPainter {
     // an arc the writable part cuts (at the window's edges) pixel by pixel.
     const QPoint at(x - stamp->origin, y - stamp->origin);
     if (target_ && stamp->opaque) {
-      if (!stamp->opaque->SetInto(*target_, at)) SetOpaquePixels(*target_, stamp->image, at);
+      if (!stamp->opaque->SetInto(*target_, at)) stamp->runs->SetInto(*target_, at);
       return;
     }
     QPainter& painter = *dc_.Painter();
@@ -999,6 +1029,7 @@ class HopArcPainter {
     int origin;  // where the arc's place lies in the picture, on both axes
     QImage image;
     std::optional<gdi::OpaqueStamp> opaque;
+    std::shared_ptr<const OpaqueRuns> runs;  // the same, for an arc the edges cut
   };
 
   static bool Stampable(CDC& dc, const QBrush& background) {
@@ -1021,7 +1052,7 @@ class HopArcPainter {
   const Stamp* StampOf(const QPen& pen, int key) {
     for (const Stamp& s : stamps_)
       if (s.key == key) return s.image.isNull() ? nullptr : &s;
-    Stamp stamp{key, 0, QImage(), std::nullopt};
+    Stamp stamp{key, 0, QImage(), std::nullopt, nullptr};
     const qreal width = pen.style() == Qt::NoPen ? 0 : pen.widthF();
     if (width <= 16) {
       // The arc and its cleared box lie within 6 units of the place; the pen adds its width.
@@ -1037,6 +1068,7 @@ class HopArcPainter {
         painter.end();
         stamp.image = image;
         stamp.opaque = gdi::OpaqueStamp::From(image);
+        if (stamp.opaque) stamp.runs = std::make_shared<const OpaqueRuns>(image);
       }
     }
     stamps_.push_back(stamp);

@@ -159,12 +159,8 @@ bool MissesBand(const RulerItem& item, const RECT* within, const CDC& dc) {
          std::int64_t{std::min(r.top, r.bottom)} - reach >= within->bottom;
 }
 
-// `within`: the part of the figure that need be right (a band's strip); `trimTo`: where the
-// dotted and dashed lines need be right.
 void PaintFigure(CTimeRuler& ruler, CDC& dc, CPertDoc& doc, const RulerFigure& figure,
-                 PaintStyle style, COLORREF lineColour, const RECT* within = nullptr,
-                 const RECT* trimTo = nullptr) {
-  if (within) trimTo = within;
+                 PaintStyle style, COLORREF lineColour, const RECT* within = nullptr) {
   CPertProp& prop = *doc.pert_prop;
   const int savedLevel = dc.SaveDC();
   dc.SetBkMode(win::TRANSPARENT);
@@ -213,12 +209,12 @@ void PaintFigure(CTimeRuler& ruler, CDC& dc, CPertDoc& doc, const RulerFigure& f
         break;
       }
       case RulerItemKind::kDottedLine: {
-        const RECT t = TrimmedToShow(r, trimTo);
+        const RECT t = TrimmedToShow(r, within);
         DrawDottedLine(dc, lineColour, t.left, t.top, t.right, t.bottom);
         break;
       }
       case RulerItemKind::kDashedLine: {
-        const RECT t = TrimmedToShow(r, trimTo);
+        const RECT t = TrimmedToShow(r, within);
         DrawDashedLine(dc, lineColour, t.left, t.top, t.right, t.bottom);
         break;
       }
@@ -399,14 +395,7 @@ void CTimeRuler::Draw(CDC* dc, std::int64_t startTime, POINT origin, const RECT&
   }
   // Held by the paint: painting cannot drop the figure it paints.
   const std::shared_ptr<const KeptRulerFigure> kept = kept_ruler;
-  // A screen pass paints the clip rectangle only: where the context sets whole pixels, the
-  // ruler's dotted time lines down the diagram are set there (as a band of a shared pass sets
-  // them) rather than stroked over the whole diagram's height.
-  if (dc) {
-    const bool pixels = screen && dc->GetROP2() == win::R2_COPYPEN && dc->PixelTarget();
-    PaintFigure(*this, *dc, *owner, kept->figure, PaintStyle::kRuler, line_colour, nullptr,
-                pixels ? &clip : nullptr);
-  }
+  Paint(dc, kept->figure);
 }
 
 void CTimeRuler::DrawGridLines(CDC* dc, std::int64_t startTime, POINT origin, const RECT& clip) {

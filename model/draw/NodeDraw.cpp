@@ -834,6 +834,7 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
   const int status = netpaint::StatusMinutes(doc);
   const RowLines lines(doc);
   const std::vector<BarItem>& bars = layer.bars;
+  const QPen* selected = nullptr;
   for (size_t k = 0; k < bars.size(); ++k) {
     // The node of a bar a few ahead is fetched meanwhile: the nodes lie all over memory.
     if (k + 8 < bars.size() && bars[k + 8].line) __builtin_prefetch(bars[k + 8].node);
@@ -854,7 +855,10 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
     }
     if (!bar.line && !up && !down) continue;
     const QPen& use = netpaint::NodeEarlyBefore(*bar.node, status) ? layer.done : layer.pen;
-    dc->SelectPen(use);
+    // The bars, their columns and arrowheads leave the bar's pen selected: it is selected again
+    // only where the pen changes.
+    if (&use != selected) dc->SelectPen(use);
+    selected = &use;
     if (bar.line && bar.in_pieces) {
       for (size_t i = bar.first_piece; i < bar.first_piece + bar.piece_count; ++i)
         Stroke(*dc, x, layer.pieces[i].second, x, layer.pieces[i].first);

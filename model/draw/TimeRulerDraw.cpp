@@ -259,6 +259,8 @@ void CTimeRuler::PaintBuilt(CDC* dc, const RulerFigure& figure, COLORREF lineCol
                 lineColour, &within);
 }
 
+namespace rulerkeep {
+
 // The ruler's own values that building its figure reads or sets.
 struct RulerValues {
   int spare;
@@ -340,13 +342,18 @@ struct RulerInputs {
   bool operator==(const RulerInputs&) const = default;
 };
 
+}  // namespace rulerkeep
+
 struct KeptRulerFigure {
-  RulerInputs inputs;
-  RulerValues after;  // the ruler's values once the figure was built
+  rulerkeep::RulerInputs inputs;
+  rulerkeep::RulerValues after;  // the ruler's values once the figure was built
   RulerFigure figure;
 };
 
 namespace {
+
+using rulerkeep::RulerInputs;
+using rulerkeep::RulerValues;
 
 RulerInputs InputsOf(const CTimeRuler& ruler, std::int64_t start, POINT origin, const RECT& clip,
                      bool screen) {

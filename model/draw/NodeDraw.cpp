@@ -17,7 +17,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -418,14 +421,14 @@ void CPertDoc::DrawWorkEndNodes(CDC* dc, const CPertWork& work, int endMode, con
     color = color_set[work.is_keywork ? CPertColorSet::kUnoverKeyJob : CPertColorSet::kUnoverJob];
 
   const int y = RowLineY(work.pert_row);
-  const RECT startRect = NodeRect(*this, NodeX(*this, *start), work.pert_row);
-  const RECT endRect = NodeRect(*this, NodeX(*this, *end), work.pert_row);
-  const bool startShown = Meets(startRect, clip);
-  const bool endShown = Meets(endRect, clip);
   // Circles in the standard mode only, the flat bars of the other end modes always: in the
   // standard mode of the bar diagram a work's ends show nothing but its arrowhead.
   const bool circles = !prop.graph_draw;
   const bool ends = endMode == 0 ? arrowForm && circles : endMode >= 1 && endMode <= 3;
+  const RECT startRect = ends ? NodeRect(*this, NodeX(*this, *start), work.pert_row) : RECT{};
+  const RECT endRect = ends ? NodeRect(*this, NodeX(*this, *end), work.pert_row) : RECT{};
+  const bool startShown = ends && Meets(startRect, clip);
+  const bool endShown = ends && Meets(endRect, clip);
   if (ends && (startShown || endShown)) {
     KeepObjects keep(*dc);
     QPen pen = KindPenWidthOne(*this, work.is_keywork ? 3 : 1);
@@ -560,7 +563,22 @@ Span BarSpan(const NetworkDrawIndex::BarRows& rows, BarLayer layer) {
   }
 }
 
+// The line of a row as RowLineY places it, with the origin and pitch read once for a layer.
+struct RowLines {
+  explicit RowLines(const CPertDoc& doc) : y0(doc.page.draw_origin.y), pitch(doc.RowPitch()) {}
+  int Y(int row) const { return Sat(y0 + pitch * (std::int64_t{row} - 1)); }
+  std::int64_t y0;
+  std::int64_t pitch;
+};
+
 // The bars of the layers, in the order the layers are drawn, from one walk over the nodes.
+//
+// The nodes near the clip rectangle come in the order of their x, those of one x side by side,
+// and a layer draws their bars at one x in one pen. Where a later one of them runs across the
+// clip rectangle, the earlier ones' lines are covered there (as LeaveOutCoveredBars finds): of
+// those only the bars that may draw an arrowhead are kept. Nor is a bar kept that neither meets
+// the clip rectangle nor may draw an arrowhead: it draws nothing. On a tall plan most of the
+// bars near a window are of these.
 std::vector<LayerBars> CollectBars(CPertDoc& doc, const RECT& clip, int selector,
                                    std::initializer_list<BarLayer> layers) {
   std::vector<LayerBars> out;
@@ -569,21 +587,70 @@ std::vector<LayerBars> CollectBars(CPertDoc& doc, const RECT& clip, int selector
     out.push_back({layer, pen, DonePen(doc, pen), {}, {}});
   }
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
-  ForNodePositionsNear(doc, clip, [&](size_t at) {
-    const CPertDot* node = doc.dots[static_cast<size_t>(index.node_order[at])];
-    if (selector == 1 && (node->incoming.empty() || node->outgoing.empty())) return;
-    const int nodeX = IndexedNodeX(doc, index, at);
-    const NetworkDrawIndex::BarRows& rows = index.node_bar_rows[at];
-    for (LayerBars& layer : out) {
-      const Span s = BarSpan(rows, layer.layer);
-      if (!s.Drawn()) continue;
-      const int x = Incoming(layer.layer) ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
-      const int top = doc.RowLineY(s.first);
-      const int bottom = doc.RowLineY(s.last);
-      layer.bars.push_back({node, index.node_row[at], ToSpan(rows.critical_in), s, x, top, bottom,
-                            StrokeMeets(x, top, x, bottom, clip)});
+  thread_local std::vector<size_t> near;
+  near.clear();
+  ForNodePositionsNear(doc, clip, [&](size_t at) { near.push_back(at); });
+  const RowLines lines(doc);
+  const std::int64_t reach = std::abs(std::int64_t{netpaint::NodeSizeOf(doc).half_height}) + 10;
+  // Whether a bar of the layer at the node may draw an arrowhead into it (DrawBarLayer): only
+  // incoming bars do, at the node's row, reaching 10 units around.
+  auto nearOwnRow = [&](size_t at) {
+    const std::int64_t t = lines.Y(index.node_row[at]);
+    return t - reach < clip.bottom && t + reach > clip.top;
+  };
+  // Whether a bar's line, drawn, covers every earlier one of its x and pen in the clip rectangle.
+  auto covers = [&](const LayerBars& layer, int x, int top, int bottom) {
+    const std::int64_t margin = static_cast<std::int64_t>(layer.pen.widthF()) + 2;
+    return layer.pen.style() == Qt::SolidLine && StrokeMeets(x, top, x, bottom, clip) &&
+           top <= clip.top - margin && bottom >= clip.bottom + margin;
+  };
+  auto barX = [&](BarLayer layer, int nodeX) {
+    return Incoming(layer) ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
+  };
+  std::array<size_t, 4> coveredBefore{};
+  for (size_t g = 0; g < near.size();) {
+    size_t e = g + 1;
+    while (e < near.size() && index.node_x[near[e]] == index.node_x[near[g]]) ++e;
+    const int nodeX = IndexedNodeX(doc, index, near[g]);
+    // The last bar of each layer in the group that covers the earlier ones (a group of the
+    // single-code form leaves out nodes as it goes: all are kept there).
+    for (size_t l = 0; l < out.size(); ++l) {
+      coveredBefore[l] = g;
+      if (selector != 0) continue;
+      const int x = barX(out[l].layer, nodeX);
+      for (size_t k = e; k-- > g;) {
+        const Span s = BarSpan(index.node_bar_rows[near[k]], out[l].layer);
+        if (s.Drawn() && covers(out[l], x, lines.Y(s.first), lines.Y(s.last))) {
+          coveredBefore[l] = k;
+          break;
+        }
+      }
     }
-  });
+    for (size_t k = g; k < e; ++k) {
+      const size_t at = near[k];
+      const CPertDot* node = doc.dots[static_cast<size_t>(index.node_order[at])];
+      if (selector == 1 && (node->incoming.empty() || node->outgoing.empty())) continue;
+      const NetworkDrawIndex::BarRows& rows = index.node_bar_rows[at];
+      // Whether the node's incoming bars may draw an arrowhead into it (DrawBarLayer): they
+      // do at the node's row, reaching 10 units around it.
+      const bool arrowheads = selector == 0 && nearOwnRow(at);
+      for (size_t l = 0; l < out.size(); ++l) {
+        LayerBars& layer = out[l];
+        const bool mayDrawArrowheads = arrowheads && Incoming(layer.layer);
+        if (k < coveredBefore[l] && !mayDrawArrowheads) continue;
+        const Span s = BarSpan(rows, layer.layer);
+        if (!s.Drawn()) continue;
+        const int x = barX(layer.layer, nodeX);
+        const int top = lines.Y(s.first);
+        const int bottom = lines.Y(s.last);
+        const bool line = k >= coveredBefore[l] && StrokeMeets(x, top, x, bottom, clip);
+        if (!line && !mayDrawArrowheads) continue;
+        layer.bars.push_back(
+            {node, index.node_row[at], ToSpan(rows.critical_in), s, x, top, bottom, line});
+      }
+    }
+    g = e;
+  }
   return out;
 }
 
@@ -713,13 +780,61 @@ void LeaveOutCoveredPieces(std::vector<LayerBars>& layers, CDC& dc) {
   }
 }
 
-void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const LayerBars& layer) {
+// The rows a context sets pixels in straight (logical coordinates, `bottom` excluded): a wide
+// bar that runs past all of them by more than its round ends reach is set there as columns of
+// pixels (WideBar). `on` false where the context paints otherwise.
+struct PixelRows {
+  bool on = false;
+  std::int64_t top = 0;
+  std::int64_t bottom = 0;
+};
+
+PixelRows PixelRowsOf(CDC& dc) {
+  if (dc.GetROP2() != win::R2_COPYPEN) return {};
+  const gdi::DeviceTarget* target = dc.PixelTarget();
+  if (!target || target->writable.isEmpty()) return {};
+  return {true, std::int64_t{target->writable.top()} - target->offset.y(),
+          std::int64_t{target->writable.bottom()} + 1 - target->offset.y()};
+}
+
+// The width of a solid opaque pen wider than one pixel and of a whole number of pixels, else 0.
+// Such a pen strokes a vertical line, between its round ends, as the columns x - w / 2 to
+// x - w / 2 + w - 1 of every row it passes (w its width).
+int WideBarWidth(const QPen& pen) {
+  if (pen.style() != Qt::SolidLine || !pen.isSolid() || pen.color().alpha() != 255 ||
+      pen.isCosmetic())
+    return 0;
+  const qreal width = pen.widthF();
+  if (width < 2 || width > 64 || width != std::floor(width)) return 0;
+  return static_cast<int>(width);
+}
+
+// A wide bar whose round ends lie beyond every row the context sets sets, in those rows, only
+// its columns: drawn as that many one-pixel lines in its colour, it is held back and set with
+// the thin bars instead of being stroked, which on a tall window costs far more. False where it
+// is left to the painter.
+bool WideBar(CDC& dc, const PixelRows& rows, const QPen& pen, int x, int top, int bottom) {
+  const int width = WideBarWidth(pen);
+  if (!rows.on || width == 0 || top > rows.top - width || bottom < rows.bottom + width)
+    return false;
+  dc.SelectPen(MakeGdiPen(win::PS_SOLID, 1, RefFromQColor(pen.color())));
+  const int first = x - width / 2;
+  for (int column = first; column < first + width; ++column)
+    Stroke(dc, column, bottom, column, top);
+  dc.SelectPen(pen);
+  return true;
+}
+
+void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const LayerBars& layer,
+                  const PixelRows& pixelRows) {
   KeepObjects keep(*dc);
   const bool incoming = Incoming(layer.layer);
   const bool critical = Critical(layer.layer);
   const int r = netpaint::NodeSizeOf(doc).half_height;
   const int status = netpaint::StatusMinutes(doc);
+  const RowLines lines(doc);
   const std::vector<BarItem>& bars = layer.bars;
+  const QPen* selected = nullptr;
   for (size_t k = 0; k < bars.size(); ++k) {
     // The node of a bar a few ahead is fetched meanwhile: the nodes lie all over memory.
     if (k + 8 < bars.size() && bars[k + 8].line) __builtin_prefetch(bars[k + 8].node);
@@ -729,7 +844,7 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
     // Arrowheads along the bar into the node, where they meet the clip rectangle.
     bool up = false;
     bool down = false;
-    const int t = doc.RowLineY(bar.node_row);
+    const int t = lines.Y(bar.node_row);
     if (incoming && selector == 0) {
       const int row = bar.node_row;
       const Span c = bar.critical_in;
@@ -740,11 +855,14 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
     }
     if (!bar.line && !up && !down) continue;
     const QPen& use = netpaint::NodeEarlyBefore(*bar.node, status) ? layer.done : layer.pen;
-    dc->SelectPen(use);
+    // The bars, their columns and arrowheads leave the bar's pen selected: it is selected again
+    // only where the pen changes.
+    if (&use != selected) dc->SelectPen(use);
+    selected = &use;
     if (bar.line && bar.in_pieces) {
       for (size_t i = bar.first_piece; i < bar.first_piece + bar.piece_count; ++i)
         Stroke(*dc, x, layer.pieces[i].second, x, layer.pieces[i].first);
-    } else if (bar.line) {
+    } else if (bar.line && !WideBar(*dc, pixelRows, use, x, bar.top, bar.bottom)) {
       Stroke(*dc, x, bar.bottom, x, bar.top);
     }
     // In the bar's colour.
@@ -762,9 +880,10 @@ void NodeBarLayers(CPertDoc& doc, CDC* dc, const RECT& clip, int selector,
   std::vector<LayerBars> bars = CollectBars(doc, clip, selector, layers);
   LeaveOutCoveredBars(bars, clip);
   LeaveOutCoveredPieces(bars, *dc);
+  const PixelRows pixelRows = PixelRowsOf(*dc);
   // The bars of a tall window are long lines side by side: set together.
   dc->HoldingVerticalLines([&] {
-    for (const LayerBars& layer : bars) DrawBarLayer(doc, dc, clip, selector, layer);
+    for (const LayerBars& layer : bars) DrawBarLayer(doc, dc, clip, selector, layer, pixelRows);
   });
 }
 
@@ -821,6 +940,50 @@ void ClearedHopArc(CDC& dc, const QBrush& background, const QPen& pen, int x, in
   HopArc(dc, x, y);
 }
 
+// The opaque pixels of a picture of opaque and clear pixels (premultiplied) as runs along its
+// rows, and the pixels of them that lie in a target's writable part set with the picture's
+// top-left corner at `at` (the painter's coordinates): what the painter draws of the picture
+// over them. An arc the window's edges cut is set so.
+struct OpaqueRuns {
+  struct Run {
+    int y;
+    int x;
+    int count;
+    const QRgb* pixels;
+  };
+  explicit OpaqueRuns(const QImage& image) : picture(image) {
+    for (int y = 0; y < picture.height(); ++y) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+      for (int x = 0; x < picture.width();) {
+        if (qAlpha(row[x]) != 255) {
+          ++x;
+          continue;
+        }
+        int end = x;
+        while (end < picture.width() && qAlpha(row[end]) == 255) ++end;
+        runs.push_back({y, x, end - x, row + x});
+        x = end;
+      }
+    }
+  }
+  void SetInto(const gdi::DeviceTarget& target, QPoint at) const {
+    const QPoint origin = at + target.offset;
+    const QRect& area = target.writable;
+    for (const Run& run : runs) {
+      const int y = origin.y() + run.y;
+      if (y < area.top() || y > area.bottom()) continue;
+      const int from = std::max(origin.x() + run.x, area.left());
+      const int to = std::min(origin.x() + run.x + run.count - 1, area.right());
+      if (from > to) continue;
+      QRgb* row = reinterpret_cast<QRgb*>(target.bits + qsizetype{y} * target.stride);
+      std::memcpy(row + from, run.pixels + (from - origin.x() - run.x),
+                  static_cast<size_t>(to - from + 1) * sizeof(QRgb));
+    }
+  }
+  QImage picture;  // holds the pixels the runs point into
+  std::vector<Run> runs;
+};
+
 // The hop arcs of a layer, laid down as copies of one small picture per pen where that paints
 // the same pixels. An arc with its cleared box is the same few pixels wherever it stands: when
 // the context draws plainly (copy mode, no antialiasing, full opacity) onto a raster device
@@ -835,15 +998,30 @@ class HopArcPainter {
   }
 
   void Draw(const QPen& pen, int key, int x, int y) {
-    const Stamp* stamp = stamping_ ? StampOf(pen, key) : nullptr;
+    const Stamp* stamp = nullptr;
+    if (stamping_) {
+      // Looked up once per pen of the layer: a tall window has tens of thousands of arcs.
+      if (key >= 0 && key < kKeys) {
+        if (!looked_[key]) {
+          resolved_[key] = StampOf(pen, key);
+          looked_[key] = true;
+        }
+        stamp = resolved_[key];
+      } else {
+        stamp = StampOf(pen, key);
+      }
+    }
     if (!stamp) {
       ClearedHopArc(dc_, background_, pen, x, y);
       return;
     }
-    // Straight into the image's pixels where the picture's are opaque or clear (DevicePixels).
-    if (target_ && stamp->opaque &&
-        stamp->opaque->SetInto(*target_, QPoint(x - stamp->origin, y - stamp->origin)))
+    // Straight into the image's pixels where the picture's are opaque or clear (DevicePixels);
+    // an arc the writable part cuts (at the window's edges) pixel by pixel.
+    const QPoint at(x - stamp->origin, y - stamp->origin);
+    if (target_ && stamp->opaque) {
+      if (!stamp->opaque->SetInto(*target_, at)) stamp->runs->SetInto(*target_, at);
       return;
+    }
     QPainter& painter = *dc_.Painter();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawImage(QPoint(x - stamp->origin, y - stamp->origin), stamp->image);
@@ -855,6 +1033,7 @@ class HopArcPainter {
     int origin;  // where the arc's place lies in the picture, on both axes
     QImage image;
     std::optional<gdi::OpaqueStamp> opaque;
+    std::shared_ptr<const OpaqueRuns> runs;  // the same, for an arc the edges cut
   };
 
   static bool Stampable(CDC& dc, const QBrush& background) {
@@ -877,7 +1056,7 @@ class HopArcPainter {
   const Stamp* StampOf(const QPen& pen, int key) {
     for (const Stamp& s : stamps_)
       if (s.key == key) return s.image.isNull() ? nullptr : &s;
-    Stamp stamp{key, 0, QImage(), std::nullopt};
+    Stamp stamp{key, 0, QImage(), std::nullopt, nullptr};
     const qreal width = pen.style() == Qt::NoPen ? 0 : pen.widthF();
     if (width <= 16) {
       // The arc and its cleared box lie within 6 units of the place; the pen adds its width.
@@ -893,6 +1072,7 @@ class HopArcPainter {
         painter.end();
         stamp.image = image;
         stamp.opaque = gdi::OpaqueStamp::From(image);
+        if (stamp.opaque) stamp.runs = std::make_shared<const OpaqueRuns>(image);
       }
     }
     stamps_.push_back(stamp);
@@ -903,7 +1083,11 @@ class HopArcPainter {
   QBrush background_;
   bool stamping_;
   std::optional<gdi::DeviceTarget> target_;
-  std::vector<Stamp> stamps_;
+  std::deque<Stamp> stamps_;  // a picture stays where it was put
+  // The pictures of the keys looked up so far.
+  static constexpr int kKeys = 4;
+  std::array<const Stamp*, kKeys> resolved_{};
+  std::array<bool, kKeys> looked_{};
 };
 
 // A node bar that hop arcs may cross: its x, its node's row, the rows strictly inside it that

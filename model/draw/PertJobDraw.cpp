@@ -10,6 +10,8 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "base/DateUtil.h"
 #include "base/IntMath.h"
@@ -70,28 +72,67 @@ struct WorkPens {
   LOGPEN style;  // of the line: its hung line and milestone box take their colour from it
 };
 
+// What a work's pens are made from: its line's, its extension lines' and (for a work in
+// progress) its done part's element pens, and whether lines are drawn at all.
+struct PenInputs {
+  LOGPEN style;
+  LOGPEN extension;
+  LOGPEN done;
+  bool in_progress;
+  int is_pen;
+  bool operator==(const PenInputs&) const = default;
+};
+
+// The pens of the inputs. The works of a paint draw in a few combinations of pens: the last
+// ones made are kept by the thread and handed out again.
+const WorkPens& PensOf(const CPertDoc& doc, const PenInputs& in) {
+  struct Kept {
+    PenInputs inputs;
+    WorkPens pens;
+  };
+  thread_local std::array<std::optional<Kept>, 8> kept;
+  thread_local size_t next = 0;
+  for (const std::optional<Kept>& k : kept)
+    if (k && k->inputs == in) return k->pens;
+  WorkPens pens;
+  pens.style = in.style;
+  pens.line = LinePen(doc, in.style);
+  if (in.in_progress) pens.done = LinePen(doc, in.done);
+  pens.extension = LinePen(doc, in.extension);
+  std::optional<Kept>& slot = kept[next];
+  next = (next + 1) % kept.size();
+  slot = Kept{in, std::move(pens)};
+  return slot->pens;
+}
+
 WorkPens MakePens(CPertJob& work, CPertDoc& doc) {
   const CPertProp& prop = *doc.pert_prop;
-  WorkPens pens;
+  PenInputs in{};
   // The kind of a finished work gives the colour alone and keeps the width selected before it:
   // that is the width every work's drawing leaves behind (kind 9), whatever came before.
   SelectKind(doc, 9);
   const LOGPEN base = SelectKind(doc, work.ElementPenKind());
-  pens.style = work.LineStyleFrom(base);
-  pens.line = LinePen(doc, pens.style);
-  LOGPEN extension = base;
+  in.style = work.LineStyleFrom(base);
+  in.extension = base;
   if (work.use_mycolor)
-    extension.lopnColor = work.cr_text;
+    in.extension.lopnColor = work.cr_text;
   else if (work.group_show && work.group_show->is_use_custom_color)
-    extension.lopnColor = work.group_show->pen.lopnColor;
+    in.extension.lopnColor = work.group_show->pen.lopnColor;
   // Only a work in progress shows a done part.
   const LOGPEN done = SelectKind(doc, 32);
-  if (work.job_status == 2) pens.done = LinePen(doc, done);
-  if (prop.freetime_style == 0) extension = SelectKind(doc, 17);
-  pens.extension = LinePen(doc, extension);
+  in.in_progress = work.job_status == 2;
+  if (in.in_progress) in.done = done;
+  if (prop.freetime_style == 0) in.extension = SelectKind(doc, 17);
+  in.is_pen = prop.is_pen;
   // The work's own pen stays the current element pen while the work draws.
   SelectKind(doc, work.ElementPenKind());
-  return pens;
+  return PensOf(doc, in);
+}
+
+// The brush of hollow figures, made once per thread.
+const QBrush& HollowBrush() {
+  thread_local const QBrush brush(Qt::NoBrush);
+  return brush;
 }
 
 }  // namespace
@@ -281,7 +322,7 @@ bool CPertJob::Draw(CDC* dc, const RECT& clip, int plain, int pass) {
   const int oldMode = dc->SetBkMode(win::TRANSPARENT);
   const WorkPens pens = MakePens(*this, *doc);
   dc->SelectPen(pens.line);
-  dc->SelectBrush(QBrush(Qt::NoBrush));
+  dc->SelectBrush(HollowBrush());
 
   if (arrowForm) {
     // A member of a group shows its times only where the group shows none, and never its name.

@@ -259,10 +259,150 @@ void CTimeRuler::PaintBuilt(CDC* dc, const RulerFigure& figure, COLORREF lineCol
                 lineColour, &within);
 }
 
+namespace rulerkeep {
+
+// The ruler's own values that building its figure reads or sets.
+struct RulerValues {
+  int spare;
+  COLORREF line_colour;
+  int vert_line;
+  int minor_step;
+  int major_unit;
+  int minor_unit;
+  int dlg_minor_step;
+  int dlg_major_unit;
+  int dlg_minor_unit;
+  double pixels_perday;
+  int is_same;
+  int is_svline;
+  std::int64_t start_time;
+  RECT ruler_rect;
+  int gc_unit;
+  int gc_step;
+  bool operator==(const RulerValues&) const = default;
+
+  // The values building reads: not those it sets first thing from the project start, the
+  // ruler frame, the clip rectangle and the settings (StartStep).
+  static RulerValues Read(const CTimeRuler& r) {
+    RulerValues v = Of(r);
+    v.line_colour = 0;
+    v.vert_line = 0;
+    v.start_time = 0;
+    v.ruler_rect = RECT{};
+    return v;
+  }
+  static RulerValues Of(const CTimeRuler& r) {
+    return {r.spare,          r.line_colour,   r.vert_line,      r.minor_step,
+            r.major_unit,     r.minor_unit,    r.dlg_minor_step, r.dlg_major_unit,
+            r.dlg_minor_unit, r.pixels_perday, r.is_same,        r.is_svline,
+            r.start_time,     r.ruler_rect,    r.gc_unit,        r.gc_step};
+  }
+  void Into(CTimeRuler& r) const {
+    r.spare = spare;
+    r.line_colour = line_colour;
+    r.vert_line = vert_line;
+    r.minor_step = minor_step;
+    r.major_unit = major_unit;
+    r.minor_unit = minor_unit;
+    r.dlg_minor_step = dlg_minor_step;
+    r.dlg_major_unit = dlg_major_unit;
+    r.dlg_minor_unit = dlg_minor_unit;
+    r.pixels_perday = pixels_perday;
+    r.is_same = is_same;
+    r.is_svline = is_svline;
+    r.start_time = start_time;
+    r.ruler_rect = ruler_rect;
+    r.gc_unit = gc_unit;
+    r.gc_step = gc_step;
+  }
+};
+
+// Everything the ruler's figure is built from: the document's settings and colours whole, its
+// change count and layout generation (the time axis and the calendar move with them), the
+// page's ruler frame, the plan's length, status date and front lines, the ruler's own values,
+// the project start, the drawing origin and, on the screen, the clip rectangle's columns.
+struct RulerInputs {
+  const CPertDoc* doc;
+  std::uint64_t changes;
+  int layout_generation;
+  CPertProp prop;
+  CPertColorSet colours;
+  RECT frame;
+  int total_time;
+  std::int64_t current_time;
+  std::int64_t zero_time;
+  int min_page_width;
+  std::vector<std::pair<bool, int>> front_lines;
+  RulerValues values;
+  std::int64_t start;
+  POINT origin;
+  bool screen;
+  int clip_left;
+  int clip_right;
+  bool operator==(const RulerInputs&) const = default;
+};
+
+}  // namespace rulerkeep
+
+struct KeptRulerFigure {
+  rulerkeep::RulerInputs inputs;
+  rulerkeep::RulerValues after;  // the ruler's values once the figure was built
+  RulerFigure figure;
+};
+
+namespace {
+
+using rulerkeep::RulerInputs;
+using rulerkeep::RulerValues;
+
+RulerInputs InputsOf(const CTimeRuler& ruler, std::int64_t start, POINT origin, const RECT& clip,
+                     bool screen) {
+  const CPertDoc& doc = *ruler.owner;
+  std::vector<std::pair<bool, int>> frontLines;
+  frontLines.reserve(doc.progresses.size());
+  for (const FrontLineRecord& line : doc.progresses)
+    frontLines.emplace_back(line.is_display, line.time);
+  return {&doc,
+          doc.ChangeCount(),
+          doc.layout_generation,
+          *doc.pert_prop,
+          doc.color_set,
+          doc.page.ruler_frame_rect,
+          doc.total_time,
+          doc.current_time,
+          doc.time_base().gczero_time,
+          doc.GetMinPageWidth(),
+          std::move(frontLines),
+          RulerValues::Read(ruler),
+          start,
+          origin,
+          screen,
+          screen ? clip.left : 0,
+          screen ? clip.right : 0};
+}
+
+}  // namespace
+
 void CTimeRuler::Draw(CDC* dc, std::int64_t startTime, POINT origin, const RECT& clip) {
   const bool screen = dc && !dc->IsPrinting() && !dc->IsMetafile();
-  const RulerFigure figure = BuildRuler(startTime, origin, clip, screen);
-  Paint(dc, figure);
+  if (!owner || !owner->pert_prop) {
+    Paint(dc, BuildRuler(startTime, origin, clip, screen));
+    return;
+  }
+  // The figure is built again only when something it is built from changed: a scroll along the
+  // rows, or any paint of an unchanged plan, paints the one kept. Draw runs on the thread that
+  // paints the whole pass (the bands of a shared pass paint the figure built for the pass).
+  RulerInputs inputs = InputsOf(*this, startTime, origin, clip, screen);
+  if (!kept_ruler || !(kept_ruler->inputs == inputs)) {
+    RulerFigure figure = BuildRuler(startTime, origin, clip, screen);
+    kept_ruler = std::make_shared<KeptRulerFigure>(
+        KeptRulerFigure{std::move(inputs), RulerValues::Of(*this), std::move(figure)});
+  } else {
+    kept_ruler->after.Into(*this);
+  }
+  // Held by the paint: painting cannot drop the figure it paints.
+  const std::shared_ptr<const KeptRulerFigure> kept = kept_ruler;
+  Paint(dc, kept->figure);
 }
 
 void CTimeRuler::DrawGridLines(CDC* dc, std::int64_t startTime, POINT origin, const RECT& clip) {

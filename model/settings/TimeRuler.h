@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "base/Json.h"
 #include "base/WinTypes.h"
@@ -15,6 +16,7 @@
 
 class CDC;
 class CPertDoc;
+struct KeptRulerFigure;
 
 class CTimeRuler {
  public:
@@ -46,6 +48,9 @@ class CTimeRuler {
   int gc_unit = kEngineeringWeek;
   int gc_step = 1;
   int spare2[2] = {0, 0};
+  // The ruler Draw built last, with everything it was built from: a paint that finds all of it
+  // as it was paints that figure again (model/draw/TimeRulerDraw.cpp).
+  std::shared_ptr<KeptRulerFigure> kept_ruler;
 
   // The "draw_time" object: eleven members in a fixed order. Reading takes each member that
   // is present with the right type and keeps the default otherwise.

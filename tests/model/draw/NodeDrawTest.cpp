@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -136,6 +137,19 @@ class NodeDraw : public layouttest::TimeScaledPlanTest {
     CPertDot* node = p.Node(n);
     (in ? node->in_critical_row_min : node->out_critical_row_min) = first;
     (in ? node->in_critical_row_max : node->out_critical_row_max) = last;
+  }
+  // A picture of `size` showing the diagram from `corner` on, painted by `draw` through a
+  // painter clipped to the rectangle.
+  static QImage PaintClipped(QSize size, QPoint corner, const RECT& clip,
+                             const std::function<void(CDC&)>& draw) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 240));
+    QPainter painter(&image);
+    painter.translate(-corner);
+    painter.setClipRect(QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
+    CDC context(&painter);
+    draw(context);
+    return image;
   }
   // The previous status date on day 10.
   void StatusDate() { p.doc.last_current_time = p.doc.time_base().gczero_time + 10 * 86400; }
@@ -361,45 +375,43 @@ TEST_F(NodeDraw, StampedHopArcsPaintWhatTheArcsDrawnOneByOnePaint) {
   CriticalBar(4, false, 1, 12);
   StatusDate();
   Changed();
-  const RECT clip{300, 110, 650, 390};
-  dc.ClearAll();
-  p.doc.DrawCrossingBridges(&dc, 0, clip);
-  ASSERT_GE(dc.polylines.size(), 20u);
-  std::vector<QColor> colours;
-  for (const auto& arc : dc.polylines) colours.push_back(arc.pen.color());
-  std::sort(colours.begin(), colours.end(),
-            [](const QColor& a, const QColor& b) { return a.rgb() < b.rgb(); });
-  EXPECT_GE(std::unique(colours.begin(), colours.end()) - colours.begin(), 2);
+  // The whole picture, then clips cutting the arcs of their first and last rows and of the
+  // bars at their sides (arcs the window's edges cut are set pixel by pixel).
+  for (const RECT& clip : {RECT{300, 110, 650, 390}, RECT{483, 116, 650, 364},
+                           RECT{300, 123, 497, 357}, RECT{482, 119, 502, 205}}) {
+    dc.ClearAll();
+    p.doc.DrawCrossingBridges(&dc, 0, clip);
+    ASSERT_GE(dc.polylines.size(), 6u);
+    std::vector<QColor> colours;
+    for (const auto& arc : dc.polylines) colours.push_back(arc.pen.color());
+    std::sort(colours.begin(), colours.end(),
+              [](const QColor& a, const QColor& b) { return a.rgb() < b.rgb(); });
+    EXPECT_GE(std::unique(colours.begin(), colours.end()) - colours.begin(), 2);
 
-  auto paint = [&](auto draw) {
-    QImage image(400, 320, QImage::Format_RGB32);
-    image.fill(QColor(250, 250, 240));
-    QPainter painter(&image);
-    painter.translate(-280, -100);
-    painter.setClipRect(QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
-    CDC context(&painter);
-    draw(context);
-    return image;
-  };
-  const QImage stamped = paint([&](CDC& context) { p.doc.DrawCrossingBridges(&context, 0, clip); });
-  const QImage literal = paint([&](CDC& context) {
-    size_t rect = 0;
-    size_t arc = 0;
-    for (const char step : dc.order) {
-      if (step == 'R') {
-        const auto& r = dc.rectangles[rect++];
-        context.SelectPen(r.pen);
-        context.SelectBrush(r.brush);
-        context.Rectangle(r.rect);
-      } else if (step == 'A') {
-        const auto& a = dc.polylines[arc++];
-        context.SelectPen(a.pen);
-        context.Polyline(a.points.data(), static_cast<int>(a.points.size()));
+    auto paint = [&](const std::function<void(CDC&)>& draw) {
+      return PaintClipped(QSize(400, 320), QPoint(280, 100), clip, draw);
+    };
+    const QImage stamped =
+        paint([&](CDC& context) { p.doc.DrawCrossingBridges(&context, 0, clip); });
+    const QImage literal = paint([&](CDC& context) {
+      size_t rect = 0;
+      size_t arc = 0;
+      for (const char step : dc.order) {
+        if (step == 'R') {
+          const auto& r = dc.rectangles[rect++];
+          context.SelectPen(r.pen);
+          context.SelectBrush(r.brush);
+          context.Rectangle(r.rect);
+        } else if (step == 'A') {
+          const auto& a = dc.polylines[arc++];
+          context.SelectPen(a.pen);
+          context.Polyline(a.points.data(), static_cast<int>(a.points.size()));
+        }
       }
-    }
-  });
-  EXPECT_TRUE(stamped == literal);
-  EXPECT_FALSE(stamped == paint([](CDC&) {}));
+    });
+    EXPECT_TRUE(stamped == literal) << clip.left << "," << clip.top;
+    EXPECT_FALSE(stamped == paint([](CDC&) {}));
+  }
 }
 
 // A bar of a node done by the previous status date, and the arrowheads along it, take the node
@@ -504,15 +516,8 @@ TEST_F(NodeDraw, BarsOfAllLayersLeftOutUnderALaterBarOfTheirWidth) {
   EXPECT_LT(few.size(), all.size());
 
   auto paint = [&](const RECT& clip) {
-    QImage image(200, 240, QImage::Format_RGB32);
-    image.fill(QColor(250, 250, 240));
-    QPainter painter(&image);
-    painter.translate(-420, -280);
-    painter.setClipRect(
-        QRect(small.left, small.top, small.right - small.left, small.bottom - small.top));
-    CDC context(&painter);
-    p.doc.DrawNodeBars(&context, clip, 0);
-    return image;
+    return PaintClipped(QSize(200, 240), QPoint(420, 280), small,
+                        [&](CDC& context) { p.doc.DrawNodeBars(&context, clip, 0); });
   };
   EXPECT_TRUE(paint(small) == paint(kEverywhere));
 }
@@ -766,6 +771,56 @@ TEST_F(NodeDraw, BarsDrawOnlyThePiecesNoLaterBarCovers) {
     EXPECT_TRUE(paint(false) == paint(true)) << "plan " << plan;
     EXPECT_LT(lengths[0], lengths[1]) << "plan " << plan;
   }
+}
+
+// A context over a painter that counts the lines drawn through it with a pen wider than a pixel.
+class WideLineDC : public CDC {
+ public:
+  using CDC::CDC;
+  bool LineTo(int x, int y) override {
+    if (GetPen().style() != Qt::NoPen && GetPen().widthF() > 1) ++wide;
+    return CDC::LineTo(x, y);
+  }
+  int wide = 0;
+};
+
+// Where the context sets pixels straight into the image, a wide bar whose round ends lie beyond
+// the rows it may paint is set as columns of pixels instead of being stroked. On random plans
+// with tall bars, critical bars of every width from 2 to 5 pixels, through small clip rectangles
+// (some cutting the bars' ends, some not), the bars paint what the painter strokes (a painter
+// that smooths pictures gets no target and strokes every bar), with fewer wide lines stroked.
+TEST_F(NodeDraw, WideBarsAcrossTheClipSetTheColumnsThePainterStrokes) {
+  std::mt19937 random(31);
+  auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  prop().row_pitch = 60;  // bars up to 14 rows reach over 800 pixels
+  int fewer = 0;
+  for (int plan = 0; plan < 4; ++plan) {
+    RandomPlan(random, 50, 80, 10, 40, 3);
+    prop().unoverkeyjob_width = 2 + plan;
+    for (int tile = 0; tile < 8; ++tile) {
+      const QRect device(pick(0, 400), pick(0, 700), pick(1, 120), pick(1, 300));
+      const RECT clip{device.left() - 4, device.top() - 4, device.right() + 5, device.bottom() + 5};
+      int wide[2] = {0, 0};
+      auto paint = [&](bool stroked) {
+        QImage image(520, 960, QImage::Format_RGB32);
+        image.fill(QColor(250, 250, 240));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, stroked);
+        painter.setClipRect(device);
+        WideLineDC context(&painter);
+        p.doc.DrawNodeBars(&context, clip, 0);
+        wide[stroked ? 1 : 0] = context.wide;
+        return image;
+      };
+      EXPECT_TRUE(paint(false).copy(device) == paint(true).copy(device))
+          << "plan " << plan << " tile " << tile;
+      EXPECT_LE(wide[0], wide[1]);
+      fewer += wide[0] < wide[1];
+    }
+  }
+  EXPECT_GT(fewer, 4);
 }
 
 // The whole pass over the sample plan: bars under the works, node circles over them, the front

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QImage>
 #include <QPainter>
+#include <functional>
 #include <vector>
 
 #include "base/gdi/DC.h"
@@ -137,6 +138,53 @@ TEST(TimeRulerPicture, CloseUpWithHourTicks) {
   for (int x : {end, end - 5, end - 11})
     EXPECT_EQ(picture.image.pixelColor(x, bandBottom - 2), table) << x;
   EXPECT_NE(picture.image.pixelColor(end - 3, bandBottom - 2), table);
+}
+
+// The ruler's figure is kept between paints and built again when anything it is built from
+// changed, even where the change leaves the document's change count as it was: after each change
+// the ruler paints what a ruler built afresh paints, and the change shows.
+TEST(TimeRulerPicture, AKeptRulerIsPaintedAgainOnlyWhileNothingItIsBuiltFromChanged) {
+  RulerPicture picture(120, 2880);
+  CPertDoc& doc = picture.doc;
+  CTimeRuler& ruler = *doc.time_ruler;
+  auto paint = [&] {
+    DrawContext ctx;
+    doc.ComputeDrawOrigin(ctx);
+    doc.ComputePageLayout(ctx);
+    QImage image(doc.page.page_extent.cx, doc.page.ruler_frame_rect.bottom + 20,
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CDC dc(&painter);
+    const RECT clip{0, 0, image.width(), image.height()};
+    ruler.Draw(&dc, doc.time_base().gczero_time, doc.page.draw_origin, clip);
+    return image;
+  };
+  // The first paints settle the ruler's scale; then nothing changes and the figure kept is
+  // painted.
+  paint();
+  QImage before = paint();
+  const KeptRulerFigure* kept = ruler.kept_ruler.get();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_TRUE(paint() == before);
+  EXPECT_EQ(ruler.kept_ruler.get(), kept);
+
+  const std::vector<std::function<void()>> changes = {
+      [&] { doc.pert_prop->language = 1; },
+      [&] { doc.color_set.colors[CPertColorSet::kTable] = RGB(200, 30, 30); },
+      [&] { doc.current_time = doc.time_base().gczero_time + 30 * 86400; },
+      [&] { doc.pert_prop->scale_numer += 6; },
+      [&] { ruler.dlg_minor_unit = CTimeRuler::kUnitMonth; },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    changes[i]();
+    const QImage kept = paint();
+    ruler.kept_ruler.reset();
+    const QImage fresh = paint();
+    EXPECT_TRUE(kept == fresh) << "change " << i;
+    EXPECT_FALSE(kept == before) << "change " << i;
+    before = fresh;
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "base/DateUtil.h"
 #include "base/IntMath.h"
+#include "base/SweepCrew.h"
 #include "base/ThreadSpare.h"
 #include "base/gdi/TextMeasurer.h"
 #include "model/document/DocView.h"
@@ -140,18 +141,24 @@ struct LayoutWorks {
   std::vector<signed char> visible;  // is_visible, -1 left as it is
   std::vector<signed char> outside;  // outside_focus, -1 left as it is
 
-  // One sweep over the works; `measureNames` also measures the named works' texts.
+  // What one chunk of the sweep found, in list order; the chunks' lists are joined in order.
+  struct ChunkLists {
+    std::vector<int> milestones;
+    std::vector<int> named;
+    std::vector<int> named_width;
+    std::vector<int> grouped;
+  };
+  std::vector<ChunkLists> chunk_lists;
+
+  // One sweep over the works (in chunks side by side, see base/SweepCrew.h); `measureNames`
+  // also measures the named works' texts where that needs nothing but the work itself: those in
+  // the document's work font (the others wait until needed, on the calling thread, since the
+  // numbers of other fonts belong to the thread that asks).
   void Gather(CPertDoc& doc, bool measureNames) {
     const size_t n = doc.tasks.size();
     const int nodes = NodeCount(doc);
     table.Resize(n);
     if (n > 0) table.SetAbsent(0);
-    milestones.clear();
-    named.clear();
-    named_width.clear();
-    grouped.clear();
-    in.assign(static_cast<size_t>(nodes), 0);
-    out.assign(static_cast<size_t>(nodes), 0);
     network::SizeForRefill(listed, n);
     if (n > 0) listed[0] = 0;
     // The x are read only where has_rec is set, after they were written.
@@ -162,36 +169,76 @@ struct LayoutWorks {
     outside.assign(n, -1);
     const TextMeasure::FontHint hint =
         measureNames ? TextMeasure::HintFor(doc.pert_prop->work_logfont) : TextMeasure::FontHint{};
-    for (size_t i = 1; i < n; ++i) {
-      if (i + network::kPrefetchAhead < n) {
-        if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead]) {
-          network::PrefetchTableFields(ahead);
-          if (measureNames) ahead->PrefetchMeasuredTexts();
+    const int chunks = sweep::ChunksFor(n);
+    if (chunk_lists.size() < static_cast<size_t>(chunks))
+      chunk_lists.resize(static_cast<size_t>(chunks));
+    sweep::Run(chunks, [&](int chunk) {
+      ChunkLists& lists = chunk_lists[static_cast<size_t>(chunk)];
+      lists.milestones.clear();
+      lists.named.clear();
+      lists.named_width.clear();
+      lists.grouped.clear();
+      const size_t first = std::max<size_t>(sweep::ChunkStart(n, chunks, chunk), 1);
+      const size_t last = sweep::ChunkStart(n, chunks, chunk + 1);
+      for (size_t i = first; i < last; ++i) {
+        if (i + network::kPrefetchAhead < last) {
+          if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead]) {
+            network::PrefetchTableFields(ahead);
+            if (measureNames) ahead->PrefetchMeasuredTexts();
+          }
+        }
+        CPertJob* work = doc.tasks[i];
+        if (!work) {
+          table.SetAbsent(i);
+          listed[i] = 0;
+          continue;
+        }
+        table.Take(i, *work);
+        if (work->group) lists.grouped.push_back(static_cast<int>(i));
+        const unsigned nodeLimit = static_cast<unsigned>(nodes);
+        listed[i] = static_cast<unsigned>(table.from[i]) < nodeLimit &&
+                    static_cast<unsigned>(table.to[i]) < nodeLimit;
+        if (!listed[i]) continue;
+        const WorkKind kind = KindOf(work->job_type);
+        if (kind == WorkKind::kMilestone) {
+          lists.milestones.push_back(static_cast<int>(i));
+        } else if (table.name_on_arrow[i] && !work->group && kind != WorkKind::kVirtual) {
+          lists.named.push_back(static_cast<int>(i));
+          lists.named_width.push_back(measureNames && InHintedFont(doc, *work, hint)
+                                          ? MeasureShownText(*doc.pert_prop, *work, hint)
+                                          : -1);
         }
       }
-      CPertJob* work = doc.tasks[i];
-      if (!work) {
-        table.SetAbsent(i);
-        listed[i] = 0;
-        continue;
-      }
-      table.Take(i, *work);
-      if (work->group) grouped.push_back(static_cast<int>(i));
-      const unsigned nodeLimit = static_cast<unsigned>(nodes);
-      listed[i] = static_cast<unsigned>(table.from[i]) < nodeLimit &&
-                  static_cast<unsigned>(table.to[i]) < nodeLimit;
+    });
+    milestones.clear();
+    named.clear();
+    named_width.clear();
+    grouped.clear();
+    for (int chunk = 0; chunk < chunks; ++chunk) {
+      const ChunkLists& lists = chunk_lists[static_cast<size_t>(chunk)];
+      milestones.insert(milestones.end(), lists.milestones.begin(), lists.milestones.end());
+      named.insert(named.end(), lists.named.begin(), lists.named.end());
+      named_width.insert(named_width.end(), lists.named_width.begin(), lists.named_width.end());
+      grouped.insert(grouped.end(), lists.grouped.begin(), lists.grouped.end());
+    }
+    // The degrees, from the table.
+    in.assign(static_cast<size_t>(nodes), 0);
+    out.assign(static_cast<size_t>(nodes), 0);
+    for (size_t i = 1; i < n; ++i) {
       if (!listed[i]) continue;
-      ++out[static_cast<size_t>(work->pert_predot)];
-      ++in[static_cast<size_t>(work->pert_postdot)];
-      const WorkKind kind = KindOf(work->job_type);
-      if (kind == WorkKind::kMilestone) {
-        milestones.push_back(static_cast<int>(i));
-      } else if (table.name_on_arrow[i] && !work->group && kind != WorkKind::kVirtual) {
-        named.push_back(static_cast<int>(i));
-        named_width.push_back(measureNames ? MeasureShownText(*doc.pert_prop, *work, hint) : -1);
-      }
+      ++out[static_cast<size_t>(table.from[i])];
+      ++in[static_cast<size_t>(table.to[i])];
     }
     label_width.assign(milestones.size(), -1);
+  }
+
+  // The work's texts are measured in the hinted font: the document's work font (as
+  // CPertWork::MeasureText chooses the font), while the measurer's generation is the hint's.
+  static bool InHintedFont(const CPertDoc& doc, const CPertJob& work,
+                           const TextMeasure::FontHint& hint) {
+    return !work.use_mayfont && !(work.group_show && work.group_show->is_use_custom_font) &&
+           work.doc == &doc && hint.font == &doc.pert_prop->work_logfont &&
+           TextMeasure::Generation() == hint.generation;
   }
 
   // Both node numbers name nodes of the list (whose gaps are filled).
@@ -216,18 +263,26 @@ struct LayoutNodes : network::NodeRowTable {
   std::vector<int> critical_max;
   std::vector<char> critical;
 
-  void Read(const CPertDoc& doc) {
+  // Without `allX` only the placeholder node 0 gives its x: the time-scaled forms place every
+  // other node anew, and x lies on a line of the node that the other fields do not share.
+  void Read(const CPertDoc& doc, bool allX = true) {
     const size_t n = doc.dots.size();
     for (std::vector<int>* field :
          {&time, &x, &row_min, &row_max, &row, &critical_min, &critical_max})
       field->resize(n);
     critical.resize(n);
+    if (!allX && n > 0) x[0] = doc.dots[0]->x;
     for (size_t k = 0; k < n; ++k) {
-      if (k + network::kPrefetchAhead < n)
-        network::PrefetchNode(doc.dots[k + network::kPrefetchAhead]);
+      if (k + network::kPrefetchAhead < n) {
+        const CPertDot* ahead = doc.dots[k + network::kPrefetchAhead];
+        if (allX)
+          network::PrefetchNode(ahead);
+        else
+          __builtin_prefetch(static_cast<const PertDotValues*>(ahead));
+      }
       const CPertDot* node = doc.dots[k];
       time[k] = node->event_time;
-      x[k] = node->x;
+      if (allX) x[k] = node->x;
       row_min[k] = node->row_min;
       row_max[k] = node->row_max;
       row[k] = node->row;
@@ -586,9 +641,10 @@ bool MapRowRanges(const LayoutWorks& works, LayoutNodes& nodes, const std::vecto
     nodes.row_min[again[a]] = nodes.critical_min[again[a]] = rowLimit;
     nodes.row_max[again[a]] = nodes.critical_max[again[a]] = 0;
   }
-  auto isAgain = [&again](int k) {
-    return std::find(again.begin(), again.end(), static_cast<size_t>(k)) != again.end();
-  };
+  // Besides 0, at most the two nodes of the work: compared directly in the sweep over the works.
+  const int againA = again.size() > 1 ? static_cast<int>(again[1]) : 0;
+  const int againB = again.size() > 2 ? static_cast<int>(again[2]) : 0;
+  auto isAgain = [againA, againB](int k) { return k == 0 || k == againA || k == againB; };
   // A work at one of them and at a node that followed the move widens the latter by a row it
   // already holds.
   for (size_t i = 1; i < table.present.size(); ++i)
@@ -800,7 +856,7 @@ void RelayoutRun::Positions() {
   state_->stopped = false;
   // The nodes are read once; a second taking of the positions starts where the first left them.
   LayoutNodes& nodes = state_->nodes;
-  if (!state_->nodesRead) nodes.Read(doc);
+  if (!state_->nodesRead) nodes.Read(doc, !timeScaled);
   state_->nodesRead = true;
   const size_t nodeCount = doc.dots.size();
 
@@ -1101,37 +1157,40 @@ void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, const std::vector<int
   };
   const POINT origin = doc.page.draw_origin;
   const std::int64_t pitch = doc.pert_prop ? doc.pert_prop->row_pitch : 0;
-  const size_t n = doc.tasks.size();
-  for (size_t i = 1; i < n; ++i) {
-    if (i + network::kPrefetchAhead < n) {
-      if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead])
-        network::PrefetchPutFields(ahead);
+  // Each work takes only its own values: the sweep runs in chunks side by side.
+  sweep::ForRuns(doc.tasks.size(), [&](size_t first, size_t last) {
+    for (size_t i = std::max<size_t>(first, 1); i < last; ++i) {
+      if (i + network::kPrefetchAhead < last) {
+        if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead])
+          network::PrefetchPutFields(ahead);
+      }
+      if (!works.table.present[i]) continue;
+      CPertJob* work = doc.tasks[i];
+      // Most values are those the work holds from the last relayout.
+      const auto put = [](auto& field, auto value) { network::PutIfChanged(field, value); };
+      if (works.visible[i] >= 0)
+        put(work->is_visible,
+            static_cast<std::uint8_t>(works.visible[i] && !isHidden(work) ? 1 : 0));
+      if (works.has_rec[i]) {
+        put(work->rec_start_time, works.rec_start[i]);
+        put(work->rec_stop_time, works.rec_stop[i]);
+      }
+      if (works.outside[i] >= 0) put(work->outside_focus, int{works.outside[i]});
+      if (!rectangles) continue;
+      // The nodes hold the x of `nodeX` now: a visible work takes its rectangle from the array
+      // rather than from its node objects, as CalcRect would.
+      if (work->is_visible && work->doc == &doc) {
+        const int from = works.table.from[i];
+        const int to = works.table.to[i];
+        work->PlaceBetween(
+            from >= 0 && from < nodeCount ? nodeX[static_cast<size_t>(from)] : work->rec_start_time,
+            to >= 0 && to < nodeCount ? nodeX[static_cast<size_t>(to)] : work->rec_stop_time,
+            origin, pitch);
+      } else {
+        work->CalcRect();
+      }
     }
-    if (!works.table.present[i]) continue;
-    CPertJob* work = doc.tasks[i];
-    // Most values are those the work holds from the last relayout.
-    const auto put = [](auto& field, auto value) { network::PutIfChanged(field, value); };
-    if (works.visible[i] >= 0)
-      put(work->is_visible, static_cast<std::uint8_t>(works.visible[i] && !isHidden(work) ? 1 : 0));
-    if (works.has_rec[i]) {
-      put(work->rec_start_time, works.rec_start[i]);
-      put(work->rec_stop_time, works.rec_stop[i]);
-    }
-    if (works.outside[i] >= 0) put(work->outside_focus, int{works.outside[i]});
-    if (!rectangles) continue;
-    // The nodes hold the x of `nodeX` now: a visible work takes its rectangle from the array
-    // rather than from its node objects, as CalcRect would.
-    if (work->is_visible && work->doc == &doc) {
-      const int from = works.table.from[i];
-      const int to = works.table.to[i];
-      work->PlaceBetween(
-          from >= 0 && from < nodeCount ? nodeX[static_cast<size_t>(from)] : work->rec_start_time,
-          to >= 0 && to < nodeCount ? nodeX[static_cast<size_t>(to)] : work->rec_stop_time, origin,
-          pitch);
-    } else {
-      work->CalcRect();
-    }
-  }
+  });
   // Works of those display groups that are not in the list are not visible either.
   for (CPertWork* work : hidden)
     if (work) work->is_visible = 0;

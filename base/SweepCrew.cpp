@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,14 +21,6 @@ constexpr int kMostChunks = 256;
 // Helper threads besides the calling one: a few reads in flight more per thread, without
 // taking every core of a machine that also paints.
 constexpr unsigned kMostHelpers = 3;
-
-// One sweep: the body, the chunks not yet taken and those not yet done.
-struct Job {
-  const std::function<void(int)>* body = nullptr;
-  int chunks = 0;
-  std::atomic<int> next{0};
-  std::atomic<int> left{0};
-};
 
 class Crew {
  public:
@@ -52,55 +45,67 @@ class Crew {
   void Run(int chunks, const std::function<void(int)>& body) {
     // One sweep at a time: a sweep started on another thread meanwhile waits for this one.
     const std::lock_guard<std::mutex> running(run_mutex_);
-    Job job;
-    job.body = &body;
-    job.chunks = chunks;
-    job.left.store(chunks);
+    std::uint32_t round = 0;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      job_ = &job;
-      ++round_;
+      round = ++round_;
+      body_ = &body;
+      chunks_ = chunks;
+      left_.store(chunks);
+      next_.store(std::uint64_t{round} << 32);
     }
     wake_.notify_all();
-    Work(job);
-    std::unique_lock<std::mutex> lock(mutex_);
-    // The job lives on this stack: it ends when every chunk is done and no helper holds it.
-    done_.wait(lock, [&job, this] { return job.left.load() == 0 && users_ == 0; });
-    job_ = nullptr;
+    Work(round, chunks, body);
+    // What is left are chunks a helper took and runs: they take a fraction of a millisecond,
+    // so the calling thread waits for them awake rather than giving up its core.
+    for (int spins = 0; left_.load(std::memory_order_acquire) != 0; ++spins) {
+      if (spins >= (1 << 20)) std::this_thread::yield();
+    }
   }
 
  private:
-  static void Work(Job& job) {
-    for (int chunk = job.next.fetch_add(1); chunk < job.chunks; chunk = job.next.fetch_add(1)) {
-      (*job.body)(chunk);
-      job.left.fetch_sub(1);
+  // Takes and runs chunks of round `round` until none is left. A chunk is taken by moving the
+  // round's next chunk on, which fails once another round began: a helper that wakes late
+  // never takes a chunk of a later sweep with the body of an earlier one.
+  void Work(std::uint32_t round, int chunks, const std::function<void(int)>& body) {
+    std::uint64_t next = next_.load();
+    for (;;) {
+      if ((next >> 32) != round) return;
+      const int chunk = static_cast<int>(next & 0xFFFFFFFFu);
+      if (chunk >= chunks) return;
+      if (!next_.compare_exchange_weak(next, next + 1)) continue;
+      body(chunk);
+      left_.fetch_sub(1, std::memory_order_acq_rel);
+      next = next_.load();
     }
   }
 
   void Serve() {
-    unsigned seen = 0;
+    std::uint32_t seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [&seen, this] { return stop_ || (job_ && round_ != seen); });
+      wake_.wait(lock, [&seen, this] { return stop_ || round_ != seen; });
       if (stop_) return;
       seen = round_;
-      Job& job = *job_;
-      ++users_;
+      // The body of this round stays alive while one of its chunks is not done, and a chunk is
+      // taken only while the round lasts.
+      const std::function<void(int)>* body = body_;
+      const int chunks = chunks_;
       lock.unlock();
-      Work(job);
+      Work(seen, chunks, *body);
       lock.lock();
-      --users_;
-      done_.notify_all();
     }
   }
 
   std::mutex run_mutex_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::condition_variable done_;
-  Job* job_ = nullptr;
-  unsigned round_ = 0;
-  int users_ = 0;
+  std::uint32_t round_ = 0;
+  const std::function<void(int)>* body_ = nullptr;
+  int chunks_ = 0;
+  // The round in the high half, the next chunk to take in the low half.
+  std::atomic<std::uint64_t> next_{0};
+  std::atomic<int> left_{0};
   bool stop_ = false;
   std::vector<std::thread> threads_;
 };

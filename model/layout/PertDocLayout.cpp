@@ -272,43 +272,47 @@ struct LayoutNodes : network::NodeRowTable {
       field->resize(n);
     critical.resize(n);
     if (!allX && n > 0) x[0] = doc.dots[0]->x;
-    for (size_t k = 0; k < n; ++k) {
-      if (k + network::kPrefetchAhead < n) {
-        const CPertDot* ahead = doc.dots[k + network::kPrefetchAhead];
-        if (allX)
-          network::PrefetchNode(ahead);
-        else
-          __builtin_prefetch(static_cast<const PertDotValues*>(ahead));
+    // Each node gives only its own entries: the sweep runs in chunks side by side.
+    sweep::ForRuns(n, [&](size_t first, size_t last) {
+      for (size_t k = first; k < last; ++k) {
+        if (k + network::kPrefetchAhead < last) {
+          const CPertDot* ahead = doc.dots[k + network::kPrefetchAhead];
+          if (allX)
+            network::PrefetchNode(ahead);
+          else
+            __builtin_prefetch(static_cast<const PertDotValues*>(ahead));
+        }
+        const CPertDot* node = doc.dots[k];
+        time[k] = node->event_time;
+        if (allX) x[k] = node->x;
+        row_min[k] = node->row_min;
+        row_max[k] = node->row_max;
+        row[k] = node->row;
+        critical_min[k] = node->critical_row_min;
+        critical_max[k] = node->critical_row_max;
+        critical[k] = node->critical == 1;
       }
-      const CPertDot* node = doc.dots[k];
-      time[k] = node->event_time;
-      if (allX) x[k] = node->x;
-      row_min[k] = node->row_min;
-      row_max[k] = node->row_max;
-      row[k] = node->row;
-      critical_min[k] = node->critical_row_min;
-      critical_max[k] = node->critical_row_max;
-      critical[k] = node->critical == 1;
-    }
+    });
   }
   // Puts the x back; with `ranges` the row ranges; with `rows` the node rows and what
   // AssignNodeRows gave besides.
   void Put(CPertDoc& doc, bool ranges, bool rows) const {
-    const size_t n = doc.dots.size();
-    for (size_t k = 0; k < n; ++k) {
-      if (k + network::kPrefetchAhead < n)
-        network::PrefetchNode(doc.dots[k + network::kPrefetchAhead]);
-      CPertDot* node = doc.dots[k];
-      const auto put = [](int& field, int value) { network::PutIfChanged(field, value); };
-      put(node->x, x[k]);
-      if (ranges) {
-        put(node->row_min, row_min[k]);
-        put(node->row_max, row_max[k]);
-        put(node->critical_row_min, critical_min[k]);
-        put(node->critical_row_max, critical_max[k]);
+    sweep::ForRuns(doc.dots.size(), [&](size_t first, size_t last) {
+      for (size_t k = first; k < last; ++k) {
+        if (k + network::kPrefetchAhead < last)
+          network::PrefetchNode(doc.dots[k + network::kPrefetchAhead]);
+        CPertDot* node = doc.dots[k];
+        const auto put = [](int& field, int value) { network::PutIfChanged(field, value); };
+        put(node->x, x[k]);
+        if (ranges) {
+          put(node->row_min, row_min[k]);
+          put(node->row_max, row_max[k]);
+          put(node->critical_row_min, critical_min[k]);
+          put(node->critical_row_max, critical_max[k]);
+        }
+        if (rows) PutRowsInto(*node, k);
       }
-      if (rows) PutRowsInto(*node, k);
-    }
+    });
   }
   // Widens the row ranges of the two nodes of work i by its row, and the critical ranges of a
   // critical node by the row of a critical work.
@@ -646,10 +650,19 @@ bool MapRowRanges(const LayoutWorks& works, LayoutNodes& nodes, const std::vecto
   const int againB = again.size() > 2 ? static_cast<int>(again[2]) : 0;
   auto isAgain = [againA, againB](int k) { return k == 0 || k == againA || k == againB; };
   // A work at one of them and at a node that followed the move widens the latter by a row it
-  // already holds.
-  for (size_t i = 1; i < table.present.size(); ++i)
-    if (works.Listed(static_cast<int>(i)) && (isAgain(table.from[i]) || isAgain(table.to[i])))
-      nodes.TakeWork(table, i);
+  // already holds. The few such works are found in chunks side by side, and taken in order.
+  const size_t workCount = table.present.size();
+  const int chunks = sweep::ChunksFor(workCount);
+  std::vector<std::vector<int>> found(static_cast<size_t>(chunks));
+  sweep::Run(chunks, [&](int chunk) {
+    const size_t first = std::max<size_t>(sweep::ChunkStart(workCount, chunks, chunk), 1);
+    const size_t last = sweep::ChunkStart(workCount, chunks, chunk + 1);
+    for (size_t i = first; i < last; ++i)
+      if ((isAgain(table.from[i]) || isAgain(table.to[i])) && works.Listed(static_cast<int>(i)))
+        found[static_cast<size_t>(chunk)].push_back(static_cast<int>(i));
+  });
+  for (const std::vector<int>& chunkFound : found)
+    for (const int i : chunkFound) nodes.TakeWork(table, static_cast<size_t>(i));
   if (takenMin.size() != nodeCount || takenMax.size() != nodeCount) return false;
   auto meet = [](int minA, int maxA, int minB, int maxB) { return !(maxA < minB || maxB < minA); };
   for (size_t a = 1; a < again.size(); ++a) {
@@ -921,21 +934,24 @@ void RelayoutRun::Positions() {
     const int windowFrom = prop.show_fromtime;
     const int windowTo = prop.show_totime;
     const bool focus = prop.show_sel != 0;
-    size_t m = 0;  // place of the next milestone
-    for (size_t i = 1; i < doc.tasks.size(); ++i) {
-      if (!table.present[i]) continue;
-      works.visible[i] = 1;
-      if (!works.Listed(static_cast<int>(i))) continue;
-      if (KindOf(table.type[i]) == WorkKind::kMilestone) {
-        PlaceMilestone(doc, works, nodes.x, m++);
-        continue;
+    // Each work takes its own values (in chunks side by side); the milestones, which move their
+    // nodes, follow in list order.
+    sweep::ForRuns(doc.tasks.size(), [&](size_t first, size_t last) {
+      const TimeX chunkX(doc);
+      for (size_t i = std::max<size_t>(first, 1); i < last; ++i) {
+        if (!table.present[i]) continue;
+        works.visible[i] = 1;
+        if (!works.Listed(static_cast<int>(i)) || KindOf(table.type[i]) == WorkKind::kMilestone)
+          continue;
+        // The time-scaled logic diagram places the works again after its spacing.
+        if (form != DiagramForm::kTimeScaledLogic)
+          works.SetRec(static_cast<int>(i), chunkX(table.start_time[i]),
+                       chunkX(table.stop_time[i]));
+        const bool overlaps = table.start_time[i] < windowTo && table.stop_time[i] >= windowFrom;
+        works.outside[i] = !focus || overlaps ? 0 : 1;
       }
-      // The time-scaled logic diagram places the works again after its spacing.
-      if (form != DiagramForm::kTimeScaledLogic)
-        works.SetRec(static_cast<int>(i), timeX(table.start_time[i]), timeX(table.stop_time[i]));
-      const bool overlaps = table.start_time[i] < windowTo && table.stop_time[i] >= windowFrom;
-      works.outside[i] = !focus || overlaps ? 0 : 1;
-    }
+    });
+    for (size_t m = 0; m < works.milestones.size(); ++m) PlaceMilestone(doc, works, nodes.x, m);
   }
   if (!rows) return;
   if (form == DiagramForm::kLogicNetwork || form == DiagramForm::kMixedNetwork ||
@@ -1040,8 +1056,9 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
     const int tb = time[static_cast<size_t>(b)];
     return ta != tb ? ta < tb : a < b;
   };
-  // The schedule numbers the nodes by time, so they mostly stand in this order already.
-  if (!std::is_sorted(order.begin(), order.end(), earlier))
+  // The schedule numbers the nodes by time, so they mostly stand in this order already: the
+  // order by number is the order by time when the times do not fall along the numbers.
+  if (!std::is_sorted(time.begin() + 1, time.begin() + nodes))
     std::sort(order.begin(), order.end(), earlier);
 
   // 2. The node of each milestone on the network side takes no part in the spacing.
@@ -1118,22 +1135,25 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
   }
   doc.diagram_end_x = Sat(doc.diagram_end_x + endShift);
 
-  // 5. Work x from the spaced nodes and the widened table.
-  const TimeX timeX(doc);
-  for (size_t i = 1; i < doc.tasks.size(); ++i) {
-    if (!works.Listed(static_cast<int>(i)) || KindOf(table.type[i]) == WorkKind::kMilestone)
-      continue;
-    const size_t start = static_cast<size_t>(table.from[i]);
-    const size_t end = static_cast<size_t>(table.to[i]);
-    const int startX = nodeData.x[start];
-    const int endX = nodeData.x[end];
-    const int startTime = table.start_time[i];
-    const int stopTime = table.stop_time[i];
-    // A work that starts (ends) at its node's time starts (ends) at the node.
-    works.SetRec(static_cast<int>(i),
-                 startTime == time[start] ? startX : std::max(timeX(startTime, true), startX),
-                 stopTime == time[end] ? endX : std::min(endX, timeX(stopTime, true)));
-  }
+  // 5. Work x from the spaced nodes and the widened table (each work its own, in chunks side by
+  // side).
+  sweep::ForRuns(doc.tasks.size(), [&](size_t first, size_t last) {
+    const TimeX timeX(doc);
+    for (size_t i = std::max<size_t>(first, 1); i < last; ++i) {
+      if (!works.Listed(static_cast<int>(i)) || KindOf(table.type[i]) == WorkKind::kMilestone)
+        continue;
+      const size_t start = static_cast<size_t>(table.from[i]);
+      const size_t end = static_cast<size_t>(table.to[i]);
+      const int startX = nodeData.x[start];
+      const int endX = nodeData.x[end];
+      const int startTime = table.start_time[i];
+      const int stopTime = table.stop_time[i];
+      // A work that starts (ends) at its node's time starts (ends) at the node.
+      works.SetRec(static_cast<int>(i),
+                   startTime == time[start] ? startX : std::max(timeX(startTime, true), startX),
+                   stopTime == time[end] ? endX : std::min(endX, timeX(stopTime, true)));
+    }
+  });
   // 6. Milestones with the spaced node x.
   for (size_t m = 0; m < works.milestones.size(); ++m) PlaceMilestone(doc, works, nodeData.x, m);
   ThreadSpare<FormZeroArrays>::Give(std::move(arrays));

@@ -118,19 +118,35 @@ class TimeX {
   mutable std::int64_t units_ = 0;
 };
 
-// What one relayout knows of the works: their fields, read in one sweep, what follows from
-// them, and the results of the steps for each work until the last sweep puts them in.
-struct LayoutWorks {
-  network::WorkTable table;
-  std::vector<int> in;          // per node: the listed works (both nodes in the list) ending there
-  std::vector<int> out;         // per node: the listed works starting there
-  std::vector<char> listed;     // per work: both node numbers name nodes of the list
-  std::vector<int> milestones;  // listed milestones, in list order
+// The works of some kinds a sweep over the works lists as it meets them, in list order.
+struct ListedWorks {
+  std::vector<int> milestones;  // listed milestones
   // Listed works whose name stands on their arrow: not grouped, virtual or milestones; and the
   // widths of their shown texts (measured while the table is read, else -1 until needed).
   std::vector<int> named;
   std::vector<int> named_width;
-  std::vector<int> grouped;  // works of a group, in list order
+  std::vector<int> grouped;  // works of a group
+
+  void Clear() {
+    for (std::vector<int>* list : {&milestones, &named, &named_width, &grouped}) list->clear();
+  }
+  // The lists of a later part of the works after these.
+  void Append(const ListedWorks& later) {
+    std::vector<int> ListedWorks::*const lists[] = {&ListedWorks::milestones, &ListedWorks::named,
+                                                    &ListedWorks::named_width,
+                                                    &ListedWorks::grouped};
+    for (const auto list : lists)
+      (this->*list).insert((this->*list).end(), (later.*list).begin(), (later.*list).end());
+  }
+};
+
+// What one relayout knows of the works: their fields, read in one sweep, what follows from
+// them, and the results of the steps for each work until the last sweep puts them in.
+struct LayoutWorks : ListedWorks {
+  network::WorkTable table;
+  std::vector<int> in;       // per node: the listed works (both nodes in the list) ending there
+  std::vector<int> out;      // per node: the listed works starting there
+  std::vector<char> listed;  // per work: both node numbers name nodes of the list
   // Widths of the milestone labels, by place in `milestones`; -1 until measured.
   std::vector<int> label_width;
 
@@ -141,14 +157,8 @@ struct LayoutWorks {
   std::vector<signed char> visible;  // is_visible, -1 left as it is
   std::vector<signed char> outside;  // outside_focus, -1 left as it is
 
-  // What one chunk of the sweep found, in list order; the chunks' lists are joined in order.
-  struct ChunkLists {
-    std::vector<int> milestones;
-    std::vector<int> named;
-    std::vector<int> named_width;
-    std::vector<int> grouped;
-  };
-  std::vector<ChunkLists> chunk_lists;
+  // What each chunk of the sweep listed; the chunks' lists are joined in order.
+  std::vector<ListedWorks> chunk_lists;
 
   // One sweep over the works (in chunks side by side, see base/SweepCrew.h); `measureNames`
   // also measures the named works' texts where that needs nothing but the work itself: those in
@@ -173,11 +183,8 @@ struct LayoutWorks {
     if (chunk_lists.size() < static_cast<size_t>(chunks))
       chunk_lists.resize(static_cast<size_t>(chunks));
     sweep::Run(chunks, [&](int chunk) {
-      ChunkLists& lists = chunk_lists[static_cast<size_t>(chunk)];
-      lists.milestones.clear();
-      lists.named.clear();
-      lists.named_width.clear();
-      lists.grouped.clear();
+      ListedWorks& lists = chunk_lists[static_cast<size_t>(chunk)];
+      lists.Clear();
       const size_t first = std::max<size_t>(sweep::ChunkStart(n, chunks, chunk), 1);
       const size_t last = sweep::ChunkStart(n, chunks, chunk + 1);
       for (size_t i = first; i < last; ++i) {
@@ -210,17 +217,8 @@ struct LayoutWorks {
         }
       }
     });
-    milestones.clear();
-    named.clear();
-    named_width.clear();
-    grouped.clear();
-    for (int chunk = 0; chunk < chunks; ++chunk) {
-      const ChunkLists& lists = chunk_lists[static_cast<size_t>(chunk)];
-      milestones.insert(milestones.end(), lists.milestones.begin(), lists.milestones.end());
-      named.insert(named.end(), lists.named.begin(), lists.named.end());
-      named_width.insert(named_width.end(), lists.named_width.begin(), lists.named_width.end());
-      grouped.insert(grouped.end(), lists.grouped.begin(), lists.grouped.end());
-    }
+    Clear();
+    for (int chunk = 0; chunk < chunks; ++chunk) Append(chunk_lists[static_cast<size_t>(chunk)]);
     // The degrees, from the table.
     in.assign(static_cast<size_t>(nodes), 0);
     out.assign(static_cast<size_t>(nodes), 0);
@@ -724,7 +722,6 @@ struct RelayoutRun::State {
     nodes.has_lists = false;
   }
 };
-
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -22,6 +21,17 @@ constexpr int kMostChunks = 256;
 // taking every core of a machine that also paints.
 constexpr unsigned kMostHelpers = 3;
 
+// The sweep under way, as one word that threads take chunks from: the round (which sweep), the
+// number of chunks and the next chunk to take. A chunk is taken by moving the word on; a thread
+// holding the word of an earlier round fails to and reads it again.
+constexpr std::uint64_t Word(std::uint32_t round, int chunks, int next) {
+  return (std::uint64_t{round} << 32) | (static_cast<std::uint64_t>(chunks) << 16) |
+         static_cast<std::uint64_t>(next);
+}
+constexpr int ChunksOf(std::uint64_t word) { return static_cast<int>((word >> 16) & 0xFFFF); }
+constexpr int NextOf(std::uint64_t word) { return static_cast<int>(word & 0xFFFF); }
+static_assert(kMostChunks < 0xFFFF);
+
 class Crew {
  public:
   Crew() {
@@ -30,11 +40,9 @@ class Crew {
     for (unsigned k = 0; k < helpers; ++k) threads_.emplace_back([this] { Serve(); });
   }
   ~Crew() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
+    stop_.store(true);
+    round_.fetch_add(1);
+    round_.notify_all();
     for (std::thread& thread : threads_) thread.join();
   }
   Crew(const Crew&) = delete;
@@ -45,68 +53,50 @@ class Crew {
   void Run(int chunks, const std::function<void(int)>& body) {
     // One sweep at a time: a sweep started on another thread meanwhile waits for this one.
     const std::lock_guard<std::mutex> running(run_mutex_);
-    std::uint32_t round = 0;
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      round = ++round_;
-      body_ = &body;
-      chunks_ = chunks;
-      left_.store(chunks);
-      next_.store(std::uint64_t{round} << 32);
-    }
-    wake_.notify_all();
-    Work(round, chunks, body);
+    // The calling thread never waits for a helper to start: whoever is awake takes chunks.
+    const std::uint32_t round = round_.load() + 1;
+    body_.store(&body);
+    left_.store(chunks);
+    next_.store(Word(round, chunks, 0));
+    round_.store(round);
+    round_.notify_all();
+    Work();
     // What is left are chunks a helper took and runs: they take a fraction of a millisecond,
     // so the calling thread waits for them awake rather than giving up its core.
-    for (int spins = 0; left_.load(std::memory_order_acquire) != 0; ++spins) {
+    for (int spins = 0; left_.load() != 0; ++spins)
       if (spins >= (1 << 20)) std::this_thread::yield();
-    }
   }
 
  private:
-  // Takes and runs chunks of round `round` until none is left. A chunk is taken by moving the
-  // round's next chunk on, which fails once another round began: a helper that wakes late
-  // never takes a chunk of a later sweep with the body of an earlier one.
-  void Work(std::uint32_t round, int chunks, const std::function<void(int)>& body) {
-    std::uint64_t next = next_.load();
+  // Takes and runs chunks of the sweep under way until none is left. The body is that of the
+  // round the chunk was taken in: the round lasts until its chunks are done.
+  void Work() {
+    std::uint64_t word = next_.load();
     for (;;) {
-      if ((next >> 32) != round) return;
-      const int chunk = static_cast<int>(next & 0xFFFFFFFFu);
-      if (chunk >= chunks) return;
-      if (!next_.compare_exchange_weak(next, next + 1)) continue;
-      body(chunk);
-      left_.fetch_sub(1, std::memory_order_acq_rel);
-      next = next_.load();
+      if (NextOf(word) >= ChunksOf(word)) return;
+      if (!next_.compare_exchange_weak(word, word + 1)) continue;
+      (*body_.load())(NextOf(word));
+      left_.fetch_sub(1);
+      word = next_.load();
     }
   }
 
   void Serve() {
     std::uint32_t seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [&seen, this] { return stop_ || round_ != seen; });
-      if (stop_) return;
-      seen = round_;
-      // The body of this round stays alive while one of its chunks is not done, and a chunk is
-      // taken only while the round lasts.
-      const std::function<void(int)>* body = body_;
-      const int chunks = chunks_;
-      lock.unlock();
-      Work(seen, chunks, *body);
-      lock.lock();
+      round_.wait(seen);
+      if (stop_.load()) return;
+      seen = round_.load();
+      Work();
     }
   }
 
   std::mutex run_mutex_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::uint32_t round_ = 0;
-  const std::function<void(int)>* body_ = nullptr;
-  int chunks_ = 0;
-  // The round in the high half, the next chunk to take in the low half.
+  std::atomic<std::uint32_t> round_{0};
   std::atomic<std::uint64_t> next_{0};
+  std::atomic<const std::function<void(int)>*> body_{nullptr};
   std::atomic<int> left_{0};
-  bool stop_ = false;
+  std::atomic<bool> stop_{false};
   std::vector<std::thread> threads_;
 };
 

@@ -180,10 +180,12 @@ struct LayoutWorks : ListedWorks {
     const TextMeasure::FontHint hint =
         measureNames ? TextMeasure::HintFor(doc.pert_prop->work_logfont) : TextMeasure::FontHint{};
     const int chunks = sweep::ChunksFor(n);
-    if (chunk_lists.size() < static_cast<size_t>(chunks))
+    if (chunks > 1 && chunk_lists.size() < static_cast<size_t>(chunks))
       chunk_lists.resize(static_cast<size_t>(chunks));
+    // A sweep of one chunk lists straight into these lists.
     sweep::Run(chunks, [&](int chunk) {
-      ListedWorks& lists = chunk_lists[static_cast<size_t>(chunk)];
+      ListedWorks& lists =
+          chunks == 1 ? static_cast<ListedWorks&>(*this) : chunk_lists[static_cast<size_t>(chunk)];
       lists.Clear();
       const size_t first = std::max<size_t>(sweep::ChunkStart(n, chunks, chunk), 1);
       const size_t last = sweep::ChunkStart(n, chunks, chunk + 1);
@@ -217,8 +219,10 @@ struct LayoutWorks : ListedWorks {
         }
       }
     });
-    Clear();
-    for (int chunk = 0; chunk < chunks; ++chunk) Append(chunk_lists[static_cast<size_t>(chunk)]);
+    if (chunks > 1) {
+      Clear();
+      for (int chunk = 0; chunk < chunks; ++chunk) Append(chunk_lists[static_cast<size_t>(chunk)]);
+    }
     // The degrees, from the table.
     in.assign(static_cast<size_t>(nodes), 0);
     out.assign(static_cast<size_t>(nodes), 0);

@@ -17,6 +17,7 @@
 
 #include "base/DateUtil.h"
 #include "base/IntMath.h"
+#include "base/SweepCrew.h"
 #include "base/ThreadSpare.h"
 #include "base/gdi/TextMeasurer.h"
 #include "model/document/DocView.h"
@@ -117,19 +118,35 @@ class TimeX {
   mutable std::int64_t units_ = 0;
 };
 
-// What one relayout knows of the works: their fields, read in one sweep, what follows from
-// them, and the results of the steps for each work until the last sweep puts them in.
-struct LayoutWorks {
-  network::WorkTable table;
-  std::vector<int> in;          // per node: the listed works (both nodes in the list) ending there
-  std::vector<int> out;         // per node: the listed works starting there
-  std::vector<char> listed;     // per work: both node numbers name nodes of the list
-  std::vector<int> milestones;  // listed milestones, in list order
+// The works of some kinds a sweep over the works lists as it meets them, in list order.
+struct ListedWorks {
+  std::vector<int> milestones;  // listed milestones
   // Listed works whose name stands on their arrow: not grouped, virtual or milestones; and the
   // widths of their shown texts (measured while the table is read, else -1 until needed).
   std::vector<int> named;
   std::vector<int> named_width;
-  std::vector<int> grouped;  // works of a group, in list order
+  std::vector<int> grouped;  // works of a group
+
+  void Clear() {
+    for (std::vector<int>* list : {&milestones, &named, &named_width, &grouped}) list->clear();
+  }
+  // The lists of a later part of the works after these.
+  void Append(const ListedWorks& later) {
+    std::vector<int> ListedWorks::*const lists[] = {&ListedWorks::milestones, &ListedWorks::named,
+                                                    &ListedWorks::named_width,
+                                                    &ListedWorks::grouped};
+    for (const auto list : lists)
+      (this->*list).insert((this->*list).end(), (later.*list).begin(), (later.*list).end());
+  }
+};
+
+// What one relayout knows of the works: their fields, read in one sweep, what follows from
+// them, and the results of the steps for each work until the last sweep puts them in.
+struct LayoutWorks : ListedWorks {
+  network::WorkTable table;
+  std::vector<int> in;       // per node: the listed works (both nodes in the list) ending there
+  std::vector<int> out;      // per node: the listed works starting there
+  std::vector<char> listed;  // per work: both node numbers name nodes of the list
   // Widths of the milestone labels, by place in `milestones`; -1 until measured.
   std::vector<int> label_width;
 
@@ -140,18 +157,18 @@ struct LayoutWorks {
   std::vector<signed char> visible;  // is_visible, -1 left as it is
   std::vector<signed char> outside;  // outside_focus, -1 left as it is
 
-  // One sweep over the works; `measureNames` also measures the named works' texts.
+  // What each chunk of the sweep listed; the chunks' lists are joined in order.
+  std::vector<ListedWorks> chunk_lists;
+
+  // One sweep over the works (in chunks side by side, see base/SweepCrew.h); `measureNames`
+  // also measures the named works' texts where that needs nothing but the work itself: those in
+  // the document's work font (the others wait until needed, on the calling thread, since the
+  // numbers of other fonts belong to the thread that asks).
   void Gather(CPertDoc& doc, bool measureNames) {
     const size_t n = doc.tasks.size();
     const int nodes = NodeCount(doc);
     table.Resize(n);
     if (n > 0) table.SetAbsent(0);
-    milestones.clear();
-    named.clear();
-    named_width.clear();
-    grouped.clear();
-    in.assign(static_cast<size_t>(nodes), 0);
-    out.assign(static_cast<size_t>(nodes), 0);
     network::SizeForRefill(listed, n);
     if (n > 0) listed[0] = 0;
     // The x are read only where has_rec is set, after they were written.
@@ -162,36 +179,68 @@ struct LayoutWorks {
     outside.assign(n, -1);
     const TextMeasure::FontHint hint =
         measureNames ? TextMeasure::HintFor(doc.pert_prop->work_logfont) : TextMeasure::FontHint{};
-    for (size_t i = 1; i < n; ++i) {
-      if (i + network::kPrefetchAhead < n) {
-        if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead]) {
-          network::PrefetchTableFields(ahead);
-          if (measureNames) ahead->PrefetchMeasuredTexts();
+    const int chunks = sweep::ChunksFor(n);
+    if (chunks > 1 && chunk_lists.size() < static_cast<size_t>(chunks))
+      chunk_lists.resize(static_cast<size_t>(chunks));
+    // A sweep of one chunk lists straight into these lists.
+    sweep::Run(chunks, [&](int chunk) {
+      ListedWorks& lists =
+          chunks == 1 ? static_cast<ListedWorks&>(*this) : chunk_lists[static_cast<size_t>(chunk)];
+      lists.Clear();
+      const size_t first = std::max<size_t>(sweep::ChunkStart(n, chunks, chunk), 1);
+      const size_t last = sweep::ChunkStart(n, chunks, chunk + 1);
+      for (size_t i = first; i < last; ++i) {
+        if (i + network::kPrefetchAhead < last) {
+          if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead]) {
+            network::PrefetchTableFields(ahead);
+            if (measureNames) ahead->PrefetchMeasuredTexts();
+          }
+        }
+        CPertJob* work = doc.tasks[i];
+        if (!work) {
+          table.SetAbsent(i);
+          listed[i] = 0;
+          continue;
+        }
+        table.Take(i, *work);
+        if (work->group) lists.grouped.push_back(static_cast<int>(i));
+        const unsigned nodeLimit = static_cast<unsigned>(nodes);
+        listed[i] = static_cast<unsigned>(table.from[i]) < nodeLimit &&
+                    static_cast<unsigned>(table.to[i]) < nodeLimit;
+        if (!listed[i]) continue;
+        const WorkKind kind = KindOf(work->job_type);
+        if (kind == WorkKind::kMilestone) {
+          lists.milestones.push_back(static_cast<int>(i));
+        } else if (table.name_on_arrow[i] && !work->group && kind != WorkKind::kVirtual) {
+          lists.named.push_back(static_cast<int>(i));
+          lists.named_width.push_back(measureNames && InHintedFont(doc, *work, hint)
+                                          ? MeasureShownText(*doc.pert_prop, *work, hint)
+                                          : -1);
         }
       }
-      CPertJob* work = doc.tasks[i];
-      if (!work) {
-        table.SetAbsent(i);
-        listed[i] = 0;
-        continue;
-      }
-      table.Take(i, *work);
-      if (work->group) grouped.push_back(static_cast<int>(i));
-      const unsigned nodeLimit = static_cast<unsigned>(nodes);
-      listed[i] = static_cast<unsigned>(table.from[i]) < nodeLimit &&
-                  static_cast<unsigned>(table.to[i]) < nodeLimit;
+    });
+    if (chunks > 1) {
+      Clear();
+      for (int chunk = 0; chunk < chunks; ++chunk) Append(chunk_lists[static_cast<size_t>(chunk)]);
+    }
+    // The degrees, from the table.
+    in.assign(static_cast<size_t>(nodes), 0);
+    out.assign(static_cast<size_t>(nodes), 0);
+    for (size_t i = 1; i < n; ++i) {
       if (!listed[i]) continue;
-      ++out[static_cast<size_t>(work->pert_predot)];
-      ++in[static_cast<size_t>(work->pert_postdot)];
-      const WorkKind kind = KindOf(work->job_type);
-      if (kind == WorkKind::kMilestone) {
-        milestones.push_back(static_cast<int>(i));
-      } else if (table.name_on_arrow[i] && !work->group && kind != WorkKind::kVirtual) {
-        named.push_back(static_cast<int>(i));
-        named_width.push_back(measureNames ? MeasureShownText(*doc.pert_prop, *work, hint) : -1);
-      }
+      ++out[static_cast<size_t>(table.from[i])];
+      ++in[static_cast<size_t>(table.to[i])];
     }
     label_width.assign(milestones.size(), -1);
+  }
+
+  // The work's texts are measured in the hinted font: the document's work font (as
+  // CPertWork::MeasureText chooses the font), while the measurer's generation is the hint's.
+  static bool InHintedFont(const CPertDoc& doc, const CPertJob& work,
+                           const TextMeasure::FontHint& hint) {
+    return !work.use_mayfont && !(work.group_show && work.group_show->is_use_custom_font) &&
+           work.doc == &doc && hint.font == &doc.pert_prop->work_logfont &&
+           TextMeasure::Generation() == hint.generation;
   }
 
   // Both node numbers name nodes of the list (whose gaps are filled).
@@ -216,44 +265,56 @@ struct LayoutNodes : network::NodeRowTable {
   std::vector<int> critical_max;
   std::vector<char> critical;
 
-  void Read(const CPertDoc& doc) {
+  // Without `allX` only the placeholder node 0 gives its x: the time-scaled forms place every
+  // other node anew, and x lies on a line of the node that the other fields do not share.
+  void Read(const CPertDoc& doc, bool allX = true) {
     const size_t n = doc.dots.size();
     for (std::vector<int>* field :
          {&time, &x, &row_min, &row_max, &row, &critical_min, &critical_max})
       field->resize(n);
     critical.resize(n);
-    for (size_t k = 0; k < n; ++k) {
-      if (k + network::kPrefetchAhead < n)
-        network::PrefetchNode(doc.dots[k + network::kPrefetchAhead]);
-      const CPertDot* node = doc.dots[k];
-      time[k] = node->event_time;
-      x[k] = node->x;
-      row_min[k] = node->row_min;
-      row_max[k] = node->row_max;
-      row[k] = node->row;
-      critical_min[k] = node->critical_row_min;
-      critical_max[k] = node->critical_row_max;
-      critical[k] = node->critical == 1;
-    }
+    if (!allX && n > 0) x[0] = doc.dots[0]->x;
+    // Each node gives only its own entries: the sweep runs in chunks side by side.
+    sweep::ForRuns(n, [&](size_t first, size_t last) {
+      for (size_t k = first; k < last; ++k) {
+        if (k + network::kPrefetchAhead < last) {
+          const CPertDot* ahead = doc.dots[k + network::kPrefetchAhead];
+          if (allX)
+            network::PrefetchNode(ahead);
+          else
+            __builtin_prefetch(static_cast<const PertDotValues*>(ahead));
+        }
+        const CPertDot* node = doc.dots[k];
+        time[k] = node->event_time;
+        if (allX) x[k] = node->x;
+        row_min[k] = node->row_min;
+        row_max[k] = node->row_max;
+        row[k] = node->row;
+        critical_min[k] = node->critical_row_min;
+        critical_max[k] = node->critical_row_max;
+        critical[k] = node->critical == 1;
+      }
+    });
   }
   // Puts the x back; with `ranges` the row ranges; with `rows` the node rows and what
   // AssignNodeRows gave besides.
   void Put(CPertDoc& doc, bool ranges, bool rows) const {
-    const size_t n = doc.dots.size();
-    for (size_t k = 0; k < n; ++k) {
-      if (k + network::kPrefetchAhead < n)
-        network::PrefetchNode(doc.dots[k + network::kPrefetchAhead]);
-      CPertDot* node = doc.dots[k];
-      const auto put = [](int& field, int value) { network::PutIfChanged(field, value); };
-      put(node->x, x[k]);
-      if (ranges) {
-        put(node->row_min, row_min[k]);
-        put(node->row_max, row_max[k]);
-        put(node->critical_row_min, critical_min[k]);
-        put(node->critical_row_max, critical_max[k]);
+    sweep::ForRuns(doc.dots.size(), [&](size_t first, size_t last) {
+      for (size_t k = first; k < last; ++k) {
+        if (k + network::kPrefetchAhead < last)
+          network::PrefetchNode(doc.dots[k + network::kPrefetchAhead]);
+        CPertDot* node = doc.dots[k];
+        const auto put = [](int& field, int value) { network::PutIfChanged(field, value); };
+        put(node->x, x[k]);
+        if (ranges) {
+          put(node->row_min, row_min[k]);
+          put(node->row_max, row_max[k]);
+          put(node->critical_row_min, critical_min[k]);
+          put(node->critical_row_max, critical_max[k]);
+        }
+        if (rows) PutRowsInto(*node, k);
       }
-      if (rows) PutRowsInto(*node, k);
-    }
+    });
   }
   // Widens the row ranges of the two nodes of work i by its row, and the critical ranges of a
   // critical node by the row of a critical work.
@@ -586,14 +647,24 @@ bool MapRowRanges(const LayoutWorks& works, LayoutNodes& nodes, const std::vecto
     nodes.row_min[again[a]] = nodes.critical_min[again[a]] = rowLimit;
     nodes.row_max[again[a]] = nodes.critical_max[again[a]] = 0;
   }
-  auto isAgain = [&again](int k) {
-    return std::find(again.begin(), again.end(), static_cast<size_t>(k)) != again.end();
-  };
+  // Besides 0, at most the two nodes of the work: compared directly in the sweep over the works.
+  const int againA = again.size() > 1 ? static_cast<int>(again[1]) : 0;
+  const int againB = again.size() > 2 ? static_cast<int>(again[2]) : 0;
+  auto isAgain = [againA, againB](int k) { return k == 0 || k == againA || k == againB; };
   // A work at one of them and at a node that followed the move widens the latter by a row it
-  // already holds.
-  for (size_t i = 1; i < table.present.size(); ++i)
-    if (works.Listed(static_cast<int>(i)) && (isAgain(table.from[i]) || isAgain(table.to[i])))
-      nodes.TakeWork(table, i);
+  // already holds. The few such works are found in chunks side by side, and taken in order.
+  const size_t workCount = table.present.size();
+  const int chunks = sweep::ChunksFor(workCount);
+  std::vector<std::vector<int>> found(static_cast<size_t>(chunks));
+  sweep::Run(chunks, [&](int chunk) {
+    const size_t first = std::max<size_t>(sweep::ChunkStart(workCount, chunks, chunk), 1);
+    const size_t last = sweep::ChunkStart(workCount, chunks, chunk + 1);
+    for (size_t i = first; i < last; ++i)
+      if ((isAgain(table.from[i]) || isAgain(table.to[i])) && works.Listed(static_cast<int>(i)))
+        found[static_cast<size_t>(chunk)].push_back(static_cast<int>(i));
+  });
+  for (const std::vector<int>& chunkFound : found)
+    for (const int i : chunkFound) nodes.TakeWork(table, static_cast<size_t>(i));
   if (takenMin.size() != nodeCount || takenMax.size() != nodeCount) return false;
   auto meet = [](int minA, int maxA, int minB, int maxB) { return !(maxA < minB || maxB < minA); };
   for (size_t a = 1; a < again.size(); ++a) {
@@ -655,7 +726,6 @@ struct RelayoutRun::State {
     nodes.has_lists = false;
   }
 };
-
 
 namespace {
 
@@ -800,7 +870,7 @@ void RelayoutRun::Positions() {
   state_->stopped = false;
   // The nodes are read once; a second taking of the positions starts where the first left them.
   LayoutNodes& nodes = state_->nodes;
-  if (!state_->nodesRead) nodes.Read(doc);
+  if (!state_->nodesRead) nodes.Read(doc, !timeScaled);
   state_->nodesRead = true;
   const size_t nodeCount = doc.dots.size();
 
@@ -865,21 +935,24 @@ void RelayoutRun::Positions() {
     const int windowFrom = prop.show_fromtime;
     const int windowTo = prop.show_totime;
     const bool focus = prop.show_sel != 0;
-    size_t m = 0;  // place of the next milestone
-    for (size_t i = 1; i < doc.tasks.size(); ++i) {
-      if (!table.present[i]) continue;
-      works.visible[i] = 1;
-      if (!works.Listed(static_cast<int>(i))) continue;
-      if (KindOf(table.type[i]) == WorkKind::kMilestone) {
-        PlaceMilestone(doc, works, nodes.x, m++);
-        continue;
+    // Each work takes its own values (in chunks side by side); the milestones, which move their
+    // nodes, follow in list order.
+    sweep::ForRuns(doc.tasks.size(), [&](size_t first, size_t last) {
+      const TimeX chunkX(doc);
+      for (size_t i = std::max<size_t>(first, 1); i < last; ++i) {
+        if (!table.present[i]) continue;
+        works.visible[i] = 1;
+        if (!works.Listed(static_cast<int>(i)) || KindOf(table.type[i]) == WorkKind::kMilestone)
+          continue;
+        // The time-scaled logic diagram places the works again after its spacing.
+        if (form != DiagramForm::kTimeScaledLogic)
+          works.SetRec(static_cast<int>(i), chunkX(table.start_time[i]),
+                       chunkX(table.stop_time[i]));
+        const bool overlaps = table.start_time[i] < windowTo && table.stop_time[i] >= windowFrom;
+        works.outside[i] = !focus || overlaps ? 0 : 1;
       }
-      // The time-scaled logic diagram places the works again after its spacing.
-      if (form != DiagramForm::kTimeScaledLogic)
-        works.SetRec(static_cast<int>(i), timeX(table.start_time[i]), timeX(table.stop_time[i]));
-      const bool overlaps = table.start_time[i] < windowTo && table.stop_time[i] >= windowFrom;
-      works.outside[i] = !focus || overlaps ? 0 : 1;
-    }
+    });
+    for (size_t m = 0; m < works.milestones.size(); ++m) PlaceMilestone(doc, works, nodes.x, m);
   }
   if (!rows) return;
   if (form == DiagramForm::kLogicNetwork || form == DiagramForm::kMixedNetwork ||
@@ -984,8 +1057,9 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
     const int tb = time[static_cast<size_t>(b)];
     return ta != tb ? ta < tb : a < b;
   };
-  // The schedule numbers the nodes by time, so they mostly stand in this order already.
-  if (!std::is_sorted(order.begin(), order.end(), earlier))
+  // The schedule numbers the nodes by time, so they mostly stand in this order already: the
+  // order by number is the order by time when the times do not fall along the numbers.
+  if (!std::is_sorted(time.begin() + 1, time.begin() + nodes))
     std::sort(order.begin(), order.end(), earlier);
 
   // 2. The node of each milestone on the network side takes no part in the spacing.
@@ -1062,22 +1136,25 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
   }
   doc.diagram_end_x = Sat(doc.diagram_end_x + endShift);
 
-  // 5. Work x from the spaced nodes and the widened table.
-  const TimeX timeX(doc);
-  for (size_t i = 1; i < doc.tasks.size(); ++i) {
-    if (!works.Listed(static_cast<int>(i)) || KindOf(table.type[i]) == WorkKind::kMilestone)
-      continue;
-    const size_t start = static_cast<size_t>(table.from[i]);
-    const size_t end = static_cast<size_t>(table.to[i]);
-    const int startX = nodeData.x[start];
-    const int endX = nodeData.x[end];
-    const int startTime = table.start_time[i];
-    const int stopTime = table.stop_time[i];
-    // A work that starts (ends) at its node's time starts (ends) at the node.
-    works.SetRec(static_cast<int>(i),
-                 startTime == time[start] ? startX : std::max(timeX(startTime, true), startX),
-                 stopTime == time[end] ? endX : std::min(endX, timeX(stopTime, true)));
-  }
+  // 5. Work x from the spaced nodes and the widened table (each work its own, in chunks side by
+  // side).
+  sweep::ForRuns(doc.tasks.size(), [&](size_t first, size_t last) {
+    const TimeX timeX(doc);
+    for (size_t i = std::max<size_t>(first, 1); i < last; ++i) {
+      if (!works.Listed(static_cast<int>(i)) || KindOf(table.type[i]) == WorkKind::kMilestone)
+        continue;
+      const size_t start = static_cast<size_t>(table.from[i]);
+      const size_t end = static_cast<size_t>(table.to[i]);
+      const int startX = nodeData.x[start];
+      const int endX = nodeData.x[end];
+      const int startTime = table.start_time[i];
+      const int stopTime = table.stop_time[i];
+      // A work that starts (ends) at its node's time starts (ends) at the node.
+      works.SetRec(static_cast<int>(i),
+                   startTime == time[start] ? startX : std::max(timeX(startTime, true), startX),
+                   stopTime == time[end] ? endX : std::min(endX, timeX(stopTime, true)));
+    }
+  });
   // 6. Milestones with the spaced node x.
   for (size_t m = 0; m < works.milestones.size(); ++m) PlaceMilestone(doc, works, nodeData.x, m);
   ThreadSpare<FormZeroArrays>::Give(std::move(arrays));
@@ -1101,37 +1178,40 @@ void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, const std::vector<int
   };
   const POINT origin = doc.page.draw_origin;
   const std::int64_t pitch = doc.pert_prop ? doc.pert_prop->row_pitch : 0;
-  const size_t n = doc.tasks.size();
-  for (size_t i = 1; i < n; ++i) {
-    if (i + network::kPrefetchAhead < n) {
-      if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead])
-        network::PrefetchPutFields(ahead);
+  // Each work takes only its own values: the sweep runs in chunks side by side.
+  sweep::ForRuns(doc.tasks.size(), [&](size_t first, size_t last) {
+    for (size_t i = std::max<size_t>(first, 1); i < last; ++i) {
+      if (i + network::kPrefetchAhead < last) {
+        if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead])
+          network::PrefetchPutFields(ahead);
+      }
+      if (!works.table.present[i]) continue;
+      CPertJob* work = doc.tasks[i];
+      // Most values are those the work holds from the last relayout.
+      const auto put = [](auto& field, auto value) { network::PutIfChanged(field, value); };
+      if (works.visible[i] >= 0)
+        put(work->is_visible,
+            static_cast<std::uint8_t>(works.visible[i] && !isHidden(work) ? 1 : 0));
+      if (works.has_rec[i]) {
+        put(work->rec_start_time, works.rec_start[i]);
+        put(work->rec_stop_time, works.rec_stop[i]);
+      }
+      if (works.outside[i] >= 0) put(work->outside_focus, int{works.outside[i]});
+      if (!rectangles) continue;
+      // The nodes hold the x of `nodeX` now: a visible work takes its rectangle from the array
+      // rather than from its node objects, as CalcRect would.
+      if (work->is_visible && work->doc == &doc) {
+        const int from = works.table.from[i];
+        const int to = works.table.to[i];
+        work->PlaceBetween(
+            from >= 0 && from < nodeCount ? nodeX[static_cast<size_t>(from)] : work->rec_start_time,
+            to >= 0 && to < nodeCount ? nodeX[static_cast<size_t>(to)] : work->rec_stop_time,
+            origin, pitch);
+      } else {
+        work->CalcRect();
+      }
     }
-    if (!works.table.present[i]) continue;
-    CPertJob* work = doc.tasks[i];
-    // Most values are those the work holds from the last relayout.
-    const auto put = [](auto& field, auto value) { network::PutIfChanged(field, value); };
-    if (works.visible[i] >= 0)
-      put(work->is_visible, static_cast<std::uint8_t>(works.visible[i] && !isHidden(work) ? 1 : 0));
-    if (works.has_rec[i]) {
-      put(work->rec_start_time, works.rec_start[i]);
-      put(work->rec_stop_time, works.rec_stop[i]);
-    }
-    if (works.outside[i] >= 0) put(work->outside_focus, int{works.outside[i]});
-    if (!rectangles) continue;
-    // The nodes hold the x of `nodeX` now: a visible work takes its rectangle from the array
-    // rather than from its node objects, as CalcRect would.
-    if (work->is_visible && work->doc == &doc) {
-      const int from = works.table.from[i];
-      const int to = works.table.to[i];
-      work->PlaceBetween(
-          from >= 0 && from < nodeCount ? nodeX[static_cast<size_t>(from)] : work->rec_start_time,
-          to >= 0 && to < nodeCount ? nodeX[static_cast<size_t>(to)] : work->rec_stop_time, origin,
-          pitch);
-    } else {
-      work->CalcRect();
-    }
-  }
+  });
   // Works of those display groups that are not in the list are not visible either.
   for (CPertWork* work : hidden)
     if (work) work->is_visible = 0;

@@ -10,6 +10,7 @@
 
 #include "base/DateUtil.h"
 #include "base/IntMath.h"
+#include "base/SweepCrew.h"
 #include "base/gdi/TextMeasurer.h"
 #include "common/LayoutSnapshot.h"
 #include "common/LayoutTestSupport.h"
@@ -403,6 +404,8 @@ TEST(ReferenceRelayout, RelayoutLeavesRandomPlansAsTheRulesRead) {
   TextMeasure::Scoped scoped(&measurer);
   std::mt19937 choose(17);
   for (unsigned seed = 0; seed < 200; ++seed) {
+    // Every other plan has its sweeps split into chunks of a few works, as a large plan has.
+    const sweep::ScopedChunking chunking(seed % 2 ? 1 + seed % 5 : 0);
     CPertDoc a;
     CPertDoc b;
     for (CPertDoc* doc : {&a, &b}) {
@@ -510,6 +513,7 @@ TEST(ReferenceRelayout, EditSequencesLeavePlansAsTheRulesRead) {
   std::mt19937 choose(29);
   int edits = 0;
   for (unsigned seed = 0; seed < 80; ++seed) {
+    const sweep::ScopedChunking chunking(seed % 2 ? 1 + seed % 5 : 0);
     CPertDoc a;
     CPertDoc b;
     // Mostly the time-scaled logic diagram, whose relayout does the most.

@@ -81,10 +81,14 @@ void PaintWholeDiagram(benchmark::State& state, ViewPlanKind kind, const char* n
   }
   PaintInto(*view, image);  // the threads that paint bands start, as at a view's first paint
   const double cpuBefore = MainThreadSeconds();
+  const long long drawsBefore = CPertDoc::SharedBandWorks();
   for (auto _ : state) {
     PaintInto(*view, image);
     benchmark::DoNotOptimize(image.constBits());
   }
+  // The works the bands drew, a work two bands drew counted twice.
+  state.counters["band_works"] = static_cast<double>(CPertDoc::SharedBandWorks() - drawsBefore) /
+                                 static_cast<double>(state.iterations());
   // The figure is the wall time a planner waits (the paint is spread over several threads);
   // the calling thread's own processor time is kept beside it.
   state.counters["main_cpu_ms"] = benchmark::Counter((MainThreadSeconds() - cpuBefore) * 1000.0 /

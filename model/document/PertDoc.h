@@ -553,6 +553,9 @@ class CPertDoc : public CDocument {
   // After every band, on the preparing thread, with a context over the whole device: the
   // changes the bands kept, then what Draw draws after the network (the annotations, the tips).
   void FinishSharedPass(CDC* dc, SharedPass& pass);
+  // How many works the bands of every shared pass in the process took so far, a work two bands
+  // take counted twice.
+  static long long SharedBandWorks();
   // Commands: vertical compress (33044, 33235) and stretch (33043, 33234) of the row height,
   // horizontal compress (33041) and stretch (33040) of the time scale.
   void OnCompressVertically();

@@ -11,12 +11,17 @@
 // every work whose line or texts may reach into it.
 #include "model/draw/SharedPass.h"
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QString>
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
+#include "base/gdi/FontUtil.h"
 #include "base/gdi/TextMeasurer.h"
 #include "model/document/PertDoc.h"
 #include "model/draw/NetworkDrawIndex.h"
@@ -33,12 +38,19 @@
 
 namespace sharedpass {
 
+namespace {
+std::atomic<long long> g_reached{0};
+}  // namespace
+
 std::vector<CPertJob*> WorksReaching(const SharedPass& pass, const RECT& clip) {
   std::vector<CPertJob*> out;
   for (const SharedPass::Work& w : pass.works)
     if (w.top < clip.bottom && w.bottom > clip.top) out.push_back(w.work);
+  g_reached.fetch_add(static_cast<long long>(out.size()), std::memory_order_relaxed);
   return out;
 }
+
+long long WorksReachedByBands() { return g_reached.load(std::memory_order_relaxed); }
 
 }  // namespace sharedpass
 
@@ -57,27 +69,63 @@ int WrappedLinesBound(const QString& text) {
   return breaks + 1;
 }
 
-// The height a line of the font may take, with room to spare: twice the measured height.
-int LineHeightBound(const LOGFONTW& font) {
-  return 2 * std::max(TextMeasure::Extent(font, QStringLiteral("Kg")).cy, 8) + 8;
+// The heights of a line of a font: as the text measurer gives it (the height of a name's box
+// and of a milestone's box: each of their lines takes that much), and as the painter sets its
+// glyphs (a duration and a node's number are drawn unclipped from their line's top or around
+// their centre), the larger of the two.
+struct LineHeights {
+  std::int64_t measured = 0;
+  std::int64_t drawn = 0;
+};
+
+LineHeights LineHeightsOf(const LOGFONTW& font) {
+  LineHeights h;
+  h.measured = std::max(TextMeasure::Extent(font, QStringLiteral("Kg")).cy, 0);
+  h.drawn = h.measured;
+  if (QGuiApplication::instance()) {
+    const QFontMetricsF metrics(QFontFromLogFont(font));
+    h.drawn = std::max<std::int64_t>(
+        h.drawn,
+        static_cast<std::int64_t>(std::ceil(std::max(metrics.height(), metrics.lineSpacing()))));
+  }
+  return h;
 }
 
-// The rows a work's drawing may reach above and below its line: its name above (on as many
-// lines as it may wrap to), its duration below, its node circles with their numbers, the
-// arrowheads, the frame of a changed plan, and in the box forms the work's box.
+// The widest pen a work's lines may be drawn with: the element pens of the work kinds and of
+// the extension lines (a work in progress draws its done part in the width of its own kind).
+int WidestWorkPen(const CPertProp& prop) {
+  return std::max({1, prop.unoverjob_width, prop.unoverkeyjob_width, prop.virtualjob_width,
+                   prop.hungjob_width, prop.milestone_width, prop.assistantjob_width,
+                   prop.freetime_line_width});
+}
+
+// The rows a work's drawing may reach above and below its line, each part as high as it is
+// drawn: its name above (its box as high as its lines in the measured height, the glyphs kept
+// inside it; a wrapped name on as many lines as it may wrap to), its duration below (a line of
+// the font from 5 units under the line), its node circles with their numbers centred in them,
+// the arrowhead, a milestone's box, the frame of a changed plan over the work's place, and in
+// the box forms the work's box (32 units above the line, 48 below); every line with the half
+// width of its pen around it, and a few rows to spare for the glyphs' edges.
 class ReachOf {
  public:
   ReachOf(const CPertDoc& doc, DiagramForm form)
-      : doc_(doc),
-        wraps_(IsTimeScaled(form)),
-        box_(form == DiagramForm::kSingleCode || form == DiagramForm::kSecondSingleCode ||
-             form == DiagramForm::kMixedNetwork) {
+      : doc_(doc), wraps_(IsTimeScaled(form)), widest_pen_(WidestWorkPen(*doc.pert_prop)) {
     const CPertProp& prop = *doc.pert_prop;
-    const netpaint::NodeSize node = netpaint::NodeSizeOf(doc);
-    const std::int64_t pitch = std::max(prop.row_pitch, 0);
-    around_ = std::max<std::int64_t>(
-        {std::int64_t{std::max(node.half_height, 0)} + LineHeightBound(prop.num_logfont),
-         pitch / 2 + 2, 12, box_ ? 80 : 0});
+    const bool box = form == DiagramForm::kSingleCode || form == DiagramForm::kSecondSingleCode ||
+                     form == DiagramForm::kMixedNetwork;
+    const bool nodes = form != DiagramForm::kSingleCode && form != DiagramForm::kSecondSingleCode;
+    if (box) {
+      box_up_ = kInfoBoxAbove;
+      box_down_ = kInfoBoxBelow;
+    }
+    if (nodes) {
+      // The node's rectangle runs from h above the line to h + 1 below it, its number's line
+      // centred in it; the arrowhead and the flat bars of the end modes stay within 10.
+      const netpaint::NodeSize node = netpaint::NodeSizeOf(doc);
+      const std::int64_t number = (LineHeightsOf(prop.num_logfont).drawn + 1) / 2 + 1;
+      nodes_ = std::max<std::int64_t>(
+          {std::int64_t{std::max(node.half_height, 0)} + 2, number, kArrowhead});
+    }
   }
 
   SharedPass::Work operator()(CPertJob& work) {
@@ -85,36 +133,62 @@ class ReachOf {
     const LOGFONTW font = work.TextFont();
     if (!known_ || !(font == font_)) {
       font_ = font;
-      line_height_ = LineHeightBound(font);
+      heights_ = LineHeightsOf(font);
       known_ = true;
     }
     const bool both = prop.language == 2 || prop.language == 3;
     const bool foreign = prop.language == 1;
     std::int64_t lines = 0;
+    std::int64_t wrapped = 0;
     for (const QString* text : {&work.name, &work.forign_name}) {
       if ((text == &work.name && foreign) || (text == &work.forign_name && !foreign && !both))
         continue;
-      lines += wraps_ && work.ext_enable == 2 ? WrappedLinesBound(*text)
-                                              : 1 + text->count(QLatin1Char('\n'));
+      lines += 1 + text->count(QLatin1Char('\n'));
+      wrapped += WrappedLinesBound(*text);
     }
-    constexpr std::int64_t kSpare = 16;
+    std::int64_t name = std::max<std::int64_t>(lines, 1) * heights_.measured;
+    // A wrapped box is as high as the painter lays its lines out, in whatever fonts they take.
+    if (wraps_ && work.ext_enable == 2) name = std::max(name, wrapped * (2 * heights_.drawn + 8));
+    // A milestone's box: half a line and 4 units each side of the line.
+    const std::int64_t milestone = heights_.measured / 2 + 5;
+    std::int64_t pen = widest_pen_;
+    if (work.use_mywidth) pen = std::max<std::int64_t>(pen, work.pen.lopnWidth.x);
+    if (work.group_show && work.group_show->is_use_custom_line)
+      pen = std::max<std::int64_t>(pen, work.group_show->pen.lopnWidth.x);
+    const std::int64_t lineReach = pen / 2 + 2;
+
     const std::int64_t y = doc_.RowLineY(work.pert_row);
-    const std::int64_t up = std::max(6 + std::max<std::int64_t>(lines, 1) * line_height_, around_);
-    const std::int64_t down = std::max<std::int64_t>(5 + line_height_, around_);
+    const std::int64_t up =
+        std::max({6 + name, milestone + lineReach, box_up_ + lineReach, nodes_, lineReach});
+    const std::int64_t down = std::max(
+        {5 + heights_.drawn, milestone + lineReach, box_down_ + lineReach, nodes_, lineReach});
     RECT band{};
     work.LineBand(band);
-    return {&work, Sat(std::min<std::int64_t>(band.top, y - up) - kSpare),
-            Sat(std::max<std::int64_t>(band.bottom, y + down) + kSpare), Sat(y)};
+    const RECT& place = work.position;
+    const std::int64_t top = std::min<std::int64_t>(
+        {band.top, std::min(place.top, place.bottom) - std::int64_t{1}, y - up});
+    const std::int64_t bottom = std::max<std::int64_t>(
+        {band.bottom, std::max(place.top, place.bottom) + std::int64_t{2}, y + down + 1});
+    return {&work, Sat(top - kSpare), Sat(bottom + kSpare), Sat(y)};
   }
 
  private:
+  // The box of the box forms reaches this far above and below the work's line.
+  static constexpr std::int64_t kInfoBoxAbove = 32;
+  static constexpr std::int64_t kInfoBoxBelow = 48;
+  static constexpr std::int64_t kArrowhead = 11;
+  // The rows to spare beyond every part's own reach.
+  static constexpr std::int64_t kSpare = 4;
+
   const CPertDoc& doc_;
   bool wraps_;
-  bool box_;
-  std::int64_t around_ = 0;
+  int widest_pen_;
+  std::int64_t box_up_ = 0;
+  std::int64_t box_down_ = 0;
+  std::int64_t nodes_ = 0;
   bool known_ = false;
   LOGFONTW font_{};
-  std::int64_t line_height_ = 0;
+  LineHeights heights_;
 };
 
 }  // namespace
@@ -253,6 +327,8 @@ void CPertDoc::DrawSharedBand(CDC* dc, const RECT& clip, SharedPass& pass, int b
   changes.clip = ctx.clip;
   workpaint::DrawAsBand(changes, [&] { DrawNetwork(dc, ctx); });
 }
+
+long long CPertDoc::SharedBandWorks() { return sharedpass::WorksReachedByBands(); }
 
 void CPertDoc::FinishSharedPass(CDC* dc, SharedPass& pass) {
   for (const workpaint::BandChanges& changes : pass.changes)

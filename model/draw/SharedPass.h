@@ -57,4 +57,8 @@ namespace sharedpass {
 // The works of the pass that reach into a band's clip rectangle.
 std::vector<CPertJob*> WorksReaching(const SharedPass& pass, const RECT& clip);
 
+// How many works the bands of every shared pass so far have taken, counted over all bands (a
+// work two bands take counts twice): what a tighter reach saves shows in it.
+long long WorksReachedByBands();
+
 }  // namespace sharedpass

@@ -8,9 +8,12 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QStringList>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "bench/ViewPlan.h"
 #include "common/SamplePlan.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/TextAnnotation.h"
 #include "model/layout/DrawContext.h"
@@ -144,6 +148,86 @@ TEST(BandedPaint, CrossingPlanBandsPaintAsOneBand) {
   ExpectBandsPaintAsOne(
       *view, QRect(size.width() / 5, size.height() / 7, size.width() / 2, size.height() / 2));
 }
+
+// Random plans in every network form with names of several lines, wrapped names, names
+// replaced by ids, large fonts, both languages, the work kinds and wide pens, painted in many
+// thin bands (a work's figure and texts cut at many rows): each band takes every work that
+// sets a pixel in it, so the bands paint what one band paints.
+struct RandomLook {
+  int form;
+  int language;
+  int work_font;    // pixel height of the works' font
+  int number_font;  // and of the node numbers' font
+  unsigned seed;
+};
+
+class BandedRandomPlan : public ::testing::TestWithParam<RandomLook> {};
+
+std::unique_ptr<CPertDoc> RandomPlan(const RandomLook& look) {
+  std::unique_ptr<CPertDoc> doc = benchplans::MakeViewPlan(160);
+  std::mt19937 random(look.seed);
+  const auto chance = [&](int percent) {
+    return std::uniform_int_distribution<int>(0, 99)(random) < percent;
+  };
+  CPertProp& prop = *doc->pert_prop;
+  prop.pert_mode = look.form;
+  prop.language = look.language;
+  prop.work_logfont.lfHeight = -look.work_font;
+  prop.num_logfont.lfHeight = -look.number_font;
+  // Nodes large enough to hold their numbers: a band draws a node whose symbol meets it.
+  prop.cr_x = prop.cr_y = std::max(prop.cr_y, look.number_font / 2 + 2);
+  prop.unoverkeyjob_width = 5;
+  for (size_t i = 1; i < doc->tasks.size(); ++i) {
+    CPertJob* work = doc->tasks[i];
+    const int lines = std::uniform_int_distribution<int>(1, 4)(random);
+    QStringList name;
+    for (int k = 0; k < lines; ++k) name << QStringLiteral("第%1段 line %2").arg(i).arg(k);
+    work->name = name.join(QLatin1Char('\n'));
+    work->forign_name =
+        chance(50) ? QStringLiteral("Pour %1").arg(i) : QStringLiteral("Deck %1\nslab").arg(i);
+    if (chance(25)) {
+      work->ext_enable = 2;
+      work->name = QStringLiteral("钢筋混凝土 deck slab pour and cure, section %1").arg(i);
+    } else if (chance(15)) {
+      work->ext_enable = 1;
+    }
+    if (chance(10)) work->job_type = static_cast<int>(WorkKind::kMilestone);
+    if (chance(10)) work->job_type = static_cast<int>(WorkKind::kHung);
+    if (chance(10)) work->job_type = static_cast<int>(WorkKind::kVirtual);
+    if (chance(15)) {
+      work->use_mywidth = 1;
+      work->pen.lopnWidth = POINT{7, 7};
+    }
+  }
+  doc->Relayout();
+  return doc;
+}
+
+TEST_P(BandedRandomPlan, ThinBandsPaintAsOneBand) {
+  std::unique_ptr<CPertDoc> doc = RandomPlan(GetParam());
+  std::unique_ptr<CPertView> view = WholeView(*doc, 100);
+  const QSize size = view->viewport()->size();
+  // Bands of a few rows to a few dozen, over the whole picture and over parts of it starting on
+  // odd rows.
+  for (const int top : {0, 5, 13}) {
+    const QRect exposed(0, top, size.width(), size.height() - top);
+    const QImage whole = Paint(*view, OneBand(), exposed);
+    for (const int bands : {size.height() / 7, size.height() / 23, size.height() / 61}) {
+      if (bands < 2) continue;
+      SCOPED_TRACE(testing::Message() << bands << " bands from row " << top);
+      const QImage banded = Paint(*view, Bands(bands, 3), exposed);
+      EXPECT_EQ(view->LastPaintBands(), bands);
+      EXPECT_EQ(FirstDifferentRow(whole, banded), -1);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, BandedRandomPlan,
+                         ::testing::Values(RandomLook{1, 0, 12, 9, 1}, RandomLook{0, 2, 26, 18, 2},
+                                           RandomLook{1, 3, 34, 30, 3}, RandomLook{7, 1, 20, 12, 4},
+                                           RandomLook{2, 2, 28, 24, 5}, RandomLook{3, 0, 22, 16, 6},
+                                           RandomLook{4, 3, 30, 14, 7},
+                                           RandomLook{5, 1, 18, 12, 8}));
 
 // The works of a shared pass placed in parts on several threads, finishing in any order, come
 // out in the list order the pass placed on one thread gives.

@@ -39,6 +39,12 @@ NodeSize NodeSizeOf(const CPertDoc& doc);
 // The node's rectangle on a row: (x - w, y - h, x + w, y + h + 1) around the row's centre line.
 RECT NodeRect(const CPertDoc& doc, int nodeX, int row);
 
+// The part of the diagram a node's symbol may paint when it carries its number: the number is
+// set centred on the symbol and not cut at its edge, so a number font taller or a number wider
+// than the symbol stands out of it. A symbol is drawn wherever this part meets the clip; the
+// painter cuts the rest.
+RECT NodeSymbolReach(const CPertDoc& doc, const RECT& symbol, int number);
+
 // The node's x in diagram coordinates (layout x + the drawing origin's x).
 int NodeX(const CPertDoc& doc, const CPertDot& node);
 

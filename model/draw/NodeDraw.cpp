@@ -31,6 +31,7 @@
 #include "base/gdi/DC.h"
 #include "base/gdi/DevicePixels.h"
 #include "base/gdi/FontUtil.h"
+#include "base/gdi/TextMeasurer.h"
 #include "model/document/PertDoc.h"
 #include "model/draw/NetworkDrawIndex.h"
 #include "model/draw/NetworkPaint.h"
@@ -65,6 +66,39 @@ RECT NodeRect(const CPertDoc& doc, int nodeX, int row) {
   const std::int64_t y = doc.RowLineY(row);
   return RECT{Sat(std::int64_t{nodeX} - size.half_width), Sat(y - size.half_height),
               Sat(std::int64_t{nodeX} + size.half_width), Sat(y + size.half_height + 1)};
+}
+
+RECT NodeSymbolReach(const CPertDoc& doc, const RECT& symbol, int number) {
+  const CPertProp& prop = *doc.pert_prop;
+  if (prop.dot_style == 1) return symbol;
+  // The height of a line of the number font, kept by each thread (bands are painted by several
+  // at once) for the font asked last, while the text measurer's sizes stay.
+  struct Kept {
+    bool known = false;
+    unsigned generation = 0;
+    LOGFONTW font{};
+    int height = 0;
+  };
+  thread_local Kept kept;
+  const unsigned generation = TextMeasure::Generation();
+  if (!kept.known || kept.generation != generation || !(kept.font == prop.num_logfont)) {
+    kept.known = true;
+    kept.generation = generation;
+    kept.font = prop.num_logfont;
+    kept.height = std::max(TextMeasure::Extent(prop.num_logfont, QStringLiteral("0")).cy, 0);
+  }
+  // No digit is wider than the line is high; a pixel or two to spare for the glyphs' edges.
+  int digits = 1;
+  for (std::int64_t n = std::max(number, 0); n >= 10; n /= 10) ++digits;
+  if (number < 0) ++digits;
+  const std::int64_t wide = std::int64_t{digits} * kept.height + 4;
+  const std::int64_t high = std::int64_t{kept.height} + 4;
+  const std::int64_t dx =
+      std::max<std::int64_t>(0, (wide - (std::int64_t{symbol.right} - symbol.left)) / 2 + 1);
+  const std::int64_t dy =
+      std::max<std::int64_t>(0, (high - (std::int64_t{symbol.bottom} - symbol.top)) / 2 + 1);
+  return RECT{Sat(symbol.left - dx), Sat(symbol.top - dy), Sat(symbol.right + dx),
+              Sat(symbol.bottom + dy)};
 }
 
 int NodeX(const CPertDoc& doc, const CPertDot& node) {
@@ -383,7 +417,8 @@ void CPertDoc::DrawNodes(CDC* dc, const RECT& clip) {
     const char m = mark[static_cast<size_t>(n)];
     if (m == kHidden) return;
     const RECT r = NodeRect(*this, NodeX(*this, node), node.row);
-    if (!Meets(r, clip)) return;
+    const int number = prop.dot_style == 2 ? running[static_cast<size_t>(n)] : n;
+    if (!Meets(m == kInner ? r : netpaint::NodeSymbolReach(*this, r, number), clip)) return;
     const bool done = prop.done_work && netpaint::NodeBeforeStatusDay(*this, node);
     const QPen pen = node.critical == 1 ? critical : plain;
     dc->SelectPen(done ? DonePen(*this, pen) : pen);
@@ -396,7 +431,6 @@ void CPertDoc::DrawNodes(CDC* dc, const RECT& clip) {
     dc->Ellipse(r);
     if (done) DoneCross(*dc, r);
     if (prop.dot_style == 1) return;
-    const int number = prop.dot_style == 2 ? running[static_cast<size_t>(n)] : n;
     RECT text = r;
     dc->DrawText(QString::number(number), text, kCentred);
   });
@@ -427,8 +461,14 @@ void CPertDoc::DrawWorkEndNodes(CDC* dc, const CPertWork& work, int endMode, con
   const bool ends = endMode == 0 ? arrowForm && circles : endMode >= 1 && endMode <= 3;
   const RECT startRect = ends ? NodeRect(*this, NodeX(*this, *start), work.pert_row) : RECT{};
   const RECT endRect = ends ? NodeRect(*this, NodeX(*this, *end), work.pert_row) : RECT{};
-  const bool startShown = ends && Meets(startRect, clip);
-  const bool endShown = ends && Meets(endRect, clip);
+  // A circle carries its number: it is drawn where the number may reach into the clip.
+  const auto shown = [&](const RECT& r, int number, bool circle) {
+    return Meets(circle ? netpaint::NodeSymbolReach(*this, r, number) : r, clip);
+  };
+  const bool startCircle = endMode == 0 || endMode == 1;
+  const bool endCircle = endMode == 0 || endMode == 3;
+  const bool startShown = ends && shown(startRect, work.pert_predot, startCircle && circles);
+  const bool endShown = ends && shown(endRect, work.pert_postdot, endCircle && circles);
   if (ends && (startShown || endShown)) {
     KeepObjects keep(*dc);
     QPen pen = KindPenWidthOne(*this, work.is_keywork ? 3 : 1);

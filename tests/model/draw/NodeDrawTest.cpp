@@ -525,15 +525,18 @@ TEST_F(NodeDraw, BarsOfAllLayersLeftOutUnderALaterBarOfTheirWidth) {
 // The node layers find the nodes near a clip rectangle by their x and the rows their drawing
 // covers. On random plans (nodes on random rows with random spans of lines and bars, many
 // sharing an x, works on random rows) every layer painted through small clip rectangles gives
-// the pixels the layers painted over the whole diagram give there.
+// the pixels the layers painted over the whole diagram give there; so do the works' end nodes,
+// also where a number font larger than the symbols sets numbers standing out of them.
 TEST_F(NodeDraw, LayersThroughSmallClipsPaintWhatTheWholeDiagramPaintsThere) {
   std::mt19937 random(7);
   auto pick = [&](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
   };
   prop().row_pitch = 120;  // a small clip rectangle may lie between two rows' lines
-  for (int plan = 0; plan < 3; ++plan) {
+  const auto numberFont = prop().num_logfont.lfHeight;
+  for (int plan = 0; plan < 4; ++plan) {
     RandomPlan(random, 80, 120, 40, 50, 9);
+    prop().num_logfont.lfHeight = plan == 3 ? -34 : numberFont;
     for (const int graph : {0, 1}) {
       prop().graph_draw = graph;
       auto paint = [&](const RECT& clip, const QRect& device) {
@@ -545,6 +548,9 @@ TEST_F(NodeDraw, LayersThroughSmallClipsPaintWhatTheWholeDiagramPaintsThere) {
         if (graph == 0) {
           p.doc.DrawNodeLines(&context, clip);
           p.doc.DrawCriticalNodeLines(&context, clip);
+          for (size_t i = 1; i < p.doc.tasks.size(); ++i)
+            if (const CPertJob* work = p.doc.tasks[i])
+              p.doc.DrawWorkEndNodes(&context, *work, 0, clip);
         } else {
           p.doc.DrawVerticalVirtuals(&context, clip);
           p.doc.DrawNodeBars(&context, clip, 0);

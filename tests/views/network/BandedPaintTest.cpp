@@ -174,8 +174,8 @@ std::unique_ptr<CPertDoc> RandomPlan(const RandomLook& look) {
   prop.language = look.language;
   prop.work_logfont.lfHeight = -look.work_font;
   prop.num_logfont.lfHeight = -look.number_font;
-  // Nodes large enough to hold their numbers: a band draws a node whose symbol meets it.
-  prop.cr_x = prop.cr_y = std::max(prop.cr_y, look.number_font / 2 + 2);
+  // The plan's own node size: the larger number fonts stand out of the symbols, and a band
+  // draws every node whose number reaches into it.
   prop.unoverkeyjob_width = 5;
   for (size_t i = 1; i < doc->tasks.size(); ++i) {
     CPertJob* work = doc->tasks[i];

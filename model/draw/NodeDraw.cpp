@@ -31,7 +31,6 @@
 #include "base/gdi/DC.h"
 #include "base/gdi/DevicePixels.h"
 #include "base/gdi/FontUtil.h"
-#include "base/gdi/TextMeasurer.h"
 #include "model/document/PertDoc.h"
 #include "model/draw/NetworkDrawIndex.h"
 #include "model/draw/NetworkPaint.h"
@@ -71,28 +70,15 @@ RECT NodeRect(const CPertDoc& doc, int nodeX, int row) {
 RECT NodeSymbolReach(const CPertDoc& doc, const RECT& symbol, int number) {
   const CPertProp& prop = *doc.pert_prop;
   if (prop.dot_style == 1) return symbol;
-  // The height of a line of the number font, kept by each thread (bands are painted by several
-  // at once) for the font asked last, while the text measurer's sizes stay.
-  struct Kept {
-    bool known = false;
-    unsigned generation = 0;
-    LOGFONTW font{};
-    int height = 0;
-  };
-  thread_local Kept kept;
-  const unsigned generation = TextMeasure::Generation();
-  if (!kept.known || kept.generation != generation || !(kept.font == prop.num_logfont)) {
-    kept.known = true;
-    kept.generation = generation;
-    kept.font = prop.num_logfont;
-    kept.height = std::max(TextMeasure::Extent(prop.num_logfont, QStringLiteral("0")).cy, 0);
-  }
+  // The height of a line of the number font.
+  thread_local workpaint::KeptExtent digit(QStringLiteral("0"));
+  const int height = std::max(digit.Of(prop.num_logfont).cy, 0);
   // No digit is wider than the line is high; a pixel or two to spare for the glyphs' edges.
   int digits = 1;
   for (std::int64_t n = std::max(number, 0); n >= 10; n /= 10) ++digits;
   if (number < 0) ++digits;
-  const std::int64_t wide = std::int64_t{digits} * kept.height + 4;
-  const std::int64_t high = std::int64_t{kept.height} + 4;
+  const std::int64_t wide = std::int64_t{digits} * height + 4;
+  const std::int64_t high = std::int64_t{height} + 4;
   const std::int64_t dx =
       std::max<std::int64_t>(0, (wide - (std::int64_t{symbol.right} - symbol.left)) / 2 + 1);
   const std::int64_t dy =

@@ -60,27 +60,6 @@ SIZE BlockExtent(const LOGFONTW& font, const QString& text) {
   return block;
 }
 
-// The size of "Km" in the font, the least width of a work's name box: kept by each thread (the
-// bands of a diagram are painted by several at once) for the font asked last, while the text
-// measurer's sizes stay.
-SIZE KmExtent(const LOGFONTW& font) {
-  struct Kept {
-    bool known = false;
-    unsigned generation = 0;
-    LOGFONTW font;
-    SIZE size{0, 0};
-  };
-  thread_local Kept kept;
-  const unsigned generation = TextMeasure::Generation();
-  if (kept.known && kept.generation == generation && kept.font == font) return kept.size;
-  SIZE size;
-  kept.known = TextMeasure::Measure(font, QStringLiteral("Km"), size);
-  kept.generation = generation;
-  kept.font = font;
-  kept.size = size;
-  return size;
-}
-
 unsigned Alignment(int namePos) {
   switch (namePos) {
     case 1:
@@ -270,7 +249,9 @@ void CPertWork::DrawTexts(CDC* dc, const RECT& band, const TextLook& look) {
   const int inset = TextInset(prop);
   left += inset;
   right -= inset;
-  const SIZE km = KmExtent(textFont);
+  // "Km" in the font: the least width of a work's name box.
+  thread_local workpaint::KeptExtent kmExtent(QStringLiteral("Km"));
+  const SIZE km = kmExtent.Of(textFont);
   const std::int64_t least = km.cx;
   if (right - left < least) {
     left -= (least - (right - left)) / 2;

@@ -7,6 +7,7 @@
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
 #include "base/gdi/FontUtil.h"
+#include "base/gdi/TextMeasurer.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
@@ -30,6 +31,15 @@ QPen LinePen(const CPertDoc& doc, const LOGPEN& pen) {
 }
 
 QPen KindPen(CPertDoc& doc, int kind) { return LinePen(doc, SelectKind(doc, kind)); }
+
+SIZE KeptExtent::Of(const LOGFONTW& font) {
+  const unsigned generation = TextMeasure::Generation();
+  if (known_ && generation_ == generation && font_ == font) return size_;
+  known_ = TextMeasure::Measure(font, text_, size_);
+  generation_ = generation;
+  font_ = font;
+  return size_;
+}
 
 void Line(CDC& dc, int x1, int y1, int x2, int y2) {
   dc.MoveTo(x1, y1);

@@ -5,6 +5,7 @@
 #include <QBrush>
 #include <QFont>
 #include <QPen>
+#include <QString>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -32,6 +33,22 @@ inline constexpr int kFramePenKind = 8;
 
 // A line from the first point to the second in the context's pen.
 void Line(CDC& dc, int x1, int y1, int x2, int y2);
+
+// The size of one text in a font, kept for the font asked last while the text measurer's sizes
+// stay. The bands of a diagram are painted by several threads at once: one is kept per thread
+// and per text, e.g. `thread_local KeptExtent km(QStringLiteral("Km"));`.
+class KeptExtent {
+ public:
+  explicit KeptExtent(QString text) : text_(std::move(text)) {}
+  SIZE Of(const LOGFONTW& font);
+
+ private:
+  QString text_;
+  bool known_ = false;
+  unsigned generation_ = 0;
+  LOGFONTW font_{};
+  SIZE size_{0, 0};
+};
 
 // Keeps the context's pen, brush, font, text colour, background colour and background mode and
 // puts them back at the end of a drawing step.

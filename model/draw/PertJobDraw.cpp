@@ -28,15 +28,13 @@
 #include "model/network/NetworkLists.h"
 #include "model/settings/PertProp.h"
 
+using workpaint::kInfoBoxAbove;
+using workpaint::kInfoBoxHeight;
 using workpaint::Line;
 using workpaint::LinePen;
 using workpaint::SelectKind;
 
 namespace {
-
-// Height of the single-code box and the offset of its top above the row's line.
-constexpr int kInfoBoxHeight = 80;
-constexpr int kInfoBoxAbove = 32;
 
 // The single-code and mixed forms have no clip rectangle to go by; their lines are short.
 constexpr RECT kNoClip{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};

@@ -26,6 +26,7 @@
 #include "model/document/PertDoc.h"
 #include "model/draw/NetworkDrawIndex.h"
 #include "model/draw/NetworkPaint.h"
+#include "model/draw/WorkPainting.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
@@ -115,8 +116,8 @@ class ReachOf {
                      form == DiagramForm::kMixedNetwork;
     const bool nodes = form != DiagramForm::kSingleCode && form != DiagramForm::kSecondSingleCode;
     if (box) {
-      box_up_ = kInfoBoxAbove;
-      box_down_ = kInfoBoxBelow;
+      box_up_ = workpaint::kInfoBoxAbove;
+      box_down_ = workpaint::kInfoBoxHeight - workpaint::kInfoBoxAbove;
     }
     if (nodes) {
       // The node's rectangle runs from h above the line to h + 1 below it, its number's line
@@ -173,9 +174,6 @@ class ReachOf {
   }
 
  private:
-  // The box of the box forms reaches this far above and below the work's line.
-  static constexpr std::int64_t kInfoBoxAbove = 32;
-  static constexpr std::int64_t kInfoBoxBelow = 48;
   static constexpr std::int64_t kArrowhead = 11;
   // The rows to spare beyond every part's own reach.
   static constexpr std::int64_t kSpare = 4;

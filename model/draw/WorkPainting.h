@@ -31,6 +31,11 @@ QPen KindPen(CPertDoc& doc, int kind);
 // The element kind of the page frame and its bands.
 inline constexpr int kFramePenKind = 8;
 
+// Height of a work's box in the single-code and mixed forms and the offset of its top above the
+// row's line.
+inline constexpr int kInfoBoxHeight = 80;
+inline constexpr int kInfoBoxAbove = 32;
+
 // A line from the first point to the second in the context's pen.
 void Line(CDC& dc, int x1, int y1, int x2, int y2);
 

@@ -1,5 +1,6 @@
 #include "base/JsonParse.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -85,8 +87,9 @@ bool ParseWith(char* text, DepthBoundedHandler& handler, JsonDocument& document,
   return parsed;
 }
 
-// Where a plan's text may be cut in two: between two works of the list "tasks", which the list
-// "dots" follows. The second half runs from the work after `cut` to the list's end `end`.
+// Where a plan's text may be cut into parts: between two works of the list "tasks", which the
+// list "dots" follows. A part runs from the work after its cut to the next cut or to the list's
+// end.
 constexpr std::string_view kBetweenWorks = "},{\"position\":";
 constexpr std::string_view kEndOfWorks = "],\"dots\":[";
 
@@ -112,7 +115,7 @@ const char* SearchBack(const char* from, const char* to, std::string_view what) 
   return nullptr;
 }
 
-// The rooms of the last parse in halves on this thread, kept for the next one: their pages are
+// The rooms of the last parse in parts on this thread, kept for the next one: their pages are
 // in and cleared already. They are marked free meanwhile, so the system may take them back
 // should it run short.
 struct SpareRooms {
@@ -138,15 +141,13 @@ void KeepRoom(largepages::Block& spare, largepages::Block&& room) {
 
 JsonParsedText::~JsonParsedText() {
   document_ = JsonDocument();
-  second_ = JsonDocument();
-  second_pool_.reset();
+  parts_.clear();
   MakeRooms(0);
 }
 
 void JsonParsedText::Prepare(std::size_t textSize) {
   document_ = JsonDocument();
-  second_ = JsonDocument();
-  second_pool_.reset();
+  parts_.clear();
   text_ = QByteArray();
   MakeRooms(textSize);
   if (copy_room_.size() > 0) copy_prefault_.emplace(copy_room_.data(), copy_room_.size());
@@ -167,20 +168,19 @@ void JsonParsedText::MakeRooms(std::size_t textSize) {
 
 bool JsonParsedText::ParseInPlace(QByteArray text) {
   document_ = JsonDocument();
-  second_ = JsonDocument();
-  second_pool_.reset();
+  parts_.clear();
   copy_heap_.reset();
   text_ = std::move(text);
   std::optional<bool> parsed;
   const auto size = static_cast<std::size_t>(text_.size());
   if (copy_room_.size() == 0 && size >= kSplitFrom) MakeRooms(size);
-  if (copy_room_.size() > 0 && values_room_.size() > 0) parsed = ParseInHalves();
+  if (copy_room_.size() > 0 && values_room_.size() > 0) parsed = ParseInParts();
   copy_prefault_.reset();
   values_prefault_.reset();
   if (!parsed) parsed = ParseWhole();
   if (!*parsed) {
     document_ = JsonDocument();
-    second_ = JsonDocument();
+    parts_.clear();
     text_ = QByteArray();
   }
   return *parsed;
@@ -191,60 +191,112 @@ bool JsonParsedText::ParseWhole() {
   return ParseWith(text_.data(), handler, document_);
 }
 
-std::optional<bool> JsonParsedText::ParseInHalves() {
+std::optional<bool> JsonParsedText::ParseInParts() {
   char* const data = text_.data();
   const std::size_t size = static_cast<std::size_t>(text_.size());
   if (size < kSplitFrom) return std::nullopt;
   const char* end = SearchBack(data + size / 2, data + size, kEndOfWorks);
-  const char* cut = end ? Search(data + size / 2, end, kBetweenWorks) : nullptr;
-  if (!cut) return std::nullopt;
-  // The copy: "[" and the works after the cut, then "]" and the end of the text.
-  const char* const first = cut + 2;
-  const auto length = static_cast<std::size_t>(end - first);
+  if (!end) return std::nullopt;
+  // The cuts: each the first place between two works past its share of the text.
+  std::vector<const char*> cuts;
+  const auto before = static_cast<std::size_t>(end - data);
+  for (std::size_t k = 1; k < Parts(); ++k) {
+    const char* from = data + before / Parts() * k;
+    if (!cuts.empty() && from <= cuts.back()) from = cuts.back() + 1;
+    const char* cut = Search(from, end, kBetweenWorks);
+    if (!cut) break;
+    cuts.push_back(cut);
+  }
+  if (cuts.empty()) return std::nullopt;
+
+  // The copy of each part after the first: "[", its works, "]" and the end of a text; the copies
+  // lie one after the other, and each part's values take a share of their room by its length.
+  struct Slice {
+    const char* first;
+    std::size_t length;
+    char* copy;
+  };
+  const std::size_t helpers = cuts.size();
+  std::vector<Slice> slices;
+  std::size_t copied_length = 0;
+  for (std::size_t k = 0; k < helpers; ++k) {
+    const char* first = cuts[k] + 2;
+    const char* last = k + 1 < helpers ? cuts[k + 1] + 1 : end;
+    slices.push_back(Slice{first, static_cast<std::size_t>(last - first), nullptr});
+    copied_length += slices.back().length + 3;
+  }
   char* copy = copy_room_.data();
-  if (length + 3 > copy_room_.size()) {
-    copy_heap_.reset(new (std::nothrow) char[length + 3]);
+  if (copied_length > copy_room_.size()) {
+    copy_heap_.reset(new (std::nothrow) char[copied_length]);
     copy = copy_heap_.get();
     if (!copy) return std::nullopt;
   }
-  second_pool_.emplace(values_room_.data(), values_room_.size(), kOverflowPiece);
-  second_ = JsonDocument(&*second_pool_);
+  // Every share starts on a cache line and holds at least kLeastShare bytes.
+  constexpr std::size_t kAlign = 64;
+  constexpr std::size_t kLeastShare = std::size_t{1} << 16;
+  std::size_t room_left = values_room_.size() / kAlign * kAlign;
+  if (room_left < kLeastShare * helpers) return std::nullopt;
+  char* room = values_room_.data();
+  parts_.reserve(helpers);
+  for (std::size_t k = 0; k < helpers; ++k) {
+    slices[k].copy = copy;
+    copy += slices[k].length + 3;
+    const std::size_t later = kLeastShare * (helpers - k - 1);  // kept for the later parts
+    const std::size_t share = k + 1 < helpers
+                                  ? std::clamp(values_room_.size() / kAlign *
+                                                   (slices[k].length + 3) / copied_length * kAlign,
+                                               kLeastShare, room_left - later)
+                                  : room_left;
+    parts_.push_back(std::make_unique<Part>(room, share));
+    room += share;
+    room_left -= share;
+  }
 
-  // The helper copies the works after the cut while this thread parses the text up to them.
-  // Until the copy is made, the byte after the cut stops this thread's parse should it get
-  // there; once this parse reaches the end of the work before the cut, it waits for the copy,
-  // lets the list end after that work and moves the rest of the text up behind it.
-  char* const bracket = data + (cut - data) + 1;
-  std::atomic<bool> copied{false};
+  // The helpers copy their works while this thread parses the text up to them. Until every copy
+  // is made, the byte after the first cut stops this thread's parse should it get there; once
+  // this parse reaches the end of the work before that cut, it waits for the copies, lets the
+  // list end after that work and moves the rest of the text up behind it.
+  char* const bracket = data + (cuts[0] - data) + 1;
+  std::atomic<std::size_t> copies{0};
   const std::function<void()> reached = [&] {
-    copied.wait(false, std::memory_order_acquire);
+    for (std::size_t made = copies.load(std::memory_order_acquire); made < helpers;
+         made = copies.load(std::memory_order_acquire))
+      copies.wait(made, std::memory_order_acquire);
     *bracket = ']';
     const std::size_t rest = size - static_cast<std::size_t>(end + 1 - data) + 1;  // with its end
     std::memmove(bracket + 1, data + (end - data) + 1, rest);
   };
   *bracket = '\0';
-  bool secondParsed = false;
-  std::thread helper;
+  std::vector<char> partParsed(helpers, 0);
+  std::vector<std::thread> threads;
+  threads.reserve(helpers);
+  const auto joinAll = [&threads] {
+    for (std::thread& thread : threads) thread.join();
+  };
   try {
-    helper = std::thread([&] {
-      copy[0] = '[';
-      std::memcpy(copy + 1, first, length);
-      copy[length + 1] = ']';
-      copy[length + 2] = '\0';
-      copied.store(true, std::memory_order_release);
-      copied.notify_one();
-      try {
-        // The list stands one level deeper in the whole text.
-        DepthBoundedHandler handler(second_, 1);
-        secondParsed = ParseWith(copy, handler, second_);
-      } catch (...) {
-        secondParsed = false;
-      }
-    });
+    for (std::size_t k = 0; k < helpers; ++k) {
+      threads.emplace_back([&, k] {
+        const Slice& slice = slices[k];
+        slice.copy[0] = '[';
+        std::memcpy(slice.copy + 1, slice.first, slice.length);
+        slice.copy[slice.length + 1] = ']';
+        slice.copy[slice.length + 2] = '\0';
+        copies.fetch_add(1, std::memory_order_release);
+        copies.notify_all();
+        try {
+          // The list stands one level deeper in the whole text.
+          JsonDocument& values = parts_[k]->values;
+          DepthBoundedHandler handler(values, 1);
+          partParsed[k] = ParseWith(slice.copy, handler, values) && values.IsArray();
+        } catch (...) {
+          partParsed[k] = 0;
+        }
+      });
+    }
   } catch (const std::system_error&) {
+    joinAll();
     *bracket = ',';
-    second_ = JsonDocument();
-    second_pool_.reset();
+    parts_.clear();
     return std::nullopt;
   }
   DepthBoundedHandler handler(document_);
@@ -252,26 +304,31 @@ std::optional<bool> JsonParsedText::ParseInHalves() {
   try {
     parsed = ParseWith(data, handler, document_, bracket, &reached);
   } catch (...) {
-    helper.join();
+    joinAll();
     throw;
   }
-  helper.join();
-  if (!parsed || !secondParsed || !handler.ClosedKey() || !second_.IsArray()) return false;
+  joinAll();
+  if (!parsed || !handler.ClosedKey()) return false;
+  for (char partOk : partParsed)
+    if (!partOk) return false;
 
-  // The works of the second half join the list after those of the first.
+  // The works of the other parts join the list after those of the first, in their order.
   JsonValue* list = nullptr;
   for (auto& member : document_.GetObject())
     if (member.name.GetString() == handler.ClosedKey()) list = &member.value;
   if (!list || !list->IsArray()) return false;
   JsonAllocator& allocator = document_.GetAllocator();
-  list->Reserve(list->Size() + second_.Size(), allocator);
-  for (JsonValue& work : second_.GetArray()) list->PushBack(work, allocator);
+  rapidjson::SizeType count = list->Size();
+  for (const auto& part : parts_) count += part->values.Size();
+  list->Reserve(count, allocator);
+  for (const auto& part : parts_)
+    for (JsonValue& work : part->values.GetArray()) list->PushBack(work, allocator);
   return true;
 }
 
 JsonParseOutcome JsonParsedText::ParseChecked(const QByteArray& text) {
   document_ = JsonDocument();
-  second_ = JsonDocument();
+  parts_.clear();
   text_ = QByteArray();
   document_.Parse<rapidjson::kParseIterativeFlag>(text.constData());
   JsonParseOutcome outcome;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/JsonTestSupport.h"
@@ -142,5 +143,34 @@ TEST(JsonParsedText, TextsHeldAtTheSameTimeKeepTheirValues) {
     for (int i = 0; i < 3; ++i)
       ASSERT_TRUE(held[i].ParseInPlace(QByteArray(texts[i].constData(), texts[i].size())));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(testsupport::ToText(held[i].Root()), expected[i]) << i;
+  }
+}
+
+// A plan of a few large works is cut into as many parts as it has places between works; works
+// whose own lists hold objects that start as a work does may be cut in the middle, and then the
+// parse fails (the open road reads such a text again) rather than give other values.
+TEST(JsonParsedText, PlansOfFewLargeWorksOrWorklikeListsParseAsTheWholeOrFail) {
+  const QByteArray padding(3 << 20, 'x');
+  const QByteArray few = R"({"tasks":[{"position":1,"notes":")" + padding +
+                         R"("},{"position":2,"notes":")" + padding +
+                         R"("}],"dots":[{"id":1}],"global":{}})";
+  QByteArray worklike = R"({"tasks":[)";
+  for (int i = 0; i < 40; ++i) {
+    if (i > 0) worklike += ',';
+    worklike += R"({"position":)" + QByteArray::number(i) + R"(,"parts":[)";
+    for (int j = 0; j < 7000; ++j)
+      worklike += (j > 0 ? "," : "") + QByteArray(R"({"position":)") + QByteArray::number(j) + '}';
+    worklike += "]}";
+  }
+  worklike += R"(],"dots":[{"id":1}]})";
+  ASSERT_GT(worklike.size(), 4 << 20);
+  for (const QByteArray* text : {&few, &std::as_const(worklike)}) {
+    const std::string expected = testsupport::ToText(testsupport::Parse(*text));
+    JsonParsedText parsed;
+    parsed.Prepare(static_cast<std::size_t>(text->size()));
+    if (parsed.ParseInPlace(QByteArray(text->constData(), text->size())))
+      EXPECT_EQ(testsupport::ToText(parsed.Root()), expected);
+    else
+      EXPECT_EQ(text, &worklike) << "a plan of few works parses";
   }
 }

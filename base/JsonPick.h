@@ -3,6 +3,10 @@
 // object's members once, files each member whose name is listed under the place of its name,
 // and passes over the others. A reader finds a member with one probe of the built table.
 //
+// The names are listed in the order the program writes them, so the walk first compares a
+// member's name with the name listed after the one found last: a file this program wrote needs
+// no hash of a name at all, and any other order costs one probe per member.
+//
 // A name that appears more than once is found where it first appears, as JsonMembers finds it.
 // The walk is one probe per member whatever the object holds, so a hostile object costs no more
 // than its size.
@@ -14,9 +18,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "base/Json.h"
 #include "base/JsonConv.h"
+#include "base/JsonFields.h"
 #include "base/JsonMembers.h"
 #include "base/JsonNumbers.h"
 
@@ -44,6 +52,19 @@ class JsonKeySet {
         if (Same(slot_[s] - 1u, text_[i], length_[i])) throw "a name is listed twice";
       }
     }
+  }
+
+  // The place of a name written in the program, worked out when the program is built; -1 when
+  // it is not listed.
+  consteval int IndexOf(JsonKey key) const {
+    for (std::size_t i = 0; i < N; ++i)
+      if (Same(i, key.text(), key.length())) return static_cast<int>(i);
+    return -1;
+  }
+
+  // True when the name is the one listed at place `i` (false past the end of the list).
+  bool IsAt(std::size_t i, const char* text, std::size_t length) const {
+    return i < N && length_[i] == length && JsonSameBytes(text_[i], text, length);
   }
 
   // The place of the name, or -1 when it is not listed.
@@ -78,14 +99,7 @@ class JsonPicked {
  public:
   JsonPicked(const JsonValue& value, const JsonKeySet<N>& keys) : keys_(keys) {
     found_.fill(nullptr);
-    if (!value.IsObject()) return;
-    for (auto m = value.MemberBegin(); m != value.MemberEnd(); ++m) {
-      const char* text = m->name.GetString();
-      const std::size_t length = m->name.GetStringLength();
-      const int i = keys.Find(text, length, JsonKey::Hash(text, length));
-      if (i >= 0 && !found_[static_cast<std::size_t>(i)])
-        found_[static_cast<std::size_t>(i)] = &m->value;
-    }
+    if (value.IsObject()) Walk(value);
   }
   JsonPicked(const JsonPicked&) = delete;
   JsonPicked& operator=(const JsonPicked&) = delete;
@@ -97,8 +111,26 @@ class JsonPicked {
     return i < 0 ? nullptr : found_[static_cast<std::size_t>(i)];
   }
   bool Has(JsonKey key) const { return Find(key) != nullptr; }
+  // The value of the first member of the name listed at place `i`, or null.
+  const JsonValue* At(std::size_t i) const { return found_[i]; }
 
  private:
+  // Out of line: within a large reader the compiler would leave the value accessors as calls.
+  [[gnu::noinline]] void Walk(const JsonValue& value) {
+    std::size_t expected = 0;  // the place listed after the name found last
+    for (auto m = value.MemberBegin(); m != value.MemberEnd(); ++m) {
+      const char* text = m->name.GetString();
+      const std::size_t length = m->name.GetStringLength();
+      const int i = keys_.IsAt(expected, text, length)
+                        ? static_cast<int>(expected)
+                        : keys_.Find(text, length, JsonKey::Hash(text, length));
+      if (i < 0) continue;
+      const auto place = static_cast<std::size_t>(i);
+      if (!found_[place]) found_[place] = &m->value;
+      expected = place + 1;
+    }
+  }
+
   const JsonKeySet<N>& keys_;
   std::array<const JsonValue*, N> found_;
 };
@@ -125,6 +157,27 @@ template <std::size_t N>
 QString JsonGetString(const JsonPicked<N>& members, JsonKey name) {
   const JsonValue* member = members.Find(name);
   return member ? JsonStringToCString(*member) : QString();
+}
+
+// Reads member `I` of the field table `Fields` (base/JsonFields.h) from members picked under the
+// key set `Keys`, as JsonReadFields does; the place of its name is worked out when the program is
+// built.
+template <const auto& Keys, const auto& Fields, std::size_t I, std::size_t N, class Object>
+void JsonReadPickedField(const JsonPicked<N>& members, Object& object) {
+  constexpr const auto& field = std::get<I>(Fields);
+  constexpr int place = Keys.IndexOf(field.key);
+  static_assert(place >= 0, "the field's name is not in the key set");
+  JsonReadFieldValue(members.At(static_cast<std::size_t>(place)), object.*field.member);
+}
+
+// Reads every member of the field table `Fields` from members picked under the key set `Keys`.
+template <const auto& Keys, const auto& Fields, std::size_t N, class Object>
+void JsonReadPickedFields(const JsonPicked<N>& members, Object& object) {
+  constexpr std::size_t kCount = std::tuple_size_v<std::remove_cvref_t<decltype(Fields)>>;
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (JsonReadPickedField<Keys, Fields, I>(members, object), ...);
+  }
+  (std::make_index_sequence<kCount>{});
 }
 
 // The value of the member called `name`, or a null value when there is none.

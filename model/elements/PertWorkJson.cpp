@@ -19,8 +19,7 @@ constexpr int kLastDayTableMinute = 15839999;
 // The "no point" value of old progress pairs.
 constexpr std::int32_t kNoPoint = INT32_MIN;
 
-template <class Members>
-const JsonValue& Member(const Members& object, JsonKey name) {
+const JsonValue& Member(const JsonMembers& object, JsonKey name) {
   return JsonMemberOrNull(object, name);
 }
 
@@ -40,6 +39,65 @@ std::int64_t NumberToInt64(const JsonValue& value) {
 // Keeps the low 32 bits.
 int Low32(std::int64_t value) { return static_cast<std::int32_t>(value); }
 
+// The names of the work object: in the order the program writes them, then the names only other
+// files hold.
+constexpr JsonKeySet<kWorkJsonKeyCount> kWorkKeys(std::array<JsonKey, kWorkJsonKeyCount>{
+    // CPertWork
+    "id", "name", "forign_name", "gantt_order", "job_type", "pert_row", "pert_predot",
+    "pert_postdot", "plan_start_time", "plan_stop_time", "last_plan_start_time",
+    "last_plan_stop_time", "compute_start_time", "duration", "compute_stop_time", "hour_eachday",
+    "time_unit", "real_start_time", "real_stop_time", "ask_start_time", "ask_stop_time",
+    "ext_enable", "hide_name", "hide_time", "name_pos", "group_id", "work_code", "subpert_no",
+    "min_needtime", "is_keywork", "calender", "gantt_order_record", "manul_gantt_order",
+    "work_site", "leader", "leader_id", "time1", "connect_time", "sel_change", "cr_text",
+    "standrad_needtime", "leave_time", "is_valid_vaction", "job_status", "is_visible",
+    "time_history", "notes", "use_mayfont", "use_mycolor", "use_mywidth", "pen", "brush", "font",
+    "bar_type",
+    // CPertJob
+    "done_rate", "plan_thisrate", "done_lastrate", "real_done", "real_lastdone", "done_thisrate",
+    "real_thisdone", "done_lockrate", "real_lockdone", "plan_change", "source_count",
+    // older files and the foreign dialect
+    "progress_history", "start", "constraint_type", "constraint_date"});
+
+// A name of the work object written in the program, standing for its place among kWorkKeys, so
+// that the reader finds its member without a probe; a name that is not listed does not build.
+// The work reader's lookups below take it in place of a JsonKey.
+class WorkName {
+ public:
+  template <std::size_t N>
+  consteval WorkName(const char (&name)[N])  // NOLINT: converts a literal on purpose
+      : place_(PlaceOf(JsonKey(name))) {}
+  const JsonValue* In(const WorkJsonMembers& object) const { return object.At(place_); }
+
+ private:
+  static consteval std::size_t PlaceOf(JsonKey key) {
+    const int place = kWorkKeys.IndexOf(key);
+    if (place < 0) throw "the name is not among the work object's names";
+    return static_cast<std::size_t>(place);
+  }
+  std::size_t place_;
+};
+
+bool JsonHasMember(const WorkJsonMembers& object, WorkName name) {
+  return name.In(object) != nullptr;
+}
+std::int32_t JsonGetInt32(const WorkJsonMembers& object, WorkName name) {
+  const JsonValue* member = name.In(object);
+  return member ? JsonNumberToInt32(*member) : 0;
+}
+std::uint32_t JsonGetUint32(const WorkJsonMembers& object, WorkName name) {
+  return static_cast<std::uint32_t>(JsonGetInt32(object, name));
+}
+QString JsonGetString(const WorkJsonMembers& object, WorkName name) {
+  const JsonValue* member = name.In(object);
+  return member ? JsonStringToCString(*member) : QString();
+}
+const JsonValue& Member(const WorkJsonMembers& object, WorkName name) {
+  static const JsonValue null;
+  const JsonValue* member = name.In(object);
+  return member ? *member : null;
+}
+
 int MinutesOf(const CPertDoc* doc, std::int64_t seconds) {
   if (doc) return doc->time_base().MinutesFromTime(seconds);
   return seconds <= 0 ? -1 : Low32(seconds / 60);
@@ -51,13 +109,15 @@ std::int64_t SecondsOf(const CPertDoc* doc, int minutes) {
 }
 
 // A time member: absolute seconds in the file, minutes in memory; missing reads as no time.
-template <class Members>
-int ReadTime(const CPertDoc* doc, const Members& object, JsonKey name) {
+int ReadTime(const CPertDoc* doc, const JsonMembers& object, JsonKey name) {
+  return MinutesOf(doc, NumberToInt64(Member(object, name)));
+}
+int ReadTime(const CPertDoc* doc, const WorkJsonMembers& object, WorkName name) {
   return MinutesOf(doc, NumberToInt64(Member(object, name)));
 }
 
 // A duration member stored in seconds.
-int ReadSecondsAsMinutes(const WorkJsonMembers& object, JsonKey name) {
+int ReadSecondsAsMinutes(const WorkJsonMembers& object, WorkName name) {
   return Low32(NumberToInt64(Member(object, name)) / 60);
 }
 
@@ -107,28 +167,7 @@ void SortByFeedbackTime(std::vector<ProgressRecord>& records) {
 
 }  // namespace
 
-const JsonKeySet<kWorkJsonKeyCount>& WorkJsonKeys() {
-  // In the order the program writes them, then the names only other files hold.
-  static constexpr JsonKeySet<kWorkJsonKeyCount> kKeys(std::array<JsonKey, kWorkJsonKeyCount>{
-      // CPertWork
-      "id", "name", "forign_name", "gantt_order", "job_type", "pert_row", "pert_predot",
-      "pert_postdot", "plan_start_time", "plan_stop_time", "last_plan_start_time",
-      "last_plan_stop_time", "compute_start_time", "duration", "compute_stop_time",
-      "hour_eachday", "time_unit", "real_start_time", "real_stop_time", "ask_start_time",
-      "ask_stop_time", "ext_enable", "hide_name", "hide_time", "name_pos", "group_id",
-      "work_code", "subpert_no", "min_needtime", "is_keywork", "calender", "gantt_order_record",
-      "manul_gantt_order", "work_site", "leader", "leader_id", "time1", "connect_time",
-      "sel_change", "cr_text", "standrad_needtime", "leave_time", "is_valid_vaction",
-      "job_status", "is_visible", "time_history", "notes", "use_mayfont", "use_mycolor",
-      "use_mywidth", "pen", "brush", "font", "bar_type",
-      // CPertJob
-      "done_rate", "plan_thisrate", "done_lastrate", "real_done", "real_lastdone",
-      "done_thisrate", "real_thisdone", "done_lockrate", "real_lockdone", "plan_change",
-      "source_count",
-      // older files and the foreign dialect
-      "progress_history", "start", "constraint_type", "constraint_date"});
-  return kKeys;
-}
+const JsonKeySet<kWorkJsonKeyCount>& WorkJsonKeys() { return kWorkKeys; }
 
 bool CPertWork::CalendarApplies() const {
   return doc && doc->is_vcation != 0 && doc->vcationin_valid == 0 && is_valid_vaction != 0;

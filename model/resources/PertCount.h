@@ -21,7 +21,7 @@ class CPertCount : public CPertSource {
   void WriteJsonMembers(JsonWriter& out) override;
   // Replaces the sub-materials: elements 0 to 7 become cost accounts (CSrcAccount) of this
   // line's document, later ones plain lines of it.
-  void FromJsonMembers(const JsonMembers& object) override;
+  void FromJsonMembers(const SourceJsonMembers& object) override;
 
   // Copies everything but the document, plan, actual, "give", both ratios and the use count; the
   // sub-resources become new CPertCount lines copied the same way and the sub-materials new

@@ -8,12 +8,19 @@
 #include <vector>
 
 #include "base/Json.h"
-#include "base/OwnerList.h"
 #include "base/JsonMembers.h"
+#include "base/JsonPick.h"
 #include "base/JsonWriter.h"
+#include "base/OwnerList.h"
 #include "base/PertObject.h"
 
 class CPertDoc;
+
+// The names the readers of the whole family of lines may read (SourceJsonKeys, in
+// PertSourceJson.cpp): one walk over a line's object files its members under them.
+constexpr std::size_t kSourceJsonKeyCount = 36;
+using SourceJsonMembers = JsonPicked<kSourceJsonKeyCount>;
+const JsonKeySet<kSourceJsonKeyCount>& SourceJsonKeys();
 
 // Kind numbers carried by every line of the family.
 enum SourceKind : int {
@@ -79,9 +86,11 @@ class CPertSource : public CObject, public SourceLineValues {
   virtual void WriteJsonMembers(JsonWriter& out);
   // Reads the line's members from `object`; a missing or mistyped member reads as 0 or empty.
   // The present sub-resources are replaced by the ones in the object.
-  void FromJson(const JsonValue& object) { FromJsonMembers(JsonMembers(object)); }
-  // The same over the object's member index: each family adds its own members to its base's.
-  virtual void FromJsonMembers(const JsonMembers& object);
+  void FromJson(const JsonValue& object) {
+    FromJsonMembers(SourceJsonMembers(object, SourceJsonKeys()));
+  }
+  // The same over the object's picked members: each family adds its own members to its base's.
+  virtual void FromJsonMembers(const SourceJsonMembers& object);
 
   // Copies every value except the document, "give" and the catalogue count; the sub-resources are
   // replaced by new plain lines without a document, copied the same way.

@@ -32,7 +32,8 @@ class ListNesting {
 };
 
 // The member `key` when it is an array, else null.
-const JsonValue* GetArray(const JsonMembers& object, JsonKey key) {
+template <class Members>
+const JsonValue* GetArray(const Members& object, JsonKey key) {
   const JsonValue* member = object.Find(key);
   return member != nullptr && member->IsArray() ? member : nullptr;
 }
@@ -53,7 +54,7 @@ void WriteObjects(JsonWriter& out, const char* key, const List& list) {
 
 // The objects of the array `key` appended to `list`, each one read by a new entry.
 template <class List>
-void ReadObjects(const JsonMembers& object, JsonKey key, List& list) {
+void ReadObjects(const SourceJsonMembers& object, JsonKey key, List& list) {
   if (const JsonValue* items = GetArray(object, key)) {
     for (const JsonValue& item : items->GetArray()) list.emplace_back()->FromJson(item);
   }
@@ -104,6 +105,27 @@ constexpr std::tuple kChartFields{
 
 }  // namespace
 
+namespace {
+
+// In the order the lines write them: most lines are plain ones, whose members come first; a
+// work's counter writes its own members before them.
+constexpr JsonKeySet<kSourceJsonKeyCount> kSourceKeys(std::array<JsonKey, kSourceJsonKeyCount>{
+    // CPertSource
+    "kind", "code", "cname", "fname", "plan", "real", "planIn", "realIn", "planAcc", "realAcc",
+    "useCount", "comeFrom", "unit", "give", "price", "define_plan", "define_real", "above_max",
+    "above_nom", "count", "sub_srcs",
+    // CDefineSource
+    "define_src_plan", "define_src_real",
+    // CPertCount
+    "worker_price", "equip_price", "material_price", "work_days", "submat_array",
+    // CSourceCount ("price" is listed above)
+    "last_real", "plan_done", "this_done", "last_thisdone", "define", "workdays", "contact_array",
+    "chart_array"});
+
+}  // namespace
+
+const JsonKeySet<kSourceJsonKeyCount>& SourceJsonKeys() { return kSourceKeys; }
+
 // ---------------------------------------------------------------------------------------------
 // CPertSource
 
@@ -118,8 +140,8 @@ void CPertSource::WriteJsonMembers(JsonWriter& out) {
   WriteObjects(out, "sub_srcs", sub_srcs);
 }
 
-void CPertSource::FromJsonMembers(const JsonMembers& object) {
-  JsonReadFields(object, *this, kSourceFields);
+void CPertSource::FromJsonMembers(const SourceJsonMembers& object) {
+  JsonReadPickedFields<kSourceKeys, kSourceFields>(object, *this);
 
   sub_srcs.clear();
   const JsonValue* subs = GetArray(object, "sub_srcs");
@@ -146,7 +168,7 @@ void CDefineSource::WriteJsonMembers(JsonWriter& out) {
   out.EndArray();
 }
 
-void CDefineSource::FromJsonMembers(const JsonMembers& object) {
+void CDefineSource::FromJsonMembers(const SourceJsonMembers& object) {
   CPertSource::FromJsonMembers(object);
   const JsonValue* plans = GetArray(object, "define_src_plan");
   const JsonValue* reals = GetArray(object, "define_src_real");
@@ -168,9 +190,9 @@ void CPertCount::WriteJsonMembers(JsonWriter& out) {
   WriteObjects(out, "submat_array", submat_array);
 }
 
-void CPertCount::FromJsonMembers(const JsonMembers& object) {
+void CPertCount::FromJsonMembers(const SourceJsonMembers& object) {
   CPertSource::FromJsonMembers(object);
-  JsonReadFields(object, *this, kCountFields);
+  JsonReadPickedFields<kSourceKeys, kCountFields>(object, *this);
 
   submat_array.clear();
   const JsonValue* materials = GetArray(object, "submat_array");
@@ -197,8 +219,8 @@ void CSourceCount::WriteJsonMembers(JsonWriter& out) {
   CPertCount::WriteJsonMembers(out);
 }
 
-void CSourceCount::FromJsonMembers(const JsonMembers& object) {
-  JsonReadFields(object, *this, kSourceCountFields);
+void CSourceCount::FromJsonMembers(const SourceJsonMembers& object) {
+  JsonReadPickedFields<kSourceKeys, kSourceCountFields>(object, *this);
   ReadObjects(object, "contact_array", contact_array);
   ReadObjects(object, "chart_array", chart_array);
   // The shortcuts pointed into the sub-materials that the base reader replaces.

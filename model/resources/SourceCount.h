@@ -35,7 +35,7 @@ class CSourceCount : public CPertCount, public CounterReals {
   void WriteJsonMembers(JsonWriter& out) override;
   // Reads its own members, appends the contracts and drawings of the object (the lists are not
   // emptied first), then reads the CPertCount members.
-  void FromJsonMembers(const JsonMembers& object) override;
+  void FromJsonMembers(const SourceJsonMembers& object) override;
 
   // The job's JSON member "source_count": WriteJson makes `object` a JSON object holding the
   // counter (ToJson); ReadJson reads it back (FromJson). Anything in a file is safe to pass.

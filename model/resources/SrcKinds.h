@@ -43,7 +43,7 @@ class CDefineSource : public CPertSource {
   void WriteJsonMembers(JsonWriter& out) override;
   // Sizes both arrays by "define_src_plan"; each array is read within its own size and entries
   // it lacks (or that are not numbers) are 0.
-  void FromJsonMembers(const JsonMembers& object) override;
+  void FromJsonMembers(const SourceJsonMembers& object) override;
 
   // Copies the line (CPertSource::CopyFrom) together with its per-day values.
   void CopyFrom(const CDefineSource& other);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/JsonPick.h"
 #include "common/JsonTestSupport.h"
@@ -11,10 +15,9 @@ namespace {
 
 // Names of every length class the comparison takes apart: short, eight to sixteen, longer, and
 // names that share their first and last eight bytes.
-constexpr JsonKeySet<8> kKeys(std::array<JsonKey, 8>{"a", "id", "pert_predot", "duration",
-                                                     "frozen_timeruler_and_partition",
-                                                     "abcdefgh_ijklmnop", "abcdefgh-ijklmnop",
-                                                     "compute_stop_time"});
+constexpr JsonKeySet<8> kKeys(std::array<JsonKey, 8>{
+    "a", "id", "pert_predot", "duration", "frozen_timeruler_and_partition", "abcdefgh_ijklmnop",
+    "abcdefgh-ijklmnop", "compute_stop_time"});
 
 int Place(const JsonPicked<8>& picked, JsonKey key) {
   const JsonValue* v = picked.Find(key);
@@ -74,5 +77,66 @@ TEST(JsonPick, AnythingButAnObjectHasNoMembers) {
     const JsonDocument value = Parse(text);
     const JsonPicked<8> picked(value, kKeys);
     EXPECT_EQ(picked.Find("id"), nullptr);
+  }
+}
+
+namespace {
+
+// The first member called `key`, searched for from the start: what a picked lookup must find.
+const JsonValue* FirstByName(const JsonValue& object, JsonKey key) {
+  for (const auto& m : object.GetObject())
+    if (m.name.GetStringLength() == key.length() &&
+        std::memcmp(m.name.GetString(), key.text(), key.length()) == 0)
+      return &m.value;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(JsonPick, TheWalkInWrittenOrderFindsWhatASearchFindsOnGeneratedObjects) {
+  // The set's names in their listed order, then changed: names dropped, repeated, moved out of
+  // order, and other names (near misses among them) put in between.
+  const std::vector<std::string> listed = {"a",
+                                           "id",
+                                           "pert_predot",
+                                           "duration",
+                                           "frozen_timeruler_and_partition",
+                                           "abcdefgh_ijklmnop",
+                                           "abcdefgh-ijklmnop",
+                                           "compute_stop_time"};
+  const std::vector<std::string> others = {
+      "x", "pert_predotx", "abcdefgh.ijklmnop", "", std::string("a\0", 2), "durations", "i"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 500; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::string> names = listed;
+    const int changes = static_cast<int>(random() % 6);
+    for (int c = 0; c < changes && !names.empty(); ++c) {
+      const std::size_t at = random() % names.size();
+      const auto to = static_cast<std::ptrdiff_t>(random() % names.size());
+      switch (random() % 4) {
+        case 0:
+          names.erase(names.begin() + static_cast<std::ptrdiff_t>(at));
+          break;
+        case 1:
+          names.insert(names.begin() + to, names[at]);
+          break;
+        case 2:
+          std::swap(names[at], names[static_cast<std::size_t>(to)]);
+          break;
+        default:
+          names.insert(names.begin() + to, others[random() % others.size()]);
+      }
+    }
+    JsonDocument object(rapidjson::kObjectType);
+    for (std::size_t i = 0; i < names.size(); ++i)
+      object.AddMember(JsonValue(names[i].data(), static_cast<rapidjson::SizeType>(names[i].size()),
+                                 object.GetAllocator()),
+                       JsonValue(static_cast<int>(i)), object.GetAllocator());
+    const JsonPicked<8> picked(object, kKeys);
+    for (const std::string& name : listed) {
+      const JsonKey key(name.data(), name.size());
+      EXPECT_EQ(picked.Find(key), FirstByName(object, key)) << name;
+    }
   }
 }

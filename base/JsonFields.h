@@ -50,14 +50,14 @@ void JsonWriteFieldValue(JsonWriter& out, const T& value) {
 }
 
 // A member of the table with its value: numbers go out with their names in one piece.
-inline void JsonWriteField(JsonWriter& out, JsonKey key, BYTE value) {
+NODRIX_JSON_INLINE void JsonWriteField(JsonWriter& out, JsonKey key, BYTE value) {
   out.Member(key.text(), key.length(), unsigned{value});
 }
-inline void JsonWriteField(JsonWriter& out, JsonKey key, double value) {
+NODRIX_JSON_INLINE void JsonWriteField(JsonWriter& out, JsonKey key, double value) {
   out.Member(key.text(), key.length(), std::isfinite(value) ? value : 0.0);
 }
 template <class T>
-void JsonWriteField(JsonWriter& out, JsonKey key, const T& value) {
+NODRIX_JSON_INLINE void JsonWriteField(JsonWriter& out, JsonKey key, const T& value) {
   if constexpr (std::is_same_v<T, POINT>) {
     out.Key(key.text(), key.length());
     JsonWriteFieldValue(out, value);

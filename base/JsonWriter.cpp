@@ -5,6 +5,10 @@
 #include <limits>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "base/TextPipe.h"
 
 // ---- JsonTextStream ----
@@ -18,6 +22,15 @@ JsonTextStream::JsonTextStream(QByteArray storage, std::size_t expected, TextPip
   bytes_.resize(std::max(room, bytes_.capacity()));
   next_ = bytes_.data();
   SetEnd(0);
+  TakeInPages(0, static_cast<std::size_t>(room));
+}
+
+void JsonTextStream::TakeInPages(std::size_t from, std::size_t to) {
+  prefault_.reset();
+  const std::size_t size = static_cast<std::size_t>(bytes_.size());
+  largepages::Advise(bytes_.data(), size);
+  to = std::min(to, size);
+  if (from < to) prefault_.emplace(bytes_.data() + from, to - from);
 }
 
 void JsonTextStream::SetEnd(std::size_t count) {
@@ -36,6 +49,7 @@ void JsonTextStream::Grow(std::size_t count) {
     const std::size_t wanted = std::max(used + count, size + size / 2);
     if (wanted > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max() / 2))
       throw std::bad_alloc();
+    prefault_.reset();
     const auto resize = [&] {
       bytes_.resize(static_cast<qsizetype>(wanted));
       return bytes_.constData();
@@ -46,11 +60,13 @@ void JsonTextStream::Grow(std::size_t count) {
     else
       resize();
     next_ = bytes_.data() + used;
+    TakeInPages(used, wanted);
   }
   SetEnd(count);
 }
 
 QByteArray JsonTextStream::Take() {
+  prefault_.reset();
   if (pipe_) pipe_->Publish(bytes_.constData(), Size());
   bytes_.truncate(static_cast<qsizetype>(Size()));
   next_ = end_ = nullptr;
@@ -65,35 +81,6 @@ bool JsonTextWriter::Raw(const char* text, std::size_t length, rapidjson::Type t
   std::memcpy(out, text, length);
   os_->Commit(out + length);
   return EndValue(true);
-}
-
-bool JsonTextWriter::Quoted(const char* text, std::size_t length) {
-  Prefix(rapidjson::kStringType);
-  char* out = os_->Claim(length + 2);
-  *out++ = '"';
-  std::memcpy(out, text, length);
-  out += length;
-  *out++ = '"';
-  os_->Commit(out);
-  return EndValue(true);
-}
-
-bool JsonTextWriter::NameAndRaw(const char* name, std::size_t nameLength, const char* text,
-                                std::size_t length) {
-  RAPIDJSON_ASSERT(level_stack_.GetSize() != 0 && !level_stack_.template Top<Level>()->inArray);
-  Prefix(rapidjson::kStringType);
-  // The colon the value's own prefix would put.
-  ++level_stack_.template Top<Level>()->valueCount;
-  char* out = os_->Claim(nameLength + length + 3);
-  *out++ = '"';
-  std::memcpy(out, name, nameLength);
-  out += nameLength;
-  *out++ = '"';
-  *out++ = ':';
-  std::memcpy(out, text, length);
-  out += length;
-  os_->Commit(out);
-  return true;
 }
 
 namespace {
@@ -125,6 +112,28 @@ char* PutAscii(char* out, unsigned c) {
   return out;
 }
 
+// Eight UTF-16 units that are all characters JSON takes as they stand (printable ASCII but the
+// quote and the backslash) are written at `out` as eight bytes at once: most texts of a plan
+// are such runs. False, and nothing written, otherwise.
+bool PutPlainEight(char*& out, const QChar* text) {
+#ifdef __SSE2__
+  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  // Signed compares: units from 0x8000 on are below 0x20 here, so they fail too.
+  const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(0x1F)),
+                                          _mm_cmplt_epi16(units, _mm_set1_epi16(0x80)));
+  const __m128i escaped = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('"')),
+                                       _mm_cmpeq_epi16(units, _mm_set1_epi16('\\')));
+  if (_mm_movemask_epi8(_mm_andnot_si128(escaped, printable)) != 0xFFFF) return false;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+  out += 8;
+  return true;
+#else
+  (void)out;
+  (void)text;
+  return false;
+#endif
+}
+
 }  // namespace
 
 bool JsonTextWriter::Text(const char* text, std::size_t length) {
@@ -144,41 +153,44 @@ bool JsonTextWriter::Text(const char* text, std::size_t length) {
   return EndValue(true);
 }
 
-bool JsonTextWriter::Text(const QChar* text, std::size_t length) {
-  // Each UTF-16 unit becomes at most six bytes (an escaped control character); a pair of
-  // surrogates four.
-  Prefix(rapidjson::kStringType);
-  char* out = os_->Claim(2 + length * 6);
+char* JsonTextWriter::PutText(char* out, const QChar* text, std::size_t length) {
   *out++ = '"';
-  for (std::size_t i = 0; i < length; ++i) {
-    const char16_t c = text[i].unicode();
-    if (c < 0x80) {
-      out = PutAscii(out, c);
-    } else if (c < 0x800) {
-      *out++ = static_cast<char>(0xC0 | (c >> 6));
-      *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (QChar::isSurrogate(c)) {
-      // A pair makes one code point of four bytes; a surrogate without its partner is
-      // written as '?', as toUtf8 writes it.
-      if (QChar::isHighSurrogate(c) && i + 1 < length && text[i + 1].isLowSurrogate()) {
-        const char32_t u = QChar::surrogateToUcs4(c, text[i + 1].unicode());
-        ++i;
-        *out++ = static_cast<char>(0xF0 | (u >> 18));
-        *out++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (u & 0x3F));
+  std::size_t i = 0;
+  while (i < length) {
+    if (i + 8 <= length && PutPlainEight(out, text + i)) {
+      i += 8;
+      continue;
+    }
+    // Unit by unit up to the next eight.
+    for (const std::size_t stop = std::min(length, i + 8); i < stop; ++i) {
+      const char16_t c = text[i].unicode();
+      if (c < 0x80) {
+        out = PutAscii(out, c);
+      } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+      } else if (QChar::isSurrogate(c)) {
+        // A pair makes one code point of four bytes; a surrogate without its partner is
+        // written as '?', as toUtf8 writes it.
+        if (QChar::isHighSurrogate(c) && i + 1 < length && text[i + 1].isLowSurrogate()) {
+          const char32_t u = QChar::surrogateToUcs4(c, text[i + 1].unicode());
+          ++i;
+          *out++ = static_cast<char>(0xF0 | (u >> 18));
+          *out++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+          *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+          *out++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+          *out++ = '?';
+        }
       } else {
-        *out++ = '?';
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
       }
-    } else {
-      *out++ = static_cast<char>(0xE0 | (c >> 12));
-      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
   }
   *out++ = '"';
-  os_->Commit(out);
-  return EndValue(true);
+  return out;
 }
 
 // ---- JsonWriter ----
@@ -186,71 +198,29 @@ bool JsonTextWriter::Text(const QChar* text, std::size_t length) {
 JsonWriter::JsonWriter(QByteArray storage, std::size_t expected, TextPipe* pipe)
     : stream_(std::move(storage), expected, pipe), writer_(stream_) {}
 
-void JsonWriter::Key(const char* key) {
-  // Written as it stands between its quotes: no name of the program has a character to escape.
-  Check(writer_.Quoted(key, std::strlen(key)));
-}
-
-std::size_t JsonWriter::NumberText(int value, char* text) {
-  return static_cast<std::size_t>(rapidjson::internal::i32toa(value, text) - text);
-}
-
-std::size_t JsonWriter::NumberText(unsigned value, char* text) {
-  return static_cast<std::size_t>(rapidjson::internal::u32toa(value, text) - text);
-}
-
-std::size_t JsonWriter::NumberText(std::int64_t value, char* text) {
-  return static_cast<std::size_t>(rapidjson::internal::i64toa(value, text) - text);
-}
-
-std::size_t JsonWriter::NumberText(std::uint64_t value, char* text) {
-  return static_cast<std::size_t>(rapidjson::internal::u64toa(value, text) - text);
-}
-
-std::size_t JsonWriter::NumberText(double value, char* text) {
-  // Most reals of a plan are whole numbers (0, -1, 100): written as the writer writes them, the
-  // integer and ".0", without the general shortest-digits search. Negative zero keeps its sign
-  // through the general path.
-  if (!(value >= -2147483648.0 && value <= 2147483647.0 && value == std::trunc(value) &&
-        !(value == 0 && std::signbit(value))))
-    return 0;
-  char* end = rapidjson::internal::i32toa(static_cast<std::int32_t>(value), text);
-  *end++ = '.';
-  *end++ = '0';
-  return static_cast<std::size_t>(end - text);
-}
-
-void JsonWriter::Value(int value) {
-  char text[kNumberText];
-  Raw(text, NumberText(value, text));
-}
-
-void JsonWriter::Value(unsigned value) {
-  char text[kNumberText];
-  Raw(text, NumberText(value, text));
-}
-
-void JsonWriter::Value(std::int64_t value) {
-  char text[kNumberText];
-  Raw(text, NumberText(value, text));
-}
-
-void JsonWriter::Value(std::uint64_t value) {
-  char text[kNumberText];
-  Raw(text, NumberText(value, text));
+char* JsonWriter::RealText(double value, char* out) const {
+  // Most reals of a plan are whole numbers (0, -1, 100): the integer and ".0", without the
+  // general shortest-digits search. Negative zero keeps its sign through the general path.
+  if (value >= -2147483648.0 && value <= 2147483647.0) {
+    const std::int32_t whole = static_cast<std::int32_t>(value);
+    if (static_cast<double>(whole) == value && !(whole == 0 && std::signbit(value))) {
+      out = rapidjson::internal::i32toa(whole, out);
+      *out++ = '.';
+      *out++ = '0';
+      return out;
+    }
+  }
+  return writer_.RealText(value, out);
 }
 
 void JsonWriter::Value(double value) {
-  char text[kNumberText];
-  if (const std::size_t n = NumberText(value, text)) {
-    Raw(text, n);
+  // Refused as RapidJSON's writer refuses it.
+  if (!std::isfinite(value)) {
+    Check(writer_.Double(value));
     return;
   }
-  Check(writer_.Double(value));
-}
-
-void JsonWriter::Value(const QString& text) {
-  Check(writer_.Text(text.constData(), static_cast<std::size_t>(text.size())));
+  stream_.Commit(
+      RealText(value, writer_.OpenValue(rapidjson::kNumberType, JsonTextWriter::kNumberRoom)));
 }
 
 JsonValue JsonValueOfText(JsonAllocator& allocator, const QByteArray& text) {

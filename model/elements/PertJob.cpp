@@ -32,6 +32,7 @@ const JsonValue& Member(const WorkJsonMembers& object, JsonKey name) {
   return JsonMemberOrNull(object, name);
 }
 
+// The ids of the works at `indexes` as an array.
 void WriteIds(JsonWriter& out, const WorkLinks& links, const std::vector<int>& indexes) {
   out.StartArray();
   for (int i : indexes) out.Value(links.IdAt(i));
@@ -244,10 +245,13 @@ void CPertJob::WriteJsonMembers(JsonWriter& out, int drawOrder, const WorkLinks&
   CPertWork::WriteJsonMembers(out, computed);
   JsonWriteFields(out, *this, kProgressFields);
   out.Member("draw_order", drawOrder);
+  std::vector<int> linked;
+  links.Linked(*this, true, linked);
   out.Key("front_jobs");
-  WriteIds(out, links, links.Linked(*this, true));
+  WriteIds(out, links, linked);
+  links.Linked(*this, false, linked);
   out.Key("behind_jobs");
-  WriteIds(out, links, links.Linked(*this, false));
+  WriteIds(out, links, linked);
   out.Key("plan_change");
   out.StartArray();
   for (const CPlanChange* change : plan_change) change->WriteJson(out);

@@ -1,6 +1,7 @@
 #include "model/network/WorkLinks.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
@@ -10,22 +11,26 @@ WorkLinks::WorkLinks(const CPertDoc* doc) : doc_(doc), seen_(doc ? doc->tasks.si
   if (!doc) return;
   ids_.reserve(doc->tasks.size());
   for (const CPertJob* w : doc->tasks) ids_.push_back(w ? w->id : 0);
+  starting_.reserve(doc->tasks.size());
+  ending_.reserve(doc->tasks.size());
   for (size_t i = 1; i < doc->tasks.size(); ++i) {
     const CPertJob* w = doc->tasks[i];
     if (!w) continue;
     const WorkKind kind = KindOf(w->job_type);
     const int entry =
         Entry(static_cast<int>(i), kind == WorkKind::kVirtual || kind == WorkKind::kHung);
-    starting_[w->pert_predot].push_back(entry);
-    ending_[w->pert_postdot].push_back(entry);
+    starting_.emplace_back(w->pert_predot, entry);
+    ending_.emplace_back(w->pert_postdot, entry);
   }
+  std::sort(starting_.begin(), starting_.end());
+  std::sort(ending_.begin(), ending_.end());
 }
 
 void WorkLinks::CollectAt(int node, bool backwards, std::vector<int>& found) const {
-  const auto& byNode = backwards ? ending_ : starting_;
-  const auto it = byNode.find(node);
-  if (it == byNode.end()) return;
-  for (int entry : it->second) {
+  const NodeEntries& byNode = backwards ? ending_ : starting_;
+  for (auto it = std::lower_bound(byNode.begin(), byNode.end(), std::pair(node, INT_MIN));
+       it != byNode.end() && it->first == node; ++it) {
+    const int entry = it->second;
     const int i = entry / 2;
     if (seen_[static_cast<size_t>(i)] == stamp_) continue;
     seen_[static_cast<size_t>(i)] = stamp_;
@@ -36,12 +41,18 @@ void WorkLinks::CollectAt(int node, bool backwards, std::vector<int>& found) con
 int WorkLinks::IdAt(int index) const { return ids_[static_cast<size_t>(index)]; }
 
 std::vector<int> WorkLinks::Linked(const CPertWork& work, bool backwards) const {
-  if (!doc_) return {};
+  std::vector<int> found;
+  Linked(work, backwards, found);
+  return found;
+}
+
+void WorkLinks::Linked(const CPertWork& work, bool backwards, std::vector<int>& found) const {
+  found.clear();
+  if (!doc_) return;
   if (++stamp_ == 0) {  // the stamps wrapped: start them afresh
     std::fill(seen_.begin(), seen_.end(), 0);
     stamp_ = 1;
   }
-  std::vector<int> found;
   pending_.clear();
   CollectAt(backwards ? work.pert_predot : work.pert_postdot, backwards, found);
   while (!pending_.empty()) {
@@ -50,5 +61,4 @@ std::vector<int> WorkLinks::Linked(const CPertWork& work, bool backwards) const 
     CollectAt(backwards ? through->pert_predot : through->pert_postdot, backwards, found);
   }
   std::sort(found.begin(), found.end());
-  return found;
 }

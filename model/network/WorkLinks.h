@@ -4,7 +4,7 @@
 // time proportional to what it visits, so that walking all works stays linear.
 #pragma once
 
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CPertDoc;
@@ -22,6 +22,8 @@ class WorkLinks {
   // (backwards) or successors of a work. Each virtual or hung work is passed through once, so a
   // loop of them in a damaged file ends.
   std::vector<int> Linked(const CPertWork& work, bool backwards) const;
+  // The same into `found` (emptied first), for a caller that asks for many works in turn.
+  void Linked(const CPertWork& work, bool backwards, std::vector<int>& found) const;
 
  private:
   void CollectAt(int node, bool backwards, std::vector<int>& found) const;
@@ -30,11 +32,14 @@ class WorkLinks {
   // (a virtual or hung work), so that the walk never has to look at the work itself.
   static int Entry(int index, bool through) { return index * 2 + (through ? 1 : 0); }
 
+  // The works at each node as (node, entry) pairs sorted by node, then by work index: a node's
+  // works lie side by side, in list order, found by a search in one array.
+  using NodeEntries = std::vector<std::pair<int, int>>;
+
   const CPertDoc* doc_;
-  std::unordered_map<int, std::vector<int>>
-      starting_;                                      // node -> entries of the works starting there
-  std::unordered_map<int, std::vector<int>> ending_;  // node -> entries of the works ending there
-  mutable std::vector<unsigned> seen_;                // stamp per work index
+  NodeEntries starting_;                // the works by the node they start at
+  NodeEntries ending_;                  // the works by the node they end at
+  mutable std::vector<unsigned> seen_;  // stamp per work index
   mutable unsigned stamp_ = 0;
   mutable std::vector<int> pending_;  // virtual and hung works still to pass through
   std::vector<int> ids_;              // the id of each work of the list

@@ -229,3 +229,60 @@ TEST(JsonWriter, StreamedObjectsReadAsValues) {
   });
   EXPECT_EQ(ToText(object), R"({"first":1,"second":2,"third":"三"})");
 }
+
+// Members of every value type, written name and value in one piece, against the DOM writer:
+// the first member of an object and the later ones, inside arrays and objects, with texts whose
+// runs of plain characters end at every place around the eight-unit blocks the writer copies at
+// once (a character that needs escaping or converting at each place).
+TEST(JsonWriter, MembersGoOutAsTheDomWriterWritesThem) {
+  SideBySide both(rapidjson::kArrayType);
+  JsonAllocator& a = both.a;
+  JsonWriter& writer = both.writer;
+  const char16_t specials[] = {u'"',  u'\\', u'\n',  0x01,   0x1F,   0x7F, 0x80,
+                               0x7FF, 0x800, 0xD800, 0xDC00, 0xFFFF, u'\0'};
+  int k = 0;
+  for (int length = 0; length <= 26; ++length) {
+    for (int at = 0; at <= length; ++at) {
+      for (const char16_t special : specials) {
+        QString text(length, QChar(u'a' + k % 26));
+        if (at < length) text[at] = QChar(special);
+        JsonValue object(rapidjson::kObjectType);
+        object.AddMember("text", JsonMakeString(text, a), a);
+        object.AddMember("n", k, a);
+        writer.StartObject();
+        writer.Member("text", text);
+        writer.Member("n", k);
+        writer.EndObject();
+        both.dom.PushBack(object, a);
+        ++k;
+      }
+    }
+  }
+  const std::vector<double> reals = Reals();
+  for (size_t i = 0; i < reals.size(); i += 7) {
+    JsonValue object(rapidjson::kObjectType);
+    JsonValue inner(rapidjson::kArrayType);
+    inner.PushBack(JsonValue(reals[i]), a);
+    object.AddMember("real", reals[i], a);
+    object.AddMember("int", static_cast<int>(i) - 5000, a);
+    object.AddMember("unsigned", 4000000000u - static_cast<unsigned>(i), a);
+    object.AddMember("i64", -(std::int64_t{1} << (i % 63)), a);
+    object.AddMember("u64", ~std::uint64_t{0} >> (i % 64), a);
+    object.AddMember("inner", inner, a);
+    object.AddMember("after", reals[reals.size() - 1 - i], a);
+    writer.StartObject();
+    writer.Member("real", reals[i]);
+    writer.Member("int", static_cast<int>(i) - 5000);
+    writer.Member("unsigned", 4000000000u - static_cast<unsigned>(i));
+    writer.Member("i64", -(std::int64_t{1} << (i % 63)));
+    writer.Member("u64", ~std::uint64_t{0} >> (i % 64));
+    writer.Key("inner");
+    writer.StartArray();
+    writer.Value(reals[i]);
+    writer.EndArray();
+    writer.Member("after", reals[reals.size() - 1 - i]);
+    writer.EndObject();
+    both.dom.PushBack(object, a);
+  }
+  both.ExpectSameText();
+}

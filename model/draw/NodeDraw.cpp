@@ -299,6 +299,11 @@ const gdi::OpaqueStamp* ArrowheadStamp(CDC& dc, int direction, int style, COLORR
       });
 }
 
+// An arrowhead the writable part's edge cuts (a band's edge, a repainted strip's), set from its
+// picture as the hop arcs' runs of opaque pixels; false where it cannot be.
+bool SetCutArrowhead(CDC& dc, const gdi::DeviceTarget& target, int direction, int style,
+                     COLORREF color, COLORREF background, int origin, QPoint at);
+
 }  // namespace
 
 void CPertDoc::DrawArrowhead(CDC* dc, int direction, COLORREF color, const RECT& clip, int x,
@@ -313,8 +318,12 @@ void CPertDoc::DrawArrowhead(CDC* dc, int direction, COLORREF color, const RECT&
   if (const gdi::OpaqueStamp* stamp =
           ArrowheadStamp(*dc, direction, style, color, background, origin))
     if (const gdi::DeviceTarget* target =
-            dc->PixelTargetFor(QRect(x - origin, y - origin, 2 * origin + 1, 2 * origin + 1)))
-      if (stamp->SetInto(*target, QPoint(x - origin, y - origin))) return;
+            dc->PixelTargetFor(QRect(x - origin, y - origin, 2 * origin + 1, 2 * origin + 1))) {
+      const QPoint at(x - origin, y - origin);
+      if (stamp->SetInto(*target, at) ||
+          SetCutArrowhead(*dc, *target, direction, style, color, background, origin, at))
+        return;
+    }
   PaintArrowhead(*dc, direction, style, color, background, x, y);
 }
 
@@ -1009,6 +1018,60 @@ struct OpaqueRuns {
   QImage picture;  // holds the pixels the runs point into
   std::vector<Run> runs;
 };
+
+// The pictures of the arrowheads as runs, kept per thread by what they are painted from (as
+// their stamps are, ArrowheadStamp): on a whole diagram painted in bands every band's edge cuts
+// a row of arrowheads, which the painter would draw one by one. Only a cut by the painter's
+// clip inside the image is set so: where the image's own edge cuts an arrowhead the painter
+// sets other pixels along it than the picture has.
+bool SetCutArrowhead(CDC& dc, const gdi::DeviceTarget& target, int direction, int style,
+                     COLORREF color, COLORREF background, int origin, QPoint at) {
+  const QRect device = target.unclipped.isNull() ? target.writable : target.unclipped;
+  const QRect box(at + target.offset, QSize(2 * origin + 1, 2 * origin + 1));
+  if (!device.adjusted(1, 1, -1, -1).contains(box)) return false;
+  struct Kept {
+    std::tuple<int, int, COLORREF, COLORREF, int> key;  // the shape and its picture's origin
+    int hints;
+    int dpi;
+    std::shared_ptr<const OpaqueRuns> runs;  // null where the picture is not opaque and clear
+  };
+  thread_local std::deque<Kept> kept;
+  const QPainter* painter = dc.Painter();
+  if (!painter) return false;
+  const int hints = static_cast<int>(painter->renderHints());
+  const int dpi = dc.GetDeviceCaps(win::LOGPIXELSX);
+  const std::tuple<int, int, COLORREF, COLORREF, int> key{direction, style, color, background,
+                                                          origin};
+  const Kept* found = nullptr;
+  for (const Kept& k : kept)
+    if (k.key == key && k.hints == hints && k.dpi == dpi) {
+      found = &k;
+      break;
+    }
+  if (!found) {
+    // Painted as its stamp is (gdi::PaintedStamp).
+    QImage image(2 * origin + 1, 2 * origin + 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    bool painted = false;
+    {
+      QPainter picture(&image);
+      picture.setRenderHints(static_cast<QPainter::RenderHints>(hints));
+      CDC context(&picture);
+      if (context.GetDeviceCaps(win::LOGPIXELSX) == dpi) {
+        PaintArrowhead(context, direction, style, color, background, origin, origin);
+        painted = true;
+      }
+    }
+    std::shared_ptr<const OpaqueRuns> runs;
+    if (painted && gdi::OpaqueStamp::From(image)) runs = std::make_shared<const OpaqueRuns>(image);
+    if (kept.size() >= 32) kept.pop_front();
+    kept.push_back({key, hints, dpi, runs});
+    found = &kept.back();
+  }
+  if (!found->runs) return false;
+  found->runs->SetInto(target, at);
+  return true;
+}
 
 // The hop arcs of a layer, laid down as copies of one small picture per pen where that paints
 // the same pixels. An arc with its cleared box is the same few pixels wherever it stands: when

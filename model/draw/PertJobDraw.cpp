@@ -5,10 +5,14 @@
 //
 // The time-scaled forms draw in two passes so that the works on the working calendar come
 // first and the others over them; one pass 2 draws everything at once.
+#include <QPaintEngine>
+#include <QPainter>
 #include <QString>
+#include <QTransform>
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -303,6 +307,26 @@ void DrawArrow(const WorkPaint& p, int pass) {
   if (pass != 0 && p.texts()) work.DrawTexts(&p.dc, p.Band(m, l), p.look);
 }
 
+// Whether the first of the two passes of the time-scaled forms leaves a work's end marks to the
+// second. The first pass draws the works on the working calendar beneath the time grid, the
+// second every work over it, each with its end marks again. In the node bar mode a work's end
+// marks are its arrowhead alone: where the painter sets it as whole opaque pixels into a raster
+// image (moved by whole pixels, not scaled, without antialiasing, at full opacity, in the copying
+// raster mode) the second pass sets the same pixels again whatever the layers between set there,
+// so the first one's arrowhead never shows. (Scaled, an arrowhead drawn twice comes out
+// otherwise than drawn once.)
+bool EndMarksDrawnAgain(CDC& dc, const CPertProp& prop, int pass) {
+  if (pass != 0 || !prop.graph_draw || dc.GetROP2() != win::R2_COPYPEN) return false;
+  const QPainter* painter = dc.Painter();
+  if (!painter || !painter->isActive() || !painter->paintEngine() ||
+      painter->paintEngine()->type() != QPaintEngine::Raster ||
+      painter->testRenderHint(QPainter::Antialiasing) || painter->opacity() != 1)
+    return false;
+  const QTransform t = painter->combinedTransform();
+  return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+         t.dy() == std::floor(t.dy());
+}
+
 }  // namespace
 
 // ---- the entry ----
@@ -329,7 +353,8 @@ bool CPertJob::Draw(CDC* dc, const RECT& clip, int plain, int pass) {
     if (member && !groupTimes) look.hide_name = true;
     DrawArrow(WorkPaint{*this, *doc, *dc, pens, groupTimes ? 1 : plain, clip, look}, pass);
     // The nodes and the arrowhead of a work; a group's members get theirs from the group layer.
-    if (!plain && !member && !milestone) doc->DrawWorkEndNodes(dc, *this, 0, clip);
+    if (!plain && !member && !milestone && !EndMarksDrawnAgain(*dc, prop, pass))
+      doc->DrawWorkEndNodes(dc, *this, 0, clip);
   } else if (form == DiagramForm::kMixedNetwork) {
     DrawMixedForm(dc, plain);
     if (!plain && !member && !milestone) doc->DrawWorkEndNodes(dc, *this, 0, clip);

@@ -6,11 +6,16 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "base/gdi/DC.h"
+#include "bench/ViewPlan.h"
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
 #include "model/layout/DrawContext.h"
@@ -105,6 +110,117 @@ TEST(NetworkPicture, SmallTimeScaledNetwork) {
   EXPECT_GT(CountPixels(image, QRect(tieEnd + 5, lineY(2) - 2, x(4) - tieEnd - 20, 5),
                         [&](const QColor& c) { return c == freeFloat; }),
             20);
+}
+
+// The two passes of the time-scaled forms over a generated plan with crossings (every work ends
+// in an arrowhead into its node's bar), drawn into a picture as the network drawing draws them:
+// the works on the working calendar, then layers over them, then every work. `marksTwice` draws
+// every work's end marks in the first pass as well, as the first pass once did; `firstOnly`
+// stops after the first pass.
+struct TwoPassPicture {
+  int arrow_style = 0;
+  int graph_draw = 1;
+  double scale = 1;
+  bool antialiased = false;
+  QPoint origin;  // where the diagram's corner lies on the picture
+};
+
+QImage DrawTwoPasses(CPertDoc& doc, const TwoPassPicture& look, bool marksTwice,
+                     bool firstOnly = false) {
+  doc.pert_prop->arrow_style = look.arrow_style;
+  doc.pert_prop->graph_draw = look.graph_draw;
+  QImage image(700, 420, QImage::Format_RGB32);
+  image.fill(QColorFromRef(doc.color_set[CPertColorSet::kBackground]));
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, look.antialiased);
+  painter.translate(look.origin);
+  painter.scale(look.scale, look.scale);
+  const RECT clip{-1000, -1000, 100000, 100000};
+  CDC dc(&painter);
+  std::vector<CPertJob*> works;
+  for (size_t i = 1; i < doc.tasks.size(); ++i)
+    if (CPertJob* work = doc.tasks[i]) {
+      work->CalcRect();
+      if (work->HitsRect(clip, false)) works.push_back(work);
+    }
+  for (CPertJob* work : works) {
+    work->Draw(&dc, clip, 0, 0);
+    if (marksTwice && !work->group && KindOf(work->job_type) != WorkKind::kMilestone)
+      doc.DrawWorkEndNodes(&dc, *work, 0, clip);
+  }
+  if (firstOnly) return image;
+  // What the layers between lay over the works: lines of every colour through the arrowheads
+  // and a translucent shade over everything.
+  for (int k = 0; k < 60; ++k) {
+    painter.setPen(QColor::fromHsv(k * 37 % 360, 200, 230));
+    painter.drawLine(k * 23, 0, k * 23 + 40, 2000);
+    painter.drawLine(0, k * 17, 4000, k * 17 + 3);
+  }
+  painter.fillRect(QRect(0, 0, 4000, 2000), QColor(40, 90, 200, 70));
+  for (CPertJob* work : works) work->Draw(&dc, clip, 0, 1);
+  return image;
+}
+
+// The first pass leaves a work's end marks to the second where those are arrowheads set as
+// whole opaque pixels: whatever lies over them between the passes, the picture is the one the
+// marks drawn in both passes make, wherever the picture's corner lies. Where the
+// second pass could not set the same pixels again (a scaled or antialiased painter) or the marks
+// are node circles with their numbers, the first pass still draws them.
+TEST(NetworkPicture, FirstPassEndMarksNeverShowThrough) {
+  std::unique_ptr<CPertDoc> doc = benchplans::MakeViewPlan(120);
+  doc->page.draw_origin = POINT{20, 10};
+  // Some works follow the working calendar (drawn in the first pass), some do not.
+  for (size_t i = 1; i < doc->tasks.size(); ++i)
+    if (CPertJob* work = doc->tasks[i]) work->is_valid_vaction = i % 3 == 0 ? 0 : 1;
+  doc->detail_flag = 1;
+  doc->pert_prop->show_diff = 0;
+  doc->Relayout();
+
+  const TwoPassPicture leftToSecond[] = {
+      {0, 1, 1, false, {}},
+      {1, 1, 1, false, {3, -5}},
+      {2, 1, 1, false, {-7, 4}},
+  };
+  for (const TwoPassPicture& look : leftToSecond) {
+    SCOPED_TRACE(testing::Message() << "arrow style " << look.arrow_style << " at "
+                                    << look.origin.x() << "," << look.origin.y());
+    const QImage once = DrawTwoPasses(*doc, look, false);
+    const QImage twice = DrawTwoPasses(*doc, look, true);
+    EXPECT_TRUE(once == twice);
+    // The first pass's marks are there to be covered: the first pass alone shows them.
+    EXPECT_FALSE(DrawTwoPasses(*doc, look, false, true) == DrawTwoPasses(*doc, look, true, true))
+        << "no end marks drawn";
+  }
+
+  // Drawn in the first pass: with the works that follow the working calendar drawing nothing in
+  // it, the first pass's own marks show where the works' lines would be hidden.
+  for (size_t i = 1; i < doc->tasks.size(); ++i)
+    if (CPertJob* work = doc->tasks[i]) work->is_valid_vaction = 0;
+  const TwoPassPicture keptInFirst[] = {
+      {0, 1, 0.5, false, {}},
+      {1, 1, 1, true, {}},
+      {0, 0, 1, false, {}},
+  };
+  for (const TwoPassPicture& look : keptInFirst) {
+    SCOPED_TRACE(testing::Message() << "scale " << look.scale << " antialiased " << look.antialiased
+                                    << " node bars " << look.graph_draw);
+    doc->pert_prop->arrow_style = look.arrow_style;
+    doc->pert_prop->graph_draw = look.graph_draw;
+    QImage image(700, 420, QImage::Format_RGB32);
+    const QColor background = QColorFromRef(doc->color_set[CPertColorSet::kBackground]);
+    image.fill(background);
+    {
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::Antialiasing, look.antialiased);
+      painter.scale(look.scale, look.scale);
+      CDC dc(&painter);
+      const RECT all{-1000, -1000, 100000, 100000};
+      for (size_t i = 1; i < doc->tasks.size(); ++i)
+        if (CPertJob* work = doc->tasks[i]) work->Draw(&dc, all, 0, 0);
+    }
+    EXPECT_GT(CountPixels(image, image.rect(), [&](const QColor& c) { return c != background; }),
+              0);
+  }
 }
 
 }  // namespace

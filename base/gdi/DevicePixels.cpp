@@ -282,39 +282,174 @@ void HeldColumns::SetColumns(int left, int right) {
   }
 }
 
-void HeldColumns::SetAll() {
-  if (set_ < static_cast<int>(runs_.size())) {
-    int top = INT_MAX;
-    int bottom = INT_MIN;
-    for (const Run& run : runs_) {
-      if (run.bottom < run.top) continue;
-      top = std::min(top, run.top);
-      bottom = std::max(bottom, run.bottom);
+namespace {
+
+// A piece of a column that takes one colour: rows top..bottom.
+struct ColumnPiece {
+  int x;
+  int top;
+  int bottom;
+  QRgb colour;
+};
+
+// Copies `count` pixels; the pieces side by side across a row are mostly a few pixels, or a few
+// dozen where wide bars stand together.
+inline void CopyPixels(QRgb* to, const QRgb* from, int count) {
+  const size_t n = static_cast<size_t>(count);
+  if (n >= 4 && n <= 8) {
+    std::memcpy(to, from, 4 * sizeof(QRgb));
+    std::memcpy(to + n - 4, from + n - 4, 4 * sizeof(QRgb));
+  } else if (n >= 2 && n < 4) {
+    std::memcpy(to, from, 2 * sizeof(QRgb));
+    std::memcpy(to + n - 2, from + n - 2, 2 * sizeof(QRgb));
+  } else if (n == 1) {
+    *to = *from;
+  } else {
+    std::memcpy(to, from, n * sizeof(QRgb));
+  }
+}
+
+// Sets the pieces into the image whose columns left_ .. left_ + width - 1 the pieces lie in.
+void SetPieces(uchar* bits, qsizetype stride, int left, size_t width,
+               const std::vector<ColumnPiece>& pieces) {
+  // Row by row: a row's pixels lie together in memory, where a column's lie a row apart. The
+  // pieces over a row change only at their ends, a few dozen rows on a plan; between two of
+  // those rows every row takes the same colours in the same columns, copied from one row kept
+  // here as spans of neighbouring columns.
+  if (pieces.empty()) return;
+  std::vector<QRgb> colours(width);
+  std::vector<std::uint64_t> on((width + 63) / 64, 0);
+  std::vector<int> starts(pieces.size());
+  std::vector<int> ends(pieces.size());
+  for (size_t i = 0; i < pieces.size(); ++i) starts[i] = ends[i] = static_cast<int>(i);
+  std::sort(starts.begin(), starts.end(), [&](int a, int b) {
+    return pieces[static_cast<size_t>(a)].top < pieces[static_cast<size_t>(b)].top;
+  });
+  std::sort(ends.begin(), ends.end(), [&](int a, int b) {
+    return pieces[static_cast<size_t>(a)].bottom < pieces[static_cast<size_t>(b)].bottom;
+  });
+  int bottom = INT_MIN;
+  for (const ColumnPiece& piece : pieces) bottom = std::max(bottom, piece.bottom);
+  struct Span {
+    int from;  // into the columns kept
+    int count;
+  };
+  std::vector<Span> spans;
+  constexpr int kAhead = 4;
+  constexpr int kLine = 64 / static_cast<int>(sizeof(QRgb));
+  size_t started = 0;
+  size_t ended = 0;
+  int y = pieces[static_cast<size_t>(starts[0])].top;
+  while (y <= bottom) {
+    // The pieces that end above this row leave it, those that begin here join it.
+    for (; ended < ends.size() && pieces[static_cast<size_t>(ends[ended])].bottom < y; ++ended) {
+      const size_t c = static_cast<size_t>(pieces[static_cast<size_t>(ends[ended])].x - left);
+      on[c / 64] &= ~(std::uint64_t{1} << (c % 64));
     }
-    // Row by row, each row through every run over it in the order they were added: a row's
-    // pixels lie together in memory, where a run's lie a row apart. The runs over a row are
-    // looked for among those over its band of a few dozen rows; their pixels a few rows ahead
-    // are fetched meanwhile.
-    constexpr int kBand = 32;
-    constexpr int kAhead = 4;
-    std::vector<const Run*> over;
-    over.reserve(runs_.size());
-    for (int band = top; band <= bottom; band += kBand) {
-      const int last = std::min(bottom, band + kBand - 1);
-      over.clear();
-      for (const Run& run : runs_)
-        if (run.top <= run.bottom && run.top <= last && run.bottom >= band) over.push_back(&run);
-      uchar* line = bits_ + qsizetype{band} * stride_;
-      for (int y = band; y <= last; ++y, line += stride_) {
-        QRgb* row = reinterpret_cast<QRgb*>(line);
-        const QRgb* ahead =
-            y + kAhead <= bottom ? reinterpret_cast<const QRgb*>(line + kAhead * stride_) : row;
-        for (const Run* run : over) {
-          __builtin_prefetch(ahead + run->x, 1);
-          if (run->top <= y && y <= run->bottom) row[run->x] = run->colour;
-        }
+    for (; started < starts.size() && pieces[static_cast<size_t>(starts[started])].top <= y;
+         ++started) {
+      const ColumnPiece& piece = pieces[static_cast<size_t>(starts[started])];
+      const size_t c = static_cast<size_t>(piece.x - left);
+      on[c / 64] |= std::uint64_t{1} << (c % 64);
+      colours[c] = piece.colour;
+    }
+    // The rows down to the next change.
+    int last = bottom;
+    if (started < starts.size())
+      last = std::min(last, pieces[static_cast<size_t>(starts[started])].top - 1);
+    if (ended < ends.size()) last = std::min(last, pieces[static_cast<size_t>(ends[ended])].bottom);
+    spans.clear();
+    for (size_t w = 0; w < on.size(); ++w) {
+      std::uint64_t bits = on[w];
+      while (bits != 0) {
+        const int low = __builtin_ctzll(bits);
+        const std::uint64_t from = bits >> low;
+        const int count = from == ~std::uint64_t{0} ? 64 - low : __builtin_ctzll(~from);
+        const int at = static_cast<int>(w * 64) + low;
+        if (!spans.empty() && spans.back().from + spans.back().count == at)
+          spans.back().count += count;
+        else
+          spans.push_back({at, count});
+        bits = count + low >= 64 ? 0 : bits & ~(((std::uint64_t{1} << count) - 1) << low);
       }
     }
+    if (spans.empty()) {
+      y = last + 1;
+      continue;
+    }
+    uchar* line = bits + qsizetype{y} * stride;
+    for (; y <= last; ++y, line += stride) {
+      QRgb* row = reinterpret_cast<QRgb*>(line) + left;
+      // The same columns a few rows ahead are fetched meanwhile: each row lies on pages of its
+      // own, too far apart for the processor to foresee.
+      if (y + kAhead <= bottom) {
+        const QRgb* ahead = reinterpret_cast<const QRgb*>(line + kAhead * stride) + left;
+        for (const Span& span : spans)
+          for (int x = span.from; x < span.from + span.count + kLine - 1; x += kLine)
+            __builtin_prefetch(ahead + std::min(x, span.from + span.count - 1), 1);
+      }
+      for (const Span& span : spans)
+        CopyPixels(row + span.from, colours.data() + span.from, span.count);
+    }
+  }
+}
+
+}  // namespace
+
+void HeldColumns::SetAll() {
+  if (set_ < static_cast<int>(runs_.size())) {
+    // Each column's runs, in the order they were added, come down to pieces that do not
+    // overlap, each in the colour of the last run over it: what setting them in order leaves.
+    std::vector<ColumnPiece> pieces;
+    pieces.reserve(runs_.size());
+    std::vector<int> column;
+    std::vector<int> cuts;
+    std::vector<int> active;
+    for (size_t c = 0; c < columns_.size(); ++c) {
+      if (columns_[c].first < 0) continue;
+      column.clear();
+      for (int i = columns_[c].first; i >= 0; i = runs_[static_cast<size_t>(i)].next)
+        if (runs_[static_cast<size_t>(i)].top <= runs_[static_cast<size_t>(i)].bottom)
+          column.push_back(i);
+      if (column.size() == 1) {
+        const Run& run = runs_[static_cast<size_t>(column[0])];
+        pieces.push_back({run.x, run.top, run.bottom, run.colour});
+        continue;
+      }
+      // Between two neighbouring ends of runs, the rows take the colour of the latest run
+      // over them (the largest index: runs are added at the end).
+      cuts.clear();
+      for (const int i : column) {
+        cuts.push_back(runs_[static_cast<size_t>(i)].top);
+        cuts.push_back(runs_[static_cast<size_t>(i)].bottom + 1);
+      }
+      std::sort(cuts.begin(), cuts.end());
+      cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+      std::sort(column.begin(), column.end(), [&](int a, int b) {
+        return runs_[static_cast<size_t>(a)].top < runs_[static_cast<size_t>(b)].top;
+      });
+      active.clear();  // a heap of the runs begun, the latest on top; ended ones leave it late
+      size_t next = 0;
+      for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+        const int from = cuts[k];
+        while (next < column.size() && runs_[static_cast<size_t>(column[next])].top <= from) {
+          active.push_back(column[next++]);
+          std::push_heap(active.begin(), active.end());
+        }
+        while (!active.empty() && runs_[static_cast<size_t>(active.front())].bottom < from) {
+          std::pop_heap(active.begin(), active.end());
+          active.pop_back();
+        }
+        if (active.empty()) continue;
+        const Run& run = runs_[static_cast<size_t>(active.front())];
+        ColumnPiece* last = pieces.empty() ? nullptr : &pieces.back();
+        if (last && last->x == run.x && last->bottom + 1 == from && last->colour == run.colour)
+          last->bottom = cuts[k + 1] - 1;
+        else
+          pieces.push_back({run.x, from, cuts[k + 1] - 1, run.colour});
+      }
+    }
+    SetPieces(bits_, stride_, left_, columns_.size(), pieces);
   }
   for (const Run& run : runs_) columns_[static_cast<size_t>(run.x - left_)] = {-1, -1};
   runs_.clear();
@@ -403,17 +538,70 @@ std::optional<OpaqueStamp> OpaqueStamp::From(const QImage& image) {
       stamp.runs_.push_back(run);
     }
   }
+#ifdef __SSE2__
+  // A small picture (a hop arc, the swing of a wave) is set a row at a time, eight pixels each,
+  // the clear ones kept: a few moves per row whatever its runs.
+  if (stamp.size_.width() >= 8 && !stamp.runs_.empty()) {
+    stamp.firstRow_ = stamp.runs_.front().y;
+    stamp.rows_.resize(static_cast<size_t>(stamp.runs_.back().y - stamp.firstRow_ + 1), Row{});
+    for (size_t i = 0; i < stamp.runs_.size();) {
+      const int y = stamp.runs_[i].y;
+      size_t end = i;
+      while (end < stamp.runs_.size() && stamp.runs_[end].y == y) ++end;
+      const int first = stamp.runs_[i].x;
+      const int last = stamp.runs_[end - 1].x + stamp.runs_[end - 1].count - 1;
+      if (last - first >= 8) {
+        stamp.rows_.clear();
+        break;
+      }
+      Row& row = stamp.rows_[static_cast<size_t>(y - stamp.firstRow_)];
+      row.x = std::min(first, stamp.size_.width() - 8);
+      for (size_t k = i; k < end; ++k)
+        for (int n = 0; n < stamp.runs_[k].count; ++n) {
+          const int at = stamp.runs_[k].x + n - row.x;
+          row.pixels[at] = stamp.pixels_[stamp.runs_[k].first + static_cast<size_t>(n)];
+          row.mask[at] = ~QRgb{0};
+        }
+      i = end;
+    }
+  }
+#endif
   return stamp;
 }
 
 bool OpaqueStamp::SetInto(const DeviceTarget& target, QPoint at) const {
   const QPoint origin = at + target.offset;
   const QRect& area = target.writable;
-  if (!area.adjusted(1, 1, -1, -1).contains(QRect(origin, size_))) return false;
+  // With a pixel to spare on every side.
+  if (size_.isEmpty() || origin.x() <= area.left() || origin.y() <= area.top() ||
+      std::int64_t{origin.x()} + size_.width() > area.right() ||
+      std::int64_t{origin.y()} + size_.height() > area.bottom())
+    return false;
   // The picture lies inside the writable part: every run is set whole.
-  uchar* top = target.bits + qsizetype{origin.y()} * target.stride;
+  const qsizetype stride = target.stride;
+  uchar* top = target.bits + qsizetype{origin.y()} * stride;
+#ifdef __SSE2__
+  if (!rows_.empty()) {
+    // The eight pixels of a row lie inside the picture, so inside the writable part: the clear
+    // ones are written back as they were.
+    QRgb* line = reinterpret_cast<QRgb*>(top + qsizetype{firstRow_} * stride) + origin.x();
+    for (const Row& row : rows_) {
+      __m128i* to = reinterpret_cast<__m128i*>(line + row.x);
+      const __m128i* pixels = reinterpret_cast<const __m128i*>(row.pixels);
+      const __m128i* mask = reinterpret_cast<const __m128i*>(row.mask);
+      const __m128i low = _mm_loadu_si128(to);
+      const __m128i high = _mm_loadu_si128(to + 1);
+      _mm_storeu_si128(
+          to, _mm_or_si128(_mm_and_si128(pixels[0], mask[0]), _mm_andnot_si128(mask[0], low)));
+      _mm_storeu_si128(
+          to + 1, _mm_or_si128(_mm_and_si128(pixels[1], mask[1]), _mm_andnot_si128(mask[1], high)));
+      line = reinterpret_cast<QRgb*>(reinterpret_cast<uchar*>(line) + stride);
+    }
+    return true;
+  }
+#endif
   for (const Run& run : runs_) {
-    QRgb* to = reinterpret_cast<QRgb*>(top + qsizetype{run.y} * target.stride) + origin.x() + run.x;
+    QRgb* to = reinterpret_cast<QRgb*>(top + qsizetype{run.y} * stride) + origin.x() + run.x;
     const QRgb* from = pixels_.data() + run.first;
     // The runs of a line or an arc are a few pixels each: copied as two overlapping fixed-size
     // pieces (a move or two each) rather than through a call.

@@ -73,9 +73,8 @@ bool BlendTranslucent(const DeviceTarget& target, const QRect* rects, size_t cou
 // Vertical runs of pixels set to opaque colours, held back to be set together. A run down a
 // tall picture touches one cache line and one memory page per row, and a layer of thousands of
 // such runs (the node bars across a window) goes through memory again for every one of them:
-// held runs are set a row at a time, each row through all of them in the order they were
-// added, so every pixel takes the colours of the runs over it in that order, as setting them one
-// by one gives.
+// held runs are set a row at a time. Every pixel takes the colour of the last run added over it,
+// as setting them one by one in that order gives.
 class HeldColumns {
  public:
   // Holds FillOpaque(target, QRect(x, top, 1, height), colour) (the painter's coordinates) for
@@ -125,9 +124,20 @@ class OpaqueStamp {
     int count;
     size_t first;  // into pixels_
   };
+  // A row whose opaque pixels lie within eight: those eight from `x` on, and which of them are
+  // opaque (all bits set) or clear (none).
+  struct Row {
+    alignas(16) QRgb pixels[8];
+    alignas(16) QRgb mask[8];
+    int x;
+  };
   QSize size_;
   std::vector<Run> runs_;
   std::vector<QRgb> pixels_;
+  // The rows from the first with an opaque pixel to the last, where each row's lie within eight
+  // pixels; else none.
+  std::vector<Row> rows_;
+  int firstRow_ = 0;
 };
 
 // A shape painted once into a clear picture of the given size, through a context over a painter

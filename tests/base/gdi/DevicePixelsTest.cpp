@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
 #include <random>
 #include <thread>
 
@@ -277,6 +278,74 @@ TEST(DevicePixels, LargeFillsAreWhatFillRectPaints) {
       };
       EXPECT_TRUE(paint(true) == paint(false)) << "format " << format << " left " << left;
     }
+}
+
+TEST(DevicePixels, HeldColumnsSideBySideTakeTheLastColourAddedOverThem) {
+  // Runs held in bands of neighbouring columns (wide bars: spans of every width across a row),
+  // over one another in a few colours and in pieces, some set early through a rectangle (as an
+  // arrowhead asks), through a move and a clip: every pixel ends in the colour of the last run
+  // over it, as filling them one by one in their order paints.
+  std::mt19937 random(31);
+  const QRgb colours[] = {qRgb(200, 0, 0), qRgb(0, 150, 0), qRgb(0, 0, 220), qRgb(90, 90, 90)};
+  for (int round = 0; round < 60; ++round) {
+    struct Held {
+      int x;
+      int top;
+      int height;
+      QRgb colour;
+    };
+    std::vector<Held> runs;
+    std::vector<std::pair<size_t, QRect>> early;  // after the run of that count, set in the rect
+    const int bands = Pick(random, 1, 6);
+    for (int b = 0; b < bands; ++b) {
+      const int left = Pick(random, -10, 150);
+      const int width = Pick(random, 1, 80);
+      const int pieces = Pick(random, 1, 4);
+      for (int p = 0; p < pieces; ++p) {
+        const int top = Pick(random, -20, 120);
+        const int height = Pick(random, 0, 110);
+        const QRgb colour = colours[Pick(random, 0, 3)];
+        for (int x = left; x < left + width; ++x)
+          if (Pick(random, 0, 15) != 0) runs.push_back({x, top, height, colour});
+      }
+      if (Pick(random, 0, 2) == 0)
+        early.push_back({runs.size(), QRect(Pick(random, -10, 150), Pick(random, -10, 120),
+                                            Pick(random, 1, 30), Pick(random, 1, 30))});
+    }
+    std::shuffle(runs.begin(), runs.end(), random);
+    const QPoint move(Pick(random, -5, 5), Pick(random, -5, 5));
+    const QRect clip(Pick(random, 0, 20), Pick(random, 0, 20), 140, 100);
+    auto paint = [&](bool held) {
+      QImage image(170, 130, QImage::Format_RGB32);
+      image.fill(QColor(5, 6, 7));
+      QPainter painter(&image);
+      painter.translate(move);
+      painter.setClipRect(clip);
+      const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+      EXPECT_TRUE(target);
+      gdi::HeldColumns columns;
+      size_t next = 0;
+      for (size_t i = 0; i <= runs.size(); ++i) {
+        for (; next < early.size() && early[next].first == i; ++next) {
+          const QRect at = early[next].second.translated(move);
+          if (held) columns.SetColumns(at.left(), at.right());
+          // What the rectangle's drawing paints over the runs set so far.
+          gdi::FillOpaque(*target, early[next].second, qRgb(255, 255, 0));
+        }
+        if (i == runs.size()) break;
+        const Held& r = runs[i];
+        if (held)
+          columns.Add(*target, r.x, r.top, r.height, r.colour);
+        else
+          gdi::FillOpaque(*target, QRect(r.x, r.top, 1, r.height), r.colour);
+      }
+      columns.SetAll();
+      EXPECT_TRUE(columns.Empty());
+      painter.end();
+      return image;
+    };
+    ASSERT_TRUE(paint(true) == paint(false)) << "round " << round;
+  }
 }
 
 TEST(DevicePixels, WavyLinesAreTheLinesThePainterDraws) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "base/gdi/DevicePixels.h"
@@ -134,6 +135,30 @@ struct SharedLayout {
   std::vector<Line> lines;
 };
 
+// A text's glyphs' coverage at one place within a pixel, and what it keeps of each place in the
+// painter's coordinates it was set at, by the rectangle's top-left corner (a text of the plan
+// keeps its place there as the window scrolls).
+struct PlacedPixels {
+  // A rectangle's top-left corner in 64ths of a pixel.
+  struct Corner {
+    qint64 x;
+    qint64 y;
+    bool operator==(const Corner& o) const { return x == o.x && y == o.y; }
+  };
+  struct CornerHash {
+    size_t operator()(const Corner& c) const {
+      return static_cast<size_t>((static_cast<quint64>(c.x) * 0x9E3779B97F4A7C15ull) ^
+                                 (static_cast<quint64>(c.y) * 0xC2B2AE3D27D4EB4Full));
+    }
+  };
+  // At most this many places are kept; past it they are dropped.
+  static constexpr size_t kMaxPlaces = 256;
+
+  GlyphPixels pixels;
+  std::unordered_map<Corner, GlyphPixels::Place, CornerHash> places;
+  Corner last{0, 0};  // where it was set last
+};
+
 struct LaidOutText {
   struct Line {
     qreal x;
@@ -144,7 +169,7 @@ struct LaidOutText {
   QRectF box;
   std::vector<Line> lines;
   std::shared_ptr<const SharedLayout> shared;  // where laid out by another thread: its runs
-  std::vector<GlyphPixels> pixels;             // its glyphs' coverage at the places it was set
+  std::vector<PlacedPixels> pixels;            // its glyphs' coverage at the places it was set
 };
 
 // What this thread keeps of a text in a rectangle of a size: the box TextBox answers, and its
@@ -319,7 +344,8 @@ struct Watch {
     copy.stride = before.bytesPerLine();
     copy.format = before.format();
     copy.writable = before.rect();
-    if (!pixels->SetInto(copy, corner - region.topLeft(), copy.writable, color)) return;
+    GlyphPixels::Place place;
+    if (!pixels->SetInto(copy, corner - region.topLeft(), copy.writable, color, place)) return;
     for (int y = 0; y < region.height(); ++y)
       if (std::memcmp(before.constScanLine(y),
                       target.bits + (region.top() + y) * target.stride + region.left() * 4,
@@ -437,13 +463,29 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
   const QRgb color = ink.color.rgba();
   // Sets the kept pixels, or has them compared after the painter drew them, into a window not
   // yet trusted.
-  auto set = [&](const GlyphPixels& pixels) {
+  auto set = [&](PlacedPixels& placed) {
+    const GlyphPixels& pixels = placed.pixels;
     if (!trust || trust->agreed >= kAgreedToTrust) {
-      // The stamps it keeps grow as it is set over grounds of its own.
-      const size_t before = pixels.Bytes();
-      const bool done = pixels.SetInto(*target, corner, writable, color);
-      store.bytes =
-          store.bytes + pixels.Bytes() >= before ? store.bytes + pixels.Bytes() - before : 0;
+      const PlacedPixels::Corner place{std::llround(area.x() * 64), std::llround(area.y() * 64)};
+      auto at = placed.places.find(place);
+      if (at == placed.places.end()) {
+        // A new place starts from what the text kept where it was set last: a ruler's text follows
+        // the scroll over the same pixels, and most texts lie over the same background colour.
+        const auto last = placed.places.find(placed.last);
+        GlyphPixels::Place seed = last != placed.places.end() ? last->second : GlyphPixels::Place();
+        if (placed.places.size() >= PlacedPixels::kMaxPlaces) {
+          for (const auto& old : placed.places)
+            store.bytes -= std::min(store.bytes, old.second.Bytes());
+          placed.places.clear();
+        }
+        at = placed.places.emplace(place, std::move(seed)).first;
+        store.bytes += at->second.Bytes();
+      }
+      placed.last = place;
+      const size_t before = at->second.Bytes();
+      const bool done = pixels.SetInto(*target, corner, writable, color, at->second);
+      const size_t after = at->second.Bytes();
+      store.bytes = store.bytes + after >= before ? store.bytes + after - before : 0;
       return done;
     }
     const QRect region = pixels.Bounds().translated(corner) & writable;
@@ -461,8 +503,8 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
                   static_cast<size_t>(region.width()) * 4);
     return false;
   };
-  for (const GlyphPixels& kept_pixels : laid.pixels)
-    if (kept_pixels.Matches(lines.data(), lines.size(), hints, target->format))
+  for (PlacedPixels& kept_pixels : laid.pixels)
+    if (kept_pixels.pixels.Matches(lines.data(), lines.size(), hints, target->format))
       return set(kept_pixels);
   if (store.generation != TextMeasure::Generation() || store.bytes > kMaxPixelBytes) {
     kept.ForEach([](KeptText& text) { text.laid.pixels.clear(); });
@@ -470,9 +512,10 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
     store.generation = TextMeasure::Generation();
   }
   if (laid.pixels.size() >= 4) laid.pixels.erase(laid.pixels.begin());  // the places seen first
-  laid.pixels.push_back(GlyphPixels::Make(lines.data(), lines.size(), hints, target->format,
-                                          kept.Source(ink.font, dpi)));
-  store.bytes += laid.pixels.back().Bytes();
+  laid.pixels.push_back(PlacedPixels{GlyphPixels::Make(lines.data(), lines.size(), hints,
+                                                       target->format, kept.Source(ink.font, dpi)),
+                                     {}});
+  store.bytes += laid.pixels.back().pixels.Bytes();
   return set(laid.pixels.back());
 }
 

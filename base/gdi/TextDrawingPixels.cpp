@@ -860,12 +860,12 @@ QRgb GlyphPixels::BlendCell(size_t r, int x, Cell cell, QRgb beneath) const {
   return beneath;
 }
 
-// How many covered pixels of a text over none of its grounds make the colour most of them lay over
-// a ground of its own.
-constexpr int kNewGround = 12;
+size_t GlyphPixels::Place::Bytes() const {
+  return sizeof(Place) + (seen_.capacity() + made_.capacity()) * sizeof(QRgb);
+}
 
 bool GlyphPixels::SetInto(const DeviceTarget& target, QPoint corner, const QRect& writable,
-                          QRgb color) const {
+                          QRgb color, Place& place) const {
   if (!usable_ || target.format != format_ || qAlpha(color) != 255) return false;
   if (!FindTables(color)) return false;
   const QRect placed = bounds_.translated(corner);
@@ -873,24 +873,23 @@ bool GlyphPixels::SetInto(const DeviceTarget& target, QPoint corner, const QRect
   if (area.isEmpty()) return true;
   auto rowAt = [&](int y) { return reinterpret_cast<QRgb*>(target.bits + y * target.stride); };
   // The part of a row's reach inside the writable part: its first pixel in the image's row, its
-  // first cell, and how many; false where none.
+  // first cell, and how many; none where `count` is not above 0.
   struct Reach {
     int x;
     unsigned cell;
     int count;
   };
-  auto reachOf = [&](int y, Reach& reach) {
-    const Row& row = rows_[static_cast<size_t>(y - placed.top())];
+  auto reachOf = [&](const Row& row) {
     const int left = placed.left() + row.from;
     const int from = std::max(left, area.left());
-    const int to = std::min(left + row.count - 1, area.right());
-    reach = Reach{from, row.first_cell + static_cast<unsigned>(from - left), to - from + 1};
-    return from <= to;
+    return Reach{from, row.first_cell + static_cast<unsigned>(from - left),
+                 std::min(left + row.count, area.right() + 1) - from};
   };
+  const Row* const firstRow = rows_.data() + (area.top() - placed.top());
   if (format_ != QImage::Format_RGB32) {
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-      Reach reach;
-      if (!reachOf(y, reach)) continue;
+    const Row* row = firstRow;
+    for (int y = area.top(); y <= area.bottom(); ++y, ++row) {
+      const Reach reach = reachOf(*row);
       const QRgb* d = rowAt(y) + reach.x;
       const Cell* cell = cells_.data() + reach.cell;
       for (int x = 0; x < reach.count; ++x)
@@ -903,167 +902,58 @@ bool GlyphPixels::SetInto(const DeviceTarget& target, QPoint corner, const QRect
   for (int y = area.top(); y <= area.bottom(); ++y)
     for (int x = area.left(); x <= area.right() + 15; x += 16)
       __builtin_prefetch(rowAt(y) + std::min(x, area.right()), 1);
-  // Each pixel over one of the grounds takes what the text makes of it from the ground's stamp;
-  // the others are blended. A text set for the first time in the colour takes the pixel beneath
-  // its first covered one for its ground.
-  auto inColor = std::find_if(colors_.begin(), colors_.end(),
-                              [&](const ColorStamps& c) { return c.color == color; });
-  if (inColor == colors_.end()) {
-    QRgb ground = 0;
-    bool found = false;
-    for (int y = area.top(); y <= area.bottom() && !found; ++y) {
-      Reach reach;
-      if ((found = reachOf(y, reach))) ground = rowAt(y)[reach.x];
-    }
-    if (!found) return true;
-    if (colors_.size() >= kColors) colors_.pop_back();
-    colors_.insert(colors_.begin(), ColorStamps{color, {}});
-    colors_.front().stamps.push_back(Stamp{ground, std::vector<QRgb>(cells_.size(), 0)});
-  } else if (inColor != colors_.begin()) {
-    std::rotate(colors_.begin(), inColor, inColor + 1);
+  // What the place keeps is of one colour.
+  if (place.color_ != color || place.seen_.size() != cells_.size()) {
+    place.color_ = color;
+    place.seen_.assign(cells_.size(), 0);
+    place.made_.assign(cells_.size(), 0);
   }
-  std::vector<Stamp>& stamps = colors_.front().stamps;
-  const size_t kept = stamps.size();
-  std::array<QRgb, kStamps> grounds{};
-  std::array<QRgb*, kStamps> stamped{};
-  std::array<int, kStamps> hits{};
-  for (size_t k = 0; k < kept; ++k) {
-    grounds[k] = stamps[k].ground;
-    stamped[k] = stamps[k].pixels.data();
-  }
-  // The covered pixels over none of the grounds, and the colour most of them lie over where
-  // one does (a majority vote).
-  int misses = 0;
-  QRgb candidate = 0;
-  int votes = 0;
-#ifdef __SSE2__
-  // Grounds not kept stand for the first, and so pick what it picks.
-  for (size_t k = kept; k < kStamps; ++k) {
-    grounds[k] = grounds[0];
-    stamped[k] = stamped[0];
-  }
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i ground0 = _mm_set1_epi32(static_cast<int>(grounds[0]));
-  const __m128i ground1 = _mm_set1_epi32(static_cast<int>(grounds[1]));
-  const __m128i ground2 = _mm_set1_epi32(static_cast<int>(grounds[2]));
-  __m128i over0 = zero, over1 = zero, over2 = zero;  // pixels over each ground, per lane
-  int overFirst = 0;                                 // and fours of pixels all over the first
-  static_assert(sizeof(Cell) == 2 && kStamps == 3);
-#endif
-  const Row* row = rows_.data() + (area.top() - placed.top());
+  QRgb* const seenCells = place.seen_.data();
+  QRgb* const madeCells = place.made_.data();
+  const Row* row = firstRow;
   for (int y = area.top(); y <= area.bottom(); ++y, ++row) {
-    // The row's reach inside the writable part (as reachOf finds it).
-    const int rowLeft = placed.left() + row->from;
-    const int rowFrom = std::max(rowLeft, area.left());
-    const Reach reach{rowFrom, row->first_cell + static_cast<unsigned>(rowFrom - rowLeft),
-                      std::min(rowLeft + row->count, area.right() + 1) - rowFrom};
+    const Reach reach = reachOf(*row);
     if (reach.count <= 0) continue;
     const size_t r = static_cast<size_t>(y - placed.top());
     QRgb* d = rowAt(y) + reach.x;
     const Cell* cell = cells_.data() + reach.cell;
+    QRgb* seen = seenCells + reach.cell;
+    QRgb* made = madeCells + reach.cell;
     const int x0 = reach.x - placed.left();  // from the bounds' left edge
-    // What the pixel at `x` becomes over `beneath`, a colour of none of the grounds: the blend of
-    // the text over it.
-    auto miss = [&](int x, QRgb beneath) {
-      const Cell c = cell[x];
-      if (c.coverage == 0 && c.font != kOverlap) return beneath;  // nothing of the text
-      ++misses;
-      if (votes == 0) candidate = beneath;
-      votes += candidate == beneath ? 1 : -1;
-      return c.coverage != 0 ? Blend(*tables_[c.font], c.coverage, beneath)
-                             : BlendCell(r, x0 + x, c, beneath);
-    };
-    // The same over any colour: over a ground, its stamp's pixel (worked out where the stamp has
-    // none yet).
-    auto pixel = [&](int x, QRgb beneath) {
-      for (size_t k = 0; k < kept; ++k) {
-        if (beneath != grounds[k]) continue;
-        QRgb& made = stamped[k][reach.cell + static_cast<unsigned>(x)];
-        if (made == 0) made = BlendCell(r, x0 + x, cell[x], beneath);
-        ++hits[k];
-        return made;
-      }
-      return miss(x, beneath);
+    // The pixel at `x` over another colour than the place had there: worked out, and kept.
+    auto work = [&](int x, QRgb beneath) {
+      const QRgb out = BlendCell(r, x0 + x, cell[x], beneath);
+      seen[x] = beneath;
+      made[x] = out;
+      return out;
     };
     int x = 0;
 #ifdef __SSE2__
-    // Four pixels at a time: each over a ground takes its stamp's pixel where the stamp has it,
-    // each that nothing of the text covers stays, and the others are worked out one by one.
-    const QRgb* made0 = stamped[0] + reach.cell;
-    const QRgb* made1 = stamped[1] + reach.cell;
-    const QRgb* made2 = stamped[2] + reach.cell;
+    // Four pixels at a time: each over what the place had beneath it takes what it made of it
+    // (a pixel of the text is never 0: it is opaque), and the others are worked out one by one.
+    const __m128i zero = _mm_setzero_si128();
     for (; x + 4 <= reach.count; x += 4) {
       const __m128i beneath = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
-      const __m128i is0 = _mm_cmpeq_epi32(beneath, ground0);
-      const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(made0 + x));
-      // Mostly all four lie over the first ground.
-      if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi32(first, zero), is0)) == 0xFFFF) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), first);
-        ++overFirst;
-        continue;
-      }
-      const __m128i is1 = _mm_cmpeq_epi32(beneath, ground1);
-      const __m128i is2 = _mm_cmpeq_epi32(beneath, ground2);
-      const __m128i made = _mm_or_si128(
-          _mm_or_si128(
-              _mm_and_si128(is0, first),
-              _mm_and_si128(is1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(made1 + x)))),
-          _mm_and_si128(is2, _mm_loadu_si128(reinterpret_cast<const __m128i*>(made2 + x))));
-      const __m128i cells = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell + x));
-      const __m128i bare16 = _mm_cmpeq_epi16(cells, zero);
-      const __m128i bare = _mm_unpacklo_epi16(bare16, bare16);  // nothing of the text covers
-      const __m128i unmade = _mm_cmpeq_epi32(made, zero);       // from no stamp
-      const int left = _mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(bare, unmade)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
-                       _mm_or_si128(made, _mm_and_si128(unmade, beneath)));
-      if (left == 0) {
-        over0 = _mm_sub_epi32(over0, is0);
-        over1 = _mm_sub_epi32(over1, is1);
-        over2 = _mm_sub_epi32(over2, is2);
-        continue;
-      }
-      // Lanes from a stamp are counted with their ground; the others are worked out.
+      const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(seen + x));
+      const __m128i out = _mm_loadu_si128(reinterpret_cast<const __m128i*>(made + x));
+      const int same = _mm_movemask_ps(_mm_castsi128_ps(
+          _mm_andnot_si128(_mm_cmpeq_epi32(out, zero), _mm_cmpeq_epi32(beneath, was))));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
+      if (same == 0xF) continue;
       alignas(16) QRgb lanes[4];
       _mm_store_si128(reinterpret_cast<__m128i*>(lanes), beneath);
-      const __m128i fromStamp = _mm_andnot_si128(unmade, _mm_set1_epi32(-1));
-      over0 = _mm_sub_epi32(over0, _mm_and_si128(is0, fromStamp));
-      over1 = _mm_sub_epi32(over1, _mm_and_si128(is1, fromStamp));
-      over2 = _mm_sub_epi32(over2, _mm_and_si128(is2, fromStamp));
-      const int grounded =
-          left & _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(_mm_or_si128(is0, is1), is2)));
-      for (int rest = left; rest != 0; rest &= rest - 1) {
+      for (int rest = ~same & 0xF; rest != 0; rest &= rest - 1) {
         const int k = __builtin_ctz(static_cast<unsigned>(rest));
-        d[x + k] = (grounded >> k) & 1 ? pixel(x + k, lanes[k]) : miss(x + k, lanes[k]);
+        d[x + k] = work(x + k, lanes[k]);
       }
     }
 #endif
-    for (; x < reach.count; ++x) d[x] = pixel(x, d[x]);
+    for (; x < reach.count; ++x)
+      if (d[x] != seen[x] || made[x] == 0)
+        d[x] = work(x, d[x]);
+      else
+        d[x] = made[x];
   }
-#ifdef __SSE2__
-  const __m128i* over[kStamps] = {&over0, &over1, &over2};
-  hits[0] += 4 * overFirst;
-  for (size_t k = 0; k < kept; ++k) {
-    alignas(16) int lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), *over[k]);
-    hits[k] += lanes[0] + lanes[1] + lanes[2] + lanes[3];
-  }
-#endif
-  // A colour many covered pixels lay over becomes a ground in place of the least used one, and
-  // the grounds are kept in the order of their use.
-  if (misses >= kNewGround) {
-    if (kept < kStamps) {
-      stamps.push_back(Stamp{candidate, std::vector<QRgb>(cells_.size(), 0)});
-      hits[kept] = misses;
-    } else if (misses > 2 * hits[kept - 1] + kNewGround) {
-      stamps[kept - 1] = Stamp{candidate, std::vector<QRgb>(cells_.size(), 0)};
-      hits[kept - 1] = misses;
-    }
-  }
-  for (size_t k = 1; k < stamps.size(); ++k)
-    for (size_t j = k; j > 0 && hits[j] > hits[j - 1]; --j) {
-      std::swap(stamps[j], stamps[j - 1]);
-      std::swap(hits[j], hits[j - 1]);
-    }
   return true;
 }
 

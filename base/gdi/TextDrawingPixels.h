@@ -8,9 +8,11 @@
 // diagram are painted by several at once); what the painter makes of a coverage over a colour
 // channel in a pen is learnt once per font and pen by letting the painter blend known coverages
 // over every grey, and kept for every thread too. Setting a text is then a look-up per pixel, and
-// paints what drawGlyphRun paints. A text keeps what it makes of the few colours it is set over
-// most (its grounds), and its pixels over one of them are set from there, the most common ground
-// four pixels at a time. Glyphs the painter draws otherwise (in colours of
+// paints what drawGlyphRun paints. A text keeps, for each place it is set at, the pixels it lay
+// over there and what it made of them, and sets again what it made of every pixel beneath that is
+// the same as before, four pixels at a time: a plan is painted again and again with each name and
+// duration over the same lines, grid and other texts, which no few colours of grounds would
+// cover. Glyphs the painter draws otherwise (in colours of
 // their own, with a coverage per colour channel, or larger than the room their measures give)
 // are left to it.
 #pragma once
@@ -64,6 +66,21 @@ long long BlendTablesLearnt();
 
 class GlyphPixels {
  public:
+  // What a text set at one place keeps of it: for each of its cells, the pixel it lay over the
+  // last time and what it made of it, in the colour it was set in last (0 for none yet). Empty at
+  // first; kept by the caller for the place.
+  class Place {
+   public:
+    // About the memory it takes.
+    size_t Bytes() const;
+
+   private:
+    friend class GlyphPixels;
+    QRgb color_ = 0;
+    std::vector<QRgb> seen_;
+    std::vector<QRgb> made_;
+  };
+
   // The coverage of the lines' glyphs, their origins given from the top-left corner of a pixel,
   // as a painter with the render hints paints them into an image of the format, in the font
   // `source` (FontSource) the runs were laid out in. Lines of faces whose glyphs no thread looked
@@ -78,11 +95,10 @@ class GlyphPixels {
   bool Usable() const { return usable_; }
   // The pixels its glyphs cover, from the corner pixel.
   const QRect& Bounds() const { return bounds_; }
-  // About the memory it takes with the stamps it keeps, beyond the glyphs' coverage kept for all
-  // texts.
+  // About the memory it takes, beyond the glyphs' coverage kept for all texts and what its places
+  // keep.
   size_t Bytes() const {
     return sizeof(GlyphPixels) + rows_.size() * sizeof(Row) + cells_.size() * sizeof(Cell) +
-           StampsKept() * (sizeof(Stamp) + cells_.size() * sizeof(QRgb)) +
            overlaps_.size() * sizeof(Overlap) + layers_.size() * sizeof(Layer) +
            fonts_.size() * (16 + sizeof(unsigned)) + origins_.size() * sizeof(QPointF);
   }
@@ -90,8 +106,10 @@ class GlyphPixels {
   // Sets the glyphs in the opaque colour with the corner pixel at `corner` (device pixels) into
   // the target's pixels inside `writable`: what the painter's drawGlyphRun paints there in a solid
   // pen of the colour. False, with nothing set, where a pixel beneath is not opaque or the blends
-  // of a coverage in the colour are not known.
-  bool SetInto(const DeviceTarget& target, QPoint corner, const QRect& writable, QRgb color) const;
+  // of a coverage in the colour are not known. `place`: what the text keeps of its place (the
+  // pixels set are the same whatever it holds).
+  bool SetInto(const DeviceTarget& target, QPoint corner, const QRect& writable, QRgb color,
+               Place& place) const;
 
  private:
   // The text's pixels row by row of its bounds, from the first covered pixel of a row to its last
@@ -117,18 +135,6 @@ class GlyphPixels {
     quint16 font;
     uchar coverage;
   };
-  // What the text makes of pixels of one colour (its ground) in the colour of its stamps: the row
-  // reaches' pixels, cell after cell, each worked out where first needed (0 until then).
-  struct Stamp {
-    QRgb ground;
-    std::vector<QRgb> pixels;
-  };
-
-  size_t StampsKept() const {
-    size_t kept = 0;
-    for (const ColorStamps& c : colors_) kept += c.stamps.size();
-    return kept;
-  }
   // What a pixel of the row `r` (at `x` from the bounds' left edge, its cell `cell`) becomes.
   QRgb BlendCell(size_t r, int x, Cell cell, QRgb beneath) const;
 
@@ -148,15 +154,6 @@ class GlyphPixels {
   std::vector<Cell> cells_;
   std::vector<Overlap> overlaps_;  // and one past the last
   std::vector<Layer> layers_;
-  // The stamps of the colours the text was set in last (the last first), for the grounds it was set
-  // over most in each, the most used first.
-  struct ColorStamps {
-    QRgb color;
-    std::vector<Stamp> stamps;
-  };
-  static constexpr size_t kColors = 2;
-  static constexpr size_t kStamps = 3;
-  mutable std::vector<ColorStamps> colors_;
   // The blend tables of the colour the text was set in last, while this thread's learnt tables
   // stay.
   mutable QRgb tables_color_ = 0;

@@ -1,7 +1,7 @@
 // Texts set straight into an image's pixels from glyph coverage and blend tables kept for every
-// thread, and from the stamps a text keeps of what it made of one ground: on random texts, fonts,
-// colours, clips, grounds and places, every picture is the one QPainter::drawText paints, in the
-// thread that learnt the glyphs and in threads that did not.
+// thread, and from what a text kept of the pixels it lay over at a place and made of them: on
+// random texts, fonts, colours, clips, grounds and places, every picture is the one
+// QPainter::drawText paints, in the thread that learnt the glyphs and in threads that did not.
 #include <gtest/gtest.h>
 
 #include <QFont>
@@ -25,8 +25,9 @@ struct Drawing {
   QColor color;
   QRectF area;
   int flags;
-  QRect clip;  // null: none
-  int ground;  // 0: one colour, 1: stripes across, 2: stripes down, 3: stripes of three colours
+  QRect clip;     // null: none
+  int ground;     // 0: one colour, 1: stripes across, 2: stripes down, 3: stripes of three colours
+  int shift = 0;  // the stripes moved by this many pixels down or right
 };
 
 QString RandomText(QRandomGenerator& random) {
@@ -76,15 +77,17 @@ QImage Paint(const Drawing& d, const Draw& draw) {
   image.fill(QColor(250, 250, 245));
   QPainter painter(&image);
   if (d.ground == 1)
-    for (int y = 0; y < image.height(); y += 5) painter.fillRect(0, y, image.width(), 2, Qt::gray);
+    for (int y = 0; y < image.height(); y += 5)
+      painter.fillRect(0, y + d.shift, image.width(), 2, Qt::gray);
   if (d.ground == 2)
     for (int x = 0; x < image.width(); x += 7)
-      painter.fillRect(x, 0, 1 + x % 3, image.height(), QColor::fromHsv(x % 360, 160, 200));
+      painter.fillRect(x + d.shift, 0, 1 + x % 3, image.height(),
+                       QColor::fromHsv(x % 360, 160, 200));
   // Down, three colours of stripes one to four pixels wide, the ground showing between.
   static const QColor kStripes[] = {QColor(0, 0, 0), QColor(255, 255, 255), QColor(90, 200, 90)};
   if (d.ground == 3)
     for (int x = 0, i = 0; x < image.width(); x += 3 + i % 4, ++i)
-      painter.fillRect(x, 0, 1 + i % 4, image.height(), kStripes[i % 3]);
+      painter.fillRect(x + d.shift, 0, 1 + i % 4, image.height(), kStripes[i % 3]);
   if (!d.clip.isNull()) painter.setClipRect(d.clip);
   draw(painter);
   return image;
@@ -107,7 +110,7 @@ QImage Set(const Drawing& d) {
 }
 
 // Each drawing thrice: at its place, moved by whole pixels (its kept glyphs set again), and back
-// (its stamps used where the ground is one colour).
+// (what it kept of the pixels beneath it there set again).
 int CheckDrawings(const std::vector<Drawing>& drawings) {
   int wrong = 0;
   for (Drawing d : drawings)
@@ -180,6 +183,41 @@ TEST(TextPixels, TextsOverSeveralGroundsInTwoPensPaintWhatDrawTextPaints) {
   }
   EXPECT_EQ(wrong, 0);
   EXPECT_GE(gdi::TextsSetIntoPixels() - setBefore, 9);
+}
+
+// One text set by turns at two places, again and again, while what lies beneath each changes
+// between the sets (another ground, the same stripes a pixel or two further, another pen) or stays:
+// every picture is the one drawText paints, whatever the text kept of the pixels it lay over at
+// that place before.
+TEST(TextPixels, TextsSetAgainOverChangedPixelsPaintWhatDrawTextPaints) {
+  Drawing d{QStringLiteral("工作 4.25 WW\n[17] gjy"),
+            QFont(QStringLiteral("DejaVu Sans")),
+            QColor(),
+            QRectF(),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+            QRect(),
+            0};
+  d.font.setPixelSize(14);
+  const QRectF places[] = {QRectF(30, 20, 160, 50), QRectF(71, 52, 160, 50)};
+  // Ground and shift of each round at each place: the same as the round before, or not.
+  const int grounds[][2] = {{3, 0}, {3, 0}, {3, 1}, {0, 0}, {2, 0}, {2, 0}, {2, 2},
+                            {1, 0}, {1, 1}, {3, 1}, {3, 1}, {0, 0}, {3, 0}};
+  const QColor pens[] = {QColor(255, 255, 0), QColor(0, 0, 0)};
+  const long long setBefore = gdi::TextsSetIntoPixels();
+  int wrong = 0;
+  for (int round = 0; round < 2 * 13 * 2; ++round) {
+    const int place = round % 2;
+    const int* ground = grounds[(round / 2 + 5 * place) % 13];
+    d.area = places[place];
+    d.ground = ground[0];
+    d.shift = ground[1];
+    d.color = pens[round / 26];
+    d.clip = round % 11 == 7 ? QRect(60, 0, 45, 130) : QRect();
+    if (!(Set(d) == Expected(d))) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  // All but those cut by a clip (4) were set into the pixels.
+  EXPECT_GE(gdi::TextsSetIntoPixels() - setBefore, 2 * 13 * 2 - 4);
 }
 
 // Threads drawing texts at once paint what drawText paints; glyphs and blends one thread looked

@@ -292,8 +292,9 @@ struct ColumnPiece {
   QRgb colour;
 };
 
-// Copies `count` pixels; the pieces side by side across a row are mostly a few pixels, or a few
-// dozen where wide bars stand together.
+// Copies `count` pixels: mostly a few (the runs of a line or an arc, the pieces side by side
+// across a row), a few dozen where wide bars stand together. Short counts go as two overlapping
+// fixed-size pieces (a move or two each) rather than through a call.
 inline void CopyPixels(QRgb* to, const QRgb* from, int count) {
   const size_t n = static_cast<size_t>(count);
   if (n >= 4 && n <= 8) {
@@ -603,20 +604,8 @@ bool OpaqueStamp::SetInto(const DeviceTarget& target, QPoint at) const {
   for (const Run& run : runs_) {
     QRgb* to = reinterpret_cast<QRgb*>(top + qsizetype{run.y} * stride) + origin.x() + run.x;
     const QRgb* from = pixels_.data() + run.first;
-    // The runs of a line or an arc are a few pixels each: copied as two overlapping fixed-size
-    // pieces (a move or two each) rather than through a call.
-    const size_t n = static_cast<size_t>(run.count);
-    if (n >= 4 && n <= 8) {
-      std::memcpy(to, from, 4 * sizeof(QRgb));
-      std::memcpy(to + n - 4, from + n - 4, 4 * sizeof(QRgb));
-    } else if (n >= 2 && n < 4) {
-      std::memcpy(to, from, 2 * sizeof(QRgb));
-      std::memcpy(to + n - 2, from + n - 2, 2 * sizeof(QRgb));
-    } else if (n == 1) {
-      *to = *from;
-    } else {
-      std::memcpy(to, from, n * sizeof(QRgb));
-    }
+    // The runs of a line or an arc are a few pixels each.
+    CopyPixels(to, from, run.count);
   }
   return true;
 }

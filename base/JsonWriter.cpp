@@ -75,14 +75,6 @@ QByteArray JsonTextStream::Take() {
 
 // ---- JsonTextWriter ----
 
-bool JsonTextWriter::Raw(const char* text, std::size_t length, rapidjson::Type type) {
-  Prefix(type);
-  char* out = os_->Claim(length);
-  std::memcpy(out, text, length);
-  os_->Commit(out + length);
-  return EndValue(true);
-}
-
 namespace {
 
 // The escapes of RapidJSON's writer: the short forms where JSON has them, \u00XX with capital

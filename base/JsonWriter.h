@@ -93,8 +93,6 @@ class JsonTextWriter : public rapidjson::Writer<JsonTextStream> {
   static constexpr std::size_t kNumberRoom = 32;
 
   explicit JsonTextWriter(JsonTextStream& stream) : Writer(stream) {}
-  // A value of `type` whose text is given as it stands (a number).
-  bool Raw(const char* text, std::size_t length, rapidjson::Type type);
   // A text between quotes, its characters as they stand (a member name of the program).
   // Inline, so that a name known where it is written is copied as a block of its known size.
   bool Quoted(const char* text, std::size_t length) {

@@ -51,7 +51,7 @@ QPen NewGdiPen(std::uint32_t style, int width, COLORREF color) {
 }  // namespace
 
 QPen MakeGdiPen(std::uint32_t style, int width, COLORREF color) {
-  if (style == win::PS_NULL) return QPen(Qt::NoPen);
+  if (style == win::PS_NULL) return NullPen();
   if (width < 0) width = 0;
   // A paint asks for the same few pens for every work it draws: the last of them are kept per
   // thread and handed out as shared copies.
@@ -88,7 +88,7 @@ QBrush QBrushFromLogBrush(const LOGBRUSH& brush) {
                                                  : QBrush(color);
     }
     default:
-      return QBrush(Qt::NoBrush);
+      return HollowBrush();
   }
 }
 
@@ -149,6 +149,27 @@ QRectF ToRectF(const RECT& r) { return QRectF(r.left, r.top, r.right - r.left, r
 
 }  // namespace
 
+const QBrush& HollowBrush() {
+  thread_local const QBrush brush = [] {
+    QBrush own(Qt::NoBrush);
+    // A colour of its own takes the brush off the shared instance; the colour is then put back.
+    const QColor colour = own.color();
+    own.setColor(colour == Qt::white ? Qt::black : Qt::white);
+    own.setColor(colour);
+    return own;
+  }();
+  return brush;
+}
+
+const QPen& NullPen() {
+  thread_local const QPen pen = [] {
+    QPen own(Qt::NoPen);
+    own.setColor(own.color());  // a pen being set anything takes it off the shared instance
+    return own;
+  }();
+  return pen;
+}
+
 CDC::CDC(QPainter* painter) : m_painter(painter) {
   m_pen = MakeGdiPen(win::PS_SOLID, 0, RGB(0, 0, 0));
   m_brush = QBrush(Qt::white);
@@ -205,9 +226,9 @@ QBrush HatchedForDevice(const QBrush& brush, int dpi, const QTransform& toDevice
 void CDC::ApplyDrawingState(bool withPen, bool withBrush) {
   if (!m_painter) return;
   const int dpi = GetDeviceCaps(win::LOGPIXELSX);
-  m_painter->setPen(withPen ? StyledForDevice(m_pen, dpi) : QPen(Qt::NoPen));
+  m_painter->setPen(withPen ? StyledForDevice(m_pen, dpi) : NullPen());
   if (!withBrush)
-    m_painter->setBrush(QBrush(Qt::NoBrush));
+    m_painter->setBrush(HollowBrush());
   else if (IsPatternBrush(m_brush))
     m_painter->setBrush(HatchedForDevice(m_brush, dpi, m_painter->combinedTransform()));
   else
@@ -582,7 +603,7 @@ void CDC::DrawFocusRect(const RECT& rect) {
   pen.setDashPattern({1, 1});
   pen.setCapStyle(Qt::FlatCap);
   m_painter->setPen(pen);
-  m_painter->setBrush(Qt::NoBrush);
+  m_painter->setBrush(HollowBrush());
   m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   m_painter->drawRect(GdiOutlineRect(rect));
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);

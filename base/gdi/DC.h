@@ -103,6 +103,12 @@ bool PaintsPixelRuns(const QPen& pen);
 QBrush HatchedForDevice(const QBrush& brush, int dpi, const QTransform& toDevice);
 // A brush as GDI fills it: solid, hollow or hatched in the brush colour.
 QBrush QBrushFromLogBrush(const LOGBRUSH& brush);
+// The calling thread's own empty brush and empty pen, equal to QBrush(Qt::NoBrush) and
+// QPen(Qt::NoPen). Qt makes every empty brush and pen share one instance and counts its users
+// in it: threads painting side by side, each taking and dropping an empty brush for every
+// figure, would take turns at that one count. Copies of these count in the thread's own.
+const QBrush& HollowBrush();
+const QPen& NullPen();
 
 class CDC {
  public:

@@ -91,7 +91,7 @@ void DrawDottedLine(CDC& dc, COLORREF color, int x1, int y1, int x2, int y2) {
 void DrawXorRect(CDC& dc, const RECT& rect, const QPen& pen) {
   const int oldRop = dc.SetROP2(win::R2_XORPEN);
   const QPen oldPen = dc.SelectPen(pen);
-  const QBrush oldBrush = dc.SelectBrush(QBrush(Qt::NoBrush));
+  const QBrush oldBrush = dc.SelectBrush(HollowBrush());
   dc.Rectangle(rect);
   dc.SelectBrush(oldBrush);
   dc.SelectPen(oldPen);

@@ -59,7 +59,7 @@ void CTextAnnotation::Draw(CDC* dc) {
       use_mystyle || !prop ? border_color : prop->s_colorset[CPertColorSet::kAnnoBorder];
   const int borderWidth = use_mystyle || !prop ? border_width : prop->annoborder_width;
   dc->SelectPen(MakeGdiPen(win::PS_SOLID, borderWidth, borderColor));
-  dc->SelectBrush(QBrush(Qt::NoBrush));
+  dc->SelectBrush(HollowBrush());
   RECT box = GetViewRect();
   box.left -= 1;
   box.top -= 1;

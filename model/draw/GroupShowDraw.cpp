@@ -15,13 +15,13 @@ void CPertGroupShow::Draw(CDC* dc) {
   if (fill_alpha < 100) {
     QColor fill = QColorFromRef(fill_color);
     fill.setAlpha((100 - fill_alpha) * 255 / 100);
-    dc->SelectPen(QPen(Qt::NoPen));
+    dc->SelectPen(NullPen());
     dc->SelectBrush(QBrush(fill));
     dc->Polygon(outline);
   }
   if (frame_width > 0) {
     dc->SelectPen(MakeGdiPen(win::PS_SOLID, frame_width, frame_color));
-    dc->SelectBrush(QBrush(Qt::NoBrush));
+    dc->SelectBrush(HollowBrush());
     dc->Polygon(outline);
   }
   dc->SelectPen(oldPen);

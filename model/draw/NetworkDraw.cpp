@@ -100,7 +100,7 @@ void FrozenBands(CPertDoc& doc, CDC* dc, const RECT& clip, int overview, bool mo
   if (away != moved) return;
   const QBrush background(QColorFromRef(doc.color_set[CPertColorSet::kBackground]));
   const QBrush oldBrush = dc->SelectBrush(background);
-  const QPen oldPen = dc->SelectPen(QPen(Qt::NoPen));
+  const QPen oldPen = dc->SelectPen(NullPen());
   const std::int64_t start = doc.time_base().gczero_time;
   const POINT origin = doc.page.draw_origin;
   if (!overview && doc.time_ruler) {
@@ -138,7 +138,7 @@ void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
   const DiagramForm form = FormOf(prop.pert_mode);
   const bool timeScaled = IsTimeScaled(form);
   const bool scriptBox = prop.ShowsScriptBox();
-  const QBrush oldBrush = dc->SelectBrush(QBrush(Qt::NoBrush));
+  const QBrush oldBrush = dc->SelectBrush(HollowBrush());
 
   // A band of a shared pass takes the works placed for the whole pass that reach into it.
   const SharedPass* shared = ctx.shared;
@@ -234,7 +234,7 @@ void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
 void CPertDoc::DrawSharedNotes(CDC* dc, const SharedPass& pass) {
   if (!dc || !pert_prop || !pert_prop->ShowsScriptBox()) return;
   // As the whole pass draws them: after its first layers, with the hollow brush it draws with.
-  const QBrush oldBrush = dc->SelectBrush(QBrush(Qt::NoBrush));
+  const QBrush oldBrush = dc->SelectBrush(HollowBrush());
   PageNotes(*this, dc, pass.ctx.overview ? 1 : 0);
   dc->SelectBrush(oldBrush);
 }

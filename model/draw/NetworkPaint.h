@@ -5,6 +5,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "base/IntMath.h"
 #include "base/WinTypes.h"
@@ -44,6 +45,9 @@ RECT NodeRect(const CPertDoc& doc, int nodeX, int row);
 // than the symbol stands out of it. A symbol is drawn wherever this part meets the clip; the
 // painter cuts the rest.
 RECT NodeSymbolReach(const CPertDoc& doc, const RECT& symbol, int number);
+
+// The diagram y of the row lines of the nodes whose symbols may meet the clip rectangle.
+std::vector<int> NodeLinesNear(CPertDoc& doc, const RECT& clip);
 
 // The node's x in diagram coordinates (layout x + the drawing origin's x).
 int NodeX(const CPertDoc& doc, const CPertDot& node);

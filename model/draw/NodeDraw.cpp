@@ -236,6 +236,18 @@ void ForNodeSymbolsNear(CPertDoc& doc, const RECT& clip, Visit&& visit) {
 
 }  // namespace
 
+namespace netpaint {
+
+std::vector<int> NodeLinesNear(CPertDoc& doc, const RECT& clip) {
+  std::vector<int> lines;
+  const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
+  ForNodePositionsNear(
+      doc, clip, [&](size_t at) { lines.push_back(doc.RowLineY(index.node_row[at])); }, true);
+  return lines;
+}
+
+}  // namespace netpaint
+
 // ---- arrowheads ----
 
 namespace {
@@ -484,7 +496,7 @@ void CPertDoc::DrawWorkEndNodes(CDC* dc, const CPertWork& work, int endMode, con
     };
     auto bar = [&](const RECT& r, bool shown) {
       if (!shown) return;
-      dc->SelectBrush(QBrush(Qt::NoBrush));
+      dc->SelectBrush(HollowBrush());
       dc->Rectangle(FlatBar(r, y));
     };
     switch (endMode) {
@@ -969,7 +981,7 @@ void HopArc(CDC& dc, int x, int y) {
 // One hop arc: the background under it cleared, then the arc in the pen.
 void ClearedHopArc(CDC& dc, const QBrush& background, const QPen& pen, int x, int y) {
   dc.SelectBrush(background);
-  dc.SelectPen(QPen(Qt::NoPen));
+  dc.SelectPen(NullPen());
   dc.Rectangle(x - 1, y - 4, x + 5, y + 4);
   dc.SelectPen(pen);
   HopArc(dc, x, y);

@@ -106,7 +106,7 @@ void CPertTitle::Draw(CDC* dc) {
   const int f = Sat(R.top + (twoLines ? 2 * hh : hh) - fw / 2);
   const int top = Sat(twoLines ? R.top + hh : std::int64_t{R.top});
   const int saved = dc->SaveDC();
-  dc->SelectBrush(QBrush(Qt::NoBrush));
+  dc->SelectBrush(HollowBrush());
   dc->SelectPen(FramePen(d, Sat(p.is_bold_out_frame ? fw + 2 : fw)));
 
   // The frame: around the whole page, or from under the title band.
@@ -168,7 +168,7 @@ bool CPertScript::Draw(CDC* dc, int) {
   // A band of a shared pass finds what the box keeps settled for the pass already.
   if (!workpaint::CurrentBand()) SettleForPaint();
   const int saved = dc->SaveDC();
-  dc->SelectBrush(QBrush(Qt::NoBrush));
+  dc->SelectBrush(HollowBrush());
   dc->SelectPen(workpaint::KindPen(d, kFramePenKind));
   dc->SelectFont(QFontFromLogFont(p.script_logfont));
   dc->SetTextColor(d.color_set[CPertColorSet::kScriptFont]);
@@ -277,7 +277,7 @@ void CPertScript::DrawLegendEntry(CDC* dc, const RECT& rect, const LOGFONTW& fon
     d.DrawArrowhead(dc, 1, pen.lopnColor, clip, quarter, y);
   } else {
     const bool filled = d.pert_prop->milestone_style == 1;
-    dc->SelectBrush(filled ? QBrush(QColorFromRef(pen.lopnColor)) : QBrush(Qt::NoBrush));
+    dc->SelectBrush(filled ? QBrush(QColorFromRef(pen.lopnColor)) : HollowBrush());
     RECT box{left, rect.top, quarter, rect.bottom};
     dc->Rectangle(box);
     LOGFONTW small = font;

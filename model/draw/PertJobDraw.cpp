@@ -99,7 +99,9 @@ const WorkPens& PensOf(const CPertDoc& doc, const PenInputs& in) {
   WorkPens pens;
   pens.style = in.style;
   pens.line = LinePen(doc, in.style);
-  if (in.in_progress) pens.done = LinePen(doc, in.done);
+  // Without a done part the line's pen stands in: a default pen is one instance all threads
+  // share, and copying it from every work would make them wait on each other.
+  pens.done = in.in_progress ? LinePen(doc, in.done) : pens.line;
   pens.extension = LinePen(doc, in.extension);
   std::optional<Kept>& slot = kept[next];
   next = (next + 1) % kept.size();
@@ -129,12 +131,6 @@ WorkPens MakePens(CPertJob& work, CPertDoc& doc) {
   // The work's own pen stays the current element pen while the work draws.
   SelectKind(doc, work.ElementPenKind());
   return PensOf(doc, in);
-}
-
-// The brush of hollow figures, made once per thread.
-const QBrush& HollowBrush() {
-  thread_local const QBrush brush(Qt::NoBrush);
-  return brush;
 }
 
 }  // namespace
@@ -221,7 +217,7 @@ void DrawMilestone(const WorkPaint& p, int left, int right) {
   const QPen oldPen = p.dc.SelectPen(p.pens.line);
   const QBrush oldBrush =
       p.dc.SelectBrush(p.prop().milestone_style == 1 ? QBrush(QColorFromRef(p.pens.style.lopnColor))
-                                                     : QBrush(Qt::NoBrush));
+                                                     : HollowBrush());
   p.dc.Rectangle(box);
   p.dc.SelectBrush(oldBrush);
   p.dc.SelectPen(oldPen);
@@ -371,7 +367,7 @@ bool CPertJob::Draw(CDC* dc, const RECT& clip, int plain, int pass) {
     dc->SelectPen(MakeGdiPen(win::PS_DOT, 0,
                              doc->color_set[doc->refresh_sel == 0 ? CPertColorSet::kFrozenTime
                                                                   : CPertColorSet::kProgressLine]));
-    dc->SelectBrush(QBrush(Qt::NoBrush));
+    dc->SelectBrush(HollowBrush());
     dc->Rectangle(position);
   }
   SelectKind(*doc, 9);
@@ -390,7 +386,7 @@ void CPertJob::DrawInfoBox(CDC* dc, int left, int top, int, int, int plain) {
   const int bottom = Sat(std::int64_t{top} + kInfoBoxHeight);
   auto x = [&](std::int64_t dx) { return Sat(left + dx); };
   auto y = [&](std::int64_t dy) { return Sat(top + dy); };
-  const QBrush oldBrush = dc->SelectBrush(QBrush(Qt::NoBrush));
+  const QBrush oldBrush = dc->SelectBrush(HollowBrush());
   dc->Rectangle(left, top, x(w), bottom);
   dc->SelectBrush(oldBrush);
   if (plain) return;

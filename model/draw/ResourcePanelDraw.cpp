@@ -67,7 +67,7 @@ void DrawRunLabels(CDC& dc, const std::vector<ValueRun>& runs, int fontHeight) {
 }
 
 QBrush HistogramBrush(const CBarType& fill) {
-  if (fill.brush.lbHatch == kNoFill) return QBrush(Qt::NoBrush);
+  if (fill.brush.lbHatch == kNoFill) return HollowBrush();
   if (fill.brush.lbHatch == kSolidFill) return QBrush(QColorFromRef(fill.brush.lbColor));
   return QBrushFromLogBrush(fill.brush);
 }

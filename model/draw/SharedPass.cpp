@@ -281,6 +281,7 @@ std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawConte
   }
   for (const std::vector<SharedPass::Work>& part : placed)
     pass->works.insert(pass->works.end(), part.begin(), part.end());
+  if (IsTimeScaled(form)) pass->node_lines = netpaint::NodeLinesNear(*this, ctx.clip);
   // The groups: placed over their members, tested against the clip, then placed over their
   // nodes as their drawing places them.
   for (CPertGroup* group : groups) {
@@ -301,13 +302,9 @@ std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawConte
 
 std::vector<int> CPertDoc::SharedPassLoad(const SharedPass& pass) const {
   std::vector<int> rows;
-  rows.reserve(pass.works.size());
+  rows.reserve(pass.works.size() + pass.node_lines.size());
   for (const SharedPass::Work& w : pass.works) rows.push_back(w.line);
-  // In the time-scaled forms a node costs about what a work does: its symbol with its number,
-  // its bar down to its farthest work and the hop arcs along the bar.
-  if (pert_prop && IsTimeScaled(FormOf(pert_prop->pert_mode)))
-    for (size_t i = 1; i < dots.size(); ++i)
-      if (const CPertDot* node = dots[i]) rows.push_back(RowLineY(node->row));
+  rows.insert(rows.end(), pass.node_lines.begin(), pass.node_lines.end());
   return rows;
 }
 

@@ -27,6 +27,9 @@ struct SharedPass {
     int line;  // the diagram y of the work's row line
   };
   std::vector<Work> works;
+  // In the time-scaled forms, the row lines of the nodes whose symbols meet the pass's clip (a
+  // node costs about what a work does: its symbol with its number, its bar and its hop arcs).
+  std::vector<int> node_lines;
   // The groups the pass draws, in list order, placed as the pass places them; every band draws
   // them all.
   std::vector<CPertGroup*> groups;

@@ -203,7 +203,7 @@ void PaintFigure(CTimeRuler& ruler, CDC& dc, CPertDoc& doc, const RulerFigure& f
         break;
       }
       case RulerItemKind::kFrame: {
-        const QBrush previous = dc.SelectBrush(QBrush(Qt::NoBrush));
+        const QBrush previous = dc.SelectBrush(HollowBrush());
         dc.Rectangle(r);
         dc.SelectBrush(previous);
         break;

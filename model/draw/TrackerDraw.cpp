@@ -17,7 +17,7 @@ void CMultiRectTracker::Draw(CDC* dc) const {
     if (style & (kSolidLine | kDottedLine)) {
       LOGPEN pen{(style & kDottedLine) ? win::PS_DOT : win::PS_SOLID, POINT{1, 1}, kFrameColor};
       dc->SelectPen(pen);
-      dc->SelectBrush(QBrush(Qt::NoBrush));
+      dc->SelectBrush(HollowBrush());
       dc->SetROP2(win::R2_COPYPEN);
       dc->Rectangle(frame.left - 1, frame.top - 1, frame.right + 1, frame.bottom + 1);
     }
@@ -47,7 +47,7 @@ void CMultiRectTracker::Draw(CDC* dc) const {
   if (RubberBand(from, to)) {
     dc->SetROP2(win::R2_NOT);
     dc->SelectPen(MakeGdiPen(win::PS_DOT, 1, kRubberBandColor));
-    dc->SelectBrush(QBrush(Qt::NoBrush));
+    dc->SelectBrush(HollowBrush());
     dc->MoveTo(from);
     dc->LineTo(to);
   }

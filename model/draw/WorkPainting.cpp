@@ -27,7 +27,7 @@ LOGPEN SelectKind(CPertDoc& doc, int kind) {
 }
 
 QPen LinePen(const CPertDoc& doc, const LOGPEN& pen) {
-  return doc.pert_prop->is_pen ? QPenFromLogPen(pen) : QPen(Qt::NoPen);
+  return doc.pert_prop->is_pen ? QPenFromLogPen(pen) : NullPen();
 }
 
 QPen KindPen(CPertDoc& doc, int kind) { return LinePen(doc, SelectKind(doc, kind)); }

@@ -1,11 +1,12 @@
 // Timing of the network view's paint on generated plans (bench/GeneratedPlan.h describes them),
 // laid out in the time-scaled network form, each work showing its name, at 100 %:
-// one paint of the whole diagram of a plan into an image of the diagram's size (painted in bands
-// by several threads at once, so timed by the clock on the wall), and one paint of
-// a 1600 × 1000 window scrolled into the middle of the plan; each on the plans whose works cross
+// one paint of the whole diagram of a plan into an image of the diagram's size, and one paint of
+// a 1600 × 1000 window scrolled into the middle of the plan, each on the plans whose works cross
 // between random lanes and again on plans whose works cross between neighbouring lanes, as a
-// real plan's do. The window's cost should not grow
-// with the plan: the drawing finds what lies in the window through its index of the plan.
+// real plan's do; and the window repainted as the windowing system has it repainted. Both are
+// painted in bands by several threads at once, so timed by the clock on the wall. The window's
+// cost should not grow with the plan: the drawing finds what lies in the window through its
+// index of the plan.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -142,12 +143,39 @@ void PaintWindowInTheMiddle(benchmark::State& state, ViewPlanKind kind, const ch
 void BM_ViewPaintWindowInTheMiddle(benchmark::State& state) {
   PaintWindowInTheMiddle(state, ViewPlanKind::kRandomLanes, "middle");
 }
-BENCHMARK(BM_ViewPaintWindowInTheMiddle)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewPaintWindowInTheMiddle)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ViewPaintWindowLocalCrossings(benchmark::State& state) {
   PaintWindowInTheMiddle(state, ViewPlanKind::kLocalCrossings, "middle-local");
 }
-BENCHMARK(BM_ViewPaintWindowLocalCrossings)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewPaintWindowLocalCrossings)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same window repainted as the windowing system has it repainted: through the view's paint
+// event, into the window's backing store.
+void BM_ViewRepaintWindowInTheMiddle(benchmark::State& state) {
+  std::unique_ptr<CPertDoc> doc = MakeViewPlan(static_cast<int>(state.range(0)));
+  std::unique_ptr<CPertView> view = MakeView(*doc, 1600, 1000);
+  view->viewport()->repaint();  // lays the page out and builds the drawing's index
+  QScrollBar* h = view->horizontalScrollBar();
+  QScrollBar* v = view->verticalScrollBar();
+  h->setValue(h->maximum() / 2);
+  v->setValue(v->maximum() / 2);
+  view->viewport()->repaint();
+  for (auto _ : state) view->viewport()->repaint();
+  state.counters["bands"] = view->LastPaintBands();
+}
+BENCHMARK(BM_ViewRepaintWindowInTheMiddle)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One work drawn with the add tool in the empty space below a plan, from the press to the
 // repainted window: the press, two moves and the release go to the view's viewport as the

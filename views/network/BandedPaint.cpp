@@ -33,19 +33,24 @@ int BandRules::Threads() const {
   return std::max(1, threads > 0 ? threads : QThread::idealThreadCount());
 }
 
+int BandRules::Bands() const { return bands > 0 ? bands : Threads(); }
+
+bool BandRules::Bands(const QSize& area) const {
+  return Bands() >= 2 && static_cast<long long>(area.width()) * area.height() >= least_pixels &&
+         area.height() / std::max(least_rows, 1) >= 2;
+}
+
 std::vector<QRect> BandsOf(const QPainter& painter, const QRect& exposed, const BandRules& rules) {
   const QImage* image = RasterImageOf(painter);
-  const int wanted = rules.bands > 0 ? rules.bands : rules.Threads();
-  if (!image || wanted < 2 || !painter.worldTransform().isIdentity() ||
-      !painter.deviceTransform().isIdentity() || painter.hasClipping() || painter.opacity() != 1 ||
+  if (!image || !painter.worldTransform().isIdentity() || !painter.deviceTransform().isIdentity() ||
+      painter.hasClipping() || painter.opacity() != 1 ||
       painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
       !painter.paintEngine()->systemClip().isEmpty())
     return {};
   const QRect area = exposed & image->rect();
-  if (static_cast<long long>(area.width()) * area.height() < rules.least_pixels) return {};
-  const int count = std::min(wanted, area.height() / std::max(rules.least_rows, 1));
+  if (!rules.Bands(area.size())) return {};
+  const int count = std::min(rules.Bands(), area.height() / std::max(rules.least_rows, 1));
   const int align = std::max(rules.align, 1);
-  if (count < 2) return {};
   std::vector<QRect> bands;
   int top = area.top();
   for (int k = 1; k <= count; ++k) {
@@ -162,6 +167,17 @@ double ThreadSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+void TakeStateOf(QPainter& into, const QPainter& from) {
+  into.setRenderHints(from.renderHints());
+  into.setFont(from.font());
+  into.setPen(from.pen());
+  into.setBrush(from.brush());
+  into.setBrushOrigin(from.brushOrigin());
+  into.setBackground(from.background());
+  into.setBackgroundMode(from.backgroundMode());
+  into.setLayoutDirection(from.layoutDirection());
+}
+
 BandPainter::BandPainter(const QPainter& whole, const QRect& band) {
   const QImage& image = *static_cast<const QImage*>(whole.device());
   // The whole image's painter writes into the image's own buffer; the band's rows of it.
@@ -171,14 +187,7 @@ BandPainter::BandPainter(const QPainter& whole, const QRect& band) {
   image_.setDotsPerMeterY(image.dotsPerMeterY());
   image_.setDevicePixelRatio(image.devicePixelRatio());
   painter_.begin(&image_);
-  painter_.setRenderHints(whole.renderHints());
-  painter_.setFont(whole.font());
-  painter_.setPen(whole.pen());
-  painter_.setBrush(whole.brush());
-  painter_.setBrushOrigin(whole.brushOrigin());
-  painter_.setBackground(whole.background());
-  painter_.setBackgroundMode(whole.backgroundMode());
-  painter_.setLayoutDirection(whole.layoutDirection());
+  TakeStateOf(painter_, whole);
   painter_.setClipRect(band);
 }
 

@@ -22,13 +22,14 @@
 
 namespace bandpaint {
 
-// Below this many exposed pixels an area is painted by the calling thread alone: a window's
-// worth costs less than handing it out.
-inline constexpr long long kLeastBandedPixels = 4'000'000;
+// Below this many exposed pixels an area is painted by the calling thread alone: a strip of a
+// window costs less than handing it out. (A window of 1600 × 1000 pixels over a large plan takes
+// a third of the time painted in bands.)
+inline constexpr long long kLeastBandedPixels = 300'000;
 // Bands start on a multiple of this many rows of the image.
 inline constexpr int kBandAlign = 8;
 // Nor is a band made thinner than this.
-inline constexpr int kLeastBandRows = 256;
+inline constexpr int kLeastBandRows = 64;
 
 // When and how an area is banded.
 struct BandRules {
@@ -39,6 +40,10 @@ struct BandRules {
   int align = kBandAlign;
   // The threads a paint by these rules uses.
   int Threads() const;
+  // The bands a paint by these rules is cut into where it is banded.
+  int Bands() const;
+  // Whether an area of this size is large enough to be banded.
+  bool Bands(const QSize& area) const;
 };
 
 // The horizontal bands of `exposed` (the caller's coordinates), top to bottom; none where the
@@ -76,6 +81,10 @@ class BandBalance {
 
 // The processor time the calling thread has used, in seconds.
 double ThreadSeconds();
+
+// Sets up `into` as `from` stands: render hints, font, pen, brush and its origin, background and
+// its mode, layout direction.
+void TakeStateOf(QPainter& into, const QPainter& from);
 
 // A painter over one band of the image the caller's painter paints on, set up as that painter
 // stands (render hints, font, pen, brush, background, layout direction), clipped to the band.

@@ -439,9 +439,10 @@ void CPertView::PaintOverlays(CDC& dc) {
   const CPertProp& prop = *doc_->pert_prop;
   const QRect client = viewport()->rect();
   if (prop.date_gap)
-    doc_->DrawProjectEndBox(&dc, RECT{client.left(), client.top(), client.right() + 1,
-                                      client.bottom() + 1});
-  const bool keys = QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    doc_->DrawProjectEndBox(
+        &dc, RECT{client.left(), client.top(), client.right() + 1, client.bottom() + 1});
+  const bool keys =
+      QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
   const bool pressed = QGuiApplication::mouseButtons() & Qt::LeftButton;
   if (prop.show_diff && !keys && !pressed && doc_->MinutesFromTime(doc_->current_time) > 0)
     doc_->DrawWorkInfoCard(&dc);
@@ -449,8 +450,24 @@ void CPertView::PaintOverlays(CDC& dc) {
 
 void CPertView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
-  PaintClient(painter, event->rect());
+  if (!PaintThroughWindowImage(painter, event->rect())) PaintClient(painter, event->rect());
   if (fit_view_) fit_view_->RefreshFrame();
+}
+
+bool CPertView::PaintThroughWindowImage(QPainter& painter, const QRect& exposed) {
+  const QRect area = exposed & viewport()->rect();
+  if (transform_.zoom_x != 100 || transform_.zoom_y != 100 ||
+      viewport()->devicePixelRatioF() != 1 || !band_rules_.Bands(area.size()))
+    return false;
+  if (window_image_.size() != viewport()->size())
+    window_image_ = QImage(viewport()->size(), QImage::Format_RGB32);
+  {
+    QPainter own(&window_image_);
+    bandpaint::TakeStateOf(own, painter);
+    PaintClient(own, area);
+  }
+  painter.drawImage(area.topLeft(), window_image_, area);
+  return true;
 }
 
 void CPertView::resizeEvent(QResizeEvent* event) {

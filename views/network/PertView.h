@@ -229,7 +229,8 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   // viewport or any other device of the viewport's size.
   void PaintClient(QPainter& painter, const QRect& exposed);
   // When PaintClient paints a large exposed area of an image in bands on several threads
-  // (BandedPaint.h); a paint into the window is never banded.
+  // (BandedPaint.h). A large exposed area of the window is painted so into the view's image of
+  // the window, then copied onto it.
   void SetBandRules(const bandpaint::BandRules& rules) { band_rules_ = rules; }
   // The bands the last PaintClient painted the plan in (1 when it painted it whole).
   int LastPaintBands() const { return last_bands_; }
@@ -308,6 +309,12 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   // The plan's pass over a large exposed area of an image, painted in bands by several threads
   // (BandedPaint.h); false, with nothing painted, where the area is not painted so.
   bool PaintPlanInBands(QPainter& painter, const QRect& exposed, const DrawContext& ctx);
+  // The paint of a large exposed area of the window, at full size on a screen of one device pixel
+  // per pixel, through the view's image of the window: the window's painter draws through the
+  // windowing system's clip, which bands cannot stand in for. False, with nothing painted, for
+  // any other.
+  bool PaintThroughWindowImage(QPainter& painter, const QRect& exposed);
+  QImage window_image_;
   bandpaint::BandRules band_rules_;
   bandpaint::BandBalance band_balance_;
   int last_bands_ = 0;

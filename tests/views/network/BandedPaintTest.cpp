@@ -281,6 +281,39 @@ TEST(BandedPaint, NameReplacementsComeOutAsOneBandLeavesThem) {
   EXPECT_EQ(one->name_fit_generation, banded->name_fit_generation);
 }
 
+// A large exposed part of the window is painted in bands into the view's image of the window and
+// copied onto it: the window shows what the one-band paint makes. A thin strip, and the window at
+// another zoom, are painted straight into it.
+TEST(BandedPaint, TheWindowIsPaintedInBandsThroughItsImage) {
+  CPertDoc doc;
+  testsupport::BuildSampleBridge(doc);
+  doc.ComputeSchedule();
+  doc.Relayout();
+  CPertView view(&doc);
+  view.setAttribute(Qt::WA_DontShowOnScreen);
+  view.show();
+  view.resize(900, 700);
+  QCoreApplication::processEvents();
+  const QImage whole = Paint(view, OneBand());
+  view.SetBandRules(Bands(4, 4));
+  const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(view.LastPaintBands(), 4);
+  EXPECT_EQ(FirstDifferentRow(whole, shown), -1);
+
+  view.SetBandRules(bandpaint::BandRules{});
+  view.viewport()->repaint(QRect(0, 0, view.viewport()->width(), 20));
+  EXPECT_EQ(view.LastPaintBands(), 1);
+  view.SetBandRules(Bands(4, 4));
+  view.SetZoom(150, 150);
+  QCoreApplication::processEvents();
+  const QImage zoomed = Paint(view, OneBand());
+  view.SetBandRules(Bands(4, 4));
+  EXPECT_EQ(FirstDifferentRow(
+                zoomed, view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32)),
+            -1);
+  EXPECT_EQ(view.LastPaintBands(), 1);
+}
+
 // Only a painter the bands can stand in for is banded.
 TEST(BandedPaint, BandsOnlyWhatTheyCanReproduce) {
   const bandpaint::BandRules rules = Bands(4, 4);

@@ -31,9 +31,17 @@
 
 namespace {
 
-// A view as large as the whole diagram at the zoom, its page laid out.
+bandpaint::BandRules OneBand() {
+  bandpaint::BandRules rules;
+  rules.bands = 1;
+  return rules;
+}
+
+// A view as large as the whole diagram at the zoom, its page laid out; the window, as it is shown,
+// painted whole.
 std::unique_ptr<CPertView> WholeView(CPertDoc& doc, int zoom) {
   auto view = std::make_unique<CPertView>(&doc);
+  view->SetBandRules(OneBand());
   view->setAttribute(Qt::WA_DontShowOnScreen);
   view->show();
   view->SetZoom(zoom, zoom);
@@ -58,12 +66,6 @@ QImage Paint(CPertView& view, const bandpaint::BandRules& rules, const QRect& ex
   QPainter painter(&image);
   view.PaintClient(painter, exposed.isNull() ? image.rect() : exposed);
   return image;
-}
-
-bandpaint::BandRules OneBand() {
-  bandpaint::BandRules rules;
-  rules.bands = 1;
-  return rules;
 }
 
 // Any area banded, bands of any height starting on any row.

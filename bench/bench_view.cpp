@@ -62,6 +62,14 @@ double MainThreadSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// The processor time all threads of the process have used, in seconds: what a paint costs the
+// machine, whatever the other work on it leaves to the paint's threads.
+double ProcessSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void PaintWholeDiagram(benchmark::State& state, ViewPlanKind kind, const char* name) {
   std::unique_ptr<CPertDoc> doc = MakeViewPlan(static_cast<int>(state.range(0)), kind);
   std::unique_ptr<CPertView> probe = MakeView(*doc, 400, 300);
@@ -82,11 +90,14 @@ void PaintWholeDiagram(benchmark::State& state, ViewPlanKind kind, const char* n
   }
   PaintInto(*view, image);  // the threads that paint bands start, as at a view's first paint
   const double cpuBefore = MainThreadSeconds();
+  const double allBefore = ProcessSeconds();
   const long long drawsBefore = CPertDoc::SharedBandWorks();
   for (auto _ : state) {
     PaintInto(*view, image);
     benchmark::DoNotOptimize(image.constBits());
   }
+  state.counters["all_cpu_ms"] = benchmark::Counter((ProcessSeconds() - allBefore) * 1000.0 /
+                                                    static_cast<double>(state.iterations()));
   // The works the bands drew, a work two bands drew counted twice.
   state.counters["band_works"] = static_cast<double>(CPertDoc::SharedBandWorks() - drawsBefore) /
                                  static_cast<double>(state.iterations());
@@ -122,10 +133,13 @@ void PaintWindowInTheMiddle(benchmark::State& state, ViewPlanKind kind, const ch
   QScrollBar* v = view->verticalScrollBar();
   h->setValue(h->maximum() / 2);
   v->setValue(v->maximum() / 2);
+  const double allBefore = ProcessSeconds();
   for (auto _ : state) {
     PaintInto(*view, image);
     benchmark::DoNotOptimize(image.constBits());
   }
+  state.counters["all_cpu_ms"] = benchmark::Counter((ProcessSeconds() - allBefore) * 1000.0 /
+                                                    static_cast<double>(state.iterations()));
   KeepPicture(image, name, state.range(0));
   // How much of the plan the window shows: the works whose figure meets it, and the rows.
   int shown = 0;

@@ -17,7 +17,9 @@
 
 #include "base/IntMath.h"
 #include "base/gdi/DevicePixels.h"
+#include "base/gdi/FontUtil.h"
 #include "base/gdi/TextDrawing.h"
+#include "base/gdi/TextMeasurer.h"
 
 QColor QColorFromRef(COLORREF color) {
   return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
@@ -175,7 +177,14 @@ CDC::CDC(QPainter* painter) : m_painter(painter) {
   m_brush = QBrush(Qt::white);
   NotePen();
   NoteBrush();
-  if (m_painter) m_font = m_painter->font();
+  // The font is copied into an instance of the context's own (see HollowBrush): a painter's first
+  // font is the application's, and every text drawn selects another font and this one back.
+  if (m_painter) {
+    m_font = m_painter->font();
+    const int stretch = m_font.stretch();
+    m_font.setStretch(stretch == QFont::Unstretched ? QFont::Unstretched + 1 : QFont::Unstretched);
+    m_font.setStretch(stretch);
+  }
 }
 
 CDC::~CDC() {
@@ -682,6 +691,13 @@ QBrush CDC::SelectBrush(const QBrush& brush) {
   m_brush = brush;
   NoteBrush();
   return old;
+}
+
+QFont CDC::SelectFont(const LOGFONTW& font) {
+  const unsigned generation = TextMeasure::Generation();
+  if (!m_madeFont || m_madeFont->generation != generation || !(m_madeFont->record == font))
+    m_madeFont = MadeFont{font, generation, QFontFromLogFont(font)};
+  return SelectFont(m_madeFont->font);
 }
 
 QFont CDC::SelectFont(const QFont& font) {

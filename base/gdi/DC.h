@@ -185,6 +185,10 @@ class CDC {
   QBrush SelectBrush(const LOGBRUSH& brush) { return SelectBrush(QBrushFromLogBrush(brush)); }
   const QBrush& GetBrush() const { return m_brush; }
   QFont SelectFont(const QFont& font);
+  // Selects the font made from the record (QFontFromLogFont). The context keeps the font it made
+  // last: the works of a paint select the same few fonts each in turn, and making one asks the
+  // application for its font, which the threads painting side by side would take turns at.
+  QFont SelectFont(const LOGFONTW& font);
   const QFont& GetFont() const { return m_font; }
   COLORREF SetTextColor(COLORREF color);
   COLORREF GetTextColor() const { return m_textColor; }
@@ -307,6 +311,12 @@ class CDC {
   QPen m_pen;
   QBrush m_brush;
   QFont m_font;
+  struct MadeFont {
+    LOGFONTW record;
+    unsigned generation;  // of the text measurer's sizes and font substitutions
+    QFont font;
+  };
+  std::optional<MadeFont> m_madeFont;
   COLORREF m_textColor = RGB(0, 0, 0);
   COLORREF m_bkColor = RGB(255, 255, 255);
   int m_bkMode = win::OPAQUE;

@@ -411,7 +411,7 @@ void CPertDoc::DrawNodes(CDC* dc, const RECT& clip) {
   if (!dc || !pert_prop || Count(*this) < 2) return;
   const CPertProp& prop = *pert_prop;
   KeepObjects keep(*dc);
-  dc->SelectFont(QFontFromLogFont(prop.num_logfont));
+  dc->SelectFont(prop.num_logfont);
   dc->SetTextColor(color_set[CPertColorSet::kNumFont]);
   netpaint::SettleNodeMarks(*this);
   const std::vector<char>& mark = NetworkDrawIndex::For(*this).node_marks;
@@ -481,7 +481,7 @@ void CPertDoc::DrawWorkEndNodes(CDC* dc, const CPertWork& work, int endMode, con
     QPen pen = KindPenWidthOne(*this, work.is_keywork ? 3 : 1);
     if (work.job_status == 1) pen = DonePen(*this, pen);
     dc->SelectPen(pen);
-    dc->SelectFont(QFontFromLogFont(prop.num_logfont));
+    dc->SelectFont(prop.num_logfont);
     dc->SetTextColor(color_set[CPertColorSet::kNumFont]);
     const QBrush background(QColorFromRef(color_set[CPertColorSet::kBackground]));
     auto circle = [&](const RECT& r, const CPertDot& node, int number, bool shown) {

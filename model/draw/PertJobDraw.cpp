@@ -222,7 +222,7 @@ void DrawMilestone(const WorkPaint& p, int left, int right) {
   p.dc.SelectBrush(oldBrush);
   p.dc.SelectPen(oldPen);
   if (!p.texts()) return;
-  const QFont oldFont = p.dc.SelectFont(QFontFromLogFont(p.work.TextFont()));
+  const QFont oldFont = p.dc.SelectFont(p.work.TextFont());
   const COLORREF oldColor = p.dc.SetTextColor(p.work.TextColor());
   RECT inner{Sat(std::int64_t{box.left} + 4), Sat(std::int64_t{box.top} + 2),
              Sat(std::int64_t{box.right} - 4), box.bottom};

@@ -227,7 +227,7 @@ void CPertWork::DrawTexts(CDC* dc, const RECT& band, const TextLook& look) {
   if (!dc || !doc || !doc->pert_prop) return;
   const CPertProp& prop = *doc->pert_prop;
   const LOGFONTW textFont = TextFont(look.show);
-  const QFont oldFont = dc->SelectFont(QFontFromLogFont(textFont));
+  const QFont oldFont = dc->SelectFont(textFont);
   const COLORREF oldColor = dc->SetTextColor(TextColor(look.show));
 
   QString text = NameText(*this, prop.language);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "base/gdi/DC.h"
+#include "base/gdi/FontUtil.h"
 
 namespace {
 
@@ -157,3 +158,26 @@ TEST(DCText, TheBoxMovesWithTheRectangle) {
 }
 
 }  // namespace
+
+// The context's fonts are equal to the fonts they stand for: its first font to the painter's, in
+// an instance of its own; a font selected by its record to the one QFontFromLogFont makes.
+TEST(DCText, FontsAreTheContextsOwnAndEqualToThoseTheyStandFor) {
+  QImage image = Blank();
+  QPainter painter(&image);
+  CDC dc(&painter);
+  EXPECT_TRUE(dc.GetFont() == painter.font());
+  EXPECT_EQ(dc.GetFont().key(), painter.font().key());
+  EXPECT_FALSE(dc.GetFont().isCopyOf(painter.font()));
+
+  LOGFONTW record = DefaultLogFont();
+  record.lfHeight = -17;
+  LOGFONTW bold = record;
+  bold.lfWeight = 700;
+  dc.SelectFont(record);
+  const QFont first = dc.GetFont();
+  EXPECT_TRUE(first == FreshFontFromLogFont(record));
+  dc.SelectFont(bold);
+  EXPECT_TRUE(dc.GetFont() == FreshFontFromLogFont(bold));
+  dc.SelectFont(record);
+  EXPECT_TRUE(dc.GetFont() == first);
+}

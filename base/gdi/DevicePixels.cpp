@@ -570,6 +570,22 @@ std::optional<OpaqueStamp> OpaqueStamp::From(const QImage& image) {
   return stamp;
 }
 
+void OpaqueStamp::SetCutInto(const DeviceTarget& target, QPoint at) const {
+  const QPoint origin = at + target.offset;
+  const QRect& area = target.writable;
+  for (const Run& run : runs_) {
+    const std::int64_t y = std::int64_t{origin.y()} + run.y;
+    if (y < area.top() || y > area.bottom()) continue;
+    const std::int64_t left = std::int64_t{origin.x()} + run.x;
+    const std::int64_t from = std::max<std::int64_t>(left, area.left());
+    const std::int64_t to = std::min<std::int64_t>(left + run.count - 1, area.right());
+    if (from > to) continue;
+    QRgb* row = reinterpret_cast<QRgb*>(target.bits + static_cast<qsizetype>(y) * target.stride);
+    CopyPixels(row + from, pixels_.data() + run.first + (from - left),
+               static_cast<int>(to - from + 1));
+  }
+}
+
 bool OpaqueStamp::SetInto(const DeviceTarget& target, QPoint at) const {
   const QPoint origin = at + target.offset;
   const QRect& area = target.writable;

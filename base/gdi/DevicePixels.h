@@ -116,6 +116,10 @@ class OpaqueStamp {
   // nothing is set and false answered: a shape a clip cuts may be drawn otherwise than whole
   // (a GDI rectangle's outline is), so the caller draws it.
   bool SetInto(const DeviceTarget& target, QPoint at) const;
+  // The same for a picture the writable part's edge cuts (a band's edge, a repainted strip's):
+  // the opaque pixels that lie in the writable part. The painter paints those where its clip,
+  // and not the image's own edge, cuts the shape; the caller knows which shapes it may set so.
+  void SetCutInto(const DeviceTarget& target, QPoint at) const;
 
  private:
   struct Run {

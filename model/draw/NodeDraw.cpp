@@ -17,10 +17,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <initializer_list>
-#include <memory>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -311,10 +309,17 @@ const gdi::OpaqueStamp* ArrowheadStamp(CDC& dc, int direction, int style, COLORR
       });
 }
 
-// An arrowhead the writable part's edge cuts (a band's edge, a repainted strip's), set from its
-// picture as the hop arcs' runs of opaque pixels; false where it cannot be.
-bool SetCutArrowhead(CDC& dc, const gdi::DeviceTarget& target, int direction, int style,
-                     COLORREF color, COLORREF background, int origin, QPoint at);
+// Whether an arrowhead's picture at `at` lies inside the image with a pixel to spare. An arrowhead
+// the writable part's edge cuts (a band's edge, a repainted strip's) is set from its picture's
+// runs of opaque pixels (on a whole diagram painted in bands every band's edge cuts a row of
+// arrowheads, which the painter would draw one by one); only a cut by the painter's clip inside
+// the image is set so: where the image's own edge cuts an arrowhead the painter sets other pixels
+// along it than the picture has.
+bool InsideTheImage(const gdi::DeviceTarget& target, QPoint at, int origin) {
+  const QRect device = target.unclipped.isNull() ? target.writable : target.unclipped;
+  const QRect box(at + target.offset, QSize(2 * origin + 1, 2 * origin + 1));
+  return device.adjusted(1, 1, -1, -1).contains(box);
+}
 
 }  // namespace
 
@@ -332,9 +337,11 @@ void CPertDoc::DrawArrowhead(CDC* dc, int direction, COLORREF color, const RECT&
     if (const gdi::DeviceTarget* target =
             dc->PixelTargetFor(QRect(x - origin, y - origin, 2 * origin + 1, 2 * origin + 1))) {
       const QPoint at(x - origin, y - origin);
-      if (stamp->SetInto(*target, at) ||
-          SetCutArrowhead(*dc, *target, direction, style, color, background, origin, at))
+      if (stamp->SetInto(*target, at)) return;
+      if (InsideTheImage(*target, at, origin)) {
+        stamp->SetCutInto(*target, at);
         return;
+      }
     }
   PaintArrowhead(*dc, direction, style, color, background, x, y);
 }
@@ -987,104 +994,6 @@ void ClearedHopArc(CDC& dc, const QBrush& background, const QPen& pen, int x, in
   HopArc(dc, x, y);
 }
 
-// The opaque pixels of a picture of opaque and clear pixels (premultiplied) as runs along its
-// rows, and the pixels of them that lie in a target's writable part set with the picture's
-// top-left corner at `at` (the painter's coordinates): what the painter draws of the picture
-// over them. An arc the window's edges cut is set so.
-struct OpaqueRuns {
-  struct Run {
-    int y;
-    int x;
-    int count;
-    const QRgb* pixels;
-  };
-  explicit OpaqueRuns(const QImage& image) : picture(image) {
-    for (int y = 0; y < picture.height(); ++y) {
-      const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-      for (int x = 0; x < picture.width();) {
-        if (qAlpha(row[x]) != 255) {
-          ++x;
-          continue;
-        }
-        int end = x;
-        while (end < picture.width() && qAlpha(row[end]) == 255) ++end;
-        runs.push_back({y, x, end - x, row + x});
-        x = end;
-      }
-    }
-  }
-  void SetInto(const gdi::DeviceTarget& target, QPoint at) const {
-    const QPoint origin = at + target.offset;
-    const QRect& area = target.writable;
-    for (const Run& run : runs) {
-      const int y = origin.y() + run.y;
-      if (y < area.top() || y > area.bottom()) continue;
-      const int from = std::max(origin.x() + run.x, area.left());
-      const int to = std::min(origin.x() + run.x + run.count - 1, area.right());
-      if (from > to) continue;
-      QRgb* row = reinterpret_cast<QRgb*>(target.bits + qsizetype{y} * target.stride);
-      std::memcpy(row + from, run.pixels + (from - origin.x() - run.x),
-                  static_cast<size_t>(to - from + 1) * sizeof(QRgb));
-    }
-  }
-  QImage picture;  // holds the pixels the runs point into
-  std::vector<Run> runs;
-};
-
-// The pictures of the arrowheads as runs, kept per thread by what they are painted from (as
-// their stamps are, ArrowheadStamp): on a whole diagram painted in bands every band's edge cuts
-// a row of arrowheads, which the painter would draw one by one. Only a cut by the painter's
-// clip inside the image is set so: where the image's own edge cuts an arrowhead the painter
-// sets other pixels along it than the picture has.
-bool SetCutArrowhead(CDC& dc, const gdi::DeviceTarget& target, int direction, int style,
-                     COLORREF color, COLORREF background, int origin, QPoint at) {
-  const QRect device = target.unclipped.isNull() ? target.writable : target.unclipped;
-  const QRect box(at + target.offset, QSize(2 * origin + 1, 2 * origin + 1));
-  if (!device.adjusted(1, 1, -1, -1).contains(box)) return false;
-  struct Kept {
-    std::tuple<int, int, COLORREF, COLORREF, int> key;  // the shape and its picture's origin
-    int hints;
-    int dpi;
-    std::shared_ptr<const OpaqueRuns> runs;  // null where the picture is not opaque and clear
-  };
-  thread_local std::deque<Kept> kept;
-  const QPainter* painter = dc.Painter();
-  if (!painter) return false;
-  const int hints = static_cast<int>(painter->renderHints());
-  const int dpi = dc.GetDeviceCaps(win::LOGPIXELSX);
-  const std::tuple<int, int, COLORREF, COLORREF, int> key{direction, style, color, background,
-                                                          origin};
-  const Kept* found = nullptr;
-  for (const Kept& k : kept)
-    if (k.key == key && k.hints == hints && k.dpi == dpi) {
-      found = &k;
-      break;
-    }
-  if (!found) {
-    // Painted as its stamp is (gdi::PaintedStamp).
-    QImage image(2 * origin + 1, 2 * origin + 1, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    bool painted = false;
-    {
-      QPainter picture(&image);
-      picture.setRenderHints(static_cast<QPainter::RenderHints>(hints));
-      CDC context(&picture);
-      if (context.GetDeviceCaps(win::LOGPIXELSX) == dpi) {
-        PaintArrowhead(context, direction, style, color, background, origin, origin);
-        painted = true;
-      }
-    }
-    std::shared_ptr<const OpaqueRuns> runs;
-    if (painted && gdi::OpaqueStamp::From(image)) runs = std::make_shared<const OpaqueRuns>(image);
-    if (kept.size() >= 32) kept.pop_front();
-    kept.push_back({key, hints, dpi, runs});
-    found = &kept.back();
-  }
-  if (!found->runs) return false;
-  found->runs->SetInto(target, at);
-  return true;
-}
-
 // The hop arcs of a layer, laid down as copies of one small picture per pen where that paints
 // the same pixels. An arc with its cleared box is the same few pixels wherever it stands: when
 // the context draws plainly (copy mode, no antialiasing, full opacity) onto a raster device
@@ -1120,7 +1029,7 @@ class HopArcPainter {
     // an arc the writable part cuts (at the window's edges) pixel by pixel.
     const QPoint at(x - stamp->origin, y - stamp->origin);
     if (target_ && stamp->opaque) {
-      if (!stamp->opaque->SetInto(*target_, at)) stamp->runs->SetInto(*target_, at);
+      if (!stamp->opaque->SetInto(*target_, at)) stamp->opaque->SetCutInto(*target_, at);
       return;
     }
     QPainter& painter = *dc_.Painter();
@@ -1134,7 +1043,6 @@ class HopArcPainter {
     int origin;  // where the arc's place lies in the picture, on both axes
     QImage image;
     std::optional<gdi::OpaqueStamp> opaque;
-    std::shared_ptr<const OpaqueRuns> runs;  // the same, for an arc the edges cut
   };
 
   static bool Stampable(CDC& dc, const QBrush& background) {
@@ -1157,7 +1065,7 @@ class HopArcPainter {
   const Stamp* StampOf(const QPen& pen, int key) {
     for (const Stamp& s : stamps_)
       if (s.key == key) return s.image.isNull() ? nullptr : &s;
-    Stamp stamp{key, 0, QImage(), std::nullopt, nullptr};
+    Stamp stamp{key, 0, QImage(), std::nullopt};
     const qreal width = pen.style() == Qt::NoPen ? 0 : pen.widthF();
     if (width <= 16) {
       // The arc and its cleared box lie within 6 units of the place; the pen adds its width.
@@ -1173,7 +1081,6 @@ class HopArcPainter {
         painter.end();
         stamp.image = image;
         stamp.opaque = gdi::OpaqueStamp::From(image);
-        if (stamp.opaque) stamp.runs = std::make_shared<const OpaqueRuns>(image);
       }
     }
     stamps_.push_back(stamp);

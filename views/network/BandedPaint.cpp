@@ -35,7 +35,7 @@ int BandRules::Threads() const {
 
 int BandRules::Bands() const { return bands > 0 ? bands : Threads(); }
 
-bool BandRules::Bands(const QSize& area) const {
+bool BandRules::Banded(const QSize& area) const {
   return Bands() >= 2 && static_cast<long long>(area.width()) * area.height() >= least_pixels &&
          area.height() / std::max(least_rows, 1) >= 2;
 }
@@ -48,7 +48,7 @@ std::vector<QRect> BandsOf(const QPainter& painter, const QRect& exposed, const 
       !painter.paintEngine()->systemClip().isEmpty())
     return {};
   const QRect area = exposed & image->rect();
-  if (!rules.Bands(area.size())) return {};
+  if (!rules.Banded(area.size())) return {};
   const int count = std::min(rules.Bands(), area.height() / std::max(rules.least_rows, 1));
   const int align = std::max(rules.align, 1);
   std::vector<QRect> bands;

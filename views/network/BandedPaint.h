@@ -43,7 +43,7 @@ struct BandRules {
   // The bands a paint by these rules is cut into where it is banded.
   int Bands() const;
   // Whether an area of this size is large enough to be banded.
-  bool Bands(const QSize& area) const;
+  bool Banded(const QSize& area) const;
 };
 
 // The horizontal bands of `exposed` (the caller's coordinates), top to bottom; none where the

@@ -457,7 +457,7 @@ void CPertView::paintEvent(QPaintEvent* event) {
 bool CPertView::PaintThroughWindowImage(QPainter& painter, const QRect& exposed) {
   const QRect area = exposed & viewport()->rect();
   if (transform_.zoom_x != 100 || transform_.zoom_y != 100 ||
-      viewport()->devicePixelRatioF() != 1 || !band_rules_.Bands(area.size()))
+      viewport()->devicePixelRatioF() != 1 || !band_rules_.Banded(area.size()))
     return false;
   if (window_image_.size() != viewport()->size())
     window_image_ = QImage(viewport()->size(), QImage::Format_RGB32);

@@ -292,6 +292,11 @@ const gdi::DeviceTarget* CDC::PixelTargetFor(const QRect& logical) {
   return target;
 }
 
+bool CDC::PaintsWholeOpaquePixels() const {
+  return m_painter && m_painter->isActive() && m_painter->opacity() == 1 &&
+         PaintsWholePixels(*m_painter, m_rop);
+}
+
 void CDC::SetHeldLines() {
   if (!m_held.Empty()) m_held.SetAll();
 }

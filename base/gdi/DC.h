@@ -242,6 +242,10 @@ class CDC {
   // the vertical lines held back (HoldingVerticalLines), only those in its columns are set
   // first.
   const gdi::DeviceTarget* PixelTargetFor(const QRect& logical);
+  // Whether what the context draws in the copy mode comes out as whole opaque pixels of a raster
+  // device (an image, a window) under a move by whole pixels, without antialiasing, at full
+  // opacity: a shape drawn twice then sets the same pixels as drawn once.
+  bool PaintsWholeOpaquePixels() const;
 
   // While `draw` runs, the vertical lines this context draws as runs of whole pixels are held
   // back and set together after it (gdi::HeldColumns), which costs far less for a layer of many

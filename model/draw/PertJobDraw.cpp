@@ -5,14 +5,10 @@
 //
 // The time-scaled forms draw in two passes so that the works on the working calendar come
 // first and the others over them; one pass 2 draws everything at once.
-#include <QPaintEngine>
-#include <QPainter>
 #include <QString>
-#include <QTransform>
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -312,15 +308,7 @@ void DrawArrow(const WorkPaint& p, int pass) {
 // so the first one's arrowhead never shows. (Scaled, an arrowhead drawn twice comes out
 // otherwise than drawn once.)
 bool EndMarksDrawnAgain(CDC& dc, const CPertProp& prop, int pass) {
-  if (pass != 0 || !prop.graph_draw || dc.GetROP2() != win::R2_COPYPEN) return false;
-  const QPainter* painter = dc.Painter();
-  if (!painter || !painter->isActive() || !painter->paintEngine() ||
-      painter->paintEngine()->type() != QPaintEngine::Raster ||
-      painter->testRenderHint(QPainter::Antialiasing) || painter->opacity() != 1)
-    return false;
-  const QTransform t = painter->combinedTransform();
-  return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
-         t.dy() == std::floor(t.dy());
+  return pass == 0 && prop.graph_draw && dc.PaintsWholeOpaquePixels();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Timing of the network view's paint on generated plans (bench/GeneratedPlan.h describes them),
 // laid out in the time-scaled network form, each work showing its name, at 100 %:
-// one paint of the whole diagram of a plan into an image of the diagram's size, and one paint of
+// one paint of the whole diagram of a plan into an image of the diagram's size (a repaint, once
+// the view's paints of it cost alike; its first paint kept beside it), and one paint of
 // a 1600 × 1000 window scrolled into the middle of the plan, each on the plans whose works cross
 // between random lanes and again on plans whose works cross between neighbouring lanes, as a
 // real plan's do; and the window repainted as the windowing system has it repainted. Both are
@@ -55,6 +56,16 @@ void KeepPicture(const QImage& image, const char* name, long long works) {
   image.save(QStringLiteral("%1/%2-%3.png").arg(QString::fromLocal8Bit(dir)).arg(name).arg(works));
 }
 
+// The paints of the whole diagram before those timed (PaintWholeDiagram).
+constexpr int kSettlingPaints = 20;
+
+// The clock on the wall, in seconds.
+double WallSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // The processor time the calling thread has used, in seconds.
 double MainThreadSeconds() {
   timespec now{};
@@ -88,7 +99,17 @@ void PaintWholeDiagram(benchmark::State& state, ViewPlanKind kind, const char* n
     rules.bands = qEnvironmentVariableIntValue("NODRIX_BENCH_BANDS");
     view->SetBandRules(rules);
   }
-  PaintInto(*view, image);  // the threads that paint bands start, as at a view's first paint
+  // The view's first paint starts the threads that paint bands and has every text laid out; the
+  // band threads' first paints find the glyphs of their texts; the bands' edges take a dozen
+  // paints to settle where the cost lies. The paints timed are those after, as a planner's view
+  // repaints the diagram; the first paint and the settling ones are kept beside them.
+  const double firstStart = WallSeconds();
+  PaintInto(*view, image);
+  const double settleStart = WallSeconds();
+  for (int i = 1; i < kSettlingPaints; ++i) PaintInto(*view, image);
+  state.counters["first_paint_ms"] = (settleStart - firstStart) * 1000.0;
+  state.counters["settling_ms"] =
+      (WallSeconds() - settleStart) * 1000.0 / static_cast<double>(kSettlingPaints - 1);
   const double cpuBefore = MainThreadSeconds();
   const double allBefore = ProcessSeconds();
   const long long drawsBefore = CPertDoc::SharedBandWorks();

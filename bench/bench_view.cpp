@@ -59,26 +59,19 @@ void KeepPicture(const QImage& image, const char* name, long long works) {
 // The paints of the whole diagram before those timed (PaintWholeDiagram).
 constexpr int kSettlingPaints = 20;
 
-// The clock on the wall, in seconds.
-double WallSeconds() {
+// A clock's reading in seconds: CLOCK_MONOTONIC, the wall; CLOCK_THREAD_CPUTIME_ID, the
+// processor time of the calling thread; CLOCK_PROCESS_CPUTIME_ID, that of all threads of the
+// process, what a paint costs the machine whatever the other work on it leaves to the paint's
+// threads.
+double Seconds(clockid_t clock) {
   timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  clock_gettime(clock, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The processor time the calling thread has used, in seconds.
-double MainThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// The processor time all threads of the process have used, in seconds: what a paint costs the
-// machine, whatever the other work on it leaves to the paint's threads.
-double ProcessSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+// The milliseconds a clock (Seconds) went on per paint timed since it read `before`.
+double MsPerPaint(clockid_t clock, double before, const benchmark::State& state) {
+  return (Seconds(clock) - before) * 1000.0 / static_cast<double>(state.iterations());
 }
 
 void PaintWholeDiagram(benchmark::State& state, ViewPlanKind kind, const char* name) {
@@ -103,29 +96,27 @@ void PaintWholeDiagram(benchmark::State& state, ViewPlanKind kind, const char* n
   // band threads' first paints find the glyphs of their texts; the bands' edges take a dozen
   // paints to settle where the cost lies. The paints timed are those after, as a planner's view
   // repaints the diagram; the first paint and the settling ones are kept beside them.
-  const double firstStart = WallSeconds();
+  const double firstStart = Seconds(CLOCK_MONOTONIC);
   PaintInto(*view, image);
-  const double settleStart = WallSeconds();
+  const double settleStart = Seconds(CLOCK_MONOTONIC);
   for (int i = 1; i < kSettlingPaints; ++i) PaintInto(*view, image);
   state.counters["first_paint_ms"] = (settleStart - firstStart) * 1000.0;
   state.counters["settling_ms"] =
-      (WallSeconds() - settleStart) * 1000.0 / static_cast<double>(kSettlingPaints - 1);
-  const double cpuBefore = MainThreadSeconds();
-  const double allBefore = ProcessSeconds();
+      (Seconds(CLOCK_MONOTONIC) - settleStart) * 1000.0 / static_cast<double>(kSettlingPaints - 1);
+  const double cpuBefore = Seconds(CLOCK_THREAD_CPUTIME_ID);
+  const double allBefore = Seconds(CLOCK_PROCESS_CPUTIME_ID);
   const long long drawsBefore = CPertDoc::SharedBandWorks();
   for (auto _ : state) {
     PaintInto(*view, image);
     benchmark::DoNotOptimize(image.constBits());
   }
-  state.counters["all_cpu_ms"] = benchmark::Counter((ProcessSeconds() - allBefore) * 1000.0 /
-                                                    static_cast<double>(state.iterations()));
+  state.counters["all_cpu_ms"] = MsPerPaint(CLOCK_PROCESS_CPUTIME_ID, allBefore, state);
   // The works the bands drew, a work two bands drew counted twice.
   state.counters["band_works"] = static_cast<double>(CPertDoc::SharedBandWorks() - drawsBefore) /
                                  static_cast<double>(state.iterations());
   // The figure is the wall time a planner waits (the paint is spread over several threads);
   // the calling thread's own processor time is kept beside it.
-  state.counters["main_cpu_ms"] = benchmark::Counter((MainThreadSeconds() - cpuBefore) * 1000.0 /
-                                                     static_cast<double>(state.iterations()));
+  state.counters["main_cpu_ms"] = MsPerPaint(CLOCK_THREAD_CPUTIME_ID, cpuBefore, state);
   state.counters["threads"] = bandpaint::BandRules{}.Threads();
   KeepPicture(image, name, state.range(0));
   state.counters["width"] = image.width();
@@ -154,13 +145,12 @@ void PaintWindowInTheMiddle(benchmark::State& state, ViewPlanKind kind, const ch
   QScrollBar* v = view->verticalScrollBar();
   h->setValue(h->maximum() / 2);
   v->setValue(v->maximum() / 2);
-  const double allBefore = ProcessSeconds();
+  const double allBefore = Seconds(CLOCK_PROCESS_CPUTIME_ID);
   for (auto _ : state) {
     PaintInto(*view, image);
     benchmark::DoNotOptimize(image.constBits());
   }
-  state.counters["all_cpu_ms"] = benchmark::Counter((ProcessSeconds() - allBefore) * 1000.0 /
-                                                    static_cast<double>(state.iterations()));
+  state.counters["all_cpu_ms"] = MsPerPaint(CLOCK_PROCESS_CPUTIME_ID, allBefore, state);
   KeepPicture(image, name, state.range(0));
   // How much of the plan the window shows: the works whose figure meets it, and the rows.
   int shown = 0;

@@ -3,51 +3,59 @@
 # headers of its own library and of those below it. Painting bodies are reached only through the
 # elements' drawing members, so nothing outside model/draw includes one of its headers, and the
 # model never includes Qt Widgets. Prints every include that breaks a rule; fails when there is one.
+#
+# One grep reads every include line of the tree and one awk pass judges them all, so the check
+# costs a fraction of a second however many files there are.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
-# The libraries a folder's files may include, by the folder's first path parts.
-allowed_for() {
-  case "$1" in
-    base/*) echo "base" ;;
-    storage/*) echo "base storage" ;;
-    model/*) echo "base storage model" ;;
-    views/*) echo "base storage model views" ;;
-    app/* | automation/*) echo "base storage model views app automation" ;;
-    tests/base/*) echo "base common" ;;
-    tests/storage/*) echo "base storage common" ;;
-    tests/model/*) echo "base storage model common" ;;
-    tests/views/*) echo "base storage model views common" ;;
-    tests/app/*) echo "base storage model views app common" ;;
-    tests/common/*) echo "base storage model common" ;;
-    *) echo "*" ;;
-  esac
-}
+folders=()
+for f in base storage model views app automation tests; do [ -d "$f" ] && folders+=("$f"); done
+[ ${#folders[@]} -gt 0 ] || exit 0
 
 widgets='QtWidgets|QWidget|QApplication|QMainWindow|QDialog|QMessageBox|QFileDialog|QAbstractScrollArea|QScrollArea|QMdiArea|QPrinter|QPrintDialog|QPrintPreview'
-status=0
-while IFS= read -r file; do
-  allowed=$(allowed_for "$file")
-  while IFS= read -r line; do
-    number=${line%%:*}
-    header=$(sed -E 's/^[0-9]+:#include "([^"]+)".*/\1/' <<<"$line")
-    top=${header%%/*}
-    [[ "$header" == */* ]] || continue  # a header beside the file
-    case "$top" in base | storage | model | views | app | automation | common) ;; *) continue ;; esac
-    if [[ "$allowed" != "*" && " $allowed " != *" $top "* ]]; then
-      echo "$file:$number: includes $header from a library above its own"
-      status=1
-    fi
-    if [[ "$header" == model/draw/* && "$file" != model/draw/* ]]; then
-      echo "$file:$number: includes the painting header $header from outside model/draw"
-      status=1
-    fi
-  done < <(grep -nE '^\s*#\s*include\s+"' "$file" | sed -E 's/^([0-9]+):\s*#\s*include\s+/\1:#include /' || true)
-  if [[ "$file" == model/* || "$file" == base/* || "$file" == storage/* ]]; then
-    if grep -nE "^\s*#\s*include\s+<($widgets)" "$file" >/dev/null; then
-      grep -nE "^\s*#\s*include\s+<($widgets)" "$file" | sed "s|^|$file:|; s|\$| (Qt Widgets below the views)|"
-      status=1
-    fi
-  fi
-done < <(find base storage model views app automation tests -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
-exit $status
+
+# Every include line as "file:number:text"; -H keeps the file name for a tree of one file.
+find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
+  xargs -0 -r grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' |
+  awk -v widgets="^($widgets)" '
+    # The libraries a file may include, by the first parts of its path.
+    function allowed(file) {
+      if (file ~ /^base\//) return " base "
+      if (file ~ /^storage\//) return " base storage "
+      if (file ~ /^model\//) return " base storage model "
+      if (file ~ /^views\//) return " base storage model views "
+      if (file ~ /^(app|automation)\//) return " base storage model views app automation "
+      if (file ~ /^tests\/base\//) return " base common "
+      if (file ~ /^tests\/storage\//) return " base storage common "
+      if (file ~ /^tests\/model\//) return " base storage model common "
+      if (file ~ /^tests\/views\//) return " base storage model views common "
+      if (file ~ /^tests\/app\//) return " base storage model views app common "
+      if (file ~ /^tests\/common\//) return " base storage model common "
+      return "*"
+    }
+    {
+      # file:number:text; a file name holds no colon in this tree.
+      first = index($0, ":"); file = substr($0, 1, first - 1); rest = substr($0, first + 1)
+      second = index(rest, ":"); number = substr(rest, 1, second - 1); text = substr(rest, second + 1)
+      line = text
+      sub(/^[ \t]*#[ \t]*include[ \t]*/, "", text)
+      if (substr(text, 1, 1) == "\"") {
+        header = substr(text, 2); end = index(header, "\""); if (end == 0) next
+        header = substr(header, 1, end - 1)
+        slash = index(header, "/"); if (slash == 0) next   # a header beside the file
+        top = substr(header, 1, slash - 1)
+        if (top !~ /^(base|storage|model|views|app|automation|common)$/) next
+        ok = allowed(file)
+        if (ok != "*" && index(ok, " " top " ") == 0) {
+          print file ":" number ": includes " header " from a library above its own"; bad = 1
+        }
+        if (header ~ /^model\/draw\// && file !~ /^model\/draw\//) {
+          print file ":" number ": includes the painting header " header " from outside model/draw"; bad = 1
+        }
+      } else if (file ~ /^(model|base|storage)\//) {
+        header = substr(text, 2)
+        if (header ~ widgets) { print file ":" number ":" line " (Qt Widgets below the views)"; bad = 1 }
+      }
+    }
+    END { exit bad }'

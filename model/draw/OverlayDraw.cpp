@@ -111,10 +111,10 @@ void CPertDoc::DrawWorkInfoCard(CDC* dc, POINT offset) {
   if (!work || interaction.hover_work < 1 || !ComputeWorkInfoCard(*this, *work, card)) return;
   const int saved = dc->SaveDC();
 
-  // The card stands on the work, half a row above its middle.
+  // The card stands on the work, half a row above its middle. The work's rectangle holds the
+  // diagram origin already.
   const RECT& r = work->position;
-  POINT anchor{(r.left + r.right) / 2 + page.draw_origin.x,
-               (r.top + r.bottom) / 2 - pert_prop->row_pitch / 2 + page.draw_origin.y};
+  POINT anchor{(r.left + r.right) / 2, (r.top + r.bottom) / 2 - pert_prop->row_pitch / 2};
   if (IDocView* view = GetPertView()) view->DocToClient(anchor);
   anchor.x += offset.x;
   anchor.y += offset.y;

@@ -337,7 +337,11 @@ bool CPertJob::Draw(CDC* dc, const RECT& clip, int plain, int pass) {
     if (member && !groupTimes) look.hide_name = true;
     DrawArrow(WorkPaint{*this, *doc, *dc, pens, groupTimes ? 1 : plain, clip, look}, pass);
     // The nodes and the arrowhead of a work; a group's members get theirs from the group layer.
-    if (!plain && !member && !milestone && !EndMarksDrawnAgain(*dc, prop, pass))
+    // A virtual work has no ends of its own while the nodes are circles; with node bars its
+    // ends are its arrowhead.
+    const bool virtualWork = KindOf(job_type) == WorkKind::kVirtual;
+    if (!plain && !member && !milestone && (!virtualWork || prop.graph_draw) &&
+        !EndMarksDrawnAgain(*dc, prop, pass))
       doc->DrawWorkEndNodes(dc, *this, 0, clip);
   } else if (form == DiagramForm::kMixedNetwork) {
     DrawMixedForm(dc, plain);

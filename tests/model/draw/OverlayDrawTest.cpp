@@ -194,22 +194,34 @@ TEST_F(OverlayTest, BoxFillAndCardPainted) {
   EXPECT_EQ(image.pixel(160 + 106, top + 20), qRgb(185, 185, 58));
 }
 
+// The work's rectangle is in page coordinates, the diagram origin in it already: the card is
+// centred over the work's middle wherever the origin lies.
 TEST_F(OverlayTest, CardStandsOverTheHoveredWorkInClientPixels) {
-  testsupport::MappedView view(100, POINT{50, 20});
+  testsupport::MappedView view(200, POINT{50, 20});
   doc.AddView(&view);
-  doc.page.draw_origin = POINT{10, 10};
-  work->position = RECT{200, 300, 440, 300};
+  doc.dots[1]->x = 200;
+  doc.dots[2]->x = 440;
   work->last_plan_start_time = 0;
   work->last_plan_stop_time = 8 * kDay;
   doc.interaction.hover_work = 1;
-  RecordingDC dc;
-  doc.DrawWorkInfoCard(&dc, POINT{5, 0});
-  ASSERT_EQ(dc.rectangles.size(), 1u);
-  const int x = 320 + 10 - 50 + 5;
-  const int y = 300 - doc.pert_prop->row_pitch / 2 + 10 - 20;
-  EXPECT_EQ(dc.rectangles[0].rect.left, x - 160);
-  EXPECT_EQ(dc.rectangles[0].rect.bottom, y);
-  EXPECT_EQ(dc.rectangles[0].pen.color(), QColor(120, 120, 60));
+  const int pitch = doc.pert_prop->row_pitch;
+  for (const POINT origin : {POINT{0, 0}, POINT{35, 90}, POINT{-20, 15}}) {
+    doc.page.draw_origin = origin;
+    work->CalcRect();
+    ASSERT_EQ(work->position.left, 200 + origin.x);
+    RecordingDC dc;
+    doc.DrawWorkInfoCard(&dc, POINT{5, 0});
+    ASSERT_EQ(dc.rectangles.size(), 1u);
+    const RECT& card = dc.rectangles[0].rect;
+    // Client pixels: (page - scroll) × 2, plus the offset the view passes.
+    const int middle = (320 + origin.x - 50) * 2 + 5;
+    const int above = (origin.y - pitch / 2 - 20) * 2;  // half a row over the work's middle
+    EXPECT_EQ((card.left + card.right) / 2, middle) << origin.x << "," << origin.y;
+    EXPECT_EQ(card.right - card.left, 320);
+    EXPECT_EQ(card.bottom, above) << origin.x << "," << origin.y;
+    EXPECT_EQ(card.bottom - card.top, 140);
+    EXPECT_EQ(dc.rectangles[0].pen.color(), QColor(120, 120, 60));
+  }
   doc.RemoveView(&view);
 
   doc.interaction.hover_work = 0;

@@ -26,6 +26,22 @@ COLORREF Slot(int n) { return 0x010101u * static_cast<COLORREF>(n + 1); }
 
 const RECT kEverywhere{-100000, -100000, 100000, 100000};
 
+// The record of a work's drawing with its open arrowheads (style 2, drawn as one polyline of
+// three points each), which the plain record leaves out: their tips.
+class WorkRecordingDC : public RecordingDC {
+ public:
+  bool Polyline(const POINT* points, int count) override {
+    if (count == 3) arrow_tips.push_back(points[1]);
+    return RecordingDC::Polyline(points, count);
+  }
+  void Clear() {
+    RecordingDC::Clear();
+    arrow_tips.clear();
+  }
+
+  std::vector<POINT> arrow_tips;
+};
+
 class WorkDraw : public layouttest::TimeScaledPlanTest {
  protected:
   WorkDraw() {
@@ -67,7 +83,7 @@ class WorkDraw : public layouttest::TimeScaledPlanTest {
     return colors;
   }
 
-  RecordingDC dc;
+  WorkRecordingDC dc;
 };
 
 TEST_F(WorkDraw, PenByKindKeyAndStatus) {
@@ -122,36 +138,69 @@ TEST_F(WorkDraw, WithoutPenNoLineButTexts) {
   }
 }
 
+// A work's ends are its two node circles and the arrowhead into its end node; with node bars
+// only the arrowhead. A virtual work has them only with node bars.
 TEST_F(WorkDraw, WhatEachPassDraws) {
   struct Case {
     int type, follows, pass, plain, graph;
-    bool outlines, names, circles;
+    bool outlines, names, circles, arrow;
     const char* what;
   };
   const Case cases[] = {
-      {0, 1, 0, 0, 0, true, false, true, "calendar work, first pass: its lines"},
-      {0, 1, 1, 0, 0, false, true, true, "calendar work, second pass: its texts"},
-      {0, 1, 2, 0, 0, true, true, true, "calendar work, one pass: everything"},
-      {0, 0, 0, 0, 0, false, false, true, "work off the calendar, first pass"},
-      {0, 0, 1, 0, 0, true, true, true, "work off the calendar, second pass"},
-      {0, 1, 2, 1, 0, true, false, false, "plain: no texts, no circles"},
-      {1, 1, 0, 0, 1, false, false, false, "virtual, first pass: nothing of its own"},
-      {1, 1, 1, 0, 0, true, false, true, "virtual with node lines: its circles"},
-      {1, 1, 1, 0, 1, true, false, false, "virtual with node bars: the node layer draws them"},
-      {3, 1, 0, 0, 0, false, false, false, "milestone, first pass: nothing"},
-      {3, 1, 1, 0, 0, true, true, false, "milestone, second pass: its box"},
-      {5, 0, 0, 0, 0, false, false, true, "hung, first pass: only its circles"},
-      {5, 1, 1, 0, 0, true, true, true, "hung, second pass"},
+      {0, 1, 0, 0, 0, true, false, true, true, "calendar work, first pass: its lines"},
+      {0, 1, 1, 0, 0, false, true, true, true, "calendar work, second pass: its texts"},
+      {0, 1, 2, 0, 0, true, true, true, true, "calendar work, one pass: everything"},
+      {0, 0, 0, 0, 0, false, false, true, true, "work off the calendar, first pass"},
+      {0, 0, 1, 0, 0, true, true, true, true, "work off the calendar, second pass"},
+      {0, 1, 2, 1, 0, true, false, false, false, "plain: no texts, no ends"},
+      {0, 1, 2, 0, 1, true, true, false, true, "with node bars: the arrowhead alone"},
+      {1, 1, 0, 0, 1, false, false, false, true, "virtual, first pass: its arrowhead"},
+      {1, 1, 1, 0, 0, true, false, false, false, "virtual with node circles: no ends"},
+      {1, 1, 2, 0, 0, true, false, false, false, "virtual with node circles, one pass"},
+      {1, 1, 1, 0, 1, true, false, false, true, "virtual with node bars: its arrowhead"},
+      {3, 1, 0, 0, 0, false, false, false, false, "milestone, first pass: nothing"},
+      {3, 1, 1, 0, 0, true, true, false, false, "milestone, second pass: its box"},
+      {5, 0, 0, 0, 0, false, false, true, true, "hung, first pass: only its ends"},
+      {5, 1, 1, 0, 0, true, true, true, true, "hung, second pass"},
   };
   for (const Case& c : cases) {
     prop().graph_draw = c.graph;
     CPertJob* work = Work(c.type);
+    p.Node(2)->row = work->pert_row;
     work->is_valid_vaction = c.follows;
     dc.Clear();
     work->Draw(&dc, kEverywhere, c.plain, c.pass);
     EXPECT_EQ(!OutlineColors().empty(), c.outlines) << c.what;
     EXPECT_EQ(NamesDrawn(work) > 0, c.names) << c.what;
     EXPECT_EQ(dc.ellipses.size(), c.circles ? 2u : 0u) << c.what;
+    ASSERT_EQ(dc.arrow_tips.size(), c.arrow ? 1u : 0u) << c.what;
+    if (c.arrow) {
+      EXPECT_LT(dc.arrow_tips[0].x, 300) << c.what;  // at the end node's left edge
+      EXPECT_EQ(dc.arrow_tips[0].y, 40) << c.what;
+    }
+  }
+}
+
+// The rule of a virtual work's ends is that of the arrow forms; the mixed form gives every work
+// that is no group member or milestone its ends, and the single-code forms none.
+TEST_F(WorkDraw, VirtualWorkEndsByForm) {
+  struct Case {
+    int form, graph;
+    size_t circles, arrows;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0}, {0, 1, 0, 1}, {1, 0, 0, 0}, {1, 1, 0, 1}, {2, 0, 0, 0}, {2, 1, 0, 1},
+      {7, 0, 0, 0}, {7, 1, 0, 1}, {3, 0, 2, 1}, {3, 1, 0, 1}, {4, 0, 0, 0}, {5, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    prop().pert_mode = c.form;
+    prop().graph_draw = c.graph;
+    CPertJob* work = Work(1);
+    p.Node(2)->row = work->pert_row;
+    dc.Clear();
+    ASSERT_TRUE(work->Draw(&dc, kEverywhere, 0, 2)) << c.form << "/" << c.graph;
+    EXPECT_EQ(dc.ellipses.size(), c.circles) << c.form << "/" << c.graph;
+    EXPECT_EQ(dc.arrow_tips.size(), c.arrows) << c.form << "/" << c.graph;
   }
 }
 

@@ -3,9 +3,11 @@
 // taken up.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <map>
 
 #include "app/AppTestSupport.h"
@@ -98,6 +100,27 @@ TEST(RecoveryCopy, DeclinedItSurvivesThePlanReopenedSavedAndClosedAndIsOfferedAg
   EXPECT_EQ(app.LastRecoveryCheck().copies, QStringList{copy});
   ASSERT_EQ(app.DocManager().DocumentCount(), 1);
   EXPECT_EQ(app.DocManager().Documents().front()->project_info->logic_cname, "crashed work");
+  app.ExitInstance();
+}
+
+TEST(RecoveryCopy, ClosingThePlansWindowDeletesItsOwnCopyAndThePlanAfterItsViews) {
+  RecordingEnvironment env;
+  const QString plan = WritePlan(env, "site.ndx");
+  CPertApp app(env);
+  ASSERT_TRUE(app.InitInstance({plan}));
+  QPointer<CPertDoc> doc = app.DocManager().FindOpenDocument(plan);
+  ASSERT_TRUE(doc);
+  const QString copy = Autosave(app, doc);
+  QPointer<QWidget> window = app.DocManager().WindowOf(doc);
+  ASSERT_TRUE(window);
+  // As the window's close button does: the window is deleted from the event loop.
+  ASSERT_TRUE(window->close());
+  for (int pass = 0; pass < 2; ++pass)
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
+  EXPECT_EQ(app.DocManager().DocumentCount(), 0);
+  EXPECT_TRUE(doc.isNull());
+  EXPECT_FALSE(QFile::exists(copy));
   app.ExitInstance();
 }
 

@@ -1,7 +1,8 @@
 // What the main window removes from the per-user data folder when it closes for good: the
 // autosave recovery copies this session wrote, the recovery index once it lists nothing else,
-// and the clipboard document file. Only the instance that owns these files (the first one started) removes them;
-// an instance that handed its file over, or one started by another program, leaves them be.
+// and the clipboard document file. Only the instance that owns these files (the first one started)
+// removes them; an instance that handed its file over, or one started by another program, leaves
+// them be.
 #pragma once
 
 #include <QString>

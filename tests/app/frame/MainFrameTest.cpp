@@ -249,12 +249,11 @@ class DestroyCleanupTest : public MainFrameTest {
     for (const QString& p : {flagged, unflagged, elsewhere})
       ASSERT_TRUE(testsupport::WriteFileBytes(p + ".temp", "copy"));
     ASSERT_TRUE(testsupport::WriteFileBytes(reopened, "copy"));
-    ASSERT_TRUE(testsupport::WriteFileBytes(
-        dir + "backup.sav", RecoveryIndex({{true, flagged},
-                                           {false, unflagged},
-                                           {true, elsewhere},
-                                           {true, reopened},
-                                           {true, gone}})));
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir + "backup.sav", RecoveryIndex({{true, flagged},
+                                                                               {false, unflagged},
+                                                                               {true, elsewhere},
+                                                                               {true, reopened},
+                                                                               {true, gone}})));
     ASSERT_TRUE(testsupport::WriteFileBytes(dir + "Clipbd.ndx", "clip"));
   }
   std::vector<QString> Listed() const {

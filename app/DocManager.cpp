@@ -13,7 +13,10 @@
 CDocManager::CDocManager(CDocTemplate& docTemplate)
     : template_(docTemplate), factory_(&CDocManager::DefaultDocumentWindow) {}
 
-CDocManager::~CDocManager() { CloseAllDocuments(); }
+CDocManager::~CDocManager() {
+  CloseAllDocuments();
+  for (const QPointer<CPertDoc>& doc : retired_) delete doc.data();
+}
 
 void CDocManager::SetWindowFactory(WindowFactory factory) {
   factory_ = factory ? std::move(factory) : WindowFactory(&CDocManager::DefaultDocumentWindow);
@@ -48,7 +51,7 @@ CPertDoc* CDocManager::Adopt(std::unique_ptr<CPertDoc> owned) {
     connect(window, &QObject::destroyed, this, [this, doc] {
       for (Entry& e : docs_)
         if (e.doc.get() == doc) e.window = nullptr;
-      CloseDocument(doc);
+      Close(doc, true);
     });
   }
   emit documentOpened(doc);
@@ -73,7 +76,9 @@ CPertDoc* CDocManager::OpenNewDocument() {
   return Adopt(std::move(doc));
 }
 
-void CDocManager::CloseDocument(CPertDoc* doc) {
+void CDocManager::CloseDocument(CPertDoc* doc) { Close(doc, false); }
+
+void CDocManager::Close(CPertDoc* doc, bool windowGoing) {
   const auto it = std::find_if(docs_.begin(), docs_.end(),
                                [doc](const Entry& e) { return e.doc.get() == doc; });
   if (it == docs_.end()) return;
@@ -85,6 +90,14 @@ void CDocManager::CloseDocument(CPertDoc* doc) {
   }
   entry.doc->OnCloseDocument();
   emit documentClosed(doc);
+  if (windowGoing) {
+    // A window says it is destroyed before its own widgets go, and they still refer to the
+    // plan: the plan is deleted once control is back in the event loop (a message box that a
+    // widget shows while it goes runs a loop of its own, which does not delete it).
+    std::erase_if(retired_, [](const QPointer<CPertDoc>& p) { return p.isNull(); });
+    retired_.emplace_back(entry.doc.get());
+    entry.doc.release()->deleteLater();
+  }
 }
 
 void CDocManager::CloseAllDocuments() {

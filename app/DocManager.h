@@ -68,10 +68,14 @@ class CDocManager : public QObject {
   };
   CPertDoc* Adopt(std::unique_ptr<CPertDoc> doc);
   void ActivateWindow(const CPertDoc* doc) const;
+  // Closes the plan; `windowGoing`: its window is being destroyed by someone else.
+  void Close(CPertDoc* doc, bool windowGoing);
 
   CDocTemplate& template_;
   QPointer<QWidget> main_window_;
   WindowFactory factory_;
   std::vector<Entry> docs_;
+  // Closed plans whose deletion waits for the event loop (see Close).
+  std::vector<QPointer<CPertDoc>> retired_;
   int untitled_count_ = 0;
 };

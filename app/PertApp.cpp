@@ -25,6 +25,7 @@
 #include "model/document/PertDoc.h"
 #include "model/settings/PertProjectInfo.h"
 #include "storage/7zDocArchive.h"
+#include "views/autosave/AutoSaver.h"
 
 namespace {
 
@@ -223,8 +224,11 @@ QMainWindow* CPertApp::CreateMainFrame() {
   look_id_ = main->LookId();
   main->resize(1024, 720);
   ShellServices::SetStatus(main);
-  doc_manager_->SetWindowFactory([main](CPertDoc& doc, QWidget*) -> QWidget* {
-    return main->AddDocumentWindow(new CChildFrame(doc));
+  doc_manager_->SetWindowFactory([this, main](CPertDoc& doc, QWidget*) -> QWidget* {
+    auto* frame = new CChildFrame(doc);
+    // The plan's recovery copies go where the recovery check looks for them.
+    frame->AutoSaver().SetDataFolder(env_.DataFolder());
+    return main->AddDocumentWindow(frame);
   });
   connect(main->MdiArea(), &QMdiArea::subWindowActivated, this, &CPertApp::UpdateMainTitle);
   connect(doc_manager_.get(), &CDocManager::documentOpened, this, [this](CPertDoc* doc) {
@@ -395,13 +399,24 @@ void CPertApp::OnFileOpen() {
 }
 
 void CPertApp::OnRecoverUnsaved() {
-  last_recovery_ = CheckRecoveryIndex(env_.DataFolder());
+  const QString folder = env_.DataFolder();
+  // The copies this session writes, and those already open as plans, are no leftovers.
+  last_recovery_ = CheckRecoveryIndex(folder, [this](const QString& copy) {
+    return CAutoSaver::IsSessionCopy(copy) || doc_manager_->FindOpenDocument(copy) != nullptr;
+  });
   if (last_recovery_.copies.isEmpty()) return;
-  // The copies stay where they are; the user may open them now or later from the open dialog.
+  // The copies stay where they are and stay listed: declined, they are offered again at the
+  // next start; opened, they are listed until the plan is saved under a name of its own.
   const QString text =
       QString::fromUtf8(kRecoveryCopiesText).arg(last_recovery_.copies.join(QLatin1Char('\n')));
   if (env_.Prompt().MessageBox(text, win::MB_YESNO | win::MB_ICONQUESTION) != win::IDYES) return;
-  for (const QString& copy : last_recovery_.copies) OpenDocumentFile(copy);
+  for (const QString& copy : last_recovery_.copies) {
+    CPertDoc* doc = OpenDocumentFile(copy);
+    if (!doc) continue;
+    connect(doc, &CDocument::titleChanged, this, [this, folder, copy, doc] {
+      if (doc->GetPathName() != copy) ForgetRecoveryCopy(folder, copy);
+    });
+  }
 }
 
 void CPertApp::OnOpenFromOtherInstance(const QString& path) {

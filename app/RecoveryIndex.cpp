@@ -4,7 +4,8 @@
 
 #include "storage/BackupIndex.h"
 
-RecoveryCheck CheckRecoveryIndex(const QString& dataFolder) {
+RecoveryCheck CheckRecoveryIndex(const QString& dataFolder,
+                                 const std::function<bool(const QString& copy)>& inSession) {
   RecoveryCheck result;
   if (dataFolder.isEmpty()) return result;
   QFile file(backupindex::IndexPath(dataFolder));
@@ -14,20 +15,34 @@ RecoveryCheck CheckRecoveryIndex(const QString& dataFolder) {
         file.write(QByteArray(backupindex::kFlagBytes, '\0')) == backupindex::kFlagBytes;
     return result;
   }
+  // A slot without a path, or whose copy is gone, has nothing left to recover; a slot of this
+  // session stays as it is, also before its first copy is finished.
+  const auto ours = [&inSession](const QString& path) {
+    return !path.isEmpty() && inSession && inSession(backupindex::CopyPathOf(path));
+  };
+  const auto gone = [&ours](const QString& path) {
+    return !ours(path) && (path.isEmpty() || !QFile::exists(backupindex::CopyPathOf(path)));
+  };
   if (!file.open(QIODevice::ReadOnly)) return result;
   const QByteArray index = file.readAll();
   file.close();
-  bool anySet = false;
   for (int slot = 0; slot < backupindex::kSlots; ++slot) {
     if (!backupindex::SlotInUse(index, slot)) continue;
-    anySet = true;
     const QString path = backupindex::SlotPath(index, slot);
+    if (ours(path)) continue;
+    if (gone(path)) {
+      ++result.freed;
+      continue;
+    }
     const QString copy = backupindex::CopyPathOf(path);
-    if (!path.isEmpty() && QFile::exists(copy)) result.copies << copy;
+    if (!result.copies.contains(copy)) result.copies << copy;
   }
-  if (anySet) {
-    file.remove();
-    result.dropped = true;
-  }
+  if (result.freed > 0) backupindex::FreeSlots(dataFolder, gone);
   return result;
+}
+
+void ForgetRecoveryCopy(const QString& dataFolder, const QString& copy) {
+  backupindex::FreeSlots(dataFolder, [&copy](const QString& path) {
+    return !path.isEmpty() && backupindex::CopyPathOf(path) == copy;
+  });
 }

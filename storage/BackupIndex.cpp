@@ -76,6 +76,11 @@ QString CopyPathOf(const QString& projectPath) {
   return projectPath.endsWith(suffix) ? projectPath : projectPath + suffix;
 }
 
+bool HasCopy(const QString& projectPath) {
+  const QString copy = CopyPathOf(projectPath);
+  return QFile::exists(copy) || QFile::exists(copy + QString::fromUtf8(kWriteSuffix));
+}
+
 void RemoveCopyOf(const QString& projectPath) {
   const QString copy = CopyPathOf(projectPath);
   // A plan opened from its recovery copy has the copy as its own path: that file is the
@@ -117,6 +122,27 @@ void Unregister(const QString& dataFolder, const QString& projectPath) {
     break;
   }
   if (file.seek(0)) file.write(flags);
+}
+
+int FreeSlots(const QString& dataFolder, const std::function<bool(const QString&)>& drop) {
+  if (dataFolder.isEmpty()) return -1;
+  QFile file(IndexPath(dataFolder));
+  if (!file.exists()) return -1;
+  QByteArray flags;
+  if (!OpenIndex(file, flags)) return -1;
+  int used = 0;
+  bool changed = false;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (!SlotInUse(flags, slot)) continue;
+    if (drop(ReadRecord(file, slot))) {
+      SetFlag(flags, slot, 0);
+      changed = true;
+    } else {
+      ++used;
+    }
+  }
+  if (changed && !(file.seek(0) && file.write(flags) == kFlagBytes && file.flush())) return -1;
+  return used;
 }
 
 bool WriteCopy(const QByteArray& text, const QString& copyPath) {

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace backupindex {
 
@@ -32,6 +33,9 @@ QString SlotPath(const QByteArray& index, int slot);
 // The autosave copy of a project file path.
 QString CopyPathOf(const QString& projectPath);
 
+// Whether the path has an autosave copy on disk, finished or still being written.
+bool HasCopy(const QString& projectPath);
+
 // Deletes the autosave copy of the path and an unfinished write of it; a copy that is the path
 // itself (a plan opened from its recovery copy) stays.
 void RemoveCopyOf(const QString& projectPath);
@@ -44,6 +48,11 @@ bool Register(const QString& dataFolder, const QString& projectPath);
 // Frees the first used slot holding the path and deletes that path's autosave copy
 // (RemoveCopyOf). Missing index, missing entry and failed deletions are ignored.
 void Unregister(const QString& dataFolder, const QString& projectPath);
+
+// Frees every used slot of the folder's index for whose path `drop` answers true (a slot whose
+// record is missing is asked with an empty path); deletes no file. Answers the number of slots
+// still in use afterwards, or -1 when there is no index or it cannot be opened.
+int FreeSlots(const QString& dataFolder, const std::function<bool(const QString&)>& drop);
 
 // Writes the text as the encrypted archive of the autosave copy `copyPath` through the
 // calling thread's archive container: first to copyPath + ".tmp" (which the safe-save road

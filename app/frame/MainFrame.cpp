@@ -584,6 +584,6 @@ void CMainFrame::OnDestroy() {
   CAutoSaver::JoinAll();
   if (!m_ownsUserFiles) return;
   const QString folder = m_services.dataFolder();
-  cleanup::RemoveRecoveryCopies(folder);
+  cleanup::RemoveRecoveryCopies(folder, &CAutoSaver::IsSessionCopy);
   cleanup::RemoveClipboardFile(folder);
 }

@@ -2,8 +2,8 @@
 // box and the help buttons, the network format toolbar with the diagram-form combo, the edit and
 // the bar-chart toolbars), the status bar with its seven panes, and the area that holds the
 // document windows. It refuses to open when the system clock lies outside the dates the plans
-// can hold, and when it closes for good it removes the autosave copies and the clipboard file
-// of the user's data folder (only in the instance that owns them).
+// can hold, and when it closes for good it removes this session's autosave copies and the
+// clipboard file of the user's data folder (only in the instance that owns them).
 #pragma once
 
 #include <QByteArray>

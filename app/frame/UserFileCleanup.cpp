@@ -20,24 +20,20 @@ bool LiesInside(const QString& file, const QString& folder) {
 
 }  // namespace
 
-void RemoveRecoveryCopies(const QString& dataFolder) {
+void RemoveRecoveryCopies(const QString& dataFolder,
+                          const std::function<bool(const QString& copy)>& ownCopy) {
   if (dataFolder.isEmpty()) return;
+  const int left = backupindex::FreeSlots(dataFolder, [&](const QString& path) {
+    if (path.isEmpty()) return true;
+    const QString copy = backupindex::CopyPathOf(path);
+    if (!ownCopy || !ownCopy(copy)) return !QFileInfo::exists(copy);
+    // A plan opened from its recovery copy autosaves onto that copy: it is the user's work.
+    if (copy != path && QFileInfo(copy).isFile() && LiesInside(copy, dataFolder))
+      QFile::remove(copy);
+    return true;
+  });
   const QString indexPath = backupindex::IndexPath(dataFolder);
-  QFile file(indexPath);
-  if (file.open(QIODevice::ReadOnly)) {
-    const QByteArray index = file.readAll();
-    file.close();
-    for (int slot = 0; slot < backupindex::kSlots; ++slot) {
-      if (!backupindex::SlotInUse(index, slot)) continue;
-      const QString path = backupindex::SlotPath(index, slot);
-      if (path.isEmpty()) continue;
-      const QString copy = backupindex::CopyPathOf(path);
-      // A plan opened from its recovery copy autosaves onto that copy: it is the user's work.
-      if (copy == path) continue;
-      if (QFileInfo(copy).isFile() && LiesInside(copy, dataFolder)) QFile::remove(copy);
-    }
-  }
-  if (QFileInfo::exists(indexPath)) QFile::remove(indexPath);
+  if (left == 0 && QFileInfo::exists(indexPath)) QFile::remove(indexPath);
 }
 
 void RemoveClipboardFile(const QString& dataFolder) {

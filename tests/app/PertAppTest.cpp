@@ -309,15 +309,16 @@ TEST(AppRecoveryAtStart, CopiesAreOfferedAndKept) {
     app.ExitInstance();
   }
   EXPECT_TRUE(QFile::exists(plan + ".temp"));
-  EXPECT_FALSE(QFile::exists(env.DataPath() + "backup.sav"));
 
-  // The next start finds a clean index and asks nothing.
+  // Declined, the copy is offered again at the next start.
   env.prompt.texts.clear();
+  env.prompt.answers = {win::IDNO};
   CPertApp app(env);
   ASSERT_TRUE(app.InitInstance({}));
-  EXPECT_TRUE(env.prompt.texts.isEmpty());
-  EXPECT_TRUE(app.LastRecoveryCheck().created);
+  EXPECT_EQ(app.LastRecoveryCheck().copies, QStringList({plan + ".temp"}));
+  EXPECT_EQ(env.prompt.texts.size(), 1);
   app.ExitInstance();
+  EXPECT_TRUE(QFile::exists(plan + ".temp"));
 }
 
 TEST(AppRecoveryAtStart, AcceptedCopiesOpen) {

@@ -24,6 +24,14 @@ QByteArray IndexWith(const std::vector<std::pair<int, QString>>& used) {
   return bytes;
 }
 
+// The slots in use of an index.
+std::vector<int> UsedSlots(const QByteArray& index) {
+  std::vector<int> used;
+  for (int slot = 0; slot < 260 && 2 * slot + 2 <= index.size(); ++slot)
+    if (qFromLittleEndian<quint16>(index.constData() + 2 * slot) != 0) used.push_back(slot);
+  return used;
+}
+
 class AppRecovery : public ::testing::Test {
  protected:
   QString Folder() const { return dir.path() + QLatin1Char('/'); }
@@ -35,7 +43,6 @@ class AppRecovery : public ::testing::Test {
 TEST_F(AppRecovery, MissingIndexIsCreatedWithZeroFlags) {
   const RecoveryCheck check = CheckRecoveryIndex(Folder());
   EXPECT_TRUE(check.created);
-  EXPECT_FALSE(check.dropped);
   EXPECT_EQ(ReadFileBytes(Index()), QByteArray(520, '\0'));
 }
 
@@ -43,23 +50,52 @@ TEST_F(AppRecovery, AllZeroFlagsKeepTheIndex) {
   ASSERT_TRUE(WriteFileBytes(Index(), IndexWith({})));
   const RecoveryCheck check = CheckRecoveryIndex(Folder());
   EXPECT_FALSE(check.created);
-  EXPECT_FALSE(check.dropped);
-  EXPECT_TRUE(QFile::exists(Index()));
+  EXPECT_EQ(check.freed, 0);
+  EXPECT_EQ(ReadFileBytes(Index()), IndexWith({}));
 }
 
-TEST_F(AppRecovery, SetFlagDropsTheIndexAndKeepsEveryCopy) {
+TEST_F(AppRecovery, SetFlagsListTheCopiesOnDiskKeepThemListedAndFreeTheGoneOnes) {
   ASSERT_TRUE(WriteFileBytes(Plan("甲.ndx.temp"), "copy one"));
   ASSERT_TRUE(WriteFileBytes(Plan("c.ndx.temp"), "copy three"));
   ASSERT_TRUE(WriteFileBytes(Plan("unlisted.ndx.temp"), "not in the index"));
   ASSERT_TRUE(WriteFileBytes(
       Index(), IndexWith({{0, Plan("甲.ndx")}, {7, Plan("gone.ndx")}, {259, Plan("c.ndx")}})));
 
-  const RecoveryCheck check = CheckRecoveryIndex(Folder());
-  EXPECT_TRUE(check.dropped);
-  EXPECT_FALSE(QFile::exists(Index()));
-  EXPECT_EQ(check.copies, QStringList({Plan("甲.ndx.temp"), Plan("c.ndx.temp")}));
-  for (const char* name : {"甲.ndx.temp", "c.ndx.temp", "unlisted.ndx.temp"})
-    EXPECT_TRUE(QFile::exists(Plan(name))) << name;
+  for (int start = 1; start <= 2; ++start) {
+    const RecoveryCheck check = CheckRecoveryIndex(Folder());
+    EXPECT_EQ(check.copies, QStringList({Plan("甲.ndx.temp"), Plan("c.ndx.temp")})) << start;
+    EXPECT_EQ(check.freed, start == 1 ? 1 : 0) << start;
+    const QByteArray index = ReadFileBytes(Index());
+    EXPECT_EQ(index.size(), 520 + 260 * 520) << start;
+    EXPECT_EQ(UsedSlots(index), (std::vector<int>{0, 259})) << start;
+    for (const char* name : {"甲.ndx.temp", "c.ndx.temp", "unlisted.ndx.temp"})
+      EXPECT_TRUE(QFile::exists(Plan(name))) << name;
+  }
+}
+
+TEST_F(AppRecovery, CopiesOfTheSessionAreNeitherOfferedNorFreed) {
+  ASSERT_TRUE(WriteFileBytes(Plan("live.ndx.temp"), "written now"));
+  ASSERT_TRUE(WriteFileBytes(Plan("left.ndx.temp"), "left by a crash"));
+  // slot 2: a plan of this session whose first copy is still being written
+  ASSERT_TRUE(WriteFileBytes(
+      Index(),
+      IndexWith({{0, Plan("live.ndx")}, {1, Plan("left.ndx")}, {2, Plan("starting.ndx")}})));
+  const QStringList session = {Plan("live.ndx.temp"), Plan("starting.ndx.temp")};
+  const RecoveryCheck check = CheckRecoveryIndex(
+      Folder(), [&session](const QString& copy) { return session.contains(copy); });
+  EXPECT_EQ(check.copies, QStringList{Plan("left.ndx.temp")});
+  EXPECT_EQ(check.freed, 0);
+  EXPECT_EQ(UsedSlots(ReadFileBytes(Index())), (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(AppRecovery, AForgottenCopyLeavesTheIndexButStaysOnDisk) {
+  ASSERT_TRUE(WriteFileBytes(Plan("a.ndx.temp"), "a"));
+  ASSERT_TRUE(WriteFileBytes(Plan("b.ndx.temp"), "b"));
+  ASSERT_TRUE(WriteFileBytes(Index(), IndexWith({{0, Plan("a.ndx")}, {1, Plan("b.ndx")}})));
+  ForgetRecoveryCopy(Folder(), Plan("a.ndx.temp"));
+  EXPECT_EQ(UsedSlots(ReadFileBytes(Index())), std::vector<int>{1});
+  EXPECT_TRUE(QFile::exists(Plan("a.ndx.temp")));
+  EXPECT_EQ(CheckRecoveryIndex(Folder()).copies, QStringList{Plan("b.ndx.temp")});
 }
 
 TEST_F(AppRecovery, ShortIndexIsReadAsFarAsItGoes) {
@@ -67,14 +103,15 @@ TEST_F(AppRecovery, ShortIndexIsReadAsFarAsItGoes) {
   bytes[6] = 1;  // slot 3 set, its path beyond the end of the file
   ASSERT_TRUE(WriteFileBytes(Index(), bytes));
   const RecoveryCheck check = CheckRecoveryIndex(Folder());
-  EXPECT_TRUE(check.dropped);
+  EXPECT_EQ(check.freed, 1);
   EXPECT_TRUE(check.copies.isEmpty());
+  EXPECT_TRUE(UsedSlots(ReadFileBytes(Index())).empty());
 }
 
 TEST_F(AppRecovery, NoDataFolderDoesNothing) {
   const RecoveryCheck check = CheckRecoveryIndex(QString());
   EXPECT_FALSE(check.created);
-  EXPECT_FALSE(check.dropped);
+  EXPECT_TRUE(check.copies.isEmpty());
 }
 
 }  // namespace

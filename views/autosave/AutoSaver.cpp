@@ -1,7 +1,10 @@
 #include "views/autosave/AutoSaver.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 #include <map>
 #include <mutex>
@@ -41,12 +44,31 @@ std::shared_ptr<std::mutex> PathLock(const QString& copyPath) {
   return lock;
 }
 
-// "plan.ndx" → "plan_2.ndx"; a path without the extension gets the number at its end.
-QString NumberedPath(const QString& path, int number) {
-  const QString ext = QStringLiteral(".ndx");
-  const QString suffix = QStringLiteral("_%1").arg(number);
-  if (path.endsWith(ext)) return path.left(path.size() - ext.size()) + suffix + ext;
-  return path + suffix;
+const QString kNdx = QStringLiteral(".ndx");
+
+// The name a plan's project file path starts with: the file name of the title's project file
+// path without ".temp" and ".ndx" at its end, and without the mark of an earlier copy (a plan
+// opened from "plan~1a2b3c4d.ndx.temp" is "plan" again), followed by the mark of the plan's own
+// file when it has one.
+QString CopyStem(const QString& titlePath, const QString& planPath) {
+  QString name = QFileInfo(titlePath).fileName();
+  const QString temp = QString::fromUtf8(backupindex::kCopySuffix);
+  while (name.endsWith(temp)) name.chop(temp.size());
+  if (name.endsWith(kNdx)) name.chop(kNdx.size());
+  static const QRegularExpression mark(QStringLiteral("~[0-9a-f]{8}(_[0-9]+)?$"));
+  if (!planPath.isEmpty()) name.remove(mark);
+  if (name.isEmpty()) name = QStringLiteral("plan");
+  if (planPath.isEmpty()) return name;
+  const QByteArray full = QDir::cleanPath(QFileInfo(planPath).absoluteFilePath()).toUtf8();
+  const QByteArray digest = QCryptographicHash::hash(full, QCryptographicHash::Sha1).toHex();
+  return name + QLatin1Char('~') + QString::fromLatin1(digest.left(8));
+}
+
+// The claimable project file path number `number` of a stem: "plan~1a2b3c4d.ndx",
+// "plan~1a2b3c4d_2.ndx", ...
+QString ProjectPathOf(const QString& folder, const QString& stem, int number) {
+  const QString name = number <= 1 ? stem : stem + QStringLiteral("_%1").arg(number);
+  return QDir(folder).filePath(name + kNdx);
 }
 
 }  // namespace
@@ -89,24 +111,45 @@ QString CAutoSaver::CopyPath() const {
   return m_path.isEmpty() ? QString() : backupindex::CopyPathOf(m_path);
 }
 
+QString CAutoSaver::DataFolder() const {
+  return m_folder.isEmpty() ? GetAppDataFolderSilent() : m_folder;
+}
+
 bool CAutoSaver::ClaimPath() {
   const QString base = m_doc.project_info->autosave_path;
   if (base.isEmpty() || QDir::isRelativePath(base)) return false;
-  if (base == m_base && !m_path.isEmpty()) return true;
+  const QString plan = m_doc.GetPathName();
+  if (base == m_base && plan == m_plan && !m_path.isEmpty()) return true;
   ReleasePath();
+  const QString folder = DataFolder();
+  if (folder.isEmpty()) return false;
   auto& claims = ClaimedPaths();
-  QString path = base;
-  for (int number = 2; claims.count(path) != 0; ++number) path = NumberedPath(base, number);
+  const QString stem = CopyStem(base, plan);
+  QString path;
+  for (int number = 1; number <= backupindex::kSlots * 4; ++number) {
+    const QString candidate = ProjectPathOf(folder, stem, number);
+    if (claims.count(candidate) != 0) continue;
+    if (backupindex::HasCopy(candidate)) {
+      // Left by a run that did not end cleanly: it stays as it is, listed so that it is
+      // offered at the next start.
+      if (QFile::exists(backupindex::CopyPathOf(candidate)))
+        backupindex::Register(folder, candidate);
+      continue;
+    }
+    path = candidate;
+    break;
+  }
+  if (path.isEmpty()) return false;
   claims[path] = this;
   m_base = base;
+  m_plan = plan;
   m_path = path;
   return true;
 }
 
 void CAutoSaver::ReleasePath() {
   if (m_path.isEmpty()) return;
-  const QString folder = m_folder.isEmpty() ? GetAppDataFolderSilent() : m_folder;
-  backupindex::Unregister(folder, m_path);
+  backupindex::Unregister(DataFolder(), m_path);
   // A path the index could not hold has its copy all the same.
   backupindex::RemoveCopyOf(m_path);
   auto& claims = ClaimedPaths();
@@ -114,6 +157,7 @@ void CAutoSaver::ReleasePath() {
   if (found != claims.end() && found->second == this) claims.erase(found);
   m_path.clear();
   m_base.clear();
+  m_plan.clear();
 }
 
 bool CAutoSaver::Tick() {
@@ -122,7 +166,7 @@ bool CAutoSaver::Tick() {
   Join();  // the previous worker has finished; collect its thread
   if (!ClaimPath()) return false;
   m_busy.store(true, std::memory_order_release);
-  backupindex::Register(m_folder.isEmpty() ? GetAppDataFolderSilent() : m_folder, m_path);
+  backupindex::Register(DataFolder(), m_path);
   QByteArray text = m_doc.WriteJson();
   const QString copy = CopyPath();
   std::shared_ptr<std::mutex> lock = PathLock(copy);
@@ -162,4 +206,10 @@ void CAutoSaver::Close() {
 
 void CAutoSaver::JoinAll() {
   for (CAutoSaver* saver : LiveSavers()) saver->Join();
+}
+
+bool CAutoSaver::IsSessionCopy(const QString& copyPath) {
+  for (const auto& [path, saver] : ClaimedPaths())
+    if (backupindex::CopyPathOf(path) == copyPath) return true;
+  return false;
 }

@@ -4,8 +4,16 @@
 // "backup.sav" lists the plans that have a copy; closing the window waits for a running save,
 // then takes the plan out of the index and deletes its copy.
 //
-// Saves of one copy path are serialised process-wide, and a second open plan whose title
-// gives the same project file path gets a path of its own ("name_2.ndx", ...).
+// Each open plan claims a project file path of its own in the data folder: the plan's title
+// (its name without ".ndx" and ".temp") followed by "~" and eight hexadecimal digits drawn from
+// the full path of the plan's file, so that plans of one name in different folders, and a plan
+// opened from a recovery copy, never share a copy ("plan~1a2b3c4d.ndx", copy
+// "plan~1a2b3c4d.ndx.temp"); a plan that has no file yet goes by its title alone. A path that
+// another plan of this session has claimed, or whose copy already lies on disk without this
+// session having written it (left by a program that ended without cleaning up), is passed over
+// for a numbered one ("plan~1a2b3c4d_2.ndx", ...): a copy this session did not write is never
+// written over or deleted, and stays listed in the recovery index so that it is offered again.
+// Saves of one copy path are serialised process-wide.
 #pragma once
 
 #include <QByteArray>
@@ -71,6 +79,9 @@ class CAutoSaver : public QObject {
 
   // Waits for the workers of every open plan; the main frame calls it before its clean-up.
   static void JoinAll();
+  // Whether `copyPath` is the copy of a path that an open plan of this session has claimed:
+  // this session's own copy, not one left by an earlier run.
+  static bool IsSessionCopy(const QString& copyPath);
 
   // Failures a test provokes on purpose: the worker thread cannot be started.
   struct TestFaults {
@@ -83,6 +94,7 @@ class CAutoSaver : public QObject {
   bool ClaimPath();
   void ReleasePath();
   void Join();
+  QString DataFolder() const;
 
   CPertDoc& m_doc;
   QString m_folder;
@@ -91,7 +103,8 @@ class CAutoSaver : public QObject {
   bool m_overview = false;
   bool m_closed = false;
   QString m_base;  // the document's project file path the claim was made for
-  QString m_path;  // the claimed path (m_base, or a numbered variant of it)
+  QString m_plan;  // and the path of the plan's own file then
+  QString m_path;  // the claimed path
   std::atomic<bool> m_busy{false};
   std::thread m_worker;
 };

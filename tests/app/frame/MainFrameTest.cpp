@@ -19,6 +19,10 @@
 #include "app/frame/CommandRegistry.h"
 #include "app/frame/UsageLog.h"
 #include "common/TestSupport.h"
+#include "model/document/PertDoc.h"
+#include "model/settings/PertProjectInfo.h"
+#include "storage/BackupIndex.h"
+#include "views/autosave/AutoSaver.h"
 
 namespace {
 
@@ -237,35 +241,65 @@ class DestroyCleanupTest : public MainFrameTest {
     MainFrameTest::SetUp();
     ASSERT_TRUE(outside.isValid());
     dir = harness.folder.path() + "/";
-    flagged = dir + QString::fromUtf8("计划一.ndx");
+    flagged = dir + QString::fromUtf8("计划一.ndx");  // left by a run that was killed
     unflagged = dir + "plan2.ndx";
     elsewhere = outside.path() + "/plan3.ndx";
     reopened = dir + "plan4.ndx.temp";  // a plan opened from its recovery copy
+    gone = dir + "plan5.ndx";           // its copy was deleted by hand
     for (const QString& p : {flagged, unflagged, elsewhere})
       ASSERT_TRUE(testsupport::WriteFileBytes(p + ".temp", "copy"));
     ASSERT_TRUE(testsupport::WriteFileBytes(reopened, "copy"));
-    ASSERT_TRUE(testsupport::WriteFileBytes(
-        dir + "backup.sav",
-        RecoveryIndex({{true, flagged}, {false, unflagged}, {true, elsewhere}, {true, reopened}})));
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir + "backup.sav", RecoveryIndex({{true, flagged},
+                                                                               {false, unflagged},
+                                                                               {true, elsewhere},
+                                                                               {true, reopened},
+                                                                               {true, gone}})));
     ASSERT_TRUE(testsupport::WriteFileBytes(dir + "Clipbd.ndx", "clip"));
   }
+  std::vector<QString> Listed() const {
+    const QByteArray index = testsupport::ReadFileBytes(dir + "backup.sav");
+    std::vector<QString> paths;
+    for (int slot = 0; slot < backupindex::kSlots; ++slot)
+      if (backupindex::SlotInUse(index, slot)) paths.push_back(backupindex::SlotPath(index, slot));
+    return paths;
+  }
   QTemporaryDir outside;
-  QString dir, flagged, unflagged, elsewhere, reopened;
+  QString dir, flagged, unflagged, elsewhere, reopened, gone;
 };
 
-TEST_F(DestroyCleanupTest, FirstInstanceRemovesFlaggedCopiesTheIndexAndTheClipboardFile) {
+TEST_F(DestroyCleanupTest, FirstInstanceRemovesItsOwnCopiesAndTheClipboardFileAndKeepsLeftovers) {
+  // A plan of this session that has saved a copy and is still open.
+  CPertDoc doc;
+  doc.project_info->autosave_path = dir + "mine.ndx";
+  CAutoSaver saver(doc);
+  saver.SetDataFolder(dir);
+  ASSERT_TRUE(saver.Tick());
+  CAutoSaver::JoinAll();
+  const QString own = saver.CopyPath();
+  ASSERT_TRUE(QFile::exists(own));
   {
     auto frame = harness.MakeFrame();
     frame->SetOwnsUserFiles(true);
   }
-  EXPECT_FALSE(QFile::exists(flagged + ".temp"));
+  EXPECT_FALSE(QFile::exists(own));
+  // The copies of earlier runs stay, listed for the next start to offer.
+  EXPECT_TRUE(QFile::exists(flagged + ".temp"));
   EXPECT_TRUE(QFile::exists(unflagged + ".temp"));
-  // A slot naming a file outside the data folder steers no deletion there.
   EXPECT_TRUE(QFile::exists(elsewhere + ".temp"));
-  // A recovered plan autosaves onto the copy it was opened from: that file is the user's work.
   EXPECT_TRUE(QFile::exists(reopened));
-  EXPECT_FALSE(QFile::exists(dir + "backup.sav"));
+  EXPECT_EQ(Listed(), (std::vector<QString>{flagged, elsewhere, reopened}));
   EXPECT_FALSE(QFile::exists(dir + "Clipbd.ndx"));
+}
+
+TEST_F(DestroyCleanupTest, AnIndexWithNothingLeftToOfferIsDeleted) {
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir + "backup.sav",
+                                          RecoveryIndex({{true, gone}, {false, unflagged}})));
+  {
+    auto frame = harness.MakeFrame();
+    frame->SetOwnsUserFiles(true);
+  }
+  EXPECT_FALSE(QFile::exists(dir + "backup.sav"));
+  EXPECT_TRUE(QFile::exists(unflagged + ".temp"));
 }
 
 TEST_F(DestroyCleanupTest, SecondInstanceDeletesNothing) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <latch>
+#include <map>
 
 #include "common/JsonTestSupport.h"
 #include "common/TestSupport.h"
@@ -75,6 +78,16 @@ class AutoSaverTest : public ::testing::Test {
     for (int slot = 0; slot < backupindex::kSlots; ++slot)
       if (backupindex::SlotInUse(index, slot)) paths.push_back(backupindex::SlotPath(index, slot));
     return paths;
+  }
+
+  // A run that is killed: the files of the folder as they are now are put back after `end`.
+  void AsIfKilled(const std::function<void()>& end) const {
+    std::map<QString, QByteArray> files;
+    for (const QString& name : QDir(Folder()).entryList(QDir::Files))
+      files[name] = testsupport::ReadFileBytes(Folder() + name);
+    end();
+    for (const auto& [name, bytes] : files)
+      ASSERT_TRUE(testsupport::WriteFileBytes(Folder() + name, bytes));
   }
 
   QTemporaryDir dir_;
@@ -176,6 +189,63 @@ TEST_F(AutoSaverTest, TwoPlansOfOneTitleGetTwoRecoveryPaths) {
   first.reset();
   EXPECT_TRUE(QFile::exists(Folder() + "plan_2.ndx.temp"));
   EXPECT_FALSE(QFile::exists(Folder() + "plan.ndx.temp"));
+}
+
+TEST_F(AutoSaverTest, PlansOfOneTitleInDifferentFoldersHaveCopiesOfTheirOwn) {
+  // One after the other, so that no plan's copy is open while the next one claims its own.
+  const char* plans[] = {"/site/a/plan.ndx", "/site/b/plan.ndx", "/site/a/plan.ndx"};
+  QStringList copies;
+  for (const char* plan : plans) {
+    CPertDoc doc;
+    doc.SetPathName(QString::fromUtf8(plan));
+    doc.project_info->autosave_path = Folder() + "plan.ndx";
+    auto saver = Saver(doc, std::make_shared<FakeWriter>(false));
+    ASSERT_TRUE(saver->Tick()) << plan;
+    CAutoSaver::JoinAll();
+    copies << saver->CopyPath();
+    EXPECT_TRUE(QFile::exists(copies.back())) << plan;
+    EXPECT_TRUE(copies.back().startsWith(Folder() + "plan")) << plan;
+    EXPECT_TRUE(copies.back().endsWith(".ndx.temp")) << plan;
+    saver.reset();
+    EXPECT_FALSE(QFile::exists(copies.back())) << plan;
+  }
+  EXPECT_NE(copies[0], copies[1]);
+  EXPECT_EQ(copies[0], copies[2]);
+}
+
+TEST_F(AutoSaverTest, ACopyLeftByAnEarlierRunIsNeitherWrittenOverNorDeletedAndStaysListed) {
+  const QByteArray left = "left by an earlier run";
+  for (const bool listed : {true, false}) {
+    // A run that saved the plan and was killed.
+    QString leftover;
+    {
+      auto saver = Saver(doc_, std::make_shared<FakeWriter>(false));
+      ASSERT_TRUE(saver->Tick());
+      CAutoSaver::JoinAll();
+      leftover = saver->CopyPath();
+      AsIfKilled([&saver] { saver.reset(); });
+    }
+    ASSERT_TRUE(testsupport::WriteFileBytes(leftover, left));
+    if (!listed) ASSERT_TRUE(QFile::remove(backupindex::IndexPath(Folder())));
+    const QString leftoverPath = leftover.chopped(5);  // without ".temp"
+
+    // The plan is opened again, saved and closed.
+    auto saver = Saver(doc_, std::make_shared<FakeWriter>(false));
+    ASSERT_TRUE(saver->Tick()) << listed;
+    CAutoSaver::JoinAll();
+    EXPECT_NE(saver->CopyPath(), leftover) << listed;
+    EXPECT_TRUE(QFile::exists(saver->CopyPath())) << listed;
+    EXPECT_EQ(testsupport::ReadFileBytes(leftover), left) << listed;
+    EXPECT_EQ(Registered(), (std::vector<QString>{leftoverPath, saver->ProjectPath()})) << listed;
+    const QString own = saver->CopyPath();
+    saver.reset();
+    EXPECT_FALSE(QFile::exists(own)) << listed;
+    EXPECT_EQ(testsupport::ReadFileBytes(leftover), left) << listed;
+    EXPECT_EQ(Registered(), std::vector<QString>{leftoverPath}) << listed;
+
+    ASSERT_TRUE(QFile::remove(leftover));
+    ASSERT_TRUE(QFile::remove(backupindex::IndexPath(Folder())));
+  }
 }
 
 TEST_F(AutoSaverTest, TheWorkerWritesAnArchiveThatOpensAsThePlan) {

@@ -12,7 +12,13 @@ void CUndoStack::Recycle(std::unique_ptr<CPertUndo> snapshot) {
   if (!reusable_) reusable_ = std::move(snapshot);
 }
 
+void CUndoStack::ReleaseWithheldRedo() {
+  for (auto& undone : withheld_redo_) Recycle(std::move(undone));
+  withheld_redo_.clear();
+}
+
 void CUndoStack::Push(CPertDoc& doc) {
+  ReleaseWithheldRedo();
   doc.NormalizeGanttOrder();
   std::unique_ptr<CPertUndo> snapshot =
       reusable_ ? std::move(reusable_) : std::make_unique<CPertUndo>();
@@ -23,7 +29,7 @@ void CUndoStack::Push(CPertDoc& doc) {
     spare_ = std::move(undo_.back());
     undo_.pop_back();
   }
-  for (auto& undone : redo_) Recycle(std::move(undone));
+  withheld_redo_ = std::move(redo_);
   redo_.clear();
 }
 
@@ -32,6 +38,9 @@ void CUndoStack::DiscardLast() {
   Recycle(std::move(undo_.front()));
   undo_.pop_front();
   if (spare_) undo_.push_back(std::move(spare_));
+  // The push changed nothing: the redo list it took off is the plan's again.
+  if (redo_.empty()) redo_ = std::move(withheld_redo_);
+  ReleaseWithheldRedo();
 }
 
 namespace {
@@ -54,12 +63,14 @@ std::unique_ptr<CPertUndo> ExchangeHead(CPertDoc& doc, std::deque<std::unique_pt
 
 bool CUndoStack::Undo(CPertDoc& doc) {
   if (undo_.empty()) return false;
+  ReleaseWithheldRedo();
   Recycle(ExchangeHead(doc, undo_, redo_));
   return true;
 }
 
 bool CUndoStack::Redo(CPertDoc& doc) {
   if (redo_.empty()) return false;
+  ReleaseWithheldRedo();
   Recycle(ExchangeHead(doc, redo_, undo_));
   return true;
 }
@@ -67,6 +78,7 @@ bool CUndoStack::Redo(CPertDoc& doc) {
 void CUndoStack::Clear() {
   undo_.clear();
   redo_.clear();
+  withheld_redo_.clear();
   spare_.reset();
   reusable_.reset();
 }

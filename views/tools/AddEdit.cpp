@@ -677,7 +677,7 @@ void CAddEdit::ReshapeGroup(CPertView& view, POINT client) {
   }
   const int t = DaysToMinutes(DayAt(view, client));
   const ReshapeKind kind = PlanGroupReshape(t, a->compute_start_time, b->compute_stop_time);
-  view.ApplyEdit([&] {
+  const bool changed = view.ApplyEdit([&] {
     if (kind == ReshapeKind::kShift) {
       const int gained = doc.WorkingMinutes(a->compute_stop_time, t, a->is_valid_vaction != 0);
       const int lost = doc.WorkingMinutes(b->compute_start_time, t, b->is_valid_vaction != 0);
@@ -719,9 +719,12 @@ void CAddEdit::ReshapeGroup(CPertView& view, POINT client) {
     }
     return true;
   });
-  doc.ComputeSchedule();
-  doc.Relayout();
-  doc.SetModifiedAndUpdate();
+  // A node released where it was pressed (as in a double click) leaves the plan unmodified.
+  if (changed) {
+    doc.ComputeSchedule();
+    doc.Relayout();
+    doc.SetModifiedAndUpdate();
+  }
   view.viewport()->update();
 }
 

@@ -336,6 +336,21 @@ TEST_F(AddToolView, ShiftDragOfTheMiddleIsOneUndoStepSnappedToDays) {
   EXPECT_FALSE(view->CanUndo()) << "the whole drag is one step";
 }
 
+// The property step of a new work answers TRUE: with the settings asking for the step, the
+// add tool keeps each work it makes, one undo step each.
+TEST_F(AddToolView, NewWorksStayWhenTheSettingsAskForThePropertyStep) {
+  doc.pert_prop->is_adddlg = 1;
+  Build(true);
+  Drag(DayPoint(2, 6), DayPoint(5, 6));
+  EXPECT_EQ(Works(), 4u);
+  EXPECT_EQ(view->undo_stack().undo_count(), 1);
+  EXPECT_TRUE(doc.IsModified());
+  Paint();
+  DoubleClick(PartPoint(a, HitPart::kFinishStretch));
+  EXPECT_EQ(Works(), 5u) << "a double click on a line stretch inserts after the work";
+  EXPECT_EQ(view->undo_stack().undo_count(), 2);
+}
+
 TEST_F(AddToolView, ShiftDragOfAFinishedWorkIsNotSnapped) {
   Build(true);
   c->done_rate = 100;
@@ -765,7 +780,9 @@ TEST_P(AddGestures, LeavesWhatTheGestureMakes) {
 
 INSTANTIATE_TEST_SUITE_P(Table, AddGestures, ::testing::ValuesIn(kGestures));
 
-TEST_F(AddToolView, DoubleClickOnAnInnerGroupEndClearsTheRedoList) {
+// The double click hands over to the group tool, whose property step of the group answers
+// FALSE: its snapshot goes again, and the redo list stays as it was.
+TEST_F(AddToolView, DoubleClickOnAnInnerGroupEndKeepsTheRedoList) {
   Build(true);
   const POINT far = DayPoint(3, 7);
   Drag(far, POINT{far.x + 60, far.y});
@@ -776,6 +793,7 @@ TEST_F(AddToolView, DoubleClickOnAnInnerGroupEndClearsTheRedoList) {
   b = doc.tasks[2];
   doc.MakeGroup(a, b);
   Paint();
+  doc.SetModifiedFlag(false);
   const POINT mid = PartPoint(a, HitPart::kMiddle);
   Send(QEvent::MouseButtonPress, mid, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   Send(QEvent::MouseButtonRelease, mid, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
@@ -784,7 +802,8 @@ TEST_F(AddToolView, DoubleClickOnAnInnerGroupEndClearsTheRedoList) {
   view->DocToClient(client);
   DoubleClick(client);
   EXPECT_FALSE(view->CanUndo()) << "the snapshot went again";
-  EXPECT_FALSE(view->CanRedo()) << "but the redo list is cleared";
+  EXPECT_TRUE(view->CanRedo()) << "and the redo list is kept";
+  EXPECT_FALSE(doc.IsModified());
 }
 
 // The band of a work being drawn: routed along the rows, with the label box of its days.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "model/document/PertDoc.h"
+#include "model/elements/PertJob.h"
 #include "model/undo/PertUndo.h"
 
 CUndoStack::CUndoStack() = default;
@@ -81,4 +82,26 @@ void CUndoStack::Clear() {
   withheld_redo_.clear();
   spare_.reset();
   reusable_.reset();
+}
+
+namespace {
+
+bool SnapshotUses(const CPertUndo* snapshot, const QString& code) {
+  if (!snapshot) return false;
+  for (size_t i = 1; i < snapshot->tasks.size(); ++i)
+    if (const CPertJob* work = snapshot->tasks[i]; work && work->UsesResourceKind(code))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+bool CUndoStack::UsesResource(const QString& code) const {
+  const auto anyUses = [&code](const std::deque<std::unique_ptr<CPertUndo>>& list) {
+    for (const auto& snapshot : list)
+      if (SnapshotUses(snapshot.get(), code)) return true;
+    return false;
+  };
+  return anyUses(undo_) || anyUses(redo_) || anyUses(withheld_redo_) ||
+         SnapshotUses(spare_.get(), code);
 }

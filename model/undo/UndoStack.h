@@ -20,6 +20,7 @@
 
 class CPertDoc;
 class CPertUndo;
+class QString;
 
 class CUndoStack {
  public:
@@ -47,6 +48,11 @@ class CUndoStack {
   int undo_count() const { return static_cast<int>(undo_.size()); }
   int redo_count() const { return static_cast<int>(redo_.size()); }
   bool has_spare() const { return spare_ != nullptr; }
+
+  // Whether a snapshot of the lists (or one a withdrawn push would give back) holds a work that
+  // uses the resource code among its own resources or their sub-resources: undo or redo may
+  // bring that resource back into the plan.
+  bool UsesResource(const QString& code) const;
 
  private:
   std::deque<std::unique_ptr<CPertUndo>> undo_;  // newest at the front

@@ -109,6 +109,9 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   bool IsSelected(const CPertWork* work) const;
   void PushUndo() override;
   void DiscardLastUndo() override;
+  bool UndoStepsUseResource(const QString& code) const override {
+    return undo_.UsesResource(code);
+  }
   bool GetClientRect(RECT& rect) const override;
   void GetZoom(int& x, int& y) const override {
     x = zoom_x();

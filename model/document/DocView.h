@@ -2,6 +2,8 @@
 // which kind of view it is. The network view and the overview implement it; tests fake it.
 #pragma once
 
+#include <QString>
+
 #include "base/WinTypes.h"
 
 class CPertGroup;
@@ -29,6 +31,12 @@ class IDocView {
   // Whole-document undo snapshots: taken before a change, dropped again when it is cancelled.
   virtual void PushUndo() = 0;
   virtual void DiscardLastUndo() = 0;
+  // Whether one of the view's undo or redo steps holds a work that uses the resource code (its
+  // own resources and their sub-resources): undoing or redoing may bring that resource back.
+  virtual bool UndoStepsUseResource(const QString& code) const {
+    (void)code;
+    return false;
+  }
 
   // Converts a client point of the view to diagram logical coordinates in place (zoom, scroll
   // and print scale); a view without its own mapping leaves the point as it is.

@@ -175,6 +175,7 @@ void CPertDoc::ClearLists() {
   charts.clear();
   legacy_list.clear();
   sources_kind.clear();
+  set_aside_kinds.clear();
   refresh_time.clear();
   current_work = nullptr;
 }

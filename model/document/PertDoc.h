@@ -486,7 +486,32 @@ class CPertDoc : public CDocument {
   void AddResourceKind(std::unique_ptr<CPertSource> line);
   // Releases one registration of `line` and of each of its sub-resources: an entry after the
   // built-in ones whose count falls to 0 leaves the catalogue together with its curve settings.
+  // While the resource may come back (ResourceKindMayReturn) both are set aside rather than
+  // deleted.
   void RemoveResourceKind(const CPertSource& line);
+  // Whether a resource kind may still come back into the plan: one of its works, or a work of
+  // one of its views' undo and redo steps, uses the code.
+  bool ResourceKindMayReturn(const QString& code) const;
+  // After an undo or a redo put another network in place, every entry's use count is derived
+  // again from the works (the registrations their own resources make). `former` are the works
+  // the plan had before: an entry after the built-in ones that only they used leaves the
+  // catalogue and is set aside with its curve settings; a code the works use without an entry
+  // gets its set-aside entry and curve settings back in their places, or a new entry as a
+  // registration makes it. Set-aside kinds that nothing may bring back any more are deleted.
+  void RecountResourceKinds(const OwnerList<CPertJob>& former);
+  // A catalogue entry that left while its resource may come back, with the curve settings of
+  // its code (null when it had none) and the places both had in their lists. Neither drawn nor
+  // saved.
+  struct SetAsideResourceKind {
+    QString code;
+    std::unique_ptr<CPertSource> entry;
+    size_t entry_index = 0;
+    std::unique_ptr<CSrcGraph> curve;
+    size_t curve_index = 0;
+  };
+  std::vector<SetAsideResourceKind> set_aside_kinds;
+  // Takes the entry that left from `index`, with the first curve settings of its code, aside.
+  void SetResourceKindAside(std::unique_ptr<CPertSource> entry, size_t index);
   // Removes and deletes the first curve setting whose code equals `code`.
   void RemoveCurveByCode(const QString& code);
   // Appends the eleven built-in entries.

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <utility>
@@ -24,6 +25,7 @@
 class CPertGroup;
 class CPertGroupShow;
 class CPertDot;
+class CPertSource;
 class CSourceCount;
 class IDocView;
 class CDC;
@@ -232,6 +234,12 @@ class alignas(64) CPertWork : public CPertCell {
   void ReleaseOwnResources();
   // Releases each own resource, the last first, and deletes it from the counter.
   void DeleteSubResources();
+  // Hands over each line that the work's registration counts, in the order RegisterOwnResources
+  // registers them: for each own resource, the last first, its sub-resources in order and then
+  // the resource itself.
+  void ForEachRegisteredLine(const std::function<void(const CPertSource&)>& visit) const;
+  // Whether one of those lines has the code: the work brings that resource kind into a plan.
+  bool UsesResourceKind(const QString& code) const;
 
   // Rectangle of handle 1 (start node) .. 5 (end node) in diagram coordinates without the
   // origin, 10 units tall around the row's line; an empty rectangle for another number.

@@ -6,11 +6,20 @@
 // A work registers each of its own resources once (and each resource's direct sub-resources
 // once); a release undoes exactly what the registration did, so that one work's release never
 // takes away a registration that another work holds.
+//
+// The catalogue is not part of an undo snapshot. An undo or a redo therefore derives the counts
+// again from the works it puts in place, and an entry that leaves while an undo or redo step
+// may still bring its resource back is set aside with its curve settings, not deleted: the
+// planner's curve comes back with the work.
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
+#include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/resources/CostAccounts.h"
@@ -67,36 +76,167 @@ void CPertDoc::AddResourceKind(std::unique_ptr<CPertSource> line) {
   if (pert_prop != nullptr && pert_prop->is_show_src != 0) SetModifiedAndUpdate();
 }
 
+namespace {
+
+// An entry that left the catalogue, with the place it had.
+struct LeftEntry {
+  std::unique_ptr<CPertSource> entry;
+  size_t index = 0;
+};
+
+}  // namespace
+
+void CPertDoc::SetResourceKindAside(std::unique_ptr<CPertSource> entry, size_t index) {
+  SetAsideResourceKind aside;
+  aside.code = entry->code;
+  aside.entry = std::move(entry);
+  aside.entry_index = index;
+  for (size_t g = 0; g < src_graphs.size(); ++g) {
+    if (src_graphs[g] != nullptr && src_graphs[g]->code == aside.code) {
+      aside.curve = src_graphs.Release(g);
+      aside.curve_index = g;
+      break;
+    }
+  }
+  // The latest departure of a code is the one to come back.
+  std::erase_if(set_aside_kinds,
+                [&aside](const SetAsideResourceKind& kept) { return kept.code == aside.code; });
+  set_aside_kinds.push_back(std::move(aside));
+}
+
 void CPertDoc::RemoveResourceKind(const CPertSource& line) {
   if (static_cast<int>(sources_kind.size()) <= kBuiltInResourceKinds) return;
 
   // Lowers the count of the entry with the code; an entry whose count runs out leaves the
-  // catalogue with its curve settings and is handed back, so that a caller that passed the
-  // entry itself can still read it. `found` tells whether there was an entry.
-  const auto releaseOne = [this](const QString& code, bool& found) {
+  // catalogue and is kept in `left` until the end, so that a caller that passed the entry
+  // itself can still read it. `found` tells whether there was an entry.
+  std::vector<LeftEntry> left;
+  const auto releaseOne = [this, &left](const QString& code, bool& found) {
     found = false;
     for (size_t i = kBuiltInResourceKinds; i < sources_kind.size(); ++i) {
       CPertSource* entry = sources_kind[i];
       if (entry == nullptr || entry->code != code) continue;
       found = true;
       // A count stored at 0 or below (a damaged file) runs out at its first release as well.
-      if (--entry->count > 0) return std::unique_ptr<CPertSource>();
-      std::unique_ptr<CPertSource> removed = sources_kind.Release(i);
-      RemoveCurveByCode(code);
-      return removed;
+      if (--entry->count > 0) return;
+      left.push_back(LeftEntry{sources_kind.Release(i), i});
+      return;
     }
-    return std::unique_ptr<CPertSource>();
   };
 
   bool found = false;
-  const std::unique_ptr<CPertSource> removed = releaseOne(line.code, found);
+  releaseOne(line.code, found);
   if (found) {
     for (const CPertSource* sub : line.sub_srcs) {
       bool subFound = false;
-      releaseOne(sub->code, subFound);
+      if (sub != nullptr) releaseOne(sub->code, subFound);
     }
   }
+  // The curve settings go with the entry, or wait beside it while the resource may come back.
+  for (LeftEntry& gone : left) {
+    const QString code = gone.entry->code;
+    if (!ResourceKindMayReturn(code)) {
+      RemoveCurveByCode(code);
+      std::erase_if(set_aside_kinds,
+                    [&code](const SetAsideResourceKind& kept) { return kept.code == code; });
+      continue;
+    }
+    SetResourceKindAside(std::move(gone.entry), gone.index);
+  }
   if (pert_prop != nullptr && pert_prop->is_show_src != 0) SetModifiedAndUpdate();
+}
+
+bool CPertDoc::ResourceKindMayReturn(const QString& code) const {
+  for (size_t i = 1; i < tasks.size(); ++i)
+    if (tasks[i] != nullptr && tasks[i]->UsesResourceKind(code)) return true;
+  for (const IDocView* view : Views())
+    if (view != nullptr && view->UndoStepsUseResource(code)) return true;
+  return false;
+}
+
+void CPertDoc::RecountResourceKinds(const OwnerList<CPertJob>& former) {
+  // The registrations of the plan's works, code by code in the order a registration of every
+  // work makes them, each with the first line that names the code.
+  struct Tally {
+    QString code;
+    int count = 0;
+    const CPertSource* line = nullptr;
+  };
+  std::vector<Tally> tally;
+  QHash<QString, size_t> tallyOf;
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    if (tasks[i] == nullptr) continue;
+    tasks[i]->ForEachRegisteredLine([&](const CPertSource& line) {
+      const auto found = tallyOf.constFind(line.code);
+      if (found != tallyOf.constEnd()) {
+        ++tally[*found].count;
+        return;
+      }
+      tallyOf.insert(line.code, tally.size());
+      tally.push_back(Tally{line.code, 1, &line});
+    });
+  }
+  QSet<QString> formerCodes;
+  for (size_t i = 1; i < former.size(); ++i)
+    if (former[i] != nullptr)
+      former[i]->ForEachRegisteredLine(
+          [&formerCodes](const CPertSource& line) { formerCodes.insert(line.code); });
+
+  // Every entry takes its count; the registrations of a code all go to its first entry.
+  QSet<QString> counted;
+  for (CPertSource* entry : sources_kind) {
+    if (entry == nullptr) continue;
+    const auto found = tallyOf.constFind(entry->code);
+    entry->count = found != tallyOf.constEnd() && !counted.contains(entry->code)
+                       ? tally[*found].count
+                       : 0;
+    counted.insert(entry->code);
+  }
+
+  // Entries only the former works used leave, with their curve settings: the step that now
+  // holds those works may bring them back. An unused entry the former works did not use either
+  // stays as it is (with its derived count of 0).
+  for (size_t i = sources_kind.size(); i-- > static_cast<size_t>(kBuiltInResourceKinds);) {
+    CPertSource* entry = sources_kind[i];
+    if (entry == nullptr || entry->count > 0 || tallyOf.contains(entry->code) ||
+        !formerCodes.contains(entry->code))
+      continue;
+    SetResourceKindAside(sources_kind.Release(i), i);
+  }
+
+  // Codes the works use without an entry: the set-aside entries return to their places, the
+  // last to leave first, so that each comes back between the neighbours it left; then new
+  // entries follow as a registration appends them.
+  for (auto aside = set_aside_kinds.rbegin(); aside != set_aside_kinds.rend(); ++aside) {
+    const auto found = tallyOf.constFind(aside->code);
+    if (found == tallyOf.constEnd() || !aside->entry || FindResourceKind(aside->code) != nullptr)
+      continue;
+    aside->entry->count = tally[*found].count;
+    sources_kind.Insert(std::min(aside->entry_index, sources_kind.size()), std::move(aside->entry));
+  }
+  for (const Tally& t : tally) {
+    if (FindResourceKind(t.code) != nullptr) continue;
+    CPertSource* entry = sources_kind.emplace_back(this);
+    entry->CopyFrom(*t.line);
+    entry->count = t.count;
+  }
+
+  // Set-aside kinds whose code has an entry again give their curve settings back in the same
+  // order (unless the code has curve settings already) and are done with; those that nothing
+  // may bring back any more are deleted.
+  const auto hasCurve = [this](const QString& code) {
+    return std::any_of(src_graphs.begin(), src_graphs.end(),
+                       [&code](const CSrcGraph* g) { return g != nullptr && g->code == code; });
+  };
+  for (auto aside = set_aside_kinds.rbegin(); aside != set_aside_kinds.rend(); ++aside) {
+    if (!aside->curve || FindResourceKind(aside->code) == nullptr || hasCurve(aside->code))
+      continue;
+    src_graphs.Insert(std::min(aside->curve_index, src_graphs.size()), std::move(aside->curve));
+  }
+  std::erase_if(set_aside_kinds, [&](const SetAsideResourceKind& aside) {
+    return FindResourceKind(aside.code) != nullptr ||
+           (!formerCodes.contains(aside.code) && !ResourceKindMayReturn(aside.code));
+  });
 }
 
 void CPertDoc::RemoveCurveByCode(const QString& code) {

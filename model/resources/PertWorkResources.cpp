@@ -35,3 +35,21 @@ void CPertWork::DeleteSubResources() {
     if (doc != nullptr && line != nullptr) doc->RemoveResourceKind(*line);
   }
 }
+
+void CPertWork::ForEachRegisteredLine(
+    const std::function<void(const CPertSource&)>& visit) const {
+  if (source_count == nullptr) return;
+  const OwnerList<CPertSource>& own = std::as_const(source_count)->submat_array;
+  for (size_t i = own.size(); i-- > CPertCount::kFirstOwnResource;) {
+    if (own[i] == nullptr) continue;
+    for (const CPertSource* sub : own[i]->sub_srcs)
+      if (sub != nullptr) visit(*sub);
+    visit(*own[i]);
+  }
+}
+
+bool CPertWork::UsesResourceKind(const QString& code) const {
+  bool uses = false;
+  ForEachRegisteredLine([&](const CPertSource& line) { uses = uses || line.code == code; });
+  return uses;
+}

@@ -3,6 +3,8 @@
 // the plan file holds of an element comes back with it, so that an undo never loses what the
 // planner entered, and the copies point only at each other, never at the elements they were
 // made from. The schedule and the layout are computed again by the caller after a restore.
+// The resource catalogue stays outside the snapshots: a restore derives its use counts again
+// from the works it put in place (CPertDoc::RecountResourceKinds).
 #include <algorithm>
 #include <functional>
 #include <iterator>
@@ -286,6 +288,10 @@ void CPertDoc::SaveOrRestoreUndo(CPertUndo& snapshot, bool restore) {
   CPertUndo copies;
   CopyNetwork(*this, snapshot, copies);
   Exchange(*this, copies);
+  RecountResourceKinds(copies.tasks);
 }
 
-void CPertDoc::ExchangeUndo(CPertUndo& snapshot) { Exchange(*this, snapshot); }
+void CPertDoc::ExchangeUndo(CPertUndo& snapshot) {
+  Exchange(*this, snapshot);
+  RecountResourceKinds(snapshot.tasks);
+}

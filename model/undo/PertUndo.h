@@ -2,7 +2,9 @@
 // one before every change and rebuilds itself from one on undo and redo
 // (CPertDoc::SaveOrRestoreUndo); the network view keeps them in its undo and redo lists. The
 // display settings, project information, calendar, resource catalogue, curve settings and
-// refresh records are not part of a snapshot, so an undo leaves them as they are.
+// refresh records are not part of a snapshot, so an undo leaves them as they are, except that
+// the catalogue's use counts follow the works put in place, and an entry with its curve
+// settings leaves or comes back with the last work that uses its resource.
 #pragma once
 
 #include <cstdint>

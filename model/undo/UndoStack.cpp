@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "model/document/PertDoc.h"
+#include "model/elements/PertJob.h"
 #include "model/undo/PertUndo.h"
 
 CUndoStack::CUndoStack() = default;
@@ -12,7 +13,13 @@ void CUndoStack::Recycle(std::unique_ptr<CPertUndo> snapshot) {
   if (!reusable_) reusable_ = std::move(snapshot);
 }
 
+void CUndoStack::ReleaseWithheldRedo() {
+  for (auto& undone : withheld_redo_) Recycle(std::move(undone));
+  withheld_redo_.clear();
+}
+
 void CUndoStack::Push(CPertDoc& doc) {
+  ReleaseWithheldRedo();
   doc.NormalizeGanttOrder();
   std::unique_ptr<CPertUndo> snapshot =
       reusable_ ? std::move(reusable_) : std::make_unique<CPertUndo>();
@@ -23,7 +30,7 @@ void CUndoStack::Push(CPertDoc& doc) {
     spare_ = std::move(undo_.back());
     undo_.pop_back();
   }
-  for (auto& undone : redo_) Recycle(std::move(undone));
+  withheld_redo_ = std::move(redo_);
   redo_.clear();
 }
 
@@ -32,6 +39,9 @@ void CUndoStack::DiscardLast() {
   Recycle(std::move(undo_.front()));
   undo_.pop_front();
   if (spare_) undo_.push_back(std::move(spare_));
+  // The push changed nothing: the redo list it took off is the plan's again.
+  if (redo_.empty()) redo_ = std::move(withheld_redo_);
+  ReleaseWithheldRedo();
 }
 
 namespace {
@@ -54,12 +64,14 @@ std::unique_ptr<CPertUndo> ExchangeHead(CPertDoc& doc, std::deque<std::unique_pt
 
 bool CUndoStack::Undo(CPertDoc& doc) {
   if (undo_.empty()) return false;
+  ReleaseWithheldRedo();
   Recycle(ExchangeHead(doc, undo_, redo_));
   return true;
 }
 
 bool CUndoStack::Redo(CPertDoc& doc) {
   if (redo_.empty()) return false;
+  ReleaseWithheldRedo();
   Recycle(ExchangeHead(doc, redo_, undo_));
   return true;
 }
@@ -67,6 +79,29 @@ bool CUndoStack::Redo(CPertDoc& doc) {
 void CUndoStack::Clear() {
   undo_.clear();
   redo_.clear();
+  withheld_redo_.clear();
   spare_.reset();
   reusable_.reset();
+}
+
+namespace {
+
+bool SnapshotUses(const CPertUndo* snapshot, const QString& code) {
+  if (!snapshot) return false;
+  for (size_t i = 1; i < snapshot->tasks.size(); ++i)
+    if (const CPertJob* work = snapshot->tasks[i]; work && work->UsesResourceKind(code))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+bool CUndoStack::UsesResource(const QString& code) const {
+  const auto anyUses = [&code](const std::deque<std::unique_ptr<CPertUndo>>& list) {
+    for (const auto& snapshot : list)
+      if (SnapshotUses(snapshot.get(), code)) return true;
+    return false;
+  };
+  return anyUses(undo_) || anyUses(redo_) || anyUses(withheld_redo_) ||
+         SnapshotUses(spare_.get(), code);
 }

@@ -6,6 +6,10 @@
 // the plan had, which goes to the head of the other list. Each view keeps its own lists, so
 // Undo and Redo are enabled from the active view's lists alone.
 //
+// A push takes the redo list off at once, but keeps it aside until the edit proves to be one:
+// withdrawing that push gives the redo list back, so an edit that changed nothing leaves Redo
+// as it found it. Any later push, undo, redo or clear lets the kept list go.
+//
 // A snapshot that leaves the lists (the spare a push replaces, a withdrawn push, the redo list a
 // push empties, the tail a full list drops) is kept as the next push's storage: that push copies
 // the plan over it in place instead of making every element anew.
@@ -16,6 +20,7 @@
 
 class CPertDoc;
 class CPertUndo;
+class QString;
 
 class CUndoStack {
  public:
@@ -28,7 +33,8 @@ class CUndoStack {
 
   // Snapshot of `doc` at the head of the undo list; the redo list is emptied.
   void Push(CPertDoc& doc);
-  // Withdraws the newest snapshot; the spare, if any, goes back to the tail.
+  // Withdraws the newest snapshot; the spare, if any, goes back to the tail, and the redo list
+  // that push emptied comes back.
   void DiscardLast();
   // Exchange the plan with the head of the undo (redo) list; false when that list is empty and
   // nothing changed. The caller recomputes the schedule and the layout.
@@ -43,12 +49,21 @@ class CUndoStack {
   int redo_count() const { return static_cast<int>(redo_.size()); }
   bool has_spare() const { return spare_ != nullptr; }
 
+  // Whether a snapshot of the lists (or one a withdrawn push would give back) holds a work that
+  // uses the resource code among its own resources or their sub-resources: undo or redo may
+  // bring that resource back into the plan.
+  bool UsesResource(const QString& code) const;
+
  private:
   std::deque<std::unique_ptr<CPertUndo>> undo_;  // newest at the front
   std::deque<std::unique_ptr<CPertUndo>> redo_;
   std::unique_ptr<CPertUndo> spare_;
+  // The redo list the newest push emptied, given back if that push is withdrawn.
+  std::deque<std::unique_ptr<CPertUndo>> withheld_redo_;
   std::unique_ptr<CPertUndo> reusable_;  // storage for the next push; no state of the plan
 
   // Keeps a snapshot that left the lists for the next push, or deletes it when one is kept.
   void Recycle(std::unique_ptr<CPertUndo> snapshot);
+  // Lets the redo list kept for a withdrawal go: the newest push stands.
+  void ReleaseWithheldRedo();
 };

@@ -109,6 +109,9 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   bool IsSelected(const CPertWork* work) const;
   void PushUndo() override;
   void DiscardLastUndo() override;
+  bool UndoStepsUseResource(const QString& code) const override {
+    return undo_.UsesResource(code);
+  }
   bool GetClientRect(RECT& rect) const override;
   void GetZoom(int& x, int& y) const override {
     x = zoom_x();
@@ -123,6 +126,11 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   // The one door of every edit: the undo snapshot first, then the change; a change that answers
   // false changed nothing and its snapshot is dropped. Answers the change's answer.
   bool ApplyEdit(const std::function<bool()>& change);
+  // The door for the property step of one element: the step counts as a change only when it
+  // answers true and the element's stored values (what the plan file holds of it) differ
+  // afterwards. This system's property step shows no dialog and leaves the element as it was,
+  // so a step that opened nothing leaves the undo and redo lists and the modified flag alone.
+  bool ApplyPropertyEdit(const CPertWork& element, const std::function<bool()>& step);
   // The same door for an edit that spans several mouse messages (an annotation drag).
   void BeginEdit() { PushUndo(); }
   void EndEdit(bool changed);

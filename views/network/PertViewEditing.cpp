@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "base/IntMath.h"
+#include "base/Json.h"
 #include "base/ShellServices.h"
 #include "base/gdi/DC.h"
 #include "model/document/PertDoc.h"
@@ -124,6 +125,31 @@ bool CPertView::ApplyEdit(const std::function<bool()>& change) {
   const bool changed = change();
   EndEdit(changed);
   return changed;
+}
+
+namespace {
+
+// The element's values as the plan file holds them: a work with its job members, resources and
+// links, any other element as its own object.
+JsonDocument StoredValues(const CPertWork& element) {
+  JsonDocument values;
+  values.SetObject();
+  if (const auto* job = dynamic_cast<const CPertJob*>(&element))
+    job->WriteJson(values, 0, values.GetAllocator());
+  else
+    element.WriteJson(values, values.GetAllocator());
+  return values;
+}
+
+}  // namespace
+
+bool CPertView::ApplyPropertyEdit(const CPertWork& element, const std::function<bool()>& step) {
+  const JsonDocument before = StoredValues(element);
+  return ApplyEdit([&] {
+    if (!step()) return false;
+    const JsonDocument after = StoredValues(element);
+    return static_cast<const JsonValue&>(after) != static_cast<const JsonValue&>(before);
+  });
 }
 
 void CPertView::EndEdit(bool changed) {

@@ -104,11 +104,17 @@ bool MilestoneRefusesAdd(const CPertWork& work, int part, bool strict) {
 void ForgetTimeDrag(CPertView& view) {
   CPertDoc& doc = *view.GetDocument();
   DocInteraction& state = doc.interaction;
+  // A drag that took its snapshot changed the plan; a click without a move changed nothing,
+  // and only its tip goes from the views.
+  const bool changed = state.time_drag_work && state.time_drag_snapshot == state.time_drag_work;
   state.time_drag = false;
   state.time_drag_snapshot = nullptr;
   state.time_drag_work = nullptr;
   view.ReleaseCapture();
-  doc.SetModifiedAndUpdate();
+  if (changed)
+    doc.SetModifiedAndUpdate();
+  else
+    doc.UpdateAllViews(nullptr);
 }
 
 NodeHit NodeUnder(CPertView& view, POINT client) {
@@ -141,20 +147,24 @@ void SyncGroupOf(CPertWork* work) {
   if (work && work->group) work->group->SyncFromMembers(work->group->first_member);
 }
 
-// The work follows the mouse by the x moved since the last step; the first step that moves it
-// takes the drag's one undo snapshot.
-void DragBy(CPertView& view, POINT client, EditTool by, bool stepWithoutMove) {
+// The work follows the mouse by the x moved since the last step. Until the x first leaves the
+// press the drag changes nothing (a click, or a move straight up or down); that step opens the
+// edit door, whose one undo snapshot stands for the whole drag, before the work changes.
+// Answers whether the drag has changed the work.
+bool DragBy(CPertView& view, POINT client, EditTool by) {
   DocInteraction& state = view.interaction();
   const int x = TimeDragX(view, client);
   const int dx = x - state.time_drag_last_x;
   state.time_drag_last_x = x;
   state.drag_point = POINT{x, ToDoc(view, client).y};
   CPertWork* work = state.time_drag_work;
-  if (state.time_drag_snapshot != work && (dx != 0 || stepWithoutMove)) {
-    view.PushUndo();  // one undo step for the whole drag
+  if (state.time_drag_snapshot != work) {
+    if (dx == 0) return false;
+    view.BeginEdit();
     state.time_drag_snapshot = work;
   }
   work->DragToTime(dx, state.add_hit_part, ToInt(by));
+  return true;
 }
 
 }  // namespace
@@ -176,7 +186,10 @@ void BeginTimeDrag(CPertView& view, CPertWork* work, POINT at) {
 void StepTimeDrag(CPertView& view, POINT client, EditTool by) {
   CPertDoc& doc = *view.GetDocument();
   view.SetToolCursor(toolcursor::kHand);
-  DragBy(view, client, by, true);
+  if (!DragBy(view, client, by)) {
+    doc.UpdateAllViews(nullptr);  // the tip follows the mouse
+    return;
+  }
   SyncGroupOf(doc.interaction.time_drag_work);
   doc.ComputeSchedule();
   doc.Relayout();
@@ -192,8 +205,7 @@ void FinishTimeDrag(CPertView& view, POINT client, EditTool by) {
   const WorkKind kind = work ? KindOf(work->job_type) : WorkKind::kOrdinary;
   // A finished work, and a work that is neither ordinary nor hung, keeps what the drag did.
   if (work && OnLine(part) && work->done_rate < 100 &&
-      (kind == WorkKind::kOrdinary || kind == WorkKind::kHung)) {
-    DragBy(view, client, by, false);
+      (kind == WorkKind::kOrdinary || kind == WorkKind::kHung) && DragBy(view, client, by)) {
     if (by == EditTool::kAdd && PartOf(part) == HitPart::kMiddle) {
       work->plan_start_time = SnapToDay(work->plan_start_time);
     } else {
@@ -677,7 +689,7 @@ void CAddEdit::ReshapeGroup(CPertView& view, POINT client) {
   }
   const int t = DaysToMinutes(DayAt(view, client));
   const ReshapeKind kind = PlanGroupReshape(t, a->compute_start_time, b->compute_stop_time);
-  view.ApplyEdit([&] {
+  const bool changed = view.ApplyEdit([&] {
     if (kind == ReshapeKind::kShift) {
       const int gained = doc.WorkingMinutes(a->compute_stop_time, t, a->is_valid_vaction != 0);
       const int lost = doc.WorkingMinutes(b->compute_start_time, t, b->is_valid_vaction != 0);
@@ -719,9 +731,12 @@ void CAddEdit::ReshapeGroup(CPertView& view, POINT client) {
     }
     return true;
   });
-  doc.ComputeSchedule();
-  doc.Relayout();
-  doc.SetModifiedAndUpdate();
+  // A node released where it was pressed (as in a double click) leaves the plan unmodified.
+  if (changed) {
+    doc.ComputeSchedule();
+    doc.Relayout();
+    doc.SetModifiedAndUpdate();
+  }
   view.viewport()->update();
 }
 

@@ -75,9 +75,10 @@ void ForgetTimeDrag(CPertView& view);
 
 // The Shift time drag of a work's line, shared by the add and the modify tool: the press names
 // the work (the part pressed is the interaction's add_hit_part, the x its time_drag_last_x);
-// each move drags the work by the x moved since the last (one undo step for the whole drag);
-// the release drags it the last bit and snaps it to whole days unless it is finished or neither
-// ordinary nor hung. The add tool snaps the planned start of a dragged middle; every other
+// each move drags the work by the x moved since the last (one undo step for the whole drag,
+// taken when the x first leaves the press, so that a click without a move changes nothing and
+// marks nothing modified); the release drags it the last bit and snaps it to whole days unless
+// it is finished or neither ordinary nor hung. The add tool snaps the planned start of a dragged middle; every other
 // drag snaps the computed start and finish and takes the working time between them as the
 // duration.
 bool IsTimeDragging(const DocInteraction& state);

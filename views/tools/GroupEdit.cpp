@@ -14,8 +14,8 @@ void CGroupEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   if (hit.part == HitPart::kNone || hit.region != 2) return;
   const CPertJob* work = doc.GetWork(hit.index);
   if (!work || !work->group) return;
-  // The snapshot goes again when the group's property step changes nothing; the redo list is
-  // cleared either way.
+  // The snapshot goes again when the group's property step changes nothing, and the redo list
+  // stays as it was.
   if (view.ApplyEdit([&] { return work->group->EditProperties(); })) {
     view.viewport()->update();
     BaseDblClk(view);

@@ -24,7 +24,10 @@ bool CSelectEdit::EditWork(CPertView& view, CPertWork* work) {
   const bool groupEdit =
       doc.refresh_sel == 1 && work->group && doc.pert_prop && doc.pert_prop->show_group_time;
   work->add_mode = ToInt(InsertionMode::kEditProperties);
-  const bool changed = view.ApplyEdit([&] {
+  // The group's step only sets its dialog mode, the work's shows no dialog: the door sees what
+  // either changed.
+  CPertWork& edited = groupEdit ? static_cast<CPertWork&>(*work->group) : *work;
+  const bool changed = view.ApplyPropertyEdit(edited, [&] {
     if (groupEdit) {
       work->group->add_mode = ToInt(InsertionMode::kEditProperties);
       return true;

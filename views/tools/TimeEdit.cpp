@@ -11,9 +11,12 @@ bool OnLine(HitPart p) {
   return p == HitPart::kStartStretch || p == HitPart::kMiddle || p == HitPart::kFinishStretch;
 }
 
-// One step of the drag: one undo snapshot per drag, the planned start moved by the x since the
-// last step, the plan scheduled again.
-void Step(CPertView& view, POINT client) {
+// One step of the drag: the planned start moved by the x since the last step, the plan
+// scheduled again. Until the x first leaves the press the drag changes nothing (a click, or a
+// move straight up or down); that step opens the edit door, whose one undo snapshot stands for
+// the whole drag, and the work's planned start becomes its computed start before it moves.
+// Answers whether the drag has changed the work.
+bool Step(CPertView& view, POINT client) {
   CPertDoc& doc = *view.GetDocument();
   DocInteraction& state = doc.interaction;
   const POINT p = ToDoc(view, client);
@@ -22,12 +25,15 @@ void Step(CPertView& view, POINT client) {
   state.drag_point = p;  // the drag's tip stands over the mouse
   CPertWork* work = state.time_drag_work;
   if (state.time_drag_snapshot != work) {
-    view.PushUndo();
+    if (dx == 0) return false;
+    view.BeginEdit();
     state.time_drag_snapshot = work;
+    work->plan_start_time = work->compute_start_time;
   }
   work->DragToTime(dx, state.add_hit_part, ToInt(EditTool::kTime));
   doc.ComputeSchedule();
   doc.Relayout();
+  return true;
 }
 
 }  // namespace
@@ -48,7 +54,6 @@ void CTimeEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   state.time_drag_last_x = p.x;
   state.drag_point = p;
   state.time_drag = 1;
-  work->plan_start_time = work->compute_start_time;
   view.SetCapture();
 }
 
@@ -59,8 +64,10 @@ void CTimeEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
     return;
   }
   view.SetToolCursor(toolcursor::kHand);
-  Step(view, in.client);
-  view.GetDocument()->SetModifiedAndUpdate();
+  if (Step(view, in.client))
+    view.GetDocument()->SetModifiedAndUpdate();
+  else
+    view.GetDocument()->UpdateAllViews(nullptr);
 }
 
 void CTimeEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
@@ -70,10 +77,11 @@ void CTimeEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
     BaseRelease(view, in);
     return;
   }
-  Step(view, in.client);
-  CPertWork* work = state.time_drag_work;
-  work->plan_start_time = addtool::SnapToDay(work->plan_start_time);
-  doc.ComputeSchedule();
-  doc.Relayout();
+  if (Step(view, in.client)) {
+    CPertWork* work = state.time_drag_work;
+    work->plan_start_time = addtool::SnapToDay(work->plan_start_time);
+    doc.ComputeSchedule();
+    doc.Relayout();
+  }
   addtool::ForgetTimeDrag(view);
 }

@@ -215,6 +215,7 @@ class UndoSnapshot : public ::testing::Test {
     labour->code = QStringLiteral("Z00000000001");
     labour->plan = 5;
     labour->give = 1;
+    c->RegisterOwnResources();  // as the plan's catalogue holds it
     auto drawing = std::make_unique<CPertChart>();
     drawing->kind = 9;
     drawing->code = QStringLiteral("DWG-1");

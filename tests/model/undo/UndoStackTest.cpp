@@ -1,7 +1,7 @@
 // The undo and redo lists of a view: the cap of ten with the spare, the redo list emptied by a
-// push, and the plan coming back state by state, also over long random runs of edits, undos,
-// redos and withdrawn pushes, where snapshots are taken over older ones and works share their
-// resource counters with the snapshots.
+// push (and given back when the push is withdrawn), and the plan coming back state by state,
+// also over long random runs of edits, undos, redos and withdrawn pushes, where snapshots are
+// taken over older ones and works share their resource counters with the snapshots.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -73,6 +73,31 @@ TEST_F(UndoLists, APushAfterAnUndoEmptiesRedo) {
   PushAndStep();
   EXPECT_FALSE(stack.CanRedo());
   EXPECT_EQ(stack.undo_count(), 3);
+}
+
+// An edit that changed nothing withdraws its push, and the redo list that push emptied is the
+// plan's again; once an edit stands (or any other step follows), that list is gone.
+TEST_F(UndoLists, AWithdrawnPushGivesTheRedoListBack) {
+  for (int i = 0; i < 4; ++i) PushAndStep();
+  ASSERT_TRUE(stack.Undo(doc));
+  ASSERT_TRUE(stack.Undo(doc));
+  ASSERT_EQ(Works(), 2);
+  stack.Push(doc);
+  EXPECT_FALSE(stack.CanRedo()) << "a push empties Redo at once";
+  stack.DiscardLast();
+  EXPECT_EQ(stack.undo_count(), 2);
+  ASSERT_EQ(stack.redo_count(), 2);
+  ASSERT_TRUE(stack.Redo(doc));
+  ASSERT_TRUE(stack.Redo(doc));
+  EXPECT_EQ(Works(), 4);
+
+  // A push whose edit stands empties Redo for good: a later withdrawn push brings none back.
+  ASSERT_TRUE(stack.Undo(doc));
+  PushAndStep();
+  stack.Push(doc);
+  stack.DiscardLast();
+  EXPECT_FALSE(stack.CanRedo());
+  EXPECT_EQ(stack.undo_count(), 4);
 }
 
 TEST_F(UndoLists, ThreeUndosAndThreeRedosGiveTheSameDocument) {
@@ -177,9 +202,11 @@ TEST_F(UndoRandomRun, EveryUndoAndRedoGivesBackTheStateByteForByte) {
     } else if (op == 5) {  // an edit that changed nothing withdraws its snapshot
       stack.Push(doc);
       stack.DiscardLast();
+      const std::deque<QByteArray> redoBefore = redone;
       ModelPush(current);
       undone.pop_front();
       if (spare) undone.push_back(*std::exchange(spare, std::nullopt));
+      redone = redoBefore;  // and leaves Redo as it was
     } else if (op < 8) {
       ASSERT_EQ(stack.Undo(doc), !undone.empty());
       if (undone.empty()) continue;

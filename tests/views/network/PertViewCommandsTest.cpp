@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "common/JsonTestSupport.h"
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 #include "model/document/ClipboardDocument.h"
@@ -18,6 +19,9 @@
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/TextAnnotation.h"
+#include "model/resources/PertSource.h"
+#include "model/resources/SourceCount.h"
+#include "model/resources/SrcGraph.h"
 #include "model/settings/PertProp.h"
 #include "views/OffscreenView.h"
 #include "views/ViewTexts.h"
@@ -197,6 +201,47 @@ TEST_F(ViewCommands, ClearOfGroupedWorksLeavesNoGroup) {
   EXPECT_EQ(doc.GetWork(1), c);
   EXPECT_TRUE(doc.groups.empty());
   for (size_t i = 1; i < doc.tasks.size(); ++i) EXPECT_EQ(doc.tasks[i]->group, nullptr);
+}
+
+// The resource catalogue and the curve settings through Delete, Paste and Undo: a deleted
+// work's kind leaves with its curve settings and comes back with the work; a pasted work's
+// registration goes again with its undo.
+TEST_F(ViewCommands, DeleteAndPasteThenUndoKeepTheCatalogueOfTheWorks) {
+  CPertSource* line = a->source_count->submat_array.emplace_back(&doc);
+  line->code = QStringLiteral("R01");
+  line->plan = 4;
+  doc.RebuildResourceKinds();
+  CSrcGraph* curve = doc.src_graphs.emplace_back(&doc);
+  curve->code = QStringLiteral("R01");
+  curve->name = QStringLiteral("人工曲线");
+  curve->is_src_real = 1;
+  curve->limit = 12.5;
+  const auto catalogue = [&] {
+    const JsonDocument saved = testsupport::Parse(doc.WriteJson());
+    return testsupport::ToText(saved["sources_kind"]) + testsupport::ToText(saved["src_graphs"]);
+  };
+  const std::string before = catalogue();
+
+  view->SelectWork(a, false, false);
+  view->OnEditClear();
+  ASSERT_EQ(WorkCount(), 2u);
+  EXPECT_EQ(doc.FindResourceKind(QStringLiteral("R01")), nullptr);
+  EXPECT_TRUE(doc.src_graphs.empty()) << "the curve of a kind no work uses is not drawn";
+  view->OnUndo();
+  ASSERT_EQ(WorkCount(), 3u);
+  EXPECT_EQ(catalogue(), before);
+
+  view->SelectWork(doc.GetWork(1), false, false);
+  view->OnEditCopy();
+  view->SelectWork(doc.GetWork(3), false, false);
+  view->OnEditPaste();
+  ASSERT_EQ(WorkCount(), 4u) << prompt.texts.join('\n').toStdString();
+  EXPECT_EQ(doc.FindResourceKind(QStringLiteral("R01"))->count, 2);
+  view->OnUndo();
+  ASSERT_EQ(WorkCount(), 3u);
+  EXPECT_EQ(catalogue(), before);
+  view->OnRedo();
+  EXPECT_EQ(doc.FindResourceKind(QStringLiteral("R01"))->count, 2);
 }
 
 TEST_F(ViewCommands, SelectAllTakesEveryWorkAndEscapeCancels) {

@@ -336,6 +336,81 @@ TEST_F(AddToolView, ShiftDragOfTheMiddleIsOneUndoStepSnappedToDays) {
   EXPECT_FALSE(view->CanUndo()) << "the whole drag is one step";
 }
 
+// A Shift press and release on a work's line with no sideways move between them changes
+// nothing: no undo step, nothing modified, the redo list kept. A Shift drag is one undo step
+// that gives back the plan as it was, the planned start the work did not have included.
+TEST_F(AddToolView, ShiftClickOnAWorksLineChangesNothingAndADragIsOneWholeStep) {
+  Build(true);
+  ASSERT_EQ(c->plan_start_time, -1);
+  const int index = doc.FindWorkIndex(c);
+  view->ApplyEdit([&] {
+    a->name = QStringLiteral("改名");
+    return true;
+  });
+  view->OnUndo();
+  c = doc.GetWork(index);
+  Paint();
+  doc.SetModifiedFlag(false);
+  const QByteArray before = doc.WriteJson();
+  const int dayWidth = doc.DayToX(1) - doc.DayToX(0);
+
+  const EditTool tools[] = {EditTool::kAdd, EditTool::kModify, EditTool::kTime};
+  const HitPart parts[] = {HitPart::kMiddle, HitPart::kFinishStretch};
+  for (EditTool tool : tools) {
+    for (HitPart part : parts) {
+      for (bool upAndDown : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "tool " << static_cast<int>(tool) << ", part "
+                                        << static_cast<int>(part) << (upAndDown ? ", moved up" : ""));
+        doc.interaction.current_tool = static_cast<int>(tool);
+        const POINT at = PartPoint(c, part);
+        const POINT up{at.x, at.y - 30};
+        Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+        if (upAndDown)
+          Send(QEvent::MouseMove, up, Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+        Send(QEvent::MouseButtonRelease, upAndDown ? up : at, Qt::LeftButton, Qt::NoButton,
+             Qt::ShiftModifier);
+        EXPECT_EQ(doc.interaction.time_drag, 0);
+        EXPECT_EQ(doc.WriteJson(), before);
+        EXPECT_EQ(view->undo_stack().undo_count(), 0);
+        EXPECT_TRUE(view->CanRedo());
+        EXPECT_FALSE(doc.IsModified());
+      }
+      // A drag: one step, and its undo gives the plan back.
+      const POINT from = PartPoint(c, part);
+      Drag(from, POINT{from.x + dayWidth + dayWidth / 3, from.y}, Qt::ShiftModifier);
+      EXPECT_NE(doc.WriteJson(), before);
+      EXPECT_TRUE(doc.IsModified());
+      ASSERT_EQ(view->undo_stack().undo_count(), 1);
+      view->OnUndo();
+      EXPECT_EQ(doc.WriteJson(), before);
+      EXPECT_EQ(view->undo_stack().undo_count(), 0);
+      c = doc.GetWork(index);
+      Paint();
+      // The redo list is the drag's now; an undone rename goes with the next redo test.
+      view->ApplyEdit([&] { return true; });
+      view->OnUndo();
+      c = doc.GetWork(index);
+      Paint();
+      doc.SetModifiedFlag(false);
+    }
+  }
+}
+
+// The property step of a new work answers TRUE: with the settings asking for the step, the
+// add tool keeps each work it makes, one undo step each.
+TEST_F(AddToolView, NewWorksStayWhenTheSettingsAskForThePropertyStep) {
+  doc.pert_prop->is_adddlg = 1;
+  Build(true);
+  Drag(DayPoint(2, 6), DayPoint(5, 6));
+  EXPECT_EQ(Works(), 4u);
+  EXPECT_EQ(view->undo_stack().undo_count(), 1);
+  EXPECT_TRUE(doc.IsModified());
+  Paint();
+  DoubleClick(PartPoint(a, HitPart::kFinishStretch));
+  EXPECT_EQ(Works(), 5u) << "a double click on a line stretch inserts after the work";
+  EXPECT_EQ(view->undo_stack().undo_count(), 2);
+}
+
 TEST_F(AddToolView, ShiftDragOfAFinishedWorkIsNotSnapped) {
   Build(true);
   c->done_rate = 100;
@@ -765,7 +840,9 @@ TEST_P(AddGestures, LeavesWhatTheGestureMakes) {
 
 INSTANTIATE_TEST_SUITE_P(Table, AddGestures, ::testing::ValuesIn(kGestures));
 
-TEST_F(AddToolView, DoubleClickOnAnInnerGroupEndClearsTheRedoList) {
+// The double click hands over to the group tool, whose property step of the group answers
+// FALSE: its snapshot goes again, and the redo list stays as it was.
+TEST_F(AddToolView, DoubleClickOnAnInnerGroupEndKeepsTheRedoList) {
   Build(true);
   const POINT far = DayPoint(3, 7);
   Drag(far, POINT{far.x + 60, far.y});
@@ -776,6 +853,7 @@ TEST_F(AddToolView, DoubleClickOnAnInnerGroupEndClearsTheRedoList) {
   b = doc.tasks[2];
   doc.MakeGroup(a, b);
   Paint();
+  doc.SetModifiedFlag(false);
   const POINT mid = PartPoint(a, HitPart::kMiddle);
   Send(QEvent::MouseButtonPress, mid, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   Send(QEvent::MouseButtonRelease, mid, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
@@ -784,7 +862,8 @@ TEST_F(AddToolView, DoubleClickOnAnInnerGroupEndClearsTheRedoList) {
   view->DocToClient(client);
   DoubleClick(client);
   EXPECT_FALSE(view->CanUndo()) << "the snapshot went again";
-  EXPECT_FALSE(view->CanRedo()) << "but the redo list is cleared";
+  EXPECT_TRUE(view->CanRedo()) << "and the redo list is kept";
+  EXPECT_FALSE(doc.IsModified());
 }
 
 // The band of a work being drawn: routed along the rows, with the label box of its days.

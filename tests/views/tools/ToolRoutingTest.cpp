@@ -164,16 +164,19 @@ TEST_F(ToolView, ReadOnlyReachesOnlyTheRightPress) {
   EXPECT_FALSE(doc.IsModified());
   EXPECT_EQ(view->undo_stack().undo_count(), 0);
 
-  // Editable: the same right press edits the work, one undo step.
+  // Editable: the same right press selects the work for its property step, which opens
+  // nothing here and so leaves no undo step.
   doc.read_only = 0;
   Press(Middle(c), Qt::NoModifier, Qt::RightButton);
   EXPECT_TRUE(view->IsSelected(c));
-  EXPECT_TRUE(doc.IsModified());
-  EXPECT_EQ(view->undo_stack().undo_count(), 1);
+  EXPECT_EQ(c->add_mode, ToInt(InsertionMode::kEditProperties));
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(view->undo_stack().undo_count(), 0);
 }
 
 // Under progress control with group times shown, a right press on a grouped work's line edits
-// the group (one undo step, no property step); on a work's end or in empty space it does nothing.
+// the group (its dialog mode, no property step), which changes nothing of the plan and so leaves
+// no undo step; on a work's end or in empty space it does nothing.
 TEST_F(ToolView, RightPressOnAGroupedWorkEditsTheGroup) {
   doc.MakeGroup(a, b);
   ASSERT_NE(a->group, nullptr);
@@ -187,8 +190,8 @@ TEST_F(ToolView, RightPressOnAGroupedWorkEditsTheGroup) {
   EXPECT_EQ(view->undo_stack().undo_count(), 0);
   EXPECT_FALSE(doc.IsModified());
   Press(Middle(a), Qt::NoModifier, Qt::RightButton);
-  EXPECT_EQ(view->undo_stack().undo_count(), 1);
-  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(view->undo_stack().undo_count(), 0);
+  EXPECT_FALSE(doc.IsModified());
   EXPECT_TRUE(view->IsSelected(a));
   EXPECT_TRUE(view->IsSelected(b));
   ASSERT_NE(a->group, nullptr);
@@ -472,6 +475,61 @@ TEST_F(ToolView, ThreePicturesWithTheSecondTooBig) {
 }
 
 // ---- undo through the view ----
+
+// This system shows no property dialog: a right press or a double click on a work, with any
+// tool, opens nothing and leaves the plan, the undo and redo lists and the modified flag as
+// they were.
+TEST_F(ToolView, RightPressAndDoubleClickOnAWorkLeaveRedoAndThePlanUnmodified) {
+  // One undone edit: Redo is available and the plan is unmodified.
+  const int index = doc.FindWorkIndex(c);
+  view->ApplyEdit([&] {
+    a->name = QStringLiteral("改名");
+    return true;
+  });
+  view->OnUndo();
+  c = doc.GetWork(index);
+  Paint();
+  doc.SetModifiedFlag(false);
+  ASSERT_TRUE(view->CanRedo());
+  ASSERT_EQ(view->undo_stack().undo_count(), 0);
+  const QByteArray before = doc.WriteJson();
+
+  struct Gesture {
+    const char* name;
+    EditTool tool;
+    bool right;  // a right press, else a double click
+    HitPart part;
+  };
+  const Gesture gestures[] = {
+      {"right press, add tool, middle", EditTool::kAdd, true, HitPart::kMiddle},
+      {"right press, add tool, finish stretch", EditTool::kAdd, true, HitPart::kFinishStretch},
+      {"right press, select tool", EditTool::kSelect, true, HitPart::kMiddle},
+      {"double click, add tool (the modify tool's)", EditTool::kAdd, false, HitPart::kMiddle},
+      {"double click, select tool", EditTool::kSelect, false, HitPart::kMiddle},
+      {"double click, select tool, finish stretch", EditTool::kSelect, false,
+       HitPart::kFinishStretch},
+  };
+  for (const Gesture& g : gestures) {
+    SCOPED_TRACE(g.name);
+    doc.interaction.current_tool = static_cast<int>(g.tool);
+    const POINT at = PartOfWork(c, g.part);
+    if (g.right)
+      Press(at, Qt::NoModifier, Qt::RightButton);
+    else
+      DoubleClick(at);
+    EXPECT_EQ(doc.GetWork(index), c) << "the plan's works are the same";
+    EXPECT_EQ(c->add_mode, ToInt(InsertionMode::kEditProperties)) << "the property step ran";
+    EXPECT_TRUE(view->CanRedo());
+    EXPECT_EQ(view->undo_stack().redo_count(), 1);
+    EXPECT_EQ(view->undo_stack().undo_count(), 0);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.WriteJson(), before);
+    c->add_mode = 0;
+  }
+  // The redo still brings the undone edit back.
+  view->OnRedo();
+  EXPECT_EQ(doc.tasks[1]->name, QStringLiteral("改名"));
+}
 
 TEST_F(ToolView, TwoWindowsKeepSeparateLists) {
   CPertDoc other;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "base/Folders.h"
@@ -44,6 +45,44 @@ std::unique_ptr<CPertDoc> NewDocumentLike(const CPertDoc& source) {
   return made;
 }
 
+// Numbers the copies' nodes afresh, 1 up in the order of their numbers in the source, and gives
+// each new node the values of the source's node: the clipboard document is a plan of its own,
+// with no number that belongs to the source alone. A copied group spans its copied members.
+void RenumberCopiedNodes(CPertDoc& copy, const CPertDoc& source) {
+  std::map<int, int> number;  // source node number -> clipboard node number
+  for (size_t i = 1; i < copy.tasks.size(); ++i) {
+    number[copy.tasks[i]->pert_predot] = 0;
+    number[copy.tasks[i]->pert_postdot] = 0;
+  }
+  copy.dots.resize(1);
+  for (auto& [old, renumbered] : number) {
+    renumbered = static_cast<int>(copy.dots.size());
+    CPertDot* node = copy.dots.emplace_back(&copy);
+    const CPertDot* from = old >= 1 && static_cast<size_t>(old) < source.dots.size()
+                               ? source.dots[static_cast<size_t>(old)]
+                               : nullptr;
+    if (from) node->CopyFrom(*from);
+  }
+  for (size_t i = 1; i < copy.tasks.size(); ++i) {
+    CPertJob* work = copy.tasks[i];
+    work->pert_predot = number[work->pert_predot];
+    work->pert_postdot = number[work->pert_postdot];
+  }
+  for (CPertGroup* group : copy.groups) {
+    if (!group) continue;
+    bool any = false;
+    for (size_t i = 1; i < copy.tasks.size(); ++i) {
+      const CPertJob* member = copy.tasks[i];
+      if (member->group_id != group->id) continue;
+      group->pert_predot =
+          any ? std::min(group->pert_predot, member->pert_predot) : member->pert_predot;
+      group->pert_postdot =
+          any ? std::max(group->pert_postdot, member->pert_postdot) : member->pert_postdot;
+      any = true;
+    }
+  }
+}
+
 }  // namespace
 
 bool CopyWorks(CPertDoc& source, const std::vector<CPertWork*>& selected, bool flowSectionTool) {
@@ -52,22 +91,19 @@ bool CopyWorks(CPertDoc& source, const std::vector<CPertWork*>& selected, bool f
   clip.document = NewDocumentLike(source);
   CPertDoc& copy = *clip.document;
 
-  // Copies of the selected works, each group whose last member is among them, and empty nodes
-  // up to the highest node the works use: the copies keep their node numbers until the
-  // preparation below numbers them afresh.
+  // Copies of the selected works and each group whose last member is among them; their nodes
+  // are numbered afresh below.
   std::set<const CPertGroup*> groups;
-  int lastNode = 0;
   for (CPertWork* selectedWork : selected) {
     const int index = source.FindWorkIndex(selectedWork);
     if (index < 1) continue;
     const CPertJob& work = *source.tasks[static_cast<size_t>(index)];
     copy.tasks.push_back(CopyWholeWork(&copy, work));
-    lastNode = std::max({lastNode, work.pert_predot, work.pert_postdot});
     if (work.group && !work.group->members.empty() && work.group->members.back() == &work &&
         groups.insert(work.group).second)
       copy.groups.push_back(CopyWholeGroup(&copy, *work.group));
   }
-  while (static_cast<int>(copy.dots.size()) <= lastNode) copy.dots.emplace_back(&copy);
+  RenumberCopiedNodes(copy, source);
 
   if (!source.SaveClipboardDocument(flowSectionTool)) return false;
   if (!source.LoadClipboardDocument(flowSectionTool)) return false;

@@ -31,8 +31,8 @@ QString FilePath(bool flowSectionTool);
 
 // Copies the works (and the group of a work that is its group's last member) of `source` into
 // a new clipboard document through the clipboard file, so that the clipboard owns copies
-// without progress: written, read back, prepared and written again. False when a step fails;
-// the clipboard then offers nothing new to paste.
+// without progress: renumbered into a plan of their own, written, read back, prepared and
+// written again. False when a step fails; the clipboard then offers nothing new to paste.
 bool CopyWorks(CPertDoc& source, const std::vector<CPertWork*>& selected, bool flowSectionTool);
 
 // Deletes the clipboard document (when the main window closes).

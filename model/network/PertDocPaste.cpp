@@ -47,6 +47,27 @@ struct ChainCheck {
   }
 };
 
+// Gives the end node of `work` the number after its start node, the other nodes keeping their
+// order: the block pasted in the work's place counts on the two numbers following each other,
+// as the insertion of the work left them, and a computation numbers the nodes by time, which
+// may put other nodes between them.
+void NumberEndAfterStart(CPertDoc& doc, const CPertJob& work) {
+  const int nodes = network::NodeCount(doc);
+  const int start = work.pert_predot;
+  const int end = work.pert_postdot;
+  if (!network::IsRealNode(doc, start) || !network::IsRealNode(doc, end) || start == end ||
+      end == start + 1)
+    return;
+  std::vector<int> newNumber(static_cast<size_t>(nodes), 0);
+  int next = 1;
+  for (int k = 1; k < nodes; ++k) {
+    if (k == end) continue;
+    newNumber[static_cast<size_t>(k)] = next++;
+    if (k == start) newNumber[static_cast<size_t>(end)] = next++;
+  }
+  network::ApplyNodeNumbers(doc, newNumber);
+}
+
 }  // namespace
 
 int CPertDoc::FindRowsForBlock(int index, int rows) {
@@ -120,6 +141,7 @@ bool CPertDoc::PasteAfterWork(int index, CPertDoc& clipboard) {
   const int firstRow = FindRowsForBlock(at, c.max_layer);
 
   // 3.-5. Room in the node numbers.
+  NumberEndAfterStart(*this, *placeholder);
   const int clipNodes = static_cast<int>(c.dots.size());
   const int ps = placeholder->pert_predot;
   const int pe = placeholder->pert_postdot;

@@ -9,9 +9,12 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "common/PlanBuilder.h"
+#include "common/SamplePlan.h"
 #include "common/TestSupport.h"
 #include "model/document/ClipboardDocument.h"
 #include "model/document/PertDoc.h"
@@ -56,6 +59,13 @@ class ViewCommands : public ::testing::Test {
     QApplication::sendEvent(view.get(), &press);
   }
   size_t WorkCount() const { return doc.tasks.size() - 1; }
+  // The works of the plan with a name in `names`.
+  std::vector<CPertJob*> Named(const CPertDoc& plan, const QStringList& names) const {
+    std::vector<CPertJob*> found;
+    for (size_t i = 1; i < plan.tasks.size(); ++i)
+      if (names.contains(plan.tasks[i]->name)) found.push_back(plan.tasks[i]);
+    return found;
+  }
 
   QTemporaryDir dir_;
   QByteArray saved_home_;
@@ -95,6 +105,54 @@ TEST_F(ViewCommands, PasteAfterOneWorkAddsTheCopiesAsOneUndoStep) {
   EXPECT_EQ(view->undo_stack().undo_count(), 1);
   view->OnUndo();
   EXPECT_EQ(WorkCount(), 3u);
+}
+
+// Pasted after a work of a real plan, the block comes between the work and the works that
+// followed it, wherever the schedule numbered the nodes.
+TEST_F(ViewCommands, BlockPastedIntoTheSampleComesBetweenTheWorkAndItsFollowers) {
+  CPertDoc source;
+  testsupport::BuildSampleBridge(source);
+  const std::unique_ptr<CPertView> sourceView = testsupport::ShowOffscreenView(source, 1000, 600);
+  const QStringList chain{QString::fromUtf8("0#台基坑开挖"), QString::fromUtf8("0#台桩基"),
+                          QString::fromUtf8("0#台承台")};
+  for (CPertJob* w : Named(source, chain)) sourceView->SelectWork(w, true, false);
+  sourceView->OnEditCopy();
+  ASSERT_TRUE(clipboard::Current().has_content);
+
+  CPertDoc target;
+  testsupport::BuildSampleBridge(target);
+  const std::unique_ptr<CPertView> targetView = testsupport::ShowOffscreenView(target, 1000, 600);
+  const std::set<const CPertJob*> before(target.tasks.begin() + 1, target.tasks.end());
+  const std::vector<CPertJob*> anchor = Named(target, {QString::fromUtf8("测量放样")});
+  const std::vector<CPertJob*> followers =
+      Named(target, {QString::fromUtf8("3#台基坑开挖"), QString::fromUtf8("临时便道")});
+  ASSERT_EQ(anchor.size(), 1u);
+  ASSERT_EQ(followers.size(), 2u);
+  targetView->SelectWork(anchor[0], false, false);
+  targetView->OnEditPaste();
+  EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('\n').toStdString();
+  EXPECT_EQ(targetView->undo_stack().undo_count(), 1);
+
+  std::map<QString, const CPertJob*> pasted;
+  for (size_t i = 1; i < target.tasks.size(); ++i)
+    if (!before.count(target.tasks[i])) pasted[target.tasks[i]->name] = target.tasks[i];
+  ASSERT_EQ(pasted.size(), 3u);
+  const CPertJob* first = pasted[chain[0]];
+  const CPertJob* middle = pasted[chain[1]];
+  const CPertJob* last = pasted[chain[2]];
+  ASSERT_TRUE(first && middle && last);
+  EXPECT_EQ(first->pert_predot, anchor[0]->pert_postdot);
+  EXPECT_EQ(middle->pert_predot, first->pert_postdot);
+  EXPECT_EQ(last->pert_predot, middle->pert_postdot);
+  for (const CPertJob* w : followers) EXPECT_EQ(w->pert_predot, last->pert_postdot);
+  // The block's own nodes join nothing else.
+  for (size_t i = 1; i < target.tasks.size(); ++i) {
+    const CPertJob* w = target.tasks[i];
+    if (w == first || w == middle || w == last) continue;
+    for (const CPertJob* own : {first, middle})
+      EXPECT_NE(w->pert_postdot, own->pert_postdot) << w->name.toStdString();
+    EXPECT_NE(w->pert_postdot, last->pert_postdot) << w->name.toStdString();
+  }
 }
 
 TEST_F(ViewCommands, CutCopiesAndLeavesTheWorks) {

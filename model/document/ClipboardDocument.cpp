@@ -151,10 +151,14 @@ bool CPertDoc::LoadClipboardDocument(bool flowSectionTool) {
     }
   } else {
     if (!target.OpenNativeDocument(path)) return false;
-    // Copied works start without progress and without a baseline of their own.
+    // Copied works start without progress and without a baseline of their own: no actual
+    // dates, no status and no progress records (the records would bring the progress back into
+    // the plan they are pasted into).
     for (size_t i = 1; i < target.tasks.size(); ++i) {
       CPertJob* work = target.tasks[i];
       if (!work) continue;
+      work->ClearProgressRecords();
+      work->job_status = 0;
       work->real_start_time = -1;
       work->real_stop_time = -1;
       work->leave_time = -1;

@@ -253,6 +253,8 @@ bool CPertDoc::PrepareClipboardWorks() {
     CPertJob* work = tasks[i];
     if (!work) continue;
     if (joinsCommonStart(*work)) work->pert_predot = common;
+    work->ClearProgressRecords();
+    work->job_status = 0;
     work->real_start_time = -1;
     work->real_stop_time = -1;
     work->done_rate = -1.0;

@@ -221,6 +221,44 @@ TEST_F(ClipboardTest, WorksFromTheMiddleOfAPlanMakeAClipboardFileThatOpensFromOu
   }
 }
 
+// Copied works come without their progress: in the sample the first works are finished and
+// reported at the status date, and their copies are not started, whatever plan takes them.
+TEST_F(ClipboardTest, CopiedWorksCarryNoProgressRecords) {
+  testsupport::ScriptedPrompt prompt;
+  CPertDoc source;
+  testsupport::BuildSampleBridge(source);
+  const auto selected = Named(source, {QString::fromUtf8("施工准备"), QString::fromUtf8("测量放样"),
+                                       QString::fromUtf8("0#台基坑开挖")});
+  ASSERT_EQ(selected.size(), 3u);
+  for (const CPertWork* w : selected) {
+    ASSERT_FALSE(w->time_history.empty());
+    ASSERT_EQ(w->job_status, 1);
+  }
+  ASSERT_TRUE(clipboard::CopyWorks(source, selected, false));
+  for (bool prepared : {true, false}) {
+    SCOPED_TRACE(prepared ? "after the copy" : "read back for a paste");
+    if (!prepared) {
+      clipboard::Current().mode = clipboard::Mode::kClipboardFile;
+      ASSERT_TRUE(source.LoadClipboardDocument());
+    }
+    const CPertDoc& copy = *clipboard::Current().document;
+    ASSERT_EQ(copy.tasks.size(), 4u);
+    for (size_t i = 1; i < copy.tasks.size(); ++i) {
+      const CPertJob* w = copy.tasks[i];
+      EXPECT_TRUE(w->time_history.empty()) << w->name.toStdString();
+      EXPECT_EQ(w->job_status, 0);
+      EXPECT_EQ(w->real_start_time, -1);
+      EXPECT_EQ(w->real_stop_time, -1);
+    }
+  }
+  // Even in a plan whose status date lies after the source's, the copies are not started.
+  CPertDoc& copy = *clipboard::Current().document;
+  copy.refresh_sel = 1;
+  copy.current_time = source.current_time + 10 * 86400;
+  copy.ComputeSchedule();
+  for (size_t i = 1; i < copy.tasks.size(); ++i) EXPECT_EQ(copy.tasks[i]->GetProgressState(), 0);
+}
+
 TEST_F(ClipboardTest, CopyStopsWhenTheClipboardFileCannotBeWritten) {
   const auto selected = MakePlan();
   // A folder stands where the file goes (a read-only data folder does not stop root), so the

@@ -59,6 +59,10 @@ class ViewCommands : public ::testing::Test {
     QApplication::sendEvent(view.get(), &press);
   }
   size_t WorkCount() const { return doc.tasks.size() - 1; }
+  bool PasteEnabled() const {
+    CommandState state;
+    return view->UpdateEditCommand(57637, state) && state.enabled;
+  }
   // The works of the plan with a name in `names`.
   std::vector<CPertJob*> Named(const CPertDoc& plan, const QStringList& names) const {
     std::vector<CPertJob*> found;
@@ -105,6 +109,46 @@ TEST_F(ViewCommands, PasteAfterOneWorkAddsTheCopiesAsOneUndoStep) {
   EXPECT_EQ(view->undo_stack().undo_count(), 1);
   view->OnUndo();
   EXPECT_EQ(WorkCount(), 3u);
+}
+
+// Works from the middle of the sample plan, copied in its view and pasted into another plan:
+// they arrive without the progress the sample reported for them, so they are not started at the
+// other plan's status date and its front line passes through their starts.
+TEST_F(ViewCommands, SampleWorksPasteIntoAnotherPlanWithoutTheirProgress) {
+  CPertDoc sample;
+  testsupport::BuildSampleBridge(sample);
+  const std::unique_ptr<CPertView> sampleView = testsupport::ShowOffscreenView(sample, 1000, 600);
+  const QStringList names{QString::fromUtf8("0#台基坑开挖"), QString::fromUtf8("0#台桩基"),
+                          QString::fromUtf8("0#台承台"), QString::fromUtf8("1#墩承台")};
+  for (CPertJob* w : Named(sample, names)) sampleView->SelectWork(w, true, false);
+  ASSERT_EQ(sampleView->selection().size(), 5u);  // the pier's cap brings its group's pile
+  sampleView->OnEditCopy();
+  EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('\n').toStdString();
+  ASSERT_TRUE(PasteEnabled());
+
+  const int status = 90 * kDayMinutes;
+  doc.refresh_sel = 1;
+  doc.current_time = doc.time_base().gczero_time + 90 * 86400;
+  view->SelectWork(c, false, false);
+  view->OnEditPaste();
+  EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('\n').toStdString();
+  ASSERT_EQ(WorkCount(), 8u);
+  EXPECT_EQ(view->undo_stack().undo_count(), 1);
+  const std::vector<CPertJob*> pasted =
+      Named(doc, names + QStringList{QString::fromUtf8("1#墩钻孔桩")});
+  ASSERT_EQ(pasted.size(), 5u);
+  for (const CPertJob* w : pasted) {
+    SCOPED_TRACE(w->name.toStdString());
+    EXPECT_TRUE(w->time_history.empty());
+    EXPECT_EQ(w->job_status, 0);
+    EXPECT_EQ(w->real_start_time, -1);
+    EXPECT_EQ(w->GetProgressState(), 0);
+    std::vector<int> points;
+    w->ProgressBreakpoints(status, points);
+    EXPECT_EQ(points, (std::vector<int>{w->compute_start_time, kNoBreakpoint}));
+  }
+  // The sample keeps its own.
+  for (const CPertJob* w : Named(sample, names)) EXPECT_FALSE(w->time_history.empty());
 }
 
 // Pasted after a work of a real plan, the block comes between the work and the works that

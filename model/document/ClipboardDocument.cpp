@@ -45,6 +45,27 @@ std::unique_ptr<CPertDoc> NewDocumentLike(const CPertDoc& source) {
   return made;
 }
 
+// The works to copy: every selected work of `source`, and every member of a selected group, in
+// the order they are met, each once.
+std::vector<const CPertJob*> WorksToCopy(const CPertDoc& source,
+                                         const std::vector<CPertWork*>& selected) {
+  std::vector<const CPertJob*> works;
+  std::set<const CPertJob*> seen;
+  const auto take = [&](const CPertWork* element) {
+    const int index = source.FindWorkIndex(element);
+    if (index < 1) return;
+    const CPertJob* work = source.tasks[static_cast<size_t>(index)];
+    if (work && seen.insert(work).second) works.push_back(work);
+  };
+  for (const CPertWork* element : selected) {
+    take(element);
+    const auto* group = dynamic_cast<const CPertGroup*>(element);
+    if (group && source.groups.IndexOf(group) >= 0)
+      for (const CPertWork* member : group->members) take(member);
+  }
+  return works;
+}
+
 // Numbers the copies' nodes afresh, 1 up in the order of their numbers in the source, and gives
 // each new node the values of the source's node: the clipboard document is a plan of its own,
 // with no number that belongs to the source alone. A copied group spans its copied members.
@@ -85,33 +106,43 @@ void RenumberCopiedNodes(CPertDoc& copy, const CPertDoc& source) {
 
 }  // namespace
 
+bool HoldsWorks(const CPertDoc& doc) {
+  for (size_t i = 1; i < doc.tasks.size(); ++i)
+    if (doc.tasks[i]) return true;
+  return false;
+}
+
 bool CopyWorks(CPertDoc& source, const std::vector<CPertWork*>& selected, bool flowSectionTool) {
   State& clip = Current();
+  // Whatever this copy brings, the earlier content is gone: a failed copy offers nothing.
+  clip.has_content = false;
   clip.mode = Mode::kClipboardFile;
   clip.document = NewDocumentLike(source);
+  const auto fail = [&clip] {
+    clip.document.reset();
+    clip.has_content = false;
+    clip.mode = Mode::kSubnetworkFile;
+    return false;
+  };
   CPertDoc& copy = *clip.document;
 
-  // Copies of the selected works and each group whose last member is among them; their nodes
-  // are numbered afresh below.
+  // Copies of the selected works and each group whose last member is among them.
   std::set<const CPertGroup*> groups;
-  for (CPertWork* selectedWork : selected) {
-    const int index = source.FindWorkIndex(selectedWork);
-    if (index < 1) continue;
-    const CPertJob& work = *source.tasks[static_cast<size_t>(index)];
-    copy.tasks.push_back(CopyWholeWork(&copy, work));
-    if (work.group && !work.group->members.empty() && work.group->members.back() == &work &&
-        groups.insert(work.group).second)
-      copy.groups.push_back(CopyWholeGroup(&copy, *work.group));
+  for (const CPertJob* work : WorksToCopy(source, selected)) {
+    copy.tasks.push_back(CopyWholeWork(&copy, *work));
+    if (work->group && !work->group->members.empty() && work->group->members.back() == work &&
+        groups.insert(work->group).second)
+      copy.groups.push_back(CopyWholeGroup(&copy, *work->group));
   }
+  if (!HoldsWorks(copy)) return fail();
   RenumberCopiedNodes(copy, source);
 
-  if (!source.SaveClipboardDocument(flowSectionTool)) return false;
-  if (!source.LoadClipboardDocument(flowSectionTool)) return false;
+  if (!source.SaveClipboardDocument(flowSectionTool)) return fail();
+  if (!source.LoadClipboardDocument(flowSectionTool)) return fail();
   CPertDoc& loaded = *clip.document;  // the load made the clipboard a document of its own
-  if (!loaded.PrepareClipboardWorks()) {
-    loaded.tasks.resize(1);
-  }
-  if (!source.SaveClipboardDocument(flowSectionTool)) return false;
+  // A clipboard without works is never offered.
+  if (!loaded.PrepareClipboardWorks() || !HoldsWorks(loaded)) return fail();
+  if (!source.SaveClipboardDocument(flowSectionTool)) return fail();
   clip.has_content = true;
   clip.mode = Mode::kSubnetworkFile;
   return true;

@@ -259,14 +259,42 @@ TEST_F(ClipboardTest, CopiedWorksCarryNoProgressRecords) {
   for (size_t i = 1; i < copy.tasks.size(); ++i) EXPECT_EQ(copy.tasks[i]->GetProgressState(), 0);
 }
 
+// A copy that brings no work makes no clipboard: nothing is offered, not even an earlier copy.
+// A selected group brings its works.
+TEST_F(ClipboardTest, ACopyWithoutWorksOffersNothingAndAGroupBringsItsWorks) {
+  const auto selected = MakePlan();
+  CPertDoc other;
+  CPertJob* foreign = PlanBuilder(other).Add(1, 2, kDay);
+  for (const std::vector<CPertWork*>& nothing :
+       {std::vector<CPertWork*>{}, std::vector<CPertWork*>{foreign}}) {
+    ASSERT_TRUE(clipboard::CopyWorks(doc, selected, false));
+    EXPECT_FALSE(clipboard::CopyWorks(doc, nothing, false));
+    EXPECT_FALSE(clipboard::Current().has_content);
+    EXPECT_TRUE(clipboard::Current().document == nullptr);
+  }
+  doc.MakeGroup(selected[0], selected[1]);
+  ASSERT_NE(selected[0]->group, nullptr);
+  ASSERT_TRUE(clipboard::CopyWorks(doc, {selected[0]->group}, false));
+  EXPECT_TRUE(clipboard::Current().has_content);
+  const CPertDoc& copy = *clipboard::Current().document;
+  EXPECT_EQ(copy.tasks.size(), 3u);
+  ASSERT_EQ(copy.groups.size(), 1u);
+  EXPECT_EQ(copy.groups[0]->members.size(), 2u);
+}
+
 TEST_F(ClipboardTest, CopyStopsWhenTheClipboardFileCannotBeWritten) {
   const auto selected = MakePlan();
+  // An earlier copy succeeded: the failed one must not leave it on offer.
+  ASSERT_TRUE(clipboard::CopyWorks(doc, selected, false));
+  ASSERT_TRUE(QFile::remove(DataFile("Clipbd.ndx")));
   // A folder stands where the file goes (a read-only data folder does not stop root), so the
   // new file cannot take its place.
   ASSERT_TRUE(QDir().mkpath(DataFile("Clipbd.ndx")));
   ASSERT_TRUE(testsupport::WriteFileBytes(DataFile("Clipbd.ndx") + QStringLiteral("/keep"), "x"));
   QFile::setPermissions(GetAppDataFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
   EXPECT_FALSE(clipboard::CopyWorks(doc, selected, false));
+  EXPECT_FALSE(clipboard::Current().has_content);
+  EXPECT_TRUE(clipboard::Current().document == nullptr);
   // The save itself answers the failure: the copy stops there instead of reading back whatever
   // the clipboard held before.
   clipboard::Current().mode = clipboard::Mode::kClipboardFile;

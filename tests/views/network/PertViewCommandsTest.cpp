@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 
+#include "base/Folders.h"
 #include "common/PlanBuilder.h"
 #include "common/SamplePlan.h"
 #include "common/TestSupport.h"
@@ -197,6 +198,47 @@ TEST_F(ViewCommands, BlockPastedIntoTheSampleComesBetweenTheWorkAndItsFollowers)
       EXPECT_NE(w->pert_postdot, own->pert_postdot) << w->name.toStdString();
     EXPECT_NE(w->pert_postdot, last->pert_postdot) << w->name.toStdString();
   }
+}
+
+// A copy that fails takes the earlier copy off offer: Paste is disabled and pastes nothing.
+TEST_F(ViewCommands, FailedCopyDisablesPaste) {
+  view->SelectWork(a, false, false);
+  view->OnEditCopy();
+  ASSERT_TRUE(PasteEnabled());
+  // A folder with a file in it stands where the clipboard file goes, so it cannot be written.
+  const QString file = GetAppDataFolder() + QStringLiteral("Clipbd.ndx");
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_TRUE(QDir().mkpath(file));
+  ASSERT_TRUE(testsupport::WriteFileBytes(file + QStringLiteral("/keep"), "x"));
+  view->SelectWork(b, false, false);
+  view->OnEditCopy();
+  EXPECT_FALSE(clipboard::Current().has_content);
+  EXPECT_FALSE(PasteEnabled());
+  ASSERT_TRUE(QDir(file).removeRecursively());
+  view->SelectWork(c, false, false);
+  view->OnEditPaste();
+  EXPECT_EQ(WorkCount(), 3u);
+  EXPECT_EQ(view->undo_stack().undo_count(), 0);
+  EXPECT_FALSE(doc.IsModified());
+}
+
+// A clipboard file without works (another program run may leave one) pastes nothing: no stray
+// work, no undo step, the plan not modified, and Paste is offered no more.
+TEST_F(ViewCommands, PasteOfAClipboardWithoutWorksChangesNothing) {
+  view->SelectWork(a, false, false);
+  view->OnEditCopy();
+  ASSERT_TRUE(PasteEnabled());
+  clipboard::Current().document = std::make_unique<CPertDoc>();
+  clipboard::Current().mode = clipboard::Mode::kClipboardFile;
+  ASSERT_TRUE(doc.SaveClipboardDocument());
+  view->SelectWork(c, false, false);
+  view->OnEditPaste();
+  EXPECT_EQ(WorkCount(), 3u);
+  EXPECT_EQ(doc.FindWorkIndex(c), 3);
+  EXPECT_EQ(doc.dots.size(), 5u);
+  EXPECT_EQ(view->undo_stack().undo_count(), 0);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_FALSE(PasteEnabled());
 }
 
 TEST_F(ViewCommands, CutCopiesAndLeavesTheWorks) {

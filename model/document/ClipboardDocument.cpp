@@ -118,10 +118,11 @@ bool CopyWorks(CPertDoc& source, const std::vector<CPertWork*>& selected, bool f
   clip.has_content = false;
   clip.mode = Mode::kClipboardFile;
   clip.document = NewDocumentLike(source);
-  const auto fail = [&clip] {
+  const auto fail = [&clip, &source] {
     clip.document.reset();
     clip.has_content = false;
     clip.mode = Mode::kSubnetworkFile;
+    source.ShowStatusCounts();
     return false;
   };
   CPertDoc& copy = *clip.document;
@@ -145,6 +146,8 @@ bool CopyWorks(CPertDoc& source, const std::vector<CPertWork*>& selected, bool f
   if (!source.SaveClipboardDocument(flowSectionTool)) return fail();
   clip.has_content = true;
   clip.mode = Mode::kSubnetworkFile;
+  // The preparation laid the clipboard out, which showed its figures in the status bar.
+  source.ShowStatusCounts();
   return true;
 }
 
@@ -198,7 +201,10 @@ bool CPertDoc::LoadClipboardDocument(bool flowSectionTool) {
     }
   }
   clip.mode = Mode::kClipboardFile;
-  return target.SaveClipboardDocument(flowSectionTool);
+  const bool saved = target.SaveClipboardDocument(flowSectionTool);
+  // Reading the clipboard wrote its figures into the status bar: the plan on screen is this one.
+  if (&target != this) ShowStatusCounts();
+  return saved;
 }
 
 bool CPertDoc::SaveClipboardDocument(bool flowSectionTool) {

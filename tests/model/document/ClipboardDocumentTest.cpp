@@ -259,6 +259,28 @@ TEST_F(ClipboardTest, CopiedWorksCarryNoProgressRecords) {
   for (size_t i = 1; i < copy.tasks.size(); ++i) EXPECT_EQ(copy.tasks[i]->GetProgressState(), 0);
 }
 
+// The clipboard document belongs to no window: after a copy and after a read for a paste the
+// status bar still shows the figures of the plan the planner works on.
+TEST_F(ClipboardTest, StatusBarKeepsShowingThePlanOnScreen) {
+  const auto selected = MakePlan();
+  const QString works = QString::fromUtf8("共2项工作");
+  const QString days = QString::fromUtf8("总工期为%1天").arg(doc.total_time / kDay);
+  testsupport::RecordingStatus status;
+  const auto lastText = [&status](int pane) {
+    QString text;
+    for (const auto& [at, shown] : status.panes)
+      if (at == pane) text = shown;
+    return text;
+  };
+  ASSERT_TRUE(clipboard::CopyWorks(doc, {selected[0]}, false));
+  EXPECT_EQ(lastText(2).toStdString(), works.toStdString());
+  EXPECT_EQ(lastText(3).toStdString(), days.toStdString());
+  clipboard::Current().mode = clipboard::Mode::kClipboardFile;
+  ASSERT_TRUE(doc.LoadClipboardDocument());
+  EXPECT_EQ(lastText(2).toStdString(), works.toStdString());
+  EXPECT_EQ(lastText(3).toStdString(), days.toStdString());
+}
+
 // A copy that brings no work makes no clipboard: nothing is offered, not even an earlier copy.
 // A selected group brings its works.
 TEST_F(ClipboardTest, ACopyWithoutWorksOffersNothingAndAGroupBringsItsWorks) {

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "base/Folders.h"
@@ -44,40 +45,109 @@ std::unique_ptr<CPertDoc> NewDocumentLike(const CPertDoc& source) {
   return made;
 }
 
+// The works to copy: every selected work of `source`, and every member of a selected group, in
+// the order they are met, each once.
+std::vector<const CPertJob*> WorksToCopy(const CPertDoc& source,
+                                         const std::vector<CPertWork*>& selected) {
+  std::vector<const CPertJob*> works;
+  std::set<const CPertJob*> seen;
+  const auto take = [&](const CPertWork* element) {
+    const int index = source.FindWorkIndex(element);
+    if (index < 1) return;
+    const CPertJob* work = source.tasks[static_cast<size_t>(index)];
+    if (work && seen.insert(work).second) works.push_back(work);
+  };
+  for (const CPertWork* element : selected) {
+    take(element);
+    const auto* group = dynamic_cast<const CPertGroup*>(element);
+    if (group && source.groups.IndexOf(group) >= 0)
+      for (const CPertWork* member : group->members) take(member);
+  }
+  return works;
+}
+
+// Numbers the copies' nodes afresh, 1 up in the order of their numbers in the source, and gives
+// each new node the values of the source's node: the clipboard document is a plan of its own,
+// with no number that belongs to the source alone. A copied group spans its copied members.
+void RenumberCopiedNodes(CPertDoc& copy, const CPertDoc& source) {
+  std::map<int, int> number;  // source node number -> clipboard node number
+  for (size_t i = 1; i < copy.tasks.size(); ++i) {
+    number[copy.tasks[i]->pert_predot] = 0;
+    number[copy.tasks[i]->pert_postdot] = 0;
+  }
+  copy.dots.resize(1);
+  for (auto& [old, renumbered] : number) {
+    renumbered = static_cast<int>(copy.dots.size());
+    CPertDot* node = copy.dots.emplace_back(&copy);
+    const CPertDot* from = old >= 1 && static_cast<size_t>(old) < source.dots.size()
+                               ? source.dots[static_cast<size_t>(old)]
+                               : nullptr;
+    if (from) node->CopyFrom(*from);
+  }
+  for (size_t i = 1; i < copy.tasks.size(); ++i) {
+    CPertJob* work = copy.tasks[i];
+    work->pert_predot = number[work->pert_predot];
+    work->pert_postdot = number[work->pert_postdot];
+  }
+  for (CPertGroup* group : copy.groups) {
+    if (!group) continue;
+    bool any = false;
+    for (size_t i = 1; i < copy.tasks.size(); ++i) {
+      const CPertJob* member = copy.tasks[i];
+      if (member->group_id != group->id) continue;
+      group->pert_predot =
+          any ? std::min(group->pert_predot, member->pert_predot) : member->pert_predot;
+      group->pert_postdot =
+          any ? std::max(group->pert_postdot, member->pert_postdot) : member->pert_postdot;
+      any = true;
+    }
+  }
+}
+
 }  // namespace
+
+bool HoldsWorks(const CPertDoc& doc) {
+  for (size_t i = 1; i < doc.tasks.size(); ++i)
+    if (doc.tasks[i]) return true;
+  return false;
+}
 
 bool CopyWorks(CPertDoc& source, const std::vector<CPertWork*>& selected, bool flowSectionTool) {
   State& clip = Current();
+  // Whatever this copy brings, the earlier content is gone: a failed copy offers nothing.
+  clip.has_content = false;
   clip.mode = Mode::kClipboardFile;
   clip.document = NewDocumentLike(source);
+  const auto fail = [&clip, &source] {
+    clip.document.reset();
+    clip.has_content = false;
+    clip.mode = Mode::kSubnetworkFile;
+    source.ShowStatusCounts();
+    return false;
+  };
   CPertDoc& copy = *clip.document;
 
-  // Copies of the selected works, each group whose last member is among them, and empty nodes
-  // up to the highest node the works use: the copies keep their node numbers until the
-  // preparation below numbers them afresh.
+  // Copies of the selected works and each group whose last member is among them.
   std::set<const CPertGroup*> groups;
-  int lastNode = 0;
-  for (CPertWork* selectedWork : selected) {
-    const int index = source.FindWorkIndex(selectedWork);
-    if (index < 1) continue;
-    const CPertJob& work = *source.tasks[static_cast<size_t>(index)];
-    copy.tasks.push_back(CopyWholeWork(&copy, work));
-    lastNode = std::max({lastNode, work.pert_predot, work.pert_postdot});
-    if (work.group && !work.group->members.empty() && work.group->members.back() == &work &&
-        groups.insert(work.group).second)
-      copy.groups.push_back(CopyWholeGroup(&copy, *work.group));
+  for (const CPertJob* work : WorksToCopy(source, selected)) {
+    copy.tasks.push_back(CopyWholeWork(&copy, *work));
+    if (work->group && !work->group->members.empty() && work->group->members.back() == work &&
+        groups.insert(work->group).second)
+      copy.groups.push_back(CopyWholeGroup(&copy, *work->group));
   }
-  while (static_cast<int>(copy.dots.size()) <= lastNode) copy.dots.emplace_back(&copy);
+  if (!HoldsWorks(copy)) return fail();
+  RenumberCopiedNodes(copy, source);
 
-  if (!source.SaveClipboardDocument(flowSectionTool)) return false;
-  if (!source.LoadClipboardDocument(flowSectionTool)) return false;
+  if (!source.SaveClipboardDocument(flowSectionTool)) return fail();
+  if (!source.LoadClipboardDocument(flowSectionTool)) return fail();
   CPertDoc& loaded = *clip.document;  // the load made the clipboard a document of its own
-  if (!loaded.PrepareClipboardWorks()) {
-    loaded.tasks.resize(1);
-  }
-  if (!source.SaveClipboardDocument(flowSectionTool)) return false;
+  // A clipboard without works is never offered.
+  if (!loaded.PrepareClipboardWorks() || !HoldsWorks(loaded)) return fail();
+  if (!source.SaveClipboardDocument(flowSectionTool)) return fail();
   clip.has_content = true;
   clip.mode = Mode::kSubnetworkFile;
+  // The preparation laid the clipboard out, which showed its figures in the status bar.
+  source.ShowStatusCounts();
   return true;
 }
 
@@ -115,10 +185,14 @@ bool CPertDoc::LoadClipboardDocument(bool flowSectionTool) {
     }
   } else {
     if (!target.OpenNativeDocument(path)) return false;
-    // Copied works start without progress and without a baseline of their own.
+    // Copied works start without progress and without a baseline of their own: no actual
+    // dates, no status and no progress records (the records would bring the progress back into
+    // the plan they are pasted into).
     for (size_t i = 1; i < target.tasks.size(); ++i) {
       CPertJob* work = target.tasks[i];
       if (!work) continue;
+      work->ClearProgressRecords();
+      work->job_status = 0;
       work->real_start_time = -1;
       work->real_stop_time = -1;
       work->leave_time = -1;
@@ -127,7 +201,10 @@ bool CPertDoc::LoadClipboardDocument(bool flowSectionTool) {
     }
   }
   clip.mode = Mode::kClipboardFile;
-  return target.SaveClipboardDocument(flowSectionTool);
+  const bool saved = target.SaveClipboardDocument(flowSectionTool);
+  // Reading the clipboard wrote its figures into the status bar: the plan on screen is this one.
+  if (&target != this) ShowStatusCounts();
+  return saved;
 }
 
 bool CPertDoc::SaveClipboardDocument(bool flowSectionTool) {

@@ -31,9 +31,14 @@ QString FilePath(bool flowSectionTool);
 
 // Copies the works (and the group of a work that is its group's last member) of `source` into
 // a new clipboard document through the clipboard file, so that the clipboard owns copies
-// without progress: written, read back, prepared and written again. False when a step fails;
-// the clipboard then offers nothing new to paste.
+// without progress: renumbered into a plan of their own, written, read back, prepared and
+// written again. A selected group brings its works. False when nothing is copied or a step
+// fails; the clipboard then holds nothing and offers nothing to paste, not even what an
+// earlier copy left.
 bool CopyWorks(CPertDoc& source, const std::vector<CPertWork*>& selected, bool flowSectionTool);
+
+// Whether `doc` holds a work to paste: a clipboard without works is never pasted.
+bool HoldsWorks(const CPertDoc& doc);
 
 // Deletes the clipboard document (when the main window closes).
 void Reset();

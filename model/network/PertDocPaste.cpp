@@ -47,6 +47,27 @@ struct ChainCheck {
   }
 };
 
+// Gives the end node of `work` the number after its start node, the other nodes keeping their
+// order: the block pasted in the work's place counts on the two numbers following each other,
+// as the insertion of the work left them, and a computation numbers the nodes by time, which
+// may put other nodes between them.
+void NumberEndAfterStart(CPertDoc& doc, const CPertJob& work) {
+  const int nodes = network::NodeCount(doc);
+  const int start = work.pert_predot;
+  const int end = work.pert_postdot;
+  if (!network::IsRealNode(doc, start) || !network::IsRealNode(doc, end) || start == end ||
+      end == start + 1)
+    return;
+  std::vector<int> newNumber(static_cast<size_t>(nodes), 0);
+  int next = 1;
+  for (int k = 1; k < nodes; ++k) {
+    if (k == end) continue;
+    newNumber[static_cast<size_t>(k)] = next++;
+    if (k == start) newNumber[static_cast<size_t>(end)] = next++;
+  }
+  network::ApplyNodeNumbers(doc, newNumber);
+}
+
 }  // namespace
 
 int CPertDoc::FindRowsForBlock(int index, int rows) {
@@ -120,6 +141,7 @@ bool CPertDoc::PasteAfterWork(int index, CPertDoc& clipboard) {
   const int firstRow = FindRowsForBlock(at, c.max_layer);
 
   // 3.-5. Room in the node numbers.
+  NumberEndAfterStart(*this, *placeholder);
   const int clipNodes = static_cast<int>(c.dots.size());
   const int ps = placeholder->pert_predot;
   const int pe = placeholder->pert_postdot;
@@ -209,15 +231,30 @@ bool CPertDoc::PrepareClipboardWorks() {
     ++outgoing[static_cast<size_t>(work->pert_predot)];
     ++incoming[static_cast<size_t>(work->pert_postdot)];
   }
+  // Works that start where nothing ends share one start node (a milestone alone at its start
+  // keeps it). That node is node 1 when the numbering starts there, as a topological one does;
+  // otherwise the first such start, so that no work is moved onto a node some work ends at.
+  const auto joinsCommonStart = [&](const CPertJob& work) {
+    if (!network::IsNodeNumber(*this, work.pert_predot)) return false;
+    const size_t start = static_cast<size_t>(work.pert_predot);
+    const bool milestoneException =
+        KindOf(work.job_type) == WorkKind::kMilestone && outgoing[start] == 1;
+    return incoming[start] == 0 && !milestoneException;
+  };
+  int common = 1;
+  if (dots.size() > 1 && incoming[1] != 0) {
+    common = 0;
+    for (size_t i = 1; i < tasks.size(); ++i)
+      if (tasks[i] && joinsCommonStart(*tasks[i]) &&
+          (common == 0 || tasks[i]->pert_predot < common))
+        common = tasks[i]->pert_predot;
+  }
   for (size_t i = 1; i < tasks.size(); ++i) {
     CPertJob* work = tasks[i];
     if (!work) continue;
-    if (network::IsNodeNumber(*this, work->pert_predot)) {
-      const size_t start = static_cast<size_t>(work->pert_predot);
-      const bool milestoneException =
-          KindOf(work->job_type) == WorkKind::kMilestone && outgoing[start] == 1;
-      if (incoming[start] == 0 && !milestoneException) work->pert_predot = 1;
-    }
+    if (joinsCommonStart(*work)) work->pert_predot = common;
+    work->ClearProgressRecords();
+    work->job_status = 0;
     work->real_start_time = -1;
     work->real_stop_time = -1;
     work->done_rate = -1.0;
@@ -232,6 +269,7 @@ bool CPertDoc::PrepareClipboardWorks() {
   while (static_cast<int>(dots.size()) > count + 1 && dots.size() > 1)
     DeleteNodeAt(static_cast<int>(dots.size()) - 1);
   while (static_cast<int>(dots.size()) < count + 1) dots.emplace_back(this);
+  if (common > 1) RenumberNodesTopologically();
   is_vcation = 0;
   SortWorksByStartNode();
   ComputeSchedule();

@@ -168,6 +168,11 @@ void CPertView::OnEditPaste() {
   const bool flowTool = interaction().current_tool == static_cast<int>(EditTool::kFlowSection);
   clip.mode = clipboard::Mode::kClipboardFile;
   if (!doc_->LoadClipboardDocument(flowTool) || !clip.document) return;
+  // A clipboard without works pastes nothing and is not offered again.
+  if (!clipboard::HoldsWorks(*clip.document)) {
+    clip.has_content = false;
+    return;
+  }
   const int anchorNode = doc_->GetWork(anchorIndex)->pert_postdot;
   const bool pasted = ApplyEdit([this, anchorIndex, anchorNode] {
     auto work = std::make_unique<CPertJob>(doc_);

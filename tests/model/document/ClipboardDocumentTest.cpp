@@ -4,19 +4,57 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "base/Folders.h"
 #include "common/PlanBuilder.h"
+#include "common/SamplePlan.h"
+#include "common/SevenZipTool.h"
 #include "common/TestSupport.h"
 #include "model/document/ClipboardDocument.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "storage/ArchivePasswords.h"
 
 namespace {
 
 using testsupport::kDay;
 using testsupport::PlanBuilder;
+using testsupport::SevenZipTool;
+
+// A large plan: a chain of 240 works on row 1 and, beside it, a work on row 2 over every second
+// pair of chain works, so that the node numbers run to 241 and the network forks everywhere.
+void BuildLadder(CPertDoc& doc) {
+  const PlanBuilder plan(doc);
+  for (int n = 1; n <= 240; ++n) plan.Add(n, n + 1, kDay)->name = QStringLiteral("链%1").arg(n);
+  for (int n = 1; n + 2 <= 241; n += 2)
+    plan.Add(n, n + 2, 3 * kDay, 0, 2)->name = QStringLiteral("旁%1").arg(n);
+  doc.RenumberNodesTopologically();
+  doc.ComputeSchedule();
+  doc.Relayout();
+}
+
+// The works of `doc` whose names are listed, in the order listed.
+std::vector<CPertWork*> Named(const CPertDoc& doc, const std::vector<QString>& names) {
+  std::vector<CPertWork*> found;
+  for (const QString& name : names)
+    for (size_t i = 1; i < doc.tasks.size(); ++i)
+      if (doc.tasks[i]->name == name) found.push_back(doc.tasks[i]);
+  return found;
+}
+
+// The names of a document's works, sorted.
+QStringList SortedNames(const CPertDoc& doc) {
+  QStringList names;
+  for (size_t i = 1; i < doc.tasks.size(); ++i) names << doc.tasks[i]->name;
+  names.sort();
+  return names;
+}
 
 // Points the per-user data folder into a temporary folder (whose name may carry a ".pet") for
 // the test's life, and forgets the clipboard afterwards.
@@ -110,14 +148,175 @@ TEST_F(ClipboardTest, DataFolderNamedLikeALegacyPlanStillHoldsANativeFile) {
   EXPECT_EQ(clipboard::Current().document->tasks.size(), 3u);
 }
 
+// Works copied from the middle of a plan keep their node numbers nowhere: the clipboard file is a
+// plan of its own that a fresh document opens and the 7z tool reads with the archive password.
+TEST_F(ClipboardTest, WorksFromTheMiddleOfAPlanMakeAClipboardFileThatOpensFromOutside) {
+  struct Case {
+    const char* what;
+    std::function<void(CPertDoc&)> build;
+    std::vector<QString> names;
+  };
+  const std::vector<Case> cases{
+      {"large plan",
+       BuildLadder,
+       {QStringLiteral("链121"), QStringLiteral("链122"), QStringLiteral("链123"),
+        QStringLiteral("链124"), QStringLiteral("旁121"), QStringLiteral("旁123")}},
+      {"sample plan",
+       testsupport::BuildSampleBridge,
+       {QString::fromUtf8("1#墩承台"), QString::fromUtf8("1#墩钻孔桩"),
+        QString::fromUtf8("1#墩墩身"), QString::fromUtf8("1#墩盖梁"),
+        QString::fromUtf8("T梁预制")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::ScriptedPrompt prompt;
+    CPertDoc source;
+    c.build(source);
+    const std::vector<CPertWork*> selected = Named(source, c.names);
+    ASSERT_EQ(selected.size(), c.names.size());
+    QStringList expected;
+    for (const QString& name : c.names) expected << name;
+    expected.sort();
+
+    ASSERT_TRUE(clipboard::CopyWorks(source, selected, false));
+    EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('\n').toStdString();
+    EXPECT_TRUE(clipboard::Current().has_content);
+    ASSERT_TRUE(clipboard::Current().document);
+    EXPECT_EQ(SortedNames(*clipboard::Current().document), expected);
+
+    // A fresh document opens the file.
+    CPertDoc reopened;
+    ASSERT_TRUE(reopened.OpenNativeDocument(DataFile("Clipbd.ndx")))
+        << prompt.texts.join('\n').toStdString();
+    EXPECT_EQ(SortedNames(reopened), expected);
+    for (size_t i = 1; i < reopened.tasks.size(); ++i) {
+      const CPertJob* w = reopened.tasks[i];
+      EXPECT_GE(w->pert_predot, 1);
+      EXPECT_LT(w->pert_postdot, static_cast<int>(reopened.dots.size()));
+    }
+
+    // The 7z tool finds a sound archive whose plan numbers its nodes 1 up and whose works
+    // refer only to those nodes.
+    const QString password = archivepasswords::CurrentArchivePassword();
+    EXPECT_TRUE(SevenZipTool::TestsSound(DataFile("Clipbd.ndx"), password));
+    const auto extracted = SevenZipTool::Extract(DataFile("Clipbd.ndx"), password);
+    ASSERT_EQ(extracted.exit_code, 0);
+    const QJsonObject plan = QJsonDocument::fromJson(extracted.out).object();
+    const QJsonArray dots = plan.value(QStringLiteral("dots")).toArray();
+    for (int k = 0; k < dots.size(); ++k)
+      EXPECT_EQ(dots[k].toObject().value(QStringLiteral("id")).toInt(), k + 1);
+    QStringList written;
+    const QJsonArray tasks = plan.value(QStringLiteral("tasks")).toArray();
+    for (int row = 1; row < tasks.size(); ++row) {  // row 0 is the project row
+      const QJsonObject work = tasks[row].toObject();
+      written << work.value(QStringLiteral("name")).toString();
+      for (const char* key : {"pert_predot", "pert_postdot"}) {
+        const int node = work.value(QString::fromLatin1(key)).toInt();
+        EXPECT_GE(node, 1);
+        EXPECT_LE(node, dots.size());
+      }
+    }
+    written.sort();
+    EXPECT_EQ(written, expected);
+  }
+}
+
+// Copied works come without their progress: in the sample the first works are finished and
+// reported at the status date, and their copies are not started, whatever plan takes them.
+TEST_F(ClipboardTest, CopiedWorksCarryNoProgressRecords) {
+  testsupport::ScriptedPrompt prompt;
+  CPertDoc source;
+  testsupport::BuildSampleBridge(source);
+  const auto selected = Named(source, {QString::fromUtf8("施工准备"), QString::fromUtf8("测量放样"),
+                                       QString::fromUtf8("0#台基坑开挖")});
+  ASSERT_EQ(selected.size(), 3u);
+  for (const CPertWork* w : selected) {
+    ASSERT_FALSE(w->time_history.empty());
+    ASSERT_EQ(w->job_status, 1);
+  }
+  ASSERT_TRUE(clipboard::CopyWorks(source, selected, false));
+  for (bool prepared : {true, false}) {
+    SCOPED_TRACE(prepared ? "after the copy" : "read back for a paste");
+    if (!prepared) {
+      clipboard::Current().mode = clipboard::Mode::kClipboardFile;
+      ASSERT_TRUE(source.LoadClipboardDocument());
+    }
+    const CPertDoc& copy = *clipboard::Current().document;
+    ASSERT_EQ(copy.tasks.size(), 4u);
+    for (size_t i = 1; i < copy.tasks.size(); ++i) {
+      const CPertJob* w = copy.tasks[i];
+      EXPECT_TRUE(w->time_history.empty()) << w->name.toStdString();
+      EXPECT_EQ(w->job_status, 0);
+      EXPECT_EQ(w->real_start_time, -1);
+      EXPECT_EQ(w->real_stop_time, -1);
+    }
+  }
+  // Even in a plan whose status date lies after the source's, the copies are not started.
+  CPertDoc& copy = *clipboard::Current().document;
+  copy.refresh_sel = 1;
+  copy.current_time = source.current_time + 10 * 86400;
+  copy.ComputeSchedule();
+  for (size_t i = 1; i < copy.tasks.size(); ++i) EXPECT_EQ(copy.tasks[i]->GetProgressState(), 0);
+}
+
+// The clipboard document belongs to no window: after a copy and after a read for a paste the
+// status bar still shows the figures of the plan the planner works on.
+TEST_F(ClipboardTest, StatusBarKeepsShowingThePlanOnScreen) {
+  const auto selected = MakePlan();
+  const QString works = QString::fromUtf8("共2项工作");
+  const QString days = QString::fromUtf8("总工期为%1天").arg(doc.total_time / kDay);
+  testsupport::RecordingStatus status;
+  const auto lastText = [&status](int pane) {
+    QString text;
+    for (const auto& [at, shown] : status.panes)
+      if (at == pane) text = shown;
+    return text;
+  };
+  ASSERT_TRUE(clipboard::CopyWorks(doc, {selected[0]}, false));
+  EXPECT_EQ(lastText(2).toStdString(), works.toStdString());
+  EXPECT_EQ(lastText(3).toStdString(), days.toStdString());
+  clipboard::Current().mode = clipboard::Mode::kClipboardFile;
+  ASSERT_TRUE(doc.LoadClipboardDocument());
+  EXPECT_EQ(lastText(2).toStdString(), works.toStdString());
+  EXPECT_EQ(lastText(3).toStdString(), days.toStdString());
+}
+
+// A copy that brings no work makes no clipboard: nothing is offered, not even an earlier copy.
+// A selected group brings its works.
+TEST_F(ClipboardTest, ACopyWithoutWorksOffersNothingAndAGroupBringsItsWorks) {
+  const auto selected = MakePlan();
+  CPertDoc other;
+  CPertJob* foreign = PlanBuilder(other).Add(1, 2, kDay);
+  for (const std::vector<CPertWork*>& nothing :
+       {std::vector<CPertWork*>{}, std::vector<CPertWork*>{foreign}}) {
+    ASSERT_TRUE(clipboard::CopyWorks(doc, selected, false));
+    EXPECT_FALSE(clipboard::CopyWorks(doc, nothing, false));
+    EXPECT_FALSE(clipboard::Current().has_content);
+    EXPECT_TRUE(clipboard::Current().document == nullptr);
+  }
+  doc.MakeGroup(selected[0], selected[1]);
+  ASSERT_NE(selected[0]->group, nullptr);
+  ASSERT_TRUE(clipboard::CopyWorks(doc, {selected[0]->group}, false));
+  EXPECT_TRUE(clipboard::Current().has_content);
+  const CPertDoc& copy = *clipboard::Current().document;
+  EXPECT_EQ(copy.tasks.size(), 3u);
+  ASSERT_EQ(copy.groups.size(), 1u);
+  EXPECT_EQ(copy.groups[0]->members.size(), 2u);
+}
+
 TEST_F(ClipboardTest, CopyStopsWhenTheClipboardFileCannotBeWritten) {
   const auto selected = MakePlan();
+  // An earlier copy succeeded: the failed one must not leave it on offer.
+  ASSERT_TRUE(clipboard::CopyWorks(doc, selected, false));
+  ASSERT_TRUE(QFile::remove(DataFile("Clipbd.ndx")));
   // A folder stands where the file goes (a read-only data folder does not stop root), so the
   // new file cannot take its place.
   ASSERT_TRUE(QDir().mkpath(DataFile("Clipbd.ndx")));
   ASSERT_TRUE(testsupport::WriteFileBytes(DataFile("Clipbd.ndx") + QStringLiteral("/keep"), "x"));
   QFile::setPermissions(GetAppDataFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
   EXPECT_FALSE(clipboard::CopyWorks(doc, selected, false));
+  EXPECT_FALSE(clipboard::Current().has_content);
+  EXPECT_TRUE(clipboard::Current().document == nullptr);
   // The save itself answers the failure: the copy stops there instead of reading back whatever
   // the clipboard held before.
   clipboard::Current().mode = clipboard::Mode::kClipboardFile;

@@ -651,6 +651,22 @@ TEST(NetworkEditing, PasteInsertsTheCopiedChainAfterAWork) {
   ExpectCompactNetwork(p.doc);
 }
 
+// The copied works that start where nothing ends share one start node, also when the copy's
+// numbering does not start there (node 1 ends a work): no work is moved onto its own end.
+TEST(NetworkEditing, PreparedCopyJoinsItsStartsWhereNoWorkEnds) {
+  CPertDoc clip;
+  const testsupport::PlanBuilder copied(clip);
+  CPertJob* x = copied.Add(3, 1, 2 * kDay);
+  CPertJob* y = copied.Add(1, 2, kDay);
+  CPertJob* z = copied.Add(4, 5, 3 * kDay);
+  ASSERT_TRUE(clip.PrepareClipboardWorks());
+  EXPECT_EQ(x->pert_predot, 1);
+  EXPECT_EQ(z->pert_predot, 1);
+  EXPECT_EQ(y->pert_predot, x->pert_postdot);
+  ExpectCompactNetwork(clip);
+  EXPECT_EQ(clip.total_time, 3 * kDay);
+}
+
 // ---- node operations ----
 
 TEST(NetworkEditing, DetachWorkEndCodes) {

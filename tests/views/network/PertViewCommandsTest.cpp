@@ -9,10 +9,14 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
+#include <set>
 
+#include "base/Folders.h"
 #include "common/JsonTestSupport.h"
 #include "common/PlanBuilder.h"
+#include "common/SamplePlan.h"
 #include "common/TestSupport.h"
 #include "model/document/ClipboardDocument.h"
 #include "model/document/PertDoc.h"
@@ -60,6 +64,17 @@ class ViewCommands : public ::testing::Test {
     QApplication::sendEvent(view.get(), &press);
   }
   size_t WorkCount() const { return doc.tasks.size() - 1; }
+  bool PasteEnabled() const {
+    CommandState state;
+    return view->UpdateEditCommand(57637, state) && state.enabled;
+  }
+  // The works of the plan with a name in `names`.
+  std::vector<CPertJob*> Named(const CPertDoc& plan, const QStringList& names) const {
+    std::vector<CPertJob*> found;
+    for (size_t i = 1; i < plan.tasks.size(); ++i)
+      if (names.contains(plan.tasks[i]->name)) found.push_back(plan.tasks[i]);
+    return found;
+  }
 
   QTemporaryDir dir_;
   QByteArray saved_home_;
@@ -99,6 +114,135 @@ TEST_F(ViewCommands, PasteAfterOneWorkAddsTheCopiesAsOneUndoStep) {
   EXPECT_EQ(view->undo_stack().undo_count(), 1);
   view->OnUndo();
   EXPECT_EQ(WorkCount(), 3u);
+}
+
+// Works from the middle of the sample plan, copied in its view and pasted into another plan:
+// they arrive without the progress the sample reported for them, so they are not started at the
+// other plan's status date and its front line passes through their starts.
+TEST_F(ViewCommands, SampleWorksPasteIntoAnotherPlanWithoutTheirProgress) {
+  CPertDoc sample;
+  testsupport::BuildSampleBridge(sample);
+  const std::unique_ptr<CPertView> sampleView = testsupport::ShowOffscreenView(sample, 1000, 600);
+  const QStringList names{QString::fromUtf8("0#台基坑开挖"), QString::fromUtf8("0#台桩基"),
+                          QString::fromUtf8("0#台承台"), QString::fromUtf8("1#墩承台")};
+  for (CPertJob* w : Named(sample, names)) sampleView->SelectWork(w, true, false);
+  ASSERT_EQ(sampleView->selection().size(), 5u);  // the pier's cap brings its group's pile
+  sampleView->OnEditCopy();
+  EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('\n').toStdString();
+  ASSERT_TRUE(PasteEnabled());
+
+  const int status = 90 * kDayMinutes;
+  doc.refresh_sel = 1;
+  doc.current_time = doc.time_base().gczero_time + 90 * 86400;
+  view->SelectWork(c, false, false);
+  view->OnEditPaste();
+  EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('\n').toStdString();
+  ASSERT_EQ(WorkCount(), 8u);
+  EXPECT_EQ(view->undo_stack().undo_count(), 1);
+  const std::vector<CPertJob*> pasted =
+      Named(doc, names + QStringList{QString::fromUtf8("1#墩钻孔桩")});
+  ASSERT_EQ(pasted.size(), 5u);
+  for (const CPertJob* w : pasted) {
+    SCOPED_TRACE(w->name.toStdString());
+    EXPECT_TRUE(w->time_history.empty());
+    EXPECT_EQ(w->job_status, 0);
+    EXPECT_EQ(w->real_start_time, -1);
+    EXPECT_EQ(w->GetProgressState(), 0);
+    std::vector<int> points;
+    w->ProgressBreakpoints(status, points);
+    EXPECT_EQ(points, (std::vector<int>{w->compute_start_time, kNoBreakpoint}));
+  }
+  // The sample keeps its own.
+  for (const CPertJob* w : Named(sample, names)) EXPECT_FALSE(w->time_history.empty());
+}
+
+// Pasted after a work of a real plan, the block comes between the work and the works that
+// followed it, wherever the schedule numbered the nodes.
+TEST_F(ViewCommands, BlockPastedIntoTheSampleComesBetweenTheWorkAndItsFollowers) {
+  CPertDoc source;
+  testsupport::BuildSampleBridge(source);
+  const std::unique_ptr<CPertView> sourceView = testsupport::ShowOffscreenView(source, 1000, 600);
+  const QStringList chain{QString::fromUtf8("0#台基坑开挖"), QString::fromUtf8("0#台桩基"),
+                          QString::fromUtf8("0#台承台")};
+  for (CPertJob* w : Named(source, chain)) sourceView->SelectWork(w, true, false);
+  sourceView->OnEditCopy();
+  ASSERT_TRUE(clipboard::Current().has_content);
+
+  CPertDoc target;
+  testsupport::BuildSampleBridge(target);
+  const std::unique_ptr<CPertView> targetView = testsupport::ShowOffscreenView(target, 1000, 600);
+  const std::set<const CPertJob*> before(target.tasks.begin() + 1, target.tasks.end());
+  const std::vector<CPertJob*> anchor = Named(target, {QString::fromUtf8("测量放样")});
+  const std::vector<CPertJob*> followers =
+      Named(target, {QString::fromUtf8("3#台基坑开挖"), QString::fromUtf8("临时便道")});
+  ASSERT_EQ(anchor.size(), 1u);
+  ASSERT_EQ(followers.size(), 2u);
+  targetView->SelectWork(anchor[0], false, false);
+  targetView->OnEditPaste();
+  EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('\n').toStdString();
+  EXPECT_EQ(targetView->undo_stack().undo_count(), 1);
+
+  std::map<QString, const CPertJob*> pasted;
+  for (size_t i = 1; i < target.tasks.size(); ++i)
+    if (!before.count(target.tasks[i])) pasted[target.tasks[i]->name] = target.tasks[i];
+  ASSERT_EQ(pasted.size(), 3u);
+  const CPertJob* first = pasted[chain[0]];
+  const CPertJob* middle = pasted[chain[1]];
+  const CPertJob* last = pasted[chain[2]];
+  ASSERT_TRUE(first && middle && last);
+  EXPECT_EQ(first->pert_predot, anchor[0]->pert_postdot);
+  EXPECT_EQ(middle->pert_predot, first->pert_postdot);
+  EXPECT_EQ(last->pert_predot, middle->pert_postdot);
+  for (const CPertJob* w : followers) EXPECT_EQ(w->pert_predot, last->pert_postdot);
+  // The block's own nodes join nothing else.
+  for (size_t i = 1; i < target.tasks.size(); ++i) {
+    const CPertJob* w = target.tasks[i];
+    if (w == first || w == middle || w == last) continue;
+    for (const CPertJob* own : {first, middle})
+      EXPECT_NE(w->pert_postdot, own->pert_postdot) << w->name.toStdString();
+    EXPECT_NE(w->pert_postdot, last->pert_postdot) << w->name.toStdString();
+  }
+}
+
+// A copy that fails takes the earlier copy off offer: Paste is disabled and pastes nothing.
+TEST_F(ViewCommands, FailedCopyDisablesPaste) {
+  view->SelectWork(a, false, false);
+  view->OnEditCopy();
+  ASSERT_TRUE(PasteEnabled());
+  // A folder with a file in it stands where the clipboard file goes, so it cannot be written.
+  const QString file = GetAppDataFolder() + QStringLiteral("Clipbd.ndx");
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_TRUE(QDir().mkpath(file));
+  ASSERT_TRUE(testsupport::WriteFileBytes(file + QStringLiteral("/keep"), "x"));
+  view->SelectWork(b, false, false);
+  view->OnEditCopy();
+  EXPECT_FALSE(clipboard::Current().has_content);
+  EXPECT_FALSE(PasteEnabled());
+  ASSERT_TRUE(QDir(file).removeRecursively());
+  view->SelectWork(c, false, false);
+  view->OnEditPaste();
+  EXPECT_EQ(WorkCount(), 3u);
+  EXPECT_EQ(view->undo_stack().undo_count(), 0);
+  EXPECT_FALSE(doc.IsModified());
+}
+
+// A clipboard file without works (another program run may leave one) pastes nothing: no stray
+// work, no undo step, the plan not modified, and Paste is offered no more.
+TEST_F(ViewCommands, PasteOfAClipboardWithoutWorksChangesNothing) {
+  view->SelectWork(a, false, false);
+  view->OnEditCopy();
+  ASSERT_TRUE(PasteEnabled());
+  clipboard::Current().document = std::make_unique<CPertDoc>();
+  clipboard::Current().mode = clipboard::Mode::kClipboardFile;
+  ASSERT_TRUE(doc.SaveClipboardDocument());
+  view->SelectWork(c, false, false);
+  view->OnEditPaste();
+  EXPECT_EQ(WorkCount(), 3u);
+  EXPECT_EQ(doc.FindWorkIndex(c), 3);
+  EXPECT_EQ(doc.dots.size(), 5u);
+  EXPECT_EQ(view->undo_stack().undo_count(), 0);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_FALSE(PasteEnabled());
 }
 
 TEST_F(ViewCommands, CutCopiesAndLeavesTheWorks) {

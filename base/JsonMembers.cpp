@@ -14,15 +14,15 @@ void JsonMembers::BuildIndex() const {
 
   // At most half the slots are used, so every probe ends at a free slot.
   const std::uint32_t indexable = std::min(count_, kMaxIndexed);
-  const std::uint32_t slot_count = std::bit_ceil(indexable * 2);
-  if (slot_count <= kInlineSlots) {
+  const std::uint32_t slots = std::bit_ceil(indexable * 2);
+  if (slots <= kInlineSlots) {
     slots_ = inline_slots_;
   } else {
-    heap_slots_ = std::make_unique<Slot[]>(slot_count);
+    heap_slots_ = std::make_unique<Slot[]>(slots);
     slots_ = heap_slots_.get();
   }
-  std::fill_n(slots_, slot_count, Slot{0, 0});
-  mask_ = slot_count - 1;
+  std::fill_n(slots_, slots, Slot{0, 0});
+  mask_ = slots - 1;
   std::uint32_t i = 0;
   while (i < indexable && Insert(i)) ++i;
   indexed_ = i;

@@ -8,7 +8,10 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNODRIX_SANITIZE=ON -DNODRIX_BUILD_TESTS=ON -DNODRIX_BUILD_BENCH=ON
+# Line tables only (-g1): the sanitizers' reports still name file and line, and the build spends
+# far less on debugging information nobody reads here.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  -DNODRIX_SANITIZE=ON -DNODRIX_BUILD_TESTS=ON -DNODRIX_BUILD_BENCH=ON
 cmake --build "$build" --parallel
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

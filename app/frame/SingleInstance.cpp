@@ -1,12 +1,21 @@
 #include "app/frame/SingleInstance.h"
 
 #include <QDataStream>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QLockFile>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
 #include <memory>
 
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -16,6 +25,18 @@ constexpr int kConnectMs = 1000;
 constexpr int kWriteMs = 2000;
 // A message carries one path; anything longer than this is not one of ours.
 constexpr quint32 kMaxFrame = 64 * 1024;
+// A start that finds the socket taken but unanswered asks again this often, this far apart.
+constexpr int kRetryCount = 3;
+constexpr int kRetryWaitMs = 200;
+
+// A folder only this user can reach: a real folder (not a link), the user's own, closed to the
+// group and to others.
+bool IsPrivateFolder(const QString& path) {
+  if (path.isEmpty() || QDir::isRelativePath(path)) return false;
+  struct stat st {};
+  if (lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
+  return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
+}
 
 }  // namespace
 
@@ -26,17 +47,25 @@ CSingleInstance::CSingleInstance(const QString& instanceName, QObject* parent)
 
 CSingleInstance::~CSingleInstance() {
   if (m_server) m_server->close();
+  if (m_lock) m_lock->unlock();
+}
+
+QString CSingleInstance::PrivateFolder() {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (IsPrivateFolder(runtime)) return runtime;
+  // Without a runtime folder of the user's own, a folder of ours in the temporary folder,
+  // named with the user's id. One that someone else made first, or opened, is not used.
+  const QString own = QDir::tempPath() + QStringLiteral("/nodrix-") +
+                      QString::number(static_cast<qulonglong>(getuid()));
+  const QByteArray native = QFile::encodeName(own);
+  if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return QString();
+  return IsPrivateFolder(own) ? own : QString();
 }
 
 QString CSingleInstance::ServerName(const QString& instanceName) {
-  // The socket lives in the user's runtime folder, which only the user can reach; without one
-  // the user's id keeps users apart in the shared temporary folder.
-  const QString runtime = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
-                              ? QString()
-                              : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (!runtime.isEmpty())
-    return runtime + QStringLiteral("/") + instanceName + QStringLiteral(".instance");
-  return instanceName + QStringLiteral("-") + QString::number(static_cast<qulonglong>(getuid()));
+  const QString folder = PrivateFolder();
+  if (folder.isEmpty()) return QString();
+  return folder + QStringLiteral("/") + instanceName + QStringLiteral(".instance");
 }
 
 QByteArray CSingleInstance::EncodeMessage(const QString& absolutePath) {
@@ -64,8 +93,17 @@ bool CSingleInstance::DecodeMessage(const QByteArray& frame, QString& absolutePa
 
 bool CSingleInstance::HandOverOrListen(const QString& fileName) {
   if (m_server) return false;
+  // Without a private folder there is no safe place for a socket: run on without hand-over.
+  if (m_serverName.isEmpty()) return false;
   if (HandOver(fileName)) return true;
   Listen();
+  if (m_server || !m_otherRuns) return false;
+  // The socket's owner lives but did not answer (its queue was full, or it was busy): ask again
+  // a few times before running on beside it.
+  for (int i = 0; i < kRetryCount; ++i) {
+    QThread::msleep(kRetryWaitMs);
+    if (HandOver(fileName)) return true;
+  }
   return false;
 }
 
@@ -84,10 +122,19 @@ bool CSingleInstance::HandOver(const QString& fileName) {
 }
 
 void CSingleInstance::Listen() {
+  // The lock beside the socket names the process that serves it; while that process lives its
+  // socket is never removed, even when it did not answer.
+  auto lock = std::make_unique<QLockFile>(m_serverName + QStringLiteral(".lock"));
+  lock->setStaleLockTime(0);
+  if (!lock->tryLock(0)) {
+    m_otherRuns = lock->error() == QLockFile::LockFailedError;
+    return;
+  }
   auto* server = new QLocalServer(this);
   server->setSocketOptions(QLocalServer::UserAccessOption);
   if (!server->listen(m_serverName)) {
-    // Nobody answered above, so a socket file left behind by a crashed instance is stale.
+    // Nobody answered above and no live process holds the lock, so a socket file left behind
+    // by a crashed instance is stale.
     QLocalServer::removeServer(m_serverName);
     if (!server->listen(m_serverName)) {
       delete server;
@@ -95,15 +142,35 @@ void CSingleInstance::Listen() {
     }
   }
   m_server = server;
+  m_lock = std::move(lock);
   connect(server, &QLocalServer::newConnection, this, &CSingleInstance::OnNewConnection);
 }
 
 void CSingleInstance::OnNewConnection() {
   while (QLocalSocket* socket = m_server->nextPendingConnection()) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // Only this user's own processes may hand over.
+    struct ucred peer {};
+    socklen_t length = sizeof peer;
+    if (getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer,
+                   &length) != 0 ||
+        peer.uid != getuid()) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
     auto buffer = std::make_shared<QByteArray>();
     auto done = std::make_shared<bool>(false);
-    auto read = [this, socket, buffer, done]() {
+    // A client that says nothing is dropped after a short while.
+    auto* silence = new QTimer(socket);
+    silence->setSingleShot(true);
+    connect(silence, &QTimer::timeout, socket, [socket, done] {
+      *done = true;
+      socket->abort();
+      socket->deleteLater();
+    });
+    silence->start(m_silentClientMs);
+    auto read = [this, socket, buffer, done, silence]() {
       if (*done) return;
       buffer->append(socket->readAll());
       if (buffer->size() < 4) return;
@@ -112,21 +179,49 @@ void CSingleInstance::OnNewConnection() {
       head >> size;
       if (size > kMaxFrame) {
         *done = true;
+        silence->stop();
         socket->abort();
         return;
       }
       if (buffer->size() < 4 + static_cast<qsizetype>(size)) return;
       *done = true;
+      silence->stop();
       QString path;
       const bool ok = DecodeMessage(buffer->left(4 + size), path);
       socket->disconnectFromServer();
-      if (!ok) return;
-      emit raiseRequested();
-      if (!path.isEmpty()) emit openRequested(path);
+      // A later instance makes its name absolute; a relative one is not one of ours.
+      if (!ok || (!path.isEmpty() && QDir::isRelativePath(path))) return;
+      Received(path);
     };
     connect(socket, &QLocalSocket::readyRead, this, read);
     // A client may have written and gone before the connection is taken.
     connect(socket, &QLocalSocket::disconnected, this, read);
     if (socket->bytesAvailable() > 0) read();
   }
+}
+
+void CSingleInstance::Received(const QString& path) {
+  m_pending.push_back(path);
+  SchedulePassOn();
+}
+
+void CSingleInstance::SchedulePassOn() {
+  if (m_passOnScheduled || m_pending.isEmpty()) return;
+  m_passOnScheduled = true;
+  QMetaObject::invokeMethod(this, &CSingleInstance::PassOnNext, Qt::QueuedConnection);
+}
+
+void CSingleInstance::PassOnNext() {
+  m_passOnScheduled = false;
+  // A receiver still busy with the previous hand-over (in a message box's loop) is not given
+  // the next one; it is passed on once that receiver is done.
+  if (m_passingOn || m_pending.isEmpty()) return;
+  m_passingOn = true;
+  const QString path = m_pending.takeFirst();
+  QPointer<CSingleInstance> alive(this);
+  emit raiseRequested();
+  if (alive && !path.isEmpty()) emit openRequested(path);
+  if (!alive) return;
+  m_passingOn = false;
+  SchedulePassOn();
 }

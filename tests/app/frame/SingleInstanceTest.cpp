@@ -7,7 +7,17 @@
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTemporaryDir>
 #include <QUuid>
+#include <QThread>
+#include <atomic>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,10 +47,42 @@ struct Received {
   int raised = 0;
 };
 
+// Sets an environment variable for the life of the object, then puts the old value back.
+class ScopedEnvVar {
+ public:
+  ScopedEnvVar(const char* name, const QByteArray& value)
+      : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
+    if (value.isNull())
+      qunsetenv(name);
+    else
+      qputenv(name, value);
+  }
+  ~ScopedEnvVar() {
+    if (m_had)
+      qputenv(m_name, m_old);
+    else
+      qunsetenv(m_name);
+  }
+
+ private:
+  const char* m_name;
+  bool m_had;
+  QByteArray m_old;
+};
+
+// Every test runs with a runtime folder of its own, closed to others.
 class SingleInstanceTest : public ::testing::Test {
  protected:
+  QTemporaryDir runtimeDir;
+  ScopedEnvVar runtimeVar{"XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path())};
   QString name = UniqueName();
 };
+
+int ModeOf(const QString& path) {
+  struct stat st {};
+  if (lstat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+  return static_cast<int>(st.st_mode & 07777);
+}
 
 TEST_F(SingleInstanceTest, SecondInstanceHandsItsFileOverOnce) {
   CSingleInstance first(name);
@@ -111,6 +153,172 @@ TEST_F(SingleInstanceTest, ReleaseAndBetaNamesNeverMeet) {
   CSingleInstance beta(name + "_beta");
   EXPECT_FALSE(beta.HandOverOrListen(QStringLiteral("/abs/d.ndx")));
   EXPECT_TRUE(beta.IsFirst());
+}
+
+// Where the socket may live: only a folder of the user's own that nobody else can enter.
+TEST_F(SingleInstanceTest, SocketLivesOnlyInAPrivateFolder) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  ScopedEnvVar tmpVar("TMPDIR", QFile::encodeName(tmp.path()));
+  const QString own = tmp.path() + "/nodrix-" + QString::number(getuid());
+  const QString open = tmp.filePath("open");
+  ASSERT_TRUE(QDir().mkpath(open));
+  ASSERT_EQ(chmod(QFile::encodeName(open).constData(), 0777), 0);
+  const QString closed = tmp.filePath("closed");
+  ASSERT_TRUE(QDir().mkpath(closed));
+  ASSERT_EQ(chmod(QFile::encodeName(closed).constData(), 0700), 0);
+
+  enum class Own { Absent, Open, Link };
+  struct Case {
+    const char* what;
+    QByteArray runtime;  // null: unset
+    Own own;
+    QString expected;  // the folder used, empty: none
+  };
+  const Case cases[] = {
+      {"closed runtime folder", QFile::encodeName(runtimeDir.path()), Own::Absent,
+       runtimeDir.path()},
+      {"runtime folder open to others", QFile::encodeName(open), Own::Absent, own},
+      {"relative runtime folder", QByteArray("runtime"), Own::Absent, own},
+      {"no runtime folder", QByteArray(), Own::Absent, own},
+      {"own folder opened by someone", QByteArray(), Own::Open, QString()},
+      {"own folder is a link", QByteArray(), Own::Link, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(own);
+    QDir(own).removeRecursively();
+    if (c.own == Own::Open) {
+      ASSERT_TRUE(QDir().mkpath(own));
+      ASSERT_EQ(chmod(QFile::encodeName(own).constData(), 0777), 0);
+    } else if (c.own == Own::Link) {
+      ASSERT_TRUE(QFile::link(closed, own));
+    }
+    ScopedEnvVar runtime("XDG_RUNTIME_DIR", c.runtime);
+    EXPECT_EQ(CSingleInstance::PrivateFolder(), c.expected);
+    if (c.expected.isEmpty()) {
+      EXPECT_TRUE(CSingleInstance::ServerName(name).isEmpty());
+      CSingleInstance refused(name);
+      EXPECT_FALSE(refused.HandOverOrListen(QString()));
+      EXPECT_FALSE(refused.IsFirst());
+      EXPECT_TRUE(QDir(c.own == Own::Open ? own : closed).isEmpty());
+    } else {
+      EXPECT_TRUE(CSingleInstance::ServerName(name).startsWith(c.expected + "/"));
+      EXPECT_EQ(ModeOf(c.expected), 0700);
+    }
+  }
+}
+
+// A client that sends a relative name, or says nothing, gets nothing opened and is dropped.
+TEST_F(SingleInstanceTest, RelativeNamesAndSilentClientsAreDropped) {
+  CSingleInstance first(name);
+  ASSERT_FALSE(first.HandOverOrListen(QString()));
+  first.SetSilentClientMs(50);
+  Received got(first);
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+  };
+  const QByteArray whole = CSingleInstance::EncodeMessage("plans/x.ndx");
+  const Case cases[] = {
+      {"relative name", whole},
+      {"silent", QByteArray()},
+      {"stops in the middle", whole.left(6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QLocalSocket client;
+    client.connectToServer(CSingleInstance::ServerName(name));
+    ASSERT_TRUE(client.waitForConnected(1000));
+    if (!c.bytes.isEmpty()) {
+      client.write(c.bytes);
+      client.flush();
+    }
+    Pump([&] { return client.state() == QLocalSocket::UnconnectedState; });
+    EXPECT_EQ(client.state(), QLocalSocket::UnconnectedState);
+  }
+  // An absolute name still arrives, and is the only one opened.
+  CSingleInstance later(name);
+  EXPECT_TRUE(later.HandOverOrListen("/abs/y.ndx"));
+  Pump([&] { return got.count() >= 1; });
+  EXPECT_EQ(got.opened, QStringList{"/abs/y.ndx"});
+  EXPECT_EQ(got.raised, 1);
+}
+
+// A flood of hand-overs while each open runs a loop of its own (as a message box does): they
+// are passed on one at a time, never one inside another.
+TEST_F(SingleInstanceTest, FloodOfHandOversIsOpenedOneAtATime) {
+  constexpr int kCount = 3000;
+  CSingleInstance first(name);
+  ASSERT_FALSE(first.HandOverOrListen(QString()));
+  int depth = 0;
+  int deepest = 0;
+  int opened = 0;
+  QObject::connect(&first, &CSingleInstance::openRequested, [&](const QString&) {
+    ++depth;
+    deepest = std::max(deepest, depth);
+    ++opened;
+    QCoreApplication::processEvents();
+    --depth;
+  });
+  std::atomic<int> handed{0};
+  std::unique_ptr<QThread> sender(QThread::create([&] {
+    for (int i = 0; i < kCount; ++i) {
+      CSingleInstance later(name);
+      if (later.HandOverOrListen(QString("/abs/flood%1.ndx").arg(i))) ++handed;
+    }
+  }));
+  sender->start();
+  QElapsedTimer timer;
+  timer.start();
+  while ((opened < kCount || !sender->isFinished()) && timer.elapsed() < 120000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  sender->wait();
+  EXPECT_EQ(handed.load(), kCount);
+  EXPECT_EQ(opened, kCount);
+  EXPECT_EQ(deepest, 1);
+}
+
+// While the first instance lives, a later start that cannot get through (the first's accept
+// queue is full) never removes its socket nor becomes a second server.
+TEST_F(SingleInstanceTest, FullAcceptQueueStartsNoSecondServer) {
+  CSingleInstance first(name);
+  ASSERT_FALSE(first.HandOverOrListen(QString()));
+  const QByteArray path = QFile::encodeName(CSingleInstance::ServerName(name));
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(static_cast<size_t>(path.size()), sizeof addr.sun_path);
+  memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
+  std::vector<int> fillers;
+  bool full = false;
+  while (!full && fillers.size() < 4096) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(fd, 0);
+    fillers.push_back(fd);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      full = errno == EAGAIN;
+      ASSERT_TRUE(full) << errno;
+    }
+  }
+  ASSERT_TRUE(full);
+  CSingleInstance later(name);
+  EXPECT_FALSE(later.HandOverOrListen("/abs/z.ndx"));
+  EXPECT_FALSE(later.IsFirst());
+  EXPECT_TRUE(later.OtherInstanceRuns());
+  for (int fd : fillers) close(fd);
+
+  // The first instance still serves once it takes its connections again.
+  Received got(first);
+  std::atomic<bool> handedOver{false};
+  std::unique_ptr<QThread> again(QThread::create([&] {
+    CSingleInstance next(name);
+    handedOver = next.HandOverOrListen("/abs/w.ndx");
+  }));
+  again->start();
+  Pump([&] { return again->isFinished() && got.count() >= 1; });
+  again->wait();
+  EXPECT_TRUE(handedOver.load());
+  EXPECT_EQ(got.opened, QStringList{"/abs/w.ndx"});
 }
 
 TEST_F(SingleInstanceTest, MessagesDecodeOnlyWhenWhole) {

@@ -1,11 +1,13 @@
 #include "app/PertApp.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QUrl>
+#include <utility>
 
 #include "app/AppConfig.h"
 #include "app/AppEnvironment.h"
@@ -22,6 +24,7 @@
 #include "base/ShellServices.h"
 #include "base/TextConv.h"
 #include "base/WinTypes.h"
+#include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
 #include "model/settings/PertProjectInfo.h"
 #include "storage/7zDocArchive.h"
@@ -246,7 +249,9 @@ QMainWindow* CPertApp::CreateMainFrame() {
 bool CPertApp::HandOverToRunningInstance() {
   single_instance_ = std::make_unique<CSingleInstance>(instance_name_);
   if (single_instance_->HandOverOrListen(cmd_info_.m_strFileName)) return true;
-  if (auto* frame = qobject_cast<CMainFrame*>(main_window_.data())) frame->SetOwnsUserFiles(true);
+  // Beside a live instance that did not answer, that instance's per-user files are left alone.
+  if (auto* frame = qobject_cast<CMainFrame*>(main_window_.data()))
+    frame->SetOwnsUserFiles(!single_instance_->OtherInstanceRuns());
   connect(single_instance_.get(), &CSingleInstance::raiseRequested, this, [this] {
     if (!main_window_) return;
     if (main_window_->isMinimized()) main_window_->showNormal();
@@ -420,7 +425,20 @@ void CPertApp::OnRecoverUnsaved() {
 }
 
 void CPertApp::OnOpenFromOtherInstance(const QString& path) {
-  if (!path.isEmpty()) OpenDocumentFile(path);
+  // Hand-overs come one at a time; names of missing files are gathered and reported in one
+  // message once no hand-over waits, rather than a box for each.
+  if (!path.isEmpty()) {
+    if (QFileInfo::exists(path))
+      OpenDocumentFile(path);
+    else
+      missing_handed_over_.append(path);
+  }
+  if (missing_handed_over_.isEmpty()) return;
+  if (single_instance_ && single_instance_->PendingCount() > 0) return;
+  const QStringList missing = std::exchange(missing_handed_over_, QStringList());
+  env_.Prompt().MessageBox(
+      QString::fromUtf8(kFileMissingText) + QLatin1Char('\n') + missing.join(QLatin1Char('\n')),
+      win::MB_OK);
 }
 
 CPertDoc* CPertApp::OpenDocumentFile(const QString& path) {

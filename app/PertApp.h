@@ -116,6 +116,7 @@ class CPertApp : public QObject {
   const QString& ProductName() const { return product_name_; }
   const QString& ProductVersion() const { return product_version_; }
   const QString& InstanceName() const { return instance_name_; }
+  const CSingleInstance* SingleInstance() const { return single_instance_.get(); }
   bool OwnsBusName() const { return bus_registered_; }
   const QStringList& RecentFiles() const { return recent_files_; }
 
@@ -143,6 +144,7 @@ class CPertApp : public QObject {
   CDocTemplate template_;
   std::unique_ptr<CCommandTarget> command_target_;  // the application on the command route
   std::unique_ptr<CSingleInstance> single_instance_;
+  QStringList missing_handed_over_;  // handed-over names not found, not yet reported
   std::unique_ptr<CDocManager> doc_manager_;
   QPointer<QMainWindow> main_window_;
   std::unique_ptr<CSplashWnd> splash_;

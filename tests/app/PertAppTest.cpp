@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
 #include <QtEndian>
@@ -11,6 +13,7 @@
 #include "app/AppTexts.h"
 #include "app/Profile.h"
 #include "app/SplashWnd.h"
+#include "app/frame/SingleInstance.h"
 #include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
 #include "model/settings/PertProjectInfo.h"
@@ -336,6 +339,74 @@ TEST(AppRecoveryAtStart, AcceptedCopiesOpen) {
   ASSERT_EQ(app.DocManager().DocumentCount(), 1);
   EXPECT_EQ(app.DocManager().Documents().front()->GetTitle(), QStringLiteral("road.ndx.temp"));
   app.ExitInstance();
+}
+
+// A prompt whose messages run a loop of their own, as a message box does, until `until` holds.
+class LoopingPrompt : public testsupport::ScriptedPrompt {
+ public:
+  int MessageBox(const QString& text, unsigned type) override {
+    deepest = std::max(deepest, ++depth);
+    const int answer = ScriptedPrompt::MessageBox(text, type);
+    if (on_show) std::exchange(on_show, nullptr)();
+    QElapsedTimer timer;
+    timer.start();
+    while (until && !until() && timer.elapsed() < 10000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    --depth;
+    return answer;
+  }
+  std::function<void()> on_show;  // once, when the next message shows
+  std::function<bool()> until;
+  int depth = 0;
+  int deepest = 0;
+};
+
+class LoopingEnvironment : public RecordingEnvironment {
+ public:
+  IUserPrompt& Prompt() override { return looping; }
+  LoopingPrompt looping;
+};
+
+// Names of missing files handed over while a message about one is up are reported together
+// in one later message, not in a box each, and never one box inside another.
+TEST(AppHandOver, MissingHandedOverFilesAreReportedTogether) {
+  QTemporaryDir runtime;
+  const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+  const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  {
+    LoopingEnvironment env;
+    CPertApp app(env);
+    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_TRUE(app.SingleInstance() && app.SingleInstance()->IsFirst());
+    constexpr int kCount = 20;
+    QStringList paths;
+    for (int i = 0; i < kCount; ++i) paths << env.Path(QStringLiteral("missing%1.ndx").arg(i));
+    const QString missing = QString::fromUtf8(kFileMissingText) + QLatin1Char('\n');
+    auto handOver = [&app](const QString& path) {
+      CSingleInstance later(app.InstanceName());
+      EXPECT_TRUE(later.HandOverOrListen(path));
+    };
+    // While the message about the first is up, the others arrive.
+    env.looping.on_show = [&] {
+      for (int i = 1; i < kCount; ++i) handOver(paths.at(i));
+    };
+    env.looping.until = [&] { return app.SingleInstance()->PendingCount() == kCount - 1; };
+    handOver(paths.at(0));
+    QElapsedTimer timer;
+    timer.start();
+    while (env.looping.texts.size() < 2 && timer.elapsed() < 10000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(env.looping.texts,
+              QStringList({missing + paths.at(0), missing + paths.mid(1).join(QLatin1Char('\n'))}));
+    EXPECT_EQ(env.looping.deepest, 1);
+    app.ExitInstance();
+  }
+  if (hadRuntime)
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+  else
+    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <QSysInfo>
 #include <QThread>
 #include <atomic>
 
@@ -17,6 +18,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -140,6 +142,15 @@ TEST_F(SingleInstanceTest, StaleSocketLetsTheNextInstanceBecomeFirst) {
     crashed.close();
     QFile stale(socketPath);
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    // Its lock names a process that has ended.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    QFile lock(serverName + ".lock");
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(child) + '\n' + QCoreApplication::applicationName().toUtf8() +
+               '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
   }
   CSingleInstance next(name);
   EXPECT_FALSE(next.HandOverOrListen(QStringLiteral("/abs/c.ndx")));

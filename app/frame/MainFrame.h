@@ -61,6 +61,7 @@ class CMainFrame : public QMainWindow, public IStatusText {
   void SetAppTarget(CCommandTarget* target) { m_appTarget = target; }
   // Whether this instance owns the per-user files it removes when it closes for good.
   void SetOwnsUserFiles(bool owns) { m_ownsUserFiles = owns; }
+  bool OwnsUserFiles() const { return m_ownsUserFiles; }
 
   // Document windows.
   QMdiArea* MdiArea() const { return m_mdi; }

@@ -6,13 +6,22 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
+#include <QSemaphore>
+#include <QThread>
+#include <atomic>
 #include <QtEndian>
+
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "app/AppConfig.h"
 #include "app/AppTestSupport.h"
 #include "app/AppTexts.h"
 #include "app/Profile.h"
 #include "app/SplashWnd.h"
+#include "app/frame/MainFrame.h"
 #include "app/frame/SingleInstance.h"
 #include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
@@ -391,7 +400,9 @@ TEST(AppHandOver, MissingHandedOverFilesAreReportedTogether) {
     env.looping.on_show = [&] {
       for (int i = 1; i < kCount; ++i) handOver(paths.at(i));
     };
-    env.looping.until = [&] { return app.SingleInstance()->PendingCount() == kCount - 1; };
+    env.looping.until = [&] {
+      return env.looping.texts.size() > 1 || app.SingleInstance()->PendingCount() == kCount - 1;
+    };
     handOver(paths.at(0));
     QElapsedTimer timer;
     timer.start();
@@ -402,6 +413,87 @@ TEST(AppHandOver, MissingHandedOverFilesAreReportedTogether) {
               QStringList({missing + paths.at(0), missing + paths.mid(1).join(QLatin1Char('\n'))}));
     EXPECT_EQ(env.looping.deepest, 1);
     app.ExitInstance();
+  }
+  if (hadRuntime)
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+  else
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+// Fills the accept queue of the server at `path` with connections nobody takes; closes them at
+// its end.
+class FullAcceptQueue {
+ public:
+  explicit FullAcceptQueue(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (static_cast<size_t>(native.size()) >= sizeof addr.sun_path) return;
+    memcpy(addr.sun_path, native.constData(), static_cast<size_t>(native.size()));
+    while (!full && fds.size() < 4096) {
+      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      if (fd < 0) return;
+      fds.push_back(fd);
+      if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        full = errno == EAGAIN;
+        if (!full) return;
+      }
+    }
+  }
+  ~FullAcceptQueue() {
+    for (int fd : fds) close(fd);
+  }
+  bool full = false;
+  std::vector<int> fds;
+};
+
+// A start beside a live instance that does not answer runs on without claiming that instance's
+// per-user files (which it would remove at its end).
+TEST(AppHandOver, StartBesideAnUnansweringInstanceLeavesItsFilesAlone) {
+  QTemporaryDir runtime;
+  const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+  const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  {
+    RecordingEnvironment env;
+    QString instanceName;
+    {
+      CPertApp alone(env);
+      ASSERT_TRUE(alone.InitInstance({}));
+      auto* frame = qobject_cast<CMainFrame*>(alone.MainWindow());
+      ASSERT_TRUE(frame);
+      EXPECT_TRUE(frame->OwnsUserFiles());
+      instanceName = alone.InstanceName();
+      alone.ExitInstance();
+    }
+    // The first instance lives on a thread that never takes its connections.
+    QSemaphore listening;
+    QSemaphore end;
+    std::atomic<bool> firstListens{false};
+    std::unique_ptr<QThread> firstThread(QThread::create([&] {
+      CSingleInstance first(instanceName);
+      first.HandOverOrListen(QString());
+      firstListens = first.IsFirst();
+      listening.release();
+      end.acquire();
+    }));
+    firstThread->start();
+    listening.acquire();
+    {
+      ASSERT_TRUE(firstListens.load());
+      FullAcceptQueue queue(CSingleInstance::ServerName(instanceName));
+      EXPECT_TRUE(queue.full);
+      CPertApp beside(env);
+      EXPECT_TRUE(beside.InitInstance({}));
+      if (beside.SingleInstance()) {
+        EXPECT_TRUE(beside.SingleInstance()->OtherInstanceRuns());
+      }
+      auto* frame = qobject_cast<CMainFrame*>(beside.MainWindow());
+      EXPECT_TRUE(frame && !frame->OwnsUserFiles());
+      beside.ExitInstance();
+    }
+    end.release();
+    firstThread->wait();
   }
   if (hadRuntime)
     qputenv("XDG_RUNTIME_DIR", oldRuntime);

@@ -107,6 +107,11 @@ std::int64_t TimeOf(const CPertDoc& doc, int minutes) { return doc.MinutesToTime
 // Refuses a damaged document: the open road turns this into its format message.
 [[noreturn]] void Refuse(const char* why) { throw nodrix::JsonError(why); }
 
+// A row number beyond the plan's bound comes from a damaged or hostile file.
+void CheckRow(std::int64_t row) {
+  if (row > kMaxPlanRow || row < -std::int64_t{kMaxPlanRow}) Refuse("a row number out of range");
+}
+
 // Every work runs between two nodes of the list and the works form no cycle: anything else
 // comes from a damaged file and would make the network passes meaningless.
 void CheckNetwork(const CPertDoc& doc) {
@@ -394,6 +399,7 @@ void CPertDoc::ReadAnnotations() {
 
 void CPertDoc::ReadJsonGlobal(const JsonValue& g) {
   max_layer = JsonGetInt32(g, "max_layer");
+  CheckRow(max_layer);
   total_time = JsonGetInt32(g, "total_time");
   time_base_.gczero_time = JsonGetInt64(g, "gczero_time");
   gcstop_time = JsonGetInt64(g, "gcstop_time");
@@ -522,6 +528,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
         job->source_count->AddDefaultAccounts();
       job->ReadJson(entry, nativeFlag);
       if (job->job_type != kind) job->job_type = kind;
+      CheckRow(job->pert_row);
     }
     if (anyOwnHistory && refresh_sel == 1)
       progresses.push_back(FrontLineRecord{true, MinutesFromTime(current_time), QString()});
@@ -587,7 +594,9 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
       job_type_setting.FromJson(*s);
     if (const JsonValue* list = ArrayMember(root, "task_types")) {
       for (const JsonValue& entry : list->GetArray()) {
-        task_types.emplace_back(this)->ReadJson(entry.IsObject() ? entry : EmptyObject());
+        CPertJobType* divider = task_types.emplace_back(this);
+        divider->ReadJson(entry.IsObject() ? entry : EmptyObject());
+        CheckRow(divider->pert_row);
       }
     }
     if (const JsonValue* list = ArrayMember(root, "groups")) {

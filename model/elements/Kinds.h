@@ -6,6 +6,10 @@
 // it stores them. Every enumerator's value is the number stored or answered.
 #pragma once
 
+// The highest row number a plan may use (and the lowest, negated): a file with a row beyond it
+// is refused as damaged. Far more rows than any diagram holds; row numbers never size an array.
+inline constexpr int kMaxPlanRow = 1'000'000;
+
 // The kind of an element of the diagram, the "job_type" of a work.
 enum class WorkKind : int {
   kOrdinary = 0,       // an ordinary work

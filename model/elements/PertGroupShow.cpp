@@ -96,10 +96,15 @@ void CPertGroupShow::CalcRect() {
   }
   const CPertDoc& doc = *owner;
   const int rows = std::max(doc.max_layer, 0);
-  // Per row: the leftmost start and the rightmost end of the group's works on it.
+  // Per row the group's works use: the leftmost start and the rightmost end of its works there.
+  // Only those rows are gathered, sorted by row, so a work far down the diagram costs one entry.
   constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();
-  std::vector<std::pair<std::int64_t, std::int64_t>> ends(static_cast<size_t>(rows) + 1,
-                                                          {kNone, kNone});
+  struct RowEnds {
+    int row;
+    std::int64_t left, right;
+  };
+  std::vector<RowEnds> ends;
+  ends.reserve(works.size());
   const auto nodeX = [&doc](int number) -> std::int64_t {
     if (!network::IsNodeNumber(doc, number)) return kNone;
     const CPertDot* node = doc.dots[static_cast<size_t>(number)];
@@ -107,20 +112,26 @@ void CPertGroupShow::CalcRect() {
   };
   for (const CPertWork* work : works) {
     if (work->pert_row < 0 || work->pert_row > rows) continue;
-    auto& [left, right] = ends[static_cast<size_t>(work->pert_row)];
-    if (const std::int64_t x = nodeX(work->pert_predot); x != kNone)
-      left = left == kNone ? x : std::min(left, x);
-    if (const std::int64_t x = nodeX(work->pert_postdot); x != kNone)
-      right = right == kNone ? x : std::max(right, x);
+    RowEnds entry{work->pert_row, nodeX(work->pert_predot), nodeX(work->pert_postdot)};
+    if (entry.left != kNone || entry.right != kNone) ends.push_back(entry);
   }
+  std::sort(ends.begin(), ends.end(),
+            [](const RowEnds& a, const RowEnds& b) { return a.row < b.row; });
 
   // Row by row, the right end and then the left end go into the middle of the points so far.
   const POINT origin = doc.page.draw_origin;
   const std::int64_t pitch = doc.pert_prop->row_pitch;
   outline.clear();
-  for (int row = 0; row <= rows; ++row) {
-    const auto [left, right] = ends[static_cast<size_t>(row)];
-    if (left == kNone && right == kNone) continue;
+  for (size_t i = 0; i < ends.size();) {
+    const int row = ends[i].row;
+    std::int64_t left = kNone;
+    std::int64_t right = kNone;
+    for (; i < ends.size() && ends[i].row == row; ++i) {
+      if (const std::int64_t x = ends[i].left; x != kNone)
+        left = left == kNone ? x : std::min(left, x);
+      if (const std::int64_t x = ends[i].right; x != kNone)
+        right = right == kNone ? x : std::max(right, x);
+    }
     const int y = Sat(origin.y + pitch * (std::int64_t{row} - 1));
     const POINT rightPoint{Sat(origin.x + (right == kNone ? left : right)), y};
     const POINT leftPoint{Sat(origin.x + (left == kNone ? right : left)), y};

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/IntMath.h"
@@ -32,75 +33,77 @@ FrontLine CPertDoc::ComputeFrontLine(int time) const {
   line.status_x = TimeToX(time);
   if (!pert_prop) return line;
 
-  // Rows 0..R; a row above the highest row a plain work uses never gets a point, so the arrays
-  // stop there (a damaged row count cannot make them huge).
-  int highest = 0;
-  for (size_t i = 1; i < tasks.size(); ++i) {
-    const CPertJob* work = tasks[i];
-    if (KindOf(work->job_type) == WorkKind::kOrdinary) highest = std::max(highest, work->pert_row);
-  }
-  const int rows = std::clamp(highest, 0, std::max(max_layer, 0));
-  std::vector<int> lo(static_cast<size_t>(rows) + 1, kNone);
-  std::vector<int> hi(lo.size(), kNone);
-  std::vector<int> stroke(lo.size(), kNone);
-
-  const int status = MinutesFromTime(current_time);
-  std::vector<int> breaks;
+  // The plain works on rows 0..R, gathered by row: only the rows works use get an entry, so a
+  // work far down the diagram costs one entry and not one per row above it. Within a row the
+  // works keep their order, which decides who holds the stroke.
+  const int lastRow = std::max(max_layer, 0);
+  std::vector<std::pair<int, const CPertJob*>> byRow;
   for (size_t i = 1; i < tasks.size(); ++i) {
     const CPertJob* work = tasks[i];
     if (KindOf(work->job_type) != WorkKind::kOrdinary) continue;
-    if (work->pert_row < 0 || work->pert_row > rows) continue;
-    const size_t r = static_cast<size_t>(work->pert_row);
-    work->ProgressBreakpoints(time, breaks);
-    if (breaks.size() < 2) continue;  // in progress without a forecast finish: no point
-    const int p = breaks[0];
-    const int q = breaks[1];
-
-    if (time == status && work->GetProgressState() == 1) {
-      // A running work at the current status date stands where its forecast puts it; a forecast
-      // point that falls in rest time stands on the status line.
-      const int e = WorkingMinutes(time, q, work->is_valid_vaction != 0) != 0 ? q : time;
-      const int x = TimeToX(e);
-      if (hi[r] < x) {
-        hi[r] = x;
-        // It needs longer than its whole planned duration: behind schedule.
-        stroke[r] =
-            work->duration < work->RemainingAt(time) ? TimeToX(work->compute_start_time) : kNone;
-      }
-      if (lo[r] == kNone || x < lo[r]) lo[r] = x;
-      continue;
-    }
-    if (p != kNone) {
-      const int x = TimeToX(p);
-      if (lo[r] == kNone || x < lo[r]) lo[r] = x;
-    }
-    if (q != kNone && TimeToX(q) > hi[r]) {
-      // The stroke belongs to the rightmost work: a work further right takes it away.
-      hi[r] = TimeToX(q);
-      stroke[r] = kNone;
-    }
+    if (work->pert_row < 0 || work->pert_row > lastRow) continue;
+    byRow.emplace_back(work->pert_row, work);
   }
+  std::stable_sort(byRow.begin(), byRow.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
 
+  const int status = MinutesFromTime(current_time);
   const int xs = line.status_x;
-  line.points.assign(lo.size(), kNone);
-  for (size_t r = 0; r < lo.size(); ++r) {
-    if (hi[r] >= xs) line.points[r] = hi[r];
-    if (lo[r] != kNone && lo[r] <= xs) line.points[r] = lo[r];
-    if (line.points[r] != hi[r]) stroke[r] = kNone;
+  std::vector<int> breaks;
+  for (size_t i = 0; i < byRow.size();) {
+    const int row = byRow[i].first;
+    int lo = kNone;
+    int hi = kNone;
+    int stroke = kNone;
+    for (; i < byRow.size() && byRow[i].first == row; ++i) {
+      const CPertJob* work = byRow[i].second;
+      work->ProgressBreakpoints(time, breaks);
+      if (breaks.size() < 2) continue;  // in progress without a forecast finish: no point
+      const int p = breaks[0];
+      const int q = breaks[1];
+
+      if (time == status && work->GetProgressState() == 1) {
+        // A running work at the current status date stands where its forecast puts it; a
+        // forecast point that falls in rest time stands on the status line.
+        const int e = WorkingMinutes(time, q, work->is_valid_vaction != 0) != 0 ? q : time;
+        const int x = TimeToX(e);
+        if (hi < x) {
+          hi = x;
+          // It needs longer than its whole planned duration: behind schedule.
+          stroke =
+              work->duration < work->RemainingAt(time) ? TimeToX(work->compute_start_time) : kNone;
+        }
+        if (lo == kNone || x < lo) lo = x;
+        continue;
+      }
+      if (p != kNone) {
+        const int x = TimeToX(p);
+        if (lo == kNone || x < lo) lo = x;
+      }
+      if (q != kNone && TimeToX(q) > hi) {
+        // The stroke belongs to the rightmost work: a work further right takes it away.
+        hi = TimeToX(q);
+        stroke = kNone;
+      }
+    }
+    int point = kNone;
+    if (hi >= xs) point = hi;
+    if (lo != kNone && lo <= xs) point = lo;
+    if (point != hi) stroke = kNone;
+    line.rows.push_back({row, point, stroke});
   }
-  line.strokes = stroke;
 
   // The polyline in page coordinates: row r lies at the origin's y plus r - 1 row pitches.
   const POINT origin = page.draw_origin;
   const int radius = pert_prop->dot_style == 1 ? pert_prop->crl_x : pert_prop->cr_x;
   line.framed = pert_prop->ShowsScriptBox();
   if (line.framed) line.vertices.push_back({{Add(xs, origin.x), page.diagram_rect.top}, kNone});
-  for (size_t r = 1; r < line.points.size(); ++r) {
-    if (line.points[r] == kNone) continue;
+  for (const FrontLine::Row& r : line.rows) {
+    if (r.row < 1 || r.point == kNone) continue;
     const std::int64_t y =
-        origin.y + (static_cast<std::int64_t>(r) - 1) * std::int64_t{pert_prop->row_pitch};
-    FrontLine::Vertex vertex{{Add(line.points[r], origin.x), Sat(y)}, kNone};
-    if (line.strokes[r] != kNone) vertex.stroke_to = Add(Add(line.strokes[r], radius), origin.x);
+        origin.y + (static_cast<std::int64_t>(r.row) - 1) * std::int64_t{pert_prop->row_pitch};
+    FrontLine::Vertex vertex{{Add(r.point, origin.x), Sat(y)}, kNone};
+    if (r.stroke != kNone) vertex.stroke_to = Add(Add(r.stroke, radius), origin.x);
     line.vertices.push_back(vertex);
   }
   if (line.framed) line.vertices.push_back({{Add(xs, origin.x), page.diagram_rect.bottom}, kNone});

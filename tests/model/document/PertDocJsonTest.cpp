@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/JsonTestSupport.h"
@@ -9,6 +10,7 @@
 #include "common/TestSupport.h"
 #include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
@@ -421,6 +423,37 @@ TEST(PertDocJson, HostileDocumentsAreRefused) {
     SCOPED_TRACE(text);
     bool formatMessage = false;
     EXPECT_TRUE(OpenThroughTheOpenRoad(text, formatMessage));
+  }
+}
+
+// Row numbers of works, region descriptions and the row count are bounded: a file beyond the
+// bound is refused with the format message, a file at it opens. The file stores rows less one.
+TEST(PertDocJson, RowsBeyondTheBoundAreRefused) {
+  const auto work = [](long long row) {
+    return R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":2,"pert_row":)" +
+           std::to_string(row) + R"(}],"dots":[{"id":1},{"id":2}]})";
+  };
+  const auto divider = [](long long row) {
+    return R"({"store_type":"nodrix","task_types":[{"pert_row":)" + std::to_string(row) + "}]}";
+  };
+  const auto rowCount = [](long long rows) {
+    return R"({"store_type":"nodrix","global":{"max_layer":)" + std::to_string(rows) + "}}";
+  };
+  const struct {
+    std::string text;
+    bool opens;
+  } cases[] = {
+      {work(kMaxPlanRow - 1), true},      {work(kMaxPlanRow), false},
+      {work(1'499'999'999), false},       {work(-kMaxPlanRow - 1), true},
+      {work(-kMaxPlanRow - 2), false},    {divider(kMaxPlanRow - 1), true},
+      {divider(kMaxPlanRow), false},      {rowCount(kMaxPlanRow), true},
+      {rowCount(kMaxPlanRow + 1), false}, {rowCount(1'500'000'000), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    bool formatMessage = false;
+    EXPECT_EQ(OpenThroughTheOpenRoad(c.text.c_str(), formatMessage), c.opens);
+    EXPECT_EQ(formatMessage, !c.opens);
   }
 }
 

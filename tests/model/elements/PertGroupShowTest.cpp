@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/Json.h"
+#include "common/AddressSpaceCap.h"
 #include "common/JsonTestSupport.h"
 #include "common/RecordingDC.h"
 #include "model/document/PertDoc.h"
@@ -238,6 +241,25 @@ TEST_F(GroupShowOutline, SeveralRowsRunDownTheLeftEndsAndBackUpTheRightEnds) {
       {{250, 125}, true}, {{250, 131}, false},  // below the box
   };
   for (const auto& c : cases) EXPECT_EQ(show.HitTest(c.p), c.inside) << c.p.x << "," << c.p.y;
+}
+
+// A work on a row far down the diagram: the outline gathers that row alone and asks for no memory
+// per row above it (the child may grow its address space by only 256 MB).
+TEST_F(GroupShowOutline, AWorkFarDownTheRowsAsksForNoMemoryPerRow) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr int kFarRow = 1'500'000'000;
+  doc.max_layer = kFarRow;
+  doc.dots.emplace_back(&doc);
+  CPertGroupShow show(&doc, std::vector<CPertWork*>{Work(kFarRow, 20, 120), Work(kFarRow, 60, 90)});
+  EXPECT_EXIT(
+      {
+        if (!testsupport::CapAddressSpaceGrowth(std::uint64_t{256} << 20)) std::_Exit(2);
+        show.CalcRect();
+        const bool oneRow =
+            show.outline.size() == 4 && show.position.left == 120 && show.position.right == 220;
+        std::_Exit(oneRow ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GroupShowOutline, NoWorksEmptiesTheOutlineAndKeepsTheRectangle) {

@@ -2,9 +2,12 @@
 // polyline through the rows.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "common/AddressSpaceCap.h"
 #include "common/FrontLinePlan.h"
 #include "model/document/PertDoc.h"
 #include "model/schedule/FrontLine.h"
@@ -56,9 +59,9 @@ TEST_F(FrontLineTest, PointOfARowAtTheStatusDate) {
     doc.max_layer = 1;
     const FrontLine line = doc.ComputeFrontLine(kStatusDay * kDay);
     EXPECT_EQ(line.status_x, 50);
-    ASSERT_EQ(line.points.size(), 2u);
-    EXPECT_EQ(line.points[1], c.point);
-    EXPECT_EQ(line.strokes[1], c.stroke);
+    ASSERT_EQ(line.rows.size(), 1u);
+    EXPECT_EQ(line.PointAt(1), c.point);
+    EXPECT_EQ(line.StrokeAt(1), c.stroke);
   }
 }
 
@@ -96,7 +99,25 @@ TEST_F(FrontLineTest, WorksOnRowsOutsideTheDiagramAreLeftOut) {
   Place({0, 6, 8, Stand::kFinished}, 1'000'000);
   doc.max_layer = 1;
   const FrontLine line = doc.ComputeFrontLine(kStatusDay * kDay);
-  EXPECT_EQ(line.points, (std::vector<int>{kNone, 20}));
+  EXPECT_EQ(line.rows, (std::vector<FrontLine::Row>{{1, 20, kNone}}));
+}
+
+// One work on a row far down the diagram: the line gathers that row alone and asks for no memory
+// per row above it (the child may grow its address space by only 256 MB).
+TEST_F(FrontLineTest, AWorkFarDownTheRowsAsksForNoMemoryPerRow) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr int kFarRow = 1'500'000'000;
+  Place({0, 2, 4, Stand::kNotStarted}, kFarRow);
+  doc.max_layer = kFarRow;
+  const auto computeUnderTheCap = [&] {
+    if (!testsupport::CapAddressSpaceGrowth(std::uint64_t{256} << 20)) std::_Exit(2);
+    const FrontLine line = doc.ComputeFrontLine(kStatusDay * kDay);
+    const std::vector<FrontLine::Row> expected{{kFarRow, 20, kNone}};
+    const bool one =
+        line.rows == expected && line.vertices.size() == 1 && line.vertices[0].at.x == 120;
+    std::_Exit(one ? 0 : 1);
+  };
+  EXPECT_EXIT(computeUnderTheCap(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FrontLineTest, DisplayedLinesFollowTheSwitchTheFormAndTheForecast) {

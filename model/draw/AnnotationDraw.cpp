@@ -2,7 +2,9 @@
 // leader line, and a picture stretched into its rectangle. Both draw in diagram coordinates with
 // the drawing origin.
 #include <QPainter>
+#include <cstdint>
 
+#include "base/IntMath.h"
 #include "base/gdi/DC.h"
 #include "base/gdi/FontUtil.h"
 #include "model/document/PertDoc.h"
@@ -15,6 +17,12 @@ namespace {
 
 bool Holds(const RECT& r, POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// The rectangle moved out by `d` on every side (in by a negative `d`), kept inside 32 bits.
+RECT Grown(const RECT& r, int d) {
+  return RECT{Sat(std::int64_t{r.left} - d), Sat(std::int64_t{r.top} - d),
+              Sat(std::int64_t{r.right} + d), Sat(std::int64_t{r.bottom} + d)};
 }
 
 }  // namespace
@@ -36,21 +44,18 @@ void CTextAnnotation::Draw(CDC* dc) {
   // 2. The box grows to the text: down to the text's height, right to a word too long for it.
   // It never shrinks.
   const auto textArea = [this] {
-    RECT r = GetViewRect();
-    r.left += 4;
-    r.top += 4;
-    r.right -= 4;
-    r.bottom -= 4;
-    if (r.right <= r.left) r.right = r.left + 1;
+    RECT r = Grown(GetViewRect(), -4);
+    if (r.right <= r.left) r.right = Sat(std::int64_t{r.left} + 1);
     return r;
   };
   RECT measured = textArea();
   dc->DrawText(contents, measured, win::DT_CALCRECT | win::DT_WORDBREAK | win::DT_NOPREFIX);
-  const int textWidth = measured.right - measured.left;
-  const int textHeight = measured.bottom - measured.top;
+  const std::int64_t textWidth = std::int64_t{measured.right} - measured.left;
+  const std::int64_t textHeight = std::int64_t{measured.bottom} - measured.top;
   const int rightBefore = rect.right;
-  rect.bottom = rect.top + textHeight + 8;
-  if (textWidth > rect.right - rect.left) rect.right = rect.left + textWidth + 8;
+  rect.bottom = Sat(rect.top + textHeight + 8);
+  if (textWidth > std::int64_t{rect.right} - rect.left)
+    rect.right = Sat(rect.left + textWidth + 8);
   RECT area = textArea();
   dc->DrawText(contents, area, win::DT_WORDBREAK | win::DT_NOPREFIX);
 
@@ -60,17 +65,14 @@ void CTextAnnotation::Draw(CDC* dc) {
   const int borderWidth = use_mystyle || !prop ? border_width : prop->annoborder_width;
   dc->SelectPen(MakeGdiPen(win::PS_SOLID, borderWidth, borderColor));
   dc->SelectBrush(HollowBrush());
-  RECT box = GetViewRect();
-  box.left -= 1;
-  box.top -= 1;
-  box.right += 1;
-  box.bottom += 1;
+  const RECT box = Grown(GetViewRect(), 1);
 
   // 4. The leader, from its anchor (the underline's end without a border) to its end, unless
   // the end lies in the box.
   if (show_line) {
     const POINT a = GetAnchorPoint(anchor_type, box);
-    const POINT e{a.x + anchor_offset.x, a.y + anchor_offset.y};
+    const POINT e{Sat(std::int64_t{a.x} + anchor_offset.x),
+                  Sat(std::int64_t{a.y} + anchor_offset.y)};
     const POINT start = show_border ? a : POINT{anchor_type == 1 ? box.left : a.x, box.bottom};
     if (!Holds(box, e)) {
       dc->MoveTo(start);
@@ -97,6 +99,8 @@ void CImageAnnotation::Draw(CDC* dc) {
   painter->save();
   painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter->drawImage(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), picture);
+  painter->drawImage(QRect(r.left, r.top, Sat(std::int64_t{r.right} - r.left),
+                           Sat(std::int64_t{r.bottom} - r.top)),
+                     picture);
   painter->restore();
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/IntMath.h"
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
 #include "model/document/DocView.h"
@@ -18,7 +19,9 @@ constexpr int kAnchorPlaces[8][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1},
                                      {2, 2}, {1, 2}, {0, 2}, {0, 1}};
 
 int Along(int place, int low, int high) {
-  return place == 0 ? low : place == 2 ? high : (low + high) / 2;
+  return place == 0   ? low
+         : place == 2 ? high
+                      : static_cast<int>((std::int64_t{low} + high) / 2);
 }
 
 }  // namespace
@@ -52,10 +55,10 @@ bool CAnnotation::GetLeaderEndPoint(POINT& end) const {
 
 void CAnnotation::FollowRowHeight(int originY, int oldHeight, int newHeight) {
   POINT end{};
-  const int y = GetLeaderEndPoint(end) ? end.y - originY : rect.top;
+  const int y = GetLeaderEndPoint(end) ? Sat(std::int64_t{end.y} - originY) : rect.top;
   const int shift = RowFollowShift(y, oldHeight, newHeight);
-  rect.top += shift;
-  rect.bottom += shift;
+  rect.top = Sat(std::int64_t{rect.top} + shift);
+  rect.bottom = Sat(std::int64_t{rect.bottom} + shift);
 }
 
 void CAnnotation::ToJson(JsonValue& object, JsonAllocator& allocator) const {
@@ -66,7 +69,13 @@ bool CAnnotation::FromJson(const JsonValue& object) {
   rect = RECT{};
   if (const JsonValue* r = JsonFindMember(object, "rect"); r && r->IsObject())
     JsonGetRect(*r, rect);
+  rect = RECT{BoundedAnnotationCoordinate(rect.left), BoundedAnnotationCoordinate(rect.top),
+              BoundedAnnotationCoordinate(rect.right), BoundedAnnotationCoordinate(rect.bottom)};
   return true;
+}
+
+int BoundedAnnotationCoordinate(int value) {
+  return std::clamp(value, -CAnnotation::kCoordinateLimit, CAnnotation::kCoordinateLimit);
 }
 
 namespace {
@@ -85,7 +94,8 @@ RECT Normalized(RECT r) {
 
 RECT CAnnotation::GetViewRect() const {
   const POINT o = Origin(doc);
-  return RECT{rect.left + o.x, rect.top + o.y, rect.right + o.x, rect.bottom + o.y};
+  return RECT{Sat(std::int64_t{rect.left} + o.x), Sat(std::int64_t{rect.top} + o.y),
+              Sat(std::int64_t{rect.right} + o.x), Sat(std::int64_t{rect.bottom} + o.y)};
 }
 
 RECT CAnnotation::GetDeviceRect() const {
@@ -103,7 +113,8 @@ void CAnnotation::SetViewRect(const RECT& client) {
   DPtoLP(a);
   DPtoLP(b);
   const POINT o = Origin(doc);
-  rect = RECT{a.x - o.x, a.y - o.y, b.x - o.x, b.y - o.y};
+  rect = RECT{Sat(std::int64_t{a.x} - o.x), Sat(std::int64_t{a.y} - o.y),
+              Sat(std::int64_t{b.x} - o.x), Sat(std::int64_t{b.y} - o.y)};
 }
 
 void CAnnotation::LPtoDP(POINT& point) const {

@@ -29,6 +29,11 @@ enum class AnnotationType : int { kText = 0, kPicture = 1 };
 
 class CAnnotation : public CObject {
  public:
+  // The largest distance from the diagram's zero, in diagram units, that an annotation's
+  // rectangle or leader offset read from a file may have: far beyond any diagram, and small
+  // enough that the sums of drawing and tracking stay well inside 32 bits.
+  static constexpr int kCoordinateLimit = 100'000'000;
+
   CAnnotation() = default;
   CAnnotation(CPertDoc* document, const RECT& rectangle) : rect(rectangle), doc(document) {}
   ~CAnnotation() override = default;
@@ -46,10 +51,13 @@ class CAnnotation : public CObject {
   virtual void Draw(CDC* dc) { (void)dc; }
   // The annotation's JSON object: the base writes "rect".
   virtual void ToJson(JsonValue& object, JsonAllocator& allocator) const;
-  // Reads the object written by ToJson; false when the annotation cannot be made from it.
+  // Reads the object written by ToJson; false when the annotation cannot be made from it. Each
+  // side of the rectangle is bounded to ±kCoordinateLimit.
   virtual bool FromJson(const JsonValue& object);
 
-  // The rectangle with the drawing origin: the diagram's logical coordinates.
+  // The rectangle with the drawing origin: the diagram's logical coordinates. The sums are made
+  // in 64 bits and kept at the edges of the 32-bit range, as are those of SetViewRect and
+  // FollowRowHeight.
   RECT GetViewRect() const;
   // The view rectangle in client pixels of the document's first view, normalised; the view
   // rectangle itself when the document has no view.
@@ -68,6 +76,9 @@ class CAnnotation : public CObject {
   RECT rect{};              // diagram coordinates without the drawing origin
   CPertDoc* doc = nullptr;  // not owned
 };
+
+// A coordinate read from a file, bounded to ±CAnnotation::kCoordinateLimit.
+int BoundedAnnotationCoordinate(int value);
 
 // y × newHeight / oldHeight − y, the product rounded to the nearest unit (halves away from
 // zero); 0 when `oldHeight` is 0 or below.

@@ -1,5 +1,8 @@
 #include "model/elements/TextAnnotation.h"
 
+#include <cstdint>
+
+#include "base/IntMath.h"
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
 #include "model/document/PertDoc.h"
@@ -38,7 +41,9 @@ CTextAnnotation::CTextAnnotation(CPertDoc* document, const RECT& rectangle)
 }
 
 POINT CTextAnnotation::DefaultAnchorOffset(const RECT& r) {
-  return POINT{-((r.right - r.left) / 3) - 1, (r.bottom - r.top) / 3 + 1};
+  // In 64 bits: the width of a box spanning the whole range does not fit an int.
+  return POINT{Sat(-((std::int64_t{r.right} - r.left) / 3) - 1),
+               Sat((std::int64_t{r.bottom} - r.top) / 3 + 1)};
 }
 
 std::unique_ptr<CAnnotation> CTextAnnotation::Clone() const {
@@ -48,7 +53,7 @@ std::unique_ptr<CAnnotation> CTextAnnotation::Clone() const {
 
 bool CTextAnnotation::GetLeaderEndPoint(POINT& end) const {
   const POINT a = GetAnchorPoint(anchor_type, GetViewRect());
-  end = POINT{a.x + anchor_offset.x, a.y + anchor_offset.y};
+  end = POINT{Sat(std::int64_t{a.x} + anchor_offset.x), Sat(std::int64_t{a.y} + anchor_offset.y)};
   return true;
 }
 
@@ -81,6 +86,8 @@ bool CTextAnnotation::FromJson(const JsonValue& object) {
   anchor_offset = DefaultAnchorOffset(rect);
   if (const JsonValue* p = JsonFindMember(object, "anchor_offset"); p && p->IsObject())
     JsonGetPoint(*p, anchor_offset);
+  anchor_offset = POINT{BoundedAnnotationCoordinate(anchor_offset.x),
+                        BoundedAnnotationCoordinate(anchor_offset.y)};
   show_line = 1;
   ReadInt(object, "show_line", show_line);
   use_mystyle = 0;

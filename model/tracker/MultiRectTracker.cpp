@@ -1,9 +1,11 @@
 #include "model/tracker/MultiRectTracker.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
+#include "base/IntMath.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/TextAnnotation.h"
@@ -62,22 +64,23 @@ RECT CMultiRectTracker::HandleRect(const RECT& frame, int handle) const {
   const int s = handle_size;
   // A handle on a side lies just beyond it (outside) or just within it, and centred along it.
   const bool outside = (style & kResizeOutside) != 0;
+  // In 64 bits: a frame may reach the edges of the range.
   const auto start = [&](int at, int low, int high) {
-    if (at == low) return outside ? at - s : at;
-    if (at == high) return outside ? at : at - s;
-    return at - s / 2;
+    if (at == low) return Sat(outside ? std::int64_t{at} - s : at);
+    if (at == high) return Sat(outside ? at : std::int64_t{at} - s);
+    return Sat(std::int64_t{at} - s / 2);
   };
   const int left = start(a.x, r.left, r.right);
   const int top = start(a.y, r.top, r.bottom);
-  return RECT{left, top, left + s, top + s};
+  return RECT{left, top, Sat(std::int64_t{left} + s), Sat(std::int64_t{top} + s)};
 }
 
 unsigned CMultiRectTracker::HandleMask(const RECT& frame) const {
   const RECT r = Normalized(frame);
   unsigned mask = 0x0F;  // the four corners
   const int room = handle_size * 3;
-  if (r.right - r.left - room > 4) mask |= (1u << kHitTop) | (1u << kHitBottom);
-  if (r.bottom - r.top - room > 4) mask |= (1u << kHitRight) | (1u << kHitLeft);
+  if (std::int64_t{r.right} - r.left - room > 4) mask |= (1u << kHitTop) | (1u << kHitBottom);
+  if (std::int64_t{r.bottom} - r.top - room > 4) mask |= (1u << kHitRight) | (1u << kHitLeft);
   return mask;
 }
 
@@ -93,8 +96,8 @@ int CMultiRectTracker::FrameHit(const RECT& frame, int x, int y) const {
 int CMultiRectTracker::Locate(int x, int y, CAnnotation** hit) const {
   for (CAnnotation* annotation : selection_) {
     POINT end{};
-    if (LeaderEnd(*annotation, end) && std::abs(end.x - x) <= kLeaderReach &&
-        std::abs(end.y - y) <= kLeaderReach) {
+    if (LeaderEnd(*annotation, end) && std::llabs(std::int64_t{end.x} - x) <= kLeaderReach &&
+        std::llabs(std::int64_t{end.y} - y) <= kLeaderReach) {
       *hit = annotation;
       return kHitLeader;
     }

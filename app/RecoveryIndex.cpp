@@ -1,6 +1,7 @@
 #include "app/RecoveryIndex.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "storage/BackupIndex.h"
 
@@ -8,9 +9,12 @@ RecoveryCheck CheckRecoveryIndex(const QString& dataFolder,
                                  const std::function<bool(const QString& copy)>& inSession) {
   RecoveryCheck result;
   if (dataFolder.isEmpty()) return result;
-  QFile file(backupindex::IndexPath(dataFolder));
-  if (!file.exists()) {
-    if (!file.open(QIODevice::WriteOnly)) return result;
+  const QString indexPath = backupindex::IndexPath(dataFolder);
+  QFile file;
+  // A dangling link counts as an index that is there: it is never followed to create a file.
+  const QFileInfo found(indexPath);
+  if (!found.exists() && !found.isSymLink()) {
+    if (!backupindex::OpenOwnFile(file, indexPath, QIODevice::WriteOnly)) return result;
     result.created =
         file.write(QByteArray(backupindex::kFlagBytes, '\0')) == backupindex::kFlagBytes;
     return result;
@@ -20,11 +24,14 @@ RecoveryCheck CheckRecoveryIndex(const QString& dataFolder,
   const auto ours = [&inSession](const QString& path) {
     return !path.isEmpty() && inSession && inSession(backupindex::CopyPathOf(path));
   };
-  const auto gone = [&ours](const QString& path) {
-    return !ours(path) && (path.isEmpty() || !QFile::exists(backupindex::CopyPathOf(path)));
+  // An entry outside the data folder was not written by the program: it is freed, never offered.
+  const auto gone = [&ours, &dataFolder](const QString& path) {
+    return !ours(path) &&
+           (!backupindex::IsInDataFolder(dataFolder, path) ||
+            !QFile::exists(backupindex::CopyPathOf(path)));
   };
-  if (!file.open(QIODevice::ReadOnly)) return result;
-  const QByteArray index = file.readAll();
+  if (!backupindex::OpenOwnFile(file, indexPath, QIODevice::ReadOnly)) return result;
+  const QByteArray index = file.read(backupindex::kIndexBytes);
   file.close();
   for (int slot = 0; slot < backupindex::kSlots; ++slot) {
     if (!backupindex::SlotInUse(index, slot)) continue;

@@ -3,8 +3,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/ShellServices.h"
 #include "base/WinTypes.h"
@@ -16,10 +20,20 @@ QString WithSeparator(const QString& folder) {
 }
 
 // Creates the last level of a folder when missing; the empty text when that fails.
+// The program's own folders are the user's alone (0700): they hold the plans' automatic copies,
+// the recovery index and the clipboard file. A folder made by an earlier version with wider
+// permissions is narrowed.
 QString MakeFolderQuietly(const QString& folder) {
+  const QByteArray name = QFile::encodeName(folder);
   QFileInfo info(folder);
-  if (info.isDir()) return folder;
-  if (!info.exists() && QDir().mkdir(folder)) return folder;
+  if (info.isDir()) {
+    struct stat status {};
+    if (::stat(name.constData(), &status) == 0 && status.st_uid == ::geteuid() &&
+        (status.st_mode & 077) != 0)
+      ::chmod(name.constData(), status.st_mode & 0700);
+    return folder;
+  }
+  if (!info.exists() && ::mkdir(name.constData(), 0700) == 0) return folder;
   return {};
 }
 

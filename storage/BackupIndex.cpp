@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "storage/7zDocArchive.h"
 #include "storage/DocumentFile.h"
 
@@ -17,7 +21,7 @@ qint64 SlotOffset(int slot) { return kFlagBytes + static_cast<qint64>(kSlotBytes
 // The index opened for reading and writing, created with its zero flags when missing; its flags
 // in `flags` (short flags read as free). False when it can be neither opened nor created.
 bool OpenIndex(QFile& file, QByteArray& flags) {
-  if (!file.open(QIODevice::ReadWrite)) return false;
+  if (!OpenOwnFile(file, file.fileName(), QIODevice::ReadWrite)) return false;
   flags = file.read(kFlagBytes);
   if (flags.size() < kFlagBytes) {
     flags.append(QByteArray(kFlagBytes - flags.size(), '\0'));
@@ -55,6 +59,42 @@ QByteArray Record(const QString& path) {
 }
 
 }  // namespace
+
+bool OpenOwnFile(QFile& file, const QString& path, QIODevice::OpenMode mode) {
+  file.close();
+  file.setFileName(path);
+  int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  if ((mode & QIODevice::ReadWrite) == QIODevice::ReadWrite)
+    flags |= O_RDWR;
+  else if (mode & QIODevice::WriteOnly)
+    flags |= O_WRONLY;
+  else
+    flags |= O_RDONLY;
+  if (mode & QIODevice::WriteOnly) flags |= O_CREAT;
+  if (mode & QIODevice::Truncate) flags |= O_TRUNC;
+  const int fd = ::open(QFile::encodeName(path).constData(), flags, 0600);
+  if (fd < 0) return false;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
+  return true;
+}
+
+bool IsInDataFolder(const QString& dataFolder, const QString& projectPath) {
+  if (dataFolder.isEmpty() || !QDir::isAbsolutePath(projectPath)) return false;
+  QString folder = QDir::cleanPath(QDir(dataFolder).absolutePath());
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  const QString path = QDir::cleanPath(projectPath);
+  return path.size() > folder.size() && path.startsWith(folder);
+}
 
 QString IndexPath(const QString& dataFolder) {
   return QDir(dataFolder).filePath(QString::fromUtf8(kFileName));
@@ -148,6 +188,8 @@ int FreeSlots(const QString& dataFolder, const std::function<bool(const QString&
 bool WriteCopy(const QByteArray& text, const QString& copyPath) {
   const QString temp = copyPath + QString::fromUtf8(kWriteSuffix);
   if (!documentfile::SaveTextSafely(C7zDocArchive::GetForThread(), text, temp)) return false;
+  // A copy holds the whole plan: only its user may read it, whatever the plan's own file allows.
+  ::chmod(QFile::encodeName(temp).constData(), 0600);
   if (documentfile::ReplaceFile(temp, copyPath)) return true;
   QFile::remove(temp);
   return false;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <functional>
 
@@ -25,6 +26,17 @@ inline constexpr char kWriteSuffix[] = ".tmp";
 
 // The index file of a data folder (with or without a trailing separator).
 QString IndexPath(const QString& dataFolder);
+// The size of a complete index: the flags and every slot's record.
+inline constexpr int kIndexBytes = kFlagBytes + kSlots * kSlotBytes;
+
+// Opens the file at `path` in `mode` without following a symbolic link at that path, and only
+// when it is a regular file; a file it creates is readable and writable by the user alone
+// (0600). False, with `file` closed, otherwise. The index and the files written into the data
+// folder are opened this way, so that a link planted there cannot redirect them elsewhere.
+bool OpenOwnFile(QFile& file, const QString& path, QIODevice::OpenMode mode);
+// Whether `projectPath` is an absolute path inside `dataFolder`: the only places the index
+// lists. An entry elsewhere was not written by the program and is never offered or opened.
+bool IsInDataFolder(const QString& dataFolder, const QString& projectPath);
 // Whether slot `slot` is in use in the index bytes (a short index has no slot in use).
 bool SlotInUse(const QByteArray& index, int slot);
 // The path of slot `slot` in the index bytes; empty when the record is missing or short.

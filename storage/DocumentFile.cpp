@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -28,16 +29,62 @@ namespace {
 // what its parse of the text needs is made ready while the archive is unpacked.
 bool ReadFileText(C7zDocArchive& archive, const QString& path, QByteArray& text,
                   JsonParsedText* parsed = nullptr) {
+  const auto refuse = [](const QString& message) {
+    AfxMessageBox(message, win::MB_OK);
+    return false;
+  };
+  const auto tooLarge = [&refuse] {
+    return refuse(
+        QString::fromUtf8(kFileTooLargeText).arg(kMaxDocumentFileBytes / (1024 * 1024)));
+  };
+  const QByteArray name = QFile::encodeName(path);
+  // A FIFO or a device may never end or never answer, and a huge file would be read whole into
+  // memory: both are refused before the archive or the plain read touches them. A folder or a
+  // path that cannot be examined goes on to the reads below, which report it.
+  struct stat info {};
+  if (::stat(name.constData(), &info) == 0) {
+    if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+      return refuse(QString::fromUtf8(kOpenFailedText));
+    if (info.st_size > kMaxDocumentFileBytes) return tooLarge();
+  }
   const auto prepare = [parsed](std::size_t size) { parsed->Prepare(size); };
   if (archive.ExtractFromFile(path, archivepasswords::CurrentArchivePassword(), text, false,
                               parsed ? std::function<void(std::size_t)>(prepare) : nullptr))
     return true;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    AfxMessageBox(QString::fromUtf8(kOpenFailedText), win::MB_OK);
-    return false;
+  // The plain read checks again what it really opened, without waiting on a FIFO put in the
+  // file's place meanwhile, and reads no more than the bound allows.
+  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return refuse(QString::fromUtf8(kOpenFailedText));
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return refuse(QString::fromUtf8(kOpenFailedText));
   }
-  text = file.readAll();
+  if (opened.st_size > kMaxDocumentFileBytes) {
+    ::close(fd);
+    return tooLarge();
+  }
+  text.clear();
+  text.reserve(static_cast<qsizetype>(opened.st_size));
+  char chunk[64 * 1024];
+  bool failed = false;
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    if (text.size() + n > kMaxDocumentFileBytes) {
+      ::close(fd);
+      text.clear();
+      return tooLarge();
+    }
+    text.append(chunk, static_cast<qsizetype>(n));
+  }
+  ::close(fd);
+  if (failed) {
+    text.clear();
+    return refuse(QString::fromUtf8(kOpenFailedText));
+  }
   return true;
 }
 

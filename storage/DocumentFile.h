@@ -18,6 +18,10 @@ class TextPipe;
 
 namespace documentfile {
 
+// The largest plan file the open road reads, archive or plain text: a larger file is refused
+// with kFileTooLargeText before anything is read.
+inline constexpr long long kMaxDocumentFileBytes = 512LL * 1024 * 1024;
+
 // Suffix of the temporary archive written beside the target before it is renamed over it.
 inline constexpr const char* kTempSuffix = ".korvane_tmp";
 
@@ -25,7 +29,9 @@ inline constexpr const char* kTempSuffix = ".korvane_tmp";
 // it as plain bytes, and parses the text (strict JSON, ending at its first zero byte) in place
 // into `parsed`. Text the fast parse refuses is read again and parsed by the checked parser;
 // when that does not parse either, the archive is extracted with the old password and that text
-// parsed instead. Failures show "ndx文件打开失败！" (the plain read cannot open the file) or
+// parsed instead. Only a regular file is read: a FIFO, a device or a folder shows
+// "ndx文件打开失败！" and a file over kMaxDocumentFileBytes shows kFileTooLargeText, both before
+// any byte is read. Failures show "ndx文件打开失败！" (the plain read cannot open the file) or
 // "ndx文件格式有错！错误编码%d 位置%d" with the checked parse's error code and byte offset for
 // the text of the current password, and answer false.
 bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, JsonParsedText& parsed);

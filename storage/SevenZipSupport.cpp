@@ -148,15 +148,20 @@ bool ArchiveFile::GetLength(std::uint64_t* length) {
 
 bool ArchiveInFile::Open(const QString& path) {
   Close();
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting, so that a FIFO without a writer cannot block the caller; only a
+  // regular file is read: a FIFO or a device may never end, and a folder has no bytes.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+  const bool stated = ::fstat(fd, &info) == 0;
+  if (!stated || !S_ISREG(info.st_mode)) {
+    const int error = !stated ? errno : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
     errno = error;
     return false;
   }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
   fd_ = fd;
   return true;
 }
@@ -210,7 +215,9 @@ bool ArchiveInFile::Read(void* data, std::uint32_t size, std::uint32_t* processe
 
 bool ArchiveOutFile::Create(const QString& path, bool createAlways) {
   Close();
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (createAlways ? O_TRUNC : O_EXCL);
+  // Never written through a symbolic link put in the place of the file.
+  const int flags =
+      O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (createAlways ? O_TRUNC : O_EXCL);
   fd_ = ::open(QFile::encodeName(path).constData(), flags, 0666);
   return fd_ >= 0;
 }

@@ -1,6 +1,8 @@
 #include "model/document/ClipboardDocument.h"
 
 #include <QFile>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -225,5 +227,8 @@ bool CPertDoc::SaveClipboardDocument(bool flowSectionTool) {
   if (documentfile::IsLegacyName(path)) return false;
   const QByteArray text = target.WriteJson();
   if (text.isEmpty()) return false;
-  return target.SafeSaveArchive(path, text);
+  if (!target.SafeSaveArchive(path, text)) return false;
+  // The clipboard file in the data folder is the user's alone, like the folder itself.
+  if (clip.mode == Mode::kClipboardFile) ::chmod(QFile::encodeName(path).constData(), 0600);
+  return true;
 }

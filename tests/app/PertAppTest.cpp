@@ -302,7 +302,8 @@ TEST(AppProfileAtStart, EmptyProfileKeepsTheOwnService) {
 
 TEST(AppRecoveryAtStart, CopiesAreOfferedAndKept) {
   RecordingEnvironment env;
-  const QString plan = WritePlan(env, "site.ndx");
+  // The index lists plans of the data folder only.
+  const QString plan = WritePlan(env, "data/site.ndx");
   ASSERT_TRUE(QFile::copy(plan, plan + ".temp"));
   QByteArray index(520 + 260 * 520, '\0');
   index[2] = 1;  // slot 1
@@ -335,7 +336,8 @@ TEST(AppRecoveryAtStart, CopiesAreOfferedAndKept) {
 
 TEST(AppRecoveryAtStart, AcceptedCopiesOpen) {
   RecordingEnvironment env;
-  const QString plan = WritePlan(env, "road.ndx");
+  // The index lists plans of the data folder only.
+  const QString plan = WritePlan(env, "data/road.ndx");
   ASSERT_TRUE(QFile::rename(plan, plan + ".temp"));
   QByteArray index(520 + 260 * 520, '\0');
   index[0] = 1;

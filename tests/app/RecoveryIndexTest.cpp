@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -106,6 +107,27 @@ TEST_F(AppRecovery, ShortIndexIsReadAsFarAsItGoes) {
   EXPECT_EQ(check.freed, 1);
   EXPECT_TRUE(check.copies.isEmpty());
   EXPECT_TRUE(UsedSlots(ReadFileBytes(Index())).empty());
+}
+
+TEST_F(AppRecovery, EntriesOutsideTheDataFolderAreFreedNeverOffered) {
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  const QString outside = elsewhere.filePath(QStringLiteral("secret.ndx"));
+  const QString escaping = Folder() + QStringLiteral("../") +
+                           QFileInfo(elsewhere.path()).fileName() + QStringLiteral("/secret.ndx");
+  ASSERT_TRUE(WriteFileBytes(outside + QStringLiteral(".temp"), "not the program's"));
+  ASSERT_TRUE(WriteFileBytes(QStringLiteral("relative.ndx.temp"), "in the working folder"));
+  ASSERT_TRUE(WriteFileBytes(Plan("kept.ndx.temp"), "a copy of the program's"));
+  ASSERT_TRUE(WriteFileBytes(Index(), IndexWith({{0, outside},
+                                                 {1, escaping},
+                                                 {2, QStringLiteral("relative.ndx")},
+                                                 {3, Plan("kept.ndx")}})));
+  const RecoveryCheck check = CheckRecoveryIndex(Folder());
+  QFile::remove(QStringLiteral("relative.ndx.temp"));
+  EXPECT_EQ(check.copies, QStringList{Plan("kept.ndx.temp")});
+  EXPECT_EQ(check.freed, 3);
+  EXPECT_EQ(UsedSlots(ReadFileBytes(Index())), std::vector<int>{3});
+  EXPECT_TRUE(QFile::exists(outside + QStringLiteral(".temp")));
 }
 
 TEST_F(AppRecovery, NoDataFolderDoesNothing) {

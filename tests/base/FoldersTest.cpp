@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include "base/BaseTexts.h"
 #include "base/Folders.h"
@@ -37,6 +40,22 @@ TEST_F(FoldersTest, CreatesDataAndTempFolders) {
   EXPECT_EQ(GetAppDataFolder(), Root() + "Nodrix3/");
   EXPECT_EQ(GetAppDataFolderSilent(), Root() + "Nodrix3/");
   EXPECT_TRUE(prompt.texts.isEmpty());
+}
+
+TEST_F(FoldersTest, TheProgramsFoldersAreTheUsersAlone) {
+  const auto modeBits = [](const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0u;
+  };
+  const mode_t mask = ::umask(022);
+  // A folder an earlier version made open to everyone is narrowed too.
+  ASSERT_TRUE(QDir().mkdir(Root() + "Nodrix3"));
+  ASSERT_EQ(modeBits(Root() + "Nodrix3"), 0755u);
+  const QString data = GetAppDataFolder();
+  const QString temp = GetTempFileFolder();
+  ::umask(mask);
+  EXPECT_EQ(modeBits(data), 0700u);
+  EXPECT_EQ(modeBits(temp), 0700u);
 }
 
 TEST_F(FoldersTest, FailureIsToldAndGivesTheEmptyText) {

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 #include "base/JsonParse.h"
 #include "common/JsonTestSupport.h"
 #include "common/TestSupport.h"
@@ -151,6 +153,64 @@ TEST_F(BackupIndexTest, AFailedWriteLeavesThePreviousCopyAsItWas) {
     EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList{"plan.ndx.temp"});
   }
   archive.test_faults = {};
+}
+
+// The permission bits of a file or folder; 0 when it is missing.
+unsigned ModeBitsOf(const QString& path) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0u;
+}
+
+TEST_F(BackupIndexTest, ALinkedIndexIsNeitherFollowedNorWrittenThrough) {
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+  const QByteArray bytes(600, 'v');
+  ASSERT_TRUE(testsupport::WriteFileBytes(victim, bytes));
+  ASSERT_TRUE(QFile::link(victim, backupindex::IndexPath(Folder())));
+  const QString path = Plan(QStringLiteral("plan.ndx"));
+  EXPECT_FALSE(backupindex::Register(Folder(), path));
+  backupindex::Unregister(Folder(), path);
+  EXPECT_EQ(backupindex::FreeSlots(Folder(), [](const QString&) { return true; }), -1);
+  EXPECT_EQ(testsupport::ReadFileBytes(victim), bytes);
+
+  // A dangling link creates nothing at its target either.
+  const QString absent = elsewhere.filePath(QStringLiteral("absent"));
+  ASSERT_TRUE(QFile::remove(backupindex::IndexPath(Folder())));
+  ASSERT_TRUE(QFile::link(absent, backupindex::IndexPath(Folder())));
+  EXPECT_FALSE(backupindex::Register(Folder(), path));
+  EXPECT_FALSE(QFile::exists(absent));
+}
+
+TEST_F(BackupIndexTest, TheIndexAndTheCopiesAreTheUsersAlone) {
+  ASSERT_TRUE(C7zDocArchive::GetForThread().IsUsable());
+  const mode_t mask = ::umask(022);
+  const QString copy = Plan(QStringLiteral("plan.ndx.temp"));
+  const bool registered = backupindex::Register(Folder(), Plan(QStringLiteral("plan.ndx")));
+  const bool written = backupindex::WriteCopy("{}", copy);
+  ::umask(mask);
+  ASSERT_TRUE(registered);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(ModeBitsOf(backupindex::IndexPath(Folder())), 0600u);
+  EXPECT_EQ(ModeBitsOf(copy), 0600u);
+}
+
+TEST(BackupIndexFolder, OnlyAbsolutePathsInsideTheDataFolderBelongToIt) {
+  const struct {
+    const char* path;
+    bool inside;
+  } cases[] = {
+      {"/data/Nodrix3/plan.ndx", true},     {"/data/Nodrix3/sub/plan.ndx", true},
+      {"/data/Nodrix3", false},             {"/data/Nodrix3/", false},
+      {"/data/Nodrix3x/plan.ndx", false},   {"/data/Nodrix3/../secret.ndx", false},
+      {"/etc/shadow", false},               {"plan.ndx", false},
+      {"", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(backupindex::IsInDataFolder(QStringLiteral("/data/Nodrix3/"),
+                                          QString::fromUtf8(c.path)),
+              c.inside)
+        << c.path;
 }
 
 }  // namespace

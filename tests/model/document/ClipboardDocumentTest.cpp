@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 #include <functional>
 
 #include "base/Folders.h"
@@ -329,9 +331,18 @@ TEST_F(ClipboardTest, CopyStopsWhenTheClipboardFileCannotBeWritten) {
 TEST_F(ClipboardTest, SaveCreatesTheClipboardDocumentWhenNeeded) {
   clipboard::Current().mode = clipboard::Mode::kClipboardFile;
   ASSERT_EQ(clipboard::Current().document, nullptr);
+  const mode_t mask = ::umask(022);
   EXPECT_TRUE(doc.SaveClipboardDocument());
+  ::umask(mask);
   EXPECT_NE(clipboard::Current().document, nullptr);
   EXPECT_TRUE(QFileInfo::exists(DataFile("Clipbd.ndx")));
+  // The clipboard file and its folder are the user's alone, whatever the mask allows.
+  const auto modeOf = [](const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0u;
+  };
+  EXPECT_EQ(modeOf(DataFile("Clipbd.ndx")), 0600u);
+  EXPECT_EQ(modeOf(DataFile("")), 0700u);
 }
 
 TEST_F(ClipboardTest, SubnetworkDialogCancelledLoadsNothing) {

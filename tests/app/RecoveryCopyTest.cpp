@@ -23,7 +23,7 @@ namespace {
 using testsupport::ReadFileBytes;
 using testsupport::RecordingEnvironment;
 
-QString WritePlan(RecordingEnvironment& env, const QString& relativePath) {
+QString WriteEmptyPlan(RecordingEnvironment& env, const QString& relativePath) {
   CPertDoc doc;
   EXPECT_TRUE(doc.OnNewDocument());
   const QString path = env.Path(relativePath);
@@ -73,7 +73,7 @@ QString RunAndKill(RecordingEnvironment& env, const QString& plan, const QString
 
 TEST(RecoveryCopy, DeclinedItSurvivesThePlanReopenedSavedAndClosedAndIsOfferedAgain) {
   RecordingEnvironment env;
-  const QString plan = WritePlan(env, "site.ndx");
+  const QString plan = WriteEmptyPlan(env, "site.ndx");
   const QString copy = RunAndKill(env, plan, "crashed work");
   const QByteArray kept = ReadFileBytes(copy);
   ASSERT_FALSE(kept.isEmpty());
@@ -105,7 +105,7 @@ TEST(RecoveryCopy, DeclinedItSurvivesThePlanReopenedSavedAndClosedAndIsOfferedAg
 
 TEST(RecoveryCopy, ClosingThePlansWindowDeletesItsOwnCopyAndThePlanAfterItsViews) {
   RecordingEnvironment env;
-  const QString plan = WritePlan(env, "site.ndx");
+  const QString plan = WriteEmptyPlan(env, "site.ndx");
   CPertApp app(env);
   ASSERT_TRUE(app.InitInstance({plan}));
   QPointer<CPertDoc> doc = app.DocManager().FindOpenDocument(plan);
@@ -126,7 +126,7 @@ TEST(RecoveryCopy, ClosingThePlansWindowDeletesItsOwnCopyAndThePlanAfterItsViews
 
 TEST(RecoveryCopy, AcceptedItIsNeverWrittenOverByTheAutosaveOfTheOriginal) {
   RecordingEnvironment env;
-  const QString plan = WritePlan(env, "site.ndx");
+  const QString plan = WriteEmptyPlan(env, "site.ndx");
   const QString copy = RunAndKill(env, plan, "crashed work");
   const QByteArray kept = ReadFileBytes(copy);
   {
@@ -155,9 +155,9 @@ TEST(RecoveryCopy, AcceptedItIsNeverWrittenOverByTheAutosaveOfTheOriginal) {
 
 TEST(RecoveryCopy, TheRecoverCommandPassesOverTheSessionsOwnCopiesAndPlansOpenOnACopy) {
   RecordingEnvironment env;
-  const QString other = WritePlan(env, "other.ndx");
+  const QString other = WriteEmptyPlan(env, "other.ndx");
   const QString leftover = RunAndKill(env, other, "crashed work");
-  const QString plan = WritePlan(env, "site.ndx");
+  const QString plan = WriteEmptyPlan(env, "site.ndx");
 
   env.prompt.answers = {win::IDNO};
   CPertApp app(env);

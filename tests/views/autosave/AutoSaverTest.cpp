@@ -226,7 +226,9 @@ TEST_F(AutoSaverTest, ACopyLeftByAnEarlierRunIsNeitherWrittenOverNorDeletedAndSt
       AsIfKilled([&saver] { saver.reset(); });
     }
     ASSERT_TRUE(testsupport::WriteFileBytes(leftover, left));
-    if (!listed) ASSERT_TRUE(QFile::remove(backupindex::IndexPath(Folder())));
+    if (!listed) {
+      ASSERT_TRUE(QFile::remove(backupindex::IndexPath(Folder())));
+    }
     const QString leftoverPath = leftover.chopped(5);  // without ".temp"
 
     // The plan is opened again, saved and closed.

@@ -1,5 +1,6 @@
 #include "base/gdi/FontUtil.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <algorithm>
@@ -54,24 +55,31 @@ std::unique_ptr<QFont> CreateDefaultFont() {
   return std::make_unique<QFont>(QFontFromLogFont(DefaultLogFont()));
 }
 
-QFont FreshFontFromLogFont(const LOGFONTW& lf) {
+bool QtMakesFont(const QFont& font) {
+  if (QGuiApplication::instance() == nullptr) return true;
+  return !QFontInfo(font).family().isEmpty();
+}
+
+namespace {
+
+// The font of a record as it asks for it, the height bounded.
+QFont FontOfRecord(const LOGFONTW& lf, bool canMeasure) {
   QFont font;
   const QString face = lf.FaceName();
   if (!face.isEmpty()) font.setFamily(face);
-  const bool canMeasure = QGuiApplication::instance() != nullptr;
-  if (lf.lfHeight < 0) {
-    font.setPixelSize(std::clamp(-lf.lfHeight, 1, 100000));
-  } else if (lf.lfHeight > 0) {
-    int pixels = std::min(lf.lfHeight, 100000);
+  const std::int64_t height = lf.lfHeight;
+  if (height < 0) {
+    font.setPixelSize(static_cast<int>(std::min<std::int64_t>(-height, kMaxFontPixels)));
+  } else if (height > 0) {
+    double pixels = static_cast<double>(std::min<std::int64_t>(height, kMaxFontPixels));
     if (canMeasure) {
       // The cell height includes the internal leading; scale to the character height.
       QFont probe = font;
       probe.setPixelSize(1000);
       const qreal cell = QFontMetricsF(probe).height();
-      if (cell > 0)
-        pixels = std::max(1, static_cast<int>(std::lround(lf.lfHeight * 1000.0 / cell)));
+      if (cell > 0) pixels = static_cast<double>(height) * 1000.0 / cell;
     }
-    font.setPixelSize(pixels);
+    font.setPixelSize(static_cast<int>(std::clamp(std::round(pixels), 1.0, 1.0 * kMaxFontPixels)));
   }
   font.setWeight(lf.lfWeight <= 0 ? QFont::Normal
                                   : static_cast<QFont::Weight>(std::clamp(lf.lfWeight, 1, 1000)));
@@ -80,11 +88,24 @@ QFont FreshFontFromLogFont(const LOGFONTW& lf) {
   font.setStrikeOut(lf.lfStrikeOut != 0);
   if (lf.lfWidth > 0 && canMeasure) {
     const qreal average = QFontMetricsF(font).averageCharWidth();
+    // The average width is bounded as the height is: Qt draws nothing of glyphs stretched far
+    // wider.
+    const double width = std::min(lf.lfWidth, kMaxFontPixels);
     if (average > 0)
       font.setStretch(
-          std::clamp(static_cast<int>(std::lround(lf.lfWidth * 100.0 / average)), 1, 4000));
+          static_cast<int>(std::clamp(std::round(width * 100.0 / average), 1.0, 4000.0)));
   }
   return font;
+}
+
+}  // namespace
+
+QFont FreshFontFromLogFont(const LOGFONTW& lf) {
+  const bool canMeasure = QGuiApplication::instance() != nullptr;
+  QFont font = FontOfRecord(lf, canMeasure);
+  if (QtMakesFont(font)) return font;
+  font = FontOfRecord(DefaultLogFont(), canMeasure);
+  return QtMakesFont(font) ? font : QFont();
 }
 
 QFont QFontFromLogFont(const LOGFONTW& lf) {

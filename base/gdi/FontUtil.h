@@ -26,14 +26,24 @@ LOGFONTW StandardPlanFont();
 // A new font of DefaultLogFont, owned by the caller.
 std::unique_ptr<QFont> CreateDefaultFont();
 
+// The largest character height, in pixels, of the fonts made from font records. Qt makes fonts up
+// to 65,535 pixels (past that it answers a font without a face), but the metrics of its faces
+// wrap around long before (from about 17,500 pixels): heights beyond are taken as this one.
+inline constexpr int kMaxFontPixels = 16384;
+
 // The Qt font of a font record, sized in logical units: a negative height is the character
 // height (the pixel size), a positive one the cell height (ascent + descent), 0 the default size.
-// Weight 0 is normal; a non-zero width stretches the font to that average character width.
+// Weight 0 is normal; a non-zero width stretches the font to that average character width. Heights
+// and widths are at most kMaxFontPixels; a record Qt cannot make a font of gives the font of
+// DefaultLogFont.
 // The fonts made last are kept and answered again while the application's font and the font
 // substitutions (TextMeasure::Generation) stay.
 QFont QFontFromLogFont(const LOGFONTW& font);
 // The same font made afresh, without looking at the kept ones.
 QFont FreshFontFromLogFont(const LOGFONTW& font);
+// Whether Qt makes the font: false where it answers a font without a face, as it does for sizes
+// it cannot render. True without an application, where nothing is made yet.
+bool QtMakesFont(const QFont& font);
 
 // Maps the Windows faces plans name (宋体, 黑体, Impact, Tahoma) onto faces this system has, so
 // that a plan looks as its maker drew it; without it Impact falls to a symbol font here. Called

@@ -85,9 +85,12 @@ unsigned FaceOf(const QRawFont& font, unsigned source) {
   for (const Known& k : known)
     if (k.source == source && k.font == font) return k.face;
   if (known.size() >= 64) known.erase(known.begin());
-  const QString key = QStringLiteral("face|") + QString::number(source) + u'|' + font.familyName() +
-                      u'|' + font.styleName() + u'|' + QString::number(font.pixelSize(), 'g', 17) +
-                      u'|' + QString::number(font.weight()) + u'|' +
+  // A raw font Qt made without a face (for a font it cannot make) has no family to ask for: Qt
+  // answers such a font with no size.
+  const QString family = font.isValid() && font.pixelSize() > 0 ? font.familyName() : QString();
+  const QString key = QStringLiteral("face|") + QString::number(source) + u'|' + family + u'|' +
+                      font.styleName() + u'|' + QString::number(font.pixelSize(), 'g', 17) + u'|' +
+                      QString::number(font.weight()) + u'|' +
                       QString::number(static_cast<int>(font.style())) + u'|' +
                       QString::number(static_cast<int>(font.hintingPreference()));
   known.push_back(Known{source, font, NumberFor(key)});

@@ -61,7 +61,8 @@ void Polyline(CDC& dc, const std::vector<POINT>& points) {
 
 void DrawRunLabels(CDC& dc, const std::vector<ValueRun>& runs, int fontHeight) {
   for (const ValueRun& run : runs) {
-    RECT r{run.from_x, Sat(std::int64_t{run.y} - std::abs(fontHeight)), run.to_x, run.y};
+    RECT r{run.from_x, Sat(std::int64_t{run.y} - std::abs(std::int64_t{fontHeight})), run.to_x,
+           run.y};
     dc.DrawText(ValueText(run.value), r, kRunLabel);
   }
 }

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
@@ -72,7 +73,8 @@ RulerScale ScaleOf(const CTimeRuler& ruler) {
   s.divisor = s.network ? s.networkDivisor : Guarded(p.gantt_denomi, 1440);
   s.gctime = p.is_gctime != 0;
   s.start = LocalDate(ruler.start_time);
-  s.font_height = std::abs(p.table_logfont.lfHeight);
+  s.font_height = static_cast<int>(
+      std::min<std::int64_t>(std::abs(std::int64_t{p.table_logfont.lfHeight}), INT_MAX));
   return s;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -145,6 +146,27 @@ TEST_F(ResourcePanel, FiveEqualDaysGetOneLabelCentredOverThem) {
   EXPECT_EQ(fours[0].rect.bottom, Band().bottom - (doc.pert_prop->src_height - 40));
   EXPECT_TRUE(fours[0].format & win::DT_NOCLIP);
   EXPECT_TRUE(Drew(dc, QStringLiteral("1")));
+}
+
+// A label font of any height from a damaged file: the labels stand over their runs, above the
+// curve.
+TEST_F(ResourcePanel, ValueLabelsStandOverTheRunsWhateverTheLabelFontHeight) {
+  CSrcGraph& g = Define(2, {4, 4, 4, 4, 4, 1});
+  g.show_num = 1;
+  g.src_sum_curve = 0;
+  for (const int height : {INT_MIN, INT_MAX, -70000}) {
+    SCOPED_TRACE(height);
+    doc.pert_prop->src_label_logfont.lfHeight = height;
+    RecordingDC dc;
+    doc.DrawResourceCurve(&dc, Band(), g, kX0, 0);
+    int labels = 0;
+    for (const auto& t : dc.texts)
+      if (t.text == QStringLiteral("4") && (t.format & win::DT_CENTER)) {
+        ++labels;
+        EXPECT_LE(t.rect.top, t.rect.bottom);
+      }
+    EXPECT_EQ(labels, 1);
+  }
 }
 
 TEST_F(ResourcePanel, AnSCurveSwitchOfTwoIsDrawnOffAndResetToZero) {

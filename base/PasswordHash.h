@@ -9,7 +9,10 @@
 namespace password_hash {
 
 // Iterations of every hash this program makes.
-inline constexpr int kIterations = 120000;
+inline constexpr int kIterations = 600000;
+// The most a hash text may demand: a text asking for more is not well formed (a damaged or
+// hostile file must not make each typed attempt take minutes).
+inline constexpr int kMaxIterations = 2 * kIterations;
 
 // The derived key of PBKDF2-HMAC-SHA256 with `length` bytes.
 QByteArray Pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations,
@@ -19,7 +22,7 @@ QByteArray Pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int 
 // factor (the default outside tests).
 QString Make(const QString& password, int iterations = kIterations);
 
-// True when `stored` is a well-formed hash text.
+// True when `stored` is a well-formed hash text within the work bound.
 bool IsWellFormed(const QString& stored);
 
 // True when the password gives the stored hash; a malformed text matches nothing. The

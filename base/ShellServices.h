@@ -9,7 +9,13 @@
 
 // What a password typed to open a protected document gives.
 enum class PasswordAccess { kRefused, kEditing, kReadOnly };
-using PasswordCheck = std::function<PasswordAccess(const QString& typed)>;
+// The check of an entry in the password dialog. `evaluate` compares the entry with the document's
+// password records and may run on a worker thread (it holds copies of what it reads and touches
+// nothing else); `report` then shows the answer's messages on the GUI thread.
+struct PasswordCheck {
+  std::function<PasswordAccess(const QString& typed)> evaluate;
+  std::function<void(PasswordAccess answer)> report;
+};
 
 // Message boxes with the program's exact texts, buttons (MB_* of WinTypes.h) and answers (ID*).
 class IUserPrompt {
@@ -35,8 +41,9 @@ class IUserPrompt {
   }
   virtual bool IsMainWindowVisible() const = 0;
   // The password dialog of a protected document: each entry (at most maxLength characters)
-  // goes to `check`, which shows its own messages; the dialog stays open while the answer is
-  // kRefused and closes with the first other answer, which it returns. Cancel answers kRefused.
+  // goes to the check's `evaluate`, then its answer to `report`; the dialog stays open while the
+  // answer is kRefused and closes with the first other answer, which it returns. Cancel answers
+  // kRefused.
   virtual PasswordAccess AskPassword(int maxLength, const PasswordCheck& check) = 0;
 };
 

@@ -12,6 +12,8 @@ inline constexpr char kWarningCaption[] = "警告";
 inline constexpr char kPasswordPromptText[] = "请输入您的密码";
 inline constexpr char kReadOnlyOpenedText[] = "您现在以只读方式打开该文档！";
 inline constexpr char kWrongPasswordText[] = "输入的口令不正确！";
+inline constexpr char kDamagedPasswordRecordText[] =
+    "文件中的口令记录已损坏，无法核对口令，文件将以只读方式打开。";
 inline constexpr char kPrintColoursText[] = "当前的颜色设置为显示色，系统将按打印色打印，继续吗？";
 inline constexpr char kClearFrontLinesText[] =
     "确认清除所有历史前锋线及实际进度数据，并将统计时间线归位到项目开始时间？";

@@ -124,25 +124,53 @@ void CPertProjectInfo::SetWritePassword(const QString& password) {
 }
 
 PasswordAccess CPertProjectInfo::CheckOpeningPassword(const QString& typed) const {
-  if (HasWritePassword() && password_hash::Matches(write_password_hash, typed))
-    return PasswordAccess::kEditing;
-  if (!HasReadPassword())
-    return HasWritePassword() ? PasswordAccess::kReadOnly : PasswordAccess::kEditing;
-  if (password_hash::Matches(read_password_hash, typed))
-    return HasWritePassword() ? PasswordAccess::kReadOnly : PasswordAccess::kEditing;
-  return PasswordAccess::kRefused;
+  return CheckOpeningPassword(read_password_hash, write_password_hash, typed);
+}
+
+PasswordAccess CPertProjectInfo::CheckOpeningPassword(const QString& readHash,
+                                                      const QString& writeHash,
+                                                      const QString& typed) {
+  const bool hasRead = !readHash.isEmpty();
+  const bool hasWrite = !writeHash.isEmpty();
+  const bool readUsable = hasRead && password_hash::IsWellFormed(readHash);
+  const bool writeUsable = hasWrite && password_hash::IsWellFormed(writeHash);
+  if (writeUsable && password_hash::Matches(writeHash, typed)) return PasswordAccess::kEditing;
+  if (readUsable) {
+    if (!password_hash::Matches(readHash, typed)) return PasswordAccess::kRefused;
+    return hasWrite ? PasswordAccess::kReadOnly : PasswordAccess::kEditing;
+  }
+  // No read password that can be checked: a write password (usable or not) or a damaged read
+  // record leaves reading only.
+  return hasWrite || hasRead ? PasswordAccess::kReadOnly : PasswordAccess::kEditing;
+}
+
+bool CPertProjectInfo::HasDamagedPasswordRecord() const {
+  return (HasReadPassword() && !password_hash::IsWellFormed(read_password_hash)) ||
+         (HasWritePassword() && !password_hash::IsWellFormed(write_password_hash));
 }
 
 bool CPertProjectInfo::VerifyOpeningPassword(bool& readOnly) const {
-  const PasswordAccess access =
-      ShellServices::Prompt().AskPassword(kMaxPasswordLength, [this](const QString& typed) {
-        const PasswordAccess answer = CheckOpeningPassword(typed);
-        if (answer == PasswordAccess::kReadOnly)
-          AfxMessageBox(QString::fromUtf8(kReadOnlyOpenedText), win::MB_OK);
-        else if (answer == PasswordAccess::kRefused)
-          AfxMessageBox(QString::fromUtf8(kWrongPasswordText), win::MB_ICONERROR);
-        return answer;
-      });
+  const bool readUsable = HasReadPassword() && password_hash::IsWellFormed(read_password_hash);
+  const bool writeUsable =
+      HasWritePassword() && password_hash::IsWellFormed(write_password_hash);
+  if (!readUsable && !writeUsable) {
+    // Nothing left that an entry could be checked against.
+    AfxMessageBox(QString::fromUtf8(kDamagedPasswordRecordText), win::MB_ICONWARNING);
+    readOnly = true;
+    return true;
+  }
+  PasswordCheck check;
+  check.evaluate = [read = read_password_hash, write = write_password_hash](const QString& typed) {
+    return CheckOpeningPassword(read, write, typed);
+  };
+  check.report = [damaged = HasDamagedPasswordRecord()](PasswordAccess answer) {
+    if (answer == PasswordAccess::kReadOnly)
+      AfxMessageBox(QString::fromUtf8(damaged ? kDamagedPasswordRecordText : kReadOnlyOpenedText),
+                    damaged ? win::MB_ICONWARNING : win::MB_OK);
+    else if (answer == PasswordAccess::kRefused)
+      AfxMessageBox(QString::fromUtf8(kWrongPasswordText), win::MB_ICONERROR);
+  };
+  const PasswordAccess access = ShellServices::Prompt().AskPassword(kMaxPasswordLength, check);
   readOnly = access == PasswordAccess::kReadOnly;
   return access != PasswordAccess::kRefused;
 }

@@ -34,10 +34,20 @@ class CPertProjectInfo {
   // is refused. Only a write password: that password opens for editing, anything else (the
   // empty entry too) read-only. Both: the write password edits, the read password opens
   // read-only, anything else is refused.
+  // A damaged record (a hash text that is not well formed, or that demands more work than any
+  // hash this program accepts) can never be matched: it grants nothing, and the document opens
+  // read-only at most. A damaged read record asks for nothing, a damaged write record allows
+  // no editing.
   PasswordAccess CheckOpeningPassword(const QString& typed) const;
+  static PasswordAccess CheckOpeningPassword(const QString& readHash, const QString& writeHash,
+                                             const QString& typed);
+  // Whether a password record is present but damaged.
+  bool HasDamagedPasswordRecord() const;
   // Runs the password dialog through the prompt seam until an entry opens the document (true,
   // `readOnly` telling how) or the user cancels (false). A read-only opening says so, a refused
-  // entry says the password is wrong, and the dialog stays open for another try.
+  // entry says the password is wrong, and the dialog stays open for another try. When every
+  // record present is damaged no dialog is shown: the document opens read-only with a message
+  // that the password record is damaged.
   bool VerifyOpeningPassword(bool& readOnly) const;
   static constexpr int kMaxPasswordLength = 16;  // characters the dialog's edit takes
 

@@ -27,6 +27,16 @@ TEST(DesktopPromptPassword, ProtectedDocumentOpensReadOnlyThroughTheDialog) {
   ShellServices::SetPrompt(&prompt);
   QStringList messages;
   int maxLength = 0;
+  // The answer's message comes once the check, on its worker thread, is done.
+  std::function<void(QWidget*)> closeMessage = [&](QWidget* box) {
+    auto* message = qobject_cast<QMessageBox*>(box);
+    if (!message) {
+      OnModal(closeMessage);
+      return;
+    }
+    messages << message->text();
+    box->close();
+  };
   OnModal([&](QWidget* modal) {
     auto* dialog = qobject_cast<CPasswdVerifyDlg*>(modal);
     if (!dialog) {
@@ -36,10 +46,7 @@ TEST(DesktopPromptPassword, ProtectedDocumentOpensReadOnlyThroughTheDialog) {
     }
     maxLength = dialog->PasswordEdit()->maxLength();
     dialog->PasswordEdit()->setText("r");
-    OnModal([&](QWidget* box) {
-      if (auto* message = qobject_cast<QMessageBox*>(box)) messages << message->text();
-      box->close();
-    });
+    OnModal(closeMessage);
     dialog->OkButton()->click();
   });
   bool readOnly = false;

@@ -58,6 +58,9 @@ TEST(PasswordHash, MalformedTextsMatchNothing) {
       "pbkdf2-sha256$0$" + salt + "$" + hash,
       "pbkdf2-sha256$-2$" + salt + "$" + hash,
       "pbkdf2-sha256$99999999999$" + salt + "$" + hash,  // would never finish
+      // more work than any hash of this program: minutes of hashing for each typed attempt
+      "pbkdf2-sha256$10000000$" + salt + "$" + hash,
+      "pbkdf2-sha256$" + QString::number(ph::kMaxIterations + 1) + "$" + salt + "$" + hash,
       "pbkdf2-sha256$2$$" + hash,
       "pbkdf2-sha256$2$" + salt + "$" + hash.left(20),
       "pbkdf2-sha256$2$" + salt + "$" + hash + "$",
@@ -70,10 +73,13 @@ TEST(PasswordHash, MalformedTextsMatchNothing) {
     EXPECT_EQ(ph::IterationsOf(text), 0);
   }
   EXPECT_TRUE(ph::Matches(good, "x"));
+  // The bound itself is still a hash text.
+  EXPECT_TRUE(ph::IsWellFormed("pbkdf2-sha256$" + QString::number(ph::kMaxIterations) + "$" +
+                               salt + "$" + hash));
 }
 
 TEST(PasswordHash, NewHashesUseTheFullWorkFactor) {
   const QString stored = ph::Make("secret");
-  EXPECT_GE(ph::IterationsOf(stored), 100000);
+  EXPECT_GE(ph::IterationsOf(stored), 600000);
   EXPECT_TRUE(ph::Matches(stored, "secret"));
 }

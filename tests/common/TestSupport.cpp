@@ -85,7 +85,8 @@ PasswordAccess ScriptedPrompt::AskPassword(int maxLength, const PasswordCheck& c
   ++password_requests;
   while (!passwords.isEmpty()) {
     ++password_entries;
-    const PasswordAccess access = check(passwords.takeFirst().left(maxLength));
+    const PasswordAccess access = check.evaluate(passwords.takeFirst().left(maxLength));
+    check.report(access);
     if (access != PasswordAccess::kRefused) return access;
   }
   return PasswordAccess::kRefused;

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "model/ModelTexts.h"
@@ -49,7 +51,27 @@ CPasswdVerifyDlg::CPasswdVerifyDlg(PasswordCheck check, QWidget* parent)
   setMinimumWidth(300);
 
   connect(ok_, &QPushButton::clicked, this, &CPasswdVerifyDlg::OnOK);
-  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(cancel_, &QPushButton::clicked, this, &CPasswdVerifyDlg::reject);
+  retry_timer_.setSingleShot(true);
+  connect(&retry_timer_, &QTimer::timeout, this, [this] { ok_->setEnabled(true); });
+}
+
+CPasswdVerifyDlg::~CPasswdVerifyDlg() {
+  if (worker_) {
+    worker_->wait();
+    delete worker_;
+  }
+}
+
+int CPasswdVerifyDlg::RetryDelayMs(int wrongEntries, int unitMs) {
+  if (wrongEntries <= 0) return 0;
+  const int units = wrongEntries > 5 ? 30 : std::min(30, 1 << (wrongEntries - 1));
+  return units * unitMs;
+}
+
+void CPasswdVerifyDlg::reject() {
+  if (IsChecking()) return;
+  QDialog::reject();
 }
 
 PasswordAccess CPasswdVerifyDlg::Run() {
@@ -72,10 +94,45 @@ void CPasswdVerifyDlg::showEvent(QShowEvent* event) {
 }
 
 void CPasswdVerifyDlg::OnOK() {
+  if (IsChecking() || !ok_->isEnabled()) return;
   password = edit_->text().left(kMaxLength);
-  const PasswordAccess answer = check_ ? check_(password) : PasswordAccess::kRefused;
+  if (!check_.evaluate) {
+    OnChecked(PasswordAccess::kRefused);
+    return;
+  }
+  SetChecking(true);
+  worker_ = QThread::create([this, evaluate = check_.evaluate, typed = password] {
+    worker_answer_ = evaluate(typed);
+  });
+  // Queued to this dialog's thread: the answer is read after the worker has ended.
+  connect(worker_, &QThread::finished, this, [this] {
+    worker_->wait();
+    delete worker_;
+    worker_ = nullptr;
+    SetChecking(false);
+    OnChecked(worker_answer_);
+  });
+  worker_->start();
+}
+
+void CPasswdVerifyDlg::SetChecking(bool checking) {
+  edit_->setEnabled(!checking);
+  ok_->setEnabled(!checking);
+  cancel_->setEnabled(!checking);
+  if (checking)
+    setCursor(Qt::WaitCursor);
+  else
+    unsetCursor();
+}
+
+void CPasswdVerifyDlg::OnChecked(PasswordAccess answer) {
+  if (check_.report) check_.report(answer);
   if (answer == PasswordAccess::kRefused) {
-    // Another try: the entry stays, selected, for typing over.
+    // Another try after a wait: the entry stays, selected, for typing over.
+    ++wrong_entries_;
+    ok_->setEnabled(false);
+    last_retry_delay_ms_ = RetryDelayMs(wrong_entries_, retry_delay_unit_ms);
+    retry_timer_.start(last_retry_delay_ms_);
     edit_->selectAll();
     edit_->setFocus();
     return;

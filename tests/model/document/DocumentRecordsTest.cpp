@@ -114,3 +114,32 @@ TEST(DocumentRecords, CancelledPasswordDialogRefusesTheDocument) {
   EXPECT_FALSE(doc.ReadJson(Parse(text)));
   EXPECT_EQ(prompt.password_requests, 1);
 }
+
+// A plan whose password record was damaged is not locked for good: it opens read-only with a
+// message that says so, its records are written back as they were read, and it cannot be saved
+// over. The hash demanding ten million iterations is such a record: nothing is hashed for it.
+TEST(DocumentRecords, DamagedPasswordRecordOpensReadOnlyAndKeepsTheRecord) {
+  const char* records[] = {
+      R"({"read_password_hash":"pbkdf2-sha256$120000$c2FsdA==$AAAA"})",
+      R"({"write_password_hash":"pbkdf2-sha256$10000000$c2FsdHNhbHRzYWx0c2FsdA==$)"
+      R"(Z2VaWXJpcFZ1cHBhdGNoZWRKb2JzQXJlTGlrZVRoaXM="})",
+  };
+  for (const char* record : records) {
+    SCOPED_TRACE(record);
+    ScriptedPrompt prompt;
+    CPertDoc doc;
+    doc.ClearLists();
+    ASSERT_TRUE(doc.ReadJson(Parse(PlanText(record))));
+    EXPECT_EQ(doc.read_only, 1);
+    EXPECT_EQ(prompt.password_requests, 0);
+    EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8(kDamagedPasswordRecordText)});
+    const JsonDocument saved = Parse(doc.WriteJson());
+    const JsonDocument original = Parse(PlanText(record));
+    for (const char* key : {"read_password_hash", "write_password_hash"})
+      if (original["project_info"].HasMember(key)) {
+        EXPECT_STREQ(saved["project_info"][key].GetString(),
+                     original["project_info"][key].GetString());
+      }
+    EXPECT_FALSE(doc.OnSaveDocument(testsupport::TestHome() + "/damaged-record.ndx"));
+  }
+}

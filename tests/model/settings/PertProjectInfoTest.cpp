@@ -185,6 +185,67 @@ TEST(PertProjectInfo, WhatEachPasswordOpens) {
   }
 }
 
+// A damaged record can never be matched: it grants nothing, and the document opens read-only at
+// most, with a message that names the damage instead of a wrong password.
+TEST(PertProjectInfo, DamagedPasswordRecordsOpenReadOnlyAtMost) {
+  const QString damagedText = QString::fromUtf8(kDamagedPasswordRecordText);
+  const QString readOnlyText = QString::fromUtf8(kReadOnlyOpenedText);
+  const QString wrongText = QString::fromUtf8(kWrongPasswordText);
+  const QString good = password_hash::Make("ok", 2);
+  const QString damaged[] = {
+      "pbkdf2-sha256$2$c2FsdA==$c2hvcnQ=",            // a hash cut short
+      good.left(good.size() - 3),                      // its last characters lost
+      "pbkdf2-sha256$10000000" + good.mid(good.indexOf('$', 14)),  // hours of hashing
+      QString::fromUtf8("口令"),                         // not a hash text at all
+  };
+  enum Opens { kRefused, kEditing, kReadOnly };
+  const struct {
+    const char* name;
+    bool read_damaged;
+    bool write_damaged;
+    const char* read;  // used when not damaged ("" for none)
+    const char* write;
+    QStringList typed;
+    Opens opens;
+    int requests;  // password dialogs shown
+    QStringList messages;
+  } cases[] = {
+      {"only a damaged read record: no dialog", true, false, "", "", {}, kReadOnly, 0,
+       {damagedText}},
+      {"only a damaged write record: no dialog", false, true, "", "", {}, kReadOnly, 0,
+       {damagedText}},
+      {"both damaged: no dialog", true, true, "", "", {}, kReadOnly, 0, {damagedText}},
+      {"damaged read, the write password edits", true, false, "", "ok", {"ok"}, kEditing, 1, {}},
+      {"damaged read, another entry reads", true, false, "", "ok", {"x"}, kReadOnly, 1,
+       {damagedText}},
+      {"damaged write, the read password reads", false, true, "ok", "", {"ok"}, kReadOnly, 1,
+       {damagedText}},
+      {"damaged write, another entry is refused", false, true, "ok", "", {"x"}, kRefused, 1,
+       {wrongText}},
+      {"sound records keep their message", false, false, "r", "w", {"r"}, kReadOnly, 1,
+       {readOnlyText}},
+  };
+  for (const QString& bad : damaged) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(bad.toStdString() + " / " + c.name);
+      CPertProjectInfo info;
+      info.read_password_hash = c.read_damaged ? bad : (*c.read ? password_hash::Make(c.read, 2) : "");
+      info.write_password_hash =
+          c.write_damaged ? bad : (*c.write ? password_hash::Make(c.write, 2) : "");
+      EXPECT_EQ(info.HasDamagedPasswordRecord(), c.read_damaged || c.write_damaged);
+      ScriptedPrompt prompt;
+      prompt.passwords = c.typed;
+      bool readOnly = false;
+      EXPECT_EQ(info.VerifyOpeningPassword(readOnly), c.opens != kRefused);
+      if (c.opens != kRefused) {
+        EXPECT_EQ(readOnly, c.opens == kReadOnly);
+      }
+      EXPECT_EQ(prompt.password_requests, c.requests);
+      EXPECT_EQ(prompt.texts, c.messages);
+    }
+  }
+}
+
 TEST(PertProjectInfo, ClearPasswordsOfOlderFilesAreReadAsHashesAndNeverWritten) {
   CPertProjectInfo info;
   info.ReadJson(Parse(R"({"read_password":"读者","write_password":"writer"})"));

@@ -16,12 +16,13 @@ printf '#include "model/doc/B.h"\n#include <QWidget>\n' > views/v.cpp
 # Beside the ladder: app may include automation and the grid; automation never app, views or
 # widgets; the grid, the platform stand-ins and the grid page helper stay on what they may use.
 printf '#include "automation/AutomationHost.h"\n#include "grid/G.h"\n' > app/p.cpp
-printf '#include "app/A.h"\n#include "views/V.h"\n#include <QMessageBox>\n#include <QDBusConnection>\n#include "model/doc/B.h"\n' > automation/u.cpp
-printf '#include "model/doc/B.h"\n#include <QWidget>\n#include <QPrinter>\n#include "base/ok.h"\n' > grid/g.cpp
+printf '#include %s\n' '"app/A.h"' '"views/V.h"' '<QMessageBox>' '<QDBusConnection>' \
+  '"model/doc/B.h"' > automation/u.cpp
+printf '#include %s\n' '"model/doc/B.h"' '<QWidget>' '<QPrinter>' '"base/ok.h"' > grid/g.cpp
 printf '#include "grid/G.h"\n#include "base/ok.h"\n' > platform/f.cpp
 printf '#include "grid/G.h"\n#include "platform/F.h"\n#include "base/ok.h"\n' > gridhost/h.cpp
 printf '#include "model/doc/B.h"\n#include "grid/G.h"\n#include "common/C.h"\n' > tests/grid/t.cpp
-printf '#include "app/A.h"\n#include "automation/U.h"\n#include "model/doc/B.h"\n' > tests/automation/t.cpp
+printf '#include %s\n' '"app/A.h"' '"automation/U.h"' '"model/doc/B.h"' > tests/automation/t.cpp
 
 status=0
 out=$("$check" "$tree") || status=$?

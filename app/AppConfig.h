@@ -1,6 +1,7 @@
-// The program's configuration in one place: its names on the desktop and on the session bus,
-// the addresses of the maker's web pages and the roots of the cloud services. Every address is
-// an https root; the name and version of the product come from the build.
+// The program's configuration: its names on the desktop and on the session bus and the addresses
+// of the maker's web pages, each an https address; the name and version of the product come from
+// the build. The instance name's stem and the cloud roots are automation's
+// (automation/AutomationConfig.h).
 #pragma once
 
 namespace appconfig {
@@ -12,10 +13,6 @@ inline constexpr char kAppTitle[] = "Korvane·Lumeth网络计划2018";
 inline constexpr char kProgramPathProfile[] = "nodrix";
 inline constexpr char kDisplayName[] = "Nodrix";
 
-// The instance name's stem; development and beta builds add kBetaSuffix.
-inline constexpr char kInstanceStem[] = "Nodrix";
-inline constexpr char kBetaSuffix[] = "_beta";
-
 // The automation service's name on the session bus and its activation file's stem.
 inline constexpr char kBusName[] = "com.korvanetech.Nodrix";
 
@@ -26,12 +23,5 @@ inline constexpr char kFeedbackUrl[] = "https://www.korvanetech.com/nodrix/feedb
 inline constexpr char kUserCommunityUrl[] = "https://bbs.korvanetech.com/nodrix";
 inline constexpr char kSampleProjectsUrl[] = "https://www.korvanetech.com/nodrix/samples";
 inline constexpr char kContactUsUrl[] = "https://www.korvanetech.com/contact";
-
-// Roots of the product's own cloud service (development, beta, production) and of the other
-// product's platform; no trailing slash.
-inline constexpr char kNodrixCloudDevRoot[] = "https://dev-cloud.korvanetech.com";
-inline constexpr char kNodrixCloudBetaRoot[] = "https://beta-cloud.korvanetech.com";
-inline constexpr char kNodrixCloudRoot[] = "https://cloud.korvanetech.com";
-inline constexpr char kCastrelCloudRoot[] = "https://castrel.korvanetech.com";
 
 }  // namespace appconfig

@@ -53,6 +53,8 @@ class CDocManager : public QObject {
   int CountEmptyDocuments() const;
   CPertDoc* FirstEmptyDocument() const;
   QWidget* WindowOf(const CPertDoc* doc) const;
+  // Brings the plan's window forward (the active one of the main window's area).
+  void ActivateWindow(const CPertDoc* doc) const;
   // The sequence number of the last new plan.
   int UntitledCount() const { return untitled_count_; }
   CDocTemplate& Template() const { return template_; }
@@ -67,7 +69,6 @@ class CDocManager : public QObject {
     QPointer<QWidget> window;
   };
   CPertDoc* Adopt(std::unique_ptr<CPertDoc> doc);
-  void ActivateWindow(const CPertDoc* doc) const;
   // Closes the plan; `windowGoing`: its window is being destroyed by someone else.
   void Close(CPertDoc* doc, bool windowGoing);
 

@@ -15,13 +15,13 @@
 #include <QStringList>
 #include <memory>
 
-#include "app/CastrelServer.h"
 #include "app/DocManager.h"
 #include "app/DocTemplate.h"
-#include "app/NodrixServer.h"
 #include "app/PertCmdLineInfo.h"
 #include "app/RecoveryIndex.h"
 #include "app/frame/CommandIds.h"
+#include "automation/CastrelServer.h"
+#include "automation/NodrixServer.h"
 
 class CCommandTarget;
 class CPertDoc;

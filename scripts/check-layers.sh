@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The libraries form one ladder, base <- storage <- model <- views <- app: a file includes only
-# headers of its own library and of those below it. Painting bodies are reached only through the
-# elements' drawing members, so nothing outside model/draw includes one of its headers, and the
-# model never includes Qt Widgets. Prints every include that breaks a rule; fails when there is one.
+# headers of its own library and of those below it. Beside the ladder stand automation (model,
+# storage and base; app may include it, it never includes app), the grid control (base at most),
+# the platform stand-ins (base at most) and the grid page helper (platform and base). Painting
+# bodies are reached only through the elements' drawing members, so nothing outside model/draw
+# includes one of its headers, and neither the model nor automation includes Qt Widgets. Prints
+# every include that breaks a rule; fails when there is one.
 #
 # One grep reads every include line of the tree and one awk pass judges them all, so the check
 # costs a fraction of a second however many files there are.
@@ -10,7 +13,9 @@ set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
 folders=()
-for f in base storage model views app automation tests; do [ -d "$f" ] && folders+=("$f"); done
+for f in base storage model views app automation grid platform gridhost tests; do
+  [ -d "$f" ] && folders+=("$f")
+done
 [ ${#folders[@]} -gt 0 ] || exit 0
 
 widgets='QtWidgets|QWidget|QApplication|QMainWindow|QDialog|QMessageBox|QFileDialog|QAbstractScrollArea|QScrollArea|QMdiArea|QPrinter|QPrintDialog|QPrintPreview'
@@ -25,12 +30,20 @@ find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -
       if (file ~ /^storage\//) return " base storage "
       if (file ~ /^model\//) return " base storage model "
       if (file ~ /^views\//) return " base storage model views "
-      if (file ~ /^(app|automation)\//) return " base storage model views app automation "
+      if (file ~ /^app\//) return " base storage model views app automation grid "
+      if (file ~ /^automation\//) return " base storage model automation "
+      if (file ~ /^grid\//) return " base grid "
+      if (file ~ /^platform\//) return " base platform "
+      if (file ~ /^gridhost\//) return " base platform gridhost "
       if (file ~ /^tests\/base\//) return " base common "
       if (file ~ /^tests\/storage\//) return " base storage common "
       if (file ~ /^tests\/model\//) return " base storage model common "
       if (file ~ /^tests\/views\//) return " base storage model views common "
-      if (file ~ /^tests\/app\//) return " base storage model views app common "
+      if (file ~ /^tests\/app\//) return " base storage model views app automation grid common "
+      if (file ~ /^tests\/automation\//) return " base storage model automation common "
+      if (file ~ /^tests\/grid\//) return " base grid common "
+      if (file ~ /^tests\/platform\//) return " base platform common "
+      if (file ~ /^tests\/gridhost\//) return " base platform gridhost common "
       if (file ~ /^tests\/common\//) return " base storage model common "
       return "*"
     }
@@ -45,7 +58,7 @@ find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -
         header = substr(header, 1, end - 1)
         slash = index(header, "/"); if (slash == 0) next   # a header beside the file
         top = substr(header, 1, slash - 1)
-        if (top !~ /^(base|storage|model|views|app|automation|common)$/) next
+        if (top !~ /^(base|storage|model|views|app|automation|grid|platform|gridhost|common)$/) next
         ok = allowed(file)
         if (ok != "*" && index(ok, " " top " ") == 0) {
           print file ":" number ": includes " header " from a library above its own"; bad = 1
@@ -53,9 +66,12 @@ find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -
         if (header ~ /^model\/draw\// && file !~ /^model\/draw\//) {
           print file ":" number ": includes the painting header " header " from outside model/draw"; bad = 1
         }
-      } else if (file ~ /^(model|base|storage)\//) {
+      } else if (file ~ /^(model|base|storage|automation)\//) {
         header = substr(text, 2)
-        if (header ~ widgets) { print file ":" number ":" line " (Qt Widgets below the views)"; bad = 1 }
+        if (header ~ widgets) {
+          where = file ~ /^automation\// ? "in automation" : "below the views"
+          print file ":" number ":" line " (Qt Widgets " where ")"; bad = 1
+        }
       }
     }
     END { exit bad }'

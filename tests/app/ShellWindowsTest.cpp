@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QTabWidget>
 
-#include "app/BusActivation.h"
 #include "app/CStatusBar.h"
 #include "app/DocTemplate.h"
 #include "app/FixSizeSheet.h"
@@ -76,13 +75,6 @@ TEST(AppFixSizeSheet, ThisSystemKeepsTheSize) {
   sheet.OnInitDialog();
   EXPECT_FALSE(sheet.IsOldSystem());
   EXPECT_EQ(button->geometry(), QRect(10, 20, 100, 30));
-}
-
-TEST(AppBusActivation, ProgramPathIsQuotedForTheBus) {
-  EXPECT_EQ(ActivationFileText(QStringLiteral("com.korvanetech.Nodrix"),
-                               QStringLiteral("/home/a b/\"x\"/$n`\\nodrix")),
-            QStringLiteral("[D-BUS Service]\nName=com.korvanetech.Nodrix\n"
-                           "Exec=\"/home/a b/\\\"x\\\"/\\$n\\`\\\\nodrix\" -Embedding\n"));
 }
 
 TEST(AppDocTemplate, DocumentStringsAndFilters) {

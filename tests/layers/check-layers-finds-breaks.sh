@@ -5,13 +5,24 @@ set -euo pipefail
 check=$1
 tree=$(mktemp -d); trap 'rm -rf "$tree"' EXIT
 cd "$tree"
-mkdir -p base model/draw model/doc storage views tests/model
+mkdir -p base model/draw model/doc storage views app automation grid platform gridhost \
+  tests/model tests/grid tests/automation
 printf '#include "views/X.h"\n#include "base/ok.h"\n' > base/a.cpp
 printf '#include "model/draw/D.h"\n#include <QWidget>\n  #  include "app/A.h"\n#include "storage/S.h"\n' > model/doc/b.cpp
 printf '#include "model/draw/D.h"\n#include <QImage>\n' > model/draw/c.cpp
 printf '#include "views/V.h"\n#include "common/C.h"\n#include "Local.h"\n' > tests/model/t.cpp
 printf '#include <QtWidgets/QLabel>\n' > storage/s.h
 printf '#include "model/doc/B.h"\n#include <QWidget>\n' > views/v.cpp
+# Beside the ladder: app may include automation and the grid; automation never app, views or
+# widgets; the grid, the platform stand-ins and the grid page helper stay on what they may use.
+printf '#include "automation/AutomationHost.h"\n#include "grid/G.h"\n' > app/p.cpp
+printf '#include %s\n' '"app/A.h"' '"views/V.h"' '<QMessageBox>' '<QDBusConnection>' \
+  '"model/doc/B.h"' > automation/u.cpp
+printf '#include %s\n' '"model/doc/B.h"' '<QWidget>' '<QPrinter>' '"base/ok.h"' > grid/g.cpp
+printf '#include "grid/G.h"\n#include "base/ok.h"\n' > platform/f.cpp
+printf '#include "grid/G.h"\n#include "platform/F.h"\n#include "base/ok.h"\n' > gridhost/h.cpp
+printf '#include "model/doc/B.h"\n#include "grid/G.h"\n#include "common/C.h"\n' > tests/grid/t.cpp
+printf '#include %s\n' '"app/A.h"' '"automation/U.h"' '"model/doc/B.h"' > tests/automation/t.cpp
 
 status=0
 out=$("$check" "$tree") || status=$?
@@ -20,7 +31,15 @@ model/doc/b.cpp:1: includes the painting header model/draw/D.h from outside mode
 model/doc/b.cpp:2:#include <QWidget> (Qt Widgets below the views)
 model/doc/b.cpp:3: includes app/A.h from a library above its own
 storage/s.h:1:#include <QtWidgets/QLabel> (Qt Widgets below the views)
-tests/model/t.cpp:1: includes views/V.h from a library above its own'
+tests/model/t.cpp:1: includes views/V.h from a library above its own
+automation/u.cpp:1: includes app/A.h from a library above its own
+automation/u.cpp:2: includes views/V.h from a library above its own
+automation/u.cpp:3:#include <QMessageBox> (Qt Widgets in automation)
+grid/g.cpp:1: includes model/doc/B.h from a library above its own
+platform/f.cpp:1: includes grid/G.h from a library above its own
+gridhost/h.cpp:1: includes grid/G.h from a library above its own
+tests/grid/t.cpp:1: includes model/doc/B.h from a library above its own
+tests/automation/t.cpp:1: includes app/A.h from a library above its own'
 if [ "$status" -eq 0 ]; then echo "the check passed a tree with breaks"; exit 1; fi
 if [ "$(sort <<<"$out")" != "$(sort <<<"$expected")" ]; then
   echo "the check reported:"; echo "$out"; echo "expected:"; echo "$expected"; exit 1
@@ -31,4 +50,10 @@ printf '#include "base/ok.h"\n' > base/a.cpp
 printf '#include "storage/S.h"\n' > model/doc/b.cpp
 printf '#include "common/C.h"\n' > tests/model/t.cpp
 printf '#include <QtCore/QString>\n' > storage/s.h
+printf '#include <QDBusConnection>\n#include "model/doc/B.h"\n' > automation/u.cpp
+printf '#include <QWidget>\n#include <QPrinter>\n#include "base/ok.h"\n' > grid/g.cpp
+printf '#include "base/ok.h"\n' > platform/f.cpp
+printf '#include "platform/F.h"\n#include "base/ok.h"\n' > gridhost/h.cpp
+printf '#include "grid/G.h"\n#include "common/C.h"\n' > tests/grid/t.cpp
+printf '#include "automation/U.h"\n#include "model/doc/B.h"\n' > tests/automation/t.cpp
 "$check" "$tree" || { echo "the check failed a tree without breaks"; exit 1; }

@@ -1,4 +1,4 @@
-#include "app/BusActivation.h"
+#include "automation/BusActivation.h"
 
 #include <QDir>
 #include <QFile>

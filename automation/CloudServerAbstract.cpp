@@ -1,4 +1,4 @@
-#include "app/CloudServerAbstract.h"
+#include "automation/CloudServerAbstract.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 // none of the product's own requests.
 #pragma once
 
-#include "app/CloudServerAbstract.h"
+#include "automation/CloudServerAbstract.h"
 
 class CCastrelServer : public CCloudServerAbstract {
  public:

@@ -2,7 +2,7 @@
 // with the root taken from the profile and kind 3.
 #pragma once
 
-#include "app/CloudServerAbstract.h"
+#include "automation/CloudServerAbstract.h"
 
 class CNodrixServer : public CCloudServerAbstract {
  public:

@@ -1,6 +1,6 @@
-#include "app/NodrixServer.h"
+#include "automation/NodrixServer.h"
 
-#include "app/AppConfig.h"
+#include "automation/AutomationConfig.h"
 #include "base/TextConv.h"
 
 namespace {
@@ -12,9 +12,9 @@ bool IsDevelopmentVersion(const QString& version) {
 }  // namespace
 
 QString InstanceNameForVersion(const QString& version) {
-  QString name = QString::fromUtf8(appconfig::kInstanceStem);
+  QString name = QString::fromUtf8(automationconfig::kInstanceStem);
   if (IsDevelopmentVersion(version) || version.contains(QStringLiteral("999")))
-    name += QString::fromUtf8(appconfig::kBetaSuffix);
+    name += QString::fromUtf8(automationconfig::kBetaSuffix);
   return name;
 }
 
@@ -28,11 +28,11 @@ QByteArray CNodrixServer::GetLoginUrl() const { return MakeClientUrl("login", QB
 void CNodrixServer::SetDefaultBaseUrl() {
   const QString& version = product_.version;
   if (IsDevelopmentVersion(version))
-    base_url_ = appconfig::kNodrixCloudDevRoot;
+    base_url_ = automationconfig::kNodrixCloudDevRoot;
   else if (version.contains(QStringLiteral("999")))
-    base_url_ = appconfig::kNodrixCloudBetaRoot;
+    base_url_ = automationconfig::kNodrixCloudBetaRoot;
   else
-    base_url_ = appconfig::kNodrixCloudRoot;
+    base_url_ = automationconfig::kNodrixCloudRoot;
 }
 
 QByteArray CNodrixServer::GetTaskFeedbackUrl(const QByteArray& companyId,

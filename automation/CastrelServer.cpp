@@ -1,6 +1,6 @@
-#include "app/CastrelServer.h"
+#include "automation/CastrelServer.h"
 
-#include "app/AppConfig.h"
+#include "automation/AutomationConfig.h"
 
 CCastrelServer::CCastrelServer(Product product, QByteArray token)
     : CCloudServerAbstract(std::move(product), std::move(token)) {
@@ -9,4 +9,4 @@ CCastrelServer::CCastrelServer(Product product, QByteArray token)
 
 QByteArray CCastrelServer::GetLoginUrl() const { return base_url_ + "/api/login-kvtr.jsp"; }
 
-void CCastrelServer::SetDefaultBaseUrl() { base_url_ = appconfig::kCastrelCloudRoot; }
+void CCastrelServer::SetDefaultBaseUrl() { base_url_ = automationconfig::kCastrelCloudRoot; }

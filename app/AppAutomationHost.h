@@ -1,0 +1,21 @@
+// The application as the automation side's host: the plans' windows are the document manager's,
+// and a plan opened for an automation client goes on the recent-file list like one the user
+// opened. The automation objects get it when the application makes them.
+#pragma once
+
+#include "automation/AutomationHost.h"
+
+class CPertApp;
+
+class CAppAutomationHost final : public IAutomationHost {
+ public:
+  explicit CAppAutomationHost(CPertApp& app) : app_(app) {}
+
+  CPertDoc* OpenDocument(const QString& path) override;
+  bool ShowDocument(CPertDoc& doc) override;
+  bool SaveDocument(CPertDoc& doc, const QString& path) override;
+  void CloseDocument(CPertDoc& doc) override;
+
+ private:
+  CPertApp& app_;
+};

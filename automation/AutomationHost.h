@@ -1,0 +1,26 @@
+// What the automation side needs of the program that runs it: the program's document windows.
+// The application implements it; the D-Bus objects, the outside components and the exports
+// open, show, save and close a plan's window only through it, so automation holds no widget and
+// includes no header of the application.
+#pragma once
+
+#include <QString>
+
+class CPertDoc;
+
+class IAutomationHost {
+ public:
+  virtual ~IAutomationHost() = default;
+
+  // Opens the plan at `path` in a document window of its own (a plan open already has its
+  // window brought forward). Null when the document refused the file; it has told the user why.
+  virtual CPertDoc* OpenDocument(const QString& path) = 0;
+  // Makes the plan's window visible and brings it forward, showing the main window when it is
+  // hidden. False when the plan has no window.
+  virtual bool ShowDocument(CPertDoc& doc) = 0;
+  // Saves the plan under `path`, which becomes its path; an empty `path` saves it under its own
+  // path, as the Save command does. False when it was not saved.
+  virtual bool SaveDocument(CPertDoc& doc, const QString& path) = 0;
+  // Closes the plan and its window without asking about changes.
+  virtual void CloseDocument(CPertDoc& doc) = 0;
+};

@@ -1,0 +1,7 @@
+#include "grid/GridLibrary.h"
+
+namespace grid {
+
+const char* LibraryName() { return "nodrix_grid"; }
+
+}  // namespace grid

@@ -112,6 +112,24 @@ void CheckRow(std::int64_t row) {
   if (row > kMaxPlanRow || row < -std::int64_t{kMaxPlanRow}) Refuse("a row number out of range");
 }
 
+// Laying the plan out moves its rows to start at row 1 (NormalizeRows): the rows of the works
+// and region descriptions together may span no more than the bound, or the plan would open and
+// then save rows its reader refuses.
+void CheckRowSpan(const CPertDoc& doc) {
+  std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
+  std::int64_t highest = std::numeric_limits<std::int64_t>::min();
+  const auto take = [&](std::int64_t row) {
+    lowest = std::min(lowest, row);
+    highest = std::max(highest, row);
+  };
+  for (size_t i = 1; i < doc.tasks.size(); ++i)
+    if (doc.tasks[i]) take(doc.tasks[i]->pert_row);
+  for (size_t i = 1; i < doc.task_types.size(); ++i)
+    if (doc.task_types[i]) take(doc.task_types[i]->pert_row);
+  if (lowest <= highest && highest - lowest + 1 > kMaxPlanRow)
+    Refuse("rows spanning more than the bound");
+}
+
 // Every work runs between two nodes of the list and the works form no cycle: anything else
 // comes from a damaged file and would make the network passes meaningless.
 void CheckNetwork(const CPertDoc& doc) {
@@ -639,6 +657,8 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
       }
     }
   }
+
+  CheckRowSpan(*this);
 
   // 8. password
   if (project_info->IsProtected()) {

@@ -115,6 +115,27 @@ bool OpenThroughTheOpenRoad(const QByteArray& text, bool& formatMessage) {
   return opened;
 }
 
+// Opens a plan text through the open road; `messages` gets the messages shown.
+bool OpenRowSpanPlan(const QByteArray& text, CPertDoc& doc, QStringList& messages) {
+  const QString path = testsupport::TestHome() + "/row-span/plan.ndx";
+  EXPECT_TRUE(testsupport::WriteFileBytes(path, text));
+  testsupport::ScriptedPrompt prompt;
+  doc.ClearLists();
+  const bool opened = doc.OpenNativeDocument(path);
+  messages = prompt.texts;
+  return opened;
+}
+
+// A work on row 1 and a region description on a row above it (the file keeps rows less one).
+QByteArray RowSpanPlan(long long regionStoredRow, long long workStoredRow = 0) {
+  return QByteArray::fromStdString(
+      R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":2,)"
+      R"("duration":86400,"pert_row":)" +
+      std::to_string(workStoredRow) +
+      R"(}],"dots":[{"id":1},{"id":2}],"task_types":[{"pert_row":)" +
+      std::to_string(regionStoredRow) + "}]}");
+}
+
 QByteArray Nested(const char* key, int depth, bool asArray) {
   QByteArray t =
       QByteArray(R"({"store_type":"nodrix",")") + key + "\":" + (asArray ? "[" : "{\"a\":");
@@ -454,6 +475,41 @@ TEST(PertDocJson, RowsBeyondTheBoundAreRefused) {
     bool formatMessage = false;
     EXPECT_EQ(OpenThroughTheOpenRoad(c.text.c_str(), formatMessage), c.opens);
     EXPECT_EQ(formatMessage, !c.opens);
+  }
+}
+
+// Laying a plan out moves its rows to start at row 1, so the rows of its works and region
+// descriptions together may span no more rows than the bound allows any row: a plan whose rows
+// span more is refused; one that spans the bound opens, and what it saves opens again.
+TEST(PertDocJson, RowsSpanningMoreThanTheBoundAreRefused) {
+  const struct {
+    long long region;
+    long long work;
+    bool opens;
+  } cases[] = {
+      {1 - kMaxPlanRow, 0, true},                  // rows 2 - bound .. 1: the bound's span
+      {-kMaxPlanRow, 0, false},                    // one row more
+      {-kMaxPlanRow - 1, kMaxPlanRow - 1, false},  // each row in range, the span twice the bound
+      {0, kMaxPlanRow - 1, true},                  // rows 1 .. bound
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.region << " " << c.work);
+    CPertDoc doc;
+    QStringList messages;
+    ASSERT_EQ(OpenRowSpanPlan(RowSpanPlan(c.region, c.work), doc, messages), c.opens);
+    if (!c.opens) {
+      ASSERT_EQ(messages.size(), 1);
+      EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8("ndx文件格式有错！")));
+      continue;
+    }
+    EXPECT_TRUE(messages.isEmpty());
+    // Laid out, the rows start at row 1 and stay within the bound; the saved plan opens.
+    doc.ComputeSchedule();
+    doc.Relayout();
+    EXPECT_LE(doc.max_layer, kMaxPlanRow);
+    CPertDoc reopened;
+    EXPECT_TRUE(OpenRowSpanPlan(doc.WriteJson(), reopened, messages));
+    EXPECT_TRUE(messages.isEmpty());
   }
 }
 

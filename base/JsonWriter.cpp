@@ -25,6 +25,10 @@ JsonTextStream::JsonTextStream(QByteArray storage, std::size_t expected, TextPip
   TakeInPages(0, static_cast<std::size_t>(room));
 }
 
+JsonTextStream::~JsonTextStream() {
+  if (pipe_ && next_) pipe_->GiveUp();
+}
+
 void JsonTextStream::TakeInPages(std::size_t from, std::size_t to) {
   prefault_.reset();
   const std::size_t size = static_cast<std::size_t>(bytes_.size());

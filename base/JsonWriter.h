@@ -39,6 +39,11 @@ class JsonTextStream {
   // it) with room for `expected` bytes made at once. With a pipe, the bytes written are
   // published to it as they become final, a stretch at a time.
   JsonTextStream(QByteArray storage, std::size_t expected, TextPipe* pipe = nullptr);
+  // A text not taken (the writing stopped on the way) is given up before its bytes go, so the
+  // pipe's reader never copies from freed bytes.
+  ~JsonTextStream();
+  JsonTextStream(const JsonTextStream&) = delete;
+  JsonTextStream& operator=(const JsonTextStream&) = delete;
 
   void Put(char c) {
     if (next_ == end_) Grow(1);

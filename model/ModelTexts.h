@@ -33,6 +33,16 @@ inline constexpr char kPictureTooLargeText[] =
     "您选择的图片【%1】分辨率过高，请压缩到一千万像素（%2x%3）以下!";
 inline constexpr char kPictureEncodeFailedText[] = "图片编码失败，请检查内存是否足够！";
 inline constexpr char kPictureStreamFailedText[] = "图片流数据转换失败！";
+// %1 the picture file, %2 the limit in megabytes.
+inline constexpr char kPictureOverBudgetText[] =
+    "图片【%1】未插入：计划中的图片合计将超过内存上限（%2 MB），"
+    "请压缩图片或删除部分图片后再插入！";
+// %1 the limit in megabytes.
+inline constexpr char kPicturesNotShownText[] =
+    "本计划中的图片合计超过内存上限（%1 MB），部分图片未显示；"
+    "这些图片仍保留在文件中，保存时不会丢失。";
+inline constexpr char kSaveTextFailedText[] =
+    "内存不足，无法生成要保存的内容，文件未保存，原文件保持不变！";
 
 // Clipboard document and subnetwork files.
 inline constexpr char kSubnetLoadTitle[] = "读入子网文件";

@@ -397,7 +397,10 @@ class CPertDoc : public CDocument {
   QByteArray WriteJson() { return WriteJson(nullptr); }
   // The same, the bytes published to `pipe` (when given) as they are written, for a save that
   // packs them meanwhile (base/TextPipe.h).
+  // An empty text when memory ran out on the way (nothing of the plan is then to be saved).
   QByteArray WriteJson(TextPipe* pipe);
+  // WriteJson's work; throws std::bad_alloc when memory runs out.
+  QByteArray WriteJsonText(TextPipe* pipe);
   // About the size of the next text WriteJson writes: the last one's and an eighth, or for the
   // first text a generous size by the works (room set aside but never written costs nothing).
   std::size_t ExpectedJsonSize() const;
@@ -406,7 +409,9 @@ class CPertDoc : public CDocument {
   void ReadJsonGlobal(const JsonValue& object);
   // Makes the annotations of the "annotations" section kept by the reader; the entries no
   // annotation can be made of stay in the section and are written back after the annotations.
-  void ReadAnnotations();
+  // Answers the number of pictures left undecoded because the plan's pictures would take more
+  // memory than they may.
+  int ReadAnnotations();
   void NormalizeGanttOrder();
   // The file roads: the native document (.ndx or plain JSON), the legacy archive (.pet), and
   // the safe save of a document text into the archive container.

@@ -4,6 +4,7 @@
 
 #include "base/ShellServices.h"
 #include "base/WinTypes.h"
+#include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
 #include "storage/7zDocArchive.h"
 #include "storage/DocumentFile.h"
@@ -24,10 +25,27 @@ bool CPertDoc::OpenNativeDocument(const QString& path) {
   }
 }
 
+namespace {
+
+// Thrown through the save road when no text of the plan could be made: the road then removes
+// its temporary file and leaves the plan's file as it was.
+struct DocumentTextNotMade {};
+
+}  // namespace
+
 bool CPertDoc::SaveWrittenArchive(const QString& path) {
   if (documentfile::IsLegacyName(path)) return false;  // as SafeSaveArchive refuses it
-  return documentfile::SaveWrittenSafely(C7zDocArchive::GetForThread(), path, ExpectedJsonSize(),
-                                         [this](TextPipe* pipe) { return WriteJson(pipe); });
+  try {
+    return documentfile::SaveWrittenSafely(C7zDocArchive::GetForThread(), path, ExpectedJsonSize(),
+                                           [this](TextPipe* pipe) {
+                                             QByteArray text = WriteJson(pipe);
+                                             if (text.isEmpty()) throw DocumentTextNotMade{};
+                                             return text;
+                                           });
+  } catch (const DocumentTextNotMade&) {
+    AfxMessageBox(QString::fromUtf8(kSaveTextFailedText), win::MB_ICONERROR);
+    return false;
+  }
 }
 
 bool CPertDoc::SafeSaveArchive(const QString& path, const QByteArray& text) {

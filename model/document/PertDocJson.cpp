@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
+#include "model/elements/ImageAnnotation.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
@@ -225,16 +227,35 @@ std::size_t CPertDoc::ExpectedJsonSize() const {
 }
 
 QByteArray CPertDoc::WriteJson(TextPipe* pipe) {
+  try {
+    return WriteJsonText(pipe);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out while the text was made: an incomplete text is no text, so the caller
+    // saves nothing rather than part of the plan.
+    last_text.clear();
+    return {};
+  }
+}
+
+QByteArray CPertDoc::WriteJsonText(TextPipe* pipe) {
   QString product;
   QString version;
   GetProductNameAndVersion(product, version);
 
-  // Both schedules: the one the document shows, then the other; the document is left as it was.
+  // Both schedules: the one the document shows, then the other; the document is left as it was,
+  // also when memory runs out on the way.
   const std::uint8_t shown = forecast_flag;
   const PassTimes current = CapturePass(*this);
   forecast_flag = shown ? 0 : 1;
-  ComputeSchedule();
-  const PassTimes other = CapturePass(*this);
+  PassTimes other;
+  try {
+    ComputeSchedule();
+    other = CapturePass(*this);
+  } catch (const std::bad_alloc&) {
+    forecast_flag = shown;
+    ComputeSchedule();
+    throw;
+  }
   forecast_flag = shown;
   ComputeSchedule();
   const PassTimes& plan = shown ? other : current;
@@ -397,22 +418,25 @@ QByteArray CPertDoc::WriteJson(TextPipe* pipe) {
 
 // ---- reader ----
 
-void CPertDoc::ReadAnnotations() {
-  if (!kept_sections.IsObject()) return;
+int CPertDoc::ReadAnnotations() {
+  if (!kept_sections.IsObject()) return 0;
   const auto found = kept_sections.FindMember("annotations");
-  if (found == kept_sections.MemberEnd() || !found->value.IsArray()) return;
+  if (found == kept_sections.MemberEnd() || !found->value.IsArray()) return 0;
   JsonValue* kept = &found->value;
   // An entry of a type this program does not know, or one its reader refuses (a picture that
-  // does not decode), is kept as it was read and written back: a save never loses it.
+  // does not decode, or one beyond the memory the plan's pictures may take), is kept as it was
+  // read and written back: a save never loses it.
+  PlanPictureMemory memory(this);
   JsonValue unread(rapidjson::kArrayType);
   for (JsonValue& entry : kept->GetArray()) {
-    if (std::unique_ptr<CAnnotation> made = AnnotationFromJson(this, entry)) {
+    if (std::unique_ptr<CAnnotation> made = AnnotationFromJson(this, entry, &memory)) {
       annotations.push_back(std::move(made));
     } else {
       unread.PushBack(JsonValue(std::move(entry)), kept_sections.GetAllocator());
     }
   }
   *kept = std::move(unread);
+  return memory.refused;
 }
 
 void CPertDoc::ReadJsonGlobal(const JsonValue& g) {
@@ -477,6 +501,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
   const bool native = storeType && storeType->IsString() && storeType->GetStringLength() == 6 &&
                       std::memcmp(storeType->GetString(), "nodrix", 6) == 0;
   const int nativeFlag = native ? 1 : 0;
+  int picturesNotShown = 0;  // pictures left undecoded for the memory, told once at the end
 
   // 3. global values and the version gate
   if (native) {
@@ -607,7 +632,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
                               kept_sections.GetAllocator());
     }
     if (const JsonValue* s = JsonFindMember(root, "draw_time")) time_ruler->ReadJson(*s);
-    ReadAnnotations();
+    picturesNotShown = ReadAnnotations();
     if (const JsonValue* s = JsonFindMember(root, "jobtype_setting"); s && s->IsObject())
       job_type_setting.FromJson(*s);
     if (const JsonValue* list = ArrayMember(root, "task_types")) {
@@ -680,5 +705,8 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
 
   // 15.
   SetModifiedAndUpdate();
+  if (picturesNotShown > 0)
+    AfxMessageBox(QString::fromUtf8(kPicturesNotShownText)
+                      .arg(static_cast<qint64>(CImageAnnotation::kMaxPlanPictureBytes >> 20)));
   return true;
 }

@@ -13,6 +13,7 @@
 
 class CDC;
 class CPertDoc;
+class PlanPictureMemory;
 
 // The eight anchor points of a box, clockwise from the left-top corner: 0 left-top, 1 middle of
 // the top, 2 right-top, 3 middle of the right side, 4 right-bottom, 5 middle of the bottom,
@@ -85,5 +86,7 @@ int BoundedAnnotationCoordinate(int value);
 int RowFollowShift(int y, int oldHeight, int newHeight);
 
 // The annotation of a document-file entry, made by its "type" (0 text, 1 picture) and read by
-// its own reader; null for an entry of another type or one its reader refuses.
-std::unique_ptr<CAnnotation> AnnotationFromJson(CPertDoc* doc, const JsonValue& object);
+// its own reader; null for an entry of another type or one its reader refuses. A picture is
+// decoded within `memory` when given, else within what the document's pictures leave.
+std::unique_ptr<CAnnotation> AnnotationFromJson(CPertDoc* doc, const JsonValue& object,
+                                                PlanPictureMemory* memory = nullptr);

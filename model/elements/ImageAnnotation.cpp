@@ -6,9 +6,12 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <new>
 
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
@@ -20,24 +23,78 @@
 namespace {
 
 // The picture's size as its header gives it, read without decoding the pixels; an invalid size
-// when the bytes hold no picture the readers know.
-QSize HeaderSize(const QByteArray& bytes, QByteArray* format = nullptr) {
+// when the bytes hold no picture the readers know. `pixels` is the pixel format the header
+// announces, Format_Invalid when it announces none.
+QSize HeaderSize(const QByteArray& bytes, QByteArray* format = nullptr,
+                 QImage::Format* pixels = nullptr) {
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
   const QSize size = reader.size();
   if (format) *format = reader.format().toLower();
+  if (pixels) *pixels = reader.imageFormat();
   return size;
 }
 
-// Decodes bytes whose header size was checked first; a null image when they do not decode.
+// Bytes a pixel of the format takes decoded; 4 where the header announces no format (the
+// decoders then give 32-bit pixels; the decoded picture is measured again anyway).
+std::int64_t BytesPerPixel(QImage::Format format) {
+  if (format == QImage::Format_Invalid) return 4;
+  const int bits = static_cast<int>(QImage::toPixelFormat(format).bitsPerPixel());
+  return std::max(1, (bits + 7) / 8);
+}
+
+// The decoders' allocation limit for one decoding, put back afterwards. The limit is one for
+// the whole program, so it holds for the readers a decoder runs itself as well (the PNG inside
+// an icon file).
+class DecodeAllocationLimit {
+ public:
+  explicit DecodeAllocationLimit(int megabytes) : previous_(QImageReader::allocationLimit()) {
+    QImageReader::setAllocationLimit(megabytes);
+  }
+  ~DecodeAllocationLimit() { QImageReader::setAllocationLimit(previous_); }
+  DecodeAllocationLimit(const DecodeAllocationLimit&) = delete;
+  DecodeAllocationLimit& operator=(const DecodeAllocationLimit&) = delete;
+
+ private:
+  int previous_;
+};
+
+// Decodes the bytes under the decoders' allocation limit; a null image when they do not decode.
 QImage Decode(const QByteArray& bytes) {
+  const DecodeAllocationLimit limit(CImageAnnotation::kDecodeLimitMegabytes);
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
   return reader.read();
+}
+
+// What decoding picture bytes came to.
+enum class Decoding { kDecoded, kUndecodable, kTooLarge, kOverBudget };
+
+// Decodes picture bytes within the pixel limit and `budget` bytes of memory. Both are checked
+// on the header before a single pixel is decoded, and again on what the decoder produced: a
+// header may tell a smaller size than the pixels behind it (an icon file's directory does not
+// bind the picture it holds), and the decoders' allocation limit keeps such a picture from
+// taking more than one picture of the largest size. `size` is the size found (the one found
+// too large), `format` the reader's name of the format.
+Decoding DecodePicture(const QByteArray& bytes, std::int64_t budget, QImage& image, QSize& size,
+                       QByteArray& format) {
+  QImage::Format pixels = QImage::Format_Invalid;
+  size = HeaderSize(bytes, &format, &pixels);
+  if (!size.isValid() || size.isEmpty()) return Decoding::kUndecodable;
+  if (!CImageAnnotation::PixelCountAllowed(size.width(), size.height())) return Decoding::kTooLarge;
+  if (std::int64_t{size.width()} * size.height() * BytesPerPixel(pixels) > budget)
+    return Decoding::kOverBudget;
+  QImage decoded = Decode(bytes);
+  if (decoded.isNull()) return Decoding::kUndecodable;
+  size = decoded.size();
+  if (!CImageAnnotation::PixelCountAllowed(size.width(), size.height())) return Decoding::kTooLarge;
+  if (decoded.sizeInBytes() > budget) return Decoding::kOverBudget;
+  image = std::move(decoded);
+  return Decoding::kDecoded;
 }
 
 bool ReadWholeFile(const QString& path, QByteArray& bytes, int& error) {
@@ -74,26 +131,35 @@ CImageAnnotation::LoadResult CImageAnnotation::LoadFile(const QString& path) {
     AfxMessageBox(QString::fromUtf8(kPictureOpenFailedText).arg(path).arg(error));
     return LoadResult::kOpenFailed;
   }
-  // The pixel count comes from the header: a picture too large to place is refused before a
-  // single pixel of it is decoded.
+  // The pixel count and the memory come from the header first: a picture too large to place
+  // is refused before a single pixel of it is decoded.
   QByteArray format;
-  const QSize size = HeaderSize(bytes, &format);
-  if (!size.isValid() || size.isEmpty()) return LoadResult::kUndecodable;
-  const std::int64_t w = size.width();
-  const std::int64_t h = size.height();
-  if (!PixelCountAllowed(w, h)) {
-    // The largest size of the same shape that may be placed, in floating point: a narrow
-    // picture would make the integer width 0.
-    const double s = std::sqrt(static_cast<double>(kMaxPixels) / (static_cast<double>(w) * h));
-    const double width = static_cast<double>(w) * s;
-    AfxMessageBox(QString::fromUtf8(kPictureTooLargeText)
-                      .arg(path)
-                      .arg(static_cast<qint64>(width))
-                      .arg(static_cast<qint64>(static_cast<double>(kMaxPixels) / width)));
-    return LoadResult::kTooLarge;
+  QSize size;
+  const std::int64_t budget = PlanPictureMemory(document).Left();
+  switch (DecodePicture(bytes, budget, picture, size, format)) {
+    case Decoding::kDecoded:
+      break;
+    case Decoding::kUndecodable:
+      return LoadResult::kUndecodable;
+    case Decoding::kTooLarge: {
+      // The largest size of the same shape that may be placed, in floating point: a narrow
+      // picture would make the integer width 0.
+      const double w = size.width();
+      const double h = size.height();
+      const double s = std::sqrt(static_cast<double>(kMaxPixels) / (w * h));
+      const double width = w * s;
+      AfxMessageBox(QString::fromUtf8(kPictureTooLargeText)
+                        .arg(path)
+                        .arg(static_cast<qint64>(width))
+                        .arg(static_cast<qint64>(static_cast<double>(kMaxPixels) / width)));
+      return LoadResult::kTooLarge;
+    }
+    case Decoding::kOverBudget:
+      AfxMessageBox(QString::fromUtf8(kPictureOverBudgetText)
+                        .arg(path)
+                        .arg(static_cast<qint64>(kMaxPlanPictureBytes >> 20)));
+      return LoadResult::kOverBudget;
   }
-  picture = Decode(bytes);
-  if (picture.isNull()) return LoadResult::kUndecodable;
   if (format == "png") png = bytes;
   loaded = 1;
 
@@ -161,19 +227,24 @@ std::unique_ptr<CAnnotation> CImageAnnotation::Clone() const {
   return copy;
 }
 
-int CImageAnnotation::EncodePng(QByteArray& text) const {
+bool CImageAnnotation::PngText(QByteArray& text) const {
   text.clear();
   QByteArray bytes = png;
   if (bytes.isEmpty()) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    if (picture.isNull() || !writer.write(picture)) {
-      AfxMessageBox(QString::fromUtf8(kPictureEncodeFailedText));
-      return -1;
-    }
+    if (picture.isNull() || !writer.write(picture)) return false;
   }
   text = EncodeBase64Lines(bytes);
+  return true;
+}
+
+int CImageAnnotation::EncodePng(QByteArray& text) const {
+  if (!PngText(text)) {
+    AfxMessageBox(QString::fromUtf8(kPictureEncodeFailedText));
+    return -1;
+  }
   return static_cast<int>(text.size());
 }
 
@@ -181,12 +252,30 @@ void CImageAnnotation::ToJson(JsonValue& object, JsonAllocator& a) const {
   CAnnotation::ToJson(object, a);
   object.AddMember("type", static_cast<int>(AnnotationType::kPicture), a);
   QByteArray text;
-  if (EncodePng(text) < 0) text.clear();  // still a valid text: the picture is lost, not the file
-  object.AddMember(
-      "file", JsonValue(text.constData(), static_cast<rapidjson::SizeType>(text.size()), a), a);
+  if (picture.isNull() && png.isEmpty()) {
+    // No picture to lose: still a valid text, after the message.
+    if (EncodePng(text) < 0) text.clear();
+  } else if (!PngText(text)) {
+    // A picture that is there but cannot be encoded (no memory for it) would be lost from the
+    // text: the text is not made at all.
+    throw std::bad_alloc();
+  }
+  // Copied into the allocator's memory here, where a failed allocation is seen: the text of a
+  // large picture is the one large allocation of the value.
+  const auto length = static_cast<rapidjson::SizeType>(text.size());
+  char* copy = static_cast<char*>(a.Malloc(std::size_t{length} + 1));
+  if (!copy) throw std::bad_alloc();
+  std::memcpy(copy, text.constData(), length);
+  copy[length] = '\0';
+  object.AddMember("file", JsonValue(rapidjson::StringRef(copy, length)), a);
 }
 
 bool CImageAnnotation::FromJson(const JsonValue& object) {
+  PlanPictureMemory memory(doc);
+  return FromJson(object, memory);
+}
+
+bool CImageAnnotation::FromJson(const JsonValue& object, PlanPictureMemory& memory) {
   CAnnotation::FromJson(object);
   const JsonValue* file = JsonFindMember(object, "file");
   if (!file || !file->IsString() || file->GetStringLength() == 0) return false;
@@ -196,13 +285,31 @@ bool CImageAnnotation::FromJson(const JsonValue& object) {
                         bytes))
     return false;
   QByteArray format;
-  const QSize size = HeaderSize(bytes, &format);
-  if (!size.isValid() || !PixelCountAllowed(size.width(), size.height())) return false;
-  QImage decoded = Decode(bytes);
-  if (decoded.isNull()) return false;
+  QSize size;
+  QImage decoded;
+  const Decoding outcome = DecodePicture(bytes, memory.Left(), decoded, size, format);
+  if (outcome == Decoding::kOverBudget) ++memory.refused;
+  if (outcome != Decoding::kDecoded) return false;
   picture = std::move(decoded);
   png = format == "png" ? bytes : QByteArray();
+  memory.Add(picture);
   return true;
+}
+
+PlanPictureMemory::PlanPictureMemory(const CPertDoc* document) {
+  if (!document) return;
+  for (const CAnnotation* annotation : document->annotations)
+    if (const auto* picture = dynamic_cast<const CImageAnnotation*>(annotation))
+      Add(picture->picture);
+}
+
+std::int64_t PlanPictureMemory::Left() const {
+  return CImageAnnotation::kMaxPlanPictureBytes - used_;
+}
+
+void PlanPictureMemory::Add(const QImage& image) {
+  if (image.isNull() || !counted_.insert(image.cacheKey()).second) return;
+  used_ += image.sizeInBytes();
 }
 
 QByteArray EncodeBase64Lines(const QByteArray& bytes) {
@@ -259,7 +366,8 @@ int InsertPictureAnnotations(CPertDoc& doc, const QStringList& paths) {
   return added;
 }
 
-std::unique_ptr<CAnnotation> AnnotationFromJson(CPertDoc* doc, const JsonValue& object) {
+std::unique_ptr<CAnnotation> AnnotationFromJson(CPertDoc* doc, const JsonValue& object,
+                                                PlanPictureMemory* memory) {
   if (!object.IsObject()) return nullptr;
   const JsonValue* type = JsonFindMember(object, "type");
   if (!type || !type->IsNumber()) return nullptr;
@@ -268,9 +376,12 @@ std::unique_ptr<CAnnotation> AnnotationFromJson(CPertDoc* doc, const JsonValue& 
     case AnnotationType::kText:
       made = std::make_unique<CTextAnnotation>(doc, RECT{});
       break;
-    case AnnotationType::kPicture:
-      made = std::make_unique<CImageAnnotation>(doc, RECT{});
-      break;
+    case AnnotationType::kPicture: {
+      auto picture = std::make_unique<CImageAnnotation>(doc, RECT{});
+      if (!(memory ? picture->FromJson(object, *memory) : picture->FromJson(object)))
+        return nullptr;
+      return picture;
+    }
     default:
       return nullptr;
   }

@@ -168,6 +168,13 @@ bool CAutoSaver::Tick() {
   m_busy.store(true, std::memory_order_release);
   backupindex::Register(DataFolder(), m_path);
   QByteArray text = m_doc.WriteJson();
+  if (text.isEmpty()) {
+    // No text could be made (memory ran out): the last copy is kept rather than emptied.
+    m_busy.store(false, std::memory_order_release);
+    WriteErrorLog("autosave of %ls skipped: the plan's text could not be made",
+                  qUtf16Printable(CopyPath()));
+    return false;
+  }
   const QString copy = CopyPath();
   std::shared_ptr<std::mutex> lock = PathLock(copy);
   std::shared_ptr<IAutosaveWriter> writer = m_writer;

@@ -10,9 +10,11 @@
 #include <latch>
 #include <map>
 
+#include "common/AddressSpaceCap.h"
 #include "common/JsonTestSupport.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/ImageAnnotation.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 #include "storage/7zDocArchive.h"
@@ -260,6 +262,42 @@ TEST_F(AutoSaverTest, TheWorkerWritesAnArchiveThatOpensAsThePlan) {
                                              Folder() + "plan.ndx.temp", parsed));
   EXPECT_EQ(testsupport::ToText(parsed.Root()), doc_.WriteJson().toStdString());
   EXPECT_FALSE(QFile::exists(Folder() + "plan.ndx.temp.tmp"));
+}
+
+// A tick whose plan text cannot be made for want of memory writes nothing: the last copy stays
+// as it was instead of being emptied. The death-test child may grow by only 80 MB, too little
+// for the text of a picture of 40 MB, and its failed allocations answer no memory instead of
+// ending it (the sanitizer is told so through the environment the child starts with).
+TEST_F(AutoSaverTest, ATickWithoutMemoryForTheTextKeepsTheLastCopy) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const QByteArray options = qgetenv("ASAN_OPTIONS");
+  const bool hadOptions = qEnvironmentVariableIsSet("ASAN_OPTIONS");
+  qputenv("ASAN_OPTIONS", options.isEmpty() ? QByteArray("allocator_may_return_null=1")
+                                            : options + ":allocator_may_return_null=1");
+  EXPECT_EXIT(
+      {
+        auto writer = std::make_shared<FakeWriter>(false);
+        auto saver = Saver(doc_, writer);
+        if (!saver->Tick()) std::_Exit(3);
+        CAutoSaver::JoinAll();
+        const QByteArray last = testsupport::ReadFileBytes(saver->CopyPath());
+        if (last.isEmpty()) std::_Exit(4);
+        auto* picture = doc_.annotations.emplace_back<CImageAnnotation>(&doc_, RECT{0, 0, 9, 9});
+        picture->picture = QImage(2, 2, QImage::Format_RGB32);
+        picture->png = QByteArray(40 << 20, 'Z');
+        if (!testsupport::CapAddressSpaceGrowth(std::uint64_t{80} << 20)) std::_Exit(2);
+        if (saver->Tick()) std::_Exit(5);
+        CAutoSaver::JoinAll();
+        if (saver->IsBusy() || writer->calls.load() != 1) std::_Exit(6);
+        if (testsupport::ReadFileBytes(saver->CopyPath()) != last) std::_Exit(7);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  if (hadOptions) {
+    qputenv("ASAN_OPTIONS", options);
+  } else {
+    qunsetenv("ASAN_OPTIONS");
+  }
 }
 
 TEST_F(AutoSaverTest, TheIntervalIsTheSettingButAtLeastOneMinute) {

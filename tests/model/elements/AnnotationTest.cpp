@@ -25,7 +25,7 @@ namespace {
 using testsupport::MappedView;
 using testsupport::ScriptedPrompt;
 
-JsonDocument Parse(const char* text) {
+JsonDocument ParseAnnotationText(const char* text) {
   JsonDocument d;
   d.Parse(text);
   return d;
@@ -107,7 +107,7 @@ TEST(Annotation, NearestAnchorFavoursStraightLeaders) {
 
 TEST(Annotation, TextRoundTripKeepsEveryValue) {
   CPertDoc doc;
-  const JsonDocument given = Parse(
+  const JsonDocument given = ParseAnnotationText(
       R"({"rect":{"left":10,"right":210,"top":20,"bottom":80},"type":0,)"
       R"("contents":"基坑验收\n第二行","show_border":0,"show_line":0,"use_mystyle":1,)"
       R"("border_color":1193046,"border_width":3,"anno_font":{"lfHeight":-17,"lfWeight":700},)"
@@ -134,9 +134,9 @@ TEST(Annotation, TextWithOptionalKeysAbsentTakesTheDefaults) {
   CPertDoc doc;
   doc.pert_prop->annoborder_width = 2;
   const CTextAnnotation fresh(&doc, RECT{});
-  const JsonDocument d =
-      Parse(R"({"rect":{"left":0,"top":0,"right":90,"bottom":30},"type":0,"contents":"x",)"
-            R"("show_border":0,"anchor_type":4,"anchor_offset":{"x":5,"y":6}})");
+  const JsonDocument d = ParseAnnotationText(
+      R"({"rect":{"left":0,"top":0,"right":90,"bottom":30},"type":0,"contents":"x",)"
+      R"("show_border":0,"anchor_type":4,"anchor_offset":{"x":5,"y":6}})");
   auto made = AnnotationFromJson(&doc, d);
   auto* text = dynamic_cast<CTextAnnotation*>(made.get());
   ASSERT_NE(text, nullptr);
@@ -151,9 +151,9 @@ TEST(Annotation, TextWithOptionalKeysAbsentTakesTheDefaults) {
 
 TEST(Annotation, DamagedTextValuesReadAsDefaults) {
   CPertDoc doc;
-  const JsonDocument d =
-      Parse(R"({"rect":{"left":0,"top":0,"right":90,"bottom":30},"type":0,"contents":12,)"
-            R"("show_border":"yes","anchor_type":99,"border_width":"wide"})");
+  const JsonDocument d = ParseAnnotationText(
+      R"({"rect":{"left":0,"top":0,"right":90,"bottom":30},"type":0,"contents":12,)"
+      R"("show_border":"yes","anchor_type":99,"border_width":"wide"})");
   auto made = AnnotationFromJson(&doc, d);
   auto* text = dynamic_cast<CTextAnnotation*>(made.get());
   ASSERT_NE(text, nullptr);
@@ -195,7 +195,7 @@ TEST(Annotation, PictureWithoutDecodableFileIsRefused) {
   CPertDoc doc;
   for (const char* text : {R"({"type":1,"file":""})", R"({"type":1})", R"({"type":1,"file":"@@"})",
                            R"({"type":1,"file":"aGVsbG8="})", R"({"type":7})"})
-    EXPECT_EQ(AnnotationFromJson(&doc, Parse(text)), nullptr) << text;
+    EXPECT_EQ(AnnotationFromJson(&doc, ParseAnnotationText(text)), nullptr) << text;
 }
 
 TEST(Annotation, PictureWithoutPixelsWritesAnEmptyFile) {

@@ -109,9 +109,7 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   bool IsSelected(const CPertWork* work) const;
   void PushUndo() override;
   void DiscardLastUndo() override;
-  bool UndoStepsUseResource(const QString& code) const override {
-    return undo_.UsesResource(code);
-  }
+  bool UndoStepsUseResource(const QString& code) const override { return undo_.UsesResource(code); }
   bool GetClientRect(RECT& rect) const override;
   void GetZoom(int& x, int& y) const override {
     x = zoom_x();
@@ -123,8 +121,9 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   CToolRegistry& tools() const { return *tools_; }
   void SetTools(CToolRegistry* tools);
   DocInteraction& interaction() const;
-  // The one door of every edit: the undo snapshot first, then the change; a change that answers
-  // false changed nothing and its snapshot is dropped. Answers the change's answer.
+  // Every edit goes through the plan's edit door (model/undo/EditDoor.h) with this view's undo
+  // lists: the undo snapshot first, then the change; a change that answers false changed
+  // nothing and its snapshot is dropped. Answers the change's answer.
   bool ApplyEdit(const std::function<bool()>& change);
   // The door for the property step of one element: the step counts as a change only when it
   // answers true and the element's stored values (what the plan file holds of it) differ

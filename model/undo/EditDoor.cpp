@@ -7,6 +7,26 @@
 
 namespace {
 
+// Holds the document's notices for the length of a change, and lets them go again should the
+// change leave by an exception.
+class NoticeHold {
+ public:
+  explicit NoticeHold(CDocument& doc) : doc_(doc) { doc_.HoldNotices(); }
+  ~NoticeHold() {
+    if (!released_) doc_.ReleaseNotices();
+  }
+  NoticeHold(const NoticeHold&) = delete;
+  NoticeHold& operator=(const NoticeHold&) = delete;
+  CDocument::HeldNotices Release() {
+    released_ = true;
+    return doc_.ReleaseNotices();
+  }
+
+ private:
+  CDocument& doc_;
+  bool released_ = false;
+};
+
 // The element's values as the plan file holds them: a work with its job members, resources and
 // links, any other element as its own object.
 JsonDocument StoredValues(const CPertWork& element) {
@@ -23,17 +43,34 @@ JsonDocument StoredValues(const CPertWork& element) {
 
 bool CEditDoor::Apply(const std::function<bool()>& change) {
   Begin();
-  const bool changed = change();
-  End(changed);
-  return changed;
+  CDocument::HeldNotices held;
+  bool changed = false;
+  {
+    NoticeHold hold(doc_);
+    changed = change();
+    held = hold.Release();
+  }
+  if (changed) {
+    doc_.SetModifiedFlag(true);
+    doc_.UpdateAllViews(held.update ? held.sender : nullptr, held.update ? held.hint : 0);
+    return true;
+  }
+  if (undo_) undo_->DiscardLast();
+  if (held.modified) doc_.SetModifiedFlag(true);
+  if (held.update) doc_.UpdateAllViews(held.sender, held.hint);
+  return false;
 }
 
-bool CEditDoor::ApplyPropertyEdit(const CPertWork& element, const std::function<bool()>& step) {
+bool CEditDoor::ApplyPropertyEdit(const CPertWork& element, const std::function<bool()>& step,
+                                  const std::function<void()>& after) {
   const JsonDocument before = StoredValues(element);
   return Apply([&] {
     if (!step()) return false;
-    const JsonDocument after = StoredValues(element);
-    return static_cast<const JsonValue&>(after) != static_cast<const JsonValue&>(before);
+    const JsonDocument values = StoredValues(element);
+    if (static_cast<const JsonValue&>(values) == static_cast<const JsonValue&>(before))
+      return false;
+    if (after) after();
+    return true;
   });
 }
 
@@ -47,4 +84,5 @@ void CEditDoor::End(bool changed) {
     return;
   }
   doc_.SetModifiedFlag(true);
+  doc_.UpdateAllViews(nullptr, 0);
 }

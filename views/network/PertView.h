@@ -123,13 +123,16 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   DocInteraction& interaction() const;
   // Every edit goes through the plan's edit door (model/undo/EditDoor.h) with this view's undo
   // lists: the undo snapshot first, then the change; a change that answers false changed
-  // nothing and its snapshot is dropped. Answers the change's answer.
+  // nothing and its snapshot is dropped, one that answers true marks the plan modified and
+  // redraws every view once. Answers the change's answer.
   bool ApplyEdit(const std::function<bool()>& change);
   // The door for the property step of one element: the step counts as a change only when it
   // answers true and the element's stored values (what the plan file holds of it) differ
   // afterwards. This system's property step shows no dialog and leaves the element as it was,
   // so a step that opened nothing leaves the undo and redo lists and the modified flag alone.
-  bool ApplyPropertyEdit(const CPertWork& element, const std::function<bool()>& step);
+  // `after` runs once the step proved to be a change, inside the door.
+  bool ApplyPropertyEdit(const CPertWork& element, const std::function<bool()>& step,
+                         const std::function<void()>& after = {});
   // The same door for an edit that spans several mouse messages (an annotation drag).
   void BeginEdit() { PushUndo(); }
   void EndEdit(bool changed);

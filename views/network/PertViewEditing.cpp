@@ -125,8 +125,9 @@ bool CPertView::ApplyEdit(const std::function<bool()>& change) {
   return CEditDoor(*doc_, &undo_).Apply(change);
 }
 
-bool CPertView::ApplyPropertyEdit(const CPertWork& element, const std::function<bool()>& step) {
-  return doc_ && CEditDoor(*doc_, &undo_).ApplyPropertyEdit(element, step);
+bool CPertView::ApplyPropertyEdit(const CPertWork& element, const std::function<bool()>& step,
+                                  const std::function<void()>& after) {
+  return doc_ && CEditDoor(*doc_, &undo_).ApplyPropertyEdit(element, step, after);
 }
 
 void CPertView::EndEdit(bool changed) {

@@ -107,8 +107,6 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   void RemoveFromSelection(CPertWork* work) override;
   void SelectWork(CPertWork* work, bool extend, bool toggle) override;
   bool IsSelected(const CPertWork* work) const;
-  void PushUndo() override;
-  void DiscardLastUndo() override;
   bool UndoStepsUseResource(const QString& code) const override { return undo_.UsesResource(code); }
   bool GetClientRect(RECT& rect) const override;
   void GetZoom(int& x, int& y) const override {
@@ -133,6 +131,9 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   // `after` runs once the step proved to be a change, inside the door.
   bool ApplyPropertyEdit(const CPertWork& element, const std::function<bool()>& step,
                          const std::function<void()>& after = {});
+  // The snapshot of the door (taken before a change) and its withdrawal, in this view's lists.
+  void PushUndo();
+  void DiscardLastUndo();
   // The same door for an edit that spans several mouse messages (an annotation drag).
   void BeginEdit() { PushUndo(); }
   void EndEdit(bool changed);

@@ -1,5 +1,7 @@
-// What the document needs of its views: redraw, the selection list, the undo snapshots and
-// which kind of view it is. The network view and the overview implement it; tests fake it.
+// What the document needs of its views: redraw, the selection list, whether an undo step may
+// bring a resource back, and which kind of view it is. The network view and the overview
+// implement it; tests fake it. The undo snapshots are taken through the edit door's undo seam
+// (model/undo/UndoSeam.h), which the caller hands over, never through a view.
 #pragma once
 
 #include <QString>
@@ -28,9 +30,6 @@ class IDocView {
   // when extending with `toggle`.
   virtual void SelectWork(CPertWork* work, bool extend, bool toggle) = 0;
 
-  // Whole-document undo snapshots: taken before a change, dropped again when it is cancelled.
-  virtual void PushUndo() = 0;
-  virtual void DiscardLastUndo() = 0;
   // Whether one of the view's undo or redo steps holds a work that uses the resource code (its
   // own resources and their sub-resources): undoing or redoing may bring that resource back.
   virtual bool UndoStepsUseResource(const QString& code) const {

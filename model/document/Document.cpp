@@ -2,6 +2,7 @@
 #include "model/ModelTexts.h"
 
 #include <QFileInfo>
+#include <utility>
 
 #include "base/ShellServices.h"
 #include "base/WinTypes.h"
@@ -82,6 +83,10 @@ void CDocument::SetPathName(const QString& path) {
 
 void CDocument::SetModifiedFlag(bool modified) {
   if (modified) ++m_changeCount;
+  if (m_holdDepth > 0) {
+    m_held.modified = modified;
+    if (modified) return;
+  }
   if (m_modified == modified) return;
   m_modified = modified;
   emit modifiedChanged(m_modified);
@@ -96,6 +101,22 @@ void CDocument::RemoveView(IDocView* view) { std::erase(m_views, view); }
 
 void CDocument::UpdateAllViews(IDocView* sender, long hint) {
   ++m_changeCount;
+  if (m_holdDepth > 0) {
+    if (!m_held.update) {
+      m_held.update = true;
+      m_held.sender = sender;
+      m_held.hint = hint;
+    } else {
+      if (m_held.sender != sender) m_held.sender = nullptr;
+      if (m_held.hint != hint) m_held.hint = 0;
+    }
+    return;
+  }
   for (IDocView* v : m_views)
     if (v != sender) v->OnUpdate(hint);
+}
+
+CDocument::HeldNotices CDocument::ReleaseNotices() {
+  if (m_holdDepth == 0 || --m_holdDepth > 0) return {};
+  return std::exchange(m_held, HeldNotices{});
 }

@@ -56,6 +56,23 @@ class CDocument : public QObject {
   // paints is computed again when it moves.
   std::uint64_t ChangeCount() const { return m_changeCount; }
 
+  // What the operations of one change asked for while the document held its notices back: the
+  // modified mark and a redraw of the views (with the sender and hint every request named, else
+  // none and 0).
+  struct HeldNotices {
+    bool modified = false;
+    bool update = false;
+    IDocView* sender = nullptr;
+    long hint = 0;
+  };
+  // From HoldNotices to the matching ReleaseNotices, SetModifiedFlag(true) and UpdateAllViews
+  // only note what they are asked for (the change count still moves at each), and the release
+  // hands the notes over, so that the edit door marks the plan and redraws the views once for a
+  // change made of several operations. Holds nest: only the outermost release hands the notes
+  // over, an inner one answers none.
+  void HoldNotices() { ++m_holdDepth; }
+  HeldNotices ReleaseNotices();
+
   void AddView(IDocView* view);
   void RemoveView(IDocView* view);
   const std::vector<IDocView*>& Views() const { return m_views; }
@@ -76,4 +93,8 @@ class CDocument : public QObject {
   bool m_modified = false;
   std::uint64_t m_changeCount = 0;
   std::vector<IDocView*> m_views;
+
+ private:
+  int m_holdDepth = 0;
+  HeldNotices m_held;
 };

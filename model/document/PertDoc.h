@@ -50,6 +50,7 @@ class CStdDatabase;
 struct CurveMarker;
 class CTimeRuler;
 class IDocView;
+class IUndoSeam;
 struct DrawContext;
 struct SharedPass;
 struct CommandState;
@@ -633,11 +634,11 @@ class CPertDoc : public CDocument {
   void OnToggleForecast();
   CommandState OnUpdateToggleForecast() const;
   // Command "清除所有前锋线": after the planner confirms, forgets every status date and every
-  // actual value reported, as one undo step.
-  void OnClearFrontLines();
+  // actual value reported, as one undo step in `undo` (the network view's list; none without).
+  void OnClearFrontLines(IUndoSeam* undo);
   // The completion-rate check: offers to reset the actual starts and completion rates of every
-  // work when any work has a rate entered.
-  void OnCheckCompletionRates();
+  // work when any work has a rate entered, as one undo step in `undo`.
+  void OnCheckCompletionRates(IUndoSeam* undo);
 
   // ---- overlays of the network view (model/draw/OverlayDraw.cpp) ----
   // In client pixels after the diagram: the project-end box in the top-right corner of the

@@ -10,6 +10,9 @@
 // withdrawing that push gives the redo list back, so an edit that changed nothing leaves Redo
 // as it found it. Any later push, undo, redo or clear lets the kept list go.
 //
+// The stack is the undo seam of the edit door (model/undo/EditDoor.h): the door pushes before a
+// change and withdraws the push when nothing changed.
+//
 // A snapshot that leaves the lists (the spare a push replaces, a withdrawn push, the redo list a
 // push empties, the tail a full list drops) is kept as the next push's storage: that push copies
 // the plan over it in place instead of making every element anew.
@@ -18,24 +21,26 @@
 #include <deque>
 #include <memory>
 
+#include "model/undo/UndoSeam.h"
+
 class CPertDoc;
 class CPertUndo;
 class QString;
 
-class CUndoStack {
+class CUndoStack : public IUndoSeam {
  public:
   static constexpr int kLimit = 10;
 
   CUndoStack();
-  ~CUndoStack();
+  ~CUndoStack() override;
   CUndoStack(const CUndoStack&) = delete;
   CUndoStack& operator=(const CUndoStack&) = delete;
 
   // Snapshot of `doc` at the head of the undo list; the redo list is emptied.
-  void Push(CPertDoc& doc);
+  void Push(CPertDoc& doc) override;
   // Withdraws the newest snapshot; the spare, if any, goes back to the tail, and the redo list
   // that push emptied comes back.
-  void DiscardLast();
+  void DiscardLast() override;
   // Exchange the plan with the head of the undo (redo) list; false when that list is empty and
   // nothing changed. The caller recomputes the schedule and the layout.
   bool Undo(CPertDoc& doc);

@@ -12,8 +12,6 @@ class CountingView : public IDocView {
   void ClearSelection() override {}
   void RemoveFromSelection(CPertWork*) override {}
   void SelectWork(CPertWork*, bool, bool) override {}
-  void PushUndo() override {}
-  void DiscardLastUndo() override {}
   int updates = 0;
   int posted = 0;
 };

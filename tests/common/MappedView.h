@@ -19,8 +19,6 @@ class MappedView : public IDocView {
   void ClearSelection() override {}
   void RemoveFromSelection(CPertWork*) override {}
   void SelectWork(CPertWork*, bool, bool) override {}
-  void PushUndo() override {}
-  void DiscardLastUndo() override {}
   void ClientToDoc(POINT& p) const override {
     p.x = p.x * 100 / zoom + scroll_position.x;
     p.y = p.y * 100 / zoom + scroll_position.y;

@@ -41,8 +41,6 @@ class CPertFitView : public QWidget, public IDocView {
   void ClearSelection() override {}
   void RemoveFromSelection(CPertWork*) override {}
   void SelectWork(CPertWork*, bool, bool) override {}
-  void PushUndo() override {}
-  void DiscardLastUndo() override {}
   void ClientToDoc(POINT& point) const override { point = transform_.ClientToDoc(point); }
   bool IsFitView() const override { return true; }
 

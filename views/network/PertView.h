@@ -107,11 +107,7 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   void RemoveFromSelection(CPertWork* work) override;
   void SelectWork(CPertWork* work, bool extend, bool toggle) override;
   bool IsSelected(const CPertWork* work) const;
-  void PushUndo() override;
-  void DiscardLastUndo() override;
-  bool UndoStepsUseResource(const QString& code) const override {
-    return undo_.UsesResource(code);
-  }
+  bool UndoStepsUseResource(const QString& code) const override { return undo_.UsesResource(code); }
   bool GetClientRect(RECT& rect) const override;
   void GetZoom(int& x, int& y) const override {
     x = zoom_x();
@@ -123,14 +119,21 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   CToolRegistry& tools() const { return *tools_; }
   void SetTools(CToolRegistry* tools);
   DocInteraction& interaction() const;
-  // The one door of every edit: the undo snapshot first, then the change; a change that answers
-  // false changed nothing and its snapshot is dropped. Answers the change's answer.
+  // Every edit goes through the plan's edit door (model/undo/EditDoor.h) with this view's undo
+  // lists: the undo snapshot first, then the change; a change that answers false changed
+  // nothing and its snapshot is dropped, one that answers true marks the plan modified and
+  // redraws every view once. Answers the change's answer.
   bool ApplyEdit(const std::function<bool()>& change);
   // The door for the property step of one element: the step counts as a change only when it
   // answers true and the element's stored values (what the plan file holds of it) differ
   // afterwards. This system's property step shows no dialog and leaves the element as it was,
   // so a step that opened nothing leaves the undo and redo lists and the modified flag alone.
-  bool ApplyPropertyEdit(const CPertWork& element, const std::function<bool()>& step);
+  // `after` runs once the step proved to be a change, inside the door.
+  bool ApplyPropertyEdit(const CPertWork& element, const std::function<bool()>& step,
+                         const std::function<void()>& after = {});
+  // The snapshot of the door (taken before a change) and its withdrawal, in this view's lists.
+  void PushUndo();
+  void DiscardLastUndo();
   // The same door for an edit that spans several mouse messages (an annotation drag).
   void BeginEdit() { PushUndo(); }
   void EndEdit(bool changed);

@@ -174,7 +174,7 @@ void CPertView::OnEditPaste() {
     return;
   }
   const int anchorNode = doc_->GetWork(anchorIndex)->pert_postdot;
-  const bool pasted = ApplyEdit([this, anchorIndex, anchorNode] {
+  ApplyEdit([this, anchorIndex, anchorNode] {
     auto work = std::make_unique<CPertJob>(doc_);
     work->add_mode = ToInt(InsertionMode::kBeforeNetwork);
     work->id = doc_->UpdateMaxWorkId() + 1;
@@ -182,13 +182,12 @@ void CPertView::OnEditPaste() {
     if (!doc_->AddWorkToNetwork(std::move(work), 0, anchorIndex, anchorNode)) return false;
     const int at = doc_->FindWorkIndex(placeholder);
     CPertDoc* source = clipboard::Current().document.get();
-    return at >= 1 && source && doc_->PasteAfterWork(at, *source);
+    if (at < 1 || !source || !doc_->PasteAfterWork(at, *source)) return false;
+    ClearSelection();
+    tracker_.RemoveAll();
+    doc_->Relayout();
+    return true;
   });
-  if (!pasted) return;
-  ClearSelection();
-  tracker_.RemoveAll();
-  doc_->Relayout();
-  doc_->SetModifiedAndUpdate();
 }
 
 // ---- clear ----
@@ -207,7 +206,6 @@ bool CPertView::DeleteSelectedAnnotations() {
     return true;
   });
   viewport()->update();
-  doc_->SetModifiedAndUpdate();
   return true;
 }
 
@@ -247,12 +245,11 @@ void CPertView::OnEditClear() {
       const int index = work ? doc_->FindWorkIndex(work) : -1;
       if (index >= 1) doc_->DeleteWork(index, false);
     }
+    doc_->ComputeSchedule();
+    doc_->Relayout();
     return true;
   });
   interaction().undo_count = 2;
-  doc_->ComputeSchedule();
-  doc_->Relayout();
-  doc_->SetModifiedAndUpdate();
 }
 
 // ---- selection ----

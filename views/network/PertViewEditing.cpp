@@ -10,7 +10,6 @@
 #include <cstdint>
 
 #include "base/IntMath.h"
-#include "base/Json.h"
 #include "base/ShellServices.h"
 #include "base/gdi/DC.h"
 #include "model/document/PertDoc.h"
@@ -20,6 +19,7 @@
 #include "model/elements/PertJob.h"
 #include "model/network/LinkRouting.h"
 #include "model/settings/PertProp.h"
+#include "model/undo/EditDoor.h"
 #include "views/ViewTexts.h"
 #include "views/network/NetworkPainter.h"
 #include "views/network/PertView.h"
@@ -115,49 +115,26 @@ void CPertView::focusOutEvent(QFocusEvent* event) {
 // ---- undo and redo ----
 
 void CPertView::PushUndo() {
-  if (doc_) undo_.Push(*doc_);
+  if (doc_) CEditDoor(*doc_, &undo_).Begin();
 }
 
 void CPertView::DiscardLastUndo() { undo_.DiscardLast(); }
 
 bool CPertView::ApplyEdit(const std::function<bool()>& change) {
-  BeginEdit();
-  const bool changed = change();
-  EndEdit(changed);
-  return changed;
+  if (!doc_) return change();
+  return CEditDoor(*doc_, &undo_).Apply(change);
 }
 
-namespace {
-
-// The element's values as the plan file holds them: a work with its job members, resources and
-// links, any other element as its own object.
-JsonDocument StoredValues(const CPertWork& element) {
-  JsonDocument values;
-  values.SetObject();
-  if (const auto* job = dynamic_cast<const CPertJob*>(&element))
-    job->WriteJson(values, 0, values.GetAllocator());
-  else
-    element.WriteJson(values, values.GetAllocator());
-  return values;
-}
-
-}  // namespace
-
-bool CPertView::ApplyPropertyEdit(const CPertWork& element, const std::function<bool()>& step) {
-  const JsonDocument before = StoredValues(element);
-  return ApplyEdit([&] {
-    if (!step()) return false;
-    const JsonDocument after = StoredValues(element);
-    return static_cast<const JsonValue&>(after) != static_cast<const JsonValue&>(before);
-  });
+bool CPertView::ApplyPropertyEdit(const CPertWork& element, const std::function<bool()>& step,
+                                  const std::function<void()>& after) {
+  return doc_ && CEditDoor(*doc_, &undo_).ApplyPropertyEdit(element, step, after);
 }
 
 void CPertView::EndEdit(bool changed) {
-  if (!changed) {
-    DiscardLastUndo();
-    return;
-  }
-  if (doc_) doc_->SetModifiedFlag(true);
+  if (doc_)
+    CEditDoor(*doc_, &undo_).End(changed);
+  else if (!changed)
+    undo_.DiscardLast();
 }
 
 namespace {

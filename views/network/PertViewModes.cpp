@@ -268,21 +268,16 @@ bool CPertView::ApplyFormatBrush(POINT client) {
   if (!doc_) return false;
   const BrushHit hit = FindBrushHit(*doc_, *this, selection_, tracker_.Selection(), client);
   if (hit.annotation) {
-    if (!ApplyEdit([&hit] { return CopyAnnotationStyle(*hit.source_annotation, *hit.annotation); }))
-      return false;
-    doc_->SetModifiedAndUpdate();
-    return true;
+    return ApplyEdit(
+        [&hit] { return CopyAnnotationStyle(*hit.source_annotation, *hit.annotation); });
   }
   if (!hit.work) return false;
-  const bool changed = ApplyEdit([&hit] {
+  return ApplyEdit([this, &hit] {
     if (!CopyWorkStyle(*hit.source_work, *hit.work)) return false;
     if (hit.work->group) hit.work->group->SyncFromMembers(hit.work);
+    doc_->Relayout();
     return true;
   });
-  if (!changed) return false;
-  doc_->Relayout();
-  doc_->SetModifiedAndUpdate();
-  return true;
 }
 
 // ---- the zoom rectangle ----

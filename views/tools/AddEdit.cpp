@@ -249,9 +249,7 @@ bool IsLine(HitPart p) {
   return p == HitPart::kStartStretch || p == HitPart::kMiddle || p == HitPart::kFinishStretch;
 }
 
-void Inform(const char* text) {
-  AfxMessageBox(QString::fromUtf8(text), win::MB_ICONINFORMATION);
-}
+void Inform(const char* text) { AfxMessageBox(QString::fromUtf8(text), win::MB_ICONINFORMATION); }
 
 // Forgets the pressed and released works of a link.
 void ResetLink(CPertView& view) {
@@ -423,8 +421,7 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
       }
       break;
     case HitPart::kMiddle:
-      state.drag_phase =
-          in.ctrl && in.alt ? phaseConnect : static_cast<int>(DragPhase::kMove);
+      state.drag_phase = in.ctrl && in.alt ? phaseConnect : static_cast<int>(DragPhase::kMove);
       break;
   }
 
@@ -435,11 +432,10 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   }
   const int phase = state.drag_phase;
   const DiagramForm form = FormOfDoc(doc);
-  const bool networkForm = form == DiagramForm::kTimeScaledLogic ||
-                           form == DiagramForm::kTimeScaledNetwork ||
-                           form == DiagramForm::kLogicNetwork ||
-                           form == DiagramForm::kMixedNetwork ||
-                           form == DiagramForm::kFloorProgress;
+  const bool networkForm =
+      form == DiagramForm::kTimeScaledLogic || form == DiagramForm::kTimeScaledNetwork ||
+      form == DiagramForm::kLogicNetwork || form == DiagramForm::kMixedNetwork ||
+      form == DiagramForm::kFloorProgress;
   if (phase == static_cast<int>(DragPhase::kMove) || phase == static_cast<int>(DragPhase::kBand) ||
       !networkForm) {
     BasePress(view, in);
@@ -664,7 +660,6 @@ void CAddEdit::CreateByConnect(CPertView& view, POINT client) {
   view.ReleaseCapture();
   if (!inserted) return;
   state.drag_dy = 0;
-  doc.SetModifiedAndUpdate();
   SelectAndShow(view, raw);
   ResetLink(view);
 }
@@ -689,7 +684,7 @@ void CAddEdit::ReshapeGroup(CPertView& view, POINT client) {
   }
   const int t = DaysToMinutes(DayAt(view, client));
   const ReshapeKind kind = PlanGroupReshape(t, a->compute_start_time, b->compute_stop_time);
-  const bool changed = view.ApplyEdit([&] {
+  auto reshape = [&] {
     if (kind == ReshapeKind::kShift) {
       const int gained = doc.WorkingMinutes(a->compute_stop_time, t, a->is_valid_vaction != 0);
       const int lost = doc.WorkingMinutes(b->compute_start_time, t, b->is_valid_vaction != 0);
@@ -730,13 +725,14 @@ void CAddEdit::ReshapeGroup(CPertView& view, POINT client) {
       group->RelinkMembers();
     }
     return true;
-  });
+  };
   // A node released where it was pressed (as in a double click) leaves the plan unmodified.
-  if (changed) {
+  view.ApplyEdit([&] {
+    if (!reshape()) return false;
     doc.ComputeSchedule();
     doc.Relayout();
-    doc.SetModifiedAndUpdate();
-  }
+    return true;
+  });
   view.viewport()->update();
 }
 
@@ -749,8 +745,7 @@ void CAddEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   POINT p = under.diagram;
   if (in.ctrl && under.node > 0) {
     // The node index itself names the node to split.
-    if (view.ApplyEdit([&] { return doc.SplitNode(under.node, under.side); }))
-      doc.SetModifiedAndUpdate();
+    view.ApplyEdit([&] { return doc.SplitNode(under.node, under.side); });
     return;
   }
   const HitResult hit = doc.HitTest(p.x, p.y, &view);
@@ -793,7 +788,6 @@ void CAddEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
       doc.task_types.push_back(std::move(divider));
       return true;
     });
-    doc.SetModifiedAndUpdate();
     return;
   }
   if (hit.region != 2) return;

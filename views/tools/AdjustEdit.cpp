@@ -102,8 +102,7 @@ void CAdjustEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   const addtool::NodeHit under = addtool::NodeUnder(view, in.client);
   if (under.node > 0) {
-    if (view.ApplyEdit([&] { return doc.SplitNode(under.node, under.side); }))
-      doc.SetModifiedAndUpdate();
+    view.ApplyEdit([&] { return doc.SplitNode(under.node, under.side); });
     return;
   }
   view.tools().Find(EditTool::kModify)->OnLButtonDblClk(view, in);
@@ -157,7 +156,7 @@ void CAdjustEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
   }
   if (pressed == HitPart::kStartStretch || pressed == HitPart::kFinishStretch) {
     CPertJob* work = doc.GetWork(state.press_work);
-    const bool changed = view.ApplyEdit([&] {
+    view.ApplyEdit([&] {
       if (doc.DetachWorkEnd(state.press_part, state.press_work) == -1) {
         AfxMessageBox(QString::fromUtf8(viewtexts::kWrongLogic));
         doc.ComputeSchedule();
@@ -171,7 +170,6 @@ void CAdjustEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
       }
       return true;
     });
-    if (changed) doc.SetModifiedAndUpdate();
   } else {
     doc.SetModifiedAndUpdate();
   }

@@ -147,7 +147,6 @@ void AddTextAnnotation(CPertView& view, const RECT& rect) {
     doc.annotations.push_back(std::move(annotation));
     return true;
   });
-  doc.SetModifiedAndUpdate();
 }
 
 int InsertPictureFiles(CPertView& view, const QStringList& paths) {

@@ -1,5 +1,7 @@
 #include "views/tools/DeleteEdit.h"
 
+#include <functional>
+
 #include "base/ShellServices.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
@@ -25,11 +27,20 @@ void CDeleteEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   const addtool::NodeHit under = addtool::NodeUnder(view, in.client);
   const POINT p = under.diagram;
+  // One door for each kind of deletion: the schedule and the layout follow inside it.
+  auto edit = [&](const std::function<bool()>& change) {
+    return view.ApplyEdit([&] {
+      if (!change()) return false;
+      doc.ComputeSchedule();
+      doc.Relayout();
+      return true;
+    });
+  };
   bool changed = false;
   if (under.node > 0) {
     if (!Confirm(QString::fromUtf8(viewtexts::kConfirmDeleteNode))) return;
     // The node index itself names the line to take out; one undo step.
-    changed = view.ApplyEdit([&] { return doc.SplitNode(under.node, under.side); });
+    changed = edit([&] { return doc.SplitNode(under.node, under.side); });
   } else {
     int jobType = 0;
     const int index = doc.HitTestWork(p, jobType);
@@ -39,20 +50,20 @@ void CDeleteEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
       if (!Confirm(QString::fromUtf8(viewtexts::kConfirmDeleteDivider))) return;
       // The divider leaves the selection before it is deleted.
       view.RemoveFromSelection(doc.task_types[index]);
-      changed = view.ApplyEdit([&] {
+      changed = edit([&] {
         doc.DeleteWorkType(index);
         return true;
       });
     } else {
       CPertJob* work = doc.GetWork(index);
       if (!work || index == 0) return;
-      const QString text =
-          work->group ? QString::fromUtf8(viewtexts::kConfirmDeleteGroup)
-                      : QString::fromUtf8(viewtexts::kConfirmDeleteWork).arg(work->name);
+      const QString text = work->group
+                               ? QString::fromUtf8(viewtexts::kConfirmDeleteGroup)
+                               : QString::fromUtf8(viewtexts::kConfirmDeleteWork).arg(work->name);
       if (!Confirm(text)) return;
       const bool grouped = work->group != nullptr;
       view.ClearSelection();
-      changed = view.ApplyEdit([&] {
+      changed = edit([&] {
         if (grouped) {
           doc.DeleteGroupWithWorks(index);
           return true;
@@ -62,9 +73,6 @@ void CDeleteEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
     }
   }
   if (!changed) return;
-  doc.ComputeSchedule();
-  doc.Relayout();
   view.viewport()->update();
-  doc.SetModifiedAndUpdate();
   BaseDblClk(view);
 }

@@ -234,12 +234,10 @@ void CPertEdit::BaseRelease(CPertView& view, const ToolInput&) {
           any = true;
         }
       }
+      if (any) doc.Relayout();
       return any;
     });
-    if (changed) {
-      doc.Relayout();
-      doc.SetModifiedAndUpdate();
-    } else {
+    if (!changed) {
       for (size_t i = 0; i < moved.size(); ++i) moved[i]->SetRect(before[i], &view);
       view.viewport()->update();
     }

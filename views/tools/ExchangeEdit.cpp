@@ -71,13 +71,12 @@ void CExchangeEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
     std::swap(first->pert_predot, second->pert_predot);
     std::swap(first->pert_postdot, second->pert_postdot);
     std::swap(first->pert_row, second->pert_row);
+    doc.ComputeSchedule();
+    doc.Relayout();
     return true;
   });
-  doc.ComputeSchedule();
-  doc.Relayout();
   Forget(view);
   view.viewport()->update();
-  doc.SetModifiedAndUpdate();
   Inform(viewtexts::kSwapDone);
   view.SetToolCursor(toolcursor::kArrow);
   BaseDblClk(view);

@@ -63,8 +63,5 @@ void CModifyEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   } else {
     item = doc.GetWork(hit.index);
   }
-  if (item && CSelectEdit::EditWork(view, item)) {
-    view.SelectWork(item, false, true);
-    doc.SetModifiedAndUpdate();
-  }
+  if (item && CSelectEdit::EditWork(view, item)) view.SelectWork(item, false, true);
 }

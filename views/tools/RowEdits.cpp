@@ -23,14 +23,16 @@ void CSpaceLayerEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   int lower = 0;
   int row = doc.YToRow(p.y, lower);
   const bool changed = view.ApplyEdit([&] {
-    if (in.shift) return doc.DeleteRow(row);
-    if (lower == 0) --row;
-    doc.InsertRow(row);
+    if (in.shift) {
+      if (!doc.DeleteRow(row)) return false;
+    } else {
+      if (lower == 0) --row;
+      doc.InsertRow(row);
+    }
+    doc.Relayout();
     return true;
   });
   if (!changed) return;
-  doc.Relayout();
-  doc.SetModifiedAndUpdate();
   BaseDblClk(view);
 }
 

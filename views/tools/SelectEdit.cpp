@@ -27,18 +27,19 @@ bool CSelectEdit::EditWork(CPertView& view, CPertWork* work) {
   // The group's step only sets its dialog mode, the work's shows no dialog: the door sees what
   // either changed.
   CPertWork& edited = groupEdit ? static_cast<CPertWork&>(*work->group) : *work;
-  const bool changed = view.ApplyPropertyEdit(edited, [&] {
-    if (groupEdit) {
-      work->group->add_mode = ToInt(InsertionMode::kEditProperties);
-      return true;
-    }
-    return work->EditProperties();
-  });
-  if (changed) {
-    doc.ComputeSchedule();
-    doc.Relayout();
-  }
-  return changed;
+  return view.ApplyPropertyEdit(
+      edited,
+      [&] {
+        if (groupEdit) {
+          work->group->add_mode = ToInt(InsertionMode::kEditProperties);
+          return true;
+        }
+        return work->EditProperties();
+      },
+      [&] {
+        doc.ComputeSchedule();
+        doc.Relayout();
+      });
 }
 
 void CSelectEdit::OnRButtonDown(CPertView& view, const ToolInput& in) {
@@ -52,7 +53,6 @@ void CSelectEdit::OnRButtonDown(CPertView& view, const ToolInput& in) {
   }
   // A read-only plan is looked at, not edited.
   if (doc.read_only) return;
-  bool done = false;
   if (hit.region == 2) {
     const HitPart part = hit.part;
     if (hit.kind == HitKind::kWork && (part == HitPart::kStartStretch || part == HitPart::kMiddle ||
@@ -60,22 +60,17 @@ void CSelectEdit::OnRButtonDown(CPertView& view, const ToolInput& in) {
       CPertJob* work = doc.GetWork(hit.index);
       if (!work) return;
       view.SelectWork(work, false, true);
-      done = EditWork(view, work);
+      EditWork(view, work);
     } else if (hit.kind == HitKind::kDisplayGroup) {
       LogUsageEvent(QByteArrayLiteral("右键编辑组合任务"), QByteArray());
-      doc.RelayoutAndRedraw();
-      done = true;
+      doc.Relayout();
+      doc.SetModifiedAndUpdate();
     }
   } else if (hit.region == 6 && hit.index != 0) {
     CPertJob* work = doc.GetWork(hit.index);
     if (!work) return;
     view.SelectWork(work, false, true);
-    done = EditWork(view, work);
-  }
-  if (done) {
-    doc.SetModifiedAndUpdate();
-    doc.Relayout();
-    doc.SetModifiedAndUpdate();
+    EditWork(view, work);
   }
 }
 
@@ -115,6 +110,6 @@ void CSelectEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   const POINT p = ToDoc(view, in.client);
   CPertWork* item = ItemAt(doc, p);
   if (!item) return;
-  if (EditWork(view, item)) doc.SetModifiedAndUpdate();
+  EditWork(view, item);
   BaseDblClk(view);
 }

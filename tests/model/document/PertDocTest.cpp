@@ -62,8 +62,6 @@ class RecordingView : public IDocView {
   void ClearSelection() override { ++selection_clears; }
   void RemoveFromSelection(CPertWork*) override {}
   void SelectWork(CPertWork*, bool, bool) override {}
-  void PushUndo() override {}
-  void DiscardLastUndo() override {}
   bool IsFitView() const override { return fit_; }
   std::vector<long> updates;
   int selection_clears = 0;

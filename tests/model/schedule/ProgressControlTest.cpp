@@ -11,25 +11,22 @@
 #include "model/document/DocView.h"
 #include "model/elements/PertGroup.h"
 #include "model/settings/PertProp.h"
+#include "model/undo/UndoSeam.h"
 
 namespace {
 
 // A network view that records its undo snapshots with the state they would save, and redraws.
-class SnapshotView : public IDocView {
+class SnapshotView : public IDocView, public IUndoSeam {
  public:
-  explicit SnapshotView(const CPertDoc& doc) : doc_(doc) {}
   void OnUpdate(long) override { ++updates; }
   void ClearSelection() override {}
   void RemoveFromSelection(CPertWork*) override {}
   void SelectWork(CPertWork*, bool, bool) override {}
-  void PushUndo() override { history_sizes.push_back(doc_.progresses.size()); }
-  void DiscardLastUndo() override { ++discards; }
+  void Push(CPertDoc& doc) override { history_sizes.push_back(doc.progresses.size()); }
+  void DiscardLast() override { ++discards; }
   std::vector<size_t> history_sizes;  // the status-date history at each snapshot
   int updates = 0;
   int discards = 0;
-
- private:
-  const CPertDoc& doc_;
 };
 
 // Two works in a chain: a running one (2 days planned, 3 more days reported at the status date
@@ -62,7 +59,7 @@ class ProgressControl : public nettest::Network {
   }
   void TearDown() override { doc.RemoveView(&view); }
 
-  SnapshotView view{doc};
+  SnapshotView view;
   testsupport::ScriptedPrompt prompt;
   CPertJob* running = nullptr;
   CPertJob* next = nullptr;
@@ -96,7 +93,7 @@ TEST_F(ProgressControl, ForecastToggleIsOfferedOnlyWithProgressControlOn) {
 TEST_F(ProgressControl, ClearingWithCancelChangesNothingAndTakesNoSnapshot) {
   doc.forecast_flag = 1;
   prompt.answers = {win::IDCANCEL};
-  doc.OnClearFrontLines();
+  doc.OnClearFrontLines(&view);
   EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8(kClearFrontLinesText)});
   EXPECT_EQ(prompt.types, std::vector<unsigned>{win::MB_OKCANCEL});
   EXPECT_TRUE(view.history_sizes.empty());
@@ -121,7 +118,7 @@ TEST_F(ProgressControl, ClearingWithOkForgetsTheActualsAndTheHistory) {
   ASSERT_EQ(group->real_start_time, 0);
 
   prompt.answers = {win::IDOK};
-  doc.OnClearFrontLines();
+  doc.OnClearFrontLines(&view);
 
   // The snapshot was taken before anything changed.
   EXPECT_EQ(view.history_sizes, std::vector<size_t>{2});
@@ -171,7 +168,7 @@ TEST_F(ProgressControl, CompletionRatesAreResetOnlyWhenThePlannerAgrees) {
     prompt.types.clear();
     prompt.answers = {c.answer};
 
-    doc.OnCheckCompletionRates();
+    doc.OnCheckCompletionRates(&view);
 
     EXPECT_EQ(prompt.texts.size(), c.asked ? 1 : 0);
     if (c.asked) {

@@ -57,11 +57,11 @@ class UndoView : public IDocView {
   }
   void RemoveFromSelection(CPertWork*) override {}
   void SelectWork(CPertWork* work, bool, bool) override { selection.push_back(work); }
-  void PushUndo() override {
+  void PushUndo() {
     undo.push_back(std::make_unique<CPertUndo>());
     doc_.SaveOrRestoreUndo(*undo.back(), false);
   }
-  void DiscardLastUndo() override { undo.pop_back(); }
+  void DiscardLastUndo() { undo.pop_back(); }
   void Undo() { Exchange(undo, redo); }
   void Redo() { Exchange(redo, undo); }
   void UndoByCopy() {
@@ -338,7 +338,7 @@ void AllThree(CPertDoc& doc, std::vector<CPertJob*> w) {
 void ClearFrontLines(CPertDoc& doc, std::vector<CPertJob*>) {
   testsupport::ScriptedPrompt ok;
   ok.answers = {win::IDOK};
-  doc.OnClearFrontLines();  // takes a snapshot of its own too
+  doc.OnClearFrontLines(nullptr);  // the test takes the snapshot
   ASSERT_EQ(ok.texts, QStringList{QString::fromUtf8(kClearFrontLinesText)});
 }
 

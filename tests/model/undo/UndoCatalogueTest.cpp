@@ -36,8 +36,8 @@ class StackView : public IDocView {
   void ClearSelection() override {}
   void RemoveFromSelection(CPertWork*) override {}
   void SelectWork(CPertWork*, bool, bool) override {}
-  void PushUndo() override { stack.Push(doc_); }
-  void DiscardLastUndo() override { stack.DiscardLast(); }
+  void PushUndo() { stack.Push(doc_); }
+  void DiscardLastUndo() { stack.DiscardLast(); }
   bool UndoStepsUseResource(const QString& code) const override {
     return stack.UsesResource(code);
   }

@@ -20,6 +20,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "common/CountingView.h"
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
@@ -306,6 +307,37 @@ TEST_F(AddToolView, DragFromAWorkEndToAFreePointContinuesTheChain) {
   ExpectReadBackSame();
   view->OnUndo();
   EXPECT_EQ(Works(), 3u);
+}
+
+// The release that inserts a drawn work is one action: the plan is marked modified once and
+// every view is redrawn once, whichever road the insertion takes inside.
+TEST_F(AddToolView, AnInsertionRedrawsEachViewOnceAndMarksThePlanOnce) {
+  Build(true);
+  for (const bool fromEnd : {false, true}) {
+    SCOPED_TRACE(fromEnd ? "from a work end" : "in empty space");
+    const POINT end = PartPoint(b, HitPart::kFinishEnd);
+    const POINT from = fromEnd ? end : DayPoint(2, 6);
+    const POINT to =
+        fromEnd ? POINT{end.x + 200, end.y + 3 * doc.pert_prop->row_pitch} : DayPoint(5, 6);
+    const size_t works = Works();
+    const int steps = view->undo_stack().undo_count();
+    Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    doc.SetModifiedFlag(false);
+    testsupport::CountingView other;
+    doc.AddView(&other);
+    int marks = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        &doc, &CDocument::modifiedChanged, [&marks](bool on) { marks += on ? 1 : 0; });
+    Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QObject::disconnect(counting);
+    doc.RemoveView(&other);
+    EXPECT_EQ(Works(), works + 1);
+    EXPECT_EQ(view->undo_stack().undo_count(), steps + 1);
+    EXPECT_EQ(other.updates, 1);
+    EXPECT_EQ(marks, 1);
+    EXPECT_TRUE(doc.IsModified());
+  }
 }
 
 TEST_F(AddToolView, SameNodePressedAndReleasedOrAnotherEndAddsNothing) {

@@ -284,6 +284,7 @@ void CPertView::ClearSelection() {
 
 void CPertView::RemoveFromSelection(CPertWork* work) {
   selection_.erase(std::remove(selection_.begin(), selection_.end(), work), selection_.end());
+  tool_state_.ForgetWork(work);
 }
 
 // ---- painting ----
@@ -296,6 +297,32 @@ DrawContext CPertView::ScreenContext(const RECT& clip) const {
   ctx.has_scroll_origin = true;
   ctx.scroll_origin = CurrentTransform().ClientToDoc(POINT{0, 0});
   return ctx;
+}
+
+DrawContext::DragTips CPertView::ScreenDragTips() const {
+  DrawContext::DragTips tips;
+  const ToolState& state = tool_state_;
+  tips.drag_point = state.drag_point;
+  tips.time_drag = state.time_drag;
+  tips.time_drag_work = state.time_drag_work;
+  tips.split_hover = state.split_hover;
+  tips.group_node_drag = state.group_node_drag;
+  tips.selected_group = GetSelectedGroup();
+  RECT client{};
+  if (GetClientRect(client)) {
+    POINT first{client.left, client.top};
+    POINT second{client.right, client.bottom};
+    ClientToDoc(first);
+    ClientToDoc(second);
+    tips.has_client = true;
+    tips.client = RECT{std::min(first.x, second.x), std::min(first.y, second.y),
+                       std::max(first.x, second.x), std::max(first.y, second.y)};
+  }
+  // The day under the drag point as the tools map it: through the client area.
+  POINT at = state.drag_point;
+  DocToClient(at);
+  if (doc_) doc_->ClientXToDay(const_cast<CPertView*>(this), tips.day, at.x, at.y);
+  return tips;
 }
 
 void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
@@ -314,8 +341,9 @@ void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
   const RECT clip{std::min(c.left, c.right), std::min(c.top, c.bottom), std::max(c.left, c.right),
                   std::max(c.top, c.bottom)};
   // The frozen bands follow the scroll position: the page is laid out for this pass.
-  const DrawContext ctx = ScreenContext(clip);
+  DrawContext ctx = ScreenContext(clip);
   networkpaint::PreparePage(*doc_, ctx);
+  ctx.tips = ScreenDragTips();
 
   const bool banded = PaintPlanInBands(painter, exposed, ctx);
   if (!banded) last_bands_ = 1;
@@ -444,8 +472,12 @@ void CPertView::PaintOverlays(CDC& dc) {
   const bool keys =
       QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
   const bool pressed = QGuiApplication::mouseButtons() & Qt::LeftButton;
-  if (prop.show_diff && !keys && !pressed && doc_->MinutesFromTime(doc_->current_time) > 0)
-    doc_->DrawWorkInfoCard(&dc);
+  if (prop.show_diff && !keys && !pressed && doc_->MinutesFromTime(doc_->current_time) > 0) {
+    const int hover = tool_state_.hover_work;
+    POINT anchor = doc_->WorkInfoCardAnchor(hover);
+    DocToClient(anchor);
+    doc_->DrawWorkInfoCard(&dc, hover, anchor);
+  }
 }
 
 void CPertView::paintEvent(QPaintEvent* event) {

@@ -20,20 +20,20 @@
 #include "base/WinTypes.h"
 #include "model/document/CommandState.h"
 #include "model/document/DocView.h"
+#include "model/layout/DrawContext.h"
 #include "model/tracker/MultiRectTracker.h"
 #include "model/undo/UndoStack.h"
 #include "views/network/BandedPaint.h"
 #include "views/network/ViewTransform.h"
 #include "views/tools/LinkFigure.h"
+#include "views/tools/ToolState.h"
 
 class CAnnotation;
 class CDC;
 class CPertDoc;
-struct DrawContext;
 class CPertFitView;
 class CPertGroup;
 class CToolRegistry;
-struct DocInteraction;
 class QMenu;
 
 class CPertView : public QAbstractScrollArea, public IDocView {
@@ -109,9 +109,7 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   bool IsSelected(const CPertWork* work) const;
   void PushUndo() override;
   void DiscardLastUndo() override;
-  bool UndoStepsUseResource(const QString& code) const override {
-    return undo_.UsesResource(code);
-  }
+  bool UndoStepsUseResource(const QString& code) const override { return undo_.UsesResource(code); }
   bool GetClientRect(RECT& rect) const override;
   void GetZoom(int& x, int& y) const override {
     x = zoom_x();
@@ -119,10 +117,11 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   }
 
   // ---- edit tools (views/network/PertViewEditing.cpp) ----
-  // Mouse input goes to the current tool of the document's interaction record.
+  // Mouse input goes to the current tool of the view's tool state.
   CToolRegistry& tools() const { return *tools_; }
   void SetTools(CToolRegistry* tools);
-  DocInteraction& interaction() const;
+  ToolState& interaction() { return tool_state_; }
+  const ToolState& interaction() const { return tool_state_; }
   // The one door of every edit: the undo snapshot first, then the change; a change that answers
   // false changed nothing and its snapshot is dropped. Answers the change's answer.
   bool ApplyEdit(const std::function<bool()>& change);
@@ -267,6 +266,8 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   void StepZoom(int direction);
   // A screen pass over the clip rectangle at the view's zoom and scroll position.
   DrawContext ScreenContext(const RECT& clip) const;
+  // What a screen pass shows of the tools' drag under way, from the tool state.
+  DrawContext::DragTips ScreenDragTips() const;
 
   CPertDoc* doc_ = nullptr;
   QPointer<CPertFitView> fit_view_;  // either pane may be destroyed first
@@ -281,6 +282,7 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   bool update_posted_ = false;
   // Edit tools.
   CToolRegistry* tools_ = nullptr;
+  ToolState tool_state_;
   CUndoStack undo_;
   CMultiRectTracker tracker_;
   std::array<POINT, 4> link_{};  // the link feedback, client points

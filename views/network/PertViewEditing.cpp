@@ -450,7 +450,7 @@ void CPertView::PaintToolFeedback(QPainter& painter) {
   // The annotation frames, their handles and drag outlines, in client pixels.
   if (!tracker_.Selection().empty()) {
     CDC dc(&painter);
-    tracker_.Draw(&dc);
+    tracker_.Draw(&dc, this);
   }
   if (label_) PaintLinkLabelBox(painter, *label_);
   if (has_link_) {

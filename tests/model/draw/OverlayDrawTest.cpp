@@ -248,10 +248,10 @@ TEST_F(OverlayTest, TrackerAndAnnotationsPainted) {
     QPainter painter(&image);
     CDC dc(&painter);
     for (CAnnotation* a : doc.annotations) a->Draw(&dc);
-    tracker.Draw(&dc);
+    tracker.Draw(&dc, nullptr);
     ASSERT_TRUE(tracker.Track(450, 100));
     tracker.OnMouseMove(480, 130);
-    tracker.Draw(&dc);
+    tracker.Draw(&dc, nullptr);
   }
   Keep(image, "tracker.png");
   EXPECT_EQ(image.pixel(450, 100), qRgb(90, 140, 200));  // the picture

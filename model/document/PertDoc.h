@@ -474,19 +474,20 @@ class CPertDoc : public CDocument {
   void ComputePageLayout(const DrawContext& ctx);
   // A time-scaled form that shows the network (not the curves alone): annotations belong to it.
   bool IsTimeScaledMode() const;
-  // Draws the diagram of the current form into ctx.clip, then, on the screen, the drag tips.
+  // Draws the diagram of the current form into ctx.clip, then, on the screen, the drag tips. It
+  // reads the document and what the views settled for the pass before (PassPreparation.h), and
+  // writes neither.
   void Draw(CDC* dc, const DrawContext& ctx);
   // The drag tips of a screen pass (the end of Draw).
   void DrawInteractionTips(CDC* dc, const DrawContext& ctx);
 
   // ---- one pass drawn as bands by several threads at once (model/draw/SharedPass.cpp) ----
   // What Draw would do over `ctx` split in two: first, on the calling thread, everything the
-  // network pass builds or updates on its way (the row height the font asks for, the drawing
-  // index and node marks, the places of the works, groups, display groups and regions, the
-  // ruler's and the grid's figures, what the notes box keeps) is settled, and what the bands
-  // share is answered; null where the pass cannot be shared (another form, the overview, or
-  // annotations under a ruler moved by a scroll: those the bands would have to draw between
-  // their own layers).
+  // network pass builds or updates on its way (the drawing index and node marks, the places of
+  // the works, groups, display groups and regions, the ruler's and the grid's figures, what the
+  // notes box keeps) is settled, and what the bands share is answered; null where the pass cannot
+  // be shared (another form, the overview, or annotations under a ruler moved by a scroll: those
+  // the bands would have to draw between their own layers).
   // `spread`, where given, calls its job for every part below the count it is given, on
   // several threads at once, returning once all have returned: the works are placed in parts
   // side by side, the ruler's and the grid's figures built beside them.
@@ -526,7 +527,7 @@ class CPertDoc : public CDocument {
   void DrawNetwork(CDC* dc, const DrawContext& ctx);
   // The pass with the resource curves alone: ruler, border, notes box, title and curve panel.
   void DrawResourceCurvesOnly(CDC* dc, const DrawContext& ctx);
-  // Fits the row height to the work font, then lays the page out again.
+  // Fits the row height to the work font (a step of the pass's preparation).
   void FitRowHeightToFont(CDC* dc, const DrawContext& ctx);
   // The line closing the region-description column and, unless `skip`, the descriptions.
   void DrawDiagramBorder(CDC* dc, int skip);

@@ -37,12 +37,8 @@ void CPertDoc::Draw(CDC* dc, const DrawContext& ctx) {
   const DiagramForm form = FormOf(p.pert_mode);
   if (!tasks.empty()) {
     if (form == DiagramForm::kBar) {
-      NormalizeGanttOrder();
-      ComputeBarVisibility();
-      BuildBarRowList();
       if (!bar_rows.empty()) DrawBarChart(dc, ctx);
     } else if (!IsTimeScaled(form) || !p.ShowsScriptBox() || p.is_show_src != 2) {
-      FitRowHeightToFont(dc, ctx);
       DrawNetwork(dc, ctx);
     } else {
       DrawResourceCurvesOnly(dc, ctx);

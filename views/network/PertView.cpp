@@ -25,6 +25,7 @@
 #include "model/elements/Kinds.h"
 #include "model/elements/PertJob.h"
 #include "model/layout/DrawContext.h"
+#include "model/layout/PassPreparation.h"
 #include "model/settings/PertProp.h"
 #include "views/network/BandedPaint.h"
 #include "views/network/NetworkPainter.h"
@@ -264,8 +265,45 @@ void CPertView::PreparePage() {
 }
 
 void CPertView::OnUpdate(long) {
+  // The next paint prepares what it reads afresh.
+  prepared_.reset();
   PreparePage();
   viewport()->update();
+}
+
+QByteArray CPertView::PaintInputs() const {
+  const CPertProp& p = *doc_->pert_prop;
+  const POINT scroll = CurrentTransform().ClientToDoc(POINT{0, 0});
+  const QSize size = viewport()->size();
+  const long long values[] = {static_cast<long long>(doc_->ChangeCount()),
+                              doc_->layout_generation,
+                              p.pert_mode,
+                              p.is_show_src,
+                              p.row_pitch,
+                              p.layer_height1,
+                              p.work_logfont.lfHeight,
+                              doc_->detail_flag,
+                              transform_.zoom_x,
+                              transform_.zoom_y,
+                              scroll.x,
+                              scroll.y,
+                              size.width(),
+                              size.height()};
+  QByteArray inputs(reinterpret_cast<const char*>(values), sizeof values);
+  inputs.append(reinterpret_cast<const char*>(&doc_->page), sizeof(PageGeometry));
+  return inputs;
+}
+
+void CPertView::PreparePaint() {
+  if (!doc_ || !doc_->pert_prop) return;
+  if (prepared_ && *prepared_ == PaintInputs()) return;
+  doc_->detail_flag = transform_.zoom_x > 50 && transform_.zoom_y > 50 ? 1 : 0;
+  CDC screen;  // texts measured as the screen shows them
+  passprep::PreparePass(*doc_, &screen, ScreenContext(RECT{}));
+  UpdateScrollSizes();
+  // The scroll sizes may move the scroll position, which the frozen bands follow.
+  passprep::PreparePass(*doc_, &screen, ScreenContext(RECT{}));
+  prepared_ = PaintInputs();
 }
 
 void CPertView::PostUpdate() {
@@ -329,9 +367,7 @@ void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
   if (!doc_ || !doc_->pert_prop) return;
   CPertProp& prop = *doc_->pert_prop;
   networkpaint::FormForPass form(*doc_);
-  doc_->detail_flag = transform_.zoom_x > 50 && transform_.zoom_y > 50 ? 1 : 0;
-  networkpaint::PreparePage(*doc_, ScreenContext(RECT{}));
-  UpdateScrollSizes();
+  PreparePaint();
   const ViewTransform t = transform_;
   const QRect client = viewport()->rect();
   visible_ =
@@ -340,9 +376,8 @@ void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
       RECT{exposed.left() - 1, exposed.top() - 1, exposed.right() + 2, exposed.bottom() + 2});
   const RECT clip{std::min(c.left, c.right), std::min(c.top, c.bottom), std::max(c.left, c.right),
                   std::max(c.top, c.bottom)};
-  // The frozen bands follow the scroll position: the page is laid out for this pass.
+  // The page is laid out for the view's scroll position, which the frozen bands follow.
   DrawContext ctx = ScreenContext(clip);
-  networkpaint::PreparePage(*doc_, ctx);
   ctx.tips = ScreenDragTips();
 
   const bool banded = PaintPlanInBands(painter, exposed, ctx);

@@ -93,6 +93,12 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   void UpdateScrollSizes();
   // Lays the document's page out for the view as it stands, then sets the scroll sizes.
   void PreparePage();
+  // Settles what the view's paint reads, when the document said it changed or its layout, form,
+  // row height, detail level or page, or the view's zoom, scroll position or size moved since
+  // the last time: the detail level of the zoom, the document's preparation of a screen pass
+  // (PassPreparation.h) and the scroll sizes. The paint then reads the document only. Every
+  // paint calls it first; a change notification makes it settle again.
+  void PreparePaint();
   // The client area in diagram coordinates at the last paint.
   const RECT& visible_rect() const { return visible_; }
 
@@ -266,6 +272,10 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   void StepZoom(int direction);
   // A screen pass over the clip rectangle at the view's zoom and scroll position.
   DrawContext ScreenContext(const RECT& clip) const;
+  // What PreparePaint settles the paint for, and what it settled, as bytes: it settles again
+  // when they differ.
+  QByteArray PaintInputs() const;
+  std::optional<QByteArray> prepared_;
   // What a screen pass shows of the tools' drag under way, from the tool state.
   DrawContext::DragTips ScreenDragTips() const;
 

@@ -294,15 +294,35 @@ QByteArray CPertView::PaintInputs() const {
   return inputs;
 }
 
+RECT CPertView::ClipOf(const QRect& exposed) const {
+  // The exposed pixels and the pixel around them, in diagram units.
+  const RECT c = transform_.ClientRectToDoc(
+      RECT{exposed.left() - 1, exposed.top() - 1, exposed.right() + 2, exposed.bottom() + 2});
+  return RECT{std::min(c.left, c.right), std::min(c.top, c.bottom), std::max(c.left, c.right),
+              std::max(c.top, c.bottom)};
+}
+
 void CPertView::PreparePaint() {
   if (!doc_ || !doc_->pert_prop) return;
   if (prepared_ && *prepared_ == PaintInputs()) return;
+  networkpaint::FormForPass form(*doc_);
   doc_->detail_flag = transform_.zoom_x > 50 && transform_.zoom_y > 50 ? 1 : 0;
   CDC screen;  // texts measured as the screen shows them
   passprep::PreparePass(*doc_, &screen, ScreenContext(RECT{}));
   UpdateScrollSizes();
   // The scroll sizes may move the scroll position, which the frozen bands follow.
   passprep::PreparePass(*doc_, &screen, ScreenContext(RECT{}));
+  // The network pass places the works, groups and regions it meets as it draws them (and the
+  // bands find them placed): one pass over the client area into no pixel places them, so that
+  // the paints of the area find every place where they would put it.
+  {
+    QImage none(1, 1, QImage::Format_RGB32);
+    QPainter painter(&none);
+    painter.setClipRect(QRect(0, 0, 0, 0));
+    painter.setTransform(transform_.ToQTransform());
+    CDC dc(&painter);
+    networkpaint::DrawPlan(*doc_, dc, ScreenContext(ClipOf(viewport()->rect())));
+  }
   prepared_ = PaintInputs();
 }
 
@@ -372,10 +392,7 @@ void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
   const QRect client = viewport()->rect();
   visible_ =
       t.ClientRectToDoc(RECT{client.left(), client.top(), client.right() + 1, client.bottom() + 1});
-  const RECT c = t.ClientRectToDoc(
-      RECT{exposed.left() - 1, exposed.top() - 1, exposed.right() + 2, exposed.bottom() + 2});
-  const RECT clip{std::min(c.left, c.right), std::min(c.top, c.bottom), std::max(c.left, c.right),
-                  std::max(c.top, c.bottom)};
+  const RECT clip = ClipOf(exposed);
   // The page is laid out for the view's scroll position, which the frozen bands follow.
   DrawContext ctx = ScreenContext(clip);
   ctx.tips = ScreenDragTips();

@@ -275,6 +275,8 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   // What PreparePaint settles the paint for, and what it settled, as bytes: it settles again
   // when they differ.
   QByteArray PaintInputs() const;
+  // The diagram part a paint of the exposed client pixels draws.
+  RECT ClipOf(const QRect& exposed) const;
   std::optional<QByteArray> prepared_;
   // What a screen pass shows of the tools' drag under way, from the tool state.
   DrawContext::DragTips ScreenDragTips() const;

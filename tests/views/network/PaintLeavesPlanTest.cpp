@@ -1,8 +1,9 @@
 // A paint reads the plan and writes none of it. The sample plan (works, two groups, a region
-// divider, a front line) with a text annotation, in every form, is prepared for the view once
-// after a change notification, then painted twice, whole and in bands: the document
-// file's text, the page geometry, the row height, the Gantt rows, the detail level and the
-// stored form come out byte for byte as they went in, and both pictures are one.
+// divider, a front line) in every form is changed (lower rows, a far detail level, a text box
+// smaller than its text) and prepared for the view once after the change notification, then
+// painted twice, whole and in bands: the document file's text, the page geometry, the row
+// height, the Gantt rows, the detail level and the stored form come out byte for byte as they
+// went in, and both pictures are one.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -82,13 +83,6 @@ TEST_P(PaintLeavesPlan, TwoPaintsWriteNothingAndShowOnePicture) {
   testsupport::BuildSampleBridge(doc);
   CPertProp& prop = *doc.pert_prop;
   prop.pert_mode = GetParam();
-  // Rows lower than the work font asks for, and the detail level of a far zoom: what a paint
-  // that fitted the rows or set the detail level itself would change.
-  prop.is_layer_auto = 1;
-  prop.layer_height1 = prop.row_pitch = 12;
-  doc.detail_flag = 0;
-  auto* note = doc.annotations.emplace_back<CTextAnnotation>(&doc, RECT{300, 120, 340, 130});
-  note->contents = QStringLiteral("围堰拆除 before the flood season");
   doc.ComputeSchedule();
   doc.Relayout();
   auto view = std::make_unique<CPertView>(&doc);
@@ -96,6 +90,16 @@ TEST_P(PaintLeavesPlan, TwoPaintsWriteNothingAndShowOnePicture) {
   view->show();
   view->resize(900, 600);
   QCoreApplication::processEvents();
+  // A change the view has not shown yet: rows lower than the work font asks for, the detail
+  // level of a far zoom and a text box smaller than its text, which a paint that fitted the rows,
+  // set the detail level or grew the box itself would change.
+  prop.is_layer_auto = 1;
+  prop.layer_height1 = 12;
+  doc.detail_flag = 0;
+  auto* note = doc.annotations.emplace_back<CTextAnnotation>(&doc, RECT{300, 120, 340, 130});
+  note->contents = QStringLiteral("围堰拆除 before the flood season");
+  doc.ComputeSchedule();
+  doc.Relayout();
   doc.UpdateAllViews(nullptr);
   view->PreparePaint();  // what the paint reads, settled once for the change
   const PaintedPlanState before = PaintedPlanStateOf(doc);

@@ -25,6 +25,8 @@ class IDocView {
 
   // Selection list of the network view.
   virtual void ClearSelection() = 0;
+  // Also sent for a work the document deletes, while it still lives: the view forgets it
+  // wherever it names it.
   virtual void RemoveFromSelection(CPertWork* work) = 0;
   // Without `extend` the list is emptied first; an element already selected is removed again
   // when extending with `toggle`.

@@ -112,8 +112,7 @@ void CPertDoc::ApplyDefaults() {
   }
   default_font = pert_prop->work_logfont;
 
-  // 5. interaction and Gantt state
-  interaction = DocInteraction{};
+  // 5. Gantt state
   current_work = nullptr;
   bar_rows.clear();
   gantt_cur_row = 0;

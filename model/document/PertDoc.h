@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/Json.h"
-#include "base/OwnerList.h"
 #include "base/JsonWriter.h"
+#include "base/OwnerList.h"
 #include "base/PertObject.h"
 #include "base/WinTypes.h"
 #include "model/calendar/PertCalendar.h"
@@ -74,73 +74,6 @@ struct FrontLineRecord {
   bool is_display = true;
   int time = -1;  // minutes from the project start
   QString notes;
-};
-
-// Pointer state of the edit tools and the views: the last press, the drag, the works and parts
-// pressed, released and hovered. Only the views and the tools write it; the model's one write is
-// a guard: deleting a work clears `time_drag_work` when it names that work. The model reads none
-// of it: its editing operations and hit tests take the press, the drag rectangle, the row
-// override and the anchor work and node as arguments (InsertionInput, AddWorkToNetwork,
-// MoveWorkToRowAt, HitTestNode), which the tool fills from this record.
-struct DocInteraction {
-  POINT press{};  // last press point, diagram coordinates
-  int drag_phase = 0;
-  RECT drag_rect{};
-  int press_work = 0;
-  int press_part = 0;
-  int release_work = 0;
-  int release_part = 0;
-  int hover_part = -1;
-  int row_override = 0;  // row-override request: flag, row, lower-half flag
-  int row_override_row = 0;
-  int row_override_lower = 0;
-  int drag_flag = 0;
-  int drag_flag2 = 1;  // second drag flag
-  CPertWork* time_drag_work = nullptr;
-  int hover_work = 0;  // index of the work under the mouse
-  int undo_count = 0;  // undo bookkeeping of the network view
-  // The drawing pass's tips: the point of a split or group-node drag (also the tools' mouse
-  // point during any drag: the band's corner, the link's end), whether a time drag or a
-  // split is under way, and the node of a group-node drag (-1 none).
-  POINT drag_point{};
-  bool time_drag = false;
-  bool split_hover = false;
-  int group_node_drag = -1;
-
-  // ---- the edit tools' interaction state (views/tools) ----
-  // What used to be one state for the whole program lives here, so that two document windows
-  // never share a drag, a link mode or a current tool. `drag_phase` above is the left button's
-  // phase: 0 nothing, 1 moving the selection between rows, 2 rubber band, 3 connecting, 5 on an
-  // annotation.
-  int current_tool = 1;  // EditTool id of the tool that receives the view's mouse input
-  int link_mode = 0;     // 0 none, 1 click-click link, 2 re-link
-  int button_down = 0;   // 1 from a base press to the next base release
-  POINT client_press{};  // client point of the last base press
-  POINT client_last{};   // client point of the last mouse move seen by a tool
-  POINT last_doc{};      // diagram point of the last move while moving the selection
-  POINT click{};         // diagram point of the last press, double click or creating release
-  int show_drag_rect = 1;   // the rubber band may be drawn
-  int drag_rect_drawn = 0;  // a feedback figure is on the screen
-  int click_add_armed = 0;  // the add tool armed adding a work by a drag in empty space
-  int link_adjust = 0;      // a Ctrl press armed the re-link completion
-  int split_on_add = 0;     // Ctrl+Alt press on a work line: the new work splits it
-  int drag_dy = 0;           // the add tool's vertical drag accumulator
-  int route_row = 0;         // row of the middle segment of a routed link
-  int route_down = 0;        // the routed link passes on the lower side of that row
-  int tool_state = 2;        // the tools' state word: 2 after a right press, else the region
-  // The annotation state hands control back to this tool; it starts at the add tool and is set
-  // by the insert-text command.
-  int annotation_saved_tool = 1;
-  int annotation_no_create = 0;  // 1: a band or a double click creates no text annotation
-  // The add tool's own record of a press: the day under it (time-scaled forms), the hit part,
-  // and for a Shift time drag the work whose undo snapshot is taken and the last diagram x.
-  int add_press_day = 0;
-  int add_hit_part = -1;
-  const CPertWork* time_drag_snapshot = nullptr;  // compared only, never followed
-  int time_drag_last_x = 0;
-  // The exchange tool's two chosen works (-1 none).
-  int exchange_first = -1;
-  int exchange_second = -1;
 };
 
 // Geometry of the printed and displayed page, recomputed before every paint and print pass. Only
@@ -547,19 +480,20 @@ class CPertDoc : public CDocument {
   void ComputePageLayout(const DrawContext& ctx);
   // A time-scaled form that shows the network (not the curves alone): annotations belong to it.
   bool IsTimeScaledMode() const;
-  // Draws the diagram of the current form into ctx.clip, then, on the screen, the drag tips.
+  // Draws the diagram of the current form into ctx.clip, then, on the screen, the drag tips. It
+  // reads the document and what the views settled for the pass before (PassPreparation.h), and
+  // writes neither.
   void Draw(CDC* dc, const DrawContext& ctx);
   // The drag tips of a screen pass (the end of Draw).
   void DrawInteractionTips(CDC* dc, const DrawContext& ctx);
 
   // ---- one pass drawn as bands by several threads at once (model/draw/SharedPass.cpp) ----
   // What Draw would do over `ctx` split in two: first, on the calling thread, everything the
-  // network pass builds or updates on its way (the row height the font asks for, the drawing
-  // index and node marks, the places of the works, groups, display groups and regions, the
-  // ruler's and the grid's figures, what the notes box keeps) is settled, and what the bands
-  // share is answered; null where the pass cannot be shared (another form, the overview, or
-  // annotations under a ruler moved by a scroll: those the bands would have to draw between
-  // their own layers).
+  // network pass builds or updates on its way (the drawing index and node marks, the places of
+  // the works, groups, display groups and regions, the ruler's and the grid's figures, what the
+  // notes box keeps) is settled, and what the bands share is answered; null where the pass cannot
+  // be shared (another form, the overview, or annotations under a ruler moved by a scroll: those
+  // the bands would have to draw between their own layers).
   // `spread`, where given, calls its job for every part below the count it is given, on
   // several threads at once, returning once all have returned: the works are placed in parts
   // side by side, the ruler's and the grid's figures built beside them.
@@ -599,14 +533,17 @@ class CPertDoc : public CDocument {
   void DrawNetwork(CDC* dc, const DrawContext& ctx);
   // The pass with the resource curves alone: ruler, border, notes box, title and curve panel.
   void DrawResourceCurvesOnly(CDC* dc, const DrawContext& ctx);
-  // Fits the row height to the work font, then lays the page out again.
+  // Fits the row height to the work font (a step of the pass's preparation).
   void FitRowHeightToFont(CDC* dc, const DrawContext& ctx);
   // The line closing the region-description column and, unless `skip`, the descriptions.
   void DrawDiagramBorder(CDC* dc, int skip);
-  // The tip of a Shift time drag; `rect` becomes the visible area.
-  void DrawTimeDragTip(CDC* dc, RECT& rect);
-  // The tip of a work split (minDays 1) or a group-node drag (minDays 0) at (x, y).
-  void DrawSplitTip(CDC* dc, CPertWork* work, int x, int y, int minDays);
+  // The tip of the pass's Shift time drag (ctx.tips); `rect` becomes the visible area when the
+  // pass gives the view's client area.
+  void DrawTimeDragTip(CDC* dc, const DrawContext& ctx, RECT& rect);
+  // The tip of a work split (minDays 1) or a group-node drag (minDays 0) at the diagram point,
+  // splitting at the day under it (as the view maps the point), sized for the pass's zoom.
+  void DrawSplitTip(CDC* dc, const CPertWork* work, POINT point, int day, int minDays,
+                    const DrawContext& ctx);
   // The resource-curve panel: every band, then the band lines and labels.
   void DrawResourcePanel(CDC* dc, int x0, int y0);
   void DrawResourceBandLabels(CDC* dc, int x0, int y0);
@@ -643,11 +580,13 @@ class CPertDoc : public CDocument {
   // ---- overlays of the network view (model/draw/OverlayDraw.cpp) ----
   // In client pixels after the diagram: the project-end box in the top-right corner of the
   // visible rectangle with a box for each open terminal milestone below it, and the card over
-  // the hovered work comparing its baseline with its plan or progress. The card's place is the
-  // work's in client pixels of the first view, moved by `offset` (the scroll position when the
-  // context is scrolled with the view).
+  // the work with the index (the one under the mouse) comparing its baseline with its plan or
+  // progress, its bottom edge's middle at `anchor` (client pixels: the view maps the card's
+  // diagram point, WorkInfoCardAnchor, to its client area).
   void DrawProjectEndBox(CDC* dc, const RECT& visible);
-  void DrawWorkInfoCard(CDC* dc, POINT offset = POINT{});
+  void DrawWorkInfoCard(CDC* dc, int work, POINT anchor);
+  // The diagram point the card of the work stands on: half a row above its middle.
+  POINT WorkInfoCardAnchor(int work) const;
 
   // ---- resource curves (model/resources/PertDocCurves.cpp) ----
   // Each computation fills the per-day arrays of curve_buffers for one curve setting: days
@@ -786,7 +725,6 @@ class CPertDoc : public CDocument {
   int index_hover[3] = {0, 0, 0};
   int group_show_counter = 0;
 
-  DocInteraction interaction;
   PageGeometry page;
 
  private:

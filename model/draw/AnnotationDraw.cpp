@@ -25,38 +25,65 @@ RECT Grown(const RECT& r, int d) {
               Sat(std::int64_t{r.right} + d), Sat(std::int64_t{r.bottom} + d)};
 }
 
+// The text area of a box in diagram coordinates with the origin: 4 units inside, 1 wide at least.
+RECT TextArea(const RECT& view) {
+  RECT r = Grown(view, -4);
+  if (r.right <= r.left) r.right = Sat(std::int64_t{r.left} + 1);
+  return r;
+}
+
+// The annotation's settings: its own style, or the document's display settings.
+const CPertProp* StyleOf(const CTextAnnotation& note) {
+  if (note.style_source) return note.style_source;
+  return note.doc ? note.doc->pert_prop.get() : nullptr;
+}
+
+// Selects the font: the own style's, or the settings' annotation font.
+void SelectTextFont(const CTextAnnotation& note, CDC& dc) {
+  const CPertProp* prop = StyleOf(note);
+  dc.SelectFont(
+      QFontFromLogFont(note.use_mystyle || !prop ? note.anno_font : prop->annotation_logfont));
+}
+
 }  // namespace
+
+RECT CTextAnnotation::FittedRect(CDC* dc) const {
+  if (!dc) return rect;
+  const int saved = dc->SaveDC();
+  SelectTextFont(*this, *dc);
+  RECT measured = TextArea(GetViewRect());
+  dc->DrawText(contents, measured, win::DT_CALCRECT | win::DT_WORDBREAK | win::DT_NOPREFIX);
+  dc->RestoreDC(saved);
+  const std::int64_t textWidth = std::int64_t{measured.right} - measured.left;
+  const std::int64_t textHeight = std::int64_t{measured.bottom} - measured.top;
+  RECT fitted = rect;
+  fitted.bottom = Sat(fitted.top + textHeight + 8);
+  if (textWidth > std::int64_t{fitted.right} - fitted.left)
+    fitted.right = Sat(fitted.left + textWidth + 8);
+  return fitted;
+}
+
+void CTextAnnotation::FitToText(CDC* dc) { rect = FittedRect(dc); }
 
 void CTextAnnotation::Draw(CDC* dc) {
   if (!dc) return;
-  const CPertProp* prop = style_source ? style_source : (doc ? doc->pert_prop.get() : nullptr);
+  const CPertProp* prop = StyleOf(*this);
   const CPertColorSet* current = doc ? &doc->color_set : nullptr;
+  // 2. The box as the text fits it, in diagram coordinates with the origin.
+  const RECT fitted = FittedRect(dc);
+  const POINT origin = doc ? doc->page.draw_origin : POINT{};
+  const RECT view{
+      Sat(std::int64_t{fitted.left} + origin.x), Sat(std::int64_t{fitted.top} + origin.y),
+      Sat(std::int64_t{fitted.right} + origin.x), Sat(std::int64_t{fitted.bottom} + origin.y)};
   const int saved = dc->SaveDC();
 
   // 1. Font and colours: the own style, or the settings' annotation font and the current colour
   // set.
-  const LOGFONTW& font = use_mystyle || !prop ? anno_font : prop->annotation_logfont;
-  dc->SelectFont(QFontFromLogFont(font));
+  SelectTextFont(*this, *dc);
   dc->SetTextColor(use_mystyle || !current ? font_color
                                            : (*current)[CPertColorSet::kAnnotationFont]);
   if (current) dc->SetBkColor((*current)[CPertColorSet::kBackground]);
-
-  // 2. The box grows to the text: down to the text's height, right to a word too long for it.
-  // It never shrinks.
-  const auto textArea = [this] {
-    RECT r = Grown(GetViewRect(), -4);
-    if (r.right <= r.left) r.right = Sat(std::int64_t{r.left} + 1);
-    return r;
-  };
-  RECT measured = textArea();
-  dc->DrawText(contents, measured, win::DT_CALCRECT | win::DT_WORDBREAK | win::DT_NOPREFIX);
-  const std::int64_t textWidth = std::int64_t{measured.right} - measured.left;
-  const std::int64_t textHeight = std::int64_t{measured.bottom} - measured.top;
-  const int rightBefore = rect.right;
-  rect.bottom = Sat(rect.top + textHeight + 8);
-  if (textWidth > std::int64_t{rect.right} - rect.left)
-    rect.right = Sat(rect.left + textWidth + 8);
-  RECT area = textArea();
+  RECT area = TextArea(view);
   dc->DrawText(contents, area, win::DT_WORDBREAK | win::DT_NOPREFIX);
 
   // 3. Border pen and a hollow brush around the box.
@@ -65,7 +92,7 @@ void CTextAnnotation::Draw(CDC* dc) {
   const int borderWidth = use_mystyle || !prop ? border_width : prop->annoborder_width;
   dc->SelectPen(MakeGdiPen(win::PS_SOLID, borderWidth, borderColor));
   dc->SelectBrush(HollowBrush());
-  const RECT box = Grown(GetViewRect(), 1);
+  const RECT box = Grown(view, 1);
 
   // 4. The leader, from its anchor (the underline's end without a border) to its end, unless
   // the end lies in the box.
@@ -86,8 +113,6 @@ void CTextAnnotation::Draw(CDC* dc) {
     dc->MoveTo(box.left, box.bottom);
     dc->LineTo(box.right, box.bottom);
   }
-  // 6. A printed page takes the height the text needs but not the widening.
-  if (dc->IsPrinting()) rect.right = rightBefore;
   dc->RestoreDC(saved);
 }
 

@@ -4,7 +4,6 @@
 #include <climits>
 
 #include "base/gdi/DC.h"
-#include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertGroup.h"
@@ -38,12 +37,8 @@ void CPertDoc::Draw(CDC* dc, const DrawContext& ctx) {
   const DiagramForm form = FormOf(p.pert_mode);
   if (!tasks.empty()) {
     if (form == DiagramForm::kBar) {
-      NormalizeGanttOrder();
-      ComputeBarVisibility();
-      BuildBarRowList();
       if (!bar_rows.empty()) DrawBarChart(dc, ctx);
     } else if (!IsTimeScaled(form) || !p.ShowsScriptBox() || p.is_show_src != 2) {
-      FitRowHeightToFont(dc, ctx);
       DrawNetwork(dc, ctx);
     } else {
       DrawResourceCurvesOnly(dc, ctx);
@@ -54,21 +49,18 @@ void CPertDoc::Draw(CDC* dc, const DrawContext& ctx) {
 
 void CPertDoc::DrawInteractionTips(CDC* dc, const DrawContext& ctx) {
   if (!dc || !ctx.OnScreen()) return;
+  const DrawContext::DragTips& tips = ctx.tips;
   RECT visible = ctx.clip;
-  DrawTimeDragTip(dc, visible);
-  const POINT at = interaction.drag_point;
-  if (interaction.split_hover) {
+  DrawTimeDragTip(dc, ctx, visible);
+  const POINT at = tips.drag_point;
+  if (tips.split_hover) {
     int jobType = 0;
     const int index = HitTestWork(at, jobType);
     if (index > 0 && static_cast<size_t>(index) < tasks.size() && tasks[index])
-      DrawSplitTip(dc, tasks[index], at.x, at.y, 1);
-  } else if (interaction.group_node_drag != -1) {
-    IDocView* view = GetPertView();
-    const CPertGroup* group = view ? view->GetSelectedGroup() : nullptr;
-    if (group) {
-      CPertJob span(this);
-      SpanGroupWorksAtNode(*group, interaction.group_node_drag, span);
-      DrawSplitTip(dc, &span, at.x, at.y, 0);
-    }
+      DrawSplitTip(dc, tasks[index], at, tips.day, 1, ctx);
+  } else if (tips.group_node_drag != -1 && tips.selected_group) {
+    CPertJob span(this);
+    SpanGroupWorksAtNode(*tips.selected_group, tips.group_node_drag, span);
+    DrawSplitTip(dc, &span, at, tips.day, 0, ctx);
   }
 }

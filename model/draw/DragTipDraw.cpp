@@ -11,10 +11,10 @@
 #include "base/gdi/DC.h"
 #include "base/gdi/FontUtil.h"
 #include "model/ModelTexts.h"
-#include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 #include "model/draw/WorkPainting.h"
 #include "model/elements/PertWork.h"
+#include "model/layout/DrawContext.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -48,12 +48,9 @@ class TipObjects {
   workpaint::SavedObjects saved_;
 };
 
-// The zoom of the view in per cent per axis, 100 for no view or a zoom below 1 %.
-std::array<int, 2> ZoomOf(const IDocView* view) {
-  int x = 100;
-  int y = 100;
-  if (view) view->GetZoom(x, y);
-  return {x > 0 ? x : 100, y > 0 ? y : 100};
+// The view's zoom in per cent per axis, 100 for a zoom below 1 %.
+std::array<int, 2> ZoomOf(const DrawContext& ctx) {
+  return {ctx.zoom_x > 0 ? ctx.zoom_x : 100, ctx.zoom_y > 0 ? ctx.zoom_y : 100};
 }
 
 // One third of the box, as the tips divide it: the edge of part i (0..3) of the span a..b.
@@ -63,26 +60,18 @@ QString Days(const char* format, int days) { return QString::asprintf(format, da
 
 }  // namespace
 
-void CPertDoc::DrawTimeDragTip(CDC* dc, RECT& rect) {
-  if (!dc || !pert_prop || !interaction.time_drag || !interaction.time_drag_work) return;
-  const CPertWork& work = *interaction.time_drag_work;
+void CPertDoc::DrawTimeDragTip(CDC* dc, const DrawContext& ctx, RECT& rect) {
+  const DrawContext::DragTips& tips = ctx.tips;
+  if (!dc || !pert_prop || !tips.time_drag || !tips.time_drag_work) return;
+  const CPertWork& work = *tips.time_drag_work;
   // The visible area: the view's client rectangle in diagram units.
-  IDocView* view = GetPertView();
-  const int zoom = ZoomOf(view)[0];
-  RECT client{};
-  if (view && view->GetClientRect(client)) {
-    POINT first{client.left, client.top};
-    POINT second{client.right, client.bottom};
-    view->ClientToDoc(first);
-    view->ClientToDoc(second);
-    rect = RECT{std::min(first.x, second.x), std::min(first.y, second.y),
-                std::max(first.x, second.x), std::max(first.y, second.y)};
-  }
+  const int zoom = ZoomOf(ctx)[0];
+  if (tips.has_client) rect = tips.client;
   const RECT& v = rect;
 
   // A box of 300 × 80 pixels over the drag point, kept inside the visible area.
-  std::int64_t x = interaction.drag_point.x;
-  const std::int64_t y = interaction.drag_point.y;
+  std::int64_t x = tips.drag_point.x;
+  const std::int64_t y = tips.drag_point.y;
   if (x < v.left) x = std::int64_t{v.left} + 20;
   const std::int64_t layer = pert_prop->layer_height1;
   const std::int64_t h = 8000 / zoom;
@@ -139,15 +128,12 @@ void CPertDoc::DrawTimeDragTip(CDC* dc, RECT& rect) {
     }
 }
 
-void CPertDoc::DrawSplitTip(CDC* dc, CPertWork* work, int x, int y, int minDays) {
+void CPertDoc::DrawSplitTip(CDC* dc, const CPertWork* work, POINT point, int day, int minDays,
+                            const DrawContext& ctx) {
   if (!dc || !pert_prop || !work) return;
-  IDocView* view = GetPertView();
-  const std::array<int, 2> zoom = ZoomOf(view);
-  // The day under the point.
-  POINT client{x, y};
-  if (view) view->DocToClient(client);
-  int day = 0;
-  ClientXToDay(view, day, client.x, client.y);
+  const std::array<int, 2> zoom = ZoomOf(ctx);
+  const int x = point.x;
+  const int y = point.y;
 
   const int total = work->duration / 1440;
   const std::int64_t at = std::int64_t{day} * 1440;

@@ -251,7 +251,7 @@ void CPertDoc::DrawResourceCurvesOnly(CDC* dc, const DrawContext& ctx) {
   DrawResourceBandLabels(dc, origin.x, origin.y);
 }
 
-void CPertDoc::FitRowHeightToFont(CDC* dc, const DrawContext& ctx) {
+void CPertDoc::FitRowHeightToFont(CDC* dc, const DrawContext&) {
   if (!dc || !pert_prop || tasks.empty()) return;
   CPertProp& prop = *pert_prop;
   const QFont font = QFontFromLogFont(prop.work_logfont);
@@ -265,7 +265,6 @@ void CPertDoc::FitRowHeightToFont(CDC* dc, const DrawContext& ctx) {
       prop.layer_height1 = std::max(prop.layer_height1, 2 * h);
     if (prop.layer_height1 > 0) prop.row_pitch = prop.layer_height1;
   }
-  ComputePageLayout(ctx);
 }
 
 void CPertDoc::DrawDiagramBorder(CDC* dc, int skip) {

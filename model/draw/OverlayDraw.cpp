@@ -8,7 +8,6 @@
 #include "base/TextConv.h"
 #include "base/gdi/DC.h"
 #include "base/gdi/FontUtil.h"
-#include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 #include "model/draw/ForecastBox.h"
 #include "model/elements/PertJob.h"
@@ -104,20 +103,22 @@ void CPertDoc::DrawProjectEndBox(CDC* dc, const RECT& visible) {
   dc->RestoreDC(saved);
 }
 
-void CPertDoc::DrawWorkInfoCard(CDC* dc, POINT offset) {
+POINT CPertDoc::WorkInfoCardAnchor(int index) const {
+  const CPertJob* work = GetWork(index);
+  if (!work || !pert_prop) return POINT{};
+  // Half a row above the middle of the work's rectangle, which holds the diagram origin already.
+  const RECT& r = work->position;
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2 - pert_prop->row_pitch / 2};
+}
+
+void CPertDoc::DrawWorkInfoCard(CDC* dc, int index, POINT anchor) {
   if (!dc) return;
-  const CPertJob* work = GetWork(interaction.hover_work);
+  const CPertJob* work = GetWork(index);
   WorkInfoCard card;
-  if (!work || interaction.hover_work < 1 || !ComputeWorkInfoCard(*this, *work, card)) return;
+  if (!work || index < 1 || !ComputeWorkInfoCard(*this, *work, card)) return;
   const int saved = dc->SaveDC();
 
-  // The card stands on the work, half a row above its middle. The work's rectangle holds the
-  // diagram origin already.
-  const RECT& r = work->position;
-  POINT anchor{(r.left + r.right) / 2, (r.top + r.bottom) / 2 - pert_prop->row_pitch / 2};
-  if (IDocView* view = GetPertView()) view->DocToClient(anchor);
-  anchor.x += offset.x;
-  anchor.y += offset.y;
+  // The card stands on the anchor, its bottom edge's middle.
   const int L = anchor.x - 160;
   const int T = anchor.y - 140;
   const int R = anchor.x + 160;

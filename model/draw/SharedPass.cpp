@@ -201,7 +201,6 @@ std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawConte
   if (form == DiagramForm::kBar ||
       (IsTimeScaled(form) && prop.ShowsScriptBox() && prop.is_show_src == 2))
     return nullptr;
-  FitRowHeightToFont(dc, ctx);
   if (dots.empty()) return nullptr;
 
   const bool scriptBox = prop.ShowsScriptBox();

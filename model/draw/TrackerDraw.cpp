@@ -2,18 +2,38 @@
 // annotation, a yellow mark on each leader end, and the outlines of the drag under way. Painted
 // from the tracker's state at the end of the view's paint pass, in client pixels.
 #include <QPainter>
+#include <algorithm>
 
 #include "base/gdi/DC.h"
+#include "model/document/DocView.h"
 #include "model/elements/Annotation.h"
 #include "model/tracker/MultiRectTracker.h"
 
-void CMultiRectTracker::Draw(CDC* dc) const {
+namespace {
+
+// A diagram point in client pixels of the view; as it is without one.
+POINT ToClient(const IDocView* view, POINT point) {
+  if (view) view->DocToClient(point);
+  return point;
+}
+
+// The annotation's box in client pixels of the view, normalised.
+RECT ClientBox(const IDocView* view, const CAnnotation& annotation) {
+  const RECT r = annotation.GetViewRect();
+  const POINT a = ToClient(view, POINT{r.left, r.top});
+  const POINT b = ToClient(view, POINT{r.right, r.bottom});
+  return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+}  // namespace
+
+void CMultiRectTracker::Draw(CDC* dc, const IDocView* view) const {
   if (!dc) return;
   const int saved = dc->SaveDC();
   if (QPainter* painter = dc->Painter()) painter->resetTransform();
 
   for (const CAnnotation* annotation : selection_) {
-    RECT frame = annotation->GetDeviceRect();
+    RECT frame = ClientBox(view, *annotation);
     if (style & (kSolidLine | kDottedLine)) {
       LOGPEN pen{(style & kDottedLine) ? win::PS_DOT : win::PS_SOLID, POINT{1, 1}, kFrameColor};
       dc->SelectPen(pen);
@@ -28,7 +48,7 @@ void CMultiRectTracker::Draw(CDC* dc) const {
     }
     POINT end{};
     if (annotation->GetLeaderEndPoint(end)) {
-      annotation->LPtoDP(end);
+      end = ToClient(view, end);
       dc->FillSolidRect(RECT{end.x - 4, end.y - 4, end.x + 4, end.y + 4}, kLeaderMarkColor);
     }
   }

@@ -17,7 +17,14 @@ class CTextAnnotation : public CAnnotation {
 
   std::unique_ptr<CAnnotation> Clone() const override;
   bool GetLeaderEndPoint(POINT& end) const override;
+  // Draws the box as its text fits it (FittedRect) and leaves the stored rectangle alone.
   void Draw(CDC* dc) override;
+  // The rectangle the text asks for, as `dc` measures it: down to the text's height, right to a
+  // word too long for the box; it never narrows.
+  RECT FittedRect(CDC* dc) const;
+  // Takes that rectangle; the views' preparation of a screen pass calls it, so that what the
+  // screen shows, hit tests and saves is the box drawn.
+  void FitToText(CDC* dc);
   void ToJson(JsonValue& object, JsonAllocator& allocator) const override;
   bool FromJson(const JsonValue& object) override;
 

@@ -7,6 +7,8 @@
 
 #include "base/WinTypes.h"
 
+class CPertGroup;
+class CPertWork;
 struct SharedPass;
 
 struct DrawContext {
@@ -51,4 +53,23 @@ struct DrawContext {
 
   // Screen passes show the interaction tips; printing, previews and exports do not.
   bool OnScreen() const { return !printing && !preview && !exporting; }
+
+  // What a screen pass shows of a drag under way, filled by the view from its tool state: the
+  // drag point (diagram units); a Shift time drag and its work; a work split under the point;
+  // the node of a group-node drag (-1 none) and the selected group it re-shapes; the view's
+  // client area in diagram units, which the time tip keeps inside (absent: the clip); and the
+  // day under the drag point as the view maps it, which the split tips show. The pointers hold
+  // for the pass only.
+  struct DragTips {
+    POINT drag_point{};
+    bool time_drag = false;
+    const CPertWork* time_drag_work = nullptr;
+    bool split_hover = false;
+    int group_node_drag = -1;
+    const CPertGroup* selected_group = nullptr;
+    bool has_client = false;
+    RECT client{};
+    int day = 0;
+  };
+  DragTips tips;
 };

@@ -740,9 +740,10 @@ bool CPertDoc::DeleteWork(int index, bool merge) {
   }
 
   GroupWorksByStartNode(s);
-  if (IDocView* view = GetPertView()) view->RemoveFromSelection(work);
+  // Every view forgets the work (its selection, its tools' time drag) while it still lives.
+  for (IDocView* view : Views())
+    if (view) view->RemoveFromSelection(work);
   if (current_work == work) current_work = nullptr;
-  if (interaction.time_drag_work == work) interaction.time_drag_work = nullptr;
   removed.reset();
 
   if (dots.size() > 3) RenumberNodesTopologically();

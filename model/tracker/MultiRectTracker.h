@@ -17,6 +17,7 @@
 
 class CAnnotation;
 class CDC;
+class IDocView;
 
 class CMultiRectTracker {
  public:
@@ -84,8 +85,9 @@ class CMultiRectTracker {
   // while nothing moved.
   bool RubberBand(POINT& from, POINT& to) const;
   // Frames, handles and leader marks of the selection and the outlines of the drag under way,
-  // in client pixels whatever the context's mapping.
-  void Draw(CDC* dc) const;
+  // in client pixels of the view that paints them whatever the context's mapping (diagram and
+  // client coordinates alike without a view).
+  void Draw(CDC* dc, const IDocView* view) const;
 
   // The proportions of the current annotation kept on the corner handles (0-3): the larger of
   // the two scales wins and the corner opposite the handle stays. Edge handles and an

@@ -236,16 +236,9 @@ void Exchange(CPertDoc& doc, CPertUndo& part) {
     if (view) view->ClearSelection();
 
   // Nothing the document keeps may name a work or group of its former network: the current
-  // work, the time-drag work and the pressed, released and hovered works and parts start afresh,
-  // and the work held by the Gantt table's cut and copy leaves the group it was copied from.
+  // work starts afresh, and the work held by the Gantt table's cut and copy leaves the group it
+  // was copied from. (The views forget what their tools name after the undo or redo.)
   doc.current_work = nullptr;
-  doc.interaction.time_drag_work = nullptr;
-  doc.interaction.press_work = 0;
-  doc.interaction.press_part = 0;
-  doc.interaction.release_work = 0;
-  doc.interaction.release_part = 0;
-  doc.interaction.hover_work = 0;
-  doc.interaction.hover_part = -1;
   if (doc.cut_copy_work) {
     doc.cut_copy_work->group = nullptr;
     doc.cut_copy_work->group_show = nullptr;

@@ -25,6 +25,7 @@
 #include "model/elements/Kinds.h"
 #include "model/elements/PertJob.h"
 #include "model/layout/DrawContext.h"
+#include "model/layout/PassPreparation.h"
 #include "model/settings/PertProp.h"
 #include "views/network/BandedPaint.h"
 #include "views/network/NetworkPainter.h"
@@ -264,8 +265,65 @@ void CPertView::PreparePage() {
 }
 
 void CPertView::OnUpdate(long) {
+  // The next paint prepares what it reads afresh.
+  prepared_.reset();
   PreparePage();
   viewport()->update();
+}
+
+QByteArray CPertView::PaintInputs() const {
+  const CPertProp& p = *doc_->pert_prop;
+  const POINT scroll = CurrentTransform().ClientToDoc(POINT{0, 0});
+  const QSize size = viewport()->size();
+  const long long values[] = {static_cast<long long>(doc_->ChangeCount()),
+                              doc_->layout_generation,
+                              p.pert_mode,
+                              p.is_show_src,
+                              p.row_pitch,
+                              p.layer_height1,
+                              p.work_logfont.lfHeight,
+                              doc_->detail_flag,
+                              transform_.zoom_x,
+                              transform_.zoom_y,
+                              scroll.x,
+                              scroll.y,
+                              size.width(),
+                              size.height()};
+  QByteArray inputs(reinterpret_cast<const char*>(values), sizeof values);
+  inputs.append(reinterpret_cast<const char*>(&doc_->page), sizeof(PageGeometry));
+  return inputs;
+}
+
+RECT CPertView::ClipOf(const QRect& exposed) const {
+  // The exposed pixels and the pixel around them, in diagram units.
+  const RECT c = transform_.ClientRectToDoc(
+      RECT{exposed.left() - 1, exposed.top() - 1, exposed.right() + 2, exposed.bottom() + 2});
+  return RECT{std::min(c.left, c.right), std::min(c.top, c.bottom), std::max(c.left, c.right),
+              std::max(c.top, c.bottom)};
+}
+
+void CPertView::PreparePaint() {
+  if (!doc_ || !doc_->pert_prop) return;
+  if (prepared_ && *prepared_ == PaintInputs()) return;
+  networkpaint::FormForPass form(*doc_);
+  doc_->detail_flag = transform_.zoom_x > 50 && transform_.zoom_y > 50 ? 1 : 0;
+  CDC screen;  // texts measured as the screen shows them
+  passprep::PreparePass(*doc_, &screen, ScreenContext(RECT{}));
+  UpdateScrollSizes();
+  // The scroll sizes may move the scroll position, which the frozen bands follow.
+  passprep::PreparePass(*doc_, &screen, ScreenContext(RECT{}));
+  // The network pass places the works, groups and regions it meets as it draws them (and the
+  // bands find them placed): one pass over the client area into no pixel places them, so that
+  // the paints of the area find every place where they would put it.
+  {
+    QImage none(1, 1, QImage::Format_RGB32);
+    QPainter painter(&none);
+    painter.setClipRect(QRect(0, 0, 0, 0));
+    painter.setTransform(transform_.ToQTransform());
+    CDC dc(&painter);
+    networkpaint::DrawPlan(*doc_, dc, ScreenContext(ClipOf(viewport()->rect())));
+  }
+  prepared_ = PaintInputs();
 }
 
 void CPertView::PostUpdate() {
@@ -284,6 +342,7 @@ void CPertView::ClearSelection() {
 
 void CPertView::RemoveFromSelection(CPertWork* work) {
   selection_.erase(std::remove(selection_.begin(), selection_.end(), work), selection_.end());
+  tool_state_.ForgetWork(work);
 }
 
 // ---- painting ----
@@ -298,24 +357,45 @@ DrawContext CPertView::ScreenContext(const RECT& clip) const {
   return ctx;
 }
 
+DrawContext::DragTips CPertView::ScreenDragTips() const {
+  DrawContext::DragTips tips;
+  const ToolState& state = tool_state_;
+  tips.drag_point = state.drag_point;
+  tips.time_drag = state.time_drag;
+  tips.time_drag_work = state.time_drag_work;
+  tips.split_hover = state.split_hover;
+  tips.group_node_drag = state.group_node_drag;
+  tips.selected_group = GetSelectedGroup();
+  RECT client{};
+  if (GetClientRect(client)) {
+    POINT first{client.left, client.top};
+    POINT second{client.right, client.bottom};
+    ClientToDoc(first);
+    ClientToDoc(second);
+    tips.has_client = true;
+    tips.client = RECT{std::min(first.x, second.x), std::min(first.y, second.y),
+                       std::max(first.x, second.x), std::max(first.y, second.y)};
+  }
+  // The day under the drag point as the tools map it: through the client area.
+  POINT at = state.drag_point;
+  DocToClient(at);
+  if (doc_) doc_->ClientXToDay(const_cast<CPertView*>(this), tips.day, at.x, at.y);
+  return tips;
+}
+
 void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
   if (!doc_ || !doc_->pert_prop) return;
   CPertProp& prop = *doc_->pert_prop;
   networkpaint::FormForPass form(*doc_);
-  doc_->detail_flag = transform_.zoom_x > 50 && transform_.zoom_y > 50 ? 1 : 0;
-  networkpaint::PreparePage(*doc_, ScreenContext(RECT{}));
-  UpdateScrollSizes();
+  PreparePaint();
   const ViewTransform t = transform_;
   const QRect client = viewport()->rect();
   visible_ =
       t.ClientRectToDoc(RECT{client.left(), client.top(), client.right() + 1, client.bottom() + 1});
-  const RECT c = t.ClientRectToDoc(
-      RECT{exposed.left() - 1, exposed.top() - 1, exposed.right() + 2, exposed.bottom() + 2});
-  const RECT clip{std::min(c.left, c.right), std::min(c.top, c.bottom), std::max(c.left, c.right),
-                  std::max(c.top, c.bottom)};
-  // The frozen bands follow the scroll position: the page is laid out for this pass.
-  const DrawContext ctx = ScreenContext(clip);
-  networkpaint::PreparePage(*doc_, ctx);
+  const RECT clip = ClipOf(exposed);
+  // The page is laid out for the view's scroll position, which the frozen bands follow.
+  DrawContext ctx = ScreenContext(clip);
+  ctx.tips = ScreenDragTips();
 
   const bool banded = PaintPlanInBands(painter, exposed, ctx);
   if (!banded) last_bands_ = 1;
@@ -444,8 +524,12 @@ void CPertView::PaintOverlays(CDC& dc) {
   const bool keys =
       QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
   const bool pressed = QGuiApplication::mouseButtons() & Qt::LeftButton;
-  if (prop.show_diff && !keys && !pressed && doc_->MinutesFromTime(doc_->current_time) > 0)
-    doc_->DrawWorkInfoCard(&dc);
+  if (prop.show_diff && !keys && !pressed && doc_->MinutesFromTime(doc_->current_time) > 0) {
+    const int hover = tool_state_.hover_work;
+    POINT anchor = doc_->WorkInfoCardAnchor(hover);
+    DocToClient(anchor);
+    doc_->DrawWorkInfoCard(&dc, hover, anchor);
+  }
 }
 
 void CPertView::paintEvent(QPaintEvent* event) {

@@ -20,20 +20,20 @@
 #include "base/WinTypes.h"
 #include "model/document/CommandState.h"
 #include "model/document/DocView.h"
+#include "model/layout/DrawContext.h"
 #include "model/tracker/MultiRectTracker.h"
 #include "model/undo/UndoStack.h"
 #include "views/network/BandedPaint.h"
 #include "views/network/ViewTransform.h"
 #include "views/tools/LinkFigure.h"
+#include "views/tools/ToolState.h"
 
 class CAnnotation;
 class CDC;
 class CPertDoc;
-struct DrawContext;
 class CPertFitView;
 class CPertGroup;
 class CToolRegistry;
-struct DocInteraction;
 class QMenu;
 
 class CPertView : public QAbstractScrollArea, public IDocView {
@@ -93,6 +93,12 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   void UpdateScrollSizes();
   // Lays the document's page out for the view as it stands, then sets the scroll sizes.
   void PreparePage();
+  // Settles what the view's paint reads, when the document said it changed or its layout, form,
+  // row height, detail level or page, or the view's zoom, scroll position or size moved since
+  // the last time: the detail level of the zoom, the document's preparation of a screen pass
+  // (PassPreparation.h) and the scroll sizes. The paint then reads the document only. Every
+  // paint calls it first; a change notification makes it settle again.
+  void PreparePaint();
   // The client area in diagram coordinates at the last paint.
   const RECT& visible_rect() const { return visible_; }
 
@@ -115,10 +121,11 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   }
 
   // ---- edit tools (views/network/PertViewEditing.cpp) ----
-  // Mouse input goes to the current tool of the document's interaction record.
+  // Mouse input goes to the current tool of the view's tool state.
   CToolRegistry& tools() const { return *tools_; }
   void SetTools(CToolRegistry* tools);
-  DocInteraction& interaction() const;
+  ToolState& interaction() { return tool_state_; }
+  const ToolState& interaction() const { return tool_state_; }
   // Every edit goes through the plan's edit door (model/undo/EditDoor.h) with this view's undo
   // lists: the undo snapshot first, then the change; a change that answers false changed
   // nothing and its snapshot is dropped, one that answers true marks the plan modified and
@@ -270,6 +277,14 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   void StepZoom(int direction);
   // A screen pass over the clip rectangle at the view's zoom and scroll position.
   DrawContext ScreenContext(const RECT& clip) const;
+  // What PreparePaint settles the paint for, and what it settled, as bytes: it settles again
+  // when they differ.
+  QByteArray PaintInputs() const;
+  // The diagram part a paint of the exposed client pixels draws.
+  RECT ClipOf(const QRect& exposed) const;
+  std::optional<QByteArray> prepared_;
+  // What a screen pass shows of the tools' drag under way, from the tool state.
+  DrawContext::DragTips ScreenDragTips() const;
 
   CPertDoc* doc_ = nullptr;
   QPointer<CPertFitView> fit_view_;  // either pane may be destroyed first
@@ -284,6 +299,7 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   bool update_posted_ = false;
   // Edit tools.
   CToolRegistry* tools_ = nullptr;
+  ToolState tool_state_;
   CUndoStack undo_;
   CMultiRectTracker tracker_;
   std::array<POINT, 4> link_{};  // the link feedback, client points

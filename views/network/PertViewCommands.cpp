@@ -261,7 +261,7 @@ void CPertView::OnEditSelectAll() {
 
 void CPertView::CancelSelection() {
   ClearSelection();
-  if (doc_) interaction().link_mode = 0;
+  if (doc_) interaction().link_mode = LinkMode::kNone;
   SetToolCursor(0);
   viewport()->update();
 }

@@ -33,8 +33,6 @@ void CPertView::SetTools(CToolRegistry* tools) {
   tools_ = tools ? tools : &CToolRegistry::Shared();
 }
 
-DocInteraction& CPertView::interaction() const { return doc_->interaction; }
-
 bool CPertView::RouteToTool(QMouseEvent* event) {
   if (!doc_ || !tools_) return false;
   if (doc_->pert_prop && FormOf(doc_->pert_prop->pert_mode) == DiagramForm::kBar) return false;
@@ -54,7 +52,7 @@ bool CPertView::RouteToTool(QMouseEvent* event) {
   in.left_held = event->buttons() & Qt::LeftButton;
   in.others_held = (event->buttons() & ~Qt::LeftButton) || in.shift || in.ctrl;
 
-  DocInteraction& state = doc_->interaction;
+  ToolState& state = tool_state_;
   CPertEdit* tool = tools_->FindById(state.current_tool);
   if (!tool) return true;
   event->accept();
@@ -103,12 +101,12 @@ void CPertView::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
   // A mouse mode ends when another window takes the keyboard (a menu only borrows it).
   if (event->reason() != Qt::PopupFocusReason) EndMouseMode();
-  if (!doc_ || !doc_->interaction.time_drag) return;
+  if (!doc_ || !tool_state_.time_drag) return;
   // The drag ends where the mouse was last seen: no further move.
-  POINT last{doc_->interaction.time_drag_last_x, 0};
+  POINT last{tool_state_.time_drag_last_x, 0};
   DocToClient(last);
   // The tool that runs the drag ends it: the modify tool snaps differently from the add tool.
-  const bool modify = doc_->interaction.current_tool == ToInt(EditTool::kModify);
+  const bool modify = tool_state_.current_tool == ToInt(EditTool::kModify);
   addtool::FinishTimeDrag(*this, last, modify ? EditTool::kModify : EditTool::kAdd);
 }
 
@@ -139,10 +137,11 @@ void CPertView::EndEdit(bool changed) {
 
 namespace {
 
-// After an undo or a redo the plan is another one: the selection, the annotation frames and the
-// schedule start afresh.
+// After an undo or a redo the plan is another one: the selection, what the tools name, the
+// annotation frames and the schedule start afresh.
 void AfterExchange(CPertView& view, CPertDoc& doc, CMultiRectTracker& tracker) {
   view.ClearSelection();
+  view.interaction().ForgetNetwork();
   tracker.RemoveAll();
   doc.ComputeSchedule();
   doc.Relayout();
@@ -253,7 +252,7 @@ bool CPertView::GetClientRect(RECT& rect) const {
 // ---- feedback ----
 
 void CPertView::DrawDragRect(bool erase) {
-  DocInteraction& state = doc_->interaction;
+  ToolState& state = tool_state_;
   if (!state.show_drag_rect) return;
   if (erase) {
     ClearFeedback();
@@ -273,7 +272,7 @@ void CPertView::DrawDragRect(bool erase) {
 void CPertView::SetFeedbackLink(const std::array<POINT, 4>& points) {
   link_ = points;
   has_link_ = true;
-  doc_->interaction.drag_rect_drawn = 1;
+  tool_state_.drag_rect_drawn = 1;
   viewport()->update();
 }
 
@@ -286,7 +285,7 @@ void CPertView::ClearFeedbackLink() {
 
 namespace {
 
-routing::LinkEnds LinkOf(const DocInteraction& state) {
+routing::LinkEnds LinkOf(const ToolState& state) {
   return routing::LinkEnds{state.press_work, state.press_part, state.hover_work, state.hover_part};
 }
 
@@ -297,7 +296,7 @@ bool IsEndPart(int part) {
 }  // namespace
 
 void CPertView::TrackLinkRubberBand() {
-  DocInteraction& state = doc_->interaction;
+  ToolState& state = tool_state_;
   POINT a = state.press;
   POINT b = state.drag_point;
   const int y = routing::RouteLinkStartY(*doc_, LinkOf(state), a, b);
@@ -307,7 +306,7 @@ void CPertView::TrackLinkRubberBand() {
 }
 
 void CPertView::TrackLinkRubberBandRouted() {
-  DocInteraction& state = doc_->interaction;
+  ToolState& state = tool_state_;
   const routing::RouteChoice choice{state.row_override != 0, state.route_row,
                                     state.route_down != 0};
   const routing::RoutedLink route = routing::RouteLink(*doc_, LinkOf(state), state.press,
@@ -330,7 +329,7 @@ void CPertView::TrackLinkRubberBandRouted() {
 }
 
 void CPertView::DrawLinkLabelBox() {
-  const DocInteraction& state = doc_->interaction;
+  const ToolState& state = tool_state_;
   // Days exist only in the time-scaled forms.
   if (!doc_->pert_prop || !IsTimeScaled(FormOf(doc_->pert_prop->pert_mode))) {
     label_.reset();
@@ -354,7 +353,7 @@ void CPertView::DrawLinkLabelBox() {
 
 bool CPertView::OnRouteKey(int key) {
   if (key != Qt::Key_Space && key != Qt::Key_Up && key != Qt::Key_Down) return false;
-  DocInteraction& state = doc_->interaction;
+  ToolState& state = tool_state_;
   if (!state.click_add_armed) return true;
   if (key == Qt::Key_Space) {
     state.row_override = state.row_override ? 0 : 1;
@@ -415,7 +414,7 @@ void PaintLinkLabelBox(QPainter& painter, const LinkLabelBox& box) {
 
 void CPertView::PaintToolFeedback(QPainter& painter) {
   // The outlines of the selection being moved between rows.
-  if (doc_ && doc_->interaction.drag_phase == 1 && captured_) {
+  if (doc_ && tool_state_.drag_phase == DragPhase::kMove && captured_) {
     painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
     painter.setBrush(Qt::NoBrush);
     for (const CPertWork* w : selection_) {
@@ -428,7 +427,7 @@ void CPertView::PaintToolFeedback(QPainter& painter) {
   // The annotation frames, their handles and drag outlines, in client pixels.
   if (!tracker_.Selection().empty()) {
     CDC dc(&painter);
-    tracker_.Draw(&dc);
+    tracker_.Draw(&dc, this);
   }
   if (label_) PaintLinkLabelBox(painter, *label_);
   if (has_link_) {

@@ -19,6 +19,7 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/layout/DrawContext.h"
+#include "model/layout/PassPreparation.h"
 #include "model/settings/PertProp.h"
 #include "views/ViewTexts.h"
 #include "views/print/PrintFlag.h"
@@ -265,8 +266,6 @@ void CPrintPageDriver::PrintPage(QPainter& painter, int page, const PageGrid& gr
   ctx.clip = RECT{MulDivOr(-origin.x, 100, scale.x, 0), MulDivOr(-origin.y, 100, scale.y, 0),
                   MulDivOr(facts.page_width - origin.x, 100, scale.x, 0),
                   MulDivOr(facts.page_height - origin.y, 100, scale.y, 0)};
-  m_doc.ComputeDrawOrigin(ctx);
-  m_doc.ComputePageLayout(ctx);
   m_doc.detail_flag = 1;
   painter.save();
   painter.translate(origin.x, origin.y);
@@ -274,6 +273,8 @@ void CPrintPageDriver::PrintPage(QPainter& painter, int page, const PageGrid& gr
   {
     CDC dc(&painter);
     dc.SetPrinting(true);
+    // The printer's page; the screen's comes back when the job ends.
+    passprep::PreparePass(m_doc, &dc, ctx);
     m_doc.Draw(&dc, ctx);
   }
   painter.restore();

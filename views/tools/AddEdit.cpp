@@ -103,7 +103,7 @@ bool MilestoneRefusesAdd(const CPertWork& work, int part, bool strict) {
 
 void ForgetTimeDrag(CPertView& view) {
   CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
+  ToolState& state = view.interaction();
   // A drag that took its snapshot changed the plan; a click without a move changed nothing,
   // and only its tip goes from the views.
   const bool changed = state.time_drag_work && state.time_drag_snapshot == state.time_drag_work;
@@ -121,7 +121,7 @@ NodeHit NodeUnder(CPertView& view, POINT client) {
   CPertDoc& doc = *view.GetDocument();
   NodeHit hit;
   view.ClientToDoc(client);
-  hit.diagram = doc.interaction.click = client;
+  hit.diagram = view.interaction().click = client;
   int row = 0;
   doc.HitTestNode(client, client.y, hit.node, row, hit.side);
   return hit;
@@ -152,7 +152,7 @@ void SyncGroupOf(CPertWork* work) {
 // edit door, whose one undo snapshot stands for the whole drag, before the work changes.
 // Answers whether the drag has changed the work.
 bool DragBy(CPertView& view, POINT client, EditTool by) {
-  DocInteraction& state = view.interaction();
+  ToolState& state = view.interaction();
   const int x = TimeDragX(view, client);
   const int dx = x - state.time_drag_last_x;
   state.time_drag_last_x = x;
@@ -169,12 +169,12 @@ bool DragBy(CPertView& view, POINT client, EditTool by) {
 
 }  // namespace
 
-bool IsTimeDragging(const DocInteraction& state) {
+bool IsTimeDragging(const ToolState& state) {
   return state.time_drag && state.time_drag_work && OnLine(state.add_hit_part);
 }
 
 void BeginTimeDrag(CPertView& view, CPertWork* work, POINT at) {
-  DocInteraction& state = view.interaction();
+  ToolState& state = view.interaction();
   state.time_drag_work = work;
   state.time_drag = true;
   state.time_drag_snapshot = nullptr;
@@ -190,7 +190,7 @@ void StepTimeDrag(CPertView& view, POINT client, EditTool by) {
     doc.UpdateAllViews(nullptr);  // the tip follows the mouse
     return;
   }
-  SyncGroupOf(doc.interaction.time_drag_work);
+  SyncGroupOf(view.interaction().time_drag_work);
   doc.ComputeSchedule();
   doc.Relayout();
   doc.SetModifiedAndUpdate();
@@ -198,7 +198,7 @@ void StepTimeDrag(CPertView& view, POINT client, EditTool by) {
 
 void FinishTimeDrag(CPertView& view, POINT client, EditTool by) {
   CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
+  ToolState& state = view.interaction();
   view.ReleaseCapture();
   CPertWork* work = state.time_drag_work;
   const int part = state.add_hit_part;
@@ -220,7 +220,7 @@ void FinishTimeDrag(CPertView& view, POINT client, EditTool by) {
     doc.Relayout();
   }
   ForgetTimeDrag(view);
-  state.drag_phase = 0;
+  state.drag_phase = DragPhase::kNone;
   state.button_down = 0;
 }
 
@@ -253,8 +253,8 @@ void Inform(const char* text) { AfxMessageBox(QString::fromUtf8(text), win::MB_I
 
 // Forgets the pressed and released works of a link.
 void ResetLink(CPertView& view) {
-  DocInteraction& state = view.interaction();
-  state.link_mode = 0;
+  ToolState& state = view.interaction();
+  state.link_mode = LinkMode::kNone;
   state.press_work = state.release_work = -1;
   state.press_part = state.release_part = -1;
   view.SetToolCursor(toolcursor::kArrow);
@@ -262,8 +262,8 @@ void ResetLink(CPertView& view) {
 
 // Arms the adjust tool's re-link from the pressed work and part.
 void ArmRelink(CPertView& view, int index, int part) {
-  DocInteraction& state = view.interaction();
-  state.link_mode = 2;
+  ToolState& state = view.interaction();
+  state.link_mode = LinkMode::kRelink;
   state.press_work = index;
   state.press_part = part;
   view.SetToolCursor(toolcursor::kLinking);
@@ -284,7 +284,7 @@ void SelectAndShow(CPertView& view, CPertWork* work) {
 }
 
 // The row the routed band chose, when the planner chose one with the routing keys.
-RowOverride RouteRowOf(const DocInteraction& state) {
+RowOverride RouteRowOf(const ToolState& state) {
   return RowOverride{state.row_override != 0, std::max(1, state.route_row), state.route_down};
 }
 
@@ -314,7 +314,7 @@ bool InsertDrawnWork(CPertView& view, std::unique_ptr<CPertJob> work, int side, 
 
 void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
+  ToolState& state = view.interaction();
   const POINT p = ToDoc(view, in.client);
   // A click-click link runs from the first press: its point, work and part, which this press
   // overwrites.
@@ -341,7 +341,7 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   state.drag_dy = 0;
   state.press_work = 0;
   state.press_part = ToInt(part);
-  if (state.link_mode != 0 && !IsEnd(part)) ResetLink(view);
+  if (state.link_mode != LinkMode::kNone && !IsEnd(part)) ResetLink(view);
 
   CPertJob* work = nullptr;
   if (part != HitPart::kNone) {
@@ -372,35 +372,35 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
       view.SelectWork(item, in.shift || in.ctrl, true);
   }
 
-  const int phaseConnect = static_cast<int>(DragPhase::kConnect);
+  const DragPhase phaseConnect = DragPhase::kConnect;
   switch (part) {
     case HitPart::kNone:
-      state.drag_phase = 0;
+      state.drag_phase = DragPhase::kNone;
       state.add_press_day = DayAt(view, in.client);
       if (state.add_press_day < 0 && doc.tasks.size() > 1) state.add_press_day = 0;
-      if (in.shift || in.ctrl) state.drag_phase = static_cast<int>(DragPhase::kBand);
+      if (in.shift || in.ctrl) state.drag_phase = DragPhase::kBand;
       break;
     case HitPart::kStartEnd:
     case HitPart::kFinishEnd:
-      if (state.link_mode == 1) {
+      if (state.link_mode == LinkMode::kClick) {
         // The second click of a click-click link: the connect creation from the first press.
-        state.link_mode = 0;
+        state.link_mode = LinkMode::kNone;
         state.drag_phase = phaseConnect;
         state.press = firstPress;
         state.press_work = firstWork;
         state.press_part = firstPart;
         CreateByConnect(view, in.client);
         // The link is made or refused: the release of this click adds nothing more.
-        state.drag_phase = 0;
+        state.drag_phase = DragPhase::kNone;
         return;
       }
-      if (state.link_mode == 2) {
+      if (state.link_mode == LinkMode::kRelink) {
         state.drag_phase = phaseConnect;
         view.tools().Find(EditTool::kAdjust)->OnLButtonUp(view, in);
         return;
       }
       if (in.shift) {
-        state.link_mode = 1;
+        state.link_mode = LinkMode::kClick;
         view.SetToolCursor(toolcursor::kLinking);
       } else if (in.ctrl) {
         ArmRelink(view, hit.index, ToInt(part));
@@ -412,7 +412,7 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
     case HitPart::kStartStretch:
     case HitPart::kFinishStretch:
       if (!in.ctrl) {
-        state.drag_phase = static_cast<int>(DragPhase::kMove);
+        state.drag_phase = DragPhase::kMove;
       } else if (in.alt) {
         state.drag_phase = phaseConnect;
       } else {
@@ -421,7 +421,7 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
       }
       break;
     case HitPart::kMiddle:
-      state.drag_phase = in.ctrl && in.alt ? phaseConnect : static_cast<int>(DragPhase::kMove);
+      state.drag_phase = in.ctrl && in.alt ? phaseConnect : DragPhase::kMove;
       break;
   }
 
@@ -430,14 +430,13 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
     BeginTimeDrag(view, work, p);
     return;
   }
-  const int phase = state.drag_phase;
+  const DragPhase phase = state.drag_phase;
   const DiagramForm form = FormOfDoc(doc);
   const bool networkForm =
       form == DiagramForm::kTimeScaledLogic || form == DiagramForm::kTimeScaledNetwork ||
       form == DiagramForm::kLogicNetwork || form == DiagramForm::kMixedNetwork ||
       form == DiagramForm::kFloorProgress;
-  if (phase == static_cast<int>(DragPhase::kMove) || phase == static_cast<int>(DragPhase::kBand) ||
-      !networkForm) {
+  if (phase == DragPhase::kMove || phase == DragPhase::kBand || !networkForm) {
     BasePress(view, in);
     return;
   }
@@ -465,7 +464,7 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
 
 void CAddEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
+  ToolState& state = view.interaction();
   const std::int64_t dy = std::int64_t{state.drag_dy} + in.client.y - state.client_press.y;
   state.drag_dy = static_cast<int>(std::clamp<std::int64_t>(dy, -1'000'000, 1'000'000));
   const int splitHoverBefore = state.split_hover;
@@ -508,8 +507,7 @@ void CAddEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
 // ---- release ----
 
 void CAddEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
-  CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
+  ToolState& state = view.interaction();
   if (state.time_drag && IsLine(PartOf(state.add_hit_part))) {
     FinishTimeDrag(view, in.client, EditTool::kAdd);
     return;
@@ -522,12 +520,12 @@ void CAddEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
     state.click_add_armed = 0;
     state.show_drag_rect = 1;
     view.viewport()->update();
-    if (state.drag_phase == static_cast<int>(DragPhase::kMove)) state.drag_phase = 0;
+    if (state.drag_phase == DragPhase::kMove) state.drag_phase = DragPhase::kNone;
   }
   if (WithinClickSideways(state.client_press, in.client)) {
     if (std::abs(std::int64_t{in.client.y} - state.client_press.y) <= kClickThreshold &&
-        state.link_adjust && state.link_mode == 2)
-      state.link_mode = 1;
+        state.link_adjust && state.link_mode == LinkMode::kRelink)
+      state.link_mode = LinkMode::kClick;
     if (ReleaseIsClick(state.client_press, in.client, state.hover_part)) {
       view.ReleaseCapture();
       return;
@@ -544,15 +542,15 @@ void CAddEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
   }
   // A work drawn in empty space needs a drag of more than the click distance sideways, whatever
   // lies under the release.
-  if (state.drag_phase == 0 && !WithinClickSideways(state.client_press, in.client))
+  if (state.drag_phase == DragPhase::kNone && !WithinClickSideways(state.client_press, in.client))
     CreateInEmptySpace(view, in.client, armed);
-  else if (state.drag_phase == static_cast<int>(DragPhase::kConnect))
+  else if (state.drag_phase == DragPhase::kConnect)
     CreateByConnect(view, in.client);
 }
 
 void CAddEdit::CreateInEmptySpace(CPertView& view, POINT client, bool armed) {
   CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
+  ToolState& state = view.interaction();
   EmptyDragInput in;
   in.armed = armed;
   in.form = FormOfDoc(doc);
@@ -584,7 +582,7 @@ void CAddEdit::CreateInEmptySpace(CPertView& view, POINT client, bool armed) {
 
 void CAddEdit::CreateByConnect(CPertView& view, POINT client) {
   CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
+  ToolState& state = view.interaction();
   const POINT p0 = state.press;
   const POINT p1 = ToDoc(view, client);
   const HitResult hit = doc.HitTestAt(p1.x, p1.y, &view);
@@ -619,7 +617,7 @@ void CAddEdit::CreateByConnect(CPertView& view, POINT client) {
     doc.Relayout();
     ResetLink(view);
     // The refused drag is over: its release must not try again.
-    state.drag_phase = 0;
+    state.drag_phase = DragPhase::kNone;
     view.ReleaseCapture();
     return;
   }
@@ -656,7 +654,7 @@ void CAddEdit::CreateByConnect(CPertView& view, POINT client) {
     return inserted;
   });
   state.split_on_add = 0;
-  state.drag_phase = 0;
+  state.drag_phase = DragPhase::kNone;
   view.ReleaseCapture();
   if (!inserted) return;
   state.drag_dy = 0;
@@ -666,7 +664,7 @@ void CAddEdit::CreateByConnect(CPertView& view, POINT client) {
 
 void CAddEdit::ReshapeGroup(CPertView& view, POINT client) {
   CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
+  ToolState& state = view.interaction();
   const int node = state.group_node_drag;
   state.group_node_drag = -1;
   CPertGroup* group = view.GetSelectedGroup();
@@ -740,7 +738,7 @@ void CAddEdit::ReshapeGroup(CPertView& view, POINT client) {
 
 void CAddEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
+  ToolState& state = view.interaction();
   const NodeHit under = NodeUnder(view, in.client);
   POINT p = under.diagram;
   if (in.ctrl && under.node > 0) {

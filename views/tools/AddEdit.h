@@ -78,10 +78,10 @@ void ForgetTimeDrag(CPertView& view);
 // each move drags the work by the x moved since the last (one undo step for the whole drag,
 // taken when the x first leaves the press, so that a click without a move changes nothing and
 // marks nothing modified); the release drags it the last bit and snaps it to whole days unless
-// it is finished or neither ordinary nor hung. The add tool snaps the planned start of a dragged middle; every other
-// drag snaps the computed start and finish and takes the working time between them as the
-// duration.
-bool IsTimeDragging(const DocInteraction& state);
+// it is finished or neither ordinary nor hung. The add tool snaps the planned start of a dragged
+// middle; every other drag snaps the computed start and finish and takes the working time between
+// them as the duration.
+bool IsTimeDragging(const ToolState& state);
 void BeginTimeDrag(CPertView& view, CPertWork* work, POINT at);
 void StepTimeDrag(CPertView& view, POINT client, EditTool by);
 void FinishTimeDrag(CPertView& view, POINT client, EditTool by);

@@ -34,7 +34,7 @@ bool IsLinkPart(int part) {
 
 void CAdjustEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
+  ToolState& state = view.interaction();
   const auto [p, hit] = HitUnder(view, in.client);
   state.press = p;
   if (view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing ||
@@ -42,7 +42,7 @@ void CAdjustEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
     view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
     return;
   }
-  if (state.link_mode != 0) return;
+  if (state.link_mode != LinkMode::kNone) return;
   const int part = static_cast<int>(hit.part);
   CPertJob* work = hit.kind == HitKind::kWork ? doc.GetWork(hit.index) : nullptr;
   if (work && MilestoneRefuses(*work, part)) {
@@ -67,10 +67,10 @@ void CAdjustEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   if (IsLinkPart(part)) {
     // Ctrl arms the re-link: the release on another work end completes it.
     if (in.ctrl) {
-      state.link_mode = 2;
+      state.link_mode = LinkMode::kRelink;
       view.SetToolCursor(toolcursor::kLinking);
     }
-    state.drag_phase = static_cast<int>(DragPhase::kConnect);
+    state.drag_phase = DragPhase::kConnect;
     if (!state.link_adjust) {
       state.link_adjust = 1;
       state.press_part = part;
@@ -79,17 +79,17 @@ void CAdjustEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
       state.show_drag_rect = 0;
     }
   } else {
-    state.drag_phase = static_cast<int>(
-        part == static_cast<int>(HitPart::kMiddle) ? DragPhase::kMove : DragPhase::kNone);
+    state.drag_phase =
+        part == static_cast<int>(HitPart::kMiddle) ? DragPhase::kMove : DragPhase::kNone;
   }
-  if (state.drag_phase == static_cast<int>(DragPhase::kMove))
+  if (state.drag_phase == DragPhase::kMove)
     view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
   else
     BasePress(view, in);
 }
 
 void CAdjustEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
-  DocInteraction& state = view.interaction();
+  ToolState& state = view.interaction();
   if (state.link_adjust && view.HasCapture()) {
     const POINT p = ToDoc(view, in.client);
     state.drag_point = p;
@@ -110,7 +110,7 @@ void CAdjustEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
 
 void CAdjustEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
+  ToolState& state = view.interaction();
   BaseRelease(view, in);
   if (state.link_adjust) {
     state.link_adjust = 0;
@@ -120,21 +120,22 @@ void CAdjustEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
   view.ReleaseCapture();
 
   auto reset = [&] {
-    state.link_mode = 0;
+    state.link_mode = LinkMode::kNone;
     view.SetToolCursor(toolcursor::kArrow);
-    state.drag_phase = 0;
+    state.drag_phase = DragPhase::kNone;
   };
-  if (state.link_mode == 1) {
-    state.link_mode = 2;  // a click-sized press leaves the re-link armed for the next press
+  if (state.link_mode == LinkMode::kClick) {
+    state.link_mode =
+        LinkMode::kRelink;  // a click-sized press leaves the re-link armed for the next press
     return;
   }
-  if (state.link_mode == 2) {
-    state.link_mode = 0;
+  if (state.link_mode == LinkMode::kRelink) {
+    state.link_mode = LinkMode::kNone;
   } else if ((in.client.x == state.client_press.x && in.client.y == state.client_press.y) ||
-             state.drag_phase == 0) {
+             state.drag_phase == DragPhase::kNone) {
     return;
   }
-  if (state.drag_phase != static_cast<int>(DragPhase::kConnect)) {
+  if (state.drag_phase != DragPhase::kConnect) {
     reset();
     return;
   }

@@ -39,19 +39,19 @@ RECT WithoutOrigin(const CPertDoc& doc, RECT r) {
 
 }  // namespace
 
-void CAnnotationState::HandBack(DocInteraction& state) {
+void CAnnotationState::HandBack(ToolState& state) {
   if (state.current_tool == kAnnotationTool) state.current_tool = state.annotation_saved_tool;
 }
 
 void CAnnotationState::OnLButtonDown(CPertView& view, const ToolInput& in) {
-  DocInteraction& state = view.interaction();
+  ToolState& state = view.interaction();
   CMultiRectTracker& tracker = view.tracker();
   if (tracker.HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing) {
     // A move or resize of the selected annotations: the snapshot now, kept at the release only
     // when an annotation changed.
     view.BeginEdit();
     if (!tracker.Track(in.client.x, in.client.y)) view.EndEdit(false);
-    state.drag_phase = static_cast<int>(DragPhase::kAnnotation);
+    state.drag_phase = DragPhase::kAnnotation;
     view.viewport()->update();
     return;
   }
@@ -61,14 +61,14 @@ void CAnnotationState::OnLButtonDown(CPertView& view, const ToolInput& in) {
   state.press = state.drag_point = p;
   state.client_press = state.client_last = in.client;
   state.drag_rect_drawn = 0;
-  state.drag_phase = static_cast<int>(DragPhase::kBand);
+  state.drag_phase = DragPhase::kBand;
   view.SetCapture();
   view.viewport()->update();
 }
 
 void CAnnotationState::OnMouseMove(CPertView& view, const ToolInput& in) {
-  DocInteraction& state = view.interaction();
-  if (view.HasCapture() && state.drag_phase == static_cast<int>(DragPhase::kBand)) {
+  ToolState& state = view.interaction();
+  if (view.HasCapture() && state.drag_phase == DragPhase::kBand) {
     const POINT p = ToDoc(view, in.client);
     state.drag_point = p;
     state.client_last = in.client;
@@ -80,11 +80,11 @@ void CAnnotationState::OnMouseMove(CPertView& view, const ToolInput& in) {
 
 void CAnnotationState::OnLButtonUp(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
-  if (view.HasCapture() && state.drag_phase == static_cast<int>(DragPhase::kBand)) {
+  ToolState& state = view.interaction();
+  if (view.HasCapture() && state.drag_phase == DragPhase::kBand) {
     view.ReleaseCapture();
     view.DrawDragRect(true);
-    state.drag_phase = 0;
+    state.drag_phase = DragPhase::kNone;
     const POINT a = state.client_press;
     const POINT b = in.client;
     const RECT band{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
@@ -123,14 +123,14 @@ void CAnnotationState::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
     OnRButtonDown(view, in);
     return;
   }
-  if (doc.interaction.annotation_no_create) return;
+  if (view.interaction().annotation_no_create) return;
   const POINT p = ToDoc(view, in.client);
   AddTextAnnotation(view, WithoutOrigin(doc, RECT{p.x, p.y, p.x + kTextWidth, p.y + kTextHeight}));
 }
 
 void CAnnotationState::OnRButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  HandBack(doc.interaction);
+  HandBack(view.interaction());
   CAnnotation* annotation = TopmostAt(doc, in.client);
   if (!annotation || doc.read_only) return;
   view.ApplyEdit([annotation] { return annotation->Edit(); });
@@ -182,7 +182,7 @@ int InsertPictureFiles(CPertView& view, const QStringList& paths) {
 
 void OnInsertTextAnnotation(CPertView& view) {
   LogUsageEvent(QByteArrayLiteral("插入文字"), QByteArray());
-  DocInteraction& state = view.interaction();
+  ToolState& state = view.interaction();
   if (state.current_tool != kAnnotationTool) state.annotation_saved_tool = state.current_tool;
   state.current_tool = kAnnotationTool;
   state.annotation_no_create = 0;

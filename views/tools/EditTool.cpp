@@ -78,7 +78,7 @@ void CSelectPressEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
 }
 
-void CPertEdit::ResetTool(DocInteraction& state) {
+void CPertEdit::ResetTool(ToolState& state) {
   state.current_tool = static_cast<int>(EditTool::kAdd);
 }
 
@@ -91,17 +91,17 @@ bool IsDivider(const CPertWork* w) { return KindOf(w->job_type) == WorkKind::kRe
 }  // namespace
 
 void CPertEdit::BasePress(CPertView& view, const ToolInput& in) {
-  DocInteraction& state = view.interaction();
+  ToolState& state = view.interaction();
   view.setFocus();
   const POINT p = ToDoc(view, in.client);
   // A band starts empty: a release without a move selects by the press point alone.
   state.press = state.drag_point = p;
   state.drag_rect_drawn = 0;
-  if (state.drag_phase == 0 || state.drag_phase == static_cast<int>(DragPhase::kConnect)) {
+  if (state.drag_phase == DragPhase::kNone || state.drag_phase == DragPhase::kConnect) {
     view.SelectWork(nullptr, in.shift || in.ctrl, true);
-    if (state.drag_phase == 0) state.drag_phase = static_cast<int>(DragPhase::kBand);
+    if (state.drag_phase == DragPhase::kNone) state.drag_phase = DragPhase::kBand;
   }
-  if (state.drag_phase == static_cast<int>(DragPhase::kMove)) {
+  if (state.drag_phase == DragPhase::kMove) {
     state.last_doc = p;
     for (CPertWork* w : view.selection()) w->drag_rect = w->position;
     view.viewport()->update();
@@ -113,7 +113,7 @@ void CPertEdit::BasePress(CPertView& view, const ToolInput& in) {
 
 void CPertEdit::BaseMove(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
+  ToolState& state = view.interaction();
   const auto [p, hit] = HitUnder(view, in.client);
   state.drag_point = p;
   const int previous = state.hover_work;
@@ -145,13 +145,14 @@ void CPertEdit::BaseMove(CPertView& view, const ToolInput& in) {
       if (hit.region == 5 && hit.part == HitPart::kMiddle)
         view.SetToolCursor(toolcursor::kHand);
       else
-        view.SetToolCursor(toolcursor::Handle(static_cast<int>(hit.part), state.link_mode != 0));
+        view.SetToolCursor(
+            toolcursor::Handle(static_cast<int>(hit.part), state.link_mode != LinkMode::kNone));
       return;
     }
     state.client_last = in.client;
     if (hit.region == 5) {
       view.SetToolCursor(toolcursor::kTableColumn);
-    } else if (state.link_mode != 0) {
+    } else if (state.link_mode != LinkMode::kNone) {
       view.SetToolCursor(toolcursor::kLinking);
     } else {
       view.SetToolCursor(toolcursor::kArrow);
@@ -167,20 +168,20 @@ void CPertEdit::BaseMove(CPertView& view, const ToolInput& in) {
     return;
   }
 
-  const int phase = state.drag_phase;
-  if (phase == static_cast<int>(DragPhase::kBand) ||
-      phase == static_cast<int>(DragPhase::kConnect)) {
+  const DragPhase phase = state.drag_phase;
+  if (phase == DragPhase::kBand || phase == DragPhase::kConnect) {
     view.AutoScrollOnDrag(p);
     view.DrawDragRect(false);
     POINT back = p;
     view.DocToClient(back);
     state.client_last = back;
-    view.SetToolCursor(hit.part != HitPart::kNone
-                           ? toolcursor::Handle(static_cast<int>(hit.part), state.link_mode != 0)
-                           : toolcursor::kArrow);
+    view.SetToolCursor(
+        hit.part != HitPart::kNone
+            ? toolcursor::Handle(static_cast<int>(hit.part), state.link_mode != LinkMode::kNone)
+            : toolcursor::kArrow);
     return;
   }
-  if (phase == static_cast<int>(DragPhase::kMove)) {
+  if (phase == DragPhase::kMove) {
     const int dy = p.y - state.last_doc.y;
     for (CPertWork* w : view.selection()) {
       w->drag_rect.top += dy;
@@ -196,11 +197,11 @@ void CPertEdit::BaseMove(CPertView& view, const ToolInput& in) {
 
 void CPertEdit::BaseRelease(CPertView& view, const ToolInput&) {
   CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
+  ToolState& state = view.interaction();
   state.button_down = 0;
   if (!view.HasCapture()) return;
-  const int phase = state.drag_phase;
-  if (phase == static_cast<int>(DragPhase::kMove)) {
+  const DragPhase phase = state.drag_phase;
+  if (phase == DragPhase::kMove) {
     const POINT p0 = ToDoc(view, state.client_press);
     const POINT p1 = ToDoc(view, state.client_last);
     const int pitch = doc.pert_prop ? doc.pert_prop->row_pitch : 1;
@@ -242,18 +243,15 @@ void CPertEdit::BaseRelease(CPertView& view, const ToolInput&) {
       view.viewport()->update();
     }
   }
-  if (phase == static_cast<int>(DragPhase::kBand) ||
-      phase == static_cast<int>(DragPhase::kConnect)) {
+  if (phase == DragPhase::kBand || phase == DragPhase::kConnect) {
     view.DrawDragRect(true);
-    if (phase == static_cast<int>(DragPhase::kBand) &&
-        !(doc.pert_prop && doc.pert_prop->is_show_src == 2)) {
+    if (phase == DragPhase::kBand && !(doc.pert_prop && doc.pert_prop->is_show_src == 2)) {
       POINT a = state.press;
       POINT b = state.drag_point;
       view.DocToClient(a);
       view.DocToClient(b);
       view.HitSelectAt(RECT{a.x, a.y, b.x, b.y});
-      state.drag_phase =
-          static_cast<int>(view.selection().empty() ? DragPhase::kNone : DragPhase::kMove);
+      state.drag_phase = view.selection().empty() ? DragPhase::kNone : DragPhase::kMove;
     }
   }
   view.ReleaseCapture();

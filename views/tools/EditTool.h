@@ -2,8 +2,8 @@
 // press, left release, left double click, move and right press in the diagram to the current
 // tool of its document (a State pattern). The tools form one registry, built explicitly at
 // start in id order, which gives every tool its id; their interaction state (the drag phase, the
-// link mode, the points of the drag, the current tool) lives in the document's interaction record,
-// so two document windows never share a drag. A tool keeps no state of its own.
+// link mode, the points of the drag, the current tool) lives in the view's tool state
+// (ToolState.h), so two windows never share a drag. A tool keeps no state of its own.
 //
 // Every change a tool makes to the plan goes through one door, CPertView::ApplyEdit, which takes
 // the undo snapshot first and drops it again when the change answers that nothing changed.
@@ -14,11 +14,11 @@
 
 #include "base/WinTypes.h"
 #include "model/elements/Kinds.h"
+#include "views/tools/ToolState.h"
 
 class CPertDoc;
 class CPertView;
 class CToolRegistry;
-struct DocInteraction;
 
 // One mouse message as the tools see it: the client point and the keys and buttons held.
 struct ToolInput {
@@ -29,9 +29,6 @@ struct ToolInput {
   bool left_held = false;    // the left button is down (during moves)
   bool others_held = false;  // any button but the left, or a modifier, is down
 };
-
-// Drag phases of DocInteraction::drag_phase.
-enum class DragPhase : int { kNone = 0, kMove = 1, kBand = 2, kConnect = 3, kAnnotation = 5 };
 
 // Cursor resources of the tools; the view maps them to shapes.
 namespace toolcursor {
@@ -85,7 +82,7 @@ class CPertEdit {
   virtual void OnRButtonDown(CPertView& view, const ToolInput& in);
 
   // Makes the add tool current.
-  static void ResetTool(DocInteraction& state);
+  static void ResetTool(ToolState& state);
 
   // ---- base behaviour, called by the tools after their own work ----
   // Press: rubber band from phase 0, moving the selection from phase 1; captures the mouse.

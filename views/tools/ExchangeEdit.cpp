@@ -11,9 +11,9 @@
 namespace {
 
 void Forget(CPertView& view) {
-  DocInteraction& state = view.interaction();
+  ToolState& state = view.interaction();
   state.exchange_first = state.exchange_second = -1;
-  state.link_mode = 0;
+  state.link_mode = LinkMode::kNone;
 }
 
 void Inform(const char* text) { AfxMessageBox(QString::fromUtf8(text), win::MB_ICONINFORMATION); }
@@ -21,20 +21,20 @@ void Inform(const char* text) { AfxMessageBox(QString::fromUtf8(text), win::MB_I
 }  // namespace
 
 void CExchangeEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
-  if (view.interaction().link_mode == 0) Forget(view);
+  if (view.interaction().link_mode == LinkMode::kNone) Forget(view);
   BaseMove(view, in);
 }
 
 void CExchangeEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
+  ToolState& state = view.interaction();
   const POINT p = ToDoc(view, in.client);
   int jobType = 0;
   const int index = doc.HitTestWork(p, jobType);
   if (index < 0 || KindOf(jobType) == WorkKind::kRegionDivider) return;
   if (state.exchange_first < 0) {
     state.exchange_first = index;
-    state.link_mode = 1;
+    state.link_mode = LinkMode::kClick;
     view.SetToolCursor(toolcursor::kLinking);
     return;
   }

@@ -9,7 +9,7 @@
 
 void CModifyEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
+  ToolState& state = view.interaction();
   state.client_press = in.client;
   const auto [p, hit] = HitUnder(view, in.client);
   state.click = p;
@@ -45,7 +45,7 @@ void CModifyEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
 
 void CModifyEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  doc.interaction.time_drag = false;
+  view.interaction().time_drag = false;
   const auto [p, hit] = HitUnder(view, in.client);
 
   if (hit.kind == HitKind::kAnnotation) {

@@ -19,7 +19,7 @@ void CWaterEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
 void CSpaceLayerEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   const POINT p = ToDoc(view, in.client);
-  doc.interaction.click = p;
+  view.interaction().click = p;
   int lower = 0;
   int row = doc.YToRow(p.y, lower);
   const bool changed = view.ApplyEdit([&] {

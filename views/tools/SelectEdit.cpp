@@ -44,7 +44,7 @@ bool CSelectEdit::EditWork(CPertView& view, CPertWork* work) {
 
 void CSelectEdit::OnRButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  doc.interaction.tool_state = 2;
+  view.interaction().tool_state = 2;
   const auto [p, hit] = HitUnder(view, in.client);
 
   if (hit.kind == HitKind::kAnnotation) {
@@ -76,7 +76,7 @@ void CSelectEdit::OnRButtonDown(CPertView& view, const ToolInput& in) {
 
 void CSelectEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
+  ToolState& state = view.interaction();
   CPertEdit* annotations = view.tools().Find(EditTool::kAnnotation);
   const POINT p = ToDoc(view, in.client);
   if (view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing) {
@@ -88,7 +88,7 @@ void CSelectEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   if (hit.kind == HitKind::kAnnotation && hit.index >= 0 &&
       hit.index < static_cast<int>(doc.annotations.size())) {
     view.ClearSelection();
-    state.drag_phase = static_cast<int>(DragPhase::kAnnotation);
+    state.drag_phase = DragPhase::kAnnotation;
     if (!extend) view.tracker().RemoveAll();
     view.tracker().Add(doc.annotations[hit.index]);
     annotations->OnLButtonDown(view, in);
@@ -97,10 +97,10 @@ void CSelectEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   view.tracker().RemoveAll();
   if (CPertWork* item = ItemAt(doc, p)) {
     if (!(view.IsSelected(item) && !extend)) view.SelectWork(item, extend, true);
-    state.drag_phase = static_cast<int>(DragPhase::kMove);
+    state.drag_phase = DragPhase::kMove;
   } else {
     view.SelectWork(nullptr, extend, true);
-    state.drag_phase = static_cast<int>(DragPhase::kNone);
+    state.drag_phase = DragPhase::kNone;
   }
   BasePress(view, in);
 }

@@ -18,7 +18,7 @@ bool OnLine(HitPart p) {
 // Answers whether the drag has changed the work.
 bool Step(CPertView& view, POINT client) {
   CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
+  ToolState& state = view.interaction();
   const POINT p = ToDoc(view, client);
   const int dx = p.x - state.time_drag_last_x;
   state.time_drag_last_x = p.x;
@@ -40,7 +40,7 @@ bool Step(CPertView& view, POINT client) {
 
 void CTimeEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
+  ToolState& state = view.interaction();
   const auto [p, hit] = HitUnder(view, in.client);
 
   CPertJob* work = hit.kind == HitKind::kWork && hit.region == 2 ? doc.GetWork(hit.index) : nullptr;
@@ -58,7 +58,7 @@ void CTimeEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
 }
 
 void CTimeEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
-  DocInteraction& state = view.interaction();
+  ToolState& state = view.interaction();
   if (!state.time_drag || !state.time_drag_work) {
     BaseMove(view, in);
     return;
@@ -72,7 +72,7 @@ void CTimeEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
 
 void CTimeEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  DocInteraction& state = doc.interaction;
+  ToolState& state = view.interaction();
   if (!state.time_drag || !state.time_drag_work) {
     BaseRelease(view, in);
     return;

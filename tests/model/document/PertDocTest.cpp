@@ -97,8 +97,6 @@ TEST(PertDoc, NewDocumentDefaults) {
   EXPECT_EQ(doc.paper_size, 9);
   EXPECT_EQ(doc.orientation, 2);
   EXPECT_EQ(doc.is_vcation, 1);
-  EXPECT_EQ(doc.interaction.hover_part, -1);
-  EXPECT_EQ(doc.interaction.drag_flag2, 1);
   EXPECT_EQ(doc.read_only, 0);
 
   // Today at 00:00, one day long; status dates at 1980-01-01.

@@ -36,6 +36,28 @@ class DragTip : public ::testing::Test {
   }
   ~DragTip() override { p.doc.RemoveView(&view); }
 
+  // A screen pass as the view builds it: its zoom, its client area in diagram units.
+  DrawContext Screen() const {
+    DrawContext ctx;
+    ctx.zoom_x = ctx.zoom_y = view.zoom;
+    RECT client{};
+    view.GetClientRect(client);
+    POINT first{client.left, client.top};
+    POINT second{client.right, client.bottom};
+    view.ClientToDoc(first);
+    view.ClientToDoc(second);
+    ctx.tips.has_client = true;
+    ctx.tips.client = RECT{first.x, first.y, second.x, second.y};
+    return ctx;
+  }
+  // The day under a diagram point as the view maps it.
+  int DayUnder(POINT at) {
+    view.DocToClient(at);
+    int day = 0;
+    p.doc.ClientXToDay(&view, day, at.x, at.y);
+    return day;
+  }
+
   QString Date(int minutes) const {
     return MinutesToDateText(minutes, p.doc.time_base().gczero_time, false);
   }
@@ -47,15 +69,16 @@ class DragTip : public ::testing::Test {
 };
 
 TEST_F(DragTip, TimeDragTableOverTheDragPoint) {
-  DocInteraction& state = p.doc.interaction;
+  DrawContext ctx = Screen();
+  DrawContext::DragTips& state = ctx.tips;
   RECT visible{1, 2, 3, 4};
-  p.doc.DrawTimeDragTip(&dc, visible);
+  p.doc.DrawTimeDragTip(&dc, ctx, visible);
   EXPECT_TRUE(dc.rectangles.empty() && dc.texts.empty());  // no drag under way
 
   state.time_drag = true;
   state.time_drag_work = work;
   state.drag_point = POINT{500, 400};
-  p.doc.DrawTimeDragTip(&dc, visible);
+  p.doc.DrawTimeDragTip(&dc, ctx, visible);
   EXPECT_EQ(visible, (RECT{0, 0, 1000, 800}));  // the view's client area in diagram units
   ASSERT_EQ(dc.rectangles.size(), 1u);
   // 300 × 80 above the row's upper half, left of the point.
@@ -81,7 +104,7 @@ TEST_F(DragTip, TimeDragTableOverTheDragPoint) {
 
   state.time_drag_work = nullptr;
   dc.Clear();
-  p.doc.DrawTimeDragTip(&dc, visible);
+  p.doc.DrawTimeDragTip(&dc, ctx, visible);
   EXPECT_TRUE(dc.rectangles.empty());
 }
 
@@ -100,15 +123,15 @@ TEST_F(DragTip, TimeDragTipStaysInTheVisibleArea) {
       {{500, 900}, 100, {200, 680, 500, 760}},   // past the bottom: up by a row and a box
       {{500, 400}, 200, {350, 340, 500, 380}},   // twice the zoom, half the units
   };
-  DocInteraction& state = p.doc.interaction;
-  state.time_drag = true;
-  state.time_drag_work = work;
   for (const Case& c : cases) {
     view.zoom = c.zoom;
-    state.drag_point = c.at;
+    DrawContext ctx = Screen();
+    ctx.tips.time_drag = true;
+    ctx.tips.time_drag_work = work;
+    ctx.tips.drag_point = c.at;
     dc.Clear();
     RECT visible{};
-    p.doc.DrawTimeDragTip(&dc, visible);
+    p.doc.DrawTimeDragTip(&dc, ctx, visible);
     ASSERT_EQ(dc.rectangles.size(), 1u);
     EXPECT_EQ(dc.rectangles[0].rect, c.box) << c.at.x << "," << c.at.y << " at " << c.zoom;
   }
@@ -132,7 +155,9 @@ TEST_F(DragTip, SplitTipPartsAndClamps) {
   for (const Case& c : cases) {
     dc.Clear();
     const int x = p.doc.page.draw_origin.x + p.doc.DayToX(c.day);
-    p.doc.DrawSplitTip(&dc, work, x, y, c.least);
+    DrawContext::DragTips tips = Screen().tips;
+    tips.drag_point = POINT{x, y};
+    p.doc.DrawSplitTip(&dc, work, tips.drag_point, DayUnder(tips.drag_point), c.least, Screen());
     const std::vector<QString> expected = {
         QStringLiteral("总持续时间 5"), QStringLiteral("前 %1").arg(c.before),
         QStringLiteral("后 %1").arg(c.after), Date(c.shownDay * 1440)};
@@ -145,20 +170,19 @@ TEST_F(DragTip, SplitTipPartsAndClamps) {
   }
   view.zoom = 50;
   dc.Clear();
-  p.doc.DrawSplitTip(&dc, work, 400, y, 1);
+  p.doc.DrawSplitTip(&dc, work, POINT{400, y}, DayUnder(POINT{400, y}), 1, Screen());
   ASSERT_EQ(dc.rectangles.size(), 1u);
   EXPECT_EQ(dc.rectangles[0].rect, (RECT{240, 300 - 20 - 160, 560, 280}));
 }
 
 TEST_F(DragTip, TheDrawingDrawsTheTipsOnTheScreenOnly) {
-  DocInteraction& state = p.doc.interaction;
-  state.time_drag = true;
-  state.time_drag_work = work;
-  state.drag_point = POINT{500, 400};
   const QString title = QString::fromUtf8(kTipStartText);
   auto drawsTip = [&](bool printing) {
     dc.Clear();
-    DrawContext ctx;
+    DrawContext ctx = Screen();
+    ctx.tips.time_drag = true;
+    ctx.tips.time_drag_work = work;
+    ctx.tips.drag_point = POINT{500, 400};
     ctx.clip = RECT{0, 0, 1000, 800};
     ctx.printing = printing;
     p.doc.Draw(&dc, ctx);

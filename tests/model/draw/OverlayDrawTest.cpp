@@ -182,8 +182,7 @@ TEST_F(OverlayTest, BoxFillAndCardPainted) {
     work->last_plan_stop_time = 8 * kDay;
     work->compute_start_time = kDay;
     work->compute_stop_time = 11 * kDay;
-    doc.interaction.hover_work = 1;
-    doc.DrawWorkInfoCard(&dc);
+    doc.DrawWorkInfoCard(&dc, 1, doc.WorkInfoCardAnchor(1));
   }
   Keep(image, "overlays.png");
   EXPECT_EQ(image.pixel(647, 97), qRgb(0, 0, 64));  // inside the box, clear of its texts
@@ -203,14 +202,15 @@ TEST_F(OverlayTest, CardStandsOverTheHoveredWorkInClientPixels) {
   doc.dots[2]->x = 440;
   work->last_plan_start_time = 0;
   work->last_plan_stop_time = 8 * kDay;
-  doc.interaction.hover_work = 1;
   const int pitch = doc.pert_prop->row_pitch;
   for (const POINT origin : {POINT{0, 0}, POINT{35, 90}, POINT{-20, 15}}) {
     doc.page.draw_origin = origin;
     work->CalcRect();
     ASSERT_EQ(work->position.left, 200 + origin.x);
     RecordingDC dc;
-    doc.DrawWorkInfoCard(&dc, POINT{5, 0});
+    POINT anchor = doc.WorkInfoCardAnchor(1);
+    view.DocToClient(anchor);
+    doc.DrawWorkInfoCard(&dc, 1, POINT{anchor.x + 5, anchor.y});
     ASSERT_EQ(dc.rectangles.size(), 1u);
     const RECT& card = dc.rectangles[0].rect;
     // Client pixels: (page - scroll) × 2, plus the offset the view passes.
@@ -224,9 +224,8 @@ TEST_F(OverlayTest, CardStandsOverTheHoveredWorkInClientPixels) {
   }
   doc.RemoveView(&view);
 
-  doc.interaction.hover_work = 0;
   RecordingDC none;
-  doc.DrawWorkInfoCard(&none);
+  doc.DrawWorkInfoCard(&none, 0, POINT{});
   EXPECT_TRUE(none.rectangles.empty());
 }
 
@@ -249,10 +248,10 @@ TEST_F(OverlayTest, TrackerAndAnnotationsPainted) {
     QPainter painter(&image);
     CDC dc(&painter);
     for (CAnnotation* a : doc.annotations) a->Draw(&dc);
-    tracker.Draw(&dc);
+    tracker.Draw(&dc, nullptr);
     ASSERT_TRUE(tracker.Track(450, 100));
     tracker.OnMouseMove(480, 130);
-    tracker.Draw(&dc);
+    tracker.Draw(&dc, nullptr);
   }
   Keep(image, "tracker.png");
   EXPECT_EQ(image.pixel(450, 100), qRgb(90, 140, 200));  // the picture

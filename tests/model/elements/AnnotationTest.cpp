@@ -351,17 +351,31 @@ TEST(Annotation, LongTextGrowsTheBoxDownAndAWordWidensIt) {
   CTextAnnotation note(&doc, RECT{0, 0, 60, 20});
   note.contents = QStringLiteral("one two three four five six seven eight");
   testsupport::RecordingDC dc;
-  note.Draw(&dc);
+  note.FitToText(&dc);
   EXPECT_GT(note.rect.bottom, 40);
   EXPECT_EQ(note.rect.right, 60);
 
   note.contents = QStringLiteral("Unbreakablewordthatisverylong");
-  note.Draw(&dc);
+  note.FitToText(&dc);
   EXPECT_GT(note.rect.right, 100);
   const int grown = note.rect.right;
   note.contents = QStringLiteral("a");
-  note.Draw(&dc);
+  note.FitToText(&dc);
   EXPECT_EQ(note.rect.right, grown);  // it never shrinks
+}
+
+// The drawing draws the box as the text fits it and leaves the stored box alone.
+TEST(Annotation, DrawingTheBoxKeepsItsRectangle) {
+  CPertDoc doc;
+  CTextAnnotation note(&doc, RECT{0, 0, 60, 20});
+  note.contents = QStringLiteral("Unbreakablewordthatisverylong and more words");
+  testsupport::RecordingDC dc;
+  const RECT fitted = note.FittedRect(&dc);
+  note.Draw(&dc);
+  EXPECT_EQ(note.rect, (RECT{0, 0, 60, 20}));
+  ASSERT_EQ(dc.rectangles.size(), 1u);
+  EXPECT_EQ(dc.rectangles[0].rect,
+            (RECT{fitted.left - 1, fitted.top - 1, fitted.right + 1, fitted.bottom + 1}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "model/elements/PertScript.h"
 #include "model/layout/DrawContext.h"
 #include "model/layout/PageLayoutMath.h"
+#include "model/layout/PassPreparation.h"
 #include "model/resources/SrcGraph.h"
 #include "model/settings/PertProp.h"
 
@@ -322,9 +323,9 @@ TEST(PageGeometry, ForecastBoxesComeFirst) {
   p.Layout();
   p.doc.AddView(&view);
   p.doc.pert_prop->date_gap = 1;
-  EXPECT_EQ(p.Region(900, 50), 6);   // client (900, 50): inside (845, 5, 995, 100)
-  EXPECT_EQ(p.Region(840, 50), 0);   // left of the box: the title band
-  EXPECT_EQ(p.Region(900, 100), 0);  // on the box's bottom edge, which it does not hold
+  EXPECT_EQ(p.Region(900, 50), 6);       // client (900, 50): inside (845, 5, 995, 100)
+  EXPECT_EQ(p.Region(840, 50), 0);       // left of the box: the title band
+  EXPECT_EQ(p.Region(900, 100), 0);      // on the box's bottom edge, which it does not hold
   view.scroll_position = POINT{200, 0};  // the box stays in the window's corner
   EXPECT_EQ(p.Region(1100, 50), 6);
   EXPECT_EQ(p.Region(900, 50), 0);
@@ -388,26 +389,36 @@ TEST(PageGeometry, TimeScaledModeByFormAndCurves) {
   EXPECT_FALSE(p.doc.IsTimeScaledMode());
 }
 
-TEST(PageGeometry, DrawLaysThePageOutBeforeTheNetworkPass) {
-  // The network pass fits the rows and lays the page out; the curves-only pass and the bar
-  // chart do not go through it.
+TEST(PageGeometry, ThePassIsLaidOutBeforeItDrawsAndTheDrawingLeavesThePage) {
+  // The preparation fits the network pass's rows and lays out the page of every form (the bar
+  // chart without rows has none); the drawing leaves the page as it finds it.
   struct Case {
     int form, src;
-    bool network;
+    bool laidOut;
+    int rowPitch;  // after the fit
   };
-  const Case cases[] = {{0, 0, true}, {1, 1, true},  {2, 2, true},  {5, 0, true},
-                        {7, 0, true}, {1, 2, false}, {7, 2, false}, {6, 0, false}};
+  const Case cases[] = {{0, 0, true, 40}, {1, 1, true, 40}, {2, 2, true, 40}, {5, 0, true, 17},
+                        {7, 0, true, 40}, {1, 2, true, 17}, {7, 2, true, 17}, {6, 0, false, 17}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.form * 10 + c.src);
     PagePlan p;
     p.doc.pert_prop->pert_mode = c.form;
     p.doc.pert_prop->is_show_src = c.src;
+    p.doc.pert_prop->is_layer_auto = 0;
+    p.doc.pert_prop->layer_height1 = 40;
+    p.doc.pert_prop->row_pitch = 17;
     p.doc.page.page_rect = RECT{};
     CDC dc;
     DrawContext ctx;
     ctx.clip = RECT{0, 0, 2000, 1000};
+    passprep::PreparePass(p.doc, &dc, ctx);
+    EXPECT_EQ(p.doc.page.page_rect.right > 0, c.laidOut);
+    EXPECT_EQ(p.doc.pert_prop->row_pitch, c.rowPitch);
+    p.doc.page.page_rect = RECT{};
+    p.doc.pert_prop->row_pitch = 17;
     p.doc.Draw(&dc, ctx);
-    EXPECT_EQ(p.doc.page.page_rect.right > 0, c.network);
+    EXPECT_EQ(p.doc.page.page_rect, RECT{});
+    EXPECT_EQ(p.doc.pert_prop->row_pitch, 17);
   }
 }
 

@@ -195,8 +195,8 @@ TEST_F(InsertionModes, ModesThatInsertNothingAnswerFalse) {
 }
 
 // The row of a new work comes from the press, the drag and the row override the tool passes in.
-// The document's interaction record holds other values throughout and is never read. Rows lie 40
-// apart from y 0: a press at y 70 lies above row 3's line, a drag from y 110 above row 4's.
+// Rows lie 40 apart from y 0: a press at y 70 lies above row 3's line, a drag from y 110 above row
+// 4's.
 TEST(InsertionModesTable, RowsComeFromTheToolsInput) {
   struct Case {
     const char* name;
@@ -225,12 +225,6 @@ TEST(InsertionModesTable, RowsComeFromTheToolsInput) {
     SCOPED_TRACE(c.name);
     Chain t;
     t.p.doc.pert_prop->row_pitch = 40;
-    DocInteraction& record = t.p.doc.interaction;
-    record.press = POINT{0, -400};
-    record.drag_rect = RECT{0, -400, 10, -390};
-    record.row_override = 1;
-    record.row_override_row = 9;
-    record.row_override_lower = 1;
     InsertionInput input;
     input.pressY = 70;
     input.dragRect = RECT{0, 110, 50, 150};

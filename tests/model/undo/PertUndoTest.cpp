@@ -396,9 +396,6 @@ TEST_F(UndoSnapshot, RestoreLeavesNothingPointingAtTheOldWorks) {
   view.PushUndo();
   view.SelectWork(d, false, false);
   doc.current_work = c;
-  doc.interaction.time_drag_work = c;
-  doc.interaction.press_work = doc.interaction.release_work = doc.interaction.hover_work = 3;
-  doc.interaction.press_part = doc.interaction.release_part = doc.interaction.hover_part = 5;
   doc.cut_copy_work = std::make_unique<CPertJob>(&doc, *a);
   doc.cut_copy_work->group_show = doc.group_shows.back();
   ASSERT_EQ(doc.cut_copy_work->group, a->group);
@@ -407,11 +404,6 @@ TEST_F(UndoSnapshot, RestoreLeavesNothingPointingAtTheOldWorks) {
   EXPECT_EQ(view.selection_clears, 1);
   EXPECT_FALSE(view.selection_outlived);
   EXPECT_EQ(doc.current_work, nullptr);
-  EXPECT_EQ(doc.interaction.time_drag_work, nullptr);
-  const int indexes[] = {doc.interaction.press_work,   doc.interaction.release_work,
-                         doc.interaction.hover_work,   doc.interaction.press_part,
-                         doc.interaction.release_part, doc.interaction.hover_part + 1};
-  for (int index : indexes) EXPECT_EQ(index, 0);
   EXPECT_EQ(doc.cut_copy_work->group, nullptr);
   EXPECT_EQ(doc.cut_copy_work->group_show, nullptr);
 }

@@ -61,24 +61,69 @@ struct EmptyCase {
 TEST(ViewsAddDecision, EmptySpaceDragTable) {
   const auto F1 = DiagramForm::kTimeScaledNetwork;
   const EmptyCase cases[] = {
-      {"first work, no start", {true, F1, true, 3, 5, -1, 0}, true, InsertionMode::kEmptySpace,
-       -1, -1, 3 * D},
-      {"first work drawn backwards", {true, F1, true, 5, 2, -1, 0}, true,
-       InsertionMode::kEmptySpace, -1, -1, 4 * D},
-      {"day 5 back to day 2", {true, F1, false, 5, 2, -1, 100 * D}, true, InsertionMode::kFree,
-       2 * D, -1, 4 * D},
-      {"left of the start is day 0", {true, F1, false, 3, -4, -1, 100 * D}, true,
-       InsertionMode::kFree, 0, -1, 4 * D},
-      {"past the total time asks the start", {true, F1, false, 8, 12, -1, 10 * D}, true,
-       InsertionMode::kFree, 8 * D, 8 * D, 5 * D},
-      {"released on a work end", {true, F1, false, 1, 30, 7, 100 * D}, true,
-       InsertionMode::kFromNode, 1 * D, -1, 10 * D},
-      {"not armed (Ctrl)", {false, F1, false, 1, 4, -1, 0}, false, InsertionMode::kNoInsertion,
-       -1, -1, 0},
-      {"logic network draws nothing", {true, DiagramForm::kLogicNetwork, false, 1, 4, -1, 0},
-       false, InsertionMode::kNoInsertion, -1, -1, 0},
-      {"floor chart draws", {true, DiagramForm::kFloorProgress, false, 1, 1, -1, 100 * D}, true,
-       InsertionMode::kFree, 1 * D, -1, 1 * D},
+      {"first work, no start",
+       {true, F1, true, 3, 5, -1, 0},
+       true,
+       InsertionMode::kEmptySpace,
+       -1,
+       -1,
+       3 * D},
+      {"first work drawn backwards",
+       {true, F1, true, 5, 2, -1, 0},
+       true,
+       InsertionMode::kEmptySpace,
+       -1,
+       -1,
+       4 * D},
+      {"day 5 back to day 2",
+       {true, F1, false, 5, 2, -1, 100 * D},
+       true,
+       InsertionMode::kFree,
+       2 * D,
+       -1,
+       4 * D},
+      {"left of the start is day 0",
+       {true, F1, false, 3, -4, -1, 100 * D},
+       true,
+       InsertionMode::kFree,
+       0,
+       -1,
+       4 * D},
+      {"past the total time asks the start",
+       {true, F1, false, 8, 12, -1, 10 * D},
+       true,
+       InsertionMode::kFree,
+       8 * D,
+       8 * D,
+       5 * D},
+      {"released on a work end",
+       {true, F1, false, 1, 30, 7, 100 * D},
+       true,
+       InsertionMode::kFromNode,
+       1 * D,
+       -1,
+       10 * D},
+      {"not armed (Ctrl)",
+       {false, F1, false, 1, 4, -1, 0},
+       false,
+       InsertionMode::kNoInsertion,
+       -1,
+       -1,
+       0},
+      {"logic network draws nothing",
+       {true, DiagramForm::kLogicNetwork, false, 1, 4, -1, 0},
+       false,
+       InsertionMode::kNoInsertion,
+       -1,
+       -1,
+       0},
+      {"floor chart draws",
+       {true, DiagramForm::kFloorProgress, false, 1, 1, -1, 100 * D},
+       true,
+       InsertionMode::kFree,
+       1 * D,
+       -1,
+       1 * D},
   };
   for (const EmptyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,8 +151,10 @@ TEST(ViewsAddDecision, ConnectDragTable) {
       {"free point forwards", {F1, 4, -1, false, 5, 9, 5 * D, 7}, ConnectOutcome::kAdd, 5 * D},
       {"free point backwards", {F1, 4, -1, false, 5, 1, 5 * D, 7}, ConnectOutcome::kAdd, 3 * D},
       {"split from the press day", {F1, 4, -1, true, 3, 6, 0, 7}, ConnectOutcome::kAdd, 4 * D},
-      {"logic network keeps the default", {DiagramForm::kLogicNetwork, 4, -1, false, 0, 9, 0, 7},
-       ConnectOutcome::kAdd, 7},
+      {"logic network keeps the default",
+       {DiagramForm::kLogicNetwork, 4, -1, false, 0, 9, 0, 7},
+       ConnectOutcome::kAdd,
+       7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,7 +203,7 @@ class AddToolView : public ::testing::Test {
     view->resize(1400, 700);
     QApplication::processEvents();
     Paint();
-    ASSERT_EQ(doc.interaction.current_tool, static_cast<int>(EditTool::kAdd));
+    ASSERT_EQ(view->interaction().current_tool, static_cast<int>(EditTool::kAdd));
   }
   void Paint() {
     QImage image(view->viewport()->size(), QImage::Format_RGB32);
@@ -361,7 +408,7 @@ TEST_F(AddToolView, ShiftDragOfTheMiddleIsOneUndoStepSnappedToDays) {
   Drag(mid, POINT{mid.x + 2 * dayWidth + dayWidth / 3, mid.y + 40}, Qt::ShiftModifier);
   EXPECT_EQ(c->plan_start_time, before + 2 * D) << "snapped to whole days";
   EXPECT_EQ(c->compute_start_time, before + 2 * D);
-  EXPECT_EQ(doc.interaction.time_drag, 0);
+  EXPECT_EQ(view->interaction().time_drag, 0);
   ASSERT_TRUE(view->CanUndo());
   ExpectReadBackSame();
   view->OnUndo();
@@ -391,17 +438,17 @@ TEST_F(AddToolView, ShiftClickOnAWorksLineChangesNothingAndADragIsOneWholeStep) 
   for (EditTool tool : tools) {
     for (HitPart part : parts) {
       for (bool upAndDown : {false, true}) {
-        SCOPED_TRACE(testing::Message() << "tool " << static_cast<int>(tool) << ", part "
-                                        << static_cast<int>(part) << (upAndDown ? ", moved up" : ""));
-        doc.interaction.current_tool = static_cast<int>(tool);
+        SCOPED_TRACE(testing::Message()
+                     << "tool " << static_cast<int>(tool) << ", part " << static_cast<int>(part)
+                     << (upAndDown ? ", moved up" : ""));
+        view->interaction().current_tool = static_cast<int>(tool);
         const POINT at = PartPoint(c, part);
         const POINT up{at.x, at.y - 30};
         Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
-        if (upAndDown)
-          Send(QEvent::MouseMove, up, Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+        if (upAndDown) Send(QEvent::MouseMove, up, Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
         Send(QEvent::MouseButtonRelease, upAndDown ? up : at, Qt::LeftButton, Qt::NoButton,
              Qt::ShiftModifier);
-        EXPECT_EQ(doc.interaction.time_drag, 0);
+        EXPECT_EQ(view->interaction().time_drag, 0);
         EXPECT_EQ(doc.WriteJson(), before);
         EXPECT_EQ(view->undo_stack().undo_count(), 0);
         EXPECT_TRUE(view->CanRedo());
@@ -450,14 +497,76 @@ TEST_F(AddToolView, ShiftDragOfAFinishedWorkIsNotSnapped) {
   const int dayWidth = doc.DayToX(1) - doc.DayToX(0);
   Drag(mid, POINT{mid.x + dayWidth + dayWidth / 3, mid.y}, Qt::ShiftModifier);
   EXPECT_NE(c->plan_start_time % D, 0) << "moved while dragging, not snapped at the release";
-  EXPECT_EQ(doc.interaction.time_drag_work, nullptr);
-  EXPECT_EQ(doc.interaction.time_drag, 0);
+  EXPECT_EQ(view->interaction().time_drag_work, nullptr);
+  EXPECT_EQ(view->interaction().time_drag, 0);
+}
+
+// The view's tool state names the work of a Shift time drag under way; a work the document
+// deletes meanwhile leaves it, and the rest of the drag and its paints go on without it.
+TEST_F(AddToolView, AWorkDeletedDuringATimeDragLeavesTheToolState) {
+  Build(true);
+  const POINT mid = PartPoint(c, HitPart::kMiddle);
+  const int dayWidth = doc.DayToX(1) - doc.DayToX(0);
+  const POINT to{mid.x + 2 * dayWidth, mid.y};
+  Send(QEvent::MouseButtonPress, mid, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+  Send(QEvent::MouseMove, POINT{mid.x + dayWidth, mid.y}, Qt::NoButton, Qt::LeftButton,
+       Qt::ShiftModifier);
+  ASSERT_EQ(view->interaction().time_drag_work, c);
+  Paint();
+  ASSERT_TRUE(doc.DeleteWork(doc.FindWorkIndex(c), false));
+  EXPECT_EQ(view->interaction().time_drag_work, nullptr);
+  EXPECT_EQ(view->interaction().time_drag_snapshot, nullptr);
+  Paint();
+  Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+  Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+  Paint();
+  EXPECT_EQ(view->interaction().time_drag_work, nullptr);
+}
+
+// An undo or a redo replaces the network: the works and parts the tools named start afresh.
+TEST_F(AddToolView, UndoAndRedoForgetWhatTheToolsNamed) {
+  Build(true);
+  for (const bool redo : {false, true}) {
+    SCOPED_TRACE(redo ? "redo" : "undo");
+    if (!redo) view->PushUndo();
+    ToolState& state = view->interaction();
+    state.time_drag_work = c;
+    state.time_drag_snapshot = c;
+    state.press_work = state.release_work = state.hover_work = 3;
+    state.press_part = state.release_part = state.hover_part = 5;
+    state.current_tool = static_cast<int>(EditTool::kModify);
+    if (redo) {
+      ASSERT_TRUE(view->CanRedo());
+      view->OnRedo();
+    } else {
+      ASSERT_TRUE(view->CanUndo());
+      view->OnUndo();
+    }
+    EXPECT_EQ(state.time_drag_work, nullptr);
+    EXPECT_EQ(state.time_drag_snapshot, nullptr);
+    const int indexes[] = {state.press_work, state.release_work, state.hover_work,
+                           state.press_part, state.release_part, state.hover_part + 1};
+    for (int index : indexes) EXPECT_EQ(index, 0);
+    EXPECT_EQ(state.current_tool, static_cast<int>(EditTool::kModify)) << "the tool stays";
+    c = doc.tasks[3];
+  }
+}
+
+TEST(ViewsToolState, ANewViewStartsWithTheAddToolAndNothingUnderWay) {
+  const ToolState state;
+  EXPECT_EQ(state.current_tool, static_cast<int>(EditTool::kAdd));
+  EXPECT_EQ(state.drag_phase, DragPhase::kNone);
+  EXPECT_EQ(state.link_mode, LinkMode::kNone);
+  EXPECT_EQ(state.hover_part, -1);
+  EXPECT_EQ(state.drag_flag2, 1);
+  EXPECT_EQ(state.group_node_drag, -1);
+  EXPECT_EQ(state.time_drag_work, nullptr);
 }
 
 // The modify tool's Shift drag is the add tool's, snapping the computed span on every part.
 TEST_F(AddToolView, ModifyToolShiftDragOfAStretchIsOneUndoStepOfWholeDays) {
   Build(true);
-  doc.interaction.current_tool = static_cast<int>(EditTool::kModify);
+  view->interaction().current_tool = static_cast<int>(EditTool::kModify);
   const int start = c->compute_start_time;
   const int dayWidth = doc.DayToX(1) - doc.DayToX(0);
   ASSERT_GT(dayWidth, 4);
@@ -466,8 +575,8 @@ TEST_F(AddToolView, ModifyToolShiftDragOfAStretchIsOneUndoStepOfWholeDays) {
   EXPECT_EQ(c->duration, 5 * D) << "three days and the two dragged, snapped";
   EXPECT_EQ(c->compute_start_time, start);
   EXPECT_EQ(c->compute_stop_time, start + 5 * D);
-  EXPECT_EQ(doc.interaction.time_drag, 0);
-  EXPECT_EQ(doc.interaction.time_drag_work, nullptr);
+  EXPECT_EQ(view->interaction().time_drag, 0);
+  EXPECT_EQ(view->interaction().time_drag_work, nullptr);
   ExpectReadBackSame();
   const int index = doc.FindWorkIndex(c);
   view->OnUndo();  // the plan's works are the snapshot's now
@@ -513,11 +622,11 @@ TEST_F(AddToolView, LosingTheMouseEndsATimeDragAsAReleaseWould) {
   Send(QEvent::MouseButtonPress, mid, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
   Send(QEvent::MouseMove, POINT{mid.x + dayWidth + dayWidth / 3, mid.y}, Qt::NoButton,
        Qt::LeftButton, Qt::ShiftModifier);
-  ASSERT_EQ(doc.interaction.time_drag, 1);
+  ASSERT_EQ(view->interaction().time_drag, 1);
   QFocusEvent lost(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
   QApplication::sendEvent(view.get(), &lost);
-  EXPECT_EQ(doc.interaction.time_drag, 0);
-  EXPECT_EQ(doc.interaction.time_drag_work, nullptr);
+  EXPECT_EQ(view->interaction().time_drag, 0);
+  EXPECT_EQ(view->interaction().time_drag_work, nullptr);
   EXPECT_EQ(c->plan_start_time, before + D);
   ASSERT_TRUE(view->CanUndo());
   view->OnUndo();
@@ -542,7 +651,7 @@ TEST_F(AddToolView, EveryToolIdHasItsOwnTool) {
 
 TEST_F(AddToolView, DeleteToolAsksThenDeletesTheWorkAsOneStep) {
   Build(true);
-  doc.interaction.current_tool = static_cast<int>(EditTool::kDelete);
+  view->interaction().current_tool = static_cast<int>(EditTool::kDelete);
   prompt.answers = {win::IDCANCEL, win::IDOK};
   const POINT mid = PartPoint(c, HitPart::kMiddle);
   DoubleClick(mid);
@@ -558,16 +667,16 @@ TEST_F(AddToolView, DeleteToolAsksThenDeletesTheWorkAsOneStep) {
 
 TEST_F(AddToolView, ExchangeToolSwapsTwoWorksAndForgetsAWorkChosenTwice) {
   Build(true);
-  doc.interaction.current_tool = static_cast<int>(EditTool::kExchange);
+  view->interaction().current_tool = static_cast<int>(EditTool::kExchange);
   const POINT onA = PartPoint(a, HitPart::kMiddle);
   Send(QEvent::MouseButtonDblClick, onA, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   Send(QEvent::MouseButtonDblClick, onA, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  EXPECT_EQ(doc.interaction.exchange_first, -1);
-  EXPECT_EQ(doc.interaction.link_mode, 0);
+  EXPECT_EQ(view->interaction().exchange_first, -1);
+  EXPECT_EQ(view->interaction().link_mode, LinkMode::kNone);
   const int rowA = a->pert_row, rowC = c->pert_row;
   Send(QEvent::MouseButtonDblClick, onA, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  Send(QEvent::MouseButtonDblClick, PartPoint(c, HitPart::kMiddle), Qt::LeftButton,
-       Qt::LeftButton, Qt::NoModifier);
+  Send(QEvent::MouseButtonDblClick, PartPoint(c, HitPart::kMiddle), Qt::LeftButton, Qt::LeftButton,
+       Qt::NoModifier);
   EXPECT_EQ(a->pert_row, rowC);
   EXPECT_EQ(c->pert_row, rowA);
   ASSERT_FALSE(prompt.texts.isEmpty());
@@ -596,8 +705,7 @@ TEST_F(AddToolView, ChainOfFiveUndoTwiceRedoOnceSaveAndReopen) {
   ASSERT_EQ(Works(), 1u);
   // The tool selects each new work alone.
   auto added = [&] {
-    return view->selection().size() == 1 ? dynamic_cast<CPertJob*>(view->selection()[0])
-                                         : nullptr;
+    return view->selection().size() == 1 ? dynamic_cast<CPertJob*>(view->selection()[0]) : nullptr;
   };
   for (int i = 0; i < 4; ++i) {
     Paint();
@@ -712,15 +820,17 @@ const Gesture kGestures[] = {
        t.doc.pert_prop->is_show_src = 2;
        t.Drag(t.DayPoint(2, 6), t.DayPoint(6, 6));
      },
-     0, 0, nullptr, [](AddGestures& t) { EXPECT_EQ(t.doc.interaction.drag_phase, 2); }},
+     0, 0, nullptr,
+     [](AddGestures& t) { EXPECT_EQ(t.view->interaction().drag_phase, DragPhase::kBand); }},
     {"Shift click on an end, then a click on another end: wrong logic", 1,
      [](AddGestures& t) {
        t.Click(t.PartPoint(t.a, HitPart::kStartEnd), Qt::ShiftModifier);
-       ASSERT_EQ(t.doc.interaction.link_mode, 1) << "the click-click link is armed";
+       ASSERT_EQ(t.view->interaction().link_mode, LinkMode::kClick)
+           << "the click-click link is armed";
        t.Click(t.PartPoint(t.b, HitPart::kFinishEnd));
      },
      0, 0, viewtexts::kAddWrongLogic,
-     [](AddGestures& t) { EXPECT_EQ(t.doc.interaction.link_mode, 0); }},
+     [](AddGestures& t) { EXPECT_EQ(t.view->interaction().link_mode, LinkMode::kNone); }},
     {"Shift click on an end, then a click on the same node: nothing",
      1,
      [](AddGestures& t) {
@@ -743,7 +853,7 @@ const Gesture kGestures[] = {
      [](AddGestures& t) {
        EXPECT_LT(t.a->duration, 5 * D) << "the pressed work ends at the press day";
        EXPECT_EQ(t.Last()->pert_predot, t.a->pert_postdot) << "the new work leaves the split";
-       EXPECT_EQ(t.doc.interaction.split_on_add, 0);
+       EXPECT_EQ(t.view->interaction().split_on_add, 0);
      }},
     {"inner node of the selected group dragged inside: the members trade days", 1,
      [](AddGestures& t) {
@@ -754,7 +864,7 @@ const Gesture kGestures[] = {
      [](AddGestures& t) {
        EXPECT_GT(t.a->duration, 5 * D);
        EXPECT_LT(t.b->duration, 5 * D);
-       EXPECT_EQ(t.doc.interaction.group_node_drag, -1);
+       EXPECT_EQ(t.view->interaction().group_node_drag, -1);
      }},
     {"inner node dragged past the group's end: the second member is absorbed", 1,
      [](AddGestures& t) {
@@ -816,7 +926,7 @@ const Gesture kGestures[] = {
      0, -1, nullptr,
      [](AddGestures& t) {
        EXPECT_EQ(t.c->duration, 3 * D);
-       EXPECT_EQ(t.doc.interaction.time_drag, 0);
+       EXPECT_EQ(t.view->interaction().time_drag, 0);
      }},
     {"Up stops at the first row, and Space gives the choice up again", 1,
      [](AddGestures& t) {
@@ -824,10 +934,10 @@ const Gesture kGestures[] = {
        t.Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
        t.Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
        t.Key(Qt::Key_Up);
-       EXPECT_EQ(t.doc.interaction.route_row, 1) << "no row above the first";
-       EXPECT_EQ(t.doc.interaction.row_override, 1);
+       EXPECT_EQ(t.view->interaction().route_row, 1) << "no row above the first";
+       EXPECT_EQ(t.view->interaction().row_override, 1);
        t.Key(Qt::Key_Space);
-       EXPECT_EQ(t.doc.interaction.row_override, 0);
+       EXPECT_EQ(t.view->interaction().row_override, 0);
        t.Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
      },
      1, 1, nullptr, [](AddGestures& t) { EXPECT_EQ(t.Last()->pert_row, 1); }},
@@ -836,16 +946,16 @@ const Gesture kGestures[] = {
        const POINT from = t.DayPoint(2, 6), to = t.DayPoint(6, 6);
        t.Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
        t.Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-       EXPECT_EQ(t.doc.interaction.route_row, 6) << "the band runs along the mouse's row";
+       EXPECT_EQ(t.view->interaction().route_row, 6) << "the band runs along the mouse's row";
        t.Key(Qt::Key_Down);
-       EXPECT_EQ(t.doc.interaction.row_override, 1);
-       EXPECT_EQ(t.doc.interaction.route_row, 7);
+       EXPECT_EQ(t.view->interaction().row_override, 1);
+       EXPECT_EQ(t.view->interaction().route_row, 7);
        t.Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
      },
      1, 1, nullptr,
      [](AddGestures& t) {
        EXPECT_EQ(t.Last()->pert_row, 7) << "the row below the band's row 6";
-       EXPECT_EQ(t.doc.interaction.row_override, 1) << "kept until the next press";
+       EXPECT_EQ(t.view->interaction().row_override, 1) << "kept until the next press";
      }},
 };
 

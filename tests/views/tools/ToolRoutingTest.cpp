@@ -46,7 +46,7 @@ class ToolView : public ::testing::Test {
     e = plan.Add(3, 5, 2 * kDayMinutes, 0, 1);
     view = testsupport::ShowOffscreenView(doc, 1400, 700);
     Paint();
-    doc.interaction.current_tool = static_cast<int>(EditTool::kSelect);
+    view->interaction().current_tool = static_cast<int>(EditTool::kSelect);
     doc.SetModifiedFlag(false);
   }
 
@@ -157,10 +157,10 @@ TEST_F(ToolView, ReadOnlyReachesOnlyTheRightPress) {
   Press(Middle(c));
   Release(Middle(c));
   EXPECT_TRUE(view->selection().empty());
-  EXPECT_EQ(doc.interaction.drag_phase, 0);
-  doc.interaction.tool_state = 7;
+  EXPECT_EQ(view->interaction().drag_phase, DragPhase::kNone);
+  view->interaction().tool_state = 7;
   Press(Middle(c), Qt::NoModifier, Qt::RightButton);
-  EXPECT_EQ(doc.interaction.tool_state, 2) << "the select tool's right press ran";
+  EXPECT_EQ(view->interaction().tool_state, 2) << "the select tool's right press ran";
   EXPECT_FALSE(doc.IsModified());
   EXPECT_EQ(view->undo_stack().undo_count(), 0);
 
@@ -258,10 +258,10 @@ TEST_F(ToolView, BandContainsLeftToRightAndTouchesRightToLeft) {
   const POINT bottomMid{mid.x, mid.y + 15};
   Drag(topLeft, bottomMid);
   EXPECT_TRUE(view->selection().empty());
-  EXPECT_EQ(doc.interaction.drag_phase, 0);
+  EXPECT_EQ(view->interaction().drag_phase, DragPhase::kNone);
   Drag(POINT{bottomMid.x, topLeft.y}, POINT{topLeft.x, bottomMid.y});
   EXPECT_EQ(view->selection(), (std::vector<CPertWork*>{c}));
-  EXPECT_EQ(doc.interaction.drag_phase, static_cast<int>(DragPhase::kMove));
+  EXPECT_EQ(view->interaction().drag_phase, DragPhase::kMove);
   // Left to right around the whole line: inside.
   const POINT end = PartOfWork(c, HitPart::kFinishEnd);
   Drag(topLeft, POINT{end.x + 20, bottomMid.y});
@@ -276,41 +276,41 @@ TEST_F(ToolView, BandWhileOnlyTheCurvesShowSelectsNothing) {
   const POINT start = PartOfWork(c, HitPart::kStartEnd);
   Drag(POINT{end.x + 20, end.y + 15}, POINT{start.x - 20, start.y - 15});
   EXPECT_TRUE(view->selection().empty());
-  EXPECT_EQ(doc.interaction.drag_phase, static_cast<int>(DragPhase::kBand));
+  EXPECT_EQ(view->interaction().drag_phase, DragPhase::kBand);
 }
 
 // A re-link released in empty space changes nothing and leaves the drag phase as it was.
 TEST_F(ToolView, CtrlDragReleasedInEmptySpaceChangesNothing) {
-  doc.interaction.current_tool = static_cast<int>(EditTool::kAdjust);
+  view->interaction().current_tool = static_cast<int>(EditTool::kAdjust);
   const QByteArray before = doc.WriteJson();
   const POINT from = PartOfWork(a, HitPart::kFinishEnd);
   Drag(from, POINT{from.x + 30, from.y + 60}, Qt::ControlModifier);
-  EXPECT_EQ(doc.interaction.drag_phase, static_cast<int>(DragPhase::kConnect));
+  EXPECT_EQ(view->interaction().drag_phase, DragPhase::kConnect);
   EXPECT_EQ(view->undo_stack().undo_count(), 0);
   EXPECT_EQ(doc.WriteJson(), before);
   EXPECT_TRUE(prompt.texts.isEmpty());
 }
 
 TEST_F(ToolView, CtrlDragFromEndToEndIsOneUndoStep) {
-  doc.interaction.current_tool = static_cast<int>(EditTool::kAdjust);
+  view->interaction().current_tool = static_cast<int>(EditTool::kAdjust);
   const int nodes = static_cast<int>(doc.dots.size());
   Drag(PartOfWork(a, HitPart::kFinishEnd), PartOfWork(d, HitPart::kFinishEnd), Qt::ControlModifier);
   EXPECT_EQ(view->undo_stack().undo_count(), 1);
-  EXPECT_EQ(doc.interaction.link_mode, 0);
+  EXPECT_EQ(view->interaction().link_mode, LinkMode::kNone);
   EXPECT_EQ(static_cast<int>(doc.dots.size()), nodes) << "no link changed";
   EXPECT_TRUE(prompt.texts.isEmpty());
 }
 
 TEST_F(ToolView, RefusedDetachShowsTheMessageAndLeavesNoUndoStep) {
-  doc.interaction.current_tool = static_cast<int>(EditTool::kAdjust);
+  view->interaction().current_tool = static_cast<int>(EditTool::kAdjust);
   // e's finish node is its own: detaching it is refused.
   Drag(PartOfWork(e, HitPart::kFinishStretch), PartOfWork(c, HitPart::kStartEnd),
        Qt::ControlModifier);
   ASSERT_EQ(prompt.texts.size(), 1);
   EXPECT_EQ(prompt.texts[0], QString::fromUtf8("逻辑关系不对，不能连接！   "));
   EXPECT_EQ(view->undo_stack().undo_count(), 0);
-  EXPECT_EQ(doc.interaction.link_mode, 0);
-  EXPECT_EQ(doc.interaction.drag_phase, 0);
+  EXPECT_EQ(view->interaction().link_mode, LinkMode::kNone);
+  EXPECT_EQ(view->interaction().drag_phase, DragPhase::kNone);
 }
 
 // The feedback figures painted at the end of the paint pass, saved for a person to look at.
@@ -330,7 +330,7 @@ TEST_F(ToolView, FeedbackIsPaintedOverThePlan) {
   Release(POINT{420, 300});
   EXPECT_EQ(Paint().pixel(300, 250), before.pixel(300, 250)) << "gone after the release";
 
-  doc.interaction.current_tool = static_cast<int>(EditTool::kAdjust);
+  view->interaction().current_tool = static_cast<int>(EditTool::kAdjust);
   const POINT from = PartOfWork(e, HitPart::kFinishStretch);
   Press(from, Qt::ControlModifier);
   const POINT to{from.x + 60, from.y + 90};
@@ -376,9 +376,9 @@ TEST_F(ToolView, BandAroundTwoAnnotationsSelectsBothAndHandsBack) {
   AddNote(doc, RECT{200, 320, 260, 360});
   AddNote(doc, RECT{600, 300, 660, 340});
   Paint();
-  doc.interaction.current_tool = static_cast<int>(EditTool::kAdd);
+  view->interaction().current_tool = static_cast<int>(EditTool::kAdd);
   OnInsertTextAnnotation(*view);
-  EXPECT_EQ(doc.interaction.current_tool, 13);
+  EXPECT_EQ(view->interaction().current_tool, 13);
   RECT r0 = doc.annotations[0]->GetDeviceRect();
   RECT r1 = doc.annotations[1]->GetDeviceRect();
   Drag(POINT{r0.left - 5, r0.top - 5}, POINT{r1.right + 5, r1.bottom + 5});
@@ -397,7 +397,7 @@ TEST_F(ToolView, BandAroundTwoAnnotationsSelectsBothAndHandsBack) {
   };
   EXPECT_GT(redNear(r0), 0);
   EXPECT_EQ(redNear(doc.annotations[2]->GetDeviceRect()), 0);
-  EXPECT_EQ(doc.interaction.current_tool, static_cast<int>(EditTool::kAdd));
+  EXPECT_EQ(view->interaction().current_tool, static_cast<int>(EditTool::kAdd));
 }
 
 TEST_F(ToolView, DoubleClickCreatesATextAnnotation) {
@@ -413,7 +413,7 @@ TEST_F(ToolView, DoubleClickCreatesATextAnnotation) {
   EXPECT_EQ(r.left, diagram.x - doc.page.draw_origin.x);
   EXPECT_EQ(view->undo_stack().undo_count(), 1);
   // The release handed control back to the select tool that was current.
-  EXPECT_EQ(doc.interaction.current_tool, 0);
+  EXPECT_EQ(view->interaction().current_tool, 0);
   view->OnUndo();
   EXPECT_TRUE(doc.annotations.empty());
 }
@@ -429,19 +429,19 @@ TEST_F(ToolView, AClickOnANoteSelectsItAndKeepsTheAnnotationStateCurrent) {
   Press(at);
   Release(at);
   EXPECT_EQ(view->tracker().Selection().size(), 1u);
-  EXPECT_EQ(doc.interaction.current_tool, static_cast<int>(EditTool::kAnnotation));
+  EXPECT_EQ(view->interaction().current_tool, static_cast<int>(EditTool::kAnnotation));
   EXPECT_EQ(doc.annotations.size(), 1u) << "a click creates no note";
   Release(at);
-  EXPECT_EQ(doc.interaction.current_tool, 0) << "handed back to the select tool";
+  EXPECT_EQ(view->interaction().current_tool, 0) << "handed back to the select tool";
 }
 
 TEST_F(ToolView, RightPressOnAnAnnotationDoesNotLeaveTheSelectToolCurrent) {
   AddNote(doc, RECT{100, 300, 160, 340});
   Paint();
-  doc.interaction.current_tool = static_cast<int>(EditTool::kAdd);
+  view->interaction().current_tool = static_cast<int>(EditTool::kAdd);
   const RECT r = doc.annotations[0]->GetDeviceRect();
   Press(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, Qt::NoModifier, Qt::RightButton);
-  EXPECT_EQ(doc.interaction.current_tool, static_cast<int>(EditTool::kAdd));
+  EXPECT_EQ(view->interaction().current_tool, static_cast<int>(EditTool::kAdd));
   EXPECT_EQ(view->undo_stack().undo_count(), 0) << "the note's editor changed nothing";
 }
 
@@ -511,7 +511,7 @@ TEST_F(ToolView, RightPressAndDoubleClickOnAWorkLeaveRedoAndThePlanUnmodified) {
   };
   for (const Gesture& g : gestures) {
     SCOPED_TRACE(g.name);
-    doc.interaction.current_tool = static_cast<int>(g.tool);
+    view->interaction().current_tool = static_cast<int>(g.tool);
     const POINT at = PartOfWork(c, g.part);
     if (g.right)
       Press(at, Qt::NoModifier, Qt::RightButton);

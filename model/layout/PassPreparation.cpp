@@ -1,0 +1,35 @@
+#include "model/layout/PassPreparation.h"
+
+#include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
+#include "model/elements/TextAnnotation.h"
+#include "model/layout/DrawContext.h"
+#include "model/settings/PertProp.h"
+
+namespace passprep {
+
+void PreparePass(CPertDoc& doc, CDC* dc, const DrawContext& ctx) {
+  if (!doc.pert_prop) return;
+  const CPertProp& p = *doc.pert_prop;
+  const DiagramForm form = FormOf(p.pert_mode);
+  if (!doc.tasks.empty()) {
+    if (form == DiagramForm::kBar) {
+      doc.NormalizeGanttOrder();
+      doc.ComputeBarVisibility();
+      doc.BuildBarRowList();
+    } else if (!IsTimeScaled(form) || !p.ShowsScriptBox() || p.is_show_src != 2) {
+      // The network pass's rows; the pass of the resource curves alone has none.
+      doc.FitRowHeightToFont(dc, ctx);
+    }
+  }
+  // The origin and the page follow the row height.
+  doc.ComputeDrawOrigin(ctx);
+  doc.ComputePageLayout(ctx);
+  // The text boxes grow to their texts as the screen measures them; a printed or exported page
+  // draws them so for itself and keeps nothing.
+  if (dc && ctx.OnScreen() && !ctx.overview && doc.IsTimeScaledMode())
+    for (CAnnotation* annotation : doc.annotations)
+      if (auto* text = dynamic_cast<CTextAnnotation*>(annotation)) text->FitToText(dc);
+}
+
+}  // namespace passprep

@@ -9,9 +9,9 @@
 
 #include "base/Json.h"
 
-class CCloudServerAbstract {
+class ICloudServer {
  public:
-  virtual ~CCloudServerAbstract() = default;
+  virtual ~ICloudServer() = default;
 
   // 1, 2 or 3.
   virtual int Kind() const = 0;
@@ -27,12 +27,12 @@ class CCloudServerAbstract {
 namespace CloudServers {
 
 // The current server, or null.
-CCloudServerAbstract* Current();
-void SetCurrent(CCloudServerAbstract* server);
+ICloudServer* Current();
+void SetCurrent(ICloudServer* server);
 // The application's descriptor of a kind (1-3), or null.
-CCloudServerAbstract* OfKind(int kind);
+ICloudServer* OfKind(int kind);
 // Installs the descriptor of its kind; null removes the one of `kind`. The caller keeps
 // ownership and removes it before it goes.
-void Install(int kind, CCloudServerAbstract* server);
+void Install(int kind, ICloudServer* server);
 
 }  // namespace CloudServers

@@ -182,7 +182,7 @@ bool CPertProjectInfo::IsLeaderMember() const { return NameIsMember(members, lea
 bool CPertProjectInfo::IsAuthorMember() const { return NameIsMember(members, pert_author); }
 
 bool CPertProjectInfo::FetchMembers() {
-  CCloudServerAbstract* server = CloudServers::Current();
+  ICloudServer* server = CloudServers::Current();
   if (cloud_project_id.isEmpty() || cloud_project_server_type == 0 ||
       cloud_project_server_type == 2 || !server)
     return false;
@@ -217,7 +217,7 @@ void CPertProjectInfo::CheckCloudBinding() {
       CloudServers::SetCurrent(CloudServers::OfKind(cloud_project_server_type));
       return;
     case 3: {
-      const CCloudServerAbstract* current = CloudServers::Current();
+      const ICloudServer* current = CloudServers::Current();
       const bool sameHost = current && current->Kind() == 3 && !cloud_plan_server_host.isEmpty() &&
                             cloud_plan_server_host == current->base_address;
       if (!sameHost) ClearCloudBinding();

@@ -280,7 +280,7 @@ TEST(PertProjectInfo, ClearPasswordsOfOlderFilesAreReadAsHashesAndNeverWritten) 
 namespace {
 
 // A cloud server whose answers the test sets; it installs itself as the descriptor of its kind.
-class FakeServer : public CCloudServerAbstract {
+class FakeServer : public ICloudServer {
  public:
   FakeServer(int kind, const char* address) : kind_(kind) {
     base_address = address;
@@ -394,9 +394,9 @@ TEST(PertProjectInfo, CloudBindingAfterLoading) {
     const char* name;
     int kind;
     const char* host;
-    CCloudServerAbstract* current_before;
+    ICloudServer* current_before;
     bool kept;
-    CCloudServerAbstract* current_after;
+    ICloudServer* current_after;
   } cases[] = {
       {"own service becomes current", 1, "", &custom, true, &own},
       {"other product's service becomes current", 2, "", &own, true, &other},

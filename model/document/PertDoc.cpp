@@ -27,6 +27,7 @@
 #include "model/resources/PertContact.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SrcGraph.h"
+#include "model/schedule/FrontLineRecord.h"
 #include "model/settings/DefaultFont.h"
 #include "model/settings/PertFilter.h"
 #include "model/settings/PertProjectInfo.h"

@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "base/Json.h"
-#include "base/OwnerList.h"
 #include "base/JsonWriter.h"
+#include "base/OwnerList.h"
 #include "base/PertObject.h"
 #include "base/WinTypes.h"
 #include "model/calendar/PertCalendar.h"
 #include "model/calendar/PertDate.h"
 #include "model/calendar/TimeBase.h"
 #include "model/document/Document.h"
+#include "model/document/InsertionInput.h"
 #include "model/elements/Kinds.h"
-#include "model/network/InsertionInput.h"
 #include "model/settings/JobTypeSetting.h"
 #include "model/settings/PertColorSet.h"
 
@@ -54,26 +54,7 @@ struct DrawContext;
 struct SharedPass;
 struct CommandState;
 struct FrontLine;
-
-// The per-day arrays of the resource curves, by their index in CPertDoc::curve_buffers. Index d
-// of each holds day d; index 0 holds the largest per-day value (per-day arrays) or the total
-// (cumulative arrays).
-enum CurveArray : int {
-  kPlanPerDay = 0,  // planned amount of each day
-  kRealPerDay = 1,  // actual amount of each day
-  kPlanSum = 2,     // planned amount up to each day
-  kRealSum = 3,     // actual amount up to each day
-  kEarlySum = 4,    // planned amount up to each day with every work at its earliest times
-  kLateSum = 5,     // the same at the latest times
-};
-
-// One entry of the status-date history ("progresses"): a status date whose front line may be
-// drawn.
-struct FrontLineRecord {
-  bool is_display = true;
-  int time = -1;  // minutes from the project start
-  QString notes;
-};
+struct FrontLineRecord;  // model/schedule/FrontLineRecord.h
 
 // Pointer state of the edit tools and the views: the last press, the drag, the works and parts
 // pressed, released and hovered. Only the views and the tools write it; the model's one write is
@@ -111,22 +92,22 @@ struct DocInteraction {
   // never share a drag, a link mode or a current tool. `drag_phase` above is the left button's
   // phase: 0 nothing, 1 moving the selection between rows, 2 rubber band, 3 connecting, 5 on an
   // annotation.
-  int current_tool = 1;  // EditTool id of the tool that receives the view's mouse input
-  int link_mode = 0;     // 0 none, 1 click-click link, 2 re-link
-  int button_down = 0;   // 1 from a base press to the next base release
-  POINT client_press{};  // client point of the last base press
-  POINT client_last{};   // client point of the last mouse move seen by a tool
-  POINT last_doc{};      // diagram point of the last move while moving the selection
-  POINT click{};         // diagram point of the last press, double click or creating release
+  int current_tool = 1;     // EditTool id of the tool that receives the view's mouse input
+  int link_mode = 0;        // 0 none, 1 click-click link, 2 re-link
+  int button_down = 0;      // 1 from a base press to the next base release
+  POINT client_press{};     // client point of the last base press
+  POINT client_last{};      // client point of the last mouse move seen by a tool
+  POINT last_doc{};         // diagram point of the last move while moving the selection
+  POINT click{};            // diagram point of the last press, double click or creating release
   int show_drag_rect = 1;   // the rubber band may be drawn
   int drag_rect_drawn = 0;  // a feedback figure is on the screen
   int click_add_armed = 0;  // the add tool armed adding a work by a drag in empty space
   int link_adjust = 0;      // a Ctrl press armed the re-link completion
   int split_on_add = 0;     // Ctrl+Alt press on a work line: the new work splits it
-  int drag_dy = 0;           // the add tool's vertical drag accumulator
-  int route_row = 0;         // row of the middle segment of a routed link
-  int route_down = 0;        // the routed link passes on the lower side of that row
-  int tool_state = 2;        // the tools' state word: 2 after a right press, else the region
+  int drag_dy = 0;          // the add tool's vertical drag accumulator
+  int route_row = 0;        // row of the middle segment of a routed link
+  int route_down = 0;       // the routed link passes on the lower side of that row
+  int tool_state = 2;       // the tools' state word: 2 after a right press, else the region
   // The annotation state hands control back to this tool; it starts at the add tool and is set
   // by the insert-text command.
   int annotation_saved_tool = 1;
@@ -730,8 +711,8 @@ class CPertDoc : public CDocument {
   // The work the Gantt table's cut, copy and paste commands hold: a copy outside the works
   // list, or null.
   std::unique_ptr<CPertJob> cut_copy_work;
-  // The six per-day arrays of the resource curve computed last (CurveArray gives the index);
-  // empty until a curve is computed.
+  // The six per-day arrays of the resource curve computed last (CurveArray in
+  // model/resources/CurveArray.h gives the index); empty until a curve is computed.
   std::array<std::vector<double>, 6> curve_buffers;
   QByteArray autosave_text;
   // Sections of a read document whose records this program keeps as they were read, written

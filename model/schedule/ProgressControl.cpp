@@ -16,6 +16,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/schedule/FrontLineRecord.h"
 #include "model/settings/PertProp.h"
 
 namespace {

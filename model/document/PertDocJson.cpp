@@ -27,6 +27,7 @@
 #include "model/elements/PertJobType.h"
 #include "model/elements/PertRefresh.h"
 #include "model/elements/PertScript.h"
+#include "model/gantt/GanttRows.h"
 #include "model/network/WorkLinks.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SourceCount.h"
@@ -702,7 +703,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     RenumberNodesTopologically();
   }
   InitAfterLoad();
-  NormalizeGanttOrder();
+  gantt::GanttRows(*this).NormalizeOrder();
 
   // 15.
   SetModifiedAndUpdate();

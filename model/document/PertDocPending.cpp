@@ -1,5 +1,5 @@
 // Steps of the document whose real bodies come with the settings file, the standard databases,
-// the interchange files, the Gantt table and the legacy reader. Until those
+// the interchange files and the legacy reader. Until those
 // land each does the least that keeps a document usable: nothing is read or changed (the stored
 // settings read the profile's part only), and the legacy road answers failure.
 #include "model/document/PertDoc.h"
@@ -7,7 +7,6 @@
 #include "model/settings/DefaultFont.h"
 #include "model/settings/PertProjectInfo.h"
 
-void CPertDoc::NormalizeGanttOrder() {}
 void CPertDoc::LoadStdDatabases() {}
 void CPertDoc::LoadInterchangeFiles() {}
 // The cloud binding is the project information's; the servers are the application's.

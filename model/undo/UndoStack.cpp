@@ -4,6 +4,7 @@
 
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
+#include "model/gantt/GanttRows.h"
 #include "model/undo/PertUndo.h"
 
 CUndoStack::CUndoStack() = default;
@@ -20,7 +21,7 @@ void CUndoStack::ReleaseWithheldRedo() {
 
 void CUndoStack::Push(CPertDoc& doc) {
   ReleaseWithheldRedo();
-  doc.NormalizeGanttOrder();
+  gantt::GanttRows(doc).NormalizeOrder();
   std::unique_ptr<CPertUndo> snapshot =
       reusable_ ? std::move(reusable_) : std::make_unique<CPertUndo>();
   doc.SaveOrRestoreUndo(*snapshot, false);

@@ -1,7 +1,6 @@
-// Steps of the document whose real bodies come with the settings file, the standard databases,
-// the interchange files and the legacy reader. Until those
-// land each does the least that keeps a document usable: nothing is read or changed (the stored
-// settings read the profile's part only), and the legacy road answers failure.
+// Steps of the document whose real bodies come with the settings file, the standard databases
+// and the interchange files. Until those land each does the least that keeps a document usable:
+// nothing is read or changed (the stored settings read the profile's part only).
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/settings/DefaultFont.h"
@@ -19,5 +18,3 @@ void CPertDoc::LoadStoredSettings() {
   const LOGFONTW& profileFont = ProfileDefaultFont();
   if (profileFont.lfHeight != 0) default_font = profileFont;
 }
-
-bool CPertDoc::OpenLegacyDocument(const QString&) { return false; }

@@ -27,7 +27,6 @@
 #include "model/elements/PertJobType.h"
 #include "model/elements/PertRefresh.h"
 #include "model/elements/PertScript.h"
-#include "model/gantt/GanttRows.h"
 #include "model/network/WorkLinks.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SourceCount.h"
@@ -703,7 +702,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     RenumberNodesTopologically();
   }
   InitAfterLoad();
-  gantt::GanttRows(*this).NormalizeOrder();
+  NormalizeGanttOrder();
 
   // 15.
   SetModifiedAndUpdate();

@@ -9,7 +9,6 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertScript.h"
-#include "model/gantt/GanttRows.h"
 #include "model/layout/DrawContext.h"
 #include "model/layout/PageLayoutMath.h"
 #include "model/settings/PertProp.h"
@@ -214,9 +213,8 @@ void CPertDoc::ComputePageLayout(const DrawContext& ctx) {
   };
 
   if (form == DiagramForm::kBar) {
-    gantt::GanttRows ganttRows(*this);
-    ganttRows.ComputeVisibility();
-    ganttRows.BuildRowList();
+    ComputeBarVisibility();
+    BuildBarRowList();
     stop_width = 70;
     const int64_t rows = static_cast<int64_t>(bar_rows.size());
     g.title_rect = g.diagram_rect = g.legend_rect = g.picture_rect = g.curve_rect = RECT{};

@@ -4,7 +4,6 @@
 
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
-#include "model/gantt/GanttRows.h"
 #include "model/undo/PertUndo.h"
 
 CUndoStack::CUndoStack() = default;
@@ -21,7 +20,7 @@ void CUndoStack::ReleaseWithheldRedo() {
 
 void CUndoStack::Push(CPertDoc& doc) {
   ReleaseWithheldRedo();
-  gantt::GanttRows(doc).NormalizeOrder();
+  doc.NormalizeGanttOrder();
   std::unique_ptr<CPertUndo> snapshot =
       reusable_ ? std::move(reusable_) : std::make_unique<CPertUndo>();
   doc.SaveOrRestoreUndo(*snapshot, false);

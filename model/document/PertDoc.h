@@ -21,8 +21,8 @@
 #include "model/calendar/TimeBase.h"
 #include "model/document/Document.h"
 #include "model/document/InsertionInput.h"
-#include "model/elements/Kinds.h"
 #include "model/settings/JobTypeSetting.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertColorSet.h"
 
 class CAnnotation;
@@ -393,9 +393,11 @@ class CPertDoc : public CDocument {
   // Answers the number of pictures left undecoded because the plan's pictures would take more
   // memory than they may.
   int ReadAnnotations();
+  // The works' Gantt order (gantt::GanttRows::NormalizeOrder, model/gantt/GanttRows.h).
   void NormalizeGanttOrder();
-  // The file roads: the native document (.ndx or plain JSON), the legacy archive (.pet), and
-  // the safe save of a document text into the archive container.
+  // The file roads: the native document (.ndx or plain JSON), the formats the import filters
+  // read (model/io/ImportFilter.h, the legacy archive .pet first), and the safe save of a
+  // document text into the archive container.
   virtual bool OpenNativeDocument(const QString& path);
   virtual bool OpenLegacyDocument(const QString& path);
   virtual bool SafeSaveArchive(const QString& path, const QByteArray& text);
@@ -595,7 +597,7 @@ class CPertDoc : public CDocument {
   // The bar (Gantt) chart of form 6 over ctx.clip.
   void DrawBarChart(CDC* dc, const DrawContext& ctx);
   // The Gantt rows of form 6: the works' visibility from the time window and the display
-  // filter, and the row list `bar_rows` in Gantt order.
+  // filter, and the row list `bar_rows` in Gantt order (gantt::GanttRows runs both).
   void ComputeBarVisibility();
   void BuildBarRowList();
 

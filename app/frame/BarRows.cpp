@@ -5,11 +5,12 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/gantt/GanttRows.h"
 
 namespace bars {
 
 void RefreshBarRows(CPertDoc& doc) {
-  doc.NormalizeGanttOrder();
+  gantt::GanttRows(doc).NormalizeOrder();
   std::vector<int> rows;
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
     const CPertJob* work = doc.tasks[i];

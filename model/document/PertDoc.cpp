@@ -21,12 +21,14 @@
 #include "model/elements/PertRefresh.h"
 #include "model/elements/PertScript.h"
 #include "model/elements/PertTitle.h"
+#include "model/io/ImportFilter.h"
 #include "model/io/StdDatabase.h"
 #include "model/network/WorkTable.h"
 #include "model/resources/PertChart.h"
 #include "model/resources/PertContact.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SrcGraph.h"
+#include "model/schedule/FrontLineRecord.h"
 #include "model/settings/DefaultFont.h"
 #include "model/settings/PertFilter.h"
 #include "model/settings/PertProjectInfo.h"
@@ -208,9 +210,10 @@ bool CPertDoc::OnOpenDocument(const QString& path) {
     AfxMessageBox(QString::fromUtf8(kFileMissingText), win::MB_OK);
     return false;
   }
-  const bool legacy = UpperExtension(path) == QStringLiteral(".PET");
-  LogUsageEvent(QByteArray(legacy ? "打开pet文件" : "打开ndx文件"), QByteArray());
-  const bool opened = legacy ? OpenLegacyDocument(path) : OpenNativeDocument(path);
+  // A file of another format goes to its import filter, every other file is a native document.
+  const io::ImportFilter* filter = io::FindImportFilter(path);
+  LogUsageEvent(QByteArray(filter ? filter->usage_event : "打开ndx文件"), QByteArray());
+  const bool opened = filter ? OpenLegacyDocument(path) : OpenNativeDocument(path);
   // The reader rebuilds the network through the editing services, which mark the document as
   // changed; a plan just read from its file has nothing to save.
   if (opened) SetModifiedFlag(false);
@@ -325,4 +328,10 @@ void CPertDoc::InitAfterLoad() {
   MoveUserResourceKindsToCurves();
   ShowStatusCounts();
   CheckCloudBinding();
+}
+
+// The road of the formats the import filters read: the filter that takes the path reads it.
+bool CPertDoc::OpenLegacyDocument(const QString& path) {
+  const io::ImportFilter* filter = io::FindImportFilter(path);
+  return filter && filter->open(*this, path);
 }

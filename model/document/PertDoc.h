@@ -20,9 +20,9 @@
 #include "model/calendar/PertDate.h"
 #include "model/calendar/TimeBase.h"
 #include "model/document/Document.h"
-#include "model/elements/Kinds.h"
-#include "model/network/InsertionInput.h"
+#include "model/document/InsertionInput.h"
 #include "model/settings/JobTypeSetting.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertColorSet.h"
 
 class CAnnotation;
@@ -55,26 +55,7 @@ struct DrawContext;
 struct SharedPass;
 struct CommandState;
 struct FrontLine;
-
-// The per-day arrays of the resource curves, by their index in CPertDoc::curve_buffers. Index d
-// of each holds day d; index 0 holds the largest per-day value (per-day arrays) or the total
-// (cumulative arrays).
-enum CurveArray : int {
-  kPlanPerDay = 0,  // planned amount of each day
-  kRealPerDay = 1,  // actual amount of each day
-  kPlanSum = 2,     // planned amount up to each day
-  kRealSum = 3,     // actual amount up to each day
-  kEarlySum = 4,    // planned amount up to each day with every work at its earliest times
-  kLateSum = 5,     // the same at the latest times
-};
-
-// One entry of the status-date history ("progresses"): a status date whose front line may be
-// drawn.
-struct FrontLineRecord {
-  bool is_display = true;
-  int time = -1;  // minutes from the project start
-  QString notes;
-};
+struct FrontLineRecord;  // model/schedule/FrontLineRecord.h
 
 // Geometry of the printed and displayed page, recomputed before every paint and print pass. Only
 // the views and the printing write it. The model reads it where a page point meets the diagram:
@@ -346,9 +327,11 @@ class CPertDoc : public CDocument {
   // Answers the number of pictures left undecoded because the plan's pictures would take more
   // memory than they may.
   int ReadAnnotations();
+  // The works' Gantt order (gantt::GanttRows::NormalizeOrder, model/gantt/GanttRows.h).
   void NormalizeGanttOrder();
-  // The file roads: the native document (.ndx or plain JSON), the legacy archive (.pet), and
-  // the safe save of a document text into the archive container.
+  // The file roads: the native document (.ndx or plain JSON), the formats the import filters
+  // read (model/io/ImportFilter.h, the legacy archive .pet first), and the safe save of a
+  // document text into the archive container.
   virtual bool OpenNativeDocument(const QString& path);
   virtual bool OpenLegacyDocument(const QString& path);
   virtual bool SafeSaveArchive(const QString& path, const QByteArray& text);
@@ -552,7 +535,7 @@ class CPertDoc : public CDocument {
   // The bar (Gantt) chart of form 6 over ctx.clip.
   void DrawBarChart(CDC* dc, const DrawContext& ctx);
   // The Gantt rows of form 6: the works' visibility from the time window and the display
-  // filter, and the row list `bar_rows` in Gantt order.
+  // filter, and the row list `bar_rows` in Gantt order (gantt::GanttRows runs both).
   void ComputeBarVisibility();
   void BuildBarRowList();
 
@@ -670,8 +653,8 @@ class CPertDoc : public CDocument {
   // The work the Gantt table's cut, copy and paste commands hold: a copy outside the works
   // list, or null.
   std::unique_ptr<CPertJob> cut_copy_work;
-  // The six per-day arrays of the resource curve computed last (CurveArray gives the index);
-  // empty until a curve is computed.
+  // The six per-day arrays of the resource curve computed last (CurveArray in
+  // model/resources/CurveArray.h gives the index); empty until a curve is computed.
   std::array<std::vector<double>, 6> curve_buffers;
   QByteArray autosave_text;
   // Sections of a read document whose records this program keeps as they were read, written

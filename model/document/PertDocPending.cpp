@@ -1,13 +1,11 @@
-// Steps of the document whose real bodies come with the settings file, the standard databases,
-// the interchange files, the Gantt table and the legacy reader. Until those
-// land each does the least that keeps a document usable: nothing is read or changed (the stored
-// settings read the profile's part only), and the legacy road answers failure.
+// Steps of the document whose real bodies come with the settings file, the standard databases
+// and the interchange files. Until those land each does the least that keeps a document usable:
+// nothing is read or changed (the stored settings read the profile's part only).
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/settings/DefaultFont.h"
 #include "model/settings/PertProjectInfo.h"
 
-void CPertDoc::NormalizeGanttOrder() {}
 void CPertDoc::LoadStdDatabases() {}
 void CPertDoc::LoadInterchangeFiles() {}
 // The cloud binding is the project information's; the servers are the application's.
@@ -20,5 +18,3 @@ void CPertDoc::LoadStoredSettings() {
   const LOGFONTW& profileFont = ProfileDefaultFont();
   if (profileFont.lfHeight != 0) default_font = profileFont;
 }
-
-bool CPertDoc::OpenLegacyDocument(const QString&) { return false; }

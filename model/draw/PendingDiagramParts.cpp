@@ -1,10 +1,8 @@
 // Drawing steps that the document's drawing dispatch and page layout call and that come with the
-// Gantt rows and the bar chart. Until each lands it draws nothing (and the
+// bar chart. Until each lands it draws nothing (and the
 // row-height fit only lays the page out again); whoever builds a step deletes its body here.
 #include "model/document/PertDoc.h"
 #include "model/layout/DrawContext.h"
 
-// ---- Gantt rows and the bar chart ----
-void CPertDoc::ComputeBarVisibility() {}
-void CPertDoc::BuildBarRowList() {}
+// ---- the bar chart ----
 void CPertDoc::DrawBarChart(CDC*, const DrawContext&) {}

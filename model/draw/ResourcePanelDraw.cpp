@@ -20,6 +20,7 @@
 #include "model/elements/Kinds.h"
 #include "model/elements/PertJob.h"
 #include "model/layout/ResourcePanelMath.h"
+#include "model/resources/CurveArray.h"
 #include "model/resources/SrcGraph.h"
 #include "model/settings/PertColorSet.h"
 #include "model/settings/PertProp.h"

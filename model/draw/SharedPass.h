@@ -10,6 +10,7 @@
 #include "base/WinTypes.h"
 #include "model/draw/WorkPainting.h"
 #include "model/layout/DrawContext.h"
+#include "model/layout/RulerFigure.h"
 #include "model/settings/TimeRuler.h"
 
 class CPertGroup;

@@ -15,6 +15,8 @@
 #include "base/gdi/FontUtil.h"
 #include "model/document/PertDoc.h"
 #include "model/draw/WorkPainting.h"
+#include "model/layout/RulerFigure.h"
+#include "model/schedule/FrontLineRecord.h"
 #include "model/settings/PertColorSet.h"
 #include "model/settings/PertProp.h"
 #include "model/settings/TimeRuler.h"

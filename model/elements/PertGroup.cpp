@@ -46,7 +46,7 @@ CPertGroup::CPertGroup() : CPertGroup(nullptr) {}
 CPertGroup::CPertGroup(CPertDoc* document) : CPertWork(document) {
   job_type = ToInt(WorkKind::kGroup);
   is_visible = 1;
-  font = DefaultFontFor(doc);
+  font = DefaultFontFor(doc ? &doc->default_font : nullptr);
   use_mayfont = use_mycolor = use_mywidth = 0;
   duration = 0;
 }

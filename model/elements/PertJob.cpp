@@ -131,7 +131,7 @@ void CPertJob::SetDefaults() {
   pen = LOGPEN{win::PS_SOLID, POINT{1, 1}, 0x0000FFFF};
   cr_text = 0x0000FFFF;
   brush = LOGBRUSH{win::BS_SOLID, 0, 0xFFFFFFFFu};  // hatch -1
-  font = DefaultFontFor(doc);
+  font = DefaultFontFor(doc ? &doc->default_font : nullptr);
   legacy_flag = 1;
   use_mayfont = use_mycolor = use_mywidth = 0;
   group = nullptr;

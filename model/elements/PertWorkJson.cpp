@@ -9,6 +9,7 @@
 #include "base/JsonNumbers.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertWork.h"
+#include "model/schedule/FrontLineRecord.h"
 #include "model/settings/PertProp.h"
 
 namespace {

@@ -14,6 +14,8 @@
 #include "model/calendar/TimeBase.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
+#include "model/layout/RulerFigure.h"
+#include "model/schedule/FrontLineRecord.h"
 #include "model/settings/PertProp.h"
 #include "model/settings/TimeRuler.h"
 

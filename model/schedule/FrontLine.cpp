@@ -18,6 +18,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertJob.h"
+#include "model/schedule/FrontLineRecord.h"
 #include "model/settings/PertProp.h"
 
 namespace {

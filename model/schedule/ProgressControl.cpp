@@ -15,6 +15,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/schedule/FrontLineRecord.h"
 #include "model/settings/PertProp.h"
 #include "model/undo/EditDoor.h"
 

@@ -1,7 +1,5 @@
 #include "model/settings/DefaultFont.h"
 
-#include "model/document/PertDoc.h"
-
 namespace {
 
 LOGFONTW& ProfileFont() {
@@ -15,6 +13,6 @@ const LOGFONTW& ProfileDefaultFont() { return ProfileFont(); }
 
 void SetProfileDefaultFont(const LOGFONTW& font) { ProfileFont() = font; }
 
-const LOGFONTW& DefaultFontFor(const CPertDoc* doc) {
-  return doc ? doc->default_font : ProfileDefaultFont();
+const LOGFONTW& DefaultFontFor(const LOGFONTW* documentFont) {
+  return documentFont ? *documentFont : ProfileDefaultFont();
 }

@@ -6,12 +6,10 @@
 
 #include "base/WinTypes.h"
 
-class CPertDoc;
-
 // The profile's default font, and the setter the shell calls when it has read the profile.
 const LOGFONTW& ProfileDefaultFont();
 void SetProfileDefaultFont(const LOGFONTW& font);
 
-// The font a new work or group of `doc` starts with: the document's default font, or the
-// profile's for an element without a document.
-const LOGFONTW& DefaultFontFor(const CPertDoc* doc);
+// The font a new work or group starts with: its document's default font (`documentFont`), or the
+// profile's for an element without a document (null).
+const LOGFONTW& DefaultFontFor(const LOGFONTW* documentFont);

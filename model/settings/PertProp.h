@@ -8,7 +8,7 @@
 
 #include "base/Json.h"
 #include "base/WinTypes.h"
-#include "model/elements/Kinds.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertColorSet.h"
 
 class CPertProp {

@@ -9,14 +9,17 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/Json.h"
 #include "base/WinTypes.h"
-#include "model/layout/RulerFigure.h"
 
 class CDC;
 class CPertDoc;
 struct KeptRulerFigure;
+// The figures of model/layout/RulerFigure.h.
+struct RulerItem;
+using RulerFigure = std::vector<RulerItem>;
 
 class CTimeRuler {
  public:

@@ -27,6 +27,7 @@
 #include "model/resources/PertCount.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SourceCount.h"
+#include "model/schedule/FrontLineRecord.h"
 #include "model/undo/PertUndo.h"
 
 namespace {

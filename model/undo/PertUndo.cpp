@@ -6,6 +6,7 @@
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
+#include "model/schedule/FrontLineRecord.h"
 
 CPertUndo::CPertUndo() = default;
 

@@ -14,6 +14,7 @@
 #include "base/OwnerList.h"
 #include "base/PertObject.h"
 #include "model/document/PertDoc.h"
+#include "model/schedule/FrontLineRecord.h"
 
 class CAnnotation;
 class CPertDot;

@@ -16,14 +16,15 @@
 #include "model/calendar/PertDate.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
+#include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/elements/ProgressRecord.h"
-#include "model/elements/PertGroup.h"
 #include "model/resources/PertCount.h"
-#include "model/settings/PertProjectInfo.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SourceCount.h"
+#include "model/schedule/FrontLineRecord.h"
+#include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 
 namespace testsupport {

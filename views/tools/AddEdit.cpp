@@ -12,7 +12,7 @@
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
-#include "model/network/InsertionInput.h"
+#include "model/document/InsertionInput.h"
 #include "model/settings/PertProp.h"
 #include "views/ViewTexts.h"
 #include "views/network/PertView.h"

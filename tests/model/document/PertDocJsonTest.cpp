@@ -19,6 +19,7 @@
 #include "model/elements/PertRefresh.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SourceCount.h"
+#include "model/schedule/FrontLineRecord.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 

@@ -13,6 +13,7 @@
 #include "common/RecordingDC.h"
 #include "model/elements/PertJob.h"
 #include "model/layout/ResourcePanelMath.h"
+#include "model/resources/CurveArray.h"
 #include "model/resources/SrcGraph.h"
 #include "model/settings/TimeRuler.h"
 

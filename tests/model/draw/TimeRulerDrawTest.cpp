@@ -14,6 +14,8 @@
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/layout/DrawContext.h"
+#include "model/layout/RulerFigure.h"
+#include "model/schedule/FrontLineRecord.h"
 #include "model/settings/PertProp.h"
 #include "model/settings/TimeRuler.h"
 

@@ -14,6 +14,7 @@
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/settings/PertProp.h"
+#include "model/schedule/FrontLineRecord.h"
 
 using testsupport::Keys;
 using testsupport::LocalSeconds;

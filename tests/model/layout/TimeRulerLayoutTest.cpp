@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "common/LayoutTestSupport.h"
+#include "model/layout/RulerFigure.h"
+#include "model/schedule/FrontLineRecord.h"
 #include "model/settings/TimeRuler.h"
 
 using layouttest::PlanDoc;

@@ -9,6 +9,7 @@
 #include "common/PlanBuilder.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
+#include "model/resources/CurveArray.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SourceCount.h"
 #include "model/resources/SrcGraph.h"

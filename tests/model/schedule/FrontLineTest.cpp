@@ -11,6 +11,7 @@
 #include "common/FrontLinePlan.h"
 #include "model/document/PertDoc.h"
 #include "model/schedule/FrontLine.h"
+#include "model/schedule/FrontLineRecord.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "model/document/CommandState.h"
 #include "model/document/DocView.h"
 #include "model/elements/PertGroup.h"
+#include "model/schedule/FrontLineRecord.h"
 #include "model/settings/PertProp.h"
 #include "model/undo/UndoSeam.h"
 

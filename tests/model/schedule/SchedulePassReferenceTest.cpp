@@ -21,11 +21,11 @@
 #include "common/PlanBuilder.h"
 #include "common/ScheduleState.h"
 #include "common/TestSupport.h"
+#include "model/document/InsertionInput.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
-#include "model/network/InsertionInput.h"
 #include "model/schedule/ScheduleReuse.h"
 #include "model/undo/PertUndo.h"
 

@@ -67,7 +67,7 @@ TEST(DefaultFont, TheProfileFontSeedsTheProjectRowAndElementsWithoutADocument) {
   EXPECT_TRUE(CPertJob().font == Font(-16, "宋体"));
   EXPECT_TRUE(CPertGroup().font == Font(-16, "宋体"));
   EXPECT_TRUE(DefaultFontFor(nullptr) == Font(-16, "宋体"));
-  EXPECT_EQ(&DefaultFontFor(&doc), &doc.default_font);
+  EXPECT_EQ(&DefaultFontFor(&doc.default_font), &doc.default_font);
 }
 
 TEST(DefaultFont, ANewPlanTakesTheProfilesFontWhenTheProfileHasOne) {

@@ -23,6 +23,7 @@
 #include "model/resources/PertChart.h"
 #include "model/resources/PertCount.h"
 #include "model/resources/SourceCount.h"
+#include "model/schedule/FrontLineRecord.h"
 #include "model/settings/PertFilter.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"

@@ -1,0 +1,15 @@
+#include "model/io/LegacyArchive.h"
+
+#include <QFileInfo>
+
+namespace io {
+
+bool IsLegacyArchiveName(const QString& path) {
+  const QString file = QFileInfo(path).fileName();
+  const qsizetype dot = file.lastIndexOf('.');
+  return dot >= 0 && file.mid(dot).toUpper() == QStringLiteral(".PET");
+}
+
+bool ReadLegacyArchive(CPertDoc&, const QString&) { return false; }
+
+}  // namespace io

@@ -126,6 +126,9 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   void SetTools(CToolRegistry* tools);
   ToolState& interaction() { return tool_state_; }
   const ToolState& interaction() const { return tool_state_; }
+  // Makes the tool with the id current (the tool buttons and the edit-state menu items); the
+  // read-only rule of the routing still holds for it.
+  void SelectTool(int id);
   // Every edit goes through the plan's edit door (model/undo/EditDoor.h) with this view's undo
   // lists: the undo snapshot first, then the change; a change that answers false changed
   // nothing and its snapshot is dropped, one that answers true marks the plan modified and

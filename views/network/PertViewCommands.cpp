@@ -43,6 +43,10 @@ bool IsWorkSelection(const CPertDoc& doc, const std::vector<CPertWork*>& selecti
 }  // namespace
 
 bool CPertView::RunCommand(int id) {
+  if (const int tool = ToolOfCommand(id); tool >= 0) {
+    SelectTool(tool);
+    return true;
+  }
   switch (id) {
     case kClear:
       OnEditClear();
@@ -72,6 +76,12 @@ bool CPertView::RunCommand(int id) {
 
 bool CPertView::UpdateCommand(int id, CommandState& state) const {
   state.checked = false;
+  if (const int tool = ToolOfCommand(id); tool >= 0) {
+    // The button of the current tool stays down.
+    state.enabled = doc_ != nullptr;
+    state.checked = tool_state_.current_tool == tool;
+    return true;
+  }
   const bool works = doc_ && IsWorkSelection(*doc_, selection_);
   switch (id) {
     case kClear:

@@ -33,6 +33,11 @@ void CPertView::SetTools(CToolRegistry* tools) {
   tools_ = tools ? tools : &CToolRegistry::Shared();
 }
 
+void CPertView::SelectTool(int id) {
+  if (!tools_ || !tools_->FindById(id)) return;
+  tool_state_.current_tool = id;
+}
+
 bool CPertView::RouteToTool(QMouseEvent* event) {
   if (!doc_ || !tools_) return false;
   if (doc_->pert_prop && FormOf(doc_->pert_prop->pert_mode) == DiagramForm::kBar) return false;

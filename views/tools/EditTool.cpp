@@ -38,6 +38,23 @@ int Handle(int part, bool pressed) {
 
 }  // namespace toolcursor
 
+int ToolOfCommand(int command) {
+  // The edit toolbar's buttons and the edit menu's states, by the tool ids they name.
+  static constexpr struct {
+    int command;
+    EditTool tool;
+  } kCommands[] = {
+      {33000, EditTool::kSelect},      {33002, EditTool::kAdd},    {33003, EditTool::kAdjust},
+      {33001, EditTool::kModify},      {33005, EditTool::kTime},   {33006, EditTool::kDelete},
+      {33007, EditTool::kExchange},    {33065, EditTool::kImport}, {33067, EditTool::kExport},
+      {33009, EditTool::kFlowSection}, {33066, EditTool::kGroup},  {33011, EditTool::kSpaceLayer},
+      {33162, EditTool::kWatch},
+  };
+  for (const auto& entry : kCommands)
+    if (entry.command == command) return ToInt(entry.tool);
+  return -1;
+}
+
 bool WithinClick(POINT press, POINT release) {
   return std::abs(release.x - press.x) <= kClickThreshold &&
          std::abs(release.y - press.y) <= kClickThreshold;

@@ -47,6 +47,9 @@ constexpr int kSplitNode = 386;
 int Handle(int part, bool pressed);
 }  // namespace toolcursor
 
+// The tool a tool button or edit-state menu item selects; -1 for any other command.
+int ToolOfCommand(int command);
+
 // A release counts as a click when it lies within this many pixels of the press on both axes.
 constexpr int kClickThreshold = 8;
 bool WithinClick(POINT press, POINT release);

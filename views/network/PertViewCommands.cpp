@@ -123,7 +123,7 @@ void CPertView::OnEditCopy() {
       if (annotation) annotation_clip_.push_back(annotation->Clone());
     return;
   }
-  const bool flowTool = interaction().current_tool == static_cast<int>(EditTool::kFlowSection);
+  const bool flowTool = CurrentTool() && CurrentTool()->CopiesFlowSections();
   clipboard::CopyWorks(*doc_, selection_, flowTool);
 }
 
@@ -175,7 +175,7 @@ void CPertView::OnEditPaste() {
     AfxMessageBox(QString::fromUtf8(viewtexts::kNoPasteIntoGroup), win::MB_ICONINFORMATION);
     return;
   }
-  const bool flowTool = interaction().current_tool == static_cast<int>(EditTool::kFlowSection);
+  const bool flowTool = CurrentTool() && CurrentTool()->CopiesFlowSections();
   clip.mode = clipboard::Mode::kClipboardFile;
   if (!doc_->LoadClipboardDocument(flowTool) || !clip.document) return;
   // A clipboard without works pastes nothing and is not offered again.
@@ -292,6 +292,7 @@ bool CPertView::HandleKeyDown(int key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
+      CancelTool();
       CancelSelection();
       return true;
     default:

@@ -460,6 +460,17 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   state.drag_rect_drawn = 0;
 }
 
+void CAddEdit::Cancel(CPertView& view) {
+  ToolState& state = view.interaction();
+  state.click_add_armed = state.link_adjust = state.split_on_add = 0;
+  state.row_override = 0;
+  state.drag_dy = 0;
+  state.group_node_drag = -1;
+  state.split_hover = false;
+  state.show_drag_rect = 1;
+  CPertEdit::Cancel(view);
+}
+
 // ---- move ----
 
 void CAddEdit::OnMouseMove(CPertView& view, const ToolInput& in) {

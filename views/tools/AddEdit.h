@@ -103,6 +103,8 @@ class CAddEdit : public CPertEdit {
   void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
   void OnLButtonUp(CPertView& view, const ToolInput& in) override;
   void OnMouseMove(CPertView& view, const ToolInput& in) override;
+  // Also drops a work half drawn: the armed creation, the chosen row and a group-node drag.
+  void Cancel(CPertView& view) override;
 
  private:
   void CreateInEmptySpace(CPertView& view, POINT client, bool armed);

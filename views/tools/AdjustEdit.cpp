@@ -88,6 +88,13 @@ void CAdjustEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
     BasePress(view, in);
 }
 
+void CAdjustEdit::Cancel(CPertView& view) {
+  ToolState& state = view.interaction();
+  state.link_adjust = 0;
+  state.show_drag_rect = 1;
+  CPertEdit::Cancel(view);
+}
+
 void CAdjustEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
   ToolState& state = view.interaction();
   if (state.link_adjust && view.HasCapture()) {

@@ -12,6 +12,8 @@ class CAdjustEdit : public CPertEdit {
   void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
   void OnLButtonUp(CPertView& view, const ToolInput& in) override;
   void OnMouseMove(CPertView& view, const ToolInput& in) override;
+  // Also drops a re-link half dragged.
+  void Cancel(CPertView& view) override;
 };
 
 // Whether a milestone refuses the part of a re-link: its start-side parts when only its start

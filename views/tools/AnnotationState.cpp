@@ -39,8 +39,9 @@ RECT WithoutOrigin(const CPertDoc& doc, RECT r) {
 
 }  // namespace
 
-void CAnnotationState::HandBack(ToolState& state) {
-  if (state.current_tool == kAnnotationTool) state.current_tool = state.annotation_saved_tool;
+void CAnnotationState::HandBack(CPertView& view) {
+  const ToolState& state = view.interaction();
+  if (state.current_tool == kAnnotationTool) view.SwitchTool(state.annotation_saved_tool);
 }
 
 void CAnnotationState::OnLButtonDown(CPertView& view, const ToolInput& in) {
@@ -107,14 +108,14 @@ void CAnnotationState::OnLButtonUp(CPertView& view, const ToolInput& in) {
       if (!state.annotation_no_create && view.tracker().Selection().empty() &&
           rect.right > rect.left && rect.bottom > rect.top)
         AddTextAnnotation(view, rect);
-      HandBack(state);
+      HandBack(view);
     } else if (CAnnotation* hit = TopmostAt(doc, in.client)) {
       view.tracker().Add(hit);
     }
     view.viewport()->update();
     return;
   }
-  HandBack(state);
+  HandBack(view);
 }
 
 void CAnnotationState::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
@@ -130,7 +131,7 @@ void CAnnotationState::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
 
 void CAnnotationState::OnRButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  HandBack(view.interaction());
+  HandBack(view);
   CAnnotation* annotation = TopmostAt(doc, in.client);
   if (!annotation || doc.read_only) return;
   view.ApplyEdit([annotation] { return annotation->Edit(); });
@@ -184,7 +185,7 @@ void OnInsertTextAnnotation(CPertView& view) {
   LogUsageEvent(QByteArrayLiteral("插入文字"), QByteArray());
   ToolState& state = view.interaction();
   if (state.current_tool != kAnnotationTool) state.annotation_saved_tool = state.current_tool;
-  state.current_tool = kAnnotationTool;
+  view.SelectTool(kAnnotationTool);
   state.annotation_no_create = 0;
 }
 

@@ -27,7 +27,7 @@ class CAnnotationState : public CPertEdit {
   void OnRButtonDown(CPertView& view, const ToolInput& in) override;
 
   // The current tool goes back to the saved one, only while the annotation state is current.
-  static void HandBack(ToolState& state);
+  static void HandBack(CPertView& view);
 };
 
 // The insert-text command: the annotation state becomes current, creating on.

@@ -91,6 +91,34 @@ void CPertEdit::OnRButtonDown(CPertView& view, const ToolInput& in) {
   view.tools().Find(EditTool::kSelect)->OnRButtonDown(view, in);
 }
 
+void CPertEdit::Activate(CPertView&) {}
+
+void CPertEdit::Deactivate(CPertView&) {}
+
+void CPertEdit::Cancel(CPertView& view) {
+  ToolState& state = view.interaction();
+  if (state.time_drag) {
+    // The drag ends where the mouse was last seen: no further move.
+    POINT last{state.time_drag_last_x, 0};
+    view.DocToClient(last);
+    addtool::FinishTimeDrag(view, last, EditTool::kAdd);
+  }
+  // Moved outlines go back onto their works; the selection stays.
+  if (view.HasCapture() && state.drag_phase == DragPhase::kMove)
+    for (CPertWork* w : view.selection()) w->drag_rect = w->position;
+  if (state.drag_phase == DragPhase::kBand || state.drag_phase == DragPhase::kConnect ||
+      state.drag_phase == DragPhase::kAnnotation)
+    state.drag_phase = DragPhase::kNone;
+  view.ClearFeedback();
+  view.ClearFeedbackLink();
+  state.drag_rect_drawn = 0;
+  state.link_mode = LinkMode::kNone;
+  state.button_down = 0;
+  view.ReleaseCapture();
+  view.SetToolCursor(toolcursor::kArrow);
+  view.viewport()->update();
+}
+
 void CSelectPressEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
 }

@@ -84,6 +84,21 @@ class CPertEdit {
   virtual void OnMouseMove(CPertView& view, const ToolInput& in);
   virtual void OnRButtonDown(CPertView& view, const ToolInput& in);
 
+  // The tool's life in a view. Activate: the tool became the view's current tool; Deactivate:
+  // another tool takes its place. Neither does anything unless a tool needs it.
+  virtual void Activate(CPertView& view);
+  virtual void Deactivate(CPertView& view);
+  // The gesture under way ends without making anything (Esc, the mouse lost, a switch to
+  // another tool): the rubber band, the move outlines, a half-made link and the hold on the
+  // mouse go, and a time drag ends where the mouse was last seen, as its release would. A tool
+  // that keeps more of a gesture drops it too and then calls this one.
+  virtual void Cancel(CPertView& view);
+  // Whether the tool sees the left button and the moves in a read-only plan (it only looks).
+  virtual bool LooksOnly() const { return false; }
+  // Whether a copy or paste made while the tool is current keeps the flow sections of the
+  // works.
+  virtual bool CopiesFlowSections() const { return false; }
+
   // Makes the add tool current.
   static void ResetTool(ToolState& state);
 

@@ -20,6 +20,11 @@ void Inform(const char* text) { AfxMessageBox(QString::fromUtf8(text), win::MB_I
 
 }  // namespace
 
+void CExchangeEdit::Cancel(CPertView& view) {
+  Forget(view);
+  CPertEdit::Cancel(view);
+}
+
 void CExchangeEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
   if (view.interaction().link_mode == LinkMode::kNone) Forget(view);
   BaseMove(view, in);

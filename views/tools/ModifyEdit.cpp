@@ -43,6 +43,16 @@ void CModifyEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
     BaseRelease(view, in);
 }
 
+void CModifyEdit::Cancel(CPertView& view) {
+  ToolState& state = view.interaction();
+  if (state.time_drag) {
+    POINT last{state.time_drag_last_x, 0};
+    view.DocToClient(last);
+    addtool::FinishTimeDrag(view, last, EditTool::kModify);
+  }
+  CPertEdit::Cancel(view);
+}
+
 void CModifyEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   view.interaction().time_drag = false;

@@ -11,4 +11,6 @@ class CModifyEdit : public CSelectPressEdit {
   void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
   void OnLButtonUp(CPertView& view, const ToolInput& in) override;
   void OnMouseMove(CPertView& view, const ToolInput& in) override;
+  // A time drag of this tool ends with this tool's snapping.
+  void Cancel(CPertView& view) override;
 };

@@ -73,6 +73,9 @@ bool CPertView::RouteToTool(QMouseEvent* event) {
   ToolInput in;
   const QPoint at = event->position().toPoint();
   in.client = POINT{at.x(), at.y()};
+  in.diagram = in.client;
+  ClientToDoc(in.diagram);
+  doc_->ClientXToDay(this, in.day, in.client.x, in.client.y);
   const Qt::KeyboardModifiers keys = event->modifiers();
   in.shift = keys & Qt::ShiftModifier;
   in.ctrl = keys & Qt::ControlModifier;

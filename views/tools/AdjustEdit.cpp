@@ -35,7 +35,7 @@ bool IsLinkPart(int part) {
 void CAdjustEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
-  const auto [p, hit] = HitUnder(view, in.client);
+  const auto [p, hit] = HitUnder(view, in);
   state.press = p;
   if (view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing ||
       hit.kind == HitKind::kAnnotation) {
@@ -98,7 +98,7 @@ void CAdjustEdit::Cancel(CPertView& view) {
 void CAdjustEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
   ToolState& state = view.interaction();
   if (state.link_adjust && view.HasCapture()) {
-    const POINT p = ToDoc(view, in.client);
+    const POINT p = in.diagram;
     state.drag_point = p;
     view.TrackLinkRubberBand();
   }
@@ -107,7 +107,7 @@ void CAdjustEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
 
 void CAdjustEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  const addtool::NodeHit under = addtool::NodeUnder(view, in.client);
+  const addtool::NodeHit under = addtool::NodeUnder(view, in);
   if (under.node > 0) {
     view.ApplyEdit([&] { return doc.SplitNode(under.node, under.side); });
     return;
@@ -146,7 +146,7 @@ void CAdjustEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
     reset();
     return;
   }
-  const POINT release = ToDoc(view, in.client);
+  const POINT release = in.diagram;
   const HitResult hit = doc.HitTestAt(release.x, release.y, &view);
   state.release_part = static_cast<int>(hit.part);
   state.release_work = hit.index;

@@ -58,7 +58,7 @@ void CAnnotationState::OnLButtonDown(CPertView& view, const ToolInput& in) {
   }
   if (!in.shift && !in.ctrl) tracker.RemoveAll();
   // The band follows the mouse until the release.
-  const POINT p = ToDoc(view, in.client);
+  const POINT p = in.diagram;
   state.press = state.drag_point = p;
   state.client_press = state.client_last = in.client;
   state.drag_rect_drawn = 0;
@@ -70,7 +70,7 @@ void CAnnotationState::OnLButtonDown(CPertView& view, const ToolInput& in) {
 void CAnnotationState::OnMouseMove(CPertView& view, const ToolInput& in) {
   ToolState& state = view.interaction();
   if (view.HasCapture() && state.drag_phase == DragPhase::kBand) {
-    const POINT p = ToDoc(view, in.client);
+    const POINT p = in.diagram;
     state.drag_point = p;
     state.client_last = in.client;
     view.DrawDragRect(false);
@@ -125,7 +125,7 @@ void CAnnotationState::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
     return;
   }
   if (view.interaction().annotation_no_create) return;
-  const POINT p = ToDoc(view, in.client);
+  const POINT p = in.diagram;
   AddTextAnnotation(view, WithoutOrigin(doc, RECT{p.x, p.y, p.x + kTextWidth, p.y + kTextHeight}));
 }
 

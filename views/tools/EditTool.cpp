@@ -65,9 +65,8 @@ POINT ToDoc(const CPertView& view, POINT client) {
   return client;
 }
 
-PointHit HitUnder(CPertView& view, POINT client) {
-  const POINT p = ToDoc(view, client);
-  return {p, view.GetDocument()->HitTest(p.x, p.y, &view)};
+PointHit HitUnder(CPertView& view, const ToolInput& in) {
+  return {in.diagram, view.GetDocument()->HitTest(in.diagram.x, in.diagram.y, &view)};
 }
 
 int RowsForDrag(int d, int pitch) {
@@ -138,7 +137,7 @@ bool IsDivider(const CPertWork* w) { return KindOf(w->job_type) == WorkKind::kRe
 void CPertEdit::BasePress(CPertView& view, const ToolInput& in) {
   ToolState& state = view.interaction();
   view.setFocus();
-  const POINT p = ToDoc(view, in.client);
+  const POINT p = in.diagram;
   // A band starts empty: a release without a move selects by the press point alone.
   state.press = state.drag_point = p;
   state.drag_rect_drawn = 0;
@@ -159,7 +158,7 @@ void CPertEdit::BasePress(CPertView& view, const ToolInput& in) {
 void CPertEdit::BaseMove(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
-  const auto [p, hit] = HitUnder(view, in.client);
+  const auto [p, hit] = HitUnder(view, in);
   state.drag_point = p;
   const int previous = state.hover_work;
   state.hover_part = static_cast<int>(hit.part);

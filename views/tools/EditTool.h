@@ -20,9 +20,13 @@ class CPertDoc;
 class CPertView;
 class CToolRegistry;
 
-// One mouse message as the tools see it: the client point and the keys and buttons held.
+// One mouse message as the tools see it: the client point, the diagram point and the day under
+// it (time-scaled forms; 0 in the others), and the keys and buttons held. The view fills the
+// points once, so that the tools convert nothing of the message themselves.
 struct ToolInput {
   POINT client{};
+  POINT diagram{};
+  int day = 0;
   bool shift = false;
   bool ctrl = false;
   bool alt = false;
@@ -57,12 +61,12 @@ bool WithinClick(POINT press, POINT release);
 // The diagram point of a client point of the view.
 POINT ToDoc(const CPertView& view, POINT client);
 
-// The diagram point under a client point and what the document's hit test finds there.
+// The diagram point of a message and what the document's hit test finds there.
 struct PointHit {
   POINT diagram{};
   HitResult hit;
 };
-PointHit HitUnder(CPertView& view, POINT client);
+PointHit HitUnder(CPertView& view, const ToolInput& in);
 
 // Rows moved by a vertical drag of `d` diagram units at row pitch `pitch`: rounded to the
 // nearest row, exact halves away from zero. A pitch below 1 counts as 1.

@@ -9,7 +9,7 @@
 
 void CGroupEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  const auto [p, hit] = HitUnder(view, in.client);
+  const auto [p, hit] = HitUnder(view, in);
 
   if (hit.part == HitPart::kNone || hit.region != 2) return;
   const CPertJob* work = doc.GetWork(hit.index);

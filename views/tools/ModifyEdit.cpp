@@ -11,7 +11,7 @@ void CModifyEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   state.client_press = in.client;
-  const auto [p, hit] = HitUnder(view, in.client);
+  const auto [p, hit] = HitUnder(view, in);
   state.click = p;
   state.time_drag_last_x = p.x;
   // Annotations are the select tool's, as for every tool.
@@ -56,7 +56,7 @@ void CModifyEdit::Cancel(CPertView& view) {
 void CModifyEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   view.interaction().time_drag = false;
-  const auto [p, hit] = HitUnder(view, in.client);
+  const auto [p, hit] = HitUnder(view, in);
 
   if (hit.kind == HitKind::kAnnotation) {
     view.tools().Find(EditTool::kAnnotation)->OnLButtonDblClk(view, in);

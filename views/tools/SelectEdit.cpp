@@ -45,7 +45,7 @@ bool CSelectEdit::EditWork(CPertView& view, CPertWork* work) {
 void CSelectEdit::OnRButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   view.interaction().tool_state = 2;
-  const auto [p, hit] = HitUnder(view, in.client);
+  const auto [p, hit] = HitUnder(view, in);
 
   if (hit.kind == HitKind::kAnnotation) {
     view.tools().Find(EditTool::kAnnotation)->OnRButtonDown(view, in);
@@ -78,7 +78,7 @@ void CSelectEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   CPertEdit* annotations = view.tools().Find(EditTool::kAnnotation);
-  const POINT p = ToDoc(view, in.client);
+  const POINT p = in.diagram;
   if (view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing) {
     annotations->OnLButtonDown(view, in);
     return;
@@ -107,7 +107,7 @@ void CSelectEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
 
 void CSelectEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  const POINT p = ToDoc(view, in.client);
+  const POINT p = in.diagram;
   CPertWork* item = ItemAt(doc, p);
   if (!item) return;
   EditWork(view, item);

@@ -41,7 +41,7 @@ bool Step(CPertView& view, POINT client) {
 void CTimeEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
-  const auto [p, hit] = HitUnder(view, in.client);
+  const auto [p, hit] = HitUnder(view, in);
 
   CPertJob* work = hit.kind == HitKind::kWork && hit.region == 2 ? doc.GetWork(hit.index) : nullptr;
   if (!in.shift || !work || !OnLine(hit.part)) {

@@ -16,6 +16,11 @@
 #include "model/settings/PertProp.h"
 #include "views/ViewTexts.h"
 #include "views/network/PertView.h"
+#include "views/tools/AdjustEdit.h"
+#include "views/tools/AnnotationState.h"
+#include "views/tools/GroupEdit.h"
+#include "views/tools/ModifyEdit.h"
+#include "views/tools/SelectEdit.h"
 
 namespace addtool {
 
@@ -323,9 +328,8 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   state.time_drag_last_x = p.x;
   state.click = state.press = p;
   state.group_node_drag = -1;
-  CPertEdit* select = view.tools().Find(EditTool::kSelect);
   if (view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing) {
-    view.tools().Find(EditTool::kAnnotation)->OnLButtonDown(view, in);
+    AnnotationPress(view, in);
     return;
   }
   const HitResult hit = doc.HitTest(p.x, p.y, &view);
@@ -333,7 +337,7 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   state.add_hit_part = ToInt(part);
   if (hit.kind == HitKind::kAnnotation) {
     // The select tool's press handles annotations the same for every tool.
-    select->OnLButtonDown(view, in);
+    SelectToolPress(view, in);
     return;
   }
   view.tracker().RemoveAll();
@@ -395,7 +399,7 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
       }
       if (state.link_mode == LinkMode::kRelink) {
         state.drag_phase = phaseConnect;
-        view.tools().Find(EditTool::kAdjust)->OnLButtonUp(view, in);
+        CompleteRelink(view, in);
         return;
       }
       if (in.shift) {
@@ -522,7 +526,7 @@ void CAddEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
     FinishTimeDrag(view, in.client, EditTool::kAdd);
     return;
   }
-  view.tools().Find(EditTool::kSelect)->OnLButtonUp(view, in);
+  BaseRelease(view, in);
   // The rubber-band link of the drag goes with the release.
   if (view.HasFeedbackLink() && !state.link_adjust) view.ClearFeedbackLink();
   const bool armed = state.click_add_armed != 0;
@@ -542,7 +546,7 @@ void CAddEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
     }
   }
   if (state.link_adjust) {
-    view.tools().Find(EditTool::kAdjust)->OnLButtonUp(view, in);
+    CompleteRelink(view, in);
     state.link_adjust = 0;
     return;
   }
@@ -761,12 +765,12 @@ void CAddEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   state.add_hit_part = ToInt(part);
   state.press_work = hit.index;
   if (hit.kind == HitKind::kAnnotation) {
-    view.tools().Find(EditTool::kAnnotation)->OnLButtonDblClk(view, in);
+    AnnotationDoubleClick(view, in);
     return;
   }
   if (part == HitPart::kMiddle) {
     LogUsageEvent(QByteArray(viewtexts::kDoubleClickEditUsage), QByteArray());
-    view.tools().Find(EditTool::kModify)->OnLButtonDblClk(view, in);
+    EditItemUnder(view, in);
     return;
   }
   CPertJob* hitWork = nullptr;
@@ -812,7 +816,7 @@ void CAddEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
     const bool outer = (part == HitPart::kStartEnd && hitWork == group->first_member) ||
                        (part == HitPart::kFinishEnd && hitWork == group->last_member);
     if (IsEnd(part) && !outer) {
-      view.tools().Find(EditTool::kGroup)->OnLButtonDblClk(view, in);
+      EditGroupUnder(view, in);
       return;
     }
   }

@@ -7,6 +7,7 @@
 #include "views/ViewTexts.h"
 #include "views/network/PertView.h"
 #include "views/tools/AddEdit.h"
+#include "views/tools/ModifyEdit.h"
 #include "views/tools/SelectEdit.h"
 
 bool MilestoneRefuses(const CPertWork& work, int part) {
@@ -39,7 +40,7 @@ void CAdjustEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   state.press = p;
   if (view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing ||
       hit.kind == HitKind::kAnnotation) {
-    view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
+    SelectToolPress(view, in);
     return;
   }
   if (state.link_mode != LinkMode::kNone) return;
@@ -83,7 +84,7 @@ void CAdjustEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
         part == static_cast<int>(HitPart::kMiddle) ? DragPhase::kMove : DragPhase::kNone;
   }
   if (state.drag_phase == DragPhase::kMove)
-    view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
+    SelectToolPress(view, in);
   else
     BasePress(view, in);
 }
@@ -112,13 +113,13 @@ void CAdjustEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
     view.ApplyEdit([&] { return doc.SplitNode(under.node, under.side); });
     return;
   }
-  view.tools().Find(EditTool::kModify)->OnLButtonDblClk(view, in);
+  EditItemUnder(view, in);
 }
 
-void CAdjustEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
+void CompleteRelink(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
-  BaseRelease(view, in);
+  CPertEdit::BaseRelease(view, in);
   if (state.link_adjust) {
     state.link_adjust = 0;
     state.show_drag_rect = 1;
@@ -183,3 +184,5 @@ void CAdjustEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
   }
   reset();
 }
+
+void CAdjustEdit::OnLButtonUp(CPertView& view, const ToolInput& in) { CompleteRelink(view, in); }

@@ -44,7 +44,7 @@ void CAnnotationState::HandBack(CPertView& view) {
   if (state.current_tool == kAnnotationTool) view.SwitchTool(state.annotation_saved_tool);
 }
 
-void CAnnotationState::OnLButtonDown(CPertView& view, const ToolInput& in) {
+void AnnotationPress(CPertView& view, const ToolInput& in) {
   ToolState& state = view.interaction();
   CMultiRectTracker& tracker = view.tracker();
   if (tracker.HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing) {
@@ -65,6 +65,10 @@ void CAnnotationState::OnLButtonDown(CPertView& view, const ToolInput& in) {
   state.drag_phase = DragPhase::kBand;
   view.SetCapture();
   view.viewport()->update();
+}
+
+void CAnnotationState::OnLButtonDown(CPertView& view, const ToolInput& in) {
+  AnnotationPress(view, in);
 }
 
 void CAnnotationState::OnMouseMove(CPertView& view, const ToolInput& in) {
@@ -118,24 +122,33 @@ void CAnnotationState::OnLButtonUp(CPertView& view, const ToolInput& in) {
   HandBack(view);
 }
 
-void CAnnotationState::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+void AnnotationDoubleClick(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   if (view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing) {
-    OnRButtonDown(view, in);
+    AnnotationRightPress(view, in);
     return;
   }
   if (view.interaction().annotation_no_create) return;
   const POINT p = in.diagram;
-  AddTextAnnotation(view, WithoutOrigin(doc, RECT{p.x, p.y, p.x + kTextWidth, p.y + kTextHeight}));
+  AddTextAnnotation(view, WithoutOrigin(doc, RECT{p.x, p.y, p.x + CAnnotationState::kTextWidth,
+                                                  p.y + CAnnotationState::kTextHeight}));
 }
 
-void CAnnotationState::OnRButtonDown(CPertView& view, const ToolInput& in) {
+void CAnnotationState::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+  AnnotationDoubleClick(view, in);
+}
+
+void AnnotationRightPress(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  HandBack(view);
+  CAnnotationState::HandBack(view);
   CAnnotation* annotation = TopmostAt(doc, in.client);
   if (!annotation || doc.read_only) return;
   view.ApplyEdit([annotation] { return annotation->Edit(); });
   view.viewport()->update();
+}
+
+void CAnnotationState::OnRButtonDown(CPertView& view, const ToolInput& in) {
+  AnnotationRightPress(view, in);
 }
 
 void AddTextAnnotation(CPertView& view, const RECT& rect) {

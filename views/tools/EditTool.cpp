@@ -87,7 +87,7 @@ void CPertEdit::OnLButtonUp(CPertView& view, const ToolInput& in) { BaseRelease(
 void CPertEdit::OnMouseMove(CPertView& view, const ToolInput& in) { BaseMove(view, in); }
 
 void CPertEdit::OnRButtonDown(CPertView& view, const ToolInput& in) {
-  view.tools().Find(EditTool::kSelect)->OnRButtonDown(view, in);
+  SelectToolRightPress(view, in);
 }
 
 void CPertEdit::Activate(CPertView&) {}
@@ -119,7 +119,7 @@ void CPertEdit::Cancel(CPertView& view) {
 }
 
 void CSelectPressEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
-  view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
+  SelectToolPress(view, in);
 }
 
 void CPertEdit::ResetTool(ToolState& state) {

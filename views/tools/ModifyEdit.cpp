@@ -5,6 +5,7 @@
 #include "model/elements/PertJobType.h"
 #include "views/network/PertView.h"
 #include "views/tools/AddEdit.h"
+#include "views/tools/AnnotationState.h"
 #include "views/tools/SelectEdit.h"
 
 void CModifyEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
@@ -53,13 +54,13 @@ void CModifyEdit::Cancel(CPertView& view) {
   CPertEdit::Cancel(view);
 }
 
-void CModifyEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+void EditItemUnder(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   view.interaction().time_drag = false;
   const auto [p, hit] = HitUnder(view, in);
 
   if (hit.kind == HitKind::kAnnotation) {
-    view.tools().Find(EditTool::kAnnotation)->OnLButtonDblClk(view, in);
+    AnnotationDoubleClick(view, in);
     return;
   }
   if (hit.part == HitPart::kNone) return;
@@ -75,3 +76,5 @@ void CModifyEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   }
   if (item && CSelectEdit::EditWork(view, item)) view.SelectWork(item, false, true);
 }
+
+void CModifyEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) { EditItemUnder(view, in); }

@@ -5,6 +5,11 @@
 
 #include "views/tools/EditTool.h"
 
+// The modify tool's double click, which the add and the adjust tool share: the property step of
+// the work, group or region description under the point (annotations go to the annotation
+// state's double click).
+void EditItemUnder(CPertView& view, const ToolInput& in);
+
 class CModifyEdit : public CSelectPressEdit {
  public:
   void OnLButtonDown(CPertView& view, const ToolInput& in) override;

@@ -4,6 +4,7 @@
 #include "model/elements/PertJob.h"
 #include "views/network/PertView.h"
 #include "views/tools/AddEdit.h"
+#include "views/tools/SelectEdit.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void CTimeEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
 
   CPertJob* work = hit.kind == HitKind::kWork && hit.region == 2 ? doc.GetWork(hit.index) : nullptr;
   if (!in.shift || !work || !OnLine(hit.part)) {
-    view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
+    SelectToolPress(view, in);
     return;
   }
   state.time_drag_work = work;

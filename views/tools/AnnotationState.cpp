@@ -15,6 +15,7 @@
 #include "model/elements/TextAnnotation.h"
 #include "views/ViewTexts.h"
 #include "views/network/PertView.h"
+#include "views/tools/PropertySteps.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ void AnnotationRightPress(CPertView& view, const ToolInput& in) {
   CAnnotationState::HandBack(view);
   CAnnotation* annotation = TopmostAt(doc, in.client);
   if (!annotation || doc.read_only) return;
-  view.ApplyEdit([annotation] { return annotation->Edit(); });
+  view.ApplyEdit([annotation] { return PropertySteps().EditAnnotation(*annotation); });
   view.viewport()->update();
 }
 
@@ -156,7 +157,7 @@ void AddTextAnnotation(CPertView& view, const RECT& rect) {
   if (doc.read_only) return;
   auto annotation = std::make_unique<CTextAnnotation>(&doc, rect);
   // The note is kept whether or not its editor changed anything: placing it is the edit.
-  annotation->Edit();
+  PropertySteps().EditAnnotation(*annotation);
   view.ApplyEdit([&] {
     doc.annotations.push_back(std::move(annotation));
     return true;

@@ -36,6 +36,7 @@
 #include "model/document/PertDoc.h"
 #include "model/settings/PertProp.h"
 #include "views/autosave/AutoSaver.h"
+#include "views/network/PertView.h"
 
 namespace {
 
@@ -57,7 +58,6 @@ CMainFrame::Services WithDefaults(CMainFrame::Services s) {
     s.openAddress = [](const QByteArray& address) {
       QDesktopServices::openUrl(QUrl::fromEncoded(address));
     };
-  if (!s.currentTool) s.currentTool = [] { return 1; };  // the add tool is current at start
   if (!s.releaseClipboardDocument) s.releaseClipboardDocument = [] {};
   if (!s.dataFolder) s.dataFolder = [] { return GetAppDataFolderSilent(); };
   return s;
@@ -431,10 +431,18 @@ QString CMainFrame::PaneText(int pane) const {
   return m_panes[static_cast<size_t>(pane - 1)]->text();
 }
 
+int CMainFrame::ActiveViewTool() const {
+  const CChildFrame* child = ActiveChild();
+  const auto* view = child ? dynamic_cast<const CPertView*>(child->NetworkView()) : nullptr;
+  // The add tool is current at start.
+  return view ? view->interaction().current_tool : 1;
+}
+
 void CMainFrame::OnUpdateStatusOperation() {
   // Pane 1 names the current edit tool by the short part of its name; a tool without a name
   // (the annotation state) leaves the last one standing.
-  const char* name = frame::ToolName(m_services.currentTool());
+  const char* name =
+      frame::ToolName(m_services.currentTool ? m_services.currentTool() : ActiveViewTool());
   if (!name) return;
   const QString text = U(name).section(QLatin1Char('\n'), 1, 1);
   if (PaneText(1) != text) SetPaneText(1, text);

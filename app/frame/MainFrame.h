@@ -39,7 +39,7 @@ class CMainFrame : public QMainWindow, public IStatusText {
   struct Services {
     std::function<QDateTime()> clock;                    // the system clock
     std::function<void(const QByteArray&)> openAddress;  // the shell's "open" of an address
-    std::function<int()> currentTool;                    // the current edit tool id
+    std::function<int()> currentTool;                    // the current tool id, or the view's
     std::function<void()> releaseClipboardDocument;      // drops the clipboard document
     std::function<QString()> dataFolder;                 // the per-user data folder
     std::function<bool()> saveAllModified;  // asks every plan about its changes; false: cancel
@@ -126,6 +126,7 @@ class CMainFrame : public QMainWindow, public IStatusText {
   void OnAskQuestion();
   void OnHelpTopics();
   void OnUpdateStatusOperation();
+  int ActiveViewTool() const;
   void SaveWindowPlacement();
 
   CProfile& Profile() const { return *m_services.profile; }

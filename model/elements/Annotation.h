@@ -45,8 +45,6 @@ class CAnnotation : public CObject {
   // The end of the leader line in diagram coordinates with the origin; false when the
   // annotation has no leader.
   virtual bool GetLeaderEndPoint(POINT& end) const;
-  // Property editing; no annotation has a dialog, so nothing changes.
-  virtual bool Edit() { return false; }
   // Draws the annotation in diagram coordinates with the origin. Drawing may grow the box to
   // the text it holds.
   virtual void Draw(CDC* dc) { (void)dc; }

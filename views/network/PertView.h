@@ -32,6 +32,7 @@ class CAnnotation;
 class CDC;
 class CPertDoc;
 class CPertFitView;
+class CPertEdit;
 class CPertGroup;
 class CToolRegistry;
 class QMenu;
@@ -126,6 +127,18 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   void SetTools(CToolRegistry* tools);
   ToolState& interaction() { return tool_state_; }
   const ToolState& interaction() const { return tool_state_; }
+  // Makes the tool with the id current (the tool buttons and the edit-state menu items): the
+  // gesture of the current tool is cancelled first. The read-only rule of the routing still
+  // holds for the new tool.
+  void SelectTool(int id);
+  // Hands the view's mouse to the tool with the id: the old tool is deactivated, the new one
+  // activated; a gesture under way is the caller's.
+  void SwitchTool(int id);
+  // Cancels the gesture under way (an annotation drag, the current tool's).
+  void CancelTool();
+  // The tool of the view's tool state, null when no tool has its id.
+  CPertEdit* CurrentTool() const;
+  bool HasFeedbackRect() const { return !feedback_.isNull(); }
   // Every edit goes through the plan's edit door (model/undo/EditDoor.h) with this view's undo
   // lists: the undo snapshot first, then the change; a change that answers false changed
   // nothing and its snapshot is dropped, one that answers true marks the plan modified and

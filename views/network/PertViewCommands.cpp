@@ -43,6 +43,10 @@ bool IsWorkSelection(const CPertDoc& doc, const std::vector<CPertWork*>& selecti
 }  // namespace
 
 bool CPertView::RunCommand(int id) {
+  if (const int tool = ToolOfCommand(id); tool >= 0) {
+    SelectTool(tool);
+    return true;
+  }
   switch (id) {
     case kClear:
       OnEditClear();
@@ -72,6 +76,12 @@ bool CPertView::RunCommand(int id) {
 
 bool CPertView::UpdateCommand(int id, CommandState& state) const {
   state.checked = false;
+  if (const int tool = ToolOfCommand(id); tool >= 0) {
+    // The button of the current tool stays down.
+    state.enabled = doc_ != nullptr;
+    state.checked = tool_state_.current_tool == tool;
+    return true;
+  }
   const bool works = doc_ && IsWorkSelection(*doc_, selection_);
   switch (id) {
     case kClear:
@@ -113,7 +123,7 @@ void CPertView::OnEditCopy() {
       if (annotation) annotation_clip_.push_back(annotation->Clone());
     return;
   }
-  const bool flowTool = interaction().current_tool == static_cast<int>(EditTool::kFlowSection);
+  const bool flowTool = CurrentTool() && CurrentTool()->CopiesFlowSections();
   clipboard::CopyWorks(*doc_, selection_, flowTool);
 }
 
@@ -165,7 +175,7 @@ void CPertView::OnEditPaste() {
     AfxMessageBox(QString::fromUtf8(viewtexts::kNoPasteIntoGroup), win::MB_ICONINFORMATION);
     return;
   }
-  const bool flowTool = interaction().current_tool == static_cast<int>(EditTool::kFlowSection);
+  const bool flowTool = CurrentTool() && CurrentTool()->CopiesFlowSections();
   clip.mode = clipboard::Mode::kClipboardFile;
   if (!doc_->LoadClipboardDocument(flowTool) || !clip.document) return;
   // A clipboard without works pastes nothing and is not offered again.
@@ -282,6 +292,7 @@ bool CPertView::HandleKeyDown(int key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
+      CancelTool();
       CancelSelection();
       return true;
     default:

@@ -23,7 +23,6 @@
 #include "views/ViewTexts.h"
 #include "views/network/NetworkPainter.h"
 #include "views/network/PertView.h"
-#include "views/tools/AddEdit.h"
 #include "views/tools/EditTool.h"
 #include "views/tools/LinkFigure.h"
 
@@ -31,6 +30,35 @@
 
 void CPertView::SetTools(CToolRegistry* tools) {
   tools_ = tools ? tools : &CToolRegistry::Shared();
+}
+
+void CPertView::SelectTool(int id) {
+  if (!tools_ || !tools_->FindById(id) || id == tool_state_.current_tool) return;
+  CancelTool();
+  SwitchTool(id);
+}
+
+void CPertView::SwitchTool(int id) {
+  CPertEdit* next = tools_ ? tools_->FindById(id) : nullptr;
+  if (!next) return;
+  CPertEdit* old = tools_->FindById(tool_state_.current_tool);
+  if (old == next) return;
+  if (old) old->Deactivate(*this);
+  tool_state_.current_tool = id;
+  next->Activate(*this);
+}
+
+CPertEdit* CPertView::CurrentTool() const {
+  return tools_ ? tools_->FindById(tool_state_.current_tool) : nullptr;
+}
+
+void CPertView::CancelTool() {
+  if (!doc_) return;
+  if (tracker_.IsTracking()) {
+    tracker_.Cancel();
+    EndEdit(false);
+  }
+  if (CPertEdit* tool = CurrentTool()) tool->Cancel(*this);
 }
 
 bool CPertView::RouteToTool(QMouseEvent* event) {
@@ -45,6 +73,9 @@ bool CPertView::RouteToTool(QMouseEvent* event) {
   ToolInput in;
   const QPoint at = event->position().toPoint();
   in.client = POINT{at.x(), at.y()};
+  in.diagram = in.client;
+  ClientToDoc(in.diagram);
+  doc_->ClientXToDay(this, in.day, in.client.x, in.client.y);
   const Qt::KeyboardModifiers keys = event->modifiers();
   in.shift = keys & Qt::ShiftModifier;
   in.ctrl = keys & Qt::ControlModifier;
@@ -65,8 +96,9 @@ bool CPertView::RouteToTool(QMouseEvent* event) {
     tool->OnRButtonDown(*this, in);
     return true;
   }
-  // A read-only document lets only the watch tool see the left button and the moves.
-  if (doc_->read_only && state.current_tool != static_cast<int>(EditTool::kWatch)) return true;
+  // A read-only document lets only a tool that only looks (the watch tool) see the left button
+  // and the moves.
+  if (doc_->read_only && !tool->LooksOnly()) return true;
   switch (type) {
     case QEvent::MouseButtonPress:
       if (!tracker_.IsTracking()) tool->OnLButtonDown(*this, in);
@@ -101,13 +133,8 @@ void CPertView::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
   // A mouse mode ends when another window takes the keyboard (a menu only borrows it).
   if (event->reason() != Qt::PopupFocusReason) EndMouseMode();
-  if (!doc_ || !tool_state_.time_drag) return;
-  // The drag ends where the mouse was last seen: no further move.
-  POINT last{tool_state_.time_drag_last_x, 0};
-  DocToClient(last);
-  // The tool that runs the drag ends it: the modify tool snaps differently from the add tool.
-  const bool modify = tool_state_.current_tool == ToInt(EditTool::kModify);
-  addtool::FinishTimeDrag(*this, last, modify ? EditTool::kModify : EditTool::kAdd);
+  // The mouse is lost: a gesture that holds it ends.
+  if (captured_ || tool_state_.time_drag || tracker_.IsTracking()) CancelTool();
 }
 
 // ---- undo and redo ----

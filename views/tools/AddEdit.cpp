@@ -16,6 +16,11 @@
 #include "model/settings/PertProp.h"
 #include "views/ViewTexts.h"
 #include "views/network/PertView.h"
+#include "views/tools/AdjustEdit.h"
+#include "views/tools/AnnotationState.h"
+#include "views/tools/GroupEdit.h"
+#include "views/tools/ModifyEdit.h"
+#include "views/tools/SelectEdit.h"
 
 namespace addtool {
 
@@ -117,13 +122,12 @@ void ForgetTimeDrag(CPertView& view) {
     doc.UpdateAllViews(nullptr);
 }
 
-NodeHit NodeUnder(CPertView& view, POINT client) {
+NodeHit NodeUnder(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   NodeHit hit;
-  view.ClientToDoc(client);
-  hit.diagram = view.interaction().click = client;
+  hit.diagram = view.interaction().click = in.diagram;
   int row = 0;
-  doc.HitTestNode(client, client.y, hit.node, row, hit.side);
+  doc.HitTestNode(in.diagram, in.diagram.y, hit.node, row, hit.side);
   return hit;
 }
 
@@ -234,9 +238,9 @@ DiagramForm FormOfDoc(const CPertDoc& doc) {
   return doc.pert_prop ? FormOf(doc.pert_prop->pert_mode) : DiagramForm::kTimeScaledNetwork;
 }
 
-int DayAt(const CPertView& view, POINT client) {
+int DayAt(CPertView& view, POINT client) {
   int day = 0;
-  view.GetDocument()->ClientXToDay(const_cast<CPertView*>(&view), day, client.x, client.y);
+  view.GetDocument()->ClientXToDay(&view, day, client.x, client.y);
   return day;
 }
 
@@ -315,7 +319,7 @@ bool InsertDrawnWork(CPertView& view, std::unique_ptr<CPertJob> work, int side, 
 void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
-  const POINT p = ToDoc(view, in.client);
+  const POINT p = in.diagram;
   // A click-click link runs from the first press: its point, work and part, which this press
   // overwrites.
   const POINT firstPress = state.press;
@@ -324,9 +328,8 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   state.time_drag_last_x = p.x;
   state.click = state.press = p;
   state.group_node_drag = -1;
-  CPertEdit* select = view.tools().Find(EditTool::kSelect);
   if (view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing) {
-    view.tools().Find(EditTool::kAnnotation)->OnLButtonDown(view, in);
+    AnnotationPress(view, in);
     return;
   }
   const HitResult hit = doc.HitTest(p.x, p.y, &view);
@@ -334,7 +337,7 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   state.add_hit_part = ToInt(part);
   if (hit.kind == HitKind::kAnnotation) {
     // The select tool's press handles annotations the same for every tool.
-    select->OnLButtonDown(view, in);
+    SelectToolPress(view, in);
     return;
   }
   view.tracker().RemoveAll();
@@ -376,7 +379,7 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   switch (part) {
     case HitPart::kNone:
       state.drag_phase = DragPhase::kNone;
-      state.add_press_day = DayAt(view, in.client);
+      state.add_press_day = in.day;
       if (state.add_press_day < 0 && doc.tasks.size() > 1) state.add_press_day = 0;
       if (in.shift || in.ctrl) state.drag_phase = DragPhase::kBand;
       break;
@@ -389,14 +392,14 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
         state.press = firstPress;
         state.press_work = firstWork;
         state.press_part = firstPart;
-        CreateByConnect(view, in.client);
+        CreateByConnect(view, in);
         // The link is made or refused: the release of this click adds nothing more.
         state.drag_phase = DragPhase::kNone;
         return;
       }
       if (state.link_mode == LinkMode::kRelink) {
         state.drag_phase = phaseConnect;
-        view.tools().Find(EditTool::kAdjust)->OnLButtonUp(view, in);
+        CompleteRelink(view, in);
         return;
       }
       if (in.shift) {
@@ -460,6 +463,17 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   state.drag_rect_drawn = 0;
 }
 
+void CAddEdit::Cancel(CPertView& view) {
+  ToolState& state = view.interaction();
+  state.click_add_armed = state.link_adjust = state.split_on_add = 0;
+  state.row_override = 0;
+  state.drag_dy = 0;
+  state.group_node_drag = -1;
+  state.split_hover = false;
+  state.show_drag_rect = 1;
+  CPertEdit::Cancel(view);
+}
+
 // ---- move ----
 
 void CAddEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
@@ -469,7 +483,7 @@ void CAddEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
   state.drag_dy = static_cast<int>(std::clamp<std::int64_t>(dy, -1'000'000, 1'000'000));
   const int splitHoverBefore = state.split_hover;
   state.split_hover = 0;
-  const POINT p = ToDoc(view, in.client);
+  const POINT p = in.diagram;
 
   if (IsTimeDragging(state)) {
     StepTimeDrag(view, in.client, EditTool::kAdd);
@@ -512,7 +526,7 @@ void CAddEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
     FinishTimeDrag(view, in.client, EditTool::kAdd);
     return;
   }
-  view.tools().Find(EditTool::kSelect)->OnLButtonUp(view, in);
+  BaseRelease(view, in);
   // The rubber-band link of the drag goes with the release.
   if (view.HasFeedbackLink() && !state.link_adjust) view.ClearFeedbackLink();
   const bool armed = state.click_add_armed != 0;
@@ -532,23 +546,23 @@ void CAddEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
     }
   }
   if (state.link_adjust) {
-    view.tools().Find(EditTool::kAdjust)->OnLButtonUp(view, in);
+    CompleteRelink(view, in);
     state.link_adjust = 0;
     return;
   }
   if (state.group_node_drag != -1) {
-    ReshapeGroup(view, in.client);
+    ReshapeGroup(view, in);
     return;
   }
   // A work drawn in empty space needs a drag of more than the click distance sideways, whatever
   // lies under the release.
   if (state.drag_phase == DragPhase::kNone && !WithinClickSideways(state.client_press, in.client))
-    CreateInEmptySpace(view, in.client, armed);
+    CreateInEmptySpace(view, in, armed);
   else if (state.drag_phase == DragPhase::kConnect)
-    CreateByConnect(view, in.client);
+    CreateByConnect(view, in);
 }
 
-void CAddEdit::CreateInEmptySpace(CPertView& view, POINT client, bool armed) {
+void CAddEdit::CreateInEmptySpace(CPertView& view, const ToolInput& at, bool armed) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   EmptyDragInput in;
@@ -556,12 +570,12 @@ void CAddEdit::CreateInEmptySpace(CPertView& view, POINT client, bool armed) {
   in.form = FormOfDoc(doc);
   in.empty_network = doc.tasks.size() <= 1;
   in.press_day = state.add_press_day;
-  in.release_day = DayAt(view, client);
+  in.release_day = at.day;
   in.release_end_node = doc.EndNodeForSide(state.hover_work, state.hover_part);
   in.total_time = doc.total_time;
   const NewWorkPlan plan = PlanEmptySpaceDrag(in);
   if (!plan.add) return;
-  const POINT release = ToDoc(view, client);
+  const POINT release = at.diagram;
   state.click = release;
   auto work = std::make_unique<CPertJob>(&doc);
   work->id = doc.UpdateMaxWorkId() + 1;
@@ -580,11 +594,11 @@ void CAddEdit::CreateInEmptySpace(CPertView& view, POINT client, bool armed) {
                   plan.mode == InsertionMode::kFromNode ? in.release_end_node : 0, input);
 }
 
-void CAddEdit::CreateByConnect(CPertView& view, POINT client) {
+void CAddEdit::CreateByConnect(CPertView& view, const ToolInput& at) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   const POINT p0 = state.press;
-  const POINT p1 = ToDoc(view, client);
+  const POINT p1 = at.diagram;
   const HitResult hit = doc.HitTestAt(p1.x, p1.y, &view);
   state.release_part = ToInt(hit.part);
   state.release_work = hit.index;
@@ -605,7 +619,7 @@ void CAddEdit::CreateByConnect(CPertView& view, POINT client) {
   POINT pressClient = p0;
   view.DocToClient(pressClient);
   in.press_day = DayAt(view, pressClient);
-  in.release_day = DayAt(view, client);
+  in.release_day = at.day;
   if (in.press_node > 0 && in.press_node < static_cast<int>(doc.dots.size()))
     in.press_node_time = doc.dots[static_cast<size_t>(in.press_node)]->event_time;
   in.default_duration = work->duration;
@@ -662,7 +676,7 @@ void CAddEdit::CreateByConnect(CPertView& view, POINT client) {
   ResetLink(view);
 }
 
-void CAddEdit::ReshapeGroup(CPertView& view, POINT client) {
+void CAddEdit::ReshapeGroup(CPertView& view, const ToolInput& at) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   const int node = state.group_node_drag;
@@ -680,7 +694,7 @@ void CAddEdit::ReshapeGroup(CPertView& view, POINT client) {
     view.viewport()->update();
     return;
   }
-  const int t = DaysToMinutes(DayAt(view, client));
+  const int t = DaysToMinutes(at.day);
   const ReshapeKind kind = PlanGroupReshape(t, a->compute_start_time, b->compute_stop_time);
   auto reshape = [&] {
     if (kind == ReshapeKind::kShift) {
@@ -739,7 +753,7 @@ void CAddEdit::ReshapeGroup(CPertView& view, POINT client) {
 void CAddEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
-  const NodeHit under = NodeUnder(view, in.client);
+  const NodeHit under = NodeUnder(view, in);
   POINT p = under.diagram;
   if (in.ctrl && under.node > 0) {
     // The node index itself names the node to split.
@@ -751,12 +765,12 @@ void CAddEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   state.add_hit_part = ToInt(part);
   state.press_work = hit.index;
   if (hit.kind == HitKind::kAnnotation) {
-    view.tools().Find(EditTool::kAnnotation)->OnLButtonDblClk(view, in);
+    AnnotationDoubleClick(view, in);
     return;
   }
   if (part == HitPart::kMiddle) {
     LogUsageEvent(QByteArray(viewtexts::kDoubleClickEditUsage), QByteArray());
-    view.tools().Find(EditTool::kModify)->OnLButtonDblClk(view, in);
+    EditItemUnder(view, in);
     return;
   }
   CPertJob* hitWork = nullptr;
@@ -802,7 +816,7 @@ void CAddEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
     const bool outer = (part == HitPart::kStartEnd && hitWork == group->first_member) ||
                        (part == HitPart::kFinishEnd && hitWork == group->last_member);
     if (IsEnd(part) && !outer) {
-      view.tools().Find(EditTool::kGroup)->OnLButtonDblClk(view, in);
+      EditGroupUnder(view, in);
       return;
     }
   }

@@ -86,14 +86,14 @@ void BeginTimeDrag(CPertView& view, CPertWork* work, POINT at);
 void StepTimeDrag(CPertView& view, POINT client, EditTool by);
 void FinishTimeDrag(CPertView& view, POINT client, EditTool by);
 
-// The node under a client point (HitTestNode: node, side); the diagram point is noted as the
-// last click. The node is -1 when none lies there.
+// The node under the point of a message (HitTestNode: node, side); the diagram point is noted as
+// the last click. The node is -1 when none lies there.
 struct NodeHit {
   POINT diagram{};
   int node = -1;
   int side = 0;
 };
-NodeHit NodeUnder(CPertView& view, POINT client);
+NodeHit NodeUnder(CPertView& view, const ToolInput& in);
 
 }  // namespace addtool
 
@@ -103,9 +103,11 @@ class CAddEdit : public CPertEdit {
   void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
   void OnLButtonUp(CPertView& view, const ToolInput& in) override;
   void OnMouseMove(CPertView& view, const ToolInput& in) override;
+  // Also drops a work half drawn: the armed creation, the chosen row and a group-node drag.
+  void Cancel(CPertView& view) override;
 
  private:
-  void CreateInEmptySpace(CPertView& view, POINT client, bool armed);
-  void CreateByConnect(CPertView& view, POINT client);
-  void ReshapeGroup(CPertView& view, POINT client);
+  void CreateInEmptySpace(CPertView& view, const ToolInput& at, bool armed);
+  void CreateByConnect(CPertView& view, const ToolInput& at);
+  void ReshapeGroup(CPertView& view, const ToolInput& at);
 };

@@ -7,6 +7,7 @@
 #include "views/ViewTexts.h"
 #include "views/network/PertView.h"
 #include "views/tools/AddEdit.h"
+#include "views/tools/ModifyEdit.h"
 #include "views/tools/SelectEdit.h"
 
 bool MilestoneRefuses(const CPertWork& work, int part) {
@@ -35,11 +36,11 @@ bool IsLinkPart(int part) {
 void CAdjustEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
-  const auto [p, hit] = HitUnder(view, in.client);
+  const auto [p, hit] = HitUnder(view, in);
   state.press = p;
   if (view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing ||
       hit.kind == HitKind::kAnnotation) {
-    view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
+    SelectToolPress(view, in);
     return;
   }
   if (state.link_mode != LinkMode::kNone) return;
@@ -83,15 +84,22 @@ void CAdjustEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
         part == static_cast<int>(HitPart::kMiddle) ? DragPhase::kMove : DragPhase::kNone;
   }
   if (state.drag_phase == DragPhase::kMove)
-    view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
+    SelectToolPress(view, in);
   else
     BasePress(view, in);
+}
+
+void CAdjustEdit::Cancel(CPertView& view) {
+  ToolState& state = view.interaction();
+  state.link_adjust = 0;
+  state.show_drag_rect = 1;
+  CPertEdit::Cancel(view);
 }
 
 void CAdjustEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
   ToolState& state = view.interaction();
   if (state.link_adjust && view.HasCapture()) {
-    const POINT p = ToDoc(view, in.client);
+    const POINT p = in.diagram;
     state.drag_point = p;
     view.TrackLinkRubberBand();
   }
@@ -100,18 +108,18 @@ void CAdjustEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
 
 void CAdjustEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  const addtool::NodeHit under = addtool::NodeUnder(view, in.client);
+  const addtool::NodeHit under = addtool::NodeUnder(view, in);
   if (under.node > 0) {
     view.ApplyEdit([&] { return doc.SplitNode(under.node, under.side); });
     return;
   }
-  view.tools().Find(EditTool::kModify)->OnLButtonDblClk(view, in);
+  EditItemUnder(view, in);
 }
 
-void CAdjustEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
+void CompleteRelink(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
-  BaseRelease(view, in);
+  CPertEdit::BaseRelease(view, in);
   if (state.link_adjust) {
     state.link_adjust = 0;
     state.show_drag_rect = 1;
@@ -139,7 +147,7 @@ void CAdjustEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
     reset();
     return;
   }
-  const POINT release = ToDoc(view, in.client);
+  const POINT release = in.diagram;
   const HitResult hit = doc.HitTestAt(release.x, release.y, &view);
   state.release_part = static_cast<int>(hit.part);
   state.release_work = hit.index;
@@ -176,3 +184,5 @@ void CAdjustEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
   }
   reset();
 }
+
+void CAdjustEdit::OnLButtonUp(CPertView& view, const ToolInput& in) { CompleteRelink(view, in); }

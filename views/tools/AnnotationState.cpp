@@ -15,6 +15,7 @@
 #include "model/elements/TextAnnotation.h"
 #include "views/ViewTexts.h"
 #include "views/network/PertView.h"
+#include "views/tools/PropertySteps.h"
 
 namespace {
 
@@ -39,11 +40,12 @@ RECT WithoutOrigin(const CPertDoc& doc, RECT r) {
 
 }  // namespace
 
-void CAnnotationState::HandBack(ToolState& state) {
-  if (state.current_tool == kAnnotationTool) state.current_tool = state.annotation_saved_tool;
+void CAnnotationState::HandBack(CPertView& view) {
+  const ToolState& state = view.interaction();
+  if (state.current_tool == kAnnotationTool) view.SwitchTool(state.annotation_saved_tool);
 }
 
-void CAnnotationState::OnLButtonDown(CPertView& view, const ToolInput& in) {
+void AnnotationPress(CPertView& view, const ToolInput& in) {
   ToolState& state = view.interaction();
   CMultiRectTracker& tracker = view.tracker();
   if (tracker.HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing) {
@@ -57,7 +59,7 @@ void CAnnotationState::OnLButtonDown(CPertView& view, const ToolInput& in) {
   }
   if (!in.shift && !in.ctrl) tracker.RemoveAll();
   // The band follows the mouse until the release.
-  const POINT p = ToDoc(view, in.client);
+  const POINT p = in.diagram;
   state.press = state.drag_point = p;
   state.client_press = state.client_last = in.client;
   state.drag_rect_drawn = 0;
@@ -66,10 +68,14 @@ void CAnnotationState::OnLButtonDown(CPertView& view, const ToolInput& in) {
   view.viewport()->update();
 }
 
+void CAnnotationState::OnLButtonDown(CPertView& view, const ToolInput& in) {
+  AnnotationPress(view, in);
+}
+
 void CAnnotationState::OnMouseMove(CPertView& view, const ToolInput& in) {
   ToolState& state = view.interaction();
   if (view.HasCapture() && state.drag_phase == DragPhase::kBand) {
-    const POINT p = ToDoc(view, in.client);
+    const POINT p = in.diagram;
     state.drag_point = p;
     state.client_last = in.client;
     view.DrawDragRect(false);
@@ -107,34 +113,43 @@ void CAnnotationState::OnLButtonUp(CPertView& view, const ToolInput& in) {
       if (!state.annotation_no_create && view.tracker().Selection().empty() &&
           rect.right > rect.left && rect.bottom > rect.top)
         AddTextAnnotation(view, rect);
-      HandBack(state);
+      HandBack(view);
     } else if (CAnnotation* hit = TopmostAt(doc, in.client)) {
       view.tracker().Add(hit);
     }
     view.viewport()->update();
     return;
   }
-  HandBack(state);
+  HandBack(view);
 }
 
-void CAnnotationState::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+void AnnotationDoubleClick(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   if (view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing) {
-    OnRButtonDown(view, in);
+    AnnotationRightPress(view, in);
     return;
   }
   if (view.interaction().annotation_no_create) return;
-  const POINT p = ToDoc(view, in.client);
-  AddTextAnnotation(view, WithoutOrigin(doc, RECT{p.x, p.y, p.x + kTextWidth, p.y + kTextHeight}));
+  const POINT p = in.diagram;
+  AddTextAnnotation(view, WithoutOrigin(doc, RECT{p.x, p.y, p.x + CAnnotationState::kTextWidth,
+                                                  p.y + CAnnotationState::kTextHeight}));
+}
+
+void CAnnotationState::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+  AnnotationDoubleClick(view, in);
+}
+
+void AnnotationRightPress(CPertView& view, const ToolInput& in) {
+  CPertDoc& doc = *view.GetDocument();
+  CAnnotationState::HandBack(view);
+  CAnnotation* annotation = TopmostAt(doc, in.client);
+  if (!annotation || doc.read_only) return;
+  view.ApplyEdit([annotation] { return PropertySteps().EditAnnotation(*annotation); });
+  view.viewport()->update();
 }
 
 void CAnnotationState::OnRButtonDown(CPertView& view, const ToolInput& in) {
-  CPertDoc& doc = *view.GetDocument();
-  HandBack(view.interaction());
-  CAnnotation* annotation = TopmostAt(doc, in.client);
-  if (!annotation || doc.read_only) return;
-  view.ApplyEdit([annotation] { return annotation->Edit(); });
-  view.viewport()->update();
+  AnnotationRightPress(view, in);
 }
 
 void AddTextAnnotation(CPertView& view, const RECT& rect) {
@@ -142,7 +157,7 @@ void AddTextAnnotation(CPertView& view, const RECT& rect) {
   if (doc.read_only) return;
   auto annotation = std::make_unique<CTextAnnotation>(&doc, rect);
   // The note is kept whether or not its editor changed anything: placing it is the edit.
-  annotation->Edit();
+  PropertySteps().EditAnnotation(*annotation);
   view.ApplyEdit([&] {
     doc.annotations.push_back(std::move(annotation));
     return true;
@@ -184,7 +199,7 @@ void OnInsertTextAnnotation(CPertView& view) {
   LogUsageEvent(QByteArrayLiteral("插入文字"), QByteArray());
   ToolState& state = view.interaction();
   if (state.current_tool != kAnnotationTool) state.annotation_saved_tool = state.current_tool;
-  state.current_tool = kAnnotationTool;
+  view.SelectTool(kAnnotationTool);
   state.annotation_no_create = 0;
 }
 

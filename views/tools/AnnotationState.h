@@ -27,8 +27,16 @@ class CAnnotationState : public CPertEdit {
   void OnRButtonDown(CPertView& view, const ToolInput& in) override;
 
   // The current tool goes back to the saved one, only while the annotation state is current.
-  static void HandBack(ToolState& state);
+  static void HandBack(CPertView& view);
 };
+
+// The annotation state's press, double click and right press, which other tools share for the
+// annotations: the press moves or sizes the selected annotations or starts a band; the double
+// click edits the annotation under the point (or places a note); the right press hands control
+// back and edits the annotation under the point.
+void AnnotationPress(CPertView& view, const ToolInput& in);
+void AnnotationDoubleClick(CPertView& view, const ToolInput& in);
+void AnnotationRightPress(CPertView& view, const ToolInput& in);
 
 // The insert-text command: the annotation state becomes current, creating on.
 void OnInsertTextAnnotation(CPertView& view);

@@ -25,7 +25,7 @@ void CDeleteEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
 
 void CDeleteEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  const addtool::NodeHit under = addtool::NodeUnder(view, in.client);
+  const addtool::NodeHit under = addtool::NodeUnder(view, in);
   const POINT p = under.diagram;
   // One door for each kind of deletion: the schedule and the layout follow inside it.
   auto edit = [&](const std::function<bool()>& change) {

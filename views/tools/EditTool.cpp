@@ -38,6 +38,23 @@ int Handle(int part, bool pressed) {
 
 }  // namespace toolcursor
 
+int ToolOfCommand(int command) {
+  // The edit toolbar's buttons and the edit menu's states, by the tool ids they name.
+  static constexpr struct {
+    int command;
+    EditTool tool;
+  } kCommands[] = {
+      {33000, EditTool::kSelect},      {33002, EditTool::kAdd},    {33003, EditTool::kAdjust},
+      {33001, EditTool::kModify},      {33005, EditTool::kTime},   {33006, EditTool::kDelete},
+      {33007, EditTool::kExchange},    {33065, EditTool::kImport}, {33067, EditTool::kExport},
+      {33009, EditTool::kFlowSection}, {33066, EditTool::kGroup},  {33011, EditTool::kSpaceLayer},
+      {33162, EditTool::kWatch},
+  };
+  for (const auto& entry : kCommands)
+    if (entry.command == command) return ToInt(entry.tool);
+  return -1;
+}
+
 bool WithinClick(POINT press, POINT release) {
   return std::abs(release.x - press.x) <= kClickThreshold &&
          std::abs(release.y - press.y) <= kClickThreshold;
@@ -48,9 +65,8 @@ POINT ToDoc(const CPertView& view, POINT client) {
   return client;
 }
 
-PointHit HitUnder(CPertView& view, POINT client) {
-  const POINT p = ToDoc(view, client);
-  return {p, view.GetDocument()->HitTest(p.x, p.y, &view)};
+PointHit HitUnder(CPertView& view, const ToolInput& in) {
+  return {in.diagram, view.GetDocument()->HitTest(in.diagram.x, in.diagram.y, &view)};
 }
 
 int RowsForDrag(int d, int pitch) {
@@ -71,11 +87,39 @@ void CPertEdit::OnLButtonUp(CPertView& view, const ToolInput& in) { BaseRelease(
 void CPertEdit::OnMouseMove(CPertView& view, const ToolInput& in) { BaseMove(view, in); }
 
 void CPertEdit::OnRButtonDown(CPertView& view, const ToolInput& in) {
-  view.tools().Find(EditTool::kSelect)->OnRButtonDown(view, in);
+  SelectToolRightPress(view, in);
+}
+
+void CPertEdit::Activate(CPertView&) {}
+
+void CPertEdit::Deactivate(CPertView&) {}
+
+void CPertEdit::Cancel(CPertView& view) {
+  ToolState& state = view.interaction();
+  if (state.time_drag) {
+    // The drag ends where the mouse was last seen: no further move.
+    POINT last{state.time_drag_last_x, 0};
+    view.DocToClient(last);
+    addtool::FinishTimeDrag(view, last, EditTool::kAdd);
+  }
+  // Moved outlines go back onto their works; the selection stays.
+  if (view.HasCapture() && state.drag_phase == DragPhase::kMove)
+    for (CPertWork* w : view.selection()) w->drag_rect = w->position;
+  if (state.drag_phase == DragPhase::kBand || state.drag_phase == DragPhase::kConnect ||
+      state.drag_phase == DragPhase::kAnnotation)
+    state.drag_phase = DragPhase::kNone;
+  view.ClearFeedback();
+  view.ClearFeedbackLink();
+  state.drag_rect_drawn = 0;
+  state.link_mode = LinkMode::kNone;
+  state.button_down = 0;
+  view.ReleaseCapture();
+  view.SetToolCursor(toolcursor::kArrow);
+  view.viewport()->update();
 }
 
 void CSelectPressEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
-  view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
+  SelectToolPress(view, in);
 }
 
 void CPertEdit::ResetTool(ToolState& state) {
@@ -93,7 +137,7 @@ bool IsDivider(const CPertWork* w) { return KindOf(w->job_type) == WorkKind::kRe
 void CPertEdit::BasePress(CPertView& view, const ToolInput& in) {
   ToolState& state = view.interaction();
   view.setFocus();
-  const POINT p = ToDoc(view, in.client);
+  const POINT p = in.diagram;
   // A band starts empty: a release without a move selects by the press point alone.
   state.press = state.drag_point = p;
   state.drag_rect_drawn = 0;
@@ -114,7 +158,7 @@ void CPertEdit::BasePress(CPertView& view, const ToolInput& in) {
 void CPertEdit::BaseMove(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
-  const auto [p, hit] = HitUnder(view, in.client);
+  const auto [p, hit] = HitUnder(view, in);
   state.drag_point = p;
   const int previous = state.hover_work;
   state.hover_part = static_cast<int>(hit.part);

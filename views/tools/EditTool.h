@@ -20,9 +20,13 @@ class CPertDoc;
 class CPertView;
 class CToolRegistry;
 
-// One mouse message as the tools see it: the client point and the keys and buttons held.
+// One mouse message as the tools see it: the client point, the diagram point and the day under
+// it (time-scaled forms; 0 in the others), and the keys and buttons held. The view fills the
+// points once, so that the tools convert nothing of the message themselves.
 struct ToolInput {
   POINT client{};
+  POINT diagram{};
+  int day = 0;
   bool shift = false;
   bool ctrl = false;
   bool alt = false;
@@ -47,6 +51,9 @@ constexpr int kSplitNode = 386;
 int Handle(int part, bool pressed);
 }  // namespace toolcursor
 
+// The tool a tool button or edit-state menu item selects; -1 for any other command.
+int ToolOfCommand(int command);
+
 // A release counts as a click when it lies within this many pixels of the press on both axes.
 constexpr int kClickThreshold = 8;
 bool WithinClick(POINT press, POINT release);
@@ -54,12 +61,12 @@ bool WithinClick(POINT press, POINT release);
 // The diagram point of a client point of the view.
 POINT ToDoc(const CPertView& view, POINT client);
 
-// The diagram point under a client point and what the document's hit test finds there.
+// The diagram point of a message and what the document's hit test finds there.
 struct PointHit {
   POINT diagram{};
   HitResult hit;
 };
-PointHit HitUnder(CPertView& view, POINT client);
+PointHit HitUnder(CPertView& view, const ToolInput& in);
 
 // Rows moved by a vertical drag of `d` diagram units at row pitch `pitch`: rounded to the
 // nearest row, exact halves away from zero. A pitch below 1 counts as 1.
@@ -80,6 +87,21 @@ class CPertEdit {
   virtual void OnLButtonUp(CPertView& view, const ToolInput& in);
   virtual void OnMouseMove(CPertView& view, const ToolInput& in);
   virtual void OnRButtonDown(CPertView& view, const ToolInput& in);
+
+  // The tool's life in a view. Activate: the tool became the view's current tool; Deactivate:
+  // another tool takes its place. Neither does anything unless a tool needs it.
+  virtual void Activate(CPertView& view);
+  virtual void Deactivate(CPertView& view);
+  // The gesture under way ends without making anything (Esc, the mouse lost, a switch to
+  // another tool): the rubber band, the move outlines, a half-made link and the hold on the
+  // mouse go, and a time drag ends where the mouse was last seen, as its release would. A tool
+  // that keeps more of a gesture drops it too and then calls this one.
+  virtual void Cancel(CPertView& view);
+  // Whether the tool sees the left button and the moves in a read-only plan (it only looks).
+  virtual bool LooksOnly() const { return false; }
+  // Whether a copy or paste made while the tool is current keeps the flow sections of the
+  // works.
+  virtual bool CopiesFlowSections() const { return false; }
 
   // Makes the add tool current.
   static void ResetTool(ToolState& state);

@@ -20,6 +20,11 @@ void Inform(const char* text) { AfxMessageBox(QString::fromUtf8(text), win::MB_I
 
 }  // namespace
 
+void CExchangeEdit::Cancel(CPertView& view) {
+  Forget(view);
+  CPertEdit::Cancel(view);
+}
+
 void CExchangeEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
   if (view.interaction().link_mode == LinkMode::kNone) Forget(view);
   BaseMove(view, in);
@@ -28,7 +33,7 @@ void CExchangeEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
 void CExchangeEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
-  const POINT p = ToDoc(view, in.client);
+  const POINT p = in.diagram;
   int jobType = 0;
   const int index = doc.HitTestWork(p, jobType);
   if (index < 0 || KindOf(jobType) == WorkKind::kRegionDivider) return;

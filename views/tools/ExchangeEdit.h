@@ -7,4 +7,6 @@ class CExchangeEdit : public CSelectPressEdit {
  public:
   void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
   void OnMouseMove(CPertView& view, const ToolInput& in) override;
+  // Also forgets the works chosen so far.
+  void Cancel(CPertView& view) override;
 };

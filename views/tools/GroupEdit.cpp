@@ -7,9 +7,9 @@
 #include "views/ViewTexts.h"
 #include "views/network/PertView.h"
 
-void CGroupEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+void EditGroupUnder(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  const auto [p, hit] = HitUnder(view, in.client);
+  const auto [p, hit] = HitUnder(view, in);
 
   if (hit.part == HitPart::kNone || hit.region != 2) return;
   const CPertJob* work = doc.GetWork(hit.index);
@@ -18,9 +18,11 @@ void CGroupEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   // stays as it was.
   if (view.ApplyEdit([&] { return work->group->EditProperties(); })) {
     view.viewport()->update();
-    BaseDblClk(view);
+    CPertEdit::BaseDblClk(view);
   }
 }
+
+void CGroupEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) { EditGroupUnder(view, in); }
 
 void CGroupEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
   BaseRelease(view, in);

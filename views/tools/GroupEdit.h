@@ -4,6 +4,10 @@
 
 #include "views/tools/EditTool.h"
 
+// The group tool's double click, which the add tool shares on an inner group end: the property
+// step of the group of the work under the point.
+void EditGroupUnder(CPertView& view, const ToolInput& in);
+
 class CGroupEdit : public CSelectPressEdit {
  public:
   void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;

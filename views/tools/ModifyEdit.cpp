@@ -5,13 +5,14 @@
 #include "model/elements/PertJobType.h"
 #include "views/network/PertView.h"
 #include "views/tools/AddEdit.h"
+#include "views/tools/AnnotationState.h"
 #include "views/tools/SelectEdit.h"
 
 void CModifyEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   state.client_press = in.client;
-  const auto [p, hit] = HitUnder(view, in.client);
+  const auto [p, hit] = HitUnder(view, in);
   state.click = p;
   state.time_drag_last_x = p.x;
   // Annotations are the select tool's, as for every tool.
@@ -43,13 +44,23 @@ void CModifyEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
     BaseRelease(view, in);
 }
 
-void CModifyEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+void CModifyEdit::Cancel(CPertView& view) {
+  ToolState& state = view.interaction();
+  if (state.time_drag) {
+    POINT last{state.time_drag_last_x, 0};
+    view.DocToClient(last);
+    addtool::FinishTimeDrag(view, last, EditTool::kModify);
+  }
+  CPertEdit::Cancel(view);
+}
+
+void EditItemUnder(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   view.interaction().time_drag = false;
-  const auto [p, hit] = HitUnder(view, in.client);
+  const auto [p, hit] = HitUnder(view, in);
 
   if (hit.kind == HitKind::kAnnotation) {
-    view.tools().Find(EditTool::kAnnotation)->OnLButtonDblClk(view, in);
+    AnnotationDoubleClick(view, in);
     return;
   }
   if (hit.part == HitPart::kNone) return;
@@ -65,3 +76,5 @@ void CModifyEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   }
   if (item && CSelectEdit::EditWork(view, item)) view.SelectWork(item, false, true);
 }
+
+void CModifyEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) { EditItemUnder(view, in); }

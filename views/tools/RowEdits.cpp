@@ -18,7 +18,7 @@ void CWaterEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
 
 void CSpaceLayerEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  const POINT p = ToDoc(view, in.client);
+  const POINT p = in.diagram;
   view.interaction().click = p;
   int lower = 0;
   int row = doc.YToRow(p.y, lower);
@@ -38,7 +38,7 @@ void CSpaceLayerEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
 
 void CWatchEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  const POINT p = ToDoc(view, in.client);
+  const POINT p = in.diagram;
   if (CPertWork* item = ItemAt(doc, p)) {
     if (KindOf(item->job_type) != WorkKind::kRegionDivider)
       item->add_mode = ToInt(InsertionMode::kNoInsertion);  // read-only

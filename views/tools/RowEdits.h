@@ -14,6 +14,7 @@ class CExportEdit : public CSelectPressEdit {};
 
 class CWaterEdit : public CSelectPressEdit {
  public:
+  bool CopiesFlowSections() const override { return true; }
   void OnLButtonUp(CPertView& view, const ToolInput& in) override;
 };
 
@@ -24,5 +25,6 @@ class CSpaceLayerEdit : public CSelectPressEdit {
 
 class CWatchEdit : public CSelectPressEdit {
  public:
+  bool LooksOnly() const override { return true; }
   void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
 };

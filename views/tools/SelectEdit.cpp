@@ -8,6 +8,7 @@
 #include "model/elements/PertJobType.h"
 #include "model/settings/PertProp.h"
 #include "views/network/PertView.h"
+#include "views/tools/AnnotationState.h"
 
 CPertWork* ItemAt(CPertDoc& doc, POINT diagram) {
   int jobType = 0;
@@ -42,13 +43,13 @@ bool CSelectEdit::EditWork(CPertView& view, CPertWork* work) {
       });
 }
 
-void CSelectEdit::OnRButtonDown(CPertView& view, const ToolInput& in) {
+void SelectToolRightPress(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   view.interaction().tool_state = 2;
-  const auto [p, hit] = HitUnder(view, in.client);
+  const auto [p, hit] = HitUnder(view, in);
 
   if (hit.kind == HitKind::kAnnotation) {
-    view.tools().Find(EditTool::kAnnotation)->OnRButtonDown(view, in);
+    AnnotationRightPress(view, in);
     return;
   }
   // A read-only plan is looked at, not edited.
@@ -60,7 +61,7 @@ void CSelectEdit::OnRButtonDown(CPertView& view, const ToolInput& in) {
       CPertJob* work = doc.GetWork(hit.index);
       if (!work) return;
       view.SelectWork(work, false, true);
-      EditWork(view, work);
+      CSelectEdit::EditWork(view, work);
     } else if (hit.kind == HitKind::kDisplayGroup) {
       LogUsageEvent(QByteArrayLiteral("右键编辑组合任务"), QByteArray());
       doc.Relayout();
@@ -70,17 +71,20 @@ void CSelectEdit::OnRButtonDown(CPertView& view, const ToolInput& in) {
     CPertJob* work = doc.GetWork(hit.index);
     if (!work) return;
     view.SelectWork(work, false, true);
-    EditWork(view, work);
+    CSelectEdit::EditWork(view, work);
   }
 }
 
-void CSelectEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
+void CSelectEdit::OnRButtonDown(CPertView& view, const ToolInput& in) {
+  SelectToolRightPress(view, in);
+}
+
+void SelectToolPress(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
-  CPertEdit* annotations = view.tools().Find(EditTool::kAnnotation);
-  const POINT p = ToDoc(view, in.client);
+  const POINT p = in.diagram;
   if (view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing) {
-    annotations->OnLButtonDown(view, in);
+    AnnotationPress(view, in);
     return;
   }
   const bool extend = in.shift || in.ctrl;
@@ -91,7 +95,7 @@ void CSelectEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
     state.drag_phase = DragPhase::kAnnotation;
     if (!extend) view.tracker().RemoveAll();
     view.tracker().Add(doc.annotations[hit.index]);
-    annotations->OnLButtonDown(view, in);
+    AnnotationPress(view, in);
     return;
   }
   view.tracker().RemoveAll();
@@ -102,12 +106,14 @@ void CSelectEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
     view.SelectWork(nullptr, extend, true);
     state.drag_phase = DragPhase::kNone;
   }
-  BasePress(view, in);
+  CPertEdit::BasePress(view, in);
 }
+
+void CSelectEdit::OnLButtonDown(CPertView& view, const ToolInput& in) { SelectToolPress(view, in); }
 
 void CSelectEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
-  const POINT p = ToDoc(view, in.client);
+  const POINT p = in.diagram;
   CPertWork* item = ItemAt(doc, p);
   if (!item) return;
   EditWork(view, item);

@@ -18,6 +18,12 @@ class CSelectEdit : public CPertEdit {
   static bool EditWork(CPertView& view, CPertWork* work);
 };
 
+// The select tool's press and right press, which other tools share: the press selects and starts
+// a move or a rubber band (annotations go to the annotation state's press); the right press
+// edits the work or region description under the point.
+void SelectToolPress(CPertView& view, const ToolInput& in);
+void SelectToolRightPress(CPertView& view, const ToolInput& in);
+
 // The item the document's work hit test found: a region description for job type 7, else a
 // work; null for none.
 CPertWork* ItemAt(CPertDoc& doc, POINT diagram);

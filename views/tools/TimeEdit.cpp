@@ -4,6 +4,7 @@
 #include "model/elements/PertJob.h"
 #include "views/network/PertView.h"
 #include "views/tools/AddEdit.h"
+#include "views/tools/SelectEdit.h"
 
 namespace {
 
@@ -41,11 +42,11 @@ bool Step(CPertView& view, POINT client) {
 void CTimeEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
-  const auto [p, hit] = HitUnder(view, in.client);
+  const auto [p, hit] = HitUnder(view, in);
 
   CPertJob* work = hit.kind == HitKind::kWork && hit.region == 2 ? doc.GetWork(hit.index) : nullptr;
   if (!in.shift || !work || !OnLine(hit.part)) {
-    view.tools().Find(EditTool::kSelect)->OnLButtonDown(view, in);
+    SelectToolPress(view, in);
     return;
   }
   state.time_drag_work = work;

@@ -20,6 +20,7 @@
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/Kinds.h"
 #include "model/elements/PertJob.h"
 #include "model/settings/PertProp.h"
 #include "views/autosave/AutoSaver.h"
@@ -380,4 +381,42 @@ TEST_F(ChildInFrameTest, ModeButtonsShowTheirModesAndADoubleClickKeepsTheBrush) 
   EXPECT_TRUE(commands.QueryState(cmd::kZoomToRect).checked);
   view->EndMouseMode();
   EXPECT_FALSE(commands.QueryState(cmd::kZoomToRect).checked);
+}
+
+// Each button of the edit toolbar makes its tool current in the active view, and the button of
+// the current tool alone stays down; a read-only plan still takes the watch tool.
+TEST_F(ChildInFrameTest, EditToolbarButtonsSelectTheirToolsInTheActiveView) {
+  CPertView* view = ShowInFrame();
+  ASSERT_NE(view, nullptr);
+  CCommandRegistry& commands = shown_frame->Commands();
+  ASSERT_TRUE(commands.Execute(cmd::kLayoutWhole));
+  static constexpr struct {
+    int command;
+    EditTool tool;
+  } kToolButtons[] = {
+      {33000, EditTool::kSelect}, {33002, EditTool::kAdd},    {33001, EditTool::kModify},
+      {33006, EditTool::kDelete}, {33003, EditTool::kAdjust}, {33007, EditTool::kExchange},
+      {33065, EditTool::kImport}, {33067, EditTool::kExport}, {33009, EditTool::kFlowSection},
+      {33066, EditTool::kGroup},  {33005, EditTool::kTime},   {33011, EditTool::kSpaceLayer},
+      {33162, EditTool::kWatch},
+  };
+  for (const auto& entry : kToolButtons) {
+    SCOPED_TRACE(entry.command);
+    QAction* action = commands.Find(entry.command);
+    ASSERT_NE(action, nullptr);
+    QWidget* button = shown_frame->EditToolbar()->widgetForAction(action);
+    ASSERT_NE(button, nullptr);
+    shown_frame->UpdateCommandUi();
+    ASSERT_TRUE(action->isEnabled());
+    button->resize(24, 24);
+    ClickButton(button);
+    EXPECT_EQ(view->interaction().current_tool, ToInt(entry.tool));
+    shown_frame->UpdateCommandUi();
+    for (const auto& other : kToolButtons)
+      EXPECT_EQ(commands.Find(other.command)->isChecked(), other.command == entry.command);
+  }
+  ASSERT_TRUE(commands.Execute(33002));
+  doc.read_only = true;
+  ASSERT_TRUE(commands.Execute(33162));
+  EXPECT_EQ(view->interaction().current_tool, ToInt(EditTool::kWatch));
 }

@@ -1085,4 +1085,77 @@ TEST_F(AddToolView, AWorkDrawnAtTheRightEdgeIsScrolledIntoView) {
   EXPECT_LE(r.right, view->viewport()->width() - 35 + 1);
 }
 
+// A gesture half made (a work drawn, a rubber band, the first click of a click-click link) is
+// cancelled by Esc and by a switch to another tool: nothing of it stays in the view, and the
+// release or second click that follows makes nothing.
+TEST_F(AddToolView, EscAndAToolSwitchCancelAHalfMadeGesture) {
+  enum class HalfGesture { kDrawing, kBand, kClickLink };
+  enum class CancelBy { kEsc, kToolSwitch };
+  struct CancelCase {
+    HalfGesture gesture;
+    CancelBy by;
+  };
+  static constexpr CancelCase kCancelCases[] = {
+      {HalfGesture::kDrawing, CancelBy::kEsc},   {HalfGesture::kDrawing, CancelBy::kToolSwitch},
+      {HalfGesture::kBand, CancelBy::kEsc},      {HalfGesture::kBand, CancelBy::kToolSwitch},
+      {HalfGesture::kClickLink, CancelBy::kEsc}, {HalfGesture::kClickLink, CancelBy::kToolSwitch},
+  };
+  Build(true);
+  const POINT from = DayPoint(2, 6), to = DayPoint(5, 6);
+  const POINT end = PartPoint(b, HitPart::kFinishEnd);
+  for (const CancelCase& entry : kCancelCases) {
+    SCOPED_TRACE(testing::Message()
+                 << static_cast<int>(entry.gesture) << "/" << static_cast<int>(entry.by));
+    view->SelectTool(ToInt(EditTool::kAdd));
+    ASSERT_EQ(view->interaction().current_tool, ToInt(EditTool::kAdd));
+    POINT release = to;
+    switch (entry.gesture) {
+      case HalfGesture::kDrawing:
+        Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        ASSERT_TRUE(view->HasFeedbackLink());
+        break;
+      case HalfGesture::kBand:
+        Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+        Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+        ASSERT_TRUE(view->HasFeedbackRect());
+        break;
+      case HalfGesture::kClickLink:
+        Send(QEvent::MouseButtonPress, end, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+        Send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+        ASSERT_EQ(view->interaction().link_mode, LinkMode::kClick);
+        release = PartPoint(c, HitPart::kStartEnd);
+        break;
+    }
+    const bool clickLink = entry.gesture == HalfGesture::kClickLink;
+    ASSERT_EQ(view->HasCapture(), !clickLink);
+    if (entry.by == CancelBy::kEsc) {
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(view.get(), &esc);
+    } else {
+      view->SelectTool(ToInt(EditTool::kSelect));
+      EXPECT_EQ(view->interaction().current_tool, ToInt(EditTool::kSelect));
+    }
+    const ToolState& state = view->interaction();
+    EXPECT_FALSE(view->HasCapture());
+    EXPECT_FALSE(view->HasFeedbackLink());
+    EXPECT_FALSE(view->link_label().has_value());
+    EXPECT_FALSE(view->HasFeedbackRect());
+    EXPECT_EQ(state.link_mode, LinkMode::kNone);
+    EXPECT_NE(state.drag_phase, DragPhase::kBand);
+    EXPECT_NE(state.drag_phase, DragPhase::kConnect);
+    EXPECT_EQ(state.click_add_armed, 0);
+    EXPECT_EQ(state.link_adjust, 0);
+    EXPECT_EQ(state.show_drag_rect, 1);
+    EXPECT_EQ(state.drag_rect_drawn, 0);
+    EXPECT_EQ(state.button_down, 0);
+    // The link's second click, or the drag's release.
+    if (clickLink)
+      Send(QEvent::MouseButtonPress, release, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    Send(QEvent::MouseButtonRelease, release, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_EQ(Works(), 3u) << "what follows the cancel finishes nothing";
+    EXPECT_FALSE(view->CanUndo());
+  }
+}
+
 }  // namespace

@@ -29,6 +29,7 @@
 #include "views/tools/AnnotationState.h"
 #include "views/tools/EditTool.h"
 #include "views/tools/LinkFigure.h"
+#include "views/tools/PropertySteps.h"
 
 namespace {
 
@@ -443,6 +444,27 @@ TEST_F(ToolView, RightPressOnAnAnnotationDoesNotLeaveTheSelectToolCurrent) {
   Press(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, Qt::NoModifier, Qt::RightButton);
   EXPECT_EQ(view->interaction().current_tool, static_cast<int>(EditTool::kAdd));
   EXPECT_EQ(view->undo_stack().undo_count(), 0) << "the note's editor changed nothing";
+}
+
+// The annotation's property step is the one the program installed: a right press on a note asks
+// it, and a confirmed step that changed the note is one undo step.
+TEST_F(ToolView, RightPressOnAnAnnotationAsksTheInstalledPropertySteps) {
+  struct RecordingAnnotationSteps final : IPropertySteps {
+    std::vector<CAnnotation*> asked;
+    bool EditAnnotation(CAnnotation& annotation) override {
+      asked.push_back(&annotation);
+      annotation.rect.right += 10;
+      return true;
+    }
+  } steps;
+  AddNote(doc, RECT{100, 300, 160, 340});
+  Paint();
+  const RECT r = doc.annotations[0]->GetDeviceRect();
+  SetPropertySteps(&steps);
+  Press(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, Qt::NoModifier, Qt::RightButton);
+  SetPropertySteps(nullptr);
+  EXPECT_EQ(steps.asked, (std::vector<CAnnotation*>{doc.annotations[0]}));
+  EXPECT_EQ(view->undo_stack().undo_count(), 1);
 }
 
 TEST_F(ToolView, ThreePicturesWithTheSecondTooBig) {

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "base/DayLength.h"
 #include "base/JsonWriter.h"
 #include "model/document/PertDoc.h"
 #include "model/document/UsageSummary.h"
@@ -168,7 +169,7 @@ QByteArray BuildUsageSummaryJson(const CPertDoc& doc, const UsageSummaryContext&
                   {"横道时间显示", p.is_show_time}});
   out.Member("横道显示字段", ShownColumns(p));
   // The plan's size and whether it is under way.
-  out.Member("项目工期", DurationBucket(doc.total_time / 1440));
+  out.Member("项目工期", DurationBucket(doc.total_time / kDay));
   out.Member("项目任务数", TaskCountBucket(static_cast<int>(doc.tasks.size())));
   const std::int64_t start = doc.time_base().gczero_time;
   out.Member("是否项目", start - context.now < 30 * kDaySeconds ? 1 : 0);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/DateUtil.h"
+#include "base/DayLength.h"
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
 #include "base/gdi/FontUtil.h"
@@ -115,10 +116,10 @@ void CPertDoc::DrawTimeDragTip(CDC* dc, const DrawContext& ctx, RECT& rect) {
       QString::fromUtf8(kTipDurationText),
       MinutesToDateText(work.compute_start_time, zero, false),
       MinutesToDateText(Sat(std::int64_t{work.compute_stop_time} - 1), zero, false),
-      Days("%4d", Sat((std::int64_t{work.duration} + 720) / 1440)),
-      Days("%4d", Sat((std::int64_t{floats[0]} + 720) / 1440)),
-      Days("%4d", Sat((std::int64_t{floats[1]} + 720) / 1440)),
-      Days("%4d", Sat((std::int64_t{floats[2]} + floats[3]) / 1440)),
+      Days("%4d", Sat((std::int64_t{work.duration} + kDay / 2) / kDay)),
+      Days("%4d", Sat((std::int64_t{floats[0]} + kDay / 2) / kDay)),
+      Days("%4d", Sat((std::int64_t{floats[1]} + kDay / 2) / kDay)),
+      Days("%4d", Sat((std::int64_t{floats[2]} + floats[3]) / kDay)),
   };
   for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 3; ++column) {
@@ -135,10 +136,10 @@ void CPertDoc::DrawSplitTip(CDC* dc, const CPertWork* work, POINT point, int day
   const int x = point.x;
   const int y = point.y;
 
-  const int total = work->duration / 1440;
-  const std::int64_t at = std::int64_t{day} * 1440;
+  const int total = work->duration / kDay;
+  const std::int64_t at = std::int64_t{day} * kDay;
   int before =
-      WorkingMinutes(work->compute_start_time, Sat(at), work->is_valid_vaction != 0) / 1440;
+      WorkingMinutes(work->compute_start_time, Sat(at), work->is_valid_vaction != 0) / kDay;
   int after = total - before;
   if (before < minDays) {
     day = Sat(std::int64_t{day} + minDays);
@@ -172,6 +173,6 @@ void CPertDoc::DrawSplitTip(CDC* dc, const CPertWork* work, POINT point, int day
   RECT afterCell{middle, firstLine, box.right, secondLine};
   dc->DrawText(Days(kSplitAfterText, after), afterCell, kCentred);
   RECT dateRow{box.left, secondLine, box.right, box.bottom};
-  dc->DrawText(MinutesToDateText(Sat(std::int64_t{day} * 1440), time_base().gczero_time, false),
+  dc->DrawText(MinutesToDateText(Sat(std::int64_t{day} * kDay), time_base().gczero_time, false),
                dateRow, kCentred);
 }

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/DayLength.h"
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
 #include "base/gdi/DevicePixels.h"
@@ -94,7 +95,7 @@ int LastStatusDay(const CPertDoc& doc) {
 }
 
 bool NodeBeforeStatusDay(const CPertDoc& doc, const CPertDot& node) {
-  return node.event_time / 1440 < LastStatusDay(doc);
+  return node.event_time / kDay < LastStatusDay(doc);
 }
 
 int StatusMinutes(const CPertDoc& doc) { return doc.MinutesFromTime(doc.last_current_time); }

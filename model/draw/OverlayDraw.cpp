@@ -5,6 +5,7 @@
 #include <QFont>
 
 #include "base/DateUtil.h"
+#include "base/DayLength.h"
 #include "base/TextConv.h"
 #include "base/gdi/DC.h"
 #include "base/gdi/FontUtil.h"
@@ -24,7 +25,9 @@ constexpr COLORREF kCardFill = RGB(255, 255, 128);
 constexpr COLORREF kCardGrid = RGB(185, 185, 58);
 
 // Whole days to two decimals, trailing zeros dropped.
-QString DaysText(long long minutes) { return FormatNumberTrimmed("%.2f", minutes / 1440.0); }
+QString DaysText(long long minutes) {
+  return FormatNumberTrimmed("%.2f", minutes / static_cast<double>(kDay));
+}
 
 void CentredText(CDC& dc, const QString& text, RECT r, unsigned format = kCentredLine) {
   dc.DrawText(text, r, format);

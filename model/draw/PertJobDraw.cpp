@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "base/DateUtil.h"
+#include "base/DayLength.h"
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
 #include "base/gdi/DrawPrimitives.h"
@@ -414,10 +415,10 @@ void CPertJob::DrawInfoBox(CDC* dc, int left, int top, int, int, int plain) {
   int unit = time_unit;
   FormatDuration(duration, durationText, unit);
   const std::array<int, 4> f = GetFloats();
-  const std::int64_t freeFrom = (std::int64_t{f[0]} + 720) / 1440;
-  const std::int64_t freeDays = (std::int64_t{f[0]} + f[1]) / 1440 - freeFrom;
+  const std::int64_t freeFrom = (std::int64_t{f[0]} + kDay / 2) / kDay;
+  const std::int64_t freeDays = (std::int64_t{f[0]} + f[1]) / kDay - freeFrom;
   cell(durationText, 0, w / 3, 66, kInfoBoxHeight);
-  cell(QString::asprintf("%4d", Sat((std::int64_t{f[2]} + f[3]) / 1440)), w / 3, 2 * w / 3, 66,
+  cell(QString::asprintf("%4d", Sat((std::int64_t{f[2]} + f[3]) / kDay)), w / 3, 2 * w / 3, 66,
        kInfoBoxHeight);
   cell(QString::asprintf("%3d-%3d", Sat(freeFrom), Sat(freeDays)), 2 * w / 3, w, 66,
        kInfoBoxHeight);

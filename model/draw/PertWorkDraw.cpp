@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/DayLength.h"
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
 #include "base/gdi/DrawPrimitives.h"
@@ -169,7 +170,7 @@ void CPertWork::MeasureNames(const TextMeasure::FontHint& hint, int& nameWidth,
 void CPertWork::MeasureText(const TextMeasure::FontHint& hint, SIZE& nameSize,
                             SIZE& foreignNameSize, SIZE& durationSize) {
   const LOGFONTW* textFont = MeasuredFont(*this);
-  const int days = duration / 1440;
+  const int days = duration / kDay;
   const bool withId = doc && doc->pert_prop && doc->pert_prop->work_style == 1;
 
   MeasuredTexts& kept = measured_texts_;

@@ -1,4 +1,5 @@
 #include "model/layout/NotesBoxLayout.h"
+#include "base/DayLength.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -161,7 +162,7 @@ std::vector<TableCell> SignatureTable(CPertDoc& doc, CPertScript& box, const REC
   const auto y = [&](int row) { return Sat(static_cast<std::int64_t>(n.bottom - row * rh)); };
   const bool gctime = doc.pert_prop && doc.pert_prop->is_gctime != 0;
   const int language = doc.pert_prop ? doc.pert_prop->language : 0;
-  const int days = Sat((std::int64_t{doc.total_time} + 1430) / 1440);
+  const int days = Sat((std::int64_t{doc.total_time} + 1430) / kDay);
 
   QString start = box.script62;
   if (start.isEmpty() && !gctime) start = DateAfterDays(doc, 0, false);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/DayLength.h"
 #include "base/IntMath.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Kinds.h"
@@ -232,11 +233,11 @@ void CPertDoc::ComputePageLayout(const DrawContext& ctx) {
     }
     const int64_t shown = std::max<int64_t>(last - first + 1, 0);
     const int64_t numer = p.scale_numer;
-    const int64_t denom = p.gantt_denomi > 0 ? p.gantt_denomi : 1440;
+    const int64_t denom = p.gantt_denomi > 0 ? p.gantt_denomi : kDay;
     const int64_t top = int64_t{my} + hh + th;
     RECT bar = Rect(mx, top,
                     int64_t{g.gantt_table_width} + p.show_totime * numer / denom -
-                        DayToX(p.show_fromtime / 1440) + 70,
+                        DayToX(p.show_fromtime / kDay) + 70,
                     top + shown * p.work_height);
     if (!box.bottom) {
       if (int64_t{bar.bottom} - bar.top + th < box.height)

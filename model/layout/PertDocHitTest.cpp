@@ -6,15 +6,16 @@
 #include <limits>
 
 #include "base/DateUtil.h"
+#include "base/DayLength.h"
 #include "base/IntMath.h"
 #include "base/ShellServices.h"
 #include "base/gdi/DrawPrimitives.h"
+#include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroupShow.h"
-#include "model/document/DocView.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/network/NetworkLists.h"
@@ -348,13 +349,13 @@ void CPertDoc::ShowStatusCounts() {
   const int works = std::max(0, static_cast<int>(tasks.size()) - 1);
   ShellServices::Status().SetStatusPaneText(2, QString::fromUtf8("共%1项工作").arg(works));
   ShellServices::Status().SetStatusPaneText(
-      3, QString::fromUtf8("总工期为%1天").arg(total_time / 1440));
+      3, QString::fromUtf8("总工期为%1天").arg(total_time / kDay));
 }
 
 void CPertDoc::ShowCursorDate(IDocView* view, int clientX, int clientY) const {
   int day = 0;
   ClientXToDay(view, day, clientX, clientY);
-  const QString text = MinutesToDateText(Sat(std::int64_t{day} * 1440), time_base_.gczero_time) +
+  const QString text = MinutesToDateText(Sat(std::int64_t{day} * kDay), time_base_.gczero_time) +
                        QStringLiteral(" - ") + QString::number(std::int64_t{day} + 1) +
                        QStringLiteral("    ");
   ShellServices::Status().SetStatusPaneText(4, text);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "base/DateUtil.h"
+#include "base/DayLength.h"
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
 #include "model/calendar/TimeBase.h"
@@ -66,13 +67,13 @@ RulerScale ScaleOf(const CTimeRuler& ruler) {
     s.first = 0;
     s.last = ruler.GetEndDay();
   } else {
-    s.first = std::max(p.show_fromtime, 0) / 1440;
-    s.last = std::max(p.show_totime, 0) / 1440;
+    s.first = std::max(p.show_fromtime, 0) / kDay;
+    s.last = std::max(p.show_totime, 0) / kDay;
   }
   s.language = p.language == 0 || p.language == 2 ? 0 : p.language == 1 || p.language == 3 ? 1 : -1;
   s.numer = p.scale_numer;
   s.networkDivisor = Guarded(p.denominator, 2880);
-  s.divisor = s.network ? s.networkDivisor : Guarded(p.gantt_denomi, 1440);
+  s.divisor = s.network ? s.networkDivisor : Guarded(p.gantt_denomi, kDay);
   s.gctime = p.is_gctime != 0;
   s.start = LocalDate(ruler.start_time);
   s.font_height = static_cast<int>(
@@ -162,7 +163,7 @@ struct DaySteps {
 
 DaySteps StepsOf(const RulerScale& s) {
   DaySteps d;
-  d.p = s.numer * 1440 / s.divisor;
+  d.p = s.numer * kDay / s.divisor;
   d.k = std::max<int64_t>(s.divisor / 3000, 1);
   d.m = d.p <= 10 ? 10 * d.k : d.p <= 30 ? 5 : d.p <= 50 ? 2 : 1;
   return d;
@@ -300,14 +301,14 @@ RulerFigure CTimeRuler::BuildGridLines(int64_t startTime, POINT origin, const RE
     if (doc.progresses[i].is_display) lastDisplayed = static_cast<int>(i);
   for (int i = 0; i < lastDisplayed; ++i) {
     const FrontLineRecord& entry = doc.progresses[static_cast<size_t>(i)];
-    if (!entry.is_display || entry.time < 0 || !shown(entry.time / 1440)) continue;
+    if (!entry.is_display || entry.time < 0 || !shown(entry.time / kDay)) continue;
     const int64_t x = int64_t{x0} + doc.TimeToX(entry.time) - doc.DayToX(s.first);
     AddTimeLine(out, RulerItemKind::kStatusLine, x, top, bottom);
   }
   int64_t current = 0;
   if (doc.current_time >= doc.time_base().gczero_time) {
     if (lastDisplayed >= 0)
-      current = std::max(doc.progresses[static_cast<size_t>(lastDisplayed)].time, 0) / 1440;
+      current = std::max(doc.progresses[static_cast<size_t>(lastDisplayed)].time, 0) / kDay;
     else
       current = (doc.current_time - doc.time_base().gczero_time) / 86400;
   }
@@ -324,13 +325,13 @@ RulerFigure CTimeRuler::BuildFrame(POINT origin) const {
   const RECT& r = ruler_rect;
   const int64_t h = p.time_height;
   const int64_t x0 = origin.x;
-  const int64_t xa = x0 + doc.DayToX(p.show_fromtime / 1440);
-  const int64_t xb = x0 + doc.DayToX(p.show_totime / 1440);
+  const int64_t xa = x0 + doc.DayToX(p.show_fromtime / kDay);
+  const int64_t xb = x0 + doc.DayToX(p.show_totime / kDay);
   out.push_back({RulerItemKind::kShade, RECT{Sat(x0), r.top, Sat(xa), r.bottom}, QString(), 0});
   out.push_back({RulerItemKind::kShade, RECT{Sat(xb), r.top, r.right, r.bottom}, QString(), 0});
   for (const int time : {p.show_fromtime, p.show_totime}) {
     const QString date = MinutesToDateText(time, doc.time_base().gczero_time, false);
-    const int64_t x = x0 + doc.DayToX(time / 1440);
+    const int64_t x = x0 + doc.DayToX(time / kDay);
     const int64_t top = int64_t{r.top} + h;
     const int64_t bottom = int64_t{r.bottom} - h;
     out.push_back({RulerItemKind::kWindowMarker, RECT{Sat(x), Sat(top), Sat(x - 4), Sat(top + 4)},
@@ -525,7 +526,7 @@ void CTimeRuler::DrawMinorBand(RulerFigure& out, int x0, int y) const {
   const RECT& rr = s.r;
   const int step = std::max(minor_step, 1);
   const int lines = std::max(s.prop->vline_step, 1);
-  const int64_t mw = step * s.numer * 1440 / s.networkDivisor;
+  const int64_t mw = step * s.numer * kDay / s.networkDivisor;
   const int64_t endDay = GetEndDay();
   const bool english = s.prop->language != 0 && s.prop->language != 2;
   const int64_t weekTop = int64_t{rr.bottom} - s.h23;
@@ -630,7 +631,7 @@ void CTimeRuler::DrawMinorMonths(RulerFigure& out, int x0, int y) const {
   if (s.start.year() > kLastYear) return;
   const RECT& rr = s.r;
   const int q = std::max(minor_step, 1);
-  const int64_t mw = q * s.numer * 1440 / s.networkDivisor;
+  const int64_t mw = q * s.numer * kDay / s.networkDivisor;
   int year = s.start.year();
   int month = s.start.month() + (12 - s.start.month()) % q;
   int64_t prev = x0;
@@ -717,7 +718,7 @@ void CTimeRuler::DrawEngineeringBands(RulerFigure& out, int x0, int y) {
   gc_step = ComputeEngineeringStep();
   const QDate projectStart = LocalDate(s.doc->time_base().gczero_time);
   const int64_t o = std::max<int64_t>(projectStart.daysTo(s.start), 0);
-  const int64_t mw = u * s.numer * 1440 / s.networkDivisor;
+  const int64_t mw = u * s.numer * kDay / s.networkDivisor;
   const int64_t lineTop = s.gctime ? int64_t{rr.top} + s.h23 : int64_t{rr.top} + s.h;
   const int64_t lineBottom = s.gctime ? int64_t{rr.bottom} - s.h23 : int64_t{rr.bottom} - s.h;
   int64_t prev = x0;

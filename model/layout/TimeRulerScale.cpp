@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "base/DateUtil.h"
+#include "base/DayLength.h"
 #include "model/calendar/TimeBase.h"
 #include "model/document/PertDoc.h"
 #include "model/settings/Kinds.h"
@@ -19,7 +20,7 @@ std::int64_t RulerDivisor(const CPertProp& p) {
   const bool network = p.is_network_view != 0 && FormOf(p.pert_mode) != DiagramForm::kBar;
   const int d = network ? p.denominator : p.gantt_denomi;
   if (d > 0) return d;
-  return network ? 2880 : 1440;
+  return network ? 2 * kDay : kDay;
 }
 
 }  // namespace

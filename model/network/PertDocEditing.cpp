@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "base/DayLength.h"
 #include "base/IntMath.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
@@ -476,7 +477,7 @@ bool CPertDoc::AddWorkToNetwork(std::unique_ptr<CPertJob> owned, int side, int a
         const std::int64_t x = std::int64_t{work->position.left} - page.draw_origin.x;
         int planned = 0;
         if (IsTimeScaled(FormOf(pert_prop->pert_mode))) {
-          planned = Sat(std::int64_t{XToDay(Sat(x))} * 1440);
+          planned = Sat(std::int64_t{XToDay(Sat(x))} * kDay);
         } else {
           // The mean time of the two nodes that bracket the work's x.
           int k = 1;

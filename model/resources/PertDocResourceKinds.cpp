@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/DayLength.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
@@ -187,9 +188,8 @@ void CPertDoc::RecountResourceKinds(const OwnerList<CPertJob>& former) {
   for (CPertSource* entry : sources_kind) {
     if (entry == nullptr) continue;
     const auto found = tallyOf.constFind(entry->code);
-    entry->count = found != tallyOf.constEnd() && !counted.contains(entry->code)
-                       ? tally[*found].count
-                       : 0;
+    entry->count =
+        found != tallyOf.constEnd() && !counted.contains(entry->code) ? tally[*found].count : 0;
     counted.insert(entry->code);
   }
 
@@ -264,7 +264,7 @@ void CPertDoc::SetUserResourceValues(const QString& code, int first, int last, d
                                      double real, bool actual) {
   auto* user = dynamic_cast<CDefineSource*>(FindResourceKind(code));
   if (user == nullptr) return;
-  const std::int64_t days = (std::max(0, total_time) + std::int64_t{1430}) / 1440 + 1;
+  const std::int64_t days = (std::max(0, total_time) + std::int64_t{1430}) / kDay + 1;
   const int n = static_cast<int>(std::min<std::int64_t>(days, kDayTableSize + 1));
   if (user->DayCount() < n) user->SetDayCount(n);
   std::vector<double>& values = actual ? user->define_src_real : user->define_src_plan;

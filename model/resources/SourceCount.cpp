@@ -1,4 +1,5 @@
 #include "model/resources/SourceCount.h"
+#include "base/DayLength.h"
 
 #include <cmath>
 #include <utility>
@@ -138,7 +139,7 @@ void CSourceCount::SummarizeCosts() {
     account->unit.clear();
   }
   const QString money = QString::fromUtf8(kMoneyUnitText);
-  const double days = work != nullptr ? work->duration / 1440.0 : 0.0;
+  const double days = work != nullptr ? work->duration / static_cast<double>(kDay) : 0.0;
 
   const auto addCost = [&money](CPertSource& account, const CPertSource& line, double plan,
                                 double real) {

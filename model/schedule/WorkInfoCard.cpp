@@ -1,4 +1,5 @@
 #include "model/schedule/WorkInfoCard.h"
+#include "base/DayLength.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,13 +14,15 @@
 
 namespace {
 
-QString Days(double minutes) { return FormatNumberTrimmed("%.2f", minutes / 1440.0); }
+QString Days(double minutes) {
+  return FormatNumberTrimmed("%.2f", minutes / static_cast<double>(kDay));
+}
 
 // The difference row of a column: behind (or longer) in red, ahead (or shorter) in green, and
 // "0" for less than a hundredth of a day when the column's progress value exists.
 WorkInfoCard::Difference MakeDifference(double minutes, bool isDuration, bool valueExists) {
   WorkInfoCard::Difference d;
-  const double days = minutes / 1440.0;
+  const double days = minutes / static_cast<double>(kDay);
   if (days >= 0.01 || days <= -0.01) {
     const bool behind = days > 0;
     const QString number = FormatNumberTrimmed("%.2f", std::fabs(days));

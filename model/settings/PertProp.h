@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 
+#include "base/DayLength.h"
 #include "base/Json.h"
 #include "base/WinTypes.h"
 #include "model/settings/Kinds.h"
@@ -130,7 +131,7 @@ class CPertProp {
   int pert_mode = 0;        // diagram form 0-7, a DiagramForm
   int scale_numer = 17;     // time-scale numerator
   int denominator = 2880;   // time-scale divisor of the network forms
-  int gantt_denomi = 1440;  // time-scale divisor of the bar form
+  int gantt_denomi = kDay;  // time-scale divisor of the bar form
   int language = 0;
   int color_setup = 0;  // current colour set: 0 screen, 1 print
   int title_blank = 0;

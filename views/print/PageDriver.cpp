@@ -1,4 +1,5 @@
 #include "views/print/PageDriver.h"
+#include "base/DayLength.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -150,7 +151,7 @@ PageGrid CPrintPageDriver::ComputePageCount(const PrinterFacts& facts) const {
   PageGrid grid;
   if (m_calendar) {
     const std::int64_t start = m_doc.time_base().gczero_time;
-    const std::int64_t days = (std::int64_t{m_doc.total_time} + 1430) / 1440;
+    const std::int64_t days = (std::int64_t{m_doc.total_time} + 1430) / kDay;
     grid.across = YearOf(start + days * 86400) - YearOf(start) + 1;
     grid.down = 1;
   } else {

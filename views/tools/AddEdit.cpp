@@ -7,12 +7,12 @@
 
 #include "base/IntMath.h"
 #include "base/ShellServices.h"
+#include "model/document/InsertionInput.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
-#include "model/document/InsertionInput.h"
 #include "model/settings/PertProp.h"
 #include "views/ViewTexts.h"
 #include "views/network/PertView.h"
@@ -31,7 +31,7 @@ bool DrawsInEmptySpace(DiagramForm form) {
          form == DiagramForm::kFloorProgress;
 }
 
-int DaysToMinutes(std::int64_t days) { return Sat(days * kDayMinutes); }
+int DaysToMinutes(std::int64_t days) { return Sat(days * kDay); }
 
 }  // namespace
 
@@ -69,9 +69,9 @@ ConnectPlan PlanConnectDrag(const ConnectDragInput& in) {
   plan.outcome = ConnectOutcome::kAdd;
   plan.duration = in.default_duration;
   if (DrawsInEmptySpace(in.form)) {
-    const std::int64_t span =
-        in.split ? (std::int64_t{in.release_day} - in.press_day + 1) * kDayMinutes
-                 : (std::int64_t{in.release_day} + 1) * kDayMinutes - in.press_node_time;
+    const std::int64_t span = in.split
+                                  ? (std::int64_t{in.release_day} - in.press_day + 1) * kDay
+                                  : (std::int64_t{in.release_day} + 1) * kDay - in.press_node_time;
     plan.duration = Sat(span < 0 ? -span : span);
   }
   return plan;
@@ -83,8 +83,8 @@ bool ReleaseIsClick(POINT clientPress, POINT clientRelease, int hoverPart) {
 }
 
 int SnapToDay(int minutes) {
-  const std::int64_t m = std::int64_t{minutes} + kDayMinutes / 2;
-  return Sat(m / kDayMinutes * kDayMinutes);
+  const std::int64_t m = std::int64_t{minutes} + kDay / 2;
+  return Sat(m / kDay * kDay);
 }
 
 ReshapeKind PlanGroupReshape(int t, int startOfA, int finishOfB) {

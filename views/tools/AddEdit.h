@@ -6,6 +6,7 @@
 // press and the release; the tool only gathers those values and runs the document's operation.
 #pragma once
 
+#include "base/DayLength.h"
 #include "model/elements/Kinds.h"
 #include "views/tools/EditTool.h"
 
@@ -13,8 +14,8 @@ class CPertWork;
 
 namespace addtool {
 
-constexpr int kDayMinutes = 1440;
-constexpr int kDefaultDuration = 10 * kDayMinutes;  // a work released on a work end, ten days
+constexpr int kDefaultDuration =
+    static_cast<int>(10 * kDay);  // a work released on a work end, ten days
 
 // The new work of a gesture: whether one is made, how it is inserted and its times.
 struct NewWorkPlan {

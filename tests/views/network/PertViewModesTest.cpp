@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kDayMinutes = 1440;
+constexpr int kDay = 1440;
 constexpr int kBrush = CPertView::kFormatBrushCommand;
 constexpr int kZoomRect = CPertView::kZoomRectCommand;
 using Mode = CPertView::MouseMode;
@@ -45,9 +45,9 @@ class ViewModes : public testsupport::OffscreenPlanTest {
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(60000);
     StartPlan();
     doc.pert_prop->frozen_timeruler_and_partition = 0;
-    a = plan.Add(1, 2, 6 * kDayMinutes, 0, 1);
-    b = plan.Add(2, 3, 6 * kDayMinutes, 0, 1);
-    c = plan.Add(3, 4, 6 * kDayMinutes, 0, 1);
+    a = plan.Add(1, 2, 6 * kDay, 0, 1);
+    b = plan.Add(2, 3, 6 * kDay, 0, 1);
+    c = plan.Add(3, 4, 6 * kDay, 0, 1);
     ShowView(1000, 600);
     // The source style: its own line colour, width and font, the name inside on the left.
     a->use_mycolor = a->use_mywidth = a->use_mayfont = 1;

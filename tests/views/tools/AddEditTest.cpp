@@ -46,7 +46,7 @@
 namespace {
 
 using namespace addtool;
-constexpr int D = kDayMinutes;
+constexpr int D = kDay;
 
 // ---- decisions ----
 

@@ -33,18 +33,18 @@
 
 namespace {
 
-constexpr int kDayMinutes = 1440;
+constexpr int kDay = 1440;
 
 class ToolView : public ::testing::Test {
  protected:
   void SetUp() override {
     doc.time_base().gczero_time = testsupport::LocalSeconds(2024, 3, 4);
     doc.pert_prop->pert_mode = 1;
-    a = plan.Add(1, 2, 5 * kDayMinutes, 0, 1);
-    b = plan.Add(2, 3, 5 * kDayMinutes, 0, 1);
-    c = plan.Add(1, 4, 3 * kDayMinutes, 0, 3);
-    d = plan.Add(4, 3, 3 * kDayMinutes, 0, 3);
-    e = plan.Add(3, 5, 2 * kDayMinutes, 0, 1);
+    a = plan.Add(1, 2, 5 * kDay, 0, 1);
+    b = plan.Add(2, 3, 5 * kDay, 0, 1);
+    c = plan.Add(1, 4, 3 * kDay, 0, 3);
+    d = plan.Add(4, 3, 3 * kDay, 0, 3);
+    e = plan.Add(3, 5, 2 * kDay, 0, 1);
     view = testsupport::ShowOffscreenView(doc, 1400, 700);
     Paint();
     view->interaction().current_tool = static_cast<int>(EditTool::kSelect);
@@ -555,12 +555,12 @@ TEST_F(ToolView, RightPressAndDoubleClickOnAWorkLeaveRedoAndThePlanUnmodified) {
 
 TEST_F(ToolView, TwoWindowsKeepSeparateLists) {
   CPertDoc other;
-  testsupport::PlanBuilder(other).Add(1, 2, kDayMinutes);
+  testsupport::PlanBuilder(other).Add(1, 2, kDay);
   CPertView second(&other);
   view->PushUndo();
-  plan.Add(5, 6, kDayMinutes, 0, 5);
+  plan.Add(5, 6, kDay, 0, 5);
   second.PushUndo();
-  testsupport::PlanBuilder(other).Add(2, 3, kDayMinutes);
+  testsupport::PlanBuilder(other).Add(2, 3, kDay);
   view->OnUndo();
   EXPECT_TRUE(view->CanRedo());
   EXPECT_FALSE(second.CanRedo());

@@ -200,6 +200,14 @@ void StepTimeDrag(CPertView& view, POINT client, EditTool by) {
   doc.SetModifiedAndUpdate();
 }
 
+void FinishTimeDragWhereLastSeen(CPertView& view, EditTool by) {
+  const ToolState& state = view.interaction();
+  if (!state.time_drag) return;
+  POINT last{state.time_drag_last_x, 0};
+  view.DocToClient(last);
+  FinishTimeDrag(view, last, by);
+}
+
 void FinishTimeDrag(CPertView& view, POINT client, EditTool by) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();

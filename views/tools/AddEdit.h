@@ -86,6 +86,9 @@ bool IsTimeDragging(const ToolState& state);
 void BeginTimeDrag(CPertView& view, CPertWork* work, POINT at);
 void StepTimeDrag(CPertView& view, POINT client, EditTool by);
 void FinishTimeDrag(CPertView& view, POINT client, EditTool by);
+// A time drag under way ends where the mouse was last seen, with no further move (a cancelled
+// gesture); nothing happens without one.
+void FinishTimeDragWhereLastSeen(CPertView& view, EditTool by);
 
 // The node under the point of a message (HitTestNode: node, side); the diagram point is noted as
 // the last click. The node is -1 when none lies there.

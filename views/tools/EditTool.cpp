@@ -95,13 +95,8 @@ void CPertEdit::Activate(CPertView&) {}
 void CPertEdit::Deactivate(CPertView&) {}
 
 void CPertEdit::Cancel(CPertView& view) {
+  addtool::FinishTimeDragWhereLastSeen(view, EditTool::kAdd);
   ToolState& state = view.interaction();
-  if (state.time_drag) {
-    // The drag ends where the mouse was last seen: no further move.
-    POINT last{state.time_drag_last_x, 0};
-    view.DocToClient(last);
-    addtool::FinishTimeDrag(view, last, EditTool::kAdd);
-  }
   // Moved outlines go back onto their works; the selection stays.
   if (view.HasCapture() && state.drag_phase == DragPhase::kMove)
     for (CPertWork* w : view.selection()) w->drag_rect = w->position;

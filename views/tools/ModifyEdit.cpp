@@ -45,12 +45,7 @@ void CModifyEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
 }
 
 void CModifyEdit::Cancel(CPertView& view) {
-  ToolState& state = view.interaction();
-  if (state.time_drag) {
-    POINT last{state.time_drag_last_x, 0};
-    view.DocToClient(last);
-    addtool::FinishTimeDrag(view, last, EditTool::kModify);
-  }
+  addtool::FinishTimeDragWhereLastSeen(view, EditTool::kModify);
   CPertEdit::Cancel(view);
 }
 

@@ -209,7 +209,7 @@ void CPertApp::ProcessShellCommand() {
   }
 }
 
-// Step 14: the main frame, hidden; null when it refuses to open (the clock). Its document
+// The main frame, hidden; null when it refuses to open (the clock). Its document
 // windows are the child frames, made through the document manager's window factory.
 QMainWindow* CPertApp::CreateMainFrame() {
   CMainFrame::Services services;
@@ -244,7 +244,7 @@ QMainWindow* CPertApp::CreateMainFrame() {
   return main;
 }
 
-// Step 20: a later instance hands its plan to the running one and ends; the first instance
+// A later instance hands its plan to the running one and ends; the first instance
 // listens for later ones and owns the per-user files it removes at its end.
 bool CPertApp::HandOverToRunningInstance() {
   single_instance_ = std::make_unique<CSingleInstance>(instance_name_);

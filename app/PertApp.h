@@ -95,9 +95,9 @@ class CPertApp : public QObject {
   void WriteProgramPath();
 
   // ---- the seams of the main frame ----
-  // Step 14: makes the main window, hidden. Null when it cannot be made (the start ends).
+  // Makes the main window, hidden. Null when it cannot be made (the start ends).
   QMainWindow* CreateMainFrame();
-  // Step 20: hands the command line's plan to an instance already running; true when one took
+  // Hands the command line's plan to an instance already running; true when one took
   // it and this start ends.
   bool HandOverToRunningInstance();
 

@@ -81,18 +81,18 @@ CPertDoc::CPertDoc() : default_font(ProfileDefaultFont()) {
 }
 
 void CPertDoc::ApplyDefaults() {
-  // 1. identity
+  // identity
   guid = NewGuid();
   max_workid = 0;
 
-  // 2. placeholders: region description 0, the project row, node 0
+  // placeholders: region description 0, the project row, node 0
   task_types.emplace_back(this);
   CPertJob* projectRow = tasks.emplace_back(this);
   projectRow->name = QString::fromUtf8("新");
   projectRow->forign_name.clear();
   dots.emplace_back();
 
-  // 3. scalar values
+  // scalar values
   start_width = 70;
   stop_width = 0;
   page = PageGeometry{};
@@ -102,7 +102,7 @@ void CPertDoc::ApplyDefaults() {
   refresh_sel = 0;
   forecast_flag = 0;
 
-  // 4. records; the current colour set follows the settings' choice, and the document's default
+  // records; the current colour set follows the settings' choice, and the document's default
   // font for new works and groups is the settings' work font
   pert_prop = std::make_unique<CPertProp>();
   project_info = std::make_unique<CPertProjectInfo>();
@@ -114,7 +114,7 @@ void CPertDoc::ApplyDefaults() {
   }
   default_font = pert_prop->work_logfont;
 
-  // 5. Gantt state
+  // Gantt state
   current_work = nullptr;
   bar_rows.clear();
   gantt_cur_row = 0;
@@ -122,27 +122,27 @@ void CPertDoc::ApplyDefaults() {
   gantt_page = 1;
   gantt_base_width = pert_prop->base_width;
 
-  // 6. times: today at 00:00, one day long; status dates at 1980-01-01
+  // times: today at 00:00, one day long; status dates at 1980-01-01
   time_base_.gczero_time = LocalMidnight(QDate::currentDate());
   gcstop_time = time_base_.gczero_time + 86400;
   current_time = LocalMidnight(QDate(1980, 1, 1));
   last_current_time = current_time;
 
-  // 7. calendar switches
+  // calendar switches
   is_vcation = 1;
   vcationin_valid = 0;
 
-  // 8. the eleven built-in cost accounts
+  // the eleven built-in cost accounts
   AddBuiltInResourceKinds();
 
-  // 9. three display groups
+  // three display groups
   for (const auto& g : kDefaultGroupShows) {
     CPertGroupShow* show = group_shows.emplace_back(this, QString::fromUtf8(g.name));
     show->font_color = g.color;
     show->pen.lopnColor = g.color;
   }
 
-  // 10. origin ratio, legacy values, the calendar pane's date
+  // origin ratio, legacy values, the calendar pane's date
   origin_ratio_x = 200;
   origin_ratio_y = 200;
   legacy_byte1 = 0;
@@ -150,7 +150,7 @@ void CPertDoc::ApplyDefaults() {
   legacy_value = 0;
   cur_date.SetClamped(time_base_.gczero_time);
 
-  // 11. notes box, title block, time ruler and the four databases
+  // notes box, title block, time ruler and the four databases
   pert_script = std::make_unique<CPertScript>(this);
   pert_title = std::make_unique<CPertTitle>(this);
   time_ruler = std::make_unique<CTimeRuler>(this);

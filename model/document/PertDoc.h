@@ -195,7 +195,7 @@ class CPertDoc : public CDocument {
   void ComputeDiagramMargins();
   void RelayoutAndRedraw();
 
-  // ---- network editing (PertDocEditing.cpp, PertDocPaste.cpp, PertDocHitTest.cpp) ----
+  // ---- network editing (PertDocEditing.cpp, PertDocPaste.cpp, PertDocHitTesting.cpp) ----
   // The anchor of the insertion modes 1-5 and 7 is the work at `anchorWork` (R) and the node
   // `anchorNode`, both the pressed ones of the edit tool; the project row (index 0) and the
   // placeholder node 0 are never used as anchors. The row of the modes 0, 6, 10 and 11 comes from

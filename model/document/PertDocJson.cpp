@@ -491,12 +491,12 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
   if (!root.IsObject()) Refuse("the document is not a JSON object");
   const JsonTextSharing sharing;  // the texts repeated in every work are made once
 
-  // 1. placeholders of empty lists
+  // placeholders of empty lists
   if (tasks.empty()) tasks.emplace_back(this)->name = QString::fromUtf8("新");
   if (task_types.empty()) task_types.emplace_back(this);
   if (dots.empty()) dots.emplace_back(this);
 
-  // 2. dialect
+  // dialect
   const JsonValue* storeType = JsonFindMember(root, "store_type");
   // Compared with its length: a text with a zero byte after "nodrix" is another text.
   const bool native = storeType && storeType->IsString() && storeType->GetStringLength() == 6 &&
@@ -504,7 +504,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
   const int nativeFlag = native ? 1 : 0;
   int picturesNotShown = 0;  // pictures left undecoded for the memory, told once at the end
 
-  // 3. global values and the version gate
+  // global values and the version gate
   if (native) {
     const QString version = JsonGetString(root, "nodrix_version");
     ReadJsonGlobal(ObjectOrEmpty(root, "global"));
@@ -521,7 +521,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     }
   }
 
-  // 4. works, with the project row's values and the status-date history
+  // works, with the project row's values and the status-date history
   if (const JsonValue* rows = ArrayMember(root, "tasks"); rows && !rows->Empty()) {
     bool anyOwnHistory = false;
     const JsonValue& row0 = (*rows)[0];
@@ -578,7 +578,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
       progresses.push_back(FrontLineRecord{true, MinutesFromTime(current_time), QString()});
   }
 
-  // 5. nodes, placed by their number
+  // nodes, placed by their number
   if (const JsonValue* list = ArrayMember(root, "dots")) {
     const size_t limit = tasks.size() * 2 + 2;  // a network has at most two nodes per work
     for (const JsonValue& entry : list->GetArray()) {
@@ -594,7 +594,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
       if (!dots[i]) dots.Reset(i, std::make_unique<CPertDot>(this));
   }
 
-  // 7. the records of the native dialect
+  // the records of the native dialect
   if (native) {
     project_info->ReadJson(ObjectOrEmpty(root, "project_info"));
     const JsonValue& prop = ObjectOrEmpty(root, "pert_prop");
@@ -686,14 +686,16 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
 
   CheckRowSpan(*this);
 
-  // 8. password
+  // password
   if (project_info->IsProtected()) {
     bool readOnly = false;
     if (!project_info->VerifyOpeningPassword(readOnly)) return false;
     read_only = readOnly ? 1 : 0;
   }
 
-  // 9. - 13.
+  // The project row keeps no foreign name or code; the network is checked, its works sorted
+  // by start node and its nodes numbered in order, then the values worked out after a load are
+  // set and the Gantt order made whole.
   tasks[0]->forign_name.clear();
   tasks[0]->work_code.clear();
   CheckNetwork(*this);
@@ -704,7 +706,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
   InitAfterLoad();
   NormalizeGanttOrder();
 
-  // 15.
+  // The plan is marked and shown; pictures too large to show are told of once.
   SetModifiedAndUpdate();
   if (picturesNotShown > 0)
     AfxMessageBox(QString::fromUtf8(kPicturesNotShownText)

@@ -69,7 +69,7 @@ void CTextAnnotation::Draw(CDC* dc) {
   if (!dc) return;
   const CPertProp* prop = StyleOf(*this);
   const CPertColorSet* current = doc ? &doc->color_set : nullptr;
-  // 2. The box as the text fits it, in diagram coordinates with the origin.
+  // The box as the text fits it, in diagram coordinates with the origin.
   const RECT fitted = FittedRect(dc);
   const POINT origin = doc ? doc->page.draw_origin : POINT{};
   const RECT view{
@@ -77,7 +77,7 @@ void CTextAnnotation::Draw(CDC* dc) {
       Sat(std::int64_t{fitted.right} + origin.x), Sat(std::int64_t{fitted.bottom} + origin.y)};
   const int saved = dc->SaveDC();
 
-  // 1. Font and colours: the own style, or the settings' annotation font and the current colour
+  // Font and colours: the own style, or the settings' annotation font and the current colour
   // set.
   SelectTextFont(*this, *dc);
   dc->SetTextColor(use_mystyle || !current ? font_color
@@ -86,7 +86,7 @@ void CTextAnnotation::Draw(CDC* dc) {
   RECT area = TextArea(view);
   dc->DrawText(contents, area, win::DT_WORDBREAK | win::DT_NOPREFIX);
 
-  // 3. Border pen and a hollow brush around the box.
+  // Border pen and a hollow brush around the box.
   const COLORREF borderColor =
       use_mystyle || !prop ? border_color : prop->s_colorset[CPertColorSet::kAnnoBorder];
   const int borderWidth = use_mystyle || !prop ? border_width : prop->annoborder_width;
@@ -94,7 +94,7 @@ void CTextAnnotation::Draw(CDC* dc) {
   dc->SelectBrush(HollowBrush());
   const RECT box = Grown(view, 1);
 
-  // 4. The leader, from its anchor (the underline's end without a border) to its end, unless
+  // The leader, from its anchor (the underline's end without a border) to its end, unless
   // the end lies in the box.
   if (show_line) {
     const POINT a = GetAnchorPoint(anchor_type, box);
@@ -106,7 +106,7 @@ void CTextAnnotation::Draw(CDC* dc) {
       dc->LineTo(e);
     }
   }
-  // 5. The border, or the underline.
+  // The border, or the underline.
   if (show_border) {
     dc->Rectangle(box);
   } else if (show_line) {

@@ -34,7 +34,7 @@ bool CPertJobType::DrawElement(CDC* dc, const RECT& /*clip*/, int plain) {
   const CJobTypeSetting& column = document.job_type_setting;
   const QPen oldPen = dc->GetPen();
 
-  // 1. The divider line along the rectangle's bottom: across the diagram once it lies below the
+  // The divider line along the rectangle's bottom: across the diagram once it lies below the
   // ruler frame's top band, else only under the column.
   if (is_addsplid) {
     dc->SelectPen(workpaint::LinePen(document, workpaint::SelectKind(document, 31)));
@@ -45,13 +45,13 @@ bool CPertJobType::DrawElement(CDC* dc, const RECT& /*clip*/, int plain) {
     dc->SelectPen(oldPen);
   }
 
-  // 2. The caption's box keeps clear of the page frame and of the divider line.
+  // The caption's box keeps clear of the page frame and of the divider line.
   const int side = (prop.frame_width + 1) / 2 + 2;
   const int edge = column.line_width / 2 + 2;
   RECT box{Sat(std::int64_t{position.left} + side), Sat(std::int64_t{position.top} + edge),
            Sat(std::int64_t{position.right} - side), Sat(std::int64_t{position.bottom} - edge)};
 
-  // 3. The caption, word-wrapped in the box's width and placed by the column's alignments; a
+  // The caption, word-wrapped in the box's width and placed by the column's alignments; a
   // caption taller than the box starts at its top.
   if (plain || !document.detail_flag) return true;
   const QString caption = prop.language == 1 ? forign_name : name;

@@ -170,7 +170,7 @@ void CPertDoc::DrawResourceCurve(CDC* dc, const RECT& band, CSrcGraph& q, int x0
   const int saved = dc->SaveDC();
   dc->SetBkMode(win::TRANSPARENT);
 
-  // 1. The horizontal grid every 20 units up from the bottom.
+  // The horizontal grid every 20 units up from the bottom.
   for (std::int64_t y = B; y > P; y -= 20)
     DrawDottedLine(*dc, color_set[CPertColorSet::kTable], x0, static_cast<int>(y), right,
                    static_cast<int>(y));
@@ -180,7 +180,7 @@ void CPertDoc::DrawResourceCurve(CDC* dc, const RECT& band, CSrcGraph& q, int x0
   dc->SetTextColor(color_set[CPertColorSet::kSrcLabelFont]);
   const RECT leftCaption = LeftCaption(x0, P, fontHeight);
 
-  // 2. The per-day amounts: a step curve or a histogram, with the limit lines.
+  // The per-day amounts: a step curve or a histogram, with the limit lines.
   if (q.src_dist_curve != 0 && std::max(Entry(plan, 0), Entry(real, 0)) > 0) {
     const Limits limits = LimitsOf(*this, q);
     double maximum = 0;
@@ -227,7 +227,7 @@ void CPertDoc::DrawResourceCurve(CDC* dc, const RECT& band, CSrcGraph& q, int x0
     }
   }
 
-  // 3. The S curves of the cumulative amounts, with their axis at the right end.
+  // The S curves of the cumulative amounts, with their axis at the right end.
   if (q.src_sum_curve > 1) q.src_sum_curve = 0;
   const QString unit = CumulativeUnit(q);
   if (q.src_sum_curve != 0 &&
@@ -248,7 +248,7 @@ void CPertDoc::DrawResourceCurve(CDC* dc, const RECT& band, CSrcGraph& q, int x0
     dc->DrawText(QString::fromUtf8("S 曲线-") + unit, caption, kCaptionRight);
   }
 
-  // 4. The SS curves: the sums with every work at its earliest and at its latest times.
+  // The SS curves: the sums with every work at its earliest and at its latest times.
   if (q.src_ss_curve > 1) q.src_ss_curve = 0;
   if (q.src_ss_curve != 0 && Entry(early, 0) > 0) {
     dc->SelectPen(SolidPen(q.ss_line_width, q.ss_color));

@@ -106,7 +106,7 @@ void CPertGroup::SyncFromMembers(CPertWork* source) {
   const CPertWork* first = first_member;
   const CPertWork* last = last_member;
 
-  // 1. Style and texts of the first member.
+  // Style and texts of the first member.
   if (source == first) {
     use_mycolor = first->use_mycolor;
     use_mayfont = first->use_mayfont;
@@ -134,7 +134,7 @@ void CPertGroup::SyncFromMembers(CPertWork* source) {
     notes = first->notes;
   }
 
-  // 2. Start values from the first member, finish values from the last.
+  // Start values from the first member, finish values from the last.
   compute_start_time = first->compute_start_time;
   estimate_start_time = first->estimate_start_time;
   rec_start_time = first->rec_start_time;
@@ -146,13 +146,13 @@ void CPertGroup::SyncFromMembers(CPertWork* source) {
   plan_stop_time = last->plan_stop_time;
   ask_stop_time = last->ask_stop_time;
 
-  // 3. Duration: the works and assistant works together.
+  // Duration: the works and assistant works together.
   std::int64_t total = 0;
   for (const CPertWork* member : members)
     if (IsCountedWork(member)) total += member->duration;
   duration = Low32(total);
 
-  // 4. Remaining time: the largest of the members still running, carried to the group's
+  // Remaining time: the largest of the members still running, carried to the group's
   // finish; else the smallest gap behind the finish of a finished member; else none.
   bool running = false;
   std::int64_t largest = 0;
@@ -172,7 +172,7 @@ void CPertGroup::SyncFromMembers(CPertWork* source) {
   }
   leave_time = running ? Low32(largest) : done ? Low32(smallest) : -1;
 
-  // 5. Status: not started with the first member; finished with the last; else in progress.
+  // Status: not started with the first member; finished with the last; else in progress.
   if (first->job_status == 0)
     job_status = 0;
   else

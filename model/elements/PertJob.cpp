@@ -145,7 +145,7 @@ bool CPertJob::RecalcProgress(int kind) {
   const bool started = real_start_time >= 0;
   const bool finished = started && real_stop_time >= 0;
 
-  // 1. Per cent complete from the actual times at the status date.
+  // Per cent complete from the actual times at the status date.
   if (!started) {
     done_rate = -1.0;
   } else if (finished) {

@@ -251,10 +251,10 @@ void CPertWork::ReadJson(const JsonValue& object, int native) {
 }
 
 void CPertWork::ReadJson(const WorkJsonMembers& object, int native) {
-  // 1. A work object without both node keys is skipped whole.
+  // A work object without both node keys is skipped whole.
   if (!JsonHasMember(object, "pert_predot") || !JsonHasMember(object, "pert_postdot")) return;
 
-  // 2. The keys of both dialects.
+  // The keys of both dialects.
   id = JsonGetInt32(object, "id");
   pert_row = Low32(std::int64_t{JsonGetInt32(object, "pert_row")} + 1);
   pert_predot = JsonGetInt32(object, "pert_predot");
@@ -263,7 +263,7 @@ void CPertWork::ReadJson(const WorkJsonMembers& object, int native) {
   duration = ReadSecondsAsMinutes(object, "duration");
   if (Member(object, "notes").IsString()) notes = JsonGetString(object, "notes");
 
-  // 3. Foreign dialect: the planned times come from "start"; an unset start leaves the
+  // Foreign dialect: the planned times come from "start"; an unset start leaves the
   // planned finish unset as well.
   if (native == 0) {
     int start = ReadTime(doc, object, "start");
@@ -273,7 +273,7 @@ void CPertWork::ReadJson(const WorkJsonMembers& object, int native) {
     return;
   }
 
-  // 4. Native dialect.
+  // Native dialect.
   leave_time = ReadSecondsAsMinutes(object, "leave_time");
   gantt_order = JsonGetInt32(object, "gantt_order");
   forign_name = JsonGetString(object, "forign_name");
@@ -318,7 +318,7 @@ void CPertWork::ReadJson(const WorkJsonMembers& object, int native) {
   connect_time = JsonGetInt32(object, "connect_time");
   sel_change = JsonGetInt32(object, "sel_change");
 
-  // 5. Job status, or, in older files, the status the actual times give at the previous
+  // Job status, or, in older files, the status the actual times give at the previous
   // status date.
   if (Member(object, "job_status").IsNumber()) {
     job_status = JsonGetInt32(object, "job_status");
@@ -332,7 +332,7 @@ void CPertWork::ReadJson(const WorkJsonMembers& object, int native) {
       job_status = 0;
   }
 
-  // 6. Progress records: old pairs first, then the records of the file, kept in feedback-time
+  // Progress records: old pairs first, then the records of the file, kept in feedback-time
   // order whatever order the file holds them in. The old pairs count working time by this
   // work's own calendar flag, so the flag is read first.
   is_valid_vaction = JsonGetInt32(object, "is_valid_vaction");
@@ -348,7 +348,7 @@ void CPertWork::ReadJson(const WorkJsonMembers& object, int native) {
   }
   SortByFeedbackTime(time_history);
 
-  // 7. Style.
+  // Style.
   cr_text = JsonGetUint32(object, "cr_text");
   standrad_needtime = JsonGetInt32(object, "standrad_needtime");
   is_visible = JsonGetInt32(object, "is_visible") != 0 ? 1 : 0;
@@ -360,7 +360,7 @@ void CPertWork::ReadJson(const WorkJsonMembers& object, int native) {
   JsonGetLogFont(Member(object, "font"), font);
   bar_type.FromJson(Member(object, "bar_type"));
 
-  // 8. The x of the computed times follow from the time scale of the settings.
+  // The x of the computed times follow from the time scale of the settings.
   rec_start_time = 0;
   rec_stop_time = 0;
   if (doc && doc->pert_prop) {

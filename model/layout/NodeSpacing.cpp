@@ -4,22 +4,23 @@
 // thousand works cannot afford it after every edit. SpaceNodes gives the same positions while
 // looking, for each node a, only at the later nodes it can still meet, each once:
 //
-// 1. During the scan of a no move brings any node closer to a. A move either keeps a in place
-//    and shifts nodes at or right of it further right, or shifts a together with every node at
-//    or right of the reference, leaving only the reference and the nodes left of it behind. So
-//    the nodes a can meet are those within 30 units of it when its scan starts, and once a later
-//    node lies 30 or more to the right of a, so does every node that lies right of it.
-// 2. The nodes not scanned yet mostly lie in x order along the scan order (their x grows with
-//    their time). They are split into the in-order nodes, whose x never decreases along the scan
-//    order, and the few out-of-order nodes. The scan of a walks the in-order nodes from the
-//    first one on and stops at the first that lies 30 or more right of a (by 1 no later in-order
-//    node can meet a); the out-of-order nodes within 30 units of a are merged in by scan order.
-// 3. A move shifts every node at or right of some x: for the in-order nodes that is a run at the
-//    end, so they stay in order, except for a reference b that is itself an in-order node: the
-//    nodes before it at its very x move past it. Then b joins the out-of-order nodes.
-// 4. Nodes on rows that a's rows do not meet are passed by. Where many such nodes lie side by
-//    side (lanes of works on rows of their own reach the same days), the walk asks an index of
-//    the row ranges for the next in-order node whose rows meet a's instead of passing each.
+// - During the scan of a no move brings any node closer to a. A move either keeps a in place
+//   and shifts nodes at or right of it further right, or shifts a together with every node at or
+//   right of the reference, leaving only the reference and the nodes left of it behind. So the
+//   nodes a can meet are those within 30 units of it when its scan starts, and once a later node
+//   lies 30 or more to the right of a, so does every node that lies right of it.
+// - The nodes not scanned yet mostly lie in x order along the scan order (their x grows with
+//   their time). They are split into the in-order nodes, whose x never decreases along the scan
+//   order, and the few out-of-order nodes. The scan of a walks the in-order nodes from the first
+//   one on and stops at the first that lies 30 or more right of a (as no move brings a node
+//   closer to a, no later in-order node can meet it); the out-of-order nodes within 30 units of
+//   a are merged in by scan order.
+// - A move shifts every node at or right of some x: for the in-order nodes that is a run at the
+//   end, so they stay in order, except for a reference b that is itself an in-order node: the
+//   nodes before it at its very x move past it. Then b joins the out-of-order nodes.
+// - Nodes on rows that a's rows do not meet are passed by. Where many such nodes lie side by
+//   side (lanes of works on rows of their own reach the same days), the walk asks an index of
+//   the row ranges for the next in-order node whose rows meet a's instead of passing each.
 #include "model/layout/NodeSpacing.h"
 
 #include <algorithm>
@@ -529,7 +530,7 @@ bool RangesMeetAsBefore(const std::vector<int>& oldMin, const std::vector<int>& 
   if (span > static_cast<std::int64_t>(4 * n) + 4096) return false;
   auto at = [low](int value) { return static_cast<size_t>(value - low); };
 
-  // 1. The map of the old ends: for each old end the new end most ranges give it (a majority
+  // The map of the old ends: for each old end the new end most ranges give it (a majority
   // vote, which needs no more than one count per end).
   std::vector<int> image(static_cast<size_t>(span), 0);
   std::vector<int> votes(static_cast<size_t>(span), 0);
@@ -547,7 +548,7 @@ bool RangesMeetAsBefore(const std::vector<int>& oldMin, const std::vector<int>& 
     vote(oldMin[k], newMin[k]);
     vote(oldMax[k], newMax[k]);
   }
-  // 2. The ranges the map carries over are the regular ones; the others are looked at alone.
+  // The ranges the map carries over are the regular ones; the others are looked at alone.
   constexpr size_t kMostExceptions = 16;
   std::vector<size_t> exceptions;
   std::vector<char> used(static_cast<size_t>(span), 0);
@@ -559,7 +560,7 @@ bool RangesMeetAsBefore(const std::vector<int>& oldMin, const std::vector<int>& 
       if (exceptions.size() > kMostExceptions) return false;
     }
   }
-  // 3. Two regular ranges meet as before when the map keeps the order of the ends it is used on.
+  // Two regular ranges meet as before when the map keeps the order of the ends it is used on.
   bool first = true;
   int last = 0;
   for (size_t v = 0; v < used.size(); ++v) {
@@ -568,7 +569,7 @@ bool RangesMeetAsBefore(const std::vector<int>& oldMin, const std::vector<int>& 
     first = false;
     last = image[v];
   }
-  // 4. Each other range meets every range as before.
+  // Each other range meets every range as before.
   auto meet = [](int minA, int maxA, int minB, int maxB) { return !(maxA < minB || maxB < minA); };
   for (const size_t a : exceptions)
     for (size_t b = 1; b < n; ++b)

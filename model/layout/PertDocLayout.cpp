@@ -1048,7 +1048,7 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
   x.assign(nodeData.x.begin(), nodeData.x.end());
   x[0] = 0;
 
-  // 1. Nodes in order of their scheduled time; equal times by number.
+  // Nodes in order of their scheduled time; equal times by number.
   std::vector<int>& order = arrays.order;
   order.clear();
   for (int k = 1; k < nodes; ++k) order.push_back(k);
@@ -1062,7 +1062,7 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
   if (!std::is_sorted(time.begin() + 1, time.begin() + nodes))
     std::sort(order.begin(), order.end(), earlier);
 
-  // 2. The node of each milestone on the network side takes no part in the spacing.
+  // The node of each milestone on the network side takes no part in the spacing.
   std::vector<char>& skipped = arrays.skipped;
   skipped.assign(static_cast<size_t>(nodes), 0);
   skipped[0] = 1;
@@ -1092,7 +1092,7 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
   widening.widen.assign(static_cast<size_t>(kDayTableSize) + 1, 0);
 
   auto textRoom = [&](auto& pos) {
-    // 4. Room for the texts of each work whose name stays on its arrow.
+    // Room for the texts of each work whose name stays on its arrow.
     const int radius = NodeRadius(*doc.pert_prop);
     for (size_t n = 0; n < works.named.size(); ++n) {
       const size_t index = static_cast<size_t>(works.named[n]);
@@ -1114,7 +1114,7 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
     }
     for (int k = 1; k < nodes; ++k) nodeData.x[static_cast<size_t>(k)] = Sat(pos.X(k));
   };
-  // 3. Spacing, then the text room.
+  // Spacing, then the text room.
   if (ordered) {
     layout::NodeLine pos(x);
     layout::SpaceNodes(pos, scan, doc.time_base().day_width, widening);
@@ -1136,7 +1136,7 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
   }
   doc.diagram_end_x = Sat(doc.diagram_end_x + endShift);
 
-  // 5. Work x from the spaced nodes and the widened table (each work its own, in chunks side by
+  // Work x from the spaced nodes and the widened table (each work its own, in chunks side by
   // side).
   sweep::ForRuns(doc.tasks.size(), [&](size_t first, size_t last) {
     const TimeX timeX(doc);
@@ -1155,7 +1155,7 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
                    stopTime == time[end] ? endX : std::min(endX, timeX(stopTime, true)));
     }
   });
-  // 6. Milestones with the spaced node x.
+  // Milestones with the spaced node x.
   for (size_t m = 0; m < works.milestones.size(); ++m) PlaceMilestone(doc, works, nodeData.x, m);
   ThreadSpare<FormZeroArrays>::Give(std::move(arrays));
 }

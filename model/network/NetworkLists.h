@@ -207,8 +207,8 @@ struct TimeOrderScratch {
 bool MergeNodesOutOfPlace(const std::vector<std::uint64_t>& keys, std::vector<int>& order,
                           TimeOrderScratch& scratch);
 
-// Steps 3-5 of the numbering by time: at equal times nodes ending the network come first, then
-// inner nodes, then nodes that only start works, and the old number breaks ties. `order` lists
+// The sort that ends the numbering by time: at equal times nodes ending the network come first,
+// then inner nodes, then nodes that only start works, and the old number breaks ties. `order` lists
 // the node ids by their current number (order[0] = 0) and is rearranged into the new numbering;
 // the node arrays are indexed by id, `marked` flags the nodes of a work of zero length in time.
 // Answers whether any node moved.
@@ -229,7 +229,7 @@ bool OrderNodesByTime(std::vector<int>& event_time, const std::vector<int>& out_
                       const std::vector<int>& in_degree, const Works& works,
                       std::vector<int>& order, TimeOrderScratch& scratch) {
   const auto at = [](const std::vector<int>& v, int k) { return v[static_cast<size_t>(k)]; };
-  // 1. Milestones tie their two nodes together in time: the free end follows the other (the
+  // Milestones tie their two nodes together in time: the free end follows the other (the
   // start end when only it is free, else the finish end). The moving node keeps clear of every
   // other work at it: no work entering it may start or finish after its new time, and none
   // leaving it may start or end before. Otherwise the numbering would stop following the works
@@ -261,7 +261,7 @@ bool OrderNodesByTime(std::vector<int>& event_time, const std::vector<int>& out_
     }
   }
 
-  // 2. Both nodes of a work of zero length in time are marked.
+  // Both nodes of a work of zero length in time are marked.
   scratch.marked.assign(event_time.size(), 0);
   const int count = works.Count();
   for (int w = 0; w < count; ++w) {

@@ -1121,7 +1121,7 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
   };
   std::vector<int>& row = nodes.row;
 
-  // 1. The works at each node.
+  // The works at each node.
   if (!nodes.has_lists) {
     NodeWorkLists::BuildPair(works.from, works.to, nodeCount, nodes.incoming, 2, nodeCount - 1,
                              nodes.outgoing, 1, nodeCount - 2, &nodes.in_slot, &nodes.out_slot);
@@ -1134,13 +1134,14 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
   std::vector<char> set;
   if (fromWorksAlone) set.assign(n, 0);
 
-  // 2. In one sweep over the works: a milestone holds both its nodes on its row. The same sweep
-  // notes the works for the end node rows, which step 4 gives, and puts the row, kind, group and
-  // marks of each work at a node in the order of the lists, so that the nodes read them one
-  // after another (each offer goes to its place in the lists). A work in a list counts in its
-  // node's degree with the list (step 3); the degrees count the others here, and a work of two
-  // nodes of the list that is missing from a list (at the placeholder node or at an end of the
-  // network) is kept for the side extents of step 5.
+  // In one sweep over the works: a milestone holds both its nodes on its row. The same sweep
+  // notes the works for the rows of the first and the last node, chosen after the other nodes,
+  // and puts the row, kind, group and marks of each work at a node in the order of the lists, so
+  // that the nodes read them one after another (each offer goes to its place in the lists). A
+  // work in a list counts in its node's degree with the list (in the walk over each node's
+  // offers); the degrees count the others here, and a work of two nodes of the list that is
+  // missing from a list (at the placeholder node or at an end of the network) is kept for the
+  // side extents taken last.
   std::vector<int> offList;
   if (sides) {
     nodes.out_degree.assign(n, 0);
@@ -1227,12 +1228,12 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
       extent->resize(n);
   }
 
-  // 3. Each node takes the row nearest to the middle of its row range, preferring a row on
-  // which a work runs straight through the node; else every work at it (but milestones) offers
-  // its row, the first nearest one winning. One walk over the offers of each side gives the
-  // offer nearest to the middle, the side extents of step 5 (put here for the nodes between the
-  // first and the last, whose rows are now known) and tells whether a work entering and one
-  // leaving the node may share a row; only then the works are paired as the rule reads.
+  // Each node takes the row nearest to the middle of its row range, preferring a row on which a
+  // work runs straight through the node; else every work at it (but milestones) offers its row,
+  // the first nearest one winning. One walk over the offers of each side gives the offer nearest
+  // to the middle, the side extents (put here for the nodes between the first and the last,
+  // whose rows are now known) and tells whether a work entering and one leaving the node may
+  // share a row; only then the works are paired as the rule reads.
   const Offer* const inOffers = nodes.in_offers.data();
   const Offer* const outOffers = nodes.out_offers.data();
   const std::int64_t noOffer = 2 * std::int64_t{doc.max_layer} + 2;
@@ -1281,7 +1282,7 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
     }
   }
 
-  // 4. The first and the last node. Every work before a candidate was seen (none of them ended
+  // The first and the last node. Every work before a candidate was seen (none of them ended
   // the choice).
   EndRowChoice endRows(lastNodeNumber, nodes.row_min[1], nodes.row_max[1],
                        nodes.row_min[lastNode], nodes.row_max[lastNode]);
@@ -1292,7 +1293,7 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
   endRows.Give(works, row[1], row[lastNode]);
   if (!sides) return;
 
-  // 5. Side extents: the rows of the works on each side of each node. Those of the nodes
+  // Side extents: the rows of the works on each side of each node. Those of the nodes
   // between the first and the last are in place; the placeholder node 0 and the two end nodes
   // take theirs now, and then the works missing from the lists.
   auto endSides = [&](size_t node) {

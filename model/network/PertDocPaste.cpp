@@ -116,7 +116,7 @@ bool CPertDoc::PasteAfterWork(int index, CPertDoc& clipboard) {
   network::FillNodeGaps(c);
   network::FillNodeGaps(*this);
 
-  // 1. The smallest and largest node numbers the copied works use.
+  // The smallest and largest node numbers the copied works use.
   int low = std::numeric_limits<int>::max();
   int high = std::numeric_limits<int>::min();
   for (size_t i = 1; i < c.tasks.size(); ++i) {
@@ -133,14 +133,14 @@ bool CPertDoc::PasteAfterWork(int index, CPertDoc& clipboard) {
   }
   if (low > high) return false;  // nothing to paste
 
-  // 2. The placeholder spans the block's time and finds rows for it.
+  // The placeholder spans the block's time and finds rows for it.
   placeholder->duration = c.total_time;
   ComputeSchedule();
   int at = FindWorkIndex(placeholder);
   if (RowConflict(at)) InsertRowAt(at, 0);
   const int firstRow = FindRowsForBlock(at, c.max_layer);
 
-  // 3.-5. Room in the node numbers.
+  // Room in the node numbers.
   NumberEndAfterStart(*this, *placeholder);
   const int clipNodes = static_cast<int>(c.dots.size());
   const int ps = placeholder->pert_predot;
@@ -165,7 +165,7 @@ bool CPertDoc::PasteAfterWork(int index, CPertDoc& clipboard) {
   placeholder->pert_predot += low - 1;
   placeholder->pert_postdot += afterEnd;
 
-  // 6. The copied works, nodes and groups move into this document: each is taken out of the
+  // The copied works, nodes and groups move into this document: each is taken out of the
   // clipboard's lists and put into this document's.
   const int shift = placeholder->pert_predot - low;
   int order = static_cast<int>(tasks.size() + c.tasks.size());
@@ -206,7 +206,7 @@ bool CPertDoc::PasteAfterWork(int index, CPertDoc& clipboard) {
   }
   c.groups.clear();
 
-  // 7. Order, the placeholder goes, and the plan is recomputed.
+  // Order, the placeholder goes, and the plan is recomputed.
   SortWorksByStartNode();
   at = FindWorkIndex(placeholder);
   if (at >= 1) DeleteWork(at, false);
@@ -278,7 +278,7 @@ bool CPertDoc::PrepareClipboardWorks() {
 }
 
 void CPertDoc::RemoveDuplicateGroups() {
-  // 1. Of two groups with one id the earlier goes; its works stay with the later one.
+  // Of two groups with one id the earlier goes; its works stay with the later one.
   for (size_t i = 0; i < groups.size(); ++i) {
     CPertGroup* earlier = groups[i];
     if (!earlier) continue;
@@ -299,7 +299,7 @@ void CPertDoc::RemoveDuplicateGroups() {
     --i;
   }
 
-  // 2. A group must be one chain of non-milestones on its first member's row.
+  // A group must be one chain of non-milestones on its first member's row.
   for (int g = static_cast<int>(groups.size()) - 1; g >= 0; --g) {
     CPertGroup* group = groups[static_cast<size_t>(g)];
     if (!group) continue;
@@ -333,7 +333,7 @@ void CPertDoc::RemoveDuplicateGroups() {
     return work;
   };
 
-  // 3. Virtual works that only repeat a link are merged away.
+  // Virtual works that only repeat a link are merged away.
   for (int i = static_cast<int>(tasks.size()) - 1; i >= 1; --i) {
     const CPertJob* work = linkedVirtual(i);
     if (!work) continue;
@@ -344,7 +344,7 @@ void CPertDoc::RemoveDuplicateGroups() {
     if (!keeps) DeleteWork(i, true);
   }
 
-  // 4. Virtual works parallel to another path go.
+  // Virtual works parallel to another path go.
   for (int i = static_cast<int>(tasks.size()) - 1; i >= 1; --i) {
     const CPertJob* work = linkedVirtual(i);
     if (!work) continue;

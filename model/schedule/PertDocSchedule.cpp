@@ -826,7 +826,7 @@ class ScheduleRun {
 
   // ---- reading the document ----
 
-  // Step 2, the clean-up of the kinds, goes straight into the works (it is the same in both
+  // The clean-up of the kinds goes straight into the works (it is the same in both
   // passes); all else the passes need goes into the records. With `mayBeAsBefore` the records of
   // the last computation, which wrote nothing back, are still in place: each is compared as it
   // is replaced, and when all read the same the answer is true and the records stop there.
@@ -1458,7 +1458,7 @@ class ScheduleRun {
       }
     }
 
-    // Step 3: forward pass, early event times. The finish of a work is kept in its record for
+    // The forward pass: early event times. The finish of a work is kept in its record for
     // the scheduled pass, which mostly starts the work at the same time.
     // The steps node by node hold the arrays' addresses by value, as the loops did.
     auto forwardAt = [=, this, &backArcs](int p) {
@@ -1492,7 +1492,7 @@ class ScheduleRun {
     pass_total_ = total;
     in_order_ = backArcs.empty();
 
-    // Step 4: backward pass, late event times. A node's late time is the least latest start of
+    // The backward pass: late event times. A node's late time is the least latest start of
     // the works leaving it; it is final once every node after it is, and then goes to the start
     // nodes of the works entering it. Works against the numbering read the late time their end
     // node holds before the pass; the works leaving node 0 and the last node are not counted.
@@ -1529,7 +1529,7 @@ class ScheduleRun {
     }
     Roomy(s_.pass_late, static_cast<size_t>(nodes_)).assign(late, late + nodes_);
 
-    // Step 5: scheduled pass, node times and the works' computed times; and the least start
+    // The scheduled pass: node times and the works' computed times; and the least start
     // among the works leaving each node.
     std::fill(leastOut, leastOut + nodes_, std::numeric_limits<int>::max());
     // `cached`: the records hold the finish the forward pass gave for the start it gave.
@@ -1593,7 +1593,7 @@ class ScheduleRun {
       for (const PassWork& w : endingAt(order[p]))
         leastOut[w.from] = std::min(leastOut[w.from], w.start);
 
-    // Steps 6, 7 and 9 node by node, each reading only the node's own values: the first start
+    // Node by node, each reading only the node's own values: the first start
     // among the works leaving the node, at most T; the node is critical when its late time is
     // reached; a node that only starts works lies at the earliest of their starts.
     for (int k = 1; k < nodes_; ++k) {
@@ -1606,11 +1606,11 @@ class ScheduleRun {
       if (inDegree[k] == 0) event[k] = std::max(std::min(late[k], leastOut[k]), 0);
     }
 
-    // Steps 8 and 10 in one sweep over the works, with the marks of the numbering by time when
-    // no milestone ties nodes together first (the marks need the final times). Step 8: critical
-    // works, those that finish exactly at a critical node's late time. Step 10: finished works
-    // release their start node, once every work has been looked at; an assistant work fills the
-    // time up to its end node (its duration follows in the write-back).
+    // In one sweep over the works, with the marks of the numbering by time when no milestone
+    // ties nodes together first (the marks need the final times): the critical works, those that
+    // finish exactly at a critical node's late time; finished works release their start node, once
+    // every work has been looked at; an assistant work fills the time up to its end node (its
+    // duration follows in the write-back).
     const bool markHere = s_.milestones.empty();
     std::vector<char>& marked = s_.time_order.marked;
     if (markHere) Roomy(marked, static_cast<size_t>(nodes_)).assign(static_cast<size_t>(nodes_), 0);
@@ -1635,7 +1635,7 @@ class ScheduleRun {
     }
     for (const int k : released) critical[k] = 0;
 
-    // Step 11: the numbering by time.
+    // The numbering by time.
     const bool moved =
         markHere ? network::SortNodesByTime(s_.event, s_.out_degree, s_.in_degree, marked, s_.order,
                                             s_.time_order)
@@ -1673,7 +1673,7 @@ class ScheduleRun {
       s_.redo[static_cast<size_t>(s_.pass[slot].from)] |= mark;
   }
 
-  // Step 3 where it can change; answers T.
+  // The forward pass where it can change; answers T.
   template <class ForwardAt>
   int ReuseForward(const ForwardAt& forwardAt) {
     std::vector<std::uint8_t>& redo = s_.redo;
@@ -1706,8 +1706,8 @@ class ScheduleRun {
     return total;
   }
 
-  // Step 4 where it can change, T being the kept one: a late time is the least latest start of
-  // the works leaving the node, taken here from the node's own works.
+  // The backward pass where it can change, T being the kept one: a late time is the least latest
+  // start of the works leaving the node, taken here from the node's own works.
   template <class LatestStart, class SettleLate>
   void ReuseBackward(int total, const LatestStart& latestStart, const SettleLate& settleLate) {
     std::vector<std::uint8_t>& redo = s_.redo;
@@ -1736,13 +1736,14 @@ class ScheduleRun {
     }
   }
 
-  // After a full step 4: the scheduled times of the nodes whose late time changed.
+  // After a full backward pass: the scheduled times of the nodes whose late time changed.
   void MarkChangedLate() {
     for (size_t k = 1; k < static_cast<size_t>(nodes_); ++k)
       if (s_.late[k] != s_.kept.late[k]) s_.redo[k] |= kSchedule;
   }
 
-  // Step 5 where it can change; the works of the nodes left as they were take their kept times.
+  // The scheduled pass where it can change; the works of the nodes left as they were take their
+  // kept times.
   template <class ScheduleAt>
   void ReuseScheduled(const ScheduleAt& scheduleAt) {
     std::vector<std::uint8_t>& redo = s_.redo;

@@ -383,7 +383,6 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
       view.SelectWork(item, in.shift || in.ctrl, true);
   }
 
-  const DragPhase phaseConnect = DragPhase::kConnect;
   switch (part) {
     case HitPart::kNone:
       state.drag_phase = DragPhase::kNone;
@@ -396,7 +395,7 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
       if (state.link_mode == LinkMode::kClick) {
         // The second click of a click-click link: the connect creation from the first press.
         state.link_mode = LinkMode::kNone;
-        state.drag_phase = phaseConnect;
+        state.drag_phase = DragPhase::kConnect;
         state.press = firstPress;
         state.press_work = firstWork;
         state.press_part = firstPart;
@@ -406,7 +405,7 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
         return;
       }
       if (state.link_mode == LinkMode::kRelink) {
-        state.drag_phase = phaseConnect;
+        state.drag_phase = DragPhase::kConnect;
         CompleteRelink(view, in);
         return;
       }
@@ -418,21 +417,21 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
       }
       state.press_work = hit.index;
       state.press_part = ToInt(part);
-      state.drag_phase = phaseConnect;
+      state.drag_phase = DragPhase::kConnect;
       break;
     case HitPart::kStartStretch:
     case HitPart::kFinishStretch:
       if (!in.ctrl) {
         state.drag_phase = DragPhase::kMove;
       } else if (in.alt) {
-        state.drag_phase = phaseConnect;
+        state.drag_phase = DragPhase::kConnect;
       } else {
         ArmRelink(view, hit.index, ToInt(part));
-        state.drag_phase = phaseConnect;
+        state.drag_phase = DragPhase::kConnect;
       }
       break;
     case HitPart::kMiddle:
-      state.drag_phase = in.ctrl && in.alt ? phaseConnect : DragPhase::kMove;
+      state.drag_phase = in.ctrl && in.alt ? DragPhase::kConnect : DragPhase::kMove;
       break;
   }
 

@@ -107,7 +107,8 @@ class CPertEdit {
   static void ResetTool(ToolState& state);
 
   // ---- base behaviour, called by the tools after their own work ----
-  // Press: rubber band from phase 0, moving the selection from phase 1; captures the mouse.
+  // Press: a rubber band when the tool set no drag phase, the selection's outlines in a move
+  // drag; captures the mouse.
   static void BasePress(CPertView& view, const ToolInput& in);
   // Move: hover cursors, or the rubber band and the move outlines of a drag.
   void BaseMove(CPertView& view, const ToolInput& in);

@@ -31,8 +31,9 @@ std::vector<const CPertJob*> WorksAt(const CPertDoc& doc, int k, bool incoming) 
   return at;
 }
 
-// Steps 2 and 3 of the rule: milestones hold their nodes on their rows; each node takes the
-// row nearest to the middle of its range, a row a work runs straight through first.
+// The node row rule as written, before the first and the last node are chosen again: milestones
+// hold their nodes on their rows; each node takes the row nearest to the middle of its range, a
+// row a work runs straight through first.
 std::vector<int> LiteralNodeRows(const CPertDoc& doc) {
   const int n = static_cast<int>(doc.dots.size());
   std::vector<int> rows(static_cast<size_t>(n));

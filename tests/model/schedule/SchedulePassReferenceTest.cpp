@@ -107,7 +107,7 @@ void ReferencePass(CPertDoc& doc, bool copyForecast) {
   auto node = [&doc](int k) { return doc.dots[static_cast<size_t>(k)]; };
   auto work = [&doc](size_t i) { return doc.tasks[i]; };
 
-  // Step 1: counts and the lists.
+  // Counts and the lists.
   std::vector<int> from(works, -1), to(works, -1), outDegree(nodes, 0), inDegree(nodes, 0);
   std::vector<int> bound(nodes, 0), d(works, 0);
   std::vector<char> keyWork(works, 0);
@@ -126,7 +126,7 @@ void ReferencePass(CPertDoc& doc, bool copyForecast) {
   const auto incoming = WorksAt(to, from, nodeCount, 2, nodeCount - 1);
   const auto outgoing = WorksAt(from, to, nodeCount, 1, nodeCount - 1);
 
-  // Step 2: pass durations and kinds.
+  // Pass durations and kinds.
   for (size_t i = 1; i < works; ++i) {
     CPertJob* w = work(i);
     if (!w) continue;
@@ -196,7 +196,7 @@ void ReferencePass(CPertDoc& doc, bool copyForecast) {
     return w->real_stop_time != -1 && (forecast || w->job_status == 1);
   };
 
-  // Step 3: early times.
+  // Early times.
   node(1)->early_time = 0;
   for (int k = 2; k < nodeCount; ++k) {
     int best = 0;
@@ -221,7 +221,7 @@ void ReferencePass(CPertDoc& doc, bool copyForecast) {
   for (int k = 1; k < nodeCount; ++k) total = std::max(total, node(k)->early_time);
   doc.total_time = total;
 
-  // Step 4: late times.
+  // Late times.
   node(nodeCount - 1)->late_time = total;
   for (int k = nodeCount - 2; k >= 1; --k) {
     int best = total;
@@ -239,7 +239,7 @@ void ReferencePass(CPertDoc& doc, bool copyForecast) {
     node(k)->late_time = best;
   }
 
-  // Step 5: node times and work times.
+  // Node times and work times.
   node(1)->event_time = 0;
   for (int k = 2; k < nodeCount; ++k) {
     int best = 0;
@@ -282,7 +282,7 @@ void ReferencePass(CPertDoc& doc, bool copyForecast) {
     node(k)->event_time = best;
   }
 
-  // Step 6: first outgoing starts.
+  // First outgoing starts.
   for (int k = nodeCount - 1; k >= 1; --k) {
     int first = total;
     for (int i : outgoing[static_cast<size_t>(k)])
@@ -290,7 +290,7 @@ void ReferencePass(CPertDoc& doc, bool copyForecast) {
     node(k)->first_out_start = first;
   }
 
-  // Step 7: critical nodes.
+  // Critical nodes.
   for (int k = 1; k < nodeCount; ++k) {
     CPertDot* n = node(k);
     n->critical = 0;
@@ -300,7 +300,7 @@ void ReferencePass(CPertDoc& doc, bool copyForecast) {
     }
   }
 
-  // Step 8: critical works.
+  // Critical works.
   for (size_t i = 1; i < works; ++i) {
     const CPertJob* w = work(i);
     if (!w || from[i] < 0 || w->job_type == 3 || w->job_status == 1) continue;
@@ -308,7 +308,7 @@ void ReferencePass(CPertDoc& doc, bool copyForecast) {
     if (end->critical && w->compute_stop_time == end->late_time) keyWork[i] = 1;
   }
 
-  // Step 9: start nodes.
+  // Start nodes.
   for (int k = 1; k < nodeCount; ++k) {
     if (inDegree[static_cast<size_t>(k)] != 0) continue;
     int first = node(k)->late_time;
@@ -317,7 +317,7 @@ void ReferencePass(CPertDoc& doc, bool copyForecast) {
     node(k)->event_time = std::max(first, 0);
   }
 
-  // Step 10: finished works and assistant works.
+  // Finished works and assistant works.
   for (size_t i = 1; i < works; ++i) {
     CPertJob* w = work(i);
     if (!w || from[i] < 0) continue;
@@ -331,7 +331,7 @@ void ReferencePass(CPertDoc& doc, bool copyForecast) {
   for (size_t i = 1; i < works; ++i)
     if (work(i) && keyWork[i]) work(i)->is_keywork = 1;
 
-  // Step 11: the numbering by time.
+  // The numbering by time.
   std::vector<int> eventTime(nodes), type(works, 0), start(works, -1), finish(works, -1);
   for (size_t k = 0; k < nodes; ++k) eventTime[k] = doc.dots[k]->event_time;
   for (size_t i = 1; i < works; ++i) {

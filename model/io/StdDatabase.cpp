@@ -1,3 +1,0 @@
-#include "model/io/StdDatabase.h"
-
-bool CStdDatabase::Load(const QString&) { return false; }

@@ -1,13 +1,15 @@
 // What differs between the families of diagram forms, behind one interface: the time-scaled
 // forms (drawn against the time axis) and the logical forms (logic network, mixed and
 // single-code networks, placed by their links alone). The document asks the renderer of its
-// form where the diagram body lies, what lies over the body before the works, whether the body
-// is the network and how to draw it, and whether an x of the diagram names a day; it never
-// compares form numbers for these.
+// form where the diagram body lies and what margins it keeps on the page, what lies over the
+// body before the works, whether the body is the network and how to draw it, and whether an x
+// of the diagram names a day; it never compares form numbers for these.
 //
 // A family object keeps no state: one object per family serves every document and every band
 // of a shared paint at once.
 #pragma once
+
+#include <cstdint>
 
 #include "base/WinTypes.h"
 #include "model/settings/Kinds.h"
@@ -22,6 +24,11 @@ class IDiagramRenderer {
 
   // The rectangle a point of the page must lie in to count as the diagram body (page region 2).
   virtual RECT BodyBounds(const CPertDoc& doc) const = 0;
+
+  // On a page with its notes box: the width the body keeps left of the diagram's origin, and
+  // the height of the time ruler's band above and below the body (none without a time axis).
+  virtual std::int64_t LeftLead(const CPertDoc& doc) const = 0;
+  virtual int RulerBand(const CPertDoc& doc) const = 0;
 
   // What lies over the diagram body and is hit before any work; fills `hit` and answers true
   // when the point (diagram units) meets such an element.

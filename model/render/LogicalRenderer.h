@@ -7,6 +7,8 @@
 class CLogicalRenderer final : public IDiagramRenderer {
  public:
   RECT BodyBounds(const CPertDoc& doc) const override;
+  std::int64_t LeftLead(const CPertDoc& doc) const override;
+  int RulerBand(const CPertDoc& doc) const override;
   bool HitOverBody(const CPertDoc& doc, int x, int y, HitResult& hit) const override;
   bool DrawsNetwork(const CPertDoc& doc) const override;
   void DrawBody(CPertDoc& doc, CDC* dc, const DrawContext& ctx) const override;

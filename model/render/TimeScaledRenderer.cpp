@@ -1,6 +1,7 @@
 // The time-scaled forms: the diagram body reaches left over the start column before the time
-// axis, the annotations lie over it, a plan showing its resource curves only draws them in
-// place of the network, and every x of the diagram names a day of the time axis.
+// axis and has the time ruler's bands above and below it, the annotations lie over it, a plan
+// showing its resource curves only draws them in place of the network, and every x of the diagram
+// names a day of the time axis.
 #include "model/render/TimeScaledRenderer.h"
 
 #include <cstdint>
@@ -15,6 +16,10 @@ RECT CTimeScaledRenderer::BodyBounds(const CPertDoc& doc) const {
   body.left = Sat(std::int64_t{body.left} - doc.start_width);
   return body;
 }
+
+std::int64_t CTimeScaledRenderer::LeftLead(const CPertDoc& doc) const { return doc.start_width; }
+
+int CTimeScaledRenderer::RulerBand(const CPertDoc& doc) const { return doc.pert_prop->time_height; }
 
 bool CTimeScaledRenderer::HitOverBody(const CPertDoc& doc, int x, int y, HitResult& hit) const {
   // The last annotation drawn lies on top and wins. A point lies in a box from its left and top

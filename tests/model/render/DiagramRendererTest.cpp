@@ -1,5 +1,6 @@
 // The renderer table: each diagram form reaches the renderer of its family, and the families
-// answer where the diagram body lies, whether it is the network and whether an x names a day.
+// answer where the diagram body lies and what margins it keeps, whether it is the network and
+// whether an x names a day.
 #include <gtest/gtest.h>
 
 #include "common/LayoutTestSupport.h"
@@ -33,6 +34,8 @@ TEST(DiagramRenderer, EachFormReachesTheRendererOfItsFamily) {
   CPertDoc& doc = p.doc;
   doc.start_width = 70;
   doc.page.diagram_rect = RECT{200, 30, 900, 400};
+  doc.pert_prop->time_height = 24;
+  doc.pert_prop->cr_x = 9;
   for (const Case& c : cases) {
     doc.pert_prop->pert_mode = c.stored;
     const IDiagramRenderer* renderer = render::RendererOf(doc);
@@ -47,6 +50,10 @@ TEST(DiagramRenderer, EachFormReachesTheRendererOfItsFamily) {
     const RECT body = renderer->BodyBounds(doc);
     EXPECT_EQ(body.left, timeScaled ? 130 : 200) << c.what;
     EXPECT_EQ(body.right, 900) << c.what;
+    // Its origin keeps the start column, the logical one two node radii; only a time axis has
+    // the ruler's bands.
+    EXPECT_EQ(renderer->LeftLead(doc), timeScaled ? 70 : 18) << c.what;
+    EXPECT_EQ(renderer->RulerBand(doc), timeScaled ? 24 : 0) << c.what;
     int day = -7;
     EXPECT_EQ(renderer->DayAtX(doc, doc.DayToX(3), day), timeScaled) << c.what;
     EXPECT_EQ(day, timeScaled ? 3 : -7) << c.what;

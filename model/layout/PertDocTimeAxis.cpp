@@ -232,8 +232,8 @@ bool CPertDoc::ZoomTimeScale(int direction) {
   for (CAnnotation* annotation : annotations) {
     if (!annotation) continue;
     POINT end{};
-    const int anchor =
-        annotation->GetLeaderEndPoint(end) ? end.x - page.draw_origin.x : annotation->rect.left;
+    const int anchor = annotation->GetLeaderEndPoint(end) ? end.x - page.draw_origin.x
+                                                          : annotation->rect.left;
     const int moved = MulDiv(anchor, old, newScale);
     if (out || moved > -page.draw_origin.x) {
       const int dx = moved - anchor;

@@ -50,8 +50,8 @@ class IDiagramRenderer {
 namespace render {
 
 // The renderer of the family the form belongs to; null for the bar form, which the document
-// still draws on its own path. A value outside the known forms is drawn as a logical form, as
-// every test of "time-scaled or bar" has always treated it.
+// still draws on its own path. A value outside the known forms (a damaged file) is drawn as a
+// logical form: it is neither time-scaled nor the bar form.
 const IDiagramRenderer* RendererFor(DiagramForm form);
 
 // The renderer of the document's form (its settings' stored form); null without settings.

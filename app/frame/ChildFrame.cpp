@@ -30,8 +30,6 @@ CChildFrame::ViewFactories& Factories() {
   return factories;
 }
 
-constexpr int kBarForm = 6;
-constexpr int kFloorForm = 7;
 // The usage names of the diagram forms.
 constexpr const char* kFormEvents[] = {"时标逻辑图",       "时标网络图",    "逻辑网络图",
                                        "Lumeth单双混合图", "单代号网络图",  "Lumeth单代号网络",
@@ -154,7 +152,7 @@ void CChildFrame::SetActiveView(QWidget* view) {
   if (m_main && (dynamic_cast<PlaceholderView*>(view) || view == NetworkView()) &&
       view != OverviewView())
     m_main->ShowModeToolbars(view == IndexView() || view == BarView() ||
-                             m_doc.pert_prop->pert_mode == kBarForm);
+                             FormOf(m_doc.pert_prop->pert_mode) == DiagramForm::kBar);
 }
 
 std::vector<CCommandTarget*> CChildFrame::RouteTargets() {
@@ -238,8 +236,9 @@ void CChildFrame::BuildHandlers() {
   m_handlers.On(
       cmd::kToggleTimeRuler, [this](int) { OnToggleTimeRuler(); },
       [prop](int) {
-        return CommandState{prop().is_network_view != 0 && prop().pert_mode != kFloorForm,
-                            prop().ShowsScriptBox()};
+        return CommandState{
+            prop().is_network_view != 0 && FormOf(prop().pert_mode) != DiagramForm::kFloorProgress,
+            prop().ShowsScriptBox()};
       });
   m_handlers.On(
       cmd::kToggleDrawMode, [this](int) { OnToggleDrawMode(); },
@@ -250,9 +249,9 @@ void CChildFrame::BuildHandlers() {
       cmd::kCurveMode0, cmd::kCurveMode0 + 2, [this](int id) { OnResourceCurveMode(id); },
       [prop](int id) {
         const CPertProp& p = prop();
-        const bool timeScaled = p.pert_mode == 0 || p.pert_mode == 1 || p.pert_mode == kFloorForm;
-        const bool enabled =
-            p.pert_mode == kBarForm || (timeScaled && p.ShowsScriptBox() && p.is_network_view);
+        const DiagramForm form = FormOf(p.pert_mode);
+        const bool enabled = form == DiagramForm::kBar ||
+                             (IsTimeScaled(form) && p.ShowsScriptBox() && p.is_network_view);
         return CommandState{enabled, p.is_show_src == id - cmd::kCurveMode0};
       });
 }
@@ -262,7 +261,8 @@ void CChildFrame::BuildHandlers() {
 void CChildFrame::OnViewLayout(int id) {
   CPertProp& prop = *m_doc.pert_prop;
   prop.is_network_view = 1;
-  if (prop.pert_mode == kBarForm) bars::RefreshBarRows(m_doc);
+  const bool bar = FormOf(prop.pert_mode) == DiagramForm::kBar;
+  if (bar) bars::RefreshBarRows(m_doc);
   auto enter = [this](int mode, const char* event) {
     if (m_mode != mode) usage::Log(event);
     m_mode = mode;
@@ -271,7 +271,7 @@ void CChildFrame::OnViewLayout(int id) {
     enter(kWholeNetwork, "整图编辑域");
     ApplyLayout();
     SetActiveView(NetworkView());
-    if (m_main && !m_main->IsShownTo(m_main->EditToolbar()) && prop.pert_mode != kBarForm)
+    if (m_main && !m_main->IsShownTo(m_main->EditToolbar()) && !bar)
       SendToMainFrame(cmd::kNetEditBar);
   } else if (id == cmd::kLayoutOverview) {
     enter(kWithOverview, "整图和局部图");
@@ -320,9 +320,9 @@ void CChildFrame::OnShowPrintSplitLines() {
 
 // ---- diagram forms and display switches ----
 
-void CChildFrame::ShowBarOrEditToolbar(int form) {
+void CChildFrame::ShowBarOrEditToolbar(DiagramForm form) {
   if (!m_main) return;
-  if (form != kBarForm && m_doc.pert_prop->is_network_view == 1) {
+  if (form != DiagramForm::kBar && m_doc.pert_prop->is_network_view == 1) {
     if (!m_main->IsShownTo(m_main->EditToolbar())) SendToMainFrame(cmd::kNetEditBar);
   } else if (!m_main->IsShownTo(m_main->BarToolbar())) {
     SendToMainFrame(cmd::kBarToolbar);
@@ -330,26 +330,28 @@ void CChildFrame::ShowBarOrEditToolbar(int form) {
 }
 
 void CChildFrame::OnDiagramForm(int id) {
-  const int form = id - cmd::kDiagramForm0;
-  if (form < 0 || form > kFloorForm) return;
+  // The command's place in the range is the form's stored number.
+  const int chosen = id - cmd::kDiagramForm0;
+  if (chosen < 0 || chosen > ToInt(DiagramForm::kFloorProgress)) return;
+  const DiagramForm form = FormOf(chosen);
   CPertProp& prop = *m_doc.pert_prop;
-  const int old = prop.pert_mode;
-  if (form != old) usage::Log(kFormEvents[form]);
-  prop.pert_mode = form;
+  const DiagramForm old = FormOf(prop.pert_mode);
+  if (form != old) usage::Log(kFormEvents[chosen]);
+  prop.pert_mode = chosen;
   // The floor chart needs its floors first; until then the form is only noted.
-  if (form == kFloorForm && m_doc.task_types.size() < 3) return;
-  if (m_main && m_main->FormCombo() && m_main->FormCombo()->currentIndex() != form)
-    m_main->FormCombo()->setCurrentIndex(form);
+  if (form == DiagramForm::kFloorProgress && m_doc.task_types.size() < 3) return;
+  if (m_main && m_main->FormCombo() && m_main->FormCombo()->currentIndex() != chosen)
+    m_main->FormCombo()->setCurrentIndex(chosen);
   if (m_active) m_active->setFocus();
   if (form == old) {
     ShowBarOrEditToolbar(form);
     return;
   }
-  if (form != kBarForm) {
+  if (form != DiagramForm::kBar) {
     m_doc.ComputeSchedule();
     m_doc.Relayout();
   }
-  if (form != kBarForm && prop.is_network_view == 1) {
+  if (form != DiagramForm::kBar && prop.is_network_view == 1) {
     ShowBarOrEditToolbar(form);
   } else {
     bars::RefreshBarRows(m_doc);

@@ -18,6 +18,7 @@ class CPrintCommands;
 }
 class CMainFrame;
 class CPertDoc;
+enum class DiagramForm : int;
 class QSplitter;
 
 class CChildFrame : public QWidget {
@@ -91,7 +92,7 @@ class CChildFrame : public QWidget {
   void OnToggleTimeRuler();
   void OnToggleDrawMode();
   void OnResourceCurveMode(int id);
-  void ShowBarOrEditToolbar(int form);
+  void ShowBarOrEditToolbar(DiagramForm form);
   void SendToMainFrame(int id);
 
   CPertDoc& m_doc;

@@ -1,6 +1,7 @@
 #include <QDateTime>
 #include <QString>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 #include "base/DayLength.h"
@@ -102,7 +103,8 @@ QByteArray BuildUsageSummaryJson(const CPertDoc& doc, const UsageSummaryContext&
       out,
       {{"纸张大小", doc.paper_size}, {"纸张方向", doc.orientation}, {"标准模式", p.graph_draw}});
   out.Member("显示模式", DisplayModeName(p, context.overview_height));
-  out.Member("网络图模式", p.pert_mode >= 0 && p.pert_mode < 8 ? kFormNames[p.pert_mode] : "");
+  const bool namedForm = p.pert_mode >= 0 && p.pert_mode < static_cast<int>(std::size(kFormNames));
+  out.Member("网络图模式", namedForm ? kFormNames[p.pert_mode] : "");
   // The switch that makes every rest day count as a working day has no field in the settings,
   // nor have the ruler's calendar unit, month alignment and minor ticks, nor the legend: they are
   // reported as 0 until the plan keeps them.

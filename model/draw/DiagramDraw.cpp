@@ -9,7 +9,7 @@
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "model/layout/DrawContext.h"
-#include "model/settings/PertProp.h"
+#include "model/render/DiagramRenderer.h"
 
 namespace {
 
@@ -33,16 +33,12 @@ void SpanGroupWorksAtNode(const CPertGroup& group, int node, CPertJob& span) {
 
 void CPertDoc::Draw(CDC* dc, const DrawContext& ctx) {
   if (!pert_prop || !dc) return;
-  const CPertProp& p = *pert_prop;
-  const DiagramForm form = FormOf(p.pert_mode);
   if (!tasks.empty()) {
-    if (form == DiagramForm::kBar) {
-      if (!bar_rows.empty()) DrawBarChart(dc, ctx);
-    } else if (!IsTimeScaled(form) || !p.ShowsScriptBox() || p.is_show_src != 2) {
-      DrawNetwork(dc, ctx);
-    } else {
-      DrawResourceCurvesOnly(dc, ctx);
-    }
+    // The bar form has no renderer yet and draws on its own path.
+    if (const IDiagramRenderer* renderer = render::RendererOf(*this))
+      renderer->DrawBody(*this, dc, ctx);
+    else if (!bar_rows.empty())
+      DrawBarChart(dc, ctx);
   }
   DrawInteractionTips(dc, ctx);
 }

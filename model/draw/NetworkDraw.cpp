@@ -259,8 +259,8 @@ void CPertDoc::FitRowHeightToFont(CDC* dc, const DrawContext&) {
   const int h = dc->GetTextExtent(tasks[0] ? tasks[0]->name : QString()).cy;
   dc->SelectFont(old);
   const DiagramForm form = FormOf(prop.pert_mode);
-  if (form == DiagramForm::kTimeScaledLogic || form == DiagramForm::kTimeScaledNetwork ||
-      form == DiagramForm::kLogicNetwork || form == DiagramForm::kFloorProgress) {
+  // The arrow networks (the time-scaled forms and the logic network) keep the first row height.
+  if (IsTimeScaled(form) || form == DiagramForm::kLogicNetwork) {
     if (!dc->IsPrinting() && prop.is_layer_auto && detail_flag)
       prop.layer_height1 = std::max(prop.layer_height1, 2 * h);
     if (prop.layer_height1 > 0) prop.row_pitch = prop.layer_height1;

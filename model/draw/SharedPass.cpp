@@ -35,6 +35,7 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/elements/PertScript.h"
+#include "model/render/DiagramRenderer.h"
 #include "model/settings/PertProp.h"
 
 namespace sharedpass {
@@ -197,10 +198,9 @@ std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawConte
     return nullptr;
   const CPertProp& prop = *pert_prop;
   const DiagramForm form = FormOf(prop.pert_mode);
-  // The forms Draw draws through the network pass.
-  if (form == DiagramForm::kBar ||
-      (IsTimeScaled(form) && prop.ShowsScriptBox() && prop.is_show_src == 2))
-    return nullptr;
+  // Only a network body is drawn in bands.
+  const IDiagramRenderer* renderer = render::RendererFor(form);
+  if (!renderer || !renderer->DrawsNetwork(*this)) return nullptr;
   if (dots.empty()) return nullptr;
 
   const bool scriptBox = prop.ShowsScriptBox();

@@ -12,6 +12,7 @@
 #include "model/elements/PertScript.h"
 #include "model/layout/DrawContext.h"
 #include "model/layout/PageLayoutMath.h"
+#include "model/render/DiagramRenderer.h"
 #include "model/settings/PertProp.h"
 
 using std::int64_t;
@@ -177,12 +178,10 @@ void CPertDoc::ComputeDrawOrigin(const DrawContext& ctx) {
     o.x = Sat(mx + start_width + (p.is_show_src == 2 ? jw : 0));
     o.y = Sat(my + hh + p.work_height + p.time_height + 30);
     page.gantt_table_width = Sat(mx + TableColumnWidth(p));
-  } else if (p.ShowsScriptBox() && IsTimeScaled(form)) {
-    o.x = Sat(mx + start_width + jw);
-    o.y = Sat(my + rp / 2 + rp + hh + p.time_height);
   } else if (p.ShowsScriptBox()) {
-    o.x = Sat(mx + jw + 2LL * p.cr_x);
-    o.y = Sat(my + rp / 2 + rp + hh);
+    const IDiagramRenderer& body = *render::RendererFor(form);
+    o.x = Sat(mx + jw + body.LeftLead(*this));
+    o.y = Sat(my + rp / 2 + rp + hh + body.RulerBand(*this));
   } else {
     o.x = Sat(mx);
     o.y = Sat(my);
@@ -268,7 +267,7 @@ void CPertDoc::ComputePageLayout(const DrawContext& ctx) {
 
   const int rbw = std::max(stop_width, 70);
   const int64_t w = std::max<int64_t>(int64_t{start_width} + jw + dx + rbw, minWidth);
-  const int tb = IsTimeScaled(form) ? th : 0;
+  const int tb = render::RendererFor(form)->RulerBand(*this);
   if (!box.bottom && dh + 2LL * tb < box.height) dh = int64_t{box.height} - 2LL * tb;
 
   const POINT o = g.draw_origin;

@@ -4,20 +4,19 @@
 #include "model/elements/Kinds.h"
 #include "model/elements/TextAnnotation.h"
 #include "model/layout/DrawContext.h"
+#include "model/render/DiagramRenderer.h"
 #include "model/settings/PertProp.h"
 
 namespace passprep {
 
 void PreparePass(CPertDoc& doc, CDC* dc, const DrawContext& ctx) {
   if (!doc.pert_prop) return;
-  const CPertProp& p = *doc.pert_prop;
-  const DiagramForm form = FormOf(p.pert_mode);
   if (!doc.tasks.empty()) {
-    if (form == DiagramForm::kBar) {
+    if (FormOf(doc.pert_prop->pert_mode) == DiagramForm::kBar) {
       doc.NormalizeGanttOrder();
       doc.ComputeBarVisibility();
       doc.BuildBarRowList();
-    } else if (!IsTimeScaled(form) || !p.ShowsScriptBox() || p.is_show_src != 2) {
+    } else if (render::RendererOf(doc)->DrawsNetwork(doc)) {
       // The network pass's rows; the pass of the resource curves alone has none.
       doc.FitRowHeightToFont(dc, ctx);
     }

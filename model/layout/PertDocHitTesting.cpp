@@ -12,13 +12,13 @@
 #include "base/gdi/DrawPrimitives.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Annotation.h"
 #include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/network/NetworkLists.h"
+#include "model/render/DiagramRenderer.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -196,8 +196,7 @@ void CPertDoc::HitTestPageRegion(int& region, int x, int y) const {
   }
   region = 2;
   if (!pert_prop || !pert_prop->ShowsScriptBox()) return;
-  RECT diagram = g.diagram_rect;
-  if (IsTimeScaled(form)) diagram.left = Sat(std::int64_t{diagram.left} - start_width);
+  const RECT diagram = render::RendererFor(form)->BodyBounds(*this);
   if (!absent(g.table_rect) && (Holds(g.table_rect, x, y) || x < g.table_rect.left))
     region = 5;
   else if (inStrips(g.ruler_frame_rect))
@@ -219,17 +218,9 @@ HitResult CPertDoc::HitTest(int x, int y, IDocView* view) {
   HitResult hit;
   hit.kind = HitKind::kWork;
   HitTestPageRegion(hit.region, x, y);
-  // The annotations lie over the diagram of the time-scaled forms: the last one drawn wins.
-  if (IsTimeScaled(FormOf(pert_prop->pert_mode))) {
-    for (int i = static_cast<int>(annotations.size()) - 1; i >= 0; --i) {
-      const CAnnotation* annotation = annotations[static_cast<size_t>(i)];
-      if (!annotation || !Holds(annotation->GetViewRect(), x, y)) continue;
-      hit.kind = HitKind::kAnnotation;
-      hit.index = i;
-      hit.part = HitPart::kNone;
-      return hit;
-    }
-  }
+  // What the form draws over its diagram body comes before the works.
+  const IDiagramRenderer* renderer = render::RendererOf(*this);
+  if (renderer && renderer->HitOverBody(*this, x, y, hit)) return hit;
 
   if (hit.region == 6) {
     // The works' information cards are not kept by the document yet: no card is hit.

@@ -20,6 +20,7 @@
 #include "model/elements/PertScript.h"
 #include "model/layout/LayoutUtil.h"
 #include "model/network/NetworkLists.h"
+#include "model/render/DiagramRenderer.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -95,10 +96,11 @@ int CPertDoc::XToDay(int x) const {
 }
 
 void CPertDoc::ClientXToDay(IDocView* view, int& day, int clientX, int clientY) const {
-  if (!pert_prop || !IsTimeScaled(FormOf(pert_prop->pert_mode))) return;
+  const IDiagramRenderer* renderer = render::RendererOf(*this);
+  if (!renderer) return;
   POINT point{clientX, clientY};
   if (view) view->ClientToDoc(point);
-  day = XToDay(Sat(static_cast<std::int64_t>(point.x) - page.draw_origin.x));
+  renderer->DayAtX(*this, Sat(static_cast<std::int64_t>(point.x) - page.draw_origin.x), day);
 }
 
 int CPertDoc::YToRow(int y, int& lowerHalf) const {

@@ -12,6 +12,7 @@
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
 #include "model/layout/DrawContext.h"
+#include "model/render/DiagramRenderer.h"
 #include "model/settings/PenTable.h"
 #include "model/settings/PertProp.h"
 
@@ -112,15 +113,10 @@ void DrawPlan(CPertDoc& doc, CDC& dc, const DrawContext& ctx) {
 
 void DrawOverview(CPertDoc& doc, CDC& dc, const DrawContext& ctx) {
   if (!doc.pert_prop || doc.tasks.size() <= 1) return;
-  const CPertProp& prop = *doc.pert_prop;
-  const DiagramForm form = FormOf(prop.pert_mode);
-  if (form == DiagramForm::kBar) {
-    if (!doc.bar_rows.empty()) doc.DrawBarChart(&dc, ctx);
-  } else if (IsTimeScaled(form) && prop.ShowsScriptBox() && prop.is_show_src == 2) {
-    doc.DrawResourceCurvesOnly(&dc, ctx);
-  } else {
-    doc.DrawNetwork(&dc, ctx);
-  }
+  if (const IDiagramRenderer* renderer = render::RendererOf(doc))
+    renderer->DrawBody(doc, &dc, ctx);
+  else if (!doc.bar_rows.empty())
+    doc.DrawBarChart(&dc, ctx);
 }
 
 }  // namespace networkpaint

@@ -28,8 +28,7 @@
 namespace printing {
 namespace {
 
-constexpr int kBarForm = 6;
-constexpr int kCurvesOnly = 2;
+constexpr int kCurvesOnly = 2;  // the resource-curve mode that shows the curves alone
 
 // v + 0.5 truncated, kept inside the int range.
 int Nearest(double v) {
@@ -206,7 +205,8 @@ void CPrintPageDriver::ComputePrintScale(int mode, const PrinterFacts& facts) {
 bool CPrintPageDriver::FitToPaper(const PrinterFacts& facts) {
   LogUsageEvent(QByteArray(viewtexts::kActionFitToPaper), QByteArray());
   CPertProp& prop = *m_doc.pert_prop;
-  if (prop.pert_mode == kBarForm) {
+  const DiagramForm form = FormOf(prop.pert_mode);
+  if (form == DiagramForm::kBar) {
     AfxMessageBox(QString::fromUtf8(viewtexts::kGanttUnsupportedText), win::MB_OK);
     return false;
   }
@@ -218,8 +218,10 @@ bool CPrintPageDriver::FitToPaper(const PrinterFacts& facts) {
   const RECT& rows = m_doc.page.diagram_rect;
   const std::int64_t extent = std::int64_t{page.bottom} - page.top;
   const std::int64_t area = std::int64_t{rows.bottom} - rows.top;
-  const bool timeRows = prop.pert_mode <= 2 || prop.pert_mode == 7;
-  int& pitch = timeRows ? prop.layer_height1 : prop.layer_height2;
+  // The arrow networks (the time-scaled forms and the logic network) keep the first row height,
+  // the box networks the second.
+  const bool arrowRows = IsTimeScaled(form) || form == DiagramForm::kLogicNetwork;
+  int& pitch = arrowRows ? prop.layer_height1 : prop.layer_height2;
   const int old = pitch;
   if (area > 0 && scale.x > 0 && old > 0) {
     const double stretched = static_cast<double>(extent) * scale.y / scale.x + area - extent;
@@ -258,8 +260,10 @@ void CPrintPageDriver::PrintPage(QPainter& painter, int page, const PageGrid& gr
   }
   const printflag::Scope printing;
   CPertProp& prop = *m_doc.pert_prop;
-  const int form = prop.pert_mode;
-  if (form == kBarForm && prop.is_show_src == kCurvesOnly) prop.pert_mode = 1;
+  const int stored = prop.pert_mode;
+  // A bar plan showing its resource curves alone prints them on the time-scaled network's page.
+  if (FormOf(stored) == DiagramForm::kBar && prop.is_show_src == kCurvesOnly)
+    prop.pert_mode = ToInt(DiagramForm::kTimeScaledNetwork);
   DrawContext ctx = PrintContext(facts, preview);
   const POINT origin = TileOrigin(page, grid, facts);
   const POINT scale = m_doc.page.print_scale;
@@ -279,7 +283,7 @@ void CPrintPageDriver::PrintPage(QPainter& painter, int page, const PageGrid& gr
     m_doc.Draw(&dc, ctx);
   }
   painter.restore();
-  prop.pert_mode = form;
+  prop.pert_mode = stored;
 }
 
 void CPrintPageDriver::PrintCalendarPage(QPainter& painter, int page, const PrinterFacts& facts) {

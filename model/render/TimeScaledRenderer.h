@@ -1,0 +1,16 @@
+// The family of the forms drawn against the time axis: the time-scaled logic diagram, the
+// time-scaled network and the floor progress chart.
+#pragma once
+
+#include "model/render/DiagramRenderer.h"
+
+class CTimeScaledRenderer final : public IDiagramRenderer {
+ public:
+  RECT BodyBounds(const CPertDoc& doc) const override;
+  std::int64_t LeftLead(const CPertDoc& doc) const override;
+  int RulerBand(const CPertDoc& doc) const override;
+  bool HitOverBody(const CPertDoc& doc, int x, int y, HitResult& hit) const override;
+  bool DrawsNetwork(const CPertDoc& doc) const override;
+  void DrawBody(CPertDoc& doc, CDC* dc, const DrawContext& ctx) const override;
+  bool DayAtX(const CPertDoc& doc, int x, int& day) const override;
+};

@@ -48,6 +48,10 @@ void CPertView::SwitchTool(int id) {
   next->Activate(*this);
 }
 
+void CPertView::Invalidate() { viewport()->update(); }
+
+void CPertView::TakeFocus() { setFocus(); }
+
 CPertEdit* CPertView::CurrentTool() const {
   return tools_ ? tools_->FindById(tool_state_.current_tool) : nullptr;
 }

@@ -20,6 +20,7 @@
 #include "views/tools/AnnotationState.h"
 #include "views/tools/GroupEdit.h"
 #include "views/tools/ModifyEdit.h"
+#include "views/tools/PropertySteps.h"
 #include "views/tools/SelectEdit.h"
 #include "views/tools/ToolHost.h"
 
@@ -309,7 +310,7 @@ bool InsertDrawnWork(IToolHost& view, std::unique_ptr<CPertJob> work, int side, 
   CPertJob* raw = work.get();
   bool inserted = false;
   view.ApplyEdit([&] {
-    if (doc.pert_prop && doc.pert_prop->is_adddlg && !raw->EditProperties()) return false;
+    if (doc.pert_prop && doc.pert_prop->is_adddlg && !PropertySteps().EditWork(*raw)) return false;
     if (KindOf(raw->job_type) == WorkKind::kMilestone && !doc.CanAddWork(raw, 0, anchorNode)) {
       Inform(viewtexts::kMilestoneRefused);
       return false;
@@ -652,7 +653,7 @@ void CAddEdit::CreateByConnect(IToolHost& view, const ToolInput& at) {
   bool inserted = false;
   view.ApplyEdit([&] {
     if (doc.pert_prop && doc.pert_prop->is_adddlg) {
-      if (!raw->EditProperties()) return false;
+      if (!PropertySteps().EditWork(*raw)) return false;
       if (KindOf(raw->job_type) == WorkKind::kMilestone &&
           !doc.CanAddWork(raw, state.press_work, in.press_node)) {
         Inform(viewtexts::kMilestoneRefused);
@@ -803,7 +804,7 @@ void CAddEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
       }
     auto divider = std::make_unique<CPertJobType>(&doc);
     divider->from_point = divider->to_point = p;
-    if (!divider->EditProperties()) return;
+    if (!PropertySteps().EditRegionDescription(*divider)) return;
     view.ApplyEdit([&] {
       divider->pert_row = dividerRow;
       doc.task_types.push_back(std::move(divider));
@@ -836,7 +837,7 @@ void CAddEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
   input.pressY = p.y;
   // The snapshot stays when the document refuses the insertion of a double click.
   view.PushUndo();
-  if (doc.pert_prop && doc.pert_prop->is_adddlg && !raw->EditProperties()) return;
+  if (doc.pert_prop && doc.pert_prop->is_adddlg && !PropertySteps().EditWork(*raw)) return;
   if (KindOf(raw->job_type) == WorkKind::kMilestone &&
       !doc.CanAddWork(raw, hit.index, anchorNode)) {
     Inform(viewtexts::kMilestoneRefused);

@@ -5,6 +5,7 @@
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "views/ViewTexts.h"
+#include "views/tools/PropertySteps.h"
 #include "views/tools/ToolHost.h"
 
 void EditGroupUnder(IToolHost& view, const ToolInput& in) {
@@ -16,7 +17,7 @@ void EditGroupUnder(IToolHost& view, const ToolInput& in) {
   if (!work || !work->group) return;
   // The snapshot goes again when the group's property step changes nothing, and the redo list
   // stays as it was.
-  if (view.ApplyEdit([&] { return work->group->EditProperties(); })) {
+  if (view.ApplyEdit([&] { return PropertySteps().EditGroup(*work->group); })) {
     view.Invalidate();
     CPertEdit::BaseDblClk(view);
   }

@@ -4,6 +4,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "views/ViewTexts.h"
+#include "views/tools/PropertySteps.h"
 #include "views/tools/SelectEdit.h"
 #include "views/tools/ToolHost.h"
 
@@ -42,7 +43,7 @@ void CWatchEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
   if (CPertWork* item = ItemAt(doc, p)) {
     if (KindOf(item->job_type) != WorkKind::kRegionDivider)
       item->add_mode = ToInt(InsertionMode::kNoInsertion);  // read-only
-    item->EditProperties();
+    EditElementProperties(*item);
   }
   BaseDblClk(view);
 }

@@ -9,6 +9,7 @@
 #include "model/settings/PertProp.h"
 #include "model/tracker/MultiRectTracker.h"
 #include "views/tools/AnnotationState.h"
+#include "views/tools/PropertySteps.h"
 #include "views/tools/ToolHost.h"
 
 CPertWork* ItemAt(CPertDoc& doc, POINT diagram) {
@@ -36,7 +37,7 @@ bool CSelectEdit::EditWork(IToolHost& view, CPertWork* work) {
           work->group->add_mode = ToInt(InsertionMode::kEditProperties);
           return true;
         }
-        return work->EditProperties();
+        return EditElementProperties(*work);
       },
       [&] {
         doc.ComputeSchedule();

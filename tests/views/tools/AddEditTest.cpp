@@ -16,6 +16,8 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <tuple>
 #include <typeindex>
 #include <typeinfo>
 #include <vector>
@@ -25,7 +27,9 @@
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
+#include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
 #include "model/network/LinkRouting.h"
 #include "model/settings/PertProp.h"
 #include "views/ViewTexts.h"
@@ -39,6 +43,7 @@
 #include "views/tools/GroupEdit.h"
 #include "views/tools/LinkFigure.h"
 #include "views/tools/ModifyEdit.h"
+#include "views/tools/PropertySteps.h"
 #include "views/tools/RowEdits.h"
 #include "views/tools/SelectEdit.h"
 #include "views/tools/TimeEdit.h"
@@ -256,6 +261,17 @@ class AddToolView : public ::testing::Test {
       }
     }
     ADD_FAILURE() << "no part " << static_cast<int>(part);
+    return POINT{};
+  }
+  // A client point in the page region, scanned on a coarse grid.
+  POINT RegionPoint(int region) {
+    for (int y = 5; y < view->viewport()->height(); y += 7)
+      for (int x = 2; x < view->viewport()->width(); x += 5) {
+        POINT p{x, y};
+        view->ClientToDoc(p);
+        if (doc.HitTest(p.x, p.y, view.get()).region == region) return POINT{x, y};
+      }
+    ADD_FAILURE() << "no region " << region;
     return POINT{};
   }
   CPertJob* Last() { return doc.tasks.size() > 1 ? doc.tasks[doc.tasks.size() - 1] : nullptr; }
@@ -783,17 +799,6 @@ struct AddGestures : AddToolView, ::testing::WithParamInterface<Gesture> {
     const POINT node = InnerNode();
     Drag(node, POINT{DayPoint(day, 1).x, node.y});
   }
-  // A client point in the page region, scanned on a coarse grid.
-  POINT RegionPoint(int region) {
-    for (int y = 5; y < view->viewport()->height(); y += 7)
-      for (int x = 2; x < view->viewport()->width(); x += 5) {
-        POINT p{x, y};
-        view->ClientToDoc(p);
-        if (doc.HitTest(p.x, p.y, view.get()).region == region) return POINT{x, y};
-      }
-    ADD_FAILURE() << "no region " << region;
-    return POINT{};
-  }
   int dividers_before = 0;
 };
 
@@ -981,6 +986,103 @@ TEST_P(AddGestures, LeavesWhatTheGestureMakes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AddGestures, ::testing::ValuesIn(kGestures));
+
+// Property steps that record which step a tool asked and give one answer to all. A work's and a
+// group's step rename the element first, so that a confirmed step is a change the door sees.
+class StepsGivingOneAnswer final : public IPropertySteps {
+ public:
+  explicit StepsGivingOneAnswer(bool answer) : answer_(answer) {}
+  bool EditWork(CPertJob& work) override { return Ask("work", work.name); }
+  bool EditGroup(CPertGroup& group) override { return Ask("group", group.name); }
+  bool EditRegionDescription(CPertJobType&) override {
+    asked.push_back("region description");
+    return answer_;
+  }
+  bool EditAnnotation(CAnnotation&) override {
+    asked.push_back("annotation");
+    return answer_;
+  }
+  std::vector<std::string> asked;
+
+ private:
+  bool Ask(const char* step, QString& name) {
+    asked.push_back(step);
+    name += QStringLiteral("·");
+    return answer_;
+  }
+  bool answer_;
+};
+
+struct PropertyStepGestures;
+struct StepGesture {
+  const char* name;
+  EditTool tool;
+  std::function<void(PropertyStepGestures&)> act;
+  const char* step;        // the one step the gesture asks
+  int added_if_confirmed;  // works and region descriptions the confirmed step leaves added
+  int undo_if_confirmed;   // undo steps the confirmed step leaves
+  int undo_if_cancelled;   // undo steps the cancelled step leaves; -1 not counted
+};
+
+void PrintTo(const StepGesture& g, std::ostream* os) { *os << g.name; }
+
+// A gesture of the table, with the answer the steps give (true: confirmed).
+struct PropertyStepGestures : AddToolView,
+                              ::testing::WithParamInterface<std::tuple<StepGesture, bool>> {
+  int Elements() const { return static_cast<int>(Works() + doc.task_types.size()); }
+};
+
+const StepGesture kStepGestures[] = {
+    {"add tool: a drag in empty space", EditTool::kAdd,
+     [](PropertyStepGestures& t) { t.Drag(t.DayPoint(2, 6), t.DayPoint(5, 6)); }, "work", 1, 1, 0},
+    {"add tool: a drag from a work end", EditTool::kAdd,
+     [](PropertyStepGestures& t) {
+       const POINT end = t.PartPoint(t.b, HitPart::kFinishEnd);
+       t.Drag(end, POINT{end.x + 120, end.y});
+     },
+     "work", 1, 1, 0},
+    {"add tool: a double click on a line stretch", EditTool::kAdd,
+     [](PropertyStepGestures& t) { t.DoubleClick(t.PartPoint(t.a, HitPart::kFinishStretch)); },
+     "work", 1, 1, -1},
+    {"add tool: a double click in the region column", EditTool::kAdd,
+     [](PropertyStepGestures& t) { t.DoubleClick(t.RegionPoint(kDividerRegion)); },
+     "region description", 1, 1, 0},
+    {"select tool: a double click on a work", EditTool::kSelect,
+     [](PropertyStepGestures& t) { t.DoubleClick(t.PartPoint(t.c, HitPart::kMiddle)); }, "work", 0,
+     1, 0},
+    {"group tool: a double click on a grouped work", EditTool::kGroup,
+     [](PropertyStepGestures& t) {
+       t.doc.MakeGroup(t.a, t.b);
+       t.Paint();
+       t.DoubleClick(t.PartPoint(t.a, HitPart::kMiddle));
+     },
+     "group", 0, 1, 0},
+};
+
+// Each gesture asks the step of its element's kind, once; a confirmed step is kept as one undo
+// step, a cancelled one adds nothing and, where the door opened for it, leaves no undo step.
+TEST_P(PropertyStepGestures, AskTheStepOfTheElementAndHonourItsAnswer) {
+  const auto& [g, answer] = GetParam();
+  SCOPED_TRACE(testing::Message() << g.name << (answer ? ", confirmed" : ", cancelled"));
+  doc.pert_prop->is_adddlg = 1;  // the add tool asks a new work's step
+  Build(true);
+  view->interaction().current_tool = ToInt(g.tool);
+  const int before = Elements();
+  StepsGivingOneAnswer steps(answer);
+  SetPropertySteps(&steps);
+  g.act(*this);
+  SetPropertySteps(nullptr);
+  EXPECT_EQ(steps.asked, std::vector<std::string>{g.step});
+  EXPECT_EQ(Elements() - before, answer ? g.added_if_confirmed : 0);
+  const int undo = answer ? g.undo_if_confirmed : g.undo_if_cancelled;
+  if (undo >= 0) {
+    EXPECT_EQ(view->undo_stack().undo_count(), undo);
+  }
+  EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join(QStringLiteral(" | ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PropertyStepGestures,
+                         ::testing::Combine(::testing::ValuesIn(kStepGestures), ::testing::Bool()));
 
 // The double click hands over to the group tool, whose property step of the group answers
 // FALSE: its snapshot goes again, and the redo list stays as it was.

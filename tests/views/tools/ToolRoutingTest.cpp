@@ -451,6 +451,9 @@ TEST_F(ToolView, RightPressOnAnAnnotationDoesNotLeaveTheSelectToolCurrent) {
 TEST_F(ToolView, RightPressOnAnAnnotationAsksTheInstalledPropertySteps) {
   struct RecordingAnnotationSteps final : IPropertySteps {
     std::vector<CAnnotation*> asked;
+    bool EditWork(CPertJob&) override { return true; }
+    bool EditGroup(CPertGroup&) override { return false; }
+    bool EditRegionDescription(CPertJobType&) override { return true; }
     bool EditAnnotation(CAnnotation& annotation) override {
       asked.push_back(&annotation);
       annotation.rect.right += 10;

@@ -210,6 +210,8 @@ void FinishTimeDragWhereLastSeen(IToolHost& view, EditTool by) {
   FinishTimeDrag(view, last, by);
 }
 
+void CancelTimeDrag(IToolHost& view) { FinishTimeDragWhereLastSeen(view, EditTool::kAdd); }
+
 void FinishTimeDrag(IToolHost& view, POINT client, EditTool by) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();

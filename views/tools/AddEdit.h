@@ -89,6 +89,9 @@ void FinishTimeDrag(IToolHost& view, POINT client, EditTool by);
 // A time drag under way ends where the mouse was last seen, with no further move (a cancelled
 // gesture); nothing happens without one.
 void FinishTimeDragWhereLastSeen(IToolHost& view, EditTool by);
+// The same for a tool that keeps no rules of its own for a time drag: it ends by the add
+// tool's rules.
+void CancelTimeDrag(IToolHost& view);
 
 // The node under the point of a message (HitTestNode: node, side); the diagram point is noted as
 // the last click. The node is -1 when none lies there.
@@ -109,6 +112,8 @@ class CAddEdit : public CPertEdit {
   void OnMouseMove(IToolHost& view, const ToolInput& in) override;
   // Also drops a work half drawn: the armed creation, the chosen row and a group-node drag.
   void Cancel(IToolHost& view) override;
+  // With Ctrl held, hovering over a node shows the split-node cursor.
+  bool SplitsNodeOnHover(const ToolInput& in) const override { return in.ctrl; }
 
  private:
   void CreateInEmptySpace(IToolHost& view, const ToolInput& at, bool armed);

@@ -14,6 +14,8 @@ class CAdjustEdit : public CPertEdit {
   void OnMouseMove(IToolHost& view, const ToolInput& in) override;
   // Also drops a re-link half dragged.
   void Cancel(IToolHost& view) override;
+  // Hovering over a node shows the split-node cursor: a double click there splits it.
+  bool SplitsNodeOnHover(const ToolInput&) const override { return true; }
 };
 
 // The adjust tool's release, which also completes the add tool's re-link mode: the release on

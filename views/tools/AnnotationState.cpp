@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kAnnotationTool = static_cast<int>(EditTool::kAnnotation);
-
 bool Contains(const RECT& r, POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
@@ -43,7 +41,8 @@ RECT WithoutOrigin(const CPertDoc& doc, RECT r) {
 
 void CAnnotationState::HandBack(IToolHost& view) {
   const ToolState& state = view.interaction();
-  if (state.current_tool == kAnnotationTool) view.SwitchTool(state.annotation_saved_tool);
+  if (state.current_tool == EditTool::kAnnotation)
+    view.SwitchTool(ToInt(state.annotation_saved_tool));
 }
 
 void AnnotationPress(IToolHost& view, const ToolInput& in) {
@@ -199,8 +198,8 @@ int InsertPictureFiles(IToolHost& view, const QStringList& paths) {
 void OnInsertTextAnnotation(IToolHost& view) {
   LogUsageEvent(QByteArrayLiteral("插入文字"), QByteArray());
   ToolState& state = view.interaction();
-  if (state.current_tool != kAnnotationTool) state.annotation_saved_tool = state.current_tool;
-  view.SelectTool(kAnnotationTool);
+  if (state.current_tool != EditTool::kAnnotation) state.annotation_saved_tool = state.current_tool;
+  view.SelectTool(ToInt(EditTool::kAnnotation));
   state.annotation_no_create = 0;
 }
 

@@ -96,7 +96,7 @@ void CPertEdit::Activate(IToolHost&) {}
 void CPertEdit::Deactivate(IToolHost&) {}
 
 void CPertEdit::Cancel(IToolHost& view) {
-  addtool::FinishTimeDragWhereLastSeen(view, EditTool::kAdd);
+  addtool::CancelTimeDrag(view);
   ToolState& state = view.interaction();
   // Moved outlines go back onto their works; the selection stays.
   if (view.HasCapture() && state.drag_phase == DragPhase::kMove)
@@ -116,10 +116,6 @@ void CPertEdit::Cancel(IToolHost& view) {
 
 void CSelectPressEdit::OnLButtonDown(IToolHost& view, const ToolInput& in) {
   SelectToolPress(view, in);
-}
-
-void CPertEdit::ResetTool(ToolState& state) {
-  state.current_tool = static_cast<int>(EditTool::kAdd);
 }
 
 // ---- base behaviour ----
@@ -196,8 +192,7 @@ void CPertEdit::BaseMove(IToolHost& view, const ToolInput& in) {
       view.SetToolCursor(toolcursor::kLinking);
     } else {
       view.SetToolCursor(toolcursor::kArrow);
-      if ((state.current_tool == static_cast<int>(EditTool::kAdd) && in.ctrl) ||
-          id_ == EditTool::kAdjust || id_ == EditTool::kDelete) {
+      if (SplitsNodeOnHover(in)) {
         state.click = p;
         int node = -1, row = 0, side = 0;
         doc.HitTestNode(p, p.y, node, row, side);
@@ -231,8 +226,7 @@ void CPertEdit::BaseMove(IToolHost& view, const ToolInput& in) {
   }
   state.last_doc = p;
   state.client_last = in.client;
-  if (state.current_tool == static_cast<int>(EditTool::kSelect))
-    view.SetToolCursor(in.ctrl ? toolcursor::kLinking : toolcursor::kMoving);
+  if (ShowsMoveCursor()) view.SetToolCursor(in.ctrl ? toolcursor::kLinking : toolcursor::kMoving);
 }
 
 void CPertEdit::BaseRelease(IToolHost& view, const ToolInput&) {

@@ -103,9 +103,14 @@ class CPertEdit {
   // Whether a copy or paste made while the tool is current keeps the flow sections of the
   // works.
   virtual bool CopiesFlowSections() const { return false; }
-
-  // Makes the add tool current.
-  static void ResetTool(ToolState& state);
+  // Whether hovering over a node in the diagram shows the split-node cursor, with the keys of
+  // the message.
+  virtual bool SplitsNodeOnHover(const ToolInput& in) const {
+    (void)in;
+    return false;
+  }
+  // Whether a drag of the base behaviour shows the moving cursor, or the linking one with Ctrl.
+  virtual bool ShowsMoveCursor() const { return false; }
 
   // ---- base behaviour, called by the tools after their own work ----
   // Press: rubber band from phase 0, moving the selection from phase 1; captures the mouse.

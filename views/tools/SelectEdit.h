@@ -12,6 +12,8 @@ class CSelectEdit : public CPertEdit {
   void OnLButtonDown(IToolHost& view, const ToolInput& in) override;
   void OnLButtonDblClk(IToolHost& view, const ToolInput& in) override;
   void OnRButtonDown(IToolHost& view, const ToolInput& in) override;
+  // Moving the selection shows the moving cursor (the linking one with Ctrl).
+  bool ShowsMoveCursor() const override { return true; }
 
   // The property step of a work (or of its group when the progress switch shows group times),
   // through the edit door; schedules and lays out again when it changed something.

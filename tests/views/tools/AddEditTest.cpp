@@ -208,7 +208,7 @@ class AddToolView : public ::testing::Test {
     view->resize(1400, 700);
     QApplication::processEvents();
     Paint();
-    ASSERT_EQ(view->interaction().current_tool, static_cast<int>(EditTool::kAdd));
+    ASSERT_EQ(view->interaction().current_tool, EditTool::kAdd);
   }
   void Paint() {
     QImage image(view->viewport()->size(), QImage::Format_RGB32);
@@ -457,7 +457,7 @@ TEST_F(AddToolView, ShiftClickOnAWorksLineChangesNothingAndADragIsOneWholeStep) 
         SCOPED_TRACE(testing::Message()
                      << "tool " << static_cast<int>(tool) << ", part " << static_cast<int>(part)
                      << (upAndDown ? ", moved up" : ""));
-        view->interaction().current_tool = static_cast<int>(tool);
+        view->interaction().current_tool = tool;
         const POINT at = PartPoint(c, part);
         const POINT up{at.x, at.y - 30};
         Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
@@ -550,7 +550,7 @@ TEST_F(AddToolView, UndoAndRedoForgetWhatTheToolsNamed) {
     state.time_drag_snapshot = c;
     state.press_work = state.release_work = state.hover_work = 3;
     state.press_part = state.release_part = state.hover_part = 5;
-    state.current_tool = static_cast<int>(EditTool::kModify);
+    state.current_tool = EditTool::kModify;
     if (redo) {
       ASSERT_TRUE(view->CanRedo());
       view->OnRedo();
@@ -563,14 +563,14 @@ TEST_F(AddToolView, UndoAndRedoForgetWhatTheToolsNamed) {
     const int indexes[] = {state.press_work, state.release_work, state.hover_work,
                            state.press_part, state.release_part, state.hover_part + 1};
     for (int index : indexes) EXPECT_EQ(index, 0);
-    EXPECT_EQ(state.current_tool, static_cast<int>(EditTool::kModify)) << "the tool stays";
+    EXPECT_EQ(state.current_tool, EditTool::kModify) << "the tool stays";
     c = doc.tasks[3];
   }
 }
 
 TEST(ViewsToolState, ANewViewStartsWithTheAddToolAndNothingUnderWay) {
   const ToolState state;
-  EXPECT_EQ(state.current_tool, static_cast<int>(EditTool::kAdd));
+  EXPECT_EQ(state.current_tool, EditTool::kAdd);
   EXPECT_EQ(state.drag_phase, DragPhase::kNone);
   EXPECT_EQ(state.link_mode, LinkMode::kNone);
   EXPECT_EQ(state.hover_part, -1);
@@ -582,7 +582,7 @@ TEST(ViewsToolState, ANewViewStartsWithTheAddToolAndNothingUnderWay) {
 // The modify tool's Shift drag is the add tool's, snapping the computed span on every part.
 TEST_F(AddToolView, ModifyToolShiftDragOfAStretchIsOneUndoStepOfWholeDays) {
   Build(true);
-  view->interaction().current_tool = static_cast<int>(EditTool::kModify);
+  view->interaction().current_tool = EditTool::kModify;
   const int start = c->compute_start_time;
   const int dayWidth = doc.DayToX(1) - doc.DayToX(0);
   ASSERT_GT(dayWidth, 4);
@@ -665,9 +665,76 @@ TEST_F(AddToolView, EveryToolIdHasItsOwnTool) {
   }
 }
 
+// Hovering over a node's line between two rows: the tools whose double click splits a node or
+// takes its line out show the split-node cursor there, the add tool only with Ctrl held; the
+// others show the arrow.
+TEST_F(AddToolView, HoverOverANodeLineShowsTheSplitCursorOfTheToolsThatSplit) {
+  Build(true);
+  // The first node starts a on row 1 and c on row 3: a point of its line clear of both works,
+  // a little left of its middle (a drawn node's middle is no place to split it).
+  const int node = c->pert_predot;
+  POINT at{doc.page.draw_origin.x + doc.dots[node]->x - 4, doc.RowLineY(1)};
+  for (; at.y < doc.RowLineY(3); ++at.y) {
+    const HitResult hit = doc.HitTest(at.x, at.y, view.get());
+    int found = -1, row = 0, side = 0;
+    doc.HitTestNode(at, at.y, found, row, side);
+    if (hit.region == 2 && hit.part == HitPart::kNone && found == node) break;
+  }
+  ASSERT_LT(at.y, doc.RowLineY(3)) << "no point of the node's line between the works";
+  view->DocToClient(at);
+  const struct {
+    EditTool tool;
+    Qt::KeyboardModifiers keys;
+    int cursor;
+  } rows[] = {
+      {EditTool::kAdd, Qt::NoModifier, toolcursor::kArrow},
+      {EditTool::kAdd, Qt::ControlModifier, toolcursor::kSplitNode},
+      {EditTool::kAdjust, Qt::NoModifier, toolcursor::kSplitNode},
+      {EditTool::kDelete, Qt::NoModifier, toolcursor::kSplitNode},
+      {EditTool::kSelect, Qt::ControlModifier, toolcursor::kArrow},
+      {EditTool::kModify, Qt::ControlModifier, toolcursor::kArrow},
+      {EditTool::kExchange, Qt::NoModifier, toolcursor::kArrow},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "tool " << ToInt(row.tool) << ", keys " << row.keys);
+    view->interaction().current_tool = row.tool;
+    // The first move notes the work under the mouse; the second one sets the hover cursor.
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, row.keys);
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, row.keys);
+    EXPECT_EQ(view->tool_cursor(), row.cursor);
+  }
+}
+
+// A drag that moves the selection shows the moving cursor, the linking one with Ctrl, with the
+// select tool only; the other tools' moving drag leaves the cursor as it was.
+TEST_F(AddToolView, MovingTheSelectionShowsTheMovingCursorOfTheSelectTool) {
+  Build(true);
+  const POINT mid = PartPoint(c, HitPart::kMiddle);
+  const struct {
+    EditTool tool;
+    Qt::KeyboardModifiers keys;
+    int cursor;
+  } rows[] = {
+      {EditTool::kSelect, Qt::NoModifier, toolcursor::kMoving},
+      {EditTool::kSelect, Qt::ControlModifier, toolcursor::kLinking},
+      {EditTool::kExchange, Qt::NoModifier, -1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "tool " << ToInt(row.tool) << ", keys " << row.keys);
+    view->interaction().current_tool = row.tool;
+    view->SetToolCursor(-1);
+    Send(QEvent::MouseButtonPress, mid, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    ASSERT_EQ(view->interaction().drag_phase, DragPhase::kMove);
+    view->SetToolCursor(-1);
+    Send(QEvent::MouseMove, POINT{mid.x, mid.y + 3}, Qt::NoButton, Qt::LeftButton, row.keys);
+    EXPECT_EQ(view->tool_cursor(), row.cursor);
+    Send(QEvent::MouseButtonRelease, mid, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  }
+}
+
 TEST_F(AddToolView, DeleteToolAsksThenDeletesTheWorkAsOneStep) {
   Build(true);
-  view->interaction().current_tool = static_cast<int>(EditTool::kDelete);
+  view->interaction().current_tool = EditTool::kDelete;
   prompt.answers = {win::IDCANCEL, win::IDOK};
   const POINT mid = PartPoint(c, HitPart::kMiddle);
   DoubleClick(mid);
@@ -683,7 +750,7 @@ TEST_F(AddToolView, DeleteToolAsksThenDeletesTheWorkAsOneStep) {
 
 TEST_F(AddToolView, ExchangeToolSwapsTwoWorksAndForgetsAWorkChosenTwice) {
   Build(true);
-  view->interaction().current_tool = static_cast<int>(EditTool::kExchange);
+  view->interaction().current_tool = EditTool::kExchange;
   const POINT onA = PartPoint(a, HitPart::kMiddle);
   Send(QEvent::MouseButtonDblClick, onA, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   Send(QEvent::MouseButtonDblClick, onA, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -1066,7 +1133,7 @@ TEST_P(PropertyStepGestures, AskTheStepOfTheElementAndHonourItsAnswer) {
   SCOPED_TRACE(testing::Message() << g.name << (answer ? ", confirmed" : ", cancelled"));
   doc.pert_prop->is_adddlg = 1;  // the add tool asks a new work's step
   Build(true);
-  view->interaction().current_tool = ToInt(g.tool);
+  view->interaction().current_tool = g.tool;
   const int before = Elements();
   StepsGivingOneAnswer steps(answer);
   SetPropertySteps(&steps);
@@ -1209,7 +1276,7 @@ TEST_F(AddToolView, EscAndAToolSwitchCancelAHalfMadeGesture) {
     SCOPED_TRACE(testing::Message()
                  << static_cast<int>(entry.gesture) << "/" << static_cast<int>(entry.by));
     view->SelectTool(ToInt(EditTool::kAdd));
-    ASSERT_EQ(view->interaction().current_tool, ToInt(EditTool::kAdd));
+    ASSERT_EQ(view->interaction().current_tool, EditTool::kAdd);
     POINT release = to;
     switch (entry.gesture) {
       case HalfGesture::kDrawing:
@@ -1236,7 +1303,7 @@ TEST_F(AddToolView, EscAndAToolSwitchCancelAHalfMadeGesture) {
       QApplication::sendEvent(view.get(), &esc);
     } else {
       view->SelectTool(ToInt(EditTool::kSelect));
-      EXPECT_EQ(view->interaction().current_tool, ToInt(EditTool::kSelect));
+      EXPECT_EQ(view->interaction().current_tool, EditTool::kSelect);
     }
     const ToolState& state = view->interaction();
     EXPECT_FALSE(view->HasCapture());

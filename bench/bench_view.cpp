@@ -219,7 +219,7 @@ void BM_AddToolDragAddsAWork(benchmark::State& state) {
   std::unique_ptr<CPertView> view = MakeView(*doc, 1600, 1000);
   QImage image(view->viewport()->size(), QImage::Format_RGB32);
   PaintInto(*view, image);
-  view->interaction().current_tool = static_cast<int>(EditTool::kAdd);
+  view->interaction().current_tool = EditTool::kAdd;
   QScrollBar* v = view->verticalScrollBar();
   const size_t before = doc->tasks.size();
   for (auto _ : state) {

@@ -4,8 +4,10 @@
 # storage and base; app may include it, it never includes app), the grid control (base at most),
 # the platform stand-ins (base at most) and the grid page helper (platform and base). Painting
 # bodies are reached only through the elements' drawing members, so nothing outside model/draw
-# includes one of its headers, and neither the model nor automation includes Qt Widgets. Prints
-# every include that breaks a rule; fails when there is one.
+# includes one of its headers, and neither the model nor automation includes Qt Widgets. The
+# edit tools know the view they work in only through their host interface, so nothing in
+# views/tools includes a header of views/network. Prints every include that breaks a rule; fails
+# when there is one.
 #
 # One grep reads every include line of the tree and one awk pass judges them all, so the check
 # costs a fraction of a second however many files there are.
@@ -65,6 +67,10 @@ find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -
         }
         if (header ~ /^model\/draw\// && file !~ /^model\/draw\//) {
           print file ":" number ": includes the painting header " header " from outside model/draw"; bad = 1
+        }
+        if (header ~ /^views\/network\// && file ~ /^views\/tools\//) {
+          print file ":" number ": includes the network view header " header " in a tool"
+          bad = 1
         }
       } else if (file ~ /^(model|base|storage|automation)\//) {
         header = substr(text, 2)

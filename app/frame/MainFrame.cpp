@@ -435,7 +435,7 @@ int CMainFrame::ActiveViewTool() const {
   const CChildFrame* child = ActiveChild();
   const auto* view = child ? dynamic_cast<const CPertView*>(child->NetworkView()) : nullptr;
   // The add tool is current at start.
-  return view ? view->interaction().current_tool : 1;
+  return view ? ToInt(view->interaction().current_tool) : ToInt(EditTool::kAdd);
 }
 
 void CMainFrame::OnUpdateStatusOperation() {

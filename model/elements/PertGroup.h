@@ -38,7 +38,6 @@ class CPertGroup : public CPertWork {
   void DrawSingleCodeForm(CDC*, int) override {}
   // Moves the group and every member by the move of the top-left corner.
   void SetRect(const RECT& rect, IDocView* view) override;
-  bool EditProperties() override { return false; }
   bool RecalcProgress(int) override { return false; }
   // The work record with the member ids in the id field and the outer neighbours' ids.
   void ExportRecord(WorkExportRecord& record) override;

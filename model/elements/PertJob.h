@@ -72,7 +72,6 @@ class CPertJob : public CPertWork {
   void DrawSecondSingleCodeForm(CDC* dc, int plain) override;
   void DrawSingleCodeForm(CDC* dc, int plain) override;
   void ResizeByHandle(int handle, int x, int y, IDocView* view) override;
-  bool EditProperties() override { return true; }
   // Recomputes the per cent and quantity figures from the actual times and the figure the
   // user entered (sel_change kinds 0-3). Always TRUE.
   bool RecalcProgress(int kind) override;

@@ -24,7 +24,6 @@ class CPertJobType : public CPertWork {
   // The divider line (when shown) and the caption, aligned as the column settings say;
   // FALSE only when the line's pen cannot be had.
   bool DrawElement(CDC* dc, const RECT& clip, int plain) override;
-  bool EditProperties() override { return true; }
 
   using CPertWork::ReadJson;
   void WriteJson(JsonValue& object, JsonAllocator& allocator) const override;

@@ -167,8 +167,6 @@ class alignas(64) CPertWork : public CPertCell {
   // top, 4 right, 5 right and bottom, 2 top, any other left and top), through SetRect; the
   // document is then modified.
   virtual void ResizeByHandle(int handle, int x, int y, IDocView* view);
-  // Answers whether a new work stays after the add tool asked for its properties.
-  virtual bool EditProperties() { return false; }
   // Recomputes the progress figures after the user entered one of them (the input kind).
   virtual bool RecalcProgress(int /*kind*/) { return false; }
   virtual void ExportRecord(WorkExportRecord& record);

@@ -5,14 +5,17 @@ set -euo pipefail
 check=$1
 tree=$(mktemp -d); trap 'rm -rf "$tree"' EXIT
 cd "$tree"
-mkdir -p base model/draw model/doc storage views app automation grid platform gridhost \
-  tests/model tests/grid tests/automation
+mkdir -p base model/draw model/doc storage views/tools views/network app automation grid platform \
+  gridhost tests/model tests/grid tests/automation
 printf '#include "views/X.h"\n#include "base/ok.h"\n' > base/a.cpp
 printf '#include "model/draw/D.h"\n#include <QWidget>\n  #  include "app/A.h"\n#include "storage/S.h"\n' > model/doc/b.cpp
 printf '#include "model/draw/D.h"\n#include <QImage>\n' > model/draw/c.cpp
 printf '#include "views/V.h"\n#include "common/C.h"\n#include "Local.h"\n' > tests/model/t.cpp
 printf '#include <QtWidgets/QLabel>\n' > storage/s.h
 printf '#include "model/doc/B.h"\n#include <QWidget>\n' > views/v.cpp
+# The tools reach their view through the host interface; the view may include the tools.
+printf '#include %s\n' '"views/tools/ToolHost.h"' '"views/network/PertView.h"' > views/tools/e.cpp
+printf '#include "views/tools/ToolHost.h"\n' > views/network/n.cpp
 # Beside the ladder: app may include automation and the grid; automation never app, views or
 # widgets; the grid, the platform stand-ins and the grid page helper stay on what they may use.
 printf '#include "automation/AutomationHost.h"\n#include "grid/G.h"\n' > app/p.cpp
@@ -39,7 +42,8 @@ grid/g.cpp:1: includes model/doc/B.h from a library above its own
 platform/f.cpp:1: includes grid/G.h from a library above its own
 gridhost/h.cpp:1: includes grid/G.h from a library above its own
 tests/grid/t.cpp:1: includes model/doc/B.h from a library above its own
-tests/automation/t.cpp:1: includes app/A.h from a library above its own'
+tests/automation/t.cpp:1: includes app/A.h from a library above its own
+views/tools/e.cpp:2: includes the network view header views/network/PertView.h in a tool'
 if [ "$status" -eq 0 ]; then echo "the check passed a tree with breaks"; exit 1; fi
 if [ "$(sort <<<"$out")" != "$(sort <<<"$expected")" ]; then
   echo "the check reported:"; echo "$out"; echo "expected:"; echo "$expected"; exit 1
@@ -47,6 +51,7 @@ fi
 
 # The same tree mended passes.
 printf '#include "base/ok.h"\n' > base/a.cpp
+printf '#include "views/tools/ToolHost.h"\n' > views/tools/e.cpp
 printf '#include "storage/S.h"\n' > model/doc/b.cpp
 printf '#include "common/C.h"\n' > tests/model/t.cpp
 printf '#include <QtCore/QString>\n' > storage/s.h

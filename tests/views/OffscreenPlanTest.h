@@ -31,7 +31,7 @@ class OffscreenPlanTest : public ::testing::Test {
   void ShowView(int width, int height) {
     view = ShowOffscreenView(doc, width, height);
     Paint();
-    view->interaction().current_tool = static_cast<int>(EditTool::kSelect);
+    view->interaction().current_tool = EditTool::kSelect;
   }
   // One paint pass over the whole client area.
   QImage Paint() {

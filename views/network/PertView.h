@@ -26,6 +26,7 @@
 #include "views/network/BandedPaint.h"
 #include "views/network/ViewTransform.h"
 #include "views/tools/LinkFigure.h"
+#include "views/tools/ToolHost.h"
 #include "views/tools/ToolState.h"
 
 class CAnnotation;
@@ -37,7 +38,7 @@ class CPertGroup;
 class CToolRegistry;
 class QMenu;
 
-class CPertView : public QAbstractScrollArea, public IDocView {
+class CPertView : public QAbstractScrollArea, public IToolHost {
   Q_OBJECT
 
  public:
@@ -55,7 +56,7 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   explicit CPertView(CPertDoc* doc, QWidget* parent = nullptr);
   ~CPertView() override;
 
-  CPertDoc* GetDocument() const { return doc_; }
+  CPertDoc* GetDocument() const override { return doc_; }
   void SetFitView(CPertFitView* fit);
 
   // ---- zoom ----
@@ -84,12 +85,12 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   // ---- coordinates ----
   const ViewTransform& transform() const { return transform_; }
   void ClientToDoc(POINT& point) const override;
-  void DocToClient(POINT& point) const;
-  void ClientRectToDoc(POINT& first, POINT& second) const;
+  void DocToClient(POINT& point) const override;
+  void ClientRectToDoc(POINT& first, POINT& second) const override;
   void DocRectToClient(RECT& rect) const;
   void DocToClientRect(SIZE& size) const;
   // The diagram's extent in diagram units and in device pixels at the current zoom.
-  SIZE DiagramExtent() const;
+  SIZE DiagramExtent() const override;
   SIZE ScrollExtent() const;
   void UpdateScrollSizes();
   // Lays the document's page out for the view as it stands, then sets the scroll sizes.
@@ -105,7 +106,7 @@ class CPertView : public QAbstractScrollArea, public IDocView {
 
   // ---- feedback painted after the plan ----
   void SetFeedbackRect(const RECT& clientRect);
-  void ClearFeedback();
+  void ClearFeedback() override;
 
   // ---- IDocView ----
   void OnUpdate(long hint) override;
@@ -113,7 +114,7 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   void ClearSelection() override;
   void RemoveFromSelection(CPertWork* work) override;
   void SelectWork(CPertWork* work, bool extend, bool toggle) override;
-  bool IsSelected(const CPertWork* work) const;
+  bool IsSelected(const CPertWork* work) const override;
   bool UndoStepsUseResource(const QString& code) const override { return undo_.UsesResource(code); }
   bool GetClientRect(RECT& rect) const override;
   void GetZoom(int& x, int& y) const override {
@@ -125,15 +126,15 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   // Mouse input goes to the current tool of the view's tool state.
   CToolRegistry& tools() const { return *tools_; }
   void SetTools(CToolRegistry* tools);
-  ToolState& interaction() { return tool_state_; }
-  const ToolState& interaction() const { return tool_state_; }
+  ToolState& interaction() override { return tool_state_; }
+  const ToolState& interaction() const override { return tool_state_; }
   // Makes the tool with the id current (the tool buttons and the edit-state menu items): the
   // gesture of the current tool is cancelled first. The read-only rule of the routing still
   // holds for the new tool.
-  void SelectTool(int id);
+  void SelectTool(int id) override;
   // Hands the view's mouse to the tool with the id: the old tool is deactivated, the new one
   // activated; a gesture under way is the caller's.
-  void SwitchTool(int id);
+  void SwitchTool(int id) override;
   // Cancels the gesture under way (an annotation drag, the current tool's).
   void CancelTool();
   // The tool of the view's tool state, null when no tool has its id.
@@ -143,20 +144,20 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   // lists: the undo snapshot first, then the change; a change that answers false changed
   // nothing and its snapshot is dropped, one that answers true marks the plan modified and
   // redraws every view once. Answers the change's answer.
-  bool ApplyEdit(const std::function<bool()>& change);
+  bool ApplyEdit(const std::function<bool()>& change) override;
   // The door for the property step of one element: the step counts as a change only when it
   // answers true and the element's stored values (what the plan file holds of it) differ
   // afterwards. This system's property step shows no dialog and leaves the element as it was,
   // so a step that opened nothing leaves the undo and redo lists and the modified flag alone.
   // `after` runs once the step proved to be a change, inside the door.
   bool ApplyPropertyEdit(const CPertWork& element, const std::function<bool()>& step,
-                         const std::function<void()>& after = {});
+                         const std::function<void()>& after = {}) override;
   // The snapshot of the door (taken before a change) and its withdrawal, in this view's lists.
-  void PushUndo();
+  void PushUndo() override;
   void DiscardLastUndo();
   // The same door for an edit that spans several mouse messages (an annotation drag).
-  void BeginEdit() { PushUndo(); }
-  void EndEdit(bool changed);
+  void BeginEdit() override { PushUndo(); }
+  void EndEdit(bool changed) override;
   // Undo ("取消上次操作", Ctrl+Z) and redo ("恢复取消的操作", Ctrl+Y) from this view's own lists.
   void OnUndo();
   void OnRedo();
@@ -171,40 +172,45 @@ class CPertView : public QAbstractScrollArea, public IDocView {
   bool OnEditCommand(int id);
   bool UpdateEditCommand(int id, CommandState& state) const;
   // Selection services.
-  const std::vector<CPertWork*>& selection() const { return selection_; }
+  const std::vector<CPertWork*>& selection() const override { return selection_; }
   // The group of the selection: null unless two or more elements are selected and the first
   // belongs to a group; then the group of the last.
-  CPertGroup* GetSelectedGroup() const;
+  CPertGroup* GetSelectedGroup() const override;
   // Selects the works whose line band the client rectangle holds (dragged left to right) or
   // touches (dragged right to left).
-  void HitSelectAt(const RECT& clientRect);
+  void HitSelectAt(const RECT& clientRect) override;
   // Feedback figures, view state painted at the end of the paint pass.
-  void DrawDragRect(bool erase);
+  void DrawDragRect(bool erase) override;
   void SetFeedbackLink(const std::array<POINT, 4>& clientPoints);
-  void ClearFeedbackLink();
-  bool HasFeedbackLink() const { return has_link_; }
+  void ClearFeedbackLink() override;
+  bool HasFeedbackLink() const override { return has_link_; }
   // The straight re-link band from the press to the drag point.
-  void TrackLinkRubberBand();
+  void TrackLinkRubberBand() override;
   // The routed band of a work or link being drawn, between the rows as the routing rules lead
   // it; notes the row of its middle segment for the insertion. A free end shows the label box.
-  void TrackLinkRubberBandRouted();
+  void TrackLinkRubberBandRouted() override;
   void DrawLinkLabelBox();
   const std::optional<LinkLabelBox>& link_label() const { return label_; }
   // Space, Up and Down while a drawing drag runs: toggle the chosen row, or choose the row above
   // or below; the band follows. True when the key is one of them.
   bool OnRouteKey(int key);
   // Scrolls sideways so that the element's rectangle shows with a margin of 35 pixels.
-  void ScrollRectIntoView(const CPertWork* element);
+  void ScrollRectIntoView(const CPertWork* element) override;
   // Scrolls one line when the diagram point lies within 10 units of an edge; the amount.
-  POINT AutoScrollOnDrag(POINT diagram);
+  POINT AutoScrollOnDrag(POINT diagram) override;
   // Cursor resources of the tools (toolcursor ids).
-  void SetToolCursor(int resource);
+  void SetToolCursor(int resource) override;
   int tool_cursor() const { return tool_cursor_; }
   // The tools' hold on the mouse between a press and its release.
-  void SetCapture() { captured_ = true; }
-  void ReleaseCapture() { captured_ = false; }
-  bool HasCapture() const { return captured_; }
-  CMultiRectTracker& tracker() { return tracker_; }
+  void SetCapture() override { captured_ = true; }
+  void ReleaseCapture() override { captured_ = false; }
+  bool HasCapture() const override { return captured_; }
+  CMultiRectTracker& tracker() override { return tracker_; }
+  // The rest of what the tools need of their view: the repaint, the keyboard, the dialogs'
+  // parent.
+  void Invalidate() override;
+  void TakeFocus() override;
+  QWidget* DialogParent() override { return this; }
 
   // ---- edit commands (views/network/PertViewCommands.cpp) ----
   // Copy ("拷贝"): the selected works go to the clipboard document; with no work selected the

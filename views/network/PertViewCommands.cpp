@@ -79,7 +79,7 @@ bool CPertView::UpdateCommand(int id, CommandState& state) const {
   if (const int tool = ToolOfCommand(id); tool >= 0) {
     // The button of the current tool stays down.
     state.enabled = doc_ != nullptr;
-    state.checked = tool_state_.current_tool == tool;
+    state.checked = ToInt(tool_state_.current_tool) == tool;
     return true;
   }
   const bool works = doc_ && IsWorkSelection(*doc_, selection_);

@@ -33,7 +33,7 @@ void CPertView::SetTools(CToolRegistry* tools) {
 }
 
 void CPertView::SelectTool(int id) {
-  if (!tools_ || !tools_->FindById(id) || id == tool_state_.current_tool) return;
+  if (!tools_ || !tools_->FindById(id) || id == ToInt(tool_state_.current_tool)) return;
   CancelTool();
   SwitchTool(id);
 }
@@ -41,15 +41,19 @@ void CPertView::SelectTool(int id) {
 void CPertView::SwitchTool(int id) {
   CPertEdit* next = tools_ ? tools_->FindById(id) : nullptr;
   if (!next) return;
-  CPertEdit* old = tools_->FindById(tool_state_.current_tool);
+  CPertEdit* old = tools_->Find(tool_state_.current_tool);
   if (old == next) return;
   if (old) old->Deactivate(*this);
-  tool_state_.current_tool = id;
+  tool_state_.current_tool = ToolOf(id);
   next->Activate(*this);
 }
 
+void CPertView::Invalidate() { viewport()->update(); }
+
+void CPertView::TakeFocus() { setFocus(); }
+
 CPertEdit* CPertView::CurrentTool() const {
-  return tools_ ? tools_->FindById(tool_state_.current_tool) : nullptr;
+  return tools_ ? tools_->Find(tool_state_.current_tool) : nullptr;
 }
 
 void CPertView::CancelTool() {
@@ -84,7 +88,7 @@ bool CPertView::RouteToTool(QMouseEvent* event) {
   in.others_held = (event->buttons() & ~Qt::LeftButton) || in.shift || in.ctrl;
 
   ToolState& state = tool_state_;
-  CPertEdit* tool = tools_->FindById(state.current_tool);
+  CPertEdit* tool = tools_->Find(state.current_tool);
   if (!tool) return true;
   event->accept();
   if (button == Qt::RightButton) {

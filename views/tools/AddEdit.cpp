@@ -14,13 +14,15 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/settings/PertProp.h"
+#include "model/tracker/MultiRectTracker.h"
 #include "views/ViewTexts.h"
-#include "views/network/PertView.h"
 #include "views/tools/AdjustEdit.h"
 #include "views/tools/AnnotationState.h"
 #include "views/tools/GroupEdit.h"
 #include "views/tools/ModifyEdit.h"
+#include "views/tools/PropertySteps.h"
 #include "views/tools/SelectEdit.h"
+#include "views/tools/ToolHost.h"
 
 namespace addtool {
 
@@ -106,7 +108,7 @@ bool MilestoneRefusesAdd(const CPertWork& work, int part, bool strict) {
   return (p == HitPart::kStartEnd && ends == 0) || (p == HitPart::kFinishEnd && ends == 1);
 }
 
-void ForgetTimeDrag(CPertView& view) {
+void ForgetTimeDrag(IToolHost& view) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   // A drag that took its snapshot changed the plan; a click without a move changed nothing,
@@ -122,7 +124,7 @@ void ForgetTimeDrag(CPertView& view) {
     doc.UpdateAllViews(nullptr);
 }
 
-NodeHit NodeUnder(CPertView& view, const ToolInput& in) {
+NodeHit NodeUnder(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   NodeHit hit;
   hit.diagram = view.interaction().click = in.diagram;
@@ -142,7 +144,7 @@ bool OnLine(int part) {
 
 // The diagram x of a time drag: the vertical position does not matter, and x stays within the
 // diagram's extent and 500 units beyond it.
-int TimeDragX(const CPertView& view, POINT client) {
+int TimeDragX(const IToolHost& view, POINT client) {
   const SIZE extent = view.DiagramExtent();
   return std::clamp(ToDoc(view, client).x, -500, Sat(std::int64_t{extent.cx} + 500));
 }
@@ -155,7 +157,7 @@ void SyncGroupOf(CPertWork* work) {
 // press the drag changes nothing (a click, or a move straight up or down); that step opens the
 // edit door, whose one undo snapshot stands for the whole drag, before the work changes.
 // Answers whether the drag has changed the work.
-bool DragBy(CPertView& view, POINT client, EditTool by) {
+bool DragBy(IToolHost& view, POINT client, EditTool by) {
   ToolState& state = view.interaction();
   const int x = TimeDragX(view, client);
   const int dx = x - state.time_drag_last_x;
@@ -177,7 +179,7 @@ bool IsTimeDragging(const ToolState& state) {
   return state.time_drag && state.time_drag_work && OnLine(state.add_hit_part);
 }
 
-void BeginTimeDrag(CPertView& view, CPertWork* work, POINT at) {
+void BeginTimeDrag(IToolHost& view, CPertWork* work, POINT at) {
   ToolState& state = view.interaction();
   state.time_drag_work = work;
   state.time_drag = true;
@@ -187,7 +189,7 @@ void BeginTimeDrag(CPertView& view, CPertWork* work, POINT at) {
   view.SetCapture();
 }
 
-void StepTimeDrag(CPertView& view, POINT client, EditTool by) {
+void StepTimeDrag(IToolHost& view, POINT client, EditTool by) {
   CPertDoc& doc = *view.GetDocument();
   view.SetToolCursor(toolcursor::kHand);
   if (!DragBy(view, client, by)) {
@@ -200,7 +202,7 @@ void StepTimeDrag(CPertView& view, POINT client, EditTool by) {
   doc.SetModifiedAndUpdate();
 }
 
-void FinishTimeDragWhereLastSeen(CPertView& view, EditTool by) {
+void FinishTimeDragWhereLastSeen(IToolHost& view, EditTool by) {
   const ToolState& state = view.interaction();
   if (!state.time_drag) return;
   POINT last{state.time_drag_last_x, 0};
@@ -208,7 +210,9 @@ void FinishTimeDragWhereLastSeen(CPertView& view, EditTool by) {
   FinishTimeDrag(view, last, by);
 }
 
-void FinishTimeDrag(CPertView& view, POINT client, EditTool by) {
+void CancelTimeDrag(IToolHost& view) { FinishTimeDragWhereLastSeen(view, EditTool::kAdd); }
+
+void FinishTimeDrag(IToolHost& view, POINT client, EditTool by) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   view.ReleaseCapture();
@@ -246,7 +250,7 @@ DiagramForm FormOfDoc(const CPertDoc& doc) {
   return doc.pert_prop ? FormOf(doc.pert_prop->pert_mode) : DiagramForm::kTimeScaledNetwork;
 }
 
-int DayAt(CPertView& view, POINT client) {
+int DayAt(IToolHost& view, POINT client) {
   int day = 0;
   view.GetDocument()->ClientXToDay(&view, day, client.x, client.y);
   return day;
@@ -264,7 +268,7 @@ bool IsLine(HitPart p) {
 void Inform(const char* text) { AfxMessageBox(QString::fromUtf8(text), win::MB_ICONINFORMATION); }
 
 // Forgets the pressed and released works of a link.
-void ResetLink(CPertView& view) {
+void ResetLink(IToolHost& view) {
   ToolState& state = view.interaction();
   state.link_mode = LinkMode::kNone;
   state.press_work = state.release_work = -1;
@@ -273,7 +277,7 @@ void ResetLink(CPertView& view) {
 }
 
 // Arms the adjust tool's re-link from the pressed work and part.
-void ArmRelink(CPertView& view, int index, int part) {
+void ArmRelink(IToolHost& view, int index, int part) {
   ToolState& state = view.interaction();
   state.link_mode = LinkMode::kRelink;
   state.press_work = index;
@@ -282,7 +286,7 @@ void ArmRelink(CPertView& view, int index, int part) {
 }
 
 // The pressed node of the selected group when it is an inner one, else -1.
-int InnerGroupNode(CPertView& view, const CPertJob& work, HitPart part) {
+int InnerGroupNode(IToolHost& view, const CPertJob& work, HitPart part) {
   const CPertGroup* group = view.GetSelectedGroup();
   if (!group || work.group != group) return -1;
   if (part == HitPart::kStartEnd && &work != group->first_member) return work.pert_predot;
@@ -290,7 +294,7 @@ int InnerGroupNode(CPertView& view, const CPertJob& work, HitPart part) {
   return -1;
 }
 
-void SelectAndShow(CPertView& view, CPertWork* work) {
+void SelectAndShow(IToolHost& view, CPertWork* work) {
   view.SelectWork(work, false, true);
   view.ScrollRectIntoView(work);
 }
@@ -302,13 +306,13 @@ RowOverride RouteRowOf(const ToolState& state) {
 
 // The one door of a drawn work: the snapshot, the property step and the insertion; the snapshot
 // goes again when the document inserted nothing.
-bool InsertDrawnWork(CPertView& view, std::unique_ptr<CPertJob> work, int side, int anchorNode,
+bool InsertDrawnWork(IToolHost& view, std::unique_ptr<CPertJob> work, int side, int anchorNode,
                      const InsertionInput& input) {
   CPertDoc& doc = *view.GetDocument();
   CPertJob* raw = work.get();
   bool inserted = false;
   view.ApplyEdit([&] {
-    if (doc.pert_prop && doc.pert_prop->is_adddlg && !raw->EditProperties()) return false;
+    if (doc.pert_prop && doc.pert_prop->is_adddlg && !PropertySteps().EditWork(*raw)) return false;
     if (KindOf(raw->job_type) == WorkKind::kMilestone && !doc.CanAddWork(raw, 0, anchorNode)) {
       Inform(viewtexts::kMilestoneRefused);
       return false;
@@ -324,7 +328,7 @@ bool InsertDrawnWork(CPertView& view, std::unique_ptr<CPertJob> work, int side, 
 
 // ---- press ----
 
-void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
+void CAddEdit::OnLButtonDown(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   const POINT p = in.diagram;
@@ -470,7 +474,7 @@ void CAddEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   state.drag_rect_drawn = 0;
 }
 
-void CAddEdit::Cancel(CPertView& view) {
+void CAddEdit::Cancel(IToolHost& view) {
   ToolState& state = view.interaction();
   state.click_add_armed = state.link_adjust = state.split_on_add = 0;
   state.row_override = 0;
@@ -483,7 +487,7 @@ void CAddEdit::Cancel(CPertView& view) {
 
 // ---- move ----
 
-void CAddEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
+void CAddEdit::OnMouseMove(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   const std::int64_t dy = std::int64_t{state.drag_dy} + in.client.y - state.client_press.y;
@@ -513,21 +517,21 @@ void CAddEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
         (kind == WorkKind::kOrdinary || ToInt(kind) == 4)) {
       state.drag_point = p;
       state.split_hover = 1;
-      view.viewport()->update();
+      view.Invalidate();
     }
     BaseMove(view, in);
   } else if (state.group_node_drag != -1) {
     state.drag_point = p;
-    view.viewport()->update();
+    view.Invalidate();
   } else {
     BaseMove(view, in);
   }
-  if (splitHoverBefore && !state.split_hover) view.viewport()->update();
+  if (splitHoverBefore && !state.split_hover) view.Invalidate();
 }
 
 // ---- release ----
 
-void CAddEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
+void CAddEdit::OnLButtonUp(IToolHost& view, const ToolInput& in) {
   ToolState& state = view.interaction();
   if (state.time_drag && IsLine(PartOf(state.add_hit_part))) {
     FinishTimeDrag(view, in.client, EditTool::kAdd);
@@ -540,7 +544,7 @@ void CAddEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
   if (armed) {
     state.click_add_armed = 0;
     state.show_drag_rect = 1;
-    view.viewport()->update();
+    view.Invalidate();
     if (state.drag_phase == DragPhase::kMove) state.drag_phase = DragPhase::kNone;
   }
   if (WithinClickSideways(state.client_press, in.client)) {
@@ -569,7 +573,7 @@ void CAddEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
     CreateByConnect(view, in);
 }
 
-void CAddEdit::CreateInEmptySpace(CPertView& view, const ToolInput& at, bool armed) {
+void CAddEdit::CreateInEmptySpace(IToolHost& view, const ToolInput& at, bool armed) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   EmptyDragInput in;
@@ -601,7 +605,7 @@ void CAddEdit::CreateInEmptySpace(CPertView& view, const ToolInput& at, bool arm
                   plan.mode == InsertionMode::kFromNode ? in.release_end_node : 0, input);
 }
 
-void CAddEdit::CreateByConnect(CPertView& view, const ToolInput& at) {
+void CAddEdit::CreateByConnect(IToolHost& view, const ToolInput& at) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   const POINT p0 = state.press;
@@ -650,7 +654,7 @@ void CAddEdit::CreateByConnect(CPertView& view, const ToolInput& at) {
   bool inserted = false;
   view.ApplyEdit([&] {
     if (doc.pert_prop && doc.pert_prop->is_adddlg) {
-      if (!raw->EditProperties()) return false;
+      if (!PropertySteps().EditWork(*raw)) return false;
       if (KindOf(raw->job_type) == WorkKind::kMilestone &&
           !doc.CanAddWork(raw, state.press_work, in.press_node)) {
         Inform(viewtexts::kMilestoneRefused);
@@ -683,7 +687,7 @@ void CAddEdit::CreateByConnect(CPertView& view, const ToolInput& at) {
   ResetLink(view);
 }
 
-void CAddEdit::ReshapeGroup(CPertView& view, const ToolInput& at) {
+void CAddEdit::ReshapeGroup(IToolHost& view, const ToolInput& at) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   const int node = state.group_node_drag;
@@ -698,7 +702,7 @@ void CAddEdit::ReshapeGroup(CPertView& view, const ToolInput& at) {
     if (!a && (*it)->pert_postdot == node) a = *it;
   }
   if (!a || !b) {
-    view.viewport()->update();
+    view.Invalidate();
     return;
   }
   const int t = DaysToMinutes(at.day);
@@ -752,12 +756,12 @@ void CAddEdit::ReshapeGroup(CPertView& view, const ToolInput& at) {
     doc.Relayout();
     return true;
   });
-  view.viewport()->update();
+  view.Invalidate();
 }
 
 // ---- double click ----
 
-void CAddEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+void CAddEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   const NodeHit under = NodeUnder(view, in);
@@ -801,7 +805,7 @@ void CAddEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
       }
     auto divider = std::make_unique<CPertJobType>(&doc);
     divider->from_point = divider->to_point = p;
-    if (!divider->EditProperties()) return;
+    if (!PropertySteps().EditRegionDescription(*divider)) return;
     view.ApplyEdit([&] {
       divider->pert_row = dividerRow;
       doc.task_types.push_back(std::move(divider));
@@ -834,7 +838,7 @@ void CAddEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   input.pressY = p.y;
   // The snapshot stays when the document refuses the insertion of a double click.
   view.PushUndo();
-  if (doc.pert_prop && doc.pert_prop->is_adddlg && !raw->EditProperties()) return;
+  if (doc.pert_prop && doc.pert_prop->is_adddlg && !PropertySteps().EditWork(*raw)) return;
   if (KindOf(raw->job_type) == WorkKind::kMilestone &&
       !doc.CanAddWork(raw, hit.index, anchorNode)) {
     Inform(viewtexts::kMilestoneRefused);

@@ -72,7 +72,7 @@ ReshapeKind PlanGroupReshape(int t, int startOfA, int finishOfB);
 bool MilestoneRefusesAdd(const CPertWork& work, int part, bool strict);
 
 // Forgets a finished time drag (its work and snapshot), frees the mouse and tells the views.
-void ForgetTimeDrag(CPertView& view);
+void ForgetTimeDrag(IToolHost& view);
 
 // The Shift time drag of a work's line, shared by the add and the modify tool: the press names
 // the work (the part pressed is the interaction's add_hit_part, the x its time_drag_last_x);
@@ -83,12 +83,15 @@ void ForgetTimeDrag(CPertView& view);
 // middle; every other drag snaps the computed start and finish and takes the working time between
 // them as the duration.
 bool IsTimeDragging(const ToolState& state);
-void BeginTimeDrag(CPertView& view, CPertWork* work, POINT at);
-void StepTimeDrag(CPertView& view, POINT client, EditTool by);
-void FinishTimeDrag(CPertView& view, POINT client, EditTool by);
+void BeginTimeDrag(IToolHost& view, CPertWork* work, POINT at);
+void StepTimeDrag(IToolHost& view, POINT client, EditTool by);
+void FinishTimeDrag(IToolHost& view, POINT client, EditTool by);
 // A time drag under way ends where the mouse was last seen, with no further move (a cancelled
 // gesture); nothing happens without one.
-void FinishTimeDragWhereLastSeen(CPertView& view, EditTool by);
+void FinishTimeDragWhereLastSeen(IToolHost& view, EditTool by);
+// The same for a tool that keeps no rules of its own for a time drag: it ends by the add
+// tool's rules.
+void CancelTimeDrag(IToolHost& view);
 
 // The node under the point of a message (HitTestNode: node, side); the diagram point is noted as
 // the last click. The node is -1 when none lies there.
@@ -97,21 +100,23 @@ struct NodeHit {
   int node = -1;
   int side = 0;
 };
-NodeHit NodeUnder(CPertView& view, const ToolInput& in);
+NodeHit NodeUnder(IToolHost& view, const ToolInput& in);
 
 }  // namespace addtool
 
 class CAddEdit : public CPertEdit {
  public:
-  void OnLButtonDown(CPertView& view, const ToolInput& in) override;
-  void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
-  void OnLButtonUp(CPertView& view, const ToolInput& in) override;
-  void OnMouseMove(CPertView& view, const ToolInput& in) override;
+  void OnLButtonDown(IToolHost& view, const ToolInput& in) override;
+  void OnLButtonDblClk(IToolHost& view, const ToolInput& in) override;
+  void OnLButtonUp(IToolHost& view, const ToolInput& in) override;
+  void OnMouseMove(IToolHost& view, const ToolInput& in) override;
   // Also drops a work half drawn: the armed creation, the chosen row and a group-node drag.
-  void Cancel(CPertView& view) override;
+  void Cancel(IToolHost& view) override;
+  // With Ctrl held, hovering over a node shows the split-node cursor.
+  bool SplitsNodeOnHover(const ToolInput& in) const override { return in.ctrl; }
 
  private:
-  void CreateInEmptySpace(CPertView& view, const ToolInput& at, bool armed);
-  void CreateByConnect(CPertView& view, const ToolInput& at);
-  void ReshapeGroup(CPertView& view, const ToolInput& at);
+  void CreateInEmptySpace(IToolHost& view, const ToolInput& at, bool armed);
+  void CreateByConnect(IToolHost& view, const ToolInput& at);
+  void ReshapeGroup(IToolHost& view, const ToolInput& at);
 };

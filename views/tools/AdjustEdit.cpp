@@ -4,11 +4,12 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/tracker/MultiRectTracker.h"
 #include "views/ViewTexts.h"
-#include "views/network/PertView.h"
 #include "views/tools/AddEdit.h"
 #include "views/tools/ModifyEdit.h"
 #include "views/tools/SelectEdit.h"
+#include "views/tools/ToolHost.h"
 
 bool MilestoneRefuses(const CPertWork& work, int part) {
   if (KindOf(work.job_type) != WorkKind::kMilestone) return false;
@@ -33,7 +34,7 @@ bool IsLinkPart(int part) {
 
 }  // namespace
 
-void CAdjustEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
+void CAdjustEdit::OnLButtonDown(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   const auto [p, hit] = HitUnder(view, in);
@@ -89,14 +90,14 @@ void CAdjustEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
     BasePress(view, in);
 }
 
-void CAdjustEdit::Cancel(CPertView& view) {
+void CAdjustEdit::Cancel(IToolHost& view) {
   ToolState& state = view.interaction();
   state.link_adjust = 0;
   state.show_drag_rect = 1;
   CPertEdit::Cancel(view);
 }
 
-void CAdjustEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
+void CAdjustEdit::OnMouseMove(IToolHost& view, const ToolInput& in) {
   ToolState& state = view.interaction();
   if (state.link_adjust && view.HasCapture()) {
     const POINT p = in.diagram;
@@ -106,7 +107,7 @@ void CAdjustEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
   BaseMove(view, in);
 }
 
-void CAdjustEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+void CAdjustEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   const addtool::NodeHit under = addtool::NodeUnder(view, in);
   if (under.node > 0) {
@@ -116,7 +117,7 @@ void CAdjustEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   EditItemUnder(view, in);
 }
 
-void CompleteRelink(CPertView& view, const ToolInput& in) {
+void CompleteRelink(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   CPertEdit::BaseRelease(view, in);
@@ -185,4 +186,4 @@ void CompleteRelink(CPertView& view, const ToolInput& in) {
   reset();
 }
 
-void CAdjustEdit::OnLButtonUp(CPertView& view, const ToolInput& in) { CompleteRelink(view, in); }
+void CAdjustEdit::OnLButtonUp(IToolHost& view, const ToolInput& in) { CompleteRelink(view, in); }

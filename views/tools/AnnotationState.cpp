@@ -13,13 +13,12 @@
 #include "model/elements/Annotation.h"
 #include "model/elements/ImageAnnotation.h"
 #include "model/elements/TextAnnotation.h"
+#include "model/tracker/MultiRectTracker.h"
 #include "views/ViewTexts.h"
-#include "views/network/PertView.h"
 #include "views/tools/PropertySteps.h"
+#include "views/tools/ToolHost.h"
 
 namespace {
-
-constexpr int kAnnotationTool = static_cast<int>(EditTool::kAnnotation);
 
 bool Contains(const RECT& r, POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
@@ -40,12 +39,13 @@ RECT WithoutOrigin(const CPertDoc& doc, RECT r) {
 
 }  // namespace
 
-void CAnnotationState::HandBack(CPertView& view) {
+void CAnnotationState::HandBack(IToolHost& view) {
   const ToolState& state = view.interaction();
-  if (state.current_tool == kAnnotationTool) view.SwitchTool(state.annotation_saved_tool);
+  if (state.current_tool == EditTool::kAnnotation)
+    view.SwitchTool(ToInt(state.annotation_saved_tool));
 }
 
-void AnnotationPress(CPertView& view, const ToolInput& in) {
+void AnnotationPress(IToolHost& view, const ToolInput& in) {
   ToolState& state = view.interaction();
   CMultiRectTracker& tracker = view.tracker();
   if (tracker.HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing) {
@@ -54,7 +54,7 @@ void AnnotationPress(CPertView& view, const ToolInput& in) {
     view.BeginEdit();
     if (!tracker.Track(in.client.x, in.client.y)) view.EndEdit(false);
     state.drag_phase = DragPhase::kAnnotation;
-    view.viewport()->update();
+    view.Invalidate();
     return;
   }
   if (!in.shift && !in.ctrl) tracker.RemoveAll();
@@ -65,14 +65,14 @@ void AnnotationPress(CPertView& view, const ToolInput& in) {
   state.drag_rect_drawn = 0;
   state.drag_phase = DragPhase::kBand;
   view.SetCapture();
-  view.viewport()->update();
+  view.Invalidate();
 }
 
-void CAnnotationState::OnLButtonDown(CPertView& view, const ToolInput& in) {
+void CAnnotationState::OnLButtonDown(IToolHost& view, const ToolInput& in) {
   AnnotationPress(view, in);
 }
 
-void CAnnotationState::OnMouseMove(CPertView& view, const ToolInput& in) {
+void CAnnotationState::OnMouseMove(IToolHost& view, const ToolInput& in) {
   ToolState& state = view.interaction();
   if (view.HasCapture() && state.drag_phase == DragPhase::kBand) {
     const POINT p = in.diagram;
@@ -84,7 +84,7 @@ void CAnnotationState::OnMouseMove(CPertView& view, const ToolInput& in) {
   if (view.tracker().Selection().empty()) view.SetToolCursor(toolcursor::kAnnotation);
 }
 
-void CAnnotationState::OnLButtonUp(CPertView& view, const ToolInput& in) {
+void CAnnotationState::OnLButtonUp(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   if (view.HasCapture() && state.drag_phase == DragPhase::kBand) {
@@ -117,13 +117,13 @@ void CAnnotationState::OnLButtonUp(CPertView& view, const ToolInput& in) {
     } else if (CAnnotation* hit = TopmostAt(doc, in.client)) {
       view.tracker().Add(hit);
     }
-    view.viewport()->update();
+    view.Invalidate();
     return;
   }
   HandBack(view);
 }
 
-void AnnotationDoubleClick(CPertView& view, const ToolInput& in) {
+void AnnotationDoubleClick(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   if (view.tracker().HitTest(in.client.x, in.client.y) != CMultiRectTracker::kHitNothing) {
     AnnotationRightPress(view, in);
@@ -135,24 +135,24 @@ void AnnotationDoubleClick(CPertView& view, const ToolInput& in) {
                                                   p.y + CAnnotationState::kTextHeight}));
 }
 
-void CAnnotationState::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+void CAnnotationState::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
   AnnotationDoubleClick(view, in);
 }
 
-void AnnotationRightPress(CPertView& view, const ToolInput& in) {
+void AnnotationRightPress(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   CAnnotationState::HandBack(view);
   CAnnotation* annotation = TopmostAt(doc, in.client);
   if (!annotation || doc.read_only) return;
   view.ApplyEdit([annotation] { return PropertySteps().EditAnnotation(*annotation); });
-  view.viewport()->update();
+  view.Invalidate();
 }
 
-void CAnnotationState::OnRButtonDown(CPertView& view, const ToolInput& in) {
+void CAnnotationState::OnRButtonDown(IToolHost& view, const ToolInput& in) {
   AnnotationRightPress(view, in);
 }
 
-void AddTextAnnotation(CPertView& view, const RECT& rect) {
+void AddTextAnnotation(IToolHost& view, const RECT& rect) {
   CPertDoc& doc = *view.GetDocument();
   if (doc.read_only) return;
   auto annotation = std::make_unique<CTextAnnotation>(&doc, rect);
@@ -164,7 +164,7 @@ void AddTextAnnotation(CPertView& view, const RECT& rect) {
   });
 }
 
-int InsertPictureFiles(CPertView& view, const QStringList& paths) {
+int InsertPictureFiles(IToolHost& view, const QStringList& paths) {
   CPertDoc& doc = *view.GetDocument();
   int added = 0;
   for (const QString& path : paths) {
@@ -191,25 +191,25 @@ int InsertPictureFiles(CPertView& view, const QStringList& paths) {
     });
     ++added;
   }
-  view.viewport()->update();
+  view.Invalidate();
   return added;
 }
 
-void OnInsertTextAnnotation(CPertView& view) {
+void OnInsertTextAnnotation(IToolHost& view) {
   LogUsageEvent(QByteArrayLiteral("插入文字"), QByteArray());
   ToolState& state = view.interaction();
-  if (state.current_tool != kAnnotationTool) state.annotation_saved_tool = state.current_tool;
-  view.SelectTool(kAnnotationTool);
+  if (state.current_tool != EditTool::kAnnotation) state.annotation_saved_tool = state.current_tool;
+  view.SelectTool(ToInt(EditTool::kAnnotation));
   state.annotation_no_create = 0;
 }
 
-void OnInsertPictureAnnotation(CPertView& view) {
+void OnInsertPictureAnnotation(IToolHost& view) {
   LogUsageEvent(QByteArrayLiteral("插入图片"), QByteArray());
   view.interaction().annotation_no_create = 1;
   const QString folder = QDir(QCoreApplication::applicationDirPath())
                              .filePath(QString::fromUtf8(viewtexts::kPictureFolder));
   const QStringList paths = QFileDialog::getOpenFileNames(
-      &view, QString(), folder, QString::fromUtf8(viewtexts::kPictureFilter));
+      view.DialogParent(), QString(), folder, QString::fromUtf8(viewtexts::kPictureFilter));
   if (!paths.isEmpty()) InsertPictureFiles(view, paths);
-  view.viewport()->update();
+  view.Invalidate();
 }

@@ -20,31 +20,31 @@ class CAnnotationState : public CPertEdit {
   static constexpr int kTextWidth = 320;
   static constexpr int kTextHeight = 250;
 
-  void OnLButtonDown(CPertView& view, const ToolInput& in) override;
-  void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
-  void OnLButtonUp(CPertView& view, const ToolInput& in) override;
-  void OnMouseMove(CPertView& view, const ToolInput& in) override;
-  void OnRButtonDown(CPertView& view, const ToolInput& in) override;
+  void OnLButtonDown(IToolHost& view, const ToolInput& in) override;
+  void OnLButtonDblClk(IToolHost& view, const ToolInput& in) override;
+  void OnLButtonUp(IToolHost& view, const ToolInput& in) override;
+  void OnMouseMove(IToolHost& view, const ToolInput& in) override;
+  void OnRButtonDown(IToolHost& view, const ToolInput& in) override;
 
   // The current tool goes back to the saved one, only while the annotation state is current.
-  static void HandBack(CPertView& view);
+  static void HandBack(IToolHost& view);
 };
 
 // The annotation state's press, double click and right press, which other tools share for the
 // annotations: the press moves or sizes the selected annotations or starts a band; the double
 // click edits the annotation under the point (or places a note); the right press hands control
 // back and edits the annotation under the point.
-void AnnotationPress(CPertView& view, const ToolInput& in);
-void AnnotationDoubleClick(CPertView& view, const ToolInput& in);
-void AnnotationRightPress(CPertView& view, const ToolInput& in);
+void AnnotationPress(IToolHost& view, const ToolInput& in);
+void AnnotationDoubleClick(IToolHost& view, const ToolInput& in);
+void AnnotationRightPress(IToolHost& view, const ToolInput& in);
 
 // The insert-text command: the annotation state becomes current, creating on.
-void OnInsertTextAnnotation(CPertView& view);
+void OnInsertTextAnnotation(IToolHost& view);
 // The insert-picture command: the chooser, then one annotation per file.
-void OnInsertPictureAnnotation(CPertView& view);
+void OnInsertPictureAnnotation(IToolHost& view);
 // A text annotation at the rectangle (diagram coordinates without the origin), one undo step.
-void AddTextAnnotation(CPertView& view, const RECT& rect);
+void AddTextAnnotation(IToolHost& view, const RECT& rect);
 // One picture annotation per file, each its own undo step, in order. A file that cannot be
 // opened, is larger than 30 MB or cannot be read as a picture is reported and skipped; the rest
 // go on. Answers the number added.
-int InsertPictureFiles(CPertView& view, const QStringList& paths);
+int InsertPictureFiles(IToolHost& view, const QStringList& paths);

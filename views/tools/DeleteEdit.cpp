@@ -7,8 +7,8 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "views/ViewTexts.h"
-#include "views/network/PertView.h"
 #include "views/tools/AddEdit.h"
+#include "views/tools/ToolHost.h"
 
 namespace {
 
@@ -18,12 +18,12 @@ bool Confirm(const QString& text) {
 
 }  // namespace
 
-void CDeleteEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
+void CDeleteEdit::OnLButtonDown(IToolHost& view, const ToolInput& in) {
   view.ClearSelection();
   CSelectPressEdit::OnLButtonDown(view, in);
 }
 
-void CDeleteEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+void CDeleteEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   const addtool::NodeHit under = addtool::NodeUnder(view, in);
   const POINT p = under.diagram;
@@ -73,6 +73,6 @@ void CDeleteEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
     }
   }
   if (!changed) return;
-  view.viewport()->update();
+  view.Invalidate();
   BaseDblClk(view);
 }

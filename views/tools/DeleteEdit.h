@@ -6,6 +6,8 @@
 
 class CDeleteEdit : public CSelectPressEdit {
  public:
-  void OnLButtonDown(CPertView& view, const ToolInput& in) override;
-  void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
+  void OnLButtonDown(IToolHost& view, const ToolInput& in) override;
+  void OnLButtonDblClk(IToolHost& view, const ToolInput& in) override;
+  // Hovering over a node shows the split-node cursor: a double click there takes its line out.
+  bool SplitsNodeOnHover(const ToolInput&) const override { return true; }
 };

@@ -6,7 +6,7 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/settings/PertProp.h"
-#include "views/network/PertView.h"
+#include "model/tracker/MultiRectTracker.h"
 #include "views/tools/AddEdit.h"
 #include "views/tools/AdjustEdit.h"
 #include "views/tools/AnnotationState.h"
@@ -17,6 +17,7 @@
 #include "views/tools/RowEdits.h"
 #include "views/tools/SelectEdit.h"
 #include "views/tools/TimeEdit.h"
+#include "views/tools/ToolHost.h"
 
 namespace toolcursor {
 
@@ -60,12 +61,12 @@ bool WithinClick(POINT press, POINT release) {
          std::abs(release.y - press.y) <= kClickThreshold;
 }
 
-POINT ToDoc(const CPertView& view, POINT client) {
+POINT ToDoc(const IToolHost& view, POINT client) {
   view.ClientToDoc(client);
   return client;
 }
 
-PointHit HitUnder(CPertView& view, const ToolInput& in) {
+PointHit HitUnder(IToolHost& view, const ToolInput& in) {
   return {in.diagram, view.GetDocument()->HitTest(in.diagram.x, in.diagram.y, &view)};
 }
 
@@ -78,24 +79,24 @@ int RowsForDrag(int d, int pitch) {
 
 // ---- the slots' defaults ----
 
-void CPertEdit::OnLButtonDown(CPertView& view, const ToolInput& in) { BasePress(view, in); }
+void CPertEdit::OnLButtonDown(IToolHost& view, const ToolInput& in) { BasePress(view, in); }
 
-void CPertEdit::OnLButtonDblClk(CPertView& view, const ToolInput&) { BaseDblClk(view); }
+void CPertEdit::OnLButtonDblClk(IToolHost& view, const ToolInput&) { BaseDblClk(view); }
 
-void CPertEdit::OnLButtonUp(CPertView& view, const ToolInput& in) { BaseRelease(view, in); }
+void CPertEdit::OnLButtonUp(IToolHost& view, const ToolInput& in) { BaseRelease(view, in); }
 
-void CPertEdit::OnMouseMove(CPertView& view, const ToolInput& in) { BaseMove(view, in); }
+void CPertEdit::OnMouseMove(IToolHost& view, const ToolInput& in) { BaseMove(view, in); }
 
-void CPertEdit::OnRButtonDown(CPertView& view, const ToolInput& in) {
+void CPertEdit::OnRButtonDown(IToolHost& view, const ToolInput& in) {
   SelectToolRightPress(view, in);
 }
 
-void CPertEdit::Activate(CPertView&) {}
+void CPertEdit::Activate(IToolHost&) {}
 
-void CPertEdit::Deactivate(CPertView&) {}
+void CPertEdit::Deactivate(IToolHost&) {}
 
-void CPertEdit::Cancel(CPertView& view) {
-  addtool::FinishTimeDragWhereLastSeen(view, EditTool::kAdd);
+void CPertEdit::Cancel(IToolHost& view) {
+  addtool::CancelTimeDrag(view);
   ToolState& state = view.interaction();
   // Moved outlines go back onto their works; the selection stays.
   if (view.HasCapture() && state.drag_phase == DragPhase::kMove)
@@ -110,15 +111,11 @@ void CPertEdit::Cancel(CPertView& view) {
   state.button_down = 0;
   view.ReleaseCapture();
   view.SetToolCursor(toolcursor::kArrow);
-  view.viewport()->update();
+  view.Invalidate();
 }
 
-void CSelectPressEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
+void CSelectPressEdit::OnLButtonDown(IToolHost& view, const ToolInput& in) {
   SelectToolPress(view, in);
-}
-
-void CPertEdit::ResetTool(ToolState& state) {
-  state.current_tool = static_cast<int>(EditTool::kAdd);
 }
 
 // ---- base behaviour ----
@@ -129,9 +126,9 @@ bool IsDivider(const CPertWork* w) { return KindOf(w->job_type) == WorkKind::kRe
 
 }  // namespace
 
-void CPertEdit::BasePress(CPertView& view, const ToolInput& in) {
+void CPertEdit::BasePress(IToolHost& view, const ToolInput& in) {
   ToolState& state = view.interaction();
-  view.setFocus();
+  view.TakeFocus();
   const POINT p = in.diagram;
   // A band starts empty: a release without a move selects by the press point alone.
   state.press = state.drag_point = p;
@@ -143,14 +140,14 @@ void CPertEdit::BasePress(CPertView& view, const ToolInput& in) {
   if (state.drag_phase == DragPhase::kMove) {
     state.last_doc = p;
     for (CPertWork* w : view.selection()) w->drag_rect = w->position;
-    view.viewport()->update();
+    view.Invalidate();
   }
   view.SetCapture();
   state.client_press = state.client_last = in.client;
   state.button_down = 1;
 }
 
-void CPertEdit::BaseMove(CPertView& view, const ToolInput& in) {
+void CPertEdit::BaseMove(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   const auto [p, hit] = HitUnder(view, in);
@@ -177,7 +174,7 @@ void CPertEdit::BaseMove(CPertView& view, const ToolInput& in) {
       return;
     }
     if (!(in.left_held && !in.others_held) && hit.index != previous) {
-      view.viewport()->update();
+      view.Invalidate();
       return;
     }
     if (hit.part != HitPart::kNone) {
@@ -195,8 +192,7 @@ void CPertEdit::BaseMove(CPertView& view, const ToolInput& in) {
       view.SetToolCursor(toolcursor::kLinking);
     } else {
       view.SetToolCursor(toolcursor::kArrow);
-      if ((state.current_tool == static_cast<int>(EditTool::kAdd) && in.ctrl) ||
-          id_ == EditTool::kAdjust || id_ == EditTool::kDelete) {
+      if (SplitsNodeOnHover(in)) {
         state.click = p;
         int node = -1, row = 0, side = 0;
         doc.HitTestNode(p, p.y, node, row, side);
@@ -226,15 +222,14 @@ void CPertEdit::BaseMove(CPertView& view, const ToolInput& in) {
       w->drag_rect.top += dy;
       w->drag_rect.bottom += dy;
     }
-    view.viewport()->update();
+    view.Invalidate();
   }
   state.last_doc = p;
   state.client_last = in.client;
-  if (state.current_tool == static_cast<int>(EditTool::kSelect))
-    view.SetToolCursor(in.ctrl ? toolcursor::kLinking : toolcursor::kMoving);
+  if (ShowsMoveCursor()) view.SetToolCursor(in.ctrl ? toolcursor::kLinking : toolcursor::kMoving);
 }
 
-void CPertEdit::BaseRelease(CPertView& view, const ToolInput&) {
+void CPertEdit::BaseRelease(IToolHost& view, const ToolInput&) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   state.button_down = 0;
@@ -279,7 +274,7 @@ void CPertEdit::BaseRelease(CPertView& view, const ToolInput&) {
     });
     if (!changed) {
       for (size_t i = 0; i < moved.size(); ++i) moved[i]->SetRect(before[i], &view);
-      view.viewport()->update();
+      view.Invalidate();
     }
   }
   if (phase == DragPhase::kBand || phase == DragPhase::kConnect) {
@@ -296,7 +291,7 @@ void CPertEdit::BaseRelease(CPertView& view, const ToolInput&) {
   view.ReleaseCapture();
 }
 
-void CPertEdit::BaseDblClk(CPertView& view) { view.ClearSelection(); }
+void CPertEdit::BaseDblClk(IToolHost& view) { view.ClearSelection(); }
 
 // ---- the registry ----
 

@@ -5,8 +5,9 @@
 // link mode, the points of the drag, the current tool) lives in the view's tool state
 // (ToolState.h), so two windows never share a drag. A tool keeps no state of its own.
 //
-// Every change a tool makes to the plan goes through one door, CPertView::ApplyEdit, which takes
-// the undo snapshot first and drops it again when the change answers that nothing changed.
+// A tool knows its view only as its host (ToolHost.h). Every change a tool makes to the plan goes
+// through one door, the host's ApplyEdit, which takes the undo snapshot first and drops it again
+// when the change answers that nothing changed.
 #pragma once
 
 #include <memory>
@@ -17,7 +18,7 @@
 #include "views/tools/ToolState.h"
 
 class CPertDoc;
-class CPertView;
+class IToolHost;
 class CToolRegistry;
 
 // One mouse message as the tools see it: the client point, the diagram point and the day under
@@ -59,14 +60,14 @@ constexpr int kClickThreshold = 8;
 bool WithinClick(POINT press, POINT release);
 
 // The diagram point of a client point of the view.
-POINT ToDoc(const CPertView& view, POINT client);
+POINT ToDoc(const IToolHost& view, POINT client);
 
 // The diagram point of a message and what the document's hit test finds there.
 struct PointHit {
   POINT diagram{};
   HitResult hit;
 };
-PointHit HitUnder(CPertView& view, const ToolInput& in);
+PointHit HitUnder(IToolHost& view, const ToolInput& in);
 
 // Rows moved by a vertical drag of `d` diagram units at row pitch `pitch`: rounded to the
 // nearest row, exact halves away from zero. A pitch below 1 counts as 1.
@@ -82,40 +83,45 @@ class CPertEdit {
 
   // The five mouse slots. The defaults are the base behaviour every tool shares; the right press
   // of every tool but the annotation state is the select tool's.
-  virtual void OnLButtonDown(CPertView& view, const ToolInput& in);
-  virtual void OnLButtonDblClk(CPertView& view, const ToolInput& in);
-  virtual void OnLButtonUp(CPertView& view, const ToolInput& in);
-  virtual void OnMouseMove(CPertView& view, const ToolInput& in);
-  virtual void OnRButtonDown(CPertView& view, const ToolInput& in);
+  virtual void OnLButtonDown(IToolHost& view, const ToolInput& in);
+  virtual void OnLButtonDblClk(IToolHost& view, const ToolInput& in);
+  virtual void OnLButtonUp(IToolHost& view, const ToolInput& in);
+  virtual void OnMouseMove(IToolHost& view, const ToolInput& in);
+  virtual void OnRButtonDown(IToolHost& view, const ToolInput& in);
 
   // The tool's life in a view. Activate: the tool became the view's current tool; Deactivate:
   // another tool takes its place. Neither does anything unless a tool needs it.
-  virtual void Activate(CPertView& view);
-  virtual void Deactivate(CPertView& view);
+  virtual void Activate(IToolHost& view);
+  virtual void Deactivate(IToolHost& view);
   // The gesture under way ends without making anything (Esc, the mouse lost, a switch to
   // another tool): the rubber band, the move outlines, a half-made link and the hold on the
   // mouse go, and a time drag ends where the mouse was last seen, as its release would. A tool
   // that keeps more of a gesture drops it too and then calls this one.
-  virtual void Cancel(CPertView& view);
+  virtual void Cancel(IToolHost& view);
   // Whether the tool sees the left button and the moves in a read-only plan (it only looks).
   virtual bool LooksOnly() const { return false; }
   // Whether a copy or paste made while the tool is current keeps the flow sections of the
   // works.
   virtual bool CopiesFlowSections() const { return false; }
-
-  // Makes the add tool current.
-  static void ResetTool(ToolState& state);
+  // Whether hovering over a node in the diagram shows the split-node cursor, with the keys of
+  // the message.
+  virtual bool SplitsNodeOnHover(const ToolInput& in) const {
+    (void)in;
+    return false;
+  }
+  // Whether a drag of the base behaviour shows the moving cursor, or the linking one with Ctrl.
+  virtual bool ShowsMoveCursor() const { return false; }
 
   // ---- base behaviour, called by the tools after their own work ----
   // Press: a rubber band when the tool set no drag phase, the selection's outlines in a move
   // drag; captures the mouse.
-  static void BasePress(CPertView& view, const ToolInput& in);
+  static void BasePress(IToolHost& view, const ToolInput& in);
   // Move: hover cursors, or the rubber band and the move outlines of a drag.
-  void BaseMove(CPertView& view, const ToolInput& in);
+  void BaseMove(IToolHost& view, const ToolInput& in);
   // Release: the selection moved by whole rows, or the works in the band selected.
-  static void BaseRelease(CPertView& view, const ToolInput& in);
+  static void BaseRelease(IToolHost& view, const ToolInput& in);
   // Double click: the selection emptied.
-  static void BaseDblClk(CPertView& view);
+  static void BaseDblClk(IToolHost& view);
 
  protected:
   // Only the registry builds tools; it gives each its id.
@@ -129,7 +135,7 @@ class CPertEdit {
 // A tool whose press is the select tool's press.
 class CSelectPressEdit : public CPertEdit {
  public:
-  void OnLButtonDown(CPertView& view, const ToolInput& in) override;
+  void OnLButtonDown(IToolHost& view, const ToolInput& in) override;
 };
 
 // The fourteen tools, one per id from 0 to 13, built in id order.

@@ -6,11 +6,11 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "views/ViewTexts.h"
-#include "views/network/PertView.h"
+#include "views/tools/ToolHost.h"
 
 namespace {
 
-void Forget(CPertView& view) {
+void Forget(IToolHost& view) {
   ToolState& state = view.interaction();
   state.exchange_first = state.exchange_second = -1;
   state.link_mode = LinkMode::kNone;
@@ -20,17 +20,17 @@ void Inform(const char* text) { AfxMessageBox(QString::fromUtf8(text), win::MB_I
 
 }  // namespace
 
-void CExchangeEdit::Cancel(CPertView& view) {
+void CExchangeEdit::Cancel(IToolHost& view) {
   Forget(view);
   CPertEdit::Cancel(view);
 }
 
-void CExchangeEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
+void CExchangeEdit::OnMouseMove(IToolHost& view, const ToolInput& in) {
   if (view.interaction().link_mode == LinkMode::kNone) Forget(view);
   BaseMove(view, in);
 }
 
-void CExchangeEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+void CExchangeEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   const POINT p = in.diagram;
@@ -81,7 +81,7 @@ void CExchangeEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
     return true;
   });
   Forget(view);
-  view.viewport()->update();
+  view.Invalidate();
   Inform(viewtexts::kSwapDone);
   view.SetToolCursor(toolcursor::kArrow);
   BaseDblClk(view);

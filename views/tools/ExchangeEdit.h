@@ -5,8 +5,8 @@
 
 class CExchangeEdit : public CSelectPressEdit {
  public:
-  void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
-  void OnMouseMove(CPertView& view, const ToolInput& in) override;
+  void OnLButtonDblClk(IToolHost& view, const ToolInput& in) override;
+  void OnMouseMove(IToolHost& view, const ToolInput& in) override;
   // Also forgets the works chosen so far.
-  void Cancel(CPertView& view) override;
+  void Cancel(IToolHost& view) override;
 };

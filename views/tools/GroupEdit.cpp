@@ -5,9 +5,10 @@
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "views/ViewTexts.h"
-#include "views/network/PertView.h"
+#include "views/tools/PropertySteps.h"
+#include "views/tools/ToolHost.h"
 
-void EditGroupUnder(CPertView& view, const ToolInput& in) {
+void EditGroupUnder(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   const auto [p, hit] = HitUnder(view, in);
 
@@ -16,15 +17,15 @@ void EditGroupUnder(CPertView& view, const ToolInput& in) {
   if (!work || !work->group) return;
   // The snapshot goes again when the group's property step changes nothing, and the redo list
   // stays as it was.
-  if (view.ApplyEdit([&] { return work->group->EditProperties(); })) {
-    view.viewport()->update();
+  if (view.ApplyEdit([&] { return PropertySteps().EditGroup(*work->group); })) {
+    view.Invalidate();
     CPertEdit::BaseDblClk(view);
   }
 }
 
-void CGroupEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) { EditGroupUnder(view, in); }
+void CGroupEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) { EditGroupUnder(view, in); }
 
-void CGroupEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
+void CGroupEdit::OnLButtonUp(IToolHost& view, const ToolInput& in) {
   BaseRelease(view, in);
   CPertDoc& doc = *view.GetDocument();
   const std::vector<CPertWork*> selected = view.selection();

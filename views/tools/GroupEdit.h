@@ -6,10 +6,10 @@
 
 // The group tool's double click, which the add tool shares on an inner group end: the property
 // step of the group of the work under the point.
-void EditGroupUnder(CPertView& view, const ToolInput& in);
+void EditGroupUnder(IToolHost& view, const ToolInput& in);
 
 class CGroupEdit : public CSelectPressEdit {
  public:
-  void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
-  void OnLButtonUp(CPertView& view, const ToolInput& in) override;
+  void OnLButtonDblClk(IToolHost& view, const ToolInput& in) override;
+  void OnLButtonUp(IToolHost& view, const ToolInput& in) override;
 };

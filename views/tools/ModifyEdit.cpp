@@ -3,12 +3,13 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
-#include "views/network/PertView.h"
+#include "model/tracker/MultiRectTracker.h"
 #include "views/tools/AddEdit.h"
 #include "views/tools/AnnotationState.h"
 #include "views/tools/SelectEdit.h"
+#include "views/tools/ToolHost.h"
 
-void CModifyEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
+void CModifyEdit::OnLButtonDown(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   state.client_press = in.client;
@@ -30,26 +31,26 @@ void CModifyEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   CSelectPressEdit::OnLButtonDown(view, in);
 }
 
-void CModifyEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
+void CModifyEdit::OnMouseMove(IToolHost& view, const ToolInput& in) {
   if (addtool::IsTimeDragging(view.interaction()))
     addtool::StepTimeDrag(view, in.client, EditTool::kModify);
   else
     BaseMove(view, in);
 }
 
-void CModifyEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
+void CModifyEdit::OnLButtonUp(IToolHost& view, const ToolInput& in) {
   if (addtool::IsTimeDragging(view.interaction()))
     addtool::FinishTimeDrag(view, in.client, EditTool::kModify);
   else
     BaseRelease(view, in);
 }
 
-void CModifyEdit::Cancel(CPertView& view) {
+void CModifyEdit::Cancel(IToolHost& view) {
   addtool::FinishTimeDragWhereLastSeen(view, EditTool::kModify);
   CPertEdit::Cancel(view);
 }
 
-void EditItemUnder(CPertView& view, const ToolInput& in) {
+void EditItemUnder(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   view.interaction().time_drag = false;
   const auto [p, hit] = HitUnder(view, in);
@@ -72,4 +73,4 @@ void EditItemUnder(CPertView& view, const ToolInput& in) {
   if (item && CSelectEdit::EditWork(view, item)) view.SelectWork(item, false, true);
 }
 
-void CModifyEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) { EditItemUnder(view, in); }
+void CModifyEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) { EditItemUnder(view, in); }

@@ -8,14 +8,14 @@
 // The modify tool's double click, which the add and the adjust tool share: the property step of
 // the work, group or region description under the point (annotations go to the annotation
 // state's double click).
-void EditItemUnder(CPertView& view, const ToolInput& in);
+void EditItemUnder(IToolHost& view, const ToolInput& in);
 
 class CModifyEdit : public CSelectPressEdit {
  public:
-  void OnLButtonDown(CPertView& view, const ToolInput& in) override;
-  void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
-  void OnLButtonUp(CPertView& view, const ToolInput& in) override;
-  void OnMouseMove(CPertView& view, const ToolInput& in) override;
+  void OnLButtonDown(IToolHost& view, const ToolInput& in) override;
+  void OnLButtonDblClk(IToolHost& view, const ToolInput& in) override;
+  void OnLButtonUp(IToolHost& view, const ToolInput& in) override;
+  void OnMouseMove(IToolHost& view, const ToolInput& in) override;
   // A time drag of this tool ends with this tool's snapping.
-  void Cancel(CPertView& view) override;
+  void Cancel(IToolHost& view) override;
 };

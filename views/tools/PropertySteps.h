@@ -5,15 +5,33 @@
 #pragma once
 
 class CAnnotation;
+class CPertGroup;
+class CPertJob;
+class CPertJobType;
+class CPertWork;
 
 class IPropertySteps {
  public:
   virtual ~IPropertySteps() = default;
+  // The step of a work (its name, times, resources); the add tool asks it of a new work before
+  // inserting it when the plan asks for the step on adding, and a false answer adds nothing.
+  virtual bool EditWork(CPertJob& work) = 0;
+  // The step of a group of works.
+  virtual bool EditGroup(CPertGroup& group) = 0;
+  // The step of a region description (the caption of a region divider); the add tool adds a
+  // new one only when it answers true.
+  virtual bool EditRegionDescription(CPertJobType& description) = 0;
   // The step of an annotation (its text, frame and font).
   virtual bool EditAnnotation(CAnnotation& annotation) = 0;
 };
 
-// The steps the tools use: the installed ones, else the program's own (no annotation has a
-// dialog yet, so its step changes nothing and answers false). Null installs the program's own.
+// The steps the tools use: the installed ones, else the program's own. The program's own show
+// no dialog and change nothing: a work's and a region description's step answer true (the
+// planner takes the values as they stand), a group's and an annotation's answer false. Null
+// installs the program's own.
 IPropertySteps& PropertySteps();
 void SetPropertySteps(IPropertySteps* steps);
+
+// The step of the element's kind: a work's, a group's or a region description's; an element of
+// any other kind has no step and answers false.
+bool EditElementProperties(CPertWork& element);

@@ -4,10 +4,11 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "views/ViewTexts.h"
-#include "views/network/PertView.h"
+#include "views/tools/PropertySteps.h"
 #include "views/tools/SelectEdit.h"
+#include "views/tools/ToolHost.h"
 
-void CWaterEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
+void CWaterEdit::OnLButtonUp(IToolHost& view, const ToolInput& in) {
   BaseRelease(view, in);
   const std::vector<CPertWork*> selected = view.selection();
   if (selected.size() <= 1) return;
@@ -16,7 +17,7 @@ void CWaterEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
     AfxMessageBox(QString::fromUtf8(viewtexts::kNotFlowSection), win::MB_ICONINFORMATION);
 }
 
-void CSpaceLayerEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+void CSpaceLayerEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   const POINT p = in.diagram;
   view.interaction().click = p;
@@ -36,13 +37,13 @@ void CSpaceLayerEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
   BaseDblClk(view);
 }
 
-void CWatchEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+void CWatchEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   const POINT p = in.diagram;
   if (CPertWork* item = ItemAt(doc, p)) {
     if (KindOf(item->job_type) != WorkKind::kRegionDivider)
       item->add_mode = ToInt(InsertionMode::kNoInsertion);  // read-only
-    item->EditProperties();
+    EditElementProperties(*item);
   }
   BaseDblClk(view);
 }

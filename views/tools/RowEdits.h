@@ -7,7 +7,7 @@
 
 class CImportEdit : public CSelectPressEdit {
  public:
-  void OnLButtonDblClk(CPertView&, const ToolInput&) override {}
+  void OnLButtonDblClk(IToolHost&, const ToolInput&) override {}
 };
 
 class CExportEdit : public CSelectPressEdit {};
@@ -15,16 +15,16 @@ class CExportEdit : public CSelectPressEdit {};
 class CWaterEdit : public CSelectPressEdit {
  public:
   bool CopiesFlowSections() const override { return true; }
-  void OnLButtonUp(CPertView& view, const ToolInput& in) override;
+  void OnLButtonUp(IToolHost& view, const ToolInput& in) override;
 };
 
 class CSpaceLayerEdit : public CSelectPressEdit {
  public:
-  void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
+  void OnLButtonDblClk(IToolHost& view, const ToolInput& in) override;
 };
 
 class CWatchEdit : public CSelectPressEdit {
  public:
   bool LooksOnly() const override { return true; }
-  void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
+  void OnLButtonDblClk(IToolHost& view, const ToolInput& in) override;
 };

@@ -7,8 +7,10 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/settings/PertProp.h"
-#include "views/network/PertView.h"
+#include "model/tracker/MultiRectTracker.h"
 #include "views/tools/AnnotationState.h"
+#include "views/tools/PropertySteps.h"
+#include "views/tools/ToolHost.h"
 
 CPertWork* ItemAt(CPertDoc& doc, POINT diagram) {
   int jobType = 0;
@@ -19,7 +21,7 @@ CPertWork* ItemAt(CPertDoc& doc, POINT diagram) {
   return doc.GetWork(index);
 }
 
-bool CSelectEdit::EditWork(CPertView& view, CPertWork* work) {
+bool CSelectEdit::EditWork(IToolHost& view, CPertWork* work) {
   CPertDoc& doc = *view.GetDocument();
   if (!work || doc.read_only) return false;
   const bool groupEdit =
@@ -35,7 +37,7 @@ bool CSelectEdit::EditWork(CPertView& view, CPertWork* work) {
           work->group->add_mode = ToInt(InsertionMode::kEditProperties);
           return true;
         }
-        return work->EditProperties();
+        return EditElementProperties(*work);
       },
       [&] {
         doc.ComputeSchedule();
@@ -43,7 +45,7 @@ bool CSelectEdit::EditWork(CPertView& view, CPertWork* work) {
       });
 }
 
-void SelectToolRightPress(CPertView& view, const ToolInput& in) {
+void SelectToolRightPress(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   view.interaction().tool_state = 2;
   const auto [p, hit] = HitUnder(view, in);
@@ -75,11 +77,11 @@ void SelectToolRightPress(CPertView& view, const ToolInput& in) {
   }
 }
 
-void CSelectEdit::OnRButtonDown(CPertView& view, const ToolInput& in) {
+void CSelectEdit::OnRButtonDown(IToolHost& view, const ToolInput& in) {
   SelectToolRightPress(view, in);
 }
 
-void SelectToolPress(CPertView& view, const ToolInput& in) {
+void SelectToolPress(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   const POINT p = in.diagram;
@@ -109,9 +111,9 @@ void SelectToolPress(CPertView& view, const ToolInput& in) {
   CPertEdit::BasePress(view, in);
 }
 
-void CSelectEdit::OnLButtonDown(CPertView& view, const ToolInput& in) { SelectToolPress(view, in); }
+void CSelectEdit::OnLButtonDown(IToolHost& view, const ToolInput& in) { SelectToolPress(view, in); }
 
-void CSelectEdit::OnLButtonDblClk(CPertView& view, const ToolInput& in) {
+void CSelectEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   const POINT p = in.diagram;
   CPertWork* item = ItemAt(doc, p);

@@ -9,20 +9,22 @@ class CPertWork;
 
 class CSelectEdit : public CPertEdit {
  public:
-  void OnLButtonDown(CPertView& view, const ToolInput& in) override;
-  void OnLButtonDblClk(CPertView& view, const ToolInput& in) override;
-  void OnRButtonDown(CPertView& view, const ToolInput& in) override;
+  void OnLButtonDown(IToolHost& view, const ToolInput& in) override;
+  void OnLButtonDblClk(IToolHost& view, const ToolInput& in) override;
+  void OnRButtonDown(IToolHost& view, const ToolInput& in) override;
+  // Moving the selection shows the moving cursor (the linking one with Ctrl).
+  bool ShowsMoveCursor() const override { return true; }
 
   // The property step of a work (or of its group when the progress switch shows group times),
   // through the edit door; schedules and lays out again when it changed something.
-  static bool EditWork(CPertView& view, CPertWork* work);
+  static bool EditWork(IToolHost& view, CPertWork* work);
 };
 
 // The select tool's press and right press, which other tools share: the press selects and starts
 // a move or a rubber band (annotations go to the annotation state's press); the right press
 // edits the work or region description under the point.
-void SelectToolPress(CPertView& view, const ToolInput& in);
-void SelectToolRightPress(CPertView& view, const ToolInput& in);
+void SelectToolPress(IToolHost& view, const ToolInput& in);
+void SelectToolRightPress(IToolHost& view, const ToolInput& in);
 
 // The item the document's work hit test found: a region description for job type 7, else a
 // work; null for none.

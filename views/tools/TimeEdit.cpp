@@ -2,9 +2,9 @@
 
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
-#include "views/network/PertView.h"
 #include "views/tools/AddEdit.h"
 #include "views/tools/SelectEdit.h"
+#include "views/tools/ToolHost.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ bool OnLine(HitPart p) {
 // move straight up or down); that step opens the edit door, whose one undo snapshot stands for
 // the whole drag, and the work's planned start becomes its computed start before it moves.
 // Answers whether the drag has changed the work.
-bool Step(CPertView& view, POINT client) {
+bool Step(IToolHost& view, POINT client) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   const POINT p = ToDoc(view, client);
@@ -39,7 +39,7 @@ bool Step(CPertView& view, POINT client) {
 
 }  // namespace
 
-void CTimeEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
+void CTimeEdit::OnLButtonDown(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   const auto [p, hit] = HitUnder(view, in);
@@ -58,7 +58,7 @@ void CTimeEdit::OnLButtonDown(CPertView& view, const ToolInput& in) {
   view.SetCapture();
 }
 
-void CTimeEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
+void CTimeEdit::OnMouseMove(IToolHost& view, const ToolInput& in) {
   ToolState& state = view.interaction();
   if (!state.time_drag || !state.time_drag_work) {
     BaseMove(view, in);
@@ -71,7 +71,7 @@ void CTimeEdit::OnMouseMove(CPertView& view, const ToolInput& in) {
     view.GetDocument()->UpdateAllViews(nullptr);
 }
 
-void CTimeEdit::OnLButtonUp(CPertView& view, const ToolInput& in) {
+void CTimeEdit::OnLButtonUp(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   ToolState& state = view.interaction();
   if (!state.time_drag || !state.time_drag_work) {

@@ -5,8 +5,8 @@
 
 class CTimeEdit : public CPertEdit {
  public:
-  void OnLButtonDown(CPertView& view, const ToolInput& in) override;
-  void OnLButtonDblClk(CPertView&, const ToolInput&) override {}
-  void OnLButtonUp(CPertView& view, const ToolInput& in) override;
-  void OnMouseMove(CPertView& view, const ToolInput& in) override;
+  void OnLButtonDown(IToolHost& view, const ToolInput& in) override;
+  void OnLButtonDblClk(IToolHost&, const ToolInput&) override {}
+  void OnLButtonUp(IToolHost& view, const ToolInput& in) override;
+  void OnMouseMove(IToolHost& view, const ToolInput& in) override;
 };

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "base/WinTypes.h"
+#include "model/settings/Kinds.h"
 
 class CPertWork;
 
@@ -45,7 +46,7 @@ struct ToolState {
   bool split_hover = false;
   int group_node_drag = -1;
 
-  int current_tool = 1;  // EditTool id of the tool that receives the view's mouse input
+  EditTool current_tool = EditTool::kAdd;  // the tool that receives the view's mouse input
   LinkMode link_mode = LinkMode::kNone;
   int button_down = 0;      // 1 from a base press to the next base release
   POINT client_press{};     // client point of the last base press
@@ -63,7 +64,7 @@ struct ToolState {
   int tool_state = 2;       // the tools' state word: 2 after a right press, else the region
   // The annotation state hands control back to this tool; it starts at the add tool and is set
   // by the insert-text command.
-  int annotation_saved_tool = 1;
+  EditTool annotation_saved_tool = EditTool::kAdd;
   int annotation_no_create = 0;  // 1: a band or a double click creates no text annotation
   // The add tool's own record of a press: the day under it (time-scaled forms), the hit part,
   // and for a Shift time drag the work whose undo snapshot is taken and the last diagram x.

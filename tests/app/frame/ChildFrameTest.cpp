@@ -410,7 +410,7 @@ TEST_F(ChildInFrameTest, EditToolbarButtonsSelectTheirToolsInTheActiveView) {
     ASSERT_TRUE(action->isEnabled());
     button->resize(24, 24);
     ClickButton(button);
-    EXPECT_EQ(view->interaction().current_tool, ToInt(entry.tool));
+    EXPECT_EQ(view->interaction().current_tool, entry.tool);
     shown_frame->UpdateCommandUi();
     for (const auto& other : kToolButtons)
       EXPECT_EQ(commands.Find(other.command)->isChecked(), other.command == entry.command);
@@ -418,5 +418,5 @@ TEST_F(ChildInFrameTest, EditToolbarButtonsSelectTheirToolsInTheActiveView) {
   ASSERT_TRUE(commands.Execute(33002));
   doc.read_only = true;
   ASSERT_TRUE(commands.Execute(33162));
-  EXPECT_EQ(view->interaction().current_tool, ToInt(EditTool::kWatch));
+  EXPECT_EQ(view->interaction().current_tool, EditTool::kWatch);
 }

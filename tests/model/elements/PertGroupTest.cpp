@@ -55,7 +55,6 @@ TEST_F(PertGroupTest, NewGroupDefaults) {
   EXPECT_TRUE(group.font == doc.default_font);
   EXPECT_EQ(group.source_count, nullptr);
   EXPECT_TRUE(group.members.empty());
-  EXPECT_FALSE(group.EditProperties());
   EXPECT_FALSE(group.RecalcProgress(0));
 }
 

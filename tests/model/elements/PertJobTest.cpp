@@ -88,7 +88,6 @@ TEST(PertJob, NewWorkDefaults) {
   EXPECT_EQ(work.source_count->work, &work);
   EXPECT_EQ(work.source_count->code, QStringLiteral("G00000000001"));
   EXPECT_TRUE(work.source_count->submat_array.empty());
-  EXPECT_TRUE(work.EditProperties());
 
   // A plain work made by kind carries the default accounts; other kinds do not.
   CPertJob plain(&doc, 0);

@@ -59,6 +59,4 @@ TEST_F(RegionRect, NewDividerOfTheAddTool) {
   EXPECT_EQ(divider.name, QString::fromUtf8("区域说明"));
   EXPECT_EQ(divider.is_addsplid, 1);
   EXPECT_EQ(divider.position, RECT{});
-  CPertJobType copy(&doc);
-  EXPECT_TRUE(copy.EditProperties());
 }

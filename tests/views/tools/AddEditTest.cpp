@@ -16,6 +16,8 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <tuple>
 #include <typeindex>
 #include <typeinfo>
 #include <vector>
@@ -25,7 +27,9 @@
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
+#include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
 #include "model/network/LinkRouting.h"
 #include "model/settings/PertProp.h"
 #include "views/ViewTexts.h"
@@ -39,6 +43,7 @@
 #include "views/tools/GroupEdit.h"
 #include "views/tools/LinkFigure.h"
 #include "views/tools/ModifyEdit.h"
+#include "views/tools/PropertySteps.h"
 #include "views/tools/RowEdits.h"
 #include "views/tools/SelectEdit.h"
 #include "views/tools/TimeEdit.h"
@@ -203,7 +208,7 @@ class AddToolView : public ::testing::Test {
     view->resize(1400, 700);
     QApplication::processEvents();
     Paint();
-    ASSERT_EQ(view->interaction().current_tool, static_cast<int>(EditTool::kAdd));
+    ASSERT_EQ(view->interaction().current_tool, EditTool::kAdd);
   }
   void Paint() {
     QImage image(view->viewport()->size(), QImage::Format_RGB32);
@@ -256,6 +261,17 @@ class AddToolView : public ::testing::Test {
       }
     }
     ADD_FAILURE() << "no part " << static_cast<int>(part);
+    return POINT{};
+  }
+  // A client point in the page region, scanned on a coarse grid.
+  POINT RegionPoint(int region) {
+    for (int y = 5; y < view->viewport()->height(); y += 7)
+      for (int x = 2; x < view->viewport()->width(); x += 5) {
+        POINT p{x, y};
+        view->ClientToDoc(p);
+        if (doc.HitTest(p.x, p.y, view.get()).region == region) return POINT{x, y};
+      }
+    ADD_FAILURE() << "no region " << region;
     return POINT{};
   }
   CPertJob* Last() { return doc.tasks.size() > 1 ? doc.tasks[doc.tasks.size() - 1] : nullptr; }
@@ -441,7 +457,7 @@ TEST_F(AddToolView, ShiftClickOnAWorksLineChangesNothingAndADragIsOneWholeStep) 
         SCOPED_TRACE(testing::Message()
                      << "tool " << static_cast<int>(tool) << ", part " << static_cast<int>(part)
                      << (upAndDown ? ", moved up" : ""));
-        view->interaction().current_tool = static_cast<int>(tool);
+        view->interaction().current_tool = tool;
         const POINT at = PartPoint(c, part);
         const POINT up{at.x, at.y - 30};
         Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
@@ -534,7 +550,7 @@ TEST_F(AddToolView, UndoAndRedoForgetWhatTheToolsNamed) {
     state.time_drag_snapshot = c;
     state.press_work = state.release_work = state.hover_work = 3;
     state.press_part = state.release_part = state.hover_part = 5;
-    state.current_tool = static_cast<int>(EditTool::kModify);
+    state.current_tool = EditTool::kModify;
     if (redo) {
       ASSERT_TRUE(view->CanRedo());
       view->OnRedo();
@@ -547,14 +563,14 @@ TEST_F(AddToolView, UndoAndRedoForgetWhatTheToolsNamed) {
     const int indexes[] = {state.press_work, state.release_work, state.hover_work,
                            state.press_part, state.release_part, state.hover_part + 1};
     for (int index : indexes) EXPECT_EQ(index, 0);
-    EXPECT_EQ(state.current_tool, static_cast<int>(EditTool::kModify)) << "the tool stays";
+    EXPECT_EQ(state.current_tool, EditTool::kModify) << "the tool stays";
     c = doc.tasks[3];
   }
 }
 
 TEST(ViewsToolState, ANewViewStartsWithTheAddToolAndNothingUnderWay) {
   const ToolState state;
-  EXPECT_EQ(state.current_tool, static_cast<int>(EditTool::kAdd));
+  EXPECT_EQ(state.current_tool, EditTool::kAdd);
   EXPECT_EQ(state.drag_phase, DragPhase::kNone);
   EXPECT_EQ(state.link_mode, LinkMode::kNone);
   EXPECT_EQ(state.hover_part, -1);
@@ -566,7 +582,7 @@ TEST(ViewsToolState, ANewViewStartsWithTheAddToolAndNothingUnderWay) {
 // The modify tool's Shift drag is the add tool's, snapping the computed span on every part.
 TEST_F(AddToolView, ModifyToolShiftDragOfAStretchIsOneUndoStepOfWholeDays) {
   Build(true);
-  view->interaction().current_tool = static_cast<int>(EditTool::kModify);
+  view->interaction().current_tool = EditTool::kModify;
   const int start = c->compute_start_time;
   const int dayWidth = doc.DayToX(1) - doc.DayToX(0);
   ASSERT_GT(dayWidth, 4);
@@ -649,9 +665,76 @@ TEST_F(AddToolView, EveryToolIdHasItsOwnTool) {
   }
 }
 
+// Hovering over a node's line between two rows: the tools whose double click splits a node or
+// takes its line out show the split-node cursor there, the add tool only with Ctrl held; the
+// others show the arrow.
+TEST_F(AddToolView, HoverOverANodeLineShowsTheSplitCursorOfTheToolsThatSplit) {
+  Build(true);
+  // The first node starts a on row 1 and c on row 3: a point of its line clear of both works,
+  // a little left of its middle (a drawn node's middle is no place to split it).
+  const int node = c->pert_predot;
+  POINT at{doc.page.draw_origin.x + doc.dots[node]->x - 4, doc.RowLineY(1)};
+  for (; at.y < doc.RowLineY(3); ++at.y) {
+    const HitResult hit = doc.HitTest(at.x, at.y, view.get());
+    int found = -1, row = 0, side = 0;
+    doc.HitTestNode(at, at.y, found, row, side);
+    if (hit.region == 2 && hit.part == HitPart::kNone && found == node) break;
+  }
+  ASSERT_LT(at.y, doc.RowLineY(3)) << "no point of the node's line between the works";
+  view->DocToClient(at);
+  const struct {
+    EditTool tool;
+    Qt::KeyboardModifiers keys;
+    int cursor;
+  } rows[] = {
+      {EditTool::kAdd, Qt::NoModifier, toolcursor::kArrow},
+      {EditTool::kAdd, Qt::ControlModifier, toolcursor::kSplitNode},
+      {EditTool::kAdjust, Qt::NoModifier, toolcursor::kSplitNode},
+      {EditTool::kDelete, Qt::NoModifier, toolcursor::kSplitNode},
+      {EditTool::kSelect, Qt::ControlModifier, toolcursor::kArrow},
+      {EditTool::kModify, Qt::ControlModifier, toolcursor::kArrow},
+      {EditTool::kExchange, Qt::NoModifier, toolcursor::kArrow},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "tool " << ToInt(row.tool) << ", keys " << row.keys);
+    view->interaction().current_tool = row.tool;
+    // The first move notes the work under the mouse; the second one sets the hover cursor.
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, row.keys);
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, row.keys);
+    EXPECT_EQ(view->tool_cursor(), row.cursor);
+  }
+}
+
+// A drag that moves the selection shows the moving cursor, the linking one with Ctrl, with the
+// select tool only; the other tools' moving drag leaves the cursor as it was.
+TEST_F(AddToolView, MovingTheSelectionShowsTheMovingCursorOfTheSelectTool) {
+  Build(true);
+  const POINT mid = PartPoint(c, HitPart::kMiddle);
+  const struct {
+    EditTool tool;
+    Qt::KeyboardModifiers keys;
+    int cursor;
+  } rows[] = {
+      {EditTool::kSelect, Qt::NoModifier, toolcursor::kMoving},
+      {EditTool::kSelect, Qt::ControlModifier, toolcursor::kLinking},
+      {EditTool::kExchange, Qt::NoModifier, -1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "tool " << ToInt(row.tool) << ", keys " << row.keys);
+    view->interaction().current_tool = row.tool;
+    view->SetToolCursor(-1);
+    Send(QEvent::MouseButtonPress, mid, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    ASSERT_EQ(view->interaction().drag_phase, DragPhase::kMove);
+    view->SetToolCursor(-1);
+    Send(QEvent::MouseMove, POINT{mid.x, mid.y + 3}, Qt::NoButton, Qt::LeftButton, row.keys);
+    EXPECT_EQ(view->tool_cursor(), row.cursor);
+    Send(QEvent::MouseButtonRelease, mid, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  }
+}
+
 TEST_F(AddToolView, DeleteToolAsksThenDeletesTheWorkAsOneStep) {
   Build(true);
-  view->interaction().current_tool = static_cast<int>(EditTool::kDelete);
+  view->interaction().current_tool = EditTool::kDelete;
   prompt.answers = {win::IDCANCEL, win::IDOK};
   const POINT mid = PartPoint(c, HitPart::kMiddle);
   DoubleClick(mid);
@@ -667,7 +750,7 @@ TEST_F(AddToolView, DeleteToolAsksThenDeletesTheWorkAsOneStep) {
 
 TEST_F(AddToolView, ExchangeToolSwapsTwoWorksAndForgetsAWorkChosenTwice) {
   Build(true);
-  view->interaction().current_tool = static_cast<int>(EditTool::kExchange);
+  view->interaction().current_tool = EditTool::kExchange;
   const POINT onA = PartPoint(a, HitPart::kMiddle);
   Send(QEvent::MouseButtonDblClick, onA, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   Send(QEvent::MouseButtonDblClick, onA, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -782,17 +865,6 @@ struct AddGestures : AddToolView, ::testing::WithParamInterface<Gesture> {
   void DragInnerNodeTo(int day) {
     const POINT node = InnerNode();
     Drag(node, POINT{DayPoint(day, 1).x, node.y});
-  }
-  // A client point in the page region, scanned on a coarse grid.
-  POINT RegionPoint(int region) {
-    for (int y = 5; y < view->viewport()->height(); y += 7)
-      for (int x = 2; x < view->viewport()->width(); x += 5) {
-        POINT p{x, y};
-        view->ClientToDoc(p);
-        if (doc.HitTest(p.x, p.y, view.get()).region == region) return POINT{x, y};
-      }
-    ADD_FAILURE() << "no region " << region;
-    return POINT{};
   }
   int dividers_before = 0;
 };
@@ -982,6 +1054,103 @@ TEST_P(AddGestures, LeavesWhatTheGestureMakes) {
 
 INSTANTIATE_TEST_SUITE_P(Table, AddGestures, ::testing::ValuesIn(kGestures));
 
+// Property steps that record which step a tool asked and give one answer to all. A work's and a
+// group's step rename the element first, so that a confirmed step is a change the door sees.
+class StepsGivingOneAnswer final : public IPropertySteps {
+ public:
+  explicit StepsGivingOneAnswer(bool answer) : answer_(answer) {}
+  bool EditWork(CPertJob& work) override { return Ask("work", work.name); }
+  bool EditGroup(CPertGroup& group) override { return Ask("group", group.name); }
+  bool EditRegionDescription(CPertJobType&) override {
+    asked.push_back("region description");
+    return answer_;
+  }
+  bool EditAnnotation(CAnnotation&) override {
+    asked.push_back("annotation");
+    return answer_;
+  }
+  std::vector<std::string> asked;
+
+ private:
+  bool Ask(const char* step, QString& name) {
+    asked.push_back(step);
+    name += QStringLiteral("·");
+    return answer_;
+  }
+  bool answer_;
+};
+
+struct PropertyStepGestures;
+struct StepGesture {
+  const char* name;
+  EditTool tool;
+  std::function<void(PropertyStepGestures&)> act;
+  const char* step;        // the one step the gesture asks
+  int added_if_confirmed;  // works and region descriptions the confirmed step leaves added
+  int undo_if_confirmed;   // undo steps the confirmed step leaves
+  int undo_if_cancelled;   // undo steps the cancelled step leaves; -1 not counted
+};
+
+void PrintTo(const StepGesture& g, std::ostream* os) { *os << g.name; }
+
+// A gesture of the table, with the answer the steps give (true: confirmed).
+struct PropertyStepGestures : AddToolView,
+                              ::testing::WithParamInterface<std::tuple<StepGesture, bool>> {
+  int Elements() const { return static_cast<int>(Works() + doc.task_types.size()); }
+};
+
+const StepGesture kStepGestures[] = {
+    {"add tool: a drag in empty space", EditTool::kAdd,
+     [](PropertyStepGestures& t) { t.Drag(t.DayPoint(2, 6), t.DayPoint(5, 6)); }, "work", 1, 1, 0},
+    {"add tool: a drag from a work end", EditTool::kAdd,
+     [](PropertyStepGestures& t) {
+       const POINT end = t.PartPoint(t.b, HitPart::kFinishEnd);
+       t.Drag(end, POINT{end.x + 120, end.y});
+     },
+     "work", 1, 1, 0},
+    {"add tool: a double click on a line stretch", EditTool::kAdd,
+     [](PropertyStepGestures& t) { t.DoubleClick(t.PartPoint(t.a, HitPart::kFinishStretch)); },
+     "work", 1, 1, -1},
+    {"add tool: a double click in the region column", EditTool::kAdd,
+     [](PropertyStepGestures& t) { t.DoubleClick(t.RegionPoint(kDividerRegion)); },
+     "region description", 1, 1, 0},
+    {"select tool: a double click on a work", EditTool::kSelect,
+     [](PropertyStepGestures& t) { t.DoubleClick(t.PartPoint(t.c, HitPart::kMiddle)); }, "work", 0,
+     1, 0},
+    {"group tool: a double click on a grouped work", EditTool::kGroup,
+     [](PropertyStepGestures& t) {
+       t.doc.MakeGroup(t.a, t.b);
+       t.Paint();
+       t.DoubleClick(t.PartPoint(t.a, HitPart::kMiddle));
+     },
+     "group", 0, 1, 0},
+};
+
+// Each gesture asks the step of its element's kind, once; a confirmed step is kept as one undo
+// step, a cancelled one adds nothing and, where the door opened for it, leaves no undo step.
+TEST_P(PropertyStepGestures, AskTheStepOfTheElementAndHonourItsAnswer) {
+  const auto& [g, answer] = GetParam();
+  SCOPED_TRACE(testing::Message() << g.name << (answer ? ", confirmed" : ", cancelled"));
+  doc.pert_prop->is_adddlg = 1;  // the add tool asks a new work's step
+  Build(true);
+  view->interaction().current_tool = g.tool;
+  const int before = Elements();
+  StepsGivingOneAnswer steps(answer);
+  SetPropertySteps(&steps);
+  g.act(*this);
+  SetPropertySteps(nullptr);
+  EXPECT_EQ(steps.asked, std::vector<std::string>{g.step});
+  EXPECT_EQ(Elements() - before, answer ? g.added_if_confirmed : 0);
+  const int undo = answer ? g.undo_if_confirmed : g.undo_if_cancelled;
+  if (undo >= 0) {
+    EXPECT_EQ(view->undo_stack().undo_count(), undo);
+  }
+  EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join(QStringLiteral(" | ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PropertyStepGestures,
+                         ::testing::Combine(::testing::ValuesIn(kStepGestures), ::testing::Bool()));
+
 // The double click hands over to the group tool, whose property step of the group answers
 // FALSE: its snapshot goes again, and the redo list stays as it was.
 TEST_F(AddToolView, DoubleClickOnAnInnerGroupEndKeepsTheRedoList) {
@@ -1107,7 +1276,7 @@ TEST_F(AddToolView, EscAndAToolSwitchCancelAHalfMadeGesture) {
     SCOPED_TRACE(testing::Message()
                  << static_cast<int>(entry.gesture) << "/" << static_cast<int>(entry.by));
     view->SelectTool(ToInt(EditTool::kAdd));
-    ASSERT_EQ(view->interaction().current_tool, ToInt(EditTool::kAdd));
+    ASSERT_EQ(view->interaction().current_tool, EditTool::kAdd);
     POINT release = to;
     switch (entry.gesture) {
       case HalfGesture::kDrawing:
@@ -1134,7 +1303,7 @@ TEST_F(AddToolView, EscAndAToolSwitchCancelAHalfMadeGesture) {
       QApplication::sendEvent(view.get(), &esc);
     } else {
       view->SelectTool(ToInt(EditTool::kSelect));
-      EXPECT_EQ(view->interaction().current_tool, ToInt(EditTool::kSelect));
+      EXPECT_EQ(view->interaction().current_tool, EditTool::kSelect);
     }
     const ToolState& state = view->interaction();
     EXPECT_FALSE(view->HasCapture());

@@ -47,7 +47,7 @@ class ToolView : public ::testing::Test {
     e = plan.Add(3, 5, 2 * kDay, 0, 1);
     view = testsupport::ShowOffscreenView(doc, 1400, 700);
     Paint();
-    view->interaction().current_tool = static_cast<int>(EditTool::kSelect);
+    view->interaction().current_tool = EditTool::kSelect;
     doc.SetModifiedFlag(false);
   }
 
@@ -282,7 +282,7 @@ TEST_F(ToolView, BandWhileOnlyTheCurvesShowSelectsNothing) {
 
 // A re-link released in empty space changes nothing and leaves the drag phase as it was.
 TEST_F(ToolView, CtrlDragReleasedInEmptySpaceChangesNothing) {
-  view->interaction().current_tool = static_cast<int>(EditTool::kAdjust);
+  view->interaction().current_tool = EditTool::kAdjust;
   const QByteArray before = doc.WriteJson();
   const POINT from = PartOfWork(a, HitPart::kFinishEnd);
   Drag(from, POINT{from.x + 30, from.y + 60}, Qt::ControlModifier);
@@ -293,7 +293,7 @@ TEST_F(ToolView, CtrlDragReleasedInEmptySpaceChangesNothing) {
 }
 
 TEST_F(ToolView, CtrlDragFromEndToEndIsOneUndoStep) {
-  view->interaction().current_tool = static_cast<int>(EditTool::kAdjust);
+  view->interaction().current_tool = EditTool::kAdjust;
   const int nodes = static_cast<int>(doc.dots.size());
   Drag(PartOfWork(a, HitPart::kFinishEnd), PartOfWork(d, HitPart::kFinishEnd), Qt::ControlModifier);
   EXPECT_EQ(view->undo_stack().undo_count(), 1);
@@ -303,7 +303,7 @@ TEST_F(ToolView, CtrlDragFromEndToEndIsOneUndoStep) {
 }
 
 TEST_F(ToolView, RefusedDetachShowsTheMessageAndLeavesNoUndoStep) {
-  view->interaction().current_tool = static_cast<int>(EditTool::kAdjust);
+  view->interaction().current_tool = EditTool::kAdjust;
   // e's finish node is its own: detaching it is refused.
   Drag(PartOfWork(e, HitPart::kFinishStretch), PartOfWork(c, HitPart::kStartEnd),
        Qt::ControlModifier);
@@ -331,7 +331,7 @@ TEST_F(ToolView, FeedbackIsPaintedOverThePlan) {
   Release(POINT{420, 300});
   EXPECT_EQ(Paint().pixel(300, 250), before.pixel(300, 250)) << "gone after the release";
 
-  view->interaction().current_tool = static_cast<int>(EditTool::kAdjust);
+  view->interaction().current_tool = EditTool::kAdjust;
   const POINT from = PartOfWork(e, HitPart::kFinishStretch);
   Press(from, Qt::ControlModifier);
   const POINT to{from.x + 60, from.y + 90};
@@ -377,9 +377,9 @@ TEST_F(ToolView, BandAroundTwoAnnotationsSelectsBothAndHandsBack) {
   AddNote(doc, RECT{200, 320, 260, 360});
   AddNote(doc, RECT{600, 300, 660, 340});
   Paint();
-  view->interaction().current_tool = static_cast<int>(EditTool::kAdd);
+  view->interaction().current_tool = EditTool::kAdd;
   OnInsertTextAnnotation(*view);
-  EXPECT_EQ(view->interaction().current_tool, 13);
+  EXPECT_EQ(view->interaction().current_tool, EditTool::kAnnotation);
   RECT r0 = doc.annotations[0]->GetDeviceRect();
   RECT r1 = doc.annotations[1]->GetDeviceRect();
   Drag(POINT{r0.left - 5, r0.top - 5}, POINT{r1.right + 5, r1.bottom + 5});
@@ -398,7 +398,7 @@ TEST_F(ToolView, BandAroundTwoAnnotationsSelectsBothAndHandsBack) {
   };
   EXPECT_GT(redNear(r0), 0);
   EXPECT_EQ(redNear(doc.annotations[2]->GetDeviceRect()), 0);
-  EXPECT_EQ(view->interaction().current_tool, static_cast<int>(EditTool::kAdd));
+  EXPECT_EQ(view->interaction().current_tool, EditTool::kAdd);
 }
 
 TEST_F(ToolView, DoubleClickCreatesATextAnnotation) {
@@ -414,7 +414,7 @@ TEST_F(ToolView, DoubleClickCreatesATextAnnotation) {
   EXPECT_EQ(r.left, diagram.x - doc.page.draw_origin.x);
   EXPECT_EQ(view->undo_stack().undo_count(), 1);
   // The release handed control back to the select tool that was current.
-  EXPECT_EQ(view->interaction().current_tool, 0);
+  EXPECT_EQ(view->interaction().current_tool, EditTool::kSelect);
   view->OnUndo();
   EXPECT_TRUE(doc.annotations.empty());
 }
@@ -430,19 +430,20 @@ TEST_F(ToolView, AClickOnANoteSelectsItAndKeepsTheAnnotationStateCurrent) {
   Press(at);
   Release(at);
   EXPECT_EQ(view->tracker().Selection().size(), 1u);
-  EXPECT_EQ(view->interaction().current_tool, static_cast<int>(EditTool::kAnnotation));
+  EXPECT_EQ(view->interaction().current_tool, EditTool::kAnnotation);
   EXPECT_EQ(doc.annotations.size(), 1u) << "a click creates no note";
   Release(at);
-  EXPECT_EQ(view->interaction().current_tool, 0) << "handed back to the select tool";
+  EXPECT_EQ(view->interaction().current_tool, EditTool::kSelect)
+      << "handed back to the select tool";
 }
 
 TEST_F(ToolView, RightPressOnAnAnnotationDoesNotLeaveTheSelectToolCurrent) {
   AddNote(doc, RECT{100, 300, 160, 340});
   Paint();
-  view->interaction().current_tool = static_cast<int>(EditTool::kAdd);
+  view->interaction().current_tool = EditTool::kAdd;
   const RECT r = doc.annotations[0]->GetDeviceRect();
   Press(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, Qt::NoModifier, Qt::RightButton);
-  EXPECT_EQ(view->interaction().current_tool, static_cast<int>(EditTool::kAdd));
+  EXPECT_EQ(view->interaction().current_tool, EditTool::kAdd);
   EXPECT_EQ(view->undo_stack().undo_count(), 0) << "the note's editor changed nothing";
 }
 
@@ -451,6 +452,9 @@ TEST_F(ToolView, RightPressOnAnAnnotationDoesNotLeaveTheSelectToolCurrent) {
 TEST_F(ToolView, RightPressOnAnAnnotationAsksTheInstalledPropertySteps) {
   struct RecordingAnnotationSteps final : IPropertySteps {
     std::vector<CAnnotation*> asked;
+    bool EditWork(CPertJob&) override { return true; }
+    bool EditGroup(CPertGroup&) override { return false; }
+    bool EditRegionDescription(CPertJobType&) override { return true; }
     bool EditAnnotation(CAnnotation& annotation) override {
       asked.push_back(&annotation);
       annotation.rect.right += 10;
@@ -533,7 +537,7 @@ TEST_F(ToolView, RightPressAndDoubleClickOnAWorkLeaveRedoAndThePlanUnmodified) {
   };
   for (const Gesture& g : gestures) {
     SCOPED_TRACE(g.name);
-    view->interaction().current_tool = static_cast<int>(g.tool);
+    view->interaction().current_tool = g.tool;
     const POINT at = PartOfWork(c, g.part);
     if (g.right)
       Press(at, Qt::NoModifier, Qt::RightButton);

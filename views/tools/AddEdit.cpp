@@ -28,18 +28,13 @@ namespace addtool {
 
 namespace {
 
-bool DrawsInEmptySpace(DiagramForm form) {
-  return form == DiagramForm::kTimeScaledLogic || form == DiagramForm::kTimeScaledNetwork ||
-         form == DiagramForm::kFloorProgress;
-}
-
 int DaysToMinutes(std::int64_t days) { return Sat(days * kDay); }
 
 }  // namespace
 
 NewWorkPlan PlanEmptySpaceDrag(const EmptyDragInput& in) {
   NewWorkPlan plan;
-  if (!in.armed || !DrawsInEmptySpace(in.form)) return plan;
+  if (!in.armed || !IsTimeScaled(in.form)) return plan;
   plan.add = true;
   const std::int64_t pressDay = in.press_day;
   if (in.empty_network) {
@@ -70,7 +65,7 @@ ConnectPlan PlanConnectDrag(const ConnectDragInput& in) {
   }
   plan.outcome = ConnectOutcome::kAdd;
   plan.duration = in.default_duration;
-  if (DrawsInEmptySpace(in.form)) {
+  if (IsTimeScaled(in.form)) {
     const std::int64_t span = in.split
                                   ? (std::int64_t{in.release_day} - in.press_day + 1) * kDay
                                   : (std::int64_t{in.release_day} + 1) * kDay - in.press_node_time;

@@ -28,13 +28,13 @@
 #include "model/draw/NetworkPaint.h"
 #include "model/draw/WorkPainting.h"
 #include "model/elements/Annotation.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/elements/PertScript.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace sharedpass {

@@ -14,12 +14,12 @@
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertScript.h"
 #include "model/layout/LayoutUtil.h"
 #include "model/network/NetworkLists.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace {

@@ -4,8 +4,11 @@
 # storage and base; app may include it, it never includes app), the grid control (base at most),
 # the platform stand-ins (base at most) and the grid page helper (platform and base). Painting
 # bodies are reached only through the elements' drawing members, so nothing outside model/draw
-# includes one of its headers, and neither the model nor automation includes Qt Widgets. Prints
-# every include that breaks a rule; fails when there is one.
+# includes one of its headers, and neither the model nor automation includes Qt Widgets. Inside
+# the folder roots of `cycle_roots` the folders of one concern never include each other round in
+# a circle (model/elements to model/document and back, say): a folder stands below or above
+# another. Prints every include that breaks a rule and every circle of folders; fails when there
+# is one.
 #
 # One grep reads every include line of the tree and one awk pass judges them all, so the check
 # costs a fraction of a second however many files there are.
@@ -21,6 +24,7 @@ done
 widgets='QtWidgets|QWidget|QApplication|QMainWindow|QDialog|QMessageBox|QFileDialog|QAbstractScrollArea|QScrollArea|QMdiArea|QPrinter|QPrintDialog|QPrintPreview'
 
 # Every include line as "file:number:text"; -H keeps the file name for a tree of one file.
+status=0
 find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
   xargs -0 -r grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' |
   awk -v widgets="^($widgets)" '
@@ -74,4 +78,31 @@ find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -
         }
       }
     }
-    END { exit bad }'
+    END { exit bad }' || status=1
+
+# Folder roots whose sub-folders may not form a circle of includes. views joins once
+# views/network and views/tools no longer include each other.
+cycle_roots=(model)
+
+# "folder folder" for every include from one folder of a root into another folder of it; tsort
+# orders them and names a circle when there is one.
+roots=()
+for r in "${cycle_roots[@]}"; do [ -d "$r" ] && roots+=("$r"); done
+if [ ${#roots[@]} -gt 0 ]; then
+  pairs=$(find "${roots[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
+    xargs -0 -r grep -HoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' |
+    awk '{
+      file = substr($0, 1, index($0, ":") - 1)
+      header = $0; sub(/^[^"]*"/, "", header); sub(/".*$/, "", header)
+      n = split(file, f, "/"); m = split(header, h, "/")
+      if (n < 3 || m < 3 || f[1] != h[1]) next
+      from = f[1] "/" f[2]; to = h[1] "/" h[2]
+      if (from != to) print from, to
+    }' | sort -u) || true
+  if [ -n "$pairs" ] && ! loop=$(tsort <<<"$pairs" 2>&1 >/dev/null); then
+    members=$(sed -n 's/^tsort: \([^ :]*\)$/\1/p' <<<"$loop" | sort -u | tr '\n' ' ')
+    echo "folders include each other round in a circle: ${members% }"
+    status=1
+  fi
+fi
+exit $status

@@ -2,7 +2,7 @@
 // time-scaled forms. An annotation keeps its rectangle in diagram coordinates without the
 // drawing origin, so that it stays with the diagram when the page around it changes; the view
 // rectangle adds the origin, the device rectangle is the view rectangle in client pixels of the
-// document's first view.
+// view the caller works in (its mapping).
 #pragma once
 
 #include <memory>

@@ -16,8 +16,3 @@ CPertJob* CPlanContext::FindWorkById(int id) const {
     if (tasks[i] && tasks[i]->id == id) return tasks[i];
   return nullptr;
 }
-
-CPertDot* CPlanContext::FindNode(int number) const {
-  if (number < 0 || number >= static_cast<int>(dots.size())) return nullptr;
-  return dots[static_cast<size_t>(number)];
-}

@@ -38,7 +38,10 @@ class CPlanContext {
   // The work with the id (not the project row), null for none.
   CPertJob* FindWorkById(int id) const;
   // The node with the number, null outside the list.
-  CPertDot* FindNode(int number) const;
+  CPertDot* FindNode(int number) const {
+    if (number < 0 || number >= static_cast<int>(dots.size())) return nullptr;
+    return dots[static_cast<size_t>(number)];
+  }
 
   // ---- element lists (index 0 of region descriptions, works and nodes is a placeholder) ----
   OwnerList<CPertJobType> task_types;

@@ -13,12 +13,12 @@
 
 #include "bench/GeneratedPlan.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertJob.h"
 #include "model/resources/CurveArray.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SourceCount.h"
 #include "model/resources/SrcGraph.h"
+#include "model/settings/Kinds.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ std::unique_ptr<CPertDoc> PlanWithResources(int works, bool sCurves) {
     part->plan = amount(rng) * 0.5;
   }
   for (const char* code : kCodes) {
-    CSrcGraph* graph = doc->src_graphs.emplace_back(doc.get());
+    CSrcGraph* graph = doc->src_graphs.emplace_back(doc->CurveColors());
     graph->code = QString::fromUtf8(code);
     graph->is_src_real = 1;
     graph->src_ss_curve = sCurves ? 1 : 0;

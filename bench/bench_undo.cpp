@@ -12,7 +12,7 @@
 
 #include "bench/GeneratedPlan.h"
 #include "model/document/PertDoc.h"
-#include "model/undo/PertUndo.h"
+#include "model/elements/PertUndo.h"
 #include "model/undo/UndoStack.h"
 
 namespace {

@@ -6,8 +6,10 @@
 # bodies are reached only through the elements' drawing members, so nothing outside model/draw
 # includes one of its headers, and neither the model nor automation includes Qt Widgets. The
 # edit tools know the view they work in only through their host interface, so nothing in
-# views/tools includes a header of views/network. Prints every include that breaks a rule; fails
-# when there is one.
+# views/tools includes a header of views/network. Inside the folder roots of `cycle_roots` the
+# folders of one concern never include each other round in a circle (model/elements to
+# model/document and back, say): a folder stands below or above another. Prints every include
+# that breaks a rule and every circle of folders; fails when there is one.
 #
 # One grep reads every include line of the tree and one awk pass judges them all, so the check
 # costs a fraction of a second however many files there are.
@@ -23,6 +25,7 @@ done
 widgets='QtWidgets|QWidget|QApplication|QMainWindow|QDialog|QMessageBox|QFileDialog|QAbstractScrollArea|QScrollArea|QMdiArea|QPrinter|QPrintDialog|QPrintPreview'
 
 # Every include line as "file:number:text"; -H keeps the file name for a tree of one file.
+status=0
 find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
   xargs -0 -r grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' |
   awk -v widgets="^($widgets)" '
@@ -80,4 +83,30 @@ find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -
         }
       }
     }
-    END { exit bad }'
+    END { exit bad }' || status=1
+
+# Folder roots whose sub-folders may not form a circle of includes.
+cycle_roots=(model views)
+
+# "folder folder" for every include from one folder of a root into another folder of it; tsort
+# orders them and names a circle when there is one. Each root is ordered on its own, so a circle
+# is reported with the root it lies in.
+for root in "${cycle_roots[@]}"; do
+  [ -d "$root" ] || continue
+  pairs=$(find "$root" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
+    xargs -0 -r grep -HoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' |
+    awk '{
+      file = substr($0, 1, index($0, ":") - 1)
+      header = $0; sub(/^[^"]*"/, "", header); sub(/".*$/, "", header)
+      n = split(file, f, "/"); m = split(header, h, "/")
+      if (n < 3 || m < 3 || f[1] != h[1]) next
+      from = f[1] "/" f[2]; to = h[1] "/" h[2]
+      if (from != to) print from, to
+    }' | sort -u) || true
+  if [ -n "$pairs" ] && ! loop=$(tsort <<<"$pairs" 2>&1 >/dev/null); then
+    members=$(sed -n 's/^tsort: \([^ :]*\)$/\1/p' <<<"$loop" | sort -u | tr '\n' ' ')
+    echo "folders include each other round in a circle: ${members% }"
+    status=1
+  fi
+done
+exit $status

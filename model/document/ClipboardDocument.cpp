@@ -14,8 +14,8 @@
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/PertUndo.h"
 #include "model/settings/PertProjectInfo.h"
-#include "model/undo/PertUndo.h"
 #include "storage/DocumentFile.h"
 
 namespace clipboard {

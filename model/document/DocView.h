@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "base/WinTypes.h"
+#include "model/elements/ClientMapping.h"
 
 class CPertGroup;
 class CPertWork;
@@ -63,3 +64,29 @@ class IDocView {
   // True for the overview (fit) view.
   virtual bool IsFitView() const { return false; }
 };
+
+// The view's diagram↔client conversions as the elements take them (the annotations); points
+// stay as they are without a view.
+inline ClientMapping MappingOf(const IDocView* view) {
+  if (!view) return {};
+  return ClientMapping{[view](POINT p) {
+                         view->DocToClient(p);
+                         return p;
+                       },
+                       [view](POINT p) {
+                         view->ClientToDoc(p);
+                         return p;
+                       }};
+}
+
+// The area of the diagram a view shows: its client area in diagram coordinates with the drawing
+// origin; empty without a view or for one without a client area.
+inline RECT VisibleDiagramArea(const IDocView* view) {
+  RECT client{};
+  if (!view || !view->GetClientRect(client)) return RECT{0, 0, 0, 0};
+  POINT a{client.left, client.top};
+  POINT b{client.right, client.bottom};
+  view->ClientToDoc(a);
+  view->ClientToDoc(b);
+  return RECT{a.x, a.y, b.x, b.y};
+}

@@ -13,6 +13,7 @@
 #include "base/ShellServices.h"
 #include "model/document/DocView.h"
 #include "model/elements/Annotation.h"
+#include "model/elements/FrontLineRecord.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
@@ -23,12 +24,10 @@
 #include "model/elements/PertTitle.h"
 #include "model/io/ImportFilter.h"
 #include "model/io/StdDatabase.h"
-#include "model/network/WorkTable.h"
 #include "model/resources/PertChart.h"
 #include "model/resources/PertContact.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SrcGraph.h"
-#include "model/schedule/FrontLineRecord.h"
 #include "model/settings/DefaultFont.h"
 #include "model/settings/PertFilter.h"
 #include "model/settings/PertProjectInfo.h"
@@ -74,7 +73,8 @@ QString UpperExtension(const QString& path) {
 
 }  // namespace
 
-CPertDoc::CPertDoc() : default_font(ProfileDefaultFont()) {
+CPertDoc::CPertDoc() {
+  default_font = ProfileDefaultFont();
   RegisterModelClasses();
   cur_date = CPertDate(1997, 1, 1);
   ApplyDefaults();
@@ -271,29 +271,10 @@ CPertJob* CPertDoc::GetWork(int index) const {
   return tasks[static_cast<size_t>(index)];
 }
 
-CPertJob* CPertDoc::FindWorkById(int id) const {
-  for (size_t i = 1; i < tasks.size(); ++i)
-    if (tasks[i] && tasks[i]->id == id) return tasks[i];
-  return nullptr;
-}
-
 int CPertDoc::FindWorkIndex(const CPertWork* work) const {
   for (int i = static_cast<int>(tasks.size()) - 1; i >= 1; --i)
     if (tasks[static_cast<size_t>(i)] == work) return i;
   return -1;
-}
-
-int CPertDoc::UpdateMaxWorkId() {
-  int largest = 0;
-  bool first = true;
-  for (size_t i = 1; i < tasks.size(); ++i) {
-    network::PrefetchAhead(tasks, i, [](const CPertJob* work) { return &work->id; });
-    if (!tasks[i]) continue;
-    largest = first ? tasks[i]->id : std::max(largest, tasks[i]->id);
-    first = false;
-  }
-  max_workid = largest;
-  return max_workid;
 }
 
 void CPertDoc::SetModifiedAndUpdate() {

@@ -21,6 +21,7 @@
 #include "model/calendar/TimeBase.h"
 #include "model/document/Document.h"
 #include "model/document/InsertionInput.h"
+#include "model/elements/PlanContext.h"
 #include "model/settings/JobTypeSetting.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertColorSet.h"
@@ -55,35 +56,8 @@ struct DrawContext;
 struct SharedPass;
 struct CommandState;
 struct FrontLine;
-struct FrontLineRecord;  // model/schedule/FrontLineRecord.h
 
-// Geometry of the printed and displayed page, recomputed before every paint and print pass. Only
-// the views and the printing write it. The model reads it where a page point meets the diagram:
-// the time axis (the origin in YToRow and ClientXToDay, the page width in ZoomTimeScale), the
-// hit tests (the page regions, the origin of the handles and nodes, the curve panel), the frame
-// of a group (CPertGroup::CalcRect) and the work drawn in empty space, whose page x becomes a
-// diagram x through the origin. The rows of the insertions come from YToRow.
-struct PageGeometry {
-  POINT draw_origin{};  // diagram origin: added to diagram coordinates to get page coordinates
-  RECT title_rect{};
-  RECT diagram_rect{};
-  RECT legend_rect{};
-  RECT picture_rect{};
-  RECT curve_rect{};
-  RECT ruler_frame_rect{};
-  RECT table_rect{};
-  RECT bar_rect{};
-  RECT page_rect{};
-  SIZE page_extent{};
-  int gantt_table_width = 0;
-  POINT print_scale{200, 200};  // per cent per axis
-  int fit_zoom_x = 100;
-  int fit_zoom_y = 100;
-  int print_zoom_x = 100;
-  int print_zoom_y = 100;
-};
-
-class CPertDoc : public CDocument {
+class CPertDoc : public CDocument, public CPlanContext {
   Q_OBJECT
 
  public:
@@ -107,7 +81,6 @@ class CPertDoc : public CDocument {
 
   // Document services.
   CPertJob* GetWork(int index) const;
-  CPertJob* FindWorkById(int id) const;
   int FindWorkIndex(const CPertWork* work) const;
   int UpdateMaxWorkId();
   void SetModifiedAndUpdate();
@@ -116,11 +89,6 @@ class CPertDoc : public CDocument {
   void ClearLists();
   void InitAfterLoad();
   void DeleteWorkType(int index);
-
-  // The plan's time base: the project start, the per-day tables and the working-time
-  // arithmetic over them. The works and the schedule compute their times through it.
-  CTimeBase& time_base() { return time_base_; }
-  const CTimeBase& time_base() const { return time_base_; }
 
   // The time base's conversions and working-time steps (TimeBase.h describes them).
   std::int64_t MinutesToTime(int minutes) const { return time_base_.MinutesToTime(minutes); }
@@ -150,7 +118,7 @@ class CPertDoc : public CDocument {
   void UpdateAllGroups();
   // Groups: puts `work` into the group of `other`, or forms a new group of both; removes a
   // group from the list, dissolves and deletes it (a group the list does not hold is only
-  // dissolved); the group a selection of works forms (PertGroup.cpp).
+  // dissolved); the group a selection of works forms (model/network/PertDocGroups.cpp).
   void MakeGroup(CPertWork* work, CPertWork* other);
   void RemoveGroup(CPertGroup* group);
   bool FindGroupOfSelection(const std::vector<CPertWork*>& selected, CPertGroup*& found) const;
@@ -194,6 +162,9 @@ class CPertDoc : public CDocument {
   void SpaceLogicNodes(int gap);
   void ComputeDiagramMargins();
   void RelayoutAndRedraw();
+  // The relayout after a work was added to the network (AddWorkToNetwork): a row is opened
+  // below (`lower`) or above the work when it meets another one on its row.
+  void RelayoutWithNewWork(CPertJob* work, int lower);
 
   // ---- network editing (PertDocEditing.cpp, PertDocPaste.cpp, PertDocHitTesting.cpp) ----
   // The anchor of the insertion modes 1-5 and 7 is the work at `anchorWork` (R) and the node
@@ -205,6 +176,10 @@ class CPertDoc : public CDocument {
   bool AddWorkToNetwork(std::unique_ptr<CPertJob> work, int side = 0, int anchorWork = 0,
                         int anchorNode = 0, const InsertionInput& input = {});
   bool CanAddWork(const CPertJob* work, int anchorWork = 0, int anchorNode = 0) const;
+  // Splits a work of the list at a time (minutes): the part after it becomes a new work with
+  // the next id, inserted after it on the same row, and both end up in one group. False for a
+  // work outside the list or when no place is left for the second part.
+  bool SplitWork(CPertJob& work, int time);
   bool DeleteWork(int index, bool merge);
   void DeleteGroupWithWorks(int index);
   int RowConflict(int index) const;
@@ -395,7 +370,7 @@ class CPertDoc : public CDocument {
   // kept between paints (model/layout/WholePlanLists.h).
   std::shared_ptr<WholePlanLists> plan_lists;
 
-  // ---- resource kinds (model/resources/PertDocResourceKinds.cpp) ----
+  // ---- resource kinds (model/curves/PertDocResourceKinds.cpp) ----
   // The catalogue `sources_kind` holds one line per resource code that the works use, with the
   // number of registrations that hold it; its first kBuiltInResourceKinds entries (the eight
   // cost accounts and the three count kinds) are never removed by a release.
@@ -411,6 +386,14 @@ class CPertDoc : public CDocument {
   // While the resource may come back (ResourceKindMayReturn) both are set aside rather than
   // deleted.
   void RemoveResourceKind(const CPertSource& line);
+  // A work's own resources are the sub-materials of its counter after the eight fixed cost
+  // accounts; these operations never touch the accounts. Registers a copy of each own resource,
+  // the last first (a work pasted into the document); releases each (a work deleted); releases
+  // each, the last first, and deletes it from the counter. A work of no document has none
+  // registered.
+  void RegisterOwnResources(CPertWork& work);
+  void ReleaseOwnResources(const CPertWork& work);
+  void DeleteOwnResources(CPertWork& work);
   // Whether a resource kind may still come back into the plan: one of its works, or a work of
   // one of its views' undo and redo steps, uses the code.
   bool ResourceKindMayReturn(const QString& code) const;
@@ -571,7 +554,9 @@ class CPertDoc : public CDocument {
   // The diagram point the card of the work stands on: half a row above its middle.
   POINT WorkInfoCardAnchor(int work) const;
 
-  // ---- resource curves (model/resources/PertDocCurves.cpp) ----
+  // ---- resource curves (model/curves/PertDocCurves.cpp) ----
+  // The colours a new curve setting takes: the current colour set once there are settings.
+  const CPertColorSet* CurveColors() const { return pert_prop ? &color_set : nullptr; }
   // Each computation fills the per-day arrays of curve_buffers for one curve setting: days
   // 1..CurveDayCount(), index 0 holding a summary value.
   //
@@ -610,22 +595,17 @@ class CPertDoc : public CDocument {
   // network part and the snapshot the document's, which is what the opposite list needs.
   void ExchangeUndo(CPertUndo& snapshot);
 
-  // ---- element lists (index 0 of region descriptions, works and nodes is a placeholder) ----
+  // ---- further lists (the region descriptions, works, nodes, groups and annotations are the
+  // plan context's, model/elements/PlanContext.h) ----
   // The document owns every element of its lists; an element moves to another document only
   // by being taken out of one list and put into the other.
-  OwnerList<CPertJobType> task_types;
-  OwnerList<CPertJob> tasks;
-  OwnerList<CPertDot> dots;
   // The numbers the edits since the last schedule computation gave to fresh nodes, in order,
   // each moving the node numbers from it on up by one: that computation maps what the one
   // before it kept through them, and clears them.
   std::vector<int> fresh_node_numbers;
-  OwnerList<CPertGroup> groups;
-  OwnerList<CAnnotation> annotations;
   OwnerList<CPertGroupShow> group_shows;
   OwnerList<CPertSource> sources_kind;
   OwnerList<CPertRefresh> refresh_time;
-  std::vector<FrontLineRecord> progresses;
   OwnerList<CSrcGraph> src_graphs;
   OwnerList<CPertContact> contacts;
   OwnerList<CPertChart> charts;
@@ -635,14 +615,9 @@ class CPertDoc : public CDocument {
   std::unique_ptr<CPertScript> pert_script;
   std::unique_ptr<CPertTitle> pert_title;
   std::unique_ptr<CTimeRuler> time_ruler;
-  CJobTypeSetting job_type_setting;
   std::unique_ptr<CPertProjectInfo> project_info;
-  std::unique_ptr<CPertProp> pert_prop;
   std::unique_ptr<CPertFilter> filter;
   CPertColorSet color_set;
-  // The font new works and groups of this document start with: the settings' work font as the
-  // document was made (the profile's default font before that).
-  LOGFONTW default_font{};
   CPertCalendar calendar;
   std::unique_ptr<CStdDatabase> component_db;  // "Component.dat"
   std::unique_ptr<CStdDatabase> quantity_db;   // "CuntDict.dat"
@@ -667,7 +642,6 @@ class CPertDoc : public CDocument {
   // ---- project values ----
   GUID guid{};
   int max_workid = 0;
-  int max_layer = 1;
   int total_time = 0;          // T, minutes
   int estimate_duration = -1;  // T of the forecast pass
   int diagram_end_x = 0;
@@ -683,13 +657,8 @@ class CPertDoc : public CDocument {
   int paper_size = 9;                  // A4
   int orientation = 2;                 // landscape
   std::int64_t gcstop_time = 0;        // project end
-  std::int64_t current_time = 0;       // status date
-  std::int64_t last_current_time = 0;  // previous status date
   int sel_drawmode = 0;
   CPertDate cur_date;
-  int is_vcation = 1;
-  int vcationin_valid = 0;
-  int refresh_sel = 0;
   std::uint8_t forecast_flag = 0;  // 0 plan, 1 forecast
   // The works draw their texts only while it is set. The network drawing sets it before each
   // pass: 1 when both zoom factors exceed 50 per cent, and always for printing and export.
@@ -706,16 +675,17 @@ class CPertDoc : public CDocument {
   RECT gantt_table_rect{};
   int gantt_base_width = 0;
   int index_hover[3] = {0, 0, 0};
-  int group_show_counter = 0;
-
-  PageGeometry page;
 
  private:
   void ApplyDefaults();
-  // The project start and the per-day tables (gczero_time, rest_flags, rest_before, day_width,
-  // day_x), reached through time_base().
-  CTimeBase time_base_;
 };
+
+// The document an element's plan context belongs to: the document is the only plan context
+// there is (PlanContext.h), so the cast always holds; null for an element of no document.
+inline CPertDoc* DocumentOf(CPlanContext* plan) { return static_cast<CPertDoc*>(plan); }
+inline const CPertDoc* DocumentOf(const CPlanContext* plan) {
+  return static_cast<const CPertDoc*>(plan);
+}
 
 // A process-wide copy of the version word of the legacy archive being read, and the value the
 // reader falls back to after a load.

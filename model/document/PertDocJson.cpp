@@ -18,8 +18,8 @@
 #include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
+#include "model/elements/FrontLineRecord.h"
 #include "model/elements/ImageAnnotation.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
@@ -27,12 +27,12 @@
 #include "model/elements/PertJobType.h"
 #include "model/elements/PertRefresh.h"
 #include "model/elements/PertScript.h"
-#include "model/network/WorkLinks.h"
+#include "model/elements/WorkLinks.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SourceCount.h"
 #include "model/resources/SrcGraph.h"
 #include "model/resources/SrcKinds.h"
-#include "model/schedule/FrontLineRecord.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertFilter.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
@@ -661,7 +661,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     }
     if (const JsonValue* list = ArrayMember(root, "src_graphs"))
       for (const JsonValue& entry : list->GetArray())
-        src_graphs.emplace_back(this)->FromJson(entry.IsObject() ? entry : EmptyObject());
+        src_graphs.emplace_back(CurveColors())->FromJson(entry.IsObject() ? entry : EmptyObject());
     if (const JsonValue* d = JsonFindMember(root, "cur_date")) cur_date.ReadJson(*d);
     if (const JsonValue* c = JsonFindMember(root, "info_base"); c && c->IsObject())
       calendar.ReadJson(*c, true);

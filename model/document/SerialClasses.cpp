@@ -9,6 +9,7 @@
 #include "model/elements/PertRefresh.h"
 #include "model/elements/PertScript.h"
 #include "model/elements/PertTitle.h"
+#include "model/elements/PertUndo.h"
 #include "model/elements/PlanChange.h"
 #include "model/resources/PertChart.h"
 #include "model/resources/PertContact.h"
@@ -17,7 +18,6 @@
 #include "model/resources/SourceCount.h"
 #include "model/resources/SrcGraph.h"
 #include "model/resources/SrcKinds.h"
-#include "model/undo/PertUndo.h"
 
 namespace {
 

@@ -68,7 +68,7 @@ void CTextAnnotation::FitToText(CDC* dc) { rect = FittedRect(dc); }
 void CTextAnnotation::Draw(CDC* dc) {
   if (!dc) return;
   const CPertProp* prop = StyleOf(*this);
-  const CPertColorSet* current = doc ? &doc->color_set : nullptr;
+  const CPertColorSet* current = doc ? &DocumentOf(doc)->color_set : nullptr;
   // The box as the text fits it, in diagram coordinates with the origin.
   const RECT fitted = FittedRect(dc);
   const POINT origin = doc ? doc->page.draw_origin : POINT{};

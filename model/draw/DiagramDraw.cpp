@@ -5,11 +5,12 @@
 
 #include "base/gdi/DC.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "model/layout/DrawContext.h"
 #include "model/render/DiagramRenderer.h"
+#include "model/settings/Kinds.h"
+#include "model/settings/PertProp.h"
 
 namespace {
 

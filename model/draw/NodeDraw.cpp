@@ -34,12 +34,12 @@
 #include "model/draw/NetworkDrawIndex.h"
 #include "model/draw/NetworkPaint.h"
 #include "model/draw/WorkPainting.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/network/NetworkLists.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 using netpaint::DonePen;

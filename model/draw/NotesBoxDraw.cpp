@@ -14,12 +14,12 @@
 #include "model/document/PertDoc.h"
 #include "model/draw/ForecastBox.h"
 #include "model/draw/WorkPainting.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertScript.h"
 #include "model/elements/PertTitle.h"
 #include "model/layout/NotesBoxLayout.h"
 #include "model/layout/WholePlanLists.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertColorSet.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
@@ -65,7 +65,7 @@ struct WarningCard {
 };
 std::vector<WarningCard> WarningCardsOf(CPertScript& box, int l, int t, int r, int b, int cs,
                                         int cb) {
-  CPertDoc& d = *box.doc;
+  CPertDoc& d = *DocumentOf(box.doc);
   if (box.warning_num < 1 || d.tasks.size() < 2 || !CardsHaveRoom(box, RECT{l, t, r, b})) return {};
   const std::vector<int>& milestones = WholePlanLists::WarningMilestones(d);
   const int count = std::min<std::int64_t>(box.warning_num, std::int64_t{1} + milestones.size());
@@ -80,7 +80,7 @@ std::vector<WarningCard> WarningCardsOf(CPertScript& box, int l, int t, int r, i
 
 void CPertScript::SettleForPaint() {
   if (!visible || !doc || !doc->pert_prop) return;
-  CPertDoc& d = *doc;
+  CPertDoc& d = *DocumentOf(doc);
   const RECT n = d.page.legend_rect;
   if (position != kBottomBand) {
     footnotes =
@@ -97,7 +97,7 @@ void CPertScript::SettleForPaint() {
 
 void CPertTitle::Draw(CDC* dc) {
   if (!dc || !doc || !doc->pert_prop) return;
-  CPertDoc& d = *doc;
+  CPertDoc& d = *DocumentOf(doc);
   const CPertProp& p = *d.pert_prop;
   const RECT& R = d.page.page_rect;
   const std::int64_t hh = p.head_height;
@@ -161,7 +161,7 @@ void CPertTitle::Draw(CDC* dc) {
 bool CPertScript::Draw(CDC* dc, int) {
   if (!visible) return true;
   if (!dc || !doc || !doc->pert_prop) return false;
-  CPertDoc& d = *doc;
+  CPertDoc& d = *DocumentOf(doc);
   const CPertProp& p = *d.pert_prop;
   const RECT n = d.page.legend_rect;
   const int l = n.left, t = n.top, r = n.right, b = n.bottom;
@@ -225,7 +225,7 @@ bool CPertScript::Draw(CDC* dc, int) {
 
 void CPertScript::DrawWarningCards(CDC* dc, int l, int t, int r, int b, int cs, int cb) {
   if (!dc || !doc || !doc->pert_prop) return;
-  CPertDoc& d = *doc;
+  CPertDoc& d = *DocumentOf(doc);
   const std::vector<WarningCard> cards = WarningCardsOf(*this, l, t, r, b, cs, cb);
   if (cards.empty()) return;
   const CPertProp& p = *d.pert_prop;
@@ -262,7 +262,7 @@ void CPertScript::DrawLegendEntry(CDC* dc, const RECT& rect, const LOGFONTW& fon
                                   const LOGPEN& pen, COLORREF textColor, const QString& text,
                                   bool line) {
   if (!dc || !doc || !doc->pert_prop) return;
-  CPertDoc& d = *doc;
+  CPertDoc& d = *DocumentOf(doc);
   const int quarter = Sat((std::int64_t{rect.right} - rect.left) / 4 + 5 + rect.left);
   const int left = Sat(std::int64_t{rect.left} + 5);
   const int saved = dc->SaveDC();

@@ -8,10 +8,10 @@
 #include "base/gdi/DC.h"
 #include "model/document/PertDoc.h"
 #include "model/draw/WorkPainting.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/network/NetworkLists.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -25,7 +25,7 @@ const CPertDot* NodeAt(const CPertDoc& doc, int number) {
 
 bool CPertGroup::DrawElement(CDC* dc, const RECT& clip, int plain) {
   if (!dc || !doc || !doc->pert_prop) return true;
-  CPertDoc& d = *doc;
+  CPertDoc& d = *DocumentOf(doc);
   const CPertProp& prop = *d.pert_prop;
   const DiagramForm form = FormOf(prop.pert_mode);
   const bool singleCode =
@@ -66,8 +66,8 @@ bool CPertGroup::DrawElement(CDC* dc, const RECT& clip, int plain) {
 
 void CPertGroup::PlaceOverNodes() {
   if (!doc || !first_member || !last_member) return;
-  const CPertDot* start = NodeAt(*doc, first_member->pert_predot);
-  const CPertDot* end = NodeAt(*doc, last_member->pert_postdot);
+  const CPertDot* start = NodeAt(*DocumentOf(doc), first_member->pert_predot);
+  const CPertDot* end = NodeAt(*DocumentOf(doc), last_member->pert_postdot);
   const std::int64_t x0 = doc->page.draw_origin.x;
   if (start) position.left = Sat(x0 + start->x);
   if (end) position.right = Sat(x0 + end->x);

@@ -21,12 +21,12 @@
 #include "base/gdi/FontUtil.h"
 #include "model/document/PertDoc.h"
 #include "model/draw/WorkPainting.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/network/NetworkLists.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 using workpaint::kInfoBoxAbove;
@@ -156,19 +156,21 @@ int CPertJob::ElementPenKind() const {
 bool CPertJob::ShowsPlanChange() const {
   if (!doc) return false;
   const bool calendar = CalendarApplies();
-  const int status = doc->MinutesFromTime(doc->current_time);
+  const int status = DocumentOf(doc)->MinutesFromTime(doc->current_time);
   if (doc->refresh_sel == 1) {
     if (real_start_time > 0 && real_start_time != last_plan_start_time) return true;
     if (real_stop_time > 0 && real_stop_time != last_plan_stop_time) return true;
     return leave_time > 0 &&
-           std::int64_t{doc->WorkingMinutes(compute_start_time, status, calendar)} + leave_time !=
+           std::int64_t{DocumentOf(doc)->WorkingMinutes(compute_start_time, status, calendar)} +
+                   leave_time !=
                duration;
   }
   if (doc->refresh_sel != 0 || doc->current_time <= doc->time_base().gczero_time) return false;
   if (last_plan_start_time <= 0) return false;
   if (last_plan_start_time != compute_start_time || last_plan_stop_time != compute_stop_time)
     return true;
-  return doc->WorkingMinutes(last_plan_start_time, last_plan_stop_time, calendar) != duration;
+  return DocumentOf(doc)->WorkingMinutes(last_plan_start_time, last_plan_stop_time, calendar) !=
+         duration;
 }
 
 // ---- the pieces ----
@@ -327,7 +329,7 @@ bool CPertJob::Draw(CDC* dc, const RECT& clip, int plain, int pass) {
   const QPen oldPen = dc->GetPen();
   const QBrush oldBrush = dc->GetBrush();
   const int oldMode = dc->SetBkMode(win::TRANSPARENT);
-  const WorkPens pens = MakePens(*this, *doc);
+  const WorkPens pens = MakePens(*this, *DocumentOf(doc));
   dc->SelectPen(pens.line);
   dc->SelectBrush(HollowBrush());
 
@@ -336,17 +338,18 @@ bool CPertJob::Draw(CDC* dc, const RECT& clip, int plain, int pass) {
     const bool groupTimes = member && prop.show_group_time;
     TextLook look = OwnTextLook();
     if (member && !groupTimes) look.hide_name = true;
-    DrawArrow(WorkPaint{*this, *doc, *dc, pens, groupTimes ? 1 : plain, clip, look}, pass);
+    DrawArrow(WorkPaint{*this, *DocumentOf(doc), *dc, pens, groupTimes ? 1 : plain, clip, look},
+              pass);
     // The nodes and the arrowhead of a work; a group's members get theirs from the group layer.
     // A virtual work has no ends of its own while the nodes are circles; with node bars its
     // ends are its arrowhead.
     const bool virtualWork = KindOf(job_type) == WorkKind::kVirtual;
     if (!plain && !member && !milestone && (!virtualWork || prop.graph_draw) &&
         !EndMarksDrawnAgain(*dc, prop, pass))
-      doc->DrawWorkEndNodes(dc, *this, 0, clip);
+      DocumentOf(doc)->DrawWorkEndNodes(dc, *this, 0, clip);
   } else if (form == DiagramForm::kMixedNetwork) {
     DrawMixedForm(dc, plain);
-    if (!plain && !member && !milestone) doc->DrawWorkEndNodes(dc, *this, 0, clip);
+    if (!plain && !member && !milestone) DocumentOf(doc)->DrawWorkEndNodes(dc, *this, 0, clip);
   } else if (form == DiagramForm::kSingleCode) {
     DrawSingleCodeForm(dc, plain);
   } else if (form == DiagramForm::kSecondSingleCode) {
@@ -357,13 +360,14 @@ bool CPertJob::Draw(CDC* dc, const RECT& clip, int plain, int pass) {
   // in the colour of the front lines.
   if (arrowForm && prop.show_diff && (doc->refresh_sel == 0 || doc->refresh_sel == 1) &&
       ShowsPlanChange()) {
-    dc->SelectPen(MakeGdiPen(win::PS_DOT, 0,
-                             doc->color_set[doc->refresh_sel == 0 ? CPertColorSet::kFrozenTime
-                                                                  : CPertColorSet::kProgressLine]));
+    dc->SelectPen(MakeGdiPen(
+        win::PS_DOT, 0,
+        DocumentOf(doc)->color_set[doc->refresh_sel == 0 ? CPertColorSet::kFrozenTime
+                                                         : CPertColorSet::kProgressLine]));
     dc->SelectBrush(HollowBrush());
     dc->Rectangle(position);
   }
-  SelectKind(*doc, 9);
+  SelectKind(*DocumentOf(doc), 9);
   dc->SelectPen(oldPen);
   dc->SelectBrush(oldBrush);
   dc->SetBkMode(oldMode);
@@ -390,7 +394,7 @@ void CPertJob::DrawInfoBox(CDC* dc, int left, int top, int, int, int plain) {
   Line(*dc, x(2 * w / 3), y(64), x(2 * w / 3), bottom);
 
   const QFont oldFont = dc->SelectFont(QFontFromLogFont(prop.work_logfont));
-  const COLORREF oldColor = dc->SetTextColor(doc->color_set[CPertColorSet::kWorkFont]);
+  const COLORREF oldColor = dc->SetTextColor(DocumentOf(doc)->color_set[CPertColorSet::kWorkFont]);
   // A text centred in the cell between the offsets from the box's top-left corner.
   auto cell = [&](const QString& text, std::int64_t from, std::int64_t to, int cellTop,
                   int cellBottom) {
@@ -432,9 +436,9 @@ namespace {
 template <class Draw>
 void PaintInSelectedPen(CPertJob& work, CDC* dc, int plain, const Draw& draw) {
   if (!dc || !work.doc || !work.doc->pert_prop) return;
-  const LOGPEN style = work.LineStyleFrom(SelectKind(*work.doc, work.ElementPenKind()));
+  const LOGPEN style = work.LineStyleFrom(SelectKind(*DocumentOf(work.doc), work.ElementPenKind()));
   const WorkPens pens{dc->GetPen(), dc->GetPen(), dc->GetPen(), style};
-  draw(WorkPaint{work, *work.doc, *dc, pens, plain, kNoClip, work.OwnTextLook()});
+  draw(WorkPaint{work, *DocumentOf(work.doc), *dc, pens, plain, kNoClip, work.OwnTextLook()});
 }
 
 }  // namespace
@@ -510,8 +514,8 @@ void CPertJob::DrawSecondSingleCodeForm(CDC* dc, int plain) {
         // the work's own box.
         const int boxLeft = Sat(std::int64_t{c} + 17);
         DrawInfoBox(dc, boxLeft, Sat(std::int64_t{y} - kInfoBoxAbove), 0, 0, plain);
-        const CPertDot* start = NodeAt(*doc, pert_predot);
-        const CPertDot* end = NodeAt(*doc, pert_postdot);
+        const CPertDot* start = NodeAt(*DocumentOf(doc), pert_predot);
+        const CPertDot* end = NodeAt(*DocumentOf(doc), pert_postdot);
         const int from = start && start->in_degree > 0 ? c : boxLeft;
         const int to = end && end->out_degree > 0 ? b : Sat(boxLeft + w - 1);
         Line(*dc, from, y, to, y);

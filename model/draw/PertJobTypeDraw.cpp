@@ -29,7 +29,7 @@ unsigned HorizontalFlag(int align) {
 
 bool CPertJobType::DrawElement(CDC* dc, const RECT& /*clip*/, int plain) {
   if (!dc || !doc || !doc->pert_prop) return false;
-  CPertDoc& document = *doc;
+  CPertDoc& document = *DocumentOf(doc);
   const CPertProp& prop = *document.pert_prop;
   const CJobTypeSetting& column = document.job_type_setting;
   const QPen oldPen = dc->GetPen();

@@ -19,9 +19,9 @@
 #include "base/gdi/TextMeasurer.h"
 #include "model/document/PertDoc.h"
 #include "model/draw/WorkPainting.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertWork.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -77,7 +77,7 @@ unsigned Alignment(int namePos) {
 // The duration a work shows: under the forecast the worked and remaining time of its progress,
 // otherwise the planned duration, or the worked time of a finished work that is no hung work.
 int ShownDuration(const CPertWork& work) {
-  const CPertDoc& doc = *work.doc;
+  const CPertDoc& doc = *DocumentOf(work.doc);
   const bool calendar = work.CalendarApplies();
   const int worked = doc.WorkingMinutes(work.real_start_time, work.real_stop_time, calendar);
   if (doc.forecast_flag) {
@@ -104,7 +104,7 @@ LOGFONTW CPertWork::TextFont(const CPertGroupShow* show) const {
 COLORREF CPertWork::TextColor(const CPertGroupShow* show) const {
   if (use_mayfont) return pen.lopnColor;
   if (show && show->is_use_custom_font) return show->font_color;
-  return doc ? doc->color_set[CPertColorSet::kWorkFont] : pen.lopnColor;
+  return doc ? DocumentOf(doc)->color_set[CPertColorSet::kWorkFont] : pen.lopnColor;
 }
 
 // The texts are measured through the process-wide text measurer (the layout depends on these
@@ -343,7 +343,7 @@ void CPertWork::DrawMilestoneMarker(CDC* dc, int kind, int x, int y) const {
                 : std::array<POINT, 4>{POINT{x + side * 10, y - 20}, POINT{x + side * 25, y - 20},
                                        POINT{x + side * 20, y - 10}, POINT{x + side * 5, y - 10}};
   const int saved = dc->SaveDC();
-  dc->SelectPen(workpaint::LinePen(*doc, workpaint::SelectKind(*doc, 1)));
+  dc->SelectPen(workpaint::LinePen(*DocumentOf(doc), workpaint::SelectKind(*DocumentOf(doc), 1)));
   dc->SelectBrush(QBrush(QColorFromRef(RGB(255, 0, 0))));
   dc->MoveTo(x, y);
   dc->LineTo(flag[0]);

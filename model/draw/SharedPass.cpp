@@ -28,7 +28,6 @@
 #include "model/draw/NetworkPaint.h"
 #include "model/draw/WorkPainting.h"
 #include "model/elements/Annotation.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
@@ -36,6 +35,7 @@
 #include "model/elements/PertJobType.h"
 #include "model/elements/PertScript.h"
 #include "model/render/DiagramRenderer.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace sharedpass {

@@ -74,8 +74,8 @@ void NoteNameReplaced(CPertWork& work, bool replaced) {
     return;
   }
   work.name_replaced = replaced ? 1 : 0;
-  ++work.doc->name_fit_generation;
-  PostUpdateToViews(*work.doc);
+  ++DocumentOf(work.doc)->name_fit_generation;
+  PostUpdateToViews(*DocumentOf(work.doc));
 }
 
 }  // namespace workpaint

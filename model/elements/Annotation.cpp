@@ -8,8 +8,7 @@
 #include "base/IntMath.h"
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
-#include "model/document/DocView.h"
-#include "model/document/PertDoc.h"
+#include "model/elements/PlanContext.h"
 
 namespace {
 
@@ -80,9 +79,7 @@ int BoundedAnnotationCoordinate(int value) {
 
 namespace {
 
-POINT Origin(const CPertDoc* doc) { return doc ? doc->page.draw_origin : POINT{}; }
-
-IDocView* FirstView(const CPertDoc* doc) { return doc ? doc->GetPertView() : nullptr; }
+POINT Origin(const CPlanContext* doc) { return doc ? doc->page.draw_origin : POINT{}; }
 
 RECT Normalized(RECT r) {
   if (r.left > r.right) std::swap(r.left, r.right);
@@ -98,29 +95,17 @@ RECT CAnnotation::GetViewRect() const {
               Sat(std::int64_t{rect.right} + o.x), Sat(std::int64_t{rect.bottom} + o.y)};
 }
 
-RECT CAnnotation::GetDeviceRect() const {
+RECT CAnnotation::GetDeviceRect(const ClientMapping& view) const {
   RECT r = GetViewRect();
-  POINT a{r.left, r.top};
-  POINT b{r.right, r.bottom};
-  LPtoDP(a);
-  LPtoDP(b);
+  const POINT a = view.ToClient(POINT{r.left, r.top});
+  const POINT b = view.ToClient(POINT{r.right, r.bottom});
   return Normalized(RECT{a.x, a.y, b.x, b.y});
 }
 
-void CAnnotation::SetViewRect(const RECT& client) {
-  POINT a{client.left, client.top};
-  POINT b{client.right, client.bottom};
-  DPtoLP(a);
-  DPtoLP(b);
+void CAnnotation::SetViewRect(const RECT& client, const ClientMapping& view) {
+  const POINT a = view.FromClient(POINT{client.left, client.top});
+  const POINT b = view.FromClient(POINT{client.right, client.bottom});
   const POINT o = Origin(doc);
   rect = RECT{Sat(std::int64_t{a.x} - o.x), Sat(std::int64_t{a.y} - o.y),
               Sat(std::int64_t{b.x} - o.x), Sat(std::int64_t{b.y} - o.y)};
-}
-
-void CAnnotation::LPtoDP(POINT& point) const {
-  if (IDocView* view = FirstView(doc)) view->DocToClient(point);
-}
-
-void CAnnotation::DPtoLP(POINT& point) const {
-  if (IDocView* view = FirstView(doc)) view->ClientToDoc(point);
 }

@@ -2,7 +2,7 @@
 // time-scaled forms. An annotation keeps its rectangle in diagram coordinates without the
 // drawing origin, so that it stays with the diagram when the page around it changes; the view
 // rectangle adds the origin, the device rectangle is the view rectangle in client pixels of the
-// document's first view.
+// view the caller works in (its mapping).
 #pragma once
 
 #include <memory>
@@ -10,9 +10,10 @@
 #include "base/Json.h"
 #include "base/PertObject.h"
 #include "base/WinTypes.h"
+#include "model/elements/ClientMapping.h"
 
 class CDC;
-class CPertDoc;
+class CPlanContext;
 class PlanPictureMemory;
 
 // The eight anchor points of a box, clockwise from the left-top corner: 0 left-top, 1 middle of
@@ -36,7 +37,7 @@ class CAnnotation : public CObject {
   static constexpr int kCoordinateLimit = 100'000'000;
 
   CAnnotation() = default;
-  CAnnotation(CPertDoc* document, const RECT& rectangle) : rect(rectangle), doc(document) {}
+  CAnnotation(CPlanContext* document, const RECT& rectangle) : rect(rectangle), doc(document) {}
   ~CAnnotation() override = default;
 
   // A new annotation like this one, on the same document; undo snapshots and the copying drag
@@ -58,14 +59,10 @@ class CAnnotation : public CObject {
   // in 64 bits and kept at the edges of the 32-bit range, as are those of SetViewRect and
   // FollowRowHeight.
   RECT GetViewRect() const;
-  // The view rectangle in client pixels of the document's first view, normalised; the view
-  // rectangle itself when the document has no view.
-  RECT GetDeviceRect() const;
-  // Places the annotation at a client rectangle of the document's first view.
-  void SetViewRect(const RECT& client);
-  // A point between diagram coordinates with the origin and client pixels of the first view.
-  void LPtoDP(POINT& point) const;
-  void DPtoLP(POINT& point) const;
+  // The view rectangle in client pixels of a view (its mapping), normalised.
+  RECT GetDeviceRect(const ClientMapping& view) const;
+  // Places the annotation at a client rectangle of a view.
+  void SetViewRect(const RECT& client, const ClientMapping& view);
 
   // Follows the rows when their height changes from `oldHeight` to `newHeight` (both above 0):
   // the annotation's row position y (its leader's end less `originY`, or its top) moves down by
@@ -73,7 +70,7 @@ class CAnnotation : public CObject {
   virtual void FollowRowHeight(int originY, int oldHeight, int newHeight);
 
   RECT rect{};              // diagram coordinates without the drawing origin
-  CPertDoc* doc = nullptr;  // not owned
+  CPlanContext* doc = nullptr;  // not owned
 };
 
 // A coordinate read from a file, bounded to ±CAnnotation::kCoordinateLimit.
@@ -86,5 +83,5 @@ int RowFollowShift(int y, int oldHeight, int newHeight);
 // The annotation of a document-file entry, made by its "type" (0 text, 1 picture) and read by
 // its own reader; null for an entry of another type or one its reader refuses. A picture is
 // decoded within `memory` when given, else within what the document's pictures leave.
-std::unique_ptr<CAnnotation> AnnotationFromJson(CPertDoc* doc, const JsonValue& object,
+std::unique_ptr<CAnnotation> AnnotationFromJson(CPlanContext* doc, const JsonValue& object,
                                                 PlanPictureMemory* memory = nullptr);

@@ -17,8 +17,7 @@
 #include "base/JsonNumbers.h"
 #include "base/ShellServices.h"
 #include "model/ModelTexts.h"
-#include "model/document/DocView.h"
-#include "model/document/PertDoc.h"
+#include "model/elements/PlanContext.h"
 
 namespace {
 
@@ -114,17 +113,18 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes, int& error) {
 
 }  // namespace
 
-CImageAnnotation::CImageAnnotation(CPertDoc* document, const RECT& rectangle)
+CImageAnnotation::CImageAnnotation(CPlanContext* document, const RECT& rectangle)
     : CAnnotation(document, rectangle) {}
 
-CImageAnnotation::CImageAnnotation(CPertDoc* document, const QString& path, LoadResult* result)
+CImageAnnotation::CImageAnnotation(CPlanContext* document, const QString& path, const RECT& visible,
+                                   LoadResult* result)
     : CAnnotation(document, RECT{}), loaded(0) {
-  const LoadResult outcome = LoadFile(path);
+  const LoadResult outcome = LoadFile(path, visible);
   if (result) *result = outcome;
 }
 
-CImageAnnotation::LoadResult CImageAnnotation::LoadFile(const QString& path) {
-  CPertDoc* document = doc;
+CImageAnnotation::LoadResult CImageAnnotation::LoadFile(const QString& path, const RECT& visible) {
+  CPlanContext* document = doc;
   QByteArray bytes;
   int error = 0;
   if (!ReadWholeFile(path, bytes, error)) {
@@ -163,18 +163,6 @@ CImageAnnotation::LoadResult CImageAnnotation::LoadFile(const QString& path) {
   if (format == "png") png = bytes;
   loaded = 1;
 
-  // The middle of the first view's visible area, in diagram coordinates.
-  RECT visible{0, 0, 0, 0};
-  if (IDocView* view = document ? document->GetPertView() : nullptr) {
-    RECT client{};
-    if (view->GetClientRect(client)) {
-      POINT a{client.left, client.top};
-      POINT b{client.right, client.bottom};
-      view->ClientToDoc(a);
-      view->ClientToDoc(b);
-      visible = RECT{a.x, a.y, b.x, b.y};
-    }
-  }
   RECT placed = PlaceInVisibleArea(picture.width(), picture.height(), visible);
   const POINT o = document ? document->page.draw_origin : POINT{};
   rect = RECT{placed.left - o.x, placed.top - o.y, placed.right - o.x, placed.bottom - o.y};
@@ -296,7 +284,7 @@ bool CImageAnnotation::FromJson(const JsonValue& object, PlanPictureMemory& memo
   return true;
 }
 
-PlanPictureMemory::PlanPictureMemory(const CPertDoc* document) {
+PlanPictureMemory::PlanPictureMemory(const CPlanContext* document) {
   if (!document) return;
   for (const CAnnotation* annotation : document->annotations)
     if (const auto* picture = dynamic_cast<const CImageAnnotation*>(annotation))
@@ -353,11 +341,11 @@ bool DecodeBase64Text(const QByteArray& text, QByteArray& bytes) {
   return true;
 }
 
-int InsertPictureAnnotations(CPertDoc& doc, const QStringList& paths) {
+int InsertPictureAnnotations(CPlanContext& doc, const QStringList& paths, const RECT& visible) {
   int added = 0;
   for (const QString& path : paths) {
     CImageAnnotation::LoadResult result;
-    auto annotation = std::make_unique<CImageAnnotation>(&doc, path, &result);
+    auto annotation = std::make_unique<CImageAnnotation>(&doc, path, visible, &result);
     if (result == CImageAnnotation::LoadResult::kUndecodable) break;
     if (result != CImageAnnotation::LoadResult::kLoaded) continue;
     doc.annotations.push_back(std::move(annotation));
@@ -366,7 +354,7 @@ int InsertPictureAnnotations(CPertDoc& doc, const QStringList& paths) {
   return added;
 }
 
-std::unique_ptr<CAnnotation> AnnotationFromJson(CPertDoc* doc, const JsonValue& object,
+std::unique_ptr<CAnnotation> AnnotationFromJson(CPlanContext* doc, const JsonValue& object,
                                                 PlanPictureMemory* memory) {
   if (!object.IsObject()) return nullptr;
   const JsonValue* type = JsonFindMember(object, "type");

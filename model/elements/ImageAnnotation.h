@@ -17,7 +17,7 @@
 class PlanPictureMemory {
  public:
   // Starts with the pictures the document holds already (none without a document).
-  explicit PlanPictureMemory(const CPertDoc* document = nullptr);
+  explicit PlanPictureMemory(const CPlanContext* document = nullptr);
 
   // The bytes still free under CImageAnnotation::kMaxPlanPictureBytes.
   std::int64_t Left() const;
@@ -48,12 +48,14 @@ class CImageAnnotation : public CAnnotation {
   enum class LoadResult { kLoaded, kOpenFailed, kTooLarge, kUndecodable, kOverBudget };
 
   // No picture, loaded.
-  CImageAnnotation(CPertDoc* document, const RECT& rectangle);
-  // Loads a picture file and places it in the middle of the first view's visible area, at most
-  // a quarter of that area and eight tenths of its width and height. A file that cannot be
-  // opened, holds too many pixels or would take the plan's pictures beyond their memory is
-  // reported to the planner and leaves the annotation unloaded; `result` tells which.
-  CImageAnnotation(CPertDoc* document, const QString& path, LoadResult* result = nullptr);
+  CImageAnnotation(CPlanContext* document, const RECT& rectangle);
+  // Loads a picture file and places it in the middle of `visible` (the area a view shows, in
+  // diagram coordinates with the drawing origin; empty for no view), at most a quarter of that
+  // area and eight tenths of its width and height. A file that cannot be opened, holds too many
+  // pixels or would take the plan's pictures beyond their memory is reported to the planner and
+  // leaves the annotation unloaded; `result` tells which.
+  CImageAnnotation(CPlanContext* document, const QString& path, const RECT& visible,
+                   LoadResult* result = nullptr);
 
   std::unique_ptr<CAnnotation> Clone() const override;
   void Draw(CDC* dc) override;
@@ -79,7 +81,7 @@ class CImageAnnotation : public CAnnotation {
   std::uint8_t loaded = 1;  // 1 when the picture is usable
 
  private:
-  LoadResult LoadFile(const QString& path);
+  LoadResult LoadFile(const QString& path, const RECT& visible);
   // EncodePng without the message: false when there is no picture or it cannot be encoded.
   bool PngText(QByteArray& text) const;
 };
@@ -91,7 +93,7 @@ QByteArray EncodeBase64Lines(const QByteArray& bytes);
 // The bytes of Base64 text, whitespace skipped; false for any other character out of place.
 bool DecodeBase64Text(const QByteArray& text, QByteArray& bytes);
 
-// The insert-picture command: one picture annotation per file, the loaded ones appended to the
-// document's annotations. A file the decoder cannot read ends the insertion. Answers the number
-// of annotations added.
-int InsertPictureAnnotations(CPertDoc& doc, const QStringList& paths);
+// The insert-picture command: one picture annotation per file, each placed in `visible` as the
+// constructor places it, the loaded ones appended to the plan's annotations. A file the decoder
+// cannot read ends the insertion. Answers the number of annotations added.
+int InsertPictureAnnotations(CPlanContext& doc, const QStringList& paths, const RECT& visible);

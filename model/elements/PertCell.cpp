@@ -2,7 +2,7 @@
 
 #include "base/JsonConv.h"
 
-CPertCell::CPertCell(CPertDoc* document, POINT topLeft, POINT bottomRight) : doc(document) {
+CPertCell::CPertCell(CPlanContext* document, POINT topLeft, POINT bottomRight) : doc(document) {
   position = RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
 }
 

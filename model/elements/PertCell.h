@@ -6,14 +6,14 @@
 #include "base/PertObject.h"
 #include "base/WinTypes.h"
 
-class CPertDoc;
+class CPlanContext;
 
 class CPertCell : public CObject {
  public:
   CPertCell() = default;
-  explicit CPertCell(CPertDoc* document) : doc(document) {}
+  explicit CPertCell(CPlanContext* document) : doc(document) {}
   // The two points become the rectangle's top-left and bottom-right corners.
-  CPertCell(CPertDoc* document, POINT topLeft, POINT bottomRight);
+  CPertCell(CPlanContext* document, POINT topLeft, POINT bottomRight);
   CPertCell(const CPertCell& other) = default;
   // Copies kind, rectangle and drag rectangle; the document stays.
   CPertCell& operator=(const CPertCell& other);
@@ -42,7 +42,7 @@ class CPertCell : public CObject {
   // rectangle is normalised first and counts at least one unit wide and high.
   bool HitsRect(const RECT& rect, bool contain) const;
 
-  CPertDoc* doc = nullptr;  // the owning document; null until a loader sets it
+  CPlanContext* doc = nullptr;  // the owning document; null until a loader sets it
   int job_type = 0;         // kind of element, a WorkKind ("job_type" for works)
   RECT position{};          // place on the diagram in diagram units
   RECT drag_rect{};         // outline drawn while the element is dragged

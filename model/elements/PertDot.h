@@ -12,7 +12,7 @@
 #include "base/JsonWriter.h"
 #include "base/PertObject.h"
 
-class CPertDoc;
+class CPlanContext;
 class CPertWork;
 
 // The values of a node that a copy takes over: its times, rows, numbering counters and x.
@@ -62,7 +62,7 @@ struct PertDotValues {
 class alignas(64) CPertDot : public CObject, public PertDotValues {
  public:
   CPertDot() = default;
-  explicit CPertDot(CPertDoc* document) : doc(document) {}
+  explicit CPertDot(CPlanContext* document) : doc(document) {}
   // Frees both link vectors (they do not own the works).
   ~CPertDot() override = default;
 
@@ -85,7 +85,7 @@ class alignas(64) CPertDot : public CObject, public PertDotValues {
   // Reads only "row" (adding 1); anything else in the entry is ignored.
   void ReadJson(const JsonValue& object);
 
-  CPertDoc* doc = nullptr;
+  CPlanContext* doc = nullptr;
 
   int second_x = 0;  // x computed by the logic-network forms
 

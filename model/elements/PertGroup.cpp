@@ -1,14 +1,13 @@
 #include "model/elements/PertGroup.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
 #include <unordered_map>
 
-#include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/PlanContext.h"
 #include "model/settings/DefaultFont.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -20,30 +19,13 @@ bool IsCountedWork(const CPertWork* work) {
   return kind == WorkKind::kOrdinary || kind == WorkKind::kAssistant;
 }
 
-// Takes a work out of the group it belongs to; a group left without members is removed from
-// the document.
-void LeaveGroup(CPertDoc* doc, CPertWork* work) {
-  CPertGroup* old = work->group;
-  if (!old) return;
-  old->members.erase(std::remove(old->members.begin(), old->members.end(), work),
-                     old->members.end());
-  work->group = nullptr;
-  work->group_id = -1;
-  if (old->members.empty()) {
-    doc->RemoveGroup(old);
-  } else {
-    old->UpdateEnds();
-    old->RelinkMembers();
-  }
-}
-
 }  // namespace
 
 // ---- construction ----
 
 CPertGroup::CPertGroup() : CPertGroup(nullptr) {}
 
-CPertGroup::CPertGroup(CPertDoc* document) : CPertWork(document) {
+CPertGroup::CPertGroup(CPlanContext* document) : CPertWork(document) {
   job_type = ToInt(WorkKind::kGroup);
   is_visible = 1;
   font = DefaultFontFor(doc ? &doc->default_font : nullptr);
@@ -51,7 +33,7 @@ CPertGroup::CPertGroup(CPertDoc* document) : CPertWork(document) {
   duration = 0;
 }
 
-CPertGroup::CPertGroup(CPertDoc* document, const std::vector<CPertWork*>& works)
+CPertGroup::CPertGroup(CPlanContext* document, const std::vector<CPertWork*>& works)
     : CPertGroup(document) {
   id = NextFreeGroupNumber(document);
   members = works;
@@ -200,11 +182,10 @@ void CPertGroup::CalcRect() {
   position.bottom = Low32(top + pitch);
 }
 
-void CPertGroup::SetRect(const RECT& rect, IDocView* view) {
-  if (rect == position) return;
+bool CPertGroup::SetRect(const RECT& rect) {
+  if (rect == position) return false;
   const int dx = Low32(std::int64_t{rect.left} - position.left);
   const int dy = Low32(std::int64_t{rect.top} - position.top);
-  if (!view) UpdateViews();
   position = rect;
   for (auto it = members.rbegin(); it != members.rend(); ++it) {
     CPertWork* member = *it;
@@ -213,9 +194,9 @@ void CPertGroup::SetRect(const RECT& rect, IDocView* view) {
     moved.right = Low32(std::int64_t{moved.right} + dx);
     moved.top = Low32(std::int64_t{moved.top} + dy);
     moved.bottom = Low32(std::int64_t{moved.bottom} + dy);
-    member->SetRect(moved, view);
+    member->SetRect(moved);
   }
-  if (!view) UpdateViews();
+  return true;
 }
 
 // ---- export ----
@@ -249,7 +230,7 @@ void DissolveGroup(CPertGroup& group) {
   group.members.clear();
 }
 
-int NextFreeGroupNumber(const CPertDoc* doc) {
+int NextFreeGroupNumber(const CPlanContext* doc) {
   if (!doc) return 1;
   std::set<int> used;
   for (const CPertGroup* group : doc->groups)
@@ -257,78 +238,6 @@ int NextFreeGroupNumber(const CPertDoc* doc) {
   int number = 1;
   while (used.count(number)) ++number;
   return number;
-}
-
-void CPertDoc::UpdateAllGroups() {
-  for (CPertGroup* group : groups) {
-    group->UpdateEnds();
-    group->RelinkMembers();
-  }
-}
-
-void CPertDoc::MakeGroup(CPertWork* work, CPertWork* other) {
-  if (!work || !other || work == other) return;
-  if (CPertGroup* joined = other->group) {
-    if (work->group != joined) {
-      LeaveGroup(this, work);
-      joined->members.push_back(work);
-    }
-    work->group = joined;
-    work->group_id = joined->id;
-    joined->UpdateEnds();
-    joined->RelinkMembers();
-    return;
-  }
-  LeaveGroup(this, work);
-  auto made = std::make_unique<CPertGroup>(this);
-  made->id = NextFreeGroupNumber(this);
-  made->pert_row = work->pert_row;
-  made->members = {other, work};
-  for (CPertWork* member : made->members) {
-    member->group = made.get();
-    member->group_id = made->id;
-  }
-  made->UpdateEnds();
-  made->RelinkMembers();
-  groups.push_back(std::move(made));
-}
-
-void CPertDoc::RemoveGroup(CPertGroup* group) {
-  // The group leaves the list first and is deleted once its members are free of it; a group
-  // that is not the document's own is dissolved but left to its owner.
-  const int index = groups.IndexOf(group);
-  const std::unique_ptr<CPertGroup> removed =
-      index >= 0 ? groups.Release(static_cast<size_t>(index)) : nullptr;
-  if (group) DissolveGroup(*group);
-}
-
-bool CPertDoc::FindGroupOfSelection(const std::vector<CPertWork*>& selected,
-                                    CPertGroup*& found) const {
-  found = nullptr;
-  if (selected.empty() || !selected.front()) return false;
-  const CPertWork* first = selected.front();
-  struct Ends {
-    int starts = 0;
-    int ends = 0;
-  };
-  std::map<int, Ends> nodes;
-  for (const CPertWork* work : selected) {
-    if (!work || work->pert_row != first->pert_row ||
-        KindOf(work->job_type) == WorkKind::kMilestone || work->group_id != first->group_id)
-      return false;
-    ++nodes[work->pert_predot].starts;
-    ++nodes[work->pert_postdot].ends;
-  }
-  int onlyStarts = 0;
-  int onlyEnds = 0;
-  for (const auto& [node, ends] : nodes) {
-    if (ends.starts > 1 || ends.ends > 1) return false;
-    if (ends.starts == 1 && ends.ends == 0) ++onlyStarts;
-    if (ends.ends == 1 && ends.starts == 0) ++onlyEnds;
-  }
-  if (onlyStarts != 1 || onlyEnds != 1) return false;
-  found = first->group;
-  return true;
 }
 
 void JoinWorksToGroups(const OwnerList<CPertGroup>& groups, const OwnerList<CPertJob>& works) {

@@ -16,9 +16,9 @@ class CPertGroup : public CPertWork {
   // Kind 2, no members, visible, the document's default font (DefaultFontFor), own font, colour
   // and width off, duration 0.
   CPertGroup();
-  explicit CPertGroup(CPertDoc* document);
+  explicit CPertGroup(CPlanContext* document);
   // A group of the given works under the document's next free group number.
-  CPertGroup(CPertDoc* document, const std::vector<CPertWork*>& works);
+  CPertGroup(CPlanContext* document, const std::vector<CPertWork*>& works);
   // Empties the member list without touching the members.
   ~CPertGroup() override;
 
@@ -37,7 +37,7 @@ class CPertGroup : public CPertWork {
   void DrawSecondSingleCodeForm(CDC*, int) override {}
   void DrawSingleCodeForm(CDC*, int) override {}
   // Moves the group and every member by the move of the top-left corner.
-  void SetRect(const RECT& rect, IDocView* view) override;
+  bool SetRect(const RECT& rect) override;
   bool RecalcProgress(int) override { return false; }
   // The work record with the member ids in the id field and the outer neighbours' ids.
   void ExportRecord(WorkExportRecord& record) override;
@@ -72,4 +72,4 @@ void DissolveGroup(CPertGroup& group);
 void JoinWorksToGroups(const OwnerList<CPertGroup>& groups, const OwnerList<CPertJob>& works);
 
 // The smallest group number from 1 that no group of the document uses.
-int NextFreeGroupNumber(const CPertDoc* doc);
+int NextFreeGroupNumber(const CPlanContext* doc);

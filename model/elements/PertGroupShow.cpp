@@ -9,15 +9,14 @@
 #include "base/JsonNumbers.h"
 #include "base/gdi/DrawPrimitives.h"
 #include "base/gdi/FontUtil.h"
-#include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertWork.h"
-#include "model/network/NetworkLists.h"
+#include "model/elements/PlanContext.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
-CPertGroupShow::CPertGroupShow(CPertDoc* document, const std::vector<CPertWork*>& members)
+CPertGroupShow::CPertGroupShow(CPlanContext* document, const std::vector<CPertWork*>& members)
     : owner(document), name(QString::fromUtf8("组合显示")) {
   job_type = ToInt(WorkKind::kDisplayGroup);
   ApplyFontDefaults();
@@ -25,7 +24,7 @@ CPertGroupShow::CPertGroupShow(CPertDoc* document, const std::vector<CPertWork*>
   for (CPertWork* w : members) AddWork(w);
 }
 
-CPertGroupShow::CPertGroupShow(CPertDoc* document, const QString& groupName)
+CPertGroupShow::CPertGroupShow(CPlanContext* document, const QString& groupName)
     : owner(document),
       frame_width(0),
       fill_alpha(100),
@@ -94,7 +93,7 @@ void CPertGroupShow::CalcRect() {
     outline.clear();
     return;
   }
-  const CPertDoc& doc = *owner;
+  const CPlanContext& doc = *owner;
   const int rows = std::max(doc.max_layer, 0);
   // Per row the group's works use: the leftmost start and the rightmost end of its works there.
   // Only those rows are gathered, sorted by row, so a work far down the diagram costs one entry.
@@ -106,8 +105,7 @@ void CPertGroupShow::CalcRect() {
   std::vector<RowEnds> ends;
   ends.reserve(works.size());
   const auto nodeX = [&doc](int number) -> std::int64_t {
-    if (!network::IsNodeNumber(doc, number)) return kNone;
-    const CPertDot* node = doc.dots[static_cast<size_t>(number)];
+    const CPertDot* node = doc.FindNode(number);
     return node ? node->x : kNone;
   };
   for (const CPertWork* work : works) {

@@ -14,9 +14,9 @@ class CPertWork;
 class CPertGroupShow : public CPertCell {
  public:
   // A display group of works, named "组合显示".
-  CPertGroupShow(CPertDoc* document, const std::vector<CPertWork*>& members);
+  CPertGroupShow(CPlanContext* document, const std::vector<CPertWork*>& members);
   // A named, empty display group with its own colour, font and no frame.
-  CPertGroupShow(CPertDoc* document, const QString& groupName);
+  CPertGroupShow(CPlanContext* document, const QString& groupName);
   CPertGroupShow(const CPertGroupShow& other) = default;
   CPertGroupShow& operator=(const CPertGroupShow& other);
   ~CPertGroupShow() override = default;
@@ -47,7 +47,7 @@ class CPertGroupShow : public CPertCell {
   void WriteJson(JsonValue& object, JsonAllocator& allocator) const override;
   void ReadJson(const JsonValue& object) override;
 
-  CPertDoc* owner = nullptr;
+  CPlanContext* owner = nullptr;
   std::vector<CPertWork*> works;
   int frame_width = 1;
   COLORREF frame_color = 0x808080;

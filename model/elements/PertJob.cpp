@@ -8,12 +8,12 @@
 #include "base/JsonConv.h"
 #include "base/JsonFields.h"
 #include "base/JsonNumbers.h"
-#include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertGroupShow.h"
-#include "model/network/WorkLinks.h"
+#include "model/elements/PlanContext.h"
+#include "model/elements/WorkLinks.h"
 #include "model/resources/SourceCount.h"
 #include "model/settings/DefaultFont.h"
+#include "model/settings/Kinds.h"
 
 namespace {
 
@@ -51,23 +51,23 @@ void CopyPlanChanges(OwnerList<CPlanChange>& target, const OwnerList<CPlanChange
 
 CPertJob::CPertJob() : CPertJob(nullptr) {}
 
-CPertJob::CPertJob(CPertDoc* document) : CPertWork(document) {
+CPertJob::CPertJob(CPlanContext* document) : CPertWork(document) {
   CPertJob::SetDefaults();
   job_type = ToInt(WorkKind::kOrdinary);
 }
 
-CPertJob::CPertJob(CPertDoc* document, POINT from, POINT to) : CPertWork(document, from, to) {
+CPertJob::CPertJob(CPlanContext* document, POINT from, POINT to) : CPertWork(document, from, to) {
   CPertJob::SetDefaults();
   job_type = ToInt(WorkKind::kOrdinary);
 }
 
-CPertJob::CPertJob(CPertDoc* document, int type) : CPertWork(document) {
+CPertJob::CPertJob(CPlanContext* document, int type) : CPertWork(document) {
   CPertJob::SetDefaults();
   job_type = type;
   if (KindOf(type) == WorkKind::kOrdinary) source_count->AddDefaultAccounts();
 }
 
-CPertJob::CPertJob(CPertDoc* document, const CPertJob& source) : CPertWork(document) {
+CPertJob::CPertJob(CPlanContext* document, const CPertJob& source) : CPertWork(document) {
   CPertJob::SetDefaults();
   job_type = source.job_type;
   position = source.position;
@@ -136,7 +136,7 @@ void CPertJob::SetDefaults() {
   use_mayfont = use_mycolor = use_mywidth = 0;
   group = nullptr;
   group_id = -1;
-  source_count = std::make_unique<CSourceCount>(this);
+  source_count = std::make_unique<CSourceCount>(this, doc);
 }
 
 // ---- progress ----
@@ -301,7 +301,7 @@ void CPertJob::ReadJson(const WorkJsonMembers& object, int native) {
   }
 
   if (JsonHasMember(object, "source_count")) {
-    if (!source_count) source_count = std::make_unique<CSourceCount>(this);
+    if (!source_count) source_count = std::make_unique<CSourceCount>(this, doc);
     source_count->ReadJson(Member(object, "source_count"));
   }
 }
@@ -346,33 +346,8 @@ void CPertJob::CopyFrom(const CPertJob& other) {
   position = other.position;
   drag_rect = other.drag_rect;
   if (other.source_count) {
-    source_count = std::make_unique<CSourceCount>(this);
+    source_count = std::make_unique<CSourceCount>(this, doc);
     source_count->CopyFrom(*other.source_count);
   }
   CopyPlanChanges(plan_change, other.plan_change);
-}
-
-bool CPertJob::SplitAt(int time) {
-  if (!doc) return false;
-  // Only a work of the network is split: the document inserts the second part after it.
-  const int index = doc->FindWorkIndex(this);
-  if (index < 1) return false;
-  auto second = std::make_unique<CPertJob>(doc, ToInt(WorkKind::kOrdinary));
-  CPertJob* added = second.get();
-  added->id = doc->UpdateMaxWorkId() + 1;
-  const int before = doc->time_base().WorkingMinutes(compute_start_time, time, CalendarApplies());
-  added->duration = static_cast<int>(static_cast<std::int64_t>(duration) - before);
-  added->pert_row = pert_row;
-  const int whole = duration;
-  duration = before;
-  added->add_mode = ToInt(InsertionMode::kAfter);
-  if (!doc->AddWorkToNetwork(std::move(second), 0, index, 0)) {
-    // Damaged node numbers leave no place for the second part: nothing changes.
-    duration = whole;
-    return false;
-  }
-  doc->UpdateMaxWorkId();
-  doc->MakeGroup(added, this);
-  if (group_show) group_show->AddWork(added);
-  return true;
 }

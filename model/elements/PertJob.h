@@ -17,12 +17,12 @@ class CPertJob : public CPertWork {
   // Every constructor runs SetDefaults and then sets the kind to 0, except the one that takes
   // a kind.
   CPertJob();
-  explicit CPertJob(CPertDoc* document);
-  CPertJob(CPertDoc* document, POINT from, POINT to);
+  explicit CPertJob(CPlanContext* document);
+  CPertJob(CPlanContext* document, POINT from, POINT to);
   // A work of the given kind; a plain work (0) gets the default cost accounts.
-  CPertJob(CPertDoc* document, int type);
+  CPertJob(CPlanContext* document, int type);
   // A copy of `source` belonging to `document` (see CopyFrom for what an assignment copies).
-  CPertJob(CPertDoc* document, const CPertJob& source);
+  CPertJob(CPlanContext* document, const CPertJob& source);
   ~CPertJob() override;
 
   static std::unique_ptr<CObject> CreateObject();
@@ -71,7 +71,7 @@ class CPertJob : public CPertWork {
   void DrawMixedForm(CDC* dc, int plain) override;
   void DrawSecondSingleCodeForm(CDC* dc, int plain) override;
   void DrawSingleCodeForm(CDC* dc, int plain) override;
-  void ResizeByHandle(int handle, int x, int y, IDocView* view) override;
+  bool ResizeByHandle(int handle, int x, int y) override;
   // Recomputes the per cent and quantity figures from the actual times and the figure the
   // user entered (sel_change kinds 0-3). Always TRUE.
   bool RecalcProgress(int kind) override;
@@ -99,10 +99,6 @@ class CPertJob : public CPertWork {
   // Assignment used by the Gantt table: the work part, then the kind, the rectangle and the drag
   // rectangle, a copy of the resource counter and of the plan changes.
   void CopyFrom(const CPertJob& other);
-
-  // Splits the work at a time (minutes): the part after it becomes a new work with the next
-  // id, inserted after this one on the same row, and both end up in one group.
-  bool SplitAt(int time);
 
   // Plan-change history (no command uses it yet). Records the computed start and finish at the
   // status date: nothing when the last record has the same times or a later change time, the

@@ -5,16 +5,16 @@
 #include "base/IntMath.h"
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
-#include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
+#include "model/elements/PlanContext.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
-CPertJobType::CPertJobType(CPertDoc* document) : CPertWork(document) {
+CPertJobType::CPertJobType(CPlanContext* document) : CPertWork(document) {
   job_type = ToInt(WorkKind::kRegionDivider);
   name = QString::fromUtf8("区域说明");
 }
 
-CPertJobType::CPertJobType(CPertDoc* document, POINT from, POINT to)
+CPertJobType::CPertJobType(CPlanContext* document, POINT from, POINT to)
     : CPertWork(document, from, to) {
   job_type = ToInt(WorkKind::kRegionDivider);
   name = QString::fromUtf8("区域说明");

@@ -8,9 +8,9 @@
 class CPertJobType : public CPertWork {
  public:
   CPertJobType() : CPertJobType(nullptr) {}
-  explicit CPertJobType(CPertDoc* document);
+  explicit CPertJobType(CPlanContext* document);
   // A new divider placed by the add tool; the rectangle stays empty until it is computed.
-  CPertJobType(CPertDoc* document, POINT from, POINT to);
+  CPertJobType(CPlanContext* document, POINT from, POINT to);
   ~CPertJobType() override = default;
 
   // The work part (CPertWork::CopyFrom) and the line-shown flag; the document, the kind and the

@@ -7,7 +7,7 @@
 #include "base/JsonNumbers.h"
 #include "base/JsonUnknownMembers.h"
 
-CPertScript::CPertScript(CPertDoc* document)
+CPertScript::CPertScript(CPlanContext* document)
     : CPertCell(document),
       script0(QString::fromUtf8("网络图说明")),
       script11(QString::fromUtf8("Korvane科技有限公司")),

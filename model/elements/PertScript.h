@@ -14,7 +14,7 @@ class CPertScript : public CPertCell {
  public:
   CPertScript() : CPertScript(nullptr) {}
   // A box with the default captions, 320 x 160, margins 20.
-  explicit CPertScript(CPertDoc* document);
+  explicit CPertScript(CPlanContext* document);
   ~CPertScript() override = default;
 
   // The box is placed by the page layout: it has no rectangle of its own to compute.

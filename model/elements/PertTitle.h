@@ -8,7 +8,7 @@ class CDC;
 class CPertTitle : public CPertCell {
  public:
   CPertTitle() = default;
-  explicit CPertTitle(CPertDoc* document) : CPertCell(document) {}
+  explicit CPertTitle(CPlanContext* document) : CPertCell(document) {}
   ~CPertTitle() override = default;
 
   // The page frame and the title band.

@@ -1,15 +1,14 @@
 #include "model/elements/PertWork.h"
-#include "model/network/WorkLinks.h"
+#include "model/elements/WorkLinks.h"
 
 #include "base/BlockPool.h"
 #include "base/DateUtil.h"
-#include "model/document/DocView.h"
-#include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/PlanContext.h"
 #include "model/resources/SourceCount.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -21,7 +20,7 @@ struct NodeDegree {
   int incoming = 0;
 };
 
-NodeDegree CountDegree(const CPertDoc* doc, int node) {
+NodeDegree CountDegree(const CPlanContext* doc, int node) {
   NodeDegree degree;
   if (!doc) return degree;
   for (size_t i = 1; i < doc->tasks.size(); ++i) {
@@ -34,7 +33,7 @@ NodeDegree CountDegree(const CPertDoc* doc, int node) {
 }
 
 // The works at the given indexes of the works list.
-std::vector<CPertWork*> WorksAt(const CPertDoc& doc, const std::vector<int>& indexes) {
+std::vector<CPertWork*> WorksAt(const CPlanContext& doc, const std::vector<int>& indexes) {
   std::vector<CPertWork*> works;
   works.reserve(indexes.size());
   for (int i : indexes) works.push_back(doc.tasks[static_cast<size_t>(i)]);
@@ -63,25 +62,19 @@ void CPertWork::operator delete(void* work, std::size_t size, std::align_val_t a
 // The constructors and the destructor stand here, where the resource counter is a complete class.
 CPertWork::CPertWork() = default;
 
-CPertWork::CPertWork(CPertDoc* document) : CPertCell(document) {}
+CPertWork::CPertWork(CPlanContext* document) : CPertCell(document) {}
 
-CPertWork::CPertWork(CPertDoc* document, POINT from, POINT to)
+CPertWork::CPertWork(CPlanContext* document, POINT from, POINT to)
     : CPertCell(document, from, to), from_point(from), to_point(to) {}
 
 CPertWork::~CPertWork() = default;
 
 std::unique_ptr<CObject> CPertWork::CreateObject() { return std::make_unique<CPertWork>(); }
 
-void CPertWork::SetRect(const RECT& rect, IDocView* view) {
-  if (rect == position) return;
-  if (view) {
-    position = rect;
-    view->OnUpdate(1);
-    return;
-  }
-  UpdateViews();
+bool CPertWork::SetRect(const RECT& rect) {
+  if (rect == position) return false;
   position = rect;
-  UpdateViews();
+  return true;
 }
 
 void CPertWork::ExportRecord(WorkExportRecord& record) { FillExportRecord(record); }
@@ -213,10 +206,6 @@ void CPertWork::CopyFrom(const CPertWork& other) {
   job_status = other.job_status;
   outside_focus = other.outside_focus;
   group_show = other.group_show;
-}
-
-void CPertWork::UpdateViews() {
-  if (doc) doc->UpdateAllViews(nullptr, 1);
 }
 
 bool CPertWork::HasFreeEnd() const {

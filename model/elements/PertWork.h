@@ -17,17 +17,16 @@
 #include "base/CowPtr.h"
 #include "base/JsonMembers.h"
 #include "base/JsonPick.h"
-#include "model/elements/BarType.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertCell.h"
 #include "model/elements/ProgressRecord.h"
+#include "model/settings/BarType.h"
+#include "model/settings/Kinds.h"
 
 class CPertGroup;
 class CPertGroupShow;
 class CPertDot;
 class CPertSource;
 class CSourceCount;
-class IDocView;
 class CDC;
 namespace TextMeasure {
 struct FontHint;
@@ -88,9 +87,9 @@ class alignas(64) CPertWork : public CPertCell {
   // rectangle, no group, no display group, no resource counter, job status 0 and an empty
   // progress list; the subclasses set the other defaults.
   CPertWork();
-  explicit CPertWork(CPertDoc* document);
+  explicit CPertWork(CPlanContext* document);
   // The two points are kept as the creation points and become the rectangle's corners.
-  CPertWork(CPertDoc* document, POINT from, POINT to);
+  CPertWork(CPlanContext* document, POINT from, POINT to);
   CPertWork(const CPertWork&) = delete;
   CPertWork& operator=(const CPertWork&) = delete;
   // The group, display group and document are back references.
@@ -151,9 +150,8 @@ class alignas(64) CPertWork : public CPertCell {
   // (kind 0, the start end free), right (kind 1, the finish end free) or square with a second
   // staff (kind 2, both ends or neither), outlined with the element pen of works.
   void DrawMilestoneMarker(CDC* dc, int kind, int x, int y) const;
-  // Moves the work to a new rectangle; with a view that view is repainted at once, without
-  // one every view redraws the work before and after the change.
-  virtual void SetRect(const RECT& rect, IDocView* view);
+  // Moves the work to a new rectangle; answers whether it moved (the caller then redraws).
+  virtual bool SetRect(const RECT& rect);
   // The marks a view paints over the diagram at the end of its paint pass, from state it keeps
   // (nothing is drawn on the screen between paints): the selection frame (exclusive-or, works of
   // the kinds 0-5), the translucent highlight and the drag outline (the drag rectangle,
@@ -164,9 +162,9 @@ class alignas(64) CPertWork : public CPertCell {
   // Whether the line band (CPertCell::LineBand) meets the rectangle.
   virtual bool HitTest(const RECT& rect) const;
   // Moves one edge or corner of the rectangle to the point by the handle dragged (3 right and
-  // top, 4 right, 5 right and bottom, 2 top, any other left and top), through SetRect; the
-  // document is then modified.
-  virtual void ResizeByHandle(int handle, int x, int y, IDocView* view);
+  // top, 4 right, 5 right and bottom, 2 top, any other left and top), through SetRect; answers
+  // whether the rectangle changed (the caller then marks the plan modified and redraws).
+  virtual bool ResizeByHandle(int handle, int x, int y);
   // Recomputes the progress figures after the user entered one of them (the input kind).
   virtual bool RecalcProgress(int /*kind*/) { return false; }
   virtual void ExportRecord(WorkExportRecord& record);
@@ -203,8 +201,6 @@ class alignas(64) CPertWork : public CPertCell {
   // Copies what every copy of a work takes over: its texts, place in the network and the Gantt
   // table, duration, progress figures, times, drawing style and group.
   void CopyWorkValues(const CPertWork& other);
-  // Asks every view of the document to redraw this work.
-  void UpdateViews();
   // TRUE when the work has no start node, or one of its ends is free (a start node without
   // incoming and with exactly one outgoing work, an end node without outgoing and with exactly
   // one incoming work).
@@ -222,18 +218,11 @@ class alignas(64) CPertWork : public CPertCell {
   std::vector<CPertWork*> FindPredecessors() const;
   std::vector<CPertWork*> FindSuccessors() const;
 
-  // ---- own resources (model/resources/PertWorkResources.cpp) ----
+  // ---- own resources (PertWorkResources.cpp) ----
   // The work's own resources are the sub-materials of its counter after the eight fixed cost
-  // accounts; these operations never touch the accounts.
-  // Registers a copy of each own resource, the last first, with the document's resource kinds
-  // (a work pasted into the document).
-  void RegisterOwnResources();
-  // Releases each own resource from the document's resource kinds (a work deleted).
-  void ReleaseOwnResources();
-  // Releases each own resource, the last first, and deletes it from the counter.
-  void DeleteSubResources();
-  // Hands over each line that the work's registration counts, in the order RegisterOwnResources
-  // registers them: for each own resource, the last first, its sub-resources in order and then
+  // accounts (the document registers them, CPertDoc::RegisterOwnResources).
+  // Hands over each line that the work's registration counts, in the order the registration
+  // makes them: for each own resource, the last first, its sub-resources in order and then
   // the resource itself.
   void ForEachRegisteredLine(const std::function<void(const CPertSource&)>& visit) const;
   // Whether one of those lines has the code: the work brings that resource kind into a plan.

@@ -9,20 +9,11 @@
 #include "base/DateUtil.h"
 #include "base/IntMath.h"
 #include "base/gdi/TextMeasurer.h"
-#include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
-#include "model/network/NetworkLists.h"
+#include "model/elements/PlanContext.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
-
-namespace {
-
-const CPertDot* NodeAt(const CPertDoc& doc, int number) {
-  return network::IsNodeNumber(doc, number) ? doc.dots[static_cast<size_t>(number)] : nullptr;
-}
-
-}  // namespace
 
 // ---- rectangle ----
 
@@ -31,8 +22,8 @@ void CPertJob::CalcRect() {
     position = RECT{};
     return;
   }
-  const CPertDot* start = NodeAt(*doc, pert_predot);
-  const CPertDot* end = NodeAt(*doc, pert_postdot);
+  const CPertDot* start = doc->FindNode(pert_predot);
+  const CPertDot* end = doc->FindNode(pert_postdot);
   PlaceBetween(start ? start->x : rec_start_time, end ? end->x : rec_stop_time);
 }
 
@@ -54,7 +45,7 @@ bool CPertWork::HasDragOutline() const {
 void CPertJob::MilestoneBox(int left, int y, int right, QString& text, RECT& box) const {
   // A milestone opens the network when its start node has this one outgoing work and no
   // incoming one; it then shows its requested start, else its requested finish.
-  const CPertDot* start = doc ? NodeAt(*doc, pert_predot) : nullptr;
+  const CPertDot* start = doc ? doc->FindNode(pert_predot) : nullptr;
   const bool opens = start && start->out_degree == 1 && start->in_degree == 0;
   const int language = doc && doc->pert_prop ? doc->pert_prop->language : 0;
   const QString caption = language == 1 || language == 3 ? forign_name : name;
@@ -77,7 +68,7 @@ void CPertJob::MilestoneBox(int left, int y, int right, QString& text, RECT& box
 
 // ---- handle drags ----
 
-void CPertWork::ResizeByHandle(int handle, int x, int y, IDocView* view) {
+bool CPertWork::ResizeByHandle(int handle, int x, int y) {
   RECT rect = position;
   switch (PartOf(handle)) {
     case HitPart::kMiddle:
@@ -99,16 +90,15 @@ void CPertWork::ResizeByHandle(int handle, int x, int y, IDocView* view) {
       rect.top = y;
       break;
   }
-  SetRect(rect, view);
-  if (doc) doc->SetModifiedFlag();
+  return SetRect(rect);
 }
 
 // A plain work has no start stretch of its own: dragging it acts on the finish end.
-void CPertJob::ResizeByHandle(int handle, int x, int y, IDocView* view) {
+bool CPertJob::ResizeByHandle(int handle, int x, int y) {
   const bool plainWork = KindOf(job_type) == WorkKind::kOrdinary;
   const bool startStretch = PartOf(handle) == HitPart::kStartStretch;
-  CPertWork::ResizeByHandle(plainWork && startStretch ? ToInt(HitPart::kFinishEnd) : handle, x, y,
-                            view);
+  return CPertWork::ResizeByHandle(plainWork && startStretch ? ToInt(HitPart::kFinishEnd) : handle,
+                                   x, y);
 }
 
 // ---- drags in time ----

@@ -7,9 +7,9 @@
 
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
-#include "model/document/PertDoc.h"
+#include "model/elements/FrontLineRecord.h"
 #include "model/elements/PertWork.h"
-#include "model/schedule/FrontLineRecord.h"
+#include "model/elements/PlanContext.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -99,21 +99,21 @@ const JsonValue& Member(const WorkJsonMembers& object, WorkName name) {
   return member ? *member : null;
 }
 
-int MinutesOf(const CPertDoc* doc, std::int64_t seconds) {
+int MinutesOf(const CPlanContext* doc, std::int64_t seconds) {
   if (doc) return doc->time_base().MinutesFromTime(seconds);
   return seconds <= 0 ? -1 : Low32(seconds / 60);
 }
 
-std::int64_t SecondsOf(const CPertDoc* doc, int minutes) {
+std::int64_t SecondsOf(const CPlanContext* doc, int minutes) {
   if (doc) return doc->time_base().MinutesToTime(minutes);
   return minutes == -1 ? 0 : std::int64_t{60} * minutes;
 }
 
 // A time member: absolute seconds in the file, minutes in memory; missing reads as no time.
-int ReadTime(const CPertDoc* doc, const JsonMembers& object, JsonKey name) {
+int ReadTime(const CPlanContext* doc, const JsonMembers& object, JsonKey name) {
   return MinutesOf(doc, NumberToInt64(Member(object, name)));
 }
-int ReadTime(const CPertDoc* doc, const WorkJsonMembers& object, WorkName name) {
+int ReadTime(const CPlanContext* doc, const WorkJsonMembers& object, WorkName name) {
   return MinutesOf(doc, NumberToInt64(Member(object, name)));
 }
 
@@ -122,7 +122,7 @@ int ReadSecondsAsMinutes(const WorkJsonMembers& object, WorkName name) {
   return Low32(NumberToInt64(Member(object, name)) / 60);
 }
 
-void WriteProgressRecord(JsonWriter& out, const CPertDoc* doc, const ProgressRecord& record) {
+void WriteProgressRecord(JsonWriter& out, const CPlanContext* doc, const ProgressRecord& record) {
   out.StartObject();
   out.Member("data_source", record.data_source);
   out.Member("status", record.status);
@@ -138,7 +138,8 @@ void WriteProgressRecord(JsonWriter& out, const CPertDoc* doc, const ProgressRec
 
 // A "time_history" entry is taken only when it holds all eight keys; a value of another type
 // reads as the record's default.
-bool ProgressRecordFromJson(const CPertDoc* doc, const JsonValue& value, ProgressRecord& record) {
+bool ProgressRecordFromJson(const CPlanContext* doc, const JsonValue& value,
+                            ProgressRecord& record) {
   static constexpr JsonKey kKeys[] = {
       "data_source",       "real_start_time", "real_stop_time", "predict_start_time",
       "predict_stop_time", "feedback_time",   "details",        "status"};

@@ -5,7 +5,7 @@
 #include "base/IntMath.h"
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
-#include "model/document/PertDoc.h"
+#include "model/elements/PlanContext.h"
 #include "model/settings/PertColorSet.h"
 #include "model/settings/PertProp.h"
 
@@ -28,7 +28,7 @@ bool ReadColor(const JsonValue& object, const char* key, COLORREF& field) {
 
 }  // namespace
 
-CTextAnnotation::CTextAnnotation(CPertDoc* document, const RECT& rectangle)
+CTextAnnotation::CTextAnnotation(CPlanContext* document, const RECT& rectangle)
     : CAnnotation(document, rectangle), anchor_offset(DefaultAnchorOffset(rectangle)) {
   if (!document || !document->pert_prop) return;
   const CPertProp& prop = *document->pert_prop;

@@ -13,7 +13,7 @@ class CTextAnnotation : public CAnnotation {
  public:
   // The default style of the document's settings; the leader ends a third of the box's width
   // left of the left-bottom corner and a third of its height below it.
-  CTextAnnotation(CPertDoc* document, const RECT& rectangle);
+  CTextAnnotation(CPlanContext* document, const RECT& rectangle);
 
   std::unique_ptr<CAnnotation> Clone() const override;
   bool GetLeaderEndPoint(POINT& end) const override;

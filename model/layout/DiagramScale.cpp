@@ -8,8 +8,8 @@
 #include "base/ShellServices.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
-#include "model/elements/Kinds.h"
 #include "model/layout/DrawContext.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertScript.h"
 #include "model/network/NetworkLists.h"
 #include "model/schedule/WorkInfoCard.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace notesbox {

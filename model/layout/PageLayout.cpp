@@ -8,11 +8,11 @@
 #include "base/DayLength.h"
 #include "base/IntMath.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertScript.h"
 #include "model/layout/DrawContext.h"
 #include "model/layout/PageLayoutMath.h"
 #include "model/render/DiagramRenderer.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 using std::int64_t;

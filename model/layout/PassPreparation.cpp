@@ -1,10 +1,10 @@
 #include "model/layout/PassPreparation.h"
 
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/TextAnnotation.h"
 #include "model/layout/DrawContext.h"
 #include "model/render/DiagramRenderer.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace passprep {

@@ -12,13 +12,14 @@
 #include "base/gdi/DrawPrimitives.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
+#include "model/elements/Annotation.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/network/NetworkLists.h"
 #include "model/render/DiagramRenderer.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -84,10 +85,8 @@ RECT CPertWork::GetHandleRect(int handle) const {
   std::int64_t d = rec_stop_time;
   std::int64_t pitch = 1;
   if (doc) {
-    if (network::IsNodeNumber(*doc, pert_predot) && doc->dots[static_cast<size_t>(pert_predot)])
-      b = doc->dots[static_cast<size_t>(pert_predot)]->x;
-    if (network::IsNodeNumber(*doc, pert_postdot) && doc->dots[static_cast<size_t>(pert_postdot)])
-      d = doc->dots[static_cast<size_t>(pert_postdot)]->x;
+    if (const CPertDot* start = doc->FindNode(pert_predot)) b = start->x;
+    if (const CPertDot* end = doc->FindNode(pert_postdot)) d = end->x;
     if (doc->pert_prop) pitch = std::max(1, doc->pert_prop->row_pitch);
   }
   const std::int64_t length = d - b;

@@ -22,7 +22,6 @@
 #include "base/gdi/TextMeasurer.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
@@ -33,6 +32,7 @@
 #include "model/layout/RelayoutRun.h"
 #include "model/network/NetworkLists.h"
 #include "model/network/WorkTable.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 using network::HasListedNodes;
@@ -1415,4 +1415,18 @@ void CPertDoc::ComputeDiagramMargins() {
   OnReadWorksAndNodes(*this, [this](LayoutWorks& works, const LayoutNodes& nodes) {
     ComputeMargins(*this, works, nodes.x);
   });
+}
+
+void CPertDoc::RelayoutWithNewWork(CPertJob* work, int lower) {
+  // The positions tell whether the new work meets another one on its row. Only then a row is
+  // opened and the positions are taken again; the relayout finishes once.
+  layout::RelayoutRun run(*this);
+  run.Positions();
+  const int index = FindWorkIndex(work);
+  if (index >= 1 && network::RowConflict(*this, run.Works(), run.NodeX(), index)) {
+    run.OpenRowAt(index, lower);
+    run.Positions();
+  }
+  work->doc = this;
+  run.Finish();
 }

@@ -14,13 +14,13 @@
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertScript.h"
 #include "model/layout/LayoutUtil.h"
 #include "model/network/NetworkLists.h"
 #include "model/render/DiagramRenderer.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace {

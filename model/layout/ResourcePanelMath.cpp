@@ -8,10 +8,10 @@
 #include "base/IntMath.h"
 #include "model/calendar/TimeBase.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SourceCount.h"
 #include "model/resources/SrcGraph.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace curvepanel {

@@ -14,9 +14,9 @@
 #include "base/gdi/DC.h"
 #include "model/calendar/TimeBase.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
+#include "model/elements/FrontLineRecord.h"
 #include "model/layout/RulerFigure.h"
-#include "model/schedule/FrontLineRecord.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 #include "model/settings/TimeRuler.h"
 

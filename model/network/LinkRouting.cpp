@@ -6,9 +6,9 @@
 
 #include "base/IntMath.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace routing {

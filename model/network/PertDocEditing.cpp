@@ -18,16 +18,15 @@
 #include "base/IntMath.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
-#include "model/layout/RelayoutRun.h"
 #include "model/network/EditUtil.h"
 #include "model/network/NetworkLists.h"
 #include "model/network/WorkTable.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 using network::HasRealNodes;
@@ -633,17 +632,7 @@ bool CPertDoc::AddWorkToNetwork(std::unique_ptr<CPertJob> owned, int side, int a
   if (mode != InsertionMode::kIntoRow) {
     // The schedule reads no rows; the relayout's positions normalise them first.
     ComputeSchedule();
-    // The positions tell whether the new work meets another one on its row. Only then a row is
-    // opened and the positions are taken again; the relayout finishes once.
-    layout::RelayoutRun run(*this);
-    run.Positions();
-    const int index = FindWorkIndex(work);
-    if (index >= 1 && network::RowConflict(*this, run.Works(), run.NodeX(), index)) {
-      run.OpenRowAt(index, lower);
-      run.Positions();
-    }
-    work->doc = this;
-    run.Finish();
+    RelayoutWithNewWork(work, lower);
   } else {
     NormalizeRows();
     const int index = FindWorkIndex(work);
@@ -697,7 +686,7 @@ bool CPertDoc::DeleteWork(int index, bool merge) {
 
   // The work leaves the list now and is deleted once nothing refers to it any more.
   std::unique_ptr<CPertJob> removed = RemoveWorkAt(index);
-  work->ReleaseOwnResources();
+  ReleaseOwnResources(*work);
   for (CPertGroupShow* show : group_shows)
     if (show)
       show->works.erase(std::remove(show->works.begin(), show->works.end(), work),
@@ -851,4 +840,29 @@ int CPertDoc::DetachWorkEnd(int pressedPart, int anchorWork) {
   ResolveRowOverlaps();
   SetModifiedFlag(true);
   return 0;
+}
+
+bool CPertDoc::SplitWork(CPertJob& work, int time) {
+  // Only a work of the network is split: the document inserts the second part after it.
+  const int index = FindWorkIndex(&work);
+  if (index < 1) return false;
+  auto second = std::make_unique<CPertJob>(this, ToInt(WorkKind::kOrdinary));
+  CPertJob* added = second.get();
+  added->id = UpdateMaxWorkId() + 1;
+  const int before =
+      time_base().WorkingMinutes(work.compute_start_time, time, work.CalendarApplies());
+  added->duration = static_cast<int>(static_cast<std::int64_t>(work.duration) - before);
+  added->pert_row = work.pert_row;
+  const int whole = work.duration;
+  work.duration = before;
+  added->add_mode = ToInt(InsertionMode::kAfter);
+  if (!AddWorkToNetwork(std::move(second), 0, index, 0)) {
+    // Damaged node numbers leave no place for the second part: nothing changes.
+    work.duration = whole;
+    return false;
+  }
+  UpdateMaxWorkId();
+  MakeGroup(added, &work);
+  if (work.group_show) work.group_show->AddWork(added);
+  return true;
 }

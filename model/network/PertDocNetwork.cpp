@@ -17,13 +17,13 @@
 #include <unordered_map>
 
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/WorkLinks.h"
 #include "model/network/NetworkLists.h"
-#include "model/network/WorkLinks.h"
 #include "model/network/WorkTable.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 using network::FillNodeGaps;
@@ -1333,3 +1333,16 @@ void AssignEndNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& node
 }
 
 }  // namespace network
+
+int CPertDoc::UpdateMaxWorkId() {
+  int largest = 0;
+  bool first = true;
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    network::PrefetchAhead(tasks, i, [](const CPertJob* work) { return &work->id; });
+    if (!tasks[i]) continue;
+    largest = first ? tasks[i]->id : std::max(largest, tasks[i]->id);
+    first = false;
+  }
+  max_workid = largest;
+  return max_workid;
+}

@@ -9,7 +9,6 @@
 
 #include "base/IntMath.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
@@ -17,6 +16,7 @@
 #include "model/elements/PertJobType.h"
 #include "model/network/NetworkLists.h"
 #include "model/resources/SourceCount.h"
+#include "model/settings/Kinds.h"
 
 using network::IsWorkIndex;
 
@@ -179,7 +179,7 @@ bool CPertDoc::PasteAfterWork(int index, CPertDoc& clipboard) {
     work->gantt_order = order--;
     work->doc = this;
     if (work->source_count) work->source_count->SetDocument(this);
-    work->RegisterOwnResources();
+    RegisterOwnResources(*work);
     if (work->group_show) {
       std::vector<CPertWork*>& list = work->group_show->works;
       list.erase(std::remove(list.begin(), list.end(), work), list.end());

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-CPertCount::CPertCount(CPertDoc* document) : CPertSource(document) {
+CPertCount::CPertCount(CPlanContext* document) : CPertSource(document) {
   kind = kSrcCount;
   price = 0;
 }

@@ -12,7 +12,7 @@ class CPertCount : public CPertSource {
   // Index of the first of the work's own resources among the sub-materials of a counter.
   static constexpr int kFirstOwnResource = 8;
 
-  explicit CPertCount(CPertDoc* document = nullptr);
+  explicit CPertCount(CPlanContext* document = nullptr);
   ~CPertCount() override;
 
   // A new, empty CPertCount without a document.

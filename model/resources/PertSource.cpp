@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-CPertSource::CPertSource(CPertDoc* document) : doc(document) {}
+CPertSource::CPertSource(CPlanContext* document) : doc(document) {}
 
 CPertSource::~CPertSource() = default;
 
@@ -59,14 +59,14 @@ double CPertSource::CleanRatio(double value) {
   return value;
 }
 
-CSrcAccount::CSrcAccount(CPertDoc* document) : CPertSource(document) { kind = kSrcAccount; }
+CSrcAccount::CSrcAccount(CPlanContext* document) : CPertSource(document) { kind = kSrcAccount; }
 
 CSrcAccount::CSrcAccount(const QString& accountCode, const QString& accountName,
                          const QString& accountUnit)
     : CSrcAccount(nullptr, accountCode, accountName, accountUnit) {}
 
-CSrcAccount::CSrcAccount(CPertDoc* document, const QString& accountCode, const QString& accountName,
-                         const QString& accountUnit)
+CSrcAccount::CSrcAccount(CPlanContext* document, const QString& accountCode,
+                         const QString& accountName, const QString& accountUnit)
     : CPertSource(document) {
   kind = kSrcAccount;
   code = accountCode;

@@ -14,7 +14,7 @@
 #include "base/OwnerList.h"
 #include "base/PertObject.h"
 
-class CPertDoc;
+class CPlanContext;
 
 // The names the readers of the whole family of lines may read (SourceJsonKeys, in
 // PertSourceJson.cpp): one walk over a line's object files its members under them.
@@ -65,7 +65,7 @@ struct SourceLineValues {
 
 class CPertSource : public CObject, public SourceLineValues {
  public:
-  explicit CPertSource(CPertDoc* document = nullptr);
+  explicit CPertSource(CPlanContext* document = nullptr);
   CPertSource(const CPertSource&) = delete;
   CPertSource& operator=(const CPertSource&) = delete;
   ~CPertSource() override;
@@ -112,7 +112,7 @@ class CPertSource : public CObject, public SourceLineValues {
   // not a number; anything else (negative values, negative infinity) unchanged.
   static double CleanRatio(double value);
 
-  CPertDoc* doc = nullptr;  // owning document; a back reference
+  CPlanContext* doc = nullptr;  // owning document; a back reference
   int kind = 0;             // kind number (SourceKind)
   // Sub-resources: a curve looks for its code among the lines and their sub-resources of every
   // work, and reads both from one cache line.
@@ -128,8 +128,8 @@ class CPertSource : public CObject, public SourceLineValues {
 // A cost account (kind 7): the eight fixed accounts of a work and the built-in catalogue entries.
 class CSrcAccount : public CPertSource {
  public:
-  explicit CSrcAccount(CPertDoc* document = nullptr);
+  explicit CSrcAccount(CPlanContext* document = nullptr);
   CSrcAccount(const QString& accountCode, const QString& accountName, const QString& accountUnit);
-  CSrcAccount(CPertDoc* document, const QString& accountCode, const QString& accountName,
+  CSrcAccount(CPlanContext* document, const QString& accountCode, const QString& accountName,
               const QString& accountUnit);
 };

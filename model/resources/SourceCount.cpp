@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "model/ModelTexts.h"
-#include "model/elements/PertWork.h"
 #include "model/resources/CostAccounts.h"
 
 namespace {
@@ -19,10 +18,10 @@ bool RemoveAt(OwnerList<T>& list, int index) {
 
 }  // namespace
 
-CSourceCount::CSourceCount() : CSourceCount(nullptr) {}
+CSourceCount::CSourceCount() : CSourceCount(nullptr, nullptr) {}
 
-CSourceCount::CSourceCount(CPertWork* owner)
-    : CPertCount(owner != nullptr ? owner->doc : nullptr), work(owner) {
+CSourceCount::CSourceCount(CPertWork* owner, CPlanContext* document)
+    : CPertCount(owner != nullptr ? document : nullptr), work(owner) {
   kind = kSrcCount;
   code = QStringLiteral("G00000000001");
   name = QStringLiteral("工程量");
@@ -95,7 +94,7 @@ std::unique_ptr<CSourceCount> CSourceCount::CloneWhole() const {
   return to;
 }
 
-void CSourceCount::SetDocument(CPertDoc* document) {
+void CSourceCount::SetDocument(CPlanContext* document) {
   doc = document;
   for (CPertSource* material : submat_array)
     if (material != nullptr) material->doc = document;
@@ -118,7 +117,7 @@ void CSourceCount::AddDefaultAccounts() {
   quantity->use_count = 1;
 }
 
-void CSourceCount::SummarizeCosts() {
+void CSourceCount::SummarizeCosts(int duration) {
   if (submat_array.size() < accounts.size()) return;
   for (size_t k = 0; k < accounts.size(); ++k) {
     CPertSource* account = submat_array[k];
@@ -139,7 +138,7 @@ void CSourceCount::SummarizeCosts() {
     account->unit.clear();
   }
   const QString money = QString::fromUtf8(kMoneyUnitText);
-  const double days = work != nullptr ? work->duration / static_cast<double>(kDay) : 0.0;
+  const double days = work != nullptr ? duration / static_cast<double>(kDay) : 0.0;
 
   const auto addCost = [&money](CPertSource& account, const CPertSource& line, double plan,
                                 double real) {

@@ -25,9 +25,9 @@ struct CounterReals {
 class CSourceCount : public CPertCount, public CounterReals {
  public:
   CSourceCount();
-  // The counter of `owner`: the work's document (none without a work), code "G00000000001",
-  // name "工程量".
-  explicit CSourceCount(CPertWork* owner);
+  // The counter of `owner` in the work's plan `document` (none without a work), code
+  // "G00000000001", name "工程量".
+  CSourceCount(CPertWork* owner, CPlanContext* document);
   ~CSourceCount() override;
 
   // Its own members first ("last_real" ... "chart_array", "price" among them), then every member
@@ -59,7 +59,7 @@ class CSourceCount : public CPertCount, public CounterReals {
 
   // Makes `document` the document of the counter and of its sub-materials and sub-resources
   // (a work moved into another document).
-  void SetDocument(CPertDoc* document);
+  void SetDocument(CPlanContext* document);
 
   // Appends the fixed content of a new work's counter: the eight cost accounts as sub-materials
   // and the quantity line "G00000000001" as a sub-resource.
@@ -69,10 +69,10 @@ class CSourceCount : public CPertCount, public CounterReals {
   // which `accounts` then names): labour, equipment and material costs at the lines' prices,
   // other kinds as other costs, the head count per day and the labour days; then every account
   // takes its entered or its summed amounts (its input source) and the total cost sums the first
-  // five. A line of amounts per day counts them over the work's duration in days. Nothing
-  // happens to a counter with fewer than eight sub-materials; a work of no duration adds no
-  // head count.
-  void SummarizeCosts();
+  // five. A line of amounts per day counts them over the work's `duration` (minutes) in days.
+  // Nothing happens to a counter with fewer than eight sub-materials; a work of no duration adds
+  // no head count.
+  void SummarizeCosts(int duration);
 
   // Appends a link.
   void AddContact(std::unique_ptr<CPertContact> contact);

@@ -6,10 +6,8 @@
 
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
-#include "model/document/PertDoc.h"
 #include "model/resources/SrcKinds.h"
 #include "model/settings/PertColorSet.h"
-#include "model/settings/PertProp.h"
 
 namespace {
 
@@ -38,11 +36,11 @@ const JsonValue& EmptyObject() {
 
 }  // namespace
 
-CSrcGraph::CSrcGraph(CPertDoc* document) : doc(document) {
-  if (doc != nullptr && doc->pert_prop != nullptr) {
-    dist_color = doc->color_set[CPertColorSet::kSrcDist];
-    sum_color = doc->color_set[CPertColorSet::kSrcSum];
-    ss_color = doc->color_set[CPertColorSet::kSrcSS];
+CSrcGraph::CSrcGraph(const CPertColorSet* colors) {
+  if (colors != nullptr) {
+    dist_color = (*colors)[CPertColorSet::kSrcDist];
+    sum_color = (*colors)[CPertColorSet::kSrcSum];
+    ss_color = (*colors)[CPertColorSet::kSrcSS];
   }
 }
 
@@ -137,19 +135,18 @@ void CSrcGraph::CopyFrom(const CSrcGraph& other) {
   FromJson(object);
 }
 
-void CSrcGraph::SetStoredValuesFromDays(const CDefineSource& days) {
+void CSrcGraph::SetStoredValuesFromDays(const CDefineSource& days, std::int64_t projectStart) {
   const int n = std::min(days.DayCount(), static_cast<int>(days.define_src_real.size()));
-  SetStoredValues(days.define_src_plan, days.define_src_real, n - 1);
+  SetStoredValues(days.define_src_plan, days.define_src_real, n - 1, projectStart);
 }
 
 void CSrcGraph::SetStoredValues(const std::vector<double>& plan, const std::vector<double>& real,
-                                int lastDay) {
+                                int lastDay, std::int64_t projectStart) {
   accounts.clear();
   lastDay =
       std::min({lastDay, static_cast<int>(plan.size()) - 1, static_cast<int>(real.size()) - 1});
   if (lastDay < 1) return;
-  const std::int64_t start = doc != nullptr ? doc->time_base().gczero_time : 0;
-  const auto end = [start](int day) { return start + day * kDaySeconds; };
+  const auto end = [projectStart](int day) { return projectStart + day * kDaySeconds; };
   double p = plan[1];
   double r = real[1];
   for (int i = 1; i <= lastDay; ++i) {

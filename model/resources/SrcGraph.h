@@ -11,10 +11,10 @@
 #include "base/Json.h"
 #include "base/PertObject.h"
 #include "base/WinTypes.h"
-#include "model/elements/BarType.h"
+#include "model/settings/BarType.h"
 
 class CDefineSource;
-class CPertDoc;
+class CPertColorSet;
 
 // One run of the stored per-day values: the plan and actual of every day up to the end time.
 struct CurveRun {
@@ -42,9 +42,9 @@ class CSrcGraph : public CObject {
   // The kind that makes a curve show the stored values of a user-defined resource.
   static constexpr int kStoredValuesKind = 13;
 
-  // The three colours come from the document's current colour set when there is a document with
-  // settings, else red, green and blue.
-  explicit CSrcGraph(CPertDoc* document = nullptr);
+  // The three colours come from `colors` (the document's current colour set when it has
+  // settings, CPertDoc::CurveColors), else red, green and blue.
+  explicit CSrcGraph(const CPertColorSet* colors = nullptr);
   CSrcGraph(const CSrcGraph&) = delete;
   CSrcGraph& operator=(const CSrcGraph&) = delete;
   ~CSrcGraph() override = default;
@@ -60,14 +60,13 @@ class CSrcGraph : public CObject {
 
   // The stored runs from the per-day values of a user-defined resource: one run per stretch of
   // days with equal plan and actual, each ending at the end of its last day.
-  void SetStoredValuesFromDays(const CDefineSource& days);
+  void SetStoredValuesFromDays(const CDefineSource& days, std::int64_t projectStart);
   // The stored runs of days 1..lastDay of a per-day plan and actual array (index = day); the
-  // runs end at the ends of days counted from the document's project start.
+  // runs end at the ends of days counted from the project start (seconds).
   void SetStoredValues(const std::vector<double>& plan, const std::vector<double>& real,
-                       int lastDay);
+                       int lastDay, std::int64_t projectStart);
 
-  CPertDoc* doc = nullptr;  // back reference
-  int kind = 14;            // 13: shows the stored values instead of summing works
+  int kind = 14;  // 13: shows the stored values instead of summing works
   QString name;
   QString code;            // code of the resource kind shown
   int src_dist_curve = 1;  // draw the per-day curve (2 in older files: filled)

@@ -8,7 +8,7 @@ CSrcMaterial::CSrcMaterial() { kind = kSrcMaterial; }
 
 CSrcMoney::CSrcMoney() { kind = kSrcMoney; }
 
-CDefineSource::CDefineSource(CPertDoc* document) : CPertSource(document) {
+CDefineSource::CDefineSource(CPlanContext* document) : CPertSource(document) {
   kind = kSrcDefine;
   code = QStringLiteral("Z0000001");
   name = QStringLiteral("自定义资源");

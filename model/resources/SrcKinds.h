@@ -38,7 +38,7 @@ class CSrcMoney : public CPertSource {
 // Both arrays always hold the same number of entries.
 class CDefineSource : public CPertSource {
  public:
-  explicit CDefineSource(CPertDoc* document = nullptr);
+  explicit CDefineSource(CPlanContext* document = nullptr);
 
   void WriteJsonMembers(JsonWriter& out) override;
   // Sizes both arrays by "define_src_plan"; each array is read within its own size and entries

@@ -10,7 +10,7 @@
 #include "base/JsonWriter.h"
 #include "base/PertObject.h"
 
-class CPertDoc;
+class CPlanContext;
 
 class CWorkLink : public CObject {
  public:
@@ -24,7 +24,7 @@ class CWorkLink : public CObject {
   void WriteJson(JsonWriter& out) const;
   void FromJson(const JsonValue& object);
 
-  CPertDoc* doc = nullptr;  // always none
+  CPlanContext* doc = nullptr;  // always none
   int kind;
   QString code;
   QString name;

@@ -16,9 +16,9 @@
 
 #include "base/IntMath.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
+#include "model/elements/FrontLineRecord.h"
 #include "model/elements/PertJob.h"
-#include "model/schedule/FrontLineRecord.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace {

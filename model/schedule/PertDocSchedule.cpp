@@ -32,13 +32,13 @@
 #include "base/IntMath.h"
 #include "base/LargePageAllocator.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertScript.h"
 #include "model/network/NetworkLists.h"
 #include "model/network/WorkTable.h"
 #include "model/schedule/ScheduleReuse.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace {

@@ -49,7 +49,7 @@ bool IsProgressRecordValid(const ProgressRecord& record) {
 namespace {
 
 // The status date in minutes, -1 without a document.
-int StatusDate(const CPertDoc* doc) {
+int StatusDate(const CPlanContext* doc) {
   return doc ? doc->time_base().MinutesFromTime(doc->current_time) : -1;
 }
 

@@ -13,9 +13,9 @@
 #include "model/ModelTexts.h"
 #include "model/document/CommandState.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/FrontLineRecord.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
-#include "model/schedule/FrontLineRecord.h"
 #include "model/settings/PertProp.h"
 #include "model/undo/EditDoor.h"
 

@@ -7,10 +7,10 @@
 #include "base/DateUtil.h"
 #include "base/TextConv.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
 #include "model/network/NetworkLists.h"
+#include "model/settings/Kinds.h"
 
 namespace {
 

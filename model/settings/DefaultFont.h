@@ -1,7 +1,7 @@
-// The default font of new works and groups. Each document keeps its own (CPertDoc::default_font:
-// its settings' work font as the document was made). Before that, and for an element made
-// without a document, the font of the profile's "Default Font" section counts: the shell loads
-// it once at start-up, and it is all zero until then.
+// The default font of new works and groups. Each document keeps its own
+// (CPlanContext::default_font: its settings' work font as the document was made). Before that,
+// and for an element made without a document, the font of the profile's "Default Font" section
+// counts: the shell loads it once at start-up, and it is all zero until then.
 #pragma once
 
 #include "base/WinTypes.h"

@@ -17,18 +17,18 @@
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
+#include "model/elements/FrontLineRecord.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
+#include "model/elements/PertUndo.h"
 #include "model/elements/PlanChange.h"
 #include "model/resources/PertChart.h"
 #include "model/resources/PertCount.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SourceCount.h"
-#include "model/schedule/FrontLineRecord.h"
-#include "model/undo/PertUndo.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ void CopyListInPlace(CPertDoc& doc, OwnerList<T>& to, const OwnerList<T>& from, 
 
 // Every value and plan change of `from` over `to`, which belongs to `doc`; the resource counter
 // is the caller's.
-void AssignWorkValues(CPertDoc* doc, CPertJob& to, const CPertJob& from) {
+void AssignWorkValues(CPlanContext* doc, CPertJob& to, const CPertJob& from) {
   to.doc = doc;
   to.CPertWork::CopyFrom(from);
   CompleteWork(to, from);
@@ -253,7 +253,7 @@ void Exchange(CPertDoc& doc, CPertUndo& part) {
 
 }  // namespace
 
-std::unique_ptr<CPertJob> CopyWholeWork(CPertDoc* doc, const CPertJob& from) {
+std::unique_ptr<CPertJob> CopyWholeWork(CPlanContext* doc, const CPertJob& from) {
   auto to = std::make_unique<CPertJob>(doc);
   AssignWorkValues(doc, *to, from);
   if (from.source_count) {
@@ -265,7 +265,7 @@ std::unique_ptr<CPertJob> CopyWholeWork(CPertDoc* doc, const CPertJob& from) {
   return to;
 }
 
-std::unique_ptr<CPertGroup> CopyWholeGroup(CPertDoc* doc, const CPertGroup& from) {
+std::unique_ptr<CPertGroup> CopyWholeGroup(CPlanContext* doc, const CPertGroup& from) {
   auto to = std::make_unique<CPertGroup>(doc);
   to->CPertWork::CopyFrom(from);
   CompleteWork(*to, from);

@@ -4,7 +4,7 @@
 
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
-#include "model/undo/PertUndo.h"
+#include "model/elements/PertUndo.h"
 
 CUndoStack::CUndoStack() = default;
 CUndoStack::~CUndoStack() = default;

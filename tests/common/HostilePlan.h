@@ -30,11 +30,11 @@
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/ImageAnnotation.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/TextAnnotation.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 

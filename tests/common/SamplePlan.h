@@ -15,6 +15,7 @@
 #include "common/PlanBuilder.h"
 #include "model/calendar/PertDate.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/FrontLineRecord.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
@@ -23,7 +24,6 @@
 #include "model/resources/PertCount.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SourceCount.h"
-#include "model/schedule/FrontLineRecord.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 

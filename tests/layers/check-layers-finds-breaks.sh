@@ -5,11 +5,15 @@ set -euo pipefail
 check=$1
 tree=$(mktemp -d); trap 'rm -rf "$tree"' EXIT
 cd "$tree"
-mkdir -p base model/draw model/doc storage views/tools views/network app automation grid platform \
-  gridhost tests/model tests/grid tests/automation
+mkdir -p base model/draw model/doc model/one model/two storage views/tools views/network app \
+  automation grid platform gridhost tests/model tests/grid tests/automation
 printf '#include "views/X.h"\n#include "base/ok.h"\n' > base/a.cpp
 printf '#include "model/draw/D.h"\n#include <QWidget>\n  #  include "app/A.h"\n#include "storage/S.h"\n' > model/doc/b.cpp
 printf '#include "model/draw/D.h"\n#include <QImage>\n' > model/draw/c.cpp
+# Two folders of the model that include each other, one of them through a third.
+printf '#include "model/two/Y.h"\n' > model/one/x.h
+printf '#include "model/doc/B.h"\n' > model/two/y.cpp
+printf '#include "model/one/X.h"\n#include "storage/S.h"\n' > model/doc/d.cpp
 printf '#include "views/V.h"\n#include "common/C.h"\n#include "Local.h"\n' > tests/model/t.cpp
 printf '#include <QtWidgets/QLabel>\n' > storage/s.h
 printf '#include "model/doc/B.h"\n#include <QWidget>\n' > views/v.cpp
@@ -43,7 +47,9 @@ platform/f.cpp:1: includes grid/G.h from a library above its own
 gridhost/h.cpp:1: includes grid/G.h from a library above its own
 tests/grid/t.cpp:1: includes model/doc/B.h from a library above its own
 tests/automation/t.cpp:1: includes app/A.h from a library above its own
-views/tools/e.cpp:2: includes the network view header views/network/PertView.h in a tool'
+views/tools/e.cpp:2: includes the network view header views/network/PertView.h in a tool
+folders include each other round in a circle: model/doc model/one model/two
+folders include each other round in a circle: views/network views/tools'
 if [ "$status" -eq 0 ]; then echo "the check passed a tree with breaks"; exit 1; fi
 if [ "$(sort <<<"$out")" != "$(sort <<<"$expected")" ]; then
   echo "the check reported:"; echo "$out"; echo "expected:"; echo "$expected"; exit 1
@@ -53,6 +59,7 @@ fi
 printf '#include "base/ok.h"\n' > base/a.cpp
 printf '#include "views/tools/ToolHost.h"\n' > views/tools/e.cpp
 printf '#include "storage/S.h"\n' > model/doc/b.cpp
+printf '#include "storage/S.h"\n' > model/doc/d.cpp
 printf '#include "common/C.h"\n' > tests/model/t.cpp
 printf '#include <QtCore/QString>\n' > storage/s.h
 printf '#include <QDBusConnection>\n#include "model/doc/B.h"\n' > automation/u.cpp

@@ -13,7 +13,7 @@
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 #include "views/OffscreenView.h"
 #include "views/network/PertView.h"

@@ -8,11 +8,11 @@
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
 #include "model/layout/DrawContext.h"
 #include "model/render/DiagramRenderer.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PenTable.h"
 #include "model/settings/PertProp.h"
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "base/DayLength.h"
-#include "model/elements/Kinds.h"
+#include "model/settings/Kinds.h"
 #include "views/tools/EditTool.h"
 
 class CPertWork;

@@ -9,6 +9,7 @@
 
 #include "base/ShellServices.h"
 #include "model/ModelTexts.h"
+#include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/ImageAnnotation.h"
@@ -27,7 +28,8 @@ bool Contains(const RECT& r, POINT p) {
 // The last annotation whose client rectangle holds the point, null for none.
 CAnnotation* TopmostAt(CPertDoc& doc, POINT client) {
   for (size_t i = doc.annotations.size(); i-- > 0;)
-    if (doc.annotations[i] && Contains(doc.annotations[i]->GetDeviceRect(), client))
+    if (doc.annotations[i] &&
+        Contains(doc.annotations[i]->GetDeviceRect(MappingOf(doc.GetPertView())), client))
       return doc.annotations[i];
   return nullptr;
 }
@@ -100,7 +102,7 @@ void CAnnotationState::OnLButtonUp(IToolHost& view, const ToolInput& in) {
       // Every annotation lying wholly inside the band, in list order.
       for (CAnnotation* annotation : doc.annotations) {
         if (!annotation) continue;
-        const RECT r = annotation->GetDeviceRect();
+        const RECT r = annotation->GetDeviceRect(MappingOf(doc.GetPertView()));
         if (r.left >= band.left && r.right <= band.right && r.top >= band.top &&
             r.bottom <= band.bottom)
           view.tracker().Add(annotation);
@@ -179,7 +181,8 @@ int InsertPictureFiles(IToolHost& view, const QStringList& paths) {
       continue;
     }
     CImageAnnotation::LoadResult result = CImageAnnotation::LoadResult::kLoaded;
-    auto annotation = std::make_unique<CImageAnnotation>(&doc, path, &result);
+    auto annotation = std::make_unique<CImageAnnotation>(
+        &doc, path, VisibleDiagramArea(doc.GetPertView()), &result);
     if (result == CImageAnnotation::LoadResult::kUndecodable) {
       AfxMessageBox(QString::fromUtf8(viewtexts::kPictureUnreadable).arg(path));
       continue;

@@ -248,7 +248,7 @@ void CPertEdit::BaseRelease(IToolHost& view, const ToolInput&) {
     const bool changed = view.ApplyEdit([&] {
       bool any = false;
       for (CPertWork* w : moved) {
-        w->SetRect(w->drag_rect, &view);
+        if (w->SetRect(w->drag_rect)) view.OnUpdate(1);
         if (!IsDivider(w)) {
           if (rows == 0) continue;  // a click or a drag of less than half a row moves nothing
           if (moved.size() == 1) {
@@ -273,7 +273,8 @@ void CPertEdit::BaseRelease(IToolHost& view, const ToolInput&) {
       return any;
     });
     if (!changed) {
-      for (size_t i = 0; i < moved.size(); ++i) moved[i]->SetRect(before[i], &view);
+      for (size_t i = 0; i < moved.size(); ++i)
+        if (moved[i]->SetRect(before[i])) view.OnUpdate(1);
       view.Invalidate();
     }
   }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/WinTypes.h"
-#include "model/elements/Kinds.h"
+#include "model/settings/Kinds.h"
 #include "views/tools/ToolState.h"
 
 class CPertDoc;

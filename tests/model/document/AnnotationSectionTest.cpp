@@ -5,8 +5,8 @@
 #include "common/JsonTestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/ImageAnnotation.h"
+#include "model/elements/PertUndo.h"
 #include "model/elements/TextAnnotation.h"
-#include "model/undo/PertUndo.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "common/JsonTestSupport.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
-#include "model/schedule/FrontLineRecord.h"
+#include "model/elements/FrontLineRecord.h"
 
 using testsupport::Parse;
 using testsupport::ReadFileBytes;

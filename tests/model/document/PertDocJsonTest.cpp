@@ -10,7 +10,7 @@
 #include "common/TestSupport.h"
 #include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
+#include "model/elements/FrontLineRecord.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
@@ -19,7 +19,7 @@
 #include "model/elements/PertRefresh.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SourceCount.h"
-#include "model/schedule/FrontLineRecord.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 

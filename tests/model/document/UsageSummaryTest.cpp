@@ -45,7 +45,7 @@ class UsageSummary : public ::testing::Test {
 };
 
 TEST_F(UsageSummary, CurveNamesWithQuotesStayValidJson) {
-  auto graph = std::make_unique<CSrcGraph>(&doc);
+  auto graph = std::make_unique<CSrcGraph>(doc.CurveColors());
   graph->kind = 3;
   graph->name = QString::fromUtf8("钢筋 \"HRB400\" \\ 吨");
   graph->src_ss_curve = 1;

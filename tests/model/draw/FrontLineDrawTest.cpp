@@ -8,7 +8,7 @@
 #include "base/gdi/DC.h"
 #include "common/FrontLinePlan.h"
 #include "model/document/PertDoc.h"
-#include "model/schedule/FrontLineRecord.h"
+#include "model/elements/FrontLineRecord.h"
 #include "model/settings/PertColorSet.h"
 #include "model/settings/PertProp.h"
 

@@ -15,10 +15,10 @@
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
 #include "model/layout/DrawContext.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace {

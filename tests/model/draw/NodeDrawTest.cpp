@@ -900,7 +900,7 @@ TEST_F(NetworkPass, CurvesOnlyDrawsThePageWithoutTheNetwork) {
   doc.src_graphs.clear();
   doc.DrawResourceCurvesOnly(&dc, Pass(kEverywhere));
   EXPECT_TRUE(dc.order.empty());
-  doc.src_graphs.emplace_back(&doc);
+  doc.src_graphs.emplace_back(doc.CurveColors());
   doc.DrawResourceCurvesOnly(&dc, Pass(kEverywhere));
   EXPECT_FALSE(dc.order.empty());
   EXPECT_TRUE(dc.ellipses.empty());

@@ -255,7 +255,8 @@ TEST_F(OverlayTest, TrackerAndAnnotationsPainted) {
   }
   Keep(image, "tracker.png");
   EXPECT_EQ(image.pixel(450, 100), qRgb(90, 140, 200));  // the picture
-  const RECT handle = tracker.HandleRect(note->GetDeviceRect(), CMultiRectTracker::kHitBottomRight);
+  const RECT handle = tracker.HandleRect(note->GetDeviceRect(MappingOf(doc.GetPertView())),
+                                         CMultiRectTracker::kHitBottomRight);
   EXPECT_EQ(image.pixel(handle.left + 3, handle.top + 3), qRgb(255, 0, 0));  // a red handle
   POINT end{};
   note->GetLeaderEndPoint(end);

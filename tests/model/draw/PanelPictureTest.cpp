@@ -42,7 +42,7 @@ void Line(CPertJob* work, const char* code, int kind, double perDay, const char*
 }
 
 CSrcGraph* Curve(CPertDoc& doc, const char* name, const char* code, int kind) {
-  CSrcGraph* g = doc.src_graphs.emplace_back(&doc);
+  CSrcGraph* g = doc.src_graphs.emplace_back(doc.CurveColors());
   g->name = QString::fromUtf8(name);
   g->code = QString::fromUtf8(code);
   g->kind = kind;

@@ -38,7 +38,7 @@ class ResourcePanel : public ::testing::Test {
   // A definition with per-day plan values (day d is entry d + 1), the cumulative sums and, when
   // asked, early and late sums equal to the plan sums.
   CSrcGraph& Define(int kind, const std::vector<double>& perDay) {
-    CSrcGraph& g = *doc.src_graphs.emplace_back(&doc);
+    CSrcGraph& g = *doc.src_graphs.emplace_back(doc.CurveColors());
     g.kind = kind;
     std::vector<double> plan(kDays + 1, 0.0);
     for (size_t d = 0; d < perDay.size() && d < kDays; ++d) plan[d + 1] = perDay[d];
@@ -75,7 +75,7 @@ TEST_F(ResourcePanel, WithoutDefinitionsNoBandNoTopLineNoLabels) {
 
 TEST_F(ResourcePanel, TheNamesStandInTheRegionColumnUnderTheBandLines) {
   for (const char* name : {"人工", "钢材"})
-    doc.src_graphs.emplace_back(&doc)->name = QString::fromUtf8(name);
+    doc.src_graphs.emplace_back(doc.CurveColors())->name = QString::fromUtf8(name);
   RecordingDC dc;
   doc.DrawResourceBandLabels(&dc, kX0, 0);
   ASSERT_EQ(dc.texts.size(), 2u);
@@ -237,7 +237,7 @@ TEST(ResourcePanelMarkers, CountCurvesFlagTheirMilestonesOnTheBandBottom) {
     CPertDoc& doc = p.doc;
     doc.pert_prop->pert_mode = 1;
     doc.page.curve_rect = RECT{kX0, 500, 900, 500};
-    doc.src_graphs.emplace_back(&doc)->code = QString::fromUtf8(c.code);
+    doc.src_graphs.emplace_back(doc.CurveColors())->code = QString::fromUtf8(c.code);
     RecordingDC dc;
     doc.DrawResourcePanel(&dc, kX0, 0);
     const auto red = std::count_if(dc.polygons.begin(), dc.polygons.end(), [](const auto& f) {

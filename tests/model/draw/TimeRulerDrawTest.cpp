@@ -13,9 +13,9 @@
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/FrontLineRecord.h"
 #include "model/layout/DrawContext.h"
 #include "model/layout/RulerFigure.h"
-#include "model/schedule/FrontLineRecord.h"
 #include "model/settings/PertProp.h"
 #include "model/settings/TimeRuler.h"
 

@@ -15,8 +15,8 @@
 #include "common/RecordingDC.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/ImageAnnotation.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/TextAnnotation.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 #include "model/tracker/MultiRectTracker.h"
 
@@ -134,7 +134,7 @@ TEST(AnnotationBounds, SumsAtTheEdgesOfTheRangeSaturate) {
 
   // Placing the box from client pixels far from the origin keeps it at the range's edges.
   doc.page.draw_origin = POINT{kHigh, kLow};
-  note.SetViewRect(RECT{kLow, kLow, kHigh, kHigh});
+  note.SetViewRect(RECT{kLow, kLow, kHigh, kHigh}, ClientMapping{});
   EXPECT_EQ(note.rect.left, kLow);
   EXPECT_EQ(note.rect.top, 0);
   EXPECT_EQ(note.rect.right, 0);

@@ -264,7 +264,7 @@ TEST(Annotation, OversizedPictureIsRefusedFromItsHeader) {
     const QString path = dir.filePath(QStringLiteral("big.img"));
     ASSERT_TRUE(testsupport::WriteFileBytes(path, c.bytes));
     CImageAnnotation::LoadResult result{};
-    CImageAnnotation picture(&doc, path, &result);
+    CImageAnnotation picture(&doc, path, RECT{}, &result);
     EXPECT_EQ(result, CImageAnnotation::LoadResult::kTooLarge);
     EXPECT_EQ(picture.loaded, 0);
     EXPECT_TRUE(picture.picture.isNull());
@@ -281,7 +281,7 @@ TEST(Annotation, MissingPictureFileIsReported) {
   ScriptedPrompt prompt;
   const QString path = dir.filePath(QStringLiteral("none.png"));
   CImageAnnotation::LoadResult result{};
-  CImageAnnotation picture(&doc, path, &result);
+  CImageAnnotation picture(&doc, path, RECT{}, &result);
   EXPECT_EQ(result, CImageAnnotation::LoadResult::kOpenFailed);
   ASSERT_EQ(prompt.texts.size(), 1);
   EXPECT_EQ(prompt.texts[0], QString::fromUtf8("打开文件【%1】失败，错误码：2").arg(path));
@@ -317,14 +317,14 @@ TEST(Annotation, InsertedPictureIsCentredInTheViewWithoutTheOrigin) {
   image.fill(Qt::green);
   ASSERT_TRUE(testsupport::WriteFileBytes(path, PngOf(image)));
 
-  EXPECT_EQ(InsertPictureAnnotations(doc, {path}), 1);
+  EXPECT_EQ(InsertPictureAnnotations(doc, {path}, VisibleDiagramArea(doc.GetPertView())), 1);
   ASSERT_EQ(doc.annotations.size(), 1u);
   const CAnnotation* placed = doc.annotations[0];
   // The visible area is (200, 100)-(1200, 900) in the diagram; its middle (700, 500).
   EXPECT_EQ(placed->rect.left, 650 - 40);
   EXPECT_EQ(placed->rect.top, 450 - 30);
   EXPECT_EQ(placed->rect.right, 750 - 40);
-  EXPECT_EQ(placed->GetDeviceRect().left, 450);
+  EXPECT_EQ(placed->GetDeviceRect(MappingOf(doc.GetPertView())).left, 450);
   doc.RemoveView(&view);
 }
 

@@ -217,7 +217,6 @@ TEST_F(PertGroupTest, RemovingAGroupTheDocumentDoesNotListDissolvesItButLeavesIt
 }
 
 TEST_F(PertGroupTest, MovingAGroupMovesEveryMember) {
-  doc.AddView(&view);
   CPertJob* a = Add(1, 0, 1, 2);
   CPertJob* b = Add(2, 0, 2, 3);
   a->position = RECT{0, 10, 50, 30};
@@ -225,15 +224,12 @@ TEST_F(PertGroupTest, MovingAGroupMovesEveryMember) {
   CPertGroup* group = Group(1, {a, b});
   group->position = RECT{0, 10, 90, 30};
 
-  group->SetRect(RECT{0, 10, 90, 30}, nullptr);  // unchanged: nothing happens
-  EXPECT_EQ(view.updates, 0);
+  EXPECT_FALSE(group->SetRect(RECT{0, 10, 90, 30}));  // unchanged: nothing happens
 
-  group->SetRect(RECT{10, 10, 100, 30}, nullptr);
+  EXPECT_TRUE(group->SetRect(RECT{10, 10, 100, 30}));
   EXPECT_EQ(group->position, (RECT{10, 10, 100, 30}));
   EXPECT_EQ(a->position, (RECT{10, 10, 60, 30}));
   EXPECT_EQ(b->position, (RECT{60, 10, 100, 30}));
-  EXPECT_GE(view.updates, 2);  // redrawn before and after
-  doc.RemoveView(&view);
 }
 
 TEST_F(PertGroupTest, RectangleSpansTheMembersOnTheGroupRow) {

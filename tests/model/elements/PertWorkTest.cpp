@@ -10,11 +10,11 @@
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/FrontLineRecord.h"
 #include "model/elements/PertCell.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/settings/PertProp.h"
-#include "model/schedule/FrontLineRecord.h"
 
 using testsupport::Keys;
 using testsupport::LocalSeconds;

@@ -220,7 +220,7 @@ TEST(PictureMemory, IconLyingAboutItsSizeIsRefusedOnInsertAndOnOpen) {
           const QString path = dir.filePath(QStringLiteral("lying%1.ico").arg(cases[i].side));
           ScriptedPrompt prompt;
           CImageAnnotation::LoadResult result{};
-          CImageAnnotation inserted(&doc, path, &result);
+          CImageAnnotation inserted(&doc, path, RECT{}, &result);
           if (result != cases[i].inserted || !inserted.picture.isNull() || inserted.loaded)
             PictureMemoryExit(3, std::to_string(static_cast<int>(result)).c_str());
           const QStringList messages = cases[i].advice
@@ -259,7 +259,7 @@ TEST(PictureMemory, InsertedPictureBeyondThePlansMemoryIsRefused) {
   const QString fits = file("fits.png", 2000, 2000);    // 16,000,000 bytes
   const QString beyond = file("beyond.png", 500, 500);  // 1,000,000 bytes of 870,912 left
   ScriptedPrompt prompt;
-  EXPECT_EQ(InsertPictureAnnotations(doc, {fits, beyond}), 1);
+  EXPECT_EQ(InsertPictureAnnotations(doc, {fits, beyond}, RECT{}), 1);
   ASSERT_EQ(doc.annotations.size(), 13u + 20u + 1u);
   EXPECT_EQ(static_cast<const CImageAnnotation*>(doc.annotations[33])->picture.size(),
             QSize(2000, 2000));

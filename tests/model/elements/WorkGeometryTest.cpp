@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "common/LayoutTestSupport.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -48,10 +48,8 @@ TEST(WorkGeometry, ResizeByHandle) {
     layouttest::PlanDoc p;
     CPertJob* work = p.Add(1, 2, 5, 1, c.type);
     work->position = RECT{10, 20, 110, 60};
-    p.doc.SetModifiedFlag(false);
-    work->ResizeByHandle(c.handle, 200, 5, nullptr);
+    EXPECT_TRUE(work->ResizeByHandle(c.handle, 200, 5));
     EXPECT_EQ(work->position, c.rect) << c.type << " " << c.handle;
-    EXPECT_TRUE(p.doc.IsModified());
   }
 }
 

@@ -184,8 +184,8 @@ TEST(PageGeometry, NotesBoxWithThePictureBar) {
 
 TEST(PageGeometry, CurvesUnderAndInPlaceOfTheNetwork) {
   PagePlan p;
-  p.doc.src_graphs.emplace_back(&p.doc);
-  p.doc.src_graphs.emplace_back(&p.doc);
+  p.doc.src_graphs.emplace_back(p.doc.CurveColors());
+  p.doc.src_graphs.emplace_back(p.doc.CurveColors());
   p.doc.pert_prop->src_height = 120;
   p.doc.pert_prop->is_show_src = 1;
   p.Layout();

@@ -15,8 +15,8 @@
 #include "common/LayoutSnapshot.h"
 #include "common/LayoutTestSupport.h"
 #include "model/calendar/TimeBase.h"
-#include "model/elements/Kinds.h"
-#include "model/undo/PertUndo.h"
+#include "model/elements/PertUndo.h"
+#include "model/settings/Kinds.h"
 
 using layouttest::FirstDifference;
 using layouttest::RandomPlan;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/LayoutTestSupport.h"
+#include "model/elements/FrontLineRecord.h"
 #include "model/layout/RulerFigure.h"
-#include "model/schedule/FrontLineRecord.h"
 #include "model/settings/TimeRuler.h"
 
 using layouttest::PlanDoc;

@@ -4,9 +4,9 @@
 
 #include "common/PlanBuilder.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/network/LinkRouting.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace {

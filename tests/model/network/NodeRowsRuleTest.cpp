@@ -9,8 +9,8 @@
 
 #include "common/LayoutSnapshot.h"
 #include "common/PlanBuilder.h"
-#include "model/elements/Kinds.h"
 #include "model/network/WorkTable.h"
+#include "model/settings/Kinds.h"
 
 namespace {
 

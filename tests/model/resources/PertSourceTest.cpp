@@ -134,7 +134,7 @@ class PertSourceCounter : public ::testing::Test {
  protected:
   void SetUp() override {
     work = std::make_unique<CPertWork>(&doc);
-    counter = std::make_unique<CSourceCount>(work.get());
+    counter = std::make_unique<CSourceCount>(work.get(), work->doc);
     counter->AddDefaultAccounts();
     counter->plan = 120;
     counter->real = 30;
@@ -189,7 +189,7 @@ TEST(PertSource, ConstructorsSetKindsAndDefaults) {
   Case cases[] = {
       {std::make_unique<CSrcWorker>(), 0},   {std::make_unique<CSrcEquipment>(), 1},
       {std::make_unique<CSrcMaterial>(), 2}, {std::make_unique<CSrcMoney>(), 3},
-      {std::make_unique<CPertCount>(), 6},   {std::make_unique<CSourceCount>(nullptr), 6},
+      {std::make_unique<CPertCount>(), 6},   {std::make_unique<CSourceCount>(nullptr, nullptr), 6},
       {std::make_unique<CSrcAccount>(), 7},  {std::make_unique<CDefineSource>(), 13},
   };
   for (const Case& c : cases) {
@@ -242,7 +242,7 @@ TEST(PertSource, EveryClassIsRegisteredUnderItsName) {
 }
 
 TEST_F(PertSourceCounter, NewCounterTakesTheWorksDocumentAndTheFixedContent) {
-  CSourceCount fresh(work.get());
+  CSourceCount fresh(work.get(), work->doc);
   EXPECT_EQ(fresh.doc, &doc);
   EXPECT_EQ(fresh.work, work.get());
   EXPECT_EQ(fresh.code, QStringLiteral("G00000000001"));
@@ -373,7 +373,7 @@ TEST(PertSourceCopy, CountCopyLeavesPlanActualRatiosAndTurnsListsIntoTheirClasse
 
 TEST_F(PertSourceCounter, CounterCopyTakesTheWorksValuesAndRebuildsAllFourLists) {
   CPertWork other(nullptr);
-  CSourceCount target(&other);
+  CSourceCount target(&other, other.doc);
   target.kind = 42;
   target.worker_price = 91;
   target.work_days = 92;
@@ -585,7 +585,7 @@ TEST_F(PertSourceCounter, CounterRoundTripsWithAccountsFirstAndPlainLinesAfter) 
   JsonDocument in;
   SaveAndParse(*counter, in);
   CPertWork reread(&doc);
-  CSourceCount back(&reread);
+  CSourceCount back(&reread, reread.doc);
   back.ReadJson(in);
 
   ExpectCounterFigures(back);

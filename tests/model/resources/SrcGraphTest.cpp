@@ -23,7 +23,7 @@ TEST(SrcGraph, SettingsTakeTheirColoursFromTheDocumentsColourSet) {
   doc.color_set.colors[CPertColorSet::kSrcDist] = RGB(1, 2, 3);
   doc.color_set.colors[CPertColorSet::kSrcSum] = RGB(4, 5, 6);
   doc.color_set.colors[CPertColorSet::kSrcSS] = RGB(7, 8, 9);
-  const CSrcGraph ofDocument(&doc);
+  const CSrcGraph ofDocument(doc.CurveColors());
   EXPECT_EQ(ofDocument.dist_color, RGB(1, 2, 3));
   EXPECT_EQ(ofDocument.sum_color, RGB(4, 5, 6));
   EXPECT_EQ(ofDocument.ss_color, RGB(7, 8, 9));
@@ -38,7 +38,7 @@ TEST(SrcGraph, SettingsTakeTheirColoursFromTheDocumentsColourSet) {
 
 TEST(SrcGraph, SettingsObjectHoldsItsKeysInOrderAndComesBackWhole) {
   CPertDoc doc;
-  CSrcGraph graph(&doc);
+  CSrcGraph graph(doc.CurveColors());
   graph.kind = 13;
   graph.name = QString::fromUtf8("自定义资源");
   graph.code = QStringLiteral("Z0000001");
@@ -75,7 +75,7 @@ TEST(SrcGraph, SettingsObjectHoldsItsKeysInOrderAndComesBackWhole) {
                           "show_num",       "accounts"}));
   EXPECT_EQ(Keys(in["accounts"][0]), (std::vector<std::string>{"stop_time", "plan", "real"}));
 
-  CSrcGraph back(&doc);
+  CSrcGraph back(doc.CurveColors());
   back.FromJson(in);
   JsonValue again(rapidjson::kObjectType);
   back.ToJson(again, out.GetAllocator());

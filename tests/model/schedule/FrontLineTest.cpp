@@ -10,8 +10,8 @@
 #include "common/AddressSpaceCap.h"
 #include "common/FrontLinePlan.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/FrontLineRecord.h"
 #include "model/schedule/FrontLine.h"
-#include "model/schedule/FrontLineRecord.h"
 
 namespace {
 

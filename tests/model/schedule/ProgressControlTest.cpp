@@ -9,8 +9,8 @@
 #include "model/ModelTexts.h"
 #include "model/document/CommandState.h"
 #include "model/document/DocView.h"
+#include "model/elements/FrontLineRecord.h"
 #include "model/elements/PertGroup.h"
-#include "model/schedule/FrontLineRecord.h"
 #include "model/settings/PertProp.h"
 #include "model/undo/UndoSeam.h"
 

@@ -23,11 +23,11 @@
 #include "common/TestSupport.h"
 #include "model/document/InsertionInput.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/PertUndo.h"
 #include "model/schedule/ScheduleReuse.h"
-#include "model/undo/PertUndo.h"
+#include "model/settings/Kinds.h"
 
 namespace {
 

@@ -145,7 +145,7 @@ TEST_F(TrackerTest, CancelledDragsRestoreEverything) {
   // A leader drag, then Esc.
   POINT end{};
   note->GetLeaderEndPoint(end);
-  note->LPtoDP(end);
+  end = MappingOf(doc.GetPertView()).ToClient(end);
   ASSERT_TRUE(tracker.Track(end.x, end.y));
   EXPECT_EQ(tracker.mode(), Tracker::Mode::kLeader);
   tracker.OnMouseMove(400, 300);
@@ -165,7 +165,7 @@ TEST_F(TrackerTest, LeaderDragTakesTheNearestAnchor) {
   tracker.Add(note);
   POINT end{};
   note->GetLeaderEndPoint(end);
-  note->LPtoDP(end);
+  end = MappingOf(doc.GetPertView()).ToClient(end);
   ASSERT_TRUE(tracker.Track(end.x, end.y));
   tracker.OnMouseMove(300, 45);  // level with the right side's middle
   POINT from{};

@@ -9,8 +9,8 @@
 #include "common/CountingView.h"
 #include "common/LayoutTestSupport.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertJob.h"
+#include "model/settings/Kinds.h"
 #include "model/undo/EditDoor.h"
 #include "model/undo/UndoStack.h"
 

@@ -15,19 +15,19 @@
 #include "model/ModelTexts.h"
 #include "model/document/DocView.h"
 #include "model/elements/Annotation.h"
+#include "model/elements/FrontLineRecord.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJobType.h"
 #include "model/elements/PertRefresh.h"
 #include "model/elements/PertScript.h"
+#include "model/elements/PertUndo.h"
 #include "model/resources/PertChart.h"
 #include "model/resources/PertCount.h"
 #include "model/resources/SourceCount.h"
-#include "model/schedule/FrontLineRecord.h"
 #include "model/settings/PertFilter.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
-#include "model/undo/PertUndo.h"
 
 namespace {
 
@@ -216,7 +216,7 @@ class UndoSnapshot : public ::testing::Test {
     labour->code = QStringLiteral("Z00000000001");
     labour->plan = 5;
     labour->give = 1;
-    c->RegisterOwnResources();  // as the plan's catalogue holds it
+    doc.RegisterOwnResources(*c);  // as the plan's catalogue holds it
     auto drawing = std::make_unique<CPertChart>();
     drawing->kind = 9;
     drawing->code = QStringLiteral("DWG-1");

@@ -101,7 +101,7 @@ class UndoCatalogue : public ::testing::Test {
     // Curve settings the planner chose, for a built-in kind and for the works' kinds.
     int n = 0;
     for (const char* code : {"T00000000006", "R01", "C01", "M01", "J01"}) {
-      CSrcGraph* curve = doc.src_graphs.emplace_back(&doc);
+      CSrcGraph* curve = doc.src_graphs.emplace_back(doc.CurveColors());
       curve->code = QString::fromUtf8(code);
       curve->name = QStringLiteral("曲线") + QString::number(++n);
       curve->is_src_real = 1;
@@ -235,7 +235,7 @@ TEST_F(UndoCatalogue, ARandomRunKeepsTheCountsOfTheWorksAndTheCurvesOfTheirKinds
       node += 2;
       if (pick(2)) Own(work, "X01", {"Y01"});
       if (pick(2)) Own(work, "Y01");
-      work->RegisterOwnResources();
+      doc.RegisterOwnResources(*work);
     } else if (op < 4) {  // a deletion
       if (doc.tasks.size() <= 1) continue;
       view.PushUndo();

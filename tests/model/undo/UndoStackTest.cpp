@@ -13,9 +13,9 @@
 #include "common/NetworkFixture.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroup.h"
+#include "model/elements/PertUndo.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SourceCount.h"
-#include "model/undo/PertUndo.h"
 #include "model/undo/UndoStack.h"
 
 namespace {

@@ -355,7 +355,7 @@ TEST_F(ViewCommands, DeleteAndPasteThenUndoKeepTheCatalogueOfTheWorks) {
   line->code = QStringLiteral("R01");
   line->plan = 4;
   doc.RebuildResourceKinds();
-  CSrcGraph* curve = doc.src_graphs.emplace_back(&doc);
+  CSrcGraph* curve = doc.src_graphs.emplace_back(doc.CurveColors());
   curve->code = QStringLiteral("R01");
   curve->name = QStringLiteral("人工曲线");
   curve->is_src_real = 1;

@@ -33,7 +33,7 @@ using printing::CPrintPageDriver;
 using printing::PrinterFacts;
 
 CSrcGraph& Curve(CPertDoc& doc, const char* name, const char* code, int kind) {
-  CSrcGraph& g = *doc.src_graphs.emplace_back(&doc);
+  CSrcGraph& g = *doc.src_graphs.emplace_back(doc.CurveColors());
   g.name = QString::fromUtf8(name);
   g.code = QString::fromUtf8(code);
   g.kind = kind;

@@ -380,8 +380,8 @@ TEST_F(ToolView, BandAroundTwoAnnotationsSelectsBothAndHandsBack) {
   view->interaction().current_tool = EditTool::kAdd;
   OnInsertTextAnnotation(*view);
   EXPECT_EQ(view->interaction().current_tool, EditTool::kAnnotation);
-  RECT r0 = doc.annotations[0]->GetDeviceRect();
-  RECT r1 = doc.annotations[1]->GetDeviceRect();
+  RECT r0 = doc.annotations[0]->GetDeviceRect(MappingOf(doc.GetPertView()));
+  RECT r1 = doc.annotations[1]->GetDeviceRect(MappingOf(doc.GetPertView()));
   Drag(POINT{r0.left - 5, r0.top - 5}, POINT{r1.right + 5, r1.bottom + 5});
   EXPECT_EQ(view->tracker().Selection().size(), 2u);
   EXPECT_EQ(doc.annotations.size(), 3u) << "a band that gathered notes creates none";
@@ -397,7 +397,7 @@ TEST_F(ToolView, BandAroundTwoAnnotationsSelectsBothAndHandsBack) {
     return red;
   };
   EXPECT_GT(redNear(r0), 0);
-  EXPECT_EQ(redNear(doc.annotations[2]->GetDeviceRect()), 0);
+  EXPECT_EQ(redNear(doc.annotations[2]->GetDeviceRect(MappingOf(doc.GetPertView()))), 0);
   EXPECT_EQ(view->interaction().current_tool, EditTool::kAdd);
 }
 
@@ -425,7 +425,7 @@ TEST_F(ToolView, AClickOnANoteSelectsItAndKeepsTheAnnotationStateCurrent) {
   AddNote(doc, RECT{100, 300, 160, 340});
   Paint();
   OnInsertTextAnnotation(*view);
-  const RECT r = doc.annotations[0]->GetDeviceRect();
+  const RECT r = doc.annotations[0]->GetDeviceRect(MappingOf(doc.GetPertView()));
   const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   Press(at);
   Release(at);
@@ -441,7 +441,7 @@ TEST_F(ToolView, RightPressOnAnAnnotationDoesNotLeaveTheSelectToolCurrent) {
   AddNote(doc, RECT{100, 300, 160, 340});
   Paint();
   view->interaction().current_tool = EditTool::kAdd;
-  const RECT r = doc.annotations[0]->GetDeviceRect();
+  const RECT r = doc.annotations[0]->GetDeviceRect(MappingOf(doc.GetPertView()));
   Press(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, Qt::NoModifier, Qt::RightButton);
   EXPECT_EQ(view->interaction().current_tool, EditTool::kAdd);
   EXPECT_EQ(view->undo_stack().undo_count(), 0) << "the note's editor changed nothing";
@@ -463,7 +463,7 @@ TEST_F(ToolView, RightPressOnAnAnnotationAsksTheInstalledPropertySteps) {
   } steps;
   AddNote(doc, RECT{100, 300, 160, 340});
   Paint();
-  const RECT r = doc.annotations[0]->GetDeviceRect();
+  const RECT r = doc.annotations[0]->GetDeviceRect(MappingOf(doc.GetPertView()));
   SetPropertySteps(&steps);
   Press(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, Qt::NoModifier, Qt::RightButton);
   SetPropertySteps(nullptr);

@@ -23,8 +23,11 @@
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/PertWork.h"
 #include "model/resources/CostAccounts.h"
+#include "model/resources/PertCount.h"
 #include "model/resources/PertSource.h"
+#include "model/resources/SourceCount.h"
 #include "model/resources/SrcGraph.h"
 #include "model/resources/SrcKinds.h"
 #include "model/settings/PertProp.h"
@@ -257,7 +260,7 @@ void CPertDoc::RebuildResourceKinds() {
   sources_kind.clear();
   AddBuiltInResourceKinds();
   for (size_t i = 1; i < tasks.size(); ++i)
-    if (tasks[i] != nullptr) tasks[i]->RegisterOwnResources();
+    if (tasks[i] != nullptr) RegisterOwnResources(*tasks[i]);
 }
 
 void CPertDoc::SetUserResourceValues(const QString& code, int first, int last, double plan,
@@ -281,7 +284,37 @@ void CPertDoc::MoveUserResourceKindsToCurves() {
       continue;
     }
     for (CSrcGraph* graph : src_graphs)
-      if (graph != nullptr && graph->code == user->code) graph->SetStoredValuesFromDays(*user);
+      if (graph != nullptr && graph->code == user->code)
+        graph->SetStoredValuesFromDays(*user, time_base().gczero_time);
     sources_kind.Erase(i);
+  }
+}
+
+// ---- a work's own resources ----
+
+void CPertDoc::RegisterOwnResources(CPertWork& work) {
+  if (work.doc == nullptr || work.source_count == nullptr) return;
+  const OwnerList<CPertSource>& own = std::as_const(work.source_count)->submat_array;
+  for (size_t i = own.size(); i-- > CPertCount::kFirstOwnResource;) {
+    if (own[i] == nullptr) continue;
+    auto copy = std::make_unique<CPertSource>(this);
+    copy->CopyFrom(*own[i]);
+    AddResourceKind(std::move(copy));
+  }
+}
+
+void CPertDoc::ReleaseOwnResources(const CPertWork& work) {
+  if (work.doc == nullptr || work.source_count == nullptr) return;
+  const OwnerList<CPertSource>& own = std::as_const(work.source_count)->submat_array;
+  for (size_t i = CPertCount::kFirstOwnResource; i < own.size(); ++i)
+    if (own[i] != nullptr) RemoveResourceKind(*own[i]);
+}
+
+void CPertDoc::DeleteOwnResources(CPertWork& work) {
+  if (work.source_count == nullptr) return;
+  OwnerList<CPertSource>& own = work.source_count->submat_array;
+  while (own.size() > static_cast<size_t>(CPertCount::kFirstOwnResource)) {
+    const std::unique_ptr<CPertSource> line = own.Release(own.size() - 1);
+    if (work.doc != nullptr && line != nullptr) RemoveResourceKind(*line);
   }
 }

@@ -59,7 +59,7 @@ struct CurvePlan {
 
   CPertDoc doc;
   testsupport::PlanBuilder plan{doc};
-  CSrcGraph graph{&doc};
+  CSrcGraph graph{doc.CurveColors()};
 };
 
 CurveRun RunTo(int endDay, double plan, double real = 0) {
@@ -214,13 +214,13 @@ TEST(ResourceCurves, StoredRunsFollowTheDaysUpToTheLast) {
   user.SetDayCount(5);
   user.define_src_plan = {0, 7, 7, 7, 3};
   user.define_src_real = {0, 1, 1, 1, 1};
-  p.graph.SetStoredValuesFromDays(user);
+  p.graph.SetStoredValuesFromDays(user, p.doc.time_base().gczero_time);
   EXPECT_EQ(p.graph.accounts, (std::vector<CurveRun>{RunTo(3, 7, 1), RunTo(4, 3, 1)}));
   user.define_src_plan = {0, 7, 7, 7, 7};
-  p.graph.SetStoredValuesFromDays(user);
+  p.graph.SetStoredValuesFromDays(user, p.doc.time_base().gczero_time);
   EXPECT_EQ(p.graph.accounts, (std::vector<CurveRun>{RunTo(4, 7, 1)}));
   user.SetDayCount(1);
-  p.graph.SetStoredValuesFromDays(user);
+  p.graph.SetStoredValuesFromDays(user, p.doc.time_base().gczero_time);
   EXPECT_TRUE(p.graph.accounts.empty());
 }
 
@@ -406,7 +406,7 @@ TEST(ResourceCurves, AllCurvesTogetherMatchEachCurveComputedAlone) {
     CurvePlan::Line(a, "C01", kSrcMaterial, 2, 1);
     p.doc.ComputeSchedule();
     const auto curve = [&p](const char* code, int kind, int sCurve) {
-      CSrcGraph* g = p.doc.src_graphs.emplace_back(&p.doc);
+      CSrcGraph* g = p.doc.src_graphs.emplace_back(p.doc.CurveColors());
       g->code = QString::fromUtf8(code);
       g->kind = kind;
       g->src_ss_curve = sCurve;

@@ -1,13 +1,13 @@
-#include "model/network/WorkLinks.h"
+#include "model/elements/WorkLinks.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/PlanContext.h"
+#include "model/settings/Kinds.h"
 
-WorkLinks::WorkLinks(const CPertDoc* doc) : doc_(doc), seen_(doc ? doc->tasks.size() : 0, 0) {
+WorkLinks::WorkLinks(const CPlanContext* doc) : doc_(doc), seen_(doc ? doc->tasks.size() : 0, 0) {
   if (!doc) return;
   ids_.reserve(doc->tasks.size());
   for (const CPertJob* w : doc->tasks) ids_.push_back(w ? w->id : 0);

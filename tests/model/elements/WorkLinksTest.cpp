@@ -1,4 +1,4 @@
-#include "model/network/WorkLinks.h"
+#include "model/elements/WorkLinks.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "common/PlanBuilder.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertJob.h"
+#include "model/settings/Kinds.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "model/elements/BarType.h"
+#include "model/settings/BarType.h"
 
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"

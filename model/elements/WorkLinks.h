@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-class CPertDoc;
+class CPlanContext;
 class CPertWork;
 
 class WorkLinks {
  public:
   // A document may be absent (a work not yet in one): then no work has links.
-  explicit WorkLinks(const CPertDoc* doc);
+  explicit WorkLinks(const CPlanContext* doc);
 
   // The id of the work at an index of the works list.
   int IdAt(int index) const;
@@ -36,7 +36,7 @@ class WorkLinks {
   // works lie side by side, in list order, found by a search in one array.
   using NodeEntries = std::vector<std::pair<int, int>>;
 
-  const CPertDoc* doc_;
+  const CPlanContext* doc_;
   NodeEntries starting_;                // the works by the node they start at
   NodeEntries ending_;                  // the works by the node they end at
   mutable std::vector<unsigned> seen_;  // stamp per work index

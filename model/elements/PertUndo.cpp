@@ -1,12 +1,12 @@
-#include "model/undo/PertUndo.h"
+#include "model/elements/PertUndo.h"
 
 #include "model/elements/Annotation.h"
+#include "model/elements/FrontLineRecord.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
-#include "model/schedule/FrontLineRecord.h"
 
 CPertUndo::CPertUndo() = default;
 

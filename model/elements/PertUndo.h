@@ -13,8 +13,8 @@
 
 #include "base/OwnerList.h"
 #include "base/PertObject.h"
-#include "model/document/PertDoc.h"
-#include "model/schedule/FrontLineRecord.h"
+#include "model/elements/FrontLineRecord.h"
+#include "model/elements/PlanContext.h"
 
 class CAnnotation;
 class CPertDot;
@@ -26,8 +26,8 @@ class CPertJobType;
 // Whole copies of one work (with its resources and plan changes) and of one group (its values,
 // no members) on `doc`: every value the plan file holds comes along, the group links do not.
 // Snapshots and the clipboard copy works with them.
-std::unique_ptr<CPertJob> CopyWholeWork(CPertDoc* doc, const CPertJob& from);
-std::unique_ptr<CPertGroup> CopyWholeGroup(CPertDoc* doc, const CPertGroup& from);
+std::unique_ptr<CPertJob> CopyWholeWork(CPlanContext* doc, const CPertJob& from);
+std::unique_ptr<CPertGroup> CopyWholeGroup(CPlanContext* doc, const CPertGroup& from);
 
 class CPertUndo : public CObject {
  public:

@@ -21,12 +21,12 @@
 #include "base/DateUtil.h"
 #include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/Kinds.h"
 #include "model/elements/PertJob.h"
 #include "model/resources/CurveArray.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SourceCount.h"
 #include "model/resources/SrcGraph.h"
+#include "model/settings/Kinds.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ void DistributeOverDays(CPertDoc& doc, const std::vector<LineUse>& uses, CSrcGra
   plan[0] = std::max(maxPlan, maxReal);
   if (unit != nullptr) graph.unit = *unit;
 
-  graph.SetStoredValues(plan, real, n);
+  graph.SetStoredValues(plan, real, n, doc.time_base().gczero_time);
   const bool cumulative = graph.src_sum_curve != 0;
   Accumulate(plan, doc.curve_buffers[kPlanSum], n, cumulative && sumPlan);
   Accumulate(real, doc.curve_buffers[kRealSum], n, cumulative && sumReal);

@@ -47,7 +47,7 @@ std::vector<std::string> Curves(const CPertDoc& doc) {
 }
 
 void AddCurve(CPertDoc& doc, const char* code) {
-  doc.src_graphs.emplace_back(&doc)->code = QString::fromUtf8(code);
+  doc.src_graphs.emplace_back(doc.CurveColors())->code = QString::fromUtf8(code);
 }
 
 // Appends an own resource to a work's counter (after its eight cost accounts).
@@ -213,23 +213,23 @@ TEST(ResourceKinds, AWorkRegistersItsOwnResourcesLastFirstAndLeavesItsAccountsAl
   ASSERT_EQ(work->source_count->submat_array.size(), 8u);
   Own(work, "R01");
   Own(work, "M01", {"C01"})->count = 7;  // a copy is registered, without its count
-  work->RegisterOwnResources();
+  doc.RegisterOwnResources(*work);
   EXPECT_EQ(Registered(doc), (Entries{"C01:1", "M01:1", "R01:1"}));
   for (int i = 0; i < kBuiltIn; ++i) EXPECT_EQ(doc.sources_kind[static_cast<size_t>(i)]->count, 0);
   EXPECT_NE(doc.FindResourceKind(QStringLiteral("M01")),
             work->source_count->submat_array[9]);  // the work keeps its own line
 
-  work->RegisterOwnResources();
+  doc.RegisterOwnResources(*work);
   EXPECT_EQ(Registered(doc), (Entries{"C01:2", "M01:2", "R01:2"}));
-  work->ReleaseOwnResources();
+  doc.ReleaseOwnResources(*work);
   EXPECT_EQ(Registered(doc), (Entries{"C01:1", "M01:1", "R01:1"}));
   EXPECT_EQ(work->source_count->submat_array.size(), 10u);
 
   // Deleting them releases them and leaves the accounts.
-  work->DeleteSubResources();
+  doc.DeleteOwnResources(*work);
   EXPECT_EQ(Registered(doc), Entries{});
   EXPECT_EQ(work->source_count->submat_array.size(), 8u);
-  work->DeleteSubResources();
+  doc.DeleteOwnResources(*work);
   EXPECT_EQ(work->source_count->submat_array.size(), 8u);
 }
 
@@ -353,7 +353,7 @@ TEST(ResourceKinds, CostSummaryFillsTheAccountsFromTheWorksResources) {
   counter.submat_array[3]->plan_in = 12;
   counter.submat_array[0]->plan_acc = 1234;  // cleared first
 
-  counter.SummarizeCosts();
+  counter.SummarizeCosts(work->duration);
   struct Expected {
     double plan, real;
     const char* unit;
@@ -372,7 +372,7 @@ TEST(ResourceKinds, CostSummaryFillsTheAccountsFromTheWorksResources) {
 
   // A work of no duration adds no head count (it would be divided by zero).
   work->duration = 0;
-  counter.SummarizeCosts();
+  counter.SummarizeCosts(work->duration);
   EXPECT_EQ(counter.accounts[6]->plan, 0);
   EXPECT_EQ(counter.accounts[7]->plan, 0);  // per-day amounts over no days
   EXPECT_EQ(counter.accounts[1]->plan, 200);

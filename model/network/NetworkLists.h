@@ -8,9 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/PlanContext.h"
+
+class CPertDoc;
 
 namespace network {
 
@@ -19,31 +21,31 @@ namespace network {
 // afresh.
 constexpr size_t kMostFreshNodesNoted = 16;
 
-inline int WorkCount(const CPertDoc& doc) { return static_cast<int>(doc.tasks.size()); }
-inline int NodeCount(const CPertDoc& doc) { return static_cast<int>(doc.dots.size()); }
+inline int WorkCount(const CPlanContext& doc) { return static_cast<int>(doc.tasks.size()); }
+inline int NodeCount(const CPlanContext& doc) { return static_cast<int>(doc.dots.size()); }
 
 // True when `node` indexes an entry of the node list (the placeholder 0 included).
-inline bool IsNodeNumber(const CPertDoc& doc, int node) {
+inline bool IsNodeNumber(const CPlanContext& doc, int node) {
   return node >= 0 && node < NodeCount(doc);
 }
 
 // A work of the list (not the project row) that is there.
-inline bool IsWorkIndex(const CPertDoc& doc, int index) {
+inline bool IsWorkIndex(const CPlanContext& doc, int index) {
   return index >= 1 && index < WorkCount(doc) && doc.tasks[static_cast<size_t>(index)];
 }
 
 // A real node (not the placeholder) of the list.
-inline bool IsRealNode(const CPertDoc& doc, int node) {
+inline bool IsRealNode(const CPlanContext& doc, int node) {
   return node >= 1 && node < NodeCount(doc) && doc.dots[static_cast<size_t>(node)];
 }
 
 // A work whose two ends are real nodes.
-inline bool HasRealNodes(const CPertDoc& doc, const CPertWork* work) {
+inline bool HasRealNodes(const CPlanContext& doc, const CPertWork* work) {
   return work && IsRealNode(doc, work->pert_predot) && IsRealNode(doc, work->pert_postdot);
 }
 
 // A work whose two node numbers name node objects of the list (the placeholder included).
-inline bool HasListedNodes(const CPertDoc& doc, const CPertWork* work) {
+inline bool HasListedNodes(const CPlanContext& doc, const CPertWork* work) {
   return work && IsNodeNumber(doc, work->pert_predot) && IsNodeNumber(doc, work->pert_postdot) &&
          doc.dots[static_cast<size_t>(work->pert_predot)] &&
          doc.dots[static_cast<size_t>(work->pert_postdot)];
@@ -51,7 +53,7 @@ inline bool HasListedNodes(const CPertDoc& doc, const CPertWork* work) {
 
 // A damaged file can leave gaps in the node list; they become fresh nodes so that every
 // number inside the list names a node object.
-inline void FillNodeGaps(CPertDoc& doc) {
+inline void FillNodeGaps(CPlanContext& doc) {
   for (size_t k = 0; k < doc.dots.size(); ++k)
     if (!doc.dots[k]) doc.dots.Reset(k, std::make_unique<CPertDot>(&doc));
 }
@@ -94,7 +96,7 @@ struct NodeWorkLists {
   // Lists works 1..n-1 of the document under their start node (outgoing) or end node
   // (incoming), for the nodes `first`..`last` only; works whose node lies outside that range,
   // and works whose other node is not in the node list, are left out.
-  void Build(const CPertDoc& doc, bool outgoing, int first, int last) {
+  void Build(const CPlanContext& doc, bool outgoing, int first, int last) {
     std::vector<int> starts(doc.tasks.size(), -1);
     std::vector<int> ends(doc.tasks.size(), -1);
     for (size_t i = 1; i < doc.tasks.size(); ++i) {

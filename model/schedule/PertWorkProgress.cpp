@@ -13,9 +13,9 @@
 
 #include "base/DateUtil.h"
 #include "base/IntMath.h"
-#include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertWork.h"
+#include "model/elements/PlanContext.h"
 
 namespace {
 

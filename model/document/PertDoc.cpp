@@ -162,7 +162,8 @@ void CPertDoc::ApplyDefaults() {
 }
 
 CPertDoc::~CPertDoc() {
-  if (IDocView* view = GetPertView()) view->ClearSelection();
+  for (IDocView* view : Views())
+    if (view) view->ClearSelection();
   // The records, the element lists and the cut/copy holder are deleted with the members.
 }
 

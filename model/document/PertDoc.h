@@ -220,15 +220,17 @@ class CPertDoc : public CDocument, public CPlanContext {
   // of a work hit and the page region. HitTestAt answers the same for callers that read no kind.
   HitResult HitTest(int x, int y, IDocView* view);
   HitResult HitTestAt(int x, int y, IDocView* view);
-  void HitTestPageRegion(int& region, int x, int y) const;
-  // True when a point of the diagram lies in the project-end box of the first view or in a
-  // warning card last drawn for a work.
-  bool InForecastBox(int x, int y) const;
+  // The page region of a point; the project-end box of the forecast overlay is tested in the
+  // window of `view` (none without a view).
+  void HitTestPageRegion(int& region, int x, int y, const IDocView* view = nullptr) const;
+  // True when a point of the diagram lies in the project-end box in the window of `view` (none
+  // without a view) or in a warning card last drawn for a work.
+  bool InForecastBox(int x, int y, const IDocView* view) const;
   // The node whose box holds the point (-1 for none), the side of the box hit (0 left, 1 right,
   // 2 middle) and the row of the press y, the next row when the press lies on or below the
   // nearest row's line.
   void HitTestNode(POINT point, int pressY, int& node, int& row, int& side) const;
-  int HitTestWork(POINT point, int& jobType) const;
+  int HitTestWork(POINT point, int& jobType, const IDocView* view = nullptr) const;
   void ShowCursorDate(IDocView* view, int clientX, int clientY) const;
 
   // ---- network structure (PertDocNetwork.cpp) ----

@@ -135,13 +135,12 @@ RECT CPertWork::GetHandleRect(int handle) const {
 
 // ---- page regions ----
 
-bool CPertDoc::InForecastBox(int x, int y) const {
-  if (!Views().empty() && Views().front()) {
-    const IDocView& view = *Views().front();
+bool CPertDoc::InForecastBox(int x, int y, const IDocView* view) const {
+  if (view) {
     RECT client{};
-    if (view.GetClientRect(client)) {
+    if (view->GetClientRect(client)) {
       POINT point{x, y};
-      view.DocToClient(point);
+      view->DocToClient(point);
       if (Holds(RECT{client.right - 155, client.top + 5, client.right - 5, client.top + 100},
                 point.x, point.y))
         return true;
@@ -152,12 +151,12 @@ bool CPertDoc::InForecastBox(int x, int y) const {
   return false;
 }
 
-void CPertDoc::HitTestPageRegion(int& region, int x, int y) const {
+void CPertDoc::HitTestPageRegion(int& region, int x, int y, const IDocView* view) const {
   // With the forecast overlay on, the project-end box in the window's top-right corner and the
   // warning cards last drawn for the works come first (code 6). Then the regions of the page
   // layout: a rectangle the layout left out is (0, 0, 0, 0); one it placed with no width or
   // height (the curve area's edge, a hidden notes box) still has its edges to test against.
-  if (pert_prop && pert_prop->date_gap && InForecastBox(x, y)) {
+  if (pert_prop && pert_prop->date_gap && InForecastBox(x, y, view)) {
     region = 6;
     return;
   }
@@ -216,7 +215,7 @@ HitResult CPertDoc::HitTest(int x, int y, IDocView* view) {
   (void)view;
   HitResult hit;
   hit.kind = HitKind::kWork;
-  HitTestPageRegion(hit.region, x, y);
+  HitTestPageRegion(hit.region, x, y, view);
   // What the form draws over its diagram body comes before the works.
   const IDiagramRenderer* renderer = render::RendererOf(*this);
   if (renderer && renderer->HitOverBody(*this, x, y, hit)) return hit;
@@ -309,9 +308,9 @@ void CPertDoc::HitTestNode(POINT point, int pressY, int& node, int& row, int& si
   }
 }
 
-int CPertDoc::HitTestWork(POINT point, int& jobType) const {
+int CPertDoc::HitTestWork(POINT point, int& jobType, const IDocView* view) const {
   int region = 2;
-  HitTestPageRegion(region, point.x, point.y);
+  HitTestPageRegion(region, point.x, point.y, view);
   if (region == 2) {
     const RECT probe{point.x, point.y, Sat(std::int64_t{point.x} + 1),
                      Sat(std::int64_t{point.y} + 1)};

@@ -1026,7 +1026,7 @@ void CPertDoc::Relayout() {
 
 void CPertDoc::RelayoutAndRedraw() {
   Relayout();
-  if (IDocView* view = GetPertView()) view->OnUpdate(0);
+  UpdateAllViews(nullptr, 0);
 }
 
 // ---- form 0: node spacing, text room and work x ----

@@ -7,8 +7,8 @@
 
 #include "base/IntMath.h"
 #include "model/document/DocView.h"
-#include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
+#include "model/elements/PlanContext.h"
 #include "model/elements/TextAnnotation.h"
 
 namespace {
@@ -29,21 +29,15 @@ bool SameRect(const RECT& a, const RECT& b) {
 
 POINT Clamped(int x, int y) { return POINT{std::max(0, x), std::max(0, y)}; }
 
-// The mapping an annotation is handled through: the first view of its document.
-ClientMapping MappingFor(const CAnnotation& annotation) {
-  const CPertDoc* doc = DocumentOf(annotation.doc);
-  return MappingOf(doc ? doc->GetPertView() : nullptr);
+// The annotation's rectangle in client pixels of the view.
+RECT ClientRect(const CAnnotation& annotation, const IDocView* view) {
+  return annotation.GetDeviceRect(MappingOf(view));
 }
 
-// The annotation's rectangle in client pixels.
-RECT ClientRect(const CAnnotation& annotation) {
-  return annotation.GetDeviceRect(MappingFor(annotation));
-}
-
-// The leader end of an annotation in client pixels; false for one without a leader.
-bool LeaderEnd(const CAnnotation& annotation, POINT& end) {
+// The leader end of an annotation in client pixels of the view; false for one without a leader.
+bool LeaderEnd(const CAnnotation& annotation, const IDocView* view, POINT& end) {
   if (!annotation.GetLeaderEndPoint(end)) return false;
-  end = MappingFor(annotation).ToClient(end);
+  end = MappingOf(view).ToClient(end);
   return true;
 }
 
@@ -108,12 +102,12 @@ int CMultiRectTracker::FrameHit(const RECT& frame, int x, int y) const {
 int CMultiRectTracker::Locate(int x, int y, CAnnotation** hit) const {
   for (CAnnotation* annotation : selection_) {
     POINT end{};
-    if (LeaderEnd(*annotation, end) && std::llabs(std::int64_t{end.x} - x) <= kLeaderReach &&
+    if (LeaderEnd(*annotation, view_, end) && std::llabs(std::int64_t{end.x} - x) <= kLeaderReach &&
         std::llabs(std::int64_t{end.y} - y) <= kLeaderReach) {
       *hit = annotation;
       return kHitLeader;
     }
-    const int code = FrameHit(ClientRect(*annotation), x, y);
+    const int code = FrameHit(ClientRect(*annotation, view_), x, y);
     if (code != kHitNothing) {
       *hit = annotation;
       return code;
@@ -156,7 +150,8 @@ bool CMultiRectTracker::Track(int x, int y) {
   if (hit == kHitNothing) return false;
   if (hit == kHitMiddle) {
     drag_rects_.clear();
-    for (const CAnnotation* annotation : selection_) drag_rects_.push_back(ClientRect(*annotation));
+    for (const CAnnotation* annotation : selection_)
+      drag_rects_.push_back(ClientRect(*annotation, view_));
     mode_ = Mode::kMove;
     return true;
   }
@@ -168,7 +163,7 @@ bool CMultiRectTracker::Track(int x, int y) {
   // A handle resizes the current annotation alone.
   selection_.assign(1, current_);
   handle_ = hit;
-  original_ = ClientRect(*current_);
+  original_ = ClientRect(*current_, view_);
   tracked_ = original_;
   mode_ = Mode::kResize;
   return true;
@@ -210,7 +205,7 @@ void CMultiRectTracker::OnMouseMove(int x, int y) {
     case Mode::kLeader:
       if (!current_) return;
       point_ = p;
-      anchor_ = FindNearestAnchor(ClientRect(*current_), p.x, p.y);
+      anchor_ = FindNearestAnchor(ClientRect(*current_, view_), p.x, p.y);
       moved_ = true;
       return;
     case Mode::kIdle:
@@ -233,20 +228,20 @@ bool CMultiRectTracker::OnLButtonUp(int x, int y, bool ctrl) {
           if (annotation->doc) annotation->doc->annotations.push_back(annotation->Clone());
       }
       for (size_t i = 0; i < selection_.size() && i < drag_rects_.size(); ++i)
-        selection_[i]->SetViewRect(drag_rects_[i], MappingFor(*selection_[i]));
+        selection_[i]->SetViewRect(drag_rects_[i], MappingOf(view_));
       changed = true;
       break;
     case Mode::kResize: {
       const RECT r = Normalized(tracked_);
       if (moved_ && current_ && !SameRect(r, Normalized(original_))) {
-        current_->SetViewRect(r, MappingFor(*current_));
+        current_->SetViewRect(r, MappingOf(view_));
         changed = true;
       }
       break;
     }
     case Mode::kLeader:
       if (auto* text = dynamic_cast<CTextAnnotation*>(current_); text && moved_) {
-        const POINT end = MappingFor(*text).FromClient(point_);
+        const POINT end = MappingOf(view_).FromClient(point_);
         const POINT a = GetAnchorPoint(anchor_, text->GetViewRect());
         text->anchor_type = anchor_;
         text->anchor_offset = POINT{end.x - a.x, end.y - a.y};
@@ -270,7 +265,7 @@ void CMultiRectTracker::Cancel() {
 
 bool CMultiRectTracker::RubberBand(POINT& from, POINT& to) const {
   if (mode_ != Mode::kLeader || !moved_ || !current_) return false;
-  from = GetAnchorPoint(anchor_, ClientRect(*current_));
+  from = GetAnchorPoint(anchor_, ClientRect(*current_, view_));
   to = point_;
   return true;
 }

@@ -7,8 +7,8 @@
 // frames, handles, drag outlines and the leader's rubber band from its state at the end of its
 // paint pass. Nothing runs a loop of its own, and nothing changes the annotations before the
 // release: a cancelled drag leaves every rectangle and leader as it was. The tracker works in
-// client pixels of the view; the annotations keep diagram coordinates and convert through the
-// document's first view.
+// client pixels of its view; the annotations keep diagram coordinates and convert through that
+// view's mapping.
 #pragma once
 
 #include <vector>
@@ -39,7 +39,8 @@ class CMultiRectTracker {
   static constexpr COLORREF kRubberBandColor = 0x00C0C0C0;
   static constexpr int kLeaderReach = 6;  // pixels around a leader end that still hit it
 
-  CMultiRectTracker() = default;
+  // The view whose client pixels the tracker works in; none maps diagram points as they are.
+  explicit CMultiRectTracker(const IDocView* view = nullptr) : view_(view) {}
   CMultiRectTracker(const CMultiRectTracker&) = delete;
   CMultiRectTracker& operator=(const CMultiRectTracker&) = delete;
 
@@ -108,6 +109,7 @@ class CMultiRectTracker {
   int Locate(int x, int y, CAnnotation** hit) const;
   int FrameHit(const RECT& frame, int x, int y) const;
 
+  const IDocView* view_ = nullptr;       // not owned
   std::vector<CAnnotation*> selection_;  // not owned, in selection order
   CAnnotation* current_ = nullptr;
   Mode mode_ = Mode::kIdle;

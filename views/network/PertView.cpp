@@ -48,7 +48,7 @@ int CPertView::PresetPercent(int id) {
 }
 
 CPertView::CPertView(CPertDoc* doc, QWidget* parent)
-    : QAbstractScrollArea(parent), doc_(doc), tools_(&CToolRegistry::Shared()) {
+    : QAbstractScrollArea(parent), doc_(doc), tools_(&CToolRegistry::Shared()), tracker_(this) {
   setFrameShape(QFrame::NoFrame);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setMouseTracking(true);

@@ -359,7 +359,7 @@ void CAddEdit::OnLButtonDown(IToolHost& view, const ToolInput& in) {
     CPertWork* item = nullptr;
     if (hit.region == 5) {
       int jobType = 0;
-      const int index = doc.HitTestWork(p, jobType);
+      const int index = doc.HitTestWork(p, jobType, &view);
       if (index >= 0 && index < static_cast<int>(doc.task_types.size()))
         item = doc.task_types[index];
     } else {

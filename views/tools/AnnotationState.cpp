@@ -26,10 +26,9 @@ bool Contains(const RECT& r, POINT p) {
 }
 
 // The last annotation whose client rectangle holds the point, null for none.
-CAnnotation* TopmostAt(CPertDoc& doc, POINT client) {
+CAnnotation* TopmostAt(const IToolHost& view, CPertDoc& doc, POINT client) {
   for (size_t i = doc.annotations.size(); i-- > 0;)
-    if (doc.annotations[i] &&
-        Contains(doc.annotations[i]->GetDeviceRect(MappingOf(doc.GetPertView())), client))
+    if (doc.annotations[i] && Contains(doc.annotations[i]->GetDeviceRect(MappingOf(&view)), client))
       return doc.annotations[i];
   return nullptr;
 }
@@ -102,7 +101,7 @@ void CAnnotationState::OnLButtonUp(IToolHost& view, const ToolInput& in) {
       // Every annotation lying wholly inside the band, in list order.
       for (CAnnotation* annotation : doc.annotations) {
         if (!annotation) continue;
-        const RECT r = annotation->GetDeviceRect(MappingOf(doc.GetPertView()));
+        const RECT r = annotation->GetDeviceRect(MappingOf(&view));
         if (r.left >= band.left && r.right <= band.right && r.top >= band.top &&
             r.bottom <= band.bottom)
           view.tracker().Add(annotation);
@@ -116,7 +115,7 @@ void CAnnotationState::OnLButtonUp(IToolHost& view, const ToolInput& in) {
           rect.right > rect.left && rect.bottom > rect.top)
         AddTextAnnotation(view, rect);
       HandBack(view);
-    } else if (CAnnotation* hit = TopmostAt(doc, in.client)) {
+    } else if (CAnnotation* hit = TopmostAt(view, doc, in.client)) {
       view.tracker().Add(hit);
     }
     view.Invalidate();
@@ -144,7 +143,7 @@ void CAnnotationState::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
 void AnnotationRightPress(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   CAnnotationState::HandBack(view);
-  CAnnotation* annotation = TopmostAt(doc, in.client);
+  CAnnotation* annotation = TopmostAt(view, doc, in.client);
   if (!annotation || doc.read_only) return;
   view.ApplyEdit([annotation] { return PropertySteps().EditAnnotation(*annotation); });
   view.Invalidate();
@@ -181,8 +180,8 @@ int InsertPictureFiles(IToolHost& view, const QStringList& paths) {
       continue;
     }
     CImageAnnotation::LoadResult result = CImageAnnotation::LoadResult::kLoaded;
-    auto annotation = std::make_unique<CImageAnnotation>(
-        &doc, path, VisibleDiagramArea(doc.GetPertView()), &result);
+    auto annotation =
+        std::make_unique<CImageAnnotation>(&doc, path, VisibleDiagramArea(&view), &result);
     if (result == CImageAnnotation::LoadResult::kUndecodable) {
       AfxMessageBox(QString::fromUtf8(viewtexts::kPictureUnreadable).arg(path));
       continue;

@@ -43,7 +43,7 @@ void CDeleteEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
     changed = edit([&] { return doc.SplitNode(under.node, under.side); });
   } else {
     int jobType = 0;
-    const int index = doc.HitTestWork(p, jobType);
+    const int index = doc.HitTestWork(p, jobType, &view);
     if (index < 0) return;
     if (KindOf(jobType) == WorkKind::kRegionDivider) {
       if (index >= static_cast<int>(doc.task_types.size())) return;

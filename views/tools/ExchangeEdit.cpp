@@ -35,7 +35,7 @@ void CExchangeEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
   ToolState& state = view.interaction();
   const POINT p = in.diagram;
   int jobType = 0;
-  const int index = doc.HitTestWork(p, jobType);
+  const int index = doc.HitTestWork(p, jobType, &view);
   if (index < 0 || KindOf(jobType) == WorkKind::kRegionDivider) return;
   if (state.exchange_first < 0) {
     state.exchange_first = index;

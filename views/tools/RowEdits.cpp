@@ -40,7 +40,7 @@ void CSpaceLayerEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
 void CWatchEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   const POINT p = in.diagram;
-  if (CPertWork* item = ItemAt(doc, p)) {
+  if (CPertWork* item = ItemAt(view, doc, p)) {
     if (KindOf(item->job_type) != WorkKind::kRegionDivider)
       item->add_mode = ToInt(InsertionMode::kNoInsertion);  // read-only
     EditElementProperties(*item);

@@ -12,9 +12,9 @@
 #include "views/tools/PropertySteps.h"
 #include "views/tools/ToolHost.h"
 
-CPertWork* ItemAt(CPertDoc& doc, POINT diagram) {
+CPertWork* ItemAt(IToolHost& view, CPertDoc& doc, POINT diagram) {
   int jobType = 0;
-  const int index = doc.HitTestWork(diagram, jobType);
+  const int index = doc.HitTestWork(diagram, jobType, &view);
   if (index < 0) return nullptr;
   if (KindOf(jobType) == WorkKind::kRegionDivider)
     return index < static_cast<int>(doc.task_types.size()) ? doc.task_types[index] : nullptr;
@@ -101,7 +101,7 @@ void SelectToolPress(IToolHost& view, const ToolInput& in) {
     return;
   }
   view.tracker().RemoveAll();
-  if (CPertWork* item = ItemAt(doc, p)) {
+  if (CPertWork* item = ItemAt(view, doc, p)) {
     if (!(view.IsSelected(item) && !extend)) view.SelectWork(item, extend, true);
     state.drag_phase = DragPhase::kMove;
   } else {
@@ -116,7 +116,7 @@ void CSelectEdit::OnLButtonDown(IToolHost& view, const ToolInput& in) { SelectTo
 void CSelectEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   const POINT p = in.diagram;
-  CPertWork* item = ItemAt(doc, p);
+  CPertWork* item = ItemAt(view, doc, p);
   if (!item) return;
   EditWork(view, item);
   BaseDblClk(view);

@@ -26,6 +26,6 @@ class CSelectEdit : public CPertEdit {
 void SelectToolPress(IToolHost& view, const ToolInput& in);
 void SelectToolRightPress(IToolHost& view, const ToolInput& in);
 
-// The item the document's work hit test found: a region description for job type 7, else a
-// work; null for none.
-CPertWork* ItemAt(CPertDoc& doc, POINT diagram);
+// The item the document's work hit test found in the view: a region description for job type
+// 7, else a work; null for none.
+CPertWork* ItemAt(IToolHost& view, CPertDoc& doc, POINT diagram);

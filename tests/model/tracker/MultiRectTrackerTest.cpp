@@ -35,7 +35,7 @@ class TrackerTest : public ::testing::Test {
 
   CPertDoc doc;
   testsupport::MappedView view;
-  Tracker tracker;
+  Tracker tracker{&view};
 };
 
 TEST_F(TrackerTest, CornerHandlesKeepTheProportions) {
@@ -74,6 +74,23 @@ TEST_F(TrackerTest, ResizeByTheBottomRightHandleFromEvents) {
   tracker.OnMouseMove(323, 83);
   EXPECT_TRUE(tracker.OnLButtonUp(323, 83, false));
   EXPECT_TRUE(Same(picture->rect, RECT{100, 60, 400, 210}));
+}
+
+// A second window on the same plan, zoomed to 200 % and not scrolled: its tracker works in its
+// own client pixels, whichever window the document lists first.
+TEST_F(TrackerTest, ASecondWindowsTrackerWorksInItsOwnPixels) {
+  testsupport::MappedView second(200, POINT{0, 0});
+  doc.AddView(&second);
+  Tracker other{&second};
+  CImageAnnotation* picture = AddPicture(RECT{100, 60, 200, 110});  // client (240, 140)-(440, 240)
+  other.Add(picture);
+  EXPECT_EQ(other.HitTest(443, 243), Tracker::kHitBottomRight);
+  EXPECT_EQ(other.HitTest(123, 73), Tracker::kHitNothing);  // the first window's corner
+  ASSERT_TRUE(other.Track(300, 200));
+  other.OnMouseMove(320, 220);
+  EXPECT_TRUE(other.OnLButtonUp(320, 220, false));
+  EXPECT_TRUE(Same(picture->rect, RECT{110, 70, 210, 120}));
+  doc.RemoveView(&second);
 }
 
 TEST_F(TrackerTest, LeaderEndIsHitWithinSixPixels) {

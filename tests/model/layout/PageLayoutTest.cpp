@@ -88,9 +88,9 @@ struct PagePlan : PlanDoc {
     doc.ComputeDrawOrigin(ctx);
     doc.ComputePageLayout(ctx);
   }
-  int Region(int x, int y) const {
+  int Region(int x, int y, const IDocView* view = nullptr) const {
     int region = -1;
-    doc.HitTestPageRegion(region, x, y);
+    doc.HitTestPageRegion(region, x, y, view);
     return region;
   }
 };
@@ -314,8 +314,8 @@ TEST(PageGeometry, BarChartTableWidthOfTheStackedTable) {
 
 // ---- region hit test ----
 
-// With the forecast overlay on, the project-end box in the first view's top-right corner and a
-// work's warning card are the forecast region, before every page area.
+// With the forecast overlay on, the project-end box in the top-right corner of the window hit in
+// and a work's warning card are the forecast region, before every page area.
 TEST(PageGeometry, ForecastBoxesComeFirst) {
   testsupport::MappedView view(100, POINT{0, 0}, RECT{0, 0, 1000, 800});
   PagePlan p;
@@ -323,19 +323,20 @@ TEST(PageGeometry, ForecastBoxesComeFirst) {
   p.Layout();
   p.doc.AddView(&view);
   p.doc.pert_prop->date_gap = 1;
-  EXPECT_EQ(p.Region(900, 50), 6);       // client (900, 50): inside (845, 5, 995, 100)
-  EXPECT_EQ(p.Region(840, 50), 0);       // left of the box: the title band
-  EXPECT_EQ(p.Region(900, 100), 0);      // on the box's bottom edge, which it does not hold
+  EXPECT_EQ(p.Region(900, 50, &view), 6);   // client (900, 50): inside (845, 5, 995, 100)
+  EXPECT_EQ(p.Region(840, 50, &view), 0);   // left of the box: the title band
+  EXPECT_EQ(p.Region(900, 100, &view), 0);  // on the box's bottom edge, which it does not hold
   view.scroll_position = POINT{200, 0};  // the box stays in the window's corner
-  EXPECT_EQ(p.Region(1100, 50), 6);
-  EXPECT_EQ(p.Region(900, 50), 0);
+  EXPECT_EQ(p.Region(1100, 50, &view), 6);
+  EXPECT_EQ(p.Region(900, 50, &view), 0);
+  EXPECT_EQ(p.Region(1100, 50), 0);  // without a window there is no window corner
   CPertWork* work = p.doc.GetWork(1);
   ASSERT_NE(work, nullptr);
   work->info_rect = RECT{400, 300, 520, 380};
-  EXPECT_EQ(p.Region(450, 350), 6);
+  EXPECT_EQ(p.Region(450, 350, &view), 6);
   p.doc.pert_prop->date_gap = 0;
-  EXPECT_EQ(p.Region(450, 350), 2);
-  EXPECT_EQ(p.Region(1100, 50), 0);
+  EXPECT_EQ(p.Region(450, 350, &view), 2);
+  EXPECT_EQ(p.Region(1100, 50, &view), 0);
   p.doc.RemoveView(&view);
 }
 

@@ -556,34 +556,20 @@ class CPertDoc : public CDocument, public CPlanContext {
   // The diagram point the card of the work stands on: half a row above its middle.
   POINT WorkInfoCardAnchor(int work) const;
 
-  // ---- resource curves (model/curves/PertDocCurves.cpp) ----
+  // ---- resource curves (curves::ResourceCurves, model/curves/ResourceCurves.h) ----
   // The colours a new curve setting takes: the current colour set once there are settings.
   const CPertColorSet* CurveColors() const { return pert_prop ? &color_set : nullptr; }
-  // Each computation fills the per-day arrays of curve_buffers for one curve setting: days
-  // 1..CurveDayCount(), index 0 holding a summary value.
-  //
-  // The number of days the curves cover: the project duration in days, a begun day counting
-  // whole, at most the days of the day tables.
+  // The days the curves cover, and every curve setting computed in list order into
+  // curve_buffers and handed to `visit` while the arrays hold it: the resource panel's drawing
+  // and layout reach the curves through these.
   int CurveDayCount() const;
-  // The computation a curve gets before it is drawn: the count curves of the three count
-  // codes (whose unit becomes "次数"), the stored values of a kind-13 curve, or the sums over
-  // the works. The milestone markers of a count curve go to `markers` when it is given.
-  void ComputeCurve(CSrcGraph& graph, std::vector<CurveMarker>* markers = nullptr);
-  // Computes every curve setting in list order as ComputeCurve does and hands each to `visit`
-  // (with the milestone markers of a count curve) while the arrays hold it; the works' lines
-  // are read once for all curves.
   using CurveVisitor = std::function<void(CSrcGraph&, const std::vector<CurveMarker>&)>;
   void ComputeCurves(const CurveVisitor& visit);
-  // Per-day and cumulative arrays from the works, the curve's stored runs, then the early and
-  // late S-curves when the curve asks for them.
+  // One curve setting's computations into curve_buffers (the class describes each).
   void ComputeResourceCurves(CSrcGraph& graph);
   void ComputeWorkDistribution(CSrcGraph& graph);
-  // Cumulative planned amounts of the curve's resource from the works' curve start and finish,
-  // `n` entries.
   void ComputeDailyAmounts(int n, std::vector<double>& out, const CSrcGraph& graph) const;
-  // The count curves: handovers, work starts or work ends per day.
   void ComputeResourceCounts(CSrcGraph& graph, std::vector<CurveMarker>* markers = nullptr);
-  // Per-day and cumulative arrays from the curve's stored runs.
   void ComputeResourceDistribution(CSrcGraph& graph);
 
   // ---- undo snapshots (PertDocUndo.cpp) ----

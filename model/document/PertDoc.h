@@ -437,16 +437,13 @@ class CPertDoc : public CDocument, public CPlanContext {
   // curve settings of its code as their stored runs and leaves the catalogue.
   void MoveUserResourceKindsToCurves();
 
-  // ---- page geometry and the drawing dispatch (model/layout/PageLayout.cpp,
-  // model/draw/DiagramDraw.cpp) ----
-  // A margin in millimetres as device units of the pass (the printer's, less its physical
-  // offset and divided by the print scale, while printing; 96 dpi otherwise); never negative.
+  // ---- page geometry (pagelayout::PageGeometryRun, model/layout/PageGeometryRun.h) and the
+  // drawing dispatch (model/draw/DiagramDraw.cpp) ----
+  // A margin in millimetres as device units of the pass; the drawing origin of the pass; the
+  // page's areas and extent for the pass; whether annotations belong to the form shown.
   int MmToDevice(double mm, const DrawContext& ctx, bool horizontal) const;
-  // The drawing origin of the pass (and, in form 6, the x where the bars' time area starts).
   void ComputeDrawOrigin(const DrawContext& ctx);
-  // The page's areas and extent for the pass; form 6 rebuilds its bar rows first.
   void ComputePageLayout(const DrawContext& ctx);
-  // A time-scaled form that shows the network (not the curves alone): annotations belong to it.
   bool IsTimeScaledMode() const;
   // Draws the diagram of the current form into ctx.clip, then, on the screen, the drag tips. It
   // reads the document and what the views settled for the pass before (PassPreparation.h), and

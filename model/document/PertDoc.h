@@ -514,7 +514,8 @@ class CPertDoc : public CDocument, public CPlanContext {
   void DrawResourceBandLabels(CDC* dc, int x0, int y0);
   void DrawResourceCurve(CDC* dc, const RECT& band, CSrcGraph& graph, int x0, int y0);
   void DrawResourceAxis(CDC* dc, int side, int x, int yBottom, int xEnd, int yTop, double maximum);
-  // The bar (Gantt) chart of form 6 over ctx.clip.
+  // The bar (Gantt) chart of form 6 over ctx.clip (gantt::BarChart draws it,
+  // model/gantt/BarChart.h).
   void DrawBarChart(CDC* dc, const DrawContext& ctx);
   // The Gantt rows of form 6: the works' visibility from the time window and the display
   // filter, and the row list `bar_rows` in Gantt order (gantt::GanttRows runs both).

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/GeneratedPlan.h"
+#include "model/curves/ResourceCurves.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/resources/CurveArray.h"
@@ -81,7 +82,7 @@ void TimeCurves(benchmark::State& state, Pass&& pass) {
 void BM_ResourceCurves(benchmark::State& state) {
   TimeCurves(state, [](benchmark::State& s, CPertDoc& doc) {
     for (auto _ : s) {
-      for (CSrcGraph* graph : doc.src_graphs) doc.ComputeCurve(*graph);
+      for (CSrcGraph* graph : doc.src_graphs) curves::ResourceCurves(doc).ComputeCurve(*graph);
       benchmark::DoNotOptimize(doc.curve_buffers[kPlanSum].data());
     }
   });

@@ -437,16 +437,13 @@ class CPertDoc : public CDocument, public CPlanContext {
   // curve settings of its code as their stored runs and leaves the catalogue.
   void MoveUserResourceKindsToCurves();
 
-  // ---- page geometry and the drawing dispatch (model/layout/PageLayout.cpp,
-  // model/draw/DiagramDraw.cpp) ----
-  // A margin in millimetres as device units of the pass (the printer's, less its physical
-  // offset and divided by the print scale, while printing; 96 dpi otherwise); never negative.
+  // ---- page geometry (pagelayout::PageGeometryRun, model/layout/PageGeometryRun.h) and the
+  // drawing dispatch (model/draw/DiagramDraw.cpp) ----
+  // A margin in millimetres as device units of the pass; the drawing origin of the pass; the
+  // page's areas and extent for the pass; whether annotations belong to the form shown.
   int MmToDevice(double mm, const DrawContext& ctx, bool horizontal) const;
-  // The drawing origin of the pass (and, in form 6, the x where the bars' time area starts).
   void ComputeDrawOrigin(const DrawContext& ctx);
-  // The page's areas and extent for the pass; form 6 rebuilds its bar rows first.
   void ComputePageLayout(const DrawContext& ctx);
-  // A time-scaled form that shows the network (not the curves alone): annotations belong to it.
   bool IsTimeScaledMode() const;
   // Draws the diagram of the current form into ctx.clip, then, on the screen, the drag tips. It
   // reads the document and what the views settled for the pass before (PassPreparation.h), and
@@ -517,7 +514,8 @@ class CPertDoc : public CDocument, public CPlanContext {
   void DrawResourceBandLabels(CDC* dc, int x0, int y0);
   void DrawResourceCurve(CDC* dc, const RECT& band, CSrcGraph& graph, int x0, int y0);
   void DrawResourceAxis(CDC* dc, int side, int x, int yBottom, int xEnd, int yTop, double maximum);
-  // The bar (Gantt) chart of form 6 over ctx.clip.
+  // The bar (Gantt) chart of form 6 over ctx.clip (gantt::BarChart draws it,
+  // model/gantt/BarChart.h).
   void DrawBarChart(CDC* dc, const DrawContext& ctx);
   // The Gantt rows of form 6: the works' visibility from the time window and the display
   // filter, and the row list `bar_rows` in Gantt order (gantt::GanttRows runs both).
@@ -556,34 +554,20 @@ class CPertDoc : public CDocument, public CPlanContext {
   // The diagram point the card of the work stands on: half a row above its middle.
   POINT WorkInfoCardAnchor(int work) const;
 
-  // ---- resource curves (model/curves/PertDocCurves.cpp) ----
+  // ---- resource curves (curves::ResourceCurves, model/curves/ResourceCurves.h) ----
   // The colours a new curve setting takes: the current colour set once there are settings.
   const CPertColorSet* CurveColors() const { return pert_prop ? &color_set : nullptr; }
-  // Each computation fills the per-day arrays of curve_buffers for one curve setting: days
-  // 1..CurveDayCount(), index 0 holding a summary value.
-  //
-  // The number of days the curves cover: the project duration in days, a begun day counting
-  // whole, at most the days of the day tables.
+  // The days the curves cover, and every curve setting computed in list order into
+  // curve_buffers and handed to `visit` while the arrays hold it: the resource panel's drawing
+  // and layout reach the curves through these.
   int CurveDayCount() const;
-  // The computation a curve gets before it is drawn: the count curves of the three count
-  // codes (whose unit becomes "次数"), the stored values of a kind-13 curve, or the sums over
-  // the works. The milestone markers of a count curve go to `markers` when it is given.
-  void ComputeCurve(CSrcGraph& graph, std::vector<CurveMarker>* markers = nullptr);
-  // Computes every curve setting in list order as ComputeCurve does and hands each to `visit`
-  // (with the milestone markers of a count curve) while the arrays hold it; the works' lines
-  // are read once for all curves.
   using CurveVisitor = std::function<void(CSrcGraph&, const std::vector<CurveMarker>&)>;
   void ComputeCurves(const CurveVisitor& visit);
-  // Per-day and cumulative arrays from the works, the curve's stored runs, then the early and
-  // late S-curves when the curve asks for them.
+  // One curve setting's computations into curve_buffers (the class describes each).
   void ComputeResourceCurves(CSrcGraph& graph);
   void ComputeWorkDistribution(CSrcGraph& graph);
-  // Cumulative planned amounts of the curve's resource from the works' curve start and finish,
-  // `n` entries.
   void ComputeDailyAmounts(int n, std::vector<double>& out, const CSrcGraph& graph) const;
-  // The count curves: handovers, work starts or work ends per day.
   void ComputeResourceCounts(CSrcGraph& graph, std::vector<CurveMarker>* markers = nullptr);
-  // Per-day and cumulative arrays from the curve's stored runs.
   void ComputeResourceDistribution(CSrcGraph& graph);
 
   // ---- undo snapshots (PertDocUndo.cpp) ----

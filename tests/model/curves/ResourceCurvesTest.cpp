@@ -9,6 +9,7 @@
 
 #include "common/PlanBuilder.h"
 #include "model/ModelTexts.h"
+#include "model/curves/ResourceCurves.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
@@ -205,7 +206,7 @@ TEST(ResourceCurves, StoredRunsFollowTheDaysUpToTheLast) {
 
   // Read back as stored values, the runs give the same days.
   p.graph.kind = CSrcGraph::kStoredValuesKind;
-  p.doc.ComputeCurve(p.graph);
+  curves::ResourceCurves(p.doc).ComputeCurve(p.graph);
   EXPECT_EQ(p.Array(kPlanPerDay), (Days{5, 2, 2, 5, 5, 1}));
   EXPECT_EQ(p.Array(kRealPerDay), (Days{1, 0, 0, 0, 1, 1}));
 
@@ -229,7 +230,7 @@ TEST(ResourceCurves, StoredValuesCurveSpreadsItsRunsOverTheDays) {
   p.graph.kind = CSrcGraph::kStoredValuesKind;
   p.graph.accounts = {RunTo(3, 4, 1), RunTo(5, 2, 0.5)};
   p.graph.src_ss_curve = 1;
-  p.doc.ComputeCurve(p.graph);
+  curves::ResourceCurves(p.doc).ComputeCurve(p.graph);
   EXPECT_EQ(p.Array(kPlanPerDay), (Days{4, 4, 4, 4, 2, 2, 0, 0}));
   EXPECT_EQ(p.Array(kRealPerDay), (Days{1, 1, 1, 1, 0.5, 0.5, 0, 0}));
   EXPECT_EQ(p.Array(kPlanSum), (Days{16, 4, 8, 12, 14, 16, 16, 16}));
@@ -237,14 +238,14 @@ TEST(ResourceCurves, StoredValuesCurveSpreadsItsRunsOverTheDays) {
 
   // Only the cumulative value 1 makes cumulative curves of stored values.
   p.graph.src_sum_curve = 2;
-  p.doc.ComputeCurve(p.graph);
+  curves::ResourceCurves(p.doc).ComputeCurve(p.graph);
   EXPECT_EQ(p.Array(kPlanSum), Days(8, 0.0));
 
   // No runs: every array at 0, the S-curves as they were.
   p.graph.accounts.clear();
   p.doc.curve_buffers[kEarlySum] = {5, 5};
   p.doc.curve_buffers[kLateSum] = {6};
-  p.doc.ComputeCurve(p.graph);
+  curves::ResourceCurves(p.doc).ComputeCurve(p.graph);
   EXPECT_EQ(p.Array(kPlanPerDay), Days(8, 0.0));
   EXPECT_EQ(p.Array(kRealSum), Days(8, 0.0));
   EXPECT_EQ(p.Array(kEarlySum), (Days{5, 5}));
@@ -276,7 +277,7 @@ TEST(ResourceCurves, CountCurvesCountHandoversStartsAndEndsOfPlainAndAssistantWo
     p.graph.code = QString::fromUtf8(c.code);
     p.graph.is_src_real = 1;
     std::vector<CurveMarker> markers;
-    p.doc.ComputeCurve(p.graph, &markers);
+    curves::ResourceCurves(p.doc).ComputeCurve(p.graph, &markers);
     EXPECT_EQ(p.graph.unit, QString::fromUtf8(kCountUnitText));
     EXPECT_EQ(p.Array(kPlanPerDay), c.perDay);
     Days copied = c.perDay;
@@ -308,7 +309,7 @@ TEST(ResourceCurves, CountsStayOnTheProjectsDaysAndAFinishAtMidnightClosesTheDay
     CurvePlan p(3 * kDay);
     p.Work(c.start, c.finish, kDay);
     p.graph.code = QStringLiteral("T00000000009");
-    p.doc.ComputeCurve(p.graph);
+    curves::ResourceCurves(p.doc).ComputeCurve(p.graph);
     EXPECT_EQ(p.Array(kPlanPerDay), c.perDay);
   }
 }
@@ -430,7 +431,7 @@ TEST(ResourceCurves, AllCurvesTogetherMatchEachCurveComputedAlone) {
   std::vector<Result> expected;
   for (CSrcGraph* g : alone.doc.src_graphs) {
     std::vector<CurveMarker> markers;
-    alone.doc.ComputeCurve(*g, &markers);
+    curves::ResourceCurves(alone.doc).ComputeCurve(*g, &markers);
     expected.push_back({alone.doc.curve_buffers, g->unit, g->accounts, markers});
   }
   CurvePlan together(0);

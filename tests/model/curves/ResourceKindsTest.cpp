@@ -7,6 +7,7 @@
 #include "common/JsonTestSupport.h"
 #include "common/LayoutTestSupport.h"
 #include "common/PlanBuilder.h"
+#include "model/curves/ResourceCurves.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/resources/CurveArray.h"
@@ -296,7 +297,7 @@ TEST(ResourceKinds, UserDefinedKindsBecomeTheStoredRunsOfTheirCurvesAfterLoading
 
   // The curve draws the days, and a save keeps them with the curve.
   ASSERT_EQ(doc.total_time, 4 * kDay);
-  doc.ComputeCurve(*doc.src_graphs[2]);
+  curves::ResourceCurves(doc).ComputeCurve(*doc.src_graphs[2]);
   EXPECT_EQ(doc.curve_buffers[kPlanPerDay], (std::vector<double>{4, 4, 4, 4, 2}));
   EXPECT_EQ(doc.curve_buffers[kRealSum], (std::vector<double>{4, 1, 2, 3, 4}));
   const JsonDocument saved = Parse(doc.WriteJson());

@@ -12,6 +12,8 @@
 // The works and their lines lie scattered in memory, and reading them is most of the cost: the
 // lines of the curve's kind are gathered in one pass (for all curves at once when the whole
 // panel is computed), and the passes over the days walk only the gathered lines.
+#include "model/curves/ResourceCurves.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -132,7 +134,7 @@ void DistributeOverDays(CPertDoc& doc, const std::vector<LineUse>& uses, CSrcGra
   // the work's start and finish; a line of amounts per working day gives each day its amount
   // times the share, a line of totals the total divided by the work's duration in days first.
   // Labour and equipment come in whole units per day, so their day amounts are rounded up.
-  const int n = doc.CurveDayCount();
+  const int n = curves::ResourceCurves::CurveDayCount(doc);
   std::vector<double>& plan = doc.curve_buffers[kPlanPerDay];
   std::vector<double>& real = doc.curve_buffers[kRealPerDay];
   plan.assign(static_cast<size_t>(n) + 1, 0.0);
@@ -206,13 +208,15 @@ void SumAtCurveTimes(const CPertDoc& doc, const std::vector<LineUse>& uses, int 
 
 }  // namespace
 
-int CPertDoc::CurveDayCount() const {
-  if (total_time <= 0) return 0;
-  const std::int64_t days = (std::int64_t{total_time} + kDay - 1) / kDay;
+namespace curves {
+
+int ResourceCurves::CurveDayCount(const CPertDoc& doc) {
+  if (doc.total_time <= 0) return 0;
+  const std::int64_t days = (std::int64_t{doc.total_time} + kDay - 1) / kDay;
   return static_cast<int>(std::min<std::int64_t>(days, kDayTableSize));
 }
 
-void CPertDoc::ComputeCurve(CSrcGraph& graph, std::vector<CurveMarker>* markers) {
+void ResourceCurves::ComputeCurve(CSrcGraph& graph, std::vector<CurveMarker>* markers) {
   if (IsCountCode(graph.code)) {
     graph.unit = QString::fromUtf8(kCountUnitText);
     ComputeResourceCounts(graph, markers);
@@ -223,11 +227,11 @@ void CPertDoc::ComputeCurve(CSrcGraph& graph, std::vector<CurveMarker>* markers)
   }
 }
 
-void CPertDoc::ComputeCurves(const CurveVisitor& visit) {
+void ResourceCurves::ComputeCurves(const Visitor& visit) {
   // The same computations as ComputeCurve for each setting in turn; the lines of the works are
   // gathered for all curves in one pass, and the works are placed at their earliest and latest
   // times once for all S-curves.
-  const std::vector<CSrcGraph*> graphs = src_graphs.Pointers();
+  const std::vector<CSrcGraph*> graphs = doc_.src_graphs.Pointers();
   const auto sumsWorks = [](const CSrcGraph* g) {
     return g != nullptr && !IsCountCode(g->code) && g->kind != CSrcGraph::kStoredValuesKind;
   };
@@ -241,20 +245,20 @@ void CPertDoc::ComputeCurves(const CurveVisitor& visit) {
     anySCurve = anySCurve || graphs[k]->src_ss_curve != 0;
   }
   std::vector<std::vector<LineUse>> uses;
-  GatherLines(*this, codes, uses);
+  GatherLines(doc_, codes, uses);
 
-  const int entries = CurveDayCount() + 1;
+  const int entries = CurveDayCount(doc_) + 1;
   std::vector<std::vector<double>> early(codes.size());
   std::vector<std::vector<double>> late(codes.size());
   if (anySCurve) {
-    SetEarlyResourceTimes();
+    doc_.SetEarlyResourceTimes();
     for (size_t k = 0; k < graphs.size(); ++k)
       if (sumsWorks(graphs[k]) && graphs[k]->src_ss_curve != 0)
-        SumAtCurveTimes(*this, uses[slot[k]], entries, early[slot[k]]);
-    SetLateResourceTimes();
+        SumAtCurveTimes(doc_, uses[slot[k]], entries, early[slot[k]]);
+    doc_.SetLateResourceTimes();
     for (size_t k = 0; k < graphs.size(); ++k)
       if (sumsWorks(graphs[k]) && graphs[k]->src_ss_curve != 0)
-        SumAtCurveTimes(*this, uses[slot[k]], entries, late[slot[k]]);
+        SumAtCurveTimes(doc_, uses[slot[k]], entries, late[slot[k]]);
   }
 
   std::vector<CurveMarker> markers;
@@ -265,42 +269,43 @@ void CPertDoc::ComputeCurves(const CurveVisitor& visit) {
     if (!sumsWorks(graph)) {
       ComputeCurve(*graph, &markers);
     } else {
-      DistributeOverDays(*this, uses[slot[k]], *graph);
+      DistributeOverDays(doc_, uses[slot[k]], *graph);
       if (graph->src_ss_curve != 0) {
-        curve_buffers[kEarlySum] = std::move(early[slot[k]]);
-        curve_buffers[kLateSum] = std::move(late[slot[k]]);
+        doc_.curve_buffers[kEarlySum] = std::move(early[slot[k]]);
+        doc_.curve_buffers[kLateSum] = std::move(late[slot[k]]);
       }
     }
     visit(*graph, markers);
   }
 }
 
-void CPertDoc::ComputeResourceCurves(CSrcGraph& graph) {
-  const std::vector<LineUse> uses = GatherLines(*this, graph.code);
-  DistributeOverDays(*this, uses, graph);
+void ResourceCurves::ComputeResourceCurves(CSrcGraph& graph) {
+  const std::vector<LineUse> uses = GatherLines(doc_, graph.code);
+  DistributeOverDays(doc_, uses, graph);
   if (graph.src_ss_curve == 0) return;
-  const int entries = CurveDayCount() + 1;
-  SetEarlyResourceTimes();
-  SumAtCurveTimes(*this, uses, entries, curve_buffers[kEarlySum]);
-  SetLateResourceTimes();
-  SumAtCurveTimes(*this, uses, entries, curve_buffers[kLateSum]);
+  const int entries = CurveDayCount(doc_) + 1;
+  doc_.SetEarlyResourceTimes();
+  SumAtCurveTimes(doc_, uses, entries, doc_.curve_buffers[kEarlySum]);
+  doc_.SetLateResourceTimes();
+  SumAtCurveTimes(doc_, uses, entries, doc_.curve_buffers[kLateSum]);
 }
 
-void CPertDoc::ComputeWorkDistribution(CSrcGraph& graph) {
-  DistributeOverDays(*this, GatherLines(*this, graph.code), graph);
+void ResourceCurves::ComputeWorkDistribution(CSrcGraph& graph) {
+  DistributeOverDays(doc_, GatherLines(doc_, graph.code), graph);
 }
 
-void CPertDoc::ComputeDailyAmounts(int n, std::vector<double>& out, const CSrcGraph& graph) const {
-  SumAtCurveTimes(*this, GatherLines(*this, graph.code), n, out);
+void ResourceCurves::ComputeDailyAmounts(const CPertDoc& doc, int n, std::vector<double>& out,
+                                         const CSrcGraph& graph) {
+  SumAtCurveTimes(doc, GatherLines(doc, graph.code), n, out);
 }
 
-void CPertDoc::ComputeResourceCounts(CSrcGraph& graph, std::vector<CurveMarker>* markers) {
+void ResourceCurves::ComputeResourceCounts(CSrcGraph& graph, std::vector<CurveMarker>* markers) {
   // A plain or assistant work hands over on the day it starts and on the day it ends; the
   // curve counts the handovers, the starts or the ends of each day. Milestones are not counted:
   // the band marks them at the day of their free end.
-  const int n = CurveDayCount();
-  std::vector<double>& plan = curve_buffers[kPlanPerDay];
-  std::vector<double>& real = curve_buffers[kRealPerDay];
+  const int n = CurveDayCount(doc_);
+  std::vector<double>& plan = doc_.curve_buffers[kPlanPerDay];
+  std::vector<double>& real = doc_.curve_buffers[kRealPerDay];
   plan.assign(static_cast<size_t>(n) + 1, 0.0);
   real.assign(static_cast<size_t>(n) + 1, 0.0);
   const bool countStarts = graph.code == HandoverCode() || graph.code == StartCode();
@@ -314,8 +319,8 @@ void CPertDoc::ComputeResourceCounts(CSrcGraph& graph, std::vector<CurveMarker>*
     if (copyToReal) real[at] = plan[at];
     most = std::max(most, plan[at]);
   };
-  for (size_t i = 1; i < tasks.size(); ++i) {
-    const CPertJob* work = tasks[i];
+  for (size_t i = 1; i < doc_.tasks.size(); ++i) {
+    const CPertJob* work = doc_.tasks[i];
     if (work == nullptr) continue;
     const WorkKind kind = KindOf(work->job_type);
     if (kind == WorkKind::kMilestone) {
@@ -326,8 +331,8 @@ void CPertDoc::ComputeResourceCounts(CSrcGraph& graph, std::vector<CurveMarker>*
                                   : work->compute_start_time;
       if (markers != nullptr && time >= 0)
         markers->push_back(CurveMarker{
-            DayToX(static_cast<int>(std::min<std::int64_t>(time / kDay, kDayTableSize - 1))), end,
-            static_cast<int>(i)});
+            doc_.DayToX(static_cast<int>(std::min<std::int64_t>(time / kDay, kDayTableSize - 1))),
+            end, static_cast<int>(i)});
       continue;
     }
     if (kind != WorkKind::kOrdinary && kind != WorkKind::kAssistant) continue;
@@ -342,29 +347,29 @@ void CPertDoc::ComputeResourceCounts(CSrcGraph& graph, std::vector<CurveMarker>*
   plan[0] = most;
 
   const bool cumulative = graph.src_sum_curve != 0;
-  Accumulate(plan, curve_buffers[kPlanSum], n, cumulative && graph.is_src_plan != 0);
-  Accumulate(real, curve_buffers[kRealSum], n, cumulative && copyToReal);
+  Accumulate(plan, doc_.curve_buffers[kPlanSum], n, cumulative && graph.is_src_plan != 0);
+  Accumulate(real, doc_.curve_buffers[kRealSum], n, cumulative && copyToReal);
   if (graph.src_ss_curve != 0) {
-    curve_buffers[kEarlySum].assign(static_cast<size_t>(n) + 1, 0.0);
-    curve_buffers[kLateSum].assign(static_cast<size_t>(n) + 1, 0.0);
+    doc_.curve_buffers[kEarlySum].assign(static_cast<size_t>(n) + 1, 0.0);
+    doc_.curve_buffers[kLateSum].assign(static_cast<size_t>(n) + 1, 0.0);
   }
 }
 
-void CPertDoc::ComputeResourceDistribution(CSrcGraph& graph) {
+void ResourceCurves::ComputeResourceDistribution(CSrcGraph& graph) {
   // Day i takes the values of the first stored run that ends after the day begins; past the end
   // of the last run every day is 0.
-  const int n = CurveDayCount();
+  const int n = CurveDayCount(doc_);
   const size_t size = static_cast<size_t>(n) + 1;
-  std::vector<double>& plan = curve_buffers[kPlanPerDay];
-  std::vector<double>& real = curve_buffers[kRealPerDay];
+  std::vector<double>& plan = doc_.curve_buffers[kPlanPerDay];
+  std::vector<double>& real = doc_.curve_buffers[kRealPerDay];
   plan.assign(size, 0.0);
   real.assign(size, 0.0);
-  curve_buffers[kPlanSum].assign(size, 0.0);
-  curve_buffers[kRealSum].assign(size, 0.0);
+  doc_.curve_buffers[kPlanSum].assign(size, 0.0);
+  doc_.curve_buffers[kRealSum].assign(size, 0.0);
   const std::vector<CurveRun>& runs = graph.accounts;
   if (runs.empty()) return;
 
-  const std::int64_t projectStart = time_base().gczero_time;
+  const std::int64_t projectStart = doc_.time_base().gczero_time;
   const size_t lastRun = runs.size() - 1;
   size_t j = 0;
   double p = runs[0].plan;
@@ -387,11 +392,35 @@ void CPertDoc::ComputeResourceDistribution(CSrcGraph& graph) {
   }
 
   if (graph.src_sum_curve == 1) {
-    Accumulate(plan, curve_buffers[kPlanSum], n, true);
-    Accumulate(real, curve_buffers[kRealSum], n, true);
+    Accumulate(plan, doc_.curve_buffers[kPlanSum], n, true);
+    Accumulate(real, doc_.curve_buffers[kRealSum], n, true);
   }
   if (graph.src_ss_curve != 0) {
-    curve_buffers[kEarlySum].assign(size, 0.0);
-    curve_buffers[kLateSum].assign(size, 0.0);
+    doc_.curve_buffers[kEarlySum].assign(size, 0.0);
+    doc_.curve_buffers[kLateSum].assign(size, 0.0);
   }
+}
+
+}  // namespace curves
+
+// The document's calls of the curves: the names the rest of the program and its documentation
+// use, and the two the resource panel's drawing and layout reach through the document.
+int CPertDoc::CurveDayCount() const { return curves::ResourceCurves::CurveDayCount(*this); }
+void CPertDoc::ComputeCurves(const CurveVisitor& visit) {
+  curves::ResourceCurves(*this).ComputeCurves(visit);
+}
+void CPertDoc::ComputeResourceCurves(CSrcGraph& graph) {
+  curves::ResourceCurves(*this).ComputeResourceCurves(graph);
+}
+void CPertDoc::ComputeWorkDistribution(CSrcGraph& graph) {
+  curves::ResourceCurves(*this).ComputeWorkDistribution(graph);
+}
+void CPertDoc::ComputeDailyAmounts(int n, std::vector<double>& out, const CSrcGraph& graph) const {
+  curves::ResourceCurves::ComputeDailyAmounts(*this, n, out, graph);
+}
+void CPertDoc::ComputeResourceCounts(CSrcGraph& graph, std::vector<CurveMarker>* markers) {
+  curves::ResourceCurves(*this).ComputeResourceCounts(graph, markers);
+}
+void CPertDoc::ComputeResourceDistribution(CSrcGraph& graph) {
+  curves::ResourceCurves(*this).ComputeResourceDistribution(graph);
 }

@@ -12,8 +12,8 @@ void GanttRows::BuildRowList() {}
 
 }  // namespace gantt
 
-// The document's calls of the rows, for its own steps and for the folders still in an include
-// cycle with it (layout, undo, drawing), which include no subsystem above the document.
+// The document's calls of the rows, for its own steps and for the folders beside the Gantt rows
+// (layout, undo, drawing), which reach another folder's subsystem through the document.
 void CPertDoc::NormalizeGanttOrder() { gantt::GanttRows(*this).NormalizeOrder(); }
 void CPertDoc::ComputeBarVisibility() { gantt::GanttRows(*this).ComputeVisibility(); }
 void CPertDoc::BuildBarRowList() { gantt::GanttRows(*this).BuildRowList(); }

@@ -1,6 +1,6 @@
-// The network view's edit commands: copy, cut, paste, clear and select all, the format brush and
-// the zoom rectangle, and the keys the view answers itself. Every change goes through the view's
-// one edit door, so each command is one undo step.
+// The network view's edit commands: copy, cut, paste, clear and select all, the format brush, the
+// zoom rectangle and the insertion of annotations, and the keys the view answers itself. Every
+// change goes through the view's one edit door, so each command is one undo step.
 #include <QKeyEvent>
 #include <algorithm>
 #include <set>
@@ -16,6 +16,7 @@
 #include "model/settings/PertProp.h"
 #include "views/ViewTexts.h"
 #include "views/network/PertView.h"
+#include "views/tools/AnnotationState.h"
 #include "views/tools/EditTool.h"
 
 namespace {
@@ -26,6 +27,11 @@ constexpr int kCopy = 57634;
 constexpr int kCut = 57635;
 constexpr int kPaste = 57637;
 constexpr int kSelectAll = 57642;
+// Insert a text or a picture annotation: the Insert menu's items and the edit toolbar's buttons.
+constexpr int kInsertText = 33251;
+constexpr int kInsertPicture = 33252;
+constexpr int kInsertTextButton = 33255;
+constexpr int kInsertPictureButton = 33256;
 
 // Annotations pasted again land this many units further right and down.
 constexpr int kPasteStep = 20;
@@ -69,6 +75,14 @@ bool CPertView::RunCommand(int id) {
     case kZoomRectCommand:
       OnZoomToRectangle();
       return true;
+    case kInsertText:
+    case kInsertTextButton:
+      if (doc_) OnInsertTextAnnotation(*this);
+      return true;
+    case kInsertPicture:
+    case kInsertPictureButton:
+      if (doc_) OnInsertPictureAnnotation(*this);
+      return true;
     default:
       return false;
   }
@@ -105,6 +119,12 @@ bool CPertView::UpdateCommand(int id, CommandState& state) const {
     case kZoomRectCommand:
       state.checked = mode_.mode == MouseMode::kZoomRect;
       state.enabled = doc_ != nullptr;
+      return true;
+    case kInsertText:
+    case kInsertTextButton:
+    case kInsertPicture:
+    case kInsertPictureButton:
+      state.enabled = doc_ != nullptr && !doc_->read_only;
       return true;
     default:
       return false;

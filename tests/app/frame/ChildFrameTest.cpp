@@ -385,6 +385,28 @@ TEST_F(ChildInFrameTest, ModeButtonsShowTheirModesAndADoubleClickKeepsTheBrush) 
 
 // Each button of the edit toolbar makes its tool current in the active view, and the button of
 // the current tool alone stays down; a read-only plan still takes the watch tool.
+// The Insert menu's text item and the edit toolbar's text-annotation button hand the view to the
+// annotation tool, whose press then draws the note; a read-only plan takes no annotation.
+TEST_F(ChildInFrameTest, InsertTextAnnotationCommandsSelectTheAnnotationTool) {
+  CPertView* view = ShowInFrame();
+  ASSERT_NE(view, nullptr);
+  CCommandRegistry& commands = shown_frame->Commands();
+  for (const int command : {33251, 33255}) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(commands.Execute(33000));
+    QAction* action = commands.Find(command);
+    ASSERT_NE(action, nullptr);
+    shown_frame->UpdateCommandUi();
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+    EXPECT_EQ(view->interaction().current_tool, EditTool::kAnnotation);
+  }
+  doc.read_only = true;
+  shown_frame->UpdateCommandUi();
+  for (const int command : {33251, 33252, 33255, 33256})
+    EXPECT_FALSE(commands.Find(command)->isEnabled()) << command;
+}
+
 TEST_F(ChildInFrameTest, EditToolbarButtonsSelectTheirToolsInTheActiveView) {
   CPertView* view = ShowInFrame();
   ASSERT_NE(view, nullptr);

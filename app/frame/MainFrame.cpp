@@ -215,6 +215,10 @@ void CMainFrame::BuildRadioGroups() {
   for (const frame::ToolButton& b : frame::EditToolbarButtons())
     if (b.id != 0) tools.push_back(b.id);
   m_commands->SetRadioGroup(tools);
+  // The zoom presets of the view menu: the preset the active view shows has its mark.
+  std::vector<int> presets;
+  for (int id = CPertView::kFirstPreset; id <= CPertView::kCustomRatio; ++id) presets.push_back(id);
+  m_commands->SetRadioGroup(presets);
   // The view's mouse modes show on their buttons while they last.
   m_commands->SetCheckable(cmd::kFormatBrush);
   m_commands->SetCheckable(cmd::kZoomToRect);

@@ -407,6 +407,22 @@ TEST_F(ChildInFrameTest, InsertTextAnnotationCommandsSelectTheAnnotationTool) {
     EXPECT_FALSE(commands.Find(command)->isEnabled()) << command;
 }
 
+// The view menu's zoom presets carry the mark of the zoom the active view shows.
+TEST_F(ChildInFrameTest, ZoomPresetsInTheMenuMarkTheViewsZoom) {
+  CPertView* view = ShowInFrame();
+  ASSERT_NE(view, nullptr);
+  CCommandRegistry& commands = shown_frame->Commands();
+  for (const int preset : {32913, 32918, 32922}) {
+    SCOPED_TRACE(preset);
+    QAction* action = commands.Find(preset);
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    shown_frame->UpdateCommandUi();
+    for (const int other : {32908, 32913, 32918, 32922})
+      EXPECT_EQ(commands.Find(other)->isChecked(), other == preset) << other;
+  }
+}
+
 TEST_F(ChildInFrameTest, EditToolbarButtonsSelectTheirToolsInTheActiveView) {
   CPertView* view = ShowInFrame();
   ASSERT_NE(view, nullptr);

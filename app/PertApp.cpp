@@ -41,12 +41,21 @@ class AppCommands final : public CCommandTarget {
   bool OnCommand(int id) override { return Handles(id) && app_.OnCommand(id); }
   bool OnUpdateCommand(int id, CommandState& state) override {
     if (!Handles(id)) return false;
-    state = CommandState{true, false};
+    // An entry of the recent files is offered while the list holds a file in its place.
+    const int entry = id - CPertApp::ID_FILE_MRU_FIRST;
+    const bool recent = entry >= 0 && entry < CPertApp::kRecentFileCount;
+    const CProfile& profile = app_.Environment().Profile();
+    const bool enabled =
+        !recent || entry < LoadRecentFiles(profile, CPertApp::kRecentFileCount).size();
+    state = CommandState{enabled, false};
     return true;
   }
 
  private:
   static bool Handles(int id) {
+    if (id >= CPertApp::ID_FILE_MRU_FIRST &&
+        id < CPertApp::ID_FILE_MRU_FIRST + CPertApp::kRecentFileCount)
+      return true;
     switch (id) {
       case CPertApp::ID_FILE_NEW:
       case CPertApp::ID_FILE_OPEN:
@@ -361,6 +370,10 @@ bool CPertApp::OnCommand(int id) {
     OpenWebPage(page.action, page.url);
     return true;
   }
+  if (id >= ID_FILE_MRU_FIRST && id < ID_FILE_MRU_FIRST + kRecentFileCount) {
+    OnOpenRecentFile(id - ID_FILE_MRU_FIRST);
+    return true;
+  }
   switch (id) {
     case ID_FILE_NEW:
       OnFileNew();
@@ -401,6 +414,18 @@ void CPertApp::OnFileOpen() {
   const QString path = env_.AskOpenFileName(template_.FileDialogFilter());
   template_.SetDocStrings(QString::fromUtf8(kDocStrings));
   if (!path.isEmpty()) OpenDocumentFile(path);
+}
+
+void CPertApp::OnOpenRecentFile(int index) {
+  CProfile& profile = env_.Profile();
+  const QStringList files = LoadRecentFiles(profile, kRecentFileCount);
+  if (index < 0 || index >= files.size()) return;
+  const QString path = files.at(index);
+  // A file that no longer opens (the document has said why) leaves the list.
+  if (!OpenDocumentFile(path)) {
+    RemoveRecentFile(profile, path, kRecentFileCount);
+    recent_files_ = LoadRecentFiles(profile, kRecentFileCount);
+  }
 }
 
 void CPertApp::OnRecoverUnsaved() {

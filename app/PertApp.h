@@ -50,6 +50,8 @@ class CPertApp : public QObject {
     ID_OPEN_LOCAL_SAMPLES = cmd::kOpenLocalSamples,
     ID_CONTACT_US = cmd::kContactUs,
     ID_IMAGE_CHART_WIZARD = cmd::kImageChartWizard,
+    // The entries of the recent files, the newest first.
+    ID_FILE_MRU_FIRST = cmd::kRecentFiles,
   };
 
   // Show commands of the main window.
@@ -75,6 +77,8 @@ class CPertApp : public QObject {
   void OnFileOpen();
   // The recovery check (see RecoveryIndex.h); the copies it finds are offered to the user.
   void OnRecoverUnsaved();
+  // Opens the recent file at the index of the profile's list (0 the newest).
+  void OnOpenRecentFile(int index);
   // A plan handed over by a later instance of the program.
   void OnOpenFromOtherInstance(const QString& path);
   void OnAppAbout() {}
@@ -130,7 +134,7 @@ class CPertApp : public QObject {
   const QStringList& StepsRun() const { return steps_; }
   const RecoveryCheck& LastRecoveryCheck() const { return last_recovery_; }
 
-  static constexpr int kRecentFileCount = 4;
+  static constexpr int kRecentFileCount = cmd::kRecentFileCount;
 
  private:
   void Step(const char* name) { steps_ << QString::fromUtf8(name); }

@@ -158,17 +158,30 @@ QStringList LoadRecentFiles(const CProfile& profile, int count) {
   return files;
 }
 
+namespace {
+
+void WriteRecentFiles(CProfile& profile, const QStringList& files) {
+  profile.RemoveSection(profilekeys::kRecentFiles);
+  for (int i = 0; i < files.size(); ++i) {
+    const QByteArray entry = "File" + QByteArray::number(i + 1);
+    profile.WriteProfileString(profilekeys::kRecentFiles, entry.constData(), files.at(i));
+  }
+}
+
+}  // namespace
+
 void AddRecentFile(CProfile& profile, const QString& path, int count) {
   const QString full = QFileInfo(path).absoluteFilePath();
   QStringList files = LoadRecentFiles(profile, count);
   files.removeAll(full);
   files.prepend(full);
   while (files.size() > count) files.removeLast();
-  profile.RemoveSection(profilekeys::kRecentFiles);
-  for (int i = 0; i < files.size(); ++i) {
-    const QByteArray entry = "File" + QByteArray::number(i + 1);
-    profile.WriteProfileString(profilekeys::kRecentFiles, entry.constData(), files.at(i));
-  }
+  WriteRecentFiles(profile, files);
+}
+
+void RemoveRecentFile(CProfile& profile, const QString& path, int count) {
+  QStringList files = LoadRecentFiles(profile, count);
+  if (files.removeAll(path) > 0) WriteRecentFiles(profile, files);
 }
 
 bool WriteProgramPathTo(CProfile& profile, const QString& programPath) {

@@ -89,6 +89,8 @@ void ClearWorkspaceState(CProfile& profile);
 QStringList LoadRecentFiles(const CProfile& profile, int count);
 // Puts `path` first (dropping an older entry of it) and keeps at most `count` entries.
 void AddRecentFile(CProfile& profile, const QString& path, int count);
+// Takes `path` off the list; the later entries move up.
+void RemoveRecentFile(CProfile& profile, const QString& path, int count);
 
 // System/Run := the program's full path, written whole.
 bool WriteProgramPathTo(CProfile& profile, const QString& programPath);

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -254,6 +255,40 @@ void CChildFrame::BuildHandlers() {
                              (IsTimeScaled(form) && p.ShowsScriptBox() && p.is_network_view);
         return CommandState{enabled, p.is_show_src == id - cmd::kCurveMode0};
       });
+  // Closing the plan: its window goes, after the plan asked about unsaved changes.
+  m_handlers.On(cmd::kFileClose, [this](int) { CloseWindow(); });
+  // Splitting the window: the overview above the network view.
+  m_handlers.On(
+      cmd::kWindowSplit, [this](int) { OnViewLayout(cmd::kLayoutOverview); },
+      [this, prop](int) {
+        return CommandState{!IsPrinting() && prop().is_network_view != 0, false};
+      });
+  BuildDocumentHandlers();
+}
+
+// The plan's own commands answer in every view of the window, the bar chart's too.
+void CChildFrame::BuildDocumentHandlers() {
+  m_handlers.On(cmd::kStretchHorizontally, [this](int) { m_doc.OnStretchHorizontally(); });
+  m_handlers.On(cmd::kCompressHorizontally, [this](int) { m_doc.OnCompressHorizontally(); });
+  for (const int id : cmd::kStretchVertically)
+    m_handlers.On(id, [this](int) { m_doc.OnStretchVertically(); });
+  for (const int id : cmd::kCompressVertically)
+    m_handlers.On(id, [this](int) { m_doc.OnCompressVertically(); });
+  m_handlers.On(
+      cmd::kToggleForecast, [this](int) { m_doc.OnToggleForecast(); },
+      [this](int) { return m_doc.OnUpdateToggleForecast(); });
+  // Clearing the front lines is one undo step in the network view's list.
+  m_handlers.On(cmd::kClearFrontLines, [this](int) {
+    auto* view = dynamic_cast<CPertView*>(NetworkView());
+    m_doc.OnClearFrontLines(view ? view->UndoSeam() : nullptr);
+  });
+}
+
+void CChildFrame::CloseWindow() {
+  if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    window->close();
+  else
+    close();
 }
 
 // ---- layouts ----

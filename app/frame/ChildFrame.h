@@ -1,8 +1,9 @@
 // The document window: all views of one plan in three splitters, switched between three
 // layouts: the whole-window network (mode 0), the network with the overview above it (mode 1)
 // and the bar-chart format with the bar table and the bar strip (mode 2). It also carries the
-// document window's own commands: the layouts, the print split lines, the time ruler, the
-// drawing mode, the diagram forms and the resource curve modes.
+// document window's own commands: the layouts and the split, the print split lines, the time
+// ruler, the drawing mode, the diagram forms, the resource curve modes and closing the window,
+// and the plan's own commands: stretching and compressing the diagram and progress control.
 #pragma once
 
 #include <QWidget>
@@ -81,6 +82,9 @@ class CChildFrame : public QWidget {
   QWidget* CreateView(const std::function<QWidget*(CPertDoc&, CChildFrame&)>& factory,
                       const char* placeholder, const QString& name);
   void BuildHandlers();
+  void BuildDocumentHandlers();
+  // Closes the document window (its place in the main frame's area, when it has one).
+  void CloseWindow();
   bool IsPrinting() const;
 
   // Layout commands: the panes of the mode's splitters from the window's size.

@@ -17,7 +17,8 @@ inline constexpr int kFilePrintMenu = 33190;  // the file menu's print: the diag
 inline constexpr int kToolbarPrint = 33191;
 inline constexpr int kPageSetup = 33192;
 inline constexpr int kPrinterSetup = 33209;
-inline constexpr int kRecentFiles = 57616;
+inline constexpr int kRecentFiles = 57616;  // 57616-57619: the entries of the recent files
+inline constexpr int kRecentFileCount = 4;
 inline constexpr int kAppExit = 57665;
 inline constexpr int kRecoverUnsaved = 33160;
 
@@ -73,6 +74,15 @@ inline constexpr int kDiagramForm0 = 32900;  // 32900-32907: the eight diagram f
 inline constexpr int kDiagramFormCombo = 32924;
 inline constexpr int kCurveMode0 = 33144;  // 33144-33146: the resource curve modes
 inline constexpr int kFitToWindow = 33042;
+// The plan's own commands: the time scale (horizontally) and the row height (vertically), each
+// vertical one under two ids, and progress control.
+inline constexpr int kStretchHorizontally = 33040;
+inline constexpr int kCompressHorizontally = 33041;
+inline constexpr int kStretchVertically[] = {33043, 33234};
+inline constexpr int kCompressVertically[] = {33044, 33235};
+inline constexpr int kGroupDisplay = 33331;
+inline constexpr int kClearFrontLines = 33322;
+inline constexpr int kToggleForecast = 33324;
 
 // Window menu.
 inline constexpr int kWindowArrange = 57649;

@@ -49,8 +49,8 @@ struct StatusPane {
 };
 std::span<const StatusPane> StatusPanes();
 
-// The "long\nshort" name of an edit tool by its id, or null for a tool without one (the
-// annotation state).
+// The "long\nshort" name of an edit tool by its id (the annotation state, 13, is named by its
+// insert command), or null for an id without a tool.
 const char* ToolName(int toolId);
 
 }  // namespace frame

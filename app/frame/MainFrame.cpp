@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/AppConfig.h"
 #include "app/AppTexts.h"
@@ -87,6 +89,9 @@ CMainFrame::CMainFrame(Services services, QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
+  // The document windows go after the frame's own members: their last activations must not
+  // reach the half-destroyed frame.
+  if (m_mdi) disconnect(m_mdi, nullptr, this, nullptr);
   if (m_created) OnDestroy();
 }
 
@@ -168,6 +173,8 @@ void CMainFrame::BuildMenuBar() {
       open.pop_back();
     } else if (line.id == frame::kSeparator) {
       open.back()->addSeparator();
+    } else if (line.id == cmd::kRecentFiles) {
+      open.back()->addAction(BuildRecentFilesMenu(U(line.label), open.back()));
     } else {
       const QString label = U(line.label);
       QAction* action = m_commands->Find(line.id);
@@ -183,6 +190,27 @@ void CMainFrame::BuildMenuBar() {
       open.back()->addAction(action);
     }
   }
+}
+
+QAction* CMainFrame::BuildRecentFilesMenu(const QString& label, QMenu* parent) {
+  // The entry stands for the newest file and opens the list of them; it is offered while the
+  // profile lists a file.
+  auto* menu = new QMenu(label, parent);
+  menu->setObjectName(QStringLiteral("RecentFilesMenu"));
+  QAction* action = m_commands->Add(cmd::kRecentFiles, label);
+  action->setMenu(menu);
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    menu->clear();
+    const QStringList files = LoadRecentFiles(Profile(), cmd::kRecentFileCount);
+    for (int i = 0; i < files.size(); ++i) {
+      const QString text =
+          QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(files.at(i)));
+      const int id = cmd::kRecentFiles + i;
+      connect(menu->addAction(text), &QAction::triggered, this,
+              [this, id] { m_commands->Execute(id); });
+    }
+  });
+  return action;
 }
 
 QToolBar* CMainFrame::MakeToolbar(const char* title, const QString& objectName, int iconSize,
@@ -222,6 +250,8 @@ void CMainFrame::BuildRadioGroups() {
   // The view's mouse modes show on their buttons while they last.
   m_commands->SetCheckable(cmd::kFormatBrush);
   m_commands->SetCheckable(cmd::kZoomToRect);
+  // The forecast schedule shows its mark while it is the one shown.
+  m_commands->SetCheckable(cmd::kToggleForecast);
 }
 
 void CMainFrame::BuildToolbars() {
@@ -362,6 +392,11 @@ void CMainFrame::BuildHandlers() {
   for (const int id : cmd::kHelpCommands) m_handlers.On(id, [this](int) { OnHelpTopics(); });
   m_handlers.On(cmd::kWindowTile, [this](int) { m_mdi->tileSubWindows(); });
   m_handlers.On(cmd::kWindowCascade, [this](int) { m_mdi->cascadeSubWindows(); });
+  m_handlers.On(
+      cmd::kWindowArrange, [this](int) { ArrangeIcons(); },
+      [this](int) {
+        return CommandState{ActiveChild() != nullptr, false};
+      });
   m_handlers.On(cmd::kAppExit, [this](int) { close(); });
 }
 
@@ -414,6 +449,27 @@ std::vector<CChildFrame*> CMainFrame::DocumentWindows() const {
   return list;
 }
 
+void CMainFrame::ArrangeIcons() {
+  // The minimised document windows line up along the bottom of the area from the left, a new
+  // row above when a row is full.
+  const QSize area = m_mdi->viewport()->size();
+  int x = 0;
+  int bottom = area.height();
+  int rowHeight = 0;
+  for (QMdiSubWindow* window : m_mdi->subWindowList()) {
+    if (!window->isMinimized()) continue;
+    const QSize size = window->size();
+    if (x > 0 && x + size.width() > area.width()) {
+      x = 0;
+      bottom -= rowHeight;
+      rowHeight = 0;
+    }
+    window->move(x, bottom - size.height());
+    x += size.width();
+    rowHeight = std::max(rowHeight, size.height());
+  }
+}
+
 // ---- status bar ----
 
 bool CMainFrame::SetPaneText(int pane, const QString& text) {
@@ -443,8 +499,8 @@ int CMainFrame::ActiveViewTool() const {
 }
 
 void CMainFrame::OnUpdateStatusOperation() {
-  // Pane 1 names the current edit tool by the short part of its name; a tool without a name
-  // (the annotation state) leaves the last one standing.
+  // Pane 1 names the current edit tool by the short part of its name, the annotation state
+  // too; an id without a tool leaves the last name standing.
   const char* name =
       frame::ToolName(m_services.currentTool ? m_services.currentTool() : ActiveViewTool());
   if (!name) return;

@@ -24,6 +24,7 @@ class CCommandRegistry;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
 class QPushButton;
@@ -117,6 +118,10 @@ class CMainFrame : public QMainWindow, public IStatusText {
   void BuildStatusBar();
   void BuildAccelerators();
   void BuildHandlers();
+  // The file menu's list of recent files: a submenu filled from the profile as it opens; each
+  // entry sends its command (57616 for the newest) along the route.
+  QAction* BuildRecentFilesMenu(const QString& label, QMenu* parent);
+  void ArrangeIcons();
   void DockSideToolbars();
   std::vector<CCommandTarget*> Route() const;
 

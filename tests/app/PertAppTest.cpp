@@ -6,10 +6,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
+#include <QMenu>
 #include <QSemaphore>
 #include <QThread>
-#include <atomic>
 #include <QtEndian>
+#include <atomic>
 
 #include <cerrno>
 #include <sys/socket.h>
@@ -21,6 +22,8 @@
 #include "app/AppTexts.h"
 #include "app/Profile.h"
 #include "app/SplashWnd.h"
+#include "app/frame/CommandIds.h"
+#include "app/frame/CommandRegistry.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/SingleInstance.h"
 #include "model/ModelTexts.h"
@@ -264,6 +267,44 @@ TEST(AppCommands, WebPagesOpenThroughTheOpenerAfterReporting) {
   EXPECT_TRUE(app.OnCommand(CPertApp::ID_APP_ABOUT));
   EXPECT_FALSE(app.OnCommand(12345));
   EXPECT_EQ(env.urls.size(), 6);
+}
+
+// The file menu's recent files list the profile's plans, the newest first; an entry opens its
+// plan, and one that no longer opens leaves the list.
+TEST(AppCommands, RecentFileEntriesOpenTheirPlansAndForgetMissingOnes) {
+  RecordingEnvironment env;
+  const QString older = WritePlan(env, "a.ndx");
+  const QString newer = WritePlan(env, "b.ndx");
+  const QString gone = env.Path("gone.ndx");
+  CPertApp app(env);
+  ASSERT_TRUE(app.InitInstance({"/VaRod"}));
+  for (const QString& path : {older, newer, gone}) AddRecentFile(env.profile, path, 4);
+  auto* frame = qobject_cast<CMainFrame*>(app.MainWindow());
+  ASSERT_NE(frame, nullptr);
+  CCommandRegistry& commands = frame->Commands();
+  QAction* entry = commands.Find(cmd::kRecentFiles);
+  ASSERT_NE(entry, nullptr);
+  auto* menu = entry->menu<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  QStringList labels;
+  for (const QAction* action : menu->actions()) labels << action->text();
+  EXPECT_EQ(labels, QStringList({"&1 " + gone, "&2 " + newer, "&3 " + older}));
+  frame->UpdateCommandUi();
+  EXPECT_TRUE(entry->isEnabled());
+  EXPECT_FALSE(commands.QueryState(cmd::kRecentFiles + 3).enabled);
+
+  menu->actions().at(2)->trigger();
+  ASSERT_NE(app.DocManager().FindOpenDocument(older), nullptr);
+  EXPECT_EQ(LoadRecentFiles(env.profile, 4), QStringList({older, gone, newer}));
+
+  env.prompt.texts.clear();
+  ASSERT_TRUE(commands.Execute(cmd::kRecentFiles + 1));
+  EXPECT_EQ(env.prompt.texts.size(), 1);
+  EXPECT_EQ(LoadRecentFiles(env.profile, 4), QStringList({older, newer}));
+  EXPECT_FALSE(commands.QueryState(cmd::kRecentFiles + 2).enabled);
+  for (CPertDoc* doc : app.DocManager().Documents()) doc->SetModifiedFlag(false);
+  app.ExitInstance();
 }
 
 TEST(AppProfileAtStart, CustomHostIsChosenAndWrittenBackUnchanged) {

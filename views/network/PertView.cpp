@@ -648,13 +648,33 @@ bool CPertView::PanWithMiddleButton(QMouseEvent* event) {
 void CPertView::keyPressEvent(QKeyEvent* event) {
   if (HandleKeyDown(event->key())) return;
   const QString text = event->text();
-  if (text == QLatin1String("+") || text == QLatin1String("=")) {
-    ZoomStepAboutCentre(1);
-    return;
-  }
-  if (text == QLatin1String("-") || text == QLatin1String("_")) {
-    ZoomStepAboutCentre(-1);
-    return;
-  }
+  // A printable character without Ctrl or Alt is the view's; the rest scroll the area.
+  const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+  if (text.size() == 1 && text.front().isPrint() && !command && HandleChar(text.front())) return;
   QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool CPertView::HandleChar(QChar c) {
+  if (tool_state_.link_mode != LinkMode::kNone || tool_state_.button_down != 0) return true;
+  switch (c.unicode()) {
+    case '+':
+    case '=':
+      ZoomStepAboutCentre(1);
+      break;
+    case '-':
+    case '_':
+      ZoomStepAboutCentre(-1);
+      break;
+    case ',':
+    case '<':
+      if (doc_) doc_->OnCompressHorizontally();
+      break;
+    case '.':
+    case '>':
+      if (doc_) doc_->OnStretchHorizontally();
+      break;
+    default:
+      break;
+  }
+  return true;
 }

@@ -235,6 +235,18 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   // Keys the view answers itself (Backspace/Delete, Enter/Esc, the paging keys); true when
   // handled.
   bool HandleKeyDown(int key);
+  // Characters the view answers itself: "+" or "=" zooms in one step about the centre, "-" or
+  // "_" out; "," or "<" compresses the time scale of the plan, "." or ">" stretches it. Ignored
+  // while a link is being drawn or the left button is down. True when handled: every character
+  // is.
+  bool HandleChar(QChar c);
+  // Combined display ("组合显示"): the selected works, when none shows in a combined display yet,
+  // become a new one named by the next letter code (A, B, ...). One undo step. Offered unless a
+  // group is among the selection.
+  void OnGroupDisplay();
+  bool CanGroupDisplay() const;
+  // The undo list of the view, for the document's commands that keep an undo step.
+  IUndoSeam* UndoSeam() { return &undo_; }
   // The annotation copies of the last Copy of annotations.
   const std::vector<std::unique_ptr<CAnnotation>>& annotation_clipboard() const {
     return annotation_clip_;

@@ -1,6 +1,7 @@
 // The network view's edit commands: copy, cut, paste, clear and select all, the format brush, the
-// zoom rectangle and the insertion of annotations, and the keys the view answers itself. Every
-// change goes through the view's one edit door, so each command is one undo step.
+// zoom rectangle, the combined display of works and the insertion of annotations, and the keys
+// and characters the view answers itself. Every change goes through the view's one edit door, so
+// each command is one undo step.
 #include <QKeyEvent>
 #include <algorithm>
 #include <set>
@@ -11,7 +12,9 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/PertGroup.h"
+#include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
+#include "model/network/EditUtil.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 #include "views/ViewTexts.h"
@@ -32,6 +35,8 @@ constexpr int kInsertText = 33251;
 constexpr int kInsertPicture = 33252;
 constexpr int kInsertTextButton = 33255;
 constexpr int kInsertPictureButton = 33256;
+// "组合显示": the selected works framed as one combined display.
+constexpr int kGroupDisplay = 33331;
 
 // Annotations pasted again land this many units further right and down.
 constexpr int kPasteStep = 20;
@@ -83,6 +88,9 @@ bool CPertView::RunCommand(int id) {
     case kInsertPictureButton:
       if (doc_) OnInsertPictureAnnotation(*this);
       return true;
+    case kGroupDisplay:
+      OnGroupDisplay();
+      return true;
     default:
       return false;
   }
@@ -126,9 +134,39 @@ bool CPertView::UpdateCommand(int id, CommandState& state) const {
     case kInsertPictureButton:
       state.enabled = doc_ != nullptr && !doc_->read_only;
       return true;
+    case kGroupDisplay:
+      state.enabled = doc_ != nullptr && CanGroupDisplay();
+      return true;
     default:
       return false;
   }
+}
+
+// ---- combined display ----
+
+bool CPertView::CanGroupDisplay() const {
+  // A group frames its works already; it is never part of a combined display.
+  return std::none_of(selection_.begin(), selection_.end(), [](const CPertWork* element) {
+    return element->job_type == ToInt(WorkKind::kGroup);
+  });
+}
+
+void CPertView::OnGroupDisplay() {
+  if (!doc_ || selection_.empty() || !CanGroupDisplay()) return;
+  // Works that show in a combined display already keep it; the command makes no second one and
+  // takes none away.
+  const bool anyShown = std::any_of(selection_.begin(), selection_.end(),
+                                    [](const CPertWork* w) { return w->group_show != nullptr; });
+  if (anyShown) return;
+  ApplyEdit([this] {
+    // The displays are named A, B, C, ... in the order they are made.
+    ++doc_->group_show_counter;
+    CPertGroupShow* show = doc_->group_shows.emplace_back(doc_, selection_);
+    show->name = NumberToLetters(doc_->group_show_counter);
+    doc_->Relayout();
+    return true;
+  });
+  viewport()->update();
 }
 
 // ---- copy and cut ----

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <algorithm>
 #include <memory>
 
@@ -205,11 +206,25 @@ void OnInsertTextAnnotation(IToolHost& view) {
   state.annotation_no_create = 0;
 }
 
+QString PictureDialogFolder(const QString& programFolder, const QString& planPath) {
+  const QString builtIn =
+      QDir(programFolder).filePath(QString::fromUtf8(viewtexts::kPictureFolder));
+  if (QFileInfo(builtIn).isDir()) return builtIn;
+  if (!planPath.isEmpty()) {
+    const QString planFolder = QFileInfo(planPath).absolutePath();
+    if (QFileInfo(planFolder).isDir()) return planFolder;
+  }
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) return pictures;
+  return QDir::homePath();
+}
+
 void OnInsertPictureAnnotation(IToolHost& view) {
   LogUsageEvent(QByteArrayLiteral("插入图片"), QByteArray());
   view.interaction().annotation_no_create = 1;
-  const QString folder = QDir(QCoreApplication::applicationDirPath())
-                             .filePath(QString::fromUtf8(viewtexts::kPictureFolder));
+  const CPertDoc* doc = view.GetDocument();
+  const QString folder = PictureDialogFolder(QCoreApplication::applicationDirPath(),
+                                             doc ? doc->GetPathName() : QString());
   const QStringList paths = QFileDialog::getOpenFileNames(
       view.DialogParent(), QString(), folder, QString::fromUtf8(viewtexts::kPictureFilter));
   if (!paths.isEmpty()) InsertPictureFiles(view, paths);

@@ -5,6 +5,7 @@
 // press, a double click or a right press lands on an annotation.
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include "base/WinTypes.h"
@@ -42,6 +43,10 @@ void AnnotationRightPress(IToolHost& view, const ToolInput& in);
 void OnInsertTextAnnotation(IToolHost& view);
 // The insert-picture command: the chooser, then one annotation per file.
 void OnInsertPictureAnnotation(IToolHost& view);
+// The folder the picture chooser opens in: the built-in pictures ("内置图片") beside the program;
+// where that folder is missing, the folder of the plan's file, else the user's pictures folder,
+// else the home folder: never a folder that does not exist.
+QString PictureDialogFolder(const QString& programFolder, const QString& planPath);
 // A text annotation at the rectangle (diagram coordinates without the origin), one undo step.
 void AddTextAnnotation(IToolHost& view, const RECT& rect);
 // One picture annotation per file, each its own undo step, in order. A file that cannot be

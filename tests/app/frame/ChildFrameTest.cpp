@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QSplitter>
@@ -20,6 +22,9 @@
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/FrontLineRecord.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
@@ -458,3 +463,179 @@ TEST_F(ChildInFrameTest, EditToolbarButtonsSelectTheirToolsInTheActiveView) {
   ASSERT_TRUE(commands.Execute(33162));
   EXPECT_EQ(view->interaction().current_tool, EditTool::kWatch);
 }
+
+// ---- the plan's commands, the combined display, closing and splitting ----
+
+namespace {
+
+// A plan of two works in a row, shown in a main frame: the network view of its window.
+class PlanCommandsInFrameTest : public ChildInFrameTest {
+ protected:
+  CPertView* ShowTwoWorks() {
+    testsupport::PlanBuilder plan(doc);
+    first = plan.Add(1, 2, 60 * testsupport::kDay);
+    second = plan.Add(2, 3, 40 * testsupport::kDay);
+    CPertView* view = ShowInFrame();
+    shown_frame->resize(1000, 700);
+    shown_frame->show();
+    return view;
+  }
+  CPertJob* first = nullptr;
+  CPertJob* second = nullptr;
+};
+
+// The view menu's and the main toolbar's stretch and compress commands change the time scale or
+// the row height of the plan.
+TEST_F(PlanCommandsInFrameTest, StretchAndCompressChangeTheDiagramsScale) {
+  ASSERT_NE(ShowTwoWorks(), nullptr);
+  CCommandRegistry& commands = shown_frame->Commands();
+  CPertProp& prop = *doc.pert_prop;
+  static constexpr struct {
+    int command;
+    int rowStep;    // the change of the row height
+    int scaleSign;  // the sign of the change of minutes per unit
+  } kCases[] = {
+      {33040, 0, -1}, {33041, 0, 1}, {33234, 5, 0}, {33043, 5, 0}, {33235, -5, 0}, {33044, -5, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_TRUE(commands.QueryState(c.command).enabled);
+    const int rows = prop.layer_height1;
+    const int scale = prop.denominator;
+    ASSERT_TRUE(commands.Execute(c.command));
+    EXPECT_EQ(prop.layer_height1 - rows, c.rowStep);
+    EXPECT_EQ((prop.denominator > scale) - (prop.denominator < scale), c.scaleSign);
+  }
+}
+
+// The view's characters "," and "<" compress the time scale, "." and ">" stretch it; none acts
+// while a link is being drawn.
+TEST_F(PlanCommandsInFrameTest, CommaAndPeriodKeysCompressAndStretchTheTimeScale) {
+  CPertView* view = ShowTwoWorks();
+  ASSERT_NE(view, nullptr);
+  CPertProp& prop = *doc.pert_prop;
+  auto type = [view](const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(view, &press);
+  };
+  for (const char* key : {".", ">", ",", "<"}) {
+    SCOPED_TRACE(key);
+    const int scale = prop.denominator;
+    type(QString::fromLatin1(key));
+    const bool stretch = *key == '.' || *key == '>';
+    EXPECT_EQ(stretch ? prop.denominator < scale : prop.denominator > scale, true);
+  }
+  view->interaction().link_mode = LinkMode::kClick;
+  const int scale = prop.denominator;
+  type(QStringLiteral("."));
+  EXPECT_EQ(prop.denominator, scale);
+}
+
+// "清除所有前锋线" asks first, empties the front lines as one undo step; "预测实际进度" is
+// offered with progress control on and shows its check while the forecast is shown.
+TEST_F(PlanCommandsInFrameTest, ProgressCommandsClearTheFrontLinesAndSwitchTheForecast) {
+  ASSERT_NE(ShowTwoWorks(), nullptr);
+  CCommandRegistry& commands = shown_frame->Commands();
+  doc.refresh_sel = 1;
+  doc.progresses.push_back(FrontLineRecord{true, 2 * testsupport::kDay, {}});
+
+  EXPECT_EQ(commands.QueryState(cmd::kToggleForecast), (CommandState{true, false}));
+  ASSERT_TRUE(commands.Execute(cmd::kToggleForecast));
+  EXPECT_EQ(doc.forecast_flag, 1);
+  shown_frame->UpdateCommandUi();
+  EXPECT_TRUE(commands.Find(cmd::kToggleForecast)->isChecked());
+  ASSERT_TRUE(commands.Execute(cmd::kToggleForecast));
+  EXPECT_EQ(doc.forecast_flag, 0);
+
+  testsupport::ScriptedPrompt prompt;
+  prompt.answers = {win::IDOK};
+  EXPECT_TRUE(commands.QueryState(cmd::kClearFrontLines).enabled);
+  ASSERT_TRUE(commands.Execute(cmd::kClearFrontLines));
+  EXPECT_EQ(prompt.texts.size(), 1);
+  EXPECT_TRUE(doc.progresses.empty());
+  EXPECT_EQ(doc.refresh_sel, 0);
+  EXPECT_FALSE(commands.QueryState(cmd::kToggleForecast).enabled);
+  ASSERT_TRUE(commands.Execute(cmd::kEditUndo));
+  EXPECT_EQ(doc.progresses.size(), 1u);
+  EXPECT_EQ(doc.refresh_sel, 1);
+}
+
+// "组合显示" frames the selected works as display "A", once; it is one undo step and is not
+// offered while a group is selected.
+TEST_F(PlanCommandsInFrameTest, CombinedDisplayFramesTheSelectedWorksOnce) {
+  CPertView* view = ShowTwoWorks();
+  ASSERT_NE(view, nullptr);
+  CCommandRegistry& commands = shown_frame->Commands();
+  view->SelectWork(first, false, false);
+  view->SelectWork(second, true, false);
+  shown_frame->UpdateCommandUi();
+  ASSERT_TRUE(commands.Find(cmd::kGroupDisplay)->isEnabled());
+  // A new plan brings its named work classes as displays; the new one comes after them.
+  const size_t classes = doc.group_shows.size();
+  ASSERT_TRUE(commands.Execute(cmd::kGroupDisplay));
+  ASSERT_EQ(doc.group_shows.size(), classes + 1);
+  const CPertGroupShow* made = doc.group_shows[classes];
+  EXPECT_EQ(made->name, QStringLiteral("A"));
+  EXPECT_EQ(first->group_show, made);
+  EXPECT_EQ(second->group_show, made);
+  EXPECT_TRUE(doc.IsModified());
+  // Works shown in a display already make no second one.
+  ASSERT_TRUE(commands.Execute(cmd::kGroupDisplay));
+  EXPECT_EQ(doc.group_shows.size(), classes + 1);
+  ASSERT_TRUE(commands.Execute(cmd::kEditUndo));
+  EXPECT_EQ(doc.group_shows.size(), classes);
+
+  CPertGroup* group = doc.groups.emplace_back(&doc);
+  group->members = {first, second};
+  view->SelectWork(group, false, false);
+  EXPECT_FALSE(commands.QueryState(cmd::kGroupDisplay).enabled);
+}
+
+// "关闭" closes the active document window; "分割" shows the overview above the network view.
+TEST_F(PlanCommandsInFrameTest, CloseClosesTheWindowAndSplitShowsTheOverview) {
+  ASSERT_NE(ShowTwoWorks(), nullptr);
+  CCommandRegistry& commands = shown_frame->Commands();
+  CChildFrame* child = shown_frame->ActiveChild();
+  ASSERT_NE(child, nullptr);
+  shown_frame->UpdateCommandUi();
+  ASSERT_TRUE(commands.Find(cmd::kWindowSplit)->isEnabled());
+  ASSERT_TRUE(commands.Execute(cmd::kWindowSplit));
+  EXPECT_EQ(child->Mode(), CChildFrame::kWithOverview);
+  EXPECT_TRUE(child->OverviewView()->isVisibleTo(child));
+  EXPECT_TRUE(child->NetworkView()->isVisibleTo(child));
+
+  shown_frame->UpdateCommandUi();
+  ASSERT_TRUE(commands.Find(cmd::kFileClose)->isEnabled());
+  ASSERT_TRUE(commands.Execute(cmd::kFileClose));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(shown_frame->DocumentWindows().empty());
+  shown_frame->UpdateCommandUi();
+  EXPECT_FALSE(commands.Find(cmd::kFileClose)->isEnabled());
+}
+
+// "安排图标" lines the minimised document windows up along the bottom of the area.
+TEST_F(PlanCommandsInFrameTest, ArrangeIconsLinesUpTheMinimisedWindows) {
+  ASSERT_NE(ShowTwoWorks(), nullptr);
+  CPertDoc other;
+  ASSERT_TRUE(other.OnNewDocument());
+  shown_frame->resize(1000, 700);
+  shown_frame->show();
+  shown_frame->AddDocumentWindow(new CChildFrame(other));
+  const QList<QMdiSubWindow*> windows = shown_frame->MdiArea()->subWindowList();
+  ASSERT_EQ(windows.size(), 2);
+  // Restored first, so that minimising one does not bring the other back maximised.
+  for (QMdiSubWindow* window : windows) window->showNormal();
+  for (QMdiSubWindow* window : windows) {
+    window->showMinimized();
+    window->move(300, 100);
+  }
+  ASSERT_TRUE(shown_frame->Commands().Execute(cmd::kWindowArrange));
+  const int bottom = shown_frame->MdiArea()->viewport()->height();
+  EXPECT_EQ(windows[0]->geometry().topLeft(), QPoint(0, bottom - windows[0]->height()));
+  EXPECT_EQ(windows[1]->geometry().topLeft(),
+            QPoint(windows[0]->width(), bottom - windows[1]->height()));
+  for (QMdiSubWindow* window : windows) window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace

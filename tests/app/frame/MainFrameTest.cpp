@@ -157,7 +157,8 @@ TEST_F(MainFrameTest, QuestionBoxPlaceholderFollowsTheFocus) {
   EXPECT_EQ(box->text(), QString::fromUtf8("输入问题关键词"));
 }
 
-TEST_F(MainFrameTest, PaneOneNamesTheToolAndKeepsItForTheAnnotationState) {
+// Pane 1 names the current tool, the annotation state too; an id of no tool leaves the name.
+TEST_F(MainFrameTest, PaneOneNamesTheCurrentToolTheAnnotationStateToo) {
   auto frame = harness.MakeFrame();
   EXPECT_EQ(frame->PaneText(1), QString::fromUtf8("添加状态(A)"));
   harness.tool = 2;
@@ -165,7 +166,10 @@ TEST_F(MainFrameTest, PaneOneNamesTheToolAndKeepsItForTheAnnotationState) {
   EXPECT_EQ(frame->PaneText(1), QString::fromUtf8("调整状态(C)"));
   harness.tool = 13;
   frame->UpdateCommandUi();
-  EXPECT_EQ(frame->PaneText(1), QString::fromUtf8("调整状态(C)"));
+  EXPECT_EQ(frame->PaneText(1), QString::fromUtf8("插入文字批注"));
+  harness.tool = 14;
+  frame->UpdateCommandUi();
+  EXPECT_EQ(frame->PaneText(1), QString::fromUtf8("插入文字批注"));
   EXPECT_TRUE(frame->SetPaneText(3, QString::fromUtf8("总工期为12天")));
   EXPECT_EQ(frame->PaneText(3), QString::fromUtf8("总工期为12天"));
   EXPECT_FALSE(frame->SetPaneText(7, QStringLiteral("x")));

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -610,6 +611,21 @@ TEST(Routing, LinkFigureArrowheadNeedsElevenPixels) {
       EXPECT_EQ(f.arrow[0], k.p[3]);
     }
   }
+}
+
+// The picture chooser opens in the built-in pictures beside the program; without them in the
+// plan's folder, and without a saved plan in a folder that exists.
+TEST(ToolRules, PictureChooserOpensInAFolderThatExists) {
+  QTemporaryDir program;
+  QTemporaryDir plans;
+  const QString plan = plans.filePath(QStringLiteral("桥梁.ndx"));
+  EXPECT_EQ(PictureDialogFolder(program.path(), plan), QFileInfo(plan).absolutePath());
+  const QString fallback = PictureDialogFolder(program.path(), QString());
+  EXPECT_TRUE(QFileInfo(fallback).isDir()) << fallback.toStdString();
+  const QString builtIn =
+      QDir(program.path()).filePath(QString::fromUtf8(viewtexts::kPictureFolder));
+  ASSERT_TRUE(QDir().mkpath(builtIn));
+  EXPECT_EQ(PictureDialogFolder(program.path(), plan), builtIn);
 }
 
 TEST(ToolRules, RowsForDragAndClickThreshold) {

@@ -225,7 +225,14 @@ QToolBar* CMainFrame::MakeToolbar(const char* title, const QString& objectName, 
     }
     QAction* action = m_commands->Find(b.id);
     if (!action) action = m_commands->Add(b.id, U(b.label));
-    if (*b.label) action->setToolTip(U(b.label));
+    if (*b.label) {
+      action->setToolTip(U(b.label));
+      // A command that only a toolbar shows still names itself in the status bar.
+      if (action->text().isEmpty()) {
+        action->setText(U(b.label));
+        action->setStatusTip(U(b.label));
+      }
+    }
     if (action->icon().isNull()) action->setIcon(icons::ToolbarIcon(b.id));
     bar->addAction(action);
   }

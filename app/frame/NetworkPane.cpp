@@ -1,6 +1,7 @@
 #include "app/frame/NetworkPane.h"
 
 #include "app/frame/CommandIds.h"
+#include "base/ShellServices.h"
 #include "model/document/CommandState.h"
 
 namespace {
@@ -15,6 +16,8 @@ bool IsZoomPreset(int id) { return id >= CPertView::kFirstPreset && id <= CPertV
 bool CNetworkPane::OnCommand(int id) {
   if (OnEditCommand(id)) return true;  // undo and redo of this view's own lists
   if (id == kZoomIn || id == kZoomOut) {
+    LogUsageEvent(id == kZoomIn ? QByteArrayLiteral("放大网络图") : QByteArrayLiteral("缩小网络图"),
+                  QByteArray());
     ZoomStepAboutCentre(id == kZoomIn ? 1 : -1);
     return true;
   }

@@ -37,6 +37,11 @@ constexpr int kInsertTextButton = 33255;
 constexpr int kInsertPictureButton = 33256;
 // "组合显示": the selected works framed as one combined display.
 constexpr int kGroupDisplay = 33331;
+// "批量复制到楼层": only recorded; the floors are copied elsewhere.
+constexpr int kBatchCopyToFloors = 33257;
+// "查找替换" and "网图检查": enabled, and they do nothing.
+constexpr int kFindReplace = 33026;
+constexpr int kNetworkCheck = 33150;
 
 // Annotations pasted again land this many units further right and down.
 constexpr int kPasteStep = 20;
@@ -82,14 +87,21 @@ bool CPertView::RunCommand(int id) {
       return true;
     case kInsertText:
     case kInsertTextButton:
-      if (doc_) OnInsertTextAnnotation(*this);
+      // Annotations are drawn only in the time-scaled forms; elsewhere none is made.
+      if (doc_ && doc_->IsTimeScaledMode()) OnInsertTextAnnotation(*this);
       return true;
     case kInsertPicture:
     case kInsertPictureButton:
-      if (doc_) OnInsertPictureAnnotation(*this);
+      if (doc_ && doc_->IsTimeScaledMode()) OnInsertPictureAnnotation(*this);
       return true;
     case kGroupDisplay:
       OnGroupDisplay();
+      return true;
+    case kBatchCopyToFloors:
+      LogUsageEvent(QByteArrayLiteral("楼层批量复制"), QByteArray());
+      return true;
+    case kFindReplace:
+    case kNetworkCheck:
       return true;
     default:
       return false;
@@ -132,10 +144,17 @@ bool CPertView::UpdateCommand(int id, CommandState& state) const {
     case kInsertTextButton:
     case kInsertPicture:
     case kInsertPictureButton:
-      state.enabled = doc_ != nullptr && !doc_->read_only;
+      state.enabled = doc_ != nullptr && !doc_->read_only && doc_->IsTimeScaledMode();
       return true;
     case kGroupDisplay:
       state.enabled = doc_ != nullptr && CanGroupDisplay();
+      return true;
+    case kBatchCopyToFloors:
+      state.enabled = !selection_.empty();
+      return true;
+    case kFindReplace:
+    case kNetworkCheck:
+      state.enabled = true;
       return true;
     default:
       return false;

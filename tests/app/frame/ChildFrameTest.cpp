@@ -18,6 +18,7 @@
 #include "app/frame/CommandIds.h"
 #include "app/frame/CommandRegistry.h"
 #include "app/frame/UsageLog.h"
+#include "base/ShellServices.h"
 #include "base/WinTypes.h"
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
@@ -589,6 +590,49 @@ TEST_F(PlanCommandsInFrameTest, CombinedDisplayFramesTheSelectedWorksOnce) {
   group->members = {first, second};
   view->SelectWork(group, false, false);
   EXPECT_FALSE(commands.QueryState(cmd::kGroupDisplay).enabled);
+}
+
+// The view's commands that only record their use or do nothing are enabled as their rules say;
+// annotations are inserted only in the forms that draw them; the toolbar-only split-line switch
+// names itself.
+TEST_F(PlanCommandsInFrameTest, RecordingOnlyCommandsAndAnnotationFormsFollowTheirRules) {
+  CPertView* view = ShowTwoWorks();
+  ASSERT_NE(view, nullptr);
+  CCommandRegistry& commands = shown_frame->Commands();
+  ASSERT_TRUE(commands.Execute(cmd::kLayoutWhole));
+  EXPECT_TRUE(commands.QueryState(33026).enabled);
+  EXPECT_TRUE(commands.QueryState(33150).enabled);
+  EXPECT_TRUE(commands.Execute(33150));
+  EXPECT_FALSE(commands.QueryState(33257).enabled);
+  view->SelectWork(first, false, false);
+  ASSERT_TRUE(commands.QueryState(33257).enabled);
+  struct : IUsageListener {
+    std::vector<QByteArray> actions;
+    void OnUsageEvent(const QByteArray& action, const QByteArray&) override {
+      actions.push_back(action);
+    }
+  } heard;
+  ShellServices::SetUsageListener(&heard);
+  ASSERT_TRUE(commands.Execute(33257));
+  ASSERT_TRUE(commands.Execute(33031));
+  ASSERT_TRUE(commands.Execute(33030));
+  ShellServices::SetUsageListener(nullptr);
+  EXPECT_EQ(heard.actions, (std::vector<QByteArray>{"楼层批量复制", "放大网络图", "缩小网络图"}));
+
+  static constexpr struct {
+    int form;
+    bool annotations;
+  } kForms[] = {{0, true}, {1, true}, {2, false}, {5, false}, {7, true}};
+  for (const auto& f : kForms) {
+    SCOPED_TRACE(f.form);
+    ASSERT_TRUE(commands.Execute(cmd::kDiagramForm0 + f.form));
+    ASSERT_TRUE(commands.Execute(33000));
+    for (const int insert : {33251, 33252, 33255, 33256})
+      EXPECT_EQ(commands.QueryState(insert).enabled, f.annotations) << insert;
+    ASSERT_TRUE(commands.Execute(33251));
+    EXPECT_EQ(view->interaction().current_tool == EditTool::kAnnotation, f.annotations);
+  }
+  EXPECT_FALSE(commands.Find(cmd::kShowSplitLines)->text().isEmpty());
 }
 
 // "关闭" closes the active document window; "分割" shows the overview above the network view.

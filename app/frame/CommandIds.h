@@ -17,6 +17,7 @@ inline constexpr int kFilePrintMenu = 33190;  // the file menu's print: the diag
 inline constexpr int kToolbarPrint = 33191;
 inline constexpr int kPageSetup = 33192;
 inline constexpr int kPrinterSetup = 33209;
+inline constexpr int kCalendarPrint = 33177;  // the project calendar, a year a page
 inline constexpr int kRecentFiles = 57616;
 inline constexpr int kAppExit = 57665;
 inline constexpr int kRecoverUnsaved = 33160;

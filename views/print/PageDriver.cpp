@@ -355,7 +355,8 @@ void CPrintPageDriver::PrintCalendarMonth(QPainter& painter, const QRect& cell, 
   const auto box = [&](int column, int row) {
     return QRect(cell.left() + column * colW, cell.top() + row * rowH, colW, rowH);
   };
-  painter.setPen(Qt::black);
+  // Frames and underlines are one pixel of the device, on paper as in the preview's picture.
+  painter.setPen(QPen(Qt::black, 0));
   painter.drawText(QRect(cell.left(), cell.top(), cell.width(), rowH),
                    Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                    QStringLiteral("%1年%2月").arg(year).arg(month));
@@ -384,10 +385,10 @@ void CPrintPageDriver::PrintCalendarMonth(QPainter& painter, const QRect& cell, 
     const CPertDate date(year, month, day);
     const bool rest = calendar.IsRestDay(date);
     if (rest) painter.fillRect(number, kGrey);
-    painter.setPen(rest ? QColor(255, 0, 0) : QColor(0, 0, 0));
+    painter.setPen(QPen(rest ? QColor(255, 0, 0) : QColor(0, 0, 0), 0));
     painter.drawText(number, Qt::AlignCenter | Qt::TextSingleLine, QString::number(day));
     if (calendar.GetDisplayScale(date) != CPertCalendar::kNormalWidth) {
-      painter.setPen(QColor(0, 0, 128));
+      painter.setPen(QPen(QColor(0, 0, 128), 0));
       painter.drawLine(number.left(), number.bottom() + 1, number.right(), number.bottom() + 1);
     }
   }

@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QSplitter>
@@ -18,8 +19,10 @@
 #include "app/frame/MainFrame.h"
 #include "app/frame/PaneSizes.h"
 #include "app/frame/UsageLog.h"
+#include "base/ShellServices.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
+#include "model/document/UsageSummary.h"
 #include "model/settings/PertProp.h"
 #include "views/autosave/AutoSaver.h"
 #include "views/print/PrintCommands.h"
@@ -202,13 +205,17 @@ void CChildFrame::BuildHandlers() {
   // Saving: Save keeps the plan's file and asks for one only when the plan has none yet; Save As
   // always asks.
   m_handlers.On(cmd::kFileSave, [this](int) { m_doc.DoFileSave(); });
-  m_handlers.On(cmd::kFileSaveAs, [this](int) { m_doc.DoSave(QString()); });
+  m_handlers.On(cmd::kFileSaveAs, [this](int) { OnFileSaveAs(); });
   // Printing: the file menu's print shows the diagram's preview first; the toolbar's print and
-  // Ctrl+P print at once.
+  // Ctrl+P print at once; the calendar print asks whether to preview first.
   m_handlers.On(cmd::kFilePrint, [this](int) { m_print->Print(); });
-  m_handlers.On(cmd::kToolbarPrint, [this](int) { m_print->Print(); });
+  m_handlers.On(cmd::kToolbarPrint, [this](int) {
+    usage::Log(QByteArrayLiteral("打印"));
+    m_print->Print();
+  });
   m_handlers.On(cmd::kFilePrintPreview, [this](int) { m_print->PrintPreview(); });
-  m_handlers.On(cmd::kFilePrintMenu, [this](int) { m_print->PrintPreview(); });
+  m_handlers.On(cmd::kFilePrintMenu, [this](int) { m_print->PrintDiagramPreview(); });
+  m_handlers.On(cmd::kCalendarPrint, [this](int) { m_print->PrintCalendar(); });
   m_handlers.On(cmd::kPageSetup, [this](int) { m_print->PageSetup(); });
   m_handlers.On(cmd::kPrinterSetup, [this](int) { m_print->PrinterSetup(); });
   m_handlers.OnRange(
@@ -344,6 +351,16 @@ void CChildFrame::ApplyLayout() {
     default:
       break;
   }
+}
+
+// Save As reports itself after the file dialog and the save, with the plan's summary and the
+// format written.
+void CChildFrame::OnFileSaveAs() {
+  m_doc.DoSave(QString());
+  UsageSummaryContext context;
+  context.now = QDateTime::currentSecsSinceEpoch();
+  context.format = "ndx";
+  LogUsageEvent(QByteArrayLiteral("另存为"), BuildUsageSummaryJson(m_doc, context));
 }
 
 void CChildFrame::OnShowPrintSplitLines() {

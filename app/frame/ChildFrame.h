@@ -90,6 +90,7 @@ class CChildFrame : public QWidget {
   // Layout commands: the panes of the mode's splitters from the window's size.
   void OnViewLayout(int id);
   void ApplyLayout();
+  void OnFileSaveAs();
   void OnShowPrintSplitLines();
   void OnDiagramForm(int id);
   void OnDiagramFormCombo();

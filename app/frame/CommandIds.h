@@ -19,6 +19,7 @@ inline constexpr int kPageSetup = 33192;
 inline constexpr int kPrinterSetup = 33209;
 inline constexpr int kRecentFiles = 57616;  // 57616-57619: the entries of the recent files
 inline constexpr int kRecentFileCount = 4;
+inline constexpr int kCalendarPrint = 33177;  // the project calendar, a year a page
 inline constexpr int kAppExit = 57665;
 inline constexpr int kRecoverUnsaved = 33160;
 

@@ -261,12 +261,12 @@ constexpr ToolButton kBarToolbar[] = {
 };
 
 constexpr Accelerator kAccelerators[] = {
-    {"Esc", 1209},        {"Ctrl+Del", 57632}, {"Ctrl+C", 57634}, {"Ctrl+Ins", 57634},
-    {"Shift+Del", 57635}, {"Ctrl+X", 57635},   {"Ctrl+V", 57637}, {"Shift+Ins", 57637},
-    {"Ctrl+Y", 57644},    {"Ctrl+A", 57642},   {"Alt+8", 57643},  {"Ctrl+Z", 57643},
-    {"Alt+F5", 1213},     {"Ctrl+N", 57600},   {"Ctrl+O", 57601}, {"Ctrl+P", 57607},
-    {"Ctrl+S", 57603},    {"F1", 57670},       {"Ctrl+F", 33026}, {"Ctrl+H", 33026},
-    {"Ctrl+G", 1228},
+    {"Esc", 1209},        {"Ctrl+Del", 57632},     {"Ctrl+C", 57634}, {"Ctrl+Ins", 57634},
+    {"Shift+Del", 57635}, {"Ctrl+X", 57635},       {"Ctrl+V", 57637}, {"Shift+Ins", 57637},
+    {"Ctrl+Y", 57644},    {"Ctrl+A", 57642},       {"Alt+8", 57643},  {"Ctrl+Z", 57643},
+    {"Alt+F5", 1213},     {"Ctrl+N", 57600},       {"Ctrl+O", 57601}, {"Ctrl+P", 57607},
+    {"Ctrl+S", 57603},    {"F1", 57670},           {"Ctrl+F", 33026}, {"Ctrl+H", 33026},
+    {"Ctrl+G", 1228},     {"Ctrl+Shift+P", 33177},
 };
 
 constexpr const char* kFormNames[] = {

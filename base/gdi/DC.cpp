@@ -234,7 +234,7 @@ QBrush HatchedForDevice(const QBrush& brush, int dpi, const QTransform& toDevice
 
 void CDC::ApplyDrawingState(bool withPen, bool withBrush) {
   if (!m_painter) return;
-  const int dpi = GetDeviceCaps(win::LOGPIXELSX);
+  const int dpi = PixelDpi();
   m_painter->setPen(withPen ? StyledForDevice(m_pen, dpi) : NullPen());
   if (!withBrush)
     m_painter->setBrush(HollowBrush());
@@ -598,8 +598,8 @@ void CDC::FillRect(const RECT& rect, const QBrush& brush) {
   m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (IsPatternBrush(brush) && m_bkMode == win::OPAQUE)
     m_painter->fillRect(ToRectF(rect), QColorFromRef(m_bkColor));
-  m_painter->fillRect(ToRectF(rect), HatchedForDevice(brush, GetDeviceCaps(win::LOGPIXELSX),
-                                                      m_painter->combinedTransform()));
+  m_painter->fillRect(ToRectF(rect),
+                      HatchedForDevice(brush, PixelDpi(), m_painter->combinedTransform()));
 }
 
 void CDC::InvertRect(const RECT& rect) {

@@ -213,6 +213,12 @@ class CDC {
   int GetDeviceCaps(int index) const;
   // Resolution and size a context without painter reports (96 dpi by default).
   void SetDeviceFacts(int dpiX, int dpiY, int width = 0, int height = 0);
+  // The resolution of the pixels the painter finally sets, where it is not the device's own: a
+  // page laid out at a printer's resolution and painted, scaled down, into a picture of the
+  // page (the print preview). A one-pixel pen is one of these pixels, and the dots of a styled
+  // pen and the lines of a hatch keep by it the length they have on paper. 0: the device's.
+  void SetPixelDpi(int dpi) { m_pixelDpi = dpi > 0 ? dpi : 0; }
+  int PixelDpi() const { return m_pixelDpi > 0 ? m_pixelDpi : GetDeviceCaps(win::LOGPIXELSX); }
   // Logical to device mapping: the painter's combined transform, or the transform set here
   // for a context without painter.
   QTransform LogicalToDevice() const;
@@ -331,6 +337,7 @@ class CDC {
   bool m_noStamps = false;  // the context painting a picture for a stamp
   int m_dpiX = 96;
   int m_dpiY = 96;
+  int m_pixelDpi = 0;
   int m_width = 0;
   int m_height = 0;
   QTransform m_transform;

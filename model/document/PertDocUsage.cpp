@@ -175,6 +175,7 @@ QByteArray BuildUsageSummaryJson(const CPertDoc& doc, const UsageSummaryContext&
   out.Member("项目任务数", TaskCountBucket(static_cast<int>(doc.tasks.size())));
   const std::int64_t start = doc.time_base().gczero_time;
   out.Member("是否项目", start - context.now < 30 * kDaySeconds ? 1 : 0);
+  if (context.format) out.Member("格式", context.format);
   out.EndObject();
   return out.Take();
 }

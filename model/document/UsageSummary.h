@@ -10,11 +10,13 @@
 class CPertDoc;
 
 // What the summary reads outside the document: the moment it is taken (seconds since 1970), the
-// height of the overview pane of the plan's window and the resource curve mode (0-2).
+// height of the overview pane of the plan's window and the resource curve mode (0-2); and, for
+// Save As, the format of the file written, which ends the summary as the member "格式".
 struct UsageSummaryContext {
   std::int64_t now = 0;
   int overview_height = 0;
   int curve_mode = 0;
+  const char* format = nullptr;
 };
 
 QByteArray BuildUsageSummaryJson(const CPertDoc& doc, const UsageSummaryContext& context);

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
@@ -146,6 +147,21 @@ void CPrintPageDriver::Layout(const PrinterFacts& facts, bool preview) {
   m_doc.ComputePageLayout(ctx);
 }
 
+PageGrid CPrintPageDriver::Prepare(const PrinterFacts& facts, bool preview) {
+  // The calendar's pages do not depend on the scale.
+  if (!m_calendar) {
+    Layout(facts, preview);
+    ComputePrintScale(m_mode, facts);
+  }
+  Layout(facts, preview);
+  return ComputePageCount(facts);
+}
+
+PageGrid CPrintPageDriver::JobPages(const PrinterFacts& facts) {
+  const ScreenLayoutKeeper screen(m_doc);
+  return Prepare(facts);
+}
+
 PageGrid CPrintPageDriver::ComputePageCount(const PrinterFacts& facts) const {
   PageGrid grid;
   if (m_calendar) {
@@ -253,11 +269,20 @@ POINT CPrintPageDriver::TileOrigin(int page, const PageGrid& grid,
 }
 
 void CPrintPageDriver::PrintPage(QPainter& painter, int page, const PageGrid& grid,
-                                 const PrinterFacts& facts, bool preview) {
-  if (m_calendar) {
+                                 const PrinterFacts& facts, bool preview, int pixel_dpi) {
+  // What lies beyond the page's edge belongs to the next tile; the paper cuts it off, and so
+  // does every picture of the page.
+  painter.save();
+  painter.setClipRect(QRect(0, 0, facts.page_width, facts.page_height), Qt::IntersectClip);
+  if (m_calendar)
     PrintCalendarPage(painter, page, facts);
-    return;
-  }
+  else
+    PrintDiagramPage(painter, page, grid, facts, preview, pixel_dpi);
+  painter.restore();
+}
+
+void CPrintPageDriver::PrintDiagramPage(QPainter& painter, int page, const PageGrid& grid,
+                                        const PrinterFacts& facts, bool preview, int pixel_dpi) {
   const printflag::Scope printing;
   CPertProp& prop = *m_doc.pert_prop;
   const int stored = prop.pert_mode;
@@ -278,6 +303,7 @@ void CPrintPageDriver::PrintPage(QPainter& painter, int page, const PageGrid& gr
   {
     CDC dc(&painter);
     dc.SetPrinting(true);
+    dc.SetPixelDpi(pixel_dpi);
     // The printer's page; the screen's comes back when the job ends.
     passprep::PreparePass(m_doc, &dc, ctx);
     m_doc.Draw(&dc, ctx);
@@ -298,57 +324,128 @@ void CPrintPageDriver::PrintCalendarPage(QPainter& painter, int page, const Prin
   painter.setFont(title);
   if (m_doc.pert_prop->language >= 0 && m_doc.pert_prop->language <= 3)
     painter.drawText(band, Qt::AlignCenter, QString::fromUtf8(viewtexts::kCalendarPrintTitle));
-  painter.setPen(QPen(Qt::red, std::max(1, facts.dpi_x / 300), Qt::DotLine));
+  // A pen two pixels wide draws its dotted style solid, as the screen does.
+  painter.setPen(QPen(Qt::red, std::max(1, MulDivOr(2, facts.dpi_x, 96, 1))));
   painter.drawLine(band.bottomLeft(), band.bottomRight());
-  // Twelve month grids, three rows of four.
+  // Twelve month sheets, three rows of four.
   QFont small(QStringLiteral("宋体"));
   small.setPixelSize(std::max(1, MulDivOr(9, facts.dpi_y, 72, 1)));
   painter.setFont(small);
-  painter.setPen(Qt::black);
   const QRect months(area.left() + 4, band.bottom() + 4, area.width() - 6,
                      area.bottom() - band.bottom() - 4);
   const int cellW = months.width() / 4;
   const int cellH = months.height() / 3;
-  const QString weekdays = QStringLiteral("日一二三四五六");
   for (int m = 0; m < 12; ++m) {
-    const QRect cell(months.left() + (m % 4) * cellW, months.top() + (m / 4) * cellH, cellW, cellH);
-    const int rowH = std::max(1, cell.height() / 8);
-    const int colW = std::max(1, cell.width() / 7);
-    painter.drawText(QRect(cell.left(), cell.top(), cell.width(), rowH), Qt::AlignCenter,
-                     QStringLiteral("%1年%2月").arg(year).arg(m + 1));
-    for (int d = 0; d < 7; ++d)
-      painter.drawText(QRect(cell.left() + d * colW, cell.top() + rowH, colW, rowH),
-                       Qt::AlignCenter, weekdays.mid(d, 1));
-    const QDate first(year, m + 1, 1);
-    const int lead = first.dayOfWeek() % 7;
-    for (int day = 1; day <= first.daysInMonth(); ++day) {
-      const int slot = lead + day - 1;
-      const QRect box(cell.left() + (slot % 7) * colW, cell.top() + (2 + slot / 7) * rowH, colW,
-                      rowH);
-      painter.drawText(box, Qt::AlignCenter, QString::number(day));
-    }
+    const int right = m % 4 == 3 ? months.right() : months.left() + (m % 4 + 1) * cellW;
+    const int bottom = m / 4 == 2 ? months.bottom() : months.top() + (m / 4 + 1) * cellH;
+    PrintCalendarMonth(
+        painter,
+        QRect(QPoint(months.left() + (m % 4) * cellW, months.top() + (m / 4) * cellH),
+              QPoint(right, bottom)),
+        year, m + 1);
   }
   painter.restore();
 }
 
-int CPrintPageDriver::Print(QPrinter& printer, bool preview) {
+void CPrintPageDriver::PrintCalendarMonth(QPainter& painter, const QRect& cell, int year,
+                                          int month) {
+  static const QColor kGrey(192, 192, 192);
+  const int rowH = std::max(1, cell.height() / 8);
+  const int colW = std::max(1, cell.width() / 7);
+  const auto box = [&](int column, int row) {
+    return QRect(cell.left() + column * colW, cell.top() + row * rowH, colW, rowH);
+  };
+  // Frames and underlines are one pixel of the device, on paper as in the preview's picture.
+  painter.setPen(QPen(Qt::black, 0));
+  painter.drawText(QRect(cell.left(), cell.top(), cell.width(), rowH),
+                   Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                   QStringLiteral("%1年%2月").arg(year).arg(month));
+  // The weekday header on grey, Sunday first; a frame round the header and the days.
+  painter.fillRect(QRect(cell.left(), cell.top() + rowH, cell.width(), rowH), kGrey);
+  const QString weekdays = QStringLiteral("日一二三四五六");
+  for (int d = 0; d < 7; ++d)
+    painter.drawText(box(d, 1), Qt::AlignCenter | Qt::TextSingleLine, weekdays.mid(d, 1));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRect(QPoint(cell.left(), cell.top() + rowH), cell.bottomRight()));
+  const QDate first(year, month, 1);
+  if (!first.isValid()) return;
+  // A day's number sits in a box one text line high and two characters wide, centred in its
+  // cell; a rest day's box is grey and its number red, and a day drawn narrower or wider than
+  // the normal day on the time-scaled diagrams is underlined.
+  const QFontMetrics metrics = painter.fontMetrics();
+  const int boxH = std::min(rowH, metrics.height());
+  const int boxW = std::min(colW, 2 * (metrics.averageCharWidth() + 1));
+  const int lead = first.dayOfWeek() % 7;
+  const CPertCalendar& calendar = m_doc.calendar;
+  for (int day = 1; day <= first.daysInMonth(); ++day) {
+    const int slot = lead + day - 1;
+    const QRect c = box(slot % 7, 2 + slot / 7);
+    const QRect number(c.left() + (c.width() - boxW) / 2, c.top() + (c.height() - boxH) / 2, boxW,
+                       boxH);
+    const CPertDate date(year, month, day);
+    const bool rest = calendar.IsRestDay(date);
+    if (rest) painter.fillRect(number, kGrey);
+    painter.setPen(QPen(rest ? QColor(255, 0, 0) : QColor(0, 0, 0), 0));
+    painter.drawText(number, Qt::AlignCenter | Qt::TextSingleLine, QString::number(day));
+    if (calendar.GetDisplayScale(date) != CPertCalendar::kNormalWidth) {
+      painter.setPen(QPen(QColor(0, 0, 128), 0));
+      painter.drawLine(number.left(), number.bottom() + 1, number.right(), number.bottom() + 1);
+    }
+  }
+}
+
+QImage CPrintPageDriver::PagePicture(int page, const PageGrid& grid, const PrinterFacts& facts,
+                                     double scale) {
+  const int w = std::max(1, facts.page_width);
+  const int h = std::max(1, facts.page_height);
+  const double s = scale > 0 ? scale : 1.0;
+  QImage picture(std::max(1, Nearest(w * s)), std::max(1, Nearest(h * s)), QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  // The picture reports the printer's resolution, so that the fonts and everything else the
+  // page measures by its device come out as on the printer.
+  constexpr double kInchesPerMetre = 1 / 0.0254;
+  picture.setDotsPerMeterX(Nearest(facts.dpi_x * kInchesPerMetre));
+  picture.setDotsPerMeterY(Nearest(facts.dpi_y * kInchesPerMetre));
+  QPainter painter(&picture);
+  const double sx = static_cast<double>(picture.width()) / w;
+  painter.scale(sx, static_cast<double>(picture.height()) / h);
+  PrintPage(painter, page, grid, facts, true, std::max(1, Nearest(facts.dpi_x * sx)));
+  painter.end();
+  return picture;
+}
+
+int CPrintPageDriver::Print(QPrinter& printer, double preview_scale) {
+  const bool preview = preview_scale > 0;
   const PrinterFacts facts = PrinterFacts::Of(printer);
   const ProjectNameBlank blank(m_doc);
   const ScreenLayoutKeeper screen(m_doc);
   CPertColorSet& current = m_doc.color_set;
   current = m_doc.pert_prop->p_colorset;
-  Layout(facts, preview);
-  const PageGrid grid = ComputePageCount(facts);
+  const PageGrid grid = Prepare(facts, preview);
   int first = printer.fromPage() > 0 ? printer.fromPage() : 1;
   int last = printer.toPage() > 0 ? printer.toPage() : grid.Count();
   last = std::min(last, grid.Count());
   first = std::clamp(first, 1, std::max(1, last));
+  // The preview's pictures: never finer than the printer, and within a bound of memory for the
+  // pages together.
+  double scale = std::min(preview_scale, 1.0);
+  if (preview) {
+    constexpr double kPagePixels = 12e6;
+    constexpr double kJobPixels = 64e6;
+    const double pixels = std::max(1.0, static_cast<double>(facts.page_width) * facts.page_height);
+    const double budget = std::min(kPagePixels, kJobPixels / (last - first + 1));
+    scale = std::min(scale, std::sqrt(budget / pixels));
+  }
   QPainter painter;
   if (!painter.begin(&printer)) return 0;
   int printed = 0;
   for (int page = first; page <= last; ++page) {
     if (printed > 0) printer.newPage();
-    PrintPage(painter, page, grid, facts, preview);
+    if (preview)
+      painter.drawImage(QRect(0, 0, facts.page_width, facts.page_height),
+                        PagePicture(page, grid, facts, scale));
+    else
+      PrintPage(painter, page, grid, facts);
     ++printed;
   }
   painter.end();

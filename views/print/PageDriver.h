@@ -5,6 +5,7 @@
 // gives one page and leaves the scale as it was.
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 #include "base/WinTypes.h"
@@ -55,6 +56,13 @@ class CPrintPageDriver {
 
   // Lays the page out for the printer (the document's page geometry).
   void Layout(const PrinterFacts& facts, bool preview = false);
+  // Readies a job on the printer and answers its pages: the page laid out, the print scale of
+  // the driver's mode (the one the preview's list shows), and the page laid out again at that
+  // scale, whose margins are diagram units. Print, preview and the print dialog's page range all
+  // take their pages from here, so that they agree.
+  PageGrid Prepare(const PrinterFacts& facts, bool preview = false);
+  // The pages a job on the printer has (as Prepare finds them), the plan's page left as it was.
+  PageGrid JobPages(const PrinterFacts& facts);
   // The pages of the job for the laid-out page.
   PageGrid ComputePageCount(const PrinterFacts& facts) const;
   // The print scale of a mode into the document's page geometry; records a usage event with
@@ -70,15 +78,27 @@ class CPrintPageDriver {
   // The device origin of page `page`'s tile: each tile starts one page less the margin further.
   POINT TileOrigin(int page, const PageGrid& grid, const PrinterFacts& facts) const;
 
-  // Draws page `page` on a painter whose device is the printable area.
+  // Draws page `page` on a painter whose coordinates are the printer's pixels of the printable
+  // area, cut at the page's edges. `pixel_dpi`: the resolution of the pixels the painter finally
+  // sets where it is not the printer's (a smaller picture of the page).
   void PrintPage(QPainter& painter, int page, const PageGrid& grid, const PrinterFacts& facts,
-                 bool preview = false);
+                 bool preview = false, int pixel_dpi = 0);
+  // Page `page` as the preview shows it: the printed page, drawn at the printer's resolution
+  // into a white picture of the page `scale` times its size in printer pixels. Lines, their dots
+  // and hatches keep their length on paper, and one-pixel lines are one pixel of the picture,
+  // as they are one pixel of the printer; nothing lies beyond the paper's edge.
+  QImage PagePicture(int page, const PageGrid& grid, const PrinterFacts& facts, double scale);
   // Prints the job's page range (all pages when none is set) to the printer. The project row's
   // name is blank during the pass only; the document is not changed. Answers the pages printed.
-  int Print(QPrinter& printer, bool preview = false);
+  // With a preview scale above 0 the printer is a preview's: each page is laid on it as its
+  // picture at that scale (at most the printer's own resolution and a bounded size).
+  int Print(QPrinter& printer, double preview_scale = 0);
 
  private:
+  void PrintDiagramPage(QPainter& painter, int page, const PageGrid& grid,
+                        const PrinterFacts& facts, bool preview, int pixel_dpi);
   void PrintCalendarPage(QPainter& painter, int page, const PrinterFacts& facts);
+  void PrintCalendarMonth(QPainter& painter, const QRect& cell, int year, int month);
 
   CPertDoc& m_doc;
   int m_mode = kNoScaling;

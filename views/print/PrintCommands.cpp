@@ -4,21 +4,42 @@
 #include <QPrinter>
 
 #include "base/ShellServices.h"
+#include "model/document/PertDoc.h"
 #include "views/ViewTexts.h"
 #include "views/print/PageSetup.h"
 #include "views/print/PrintPreviewDialog.h"
 
 namespace printing {
+namespace {
+
+// The calendar print for the time of one job: the next print or preview prints the diagram.
+class CalendarJob {
+ public:
+  explicit CalendarJob(CPrintPageDriver& driver) : m_driver(driver) {
+    m_driver.SetCalendarPrint(true);
+  }
+  ~CalendarJob() { m_driver.SetCalendarPrint(false); }
+  CalendarJob(const CalendarJob&) = delete;
+  CalendarJob& operator=(const CalendarJob&) = delete;
+
+ private:
+  CPrintPageDriver& m_driver;
+};
+
+}  // namespace
+
+void ReportPrint(const CPertDoc& doc) {
+  LogUsageEvent(QByteArray(viewtexts::kActionPrint), doc.BuildUsageSummary());
+}
 
 CPrintCommands::CPrintCommands(CPertDoc& doc, QWidget* owner)
     : m_doc(doc), m_owner(owner), m_driver(doc) {}
 
 void CPrintCommands::Print() {
-  LogUsageEvent(QByteArray(viewtexts::kActionPrint), QByteArray());
+  ReportPrint(m_doc);
   QPrinter& printer = SharedPrinter();
   ApplyDocumentPage(m_doc, printer);
-  m_driver.Layout(PrinterFacts::Of(printer));
-  const int pages = m_driver.ComputePageCount(PrinterFacts::Of(printer)).Count();
+  const int pages = m_driver.JobPages(PrinterFacts::Of(printer)).Count();
   QPrintDialog dialog(&printer, m_owner);
   dialog.setMinMax(1, pages);
   if (dialog.exec() != QDialog::Accepted) return;
@@ -27,11 +48,26 @@ void CPrintCommands::Print() {
 
 void CPrintCommands::PrintPreview() {
   LogUsageEvent(QByteArray(viewtexts::kActionPrintPreview), QByteArray());
-  m_driver.SetCalendarPrint(false);
   QPrinter& printer = SharedPrinter();
   ApplyDocumentPage(m_doc, printer);
   CPrintPreviewDialog dialog(m_driver, printer, m_owner);
   dialog.exec();
+}
+
+void CPrintCommands::PrintDiagramPreview() {
+  m_driver.SetCalendarPrint(false);
+  PrintPreview();
+}
+
+void CPrintCommands::PrintCalendar() {
+  const CalendarJob calendar(m_driver);
+  if (AfxMessageBox(QString::fromUtf8(viewtexts::kPreviewFirstQuestion), win::MB_YESNO) ==
+      win::IDYES) {
+    LogUsageEvent(QByteArray(viewtexts::kActionPrintPreview), QByteArray());
+    PrintPreview();
+  } else {
+    Print();
+  }
 }
 
 void CPrintCommands::PageSetup() { RunPageSetup(m_doc, m_owner); }

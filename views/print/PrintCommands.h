@@ -1,5 +1,6 @@
 // The print commands of a document window over the one page driver and the process-wide
-// printer: print (with the print dialog), print preview, page setup and printer setup.
+// printer: print (with the print dialog), print preview, the calendar print, page setup and
+// printer setup.
 #pragma once
 
 #include "views/print/PageDriver.h"
@@ -9,6 +10,9 @@ class QWidget;
 
 namespace printing {
 
+// Reports a print to the usage hook: the action "打印" with the plan's summary.
+void ReportPrint(const CPertDoc& doc);
+
 class CPrintCommands {
  public:
   CPrintCommands(CPertDoc& doc, QWidget* owner);
@@ -17,8 +21,13 @@ class CPrintCommands {
 
   // Print: the print dialog on the process-wide printer, then every chosen page.
   void Print();
-  // The diagram's print preview (the calendar flag is cleared first).
+  // The print preview of what Print prints.
   void PrintPreview();
+  // The file menu's print: the diagram's preview.
+  void PrintDiagramPreview();
+  // The calendar print, a year a page: asks whether to preview it first; Yes previews it, No
+  // prints it. The next print prints the diagram again.
+  void PrintCalendar();
   // The page setup dialog.
   void PageSetup();
   // The printer dialog alone: choose the printer without printing.

@@ -5,12 +5,16 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "model/document/PertDoc.h"
 #include "views/ViewTexts.h"
 #include "views/print/PageSetup.h"
+#include "views/print/PrintCommands.h"
 
 namespace printing {
 
@@ -19,8 +23,12 @@ CPrintPreviewDialog::CPrintPreviewDialog(CPrintPageDriver& driver, QPrinter& pri
     : QDialog(parent), m_driver(driver), m_printer(printer) {
   setWindowTitle(QString::fromUtf8(viewtexts::kPreviewTitle));
   m_preview = new QPrintPreviewWidget(&m_printer, this);
-  connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
-          [this](QPrinter* target) { m_driver.Print(*target, true); });
+  connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* target) {
+    m_pictureScale = PictureScale();
+    m_driver.Print(*target, m_pictureScale);
+  });
+  // The pages are pictures for the zoom they are shown at; another zoom draws them again.
+  connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &CPrintPreviewDialog::FollowZoom);
 
   auto* bar = new QToolBar(this);
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -30,8 +38,14 @@ CPrintPreviewDialog::CPrintPreviewDialog(CPrintPageDriver& driver, QPrinter& pri
                  [this] { m_preview->setCurrentPage(m_preview->currentPage() + 1); });
   bar->addAction(text(viewtexts::kPreviewPrev), this,
                  [this] { m_preview->setCurrentPage(m_preview->currentPage() - 1); });
-  bar->addAction(text(viewtexts::kPreviewZoomIn), m_preview, [this] { m_preview->zoomIn(); });
-  bar->addAction(text(viewtexts::kPreviewZoomOut), m_preview, [this] { m_preview->zoomOut(); });
+  bar->addAction(text(viewtexts::kPreviewZoomIn), m_preview, [this] {
+    m_preview->zoomIn();
+    FollowZoom();
+  });
+  bar->addAction(text(viewtexts::kPreviewZoomOut), m_preview, [this] {
+    m_preview->zoomOut();
+    FollowZoom();
+  });
   bar->addAction(text(viewtexts::kPreviewFitToPaper), this, &CPrintPreviewDialog::OnFitToPaper);
   bar->addAction(text(viewtexts::kPreviewPageSetup), this, &CPrintPreviewDialog::OnPageSetup);
   m_combo = new QComboBox(bar);
@@ -47,6 +61,23 @@ CPrintPreviewDialog::CPrintPreviewDialog(CPrintPageDriver& driver, QPrinter& pri
   layout->addWidget(bar);
   layout->addWidget(m_preview);
   resize(1000, 760);
+}
+
+double CPrintPreviewDialog::PictureScale() const {
+  // The view shows a printer pixel as zoom × (screen dpi / printer dpi) of its own pixels.
+  const double printerDpi = std::max(1, m_printer.resolution());
+  return std::max(0.01, m_preview->zoomFactor()) * m_preview->logicalDpiY() *
+         m_preview->devicePixelRatioF() / printerDpi;
+}
+
+void CPrintPreviewDialog::FollowZoom() {
+  if (m_redrawQueued || m_pictureScale <= 0) return;
+  if (std::fabs(PictureScale() / m_pictureScale - 1) < 0.01) return;
+  m_redrawQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    m_redrawQueued = false;
+    m_preview->updatePreview();
+  });
 }
 
 void CPrintPreviewDialog::OnScaleCombo(int index) {
@@ -67,6 +98,7 @@ void CPrintPreviewDialog::OnPageSetup() {
 }
 
 void CPrintPreviewDialog::OnPrint() {
+  ReportPrint(m_driver.Document());
   QPrintDialog dialog(&m_printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
   m_driver.Print(m_printer);

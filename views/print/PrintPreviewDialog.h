@@ -1,6 +1,9 @@
 // The print preview: the pages of the one page driver on the process-wide printer, shown by
 // Qt's preview widget in a dialog of our own with its toolbar: print, next and previous page,
 // zoom in and out, fit the drawing to the paper, page setup, and the scale-mode combo box.
+// Each page is shown as the driver's picture of the printed page at the zoom it is shown at,
+// so that it shows what the paper shows: its lines and dots as long and as fine, and nothing
+// beyond the paper's edge.
 #pragma once
 
 #include <QDialog>
@@ -31,9 +34,17 @@ class CPrintPreviewDialog : public QDialog {
   void OnPageSetup();
   void OnPrint();
 
+  // Picture pixels per printer pixel at the view's zoom.
+  double PictureScale() const;
+
  private:
+  // Draws the pages again when the zoom has changed since they were drawn.
+  void FollowZoom();
+
   CPrintPageDriver& m_driver;
   QPrinter& m_printer;
+  double m_pictureScale = 0;  // of the pages shown
+  bool m_redrawQueued = false;
   QPrintPreviewWidget* m_preview = nullptr;
   QComboBox* m_combo = nullptr;
 };

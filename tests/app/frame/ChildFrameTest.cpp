@@ -5,10 +5,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QSplitter>
 #include <QStyleHints>
 #include <QTemporaryDir>
@@ -20,6 +25,7 @@
 #include "app/frame/UsageLog.h"
 #include "base/ShellServices.h"
 #include "base/WinTypes.h"
+#include "common/ModalSupport.h"
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
@@ -31,6 +37,8 @@
 #include "model/settings/PertProp.h"
 #include "views/autosave/AutoSaver.h"
 #include "views/network/PertView.h"
+#include "views/print/PageSetup.h"
+#include "views/print/PrintPreviewDialog.h"
 
 namespace {
 
@@ -110,6 +118,49 @@ TEST_F(ChildFrameTest, SaveAsksForAFileOnceAndSaveAsAlways) {
   CPertDoc back;
   ASSERT_TRUE(back.OnOpenDocument(second));
   EXPECT_EQ(back.tasks.size(), doc.tasks.size());
+}
+
+// What the usage hook was given: each action with its options text.
+class PrintUsageRecorder : public IUsageListener {
+ public:
+  PrintUsageRecorder() { ShellServices::SetUsageListener(this); }
+  ~PrintUsageRecorder() override { ShellServices::SetUsageListener(nullptr); }
+  void OnUsageEvent(const QByteArray& action, const QByteArray& options) override {
+    events.emplace_back(action, options);
+  }
+  // The options of the last event of the action; empty when there was none.
+  QByteArray Last(const char* action) const {
+    for (auto e = events.rbegin(); e != events.rend(); ++e)
+      if (e->first == action) return e->second;
+    return {};
+  }
+  std::vector<std::pair<QByteArray, QByteArray>> events;
+};
+
+// Save, Save As and print each report the plan's summary; Save As adds the format it wrote.
+TEST_F(ChildFrameTest, SaveSaveAsAndPrintReportThePlansSummary) {
+  testsupport::ScriptedPrompt prompt;
+  PrintUsageRecorder usage;
+  testsupport::PlanBuilder(doc).Add(1, 2, testsupport::kDay);
+  QTemporaryDir dir;
+  prompt.save_names = {dir.filePath(QStringLiteral("a.ndx")),
+                       dir.filePath(QStringLiteral("b.ndx"))};
+  auto child = Window();
+  ASSERT_TRUE(child->SendCommand(cmd::kFileSave));
+  ASSERT_TRUE(child->SendCommand(cmd::kFileSaveAs));
+  testsupport::OnModal([](QWidget* printDialog) { printDialog->close(); });
+  ASSERT_TRUE(child->SendCommand(cmd::kFilePrint));
+  for (const char* action : {"保存", "另存为", "打印"}) {
+    SCOPED_TRACE(action);
+    const QByteArray options = usage.Last(action);
+    QJsonParseError error;
+    const QJsonDocument summary = QJsonDocument::fromJson(options, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << options.toStdString();
+    EXPECT_TRUE(summary.object().contains(QStringLiteral("纸张大小")));
+    EXPECT_TRUE(summary.object().contains(QStringLiteral("是否项目")));
+  }
+  EXPECT_TRUE(usage.Last("另存为").endsWith(QByteArray(",\"格式\":\"ndx\"}")));
+  EXPECT_FALSE(usage.Last("保存").contains("\"格式\""));
 }
 
 TEST_F(ChildFrameTest, LayoutModesShareTheWindowAsTheyShould) {
@@ -411,6 +462,46 @@ TEST_F(ChildInFrameTest, InsertTextAnnotationCommandsSelectTheAnnotationTool) {
   shown_frame->UpdateCommandUi();
   for (const int command : {33251, 33252, 33255, 33256})
     EXPECT_FALSE(commands.Find(command)->isEnabled()) << command;
+}
+
+// The calendar print (Ctrl+Shift+P) asks whether to preview first; Yes previews the project
+// calendar, a year a page; afterwards the diagram prints again.
+TEST_F(ChildInFrameTest, TheCalendarPrintAsksFirstAndPreviewsAYearAPage) {
+  testsupport::ScriptedPrompt prompt;
+  prompt.answers = {win::IDYES};
+  doc.time_base().gczero_time = testsupport::LocalSeconds(2019, 12, 20);
+  testsupport::PlanBuilder(doc).Add(1, 2, 15 * testsupport::kDay);
+  ASSERT_NE(ShowInFrame(), nullptr);
+  CCommandRegistry& commands = shown_frame->Commands();
+  ASSERT_NE(commands.Find(cmd::kCalendarPrint), nullptr);
+  EXPECT_TRUE(commands.Find(cmd::kCalendarPrint)
+                  ->shortcuts()
+                  .contains(QKeySequence(QStringLiteral("Ctrl+Shift+P"))));
+  EXPECT_TRUE(commands.QueryState(cmd::kCalendarPrint).enabled);
+  const auto pagesOfPreview = [&](int command) {
+    int pages = -1;
+    testsupport::OnModal([&pages](QWidget* modal) {
+      auto* dialog = qobject_cast<printing::CPrintPreviewDialog*>(modal);
+      if (dialog) {
+        dialog->Preview()->updatePreview();
+        pages = dialog->Preview()->pageCount();
+      }
+      modal->close();
+    });
+    EXPECT_TRUE(commands.Execute(command));
+    return pages;
+  };
+  EXPECT_EQ(pagesOfPreview(cmd::kCalendarPrint), 2);  // 2019 and 2020
+  EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8("  打印前需要预览一下吗 ？")});
+  ASSERT_EQ(prompt.types.size(), 1u);
+  EXPECT_EQ(prompt.types[0] & 0xF, static_cast<unsigned>(win::MB_YESNO));
+  // The preview of the diagram afterwards: the plan's pages, not its two calendar years.
+  QPrinter& printer = printing::SharedPrinter();
+  printing::ApplyDocumentPage(doc, printer);
+  printing::CPrintPageDriver diagram(doc);
+  const int diagramPages = diagram.JobPages(printing::PrinterFacts::Of(printer)).Count();
+  ASSERT_NE(diagramPages, 2);
+  EXPECT_EQ(pagesOfPreview(cmd::kFilePrintPreview), diagramPages);
 }
 
 // The view menu's zoom presets carry the mark of the zoom the active view shows.

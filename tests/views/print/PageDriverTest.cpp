@@ -3,14 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <vector>
 
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
@@ -264,6 +271,158 @@ TEST_F(PrintToPdf, FitToPaperIsRefusedInTheBarNetwork) {
   EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8(viewtexts::kGanttUnsupportedText)});
   EXPECT_EQ(doc.pert_prop->layer_height2, pitch);
   EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(PrintToPdf, PrintAndPreviewTakeTheScaleModeTheListShows) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(Pdf());
+  printing::ApplyDocumentPage(doc, printer);
+  CPrintPageDriver driver(doc);
+  // The list shows "无缩放": true size, several pages across for this plan.
+  const PrinterFacts facts = PrinterFacts::Of(printer);
+  driver.Layout(facts);
+  driver.ComputePrintScale(driver.ScaleMode(), facts);
+  driver.Layout(facts);
+  const int expected = driver.ComputePageCount(facts).Count();
+  ASSERT_GT(expected, 1);
+  // A scale left over from before the job (another printer, another mode) is not the list's.
+  doc.page.print_scale = POINT{200, 200};
+  EXPECT_EQ(driver.Print(printer), expected);
+  EXPECT_EQ(PdfPages(Pdf()), expected);
+  doc.page.print_scale = POINT{200, 200};
+  QPrinter screen(QPrinter::HighResolution);
+  printing::ApplyDocumentPage(doc, screen);
+  printing::CPrintPreviewDialog dialog(driver, screen);
+  EXPECT_EQ(dialog.ScaleCombo()->currentText(), QString::fromUtf8("无缩放"));
+  dialog.Preview()->updatePreview();
+  EXPECT_EQ(dialog.Preview()->pageCount(), expected);
+}
+
+// Vertical runs of dark pixels down column x, as their lengths.
+std::vector<int> DarkRunsDown(const QImage& image, int x) {
+  std::vector<int> runs;
+  int run = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    if (x >= 0 && x < image.width() && qGray(image.pixel(x, y)) < 160) {
+      ++run;
+    } else if (run > 0) {
+      runs.push_back(run);
+      run = 0;
+    }
+  }
+  if (run > 0) runs.push_back(run);
+  return runs;
+}
+
+// The share of runs of at most three pixels (the dots of a dotted line at screen resolution).
+double DotShare(const std::vector<int>& runs) {
+  if (runs.empty()) return 0;
+  return static_cast<double>(
+             std::count_if(runs.begin(), runs.end(), [](int n) { return n <= 3; })) /
+         static_cast<double>(runs.size());
+}
+
+// The preview at true size, on screen, against the printed page rasterised at the screen's
+// resolution: the dotted day lines are the same fine dots, and nothing is drawn on the grey
+// beyond the paper's edge, where the printer cuts the page.
+TEST_F(PrintToPdf, ThePreviewAtTrueSizeShowsThePrintedPageAndNothingBeyondIt) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(Pdf());
+  printing::ApplyDocumentPage(doc, printer);
+  CPrintPageDriver driver(doc);
+  printing::CPrintPreviewDialog dialog(driver, printer);
+  dialog.resize(1500, 1100);
+  dialog.show();
+  QPrintPreviewWidget* preview = dialog.Preview();
+  preview->setViewMode(QPrintPreviewWidget::SinglePageView);
+  preview->setZoomFactor(1.0);
+  preview->updatePreview();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  auto* view = preview->findChild<QGraphicsView*>();
+  ASSERT_NE(view, nullptr);
+  QGraphicsItem* first = nullptr;
+  for (QGraphicsItem* item : view->scene()->items())
+    if (!first || item->pos().y() < first->pos().y()) first = item;
+  ASSERT_NE(first, nullptr);
+  const QSizeF paper = printer.pageLayout().fullRectPixels(printer.resolution()).size();
+  const QRectF sheet = first->mapRectToScene(QRectF(QPointF(0, 0), paper));
+  view->centerOn(sheet.center());
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  const QRect onView = view->mapFromScene(sheet).boundingRect();
+  const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_TRUE(shot.rect().contains(onView.adjusted(-40, -20, 40, 0))) << onView.width();
+
+  // Beyond the paper's right edge and its shadow: the view's grey only.
+  const QRgb grey = shot.pixel(onView.right() + 30, onView.top() - 10);
+  int drawn = 0;
+  for (int y = onView.top(); y <= onView.bottom(); ++y)
+    for (int x = onView.right() + onView.width() / 50; x <= onView.right() + 40; ++x)
+      drawn += shot.pixel(x, y) != grey;
+  EXPECT_EQ(drawn, 0);
+
+  // The printed page at the view's resolution.
+  ASSERT_GE(driver.Print(printer), 1);
+  const int dpi = qRound(printer.resolution() * view->transform().m11());
+  bool missing = false;
+  QString error;
+  const QImage printed = testsupport::RasterisePdfPage(Pdf(), 1, dpi, false, &missing, &error);
+  if (missing) GTEST_SKIP() << "pdftoppm is not installed";
+  ASSERT_FALSE(printed.isNull()) << error.toStdString();
+  const QImage shown = shot.copy(QRect(onView.topLeft(), printed.size()));
+  // Every column that prints as a dotted line shows dotted in the preview too.
+  int dotted = 0;
+  double share = 0;
+  for (int x = 0; x < printed.width(); ++x) {
+    const std::vector<int> paperRuns = DarkRunsDown(printed, x);
+    if (paperRuns.size() < 40 || DotShare(paperRuns) < 0.9) continue;
+    double best = 0;
+    for (int dx = -1; dx <= 1; ++dx) {
+      const std::vector<int> runs = DarkRunsDown(shown, x + dx);
+      if (runs.size() >= 20) best = std::max(best, DotShare(runs));
+    }
+    ++dotted;
+    share += best;
+  }
+  ASSERT_GE(dotted, 10);
+  EXPECT_GT(share / dotted, 0.8) << dotted;
+}
+
+TEST_F(PrintToPdf, TheCalendarPageShowsTheRestDaysRedOnGrey) {
+  for (const bool rests : {false, true}) {
+    // The plan's year without rest days, then with the first week of May off.
+    for (QDate d(2024, 1, 1); d.year() == 2024; d = d.addDays(1))
+      doc.calendar.SetRestDay(CPertDate(d.year(), d.month(), d.day()),
+                              rests && d.month() == 5 && d.day() <= 7);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Pdf());
+    printing::ApplyDocumentPage(doc, printer);
+    CPrintPageDriver driver(doc);
+    driver.SetCalendarPrint(true);
+    ASSERT_EQ(driver.Print(printer), 1);
+    bool missing = false;
+    QString error;
+    const QImage page = testsupport::RasterisePdfPage(Pdf(), 1, 100, false, &missing, &error);
+    if (missing) GTEST_SKIP() << "pdftoppm is not installed";
+    ASSERT_FALSE(page.isNull()) << error.toStdString();
+    // Red day numbers standing on grey, below the title's red line.
+    const auto red = [&](int x, int y) {
+      const QColor c = page.pixelColor(x, y);
+      return c.red() > 200 && c.green() < 80 && c.blue() < 80;
+    };
+    const auto grey = [&](int x, int y) {
+      const QColor c = page.pixelColor(x, y);
+      return std::abs(c.red() - 192) < 8 && c.red() == c.green() && c.green() == c.blue();
+    };
+    int redOnGrey = 0;
+    for (int y = page.height() / 5; y < page.height() - 3; ++y)
+      for (int x = 3; x < page.width() - 3; ++x)
+        if (red(x, y) && (grey(x - 3, y) || grey(x + 3, y) || grey(x, y - 3) || grey(x, y + 3)))
+          ++redOnGrey;
+    EXPECT_EQ(redOnGrey > 0, rests) << redOnGrey;
+  }
 }
 
 TEST(PageSetupDocument, TheDialogsChoiceComesBackIntoTheDocument) {

@@ -137,11 +137,12 @@ bool OnLine(int part) {
   return p == HitPart::kStartStretch || p == HitPart::kMiddle || p == HitPart::kFinishStretch;
 }
 
-// The diagram x of a time drag: the vertical position does not matter, and x stays within the
-// diagram's extent and 500 units beyond it.
+// The diagram x of a time drag: the vertical position does not matter, and x stays on the
+// stretch of the work's line the press chose.
 int TimeDragX(const IToolHost& view, POINT client) {
-  const SIZE extent = view.DiagramExtent();
-  return std::clamp(ToDoc(view, client).x, -500, Sat(std::int64_t{extent.cx} + 500));
+  const ToolState& state = view.interaction();
+  return std::clamp(ToDoc(view, client).x, state.time_drag_min_x,
+                    std::max(state.time_drag_min_x, state.time_drag_max_x));
 }
 
 void SyncGroupOf(CPertWork* work) {
@@ -176,6 +177,10 @@ bool IsTimeDragging(const ToolState& state) {
 
 void BeginTimeDrag(IToolHost& view, CPertWork* work, POINT at) {
   ToolState& state = view.interaction();
+  // The mouse keeps to the work's line and 500 units beyond either end of it.
+  const RECT r = work->position;
+  state.time_drag_min_x = Sat(std::int64_t{std::min(r.left, r.right)} - 500);
+  state.time_drag_max_x = Sat(std::int64_t{std::max(r.left, r.right)} + 500);
   state.time_drag_work = work;
   state.time_drag = true;
   state.time_drag_snapshot = nullptr;

@@ -431,6 +431,23 @@ TEST_F(AddToolView, ShiftDragOfTheMiddleIsOneUndoStepSnappedToDays) {
   EXPECT_FALSE(view->CanUndo()) << "the whole drag is one step";
 }
 
+// The mouse of a Shift drag keeps within 500 units of either end of the work's line.
+TEST_F(AddToolView, ShiftDragKeepsNearTheLine) {
+  Build(true);
+  const RECT line = c->position;
+  const POINT mid = PartPoint(c, HitPart::kMiddle);
+  Send(QEvent::MouseButtonPress, mid, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+  Send(QEvent::MouseMove, POINT{mid.x + 3000, mid.y}, Qt::NoButton, Qt::LeftButton,
+       Qt::ShiftModifier);
+  EXPECT_EQ(view->interaction().drag_point.x, std::max(line.left, line.right) + 500);
+  Send(QEvent::MouseMove, POINT{mid.x - 3000, mid.y}, Qt::NoButton, Qt::LeftButton,
+       Qt::ShiftModifier);
+  EXPECT_EQ(view->interaction().drag_point.x, std::min(line.left, line.right) - 500);
+  Send(QEvent::MouseButtonRelease, POINT{mid.x - 3000, mid.y}, Qt::LeftButton, Qt::NoButton,
+       Qt::ShiftModifier);
+  EXPECT_EQ(view->interaction().time_drag, 0);
+}
+
 // A Shift press and release on a work's line with no sideways move between them changes
 // nothing: no undo step, nothing modified, the redo list kept. A Shift drag is one undo step
 // that gives back the plan as it was, the planned start the work did not have included.

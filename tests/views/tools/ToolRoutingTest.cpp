@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -583,6 +584,79 @@ TEST_F(ToolView, TwoWindowsKeepSeparateLists) {
   EXPECT_TRUE(view->OnEditCommand(CPertView::kUndoCommand));
   EXPECT_EQ(other.tasks.size(), works);
   EXPECT_EQ(doc.tasks.size(), 6u);
+}
+
+// ---- the time tool ----
+
+// The time tool: Shift on a work's line drags its planned start. While the drag runs its tip
+// stands on the line, the mouse keeps to the line from its left end to a window's width past
+// its right end, and the work's rectangle reaches 20 units further right. The release snaps the
+// start to whole days, one undo step that gives back the planned start the work had.
+TEST_F(ToolView, TimeToolDragsThePlannedStartAlongTheLine) {
+  view->interaction().current_tool = EditTool::kTime;
+  d->plan_start_time = kDay;  // before its computed start: the schedule keeps day 3
+  doc.ComputeSchedule();
+  doc.Relayout();
+  Paint();
+  ASSERT_EQ(d->compute_start_time, 3 * kDay);
+  const int dayWidth = doc.DayToX(1) - doc.DayToX(0);
+  ASSERT_GT(dayWidth, 4);
+  const ToolState& state = view->interaction();
+
+  const RECT line = d->position;
+  const POINT mid = Middle(d);
+  Press(mid, Qt::ShiftModifier);
+  Move(POINT{mid.x + dayWidth + dayWidth / 3, mid.y + 25}, Qt::ShiftModifier);
+  EXPECT_EQ(state.drag_point.y, line.top + (line.bottom - line.top) / 2) << "the tip's place";
+  const RECT dragged = d->position;
+  doc.Relayout();
+  EXPECT_EQ(dragged.right, d->position.right + 20);
+  EXPECT_EQ(dragged.left, d->position.left);
+  Release(POINT{mid.x + dayWidth + dayWidth / 3, mid.y + 25}, Qt::ShiftModifier);
+  EXPECT_FALSE(state.time_drag);
+  EXPECT_EQ(d->plan_start_time, 4 * kDay) << "a day and a third later, snapped";
+  EXPECT_EQ(d->compute_start_time, 4 * kDay);
+  EXPECT_EQ(d->duration, 3 * kDay);
+  ASSERT_EQ(view->undo_stack().undo_count(), 1);
+  const int index = doc.FindWorkIndex(d);
+  view->OnUndo();
+  d = doc.GetWork(index);
+  EXPECT_EQ(d->plan_start_time, kDay) << "the planned start the work had";
+  Paint();
+
+  // The mouse far to either side: the drag stops at the ends of the stretch.
+  const RECT at = d->position;
+  RECT client{};
+  ASSERT_TRUE(view->GetClientRect(client));
+  POINT left{client.left, 0}, right{client.right, 0};
+  view->ClientToDoc(left);
+  view->ClientToDoc(right);
+  Press(Middle(d), Qt::ShiftModifier);
+  Move(POINT{-3000, mid.y}, Qt::ShiftModifier);
+  EXPECT_EQ(state.drag_point.x, at.left);
+  Move(POINT{9000, mid.y}, Qt::ShiftModifier);
+  EXPECT_EQ(state.drag_point.x, at.right + (right.x - left.x));
+  Release(POINT{9000, mid.y}, Qt::ShiftModifier);
+  EXPECT_EQ(d->plan_start_time % kDay, 0);
+}
+
+// Esc during the time tool's drag of a line stretch ends the drag as its release would: the
+// planned start moved and snapped to whole days, the duration kept.
+TEST_F(ToolView, EscEndsTheTimeToolsDragByItsOwnRules) {
+  view->interaction().current_tool = EditTool::kTime;
+  const int start = d->compute_start_time;
+  const int dayWidth = doc.DayToX(1) - doc.DayToX(0);
+  const POINT at = PartOfWork(d, HitPart::kFinishStretch);
+  Press(at, Qt::ShiftModifier);
+  Move(POINT{at.x + dayWidth + dayWidth / 3, at.y}, Qt::ShiftModifier);
+  ASSERT_TRUE(view->interaction().time_drag);
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(view.get(), &esc);
+  EXPECT_FALSE(view->interaction().time_drag);
+  EXPECT_FALSE(view->HasCapture());
+  EXPECT_EQ(d->duration, 3 * kDay);
+  EXPECT_EQ(d->plan_start_time, start + kDay);
+  EXPECT_EQ(view->undo_stack().undo_count(), 1);
 }
 
 // ---- pure rules ----

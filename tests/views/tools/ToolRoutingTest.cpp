@@ -586,7 +586,7 @@ TEST_F(ToolView, TwoWindowsKeepSeparateLists) {
   EXPECT_EQ(doc.tasks.size(), 6u);
 }
 
-// ---- the time tool ----
+// ---- the time, group, flow base section, empty-row and view tools ----
 
 // The time tool: Shift on a work's line drags its planned start. While the drag runs its tip
 // stands on the line, the mouse keeps to the line from its left end to a window's width past
@@ -657,6 +657,116 @@ TEST_F(ToolView, EscEndsTheTimeToolsDragByItsOwnRules) {
   EXPECT_EQ(d->duration, 3 * kDay);
   EXPECT_EQ(d->plan_start_time, start + kDay);
   EXPECT_EQ(view->undo_stack().undo_count(), 1);
+}
+
+// The group and the flow base section tools check a selection of several works at each release:
+// a chain on one row passes silently, a selection that is none shows the tool's message. The
+// group tool's double click on a grouped work asks the group's step, which changes nothing.
+TEST_F(ToolView, GroupAndFlowSectionToolsCheckTheSelectionAtTheRelease) {
+  const struct {
+    EditTool tool;
+    const char* refusal;
+  } tools[] = {{EditTool::kGroup, viewtexts::kCannotGroup},
+               {EditTool::kFlowSection, viewtexts::kNotFlowSection}};
+  for (const auto& k : tools) {
+    SCOPED_TRACE(ToInt(k.tool));
+    prompt.texts.clear();
+    view->ClearSelection();
+    view->interaction().current_tool = k.tool;
+    Press(Middle(a));
+    Release(Middle(a));
+    Press(Middle(b), Qt::ControlModifier);
+    Release(Middle(b), Qt::ControlModifier);
+    EXPECT_EQ(view->selection().size(), 2u);
+    EXPECT_TRUE(prompt.texts.isEmpty()) << "a and b follow each other on one row";
+    Press(Middle(c), Qt::ControlModifier);
+    Release(Middle(c), Qt::ControlModifier);
+    EXPECT_EQ(view->selection().size(), 3u);
+    ASSERT_EQ(prompt.texts.size(), 1);
+    EXPECT_EQ(prompt.texts[0], QString::fromUtf8(k.refusal));
+    EXPECT_EQ(view->undo_stack().undo_count(), 0);
+    EXPECT_FALSE(doc.IsModified());
+  }
+
+  struct GroupSteps final : IPropertySteps {
+    std::vector<CPertGroup*> asked;
+    bool EditWork(CPertJob&) override { return true; }
+    bool EditGroup(CPertGroup& group) override {
+      asked.push_back(&group);
+      return false;
+    }
+    bool EditRegionDescription(CPertJobType&) override { return true; }
+    bool EditAnnotation(CAnnotation&) override { return false; }
+  } steps;
+  doc.MakeGroup(a, b);
+  ASSERT_NE(a->group, nullptr);
+  Paint();
+  view->interaction().current_tool = EditTool::kGroup;
+  SetPropertySteps(&steps);
+  DoubleClick(Middle(b));
+  SetPropertySteps(nullptr);
+  EXPECT_EQ(steps.asked, (std::vector<CPertGroup*>{a->group}));
+  EXPECT_EQ(view->undo_stack().undo_count(), 0) << "the step changed nothing";
+}
+
+// The empty-row tool: a double click on the line of an empty row opens a row below it (the
+// works below move down), one undo step; with Shift it closes an empty row again, and on a row
+// with works it changes nothing.
+TEST_F(ToolView, EmptyRowToolOpensAndClosesARow) {
+  view->interaction().current_tool = EditTool::kSpaceLayer;
+  const POINT second{Middle(b).x, Middle(c).y - 40};  // the line of the empty second row
+  auto doubleClick = [&](POINT at, Qt::KeyboardModifiers keys) {
+    Press(at, keys);
+    Release(at, keys);
+    Send(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, keys);
+    Release(at, keys);
+  };
+  doubleClick(second, Qt::NoModifier);
+  EXPECT_EQ(c->pert_row, 4);
+  EXPECT_EQ(d->pert_row, 4);
+  EXPECT_EQ(a->pert_row, 1);
+  EXPECT_EQ(view->undo_stack().undo_count(), 1);
+  EXPECT_TRUE(doc.IsModified());
+  Paint();
+  doubleClick(second, Qt::ShiftModifier);
+  EXPECT_EQ(c->pert_row, 3);
+  EXPECT_EQ(view->undo_stack().undo_count(), 2);
+  Paint();
+  doubleClick(Middle(a), Qt::ShiftModifier);
+  EXPECT_EQ(c->pert_row, 3) << "the first row holds works";
+  EXPECT_EQ(view->undo_stack().undo_count(), 2);
+}
+
+// The view tool only looks: in a read-only plan its double click shows a work's step in the
+// read-only mode and changes nothing, and a drag of a work moves it to no other row.
+TEST_F(ToolView, ViewToolLooksAtAWorkOfAReadOnlyPlan) {
+  struct LookingSteps final : IPropertySteps {
+    CPertJob* asked = nullptr;
+    int mode = -1;
+    bool EditWork(CPertJob& work) override {
+      asked = &work;
+      mode = work.add_mode;
+      return true;
+    }
+    bool EditGroup(CPertGroup&) override { return false; }
+    bool EditRegionDescription(CPertJobType&) override { return true; }
+    bool EditAnnotation(CAnnotation&) override { return false; }
+  } steps;
+  doc.read_only = 1;
+  view->interaction().current_tool = EditTool::kWatch;
+  const QByteArray before = doc.WriteJson();
+  SetPropertySteps(&steps);
+  DoubleClick(Middle(c));
+  SetPropertySteps(nullptr);
+  EXPECT_EQ(steps.asked, c);
+  EXPECT_EQ(steps.mode, ToInt(InsertionMode::kNoInsertion)) << "the read-only mode";
+  EXPECT_TRUE(view->selection().empty());
+  const POINT from = Middle(c);
+  Drag(from, POINT{from.x, from.y + 80});
+  EXPECT_EQ(c->pert_row, 3);
+  EXPECT_EQ(view->undo_stack().undo_count(), 0);
+  EXPECT_EQ(doc.WriteJson(), before);
+  EXPECT_FALSE(doc.IsModified());
 }
 
 // ---- pure rules ----

@@ -23,6 +23,7 @@
 #include "views/ViewTexts.h"
 #include "views/network/NetworkPainter.h"
 #include "views/network/PertView.h"
+#include "views/tools/AddEdit.h"
 #include "views/tools/EditTool.h"
 #include "views/tools/LinkFigure.h"
 
@@ -377,8 +378,9 @@ void CPertView::DrawLinkLabelBox() {
   doc_->ClientXToDay(this, endDay, e.x, e.y);
   RECT client{};
   GetClientRect(client);
-  label_ = MakeLinkLabelBox(s, startDay, endDay, doc_->tasks.size() <= 1,
-                            doc_->pert_prop->layer_height1, client, doc_->time_base().gczero_time);
+  label_ =
+      MakeLinkLabelBox(s, startDay, endDay, doc_->tasks.size() <= 1, doc_->pert_prop->layer_height1,
+                       client, doc_->time_base().gczero_time, addtool::NewWorkSpan(*doc_));
   viewport()->update();
 }
 

@@ -30,24 +30,43 @@ namespace {
 
 int DaysToMinutes(std::int64_t days) { return Sat(days * kDay); }
 
+// A work drawn over rest days only still lasts a working day.
+int DrawnDuration(const WorkingSpan& working, std::int64_t from, std::int64_t to) {
+  return std::max(SpanMinutes(working, from, to), static_cast<int>(kDay));
+}
+
 }  // namespace
 
-NewWorkPlan PlanEmptySpaceDrag(const EmptyDragInput& in) {
+int SpanMinutes(const WorkingSpan& working, std::int64_t from, std::int64_t to) {
+  const int a = Sat(std::min(from, to));
+  const int b = Sat(std::max(from, to));
+  return working ? working(a, b) : Sat(std::int64_t{b} - a);
+}
+
+WorkingSpan NewWorkSpan(const CPertDoc& doc) {
+  const bool calendar = doc.is_vcation != 0 && doc.vcationin_valid == 0;
+  return [&doc, calendar](int from, int to) { return doc.WorkingMinutes(from, to, calendar); };
+}
+
+NewWorkPlan PlanEmptySpaceDrag(const EmptyDragInput& in, const WorkingSpan& working) {
   NewWorkPlan plan;
   if (!in.armed || !IsTimeScaled(in.form)) return plan;
   plan.add = true;
   const std::int64_t pressDay = in.press_day;
   if (in.empty_network) {
     plan.mode = InsertionMode::kEmptySpace;
-    plan.duration = DaysToMinutes(std::llabs(in.release_day - pressDay) + 1);
+    const std::int64_t days = std::llabs(in.release_day - pressDay) + 1;
+    plan.duration = DrawnDuration(working, 0, days * kDay);
   } else {
     plan.mode = in.release_end_node != -1 ? InsertionMode::kFromNode : InsertionMode::kFree;
     const std::int64_t d = std::max(in.release_day, 0);
-    plan.plan_start = DaysToMinutes(std::min(d, pressDay));
+    const std::int64_t first = std::min(d, pressDay);
+    const std::int64_t last = std::max(d, pressDay);
+    plan.plan_start = DaysToMinutes(first);
     if (plan.mode == InsertionMode::kFree) {
-      plan.duration = DaysToMinutes(std::llabs(d - pressDay) + 1);
-      if (std::int64_t{plan.plan_start} + plan.duration > in.total_time)
-        plan.ask_start = plan.plan_start;
+      plan.duration = DrawnDuration(working, first * kDay, (last + 1) * kDay);
+      // A work drawn past the project's end keeps the start it was drawn at.
+      if ((last + 1) * kDay > in.total_time) plan.ask_start = plan.plan_start;
     } else {
       plan.duration = kDefaultDuration;
     }
@@ -56,7 +75,7 @@ NewWorkPlan PlanEmptySpaceDrag(const EmptyDragInput& in) {
   return plan;
 }
 
-ConnectPlan PlanConnectDrag(const ConnectDragInput& in) {
+ConnectPlan PlanConnectDrag(const ConnectDragInput& in, const WorkingSpan& working) {
   ConnectPlan plan;
   if (in.press_node == in.release_node) return plan;
   if (in.release_node != -1) {
@@ -66,10 +85,8 @@ ConnectPlan PlanConnectDrag(const ConnectDragInput& in) {
   plan.outcome = ConnectOutcome::kAdd;
   plan.duration = in.default_duration;
   if (IsTimeScaled(in.form)) {
-    const std::int64_t span = in.split
-                                  ? (std::int64_t{in.release_day} - in.press_day + 1) * kDay
-                                  : (std::int64_t{in.release_day} + 1) * kDay - in.press_node_time;
-    plan.duration = Sat(span < 0 ? -span : span);
+    const std::int64_t from = in.split ? std::int64_t{in.press_day} * kDay : in.press_node_time;
+    plan.duration = SpanMinutes(working, from, (std::int64_t{in.release_day} + 1) * kDay);
   }
   return plan;
 }
@@ -137,11 +154,12 @@ bool OnLine(int part) {
   return p == HitPart::kStartStretch || p == HitPart::kMiddle || p == HitPart::kFinishStretch;
 }
 
-// The diagram x of a time drag: the vertical position does not matter, and x stays within the
-// diagram's extent and 500 units beyond it.
+// The diagram x of a time drag: the vertical position does not matter, and x stays on the
+// stretch of the work's line the press chose.
 int TimeDragX(const IToolHost& view, POINT client) {
-  const SIZE extent = view.DiagramExtent();
-  return std::clamp(ToDoc(view, client).x, -500, Sat(std::int64_t{extent.cx} + 500));
+  const ToolState& state = view.interaction();
+  return std::clamp(ToDoc(view, client).x, state.time_drag_min_x,
+                    std::max(state.time_drag_min_x, state.time_drag_max_x));
 }
 
 void SyncGroupOf(CPertWork* work) {
@@ -176,6 +194,10 @@ bool IsTimeDragging(const ToolState& state) {
 
 void BeginTimeDrag(IToolHost& view, CPertWork* work, POINT at) {
   ToolState& state = view.interaction();
+  // The mouse keeps to the work's line and 500 units beyond either end of it.
+  const RECT r = work->position;
+  state.time_drag_min_x = Sat(std::int64_t{std::min(r.left, r.right)} - 500);
+  state.time_drag_max_x = Sat(std::int64_t{std::max(r.left, r.right)} + 500);
   state.time_drag_work = work;
   state.time_drag = true;
   state.time_drag_snapshot = nullptr;
@@ -579,7 +601,7 @@ void CAddEdit::CreateInEmptySpace(IToolHost& view, const ToolInput& at, bool arm
   in.release_day = at.day;
   in.release_end_node = doc.EndNodeForSide(state.hover_work, state.hover_part);
   in.total_time = doc.total_time;
-  const NewWorkPlan plan = PlanEmptySpaceDrag(in);
+  const NewWorkPlan plan = PlanEmptySpaceDrag(in, NewWorkSpan(doc));
   if (!plan.add) return;
   const POINT release = at.diagram;
   state.click = release;
@@ -629,7 +651,7 @@ void CAddEdit::CreateByConnect(IToolHost& view, const ToolInput& at) {
   if (in.press_node > 0 && in.press_node < static_cast<int>(doc.dots.size()))
     in.press_node_time = doc.dots[static_cast<size_t>(in.press_node)]->event_time;
   in.default_duration = work->duration;
-  const ConnectPlan plan = PlanConnectDrag(in);
+  const ConnectPlan plan = PlanConnectDrag(in, NewWorkSpan(doc));
   if (plan.outcome == ConnectOutcome::kNothing) return;
   if (plan.outcome == ConnectOutcome::kWrongLogic) {
     Inform(viewtexts::kAddWrongLogic);

@@ -6,10 +6,14 @@
 // press and the release; the tool only gathers those values and runs the document's operation.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "base/DayLength.h"
 #include "model/settings/Kinds.h"
 #include "views/tools/EditTool.h"
 
+class CPertDoc;
 class CPertWork;
 
 namespace addtool {
@@ -26,6 +30,15 @@ struct NewWorkPlan {
   int duration = 0;     // minutes
 };
 
+// The working minutes between two times of a drawn work, in either order: the plan counts a
+// work's duration in working time, so a work drawn over a weekend lasts the working days under
+// the drag. Without a calendar it is the plain distance.
+using WorkingSpan = std::function<int(int from, int to)>;
+int SpanMinutes(const WorkingSpan& working, std::int64_t from, std::int64_t to);
+// The count of the plan's calendar for a new work, which follows the calendar when the plan's
+// does.
+WorkingSpan NewWorkSpan(const CPertDoc& doc);
+
 // A drag that began in empty space (the band phase ended with nothing selected).
 struct EmptyDragInput {
   bool armed = true;  // the press armed the creation (no Ctrl)
@@ -36,9 +49,15 @@ struct EmptyDragInput {
   int release_end_node = -1;  // node under the release when it lies on a work end, else -1
   int total_time = 0;         // the project's total time, minutes
 };
-NewWorkPlan PlanEmptySpaceDrag(const EmptyDragInput& in);
+// The new work covers the days under the drag, the first and the last included: it starts on
+// the earlier day and lasts the working time up to the end of the later one. In an empty plan
+// it starts at the project start and covers as many days as the drag. Without a count every
+// day counts.
+NewWorkPlan PlanEmptySpaceDrag(const EmptyDragInput& in, const WorkingSpan& working = {});
 
-// A drag that began on a work end (or a Ctrl+Alt press on a work's line).
+// A drag that began on a work end (or a Ctrl+Alt press on a work's line): the new work lasts the
+// working time from the pressed node (from the split day) to the end of the day under the
+// release.
 enum class ConnectOutcome { kNothing, kWrongLogic, kAdd };
 struct ConnectDragInput {
   DiagramForm form = DiagramForm::kTimeScaledNetwork;
@@ -54,7 +73,7 @@ struct ConnectPlan {
   ConnectOutcome outcome = ConnectOutcome::kNothing;
   int duration = 0;
 };
-ConnectPlan PlanConnectDrag(const ConnectDragInput& in);
+ConnectPlan PlanConnectDrag(const ConnectDragInput& in, const WorkingSpan& working = {});
 
 // A release ends a click rather than a drag when it lies within the click distance sideways
 // and no work part was under the mouse.

@@ -64,7 +64,8 @@ RECT PlaceLinkLabelBox(POINT s, int rowHeight, const RECT& client) {
 }
 
 LinkLabelBox MakeLinkLabelBox(POINT s, int startDay, int endDay, bool emptyPlan, int rowHeight,
-                              const RECT& client, std::int64_t projectStart) {
+                              const RECT& client, std::int64_t projectStart,
+                              const std::function<int(int, int)>& working) {
   std::int64_t lo = std::min(startDay, endDay);
   std::int64_t hi = std::max(startDay, endDay);
   if (emptyPlan) {
@@ -73,7 +74,9 @@ LinkLabelBox MakeLinkLabelBox(POINT s, int startDay, int endDay, bool emptyPlan,
   }
   LinkLabelBox box;
   box.rect = PlaceLinkLabelBox(s, rowHeight, client);
-  box.duration = QString::number(hi - lo + 1);
+  const std::int64_t days =
+      working ? working(Sat(lo * kDay), Sat((hi + 1) * kDay)) / kDay : hi - lo + 1;
+  box.duration = QString::number(std::max<std::int64_t>(days, 1));
   box.end_day = QString::number(hi + 1);
   box.start_date = MinutesToDateText(Sat(lo * kDay), projectStart);
   box.end_date = MinutesToDateText(Sat(hi * kDay), projectStart);

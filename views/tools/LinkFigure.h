@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/WinTypes.h"
@@ -35,6 +36,9 @@ struct LinkLabelBox {
 RECT PlaceLinkLabelBox(POINT s, int rowHeight, const RECT& client);
 
 // The box for a drag over the days `startDay` .. `endDay` (either order). In an empty plan the
-// first day counts as day 0.
+// first day counts as day 0. The duration is the working days among them, by `working` (the
+// working minutes between two times; none counts every day), and at least one, as the work
+// drawn will last.
 LinkLabelBox MakeLinkLabelBox(POINT s, int startDay, int endDay, bool emptyPlan, int rowHeight,
-                              const RECT& client, std::int64_t projectStart);
+                              const RECT& client, std::int64_t projectStart,
+                              const std::function<int(int, int)>& working = {});

@@ -37,6 +37,14 @@ void CSpaceLayerEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
   BaseDblClk(view);
 }
 
+void CWatchEdit::OnLButtonDown(IToolHost& view, const ToolInput& in) {
+  SelectToolPress(view, in);
+  ToolState& state = view.interaction();
+  if (!view.GetDocument()->read_only || state.drag_phase != DragPhase::kMove) return;
+  for (CPertWork* w : view.selection()) w->drag_rect = w->position;
+  state.drag_phase = DragPhase::kNone;
+}
+
 void CWatchEdit::OnLButtonDblClk(IToolHost& view, const ToolInput& in) {
   CPertDoc& doc = *view.GetDocument();
   const POINT p = in.diagram;

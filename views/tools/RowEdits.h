@@ -26,5 +26,7 @@ class CSpaceLayerEdit : public CSelectPressEdit {
 class CWatchEdit : public CSelectPressEdit {
  public:
   bool LooksOnly() const override { return true; }
+  // In a read-only plan the press selects but starts no move between rows: the tool only looks.
+  void OnLButtonDown(IToolHost& view, const ToolInput& in) override;
   void OnLButtonDblClk(IToolHost& view, const ToolInput& in) override;
 };

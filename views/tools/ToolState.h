@@ -72,6 +72,9 @@ struct ToolState {
   int add_hit_part = -1;
   const CPertWork* time_drag_snapshot = nullptr;  // compared only, never followed
   int time_drag_last_x = 0;
+  // The diagram x of a time drag stays on a stretch of the work's line the press chose.
+  int time_drag_min_x = 0;
+  int time_drag_max_x = 0;
   // The exchange tool's two chosen works (-1 none).
   int exchange_first = -1;
   int exchange_second = -1;

@@ -24,6 +24,7 @@
 
 #include "common/CountingView.h"
 #include "common/PlanBuilder.h"
+#include "common/SamplePlan.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
@@ -32,6 +33,7 @@
 #include "model/elements/PertJobType.h"
 #include "model/network/LinkRouting.h"
 #include "model/settings/PertProp.h"
+#include "views/OffscreenView.h"
 #include "views/ViewTexts.h"
 #include "views/network/PertView.h"
 #include "views/tools/AddEdit.h"
@@ -183,6 +185,58 @@ TEST(ViewsAddDecision, ClicksSnapsAndReshapes) {
   EXPECT_EQ(PlanGroupReshape(10 * D, 2 * D, 10 * D), ReshapeKind::kAbsorbB);
   EXPECT_EQ(PlanGroupReshape(2 * D, 2 * D, 10 * D), ReshapeKind::kAbsorbA);
   EXPECT_EQ(PlanGroupReshape(5 * D, 2 * D, 10 * D), ReshapeKind::kShift);
+}
+
+// A drawn work lasts the working days under the drag. Days 5 and 6 (and 12 and 13) are rest
+// days here.
+TEST(ViewsAddDecision, DrawnWorksLastTheWorkingDaysUnderTheDrag) {
+  const WorkingSpan weekends = [](int from, int to) {
+    auto restBefore = [](int t) {
+      const int day = t / D;
+      return (day > 5) + (day > 6) + (day > 12) + (day > 13);
+    };
+    return to - from - D * (restBefore(to) - restBefore(from));
+  };
+  const auto F1 = DiagramForm::kTimeScaledNetwork;
+  struct EmptyRow {
+    const char* name;
+    int press, release;
+    bool empty_network;
+    int plan_start, duration;
+  };
+  const EmptyRow empty[] = {
+      {"Friday to Tuesday", 4, 8, false, 4 * D, 3 * D},
+      {"Tuesday back to Friday", 8, 4, false, 4 * D, 3 * D},
+      {"over two weekends", 1, 15, false, 1 * D, 11 * D},
+      {"a weekend alone still lasts a day", 5, 6, false, 5 * D, 1 * D},
+      {"an empty plan counts from the project start", 4, 8, true, -1, 5 * D},
+      {"an empty plan over the first weekend", 3, 9, true, -1, 5 * D},
+  };
+  for (const EmptyRow& k : empty) {
+    SCOPED_TRACE(k.name);
+    const EmptyDragInput in{true, F1, k.empty_network, k.press, k.release, -1, 100 * D};
+    const NewWorkPlan plan = PlanEmptySpaceDrag(in, weekends);
+    EXPECT_EQ(plan.plan_start, k.plan_start);
+    EXPECT_EQ(plan.duration, k.duration);
+    EXPECT_EQ(PlanEmptySpaceDrag(in).duration, (std::abs(k.release - k.press) + 1) * D)
+        << "without a calendar every day counts";
+  }
+  struct ConnectRow {
+    const char* name;
+    ConnectDragInput in;
+    int duration;
+  };
+  const ConnectRow connect[] = {
+      {"from a node at Thursday to Tuesday", {F1, 4, -1, false, 0, 8, 3 * D, 7}, 4 * D},
+      {"split from Friday to Monday", {F1, 4, -1, true, 4, 7, 0, 7}, 2 * D},
+      {"back over the weekend", {F1, 4, -1, false, 0, 4, 8 * D, 7}, 1 * D},
+  };
+  for (const ConnectRow& k : connect) {
+    SCOPED_TRACE(k.name);
+    const ConnectPlan plan = PlanConnectDrag(k.in, weekends);
+    ASSERT_EQ(plan.outcome, ConnectOutcome::kAdd);
+    EXPECT_EQ(plan.duration, k.duration);
+  }
 }
 
 // ---- the mouse on a real view ----
@@ -429,6 +483,23 @@ TEST_F(AddToolView, ShiftDragOfTheMiddleIsOneUndoStepSnappedToDays) {
   ExpectReadBackSame();
   view->OnUndo();
   EXPECT_FALSE(view->CanUndo()) << "the whole drag is one step";
+}
+
+// The mouse of a Shift drag keeps within 500 units of either end of the work's line.
+TEST_F(AddToolView, ShiftDragKeepsNearTheLine) {
+  Build(true);
+  const RECT line = c->position;
+  const POINT mid = PartPoint(c, HitPart::kMiddle);
+  Send(QEvent::MouseButtonPress, mid, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+  Send(QEvent::MouseMove, POINT{mid.x + 3000, mid.y}, Qt::NoButton, Qt::LeftButton,
+       Qt::ShiftModifier);
+  EXPECT_EQ(view->interaction().drag_point.x, std::max(line.left, line.right) + 500);
+  Send(QEvent::MouseMove, POINT{mid.x - 3000, mid.y}, Qt::NoButton, Qt::LeftButton,
+       Qt::ShiftModifier);
+  EXPECT_EQ(view->interaction().drag_point.x, std::min(line.left, line.right) - 500);
+  Send(QEvent::MouseButtonRelease, POINT{mid.x - 3000, mid.y}, Qt::LeftButton, Qt::NoButton,
+       Qt::ShiftModifier);
+  EXPECT_EQ(view->interaction().time_drag, 0);
 }
 
 // A Shift press and release on a work's line with no sideways move between them changes
@@ -1324,6 +1395,76 @@ TEST_F(AddToolView, EscAndAToolSwitchCancelAHalfMadeGesture) {
     Send(QEvent::MouseButtonRelease, release, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     EXPECT_EQ(Works(), 3u) << "what follows the cancel finishes nothing";
     EXPECT_FALSE(view->CanUndo());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- drawing a work in the sample plan: weekends are rest days and progress is reported at
+// the status date (day 33, Saturday 4 April 2026) ----
+
+class BridgeAddTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::BuildSampleBridge(doc);
+    view = testsupport::ShowOffscreenView(doc, 2400, 900);
+    QImage image(view->viewport()->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    view->PaintClient(painter, image.rect());
+  }
+  // The client point in the middle of the day on the line of the row.
+  POINT At(int day, int row) {
+    POINT p{doc.page.draw_origin.x + (doc.DayToX(day) + doc.DayToX(day + 1)) / 2,
+            doc.RowLineY(row)};
+    view->DocToClient(p);
+    return p;
+  }
+  testsupport::ScriptedPrompt prompt;
+  CPertDoc doc;
+  std::unique_ptr<CPertView> view;
+};
+
+// The new work starts on the first day drawn and lasts the working days drawn, whichever way
+// the drag runs; the schedule starts a work not yet reported no earlier than the status date,
+// so one drawn before it starts there and keeps the planned start it was drawn at.
+TEST_F(BridgeAddTool, ADragOverAWeekendMakesAWorkOfItsWorkingDays) {
+  constexpr int kRow = 12;  // below the last works
+  const struct {
+    const char* name;
+    int from, to;  // days from the project start, Monday 2 March 2026
+    int working_days, start, stop;
+  } drags[] = {
+      {"Fri 13 to Fri 20 March, before the status date", 11, 18, 6, 33, 43},
+      {"Fri 13 to Tue 17 March, before the status date", 11, 15, 3, 33, 38},
+      {"Fri 10 to Tue 14 April", 39, 43, 3, 39, 44},
+      {"Tue 14 back to Fri 10 April", 43, 39, 3, 39, 44},
+  };
+  ASSERT_EQ(doc.MinutesFromTime(doc.current_time), testsupport::kSampleStatusDay * D);
+  for (const auto& k : drags) {
+    SCOPED_TRACE(k.name);
+    const size_t works = doc.tasks.size();
+    const POINT from = At(k.from, kRow), to = At(k.to, kRow);
+    for (POINT p : {from, to}) {
+      view->ClientToDoc(p);
+      ASSERT_EQ(doc.HitTest(p.x, p.y, view.get()).part, HitPart::kNone) << "empty space";
+    }
+    testsupport::SendMouse(*view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    testsupport::SendMouse(*view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(view->link_label().has_value());
+    EXPECT_EQ(view->link_label()->duration, QString::number(k.working_days))
+        << "the box tells the duration the work will have";
+    testsupport::SendMouse(*view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(doc.tasks.size(), works + 1);
+    const CPertJob* added = doc.tasks.back();
+    EXPECT_EQ(added->plan_start_time, std::min(k.from, k.to) * D);
+    EXPECT_EQ(added->duration, k.working_days * D);
+    EXPECT_EQ(added->compute_start_time, k.start * D);
+    EXPECT_EQ(added->compute_stop_time, k.stop * D);
+    EXPECT_TRUE(prompt.texts.isEmpty());
+    view->OnUndo();
+    ASSERT_EQ(doc.tasks.size(), works);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -584,6 +585,189 @@ TEST_F(ToolView, TwoWindowsKeepSeparateLists) {
   EXPECT_TRUE(view->OnEditCommand(CPertView::kUndoCommand));
   EXPECT_EQ(other.tasks.size(), works);
   EXPECT_EQ(doc.tasks.size(), 6u);
+}
+
+// ---- the time, group, flow base section, empty-row and view tools ----
+
+// The time tool: Shift on a work's line drags its planned start. While the drag runs its tip
+// stands on the line, the mouse keeps to the line from its left end to a window's width past
+// its right end, and the work's rectangle reaches 20 units further right. The release snaps the
+// start to whole days, one undo step that gives back the planned start the work had.
+TEST_F(ToolView, TimeToolDragsThePlannedStartAlongTheLine) {
+  view->interaction().current_tool = EditTool::kTime;
+  d->plan_start_time = kDay;  // before its computed start: the schedule keeps day 3
+  doc.ComputeSchedule();
+  doc.Relayout();
+  Paint();
+  ASSERT_EQ(d->compute_start_time, 3 * kDay);
+  const int dayWidth = doc.DayToX(1) - doc.DayToX(0);
+  ASSERT_GT(dayWidth, 4);
+  const ToolState& state = view->interaction();
+
+  const RECT line = d->position;
+  const POINT mid = Middle(d);
+  Press(mid, Qt::ShiftModifier);
+  Move(POINT{mid.x + dayWidth + dayWidth / 3, mid.y + 25}, Qt::ShiftModifier);
+  EXPECT_EQ(state.drag_point.y, line.top + (line.bottom - line.top) / 2) << "the tip's place";
+  const RECT dragged = d->position;
+  doc.Relayout();
+  EXPECT_EQ(dragged.right, d->position.right + 20);
+  EXPECT_EQ(dragged.left, d->position.left);
+  Release(POINT{mid.x + dayWidth + dayWidth / 3, mid.y + 25}, Qt::ShiftModifier);
+  EXPECT_FALSE(state.time_drag);
+  EXPECT_EQ(d->plan_start_time, 4 * kDay) << "a day and a third later, snapped";
+  EXPECT_EQ(d->compute_start_time, 4 * kDay);
+  EXPECT_EQ(d->duration, 3 * kDay);
+  ASSERT_EQ(view->undo_stack().undo_count(), 1);
+  const int index = doc.FindWorkIndex(d);
+  view->OnUndo();
+  d = doc.GetWork(index);
+  EXPECT_EQ(d->plan_start_time, kDay) << "the planned start the work had";
+  Paint();
+
+  // The mouse far to either side: the drag stops at the ends of the stretch.
+  const RECT at = d->position;
+  RECT client{};
+  ASSERT_TRUE(view->GetClientRect(client));
+  POINT left{client.left, 0}, right{client.right, 0};
+  view->ClientToDoc(left);
+  view->ClientToDoc(right);
+  Press(Middle(d), Qt::ShiftModifier);
+  Move(POINT{-3000, mid.y}, Qt::ShiftModifier);
+  EXPECT_EQ(state.drag_point.x, at.left);
+  Move(POINT{9000, mid.y}, Qt::ShiftModifier);
+  EXPECT_EQ(state.drag_point.x, at.right + (right.x - left.x));
+  Release(POINT{9000, mid.y}, Qt::ShiftModifier);
+  EXPECT_EQ(d->plan_start_time % kDay, 0);
+}
+
+// Esc during the time tool's drag of a line stretch ends the drag as its release would: the
+// planned start moved and snapped to whole days, the duration kept.
+TEST_F(ToolView, EscEndsTheTimeToolsDragByItsOwnRules) {
+  view->interaction().current_tool = EditTool::kTime;
+  const int start = d->compute_start_time;
+  const int dayWidth = doc.DayToX(1) - doc.DayToX(0);
+  const POINT at = PartOfWork(d, HitPart::kFinishStretch);
+  Press(at, Qt::ShiftModifier);
+  Move(POINT{at.x + dayWidth + dayWidth / 3, at.y}, Qt::ShiftModifier);
+  ASSERT_TRUE(view->interaction().time_drag);
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(view.get(), &esc);
+  EXPECT_FALSE(view->interaction().time_drag);
+  EXPECT_FALSE(view->HasCapture());
+  EXPECT_EQ(d->duration, 3 * kDay);
+  EXPECT_EQ(d->plan_start_time, start + kDay);
+  EXPECT_EQ(view->undo_stack().undo_count(), 1);
+}
+
+// The group and the flow base section tools check a selection of several works at each release:
+// a chain on one row passes silently, a selection that is none shows the tool's message. The
+// group tool's double click on a grouped work asks the group's step, which changes nothing.
+TEST_F(ToolView, GroupAndFlowSectionToolsCheckTheSelectionAtTheRelease) {
+  const struct {
+    EditTool tool;
+    const char* refusal;
+  } tools[] = {{EditTool::kGroup, viewtexts::kCannotGroup},
+               {EditTool::kFlowSection, viewtexts::kNotFlowSection}};
+  for (const auto& k : tools) {
+    SCOPED_TRACE(ToInt(k.tool));
+    prompt.texts.clear();
+    view->ClearSelection();
+    view->interaction().current_tool = k.tool;
+    Press(Middle(a));
+    Release(Middle(a));
+    Press(Middle(b), Qt::ControlModifier);
+    Release(Middle(b), Qt::ControlModifier);
+    EXPECT_EQ(view->selection().size(), 2u);
+    EXPECT_TRUE(prompt.texts.isEmpty()) << "a and b follow each other on one row";
+    Press(Middle(c), Qt::ControlModifier);
+    Release(Middle(c), Qt::ControlModifier);
+    EXPECT_EQ(view->selection().size(), 3u);
+    ASSERT_EQ(prompt.texts.size(), 1);
+    EXPECT_EQ(prompt.texts[0], QString::fromUtf8(k.refusal));
+    EXPECT_EQ(view->undo_stack().undo_count(), 0);
+    EXPECT_FALSE(doc.IsModified());
+  }
+
+  struct GroupSteps final : IPropertySteps {
+    std::vector<CPertGroup*> asked;
+    bool EditWork(CPertJob&) override { return true; }
+    bool EditGroup(CPertGroup& group) override {
+      asked.push_back(&group);
+      return false;
+    }
+    bool EditRegionDescription(CPertJobType&) override { return true; }
+    bool EditAnnotation(CAnnotation&) override { return false; }
+  } steps;
+  doc.MakeGroup(a, b);
+  ASSERT_NE(a->group, nullptr);
+  Paint();
+  view->interaction().current_tool = EditTool::kGroup;
+  SetPropertySteps(&steps);
+  DoubleClick(Middle(b));
+  SetPropertySteps(nullptr);
+  EXPECT_EQ(steps.asked, (std::vector<CPertGroup*>{a->group}));
+  EXPECT_EQ(view->undo_stack().undo_count(), 0) << "the step changed nothing";
+}
+
+// The empty-row tool: a double click on the line of an empty row opens a row below it (the
+// works below move down), one undo step; with Shift it closes an empty row again, and on a row
+// with works it changes nothing.
+TEST_F(ToolView, EmptyRowToolOpensAndClosesARow) {
+  view->interaction().current_tool = EditTool::kSpaceLayer;
+  const POINT second{Middle(b).x, Middle(c).y - 40};  // the line of the empty second row
+  auto doubleClick = [&](POINT at, Qt::KeyboardModifiers keys) {
+    Press(at, keys);
+    Release(at, keys);
+    Send(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, keys);
+    Release(at, keys);
+  };
+  doubleClick(second, Qt::NoModifier);
+  EXPECT_EQ(c->pert_row, 4);
+  EXPECT_EQ(d->pert_row, 4);
+  EXPECT_EQ(a->pert_row, 1);
+  EXPECT_EQ(view->undo_stack().undo_count(), 1);
+  EXPECT_TRUE(doc.IsModified());
+  Paint();
+  doubleClick(second, Qt::ShiftModifier);
+  EXPECT_EQ(c->pert_row, 3);
+  EXPECT_EQ(view->undo_stack().undo_count(), 2);
+  Paint();
+  doubleClick(Middle(a), Qt::ShiftModifier);
+  EXPECT_EQ(c->pert_row, 3) << "the first row holds works";
+  EXPECT_EQ(view->undo_stack().undo_count(), 2);
+}
+
+// The view tool only looks: in a read-only plan its double click shows a work's step in the
+// read-only mode and changes nothing, and a drag of a work moves it to no other row.
+TEST_F(ToolView, ViewToolLooksAtAWorkOfAReadOnlyPlan) {
+  struct LookingSteps final : IPropertySteps {
+    CPertJob* asked = nullptr;
+    int mode = -1;
+    bool EditWork(CPertJob& work) override {
+      asked = &work;
+      mode = work.add_mode;
+      return true;
+    }
+    bool EditGroup(CPertGroup&) override { return false; }
+    bool EditRegionDescription(CPertJobType&) override { return true; }
+    bool EditAnnotation(CAnnotation&) override { return false; }
+  } steps;
+  doc.read_only = 1;
+  view->interaction().current_tool = EditTool::kWatch;
+  const QByteArray before = doc.WriteJson();
+  SetPropertySteps(&steps);
+  DoubleClick(Middle(c));
+  SetPropertySteps(nullptr);
+  EXPECT_EQ(steps.asked, c);
+  EXPECT_EQ(steps.mode, ToInt(InsertionMode::kNoInsertion)) << "the read-only mode";
+  EXPECT_TRUE(view->selection().empty());
+  const POINT from = Middle(c);
+  Drag(from, POINT{from.x, from.y + 80});
+  EXPECT_EQ(c->pert_row, 3);
+  EXPECT_EQ(view->undo_stack().undo_count(), 0);
+  EXPECT_EQ(doc.WriteJson(), before);
+  EXPECT_FALSE(doc.IsModified());
 }
 
 // ---- pure rules ----

@@ -306,6 +306,8 @@ bool CPertApp::ShowMainWindowMaximized() {
       if (QScreen* screen = main_window_->screen())
         main_window_->setGeometry(screen->availableGeometry());
     main_window_->showMaximized();
+    // The program starts in front with the keys, where no window manager gives them.
+    main_window_->activateWindow();
   }
   return true;
 }

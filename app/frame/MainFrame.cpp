@@ -87,6 +87,8 @@ CMainFrame::CMainFrame(Services services, QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
+  // The document windows that go with the frame activate nothing in a frame half gone.
+  if (m_mdi) m_mdi->blockSignals(true);
   if (m_created) OnDestroy();
 }
 
@@ -122,15 +124,9 @@ bool CMainFrame::Create() {
   SetApplicationLook(m_lookId);
 
   connect(m_commands, &CCommandRegistry::executed, this, [this] { UpdateCommandUi(); });
-  connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
-    // The window's active view shows its toolbars again, and the form list its plan's form.
-    if (CChildFrame* child = ActiveChild()) {
-      child->SetActiveView(child->ActiveView());
-      const int form = child->Document().pert_prop->pert_mode;
-      if (form >= 0 && form < m_formCombo->count()) m_formCombo->setCurrentIndex(form);
-    }
-    UpdateCommandUi();
-  });
+  connect(m_mdi, &QMdiArea::subWindowActivated, this, &CMainFrame::OnDocumentWindowActivated);
+  // A closing dialog hands the keys back to the diagram (see AfterModalDialog).
+  qApp->installEventFilter(this);
   // Menus and buttons follow the active document window while the program is idle.
   m_idle = new QTimer(this);
   m_idle->setInterval(250);
@@ -381,6 +377,35 @@ std::vector<CCommandTarget*> CMainFrame::Route() const {
 
 // ---- document windows ----
 
+void CMainFrame::OnDocumentWindowActivated() {
+  // The window's active view shows its toolbars again and takes the keys, the form list shows
+  // its plan's form and the status bar its plan's figures.
+  if (CChildFrame* child = ActiveChild()) {
+    child->SetActiveView(child->ActiveView());
+    const int form = child->Document().pert_prop->pert_mode;
+    if (form >= 0 && form < m_formCombo->count()) m_formCombo->setCurrentIndex(form);
+  }
+  ShowActivePlanStatus();
+  UpdateCommandUi();
+}
+
+void CMainFrame::FocusActiveView() {
+  if (isVisible() && !QApplication::activeWindow()) activateWindow();
+  CChildFrame* child = ActiveChild();
+  QWidget* view = child ? child->ActiveView() : nullptr;
+  if (view && view->isVisible()) view->setFocus(Qt::OtherFocusReason);
+}
+
+// A modal dialog of the program (a message box, a file, print or property dialog) that closes
+// leaves the keyboard to no window where no window manager hands it back: the frame takes it
+// again and the diagram gets the keys, so that Ctrl+Z and the other shortcuts work at once.
+void CMainFrame::AfterModalDialog() {
+  // Another dialog still open below the closed one keeps the keys.
+  if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+  if (!isVisible()) return;
+  FocusActiveView();
+}
+
 QMdiSubWindow* CMainFrame::AddDocumentWindow(CChildFrame* child) {
   child->SetMainFrame(this);
   QMdiSubWindow* window = m_mdi->addSubWindow(child);
@@ -391,6 +416,7 @@ QMdiSubWindow* CMainFrame::AddDocumentWindow(CChildFrame* child) {
   // A document window opens maximised in the frame.
   window->showMaximized();
   m_mdi->setActiveSubWindow(window);
+  FocusActiveView();
   UpdateCommandUi();
   return window;
 }
@@ -427,6 +453,22 @@ bool CMainFrame::SetPaneText(int pane, const QString& text) {
   label->setFixedWidth(label->fontMetrics().horizontalAdvance(text) + margins);
   label->setText(text);
   return true;
+}
+
+void CMainFrame::SetPlanPaneText(const QObject* plan, int pane, const QString& text) {
+  const CChildFrame* child = ActiveChild();
+  if (child && &child->Document() == plan) SetPaneText(pane, text);
+}
+
+void CMainFrame::ShowActivePlanStatus() {
+  if (CChildFrame* child = ActiveChild()) {
+    child->Document().ShowStatusCounts();
+    return;
+  }
+  // No plan left: the figure panes show their names, as at the start.
+  const auto& panes = frame::StatusPanes();
+  for (int pane = 2; pane <= 4; ++pane)
+    SetPaneText(pane, U(panes[static_cast<size_t>(pane - 1)].text));
 }
 
 QString CMainFrame::PaneText(int pane) const {
@@ -497,6 +539,11 @@ void CMainFrame::HideAllToolbars() {
 // ---- help ----
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType()) {
+    const auto* widget = static_cast<QWidget*>(watched);
+    if (widget->isWindow() && widget->windowModality() != Qt::NonModal)
+      QTimer::singleShot(0, this, &CMainFrame::AfterModalDialog);
+  }
   if (watched == m_question) {
     if (event->type() == QEvent::FocusIn && m_question->text() == help::QuestionPlaceholder())
       m_question->clear();

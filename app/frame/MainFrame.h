@@ -74,6 +74,15 @@ class CMainFrame : public QMainWindow, public IStatusText {
   bool SetPaneText(int pane, const QString& text);
   QString PaneText(int pane) const;
   void SetStatusPaneText(int pane, const QString& text) override { SetPaneText(pane, text); }
+  // A plan's figures show only while its window is the active document window.
+  void SetPlanPaneText(const QObject* plan, int pane, const QString& text) override;
+  // The figures of the active window's plan, or the panes' own names when no window is open.
+  void ShowActivePlanStatus();
+
+  // Gives the keyboard focus to the active document window's active view, so that keys and
+  // shortcuts work without a click; brings the frame to the front first when no window of the
+  // program is active.
+  void FocusActiveView();
 
   // Shows the format toolbar and the status bar, and the bar-chart toolbar (bar mode) or the
   // edit toolbar in place of the other.
@@ -128,6 +137,8 @@ class CMainFrame : public QMainWindow, public IStatusText {
   void OnUpdateStatusOperation();
   int ActiveViewTool() const;
   void SaveWindowPlacement();
+  void OnDocumentWindowActivated();
+  void AfterModalDialog();
 
   CProfile& Profile() const { return *m_services.profile; }
 

@@ -5,17 +5,22 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QStyleHints>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include "FrameTestSupport.h"
 #include "app/frame/CommandIds.h"
 #include "app/frame/CommandRegistry.h"
 #include "app/frame/UsageLog.h"
+#include "base/ShellServices.h"
 #include "base/WinTypes.h"
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
@@ -457,4 +462,116 @@ TEST_F(ChildInFrameTest, EditToolbarButtonsSelectTheirToolsInTheActiveView) {
   doc.read_only = true;
   ASSERT_TRUE(commands.Execute(33162));
   EXPECT_EQ(view->interaction().current_tool, EditTool::kWatch);
+}
+
+namespace {
+
+// Two plans of different sizes, each in a window of one shown main frame whose status bar is
+// the program's.
+class TwoPlansInFrameTest : public ChildInFrameTest {
+ protected:
+  void SetUp() override {
+    ChildInFrameTest::SetUp();
+    ASSERT_TRUE(other.OnNewDocument());
+    testsupport::PlanBuilder one(doc);
+    one.Add(1, 2, 3 * testsupport::kDay);
+    testsupport::PlanBuilder two(other);
+    two.Add(1, 2, 4 * testsupport::kDay);
+    two.Add(2, 3, 5 * testsupport::kDay);
+    for (CPertDoc* plan : {&doc, &other}) {
+      plan->ComputeSchedule();
+      plan->Relayout();
+    }
+    shown_frame = harness.MakeFrame();
+    ShellServices::SetStatus(shown_frame.get());
+    shown_frame->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    ShellServices::SetStatus(nullptr);
+    shown_frame.reset();  // its windows go before their plans
+    ChildInFrameTest::TearDown();
+  }
+
+  QMdiSubWindow* Open(CPertDoc& plan) {
+    QMdiSubWindow* window = shown_frame->AddDocumentWindow(new CChildFrame(plan));
+    QApplication::processEvents();
+    return window;
+  }
+  static CPertView* ViewOf(QMdiSubWindow* window) {
+    return dynamic_cast<CPertView*>(qobject_cast<CChildFrame*>(window->widget())->NetworkView());
+  }
+  QString Figures() const {
+    return shown_frame->PaneText(2) + QLatin1Char('|') + shown_frame->PaneText(3);
+  }
+
+  CPertDoc other;
+};
+
+}  // namespace
+
+// The diagram of the window that opens or comes forward takes the keys without a click, and
+// gets them back when a message box closes, so that Ctrl+Z undoes at once.
+TEST_F(TwoPlansInFrameTest, TheActiveDiagramTakesTheKeysAlsoAfterAMessageBox) {
+  QMdiSubWindow* first = Open(doc);
+  EXPECT_EQ(QApplication::focusWidget(), ViewOf(first));
+  QMdiSubWindow* second = Open(other);
+  EXPECT_EQ(QApplication::focusWidget(), ViewOf(second));
+  shown_frame->MdiArea()->setActiveSubWindow(first);
+  QApplication::processEvents();
+  CPertView* view = ViewOf(first);
+  EXPECT_EQ(QApplication::focusWidget(), view);
+
+  view->PushUndo();
+  testsupport::PlanBuilder(doc).Add(2, 3, testsupport::kDay);
+  doc.ComputeSchedule();
+  doc.Relayout();
+  ASSERT_EQ(doc.tasks.size(), 3u);
+  shown_frame->UpdateCommandUi();
+  QTimer::singleShot(0, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  QMessageBox::information(shown_frame.get(), QStringLiteral("Nodrix"), QStringLiteral("消息"));
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), shown_frame.get());
+  EXPECT_EQ(QApplication::focusWidget(), view);
+  QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : shown_frame.get();
+  QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(doc.tasks.size(), 2u);
+}
+
+// The figure panes follow the active window: switching windows, a copy (which lays out the
+// clipboard's own plan) and closing windows leave the figures of the active window's plan, or
+// the panes' names when no window is left.
+TEST_F(TwoPlansInFrameTest, StatusFiguresFollowTheActiveWindow) {
+  const QString one = QString::fromUtf8("共1项工作|总工期为3天");
+  const QString two = QString::fromUtf8("共2项工作|总工期为9天");
+  QMdiSubWindow* first = Open(doc);
+  EXPECT_EQ(Figures(), one);
+  QMdiSubWindow* second = Open(other);
+  EXPECT_EQ(Figures(), two);
+  shown_frame->MdiArea()->setActiveSubWindow(first);
+  QApplication::processEvents();
+  EXPECT_EQ(Figures(), one);
+  // The other plan, in a window behind, changes and reports its figures.
+  other.ShowStatusCounts();
+  EXPECT_EQ(Figures(), one);
+
+  shown_frame->MdiArea()->setActiveSubWindow(second);
+  QApplication::processEvents();
+  EXPECT_EQ(Figures(), two);
+  ViewOf(second)->SelectWork(other.tasks[2], false, false);
+  ASSERT_TRUE(shown_frame->Commands().Execute(cmd::kEditCopy));
+  QApplication::processEvents();
+  EXPECT_EQ(Figures(), two);
+
+  doc.SetModifiedFlag(false);
+  other.SetModifiedFlag(false);
+  second->close();
+  QApplication::processEvents();
+  EXPECT_EQ(Figures(), one);
+  first->close();
+  QApplication::processEvents();
+  EXPECT_EQ(Figures(), QString::fromUtf8("总工作数|总工期"));
+  EXPECT_EQ(shown_frame->PaneText(4), QString::fromUtf8("当前日期"));
 }

@@ -461,14 +461,22 @@ void CMainFrame::SetPlanPaneText(const QObject* plan, int pane, const QString& t
 }
 
 void CMainFrame::ShowActivePlanStatus() {
-  if (CChildFrame* child = ActiveChild()) {
-    child->Document().ShowStatusCounts();
+  // A pane that shows no figure of the plan shows its name, as at the start.
+  const auto name = [this](int pane) {
+    SetPaneText(pane, U(frame::StatusPanes()[static_cast<size_t>(pane - 1)].text));
+  };
+  CChildFrame* child = ActiveChild();
+  CPertDoc* plan = child ? &child->Document() : nullptr;
+  // The day under the cursor was a day of the plan shown before; the new plan's comes with the
+  // mouse.
+  if (plan != m_statusPlan) name(4);
+  m_statusPlan = plan;
+  if (plan) {
+    plan->ShowStatusCounts();
     return;
   }
-  // No plan left: the figure panes show their names, as at the start.
-  const auto& panes = frame::StatusPanes();
-  for (int pane = 2; pane <= 4; ++pane)
-    SetPaneText(pane, U(panes[static_cast<size_t>(pane - 1)].text));
+  name(2);
+  name(3);
 }
 
 QString CMainFrame::PaneText(int pane) const {

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <span>
@@ -19,6 +20,7 @@
 #include "base/ShellServices.h"
 
 class CChildFrame;
+class CPertDoc;
 class CProfile;
 class CCommandRegistry;
 class QComboBox;
@@ -158,6 +160,7 @@ class CMainFrame : public QMainWindow, public IStatusText {
   std::vector<QToolButton*> m_helpButtons;
   QWidget* m_helpSpacer = nullptr;
   std::vector<QLabel*> m_panes;  // panes 1-6
+  QPointer<CPertDoc> m_statusPlan;  // the plan whose figures the panes show
   QTimer* m_idle = nullptr;
   int m_editBarPosition = 0;
   int m_lookId = 216;

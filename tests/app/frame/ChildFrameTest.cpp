@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -254,6 +257,70 @@ TEST_F(ChildInFrameTest, DiagramFormsFollowTheComboAndTheMenu) {
   EXPECT_TRUE(events.empty());
   frame->UpdateCommandUi();
   EXPECT_TRUE(frame->Commands().Find(cmd::kDiagramForm0 + 6)->isChecked());
+}
+
+// The pixels of the view's picture that differ from its top-left (background) pixel.
+int DiagramInkPixels(QWidget* view) {
+  const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb background = image.pixel(0, 0);
+  int ink = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    ink += static_cast<int>(std::count_if(line, line + image.width(),
+                                          [background](QRgb p) { return p != background; }));
+  }
+  return ink;
+}
+
+// Choosing a form after the bar form or from the bar-chart layout shows the network with the
+// form drawn, its toolbar in place and the form in the list; the plan has a single work type.
+TEST_F(ChildInFrameTest, AFormChosenAfterTheBarFormOrLayoutIsDrawnWithItsToolbar) {
+  static constexpr struct {
+    const char* name;
+    int before;  // the command run first: the bar form or the bar-chart layout
+    int form;
+    bool throughCombo;
+  } kCases[] = {
+      {"floor chart after the bar form", cmd::kDiagramForm0 + 6, 7, false},
+      {"floor chart from the bar layout", cmd::kLayoutBarChart, 7, true},
+      {"network from the bar layout", cmd::kLayoutBarChart, 1, true},
+      {"bar form from the bar layout", cmd::kLayoutBarChart, 6, true},
+  };
+  auto frame = harness.MakeFrame();
+  frame->resize(800, 560);
+  frame->show();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CPertDoc plan;
+    ASSERT_TRUE(plan.OnNewDocument());
+    ASSERT_LT(plan.task_types.size(), 3u);
+    testsupport::PlanBuilder(plan).Add(1, 2, 3 * testsupport::kDay);
+    plan.ComputeSchedule();
+    plan.Relayout();
+    auto* child = new CChildFrame(plan);
+    QMdiSubWindow* window = frame->AddDocumentWindow(child);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->Commands().Execute(c.before));
+    if (c.throughCombo) {
+      frame->FormCombo()->setCurrentIndex(c.form);
+      ASSERT_TRUE(frame->Commands().Execute(cmd::kDiagramFormCombo));
+    } else {
+      ASSERT_TRUE(frame->Commands().Execute(cmd::kDiagramForm0 + c.form));
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(plan.pert_prop->pert_mode, c.form);
+    EXPECT_EQ(frame->FormCombo()->currentIndex(), c.form);
+    EXPECT_EQ(child->Mode(), CChildFrame::kWholeNetwork);
+    EXPECT_EQ(plan.pert_prop->is_network_view, 1);
+    ASSERT_TRUE(child->NetworkView()->isVisible());
+    EXPECT_EQ(frame->IsShownTo(frame->BarToolbar()), c.form == 6);
+    EXPECT_EQ(frame->IsShownTo(frame->EditToolbar()), c.form != 6);
+    if (c.form == 7) {
+      EXPECT_GT(DiagramInkPixels(child->NetworkView()), 2000);
+    }
+    plan.SetModifiedFlag(false);
+    delete window;  // before its plan
+  }
 }
 
 TEST_F(ChildInFrameTest, TimeRulerSwitchReportsEachChange) {
@@ -557,9 +624,13 @@ TEST_F(TwoPlansInFrameTest, StatusFiguresFollowTheActiveWindow) {
   other.ShowStatusCounts();
   EXPECT_EQ(Figures(), one);
 
+  // The day under the cursor belongs to the plan it was read from.
+  shown_frame->SetPlanPaneText(&doc, 4, QStringLiteral("2026-03-02 - 1"));
+  EXPECT_EQ(shown_frame->PaneText(4), QStringLiteral("2026-03-02 - 1"));
   shown_frame->MdiArea()->setActiveSubWindow(second);
   QApplication::processEvents();
   EXPECT_EQ(Figures(), two);
+  EXPECT_EQ(shown_frame->PaneText(4), QString::fromUtf8("当前日期"));
   ViewOf(second)->SelectWork(other.tasks[2], false, false);
   ASSERT_TRUE(shown_frame->Commands().Execute(cmd::kEditCopy));
   QApplication::processEvents();

@@ -12,6 +12,8 @@ inline constexpr char kAppTitle[] = "Korvane·Lumeth网络计划2018";
 // The profile of the program path, written at exit for other programs to find.
 inline constexpr char kProgramPathProfile[] = "nodrix";
 inline constexpr char kDisplayName[] = "Nodrix";
+// The language of the program's texts; Qt's own dialogs and buttons are shown in it too.
+inline constexpr char kUiLanguage[] = "zh_CN";
 
 // The automation service's name on the session bus and its activation file's stem.
 inline constexpr char kBusName[] = "com.korvanetech.Nodrix";

@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTranslator>
 #include <QUrl>
 #include <utility>
 
@@ -94,6 +97,7 @@ CPertApp::~CPertApp() {
   if (main_window_) ShellServices::SetStatus(nullptr);
   delete main_window_.data();
   ShellServices::SetPrompt(nullptr);
+  for (const auto& translator : translators_) QCoreApplication::removeTranslator(translator.get());
   if (g_app == this) g_app = nullptr;
 }
 
@@ -118,6 +122,9 @@ bool CPertApp::InitInstance(const QStringList& arguments) {
 
   Step("OpenProfile");
   CProfile& profile = env_.Profile();
+  // Before the first message box: the clock check of the main frame may show one.
+  Step("LoadTranslations");
+  LoadQtTranslations();
 
   if (!embedded_) {
     Step("ShowSplash");
@@ -172,6 +179,23 @@ bool CPertApp::InitInstance(const QStringList& arguments) {
   Step("RecoveryCheck");
   OnRecoverUnsaved();
   return true;
+}
+
+bool CPertApp::LoadQtTranslations() {
+  if (!translators_.empty()) return true;
+  // The catalogue of Qt's base module holds the texts of its dialogs and standard buttons; the
+  // older all-in-one catalogue stands in where only that one is installed.
+  const QLocale language(QString::fromLatin1(appconfig::kUiLanguage));
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  for (const char* catalogue : {"qtbase", "qt"}) {
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(language, QString::fromLatin1(catalogue), QStringLiteral("_"), folder))
+      continue;
+    QCoreApplication::installTranslator(translator.get());
+    translators_.push_back(std::move(translator));
+    return true;
+  }
+  return false;  // Qt's texts stay English; the program's own are unaffected
 }
 
 bool CPertApp::RegisterWithBus() {
@@ -291,6 +315,8 @@ bool CPertApp::ShowMainWindowMaximized() {
       if (QScreen* screen = main_window_->screen())
         main_window_->setGeometry(screen->availableGeometry());
     main_window_->showMaximized();
+    // The program starts in front with the keys, where no window manager gives them.
+    main_window_->activateWindow();
   }
   return true;
 }

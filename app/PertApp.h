@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "app/DocManager.h"
 #include "app/DocTemplate.h"
@@ -28,6 +29,7 @@ class CPertDoc;
 class CSingleInstance;
 class CSplashWnd;
 class IAppEnvironment;
+class QTranslator;
 
 class CPertApp : public QObject {
   Q_OBJECT
@@ -98,6 +100,11 @@ class CPertApp : public QObject {
   // The program's full path, written into the program-path profile.
   void WriteProgramPath();
 
+  // Installs Qt's own translations of the program's language (the buttons of the message boxes,
+  // the file, print and page-setup dialogs); false when none was found. Removed again with the
+  // application.
+  bool LoadQtTranslations();
+
   // ---- the seams of the main frame ----
   // Makes the main window, hidden. Null when it cannot be made (the start ends).
   QMainWindow* CreateMainFrame();
@@ -148,6 +155,7 @@ class CPertApp : public QObject {
   CDocTemplate template_;
   std::unique_ptr<CCommandTarget> command_target_;  // the application on the command route
   std::unique_ptr<CSingleInstance> single_instance_;
+  std::vector<std::unique_ptr<QTranslator>> translators_;
   QStringList missing_handed_over_;  // handed-over names not found, not yet reported
   std::unique_ptr<CDocManager> doc_manager_;
   QPointer<QMainWindow> main_window_;

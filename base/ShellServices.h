@@ -47,11 +47,21 @@ class IUserPrompt {
   virtual PasswordAccess AskPassword(int maxLength, const PasswordCheck& check) = 0;
 };
 
+class QObject;
+
 // Text of the panes of the main frame's status bar.
 class IStatusText {
  public:
   virtual ~IStatusText() = default;
   virtual void SetStatusPaneText(int pane, const QString& text) = 0;
+  // A pane that shows a figure of one plan (its number of works, its duration, the day under
+  // the cursor). Every plan open, the clipboard's among them, reports its figures as they
+  // change; a status bar that follows the active document window shows only those of that
+  // window's plan. By default every report is shown.
+  virtual void SetPlanPaneText(const QObject* plan, int pane, const QString& text) {
+    static_cast<void>(plan);
+    SetStatusPaneText(pane, text);
+  }
 };
 
 namespace ShellServices {

@@ -390,8 +390,12 @@ void CChildFrame::OnDiagramForm(int id) {
   const DiagramForm old = FormOf(prop.pert_mode);
   if (form != old) usage::Log(kFormEvents[chosen]);
   prop.pert_mode = chosen;
-  // The floor chart needs its floors first; until then the form is only noted.
-  if (form == DiagramForm::kFloorProgress && m_doc.task_types.size() < 3) return;
+  // A form is a form of the diagram: chosen while the bar table and strip are shown, it brings
+  // the whole network back, and with it the network's toolbar.
+  if (m_mode == kBarChart) OnViewLayout(cmd::kLayoutWhole);
+  // The floor chart is laid out and drawn as any other form, whatever the number of work types:
+  // a form only noted would leave the last form's layout on screen (blank after the bar form)
+  // and the last form's toolbar in place.
   if (m_main && m_main->FormCombo() && m_main->FormCombo()->currentIndex() != chosen)
     m_main->FormCombo()->setCurrentIndex(chosen);
   if (m_active) m_active->setFocus();

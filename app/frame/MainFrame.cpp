@@ -127,15 +127,9 @@ bool CMainFrame::Create() {
   SetApplicationLook(m_lookId);
 
   connect(m_commands, &CCommandRegistry::executed, this, [this] { UpdateCommandUi(); });
-  connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
-    // The window's active view shows its toolbars again, and the form list its plan's form.
-    if (CChildFrame* child = ActiveChild()) {
-      child->SetActiveView(child->ActiveView());
-      const int form = child->Document().pert_prop->pert_mode;
-      if (form >= 0 && form < m_formCombo->count()) m_formCombo->setCurrentIndex(form);
-    }
-    UpdateCommandUi();
-  });
+  connect(m_mdi, &QMdiArea::subWindowActivated, this, &CMainFrame::OnDocumentWindowActivated);
+  // A closing dialog hands the keys back to the diagram (see AfterModalDialog).
+  qApp->installEventFilter(this);
   // Menus and buttons follow the active document window while the program is idle.
   m_idle = new QTimer(this);
   m_idle->setInterval(250);
@@ -423,6 +417,35 @@ std::vector<CCommandTarget*> CMainFrame::Route() const {
 
 // ---- document windows ----
 
+void CMainFrame::OnDocumentWindowActivated() {
+  // The window's active view shows its toolbars again and takes the keys, the form list shows
+  // its plan's form and the status bar its plan's figures.
+  if (CChildFrame* child = ActiveChild()) {
+    child->SetActiveView(child->ActiveView());
+    const int form = child->Document().pert_prop->pert_mode;
+    if (form >= 0 && form < m_formCombo->count()) m_formCombo->setCurrentIndex(form);
+  }
+  ShowActivePlanStatus();
+  UpdateCommandUi();
+}
+
+void CMainFrame::FocusActiveView() {
+  if (isVisible() && !QApplication::activeWindow()) activateWindow();
+  CChildFrame* child = ActiveChild();
+  QWidget* view = child ? child->ActiveView() : nullptr;
+  if (view && view->isVisible()) view->setFocus(Qt::OtherFocusReason);
+}
+
+// A modal dialog of the program (a message box, a file, print or property dialog) that closes
+// leaves the keyboard to no window where no window manager hands it back: the frame takes it
+// again and the diagram gets the keys, so that Ctrl+Z and the other shortcuts work at once.
+void CMainFrame::AfterModalDialog() {
+  // Another dialog still open below the closed one keeps the keys.
+  if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+  if (!isVisible()) return;
+  FocusActiveView();
+}
+
 QMdiSubWindow* CMainFrame::AddDocumentWindow(CChildFrame* child) {
   child->SetMainFrame(this);
   QMdiSubWindow* window = m_mdi->addSubWindow(child);
@@ -433,6 +456,7 @@ QMdiSubWindow* CMainFrame::AddDocumentWindow(CChildFrame* child) {
   // A document window opens maximised in the frame.
   window->showMaximized();
   m_mdi->setActiveSubWindow(window);
+  FocusActiveView();
   UpdateCommandUi();
   return window;
 }
@@ -490,6 +514,30 @@ bool CMainFrame::SetPaneText(int pane, const QString& text) {
   label->setFixedWidth(label->fontMetrics().horizontalAdvance(text) + margins);
   label->setText(text);
   return true;
+}
+
+void CMainFrame::SetPlanPaneText(const QObject* plan, int pane, const QString& text) {
+  const CChildFrame* child = ActiveChild();
+  if (child && &child->Document() == plan) SetPaneText(pane, text);
+}
+
+void CMainFrame::ShowActivePlanStatus() {
+  // A pane that shows no figure of the plan shows its name, as at the start.
+  const auto name = [this](int pane) {
+    SetPaneText(pane, U(frame::StatusPanes()[static_cast<size_t>(pane - 1)].text));
+  };
+  CChildFrame* child = ActiveChild();
+  CPertDoc* plan = child ? &child->Document() : nullptr;
+  // The day under the cursor was a day of the plan shown before; the new plan's comes with the
+  // mouse.
+  if (plan != m_statusPlan) name(4);
+  m_statusPlan = plan;
+  if (plan) {
+    plan->ShowStatusCounts();
+    return;
+  }
+  name(2);
+  name(3);
 }
 
 QString CMainFrame::PaneText(int pane) const {
@@ -560,6 +608,11 @@ void CMainFrame::HideAllToolbars() {
 // ---- help ----
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType()) {
+    const auto* widget = static_cast<QWidget*>(watched);
+    if (widget->isWindow() && widget->windowModality() != Qt::NonModal)
+      QTimer::singleShot(0, this, &CMainFrame::AfterModalDialog);
+  }
   if (watched == m_question) {
     if (event->type() == QEvent::FocusIn && m_question->text() == help::QuestionPlaceholder())
       m_question->clear();

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <span>
@@ -19,6 +20,7 @@
 #include "base/ShellServices.h"
 
 class CChildFrame;
+class CPertDoc;
 class CProfile;
 class CCommandRegistry;
 class QComboBox;
@@ -75,6 +77,15 @@ class CMainFrame : public QMainWindow, public IStatusText {
   bool SetPaneText(int pane, const QString& text);
   QString PaneText(int pane) const;
   void SetStatusPaneText(int pane, const QString& text) override { SetPaneText(pane, text); }
+  // A plan's figures show only while its window is the active document window.
+  void SetPlanPaneText(const QObject* plan, int pane, const QString& text) override;
+  // The figures of the active window's plan, or the panes' own names when no window is open.
+  void ShowActivePlanStatus();
+
+  // Gives the keyboard focus to the active document window's active view, so that keys and
+  // shortcuts work without a click; brings the frame to the front first when no window of the
+  // program is active.
+  void FocusActiveView();
 
   // Shows the format toolbar and the status bar, and the bar-chart toolbar (bar mode) or the
   // edit toolbar in place of the other.
@@ -133,6 +144,8 @@ class CMainFrame : public QMainWindow, public IStatusText {
   void OnUpdateStatusOperation();
   int ActiveViewTool() const;
   void SaveWindowPlacement();
+  void OnDocumentWindowActivated();
+  void AfterModalDialog();
 
   CProfile& Profile() const { return *m_services.profile; }
 
@@ -152,6 +165,7 @@ class CMainFrame : public QMainWindow, public IStatusText {
   std::vector<QToolButton*> m_helpButtons;
   QWidget* m_helpSpacer = nullptr;
   std::vector<QLabel*> m_panes;  // panes 1-6
+  QPointer<CPertDoc> m_statusPlan;  // the plan whose figures the panes show
   QTimer* m_idle = nullptr;
   int m_editBarPosition = 0;
   int m_lookId = 216;

@@ -336,9 +336,9 @@ int CPertDoc::HitTestWork(POINT point, int& jobType, const IDocView* view) const
 
 void CPertDoc::ShowStatusCounts() {
   const int works = std::max(0, static_cast<int>(tasks.size()) - 1);
-  ShellServices::Status().SetStatusPaneText(2, QString::fromUtf8("共%1项工作").arg(works));
-  ShellServices::Status().SetStatusPaneText(
-      3, QString::fromUtf8("总工期为%1天").arg(total_time / kDay));
+  ShellServices::Status().SetPlanPaneText(this, 2, QString::fromUtf8("共%1项工作").arg(works));
+  ShellServices::Status().SetPlanPaneText(this, 3,
+                                          QString::fromUtf8("总工期为%1天").arg(total_time / kDay));
 }
 
 void CPertDoc::ShowCursorDate(IDocView* view, int clientX, int clientY) const {
@@ -347,5 +347,5 @@ void CPertDoc::ShowCursorDate(IDocView* view, int clientX, int clientY) const {
   const QString text = MinutesToDateText(Sat(std::int64_t{day} * kDay), time_base_.gczero_time) +
                        QStringLiteral(" - ") + QString::number(std::int64_t{day} + 1) +
                        QStringLiteral("    ");
-  ShellServices::Status().SetStatusPaneText(4, text);
+  ShellServices::Status().SetPlanPaneText(this, 4, text);
 }

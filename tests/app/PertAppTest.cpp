@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSemaphore>
@@ -56,12 +57,13 @@ QString WritePlan(RecordingEnvironment& env, const char* name) {
 }
 
 const QStringList kNormalSteps = {
-    "ParseCommandLine", "RegisterBusName",  "OpenProfile",     "ShowSplash",   "ClearWorkspace",
-    "LoadProfile",      "RegisterTemplate", "CreateMainFrame", "ProductInfo",  "SingleInstance",
-    "HideSplash",       "ServerOption",     "ShowMaximized",   "ShellCommand", "RecoveryCheck"};
-const QStringList kEmbeddedSteps = {"ParseCommandLine", "RegisterBusName", "OpenProfile",
-                                    "ClearWorkspace",   "LoadProfile",     "RegisterTemplate",
-                                    "CreateMainFrame",  "ProductInfo",     "ServerOption"};
+    "ParseCommandLine", "RegisterBusName", "OpenProfile",    "LoadTranslations",
+    "ShowSplash",       "ClearWorkspace",  "LoadProfile",    "RegisterTemplate",
+    "CreateMainFrame",  "ProductInfo",     "SingleInstance", "HideSplash",
+    "ServerOption",     "ShowMaximized",   "ShellCommand",   "RecoveryCheck"};
+const QStringList kEmbeddedSteps = {
+    "ParseCommandLine", "RegisterBusName",  "OpenProfile",     "LoadTranslations", "ClearWorkspace",
+    "LoadProfile",      "RegisterTemplate", "CreateMainFrame", "ProductInfo",      "ServerOption"};
 
 struct StartCase {
   const char* name;
@@ -198,6 +200,28 @@ TEST(AppStart, MissingOrDamagedPlanIsReportedAndTheProgramStaysUp) {
   app.InitInstance({env.Path("missing.ndx")});
   EXPECT_EQ(env.prompt.texts, QStringList({QString::fromUtf8(kFileMissingText)}));
   app.ExitInstance();
+}
+
+// Qt's own buttons and dialogs speak the program's language once the start has run, and go
+// back to Qt's texts with the application.
+TEST(AppStart, QtsOwnTextsAreChineseAfterTheStart) {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!QFile::exists(folder + QStringLiteral("/qtbase_zh_CN.qm")))
+    GTEST_SKIP() << "Qt's Chinese translations are not installed in " << folder.toStdString();
+  const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+  const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+  const auto open = [] { return QCoreApplication::translate("QFileDialog", "&Open"); };
+  ASSERT_EQ(yes(), QStringLiteral("&Yes"));
+  RecordingEnvironment env;
+  {
+    CPertApp app(env);
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_EQ(yes(), QString::fromUtf8("是(&Y)"));
+    EXPECT_EQ(cancel(), QString::fromUtf8("取消"));
+    EXPECT_EQ(open(), QString::fromUtf8("打开(&O)"));
+    app.ExitInstance();
+  }
+  EXPECT_EQ(yes(), QStringLiteral("&Yes"));
 }
 
 TEST(AppStart, PlanTitleShowsInTheMainWindow) {

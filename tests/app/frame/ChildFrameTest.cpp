@@ -2,21 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSplitter>
 #include <QStyleHints>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include "FrameTestSupport.h"
@@ -306,6 +312,70 @@ TEST_F(ChildInFrameTest, DiagramFormsFollowTheComboAndTheMenu) {
   EXPECT_TRUE(events.empty());
   frame->UpdateCommandUi();
   EXPECT_TRUE(frame->Commands().Find(cmd::kDiagramForm0 + 6)->isChecked());
+}
+
+// The pixels of the view's picture that differ from its top-left (background) pixel.
+int DiagramInkPixels(QWidget* view) {
+  const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb background = image.pixel(0, 0);
+  int ink = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    ink += static_cast<int>(std::count_if(line, line + image.width(),
+                                          [background](QRgb p) { return p != background; }));
+  }
+  return ink;
+}
+
+// Choosing a form after the bar form or from the bar-chart layout shows the network with the
+// form drawn, its toolbar in place and the form in the list; the plan has a single work type.
+TEST_F(ChildInFrameTest, AFormChosenAfterTheBarFormOrLayoutIsDrawnWithItsToolbar) {
+  static constexpr struct {
+    const char* name;
+    int before;  // the command run first: the bar form or the bar-chart layout
+    int form;
+    bool throughCombo;
+  } kCases[] = {
+      {"floor chart after the bar form", cmd::kDiagramForm0 + 6, 7, false},
+      {"floor chart from the bar layout", cmd::kLayoutBarChart, 7, true},
+      {"network from the bar layout", cmd::kLayoutBarChart, 1, true},
+      {"bar form from the bar layout", cmd::kLayoutBarChart, 6, true},
+  };
+  auto frame = harness.MakeFrame();
+  frame->resize(800, 560);
+  frame->show();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CPertDoc plan;
+    ASSERT_TRUE(plan.OnNewDocument());
+    ASSERT_LT(plan.task_types.size(), 3u);
+    testsupport::PlanBuilder(plan).Add(1, 2, 3 * testsupport::kDay);
+    plan.ComputeSchedule();
+    plan.Relayout();
+    auto* child = new CChildFrame(plan);
+    QMdiSubWindow* window = frame->AddDocumentWindow(child);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->Commands().Execute(c.before));
+    if (c.throughCombo) {
+      frame->FormCombo()->setCurrentIndex(c.form);
+      ASSERT_TRUE(frame->Commands().Execute(cmd::kDiagramFormCombo));
+    } else {
+      ASSERT_TRUE(frame->Commands().Execute(cmd::kDiagramForm0 + c.form));
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(plan.pert_prop->pert_mode, c.form);
+    EXPECT_EQ(frame->FormCombo()->currentIndex(), c.form);
+    EXPECT_EQ(child->Mode(), CChildFrame::kWholeNetwork);
+    EXPECT_EQ(plan.pert_prop->is_network_view, 1);
+    ASSERT_TRUE(child->NetworkView()->isVisible());
+    EXPECT_EQ(frame->IsShownTo(frame->BarToolbar()), c.form == 6);
+    EXPECT_EQ(frame->IsShownTo(frame->EditToolbar()), c.form != 6);
+    if (c.form == 7) {
+      EXPECT_GT(DiagramInkPixels(child->NetworkView()), 2000);
+    }
+    plan.SetModifiedFlag(false);
+    delete window;  // before its plan
+  }
 }
 
 TEST_F(ChildInFrameTest, TimeRulerSwitchReportsEachChange) {
@@ -774,3 +844,119 @@ TEST_F(PlanCommandsInFrameTest, ArrangeIconsLinesUpTheMinimisedWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two plans of different sizes, each in a window of one shown main frame whose status bar is
+// the program's.
+class TwoPlansInFrameTest : public ChildInFrameTest {
+ protected:
+  void SetUp() override {
+    ChildInFrameTest::SetUp();
+    ASSERT_TRUE(other.OnNewDocument());
+    testsupport::PlanBuilder one(doc);
+    one.Add(1, 2, 3 * testsupport::kDay);
+    testsupport::PlanBuilder two(other);
+    two.Add(1, 2, 4 * testsupport::kDay);
+    two.Add(2, 3, 5 * testsupport::kDay);
+    for (CPertDoc* plan : {&doc, &other}) {
+      plan->ComputeSchedule();
+      plan->Relayout();
+    }
+    shown_frame = harness.MakeFrame();
+    ShellServices::SetStatus(shown_frame.get());
+    shown_frame->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    ShellServices::SetStatus(nullptr);
+    shown_frame.reset();  // its windows go before their plans
+    ChildInFrameTest::TearDown();
+  }
+
+  QMdiSubWindow* Open(CPertDoc& plan) {
+    QMdiSubWindow* window = shown_frame->AddDocumentWindow(new CChildFrame(plan));
+    QApplication::processEvents();
+    return window;
+  }
+  static CPertView* ViewOf(QMdiSubWindow* window) {
+    return dynamic_cast<CPertView*>(qobject_cast<CChildFrame*>(window->widget())->NetworkView());
+  }
+  QString Figures() const {
+    return shown_frame->PaneText(2) + QLatin1Char('|') + shown_frame->PaneText(3);
+  }
+
+  CPertDoc other;
+};
+
+}  // namespace
+
+// The diagram of the window that opens or comes forward takes the keys without a click, and
+// gets them back when a message box closes, so that Ctrl+Z undoes at once.
+TEST_F(TwoPlansInFrameTest, TheActiveDiagramTakesTheKeysAlsoAfterAMessageBox) {
+  QMdiSubWindow* first = Open(doc);
+  EXPECT_EQ(QApplication::focusWidget(), ViewOf(first));
+  QMdiSubWindow* second = Open(other);
+  EXPECT_EQ(QApplication::focusWidget(), ViewOf(second));
+  shown_frame->MdiArea()->setActiveSubWindow(first);
+  QApplication::processEvents();
+  CPertView* view = ViewOf(first);
+  EXPECT_EQ(QApplication::focusWidget(), view);
+
+  view->PushUndo();
+  testsupport::PlanBuilder(doc).Add(2, 3, testsupport::kDay);
+  doc.ComputeSchedule();
+  doc.Relayout();
+  ASSERT_EQ(doc.tasks.size(), 3u);
+  shown_frame->UpdateCommandUi();
+  QTimer::singleShot(0, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  QMessageBox::information(shown_frame.get(), QStringLiteral("Nodrix"), QStringLiteral("消息"));
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), shown_frame.get());
+  EXPECT_EQ(QApplication::focusWidget(), view);
+  QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : shown_frame.get();
+  QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(doc.tasks.size(), 2u);
+}
+
+// The figure panes follow the active window: switching windows, a copy (which lays out the
+// clipboard's own plan) and closing windows leave the figures of the active window's plan, or
+// the panes' names when no window is left.
+TEST_F(TwoPlansInFrameTest, StatusFiguresFollowTheActiveWindow) {
+  const QString one = QString::fromUtf8("共1项工作|总工期为3天");
+  const QString two = QString::fromUtf8("共2项工作|总工期为9天");
+  QMdiSubWindow* first = Open(doc);
+  EXPECT_EQ(Figures(), one);
+  QMdiSubWindow* second = Open(other);
+  EXPECT_EQ(Figures(), two);
+  shown_frame->MdiArea()->setActiveSubWindow(first);
+  QApplication::processEvents();
+  EXPECT_EQ(Figures(), one);
+  // The other plan, in a window behind, changes and reports its figures.
+  other.ShowStatusCounts();
+  EXPECT_EQ(Figures(), one);
+
+  // The day under the cursor belongs to the plan it was read from.
+  shown_frame->SetPlanPaneText(&doc, 4, QStringLiteral("2026-03-02 - 1"));
+  EXPECT_EQ(shown_frame->PaneText(4), QStringLiteral("2026-03-02 - 1"));
+  shown_frame->MdiArea()->setActiveSubWindow(second);
+  QApplication::processEvents();
+  EXPECT_EQ(Figures(), two);
+  EXPECT_EQ(shown_frame->PaneText(4), QString::fromUtf8("当前日期"));
+  ViewOf(second)->SelectWork(other.tasks[2], false, false);
+  ASSERT_TRUE(shown_frame->Commands().Execute(cmd::kEditCopy));
+  QApplication::processEvents();
+  EXPECT_EQ(Figures(), two);
+
+  doc.SetModifiedFlag(false);
+  other.SetModifiedFlag(false);
+  second->close();
+  QApplication::processEvents();
+  EXPECT_EQ(Figures(), one);
+  first->close();
+  QApplication::processEvents();
+  EXPECT_EQ(Figures(), QString::fromUtf8("总工作数|总工期"));
+  EXPECT_EQ(shown_frame->PaneText(4), QString::fromUtf8("当前日期"));
+}

@@ -147,7 +147,11 @@ int QtTextFlags(unsigned format) {
   return flags;
 }
 
-QRectF ToRectF(const RECT& r) { return QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+// The extent is taken in reals: a rectangle grown by a huge text may span more than an int.
+QRectF ToRectF(const RECT& r) {
+  return QRectF(r.left, r.top, static_cast<qreal>(r.right) - r.left,
+                static_cast<qreal>(r.bottom) - r.top);
+}
 
 }  // namespace
 

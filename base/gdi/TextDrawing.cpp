@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -442,6 +443,12 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
   if (!target) return false;
   QRect writable = target->writable;
   if (clip) {
+    // A box reaching past half the range of ints (a text of a damaged font height) has no
+    // whole-pixel form: Qt's rectangle of it would overflow.
+    constexpr qreal kHalfRange = std::numeric_limits<int>::max() / 2;
+    if (!(std::fabs(area.left()) < kHalfRange && std::fabs(area.right()) < kHalfRange &&
+          std::fabs(area.top()) < kHalfRange && std::fabs(area.bottom()) < kHalfRange))
+      return false;
     const QRect whole = area.toRect();
     if (QRectF(whole) != area) return false;
     writable &= whole.translated(target->offset);

@@ -198,6 +198,7 @@ bool CPertDoc::OnNewDocument() {
   if (!CDocument::OnNewDocument()) return false;
   pert_prop->SetDefaults();
   LoadStoredSettings();
+  end_follows_plan = true;
   LoadStdDatabases();
   LoadInterchangeFiles();
   ShowStatusCounts();

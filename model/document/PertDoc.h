@@ -299,6 +299,9 @@ class CPertDoc : public CDocument, public CPlanContext {
   virtual bool ReadJson(const JsonValue& root);
   void WriteJsonGlobal(JsonWriter& out);
   void ReadJsonGlobal(const JsonValue& object);
+  // Moves the project start to the nearest local midnight and the other dates kept as absolute
+  // times (the required finish, the status dates) by as much; see PertDocJson.cpp.
+  void KeepProjectStartAtMidnight();
   // Makes the annotations of the "annotations" section kept by the reader; the entries no
   // annotation can be made of stay in the section and are written back after the annotations.
   // Answers the number of pictures left undecoded because the plan's pictures would take more
@@ -550,6 +553,9 @@ class CPertDoc : public CDocument, public CPlanContext {
   // progress, its bottom edge's middle at `anchor` (client pixels: the view maps the card's
   // diagram point, WorkInfoCardAnchor, to its client area).
   void DrawProjectEndBox(CDC* dc, const RECT& visible);
+  // Minutes from the forecast finish to the required finish (the project end) that the box
+  // shows: negative when the plan is late.
+  long long ProjectEndMargin() const;
   void DrawWorkInfoCard(CDC* dc, int work, POINT anchor);
   // The diagram point the card of the work stands on: half a row above its middle.
   POINT WorkInfoCardAnchor(int work) const;
@@ -643,6 +649,10 @@ class CPertDoc : public CDocument, public CPlanContext {
   int paper_size = 9;                  // A4
   int orientation = 2;                 // landscape
   std::int64_t gcstop_time = 0;        // project end
+  // Set for a new plan until the planner gives a required finish: the schedule then keeps the
+  // project end at the end of the plan's last day, so a fresh plan is neither late nor early.
+  // Not stored: an opened plan keeps the end it was saved with.
+  bool end_follows_plan = false;
   int sel_drawmode = 0;
   CPertDate cur_date;
   std::uint8_t forecast_flag = 0;  // 0 plan, 1 forecast

@@ -487,6 +487,35 @@ void CPertDoc::ReadJsonGlobal(const JsonValue& g) {
   }
 }
 
+// The file keeps the project start as seconds since 1970 of a local midnight where the plan was
+// made; the works' times are read as minutes from it. Opened in another time zone the same
+// instant falls at another hour, often on the day before or after, and every date shown and the
+// rest days counted from the start date would slip by a day. The start is therefore moved to the
+// nearest local midnight, and the dates kept as absolute times move with it; the works' minutes
+// stay, so each work keeps its calendar date. In the zone the plan was made in nothing moves.
+// Zones less than twelve hours apart find the same day.
+void CPertDoc::KeepProjectStartAtMidnight() {
+  const std::int64_t start = time_base_.gczero_time;
+  if (start <= 0) return;
+  const QDate day = QDateTime::fromSecsSinceEpoch(start).date();
+  if (!day.isValid()) return;
+  const std::int64_t before = QDateTime(day, QTime(0, 0)).toSecsSinceEpoch();
+  const std::int64_t after = QDateTime(day.addDays(1), QTime(0, 0)).toSecsSinceEpoch();
+  const std::int64_t midnight = start - before <= after - start ? before : after;
+  const std::int64_t shift = midnight - start;
+  if (shift == 0) return;
+  const auto move = [shift](std::int64_t& time) {
+    if (__builtin_add_overflow(time, shift, &time))
+      time = shift < 0 ? std::numeric_limits<std::int64_t>::min()
+                       : std::numeric_limits<std::int64_t>::max();
+  };
+  // Status dates before the start stand for "none" (1980-01-01) and stay.
+  if (gcstop_time > 0) move(gcstop_time);
+  if (current_time >= start) move(current_time);
+  if (last_current_time >= start) move(last_current_time);
+  time_base_.gczero_time = midnight;
+}
+
 bool CPertDoc::ReadJson(const JsonValue& root) {
   if (!root.IsObject()) Refuse("the document is not a JSON object");
   const JsonTextSharing sharing;  // the texts repeated in every work are made once
@@ -684,6 +713,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     }
   }
 
+  if (native) KeepProjectStartAtMidnight();
   CheckRowSpan(*this);
 
   // password

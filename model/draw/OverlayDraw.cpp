@@ -69,12 +69,17 @@ void DrawForecastBox(CDC& dc, const RECT& box, const QString& title, const QStri
   dc.SelectFont(previous);
 }
 
+long long CPertDoc::ProjectEndMargin() const {
+  const int forecastTotal = estimate_duration >= 0 ? estimate_duration : total_time;
+  const long long required = (static_cast<long long>(gcstop_time) - time_base_.gczero_time) / 60;
+  return required - forecastTotal;
+}
+
 void CPertDoc::DrawProjectEndBox(CDC* dc, const RECT& visible) {
   if (!dc || tasks.size() < 2) return;
   const int saved = dc->SaveDC();
   const int forecastTotal = estimate_duration >= 0 ? estimate_duration : total_time;
-  const long long required = (static_cast<long long>(gcstop_time) - time_base_.gczero_time) / 60;
-  const long long difference = required - forecastTotal;
+  const long long difference = ProjectEndMargin();
 
   dc->SelectFont(QFontFromLogFont(pert_prop->data_gap_font));
   dc->SetTextColor(kForecastBoxText);

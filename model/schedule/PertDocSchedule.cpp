@@ -2032,6 +2032,13 @@ void CPertDoc::ComputeSchedule() {
                                            {forecastShown, forecastShown}};
   ScheduleRun(*this, Scratch()).Run(passes);
 
+  // A new plan without a required finish of its own is due when its last day ends.
+  if (end_follows_plan) {
+    const std::int64_t last = std::max(total_time, estimate_duration);
+    const std::int64_t days = std::max<std::int64_t>(1, (last + kDay - 1) / kDay);
+    gcstop_time = time_base_.gczero_time + days * 86400;
+  }
+
   // The row pitch of the diagram form, and the x of the logic-network forms.
   if (pert_prop) {
     switch (FormOf(pert_prop->pert_mode)) {

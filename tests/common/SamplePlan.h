@@ -1,8 +1,9 @@
 // The sample plan of the repository (samples/bridge.ndx): a three-span highway bridge of about
 // forty works built through the model: two abutments and two piers in parallel, precast beams,
 // erection, deck and finishing; weekends and the May holidays as rest days, progress reported at a
-// status date in the fifth week, labour and equipment on the works, two groups and a region
-// divider between the substructure and the superstructure. The generator program
+// status date in the fifth week with its front line, labour and equipment on the works and their
+// curves under the network, two groups, two regions (substructure and superstructure), a
+// contract finish a few weeks after the planned one, and two text notes. The generator program
 // (tests/tools/MakeSamplePlan.cpp) saves it; the tests build it the same way. Header only.
 #pragma once
 
@@ -21,9 +22,11 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/elements/ProgressRecord.h"
+#include "model/elements/TextAnnotation.h"
 #include "model/resources/PertCount.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SourceCount.h"
+#include "model/resources/SrcGraph.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 
@@ -72,7 +75,7 @@ inline const std::vector<SampleWork>& SampleBridgeWorks() {
       {14, 22, 0, 4, "", 1},
       {18, 22, 0, 5, "", 1},
       {21, 22, 0, 6, "", 1},
-      {35, 36, 1, 7, "临时便道", 0, 6, 2},
+      {35, 36, 3, 7, "临时便道", 0, 6, 2},
       {36, 22, 0, 7, "", 1},
       // Superstructure (from row 8 on, below the region divider).
       {22, 23, 3, 8, "架桥机安装", 0, 8, 3},
@@ -107,12 +110,20 @@ inline std::vector<int> SampleRestDays() {
 // Status date of the sample's progress report: day 33 from the start.
 constexpr int kSampleStatusDay = 33;
 
+// The contract's completion date: a few weeks after the planned finish (late June).
+inline QDate SampleContractFinish() { return QDate(2026, 7, 20); }
+
+// The rows of the two regions: the substructure above row 8, the superstructure from row 8 on.
+constexpr int kSampleSuperstructureRow = 8;
+constexpr int kSampleLastRow = 11;
+
 // Fills a fresh document with the sample plan, computes its schedule and lays it out in the
 // time-scaled network form.
 inline void BuildSampleBridge(CPertDoc& doc) {
   const std::int64_t start = QDateTime(QDate(2026, 3, 2), QTime(0, 0)).toSecsSinceEpoch();
   doc.time_base().gczero_time = start;
-  doc.gcstop_time = start + 86400;
+  // The project end is the end of the contract's last day.
+  doc.gcstop_time = QDateTime(SampleContractFinish().addDays(1), QTime(0, 0)).toSecsSinceEpoch();
   doc.tasks[0]->name = QStringLiteral("跨河公路大桥工程");
   doc.project_info->logic_cname = doc.tasks[0]->name;
   doc.pert_prop->pert_mode = 1;
@@ -143,12 +154,15 @@ inline void BuildSampleBridge(CPertDoc& doc) {
     made.push_back(work);
   }
 
-  // The region divider: the superstructure starts at row 8.
-  CPertJobType* divider = doc.task_types.emplace_back(&doc);
-  divider->name = QStringLiteral("上部结构");
-  divider->pert_row = 8;
-  CPertJobType* first = doc.task_types.size() > 1 ? doc.task_types[0] : nullptr;
-  if (first && first->name.isEmpty()) first->name = QStringLiteral("下部结构");
+  // The regions: a divider closes the rows above its own, so the substructure's divider stands
+  // at the first row of the superstructure and the superstructure's under its last row.
+  const auto region = [&doc](const char* name, int row) {
+    CPertJobType* divider = doc.task_types.emplace_back(&doc);
+    divider->name = QString::fromUtf8(name);
+    divider->pert_row = row;
+  };
+  region("下部结构", kSampleSuperstructureRow);
+  region("上部结构", kSampleLastRow + 1);
   doc.job_type_setting.show = 1;
 
   doc.RenumberNodesTopologically();
@@ -187,8 +201,42 @@ inline void BuildSampleBridge(CPertDoc& doc) {
   }
   doc.refresh_sel = 1;
   doc.progresses = {FrontLineRecord{true, status, QStringLiteral("第5周检查")}};
+
+  // The curves under the network: labour per day with its cumulative S curve, equipment as a
+  // hatched histogram under its limits.
+  const auto curve = [&doc](const char* name, const char* code, int kind) -> CSrcGraph& {
+    CSrcGraph& graph = *doc.src_graphs.emplace_back(doc.CurveColors());
+    graph.name = QString::fromUtf8(name);
+    graph.code = QString::fromLatin1(code);
+    graph.kind = kind;
+    return graph;
+  };
+  curve("劳动力", "R01", kSrcWorker);
+  CSrcGraph& machines = curve("机械台班", "J01", kSrcEquipment);
+  machines.is_fill = 1;
+  machines.src_sum_curve = 0;
+  machines.is_has_limit = 1;
+  machines.limit = 10;
+  machines.max_limit = 14;
+
   doc.ComputeSchedule();
   doc.Relayout();
+
+  // Two notes in the empty room of the diagram (diagram units): one under the beam yard's
+  // work, in the superstructure's rows that are still free then, one over the erection.
+  const auto note = [&doc](POINT at, const char* text) {
+    auto* box = doc.annotations.emplace_back<CTextAnnotation>(
+        &doc, RECT{at.x, at.y, at.x + 200, at.y + 44});
+    box->contents = QString::fromUtf8(text);
+  };
+  const CPertJob* beams = byName("T梁预制");
+  const CPertJob* erection = byName("架桥机安装");
+  const CPertJob* firstSpan = byName("第1跨架梁");
+  if (beams && erection)
+    note(POINT{beams->position.left + 60, erection->position.top + 40},
+         "预制场设于0#台后方，T梁共45片");
+  if (firstSpan)
+    note(POINT{firstSpan->position.left, firstSpan->position.top - 80}, "架桥机由0#台向3#台架设");
 }
 
 }  // namespace testsupport

@@ -107,7 +107,8 @@ void DrawPageDividers(CPertDoc& doc, CDC& dc, const RECT& visible) {
 }
 
 void DrawPlan(CPertDoc& doc, CDC& dc, const DrawContext& ctx) {
-  if (!doc.pert_prop || doc.tasks.size() <= 1) return;
+  // A plan without works yet still has its page: the title, the ruler, the notes box.
+  if (!doc.pert_prop || doc.tasks.empty()) return;
   doc.Draw(&dc, ctx);
 }
 

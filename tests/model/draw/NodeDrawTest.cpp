@@ -835,6 +835,10 @@ class NetworkPass : public ::testing::Test {
  protected:
   NetworkPass() {
     testsupport::BuildSampleBridge(doc);
+    // The network's own layers: the curve panel under it and the notes over it are drawn and
+    // checked on their own.
+    doc.src_graphs.clear();
+    doc.annotations.clear();
     doc.page.draw_origin = POINT{40, 80};
     doc.detail_flag = 1;
   }

@@ -44,6 +44,7 @@ CSrcGraph& Curve(CPertDoc& doc, const char* name, const char* code, int kind) {
 // equipment as weekly bars under a limit, and the handovers counted with the milestone flagged.
 void OpenSampleWithCurves(CPertDoc& doc) {
   ASSERT_TRUE(doc.OnOpenDocument(QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx")));
+  doc.src_graphs.clear();  // the three curves below in place of the sample's own
   CSrcGraph& labour = Curve(doc, "劳动力", "R01", 0);
   labour.show_num = 0;
   labour.src_ss_curve = 1;

@@ -161,6 +161,7 @@ void CPertFitView::mouseReleaseEvent(QMouseEvent* event) {
   const POINT p = transform_.ClientToDoc(POINT{at.x(), at.y()});
   drag_offset_ = POINT{};
   if (!view_) return;
+  view_->latency().Input("overview drag");
   const std::int64_t dx = std::int64_t{p.x} - press_.x;
   const std::int64_t dy = std::int64_t{p.y} - press_.y;
   QScrollBar* h = view_->horizontalScrollBar();
@@ -168,6 +169,7 @@ void CPertFitView::mouseReleaseEvent(QMouseEvent* event) {
   h->setValue(Sat(dx * view_->zoom_x() / 100 + h->value()));
   v->setValue(Sat(dy * view_->zoom_y() / 100 + v->value()));
   view_->viewport()->update();
+  view_->latency().Handled();
   RefreshFrame();
 }
 

@@ -536,6 +536,7 @@ void CPertView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   if (!PaintThroughWindowImage(painter, event->rect())) PaintClient(painter, event->rect());
   if (fit_view_) fit_view_->RefreshFrame();
+  latency_.Painted();
 }
 
 bool CPertView::PaintThroughWindowImage(QPainter& painter, const QRect& exposed) {
@@ -567,6 +568,12 @@ void CPertView::scrollContentsBy(int, int) {
 // ---- mouse and keys ----
 
 void CPertView::wheelEvent(QWheelEvent* event) {
+  latency_.Input("wheel");
+  WheelZoom(event);
+  latency_.Handled();
+}
+
+void CPertView::WheelZoom(QWheelEvent* event) {
   const int delta = event->angleDelta().y();
   if (delta == 0) {  // a sideways turn zooms nothing
     event->ignore();
@@ -608,7 +615,11 @@ QMouseEvent* CPertView::MouseEventOf(QEvent* event) {
 
 bool CPertView::viewportEvent(QEvent* event) {
   if (QMouseEvent* mouse = MouseEventOf(event)) {
-    if (PanWithMiddleButton(mouse) || RouteToTool(mouse)) return true;
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    if (release) latency_.Input("release");
+    const bool handled = PanWithMiddleButton(mouse) || RouteToTool(mouse);
+    if (release) latency_.Handled();
+    if (handled) return true;
   }
   return QAbstractScrollArea::viewportEvent(event);
 }

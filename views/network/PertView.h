@@ -24,6 +24,7 @@
 #include "model/tracker/MultiRectTracker.h"
 #include "model/undo/UndoStack.h"
 #include "views/network/BandedPaint.h"
+#include "views/network/InputLatency.h"
 #include "views/network/ViewTransform.h"
 #include "views/tools/LinkFigure.h"
 #include "views/tools/ToolHost.h"
@@ -71,6 +72,8 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   void ZoomOutStep();
   // The zoom commands keep the diagram point under the client point.
   void KeepPointAfterZoom(POINT client, POINT diagram);
+  // The clock of the wait from an input to the repaint it causes (see InputLatency.h).
+  CInputLatency& latency() { return latency_; }
   // A preset, a step in (+1) or out (-1) about the centre of the window.
   void OnZoomRatio(int id);
   void ZoomStepAboutCentre(int direction);
@@ -289,6 +292,7 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void wheelEvent(QWheelEvent* event) override;
+  void WheelZoom(QWheelEvent* event);
   // Every mouse message of the viewport goes to the middle-button pan, then to the current tool,
   // then to the scroll area.
   bool viewportEvent(QEvent* event) override;
@@ -325,6 +329,7 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   bool panning_ = false;
   QPoint pan_anchor_;
   int wheel_rest_ = 0;  // wheel units not yet turned into a step
+  CInputLatency latency_;  // the wait from an input to its repaint, logged on request
   std::vector<CPertWork*> selection_;
   QRect feedback_;  // client coordinates, empty for none
   bool update_posted_ = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/gdi/TextMeasurer.h"
@@ -27,12 +28,24 @@ enum class ViewPlanKind {
   kLocalCrossings,
 };
 
+// What the layout measures the works' texts with.
+enum class LayoutMeasure {
+  // Every character 6 pixels wide and 12 high (FixedTextMeasurer): the plan is built quickly and
+  // alike on every machine, as the tests need. The paint measures and draws with the machine's
+  // fonts, so the texts do not fit the boxes the layout gave them, and the paint measures every
+  // text it draws again.
+  kFixedWidths,
+  // The machine's fonts the paint draws with, as the program lays out a planner's plan: the
+  // boxes fit their texts, and the paint finds every text's size as the layout measured it.
+  kPaintFonts,
+};
+
 inline std::unique_ptr<CPertDoc> MakeViewPlan(int works,
-                                              ViewPlanKind kind = ViewPlanKind::kRandomLanes) {
-  // The layout measures with fixed widths so that building the plan stays quick; the paint
-  // measures and draws with the machine's fonts.
+                                              ViewPlanKind kind = ViewPlanKind::kRandomLanes,
+                                              LayoutMeasure measure = LayoutMeasure::kFixedWidths) {
   static const FixedTextMeasurer fixed(6, 12);
-  TextMeasure::Scoped scoped(&fixed);
+  std::optional<TextMeasure::Scoped> scoped;
+  if (measure == LayoutMeasure::kFixedWidths) scoped.emplace(&fixed);
   const bool local = kind == ViewPlanKind::kLocalCrossings;
   std::unique_ptr<CPertDoc> doc = MakePlan(works, 5, local ? 2 : 0);
   const int lanes = std::max(1, works / 2 / kLayers);

@@ -1,24 +1,40 @@
 // Timing of the network view's paint on generated plans (bench/GeneratedPlan.h describes them),
-// laid out in the time-scaled network form, each work showing its name, at 100 %:
-// one paint of the whole diagram of a plan into an image of the diagram's size (a repaint, once
-// the view's paints of it cost alike; its first paint kept beside it), and one paint of
-// a 1600 × 1000 window scrolled into the middle of the plan, each on the plans whose works cross
-// between random lanes and again on plans whose works cross between neighbouring lanes, as a
-// real plan's do; and the window repainted as the windowing system has it repainted. Both are
-// painted in bands by several threads at once, so timed by the clock on the wall. The window's
-// cost should not grow with the plan: the drawing finds what lies in the window through its
-// index of the plan.
+// laid out in the time-scaled network form, each work showing its name. The paints are painted
+// in bands by several threads at once where the view paints so (a large area at 100 %), so they
+// are timed by the clock on the wall.
+//
+// The first benchmarks repaint what the view painted just before, on plans laid out with fixed
+// text widths (LayoutMeasure::kFixedWidths): the whole diagram after twenty settling paints (its
+// first paint kept beside it), and a 1600 × 1000 window in the middle of the plan, painted again
+// and again at the same scroll position, into an image and through the view's paint event. Each
+// text there is drawn from what its drawing kept of it at the same place the paint before, so
+// they measure a repaint of an unchanged picture, not what a planner waits for on a scroll or a
+// zoom.
+//
+// The benchmarks after them paint what the view has not painted before in the run, on plans laid
+// out with the fonts they are painted with (LayoutMeasure::kPaintFonts): a window at a scroll
+// position never painted before, a walk across the plan; the whole diagram at a zoom never
+// painted before; and the first paint of a plan just opened from its file. Each says what it
+// reuses of earlier paints. The window's cost should not grow with the plan: the drawing finds
+// what lies in the window through its index of the plan.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QFrame>
 #include <QImage>
 #include <QMouseEvent>
+#include <QObject>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <ctime>
 #include <memory>
+#include <vector>
 
+#include "base/gdi/TextDrawing.h"
+#include "base/gdi/TextMeasurer.h"
 #include "bench/ViewPlan.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
@@ -29,6 +45,7 @@
 
 namespace {
 
+using benchplans::LayoutMeasure;
 using benchplans::MakeViewPlan;
 using benchplans::ViewPlanKind;
 
@@ -92,15 +109,16 @@ void PaintWholeDiagram(benchmark::State& state, ViewPlanKind kind, const char* n
     rules.bands = qEnvironmentVariableIntValue("NODRIX_BENCH_BANDS");
     view->SetBandRules(rules);
   }
-  // The view's first paint starts the threads that paint bands and has every text laid out; the
-  // band threads' first paints find the glyphs of their texts; the bands' edges take a dozen
-  // paints to settle where the cost lies. The paints timed are those after, as a planner's view
-  // repaints the diagram; the first paint and the settling ones are kept beside them.
-  const double firstStart = Seconds(CLOCK_MONOTONIC);
+  // The view's first paint, which the windowing system asked for when MakeView showed it, started
+  // the threads that paint bands and had every text laid out; the band threads' first paints
+  // find the glyphs of their texts; the bands' edges take a dozen paints to settle where the cost
+  // lies. The paints timed are those after, the same image painted again; the second paint and
+  // the settling ones are kept beside them (BM_ViewFirstPaintOfAnOpenedPlan times a first one).
+  const double secondStart = Seconds(CLOCK_MONOTONIC);
   PaintInto(*view, image);
   const double settleStart = Seconds(CLOCK_MONOTONIC);
   for (int i = 1; i < kSettlingPaints; ++i) PaintInto(*view, image);
-  state.counters["first_paint_ms"] = (settleStart - firstStart) * 1000.0;
+  state.counters["second_paint_ms"] = (settleStart - secondStart) * 1000.0;
   state.counters["settling_ms"] =
       (Seconds(CLOCK_MONOTONIC) - settleStart) * 1000.0 / static_cast<double>(kSettlingPaints - 1);
   const double cpuBefore = Seconds(CLOCK_THREAD_CPUTIME_ID);
@@ -122,16 +140,21 @@ void PaintWholeDiagram(benchmark::State& state, ViewPlanKind kind, const char* n
   state.counters["width"] = image.width();
   state.counters["height"] = image.height();
 }
-void BM_ViewPaintWholeDiagram(benchmark::State& state) {
+// The whole diagram painted again as it was painted the twentieth time before: every text is
+// drawn from what its drawing kept of it at the same place, and the bands' edges are settled.
+void BM_ViewRepaintTheWholeDiagramAfterSettling(benchmark::State& state) {
   PaintWholeDiagram(state, ViewPlanKind::kRandomLanes, "whole");
 }
-BENCHMARK(BM_ViewPaintWholeDiagram)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewRepaintTheWholeDiagramAfterSettling)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same on a plan whose works cross between neighbouring lanes only (ViewPlanKind).
-void BM_ViewPaintWholeDiagramLocalCrossings(benchmark::State& state) {
+void BM_ViewRepaintTheWholeDiagramAfterSettlingLocalCrossings(benchmark::State& state) {
   PaintWholeDiagram(state, ViewPlanKind::kLocalCrossings, "whole-local");
 }
-BENCHMARK(BM_ViewPaintWholeDiagramLocalCrossings)
+BENCHMARK(BM_ViewRepaintTheWholeDiagramAfterSettlingLocalCrossings)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -165,27 +188,29 @@ void PaintWindowInTheMiddle(benchmark::State& state, ViewPlanKind kind, const ch
   state.counters["diagram_width"] = view->ScrollExtent().cx;
   state.counters["diagram_height"] = view->ScrollExtent().cy;
 }
-void BM_ViewPaintWindowInTheMiddle(benchmark::State& state) {
+// A window in the middle of the plan painted again at the same scroll position: after the
+// first iteration every text is drawn from what its drawing kept of it at the same place.
+void BM_ViewRepaintTheSameWindow(benchmark::State& state) {
   PaintWindowInTheMiddle(state, ViewPlanKind::kRandomLanes, "middle");
 }
-BENCHMARK(BM_ViewPaintWindowInTheMiddle)
+BENCHMARK(BM_ViewRepaintTheSameWindow)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void BM_ViewPaintWindowLocalCrossings(benchmark::State& state) {
+void BM_ViewRepaintTheSameWindowLocalCrossings(benchmark::State& state) {
   PaintWindowInTheMiddle(state, ViewPlanKind::kLocalCrossings, "middle-local");
 }
-BENCHMARK(BM_ViewPaintWindowLocalCrossings)
+BENCHMARK(BM_ViewRepaintTheSameWindowLocalCrossings)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 // The same window repainted as the windowing system has it repainted: through the view's paint
-// event, into the window's backing store.
-void BM_ViewRepaintWindowInTheMiddle(benchmark::State& state) {
+// event, into the window's backing store, at the same scroll position every time.
+void BM_ViewRepaintTheSameWindowThroughPaintEvent(benchmark::State& state) {
   std::unique_ptr<CPertDoc> doc = MakeViewPlan(static_cast<int>(state.range(0)));
   std::unique_ptr<CPertView> view = MakeView(*doc, 1600, 1000);
   view->viewport()->repaint();  // lays the page out and builds the drawing's index
@@ -197,8 +222,274 @@ void BM_ViewRepaintWindowInTheMiddle(benchmark::State& state) {
   for (auto _ : state) view->viewport()->repaint();
   state.counters["bands"] = view->LastPaintBands();
 }
-BENCHMARK(BM_ViewRepaintWindowInTheMiddle)
+BENCHMARK(BM_ViewRepaintTheSameWindowThroughPaintEvent)
     ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// ---- paints of what the view has not painted before ----
+
+// A plan laid out with the fonts it is painted with, built as though nothing of it had been
+// drawn before in the run: every text size, layout and glyph placement that the text measurer
+// and the text drawing keep is dropped first (TextMeasure::Forget starts a new generation, and
+// what the drawing keeps per thread and for all threads belongs to a generation), then the plan
+// is laid out, measuring every text again. What stays is what Qt keeps of its fonts (the faces
+// it loaded and their glyphs), as in any program that has shown a text.
+std::unique_ptr<CPertDoc> FreshPlan(int works) {
+  TextMeasure::Forget();
+  return MakeViewPlan(works, ViewPlanKind::kRandomLanes, LayoutMeasure::kPaintFonts);
+}
+
+// Swallows the paint events of the widget it watches. A view shown off screen is painted by the
+// windowing system as soon as events are processed; the benchmarks below paint their views
+// themselves, and that paint would come before the one timed as a first paint.
+class PaintsHeldBack : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    return event->type() == QEvent::Paint;
+  }
+};
+
+// A view of the plan shown off screen whose client area is `size` and which nothing painted yet.
+// `frameless`: without frame or scroll bars, so that the image painted is the whole diagram when
+// `size` is the diagram's extent.
+std::unique_ptr<CPertView> MakeUnpaintedView(CPertDoc& doc, SIZE size, bool frameless) {
+  auto view = std::make_unique<CPertView>(&doc);
+  view->viewport()->installEventFilter(new PaintsHeldBack(view.get()));
+  if (frameless) {
+    view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+  view->setAttribute(Qt::WA_DontShowOnScreen);
+  view->show();
+  view->resize(size.cx, size.cy);
+  QCoreApplication::processEvents();
+  view->UpdateScrollSizes();
+  return view;
+}
+
+// The processor time of all threads, the texts laid out and the wall time of the view's
+// preparation of its paint, summed over the paints timed.
+struct PaintTally {
+  double all_cpu = 0;
+  double preparing = 0;
+  long long laid_out = 0;
+
+  // Paints the view into the image, its preparation (CPertView::PreparePaint, which the paint
+  // calls first) timed of its own.
+  void Paint(CPertView& view, QImage& image) {
+    const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    const long long laid = gdi::TextsLaidOut();
+    const double started = Seconds(CLOCK_MONOTONIC);
+    view.PreparePaint();
+    preparing += Seconds(CLOCK_MONOTONIC) - started;
+    PaintInto(view, image);
+    all_cpu += Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
+    laid_out += gdi::TextsLaidOut() - laid;
+  }
+
+  void Report(benchmark::State& state) const {
+    const auto paints = static_cast<double>(state.iterations());
+    state.counters["all_cpu_ms"] = all_cpu * 1000.0 / paints;
+    state.counters["prepare_ms"] = preparing * 1000.0 / paints;
+    state.counters["texts_laid_out"] = static_cast<double>(laid_out) / paints;
+  }
+};
+
+// A walk of a 1600 × 1000 window across a plan: the top-left corners of the windows that tile
+// the diagram, row by row, without the first, which the view painted as it opened. No two
+// windows overlap, so no text of one was drawn in another.
+struct WindowWalk {
+  std::unique_ptr<CPertDoc> doc;
+  std::unique_ptr<CPertView> view;
+  std::vector<QPoint> places;
+  size_t next = 0;
+  int plans = 0;
+
+  // A fresh plan and a fresh view over it, its first window painted.
+  void Open(int works, QImage& image) {
+    view.reset();
+    doc = FreshPlan(works);
+    view = MakeUnpaintedView(*doc, SIZE{1600, 1000}, false);
+    if (image.size() != view->viewport()->size())
+      image = QImage(view->viewport()->size(), QImage::Format_RGB32);
+    PaintInto(*view, image);  // lays the page out, starts the band threads, builds the index
+    const QSize window = view->viewport()->size();
+    const SIZE extent = view->ScrollExtent();
+    places.clear();
+    for (int y = 0; y + window.height() <= extent.cy; y += window.height())
+      for (int x = 0; x + window.width() <= extent.cx; x += window.width())
+        if (x != 0 || y != 0) places.emplace_back(x, y);
+    next = 0;
+    ++plans;
+  }
+};
+
+// A window painted at a scroll position the view has not painted before: each iteration scrolls
+// to the next window of the walk (WindowWalk) and paints it; when the walk has no window left, a
+// fresh plan is built and opened in a fresh view, outside the timing. What a paint reuses is
+// what a planner's program has when a scroll shows a part of the plan not seen before: the
+// texts' sizes as the layout measured them, the drawing's index of the plan, the band threads,
+// and what earlier windows' texts left behind for all texts (the glyphs of their characters,
+// the layouts of texts that recur, such as the durations).
+void BM_ViewPaintWindowAtANewScrollPosition(benchmark::State& state) {
+  const int works = static_cast<int>(state.range(0));
+  QImage image;
+  WindowWalk walk;
+  walk.Open(works, image);
+  if (walk.places.empty()) {
+    state.SkipWithError("the diagram holds a single window");
+    return;
+  }
+  PaintTally tally;
+  for (auto _ : state) {
+    if (walk.next == walk.places.size()) {
+      state.PauseTiming();
+      walk.Open(works, image);
+      state.ResumeTiming();
+    }
+    const QPoint at = walk.places[walk.next++];
+    walk.view->horizontalScrollBar()->setValue(at.x());
+    walk.view->verticalScrollBar()->setValue(at.y());
+    tally.Paint(*walk.view, image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  tally.Report(state);
+  KeepPicture(image, "new-position", works);
+  state.counters["windows_per_plan"] = static_cast<double>(walk.places.size());
+  state.counters["plans"] = walk.plans;
+  state.counters["bands"] = walk.view->LastPaintBands();
+  state.counters["window_width"] = image.width();
+  state.counters["window_height"] = image.height();
+  state.counters["diagram_width"] = walk.view->ScrollExtent().cx;
+  state.counters["diagram_height"] = walk.view->ScrollExtent().cy;
+}
+BENCHMARK(BM_ViewPaintWindowAtANewScrollPosition)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(48)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The whole diagram painted at a zoom the view has not painted before: the zoom steps away from
+// 100 % by one per cent, a step each iteration, to either side in turn (101 %, 99 %, 102 %, ...),
+// and the view is made as large as the diagram at that zoom, outside the timing. A paint at a
+// zoom other than 100 % is painted on one thread, whole. What it reuses is what a planner's
+// program has after painting the plan at 100 % and at the zooms before: the texts' sizes as the
+// layout measured them, the drawing's index, and what the earlier zooms' texts left behind for
+// all texts.
+void BM_ViewPaintWholeDiagramAtANewZoom(benchmark::State& state) {
+  const int works = static_cast<int>(state.range(0));
+  std::unique_ptr<CPertDoc> doc = FreshPlan(works);
+  std::unique_ptr<CPertView> view = MakeUnpaintedView(*doc, SIZE{400, 300}, true);
+  QImage image(1, 1, QImage::Format_RGB32);
+  PaintInto(*view, image);  // lays the page out and builds the drawing's index, at 100 %
+  int step = 0;
+  int zoom = 100;
+  double pixels = 0;
+  PaintTally tally;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ++step;
+    zoom = step % 2 == 1 ? 100 + (step + 1) / 2 : 100 - step / 2;
+    view->SetZoom(zoom, zoom);
+    view->UpdateScrollSizes();
+    const SIZE extent = view->ScrollExtent();
+    view->resize(extent.cx, extent.cy);
+    view->UpdateScrollSizes();
+    image = QImage(view->viewport()->size(), QImage::Format_RGB32);
+    pixels += static_cast<double>(image.width()) * image.height();
+    state.ResumeTiming();
+    tally.Paint(*view, image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  tally.Report(state);
+  KeepPicture(image, "new-zoom", works);
+  state.counters["last_zoom"] = zoom;
+  state.counters["width"] = image.width();
+  state.counters["height"] = image.height();
+  state.counters["diagram_width"] = view->ScrollExtent().cx;
+  state.counters["diagram_height"] = view->ScrollExtent().cy;
+  state.counters["bands"] = view->LastPaintBands();
+  state.counters["megapixels"] = pixels / 1e6 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ViewPaintWholeDiagramAtANewZoom)
+    ->Arg(10000)
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The first paint of a plan just opened: the plan, laid out with the fonts it is painted with,
+// is saved once; each iteration drops every text size, layout and glyph placement kept (as
+// FreshPlan does), opens the file into a fresh document (reading it lays the plan out and
+// measures its texts) and a fresh view over it, outside the timing; the time is that of the
+// view's first paint, with all it sets up: the page's layout for the view, the pass
+// preparation, the drawing's index, the band threads, every text's layout and glyphs. The
+// second argument: 1 paints the whole diagram into an image of its size, 0 the 1600 × 1000
+// window at the plan's top-left corner, as the program opens it. What it reuses is what Qt keeps
+// of its fonts.
+void BM_ViewFirstPaintOfAnOpenedPlan(benchmark::State& state) {
+  const int works = static_cast<int>(state.range(0));
+  const bool whole = state.range(1) != 0;
+  QTemporaryDir folder;
+  const QString path = folder.path() + QStringLiteral("/plan.ndx");
+  SIZE size{1600, 1000};
+  {
+    std::unique_ptr<CPertDoc> built = FreshPlan(works);
+    if (!built->OnSaveDocument(path)) {
+      state.SkipWithError("the plan was not saved");
+      return;
+    }
+    if (whole) {
+      // The diagram's extent as the view lays it out; the same for the plan read back.
+      std::unique_ptr<CPertView> probe = MakeView(*built, 400, 300);
+      QImage first(1, 1, QImage::Format_RGB32);
+      PaintInto(*probe, first);
+      size = probe->ScrollExtent();
+    }
+  }
+  std::unique_ptr<CPertDoc> doc;
+  std::unique_ptr<CPertView> view;
+  QImage image;
+  double beforePaint = 0;
+  PaintTally tally;
+  for (auto _ : state) {
+    state.PauseTiming();
+    view.reset();
+    doc.reset();
+    TextMeasure::Forget();
+    doc = std::make_unique<CPertDoc>();
+    if (!doc->OpenDocumentFile(path)) {
+      state.SkipWithError("the plan was not opened");
+      break;
+    }
+    const long long laidOut = gdi::TextsLaidOut();
+    view = MakeUnpaintedView(*doc, size, whole);
+    image = QImage(view->viewport()->size(), QImage::Format_RGB32);
+    // Texts laid out before the view's first paint (none, unless showing the view painted it).
+    beforePaint += static_cast<double>(gdi::TextsLaidOut() - laidOut);
+    state.ResumeTiming();
+    tally.Paint(*view, image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  tally.Report(state);
+  KeepPicture(image, whole ? "first-whole" : "first-window", works);
+  state.counters["laid_out_before_paint"] = beforePaint / static_cast<double>(state.iterations());
+  if (view) {
+    state.counters["bands"] = view->LastPaintBands();
+    state.counters["width"] = image.width();
+    state.counters["height"] = image.height();
+    state.counters["diagram_width"] = view->ScrollExtent().cx;
+    state.counters["diagram_height"] = view->ScrollExtent().cy;
+  }
+}
+BENCHMARK(BM_ViewFirstPaintOfAnOpenedPlan)
+    ->Args({10000, 1})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Iterations(4)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -164,11 +164,28 @@ inline int LayOutDeepPlan(CPertDoc& doc, int form) {
 
 // ---- the works the hard edits change ----
 
+// The early starts of the works, by place in the list, to count the works an edit moved.
+inline std::vector<int> EarlyStarts(const CPertDoc& doc) {
+  std::vector<int> starts;
+  starts.reserve(doc.tasks.size());
+  for (const CPertJob* w : doc.tasks) starts.push_back(w->compute_start_time);
+  return starts;
+}
+
+// How many of the works listed in `before` start at another time now.
+inline int CountMoved(const CPertDoc& doc, const std::vector<int>& before) {
+  int moved = 0;
+  for (size_t i = 1; i < before.size() && i < doc.tasks.size(); ++i)
+    if (doc.tasks[i]->compute_start_time != before[i]) ++moved;
+  return moved;
+}
+
 // Of the ordinary critical works, the one starting nearest `time` (minutes; the earliest at 0)
-// whose lengthening by `longer` minutes moves the project's end; 0 when none of the nearest 50
-// does. On the calendar a critical work may end in rest days that the lengthening only fills,
-// so not every critical work moves the end. The plan is left as it was, its schedule computed.
-inline int CriticalWorkMovingTheEnd(CPertDoc& doc, int time, std::int64_t longer) {
+// whose lengthening by `longer` minutes moves the early starts of at least `share` of the
+// works; 0 when none of the nearest 50 does. Not every critical work moves much: on the
+// calendar a work may end in rest days (a holiday week) that a lengthening only fills, and the
+// works after it start as before. The plan is left as it was, its schedule computed.
+inline int CriticalWorkMovingMost(CPertDoc& doc, int time, std::int64_t longer, double share) {
   std::vector<std::pair<std::int64_t, int>> near;  // distance from `time`, place in the list
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
     const CPertJob* w = doc.tasks[i];
@@ -176,12 +193,13 @@ inline int CriticalWorkMovingTheEnd(CPertDoc& doc, int time, std::int64_t longer
       near.emplace_back(std::abs(std::int64_t{w->compute_start_time} - time), static_cast<int>(i));
   }
   std::sort(near.begin(), near.end());
-  const int total = doc.total_time;
+  const std::vector<int> before = EarlyStarts(doc);
+  const double enough = share * static_cast<double>(doc.tasks.size() - 1);
   for (size_t k = 0; k < near.size() && k < 50; ++k) {
     CPertJob* w = doc.tasks[static_cast<size_t>(near[k].second)];
     w->duration += static_cast<int>(longer);
     doc.ComputeSchedule();
-    const bool moves = doc.total_time > total;
+    const bool moves = CountMoved(doc, before) >= enough;
     w->duration -= static_cast<int>(longer);
     doc.ComputeSchedule();
     if (moves) return near[k].second;
@@ -204,22 +222,6 @@ inline std::pair<int, int> FloatingStartWork(const CPertDoc& doc) {
     if (total > 0 && (best.first == 0 || total < best.second)) best = {static_cast<int>(i), total};
   }
   return best;
-}
-
-// The early starts of the works, by place in the list, to count the works an edit moved.
-inline std::vector<int> EarlyStarts(const CPertDoc& doc) {
-  std::vector<int> starts;
-  starts.reserve(doc.tasks.size());
-  for (const CPertJob* w : doc.tasks) starts.push_back(w->compute_start_time);
-  return starts;
-}
-
-// How many of the works listed in `before` start at another time now.
-inline int CountMoved(const CPertDoc& doc, const std::vector<int>& before) {
-  int moved = 0;
-  for (size_t i = 1; i < before.size() && i < doc.tasks.size(); ++i)
-    if (doc.tasks[i]->compute_start_time != before[i]) ++moved;
-  return moved;
 }
 
 // The number of ordinary works on the longest chain of critical works. The schedule numbers

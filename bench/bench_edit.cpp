@@ -202,19 +202,19 @@ double MsSince(std::chrono::steady_clock::time_point start) {
 //
 // The plans are laid out as LayOutDeepPlan does. Args: works, diagram form (0 the time-scaled
 // logic diagram, 1 the time-scaled network), anchor (0 the earliest critical work whose
-// lengthening moves the plan's end, so that the insertion moves nearly every time of the plan;
-// 1 a random work each round). Counters: moved, the works whose early start the first insertion
-// moved; snapshot_ms, what taking the undo snapshot alone costs (part of the round's time);
-// undo_ms, the untimed undo between the rounds.
+// lengthening by a day moves at least half of the works, so that the insertion moves nearly
+// every time of the plan; 1 a random work each round). Counters: moved, the works whose early start
+// the first insertion moved; snapshot_ms, what taking the undo snapshot alone costs (part of the
+// round's time); undo_ms, the untimed undo between the rounds.
 void BM_DeepEditInsertWork(benchmark::State& state) {
   TextMeasure::Scoped scoped(MeasurerOf(1));
   std::unique_ptr<CPertDoc> owned = benchplans::MakeDeepPlan(static_cast<int>(state.range(0)), 21);
   CPertDoc& doc = *owned;
   const int rows = benchplans::LayOutDeepPlan(doc, static_cast<int>(state.range(1)));
   const bool critical = state.range(2) == 0;
-  const int criticalAnchor = critical ? benchplans::CriticalWorkMovingTheEnd(doc, 0, kDay) : 0;
+  const int criticalAnchor = critical ? benchplans::CriticalWorkMovingMost(doc, 0, kDay, 0.5) : 0;
   if (critical && criticalAnchor == 0) {
-    state.SkipWithError("no critical work moves the end");
+    state.SkipWithError("no critical work moves much");
     return;
   }
   std::mt19937 rng(17);

@@ -366,20 +366,21 @@ void TimeDeepEdit(benchmark::State& state, ChooseEdit choose) {
   CountDeepPlan(state, plan);
 }
 
-// The earliest critical work whose lengthening moves the plan's end, a day longer: every later
-// time of the plan moves, and the late times of the whole plan with its end.
+// The earliest critical work whose lengthening by a day moves the early starts of at least half
+// of the works, a day longer: nearly every later time of the plan moves, and with the end (when
+// it moves: a holiday week near the end may take the day in) the late times of the whole plan.
 void BM_DeepScheduleAfterCriticalEdit(benchmark::State& state) {
   TimeDeepEdit(state, [](CPertDoc& plan) {
-    return DeepEdit{benchplans::CriticalWorkMovingTheEnd(plan, 0, kDay), static_cast<int>(kDay)};
+    return DeepEdit{benchplans::CriticalWorkMovingMost(plan, 0, kDay, 0.5), static_cast<int>(kDay)};
   });
 }
 BENCHMARK(BM_DeepScheduleAfterCriticalEdit)->Apply(DeepSizes);
 
-// The same for the critical work nearest the middle of the plan's time: the times of the later
-// half move, and the late times of the whole plan with its end.
+// The same for the critical work nearest the middle of the plan's time, one that moves at
+// least a quarter of the works: the times of about the later half move.
 void BM_DeepScheduleAfterMidCriticalEdit(benchmark::State& state) {
   TimeDeepEdit(state, [](CPertDoc& plan) {
-    return DeepEdit{benchplans::CriticalWorkMovingTheEnd(plan, plan.total_time / 2, kDay),
+    return DeepEdit{benchplans::CriticalWorkMovingMost(plan, plan.total_time / 2, kDay, 0.25),
                     static_cast<int>(kDay)};
   });
 }

@@ -1,7 +1,8 @@
 // Timing of one complete network edit on generated plans (bench/GeneratedPlan.h describes
 // them): a work is inserted after an existing one, which runs the schedule computation and the
-// relayout as every edit does; of the schedule computation alone on the same plans (the edit
-// less this is the relayout's share); and of the relayout alone.
+// relayout as every edit does; of the schedule computation alone on the same plans; and of the
+// relayout alone. The same edit on the deep plans of bench/DeepPlan.h, where it moves nearly
+// every time of the plan, is BM_DeepEditInsertWork.
 //
 // Every work shows its default name on its arrow, so the relayout needs the width of every
 // name. The last argument chooses how texts are measured: 0 with fixed widths (the numbers do
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
@@ -19,11 +21,15 @@
 #include <vector>
 
 #include "base/gdi/TextMeasurer.h"
+#include "bench/DeepPlan.h"
 #include "bench/GeneratedPlan.h"
 #include "common/PlanBuilder.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
+#include "model/undo/EditDoor.h"
+#include "model/undo/UndoStack.h"
 
 namespace {
 
@@ -90,8 +96,11 @@ void TimeOnPlan(benchmark::State& state, Step step) {
   CountPlan(state, *doc);
 }
 
-// Args: works, rows, machine fonts.
-void BM_EditInsertWork(benchmark::State& state) {
+// An insertion after a random work of the layered plan, a work of two days each round. Those
+// plans have much float, so the insertion moves the times of few works; and the plan keeps the
+// works inserted, growing by one each round. The easy case of an edit: the deep plans below
+// (BM_DeepEditInsertWork) time the hard one. Args: works, rows, machine fonts.
+void BM_EditInsertWorkAfterAFloatingWork(benchmark::State& state) {
   std::mt19937 rng(13);
   TimeOnPlan(state, [&rng](CPertDoc& doc) {
     // After a random work, as the add tool inserts it (insertion mode 4).
@@ -99,13 +108,14 @@ void BM_EditInsertWork(benchmark::State& state) {
     doc.AddWorkToNetwork(testsupport::PlanBuilder(doc).NewWork(4, 2 * kDay), 0, anchor(rng));
   });
 }
-BENCHMARK(BM_EditInsertWork)->Apply([](benchmark::internal::Benchmark* b) {
+BENCHMARK(BM_EditInsertWorkAfterAFloatingWork)->Apply([](benchmark::internal::Benchmark* b) {
   PlanCases(b, {30000, 1, 1});
 });
 
-// The schedule computation of the edit's plans: the edit less this is the relayout's share
-// (with the edit's own bookkeeping). Args: works.
-void BM_Schedule(benchmark::State& state) {
+// The schedule computation of the edit's plans when nothing changed since the computation
+// before, which reuses what that one kept: the cheapest computation, less than what an edit's
+// computation costs, so the edit less this overstates the relayout's share. Args: works.
+void BM_ScheduleOfAnUnchangedPlan(benchmark::State& state) {
   TextMeasure::Scoped scoped(MeasurerOf(0));
   std::unique_ptr<CPertDoc> doc = MakeLaidOutPlan(static_cast<int>(state.range(0)), 1, 0);
   for (auto _ : state) {
@@ -113,7 +123,7 @@ void BM_Schedule(benchmark::State& state) {
     benchmark::DoNotOptimize(doc->total_time);
   }
 }
-BENCHMARK(BM_Schedule)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScheduleOfAnUnchangedPlan)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Args: works, form.
 void BM_ScheduleAndRelayout(benchmark::State& state) {
@@ -173,6 +183,92 @@ void BM_RelayoutLanes(benchmark::State& state) {
   CountPlan(state, *doc);
 }
 BENCHMARK(BM_RelayoutLanes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// ---- one complete edit on deep plans (bench/DeepPlan.h) ----
+
+// The milliseconds since `start`.
+double MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+// One complete edit, as the add tool makes it on a double click at the finish of a work's
+// arrow: a new work (the tool's defaults: ten days, the default name) inserted after that work,
+// through the edit door with the undo list of a view, so the round takes the undo snapshot,
+// inserts, computes the schedule and lays the plan out again, with the machine's fonts. Between
+// the rounds and outside the timing, the edit is undone as the view undoes it (the snapshot put
+// back, the schedule and the layout computed again), so every round makes the same kind of edit
+// on the same plan.
+//
+// The plans are laid out as LayOutDeepPlan does. Args: works, diagram form (0 the time-scaled
+// logic diagram, 1 the time-scaled network), anchor (0 the earliest critical work whose
+// lengthening by a day moves at least half of the works, so that the insertion moves nearly
+// every time of the plan; 1 a random work each round). Counters: moved, the works whose early start
+// the first insertion moved; snapshot_ms, what taking the undo snapshot alone costs (part of the
+// round's time); undo_ms, the untimed undo between the rounds.
+void BM_DeepEditInsertWork(benchmark::State& state) {
+  TextMeasure::Scoped scoped(MeasurerOf(1));
+  std::unique_ptr<CPertDoc> owned = benchplans::MakeDeepPlan(static_cast<int>(state.range(0)), 21);
+  CPertDoc& doc = *owned;
+  const int rows = benchplans::LayOutDeepPlan(doc, static_cast<int>(state.range(1)));
+  const bool critical = state.range(2) == 0;
+  const int criticalAnchor = critical ? benchplans::CriticalWorkMovingMost(doc, 0, kDay, 0.5) : 0;
+  if (critical && criticalAnchor == 0) {
+    state.SkipWithError("no critical work moves much");
+    return;
+  }
+  std::mt19937 rng(17);
+  std::uniform_int_distribution<int> randomWork(1, static_cast<int>(doc.tasks.size()) - 1);
+  CUndoStack undo;
+  auto insert = [&doc, &undo](int anchor) {
+    auto work = std::make_unique<CPertJob>(&doc, POINT{}, POINT{});
+    work->id = doc.UpdateMaxWorkId() + 1;
+    doc.SetDefaultWorkName(work.get());
+    work->SetStatusFromTool(ToInt(HitPart::kFinishStretch));
+    const bool inserted = CEditDoor(doc, &undo).Apply([&] {
+      return doc.AddWorkToNetwork(std::move(work), 0, anchor, 0);
+    });
+    benchmark::DoNotOptimize(inserted);
+  };
+  auto undoIt = [&doc, &undo] {
+    undo.Undo(doc);
+    doc.ComputeSchedule();
+    doc.Relayout();
+  };
+
+  const std::vector<int> before = benchplans::EarlyStarts(doc);
+  insert(critical ? criticalAnchor : randomWork(rng));
+  state.counters["moved"] = benchplans::CountMoved(doc, before);
+  undoIt();
+  undo.Push(doc);  // the snapshots of a session under way are copied over older ones
+  undo.DiscardLast();
+  auto start = std::chrono::steady_clock::now();
+  for (int k = 0; k < 5; ++k) {
+    undo.Push(doc);
+    undo.DiscardLast();
+  }
+  state.counters["snapshot_ms"] = MsSince(start) / 5;
+
+  double undoMs = 0;
+  for (auto _ : state) {
+    insert(critical ? criticalAnchor : randomWork(rng));
+    state.PauseTiming();
+    start = std::chrono::steady_clock::now();
+    undoIt();
+    undoMs += MsSince(start);
+    state.ResumeTiming();
+  }
+  state.counters["undo_ms"] =
+      undoMs / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["rows"] = rows;
+  CountPlan(state, doc);
+}
+BENCHMARK(BM_DeepEditInsertWork)->Apply([](benchmark::internal::Benchmark* b) {
+  for (const int works : {10000, 100000, 300000})
+    for (const int form : {0, 1})
+      for (const int anchor : {0, 1}) b->Args({works, form, anchor});
+  b->Unit(benchmark::kMillisecond);
+});
 
 }  // namespace
 

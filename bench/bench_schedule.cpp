@@ -1,9 +1,11 @@
 // Timing of the schedule computation and of the node numberings on generated plans
-// (bench/GeneratedPlan.h describes them).
+// (bench/GeneratedPlan.h describes them), and of the schedule computation in the hard cases on
+// deep plans (bench/DeepPlan.h): cold, and after edits that move most of the plan's times.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -11,11 +13,13 @@
 #include <random>
 #include <vector>
 
+#include "bench/DeepPlan.h"
 #include "bench/GeneratedPlan.h"
 #include "common/PlanBuilder.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/schedule/ScheduleReuse.h"
 
 namespace {
 
@@ -56,8 +60,7 @@ void Scramble(CPertDoc& doc, std::mt19937& rng) {
 
 // Times `round` on a scheduled plan of the case's size; returns the plan.
 template <class Round>
-std::unique_ptr<CPertDoc> TimeOnScheduledPlan(benchmark::State& state, unsigned seed,
-                                              Round round) {
+std::unique_ptr<CPertDoc> TimeOnScheduledPlan(benchmark::State& state, unsigned seed, Round round) {
   const int works = static_cast<int>(state.range(0));
   std::unique_ptr<CPertDoc> doc = MakePlan(works, seed);
   doc->ComputeSchedule();
@@ -66,26 +69,36 @@ std::unique_ptr<CPertDoc> TimeOnScheduledPlan(benchmark::State& state, unsigned 
   return doc;
 }
 
-void BM_ComputeSchedule(benchmark::State& state) {
+// A computation of a plan that has not changed since the computation before: it finds every
+// work read as before and reuses what that one kept, so it is the cheapest computation there is,
+// not a full one (BM_DeepScheduleCold times a full computation).
+void BM_ComputeScheduleOfAnUnchangedPlan(benchmark::State& state) {
   const std::unique_ptr<CPertDoc> doc = TimeOnScheduledPlan(state, 1, [](CPertDoc& plan) {
     plan.ComputeSchedule();
     benchmark::DoNotOptimize(plan.total_time);
   });
   state.counters["T_days"] = doc->total_time / kDay;
 }
-BENCHMARK(BM_ComputeSchedule)->Apply(PlanSizesNLogN);
+BENCHMARK(BM_ComputeScheduleOfAnUnchangedPlan)->Apply(PlanSizesNLogN);
 
-// A computation after an edit: each round moves one work near the start of the network by a day
-// and back, so that the times of the works after it change and are written back.
-void BM_ComputeScheduleAfterEdit(benchmark::State& state) {
-  TimeOnScheduledPlan(state, 1, [](CPertDoc& plan) {
+// A computation after an edit of a work with float: each round lengthens or shortens the first
+// work of the layered plan's list by a day. That work has float, so the edit moves the early
+// starts of fewer than one work in a hundred (moved counts them) and never the project's end:
+// the easy case of an edit. The deep plans below time the hard ones (BM_DeepScheduleAfter...).
+void BM_ComputeScheduleAfterEditOfAFloatingWork(benchmark::State& state) {
+  std::vector<int> before;
+  int moved = 0;
+  const std::unique_ptr<CPertDoc> doc = TimeOnScheduledPlan(state, 1, [&](CPertDoc& plan) {
     CPertJob* edited = plan.tasks[1];
+    if (before.empty()) before = benchplans::EarlyStarts(plan);
     edited->duration += edited->duration > 2 * kDay ? -kDay : kDay;
     plan.ComputeSchedule();
+    if (moved == 0) moved = benchplans::CountMoved(plan, before);
     benchmark::DoNotOptimize(plan.total_time);
   });
+  state.counters["moved"] = moved;
 }
-BENCHMARK(BM_ComputeScheduleAfterEdit)->Apply(PlanSizesNLogN);
+BENCHMARK(BM_ComputeScheduleAfterEditOfAFloatingWork)->Apply(PlanSizesNLogN);
 
 // A computation with progress reported at a status date a quarter into the plan: works that
 // should have finished by then did, those under way run on with what remains. The plan and the
@@ -124,58 +137,74 @@ BENCHMARK(BM_ComputeScheduleWithProgress)->Apply(PlanSizesNLogN);
 // and backward for the late event times, over the same network held in plain arrays (works by
 // end node and by start node, nodes numbered in work order). The schedule computation does much
 // more per work (kinds, calendar, constraints, progress, two passes); this is the floor.
-void BM_BareLongestPath(benchmark::State& state) {
-  const int works = static_cast<int>(state.range(0));
-  std::unique_ptr<CPertDoc> doc = MakePlan(works, 1);
-  doc->ComputeSchedule();  // numbers the nodes in work order
-  const int nodes = static_cast<int>(doc->dots.size());
-  std::vector<int> firstIn(static_cast<size_t>(nodes) + 1, 0);
-  std::vector<int> firstOut(static_cast<size_t>(nodes) + 1, 0);
-  for (size_t i = 1; i < doc->tasks.size(); ++i) {
-    ++firstIn[static_cast<size_t>(doc->tasks[i]->pert_postdot) + 1];
-    ++firstOut[static_cast<size_t>(doc->tasks[i]->pert_predot) + 1];
+class BareLongestPath {
+ public:
+  // The network of a scheduled plan (the schedule numbers the nodes in work order).
+  explicit BareLongestPath(const CPertDoc& doc)
+      : nodes_(static_cast<int>(doc.dots.size())),
+        first_in_(static_cast<size_t>(nodes_) + 1, 0),
+        first_out_(static_cast<size_t>(nodes_) + 1, 0),
+        early_(static_cast<size_t>(nodes_), 0),
+        late_(static_cast<size_t>(nodes_), 0) {
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
+      ++first_in_[static_cast<size_t>(doc.tasks[i]->pert_postdot) + 1];
+      ++first_out_[static_cast<size_t>(doc.tasks[i]->pert_predot) + 1];
+    }
+    for (size_t k = 0; k < static_cast<size_t>(nodes_); ++k) {
+      first_in_[k + 1] += first_in_[k];
+      first_out_[k + 1] += first_out_[k];
+    }
+    in_.resize(static_cast<size_t>(first_in_.back()));
+    out_.resize(static_cast<size_t>(first_out_.back()));
+    std::vector<int> fillIn(first_in_.begin(), first_in_.end() - 1);
+    std::vector<int> fillOut(first_out_.begin(), first_out_.end() - 1);
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
+      const CPertJob* w = doc.tasks[i];
+      const auto from = static_cast<size_t>(w->pert_predot);
+      const auto to = static_cast<size_t>(w->pert_postdot);
+      in_[static_cast<size_t>(fillIn[to]++)] = {w->pert_predot, w->duration};
+      out_[static_cast<size_t>(fillOut[from]++)] = {w->pert_postdot, w->duration};
+    }
   }
-  for (int k = 0; k < nodes; ++k) {
-    firstIn[static_cast<size_t>(k) + 1] += firstIn[static_cast<size_t>(k)];
-    firstOut[static_cast<size_t>(k) + 1] += firstOut[static_cast<size_t>(k)];
+
+  // One pass both ways; answers the late time of the first node.
+  int Run() {
+    for (size_t k = 1; k < static_cast<size_t>(nodes_); ++k) {
+      int best = 0;
+      for (auto e = static_cast<size_t>(first_in_[k]); e < static_cast<size_t>(first_in_[k + 1]);
+           ++e)
+        best = std::max(best, early_[static_cast<size_t>(in_[e].node)] + in_[e].length);
+      early_[k] = best;
+    }
+    const int total = *std::max_element(early_.begin(), early_.end());
+    for (auto k = static_cast<size_t>(nodes_) - 1; k >= 1; --k) {
+      int best = total;
+      for (auto e = static_cast<size_t>(first_out_[k]); e < static_cast<size_t>(first_out_[k + 1]);
+           ++e)
+        best = std::min(best, late_[static_cast<size_t>(out_[e].node)] - out_[e].length);
+      late_[k] = best;
+    }
+    benchmark::DoNotOptimize(late_.data());
+    return nodes_ > 1 ? late_[1] : 0;
   }
+
+ private:
   struct Arc {
     int node;  // the other end
     int length;
   };
-  std::vector<Arc> in(static_cast<size_t>(firstIn.back()));
-  std::vector<Arc> out(static_cast<size_t>(firstOut.back()));
-  {
-    std::vector<int> fillIn(firstIn.begin(), firstIn.end() - 1);
-    std::vector<int> fillOut(firstOut.begin(), firstOut.end() - 1);
-    for (size_t i = 1; i < doc->tasks.size(); ++i) {
-      const CPertJob* w = doc->tasks[i];
-      in[static_cast<size_t>(fillIn[static_cast<size_t>(w->pert_postdot)]++)] = {w->pert_predot,
-                                                                                 w->duration};
-      out[static_cast<size_t>(fillOut[static_cast<size_t>(w->pert_predot)]++)] = {w->pert_postdot,
-                                                                                  w->duration};
-    }
-  }
-  std::vector<int> early(static_cast<size_t>(nodes), 0);
-  std::vector<int> late(static_cast<size_t>(nodes), 0);
-  for (auto _ : state) {
-    for (int k = 1; k < nodes; ++k) {
-      int best = 0;
-      for (int e = firstIn[static_cast<size_t>(k)]; e < firstIn[static_cast<size_t>(k) + 1]; ++e)
-        best = std::max(best, early[static_cast<size_t>(in[static_cast<size_t>(e)].node)] +
-                                  in[static_cast<size_t>(e)].length);
-      early[static_cast<size_t>(k)] = best;
-    }
-    const int total = *std::max_element(early.begin(), early.end());
-    for (int k = nodes - 1; k >= 1; --k) {
-      int best = total;
-      for (int e = firstOut[static_cast<size_t>(k)]; e < firstOut[static_cast<size_t>(k) + 1]; ++e)
-        best = std::min(best, late[static_cast<size_t>(out[static_cast<size_t>(e)].node)] -
-                                  out[static_cast<size_t>(e)].length);
-      late[static_cast<size_t>(k)] = best;
-    }
-    benchmark::DoNotOptimize(late.data());
-  }
+  int nodes_;
+  std::vector<int> first_in_, first_out_;
+  std::vector<Arc> in_, out_;
+  std::vector<int> early_, late_;
+};
+
+void BM_BareLongestPath(benchmark::State& state) {
+  const int works = static_cast<int>(state.range(0));
+  std::unique_ptr<CPertDoc> doc = MakePlan(works, 1);
+  doc->ComputeSchedule();  // numbers the nodes in work order
+  BareLongestPath pass(*doc);
+  for (auto _ : state) benchmark::DoNotOptimize(pass.Run());
   state.SetComplexityN(works);
 }
 BENCHMARK(BM_BareLongestPath)->Apply(PlanSizesN);
@@ -202,5 +231,169 @@ void BM_RenumberNodesByTime(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_RenumberNodesByTime)->Apply(PlanSizesNLogN);
+
+// ---- the hard cases, on deep plans (bench/DeepPlan.h) ----
+//
+// On the same deep plan of each size: the bare longest-path pass, a cold computation (one that
+// reads every work and lays out its records anew, as the first after loading a plan does), and
+// computations after three edits. Every edit-benchmark also times the bare pass and cold
+// computations of its own plan before its rounds and reports them beside its own time
+// (bare_ms, cold_ms, cold_edit_ms; x_bare, x_cold and x_cold_edit are its time over theirs), so
+// that each ratio comes from one run. Args: works, milestones (1 as generated; 0 for a plan without
+// milestones, whose computations may reuse the results kept from the one before).
+
+void DeepSizes(benchmark::internal::Benchmark* b) {
+  for (const int works : {10000, 100000, 300000})
+    for (const int milestones : {1, 0}) b->Args({works, milestones});
+  b->Unit(benchmark::kMillisecond);
+}
+
+std::unique_ptr<CPertDoc> MakeScheduledDeepPlan(const benchmark::State& state) {
+  std::unique_ptr<CPertDoc> doc =
+      benchplans::MakeDeepPlan(static_cast<int>(state.range(0)), 21, state.range(1) != 0);
+  doc->ComputeSchedule();
+  return doc;
+}
+
+void CountDeepPlan(benchmark::State& state, const CPertDoc& doc) {
+  state.counters["works"] = static_cast<double>(doc.tasks.size() - 1);
+  state.counters["T_days"] = doc.total_time / kDay;
+  state.counters["chain_works"] = benchplans::CriticalChainWorks(doc);
+}
+
+// The mean milliseconds of `round` over at least `rounds` rounds and a tenth of a second.
+template <typename Round>
+double MeanMs(int rounds, Round round) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  int done = 0;
+  while (done < rounds || Clock::now() - start < std::chrono::milliseconds(100)) {
+    round();
+    ++done;
+  }
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / done;
+}
+
+void ComputeCold(CPertDoc& doc) {
+  schedule::ForgetKeptComputation();
+  doc.ComputeSchedule();
+  benchmark::DoNotOptimize(doc.total_time);
+}
+
+void BM_DeepBareLongestPath(benchmark::State& state) {
+  const std::unique_ptr<CPertDoc> doc = MakeScheduledDeepPlan(state);
+  BareLongestPath pass(*doc);
+  for (auto _ : state) benchmark::DoNotOptimize(pass.Run());
+  CountDeepPlan(state, *doc);
+}
+BENCHMARK(BM_DeepBareLongestPath)->Apply(DeepSizes);
+
+void BM_DeepScheduleCold(benchmark::State& state) {
+  const std::unique_ptr<CPertDoc> doc = MakeScheduledDeepPlan(state);
+  for (auto _ : state) ComputeCold(*doc);
+  CountDeepPlan(state, *doc);
+}
+BENCHMARK(BM_DeepScheduleCold)->Apply(DeepSizes);
+
+// An edit of a deep plan: the work it changes and by how much its duration grows (minutes).
+struct DeepEdit {
+  int work = 0;
+  int longer = 0;
+};
+
+// Times the computation after an edit: the rounds lengthen the edit's work and shorten it again
+// by turns, so that every round moves the same times one way or back and the plan does not
+// drift. Before the rounds, the edit is made once to count what it moves (moved, the works whose
+// early start changed; dT_days, how far the project's end moved), and three references are
+// timed: the bare pass (bare_ms), the cold computation of the unchanged plan (cold_ms, which
+// finds every result as it was and writes none back), and the cold computation after the same
+// edit (cold_edit_ms: what the round would cost if it kept nothing from the computation before).
+// reused is the share of the rounds that reused kept results.
+template <typename ChooseEdit>
+void TimeDeepEdit(benchmark::State& state, ChooseEdit choose) {
+  const std::unique_ptr<CPertDoc> doc = MakeScheduledDeepPlan(state);
+  CPertDoc& plan = *doc;
+  const DeepEdit edit = choose(plan);
+  if (edit.work == 0) {
+    state.SkipWithError("no work to edit");
+    return;
+  }
+  CPertJob* work = plan.tasks[static_cast<size_t>(edit.work)];
+  const std::vector<int> before = benchplans::EarlyStarts(plan);
+  const int total = plan.total_time;
+  work->duration += edit.longer;
+  plan.ComputeSchedule();
+  state.counters["moved"] = benchplans::CountMoved(plan, before);
+  state.counters["dT_days"] = static_cast<double>(plan.total_time - total) / kDay;
+  work->duration -= edit.longer;
+  plan.ComputeSchedule();
+
+  bool lengthen = true;
+  auto editOnce = [&] {
+    work->duration += lengthen ? edit.longer : -edit.longer;
+    lengthen = !lengthen;
+  };
+  BareLongestPath pass(plan);
+  const double bareMs = MeanMs(20, [&pass] { benchmark::DoNotOptimize(pass.Run()); });
+  const double coldMs = MeanMs(3, [&plan] { ComputeCold(plan); });
+  const double coldEditMs = MeanMs(3, [&] {
+    editOnce();
+    ComputeCold(plan);
+  });
+  if (!lengthen) editOnce();
+  plan.ComputeSchedule();
+
+  const long reusedBefore = schedule::ComputationsReusingResults();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    editOnce();
+    plan.ComputeSchedule();
+    benchmark::DoNotOptimize(plan.total_time);
+  }
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+      static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  if (!lengthen) editOnce();
+  state.counters["reused"] =
+      static_cast<double>(schedule::ComputationsReusingResults() - reusedBefore) /
+      static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["bare_ms"] = bareMs;
+  state.counters["cold_ms"] = coldMs;
+  state.counters["x_bare"] = ms / bareMs;
+  state.counters["cold_edit_ms"] = coldEditMs;
+  state.counters["x_cold"] = ms / coldMs;
+  state.counters["x_cold_edit"] = ms / coldEditMs;
+  CountDeepPlan(state, plan);
+}
+
+// The earliest critical work whose lengthening by a day moves the early starts of at least half
+// of the works, a day longer: nearly every later time of the plan moves, and with the end (when
+// it moves: a holiday week near the end may take the day in) the late times of the whole plan.
+void BM_DeepScheduleAfterCriticalEdit(benchmark::State& state) {
+  TimeDeepEdit(state, [](CPertDoc& plan) {
+    return DeepEdit{benchplans::CriticalWorkMovingMost(plan, 0, kDay, 0.5), static_cast<int>(kDay)};
+  });
+}
+BENCHMARK(BM_DeepScheduleAfterCriticalEdit)->Apply(DeepSizes);
+
+// The same for the critical work nearest the middle of the plan's time, one that moves at
+// least a quarter of the works: the times of about the later half move.
+void BM_DeepScheduleAfterMidCriticalEdit(benchmark::State& state) {
+  TimeDeepEdit(state, [](CPertDoc& plan) {
+    return DeepEdit{benchplans::CriticalWorkMovingMost(plan, plan.total_time / 2, kDay, 0.25),
+                    static_cast<int>(kDay)};
+  });
+}
+BENCHMARK(BM_DeepScheduleAfterMidCriticalEdit)->Apply(DeepSizes);
+
+// A work at the start with float, lengthened by its float and five days more: it becomes
+// critical, the critical path runs anew from it, and nearly every time of the plan moves.
+void BM_DeepScheduleAfterLargeEdit(benchmark::State& state) {
+  TimeDeepEdit(state, [](const CPertDoc& plan) {
+    const std::pair<int, int> start = benchplans::FloatingStartWork(plan);
+    return DeepEdit{start.first, start.second + 5 * static_cast<int>(kDay)};
+  });
+}
+BENCHMARK(BM_DeepScheduleAfterLargeEdit)->Apply(DeepSizes);
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStringList>
 #include <QWheelEvent>
 #include <memory>
 
 #include "common/SamplePlan.h"
 #include "model/document/PertDoc.h"
+#include "views/network/InputLatency.h"
 #include "views/network/PertFitView.h"
 #include "views/network/PertView.h"
 
@@ -113,6 +115,32 @@ TEST_F(FitFixture, TheWheelDoesNotZoom) {
   QApplication::sendEvent(fit.get(), &event);
   EXPECT_EQ(fit->transform().zoom_x, zoom);
   EXPECT_EQ(view->zoom_x(), 100);
+}
+
+// With the timing log on, the wheel in the view and a drag of the overview's frame are each
+// reported once their repaint is done.
+TEST_F(FitFixture, TheWheelAndTheOverviewDragAreTimedToTheirRepaint) {
+  QStringList lines;
+  CInputLatency::SetSink([&lines](const QString& line) { lines << line; });
+  struct SinkReset {
+    ~SinkReset() { CInputLatency::SetSink(nullptr); }
+  } reset;
+  view->latency() = CInputLatency(true);
+  const QPointF at(100, 100);
+  QWheelEvent wheel(at, QPointF(view->viewport()->mapToGlobal(at.toPoint())), QPoint(),
+                    QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view->viewport(), &wheel);
+  EXPECT_TRUE(lines.isEmpty());  // nothing until the paint has ended
+  view->viewport()->repaint();
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("nodrix timing: wheel to repaint ")));
+
+  const QPoint press = fit->FrameRect().center();
+  Mouse(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, press + QPoint(20, 0), Qt::LeftButton, Qt::NoButton);
+  view->viewport()->repaint();
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("nodrix timing: overview drag to repaint ")));
 }
 
 TEST(FitViewEmpty, APlanWithoutWorksShowsOnlyTheBackgroundAndNoFrame) {

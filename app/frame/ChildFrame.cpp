@@ -5,7 +5,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateTime>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QSplitter>
@@ -22,7 +21,6 @@
 #include "base/ShellServices.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
-#include "model/document/UsageSummary.h"
 #include "model/settings/PertProp.h"
 #include "views/autosave/AutoSaver.h"
 #include "views/print/PrintCommands.h"
@@ -357,10 +355,7 @@ void CChildFrame::ApplyLayout() {
 // format written.
 void CChildFrame::OnFileSaveAs() {
   m_doc.DoSave(QString());
-  UsageSummaryContext context;
-  context.now = QDateTime::currentSecsSinceEpoch();
-  context.format = "ndx";
-  LogUsageEvent(QByteArrayLiteral("另存为"), BuildUsageSummaryJson(m_doc, context));
+  LogUsageEvent(QByteArrayLiteral("另存为"), m_doc.BuildUsageSummary("ndx"));
 }
 
 void CChildFrame::OnShowPrintSplitLines() {

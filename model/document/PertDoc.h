@@ -318,7 +318,8 @@ class CPertDoc : public CDocument, public CPlanContext {
   // The save of OnSaveDocument: the document text written while the container packs it, on
   // the safe-save road.
   virtual bool SaveWrittenArchive(const QString& path);
-  QByteArray BuildUsageSummary() const;
+  // The usage summary of the plan; a Save As names the format written.
+  QByteArray BuildUsageSummary(const char* format = nullptr) const;
   void LoadStdDatabases();
   void LoadInterchangeFiles();
   void CheckCloudBinding();

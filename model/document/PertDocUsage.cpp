@@ -180,8 +180,9 @@ QByteArray BuildUsageSummaryJson(const CPertDoc& doc, const UsageSummaryContext&
   return out.Take();
 }
 
-QByteArray CPertDoc::BuildUsageSummary() const {
+QByteArray CPertDoc::BuildUsageSummary(const char* format) const {
   UsageSummaryContext context;
   context.now = QDateTime::currentSecsSinceEpoch();
+  context.format = format;
   return BuildUsageSummaryJson(*this, context);
 }

@@ -13,6 +13,13 @@
 // numbers change only at the very end too: inside the computation a node is named by its number
 // on entry (its id), and each pass visits the nodes in the order of its own numbering.
 //
+// On a large plan the sweep that reads the works and the one that writes them back go in
+// chunks of the works to the sweep crew's threads (base/SweepCrew.h): each work has a record of
+// its own, and what a chunk finds besides (milestones, assistant works, records that changed)
+// is taken chunk by chunk in list order, so that the results are those of one sweep whatever
+// the number of threads. The write-back first tells from the records which works changed, then
+// writes those, asking for each work's memory a few works ahead.
+//
 // The passes are a function of what the sweep reads. When a computation wrote nothing back, its
 // records are kept; the next one that reads the very same records (an unchanged plan computed
 // again) would write nothing either, and it stops once they are read.
@@ -352,6 +359,20 @@ struct ScheduleScratch {
     trim(joining, works), trim(scheduled_spare, works), trim(inserted, works);
   }
 };
+
+// The chunks a sweep of the computation over `count` works is split into. A computation
+// after an edit runs in a millisecond or two on a plan of ten thousand works, where the helper
+// threads, kept awake by the sweep crew, still take a share of the reading and the
+// write-back worth their waking; below that a sweep stays on the calling thread.
+int ChunksOfWorks(size_t count) {
+  constexpr size_t kSplitFrom = 4096;
+  constexpr size_t kChunkWorks = 2048;
+  const int chunks = sweep::ChunksFor(count);
+  if (chunks > 1 || count < kSplitFrom) return chunks;
+  // A sweep of any size is split only when the crew has helpers.
+  if (sweep::ChunksFor(std::numeric_limits<std::uint32_t>::max()) <= 1) return 1;
+  return static_cast<int>(count / kChunkWorks);
+}
 
 // Gives an array room for `n` entries and a few more, so that a plan that grows by a node or a
 // work at each edit does not have its arrays moved to fresh memory at every computation.
@@ -1039,7 +1060,7 @@ class ScheduleRun {
     const size_t works = static_cast<size_t>(works_);
     const size_t count = works - 1;
     const size_t most = works / 16 + 16;
-    const int chunks = sweep::ChunksFor(count);
+    const int chunks = ChunksOfWorks(count);
     if (chunks == 1) return FindChangedWorks<false>(changed, moving);
     changed.clear();
     moving.clear();
@@ -1233,7 +1254,7 @@ class ScheduleRun {
   size_t ReadWorksInChunks(size_t from, int& present, bool& asBefore) {
     const size_t works = static_cast<size_t>(works_);
     const size_t count = works - from;
-    const int chunks = sweep::ChunksFor(count);
+    const int chunks = ChunksOfWorks(count);
     std::vector<ReadChunk>& outs = s_.read_chunks;
     for (int c = 0; c < chunks; ++c) FreshReadChunk(static_cast<size_t>(c));
     sweep::Run(chunks, [&](int chunk) {
@@ -1842,6 +1863,7 @@ class ScheduleRun {
     // marks and the kept times then cost more than the plain passes: past this many nodes
     // worked out again the computation runs every pass and the write-back in full.
     const int mostRedone = nodes_ / 8 + 64;
+    const size_t arcsOnEntry = s_.back_arcs.size();
     int redone = 0;
     int total = 0;
     for (int k = 2; k < nodes_; ++k) {
@@ -1849,6 +1871,7 @@ class ScheduleRun {
       if ((redo[at] & kForward) != 0) {
         if (++redone > mostRedone) {
           reuse_ = false;
+          s_.back_arcs.resize(arcsOnEntry);  // the works met so far are met again
           total = 0;
           for (int p = 2; p < nodes_; ++p) {
             forwardAt(p);
@@ -2154,7 +2177,7 @@ class ScheduleRun {
   // large plan the slots go in chunks to several threads: each work has one slot, and a chunk
   // writes only its own works, their records and what was read of them.
   bool WriteBackWorks(const int* picked, size_t count, bool moved) {
-    const int chunks = sweep::ChunksFor(count);
+    const int chunks = ChunksOfWorks(count);
     std::vector<std::vector<int>>& lists = s_.write_lists;
     if (lists.size() < static_cast<size_t>(chunks)) lists.resize(static_cast<size_t>(chunks));
     std::vector<char>& wrote = s_.chunk_wrote;

@@ -13,6 +13,13 @@
 // numbers change only at the very end too: inside the computation a node is named by its number
 // on entry (its id), and each pass visits the nodes in the order of its own numbering.
 //
+// On a large plan the sweep that reads the works and the one that writes them back go in
+// chunks of the works to the sweep crew's threads (base/SweepCrew.h): each work has a record of
+// its own, and what a chunk finds besides (milestones, assistant works, records that changed)
+// is taken chunk by chunk in list order, so that the results are those of one sweep whatever
+// the number of threads. The write-back first tells from the records which works changed, then
+// writes those, asking for each work's memory a few works ahead.
+//
 // The passes are a function of what the sweep reads. When a computation wrote nothing back, its
 // records are kept; the next one that reads the very same records (an unchanged plan computed
 // again) would write nothing either, and it stops once they are read.
@@ -31,6 +38,7 @@
 
 #include "base/IntMath.h"
 #include "base/LargePageAllocator.h"
+#include "base/SweepCrew.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
@@ -227,6 +235,20 @@ struct ForecastBack {
   int finish;
 };
 
+// What a sweep over a run of the works list finds besides the records (see ReadWork).
+struct ReadChunk {
+  std::vector<MilestoneRead> milestone_reads;
+  std::vector<AssistantRead> assistants;
+  std::vector<int> changed;  // slots whose records read differently
+  std::vector<int> left;     // start nodes such records no longer have
+  bool passes_alike = true;
+  bool outgoing_valid = true;
+  bool as_before = true;
+  int present = 0;
+  size_t stop = 0;  // where the sweep stopped, and where its run ends
+  size_t last = 0;
+};
+
 // The node fields a computation writes, as they were read.
 struct NodeBack {
   int early, late, event, first_out, critical, out_degree, in_degree;
@@ -255,6 +277,7 @@ struct ScheduleScratch {
   WorkArray<WorkBack> stage_back;
   std::vector<MilestoneRead> milestone_reads;  // in list order
   std::vector<AssistantRead> assistants;       // in list order
+  std::vector<ReadChunk> read_chunks;          // by chunk of a sweep of reading
   std::vector<int> group;                      // by node id + 1: the number of works ending there
   // By node id: the first slot of the works ending there, and the slot after their last.
   std::vector<int> slot_first, slot_end;
@@ -283,6 +306,10 @@ struct ScheduleScratch {
   std::vector<int> changed;
   std::vector<int> changed_works;  // by list index: the works whose fields changed
   std::vector<int> visit;          // the slots a write-back that skips the others looks at
+  std::vector<char> visit_marks;   // by slot: whether it is among them
+  // By chunk of the write-back: the slots whose works it writes, and whether there were any.
+  std::vector<std::vector<int>> write_lists;
+  std::vector<char> chunk_wrote;
   std::vector<int> left;           // the nodes a work that read differently no longer starts at
   std::vector<int> left_ends;      // ... and those a work that moved no longer ends at
   std::vector<std::uint8_t> redo;
@@ -327,11 +354,25 @@ struct ScheduleScratch {
     for (auto* v : {&group, &fill, &fill_end, &early, &late, &event, &first_out, &out_degree,
                     &in_degree, &bound, &least_out, &latest, &order, &position})
       trim(*v, nodes);
-    trim(critical, nodes), trim(dots, nodes), trim(visit, works);
+    trim(critical, nodes), trim(dots, nodes), trim(visit, works), trim(visit_marks, works);
     trim(node_map, nodes), trim(fresh_nodes, nodes), trim(freed, works), trim(moved_to, works);
     trim(joining, works), trim(scheduled_spare, works), trim(inserted, works);
   }
 };
+
+// The chunks a sweep of the computation over `count` works is split into. A computation
+// after an edit runs in a millisecond or two on a plan of ten thousand works, where the helper
+// threads, kept awake by the sweep crew, still take a share of the reading and the
+// write-back worth their waking; below that a sweep stays on the calling thread.
+int ChunksOfWorks(size_t count) {
+  constexpr size_t kSplitFrom = 4096;
+  constexpr size_t kChunkWorks = 2048;
+  const int chunks = sweep::ChunksFor(count);
+  if (chunks > 1 || count < kSplitFrom) return chunks;
+  // A sweep of any size is split only when the crew has helpers.
+  if (sweep::ChunksFor(std::numeric_limits<std::uint32_t>::max()) <= 1) return 1;
+  return static_cast<int>(count / kChunkWorks);
+}
 
 // Gives an array room for `n` entries and a few more, so that a plan that grows by a node or a
 // work at each edit does not have its arrays moved to fresh memory at every computation.
@@ -399,8 +440,9 @@ class ScheduleRun {
     const int estimateOnEntry = doc_.estimate_duration;
     forecast_ = ForecastTimes::kAsRead;
     reuse_ = may_reuse_ && MayReuseKeptResults();
-    const bool reused = reuse_;
     RunPass(passes[0].forecast);
+    // Still set when the pass reused the kept results to its end (see ReuseForward).
+    const bool reused = reuse_;
     reuse_ = false;
     // Asked once: the answer walks every work of the network.
     const bool repeats = passes.size() == 2 && SecondPassRepeatsTheFirst();
@@ -905,8 +947,8 @@ class ScheduleRun {
     if (read_changed_only_)
       placed = works;
     else if (layoutKept)
-      placed = asBefore ? ReadWorks<true, true>(1, present, asBefore)
-                        : ReadWorks<true, false>(1, present, asBefore);
+      placed = asBefore ? ReadWorksInChunks<true, true>(1, present, asBefore)
+                        : ReadWorksInChunks<true, false>(1, present, asBefore);
     read_in_place_ = layoutKept && placed >= works;
     if (!read_in_place_) {
       // A work changed its place: the records read so far go back to their places in the list,
@@ -924,7 +966,7 @@ class ScheduleRun {
         s_.stage[i] = s_.pass[static_cast<size_t>(slot)];
         s_.stage_back[i] = s_.back[static_cast<size_t>(slot)];
       }
-      ReadWorks<false, false>(placed, present, asBefore);
+      ReadWorksInChunks<false, false>(placed, present, asBefore);
       PlaceRecords(present);
     }
     if (ApplyAssistantRule(asBefore)) return true;
@@ -1011,6 +1053,55 @@ class ScheduleRun {
     return true;
   }
 
+  // FindChangedWorks without an edit that added works and nodes, on a large plan in chunks of
+  // the list on several threads: each chunk lists the works of its run that changed, and
+  // clears only the figures of its own works.
+  bool FindChangedWorksInChunks(std::vector<int>& changed, std::vector<int>& moving) {
+    const size_t works = static_cast<size_t>(works_);
+    const size_t count = works - 1;
+    const size_t most = works / 16 + 16;
+    const int chunks = ChunksOfWorks(count);
+    if (chunks == 1) return FindChangedWorks<false>(changed, moving);
+    changed.clear();
+    moving.clear();
+    std::vector<ReadChunk>& outs = s_.read_chunks;
+    for (int c = 0; c < chunks; ++c) FreshReadChunk(static_cast<size_t>(c));
+    const WorkInputs* const inputs = s_.inputs.data();
+    const int* const slotOf = s_.slot_of.data();
+    sweep::Run(chunks, [&](int chunk) {
+      ReadChunk& out = outs[static_cast<size_t>(chunk)];
+      const size_t first = 1 + sweep::ChunkStart(count, chunks, chunk);
+      const size_t last = 1 + sweep::ChunkStart(count, chunks, chunk + 1);
+      out.as_before = true;  // here: no work of the run changed its place
+      for (size_t i = first; i < last; ++i) {
+        if (i + 2 * kReadAhead < works) Prefetch(doc_.tasks[i + 2 * kReadAhead]);
+        if (i + kReadAhead < works) PrefetchRatesOfVirtual(doc_.tasks[i + kReadAhead]);
+        CPertJob* w = doc_.tasks[i];
+        const int slot = slotOf[i];
+        if (!w || slot < 0) {
+          if (!w && slot < 0) continue;
+          out.as_before = false;
+          return;
+        }
+        if (InputsOf(*w) == inputs[i]) {
+          if (PassKindOf(w->job_type) == PassKind::kVirtual) ClearRates(*w);
+          continue;
+        }
+        if (out.changed.size() == most || !KeepsItsSlot(*w, slot)) {
+          out.as_before = false;
+          return;
+        }
+        out.changed.push_back(static_cast<int>(i));
+      }
+    });
+    for (int c = 0; c < chunks; ++c) {
+      const ReadChunk& out = outs[static_cast<size_t>(c)];
+      if (!out.as_before || changed.size() + out.changed.size() > most) return false;
+      changed.insert(changed.end(), out.changed.begin(), out.changed.end());
+    }
+    return true;
+  }
+
   // The works after those inserted into the list take what their places held before: their
   // slots and what they held, and the slots their places in the list. An inserted work has no
   // slot yet.
@@ -1043,7 +1134,7 @@ class ScheduleRun {
     std::vector<int>& changed = s_.changed_works;  // those in place, then those that move
     std::vector<int>& moving = s_.visit;
     const bool found = mapped_ ? FindChangedWorks<true>(changed, moving)
-                               : FindChangedWorks<false>(changed, moving);
+                               : FindChangedWorksInChunks(changed, moving);
     if (!found || (!moving.empty() && !FindSlotsForMovingWorks(moving))) return false;
     // The degrees as the last computation left them, less what the works read again gave.
     const size_t nodes = static_cast<size_t>(nodes_);
@@ -1072,14 +1163,16 @@ class ScheduleRun {
       PlaceMovingWorks(moving, s_.moved_to);
       changed.insert(changed.end(), moving.begin(), moving.end());
     }
+    ReadChunk& out = FreshReadChunk(0);
     for (const int i : changed) {
       const size_t at = static_cast<size_t>(i);
       const size_t slot = static_cast<size_t>(s_.slot_of[at]);
       if (asBefore)
-        ReadWork<true, true>(at, *doc_.tasks[at], slot, asBefore);
+        ReadWork<true, true>(at, *doc_.tasks[at], slot, asBefore, out);
       else
-        ReadWork<true, false>(at, *doc_.tasks[at], slot, asBefore);
+        ReadWork<true, false>(at, *doc_.tasks[at], slot, asBefore, out);
     }
+    MergeRead(out);
     ++ReadChangedOnlyCount();
     return true;
   }
@@ -1088,10 +1181,10 @@ class ScheduleRun {
   // of the last layout, until a work whose place there changed (answered; the end of the list
   // when none did), else by list index into the stage. With `kCompare` each record is compared
   // with what its slot held, and `asBefore` cleared when one differs. `present` counts the works.
-  template <bool kDirect, bool kCompare>
-  size_t ReadWorks(size_t first, int& present, bool& asBefore) {
+  template <bool kDirect, bool kCompare, bool kCount = true>
+  size_t ReadWorks(size_t first, size_t last, int& present, bool& asBefore, ReadChunk& out) {
     const size_t works = static_cast<size_t>(works_);
-    for (size_t i = first; i < works; ++i) {
+    for (size_t i = first; i < last; ++i) {
       // Little is done per work here, so the works are asked for twice as far ahead as in the
       // other sweeps.
       if (i + 2 * kReadAhead < works) Prefetch(doc_.tasks[i + 2 * kReadAhead]);
@@ -1124,9 +1217,86 @@ class ScheduleRun {
         slot = static_cast<size_t>(at);
       }
       ++present;
-      ReadWork<kDirect, kCompare>(i, *w, slot, asBefore);
+      ReadWork<kDirect, kCompare, kCount>(i, *w, slot, asBefore, out);
     }
-    return works;
+    return last;
+  }
+
+  // What a sweep of reading finds besides the records, by chunk: merged in the order of the
+  // chunks, it is what one sweep in list order finds.
+  ReadChunk& FreshReadChunk(size_t chunk) {
+    if (s_.read_chunks.size() <= chunk) s_.read_chunks.resize(chunk + 1);
+    ReadChunk& out = s_.read_chunks[chunk];
+    out.milestone_reads.clear();
+    out.assistants.clear();
+    out.changed.clear();
+    out.left.clear();
+    out.passes_alike = true;
+    out.outgoing_valid = true;
+    return out;
+  }
+  void MergeRead(const ReadChunk& out) {
+    s_.milestone_reads.insert(s_.milestone_reads.end(), out.milestone_reads.begin(),
+                              out.milestone_reads.end());
+    s_.assistants.insert(s_.assistants.end(), out.assistants.begin(), out.assistants.end());
+    s_.changed.insert(s_.changed.end(), out.changed.begin(), out.changed.end());
+    s_.left.insert(s_.left.end(), out.left.begin(), out.left.end());
+    if (!out.passes_alike) passes_alike_ = false;
+    if (!out.outgoing_valid) s_.outgoing_valid = false;
+  }
+
+  // ReadWorks from `from` on, on a large plan in chunks of the list on several threads: each
+  // work has a slot (or a place in the stage) of its own, and a chunk writes only its works,
+  // their records and what was read of them. The works are counted at their nodes after the
+  // sweep. Answers as ReadWorks: the first work whose place changed, and the results of the
+  // chunks after it are left out.
+  template <bool kDirect, bool kCompare>
+  size_t ReadWorksInChunks(size_t from, int& present, bool& asBefore) {
+    const size_t works = static_cast<size_t>(works_);
+    const size_t count = works - from;
+    const int chunks = ChunksOfWorks(count);
+    std::vector<ReadChunk>& outs = s_.read_chunks;
+    for (int c = 0; c < chunks; ++c) FreshReadChunk(static_cast<size_t>(c));
+    sweep::Run(chunks, [&](int chunk) {
+      ReadChunk& out = outs[static_cast<size_t>(chunk)];
+      const size_t first = from + sweep::ChunkStart(count, chunks, chunk);
+      const size_t last = from + sweep::ChunkStart(count, chunks, chunk + 1);
+      out.present = 0;
+      out.as_before = true;
+      out.stop = ReadWorks<kDirect, kCompare, false>(first, last, out.present, out.as_before, out);
+      out.last = last;
+    });
+    size_t placed = works;
+    for (int c = 0; c < chunks; ++c) {
+      const ReadChunk& out = outs[static_cast<size_t>(c)];
+      MergeRead(out);
+      present += out.present;
+      asBefore = asBefore && out.as_before;
+      if (out.stop < out.last) {
+        placed = out.stop;
+        break;
+      }
+    }
+    // The works read, counted at their nodes: every slot holds one when all kept their places.
+    int* const outDegree = s_.out_degree.data();
+    int* const inDegree = s_.in_degree.data();
+    int* const group = s_.group.data();
+    auto countAt = [&](const PassWork& r) {
+      if (r.from < 0) return;
+      ++outDegree[r.from];
+      ++inDegree[r.to];
+      ++group[r.to + 1];
+    };
+    if (!kDirect) {
+      for (size_t i = from; i < works; ++i)
+        if (s_.stage[i].from != kGapInList) countAt(s_.stage[i]);
+    } else if (placed == works) {
+      for (const PassWork& r : s_.pass) countAt(r);
+    } else {
+      for (size_t i = 1; i < placed; ++i)
+        if (doc_.tasks[i]) countAt(s_.pass[static_cast<size_t>(s_.slot_of[i])]);
+    }
+    return placed;
   }
 
   // Whether a work ends at the node (or stays outside the network) its slot in the last layout
@@ -1137,14 +1307,15 @@ class ScheduleRun {
     return s_.pass[static_cast<size_t>(slot)].to == (listed ? w.pert_postdot : -1);
   }
 
-  // Reads one work into its record: the slot `slot` with `kDirect` (see ReadWorks).
-  template <bool kDirect, bool kCompare>
-  void ReadWork(size_t i, CPertJob& work, size_t slot, bool& asBefore) {
+  // Reads one work into its record: the slot `slot` with `kDirect` (see ReadWorks). What it
+  // finds besides the record goes to `out`; with `kCount` it counts the work at its nodes.
+  template <bool kDirect, bool kCompare, bool kCount = true>
+  void ReadWork(size_t i, CPertJob& work, size_t slot, bool& asBefore, ReadChunk& out) {
     CPertJob* const w = &work;
     const int pre = w->pert_predot;
     const int post = w->pert_postdot;
     const bool listed = pre >= 0 && pre < nodes_ && post >= 0 && post < nodes_;
-    if (listed) {
+    if (kCount && listed) {
       ++s_.out_degree[static_cast<size_t>(pre)];
       ++s_.in_degree[static_cast<size_t>(post)];
       ++s_.group[static_cast<size_t>(post) + 1];
@@ -1175,7 +1346,7 @@ class ScheduleRun {
         planLength = forecastLength = 0;
         if (listed) {
           extra = w->ask_stop_time;
-          s_.milestone_reads.push_back({static_cast<int>(i), pre, post, extra});
+          out.milestone_reads.push_back({static_cast<int>(i), pre, post, extra});
         }
         break;
       case PassKind::kHung:
@@ -1214,18 +1385,18 @@ class ScheduleRun {
     s_.inputs[i] = InputsOf(*w);
     const bool ruleLater = kind == PassKind::kAssistant && listed;
     if (ruleLater)
-      s_.assistants.push_back({static_cast<int>(i), r, kDirect ? s_.pass[slot] : r});
+      out.assistants.push_back({static_cast<int>(i), r, kDirect ? s_.pass[slot] : r});
     else if (PassesDiffer(r))
-      passes_alike_ = false;
+      out.passes_alike = false;
     if constexpr (kDirect) {
       PassWork& to = s_.pass[slot];
       WorkBack& back = s_.back[slot];
       if constexpr (kCompare) asBefore = asBefore && (ruleLater || SameInputs(to, r)) && back == b;
       // A work the edit appended was listed as it got its slot.
-      if (to.from != r.from && to.from != kGapInList) s_.outgoing_valid = false;
+      if (to.from != r.from && to.from != kGapInList) out.outgoing_valid = false;
       if (may_reuse_ && !SameInputs(to, r)) {
-        s_.changed.push_back(static_cast<int>(slot));
-        if (to.from != r.from && to.from >= 0) s_.left.push_back(to.from);
+        out.changed.push_back(static_cast<int>(slot));
+        if (to.from != r.from && to.from >= 0) out.left.push_back(to.from);
       }
       to = r;
       if (!(back == b)) back = b;  // a line left as it was is not written back to memory
@@ -1688,10 +1859,26 @@ class ScheduleRun {
     for (const int k : s_.left) redo[static_cast<size_t>(k)] |= kBackward;
     for (const int k : s_.left_ends) redo[static_cast<size_t>(k)] |= kForward | kSchedule;
     const std::vector<int>& kept = s_.kept.early;
+    // An edit that moves most of the plan makes the passes work out most nodes again, and the
+    // marks and the kept times then cost more than the plain passes: past this many nodes
+    // worked out again the computation runs every pass and the write-back in full.
+    const int mostRedone = nodes_ / 8 + 64;
+    const size_t arcsOnEntry = s_.back_arcs.size();
+    int redone = 0;
     int total = 0;
     for (int k = 2; k < nodes_; ++k) {
       const size_t at = static_cast<size_t>(k);
       if ((redo[at] & kForward) != 0) {
+        if (++redone > mostRedone) {
+          reuse_ = false;
+          s_.back_arcs.resize(arcsOnEntry);  // the works met so far are met again
+          total = 0;
+          for (int p = 2; p < nodes_; ++p) {
+            forwardAt(p);
+            total = std::max(total, s_.early[static_cast<size_t>(p)]);
+          }
+          return total;
+        }
         forwardAt(k);
         redo[at] |= kEarlyDone;
         if (s_.early[at] != kept[at]) {
@@ -1886,75 +2073,140 @@ class ScheduleRun {
     // computation finds them as it reads the works.
     if (write_changed_only_) {
       ++WroteChangedOnlyCount();
-      for (const int slot : SlotsThatMayChange())
-        if (WriteBackWork(static_cast<size_t>(slot), moved)) wroteNothing = false;
-    } else {
-      const size_t present = s_.pass.size();
-      for (size_t slot = 0; slot < present; ++slot)
-        if (WriteBackWork(slot, moved)) wroteNothing = false;
+      const std::vector<int>& visit = SlotsThatMayChange();
+      if (WriteBackWorks(visit.data(), visit.size(), moved)) wroteNothing = false;
+    } else if (WriteBackWorks(nullptr, s_.pass.size(), moved)) {
+      wroteNothing = false;
     }
     return wroteNothing;
   }
 
-  // Writes back what changed of the work in `slot`; answers whether anything did.
-  bool WriteBackWork(size_t slot, bool moved) {
-    auto renumbered = [this](int number) {
-      return number >= 0 && number < nodes_ ? s_.position[static_cast<size_t>(number)] : number;
-    };
-    PassWork& w = s_.pass[slot];
-    WorkBack& b = s_.back[slot];
+  // What the write-back gives a work from its record: the forecast times, the critical mark,
+  // the calendar span, and for an assistant work its duration.
+  struct WorkResult {
+    int estimate_start;
+    int estimate_stop;
+    int key_work;
+    int time1;
+    int duration;
+    bool converted;  // an assistant work that became an ordinary one
+    bool assistant;  // an assistant work of the network
+  };
+  WorkResult ResultOf(size_t slot) const {
+    const PassWork& w = s_.pass[slot];
+    const WorkBack& b = s_.back[slot];
     const ForecastBack* kept = forecast_ == ForecastTimes::kKept ? &s_.forecast[slot] : nullptr;
-    const int estimateStart = kept                                    ? kept->start
-                              : forecast_ == ForecastTimes::kLastPass ? w.start
-                                                                      : b.estimate_start;
-    const int estimateStop = kept                                    ? kept->finish
-                             : forecast_ == ForecastTimes::kLastPass ? w.finish
-                                                                     : b.estimate_stop;
-    const int keyWork = (w.flags & kCritical) != 0 ? 1 : 0;
-    const bool keyWorkAsRead =
-        (b.bits & kKeyWorkOther) == 0 && ((b.bits & kKeyWork) != 0) == (keyWork != 0);
-    const int time1 = (w.flags & kTime1Set) != 0 ? w.time1 : b.time1;
-    const bool converted = w.kind == PassKind::kOrdinary && (b.bits & kReadAsAssistant) != 0;
-    const bool assistant = w.kind == PassKind::kAssistant && w.from >= 0;
-    const int duration =
-        assistant ? time_base_.WorkingMinutes(w.start, w.finish, (b.bits & kOwnCalendar) != 0)
-                  : b.extra;
-    // A work outside the network may still name a node at one end.
+    WorkResult r;
+    r.estimate_start = kept                                    ? kept->start
+                       : forecast_ == ForecastTimes::kLastPass ? w.start
+                                                               : b.estimate_start;
+    r.estimate_stop = kept                                    ? kept->finish
+                      : forecast_ == ForecastTimes::kLastPass ? w.finish
+                                                              : b.estimate_stop;
+    r.key_work = (w.flags & kCritical) != 0 ? 1 : 0;
+    r.time1 = (w.flags & kTime1Set) != 0 ? w.time1 : b.time1;
+    r.converted = w.kind == PassKind::kOrdinary && (b.bits & kReadAsAssistant) != 0;
+    r.assistant = w.kind == PassKind::kAssistant && w.from >= 0;
+    r.duration = r.assistant
+                     ? time_base_.WorkingMinutes(w.start, w.finish, (b.bits & kOwnCalendar) != 0)
+                     : b.extra;
+    return r;
+  }
+
+  int Renumbered(int number) const {
+    return number >= 0 && number < nodes_ ? s_.position[static_cast<size_t>(number)] : number;
+  }
+
+  // Whether the work in `slot` has anything to write back; its record takes the new numbers of
+  // its nodes when they moved. Reads only the records, but for a work outside the network that
+  // may still name a node at one end.
+  bool MustWriteBack(size_t slot, bool moved) {
+    PassWork& w = s_.pass[slot];
+    const WorkBack& b = s_.back[slot];
     bool nodesAsRead = true;
     if (moved) {
       if (w.from >= 0) {
-        const int from = renumbered(w.from);
-        const int to = renumbered(w.to);
+        const int from = Renumbered(w.from);
+        const int to = Renumbered(w.to);
         nodesAsRead = from == w.from && to == w.to;
         w.from = from;
         w.to = to;
       } else {
         const CPertJob* work = doc_.tasks[static_cast<size_t>(b.index)];
-        nodesAsRead = renumbered(work->pert_predot) == work->pert_predot &&
-                      renumbered(work->pert_postdot) == work->pert_postdot;
+        nodesAsRead = Renumbered(work->pert_predot) == work->pert_predot &&
+                      Renumbered(work->pert_postdot) == work->pert_postdot;
       }
     }
-    if (w.start == b.compute_start && w.finish == b.compute_stop &&
-        estimateStart == b.estimate_start && estimateStop == b.estimate_stop && keyWorkAsRead &&
-        time1 == b.time1 && nodesAsRead && !converted && (!assistant || duration == b.extra))
-      return false;
+    // The common case, settled on the times alone.
+    if (w.start != b.compute_start || w.finish != b.compute_stop || !nodesAsRead) return true;
+    const WorkResult r = ResultOf(slot);
+    const bool keyWorkAsRead =
+        (b.bits & kKeyWorkOther) == 0 && ((b.bits & kKeyWork) != 0) == (r.key_work != 0);
+    return !(r.estimate_start == b.estimate_start && r.estimate_stop == b.estimate_stop &&
+             keyWorkAsRead && r.time1 == b.time1 && !r.converted &&
+             (!r.assistant || r.duration == b.extra));
+  }
+
+  // Writes back the work in `slot`, which MustWriteBack found changed.
+  void WriteBackWork(size_t slot, bool moved) {
+    const PassWork& w = s_.pass[slot];
+    WorkBack& b = s_.back[slot];
+    const WorkResult r = ResultOf(slot);
     CPertJob* work = doc_.tasks[static_cast<size_t>(b.index)];
-    if (converted) work->job_type = ToInt(WorkKind::kOrdinary);
-    if (assistant) SetIfDifferent(work->duration, duration);
+    if (r.converted) work->job_type = ToInt(WorkKind::kOrdinary);
+    if (r.assistant) SetIfDifferent(work->duration, r.duration);
     SetIfDifferent(work->compute_start_time, w.start);
     SetIfDifferent(work->compute_stop_time, w.finish);
-    SetIfDifferent(work->estimate_start_time, estimateStart);
-    SetIfDifferent(work->estimate_stop_time, estimateStop);
-    SetIfDifferent(work->is_keywork, keyWork);
-    SetIfDifferent(work->time1, time1);
+    SetIfDifferent(work->estimate_start_time, r.estimate_start);
+    SetIfDifferent(work->estimate_stop_time, r.estimate_stop);
+    SetIfDifferent(work->is_keywork, r.key_work);
+    SetIfDifferent(work->time1, r.time1);
     if (moved) {
-      SetIfDifferent(work->pert_predot, renumbered(work->pert_predot));
-      SetIfDifferent(work->pert_postdot, renumbered(work->pert_postdot));
+      SetIfDifferent(work->pert_predot, Renumbered(work->pert_predot));
+      SetIfDifferent(work->pert_postdot, Renumbered(work->pert_postdot));
     }
     // What the next computation reads of the work, as it now stands.
     s_.inputs[static_cast<size_t>(b.index)] = InputsOf(*work);
-    b = BackOf(*work, b.index, w.kind, converted ? 0 : assistant ? duration : b.extra);
-    return true;
+    b = BackOf(*work, b.index, w.kind, r.converted ? 0 : r.assistant ? r.duration : b.extra);
+  }
+
+  // Writes back what changed of the works in the slots listed in `picked` (every slot in order
+  // when null, `count` of them); answers whether anything did. The records tell which works
+  // changed; those are written in a second sweep that asks for each work's memory a few works
+  // ahead, since the works lie apart and nearly every write waits for memory otherwise. On a
+  // large plan the slots go in chunks to several threads: each work has one slot, and a chunk
+  // writes only its own works, their records and what was read of them.
+  bool WriteBackWorks(const int* picked, size_t count, bool moved) {
+    const int chunks = ChunksOfWorks(count);
+    std::vector<std::vector<int>>& lists = s_.write_lists;
+    if (lists.size() < static_cast<size_t>(chunks)) lists.resize(static_cast<size_t>(chunks));
+    std::vector<char>& wrote = s_.chunk_wrote;
+    wrote.assign(static_cast<size_t>(chunks), 0);
+    sweep::Run(chunks, [&](int chunk) {
+      const size_t first = sweep::ChunkStart(count, chunks, chunk);
+      const size_t last = sweep::ChunkStart(count, chunks, chunk + 1);
+      std::vector<int>& list = lists[static_cast<size_t>(chunk)];
+      list.clear();
+      for (size_t n = first; n < last; ++n) {
+        const size_t slot = picked ? static_cast<size_t>(picked[n]) : n;
+        if (MustWriteBack(slot, moved)) list.push_back(static_cast<int>(slot));
+      }
+      const size_t listed = list.size();
+      for (size_t n = 0; n < listed; ++n) {
+        if (n + kReadAhead < listed) {
+          const int index = s_.back[static_cast<size_t>(list[n + kReadAhead])].index;
+          const CPertJob* ahead = doc_.tasks[static_cast<size_t>(index)];
+          __builtin_prefetch(&ahead->job_type, 1);
+          __builtin_prefetch(&ahead->plan_stop_time, 1);
+          const WorkInputs* inputs = s_.inputs.data() + index;
+          __builtin_prefetch(inputs, 1);
+          __builtin_prefetch(reinterpret_cast<const char*>(inputs + 1) - 1, 1);
+        }
+        WriteBackWork(static_cast<size_t>(list[n]), moved);
+      }
+      wrote[static_cast<size_t>(chunk)] = listed > 0 ? 1 : 0;
+    });
+    return std::ranges::any_of(wrote, [](char c) { return c != 0; });
   }
 
   // The slots whose work the write-back may find changed after a pass that reused the kept
@@ -1978,8 +2230,14 @@ class ScheduleRun {
     for (const int i : s_.changed_works) visit.push_back(s_.slot_of[static_cast<size_t>(i)]);
     // A work outside the network may name a node at one end.
     for (int slot = listed_; slot < static_cast<int>(s_.pass.size()); ++slot) visit.push_back(slot);
-    std::sort(visit.begin(), visit.end());
-    visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
+    // In the order of the slots, each once: marked by slot and taken in order, which costs far
+    // less than sorting when an edit moved most of the plan.
+    std::vector<char>& marks = s_.visit_marks;
+    marks.assign(s_.pass.size(), 0);
+    for (const int slot : visit) marks[static_cast<size_t>(slot)] = 1;
+    visit.clear();
+    for (size_t slot = 0; slot < marks.size(); ++slot)
+      if (marks[slot] != 0) visit.push_back(static_cast<int>(slot));
     return visit;
   }
 

@@ -12,10 +12,12 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "base/IntMath.h"
+#include "base/SweepCrew.h"
 #include "base/gdi/TextMeasurer.h"
 #include "common/NodeWorksLiteral.h"
 #include "common/PlanBuilder.h"
@@ -1155,4 +1157,178 @@ TEST(ScheduleReference, InsertionsFollowAComputationStartedAfresh) {
       EXPECT_GT(reused[e], made[e] * 3 / 4) << reused[e] << " of " << made[e];
     }
   }
+}
+
+// ---- sweeps in chunks, and edits that move most of the plan ----
+
+// The reading and the write-back of a large plan go in chunks of the works to several threads.
+// Small plans split into chunks of a few works take the same paths: over changes one after
+// another, damaged plans (gaps in the lists, works whose place changed) among them, every
+// computation must leave the plan as the reference does.
+TEST(ScheduleReference, ComputationsInChunksFollowTheReference) {
+  constexpr size_t kChanges = sizeof(kInputChanges) / sizeof(kInputChanges[0]);
+  for (unsigned seed = 61; seed <= 70; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const sweep::ScopedChunking chunking(1 + seed % 5);
+    CPertDoc doc;
+    CPertDoc reference;
+    const Progress progress = seed % 2 == 0 ? Progress::kNone : Progress::kAny;
+    Generate(doc, seed, seed % 3 == 0, progress);
+    Generate(reference, seed, seed % 3 == 0, progress);
+    std::mt19937 rng(seed);
+    for (int round = 0; round < 24; ++round) {
+      const InputChange& change =
+          kInputChanges[std::uniform_int_distribution<size_t>(0, kChanges - 1)(rng)];
+      const unsigned at = static_cast<unsigned>(rng());
+      SCOPED_TRACE(testing::Message() << "round " << round << ", " << change.what);
+      // Now and then a computation with nothing changed, which may stop once it has read.
+      if (at % 4 != 0)
+        for (CPertDoc* d : {&doc, &reference})
+          ApplyAt(*d, at, at % 3 != 0 ? kInputChanges[0].apply : change.apply);
+      doc.ComputeSchedule();
+      ReferenceComputeSchedule(reference);
+      ASSERT_EQ(Differences(State(doc), State(reference)), "");
+    }
+  }
+  // Settled plans edited in a few works at a time, whose computations read only the works that
+  // changed: the sweep that finds them goes in chunks too.
+  const long readChangedBefore = schedule::ComputationsReadingChangedWorksOnly();
+  int computed = 0;
+  for (unsigned seed = 61; seed <= 64; ++seed) {
+    SCOPED_TRACE(testing::Message() << "layered, seed " << seed);
+    const sweep::ScopedChunking chunking(1 + seed % 5);
+    CPertDoc doc;
+    CPertDoc reference;
+    for (CPertDoc* d : {&doc, &reference}) GenerateLayered(*d, seed, false);
+    std::mt19937 rng(seed);
+    for (int round = 0; round < 20; ++round) {
+      const int works = static_cast<int>(doc.tasks.size()) - 1;
+      const size_t i = static_cast<size_t>(std::uniform_int_distribution<int>(1, works)(rng));
+      const SmallEdit& edit =
+          DrawSmallEdit(std::uniform_int_distribution<int>(0, kSmallEditWeights - 1)(rng));
+      SCOPED_TRACE(testing::Message() << "round " << round << ", " << edit.what);
+      if (round >= 2)
+        for (CPertDoc* d : {&doc, &reference}) edit.apply(*d->tasks[i], 1 + round % 5);
+      doc.ComputeSchedule();
+      ReferenceComputeSchedule(reference);
+      ASSERT_EQ(Differences(State(doc), State(reference)), "");
+      ++computed;
+    }
+  }
+  EXPECT_GT(schedule::ComputationsReadingChangedWorksOnly() - readChangedBefore, computed / 2);
+}
+
+namespace {
+
+// A deep plan of `nodes` nodes in a row: every node is reached from one of the few before it,
+// more works cross between nearby nodes, so that a work near the start lies on a critical path
+// that runs through the whole plan. With `milestones` one work in twenty is a milestone.
+void GenerateDeepChain(CPertDoc& doc, unsigned seed, int nodes, bool milestones) {
+  std::mt19937 rng(seed);
+  auto pick = [&rng](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(rng);
+  };
+  const testsupport::PlanBuilder plan(doc);
+  doc.time_base().gczero_time = testsupport::LocalSeconds(2024, 1, 1);
+  std::vector<int> weekends;
+  for (int day = 5; day < 4000; day += 7) weekends.insert(weekends.end(), {day, day + 1});
+  plan.SetCalendarRestDays(weekends);
+  plan.GrowNodes(nodes);
+  auto add = [&](int from, int to) {
+    const int type = milestones && pick(1, 20) == 1 ? 3 : pick(1, 6) == 1 ? 1 : 0;
+    // Durations as a planner types them: some none, some whole days, most any length.
+    const int shape = pick(0, 9);
+    const int duration = shape == 0   ? 0
+                         : shape <= 3 ? pick(1, 8) * static_cast<int>(kDay)
+                                      : pick(1, 8 * static_cast<int>(kDay));
+    CPertJob* w = plan.Add(from, to, duration, type, testsupport::kNoRow);
+    w->is_valid_vaction = pick(0, 4) != 0 ? 1 : 0;
+  };
+  for (int k = 2; k <= nodes; ++k) add(std::max(1, k - pick(1, 4)), k);
+  for (int k = 0; k < nodes; ++k) {
+    const int from = pick(1, nodes - 1);
+    add(from, std::min(nodes, from + pick(1, 4)));
+  }
+}
+
+std::vector<int> ComputedStarts(const CPertDoc& doc) {
+  std::vector<int> starts;
+  for (const CPertJob* w : doc.tasks) starts.push_back(w->compute_start_time);
+  return starts;
+}
+
+}  // namespace
+
+// Edits of a critical work near the start move nearly every time of the plan: the computation
+// after one then passes over the times it kept and works every node out again, which must give
+// what a computation that kept nothing gives (here one on a thread of its own, whose working
+// memory is fresh), with milestones and without, in chunks and not.
+TEST(ScheduleReference, EditsMovingMostOfThePlanGiveWhatAFreshComputationGives) {
+  int reusedStarted = 0;
+  int wroteChangedOnly = 0;
+  int edits = 0;
+  for (unsigned seed = 71; seed <= 74; ++seed) {
+    const bool milestones = seed % 2 == 0;
+    const sweep::ScopedChunking chunking(seed >= 73 ? 97 : 0);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << (milestones ? ", milestones" : ""));
+    CPertDoc doc;
+    CPertDoc fresh;
+    auto computeFresh = [&fresh] { std::thread([&fresh] { fresh.ComputeSchedule(); }).join(); };
+    for (CPertDoc* d : {&doc, &fresh}) GenerateDeepChain(*d, seed, 1500, milestones);
+    for (int round = 0; round < 2; ++round) {
+      doc.ComputeSchedule();
+      computeFresh();
+    }
+    ASSERT_EQ(Differences(State(doc), State(fresh)), "");
+    // Of the ordinary critical works starting first, one whose lengthening moves most of the
+    // plan (on the calendar a lengthening may only fill rest days), lengthened and shortened
+    // again by turns.
+    std::vector<std::pair<int, size_t>> critical;  // start, place in the list
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
+      const CPertJob* w = doc.tasks[i];
+      if (w->job_type == 0 && w->is_keywork == 1 && w->duration > 0)
+        critical.emplace_back(w->compute_start_time, i);
+    }
+    std::sort(critical.begin(), critical.end());
+    size_t edited = 0;
+    const std::vector<int> settled = ComputedStarts(doc);
+    for (size_t c = 0; c < critical.size() && c < 30 && edited == 0; ++c) {
+      const size_t at = critical[c].second;
+      for (CPertDoc* d : {&doc, &fresh}) d->tasks[at]->duration += 2 * static_cast<int>(kDay);
+      doc.ComputeSchedule();
+      computeFresh();
+      int moved = 0;
+      for (size_t i = 1; i < doc.tasks.size(); ++i)
+        moved += doc.tasks[i]->compute_start_time != settled[i] ? 1 : 0;
+      if (moved > static_cast<int>(doc.tasks.size()) * 2 / 3) edited = at;
+      for (CPertDoc* d : {&doc, &fresh}) d->tasks[at]->duration -= 2 * static_cast<int>(kDay);
+      doc.ComputeSchedule();
+      computeFresh();
+      ASSERT_EQ(Differences(State(doc), State(fresh)), "") << "trying work " << at;
+    }
+    ASSERT_NE(edited, 0u);
+    for (int round = 0; round < 4; ++round) {
+      SCOPED_TRACE(testing::Message() << "round " << round);
+      const int change = (round % 2 == 0 ? 2 : -2) * static_cast<int>(kDay);
+      const std::vector<int> before = ComputedStarts(doc);
+      for (CPertDoc* d : {&doc, &fresh}) d->tasks[edited]->duration += change;
+      const long reusedBefore = schedule::ComputationsReusingResults();
+      const long wroteBefore = schedule::ComputationsWritingBackChangedWorksOnly();
+      doc.ComputeSchedule();
+      reusedStarted += schedule::ComputationsReusingResults() > reusedBefore ? 1 : 0;
+      wroteChangedOnly += schedule::ComputationsWritingBackChangedWorksOnly() > wroteBefore ? 1 : 0;
+      computeFresh();
+      ASSERT_EQ(Differences(State(doc), State(fresh)), "");
+      int moved = 0;
+      for (size_t i = 1; i < doc.tasks.size(); ++i)
+        moved += doc.tasks[i]->compute_start_time != before[i] ? 1 : 0;
+      // The edit moved most of the plan.
+      EXPECT_GT(moved, static_cast<int>(doc.tasks.size()) * 2 / 3);
+      ++edits;
+    }
+  }
+  // Without milestones the computations set out to reuse the kept times, and turned to the full
+  // passes and write-back once the edit was seen to move most of the plan.
+  EXPECT_GT(reusedStarted, edits / 4);
+  EXPECT_EQ(wroteChangedOnly, 0);
 }

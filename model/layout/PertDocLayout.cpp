@@ -17,6 +17,7 @@
 
 #include "base/DateUtil.h"
 #include "base/IntMath.h"
+#include "base/StepTimes.h"
 #include "base/SweepCrew.h"
 #include "base/ThreadSpare.h"
 #include "base/gdi/TextMeasurer.h"
@@ -1018,6 +1019,7 @@ void RelayoutRun::Finish() {
 }  // namespace layout
 
 void CPertDoc::Relayout() {
+  const StepTimer timer(steptimes::Step::kRelayout);
   ++layout_generation;
   layout::RelayoutRun run(*this);
   run.Positions();
@@ -1420,6 +1422,7 @@ void CPertDoc::ComputeDiagramMargins() {
 void CPertDoc::RelayoutWithNewWork(CPertJob* work, int lower) {
   // The positions tell whether the new work meets another one on its row. Only then a row is
   // opened and the positions are taken again; the relayout finishes once.
+  const StepTimer timer(steptimes::Step::kRelayout);
   layout::RelayoutRun run(*this);
   run.Positions();
   const int index = FindWorkIndex(work);

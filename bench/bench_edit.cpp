@@ -18,8 +18,10 @@
 #include <initializer_list>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
+#include "base/StepTimes.h"
 #include "base/gdi/TextMeasurer.h"
 #include "bench/DeepPlan.h"
 #include "bench/GeneratedPlan.h"
@@ -205,7 +207,11 @@ double MsSince(std::chrono::steady_clock::time_point start) {
 // lengthening by a day moves at least half of the works, so that the insertion moves nearly
 // every time of the plan; 1 a random work each round). Counters: moved, the works whose early start
 // the first insertion moved; snapshot_ms, what taking the undo snapshot alone costs (part of the
-// round's time); undo_ms, the untimed undo between the rounds.
+// round's time); undo_ms, the untimed undo between the rounds. The round's time split into the
+// steps of the edit, as means per round in milliseconds (base/StepTimes.h): step_snapshot the
+// undo snapshot the door takes, step_insert the insertion less what it runs of the two steps
+// after, step_schedule the schedule computation, step_relayout the relayout, step_other the rest
+// of the round (the door's notices, making the new work).
 void BM_DeepEditInsertWork(benchmark::State& state) {
   TextMeasure::Scoped scoped(MeasurerOf(1));
   std::unique_ptr<CPertDoc> owned = benchplans::MakeDeepPlan(static_cast<int>(state.range(0)), 21);
@@ -250,16 +256,34 @@ void BM_DeepEditInsertWork(benchmark::State& state) {
   state.counters["snapshot_ms"] = MsSince(start) / 5;
 
   double undoMs = 0;
+  double roundMs = 0;
+  steptimes::Totals steps{};
   for (auto _ : state) {
-    insert(critical ? criticalAnchor : randomWork(rng));
+    start = std::chrono::steady_clock::now();
+    {
+      const steptimes::Collect collect(steps);
+      insert(critical ? criticalAnchor : randomWork(rng));
+    }
+    roundMs += MsSince(start);
     state.PauseTiming();
     start = std::chrono::steady_clock::now();
     undoIt();
     undoMs += MsSince(start);
     state.ResumeTiming();
   }
-  state.counters["undo_ms"] =
-      undoMs / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  const double rounds =
+      static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["undo_ms"] = undoMs / rounds;
+  double stepsMs = 0;
+  for (const auto& [name, step] : {std::pair{"step_snapshot", steptimes::Step::kSnapshot},
+                                   std::pair{"step_insert", steptimes::Step::kChange},
+                                   std::pair{"step_schedule", steptimes::Step::kSchedule},
+                                   std::pair{"step_relayout", steptimes::Step::kRelayout}}) {
+    const double ms = steps[static_cast<size_t>(step)];
+    state.counters[name] = ms / rounds;
+    stepsMs += ms;
+  }
+  state.counters["step_other"] = (roundMs - stepsMs) / rounds;
   state.counters["rows"] = rows;
   CountPlan(state, doc);
 }

@@ -17,6 +17,7 @@
 
 #include "base/DateUtil.h"
 #include "base/IntMath.h"
+#include "base/StepTimes.h"
 #include "base/SweepCrew.h"
 #include "base/ThreadSpare.h"
 #include "base/gdi/TextMeasurer.h"
@@ -149,6 +150,22 @@ struct LayoutWorks : ListedWorks {
   std::vector<char> listed;  // per work: both node numbers name nodes of the list
   // Widths of the milestone labels, by place in `milestones`; -1 until measured.
   std::vector<int> label_width;
+  // The label widths of the last relayouts on this thread, two per place in `milestones` (the
+  // caption the name, then the foreign name), each with everything it was worked out from (the
+  // time zone the date is formatted in is the process's and stays): a label is a date
+  // formatted and measured, which costs more than all else a relayout does for a milestone,
+  // and an edit changes few labels.
+  struct LabelMemo {
+    QString caption;
+    int minutes = -1;  // the date's time, from the project's start
+    std::int64_t zero = 0;
+    LOGFONTW font{};
+    unsigned generation = 0;  // the text measurer's
+    bool opens = false;
+    bool valid = false;
+    int width = 0;
+  };
+  std::vector<LabelMemo> label_memo;
 
   // Results for the works, indexed like the list.
   std::vector<int> rec_start;
@@ -232,6 +249,7 @@ struct LayoutWorks : ListedWorks {
       ++in[static_cast<size_t>(table.to[i])];
     }
     label_width.assign(milestones.size(), -1);
+    if (label_memo.size() < 2 * milestones.size()) label_memo.resize(2 * milestones.size());
   }
 
   // The work's texts are measured in the hinted font: the document's work font (as
@@ -373,10 +391,21 @@ int MilestoneLabelWidth(const CPertDoc& doc, LayoutWorks& works, size_t m, bool 
   if (boxLabel && works.label_width[m] >= 0) return works.label_width[m];
   const int index = works.milestones[m];
   const CPertJob& work = *doc.tasks[static_cast<size_t>(index)];
-  const QString label = MilestoneLabel(doc, work, works.OpensNetwork(index), foreign);
-  const int width = TextMeasure::Extent(WorkFont(doc, work), label).cx;
-  if (boxLabel) works.label_width[m] = width;
-  return width;
+  const bool opens = works.OpensNetwork(index);
+  const QString& caption = foreign ? work.forign_name : work.name;
+  const int minutes = opens ? work.ask_start_time : work.ask_stop_time;
+  const std::int64_t zero = doc.time_base().gczero_time;
+  const LOGFONTW font = WorkFont(doc, work);
+  const unsigned generation = TextMeasure::Generation();
+  LayoutWorks::LabelMemo& memo = works.label_memo[2 * m + (foreign ? 1 : 0)];
+  if (!(memo.valid && memo.generation == generation && memo.opens == opens &&
+        memo.minutes == minutes && memo.zero == zero && memo.font == font &&
+        memo.caption == caption)) {
+    const int width = TextMeasure::Extent(font, MilestoneLabel(doc, work, opens, foreign)).cx;
+    memo = {caption, minutes, zero, font, generation, opens, true, width};
+  }
+  if (boxLabel) works.label_width[m] = memo.width;
+  return memo.width;
 }
 
 // The x span of the box of the milestone at place m between its nodes: a milestone that opens
@@ -1018,6 +1047,7 @@ void RelayoutRun::Finish() {
 }  // namespace layout
 
 void CPertDoc::Relayout() {
+  const StepTimer timer(steptimes::Step::kRelayout);
   ++layout_generation;
   layout::RelayoutRun run(*this);
   run.Positions();
@@ -1420,6 +1450,7 @@ void CPertDoc::ComputeDiagramMargins() {
 void CPertDoc::RelayoutWithNewWork(CPertJob* work, int lower) {
   // The positions tell whether the new work meets another one on its row. Only then a row is
   // opened and the positions are taken again; the relayout finishes once.
+  const StepTimer timer(steptimes::Step::kRelayout);
   layout::RelayoutRun run(*this);
   run.Positions();
   const int index = FindWorkIndex(work);

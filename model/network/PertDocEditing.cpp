@@ -16,6 +16,8 @@
 
 #include "base/DayLength.h"
 #include "base/IntMath.h"
+#include "base/StepTimes.h"
+#include "base/SweepCrew.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
@@ -59,17 +61,20 @@ int CountStarting(const CPertDoc& doc, int node, const CPertWork* except = nullp
   return count;
 }
 
-// Applies the renumbering to the start and end node of every work 1..n-1.
+// Applies the renumbering to the start and end node of every work 1..n-1, in chunks side by side
+// (base/SweepCrew.h): each work is renumbered on its own.
 template <typename F, typename G>
 void RenumberWorks(CPertDoc& doc, F start, G end) {
-  for (size_t i = 1; i < doc.tasks.size(); ++i) {
-    network::PrefetchAhead(doc.tasks, i, [](const CPertJob* w) { return &w->pert_predot; });
-    CPertJob* work = doc.tasks[i];
-    if (!work) continue;
-    // Only the works whose numbers change are written.
-    network::PutIfChanged(work->pert_predot, start(work->pert_predot));
-    network::PutIfChanged(work->pert_postdot, end(work->pert_postdot));
-  }
+  sweep::ForRuns(doc.tasks.size(), [&](size_t first, size_t last) {
+    for (size_t i = std::max<size_t>(first, 1); i < last; ++i) {
+      network::PrefetchAhead(doc.tasks, i, [](const CPertJob* w) { return &w->pert_predot; });
+      CPertJob* work = doc.tasks[i];
+      if (!work) continue;
+      // Only the works whose numbers change are written.
+      network::PutIfChanged(work->pert_predot, start(work->pert_predot));
+      network::PutIfChanged(work->pert_postdot, end(work->pert_postdot));
+    }
+  });
 }
 
 // Makes room for a new node: the node numbers from `first_start` on as a work's start and from
@@ -631,7 +636,10 @@ bool CPertDoc::AddWorkToNetwork(std::unique_ptr<CPertJob> owned, int side, int a
 
   if (mode != InsertionMode::kIntoRow) {
     // The schedule reads no rows; the relayout's positions normalise them first.
-    ComputeSchedule();
+    {
+      const StepTimer timer(steptimes::Step::kSchedule);
+      ComputeSchedule();
+    }
     RelayoutWithNewWork(work, lower);
   } else {
     NormalizeRows();

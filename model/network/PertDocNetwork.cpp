@@ -15,7 +15,9 @@
 #include <span>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
+#include "base/SweepCrew.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
@@ -1335,14 +1337,32 @@ void AssignEndNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& node
 }  // namespace network
 
 int CPertDoc::UpdateMaxWorkId() {
-  int largest = 0;
-  bool first = true;
-  for (size_t i = 1; i < tasks.size(); ++i) {
-    network::PrefetchAhead(tasks, i, [](const CPertJob* work) { return &work->id; });
-    if (!tasks[i]) continue;
-    largest = first ? tasks[i]->id : std::max(largest, tasks[i]->id);
-    first = false;
+  // Every insertion asks for it: the works are swept in chunks side by side, each chunk finding
+  // the largest id of its own works (none when it has none), and the chunks' answers are joined.
+  const size_t n = tasks.size();
+  const int chunks = sweep::ChunksFor(n);
+  std::vector<int> largest(static_cast<size_t>(chunks), 0);
+  std::vector<char> found(static_cast<size_t>(chunks), 0);
+  sweep::Run(chunks, [&](int chunk) {
+    const size_t last = sweep::ChunkStart(n, chunks, chunk + 1);
+    int most = 0;
+    bool any = false;
+    for (size_t i = std::max<size_t>(sweep::ChunkStart(n, chunks, chunk), 1); i < last; ++i) {
+      network::PrefetchAhead(tasks, i, [](const CPertJob* work) { return &work->id; });
+      if (!tasks[i]) continue;
+      most = any ? std::max(most, tasks[i]->id) : tasks[i]->id;
+      any = true;
+    }
+    largest[static_cast<size_t>(chunk)] = most;
+    found[static_cast<size_t>(chunk)] = any;
+  });
+  int result = 0;
+  bool any = false;
+  for (size_t c = 0; c < largest.size(); ++c) {
+    if (!found[c]) continue;
+    result = any ? std::max(result, largest[c]) : largest[c];
+    any = true;
   }
-  max_workid = largest;
+  max_workid = result;
   return max_workid;
 }

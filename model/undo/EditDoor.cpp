@@ -1,6 +1,7 @@
 #include "model/undo/EditDoor.h"
 
 #include "base/Json.h"
+#include "base/StepTimes.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/undo/UndoSeam.h"
@@ -47,6 +48,7 @@ bool CEditDoor::Apply(const std::function<bool()>& change) {
   bool changed = false;
   {
     NoticeHold hold(doc_);
+    const StepTimer timer(steptimes::Step::kChange);
     changed = change();
     held = hold.Release();
   }
@@ -75,6 +77,7 @@ bool CEditDoor::ApplyPropertyEdit(const CPertWork& element, const std::function<
 }
 
 void CEditDoor::Begin() {
+  const StepTimer timer(steptimes::Step::kSnapshot);
   if (undo_) undo_->Push(doc_);
 }
 

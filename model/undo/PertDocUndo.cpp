@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/SweepCrew.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
@@ -66,28 +67,34 @@ void CopyList(OwnerList<T>& to, const OwnerList<T>& from, Copy copy) {
 // The same for the long lists, works and nodes, element by element: where `to` holds an element
 // of the list's own class in a slot already (a snapshot taken over an older one), it takes the
 // values in place (`assign`); elsewhere a new element of `doc` takes them. Both ways give the
-// same element.
+// same element. Each slot is copied on its own, so the copy of a long list runs in chunks side
+// by side (base/SweepCrew.h): a chunk writes only the elements and slots of its own part of
+// `to` and reads only `from`. Copying an element reads and writes many fields, texts and small
+// lists, so a list is split as a plain sweep over kCopyWeight times its elements would be.
+constexpr size_t kCopyWeight = 4;
+
 template <typename T, typename Assign>
 void CopyListInPlace(CPertDoc& doc, OwnerList<T>& to, const OwnerList<T>& from, Assign assign) {
-  if (to.size() > from.size()) to.resize(from.size());
-  to.reserve(from.size());
-  for (size_t i = 0; i < from.size(); ++i) {
-    const T* item = from[i];
-    T* old = i < to.size() ? to[i] : nullptr;
-    if (item && old && typeid(*old) == typeid(T)) {
-      assign(*old, *item);
-      continue;
-    }
-    std::unique_ptr<T> made;
-    if (item) {
-      made = std::make_unique<T>(&doc);
-      assign(*made, *item);
-    }
-    if (i < to.size())
+  const size_t n = from.size();
+  to.resize(n);
+  const int chunks = sweep::ChunksFor(n * kCopyWeight);
+  sweep::Run(chunks, [&](int chunk) {
+    const size_t last = sweep::ChunkStart(n, chunks, chunk + 1);
+    for (size_t i = sweep::ChunkStart(n, chunks, chunk); i < last; ++i) {
+      const T* item = from[i];
+      T* old = to[i];
+      if (item && old && typeid(*old) == typeid(T)) {
+        assign(*old, *item);
+        continue;
+      }
+      std::unique_ptr<T> made;
+      if (item) {
+        made = std::make_unique<T>(&doc);
+        assign(*made, *item);
+      }
       to.Reset(i, std::move(made));
-    else
-      to.push_back(std::move(made));
-  }
+    }
+  });
 }
 
 // Every value and plan change of `from` over `to`, which belongs to `doc`; the resource counter

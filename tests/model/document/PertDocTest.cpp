@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include <QDate>
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 
 #include "base/Folders.h"
+#include "base/SweepCrew.h"
 #include "common/TestSupport.h"
 #include "model/ModelTexts.h"
 #include "model/document/DocView.h"
@@ -186,6 +188,27 @@ TEST(PertDoc, WorkLookups) {
   EXPECT_EQ(doc.UpdateMaxWorkId(), 9);
   doc.tasks.pop_back();
   doc.tasks.Erase(1);
+}
+
+// The largest id is found in chunks side by side: a chunk of empty slots or of negative ids
+// alone must not stand for a 0, and the project row never counts.
+TEST(PertDoc, LargestWorkIdOverChunks) {
+  const sweep::ScopedChunking chunking(1);
+  const struct {
+    std::vector<int> ids;  // 0 stands for an empty slot
+    int largest;
+  } cases[] = {{{-5, -2, -9}, -2}, {{0, -7, 0}, -7}, {{3, 0, 12, -1}, 12}, {{0, 0}, 0}};
+  for (const auto& c : cases) {
+    CPertDoc doc;
+    doc.tasks[0]->id = 40;  // the project row
+    for (const int id : c.ids) {
+      if (id == 0)
+        doc.tasks.push_back(nullptr);
+      else
+        doc.tasks.emplace_back(&doc)->id = id;
+    }
+    EXPECT_EQ(doc.UpdateMaxWorkId(), c.largest) << ::testing::PrintToString(c.ids);
+  }
 }
 
 TEST(PertDoc, ClearListsKeepsAnnotationsAndDisplayGroups) {

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <random>
 #include <vector>
 
+#include "base/DateUtil.h"
+#include "base/gdi/TextMeasurer.h"
 #include "common/LayoutTestSupport.h"
 #include "model/calendar/TimeBase.h"
 #include "model/elements/PertGroupShow.h"
@@ -144,6 +148,71 @@ TEST(Layout, MilestoneBoxTakesItsLabelWidth) {
   // The caption "工程标尺" (4 wide characters, 48 units) sets the left margin; the box the right.
   EXPECT_EQ(p.doc.start_width, 68);
   EXPECT_EQ(p.doc.stop_width, p.X(work, true) + 12 + 42 - p.doc.diagram_end_x);
+}
+
+// Widths that depend on every character and on the font's height, so that any change of a
+// label or of its font changes its width.
+class CharacterSumMeasurer : public ITextMeasurer {
+ public:
+  explicit CharacterSumMeasurer(int scale) : scale_(scale) {}
+  bool Measure(const LOGFONTW& font, const QString& text, SIZE& size) const override {
+    int units = 0;
+    for (const QChar c : text) units += 1 + c.unicode() % 7;
+    size.cx = scale_ * units + std::abs(font.lfHeight);
+    size.cy = 12;
+    return true;
+  }
+
+ private:
+  int scale_;
+};
+
+// The relayout keeps the milestones' label widths from one run to the next: after each change
+// of what a label shows or how it is measured, the box takes the width of the new label.
+TEST(Layout, MilestoneBoxFollowsEveryChangeOfItsLabel) {
+  PlanDoc p;
+  const CharacterSumMeasurer first(1);
+  const CharacterSumMeasurer second(2);
+  TextMeasure::Scoped scoped(&first);
+  TenUnitDays(p.doc);
+  p.Add(1, 2, 3, 1);
+  CPertJob* milestone = p.Add(2, 3, 0, 1, 3);
+  milestone->name = QStringLiteral("M1");
+  milestone->ask_stop_time = -1;
+  const ITextMeasurer* measurer = &first;
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const std::vector<Step> steps = {
+      {"none", [] {}},
+      {"name", [&] { milestone->name = QStringLiteral("M25"); }},
+      {"requested finish", [&] { milestone->ask_stop_time = 3 * kDay; }},
+      {"another finish", [&] { milestone->ask_stop_time = 41 * kDay; }},
+      {"project start", [&] { p.doc.time_base().gczero_time += 17 * 86400; }},
+      {"own font",
+       [&] {
+         milestone->use_mayfont = 1;
+         milestone->font.lfHeight = -30;
+       }},
+      {"measurer",
+       [&] {
+         TextMeasure::Install(&second);
+         measurer = &second;
+       }},
+  };
+  for (const Step& step : steps) {
+    step.apply();
+    p.ComputeAndLayout();
+    QString label = milestone->name;
+    if (milestone->ask_stop_time != -1)
+      label += QStringLiteral("/") +
+               MinutesToDateText(milestone->ask_stop_time, p.doc.time_base().gczero_time, true);
+    const LOGFONTW font = milestone->use_mayfont ? milestone->font : p.doc.pert_prop->work_logfont;
+    SIZE size;
+    ASSERT_TRUE(measurer->Measure(font, label, size));
+    EXPECT_EQ(milestone->rec_stop_time - milestone->rec_start_time, size.cx + 12) << step.change;
+  }
 }
 
 TEST(Layout, HiddenWorksLineOfADisplayGroup) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/SweepCrew.h"
 #include "common/JsonTestSupport.h"
 #include "common/LayoutTestSupport.h"
 #include "common/TestSupport.h"
@@ -28,6 +29,7 @@
 #include "model/settings/PertFilter.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
+#include "model/undo/UndoStack.h"
 
 namespace {
 
@@ -369,6 +371,43 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"MoveWorkToRow", &MoveRow}, EditCase{"AllThree", &AllThree},
                       EditCase{"ClearFrontLines", &ClearFrontLines}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+// The undo list copies the plan in chunks side by side, each snapshot over the storage of an
+// older one that held another plan, longer or shorter: undo and redo still give back each file
+// exactly. The chunks are made small here so that a plan of a few works takes the chunked path.
+TEST_F(UndoSnapshot, SnapshotsCopiedInChunksOverOlderOnesGiveBackEachFile) {
+  const sweep::ScopedChunking chunking(2);
+  CUndoStack stack;
+  const auto recompute = [this] { p.ComputeAndLayout(); };
+  // Adding a work (a longer list), deleting two (a shorter one), adding again.
+  const std::vector<void (*)(CPertDoc&, std::vector<CPertJob*>)> edits = {
+      &AddWork, &DeleteWorks, &AddWork, &AllThree, &AddWork};
+  for (size_t k = 0; k < edits.size(); ++k) {
+    SCOPED_TRACE(k);
+    const QByteArray before = doc.WriteJson();
+    stack.Push(doc);
+    std::vector<CPertJob*> works;
+    for (const int id : {1, 2, 3, 4, 5, 6, 7}) works.push_back(doc.FindWorkById(id));
+    edits[k](doc, works);
+    recompute();
+    const QByteArray after = doc.WriteJson();
+    ASSERT_NE(after, before);
+
+    ASSERT_TRUE(stack.Undo(doc));
+    recompute();
+    ExpectSameDocumentJson(doc.WriteJson(), before);
+    ExpectLinkedIntoLists(doc);
+    ASSERT_TRUE(stack.Redo(doc));
+    recompute();
+    ExpectSameDocumentJson(doc.WriteJson(), after);
+    ExpectLinkedIntoLists(doc);
+    // Every second edit stays undone, so the plans the snapshots hold differ in length.
+    if (k % 2 == 1) {
+      ASSERT_TRUE(stack.Undo(doc));
+      recompute();
+    }
+  }
+}
 
 TEST_F(UndoSnapshot, SettingsCalendarCatalogueRefreshRecordsFilterAndNotesStayAsTheyAre) {
   const JsonDocument original = testsupport::Parse(doc.WriteJson());

@@ -223,8 +223,9 @@ TEST(TextDrawing, ScaledTextsAreLaidOutAgainForAnotherFontOrResolution) {
       p.setTransform(zoom);
       p.setFont(points);
       p.setPen(Qt::black);
+      // The font as the caller has it, not as the painter made it for its device.
       if (kept)
-        gdi::DrawTextInRect(p, area, flags, text);
+        gdi::DrawTextInRect(p, points, Qt::black, area, flags, text, nullptr);
       else
         p.drawText(area, flags, text);
       return image;

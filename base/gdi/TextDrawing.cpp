@@ -158,6 +158,7 @@ struct PlacedPixels {
   GlyphPixels pixels;
   std::unordered_map<Corner, GlyphPixels::Place, CornerHash> places;
   Corner last{0, 0};  // where it was set last
+  bool set = false;   // set once at least
 };
 
 struct LaidOutText {
@@ -492,11 +493,21 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
     if (!trust || trust->agreed >= kAgreedToTrust) {
       const PlacedPixels::Corner place{std::llround(area.x() * 64), std::llround(area.y() * 64)};
       auto at = placed.places.find(place);
+      if (at == placed.places.end() && !placed.set) {
+        // The text's first set keeps nothing (most texts of a part of the plan shown for the first
+        // time are set once).
+        placed.set = true;
+        placed.last = place;
+        GlyphPixels::Place none;
+        return pixels.SetInto(*target, corner, writable, color, none);
+      }
       if (at == placed.places.end()) {
         // A new place starts from what the text kept where it was set last: a ruler's text follows
         // the scroll over the same pixels, and most texts lie over the same background colour.
+        // Where it kept nothing there, it keeps from this set on.
         const auto last = placed.places.find(placed.last);
         GlyphPixels::Place seed = last != placed.places.end() ? last->second : GlyphPixels::Place();
+        if (last == placed.places.end()) seed.MarkSet();
         if (placed.places.size() >= PlacedPixels::kMaxPlaces) {
           for (const auto& old : placed.places)
             store.bytes -= std::min(store.bytes, old.second.Bytes());
@@ -538,7 +549,9 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
   if (laid.pixels.size() >= 4) laid.pixels.erase(laid.pixels.begin());  // the places seen first
   laid.pixels.push_back(PlacedPixels{GlyphPixels::Make(lines.data(), lines.size(), hints,
                                                        target->format, kept.Source(ink.font, dpi)),
-                                     {}});
+                                     {},
+                                     {0, 0},
+                                     false});
   store.bytes += laid.pixels.back().pixels.Bytes();
   return set(laid.pixels.back());
 }

@@ -75,6 +75,8 @@ class GlyphPixels {
    public:
     // About the memory it takes.
     size_t Bytes() const;
+    // As though the text was set here before: its next set keeps what it makes of the pixels.
+    void MarkSet() { set_ = true; }
 
    private:
     friend class GlyphPixels;

@@ -158,6 +158,7 @@ struct PlacedPixels {
   GlyphPixels pixels;
   std::unordered_map<Corner, GlyphPixels::Place, CornerHash> places;
   Corner last{0, 0};  // where it was set last
+  bool set = false;   // set once at least
 };
 
 struct LaidOutText {
@@ -173,6 +174,16 @@ struct LaidOutText {
   std::vector<PlacedPixels> pixels;            // its glyphs' coverage at the places it was set
 };
 
+// A text laid out for a painter that scales or turns: its layout (null where drawText draws the
+// text itself), its lines' offsets from the rectangle's left edge, the offset of them all from
+// its top, and the box they take.
+struct TransformedText {
+  std::shared_ptr<const QTextLayout> layout;
+  std::vector<qreal> x;
+  qreal y = 0;
+  QRectF box;
+};
+
 // What this thread keeps of a text in a rectangle of a size: the box TextBox answers, and its
 // layout once drawn, both from the rectangle's top-left corner. Kept together, so that a text
 // measured and drawn at once is looked up once.
@@ -181,6 +192,10 @@ struct KeptText {
   bool laid_out = false;
   QRectF box;
   LaidOutText laid;
+  // The text laid out as drawText lays it out, kept whole for painters that scale or turn: such
+  // a painter places each glyph through its transform from the layout's items, which only the
+  // layout itself draws as drawText does. Null until a text is drawn so.
+  std::shared_ptr<const TransformedText> transformed;
 };
 
 PerFontTables<KeptText>& KeptTexts() {
@@ -207,7 +222,8 @@ bool RightToLeft(QChar c) {
 std::atomic<long long> g_laidOut{0};
 
 LaidOutText LayOut(const QFont& font, Qt::LayoutDirection direction, qreal width, qreal height,
-                   int flags, const QString& shown) {
+                   int flags, const QString& shown,
+                   std::shared_ptr<const QTextLayout>* whole = nullptr) {
   ++g_laidOut;
   LaidOutText out;
   if (flags & (Qt::TextJustificationForced | Qt::AlignJustify | Qt::TextForceRightToLeft))
@@ -234,7 +250,8 @@ LaidOutText LayOut(const QFont& font, Qt::LayoutDirection direction, qreal width
   }
 
   const QFontMetricsF metrics(font);
-  QTextLayout layout(text, font);
+  const auto made = std::make_shared<QTextLayout>(text, font);
+  QTextLayout& layout = *made;
   QTextOption option;
   option.setTextDirection(direction);
   option.setAlignment(Qt::AlignLeft);
@@ -282,9 +299,10 @@ LaidOutText LayOut(const QFont& font, Qt::LayoutDirection direction, qreal width
       x = width - advance;
     else if (flags & Qt::AlignHCenter)
       x = (width - advance) / 2;
-    out.lines.push_back({x, line.glyphRuns()});
+    out.lines.push_back({x, whole ? QList<QGlyphRun>() : line.glyphRuns()});
   }
   out.drawn = true;
+  if (whole) *whole = made;
   return out;
 }
 
@@ -475,11 +493,21 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
     if (!trust || trust->agreed >= kAgreedToTrust) {
       const PlacedPixels::Corner place{std::llround(area.x() * 64), std::llround(area.y() * 64)};
       auto at = placed.places.find(place);
+      if (at == placed.places.end() && !placed.set) {
+        // The text's first set keeps nothing (most texts of a part of the plan shown for the first
+        // time are set once).
+        placed.set = true;
+        placed.last = place;
+        GlyphPixels::Place none;
+        return pixels.SetInto(*target, corner, writable, color, none);
+      }
       if (at == placed.places.end()) {
         // A new place starts from what the text kept where it was set last: a ruler's text follows
         // the scroll over the same pixels, and most texts lie over the same background colour.
+        // Where it kept nothing there, it keeps from this set on.
         const auto last = placed.places.find(placed.last);
         GlyphPixels::Place seed = last != placed.places.end() ? last->second : GlyphPixels::Place();
+        if (last == placed.places.end()) seed.MarkSet();
         if (placed.places.size() >= PlacedPixels::kMaxPlaces) {
           for (const auto& old : placed.places)
             store.bytes -= std::min(store.bytes, old.second.Bytes());
@@ -521,7 +549,9 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
   if (laid.pixels.size() >= 4) laid.pixels.erase(laid.pixels.begin());  // the places seen first
   laid.pixels.push_back(PlacedPixels{GlyphPixels::Make(lines.data(), lines.size(), hints,
                                                        target->format, kept.Source(ink.font, dpi)),
-                                     {}});
+                                     {},
+                                     {0, 0},
+                                     false});
   store.bytes += laid.pixels.back().pixels.Bytes();
   return set(laid.pixels.back());
 }
@@ -535,11 +565,8 @@ void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, 
     if (painter.font() != ink.font) painter.setFont(ink.font);
     painter.setPen(ink.color);
   };
-  // Glyph positions under a transform that scales are placed by the transform; only a move keeps
-  // them where the kept runs put them (as it does where the caller found the pixels).
   if (text.isEmpty() || !ink.drawn || painter.layoutDirection() == Qt::RightToLeft ||
-      !painter.device() ||
-      ((!target || !*target) && painter.combinedTransform().type() > QTransform::TxTranslate)) {
+      !painter.device()) {
     giveInk();
     painter.drawText(area, flags, text);
     return;
@@ -548,6 +575,39 @@ void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, 
   const int dpi = painter.device()->logicalDpiY();
   KeptText& entry =
       found ? *found : kept.Entry(ink.font, dpi, TextKey{text, flags, area.width(), area.height()});
+  // Glyph positions under a transform that scales or turns are placed by the transform from the
+  // layout's items (where the caller found no pixels, which only a move keeps): the kept layout
+  // draws its lines where drawText draws them, as drawText does, in the font for the painter's
+  // device.
+  if ((!target || !*target) && painter.combinedTransform().type() > QTransform::TxTranslate) {
+    if (!entry.transformed) {
+      auto made = std::make_shared<TransformedText>();
+      const LaidOutText lines = LayOut(QFont(ink.font, painter.device()), painter.layoutDirection(),
+                                       area.width(), area.height(), flags, text, &made->layout);
+      if (!lines.drawn) made->layout.reset();
+      for (const LaidOutText::Line& line : lines.lines) made->x.push_back(line.x);
+      made->y = lines.y;
+      made->box = lines.box;
+      entry.transformed = std::move(made);
+    }
+    const TransformedText& laid = *entry.transformed;
+    giveInk();
+    if (!laid.layout) {
+      painter.drawText(area, flags, text);
+      return;
+    }
+    const bool clip =
+        !(flags & Qt::TextDontClip) && !area.contains(laid.box.translated(area.topLeft()));
+    if (clip) {
+      painter.save();
+      painter.setClipRect(area, Qt::IntersectClip);
+    }
+    for (size_t i = 0; i < laid.x.size(); ++i)
+      laid.layout->lineAt(static_cast<int>(i))
+          .draw(&painter, QPointF(area.x() + laid.x[i], area.y() + laid.y));
+    if (clip) painter.restore();
+    return;
+  }
   LaidOutText* laid = &entry.laid;
   if (!entry.laid_out) {
     const unsigned source = kept.Source(ink.font, dpi);

@@ -663,8 +663,13 @@ GlyphPixels GlyphPixels::Make(const GlyphLine* lines, size_t count, int hints,
     QRect box;
     int font;
   };
-  std::vector<Placed> glyphs;
-  std::vector<GlyphKey> keys;
+  // Kept by the thread from one text to the next, so that they are not made anew each time.
+  thread_local std::vector<Placed> glyphs;
+  thread_local std::vector<GlyphKey> keys;
+  thread_local std::vector<Placed> inked;
+  glyphs.clear();
+  keys.clear();
+  inked.clear();
   // The glyphs of one run in a raw font (invalid where the run is given by face only: then
   // shapes no thread looked at yet cannot be drawn, and the text is not made).
   auto addRun = [&](const QGlyphRun* glyphRun, const FaceRun* faceRun, const QPointF& origin) {
@@ -731,8 +736,6 @@ GlyphPixels GlyphPixels::Make(const GlyphLine* lines, size_t count, int hints,
     }
   }
   // Where each glyph covers pixels; those that cover none are left out.
-  std::vector<Placed> inked;
-  inked.reserve(glyphs.size());
   for (Placed& glyph : glyphs) {
     if (!glyph.shape || !glyph.shape->whole) return made;
     if (glyph.shape->box.isEmpty()) continue;
@@ -774,14 +777,26 @@ GlyphPixels GlyphPixels::Make(const GlyphLine* lines, size_t count, int hints,
       }
     }
   }
-  made.rows_.reserve(static_cast<size_t>(bounds.height()) + 1);
+  // Each row's reach first, so that the cells are kept in one block of the size they need.
+  thread_local std::vector<std::pair<quint16, quint16>> reaches;  // from, one past the last
+  reaches.clear();
+  size_t cellCount = 0;
   for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
-    const size_t row = static_cast<size_t>(y - bounds.top()) * width;
-    const quint16* n = covers.data() + row;
+    const quint16* n = covers.data() + static_cast<size_t>(y - bounds.top()) * width;
     size_t from = 0;
     size_t to = width;  // one past the last covered pixel
     while (from < width && n[from] == 0) ++from;
     while (to > from && n[to - 1] == 0) --to;
+    reaches.emplace_back(static_cast<quint16>(from), static_cast<quint16>(to));
+    cellCount += to - from;
+  }
+  made.cells_.reserve(cellCount);
+  made.rows_.reserve(static_cast<size_t>(bounds.height()) + 1);
+  for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+    const size_t row = static_cast<size_t>(y - bounds.top()) * width;
+    const quint16* n = covers.data() + row;
+    const size_t from = reaches[static_cast<size_t>(y - bounds.top())].first;
+    const size_t to = reaches[static_cast<size_t>(y - bounds.top())].second;
     made.rows_.push_back(Row{static_cast<unsigned>(made.cells_.size()),
                              static_cast<unsigned>(made.overlaps_.size()),
                              static_cast<quint16>(from), static_cast<quint16>(to - from)});
@@ -905,6 +920,23 @@ bool GlyphPixels::SetInto(const DeviceTarget& target, QPoint corner, const QRect
   for (int y = area.top(); y <= area.bottom(); ++y)
     for (int x = area.left(); x <= area.right() + 15; x += 16)
       __builtin_prefetch(rowAt(y) + std::min(x, area.right()), 1);
+  // Set at a place for the first time with nothing kept from another: blended cell by cell, and
+  // only marked as set, so that what is kept is kept from the next time on.
+  if (!place.set_ && place.seen_.empty()) {
+    place.set_ = true;
+    const Row* row = firstRow;
+    for (int y = area.top(); y <= area.bottom(); ++y, ++row) {
+      const Reach reach = reachOf(*row);
+      const size_t r = static_cast<size_t>(y - placed.top());
+      QRgb* d = rowAt(y) + reach.x;
+      const Cell* cell = cells_.data() + reach.cell;
+      const int x0 = reach.x - placed.left();
+      for (int x = 0; x < reach.count; ++x)
+        if (cell[x].coverage != 0 || cell[x].font == kOverlap)
+          d[x] = BlendCell(r, x0 + x, cell[x], d[x]);
+    }
+    return true;
+  }
   // What the place keeps is of one colour.
   if (place.color_ != color || place.seen_.size() != cells_.size()) {
     place.color_ = color;

@@ -68,15 +68,20 @@ class GlyphPixels {
  public:
   // What a text set at one place keeps of it: for each of its cells, the pixel it lay over the
   // last time and what it made of it, in the colour it was set in last (0 for none yet). Empty at
-  // first; kept by the caller for the place.
+  // first, and kept only from the second time the text is set there: most texts of a part of a
+  // plan shown for the first time are set once, and keeping their pixels would cost more memory
+  // (and time) than their glyphs. Kept by the caller for the place.
   class Place {
    public:
     // About the memory it takes.
     size_t Bytes() const;
+    // As though the text was set here before: its next set keeps what it makes of the pixels.
+    void MarkSet() { set_ = true; }
 
    private:
     friend class GlyphPixels;
     QRgb color_ = 0;
+    bool set_ = false;  // set here once, nothing kept
     std::vector<QRgb> seen_;
     std::vector<QRgb> made_;
   };

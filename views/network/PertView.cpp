@@ -401,7 +401,7 @@ void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
   if (!banded) last_bands_ = 1;
   painter.save();
   painter.setClipRect(exposed);
-  if (!banded) painter.fillRect(exposed, networkpaint::BackgroundColor(*doc_));
+  if (!banded) FillWholeBackground(painter, exposed);
   painter.setTransform(t.ToQTransform());
   CDC dc(&painter);
   if (!banded) {
@@ -438,6 +438,30 @@ void FillBackground(QPainter& painter, const QRect& rect, const QColor& colour) 
 }
 
 }  // namespace
+
+void CPertView::FillWholeBackground(QPainter& painter, const QRect& exposed) {
+  const QColor colour = networkpaint::BackgroundColor(*doc_);
+  const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+  // A large image (a diagram at another zoom than 100 %, painted whole) is filled in stripes by
+  // the band threads: setting its pixels (and the system's first touch of its memory) costs as
+  // much as a good part of the diagram's drawing. The pixels are those fillRect sets.
+  constexpr long long kStripedPixels = 4'000'000;
+  constexpr int kStripeRows = 128;
+  const int threads = band_rules_.Threads();
+  if (!target || colour.alpha() != 255 || threads < 2 ||
+      static_cast<long long>(exposed.width()) * exposed.height() < kStripedPixels) {
+    FillBackground(painter, exposed, colour);
+    return;
+  }
+  if (!band_workers_) band_workers_ = std::make_unique<bandpaint::BandWorkers>();
+  const int stripes = (exposed.height() + kStripeRows - 1) / kStripeRows;
+  band_workers_->Run(stripes, threads, [&](int k) {
+    const QRect rows(
+        exposed.left(), exposed.top() + k * kStripeRows, exposed.width(),
+        std::min(kStripeRows, exposed.bottom() + 1 - (exposed.top() + k * kStripeRows)));
+    gdi::FillOpaque(*target, rows, colour.rgba(), true);
+  });
+}
 
 bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const DrawContext& ctx) {
   // At another zoom the painter strokes a slanted line of a scaled pen through a rasterizer whose

@@ -1,7 +1,8 @@
 // Texts drawn from their kept layouts: every text, flag set, rectangle and font of a table, drawn
 // by gdi::DrawTextInRect (laid out, then again from what was kept, then set straight into the
 // image's pixels, each at another place, over stripes of many colours), paints the very pixels
-// QPainter::drawText paints; under a transform that scales, drawText itself draws.
+// QPainter::drawText paints; so do texts under transforms that scale or turn, drawn from layouts
+// kept whole.
 #include <gtest/gtest.h>
 
 #include <QFont>
@@ -46,29 +47,31 @@ struct Case {
   int flags;
 };
 
+// Texts and flags the drawings below are made of.
+constexpr int kLine = Qt::TextSingleLine;
+constexpr int kWrap = Qt::TextWordWrap;
+const Case kCases[] = {
+    {"工作 A12", Qt::AlignLeft | Qt::AlignTop | kLine},
+    {"要求：2026-03-02", Qt::AlignHCenter | Qt::AlignVCenter | kLine | Qt::TextShowMnemonic},
+    {"超期            天", Qt::AlignHCenter | Qt::AlignVCenter | kLine},
+    {"1.88", Qt::AlignHCenter | Qt::AlignTop | kLine | Qt::TextDontClip},
+    {"Korvane·Lumeth网络计划制作", Qt::AlignHCenter | Qt::AlignVCenter | kLine},
+    {"a long name that wraps over lines", Qt::AlignLeft | Qt::AlignTop | kWrap},
+    {"临时便道", Qt::AlignHCenter | Qt::AlignTop | kWrap | Qt::TextExpandTabs},
+    {"wrapped and centred words", Qt::AlignHCenter | Qt::AlignTop | kWrap | Qt::TextDontClip},
+    {"two\nlines\r here", Qt::AlignLeft | Qt::AlignTop},
+    {"one\nline", Qt::AlignRight | Qt::AlignBottom | kLine},
+    {"  spaces  around  ", Qt::AlignRight | Qt::AlignTop | kLine},
+    {"trailing ", Qt::AlignHCenter | Qt::AlignTop | kWrap},
+    {"tab\tstop\tagain", Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs},
+    {"tab\tright", Qt::AlignRight | Qt::AlignTop | Qt::TextExpandTabs},
+    {"A&B mnemonic", Qt::AlignLeft | Qt::AlignTop | kLine | Qt::TextShowMnemonic},
+    {"A&B as is", Qt::AlignLeft | Qt::AlignTop | kLine},
+    {"anywhere-breaking-word", Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere},
+    {"עברית mixed", Qt::AlignLeft | Qt::AlignTop | kLine},
+};
+
 TEST(TextDrawing, PaintsWhatDrawTextPaints) {
-  constexpr int kLine = Qt::TextSingleLine;
-  constexpr int kWrap = Qt::TextWordWrap;
-  const Case cases[] = {
-      {"工作 A12", Qt::AlignLeft | Qt::AlignTop | kLine},
-      {"要求：2026-03-02", Qt::AlignHCenter | Qt::AlignVCenter | kLine | Qt::TextShowMnemonic},
-      {"超期            天", Qt::AlignHCenter | Qt::AlignVCenter | kLine},
-      {"1.88", Qt::AlignHCenter | Qt::AlignTop | kLine | Qt::TextDontClip},
-      {"Korvane·Lumeth网络计划制作", Qt::AlignHCenter | Qt::AlignVCenter | kLine},
-      {"a long name that wraps over lines", Qt::AlignLeft | Qt::AlignTop | kWrap},
-      {"临时便道", Qt::AlignHCenter | Qt::AlignTop | kWrap | Qt::TextExpandTabs},
-      {"wrapped and centred words", Qt::AlignHCenter | Qt::AlignTop | kWrap | Qt::TextDontClip},
-      {"two\nlines\r here", Qt::AlignLeft | Qt::AlignTop},
-      {"one\nline", Qt::AlignRight | Qt::AlignBottom | kLine},
-      {"  spaces  around  ", Qt::AlignRight | Qt::AlignTop | kLine},
-      {"trailing ", Qt::AlignHCenter | Qt::AlignTop | kWrap},
-      {"tab\tstop\tagain", Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs},
-      {"tab\tright", Qt::AlignRight | Qt::AlignTop | Qt::TextExpandTabs},
-      {"A&B mnemonic", Qt::AlignLeft | Qt::AlignTop | kLine | Qt::TextShowMnemonic},
-      {"A&B as is", Qt::AlignLeft | Qt::AlignTop | kLine},
-      {"anywhere-breaking-word", Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere},
-      {"עברית mixed", Qt::AlignLeft | Qt::AlignTop | kLine},
-  };
   const std::vector<QFont> fonts = {Font("DejaVu Sans", 13), Font("Noto Serif CJK SC", 12),
                                     Font("Noto Sans Mono CJK SC", 14, true),
                                     Font("DejaVu Serif", 40)};
@@ -77,7 +80,7 @@ TEST(TextDrawing, PaintsWhatDrawTextPaints) {
   QRandomGenerator random(18);
   int drawn = 0;
   const long long setBefore = gdi::TextsSetIntoPixels();
-  for (const Case& c : cases) {
+  for (const Case& c : kCases) {
     const QString text = QString::fromUtf8(c.text);
     for (const QFont& font : fonts)
       for (int size = 0; size < 4; ++size) {
@@ -161,17 +164,73 @@ TEST(TextDrawing, SetTextsPaintWhatDrawTextPaintsInEveryPenAndClip) {
   }
 }
 
+// Under transforms that scale (the zooms of a diagram) or turn, every text of the table drawn
+// twice at each (the second time from the layout kept the first time, at another place) paints
+// what drawText paints.
 TEST(TextDrawing, ScaledPaintersDrawAsDrawTextDoes) {
-  const QFont font = Font("Noto Serif CJK SC", 12);
-  for (const qreal scale : {0.5, 1.25, 3.0}) {
-    const QRectF area(3, 4, 60, 20);
-    const QString text = QStringLiteral("工作 A12");
-    const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
-    const QTransform zoom = QTransform::fromScale(scale, scale);
-    EXPECT_TRUE(
-        Paint(font, zoom, [&](QPainter& p) { gdi::DrawTextInRect(p, area, flags, text); }) ==
-        Paint(font, zoom, [&](QPainter& p) { p.drawText(area, flags, text); }))
-        << scale;
+  const QFont fonts[] = {Font("DejaVu Sans", 13), Font("Noto Serif CJK SC", 12)};
+  const QTransform transforms[] = {
+      QTransform::fromScale(0.5, 0.5),   QTransform::fromScale(0.85, 0.85),
+      QTransform::fromScale(1.01, 1.01), QTransform(0.99, 0, 0, 0.99, -13.4, 7),
+      QTransform::fromScale(1.25, 1.25), QTransform(1.37, 0, 0, 0.73, 20, -5),
+      QTransform::fromScale(3.0, 3.0),   QTransform().rotate(17).scale(0.9, 0.9)};
+  for (const Case& c : kCases) {
+    const QString text = QString::fromUtf8(c.text);
+    for (const QFont& font : fonts)
+      for (const QSizeF size : {QSizeF(37, 19), QSizeF(121, 45)})
+        for (const QTransform& zoom : transforms)
+          for (const QPointF at : {QPointF(3, 4), QPointF(20.2, 13.3)}) {
+            const QRectF area(at, size);
+            EXPECT_TRUE(Paint(font, zoom,
+                              [&](QPainter& p) { gdi::DrawTextInRect(p, area, c.flags, text); }) ==
+                        Paint(font, zoom, [&](QPainter& p) { p.drawText(area, c.flags, text); }))
+                << c.text << " in " << font.family().toStdString() << " " << size.width() << " at "
+                << zoom.m11() << "," << zoom.m22();
+          }
+  }
+}
+
+// What a scaled painter's text kept of its layout holds only for its font and resolution: the
+// same text in the same rectangle drawn at a zoom in a font of another size, in another family,
+// after the measurer's sizes were dropped, and on an image of another resolution, paints what
+// drawText paints each time.
+TEST(TextDrawing, ScaledTextsAreLaidOutAgainForAnotherFontOrResolution) {
+  const QString text = QStringLiteral("工作 A12 临时便道");
+  const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+  const QRectF area(5, 6, 70, 60);
+  const QTransform zoom = QTransform::fromScale(1.5, 1.5);
+  const QFont fonts[] = {Font("DejaVu Sans", 11), Font("DejaVu Sans", 15),
+                         Font("Noto Serif CJK SC", 15), Font("DejaVu Sans", 11)};
+  for (const QFont& font : fonts) {
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_TRUE(
+          Paint(font, zoom, [&](QPainter& p) { gdi::DrawTextInRect(p, area, flags, text); }) ==
+          Paint(font, zoom, [&](QPainter& p) { p.drawText(area, flags, text); }))
+          << font.pixelSize() << " " << font.family().toStdString() << " round " << round;
+      if (round == 0) TextMeasure::Forget();
+    }
+  }
+  // A font given in points is as large as the device's resolution makes it.
+  QFont points(QStringLiteral("DejaVu Sans"));
+  points.setPointSize(9);
+  for (const int dotsPerMeter : {3780, 7559, 3780}) {
+    auto paint = [&](bool kept) {
+      QImage image(260, 140, QImage::Format_RGB32);
+      image.setDotsPerMeterX(dotsPerMeter);
+      image.setDotsPerMeterY(dotsPerMeter);
+      image.fill(Qt::white);
+      QPainter p(&image);
+      p.setTransform(zoom);
+      p.setFont(points);
+      p.setPen(Qt::black);
+      // The font as the caller has it, not as the painter made it for its device.
+      if (kept)
+        gdi::DrawTextInRect(p, points, Qt::black, area, flags, text, nullptr);
+      else
+        p.drawText(area, flags, text);
+      return image;
+    };
+    EXPECT_TRUE(paint(true) == paint(false)) << dotsPerMeter;
   }
 }
 

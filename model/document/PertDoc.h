@@ -469,6 +469,14 @@ class CPertDoc : public CDocument, public CPlanContext {
   using SpreadJob = std::function<void(int, const std::function<void(int)>&)>;
   std::shared_ptr<SharedPass> PrepareSharedPass(CDC* dc, const DrawContext& ctx, int bands,
                                                 const SpreadJob& spread = {});
+  // What Draw would settle in the document over `ctx`, settled as PrepareSharedPass settles it,
+  // without drawing the pass (the resource panel alone, which works its curves out as it draws
+  // them, is drawn into `dc`): false, with nothing settled, where only drawing the pass settles
+  // it (the forms PrepareSharedPass has no pass for, the overview).
+  bool SettlePassPlaces(CDC* dc, const DrawContext& ctx);
+  // PrepareSharedPass, or (`settleOnly`) what it settles without what the bands would share.
+  std::shared_ptr<SharedPass> SettleSharedPass(CDC* dc, const DrawContext& ctx, int bands,
+                                               const SpreadJob& spread, bool settleOnly);
   // Where the prepared pass has most to draw: the diagram y of the line of each of its works
   // and, in the time-scaled forms, of each node's symbol.
   std::vector<int> SharedPassLoad(const SharedPass& pass) const;

@@ -194,6 +194,19 @@ class ReachOf {
 
 std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawContext& ctx, int bands,
                                                         const SpreadJob& spread) {
+  return SettleSharedPass(dc, ctx, bands, spread, false);
+}
+
+bool CPertDoc::SettlePassPlaces(CDC* dc, const DrawContext& ctx) {
+  const std::shared_ptr<SharedPass> pass = SettleSharedPass(dc, ctx, 1, {}, true);
+  if (!pass) return false;
+  // The resource panel works its curves out as it draws them: it is drawn, into the context.
+  if (!pass->notes_in_bands) DrawSharedNotes(dc, *pass);
+  return true;
+}
+
+std::shared_ptr<SharedPass> CPertDoc::SettleSharedPass(CDC* dc, const DrawContext& ctx, int bands,
+                                                       const SpreadJob& spread, bool settleOnly) {
   if (!dc || !pert_prop || bands < 1 || ctx.overview || ctx.shared || tasks.size() <= 1)
     return nullptr;
   const CPertProp& prop = *pert_prop;
@@ -210,8 +223,9 @@ std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawConte
   const bool annotated =
       IsTimeScaledMode() && std::any_of(annotations.begin(), annotations.end(),
                                         [](const CAnnotation* a) { return a != nullptr; });
-  // Over a moved ruler the annotations lie between two layers of every band.
-  if (annotated && scriptBox && rulerMoved) return nullptr;
+  // Over a moved ruler the annotations lie between two layers of every band (a pass that only
+  // settles draws no band, and the annotations settle nothing as they are drawn).
+  if (annotated && scriptBox && rulerMoved && !settleOnly) return nullptr;
 
   auto pass = std::make_shared<SharedPass>();
   pass->ctx = ctx;
@@ -255,6 +269,7 @@ std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawConte
     return at;
   };
   std::vector<std::vector<SharedPass::Work>> placed(static_cast<size_t>(parts));
+  std::vector<CPertJob*> named;  // settling only, on one part
   const auto place = [&](int part) {
     const size_t from = partStart(part);
     const size_t to = partStart(part + 1);
@@ -264,6 +279,15 @@ std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawConte
       CPertJob* work = tasks[static_cast<size_t>(near[k])];
       if (!work) continue;
       work->CalcRect();
+      if (settleOnly) {
+        // Placed; what the bands would share is not asked for. Whether a name is shown as the
+        // work's id in its place is noted as the work's texts are drawn: the works meeting the
+        // clip that may show one, or showed one, are drawn below.
+        if ((work->ext_enable == 1 || work->name_replaced) && work->is_visible &&
+            work->HitsRect(ctx.clip, false))
+          named.push_back(work);
+        continue;
+      }
       if (work->is_visible && work->HitsRect(ctx.clip, false)) out.push_back(reach(*work));
     }
   };
@@ -280,7 +304,8 @@ std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawConte
   }
   for (const std::vector<SharedPass::Work>& part : placed)
     pass->works.insert(pass->works.end(), part.begin(), part.end());
-  if (IsTimeScaled(form)) pass->node_lines = netpaint::NodeLinesNear(*this, ctx.clip);
+  if (IsTimeScaled(form) && !settleOnly)
+    pass->node_lines = netpaint::NodeLinesNear(*this, ctx.clip);
   // The groups: placed over their members, tested against the clip, then placed over their
   // nodes as their drawing places them.
   for (CPertGroup* group : groups) {
@@ -295,6 +320,15 @@ std::shared_ptr<SharedPass> CPertDoc::PrepareSharedPass(CDC* dc, const DrawConte
   if (scriptBox)
     for (size_t i = 1; i < task_types.size(); ++i)
       if (CPertJobType* region = task_types[i]) region->CalcRect();
+  if (settleOnly) {
+    // The names that are or were shown as ids, drawn into the context as the pass draws them
+    // (the works in the layer that draws their texts), so that their marks are noted.
+    const bool early =
+        IsTimeScaled(form) && prop.is_gctime == 0 && vcationin_valid == 0 && scriptBox;
+    for (CPertJob* work : named) work->Draw(dc, ctx.clip, 0, early ? 1 : 2);
+    for (CPertGroup* group : pass->groups)
+      if (group->ext_enable == 1 || group->name_replaced) group->DrawElement(dc, ctx.clip, 0);
+  }
 
   return pass;
 }

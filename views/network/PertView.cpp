@@ -271,9 +271,8 @@ void CPertView::OnUpdate(long) {
   viewport()->update();
 }
 
-QByteArray CPertView::PaintInputs() const {
+QByteArray CPertView::PlanInputs() const {
   const CPertProp& p = *doc_->pert_prop;
-  const POINT scroll = CurrentTransform().ClientToDoc(POINT{0, 0});
   const QSize size = viewport()->size();
   const long long values[] = {static_cast<long long>(doc_->ChangeCount()),
                               doc_->layout_generation,
@@ -285,13 +284,22 @@ QByteArray CPertView::PaintInputs() const {
                               doc_->detail_flag,
                               transform_.zoom_x,
                               transform_.zoom_y,
-                              scroll.x,
-                              scroll.y,
                               size.width(),
                               size.height()};
-  QByteArray inputs(reinterpret_cast<const char*>(values), sizeof values);
-  inputs.append(reinterpret_cast<const char*>(&doc_->page), sizeof(PageGeometry));
+  return QByteArray(reinterpret_cast<const char*>(values), sizeof values);
+}
+
+QByteArray CPertView::PaintInputs() const {
+  QByteArray inputs = PlanInputs();
+  const POINT scroll = CurrentTransform().ClientToDoc(POINT{0, 0});
+  const long long values[] = {scroll.x, scroll.y};
+  inputs.append(reinterpret_cast<const char*>(values), sizeof values);
+  inputs.append(PageBytes());
   return inputs;
+}
+
+QByteArray CPertView::PageBytes() const {
+  return QByteArray(reinterpret_cast<const char*>(&doc_->page), sizeof(PageGeometry));
 }
 
 RECT CPertView::ClipOf(const QRect& exposed) const {
@@ -306,24 +314,37 @@ void CPertView::PreparePaint() {
   if (!doc_ || !doc_->pert_prop) return;
   if (prepared_ && *prepared_ == PaintInputs()) return;
   networkpaint::FormForPass form(*doc_);
-  doc_->detail_flag = transform_.zoom_x > 50 && transform_.zoom_y > 50 ? 1 : 0;
-  CDC screen;  // texts measured as the screen shows them
-  passprep::PreparePass(*doc_, &screen, ScreenContext(RECT{}));
-  UpdateScrollSizes();
-  // The scroll sizes may move the scroll position, which the frozen bands follow.
-  passprep::PreparePass(*doc_, &screen, ScreenContext(RECT{}));
+  const DrawContext page = ScreenContext(RECT{});
+  if (prepared_ && prepared_plan_ == PlanInputs() && prepared_page_ == PageBytes()) {
+    // Only the scroll position moved since the last preparation, and nothing else laid the page
+    // out since: the frozen bands (the ruler and the region column) follow it. The rest of the
+    // page, the rows and the extent do not depend on it; the bar form's page not at all.
+    if (FormOf(doc_->pert_prop->pert_mode) != DiagramForm::kBar) doc_->ComputePageLayout(page);
+  } else {
+    doc_->detail_flag = transform_.zoom_x > 50 && transform_.zoom_y > 50 ? 1 : 0;
+    CDC screen;  // texts measured as the screen shows them
+    passprep::PreparePass(*doc_, &screen, page);
+    UpdateScrollSizes();
+    // The scroll sizes may move the scroll position, which the frozen bands follow.
+    passprep::PreparePass(*doc_, &screen, ScreenContext(RECT{}));
+  }
   // The network pass places the works, groups and regions it meets as it draws them (and the
-  // bands find them placed): one pass over the client area into no pixel places them, so that
-  // the paints of the area find every place where they would put it.
+  // bands find them placed): they are placed over the client area as that pass would place them,
+  // so that the paints of the area find every place where they would put it. The works are
+  // those the drawing's index finds in the area. The forms the bands do not draw are placed by
+  // their pass over the client area drawn into no pixel.
   {
     QImage none(1, 1, QImage::Format_RGB32);
     QPainter painter(&none);
     painter.setClipRect(QRect(0, 0, 0, 0));
     painter.setTransform(transform_.ToQTransform());
     CDC dc(&painter);
-    networkpaint::DrawPlan(*doc_, dc, ScreenContext(ClipOf(viewport()->rect())));
+    const DrawContext client = ScreenContext(ClipOf(viewport()->rect()));
+    if (!doc_->SettlePassPlaces(&dc, client)) networkpaint::DrawPlan(*doc_, dc, client);
   }
   prepared_ = PaintInputs();
+  prepared_plan_ = PlanInputs();
+  prepared_page_ = PageBytes();
 }
 
 void CPertView::PostUpdate() {

@@ -313,8 +313,14 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   // A screen pass over the clip rectangle at the view's zoom and scroll position.
   DrawContext ScreenContext(const RECT& clip) const;
   // What PreparePaint settles the paint for, and what it settled, as bytes: it settles again
-  // when they differ.
+  // when they differ. PlanInputs: all of them but the scroll position and the page geometry;
+  // while they and the page stay as the last preparation left them, a scroll settles only what
+  // follows the scroll position.
   QByteArray PaintInputs() const;
+  QByteArray PlanInputs() const;
+  QByteArray PageBytes() const;
+  QByteArray prepared_plan_;
+  QByteArray prepared_page_;
   // The diagram part a paint of the exposed client pixels draws.
   RECT ClipOf(const QRect& exposed) const;
   std::optional<QByteArray> prepared_;

@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int kDay = 1440;
+constexpr int kCommandDay = 1440;
 
 class ViewCommands : public ::testing::Test {
  protected:
@@ -42,9 +42,9 @@ class ViewCommands : public ::testing::Test {
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path()));
     doc.time_base().gczero_time = testsupport::LocalSeconds(2024, 3, 4);
     doc.pert_prop->pert_mode = 1;
-    a = plan.Add(1, 2, 5 * kDay, 0, 1);
-    b = plan.Add(2, 3, 5 * kDay, 0, 1);
-    c = plan.Add(3, 4, 2 * kDay, 0, 1);
+    a = plan.Add(1, 2, 5 * kCommandDay, 0, 1);
+    b = plan.Add(2, 3, 5 * kCommandDay, 0, 1);
+    c = plan.Add(3, 4, 2 * kCommandDay, 0, 1);
     view = testsupport::ShowOffscreenView(doc, 1000, 600);
     doc.SetModifiedFlag(false);
   }
@@ -131,7 +131,7 @@ TEST_F(ViewCommands, SampleWorksPasteIntoAnotherPlanWithoutTheirProgress) {
   EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('\n').toStdString();
   ASSERT_TRUE(PasteEnabled());
 
-  const int status = 90 * kDay;
+  const int status = 90 * kCommandDay;
   doc.refresh_sel = 1;
   doc.current_time = doc.time_base().gczero_time + 90 * 86400;
   view->SelectWork(c, false, false);

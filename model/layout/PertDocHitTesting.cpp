@@ -80,14 +80,32 @@ bool CPertWork::HitTest(const RECT& rect) const { return HitsRect(rect, false); 
 
 // ---- handles of a work ----
 
+namespace {
+
+// The y of the line every handle of a work lies on (GetHandleRect): its row's line.
+std::int64_t HandleLineY(const CPertWork& work) {
+  std::int64_t pitch = 1;
+  if (work.doc && work.doc->pert_prop) pitch = std::max(1, work.doc->pert_prop->row_pitch);
+  return pitch * (static_cast<std::int64_t>(work.pert_row) - 1);
+}
+
+// Whether `y` lies in the band of rows that all of a work's handles share, the drawing origin
+// `originY` added as the hit test adds it: a point outside it meets none of them. Answers
+// exactly as the handle rectangles do, at the cost of a multiplication.
+bool InHandleBand(const CPertWork& work, std::int64_t originY, std::int64_t y) {
+  const std::int64_t line = HandleLineY(work);
+  return Sat(std::int64_t{Sat(line - 5)} + originY) <= y &&
+         y < Sat(std::int64_t{Sat(line + 5)} + originY);
+}
+
+}  // namespace
+
 RECT CPertWork::GetHandleRect(int handle) const {
   std::int64_t b = rec_start_time;
   std::int64_t d = rec_stop_time;
-  std::int64_t pitch = 1;
   if (doc) {
     if (const CPertDot* start = doc->FindNode(pert_predot)) b = start->x;
     if (const CPertDot* end = doc->FindNode(pert_postdot)) d = end->x;
-    if (doc->pert_prop) pitch = std::max(1, doc->pert_prop->row_pitch);
   }
   const std::int64_t length = d - b;
   const std::int64_t s = rec_start_time;
@@ -113,7 +131,7 @@ RECT CPertWork::GetHandleRect(int handle) const {
   } else {
     a = e = length - 10 > 32 ? (length - 10) / 3 : 2 * length / 8;
   }
-  const std::int64_t y = pitch * (static_cast<std::int64_t>(pert_row) - 1);
+  const std::int64_t y = HandleLineY(*this);
   auto rect = [y](std::int64_t left, std::int64_t right) {
     return RECT{Sat(left), Sat(y - 5), Sat(right), Sat(y + 5)};
   };
@@ -228,7 +246,8 @@ HitResult CPertDoc::HitTest(int x, int y, IDocView* view) {
     const POINT& origin = page.draw_origin;
     for (int i = static_cast<int>(tasks.size()) - 1; i >= 1; --i) {
       const CPertJob* work = tasks[static_cast<size_t>(i)];
-      if (!work) continue;
+      // Most works lie on other rows: their handles are not worked out.
+      if (!work || !InHandleBand(*work, origin.y, y)) continue;
       unsigned hits = 0;
       const int handles = std::clamp(work->GetHandleCount(), 0, 31);
       for (int n = 1; n <= handles; ++n)

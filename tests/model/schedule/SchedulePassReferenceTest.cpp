@@ -869,6 +869,14 @@ TEST(ScheduleReference, ComputationsBetweenChangesFollowTheReference) {
 
 // ---- small edits to a settled plan ----
 
+// A plan that starts on 2024-01-01 and rests at the weekends of its first `days` days.
+void StartOverWeekends(const testsupport::PlanBuilder& plan, CPertDoc& doc, int days) {
+  doc.time_base().gczero_time = testsupport::LocalSeconds(2024, 1, 1);
+  std::vector<int> weekends;
+  for (int day = 5; day < days; day += 7) weekends.insert(weekends.end(), {day, day + 1});
+  plan.SetCalendarRestDays(weekends);
+}
+
 // A sound layered plan over weekends, as planners keep them: a few works wait for a requested or
 // a planned start, some are dummies, and with `extras` a milestone and an assistant work too.
 // No progress, so that both passes see the same plan. Works are listed layer by layer, so that
@@ -879,10 +887,7 @@ void GenerateLayered(CPertDoc& doc, unsigned seed, bool extras) {
     return std::uniform_int_distribution<int>(low, high)(rng);
   };
   const testsupport::PlanBuilder plan(doc);
-  doc.time_base().gczero_time = testsupport::LocalSeconds(2024, 1, 1);
-  std::vector<int> weekends;
-  for (int day = 5; day < 3000; day += 7) weekends.insert(weekends.end(), {day, day + 1});
-  plan.SetCalendarRestDays(weekends);
+  StartOverWeekends(plan, doc, 3000);
   doc.forecast_flag = seed % 2;
   const int layers = pick(8, 30);
   const int lanes = pick(3, 12);
@@ -1229,10 +1234,7 @@ void GenerateDeepChain(CPertDoc& doc, unsigned seed, int nodes, bool milestones)
     return std::uniform_int_distribution<int>(low, high)(rng);
   };
   const testsupport::PlanBuilder plan(doc);
-  doc.time_base().gczero_time = testsupport::LocalSeconds(2024, 1, 1);
-  std::vector<int> weekends;
-  for (int day = 5; day < 4000; day += 7) weekends.insert(weekends.end(), {day, day + 1});
-  plan.SetCalendarRestDays(weekends);
+  StartOverWeekends(plan, doc, 4000);
   plan.GrowNodes(nodes);
   auto add = [&](int from, int to) {
     const int type = milestones && pick(1, 20) == 1 ? 3 : pick(1, 6) == 1 ? 1 : 0;

@@ -1160,66 +1160,104 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
   SizeForRefill(nodes.in_offers, incoming.items.size());
   SizeForRefill(nodes.out_offers, outgoing.items.size());
   {
+    // The sweep runs in chunks side by side: each work writes only its own two offers. What
+    // goes beyond them is noted by each chunk in list order and taken after the sweep, chunk by
+    // chunk: the milestones (a later one on a node overrides an earlier one), the works missing
+    // from a list (their degrees), the end row candidates, and the works of groups, numbered as
+    // the list meets them.
+    struct ChunkNotes {
+      std::vector<int> milestones;
+      std::vector<int> unlisted;
+      std::vector<int> end_candidates;
+      std::vector<int> grouped;
+      int first_seen = -1;
+    };
     const unsigned limit = static_cast<unsigned>(nodeCount);
     const int* inSlot = nodes.in_slot.data();
     const int* outSlot = nodes.out_slot.data();
     Offer* inPlace = nodes.in_offers.data();
     Offer* outPlace = nodes.out_offers.data();
-    int* outDegree = sides ? nodes.out_degree.data() : nullptr;
-    int* inDegree = sides ? nodes.in_degree.data() : nullptr;
+    const size_t workCount = static_cast<size_t>(std::max(count, 0));
+    const int workChunks = sweep::ChunksFor(workCount);
+    std::vector<ChunkNotes> notes(static_cast<size_t>(workChunks));
+    sweep::Run(workChunks, [&](int chunk) {
+      ChunkNotes& note = notes[static_cast<size_t>(chunk)];
+      const int first =
+          std::max(1, static_cast<int>(sweep::ChunkStart(workCount, workChunks, chunk)));
+      const int last = static_cast<int>(sweep::ChunkStart(workCount, workChunks, chunk + 1));
+      for (int i = first; i < last; ++i) {
+        const size_t at = static_cast<size_t>(i);
+        if (!works.present[at]) continue;
+        const bool milestone = isMilestone(i);
+        const bool critical = works.keywork[at] != 0;
+        const int from = works.from[at];
+        const int to = works.to[at];
+        if (note.first_seen < 0) note.first_seen = i;
+        if ((milestone || critical) && (to == lastNodeNumber || (critical && from == 1)))
+          note.end_candidates.push_back(i);
+        const int a = inSlot[i];
+        const int b = outSlot[i];
+        if (sides && (a | b) < 0) note.unlisted.push_back(i);
+        if (milestone) note.milestones.push_back(i);
+        if ((a & b) < 0) continue;  // in neither list
+        if (works.group[at]) note.grouped.push_back(i);
+        int marks = milestone ? Offer::kMilestone : 0;
+        if (sides) {
+          // Both nodes are in the list here; their x are read for every work, which costs less
+          // than a wrong guess about every tenth one.
+          const bool level = nodes.x[static_cast<size_t>(from)] == nodes.x[static_cast<size_t>(to)];
+          const bool dummy = KindOf(works.type[at]) == WorkKind::kVirtual;
+          marks |= (critical ? Offer::kCritical : 0) | (level & dummy ? Offer::kNoSide : 0);
+        }
+        const Offer offer{works.row[at], marks};
+        if (a >= 0) inPlace[a] = offer;
+        if (b >= 0) outPlace[b] = offer;
+      }
+    });
     // The groups numbered as the works meet them, from 1.
     std::unordered_map<const CPertGroup*, int> groupNumbers;
     const CPertGroup* lastGroup = nullptr;
     int lastNumber = 0;
-    for (int i = 1; i < count; ++i) {
-      const size_t at = static_cast<size_t>(i);
-      if (!works.present[at]) continue;
-      const bool milestone = isMilestone(i);
-      const bool critical = works.keywork[at] != 0;
-      const int from = works.from[at];
-      const int to = works.to[at];
-      if (firstSeen < 0) firstSeen = i;
-      if ((milestone || critical) && (to == lastNodeNumber || (critical && from == 1)))
-        endCandidates.push_back(i);
-      const bool fromListed = static_cast<unsigned>(from) < limit;
-      const bool toListed = static_cast<unsigned>(to) < limit;
-      const int a = inSlot[i];
-      const int b = outSlot[i];
-      if (sides) {
-        if (fromListed && b < 0) ++outDegree[from];
-        if (toListed && a < 0) ++inDegree[to];
-        if (fromListed && toListed && (a | b) < 0) offList.push_back(i);
+    int* outDegree = sides ? nodes.out_degree.data() : nullptr;
+    int* inDegree = sides ? nodes.in_degree.data() : nullptr;
+    for (const ChunkNotes& note : notes) {
+      if (firstSeen < 0) firstSeen = note.first_seen;
+      endCandidates.insert(endCandidates.end(), note.end_candidates.begin(),
+                           note.end_candidates.end());
+      for (const int i : note.unlisted) {
+        // A work counts in its node's degree with the list (in the walk over each node's
+        // offers); the degrees count the others here, and a work of two nodes of the list that
+        // is missing from a list (at the placeholder node or at an end of the network) is kept
+        // for the side extents taken last.
+        const size_t at = static_cast<size_t>(i);
+        const int from = works.from[at];
+        const int to = works.to[at];
+        const bool fromListed = static_cast<unsigned>(from) < limit;
+        const bool toListed = static_cast<unsigned>(to) < limit;
+        if (fromListed && outSlot[i] < 0) ++outDegree[from];
+        if (toListed && inSlot[i] < 0) ++inDegree[to];
+        if (fromListed && toListed) offList.push_back(i);
       }
-      if (milestone) {
-        const int milestoneRow = works.row[at];
-        for (const int k : {from, to}) {
+      // A milestone holds both its nodes on its row.
+      for (const int i : note.milestones) {
+        const size_t at = static_cast<size_t>(i);
+        for (const int k : {works.from[at], works.to[at]}) {
           if (static_cast<unsigned>(k) >= limit) continue;
-          row[static_cast<size_t>(k)] = milestoneRow;
+          row[static_cast<size_t>(k)] = works.row[at];
           if (fromWorksAlone) set[static_cast<size_t>(k)] = 1;
         }
       }
-      if ((a & b) < 0) continue;  // in neither list
-      const CPertGroup* group = works.group[at];
-      int number = 0;
-      if (group) {
+      for (const int i : note.grouped) {
+        const CPertGroup* group = works.group[static_cast<size_t>(i)];
         if (group != lastGroup) {
           lastGroup = group;
           lastNumber = groupNumbers.try_emplace(group, static_cast<int>(groupNumbers.size()) + 1)
                            .first->second;
         }
-        number = lastNumber;
+        const int number = lastNumber << Offer::kGroupShift;
+        if (inSlot[i] >= 0) inPlace[inSlot[i]].group_and_marks |= number;
+        if (outSlot[i] >= 0) outPlace[outSlot[i]].group_and_marks |= number;
       }
-      int marks = milestone ? Offer::kMilestone : 0;
-      if (sides) {
-        // Both nodes are in the list here; their x are read for every work, which costs less
-        // than a wrong guess about every tenth one.
-        const bool level = nodes.x[static_cast<size_t>(from)] == nodes.x[static_cast<size_t>(to)];
-        const bool dummy = KindOf(works.type[at]) == WorkKind::kVirtual;
-        marks |= (critical ? Offer::kCritical : 0) | (level & dummy ? Offer::kNoSide : 0);
-      }
-      const Offer offer{works.row[at], number << Offer::kGroupShift | marks};
-      if (a >= 0) inPlace[a] = offer;
-      if (b >= 0) outPlace[b] = offer;
     }
   }
   if (sides) {
@@ -1235,54 +1273,64 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
   // the first nearest one winning. One walk over the offers of each side gives the offer nearest
   // to the middle, the side extents (put here for the nodes between the first and the last,
   // whose rows are now known) and tells whether a work entering and one leaving the node may
-  // share a row; only then the works are paired as the rule reads.
+  // share a row; only then the works are paired as the rule reads. Each node reads only the
+  // offers and writes only its own entries, so the nodes go in chunks side by side; each chunk
+  // tells whether all its nodes' rows follow from the works alone.
   const Offer* const inOffers = nodes.in_offers.data();
   const Offer* const outOffers = nodes.out_offers.data();
   const std::int64_t noOffer = 2 * std::int64_t{doc.max_layer} + 2;
-  for (int k = 1; k < nodeCount; ++k) {
-    const size_t node = static_cast<size_t>(k);
-    const Offer* inBegin = inOffers + incoming.offset[node];
-    const Offer* inEnd = inOffers + incoming.offset[node + 1];
-    const Offer* outBegin = outOffers + outgoing.offset[node];
-    const Offer* outEnd = outOffers + outgoing.offset[node + 1];
-    const std::int64_t target = std::int64_t{nodes.row_min[node]} + nodes.row_max[node];
-    std::int64_t best = noOffer;
-    int pick = 0;
-    SideWalk<Offer> in;
-    SideWalk<Offer> out;
-    in.Walk(inBegin, inEnd, false, target, best, pick);
-    out.Walk(outBegin, outEnd, true, target, best, pick);
-    int& nodeRow = row[node];
-    bool taken = false;
-    if ((in.rows & out.rows) != 0) {
-      RowChoice choice{target, noOffer};
-      for (const Offer* i = inBegin; i != inEnd; ++i) {
-        if (i->milestone()) continue;
-        for (const Offer* o = outBegin; o != outEnd; ++o) {
-          if (o->row != i->row) continue;
-          if (choice.Offer(i->row, nodeRow)) taken = true;
-          if (o->group() != 0 && o->group() == i->group()) break;
+  const int nodeChunks = sweep::ChunksFor(n);
+  std::vector<char> chunkKeptRow(static_cast<size_t>(nodeChunks), 0);
+  sweep::Run(nodeChunks, [&](int chunk) {
+    const int first = std::max(1, static_cast<int>(sweep::ChunkStart(n, nodeChunks, chunk)));
+    const int last = static_cast<int>(sweep::ChunkStart(n, nodeChunks, chunk + 1));
+    for (int k = first; k < last; ++k) {
+      const size_t node = static_cast<size_t>(k);
+      const Offer* inBegin = inOffers + incoming.offset[node];
+      const Offer* inEnd = inOffers + incoming.offset[node + 1];
+      const Offer* outBegin = outOffers + outgoing.offset[node];
+      const Offer* outEnd = outOffers + outgoing.offset[node + 1];
+      const std::int64_t target = std::int64_t{nodes.row_min[node]} + nodes.row_max[node];
+      std::int64_t best = noOffer;
+      int pick = 0;
+      SideWalk<Offer> in;
+      SideWalk<Offer> out;
+      in.Walk(inBegin, inEnd, false, target, best, pick);
+      out.Walk(outBegin, outEnd, true, target, best, pick);
+      int& nodeRow = row[node];
+      bool taken = false;
+      if ((in.rows & out.rows) != 0) {
+        RowChoice choice{target, noOffer};
+        for (const Offer* i = inBegin; i != inEnd; ++i) {
+          if (i->milestone()) continue;
+          for (const Offer* o = outBegin; o != outEnd; ++o) {
+            if (o->row != i->row) continue;
+            if (choice.Offer(i->row, nodeRow)) taken = true;
+            if (o->group() != 0 && o->group() == i->group()) break;
+          }
+          if (i->group() != 0 && taken) break;
         }
-        if (i->group() != 0 && taken) break;
+      }
+      if (!taken && best < noOffer) {
+        nodeRow = pick;
+        taken = true;
+      }
+      // A node that keeps the row it held. The end node rows start from that of the first and
+      // the last node when a work starts or ends there; offers that none took mean row ranges
+      // that do not hold the rows (damaged rows).
+      if (fromWorksAlone && !taken && !set[node] &&
+          (in.offered || out.offered || ((k == 1 || k == nodeCount - 1) && RefersToNode(works, k))))
+        chunkKeptRow[static_cast<size_t>(chunk)] = 1;
+      if (sides && k >= 2 && k < nodeCount - 1) {
+        PutSides(nodes, node, nodeRow, in.span, out.span);
+        nodes.in_degree[node] += static_cast<int>(inEnd - inBegin);
+        nodes.out_degree[node] += static_cast<int>(outEnd - outBegin);
       }
     }
-    if (!taken && best < noOffer) {
-      nodeRow = pick;
-      taken = true;
-    }
-    // A node that keeps the row it held. The end node rows start from that of the first and the
-    // last node when a work starts or ends there; offers that none took mean row ranges that do
-    // not hold the rows (damaged rows).
-    if (fromWorksAlone && !taken && !set[node] &&
-        (in.offered || out.offered ||
-         ((k == 1 || k == nodeCount - 1) && RefersToNode(works, k))))
-      *fromWorksAlone = false;
-    if (sides && k >= 2 && k < nodeCount - 1) {
-      PutSides(nodes, node, nodeRow, in.span, out.span);
-      nodes.in_degree[node] += static_cast<int>(inEnd - inBegin);
-      nodes.out_degree[node] += static_cast<int>(outEnd - outBegin);
-    }
-  }
+  });
+  if (fromWorksAlone &&
+      std::find(chunkKeptRow.begin(), chunkKeptRow.end(), 1) != chunkKeptRow.end())
+    *fromWorksAlone = false;
 
   // The first and the last node. Every work before a candidate was seen (none of them ended
   // the choice).

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "base/SweepCrew.h"
 #include "common/LayoutSnapshot.h"
 #include "common/PlanBuilder.h"
 #include "model/network/WorkTable.h"
@@ -234,6 +235,65 @@ TEST(NodeRowsRule, DegreesAndSideExtentsAreTheLiteralOnesOnRandomPlans) {
   });
   EXPECT_GT(dummiesOnNoSide, 50);
   EXPECT_GT(offList, 50);
+}
+
+// The pass in chunks of a few works and nodes, as on a large plan, gives what it gives in one:
+// milestones sharing a node (the later one's row wins), groups met across chunks (numbered in
+// list order), works missing from the lists, damaged rows and node numbers.
+TEST(NodeRowsRule, ChunkedPassGivesWhatTheWholePassGives) {
+  std::mt19937 rng(47);
+  int milestonesSharing = 0;
+  OnRandomPlans(rng, 2, [&](CPertDoc& doc, unsigned seed) {
+    const int n = static_cast<int>(doc.dots.size());
+    for (int k = 0; k < n; ++k) doc.dots[static_cast<size_t>(k)]->x = static_cast<int>(rng() % 3);
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
+      CPertJob* w = doc.tasks[i];
+      const unsigned roll = rng() % 20;
+      int& end = rng() % 2 ? w->pert_predot : w->pert_postdot;
+      if (roll == 0) end = -1;
+      if (roll == 1) end = n + 1;
+      if (roll == 2) end = 0;
+      if (roll == 3) end = n - 1;
+      // Milestones on other rows, which then share nodes with other milestones.
+      if (roll >= 16) {
+        w->job_type = 3;
+        w->pert_row = static_cast<int>(rng() % 9) - 1;
+      }
+    }
+    std::vector<int> milestonesAt(static_cast<size_t>(n), 0);
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
+      const CPertJob* w = doc.tasks[i];
+      if (IsMilestone(w) && w->pert_predot >= 0 && w->pert_predot < n)
+        milestonesSharing += ++milestonesAt[static_cast<size_t>(w->pert_predot)] == 2;
+    }
+    const network::WorkTable table(doc);
+    auto pass = [&](size_t chunk, bool& fromWorksAlone) {
+      const sweep::ScopedChunking chunking(chunk);
+      network::NodeRowTable nodes;
+      nodes.Read(doc);
+      network::AssignNodeRows(doc, table, nodes, true, &fromWorksAlone);
+      return nodes;
+    };
+    bool wholeAlone = true;
+    const network::NodeRowTable whole = pass(0, wholeAlone);
+    for (const size_t chunk : {size_t{1}, size_t{2}, size_t{3}}) {
+      bool alone = true;
+      const network::NodeRowTable chunked = pass(chunk, alone);
+      ASSERT_EQ(chunked.row, whole.row) << "seed " << seed << " chunk " << chunk;
+      ASSERT_EQ(alone, wholeAlone) << "seed " << seed << " chunk " << chunk;
+      ASSERT_EQ(chunked.in_degree, whole.in_degree) << "seed " << seed;
+      ASSERT_EQ(chunked.out_degree, whole.out_degree) << "seed " << seed;
+      for (const auto field :
+           {&network::NodeRowTable::in_row_max, &network::NodeRowTable::in_row_min,
+            &network::NodeRowTable::out_row_max, &network::NodeRowTable::out_row_min,
+            &network::NodeRowTable::in_critical_row_max,
+            &network::NodeRowTable::in_critical_row_min,
+            &network::NodeRowTable::out_critical_row_max,
+            &network::NodeRowTable::out_critical_row_min})
+        ASSERT_EQ(chunked.*field, whole.*field) << "seed " << seed << " chunk " << chunk;
+    }
+  });
+  EXPECT_GT(milestonesSharing, 20);
 }
 
 // Where the first node is the last one as well, its row is that of the critical work whose

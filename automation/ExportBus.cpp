@@ -224,7 +224,8 @@ bool CAutomationBus::handleMessage(const QDBusMessage& message, const QDBusConne
     return true;
   }
   if (!message.interface().isEmpty() && message.interface() != ExportInterface()) return false;
-  return HandleExport(**it, message, bus);
+  const std::shared_ptr<Export> entry = *it;
+  return HandleExport(*entry, message, bus);
 }
 
 bool CAutomationBus::HandleFactory(const QDBusMessage& message, const QDBusConnection& bus) {
@@ -267,7 +268,7 @@ bool CAutomationBus::HandleFactory(const QDBusMessage& message, const QDBusConne
 }
 
 QString CAutomationBus::CreateExport(const QString& creator) {
-  auto entry = std::make_unique<Export>();
+  auto entry = std::make_shared<Export>();
   entry->path = factory_path_ + QStringLiteral("/Export/") + QString::number(next_number_++);
   entry->creator = creator;
   entry->object = std::make_unique<CCOMExport>(host_);
@@ -385,8 +386,8 @@ void CAutomationBus::AnswerHeldShows(const QString& path) {
 
 void CAutomationBus::DropExports(const std::function<bool(const Export&)>& which) {
   const int before = ExportCount();
-  std::vector<std::unique_ptr<Export>> dropped;
-  std::erase_if(exports_, [&](std::unique_ptr<Export>& entry) {
+  std::vector<std::shared_ptr<Export>> dropped;
+  std::erase_if(exports_, [&](std::shared_ptr<Export>& entry) {
     if (!which(*entry)) return false;
     dropped.push_back(std::move(entry));
     return true;

@@ -82,7 +82,9 @@ class CAutomationBus : public QDBusVirtualObject {
   bool served_ = false;
   QDBusConnection bus_;
   std::unique_ptr<QDBusServiceWatcher> watcher_;
-  std::vector<std::unique_ptr<Export>> exports_;
+  // Shared with a call that runs: an export dropped while its call waits (a message box of a
+  // normal start runs events) lives until the call is done.
+  std::vector<std::shared_ptr<Export>> exports_;
   std::vector<HeldShow> held_shows_;
   bool waiting_for_close_ = false;
   int next_number_ = 1;

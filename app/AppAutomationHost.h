@@ -1,6 +1,8 @@
 // The application as the automation side's host: the plans' windows are the document manager's,
 // and a plan opened for an automation client goes on the recent-file list like one the user
-// opened. The automation objects get it when the application makes them.
+// opened. A hidden main window (an embedded start) is shown maximised when a client shows a
+// plan; the main window counts as closed once it is hidden or gone. The automation objects get it
+// when the application makes them.
 #pragma once
 
 #include "automation/AutomationHost.h"
@@ -15,6 +17,9 @@ class CAppAutomationHost final : public IAutomationHost {
   bool ShowDocument(CPertDoc& doc) override;
   bool SaveDocument(CPertDoc& doc, const QString& path) override;
   void CloseDocument(CPertDoc& doc) override;
+  std::vector<CPertDoc*> Documents() const override;
+  bool IsMainWindowVisible() const override;
+  void WhenMainWindowCloses(std::function<void()> closed) override;
 
  private:
   CPertApp& app_;

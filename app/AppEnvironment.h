@@ -8,6 +8,9 @@
 #include <QString>
 #include <QUrl>
 
+#include "automation/OutsideComponents.h"
+
+class CAutomationBus;
 class CProfile;
 class IUserPrompt;
 
@@ -30,6 +33,17 @@ class IAppEnvironment {
   virtual void UnregisterBusName(const QString& name) = 0;
   // The folder of the user's D-Bus activation files (with a trailing separator).
   virtual QString BusServicesFolder() const = 0;
+  // Puts the automation objects on the session bus (before the name is owned); false when there
+  // is no bus. An environment without a bus serves nothing.
+  virtual bool ServeAutomation(CAutomationBus& objects) {
+    static_cast<void>(objects);
+    return false;
+  }
+  // The maker's outside components as installed here: none.
+  virtual IComponentFactory& Components() {
+    static CNoOutsideComponents none;
+    return none;
+  }
 
   // Opens a web page in the user's browser.
   virtual void OpenUrl(const QUrl& url) = 0;

@@ -38,8 +38,9 @@ inline constexpr char kUsageText[] =
     "Switches start with '/' or '-' and are read without regard to case:\n"
     "  -VaRod          start with one new, empty plan when no FILE is named\n"
     "  -Embedding      start as the hidden automation server (also -Automation)\n"
-    "  -Register       write the automation service's D-Bus activation file and exit\n"
-    "  -Unregister     remove that activation file and exit\n"
+    "  -Register       write the automation service's D-Bus activation and interface files\n"
+    "                  and exit\n"
+    "  -Unregister     remove those files and exit\n"
     "  --quit-after MS close the main window after MS milliseconds\n"
     "  --help          print this text and exit\n";
 

@@ -15,6 +15,7 @@
 #include "app/AppConfig.h"
 #include "app/DesktopPrompt.h"
 #include "app/Profile.h"
+#include "automation/ExportBus.h"
 #include "base/Folders.h"
 
 CDesktopEnvironment::CDesktopEnvironment()
@@ -61,6 +62,10 @@ QString CDesktopEnvironment::BusServicesFolder() const {
   QString root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   if (root.isEmpty()) root = QDir::homePath() + QStringLiteral("/.local/share");
   return root + QStringLiteral("/dbus-1/services/");
+}
+
+bool CDesktopEnvironment::ServeAutomation(CAutomationBus& objects) {
+  return objects.Serve(QDBusConnection::sessionBus());
 }
 
 void CDesktopEnvironment::OpenUrl(const QUrl& url) { QDesktopServices::openUrl(url); }

@@ -22,6 +22,7 @@ class CDesktopEnvironment : public IAppEnvironment {
   bool RegisterBusName(const QString& name, QString& error) override;
   void UnregisterBusName(const QString& name) override;
   QString BusServicesFolder() const override;
+  bool ServeAutomation(CAutomationBus& objects) override;
   void OpenUrl(const QUrl& url) override;
   IUserPrompt& Prompt() override;
   QString AskOpenFileName(const QString& filter) override;

@@ -157,6 +157,8 @@ bool CPertApp::InitInstance(const QStringList& arguments) {
   if (!embedded_) {
     Step("SingleInstance");
     if (HandOverToRunningInstance()) return false;
+    Step("OutsideComponents");
+    StartOutsideComponents();
   }
 
   if (splash_) {
@@ -200,6 +202,12 @@ bool CPertApp::LoadQtTranslations() {
 
 bool CPertApp::RegisterWithBus() {
   Step("RegisterBusName");
+  // The objects go on the bus before the name is owned: a call the bus held back for the name
+  // (the one that started an embedded program) is delivered as soon as the name is ours.
+  automation_ = std::make_unique<CAutomationBus>(
+      automation_host_, QString::fromUtf8(appconfig::kBusName), embedded_ != 0);
+  connect(automation_.get(), &CAutomationBus::lastExportGone, this, &CPertApp::OnLastExportGone);
+  env_.ServeAutomation(*automation_);
   QString error;
   bus_registered_ = env_.RegisterBusName(QString::fromUtf8(appconfig::kBusName), error);
   if (!bus_registered_)
@@ -214,9 +222,11 @@ bool CPertApp::RegisterOrUnregister() {
   if (cmd_info_.m_nShellCommand == CPertCmdLineInfo::AppUnregister) {
     Step("Unregister");
     RemoveActivationFile(folder, name);
+    RemoveInterfaceFile(folder, name);
   } else {
     Step("Register");
     WriteActivationFile(folder, name, env_.ProgramPath());
+    WriteInterfaceFile(folder, name, CAutomationBus::IntrospectionXml(name));
   }
   return false;  // these runs end without a window
 }
@@ -323,7 +333,33 @@ bool CPertApp::ShowMainWindowMaximized() {
 
 // ---- shut-down ----
 
+void CPertApp::StartOutsideComponents() {
+  IComponentFactory& components = env_.Components();
+  messaging_ = std::make_unique<OmbrelCom>(components, instance_name_, product_version_, QString());
+  messaging_->Open();
+  int code = 0;
+  second_component_ = components.CreateSecondComponent(code);
+  if (!second_component_) return;  // not reported: the program works without it
+  second_component_->Announce(instance_name_, product_version_);
+  second_component_->Start();
+}
+
+void CPertApp::OnLastExportGone() {
+  if (!embedded_ || (main_window_ && main_window_->isVisible())) return;
+  // Nobody can see the hidden plans any more: changes a client left unsaved go with them.
+  for (CPertDoc* doc : doc_manager_->Documents())
+    if (doc->IsModified())
+      WriteErrorLogText(QStringLiteral("Automation: the plan %1 closed unsaved at the end of an "
+                                       "embedded start")
+                            .arg(doc->GetPathName()));
+  QCoreApplication::quit();
+}
+
 int CPertApp::ExitInstance() {
+  // The automation objects go first: a client waiting for the window to close has its answer.
+  if (automation_) automation_->Shutdown();
+  if (messaging_) messaging_->Close();
+  second_component_.reset();
   doc_manager_->CloseAllDocuments();
   if (main_window_) ShellServices::SetStatus(nullptr);
   delete main_window_.data();

@@ -16,13 +16,16 @@
 #include <memory>
 #include <vector>
 
+#include "app/AppAutomationHost.h"
 #include "app/DocManager.h"
 #include "app/DocTemplate.h"
 #include "app/PertCmdLineInfo.h"
 #include "app/RecoveryIndex.h"
 #include "app/frame/CommandIds.h"
 #include "automation/CastrelServer.h"
+#include "automation/ExportBus.h"
 #include "automation/NodrixServer.h"
+#include "automation/OutsideComponents.h"
 
 class CCommandTarget;
 class CPertDoc;
@@ -129,6 +132,12 @@ class CPertApp : public QObject {
   const QString& InstanceName() const { return instance_name_; }
   const CSingleInstance* SingleInstance() const { return single_instance_.get(); }
   bool OwnsBusName() const { return bus_registered_; }
+  // The automation objects on the session bus (null before start-up made them).
+  CAutomationBus* Automation() const { return automation_.get(); }
+  // The outside components of a normal start (null when not made, or for the second when it
+  // could not be made).
+  OmbrelCom* MessagingClient() const { return messaging_.get(); }
+  ISecondComponent* SecondComponent() const { return second_component_.get(); }
   const QStringList& RecentFiles() const { return recent_files_; }
 
   CNodrixServer& OwnServer() { return own_server_; }
@@ -146,6 +155,9 @@ class CPertApp : public QObject {
  private:
   void Step(const char* name) { steps_ << QString::fromUtf8(name); }
   bool RegisterWithBus();
+  void StartOutsideComponents();
+  // An embedded start whose window the user has not taken ends once no client holds an object.
+  void OnLastExportGone();
   bool RegisterOrUnregister();
   void ProcessShellCommand();
   void OpenWebPage(const char* action, const char* url);
@@ -153,6 +165,7 @@ class CPertApp : public QObject {
 
   IAppEnvironment& env_;
   CDocTemplate template_;
+  CAppAutomationHost automation_host_{*this};
   std::unique_ptr<CCommandTarget> command_target_;  // the application on the command route
   std::unique_ptr<CSingleInstance> single_instance_;
   std::vector<std::unique_ptr<QTranslator>> translators_;
@@ -167,6 +180,9 @@ class CPertApp : public QObject {
   int look_id_ = 0;
   int show_command_ = kShowNormal;
   bool bus_registered_ = false;
+  std::unique_ptr<CAutomationBus> automation_;
+  std::unique_ptr<OmbrelCom> messaging_;
+  std::unique_ptr<ISecondComponent> second_component_;
   QString product_name_;
   QString product_version_;
   QString instance_name_;

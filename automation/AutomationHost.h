@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <vector>
 
 class CPertDoc;
 
@@ -23,4 +25,12 @@ class IAutomationHost {
   virtual bool SaveDocument(CPertDoc& doc, const QString& path) = 0;
   // Closes the plan and its window without asking about changes.
   virtual void CloseDocument(CPertDoc& doc) = 0;
+  // The open plans, in the order they were opened.
+  virtual std::vector<CPertDoc*> Documents() const = 0;
+
+  // Whether the main window is on the screen (the user has it).
+  virtual bool IsMainWindowVisible() const = 0;
+  // Calls `closed` once, when the main window is next hidden or closed; at once when it is not
+  // visible now.
+  virtual void WhenMainWindowCloses(std::function<void()> closed) = 0;
 };

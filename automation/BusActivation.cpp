@@ -38,7 +38,39 @@ bool WriteActivationFile(const QString& folder, const QString& busName,
   return file.commit();
 }
 
+namespace {
+
+// Removes the file when it holds `mark`; true when no such file is left.
+bool RemoveFileMarked(const QString& path, const QByteArray& mark) {
+  QFile file(path);
+  if (!file.exists()) return true;
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const bool ours = file.read(1 << 20).contains(mark);
+  file.close();
+  return !ours || file.remove();
+}
+
+}  // namespace
+
 bool RemoveActivationFile(const QString& folder, const QString& busName) {
-  const QString path = ServiceFile(folder, busName);
-  return !QFile::exists(path) || QFile::remove(path);
+  return RemoveFileMarked(ServiceFile(folder, busName),
+                          QByteArray("\nName=") + busName.toUtf8() + '\n');
+}
+
+QString InterfacesFolderBeside(const QString& servicesFolder) {
+  return QDir::cleanPath(servicesFolder + QStringLiteral("/../interfaces")) + QLatin1Char('/');
+}
+
+bool WriteInterfaceFile(const QString& servicesFolder, const QString& busName, const QString& xml) {
+  const QString folder = InterfacesFolderBeside(servicesFolder);
+  if (!QDir().mkpath(folder)) return false;
+  QSaveFile file(folder + busName + QStringLiteral(".xml"));
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(xml.toUtf8());
+  return file.commit();
+}
+
+bool RemoveInterfaceFile(const QString& servicesFolder, const QString& busName) {
+  return RemoveFileMarked(InterfacesFolderBeside(servicesFolder) + busName + QStringLiteral(".xml"),
+                          QByteArray("<interface name=\"") + busName.toUtf8() + '.');
 }

@@ -56,11 +56,12 @@ QString WritePlan(RecordingEnvironment& env, const char* name) {
   return path;
 }
 
-const QStringList kNormalSteps = {
-    "ParseCommandLine", "RegisterBusName", "OpenProfile",    "LoadTranslations",
-    "ShowSplash",       "ClearWorkspace",  "LoadProfile",    "RegisterTemplate",
-    "CreateMainFrame",  "ProductInfo",     "SingleInstance", "HideSplash",
-    "ServerOption",     "ShowMaximized",   "ShellCommand",   "RecoveryCheck"};
+const QStringList kNormalSteps = {"ParseCommandLine", "RegisterBusName",  "OpenProfile",
+                                  "LoadTranslations", "ShowSplash",       "ClearWorkspace",
+                                  "LoadProfile",      "RegisterTemplate", "CreateMainFrame",
+                                  "ProductInfo",      "SingleInstance",   "OutsideComponents",
+                                  "HideSplash",       "ServerOption",     "ShowMaximized",
+                                  "ShellCommand",     "RecoveryCheck"};
 const QStringList kEmbeddedSteps = {
     "ParseCommandLine", "RegisterBusName",  "OpenProfile",     "LoadTranslations", "ClearWorkspace",
     "LoadProfile",      "RegisterTemplate", "CreateMainFrame", "ProductInfo",      "ServerOption"};

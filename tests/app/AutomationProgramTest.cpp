@@ -1,0 +1,117 @@
+// The program as another program's script meets it: registered into a private bus's services
+// folder, started hidden by the bus at the first call, driven through a round trip on a copy of
+// the sample plan, and ending after the last object is released.
+#include <gtest/gtest.h>
+
+#include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "app/AppConfig.h"
+#include "common/PrivateBus.h"
+#include "common/TestSupport.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertJob.h"
+
+namespace {
+
+using testsupport::RunEventsUntil;
+
+// The environment of the program and of the bus that starts it: everything in `root`.
+QProcessEnvironment ProgramEnvironment(const QString& root, const QString& busAddress) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+  return env;
+}
+
+int RunProgram(const QProcessEnvironment& env, const QStringList& args) {
+  QProcess program;
+  program.setProcessEnvironment(env);
+  program.start(QStringLiteral(NODRIX_PROGRAM), args);
+  if (!program.waitForFinished(60000)) return -1;
+  return program.exitCode();
+}
+
+QDBusMessage BusCall(QDBusConnection& bus, const QString& path, const QString& method,
+                     const QVariantList& args = {}) {
+  const QString name = QString::fromUtf8(appconfig::kBusName);
+  const QString interface =
+      name + (path.contains(QStringLiteral("/Export/")) ? QStringLiteral(".Export")
+                                                        : QStringLiteral(".Factory"));
+  QDBusMessage call = QDBusMessage::createMethodCall(name, path, interface, method);
+  call.setArguments(args);
+  return bus.call(call, QDBus::Block, 60000);
+}
+
+TEST(AutomationProgram, BusStartedRoundTripOnTheSamplePlan) {
+  QTemporaryDir root;
+  for (const char* folder : {"home", "data", "config"}) QDir(root.path()).mkpath(folder);
+  const QString services = root.filePath(QStringLiteral("data/dbus-1/services"));
+  const QString name = QString::fromUtf8(appconfig::kBusName);
+
+  // Registered into the folder the bus reads, without a bus of its own to serve.
+  const QProcessEnvironment quiet = ProgramEnvironment(root.path(), QStringLiteral("none:"));
+  ASSERT_EQ(RunProgram(quiet, {QStringLiteral("-Register")}), 0);
+  const QString serviceFile = services + QLatin1Char('/') + name + QStringLiteral(".service");
+  const QString xmlFile =
+      root.filePath(QStringLiteral("data/dbus-1/interfaces/")) + name + QStringLiteral(".xml");
+  ASSERT_TRUE(QFile::exists(serviceFile));
+  ASSERT_TRUE(QFile::exists(xmlFile));
+
+  testsupport::PrivateBus bus(services, root.path(), ProgramEnvironment(root.path(), QString()));
+  ASSERT_TRUE(bus.IsRunning());
+  QDBusConnection client = bus.Connect(QStringLiteral("script"));
+  ASSERT_TRUE(client.isConnected());
+
+  const QString plan = root.filePath(QStringLiteral("home/桥.ndx"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx"), plan));
+  const QString factory = QStringLiteral("/com/korvanetech/Nodrix");
+
+  // The first call starts the program hidden.
+  const QDBusMessage made = BusCall(client, factory, QStringLiteral("CreateExport"));
+  ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << made.errorMessage().toStdString();
+  const QString object = made.arguments().value(0).value<QDBusObjectPath>().path();
+  ASSERT_TRUE(client.interface()->isServiceRegistered(name));
+
+  EXPECT_EQ(BusCall(client, object, QStringLiteral("LoadPertFile"), {plan}).type(),
+            QDBusMessage::ReplyMessage);
+  const QDBusMessage start = BusCall(client, object, QStringLiteral("GetProjectStartTime"));
+  ASSERT_EQ(start.type(), QDBusMessage::ReplyMessage);
+  const uint projectStart = start.arguments().value(0).toUInt();
+  const uint actual = projectStart + 37 * 86400u;
+  const QDBusMessage set = BusCall(client, object, QStringLiteral("SetRealStartTime"),
+                                   {10, QVariant::fromValue(actual)});
+  EXPECT_EQ(set.arguments().value(0).toInt(), 0) << set.errorMessage().toStdString();
+  const QDBusMessage unknown = BusCall(client, object, QStringLiteral("SetRealStartTime"),
+                                       {999, QVariant::fromValue(actual)});
+  EXPECT_EQ(unknown.errorName(), name + QStringLiteral(".Error.NoSuchWork"));
+  EXPECT_TRUE(unknown.errorMessage().startsWith(QStringLiteral("-1: ")));
+  EXPECT_EQ(BusCall(client, object, QStringLiteral("SaveDocument")).type(),
+            QDBusMessage::ReplyMessage);
+
+  // The last release ends the program, whose window nobody was shown.
+  EXPECT_EQ(BusCall(client, factory, QStringLiteral("Release"),
+                    {QVariant::fromValue(QDBusObjectPath(object))})
+                .type(),
+            QDBusMessage::ReplyMessage);
+  EXPECT_TRUE(RunEventsUntil([&] { return !client.interface()->isServiceRegistered(name); }));
+
+  CPertDoc saved;
+  ASSERT_TRUE(saved.OnOpenDocument(plan));
+  ASSERT_NE(saved.FindWorkById(10), nullptr);
+  EXPECT_EQ(saved.FindWorkById(10)->real_start_time, 37 * 1440);
+
+  ASSERT_EQ(RunProgram(quiet, {QStringLiteral("-Unregister")}), 0);
+  EXPECT_FALSE(QFile::exists(serviceFile));
+  EXPECT_FALSE(QFile::exists(xmlFile));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // Timing of the schedule computation and of the node numberings on generated plans
 // (bench/GeneratedPlan.h describes them), and of the schedule computation in the hard cases on
-// deep plans (bench/DeepPlan.h): cold, and after edits that move most of the plan's times.
+// deep plans (bench/DeepPlan.h): cold, and after edits that move most of the plan's times; and
+// the least that reading and writing the works of those plans costs.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -395,5 +396,104 @@ void BM_DeepScheduleAfterLargeEdit(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_DeepScheduleAfterLargeEdit)->Apply(DeepSizes);
+
+}  // namespace
+
+// ---- what touching the works costs, on the same deep plans ----
+//
+// The schedule keeps its results in the work objects, which are large and lie far apart in
+// memory: a computation after an edit reads every work's input fields (to find what changed,
+// since a field may be set directly) and writes the times of every work whose times moved
+// (after a critical edit, nearly all). These two sweeps time that floor alone, on the calling
+// thread, in list order, with the memory of each work asked for a few works ahead as the
+// computation does, and with the caches emptied before each round (outside the time):
+// BM_DeepSweepReadingWorks reads the fields the computation compares, and
+// BM_DeepSweepWritingTimes gives every work new computed and forecast start and finish times
+// (by turns a minute later and back). Nothing else is done and nothing is reused.
+// bare_ms is the bare pass on the same plan in the same run (its rounds one after another, so
+// that its arrays stay in the caches, as in the benchmarks above), and x_bare each sweep's time
+// over it: a computation after an edit that moves nearly every time costs at least the sum of
+// the two sweeps.
+
+namespace {
+
+constexpr size_t kSweepAhead = 8;
+
+// A fixed number of rounds: emptying the caches takes far longer than a round.
+void DeepSweepSizes(benchmark::internal::Benchmark* b) {
+  DeepSizes(b);
+  b->Iterations(100);
+}
+
+void TimeBareBeside(benchmark::State& state, CPertDoc& plan, double ms) {
+  BareLongestPath pass(plan);
+  const double bareMs = MeanMs(20, [&pass] { benchmark::DoNotOptimize(pass.Run()); });
+  state.counters["bare_ms"] = bareMs;
+  state.counters["x_bare"] = ms / bareMs;
+  CountDeepPlan(state, plan);
+}
+
+// The mean milliseconds of `sweep`, with the caches emptied before each round by writing a
+// buffer far larger than them (outside the time): the works are then no longer at hand, as
+// after the passes of a computation on a large plan or a machine that other programs share.
+template <typename Sweep>
+double TimeSweeps(benchmark::State& state, Sweep sweep) {
+  std::vector<char> flush(size_t{64} << 20);
+  char mark = 0;
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (size_t at = 0; at < flush.size(); at += 64) flush[at] = ++mark;
+    benchmark::ClobberMemory();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    sweep();
+    total +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  return total / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
+void BM_DeepSweepReadingWorks(benchmark::State& state) {
+  const std::unique_ptr<CPertDoc> doc = MakeScheduledDeepPlan(state);
+  const auto& works = doc->tasks;
+  const double ms = TimeSweeps(state, [&works] {
+    long sum = 0;
+    for (size_t i = 1; i < works.size(); ++i) {
+      if (i + kSweepAhead < works.size()) works[i + kSweepAhead]->PrefetchScheduleFields();
+      const CPertJob& w = *works[i];
+      sum += w.job_type + w.pert_predot + w.pert_postdot + w.is_keywork + w.job_status +
+             w.duration + w.time1 + w.leave_time + w.is_valid_vaction + w.real_start_time +
+             w.real_stop_time + w.ask_start_time + w.ask_stop_time + w.compute_start_time +
+             w.compute_stop_time + w.estimate_start_time + w.estimate_stop_time +
+             w.plan_start_time + w.plan_stop_time;
+    }
+    benchmark::DoNotOptimize(sum);
+  });
+  TimeBareBeside(state, *doc, ms);
+}
+BENCHMARK(BM_DeepSweepReadingWorks)->Apply(DeepSweepSizes);
+
+void BM_DeepSweepWritingTimes(benchmark::State& state) {
+  const std::unique_ptr<CPertDoc> doc = MakeScheduledDeepPlan(state);
+  const auto& works = doc->tasks;
+  int step = 1;
+  const double ms = TimeSweeps(state, [&works, &step] {
+    for (size_t i = 1; i < works.size(); ++i) {
+      if (i + kSweepAhead < works.size()) {
+        __builtin_prefetch(&works[i + kSweepAhead]->job_type, 1);
+        __builtin_prefetch(&works[i + kSweepAhead]->plan_stop_time, 1);
+      }
+      CPertJob& w = *works[i];
+      w.compute_start_time += step;
+      w.compute_stop_time += step;
+      w.estimate_start_time += step;
+      w.estimate_stop_time += step;
+    }
+    step = -step;
+  });
+  TimeBareBeside(state, *doc, ms);
+}
+BENCHMARK(BM_DeepSweepWritingTimes)->Apply(DeepSweepSizes);
 
 }  // namespace

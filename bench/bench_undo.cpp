@@ -5,7 +5,10 @@
 //
 // A snapshot shares the works' resource counters with the plan (copy on write), and the undo
 // lists take each new snapshot over one that left them: BM_UndoTake times a snapshot made
-// afresh (the first edits of a session), BM_UndoStackPush the push of a session under way.
+// afresh (the first edits of a session), BM_UndoStackPush the push of a session under way (its
+// first ten rounds make their snapshots afresh), BM_UndoStackPushOverWithdrawn a push over the
+// snapshot the round before withdrew, as the first edit copies over the storage a view makes
+// ahead (CUndoStack::PrepareStorage).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -35,7 +38,7 @@ void BM_UndoTake(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_UndoTake)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoTake)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Deleting a snapshot, as the oldest one drops off a full undo list.
 void BM_UndoDelete(benchmark::State& state) {
@@ -109,6 +112,22 @@ void BM_UndoStackPush(benchmark::State& state) {
   CUndoStack stack;
   for (auto _ : state) stack.Push(*doc);
 }
-BENCHMARK(BM_UndoStackPush)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoStackPush)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The push of a session under way alone: each round's snapshot is taken over the one the round
+// before withdrew (the copy in place that every edit after the first few makes).
+void BM_UndoStackPushOverWithdrawn(benchmark::State& state) {
+  std::unique_ptr<CPertDoc> doc = MakePlan(static_cast<int>(state.range(0)), 5);
+  CUndoStack stack;
+  stack.Push(*doc);
+  stack.DiscardLast();
+  for (auto _ : state) {
+    stack.Push(*doc);
+    state.PauseTiming();
+    stack.DiscardLast();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UndoStackPushOverWithdrawn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -34,6 +34,14 @@ void CUndoStack::Push(CPertDoc& doc) {
   redo_.clear();
 }
 
+bool CUndoStack::PrepareStorage(CPertDoc& doc) {
+  if (reusable_ || spare_ || !undo_.empty() || !redo_.empty() || !withheld_redo_.empty())
+    return false;
+  reusable_ = std::make_unique<CPertUndo>();
+  doc.SaveOrRestoreUndo(*reusable_, false);
+  return true;
+}
+
 void CUndoStack::DiscardLast() {
   if (undo_.empty()) return;
   Recycle(std::move(undo_.front()));

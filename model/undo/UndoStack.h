@@ -16,6 +16,11 @@
 // A snapshot that leaves the lists (the spare a push replaces, a withdrawn push, the redo list a
 // push empties, the tail a full list drops) is kept as the next push's storage: that push copies
 // the plan over it in place instead of making every element anew.
+//
+// The first push of a session has no such storage and makes a copy of every element on memory
+// the program has not used before, which on a large plan costs many times what a copy in place
+// does. PrepareStorage makes that storage ahead of the first edit (the view asks for it once the
+// plan is shown, while the planner looks at it), so that the first edit copies in place too.
 #pragma once
 
 #include <deque>
@@ -47,12 +52,17 @@ class CUndoStack : public IUndoSeam {
   bool Redo(CPertDoc& doc);
   // Drops every snapshot.
   void Clear();
+  // Makes the storage of the next push while the stack holds no snapshot and no storage: a copy
+  // of `doc` that is no undo step (nothing can be undone or redone with it) and that the next
+  // push takes the plan over in place. Answers whether it made one.
+  bool PrepareStorage(CPertDoc& doc);
 
   bool CanUndo() const { return !undo_.empty(); }
   bool CanRedo() const { return !redo_.empty(); }
   int undo_count() const { return static_cast<int>(undo_.size()); }
   int redo_count() const { return static_cast<int>(redo_.size()); }
   bool has_spare() const { return spare_ != nullptr; }
+  bool has_storage() const { return reusable_ != nullptr; }
 
   // Whether a snapshot of the lists (or one a withdrawn push would give back) holds a work that
   // uses the resource code among its own resources or their sub-resources: undo or redo may

@@ -13,6 +13,15 @@ CInputLatency::Sink& CurrentSink() {
 
 double Milliseconds(qint64 ns) { return static_cast<double>(ns) / 1e6; }
 
+void WriteLine(const QString& line) {
+  if (CurrentSink()) {
+    CurrentSink()(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+  }
+}
+
 }  // namespace
 
 bool CInputLatency::EnabledByEnvironment() {
@@ -21,6 +30,13 @@ bool CInputLatency::EnabledByEnvironment() {
 }
 
 void CInputLatency::SetSink(Sink sink) { CurrentSink() = std::move(sink); }
+
+void CInputLatency::Note(const char* what, qint64 ns) const {
+  if (!enabled_) return;
+  WriteLine(QStringLiteral("nodrix timing: %1 %2 ms")
+                .arg(QString::fromLatin1(what))
+                .arg(Milliseconds(ns), 0, 'f', 2));
+}
 
 void CInputLatency::Input(const char* what) {
   if (!enabled_) return;
@@ -45,10 +61,5 @@ void CInputLatency::Painted() {
           .arg(Milliseconds(total), 0, 'f', 2)
           .arg(Milliseconds(handled), 0, 'f', 2)
           .arg(Milliseconds(total - handled), 0, 'f', 2);
-  if (CurrentSink()) {
-    CurrentSink()(line);
-  } else {
-    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
-    std::fflush(stderr);
-  }
+  WriteLine(line);
 }

@@ -25,6 +25,8 @@ class CInputLatency {
   void Handled();
   // A paint has ended: one line for the input waiting on it, if any.
   void Painted();
+  // One line for a piece of work the view did on its own (not for an input), that took `ns`.
+  void Note(const char* what, qint64 ns) const;
 
   bool Pending() const { return pending_; }
 

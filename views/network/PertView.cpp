@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include <QActionGroup>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -582,6 +583,21 @@ void CPertView::paintEvent(QPaintEvent* event) {
   if (!PaintThroughWindowImage(painter, event->rect())) PaintClient(painter, event->rect());
   if (fit_view_) fit_view_->RefreshFrame();
   latency_.Painted();
+  PrepareUndoStorageLater();
+}
+
+void CPertView::PrepareUndoStorageLater() {
+  if (undo_storage_posted_ || !doc_) return;
+  undo_storage_posted_ = true;
+  // Once the plan is shown, while the planner looks at it: the first edit then copies the plan
+  // in place (CUndoStack::PrepareStorage).
+  QTimer::singleShot(0, this, [this] {
+    if (!doc_) return;
+    QElapsedTimer clock;
+    clock.start();
+    if (undo_.PrepareStorage(*doc_))
+      latency_.Note("undo storage prepared in", clock.nsecsElapsed());
+  });
 }
 
 bool CPertView::PaintThroughWindowImage(QPainter& painter, const QRect& exposed) {

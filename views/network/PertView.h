@@ -289,6 +289,9 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // After the first paint, once: the undo list prepares the storage of the first edit's
+  // snapshot (CUndoStack::PrepareStorage).
+  void PrepareUndoStorageLater();
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void wheelEvent(QWheelEvent* event) override;
@@ -339,6 +342,7 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   std::vector<CPertWork*> selection_;
   QRect feedback_;  // client coordinates, empty for none
   bool update_posted_ = false;
+  bool undo_storage_posted_ = false;  // the undo storage is prepared after the first paint
   // Edit tools.
   CToolRegistry* tools_ = nullptr;
   ToolState tool_state_;

@@ -248,6 +248,32 @@ TEST_F(UndoRandomRun, ASnapshotTakenOverAnOlderOneEqualsAFreshOne) {
   EXPECT_EQ(State(), now);
 }
 
+// The storage made ahead of the first edit is no undo step, is made only while the stack holds
+// nothing, and the first push copies the plan over it: undo and redo then give back each state
+// byte for byte, also when the plan changed much between the storage and the push.
+TEST_F(UndoRandomRun, StorageMadeAheadIsNoStepAndTheFirstPushCopiesOverIt) {
+  for (int i = 0; i < 6; ++i) Step();
+  ASSERT_TRUE(stack.PrepareStorage(doc));
+  EXPECT_TRUE(stack.has_storage());
+  EXPECT_FALSE(stack.CanUndo());
+  EXPECT_FALSE(stack.CanRedo());
+  EXPECT_FALSE(stack.Undo(doc));
+  EXPECT_FALSE(stack.PrepareStorage(doc)) << "made once";
+  for (int i = 0; i < 30; ++i) Edit();
+  const QByteArray before = State();
+  stack.Push(doc);
+  EXPECT_FALSE(stack.has_storage()) << "the push took it";
+  for (int i = 0; i < 10; ++i) Edit();
+  const QByteArray after = State();
+  ASSERT_NE(after, before);
+  ASSERT_TRUE(stack.Undo(doc));
+  EXPECT_EQ(State(), before);
+  ASSERT_TRUE(stack.Redo(doc));
+  EXPECT_EQ(State(), after);
+  // A stack that holds a step makes no storage.
+  EXPECT_FALSE(stack.PrepareStorage(doc));
+}
+
 // A work's counter is shared with the snapshot until the work changes it; the snapshot keeps
 // what the counter held, and the work's own copy names the work.
 TEST_F(UndoLists, ACounterIsSharedUntilTheWorkChangesIt) {

@@ -37,4 +37,12 @@ TEST_F(LatencyLines, OneLineForEachInputThatAPaintFollows) {
   EXPECT_FALSE(on.Pending());
 }
 
+TEST_F(LatencyLines, ANoteIsOneLineOnlyWhenTheLogIsOn) {
+  CInputLatency(false).Note("undo storage prepared in", 2500000);
+  EXPECT_TRUE(lines.isEmpty());
+  CInputLatency(true).Note("undo storage prepared in", 2500000);
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_EQ(lines[0], QStringLiteral("nodrix timing: undo storage prepared in 2.50 ms"));
+}
+
 }  // namespace

@@ -263,6 +263,16 @@ TEST_F(ViewFixture, FitToWindowShowsTheWholeDiagram) {
 
 // With the forecast overlay on, the project-end box stands in the window's top-right corner over
 // the plan, whatever the scroll position.
+// Once the plan is shown, the view prepares the storage of its first undo snapshot, once; it is
+// no undo step.
+TEST_F(ViewFixture, TheFirstPaintPreparesTheUndoStorageOnce) {
+  view->viewport()->repaint();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(view->undo_stack().has_storage());
+  EXPECT_FALSE(view->undo_stack().CanUndo());
+  EXPECT_FALSE(view->undo_stack().CanRedo());
+}
+
 TEST_F(ViewFixture, ProjectEndBoxInTheTopRightCorner) {
   const auto fillAt = [this](int fromRight, int y) {
     const QImage shot = view->viewport()->grab().toImage();

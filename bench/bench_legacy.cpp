@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "bench/GeneratedPlan.h"
+#include "model/io/LegacyRecords.h"
 
 namespace {
 
@@ -29,6 +30,23 @@ void BM_OpenPet(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
+// The archive read alone: the bytes into the lists and records, without the schedule and layout
+// that follow a load.
+void BM_ReadPetArchive(benchmark::State& state) {
+  auto plan = benchplans::MakePlan(static_cast<int>(state.range(0)), 7);
+  plan->InitAfterLoad();
+  const QByteArray bytes = plan->WritePetArchive();
+  for (auto _ : state) {
+    CPertDoc doc;
+    doc.ClearLists();
+    legacy::RecordContext context{&doc};
+    legacy::CFrameworkArchive ar(QByteArrayView(bytes), &legacy::ModelClasses());
+    ar.user = &context;
+    doc.Serialize(ar);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_ReadPetArchive)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPet)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -60,3 +60,4 @@ inline constexpr char kTipDurationText[] = "持续时间";
 inline constexpr char kSplitTotalText[] = "总持续时间 %d";
 inline constexpr char kSplitBeforeText[] = "前 %d";
 inline constexpr char kSplitAfterText[] = "后 %d";
+inline constexpr char kUnexpectedFormatText[] = "意外的文件格式。";

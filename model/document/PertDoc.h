@@ -57,6 +57,10 @@ struct SharedPass;
 struct CommandState;
 struct FrontLine;
 
+namespace legacy {
+class CFrameworkArchive;
+}
+
 class CPertDoc : public CDocument, public CPlanContext {
   Q_OBJECT
 
@@ -324,6 +328,21 @@ class CPertDoc : public CDocument, public CPlanContext {
   void LoadInterchangeFiles();
   void CheckCloudBinding();
   void LoadStoredSettings();
+
+  // ---- the legacy archive (.pet; model/document/PertDocLegacy.cpp) ----
+  // The legacy open road: the stored settings first, the lists cleared, the read, and one
+  // retry with the identity block first when the read failed; after a read the plan is
+  // checked and initialised. False, after the format message, when neither attempt reads.
+  bool OpenPetFile(const QString& path);
+  // The whole archive in either direction: the body, the identity block when due, the count
+  // of embedded items (none).
+  void Serialize(legacy::CFrameworkArchive& ar);
+  void SerializeBody(legacy::CFrameworkArchive& ar);
+  void SerializeGuid(legacy::CFrameworkArchive& ar);
+  // The plan written as a legacy archive, in the current layout.
+  QByteArray WritePetArchive();
+  int pet_retry = 0;           // a read of the legacy archive failed
+  int pet_second_attempt = 0;  // the retry runs
 
   // ---- layers of the network renderer (model/draw/NodeDraw.cpp) ----
   // Every layer draws in diagram coordinates and tests its items against the clip rectangle

@@ -10,6 +10,4 @@ bool IsLegacyArchiveName(const QString& path) {
   return dot >= 0 && file.mid(dot).toUpper() == QStringLiteral(".PET");
 }
 
-bool ReadLegacyArchive(CPertDoc&, const QString&) { return false; }
-
 }  // namespace io

@@ -35,7 +35,7 @@ TEST(ImportFilter, TheLegacyArchiveIsChosenByItsExtensionAlone) {
   }
 }
 
-TEST(ImportFilter, TheLegacyArchiveIsNotReadYet) {
+TEST(ImportFilter, AMissingLegacyArchiveIsNotRead) {
   CPertDoc doc;
   const QString path = QStringLiteral("/plans/tower.pet");
   const io::ImportFilter* filter = io::FindImportFilter(path);

@@ -1,0 +1,408 @@
+// The legacy archive of a whole plan: our writer's file read back through the user's open road
+// (and saved as a native document and opened again), the older header forms built byte by byte,
+// the one retry, the project start cut to its midnight, and a few hundred damaged files that
+// each open or end with the program's message, quickly and without a large allocation.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <random>
+
+#include "common/SamplePlan.h"
+#include "common/TestSupport.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertJob.h"
+#include "model/resources/PertSource.h"
+#include "model/resources/SourceCount.h"
+#include "model/settings/PertProjectInfo.h"
+#include "model/settings/PertProp.h"
+#include "storage/legacy/FrameworkArchive.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's allocation hooks (its interface header is not installed here).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
+
+using testsupport::ScriptedPrompt;
+
+namespace {
+
+constexpr char kFormatMessage[] = "意外的文件格式。";
+
+bool WritePetBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// What a plan is made of, to compare two documents.
+struct PlanFacts {
+  std::vector<std::tuple<int, QString, int, int, int, int, int, int>> works;
+  std::vector<std::pair<int, int>> nodes;
+  std::vector<std::pair<int, std::size_t>> groups;
+  std::vector<QString> resources;
+  std::vector<std::size_t> counters;
+  std::array<std::uint32_t, 700> rest{};
+  std::size_t day_records = 0;
+  int total_time = 0;
+  std::int64_t start = 0;
+  bool operator==(const PlanFacts&) const = default;
+};
+
+PlanFacts FactsOf(const CPertDoc& doc) {
+  PlanFacts f;
+  for (std::size_t i = 1; i < doc.tasks.size(); ++i) {
+    const CPertJob* w = doc.tasks[i];
+    f.works.emplace_back(w->id, w->name, w->duration, w->pert_predot, w->pert_postdot,
+                         w->compute_start_time, w->compute_stop_time, w->pert_row);
+    const CSourceCount* counter = std::as_const(w->source_count).get();
+    f.counters.push_back(counter ? counter->submat_array.size() + counter->sub_srcs.size() : 0);
+  }
+  for (std::size_t i = 1; i < doc.dots.size(); ++i)
+    f.nodes.emplace_back(doc.dots[i]->early_time, doc.dots[i]->late_time);
+  for (const CPertGroup* g : doc.groups) f.groups.emplace_back(g->id, g->members.size());
+  for (const CPertSource* s : doc.sources_kind) f.resources.push_back(s->code);
+  f.rest = doc.calendar.vaca_array;
+  f.day_records = doc.calendar.date_infos.size();
+  f.total_time = doc.total_time;
+  f.start = doc.time_base().gczero_time;
+  return f;
+}
+
+// The bytes of hand-made files: the sections a test does not look at carry a version word no
+// class has, so each reads as two bytes and leaves its record as it was.
+struct PetBytes {
+  QByteArray bytes;
+  legacy::CFrameworkArchive out{&bytes, nullptr};
+  PetBytes& u8(int v) { return out.WriteU8(static_cast<std::uint8_t>(v)), *this; }
+  PetBytes& u16(int v) { return out.WriteU16(static_cast<std::uint16_t>(v)), *this; }
+  PetBytes& i32(int v) { return out.WriteI32(v), *this; }
+  PetBytes& f64(double v) { return out.WriteF64(v), *this; }
+  PetBytes& zeros(int n) { return out.Write(QByteArray(n, '\0').constData(), n), *this; }
+  PetBytes& text(const char* s) {
+    u8(static_cast<int>(std::strlen(s)));
+    return out.Write(s, static_cast<std::int64_t>(std::strlen(s))), *this;
+  }
+  PetBytes& newClass(const char* name) {
+    u16(0xFFFF).u16(0).u16(static_cast<int>(std::strlen(name)));
+    return out.Write(name, static_cast<std::int64_t>(std::strlen(name))), *this;
+  }
+  PetBytes& signature(char last = '\x1A') {
+    out.Write("Orvalis1.0 File", 15);
+    return u8(last);
+  }
+  PetBytes& guid() {
+    i32(0x11223344).u16(0x5566).u16(0x7788);
+    for (int i = 0; i < 8; ++i) u8(i + 1);
+    return zeros(20);
+  }
+};
+
+// Sections 2 to 15 of a layout from 257 on, every record skipped by its word.
+void SkippedSections(PetBytes& b) {
+  b.u16(1).u16(1);                              // settings, filter
+  b.u16(1).newClass("CPertDot").u16(1);         // one node
+  b.u16(1).newClass("CPertJob").u16(1).u16(1);  // the project row
+  b.u16(1).u16(0).u16(1).u16(0);                // script, region list, time scale, groups
+  b.u16(0).u16(0).u16(1).u16(1).u16(0);         // catalogue, curves, date, calendar, refresh
+}
+
+// Fields 1 to 8 of the document values, with the project start given.
+void LeadingValues(PetBytes& b, std::int64_t start) {
+  b.i32(3).i32(2880);
+  b.out.WriteTime(start);
+  b.out.WriteTime(start + 86400);
+  b.out.WriteTime(start + 3600);
+  b.out.WriteTime(start);
+  b.i32(1).i32(88);
+}
+
+std::int64_t LocalTime(int hour, int minute) {
+  return QDateTime(QDate(2026, 3, 2), QTime(hour, minute)).toSecsSinceEpoch();
+}
+
+class PetDocTest : public ::testing::Test {
+ protected:
+  QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+  QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(PetDocTest, SamplePlanWrittenAsLegacyOpensTheSameAndSavesAsNative) {
+  ScriptedPrompt prompt;
+  CPertDoc original;
+  testsupport::BuildSampleBridge(original);
+  original.left_margin = 12.5;
+  original.bottom_margin = 7.25;
+  original.paper_size = 8;
+  original.orientation = 1;
+  original.max_layer = 6;
+  original.project_info->leader = QStringLiteral("张工");
+  const QByteArray bytes = original.WritePetArchive();
+  EXPECT_EQ(bytes.right(4), QByteArray(4, '\0'));  // no embedded items
+  const QString pet = Path("bridge.pet");
+  ASSERT_TRUE(WritePetBytes(pet, bytes));
+
+  CPertDoc opened;
+  ASSERT_TRUE(opened.OnOpenDocument(pet));
+  EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('|').toStdString();
+  EXPECT_EQ(opened.pet_retry, 0);
+  EXPECT_EQ(FactsOf(opened), FactsOf(original));
+  EXPECT_EQ(opened.left_margin, 12.5);
+  EXPECT_EQ(opened.bottom_margin, 7.25);
+  EXPECT_EQ(opened.paper_size, 8);
+  EXPECT_EQ(opened.orientation, 1);
+  EXPECT_EQ(opened.guid, original.guid);
+  EXPECT_EQ(opened.max_workid, original.max_workid);
+  EXPECT_EQ(opened.project_info->leader, QStringLiteral("张工"));
+  EXPECT_EQ(opened.current_time, original.current_time);
+  EXPECT_EQ(g_subVersion, 52379);
+  EXPECT_EQ(g_pertVersion, 512);
+
+  const QString ndx = Path("bridge.ndx");
+  ASSERT_TRUE(opened.DoSave(ndx, true));
+  CPertDoc again;
+  ASSERT_TRUE(again.OnOpenDocument(ndx));
+  EXPECT_EQ(FactsOf(again), FactsOf(original));
+}
+
+TEST_F(PetDocTest, OlderHeaderFormsReadTheirDocumentValues) {
+  ScriptedPrompt prompt;
+  {
+    // Archive version 52378, layout 512: the margins come from pixels, the paper defaults.
+    PetBytes b;
+    b.u16(52378).u16(5177).u16(512);
+    // The author (作者) in GBK.
+    for (int i = 0; i < 17; ++i) b.text(i == 13 ? "\xD7\xF7\xD5\xDF" : "");
+    SkippedSections(b);
+    b.signature().u16(9252);
+    LeadingValues(b, LocalTime(15, 30));
+    b.i32(70).i32(5).i32(300).i32(200).i32(96).i32(192).u8(1).u8(2);
+    b.i32(0).i32(1).i32(1).i32(41);  // rest days, valid, refresh switch, largest id
+    b.guid().i32(0);
+    const QString path = Path("v52378.pet");
+    ASSERT_TRUE(WritePetBytes(path, b.bytes));
+    CPertDoc doc;
+    ASSERT_TRUE(doc.OpenPetFile(path));
+    EXPECT_EQ(doc.pet_retry, 0);
+    EXPECT_EQ(doc.max_workid, 41);
+    EXPECT_EQ(doc.refresh_sel, 1);
+    EXPECT_DOUBLE_EQ(doc.left_margin, 25.4);
+    EXPECT_DOUBLE_EQ(doc.top_margin, 50.8);
+    EXPECT_EQ(doc.paper_size, 9);
+    EXPECT_EQ(doc.orientation, 2);
+    EXPECT_EQ(doc.right_margin, 26.458333333333332);
+    EXPECT_EQ(doc.bottom_margin, 21.166666666666668);
+    EXPECT_EQ(doc.origin_ratio_x, 300);
+    EXPECT_EQ(doc.guid.Data1, 0x11223344u);
+    EXPECT_EQ(doc.project_info->pert_author, QStringLiteral("作者"));
+    // A project start of 15:30 reads as that day's local midnight; the status dates keep their
+    // time of day.
+    EXPECT_EQ(doc.time_base().gczero_time, LocalTime(0, 0));
+    EXPECT_EQ(doc.last_current_time, LocalTime(15, 30));
+  }
+  {
+    // Archive version 52374: no magic, the texts in another order, the layout word last.
+    PetBytes b;
+    // The description (说明) in GBK.
+    b.u16(52374)
+        .text("")
+        .text("")
+        .text("")
+        .text("")
+        .text("\xCB\xB5\xC3\xF7")
+        .text("")
+        .text("")
+        .text("");
+    b.u16(512);
+    SkippedSections(b);
+    b.signature().u16(9252);
+    LeadingValues(b, LocalTime(0, 0));
+    b.i32(70).i32(5).i32(300).i32(200).i32(48).i32(0).u8(0).u8(0);
+    b.i32(1).i32(0).i32(0);
+    const QString path = Path("v52374.pet");
+    ASSERT_TRUE(WritePetBytes(path, b.bytes));
+    CPertDoc doc;
+    doc.max_workid = -7;
+    ASSERT_TRUE(doc.OpenPetFile(path));
+    EXPECT_EQ(doc.pet_retry, 0);
+    EXPECT_EQ(doc.project_info->pert_specify, QStringLiteral("说明"));
+    EXPECT_DOUBLE_EQ(doc.left_margin, 12.7);
+    EXPECT_EQ(doc.start_width, 70);
+  }
+  {
+    // Layout 256: no marker, no widths of the start and end, no sections 11 to 15; the body
+    // ends after the two bytes.
+    PetBytes b;
+    b.u16(52374).text("").text("").text("").text("").text("").text("").text("").text("");
+    b.u16(256);
+    b.zeros(530 + 168).zeros(17);                       // settings with colours, filter
+    b.u16(1).newClass("CPertDot").zeros(61);            // one node
+    b.u16(1).newClass("CPertJob").zeros(154 + 35 + 2);  // the project row with its counter
+    b.zeros(29).u16(0).zeros(41).u16(0).u16(0);         // script, regions, ruler, groups, list
+    b.signature();
+    LeadingValues(b, LocalTime(0, 0));
+    b.i32(150).i32(150).i32(96).i32(192).u8(0).u8(0).i32(0);
+    const QString path = Path("v256.pet");
+    ASSERT_TRUE(WritePetBytes(path, b.bytes));
+    CPertDoc doc;
+    doc.right_margin = 3.0;
+    doc.paper_size = 11;
+    ASSERT_TRUE(doc.OpenPetFile(path));
+    EXPECT_EQ(doc.pet_retry, 0);
+    EXPECT_DOUBLE_EQ(doc.left_margin, 25.4);
+    EXPECT_DOUBLE_EQ(doc.top_margin, 50.8);
+    EXPECT_EQ(doc.right_margin, 3.0);
+    EXPECT_EQ(doc.paper_size, 11);
+    EXPECT_EQ(doc.origin_ratio_x, 150);
+    EXPECT_EQ(doc.pert_prop->denominator, 2880);  // a zero divisor takes its default
+  }
+  EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('|').toStdString();
+}
+
+TEST_F(PetDocTest, RetryReadsTheIdentityBlockFirstAndReportsASecondFailure) {
+  const auto body = [](char last) {
+    PetBytes b;
+    b.u16(52374).text("").text("").text("").text("").text("").text("").text("").text("");
+    b.u16(512);
+    SkippedSections(b);
+    b.signature(last).u16(9252);
+    LeadingValues(b, LocalTime(0, 0));
+    b.i32(70).i32(5).i32(300).i32(200).i32(48).i32(0).u8(0).u8(0).i32(1).i32(0).i32(0);
+    return b.bytes;
+  };
+  {
+    ScriptedPrompt prompt;
+    const QString path = Path("sig.pet");
+    ASSERT_TRUE(WritePetBytes(path, body('\x1B')));
+    const int sub = g_subVersion;
+    CPertDoc doc;
+    EXPECT_FALSE(doc.OpenPetFile(path));
+    EXPECT_EQ(doc.pet_retry, 1);
+    EXPECT_EQ(doc.pet_second_attempt, 1);
+    EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8(kFormatMessage)});
+    EXPECT_EQ(g_subVersion, sub);  // the failed read left the process-wide version as it was
+    EXPECT_EQ(g_pertVersion, 512);
+  }
+  {
+    // An identity block before the body: the first attempt fails without a word, the second
+    // reads it first.
+    ScriptedPrompt prompt;
+    PetBytes g;
+    g.i32(0x12345678).u16(0).u16(0xFFFF);
+    for (int i = 0; i < 8; ++i) g.u8(0xFF);
+    g.zeros(20);
+    const QString path = Path("guid-first.pet");
+    ASSERT_TRUE(WritePetBytes(path, g.bytes + body('\x1A')));
+    CPertDoc doc;
+    ASSERT_TRUE(doc.OpenPetFile(path));
+    EXPECT_EQ(doc.pet_retry, 1);
+    EXPECT_EQ(doc.guid.Data1, 0x12345678u);
+    EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('|').toStdString();
+  }
+}
+
+TEST_F(PetDocTest, WorksNamingMissingNodesAreRefused) {
+  ScriptedPrompt prompt;
+  CPertDoc original;
+  testsupport::BuildSampleBridge(original);
+  original.tasks[3]->pert_postdot = static_cast<int>(original.dots.size()) + 5;
+  const QString path = Path("nodes.pet");
+  ASSERT_TRUE(WritePetBytes(path, original.WritePetArchive()));
+  CPertDoc doc;
+  EXPECT_FALSE(doc.OpenPetFile(path));
+  EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8(kFormatMessage)});
+}
+
+TEST_F(PetDocTest, ConvertedPlanIsNeverSavedUnderItsLegacyName) {
+  ScriptedPrompt prompt;
+  CPertDoc original;
+  testsupport::BuildSampleBridge(original);
+  const QString pet = Path("keep.pet");
+  const QByteArray bytes = original.WritePetArchive();
+  ASSERT_TRUE(WritePetBytes(pet, bytes));
+  CPertDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(pet));
+  doc.SetPathName(pet);
+  // The native copy could not be written: the next save asks for a name, and the legacy file
+  // stays as it was.
+  prompt.save_names = {Path("renamed.ndx")};
+  ASSERT_TRUE(doc.DoFileSave());
+  EXPECT_TRUE(QFile::exists(Path("renamed.ndx")));
+  QFile kept(pet);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), bytes);
+  EXPECT_NE(doc.GetPathName(), pet);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+std::atomic<std::size_t> g_largestPetAllocation{0};
+void NotePetAllocation(const volatile void*, std::size_t size) {
+  std::size_t seen = g_largestPetAllocation.load();
+  while (size > seen && !g_largestPetAllocation.compare_exchange_weak(seen, size)) {
+  }
+}
+void IgnorePetFree(const volatile void*) {}
+}  // namespace
+#endif
+
+TEST_F(PetDocTest, DamagedArchivesOpenOrEndWithTheMessageQuickly) {
+  CPertDoc original;
+  testsupport::BuildSampleBridge(original);
+  const QByteArray good = original.WritePetArchive();
+#if defined(__SANITIZE_ADDRESS__)
+  static const bool hooked =
+      __sanitizer_install_malloc_and_free_hooks(&NotePetAllocation, &IgnorePetFree) != 0;
+  ASSERT_TRUE(hooked);
+#endif
+  std::mt19937 random(43);
+  const auto at = [&](qsizetype size) {
+    return static_cast<qsizetype>(random() % static_cast<std::uint32_t>(size));
+  };
+  std::vector<QByteArray> files;
+  for (int i = 0; i < 100; ++i) files.push_back(good.left(at(good.size())));
+  for (int i = 0; i < 100; ++i) {
+    QByteArray flipped = good;
+    for (int k = 0; k < 3; ++k)
+      flipped[at(flipped.size())] ^= static_cast<char>(1 << (random() % 8));
+    files.push_back(flipped);
+  }
+  for (int i = 0; i < 100; ++i) {
+    // A count or length swollen: 16 or 32 bits of 0xFF at some place, or a huge escape.
+    QByteArray inflated = good;
+    const qsizetype p = at(inflated.size() - 8);
+    const int width = i % 3 == 0 ? 2 : 4;
+    for (int k = 0; k < width; ++k) inflated[p + k] = static_cast<char>(i % 2 ? 0xFF : 0x7F);
+    files.push_back(inflated);
+  }
+  const QString path = Path("hostile.pet");
+  int opened = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    ASSERT_TRUE(WritePetBytes(path, files[i]));
+    ScriptedPrompt prompt;
+#if defined(__SANITIZE_ADDRESS__)
+    g_largestPetAllocation = 0;
+#endif
+    QElapsedTimer timer;
+    timer.start();
+    CPertDoc doc;
+    const bool ok = doc.OpenPetFile(path);
+    opened += ok;
+    EXPECT_LT(timer.elapsed(), 3000) << i;
+    if (!ok) {
+      EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8(kFormatMessage)}) << i;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(g_largestPetAllocation.load(), std::size_t{64} << 20) << i;
+#endif
+  }
+  EXPECT_GT(opened, 0);
+  EXPECT_LT(opened, static_cast<int>(files.size()));
+}

@@ -11,7 +11,9 @@
 // (CPertDoc::SettleBarWindow, SettleBarRows).
 #include <QBrush>
 #include <QPen>
+#include <QTransform>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "base/DayLength.h"
@@ -111,7 +113,11 @@ void BarChart::DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool 
     dc->SelectFont(*font);
     dc->SetTextColor(
         doc_.color_set[p.info_row != 0 ? CPertColorSet::kWorkFont : CPertColorSet::kTableFont]);
-    const TableFigure table = BarTableLayout(doc_).Build(rows, clip.top, clip.bottom);
+    // Texts less than half their size (the overview's thumbnail) could not be read: as the
+    // network's works do, the table leaves them out there.
+    const bool readable = printing || std::abs(dc->LogicalToDevice().m22()) > 0.5;
+    const TableFigure table =
+        BarTableLayout(doc_).Build(rows, clip.top, clip.bottom, readable);
     for (const TableLine& line : table.lines) {
       if (line.dashed) {
         DrawDashedLine(*dc, tablePen.lopnColor, line.from.x, line.from.y, line.to.x, line.to.y);
@@ -232,7 +238,16 @@ void BarChart::DrawGrid(CDC* dc, const RECT& area) const {
 void BarChart::DrawBarOfWork(CPertWork& w, CDC* dc, int kind, const RECT& rect) const {
   if (!dc || !doc_.pert_prop) return;
   const int status = doc_.MinutesFromTime(doc_.current_time);
-  workpaint::SavedObjects saved(*dc);
+  // A bar changes the pen and the brush only (the many bars of a chart keep no more).
+  struct Kept {
+    CDC& dc;
+    QPen pen;
+    QBrush brush;
+    ~Kept() {
+      dc.SelectBrush(brush);
+      dc.SelectPen(pen);
+    }
+  } kept{*dc, dc->GetPen(), dc->GetBrush()};
   if (kind == 1) {
     if (w.leave_time < 0) return;
     dc->SelectPen(MakeGdiPen(win::PS_SOLID, 1, RGB(0, 0, 0)));

@@ -103,6 +103,7 @@ struct BarTableLayout::Frame {
   int64_t perPage = 0;
   bool english = false;
   bool withId = false;
+  bool texts = true;  // the rows' cells are wanted
   const CPertWork* current = nullptr;
 
   // The page row of list position e (1-based).
@@ -177,11 +178,12 @@ int64_t OneLineGroup(Frame& f, const std::vector<Column>& columns, CPertDoc& doc
     if (!work) continue;
     x = l;
     if (number) {
-      f.Cell(x, rowTop, x + number->width, rowBottom, NumberText(e, *work, f.withId), kValue);
+      if (f.texts)
+        f.Cell(x, rowTop, x + number->width, rowBottom, NumberText(e, *work, f.withId), kValue);
       f.Marker(work, x, rowTop, x + number->width, rowBottom);
       x += number->width;
     }
-    CPertWork* v = valueOf(*work);
+    CPertWork* v = f.texts ? valueOf(*work) : nullptr;
     for (const Column& c : columns) {
       if (v) f.Cell(x + c.inset, rowTop, x + c.width, rowBottom, c.text(*v), kValue);
       x += c.width;
@@ -354,15 +356,10 @@ int BarTableLayout::StackedBase(Frame& f) const {
 
   // Rows.
   const int64_t base = doc_.time_base().gczero_time;
-  gantt::BarChart chart(doc_);
-  for (int e = std::max(f.rows.first, 1); e <= f.rows.last; ++e) {
-    const int64_t top = t + 3 * p + (f.PageRow(e) - 1) * 3 * p;
-    if (top + std::max<int64_t>(3 * p, f.th) < f.yFrom || top > f.yTo) continue;
-    CPertJob* work = chart.RowWork(e);
-    if (!work) continue;
-    CPertWork& v = work->group ? static_cast<CPertWork&>(*work->group) : *work;
-    f.Cell(l, top, b, top + f.th, NumberText(e, *work, f.withId), kValue);
-    f.Marker(work, l, top, b, top + f.th);
+  // The number and the three lines of values of one row.
+  const auto rowTexts = [&](int e, CPertJob& work, int64_t top) {
+    CPertWork& v = work.group ? static_cast<CPertWork&>(*work.group) : work;
+    f.Cell(l, top, b, top + f.th, NumberText(e, work, f.withId), kValue);
     f.Cell(b + 4, top, r, top + p, en ? v.forign_name : v.name, kValue);
     QString duration;
     int unit = v.time_unit;
@@ -378,6 +375,15 @@ int BarTableLayout::StackedBase(Frame& f) const {
       f.Cell(b + k * bw, top + p, b + (k + 1) * bw, top + 2 * p, values2[k], kValue);
       f.Cell(b + k * bw + 2, top + 2 * p, b + (k + 1) * bw, top + 3 * p, values3[k], kValue);
     }
+  };
+  gantt::BarChart chart(doc_);
+  for (int e = std::max(f.rows.first, 1); e <= f.rows.last; ++e) {
+    const int64_t top = t + 3 * p + (f.PageRow(e) - 1) * 3 * p;
+    if (top + std::max<int64_t>(3 * p, f.th) < f.yFrom || top > f.yTo) continue;
+    CPertJob* work = chart.RowWork(e);
+    if (!work) continue;
+    f.Marker(work, l, top, b, top + f.th);
+    if (f.texts) rowTexts(e, *work, top);
     f.Line(b, top + p, r, top + p, true);
     f.Line(b, top + 2 * p, r, top + 2 * p, true);
     for (int k = 1; k < 3; ++k) f.Line(b + k * bw, top + p, b + k * bw, top + 3 * p, true);
@@ -424,7 +430,8 @@ int BarTableLayout::StackedThree(Frame& f, int which) const {
     CPertJob* w = chart.RowWork(e);
     if (!w) continue;
     QString values[3];
-    if (which <= 1) {
+    if (!f.texts) {
+    } else if (which <= 1) {
       int es = 0, ef = 0, ls = 0, lf = 0;
       w->GetDisplayTimes(es, ef, ls, lf);
       const bool finish = which == 1;
@@ -452,7 +459,7 @@ int BarTableLayout::StackedThree(Frame& f, int which) const {
 
 // ---- the whole table ----
 
-TableFigure BarTableLayout::Build(const PageRows& rows, int yFrom, int yTo) const {
+TableFigure BarTableLayout::Build(const PageRows& rows, int yFrom, int yTo, bool texts) const {
   TableFigure out;
   if (!doc_.pert_prop) return out;
   const CPertProp& p = *doc_.pert_prop;
@@ -474,6 +481,7 @@ TableFigure BarTableLayout::Build(const PageRows& rows, int yFrom, int yTo) cons
   f.english = English();
   f.withId = p.is_show_id != 0;
   f.current = doc_.current_work;
+  f.texts = texts;
 
   const auto next = [&f](int right) { f.left = right; };
   if (p.info_row != 0) {

@@ -47,7 +47,9 @@ class BarTableLayout {
   explicit BarTableLayout(CPertDoc& doc) : doc_(doc) {}
 
   // The table of the page's rows; only rows reaching into y from..to get cells and row lines.
-  TableFigure Build(const PageRows& rows, int yFrom, int yTo) const;
+  // Without `texts` the rows get their lines and the row marker only (a thumbnail too small to
+  // read them).
+  TableFigure Build(const PageRows& rows, int yFrom, int yTo, bool texts = true) const;
   // The row marker's rectangle alone (empty when the current work has no row on the page).
   RECT MarkerRect(const PageRows& rows) const;
 

@@ -548,6 +548,17 @@ class CPertDoc : public CDocument, public CPlanContext {
   // The bar (Gantt) chart of form 6 over ctx.clip (gantt::BarChart draws it,
   // model/gantt/BarChart.h).
   void DrawBarChart(CDC* dc, const DrawContext& ctx);
+  // One bar of a work in the bar chart: its plan bar (kind 0) or its actual bar (kind 1).
+  void DrawBarOfWork(CPertWork& work, CDC* dc, int kind, const RECT& rect);
+  // The bar of times start..finish on page row `row` of the chart, and the listed work of the
+  // row under a point (null for none; `row` gets the row), as gantt::BarChart answers them.
+  RECT GetBarRect(int start, int finish, int row);
+  CPertJob* HitTestBar(int x, int y, int* row);
+  // Before a pass of the bar chart: the time window's end clamped to the project's last day
+  // (before the page layout), then the node rows, the shown groups' values and the row
+  // marker's place (after it).
+  void SettleBarWindow();
+  void SettleBarRows();
   // The Gantt rows of form 6: the works' visibility from the time window and the display
   // filter, and the row list `bar_rows` in Gantt order (gantt::GanttRows runs both).
   void ComputeBarVisibility();

@@ -1,16 +1,353 @@
-// The painting of the bar chart (gantt::BarChart). It comes with the Gantt table; until then the
-// chart draws nothing, and the page layout still gives it its area.
+// The painting of the bar chart (gantt::BarChart): the table on the left, the time ruler, one
+// bar per listed work with its actual progress, milestone flags, link connectors and front lines.
+//
+// The chart is painted in up to three passes so that the rest-day shading of the time grid lies
+// over the bars of the works that follow rest days and under the others: first those bars, then
+// the grid and the ruler, then the table and the remaining bars. Printing, the engineering-time
+// ruler and a suspended calendar draw every bar in the last pass.
+//
+// The chart reads the document only; what it needs settled (the time window's end, the node
+// rows, the shown groups' values, the row marker's place) the pass's preparation settles first
+// (CPertDoc::SettleBarWindow, SettleBarRows).
+#include <QBrush>
+#include <QPen>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "base/DayLength.h"
+#include "base/IntMath.h"
+#include "base/gdi/DC.h"
+#include "base/gdi/DrawPrimitives.h"
 #include "model/document/PertDoc.h"
+#include "model/draw/WorkPainting.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertJob.h"
+#include "model/elements/PertScript.h"
+#include "model/elements/PertTitle.h"
 #include "model/gantt/BarChart.h"
+#include "model/gantt/BarTable.h"
 #include "model/layout/DrawContext.h"
+#include "model/settings/Kinds.h"
+#include "model/settings/PertColorSet.h"
+#include "model/settings/PertProp.h"
+#include "model/settings/TimeRuler.h"
+
+using std::int64_t;
 
 namespace gantt {
+namespace {
 
-void BarChart::Draw(CDC*, const DrawContext&) {}
+constexpr COLORREF kActualLater = 0x00C8C8C8;  // the actual bar's part after the status date
+constexpr COLORREF kMarker = 0x0000FFFF;       // the row marker, yellow
+
+// The element pen kind of a work's plan bar.
+int BarPenKind(const CPertWork& w) {
+  switch (KindOf(w.job_type)) {
+    case WorkKind::kAssistant:
+      return 11;
+    case WorkKind::kHung:
+      return 6;
+    case WorkKind::kMilestone:
+      return 10;
+    default:
+      return w.is_keywork ? 2 : 1;
+  }
+}
+
+// The brush of a plan bar: hollow for a hung work, solid for a key work or a solid bar type,
+// else the bar type's hatch. A stored hatch that names no hatch fills solid.
+QBrush PlanBrush(const CPertWork& w, COLORREF fill) {
+  if (KindOf(w.job_type) == WorkKind::kHung) return HollowBrush();
+  const LOGBRUSH& type = w.bar_type.brush;
+  const bool hatch = type.lbStyle != win::BS_SOLID && type.lbHatch <= win::HS_DIAGCROSS;
+  if (w.is_keywork || !hatch) return QBrush(QColorFromRef(fill));
+  return QBrushFromLogBrush(LOGBRUSH{win::BS_HATCHED, fill, type.lbHatch});
+}
+
+int64_t Mid(const RECT& r) { return (int64_t{r.top} + r.bottom) / 2; }
+
+}  // namespace
+
+void BarChart::Draw(CDC* dc, const DrawContext& ctx) {
+  if (!dc || !doc_.pert_prop) return;
+  const CPertProp& p = *doc_.pert_prop;
+  const bool printing = ctx.printing || ctx.preview || ctx.exporting || dc->IsPrinting();
+  workpaint::SavedObjects saved(*dc);
+  dc->SelectBrush(HollowBrush());
+  const PageRows rows = PageRowRange();
+  if (doc_.time_ruler && doc_.time_ruler->GetEndDay() < 1) return;
+  dc->SetBkMode(win::TRANSPARENT);
+
+  int pass = 2;
+  if (p.is_gctime == 0 && doc_.vcationin_valid == 0 && !printing) {
+    if (p.is_show_src != 2) DrawLegend(dc, rows, ctx.clip, printing, 0);
+    pass = 1;
+  }
+  if (doc_.time_ruler) {
+    // The ruler starts at the time window's first day, at the table's right edge.
+    const int64_t start =
+        doc_.time_base().gczero_time + int64_t{std::max(p.show_fromtime, 0) / kDay} * 86400;
+    const POINT origin{doc_.page.gantt_table_width, doc_.page.bar_rect.top};
+    // A printed chart keeps its ruler; only the screen shows the grid behind the bars.
+    if (!printing) doc_.time_ruler->DrawGridLines(dc, start, origin, ctx.clip);
+    doc_.time_ruler->Draw(dc, start, origin, ctx.clip);
+  }
+  if (p.is_show_src != 2) DrawLegend(dc, rows, ctx.clip, printing, pass);
+  if (p.is_show_src != 0)
+    doc_.DrawResourcePanel(dc, doc_.page.gantt_table_width, doc_.page.bar_rect.top);
+  if (doc_.pert_script) doc_.pert_script->Draw(dc, ctx.overview ? 1 : 0);
+  if (doc_.pert_title) doc_.pert_title->Draw(dc);
+}
+
+void BarChart::DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool printing,
+                          int pass) {
+  const CPertProp& p = *doc_.pert_prop;
+  const LOGPEN tablePen = workpaint::SelectKind(doc_, 14);
+  dc->SelectPen(workpaint::LinePen(doc_, tablePen));
+  if (pass > 0) {
+    const LOGFONTW* font = p.ConfiguredFont(p.info_row != 0 ? 1 : 6);
+    if (!font) return;
+    dc->SelectFont(*font);
+    dc->SetTextColor(
+        doc_.color_set[p.info_row != 0 ? CPertColorSet::kWorkFont : CPertColorSet::kTableFont]);
+    // Texts less than half their size (the overview's thumbnail) could not be read: as the
+    // network's works do, the table leaves them out there.
+    const bool readable = printing || std::abs(dc->LogicalToDevice().m22()) > 0.5;
+    const TableFigure table =
+        BarTableLayout(doc_).Build(rows, clip.top, clip.bottom, readable);
+    for (const TableLine& line : table.lines) {
+      if (line.dashed) {
+        DrawDashedLine(*dc, tablePen.lopnColor, line.from.x, line.from.y, line.to.x, line.to.y);
+      } else {
+        dc->MoveTo(line.from);
+        dc->LineTo(line.to);
+      }
+    }
+    for (const TableCell& cell : table.cells) {
+      if (cell.rect.bottom < clip.top || cell.rect.top > clip.bottom) continue;
+      RECT r = cell.rect;
+      dc->DrawText(cell.text, r, cell.format);
+    }
+    if (table.has_marker && !printing)
+      DrawXorRect(*dc, table.marker, MakeGdiPen(win::PS_SOLID, 1, kMarker));
+  }
+  DrawBars(dc, BarArea(), rows, clip, printing, pass);
+}
+
+void BarChart::DrawBars(CDC* dc, const RECT& area, const PageRows& rows, const RECT& clip,
+                        bool printing, int pass) {
+  const CPertProp& p = *doc_.pert_prop;
+  std::vector<BarFrontLine> fronts;
+  if (pass >= 1) fronts = FrontLines(rows);
+  const int64_t pitch = RowPitch();
+  const int64_t perPage =
+      p.show_pagesel == 0 ? std::max(p.row_perpage > 0 ? p.row_perpage : 30, 1) : 0;
+  const int64_t offset = (int64_t{Page()} - 1) * perPage;
+  for (int e = std::max(rows.first, 1); e <= rows.last; ++e) {
+    const int64_t r = e - offset;
+    const int64_t top = int64_t{area.top} + (r - 1) * pitch;
+    // Flags and connectors reach a row beyond their own.
+    if (top + 2 * pitch < clip.top || top - pitch > clip.bottom) continue;
+    if (pass > 0 && !printing)
+      DrawDottedLine(*dc, doc_.color_set[CPertColorSet::kTable], area.left, Sat(top + pitch),
+                     area.right, Sat(top + pitch));
+    CPertJob* w = RowWork(e);
+    if (!w) continue;
+    const bool followsRest = w->is_valid_vaction != 0;
+    if (pass == 2 || (pass == 0 && followsRest) || (pass == 1 && !followsRest))
+      DrawRowBars(dc, *w, Sat(r));
+  }
+  if (pass > 0 && p.is_show_line) DrawGrid(dc, area);
+
+  for (const BarFrontLine& line : fronts) {
+    dc->SelectPen(workpaint::KindPen(doc_, line.current ? 12 : 16));
+    std::vector<POINT> points;
+    points.reserve(line.points.size() + 2);
+    points.push_back({line.x, area.top});
+    for (const BarFrontLine::Point& point : line.points)
+      points.push_back({point.x, Sat(int64_t{area.top} + (point.row - 1) * pitch + pitch / 2)});
+    points.push_back({line.x, area.bottom});
+    dc->Polyline(points);
+  }
+}
+
+void BarChart::DrawRowBars(CDC* dc, CPertJob& w, int row) const {
+  const CPertProp& p = *doc_.pert_prop;
+  const int status = doc_.MinutesFromTime(doc_.current_time);
+  const auto bars = [&](CPertWork& m) {
+    doc_.DrawBarOfWork(m, dc, 0, GetBarRect(m.compute_start_time, m.compute_stop_time, row));
+    if (p.is_realtime_display == 0 || m.real_start_time < 0) return;
+    const int finish =
+        m.real_stop_time != -1 ? m.real_stop_time : Sat(int64_t{status} + m.leave_time);
+    RECT actual = GetBarRect(m.real_start_time, finish, row);
+    const int quarter = (actual.bottom - actual.top) / 4;
+    actual.top += quarter;
+    actual.bottom -= quarter;
+    doc_.DrawBarOfWork(m, dc, 1, actual);
+  };
+  if (w.group) {
+    for (CPertWork* m : w.group->members)
+      if (m && m->compute_start_time < p.show_totime && m->compute_stop_time > p.show_fromtime)
+        bars(*m);
+    return;
+  }
+  if (KindOf(w.job_type) == WorkKind::kMilestone) {
+    const int kind = w.GetEndNodeKind();
+    int s = w.compute_start_time;
+    int f = w.compute_stop_time;
+    if (kind == 0) s = f = w.ask_start_time >= 0 ? w.ask_start_time : w.compute_start_time;
+    if (kind == 1) s = f = w.ask_stop_time >= 0 ? w.ask_stop_time : w.compute_stop_time;
+    const RECT r = GetBarRect(s, f, row);
+    w.DrawMilestoneMarker(dc, kind, r.left, Sat(int64_t{r.top} + 15));
+    return;
+  }
+  bars(w);
+}
+
+void BarChart::DrawGrid(CDC* dc, const RECT& area) const {
+  const CPertProp& p = *doc_.pert_prop;
+  const RECT& bars = doc_.page.bar_rect;
+  const int64_t pitch = RowPitch();
+  const int64_t perPage =
+      p.show_pagesel == 0 ? std::max(p.row_perpage > 0 ? p.row_perpage : 30, 1) : 0;
+  const int64_t offset = (int64_t{Page()} - 1) * perPage;
+  const auto middle = [&](int position) {
+    return std::clamp<int64_t>(int64_t{area.top} + (position - offset - 1) * pitch + pitch / 2,
+                               bars.top, bars.bottom);
+  };
+  dc->SelectPen(workpaint::KindPen(doc_, 1));
+  dc->HoldingVerticalLines([&] {
+    for (size_t i = 1; i + 1 < doc_.dots.size(); ++i) {
+      const CPertDot* node = doc_.dots[i];
+      if (!node || node->in_degree == 0 || node->out_degree == 0) continue;
+      if (node->row_min >= node->row_max) continue;
+      const int x = LinkLineX(*node);
+      if (x < bars.left || x > bars.right) continue;
+      const int64_t y1 = middle(node->row_max);
+      const int64_t y2 = middle(node->row_min);
+      if (y1 == y2) continue;
+      dc->MoveTo(x, Sat(y1));
+      dc->LineTo(x, Sat(y2));
+    }
+  });
+}
+
+void BarChart::DrawBarOfWork(CPertWork& w, CDC* dc, int kind, const RECT& rect) const {
+  if (!dc || !doc_.pert_prop) return;
+  const int status = doc_.MinutesFromTime(doc_.current_time);
+  // A bar changes the pen and the brush only (the many bars of a chart keep no more).
+  struct Kept {
+    CDC& dc;
+    QPen pen;
+    QBrush brush;
+    ~Kept() {
+      dc.SelectBrush(brush);
+      dc.SelectPen(pen);
+    }
+  } kept{*dc, dc->GetPen(), dc->GetBrush()};
+  if (kind == 1) {
+    if (w.leave_time < 0) return;
+    dc->SelectPen(MakeGdiPen(win::PS_SOLID, 1, RGB(0, 0, 0)));
+    const int sx = TimeX(status);
+    const QBrush before(QColorFromRef(doc_.color_set[CPertColorSet::kNodeBar]));
+    const QBrush after(QColorFromRef(kActualLater));
+    if (rect.right <= sx || rect.left >= sx) {
+      dc->SelectBrush(rect.right <= sx ? before : after);
+      dc->Rectangle(rect);
+      return;
+    }
+    dc->SelectBrush(before);
+    dc->Rectangle(rect.left, rect.top, sx, rect.bottom);
+    dc->SelectBrush(after);
+    dc->Rectangle(sx, rect.top, rect.right, rect.bottom);
+    return;
+  }
+  const LOGPEN style = w.LineStyleFrom(workpaint::SelectKind(doc_, BarPenKind(w)));
+  dc->SelectPen(workpaint::LinePen(doc_, style));
+  dc->SelectBrush(PlanBrush(w, style.lopnColor));
+  const int half = std::max(style.lopnWidth.x, 0) / 2;
+  dc->Rectangle(Sat(int64_t{rect.left} + half), rect.top, Sat(int64_t{rect.right} - half),
+                rect.bottom);
+  if (w.job_status == 2) {
+    // A running work: its part up to the status date's day.
+    const int dayX = TimeX(Sat(int64_t{status} / kDay * kDay));
+    if (dayX > rect.left)
+      dc->Rectangle(Sat(int64_t{rect.left} + half), rect.top, std::min(dayX, rect.right),
+                    rect.bottom);
+  }
+  if (doc_.pert_prop->is_show_line) DrawConnectors(dc, w, rect);
+  if (doc_.pert_prop->is_show_mark) DrawFloatMarks(dc, w, rect);
+}
+
+void BarChart::DrawConnectors(CDC* dc, const CPertWork& w, const RECT& bar) const {
+  const RECT area = BarArea();
+  const int64_t pitch = RowPitch();
+  const int64_t y = Mid(bar);
+  // The row of the bar as a list position, which is how the node rows count.
+  const CPertProp& p = *doc_.pert_prop;
+  const int64_t perPage =
+      p.show_pagesel == 0 ? std::max(p.row_perpage > 0 ? p.row_perpage : 30, 1) : 0;
+  const int64_t row = (y - doc_.page.bar_rect.top) / pitch + 1 + (int64_t{Page()} - 1) * perPage;
+  const bool member = w.group && !w.group->members.empty() && w.group->members.front() != &w;
+  dc->SelectBrush(
+      QBrush(dc->GetPen().style() == Qt::NoPen ? QColor(Qt::black) : dc->GetPen().color()));
+  if (const CPertDot* start = w.GetStartNode(); start && !member && start->in_degree > 0) {
+    const int x = LinkLineX(*start);
+    if (x >= area.left && x <= area.right) {
+      const int64_t from = start->row_min < row ? y - pitch / 2 : y + pitch / 2;
+      const int tip = bar.left;
+      dc->MoveTo(x, Sat(from));
+      dc->LineTo(x, Sat(y));
+      dc->LineTo(tip - 10, Sat(y));
+      const POINT head[3] = {{tip, Sat(y)}, {tip - 10, Sat(y - 5)}, {tip - 10, Sat(y + 5)}};
+      dc->Polygon(head, 3);
+    }
+  }
+  if (const CPertDot* end = w.GetEndNode();
+      end && end->row_min < end->row_max && end->out_degree > 0) {
+    const int nodeX = TimeX(end->event_time);
+    const int64_t check = int64_t{nodeX} - 5;
+    if (check >= area.left && check <= area.right) {
+      const int x =
+          int64_t{nodeX} - bar.right < 15 ? Sat(int64_t{nodeX} + 10) : Sat(int64_t{nodeX} - 15);
+      const int64_t to = end->row_min < row ? y - pitch / 2 : y + pitch / 2;
+      dc->MoveTo(bar.right, Sat(y));
+      dc->LineTo(x, Sat(y));
+      dc->LineTo(x, Sat(to));
+    }
+  }
+}
+
+void BarChart::DrawFloatMarks(CDC* dc, const CPertWork& w, const RECT& bar) const {
+  const CPertProp& p = *doc_.pert_prop;
+  const RECT& bars = doc_.page.bar_rect;
+  const std::array<int, 4> floats = w.GetFloats();
+  const int64_t denom = p.gantt_denomi > 0 ? p.gantt_denomi : kDay;
+  const int64_t before = int64_t{floats[0]} * p.scale_numer / denom;
+  const int64_t after = int64_t{floats[1]} * p.scale_numer / denom;
+  const int64_t x1 = int64_t{bar.left} - before;
+  const int64_t x2 = int64_t{bar.right} + after;
+  if (x1 >= bars.left && x1 <= bars.right) {
+    dc->MoveTo(Sat(x1), bar.top);
+    DrawArrowHead(*dc, 1, Sat(x1), bar.top);
+  }
+  if (x2 >= bars.left && x2 <= bars.right) {
+    dc->MoveTo(Sat(x2), bar.bottom);
+    DrawArrowHead(*dc, 2, Sat(x2), bar.bottom);
+  }
+}
 
 }  // namespace gantt
 
-// The document's call of the chart, for its drawing dispatch and the overview pane.
+// The document's calls of the chart, for its drawing dispatch, the overview pane and the bar
+// strip.
 void CPertDoc::DrawBarChart(CDC* dc, const DrawContext& ctx) {
   gantt::BarChart(*this).Draw(dc, ctx);
+}
+
+void CPertDoc::DrawBarOfWork(CPertWork& work, CDC* dc, int kind, const RECT& rect) {
+  gantt::BarChart(*this).DrawBarOfWork(work, dc, kind, rect);
 }

@@ -1,14 +1,45 @@
 // The bar (Gantt) chart of form 6: the bars of the Gantt rows (`bar_rows`, which GanttRows
 // fills) over the time window, drawn where the network forms draw their diagram. A run over the
-// document made for each pass, as the Gantt rows are; it keeps nothing between calls. Its
-// painting bodies live in model/draw/ (BarChartDraw.cpp), as every painting body does.
+// document made for each pass, as the Gantt rows are; it keeps nothing between calls. The
+// geometry (where a bar, a row, a front line stands) is plain data here, so that the Gantt mode
+// of the network view, the bar strip and the tests share it; the painting bodies live in
+// model/draw/ (BarChartDraw.cpp), as every painting body does.
+//
+// Time to x: a time t (minutes from the project start) stands at the table's right edge
+// (`gantt_table_width`) + t × N / D − x0, with N the time-scale numerator, D the bar form's
+// divisor ("gantt_denomi") and x0 the x of the time window's first day.
 #pragma once
+
+#include <vector>
+
+#include "base/WinTypes.h"
 
 class CDC;
 class CPertDoc;
+class CPertDot;
+class CPertJob;
+class CPertWork;
 struct DrawContext;
 
 namespace gantt {
+
+// The first and last row-list position (1-based) of the page drawn.
+struct PageRows {
+  int first = 1;
+  int last = 0;
+};
+
+// One front line of the chart: its x and, for each page row r (1-based) that has one, the x of
+// its point on that row.
+struct BarFrontLine {
+  int x = 0;
+  bool current = false;  // the last line, drawn with the pen of the current line
+  struct Point {
+    int row;
+    int x;
+  };
+  std::vector<Point> points;
+};
 
 class BarChart {
  public:
@@ -17,9 +48,59 @@ class BarChart {
   // The chart over ctx.clip.
   void Draw(CDC* dc, const DrawContext& ctx);
 
+  // ---- the rows ----
+  // Number of listed rows, and the work of a list position 1..n (null outside).
+  int RowCount() const;
+  CPertJob* RowWork(int position) const;
+  // The page the chart draws: page 1 whenever "show_pagesel" shows every row on one page.
+  int Page() const;
+  // The rows of that page ("row_perpage" a page, at least one).
+  PageRows PageRowRange() const;
+  // The row pitch P ("work_height"; its default when 0 or less).
+  int RowPitch() const;
+
+  // ---- the geometry ----
+  // The x of a time, clamped to no window.
+  int TimeX(int minutes) const;
+  // The bar of times s..f on page row r: clamped to the time window horizontally, placed in
+  // the row by the table layout ("info_row"); an "info_row" other than 0 and 1 leaves top and
+  // bottom at 0.
+  RECT GetBarRect(int start, int finish, int row) const;
+  // The listed work of the row under the point (the x is not used), or null; `row` gets the
+  // row under it (1-based on the page) where the point lies on the rows.
+  CPertJob* HitTestBar(int x, int y, int* row) const;
+  // The area the bars are drawn in: the bar rectangle from the table's right edge, its right
+  // edge left of the page's end margin.
+  RECT BarArea() const;
+  // The x of the link line at a node: 15 units before the node's time.
+  int LinkLineX(const CPertDot& node) const;
+  // The front lines over the rows first..last (empty unless the status date lies in the time
+  // window and progress control shows them).
+  std::vector<BarFrontLine> FrontLines(const PageRows& rows) const;
+
+  // ---- before a paint ----
+  // What the chart reads that the document keeps, settled before a pass (never in the paint):
+  // the time window's end clamped to the project's last day.
+  void SettleWindow();
+  // The node rows of the listed works, the groups' values from their members and the row
+  // marker's rectangle on the current work's row (after the page layout).
+  void SettleRows();
+
+  // ---- painting (model/draw/BarChartDraw.cpp) ----
+  // One plan bar (kind 0) or actual bar (kind 1) of a work in the rectangle.
+  void DrawBarOfWork(CPertWork& work, CDC* dc, int kind, const RECT& rect) const;
+
   CPertDoc& document() const { return doc_; }
 
  private:
+  void DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool printing, int pass);
+  void DrawBars(CDC* dc, const RECT& area, const PageRows& rows, const RECT& clip, bool printing,
+                int pass);
+  void DrawRowBars(CDC* dc, CPertJob& work, int row) const;
+  void DrawGrid(CDC* dc, const RECT& area) const;
+  void DrawConnectors(CDC* dc, const CPertWork& work, const RECT& bar) const;
+  void DrawFloatMarks(CDC* dc, const CPertWork& work, const RECT& bar) const;
+
   CPertDoc& doc_;
 };
 

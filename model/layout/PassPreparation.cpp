@@ -13,6 +13,8 @@ void PreparePass(CPertDoc& doc, CDC* dc, const DrawContext& ctx) {
   if (!doc.pert_prop) return;
   if (!doc.tasks.empty()) {
     if (FormOf(doc.pert_prop->pert_mode) == DiagramForm::kBar) {
+      // The window's end follows the project's last day before the rows and the page take it.
+      doc.SettleBarWindow();
       doc.NormalizeGanttOrder();
       doc.ComputeBarVisibility();
       doc.BuildBarRowList();
@@ -24,6 +26,9 @@ void PreparePass(CPertDoc& doc, CDC* dc, const DrawContext& ctx) {
   // The origin and the page follow the row height.
   doc.ComputeDrawOrigin(ctx);
   doc.ComputePageLayout(ctx);
+  // What the bar chart reads of its rows: the nodes' rows, the shown groups, the row marker.
+  if (!doc.tasks.empty() && FormOf(doc.pert_prop->pert_mode) == DiagramForm::kBar)
+    doc.SettleBarRows();
   // The text boxes grow to their texts as the screen measures them; a printed or exported page
   // draws them so for itself and keeps nothing.
   if (dc && ctx.OnScreen() && !ctx.overview && doc.IsTimeScaledMode())

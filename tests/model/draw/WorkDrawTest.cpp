@@ -24,7 +24,7 @@ using testsupport::RecordingDC;
 // Colour n of the test's colour set: grey level n + 1, so that every colour is told apart.
 COLORREF Slot(int n) { return 0x010101u * static_cast<COLORREF>(n + 1); }
 
-const RECT kEverywhere{-100000, -100000, 100000, 100000};
+const RECT kWorkEverywhere{-100000, -100000, 100000, 100000};
 
 // The record of a work's drawing with its open arrowheads (style 2, drawn as one polyline of
 // three points each), which the plain record leaves out: their tips.
@@ -103,7 +103,7 @@ TEST_F(WorkDraw, PenByKindKeyAndStatus) {
     work->is_keywork = c.key;
     work->job_status = c.status;
     dc.Clear();
-    ASSERT_TRUE(work->Draw(&dc, kEverywhere, 1, 2)) << c.what;
+    ASSERT_TRUE(work->Draw(&dc, kWorkEverywhere, 1, 2)) << c.what;
     const std::vector<QColor> colors = OutlineColors();
     ASSERT_FALSE(colors.empty()) << c.what;
     for (const QColor& color : colors) EXPECT_EQ(color, QColorFromRef(Slot(c.slot))) << c.what;
@@ -120,7 +120,7 @@ TEST_F(WorkDraw, FinishedWorkWidthDoesNotFollowTheElementBefore) {
   for (const bool borderFirst : {false, true, false}) {
     if (borderFirst) p.doc.DrawDiagramBorder(&dc, 1);
     dc.Clear();
-    ASSERT_TRUE(work->Draw(&dc, kEverywhere, 1, 2));
+    ASSERT_TRUE(work->Draw(&dc, kWorkEverywhere, 1, 2));
     ASSERT_FALSE(dc.VisibleLines().empty());
     for (const auto& line : dc.VisibleLines()) widths.push_back(line.pen.widthF());
   }
@@ -132,7 +132,7 @@ TEST_F(WorkDraw, WithoutPenNoLineButTexts) {
   for (const int type : {0, 1, 3, 4, 5}) {
     CPertJob* work = Work(type);
     dc.Clear();
-    work->Draw(&dc, kEverywhere, 0, 2);
+    work->Draw(&dc, kWorkEverywhere, 0, 2);
     EXPECT_TRUE(OutlineColors().empty()) << type;
     EXPECT_EQ(NamesDrawn(work), type == 1 ? 0 : 1) << type;  // a virtual work has no texts
   }
@@ -169,7 +169,7 @@ TEST_F(WorkDraw, WhatEachPassDraws) {
     p.Node(2)->row = work->pert_row;
     work->is_valid_vaction = c.follows;
     dc.Clear();
-    work->Draw(&dc, kEverywhere, c.plain, c.pass);
+    work->Draw(&dc, kWorkEverywhere, c.plain, c.pass);
     EXPECT_EQ(!OutlineColors().empty(), c.outlines) << c.what;
     EXPECT_EQ(NamesDrawn(work) > 0, c.names) << c.what;
     EXPECT_EQ(dc.ellipses.size(), c.circles ? 2u : 0u) << c.what;
@@ -198,7 +198,7 @@ TEST_F(WorkDraw, VirtualWorkEndsByForm) {
     CPertJob* work = Work(1);
     p.Node(2)->row = work->pert_row;
     dc.Clear();
-    ASSERT_TRUE(work->Draw(&dc, kEverywhere, 0, 2)) << c.form << "/" << c.graph;
+    ASSERT_TRUE(work->Draw(&dc, kWorkEverywhere, 0, 2)) << c.form << "/" << c.graph;
     EXPECT_EQ(dc.ellipses.size(), c.circles) << c.form << "/" << c.graph;
     EXPECT_EQ(dc.arrow_tips.size(), c.arrows) << c.form << "/" << c.graph;
   }
@@ -207,7 +207,7 @@ TEST_F(WorkDraw, VirtualWorkEndsByForm) {
 TEST_F(WorkDraw, TextsOnlyWithDetail) {
   CPertJob* work = Work(0);
   p.doc.detail_flag = 0;
-  work->Draw(&dc, kEverywhere, 0, 2);
+  work->Draw(&dc, kWorkEverywhere, 0, 2);
   EXPECT_EQ(NamesDrawn(work), 0);
   EXPECT_EQ(dc.ellipses.size(), 2u);
 }
@@ -239,7 +239,7 @@ TEST_F(WorkDraw, ExtensionLinesAndTheDonePart) {
     work->job_status = c.status;
     p.doc.last_current_time = c.previousDay < 0 ? 0 : p.doc.MinutesToTime(c.previousDay * kDay);
     dc.Clear();
-    work->Draw(&dc, kEverywhere, 1, 2);
+    work->Draw(&dc, kWorkEverywhere, 1, 2);
     std::vector<Segment> straight;
     for (const int slot : {1, 5})
       for (const auto& line : dc.LinesIn(Slot(slot))) {
@@ -270,7 +270,7 @@ TEST_F(WorkDraw, ExtensionLinesAndTheDonePart) {
 
 TEST_F(WorkDraw, VirtualWorkIsDashedEverySixUnits) {
   CPertJob* work = Work(1, 100, 115);
-  work->Draw(&dc, kEverywhere, 1, 1);
+  work->Draw(&dc, kWorkEverywhere, 1, 1);
   const auto dashes = dc.LinesIn(Slot(13));
   ASSERT_EQ(dashes.size(), 3u);
   const int starts[] = {100, 106, 112};
@@ -477,7 +477,7 @@ TEST_F(WorkDraw, FrameOfAChangedPlan) {
     work->last_plan_start_time = 2 * d;
     work->last_plan_stop_time = 12 * d;
     dc.Clear();
-    work->Draw(&dc, kEverywhere, 1, 2);
+    work->Draw(&dc, kWorkEverywhere, 1, 2);
     if (look.slot < 0) {
       EXPECT_TRUE(dc.rectangles.empty());
       continue;
@@ -493,7 +493,7 @@ TEST_F(WorkDraw, FrameOfAChangedPlan) {
 TEST_F(WorkDraw, SingleCodeBox) {
   prop().pert_mode = 4;
   CPertJob* work = Work(0);
-  work->Draw(&dc, kEverywhere, 0, 2);
+  work->Draw(&dc, kWorkEverywhere, 0, 2);
   // The box 10 units after the work's start, 32 above its line, W (150) wide and 80 high.
   ASSERT_EQ(dc.rectangles.size(), 1u);
   EXPECT_EQ(dc.rectangles[0].rect, (RECT{110, 8, 260, 88}));
@@ -516,7 +516,7 @@ TEST_F(WorkDraw, SingleCodeBox) {
   EXPECT_TRUE(dc.ellipses.empty());
 
   dc.Clear();
-  work->Draw(&dc, kEverywhere, 1, 2);  // plain: the box and the line alone
+  work->Draw(&dc, kWorkEverywhere, 1, 2);  // plain: the box and the line alone
   EXPECT_EQ(dc.rectangles.size(), 1u);
   EXPECT_EQ(dc.VisibleLines().size(), 1u);
   EXPECT_TRUE(dc.texts.empty());
@@ -543,7 +543,7 @@ TEST_F(WorkDraw, LinesOfTheBoxForms) {
     p.Node(1)->in_degree = c.startIncoming;
     p.Node(2)->out_degree = c.endOutgoing;
     dc.Clear();
-    work->Draw(&dc, kEverywhere, 1, 2);
+    work->Draw(&dc, kWorkEverywhere, 1, 2);
     if (c.box.IsEmpty()) {
       EXPECT_TRUE(dc.rectangles.empty()) << c.what;
     } else {
@@ -558,7 +558,7 @@ TEST_F(WorkDraw, LinesOfTheBoxForms) {
   prop().pert_mode = 6;  // the bar form draws its works elsewhere
   CPertJob* work = Work(0);
   dc.Clear();
-  work->Draw(&dc, kEverywhere, 0, 2);
+  work->Draw(&dc, kWorkEverywhere, 0, 2);
   EXPECT_TRUE(dc.lines.empty() && dc.rectangles.empty() && dc.texts.empty());
 }
 

@@ -1,0 +1,216 @@
+// The geometry of the bar chart: rows and pages, bar rectangles, the row under a point, the link
+// lines at the nodes and the front lines through the rows, and what a pass settles before it
+// paints. Every divisor read from the settings (the row pitch, the time-scale divisor, the rows
+// per page, the Gantt format's row height) takes its default when a damaged file holds 0 or less.
+#include "model/gantt/BarChart.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "base/DayLength.h"
+#include "base/IntMath.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/FrontLineRecord.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertJob.h"
+#include "model/gantt/BarTable.h"
+#include "model/settings/Kinds.h"
+#include "model/settings/PertProp.h"
+
+using std::int64_t;
+
+namespace gantt {
+namespace {
+
+int64_t Guarded(int value, int fallback) { return value > 0 ? value : fallback; }
+
+// Floor division, so that a point just above the first row lies on row 0 and not on row 1.
+int64_t FloorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+}  // namespace
+
+int BarChart::RowCount() const { return static_cast<int>(doc_.bar_rows.size()); }
+
+CPertJob* BarChart::RowWork(int position) const {
+  if (position < 1 || position > RowCount()) return nullptr;
+  return doc_.GetWork(doc_.bar_rows[static_cast<size_t>(position) - 1]);
+}
+
+int BarChart::Page() const {
+  if (!doc_.pert_prop || doc_.pert_prop->show_pagesel != 0) return 1;
+  return std::max(doc_.gantt_page, 1);
+}
+
+PageRows BarChart::PageRowRange() const {
+  PageRows rows;
+  const int n = RowCount();
+  if (!doc_.pert_prop || doc_.pert_prop->show_pagesel != 0) {
+    rows.last = n;
+    return rows;
+  }
+  const int64_t perPage = Guarded(doc_.pert_prop->row_perpage, 30);
+  const int64_t first = (int64_t{Page()} - 1) * perPage + 1;
+  rows.first = Sat(first);
+  rows.last = Sat(std::min<int64_t>(first - 1 + perPage, n));
+  return rows;
+}
+
+int BarChart::RowPitch() const {
+  return doc_.pert_prop ? static_cast<int>(Guarded(doc_.pert_prop->work_height, 20)) : 20;
+}
+
+int BarChart::TimeX(int minutes) const {
+  if (!doc_.pert_prop) return 0;
+  const CPertProp& p = *doc_.pert_prop;
+  const int64_t numer = p.scale_numer;
+  const int64_t denom = Guarded(p.gantt_denomi, kDay);
+  const int64_t x0 = int64_t{std::max(p.show_fromtime, 0) / kDay} * kDay * numer / denom;
+  return Sat(int64_t{doc_.page.gantt_table_width} + int64_t{minutes} * numer / denom - x0);
+}
+
+RECT BarChart::GetBarRect(int start, int finish, int row) const {
+  RECT r{};
+  if (!doc_.pert_prop) return r;
+  const CPertProp& p = *doc_.pert_prop;
+  r.left = TimeX(std::max(start, p.show_fromtime));
+  r.right = TimeX(std::min(finish, p.show_totime));
+  const int64_t pitch = RowPitch();
+  const int64_t rowTop = int64_t{doc_.page.bar_rect.top} + (int64_t{row} - 1) * pitch;
+  const bool bothBars = p.is_plantime_display != 0 && p.is_realtime_display != 0;
+  if (p.info_row == 1 || (p.info_row == 0 && bothBars)) {
+    r.top = Sat(rowTop + pitch / 4);
+    r.bottom = Sat(int64_t{r.top} + pitch / 2);
+  } else if (p.info_row == 0) {
+    r.top = Sat(rowTop + pitch / 3);
+    r.bottom = Sat(int64_t{r.top} + pitch / 3);
+  }
+  return r;
+}
+
+CPertJob* BarChart::HitTestBar(int, int y, int* row) const {
+  if (!doc_.pert_prop || doc_.tasks.size() < 2) return nullptr;
+  const int n = RowCount();
+  if (n == 0) return nullptr;
+  const CPertProp& p = *doc_.pert_prop;
+  if (p.is_network_view != 0) {
+    const int64_t r = FloorDiv(int64_t{y} - doc_.page.bar_rect.top, RowPitch()) + 1;
+    if (row) *row = Sat(r);
+    if (p.show_pagesel == 0 && r > Guarded(p.row_perpage, 30)) return nullptr;
+    const int64_t perPage = p.show_pagesel == 0 ? Guarded(p.row_perpage, 30) : 0;
+    const int64_t position = (int64_t{Page()} - 1) * perPage + r;
+    if (r < 1 || position > n) return nullptr;
+    return RowWork(static_cast<int>(position));
+  }
+  const int64_t k = FloorDiv(int64_t{y} - p.bartime_height, Guarded(p.bar_height, 20));
+  const int64_t position = int64_t{doc_.gantt_first_row} + k;
+  if (row) *row = Sat(k + 1);
+  if (k < 0 || position < 1 || position > n) return nullptr;
+  return RowWork(static_cast<int>(position));
+}
+
+RECT BarChart::BarArea() const {
+  RECT area = doc_.page.bar_rect;
+  area.left = doc_.page.gantt_table_width;
+  area.right = Sat(int64_t{area.right} - std::max(70, doc_.stop_width));
+  return area;
+}
+
+int BarChart::LinkLineX(const CPertDot& node) const {
+  return Sat(int64_t{TimeX(node.event_time)} - 15);
+}
+
+std::vector<BarFrontLine> BarChart::FrontLines(const PageRows& rows) const {
+  std::vector<BarFrontLine> lines;
+  if (!doc_.pert_prop || doc_.refresh_sel != 1) return lines;
+  const CPertProp& p = *doc_.pert_prop;
+  const int status = doc_.MinutesFromTime(doc_.current_time);
+  if (status < p.show_fromtime || status > p.show_totime) return lines;
+  for (const FrontLineRecord& record : doc_.progresses)
+    if (record.is_display) lines.push_back({TimeX(record.time), false, {}});
+  if (lines.empty()) return lines;
+  lines.back().current = true;
+
+  const int page = Page();
+  const int64_t perPage = p.show_pagesel == 0 ? Guarded(p.row_perpage, 30) : 0;
+  std::vector<int> breaks;
+  // The point of a work at an earlier status date: where it stood then (where it should have
+  // begun, or how far it had got).
+  const auto pointAt = [&](const CPertWork& w, int time, int& x) {
+    const WorkKind kind = KindOf(w.job_type);
+    if (kind == WorkKind::kAssistant || kind == WorkKind::kHung) return false;
+    w.ProgressBreakpoints(time, breaks);
+    for (const int b : breaks)
+      if (b != kNoBreakpoint) {
+        x = TimeX(b);
+        return true;
+      }
+    return false;
+  };
+  std::vector<int> shown;
+  for (const FrontLineRecord& record : doc_.progresses)
+    if (record.is_display) shown.push_back(record.time);
+
+  for (int e = std::max(rows.first, 1); e <= rows.last; ++e) {
+    CPertJob* w = RowWork(e);
+    if (!w) continue;
+    const int r = Sat(int64_t{e} - (int64_t{page} - 1) * perPage);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+      int x = 0;
+      bool found = false;
+      if (w->group) {
+        for (const CPertWork* m : w->group->members)
+          if (m && (found = pointAt(*m, shown[i], x))) break;
+      } else {
+        found = pointAt(*w, shown[i], x);
+      }
+      if (found) lines[i].points.push_back({r, x});
+    }
+    const WorkKind kind = KindOf(w->job_type);
+    if (kind == WorkKind::kAssistant || kind == WorkKind::kHung) continue;
+    if (w->leave_time > 0) {
+      const int t =
+          doc_.AddWorkingDuration(w->compute_stop_time, -w->leave_time, w->is_valid_vaction != 0);
+      lines.back().points.push_back({r, TimeX(t)});
+    } else if (w->leave_time < 0 && status >= w->compute_start_time) {
+      lines.back().points.push_back({r, TimeX(w->compute_start_time)});
+    }
+  }
+  return lines;
+}
+
+void BarChart::SettleWindow() {
+  if (!doc_.pert_prop) return;
+  CPertProp& p = *doc_.pert_prop;
+  const int64_t total = doc_.total_time;
+  if (total < p.show_totime) p.show_totime = Sat((total - 1) / kDay * kDay + kDay);
+}
+
+void BarChart::SettleRows() {
+  if (!doc_.pert_prop) return;
+  doc_.ResetNodeRows();
+  const PageRows rows = PageRowRange();
+  for (int e = std::max(rows.first, 1); e <= rows.last; ++e)
+    if (CPertJob* w = RowWork(e); w && w->group) w->group->RelinkMembers();
+  const BarTableLayout table(doc_);
+  doc_.gantt_table_rect = table.MarkerRect(rows);
+}
+
+}  // namespace gantt
+
+// The document's calls of the chart: its drawing dispatch, the Gantt mode of the network view
+// and the bar strip.
+RECT CPertDoc::GetBarRect(int start, int finish, int row) {
+  return gantt::BarChart(*this).GetBarRect(start, finish, row);
+}
+
+CPertJob* CPertDoc::HitTestBar(int x, int y, int* row) {
+  return gantt::BarChart(*this).HitTestBar(x, y, row);
+}
+
+void CPertDoc::SettleBarWindow() { gantt::BarChart(*this).SettleWindow(); }
+
+void CPertDoc::SettleBarRows() { gantt::BarChart(*this).SettleRows(); }

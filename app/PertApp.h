@@ -23,6 +23,7 @@
 #include "app/frame/CommandIds.h"
 #include "automation/CastrelServer.h"
 #include "automation/NodrixServer.h"
+#include "views/network/BandedPaint.h"
 
 class CCommandTarget;
 class CPertDoc;
@@ -151,6 +152,9 @@ class CPertApp : public QObject {
   void OpenWebPage(const char* action, const char* url);
   void UpdateMainTitle();
 
+  // The band threads every view paints with, kept for the program's life; the first member,
+  // so that it ends last: its end joins the threads once every window and document is gone.
+  bandpaint::ProgramBandThreads band_threads_;
   IAppEnvironment& env_;
   CDocTemplate template_;
   std::unique_ptr<CCommandTarget> command_target_;  // the application on the command route

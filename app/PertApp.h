@@ -26,6 +26,7 @@
 #include "automation/ExportBus.h"
 #include "automation/NodrixServer.h"
 #include "automation/OutsideComponents.h"
+#include "views/network/BandedPaint.h"
 
 class CCommandTarget;
 class CPertDoc;
@@ -163,6 +164,9 @@ class CPertApp : public QObject {
   void OpenWebPage(const char* action, const char* url);
   void UpdateMainTitle();
 
+  // The band threads every view paints with, kept for the program's life; the first member,
+  // so that it ends last: its end joins the threads once every window and document is gone.
+  bandpaint::ProgramBandThreads band_threads_;
   IAppEnvironment& env_;
   CDocTemplate template_;
   CAppAutomationHost automation_host_{*this};

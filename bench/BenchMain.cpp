@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 
 #include "bench/BenchEnvironment.h"
+#ifdef NODRIX_BENCH_WIDGETS
+#include "views/network/BandedPaint.h"
+#endif
 
 int main(int argc, char** argv) {
   QTemporaryDir home;
@@ -17,6 +20,9 @@ int main(int argc, char** argv) {
   int qtArgc = 1;  // the benchmark's own switches are not Qt's
 #ifdef NODRIX_BENCH_WIDGETS
   QApplication app(qtArgc, argv);  // the programs that paint widgets
+  // The views paint their bands with threads kept for the whole program, as the program's
+  // application object keeps them.
+  bandpaint::ProgramBandThreads bandThreads;
 #else
   QGuiApplication app(qtArgc, argv);
 #endif

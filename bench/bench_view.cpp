@@ -426,10 +426,12 @@ BENCHMARK(BM_ViewPaintWholeDiagramAtANewZoom)
 // FreshPlan does), opens the file into a fresh document (reading it lays the plan out and
 // measures its texts) and a fresh view over it, outside the timing; the time is that of the
 // view's first paint, with all it sets up: the page's layout for the view, the pass
-// preparation, the drawing's index, the band threads, every text's layout and glyphs. The
-// second argument: 1 paints the whole diagram into an image of its size, 0 the 1600 × 1000
-// window at the plan's top-left corner, as the program opens it. What it reuses is what Qt keeps
-// of its fonts.
+// preparation, the drawing's index, every text's layout and glyphs. The second argument: 1
+// paints the whole diagram into an image of its size, 0 the 1600 × 1000 window at the plan's
+// top-left corner, as the program opens it. What it reuses is what Qt keeps of its fonts, and
+// the program's band threads (bandpaint::ProgramBandThreads, kept by the benchmarks' main as by
+// the program's application object) with the fonts they set up at the paints before: a plan
+// opened in a program that has painted a plan before. Nothing of the texts is kept.
 void BM_ViewFirstPaintOfAnOpenedPlan(benchmark::State& state) {
   const int works = static_cast<int>(state.range(0));
   const bool whole = state.range(1) != 0;

@@ -306,6 +306,82 @@ LaidOutText LayOut(const QFont& font, Qt::LayoutDirection direction, qreal width
   return out;
 }
 
+// A text on one line whatever the rectangle (not wrapped, no line break in it), as LayOut lays
+// it out at the top-left corner of any rectangle: the rectangle's size and the alignment flags
+// move its line and box and change nothing else. Kept per thread by font, direction, the other
+// flags and text, so that the same text in boxes of other sizes (a duration under works of
+// other lengths) is shaped once; dropped with the measurer's sizes, or past a bound.
+struct OneLineShape {
+  bool one_line = false;  // false: laid out in each rectangle of its own
+  LaidOutText laid;       // at the top-left corner of the rectangle
+  qreal advance = 0;      // of its line
+};
+
+// The flags that only place a line in its rectangle (LayOut reads the left alignment only to
+// expand tabs).
+constexpr int kAlignFlags =
+    Qt::AlignRight | Qt::AlignHCenter | Qt::AlignTop | Qt::AlignBottom | Qt::AlignVCenter;
+
+// The text laid out as LayOut lays it out in the rectangle, from its shape kept for any size
+// where it stands on one line; laid out where not.
+LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection direction,
+                         qreal width, qreal height, int flags, const QString& text) {
+  if (flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere))
+    return LayOut(font, direction, width, height, flags, text);
+  struct Shapes {
+    unsigned generation = 0;
+    QHash<std::pair<unsigned, TextKey>, OneLineShape> kept;
+  };
+  thread_local Shapes shapes;
+  if (shapes.generation != TextMeasure::Generation() || shapes.kept.size() >= (1 << 15)) {
+    shapes.kept.clear();
+    shapes.generation = TextMeasure::Generation();
+  }
+  const int corner = flags & ~kAlignFlags & ~((flags & Qt::TextExpandTabs) ? 0 : Qt::AlignLeft);
+  const auto key = std::make_pair(
+      source, TextKey{text, corner, direction == Qt::RightToLeft ? qreal{1} : qreal{0}, 0});
+  auto found = shapes.kept.find(key);
+  if (found == shapes.kept.end()) {
+    // Laid out in a rectangle too high for any line to be left out: a text that takes one line
+    // there takes one in every rectangle.
+    OneLineShape shape;
+    std::shared_ptr<const QTextLayout> whole;
+    shape.laid = LayOut(font, direction, 0, 1e9, corner, text, &whole);
+    shape.one_line = !shape.laid.drawn || (whole && whole->lineCount() == 1);
+    if (shape.laid.drawn && shape.one_line) {
+      const QTextLine line = whole->lineAt(0);
+      shape.advance = line.horizontalAdvance();
+      shape.laid.lines.front().runs = line.glyphRuns();
+    }
+    found = shapes.kept.insert(key, std::move(shape));
+  }
+  if (!found->one_line) return LayOut(font, direction, width, height, flags, text);
+  const OneLineShape& shape = *found;
+  LaidOutText out;
+  if (!shape.laid.drawn) return out;
+  // Placed in the rectangle as LayOut places its line and box.
+  const qreal textHeight = shape.laid.box.height();
+  const qreal textWidth = shape.laid.box.width();
+  if (flags & Qt::AlignBottom)
+    out.y = height - textHeight;
+  else if (flags & Qt::AlignVCenter)
+    out.y = (height - textHeight) / 2;
+  qreal boxX = 0;
+  if (flags & Qt::AlignRight)
+    boxX = width - textWidth;
+  else if (flags & Qt::AlignHCenter)
+    boxX = (width - textWidth) / 2;
+  out.box = QRectF(boxX, out.y, textWidth, textHeight);
+  qreal x = 0;
+  if (flags & Qt::AlignRight)
+    x = width - shape.advance;
+  else if (flags & Qt::AlignHCenter)
+    x = (width - shape.advance) / 2;
+  out.lines.push_back({x, shape.laid.lines.front().runs});
+  out.drawn = true;
+  return out;
+}
+
 // A coordinate as text positions hold it: in whole 64ths of a pixel, the rest cut off.
 qreal To64ths(qreal v) { return static_cast<qreal>(static_cast<int>(v * 64)) / 64; }
 
@@ -615,7 +691,8 @@ void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, 
     if (std::shared_ptr<const SharedLayout> shared = SharedLayoutOf(source, key)) {
       *laid = FromShared(std::move(shared));
     } else {
-      *laid = LayOut(ink.font, painter.layoutDirection(), area.width(), area.height(), flags, text);
+      *laid = LayOutInRect(ink.font, source, painter.layoutDirection(), area.width(), area.height(),
+                           flags, text);
       ShareLayout(source, key, *laid);
     }
     entry.laid_out = true;

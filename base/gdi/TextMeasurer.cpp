@@ -41,7 +41,9 @@ size_t qHash(const TextKey& key, size_t seed = 0) {
 
 // The remembered sizes and font numbers of one thread (the layout measures on the GUI thread),
 // with the generation they belong to. Bounded: a plan with more distinct texts or fonts starts
-// over (font numbers start over with a new generation).
+// over (font numbers start over with a new generation). The bound holds the names, foreign names
+// and durations of a plan of 100,000 works and more, so that its paint finds every size its
+// layout measured (about a hundred bytes a text, the texts themselves shared with the works).
 struct SizeCache {
   unsigned generation = 0;
   QHash<TextKey, SIZE> sizes;
@@ -50,7 +52,7 @@ struct SizeCache {
   unsigned last_number = 0;
   bool has_last = false;
 };
-constexpr qsizetype kMaxRemembered = 1 << 17;
+constexpr qsizetype kMaxRemembered = 1 << 19;
 constexpr size_t kMaxFonts = 1 << 12;
 
 // The cache of the current generation.

@@ -200,12 +200,23 @@ BandWorkers::~BandWorkers() {
   for (std::thread& thread : threads_) thread.join();
 }
 
+int BandWorkers::Started() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(threads_.size());
+}
+
 void BandWorkers::Run(int count, int threads, const std::function<void(int)>& paint) {
   const int workers = std::min(count, std::max(threads, 1));
-  if (workers <= 1) {
+  bool idle = false;
+  if (workers <= 1 || !busy_.compare_exchange_strong(idle, true)) {
+    // The bands paint what one band paints, on any number of threads.
     for (int k = 0; k < count; ++k) paint(k);
     return;
   }
+  struct Release {
+    std::atomic<bool>& busy;
+    ~Release() { busy.store(false); }
+  } release{busy_};
   {
     std::lock_guard<std::mutex> lock(mutex_);
     while (static_cast<int>(threads_.size()) < workers - 1) {
@@ -256,5 +267,22 @@ void BandWorkers::Serve(int worker, unsigned long long seen) {
     if (--running_ == 0) done_.notify_one();
   }
 }
+
+namespace {
+std::atomic<BandWorkers*> g_programWorkers{nullptr};
+}  // namespace
+
+ProgramBandThreads::ProgramBandThreads() : workers_(std::make_unique<BandWorkers>()) {
+  BandWorkers* none = nullptr;
+  if (!g_programWorkers.compare_exchange_strong(none, workers_.get())) workers_.reset();
+}
+
+ProgramBandThreads::~ProgramBandThreads() {
+  if (!workers_) return;
+  BandWorkers* mine = workers_.get();
+  g_programWorkers.compare_exchange_strong(mine, nullptr);
+}
+
+BandWorkers* ProgramWorkers() { return g_programWorkers.load(); }
 
 }  // namespace bandpaint

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -111,8 +112,11 @@ class BandWorkers {
   ~BandWorkers();
 
   // Calls paint(k) for every band k below `count` on at most `threads` threads, returning once
-  // all have returned.
+  // all have returned. A call made while another caller's bands are being painted (from another
+  // thread, or from within a band) paints its bands on the calling thread, one after the other.
   void Run(int count, int threads, const std::function<void(int)>& paint);
+  // The threads started so far, the calling one not counted.
+  int Started();
 
  private:
   void Serve(int worker, unsigned long long seen);
@@ -128,6 +132,27 @@ class BandWorkers {
   int running_ = 0;
   bool stopping_ = false;
   std::exception_ptr failure_;  // the first a band's paint threw
+  std::atomic<bool> busy_{false};  // a caller's bands are being painted
 };
+
+// The band threads of the whole program, kept from one view to the next while an object of this
+// class lives. A view opened afresh then paints with threads that have set up their fonts and
+// what they keep of texts already, instead of starting threads of its own that set all that up
+// again. The owner makes it after the application object and ends it before that object goes:
+// its end joins the threads, which frees what they kept (fonts among it) while Qt still stands.
+// Only one at a time; not copied.
+class ProgramBandThreads {
+ public:
+  ProgramBandThreads();
+  ~ProgramBandThreads();
+  ProgramBandThreads(const ProgramBandThreads&) = delete;
+  ProgramBandThreads& operator=(const ProgramBandThreads&) = delete;
+
+ private:
+  std::unique_ptr<BandWorkers> workers_;
+};
+
+// The program's band threads (ProgramBandThreads), null while none are kept.
+BandWorkers* ProgramWorkers();
 
 }  // namespace bandpaint

@@ -55,6 +55,10 @@ CPertView::CPertView(CPertDoc* doc, QWidget* parent)
   viewport()->setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   if (doc_) doc_->AddView(this);
+  // A step or a drag of a scroll bar is timed to its repaint as the other inputs are.
+  for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+    connect(bar, &QAbstractSlider::actionTriggered, this,
+            [this](int) { latency_.Input("scroll bar"); });
 }
 
 CPertView::~CPertView() {
@@ -475,14 +479,20 @@ void CPertView::FillWholeBackground(QPainter& painter, const QRect& exposed) {
     FillBackground(painter, exposed, colour);
     return;
   }
-  if (!band_workers_) band_workers_ = std::make_unique<bandpaint::BandWorkers>();
+  bandpaint::BandWorkers& workers = BandThreads();
   const int stripes = (exposed.height() + kStripeRows - 1) / kStripeRows;
-  band_workers_->Run(stripes, threads, [&](int k) {
+  workers.Run(stripes, threads, [&](int k) {
     const QRect rows(
         exposed.left(), exposed.top() + k * kStripeRows, exposed.width(),
         std::min(kStripeRows, exposed.bottom() + 1 - (exposed.top() + k * kStripeRows)));
     gdi::FillOpaque(*target, rows, colour.rgba(), true);
   });
+}
+
+bandpaint::BandWorkers& CPertView::BandThreads() {
+  if (bandpaint::BandWorkers* program = bandpaint::ProgramWorkers()) return *program;
+  if (!band_workers_) band_workers_ = std::make_unique<bandpaint::BandWorkers>();
+  return *band_workers_;
 }
 
 bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const DrawContext& ctx) {
@@ -501,15 +511,14 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
     draw(whole);
     painter.restore();
   };
-  if (!band_workers_) band_workers_ = std::make_unique<bandpaint::BandWorkers>();
+  bandpaint::BandWorkers& workers = BandThreads();
   // What the pass settles on its way is settled here, before the bands start.
   std::shared_ptr<SharedPass> pass;
   onWholePage([&](CDC& whole) {
     const int threads = band_rules_.Threads();
-    pass = doc_->PrepareSharedPass(&whole, ctx, static_cast<int>(bands.size()),
-                                   [&](int count, const std::function<void(int)>& job) {
-                                     band_workers_->Run(count, threads, job);
-                                   });
+    pass = doc_->PrepareSharedPass(
+        &whole, ctx, static_cast<int>(bands.size()),
+        [&](int count, const std::function<void(int)>& job) { workers.Run(count, threads, job); });
   });
   if (!pass) return false;
   // The works' texts make most of the cost, the rest is spread over the rows: the bands' edges
@@ -521,7 +530,7 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
   const bool dividers = doc_->pert_prop->is_show_splitline;
   // Band k of `edges` with the given layers (DrawContext::SharedLayers), on every band's thread.
   const auto paintBands = [&](const std::vector<QRect>& edges, int layers) {
-    band_workers_->Run(static_cast<int>(edges.size()), band_rules_.Threads(), [&](int k) {
+    workers.Run(static_cast<int>(edges.size()), band_rules_.Threads(), [&](int k) {
       const double started = bandpaint::ThreadSeconds();
       const QRect& rows = edges[static_cast<size_t>(k)];
       bandpaint::BandPainter band(painter, rows);
@@ -624,6 +633,7 @@ void CPertView::resizeEvent(QResizeEvent* event) {
 void CPertView::scrollContentsBy(int, int) {
   transform_ = CurrentTransform();
   viewport()->update();
+  latency_.Handled();
 }
 
 // ---- mouse and keys ----

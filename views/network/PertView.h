@@ -393,6 +393,9 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   bandpaint::BandRules band_rules_;
   bandpaint::BandBalance band_balance_;
   int last_bands_ = 0;
+  // The threads that paint the bands: the program's where it keeps them (ProgramBandThreads),
+  // else the view's own, started at its first banded paint.
+  bandpaint::BandWorkers& BandThreads();
   std::unique_ptr<bandpaint::BandWorkers> band_workers_;
   void PaintToolFeedback(QPainter& painter);
 };

@@ -252,4 +252,64 @@ TEST(TextDrawing, KeptBoxesFollowTheRectangleAndTheFont) {
   EXPECT_EQ(gdi::TextBox(small, &device, there, flags, text), box.translated(30.5, 7));
 }
 
+// A text that stands on one line in any rectangle is shaped once for rectangles of every size and
+// alignment, and paints there what drawText paints; a text that wraps or breaks its lines is laid
+// out for each size; what is kept goes with the measurer's sizes, and with the font.
+TEST(TextDrawing, OneLineTextsAreShapedOnceForEverySize) {
+  struct Shaped {
+    const char* text;
+    int flags;
+    bool once;
+  };
+  const Shaped shaped[] = {
+      {"4.92 天", Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, true},
+      {"工作 FRYE", Qt::AlignLeft | Qt::AlignTop, true},
+      {"one\nline", Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine, true},
+      {"two\nlines", Qt::AlignRight | Qt::AlignBottom, false},
+      {"a few wrapped words", Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, false},
+  };
+  const QFont font = Font("Noto Serif CJK SC", 13);
+  const QFont other = Font("Noto Serif CJK SC", 15);
+  const int aligns[] = {0, Qt::AlignRight, Qt::AlignHCenter | Qt::AlignVCenter, Qt::AlignBottom};
+  for (const Shaped& s : shaped) {
+    SCOPED_TRACE(s.text);
+    const QString text = QString::fromUtf8(s.text);
+    const long long before = gdi::TextsLaidOut();
+    int drawn = 0;
+    for (const qreal width : {31.0, 64.5, 120.0})
+      for (const int align : aligns) {
+        // (Qt::AlignBaseline is Qt::TextSingleLine's bit.)
+        constexpr int kAligns =
+            Qt::AlignHorizontal_Mask | Qt::AlignTop | Qt::AlignBottom | Qt::AlignVCenter;
+        const int flags = (s.flags & ~kAligns) | (align ? align : (s.flags & kAligns));
+        const QRectF area(3.25, 5, width, 17 + width / 4);
+        const QImage expected =
+            Paint(font, QTransform(), [&](QPainter& p) { p.drawText(area, flags, text); });
+        const QImage actual = Paint(font, QTransform(), [&](QPainter& p) {
+          gdi::DrawTextInRect(p, font, QColor(255, 255, 0), area, flags, text, nullptr);
+        });
+        EXPECT_TRUE(actual == expected) << width << " " << flags;
+        ++drawn;
+      }
+    const long long laid = gdi::TextsLaidOut() - before;
+    if (s.once)
+      EXPECT_EQ(laid, 1);
+    else
+      EXPECT_GE(laid, drawn);
+    const auto draw = [&](const QFont& f) {
+      Paint(f, QTransform(), [&](QPainter& p) {
+        gdi::DrawTextInRect(p, f, QColor(255, 255, 0), QRectF(0, 0, 77, 40), s.flags, text,
+                            nullptr);
+      });
+    };
+    const long long again = gdi::TextsLaidOut();
+    draw(other);
+    EXPECT_GE(gdi::TextsLaidOut() - again, 1);
+    TextMeasure::Forget();
+    const long long forgotten = gdi::TextsLaidOut();
+    draw(font);
+    EXPECT_GE(gdi::TextsLaidOut() - forgotten, 1);
+  }
+}
+
 }  // namespace

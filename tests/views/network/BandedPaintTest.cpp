@@ -403,3 +403,64 @@ TEST(BandedPaint, BalanceLearnsWhatTheBandsCost) {
 }
 
 }  // namespace
+
+// Views opened one after the other while the program keeps its band threads paint with those
+// threads (no view starts threads of its own), and paint what one band paints; once the program's
+// threads are gone, a view paints with threads of its own again.
+TEST(BandedPaint, ViewsPaintWithTheProgramsBandThreads) {
+  std::unique_ptr<CPertDoc> doc = CrossingPlan();
+  QImage whole;
+  {
+    std::unique_ptr<CPertView> view = WholeView(*doc, 100);
+    whole = Paint(*view, OneBand());
+  }
+  {
+    bandpaint::ProgramBandThreads threads;
+    bandpaint::BandWorkers* program = bandpaint::ProgramWorkers();
+    ASSERT_NE(program, nullptr);
+    {
+      bandpaint::ProgramBandThreads second;  // one at a time: the first stays
+      EXPECT_EQ(bandpaint::ProgramWorkers(), program);
+    }
+    EXPECT_EQ(bandpaint::ProgramWorkers(), program);
+    int started = 0;
+    for (int opened = 0; opened < 2; ++opened) {
+      SCOPED_TRACE(opened);
+      std::unique_ptr<CPertView> view = WholeView(*doc, 100);
+      const QImage banded = Paint(*view, Bands(5, 3));
+      EXPECT_EQ(view->LastPaintBands(), 5);
+      EXPECT_EQ(FirstDifferentRow(whole, banded), -1);
+      // The second view starts no thread of its own.
+      if (opened == 0) started = program->Started();
+      EXPECT_GE(started, 2);
+      EXPECT_EQ(program->Started(), started);
+    }
+  }
+  EXPECT_EQ(bandpaint::ProgramWorkers(), nullptr);
+  std::unique_ptr<CPertView> view = WholeView(*doc, 100);
+  EXPECT_EQ(FirstDifferentRow(whole, Paint(*view, Bands(5, 3))), -1);
+}
+
+// Bands asked for while the threads paint other bands (from within a band here) are painted on
+// the calling thread, each once, and the bands that were being painted finish.
+TEST(BandWorkers, BandsAskedForWhileOthersArePaintedArePaintedByTheCaller) {
+  bandpaint::BandWorkers workers;
+  std::vector<int> outer(4, 0);
+  std::vector<int> inner(3, 0);
+  std::vector<std::thread::id> innerThreads(3);
+  std::thread::id bandOneThread;
+  workers.Run(4, 2, [&](int k) {
+    ++outer[static_cast<size_t>(k)];
+    if (k != 1) return;
+    bandOneThread = std::this_thread::get_id();
+    workers.Run(3, 2, [&](int j) {
+      ++inner[static_cast<size_t>(j)];
+      innerThreads[static_cast<size_t>(j)] = std::this_thread::get_id();
+    });
+  });
+  EXPECT_EQ(outer, std::vector<int>(4, 1));
+  EXPECT_EQ(inner, std::vector<int>(3, 1));
+  for (const std::thread::id id : innerThreads) EXPECT_EQ(id, bandOneThread);
+  EXPECT_NE(bandOneThread, std::this_thread::get_id());
+  EXPECT_EQ(workers.Started(), 1);
+}

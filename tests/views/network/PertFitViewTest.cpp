@@ -141,6 +141,16 @@ TEST_F(FitFixture, TheWheelAndTheOverviewDragAreTimedToTheirRepaint) {
   view->viewport()->repaint();
   ASSERT_EQ(lines.size(), 2);
   EXPECT_TRUE(lines[1].startsWith(QStringLiteral("nodrix timing: overview drag to repaint ")));
+
+  // A page step of either scroll bar, as a click in its groove makes.
+  for (QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()}) {
+    ASSERT_GT(bar->maximum(), bar->value());
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    view->viewport()->repaint();
+  }
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("nodrix timing: scroll bar to repaint ")));
+  EXPECT_TRUE(lines[3].startsWith(QStringLiteral("nodrix timing: scroll bar to repaint ")));
 }
 
 TEST(FitViewEmpty, APlanWithoutWorksShowsOnlyTheBackgroundAndNoFrame) {

@@ -21,7 +21,8 @@ duk_ret_t QueryFunction(duk_context* ctx) {
   if (!duk_is_string(ctx, -1)) return duk_error(ctx, DUK_ERR_TYPE_ERROR, "request must be text");
   duk_size_t size = 0;
   const char* text = duk_get_lstring(ctx, -1, &size);
-  std::string request(text, size);
+  // Valid while the request stays on the stack, which it does until the function returns.
+  const std::string_view request(text, size);
   duk_get_prop_string(ctx, 0, "persistent");
   const bool persistent = duk_to_boolean(ctx, -1);
   duk_get_prop_string(ctx, 0, "onSuccess");
@@ -122,8 +123,7 @@ void CefMessageRouterRendererSide::OnContextReleased(CefRefPtr<CefBrowser> /*bro
   std::erase_if(pending_, [&](const auto& p) { return p.second.context_id == heap->id; });
 }
 
-int CefMessageRouterRendererSide::SendQuery(Heap& heap, const std::string& request,
-                                            bool persistent) {
+int CefMessageRouterRendererSide::SendQuery(Heap& heap, std::string_view request, bool persistent) {
   const int id = next_request_++;
   auto found = contexts_.find(heap.id);
   pending_[id] = Pending{found != contexts_.end() ? found->second : std::weak_ptr<Heap>(), heap.id,
@@ -132,7 +132,7 @@ int CefMessageRouterRendererSide::SendQuery(Heap& heap, const std::string& reque
   CefRefPtr<CefListValue> args = message->GetArgumentList();
   args->SetInt(0, heap.id);
   args->SetInt(1, id);
-  args->SetString(2, request);
+  args->SetString(2, CefString(request));
   args->SetBool(3, persistent);
   if (heap.frame) heap.frame->SendProcessMessage(PID_BROWSER, message);
   return id;

@@ -18,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
 
 struct CefMessageRouterConfig {
   CefString js_query_function = "cefQuery";
@@ -39,7 +40,7 @@ class CefMessageRouterRendererSide : public virtual CefBaseRefCounted {
                                 CefProcessId source_process, CefRefPtr<CefProcessMessage> message);
 
   // The runtime's own: the page's functions call these.
-  int SendQuery(cef_runtime::Heap& heap, const std::string& request, bool persistent);
+  int SendQuery(cef_runtime::Heap& heap, std::string_view request, bool persistent);
   bool CancelQuery(cef_runtime::Heap& heap, int request_id);
   ~CefMessageRouterRendererSide() override;
 

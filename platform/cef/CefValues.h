@@ -38,6 +38,13 @@ class CefListValue : public virtual CefBaseRefCounted {
   bool SetInt(size_t index, int v) { return Put(index, v); }
   bool SetString(size_t index, const CefString& v) { return Put(index, v.ToString()); }
 
+  // The runtime's own: the text at `index` without a copy (empty for another type).
+  std::string_view StringView(size_t index) const {
+    const std::string* v =
+        index < values_.size() ? std::get_if<std::string>(&values_[index]) : nullptr;
+    return v ? std::string_view(*v) : std::string_view();
+  }
+
  private:
   using Value = std::variant<std::monostate, bool, int, std::string>;
   bool Put(size_t index, Value v);

@@ -110,31 +110,41 @@ CefRefPtr<CefProcessMessage> DecodeMessage(const std::vector<std::string_view>& 
 }
 
 std::string EncodeMessage(const CefProcessMessage& message) {
-  std::vector<std::string> args;
+  // Written straight into the frame: the grid data a page sends back is large, and each copy of
+  // it costs fresh memory.
   CefRefPtr<CefListValue> list = message.GetArgumentList();
+  const std::string name = message.GetName().ToString();
+  std::string frame(4, '\0');
+  auto field = [&frame](char tag, std::string_view value) {
+    AppendLength(frame, static_cast<uint32_t>(value.size() + (tag ? 1 : 0)));
+    if (tag) frame.push_back(tag);
+    frame.append(value);
+  };
+  size_t size = 4 + 7 + 4 + name.size();
+  for (size_t i = 0; i < list->GetSize(); ++i) size += 4 + 12;
+  for (size_t i = 0; i < list->GetSize(); ++i) size += list->StringView(i).size();
+  frame.reserve(size);
+  field(0, "message");
+  field(0, name);
   for (size_t i = 0; i < list->GetSize(); ++i) {
-    std::string& arg = args.emplace_back();
     switch (list->GetType(i)) {
       case VTYPE_STRING:
-        arg = 's';
-        arg += list->GetString(i).ToString();
+        field('s', list->StringView(i));
         break;
       case VTYPE_INT:
-        arg = 'i';
-        arg += std::to_string(list->GetInt(i));
+        field('i', std::to_string(list->GetInt(i)));
         break;
       case VTYPE_BOOL:
-        arg = list->GetBool(i) ? "b1" : "b0";
+        field('b', list->GetBool(i) ? "1" : "0");
         break;
       default:
-        arg = 'n';
+        field('n', "");
         break;
     }
   }
-  const std::string name = message.GetName().ToString();
-  std::vector<std::string_view> fields{"message", name};
-  fields.insert(fields.end(), args.begin(), args.end());
-  return EncodeFrame(fields);
+  const uint32_t body = static_cast<uint32_t>(frame.size() - 4);
+  for (int k = 0; k < 4; ++k) frame[k] = static_cast<char>((body >> (8 * k)) & 0xFF);
+  return frame;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

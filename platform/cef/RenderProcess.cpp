@@ -2,6 +2,8 @@
 
 #include "platform/cef/FramePipe.h"
 
+#include <malloc.h>
+
 namespace cef_runtime {
 
 RenderProcess::RenderProcess(CefRefPtr<CefApp> app, CefFrame::MessageSink output,
@@ -35,6 +37,12 @@ void RenderProcess::ReleasePage() {
 }
 
 int RunRenderer(CefRefPtr<CefApp> app, int in_fd, int out_fd, int err_fd) {
+  // Grid data comes in blocks of megabytes, several copies each (the frame, the message, the
+  // page's string, its answer). Blocks freed after one message stay with the process for the
+  // next instead of going back to the system, which would hand them out again as fresh pages
+  // that fault in one by one: on a virtual machine that cost more than the whole hand-over.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   auto error_line = [err_fd](const std::string& text) {
     WriteAll(err_fd, "render runtime: " + text + "\n");
   };

@@ -181,6 +181,38 @@ TEST(GridhostPipe, AnOversizedFrameIsSkippedAndTheNextOneRead) {
   EXPECT_NE(output.find("\"[1]\""), std::string::npos);
 }
 
+TEST(GridhostPipe, MessagesOfEveryArgumentTypeRoundTripThroughFrames) {
+  CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create("cefQueryMsg");
+  CefRefPtr<CefListValue> args = message->GetArgumentList();
+  args->SetInt(0, -2147483647 - 1);
+  args->SetBool(1, true);
+  args->SetString(2, std::string("a\0b\xff\"", 5));
+  args->SetNull(3);
+  args->SetString(4, "");
+  args->SetBool(5, false);
+  const std::string frame = cef_runtime::EncodeMessage(*message);
+  std::vector<std::string_view> fields;
+  ASSERT_TRUE(cef_runtime::SplitFields(std::string_view(frame).substr(4), fields));
+  ASSERT_EQ(fields.size(), 8u);
+  EXPECT_EQ(fields[0], "message");
+  CefRefPtr<CefProcessMessage> back =
+      cef_runtime::DecodeMessage(std::vector<std::string_view>(fields.begin() + 1, fields.end()));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetName().ToString(), "cefQueryMsg");
+  CefRefPtr<CefListValue> got = back->GetArgumentList();
+  ASSERT_EQ(got->GetSize(), 6u);
+  EXPECT_EQ(got->GetInt(0), -2147483647 - 1);
+  EXPECT_EQ(got->GetType(1), VTYPE_BOOL);
+  EXPECT_TRUE(got->GetBool(1));
+  EXPECT_EQ(got->GetString(2).ToString(), std::string("a\0b\xff\"", 5));
+  EXPECT_EQ(got->GetType(3), VTYPE_NULL);
+  EXPECT_EQ(got->GetType(4), VTYPE_STRING);
+  EXPECT_FALSE(got->GetBool(5));
+  EXPECT_EQ(uint8_t(frame[0]) | uint8_t(frame[1]) << 8 | uint8_t(frame[2]) << 16 |
+                uint32_t(uint8_t(frame[3])) << 24,
+            frame.size() - 4);
+}
+
 TEST(GridhostPipe, AMalformedFrameIsReportedAndSkipped) {
   struct Case {
     std::string frame;

@@ -77,6 +77,9 @@ TEST_F(GridhostRenderer, WithoutAPageTheDataIsTakenAndNothingDone) {
   process_.LoadPage(kPage, "file:///grid/index.html");
   process_.ReleasePage();
   EXPECT_TRUE(Send("update_grid_data", {"{}"}));
+  // No browser or frame at all: still the helper's own message, and nothing to fill.
+  EXPECT_TRUE(app_->OnProcessMessageReceived(nullptr, nullptr, PID_BROWSER,
+                                             CefProcessMessage::Create("update_grid_data")));
   EXPECT_TRUE(errors_.empty());
   EXPECT_TRUE(sent_.empty());
 }

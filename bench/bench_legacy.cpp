@@ -48,5 +48,7 @@ void BM_ReadPetArchive(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ReadPetArchive)->Arg(10000)->Unit(benchmark::kMillisecond);
+// The 1,000-work archive read sits beside the 10,000-work one so the two sizes can be compared
+// in one run, as the whole open's two sizes are.
+BENCHMARK(BM_ReadPetArchive)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPet)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -19,6 +19,10 @@ constexpr std::uint32_t kTimeMarker = 0x8000000Au;
 constexpr int kMaxDepth = 64;
 // A class name longer than this is no class of these files.
 constexpr std::uint16_t kMaxClassName = 64;
+// Texts read again are shared up to this length in bytes and this many different texts per
+// kind, which keeps the table small when most texts of a plan are its own.
+constexpr qsizetype kMaxSharedTextBytes = 64;
+constexpr std::size_t kMaxSharedTexts = 4096;
 
 }  // namespace
 
@@ -147,6 +151,20 @@ QString CFrameworkArchive::ReadString() {
   }
   const std::size_t n = CheckCount(length, charSize);
   const QByteArrayView bytes = ReadView(static_cast<std::int64_t>(n) * charSize);
+  if (n == 0 || bytes.size() > kMaxSharedTextBytes) return DecodeText(bytes, charSize);
+  // A plan repeats the same short texts in every work (the cost accounts' codes, names and
+  // units): the text read before is handed out again, sharing its characters, so a large plan
+  // makes one copy of each instead of one per record.
+  auto& known = charSize == 1 ? narrow_texts_ : wide_texts_;
+  const std::string_view key(bytes.data(), static_cast<std::size_t>(bytes.size()));
+  if (const auto found = known.find(key); found != known.end()) return found->second;
+  QString text = DecodeText(bytes, charSize);
+  if (known.size() < kMaxSharedTexts) known.emplace(key, text);
+  return text;
+}
+
+QString CFrameworkArchive::DecodeText(QByteArrayView bytes, int charSize) {
+  const std::size_t n = static_cast<std::size_t>(bytes.size() / charSize);
   if (charSize == 1) {
     bool ascii = true;
     for (char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;

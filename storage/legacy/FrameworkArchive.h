@@ -207,6 +207,8 @@ class CFrameworkArchive {
     ~ObjectHook() = default;
   };
   std::unique_ptr<CObject> ReadObjectHooked(ObjectHook& hook);
+  // The text of a string's bytes: 8-bit (ASCII or GBK) when `charSize` is 1, else UTF-16.
+  static QString DecodeText(QByteArrayView bytes, int charSize);
   const SerialClass& ClassOf(const CObject& object) const;
 
   QByteArrayView in_;
@@ -218,6 +220,10 @@ class CFrameworkArchive {
   std::vector<const SerialClass*> load_map_{nullptr};
   std::unordered_map<const SerialClass*, std::uint32_t> store_map_;
   std::uint32_t store_count_ = 1;
+  // Reading: the short texts read so far by their bytes in the file (8-bit and UTF-16 apart),
+  // handed out again when the same bytes come back.
+  std::unordered_map<std::string_view, QString> narrow_texts_;
+  std::unordered_map<std::string_view, QString> wide_texts_;
   int depth_ = 0;
 };
 

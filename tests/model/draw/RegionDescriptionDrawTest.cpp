@@ -11,7 +11,7 @@ namespace {
 
 using testsupport::RecordingDC;
 
-const RECT kEverywhere{-100000, -100000, 100000, 100000};
+const RECT kRegionEverywhere{-100000, -100000, 100000, 100000};
 
 // A divider whose caption box is the rectangle (30, 100)-(150, 300): the settings' frame width
 // 4 keeps the text 4 units from the sides, the line width 2 keeps it 3 units from top and
@@ -39,7 +39,7 @@ class RegionDraw : public ::testing::Test {
 }  // namespace
 
 TEST_F(RegionDraw, LineAcrossTheDiagramBelowTheRulerBand) {
-  ASSERT_TRUE(divider.DrawElement(&dc, kEverywhere, 0));
+  ASSERT_TRUE(divider.DrawElement(&dc, kRegionEverywhere, 0));
   ASSERT_EQ(dc.VisibleLines().size(), 1u);
   const auto line = dc.VisibleLines()[0];
   EXPECT_EQ(line.from, (POINT{30, 300}));
@@ -49,7 +49,7 @@ TEST_F(RegionDraw, LineAcrossTheDiagramBelowTheRulerBand) {
   // In the ruler's top band (at or above 50 + 60) the line stops at the column's edge.
   divider.position = RECT{30, 0, 150, 110};
   dc.Clear();
-  divider.DrawElement(&dc, kEverywhere, 0);
+  divider.DrawElement(&dc, kRegionEverywhere, 0);
   ASSERT_EQ(dc.VisibleLines().size(), 1u);
   EXPECT_EQ(dc.VisibleLines()[0].to, (POINT{150, 110}));
 
@@ -58,7 +58,7 @@ TEST_F(RegionDraw, LineAcrossTheDiagramBelowTheRulerBand) {
     divider.is_addsplid = hidden ? 0 : 1;
     doc.pert_prop->is_pen = hidden ? 1 : 0;
     dc.Clear();
-    divider.DrawElement(&dc, kEverywhere, 0);
+    divider.DrawElement(&dc, kRegionEverywhere, 0);
     EXPECT_TRUE(dc.VisibleLines().empty());
     EXPECT_EQ(dc.texts.size(), 1u);
   }
@@ -83,7 +83,7 @@ TEST_F(RegionDraw, CaptionPlacedByTheAlignments) {
     doc.job_type_setting.vert_align = static_cast<std::int16_t>(c.vert);
     doc.job_type_setting.horz_align = static_cast<std::int16_t>(c.horz);
     dc.Clear();
-    divider.DrawElement(&dc, kEverywhere, 0);
+    divider.DrawElement(&dc, kRegionEverywhere, 0);
     ASSERT_EQ(dc.texts.size(), 1u);
     const auto& text = dc.texts[0];
     EXPECT_EQ(text.text, QString::fromUtf8("土建"));
@@ -100,7 +100,7 @@ TEST_F(RegionDraw, TallCaptionStartsAtTheTop) {
   for (const int vert : {1, 2}) {
     doc.job_type_setting.vert_align = static_cast<std::int16_t>(vert);
     dc.Clear();
-    divider.DrawElement(&dc, kEverywhere, 0);
+    divider.DrawElement(&dc, kRegionEverywhere, 0);
     ASSERT_EQ(dc.texts.size(), 1u);
     EXPECT_EQ(dc.texts[0].rect.top, 103) << vert;
   }
@@ -108,13 +108,13 @@ TEST_F(RegionDraw, TallCaptionStartsAtTheTop) {
 
 TEST_F(RegionDraw, CaptionByLanguageAndDetail) {
   doc.pert_prop->language = 1;
-  divider.DrawElement(&dc, kEverywhere, 0);
+  divider.DrawElement(&dc, kRegionEverywhere, 0);
   ASSERT_EQ(dc.texts.size(), 1u);
   EXPECT_EQ(dc.texts[0].text, "Civil");
   for (const bool plain : {true, false}) {
     doc.detail_flag = plain ? 1 : 0;
     dc.Clear();
-    EXPECT_TRUE(divider.DrawElement(&dc, kEverywhere, plain ? 1 : 0));
+    EXPECT_TRUE(divider.DrawElement(&dc, kRegionEverywhere, plain ? 1 : 0));
     EXPECT_TRUE(dc.texts.empty());
     EXPECT_EQ(dc.VisibleLines().size(), 1u);  // the line is drawn all the same
   }

@@ -16,6 +16,7 @@
 #include "base/MachineInfo.h"
 #include "base/ShellServices.h"
 #include "model/ModelTexts.h"
+#include "model/document/ForeignDialect.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/FrontLineRecord.h"
@@ -160,6 +161,12 @@ void CheckNetwork(const CPertDoc& doc) {
       if (--inDegree[static_cast<size_t>(m)] == 0) ready.push_back(m);
   }
   if (nodeCount > 0 && seen != nodeCount - 1) Refuse("the works form a cycle");
+}
+
+// Local midnight of the day that holds an absolute time; a time with no such day stays.
+std::int64_t LocalMidnightOf(std::int64_t seconds) {
+  const QDate day = QDateTime::fromSecsSinceEpoch(seconds).date();
+  return day.isValid() ? QDateTime(day, QTime(0, 0)).toSecsSinceEpoch() : seconds;
 }
 
 std::int64_t LocalMidnight1980() {
@@ -576,14 +583,15 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
         }
       }
     } else {
-      time_base_.gczero_time = JsonGetInt64(row0, "start");
-      // Saturated: a hostile start and duration must not overflow.
+      // The project starts at local midnight of the day "start" names; it ends "duration"
+      // after "start" itself. Saturated: a hostile start and duration must not overflow.
+      const std::int64_t start = JsonGetInt64(row0, "start");
       std::int64_t stop = 0;
-      if (__builtin_add_overflow(static_cast<std::int64_t>(time_base_.gczero_time),
-                                 JsonGetInt64(row0, "duration"), &stop))
+      if (__builtin_add_overflow(start, JsonGetInt64(row0, "duration"), &stop))
         stop = JsonGetInt64(row0, "duration") < 0 ? std::numeric_limits<std::int64_t>::min()
                                                   : std::numeric_limits<std::int64_t>::max();
       gcstop_time = stop;
+      time_base_.gczero_time = LocalMidnightOf(start);
     }
     tasks.reserve(tasks.size() + rows->Size());
     for (const JsonValue& value : rows->GetArray()) {
@@ -622,6 +630,12 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     for (size_t i = 1; i < dots.size(); ++i)
       if (!dots[i]) dots.Reset(i, std::make_unique<CPertDot>(this));
   }
+  if (!native) foreign::AddForeignNodes(*this);
+
+  // links and partitions (the foreign dialect writes them; they are read from either)
+  if (const JsonValue* list = ArrayMember(root, "pert_links")) foreign::ReadJsonLinks(*this, *list);
+  if (const JsonValue* list = ArrayMember(root, "partitions"))
+    foreign::ReadJsonPartitions(*this, *list);
 
   // the records of the native dialect
   if (native) {
@@ -711,6 +725,8 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
         if (entry.IsObject()) show->ReadJson(entry);
       }
     }
+  } else if (const JsonValue* c = JsonFindMember(root, "calendar_data")) {
+    calendar.ReadJson(*c, false);
   }
 
   if (native) KeepProjectStartAtMidnight();
@@ -733,8 +749,10 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     SortWorksByStartNode();
     RenumberNodesTopologically();
   }
+  if (!native) RemoveDuplicateGroups();
   InitAfterLoad();
   NormalizeGanttOrder();
+  if (!native) foreign::ConvertForeignTimes(*this);
 
   // The plan is marked and shown; pictures too large to show are told of once.
   SetModifiedAndUpdate();

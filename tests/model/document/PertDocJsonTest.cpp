@@ -356,7 +356,9 @@ TEST(PertDocJson, DocumentWithoutStoreTypeIsForeign) {
     // The native-only records are not read: the settings keep their defaults.
     EXPECT_EQ(copy.pert_prop->time_save, CPertProp().time_save);
     EXPECT_TRUE(copy.project_info->leader.isEmpty());
-    EXPECT_EQ(copy.tasks.size(), doc.tasks.size());
+    // Read as a foreign plan, the network is cleaned up after reading: the virtual work from
+    // node 4 to node 3, which only repeats a link, is merged into its nodes.
+    EXPECT_EQ(copy.tasks.size(), doc.tasks.size() - 1);
   }
 }
 

@@ -1,0 +1,26 @@
+// Network files of the DOS-era program, which share the ".pet" extension with the legacy
+// archives: recognised by their first four bytes and converted into a fresh document before the
+// archive road would read the file.
+#pragma once
+
+#include <QString>
+
+class CPertDoc;
+
+// %1 the DOS-era network file's name.
+inline constexpr char kDosConvertQuestionText[] =
+    "文件“%1”是DOS版本的网络图，是否将其转换为新版本的格式？";
+inline constexpr char kDosCannotConvertText[] =
+    "无法转换DOS版本的网络图文件“%1”：文件无法读取或已损坏。";
+
+enum class DosImport {
+  kNotDosFile,  // not a DOS-era file (or the user declined): the archive road reads it
+  kImported,    // converted into the document (or the document already held a plan)
+  kRefused,     // a DOS-era file that cannot be converted; the user was told
+};
+
+// Converts the DOS-era network file at `path` into `doc`, which holds only its project row.
+// When the main window is shown the user is asked first. A file that cannot be opened or is
+// damaged (truncated, a scale of 0, counts or a record offset out of range, node numbers beyond
+// the node count) is refused with a message and leaves the document as it was.
+DosImport ImportDosNetworkFile(CPertDoc& doc, const QString& path);

@@ -6,6 +6,7 @@
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "model/gantt/GanttRows.h"
+#include "model/gantt/GanttState.h"
 
 namespace bars {
 
@@ -24,11 +25,11 @@ void RefreshBarRows(CPertDoc& doc) {
     return doc.tasks[static_cast<size_t>(a)]->gantt_order <
            doc.tasks[static_cast<size_t>(b)]->gantt_order;
   });
-  doc.bar_rows = std::move(rows);
-  if (doc.bar_rows.empty()) return;
-  doc.current_work = doc.GetWork(doc.bar_rows.front());
-  doc.gantt_cur_row = 1;
-  doc.gantt_first_row = 0;
+  doc.Gantt().bar_rows = std::move(rows);
+  if (doc.Gantt().bar_rows.empty()) return;
+  doc.Gantt().current_work = doc.GetWork(doc.Gantt().bar_rows.front());
+  doc.Gantt().row_offset = 1;
+  doc.Gantt().first_row = 0;
 }
 
 }  // namespace bars

@@ -11,6 +11,7 @@
 #include "model/elements/Annotation.h"
 #include "model/elements/PertJobType.h"
 #include "model/elements/PertScript.h"
+#include "model/gantt/GanttState.h"
 #include "model/layout/DrawContext.h"
 #include "model/layout/PageLayoutMath.h"
 #include "model/layout/PassPreparation.h"
@@ -239,7 +240,7 @@ TEST(PageGeometry, LogicNetworkInTheRulerFrame) {
 struct BarPlan : PagePlan {
   BarPlan() {
     doc.pert_prop->pert_mode = 6;
-    doc.bar_rows = {1, 2, 3};
+    doc.Gantt().bar_rows = {1, 2, 3};
   }
 };
 
@@ -275,13 +276,13 @@ TEST(PageGeometry, BarChart) {
   // One page of two rows: the second page holds the third row.
   p.doc.pert_prop->show_pagesel = 0;
   p.doc.pert_prop->row_perpage = 2;
-  p.doc.gantt_page = 2;
+  p.doc.Gantt().page = 2;
   p.doc.pert_script->visible = 0;
   p.Layout();
   EXPECT_EQ(g.bar_rect.bottom - g.bar_rect.top, 20);
   // A damaged page size shows one row a page.
   p.doc.pert_prop->row_perpage = 0;
-  p.doc.gantt_page = 3;
+  p.doc.Gantt().page = 3;
   p.Layout();
   EXPECT_EQ(g.bar_rect.bottom - g.bar_rect.top, 20);
 }
@@ -289,7 +290,7 @@ TEST(PageGeometry, BarChart) {
 TEST(PageGeometry, BarChartWithoutRowsEmptiesThePage) {
   BarPlan p;
   p.Layout();
-  p.doc.bar_rows.clear();
+  p.doc.Gantt().bar_rows.clear();
   p.Layout();
   const PageGeometry& g = p.doc.page;
   for (const RECT* r :

@@ -692,7 +692,31 @@ class CPertDoc : public CDocument, public CPlanContext {
   // `position` (1-based; 0 outside the list).
   int GetBarRowCount() const;
   int GetBarRowWork(int position) const;
+  // The work of the row at row-list position `position`, null outside the list.
+  CPertJob* GetBarRowJob(int position) const;
+  // The rows of the Gantt table (model/gantt/GanttQueries.cpp). A page of the bar chart from
+  // its first to its last row-list position ("show_pagesel" puts every row on one page); the
+  // current row's position and work index (unchanged with no rows; in the network layout the
+  // current work's row, position 0 and work index 1 when it is not listed); its work; whether
+  // the current row, or the row at `offset` from the first visible row, lies within the index
+  // view's page; whether that row is in the list.
+  bool GetPageRowRange(int page, int& first, int& last) const;
+  void GetCurrentRowIndex(int& position, int& workIndex) const;
+  CPertJob* GetCurrentRowWork() const;
+  bool IsCurrentRowValid() const;
+  bool IsRowValid(int offset) const;
+  bool IsRowOnPage(int offset) const;
+  // Exchanges the Gantt orders (and their saved values) of the works at two row positions.
+  void SwapRowOrder(int a, int b);
+  // Tells the index views and, or, the bar strip views that a row changed: `row` 0 when only
+  // the current row moved, 0xFFFF when every row did (rowChanged below).
+  void NotifyRowViews(int row, bool toIndexViews, bool toBarViews);
 
+ signals:
+  // The row-changed notice of NotifyRowViews, delivered at once to the row views connected.
+  void rowChanged(int row, bool toIndexViews, bool toBarViews);
+
+ public:
  private:
   void ApplyDefaults();
 

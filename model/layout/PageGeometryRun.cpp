@@ -163,6 +163,8 @@ void PageGeometryRun::ComputePageLayout(const DrawContext& ctx) {
   };
 
   if (form == DiagramForm::kBar) {
+    // The row list reads the Gantt orders as 1..n: a deleted work may have left a gap.
+    doc_.NormalizeGanttOrder();
     doc_.ComputeBarVisibility();
     doc_.BuildBarRowList();
     doc_.stop_width = 70;

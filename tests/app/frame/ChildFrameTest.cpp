@@ -215,8 +215,9 @@ TEST_F(ChildFrameTest, BarChartFormatRebuildsTheBarRows) {
   ASSERT_TRUE(child->SendCommand(cmd::kLayoutBarChart));
   EXPECT_EQ(doc.Gantt().bar_rows, (std::vector<int>{2, 1}));
   EXPECT_EQ(doc.Gantt().current_work, b);
-  EXPECT_EQ(doc.Gantt().row_offset, 1);
-  EXPECT_EQ(doc.Gantt().first_row, 0);
+  EXPECT_EQ(doc.Gantt().row_offset, 0);
+  EXPECT_EQ(doc.Gantt().first_row, 1);
+  EXPECT_EQ(doc.Gantt().page, 1);
 }
 
 TEST_F(ChildFrameTest, PrintingDisablesTheLayoutAndSplitLineCommands) {

@@ -9,6 +9,7 @@
 #include "base/gdi/DC.h"
 #include "common/LayoutTestSupport.h"
 #include "model/elements/Annotation.h"
+#include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/elements/PertScript.h"
 #include "model/gantt/GanttState.h"
@@ -16,6 +17,7 @@
 #include "model/layout/PageLayoutMath.h"
 #include "model/layout/PassPreparation.h"
 #include "model/resources/SrcGraph.h"
+#include "model/settings/PertFilter.h"
 #include "model/settings/PertProp.h"
 
 using layouttest::PlanDoc;
@@ -240,7 +242,13 @@ TEST(PageGeometry, LogicNetworkInTheRulerFrame) {
 struct BarPlan : PagePlan {
   BarPlan() {
     doc.pert_prop->pert_mode = 6;
-    doc.Gantt().bar_rows = {1, 2, 3};
+    doc.total_time = 60 * kDay;
+    // Three scheduled works inside the plan's time: the layout lists them as the bar rows.
+    for (int i = 0; i < 3; ++i) {
+      CPertJob* work = Add(2 * i + 1, 2 * i + 2, 10, i + 1);
+      work->compute_start_time = i * 10 * kDay;
+      work->compute_stop_time = (i + 1) * 10 * kDay;
+    }
   }
 };
 
@@ -290,8 +298,10 @@ TEST(PageGeometry, BarChart) {
 TEST(PageGeometry, BarChartWithoutRowsEmptiesThePage) {
   BarPlan p;
   p.Layout();
-  p.doc.Gantt().bar_rows.clear();
+  // The display filter hides every plain work: no bar rows are left.
+  p.doc.filter->is_realwork = 0;
   p.Layout();
+  EXPECT_EQ(p.doc.Gantt().bar_rows.size(), 0u);
   const PageGeometry& g = p.doc.page;
   for (const RECT* r :
        {&g.title_rect, &g.diagram_rect, &g.legend_rect, &g.picture_rect, &g.curve_rect,

@@ -6,10 +6,17 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <cstdint>
+#include <numeric>
+#include <random>
+#include <vector>
 
 #include "base/Json.h"
 #include "base/JsonParse.h"
 #include "bench/GeneratedPlan.h"
+#include "model/gantt/GanttRows.h"
+#include "model/gantt/GanttTable.h"
+#include "model/settings/PertProp.h"
 #include "storage/7zDocArchive.h"
 #include "storage/DocumentFile.h"
 
@@ -95,5 +102,37 @@ BENCHMARK(BM_ReadJson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseJson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveNdx)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenNdx)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The Gantt table's sort of 100,000 rows: the quicksort over random keys alone, and the sort by
+// start over a plan's works (the keys, the sort, the renumbering and the new row list).
+void BM_SortGanttRowKeys(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::mt19937_64 rng(7);
+  std::uniform_int_distribution<std::int64_t> pick(0, std::int64_t{1} << 50);
+  std::vector<std::int64_t> keys(static_cast<size_t>(n) + 1);
+  for (auto& key : keys) key = pick(rng);
+  std::vector<int> indexes(keys.size());
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::int64_t> k = keys;
+    std::iota(indexes.begin(), indexes.end(), 0);
+    state.ResumeTiming();
+    gantt::SortRowsByKey(indexes.data(), k.data(), 1, n);
+    benchmark::DoNotOptimize(k.data());
+  }
+}
+
+void BM_SortGanttRowsByStart(benchmark::State& state) {
+  auto doc = ScheduledPlan(static_cast<int>(state.range(0)));
+  doc->pert_prop->pert_mode = 6;
+  doc->ComputeBarVisibility();
+  for (auto _ : state) {
+    gantt::GanttTable(*doc).SortByStart();
+    benchmark::DoNotOptimize(doc->GetBarRowCount());
+  }
+}
+
+BENCHMARK(BM_SortGanttRowKeys)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortGanttRowsByStart)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

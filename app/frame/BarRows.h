@@ -7,8 +7,8 @@ class CPertDoc;
 namespace bars {
 
 // Normalises the Gantt order and lists the visible works in it, a group once through its first
-// member. With at least one row, the first row's work becomes current, the current bar row 1 and
-// the first shown row 0.
+// member. With at least one row, the first row's work becomes current, on the first page of the
+// bar chart, and the index view shows from the first row with the first row current.
 void RefreshBarRows(CPertDoc& doc);
 
 }  // namespace bars

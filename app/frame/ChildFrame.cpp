@@ -3,6 +3,7 @@
 #include "app/frame/NetworkPane.h"
 #include "views/network/PertFitView.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "app/frame/BarRows.h"
 #include "app/frame/CommandIds.h"
 #include "app/frame/CommandRegistry.h"
+#include "app/frame/GanttCommands.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/PaneSizes.h"
 #include "app/frame/UsageLog.h"
@@ -282,6 +284,15 @@ void CChildFrame::BuildDocumentHandlers() {
   m_handlers.On(
       cmd::kToggleForecast, [this](int) { m_doc.OnToggleForecast(); },
       [this](int) { return m_doc.OnUpdateToggleForecast(); });
+  // The Gantt table's commands; those that change the plan are undo steps in the network view's
+  // list.
+  ganttcmd::Register(
+      m_handlers, m_doc,
+      [this]() -> IUndoSeam* {
+        auto* view = dynamic_cast<CPertView*>(NetworkView());
+        return view ? view->UndoSeam() : nullptr;
+      },
+      [] { QApplication::beep(); });
   // Clearing the front lines is one undo step in the network view's list.
   m_handlers.On(cmd::kClearFrontLines, [this](int) {
     auto* view = dynamic_cast<CPertView*>(NetworkView());

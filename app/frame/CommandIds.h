@@ -85,6 +85,22 @@ inline constexpr int kGroupDisplay = 33331;
 inline constexpr int kClearFrontLines = 33322;
 inline constexpr int kToggleForecast = 33324;
 
+// The Gantt table's commands: the records of the index view, the pages, the record commands
+// and the sorts.
+inline constexpr int kFirstRecord = 32769;
+inline constexpr int kNextRecord = 32770;
+inline constexpr int kPreviousRecord = 32771;
+inline constexpr int kLastRecord = 32772;
+inline constexpr int kInsertRecord = 32784;
+inline constexpr int kDeleteRecord = 32775;
+inline constexpr int kGanttPreviousPage = 32786;
+inline constexpr int kGanttNextPage = 32787;
+inline constexpr int kModifyWork = 33125;
+inline constexpr int kSortByStart = 33103;
+inline constexpr int kSortByFinish = 33104;
+inline constexpr int kSortByLinks = 33105;
+inline constexpr int kSortByRelation = 33184;
+
 // Window menu.
 inline constexpr int kWindowArrange = 57649;
 inline constexpr int kWindowCascade = 57650;

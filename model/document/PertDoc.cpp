@@ -117,11 +117,7 @@ void CPertDoc::ApplyDefaults() {
   default_font = pert_prop->work_logfont;
 
   // Gantt state
-  current_work = nullptr;
-  bar_rows.clear();
-  gantt_cur_row = 0;
-  gantt_first_row = 1;
-  gantt_page = 1;
+  ResetGanttState();
   gantt_base_width = pert_prop->base_width;
 
   // times: today at 00:00, one day long; status dates at 1980-01-01
@@ -160,7 +156,6 @@ void CPertDoc::ApplyDefaults() {
   quantity_db = std::make_unique<CStdDatabase>(QStringLiteral("CuntDict.dat"));
   resource_db = std::make_unique<CStdDatabase>(QStringLiteral("SrcDict.dat"));
   work_db = std::make_unique<CStdDatabase>(QStringLiteral("WorkDict.dat"));
-  cut_copy_work.reset();
 }
 
 CPertDoc::~CPertDoc() {
@@ -181,7 +176,7 @@ void CPertDoc::ClearLists() {
   sources_kind.clear();
   set_aside_kinds.clear();
   refresh_time.clear();
-  current_work = nullptr;
+  SetCurrentWork(nullptr);
 }
 
 // ---- framework overrides ----
@@ -307,7 +302,7 @@ void CPertDoc::InitAfterLoad() {
   ComputeSchedule();
   UpdateAllGroups();
   Relayout();
-  if (tasks.size() > 1) current_work = tasks[1];
+  if (tasks.size() > 1) SetCurrentWork(tasks[1]);
   LoadStdDatabases();
   LoadInterchangeFiles();
   MoveUserResourceKindsToCurves();

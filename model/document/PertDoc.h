@@ -56,6 +56,13 @@ struct DrawContext;
 struct SharedPass;
 struct CommandState;
 struct FrontLine;
+namespace gantt {
+struct GanttState;
+// Frees the document's Gantt state (model/gantt/GanttState.cpp).
+struct GanttStateDelete {
+  void operator()(GanttState* state) const;
+};
+}  // namespace gantt
 
 namespace legacy {
 class CFrameworkArchive;
@@ -654,11 +661,6 @@ class CPertDoc : public CDocument, public CPlanContext {
   std::unique_ptr<CStdDatabase> quantity_db;   // "CuntDict.dat"
   std::unique_ptr<CStdDatabase> resource_db;   // "SrcDict.dat"
   std::unique_ptr<CStdDatabase> work_db;       // "WorkDict.dat"
-  std::vector<int> bar_rows;                   // work indexes of the Gantt rows
-  CPertJob* current_work = nullptr;            // one of the works, or null
-  // The work the Gantt table's cut, copy and paste commands hold: a copy outside the works
-  // list, or null.
-  std::unique_ptr<CPertJob> cut_copy_work;
   // The six per-day arrays of the resource curve computed last (CurveArray in
   // model/resources/CurveArray.h gives the index); empty until a curve is computed.
   std::array<std::vector<double>, 6> curve_buffers;
@@ -699,20 +701,56 @@ class CPertDoc : public CDocument, public CPlanContext {
   // pass: 1 when both zoom factors exceed 50 per cent, and always for printing and export.
   int detail_flag = 1;
   int read_only = 0;
-  int gantt_action = 0;
   std::uint8_t legacy_byte1 = 0;
   std::uint8_t legacy_byte2 = 0;
   int legacy_value = 0;
   int print_split_line = 0;
-  int gantt_cur_row = 0;
-  int gantt_first_row = 1;
-  int gantt_page = 1;
-  RECT gantt_table_rect{};
   int gantt_base_width = 0;
   int index_hover[3] = {0, 0, 0};
 
+  // The Gantt table's state: the bar row list, the current work and row, the page and the held
+  // record (model/gantt/GanttState.h, where these are defined).
+  gantt::GanttState& Gantt() { return *gantt_; }
+  const gantt::GanttState& Gantt() const { return *gantt_; }
+  // Puts the Gantt state back to a fresh document's, dropping the held record.
+  void ResetGanttState();
+  // The work of the Gantt table's current row in the network layout, or null; `work` must be
+  // one of the works, or null.
+  CPertJob* CurrentWork() const;
+  void SetCurrentWork(CPertJob* work);
+  // The number of rows of the bar row list, and the work index at row-list position
+  // `position` (1-based; 0 outside the list).
+  int GetBarRowCount() const;
+  int GetBarRowWork(int position) const;
+  // The work of the row at row-list position `position`, null outside the list.
+  CPertJob* GetBarRowJob(int position) const;
+  // The rows of the Gantt table (model/gantt/GanttQueries.cpp). A page of the bar chart from
+  // its first to its last row-list position ("show_pagesel" puts every row on one page); the
+  // current row's position and work index (unchanged with no rows; in the network layout the
+  // current work's row, position 0 and work index 1 when it is not listed); its work; whether
+  // the current row, or the row at `offset` from the first visible row, lies within the index
+  // view's page; whether that row is in the list.
+  bool GetPageRowRange(int page, int& first, int& last) const;
+  void GetCurrentRowIndex(int& position, int& workIndex) const;
+  CPertJob* GetCurrentRowWork() const;
+  bool IsCurrentRowValid() const;
+  bool IsRowValid(int offset) const;
+  bool IsRowOnPage(int offset) const;
+  // Exchanges the Gantt orders (and their saved values) of the works at two row positions.
+  void SwapRowOrder(int a, int b);
+  // Tells the index views and, or, the bar strip views that a row changed: `row` 0 when only
+  // the current row moved, 0xFFFF when every row did (rowChanged below).
+  void NotifyRowViews(int row, bool toIndexViews, bool toBarViews);
+
+ signals:
+  // The row-changed notice of NotifyRowViews, delivered at once to the row views connected.
+  void rowChanged(int row, bool toIndexViews, bool toBarViews);
+
+ public:
  private:
   void ApplyDefaults();
+
+  std::unique_ptr<gantt::GanttState, gantt::GanttStateDelete> gantt_;
 };
 
 // The document an element's plan context belongs to: the document is the only plan context

@@ -7,6 +7,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/gantt/GanttState.h"
 #include "model/layout/DrawContext.h"
 #include "model/render/DiagramRenderer.h"
 #include "model/settings/Kinds.h"
@@ -38,7 +39,7 @@ void CPertDoc::Draw(CDC* dc, const DrawContext& ctx) {
     // The bar form has no renderer yet and draws on its own path.
     if (const IDiagramRenderer* renderer = render::RendererOf(*this))
       renderer->DrawBody(*this, dc, ctx);
-    else if (!bar_rows.empty())
+    else if (!Gantt().bar_rows.empty())
       DrawBarChart(dc, ctx);
   }
   DrawInteractionTips(dc, ctx);

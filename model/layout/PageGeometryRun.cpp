@@ -2,6 +2,7 @@
 // the page (title band, ruler frame, region column, network, curves, notes box, picture bar, bar
 // chart) and the page's extent. Everything is recomputed before each paint and print pass.
 #include "model/layout/PageGeometryRun.h"
+#include "model/gantt/GanttState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,10 +163,12 @@ void PageGeometryRun::ComputePageLayout(const DrawContext& ctx) {
   };
 
   if (form == DiagramForm::kBar) {
+    // The row list reads the Gantt orders as 1..n: a deleted work may have left a gap.
+    doc_.NormalizeGanttOrder();
     doc_.ComputeBarVisibility();
     doc_.BuildBarRowList();
     doc_.stop_width = 70;
-    const int64_t rows = static_cast<int64_t>(doc_.bar_rows.size());
+    const int64_t rows = static_cast<int64_t>(doc_.Gantt().bar_rows.size());
     g.title_rect = g.diagram_rect = g.legend_rect = g.picture_rect = g.curve_rect = RECT{};
     g.ruler_frame_rect = g.table_rect = g.bar_rect = g.page_rect = RECT{};
     if (rows == 0) {
@@ -176,7 +179,7 @@ void PageGeometryRun::ComputePageLayout(const DrawContext& ctx) {
     int64_t last = rows;
     if (p.show_pagesel == 0) {
       const int64_t perPage = std::max(p.row_perpage, 1);
-      first = (std::max(doc_.gantt_page, 1) - 1LL) * perPage + 1;
+      first = (std::max(doc_.Gantt().page, 1) - 1LL) * perPage + 1;
       last = std::min(first - 1 + perPage, rows);
     }
     const int64_t shown = std::max<int64_t>(last - first + 1, 0);

@@ -741,7 +741,7 @@ bool CPertDoc::DeleteWork(int index, bool merge) {
   // Every view forgets the work (its selection, its tools' time drag) while it still lives.
   for (IDocView* view : Views())
     if (view) view->RemoveFromSelection(work);
-  if (current_work == work) current_work = nullptr;
+  if (CurrentWork() == work) SetCurrentWork(nullptr);
   removed.reset();
 
   if (dots.size() > 3) RenumberNodesTopologically();

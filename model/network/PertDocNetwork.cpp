@@ -834,11 +834,12 @@ void CPertDoc::ResetNodeRows() {
       end->row_min = std::min(end->row_min, row);
     }
   };
-  for (size_t r = 0; r < bar_rows.size(); ++r) {
-    const int index = bar_rows[r];
+  const int rows = GetBarRowCount();
+  for (int r = 0; r < rows; ++r) {
+    const int index = GetBarRowWork(r + 1);
     if (index < 0 || index >= Count(tasks) || !tasks[static_cast<size_t>(index)]) continue;
     CPertJob* work = tasks[static_cast<size_t>(index)];
-    const int row = static_cast<int>(r) + 1;
+    const int row = r + 1;
     if (work->group) {
       for (CPertWork* member : work->group->members)
         if (member) place(member, row);

@@ -26,6 +26,7 @@
 #include "model/elements/PertJobType.h"
 #include "model/elements/PertUndo.h"
 #include "model/elements/PlanChange.h"
+#include "model/gantt/GanttState.h"
 #include "model/resources/PertChart.h"
 #include "model/resources/PertCount.h"
 #include "model/resources/PertSource.h"
@@ -246,10 +247,10 @@ void Exchange(CPertDoc& doc, CPertUndo& part) {
   // Nothing the document keeps may name a work or group of its former network: the current
   // work starts afresh, and the work held by the Gantt table's cut and copy leaves the group it
   // was copied from. (The views forget what their tools name after the undo or redo.)
-  doc.current_work = nullptr;
-  if (doc.cut_copy_work) {
-    doc.cut_copy_work->group = nullptr;
-    doc.cut_copy_work->group_show = nullptr;
+  doc.Gantt().current_work = nullptr;
+  if (doc.Gantt().held_work) {
+    doc.Gantt().held_work->group = nullptr;
+    doc.Gantt().held_work->group_show = nullptr;
   }
 
   SwapNetwork(doc, part);

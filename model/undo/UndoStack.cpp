@@ -20,9 +20,12 @@ void CUndoStack::ReleaseWithheldRedo() {
 
 void CUndoStack::Push(CPertDoc& doc) {
   ReleaseWithheldRedo();
-  doc.NormalizeGanttOrder();
   std::unique_ptr<CPertUndo> snapshot =
       reusable_ ? std::move(reusable_) : std::make_unique<CPertUndo>();
+  // The snapshot holds the plan exactly as it is and taking it changes nothing: the Gantt
+  // orders are not renumbered here (that would close the gaps a deleted work left, so undo would
+  // give back orders the plan never had, and a withdrawn snapshot would leave the plan changed).
+  // The steps that need orders 1..n (the row list, the sorts, the record commands) renumber them.
   doc.SaveOrRestoreUndo(*snapshot, false);
   undo_.push_front(std::move(snapshot));
   if (static_cast<int>(undo_.size()) > kLimit) {

@@ -10,6 +10,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/gantt/GanttState.h"
 #include "model/layout/DrawContext.h"
 #include "model/render/DiagramRenderer.h"
 #include "model/settings/Kinds.h"
@@ -116,7 +117,7 @@ void DrawOverview(CPertDoc& doc, CDC& dc, const DrawContext& ctx) {
   if (!doc.pert_prop || doc.tasks.size() <= 1) return;
   if (const IDiagramRenderer* renderer = render::RendererOf(doc))
     renderer->DrawBody(doc, &dc, ctx);
-  else if (!doc.bar_rows.empty())
+  else if (!doc.Gantt().bar_rows.empty())
     doc.DrawBarChart(&dc, ctx);
 }
 

@@ -39,6 +39,7 @@
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
+#include "model/gantt/GanttState.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 #include "views/autosave/AutoSaver.h"
@@ -210,12 +211,13 @@ TEST_F(ChildFrameTest, BarChartFormatRebuildsTheBarRows) {
   a->gantt_order = 2;
   b->gantt_order = 1;
   auto child = Window();
-  EXPECT_TRUE(doc.bar_rows.empty());
+  EXPECT_TRUE(doc.Gantt().bar_rows.empty());
   ASSERT_TRUE(child->SendCommand(cmd::kLayoutBarChart));
-  EXPECT_EQ(doc.bar_rows, (std::vector<int>{2, 1}));
-  EXPECT_EQ(doc.current_work, b);
-  EXPECT_EQ(doc.gantt_cur_row, 1);
-  EXPECT_EQ(doc.gantt_first_row, 0);
+  EXPECT_EQ(doc.Gantt().bar_rows, (std::vector<int>{2, 1}));
+  EXPECT_EQ(doc.Gantt().current_work, b);
+  EXPECT_EQ(doc.Gantt().row_offset, 0);
+  EXPECT_EQ(doc.Gantt().first_row, 1);
+  EXPECT_EQ(doc.Gantt().page, 1);
 }
 
 TEST_F(ChildFrameTest, PrintingDisablesTheLayoutAndSplitLineCommands) {

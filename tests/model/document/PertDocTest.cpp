@@ -22,6 +22,7 @@
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
+#include "model/gantt/GanttState.h"
 #include "model/resources/PertSource.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
@@ -418,15 +419,15 @@ TEST(PertDoc, InitAfterLoadClearsTheProjectRowCodesAndPicksWorkOne) {
   CPertDoc doc;
   doc.tasks[0]->forign_name = "Project";
   doc.tasks[0]->work_code = "P-1";
-  EXPECT_EQ(doc.current_work, nullptr);
+  EXPECT_EQ(doc.Gantt().current_work, nullptr);
   doc.InitAfterLoad();
   EXPECT_TRUE(doc.tasks[0]->forign_name.isEmpty());
   EXPECT_TRUE(doc.tasks[0]->work_code.isEmpty());
-  EXPECT_EQ(doc.current_work, nullptr);  // no works yet
+  EXPECT_EQ(doc.Gantt().current_work, nullptr);  // no works yet
 
   doc.tasks.emplace_back(&doc);
   doc.InitAfterLoad();
-  EXPECT_EQ(doc.current_work, doc.tasks[1]);
+  EXPECT_EQ(doc.Gantt().current_work, doc.tasks[1]);
   EXPECT_EQ(g_pertVersion, 512);
 }
 

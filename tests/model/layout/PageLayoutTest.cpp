@@ -9,12 +9,15 @@
 #include "base/gdi/DC.h"
 #include "common/LayoutTestSupport.h"
 #include "model/elements/Annotation.h"
+#include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/elements/PertScript.h"
+#include "model/gantt/GanttState.h"
 #include "model/layout/DrawContext.h"
 #include "model/layout/PageLayoutMath.h"
 #include "model/layout/PassPreparation.h"
 #include "model/resources/SrcGraph.h"
+#include "model/settings/PertFilter.h"
 #include "model/settings/PertProp.h"
 
 using layouttest::PlanDoc;
@@ -239,7 +242,13 @@ TEST(PageGeometry, LogicNetworkInTheRulerFrame) {
 struct BarPlan : PagePlan {
   BarPlan() {
     doc.pert_prop->pert_mode = 6;
-    doc.bar_rows = {1, 2, 3};
+    doc.total_time = 60 * kDay;
+    // Three scheduled works inside the plan's time: the layout lists them as the bar rows.
+    for (int i = 0; i < 3; ++i) {
+      CPertJob* work = Add(2 * i + 1, 2 * i + 2, 10, i + 1);
+      work->compute_start_time = i * 10 * kDay;
+      work->compute_stop_time = (i + 1) * 10 * kDay;
+    }
   }
 };
 
@@ -275,13 +284,13 @@ TEST(PageGeometry, BarChart) {
   // One page of two rows: the second page holds the third row.
   p.doc.pert_prop->show_pagesel = 0;
   p.doc.pert_prop->row_perpage = 2;
-  p.doc.gantt_page = 2;
+  p.doc.Gantt().page = 2;
   p.doc.pert_script->visible = 0;
   p.Layout();
   EXPECT_EQ(g.bar_rect.bottom - g.bar_rect.top, 20);
   // A damaged page size shows one row a page.
   p.doc.pert_prop->row_perpage = 0;
-  p.doc.gantt_page = 3;
+  p.doc.Gantt().page = 3;
   p.Layout();
   EXPECT_EQ(g.bar_rect.bottom - g.bar_rect.top, 20);
 }
@@ -289,8 +298,10 @@ TEST(PageGeometry, BarChart) {
 TEST(PageGeometry, BarChartWithoutRowsEmptiesThePage) {
   BarPlan p;
   p.Layout();
-  p.doc.bar_rows.clear();
+  // The display filter hides every plain work: no bar rows are left.
+  p.doc.filter->is_realwork = 0;
   p.Layout();
+  EXPECT_EQ(p.doc.Gantt().bar_rows.size(), 0u);
   const PageGeometry& g = p.doc.page;
   for (const RECT* r :
        {&g.title_rect, &g.diagram_rect, &g.legend_rect, &g.picture_rect, &g.curve_rect,

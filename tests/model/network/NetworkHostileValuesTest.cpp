@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/NetworkFixture.h"
+#include "model/gantt/GanttState.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST_F(HostileValues, EveryPassRunsOnExtremeFieldValues) {
     doc.AssignNodeRows();
     doc.RebuildNodeLinks();
     doc.CountPaths(1, nodes);
-    doc.bar_rows = {1, 2, -5, 99};
+    doc.Gantt().bar_rows = {1, 2, -5, 99};
     doc.ResetNodeRows();
     for (size_t i = 1; i < doc.tasks.size(); ++i) {
       CPertJob* w = doc.tasks[i];

@@ -13,6 +13,7 @@
 #include "common/NetworkFixture.h"
 #include "common/PlanBuilder.h"
 #include "model/elements/PertGroup.h"
+#include "model/gantt/GanttState.h"
 #include "model/network/NetworkLists.h"
 
 namespace {
@@ -484,7 +485,7 @@ TEST_F(NetworkStructure, RowChoiceCopesWithRowsNearTheIntLimit) {
 TEST_F(NetworkStructure, GanttRowsComeFromTheBarRowList) {
   CPertJob* a = Add(1, 2, kDay);
   CPertJob* b = Add(2, 3, kDay);
-  doc.bar_rows = {2, 1};
+  doc.Gantt().bar_rows = {2, 1};
   doc.ResetNodeRows();
   EXPECT_EQ(b->subpert_no, 1);
   EXPECT_EQ(a->subpert_no, 2);

@@ -23,6 +23,7 @@
 #include "model/elements/PertRefresh.h"
 #include "model/elements/PertScript.h"
 #include "model/elements/PertUndo.h"
+#include "model/gantt/GanttState.h"
 #include "model/resources/PertChart.h"
 #include "model/resources/PertCount.h"
 #include "model/resources/SourceCount.h"
@@ -435,17 +436,17 @@ TEST_F(UndoSnapshot, SettingsCalendarCatalogueRefreshRecordsFilterAndNotesStayAs
 TEST_F(UndoSnapshot, RestoreLeavesNothingPointingAtTheOldWorks) {
   view.PushUndo();
   view.SelectWork(d, false, false);
-  doc.current_work = c;
-  doc.cut_copy_work = std::make_unique<CPertJob>(&doc, *a);
-  doc.cut_copy_work->group_show = doc.group_shows.back();
-  ASSERT_EQ(doc.cut_copy_work->group, a->group);
+  doc.Gantt().current_work = c;
+  doc.Gantt().held_work = std::make_unique<CPertJob>(&doc, *a);
+  doc.Gantt().held_work->group_show = doc.group_shows.back();
+  ASSERT_EQ(doc.Gantt().held_work->group, a->group);
 
   view.Undo();
   EXPECT_EQ(view.selection_clears, 1);
   EXPECT_FALSE(view.selection_outlived);
-  EXPECT_EQ(doc.current_work, nullptr);
-  EXPECT_EQ(doc.cut_copy_work->group, nullptr);
-  EXPECT_EQ(doc.cut_copy_work->group_show, nullptr);
+  EXPECT_EQ(doc.Gantt().current_work, nullptr);
+  EXPECT_EQ(doc.Gantt().held_work->group, nullptr);
+  EXPECT_EQ(doc.Gantt().held_work->group_show, nullptr);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "common/SamplePlan.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/TextAnnotation.h"
+#include "model/gantt/GanttState.h"
 #include "model/settings/PertProp.h"
 #include "views/network/BandedPaint.h"
 #include "views/network/PertView.h"
@@ -40,7 +41,7 @@ PaintedPlanState PaintedPlanStateOf(CPertDoc& doc) {
   state.page = QByteArray(reinterpret_cast<const char*>(&doc.page), sizeof(PageGeometry));
   state.row_pitch = doc.pert_prop->row_pitch;
   state.layer_height1 = doc.pert_prop->layer_height1;
-  state.bar_rows = doc.bar_rows;
+  state.bar_rows = doc.Gantt().bar_rows;
   state.detail_flag = doc.detail_flag;
   state.pert_mode = doc.pert_prop->pert_mode;
   state.is_show_src = doc.pert_prop->is_show_src;

@@ -12,6 +12,7 @@
 #include "base/gdi/DC.h"
 #include "bench/GeneratedPlan.h"
 #include "model/document/PertDoc.h"
+#include "model/gantt/GanttState.h"
 #include "model/layout/DrawContext.h"
 #include "model/layout/PassPreparation.h"
 #include "model/settings/PertProp.h"
@@ -26,8 +27,9 @@ std::unique_ptr<CPertDoc> MakeBarChart(int works) {
   doc->pert_prop->is_show_src = 0;
   // Every work on its row, in works-list order (the Gantt rows' own list when they build one).
   passprep::PreparePass(*doc, nullptr, DrawContext{});
-  if (doc->bar_rows.empty()) {
-    for (size_t i = 1; i < doc->tasks.size(); ++i) doc->bar_rows.push_back(static_cast<int>(i));
+  if (doc->Gantt().bar_rows.empty()) {
+    for (size_t i = 1; i < doc->tasks.size(); ++i)
+      doc->Gantt().bar_rows.push_back(static_cast<int>(i));
     passprep::PreparePass(*doc, nullptr, DrawContext{});
   }
   return doc;
@@ -55,7 +57,7 @@ void BM_BarChartWindow(benchmark::State& state) {
     PaintWindow(*doc, image, clip, 1.0);
     benchmark::DoNotOptimize(image.constBits());
   }
-  state.counters["rows"] = static_cast<double>(doc->bar_rows.size());
+  state.counters["rows"] = static_cast<double>(doc->Gantt().bar_rows.size());
 }
 BENCHMARK(BM_BarChartWindow)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -15,6 +15,7 @@
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "model/gantt/BarTable.h"
+#include "model/gantt/GanttState.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
@@ -33,16 +34,16 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 
 }  // namespace
 
-int BarChart::RowCount() const { return static_cast<int>(doc_.bar_rows.size()); }
+int BarChart::RowCount() const { return static_cast<int>(doc_.Gantt().bar_rows.size()); }
 
 CPertJob* BarChart::RowWork(int position) const {
   if (position < 1 || position > RowCount()) return nullptr;
-  return doc_.GetWork(doc_.bar_rows[static_cast<size_t>(position) - 1]);
+  return doc_.GetWork(doc_.Gantt().bar_rows[static_cast<size_t>(position) - 1]);
 }
 
 int BarChart::Page() const {
   if (!doc_.pert_prop || doc_.pert_prop->show_pagesel != 0) return 1;
-  return std::max(doc_.gantt_page, 1);
+  return std::max(doc_.Gantt().page, 1);
 }
 
 PageRows BarChart::PageRowRange() const {
@@ -106,7 +107,7 @@ CPertJob* BarChart::HitTestBar(int, int y, int* row) const {
     return RowWork(static_cast<int>(position));
   }
   const int64_t k = FloorDiv(int64_t{y} - p.bartime_height, Guarded(p.bar_height, 20));
-  const int64_t position = int64_t{doc_.gantt_first_row} + k;
+  const int64_t position = int64_t{doc_.Gantt().first_row} + k;
   if (row) *row = Sat(k + 1);
   if (k < 0 || position < 1 || position > n) return nullptr;
   return RowWork(static_cast<int>(position));
@@ -196,7 +197,7 @@ void BarChart::SettleRows() {
   for (int e = std::max(rows.first, 1); e <= rows.last; ++e)
     if (CPertJob* w = RowWork(e); w && w->group) w->group->RelinkMembers();
   const BarTableLayout table(doc_);
-  doc_.gantt_table_rect = table.MarkerRect(rows);
+  doc_.Gantt().table_rect = table.MarkerRect(rows);
 }
 
 }  // namespace gantt

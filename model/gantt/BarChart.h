@@ -1,4 +1,4 @@
-// The bar (Gantt) chart of form 6: the bars of the Gantt rows (`bar_rows`, which GanttRows
+// The bar (Gantt) chart of form 6: the bars of the Gantt rows (the bar row list GanttRows
 // fills) over the time window, drawn where the network forms draw their diagram. A run over the
 // document made for each pass, as the Gantt rows are; it keeps nothing between calls. The
 // geometry (where a bar, a row, a front line stands) is plain data here, so that the Gantt mode

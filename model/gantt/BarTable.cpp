@@ -14,6 +14,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/gantt/GanttState.h"
 #include "model/resources/SourceCount.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
@@ -480,7 +481,7 @@ TableFigure BarTableLayout::Build(const PageRows& rows, int yFrom, int yTo, bool
   f.perPage = p.show_pagesel == 0 ? std::max(p.row_perpage > 0 ? p.row_perpage : 30, 1) : 0;
   f.english = English();
   f.withId = p.is_show_id != 0;
-  f.current = doc_.current_work;
+  f.current = doc_.Gantt().current_work;
   f.texts = texts;
 
   const auto next = [&f](int right) { f.left = right; };
@@ -505,10 +506,10 @@ TableFigure BarTableLayout::Build(const PageRows& rows, int yFrom, int yTo, bool
 }
 
 RECT BarTableLayout::MarkerRect(const PageRows& rows) const {
-  if (!doc_.current_work) return RECT{};
+  if (!doc_.Gantt().current_work) return RECT{};
   // The marker stands in the number column: the rows of one line each are enough to find it.
   for (int e = std::max(rows.first, 1); e <= rows.last; ++e) {
-    if (BarChart(doc_).RowWork(e) != doc_.current_work) continue;
+    if (BarChart(doc_).RowWork(e) != doc_.Gantt().current_work) continue;
     const TableFigure figure = Build(PageRows{e, e}, INT32_MIN / 2, INT32_MAX / 2);
     return figure.has_marker ? figure.marker : RECT{};
   }

@@ -9,6 +9,7 @@
 #include "base/gdi/DC.h"
 #include "common/LayoutTestSupport.h"
 #include "model/gantt/BarChart.h"
+#include "model/gantt/GanttState.h"
 #include "model/layout/DrawContext.h"
 #include "model/layout/PassPreparation.h"
 #include "model/settings/PertColorSet.h"
@@ -27,7 +28,7 @@ class BarChartPixels : public ::testing::Test {
     prop().is_show_src = 0;
     prop().is_show_line = 0;
     prop().scale_numer = 60;  // wide bars: 60 units a day
-    doc().bar_rows = {1, 2, 3};
+    doc().Gantt().bar_rows = {1, 2, 3};
     // Lines of their own colour on the white picture: plain, key and hung works.
     doc().color_set.colors[CPertColorSet::kUnoverJob] = RGB(0, 0, 200);
     doc().color_set.colors[CPertColorSet::kUnoverKeyJob] = RGB(200, 0, 0);

@@ -13,6 +13,7 @@
 #include "model/elements/PertGroup.h"
 #include "model/gantt/BarChart.h"
 #include "model/gantt/BarTable.h"
+#include "model/gantt/GanttState.h"
 #include "model/layout/DrawContext.h"
 #include "model/layout/PassPreparation.h"
 #include "model/resources/SourceCount.h"
@@ -45,8 +46,8 @@ class BarChartGeometry : public ::testing::Test {
   // `count` one-day works, each listed on its own row in works-list order.
   void ListWorks(int count) {
     for (int i = 0; i < count; ++i) p.Add(i + 1, i + 2, 1, 1);
-    doc().bar_rows.clear();
-    for (int i = 1; i <= count; ++i) doc().bar_rows.push_back(i);
+    doc().Gantt().bar_rows.clear();
+    for (int i = 1; i <= count; ++i) doc().Gantt().bar_rows.push_back(i);
   }
 
   layouttest::PlanDoc p;
@@ -170,8 +171,8 @@ TEST_F(BarChartGeometry, HitTestFindsTheListedRowInBothLayouts) {
     SCOPED_TRACE(c.what);
     prop().is_network_view = c.network;
     prop().show_pagesel = c.pagesel;
-    doc().gantt_page = c.page;
-    doc().gantt_first_row = c.firstRow;
+    doc().Gantt().page = c.page;
+    doc().Gantt().first_row = c.firstRow;
     int row = -99;
     const CPertJob* hit = doc().HitTestBar(0, c.y, &row);
     EXPECT_EQ(hit, c.position ? doc().tasks[static_cast<size_t>(c.position)] : nullptr);
@@ -190,7 +191,7 @@ TEST_F(BarChartGeometry, DamagedDivisorsTakeTheirDefaults) {
                        kTableRight + 85, kBarsTop + 15));
   EXPECT_EQ(doc().HitTestBar(0, kBarsTop + 25, nullptr), doc().tasks[2]);
   prop().is_network_view = 0;
-  doc().gantt_first_row = 1;
+  doc().Gantt().first_row = 1;
   EXPECT_EQ(doc().HitTestBar(0, 40 + 45, nullptr), doc().tasks[3]);
   const PageRows rows = BarChart(doc()).PageRowRange();
   EXPECT_EQ(rows.first, 1);
@@ -244,7 +245,7 @@ class BarChartPlan : public ::testing::Test {
     p.ComputeAndLayout();
     prop().pert_mode = 6;
     prop().is_show_src = 0;
-    doc().bar_rows = {1, 2, 3};
+    doc().Gantt().bar_rows = {1, 2, 3};
   }
   CPertDoc& doc() { return p.doc; }
   CPertProp& prop() { return *p.doc.pert_prop; }
@@ -371,7 +372,7 @@ TEST_F(BarChartPlan, GroupRowShowsTheGroupThenItsFirstMembersValues) {
   p.ComputeAndLayout();
   CPertGroup* group = doc().groups.emplace_back(&doc(), std::vector<CPertWork*>{b, d});
   b->leader = QStringLiteral("王工");
-  doc().bar_rows = {1, 2};
+  doc().Gantt().bar_rows = {1, 2};
   prop().is_leader_show = 1;
   prop().is_lstarttime_show = 1;
   const TableFigure t = Table();

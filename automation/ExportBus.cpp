@@ -135,6 +135,16 @@ class CallerPrompt final : public IUserPrompt {
   QStringList texts_;
 };
 
+// Answers a call whose arguments do not match the method's with InvalidArgs; true when it did.
+bool RefuseWrongArguments(const Method& method, const QDBusMessage& message,
+                          const QDBusConnection& bus) {
+  if (message.signature() == InSignature(method)) return false;
+  bus.send(message.createErrorReply(
+      QDBusError::InvalidArgs,
+      QStringLiteral("expected the arguments \"%1\"").arg(InSignature(method))));
+  return true;
+}
+
 }  // namespace
 
 CAutomationBus::CAutomationBus(IAutomationHost& host, QString busName, bool embedded)
@@ -231,12 +241,7 @@ bool CAutomationBus::handleMessage(const QDBusMessage& message, const QDBusConne
 bool CAutomationBus::HandleFactory(const QDBusMessage& message, const QDBusConnection& bus) {
   const Method* method = FindMethod(FactoryMethods(), message.member());
   if (!method) return false;
-  if (message.signature() != InSignature(*method)) {
-    bus.send(message.createErrorReply(
-        QDBusError::InvalidArgs,
-        QStringLiteral("expected the arguments \"%1\"").arg(InSignature(*method))));
-    return true;
-  }
+  if (RefuseWrongArguments(*method, message, bus)) return true;
   const QString member = message.member();
   if (member == QLatin1String("Release")) {
     const QString path = message.arguments().value(0).value<QDBusObjectPath>().path();
@@ -282,12 +287,7 @@ bool CAutomationBus::HandleExport(Export& entry, const QDBusMessage& message,
                                   const QDBusConnection& bus) {
   const Method* method = FindMethod(ExportMethods(), message.member());
   if (!method) return false;
-  if (message.signature() != InSignature(*method)) {
-    bus.send(message.createErrorReply(
-        QDBusError::InvalidArgs,
-        QStringLiteral("expected the arguments \"%1\"").arg(InSignature(*method))));
-    return true;
-  }
+  if (RefuseWrongArguments(*method, message, bus)) return true;
   const QVariantList args = message.arguments();
   const QString member = message.member();
   CCOMExport& object = *entry.object;

@@ -211,6 +211,22 @@ bool RightToLeft(QChar c) {
          std::end(kRightToLeft);
 }
 
+// Places a laid-out text's box of the given size in a width × height rectangle by the
+// alignment flags: its top (`out.y`) and the box itself.
+void PlaceBox(int flags, qreal width, qreal height, qreal textWidth, qreal textHeight,
+              LaidOutText& out) {
+  if (flags & Qt::AlignBottom)
+    out.y = height - textHeight;
+  else if (flags & Qt::AlignVCenter)
+    out.y = (height - textHeight) / 2;
+  qreal boxX = 0;
+  if (flags & Qt::AlignRight)
+    boxX = width - textWidth;
+  else if (flags & Qt::AlignHCenter)
+    boxX = (width - textWidth) / 2;
+  out.box = QRectF(boxX, out.y, textWidth, textHeight);
+}
+
 // The text laid out as QPainter::drawText(rect, flags, text) lays it out in a rectangle of
 // `width` × `height` with the painter's font, in the painter's direction (a text
 // with right-to-left characters is left to drawText): carriage returns (and line feeds on
@@ -281,16 +297,7 @@ LaidOutText LayOut(const QFont& font, Qt::LayoutDirection direction, qreal width
   }
   layout.endLayout();
 
-  if (flags & Qt::AlignBottom)
-    out.y = height - textHeight;
-  else if (flags & Qt::AlignVCenter)
-    out.y = (height - textHeight) / 2;
-  qreal boxX = 0;
-  if (flags & Qt::AlignRight)
-    boxX = width - textWidth;
-  else if (flags & Qt::AlignHCenter)
-    boxX = (width - textWidth) / 2;
-  out.box = QRectF(boxX, out.y, textWidth, textHeight);
+  PlaceBox(flags, width, height, textWidth, textHeight, out);
   for (int i = 0; i < layout.lineCount(); ++i) {
     const QTextLine line = layout.lineAt(i);
     const qreal advance = line.horizontalAdvance();
@@ -362,16 +369,7 @@ LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection
   // Placed in the rectangle as LayOut places its line and box.
   const qreal textHeight = shape.laid.box.height();
   const qreal textWidth = shape.laid.box.width();
-  if (flags & Qt::AlignBottom)
-    out.y = height - textHeight;
-  else if (flags & Qt::AlignVCenter)
-    out.y = (height - textHeight) / 2;
-  qreal boxX = 0;
-  if (flags & Qt::AlignRight)
-    boxX = width - textWidth;
-  else if (flags & Qt::AlignHCenter)
-    boxX = (width - textWidth) / 2;
-  out.box = QRectF(boxX, out.y, textWidth, textHeight);
+  PlaceBox(flags, width, height, textWidth, textHeight, out);
   qreal x = 0;
   if (flags & Qt::AlignRight)
     x = width - shape.advance;

@@ -124,18 +124,18 @@ bool ReadImport(const QString& text, std::vector<ImportedWork>& works, QString& 
       }
       for (const JsonValue& resource : resources->value.GetArray()) {
         ImportedLine line;
-        QString code, specification;
+        QString code, grade;  // the material grade, under the caller's key below
         if (!resource.IsObject() || !ReadText(resource, "code", code) ||
             !ReadNumber(resource, "quantity", line.quantity) ||
             !ReadText(resource, "name", line.name) || !ReadNumber(resource, "price", line.price) ||
             !ReadText(resource, "unit", line.unit) || !ReadNumber(resource, "ratio", line.ratio) ||
-            !ReadText(resource, "specification", specification)) {
+            !ReadText(resource, "specification", grade)) {
           reason =
               QStringLiteral("a resource of task %1 is not of the expected shape").arg(work.id);
           return false;
         }
         line.code = QStringLiteral("Q") + code;
-        if (!specification.isEmpty()) line.name += QStringLiteral("-") + specification;
+        if (!grade.isEmpty()) line.name += QStringLiteral("-") + grade;
         work.lines.push_back(std::move(line));
       }
     }

@@ -71,8 +71,8 @@ class CCOMExport {
   ExportStatus SetRealEndTime(int workId, std::uint32_t endTime);
   // Replaces the works' own resource lines by those of the JSON text
   // {"tasks":[{"id":…,"resources":[{"code":…,"quantity":…,"name":…,"price":…,"unit":…,
-  // "ratio":…,"specification":…},…]},…]} and saves the plan. The whole text is read and checked
-  // first: a text that does not parse, or of another shape, changes nothing.
+  // "ratio":… and the material grade},…]},…]} and saves the plan. The whole text is read and
+  // checked first: a text that does not parse, or of another shape, changes nothing.
   ExportStatus LoadResource(const QString& json);
   ExportStatus SaveDocument();
   // Saves first when `save` is set (a failed save fails the call and the plan stays open), then

@@ -38,6 +38,7 @@
 #include "bench/ViewPlan.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
+#include "model/gantt/GanttState.h"
 #include "model/settings/PertProp.h"
 #include "views/network/BandedPaint.h"
 #include "views/network/PertView.h"
@@ -529,5 +530,39 @@ void BM_AddToolDragAddsAWork(benchmark::State& state) {
   state.counters["added"] = static_cast<double>(doc->tasks.size() - before);
 }
 BENCHMARK(BM_AddToolDragAddsAWork)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One step of a bar drag in the bar network form of a 10,000-work plan, every work on a row of
+// its own: a move of the pressed bar's finish edge by a day (alternately later and back), which
+// recomputes the schedule and relays the plan out, then the window is painted.
+void BM_BarDragStep(benchmark::State& state) {
+  std::unique_ptr<CPertDoc> doc = MakeViewPlan(static_cast<int>(state.range(0)));
+  doc->pert_prop->pert_mode = 6;
+  doc->pert_prop->is_show_src = 0;
+  doc->ComputeSchedule();
+  doc->Relayout();
+  doc->NormalizeGanttOrder();
+  doc->BuildBarRowList();
+  std::unique_ptr<CPertView> view = MakeView(*doc, 1600, 1000);
+  QImage image(view->viewport()->size(), QImage::Format_RGB32);
+  PaintInto(*view, image);
+  CPertJob* work = doc->GetBarRowJob(1);
+  RECT bar = doc->GetBarRect(work->compute_start_time, work->compute_stop_time, 1);
+  view->DocRectToClient(bar);
+  const QPoint edge(bar.right, (bar.top + bar.bottom) / 2);
+  SendMouse(*view, QEvent::MouseMove, edge, Qt::NoButton, Qt::NoButton);
+  SendMouse(*view, QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton);
+  int step = 0;
+  for (auto _ : state) {
+    const QPoint at(edge.x() + (++step % 2 ? 17 : 0), edge.y());
+    SendMouse(*view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+    PaintInto(*view, image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  // 1 when the moves were drag steps.
+  state.counters["dragged"] = doc->Gantt().bar_drag;
+  SendMouse(*view, QEvent::MouseButtonRelease, edge, Qt::LeftButton, Qt::NoButton);
+  state.counters["rows"] = static_cast<double>(doc->Gantt().bar_rows.size());
+}
+BENCHMARK(BM_BarDragStep)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace

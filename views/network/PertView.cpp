@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include <QActionGroup>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
@@ -30,6 +31,7 @@
 #include "model/settings/PertProp.h"
 #include "views/network/BandedPaint.h"
 #include "views/network/NetworkPainter.h"
+#include "views/network/PatternMenu.h"
 #include "views/network/PertFitView.h"
 #include "views/tools/EditTool.h"
 
@@ -55,6 +57,18 @@ CPertView::CPertView(CPertDoc* doc, QWidget* parent)
   viewport()->setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   if (doc_) doc_->AddView(this);
+  // The fill patterns of a bar, solid first.
+  pattern_menu_ = new CPatternMenu(this);
+  static constexpr int kItems[][2] = {{kPatternSolid, CPatternMenu::kSolid},
+                                      {kPatternBackDiagonal, 3},
+                                      {kPatternCross, 4},
+                                      {kPatternDiagonalCross, 5},
+                                      {kPatternForwardDiagonal, 2},
+                                      {kPatternHorizontal, 0},
+                                      {kPatternVertical, 1}};
+  for (const auto& item : kItems) pattern_menu_->AppendPatternItem(item[0], item[1]);
+  connect(pattern_menu_, &CPatternMenu::patternChosen, this,
+          [this](int id) { OnPatternCommand(id); });
   // A step or a drag of a scroll bar is timed to its repaint as the other inputs are.
   for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
     connect(bar, &QAbstractSlider::actionTriggered, this,
@@ -688,9 +702,13 @@ bool CPertView::viewportEvent(QEvent* event) {
   if (QMouseEvent* mouse = MouseEventOf(event)) {
     const bool release = event->type() == QEvent::MouseButtonRelease;
     if (release) latency_.Input("release");
-    const bool handled = PanWithMiddleButton(mouse) || RouteToTool(mouse);
+    const bool handled = PanWithMiddleButton(mouse) || RouteToBars(mouse) || RouteToTool(mouse);
     if (release) latency_.Handled();
     if (handled) return true;
+  }
+  if (event->type() == QEvent::ContextMenu) {
+    const auto* menu = static_cast<QContextMenuEvent*>(event);
+    if (OnBarContextMenu(POINT{menu->pos().x(), menu->pos().y()}, menu->globalPos())) return true;
   }
   return QAbstractScrollArea::viewportEvent(event);
 }

@@ -20,6 +20,7 @@
 #include "base/WinTypes.h"
 #include "model/document/CommandState.h"
 #include "model/document/DocView.h"
+#include "model/gantt/BarDrag.h"
 #include "model/layout/DrawContext.h"
 #include "model/tracker/MultiRectTracker.h"
 #include "model/undo/UndoStack.h"
@@ -36,6 +37,7 @@ class CPertDoc;
 class CPertFitView;
 class CPertEdit;
 class CPertGroup;
+class CPatternMenu;
 class CToolRegistry;
 class QMenu;
 
@@ -277,6 +279,41 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   bool ZoomToClientRect(const RECT& clientRect);
   void EndMouseMode();
 
+  // ---- the bar form (views/network/PertViewBars.cpp) ----
+  // In the bar network form the view's mouse goes to the bars instead of the current tool: a
+  // press on a row makes its work current and starts a drag; a move over a bar shows where a
+  // drag would take it (the whole bar, or its start or finish edge, by its cursor) or takes a
+  // step of the drag under way; the release rounds the work's plan times to whole days. A drag
+  // is one undo step; a drag released where it was pressed leaves the work as it was. A double
+  // click or a right press calls the work's properties; the context menu offers the fill
+  // patterns of the bar under the mouse. Points are client points.
+  static constexpr int kPatternSolid = 135;
+  static constexpr int kPatternBackDiagonal = 136;
+  static constexpr int kPatternCross = 140;
+  static constexpr int kPatternDiagonalCross = 141;
+  static constexpr int kPatternForwardDiagonal = 142;
+  static constexpr int kPatternHorizontal = 143;
+  static constexpr int kPatternVertical = 144;
+  void BarLButtonDown(POINT client);
+  void BarMouseMove(POINT client);
+  void BarLButtonUp(POINT client);
+  void BarLButtonDblClk(POINT client);
+  void BarRButtonDown(POINT client);
+  // The drag mode and the cursor from the point's place on the bar (diagram units).
+  void BarTrackDrag(const RECT& bar, POINT client);
+  // The context menu at a client point (global: the same point on the screen); false when the
+  // view has none to show there.
+  bool OnBarContextMenu(POINT client, const QPoint& global);
+  // A fill pattern for the bar of the row under the context menu's point: true when the id is
+  // one of the pattern ids and a row lies there. One undo step when the fill changed.
+  bool OnPatternCommand(int id);
+  gantt::BarDragMode bar_drag_mode() const { return bar_.mode; }
+  bool BarDragging() const { return bar_.dragging; }
+  // The bar outline of the drag under way, diagram units (empty when none shows).
+  const RECT& bar_drag_outline() const { return bar_.outline; }
+  CPatternMenu* pattern_menu() const { return pattern_menu_; }
+  POINT context_point() const { return bar_.context; }
+
   // Paints the part `exposed` of the client area (client coordinates) into a painter on the
   // viewport or any other device of the viewport's size.
   void PaintClient(QPainter& painter, const QRect& exposed);
@@ -337,7 +374,7 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   RECT visible_{};
   bool panning_ = false;
   QPoint pan_anchor_;
-  int wheel_rest_ = 0;  // wheel units not yet turned into a step
+  int wheel_rest_ = 0;     // wheel units not yet turned into a step
   CInputLatency latency_;  // the wait from an input to its repaint, logged on request
   std::vector<CPertWork*> selection_;
   QRect feedback_;  // client coordinates, empty for none
@@ -398,4 +435,30 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   bandpaint::BandWorkers& BandThreads();
   std::unique_ptr<bandpaint::BandWorkers> band_workers_;
   void PaintToolFeedback(QPainter& painter);
+  // The bar form's share of the mouse; false outside the bar form.
+  bool RouteToBars(QMouseEvent* event);
+  // The client point kept within the client area and, while a drag runs, within the band of
+  // the pressed bar.
+  POINT ClampBarPoint(POINT client) const;
+  // The outline of the bar being dragged, yellow, inverting what lies under it.
+  void PaintBarOutline(QPainter& painter);
+  // Takes the undo snapshot of the drag under way before its first change.
+  void BeginBarChange();
+  // Ends the drag under way at a client point, as its release does.
+  void FinishBarDrag(POINT client);
+  struct BarState {
+    gantt::BarDragMode mode = gantt::BarDragMode::kNone;
+    bool dragging = false;
+    POINT press{};   // diagram point of the press
+    POINT last{};    // diagram point of the last step
+    RECT outline{};  // the drag outline, diagram units
+    int top = 0;     // the pressed bar's band, client pixels
+    int bottom = 0;
+    bool snapshot = false;      // the drag's undo snapshot was taken
+    bool was_modified = false;  // the plan's modified mark at the press
+    gantt::BarDragValues at_press;
+    POINT context{};  // diagram point of the last context menu
+  };
+  BarState bar_;
+  CPatternMenu* pattern_menu_ = nullptr;
 };

@@ -138,7 +138,12 @@ void CPertView::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
   // A mouse mode ends when another window takes the keyboard (a menu only borrows it).
   if (event->reason() != Qt::PopupFocusReason) EndMouseMode();
-  // The mouse is lost: a gesture that holds it ends.
+  // The mouse is lost: a gesture that holds it ends; a bar drag ends where it stands.
+  if (bar_.dragging) {
+    POINT at = bar_.last;
+    DocToClient(at);
+    FinishBarDrag(at);
+  }
   if (captured_ || tool_state_.time_drag || tracker_.IsTracking()) CancelTool();
 }
 
@@ -446,6 +451,7 @@ void PaintLinkLabelBox(QPainter& painter, const LinkLabelBox& box) {
 }  // namespace
 
 void CPertView::PaintToolFeedback(QPainter& painter) {
+  PaintBarOutline(painter);
   // The outlines of the selection being moved between rows.
   if (doc_ && tool_state_.drag_phase == DragPhase::kMove && captured_) {
     painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
@@ -527,13 +533,19 @@ void CPertView::SetToolCursor(int resource) {
     int resource;
     Qt::CursorShape shape;
   };
-  static constexpr Shape kShapes[] = {
-      {toolcursor::kArrow, Qt::ArrowCursor},         {toolcursor::kAnnotation, Qt::IBeamCursor},
-      {toolcursor::kLinking, Qt::CrossCursor},       {toolcursor::kSplitNode, Qt::CrossCursor},
-      {toolcursor::kMoving, Qt::SizeVerCursor},      {toolcursor::kHand, Qt::OpenHandCursor},
-      {toolcursor::kTableColumn, Qt::SizeHorCursor}, {toolcursor::kRightMargin, Qt::SizeHorCursor},
-      {toolcursor::kBand, Qt::SizeVerCursor},        {toolcursor::kLegend, Qt::SizeVerCursor},
-      {toolcursor::kTitle, Qt::SizeVerCursor}};
+  static constexpr Shape kShapes[] = {{toolcursor::kArrow, Qt::ArrowCursor},
+                                      {toolcursor::kAnnotation, Qt::IBeamCursor},
+                                      {toolcursor::kLinking, Qt::CrossCursor},
+                                      {toolcursor::kSplitNode, Qt::CrossCursor},
+                                      {toolcursor::kMoving, Qt::SizeVerCursor},
+                                      {toolcursor::kHand, Qt::OpenHandCursor},
+                                      {toolcursor::kTableColumn, Qt::SizeHorCursor},
+                                      {toolcursor::kRightMargin, Qt::SizeHorCursor},
+                                      {toolcursor::kBand, Qt::SizeVerCursor},
+                                      {toolcursor::kLegend, Qt::SizeVerCursor},
+                                      {toolcursor::kTitle, Qt::SizeVerCursor},
+                                      {toolcursor::kBarStartEdge, Qt::SizeHorCursor},
+                                      {toolcursor::kBarFinishEdge, Qt::SizeHorCursor}};
   Qt::CursorShape shape = Qt::PointingHandCursor;
   for (const Shape& entry : kShapes)
     if (entry.resource == resource) shape = entry.shape;

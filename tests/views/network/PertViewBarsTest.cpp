@@ -1,0 +1,241 @@
+// The network view in the bar network form, driven by synthetic mouse events on its viewport:
+// a bar moved three days later and a finish edge stretched, each one undo step that marks the
+// plan modified; a drag released where it was pressed leaving the work as it was; the hover
+// cursors at a bar's ends; the properties call leaving no trace; the fill-pattern pop-up and its
+// commands; and the plan saved after a drag reading back with the same schedule.
+#include <gtest/gtest.h>
+
+#include <QContextMenuEvent>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "model/elements/PertJob.h"
+#include "model/gantt/GanttState.h"
+#include "views/OffscreenPlanTest.h"
+#include "views/network/PatternMenu.h"
+#include "views/tools/EditTool.h"
+
+namespace {
+
+constexpr int kBarDay = 1440;
+
+class BarMode : public testsupport::OffscreenPlanTest {
+ protected:
+  void SetUp() override {
+    StartPlan();
+    doc.is_vcation = 0;  // every day a working day: durations are plain differences
+    // The long work leaves the two short ones six days of float.
+    along = plan.Add(1, 3, 10 * kBarDay, 0, 1);
+    first = plan.Add(1, 2, 2 * kBarDay, 0, 2);
+    second = plan.Add(2, 3, 2 * kBarDay, 0, 2);
+    doc.pert_prop->pert_mode = 6;
+    doc.ComputeSchedule();
+    doc.Relayout();
+    doc.NormalizeGanttOrder();
+    doc.BuildBarRowList();
+    ShowView(1200, 700);
+    doc.SetModifiedFlag(false);
+  }
+
+  // The page row of a work in the chart.
+  int RowOf(const CPertJob* work) const {
+    const auto& rows = doc.Gantt().bar_rows;
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (doc.tasks[static_cast<size_t>(rows[i])] == work) return static_cast<int>(i) + 1;
+    ADD_FAILURE() << "work not listed";
+    return 0;
+  }
+  // The bar of a work, client pixels.
+  RECT ClientBar(const CPertJob* work) {
+    RECT r = doc.GetBarRect(work->compute_start_time, work->compute_stop_time, RowOf(work));
+    view->DocRectToClient(r);
+    return r;
+  }
+  // The client point `units` diagram units right of a client point.
+  POINT Right(POINT client, int units) const {
+    POINT d = client;
+    view->ClientToDoc(d);
+    d.x += units;
+    view->DocToClient(d);
+    return POINT{d.x, client.y};
+  }
+  // A left drag from `from` through each point in turn, released at the last.
+  void Drag(POINT from, std::initializer_list<POINT> through) {
+    SendMouse(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    SendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    POINT last = from;
+    for (const POINT& p : through) {
+      SendMouse(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+      last = p;
+    }
+    SendMouse(QEvent::MouseButtonRelease, last, Qt::LeftButton, Qt::NoButton);
+  }
+  // What a drag may change of a work.
+  static std::array<int, 5> Times(const CPertJob* w) {
+    return {w->compute_start_time, w->compute_stop_time, w->plan_start_time, w->plan_stop_time,
+            w->duration};
+  }
+
+  CPertJob* along = nullptr;
+  CPertJob* first = nullptr;
+  CPertJob* second = nullptr;
+};
+
+TEST_F(BarMode, ABarMovedThreeDaysLaterIsOneUndoStep) {
+  const RECT bar = ClientBar(first);
+  ASSERT_GT(bar.right - bar.left, 20);
+  const POINT middle{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+  const auto before = Times(first);
+  // Three steps of one day each (17 units a day).
+  Drag(middle, {Right(middle, 17), Right(middle, 34), Right(middle, 51)});
+  EXPECT_EQ(doc.CurrentWork(), first);
+  EXPECT_EQ(first->plan_start_time, 3 * kBarDay);
+  EXPECT_EQ(first->plan_stop_time, 5 * kBarDay);
+  EXPECT_EQ(first->compute_start_time, 3 * kBarDay);
+  EXPECT_EQ(first->duration, 2 * kBarDay);
+  // The next work follows.
+  EXPECT_EQ(second->compute_start_time, 5 * kBarDay);
+  EXPECT_EQ(doc.Gantt().bar_drag, 0);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(view->undo_stack().undo_count(), 1);
+  view->OnUndo();
+  EXPECT_EQ(Times(doc.tasks[2]), before);
+  EXPECT_EQ(doc.tasks[3]->compute_start_time, 2 * kBarDay);
+}
+
+TEST_F(BarMode, AStretchedFinishEdgeLengthensTheWork) {
+  const RECT bar = ClientBar(second);
+  const POINT edge{bar.right, (bar.top + bar.bottom) / 2};
+  // A few pixels above or below the bar the drag still keeps to the pressed bar's band.
+  Drag(edge, {Right(edge, 20), POINT{Right(edge, 34).x, bar.top - 40}});
+  EXPECT_EQ(second->compute_start_time, 2 * kBarDay);
+  EXPECT_EQ(second->plan_stop_time, 6 * kBarDay);
+  EXPECT_EQ(second->duration, 4 * kBarDay);
+  EXPECT_EQ(view->undo_stack().undo_count(), 1);
+  EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(BarMode, ADragReleasedWhereItWasPressedLeavesTheWorkAsItWas) {
+  // Plan times off the whole day, which a release elsewhere would round.
+  first->plan_start_time = 100;
+  doc.ComputeSchedule();
+  doc.Relayout();
+  const auto before = Times(first);
+  const auto after = Times(second);
+  const RECT bar = ClientBar(first);
+  const POINT middle{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+  Drag(middle, {Right(middle, 17), Right(middle, 40), middle});
+  EXPECT_EQ(Times(first), before);
+  EXPECT_EQ(Times(second), after);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_FALSE(view->CanUndo());
+  EXPECT_EQ(doc.Gantt().bar_drag, 0);
+}
+
+TEST_F(BarMode, HoverShowsWhatADragWouldDo) {
+  const RECT bar = ClientBar(second);
+  const int y = (bar.top + bar.bottom) / 2;
+  static constexpr struct {
+    int dx;  // from the bar's left end, or its right end for `right`
+    bool right;
+    gantt::BarDragMode mode;
+    int cursor;
+  } kCases[] = {
+      {0, false, gantt::BarDragMode::kStartEdge, toolcursor::kBarStartEdge},
+      {10, false, gantt::BarDragMode::kMove, toolcursor::kHand},
+      {0, true, gantt::BarDragMode::kFinishEdge, toolcursor::kBarFinishEdge},
+      {30, true, gantt::BarDragMode::kNone, toolcursor::kArrow},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.dx);
+    SendMouse(QEvent::MouseMove, POINT{(c.right ? bar.right : bar.left) + c.dx, y}, Qt::NoButton,
+              Qt::NoButton);
+    EXPECT_EQ(view->bar_drag_mode(), c.mode);
+    EXPECT_EQ(view->tool_cursor(), c.cursor);
+  }
+  EXPECT_FALSE(view->BarDragging());
+}
+
+TEST_F(BarMode, ThePropertiesCallLeavesNoTrace) {
+  const RECT bar = ClientBar(first);
+  const POINT middle{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+  SendMouse(QEvent::MouseButtonDblClick, middle, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(doc.CurrentWork(), first);
+  SendMouse(QEvent::MouseButtonPress, middle, Qt::RightButton, Qt::RightButton);
+  SendMouse(QEvent::MouseButtonRelease, middle, Qt::RightButton, Qt::NoButton);
+  EXPECT_FALSE(view->CanUndo());
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(BarMode, FillPatternsFromThePopUp) {
+  const RECT bar = ClientBar(second);
+  const POINT middle{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+  SendMouse(QEvent::MouseMove, middle, Qt::NoButton, Qt::NoButton);
+  const QPoint at(middle.x, middle.y);
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(view->viewport(), &menu);
+  ASSERT_NE(view->pattern_menu(), nullptr);
+  EXPECT_TRUE(view->pattern_menu()->isVisible());
+  ASSERT_EQ(view->pattern_menu()->actions().size(), 7);
+  EXPECT_EQ(CPatternMenu::PatternOf(view->pattern_menu()->actions()[0]), CPatternMenu::kSolid);
+  view->pattern_menu()->close();
+
+  // Only the pattern ids are the view's.
+  EXPECT_FALSE(view->OnPatternCommand(CPertView::kUndoCommand));
+  EXPECT_FALSE(view->OnPatternCommand(137));
+  EXPECT_FALSE(view->CanUndo());
+  static constexpr struct {
+    int id;
+    std::uint32_t style;
+    std::uint32_t hatch;
+  } kCases[] = {
+      {CPertView::kPatternBackDiagonal, 2, 3},    {CPertView::kPatternSolid, 0, 0},
+      {CPertView::kPatternCross, 2, 4},           {CPertView::kPatternDiagonalCross, 2, 5},
+      {CPertView::kPatternForwardDiagonal, 2, 2}, {CPertView::kPatternHorizontal, 2, 0},
+      {CPertView::kPatternVertical, 2, 1},
+  };
+  int steps = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.id);
+    doc.SetModifiedFlag(false);
+    ASSERT_TRUE(view->OnPatternCommand(c.id));
+    EXPECT_EQ(second->bar_type.color, 0x000000FFu);
+    EXPECT_EQ(second->bar_type.brush.lbColor, 0x000000FFu);
+    EXPECT_EQ(second->bar_type.brush.lbStyle, c.style);
+    EXPECT_EQ(second->bar_type.brush.lbHatch, c.hatch);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(view->undo_stack().undo_count(), ++steps);
+  }
+  // The same fill again is no change.
+  doc.SetModifiedFlag(false);
+  ASSERT_TRUE(view->OnPatternCommand(CPertView::kPatternVertical));
+  EXPECT_EQ(view->undo_stack().undo_count(), steps);
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(BarMode, APlanSavedAfterADragReadsBackTheSame) {
+  const RECT bar = ClientBar(first);
+  const POINT middle{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+  Drag(middle, {Right(middle, 9), Right(middle, 30)});
+  ASSERT_NE(first->compute_start_time, 0);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("plan.ndx");
+  ASSERT_TRUE(doc.OnSaveDocument(path));
+  CPertDoc back;
+  ASSERT_TRUE(back.OnOpenDocument(path));
+  back.ComputeSchedule();
+  auto times = [](const CPertDoc& d) {
+    std::map<int, std::array<int, 6>> byId;
+    for (size_t i = 1; i < d.tasks.size(); ++i) {
+      const CPertJob* w = d.tasks[i];
+      byId[w->id] = {w->duration,        w->compute_start_time, w->compute_stop_time,
+                     w->plan_start_time, w->plan_stop_time,     w->gantt_order};
+    }
+    return byId;
+  };
+  EXPECT_EQ(times(back), times(doc));
+}
+
+}  // namespace

@@ -1,0 +1,319 @@
+// The network view in the bar network form: the planner moves a bar along the time axis or
+// drags one of its ends, calls a work's properties and picks a bar's fill pattern. Every step of
+// a drag goes into the work's plan times and the schedule, the layout and all views follow at
+// once; the whole drag is one undo step, taken before its first change.
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "base/gdi/DC.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertJob.h"
+#include "model/gantt/BarDrag.h"
+#include "model/gantt/GanttState.h"
+#include "model/settings/Kinds.h"
+#include "model/settings/PertProp.h"
+#include "views/network/PatternMenu.h"
+#include "views/network/PertView.h"
+#include "views/tools/EditTool.h"
+#include "views/tools/PropertySteps.h"
+
+using gantt::BarDragMode;
+
+namespace {
+
+bool InBarForm(const CPertDoc* doc) {
+  return doc && doc->pert_prop && FormOf(doc->pert_prop->pert_mode) == DiagramForm::kBar;
+}
+
+// The cursor of a drag mode.
+int CursorOf(BarDragMode mode) {
+  switch (mode) {
+    case BarDragMode::kMove:
+      return toolcursor::kHand;
+    case BarDragMode::kStartEdge:
+      return toolcursor::kBarStartEdge;
+    case BarDragMode::kFinishEdge:
+      return toolcursor::kBarFinishEdge;
+    case BarDragMode::kNone:
+      break;
+  }
+  return toolcursor::kArrow;
+}
+
+// The cursor of a page region outside the chart's rows, 0 for the rows themselves.
+int RegionCursor(int region) {
+  switch (region) {
+    case 0:
+      return toolcursor::kTitle;
+    case 1:
+      return toolcursor::kBand;
+    case 3:
+      return toolcursor::kLegend;
+    case 4:
+      return toolcursor::kRightMargin;
+    default:
+      return 0;
+  }
+}
+
+// The property call of a work from the bar form: this system's step shows nothing, and the door
+// keeps an undo step only when the work's values changed.
+void CallWorkProperties(CPertView& view, CPertDoc& doc, CPertJob& work) {
+  work.add_mode = ToInt(InsertionMode::kEditProperties);
+  view.ApplyPropertyEdit(
+      work, [&work] { return EditElementProperties(work); },
+      [&doc] {
+        doc.ComputeSchedule();
+        doc.Relayout();
+      });
+}
+
+}  // namespace
+
+bool CPertView::RouteToBars(QMouseEvent* event) {
+  if (!InBarForm(doc_)) return false;
+  const QPoint at = event->position().toPoint();
+  const POINT client{at.x(), at.y()};
+  event->accept();
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      if (event->button() == Qt::LeftButton) BarLButtonDown(client);
+      if (event->button() == Qt::RightButton) BarRButtonDown(client);
+      break;
+    case QEvent::MouseMove:
+      // A read-only plan is looked at: its bars show no hover and take no drag.
+      if (!doc_->read_only) BarMouseMove(client);
+      break;
+    case QEvent::MouseButtonRelease:
+      if (event->button() == Qt::LeftButton) BarLButtonUp(client);
+      break;
+    case QEvent::MouseButtonDblClick:
+      if (event->button() == Qt::LeftButton) BarLButtonDblClk(client);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+POINT CPertView::ClampBarPoint(POINT client) const {
+  // The mouse stays within the window and, while a bar is dragged, within the pressed bar's
+  // band, as though the cursor were held there.
+  const QRect area = viewport()->rect();
+  client.x = std::clamp(client.x, area.left(), std::max(area.left(), area.right()));
+  client.y = std::clamp(client.y, area.top(), std::max(area.top(), area.bottom()));
+  if (bar_.dragging && bar_.bottom > bar_.top)
+    client.y = std::clamp(client.y, bar_.top, bar_.bottom - 1);
+  return client;
+}
+
+void CPertView::BarTrackDrag(const RECT& bar, POINT client) {
+  POINT at = client;
+  ClientToDoc(at);
+  bar_.mode = gantt::BarZoneAt(bar, at);
+  SetToolCursor(CursorOf(bar_.mode));
+}
+
+void CPertView::BarLButtonDown(POINT client) {
+  if (!doc_) return;
+  client = ClampBarPoint(client);
+  POINT at = client;
+  ClientToDoc(at);
+  doc_->Gantt().bar_drag = 0;
+  tool_state_.press = at;
+  int row = 0;
+  CPertJob* work = doc_->HitTestBar(at.x, at.y, &row);
+  if (!work) return;
+  doc_->SetCurrentWork(work);
+  if (doc_->read_only) {
+    viewport()->update();
+    return;
+  }
+  const RECT bar = doc_->GetBarRect(work->compute_start_time, work->compute_stop_time, row);
+  BarTrackDrag(bar, client);
+  bar_.dragging = true;
+  bar_.press = bar_.last = at;
+  bar_.outline = bar_.mode == BarDragMode::kNone ? RECT{} : bar;
+  RECT band = bar;
+  DocRectToClient(band);
+  bar_.top = band.top;
+  bar_.bottom = band.bottom;
+  bar_.snapshot = false;
+  bar_.was_modified = doc_->IsModified();
+  bar_.at_press = gantt::BarDragValues::Of(*work);
+  captured_ = true;
+  viewport()->update();
+}
+
+void CPertView::BeginBarChange() {
+  if (bar_.snapshot) return;
+  bar_.snapshot = true;
+  PushUndo();
+}
+
+void CPertView::BarMouseMove(POINT client) {
+  if (!doc_) return;
+  client = ClampBarPoint(client);
+  POINT at = client;
+  ClientToDoc(at);
+  doc_->ShowCursorDate(this, client.x, client.y);
+  int region = 2;
+  doc_->HitTestPageRegion(region, at.x, at.y, this);
+  if (const int cursor = RegionCursor(region)) {
+    SetToolCursor(cursor);
+    bar_.mode = BarDragMode::kNone;
+    return;
+  }
+  SetToolCursor(toolcursor::kArrow);
+  int row = 0;
+  CPertJob* under = doc_->HitTestBar(at.x, at.y, &row);
+  if (!under) return;
+  if (!bar_.dragging) {
+    BarTrackDrag(doc_->GetBarRect(under->compute_start_time, under->compute_stop_time, row),
+                 client);
+    return;
+  }
+  CPertJob* work = doc_->CurrentWork();
+  if (bar_.mode == BarDragMode::kNone || !work) return;
+  SetToolCursor(CursorOf(bar_.mode));
+  const int dx = at.x - bar_.last.x;
+  if (dx == 0) return;
+  BeginBarChange();
+  bar_.outline = gantt::BarDragStep(*doc_, *work, bar_.mode, dx, row);
+  bar_.last.x = at.x;
+  // The plan is marked modified once, when the drag ends as a change.
+  doc_->UpdateAllViews(nullptr);
+  viewport()->update();
+}
+
+void CPertView::BarLButtonUp(POINT client) {
+  if (!bar_.dragging) return;
+  FinishBarDrag(ClampBarPoint(client));
+}
+
+void CPertView::FinishBarDrag(POINT client) {
+  captured_ = false;
+  bar_.dragging = false;
+  bar_.outline = RECT{};
+  doc_->Gantt().bar_drag = 0;
+  POINT at = client;
+  ClientToDoc(at);
+  CPertJob* work = doc_->CurrentWork();
+  if (at.x == bar_.press.x || !work) {
+    // Released where it was pressed: the work is put back as it was at the press, and the
+    // steps between leave no trace.
+    if (bar_.snapshot) {
+      bar_.at_press.Restore();
+      doc_->ComputeSchedule();
+      doc_->Relayout();
+      EndEdit(false);
+      doc_->SetModifiedFlag(bar_.was_modified);
+      doc_->UpdateAllViews(nullptr);
+    }
+    bar_.snapshot = false;
+    viewport()->update();
+    return;
+  }
+  const BarDragMode mode = bar_.mode;
+  bar_.mode = BarDragMode::kNone;
+  BeginBarChange();
+  gantt::BarDragRelease(*doc_, *work, mode);
+  const bool changed = !(gantt::BarDragValues::Of(*work) == bar_.at_press);
+  bar_.snapshot = false;
+  EndEdit(changed);
+  if (!changed) doc_->UpdateAllViews(nullptr);
+  viewport()->update();
+}
+
+void CPertView::BarLButtonDblClk(POINT client) {
+  if (!doc_) return;
+  POINT at = client;
+  ClientToDoc(at);
+  CPertJob* work = doc_->HitTestBar(at.x, at.y, nullptr);
+  if (!work) return;
+  doc_->SetCurrentWork(work);
+  if (doc_->read_only) return;
+  CallWorkProperties(*this, *doc_, *work);
+}
+
+void CPertView::BarRButtonDown(POINT client) {
+  if (!doc_) return;
+  POINT at = client;
+  ClientToDoc(at);
+  const HitResult hit = doc_->HitTest(at.x, at.y, this);
+  // Only a work of the plan (not the project row, not a region description) has properties.
+  if (hit.kind != HitKind::kWork || hit.region == 5 || hit.index <= 0) return;
+  CPertJob* work = doc_->GetWork(hit.index);
+  if (!work) return;
+  SelectWork(work, false, false);
+  if (doc_->read_only) return;
+  CallWorkProperties(*this, *doc_, *work);
+}
+
+bool CPertView::OnBarContextMenu(POINT client, const QPoint& global) {
+  if (!doc_ || !doc_->pert_prop) return false;
+  const CPertProp& prop = *doc_->pert_prop;
+  if (prop.is_network_view != 0 && !InBarForm(doc_)) return false;
+  POINT at = client;
+  ClientToDoc(at);
+  int region = 2;
+  doc_->HitTestPageRegion(region, at.x, at.y, this);
+  if (bar_.mode != BarDragMode::kNone) {
+    // The hover left the mouse on a bar or one of its ends: its fill patterns.
+    bar_.context = at;
+    if (!doc_->read_only) pattern_menu_->popup(global);
+    return true;
+  }
+  if (region == 5) {
+    // A right click on a row of the table calls that row's work's properties.
+    BarLButtonDblClk(client);
+  } else if (region == 0 || region == 7) {
+    viewport()->update();
+  }
+  return true;
+}
+
+bool CPertView::OnPatternCommand(int id) {
+  // The fill of each pattern command: solid, or a hatch of the given style, all in red.
+  struct Fill {
+    int id;
+    std::uint32_t style;
+    std::uint32_t hatch;
+  };
+  static constexpr Fill kFills[] = {{kPatternSolid, win::BS_SOLID, 0},
+                                    {kPatternBackDiagonal, win::BS_HATCHED, win::HS_BDIAGONAL},
+                                    {kPatternCross, win::BS_HATCHED, win::HS_CROSS},
+                                    {kPatternDiagonalCross, win::BS_HATCHED, win::HS_DIAGCROSS},
+                                    {kPatternForwardDiagonal, win::BS_HATCHED, win::HS_FDIAGONAL},
+                                    {kPatternHorizontal, win::BS_HATCHED, win::HS_HORIZONTAL},
+                                    {kPatternVertical, win::BS_HATCHED, win::HS_VERTICAL}};
+  const auto fill = std::find_if(std::begin(kFills), std::end(kFills),
+                                 [id](const Fill& f) { return f.id == id; });
+  if (fill == std::end(kFills) || !doc_ || doc_->read_only) return false;
+  CPertJob* work = doc_->HitTestBar(bar_.context.x, bar_.context.y, nullptr);
+  if (!work) return false;
+  doc_->SetCurrentWork(work);
+  constexpr COLORREF kRed = 0x000000FF;
+  const CBarType chosen(kRed, LOGBRUSH{fill->style, kRed, fill->hatch});
+  ApplyEdit([work, &chosen] {
+    if (work->bar_type == chosen) return false;
+    work->bar_type = chosen;
+    return true;
+  });
+  return true;
+}
+
+void CPertView::PaintBarOutline(QPainter& painter) {
+  if (!bar_.dragging || bar_.mode == BarDragMode::kNone) return;
+  const RECT& o = bar_.outline;
+  if (o.right <= o.left || o.bottom <= o.top) return;
+  RECT r = o;
+  DocRectToClient(r);
+  painter.save();
+  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  painter.setPen(QPen(QColor(255, 255, 0), 0));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
+  painter.restore();
+}

@@ -64,4 +64,8 @@ inline constexpr char kOverviewPlaceholder[] = "整图";
 inline constexpr char kIndexPlaceholder[] = "横道图表格";
 inline constexpr char kBarPlaceholder[] = "横道图";
 
+// The floor progress chart chosen for a plan with fewer than two work types.
+inline constexpr char kFloorChartNeedsWorkTypes[] =
+    "楼层形象进度图按工作类型划分楼层，至少需要两个工作类型。请先设置工作类型。";
+
 }  // namespace apptext

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -394,14 +395,25 @@ void CChildFrame::OnDiagramForm(int id) {
   const DiagramForm form = FormOf(chosen);
   CPertProp& prop = *m_doc.pert_prop;
   const DiagramForm old = FormOf(prop.pert_mode);
+  // The floor chart shows its floors by the plan's work types and needs at least two of them:
+  // without them the form is refused before anything changes, and the list shows the old form.
+  if (form == DiagramForm::kFloorProgress && m_doc.task_types.size() < 3) {
+    if (m_main && m_main->FormCombo() && m_main->FormCombo()->currentIndex() != ToInt(old)) {
+      const QSignalBlocker quiet(m_main->FormCombo());
+      m_main->FormCombo()->setCurrentIndex(ToInt(old));
+    }
+    AfxMessageBox(QString::fromUtf8(apptext::kFloorChartNeedsWorkTypes));
+    return;
+  }
+  // Annotations are placed by time only in the time-scaled forms: leaving another form, none
+  // stays selected.
+  if (!m_doc.IsTimeScaledMode())
+    if (auto* view = dynamic_cast<CPertView*>(NetworkView())) view->tracker().RemoveAll();
   if (form != old) usage::Log(kFormEvents[chosen]);
   prop.pert_mode = chosen;
   // A form is a form of the diagram: chosen while the bar table and strip are shown, it brings
   // the whole network back, and with it the network's toolbar.
   if (m_mode == kBarChart) OnViewLayout(cmd::kLayoutWhole);
-  // The floor chart is laid out and drawn as any other form, whatever the number of work types:
-  // a form only noted would leave the last form's layout on screen (blank after the bar form)
-  // and the last form's toolbar in place.
   if (m_main && m_main->FormCombo() && m_main->FormCombo()->currentIndex() != chosen)
     m_main->FormCombo()->setCurrentIndex(chosen);
   if (m_active) m_active->setFocus();

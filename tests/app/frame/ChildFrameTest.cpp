@@ -26,6 +26,7 @@
 #include <QToolBar>
 
 #include "FrameTestSupport.h"
+#include "app/AppTexts.h"
 #include "app/frame/CommandIds.h"
 #include "app/frame/CommandRegistry.h"
 #include "app/frame/UsageLog.h"
@@ -39,6 +40,8 @@
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/PertJobType.h"
+#include "model/elements/PertScript.h"
 #include "model/gantt/GanttState.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
@@ -329,8 +332,19 @@ int DiagramInkPixels(QWidget* view) {
   return ink;
 }
 
+// Two work types (region dividers) beside the placeholder entry: enough for the floor chart.
+void AddFloorWorkTypes(CPertDoc& plan) {
+  for (int row = 1; row <= 2; ++row) {
+    auto* divider = new CPertJobType(&plan);
+    divider->name = QStringLiteral("F%1").arg(row);
+    divider->pert_row = row;
+    plan.task_types.push_back(std::unique_ptr<CPertJobType>(divider));
+  }
+}
+
 // Choosing a form after the bar form or from the bar-chart layout shows the network with the
-// form drawn, its toolbar in place and the form in the list; the plan has a single work type.
+// form drawn, its toolbar in place and the form in the list; the floor chart's plan has two
+// work types.
 TEST_F(ChildInFrameTest, AFormChosenAfterTheBarFormOrLayoutIsDrawnWithItsToolbar) {
   static constexpr struct {
     const char* name;
@@ -350,7 +364,7 @@ TEST_F(ChildInFrameTest, AFormChosenAfterTheBarFormOrLayoutIsDrawnWithItsToolbar
     SCOPED_TRACE(c.name);
     CPertDoc plan;
     ASSERT_TRUE(plan.OnNewDocument());
-    ASSERT_LT(plan.task_types.size(), 3u);
+    if (c.form == 7) AddFloorWorkTypes(plan);
     testsupport::PlanBuilder(plan).Add(1, 2, 3 * testsupport::kDay);
     plan.ComputeSchedule();
     plan.Relayout();
@@ -378,6 +392,114 @@ TEST_F(ChildInFrameTest, AFormChosenAfterTheBarFormOrLayoutIsDrawnWithItsToolbar
     plan.SetModifiedFlag(false);
     delete window;  // before its plan
   }
+}
+
+// The floor chart needs two work types: chosen for a plan with fewer, from the menu or from the
+// list, it is refused with a message before anything changes, and the list shows the old form.
+TEST_F(ChildInFrameTest, FloorChartIsRefusedWithoutTwoWorkTypes) {
+  testsupport::ScriptedPrompt prompt;
+  testsupport::PlanBuilder(doc).Add(1, 2, 3 * testsupport::kDay);
+  ShowInFrame();
+  CCommandRegistry& commands = shown_frame->Commands();
+  ASSERT_TRUE(commands.Execute(cmd::kDiagramForm0 + 1));
+  doc.SetModifiedFlag(false);
+  events.clear();
+  for (const bool throughCombo : {false, true}) {
+    SCOPED_TRACE(throughCombo);
+    if (throughCombo) {
+      shown_frame->FormCombo()->setCurrentIndex(7);
+      ASSERT_TRUE(commands.Execute(cmd::kDiagramFormCombo));
+    } else {
+      ASSERT_TRUE(commands.Execute(cmd::kDiagramForm0 + 7));
+    }
+    EXPECT_EQ(doc.pert_prop->pert_mode, 1);
+    EXPECT_EQ(shown_frame->FormCombo()->currentIndex(), 1);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(events.empty());
+  }
+  ASSERT_EQ(prompt.texts.size(), 2);
+  EXPECT_EQ(prompt.texts[0], QString::fromUtf8(apptext::kFloorChartNeedsWorkTypes));
+  // With two work types the same command shows the floor chart.
+  AddFloorWorkTypes(doc);
+  ASSERT_TRUE(commands.Execute(cmd::kDiagramForm0 + 7));
+  EXPECT_EQ(doc.pert_prop->pert_mode, 7);
+  EXPECT_EQ(shown_frame->FormCombo()->currentIndex(), 7);
+}
+
+// A form switch computes the schedule and lays the plan out once, and only when the form
+// changes to one of the network forms; the bar form rebuilds the rows instead.
+TEST_F(ChildInFrameTest, FormSwitchRecomputesOnceAndOnlyOnAChange) {
+  testsupport::PlanBuilder(doc).Add(1, 2, 3 * testsupport::kDay);
+  ShowInFrame();
+  AddFloorWorkTypes(doc);
+  CCommandRegistry& commands = shown_frame->Commands();
+  static constexpr struct {
+    int from;
+    int to;
+    bool recomputed;
+  } kCases[] = {
+      {1, 1, false}, {1, 2, true},  {2, 7, true}, {7, 7, false},
+      {7, 6, false}, {6, 6, false}, {6, 0, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+    ASSERT_TRUE(commands.Execute(cmd::kDiagramForm0 + c.from));
+    ASSERT_EQ(doc.pert_prop->pert_mode, c.from);
+    doc.SetModifiedFlag(false);
+    // Each schedule computation empties the notes box's remark; each relayout counts one.
+    doc.pert_script->remark = QStringLiteral("kept");
+    const int layouts = doc.layout_generation;
+    ASSERT_TRUE(commands.Execute(cmd::kDiagramForm0 + c.to));
+    EXPECT_EQ(doc.pert_prop->pert_mode, c.to);
+    EXPECT_EQ(doc.pert_script->remark.isEmpty(), c.recomputed);
+    EXPECT_EQ(doc.layout_generation - layouts, c.recomputed ? 1 : 0);
+    EXPECT_EQ(doc.IsModified(), c.from != c.to);
+    if (c.to == 6) {
+      EXPECT_EQ(doc.Gantt().bar_rows.size(), 1u);
+    }
+  }
+}
+
+// Which form commands are offered, by form, layout and time ruler: the forms and the drawing
+// mode while the network is shown; the ruler also but in the floor chart; the resource curves
+// in the bar form and, with the ruler frame shown in the network, in the time-scaled forms.
+TEST_F(ChildInFrameTest, FormCommandsFollowFormLayoutAndRuler) {
+  testsupport::PlanBuilder(doc).Add(1, 2, 3 * testsupport::kDay);
+  ShowInFrame();
+  auto* child = dynamic_cast<CChildFrame*>(shown_frame->ActiveChild());
+  ASSERT_NE(child, nullptr);
+  CPertProp& prop = *doc.pert_prop;
+  for (int form = 0; form <= 7; ++form) {
+    for (const int layout : {cmd::kLayoutWhole, cmd::kLayoutBarChart}) {
+      for (const int ruler : {0, 1}) {
+        SCOPED_TRACE(testing::Message()
+                     << "form " << form << " layout " << layout << " ruler " << ruler);
+        ASSERT_TRUE(child->SendCommand(layout));
+        prop.pert_mode = form;
+        prop.is_show_script = ruler;
+        const bool network = layout == cmd::kLayoutWhole;
+        const bool timeScaled = form == 0 || form == 1 || form == 7;
+        const bool frameShown = ruler == 1 || form == 7;
+        for (int id = cmd::kDiagramForm0; id <= cmd::kDiagramForm0 + 7; ++id) {
+          const CommandState state = child->QueryCommand(id);
+          EXPECT_EQ(state.enabled, network);
+          EXPECT_EQ(state.checked, id - cmd::kDiagramForm0 == form);
+        }
+        const CommandState rulerState = child->QueryCommand(cmd::kToggleTimeRuler);
+        EXPECT_EQ(rulerState.enabled, network && form != 7);
+        EXPECT_EQ(rulerState.checked, frameShown);
+        EXPECT_EQ(child->QueryCommand(cmd::kToggleDrawMode).enabled, network);
+        for (int mode = 0; mode <= 2; ++mode) {
+          prop.is_show_src = mode;
+          const CommandState curve = child->QueryCommand(cmd::kCurveMode0 + 1);
+          EXPECT_EQ(curve.enabled, form == 6 || (timeScaled && frameShown && network));
+          EXPECT_EQ(curve.checked, mode == 1);
+        }
+      }
+    }
+  }
+  prop.pert_mode = 1;
+  ASSERT_TRUE(child->SendCommand(cmd::kLayoutWhole));
 }
 
 TEST_F(ChildInFrameTest, TimeRulerSwitchReportsEachChange) {
@@ -786,6 +908,7 @@ TEST_F(PlanCommandsInFrameTest, RecordingOnlyCommandsAndAnnotationFormsFollowThe
     int form;
     bool annotations;
   } kForms[] = {{0, true}, {1, true}, {2, false}, {5, false}, {7, true}};
+  AddFloorWorkTypes(doc);
   for (const auto& f : kForms) {
     SCOPED_TRACE(f.form);
     ASSERT_TRUE(commands.Execute(cmd::kDiagramForm0 + f.form));

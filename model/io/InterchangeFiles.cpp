@@ -55,7 +55,7 @@ QByteArray Header(const char* name, std::size_t count) {
 
 bool WriteWhole(const QString& path, const QByteArray& bytes) {
   QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) return false;
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   return out.write(bytes) == bytes.size() && out.commit();
 }
 

@@ -30,8 +30,11 @@ SaveResult Save(const QString& path, CPertProp& prop) {
     legacy::CFrameworkArchive ar(&bytes, &legacy::ModelClasses());
     legacy::SerializeFolders(prop, ar);
   }
+  // Unbuffered, so a write the file system cuts short (a full disk, a size limit) shows in
+  // write's answer and the temporary file is dropped instead of renamed over the older file.
   QSaveFile out(path);
-  if (path.isEmpty() || !out.open(QIODevice::WriteOnly)) return SaveResult::kCannotCreate;
+  if (path.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    return SaveResult::kCannotCreate;
   if (out.write(bytes) != bytes.size() || !out.commit()) return SaveResult::kWriteFailed;
   return SaveResult::kSaved;
 }

@@ -51,7 +51,7 @@ bool CStdDatabase::Save(const QString& file) {
     legacy::Serialize(*this, ar);
   }
   QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) {
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     AfxMessageBox(QString::fromUtf8(kInvalidFileNameText).arg(file), win::MB_ICONERROR);
     return false;
   }

@@ -8,6 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
+
+#include <sys/resource.h>
 
 #include "base/Folders.h"
 #include "common/JsonTestSupport.h"
@@ -24,6 +27,23 @@ struct SettingsUsage : IUsageListener {
     actions.push_back(QString::fromUtf8(action));
   }
   QStringList actions;
+};
+
+// Writes past `bytes` fail (with EFBIG, the signal ignored) while it lives.
+struct FileSizeLimit {
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved);
+    previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit cut = saved;
+    cut.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &cut);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+  }
+  rlimit saved{};
+  void (*previous)(int) = nullptr;
 };
 
 // A settings file of the test's own, removed before and after.
@@ -120,4 +140,22 @@ TEST(SettingsFile, MissingOrDamagedFileChangesNothingAndSaysNothing) {
   doc.OnSaveSettings();
   EXPECT_EQ(prompt.texts.size(), 1);
   EXPECT_TRUE(QFileInfo(settingsfile::Path()).isDir());
+}
+
+TEST(SettingsFile, FailedSaveLeavesTheOlderFileWhole) {
+  CleanSettingsFile clean;
+  CPertProp prop;
+  for (QString& folder : prop.dict_dirs) folder = QStringLiteral("/a/");
+  ASSERT_EQ(settingsfile::Save(settingsfile::Path(), prop), settingsfile::SaveResult::kSaved);
+  const QByteArray older = testsupport::ReadFileBytes(settingsfile::Path());
+  for (QString& folder : prop.dict_dirs) folder = QString(200, QLatin1Char('x'));
+  {
+    const FileSizeLimit limit(static_cast<rlim_t>(older.size()) + 100);
+    EXPECT_EQ(settingsfile::Save(settingsfile::Path(), prop),
+              settingsfile::SaveResult::kWriteFailed);
+  }
+  EXPECT_EQ(testsupport::ReadFileBytes(settingsfile::Path()), older);
+  CPertProp back;
+  EXPECT_EQ(settingsfile::Restore(settingsfile::Path(), back), settingsfile::RestoreResult::kRead);
+  EXPECT_EQ(back.dict_dirs[5], QStringLiteral("/a/"));
 }

@@ -51,6 +51,10 @@ inline constexpr char kSubnetLoadFilter[] =
 inline constexpr char kSubnetSaveTitle[] = "保存子网文件";
 inline constexpr char kSubnetSaveFilter[] = "子网络计划文件 (*.ndx)|*.ndx|All Files(*.*)|*.*||";
 inline constexpr char kDocumentOpenFailedText[] = "无法打开文档“%1”。";
+// The failed saves of a file the document writes besides the plan (the settings file, a quota
+// database): %1 the file.
+inline constexpr char kInvalidFileNameText[] = "无法保存文档“%1”：文件名无效。";
+inline constexpr char kDocumentSaveFailedText[] = "无法保存文档“%1”。";
 
 // The tips of a time drag and of a split, drawn over the network while the mouse drags.
 inline constexpr char kTipStartText[] = "开始时间";

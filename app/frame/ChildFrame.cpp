@@ -207,6 +207,10 @@ void CChildFrame::BuildHandlers() {
   // always asks.
   m_handlers.On(cmd::kFileSave, [this](int) { m_doc.DoFileSave(); });
   m_handlers.On(cmd::kFileSaveAs, [this](int) { OnFileSaveAs(); });
+  // The settings file of the data folders and the defaults of every setting.
+  m_handlers.On(cmd::kSaveSettings, [this](int) { m_doc.OnSaveSettings(); });
+  m_handlers.On(cmd::kRestoreStoredSettings, [this](int) { m_doc.OnRestoreStoredSettings(); });
+  m_handlers.On(cmd::kRestoreDefaultSettings, [this](int) { m_doc.OnRestoreDefaultSettings(); });
   // Printing: the file menu's print shows the diagram's preview first; the toolbar's print and
   // Ctrl+P print at once; the calendar print asks whether to preview first.
   m_handlers.On(cmd::kFilePrint, [this](int) { m_print->Print(); });

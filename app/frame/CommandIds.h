@@ -84,6 +84,10 @@ inline constexpr int kCompressVertically[] = {33044, 33235};
 inline constexpr int kGroupDisplay = 33331;
 inline constexpr int kClearFrontLines = 33322;
 inline constexpr int kToggleForecast = 33324;
+// The settings file: save the data folders, restore the stored ones, restore the defaults.
+inline constexpr int kSaveSettings = 33116;
+inline constexpr int kRestoreStoredSettings = 33117;
+inline constexpr int kRestoreDefaultSettings = 33179;
 
 // The Gantt table's commands: the records of the index view, the pages, the record commands
 // and the sorts.

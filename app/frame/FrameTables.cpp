@@ -149,6 +149,10 @@ constexpr MenuLine kMenuBar[] = {
     {33193, "网络图数据库维护[O]"},
     {33194, "数据库定位设置[L]"},
     {kSeparator, nullptr},
+    {33116, "将设置内容存盘"},
+    {33117, "恢复前次存储设置"},
+    {33179, "恢复系统缺省设置"},
+    {kSeparator, nullptr},
     {33348, "云服务器设置"},
     {kEnd, nullptr},
 

@@ -152,10 +152,10 @@ void CPertDoc::ApplyDefaults() {
   pert_script = std::make_unique<CPertScript>(this);
   pert_title = std::make_unique<CPertTitle>(this);
   time_ruler = std::make_unique<CTimeRuler>(this);
-  component_db = std::make_unique<CStdDatabase>(QStringLiteral("Component.dat"));
-  quantity_db = std::make_unique<CStdDatabase>(QStringLiteral("CuntDict.dat"));
-  resource_db = std::make_unique<CStdDatabase>(QStringLiteral("SrcDict.dat"));
-  work_db = std::make_unique<CStdDatabase>(QStringLiteral("WorkDict.dat"));
+  component_db = std::make_unique<CStdDatabase>(this);
+  quantity_db = std::make_unique<CStdDatabase>(this);
+  resource_db = std::make_unique<CStdDatabase>(this);
+  work_db = std::make_unique<CStdDatabase>(this);
 }
 
 CPertDoc::~CPertDoc() {

@@ -331,8 +331,15 @@ class CPertDoc : public CDocument, public CPlanContext {
   virtual bool SaveWrittenArchive(const QString& path);
   // The usage summary of the plan; a Save As names the format written.
   QByteArray BuildUsageSummary(const char* format = nullptr) const;
+  // The four standard quota databases from their folders (model/io/StdDatabase.h).
   void LoadStdDatabases();
+  // The contract list, then the drawing list, from the interchange folder
+  // (model/io/InterchangeFiles.h); the two writers of the requests to the other programs.
   void LoadInterchangeFiles();
+  void LoadDrawingLinks();
+  void LoadContractLinks();
+  void WriteDrawingRequests();
+  void WriteContractRequests();
   void CheckCloudBinding();
   void LoadStoredSettings();
 
@@ -584,6 +591,12 @@ class CPertDoc : public CDocument, public CPlanContext {
   void DrawFrontLines(CDC* dc);
   // Command "预测实际进度": shows the forecast schedule instead of the plan, or back.
   void OnToggleForecast();
+  // The settings file (model/io/SettingsFile.h): save the data folders, restore the stored
+  // ones (current colours the screen set, the plan marked modified; nothing at all when no
+  // file was ever saved), restore the defaults of every setting.
+  void OnSaveSettings();
+  void OnRestoreStoredSettings();
+  void OnRestoreDefaultSettings();
   CommandState OnUpdateToggleForecast() const;
   // Command "清除所有前锋线": after the planner confirms, forgets every status date and every
   // actual value reported, as one undo step in `undo` (the network view's list; none without).

@@ -6,6 +6,7 @@
 #include "model/io/LegacyRecords.h"
 
 #include <QString>
+#include <array>
 #include <cstring>
 
 #include "base/DayLength.h"
@@ -26,6 +27,8 @@
 #include "model/elements/PertUndo.h"
 #include "model/elements/PlanChange.h"
 #include "model/elements/PlanContext.h"
+#include "model/io/StdDatabase.h"
+#include "model/io/TreeItem.h"
 #include "model/resources/PertChart.h"
 #include "model/resources/PertContact.h"
 #include "model/resources/PertCount.h"
@@ -834,6 +837,63 @@ void Serialize(CPertProjectInfo& info, CFrameworkArchive& ar) {
        [&](const QString& t) { info.SetWritePassword(t); });
 }
 
+// ---- the settings file and the quota databases ----
+
+void SerializeFolders(CPertProp& p, CFrameworkArchive& ar) {
+  if (ar.IsStoring()) {
+    ar.WriteU16(6181);
+    for (const QString& folder : p.dict_dirs) ar.WriteString(folder);
+    return;
+  }
+  if (!ar.IsLayoutWithWords() || ar.ReadU16() != 6181) return;
+  // Read whole before any is applied: a file cut short leaves every folder as it was.
+  std::array<QString, 6> folders;
+  for (QString& folder : folders) folder = ar.ReadString();
+  p.dict_dirs = folders;
+}
+
+namespace {
+
+// The tags of the database files in Chinese Windows text, compared as raw bytes.
+constexpr char kDatabaseTag[] =
+    "\xB1\xEA\xD7\xBC\xCA\xFD\xBE\xDD\xBF\xE2"
+    "98";  // 标准数据库98
+constexpr char kTreeItemTag[] =
+    "\xB1\xEA\xD7\xBC\xCA\xFD\xBE\xDD\xBF\xE2\xCB\xF7\xD2\xFD"
+    "98";  // 标准数据库索引98
+
+// Writes the tag, or reads as many bytes and answers whether they are the tag.
+bool Tag(CFrameworkArchive& ar, QByteArrayView tag) {
+  if (ar.IsStoring()) {
+    ar.Write(tag.data(), tag.size());
+    return true;
+  }
+  return ar.ReadView(tag.size()) == tag;
+}
+
+}  // namespace
+
+void Serialize(CStdDatabase& db, CFrameworkArchive& ar) {
+  if (!Word(ar, 6437)) return;
+  if (!Tag(ar, QByteArrayView(kDatabaseTag, 12))) return;
+  CPlanContext* plan = db.document;
+  ar.Array(db.entries, [plan](CPertSource& entry) { entry.doc = plan; });
+  ar.Text(db.path);
+  ar.I32(db.level_count);
+  for (int& width : db.level_widths) ar.I32(width);
+  ar.Text(db.remark);
+  ar.Array(db.tree_items);
+}
+
+void Serialize(CTreeItem& item, CFrameworkArchive& ar) {
+  if (!Word(ar, 6436)) return;
+  if (!Tag(ar, QByteArrayView(kTreeItemTag, 16))) throw ArchiveError(ArchiveError::kGeneric);
+  for (int* v : {&item.flag, &item.value, &item.number, &item.parent}) ar.I32(*v);
+  ar.Text(item.code);
+  ar.Text(item.name);
+  ar.Text(item.description);
+}
+
 // ---- the serial classes ----
 
 namespace {
@@ -884,6 +944,7 @@ SerialClassTable BuildClasses() {
   t.Add(EntryAs<CSrcEquipment, CPertSource>("CSrcEquipment"));
   t.Add(EntryAs<CSrcMaterial, CPertSource>("CSrcMaterial"));
   t.Add(EntryAs<CSrcWorker, CPertSource>("CSrcWorker"));
+  t.Add(Entry<CTreeItem>("CTreeItem"));
   t.Add(SerialClass{"CDib", &typeid(CDib), &Make<CDib>, [](CObject& o, CFrameworkArchive& ar) {
                       static_cast<CDib&>(o).Serialize(ar);
                     }});

@@ -36,6 +36,8 @@ class CPertColorSet;
 class CPertFilter;
 class CTimeRuler;
 class CPertProjectInfo;
+class CStdDatabase;
+class CTreeItem;
 class QString;
 
 namespace legacy {
@@ -79,6 +81,16 @@ void Serialize(CPertFilter& filter, CFrameworkArchive& ar);
 void Serialize(CTimeRuler& ruler, CFrameworkArchive& ar);
 // The header: sets the archive's versions from the file when reading.
 void Serialize(CPertProjectInfo& info, CFrameworkArchive& ar);
+// The folders record of the settings file: version word 6181 and the six folders of the
+// display settings. Read only in the layouts that carry version words, and applied only when
+// all six folders were read; another version word changes nothing.
+void SerializeFolders(CPertProp& prop, CFrameworkArchive& ar);
+// The body of a standard quota database: its version word and 12-byte tag (another word or
+// tag ends the body without an error), the entries (resource records only: any other class
+// is a format error), its name, levels, remark and tree items.
+void Serialize(CStdDatabase& database, CFrameworkArchive& ar);
+// A tree item: another version word leaves it empty; another 16-byte tag is a format error.
+void Serialize(CTreeItem& item, CFrameworkArchive& ar);
 
 // The marked string: marker 0x5821, the payload length in bytes (32 bits) and UTF-16LE text up
 // to the first NUL. A marker that differs leaves the text as it was and reads nothing more.

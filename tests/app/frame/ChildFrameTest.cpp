@@ -30,6 +30,7 @@
 #include "app/frame/CommandIds.h"
 #include "app/frame/CommandRegistry.h"
 #include "app/frame/UsageLog.h"
+#include "base/Folders.h"
 #include "base/ShellServices.h"
 #include "base/WinTypes.h"
 #include "common/ModalSupport.h"
@@ -103,6 +104,24 @@ TEST_F(ChildFrameTest, TheWindowSavesInTheBackgroundAndRoutesThePrintCommands) {
     EXPECT_TRUE(child->QueryCommand(id).enabled) << id;
   child->close();
   EXPECT_FALSE(child->AutoSaver().IsTimerActive());
+}
+
+TEST_F(ChildFrameTest, SettingsFileCommandsAreEnabledAndReachTheDocument) {
+  testsupport::ScriptedPrompt prompt;
+  auto child = Window();
+  for (const int id :
+       {cmd::kSaveSettings, cmd::kRestoreStoredSettings, cmd::kRestoreDefaultSettings})
+    EXPECT_TRUE(child->QueryCommand(id).enabled) << id;
+  doc.pert_prop->dict_dirs[CPertProp::kPictureDir] = QStringLiteral("/pictures/");
+  ASSERT_TRUE(child->SendCommand(cmd::kSaveSettings));
+  doc.pert_prop->dict_dirs[CPertProp::kPictureDir] = QStringLiteral("/other/");
+  ASSERT_TRUE(child->SendCommand(cmd::kRestoreStoredSettings));
+  EXPECT_EQ(doc.pert_prop->dict_dirs[CPertProp::kPictureDir], QStringLiteral("/pictures/"));
+  ASSERT_TRUE(child->SendCommand(cmd::kRestoreDefaultSettings));
+  EXPECT_EQ(doc.pert_prop->dict_dirs[CPertProp::kPictureDir],
+            GetModuleFolder() + QStringLiteral("Pic/"));
+  QFile::remove(GetAppDataFolder() + QStringLiteral("Orvalis.sys"));
+  EXPECT_TRUE(prompt.texts.isEmpty());
 }
 
 TEST_F(ChildFrameTest, SaveAsksForAFileOnceAndSaveAsAlways) {

@@ -69,6 +69,12 @@ PageRows BarChart::PageRowRange() const {
   return rows;
 }
 
+int BarChart::PageCount() const {
+  if (!doc_.pert_prop || doc_.pert_prop->show_pagesel != 0) return 1;
+  const int64_t perPage = Guarded(doc_.pert_prop->row_perpage, 30);
+  return Sat(std::max<int64_t>(1, (int64_t{RowCount()} + perPage - 1) / perPage));
+}
+
 int BarChart::RowPitch() const {
   return doc_.pert_prop ? static_cast<int>(Guarded(doc_.pert_prop->work_height, 20)) : 20;
 }

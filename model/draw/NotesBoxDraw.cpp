@@ -147,11 +147,19 @@ void CPertTitle::Draw(CDC* dc) {
     if (height > std::int64_t{text.bottom} - text.top) text.top = Sat(text.bottom - height);
     dc->DrawText(title, text, kOneLine);
   } else {
+    // Two lines a head apart; in a taller font the lower stands on the band's bottom and the
+    // upper right above it, so that neither runs into the other or across the line.
+    const QString& second = p.language == 2 ? foreign : chinese;
+    RECT measured = text;
+    dc->DrawText(second, measured, kOneLine | win::DT_CALCRECT);
+    const std::int64_t height = std::int64_t{measured.bottom} - measured.top;
+    if (height > std::int64_t{text.bottom} - text.top) text.top = Sat(text.bottom - height);
+    const std::int64_t step = std::max<std::int64_t>(hh - 10, height);
     RECT upper = text;
-    upper.top = Sat(upper.top - (hh - 10));
-    upper.bottom = Sat(upper.bottom - (hh - 10));
+    upper.top = Sat(upper.top - step);
+    upper.bottom = Sat(upper.bottom - step);
     dc->DrawText(p.language == 2 ? chinese : foreign, upper, win::DT_CENTER);
-    dc->DrawText(p.language == 2 ? foreign : chinese, text, win::DT_CENTER);
+    dc->DrawText(second, text, win::DT_CENTER);
   }
 
   // The line under the title.

@@ -24,6 +24,7 @@
 #include "base/ShellServices.h"
 #include "model/document/DocView.h"
 #include "model/document/PertDoc.h"
+#include "model/settings/PenTable.h"
 #include "model/settings/PertProp.h"
 #include "views/autosave/AutoSaver.h"
 #include "views/print/PrintCommands.h"
@@ -267,6 +268,18 @@ void CChildFrame::BuildHandlers() {
                              (IsTimeScaled(form) && p.ShowsScriptBox() && p.is_network_view);
         return CommandState{enabled, p.is_show_src == id - cmd::kCurveMode0};
       });
+  m_handlers.On(
+      cmd::kBarTableOneLine, [this](int) { OnBarTableOneLine(); },
+      [prop](int) {
+        const CPertProp& p = prop();
+        return CommandState{FormOf(p.pert_mode) == DiagramForm::kBar || p.is_network_view == 0,
+                            p.info_row != 0};
+      });
+  m_handlers.OnRange(
+      cmd::kLanguage0, cmd::kLanguage0 + 3, [this](int id) { OnLanguage(id); },
+      [prop](int id) {
+        return CommandState{true, prop().language == id - cmd::kLanguage0};
+      });
   // Closing the plan: its window goes, after the plan asked about unsaved changes.
   m_handlers.On(cmd::kFileClose, [this](int) { CloseWindow(); });
   // Splitting the window: the overview above the network view.
@@ -461,6 +474,26 @@ void CChildFrame::OnToggleDrawMode() {
   prop.graph_draw = prop.graph_draw ? 0 : 1;
   m_doc.ComputeSchedule();
   m_doc.Relayout();
+  m_doc.SetModifiedAndUpdate();
+}
+
+void CChildFrame::OnBarTableOneLine() {
+  usage::Log("横道单行");
+  CPertProp& prop = *m_doc.pert_prop;
+  prop.info_row = prop.info_row != 0 ? 0 : 1;
+  // The rows take the height of their layout: a line of the works' font, or three lines.
+  const LOGFONTW* font = prop.ConfiguredFont(prop.info_row != 0 ? 1 : 6);
+  AdjustTableWidth(prop, font ? font->lfHeight : -20);
+  m_doc.SetModifiedAndUpdate();
+}
+
+void CChildFrame::OnLanguage(int id) {
+  const int language = id - cmd::kLanguage0;
+  if (language < 0 || language > 3) return;
+  CPertProp& prop = *m_doc.pert_prop;
+  if (prop.language == language) return;
+  usage::Log("语言");
+  prop.language = language;
   m_doc.SetModifiedAndUpdate();
 }
 

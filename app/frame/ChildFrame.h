@@ -92,6 +92,10 @@ class CChildFrame : public QWidget {
   void ApplyLayout();
   void OnFileSaveAs();
   void OnShowPrintSplitLines();
+  // The Gantt table's layout switch (one line a row or three stacked lines) and the language of
+  // the diagrams' texts.
+  void OnBarTableOneLine();
+  void OnLanguage(int id);
   void OnDiagramForm(int id);
   void OnDiagramFormCombo();
   void OnToggleTimeRuler();

@@ -75,6 +75,10 @@ inline constexpr int kDiagramForm0 = 32900;  // 32900-32907: the eight diagram f
 inline constexpr int kDiagramFormCombo = 32924;
 inline constexpr int kCurveMode0 = 33144;  // 33144-33146: the resource curve modes
 inline constexpr int kFitToWindow = 33042;
+// The Gantt table's layout (one line a row, or three stacked lines) and the language of the
+// texts the diagrams draw (0 Chinese, 1 English, 2 Chinese then English, 3 English then Chinese).
+inline constexpr int kBarTableOneLine = 33401;
+inline constexpr int kLanguage0 = 33402;  // 33402-33405
 // The plan's own commands: the time scale (horizontally) and the row height (vertically), each
 // vertical one under two ids, and progress control.
 inline constexpr int kStretchHorizontally = 33040;

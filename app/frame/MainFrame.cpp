@@ -145,9 +145,9 @@ bool CMainFrame::Create() {
 // ---- building ----
 
 void CMainFrame::BuildCommands() {
-  for (const int id :
-       {cmd::kNetToolbar, cmd::kFormatBar, cmd::kNetEditBar, cmd::kBarToolbar, cmd::kEditBarSide,
-        cmd::kStatusBar, cmd::kToggleTimeRuler, cmd::kToggleDrawMode, cmd::kShowSplitLines}) {
+  for (const int id : {cmd::kNetToolbar, cmd::kFormatBar, cmd::kNetEditBar, cmd::kBarToolbar,
+                       cmd::kEditBarSide, cmd::kStatusBar, cmd::kToggleTimeRuler,
+                       cmd::kToggleDrawMode, cmd::kShowSplitLines, cmd::kBarTableOneLine}) {
     m_commands->Add(id, QString());
     m_commands->SetCheckable(id);
   }
@@ -240,6 +240,8 @@ void CMainFrame::BuildRadioGroups() {
   m_commands->Add(cmd::kDiagramForm0 + 7, U(frame::DiagramFormNames()[7]));
   m_commands->SetRadioGroup(forms);
   m_commands->SetRadioGroup({cmd::kCurveMode0, cmd::kCurveMode0 + 1, cmd::kCurveMode0 + 2});
+  m_commands->SetRadioGroup(
+      {cmd::kLanguage0, cmd::kLanguage0 + 1, cmd::kLanguage0 + 2, cmd::kLanguage0 + 3});
   std::vector<int> tools;
   for (const frame::ToolButton& b : frame::EditToolbarButtons())
     if (b.id != 0) tools.push_back(b.id);

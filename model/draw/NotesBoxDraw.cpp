@@ -128,21 +128,38 @@ void CPertTitle::Draw(CDC* dc) {
                               ? (bar ? d.project_info->gantt_fname : d.project_info->logic_fname)
                               : QString();
   const std::int64_t tb = p.title_blank;
-  RECT text = p.is_line_title
-                  ? RECT{R.left + 4, Sat(top - fw + 4), R.right - 2, Sat(f - tb - fw - 2)}
-                  : RECT{R.left + 4, top + 4, R.right - 2, Sat(f - fw / 2 - tb - 2)};
+  // The title line of a titled page (not framed) lies just above the frame's top edge.
+  const std::int64_t underline = f - fw - p.unoverjob_width - 2;
+  RECT text = p.is_line_title ? RECT{R.left + 4, Sat(top - fw + 4), R.right - 2,
+                                     Sat(std::min<std::int64_t>(f - tb - fw - 2, underline - 2))}
+                              : RECT{R.left + 4, top + 4, R.right - 2, Sat(f - fw / 2 - tb - 2)};
   dc->SetTextColor(d.color_set[CPertColorSet::kTitleFont]);
   dc->SelectFont(QFontFromLogFont(p.title_logfont));
   dc->SetBkMode(win::TRANSPARENT);
   constexpr unsigned kOneLine = win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE;
   if (!twoLines) {
-    dc->DrawText(p.language == 1 ? foreign : chinese, text, kOneLine);
+    const QString& title = p.language == 1 ? foreign : chinese;
+    // A title in a font taller than its band stands on the band's bottom and grows upwards,
+    // into the margin above the page, never down across its line into the time ruler.
+    RECT measured = text;
+    dc->DrawText(title, measured, kOneLine | win::DT_CALCRECT);
+    const std::int64_t height = std::int64_t{measured.bottom} - measured.top;
+    if (height > std::int64_t{text.bottom} - text.top) text.top = Sat(text.bottom - height);
+    dc->DrawText(title, text, kOneLine);
   } else {
+    // Two lines a head apart; in a taller font the lower stands on the band's bottom and the
+    // upper right above it, so that neither runs into the other or across the line.
+    const QString& second = p.language == 2 ? foreign : chinese;
+    RECT measured = text;
+    dc->DrawText(second, measured, kOneLine | win::DT_CALCRECT);
+    const std::int64_t height = std::int64_t{measured.bottom} - measured.top;
+    if (height > std::int64_t{text.bottom} - text.top) text.top = Sat(text.bottom - height);
+    const std::int64_t step = std::max<std::int64_t>(hh - 10, height);
     RECT upper = text;
-    upper.top = Sat(upper.top - (hh - 10));
-    upper.bottom = Sat(upper.bottom - (hh - 10));
+    upper.top = Sat(upper.top - step);
+    upper.bottom = Sat(upper.bottom - step);
     dc->DrawText(p.language == 2 ? chinese : foreign, upper, win::DT_CENTER);
-    dc->DrawText(p.language == 2 ? foreign : chinese, text, win::DT_CENTER);
+    dc->DrawText(second, text, win::DT_CENTER);
   }
 
   // The line under the title.

@@ -26,6 +26,15 @@ namespace {
 
 int64_t Guarded(int value, int fallback) { return value > 0 ? value : fallback; }
 
+// Whether a work's row shows where the plan stands on a front line. Assistant and hung works
+// follow other works, and a virtual work is only a link: it carries no progress of its own (its
+// remaining time is never set), so a point at its start would show its row behind whatever the
+// works around it have done.
+bool ShowsProgress(const CPertWork& w) {
+  const WorkKind kind = KindOf(w.job_type);
+  return kind != WorkKind::kAssistant && kind != WorkKind::kHung && kind != WorkKind::kVirtual;
+}
+
 // Floor division, so that a point just above the first row lies on row 0 and not on row 1.
 int64_t FloorDiv(int64_t a, int64_t b) {
   const int64_t q = a / b;
@@ -58,6 +67,12 @@ PageRows BarChart::PageRowRange() const {
   rows.first = Sat(first);
   rows.last = Sat(std::min<int64_t>(first - 1 + perPage, n));
   return rows;
+}
+
+int BarChart::PageCount() const {
+  if (!doc_.pert_prop || doc_.pert_prop->show_pagesel != 0) return 1;
+  const int64_t perPage = Guarded(doc_.pert_prop->row_perpage, 30);
+  return Sat(std::max<int64_t>(1, (int64_t{RowCount()} + perPage - 1) / perPage));
 }
 
 int BarChart::RowPitch() const {
@@ -141,8 +156,7 @@ std::vector<BarFrontLine> BarChart::FrontLines(const PageRows& rows) const {
   // The point of a work at an earlier status date: where it stood then (where it should have
   // begun, or how far it had got).
   const auto pointAt = [&](const CPertWork& w, int time, int& x) {
-    const WorkKind kind = KindOf(w.job_type);
-    if (kind == WorkKind::kAssistant || kind == WorkKind::kHung) return false;
+    if (!ShowsProgress(w)) return false;
     w.ProgressBreakpoints(time, breaks);
     for (const int b : breaks)
       if (b != kNoBreakpoint) {
@@ -170,8 +184,7 @@ std::vector<BarFrontLine> BarChart::FrontLines(const PageRows& rows) const {
       }
       if (found) lines[i].points.push_back({r, x});
     }
-    const WorkKind kind = KindOf(w->job_type);
-    if (kind == WorkKind::kAssistant || kind == WorkKind::kHung) continue;
+    if (!ShowsProgress(*w)) continue;
     if (w->leave_time > 0) {
       const int t =
           doc_.AddWorkingDuration(w->compute_stop_time, -w->leave_time, w->is_valid_vaction != 0);

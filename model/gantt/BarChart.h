@@ -56,6 +56,9 @@ class BarChart {
   int Page() const;
   // The rows of that page ("row_perpage" a page, at least one).
   PageRows PageRowRange() const;
+  // The pages of rows the chart has: one when every row is shown on one page, else as many as
+  // the rows fill at "row_perpage" a page; at least one.
+  int PageCount() const;
   // The row pitch P ("work_height"; its default when 0 or less).
   int RowPitch() const;
 

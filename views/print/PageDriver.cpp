@@ -20,6 +20,8 @@
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
+#include "model/gantt/BarChart.h"
+#include "model/gantt/GanttState.h"
 #include "model/layout/DrawContext.h"
 #include "model/layout/PassPreparation.h"
 #include "model/settings/PertProp.h"
@@ -55,18 +57,23 @@ int PagesFor(int extent, int page, int margin) {
 
 int YearOf(std::int64_t seconds) { return QDateTime::fromSecsSinceEpoch(seconds).date().year(); }
 
-// Blanks the project row's name for one print pass and puts it back.
 // The print pass lays the page out for the printer and places the elements on it; the screen's
 // page and places come back when the job ends, so that printing leaves the plan as it was.
 class ScreenLayoutKeeper {
  public:
   explicit ScreenLayoutKeeper(CPertDoc& doc)
-      : m_doc(doc), m_page(doc.page), m_detail(doc.detail_flag) {
+      : m_doc(doc),
+        m_page(doc.page),
+        m_detail(doc.detail_flag),
+        m_chartPage(doc.Gantt().page),
+        m_marker(doc.Gantt().table_rect) {
     ForEachCell([this](CPertCell& cell) { m_places.push_back(cell.position); });
   }
   ~ScreenLayoutKeeper() {
     m_doc.page = m_page;
     m_doc.detail_flag = m_detail;
+    m_doc.Gantt().page = m_chartPage;
+    m_doc.Gantt().table_rect = m_marker;
     size_t i = 0;
     ForEachCell([&](CPertCell& cell) {
       if (i < m_places.size()) cell.position = m_places[i++];
@@ -91,9 +98,12 @@ class ScreenLayoutKeeper {
   CPertDoc& m_doc;
   PageGeometry m_page;
   int m_detail;
+  int m_chartPage;  // the bar chart's page of rows on screen
+  RECT m_marker;    // and the row marker's place there
   std::vector<RECT> m_places;
 };
 
+// Blanks the project row's name for one print pass and puts it back.
 class ProjectNameBlank {
  public:
   explicit ProjectNameBlank(CPertDoc& doc) : m_row(doc.GetWork(0)) {
@@ -109,6 +119,13 @@ class ProjectNameBlank {
   CPertJob* m_row;
   QString m_name;
 };
+
+// Whether the pass prints the bar chart by its pages of rows: the bar form, unless it shows its
+// resource curves alone (printed on the time-scaled network's page).
+bool PrintsChartPages(const CPertDoc& doc) {
+  const CPertProp& prop = *doc.pert_prop;
+  return FormOf(prop.pert_mode) == DiagramForm::kBar && prop.is_show_src != kCurvesOnly;
+}
 
 DrawContext PrintContext(const PrinterFacts& facts, bool preview) {
   DrawContext ctx;
@@ -148,6 +165,8 @@ void CPrintPageDriver::Layout(const PrinterFacts& facts, bool preview) {
 }
 
 PageGrid CPrintPageDriver::Prepare(const PrinterFacts& facts, bool preview) {
+  // A bar chart's scale and tiles are those of its first page of rows, the fullest.
+  if (!m_calendar && PrintsChartPages(m_doc)) m_doc.Gantt().page = 1;
   // The calendar's pages do not depend on the scale.
   if (!m_calendar) {
     Layout(facts, preview);
@@ -179,8 +198,10 @@ PageGrid CPrintPageDriver::ComputePageCount(const PrinterFacts& facts) const {
     const int h = MulDivOr(r.bottom, scale.y, 100, 0);
     grid.across = PagesFor(w, facts.page_width, grid.margin_x);
     grid.down = PagesFor(h, facts.page_height, grid.margin_y);
+    if (PrintsChartPages(m_doc)) grid.chart_pages = gantt::BarChart(m_doc).PageCount();
   }
   if (grid.across < 1 || grid.down < 1) grid.across = grid.down = 1;
+  grid.chart_pages = std::max(1, grid.chart_pages);
   return grid;
 }
 
@@ -253,10 +274,15 @@ bool CPrintPageDriver::FitToPaper(const PrinterFacts& facts) {
   return true;
 }
 
+int CPrintPageDriver::ChartPageOf(int page, const PageGrid& grid) const {
+  return (std::max(1, page) - 1) / std::max(1, grid.TilesPerChartPage()) + 1;
+}
+
 POINT CPrintPageDriver::TileOf(int page, const PageGrid& grid, const PrinterFacts& facts) const {
   const int across = std::max(1, grid.across);
   const int down = std::max(1, grid.down);
-  const int p = std::max(1, page);
+  // The tile within its chart page's tiles.
+  const int p = (std::max(1, page) - 1) % std::max(1, grid.TilesPerChartPage()) + 1;
   if (facts.tractor_feed && facts.portrait) return POINT{(p + down - 1) / down, (p - 1) % down + 1};
   return POINT{(p - 1) % across + 1, (p + across - 1) / across};
 }
@@ -283,12 +309,31 @@ void CPrintPageDriver::PrintPage(QPainter& painter, int page, const PageGrid& gr
 
 void CPrintPageDriver::PrintDiagramPage(QPainter& painter, int page, const PageGrid& grid,
                                         const PrinterFacts& facts, bool preview, int pixel_dpi) {
+  const POINT origin = TileOrigin(page, grid, facts);
+  const POINT scale = m_doc.page.print_scale;
+  painter.save();
+  painter.translate(origin.x, origin.y);
+  painter.scale(scale.x / 100.0, scale.y / 100.0);
+  {
+    CDC dc(&painter);
+    dc.SetPrinting(true);
+    dc.SetPixelDpi(pixel_dpi);
+    DrawDiagramPage(dc, page, grid, facts, preview);
+  }
+  painter.restore();
+}
+
+void CPrintPageDriver::DrawDiagramPage(CDC& dc, int page, const PageGrid& grid,
+                                       const PrinterFacts& facts, bool preview) {
   const printflag::Scope printing;
   CPertProp& prop = *m_doc.pert_prop;
   const int stored = prop.pert_mode;
+  const bool chartPages = PrintsChartPages(m_doc);
   // A bar plan showing its resource curves alone prints them on the time-scaled network's page.
   if (FormOf(stored) == DiagramForm::kBar && prop.is_show_src == kCurvesOnly)
     prop.pert_mode = ToInt(DiagramForm::kTimeScaledNetwork);
+  // A bar chart's page shows its own page of rows.
+  if (chartPages) m_doc.Gantt().page = ChartPageOf(page, grid);
   DrawContext ctx = PrintContext(facts, preview);
   const POINT origin = TileOrigin(page, grid, facts);
   const POINT scale = m_doc.page.print_scale;
@@ -297,18 +342,9 @@ void CPrintPageDriver::PrintDiagramPage(QPainter& painter, int page, const PageG
                   MulDivOr(facts.page_width - origin.x, 100, scale.x, 0),
                   MulDivOr(facts.page_height - origin.y, 100, scale.y, 0)};
   m_doc.detail_flag = 1;
-  painter.save();
-  painter.translate(origin.x, origin.y);
-  painter.scale(scale.x / 100.0, scale.y / 100.0);
-  {
-    CDC dc(&painter);
-    dc.SetPrinting(true);
-    dc.SetPixelDpi(pixel_dpi);
-    // The printer's page; the screen's comes back when the job ends.
-    passprep::PreparePass(m_doc, &dc, ctx);
-    m_doc.Draw(&dc, ctx);
-  }
-  painter.restore();
+  // The printer's page; the screen's comes back when the job ends.
+  passprep::PreparePass(m_doc, &dc, ctx);
+  m_doc.Draw(&dc, ctx);
   prop.pert_mode = stored;
 }
 

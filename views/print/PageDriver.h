@@ -10,6 +10,7 @@
 
 #include "base/WinTypes.h"
 
+class CDC;
 class CPertDoc;
 class QPainter;
 class QPrinter;
@@ -29,13 +30,17 @@ struct PrinterFacts {
   static PrinterFacts Of(const QPrinter& printer);
 };
 
-// The pages of one job: columns across, rows down and the overlap margins of the tiles.
+// The pages of one job: columns across, rows down and the overlap margins of the tiles. A bar
+// chart prints its pages of rows ("row_perpage" rows each) one after the other, each in its
+// own tiles: `chart_pages` of them, each `across` × `down` tiles.
 struct PageGrid {
   int across = 1;
   int down = 1;
   int margin_x = 0;
   int margin_y = 0;
-  int Count() const { return across * down; }
+  int chart_pages = 1;
+  int TilesPerChartPage() const { return across * down; }
+  int Count() const { return across * down * chart_pages; }
 };
 
 enum ScaleMode : int { kNoScaling = 0, kFillPaper = 1, kFitWidth = 2, kFitHeight = 3 };
@@ -72,8 +77,11 @@ class CPrintPageDriver {
   // fills the page height; annotations keep their height and follow their rows. The bar
   // network refuses with "甘特图不支持此功能！" and answers false. Marks the document modified.
   bool FitToPaper(const PrinterFacts& facts);
-  // Column and row (1-based) of page `page` (1-based): across first; down first on tractor
-  // feed in portrait.
+  // The bar chart's page of rows (1-based) that printed page `page` shows; 1 outside the bar
+  // chart.
+  int ChartPageOf(int page, const PageGrid& grid) const;
+  // Column and row (1-based) of page `page` (1-based) within its chart page's tiles: across
+  // first; down first on tractor feed in portrait.
   POINT TileOf(int page, const PageGrid& grid, const PrinterFacts& facts) const;
   // The device origin of page `page`'s tile: each tile starts one page less the margin further.
   POINT TileOrigin(int page, const PageGrid& grid, const PrinterFacts& facts) const;
@@ -83,6 +91,11 @@ class CPrintPageDriver {
   // sets where it is not the printer's (a smaller picture of the page).
   void PrintPage(QPainter& painter, int page, const PageGrid& grid, const PrinterFacts& facts,
                  bool preview = false, int pixel_dpi = 0);
+  // Draws the diagram of page `page` in diagram units on a device context whose mapping the
+  // caller has set to the page's tile: the bar chart's page of rows the page belongs to, or the
+  // network.
+  void DrawDiagramPage(CDC& dc, int page, const PageGrid& grid, const PrinterFacts& facts,
+                       bool preview = false);
   // Page `page` as the preview shows it: the printed page, drawn at the printer's resolution
   // into a white picture of the page `scale` times its size in printer pixels. Lines, their dots
   // and hatches keep their length on paper, and one-pixel lines are one pixel of the picture,

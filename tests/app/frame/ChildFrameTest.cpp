@@ -267,6 +267,35 @@ TEST_F(ChildFrameTest, SplitLinesToggleAndMarkTheDocument) {
   EXPECT_EQ(events, std::vector<QByteArray>{"显示打印分割线"});
 }
 
+// The Gantt table's layout and the diagrams' language are settings the menu reaches: the layout
+// switch flips between one line a row and three stacked lines, each with its row height, and
+// the language items choose one of the four languages.
+TEST_F(ChildFrameTest, BarTableLayoutAndLanguageComeFromTheMenu) {
+  auto child = Window();
+  CPertProp& prop = *doc.pert_prop;
+  prop.pert_mode = 6;
+  ASSERT_EQ(prop.info_row, 1);
+  EXPECT_TRUE(child->QueryCommand(cmd::kBarTableOneLine).enabled);
+  EXPECT_TRUE(child->QueryCommand(cmd::kBarTableOneLine).checked);
+  ASSERT_TRUE(child->SendCommand(cmd::kBarTableOneLine));
+  EXPECT_EQ(prop.info_row, 0);
+  EXPECT_EQ(prop.work_height, 60);  // three lines a row
+  EXPECT_FALSE(child->QueryCommand(cmd::kBarTableOneLine).checked);
+  ASSERT_TRUE(child->SendCommand(cmd::kBarTableOneLine));
+  EXPECT_EQ(prop.info_row, 1);
+  EXPECT_EQ(prop.work_height, std::max(20, -prop.work_logfont.lfHeight));
+  EXPECT_TRUE(doc.IsModified());
+  for (int language = 0; language < 4; ++language) {
+    ASSERT_TRUE(child->SendCommand(cmd::kLanguage0 + language));
+    EXPECT_EQ(prop.language, language);
+    for (int other = 0; other < 4; ++other)
+      EXPECT_EQ(child->QueryCommand(cmd::kLanguage0 + other).checked, other == language);
+  }
+  EXPECT_EQ(events, (std::vector<QByteArray>{"横道单行", "横道单行", "语言", "语言", "语言"}));
+  prop.pert_mode = 1;
+  EXPECT_FALSE(child->QueryCommand(cmd::kBarTableOneLine).enabled);
+}
+
 TEST_F(ChildFrameTest, NetworkPaneComesFromTheFactory) {
   QWidget* made = nullptr;
   CChildFrame::ViewFactories factories;

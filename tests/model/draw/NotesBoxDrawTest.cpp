@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/DateUtil.h"
+#include "base/gdi/FontUtil.h"
 #include "common/LayoutTestSupport.h"
 #include "common/RecordingDC.h"
 #include "model/elements/PertScript.h"
@@ -275,6 +276,48 @@ TEST_F(NotesBox, TheTitleTakesOneOrTwoLinesByLanguage) {
     const int f = 20 + (c.lines.size() == 2 ? 116 : 58) - 2;
     ASSERT_FALSE(dc.lines.empty());
     EXPECT_EQ(dc.lines.front().from.y, f);
+  }
+}
+
+// A title in a font taller than its band stands on the band's bottom, above the line under it,
+// and grows upwards; it never reaches down across the line into the time ruler, and of a title
+// in two languages neither line runs into the other. A title that fits keeps its box.
+TEST_F(NotesBox, ATallTitleStandsAboveItsLine) {
+  doc.project_info->logic_cname = QString::fromUtf8("大桥网络计划");
+  doc.project_info->logic_fname = QStringLiteral("Bridge Plan");
+  doc.page.page_rect = RECT{20, 100, 1000, 700};
+  CPertProp& prop = *doc.pert_prop;
+  prop.head_height = 58;
+  prop.frame_width = 4;
+  prop.title_blank = 0;
+  prop.unoverjob_width = 1;
+  prop.is_rect_name = 0;
+  struct Case {
+    int language;
+    int lineTitle;
+    int fontHeight;
+  };
+  for (const Case c : {Case{0, 1, -60}, Case{0, 1, -16}, Case{0, 0, -60}, Case{2, 1, -60}}) {
+    SCOPED_TRACE(c.language * 100 + c.fontHeight);
+    prop.language = c.language;
+    prop.is_line_title = c.lineTitle;
+    prop.title_logfont.lfHeight = c.fontHeight;
+    RecordingDC dc;
+    doc.pert_title->Draw(&dc);
+    const size_t lines = c.language == 2 ? 2 : 1;
+    ASSERT_EQ(dc.texts.size(), lines);
+    const RECT text = dc.texts.back().rect;  // the lower line
+    // The frame's top edge, and the title's line above it.
+    const int frameTop = 100 + 58 * static_cast<int>(lines) - 2;
+    const int line = frameTop - 4 - 1 - 2;
+    RECT measured{0, 0, 1000, 0};
+    dc.SelectFont(QFontFromLogFont(prop.title_logfont));
+    const int height =
+        dc.DrawText(dc.texts.back().text, measured, win::DT_CALCRECT | win::DT_SINGLELINE);
+    EXPECT_LE(text.bottom, c.lineTitle ? line - 2 : frameTop - 2);
+    EXPECT_GE(text.bottom - text.top, height);
+    if (c.fontHeight == -16) EXPECT_EQ(text.top, 100);  // the band's own box
+    if (lines == 2) EXPECT_LE(dc.texts[0].rect.top + height, text.top);
   }
 }
 

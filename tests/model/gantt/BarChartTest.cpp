@@ -9,6 +9,7 @@
 
 #include "common/LayoutTestSupport.h"
 #include "common/RecordingDC.h"
+#include "model/elements/FrontLineRecord.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/gantt/BarChart.h"
@@ -315,6 +316,33 @@ TEST_F(BarChartPlan, WindowEndFollowsTheProjectBeforeThePaintNotInIt) {
   EXPECT_EQ(prop().show_totime, 86400);
   Prepare();
   EXPECT_EQ(prop().show_totime, 15840);
+}
+
+// The current front line runs through the rows of the works that can be behind: a work not yet
+// begun at the status date pulls it back to its start. A virtual work is only a link with no
+// progress of its own (its remaining time stays unset), so its row gives no point, as the rows
+// of assistant and hung works give none; a milestone's does.
+TEST_F(BarChartPlan, FrontLineSkipsTheRowsOfLinksWithoutProgress) {
+  struct Case {
+    int kind;
+    bool point;
+  };
+  for (const Case k :
+       {Case{0, true}, Case{1, false}, Case{3, true}, Case{4, false}, Case{5, false}}) {
+    SCOPED_TRACE(k.kind);
+    c->job_type = k.kind;
+    for (CPertJob* w : {a, b, c}) w->leave_time = -1;  // none begun
+    doc().refresh_sel = 1;
+    doc().current_time = doc().time_base().gczero_time + 4 * 86400;
+    doc().progresses = {FrontLineRecord{true, 4 * 1440, {}}};
+    Prepare();
+    const BarChart chart(doc());
+    const std::vector<gantt::BarFrontLine> lines = chart.FrontLines(chart.PageRowRange());
+    ASSERT_EQ(lines.size(), 1u);
+    std::vector<int> rows;
+    for (const auto& point : lines[0].points) rows.push_back(point.row);
+    EXPECT_EQ(rows, k.point ? std::vector<int>({1, 2, 3}) : std::vector<int>({1, 2}));
+  }
 }
 
 TEST_F(BarChartPlan, OneLineCells) {

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
@@ -19,11 +20,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/gdi/DC.h"
 #include "common/PlanBuilder.h"
+#include "common/RecordingDC.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
-#include "base/gdi/DC.h"
 #include "model/elements/PertJob.h"
+#include "model/gantt/GanttState.h"
 #include "model/layout/DrawContext.h"
 #include "model/settings/PertProp.h"
 #include "views/ViewTexts.h"
@@ -260,6 +263,72 @@ TEST_F(PrintToPdf, ThePreviewsScaleComboFitsTheWidth) {
   EXPECT_EQ(doc.page.print_scale.x, doc.page.print_scale.y);
   EXPECT_GT(doc.page.print_scale.x, 0);
   EXPECT_TRUE(doc.IsModified());
+}
+
+// The sample plan's bar chart prints its pages of rows one after the other: its 39 rows at 15 a
+// page are three pages of rows (each in the tiles its width and height need), and every printed
+// page's table numbers the rows of its own page; the screen's page of rows is left as it was.
+// With NODRIX_PICTURE_DIR set, the printed file is also kept there to be looked at.
+TEST_F(PrintToPdf, TheBarChartPrintsItsPagesOfRowsInTurn) {
+  CPertDoc sample;
+  ASSERT_TRUE(sample.OnOpenDocument(QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx")));
+  CPertProp& prop = *sample.pert_prop;
+  prop.pert_mode = 6;
+  prop.row_perpage = 15;
+  prop.show_pagesel = 0;
+  sample.Gantt().page = 2;  // the window shows the second page
+  CPrintPageDriver driver(sample);
+  const PrinterFacts facts = A4Landscape(300);
+  const PageGrid grid = driver.Prepare(facts);
+  EXPECT_EQ(grid.chart_pages, 3);
+  EXPECT_EQ(grid.Count(), 3 * grid.across * grid.down);
+  struct Case {
+    int chartPage;
+    int firstRow;
+    int rows;
+  };
+  for (const Case& c : {Case{1, 1, 15}, Case{2, 16, 15}, Case{3, 31, 9}}) {
+    SCOPED_TRACE(c.chartPage);
+    const int page = (c.chartPage - 1) * grid.TilesPerChartPage() + 1;
+    EXPECT_EQ(driver.ChartPageOf(page, grid), c.chartPage);
+    testsupport::RecordingDC dc;
+    driver.DrawDiagramPage(dc, page, grid, facts);
+    // The number column: the numbers under the heading "序号", in its column (the bottom
+    // ruler's captions stand there too).
+    const auto heading = std::find_if(dc.texts.begin(), dc.texts.end(), [](const auto& t) {
+      return t.text == QStringLiteral("序号");
+    });
+    ASSERT_NE(heading, dc.texts.end());
+    std::vector<int> numbers;
+    for (const auto& t : dc.texts) {
+      bool number = false;
+      const int row = t.text.trimmed().toInt(&number);
+      if (number && t.rect.left == heading->rect.left && t.rect.top > heading->rect.top)
+        numbers.push_back(row);
+    }
+    ASSERT_EQ(static_cast<int>(numbers.size()), c.rows);
+    EXPECT_EQ(numbers.front(), c.firstRow);
+    EXPECT_EQ(numbers.back(), c.firstRow + c.rows - 1);
+  }
+  // Every row on one page: one page of rows.
+  prop.show_pagesel = 1;
+  EXPECT_EQ(driver.Prepare(facts).chart_pages, 1);
+  prop.show_pagesel = 0;
+
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(Pdf());
+  printing::ApplyDocumentPage(sample, printer);
+  driver.ComputePrintScale(printing::kFitWidth, PrinterFacts::Of(printer));
+  sample.Gantt().page = 2;
+  const PageGrid job = driver.JobPages(PrinterFacts::Of(printer));
+  EXPECT_EQ(job.chart_pages, 3);
+  EXPECT_EQ(sample.Gantt().page, 2);
+  EXPECT_EQ(driver.Print(printer), job.Count());
+  EXPECT_EQ(PdfPages(Pdf()), job.Count());
+  EXPECT_EQ(sample.Gantt().page, 2);
+  const QString kept = qEnvironmentVariable("NODRIX_PICTURE_DIR");
+  if (!kept.isEmpty()) QFile::copy(Pdf(), QDir(kept).filePath(QStringLiteral("bar-pages.pdf")));
 }
 
 TEST_F(PrintToPdf, FitToPaperIsRefusedInTheBarNetwork) {

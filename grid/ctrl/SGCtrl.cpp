@@ -119,7 +119,8 @@ void CSGCtrl::RemakePens() {
 
 void CSGCtrl::Adopt(QWidget* child, int id, bool visible) {
   if (!child) return;
-  child->setParent(this, child->windowFlags() & Qt::WindowType_Mask);
+  // A component becomes a plain child window of the control, whatever it was made as.
+  child->setParent(this);
   child->setProperty("sgChildId", id);
   child->setGeometry(QRect());
   child->setVisible(visible);

@@ -13,6 +13,12 @@
 #include <map>
 
 #include "grid/ctrl/SGCtrl.h"
+#include "grid/windows/SGCnrBtn.h"
+#include "grid/windows/SGGrid.h"
+#include "grid/windows/SGScrollBars.h"
+#include "grid/windows/SGSideHdg.h"
+#include "grid/windows/SGTab.h"
+#include "grid/windows/SGTopHdg.h"
 
 namespace {
 
@@ -111,6 +117,19 @@ int main(int argc, char** argv) {
   QTextStream out(stdout);
   for (const auto& [what, result] : grid.results)
     out << what << ": " << (result == 0 ? "taken" : "not yet built") << '\n';
+  // Where the control placed its component windows.
+  const std::pair<const char*, QWidget*> parts[] = {{"cells", grid.GridWindow()},
+                                                    {"column headings", grid.TopHeading()},
+                                                    {"row headings", grid.SideHeading()},
+                                                    {"corner", grid.CornerButton()},
+                                                    {"vertical bar", grid.VScrollBar()},
+                                                    {"horizontal bar", grid.HScrollBar()},
+                                                    {"tab bar", grid.TabBar()}};
+  for (const auto& [name, part] : parts) {
+    const QRect r = part->geometry();
+    out << name << ": " << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height()
+        << (part->isVisible() ? "" : " hidden") << '\n';
+  }
   out.flush();
   if (quit_after > 0) QTimer::singleShot(quit_after, &app, &QApplication::quit);
   return app.exec();

@@ -8,8 +8,12 @@
 
 #include "GridTestSupport.h"
 #include "grid/sheet/SGGridInfo.h"
+#include "grid/windows/SGCnrBtn.h"
 #include "grid/windows/SGGrid.h"
+#include "grid/windows/SGScrollBars.h"
+#include "grid/windows/SGSideHdg.h"
 #include "grid/windows/SGTab.h"
+#include "grid/windows/SGTopHdg.h"
 
 namespace {
 
@@ -65,7 +69,12 @@ TEST(SGCtrl, CreationRunsTheSetUpNotificationsInOrder) {
                          QStringLiteral("OnSheetSetup(0)")}));
   EXPECT_EQ(grid.geometry(), QRect(5, 6, 200, 100));
   EXPECT_EQ(grid.IsPaintingEnabled(), 1);
-  EXPECT_EQ(grid.GridWindow()->parentWidget(), &grid);
+  for (QWidget* part : std::initializer_list<QWidget*>{
+           grid.GridWindow(), grid.TopHeading(), grid.SideHeading(), grid.CornerButton(),
+           grid.VScrollBar(), grid.HScrollBar(), grid.TabBar()}) {
+    EXPECT_EQ(part->parentWidget(), &grid);
+    EXPECT_FALSE(part->isWindow());
+  }
 }
 
 TEST(SGCtrl, AttachingTakesThePlaceholdersPlaceAndTheParentsFont) {

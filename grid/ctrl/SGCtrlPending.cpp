@@ -1,7 +1,7 @@
 // Operations of the control whose work arrives with the grid's later pieces: columns and rows,
-// cell storage and joins, navigation and selection, editing, the clipboard, find, sorting and
-// printing. Until then an operation that would change something answers 1 (not done) and
-// changes nothing, a query answers what the sheet record holds, and a text answers none.
+// joins, navigation and selection, editing, the clipboard, find, sorting and printing. Until then
+// an operation that would change something answers 1 (not done) and changes nothing, a query
+// answers what the sheet record holds, and a text answers none.
 #include <QPainter>
 
 #include "grid/ctrl/SGCtrl.h"
@@ -50,42 +50,6 @@ int CSGCtrl::SetVScrollWidth(int) { return 1; }
 int CSGCtrl::GetVScrollWidth() const { return sheet_->vscroll_width; }
 int CSGCtrl::SetHScrollHeight(int) { return 1; }
 int CSGCtrl::GetHScrollHeight() const { return sheet_->hscroll_height; }
-int CSGCtrl::GetCell(int, int, CSGCell*) { return 1; }
-int CSGCtrl::GetStoredCell(int, int, CSGCell*) { return 1; }
-int CSGCtrl::SetCell(int, int, CSGCell*) { return 1; }
-int CSGCtrl::SetCellRange(int firstCol, int firstRow, int lastCol, int lastRow, CSGCell*) {
-  if (lastCol < firstCol || lastRow < firstRow) return 0;
-  return (lastCol - firstCol + 1) * (lastRow - firstRow + 1);
-}
-int CSGCtrl::CopyCell(int, int, int, int) { return 1; }
-QString CSGCtrl::GetCellText(int, int) { return QString(); }
-int CSGCtrl::GetCellText(int, int, QString* text) {
-  if (text) text->clear();
-  return 0;
-}
-int CSGCtrl::GetColDefault(int, CSGCell*) { return 1; }
-int CSGCtrl::SetColDefault(int, CSGCell*) { return 1; }
-int CSGCtrl::GetGridDefault(CSGCell*) { return 1; }
-int CSGCtrl::SetGridDefault(CSGCell*) { return 1; }
-int CSGCtrl::GetHeadingDefault(CSGCell*) { return 1; }
-int CSGCtrl::SetHeadingDefault(CSGCell*) { return 1; }
-int CSGCtrl::SetCellText(int, int, const QString&) { return 1; }
-int CSGCtrl::SetCellNumber(int, int, double) { return 1; }
-int CSGCtrl::SetCellLabelText(int, int, const QString&) { return 1; }
-int CSGCtrl::SetCellMask(int, int, const QString&) { return 1; }
-int CSGCtrl::SetCellAlignment(int, int, short) { return 1; }
-int CSGCtrl::SetCellBorder(int, int, short) { return 1; }
-int CSGCtrl::SetCellBorderColor(int, int, const QPen&) { return 1; }
-int CSGCtrl::SetCellBackColor(int, int, const QColor&) { return 1; }
-int CSGCtrl::SetCellTextColor(int, int, const QColor&) { return 1; }
-int CSGCtrl::SetCellHighlightColor(int, int, const QColor&) { return 1; }
-int CSGCtrl::SetCellHighlightTextColor(int, int, const QColor&) { return 1; }
-int CSGCtrl::SetCellFont(int, int, const QFont&) { return 1; }
-int CSGCtrl::SetCellFont(int, int, int) { return 1; }
-int CSGCtrl::SetCellBitmap(int, int, const QPixmap&) { return 1; }
-int CSGCtrl::SetCellBitmap(int, int, int) { return 1; }
-int CSGCtrl::SetCellTypeIndex(int, int, int) { return 1; }
-int CSGCtrl::SetCellTypeEx(int, int, int) { return 1; }
 int CSGCtrl::JoinCells(int, int, int, int) { return 1; }
 int CSGCtrl::UnJoinCells(int, int) { return 1; }
 int CSGCtrl::GetJoinRange(int*, int*, int*, int*) { return 2; }

@@ -1,7 +1,8 @@
 // grid_demo: a window with one grid control filled for looking at: a sheet of 1,000 rows and
 // 50 columns with headings, fonts, colours, borders and a bitmap, and three sheet tabs. It
-// prints, for each kind of filling, whether the control took it, so that what the window shows
-// can be read against what the control can do so far.
+// prints, for each kind of filling, whether the control took it (cells are refused while the
+// sheet has no columns or rows), so that what the window shows can be read against what the
+// control can do so far, and where it placed its component windows.
 //   grid_demo [--quit-after MILLISECONDS]
 #include <QApplication>
 #include <QDir>
@@ -116,7 +117,9 @@ int main(int argc, char** argv) {
 
   QTextStream out(stdout);
   for (const auto& [what, result] : grid.results)
-    out << what << ": " << (result == 0 ? "taken" : "not yet built") << '\n';
+    out << what << ": " << (result == 0 ? QStringLiteral("taken")
+                                        : QStringLiteral("not taken (answer %1)").arg(result))
+        << '\n';
   // Where the control placed its component windows.
   const std::pair<const char*, QWidget*> parts[] = {{"cells", grid.GridWindow()},
                                                     {"column headings", grid.TopHeading()},

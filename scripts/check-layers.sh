@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The libraries form one ladder, base <- storage <- model <- views <- app: a file includes only
 # headers of its own library and of those below it. Beside the ladder stand automation (model,
-# storage and base; app may include it, it never includes app), the grid control (base at most),
+# storage and base; app may include it, it never includes app), the grid control (Qt and itself),
 # the platform stand-ins (base at most) and the grid page helper (platform and base). Painting
 # bodies are reached only through the elements' drawing members, so nothing outside model/draw
 # includes one of its headers, and neither the model nor automation includes Qt Widgets. The
@@ -37,7 +37,7 @@ find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -
       if (file ~ /^views\//) return " base storage model views "
       if (file ~ /^app\//) return " base storage model views app automation grid "
       if (file ~ /^automation\//) return " base storage model automation "
-      if (file ~ /^grid\//) return " base grid "
+      if (file ~ /^grid\//) return " grid "
       if (file ~ /^platform\//) return " base platform "
       if (file ~ /^gridhost\//) return " base platform gridhost "
       if (file ~ /^tests\/base\//) return " base common "
@@ -46,7 +46,7 @@ find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -
       if (file ~ /^tests\/views\//) return " base storage model views common "
       if (file ~ /^tests\/app\//) return " base storage model views app automation grid common "
       if (file ~ /^tests\/automation\//) return " base storage model automation common "
-      if (file ~ /^tests\/grid\//) return " base grid common "
+      if (file ~ /^tests\/grid\//) return " grid common "
       if (file ~ /^tests\/platform\//) return " base platform common "
       if (file ~ /^tests\/gridhost\//) return " base platform gridhost common "
       if (file ~ /^tests\/common\//) return " base storage model common "

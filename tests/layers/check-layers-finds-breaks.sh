@@ -21,14 +21,14 @@ printf '#include "model/doc/B.h"\n#include <QWidget>\n' > views/v.cpp
 printf '#include %s\n' '"views/tools/ToolHost.h"' '"views/network/PertView.h"' > views/tools/e.cpp
 printf '#include "views/tools/ToolHost.h"\n' > views/network/n.cpp
 # Beside the ladder: app may include automation and the grid; automation never app, views or
-# widgets; the grid, the platform stand-ins and the grid page helper stay on what they may use.
+# widgets; the grid includes only Qt and itself; the platform stand-ins and the grid page helper stay on what they may use.
 printf '#include "automation/AutomationHost.h"\n#include "grid/G.h"\n' > app/p.cpp
 printf '#include %s\n' '"app/A.h"' '"views/V.h"' '<QMessageBox>' '<QDBusConnection>' \
   '"model/doc/B.h"' > automation/u.cpp
 printf '#include %s\n' '"model/doc/B.h"' '<QWidget>' '<QPrinter>' '"base/ok.h"' > grid/g.cpp
 printf '#include "grid/G.h"\n#include "base/ok.h"\n' > platform/f.cpp
 printf '#include "grid/G.h"\n#include "platform/F.h"\n#include "base/ok.h"\n' > gridhost/h.cpp
-printf '#include "model/doc/B.h"\n#include "grid/G.h"\n#include "common/C.h"\n' > tests/grid/t.cpp
+printf '#include %s\n' '"model/doc/B.h"' '"grid/G.h"' '"common/C.h"' '"base/ok.h"' > tests/grid/t.cpp
 printf '#include %s\n' '"app/A.h"' '"automation/U.h"' '"model/doc/B.h"' > tests/automation/t.cpp
 
 status=0
@@ -43,9 +43,11 @@ automation/u.cpp:1: includes app/A.h from a library above its own
 automation/u.cpp:2: includes views/V.h from a library above its own
 automation/u.cpp:3:#include <QMessageBox> (Qt Widgets in automation)
 grid/g.cpp:1: includes model/doc/B.h from a library above its own
+grid/g.cpp:4: includes base/ok.h from a library above its own
 platform/f.cpp:1: includes grid/G.h from a library above its own
 gridhost/h.cpp:1: includes grid/G.h from a library above its own
 tests/grid/t.cpp:1: includes model/doc/B.h from a library above its own
+tests/grid/t.cpp:4: includes base/ok.h from a library above its own
 tests/automation/t.cpp:1: includes app/A.h from a library above its own
 views/tools/e.cpp:2: includes the network view header views/network/PertView.h in a tool
 folders include each other round in a circle: model/doc model/one model/two
@@ -63,7 +65,7 @@ printf '#include "storage/S.h"\n' > model/doc/d.cpp
 printf '#include "common/C.h"\n' > tests/model/t.cpp
 printf '#include <QtCore/QString>\n' > storage/s.h
 printf '#include <QDBusConnection>\n#include "model/doc/B.h"\n' > automation/u.cpp
-printf '#include <QWidget>\n#include <QPrinter>\n#include "base/ok.h"\n' > grid/g.cpp
+printf '#include <QWidget>\n#include <QPrinter>\n#include "grid/G.h"\n' > grid/g.cpp
 printf '#include "base/ok.h"\n' > platform/f.cpp
 printf '#include "platform/F.h"\n#include "base/ok.h"\n' > gridhost/h.cpp
 printf '#include "grid/G.h"\n#include "common/C.h"\n' > tests/grid/t.cpp

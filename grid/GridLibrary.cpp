@@ -1,7 +1,0 @@
-#include "grid/GridLibrary.h"
-
-namespace grid {
-
-const char* LibraryName() { return "nodrix_grid"; }
-
-}  // namespace grid

@@ -1,0 +1,79 @@
+// The memory data source: every sheet owns one and keeps its cells in it unless the
+// application binds another source. Rows and, within a row, columns are stored as runs of
+// consecutive numbers that may start below 0 (heading cells); a row or column comes into being
+// when a cell is set in it or beyond it, and the runs always reach row 0 and column 0. A stored
+// cell keeps only the properties set on it; reading merges them over the record the caller
+// brings (the defaults of the cell's column, say).
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "grid/data/SGDataSource.h"
+
+class CSGCell;
+
+class CSGMem : public CSGDataSource {
+ public:
+  // Search flags of FindFirst and FindNext.
+  enum : int { kFindPartial = 1, kFindNoCase = 2, kFindBackwards = 4, kFindByRow = 8 };
+
+  CSGMem();
+  ~CSGMem() override;
+
+  // The number of rows from row 0 to the last stored row; 0 when nothing is stored.
+  int GetNumRows() override;
+  // Rows and columns come into being when cells are set: appending does nothing.
+  int AppendRow() override { return 0; }
+  int AppendCol() override { return 0; }
+  // Inserts an empty row before `row`; the rows from it on move one down. 0 also when nothing
+  // is stored there (nothing to move).
+  int InsertRow(int row) override;
+  // Inserts an empty cell before the data column in every row that reaches it, and moves the
+  // data-column numbers of the control's columns from it on one up.
+  int InsertCol(int col) override;
+  int DeleteRow(int row) override;
+  int DeleteCol(int col) override;
+  int DeleteCell(int col, int row) override;
+  int Empty() override;
+  // Merges the stored cell's properties into `cell`: 0, or 1 when nothing is stored there.
+  int GetCell(int col, int row, CSGCell* cell) override;
+  // Stores a copy of `cell` (its set properties), making the rows and columns up to it.
+  int SetCell(int col, int row, CSGCell* cell) override;
+  // Searches the cells for `text` from before the first cell (FindFirst) or after the given one
+  // (FindNext), wrapping round the sheet once: 0 with the cell found, 1 when there is none. The
+  // caller's text is never changed.
+  int FindFirst(QString* text, int* col, int* row, int flags) override;
+  int FindNext(QString* text, int* col, int* row, int flags) override;
+  // Sorts the data rows (heading rows stay) by the cells of the listed data columns, in the
+  // control's CompareCells order, keeping equal rows in their order.
+  int SortBy(int* cols, int count, int flags) override;
+  int SortByCol(int col, int flags) override { return SortBy(&col, 1, flags); }
+  int SortRange(int firstRow, int lastRow, const int* cols, int count, int flags);
+  // The nearest column left of `col` in `row` whose cell has a text: 0 with it in `col`.
+  int FindPrevTextCol(int* col, int row) override;
+
+  // Where the last search stopped.
+  int FindCol() const { return find_col_; }
+  int FindRow() const { return find_row_; }
+
+ private:
+  struct Row {
+    int first_col = 0;  // the number of the first stored column
+    std::vector<std::unique_ptr<CSGCell>> cells;
+    bool Has(int col) const { return col >= first_col && col < first_col + int(cells.size()); }
+    CSGCell* At(int col) const { return Has(col) ? cells[col - first_col].get() : nullptr; }
+  };
+
+  Row* RowAt(int row);
+  bool HasRow(int row) const { return row >= first_row_ && row < first_row_ + int(rows_.size()); }
+  // Moves the data-column numbers of the control's columns at or above `from` by `by`.
+  void RenumberDataColumns(int from, int by);
+  bool Matches(const QString& needle, CSGCell* cell, int flags) const;
+
+  int first_row_ = 0;
+  std::deque<Row> rows_;
+  int find_col_ = 0, find_row_ = 0;
+};

@@ -309,6 +309,19 @@ void CChildFrame::BuildHandlers() {
                              (IsTimeScaled(form) && p.ShowsScriptBox() && p.is_network_view);
         return CommandState{enabled, p.is_show_src == id - cmd::kCurveMode0};
       });
+  // Undo and redo reach the network view's list from the work list and the bar strip too: their
+  // edits are steps in that list.
+  const auto network = [this] { return dynamic_cast<CCommandTarget*>(NetworkView()); };
+  m_handlers.OnRange(
+      cmd::kEditUndo, cmd::kEditRedo,
+      [network](int id) {
+        if (CCommandTarget* pane = network()) pane->OnCommand(id);
+      },
+      [network](int id) {
+        CommandState state;
+        if (CCommandTarget* pane = network()) pane->OnUpdateCommand(id, state);
+        return state;
+      });
   // Closing the plan: its window goes, after the plan asked about unsaved changes.
   m_handlers.On(cmd::kFileClose, [this](int) { CloseWindow(); });
   // Splitting the window: the overview above the network view.

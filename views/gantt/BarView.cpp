@@ -75,7 +75,9 @@ CBarView::CBarView(CPertDoc& doc, UndoProvider undo, QWidget* parent)
   horizontalScrollBar()->setRange(1, 1);
   viewport()->setMouseTracking(true);
   QPalette pal = viewport()->palette();
+  // The light grey of the stock brush, on which the plan's bar colours stand out.
   pal.setColor(QPalette::Window, QColor(192, 192, 192));
+  pal.setColor(QPalette::Base, QColor(192, 192, 192));
   viewport()->setPalette(pal);
   viewport()->setAutoFillBackground(true);
   ConnectRowScroll(horizontalScrollBar(), [this](RowScroll code, int at) { OnHScroll(code, at); });

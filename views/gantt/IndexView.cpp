@@ -67,6 +67,9 @@ CIndexView::CIndexView(CPertDoc& doc, UndoProvider undo, QWidget* parent)
   editor_->setFont(*font_);
   editor_->SetGridKeys([this](int key) { OnGridKey(key); }, [this] { emit activated(); });
   editor_->hide();
+  // The keyboard goes to the cell editor: a click on a cell lets the planner type at once.
+  setFocusProxy(editor_);
+  viewport()->setFocusProxy(editor_);
   ConnectRowScroll(verticalScrollBar(), [this](RowScroll code, int at) { OnVScroll(code, at); });
   connect(&doc_, &CPertDoc::rowChanged, this, [this](int row, bool toIndex, bool) {
     if (toIndex) OnRowChanged(row, toIndex);

@@ -44,6 +44,7 @@
 #include "model/settings/PertProp.h"
 #include "views/autosave/AutoSaver.h"
 #include "views/gantt/BarView.h"
+#include "views/gantt/EditBox.h"
 #include "views/gantt/IndexView.h"
 #include "views/network/PertView.h"
 #include "views/print/PageSetup.h"
@@ -234,6 +235,17 @@ TEST_F(ChildFrameTest, BarChartFormatShowsTheWorkListAndTheStripWhichDoNotPrint)
          {cmd::kFilePrint, cmd::kFilePrintPreview, cmd::kFilePrintMenu, cmd::kToolbarPrint})
       EXPECT_FALSE(child->QueryCommand(id).enabled) << id;
   }
+  // An edit in the work list is undone from the bar-chart format.
+  auto* list = dynamic_cast<CIndexView*>(child->IndexView());
+  ASSERT_NE(list, nullptr);
+  child->SetActiveView(list);
+  EXPECT_FALSE(child->QueryCommand(cmd::kEditUndo).enabled);
+  list->Editor()->setText(QStringLiteral("7"));
+  list->OnGridKey(CEditBox::kEnter);
+  EXPECT_EQ(doc.tasks[1]->duration, 7 * testsupport::kDay);
+  ASSERT_TRUE(child->QueryCommand(cmd::kEditUndo).enabled);
+  ASSERT_TRUE(child->SendCommand(cmd::kEditUndo));
+  EXPECT_EQ(doc.tasks[1]->duration, 2 * testsupport::kDay);
   ASSERT_TRUE(child->SendCommand(cmd::kLayoutWhole));
   EXPECT_TRUE(child->QueryCommand(cmd::kFilePrint).enabled);
 }

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -23,6 +22,7 @@
 #include "model/settings/PertProp.h"
 #include "model/settings/TimeRuler.h"
 #include "model/undo/EditDoor.h"
+#include "views/network/PatternMenu.h"
 #include "views/tools/PropertySteps.h"
 
 namespace {
@@ -30,14 +30,13 @@ namespace {
 // What the rows leave of the pane: the time band above them and a margin below.
 constexpr int kRowsReserve = 80;
 
-// The pop-up until the owner-drawn pattern menu takes its place: the six commands by name.
-int PlainPatternMenu(QWidget* owner, const QPoint& screen) {
-  static constexpr const char* kNames[] = {"实心", "斜线", "交叉线", "斜交叉线", "竖线", "横线"};
-  QMenu menu(owner);
+// The fill pattern pop-up: six swatches, solid first, then the hatches each command applies.
+int OpenPatternMenu(QWidget* owner, const QPoint& screen) {
+  static constexpr int kShown[] = {CPatternMenu::kSolid, 3, 4, 5, 2, 1};
+  CPatternMenu menu(owner);
   for (size_t i = 0; i < std::size(CBarView::kPatternCommands); ++i)
-    menu.addAction(QString::fromUtf8(kNames[i]))->setData(CBarView::kPatternCommands[i]);
-  QAction* chosen = menu.exec(screen);
-  return chosen ? chosen->data().toInt() : 0;
+    menu.AppendPatternItem(CBarView::kPatternCommands[i], kShown[i]);
+  return CPatternMenu::CommandOf(menu.exec(screen));
 }
 
 // The hatch each hatched command shows (0 for the solid one).
@@ -64,7 +63,7 @@ CBarView::CBarView(CPertDoc& doc, UndoProvider undo, QWidget* parent)
     : QAbstractScrollArea(parent),
       doc_(doc),
       undo_(std::move(undo)),
-      menu_(PlainPatternMenu),
+      menu_(OpenPatternMenu),
       font_(CreateDefaultFont()) {
   setObjectName(QStringLiteral("BarView"));
   setFrameShape(QFrame::NoFrame);
@@ -191,6 +190,8 @@ void CBarView::paintEvent(QPaintEvent*) {
   const std::int64_t start =
       doc_.time_base().gczero_time + std::int64_t{Window().start / kDay} * 86400;
   doc_.time_ruler->DrawTicks(&dc, start, POINT{0, 0}, r);
+  // Hatched bars show the strip's grey between their lines.
+  dc.SetBkMode(win::TRANSPARENT);
   if (doc_.Gantt().rows_per_page > 0) DrawRows(dc);
   // The drag outline, drawn over the rows as long as the drag lasts.
   if (outline_shown_) DrawXorRect(dc, outline_, QPen(QColor(255, 255, 0), 1));
@@ -292,8 +293,10 @@ void CBarView::mousePressEvent(QMouseEvent* event) {
   CPertJob* w = WorkAt(at.y, &row);
   if (!w) return;
   dragging_ = true;
-  doc_.NotifyRowViews(0, true, false);
+  // The pressed row becomes the current row of the work list beside the strip too.
+  if (doc_.IsRowValid(row - 1)) doc_.Gantt().row_offset = row - 1;
   doc_.SetCurrentWork(w);
+  doc_.NotifyRowViews(0, true, false);
   drag_work_ = w;
   drag_row_ = row;
   drag_start_ = w->compute_start_time;

@@ -292,6 +292,7 @@ TEST_F(BarStripTest, DraggingABarMovesTheWorkInOneStepAndAClickChangesNothing) {
   const QPoint middle((bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2);
   // A press and release at the same x changes nothing and keeps no step.
   Drag(bars->viewport(), middle, middle, Qt::LeftButton);
+  EXPECT_EQ(doc.Gantt().row_offset, 1);  // the pressed row is the list's current row
   EXPECT_EQ(second->compute_start_time, 2 * kRowDay);
   EXPECT_EQ(undo.steps, 0);
   EXPECT_FALSE(doc.IsModified());

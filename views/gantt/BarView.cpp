@@ -36,7 +36,12 @@ int OpenPatternMenu(QWidget* owner, const QPoint& screen) {
   CPatternMenu menu(owner);
   for (size_t i = 0; i < std::size(CBarView::kPatternCommands); ++i)
     menu.AppendPatternItem(CBarView::kPatternCommands[i], kShown[i]);
-  return CPatternMenu::CommandOf(menu.exec(screen));
+  // A swatch reports its command when it is clicked; the action the menu answers is the way in
+  // from the keyboard.
+  int chosen = 0;
+  QObject::connect(&menu, &CPatternMenu::patternChosen, &menu, [&chosen](int id) { chosen = id; });
+  QAction* action = menu.exec(screen);
+  return chosen ? chosen : CPatternMenu::CommandOf(action);
 }
 
 // The hatch each hatched command shows (0 for the solid one).

@@ -27,6 +27,8 @@
 #include "model/settings/PenTable.h"
 #include "model/settings/PertProp.h"
 #include "views/autosave/AutoSaver.h"
+#include "views/gantt/BarView.h"
+#include "views/gantt/IndexView.h"
 #include "views/print/PrintCommands.h"
 
 namespace {
@@ -102,8 +104,8 @@ CChildFrame::CChildFrame(CPertDoc& doc, QWidget* parent) : QWidget(parent), m_do
   if (overview->objectName().isEmpty()) overview->setObjectName(QStringLiteral("OverviewView"));
   m_left->addWidget(overview);
   m_left->addWidget(network);
-  m_right->addWidget(CreateView(f.index, apptext::kIndexPlaceholder, QStringLiteral("IndexView")));
-  m_right->addWidget(CreateView(f.bar, apptext::kBarPlaceholder, QStringLiteral("BarView")));
+  m_right->addWidget(CreateRowView(f.index, apptext::kIndexPlaceholder, false));
+  m_right->addWidget(CreateRowView(f.bar, apptext::kBarPlaceholder, true));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_outer);
@@ -131,6 +133,28 @@ QWidget* CChildFrame::CreateNetworkView() {
                     QStringLiteral("NetworkView"));
 }
 
+QWidget* CChildFrame::CreateRowView(const std::function<QWidget*(CPertDoc&, CChildFrame&)>& factory,
+                                    const char* placeholder, bool bars) {
+  const QString name = bars ? QStringLiteral("BarView") : QStringLiteral("IndexView");
+  if (factory) return CreateView(factory, placeholder, name);
+  // The row views keep their edits as undo steps in the network view's list.
+  auto undo = [this]() -> IUndoSeam* {
+    auto* view = dynamic_cast<CPertView*>(NetworkView());
+    return view ? view->UndoSeam() : nullptr;
+  };
+  auto activate = [this](QWidget* view) {
+    if (m_active != view && m_mode == kBarChart) SetActiveView(view);
+  };
+  if (bars) {
+    auto* view = new CBarView(m_doc, undo, this);
+    connect(view, &CBarView::activated, this, [view, activate] { activate(view); });
+    return view;
+  }
+  auto* view = new CIndexView(m_doc, undo, this);
+  connect(view, &CIndexView::activated, this, [view, activate] { activate(view); });
+  return view;
+}
+
 QWidget* CChildFrame::CreateView(const std::function<QWidget*(CPertDoc&, CChildFrame&)>& factory,
                                  const char* placeholder, const QString& name) {
   QWidget* view = factory ? factory(m_doc, *this) : nullptr;
@@ -144,6 +168,10 @@ QWidget* CChildFrame::NetworkView() const { return m_left->widget(1); }
 QWidget* CChildFrame::IndexView() const { return m_right->widget(0); }
 QWidget* CChildFrame::BarView() const { return m_right->widget(1); }
 
+bool CChildFrame::RowViewActive() const {
+  return m_mode == kBarChart && m_active && (m_active == IndexView() || m_active == BarView());
+}
+
 bool CChildFrame::IsPrinting() const {
   return Factories().printing ? Factories().printing(m_doc) : false;
 }
@@ -152,11 +180,9 @@ void CChildFrame::SetActiveView(QWidget* view) {
   m_active = view;
   if (!view) return;
   if (view->isVisible()) view->setFocus();
-  // A view shows the toolbars of its kind when it becomes active; the placeholders do it here
-  // for the views they stand in for, and so does the network view: the bar table and the bar strip
+  // A view shows the toolbars of its kind when it becomes active: the bar table and the bar strip
   // always show the bar-chart toolbar, the network view only in the bar network form.
-  if (m_main && (dynamic_cast<PlaceholderView*>(view) || view == NetworkView()) &&
-      view != OverviewView())
+  if (m_main && view != OverviewView())
     m_main->ShowModeToolbars(view == IndexView() || view == BarView() ||
                              FormOf(m_doc.pert_prop->pert_mode) == DiagramForm::kBar);
 }
@@ -214,13 +240,34 @@ void CChildFrame::BuildHandlers() {
   m_handlers.On(cmd::kRestoreDefaultSettings, [this](int) { m_doc.OnRestoreDefaultSettings(); });
   // Printing: the file menu's print shows the diagram's preview first; the toolbar's print and
   // Ctrl+P print at once; the calendar print asks whether to preview first.
-  m_handlers.On(cmd::kFilePrint, [this](int) { m_print->Print(); });
-  m_handlers.On(cmd::kToolbarPrint, [this](int) {
-    usage::Log(QByteArrayLiteral("打印"));
-    m_print->Print();
-  });
-  m_handlers.On(cmd::kFilePrintPreview, [this](int) { m_print->PrintPreview(); });
-  m_handlers.On(cmd::kFilePrintMenu, [this](int) { m_print->PrintDiagramPreview(); });
+  // The work list and the bar strip print nothing: from them, printing and preview are off.
+  const auto printable = [this](int) { return CommandState{!RowViewActive(), false}; };
+  m_handlers.On(
+      cmd::kFilePrint,
+      [this](int) {
+        if (!RowViewActive()) m_print->Print();
+      },
+      printable);
+  m_handlers.On(
+      cmd::kToolbarPrint,
+      [this](int) {
+        if (RowViewActive()) return;
+        usage::Log(QByteArrayLiteral("打印"));
+        m_print->Print();
+      },
+      printable);
+  m_handlers.On(
+      cmd::kFilePrintPreview,
+      [this](int) {
+        if (!RowViewActive()) m_print->PrintPreview();
+      },
+      printable);
+  m_handlers.On(
+      cmd::kFilePrintMenu,
+      [this](int) {
+        if (!RowViewActive()) m_print->PrintDiagramPreview();
+      },
+      printable);
   m_handlers.On(cmd::kCalendarPrint, [this](int) { m_print->PrintCalendar(); });
   m_handlers.On(cmd::kPageSetup, [this](int) { m_print->PageSetup(); });
   m_handlers.On(cmd::kPrinterSetup, [this](int) { m_print->PrinterSetup(); });
@@ -279,6 +326,19 @@ void CChildFrame::BuildHandlers() {
       cmd::kLanguage0, cmd::kLanguage0 + 3, [this](int id) { OnLanguage(id); },
       [prop](int id) {
         return CommandState{true, prop().language == id - cmd::kLanguage0};
+      });
+  // Undo and redo reach the network view's list from the work list and the bar strip too: their
+  // edits are steps in that list.
+  const auto network = [this] { return dynamic_cast<CCommandTarget*>(NetworkView()); };
+  m_handlers.OnRange(
+      cmd::kEditUndo, cmd::kEditRedo,
+      [network](int id) {
+        if (CCommandTarget* pane = network()) pane->OnCommand(id);
+      },
+      [network](int id) {
+        CommandState state;
+        if (CCommandTarget* pane = network()) pane->OnUpdateCommand(id, state);
+        return state;
       });
   // Closing the plan: its window goes, after the plan asked about unsaved changes.
   m_handlers.On(cmd::kFileClose, [this](int) { CloseWindow(); });

@@ -81,6 +81,11 @@ class CChildFrame : public QWidget {
   QWidget* CreateNetworkView();
   QWidget* CreateView(const std::function<QWidget*(CPertDoc&, CChildFrame&)>& factory,
                       const char* placeholder, const QString& name);
+  // The work list (`bars` false) or the bar strip of the bar-chart format.
+  QWidget* CreateRowView(const std::function<QWidget*(CPertDoc&, CChildFrame&)>& factory,
+                         const char* placeholder, bool bars);
+  // The work list or the bar strip is the active view: printing from it is off.
+  bool RowViewActive() const;
   void BuildHandlers();
   void BuildDocumentHandlers();
   // Closes the document window (its place in the main frame's area, when it has one).

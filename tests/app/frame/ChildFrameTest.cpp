@@ -47,6 +47,9 @@
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 #include "views/autosave/AutoSaver.h"
+#include "views/gantt/BarView.h"
+#include "views/gantt/EditBox.h"
+#include "views/gantt/IndexView.h"
 #include "views/network/PertView.h"
 #include "views/print/PageSetup.h"
 #include "views/print/PrintPreviewDialog.h"
@@ -240,6 +243,33 @@ TEST_F(ChildFrameTest, BarChartFormatRebuildsTheBarRows) {
   EXPECT_EQ(doc.Gantt().row_offset, 0);
   EXPECT_EQ(doc.Gantt().first_row, 1);
   EXPECT_EQ(doc.Gantt().page, 1);
+}
+
+TEST_F(ChildFrameTest, BarChartFormatShowsTheWorkListAndTheStripWhichDoNotPrint) {
+  testsupport::PlanBuilder(doc).Add(1, 2, 2 * testsupport::kDay);
+  auto child = Window();
+  EXPECT_NE(dynamic_cast<CIndexView*>(child->IndexView()), nullptr);
+  EXPECT_NE(dynamic_cast<CBarView*>(child->BarView()), nullptr);
+  ASSERT_TRUE(child->SendCommand(cmd::kLayoutBarChart));
+  for (QWidget* view : {child->IndexView(), child->BarView()}) {
+    child->SetActiveView(view);
+    for (const int id :
+         {cmd::kFilePrint, cmd::kFilePrintPreview, cmd::kFilePrintMenu, cmd::kToolbarPrint})
+      EXPECT_FALSE(child->QueryCommand(id).enabled) << id;
+  }
+  // An edit in the work list is undone from the bar-chart format.
+  auto* list = dynamic_cast<CIndexView*>(child->IndexView());
+  ASSERT_NE(list, nullptr);
+  child->SetActiveView(list);
+  EXPECT_FALSE(child->QueryCommand(cmd::kEditUndo).enabled);
+  list->Editor()->setText(QStringLiteral("7"));
+  list->OnGridKey(CEditBox::kEnter);
+  EXPECT_EQ(doc.tasks[1]->duration, 7 * testsupport::kDay);
+  ASSERT_TRUE(child->QueryCommand(cmd::kEditUndo).enabled);
+  ASSERT_TRUE(child->SendCommand(cmd::kEditUndo));
+  EXPECT_EQ(doc.tasks[1]->duration, 2 * testsupport::kDay);
+  ASSERT_TRUE(child->SendCommand(cmd::kLayoutWhole));
+  EXPECT_TRUE(child->QueryCommand(cmd::kFilePrint).enabled);
 }
 
 TEST_F(ChildFrameTest, PrintingDisablesTheLayoutAndSplitLineCommands) {

@@ -1,0 +1,66 @@
+// What the two row views of the bar-chart format (the index view with its work list and the bar
+// strip beside it) work out and change, as plain data over the document: the strip's time
+// window of a page and its bars, the drag of a bar, the rows a pane holds, and the row move and
+// row copy of the index view. The widgets in views/gantt/ call these; the tests check them there.
+//
+// Quantities: N is the time-scale numerator (`scale_numer`), D the bar form's divisor
+// ("gantt_denomi", minutes a page of the strip shows per N pixels), T0 the height of the time
+// band above the rows ("bartime_height") and H the row height ("bar_height").
+#pragma once
+
+#include "base/WinTypes.h"
+
+class CPertDoc;
+class CPertProp;
+
+namespace gantt {
+
+// The time window the strip shows, in minutes from the project start.
+struct StripWindow {
+  int start = 0;
+  int end = 0;
+};
+
+// The divisors as the strip uses them: their defaults when a damaged file holds 0 or less.
+int StripDivisor(const CPertProp& p);    // D
+int StripRowHeight(const CPertProp& p);  // H
+
+// The window of 1-based page `page` of a strip `width` pixels wide: it starts at D × (page − 1)
+// and ends at D × width / N after that.
+StripWindow StripWindowOfPage(const CPertProp& p, int page, int width);
+// The number of pages: the project duration in whole pages of D, at least 1.
+int StripPageCount(const CPertDoc& doc);
+// The bar of times start..finish on page row `row` (1-based) in the window, 10 pixels high and 5
+// below the row's top; false when the span lies wholly outside the window.
+bool StripBarRect(const CPertProp& p, StripWindow window, int start, int finish, int row,
+                  RECT& bar);
+// The rows a pane `height` pixels high holds below its time band and margin of `reserve`.
+int RowsPerPage(const CPertProp& p, int height, int reserve);
+
+// How a press on a bar drags it.
+enum class BarDrag { kNone, kMove, kStartEdge, kFinishEdge };
+// The drag the point would start on the bar: its start edge [left − 5, left + 2), its finish
+// edge [right − 2, right + 5), the bar itself, or none (also when there is no bar).
+BarDrag BarDragAt(const RECT* bar, POINT point);
+// Moves the times by a drag of `dx` pixels, worth dx × D / N minutes (truncated): both for a
+// move, the start only while it stays at or before the finish, the finish only while it stays at
+// or after the start. A start below 0 becomes 0, and then a finish below 0 too.
+void ApplyBarDrag(BarDrag mode, int dx, const CPertProp& p, int& start, int& finish);
+// A time rounded to the nearest whole day, as a released drag leaves it.
+int RoundToWholeDay(int minutes);
+
+// The index view's left drag: the current row moves to just above the row at page offset
+// `target` (to `target` itself when it came from below), and the dropped-on row becomes current.
+// The rows in between take the Gantt orders of their neighbours and the row list follows. A drop
+// on the row just below leaves every row in place. Refused, and nothing changes, when the target
+// is the current row or lies off the page or the list.
+enum class RowMove { kRefused, kMoved, kInPlace };
+RowMove MoveCurrentRow(CPertDoc& doc, int target);
+
+// The index view's right drag: a copy of the current row's work, with its own id and name and the
+// same start and end node, put at the row at page offset `target`. The row list is rebuilt, the
+// schedule recomputed and the diagram laid out again, and the copy's row becomes current.
+enum class RowCopy { kDone, kRefused, kGroupMember };
+RowCopy CopyCurrentRow(CPertDoc& doc, int target);
+
+}  // namespace gantt

@@ -19,10 +19,6 @@ namespace {
 
 int64_t Numerator(const CPertProp& p) { return p.scale_numer > 0 ? p.scale_numer : 17; }
 
-bool Inside(const RECT& r, POINT p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 }  // namespace
 
 int StripDivisor(const CPertProp& p) { return p.gantt_denomi > 0 ? p.gantt_denomi : kDay; }
@@ -54,39 +50,6 @@ bool StripBarRect(const CPertProp& p, StripWindow window, int start, int finish,
 int RowsPerPage(const CPertProp& p, int height, int reserve) {
   return std::max(0, (height - reserve) / StripRowHeight(p));
 }
-
-BarDrag BarDragAt(const RECT* bar, POINT point) {
-  if (!bar) return BarDrag::kNone;
-  const RECT& b = *bar;
-  if (Inside(RECT{b.left - 5, b.top, b.left + 2, b.bottom}, point)) return BarDrag::kStartEdge;
-  if (Inside(RECT{b.right - 2, b.top, b.right + 5, b.bottom}, point)) return BarDrag::kFinishEdge;
-  if (Inside(b, point)) return BarDrag::kMove;
-  return BarDrag::kNone;
-}
-
-void ApplyBarDrag(BarDrag mode, int dx, const CPertProp& p, int& start, int& finish) {
-  const int m = Sat(int64_t{dx} * StripDivisor(p) / Numerator(p));
-  switch (mode) {
-    case BarDrag::kMove:
-      start = Sat(int64_t{start} + m);
-      finish = Sat(int64_t{finish} + m);
-      break;
-    case BarDrag::kStartEdge:
-      if (int64_t{start} + m <= finish) start += m;
-      break;
-    case BarDrag::kFinishEdge:
-      if (start <= int64_t{finish} + m) finish += m;
-      break;
-    case BarDrag::kNone:
-      break;
-  }
-  if (start < 0) {
-    start = 0;
-    if (finish < 0) finish = 0;
-  }
-}
-
-int RoundToWholeDay(int minutes) { return Sat((int64_t{minutes} + kDay / 2) / kDay * kDay); }
 
 RowMove MoveCurrentRow(CPertDoc& doc, int target) {
   GanttState& s = doc.Gantt();

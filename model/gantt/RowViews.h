@@ -37,18 +37,6 @@ bool StripBarRect(const CPertProp& p, StripWindow window, int start, int finish,
 // The rows a pane `height` pixels high holds below its time band and margin of `reserve`.
 int RowsPerPage(const CPertProp& p, int height, int reserve);
 
-// How a press on a bar drags it.
-enum class BarDrag { kNone, kMove, kStartEdge, kFinishEdge };
-// The drag the point would start on the bar: its start edge [left − 5, left + 2), its finish
-// edge [right − 2, right + 5), the bar itself, or none (also when there is no bar).
-BarDrag BarDragAt(const RECT* bar, POINT point);
-// Moves the times by a drag of `dx` pixels, worth dx × D / N minutes (truncated): both for a
-// move, the start only while it stays at or before the finish, the finish only while it stays at
-// or after the start. A start below 0 becomes 0, and then a finish below 0 too.
-void ApplyBarDrag(BarDrag mode, int dx, const CPertProp& p, int& start, int& finish);
-// A time rounded to the nearest whole day, as a released drag leaves it.
-int RoundToWholeDay(int minutes);
-
 // The index view's left drag: the current row moves to just above the row at page offset
 // `target` (to `target` itself when it came from below), and the dropped-on row becomes current.
 // The rows in between take the Gantt orders of their neighbours and the row list follows. A drop

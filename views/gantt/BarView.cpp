@@ -16,6 +16,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/gantt/BarDrag.h"
 #include "model/gantt/GanttState.h"
 #include "model/gantt/GanttTable.h"
 #include "model/settings/Kinds.h"
@@ -274,15 +275,15 @@ void CBarView::OnRefreshRow(int row) {
 void CBarView::Hover(const CPertJob& work, int row, POINT at) {
   RECT bar{};
   const bool shown = WorkBar(work, row, bar);
-  mode_ = gantt::BarDragAt(shown ? &bar : nullptr, at);
+  mode_ = shown ? gantt::BarZoneAt(bar, at) : gantt::BarDragMode::kNone;
   switch (mode_) {
-    case gantt::BarDrag::kStartEdge:
-    case gantt::BarDrag::kFinishEdge:
+    case gantt::BarDragMode::kStartEdge:
+    case gantt::BarDragMode::kFinishEdge:
       viewport()->setCursor(Qt::SizeHorCursor);
       break;
-    case gantt::BarDrag::kMove:
+    case gantt::BarDragMode::kMove:
       break;
-    case gantt::BarDrag::kNone:
+    case gantt::BarDragMode::kNone:
       viewport()->setCursor(Qt::ArrowCursor);
       break;
   }
@@ -326,11 +327,12 @@ void CBarView::mouseMoveEvent(QMouseEvent* event) {
     if (CPertJob* w = WorkAt(at.y, &row)) Hover(*w, row, at);
     return;
   }
-  if (mode_ == gantt::BarDrag::kNone || !drag_work_ || !doc_.pert_prop) return;
+  if (mode_ == gantt::BarDragMode::kNone || !drag_work_ || !doc_.pert_prop) return;
   at.x = std::clamp(at.x, band_.left, std::max(band_.right - 1, band_.left));
   at.y = std::clamp(at.y, band_.top, std::max(band_.bottom - 1, band_.top));
   // The outline follows the mouse; the work changes only at the release, in one step.
-  gantt::ApplyBarDrag(mode_, at.x - last_.x, *doc_.pert_prop, drag_start_, drag_finish_);
+  gantt::ApplyBarDrag(mode_, gantt::DragMinutes(*doc_.pert_prop, at.x - last_.x), drag_start_,
+                      drag_finish_);
   RECT bar{};
   outline_shown_ = BarRect(drag_start_, drag_finish_, drag_row_, bar);
   outline_ = bar;
@@ -342,8 +344,8 @@ void CBarView::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   if (event->button() != Qt::LeftButton || !dragging_) return;
   dragging_ = false;
-  const gantt::BarDrag mode = mode_;
-  mode_ = gantt::BarDrag::kNone;
+  const gantt::BarDragMode mode = mode_;
+  mode_ = gantt::BarDragMode::kNone;
   outline_shown_ = false;
   viewport()->update();
   viewport()->setCursor(Qt::ArrowCursor);
@@ -352,21 +354,18 @@ void CBarView::mouseReleaseEvent(QMouseEvent* event) {
   const int x = std::clamp(static_cast<int>(event->position().x()), band_.left,
                            std::max(band_.right - 1, band_.left));
   // A release where the press was, or a press beside the bar, changes nothing.
-  if (!w || mode == gantt::BarDrag::kNone || x == press_.x) return;
+  if (!w || mode == gantt::BarDragMode::kNone || x == press_.x) return;
   const int start = drag_start_;
   const int finish = drag_finish_;
   CEditDoor(doc_, undo_ ? undo_() : nullptr).Apply([&] {
     const int oldStart = w->plan_start_time;
     const int oldFinish = w->plan_stop_time;
     const int oldDuration = w->duration;
+    // The released bar's times, rounded to whole days the way a drag in the chart ends: a moved
+    // bar keeps its working time, an edge drag counts it between the new ends.
     w->compute_start_time = start;
     w->compute_stop_time = finish;
-    w->plan_start_time = gantt::RoundToWholeDay(start);
-    w->plan_stop_time = gantt::RoundToWholeDay(finish);
-    w->duration =
-        doc_.WorkingMinutes(w->plan_start_time, w->plan_stop_time, w->is_valid_vaction != 0);
-    doc_.ComputeSchedule();
-    doc_.Relayout();
+    gantt::BarDragRelease(doc_, *w, mode);
     return w->plan_start_time != oldStart || w->plan_stop_time != oldFinish ||
            w->duration != oldDuration;
   });
@@ -386,7 +385,7 @@ void CBarView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CBarView::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
-  if (mode_ == gantt::BarDrag::kNone || !menu_) return;
+  if (mode_ == gantt::BarDragMode::kNone || !menu_) return;
   context_ = POINT{event->pos().x(), event->pos().y()};
   if (const int id = menu_(this, event->globalPos())) OnPatternCommand(id);
 }

@@ -12,6 +12,7 @@
 
 #include "base/WinTypes.h"
 #include "model/document/DocView.h"
+#include "model/gantt/BarDrag.h"
 #include "model/gantt/RowViews.h"
 #include "views/gantt/RowScroll.h"
 
@@ -50,7 +51,7 @@ class CBarView : public QAbstractScrollArea, public IDocView {
   // The bar of times start..finish on page row `row` in this window, false when it lies outside.
   bool BarRect(int start, int finish, int row, RECT& bar) const;
   // The drag a press would start where the mouse rests now.
-  gantt::BarDrag DragMode() const { return mode_; }
+  gantt::BarDragMode DragMode() const { return mode_; }
   // Applies the fill pattern of a pop-up command to the bar under the pop-up's point; false
   // when no work's row lies there or the command is none of the pop-up's.
   bool OnPatternCommand(int id);
@@ -87,7 +88,7 @@ class CBarView : public QAbstractScrollArea, public IDocView {
   PatternMenu menu_;
   std::unique_ptr<QFont> font_;
   int page_ = 1;
-  gantt::BarDrag mode_ = gantt::BarDrag::kNone;
+  gantt::BarDragMode mode_ = gantt::BarDragMode::kNone;
   // The drag: the work pressed, its times as dragged so far, the points and the outline drawn.
   bool dragging_ = false;
   CPertJob* drag_work_ = nullptr;

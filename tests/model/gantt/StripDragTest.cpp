@@ -2,12 +2,13 @@
 // drag to whole days, and the bars and pages of the strip's time window.
 #include <gtest/gtest.h>
 
+#include "model/gantt/BarDrag.h"
 #include "model/gantt/RowViews.h"
 #include "model/settings/PertProp.h"
 
 namespace {
 
-using gantt::BarDrag;
+using BarDrag = gantt::BarDragMode;
 
 TEST(StripDrag, DragDistancesTurnIntoMinutesByMode) {
   CPertProp p;  // 17 pixels a day
@@ -28,7 +29,7 @@ TEST(StripDrag, DragDistancesTurnIntoMinutesByMode) {
   for (const auto& c : cases) {
     int s = c.start;
     int f = c.finish;
-    gantt::ApplyBarDrag(c.mode, c.dx, p, s, f);
+    gantt::ApplyBarDrag(c.mode, gantt::DragMinutes(p, c.dx), s, f);
     EXPECT_EQ(s, c.start_after) << static_cast<int>(c.mode) << " " << c.dx;
     EXPECT_EQ(f, c.finish_after) << static_cast<int>(c.mode) << " " << c.dx;
   }
@@ -59,8 +60,7 @@ TEST(StripDrag, BarsAndZonesOfTheStripWindow) {
   } zones[] = {{-6, BarDrag::kNone},       {-5, BarDrag::kStartEdge}, {1, BarDrag::kStartEdge},
                {2, BarDrag::kMove},        {31, BarDrag::kMove},      {32, BarDrag::kFinishEdge},
                {38, BarDrag::kFinishEdge}, {39, BarDrag::kNone}};
-  for (const auto& z : zones) EXPECT_EQ(gantt::BarDragAt(&bar, POINT{z.x, bar.top}), z.mode) << z.x;
-  EXPECT_EQ(gantt::BarDragAt(nullptr, POINT{10, bar.top}), BarDrag::kNone);
+  for (const auto& z : zones) EXPECT_EQ(gantt::BarZoneAt(bar, POINT{z.x, bar.top}), z.mode) << z.x;
   EXPECT_EQ(gantt::RowsPerPage(p, 99, 80), 0);
   EXPECT_EQ(gantt::RowsPerPage(p, 100, 80), 1);
 }

@@ -22,6 +22,7 @@
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
+#include "model/elements/WorkLinks.h"
 #include "model/layout/DrawContext.h"
 #include "model/layout/PassPreparation.h"
 #include "model/settings/PertColorSet.h"
@@ -300,11 +301,13 @@ QByteArray CDocumentExports::TextTableBytes() {
   line(
       QStringLiteral("编号 工作名称 开始时间 结束时间 持续时间 最早开始 最早结束 最迟开始 最迟结束 "
                      "时差 总时差 紧前工作 紧后工作"));
+  // The links of every work, found once for the whole table.
+  const WorkLinks links(&doc_);
   WorkExportRecord r;
   for (std::size_t i = doc_.tasks.size(); i-- > 1;) {
     CPertJob* work = doc_.tasks[i];
     if (!work) continue;
-    work->ExportRecord(r);
+    work->ExportRecord(r, &links);
     QString row;
     for (const QString* field : {&r.id, &r.name, &r.start_date, &r.stop_date, &r.duration,
                                  &r.early_start, &r.early_finish, &r.late_start, &r.late_finish,
@@ -329,6 +332,7 @@ QByteArray CDocumentExports::CsvBytes() {
                "编号,工作编码,工作名称,持续时间,负责人,施工地点,备注,开始时间,结束时间,最早开始,"
                "最早结束,最迟开始,最迟结束,时差,总时差,紧前工作,紧后工作\r\n")
                .toUtf8();
+  const WorkLinks links(&doc_);
   WorkExportRecord r;
   const int rows = doc_.GetBarRowCount();
   for (int position = 1; position <= rows; ++position) {
@@ -336,7 +340,7 @@ QByteArray CDocumentExports::CsvBytes() {
     if (!work) continue;
     // A member of a group stands for its group.
     CPertWork* listed = work->group ? static_cast<CPertWork*>(work->group) : work;
-    listed->ExportRecord(r);
+    listed->ExportRecord(r, &links);
     QStringList fields;
     for (const QString* field :
          {&r.id, &r.work_code, &r.name, &r.duration, &r.leader, &r.work_site, &r.notes,

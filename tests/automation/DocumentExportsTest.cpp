@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "automation/PdfDraw.h"
@@ -287,8 +288,9 @@ TEST_F(DocumentExportsTest, CsvHasTheBarRowsQuotedAsSpreadsheetsReadThem) {
   group->UpdateEnds();
   const QString path = Path("works.csv");
   ASSERT_TRUE(CDocumentExports(doc).ExportCsv(path));
+  if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+    GTEST_SKIP() << "python3 is missing";
   const QJsonArray rows = CsvRowsByPython(path);
-  if (rows.isEmpty()) GTEST_SKIP() << "python3 is missing";
   ASSERT_EQ(rows.size(), 4);
   for (const QJsonValue& row : rows) EXPECT_EQ(row.toArray().size(), 17);
   EXPECT_EQ(rows[0].toArray()[2].toString(), QStringLiteral("工作名称"));

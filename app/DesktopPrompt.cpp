@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -66,6 +67,33 @@ int CDesktopPrompt::MessageBoxWithCaption(const QString& text, const QString& ca
 QString CDesktopPrompt::AskSaveFileName(const QString& suggested) {
   const QString filter = template_ ? template_->FileDialogFilter() : QString();
   return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), suggested, filter);
+}
+
+QString CDesktopPrompt::AskFileName(bool open, const QString& title, const QString& filter,
+                                    const QString& defaultExtension, const QString& initialName) {
+  // "description|pattern|description|pattern||" as "description (pattern);;...".
+  QStringList types;
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) break;
+    types << (parts[i].contains(QLatin1Char('('))
+                  ? parts[i]
+                  : parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')'));
+  }
+  const QString joined = types.join(QStringLiteral(";;"));
+  QWidget* parent = QApplication::activeWindow();
+  // A pattern as the initial name only sets the type.
+  const QString start = initialName.contains(QLatin1Char('*')) ? QString() : initialName;
+  if (open) return QFileDialog::getOpenFileName(parent, title, start, joined);
+  QString name = QFileDialog::getSaveFileName(parent, title, start, joined);
+  if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty()) {
+    QString extension = defaultExtension;
+    if (extension.startsWith(QLatin1Char('*'))) extension.remove(0, 1);
+    if (!extension.isEmpty() && !extension.startsWith(QLatin1Char('.')))
+      extension.prepend(QLatin1Char('.'));
+    name += extension;
+  }
+  return name;
 }
 
 bool CDesktopPrompt::IsMainWindowVisible() const {

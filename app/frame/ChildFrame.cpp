@@ -17,6 +17,7 @@
 #include "app/frame/BarRows.h"
 #include "app/frame/CommandIds.h"
 #include "app/frame/CommandRegistry.h"
+#include "app/frame/ExportCommands.h"
 #include "app/frame/GanttCommands.h"
 #include "app/frame/MainFrame.h"
 #include "app/frame/PaneSizes.h"
@@ -270,6 +271,9 @@ void CChildFrame::BuildHandlers() {
       printable);
   m_handlers.On(cmd::kCalendarPrint, [this](int) { m_print->PrintCalendar(); });
   m_handlers.On(cmd::kPageSetup, [this](int) { m_print->PageSetup(); });
+  // File > Export: a save dialog, then the export of its kind.
+  for (const int id : {cmd::kExportPicture, cmd::kExportPdf, cmd::kExportCsv, cmd::kExportText})
+    m_handlers.On(id, [this](int command) { exportcmd::Run(m_doc, command); });
   m_handlers.On(cmd::kPrinterSetup, [this](int) { m_print->PrinterSetup(); });
   m_handlers.OnRange(
       cmd::kLayoutWhole, cmd::kLayoutOverview, [this](int id) { OnViewLayout(id); },

@@ -22,6 +22,13 @@ inline constexpr int kRecentFileCount = 4;
 inline constexpr int kCalendarPrint = 33177;  // the project calendar, a year a page
 inline constexpr int kAppExit = 57665;
 inline constexpr int kRecoverUnsaved = 33160;
+// File > Export: a picture, a PDF page, the works as CSV and as a text table. 33328, the
+// project-exchange file, has no export and stays disabled.
+inline constexpr int kExportPicture = 33325;
+inline constexpr int kExportPdf = 33326;
+inline constexpr int kExportCsv = 33327;
+inline constexpr int kExportProjectXml = 33328;
+inline constexpr int kExportText = 33329;
 
 // Edit.
 inline constexpr int kEditDelete = 57632;

@@ -13,6 +13,8 @@
 #include "model/calendar/DateInfo.h"
 #include "model/calendar/PertDate.h"
 
+class CDC;
+
 // The values of a calendar that a copy takes over as they are: the picture, the names and units
 // of the user-defined day values, the rest words and the day widths.
 struct CalendarValues {
@@ -57,6 +59,14 @@ class CPertCalendar : public CalendarValues {
 
   // Day records.
   CDateInfo* FindDayInfo(const CPertDate& date) const;
+
+  // The printed calendar sheets (model/draw/CalendarSheetDraw.cpp), drawn with the font the
+  // context holds: the twelve months of a year as three rows of four month sheets in the
+  // rectangle, and one month (of the date's year and month) with its title, its weekday header
+  // and six week rows; rest days red on grey, a day of another width underlined.
+  void DrawCalendarYear(int year, int left, int top, int right, int bottom, CDC* dc) const;
+  void DrawCalendarMonth(const CPertDate& date, CDC* dc, int left, int top, int right,
+                         int bottom) const;
   // Inserts the record before the first record dated later, else appends it; answers it.
   CDateInfo* InsertDayInfo(std::unique_ptr<CDateInfo> info);
   // Removes and deletes the first record of the date; true when there was one.

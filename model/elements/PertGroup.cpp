@@ -201,8 +201,8 @@ bool CPertGroup::SetRect(const RECT& rect) {
 
 // ---- export ----
 
-void CPertGroup::ExportRecord(WorkExportRecord& record) {
-  CPertWork::ExportRecord(record);
+void CPertGroup::ExportRecord(WorkExportRecord& record, const WorkLinks* links) {
+  CPertWork::ExportRecord(record, links);
   if (members.empty()) return;
   if (!EndsValid()) UpdateEnds();
   QString ids = QString::number(first_member->id);
@@ -214,8 +214,8 @@ void CPertGroup::ExportRecord(WorkExportRecord& record) {
   QString predecessors;
   QString successors;
   QString unused;
-  first_member->GetLinkedIds(predecessors, unused, 0);
-  last_member->GetLinkedIds(unused, successors, 1);
+  first_member->GetLinkedIds(predecessors, unused, 0, links);
+  last_member->GetLinkedIds(unused, successors, 1, links);
   record.front_jobs = predecessors.left(WorkExportRecord::kIdListLength);
   record.behind_jobs = successors.left(WorkExportRecord::kIdListLength);
 }

@@ -40,7 +40,7 @@ class CPertGroup : public CPertWork {
   bool SetRect(const RECT& rect) override;
   bool RecalcProgress(int) override { return false; }
   // The work record with the member ids in the id field and the outer neighbours' ids.
-  void ExportRecord(WorkExportRecord& record) override;
+  void ExportRecord(WorkExportRecord& record, const WorkLinks* links = nullptr) override;
 
   // First member: the smallest start node index; last member: the largest end node index (the
   // earliest of equals). A group without members keeps its ends.

@@ -219,11 +219,11 @@ bool CPertJob::RecalcProgress(int kind) {
 
 // ---- export ----
 
-void CPertJob::ExportRecord(WorkExportRecord& record) {
-  CPertWork::ExportRecord(record);
+void CPertJob::ExportRecord(WorkExportRecord& record, const WorkLinks* links) {
+  CPertWork::ExportRecord(record, links);
   QString predecessors;
   QString successors;
-  GetLinkedIds(predecessors, successors, 2);
+  GetLinkedIds(predecessors, successors, 2, links);
   record.front_jobs = (record.front_jobs + predecessors).left(WorkExportRecord::kIdListLength);
   record.behind_jobs = (record.behind_jobs + successors).left(WorkExportRecord::kIdListLength);
 }

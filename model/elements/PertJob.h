@@ -76,7 +76,7 @@ class CPertJob : public CPertWork {
   // user entered (sel_change kinds 0-3). Always TRUE.
   bool RecalcProgress(int kind) override;
   // The work record with the predecessor and successor ids.
-  void ExportRecord(WorkExportRecord& record) override;
+  void ExportRecord(WorkExportRecord& record, const WorkLinks* links = nullptr) override;
 
   // ---- JSON ----
   using CPertWork::WriteJson;

@@ -1,6 +1,8 @@
 #include "model/elements/PertWork.h"
 #include "model/elements/WorkLinks.h"
 
+#include <optional>
+
 #include "base/BlockPool.h"
 #include "base/DateUtil.h"
 #include "model/elements/PertDot.h"
@@ -77,7 +79,9 @@ bool CPertWork::SetRect(const RECT& rect) {
   return true;
 }
 
-void CPertWork::ExportRecord(WorkExportRecord& record) { FillExportRecord(record); }
+void CPertWork::ExportRecord(WorkExportRecord& record, const WorkLinks*) {
+  FillExportRecord(record);
+}
 
 CPertDot* CPertWork::GetStartNode() const {
   if (!doc || pert_predot < 0 || pert_predot >= static_cast<int>(doc->dots.size())) return nullptr;
@@ -249,13 +253,16 @@ std::vector<CPertWork*> CPertWork::FindSuccessors() const {
   return WorksAt(*doc, WorkLinks(doc).Linked(*this, false));
 }
 
-void CPertWork::GetLinkedIds(QString& predecessors, QString& successors, int which) const {
+void CPertWork::GetLinkedIds(QString& predecessors, QString& successors, int which,
+                             const WorkLinks* links) const {
   predecessors = QStringLiteral(" ");
   successors = QStringLiteral(" ");
   // The project row does not count as a work.
   if (!doc || doc->tasks.size() < 3) return;
-  if (which == 0 || which == 2) predecessors = IdList(FindPredecessors());
-  if (which == 1 || which == 2) successors = IdList(FindSuccessors());
+  std::optional<WorkLinks> own;
+  if (!links) links = &own.emplace(doc);
+  if (which == 0 || which == 2) predecessors = IdList(WorksAt(*doc, links->Linked(*this, true)));
+  if (which == 1 || which == 2) successors = IdList(WorksAt(*doc, links->Linked(*this, false)));
 }
 
 int CPertWork::GetEndNodeKind() const {

@@ -28,6 +28,7 @@ class CPertDot;
 class CPertSource;
 class CSourceCount;
 class CDC;
+class WorkLinks;
 namespace TextMeasure {
 struct FontHint;
 }
@@ -167,7 +168,9 @@ class alignas(64) CPertWork : public CPertCell {
   virtual bool ResizeByHandle(int handle, int x, int y);
   // Recomputes the progress figures after the user entered one of them (the input kind).
   virtual bool RecalcProgress(int /*kind*/) { return false; }
-  virtual void ExportRecord(WorkExportRecord& record);
+  // The export record of the work. `links`, where given, are the links of the whole plan built
+  // once for an export of every work; without them each record builds its own.
+  virtual void ExportRecord(WorkExportRecord& record, const WorkLinks* links = nullptr);
 
   // ---- reading ----
   // Reads the work object. `native` is 1 for documents of this program, 0 for the foreign
@@ -209,7 +212,8 @@ class alignas(64) CPertWork : public CPertCell {
   void SetStatusFromTool(int toolState);
   // The ids of the predecessor works (which 0), the successor works (1) or both (2), each
   // list starting with a blank and separated by ",".
-  void GetLinkedIds(QString& predecessors, QString& successors, int which) const;
+  void GetLinkedIds(QString& predecessors, QString& successors, int which,
+                    const WorkLinks* links = nullptr) const;
   // Which end of the work is free: 0 only the start end, 1 only the finish end, 2 both or
   // neither.
   int GetEndNodeKind() const;

@@ -81,6 +81,12 @@ QString ScriptedPrompt::AskSaveFileName(const QString&) {
   return save_names.isEmpty() ? QString() : save_names.takeFirst();
 }
 
+QString ScriptedPrompt::AskFileName(bool, const QString& title, const QString& filter,
+                                    const QString&, const QString&) {
+  file_dialogs << title + QLatin1Char('|') + filter;
+  return file_names.isEmpty() ? QString() : file_names.takeFirst();
+}
+
 PasswordAccess ScriptedPrompt::AskPassword(int maxLength, const PasswordCheck& check) {
   ++password_requests;
   while (!passwords.isEmpty()) {

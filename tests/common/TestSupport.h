@@ -37,6 +37,9 @@ class ScriptedPrompt : public IUserPrompt {
   ~ScriptedPrompt() override;
   int MessageBox(const QString& text, unsigned type) override;
   QString AskSaveFileName(const QString& suggested) override;
+  // Answers from file_names (cancel when none is left), noting each dialog's title and filter.
+  QString AskFileName(bool open, const QString& title, const QString& filter,
+                      const QString& defaultExtension, const QString& initialName) override;
   bool IsMainWindowVisible() const override { return main_window_visible; }
   // Types the scripted passwords in order, each cut to maxLength characters, until one is not
   // refused; none left means cancel.
@@ -46,6 +49,8 @@ class ScriptedPrompt : public IUserPrompt {
   std::vector<unsigned> types;  // their button and icon flags
   std::deque<int> answers;      // answers to give, in order
   QStringList save_names;       // names to answer AskSaveFileName with
+  QStringList file_names;       // names to answer AskFileName with
+  QStringList file_dialogs;     // "title|filter" of every file dialog asked
   QStringList passwords;        // passwords to type, in order; none left means cancel
   int password_requests = 0;    // password dialogs run
   int password_entries = 0;     // entries typed into them

@@ -369,65 +369,15 @@ void CPrintPageDriver::PrintCalendarPage(QPainter& painter, int page, const Prin
   painter.setFont(small);
   const QRect months(area.left() + 4, band.bottom() + 4, area.width() - 6,
                      area.bottom() - band.bottom() - 4);
-  const int cellW = months.width() / 4;
-  const int cellH = months.height() / 3;
-  for (int m = 0; m < 12; ++m) {
-    const int right = m % 4 == 3 ? months.right() : months.left() + (m % 4 + 1) * cellW;
-    const int bottom = m / 4 == 2 ? months.bottom() : months.top() + (m / 4 + 1) * cellH;
-    PrintCalendarMonth(
-        painter,
-        QRect(QPoint(months.left() + (m % 4) * cellW, months.top() + (m / 4) * cellH),
-              QPoint(right, bottom)),
-        year, m + 1);
+  {
+    // Frames and underlines are one pixel of the device, on paper as in the preview's picture.
+    CDC dc(&painter);
+    dc.SetPrinting(true);
+    dc.SelectFont(small);
+    m_doc.calendar.DrawCalendarYear(year, months.left(), months.top(), months.right(),
+                                    months.bottom(), &dc);
   }
   painter.restore();
-}
-
-void CPrintPageDriver::PrintCalendarMonth(QPainter& painter, const QRect& cell, int year,
-                                          int month) {
-  static const QColor kGrey(192, 192, 192);
-  const int rowH = std::max(1, cell.height() / 8);
-  const int colW = std::max(1, cell.width() / 7);
-  const auto box = [&](int column, int row) {
-    return QRect(cell.left() + column * colW, cell.top() + row * rowH, colW, rowH);
-  };
-  // Frames and underlines are one pixel of the device, on paper as in the preview's picture.
-  painter.setPen(QPen(Qt::black, 0));
-  painter.drawText(QRect(cell.left(), cell.top(), cell.width(), rowH),
-                   Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                   QStringLiteral("%1年%2月").arg(year).arg(month));
-  // The weekday header on grey, Sunday first; a frame round the header and the days.
-  painter.fillRect(QRect(cell.left(), cell.top() + rowH, cell.width(), rowH), kGrey);
-  const QString weekdays = QStringLiteral("日一二三四五六");
-  for (int d = 0; d < 7; ++d)
-    painter.drawText(box(d, 1), Qt::AlignCenter | Qt::TextSingleLine, weekdays.mid(d, 1));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRect(QRect(QPoint(cell.left(), cell.top() + rowH), cell.bottomRight()));
-  const QDate first(year, month, 1);
-  if (!first.isValid()) return;
-  // A day's number sits in a box one text line high and two characters wide, centred in its
-  // cell; a rest day's box is grey and its number red, and a day drawn narrower or wider than
-  // the normal day on the time-scaled diagrams is underlined.
-  const QFontMetrics metrics = painter.fontMetrics();
-  const int boxH = std::min(rowH, metrics.height());
-  const int boxW = std::min(colW, 2 * (metrics.averageCharWidth() + 1));
-  const int lead = first.dayOfWeek() % 7;
-  const CPertCalendar& calendar = m_doc.calendar;
-  for (int day = 1; day <= first.daysInMonth(); ++day) {
-    const int slot = lead + day - 1;
-    const QRect c = box(slot % 7, 2 + slot / 7);
-    const QRect number(c.left() + (c.width() - boxW) / 2, c.top() + (c.height() - boxH) / 2, boxW,
-                       boxH);
-    const CPertDate date(year, month, day);
-    const bool rest = calendar.IsRestDay(date);
-    if (rest) painter.fillRect(number, kGrey);
-    painter.setPen(QPen(rest ? QColor(255, 0, 0) : QColor(0, 0, 0), 0));
-    painter.drawText(number, Qt::AlignCenter | Qt::TextSingleLine, QString::number(day));
-    if (calendar.GetDisplayScale(date) != CPertCalendar::kNormalWidth) {
-      painter.setPen(QPen(QColor(0, 0, 128), 0));
-      painter.drawLine(number.left(), number.bottom() + 1, number.right(), number.bottom() + 1);
-    }
-  }
 }
 
 QImage CPrintPageDriver::PagePicture(int page, const PageGrid& grid, const PrinterFacts& facts,

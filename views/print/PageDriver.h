@@ -111,7 +111,6 @@ class CPrintPageDriver {
   void PrintDiagramPage(QPainter& painter, int page, const PageGrid& grid,
                         const PrinterFacts& facts, bool preview, int pixel_dpi);
   void PrintCalendarPage(QPainter& painter, int page, const PrinterFacts& facts);
-  void PrintCalendarMonth(QPainter& painter, const QRect& cell, int year, int month);
 
   CPertDoc& m_doc;
   int m_mode = kNoScaling;

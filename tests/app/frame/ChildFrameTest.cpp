@@ -30,6 +30,7 @@
 #include "app/frame/CommandIds.h"
 #include "app/frame/CommandRegistry.h"
 #include "app/frame/UsageLog.h"
+#include "automation/PdfDraw.h"
 #include "base/Folders.h"
 #include "base/ShellServices.h"
 #include "base/WinTypes.h"
@@ -125,6 +126,40 @@ TEST_F(ChildFrameTest, SettingsFileCommandsAreEnabledAndReachTheDocument) {
             GetModuleFolder() + QStringLiteral("Pic/"));
   QFile::remove(GetAppDataFolder() + QStringLiteral("Orvalis.sys"));
   EXPECT_TRUE(prompt.texts.isEmpty());
+}
+
+TEST_F(ChildFrameTest, ExportMenuWritesEachKindAfterItsSaveDialog) {
+  testsupport::ScriptedPrompt prompt;
+  pdfdraw::SetLibraryPathOverride(NODRIX_PDFDRAW_LIBRARY);
+  testsupport::PlanBuilder(doc).Add(1, 2, testsupport::kDay)->name = QStringLiteral("桩基");
+  QTemporaryDir dir;
+  auto child = Window();
+  // The project-exchange file has no export.
+  EXPECT_FALSE(child->QueryCommand(cmd::kExportProjectXml).enabled);
+  const struct {
+    int id;
+    const char* name;
+    QByteArray start;
+    const char* pattern;
+  } kinds[] = {{cmd::kExportPicture, "plan.png", QByteArray("\x89PNG"), "*.png"},
+               {cmd::kExportPdf, "plan.pdf", QByteArray("%PDF"), "*.pdf"},
+               {cmd::kExportCsv, "plan.csv", QByteArray("\xEF\xBB\xBF"), "*.csv"},
+               {cmd::kExportText, "plan.txt", QByteArray("\xFF\xFE"), "*.txt"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.name);
+    const QString path = dir.filePath(QString::fromUtf8(k.name));
+    ASSERT_TRUE(child->QueryCommand(k.id).enabled);
+    // Cancelling the dialog writes nothing.
+    child->SendCommand(k.id);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    prompt.file_names = {path};
+    child->SendCommand(k.id);
+    EXPECT_TRUE(testsupport::ReadFileBytes(path).startsWith(k.start));
+    ASSERT_FALSE(prompt.file_dialogs.isEmpty());
+    EXPECT_TRUE(prompt.file_dialogs.back().contains(QString::fromUtf8(k.pattern)));
+  }
+  EXPECT_TRUE(prompt.texts.isEmpty());
+  pdfdraw::SetLibraryPathOverride(std::string());
 }
 
 TEST_F(ChildFrameTest, SaveAsksForAFileOnceAndSaveAsAlways) {

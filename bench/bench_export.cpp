@@ -1,0 +1,67 @@
+// The plan's exports on a generated plan of 10,000 works laid out in the time-scaled network
+// form: the one-page PDF of the whole diagram (in memory and as a file through the program's
+// PDF library), the picture at 25 per cent, and the CSV table.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "automation/DocumentExports.h"
+#include "automation/PdfDraw.h"
+#include "base/ShellServices.h"
+#include "bench/ViewPlan.h"
+
+namespace {
+
+CPertDoc& Plan() {
+  static std::unique_ptr<CPertDoc> doc = benchplans::MakeViewPlan(
+      10000, benchplans::ViewPlanKind::kLocalCrossings, benchplans::LayoutMeasure::kPaintFonts);
+  return *doc;
+}
+
+void BM_ExportPdfToMemory(benchmark::State& state) {
+  pdfdraw::SetLibraryPathOverride(NODRIX_PDFDRAW_LIBRARY);
+  CDocumentExports exports(Plan());
+  const RECT extent = exports.DocumentExtent();
+  QByteArray data;
+  for (auto _ : state) {
+    if (!exports.ExportPdfToMemory(extent.right, extent.bottom, data))
+      state.SkipWithError("the PDF export failed");
+    benchmark::DoNotOptimize(data.data());
+  }
+  state.counters["bytes"] = static_cast<double>(data.size());
+  state.counters["width_px"] = extent.right;
+  state.counters["height_px"] = extent.bottom;
+}
+BENCHMARK(BM_ExportPdfToMemory)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ExportPdfToFile(benchmark::State& state) {
+  pdfdraw::SetLibraryPathOverride(NODRIX_PDFDRAW_LIBRARY);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("plan.pdf"));
+  CDocumentExports exports(Plan());
+  const RECT extent = exports.DocumentExtent();
+  for (auto _ : state) {
+    if (!exports.ExportPdfToFile(extent.right, extent.bottom, path))
+      state.SkipWithError("the PDF export failed");
+  }
+}
+BENCHMARK(BM_ExportPdfToFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RenderToBitmapQuarter(benchmark::State& state) {
+  CDocumentExports exports(Plan());
+  QImage image;
+  for (auto _ : state) {
+    if (!exports.RenderToBitmap(image, 25)) state.SkipWithError("the picture failed");
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_RenderToBitmapQuarter)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CsvBytes(benchmark::State& state) {
+  CDocumentExports exports(Plan());
+  for (auto _ : state) benchmark::DoNotOptimize(exports.CsvBytes());
+}
+BENCHMARK(BM_CsvBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -25,6 +25,7 @@
 #include "model/elements/WorkLinks.h"
 #include "model/layout/DrawContext.h"
 #include "model/layout/PassPreparation.h"
+#include "model/layout/ScreenLayoutKeeper.h"
 #include "model/settings/PertColorSet.h"
 #include "model/settings/PertProp.h"
 #include "storage/DocumentFile.h"
@@ -39,41 +40,6 @@ DrawContext ExportContext() {
   ctx.exporting = true;
   return ctx;
 }
-
-// The window's page layout and the places its last pass gave the works, groups and regions:
-// an export lays the page out for itself and puts these back after.
-class WindowLayoutKeeper {
- public:
-  explicit WindowLayoutKeeper(CPertDoc& doc) : doc_(doc), page_(doc.page) {
-    ForEachCell([this](CPertCell& cell) { places_.push_back(cell.position); });
-  }
-  ~WindowLayoutKeeper() {
-    doc_.page = page_;
-    std::size_t i = 0;
-    ForEachCell([&](CPertCell& cell) {
-      if (i < places_.size()) cell.position = places_[i++];
-    });
-  }
-  WindowLayoutKeeper(const WindowLayoutKeeper&) = delete;
-  WindowLayoutKeeper& operator=(const WindowLayoutKeeper&) = delete;
-
- private:
-  template <typename Visit>
-  void ForEachCell(Visit&& visit) {
-    const auto each = [&](auto& list) {
-      for (auto* cell : list)
-        if (cell) visit(*cell);
-    };
-    each(doc_.tasks);
-    each(doc_.task_types);
-    each(doc_.groups);
-    each(doc_.group_shows);
-  }
-
-  CPertDoc& doc_;
-  PageGeometry page_;
-  std::vector<RECT> places_;
-};
 
 // The print colours stand in for the current ones, "color_setup" says so, and the context draws
 // as on paper, for the life of the object.
@@ -161,7 +127,7 @@ bool CDocumentExports::RenderToBitmap(QImage& image, int percent) {
     Tell(exporttexts::kBadPercent);
     return false;
   }
-  const WindowLayoutKeeper keep(doc_);
+  const ScreenLayoutKeeper keep(doc_);
   const RECT s = ScaleExtent(DocumentExtent(), percent);
   const std::int64_t width = std::int64_t{s.right} - s.left;
   const std::int64_t height = std::int64_t{s.bottom} - s.top;
@@ -234,7 +200,7 @@ void ThrowReported(const TPdfDraw& pdf) {
 
 bool CDocumentExports::ExportPdfToFile(int widthPixels, int heightPixels, const QString& path) {
   if (!doc_.pert_prop) return false;
-  const WindowLayoutKeeper keep(doc_);
+  const ScreenLayoutKeeper keep(doc_);
   // The library writes the temporary file; the rename replaces the target only when it is
   // whole.
   const QString temp = path + QString::fromUtf8(documentfile::kTempSuffix);
@@ -263,7 +229,7 @@ bool CDocumentExports::ExportPdfToFile(int widthPixels, int heightPixels, const 
 
 bool CDocumentExports::ExportPdfToMemory(int widthPixels, int heightPixels, QByteArray& data) {
   if (!doc_.pert_prop) return false;
-  const WindowLayoutKeeper keep(doc_);
+  const ScreenLayoutKeeper keep(doc_);
   try {
     TPdfDraw pdf;
     pdf.CreateMemDocument();

@@ -24,6 +24,7 @@
 #include "model/gantt/GanttState.h"
 #include "model/layout/DrawContext.h"
 #include "model/layout/PassPreparation.h"
+#include "model/layout/ScreenLayoutKeeper.h"
 #include "model/settings/PertProp.h"
 #include "views/ViewTexts.h"
 #include "views/print/PrintFlag.h"
@@ -56,52 +57,6 @@ int PagesFor(int extent, int page, int margin) {
 }
 
 int YearOf(std::int64_t seconds) { return QDateTime::fromSecsSinceEpoch(seconds).date().year(); }
-
-// The print pass lays the page out for the printer and places the elements on it; the screen's
-// page and places come back when the job ends, so that printing leaves the plan as it was.
-class ScreenLayoutKeeper {
- public:
-  explicit ScreenLayoutKeeper(CPertDoc& doc)
-      : m_doc(doc),
-        m_page(doc.page),
-        m_detail(doc.detail_flag),
-        m_chartPage(doc.Gantt().page),
-        m_marker(doc.Gantt().table_rect) {
-    ForEachCell([this](CPertCell& cell) { m_places.push_back(cell.position); });
-  }
-  ~ScreenLayoutKeeper() {
-    m_doc.page = m_page;
-    m_doc.detail_flag = m_detail;
-    m_doc.Gantt().page = m_chartPage;
-    m_doc.Gantt().table_rect = m_marker;
-    size_t i = 0;
-    ForEachCell([&](CPertCell& cell) {
-      if (i < m_places.size()) cell.position = m_places[i++];
-    });
-  }
-  ScreenLayoutKeeper(const ScreenLayoutKeeper&) = delete;
-  ScreenLayoutKeeper& operator=(const ScreenLayoutKeeper&) = delete;
-
- private:
-  template <typename Visit>
-  void ForEachCell(Visit&& visit) {
-    const auto each = [&](auto& list) {
-      for (auto* cell : list)
-        if (cell) visit(*cell);
-    };
-    each(m_doc.tasks);
-    each(m_doc.task_types);
-    each(m_doc.groups);
-    each(m_doc.group_shows);
-  }
-
-  CPertDoc& m_doc;
-  PageGeometry m_page;
-  int m_detail;
-  int m_chartPage;  // the bar chart's page of rows on screen
-  RECT m_marker;    // and the row marker's place there
-  std::vector<RECT> m_places;
-};
 
 // Blanks the project row's name for one print pass and puts it back.
 class ProjectNameBlank {

@@ -42,6 +42,18 @@ constexpr int kBatchCopyToFloors = 33257;
 // "查找替换" and "网图检查": enabled, and they do nothing.
 constexpr int kFindReplace = 33026;
 constexpr int kNetworkCheck = 33150;
+// "优化网一", "优化网二", "优化网三": the optimisation level. Only the menu's mark reads it, and
+// the plan's file does not keep it.
+constexpr int kOptimizeLevels[] = {32790, 32791, 32892};
+// "网络图概要显示": handled, and nothing is shown.
+constexpr int kSummaryDisplay = 33019;
+
+// The optimisation level 1..3 a command chooses, 0 for another command.
+int OptimizeLevelOf(int id) {
+  for (int level = 1; level <= 3; ++level)
+    if (kOptimizeLevels[level - 1] == id) return level;
+  return 0;
+}
 
 // Annotations pasted again land this many units further right and down.
 constexpr int kPasteStep = 20;
@@ -61,6 +73,14 @@ bool IsWorkSelection(const CPertDoc& doc, const std::vector<CPertWork*>& selecti
 bool CPertView::RunCommand(int id) {
   if (const int tool = ToolOfCommand(id); tool >= 0) {
     SelectTool(tool);
+    return true;
+  }
+  if (const int level = OptimizeLevelOf(id); level > 0) {
+    static const QByteArray kEvents[] = {QByteArrayLiteral("优化网一"),
+                                         QByteArrayLiteral("优化网二"),
+                                         QByteArrayLiteral("优化网三")};
+    LogUsageEvent(kEvents[level - 1], QByteArray());
+    if (doc_ && doc_->pert_prop) doc_->pert_prop->optimize_level = level;
     return true;
   }
   switch (id) {
@@ -102,6 +122,7 @@ bool CPertView::RunCommand(int id) {
       return true;
     case kFindReplace:
     case kNetworkCheck:
+    case kSummaryDisplay:
       return true;
     default:
       return false;
@@ -114,6 +135,11 @@ bool CPertView::UpdateCommand(int id, CommandState& state) const {
     // The button of the current tool stays down.
     state.enabled = doc_ != nullptr;
     state.checked = ToInt(tool_state_.current_tool) == tool;
+    return true;
+  }
+  if (const int level = OptimizeLevelOf(id); level > 0) {
+    state.enabled = true;
+    state.checked = doc_ && doc_->pert_prop && doc_->pert_prop->optimize_level == level;
     return true;
   }
   const bool works = doc_ && IsWorkSelection(*doc_, selection_);
@@ -154,6 +180,7 @@ bool CPertView::UpdateCommand(int id, CommandState& state) const {
       return true;
     case kFindReplace:
     case kNetworkCheck:
+    case kSummaryDisplay:
       state.enabled = true;
       return true;
     default:

@@ -1014,8 +1014,20 @@ TEST_F(PlanCommandsInFrameTest, RecordingOnlyCommandsAndAnnotationFormsFollowThe
   ASSERT_TRUE(commands.Execute(33257));
   ASSERT_TRUE(commands.Execute(33031));
   ASSERT_TRUE(commands.Execute(33030));
+  // The optimisation level marks the chosen item only; the summary display does nothing.
+  const bool modified = doc.IsModified();
+  for (const int level : {32892, 32791}) {
+    ASSERT_TRUE(commands.Execute(level));
+    for (const int item : {32790, 32791, 32892})
+      EXPECT_EQ(commands.QueryState(item).checked, item == level) << level << " " << item;
+  }
+  EXPECT_EQ(doc.pert_prop->optimize_level, 2);
+  ASSERT_TRUE(commands.Execute(33019));
+  EXPECT_TRUE(commands.QueryState(33019).enabled);
+  EXPECT_EQ(doc.IsModified(), modified);
   ShellServices::SetUsageListener(nullptr);
-  EXPECT_EQ(heard.actions, (std::vector<QByteArray>{"楼层批量复制", "放大网络图", "缩小网络图"}));
+  EXPECT_EQ(heard.actions, (std::vector<QByteArray>{"楼层批量复制", "放大网络图", "缩小网络图",
+                                                    "优化网三", "优化网二"}));
 
   static constexpr struct {
     int form;

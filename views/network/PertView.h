@@ -343,6 +343,8 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   // Hands a mouse message to the current tool; false when the view handles it itself.
   bool RouteToTool(QMouseEvent* event);
   void keyPressEvent(QKeyEvent* event) override;
+  // The keyboard come back: the plan is drawn in the colours its settings choose.
+  void focusInEvent(QFocusEvent* event) override;
   // A lost mouse ends a Shift time drag as its release would.
   void focusOutEvent(QFocusEvent* event) override;
 

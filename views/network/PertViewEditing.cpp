@@ -134,6 +134,15 @@ bool CPertView::RouteToTool(QMouseEvent* event) {
   return true;
 }
 
+void CPertView::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  // The print colours once the settings chose them, else the screen's.
+  if (doc_ && doc_->pert_prop) {
+    const CPertProp& p = *doc_->pert_prop;
+    doc_->color_set = p.color_setup != 0 ? p.p_colorset : p.s_colorset;
+  }
+}
+
 void CPertView::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
   // A mouse mode ends when another window takes the keyboard (a menu only borrows it).

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -410,6 +411,21 @@ TEST_F(ViewCommands, CopyAndPasteAreEnabledByWhatIsSelectedAndCopied) {
   view->OnEditCopy();
   ASSERT_TRUE(view->UpdateEditCommand(57637, paste));
   EXPECT_TRUE(paste.enabled);
+}
+
+// The view taking the keyboard draws the plan in the colours its settings choose: the print
+// colours once chosen, the screen's otherwise.
+TEST_F(ViewCommands, TakingTheKeyboardPicksTheChosenColourSet) {
+  CPertProp& p = *doc.pert_prop;
+  p.s_colorset.colors[0] = RGB(1, 2, 3);
+  p.p_colorset.colors[0] = RGB(4, 5, 6);
+  for (const int setup : {1, 0}) {
+    p.color_setup = setup;
+    QFocusEvent taken(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(view.get(), &taken);
+    EXPECT_EQ(doc.color_set[0], setup ? RGB(4, 5, 6) : RGB(1, 2, 3)) << setup;
+  }
+  EXPECT_FALSE(doc.IsModified());
 }
 
 }  // namespace

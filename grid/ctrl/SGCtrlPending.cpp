@@ -76,52 +76,6 @@ int CSGCtrl::ResetSizes(int, int, int, int) { return 1; }
 int CSGCtrl::ResetCells(int, int, int, int) { return 1; }
 int CSGCtrl::ResetAll(int) { return 1; }
 
-int CSGCtrl::GotoCell(int, int) { return 1; }
-int CSGCtrl::GotoCol(int) { return 1; }
-int CSGCtrl::GotoRow(int) { return 1; }
-int CSGCtrl::MoveCurrentCol(int) { return 1; }
-int CSGCtrl::MoveCurrentRow(int) { return 1; }
-int CSGCtrl::MoveCurrentColBy(int) { return 1; }
-int CSGCtrl::MoveCurrentRowBy(int) { return 1; }
-int CSGCtrl::GetCurrentCol() const { return sheet_->current_col; }
-int CSGCtrl::GetCurrentRow() const { return sheet_->current_row; }
-int CSGCtrl::ClearCurrentCell() { return 1; }
-int CSGCtrl::SetLeftCol(int) { return 1; }
-int CSGCtrl::SetTopRow(int) { return 1; }
-int CSGCtrl::MoveLeftCol(int) { return 1; }
-int CSGCtrl::MoveTopRow(int) { return 1; }
-int CSGCtrl::MoveLeftColBy(int) { return 1; }
-int CSGCtrl::MoveTopRowBy(int) { return 1; }
-int CSGCtrl::GetLeftCol() const { return sheet_->left_col; }
-int CSGCtrl::GetTopRow() const { return sheet_->top_row; }
-int CSGCtrl::GetRightCol() const { return sheet_->right_col; }
-int CSGCtrl::GetBottomRow() const { return sheet_->bottom_row; }
-int CSGCtrl::CalcMaxTopRow() { return sheet_->max_top_row; }
-int CSGCtrl::CalcMaxLeftCol() { return sheet_->max_left_col; }
-int CSGCtrl::SetSelectionMode(int) { return 1; }
-int CSGCtrl::SetRowHighlight(int, int) { return 1; }
-int CSGCtrl::ClearSelection() { return 1; }
-int CSGCtrl::Select(int, int) { return 1; }
-int CSGCtrl::SelectRange(int, int, int, int) { return 1; }
-int CSGCtrl::FirstSelectedCell(int*, int*) { return 1; }
-int CSGCtrl::NextSelectedCell(int*, int*) { return 1; }
-int CSGCtrl::FirstSelectedBlock(int*, int*, int*, int*) { return 1; }
-int CSGCtrl::NextSelectedBlock(int*, int*, int*, int*) { return 1; }
-int CSGCtrl::IsCellSelected(int, int, int* block) {
-  if (block) *block = -1;
-  return 0;
-}
-int CSGCtrl::RedrawAll() {
-  UpdateComponents();
-  return 0;
-}
-int CSGCtrl::RedrawCell(int, int) { return 1; }
-int CSGCtrl::RedrawCol(int) { return 1; }
-int CSGCtrl::RedrawRow(int) { return 1; }
-int CSGCtrl::RedrawRange(int, int, int, int) { return 1; }
-void CSGCtrl::SetGridRedrawFlag() {}
-void CSGCtrl::DrawThickFocusFrame(QPainter*, const QRect&) {}
-
 int CSGCtrl::StartEdit(int, int, int) { return 1; }
 int CSGCtrl::StartEdit(int) { return 1; }
 int CSGCtrl::StartEdit() { return 1; }

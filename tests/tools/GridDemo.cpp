@@ -98,6 +98,16 @@ QString WriteBitmap(const QTemporaryDir& dir) {
   return path;
 }
 
+// Navigation and selection: a selection mode, a move far down and right that the view follows,
+// and a block of cells; prints what each answered and where the current cell and view ended up.
+void ShowNavigation(CSGCtrl& grid, QTextStream& out) {
+  out << "selection mode: " << grid.SetSelectionMode(1) << '\n';
+  out << "go to cell (12, 40): " << grid.GotoCell(12, 40) << '\n';
+  out << "select (12, 40)-(14, 44): " << grid.SelectRange(12, 40, 14, 44) << '\n';
+  out << "current cell: " << grid.GetCurrentCol() << ',' << grid.GetCurrentRow() << " left column "
+      << grid.GetLeftCol() << " top row " << grid.GetTopRow() << '\n';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,6 +143,7 @@ int main(int argc, char** argv) {
     out << name << ": " << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height()
         << (part->isVisible() ? "" : " hidden") << '\n';
   }
+  ShowNavigation(grid, out);
   out.flush();
   if (quit_after > 0) QTimer::singleShot(quit_after, &app, &QApplication::quit);
   return app.exec();

@@ -7,10 +7,6 @@
 #include "grid/ctrl/SGCtrl.h"
 #include "grid/sheet/SGGridInfo.h"
 
-int CSGCtrl::SetNumberCols(int, int) { return 1; }
-int CSGCtrl::GetNumberCols() const { return sheet_->num_cols; }
-int CSGCtrl::SetNumberRows(int, int) { return 1; }
-int CSGCtrl::GetNumberRows() const { return sheet_->num_rows; }
 int CSGCtrl::AppendCol() { return 1; }
 int CSGCtrl::AppendRow() { return 1; }
 int CSGCtrl::InsertCol(int) { return 1; }
@@ -19,57 +15,6 @@ int CSGCtrl::DeleteCol(int) { return 1; }
 int CSGCtrl::DeleteRow(int) { return 1; }
 int CSGCtrl::DeleteCell(int, int) { return 1; }
 int CSGCtrl::MoveColPosition(int, int, int) { return 1; }
-int CSGCtrl::SetDataColumn(int, int) { return 1; }
-int CSGCtrl::GetDataColumn(int col) const {
-  if (col < 0 || col >= int(sheet_->cols.size())) return col;
-  return sheet_->cols[col].data_col;
-}
-int CSGCtrl::LockColumns(int) { return 1; }
-int CSGCtrl::LockRows(int) { return 1; }
-int CSGCtrl::SetColWidth(int, int) { return 1; }
-int CSGCtrl::GetColWidth(int col) const {
-  if (col < 0 || col >= sheet_->num_cols || col >= int(sheet_->cols.size())) return 0;
-  return sheet_->cols[col].width;
-}
-int CSGCtrl::GetColWidth(int, int*) const { return 1; }
-int CSGCtrl::SetRowHeight(int, int) { return 1; }
-int CSGCtrl::GetRowHeight(int row) const { return sheet_->RowHeight(row); }
-int CSGCtrl::GetRowHeight(int, int*) const { return 1; }
-int CSGCtrl::SetDefColWidth(int) { return 1; }
-int CSGCtrl::SetDefRowHeight(int) { return 1; }
-int CSGCtrl::SetUniformRowHeight(int) { return 1; }
-int CSGCtrl::SetTopHdgNumRows(int) { return 1; }
-int CSGCtrl::SetSideHdgNumCols(int) { return 1; }
-int CSGCtrl::SetTopHdgHeight(int) { return 1; }
-int CSGCtrl::GetTopHdgHeight() const { return sheet_->top_hdg_height; }
-int CSGCtrl::SetSideHdgWidth(int) { return 1; }
-int CSGCtrl::GetSideHdgWidth() const { return sheet_->side_hdg_width; }
-int CSGCtrl::SetTopHdgRowHeight(int, int) { return 1; }
-int CSGCtrl::SetSideHdgColWidth(int, int) { return 1; }
-int CSGCtrl::SetVScrollWidth(int) { return 1; }
-int CSGCtrl::GetVScrollWidth() const { return sheet_->vscroll_width; }
-int CSGCtrl::SetHScrollHeight(int) { return 1; }
-int CSGCtrl::GetHScrollHeight() const { return sheet_->hscroll_height; }
-int CSGCtrl::JoinCells(int, int, int, int) { return 1; }
-int CSGCtrl::UnJoinCells(int, int) { return 1; }
-int CSGCtrl::GetJoinRange(int*, int*, int*, int*) { return 2; }
-int CSGCtrl::GetJoinStartCell(int*, int*) { return 2; }
-int CSGCtrl::GetJoinStartCell(int*, int*, CSGCell*) { return 2; }
-int CSGCtrl::GetCellRect(int, int, QRect* rect) {
-  if (rect) *rect = QRect();
-  return 1;
-}
-int CSGCtrl::GetCellRect(int*, int*, QRect* rect) {
-  if (rect) *rect = QRect();
-  return 1;
-}
-int CSGCtrl::GetRangeRect(int, int, int, int, QRect* rect) {
-  if (rect) *rect = QRect();
-  return 1;
-}
-int CSGCtrl::GetCellFromPoint(int, int, int*, int*) { return 1; }
-int CSGCtrl::GetCellFromPoint(int, int, int*, int*, QRect*) { return 1; }
-int CSGCtrl::GetCellFromPointNoJoin(int, int, int*, int*) { return 1; }
 int CSGCtrl::SaveSizes() { return 1; }
 int CSGCtrl::SaveCellStates() { return 1; }
 int CSGCtrl::ResetSizes(int, int, int, int) { return 1; }

@@ -98,6 +98,19 @@ QString WriteBitmap(const QTemporaryDir& dir) {
   return path;
 }
 
+// The cell area, headings and scroll bars as a person tries them: columns can be dragged to
+// another place, held arrow keys speed up, dragging beyond the cells scrolls faster the farther
+// the mouse is, and cells, headings and the scroll bars' thumbs show hints.
+void SetUpWindowItems(CSGCtrl& grid) {
+  grid.EnableColSwapping(1);
+  grid.SetKeyRepeatStep(5);
+  grid.SetDragScrollPower(2);
+  grid.SetDragScrollDelay(100);
+  grid.EnableHints(1);
+  grid.SetHScrollMode(1);
+  grid.SetVScrollMode(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +126,7 @@ int main(int argc, char** argv) {
   window.resize(1000, 700);
   DemoGrid grid(WriteBitmap(dir));
   grid.CreateGrid(Qt::Widget, QRect(10, 10, 980, 680), &window, 100);
+  SetUpWindowItems(grid);
   window.show();
 
   QTextStream out(stdout);

@@ -576,7 +576,11 @@ void CSGGrid::paintEvent(QPaintEvent* event) {
 
 void CSGGrid::DrawMarker(QPainter* dc) {
   if (marker_.isEmpty()) return;
-  dc->fillRect(marker_, QColor(40, 40, 40));
+  // Inverted, so that it shows over any cell colour.
+  dc->save();
+  dc->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  dc->fillRect(marker_, Qt::white);
+  dc->restore();
 }
 
 void CSGGrid::resizeEvent(QResizeEvent* event) {

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "grid/ctrl/SGCtrl.h"
+#include "grid/sheet/SGGridInfo.h"
 #include "grid/windows/SGCnrBtn.h"
 #include "grid/windows/SGGrid.h"
 #include "grid/windows/SGScrollBars.h"
@@ -109,6 +110,16 @@ void SetUpWindowItems(CSGCtrl& grid) {
   grid.EnableHints(1);
   grid.SetHScrollMode(1);
   grid.SetVScrollMode(1);
+  // Until the control sizes its sheets itself, the windows are tried on a sheet sized in its
+  // record.
+  if (grid.GetNumberCols() == 0) {
+    CSGGridInfo* sheet = grid.GetGridInfo();
+    sheet->num_cols = kCols;
+    sheet->cols.resize(kCols);
+    for (int col = 0; col < kCols; ++col) sheet->cols[col].data_col = col;
+    sheet->num_rows = kRows;
+    grid.AdjustComponentSizes();
+  }
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ void FullRepaint(benchmark::State& state, bool text) {
   if (text) big.UseTextType();
   if (big.grid.GetGridInfo()->grid_width != 1600) state.SkipWithError("cell area is not 1600");
   for (auto _ : state) {
-    big.window->Update();
+    big.window->RepaintAll();
     QApplication::processEvents();
   }
 }

@@ -242,6 +242,19 @@ void CSGGrid::AddCurrentCells() {
 
 void CSGGrid::Update() {
   if (!Sheet()) return;
+  const CSGGridInfo& s = *Sheet();
+  // After a move (the last view or current cell still differs) only what moved repaints;
+  // otherwise everything does.
+  if (s.left_col != s.last_left_col || s.top_row != s.last_top_row || s.current_col != s.last_col ||
+      s.current_row != s.last_row) {
+    Moved();
+    return;
+  }
+  RepaintAll();
+}
+
+void CSGGrid::RepaintAll() {
+  if (!Sheet()) return;
   ComputeViewEdges();
   list_.Clear();
   list_.AddRange(0, 0, Sheet()->num_cols, Sheet()->num_rows);
@@ -255,7 +268,7 @@ void CSGGrid::Moved() {
   if (redraw_all_ || s.vscroll_hints || s.hscroll_hints || s.last_left_col < 0 ||
       s.last_top_row < 0) {
     redraw_all_ = false;
-    Update();
+    RepaintAll();
     return;
   }
   const int area_w = s.grid_width > 0 ? s.grid_width : width();

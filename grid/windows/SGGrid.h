@@ -26,8 +26,11 @@ class CSGGrid : public CSGSectionWidget {
   CSGGrid();
   ~CSGGrid() override;
 
-  // Repaints the whole window (after a layout or a change of everything).
+  // Brings the window up to date: after a move (the sheet's last view or current cell still
+  // differs from the present one) as Moved does, otherwise by repainting everything.
   void Update() override;
+  // Repaints the whole window (after a layout or a change of everything).
+  void RepaintAll();
   // Brings the window up to date after the view, the current cell or cells changed: scrolls
   // the pixels by the columns and rows the view moved and repaints what that uncovered and the
   // old and new current cell.

@@ -49,6 +49,14 @@ int CSGSideHdg::RowY(int row) const {
   return y;
 }
 
+void CSGSideHdg::Update() {
+  if (Sheet() &&
+      (Sheet()->top_row != Sheet()->last_top_row || Sheet()->current_row != Sheet()->last_row))
+    Moved();
+  else
+    update();
+}
+
 void CSGSideHdg::Moved() {
   if (!Sheet() || !Ctrl()) return;
   const CSGGridInfo& s = *Sheet();
@@ -296,7 +304,7 @@ void CSGSideHdg::mouseReleaseEvent(QMouseEvent* event) {
     }
     ctrl->GridWindow()->SetMarker(QRect());
     ctrl->AdjustComponentSizes();
-    ctrl->GridWindow()->Update();
+    ctrl->GridWindow()->RepaintAll();
     update();
     return;
   }

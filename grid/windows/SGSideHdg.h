@@ -14,7 +14,8 @@ class CSGSideHdg : public CSGSectionWidget {
  public:
   CSGSideHdg();
 
-  void Update() override { update(); }
+  // After a move as Moved, otherwise a whole repaint.
+  void Update() override;
   // Follows the cells when the view scrolled up or down or the current row changed.
   virtual void Moved();
   // The leftmost heading column takes what the band's width leaves over.

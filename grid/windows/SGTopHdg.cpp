@@ -341,7 +341,7 @@ void CSGTopHdg::DropColumn() {
       ctrl->OnColumnsSwapped(source, target);
     }
     ctrl->RedrawAll();
-    ctrl->GridWindow()->Update();
+    ctrl->GridWindow()->RepaintAll();
   }
   update();
 }
@@ -410,7 +410,7 @@ void CSGTopHdg::mouseReleaseEvent(QMouseEvent* event) {
     }
     ctrl->GridWindow()->SetMarker(QRect());
     ctrl->AdjustComponentSizes();
-    ctrl->GridWindow()->Update();
+    ctrl->GridWindow()->RepaintAll();
     update();
     return;
   }

@@ -328,6 +328,13 @@ class CSGCtrl : public QWidget {
   int GetBottomRow() const;
   int CalcMaxTopRow();
   int CalcMaxLeftCol();
+  // The steps of a move: limiting a target column or row (1 when the pending one is already the
+  // last), scrolling the pending cell into view, and settling the move with its notifications.
+  int AdjustGotoCol(int* col);
+  int AdjustGotoRow(int* row);
+  void ScrollToDragCol();
+  void ScrollToDragRow();
+  void OnMoveFinished();
   int SetSelectionMode(int mode);
   int SetRowHighlight(int flag, int fullWidth);
   int ClearSelection();
@@ -345,6 +352,10 @@ class CSGCtrl : public QWidget {
   int RedrawRange(int firstCol, int firstRow, int lastCol, int lastRow);
   void SetGridRedrawFlag();
   void DrawThickFocusFrame(QPainter* dc, const QRect& rect);
+  // The cell ranges the redraw operations handed to the cell area, oldest first (the last 64),
+  // each from its first cell (top left) to its last (bottom right).
+  const std::vector<QRect>& RedrawnRanges() const { return redrawn_ranges_; }
+  void ClearRedrawnRanges() { redrawn_ranges_.clear(); }
 
   // --- editing, clipboard, find, sorting, pop-up menu -----------------------------------
   int StartEdit(int col, int row, int firstChar);
@@ -529,4 +540,17 @@ class CSGCtrl : public QWidget {
   QWidget* placeholder_ = nullptr;
   int print_options_[4] = {0, 0, 0, 0};
   int print_scale_ = 100;
+
+  // current cell and navigation
+  // Hands a range of cells to the cell area: recorded, and its rectangle repainted.
+  void HandRangeToCells(int firstCol, int firstRow, int lastCol, int lastRow);
+  // The first column and row after the fully visible ones, from the sizes.
+  int VisibleEndCol() const;
+  int VisibleEndRow() const;
+  std::vector<QRect> redrawn_ranges_;
+  // Set while a move of the pending cell is being settled, so the selection hears of it; a
+  // scroll alone leaves the selection as it is.
+  int settling_cell_move_ = 0;
+  // The layout and the largest-top-row computation call each other at most one pass deep.
+  int max_top_row_relayout_ = 0;
 };

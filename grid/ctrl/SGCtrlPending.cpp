@@ -7,10 +7,6 @@
 #include "grid/ctrl/SGCtrl.h"
 #include "grid/sheet/SGGridInfo.h"
 
-int CSGCtrl::SetNumberCols(int, int) { return 1; }
-int CSGCtrl::GetNumberCols() const { return sheet_->num_cols; }
-int CSGCtrl::SetNumberRows(int, int) { return 1; }
-int CSGCtrl::GetNumberRows() const { return sheet_->num_rows; }
 int CSGCtrl::AppendCol() { return 1; }
 int CSGCtrl::AppendRow() { return 1; }
 int CSGCtrl::InsertCol(int) { return 1; }
@@ -19,108 +15,11 @@ int CSGCtrl::DeleteCol(int) { return 1; }
 int CSGCtrl::DeleteRow(int) { return 1; }
 int CSGCtrl::DeleteCell(int, int) { return 1; }
 int CSGCtrl::MoveColPosition(int, int, int) { return 1; }
-int CSGCtrl::SetDataColumn(int, int) { return 1; }
-int CSGCtrl::GetDataColumn(int col) const {
-  if (col < 0 || col >= int(sheet_->cols.size())) return col;
-  return sheet_->cols[col].data_col;
-}
-int CSGCtrl::LockColumns(int) { return 1; }
-int CSGCtrl::LockRows(int) { return 1; }
-int CSGCtrl::SetColWidth(int, int) { return 1; }
-int CSGCtrl::GetColWidth(int col) const {
-  if (col < 0 || col >= sheet_->num_cols || col >= int(sheet_->cols.size())) return 0;
-  return sheet_->cols[col].width;
-}
-int CSGCtrl::GetColWidth(int, int*) const { return 1; }
-int CSGCtrl::SetRowHeight(int, int) { return 1; }
-int CSGCtrl::GetRowHeight(int row) const { return sheet_->RowHeight(row); }
-int CSGCtrl::GetRowHeight(int, int*) const { return 1; }
-int CSGCtrl::SetDefColWidth(int) { return 1; }
-int CSGCtrl::SetDefRowHeight(int) { return 1; }
-int CSGCtrl::SetUniformRowHeight(int) { return 1; }
-int CSGCtrl::SetTopHdgNumRows(int) { return 1; }
-int CSGCtrl::SetSideHdgNumCols(int) { return 1; }
-int CSGCtrl::SetTopHdgHeight(int) { return 1; }
-int CSGCtrl::GetTopHdgHeight() const { return sheet_->top_hdg_height; }
-int CSGCtrl::SetSideHdgWidth(int) { return 1; }
-int CSGCtrl::GetSideHdgWidth() const { return sheet_->side_hdg_width; }
-int CSGCtrl::SetTopHdgRowHeight(int, int) { return 1; }
-int CSGCtrl::SetSideHdgColWidth(int, int) { return 1; }
-int CSGCtrl::SetVScrollWidth(int) { return 1; }
-int CSGCtrl::GetVScrollWidth() const { return sheet_->vscroll_width; }
-int CSGCtrl::SetHScrollHeight(int) { return 1; }
-int CSGCtrl::GetHScrollHeight() const { return sheet_->hscroll_height; }
-int CSGCtrl::JoinCells(int, int, int, int) { return 1; }
-int CSGCtrl::UnJoinCells(int, int) { return 1; }
-int CSGCtrl::GetJoinRange(int*, int*, int*, int*) { return 2; }
-int CSGCtrl::GetJoinStartCell(int*, int*) { return 2; }
-int CSGCtrl::GetJoinStartCell(int*, int*, CSGCell*) { return 2; }
-int CSGCtrl::GetCellRect(int, int, QRect* rect) {
-  if (rect) *rect = QRect();
-  return 1;
-}
-int CSGCtrl::GetCellRect(int*, int*, QRect* rect) {
-  if (rect) *rect = QRect();
-  return 1;
-}
-int CSGCtrl::GetRangeRect(int, int, int, int, QRect* rect) {
-  if (rect) *rect = QRect();
-  return 1;
-}
-int CSGCtrl::GetCellFromPoint(int, int, int*, int*) { return 1; }
-int CSGCtrl::GetCellFromPoint(int, int, int*, int*, QRect*) { return 1; }
-int CSGCtrl::GetCellFromPointNoJoin(int, int, int*, int*) { return 1; }
 int CSGCtrl::SaveSizes() { return 1; }
 int CSGCtrl::SaveCellStates() { return 1; }
 int CSGCtrl::ResetSizes(int, int, int, int) { return 1; }
 int CSGCtrl::ResetCells(int, int, int, int) { return 1; }
 int CSGCtrl::ResetAll(int) { return 1; }
-
-int CSGCtrl::GotoCell(int, int) { return 1; }
-int CSGCtrl::GotoCol(int) { return 1; }
-int CSGCtrl::GotoRow(int) { return 1; }
-int CSGCtrl::MoveCurrentCol(int) { return 1; }
-int CSGCtrl::MoveCurrentRow(int) { return 1; }
-int CSGCtrl::MoveCurrentColBy(int) { return 1; }
-int CSGCtrl::MoveCurrentRowBy(int) { return 1; }
-int CSGCtrl::GetCurrentCol() const { return sheet_->current_col; }
-int CSGCtrl::GetCurrentRow() const { return sheet_->current_row; }
-int CSGCtrl::ClearCurrentCell() { return 1; }
-int CSGCtrl::SetLeftCol(int) { return 1; }
-int CSGCtrl::SetTopRow(int) { return 1; }
-int CSGCtrl::MoveLeftCol(int) { return 1; }
-int CSGCtrl::MoveTopRow(int) { return 1; }
-int CSGCtrl::MoveLeftColBy(int) { return 1; }
-int CSGCtrl::MoveTopRowBy(int) { return 1; }
-int CSGCtrl::GetLeftCol() const { return sheet_->left_col; }
-int CSGCtrl::GetTopRow() const { return sheet_->top_row; }
-int CSGCtrl::GetRightCol() const { return sheet_->right_col; }
-int CSGCtrl::GetBottomRow() const { return sheet_->bottom_row; }
-int CSGCtrl::CalcMaxTopRow() { return sheet_->max_top_row; }
-int CSGCtrl::CalcMaxLeftCol() { return sheet_->max_left_col; }
-int CSGCtrl::SetSelectionMode(int) { return 1; }
-int CSGCtrl::SetRowHighlight(int, int) { return 1; }
-int CSGCtrl::ClearSelection() { return 1; }
-int CSGCtrl::Select(int, int) { return 1; }
-int CSGCtrl::SelectRange(int, int, int, int) { return 1; }
-int CSGCtrl::FirstSelectedCell(int*, int*) { return 1; }
-int CSGCtrl::NextSelectedCell(int*, int*) { return 1; }
-int CSGCtrl::FirstSelectedBlock(int*, int*, int*, int*) { return 1; }
-int CSGCtrl::NextSelectedBlock(int*, int*, int*, int*) { return 1; }
-int CSGCtrl::IsCellSelected(int, int, int* block) {
-  if (block) *block = -1;
-  return 0;
-}
-int CSGCtrl::RedrawAll() {
-  UpdateComponents();
-  return 0;
-}
-int CSGCtrl::RedrawCell(int, int) { return 1; }
-int CSGCtrl::RedrawCol(int) { return 1; }
-int CSGCtrl::RedrawRow(int) { return 1; }
-int CSGCtrl::RedrawRange(int, int, int, int) { return 1; }
-void CSGCtrl::SetGridRedrawFlag() {}
-void CSGCtrl::DrawThickFocusFrame(QPainter*, const QRect&) {}
 
 int CSGCtrl::StartEdit(int, int, int) { return 1; }
 int CSGCtrl::StartEdit(int) { return 1; }

@@ -14,7 +14,6 @@
 #include <map>
 
 #include "grid/ctrl/SGCtrl.h"
-#include "grid/sheet/SGGridInfo.h"
 #include "grid/windows/SGCnrBtn.h"
 #include "grid/windows/SGGrid.h"
 #include "grid/windows/SGScrollBars.h"
@@ -110,16 +109,16 @@ void SetUpWindowItems(CSGCtrl& grid) {
   grid.EnableHints(1);
   grid.SetHScrollMode(1);
   grid.SetVScrollMode(1);
-  // Until the control sizes its sheets itself, the windows are tried on a sheet sized in its
-  // record.
-  if (grid.GetNumberCols() == 0) {
-    CSGGridInfo* sheet = grid.GetGridInfo();
-    sheet->num_cols = kCols;
-    sheet->cols.resize(kCols);
-    for (int col = 0; col < kCols; ++col) sheet->cols[col].data_col = col;
-    sheet->num_rows = kRows;
-    grid.AdjustComponentSizes();
-  }
+}
+
+// Navigation and selection: a selection mode, a move far down and right that the view follows,
+// and a block of cells; prints what each answered and where the current cell and view ended up.
+void ShowNavigation(CSGCtrl& grid, QTextStream& out) {
+  out << "selection mode: " << grid.SetSelectionMode(1) << '\n';
+  out << "go to cell (12, 40): " << grid.GotoCell(12, 40) << '\n';
+  out << "select (12, 40)-(14, 44): " << grid.SelectRange(12, 40, 14, 44) << '\n';
+  out << "current cell: " << grid.GetCurrentCol() << ',' << grid.GetCurrentRow() << " left column "
+      << grid.GetLeftCol() << " top row " << grid.GetTopRow() << '\n';
 }
 
 }  // namespace
@@ -158,6 +157,7 @@ int main(int argc, char** argv) {
     out << name << ": " << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height()
         << (part->isVisible() ? "" : " hidden") << '\n';
   }
+  ShowNavigation(grid, out);
   out.flush();
   if (quit_after > 0) QTimer::singleShot(quit_after, &app, &QApplication::quit);
   return app.exec();

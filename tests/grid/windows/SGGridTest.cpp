@@ -251,4 +251,47 @@ TEST(SGGrid, ClicksReachTheCellTypeAndTheApplication) {
             QStringLiteral("OnCellLeftClick(-1, -1, 0, [0,0,0,0], (80,130), 0)"));
 }
 
+// With the control's moves: what keys, drags and the wheel do to the current cell and view.
+TEST(SGGrid, HeldRightArrowMovesOneFourTimesThenTwoThenNine) {
+  WindowGrid g(200, 10, 300, 200);
+  g.grid.SetKeyRepeatStep(5);
+  g.Sheet()->current_col = g.Sheet()->pending_col = g.Sheet()->last_col = 0;
+  std::vector<int> cols;
+  for (int i = 0; i < 14; ++i) {
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), i > 0);
+    QCoreApplication::sendEvent(g.window, &down);
+    cols.push_back(g.grid.GetCurrentCol());
+  }
+  EXPECT_EQ(cols, (std::vector<int>{1, 2, 3, 4, 6, 8, 10, 12, 14, 23, 32, 41, 50, 59}));
+}
+
+TEST(SGGrid, DraggingLeftOfTheCellsScrollsByThePowerOfTheDistance) {
+  struct Case {
+    int x, moved;
+  };
+  for (const Case& c : {Case{-10, 1}, Case{-160, 9}}) {
+    WindowGrid g(60, 10, 300, 200);
+    g.grid.SetDragScrollPower(2);
+    g.grid.SetDragScrollDelay(0);
+    g.grid.SetLeftCol(30);
+    g.grid.GotoCell(31, 2);
+    ASSERT_EQ(g.grid.GetCurrentCol(), 31);
+    gridtest::Press(g.window, QPoint(80, 45));
+    const int from = g.grid.GetCurrentCol();
+    gridtest::Move(g.window, QPoint(c.x, 45), Qt::LeftButton);
+    EXPECT_EQ(from - g.Sheet()->pending_col, c.moved) << c.x;
+    gridtest::Release(g.window, QPoint(c.x, 45));
+  }
+}
+
+TEST(SGGrid, AWheelNotchMovesThreeRows) {
+  WindowGrid g(6, 100, 450, 200);
+  gridtest::Wheel(g.window, QPoint(50, 50), -120);
+  EXPECT_EQ(g.grid.GetTopRow(), 3);
+  gridtest::Wheel(g.window, QPoint(50, 50), -40);
+  EXPECT_EQ(g.grid.GetTopRow(), 4);
+  gridtest::Wheel(g.window, QPoint(50, 50), 120);
+  EXPECT_EQ(g.grid.GetTopRow(), 1);
+}
+
 }  // namespace

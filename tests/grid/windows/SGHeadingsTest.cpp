@@ -74,7 +74,10 @@ TEST(SGTopHdg, TheEdgeBeforeAHiddenColumnSizesTheHiddenOne) {
   EXPECT_EQ(g.grid.GridWindow()->Marker(), QRect(180, 0, 3, g.Sheet()->grid_height));
   Release(g.top, QPoint(181, 10));
   EXPECT_TRUE(g.grid.GridWindow()->Marker().isEmpty());
-  EXPECT_EQ(g.grid.Calls(QStringLiteral("OnColumnSized")).size(), 1);
+  EXPECT_EQ(g.grid.Calls(QStringLiteral("OnColumnSized")).last(),
+            QStringLiteral("OnColumnSized(2, 30)"));
+  EXPECT_EQ(g.grid.GetColWidth(2), 30);
+  EXPECT_EQ(g.grid.GetColWidth(1), 75);
 }
 
 TEST(SGTopHdg, ARefusedHeadingRowDragChangesNoHeight) {
@@ -158,7 +161,7 @@ TEST(SGSideHdg, UniformRowsDraggedFromTheThirdRowTakeTheRatioHeight) {
   EXPECT_EQ(g.grid.Calls(QStringLiteral("OnRowSizing")).last(),
             QStringLiteral("OnRowSizing(2, 30)"));
   Release(g.side, QPoint(30, 90));
-  EXPECT_EQ(g.grid.Calls(QStringLiteral("OnRowSized")).size(), 1);
+  for (int row : {0, 2, 9}) EXPECT_EQ(g.grid.GetRowHeight(row), 30) << row;
 }
 
 TEST(SGCnrBtn, SizesTheBandsFromItsEdgesAndReportsItsClicks) {

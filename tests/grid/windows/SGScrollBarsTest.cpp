@@ -79,6 +79,12 @@ TEST(SGHScroll, TheThumbDraggedInModeZeroMovesNothingUntilReleased) {
   EXPECT_EQ(g.Sheet()->left_col, 0);
   EXPECT_TRUE(g.grid.Calls(QStringLiteral("CanMoveView")).isEmpty());
   EXPECT_EQ(g.Sheet()->selection_gesture, 0);
+  // Released, the view goes there; in mode 1 it follows the thumb at once.
+  g.bar->OnScroll(4, 3);
+  EXPECT_EQ(g.grid.GetLeftCol(), 3);
+  g.grid.SetHScrollMode(1);
+  g.bar->OnScroll(5, 5);
+  EXPECT_EQ(g.grid.GetLeftCol(), 5);
 }
 
 TEST(SGVScroll, RangeFromTheLockedRowsAndAtLeastOnePixelRows) {

@@ -109,6 +109,22 @@ void SetUpWindowItems(CSGCtrl& grid) {
   grid.EnableHints(1);
   grid.SetHScrollMode(1);
   grid.SetVScrollMode(1);
+  // Says where the current cell and the view went whenever they change, so that a session
+  // driving the window can follow it.
+  auto* watch = new QTimer(&grid);
+  QObject::connect(watch, &QTimer::timeout, &grid, [&grid] {
+    static QString last;
+    const QString now = QStringLiteral("window: current %1,%2 left %3 top %4 width of column 0 %5")
+                            .arg(grid.GetCurrentCol())
+                            .arg(grid.GetCurrentRow())
+                            .arg(grid.GetLeftCol())
+                            .arg(grid.GetTopRow())
+                            .arg(grid.GetColWidth(0));
+    if (now == last) return;
+    last = now;
+    QTextStream(stdout) << now << Qt::endl;
+  });
+  watch->start(100);
 }
 
 // Navigation and selection: a selection mode, a move far down and right that the view follows,
@@ -141,8 +157,9 @@ int main(int argc, char** argv) {
 
   QTextStream out(stdout);
   for (const auto& [what, result] : grid.results)
-    out << what << ": " << (result == 0 ? QStringLiteral("taken")
-                                        : QStringLiteral("not taken (answer %1)").arg(result))
+    out << what << ": "
+        << (result == 0 ? QStringLiteral("taken")
+                        : QStringLiteral("not taken (answer %1)").arg(result))
         << '\n';
   // Where the control placed its component windows.
   const std::pair<const char*, QWidget*> parts[] = {{"cells", grid.GridWindow()},

@@ -529,4 +529,12 @@ class CSGCtrl : public QWidget {
   QWidget* placeholder_ = nullptr;
   int print_options_[4] = {0, 0, 0, 0};
   int print_scale_ = 100;
+
+  // sheet tabs and in-place editors
+  // The tab bar lays out its own part of the control while its grip is dragged; the editors
+  // read the cell being edited and where it is.
+  friend class CSGTab;
+  friend class CSGEditBase;
+  // Puts a control into the editing state for the editors' tests.
+  friend struct SGEditorTestAccess;
 };

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "grid/ctrl/SGCtrl.h"
+#include "grid/sheet/SGGridInfo.h"
 #include "grid/windows/SGCnrBtn.h"
 #include "grid/windows/SGGrid.h"
 #include "grid/windows/SGScrollBars.h"
@@ -32,6 +33,9 @@ class DemoGrid : public CSGCtrl {
 
   // What each kind of filling answered: 0 taken, anything else not (yet).
   std::map<QString, int> results;
+
+  // A click on a sheet tab shows that tab's sheet; the tab IDs are the sheet numbers.
+  void OnSheetTabSelected(long id) override { SetSheetNumber(int(id)); }
 
  protected:
   void OnSheetSetup(int sheet) override {
@@ -98,6 +102,24 @@ QString WriteBitmap(const QTemporaryDir& dir) {
   return path;
 }
 
+// Sheet tabs: twelve sheets, more tabs than the bar shows, so that its arrows scroll and its grip
+// widens it. Without columns the bar would take the whole bottom line; until the sheet has its
+// columns the demo writes them into the sheet record, so that the bar keeps its own width.
+void AddSheetTabDemo(DemoGrid& grid) {
+  constexpr int kSheets = 12;
+  grid.SetNumberSheets(kSheets);
+  for (int tab = grid.TabBar()->GetTabCount(); tab < kSheets; ++tab)
+    grid.AddTab(QStringLiteral("第%1页").arg(tab + 1), tab);
+  grid.SetTabBackColor(0, QColor(200, 230, 255));
+  for (int sheet = 0; sheet < kSheets; ++sheet) {
+    CSGGridInfo* info = grid.GetSheetInfo(sheet);
+    if (info->num_cols > 0) continue;
+    info->num_cols = kCols;
+    info->cols.resize(kCols);
+  }
+  grid.AdjustComponentSizes();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +135,7 @@ int main(int argc, char** argv) {
   window.resize(1000, 700);
   DemoGrid grid(WriteBitmap(dir));
   grid.CreateGrid(Qt::Widget, QRect(10, 10, 980, 680), &window, 100);
+  AddSheetTabDemo(grid);
   window.show();
 
   QTextStream out(stdout);

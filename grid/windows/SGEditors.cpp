@@ -234,6 +234,9 @@ void CSGEdit::focusInEvent(QFocusEvent* event) {
 void CSGEdit::focusOutEvent(QFocusEvent* event) {
   QPlainTextEdit::focusOutEvent(event);
   HandleFocusOut(event);
+  // Growing belongs to one edit: the text the control puts in before the next edit starts
+  // must not move the editor.
+  if (!hasFocus()) auto_size_active_ = 0;
 }
 
 void CSGEdit::mousePressEvent(QMouseEvent* event) {

@@ -336,6 +336,12 @@ TEST(SGEditors, TheTextEditorGrowsToWholeCellsWithinItsWindowAndNeverShrinks) {
   EXPECT_EQ(editor.geometry(), grown);
   EXPECT_EQ(editor.CurrentHeight(), 99);
 
+  // Between edits the text may be set without growing the editor.
+  f.other.setFocus();
+  editor.setGeometry(80, 0, 79, 19);
+  editor.setPlainText(QString(60, u'w'));
+  EXPECT_EQ(editor.geometry(), QRect(80, 0, 79, 19));
+
   // Without text overflow, or for a cell whose type does not overflow, it keeps its size.
   for (int pass = 0; pass < 2; ++pass) {
     f.other.setFocus();

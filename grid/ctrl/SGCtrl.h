@@ -553,4 +553,12 @@ class CSGCtrl : public QWidget {
   int settling_cell_move_ = 0;
   // The layout and the largest-top-row computation call each other at most one pass deep.
   int max_top_row_relayout_ = 0;
+
+  // sheet tabs and in-place editors
+  // The tab bar lays out its own part of the control while its grip is dragged; the editors
+  // read the cell being edited and where it is.
+  friend class CSGTab;
+  friend class CSGEditBase;
+  // Puts a control into the editing state for the editors' tests.
+  friend struct SGEditorTestAccess;
 };

@@ -25,7 +25,6 @@ int CSGCtrl::StartEdit(int, int, int) { return 1; }
 int CSGCtrl::StartEdit(int) { return 1; }
 int CSGCtrl::StartEdit() { return 1; }
 int CSGCtrl::CancelEdit() { return 0; }
-int CSGCtrl::FinishEdit(const QString&, int, int, int, int) { return 1; }
 int CSGCtrl::SetEditor(QWidget*) { return 1; }
 QWidget* CSGCtrl::GetEditor() const { return sheet_->editor; }
 int CSGCtrl::SetMaskedEditor(QWidget*) { return 1; }

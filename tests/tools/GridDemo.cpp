@@ -35,6 +35,9 @@ class DemoGrid : public CSGCtrl {
   // What each kind of filling answered: 0 taken, anything else not (yet).
   std::map<QString, int> results;
 
+  // A click on a sheet tab shows that tab's sheet; the tab IDs are the sheet numbers.
+  void OnSheetTabSelected(long id) override { SetSheetNumber(int(id)); }
+
  protected:
   void OnSheetSetup(int sheet) override {
     if (sheet != 0) return;
@@ -217,6 +220,24 @@ void ShowCellDrawing(QWidget* owner, const QString& bitmapFile) {
   label->show();
 }
 
+// Sheet tabs: twelve sheets, more tabs than the bar shows, so that its arrows scroll and its grip
+// widens it. Without columns the bar would take the whole bottom line; until the sheet has its
+// columns the demo writes them into the sheet record, so that the bar keeps its own width.
+void AddSheetTabDemo(DemoGrid& grid) {
+  constexpr int kSheets = 12;
+  grid.SetNumberSheets(kSheets);
+  for (int tab = grid.TabBar()->GetTabCount(); tab < kSheets; ++tab)
+    grid.AddTab(QStringLiteral("第%1页").arg(tab + 1), tab);
+  grid.SetTabBackColor(0, QColor(200, 230, 255));
+  for (int sheet = 0; sheet < kSheets; ++sheet) {
+    CSGGridInfo* info = grid.GetSheetInfo(sheet);
+    if (info->num_cols > 0) continue;
+    info->num_cols = kCols;
+    info->cols.resize(kCols);
+  }
+  grid.AdjustComponentSizes();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,6 +254,9 @@ int main(int argc, char** argv) {
   DemoGrid grid(WriteBitmap(dir));
   grid.CreateGrid(Qt::Widget, QRect(10, 10, 980, 680), &window, 100);
   SetUpWindowItems(grid);
+}
+
+  AddSheetTabDemo(grid);
   window.show();
   ShowCellDrawing(&window, dir.filePath(QStringLiteral("flag.png")));
 

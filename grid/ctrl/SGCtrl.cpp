@@ -72,6 +72,10 @@ CSGCtrl::~CSGCtrl() {
   ClearAllBitmaps();
   cell_type_list_.EmptyList();
   menu_.reset();
+  // The editors live on the cell area while they edit: they go first, so the cell area does not
+  // take them with it and leave the control a second delete.
+  edit_.reset();
+  masked_edit_.reset();
   grid_.reset();
   top_hdg_.reset();
   side_hdg_.reset();

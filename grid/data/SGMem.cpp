@@ -235,8 +235,9 @@ int CSGMem::FindPrevTextCol(int* col, int row) {
   Row* stored = RowAt(row);
   if (!col || !stored || stored->cells.empty()) return 1;
   const int last = stored->first_col + int(stored->cells.size()) - 1;
+  // The walk starts at the asked column even where nothing is stored there: an empty cell between
+  // stored ones is exactly where a text runs on.
   const int start = std::min(*col, last);
-  if (!stored->Has(start) || !stored->At(start)) return 1;
   for (int c = start; c >= 0; --c) {
     if (c == *col) continue;
     CSGCell* cell = stored->At(c);

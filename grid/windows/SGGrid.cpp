@@ -377,6 +377,10 @@ void CSGGrid::PaintPass(QPainter* dc, QPainter* frameDc, const QRect& exposed) {
     if (frameDc != dc) frameDc->setFont(*s.default_font);
   }
   ctrl->OnPrepareSectionDC(frameDc, frameDc != dc ? dc : nullptr, 1);
+  // A text running on into empty neighbours asks for them in the same pass: they join the list
+  // before the walk reaches them.
+  const CSGCellType::RepaintSink sink = [this](int col, int row) { list_.AddCell(col, row); };
+  CSGCellType::SetRepaintSink(&sink);
   const int area_w = s.grid_width > 0 ? s.grid_width : width();
   const int area_h = s.grid_height > 0 ? s.grid_height : height();
   s.right_col = s.num_cols;
@@ -483,6 +487,7 @@ void CSGGrid::PaintPass(QPainter* dc, QPainter* frameDc, const QRect& exposed) {
       break;
     }
   }
+  CSGCellType::SetRepaintSink(nullptr);
   if (all_rows && y < area_h) blank_y = y;
   if (s.num_rows == 0 || s.num_cols == 0) blank_x = 0;
   list_.Clear();

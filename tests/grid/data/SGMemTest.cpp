@@ -192,6 +192,12 @@ TEST(SGMem, FindsTheTextThatRunsIntoACell) {
   EXPECT_EQ(col, 0);
   col = 2;
   EXPECT_EQ(mem.FindPrevTextCol(&col, 5), 1);
+  // Nothing stored in column 1, but a cell further right: the text of column 0 still runs on.
+  Put(mem, 0, 1, QStringLiteral("long text"));
+  Put(mem, 4, 1, QStringLiteral("x"));
+  col = 1;
+  EXPECT_EQ(mem.FindPrevTextCol(&col, 1), 0);
+  EXPECT_EQ(col, 0);
 }
 
 }  // namespace

@@ -254,8 +254,6 @@ int main(int argc, char** argv) {
   DemoGrid grid(WriteBitmap(dir));
   grid.CreateGrid(Qt::Widget, QRect(10, 10, 980, 680), &window, 100);
   SetUpWindowItems(grid);
-}
-
   AddSheetTabDemo(grid);
   window.show();
   ShowCellDrawing(&window, dir.filePath(QStringLiteral("flag.png")));

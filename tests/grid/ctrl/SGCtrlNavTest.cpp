@@ -196,6 +196,32 @@ TEST(SGCtrlNav, PageWalksOverEmptySizesEnd) {
   EXPECT_EQ(f.grid.GetCurrentCol(), 0);
 }
 
+TEST(SGCtrlNav, StepsSkipOverJoinedColumns) {
+  NavFixture f(10, 30);
+  ASSERT_EQ(f.grid.JoinCells(2, 1, 4, 1), 0);
+  ASSERT_EQ(f.grid.JoinCells(1, 3, 3, 3), 0);
+  f.grid.GotoCell(1, 1);
+  struct Step {
+    int kind, col;
+  };
+  // Right from 1 to the join's start, then past its end; left onto its last column, then past
+  // its start.
+  for (const Step& step : {Step{1, 2}, Step{1, 5}, Step{0, 4}, Step{0, 1}}) {
+    EXPECT_EQ(f.grid.MoveCurrentCol(step.kind), 0);
+    EXPECT_EQ(f.grid.GetCurrentCol(), step.col);
+  }
+  // In the join over columns 1 to 3, left from inside it lands on column 0.
+  f.grid.GotoCell(5, 3);
+  f.grid.MoveCurrentCol(0);
+  f.grid.MoveCurrentCol(0);
+  ASSERT_EQ(f.grid.GetCurrentCol(), 3);
+  EXPECT_EQ(f.grid.MoveCurrentCol(0), 0);
+  EXPECT_EQ(f.grid.GetCurrentCol(), 0);
+  // GotoCell into a join goes to its start cell.
+  EXPECT_EQ(f.grid.GotoCell(3, 1), 0);
+  EXPECT_EQ(f.grid.GetCurrentCol(), 2);
+}
+
 TEST(SGCtrlNav, TheLeftColumnStaysRightOfTheLockedColumns) {
   NavFixture f(10, 30);
   CSGGridInfo& s = f.Sheet();

@@ -2,6 +2,8 @@
 // cell area is 300 x 200 pixels.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <functional>
 
 #include "GridTestSupport.h"
@@ -332,6 +334,24 @@ TEST(SGCtrlNav, ClearCurrentCellLeavesNoCell) {
   EXPECT_EQ(f.Sheet().pending_col, -1);
   int col = 0, row = 0;
   EXPECT_EQ(f.grid.FirstSelectedCell(&col, &row), 1);
+}
+
+TEST(SGCtrlNav, TheThickFocusFrameIsBlackWhiteBlackWithAHandle) {
+  RecordingGrid grid;
+  QImage image(80, 60, QImage::Format_RGB32);
+  image.fill(QColor(200, 0, 0));
+  QPainter painter(&image);
+  painter.setPen(Qt::green);
+  grid.DrawThickFocusFrame(&painter, QRect(10, 10, 41, 31));
+  EXPECT_EQ(painter.pen().color(), QColor(Qt::green));  // the painter's state comes back
+  painter.end();
+  EXPECT_EQ(image.pixelColor(10, 20), QColor(Qt::black));
+  EXPECT_EQ(image.pixelColor(11, 20), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(12, 20), QColor(Qt::black));
+  EXPECT_EQ(image.pixelColor(13, 20), QColor(200, 0, 0));
+  EXPECT_EQ(image.pixelColor(50, 20), QColor(Qt::black));  // the last pixel column
+  EXPECT_EQ(image.pixelColor(51, 20), QColor(200, 0, 0));
+  EXPECT_EQ(image.pixelColor(48, 38), QColor(120, 120, 120));  // the handle's grey square
 }
 
 }  // namespace

@@ -1,17 +1,63 @@
-// The grid's two scroll bars. The control places them in its layout; their tracking of the
-// view arrives with the scrolling of the grid.
+// The grid's two scroll bars. They show the sheet's view: after every move the control asks
+// them to take the range (the columns or rows the view can start at) and the position (the left
+// column or top row, less the locked ones), and they turn the user's scroll actions into moves
+// of the view. While the thumb is dragged they can follow it live (scroll mode 1) and show a
+// hint with the column or row under it.
+//
+// The range is kept as the classic scroll-bar triple (minimum, maximum, page), whose last
+// thumb position is maximum - page + 1; the Qt bar gets that as its own maximum.
 #pragma once
 
 #include <QScrollBar>
 
 #include "grid/windows/SGSection.h"
 
-class CSGVScroll : public QScrollBar, public CSGSection {
- public:
-  CSGVScroll() : QScrollBar(Qt::Vertical), CSGSection(6) {}
-};
-
+// Scroll codes as the control hands them on: 0 line back, 1 line forward, 2 page back, 3 page
+// forward, 4 thumb released at a position, 5 thumb dragged, 6 to the start, 7 to the end,
+// 8 scrolling ended.
 class CSGHScroll : public QScrollBar, public CSGSection {
  public:
-  CSGHScroll() : QScrollBar(Qt::Horizontal), CSGSection(5) {}
+  CSGHScroll();
+  // Takes the sheet's range and left column; tells the application when the view scrolled.
+  void Update() override { UpdateRange(); }
+  void UpdateRange();
+  void OnScroll(int code, int position);
+  int RangeMin() const { return range_min_; }
+  int RangeMax() const { return range_max_; }
+  int Page() const { return page_; }
+  int DragCol() const { return drag_col_; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  int last_max_left_ = -1;
+  int last_locked_ = -1;
+  int range_min_ = 0, range_max_ = 0, page_ = 0;
+  int drag_col_ = 0;
+  bool updating_ = false;
+};
+
+class CSGVScroll : public QScrollBar, public CSGSection {
+ public:
+  CSGVScroll();
+  void Update() override { UpdateRange(); }
+  void UpdateRange();
+  void OnScroll(int code, int position);
+  int RangeMin() const { return range_min_; }
+  int RangeMax() const { return range_max_; }
+  int Page() const { return page_; }
+  int DragRow() const { return drag_row_; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  double scale_ = 1.0;
+  int last_max_top_ = -2;
+  int last_mode_ = -2;
+  int last_locked_ = -2;
+  int range_min_ = 0, range_max_ = 0, page_ = 0;
+  int drag_row_ = 0;
+  bool updating_ = false;
 };

@@ -98,6 +98,35 @@ QString WriteBitmap(const QTemporaryDir& dir) {
   return path;
 }
 
+// The cell area, headings and scroll bars as a person tries them: columns can be dragged to
+// another place, held arrow keys speed up, dragging beyond the cells scrolls faster the farther
+// the mouse is, and cells, headings and the scroll bars' thumbs show hints.
+void SetUpWindowItems(CSGCtrl& grid) {
+  grid.EnableColSwapping(1);
+  grid.SetKeyRepeatStep(5);
+  grid.SetDragScrollPower(2);
+  grid.SetDragScrollDelay(100);
+  grid.EnableHints(1);
+  grid.SetHScrollMode(1);
+  grid.SetVScrollMode(1);
+  // Says where the current cell and the view went whenever they change, so that a session
+  // driving the window can follow it.
+  auto* watch = new QTimer(&grid);
+  QObject::connect(watch, &QTimer::timeout, &grid, [&grid] {
+    static QString last;
+    const QString now = QStringLiteral("window: current %1,%2 left %3 top %4 width of column 0 %5")
+                            .arg(grid.GetCurrentCol())
+                            .arg(grid.GetCurrentRow())
+                            .arg(grid.GetLeftCol())
+                            .arg(grid.GetTopRow())
+                            .arg(grid.GetColWidth(0));
+    if (now == last) return;
+    last = now;
+    QTextStream(stdout) << now << Qt::endl;
+  });
+  watch->start(100);
+}
+
 // Navigation and selection: a selection mode, a move far down and right that the view follows,
 // and a block of cells; prints what each answered and where the current cell and view ended up.
 void ShowNavigation(CSGCtrl& grid, QTextStream& out) {
@@ -123,12 +152,14 @@ int main(int argc, char** argv) {
   window.resize(1000, 700);
   DemoGrid grid(WriteBitmap(dir));
   grid.CreateGrid(Qt::Widget, QRect(10, 10, 980, 680), &window, 100);
+  SetUpWindowItems(grid);
   window.show();
 
   QTextStream out(stdout);
   for (const auto& [what, result] : grid.results)
-    out << what << ": " << (result == 0 ? QStringLiteral("taken")
-                                        : QStringLiteral("not taken (answer %1)").arg(result))
+    out << what << ": "
+        << (result == 0 ? QStringLiteral("taken")
+                        : QStringLiteral("not taken (answer %1)").arg(result))
         << '\n';
   // Where the control placed its component windows.
   const std::pair<const char*, QWidget*> parts[] = {{"cells", grid.GridWindow()},

@@ -1,0 +1,110 @@
+#include "grid/windows/SGScrollBars.h"
+
+#include <gtest/gtest.h>
+
+#include "GridTestSupport.h"
+#include "grid/sheet/SGGridInfo.h"
+
+namespace {
+
+using gridtest::RecordingGrid;
+
+// A created control whose cell area is 300 wide, with `cols` columns of 75.
+struct BarGrid {
+  explicit BarGrid(int cols) {
+    CSGGridInfo* s = grid.GetGridInfo();
+    s->vscroll_width = 16;
+    s->hscroll_height = 16;
+    s->num_cols = cols;
+    s->cols.resize(cols);
+    for (int c = 0; c < cols; ++c) s->cols[c].data_col = c;
+    s->num_rows = 50;
+    host.resize(800, 600);
+    host.show();
+    grid.CreateGrid(Qt::Widget, QRect(0, 0, 40 + 300 + 16, 20 + 200 + 16), &host, 1);
+    bar = grid.HScrollBar();
+    vbar = grid.VScrollBar();
+    grid.log.clear();
+  }
+  CSGGridInfo* Sheet() { return grid.GetGridInfo(); }
+  // The view moves as a settled move leaves it, and the bar follows.
+  void View(int left) {
+    Sheet()->last_left_col = Sheet()->left_col;
+    Sheet()->left_col = left;
+    bar->Update();
+    Sheet()->last_left_col = left;
+  }
+  QWidget host;
+  RecordingGrid grid;
+  CSGHScroll* bar = nullptr;
+  CSGVScroll* vbar = nullptr;
+};
+
+TEST(SGHScroll, RangePageAndPositionFollowTheView) {
+  BarGrid g(10);
+  ASSERT_EQ(g.Sheet()->grid_width, 300);
+  g.Sheet()->max_left_col = 6;
+  g.bar->Update();
+  EXPECT_EQ(g.bar->RangeMin(), 0);
+  EXPECT_EQ(g.bar->RangeMax(), 9);
+  EXPECT_EQ(g.bar->Page(), 4);
+  // The Qt bar's thumb runs over the first columns the view can start at.
+  EXPECT_EQ(g.bar->maximum(), 6);
+  EXPECT_EQ(g.bar->pageStep(), 4);
+  g.View(3);
+  EXPECT_EQ(g.bar->value(), 3);
+  EXPECT_EQ(g.grid.Calls(QStringLiteral("OnViewScrolled")),
+            QStringList{QStringLiteral("OnViewScrolled(5, 0, 3)")});
+}
+
+TEST(SGHScroll, LockedColumnsComeOffThePosition) {
+  BarGrid g(10);
+  g.Sheet()->locked_cols = 2;
+  g.Sheet()->locked_width = 150;
+  g.Sheet()->max_left_col = 8;
+  g.Sheet()->left_col = g.Sheet()->last_left_col = 2;
+  g.bar->Update();
+  EXPECT_EQ(g.bar->Page(), 2);
+  EXPECT_EQ(g.bar->RangeMax(), 7);
+  g.View(5);
+  EXPECT_EQ(g.bar->value(), 3);
+}
+
+TEST(SGHScroll, TheThumbDraggedInModeZeroMovesNothingUntilReleased) {
+  BarGrid g(10);
+  g.Sheet()->max_left_col = 6;
+  g.bar->Update();
+  g.bar->OnScroll(5, 3);
+  EXPECT_EQ(g.bar->DragCol(), 3);
+  EXPECT_EQ(g.Sheet()->left_col, 0);
+  EXPECT_TRUE(g.grid.Calls(QStringLiteral("CanMoveView")).isEmpty());
+  EXPECT_EQ(g.Sheet()->selection_gesture, 0);
+  // Released, the view goes there; in mode 1 it follows the thumb at once.
+  g.bar->OnScroll(4, 3);
+  EXPECT_EQ(g.grid.GetLeftCol(), 3);
+  g.grid.SetHScrollMode(1);
+  g.bar->OnScroll(5, 5);
+  EXPECT_EQ(g.grid.GetLeftCol(), 5);
+}
+
+TEST(SGVScroll, RangeFromTheLockedRowsAndAtLeastOnePixelRows) {
+  BarGrid g(10);
+  g.Sheet()->max_top_row = 40;
+  g.Sheet()->locked_rows = 1;
+  g.vbar->Update();
+  EXPECT_EQ(g.vbar->RangeMin(), 1);
+  EXPECT_EQ(g.vbar->Page(), 10);
+  EXPECT_EQ(g.vbar->RangeMax(), 49);
+  // A default row height of 0 becomes 1 before it divides.
+  g.Sheet()->def_row_height = 0;
+  g.Sheet()->max_top_row = 41;
+  g.vbar->Update();
+  EXPECT_EQ(g.Sheet()->def_row_height, 1);
+  EXPECT_EQ(g.vbar->Page(), 200);
+  // Mode 2: three positions, the thumb in the middle.
+  g.grid.SetVScrollMode(2);
+  EXPECT_EQ(g.vbar->RangeMax(), 2);
+  EXPECT_EQ(g.vbar->value(), 1);
+}
+
+}  // namespace

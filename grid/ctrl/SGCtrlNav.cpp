@@ -710,7 +710,8 @@ void CSGCtrl::DrawThickFocusFrame(QPainter* dc, const QRect& rect) {
   if (!dc) return;
   CSGGridInfo& s = *sheet_;
   CSGMultiSelect& select = *s.multi_select;
-  QRect frame = rect.adjusted(0, 0, -1, -1);
+  // A QRect's right and bottom already are its last pixels.
+  QRect frame = rect;
   bool open_left = false, open_top = false;
   const int blocks = select.GetNumberBlocks();
   if ((s.multi_select_mode & 3) && blocks == 1) {
@@ -718,7 +719,7 @@ void CSGCtrl::DrawThickFocusFrame(QPainter* dc, const QRect& rect) {
     select.EnumFirstBlock(&left, &top, &right, &bottom);
     QRect range;
     GetRangeRect(left, top, right, bottom, &range);
-    frame = range.adjusted(0, 0, -1, -1);
+    frame = range;
     // A block that begins out of view to the left or above leaves that side open.
     open_left = left >= s.locked_cols && left < s.left_col;
     open_top = top >= s.locked_rows && top < s.top_row;

@@ -2,6 +2,8 @@
 // cell area is 300 x 200 pixels.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <functional>
 
 #include "GridTestSupport.h"
@@ -196,6 +198,32 @@ TEST(SGCtrlNav, PageWalksOverEmptySizesEnd) {
   EXPECT_EQ(f.grid.GetCurrentCol(), 0);
 }
 
+TEST(SGCtrlNav, StepsSkipOverJoinedColumns) {
+  NavFixture f(10, 30);
+  ASSERT_EQ(f.grid.JoinCells(2, 1, 4, 1), 0);
+  ASSERT_EQ(f.grid.JoinCells(1, 3, 3, 3), 0);
+  f.grid.GotoCell(1, 1);
+  struct Step {
+    int kind, col;
+  };
+  // Right from 1 to the join's start, then past its end; left onto its last column, then past
+  // its start.
+  for (const Step& step : {Step{1, 2}, Step{1, 5}, Step{0, 4}, Step{0, 1}}) {
+    EXPECT_EQ(f.grid.MoveCurrentCol(step.kind), 0);
+    EXPECT_EQ(f.grid.GetCurrentCol(), step.col);
+  }
+  // In the join over columns 1 to 3, left from inside it lands on column 0.
+  f.grid.GotoCell(5, 3);
+  f.grid.MoveCurrentCol(0);
+  f.grid.MoveCurrentCol(0);
+  ASSERT_EQ(f.grid.GetCurrentCol(), 3);
+  EXPECT_EQ(f.grid.MoveCurrentCol(0), 0);
+  EXPECT_EQ(f.grid.GetCurrentCol(), 0);
+  // GotoCell into a join goes to its start cell.
+  EXPECT_EQ(f.grid.GotoCell(3, 1), 0);
+  EXPECT_EQ(f.grid.GetCurrentCol(), 2);
+}
+
 TEST(SGCtrlNav, TheLeftColumnStaysRightOfTheLockedColumns) {
   NavFixture f(10, 30);
   CSGGridInfo& s = f.Sheet();
@@ -306,6 +334,24 @@ TEST(SGCtrlNav, ClearCurrentCellLeavesNoCell) {
   EXPECT_EQ(f.Sheet().pending_col, -1);
   int col = 0, row = 0;
   EXPECT_EQ(f.grid.FirstSelectedCell(&col, &row), 1);
+}
+
+TEST(SGCtrlNav, TheThickFocusFrameIsBlackWhiteBlackWithAHandle) {
+  RecordingGrid grid;
+  QImage image(80, 60, QImage::Format_RGB32);
+  image.fill(QColor(200, 0, 0));
+  QPainter painter(&image);
+  painter.setPen(Qt::green);
+  grid.DrawThickFocusFrame(&painter, QRect(10, 10, 41, 31));
+  EXPECT_EQ(painter.pen().color(), QColor(Qt::green));  // the painter's state comes back
+  painter.end();
+  EXPECT_EQ(image.pixelColor(10, 20), QColor(Qt::black));
+  EXPECT_EQ(image.pixelColor(11, 20), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(12, 20), QColor(Qt::black));
+  EXPECT_EQ(image.pixelColor(13, 20), QColor(200, 0, 0));
+  EXPECT_EQ(image.pixelColor(50, 20), QColor(Qt::black));  // the last pixel column
+  EXPECT_EQ(image.pixelColor(51, 20), QColor(200, 0, 0));
+  EXPECT_EQ(image.pixelColor(48, 38), QColor(120, 120, 120));  // the handle's grey square
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <map>
 
 #include "grid/ctrl/SGCtrl.h"
+#include "grid/types/SGButtonType.h"
+#include "grid/types/SGCTDateTimePicker.h"
 #include "grid/windows/SGCnrBtn.h"
 #include "grid/windows/SGGrid.h"
 #include "grid/windows/SGScrollBars.h"
@@ -98,6 +100,51 @@ QString WriteBitmap(const QTemporaryDir& dir) {
   return path;
 }
 
+// The grid's own cell types in column 3 (index 2), rows 2 to 10: a drop list, check boxes (two
+// states with a cross, three states with a tick, a round box alone), single and double arrows,
+// a push button and date pickers (one holding no date yet). The push-button and date-picker
+// types are the application's to register, and live as long as the program.
+void AddCellTypeCells(CSGCtrl& grid, QTextStream& out) {
+  static CSGButtonType button;
+  static CSGCTDateTimePicker picker;
+  const int button_index = grid.AddCellType(&button);
+  const int picker_index = grid.AddCellType(&picker);
+  QString date;
+  picker.FormatDate(QDate(2026, 3, 10), &date);
+  struct Item {
+    const char* what;
+    int type, style;
+    QString text, label;
+  };
+  const Item items[] = {
+      {"drop list", 1, 0, QStringLiteral("混凝土"),
+       QStringLiteral("混凝土\n钢筋\n模板\n砌体\n防水\n")},
+      {"check box", 2, 0, QStringLiteral("0"), QStringLiteral("完成")},
+      {"three-state tick box", 2, 0x2000 | 0x1000 | 0x100, QStringLiteral("2"),
+       QStringLiteral("部分")},
+      {"round box alone", 2, 0x800 | 0x400, QStringLiteral("1"), QString()},
+      {"arrow", 3, 0x10, QString(), QString()},
+      {"double arrow", 3, 0x80, QString(), QString()},
+      {"push button", button_index, 0x10, QStringLiteral("计算"), QString()},
+      {"date picker", picker_index, 0, date, QString()},
+      {"date picker without a date", picker_index, 0, QStringLiteral("请选择"), QString()},
+  };
+  int row = 2;
+  for (const Item& item : items) {
+    CSGCell cell;
+    grid.GetCell(2, row, &cell);
+    cell.SetCellType(item.type);
+    if (item.style) cell.SetCellTypeEx(item.style);
+    cell.SetText(item.text);
+    if (!item.label.isEmpty()) cell.SetLabelText(item.label);
+    if (item.type == 2 && (item.style & 0x800)) cell.SetAlignment(4);
+    if (item.text == QStringLiteral("请选择")) cell.SetParam(1);
+    out << "cell type " << item.what << ": "
+        << (grid.SetCell(2, row, &cell) == 0 ? "taken" : "not taken") << '\n';
+    ++row;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,9 +163,11 @@ int main(int argc, char** argv) {
   window.show();
 
   QTextStream out(stdout);
+  AddCellTypeCells(grid, out);
   for (const auto& [what, result] : grid.results)
-    out << what << ": " << (result == 0 ? QStringLiteral("taken")
-                                        : QStringLiteral("not taken (answer %1)").arg(result))
+    out << what << ": "
+        << (result == 0 ? QStringLiteral("taken")
+                        : QStringLiteral("not taken (answer %1)").arg(result))
         << '\n';
   // Where the control placed its component windows.
   const std::pair<const char*, QWidget*> parts[] = {{"cells", grid.GridWindow()},

@@ -5,13 +5,24 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QStaticText>
 #include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "grid/cells/SGCell.h"
 
 class CSGCell;
 class CSGCtrl;
+class CSGGridInfo;
 class QPainter;
 class QPixmap;
 
@@ -73,7 +84,52 @@ class CSGCellType {
   // The overflow flag when the cell has no extended style, no join and left alignment.
   int CanOverflow(CSGCell* cell) const;
 
+  // The image a bitmap prints from (null for a null bitmap), and the size of the colour table
+  // of such an image: its colours, or 2, 16 or 256 by depth when it names none; 4 bytes each.
+  static QImage BitmapToDIB(const QPixmap& bitmap);
+  static int GetDIBColorCount(const QImage& image);
+  static int GetDIBColorTableSize(const QImage& image);
+  // Draws the text through the current style when this type draws themed and the library uses
+  // themes: 1 drawn, 0 not (nothing drawn).
+  int DrawThemedText(QPainter* dc, int x, int y, const QRect& rect, const QString& text, int length,
+                     int format, int kind, int state);
+
+  // While a grid window paints, the cells a drawing asks to have painted in the same pass (the
+  // empty neighbour a text may run into). The window installs its sink for the pass; without
+  // one the requests are dropped.
+  using RepaintSink = std::function<void(int col, int row)>;
+  static void SetRepaintSink(const RepaintSink* sink);
+
  protected:
+  // The sheet whose settings drawing reads: the control's active one, or a sheet with the
+  // defaults when the type belongs to no control.
+  const CSGGridInfo& Sheet() const;
+  // The font a cell is drawn and measured in: its own, else the sheet's default, else the
+  // painter's (the control's without a painter).
+  QFont FontOf(CSGCell* cell, QPainter* dc) const;
+  // What drawing and measuring keep of a text in one font: its laid-out glyphs and its width.
+  // A grid repaints the same texts again and again; laying them out once makes a repaint
+  // several times cheaper.
+  struct TextEntry {
+    QStaticText layout;
+    bool laid_out = false;
+    int advance = -1;
+  };
+  struct FontTexts {
+    QFont font;
+    QFontMetrics metrics;
+    QHash<QString, TextEntry> texts;
+  };
+  FontTexts& TextsOf(const QFont& font);
+  TextEntry& EntryOf(FontTexts& texts, const QString& text);
+  int AdvanceOf(FontTexts& texts, const QString& text);
+  // The text a cell shows: its label when the type or the cell asks for labels, else its text.
+  QString ShownText(CSGCell* cell) const;
+  // The size a bitmap is drawn in within a rectangle (see DrawBitmap).
+  QSize BitmapDrawSize(const QPixmap& bitmap, const QRect& rect, int margin) const;
+  bool IsPrinting(QPainter* dc) const;
+  void RequestRepaint(int col, int row);
+
   bool theme_fixed_ = false;
   bool theme_on_ = true;
   int editable_ = 1;
@@ -84,4 +140,14 @@ class CSGCellType {
  private:
   CSGCtrl* ctrl_ = nullptr;
   int id_ = -1;
+  // Set while OnPrintCell draws, so that a print on any device takes the printing path.
+  bool printing_ = false;
+  // The offset of the overflow text being drawn (0 otherwise), for the themed background.
+  int overflow_offset_ = 0;
+  // The kept texts by font, the font asked last first; emptied when it grows past a bound.
+  std::vector<FontTexts> font_texts_;
+  int kept_texts_ = 0;
+  // The record of the cell whose text runs into an empty cell, kept to spare an allocation
+  // per drawn cell.
+  CSGCell overflow_cell_;
 };

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -14,6 +15,7 @@
 #include <map>
 
 #include "grid/ctrl/SGCtrl.h"
+#include "grid/sheet/SGGridInfo.h"
 #include "grid/types/SGButtonType.h"
 #include "grid/types/SGCTDateTimePicker.h"
 #include "grid/windows/SGCnrBtn.h"
@@ -145,6 +147,84 @@ void AddCellTypeCells(CSGCtrl& grid, QTextStream& out) {
   }
 }
 
+// A second window with cells drawn straight by the default cell type, one row of each kind:
+// borders, text running on into empty neighbours, bitmaps and grey and label texts, wrapped,
+// cut and centred texts. The sheet's sizes are written into its record.
+void ShowCellDrawing(QWidget* owner, const QString& bitmapFile) {
+  auto* label = new QLabel(owner, Qt::Window);
+  label->setWindowTitle(QStringLiteral("grid_demo: cell drawing"));
+  auto* sample = new CSGCtrl(label);
+  sample->hide();
+  CSGGridInfo& sheet = *sample->GetGridInfo();
+  constexpr int kSampleCols = 6, kWidth = 110;
+  const int heights[] = {26, 26, 26, 60};
+  sheet.num_cols = kSampleCols;
+  sheet.cols.resize(kSampleCols);
+  for (int c = 0; c < kSampleCols; ++c) {
+    sheet.cols[c].width = kWidth;
+    sheet.cols[c].data_col = c;
+  }
+  sheet.num_rows = 4;
+  sheet.row_heights.assign(std::begin(heights), std::end(heights));
+  sample->Set3DBorderDepth(2);
+  const QStringList borders = {QStringLiteral("细线 0x0F"),  QStringLiteral("双线 0xF0"),
+                               QStringLiteral("三线 0xF00"), QStringLiteral("凹 0x1000"),
+                               QStringLiteral("凸 0x2000"),  QStringLiteral("无边框")};
+  const short styles[] = {0x0F, 0xF0, 0xF00, 0x1000, 0x2000, 0};
+  for (int c = 0; c < kSampleCols; ++c) {
+    sample->SetCellText(c, 0, borders[c]);
+    sample->SetCellBorder(c, 0, styles[c]);
+    sample->SetCellAlignment(c, 0, 4 | 32);
+  }
+  const QString runsOn = QStringLiteral("这段左对齐的文字很长，会延伸到右边的空单元格里");
+  sample->SetCellText(0, 1, runsOn);
+  sample->SetCellText(5, 2, QStringLiteral("右对齐不延伸的长文字"));
+  sample->SetCellAlignment(5, 2, 2);
+  QPixmap big(48, 48);
+  big.fill(QColor(60, 120, 200));
+  sample->SetCellBitmap(0, 2, big);
+  sample->SetCellText(0, 2, QStringLiteral("48像素图"));
+  sample->SetCellBitmap(1, 2, QPixmap(bitmapFile));
+  sample->SetCellText(1, 2, QStringLiteral("小图"));
+  sample->SetCellText(2, 2, QStringLiteral("灰色文字"));
+  sample->SetCellTypeEx(2, 2, 0x4000);
+  sample->SetCellText(3, 2, QStringLiteral("文字"));
+  sample->SetCellLabelText(3, 2, QStringLiteral("标签代替文字"));
+  sample->SetCellTypeEx(3, 2, 0x8);
+  sample->SetCellBackColor(4, 2, QColor(255, 240, 200));
+  sample->SetCellText(4, 2, QStringLiteral("12.5"));
+  sample->SetCellAlignment(4, 2, 2 | 32);
+  sample->SetCellText(0, 3, QStringLiteral("自动换行的文字 wraps onto several lines here"));
+  sample->SetCellTypeEx(0, 3, 0x2);
+  sample->SetCellText(1, 3, QStringLiteral("单行省略号 cut with an ellipsis at the end"));
+  sample->SetCellTypeEx(1, 3, 0x4);
+  sample->SetCellText(2, 3, QStringLiteral("居中"));
+  sample->SetCellAlignment(2, 3, 4 | 32);
+  sample->SetCellText(3, 3, QStringLiteral("底部右"));
+  sample->SetCellAlignment(3, 3, 2 | 16);
+
+  QPixmap picture(kSampleCols * kWidth + 20, 26 * 3 + 60 + 20);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  CSGCell cell;
+  int top = 10;
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < kSampleCols; ++col) {
+      sample->GetCell(col, row, &cell);
+      CSGCellType* type =
+          sample->GetCellType(cell.IsPropertySet(CSGCell::kCellType) ? int(cell.GetCellType()) : 0);
+      type->OnDraw(&painter, QRect(10 + col * kWidth, top, kWidth, heights[row]), col, row, &cell,
+                   0, 0);
+    }
+    top += heights[row];
+  }
+  painter.end();
+  label->setPixmap(picture);
+  label->adjustSize();
+  label->move(40, 740);
+  label->show();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +241,7 @@ int main(int argc, char** argv) {
   DemoGrid grid(WriteBitmap(dir));
   grid.CreateGrid(Qt::Widget, QRect(10, 10, 980, 680), &window, 100);
   window.show();
+  ShowCellDrawing(&window, dir.filePath(QStringLiteral("flag.png")));
 
   QTextStream out(stdout);
   AddCellTypeCells(grid, out);

@@ -104,13 +104,28 @@ QString WriteBitmap(const QTemporaryDir& dir) {
 
 // The grid's own cell types in column 3 (index 2), rows 2 to 10: a drop list, check boxes (two
 // states with a cross, three states with a tick, a round box alone), single and double arrows,
-// a push button and date pickers (one holding no date yet). The push-button and date-picker
-// types are the application's to register, and live as long as the program.
-void AddCellTypeCells(CSGCtrl& grid, QTextStream& out) {
-  static CSGButtonType button;
-  static CSGCTDateTimePicker picker;
+// a push button and date pickers (one holding no date yet). The same cells are also drawn
+// straight by their types in a window of their own. The push-button and date-picker types are
+// the application's to register, one per control, and live as long as the program.
+void AddCellTypeCells(CSGCtrl& grid, QWidget* owner, QTextStream& out) {
+  static CSGButtonType button, sample_button;
+  static CSGCTDateTimePicker picker, sample_picker;
   const int button_index = grid.AddCellType(&button);
   const int picker_index = grid.AddCellType(&picker);
+  auto* label = new QLabel(owner, Qt::Window);
+  label->setWindowTitle(QStringLiteral("grid_demo: cell types"));
+  auto* sample = new CSGCtrl(label);
+  sample->hide();
+  sample->AddCellType(&sample_button);
+  sample->AddCellType(&sample_picker);
+  CSGGridInfo& sheet = *sample->GetGridInfo();
+  sheet.num_cols = 1;
+  sheet.cols.resize(1);
+  sheet.cols[0].width = 160;
+  sheet.num_rows = 9;
+  QPixmap picture(180, 9 * 24 + 20);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
   QString date;
   picker.FormatDate(QDate(2026, 3, 10), &date);
   struct Item {
@@ -134,7 +149,6 @@ void AddCellTypeCells(CSGCtrl& grid, QTextStream& out) {
   int row = 2;
   for (const Item& item : items) {
     CSGCell cell;
-    grid.GetCell(2, row, &cell);
     cell.SetCellType(item.type);
     if (item.style) cell.SetCellTypeEx(item.style);
     cell.SetText(item.text);
@@ -143,8 +157,17 @@ void AddCellTypeCells(CSGCtrl& grid, QTextStream& out) {
     if (item.text == QStringLiteral("请选择")) cell.SetParam(1);
     out << "cell type " << item.what << ": "
         << (grid.SetCell(2, row, &cell) == 0 ? "taken" : "not taken") << '\n';
+    sample->SetCell(0, row - 2, &cell);
+    sample->GetCell(0, row - 2, &cell);
+    sample->GetCellType(item.type)->OnDraw(&painter, QRect(10, 10 + (row - 2) * 24, 160, 24), 0,
+                                           row - 2, &cell, 0, 1);
     ++row;
   }
+  painter.end();
+  label->setPixmap(picture);
+  label->adjustSize();
+  label->move(1060, 40);
+  label->show();
 }
 
 // A second window with cells drawn straight by the default cell type, one row of each kind:
@@ -244,7 +267,7 @@ int main(int argc, char** argv) {
   ShowCellDrawing(&window, dir.filePath(QStringLiteral("flag.png")));
 
   QTextStream out(stdout);
-  AddCellTypeCells(grid, out);
+  AddCellTypeCells(grid, &window, out);
   for (const auto& [what, result] : grid.results)
     out << what << ": "
         << (result == 0 ? QStringLiteral("taken")

@@ -16,6 +16,8 @@
 
 #include "grid/ctrl/SGCtrl.h"
 #include "grid/sheet/SGGridInfo.h"
+#include "grid/types/SGButtonType.h"
+#include "grid/types/SGCTDateTimePicker.h"
 #include "grid/windows/SGCnrBtn.h"
 #include "grid/windows/SGGrid.h"
 #include "grid/windows/SGScrollBars.h"
@@ -142,6 +144,74 @@ void ShowNavigation(CSGCtrl& grid, QTextStream& out) {
       << grid.GetLeftCol() << " top row " << grid.GetTopRow() << '\n';
 }
 
+// The grid's own cell types in column 3 (index 2), rows 2 to 10: a drop list, check boxes (two
+// states with a cross, three states with a tick, a round box alone), single and double arrows,
+// a push button and date pickers (one holding no date yet). The same cells are also drawn
+// straight by their types in a window of their own. The push-button and date-picker types are
+// the application's to register, one per control, and live as long as the program.
+void AddCellTypeCells(CSGCtrl& grid, QWidget* owner, QTextStream& out) {
+  static CSGButtonType button, sample_button;
+  static CSGCTDateTimePicker picker, sample_picker;
+  const int button_index = grid.AddCellType(&button);
+  const int picker_index = grid.AddCellType(&picker);
+  auto* label = new QLabel(owner, Qt::Window);
+  label->setWindowTitle(QStringLiteral("grid_demo: cell types"));
+  auto* sample = new CSGCtrl(label);
+  sample->hide();
+  sample->AddCellType(&sample_button);
+  sample->AddCellType(&sample_picker);
+  CSGGridInfo& sheet = *sample->GetGridInfo();
+  sheet.num_cols = 1;
+  sheet.cols.resize(1);
+  sheet.cols[0].width = 160;
+  sheet.num_rows = 9;
+  QPixmap picture(180, 9 * 24 + 20);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  QString date;
+  picker.FormatDate(QDate(2026, 3, 10), &date);
+  struct Item {
+    const char* what;
+    int type, style;
+    QString text, label;
+  };
+  const Item items[] = {
+      {"drop list", 1, 0, QStringLiteral("混凝土"),
+       QStringLiteral("混凝土\n钢筋\n模板\n砌体\n防水\n")},
+      {"check box", 2, 0, QStringLiteral("0"), QStringLiteral("完成")},
+      {"three-state tick box", 2, 0x2000 | 0x1000 | 0x100, QStringLiteral("2"),
+       QStringLiteral("部分")},
+      {"round box alone", 2, 0x800 | 0x400, QStringLiteral("1"), QString()},
+      {"arrow", 3, 0x10, QString(), QString()},
+      {"double arrow", 3, 0x80, QString(), QString()},
+      {"push button", button_index, 0x10, QStringLiteral("计算"), QString()},
+      {"date picker", picker_index, 0, date, QString()},
+      {"date picker without a date", picker_index, 0, QStringLiteral("请选择"), QString()},
+  };
+  int row = 2;
+  for (const Item& item : items) {
+    CSGCell cell;
+    cell.SetCellType(item.type);
+    if (item.style) cell.SetCellTypeEx(item.style);
+    cell.SetText(item.text);
+    if (!item.label.isEmpty()) cell.SetLabelText(item.label);
+    if (item.type == 2 && (item.style & 0x800)) cell.SetAlignment(4);
+    if (item.text == QStringLiteral("请选择")) cell.SetParam(1);
+    out << "cell type " << item.what << ": "
+        << (grid.SetCell(2, row, &cell) == 0 ? "taken" : "not taken") << '\n';
+    sample->SetCell(0, row - 2, &cell);
+    sample->GetCell(0, row - 2, &cell);
+    sample->GetCellType(item.type)->OnDraw(&painter, QRect(10, 10 + (row - 2) * 24, 160, 24), 0,
+                                           row - 2, &cell, 0, 1);
+    ++row;
+  }
+  painter.end();
+  label->setPixmap(picture);
+  label->adjustSize();
+  label->move(1060, 40);
+  label->show();
+}
+
 // A second window with cells drawn straight by the default cell type, one row of each kind:
 // borders, text running on into empty neighbours, bitmaps and grey and label texts, wrapped,
 // cut and centred texts. The sheet's sizes are written into its record.
@@ -259,6 +329,7 @@ int main(int argc, char** argv) {
   ShowCellDrawing(&window, dir.filePath(QStringLiteral("flag.png")));
 
   QTextStream out(stdout);
+  AddCellTypeCells(grid, &window, out);
   for (const auto& [what, result] : grid.results)
     out << what << ": "
         << (result == 0 ? QStringLiteral("taken")

@@ -106,7 +106,7 @@ TEST(SGCtrlRegistry, CellTypesAreRegisteredAndForgotten) {
   EXPECT_EQ(grid.RemoveCellType(index), 1);
   EXPECT_EQ(grid.GetCellType(index), grid.GetCellType(0));
   EXPECT_EQ(grid.GetCellTypeIndex(&mine), -1);
-  EXPECT_EQ(grid.GetCellType(1)->GetName(), QStringLiteral("Drop List Cell Type"));
+  EXPECT_EQ(grid.GetCellType(1)->GetName(), QStringLiteral("DropList"));
   // A cell still naming the removed index falls back to the default type.
   EXPECT_EQ(grid.GetCellType(0, 0), grid.GetCellType(0));
 }

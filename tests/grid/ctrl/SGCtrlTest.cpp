@@ -51,9 +51,9 @@ TEST(SGCtrl, ANewControlHasOneEmptySheetAndTheBuiltInTypes) {
   EXPECT_EQ(grid.GetNumberCols(), 0);
   EXPECT_EQ(grid.GetNumberRows(), 0);
   EXPECT_EQ(grid.GetCellType(0)->GetName(), QStringLiteral("Normal Cell Type (default)"));
-  EXPECT_EQ(grid.GetCellType(1)->GetName(), QStringLiteral("Drop List Cell Type"));
-  EXPECT_EQ(grid.GetCellType(2)->GetName(), QStringLiteral("Check Box Cell Type"));
-  EXPECT_EQ(grid.GetCellType(3)->GetName(), QStringLiteral("Arrow Cell Type"));
+  EXPECT_EQ(grid.GetCellType(1)->GetName(), QStringLiteral("DropList"));
+  EXPECT_EQ(grid.GetCellType(2)->GetName(), QStringLiteral("CheckBox"));
+  EXPECT_EQ(grid.GetCellType(3)->GetName(), QStringLiteral("Side Arrows"));
   EXPECT_EQ(grid.GetCellType(99), grid.GetCellType(0));
   for (int i = 0; i < 4; ++i) EXPECT_EQ(grid.GetCellType(i)->GetID(), i);
   EXPECT_EQ(grid.IsPaintingEnabled(), 0);

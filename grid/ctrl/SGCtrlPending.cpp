@@ -1,12 +1,11 @@
-// Operations of the control whose work arrives with the grid's later pieces: columns and rows,
-// joins, navigation and selection, editing, the clipboard, find, sorting and printing. Until then
+// Operations of the control whose work arrives with the grid's later pieces: editing, the
+// clipboard, find, sorting and printing. Until then
 // an operation that would change something answers 1 (not done) and changes nothing, a query
 // answers what the sheet record holds, and a text answers none.
 #include <QPainter>
 
 #include "grid/ctrl/SGCtrl.h"
 #include "grid/sheet/SGGridInfo.h"
-
 
 int CSGCtrl::StartEdit(int, int, int) { return 1; }
 int CSGCtrl::StartEdit(int) { return 1; }

@@ -109,6 +109,11 @@ class CSGEdit : public QPlainTextEdit, public CSGEditBase {
   void focusOutEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  // Key releases stay with the editor: the cell area under it must not take them for its own.
+  void keyReleaseEvent(QKeyEvent* event) override {
+    QPlainTextEdit::keyReleaseEvent(event);
+    event->accept();
+  }
 
   // The rectangle of the cell under a point of the window the editor lives in; 0 found.
   virtual int CellRectAt(const QPoint& point, QRect* rect);
@@ -162,6 +167,10 @@ class CSGMaskedEdit : public QLineEdit, public CSGEditBase {
   void focusOutEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override {
+    QLineEdit::keyReleaseEvent(event);
+    event->accept();
+  }
 
   QWidget* EditWidget() override { return this; }
   QString EditText() const override { return text(); }

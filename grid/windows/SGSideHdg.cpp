@@ -140,6 +140,7 @@ void CSGSideHdg::Paint(QPainter* dc) {
   ctrl->OnPrepareSectionDC(dc, nullptr, 3);
   if (s.default_font) dc->setFont(*s.default_font);
   int bottom = 0;
+  int right = 0;
   bottom_row_ = s.num_rows;
   CSGCellType* default_type = ctrl->GetCellType(0);
   for (const CSGGrid::Span& span : ctrl->GridWindow()->VisibleRows()) {
@@ -157,11 +158,15 @@ void CSGSideHdg::Paint(QPainter* dc) {
       type->OnDraw(dc, area, c, span.index, &cell_, 0, 0);
       dc->restore();
     }
+    right = std::max(right, x);
     bottom = span.start + span.size;
     bottom_row_ = span.index;
   }
-  if (bottom < height())
-    dc->fillRect(QRect(0, bottom, width(), height() - bottom), ctrl->GetSectionBackColor(3));
+  const QColor back = ctrl->GetSectionBackColor(3);
+  // Heading columns narrower than the band leave its right part to the section's colour, as
+  // the rows below the last one.
+  if (right < width()) dc->fillRect(QRect(right, 0, width() - right, bottom), back);
+  if (bottom < height()) dc->fillRect(QRect(0, bottom, width(), height() - bottom), back);
 }
 
 void CSGSideHdg::paintEvent(QPaintEvent* event) {

@@ -164,6 +164,15 @@ TEST(SGSideHdg, UniformRowsDraggedFromTheThirdRowTakeTheRatioHeight) {
   for (int row : {0, 2, 9}) EXPECT_EQ(g.grid.GetRowHeight(row), 30) << row;
 }
 
+TEST(SGSideHdg, TheBandRightOfNarrowHeadingColumnsTakesTheSectionColour) {
+  HeadingGrid g(8, 10);
+  ASSERT_EQ(g.Sheet()->side_hdg_widths, std::vector<int>{25});
+  ASSERT_EQ(g.side->width(), 40);
+  const QImage image = g.side->grab().toImage();
+  const QColor back = g.grid.GetSectionBackColor(3);
+  for (int y : {5, 45, 150}) EXPECT_EQ(image.pixelColor(34, y), back) << y;
+}
+
 TEST(SGCnrBtn, SizesTheBandsFromItsEdgesAndReportsItsClicks) {
   HeadingGrid g(8, 10);
   CSGCnrBtn* corner = g.grid.CornerButton();

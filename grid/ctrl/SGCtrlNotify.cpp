@@ -4,8 +4,6 @@
 // the component windows and the focus frame. The column fitting defaults are with the columns.
 #include <QMimeData>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <utility>
 
 #include "grid/ctrl/SGCtrl.h"
@@ -108,10 +106,17 @@ void CSGCtrl::DrawCellFocusRect(QPainter* dc, QRect* rect) {
   CSGCellType* type = GetCellType(sheet_->current_col, sheet_->current_row);
   if (type->DrawFocusRect(dc, rect, sheet_->current_col, sheet_->current_row)) return;
   rect->adjust(0, 0, -1, -1);
-  QStyleOptionFocusRect option;
-  option.initFrom(this);
-  option.rect = *rect;
-  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, dc, this);
+  // The dotted frame of a focused item, one pixel on and one off. The styles' own focus frame is
+  // no help here: most draw it only after a keyboard focus change, or not at all.
+  QPen dotted(Qt::black, 1);
+  dotted.setCosmetic(true);
+  dotted.setDashPattern({1.0, 1.0});
+  dc->save();
+  dc->setPen(dotted);
+  dc->setBrush(Qt::NoBrush);
+  dc->setRenderHint(QPainter::Antialiasing, false);
+  dc->drawRect(rect->adjusted(0, 0, -1, -1));
+  dc->restore();
 }
 
 void CSGCtrl::OnSectionKillFocusEx(int section, QWidget*) { OnSectionKillFocus(section); }

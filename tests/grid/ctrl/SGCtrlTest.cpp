@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "GridTestSupport.h"
@@ -355,6 +357,33 @@ TEST(SGCtrl, DefaultNotificationAnswers) {
   EXPECT_EQ(grid.CompareCells(&x, &y, 0), 0);
   EXPECT_EQ(grid.CompareCells(nullptr, &y, 0), 1);
   EXPECT_EQ(grid.CompareCells(nullptr, nullptr, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SGCtrl, TheDefaultFocusFrameIsADottedLineInsideTheCell) {
+  CSGCtrl grid;
+  QImage image(40, 40, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QRect rect(10, 10, 20, 20);
+  {
+    QPainter painter(&image);
+    grid.DrawCellFocusRect(&painter, &rect);
+  }
+  EXPECT_EQ(rect, QRect(10, 10, 19, 19));
+  int dark = 0;
+  for (int x = 10; x <= 28; ++x) dark += image.pixelColor(x, 10) == QColor(Qt::black) ? 1 : 0;
+  // Every other pixel along the top edge, nothing outside the frame or inside it.
+  EXPECT_GE(dark, 9);
+  EXPECT_LE(dark, 10);
+  EXPECT_NE(image.pixelColor(10, 10), image.pixelColor(11, 10));
+  for (const QPoint& p : {QPoint(29, 10), QPoint(10, 29), QPoint(20, 20), QPoint(9, 9)})
+    EXPECT_EQ(image.pixelColor(p), QColor(Qt::white)) << p.x() << ',' << p.y();
+  EXPECT_EQ(image.pixelColor(28, 20) == QColor(Qt::black) ||
+                image.pixelColor(28, 21) == QColor(Qt::black),
+            true);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // PDF library), the picture at 25 per cent, and the CSV table.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -28,6 +29,12 @@ void BM_ExportPdfToMemory(benchmark::State& state) {
     if (!exports.ExportPdfToMemory(extent.right, extent.bottom, data))
       state.SkipWithError("the PDF export failed");
     benchmark::DoNotOptimize(data.data());
+  }
+  // With NODRIX_BENCH_PDF_DIR set, the last PDF is kept there as plan-10000.pdf, so that what a
+  // change meant to make the export faster writes can be looked at and compared.
+  if (const QByteArray dir = qgetenv("NODRIX_BENCH_PDF_DIR"); !dir.isEmpty()) {
+    QFile kept(QString::fromLocal8Bit(dir) + QStringLiteral("/plan-10000.pdf"));
+    if (kept.open(QIODevice::WriteOnly)) kept.write(data);
   }
   state.counters["bytes"] = static_cast<double>(data.size());
   state.counters["width_px"] = extent.right;

@@ -57,6 +57,7 @@ struct SharedPass;
 struct CommandState;
 struct FrontLine;
 namespace gantt {
+struct BarGeometry;
 struct GanttState;
 // Frees the document's Gantt state (model/gantt/GanttState.cpp).
 struct GanttStateDelete {
@@ -564,6 +565,9 @@ class CPertDoc : public CDocument, public CPlanContext {
   void DrawBarChart(CDC* dc, const DrawContext& ctx);
   // One bar of a work in the bar chart: its plan bar (kind 0) or its actual bar (kind 1).
   void DrawBarOfWork(CPertWork& work, CDC* dc, int kind, const RECT& rect);
+  // The same bar placed by another pane's geometry (the bar strip's).
+  void DrawBarOfWork(CPertWork& work, CDC* dc, int kind, const RECT& rect,
+                     const gantt::BarGeometry& where);
   // The bar of times start..finish on page row `row` of the chart, and the listed work of the
   // row under a point (null for none; `row` gets the row), as gantt::BarChart answers them.
   RECT GetBarRect(int start, int finish, int row);

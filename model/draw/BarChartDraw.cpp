@@ -237,6 +237,12 @@ void BarChart::DrawGrid(CDC* dc, const RECT& area) const {
 
 void BarChart::DrawBarOfWork(CPertWork& w, CDC* dc, int kind, const RECT& rect) const {
   if (!dc || !doc_.pert_prop) return;
+  DrawBarOfWork(w, dc, kind, rect, Geometry());
+}
+
+void BarChart::DrawBarOfWork(CPertWork& w, CDC* dc, int kind, const RECT& rect,
+                             const BarGeometry& where) const {
+  if (!dc || !doc_.pert_prop) return;
   const int status = doc_.MinutesFromTime(doc_.current_time);
   // A bar changes the pen and the brush only (the many bars of a chart keep no more).
   struct Kept {
@@ -251,7 +257,7 @@ void BarChart::DrawBarOfWork(CPertWork& w, CDC* dc, int kind, const RECT& rect) 
   if (kind == 1) {
     if (w.leave_time < 0) return;
     dc->SelectPen(MakeGdiPen(win::PS_SOLID, 1, RGB(0, 0, 0)));
-    const int sx = TimeX(status);
+    const int sx = where.TimeX(status);
     const QBrush before(QColorFromRef(doc_.color_set[CPertColorSet::kNodeBar]));
     const QBrush after(QColorFromRef(kActualLater));
     if (rect.right <= sx || rect.left >= sx) {
@@ -273,29 +279,27 @@ void BarChart::DrawBarOfWork(CPertWork& w, CDC* dc, int kind, const RECT& rect) 
                 rect.bottom);
   if (w.job_status == 2) {
     // A running work: its part up to the status date's day.
-    const int dayX = TimeX(Sat(int64_t{status} / kDay * kDay));
+    const int dayX = where.TimeX(Sat(int64_t{status} / kDay * kDay));
     if (dayX > rect.left)
       dc->Rectangle(Sat(int64_t{rect.left} + half), rect.top, std::min(dayX, rect.right),
                     rect.bottom);
   }
-  if (doc_.pert_prop->is_show_line) DrawConnectors(dc, w, rect);
-  if (doc_.pert_prop->is_show_mark) DrawFloatMarks(dc, w, rect);
+  if (doc_.pert_prop->is_show_line) DrawConnectors(dc, w, rect, where);
+  if (doc_.pert_prop->is_show_mark) DrawFloatMarks(dc, w, rect, where);
 }
 
-void BarChart::DrawConnectors(CDC* dc, const CPertWork& w, const RECT& bar) const {
-  const RECT area = BarArea();
-  const int64_t pitch = RowPitch();
+void BarChart::DrawConnectors(CDC* dc, const CPertWork& w, const RECT& bar,
+                              const BarGeometry& where) const {
+  const RECT& area = where.area;
+  const int64_t pitch = where.pitch > 0 ? where.pitch : 20;
   const int64_t y = Mid(bar);
   // The row of the bar as a list position, which is how the node rows count.
-  const CPertProp& p = *doc_.pert_prop;
-  const int64_t perPage =
-      p.show_pagesel == 0 ? std::max(p.row_perpage > 0 ? p.row_perpage : 30, 1) : 0;
-  const int64_t row = (y - doc_.page.bar_rect.top) / pitch + 1 + (int64_t{Page()} - 1) * perPage;
+  const int64_t row = (y - where.rows_top) / pitch + where.first_position;
   const bool member = w.group && !w.group->members.empty() && w.group->members.front() != &w;
   dc->SelectBrush(
       QBrush(dc->GetPen().style() == Qt::NoPen ? QColor(Qt::black) : dc->GetPen().color()));
   if (const CPertDot* start = w.GetStartNode(); start && !member && start->in_degree > 0) {
-    const int x = LinkLineX(*start);
+    const int x = Sat(int64_t{where.TimeX(start->event_time)} - 15);
     if (x >= area.left && x <= area.right) {
       const int64_t from = start->row_min < row ? y - pitch / 2 : y + pitch / 2;
       const int tip = bar.left;
@@ -308,7 +312,7 @@ void BarChart::DrawConnectors(CDC* dc, const CPertWork& w, const RECT& bar) cons
   }
   if (const CPertDot* end = w.GetEndNode();
       end && end->row_min < end->row_max && end->out_degree > 0) {
-    const int nodeX = TimeX(end->event_time);
+    const int nodeX = where.TimeX(end->event_time);
     const int64_t check = int64_t{nodeX} - 5;
     if (check >= area.left && check <= area.right) {
       const int x =
@@ -321,13 +325,13 @@ void BarChart::DrawConnectors(CDC* dc, const CPertWork& w, const RECT& bar) cons
   }
 }
 
-void BarChart::DrawFloatMarks(CDC* dc, const CPertWork& w, const RECT& bar) const {
-  const CPertProp& p = *doc_.pert_prop;
-  const RECT& bars = doc_.page.bar_rect;
+void BarChart::DrawFloatMarks(CDC* dc, const CPertWork& w, const RECT& bar,
+                              const BarGeometry& where) const {
+  const RECT& bars = where.marks;
   const std::array<int, 4> floats = w.GetFloats();
-  const int64_t denom = p.gantt_denomi > 0 ? p.gantt_denomi : kDay;
-  const int64_t before = int64_t{floats[0]} * p.scale_numer / denom;
-  const int64_t after = int64_t{floats[1]} * p.scale_numer / denom;
+  const int64_t denom = where.denom > 0 ? where.denom : kDay;
+  const int64_t before = int64_t{floats[0]} * where.numer / denom;
+  const int64_t after = int64_t{floats[1]} * where.numer / denom;
   const int64_t x1 = int64_t{bar.left} - before;
   const int64_t x2 = int64_t{bar.right} + after;
   if (x1 >= bars.left && x1 <= bars.right) {
@@ -350,4 +354,9 @@ void CPertDoc::DrawBarChart(CDC* dc, const DrawContext& ctx) {
 
 void CPertDoc::DrawBarOfWork(CPertWork& work, CDC* dc, int kind, const RECT& rect) {
   gantt::BarChart(*this).DrawBarOfWork(work, dc, kind, rect);
+}
+
+void CPertDoc::DrawBarOfWork(CPertWork& work, CDC* dc, int kind, const RECT& rect,
+                             const gantt::BarGeometry& where) {
+  gantt::BarChart(*this).DrawBarOfWork(work, dc, kind, rect, where);
 }

@@ -135,6 +135,27 @@ RECT BarChart::BarArea() const {
   return area;
 }
 
+int BarGeometry::TimeX(int minutes) const {
+  return Sat(origin + int64_t{minutes} * numer / (denom > 0 ? denom : kDay));
+}
+
+BarGeometry BarChart::Geometry() const {
+  BarGeometry g;
+  if (!doc_.pert_prop) return g;
+  const CPertProp& p = *doc_.pert_prop;
+  g.numer = p.scale_numer;
+  g.denom = Guarded(p.gantt_denomi, kDay);
+  const int64_t x0 = int64_t{std::max(p.show_fromtime, 0) / kDay} * kDay * g.numer / g.denom;
+  g.origin = int64_t{doc_.page.gantt_table_width} - x0;
+  g.area = BarArea();
+  g.marks = doc_.page.bar_rect;
+  g.rows_top = doc_.page.bar_rect.top;
+  g.pitch = RowPitch();
+  const int64_t perPage = p.show_pagesel == 0 ? Guarded(p.row_perpage, 30) : 0;
+  g.first_position = Sat((int64_t{Page()} - 1) * perPage + 1);
+  return g;
+}
+
 int BarChart::LinkLineX(const CPertDot& node) const {
   return Sat(int64_t{TimeX(node.event_time)} - 15);
 }

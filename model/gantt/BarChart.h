@@ -10,6 +10,7 @@
 // divisor ("gantt_denomi") and x0 the x of the time window's first day.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "base/WinTypes.h"
@@ -39,6 +40,22 @@ struct BarFrontLine {
     int x;
   };
   std::vector<Point> points;
+};
+
+// Where a bar's painter draws what goes with the bar (the status date's split of an actual bar,
+// the connectors to the node lines, the float marks): the chart gives its page's geometry, the
+// bar strip its own pane's. A time t (minutes) stands at x = origin + t × numer / denom.
+struct BarGeometry {
+  std::int64_t origin = 0;
+  std::int64_t numer = 17;
+  std::int64_t denom = 1440;
+  RECT area{};             // the connectors reach only node lines inside it
+  RECT marks{};            // the float marks are drawn only inside it
+  int rows_top = 0;        // the top of page row 1
+  int pitch = 20;          // the row pitch
+  int first_position = 1;  // the row-list position of page row 1
+
+  int TimeX(int minutes) const;
 };
 
 class BarChart {
@@ -90,8 +107,13 @@ class BarChart {
   void SettleRows();
 
   // ---- painting (model/draw/BarChartDraw.cpp) ----
-  // One plan bar (kind 0) or actual bar (kind 1) of a work in the rectangle.
+  // One plan bar (kind 0) or actual bar (kind 1) of a work in the rectangle, with its marks
+  // placed by the chart's own geometry or by the one given.
   void DrawBarOfWork(CPertWork& work, CDC* dc, int kind, const RECT& rect) const;
+  void DrawBarOfWork(CPertWork& work, CDC* dc, int kind, const RECT& rect,
+                     const BarGeometry& where) const;
+  // The chart's geometry on its page (after the page layout).
+  BarGeometry Geometry() const;
 
   CPertDoc& document() const { return doc_; }
 
@@ -101,8 +123,10 @@ class BarChart {
                 int pass);
   void DrawRowBars(CDC* dc, CPertJob& work, int row) const;
   void DrawGrid(CDC* dc, const RECT& area) const;
-  void DrawConnectors(CDC* dc, const CPertWork& work, const RECT& bar) const;
-  void DrawFloatMarks(CDC* dc, const CPertWork& work, const RECT& bar) const;
+  void DrawConnectors(CDC* dc, const CPertWork& work, const RECT& bar,
+                      const BarGeometry& where) const;
+  void DrawFloatMarks(CDC* dc, const CPertWork& work, const RECT& bar,
+                      const BarGeometry& where) const;
 
   CPertDoc& doc_;
 };

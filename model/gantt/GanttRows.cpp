@@ -88,6 +88,23 @@ bool StatusHides(int status, double percent) {
 
 }  // namespace
 
+bool GanttRows::InOrderAlready(std::int64_t (*key)(const CPertDoc& doc, int index)) const {
+  const int n = WorkCount(doc_);
+  std::vector<int> byOrder(static_cast<size_t>(n) + 1, 0);
+  for (int i = 1; i <= n; ++i) {
+    const int k = doc_.tasks[static_cast<size_t>(i)]->gantt_order;
+    if (k < 1 || k > n || byOrder[static_cast<size_t>(k)] != 0) return false;
+    byOrder[static_cast<size_t>(k)] = i;
+  }
+  std::int64_t last = key(doc_, byOrder[1]);
+  for (int k = 2; k <= n; ++k) {
+    const std::int64_t next = key(doc_, byOrder[static_cast<size_t>(k)]);
+    if (next <= last) return false;
+    last = next;
+  }
+  return true;
+}
+
 void GanttRows::NormalizeOrder() {
   OrderByKeys([](const CPertDoc& doc, int index) {
     const CPertJob& work = *doc.tasks[static_cast<size_t>(index)];
@@ -98,6 +115,10 @@ void GanttRows::NormalizeOrder() {
 void GanttRows::OrderByKeys(std::int64_t (*key)(const CPertDoc& doc, int index)) {
   const int n = WorkCount(doc_);
   if (n <= 0) return;
+  // Every paint of the bar form and every drag step orders the rows again, and almost always
+  // they are in order already: when the Gantt orders are 1..n and the keys rise along them, the
+  // sort would give each work the order it has, so the works are left as they are.
+  if (InOrderAlready(key)) return;
   std::vector<int> indexes(static_cast<size_t>(n) + 1);
   std::vector<std::int64_t> keys(static_cast<size_t>(n) + 1);
   for (int i = 1; i <= n; ++i) {

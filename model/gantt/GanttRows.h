@@ -32,6 +32,8 @@ class GanttRows {
   void BuildRowList();
   // Gives the works 1..n the Gantt orders of their keys' ascending order.
   void OrderByKeys(std::int64_t (*key)(const CPertDoc& doc, int index));
+  // Whether the Gantt orders are 1..n, each once, with the keys rising strictly along them.
+  bool InOrderAlready(std::int64_t (*key)(const CPertDoc& doc, int index)) const;
 
   CPertDoc& document() const { return doc_; }
 

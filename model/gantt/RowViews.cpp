@@ -47,6 +47,21 @@ bool StripBarRect(const CPertProp& p, StripWindow window, int start, int finish,
   return true;
 }
 
+BarGeometry StripGeometry(const CPertDoc& doc, StripWindow window, int width, int height) {
+  BarGeometry g;
+  if (!doc.pert_prop) return g;
+  const CPertProp& p = *doc.pert_prop;
+  g.numer = Numerator(p);
+  g.denom = StripDivisor(p);
+  g.origin = -(int64_t{window.start} * g.numer / g.denom);
+  g.area = RECT{0, p.bartime_height, width, height};
+  g.marks = g.area;
+  g.rows_top = p.bartime_height;
+  g.pitch = StripRowHeight(p);
+  g.first_position = doc.Gantt().first_row;
+  return g;
+}
+
 int RowsPerPage(const CPertProp& p, int height, int reserve) {
   return std::max(0, (height - reserve) / StripRowHeight(p));
 }

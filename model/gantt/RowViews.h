@@ -9,6 +9,7 @@
 #pragma once
 
 #include "base/WinTypes.h"
+#include "model/gantt/BarChart.h"
 
 class CPertDoc;
 class CPertProp;
@@ -34,6 +35,10 @@ int StripPageCount(const CPertDoc& doc);
 // below the row's top; false when the span lies wholly outside the window.
 bool StripBarRect(const CPertProp& p, StripWindow window, int start, int finish, int row,
                   RECT& bar);
+// Where the strip's bar painter puts the status date's split, the connectors and the float
+// marks: times by the window, rows from the time band down, page row 1 at the first visible row,
+// everything kept inside the rows' part of a pane `width` × `height`.
+BarGeometry StripGeometry(const CPertDoc& doc, StripWindow window, int width, int height);
 // The rows a pane `height` pixels high holds below its time band and margin of `reserve`.
 int RowsPerPage(const CPertProp& p, int height, int reserve);
 

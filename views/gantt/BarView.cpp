@@ -120,6 +120,8 @@ void CBarView::Settle() {
   if (!doc_.pert_prop) return;
   gantt::GanttState& s = doc_.Gantt();
   if (s.bar_rows.empty() && doc_.tasks.size() > 1) doc_.BuildBarRowList();
+  // The connectors find the neighbouring rows of a bar's nodes by the rows' list positions.
+  if (doc_.pert_prop->is_network_view == 0) doc_.ResetNodeRows();
   s.rows_per_page = gantt::RowsPerPage(*doc_.pert_prop, viewport()->height(), kRowsReserve);
   page_ = std::clamp(page_, 1, PageCount());
   QScrollBar* bar = horizontalScrollBar();
@@ -211,16 +213,18 @@ void CBarView::DrawRows(CDC& dc) const {
   const int width = viewport()->width();
   const int last =
       Sat(std::min<std::int64_t>(s.RowCount(), std::int64_t{s.first_row} + s.rows_per_page - 1));
+  const gantt::BarGeometry where =
+      gantt::StripGeometry(doc_, Window(), width, viewport()->height());
   QPen rowLine(QColorFromRef(doc_.color_set[15]), 1, Qt::DotLine);
   for (int r = 1; s.first_row + r - 1 <= last; ++r) {
-    if (CPertJob* w = doc_.GetBarRowJob(s.first_row + r - 1)) DrawWorkBars(dc, *w, r);
+    if (CPertJob* w = doc_.GetBarRowJob(s.first_row + r - 1)) DrawWorkBars(dc, *w, r, where);
     dc.SelectPen(rowLine);
     dc.MoveTo(0, p.bartime_height + r * h);
     dc.LineTo(width, p.bartime_height + r * h);
   }
 }
 
-void CBarView::DrawWorkBars(CDC& dc, CPertJob& w, int row) const {
+void CBarView::DrawWorkBars(CDC& dc, CPertJob& w, int row, const gantt::BarGeometry& where) const {
   const CPertProp& p = *doc_.pert_prop;
   const int status = doc_.MinutesFromTime(doc_.current_time);
   dc.SelectPen(QPen(QColorFromRef(doc_.color_set[0]), 1, Qt::DotLine));
@@ -229,7 +233,7 @@ void CBarView::DrawWorkBars(CDC& dc, CPertJob& w, int row) const {
   const auto bars = [&](CPertWork& m) {
     RECT plan{};
     if (!BarRect(m.compute_start_time, m.compute_stop_time, row, plan)) return;
-    doc_.DrawBarOfWork(m, &dc, 0, plan);
+    doc_.DrawBarOfWork(m, &dc, 0, plan, where);
     if (p.is_realtime_display == 0 || m.real_start_time < 0) return;
     const int finish =
         m.real_stop_time != -1 ? m.real_stop_time : Sat(std::int64_t{status} + m.leave_time);
@@ -237,7 +241,7 @@ void CBarView::DrawWorkBars(CDC& dc, CPertJob& w, int row) const {
     if (!BarRect(m.real_start_time, finish, row, actual)) return;
     actual.top = plan.bottom + 5;
     actual.bottom = plan.bottom + 10;
-    doc_.DrawBarOfWork(m, &dc, 1, actual);
+    doc_.DrawBarOfWork(m, &dc, 1, actual, where);
   };
   if (w.group) {
     for (CPertWork* m : w.group->members)

@@ -81,7 +81,7 @@ class CBarView : public QAbstractScrollArea, public IDocView {
   bool WorkBar(const CPertJob& work, int row, RECT& bar) const;
   void Hover(const CPertJob& work, int row, POINT at);
   void DrawRows(class CDC& dc) const;
-  void DrawWorkBars(class CDC& dc, CPertJob& work, int row) const;
+  void DrawWorkBars(class CDC& dc, CPertJob& work, int row, const gantt::BarGeometry& where) const;
 
   CPertDoc& doc_;
   UndoProvider undo_;

@@ -56,7 +56,10 @@ CPertView::CPertView(CPertDoc* doc, QWidget* parent)
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
-  if (doc_) doc_->AddView(this);
+  if (doc_) {
+    doc_->AddView(this);
+    connect(doc_, &CPertDoc::rowChanged, this, [this](int row, bool, bool) { OnRowChanged(row); });
+  }
   // The fill patterns of a bar, solid first.
   pattern_menu_ = new CPatternMenu(this);
   static constexpr int kItems[][2] = {{kPatternSolid, CPatternMenu::kSolid},

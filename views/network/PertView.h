@@ -313,6 +313,18 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   const RECT& bar_drag_outline() const { return bar_.outline; }
   CPatternMenu* pattern_menu() const { return pattern_menu_; }
   POINT context_point() const { return bar_.context; }
+  // The row-changed notice of the row views (CPertDoc::rowChanged, which the work list, the
+  // bar strip and the Gantt table commands send when the current row moves or the rows
+  // change): in the bar form every row is repainted for gantt::kAllRows, else the row
+  // highlight (the current row's marker) moves to the current work's row.
+  void OnRowChanged(int row);
+  // Moves the row highlight to page row `row` (0-based) of the chart: the band it leaves and
+  // the band it takes are repainted, and OnRowHighlightMoved is told. True.
+  bool MoveRowHighlight(int row);
+  // 1-based page row the highlight stands on, 0 before it was first placed.
+  int RowHighlight() const { return row_highlight_; }
+  // What a view built on this one does after the highlight moved; nothing here.
+  virtual void OnRowHighlightMoved() {}
 
   // Paints the part `exposed` of the client area (client coordinates) into a painter on the
   // viewport or any other device of the viewport's size.
@@ -370,6 +382,7 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   DrawContext::DragTips ScreenDragTips() const;
 
   CPertDoc* doc_ = nullptr;
+  int row_highlight_ = 0;
   QPointer<CPertFitView> fit_view_;  // either pane may be destroyed first
   ViewTransform transform_;
   int preset_ = kPreset100;
@@ -442,6 +455,9 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   // The client point kept within the client area and, while a drag runs, within the band of
   // the pressed bar.
   POINT ClampBarPoint(POINT client) const;
+  // Repaints `rows` page rows of the bar chart from page row fromRow (0-based); every row to
+  // the window's bottom when rows is negative.
+  void RepaintChartRows(int fromRow, int rows);
   // The outline of the bar being dragged, yellow, inverting what lies under it.
   void PaintBarOutline(QPainter& painter);
   // Takes the undo snapshot of the drag under way before its first change.

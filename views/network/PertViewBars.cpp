@@ -5,12 +5,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cstdint>
 
+#include "base/IntMath.h"
 #include "base/gdi/DC.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
+#include "model/gantt/BarChart.h"
 #include "model/gantt/BarDrag.h"
 #include "model/gantt/GanttState.h"
+#include "model/gantt/GanttTable.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 #include "views/network/PatternMenu.h"
@@ -70,6 +74,46 @@ void CallWorkProperties(CPertView& view, CPertDoc& doc, CPertJob& work) {
 }
 
 }  // namespace
+
+void CPertView::RepaintChartRows(int fromRow, int rows) {
+  // The band of page rows fromRow.. (0-based) across the page, in client pixels.
+  const gantt::BarGeometry g = gantt::BarChart(*doc_).Geometry();
+  const std::int64_t top = g.rows_top + std::int64_t{fromRow} * g.pitch;
+  const std::int64_t bottom =
+      rows < 0 ? std::int64_t{doc_->page.page_rect.bottom} : top + std::int64_t{rows} * g.pitch;
+  RECT band{doc_->page.page_rect.left, Sat(top), doc_->page.page_rect.right, Sat(bottom)};
+  DocRectToClient(band);
+  if (rows < 0) band.bottom = std::max(band.bottom, viewport()->height());
+  viewport()->update(QRect(QPoint(band.left, band.top), QPoint(band.right, band.bottom)));
+}
+
+void CPertView::OnRowChanged(int row) {
+  if (!InBarForm(doc_)) return;
+  if (row == gantt::kAllRows) {
+    RepaintChartRows(0, -1);
+    return;
+  }
+  // The current work's row on the chart's page.
+  const gantt::BarChart chart(*doc_);
+  const gantt::PageRows rows = chart.PageRowRange();
+  const CPertJob* current = doc_->Gantt().current_work;
+  for (int e = std::max(rows.first, 1); current && e <= rows.last; ++e)
+    if (chart.RowWork(e) == current) {
+      MoveRowHighlight(e - rows.first);
+      return;
+    }
+}
+
+bool CPertView::MoveRowHighlight(int row) {
+  if (row + 1 == row_highlight_) return true;
+  if (InBarForm(doc_)) {
+    if (row_highlight_ > 0) RepaintChartRows(row_highlight_ - 1, 1);
+    RepaintChartRows(row, 1);
+  }
+  row_highlight_ = row + 1;
+  OnRowHighlightMoved();
+  return true;
+}
 
 bool CPertView::RouteToBars(QMouseEvent* event) {
   if (!InBarForm(doc_)) return false;

@@ -188,6 +188,32 @@ TEST(GanttRows, NormaliseRenumbersByOrderThenStart) {
   EXPECT_EQ(after, (std::vector<int>{3, 4, 2, 1}));
 }
 
+// Orders that are 1..n already stay as they are, unless a start far enough out (past the
+// order's weight of 180,000,000 minutes) puts a work's key beyond the next order's.
+TEST(GanttRows, NormaliseKeepsOrdersInOrderAndRenumbersCrossedKeys) {
+  const struct {
+    std::vector<int> orders;
+    int first_start;
+    std::vector<int> expected;
+  } cases[] = {
+      {{2, 3, 1}, 0, {2, 3, 1}},
+      {{1, 2, 3}, 0, {1, 2, 3}},
+      {{1, 2, 3}, 400'000'000, {3, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    PlanDoc p;
+    AddGanttRowChain(p, 3);
+    p.ComputeAndLayout();
+    for (int i = 1; i <= 3; ++i)
+      p.doc.tasks[static_cast<size_t>(i)]->gantt_order = c.orders[static_cast<size_t>(i - 1)];
+    p.doc.tasks[1]->compute_start_time = c.first_start;
+    p.doc.NormalizeGanttOrder();
+    std::vector<int> after;
+    for (int i = 1; i <= 3; ++i) after.push_back(p.doc.tasks[static_cast<size_t>(i)]->gantt_order);
+    EXPECT_EQ(after, c.expected) << c.first_start;
+  }
+}
+
 // A page of the bar chart: "row_perpage" rows, the last page shorter; with "show_pagesel" every
 // row on one page; rows per page of 0 or less take the default instead of giving no rows.
 TEST(GanttRows, PageRowRanges) {

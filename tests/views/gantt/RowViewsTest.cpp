@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/gdi/DC.h"
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
@@ -338,6 +339,38 @@ TEST_F(BarStripTest, ThePatternPopUpFillsTheBarUnderItOnlyOnABar) {
   EXPECT_EQ(first->bar_type.brush.lbHatch, 4u);
   EXPECT_EQ(undo.steps, 1);
   EXPECT_TRUE(doc.IsModified());
+}
+
+// The strip draws what goes with a bar at its own places: on page 2 (the window starting a day
+// in, 17 pixels a day) the actual bar splits at the status date's x in the strip, and the
+// connector from the node line comes down at 15 pixels before the node's x in the strip.
+TEST_F(BarStripTest, TheActualBarsSplitAndTheConnectorsStandAtTheStripsOwnPlaces) {
+  Build(3);
+  doc.pert_prop->is_realtime_display = 1;
+  doc.pert_prop->is_show_line = 1;
+  doc.pert_prop->is_show_mark = 0;
+  CPertJob* third = doc.GetBarRowJob(3);  // days 5..9
+  third->real_start_time = 5 * kRowDay;
+  third->real_stop_time = -1;
+  third->leave_time = 2 * kRowDay;
+  third->job_status = 0;
+  doc.current_time = testsupport::LocalSeconds(2024, 3, 10);  // day 6 of the plan
+  ShowBars();
+  bars->OnHScroll(RowScroll::kThumbPosition, 2);
+  const QImage image = bars->viewport()->grab().toImage();
+  RECT plan{};
+  ASSERT_TRUE(bars->BarRect(third->compute_start_time, third->compute_stop_time, 3, plan));
+  // The actual bar runs from day 5 to day 8 (x 68 - 17 .. 136 - 17), split at day 6 (x 85).
+  const int y = plan.bottom + 7;
+  const QColor done = QColor::fromRgb(QColorFromRef(doc.color_set[5]).rgb());
+  EXPECT_EQ(image.pixelColor(80, y), done);
+  EXPECT_EQ(image.pixelColor(90, y), QColor(0xC8, 0xC8, 0xC8));
+  // The link line of the third work's start node (day 5, x 68) stands at x 53 and reaches up
+  // from the bar's middle toward the row above.
+  const QColor background(192, 192, 192);
+  const int middle = (plan.top + plan.bottom) / 2;
+  EXPECT_NE(image.pixelColor(53, middle - 4), background);
+  EXPECT_EQ(image.pixelColor(48, middle - 4), background);
 }
 
 }  // namespace

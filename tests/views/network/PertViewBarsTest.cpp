@@ -13,6 +13,7 @@
 
 #include "model/elements/PertJob.h"
 #include "model/gantt/GanttState.h"
+#include "model/gantt/GanttTable.h"
 #include "views/OffscreenPlanTest.h"
 #include "views/network/PatternMenu.h"
 #include "views/tools/EditTool.h"
@@ -213,6 +214,22 @@ TEST_F(BarMode, FillPatternsFromThePopUp) {
   ASSERT_TRUE(view->OnPatternCommand(CPertView::kPatternVertical));
   EXPECT_EQ(view->undo_stack().undo_count(), steps);
   EXPECT_FALSE(doc.IsModified());
+}
+
+// The row views' notice moves the chart's row highlight to the current work's row; a notice
+// for every row repaints them all and leaves it where it is.
+TEST_F(BarMode, TheRowNoticeMovesTheRowHighlightToTheCurrentWork) {
+  EXPECT_EQ(view->RowHighlight(), 0);
+  doc.SetCurrentWork(second);
+  doc.NotifyRowViews(0, true, true);
+  EXPECT_EQ(view->RowHighlight(), RowOf(second));
+  doc.SetCurrentWork(first);
+  doc.NotifyRowViews(0, false, true);
+  EXPECT_EQ(view->RowHighlight(), RowOf(first));
+  doc.NotifyRowViews(gantt::kAllRows, true, true);
+  EXPECT_EQ(view->RowHighlight(), RowOf(first));
+  EXPECT_TRUE(view->MoveRowHighlight(RowOf(along) - 1));
+  EXPECT_EQ(view->RowHighlight(), RowOf(along));
 }
 
 TEST_F(BarMode, APlanSavedAfterADragReadsBackTheSame) {

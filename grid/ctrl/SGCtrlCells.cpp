@@ -28,7 +28,9 @@ std::pair<CSGDataSource*, int> SourceOf(const CSGGridInfo& sheet, int col) {
 int CSGCtrl::GetCell(int col, int row, CSGCell* cell) {
   if (!cell) return 1;
   const CSGGridInfo& s = *sheet_;
-  cell->ClearAll();
+  // A default copied over the record replaces its whole mask, which clears it as well; only a
+  // column without a default cell is cleared on its own (clearing reads the system colours,
+  // which painting a screenful of cells would otherwise pay for every cell).
   if (col < 0 || row < 0 || col >= s.num_cols) {
     cell->CopyFrom(s.heading_default);
     if (row == -s.top_hdg_rows)
@@ -37,6 +39,8 @@ int CSGCtrl::GetCell(int col, int row, CSGCell* cell) {
       cell->SetThemeKind(64);
   } else if (col < int(s.cols.size()) && s.cols[col].default_cell) {
     cell->CopyFrom(*s.cols[col].default_cell);
+  } else {
+    cell->ClearAll();
   }
   if (row >= s.num_rows) return 0;
   auto [source, data_col] = SourceOf(s, col);

@@ -7,20 +7,6 @@
 #include "grid/ctrl/SGCtrl.h"
 #include "grid/sheet/SGGridInfo.h"
 
-int CSGCtrl::AppendCol() { return 1; }
-int CSGCtrl::AppendRow() { return 1; }
-int CSGCtrl::InsertCol(int) { return 1; }
-int CSGCtrl::InsertRow(int) { return 1; }
-int CSGCtrl::DeleteCol(int) { return 1; }
-int CSGCtrl::DeleteRow(int) { return 1; }
-int CSGCtrl::DeleteCell(int, int) { return 1; }
-int CSGCtrl::MoveColPosition(int, int, int) { return 1; }
-int CSGCtrl::SaveSizes() { return 1; }
-int CSGCtrl::SaveCellStates() { return 1; }
-int CSGCtrl::ResetSizes(int, int, int, int) { return 1; }
-int CSGCtrl::ResetCells(int, int, int, int) { return 1; }
-int CSGCtrl::ResetAll(int) { return 1; }
-
 int CSGCtrl::GotoCell(int, int) { return 1; }
 int CSGCtrl::GotoCol(int) { return 1; }
 int CSGCtrl::GotoRow(int) { return 1; }
@@ -98,6 +84,3 @@ void CSGCtrl::MoveFindDialogOffCell() {}
 int CSGCtrl::SortBy(int*, int, int) { return 1; }
 int CSGCtrl::SortBy(int, int) { return 1; }
 int CSGCtrl::ShowPopupMenu(int, int, const QPoint&, int) { return 1; }
-
-int CSGCtrl::FitColumnsToWindow(int, int) { return 1; }
-int CSGCtrl::BestFitColumns(int, int, int, int) { return 1; }

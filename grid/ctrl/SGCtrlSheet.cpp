@@ -1,12 +1,17 @@
-// The shape of a sheet: its column and row counts, the sizes of columns, rows, headings and
-// scroll bars, the locked columns and rows, joins of cells, and where a cell lies in the cell
-// area and which cell lies under a point.
+// The shape of a sheet: its column and row counts, inserting, deleting and moving columns and
+// rows through the data source, the sizes of columns, rows, headings and scroll bars, the locked
+// columns and rows, joins of cells, where a cell lies in the cell area and which cell lies under
+// a point, fitting columns to their contents or to the window, and saving and resetting sizes
+// and cells.
 //
 // Geometry: the cell area shows the locked columns first, then the columns from the view's left
 // column on; a column scrolled out to the left has no width on the screen. Rows likewise with
 // the locked rows and the top row. Heading cells are measured in their heading window, whose
 // heading rows (columns) run from the outermost one.
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
+#include <vector>
 
 #include "grid/ctrl/SGCtrl.h"
 #include "grid/data/SGDataSource.h"
@@ -575,4 +580,262 @@ int CSGCtrl::GetCellFromPointNoJoin(int x, int y, int* col, int* row) {
   const int found = GetCellFromPoint(x, y, col, row);
   sheet_->joins = joins;
   return found;
+}
+
+// --- structure through the data source ------------------------------------------------------
+
+namespace {
+
+// The data source that stores a column's cells: its own for a data column, else the sheet's.
+CSGDataSource* ColumnSource(const CSGGridInfo& s, int col) {
+  CSGDataSource* fallback = s.def_data_source ? s.def_data_source : nullptr;
+  if (col >= 0 && col < s.num_cols && col < int(s.cols.size()) && s.cols[col].data_source)
+    return s.cols[col].data_source;
+  return fallback;
+}
+
+}  // namespace
+
+int CSGCtrl::AppendCol() {
+  CSGGridInfo& s = *sheet_;
+  if (s.num_cols >= kMaxCols || !s.def_data_source) return 1;
+  const int result = s.def_data_source->AppendCol();
+  if (result == 0) SetNumberCols(s.num_cols + 1, 1);
+  return result;
+}
+
+int CSGCtrl::AppendRow() {
+  CSGGridInfo& s = *sheet_;
+  if (!s.def_data_source) return 1;
+  const int result = s.def_data_source->AppendRow();
+  if (result == 0) SetNumberRows(s.num_rows + 1, 1);
+  return result;
+}
+
+int CSGCtrl::InsertCol(int col) {
+  CSGGridInfo& s = *sheet_;
+  if (col < 0 || col >= s.num_cols || s.num_cols >= kMaxCols) return 1;
+  CSGDataSource* source = ColumnSource(s, col);
+  if (!source) return 1;
+  const int result = source->InsertCol(s.cols[col].data_col);
+  if (result != 0) return result;
+  SetNumberCols(s.num_cols + 1, 1);
+  // The new record, made at the end, takes its place; the ones from there on move right.
+  std::rotate(s.cols.begin() + col, s.cols.end() - 1, s.cols.end());
+  s.cols[col].data_col = col;
+  SumLockedWidth(s);
+  return 0;
+}
+
+int CSGCtrl::InsertRow(int row) {
+  CSGGridInfo& s = *sheet_;
+  if (row < 0 || row > s.num_rows || !s.def_data_source) return 1;
+  const int result = s.def_data_source->InsertRow(row);
+  if (result != 0) return result;
+  SetNumberRows(s.num_rows + 1, 1);
+  // The heights move down with their rows; the new row has the default height.
+  if (!s.uniform_row_height && row < int(s.row_heights.size())) {
+    s.row_heights.pop_back();
+    s.row_heights.insert(s.row_heights.begin() + row, s.def_row_height);
+    SumLockedHeight(s);
+  }
+  return 0;
+}
+
+int CSGCtrl::DeleteCol(int col) {
+  CSGGridInfo& s = *sheet_;
+  if (s.num_cols <= 0 || col < 0 || col >= s.num_cols) return 1;
+  CSGDataSource* source = ColumnSource(s, col);
+  if (!source) return 1;
+  const int result = source->DeleteCol(s.cols[col].data_col);
+  if (result != 0) return result;
+  // The records behind the column move left; the deleted one goes to the end and away.
+  std::rotate(s.cols.begin() + col, s.cols.begin() + col + 1, s.cols.end());
+  SetNumberCols(s.num_cols - 1, 1);
+  SumLockedWidth(s);
+  return 0;
+}
+
+int CSGCtrl::DeleteRow(int row) {
+  CSGGridInfo& s = *sheet_;
+  if (row < 0 || row >= s.num_rows || !s.def_data_source) return 1;
+  const int result = s.def_data_source->DeleteRow(row);
+  if (result != 0) return result;
+  // The heights move up with their rows.
+  if (!s.uniform_row_height && row < int(s.row_heights.size())) {
+    s.row_heights.erase(s.row_heights.begin() + row);
+    s.row_heights.push_back(s.def_row_height);
+  }
+  SetNumberRows(s.num_rows - 1, 1);
+  return 0;
+}
+
+int CSGCtrl::DeleteCell(int col, int row) {
+  const CSGGridInfo& s = *sheet_;
+  if (col >= s.num_cols) return 1;
+  CSGDataSource* source = ColumnSource(s, col);
+  if (!source) return 1;
+  return source->DeleteCell(GetDataColumn(col), row);
+}
+
+int CSGCtrl::MoveColPosition(int col, int target, int before) {
+  CSGGridInfo& s = *sheet_;
+  if (col < 0 || col >= s.num_cols) return 1;
+  const int destination = before ? target : target + 1;
+  if (destination < 0 || destination > s.num_cols) return 1;
+  if (destination == col || destination == col + 1) return 0;
+  // The whole record travels, its data-column number with it, so the data stays with it.
+  if (destination > col)
+    std::rotate(s.cols.begin() + col, s.cols.begin() + col + 1, s.cols.begin() + destination);
+  else
+    std::rotate(s.cols.begin() + destination, s.cols.begin() + col, s.cols.begin() + col + 1);
+  SumLockedWidth(s);
+  return 0;
+}
+
+// --- fitting columns ------------------------------------------------------------------------
+
+int CSGCtrl::BestFitColumns(int firstCol, int lastCol, int rows, int flags) {
+  CSGGridInfo& s = *sheet_;
+  if (firstCol < -s.side_hdg_cols) return 1;
+  if (lastCol >= s.num_cols) return 2;
+  if (lastCol < firstCol) return 3;
+  std::vector<int> wanted(lastCol - firstCol + 1, 3);
+  // The texts are measured in the font the cells are drawn in.
+  QImage canvas(1, 1, QImage::Format_ARGB32_Premultiplied);
+  QPainter dc(&canvas);
+  dc.setFont(s.default_font ? *s.default_font : font());
+  CSGCell cell;
+  int measured = 0;
+  for (int row = (flags & 1) ? -s.top_hdg_rows : 0; row < s.num_rows; ++row) {
+    // Rows scrolled out above the view are not measured.
+    if (row == s.locked_rows && row < s.top_row) row = s.top_row;
+    if (row >= s.num_rows) break;
+    int height = 0;
+    GetRowHeight(row, &height);
+    for (int col = firstCol; col <= lastCol; ++col) {
+      GetCell(col, row, &cell);
+      if (cell.IsPropertySet(CSGCell::kJoin)) continue;
+      int width = 0;
+      GetColWidth(col, &width);
+      QSize size(width, height);
+      dc.save();
+      GetCellType(cell.GetCellType())->GetBestSize(&dc, &size, &cell);
+      dc.restore();
+      wanted[col - firstCol] = std::max(wanted[col - firstCol], size.width());
+    }
+    if (rows > 0 && ++measured >= rows) break;
+  }
+  dc.end();
+  const int widest = s.grid_width > 0 ? s.grid_width - s.vscroll_width : 300;
+  int heading_width = 0;
+  for (int col = firstCol; col <= lastCol; ++col) {
+    const int want = wanted[col - firstCol];
+    const int width = want > widest ? widest : want + 2;
+    SetColWidth(col, width);
+    if (col < 0) heading_width += width;
+  }
+  if (heading_width > 0) SetSideHdgWidth(heading_width);
+  AdjustComponentSizes();
+  return 0;
+}
+
+int CSGCtrl::FitColumnsToWindow(int firstCol, int lastCol) {
+  CSGGridInfo& s = *sheet_;
+  const int painting = s.painting;
+  if (!painting) {
+    s.painting = 1;
+    AdjustComponentSizes();
+  }
+  if (firstCol < 0 || lastCol < firstCol || lastCol >= s.num_cols) {
+    s.painting = painting;
+    return 1;
+  }
+  int room = s.grid_width;
+  long long total = 0;
+  for (int col = firstCol; col <= lastCol; ++col) total += s.cols[col].width;
+  // Columns of no width at all share the room equally.
+  const float ratio = total > 0 ? float(room) / float(total) : 0.0f;
+  for (int col = firstCol; col < lastCol; ++col) {
+    const int width = total > 0 ? int(s.cols[col].width * ratio) : room / (lastCol - col + 1);
+    SetColWidth(col, width);
+    room -= width;
+  }
+  SetColWidth(lastCol, std::max(0, room));
+  UpdateComponents();
+  s.painting = painting;
+  return 0;
+}
+
+// --- saving and resetting -------------------------------------------------------------------
+
+int CSGCtrl::SaveSizes() {
+  for (int number = 0; number < GetNumberSheets(); ++number) {
+    SetSheetNumber(number, 1);
+    CSGGridInfo& s = *sheet_;
+    s.saved_widths.resize(s.num_cols);
+    for (int col = 0; col < s.num_cols; ++col) s.saved_widths[col] = s.cols[col].width;
+    s.saved_heights.resize(s.num_rows);
+    for (int row = 0; row < s.num_rows; ++row) s.saved_heights[row] = s.RowHeight(row);
+  }
+  SetSheetNumber(0, 1);
+  return 0;
+}
+
+int CSGCtrl::SaveCellStates() {
+  CSGCell cell;
+  for (int number = 0; number < GetNumberSheets(); ++number) {
+    SetSheetNumber(number, 1);
+    for (int row = 0; row < sheet_->num_rows; ++row) {
+      for (int col = 0; col < sheet_->num_cols; ++col) {
+        GetStoredCell(col, row, &cell);
+        cell.SaveState();
+        SetCell(col, row, &cell);
+      }
+    }
+  }
+  SetSheetNumber(0, 1);
+  return 0;
+}
+
+int CSGCtrl::ResetSizes(int, int, int, int) {
+  CSGGridInfo& s = *sheet_;
+  int result = 0;
+  for (int col = 0; col < s.num_cols; ++col)
+    result =
+        SetColWidth(col, col < int(s.saved_widths.size()) ? s.saved_widths[col] : s.def_col_width);
+  for (int row = 0; row < s.num_rows; ++row)
+    result = SetRowHeight(
+        row, row < int(s.saved_heights.size()) ? s.saved_heights[row] : s.def_row_height);
+  return result;
+}
+
+int CSGCtrl::ResetCells(int firstRow, int lastRow, int firstCol, int lastCol) {
+  CancelEdit();
+  CSGCell cell;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    for (int col = firstCol; col <= lastCol; ++col) {
+      // A cell with nothing stored has no recorded state either.
+      if (GetStoredCell(col, row, &cell) != 0) continue;
+      cell.RestoreState();
+      SetCell(col, row, &cell);
+    }
+  }
+  RedrawAll();
+  return 0;
+}
+
+int CSGCtrl::ResetAll(int allSheets) {
+  if (!(allSheets & 0xFF)) {
+    ResetCells(0, sheet_->num_rows - 1, 0, sheet_->num_cols - 1);
+    return ResetSizes(0, sheet_->num_rows - 1, 0, sheet_->num_cols - 1);
+  }
+  const int active = active_index_;
+  for (int number = 0; number < GetNumberSheets(); ++number) {
+    SetSheetNumber(number, 1);
+    // Each sheet over its own rows and columns.
+    ResetCells(0, sheet_->num_rows - 1, 0, sheet_->num_cols - 1);
+    ResetSizes(0, sheet_->num_rows - 1, 0, sheet_->num_cols - 1);
+  }
+  return SetSheetNumber(active, 1);
 }

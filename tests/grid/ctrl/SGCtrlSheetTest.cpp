@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QPainter>
+#include <tuple>
+#include <utility>
+
 #include "GridTestSupport.h"
 #include "grid/ctrl/SGCtrl.h"
+#include "grid/data/SGDataSource.h"
 #include "grid/sheet/SGGridInfo.h"
 
 namespace {
@@ -261,6 +267,218 @@ TEST(SGCtrlSheet, JoinedCellsActAsOne) {
     }
   }
   EXPECT_EQ(grid.GetCellText(2, 2), QStringLiteral("kept"));
+}
+
+// The texts of row `row`, column by column, "-" where a cell has none.
+QString SheetRowTexts(CSGCtrl& grid, int row) {
+  QStringList texts;
+  for (int col = 0; col < grid.GetNumberCols(); ++col) {
+    const QString text = grid.GetCellText(col, row);
+    texts << (text.isNull() ? QStringLiteral("-") : text);
+  }
+  return texts.join(u' ');
+}
+
+QString SheetColumnTexts(CSGCtrl& grid, int col) {
+  QStringList texts;
+  for (int row = 0; row < grid.GetNumberRows(); ++row) {
+    const QString text = grid.GetCellText(col, row);
+    texts << (text.isNull() ? QStringLiteral("-") : text);
+  }
+  return texts.join(u' ');
+}
+
+// A sheet of 3 x 4 cells whose texts name their column and row ("a0" is column 0, row 0).
+struct LetteredSheet {
+  LetteredSheet() {
+    grid.SetNumberCols(3);
+    grid.SetNumberRows(4);
+    for (int row = 0; row < 4; ++row)
+      for (int col = 0; col < 3; ++col)
+        grid.SetCellText(col, row, QString(QChar(u'a' + col)) + QString::number(row));
+    for (int col = 0; col < 3; ++col) grid.SetColWidth(col, 10 * (col + 1));
+  }
+  RecordingGrid grid;
+};
+
+TEST(SGCtrlSheet, DataFollowsInsertedDeletedAndMovedColumns) {
+  LetteredSheet lettered;
+  RecordingGrid& grid = lettered.grid;
+  EXPECT_EQ(grid.InsertCol(3), 1);
+  EXPECT_EQ(grid.InsertCol(-1), 1);
+  EXPECT_EQ(grid.InsertCol(1), 0);
+  EXPECT_EQ(SheetRowTexts(grid, 0), QStringLiteral("a0 - b0 c0"));
+  EXPECT_EQ(grid.GetColWidth(1), 75);
+  EXPECT_EQ(grid.GetColWidth(2), 20);
+  grid.SetCellText(1, 2, QStringLiteral("new"));
+  EXPECT_EQ(SheetRowTexts(grid, 2), QStringLiteral("a2 new b2 c2"));
+  EXPECT_EQ(grid.DeleteCol(4), 1);
+  EXPECT_EQ(grid.DeleteCol(0), 0);
+  EXPECT_EQ(SheetRowTexts(grid, 2), QStringLiteral("new b2 c2"));
+  EXPECT_EQ(grid.GetColWidth(1), 20);
+
+  // Moves: before (flag 1) or after (flag 0) the target; the data and width go along.
+  EXPECT_EQ(grid.MoveColPosition(0, 2, 1), 0);
+  EXPECT_EQ(SheetRowTexts(grid, 2), QStringLiteral("b2 new c2"));
+  EXPECT_EQ(grid.MoveColPosition(0, 2, 0), 0);
+  EXPECT_EQ(SheetRowTexts(grid, 2), QStringLiteral("new c2 b2"));
+  EXPECT_EQ(grid.GetColWidth(2), 20);
+  EXPECT_EQ(grid.MoveColPosition(2, 0, 1), 0);
+  EXPECT_EQ(SheetRowTexts(grid, 2), QStringLiteral("b2 new c2"));
+  for (auto [col, target, before] : {std::tuple{1, 1, 1}, {1, 1, 0}, {1, 0, 0}})
+    EXPECT_EQ(grid.MoveColPosition(col, target, before), 0);
+  EXPECT_EQ(SheetRowTexts(grid, 2), QStringLiteral("b2 new c2"));
+  EXPECT_EQ(grid.MoveColPosition(3, 0, 1), 1);
+  EXPECT_EQ(grid.MoveColPosition(0, 3, 0), 1);
+  // A cell stored after the moves lands under its column's data-column number.
+  grid.SetCellText(0, 3, QStringLiteral("moved"));
+  EXPECT_EQ(grid.GetCellText(0, 3), QStringLiteral("moved"));
+  EXPECT_EQ(grid.DeleteCell(0, 3), 0);
+  EXPECT_TRUE(grid.GetCellText(0, 3).isNull());
+  EXPECT_EQ(grid.DeleteCell(3, 3), 1);
+  EXPECT_EQ(grid.AppendCol(), 0);
+  EXPECT_EQ(grid.GetNumberCols(), 4);
+}
+
+TEST(SGCtrlSheet, DataAndHeightsFollowInsertedAndDeletedRows) {
+  LetteredSheet lettered;
+  RecordingGrid& grid = lettered.grid;
+  grid.SetRowHeight(2, 33);
+  EXPECT_EQ(grid.InsertRow(-1), 1);
+  EXPECT_EQ(grid.InsertRow(5), 1);
+  EXPECT_EQ(grid.InsertRow(1), 0);
+  EXPECT_EQ(SheetColumnTexts(grid, 0), QStringLiteral("a0 - a1 a2 a3"));
+  EXPECT_EQ(grid.GetRowHeight(3), 33);
+  EXPECT_EQ(grid.GetRowHeight(1), 20);
+  // Below the stored rows there is nothing to move: the row is added all the same.
+  EXPECT_EQ(grid.InsertRow(5), 0);
+  EXPECT_EQ(grid.GetNumberRows(), 6);
+  EXPECT_EQ(grid.DeleteRow(6), 1);
+  EXPECT_EQ(grid.DeleteRow(0), 0);
+  EXPECT_EQ(SheetColumnTexts(grid, 0), QStringLiteral("- a1 a2 a3 -"));
+  EXPECT_EQ(grid.GetRowHeight(2), 33);
+  EXPECT_EQ(grid.AppendRow(), 0);
+  EXPECT_EQ(grid.GetNumberRows(), 6);
+
+  // A data source that refuses keeps the counts as they were.
+  CSGDataSource refusing;
+  ASSERT_EQ(grid.SetDefDataSource(grid.AddDataSource(&refusing)), 0);
+  for (int result : {grid.InsertRow(0), grid.DeleteRow(0), grid.AppendRow(), grid.AppendCol()})
+    EXPECT_EQ(result, -1);
+  EXPECT_EQ(grid.GetNumberRows(), 6);
+  EXPECT_EQ(grid.GetNumberCols(), 3);
+}
+
+// A cell type that measures a cell's text in the context's font, 6 pixels of margin added.
+class SheetMeasureType : public CSGCellType {
+ public:
+  void GetBestSize(QPainter* dc, QSize* size, CSGCell* cell) override {
+    size->setWidth(dc->fontMetrics().horizontalAdvance(cell->GetText()) + 6);
+  }
+};
+
+TEST(SGCtrlSheet, BestFitMeasuresTheCellsAndFitToWindowSharesTheRoom) {
+  ShapedSheet shaped({100, 100, 100}, 4);
+  RecordingGrid& grid = shaped.grid;
+  SheetMeasureType measure;
+  const int type = grid.AddCellType(&measure);
+  const QFont font(QStringLiteral("DejaVu Sans"), 10);
+  grid.SetDefFont(&font);
+  const QFontMetrics metrics(font);
+  const QString texts[] = {QStringLiteral("short"), QStringLiteral("a longer text"),
+                           QStringLiteral("mid text")};
+  for (int row = 0; row < 4; ++row) {
+    if (row < 3) grid.SetCellText(0, row, texts[row]);
+    grid.SetCellTypeIndex(0, row, type);
+  }
+  const int widest = metrics.horizontalAdvance(texts[1]);
+  EXPECT_EQ(grid.BestFitColumns(-2, 0, 0, 0), 1);
+  EXPECT_EQ(grid.BestFitColumns(0, 3, 0, 0), 2);
+  EXPECT_EQ(grid.BestFitColumns(2, 1, 0, 0), 3);
+  EXPECT_EQ(grid.BestFitColumns(0, 0, 0, 0), 0);
+  EXPECT_EQ(grid.GetColWidth(0), widest + 6 + 2);
+  // Only the first row measured; a joined cell is not measured.
+  EXPECT_EQ(grid.BestFitColumns(0, 0, 1, 0), 0);
+  EXPECT_EQ(grid.GetColWidth(0), metrics.horizontalAdvance(texts[0]) + 8);
+  grid.JoinCells(0, 1, 1, 1);
+  EXPECT_EQ(grid.BestFitColumns(0, 0, 0, 0), 0);
+  EXPECT_EQ(grid.GetColWidth(0), metrics.horizontalAdvance(texts[2]) + 8);
+  // A text wider than the cell area gets the cell area's width less the scroll bar's.
+  grid.SetCellText(0, 3, QString(200, u'W'));
+  EXPECT_EQ(grid.BestFitColumns(0, 0, 0, 0), 0);
+  const CSGGridInfo& sheet = shaped.Sheet();
+  EXPECT_EQ(grid.GetColWidth(0), sheet.grid_width - sheet.vscroll_width);
+
+  // Fit to the window: shares in proportion to the widths; widths of 0 share equally.
+  grid.resize(640, 300);
+  grid.AdjustComponentSizes();
+  ASSERT_EQ(sheet.grid_width, 600);
+  for (int col = 0; col < 3; ++col) grid.SetColWidth(col, 100);
+  EXPECT_EQ(grid.FitColumnsToWindow(0, 2), 0);
+  EXPECT_EQ(QList<int>({grid.GetColWidth(0), grid.GetColWidth(1), grid.GetColWidth(2)}),
+            QList<int>({200, 200, 200}));
+  grid.SetColWidth(0, 50);
+  EXPECT_EQ(grid.FitColumnsToWindow(0, 1), 0);
+  EXPECT_EQ(QList<int>({grid.GetColWidth(0), grid.GetColWidth(1)}), QList<int>({120, 480}));
+  for (int col = 0; col < 3; ++col) grid.SetColWidth(col, 0);
+  EXPECT_EQ(grid.FitColumnsToWindow(0, 2), 0);
+  EXPECT_EQ(QList<int>({grid.GetColWidth(0), grid.GetColWidth(1), grid.GetColWidth(2)}),
+            QList<int>({200, 200, 200}));
+  for (auto [first, last] : {std::pair{-1, 1}, {2, 1}, {0, 3}}) {
+    EXPECT_EQ(grid.FitColumnsToWindow(first, last), 1);
+    EXPECT_EQ(sheet.painting, 0);
+  }
+}
+
+TEST(SGCtrlSheet, SavedSizesAndCellsComeBackOnReset) {
+  RecordingGrid grid;
+  ASSERT_EQ(grid.SetNumberSheets(2), 0);
+  // Sheet 1 is larger than sheet 0: resetting all sheets covers each one's own cells.
+  for (int sheet : {1, 0}) {
+    grid.SetSheetNumber(sheet);
+    grid.SetNumberCols(2 + sheet * 3);
+    grid.SetNumberRows(3 + sheet * 5);
+    for (int row = 0; row < grid.GetNumberRows(); ++row)
+      for (int col = 0; col < grid.GetNumberCols(); ++col)
+        grid.SetCellText(col, row, QStringLiteral("%1:%2").arg(col).arg(row));
+    grid.SetColWidth(1, 40 + sheet);
+    grid.SetRowHeight(2, 30 + sheet);
+  }
+  EXPECT_EQ(grid.SaveSizes(), 0);
+  EXPECT_EQ(grid.SaveCellStates(), 0);
+  EXPECT_EQ(grid.GetSheetNumber(), 0);
+  for (int sheet : {0, 1}) {
+    grid.SetSheetNumber(sheet);
+    grid.SetColWidth(1, 99);
+    grid.SetRowHeight(2, 99);
+    grid.SetCellText(1, 2, QStringLiteral("changed"));
+    grid.SetCellText(4, 7, QStringLiteral("changed"));  // beyond sheet 0's counts
+  }
+  grid.SetNumberCols(6);  // sheet 1 grows past what was saved
+  grid.SetColWidth(5, 10);
+  grid.SetSheetNumber(0);
+  EXPECT_EQ(grid.ResetAll(1), 0);
+  EXPECT_EQ(grid.GetSheetNumber(), 0);
+  EXPECT_EQ(grid.GetColWidth(1), 40);
+  EXPECT_EQ(grid.GetRowHeight(2), 30);
+  EXPECT_EQ(grid.GetCellText(1, 2), QStringLiteral("1:2"));
+  grid.SetSheetNumber(1);
+  EXPECT_EQ(grid.GetColWidth(1), 41);
+  EXPECT_EQ(grid.GetColWidth(5), 75);
+  EXPECT_EQ(grid.GetRowHeight(2), 31);
+  EXPECT_EQ(grid.GetCellText(1, 2), QStringLiteral("1:2"));
+  EXPECT_EQ(grid.GetCellText(4, 7), QStringLiteral("4:7"));
+  grid.SetSheetNumber(0);
+
+  // The active sheet alone.
+  grid.SetColWidth(0, 5);
+  grid.SetCellText(0, 0, QStringLiteral("changed"));
+  EXPECT_EQ(grid.ResetAll(0), 0);
+  EXPECT_EQ(grid.GetColWidth(0), 75);
+  EXPECT_EQ(grid.GetCellText(0, 0), QStringLiteral("0:0"));
+  grid.SetCellText(0, 0, QStringLiteral("changed"));
+  EXPECT_EQ(grid.ResetCells(1, 2, 0, 1), 0);
+  EXPECT_EQ(grid.GetCellText(0, 0), QStringLiteral("changed"));
 }
 
 }  // namespace

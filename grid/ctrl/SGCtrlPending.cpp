@@ -37,12 +37,3 @@ void CSGCtrl::MoveFindDialogOffCell() {}
 int CSGCtrl::SortBy(int*, int, int) { return 1; }
 int CSGCtrl::SortBy(int, int) { return 1; }
 int CSGCtrl::ShowPopupMenu(int, int, const QPoint&, int) { return 1; }
-
-int CSGCtrl::PrintInit(QPainter*, int, int, int, int) { return 0; }
-int CSGCtrl::PrintPage(QPainter*, int) { return 1; }
-int CSGCtrl::SetPrintOptions(int, int) { return 1; }
-int CSGCtrl::GetPrintOptions(int, int* value) const {
-  if (value) *value = 0;
-  return 1;
-}
-int CSGCtrl::SetPrintScale(int) { return 1; }

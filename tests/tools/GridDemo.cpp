@@ -3,12 +3,15 @@
 // prints, for each kind of filling, whether the control took it (cells are refused while the
 // sheet has no columns or rows), so that what the window shows can be read against what the
 // control can do so far, and where it placed its component windows.
-//   grid_demo [--quit-after MILLISECONDS]
+//   grid_demo [--quit-after MILLISECONDS] [--print-pdf FILE]
+// With --print-pdf the first 12 columns and 120 rows of the sheet, headings repeated, are also
+// printed to FILE through Qt's printer (A4, 300 dots per inch), one page after another.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -308,6 +311,28 @@ void AddSheetTabDemo(DemoGrid& grid) {
   grid.AdjustComponentSizes();
 }
 
+// Prints part of the sheet to a PDF file through the printer; answers the number of pages.
+int PrintToPdf(CSGCtrl& grid, const QStringList& args) {
+  const int at = int(args.indexOf(QStringLiteral("--print-pdf")));
+  if (at < 0 || at + 1 >= args.size()) return 0;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(args[at + 1]);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setResolution(300);
+  printer.setFullPage(true);
+  QPainter painter(&printer);
+  grid.SetPrintOptions(1, 1);
+  grid.SetPrintOptions(2, 1);
+  const int pages = grid.PrintInit(&painter, 0, 0, 11, 119);
+  for (int page = 1; page <= pages; ++page) {
+    if (page > 1) printer.newPage();
+    grid.PrintPage(&painter, page);
+  }
+  QTextStream(stdout) << "printed pages: " << pages << '\n';
+  return pages;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -327,6 +352,7 @@ int main(int argc, char** argv) {
   AddSheetTabDemo(grid);
   window.show();
   ShowCellDrawing(&window, dir.filePath(QStringLiteral("flag.png")));
+  PrintToPdf(grid, args);
 
   QTextStream out(stdout);
   AddCellTypeCells(grid, &window, out);

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <initializer_list>
+#include <memory>
+#include <tuple>
+
+#include "GridTestSupport.h"
+#include "grid/ctrl/SGCtrl.h"
+#include "grid/print/SGPrintLayout.h"
+#include "grid/sheet/SGGridInfo.h"
+
+namespace {
+
+using gridtest::RecordingGrid;
+
+// A cell type that records what it is asked to print: "col,row x,y wxh text".
+class PrintRecordingType : public CSGCellType {
+ public:
+  QStringList printed;
+  std::vector<QRect> clips;
+  void OnPrintCell(QPainter* dc, const QRect& rect, int col, int row, CSGCell* cell) override {
+    printed << QStringLiteral("%1,%2 %3,%4 %5x%6 %7")
+                   .arg(col)
+                   .arg(row)
+                   .arg(rect.x())
+                   .arg(rect.y())
+                   .arg(rect.width())
+                   .arg(rect.height())
+                   .arg(cell->GetText());
+    clips.push_back(dc->clipBoundingRect().toAlignedRect());
+  }
+};
+
+// A sheet of columns of the given widths and `rows` rows of 20 pixels, every cell and heading
+// printed by a recording type; an A4 page at 600 dots per inch as the printer.
+struct PrintSheet {
+  PrintSheet(std::initializer_list<int> widths, int rows) {
+    grid.SetNumberCols(int(widths.size()));
+    grid.SetNumberRows(rows);
+    const int index = grid.AddCellType(&type);
+    CSGCell typed;
+    typed.SetCellType(index);
+    int col = 0;
+    for (int width : widths) {
+      grid.SetColWidth(col, width);
+      grid.SetColDefault(col++, &typed);
+    }
+    grid.SetHeadingDefault(&typed);
+    sink.open(QIODevice::WriteOnly);
+    writer.setResolution(600);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    painter = std::make_unique<QPainter>(&writer);
+  }
+  ~PrintSheet() { painter->end(); }
+  CSGPrintLayout& Layout() { return *grid.PrintLayout(); }
+  int Init() { return grid.PrintInit(painter.get(), 0, 0, 32000, 1000000); }
+  QStringList PrintPage(int page, int expected = 0) {
+    type.printed.clear();
+    EXPECT_EQ(grid.PrintPage(painter.get(), page), expected);
+    return type.printed;
+  }
+  QBuffer sink;
+  QPdfWriter writer{&sink};
+  RecordingGrid grid;
+  PrintRecordingType type;
+  std::unique_ptr<QPainter> painter;
+};
+
+QString RangeOf(CSGPrintLayout& layout, int page) {
+  int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+  if (layout.GetPageRange(page, &c0, &c1, &r0, &r1) != 0) return QStringLiteral("none");
+  return QStringLiteral("%1-%2 x %3-%4").arg(c0).arg(c1).arg(r0).arg(r1);
+}
+
+TEST(SGPrintLayout, OptionsScaleAndPageTable) {
+  CSGPrintLayout layout;
+  struct Case {
+    int option, set, expected_answer, expected_value;
+  };
+  for (const Case& c : {Case{1, 1, 0, 1}, Case{2, 1, 0, 1}, Case{3, 10, 0, 10}, Case{4, 11, 0, 11},
+                        Case{5, 12, 0, 12}, Case{6, 13, 0, 13}, Case{10, 5, 0, 1},
+                        Case{10, 0, 0, 0}, Case{8, 3, 1, 0}, Case{7, 3, 1, 0}, Case{0, 3, 1, 0}}) {
+    SCOPED_TRACE(c.option);
+    EXPECT_EQ(layout.SetPrintOption(c.option, c.set), 0);
+    int value = -7;
+    EXPECT_EQ(layout.GetPrintOption(c.option, &value), c.expected_answer);
+    EXPECT_EQ(value, c.expected_value);
+  }
+  for (auto [scale, answer, kept] : {std::tuple{0, 1, 100}, std::tuple{5001, 1, 100},
+                                     std::tuple{5000, 0, 5000}, std::tuple{1, 0, 1}}) {
+    EXPECT_EQ(layout.SetPrintScale(scale), answer) << scale;
+    EXPECT_EQ(layout.GetPrintScale(), kept) << scale;
+  }
+  layout.SetPageRange(3, 1, 2, 3, 4);
+  layout.SetPageRange(3, 5, 6, 7, 8);
+  EXPECT_EQ(layout.PageCount(), 1);
+  EXPECT_EQ(RangeOf(layout, 3), "5-6 x 7-8");
+  EXPECT_EQ(RangeOf(layout, 1), "none");
+
+  RecordingGrid grid;  // the control forwards to its layout
+  int value = -1;
+  EXPECT_EQ(grid.GetPrintOptions(3, &value), 0);
+  EXPECT_EQ(value, 25);
+  EXPECT_EQ(grid.SetPrintOptions(3, 30), 0);
+  EXPECT_EQ(grid.PrintLayout()->GetPrintOption(3, &value), 0);
+  EXPECT_EQ(value, 30);
+  EXPECT_EQ(grid.SetPrintScale(0), 1);
+  EXPECT_EQ(grid.SetPrintScale(250), 0);
+  EXPECT_EQ(grid.PrintLayout()->GetPrintScale(), 250);
+}
+
+TEST(SGPrintLayout, PagesAcrossThenDownOnA4) {
+  PrintSheet eight({75, 75, 75, 75, 75, 75, 75, 75}, 10);
+  EXPECT_EQ(eight.Init(), 1);
+  EXPECT_EQ(eight.Layout().PageWidthPixels(), 606);
+  EXPECT_EQ(eight.Layout().PageHeightPixels(), 933);
+  EXPECT_EQ(eight.Layout().UnitDivisor(), eight.writer.width() / 450);
+
+  // Nine columns need two pages across; 933 / 20 = 46 rows a band, so 100 rows make 3 bands.
+  PrintSheet nine({75, 75, 75, 75, 75, 75, 75, 75, 75}, 100);
+  EXPECT_EQ(nine.Init(), 6);
+  EXPECT_EQ(nine.Layout().PagesAcross(), 2);
+  EXPECT_EQ(nine.Layout().PagesDown(), 3);
+  const char* expected[] = {"0-7 x 0-45",  "8-8 x 0-45",  "0-7 x 46-91",
+                            "8-8 x 46-91", "0-7 x 92-99", "8-8 x 92-99"};
+  for (int page = 1; page <= 6; ++page) EXPECT_EQ(RangeOf(nine.Layout(), page), expected[page - 1]);
+
+  // Page 0 and pages past the count print nothing.
+  EXPECT_TRUE(nine.PrintPage(0, 1).isEmpty());
+  EXPECT_TRUE(nine.PrintPage(7, 1).isEmpty());
+  const QStringList page4 = nine.PrintPage(4);
+  EXPECT_EQ(page4.size(), 46);  // column 8, rows 46..91
+  const QRect area = nine.Layout().PrintableRect();
+  EXPECT_TRUE(
+      page4.first().startsWith(QStringLiteral("8,46 %1,%2 ").arg(area.left()).arg(area.top())))
+      << page4.first().toStdString();
+
+  // Margins wider than the paper leave no pages.
+  nine.grid.SetPrintOptions(3, 200);
+  EXPECT_EQ(nine.Init(), 0);
+  EXPECT_TRUE(nine.PrintPage(1, 1).isEmpty());
+}
+
+TEST(SGPrintLayout, OverWideColumnIsAloneAndCutAtThePageEdge) {
+  PrintSheet sheet({75, 700, 75}, 3);
+  EXPECT_EQ(sheet.Init(), 3);
+  EXPECT_EQ(RangeOf(sheet.Layout(), 1), "0-0 x 0-2");
+  EXPECT_EQ(RangeOf(sheet.Layout(), 2), "1-1 x 0-2");
+  EXPECT_EQ(RangeOf(sheet.Layout(), 3), "2-2 x 0-2");
+  const QStringList printed = sheet.PrintPage(2);
+  ASSERT_EQ(printed.size(), 3);
+  const QRect area = sheet.Layout().PrintableRect();
+  const int width = int(700 * sheet.Layout().HFactor());
+  EXPECT_TRUE(printed[0].startsWith(
+      QStringLiteral("1,0 %1,%2 %3x").arg(area.left()).arg(area.top()).arg(width)));
+  EXPECT_GT(area.left() + width, area.right() + 1);
+  for (const QRect& clip : sheet.type.clips) EXPECT_LE(clip.right(), area.right());
+}
+
+TEST(SGPrintLayout, RepeatedHeadingsAndTheCorner) {
+  PrintSheet sheet({75, 75, 75, 75, 75, 75, 75, 75, 75}, 3);
+  sheet.grid.SetCellText(7, 0, QStringLiteral("七"));
+  sheet.grid.SetPrintOptions(1, 1);
+  sheet.grid.SetPrintOptions(2, 1);
+  CSGGridInfo& s = *sheet.grid.GetGridInfo();
+  ASSERT_EQ(s.side_hdg_width, 40);
+  // 40 + 7 x 75 = 565 fits 606, an eighth column does not.
+  EXPECT_EQ(sheet.Init(), 2);
+  EXPECT_EQ(RangeOf(sheet.Layout(), 1), "0-6 x 0-2");
+  EXPECT_EQ(RangeOf(sheet.Layout(), 2), "7-8 x 0-2");
+  const QStringList printed = sheet.PrintPage(2);
+  CSGPrintLayout& layout = sheet.Layout();
+  const QRect area = layout.PrintableRect();
+  const int corner_w = int(40 * layout.HFactor());
+  const int corner_h = int(s.top_hdg_height * layout.VFactor()) - 1;
+  const int row_h = int(20 * layout.VFactor()), col_w = int(75 * layout.HFactor());
+  const int hdg_w = int(s.side_hdg_widths[0] * layout.HFactor());
+  // Corner, two column headings, then each row with its heading and two cells.
+  ASSERT_EQ(printed.size(), 1 + 2 + 3 * 3);
+  EXPECT_EQ(printed[0], QStringLiteral("-1,-1 %1,%2 %3x%4 ")
+                            .arg(area.left())
+                            .arg(area.top())
+                            .arg(corner_w)
+                            .arg(corner_h));
+  EXPECT_TRUE(printed[1].startsWith(
+      QStringLiteral("7,-1 %1,%2 ").arg(area.left() + hdg_w).arg(area.top())));
+  EXPECT_TRUE(printed[3].startsWith(QStringLiteral("-1,0 %1,").arg(area.left())));
+  EXPECT_EQ(printed[4], QStringLiteral("7,0 %1,%2 %3x%4 七")
+                            .arg(area.left() + hdg_w)
+                            .arg(area.top() + row_h)
+                            .arg(col_w)
+                            .arg(row_h));
+}
+
+TEST(SGPrintLayout, ColumnsTooNarrowBesideHeadingsStillEnd) {
+  PrintSheet sheet({75, 75, 75}, 2);
+  CSGGridInfo& s = *sheet.grid.GetGridInfo();
+  s.side_hdg_width = 600;
+  s.top_hdg_height = 1000;
+  sheet.grid.SetPrintOptions(1, 1);
+  sheet.grid.SetPrintOptions(2, 1);
+  EXPECT_EQ(sheet.Init(), 6);
+  EXPECT_EQ(RangeOf(sheet.Layout(), 6), "2-2 x 1-1");
+}
+
+// The cells of a range as text, join and mask, to show that printing stores nothing.
+QStringList StoredCells(CSGCtrl& grid, int c0, int r0, int c1, int r1) {
+  QStringList out;
+  CSGCell cell;
+  for (int r = r0; r <= r1; ++r) {
+    for (int c = c0; c <= c1; ++c) {
+      grid.GetStoredCell(c, r, &cell);
+      qint32 o = 0, dc = 0, dr = 0;
+      const int joined = cell.GetJoinInfo(&o, &dc, &dr);
+      out << QStringLiteral("%1 %2 %3/%4/%5/%6")
+                 .arg(cell.GetText())
+                 .arg(cell.GetPropertyMask())
+                 .arg(joined)
+                 .arg(o)
+                 .arg(dc)
+                 .arg(dr);
+    }
+  }
+  return out;
+}
+
+TEST(SGPrintLayout, JoinAcrossBandsPrintsOnceOnEachWithoutChangingTheSheet) {
+  PrintSheet sheet({75, 75, 75}, 100);
+  sheet.grid.SetCellText(0, 40, QStringLiteral("合并"));
+  sheet.grid.SetCellText(1, 47, QStringLiteral("hidden"));
+  ASSERT_EQ(sheet.grid.JoinCells(0, 40, 1, 50), 0);
+  const QStringList before = StoredCells(sheet.grid, 0, 38, 2, 52);
+  ASSERT_EQ(sheet.Init(), 3);  // bands 0-45, 46-91, 92-99
+  CSGPrintLayout& layout = sheet.Layout();
+  const QRect area = layout.PrintableRect();
+  const int row_h = int(20 * layout.VFactor()), col_w = int(75 * layout.HFactor());
+
+  const QStringList band2 = sheet.PrintPage(2);
+  // The join's visible part, rows 46..50 of columns 0 and 1, once, with the start's text.
+  EXPECT_EQ(band2.filter(QStringLiteral("合并")),
+            QStringList{QStringLiteral("0,46 %1,%2 %3x%4 合并")
+                            .arg(area.left())
+                            .arg(area.top())
+                            .arg(2 * col_w)
+                            .arg(5 * row_h)});
+  EXPECT_TRUE(band2.filter(QStringLiteral("hidden")).isEmpty());
+  EXPECT_EQ(band2.size(), 46 * 3 - 2 * 5 + 1);
+  const QStringList band1 = sheet.PrintPage(1);
+  EXPECT_EQ(band1.filter(QStringLiteral("合并")),
+            QStringList{QStringLiteral("0,40 %1,%2 %3x%4 合并")
+                            .arg(area.left())
+                            .arg(area.top() + 40 * row_h)
+                            .arg(2 * col_w)
+                            .arg(6 * row_h)});
+
+  EXPECT_EQ(StoredCells(sheet.grid, 0, 38, 2, 52), before);
+  int c = 1, r = 47, lc = 0, lr = 0;
+  EXPECT_EQ(sheet.grid.GetJoinRange(&c, &r, &lc, &lr), 0);
+  EXPECT_EQ(QStringLiteral("%1 %2 %3 %4").arg(c).arg(r).arg(lc).arg(lr), "0 40 1 50");
+}
+
+TEST(SGPrintLayout, SmallDeviceDrawsTheFrameInWholeUnits) {
+  // 200 pixels across an A4 width: the unit divisor would be 0 without its floor of 1.
+  QImage image(200, 283, QImage::Format_RGB32);
+  image.setDotsPerMeterX(952);
+  image.setDotsPerMeterY(952);
+  image.fill(Qt::white);
+  RecordingGrid grid;
+  grid.SetNumberCols(2);
+  grid.SetNumberRows(2);
+  QPainter painter(&image);
+  ASSERT_EQ(grid.PrintInit(&painter, 0, 0, 1, 1), 1);
+  EXPECT_EQ(grid.PrintLayout()->UnitDivisor(), 1);
+  EXPECT_EQ(grid.PrintPage(&painter, 1), 0);
+  painter.end();
+  const QRect area = grid.PrintLayout()->PrintableRect();
+  EXPECT_EQ(image.pixelColor(area.left(), area.top() + 3), QColor(Qt::black));
+  EXPECT_EQ(image.pixelColor(area.left() + 3, area.top()), QColor(Qt::black));
+  EXPECT_EQ(image.pixelColor(area.left() + 3, area.top() + 3), QColor(Qt::white));
+}
+
+}  // namespace

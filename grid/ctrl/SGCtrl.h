@@ -538,8 +538,6 @@ class CSGCtrl : public QWidget {
   int find_all_columns_ = 0;
   bool created_ = false;
   QWidget* placeholder_ = nullptr;
-  int print_options_[4] = {0, 0, 0, 0};
-  int print_scale_ = 100;
 
   // current cell and navigation
   // Hands a range of cells to the cell area: recorded, and its rectangle repainted.

@@ -18,6 +18,7 @@
 #include <map>
 
 #include "grid/ctrl/SGCtrl.h"
+#include "grid/data/SGMem.h"
 #include "grid/sheet/SGGridInfo.h"
 #include "grid/types/SGButtonType.h"
 #include "grid/types/SGCTDateTimePicker.h"
@@ -311,6 +312,39 @@ void AddSheetTabDemo(DemoGrid& grid) {
   grid.AdjustComponentSizes();
 }
 
+// Shaping the sheet: the first twenty rows sorted by the second column, largest first; a second
+// heading row whose cells are joined over the columns they name; a long text running on into the
+// empty cells right of it; and a block of cells with borders of each kind.
+void ShapeSheet(CSGCtrl& grid, QTextStream& out) {
+  int key = grid.GetDataColumn(1);
+  out << "rows 1-20 sorted by column 2, largest first: "
+      << grid.GetGridInfo()->mem_data_source->SortRange(0, 19, &key, 1, 2) << '\n';
+  out << "two heading rows: " << grid.SetTopHdgNumRows(2) << ' ' << grid.SetTopHdgHeight(40)
+      << '\n';
+  grid.EnableJoins(1);
+  struct Group {
+    int first, last;
+    QString name;
+  };
+  const Group groups[] = {{0, 0, QStringLiteral("工作")},
+                          {1, 4, QStringLiteral("数量")},
+                          {5, 9, QStringLiteral("费用")}};
+  for (const Group& g : groups) {
+    grid.SetCellText(g.first, -2, g.name);
+    grid.SetCellAlignment(g.first, -2, 4 | 32);
+    out << "joined heading " << g.name << ": " << grid.JoinCells(g.first, -2, g.last, -2) << '\n';
+  }
+  for (int col = 1; col <= 4; ++col) grid.DeleteCell(col, 22);
+  out << "text running on: "
+      << grid.SetCellText(0, 22, QStringLiteral("这一行的说明文字较长，延伸到右边的空单元格中"))
+      << '\n';
+  const short borders[] = {0x0F, 0xF0, 0xF00};
+  for (int i = 0; i < 3; ++i)
+    for (int row = 24; row <= 26; ++row) grid.SetCellBorder(2 + i * 2, row, borders[i]);
+  grid.GotoCell(0, 0);
+  grid.SetLeftCol(0);
+}
+
 // Prints part of the sheet to a PDF file through the printer; answers the number of pages.
 int PrintToPdf(CSGCtrl& grid, const QStringList& args) {
   const int at = int(args.indexOf(QStringLiteral("--print-pdf")));
@@ -375,6 +409,7 @@ int main(int argc, char** argv) {
         << (part->isVisible() ? "" : " hidden") << '\n';
   }
   ShowNavigation(grid, out);
+  ShapeSheet(grid, out);
   out.flush();
   if (quit_after > 0) QTimer::singleShot(quit_after, &app, &QApplication::quit);
   return app.exec();

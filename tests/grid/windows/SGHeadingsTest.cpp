@@ -105,6 +105,7 @@ TEST(SGTopHdg, ARefusedHeadingRowDragChangesNoHeight) {
 TEST(SGTopHdg, AColumnDraggedOverTwoOthersMovesTwoPlacesAndADropInPlaceNothing) {
   HeadingGrid g(8, 10);
   g.grid.EnableColSwapping(1);
+  for (int col = 0; col < 8; ++col) g.grid.SetCellText(col, 0, QStringLiteral("c%1").arg(col));
   // Column 1 onto the right half of column 3.
   Press(g.top, QPoint(110, 10));
   EXPECT_EQ(g.top->DragSource(), 1);
@@ -117,6 +118,10 @@ TEST(SGTopHdg, AColumnDraggedOverTwoOthersMovesTwoPlacesAndADropInPlaceNothing) 
   EXPECT_EQ(g.grid.Calls(QStringLiteral("OnColumnsSwapped")),
             QStringList{QStringLiteral("OnColumnsSwapped(1, 3)")});
   EXPECT_EQ(g.top->DragSource(), -1);
+  // Its cells went with it, two places on.
+  QStringList texts;
+  for (int col = 0; col < 5; ++col) texts << g.grid.GetCellText(col, 0);
+  EXPECT_EQ(texts.join(','), QStringLiteral("c0,c2,c3,c1,c4"));
   // Dropped just before itself, or never moved off itself: no swap.
   g.grid.log.clear();
   Press(g.top, QPoint(110, 10));

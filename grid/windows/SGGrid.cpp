@@ -486,6 +486,13 @@ void CSGGrid::PaintPass(QPainter* dc, QPainter* frameDc, const QRect& exposed) {
       all_rows = false;
       break;
     }
+    // The last known row ends inside the window: the data source and the application may add
+    // rows, and those are drawn in this pass.
+    if (row == s.num_rows - 1) {
+      int next = row + 1;
+      ctrl->AdjustGotoRow(&next);
+      if (s.num_rows > row + 1) list_.AddRange(0, row + 1, s.num_cols, s.num_rows - 1);
+    }
   }
   CSGCellType::SetRepaintSink(nullptr);
   if (all_rows && y < area_h) blank_y = y;

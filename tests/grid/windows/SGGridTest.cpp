@@ -28,8 +28,9 @@ class ColourCellType : public CSGCellType {
 
 // A created control whose cell area is `areaW` x `areaH` pixels, with `cols` columns of width
 // 75 and `rows` rows of height 20 written straight into the sheet, the current cell at (1, 1).
-struct WindowGrid {
-  WindowGrid(int cols, int rows, int areaW, int areaH) {
+template <class Grid = RecordingGrid>
+struct WindowGridOf {
+  WindowGridOf(int cols, int rows, int areaW, int areaH) {
     CSGGridInfo* s = grid.GetGridInfo();
     s->vscroll_width = 16;
     s->hscroll_height = 16;
@@ -69,8 +70,18 @@ struct WindowGrid {
     Sheet()->last_top_row = top;
   }
   QWidget host;
-  RecordingGrid grid;
+  Grid grid;
   CSGGrid* window = nullptr;
+};
+using WindowGrid = WindowGridOf<>;
+
+// Gives a row each time rows are asked for, up to four.
+class GrowingGrid : public RecordingGrid {
+ public:
+  void OnRowsRequested(int firstRow, int wanted, int found) override {
+    RecordingGrid::OnRowsRequested(firstRow, wanted, found);
+    if (GetNumberRows() < 4) SetNumberRows(GetNumberRows() + 1, 0);
+  }
 };
 
 TEST(SGRedrawList, KeepsRangesBoundsAndTheBlocksDrawn) {
@@ -175,6 +186,19 @@ TEST(SGGrid, TheBlankAreaBeyondTheLastCellTakesTheSectionColour) {
   EXPECT_EQ(picture.pixelColor(200, 10), back);
   EXPECT_EQ(picture.pixelColor(10, 100), back);
   EXPECT_EQ(picture.pixelColor(10, 10), ColourCellType::ColourOf(0, 0));
+}
+
+TEST(SGGrid, APaintReachingTheLastRowAsksForMoreAndDrawsWhatCame) {
+  WindowGrid plain(2, 2, 300, 200);
+  plain.window->grab();
+  EXPECT_EQ(plain.grid.Calls(QStringLiteral("OnRowsRequested")).value(0),
+            QStringLiteral("OnRowsRequested(2, 1, 0)"));
+  WindowGridOf<GrowingGrid> g(2, 2, 300, 200);
+  ColourCellType type;
+  g.UseType(&type);
+  const QImage picture = g.window->grab().toImage();
+  EXPECT_EQ(g.grid.GetNumberRows(), 4);
+  EXPECT_EQ(picture.pixelColor(10, 70), ColourCellType::ColourOf(0, 3));
 }
 
 TEST(SGGrid, TheOffScreenPictureAndTheDirectPaintShowTheSame) {

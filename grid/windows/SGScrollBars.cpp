@@ -1,12 +1,12 @@
 #include "grid/windows/SGScrollBars.h"
 
 #include <QMouseEvent>
-#include <QToolTip>
 #include <algorithm>
 
 #include "grid/ctrl/SGCtrl.h"
 #include "grid/sheet/SGGridInfo.h"
 #include "grid/windows/SGGrid.h"
+#include "grid/windows/SGHint.h"
 #include "grid/windows/SGSideHdg.h"
 
 namespace {
@@ -42,6 +42,17 @@ void Apply(QScrollBar* bar, int min, int max, int page) {
   bar->setRange(min, std::max(min, max - std::max(page, 1) + 1));
 }
 
+
+// The hint of a thumb drag: where the view will land, next to the bar (`at` in the control's
+// coordinates), at least `width` wide.
+void ShowScrollHint(CSGCtrl* ctrl, const QString& text, int align, const QPoint& at, int width) {
+  CSGHint* hint = ctrl->HintWindow();
+  if (!hint) return;
+  hint->SetAlign(align);
+  hint->SetText(text, 0);
+  hint->MoveHintWindow(at.x(), at.y(), width);
+  hint->ShowHint();
+}
 }  // namespace
 
 // --- horizontal -----------------------------------------------------------------------------
@@ -108,7 +119,7 @@ void CSGHScroll::OnScroll(int code, int position) {
       ctrl->MoveLeftCol(5);
       break;
     case 4:
-      if (s.hscroll_hints) QToolTip::hideText();
+      if (s.hscroll_hints && ctrl->HintWindow()) ctrl->HintWindow()->Hide();
       ctrl->SetLeftCol(position + s.locked_cols);
       break;
     case 5: {
@@ -117,8 +128,9 @@ void CSGHScroll::OnScroll(int code, int position) {
       if (s.hscroll_hints) {
         QString text;
         ctrl->GetHScrollHintText(drag_col_, &text);
-        const QPoint at(QCursor::pos().x(), mapToGlobal(QPoint(0, 0)).y() - 1);
-        QToolTip::showText(at, text, this);
+        // Centred on the mouse, just above the bar.
+        ShowScrollHint(ctrl, text, CSGHint::kAlignCenter | CSGHint::kAlignBottom,
+                       QPoint(ctrl->mapFromGlobal(QCursor::pos()).x(), geometry().top() - 1), 20);
       }
       break;
     }
@@ -219,7 +231,7 @@ void CSGVScroll::OnScroll(int code, int position) {
       ctrl->MoveTopRow(5);
       break;
     case 4:
-      if (s.vscroll_hints) QToolTip::hideText();
+      if (s.vscroll_hints && ctrl->HintWindow()) ctrl->HintWindow()->Hide();
       if (s.vscroll_mode != 2) ctrl->SetTopRow(int(unsigned_position * scale_));
       break;
     case 5: {
@@ -228,8 +240,9 @@ void CSGVScroll::OnScroll(int code, int position) {
       if (s.vscroll_hints) {
         QString text;
         ctrl->GetVScrollHintText(drag_row_, &text);
-        const QPoint at(mapToGlobal(QPoint(0, 0)).x() - 1, QCursor::pos().y());
-        QToolTip::showText(at, text, this);
+        // Left of the bar, centred on the mouse.
+        ShowScrollHint(ctrl, text, CSGHint::kAlignRight | CSGHint::kAlignVCenter,
+                       QPoint(geometry().left() - 1, ctrl->mapFromGlobal(QCursor::pos()).y()), 40);
       }
       break;
     }

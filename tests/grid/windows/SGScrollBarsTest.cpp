@@ -4,6 +4,7 @@
 
 #include "GridTestSupport.h"
 #include "grid/sheet/SGGridInfo.h"
+#include "grid/windows/SGHint.h"
 
 namespace {
 
@@ -85,6 +86,22 @@ TEST(SGHScroll, TheThumbDraggedInModeZeroMovesNothingUntilReleased) {
   g.grid.SetHScrollMode(1);
   g.bar->OnScroll(5, 5);
   EXPECT_EQ(g.grid.GetLeftCol(), 5);
+}
+
+TEST(SGHScroll, TheThumbDraggedWithHintsShowsTheColumnAboveTheBar) {
+  BarGrid g(10);
+  g.Sheet()->max_left_col = 6;
+  g.grid.EnableHScrollHints(1);
+  g.bar->Update();
+  g.bar->OnScroll(5, 3);
+  CSGHint* hint = g.grid.HintWindow();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_EQ(g.grid.Calls(QStringLiteral("GetHScrollHintText")).size(), 1);
+  // Its bottom is just above the bar.
+  EXPECT_EQ(g.grid.mapFromGlobal(hint->geometry().bottomLeft()).y(), g.bar->geometry().top() - 2);
+  g.bar->OnScroll(4, 3);
+  EXPECT_FALSE(hint->isVisible());
 }
 
 TEST(SGVScroll, RangeFromTheLockedRowsAndAtLeastOnePixelRows) {

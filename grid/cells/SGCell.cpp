@@ -95,6 +95,13 @@ QString CSGCell::GetText() {
   return text_.isNull() ? QString(QStringLiteral("")) : text_;
 }
 
+QStringView CSGCell::GetTextView() {
+  if (!(mask_ & kText)) return {};
+  if (data_type_ == kTypeNumber)
+    text_ = FormatNumber(number_, (mask_ & kDecimals) ? decimals_ : -1, mask_ & kPlainNumber);
+  return text_;
+}
+
 int CSGCell::GetTextLength() { return (mask_ & kText) ? int(GetText().size()) : 0; }
 
 int CSGCell::GetTextCopy(QString* text) {
@@ -409,10 +416,12 @@ void CSGCell::ClearAll() {
   param_ = -1;
   cell_type_ = -1;
   cell_type_ex_ = -1;
-  text_color_ = WindowText();
-  back_color_ = WindowBack();
-  highlight_text_color_ = HighlightText();
-  highlight_color_ = Highlight();
+  // One copy of the application's palette for the four colours.
+  const QPalette palette = QGuiApplication::palette();
+  text_color_ = palette.color(QPalette::Active, QPalette::WindowText);
+  back_color_ = palette.color(QPalette::Active, QPalette::Base);
+  highlight_text_color_ = palette.color(QPalette::Active, QPalette::HighlightedText);
+  highlight_color_ = palette.color(QPalette::Active, QPalette::Highlight);
   border_ = 0;
   border_pen_ = QPen();
   font_ = QFont();
@@ -469,6 +478,40 @@ void CSGCell::AddPropertiesFrom(const CSGCell& source) {
   if (&source == this) return;
   mask_ |= source.mask_;
   CopyProperties(source, source.mask_);
+}
+
+bool CSGCell::SameButText(const CSGCell& other) const {
+  const unsigned bits = other.mask_;
+  if ((mask_ & ~unsigned(kText)) != (bits & ~unsigned(kText))) return false;
+  if (saved_ || other.saved_ || use_themes_ != other.use_themes_) return false;
+  if ((bits & kMask) && mask_text_ != other.mask_text_) return false;
+  if ((bits & kLabel) && label_ != other.label_) return false;
+  if ((bits & kDataType) && data_type_ != other.data_type_) return false;
+  if ((bits & kParam) && param_ != other.param_) return false;
+  if ((bits & kCellType) && cell_type_ != other.cell_type_) return false;
+  if ((bits & kCellTypeEx) && cell_type_ex_ != other.cell_type_ex_) return false;
+  if ((bits & kTextColor) && text_color_ != other.text_color_) return false;
+  if ((bits & kBackColor) && back_color_ != other.back_color_) return false;
+  if ((bits & kHighlightTextColor) && highlight_text_color_ != other.highlight_text_color_)
+    return false;
+  if ((bits & kHighlightColor) && highlight_color_ != other.highlight_color_) return false;
+  if ((bits & kBorder) && border_ != other.border_) return false;
+  if ((bits & kBorderPen) && border_pen_ != other.border_pen_) return false;
+  if ((bits & kFont) && (font_ != other.font_ || font_.resolveMask() != other.font_.resolveMask()))
+    return false;
+  if ((bits & kBitmap) && bitmap_.cacheKey() != other.bitmap_.cacheKey()) return false;
+  if ((bits & kAlignment) && alignment_ != other.alignment_) return false;
+  // The block is the application's to write through its pointer: never shared.
+  if (bits & kExtraMem) return false;
+  if ((bits & kJoin) && (join_origin_ != other.join_origin_ || join_col_ != other.join_col_ ||
+                         join_row_ != other.join_row_))
+    return false;
+  if ((bits & kPropertyHook) && hook_ != other.hook_) return false;
+  if ((bits & kStyleCell) && style_cell_ != other.style_cell_) return false;
+  if ((bits & kReadOnly) && read_only_ != other.read_only_) return false;
+  if ((bits & kDecimals) && decimals_ != other.decimals_) return false;
+  if ((bits & kThemeKind) && theme_kind_ != other.theme_kind_) return false;
+  return true;
 }
 
 void CSGCell::CopyFrom(const CSGCell& source) {

@@ -72,6 +72,9 @@ class CSGCell {
   QString GetText();
   int GetTextLength();
   int GetTextCopy(QString* text);
+  // The text GetText answers, without a copy: empty where the record has none. The view lasts
+  // until the record changes.
+  QStringView GetTextView();
 
   int SetMask(const QString& mask);
   QString GetMask() const;
@@ -185,7 +188,14 @@ class CSGCell {
   static QString FormatNumber(double value, int decimals, bool plain);
 
  private:
+  // The memory data source keeps a cell as its text and number beside a record of the other
+  // properties shared by many cells; it reads and writes those fields directly.
+  friend class CSGMem;
+
   void CopyProperties(const CSGCell& source, unsigned bits);
+  // Whether a record made by CopyFrom of `other` on a fresh record would carry the same properties
+  // as this one, the text and its number aside. Records with a saved state never compare equal.
+  bool SameButText(const CSGCell& other) const;
 
   unsigned mask_ = kClearedMask;
   QString text_;

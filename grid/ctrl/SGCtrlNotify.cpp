@@ -86,10 +86,12 @@ int CSGCtrl::CompareCells(CSGCell* first, CSGCell* second, int flags) {
     const double a = first->GetNumber(), b = second->GetNumber();
     return a < b ? -1 : (a > b ? 1 : 0);
   }
-  const QString a = first->GetText(), b = second->GetText();
-  if (a.isNull()) return 1;
-  if (b.isNull()) return -1;
-  const int order = a.compare(b, Qt::CaseSensitive);
+  // The texts are compared where they are, without copies.
+  if (!first->IsPropertySet(CSGCell::kText)) return 1;
+  if (!second->IsPropertySet(CSGCell::kText)) return -1;
+  if (first == second) return 0;
+  const QStringView a = first->GetTextView();
+  const int order = a.compare(second->GetTextView(), Qt::CaseSensitive);
   return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 

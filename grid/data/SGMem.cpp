@@ -53,7 +53,7 @@ int CSGMem::InsertCol(int col) {
   }
   for (Row& row : rows_) {
     if (!row.Has(position)) continue;
-    row.cells.insert(row.cells.begin() + (position - row.first_col), nullptr);
+    row.cells.insert(row.cells.begin() + (position - row.first_col), Stored());
     // Before column 0 the new cell pushes the earlier ones further left; from column 0 on it
     // pushes the later ones right.
     if (position < 0) --row.first_col;
@@ -68,7 +68,7 @@ int CSGMem::DeleteCol(int col) {
     const int index = col - row.first_col;
     if (index == int(row.cells.size()) - 1) {
       // The row's last cell: its place stays, empty.
-      row.cells[index].reset();
+      row.cells[index] = Stored();
       continue;
     }
     row.cells.erase(row.cells.begin() + index);
@@ -81,7 +81,7 @@ int CSGMem::DeleteCol(int col) {
 int CSGMem::DeleteCell(int col, int row) {
   Row* stored = RowAt(row);
   if (!stored || !stored->Has(col)) return 1;
-  stored->cells[col - stored->first_col].reset();
+  stored->cells[col - stored->first_col] = Stored();
   return 0;
 }
 
@@ -91,11 +91,33 @@ int CSGMem::Empty() {
   return 0;
 }
 
+std::shared_ptr<const CSGCell> CSGMem::LookOf(const CSGCell* cell) {
+  if (!cell) return std::make_shared<CSGCell>();
+  if (last_look_ && last_look_->SameButText(*cell)) return last_look_;
+  auto look = std::make_shared<CSGCell>();
+  look->CopyFrom(*cell);
+  look->mask_ &= ~unsigned(CSGCell::kText);
+  look->text_ = QString();
+  look->number_ = 0.0;
+  last_look_ = look;
+  return look;
+}
+
+void CSGMem::PutText(const Stored& stored, CSGCell* out) {
+  if (!stored.has_text) return;
+  out->text_ = stored.text;
+  out->number_ = stored.number;
+  out->mask_ |= CSGCell::kText;
+}
+
 int CSGMem::GetCell(int col, int row, CSGCell* cell) {
   Row* stored = RowAt(row);
-  CSGCell* found = stored ? stored->At(col) : nullptr;
+  const Stored* found = stored ? stored->At(col) : nullptr;
   if (!found) return 1;
-  if (cell) cell->AddPropertiesFrom(*found);
+  if (cell) {
+    cell->AddPropertiesFrom(*found->look);
+    PutText(*found, cell);
+  }
   return 0;
 }
 
@@ -111,32 +133,50 @@ int CSGMem::SetCell(int col, int row, CSGCell* cell) {
   }
   while (row >= first_row_ + int(rows_.size())) rows_.emplace_back();
   Row& stored = rows_[row - first_row_];
-  if (stored.cells.empty()) {
-    stored.first_col = 0;
-    stored.cells.emplace_back();
-  }
+  if (stored.cells.empty()) stored.first_col = std::min(col, 0);
   if (col < stored.first_col) {
-    std::vector<std::unique_ptr<CSGCell>> before(stored.first_col - col);
-    stored.cells.insert(stored.cells.begin(), std::make_move_iterator(before.begin()),
-                        std::make_move_iterator(before.end()));
+    stored.cells.insert(stored.cells.begin(), stored.first_col - col, Stored());
     stored.first_col = col;
   }
-  if (col >= stored.first_col + int(stored.cells.size()))
-    stored.cells.resize(col - stored.first_col + 1);
-  auto& slot = stored.cells[col - stored.first_col];
-  if (!slot) slot = std::make_unique<CSGCell>();
-  if (cell) slot->CopyFrom(*cell);
+  // The run reaches column 0 and the cell.
+  if (const int size = std::max(col, 0) - stored.first_col + 1; size > int(stored.cells.size())) {
+    // A row usually fills up to the control's last column: room for it at once.
+    if (size > int(stored.cells.capacity())) {
+      int room = size;
+      if (CSGCtrl* ctrl = GetCtrl())
+        room = std::max(room, std::min(ctrl->GetNumberCols(), 256) - stored.first_col);
+      stored.cells.reserve(std::max<size_t>(room, stored.cells.capacity() * 2));
+    }
+    stored.cells.resize(size);
+  }
+  Stored& slot = stored.cells[col - stored.first_col];
+  // Without a record a fresh cell is stored where nothing is yet; a stored one stays.
+  if (!cell && slot.look) return 0;
+  slot.look = LookOf(cell);
+  slot.has_text = cell && (cell->mask_ & CSGCell::kText);
+  slot.text = slot.has_text ? cell->text_ : QString();
+  slot.number = slot.has_text ? cell->number_ : 0.0;
   return 0;
 }
 
-bool CSGMem::Matches(const QString& needle, CSGCell* cell, int flags) const {
-  const QString text = cell->GetText();
+bool CSGMem::Matches(const QString& needle, const Stored& stored, int flags) const {
+  CSGCell cell(*stored.look);
+  PutText(stored, &cell);
+  const QString text = cell.GetText();
   const bool partial = flags & kFindPartial, no_case = flags & kFindNoCase;
   if (partial && !no_case) return text.contains(needle, Qt::CaseSensitive);
   if (partial) return text.toUpper().contains(needle);
   if (text.isEmpty()) return false;
   if (!no_case) return text == needle;
   return text.toUpper() == needle;
+}
+
+bool CSGMem::HasText(const Stored& stored) {
+  if (!stored.has_text) return false;
+  if (stored.look->data_type_ != CSGCell::kTypeNumber) return !stored.text.isEmpty();
+  CSGCell cell(*stored.look);
+  PutText(stored, &cell);
+  return cell.GetTextLength() > 0;
 }
 
 int CSGMem::FindFirst(QString* text, int* col, int* row, int flags) {
@@ -185,8 +225,8 @@ int CSGMem::FindNext(QString* text, int* col, int* row, int flags) {
   while (steps < last_row + 2) {
     if (Row* stored = RowAt(find_row_)) {
       for (;;) {
-        CSGCell* cell = stored->At(find_col_);
-        if (cell && Matches(needle, cell, flags)) {
+        const Stored* cell = stored->At(find_col_);
+        if (cell && Matches(needle, *cell, flags)) {
           *col = find_col_;
           *row = find_row_;
           return 0;
@@ -214,20 +254,104 @@ int CSGMem::SortRange(int firstRow, int lastRow, const int* cols, int count, int
   if (from >= to) return from > to ? 1 : 0;
   CSGCtrl* ctrl = GetCtrl();
   if (!ctrl) return 1;
-  CSGCell empty;
-  auto key = [&](const Row& row, int k) -> CSGCell* {
-    CSGCell* cell = row.At(cols[k]);
-    return cell ? cell : &empty;
-  };
-  auto before = [&](const Row& a, const Row& b) {
+  // The key cells of the rows gathered once, row by row, so the sort reads them close together;
+  // a missing key is a fresh empty cell.
+  const int first = from - first_row_, n = to - from + 1;
+  Stored empty;
+  empty.look = std::make_shared<CSGCell>();
+  std::vector<const Stored*> cells;
+  cells.reserve(size_t(n) * count);
+  qsizetype length = 0;
+  for (int i = 0; i < n; ++i) {
+    const Row& row = rows_[first + i];
     for (int k = 0; k < count; ++k) {
-      const int order = ctrl->CompareCells(key(a, k), key(b, k), flags);
+      const Stored* cell = row.At(cols[k]);
+      cells.push_back(cell ? cell : &empty);
+      length += cells.back()->text.size() + 1;
+    }
+  }
+  // The key texts copied one after another into one block, each ended by a 0 like every string,
+  // and the keys' texts made slices of it: the comparisons then read texts lying together
+  // instead of strings scattered over the heap. Each slice holds a reference to the block, so a
+  // text the control keeps stays valid, and changing it makes it a copy of its own.
+  QString block;
+  block.reserve(length);
+  for (const Stored* cell : cells) {
+    block.append(cell->text);
+    block.append(QChar(0));
+  }
+  const char16_t* begin = reinterpret_cast<const char16_t*>(block.constData());
+  std::vector<Stored> keys(cells.size());
+  qsizetype offset = 0;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const Stored& cell = *cells[i];
+    Stored& key = keys[i];
+    key.look = cell.look;
+    key.number = cell.number;
+    key.has_text = cell.has_text;
+    const qsizetype size = cell.text.size();
+    if (size > 0) {
+      QString::DataPointer slice = block.data_ptr();
+      slice.setBegin(const_cast<char16_t*>(begin + offset));
+      slice.size = size;
+      key.text = QString(std::move(slice));
+    } else {
+      key.text = cell.text;
+    }
+    offset += size + 1;
+  }
+  // Each comparison hands the control two records assembled from the keys; a record stays loaded
+  // with its key while the merge compares that key again and again. A record copies a look only
+  // when the key's look differs from the one it holds, which in a sheet of alike cells is seldom;
+  // otherwise only its mask, text and number change.
+  // Two records for each key column, so comparing the second keys keeps the first ones loaded.
+  std::vector<CSGCell> records(2 * size_t(count));
+  std::vector<const CSGCell*> looks(records.size(), nullptr);
+  std::vector<size_t> holds(records.size(), SIZE_MAX);
+  auto load = [&](size_t r, size_t index) {
+    const Stored& key = keys[index];
+    CSGCell& record = records[r];
+    if (looks[r] != key.look.get()) {
+      record = *key.look;
+      looks[r] = key.look.get();
+    } else {
+      record.mask_ = key.look->mask_;
+    }
+    if (key.has_text) {
+      PutText(key, &record);
+    } else {
+      record.text_ = QString();
+      record.number_ = 0.0;
+    }
+    holds[r] = index;
+  };
+  // The record of key column `k` holding key `index`, loading it into the one not holding `keep`
+  // if need be.
+  auto fetch = [&](int k, size_t index, size_t keep) -> CSGCell* {
+    const size_t r0 = 2 * size_t(k);
+    if (holds[r0] == index) return &records[r0];
+    if (holds[r0 + 1] == index) return &records[r0 + 1];
+    const size_t r = holds[r0] == keep ? r0 + 1 : r0;
+    load(r, index);
+    return &records[r];
+  };
+  auto before = [&](int a, int b) {
+    for (int k = 0; k < count; ++k) {
+      const size_t ka = size_t(a) * count + k, kb = size_t(b) * count + k;
+      CSGCell* first = fetch(k, ka, kb);
+      CSGCell* second = fetch(k, kb, ka);
+      const int order = ctrl->CompareCells(first, second, flags);
       if (order != 0) return order < 0;
     }
     return false;
   };
-  std::stable_sort(rows_.begin() + (from - first_row_), rows_.begin() + (to - first_row_) + 1,
-                   before);
+  std::vector<int> order(n);
+  for (int i = 0; i < n; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), before);
+  std::vector<Row> sorted;
+  sorted.reserve(n);
+  for (int i : order) sorted.push_back(std::move(rows_[first + i]));
+  std::move(sorted.begin(), sorted.end(), rows_.begin() + first);
   return 0;
 }
 
@@ -240,8 +364,8 @@ int CSGMem::FindPrevTextCol(int* col, int row) {
   const int start = std::min(*col, last);
   for (int c = start; c >= 0; --c) {
     if (c == *col) continue;
-    CSGCell* cell = stored->At(c);
-    if (cell && cell->GetTextLength() > 0) {
+    const Stored* cell = stored->At(c);
+    if (cell && HasText(*cell)) {
       *col = c;
       return 0;
     }

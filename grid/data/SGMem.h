@@ -4,6 +4,10 @@
 // when a cell is set in it or beyond it, and the runs always reach row 0 and column 0. A stored
 // cell keeps only the properties set on it; reading merges them over the record the caller
 // brings (the defaults of the cell's column, say).
+//
+// A stored cell is held by value in its row: its text and number, and a shared record of its
+// other properties. Cells set one after another with the same look share one such record, so
+// setting a cell costs no allocation of a whole record.
 #pragma once
 
 #include <QString>
@@ -60,20 +64,42 @@ class CSGMem : public CSGDataSource {
   int FindRow() const { return find_row_; }
 
  private:
+  // One stored cell: what a fresh record would hold after copying the stored one, split into
+  // the record without its text (`look`, shared, never changed once made) and the text with
+  // its number. No look: nothing is stored there.
+  struct Stored {
+    std::shared_ptr<const CSGCell> look;
+    QString text;
+    double number = 0.0;
+    bool has_text = false;
+  };
   struct Row {
     int first_col = 0;  // the number of the first stored column
-    std::vector<std::unique_ptr<CSGCell>> cells;
+    std::vector<Stored> cells;
     bool Has(int col) const { return col >= first_col && col < first_col + int(cells.size()); }
-    CSGCell* At(int col) const { return Has(col) ? cells[col - first_col].get() : nullptr; }
+    const Stored* At(int col) const {
+      if (!Has(col)) return nullptr;
+      const Stored& stored = cells[col - first_col];
+      return stored.look ? &stored : nullptr;
+    }
   };
+
+  // The shared record for a copy of `cell` without its text: the last one made when it is
+  // the same, else a new one.
+  std::shared_ptr<const CSGCell> LookOf(const CSGCell* cell);
+  // The stored cell's text and number put into `out`, whose other properties are already its
+  // look's.
+  static void PutText(const Stored& stored, CSGCell* out);
 
   Row* RowAt(int row);
   bool HasRow(int row) const { return row >= first_row_ && row < first_row_ + int(rows_.size()); }
   // Moves the data-column numbers of the control's columns at or above `from` by `by`.
   void RenumberDataColumns(int from, int by);
-  bool Matches(const QString& needle, CSGCell* cell, int flags) const;
+  bool Matches(const QString& needle, const Stored& stored, int flags) const;
+  static bool HasText(const Stored& stored);
 
   int first_row_ = 0;
   std::deque<Row> rows_;
+  std::shared_ptr<const CSGCell> last_look_;
   int find_col_ = 0, find_row_ = 0;
 };

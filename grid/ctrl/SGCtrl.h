@@ -559,4 +559,13 @@ class CSGCtrl : public QWidget {
   friend class CSGEditBase;
   // Puts a control into the editing state for the editors' tests.
   friend struct SGEditorTestAccess;
+
+  // in-place editing
+  // The data source edits report to: the sheet's default one, else its memory data source.
+  CSGDataSource* EditDataSource() const;
+  // Hides the editor in use and returns it to the window it came from.
+  void HandEditorBack();
+  QWidget* edit_home_ = nullptr;
+  // Set while the editor is being put away, when the ends it reports are not acted on.
+  int closing_editor_ = 0;
 };

@@ -7,14 +7,6 @@
 #include "grid/ctrl/SGCtrl.h"
 #include "grid/sheet/SGGridInfo.h"
 
-int CSGCtrl::StartEdit(int, int, int) { return 1; }
-int CSGCtrl::StartEdit(int) { return 1; }
-int CSGCtrl::StartEdit() { return 1; }
-int CSGCtrl::CancelEdit() { return 0; }
-int CSGCtrl::SetEditor(QWidget*) { return 1; }
-QWidget* CSGCtrl::GetEditor() const { return sheet_->editor; }
-int CSGCtrl::SetMaskedEditor(QWidget*) { return 1; }
-QWidget* CSGCtrl::GetMaskedEditor() const { return sheet_->masked_editor; }
 int CSGCtrl::Copy() { return 1; }
 int CSGCtrl::Cut() { return 1; }
 int CSGCtrl::Paste() { return 1; }
@@ -34,6 +26,3 @@ int CSGCtrl::SetFindAllColumns(int) { return 1; }
 int CSGCtrl::SetFindDialog(QWidget*) { return 1; }
 int CSGCtrl::SetFindDialogPlacement(int) { return 1; }
 void CSGCtrl::MoveFindDialogOffCell() {}
-int CSGCtrl::SortBy(int*, int, int) { return 1; }
-int CSGCtrl::SortBy(int, int) { return 1; }
-int CSGCtrl::ShowPopupMenu(int, int, const QPoint&, int) { return 1; }

@@ -641,6 +641,12 @@ void CSGGrid::keyPressEvent(QKeyEvent* event) {
   CSGCellType* type = Ctrl()->GetCellType(s.current_col, s.current_row);
   const int processed = type->OnKeyDown(s.current_col, s.current_row, &key);
   Ctrl()->OnGridKeyDown(&key, processed);
+  // A key that types a character hands it on as well, after the key itself.
+  if (!event->text().isEmpty()) {
+    int character = event->text().at(0).unicode();
+    const int char_processed = type->OnChar(s.current_col, s.current_row, &character);
+    Ctrl()->OnGridChar(&character, char_processed);
+  }
   if (pause) {
     pending_key_ = key;
     pending_step_ = step;

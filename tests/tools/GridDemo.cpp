@@ -44,6 +44,15 @@ class DemoGrid : public CSGCtrl {
   // A click on a sheet tab shows that tab's sheet; the tab IDs are the sheet numbers.
   void OnSheetTabSelected(long id) override { SetSheetNumber(int(id)); }
 
+  // Typing a character on a cell starts editing it with that character; a double click
+  // edits the cell as it is.
+  void OnGridChar(int* character, int processed) override {
+    if (!processed && *character >= 32 && *character != 127) StartEdit(*character);
+  }
+  void OnCellDoubleClick(int col, int row, const QRect&, const QPoint&, int processed) override {
+    if (!processed) StartEdit(col, row, 0);
+  }
+
  protected:
   void OnSheetSetup(int sheet) override {
     if (sheet != 0) return;

@@ -15,25 +15,6 @@ int CSGCtrl::SetEditor(QWidget*) { return 1; }
 QWidget* CSGCtrl::GetEditor() const { return sheet_->editor; }
 int CSGCtrl::SetMaskedEditor(QWidget*) { return 1; }
 QWidget* CSGCtrl::GetMaskedEditor() const { return sheet_->masked_editor; }
-int CSGCtrl::Copy() { return 1; }
-int CSGCtrl::Cut() { return 1; }
-int CSGCtrl::Paste() { return 1; }
-void CSGCtrl::CopyToString(QString* text, int) {
-  if (text) text->clear();
-}
-int CSGCtrl::CopyToClipboard(const QString&) { return 1; }
-int CSGCtrl::GetClipboardText(QString*) { return 1; }
-int CSGCtrl::PasteFromString(const QString&) { return 1; }
-int CSGCtrl::StartDragDrop() { return 1; }
-int CSGCtrl::EnableDragDrop(int) { return 1; }
-int CSGCtrl::FindDialog() { return 1; }
-int CSGCtrl::ReplaceDialog() { return 1; }
-int CSGCtrl::FindFirst(const QString&, int*, int*, int) { return 1; }
-int CSGCtrl::FindNext(const QString&, int*, int*, int) { return 1; }
-int CSGCtrl::SetFindAllColumns(int) { return 1; }
-int CSGCtrl::SetFindDialog(QWidget*) { return 1; }
-int CSGCtrl::SetFindDialogPlacement(int) { return 1; }
-void CSGCtrl::MoveFindDialogOffCell() {}
 int CSGCtrl::SortBy(int*, int, int) { return 1; }
 int CSGCtrl::SortBy(int, int) { return 1; }
 int CSGCtrl::ShowPopupMenu(int, int, const QPoint&, int) { return 1; }

@@ -18,28 +18,35 @@ CSGFindDialog::CSGFindDialog(CSGCtrl* ctrl, bool replace) : QDialog(ctrl), ctrl_
   setWindowTitle(replace ? QStringLiteral("Replace") : QStringLiteral("Find"));
   auto* fields = new QGridLayout;
   find_edit_ = new QLineEdit(this);
-  fields->addWidget(new QLabel(QStringLiteral("Fi&nd what:"), this), 0, 0);
+  auto* find_label = new QLabel(QStringLiteral("Fi&nd what:"), this);
+  find_label->setBuddy(find_edit_);
+  fields->addWidget(find_label, 0, 0);
   fields->addWidget(find_edit_, 0, 1);
   if (replace) {
     replace_edit_ = new QLineEdit(this);
-    fields->addWidget(new QLabel(QStringLiteral("Re&place with:"), this), 1, 0);
+    auto* replace_label = new QLabel(QStringLiteral("Re&place with:"), this);
+    replace_label->setBuddy(replace_edit_);
+    fields->addWidget(replace_label, 1, 0);
     fields->addWidget(replace_edit_, 1, 1);
   }
   // The whole-word switch of a text search means the whole cell text here.
   whole_cell_ = new QCheckBox(QStringLiteral("Match &entire cell text"), this);
   match_case_ = new QCheckBox(QStringLiteral("Match &case"), this);
-  auto* direction = new QGroupBox(QStringLiteral("Direction"), this);
-  auto* up = new QRadioButton(QStringLiteral("&Up"), direction);
-  down_ = new QRadioButton(QStringLiteral("&Down"), direction);
-  down_->setChecked(true);
-  auto* direction_layout = new QHBoxLayout(direction);
-  direction_layout->addWidget(up);
-  direction_layout->addWidget(down_);
   auto* left = new QVBoxLayout;
   left->addLayout(fields);
   left->addWidget(whole_cell_);
   left->addWidget(match_case_);
-  if (!replace) left->addWidget(direction);
+  // A replace searches downwards; only the find dialog offers the direction.
+  if (!replace) {
+    auto* direction = new QGroupBox(QStringLiteral("Direction"), this);
+    auto* up = new QRadioButton(QStringLiteral("&Up"), direction);
+    down_ = new QRadioButton(QStringLiteral("&Down"), direction);
+    down_->setChecked(true);
+    auto* direction_layout = new QHBoxLayout(direction);
+    direction_layout->addWidget(up);
+    direction_layout->addWidget(down_);
+    left->addWidget(direction);
+  }
   auto* buttons = new QVBoxLayout;
   auto add_button = [&](const QString& text, int action) {
     auto* button = new QPushButton(text, this);
@@ -70,7 +77,7 @@ void CSGFindDialog::Request(int action) {
   }
   ctrl_->OnFindReplace(action, find_edit_->text(),
                        replace_edit_ ? replace_edit_->text() : QString(), whole_cell_->isChecked(),
-                       match_case_->isChecked(), down_->isChecked());
+                       match_case_->isChecked(), !down_ || down_->isChecked());
 }
 
 void CSGFindDialog::closeEvent(QCloseEvent* event) {

@@ -20,6 +20,7 @@
 #include <QPen>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -35,6 +36,7 @@
 
 class CSGCnrBtn;
 class CSGDataSource;
+class CSGDropTarget;
 class CSGEdit;
 class CSGGrid;
 class CSGGridInfo;
@@ -385,6 +387,11 @@ class CSGCtrl : public QWidget {
   int SetFindDialog(QWidget* dialog);
   int SetFindDialogPlacement(int value);
   void MoveFindDialogOffCell();
+  // What the find dialog asks for: the next match, replacing the current cell's match first, or
+  // replacing every match; kFindClosing when it closes. 0 done; 1 no dialog open.
+  enum : int { kFindNext = 0, kFindReplace = 1, kFindReplaceAll = 2, kFindClosing = 3 };
+  int OnFindReplace(int action, const QString& findText, const QString& replaceText, int wholeCell,
+                    int matchCase, int down);
   int SortBy(int* cols, int count, int flags);
   int SortBy(int col, int flags);
   int ShowPopupMenu(int col, int row, const QPoint& screenPoint, int section);
@@ -568,4 +575,19 @@ class CSGCtrl : public QWidget {
   QWidget* edit_home_ = nullptr;
   // Set while the editor is being put away, when the ends it reports are not acted on.
   int closing_editor_ = 0;
+
+  // clipboard, drag and drop, find and replace
+  // The steps that reach the system, overridable so that a test can watch them or make them
+  // fail: writing text to the clipboard (0 when it took the text), reading it (false when it
+  // holds none), running a drag of `data` (0 when done) and showing a message box.
+  virtual int WriteClipboardText(const QString& text);
+  virtual bool ReadClipboardText(QString* text);
+  virtual int RunDrag(QMimeData* data);
+  virtual void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption);
+  int OpenFindDialog(bool replace);
+  // The replacement of one cell's text when it matches; true when it changed.
+  bool ReplaceInCell(int col, int row, const QString& findText, const QString& replaceText,
+                     int wholeCell, int matchCase);
+  CSGDropTarget* drop_target_ = nullptr;  // a child object of the control
+  QPointer<QWidget> find_replace_dialog_;
 };

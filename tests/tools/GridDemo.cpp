@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -378,6 +379,23 @@ int PrintToPdf(CSGCtrl& grid, const QStringList& args) {
 
 }  // namespace
 
+// Ctrl+C, Ctrl+X and Ctrl+V move the selection through the clipboard; Ctrl+F and Ctrl+H open
+// the find and the find-and-replace dialog.
+void AddClipboardKeys(CSGCtrl& grid, QWidget* window) {
+  grid.SetSelectionMode(1);
+  const std::pair<QKeySequence, int (CSGCtrl::*)()> keys[] = {
+      {QKeySequence::Copy, &CSGCtrl::Copy},
+      {QKeySequence::Cut, &CSGCtrl::Cut},
+      {QKeySequence::Paste, &CSGCtrl::Paste},
+      {QKeySequence(QStringLiteral("Ctrl+F")), &CSGCtrl::FindDialog},
+      {QKeySequence(QStringLiteral("Ctrl+H")), &CSGCtrl::ReplaceDialog}};
+  for (const auto& [key, operation] : keys) {
+    auto* shortcut = new QShortcut(key, window);
+    QObject::connect(shortcut, &QShortcut::activated, &grid,
+                     [&grid, op = operation] { (grid.*op)(); });
+  }
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   int quit_after = 0;
@@ -393,6 +411,7 @@ int main(int argc, char** argv) {
   grid.CreateGrid(Qt::Widget, QRect(10, 10, 980, 680), &window, 100);
   SetUpWindowItems(grid);
   AddSheetTabDemo(grid);
+  AddClipboardKeys(grid, &window);
   window.show();
   ShowCellDrawing(&window, dir.filePath(QStringLiteral("flag.png")));
   PrintToPdf(grid, args);

@@ -45,6 +45,18 @@ class DemoGrid : public CSGCtrl {
   // A click on a sheet tab shows that tab's sheet; the tab IDs are the sheet numbers.
   void OnSheetTabSelected(long id) override { SetSheetNumber(int(id)); }
 
+  // A double click on a column's heading sorts the rows by that column, the next one the other
+  // way round.
+  void OnTopHeadingDoubleClick(int col, int row, const QRect& rect, const QPoint& point,
+                               int processed) override {
+    CSGCtrl::OnTopHeadingDoubleClick(col, row, rect, point, processed);
+    if (processed || col < 0) return;
+    descending_ = col == sorted_col_ ? !descending_ : false;
+    sorted_col_ = col;
+    QTextStream(stdout) << "sorted by column " << col + 1 << (descending_ ? " down" : " up")
+                        << ": " << SortBy(col, descending_ ? 2 : 0) << Qt::endl;
+  }
+
   // Typing a character on a cell starts editing it with that character; a double click
   // edits the cell as it is.
   void OnGridChar(int* character, int processed) override {
@@ -104,6 +116,8 @@ class DemoGrid : public CSGCtrl {
     if (result != 0) worst = result;
   }
   QString bitmap_file_;
+  int sorted_col_ = -1;
+  bool descending_ = false;
 };
 
 // A small picture for the bitmap cells: a flag on a pole.
@@ -351,6 +365,8 @@ void ShapeSheet(CSGCtrl& grid, QTextStream& out) {
   const short borders[] = {0x0F, 0xF0, 0xF00};
   for (int i = 0; i < 3; ++i)
     for (int row = 24; row <= 26; ++row) grid.SetCellBorder(2 + i * 2, row, borders[i]);
+  grid.DeleteCell(1, 28);
+  out << "masked cell: " << grid.SetCellMask(1, 28, QStringLiteral("000-0000")) << '\n';
   grid.GotoCell(0, 0);
   grid.SetLeftCol(0);
 }

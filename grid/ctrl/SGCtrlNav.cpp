@@ -35,6 +35,20 @@ int Step(int size) { return std::max(size, 1); }
 
 bool Shifted() { return CSGMultiSelect::KeyState() & Qt::ShiftModifier; }
 
+// A plain move (no Shift or Ctrl, not part of a mouse gesture) in a selection mode starts from
+// where the selection began.
+void BackToSelectionOrigin(CSGGridInfo& s) {
+  const Qt::KeyboardModifiers keys = CSGMultiSelect::KeyState();
+  if (s.selection_gesture != 0 || (keys & (Qt::ShiftModifier | Qt::ControlModifier)) ||
+      !s.multi_select_mode)
+    return;
+  int anchor_col, anchor_row;
+  if (s.multi_select->GetOrigin(&anchor_col, &anchor_row) == 0) {
+    s.current_col = anchor_col;
+    s.current_row = anchor_row;
+  }
+}
+
 }  // namespace
 
 // --- the view's extent ------------------------------------------------------------------------
@@ -135,15 +149,7 @@ int CSGCtrl::GotoCell(int col, int row) {
 
 int CSGCtrl::GotoCol(int col) {
   CSGGridInfo& s = *sheet_;
-  const Qt::KeyboardModifiers keys = CSGMultiSelect::KeyState();
-  if (s.selection_gesture == 0 && !(keys & (Qt::ShiftModifier | Qt::ControlModifier)) &&
-      s.multi_select_mode) {
-    int anchor_col, anchor_row;
-    if (s.multi_select->GetOrigin(&anchor_col, &anchor_row) == 0) {
-      s.current_col = anchor_col;
-      s.current_row = anchor_row;
-    }
-  }
+  BackToSelectionOrigin(s);
   if (col == s.pending_col) return 0;
   if (AdjustGotoCol(&col) == 1) return 1;
   if (col == s.pending_col) return 0;
@@ -162,15 +168,7 @@ int CSGCtrl::GotoCol(int col) {
 
 int CSGCtrl::GotoRow(int row) {
   CSGGridInfo& s = *sheet_;
-  const Qt::KeyboardModifiers keys = CSGMultiSelect::KeyState();
-  if (s.selection_gesture == 0 && !(keys & (Qt::ShiftModifier | Qt::ControlModifier)) &&
-      s.multi_select_mode) {
-    int anchor_col, anchor_row;
-    if (s.multi_select->GetOrigin(&anchor_col, &anchor_row) == 0) {
-      s.current_col = anchor_col;
-      s.current_row = anchor_row;
-    }
-  }
+  BackToSelectionOrigin(s);
   if (row == s.pending_row) return 0;
   if (AdjustGotoRow(&row) == 1) return 1;
   if (row == s.pending_row) return 0;

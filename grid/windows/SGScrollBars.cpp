@@ -42,7 +42,6 @@ void Apply(QScrollBar* bar, int min, int max, int page) {
   bar->setRange(min, std::max(min, max - std::max(page, 1) + 1));
 }
 
-
 // The hint of a thumb drag: where the view will land, next to the bar (`at` in the control's
 // coordinates), at least `width` wide.
 void ShowScrollHint(CSGCtrl* ctrl, const QString& text, int align, const QPoint& at, int width) {

@@ -53,8 +53,8 @@ class DemoGrid : public CSGCtrl {
     if (processed || col < 0) return;
     descending_ = col == sorted_col_ ? !descending_ : false;
     sorted_col_ = col;
-    QTextStream(stdout) << "sorted by column " << col + 1 << (descending_ ? " down" : " up")
-                        << ": " << SortBy(col, descending_ ? 2 : 0) << Qt::endl;
+    QTextStream(stdout) << "sorted by column " << col + 1 << (descending_ ? " down" : " up") << ": "
+                        << SortBy(col, descending_ ? 2 : 0) << Qt::endl;
   }
 
   // Typing a character on a cell starts editing it with that character; a double click

@@ -35,10 +35,7 @@ CSGCTDateTimePicker::~CSGCTDateTimePicker() {
 }
 
 const unsigned char* CSGCTDateTimePicker::GetTypeId() const {
-  // The drop list's identifier, {1667A6A0-F746-11D0-9C7F-0080C83F712F}.
-  static const unsigned char id[16] = {0xA0, 0xA6, 0x67, 0x16, 0x46, 0xF7, 0xD0, 0x11,
-                                       0x9C, 0x7F, 0x00, 0x80, 0xC8, 0x3F, 0x71, 0x2F};
-  return id;
+  return CSGDropListType::DropListTypeId();
 }
 
 void CSGCTDateTimePicker::OnDraw(QPainter* dc, const QRect& rect, int col, int row, CSGCell* cell,

@@ -38,7 +38,9 @@ CSGDropListType::~CSGDropListType() {
   }
 }
 
-const unsigned char* CSGDropListType::GetTypeId() const {
+const unsigned char* CSGDropListType::GetTypeId() const { return DropListTypeId(); }
+
+const unsigned char* CSGDropListType::DropListTypeId() {
   // {1667A6A0-F746-11D0-9C7F-0080C83F712F} in the byte order of a stored identifier.
   static const unsigned char id[16] = {0xA0, 0xA6, 0x67, 0x16, 0x46, 0xF7, 0xD0, 0x11,
                                        0x9C, 0x7F, 0x00, 0x80, 0xC8, 0x3F, 0x71, 0x2F};

@@ -33,6 +33,8 @@ class CSGDropListType : public CSGCellType {
 
   QString GetName() const override { return QStringLiteral("DropList"); }
   const unsigned char* GetTypeId() const override;
+  // The drop list's 16-byte identifier, which the date picker shares.
+  static const unsigned char* DropListTypeId();
   void OnDraw(QPainter* dc, const QRect& rect, int col, int row, CSGCell* cell, int selected,
               int current) override;
   int OnLeftClick(int col, int row, int updn, const QRect& rect, const QPoint& point) override;

@@ -514,14 +514,20 @@ void CSGCellType::OnPrintCell(QPainter* dc, const QRect& rect, int col, int row,
   const int height = rowHeight(row);
   print_scale_ = height > 0 ? rect.height() / rows / height : 1.0;
 
-  // The cell's font grown to the page, for this print only.
+  // The cell's font grown to the page, for this print only. A point size means more device
+  // pixels on a printer than on the screen the sheet was measured on; the print scale already
+  // maps screen pixels to the painter's units, so the points are taken back to screen pixels.
   const bool hadFont = cell->IsPropertySet(CSGCell::kFont);
   const QFont ownFont = hadFont ? *cell->GetFont() : QFont();
   QFont scaled = FontOf(cell, nullptr);
-  if (scaled.pixelSize() > 0)
+  if (scaled.pixelSize() > 0) {
     scaled.setPixelSize(std::max(1, int(std::lround(scaled.pixelSize() * print_scale_))));
-  else
-    scaled.setPointSizeF(std::max(1.0, scaled.pointSizeF() * print_scale_));
+  } else {
+    const int screenDpi = ctrl_ ? ctrl_->logicalDpiY() : 96;
+    const int deviceDpi = dc->device() ? dc->device()->logicalDpiY() : screenDpi;
+    const double toDevice = deviceDpi > 0 ? double(screenDpi) / deviceDpi : 1.0;
+    scaled.setPointSizeF(std::max(1.0, scaled.pointSizeF() * print_scale_) * toDevice);
+  }
   cell->SetFont(scaled);
 
   printing_ = true;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -267,6 +268,32 @@ TEST(SGCellType, PrintingScalesTheCellToThePage) {
   EXPECT_GE(large, 2 * small - 2);
   // The record keeps its own font (none) after the print.
   EXPECT_FALSE(cell.IsPropertySet(CSGCell::kFont));
+}
+
+TEST(SGCellType, PrintedPointSizeDoesNotGrowWithThePrinterResolution) {
+  CtSheet sheet(1, 1);
+  sheet.grid.EnableGridLines(0);
+  QFont font = QApplication::font();
+  font.setPointSizeF(9);
+  sheet.grid.GetGridInfo()->default_font = font;
+  CSGCell cell;
+  cell.SetText(QStringLiteral("Hg"));
+  // The same cell on pages of the same pixels at 96 and at 600 dots per inch: the painter's
+  // units are the same, so the text is as large on both.
+  int heights[2] = {0, 0};
+  const int dpis[2] = {96, 600};
+  for (int i = 0; i < 2; ++i) {
+    QImage page = CtCanvas(200, 40);
+    page.setDotsPerMeterX(int(std::lround(dpis[i] / 0.0254)));
+    page.setDotsPerMeterY(int(std::lround(dpis[i] / 0.0254)));
+    QPainter painter(&page);
+    sheet.Type().OnPrintCell(&painter, page.rect(), 0, 0, &cell);
+    painter.end();
+    heights[i] = CtInk(page, page.rect(), CtDark).height();
+  }
+  EXPECT_GT(heights[0], 0);
+  EXPECT_LT(heights[0], 30);
+  EXPECT_NEAR(heights[1], heights[0], 1);
 }
 
 }  // namespace

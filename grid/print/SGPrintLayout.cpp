@@ -248,8 +248,12 @@ int CSGPrintLayout::PrintPage(QPainter* dc, int page) {
     for (int row = -s.top_hdg_rows; row < 0; ++row) add_row(row, s.top_hdg_heights[-row - 1]);
   for (int row = start_row; row <= end_row; ++row) add_row(row, s.RowHeight(row));
 
-  // The corner is printed once, at the size of the headings.
+  // The corner is printed once, at the size of the headings, first: the headings beside it
+  // may cover part of it.
   if (top_heading_ && side_heading_) PrintCell(dc, QRect(), -1, -1);
+  // The other cells never overlap: plain ones go into the page's batch, drawn when all cells
+  // are done.
+  page_batch_ = &batch_;
   CSGCell cell;
   for (size_t ri = 0; ri < rows.size(); ++ri) {
     const RowEdge& r = rows[ri];
@@ -294,6 +298,9 @@ int CSGPrintLayout::PrintPage(QPainter* dc, int page) {
     }
   }
 
+  page_batch_ = nullptr;
+  batch_.Flush(dc);
+
   // Frame lines along the left and top edge of the printed cells.
   if (frame_ && (!top_heading_ || s.top_hdg_rows >= 1)) {
     dc->setPen(QPen(Qt::black, 0));
@@ -324,9 +331,11 @@ void CSGPrintLayout::PrintCellRecord(QPainter* dc, const QRect& rect, int col, i
                           ? ctrl_->GetCellType(int(cell->GetCellType()))
                           : ctrl_->GetCellType(0);
   if (!type) type = ctrl_->GetCellType(0);
-  dc->save();
   // Nothing of a cell reaches into the margins: an over-wide cell is cut at the page edge.
-  dc->setClipRect(rect.intersected(PrintableRect()), Qt::IntersectClip);
+  const QRect area = rect.intersected(PrintableRect());
+  if (page_batch_ && type->PrintCellBatched(dc, page_batch_, rect, area, col, row, cell)) return;
+  dc->save();
+  dc->setClipRect(area, Qt::IntersectClip);
   type->OnPrintCell(dc, rect, col, row, cell);
   dc->restore();
 }

@@ -11,6 +11,8 @@
 #include <QRect>
 #include <vector>
 
+#include "grid/print/SGPrintBatch.h"
+
 class CSGCell;
 class CSGCtrl;
 class CSGGridInfo;
@@ -90,4 +92,7 @@ class CSGPrintLayout {
   int frame_ = 1;
   int top_heading_ = 0, side_heading_ = 0;
   std::vector<ColumnEdge> column_edges_;
+  // The batch of the page being printed (set only while PrintPage prints its cells).
+  CSGPrintBatch batch_;
+  CSGPrintBatch* page_batch_ = nullptr;
 };

@@ -14,11 +14,13 @@
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "grid/cells/SGCell.h"
 #include "grid/ctrl/SGCtrl.h"
 #include "grid/data/SGDataSource.h"
 #include "grid/data/SGMem.h"
+#include "grid/print/SGPrintBatch.h"
 #include "grid/sheet/SGGridInfo.h"
 #include "grid/theme/SGXPThemes.h"
 
@@ -192,6 +194,11 @@ int CSGCellType::GetOverflowSource(QPainter* dc, int col, int row, int* sourceCo
 }
 
 void CSGCellType::DrawBorder(QPainter* dc, const QRect& rect, QRect* inner, CSGCell* cell) {
+  PaintBorder(dc, rect, inner, cell, nullptr);
+}
+
+void CSGCellType::PaintBorder(QPainter* dc, const QRect& rect, QRect* inner, CSGCell* cell,
+                              const FillSink* sink) {
   QRect result = rect;
   const CSGGridInfo& sheet = Sheet();
   const int style = cell ? cell->GetBorder() : 0;
@@ -212,13 +219,20 @@ void CSGCellType::DrawBorder(QPainter* dc, const QRect& rect, QRect* inner, CSGC
   const int left = SideLines(style, 0x1), top = SideLines(style, 0x2);
   int right = SideLines(style, 0x4), bottom = SideLines(style, 0x8);
   const int x = rect.x(), y = rect.y(), w = rect.width(), h = rect.height();
+  // Into the sink only solid pens come (see PrintsPlainly), as the fills FillLine makes of them.
+  auto line = [dc, sink](const QPen& pen, int lx, int ly, int lw, int lh) {
+    if (!sink)
+      FillLine(dc, pen, lx, ly, lw, lh);
+    else if (lw > 0 && lh > 0 && pen.style() == Qt::SolidLine)
+      (*sink)(QRect(lx, ly, lw, lh), pen.color());
+  };
   if (dc) {
-    FillLine(dc, own, x, y, left, h);
-    FillLine(dc, own, x, y, w, top);
-    FillLine(dc, right ? own : sheet.grid_line_pen, x + w - std::max(right, 1), y,
-             right ? right : (gridLines ? 1 : 0), h);
-    FillLine(dc, bottom ? own : sheet.grid_line_pen, x, y + h - std::max(bottom, 1), w,
-             bottom ? bottom : (gridLines ? 1 : 0));
+    line(own, x, y, left, h);
+    line(own, x, y, w, top);
+    line(right ? own : sheet.grid_line_pen, x + w - std::max(right, 1), y,
+         right ? right : (gridLines ? 1 : 0), h);
+    line(bottom ? own : sheet.grid_line_pen, x, y + h - std::max(bottom, 1), w,
+         bottom ? bottom : (gridLines ? 1 : 0));
   }
   if (gridLines) {
     right = std::max(right, 1);
@@ -233,12 +247,18 @@ void CSGCellType::DrawBorder(QPainter* dc, const QRect& rect, QRect* inner, CSGC
       const QColor light = palette.color(QPalette::Light);
       const QColor& upperLeft = (style & kSunken) ? shadow : light;
       const QColor& lowerRight = (style & kSunken) ? light : shadow;
+      auto fill = [dc, sink](int fx, int fy, int fw, int fh, const QColor& color) {
+        if (sink)
+          (*sink)(QRect(fx, fy, fw, fh), color);
+        else
+          dc->fillRect(fx, fy, fw, fh, color);
+      };
       for (int i = 0; i < n && 2 * i < std::min(w, h); ++i) {
         const int fw = w - 2 * i, fh = h - 2 * i;
-        dc->fillRect(x + i, y + i, fw, 1, upperLeft);
-        dc->fillRect(x + i, y + i, 1, fh, upperLeft);
-        dc->fillRect(x + i, y + i + fh - 1, fw, 1, lowerRight);
-        dc->fillRect(x + i + fw - 1, y + i, 1, fh, lowerRight);
+        fill(x + i, y + i, fw, 1, upperLeft);
+        fill(x + i, y + i, 1, fh, upperLeft);
+        fill(x + i, y + i + fh - 1, fw, 1, lowerRight);
+        fill(x + i + fw - 1, y + i, 1, fh, lowerRight);
       }
     }
     result = rect.adjusted(n, n, -n, -n);
@@ -495,8 +515,8 @@ void CSGCellType::OnDrawPrinting(QPainter* dc, const QRect& rect, int col, int r
   DrawText(dc, inner, 0, col, row, cell, selected, current);
 }
 
-void CSGCellType::OnPrintCell(QPainter* dc, const QRect& rect, int col, int row, CSGCell* cell) {
-  if (!dc || !cell) return;
+CSGCellType::PrintFont CSGCellType::BeginPrintCell(QPainter* dc, const QRect& rect, int col,
+                                                   int row, CSGCell* cell) {
   const CSGGridInfo& sheet = Sheet();
   auto rowHeight = [&](int r) {
     if (r < 0) {
@@ -517,8 +537,9 @@ void CSGCellType::OnPrintCell(QPainter* dc, const QRect& rect, int col, int row,
   // The cell's font grown to the page, for this print only. A point size means more device
   // pixels on a printer than on the screen the sheet was measured on; the print scale already
   // maps screen pixels to the painter's units, so the points are taken back to screen pixels.
-  const bool hadFont = cell->IsPropertySet(CSGCell::kFont);
-  const QFont ownFont = hadFont ? *cell->GetFont() : QFont();
+  PrintFont saved;
+  saved.had = cell->IsPropertySet(CSGCell::kFont);
+  if (saved.had) saved.own = *cell->GetFont();
   QFont scaled = FontOf(cell, nullptr);
   if (scaled.pixelSize() > 0) {
     scaled.setPixelSize(std::max(1, int(std::lround(scaled.pixelSize() * print_scale_))));
@@ -529,16 +550,129 @@ void CSGCellType::OnPrintCell(QPainter* dc, const QRect& rect, int col, int row,
     scaled.setPointSizeF(std::max(1.0, scaled.pointSizeF() * print_scale_) * toDevice);
   }
   cell->SetFont(scaled);
-
   printing_ = true;
+  return saved;
+}
+
+void CSGCellType::EndPrintCell(CSGCell* cell, const PrintFont& saved) {
+  printing_ = false;
+  if (saved.had)
+    cell->SetFont(saved.own);
+  else
+    cell->ClearProperty(CSGCell::kFont);
+}
+
+void CSGCellType::OnPrintCell(QPainter* dc, const QRect& rect, int col, int row, CSGCell* cell) {
+  if (!dc || !cell) return;
+  const PrintFont saved = BeginPrintCell(dc, rect, col, row, cell);
   OnDraw(dc, rect, col, row, cell, 0, 0);
   QRect inner;
   DrawBorder(dc, rect, &inner, cell);
-  printing_ = false;
-  if (hadFont)
-    cell->SetFont(ownFont);
-  else
-    cell->ClearProperty(CSGCell::kFont);
+  EndPrintCell(cell, saved);
+}
+
+bool CSGCellType::PrintsPlainly(CSGCell* cell) const {
+  // A fill drawn twice or under another shows through when it is not opaque, and only solid
+  // pens become fills.
+  auto plainPen = [](const QPen& pen) {
+    return pen.style() == Qt::NoPen || (pen.style() == Qt::SolidLine && pen.color().alpha() == 255);
+  };
+  const CSGGridInfo& sheet = Sheet();
+  if (theme_on_ && SGXPThemes::UseThemes()) return false;
+  if (cell->GetCellTypeEx() & (kExWordWrap | kExEllipsis)) return false;
+  if (cell->IsPropertySet(CSGCell::kBitmap)) return false;
+  if (cell->GetBackColor().alpha() != 255) return false;
+  const int style = cell->GetBorder();
+  if (style == 0 && !sheet.grid_lines) return true;
+  if (!plainPen(sheet.grid_line_pen)) return false;
+  if (cell->IsPropertySet(CSGCell::kBorderPen) && !plainPen(*cell->GetBorderColor())) return false;
+  if (style & (kSunken | kRaised)) {
+    const QPalette palette = QApplication::palette();
+    if (palette.color(QPalette::Dark).alpha() != 255 ||
+        palette.color(QPalette::Light).alpha() != 255)
+      return false;
+  }
+  return true;
+}
+
+int CSGCellType::PrintCellBatched(QPainter* dc, CSGPrintBatch* batch, const QRect& rect,
+                                  const QRect& area, int col, int row, CSGCell* cell) {
+  // Only this type's own drawing is known here: a derived type prints the ordinary way.
+  if (typeid(*this) != typeid(CSGCellType) || !dc || !batch || !cell) return 0;
+  if (!theme_fixed_) theme_on_ = cell->UseThemes();
+  if (!PrintsPlainly(cell)) return 0;
+
+  // What OnPrintCell draws through OnDrawPrinting and DrawText, cut to `area`: the background,
+  // the text, then the cell's border (the border OnDrawPrinting draws first lies under the
+  // same border drawn last, within the cell).
+  const PrintFont saved = BeginPrintCell(dc, rect, col, row, cell);
+  const CSGGridInfo& sheet = Sheet();
+  const bool mayOverflow = sheet.text_overflow && CanOverflow(cell);
+  int sourceCol = -1;
+  const bool ownPart = !(mayOverflow && !cell->IsPropertySet(CSGCell::kText) &&
+                         GetOverflowSource(dc, col, row, &sourceCol, &overflow_cell_) != 0);
+  if (ownPart) {
+    QRect textRect = rect;
+    const QString text = ShownText(cell);
+    const QFont font = FontOf(cell, dc);
+    const QFontMetrics fm(font, dc->device());
+    const int tw = text.isEmpty() ? 0 : fm.horizontalAdvance(text);
+    if (mayOverflow && !text.isEmpty() && ctrl_) {
+      const int needed = tw + int(std::lround(sheet.text_margin * print_scale_));
+      for (int c = col + 1; needed > textRect.width() && c < ctrl_->GetNumberCols(); ++c) {
+        if (ctrl_->GetCellText(c, row).size() > 0) break;
+        textRect.setRight(textRect.right() +
+                          int(std::lround(ctrl_->GetColWidth(c) * print_scale_)));
+      }
+    }
+    QRect inner;
+    PaintBorder(nullptr, textRect, &inner, cell, nullptr);
+    const int ex = cell->GetCellTypeEx();
+    const QColor textColor = (ex & kExGrey) ? QColor(140, 140, 140) : cell->GetTextColor();
+    batch->AddBackground(inner.intersected(area), cell->GetBackColor());
+    if (!text.isEmpty()) {
+      const short align = cell->GetAlignment();
+      const int margin = sheet.text_margin;
+      const int th = fm.height();
+      int y;
+      if (align & kAlignVCentre)
+        y = inner.y() + (inner.height() - th) / 2;
+      else if (align & kAlignBottom)
+        y = inner.y() + inner.height() - th - 1;
+      else
+        y = inner.y() + 1;
+      const int tl = inner.left(), tr = inner.right() + 1;
+      int x;
+      if (align & kAlignCentre)
+        x = tl + (tr - tl - tw) / 2;
+      else if (align & kAlignRight)
+        x = tr - margin - tw;
+      else
+        x = tl + margin;
+      // DrawText clips a text that leaves the inner rectangle; one inside it stays inside its
+      // cell and needs no clip unless the cell itself is cut (at the page edge, or when the
+      // text runs on past the cell).
+      auto holds = [&](const QRect& r) {
+        return x >= r.left() && x + tw <= r.right() + 1 && y >= r.top() && y + th <= r.bottom() + 1;
+      };
+      const bool fits = holds(inner);
+      if (fits && holds(area)) {
+        batch->AddText(font, textColor, QPoint(x, y + fm.ascent()), text, QRect());
+      } else {
+        const QRect clip = fits ? area : inner.intersected(area);
+        if (!clip.isEmpty())
+          batch->AddText(font, textColor, QPoint(x, y + fm.ascent()), text, clip);
+      }
+    }
+  }
+  int order = 0;
+  const FillSink sink = [&](const QRect& fill, const QColor& color) {
+    batch->AddBorder(order++, fill.intersected(area), color);
+  };
+  QRect inner;
+  PaintBorder(dc, rect, &inner, cell, &sink);
+  EndPrintCell(cell, saved);
+  return 1;
 }
 
 QImage CSGCellType::BitmapToDIB(const QPixmap& bitmap) {

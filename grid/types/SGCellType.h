@@ -23,6 +23,7 @@
 class CSGCell;
 class CSGCtrl;
 class CSGGridInfo;
+class CSGPrintBatch;
 class QPainter;
 class QPixmap;
 
@@ -61,6 +62,12 @@ class CSGCellType {
   virtual void OnDrawPrinting(QPainter* dc, const QRect& rect, int col, int row, CSGCell* cell,
                               int selected, int current);
   virtual void OnPrintCell(QPainter* dc, const QRect& rect, int col, int row, CSGCell* cell);
+  // Prints a cell as OnPrintCell would, into the batch of its page instead of onto the painter
+  // (see CSGPrintBatch), cut to `area`, the cell's part of the printable page: 1 when done, 0
+  // when the cell is left to OnPrintCell. Only the plain cell of this very type goes into a
+  // batch: solid, opaque colours, no theme, bitmap, wrapped or cut text.
+  virtual int PrintCellBatched(QPainter* dc, CSGPrintBatch* batch, const QRect& rect,
+                               const QRect& area, int col, int row, CSGCell* cell);
   virtual void OnSetFocus(int col, int row, CSGCell* cell);
   virtual void OnKillFocus(int col, int row, CSGCell* cell);
   virtual void OnColWidthChanged(int col, int row, int* width);
@@ -128,6 +135,20 @@ class CSGCellType {
   // The size a bitmap is drawn in within a rectangle (see DrawBitmap).
   QSize BitmapDrawSize(const QPixmap& bitmap, const QRect& rect, int margin) const;
   bool IsPrinting(QPainter* dc) const;
+  // Around the printing of one cell: the print scale for `rect`, the cell's font grown to the
+  // page (its own font given back by EndPrintCell) and the printing flag.
+  struct PrintFont {
+    bool had = false;
+    QFont own;
+  };
+  PrintFont BeginPrintCell(QPainter* dc, const QRect& rect, int col, int row, CSGCell* cell);
+  void EndPrintCell(CSGCell* cell, const PrintFont& saved);
+  // Whether PrintCellBatched can take the cell (its theme flag already set).
+  bool PrintsPlainly(CSGCell* cell) const;
+  // DrawBorder, its fills handed to `sink` instead of drawn when there is one.
+  using FillSink = std::function<void(const QRect&, const QColor&)>;
+  void PaintBorder(QPainter* dc, const QRect& rect, QRect* inner, CSGCell* cell,
+                   const FillSink* sink);
   void RequestRepaint(int col, int row);
 
   bool theme_fixed_ = false;

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 #include "GridTestSupport.h"
 #include "grid/ctrl/SGCtrl.h"
@@ -262,6 +263,70 @@ TEST(SGPrintLayout, JoinAcrossBandsPrintsOnceOnEachWithoutChangingTheSheet) {
   int c = 1, r = 47, lc = 0, lr = 0;
   EXPECT_EQ(sheet.grid.GetJoinRange(&c, &r, &lc, &lr), 0);
   EXPECT_EQ(QStringLiteral("%1 %2 %3 %4").arg(c).arg(r).arg(lc).arg(lr), "0 40 1 50");
+}
+
+// Prints every page of a small sheet with headings onto images of A4 at 150 dots per inch,
+// through `type` for every cell and heading.
+std::vector<QImage> PrintSheetPages(CSGCellType* type) {
+  RecordingGrid grid;
+  grid.SetNumberCols(5);
+  grid.SetNumberRows(60);
+  const int index = grid.AddCellType(type);
+  CSGCell typed;
+  typed.SetCellType(index);
+  for (int col = 0; col < 5; ++col) grid.SetColDefault(col, &typed);
+  grid.GetGridInfo()->heading_default.SetCellType(index);
+  for (int row = 0; row < 60; ++row) {
+    grid.SetCellText(0, row, QStringLiteral("行 %1").arg(row));
+    grid.SetCellNumber(2, row, row * 0.5);
+    grid.SetCellText(4, row, QStringLiteral("cut at the page edge %1").arg(row));
+  }
+  grid.SetCellText(0, 3, QStringLiteral("a long text running on into the empty cells beside it"));
+  grid.SetCellBackColor(2, 5, QColor(255, 220, 200));
+  grid.SetCellTextColor(2, 6, QColor(Qt::blue));
+  grid.SetCellBorder(2, 8, 0x0F);
+  grid.SetCellBorder(2, 9, 0xF0);
+  grid.SetCellBorderColor(2, 9, QPen(QColor(200, 0, 0)));
+  grid.SetCellTypeEx(0, 10, 0x4000);
+  grid.SetCellAlignment(2, 11, 0x2 | 0x20);
+  grid.SetCellAlignment(2, 12, 0x4 | 0x10);
+  grid.SetCellText(3, 20, QStringLiteral("合并"));
+  grid.JoinCells(3, 20, 3, 50);  // across both bands
+  grid.SetColWidth(4, 2000);      // alone on its pages, cut at the edge
+  grid.SetPrintOptions(1, 1);
+  grid.SetPrintOptions(2, 1);
+  std::vector<QImage> pages;
+  for (int page = 1;; ++page) {
+    QImage image(1240, 1754, QImage::Format_RGB32);
+    image.setDotsPerMeterX(5906);
+    image.setDotsPerMeterY(5906);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const int count = grid.PrintInit(&painter, 0, 0, 4, 59);
+    if (page > count) break;
+    EXPECT_EQ(grid.PrintPage(&painter, page), 0);
+    painter.end();
+    pages.push_back(image);
+  }
+  return pages;
+}
+
+TEST(SGPrintLayout, PlainCellsPrintedTogetherLookAsPrintedOneByOne) {
+  // The plain type's cells are drawn by the page in one go; a type derived from it without a
+  // change prints each cell on its own. The pages are the same, pixel for pixel.
+  class OneByOne : public CSGCellType {};
+  CSGCellType plain;
+  OneByOne one;
+  const std::vector<QImage> together = PrintSheetPages(&plain);
+  const std::vector<QImage> alone = PrintSheetPages(&one);
+  ASSERT_EQ(together.size(), 4u);
+  ASSERT_EQ(alone.size(), together.size());
+  QImage blank(together[0].size(), QImage::Format_RGB32);
+  blank.fill(Qt::white);
+  for (size_t i = 0; i < together.size(); ++i) {
+    EXPECT_FALSE(together[i] == blank) << i;
+    EXPECT_TRUE(together[i] == alone[i]) << i;
+  }
 }
 
 TEST(SGPrintLayout, SmallDeviceDrawsTheFrameInWholeUnits) {

@@ -9,6 +9,10 @@
 #include <functional>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "grid/cells/SGCell.h"
 #include "grid/ctrl/SGCtrl.h"
 #include "grid/sheet/SGGridInfo.h"
@@ -40,6 +44,21 @@ std::vector<std::pair<int, int>> PackRuns(int first, int last, const std::functi
   }
   if (start <= last) runs.emplace_back(start, last);
   return runs;
+}
+
+// Qt's PDF writer takes two blocks of 10 MB for every page it compresses. By default the C
+// library hands blocks that large back to the system when they are freed and gets them again
+// for the next page, as fresh pages that fault in one by one: a few milliseconds a page, more
+// than printing the page's cells. Kept by the process, the blocks serve page after page.
+void KeepPageBuffers() {
+#if defined(__GLIBC__)
+  static const bool kept = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    return true;
+  }();
+  (void)kept;
+#endif
 }
 
 }  // namespace
@@ -150,6 +169,7 @@ int CSGPrintLayout::PrintInit(QPainter* dc, int firstCol, int firstRow, int last
   pages_across_ = pages_down_ = 0;
   column_edges_.clear();
   if (!dc || !dc->device() || !sheet_) return 0;
+  KeepPageBuffers();
   const CSGGridInfo& s = *sheet_;
   // A painter that already carries a transform of its own (a preview) scales by itself.
   pre_scaled_ = !dc->worldTransform().isIdentity() || dc->viewport() != dc->window();

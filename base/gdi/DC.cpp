@@ -240,12 +240,18 @@ void CDC::ApplyDrawingState(bool withPen, bool withBrush) {
   if (!m_painter) return;
   const int dpi = PixelDpi();
   m_painter->setPen(withPen ? StyledForDevice(m_pen, dpi) : NullPen());
+  // The painter takes a brush equal to its own as a change unless it is the same instance (the
+  // works select a brush of their colour afresh for each figure), and a PDF writer then puts the
+  // fill down again.
+  const auto setBrush = [this](const QBrush& brush) {
+    if (!(m_painter->brush() == brush)) m_painter->setBrush(brush);
+  };
   if (!withBrush)
-    m_painter->setBrush(HollowBrush());
+    setBrush(HollowBrush());
   else if (IsPatternBrush(m_brush))
     m_painter->setBrush(HatchedForDevice(m_brush, dpi, m_painter->combinedTransform()));
   else
-    m_painter->setBrush(m_brush);
+    setBrush(m_brush);
   if (SupportsRasterOps(m_painter)) m_painter->setCompositionMode(CompositionOf(m_rop));
 }
 
@@ -262,6 +268,13 @@ bool PaintsWholePixels(QPainter& painter, int rop) {
   const QTransform t = painter.combinedTransform();
   return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
          t.dy() == std::floor(t.dy());
+}
+
+// Whether the painter writes shapes down as they are drawn (a PDF, a printer) rather than setting
+// pixels.
+bool DrawsVectors(QPainter& painter) {
+  const QPaintEngine* engine = painter.paintEngine();
+  return engine && engine->type() == QPaintEngine::Pdf;
 }
 
 bool OpaqueSolid(const QBrush& brush) {
@@ -512,6 +525,20 @@ bool CDC::LineAsStamp(int x, int y) {
 }
 
 void CDC::LinesTo(const POINT* points, int count) {
+  if (count <= 0) return;
+  if (m_painter && DrawsVectors(*m_painter)) {
+    // A PDF or a printer takes the run as one path: its writer puts down a line per point
+    // instead of a path and a stroke per line, and a viewer joins the lines where they meet.
+    SetHeldLines();
+    QPolygonF run;
+    run.reserve(count + 1);
+    run << QPointF(m_position.x, m_position.y);
+    for (int i = 0; i < count; ++i) run << QPointF(points[i].x, points[i].y);
+    ApplyDrawingState(true, false);
+    m_painter->drawPolyline(run);
+    m_position = points[count - 1];
+    return;
+  }
   if (!m_painter || !StampsLines()) {
     for (int i = 0; i < count; ++i) LineTo(points[i].x, points[i].y);
     return;
@@ -656,6 +683,9 @@ int CDC::DrawText(const QString& text, RECT& rect, unsigned format) {
     // The box and the text are found at once, the ground painted between.
     SetHeldLines();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // A text does not fill with the brush; Qt's PDF writer puts the fill state down again at every
+    // change of the clip around a text, but none for an empty brush.
+    if (DrawsVectors(*m_painter)) m_painter->setBrush(HollowBrush());
     const gdi::TextGround ground{QColorFromRef(m_bkColor), (format & win::DT_NOCLIP) != 0};
     bound = gdi::DrawTextInRect(*m_painter, m_font, QColorFromRef(m_textColor), area, flags, shown,
                                 KeptPixelTarget(), m_bkMode == win::OPAQUE ? &ground : nullptr);

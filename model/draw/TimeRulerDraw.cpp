@@ -1,5 +1,6 @@
 // Painting of the time ruler, its time grid and its window markers from their figures.
 #include <QColor>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
@@ -90,12 +91,14 @@ void CTimeRuler::ShadeRect(CDC* dc, const RECT& rect) {
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   // Rows the clip cuts away need no band.
   if (p.hasClipping()) device &= p.clipBoundingRect().toAlignedRect();
-  // A rest-day column runs down the whole diagram but is only days wide: the painter would hand
-  // every 64 of its rows to another thread, which costs more than blending them here. Bands of
-  // fewer rows are blended at once; every pixel is blended the same.
+  // A rest-day column runs down the whole diagram but is only days wide: a raster painter would
+  // hand every 64 of its rows to another thread, which costs more than blending them here. Bands
+  // of fewer rows are blended at once; every pixel is blended the same. Other painters (a PDF,
+  // a printer) take the column as one rectangle.
   constexpr int kNarrow = 256;
   constexpr int kBandRows = 64;
-  const int rows = device.width() <= kNarrow ? kBandRows : device.height();
+  const bool raster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
+  const int rows = raster && device.width() <= kNarrow ? kBandRows : device.height();
   for (int top = device.top(); top <= device.bottom(); top += rows)
     p.fillRect(QRect(device.left(), top, device.width(), std::min(rows, device.bottom() + 1 - top)),
                colour);

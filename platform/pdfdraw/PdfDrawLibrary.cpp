@@ -179,6 +179,11 @@ PDFDRAW_EXPORT void* pdfdraw_AddPage(void* context, int widthUnits, int heightUn
   p.scale(static_cast<double>(doc.writer->width()) / widthPixels,
           static_cast<double>(doc.writer->height()) / heightPixels);
   p.setClipping(false);
+  // A PDF is drawn smooth by whoever shows it; the hint changes nothing the writer puts down for
+  // shapes. Qt's painter turns it on around every text it draws under a scale and back off after,
+  // and Qt's PDF writer answers each change of the hints by writing the fill state out again: set
+  // for the page, it stays as it is.
+  p.setRenderHint(QPainter::Antialiasing);
   return &p;
 }
 

@@ -12,6 +12,7 @@
 #include "base/gdi/DC.h"
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
+#include "common/VectorPainter.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/FrontLineRecord.h"
 #include "model/layout/DrawContext.h"
@@ -230,5 +231,24 @@ TEST(TimeRulerPicture, ShadingBlendsEveryPixelOnceInBothColourSetups) {
       EXPECT_TRUE(shaded == expected) << setup << ": " << r.left << "," << r.top;
       EXPECT_FALSE(shaded == Striped());
     }
+  }
+}
+
+TEST(TimeRulerPicture, ShadingIsOneRectangleOnAPdf) {
+  // A raster painter blends a narrow column in bands of rows; a PDF would write each band down.
+  CPertDoc doc;
+  CTimeRuler& ruler = *doc.time_ruler;
+  for (const RECT& r : {RECT{10, -20, 17, 290}, RECT{20, 30, 380, 250}}) {
+    testsupport::VectorPage page(12000, 12000, 1200);
+    QRect device;
+    {
+      QPainter painter(&page);
+      painter.scale(12.5, 12.5);
+      CDC dc(&painter);
+      device = dc.GdiDeviceRect(r);
+      ruler.ShadeRect(&dc, r);
+    }
+    ASSERT_EQ(page.recorder.rects.size(), 1u) << r.left;
+    EXPECT_EQ(page.recorder.rects.front(), QRectF(device)) << r.left;
   }
 }

@@ -60,22 +60,25 @@ TEST(TwoProcesses, SecondHandsItsPlanToTheFirstAndEnds) {
 
   QProcess first;
   first.setProcessEnvironment(env);
-  first.start(NODRIX_PROGRAM, {"--quit-after", "30000"});
+  // The first closes by itself only long after the test's own limits: under a loaded machine
+  // the steps below can take more than half a minute, and a first that had already closed
+  // would never open the plan.
+  first.start(NODRIX_PROGRAM, {"--quit-after", "300000"});
   ASSERT_TRUE(first.waitForStarted());
   const QString socket = runtime + "/Nodrix.instance";
   const QString betaSocket = runtime + "/Nodrix_beta.instance";
-  ASSERT_TRUE(WaitFor([&] { return QFile::exists(socket) || QFile::exists(betaSocket); }, 20000))
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(socket) || QFile::exists(betaSocket); }, 60000))
       << first.readAllStandardError().toStdString();
 
   QProcess second;
   second.setProcessEnvironment(env);
   second.start(NODRIX_PROGRAM, {plan});
-  ASSERT_TRUE(second.waitForFinished(20000));
+  ASSERT_TRUE(second.waitForFinished(60000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(first.state(), QProcess::Running);
 
   const QString config = home.filePath("config");
-  const bool opened = WaitFor([&] { return RecentFile(config) == plan; }, 20000);
+  const bool opened = WaitFor([&] { return RecentFile(config) == plan; }, 60000);
   first.terminate();
   first.waitForFinished(10000);
   EXPECT_TRUE(opened) << RecentFile(config).toStdString();

@@ -525,6 +525,8 @@ struct FormZeroArrays {
   std::vector<char> skipped;
   std::vector<layout::SpacedNode> scan;
   layout::Widening widening;
+  std::vector<std::int64_t> spaced_x;  // the node x after the spacing
+  std::vector<char> may_need_room;     // per named work
 };
 
 // Steps of the relayout that share the works read once per relayout.
@@ -1121,10 +1123,12 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
   widening.end_shift = 0;
   widening.widen.assign(static_cast<size_t>(kDayTableSize) + 1, 0);
 
-  auto textRoom = [&](auto& pos) {
+  const int radius = NodeRadius(*doc.pert_prop);
+  // `mayNeedRoom`, where given, leaves out the works that are known to need none.
+  auto textRoom = [&](auto& pos, const std::vector<char>* mayNeedRoom) {
     // Room for the texts of each work whose name stays on its arrow.
-    const int radius = NodeRadius(*doc.pert_prop);
     for (size_t n = 0; n < works.named.size(); ++n) {
+      if (mayNeedRoom && !(*mayNeedRoom)[n]) continue;
       const size_t index = static_cast<size_t>(works.named[n]);
       int& width = works.named_width[n];
       if (width < 0) width = MeasureShownText(*doc.pert_prop, *doc.tasks[index]);
@@ -1148,11 +1152,33 @@ void LayoutFormZeroNodes(CPertDoc& doc, LayoutWorks& works, LayoutNodes& nodeDat
   if (ordered) {
     layout::NodeLine pos(x);
     layout::SpaceNodes(pos, scan, doc.time_base().day_width, widening);
-    textRoom(pos);
+    // Each room moves every node from some x on to the right by a length of zero or more, which
+    // keeps the order of the nodes and never narrows the distance from a node to one at its
+    // right. A work whose end node lies at or right of its start node and that has room for its
+    // text after the spacing keeps it through every room made after: only the others are taken
+    // in turn. The few works that need room are found in chunks side by side; a width not
+    // measured yet is measured in turn, on this thread.
+    std::vector<std::int64_t>& spacedX = arrays.spaced_x;
+    spacedX.resize(static_cast<size_t>(nodes));
+    for (int k = 0; k < nodes; ++k) spacedX[static_cast<size_t>(k)] = pos.X(k);
+    std::vector<char>& mayNeedRoom = arrays.may_need_room;
+    mayNeedRoom.resize(works.named.size());
+    sweep::ForRuns(works.named.size(), [&](size_t first, size_t last) {
+      for (size_t n = first; n < last; ++n) {
+        const size_t index = static_cast<size_t>(works.named[n]);
+        const int width = works.named_width[n];
+        const std::int64_t startX = spacedX[static_cast<size_t>(table.from[index])];
+        const std::int64_t endX = spacedX[static_cast<size_t>(table.to[index])];
+        const std::int64_t needed = static_cast<std::int64_t>(width) +
+                                    2 * static_cast<std::int64_t>(radius) + startX - endX;
+        mayNeedRoom[n] = width < 0 || needed > 0 || startX > endX;
+      }
+    });
+    textRoom(pos, &mayNeedRoom);
   } else {
     layout::PlainNodeLine pos(x);
     layout::SpaceNodesPairwise(pos, scan, doc.time_base().day_width, widening);
-    textRoom(pos);
+    textRoom(pos, nullptr);
   }
   const std::vector<std::int64_t>& widen = widening.widen;
   const std::int64_t endShift = widening.end_shift;

@@ -74,6 +74,22 @@ void CopyList(OwnerList<T>& to, const OwnerList<T>& from, Copy copy) {
 // lists, so a list is split as a plain sweep over kCopyWeight times its elements would be.
 constexpr size_t kCopyWeight = 4;
 
+// The copy waits on memory far more than it computes: the element read and the one written a
+// few slots ahead are asked for whole, so that their lines are on the way while this one copies.
+constexpr size_t kCopyAhead = 4;
+
+template <typename T>
+void PrefetchWhole(const T* element, bool forWriting) {
+  if (!element) return;
+  const char* first = reinterpret_cast<const char*>(element);
+  for (size_t offset = 0; offset < sizeof(T); offset += 64) {
+    if (forWriting)
+      __builtin_prefetch(first + offset, 1);
+    else
+      __builtin_prefetch(first + offset, 0);
+  }
+}
+
 template <typename T, typename Assign>
 void CopyListInPlace(CPertDoc& doc, OwnerList<T>& to, const OwnerList<T>& from, Assign assign) {
   const size_t n = from.size();
@@ -82,6 +98,10 @@ void CopyListInPlace(CPertDoc& doc, OwnerList<T>& to, const OwnerList<T>& from, 
   sweep::Run(chunks, [&](int chunk) {
     const size_t last = sweep::ChunkStart(n, chunks, chunk + 1);
     for (size_t i = sweep::ChunkStart(n, chunks, chunk); i < last; ++i) {
+      if (i + kCopyAhead < last) {
+        PrefetchWhole(from[i + kCopyAhead], false);
+        PrefetchWhole(to[i + kCopyAhead], true);
+      }
       const T* item = from[i];
       T* old = to[i];
       if (item && old && typeid(*old) == typeid(T)) {

@@ -271,24 +271,31 @@ std::unique_ptr<CPertView> MakeUnpaintedView(CPertDoc& doc, SIZE size, bool fram
   return view;
 }
 
-// The processor time of all threads, the texts laid out and the wall time of the view's
-// preparation of its paint, summed over the paints timed.
+// The processor time of all threads and of the calling thread, the texts laid out, the works the
+// bands drew and the wall time of the view's preparation of its paint, summed over the paints
+// timed.
 struct PaintTally {
   double all_cpu = 0;
+  double main_cpu = 0;
   double preparing = 0;
   long long laid_out = 0;
+  long long band_works = 0;
 
   // Paints the view into the image, its preparation (CPertView::PreparePaint, which the paint
   // calls first) timed of its own.
   void Paint(CPertView& view, QImage& image) {
     const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double own = Seconds(CLOCK_THREAD_CPUTIME_ID);
     const long long laid = gdi::TextsLaidOut();
+    const long long works = CPertDoc::SharedBandWorks();
     const double started = Seconds(CLOCK_MONOTONIC);
     view.PreparePaint();
     preparing += Seconds(CLOCK_MONOTONIC) - started;
     PaintInto(view, image);
     all_cpu += Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
+    main_cpu += Seconds(CLOCK_THREAD_CPUTIME_ID) - own;
     laid_out += gdi::TextsLaidOut() - laid;
+    band_works += CPertDoc::SharedBandWorks() - works;
   }
 
   void Report(benchmark::State& state) const {
@@ -296,6 +303,10 @@ struct PaintTally {
     state.counters["all_cpu_ms"] = all_cpu * 1000.0 / paints;
     state.counters["prepare_ms"] = preparing * 1000.0 / paints;
     state.counters["texts_laid_out"] = static_cast<double>(laid_out) / paints;
+    // The calling thread's own processor time (its preparation, its band, what it settles for
+    // the bands), and the works the bands drew, a work two bands drew counted twice.
+    state.counters["main_cpu_ms"] = main_cpu * 1000.0 / paints;
+    state.counters["band_works"] = static_cast<double>(band_works) / paints;
   }
 };
 

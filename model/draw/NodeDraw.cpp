@@ -634,12 +634,18 @@ struct RowLines {
 // those only the bars that may draw an arrowhead are kept. Nor is a bar kept that neither meets
 // the clip rectangle nor may draw an arrowhead: it draws nothing. On a tall plan most of the
 // bars near a window are of these.
-std::vector<LayerBars> CollectBars(CPertDoc& doc, const RECT& clip, int selector,
-                                   std::initializer_list<BarLayer> layers) {
-  std::vector<LayerBars> out;
+// `out` is filled afresh, its lists keeping the room they had (a thread's paints reuse them).
+void CollectBars(CPertDoc& doc, const RECT& clip, int selector,
+                 std::initializer_list<BarLayer> layers, std::vector<LayerBars>& out) {
+  out.resize(layers.size());
+  size_t at = 0;
   for (const BarLayer layer : layers) {
-    const QPen pen = KindPen(doc, Critical(layer) ? 4 : 1);
-    out.push_back({layer, pen, DonePen(doc, pen), {}, {}});
+    LayerBars& l = out[at++];
+    l.layer = layer;
+    l.pen = KindPen(doc, Critical(layer) ? 4 : 1);
+    l.done = DonePen(doc, l.pen);
+    l.bars.clear();
+    l.pieces.clear();
   }
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
   thread_local std::vector<size_t> near;
@@ -706,7 +712,6 @@ std::vector<LayerBars> CollectBars(CPertDoc& doc, const RECT& clip, int selector
     }
     g = e;
   }
-  return out;
 }
 
 // The smallest and largest x of the bars of the layers, and whether a table by x from the
@@ -789,8 +794,13 @@ void LeaveOutCoveredPieces(std::vector<LayerBars>& layers, CDC& dc) {
   // The rows covered so far at each x, as sorted runs that do not touch: by x from the
   // smallest where the bars' xs lie close together.
   const auto [lowX, highX, flat] = BarColumns(layers);
-  std::vector<std::vector<std::pair<int, int>>> byX(flat ? static_cast<size_t>(highX - lowX + 1)
-                                                         : 0);
+  // The columns' lists are kept by the thread, emptied, from one call to the next.
+  thread_local std::vector<std::vector<std::pair<int, int>>> byX;
+  if (flat) {
+    const size_t width = static_cast<size_t>(highX - lowX + 1);
+    if (byX.size() < width) byX.resize(width);
+    for (size_t i = 0; i < width; ++i) byX[i].clear();
+  }
   std::unordered_map<int, std::vector<std::pair<int, int>>> covered;
   std::vector<std::pair<int, int>> merged;
   for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
@@ -932,7 +942,12 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
 void NodeBarLayers(CPertDoc& doc, CDC* dc, const RECT& clip, int selector,
                    std::initializer_list<BarLayer> layers) {
   if (!dc || !doc.pert_prop) return;
-  std::vector<LayerBars> bars = CollectBars(doc, clip, selector, layers);
+  // The lists of the layers, kept by the thread from one paint to the next: a tall window's
+  // bars fill thousands of items, which new lists would take from fresh memory every time.
+  thread_local std::vector<LayerBars> kept;
+  std::vector<LayerBars> bars;
+  bars.swap(kept);
+  CollectBars(doc, clip, selector, layers, bars);
   LeaveOutCoveredBars(bars, clip);
   LeaveOutCoveredPieces(bars, *dc);
   const PixelRows pixelRows = PixelRowsOf(*dc);
@@ -940,6 +955,7 @@ void NodeBarLayers(CPertDoc& doc, CDC* dc, const RECT& clip, int selector,
   dc->HoldingVerticalLines([&] {
     for (const LayerBars& layer : bars) DrawBarLayer(doc, dc, clip, selector, layer, pixelRows);
   });
+  kept.swap(bars);
 }
 
 }  // namespace

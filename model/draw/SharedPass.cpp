@@ -240,8 +240,10 @@ std::shared_ptr<SharedPass> CPertDoc::SettleSharedPass(CDC* dc, const DrawContex
   netpaint::SettleNodeMarks(*this);
 
   // The grid behind the works, then the ruler and its window markers over them: built from the
-  // page, the calendar and the ruler alone, beside the works' places.
-  const bool figures = scriptBox && time_ruler;
+  // page, the calendar and the ruler alone, beside the works' places. A pass that only settles
+  // draws none of them; it builds them only where it draws the resource panel, which reads the
+  // ruler's scale as building sets it.
+  const bool figures = scriptBox && time_ruler && (!settleOnly || !pass->notes_in_bands);
   const bool printing = dc->IsPrinting();
   const bool screen = !printing && !dc->IsMetafile();
   const auto buildFigures = [&] {

@@ -88,16 +88,49 @@ QString Lang(const RulerScale& s, const char* chinese, const char* english) {
   return QString();
 }
 
+// On the screen a figure is built for the clip rectangle's columns: its bands walk their days
+// from the ruler's start all the same (where a cell, a tick or a number stands depends on those
+// before it), but the lines and texts that lie wholly left of the clip's columns, by more than
+// any pen or glyph reaches, are left out of the figure: they set no pixel there, and a window
+// far to the right would otherwise build (and every band of its paint walk) the ruler of all the
+// days before it. INT64_MIN keeps everything (printing, exporting, tests).
+thread_local int64_t t_keepFrom = INT64_MIN;
+
+// What lies this far left of the clip's first column may still reach into it.
+constexpr int64_t kCullReach = 256;
+
+// Sets the columns kept while a figure is built, and puts back what was set before.
+class KeptColumns {
+ public:
+  KeptColumns(bool screen, const RECT& clip)
+      : saved_(t_keepFrom),
+        from_(screen ? std::min<int64_t>(clip.left, clip.right) - kCullReach : INT64_MIN) {
+    t_keepFrom = from_;
+  }
+  ~KeptColumns() { t_keepFrom = saved_; }
+  KeptColumns(const KeptColumns&) = delete;
+  KeptColumns& operator=(const KeptColumns&) = delete;
+
+ private:
+  int64_t saved_;
+  int64_t from_;
+};
+
+bool LeftOfKept(int64_t a, int64_t b) { return std::max(a, b) < t_keepFrom; }
+
 void AddLine(RulerFigure& out, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  if (LeftOfKept(x1, x2)) return;
   out.push_back({RulerItemKind::kLine, RECT{Sat(x1), Sat(y1), Sat(x2), Sat(y2)}, QString(), 0});
 }
 
 void AddText(RulerFigure& out, int64_t l, int64_t t, int64_t r, int64_t b, const QString& text,
              unsigned format = kCentred) {
+  if (LeftOfKept(l, r)) return;
   out.push_back({RulerItemKind::kText, RECT{Sat(l), Sat(t), Sat(r), Sat(b)}, text, format});
 }
 
 void AddTimeLine(RulerFigure& out, RulerItemKind kind, int64_t x, int64_t top, int64_t bottom) {
+  if (LeftOfKept(x, x)) return;
   out.push_back({kind, RECT{Sat(x), Sat(top), Sat(x), Sat(bottom)}, QString(), 0});
 }
 
@@ -232,6 +265,7 @@ RulerFigure CTimeRuler::BuildRuler(int64_t startTime, POINT origin, const RECT& 
   StartStep(*this, startTime, doc.page.ruler_frame_rect, screen ? &clip : nullptr, true);
   const DiagramForm form = FormOf(p.pert_mode);
   if (!IsTimeScaled(form) && form != DiagramForm::kBar) return out;
+  const KeptColumns kept(screen, clip);
 
   const RulerScale s = ScaleOf(*this);
   const int64_t x0 = origin.x;
@@ -260,6 +294,7 @@ RulerFigure CTimeRuler::BuildGridLines(int64_t startTime, POINT origin, const RE
   const CPertDoc& doc = *owner;
   const CPertProp& p = *doc.pert_prop;
   StartStep(*this, startTime, doc.page.ruler_frame_rect, screen ? &clip : nullptr, false);
+  const KeptColumns kept(screen, clip);
   const RulerScale s = ScaleOf(*this);
   const RECT& r = s.r;
   const int x0 = origin.x;
@@ -280,6 +315,10 @@ RulerFigure CTimeRuler::BuildGridLines(int64_t startTime, POINT origin, const RE
       const int64_t left = DayX(s, x0, d);
       if (left >= r.right) break;
       const int64_t right = std::min<int64_t>(DayX(s, x0, end), r.right);
+      if (LeftOfKept(left, right)) {
+        d = end;
+        continue;
+      }
       out.push_back(
           {kind,
            RECT{Sat(left), Sat(int64_t{r.top} + s.h), Sat(right), Sat(int64_t{r.bottom} - s.h)},

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "common/LayoutTestSupport.h"
@@ -344,6 +346,44 @@ TEST(RulerFigure, OnTheScreenTheRulerKeepsToTheClip) {
   EXPECT_EQ(p.ruler().ruler_rect.right, 400);
   p.ruler().BuildRuler(p.doc.time_base().gczero_time, POINT{0, 0}, RECT{100, 0, 400, 300}, false);
   EXPECT_EQ(p.ruler().ruler_rect.right, 5000);
+}
+
+// A window far right of the ruler's start: what lies wholly left of its columns (by more than
+// any pen or glyph reaches) is left out of the figures; what lies within them is what a figure
+// built from the ruler's start holds there.
+TEST(RulerFigure, OnTheScreenTheFiguresLeaveOutWhatLiesLeftOfTheClip) {
+  RulerPlan p(QDate(2024, 3, 4), 600);
+  p.doc.page.ruler_frame_rect = RECT{-70, 0, 20000, 300};
+  std::fill(p.doc.time_base().rest_flags.begin(), p.doc.time_base().rest_flags.end(), 0);
+  for (size_t d = 5; d + 1 < p.doc.time_base().rest_flags.size(); d += 7)
+    p.doc.time_base().rest_flags[d] = p.doc.time_base().rest_flags[d + 1] = 1;
+  const std::int64_t start = p.doc.time_base().gczero_time;
+  const RECT window{6000, 0, 7600, 300};
+  const RECT fromStart{-70, 0, 7600, 300};
+  // The items whose every x lies in the window's columns.
+  const auto within = [&](const RulerFigure& figure) {
+    std::vector<std::tuple<int, int, int, int, int, QString>> items;
+    for (const RulerItem& i : figure)
+      if (std::min(i.rect.left, i.rect.right) > window.left &&
+          std::max(i.rect.left, i.rect.right) <= window.right)
+        items.emplace_back(static_cast<int>(i.kind), i.rect.left, i.rect.top, i.rect.right,
+                           i.rect.bottom, i.text);
+    return items;
+  };
+  for (const bool grid : {false, true}) {
+    SCOPED_TRACE(grid ? "grid" : "ruler");
+    const auto build = [&](const RECT& clip) {
+      return grid ? p.ruler().BuildGridLines(start, POINT{0, 0}, clip, true, false)
+                  : p.ruler().BuildRuler(start, POINT{0, 0}, clip, true);
+    };
+    const RulerFigure kept = build(window);
+    const RulerFigure whole = build(fromStart);
+    for (const RulerItem& i : kept)
+      EXPECT_GE(std::max(i.rect.left, i.rect.right), window.left - 256) << i.text.toStdString();
+    EXPECT_LT(kept.size(), whole.size());
+    EXPECT_FALSE(within(kept).empty());
+    EXPECT_EQ(within(kept), within(whole));
+  }
 }
 
 TEST(RulerFigure, GridShadesRestRunsAndDrawsTheStatusLines) {

@@ -544,8 +544,12 @@ BENCHMARK(BM_AddToolDragAddsAWork)->Arg(10000)->Unit(benchmark::kMillisecond)->I
 
 // One step of a bar drag in the bar network form of a 10,000-work plan, every work on a row of
 // its own: a move of the pressed bar's finish edge by a day (alternately later and back), which
-// recomputes the schedule and relays the plan out, then the window is painted.
-void BM_BarDragStep(benchmark::State& state) {
+// recomputes the schedule and relays the plan out, then the window repaints what the view asks
+// to repaint, as the windowing system has it repainted: through the view's paint event, over
+// the region the step updated (the rows and cells that changed, the link lines that moved, the
+// outline, the boxes of the plan's totals). BM_BarDragStepWholeWindow paints the whole window
+// after each step instead.
+void BarDragSteps(benchmark::State& state, bool whole) {
   std::unique_ptr<CPertDoc> doc = MakeViewPlan(static_cast<int>(state.range(0)));
   doc->pert_prop->pert_mode = 6;
   doc->pert_prop->is_show_src = 0;
@@ -556,24 +560,38 @@ void BM_BarDragStep(benchmark::State& state) {
   std::unique_ptr<CPertView> view = MakeView(*doc, 1600, 1000);
   QImage image(view->viewport()->size(), QImage::Format_RGB32);
   PaintInto(*view, image);
+  view->viewport()->repaint();
   CPertJob* work = doc->GetBarRowJob(1);
   RECT bar = doc->GetBarRect(work->compute_start_time, work->compute_stop_time, 1);
   view->DocRectToClient(bar);
   const QPoint edge(bar.right, (bar.top + bar.bottom) / 2);
   SendMouse(*view, QEvent::MouseMove, edge, Qt::NoButton, Qt::NoButton);
   SendMouse(*view, QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton);
+  QCoreApplication::processEvents();
   int step = 0;
+  double pixels = 0;
   for (auto _ : state) {
     const QPoint at(edge.x() + (++step % 2 ? 17 : 0), edge.y());
     SendMouse(*view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
-    PaintInto(*view, image);
-    benchmark::DoNotOptimize(image.constBits());
+    if (whole) {
+      PaintInto(*view, image);
+      benchmark::DoNotOptimize(image.constBits());
+    } else {
+      QCoreApplication::processEvents();
+      pixels += static_cast<double>(view->LastPaintPixels());
+    }
   }
   // 1 when the moves were drag steps.
   state.counters["dragged"] = doc->Gantt().bar_drag;
+  if (!whole) state.counters["repainted_pixels"] = pixels / static_cast<double>(state.iterations());
   SendMouse(*view, QEvent::MouseButtonRelease, edge, Qt::LeftButton, Qt::NoButton);
   state.counters["rows"] = static_cast<double>(doc->Gantt().bar_rows.size());
 }
+
+void BM_BarDragStep(benchmark::State& state) { BarDragSteps(state, false); }
 BENCHMARK(BM_BarDragStep)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_BarDragStepWholeWindow(benchmark::State& state) { BarDragSteps(state, true); }
+BENCHMARK(BM_BarDragStepWholeWindow)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace

@@ -10,6 +10,7 @@
 // rows, the shown groups' values, the row marker's place) the pass's preparation settles first
 // (CPertDoc::SettleBarWindow, SettleBarRows).
 #include <QBrush>
+#include <QHash>
 #include <QPen>
 #include <QTransform>
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "model/elements/PertTitle.h"
 #include "model/gantt/BarChart.h"
 #include "model/gantt/BarTable.h"
+#include "model/gantt/GanttState.h"
 #include "model/layout/DrawContext.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertColorSet.h"
@@ -69,6 +71,12 @@ QBrush PlanBrush(const CPertWork& w, COLORREF fill) {
 
 int64_t Mid(const RECT& r) { return (int64_t{r.top} + r.bottom) / 2; }
 
+// Floor division, so that rows above the page's first count down from it.
+int64_t FloorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 }  // namespace
 
 void BarChart::Draw(CDC* dc, const DrawContext& ctx) {
@@ -98,8 +106,26 @@ void BarChart::Draw(CDC* dc, const DrawContext& ctx) {
   if (p.is_show_src != 2) DrawLegend(dc, rows, ctx.clip, printing, pass);
   if (p.is_show_src != 0)
     doc_.DrawResourcePanel(dc, doc_.page.gantt_table_width, doc_.page.bar_rect.top);
-  if (doc_.pert_script) doc_.pert_script->Draw(dc, ctx.overview ? 1 : 0);
+  if (doc_.pert_script && (printing || ctx.overview || ReachesNotes(ctx.clip)))
+    doc_.pert_script->Draw(dc, ctx.overview ? 1 : 0);
   if (doc_.pert_title) doc_.pert_title->Draw(dc);
+}
+
+bool BarChart::ReachesNotes(const RECT& clip) const {
+  // The notes box draws within its page areas, its caption up to 164 units right of its left
+  // edge and 24 below its top; a screen paint of a part of the window away from them leaves it
+  // out (the pass's preparation has settled it).
+  if (clip.right <= clip.left || clip.bottom <= clip.top) return true;
+  constexpr int64_t kSpare = 8;
+  for (const RECT& r : {doc_.page.legend_rect, doc_.page.picture_rect}) {
+    if (r.right <= r.left && r.bottom <= r.top) continue;
+    const int64_t right = std::max<int64_t>(r.right, int64_t{r.left} + 164);
+    const int64_t bottom = std::max<int64_t>(r.bottom, int64_t{r.top} + 24);
+    if (right + kSpare >= clip.left && int64_t{r.left} - kSpare <= clip.right &&
+        bottom + kSpare >= clip.top && int64_t{r.top} - kSpare <= clip.bottom)
+      return true;
+  }
+  return false;
 }
 
 void BarChart::DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool printing,
@@ -116,8 +142,12 @@ void BarChart::DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool 
     // Texts less than half their size (the overview's thumbnail) could not be read: as the
     // network's works do, the table leaves them out there.
     const bool readable = printing || std::abs(dc->LogicalToDevice().m22()) > 0.5;
+    // The one-line table lies left of the time area: a paint right of it leaves it out.
+    const bool besideTable = !printing && p.info_row != 0 && clip.right > clip.left &&
+                             int64_t{clip.left} > int64_t{doc_.page.gantt_table_width} + 2;
     const TableFigure table =
-        BarTableLayout(doc_).Build(rows, clip.top, clip.bottom, readable);
+        besideTable ? TableFigure{}
+                    : BarTableLayout(doc_).Build(rows, clip.top, clip.bottom, readable);
     for (const TableLine& line : table.lines) {
       if (line.dashed) {
         DrawDashedLine(*dc, tablePen.lopnColor, line.from.x, line.from.y, line.to.x, line.to.y);
@@ -146,21 +176,26 @@ void BarChart::DrawBars(CDC* dc, const RECT& area, const PageRows& rows, const R
   const int64_t perPage =
       p.show_pagesel == 0 ? std::max(p.row_perpage > 0 ? p.row_perpage : 30, 1) : 0;
   const int64_t offset = (int64_t{Page()} - 1) * perPage;
-  for (int e = std::max(rows.first, 1); e <= rows.last; ++e) {
+  // Flags and connectors reach a row beyond their own: the rows from the one above the clip to
+  // the one below it.
+  const int64_t first = std::max<int64_t>(
+      {rows.first, 1, offset + 1 - FloorDiv(int64_t{area.top} + 2 * pitch - clip.top, pitch)});
+  const int64_t last = std::min<int64_t>(
+      rows.last, offset + 1 + FloorDiv(int64_t{clip.bottom} - area.top + pitch, pitch));
+  for (int64_t e = first; e <= last; ++e) {
     const int64_t r = e - offset;
     const int64_t top = int64_t{area.top} + (r - 1) * pitch;
-    // Flags and connectors reach a row beyond their own.
     if (top + 2 * pitch < clip.top || top - pitch > clip.bottom) continue;
     if (pass > 0 && !printing)
       DrawDottedLine(*dc, doc_.color_set[CPertColorSet::kTable], area.left, Sat(top + pitch),
                      area.right, Sat(top + pitch));
-    CPertJob* w = RowWork(e);
+    CPertJob* w = RowWork(static_cast<int>(e));
     if (!w) continue;
     const bool followsRest = w->is_valid_vaction != 0;
     if (pass == 2 || (pass == 0 && followsRest) || (pass == 1 && !followsRest))
       DrawRowBars(dc, *w, Sat(r));
   }
-  if (pass > 0 && p.is_show_line) DrawGrid(dc, area);
+  if (pass > 0 && p.is_show_line) DrawGrid(dc, area, clip);
 
   for (const BarFrontLine& line : fronts) {
     dc->SelectPen(workpaint::KindPen(doc_, line.current ? 12 : 16));
@@ -207,7 +242,7 @@ void BarChart::DrawRowBars(CDC* dc, CPertJob& w, int row) const {
   bars(w);
 }
 
-void BarChart::DrawGrid(CDC* dc, const RECT& area) const {
+void BarChart::DrawGrid(CDC* dc, const RECT& area, const RECT& clip) const {
   const CPertProp& p = *doc_.pert_prop;
   const RECT& bars = doc_.page.bar_rect;
   const int64_t pitch = RowPitch();
@@ -219,15 +254,22 @@ void BarChart::DrawGrid(CDC* dc, const RECT& area) const {
                                bars.top, bars.bottom);
   };
   dc->SelectPen(workpaint::KindPen(doc_, 1));
+  // A line whose pen reaches no pixel of the clip is left out.
+  const int64_t reach = 2 + static_cast<int64_t>(std::ceil(dc->GetPen().widthF()));
+  const bool clipped = clip.right > clip.left && clip.bottom > clip.top;
   dc->HoldingVerticalLines([&] {
     for (size_t i = 1; i + 1 < doc_.dots.size(); ++i) {
       const CPertDot* node = doc_.dots[i];
       if (!node || node->in_degree == 0 || node->out_degree == 0) continue;
       if (node->row_min >= node->row_max) continue;
-      const int x = LinkLineX(*node);
-      if (x < bars.left || x > bars.right) continue;
       const int64_t y1 = middle(node->row_max);
       const int64_t y2 = middle(node->row_min);
+      if (clipped &&
+          (std::max(y1, y2) + reach < clip.top || std::min(y1, y2) - reach > clip.bottom))
+        continue;
+      const int x = LinkLineX(*node);
+      if (x < bars.left || x > bars.right) continue;
+      if (clipped && (x + reach < clip.left || x - reach > clip.right)) continue;
       if (y1 == y2) continue;
       dc->MoveTo(x, Sat(y1));
       dc->LineTo(x, Sat(y2));
@@ -342,6 +384,228 @@ void BarChart::DrawFloatMarks(CDC* dc, const CPertWork& w, const RECT& bar,
     dc->MoveTo(Sat(x2), bar.bottom);
     DrawArrowHead(*dc, 2, Sat(x2), bar.bottom);
   }
+}
+
+namespace {
+
+// A device context without painter that folds what it is asked to draw (each primitive with its
+// coordinates, pen, brush, raster mode and text colours) into one number: two drawings that
+// give the same number draw the same pixels.
+class FingerprintDC : public CDC {
+ public:
+  std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
+  using CDC::Ellipse;
+  using CDC::LineTo;
+  using CDC::MoveTo;
+  using CDC::Polygon;
+  using CDC::Polyline;
+  using CDC::Rectangle;
+
+  void Mix(std::uint64_t v) {
+    hash = (hash ^ v) * 0xFF51AFD7ED558CCDULL;
+    hash ^= hash >> 32;
+  }
+  POINT MoveTo(int x, int y) override {
+    Mix(1);
+    Mix(Pair(x, y));
+    return CDC::MoveTo(x, y);
+  }
+  bool LineTo(int x, int y) override {
+    Mix(2);
+    Mix(Pair(x, y));
+    MixPen();
+    return CDC::LineTo(x, y);
+  }
+  bool Polyline(const POINT* points, int count) override {
+    Mix(3);
+    MixPoints(points, count);
+    MixPen();
+    return true;
+  }
+  bool Polygon(const POINT* points, int count) override {
+    Mix(4);
+    MixPoints(points, count);
+    MixPen();
+    MixBrush(GetBrush());
+    return true;
+  }
+  bool Rectangle(int left, int top, int right, int bottom) override {
+    Mix(5);
+    MixRect(RECT{left, top, right, bottom});
+    MixPen();
+    MixBrush(GetBrush());
+    return true;
+  }
+  bool Ellipse(int left, int top, int right, int bottom) override {
+    Mix(6);
+    MixRect(RECT{left, top, right, bottom});
+    MixPen();
+    MixBrush(GetBrush());
+    return true;
+  }
+  void FillRect(const RECT& rect, const QBrush& brush) override {
+    Mix(7);
+    MixRect(rect);
+    MixBrush(brush);
+  }
+  void InvertRect(const RECT& rect) override {
+    Mix(8);
+    MixRect(rect);
+  }
+  void DrawFocusRect(const RECT& rect) override {
+    Mix(9);
+    MixRect(rect);
+  }
+  int DrawText(const QString& text, RECT& rect, unsigned format) override {
+    if (format & win::DT_CALCRECT) return CDC::DrawText(text, rect, format);
+    Mix(10);
+    MixRect(rect);
+    Mix(format);
+    MixText(text);
+    return 0;
+  }
+  bool TextOut(int x, int y, const QString& text) override {
+    Mix(11);
+    Mix(Pair(x, y));
+    MixText(text);
+    return true;
+  }
+
+ private:
+  static std::uint64_t Pair(int a, int b) {
+    return (std::uint64_t{static_cast<std::uint32_t>(a)} << 32) | static_cast<std::uint32_t>(b);
+  }
+  void MixRect(const RECT& r) {
+    Mix(Pair(r.left, r.top));
+    Mix(Pair(r.right, r.bottom));
+  }
+  void MixPoints(const POINT* points, int count) {
+    Mix(static_cast<std::uint64_t>(count));
+    for (int i = 0; points && i < count; ++i) Mix(Pair(points[i].x, points[i].y));
+  }
+  void MixPen() {
+    const QPen& pen = GetPen();
+    Mix(pen.color().rgba64());
+    Mix(static_cast<std::uint64_t>(std::llround(pen.widthF() * 256)));
+    Mix(Pair(pen.style(), pen.capStyle() | pen.joinStyle() << 8));
+    Mix(static_cast<std::uint64_t>(GetROP2()));
+  }
+  void MixBrush(const QBrush& brush) {
+    Mix(static_cast<std::uint64_t>(brush.style()));
+    Mix(brush.color().rgba64());
+  }
+  void MixText(const QString& text) {
+    Mix(qHash(text));
+    Mix(GetTextColor());
+    Mix(Pair(GetBkMode(), static_cast<int>(GetBkColor())));
+    Mix(qHash(GetFont().key()));
+  }
+};
+
+}  // namespace
+
+ChartLook BarChart::Look(int from, int to) const {
+  ChartLook look;
+  look.from = from;
+  look.to = to;
+  if (!doc_.pert_prop) return look;
+  const CPertProp& p = *doc_.pert_prop;
+  FingerprintDC frame;
+  const auto* page = reinterpret_cast<const unsigned char*>(&doc_.page);
+  for (size_t i = 0; i < sizeof doc_.page; ++i) frame.Mix(page[i]);
+  for (const std::int64_t v :
+       {std::int64_t{p.show_fromtime},
+        std::int64_t{p.show_totime},
+        std::int64_t{p.scale_numer},
+        std::int64_t{p.gantt_denomi},
+        std::int64_t{p.work_height},
+        std::int64_t{p.info_row},
+        std::int64_t{p.is_show_line},
+        std::int64_t{p.is_show_mark},
+        std::int64_t{p.is_realtime_display},
+        std::int64_t{p.is_plantime_display},
+        std::int64_t{p.is_gctime},
+        std::int64_t{p.show_pagesel},
+        std::int64_t{p.row_perpage},
+        std::int64_t{p.is_show_src},
+        std::int64_t{p.language},
+        std::int64_t{doc_.vcationin_valid},
+        std::int64_t{doc_.current_time},
+        std::int64_t{doc_.refresh_sel},
+        std::int64_t{RowCount()},
+        std::int64_t{Page()},
+        std::int64_t{doc_.time_ruler ? doc_.time_ruler->GetEndDay() : -1},
+        static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(doc_.Gantt().current_work))})
+    frame.Mix(static_cast<std::uint64_t>(v));
+
+  // The rows whose drawing reaches into the band, as DrawBars finds them.
+  const PageRows rows = PageRowRange();
+  const RECT area = BarArea();
+  const int64_t pitch = RowPitch();
+  const int64_t perPage =
+      p.show_pagesel == 0 ? std::max(p.row_perpage > 0 ? p.row_perpage : 30, 1) : 0;
+  const int64_t offset = (int64_t{Page()} - 1) * perPage;
+  const int64_t first = std::max<int64_t>(
+      {rows.first, 1, offset + 1 - FloorDiv(int64_t{area.top} + 2 * pitch - from, pitch)});
+  const int64_t last =
+      std::min<int64_t>(rows.last, offset + 1 + FloorDiv(int64_t{to} - area.top + pitch, pitch));
+  look.first_row = Sat(first - offset);
+  for (int64_t e = first; e <= last; ++e) {
+    FingerprintDC row;
+    CPertJob* w = RowWork(static_cast<int>(e));
+    row.Mix(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(w)));
+    if (w) {
+      row.Mix(static_cast<std::uint64_t>(w->is_valid_vaction));
+      DrawRowBars(&row, *w, Sat(e - offset));
+    }
+    look.rows.push_back(row.hash);
+  }
+
+  // The table: its cells one by one, its lines and marker with the frame.
+  const TableFigure table = BarTableLayout(doc_).Build(rows, from, to, true);
+  for (const TableLine& line : table.lines) {
+    frame.MoveTo(line.from);
+    frame.Mix(line.dashed);
+    frame.LineTo(line.to);
+  }
+  frame.Mix(table.has_marker);
+  if (table.has_marker) frame.Rectangle(table.marker);
+  frame.Mix(static_cast<std::uint64_t>(table.right));
+  // The cells are drawn in the table's font and colour, which the frame holds.
+  frame.Mix(static_cast<std::uint64_t>(p.info_row != 0 ? 1 : 6));
+  for (const TableCell& cell : table.cells)
+    look.cells.push_back({cell.rect, qHash(cell.text) ^ (std::uint64_t{cell.format} << 40)});
+
+  for (const BarFrontLine& line : FrontLines(rows)) {
+    frame.Mix(static_cast<std::uint64_t>(line.x) << 1 | line.current);
+    for (const BarFrontLine::Point& point : line.points)
+      frame.Mix(static_cast<std::uint64_t>(point.row) << 32 | static_cast<std::uint32_t>(point.x));
+  }
+
+  // The link lines at the nodes that reach into the band, as DrawGrid draws them.
+  if (p.is_show_line) {
+    const RECT& bars = doc_.page.bar_rect;
+    look.link_reach = 2 + static_cast<int>(std::ceil(workpaint::KindPen(doc_, 1).widthF()));
+    const auto middle = [&](int position) {
+      return std::clamp<int64_t>(int64_t{area.top} + (position - offset - 1) * pitch + pitch / 2,
+                                 bars.top, bars.bottom);
+    };
+    for (size_t i = 1; i + 1 < doc_.dots.size(); ++i) {
+      const CPertDot* node = doc_.dots[i];
+      if (!node || node->in_degree == 0 || node->out_degree == 0) continue;
+      if (node->row_min >= node->row_max) continue;
+      const int64_t y1 = middle(node->row_max);
+      const int64_t y2 = middle(node->row_min);
+      const int64_t top = std::min(y1, y2);
+      const int64_t bottom = std::max(y1, y2);
+      if (y1 == y2 || bottom + look.link_reach < from || top - look.link_reach > to) continue;
+      const int x = LinkLineX(*node);
+      if (x < bars.left || x > bars.right) continue;
+      look.links.push_back({static_cast<int>(i), x, top, bottom});
+    }
+  }
+  look.frame = frame.hash;
+  return look;
 }
 
 }  // namespace gantt

@@ -407,7 +407,11 @@ void CTimeRuler::Draw(CDC* dc, std::int64_t startTime, POINT origin, const RECT&
   }
   // Held by the paint: painting cannot drop the figure it paints.
   const std::shared_ptr<const KeptRulerFigure> kept = kept_ruler;
-  Paint(dc, kept->figure);
+  // A screen paint of part of the window leaves out what lies outside it, as a band does.
+  const bool part = screen && clip.right > clip.left && clip.bottom > clip.top;
+  if (dc)
+    PaintFigure(*this, *dc, *owner, kept->figure, PaintStyle::kRuler, line_colour,
+                part ? &clip : nullptr);
 }
 
 void CTimeRuler::DrawGridLines(CDC* dc, std::int64_t startTime, POINT origin, const RECT& clip) {

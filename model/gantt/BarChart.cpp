@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "base/DayLength.h"
 #include "base/IntMath.h"
@@ -215,6 +217,77 @@ std::vector<BarFrontLine> BarChart::FrontLines(const PageRows& rows) const {
     }
   }
   return lines;
+}
+
+ChartChanges BarChart::ChangedAreas(const ChartLook& before, const ChartLook& after) const {
+  ChartChanges out;
+  if (before.frame != after.frame || before.from != after.from || before.to != after.to ||
+      before.first_row != after.first_row || before.rows.size() != after.rows.size() ||
+      before.link_reach != after.link_reach) {
+    out.whole = true;
+    return out;
+  }
+  // A few units beside each area for the pens.
+  constexpr int64_t kSpare = 3;
+  const RECT& page = doc_.page.page_rect;
+  const int64_t pitch = RowPitch();
+  const int64_t rowsTop = doc_.page.bar_rect.top;
+  const auto band = [&](int64_t top, int64_t bottom) {
+    out.areas.push_back(RECT{Sat(int64_t{page.left} - kSpare), Sat(top - kSpare),
+                             Sat(int64_t{page.right} + kSpare), Sat(bottom + kSpare)});
+  };
+  for (size_t i = 0; i < after.rows.size(); ++i) {
+    if (before.rows[i] == after.rows[i]) continue;
+    // From the row above to the row below: a row's flags and connectors reach into them.
+    const int64_t top = rowsTop + (int64_t{after.first_row} + static_cast<int64_t>(i) - 2) * pitch;
+    band(top, top + 3 * pitch);
+  }
+  // The cells by their place: a text that changed, appeared or went.
+  const auto byPlace = [](const ChartLook::Cell& a, const ChartLook::Cell& b) {
+    return std::pair(a.rect.top, a.rect.left) < std::pair(b.rect.top, b.rect.left);
+  };
+  std::vector<ChartLook::Cell> was = before.cells;
+  std::vector<ChartLook::Cell> is = after.cells;
+  std::sort(was.begin(), was.end(), byPlace);
+  std::sort(is.begin(), is.end(), byPlace);
+  const auto cell = [&](const ChartLook::Cell& c) { band(c.rect.top, c.rect.bottom); };
+  for (size_t a = 0, b = 0; a < was.size() || b < is.size();) {
+    if (b == is.size() || (a < was.size() && byPlace(was[a], is[b]))) {
+      cell(was[a++]);
+    } else if (a == was.size() || byPlace(is[b], was[a])) {
+      cell(is[b++]);
+    } else {
+      if (was[a].text != is[b].text || !(was[a].rect == is[b].rect)) {
+        cell(was[a]);
+        cell(is[b]);
+      }
+      ++a;
+      ++b;
+    }
+  }
+  // The link lines by node: where a moved line was and where it is.
+  const int64_t reach = after.link_reach;
+  const auto line = [&](const ChartLook::Link& l) {
+    out.areas.push_back(RECT{Sat(int64_t{l.x} - reach), Sat(std::max(l.top, after.from) - reach),
+                             Sat(int64_t{l.x} + reach + 1),
+                             Sat(std::min(l.bottom, after.to) + reach + 1)});
+  };
+  for (size_t a = 0, b = 0; a < before.links.size() || b < after.links.size();) {
+    if (b == after.links.size() ||
+        (a < before.links.size() && before.links[a].node < after.links[b].node)) {
+      line(before.links[a++]);
+    } else if (a == before.links.size() || after.links[b].node < before.links[a].node) {
+      line(after.links[b++]);
+    } else {
+      if (!(before.links[a] == after.links[b])) {
+        line(before.links[a]);
+        line(after.links[b]);
+      }
+      ++a;
+      ++b;
+    }
+  }
+  return out;
 }
 
 void BarChart::SettleWindow() {

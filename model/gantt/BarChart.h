@@ -58,6 +58,39 @@ struct BarGeometry {
   int TimeX(int minutes) const;
 };
 
+// What the chart shows over a band of its page (diagram units from..to), in fingerprints that
+// two looks can compare: the frame (everything that is not of one row: the page, the time
+// window, the status date, the table's lines and row marker, the front lines), each row's bars,
+// each cell of the table, and the link lines at the nodes. A view takes the look before a change
+// and after it and repaints what differs (BarChart::ChangedAreas).
+struct ChartLook {
+  std::uint64_t frame = 0;
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+  int first_row = 0;                // the page row (1-based) of rows[0]
+  std::vector<std::uint64_t> rows;  // a row's work and what its bars draw
+  struct Cell {
+    RECT rect;
+    std::uint64_t text;  // the text and its format
+  };
+  std::vector<Cell> cells;  // in the table's order
+  struct Link {
+    int node;
+    int x;
+    std::int64_t top;
+    std::int64_t bottom;
+    friend bool operator==(const Link&, const Link&) = default;
+  };
+  std::vector<Link> links;  // by node
+  int link_reach = 0;       // how far the link lines' pen reaches beside them
+};
+
+// The areas (diagram units) a change repaints, or the whole window.
+struct ChartChanges {
+  bool whole = false;
+  std::vector<RECT> areas;
+};
+
 class BarChart {
  public:
   explicit BarChart(CPertDoc& doc) : doc_(doc) {}
@@ -98,6 +131,15 @@ class BarChart {
   // window and progress control shows them).
   std::vector<BarFrontLine> FrontLines(const PageRows& rows) const;
 
+  // ---- what a change repaints ----
+  // The look of the rows reaching into from..to (painting body: BarChartDraw.cpp).
+  ChartLook Look(int from, int to) const;
+  // What differs between two looks of the same band: each changed row with the rows beside it
+  // (flags and connectors reach into them) across the page, each changed cell across the table,
+  // each link line that moved, where it was and where it is; the whole band when the frames or
+  // the bands differ.
+  ChartChanges ChangedAreas(const ChartLook& before, const ChartLook& after) const;
+
   // ---- before a paint ----
   // What the chart reads that the document keeps, settled before a pass (never in the paint):
   // the time window's end clamped to the project's last day.
@@ -122,7 +164,9 @@ class BarChart {
   void DrawBars(CDC* dc, const RECT& area, const PageRows& rows, const RECT& clip, bool printing,
                 int pass);
   void DrawRowBars(CDC* dc, CPertJob& work, int row) const;
-  void DrawGrid(CDC* dc, const RECT& area) const;
+  void DrawGrid(CDC* dc, const RECT& area, const RECT& clip) const;
+  // Whether a paint over the clip reaches the notes box.
+  bool ReachesNotes(const RECT& clip) const;
   void DrawConnectors(CDC* dc, const CPertWork& work, const RECT& bar,
                       const BarGeometry& where) const;
   void DrawFloatMarks(CDC* dc, const CPertWork& work, const RECT& bar,

@@ -109,6 +109,22 @@ struct BarTableLayout::Frame {
 
   // The page row of list position e (1-based).
   int64_t PageRow(int e) const { return int64_t{e} - (int64_t{page} - 1) * perPage; }
+  // The rows of the page whose band, from rowsTop + (page row - 1) x step down by `height`,
+  // may reach into yFrom..yTo: the rows around the range, found without a walk over the page.
+  PageRows Reaching(int64_t rowsTop, int64_t step, int64_t height) const {
+    PageRows in{std::max(rows.first, 1), rows.last};
+    if (step <= 0) return in;
+    const auto floorDiv = [](int64_t a, int64_t b) {
+      const int64_t q = a / b;
+      return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+    };
+    const int64_t before = (int64_t{page} - 1) * perPage + 1;
+    const int64_t low = before - floorDiv(rowsTop + height - yFrom, step);
+    const int64_t high = before + floorDiv(yTo - rowsTop, step);
+    in.first = Sat(std::max<int64_t>(in.first, low));
+    in.last = Sat(std::min<int64_t>(in.last, high));
+    return in;
+  }
   void Cell(int64_t l, int64_t t, int64_t r, int64_t b, QString text, unsigned format) {
     if (text.isEmpty()) return;
     out.cells.push_back({RECT{Sat(l), Sat(t), Sat(r), Sat(b)}, std::move(text), format});
@@ -171,7 +187,8 @@ int64_t OneLineGroup(Frame& f, const std::vector<Column>& columns, CPertDoc& doc
 
   // Rows.
   gantt::BarChart chart(doc);
-  for (int e = std::max(f.rows.first, 1); e <= f.rows.last; ++e) {
+  const PageRows reaching = f.Reaching(body, f.pitch, f.pitch);
+  for (int e = reaching.first; e <= reaching.last; ++e) {
     const int64_t rowTop = body + (f.PageRow(e) - 1) * f.pitch;
     const int64_t rowBottom = rowTop + f.pitch;
     if (rowBottom < f.yFrom || rowTop > f.yTo) continue;
@@ -378,7 +395,8 @@ int BarTableLayout::StackedBase(Frame& f) const {
     }
   };
   gantt::BarChart chart(doc_);
-  for (int e = std::max(f.rows.first, 1); e <= f.rows.last; ++e) {
+  const PageRows reaching = f.Reaching(t + 3 * p, 3 * p, std::max<int64_t>(3 * p, f.th));
+  for (int e = reaching.first; e <= reaching.last; ++e) {
     const int64_t top = t + 3 * p + (f.PageRow(e) - 1) * 3 * p;
     if (top + std::max<int64_t>(3 * p, f.th) < f.yFrom || top > f.yTo) continue;
     CPertJob* work = chart.RowWork(e);
@@ -425,7 +443,8 @@ int BarTableLayout::StackedThree(Frame& f, int which) const {
   const int64_t base = doc_.time_base().gczero_time;
   const int inset = which == 3 ? 2 : 0;
   gantt::BarChart chart(doc_);
-  for (int e = std::max(f.rows.first, 1); e <= f.rows.last; ++e) {
+  const PageRows reaching = f.Reaching(t + 3 * p, 3 * p, 3 * p);
+  for (int e = reaching.first; e <= reaching.last; ++e) {
     const int64_t top = t + 3 * p + (f.PageRow(e) - 1) * 3 * p;
     if (top + 3 * p < f.yFrom || top > f.yTo) continue;
     CPertJob* w = chart.RowWork(e);

@@ -25,6 +25,8 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/PertJob.h"
+#include "model/gantt/BarChart.h"
+#include "model/gantt/GanttState.h"
 #include "model/layout/DrawContext.h"
 #include "model/layout/PassPreparation.h"
 #include "model/settings/Kinds.h"
@@ -347,8 +349,13 @@ void CPertView::PreparePaint() {
     CDC screen;  // texts measured as the screen shows them
     passprep::PreparePass(*doc_, &screen, page);
     UpdateScrollSizes();
-    // The scroll sizes may move the scroll position, which the frozen bands follow.
-    passprep::PreparePass(*doc_, &screen, ScreenContext(RECT{}));
+    // The scroll sizes may move the scroll position, which the frozen bands follow. The bar
+    // form's page does not follow it: it is prepared again only when the position moved.
+    const DrawContext scrolled = ScreenContext(RECT{});
+    if (FormOf(doc_->pert_prop->pert_mode) != DiagramForm::kBar ||
+        scrolled.scroll_origin.x != page.scroll_origin.x ||
+        scrolled.scroll_origin.y != page.scroll_origin.y)
+      passprep::PreparePass(*doc_, &screen, scrolled);
   }
   // The network pass places the works, groups and regions it meets as it draws them (and the
   // bands find them placed): they are placed over the client area as that pass would place them,
@@ -464,7 +471,7 @@ void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
   PaintToolFeedback(painter);
-  PaintOverlays(dc);
+  PaintOverlays(dc, exposed);
   painter.restore();
 }
 
@@ -584,13 +591,14 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
   return true;
 }
 
-void CPertView::PaintOverlays(CDC& dc) {
+void CPertView::PaintOverlays(CDC& dc, const QRect& exposed) {
   // In client pixels: the project-end box in the window's top-right corner, and the card of
   // the work under the mouse while no key is held, no button is down and the status date lies
   // after the project start.
   const CPertProp& prop = *doc_->pert_prop;
   const QRect client = viewport()->rect();
-  if (prop.date_gap)
+  // The boxes stand in the window's top-right corner, 150 pixels wide.
+  if (prop.date_gap && exposed.right() >= client.right() - 160)
     doc_->DrawProjectEndBox(
         &dc, RECT{client.left(), client.top(), client.right() + 1, client.bottom() + 1});
   const bool keys =
@@ -604,9 +612,39 @@ void CPertView::PaintOverlays(CDC& dc) {
   }
 }
 
+std::vector<QRect> CPertView::PaintParts(const QRegion& region) const {
+  const QRect whole = region.boundingRect();
+  if (!doc_ || !doc_->pert_prop || FormOf(doc_->pert_prop->pert_mode) != DiagramForm::kBar ||
+      region.rectCount() < 2)
+    return {whole};
+  // The rows of a drag step lie apart: the rectangles that overlap or nearly touch down the
+  // window are painted together, each such band alone, unless the bands cover most of the window
+  // anyway (every paint has its share that does not depend on its size).
+  constexpr int kGap = 24;
+  std::vector<QRect> rects(region.begin(), region.end());
+  std::sort(rects.begin(), rects.end(),
+            [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+  std::vector<QRect> bands;
+  for (const QRect& r : rects) {
+    if (!bands.empty() && r.top() <= bands.back().bottom() + kGap)
+      bands.back() |= r;
+    else
+      bands.push_back(r);
+  }
+  long long area = 0;
+  for (const QRect& r : bands) area += static_cast<long long>(r.width()) * r.height();
+  if (bands.size() > 6 || area * 4 > static_cast<long long>(whole.width()) * whole.height() * 3)
+    return {whole};
+  return bands;
+}
+
 void CPertView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
-  if (!PaintThroughWindowImage(painter, event->rect())) PaintClient(painter, event->rect());
+  last_paint_pixels_ = 0;
+  for (const QRect& part : PaintParts(event->region())) {
+    if (!PaintThroughWindowImage(painter, part)) PaintClient(painter, part);
+    last_paint_pixels_ += static_cast<long long>(part.width()) * part.height();
+  }
   if (fit_view_) fit_view_->RefreshFrame();
   latency_.Painted();
   PrepareUndoStorageLater();

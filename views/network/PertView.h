@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <array>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "base/WinTypes.h"
 #include "model/document/CommandState.h"
 #include "model/document/DocView.h"
+#include "model/gantt/BarChart.h"
 #include "model/gantt/BarDrag.h"
 #include "model/layout/DrawContext.h"
 #include "model/tracker/MultiRectTracker.h"
@@ -335,6 +337,11 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   void SetBandRules(const bandpaint::BandRules& rules) { band_rules_ = rules; }
   // The bands the last PaintClient painted the plan in (1 when it painted it whole).
   int LastPaintBands() const { return last_bands_; }
+  // The pixels the last paint event painted.
+  long long LastPaintPixels() const { return last_paint_pixels_; }
+  // What the last bar drag step asked to repaint (the whole client area when the chart's frame
+  // changed).
+  const QRegion& LastBarStepRegion() const { return bar_step_region_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -430,7 +437,7 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   bool RunCommand(int id);
   bool UpdateCommand(int id, CommandState& state) const;
   // The project-end box and the hover card, over everything else, in client pixels.
-  void PaintOverlays(CDC& dc);
+  void PaintOverlays(CDC& dc, const QRect& exposed);
   // The plan's pass over a large exposed area of an image, painted in bands by several threads
   // (BandedPaint.h); false, with nothing painted, where the area is not painted so.
   bool PaintPlanInBands(QPainter& painter, const QRect& exposed, const DrawContext& ctx);
@@ -445,6 +452,7 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   bandpaint::BandRules band_rules_;
   bandpaint::BandBalance band_balance_;
   int last_bands_ = 0;
+  long long last_paint_pixels_ = 0;
   // The threads that paint the bands: the program's where it keeps them (ProgramBandThreads),
   // else the view's own, started at its first banded paint.
   bandpaint::BandWorkers& BandThreads();
@@ -452,6 +460,16 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   void PaintToolFeedback(QPainter& painter);
   // The bar form's share of the mouse; false outside the bar form.
   bool RouteToBars(QMouseEvent* event);
+  // The diagram rectangle of the client area.
+  RECT ClientAreaInDiagram() const;
+  // Repaints what a drag step changed in the window: the chart's changed areas between the look
+  // before the step and the one after it (gantt::BarChart::ChangedAreas), the drag outline where
+  // it was and where it is, and the parts of the window shown from the plan's totals (the notes
+  // box, the project-end box); the whole window when the chart's frame changed.
+  void RepaintBarStep(const RECT& seen, const gantt::ChartLook& before, const RECT& outlineBefore);
+  // The parts of an exposed region painted one by one: in the bar form, the few bands down the
+  // window that a drag step's region falls into; else the region's bounding rectangle.
+  std::vector<QRect> PaintParts(const QRegion& region) const;
   // The client point kept within the client area and, while a drag runs, within the band of
   // the pressed bar.
   POINT ClampBarPoint(POINT client) const;
@@ -478,5 +496,17 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
     POINT context{};  // diagram point of the last context menu
   };
   BarState bar_;
+  // The chart's look after the last drag step, the diagram rectangle of the client area it was
+  // taken over and the plan's change count then: the next step's look before its change while
+  // neither moved.
+  struct KeptLook {
+    gantt::ChartLook look;
+    RECT seen{};
+    std::uint64_t changes = 0;
+    int layout = 0;
+    bool valid = false;
+  };
+  KeptLook bar_look_;
+  QRegion bar_step_region_;
   CPatternMenu* pattern_menu_ = nullptr;
 };

@@ -4,17 +4,21 @@
 // once; the whole drag is one undo step, taken before its first change.
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/PertScript.h"
 #include "model/gantt/BarChart.h"
 #include "model/gantt/BarDrag.h"
 #include "model/gantt/GanttState.h"
 #include "model/gantt/GanttTable.h"
+#include "model/layout/WholePlanLists.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 #include "views/network/PatternMenu.h"
@@ -223,12 +227,79 @@ void CPertView::BarMouseMove(POINT client) {
   SetToolCursor(CursorOf(bar_.mode));
   const int dx = at.x - bar_.last.x;
   if (dx == 0) return;
+  // What the window shows before the step, settled as its paint settles it: the look after the
+  // last step while nothing moved since.
+  PreparePaint();
+  const RECT seen = ClientAreaInDiagram();
+  const bool kept = bar_look_.valid && bar_look_.seen == seen &&
+                    bar_look_.changes == doc_->ChangeCount() &&
+                    bar_look_.layout == doc_->layout_generation;
+  const gantt::ChartLook before =
+      kept ? std::move(bar_look_.look) : gantt::BarChart(*doc_).Look(seen.top, seen.bottom);
+  bar_look_.valid = false;
+  const RECT outlineBefore = bar_.outline;
   BeginBarChange();
   bar_.outline = gantt::BarDragStep(*doc_, *work, bar_.mode, dx, row);
   bar_.last.x = at.x;
-  // The plan is marked modified once, when the drag ends as a change.
-  doc_->UpdateAllViews(nullptr);
-  viewport()->update();
+  // The plan is marked modified once, when the drag ends as a change. The other views follow
+  // the step; this one repaints what it changed.
+  doc_->UpdateAllViews(this);
+  prepared_.reset();
+  PreparePaint();
+  RepaintBarStep(seen, before, outlineBefore);
+}
+
+RECT CPertView::ClientAreaInDiagram() const {
+  const QRect client = viewport()->rect();
+  const RECT r = CurrentTransform().ClientRectToDoc(
+      RECT{client.left(), client.top(), client.right() + 1, client.bottom() + 1});
+  return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+              std::max(r.top, r.bottom)};
+}
+
+void CPertView::RepaintBarStep(const RECT& seen, const gantt::ChartLook& before,
+                               const RECT& outlineBefore) {
+  const gantt::BarChart chart(*doc_);
+  const RECT now = ClientAreaInDiagram();
+  bar_look_.look = chart.Look(now.top, now.bottom);
+  bar_look_.seen = now;
+  bar_look_.changes = doc_->ChangeCount();
+  bar_look_.layout = doc_->layout_generation;
+  bar_look_.valid = true;
+  const gantt::ChartChanges changes =
+      now == seen ? chart.ChangedAreas(before, bar_look_.look) : gantt::ChartChanges{true, {}};
+  if (changes.whole) {
+    bar_step_region_ = QRegion(viewport()->rect());
+    viewport()->update();
+    return;
+  }
+  QRegion region;
+  const auto add = [&](RECT r, int spare) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    DocRectToClient(r);
+    region += QRect(QPoint(std::min(r.left, r.right) - spare, std::min(r.top, r.bottom) - spare),
+                    QPoint(std::max(r.left, r.right) + spare, std::max(r.top, r.bottom) + spare));
+  };
+  for (const RECT& area : changes.areas) add(area, 1);
+  // The outline inverts its edges' pixels.
+  add(outlineBefore, 2);
+  add(bar_.outline, 2);
+  // The notes box and the project-end box show the plan's totals and milestones.
+  if (doc_->pert_script && doc_->pert_script->visible) {
+    add(doc_->page.legend_rect, 2);
+    add(doc_->page.picture_rect, 2);
+  }
+  // The project-end box and one box a milestone below it, in the window's top-right corner.
+  const QRect client = viewport()->rect();
+  if (doc_->pert_prop->date_gap) {
+    const auto boxes = static_cast<long long>(WholePlanLists::ProjectEndMilestones(*doc_).size());
+    const int height =
+        static_cast<int>(std::min<long long>(client.height(), 6 + 100 * (boxes + 1)));
+    region += QRect(client.right() - 160, client.top(), 161, height);
+  }
+  region &= client;
+  bar_step_region_ = region;
+  if (!region.isEmpty()) viewport()->update(region);
 }
 
 void CPertView::BarLButtonUp(POINT client) {

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
@@ -104,6 +107,40 @@ TEST_F(BarMode, ABarMovedThreeDaysLaterIsOneUndoStep) {
   view->OnUndo();
   EXPECT_EQ(Times(doc.tasks[2]), before);
   EXPECT_EQ(doc.tasks[3]->compute_start_time, 2 * kBarDay);
+}
+
+// A drag step asks to repaint only what it changed: the window painted before the step, with
+// that region painted again, shows what a whole paint after the step shows.
+TEST_F(BarMode, ADragStepRepaintsWhatItChangedAndLeavesNothingBehind) {
+  const RECT bar = ClientBar(first);
+  const POINT edge{bar.right, (bar.top + bar.bottom) / 2};
+  QImage window(view->viewport()->size(), QImage::Format_RGB32);
+  const auto paint = [this](QImage& image, const QRect& area) {
+    QPainter painter(&image);
+    view->PaintClient(painter, area);
+  };
+  paint(window, window.rect());
+  SendMouse(QEvent::MouseMove, edge, Qt::NoButton, Qt::NoButton);
+  SendMouse(QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton);
+  paint(window, window.rect());
+  const long long pixels = static_cast<long long>(window.width()) * window.height();
+  // 17 units a day: three days later, one back, two more.
+  for (const int units : {51, 34, 68}) {
+    SendMouse(QEvent::MouseMove, Right(edge, units), Qt::NoButton, Qt::LeftButton);
+    const QRegion region = view->LastBarStepRegion();
+    long long repainted = 0;
+    for (const QRect& r : region) {
+      repainted += static_cast<long long>(r.width()) * r.height();
+      paint(window, r);
+    }
+    EXPECT_GT(repainted, 0) << units;
+    EXPECT_LT(repainted, pixels / 2) << units;
+    QImage whole(window.size(), QImage::Format_RGB32);
+    paint(whole, whole.rect());
+    EXPECT_TRUE(window == whole) << units;
+  }
+  SendMouse(QEvent::MouseButtonRelease, Right(edge, 68), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(first->duration, 6 * kBarDay);
 }
 
 TEST_F(BarMode, AStretchedFinishEdgeLengthensTheWork) {

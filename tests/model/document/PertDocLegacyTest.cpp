@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <ctime>
 #include <random>
 
 #include "common/SamplePlan.h"
@@ -353,6 +353,15 @@ void IgnorePetFree(const volatile void*) {}
 }  // namespace
 #endif
 
+namespace {
+// The processor time of the whole process so far, in milliseconds.
+double ProcessCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+}  // namespace
+
 TEST_F(PetDocTest, DamagedArchivesOpenOrEndWithTheMessageQuickly) {
   CPertDoc original;
   testsupport::BuildSampleBridge(original);
@@ -390,12 +399,13 @@ TEST_F(PetDocTest, DamagedArchivesOpenOrEndWithTheMessageQuickly) {
 #if defined(__SANITIZE_ADDRESS__)
     g_largestPetAllocation = 0;
 #endif
-    QElapsedTimer timer;
-    timer.start();
+    // The processor time the open takes, not the time on the clock: a loaded machine may keep
+    // the test waiting, but a damaged count that sends the reader round a loop shows here.
+    const double start = ProcessCpuMs();
     CPertDoc doc;
     const bool ok = doc.OpenPetFile(path);
     opened += ok;
-    EXPECT_LT(timer.elapsed(), 3000) << i;
+    EXPECT_LT(ProcessCpuMs() - start, 3000) << i;
     if (!ok) {
       EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8(kFormatMessage)}) << i;
     }

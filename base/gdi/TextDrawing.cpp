@@ -24,6 +24,9 @@
 #include "base/gdi/TextDrawingPixels.h"
 #include "base/gdi/TextMeasurer.h"
 
+// The resolution Qt lays out a font without a device for (the primary screen's).
+Q_GUI_EXPORT int qt_defaultDpiY();
+
 namespace gdi {
 
 namespace {
@@ -131,6 +134,7 @@ struct SharedLayout {
     std::vector<FaceRun> runs;
   };
   bool drawn = false;
+  bool whole = false;  // every line laid out
   qreal y = 0;
   QRectF box;
   std::vector<Line> lines;
@@ -159,6 +163,9 @@ struct PlacedPixels {
   std::unordered_map<Corner, GlyphPixels::Place, CornerHash> places;
   Corner last{0, 0};  // where it was set last
   bool set = false;   // set once at least
+  // False while the text was set once only, glyph by glyph (GlyphPixels::SetOnce): `pixels` is
+  // made the next time it is set at this place within a pixel.
+  bool made = true;
 };
 
 struct LaidOutText {
@@ -167,6 +174,9 @@ struct LaidOutText {
     QList<QGlyphRun> runs;  // empty where laid out by another thread
   };
   bool drawn = false;  // false: drawText itself draws this text
+  // Every line of the text laid out (none left out below a clipping rectangle's bottom): then
+  // `box` is the box QFontMetricsF::boundingRect answers for the font without a device.
+  bool whole = false;
   qreal y = 0;
   QRectF box;
   std::vector<Line> lines;
@@ -286,7 +296,10 @@ LaidOutText LayOut(const QFont& font, Qt::LayoutDirection direction, qreal width
   layout.beginLayout();
   for (;;) {
     QTextLine line = layout.createLine();
-    if (!line.isValid()) break;
+    if (!line.isValid()) {
+      out.whole = true;
+      break;
+    }
     line.setLineWidth(lineWidth);
     textHeight = std::ceil(textHeight + leading);
     line.setPosition(QPointF(0, textHeight));
@@ -377,6 +390,7 @@ LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection
     x = (width - shape.advance) / 2;
   out.lines.push_back({x, shape.laid.lines.front().runs});
   out.drawn = true;
+  out.whole = true;
   return out;
 }
 
@@ -473,6 +487,7 @@ std::shared_ptr<const SharedLayout> SharedLayoutOf(unsigned source, const TextKe
 void ShareLayout(unsigned source, const TextKey& key, const LaidOutText& laid) {
   auto shared = std::make_shared<SharedLayout>();
   shared->drawn = laid.drawn;
+  shared->whole = laid.whole;
   shared->y = laid.y;
   shared->box = laid.box;
   for (const LaidOutText::Line& line : laid.lines) {
@@ -491,10 +506,30 @@ void ShareLayout(unsigned source, const TextKey& key, const LaidOutText& laid) {
 LaidOutText FromShared(std::shared_ptr<const SharedLayout> shared) {
   LaidOutText laid;
   laid.drawn = shared->drawn;
+  laid.whole = shared->whole;
   laid.y = shared->y;
   laid.box = shared->box;
   for (const SharedLayout::Line& line : shared->lines) laid.lines.push_back({line.x, {}});
   laid.shared = std::move(shared);
+  return laid;
+}
+
+// The text laid out as LayOut lays it out in the rectangle, kept with the text: from what another
+// thread laid out, or laid out here.
+LaidOutText& LaidOf(KeptText& entry, PerFontTables<KeptText>& kept, const QFont& font, int dpi,
+                    Qt::LayoutDirection direction, const QRectF& area, int flags,
+                    const QString& text) {
+  LaidOutText& laid = entry.laid;
+  if (entry.laid_out) return laid;
+  const unsigned source = kept.Source(font, dpi);
+  const TextKey key{text, flags, area.width(), area.height()};
+  if (std::shared_ptr<const SharedLayout> shared = SharedLayoutOf(source, key)) {
+    laid = FromShared(std::move(shared));
+  } else {
+    laid = LayOutInRect(font, source, direction, area.width(), area.height(), flags, text);
+    ShareLayout(source, key, laid);
+  }
+  entry.laid_out = true;
   return laid;
 }
 
@@ -612,20 +647,46 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
                   static_cast<size_t>(region.width()) * 4);
     return false;
   };
+  const unsigned source = kept.Source(ink.font, dpi);
   for (PlacedPixels& kept_pixels : laid.pixels)
-    if (kept_pixels.pixels.Matches(lines.data(), lines.size(), hints, target->format))
+    if (kept_pixels.pixels.Matches(lines.data(), lines.size(), hints, target->format)) {
+      if (!kept_pixels.made) {
+        // Set once before: what it is made of is kept from now on.
+        const size_t before = kept_pixels.pixels.Bytes();
+        kept_pixels.pixels =
+            GlyphPixels::Make(lines.data(), lines.size(), hints, target->format, source);
+        kept_pixels.made = true;
+        store.bytes = store.bytes + kept_pixels.pixels.Bytes() - std::min(store.bytes, before);
+      }
       return set(kept_pixels);
+    }
   if (store.generation != TextMeasure::Generation() || store.bytes > kMaxPixelBytes) {
     kept.ForEach([](KeptText& text) { text.laid.pixels.clear(); });
     store.bytes = 0;
     store.generation = TextMeasure::Generation();
   }
   if (laid.pixels.size() >= 4) laid.pixels.erase(laid.pixels.begin());  // the places seen first
-  laid.pixels.push_back(PlacedPixels{GlyphPixels::Make(lines.data(), lines.size(), hints,
-                                                       target->format, kept.Source(ink.font, dpi)),
-                                     {},
-                                     {0, 0},
-                                     false});
+  // The first set of a text at a place within a pixel blends its glyphs one after the other and
+  // keeps only where it stood: most texts of a part of the plan shown for the first time are set
+  // once.
+  if (!trust || trust->agreed >= kAgreedToTrust) {
+    if (GlyphPixels::SetOnce(lines.data(), lines.size(), hints, source, *target, corner, writable,
+                             ink.color.rgba())) {
+      PlacedPixels placed{GlyphPixels::Pending(lines.data(), lines.size(), hints, target->format),
+                          {},
+                          {std::llround(area.x() * 64), std::llround(area.y() * 64)},
+                          true,
+                          false};
+      store.bytes += placed.pixels.Bytes();
+      laid.pixels.push_back(std::move(placed));
+      return true;
+    }
+  }
+  laid.pixels.push_back(PlacedPixels{
+      GlyphPixels::Make(lines.data(), lines.size(), hints, target->format, source),
+      {},
+      {0, 0},
+      false});
   store.bytes += laid.pixels.back().pixels.Bytes();
   return set(laid.pixels.back());
 }
@@ -682,19 +743,8 @@ void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, 
     if (clip) painter.restore();
     return;
   }
-  LaidOutText* laid = &entry.laid;
-  if (!entry.laid_out) {
-    const unsigned source = kept.Source(ink.font, dpi);
-    const TextKey key{text, flags, area.width(), area.height()};
-    if (std::shared_ptr<const SharedLayout> shared = SharedLayoutOf(source, key)) {
-      *laid = FromShared(std::move(shared));
-    } else {
-      *laid = LayOutInRect(ink.font, source, painter.layoutDirection(), area.width(), area.height(),
-                           flags, text);
-      ShareLayout(source, key, *laid);
-    }
-    entry.laid_out = true;
-  }
+  LaidOutText* laid =
+      &LaidOf(entry, kept, ink.font, dpi, painter.layoutDirection(), area, flags, text);
   if (!laid->drawn) {
     giveInk();
     painter.drawText(area, flags, text);
@@ -790,7 +840,20 @@ QRectF DrawTextInRect(QPainter& painter, const QFont& font, const QColor& color,
                       const TextGround* ground) {
   const QPaintDevice* device = painter.device();
   const int dpi = device ? device->logicalDpiY() : 0;
-  KeptText& entry = KeptTexts().Entry(font, dpi, TextKey{text, flags, area.width(), area.height()});
+  PerFontTables<KeptText>& kept = KeptTexts();
+  KeptText& entry = kept.Entry(font, dpi, TextKey{text, flags, area.width(), area.height()});
+  // A text drawn from its layout (by a painter that only moves, or into pixels found) takes the
+  // box its lines take, where the layout's font is the device's (a layout is made for the default
+  // resolution), instead of being laid out again to be measured.
+  if (!entry.boxed && device && dpi == qt_defaultDpiY() && !text.isEmpty() &&
+      painter.layoutDirection() == Qt::LeftToRight &&
+      (target || painter.combinedTransform().type() <= QTransform::TxTranslate)) {
+    const LaidOutText& laid = LaidOf(entry, kept, font, dpi, Qt::LeftToRight, area, flags, text);
+    if (laid.drawn && laid.whole) {
+      entry.box = laid.box;
+      entry.boxed = true;
+    }
+  }
   const QRectF box = BoxOf(entry, font, device, dpi, area, flags, text);
   if (ground) painter.fillRect(ground->whole ? box : box.intersected(area), ground->color);
   DrawText(painter, Ink{font, color, true, true, false}, area, flags, text, target, &entry);

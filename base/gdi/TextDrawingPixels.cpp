@@ -647,42 +647,57 @@ unsigned FontSource(const QFont& font, int dpi) {
                    u'|' + QString::number(static_cast<int>(font.hintingPreference())));
 }
 
-GlyphPixels GlyphPixels::Make(const GlyphLine* lines, size_t count, int hints,
-                              QImage::Format format, unsigned source) {
-  GlyphPixels made;
-  made.hints_ = hints;
-  made.format_ = format;
-  for (size_t i = 0; i < count; ++i) made.origins_.push_back(lines[i].origin);
-  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return made;
+namespace {
+
+// A glyph of a text: its shape, the pixels it covers from the corner pixel, and its font (into
+// the text's fonts).
+struct Placed {
+  std::shared_ptr<const GlyphShape> shape;
+  QRect box;
+  int font;
+};
+
+// The glyphs of a text's lines that cover pixels, in the order the painter blends them, with the
+// text's fonts (at most `maxFonts`), the coverages each font's glyphs have and the pixels they
+// cover. Kept by the thread from one text to the next, so that they are not made anew each time.
+struct GatheredGlyphs {
+  std::vector<unsigned> faces;
+  std::vector<QRawFont> fonts;
+  std::vector<std::bitset<256>> used;
+  QRect bounds;
+  std::vector<Placed> inked;
+};
+
+// Gathers the lines' glyphs (GatheredGlyphs), in the font `source` (FontSource) the runs were laid
+// out in; the shapes no thread looked at yet are drawn run by run. False where the text cannot be
+// set from them: a glyph the painter draws otherwise, one no thread looked at in a run known by
+// its face only, too many fonts, a place out of reach.
+bool GatherGlyphs(const GlyphLine* lines, size_t count, int hints, unsigned source,
+                  size_t maxFonts, GatheredGlyphs& out) {
+  out.faces.clear();
+  out.fonts.clear();
+  out.used.clear();
+  out.bounds = QRect();
+  out.inked.clear();
   ShapeMap& known = ThreadShapes();
   if (known.size() >= kMaxThreadShapes) known.clear();
-  // Each glyph's shape, where it stands and its font, in the order the painter blends them; the
-  // shapes no thread looked at yet are drawn run by run.
-  struct Placed {
-    std::shared_ptr<const GlyphShape> shape;
-    QRect box;
-    int font;
-  };
-  // Kept by the thread from one text to the next, so that they are not made anew each time.
   thread_local std::vector<Placed> glyphs;
   thread_local std::vector<GlyphKey> keys;
-  thread_local std::vector<Placed> inked;
   glyphs.clear();
   keys.clear();
-  inked.clear();
   // The glyphs of one run in a raw font (invalid where the run is given by face only: then
   // shapes no thread looked at yet cannot be drawn, and the text is not made).
   auto addRun = [&](const QGlyphRun* glyphRun, const FaceRun* faceRun, const QPointF& origin) {
     const QRawFont font = glyphRun ? glyphRun->rawFont() : QRawFont();
     const unsigned face = glyphRun ? FaceOf(font, source) : faceRun->face;
-    auto at = std::find(made.faces_.begin(), made.faces_.end(), face);
-    if (at == made.faces_.end()) {
-      if (made.faces_.size() >= made.tables_.size()) return false;
-      at = made.faces_.insert(made.faces_.end(), face);
-      made.fonts_.push_back(font);
-      made.used_.emplace_back();
+    auto at = std::find(out.faces.begin(), out.faces.end(), face);
+    if (at == out.faces.end()) {
+      if (out.faces.size() >= maxFonts) return false;
+      at = out.faces.insert(out.faces.end(), face);
+      out.fonts.push_back(font);
+      out.used.emplace_back();
     }
-    const int fontIndex = static_cast<int>(at - made.faces_.begin());
+    const int fontIndex = static_cast<int>(at - out.faces.begin());
     const QList<quint32> indexes = glyphRun ? glyphRun->glyphIndexes() : faceRun->glyphs;
     const QList<QPointF> positions = glyphRun ? glyphRun->positions() : faceRun->positions;
     if (positions.size() != indexes.size()) return false;
@@ -729,29 +744,47 @@ GlyphPixels GlyphPixels::Make(const GlyphLine* lines, size_t count, int hints,
   for (size_t l = 0; l < count; ++l) {
     if (lines[l].runs) {
       for (const QGlyphRun& run : *lines[l].runs)
-        if (!addRun(&run, nullptr, lines[l].origin)) return made;
+        if (!addRun(&run, nullptr, lines[l].origin)) return false;
     } else if (lines[l].faces) {
       for (const FaceRun& run : *lines[l].faces)
-        if (!addRun(nullptr, &run, lines[l].origin)) return made;
+        if (!addRun(nullptr, &run, lines[l].origin)) return false;
     }
   }
   // Where each glyph covers pixels; those that cover none are left out.
   for (Placed& glyph : glyphs) {
-    if (!glyph.shape || !glyph.shape->whole) return made;
+    if (!glyph.shape || !glyph.shape->whole) return false;
     if (glyph.shape->box.isEmpty()) continue;
     glyph.box = glyph.shape->box.translated(glyph.box.topLeft());
     // Glyphs are kept in small numbers.
-    if (!QRect(-30000, -30000, 60000, 60000).contains(glyph.box)) return made;
-    made.bounds_ |= glyph.box;
-    made.used_[static_cast<size_t>(glyph.font)] |= glyph.shape->used;
-    inked.push_back(std::move(glyph));
+    if (!QRect(-30000, -30000, 60000, 60000).contains(glyph.box)) return false;
+    out.bounds |= glyph.box;
+    out.used[static_cast<size_t>(glyph.font)] |= glyph.shape->used;
+    out.inked.push_back(std::move(glyph));
   }
+  return out.bounds.width() <= 0xFFFF;
+}
+
+}  // namespace
+
+GlyphPixels GlyphPixels::Make(const GlyphLine* lines, size_t count, int hints,
+                              QImage::Format format, unsigned source) {
+  GlyphPixels made;
+  made.hints_ = hints;
+  made.format_ = format;
+  for (size_t i = 0; i < count; ++i) made.origins_.push_back(lines[i].origin);
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return made;
+  thread_local GatheredGlyphs gathered;
+  if (!GatherGlyphs(lines, count, hints, source, made.tables_.size(), gathered)) return made;
+  made.faces_ = gathered.faces;
+  made.fonts_ = gathered.fonts;
+  made.used_ = gathered.used;
+  made.bounds_ = gathered.bounds;
+  const std::vector<Placed>& inked = gathered.inked;
   // Row by row, the pixels from the first covered one to the last, each with its coverage and
   // font where one glyph covers it; where several do, their coverages are blended one after the
   // other. The glyphs are laid over the bounds first: how many cover each pixel, and the first
   // one's coverage and font.
   const QRect& bounds = made.bounds_;
-  if (bounds.width() > 0xFFFF) return made;
   const size_t width = static_cast<size_t>(std::max(bounds.width(), 0));
   const size_t area = width * static_cast<size_t>(std::max(bounds.height(), 0));
   thread_local std::vector<quint16> covers;  // glyphs covering the pixel
@@ -989,6 +1022,70 @@ bool GlyphPixels::SetInto(const DeviceTarget& target, QPoint corner, const QRect
       else
         d[x] = made[x];
   }
+  return true;
+}
+
+GlyphPixels GlyphPixels::Pending(const GlyphLine* lines, size_t count, int hints,
+                                 QImage::Format format) {
+  GlyphPixels pending;
+  pending.hints_ = hints;
+  pending.format_ = format;
+  for (size_t i = 0; i < count; ++i) pending.origins_.push_back(lines[i].origin);
+  return pending;
+}
+
+bool GlyphPixels::SetOnce(const GlyphLine* lines, size_t count, int hints, unsigned source,
+                          const DeviceTarget& target, QPoint corner, const QRect& writable,
+                          QRgb color) {
+  if (target.format != QImage::Format_RGB32 &&
+      target.format != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  if (qAlpha(color) != 255) return false;
+  thread_local GatheredGlyphs gathered;
+  thread_local std::array<const BlendTable*, 8> tables;
+  if (!GatherGlyphs(lines, count, hints, source, tables.size(), gathered)) return false;
+  // The tables of the text's fonts in the colour, each knowing every coverage the text has.
+  const unsigned epoch = LearntTables().epoch;
+  for (size_t f = 0; f < gathered.faces.size(); ++f) {
+    const BlendTable* t =
+        TableFor(gathered.faces[f], gathered.fonts[f], color, target.format, hints);
+    if (!t || !t->usable || (gathered.used[f] & ~t->known).any()) return false;
+    tables[f] = t;
+  }
+  if (LearntTables().epoch != epoch) return false;  // learning one dropped another
+  const QRect area = gathered.bounds.translated(corner) & writable;
+  if (area.isEmpty()) return true;
+  auto rowAt = [&](int y) { return reinterpret_cast<QRgb*>(target.bits + y * target.stride); };
+  // Calls `visit(glyph, coverage row, pixels row, count)` for each of the glyphs' rows inside the
+  // area, glyph after glyph in the order the painter blends them.
+  auto eachRow = [&](const auto& visit) {
+    for (const Placed& glyph : gathered.inked) {
+      const QRect box = glyph.box.translated(corner);
+      const QRect part = box & area;
+      if (part.isEmpty()) continue;
+      const size_t w = static_cast<size_t>(box.width());
+      const uchar* c = glyph.shape->coverage.data() +
+                       static_cast<size_t>(part.top() - box.top()) * w +
+                       static_cast<size_t>(part.left() - box.left());
+      for (int y = part.top(); y <= part.bottom(); ++y, c += w)
+        if (!visit(glyph, c, rowAt(y) + part.left(), part.width())) return false;
+    }
+    return true;
+  };
+  // Nothing is set where a pixel beneath a glyph is not opaque.
+  if (target.format != QImage::Format_RGB32 &&
+      !eachRow([](const Placed&, const uchar* c, const QRgb* d, int n) {
+        for (int x = 0; x < n; ++x)
+          if (c[x] != 0 && qAlpha(d[x]) != 255) return false;
+        return true;
+      }))
+    return false;
+  eachRow([](const Placed& glyph, const uchar* c, QRgb* d, int n) {
+    const BlendTable& t = *tables[static_cast<size_t>(glyph.font)];
+    for (int x = 0; x < n; ++x)
+      if (c[x] != 0) d[x] = Blend(t, c[x], d[x]);
+    return true;
+  });
   return true;
 }
 

@@ -93,6 +93,18 @@ class GlyphPixels {
   static GlyphPixels Make(const GlyphLine* lines, size_t count, int hints, QImage::Format format,
                           unsigned source);
 
+  // The lines' places within a pixel, hints and format, with nothing made of their glyphs yet
+  // (not Usable): what Matches looks at, for a text set by SetOnce that may be set there again.
+  static GlyphPixels Pending(const GlyphLine* lines, size_t count, int hints,
+                             QImage::Format format);
+
+  // Sets the lines' glyphs into the target's pixels as Make's SetInto sets them (the same
+  // pixels), glyph after glyph, keeping nothing: a text set once at a place costs no more than
+  // its glyphs. False, with nothing set, where Make's pixels would not set it.
+  static bool SetOnce(const GlyphLine* lines, size_t count, int hints, unsigned source,
+                      const DeviceTarget& target, QPoint corner, const QRect& writable,
+                      QRgb color);
+
   // Whether the lines stood at the same places within a pixel, with the same hints and format.
   bool Matches(const GlyphLine* lines, size_t count, int hints, QImage::Format format) const;
   // False where the text cannot be set (a glyph the painter draws otherwise, a coverage not learnt,

@@ -5,8 +5,13 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <exception>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace bandpaint {
 
@@ -159,6 +164,22 @@ std::vector<QRect> BandBalance::Bands(const std::vector<QRect>& bands,
 void BandBalance::Measured(int band, double seconds) {
   if (band >= 0 && static_cast<size_t>(band) < measured_.size())
     measured_[static_cast<size_t>(band)] = seconds;
+}
+
+void AdviseLargePages(const QImage& image) {
+#ifdef __linux__
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  constexpr qsizetype kLeastBytes = qsizetype{16} << 20;
+  if (image.sizeInBytes() < kLeastBytes) return;
+  const auto from = reinterpret_cast<std::uintptr_t>(image.constBits());
+  const std::uintptr_t first = (from + kLargePage - 1) & ~(kLargePage - 1);
+  const std::uintptr_t end =
+      (from + static_cast<std::uintptr_t>(image.sizeInBytes())) & ~(kLargePage - 1);
+  // Only a hint: where the system has no large pages to give, the image is paged as before.
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+  (void)image;
+#endif
 }
 
 double ThreadSeconds() {

@@ -80,6 +80,13 @@ class BandBalance {
   std::vector<double> measured_;   // per band of the last Bands: its cost, 0 until measured
 };
 
+// Asks the system to back the pixels of a large image with large memory pages where they are
+// not touched yet. The first touch of a freshly made image costs a page fault for every 4 KiB
+// (a whole diagram painted into an image of a new size touches a hundred megabytes): far more
+// than painting its background. Only the whole large pages inside the image's own bytes are
+// asked for; the pixels stay what they are.
+void AdviseLargePages(const QImage& image);
+
 // The processor time the calling thread has used, in seconds.
 double ThreadSeconds();
 

@@ -503,6 +503,8 @@ void CPertView::FillWholeBackground(QPainter& painter, const QRect& exposed) {
     FillBackground(painter, exposed, colour);
     return;
   }
+  if (painter.device() && painter.device()->devType() == QInternal::Image)
+    bandpaint::AdviseLargePages(*static_cast<const QImage*>(painter.device()));
   bandpaint::BandWorkers& workers = BandThreads();
   const int stripes = (exposed.height() + kStripeRows - 1) / kStripeRows;
   workers.Run(stripes, threads, [&](int k) {
@@ -552,6 +554,8 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
   const std::vector<QRect> balanced = band_balance_.Bands(bands, load, band_rules_.align);
   const QColor background = networkpaint::BackgroundColor(*doc_);
   const bool dividers = doc_->pert_prop->is_show_splitline;
+  // The bands found a 32-bit image under the painter (BandsOf).
+  bandpaint::AdviseLargePages(*static_cast<const QImage*>(painter.device()));
   // Band k of `edges` with the given layers (DrawContext::SharedLayers), on every band's thread.
   const auto paintBands = [&](const std::vector<QRect>& edges, int layers) {
     workers.Run(static_cast<int>(edges.size()), band_rules_.Threads(), [&](int k) {

@@ -92,6 +92,9 @@ class OwnerList {
   std::size_t size() const { return items_.size(); }
   bool empty() const { return items_.empty(); }
   T* operator[](std::size_t index) const { return items_[index].get(); }
+  // Asks for the memory of entry `index` (the owner, not the element), for a sweep that takes
+  // the entries out of order and would otherwise wait for each one.
+  void PrefetchEntry(std::size_t index) const { __builtin_prefetch(&items_[index]); }
   T* front() const { return items_.front().get(); }
   T* back() const { return items_.back().get(); }
   Iterator begin() const { return Iterator(items_.cbegin()); }

@@ -310,6 +310,7 @@ struct ScheduleScratch {
   // By chunk of the write-back: the slots whose works it writes, and whether there were any.
   std::vector<std::vector<int>> write_lists;
   std::vector<char> chunk_wrote;
+  std::vector<int> nodes_to_write;  // the nodes whose fields the write-back writes
   std::vector<int> left;           // the nodes a work that read differently no longer starts at
   std::vector<int> left_ends;      // ... and those a work that moved no longer ends at
   std::vector<std::uint8_t> redo;
@@ -354,7 +355,8 @@ struct ScheduleScratch {
     for (auto* v : {&group, &fill, &fill_end, &early, &late, &event, &first_out, &out_degree,
                     &in_degree, &bound, &least_out, &latest, &order, &position})
       trim(*v, nodes);
-    trim(critical, nodes), trim(dots, nodes), trim(visit, works), trim(visit_marks, works);
+    trim(critical, nodes), trim(dots, nodes), trim(nodes_to_write, nodes), trim(visit, works),
+        trim(visit_marks, works);
     trim(node_map, nodes), trim(fresh_nodes, nodes), trim(freed, works), trim(moved_to, works);
     trim(joining, works), trim(scheduled_spare, works), trim(inserted, works);
   }
@@ -2044,14 +2046,24 @@ class ScheduleRun {
   // works and nodes as they were. Answers whether nothing was.
   bool WriteBack() {
     const size_t nodes = static_cast<size_t>(nodes_);
-    bool wroteNothing = true;
+    // The nodes whose fields changed are listed first and then written, each node's memory
+    // asked for a few nodes ahead: after an edit that moves most times, most nodes change.
+    std::vector<int>& changedNodes = s_.nodes_to_write;
+    changedNodes.clear();
     for (size_t k = 0; k < nodes; ++k) {
       const NodeBack& was = s_.node_back[k];
       if (s_.early[k] == was.early && s_.late[k] == was.late && s_.event[k] == was.event &&
           s_.first_out[k] == was.first_out && s_.critical[k] == was.critical &&
           s_.out_degree[k] == was.out_degree && s_.in_degree[k] == was.in_degree)
         continue;
-      wroteNothing = false;
+      changedNodes.push_back(static_cast<int>(k));
+    }
+    bool wroteNothing = changedNodes.empty();
+    for (size_t n = 0; n < changedNodes.size(); ++n) {
+      if (n + kReadAhead < changedNodes.size())
+        __builtin_prefetch(
+            &doc_.dots[static_cast<size_t>(changedNodes[n + kReadAhead])]->early_time, 1);
+      const size_t k = static_cast<size_t>(changedNodes[n]);
       CPertDot* dot = doc_.dots[k];
       dot->early_time = s_.early[k];
       dot->late_time = s_.late[k];
@@ -2173,9 +2185,11 @@ class ScheduleRun {
   // Writes back what changed of the works in the slots listed in `picked` (every slot in order
   // when null, `count` of them); answers whether anything did. The records tell which works
   // changed; those are written in a second sweep that asks for each work's memory a few works
-  // ahead, since the works lie apart and nearly every write waits for memory otherwise. On a
-  // large plan the slots go in chunks to several threads: each work has one slot, and a chunk
-  // writes only its own works, their records and what was read of them.
+  // ahead, since the works lie apart and nearly every write waits for memory otherwise. The
+  // slots follow the nodes, not the list: the entry of the works list that leads to a work is
+  // asked for twice as far ahead, so that finding the work does not wait for memory either.
+  // On a large plan the slots go in chunks to several threads: each work has one slot, and a
+  // chunk writes only its own works, their records and what was read of them.
   bool WriteBackWorks(const int* picked, size_t count, bool moved) {
     const int chunks = ChunksOfWorks(count);
     std::vector<std::vector<int>>& lists = s_.write_lists;
@@ -2192,10 +2206,14 @@ class ScheduleRun {
         if (MustWriteBack(slot, moved)) list.push_back(static_cast<int>(slot));
       }
       const size_t listed = list.size();
+      const auto& works = doc_.tasks;
       for (size_t n = 0; n < listed; ++n) {
+        if (n + 2 * kReadAhead < listed)
+          works.PrefetchEntry(
+              static_cast<size_t>(s_.back[static_cast<size_t>(list[n + 2 * kReadAhead])].index));
         if (n + kReadAhead < listed) {
           const int index = s_.back[static_cast<size_t>(list[n + kReadAhead])].index;
-          const CPertJob* ahead = doc_.tasks[static_cast<size_t>(index)];
+          const CPertJob* ahead = works[static_cast<size_t>(index)];
           __builtin_prefetch(&ahead->job_type, 1);
           __builtin_prefetch(&ahead->plan_stop_time, 1);
           const WorkInputs* inputs = s_.inputs.data() + index;

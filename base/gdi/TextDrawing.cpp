@@ -682,11 +682,11 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
       return true;
     }
   }
-  laid.pixels.push_back(PlacedPixels{
-      GlyphPixels::Make(lines.data(), lines.size(), hints, target->format, source),
-      {},
-      {0, 0},
-      false});
+  laid.pixels.push_back(
+      PlacedPixels{GlyphPixels::Make(lines.data(), lines.size(), hints, target->format, source),
+                   {},
+                   {0, 0},
+                   false});
   store.bytes += laid.pixels.back().pixels.Bytes();
   return set(laid.pixels.back());
 }

@@ -672,8 +672,8 @@ struct GatheredGlyphs {
 // out in; the shapes no thread looked at yet are drawn run by run. False where the text cannot be
 // set from them: a glyph the painter draws otherwise, one no thread looked at in a run known by
 // its face only, too many fonts, a place out of reach.
-bool GatherGlyphs(const GlyphLine* lines, size_t count, int hints, unsigned source,
-                  size_t maxFonts, GatheredGlyphs& out) {
+bool GatherGlyphs(const GlyphLine* lines, size_t count, int hints, unsigned source, size_t maxFonts,
+                  GatheredGlyphs& out) {
   out.faces.clear();
   out.fonts.clear();
   out.used.clear();
@@ -1037,8 +1037,7 @@ GlyphPixels GlyphPixels::Pending(const GlyphLine* lines, size_t count, int hints
 bool GlyphPixels::SetOnce(const GlyphLine* lines, size_t count, int hints, unsigned source,
                           const DeviceTarget& target, QPoint corner, const QRect& writable,
                           QRgb color) {
-  if (target.format != QImage::Format_RGB32 &&
-      target.format != QImage::Format_ARGB32_Premultiplied)
+  if (target.format != QImage::Format_RGB32 && target.format != QImage::Format_ARGB32_Premultiplied)
     return false;
   if (qAlpha(color) != 255) return false;
   thread_local GatheredGlyphs gathered;

@@ -102,8 +102,7 @@ class GlyphPixels {
   // pixels), glyph after glyph, keeping nothing: a text set once at a place costs no more than
   // its glyphs. False, with nothing set, where Make's pixels would not set it.
   static bool SetOnce(const GlyphLine* lines, size_t count, int hints, unsigned source,
-                      const DeviceTarget& target, QPoint corner, const QRect& writable,
-                      QRgb color);
+                      const DeviceTarget& target, QPoint corner, const QRect& writable, QRgb color);
 
   // Whether the lines stood at the same places within a pixel, with the same hints and format.
   bool Matches(const GlyphLine* lines, size_t count, int hints, QImage::Format format) const;

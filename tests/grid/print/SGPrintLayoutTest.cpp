@@ -292,7 +292,7 @@ std::vector<QImage> PrintSheetPages(CSGCellType* type) {
   grid.SetCellAlignment(2, 12, 0x4 | 0x10);
   grid.SetCellText(3, 20, QStringLiteral("合并"));
   grid.JoinCells(3, 20, 3, 50);  // across both bands
-  grid.SetColWidth(4, 2000);      // alone on its pages, cut at the edge
+  grid.SetColWidth(4, 2000);     // alone on its pages, cut at the edge
   grid.SetPrintOptions(1, 1);
   grid.SetPrintOptions(2, 1);
   std::vector<QImage> pages;

@@ -31,6 +31,20 @@ constexpr short kAlignRight = 0x2;
 constexpr short kAlignCentre = 0x4;
 constexpr short kAlignBottom = 0x10;
 constexpr short kAlignVCentre = 0x20;
+
+// The top of a one-line text `th` high in `rect`, by the cell's vertical alignment.
+int TextTop(short align, const QRect& rect, int th) {
+  if (align & kAlignVCentre) return rect.y() + (rect.height() - th) / 2;
+  if (align & kAlignBottom) return rect.y() + rect.height() - th - 1;
+  return rect.y() + 1;
+}
+
+// The left edge of a text `tw` wide between `tl` and `tr`, by the cell's horizontal alignment.
+int TextLeft(short align, int tl, int tr, int tw, int margin) {
+  if (align & kAlignCentre) return tl + (tr - tl - tw) / 2;
+  if (align & kAlignRight) return tr - margin - tw;
+  return tl + margin;
+}
 // Extended style bits the base reads.
 constexpr int kExSingleLine = 0x1;
 constexpr int kExWordWrap = 0x2;
@@ -378,13 +392,7 @@ void CSGCellType::DrawText(QPainter* dc, const QRect& rect, int offset, int col,
   const short align = cell->GetAlignment();
   const int margin = sheet.text_margin;
   const int th = fm.height();
-  int y;
-  if (align & kAlignVCentre)
-    y = rect.y() + (rect.height() - th) / 2;
-  else if (align & kAlignBottom)
-    y = rect.y() + rect.height() - th - 1;
-  else
-    y = rect.y() + 1;
+  const int y = TextTop(align, rect, th);
   dc->setPen(textColor);
 
   if (ex & kExWordWrap) {
@@ -413,13 +421,7 @@ void CSGCellType::DrawText(QPainter* dc, const QRect& rect, int offset, int col,
     // The text's own left edge lies `offset` left of this cell when it runs in from there.
     const int tl = textRect.left(), tr = textRect.right() + 1;
     const int tw = printing ? fm.horizontalAdvance(text) : AdvanceOf(kept, text);
-    int x;
-    if (align & kAlignCentre)
-      x = tl + (tr - tl - tw) / 2;
-    else if (align & kAlignRight)
-      x = tr - margin - tw;
-    else
-      x = tl + margin;
+    const int x = TextLeft(align, tl, tr, tw, margin);
     const QRect clip = rect.adjusted(offset < 0 ? -1 : 0, 0, 0, 0);
     const int state = SGXPThemes::StateFromFlags(selected != 0, current != 0);
     if (!DrawThemedText(dc, x, y, clip, text, int(text.size()),
@@ -634,21 +636,9 @@ int CSGCellType::PrintCellBatched(QPainter* dc, CSGPrintBatch* batch, const QRec
       const short align = cell->GetAlignment();
       const int margin = sheet.text_margin;
       const int th = fm.height();
-      int y;
-      if (align & kAlignVCentre)
-        y = inner.y() + (inner.height() - th) / 2;
-      else if (align & kAlignBottom)
-        y = inner.y() + inner.height() - th - 1;
-      else
-        y = inner.y() + 1;
+      const int y = TextTop(align, inner, th);
       const int tl = inner.left(), tr = inner.right() + 1;
-      int x;
-      if (align & kAlignCentre)
-        x = tl + (tr - tl - tw) / 2;
-      else if (align & kAlignRight)
-        x = tr - margin - tw;
-      else
-        x = tl + margin;
+      const int x = TextLeft(align, tl, tr, tw, margin);
       // DrawText clips a text that leaves the inner rectangle; one inside it stays inside its
       // cell and needs no clip unless the cell itself is cut (at the page edge, or when the
       // text runs on past the cell).

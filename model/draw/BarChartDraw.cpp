@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "base/DayLength.h"
 #include "base/IntMath.h"
@@ -173,15 +174,8 @@ void BarChart::DrawBars(CDC* dc, const RECT& area, const PageRows& rows, const R
   std::vector<BarFrontLine> fronts;
   if (pass >= 1) fronts = FrontLines(rows);
   const int64_t pitch = RowPitch();
-  const int64_t perPage =
-      p.show_pagesel == 0 ? std::max(p.row_perpage > 0 ? p.row_perpage : 30, 1) : 0;
-  const int64_t offset = (int64_t{Page()} - 1) * perPage;
-  // Flags and connectors reach a row beyond their own: the rows from the one above the clip to
-  // the one below it.
-  const int64_t first = std::max<int64_t>(
-      {rows.first, 1, offset + 1 - FloorDiv(int64_t{area.top} + 2 * pitch - clip.top, pitch)});
-  const int64_t last = std::min<int64_t>(
-      rows.last, offset + 1 + FloorDiv(int64_t{clip.bottom} - area.top + pitch, pitch));
+  const int64_t offset = RowOffset();
+  const auto [first, last] = RowsReaching(rows, area.top, clip.top, clip.bottom);
   for (int64_t e = first; e <= last; ++e) {
     const int64_t r = e - offset;
     const int64_t top = int64_t{area.top} + (r - 1) * pitch;
@@ -243,38 +237,65 @@ void BarChart::DrawRowBars(CDC* dc, CPertJob& w, int row) const {
 }
 
 void BarChart::DrawGrid(CDC* dc, const RECT& area, const RECT& clip) const {
-  const CPertProp& p = *doc_.pert_prop;
-  const RECT& bars = doc_.page.bar_rect;
-  const int64_t pitch = RowPitch();
-  const int64_t perPage =
-      p.show_pagesel == 0 ? std::max(p.row_perpage > 0 ? p.row_perpage : 30, 1) : 0;
-  const int64_t offset = (int64_t{Page()} - 1) * perPage;
-  const auto middle = [&](int position) {
-    return std::clamp<int64_t>(int64_t{area.top} + (position - offset - 1) * pitch + pitch / 2,
-                               bars.top, bars.bottom);
-  };
   dc->SelectPen(workpaint::KindPen(doc_, 1));
   // A line whose pen reaches no pixel of the clip is left out.
   const int64_t reach = 2 + static_cast<int64_t>(std::ceil(dc->GetPen().widthF()));
   const bool clipped = clip.right > clip.left && clip.bottom > clip.top;
+  constexpr int64_t kEverywhere = std::numeric_limits<int64_t>::max() / 4;
+  const std::vector<ChartLook::Link> lines =
+      clipped ? LinkLines(area.top, reach, clip.top, clip.bottom)
+              : LinkLines(area.top, reach, -kEverywhere, kEverywhere);
   dc->HoldingVerticalLines([&] {
-    for (size_t i = 1; i + 1 < doc_.dots.size(); ++i) {
-      const CPertDot* node = doc_.dots[i];
-      if (!node || node->in_degree == 0 || node->out_degree == 0) continue;
-      if (node->row_min >= node->row_max) continue;
-      const int64_t y1 = middle(node->row_max);
-      const int64_t y2 = middle(node->row_min);
-      if (clipped &&
-          (std::max(y1, y2) + reach < clip.top || std::min(y1, y2) - reach > clip.bottom))
-        continue;
-      const int x = LinkLineX(*node);
-      if (x < bars.left || x > bars.right) continue;
-      if (clipped && (x + reach < clip.left || x - reach > clip.right)) continue;
-      if (y1 == y2) continue;
-      dc->MoveTo(x, Sat(y1));
-      dc->LineTo(x, Sat(y2));
+    for (const ChartLook::Link& line : lines) {
+      if (clipped && (line.x + reach < clip.left || line.x - reach > clip.right)) continue;
+      dc->MoveTo(line.x, Sat(line.bottom));
+      dc->LineTo(line.x, Sat(line.top));
     }
   });
+}
+
+int64_t BarChart::RowOffset() const {
+  const CPertProp& p = *doc_.pert_prop;
+  const int64_t perPage =
+      p.show_pagesel == 0 ? std::max(p.row_perpage > 0 ? p.row_perpage : 30, 1) : 0;
+  return (int64_t{Page()} - 1) * perPage;
+}
+
+std::pair<int64_t, int64_t> BarChart::RowsReaching(const PageRows& rows, int64_t areaTop,
+                                                   int64_t top, int64_t bottom) const {
+  const int64_t pitch = RowPitch();
+  const int64_t offset = RowOffset();
+  // From the row above the band to the row below it.
+  return {
+      std::max<int64_t>({rows.first, 1, offset + 1 - FloorDiv(areaTop + 2 * pitch - top, pitch)}),
+      std::min<int64_t>(rows.last, offset + 1 + FloorDiv(bottom - areaTop + pitch, pitch))};
+}
+
+std::vector<ChartLook::Link> BarChart::LinkLines(int64_t areaTop, int64_t reach, int64_t top,
+                                                 int64_t bottom) const {
+  const RECT& bars = doc_.page.bar_rect;
+  const int64_t pitch = RowPitch();
+  const int64_t offset = RowOffset();
+  const auto middle = [&](int position) {
+    return std::clamp<int64_t>(areaTop + (position - offset - 1) * pitch + pitch / 2, bars.top,
+                               bars.bottom);
+  };
+  std::vector<ChartLook::Link> lines;
+  for (size_t i = 1; i + 1 < doc_.dots.size(); ++i) {
+    const CPertDot* node = doc_.dots[i];
+    if (!node || node->in_degree == 0 || node->out_degree == 0) continue;
+    if (node->row_min >= node->row_max) continue;
+    const int64_t y1 = middle(node->row_max);
+    const int64_t y2 = middle(node->row_min);
+    if (y1 == y2) continue;
+    const int64_t high = std::min(y1, y2);
+    const int64_t low = std::max(y1, y2);
+    if (low + reach < top || high - reach > bottom) continue;
+    const int x = LinkLineX(*node);
+    if (x < bars.left || x > bars.right) continue;
+    lines.push_back({static_cast<int>(i), x, high, low});
+  }
+  return lines;
 }
 
 void BarChart::DrawBarOfWork(CPertWork& w, CDC* dc, int kind, const RECT& rect) const {
@@ -541,14 +562,8 @@ ChartLook BarChart::Look(int from, int to) const {
   // The rows whose drawing reaches into the band, as DrawBars finds them.
   const PageRows rows = PageRowRange();
   const RECT area = BarArea();
-  const int64_t pitch = RowPitch();
-  const int64_t perPage =
-      p.show_pagesel == 0 ? std::max(p.row_perpage > 0 ? p.row_perpage : 30, 1) : 0;
-  const int64_t offset = (int64_t{Page()} - 1) * perPage;
-  const int64_t first = std::max<int64_t>(
-      {rows.first, 1, offset + 1 - FloorDiv(int64_t{area.top} + 2 * pitch - from, pitch)});
-  const int64_t last =
-      std::min<int64_t>(rows.last, offset + 1 + FloorDiv(int64_t{to} - area.top + pitch, pitch));
+  const int64_t offset = RowOffset();
+  const auto [first, last] = RowsReaching(rows, area.top, from, to);
   look.first_row = Sat(first - offset);
   for (int64_t e = first; e <= last; ++e) {
     FingerprintDC row;
@@ -584,25 +599,8 @@ ChartLook BarChart::Look(int from, int to) const {
 
   // The link lines at the nodes that reach into the band, as DrawGrid draws them.
   if (p.is_show_line) {
-    const RECT& bars = doc_.page.bar_rect;
     look.link_reach = 2 + static_cast<int>(std::ceil(workpaint::KindPen(doc_, 1).widthF()));
-    const auto middle = [&](int position) {
-      return std::clamp<int64_t>(int64_t{area.top} + (position - offset - 1) * pitch + pitch / 2,
-                                 bars.top, bars.bottom);
-    };
-    for (size_t i = 1; i + 1 < doc_.dots.size(); ++i) {
-      const CPertDot* node = doc_.dots[i];
-      if (!node || node->in_degree == 0 || node->out_degree == 0) continue;
-      if (node->row_min >= node->row_max) continue;
-      const int64_t y1 = middle(node->row_max);
-      const int64_t y2 = middle(node->row_min);
-      const int64_t top = std::min(y1, y2);
-      const int64_t bottom = std::max(y1, y2);
-      if (y1 == y2 || bottom + look.link_reach < from || top - look.link_reach > to) continue;
-      const int x = LinkLineX(*node);
-      if (x < bars.left || x > bars.right) continue;
-      look.links.push_back({static_cast<int>(i), x, top, bottom});
-    }
+    look.links = LinkLines(area.top, look.link_reach, from, to);
   }
   look.frame = frame.hash;
   return look;

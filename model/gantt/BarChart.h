@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/WinTypes.h"
@@ -165,6 +166,16 @@ class BarChart {
                 int pass);
   void DrawRowBars(CDC* dc, CPertJob& work, int row) const;
   void DrawGrid(CDC* dc, const RECT& area, const RECT& clip) const;
+  // The list position before the drawn page's first row.
+  std::int64_t RowOffset() const;
+  // The list positions first..last whose drawing reaches into top..bottom of the bar area
+  // starting at `areaTop` (flags and connectors reach a row beyond their own).
+  std::pair<std::int64_t, std::int64_t> RowsReaching(const PageRows& rows, std::int64_t areaTop,
+                                                     std::int64_t top, std::int64_t bottom) const;
+  // The link lines at the nodes, by node, in the bar area starting at `areaTop`, whose pen
+  // (`reach` beside the line) meets top..bottom.
+  std::vector<ChartLook::Link> LinkLines(std::int64_t areaTop, std::int64_t reach, std::int64_t top,
+                                         std::int64_t bottom) const;
   // Whether a paint over the clip reaches the notes box.
   bool ReachesNotes(const RECT& clip) const;
   void DrawConnectors(CDC* dc, const CPertWork& work, const RECT& bar,

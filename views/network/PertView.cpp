@@ -601,8 +601,8 @@ void CPertView::PaintOverlays(CDC& dc, const QRect& exposed) {
   // after the project start.
   const CPertProp& prop = *doc_->pert_prop;
   const QRect client = viewport()->rect();
-  // The boxes stand in the window's top-right corner, 150 pixels wide.
-  if (prop.date_gap && exposed.right() >= client.right() - 160)
+  // The boxes stand in the window's top-right corner.
+  if (prop.date_gap && exposed.right() >= client.right() - kCornerBoxesReach)
     doc_->DrawProjectEndBox(
         &dc, RECT{client.left(), client.top(), client.right() + 1, client.bottom() + 1});
   const bool keys =

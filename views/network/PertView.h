@@ -438,6 +438,8 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   bool UpdateCommand(int id, CommandState& state) const;
   // The project-end box and the hover card, over everything else, in client pixels.
   void PaintOverlays(CDC& dc, const QRect& exposed);
+  // How far left of the window's right edge the project-end box and its milestone boxes reach.
+  static constexpr int kCornerBoxesReach = 160;
   // The plan's pass over a large exposed area of an image, painted in bands by several threads
   // (BandedPaint.h); false, with nothing painted, where the area is not painted so.
   bool PaintPlanInBands(QPainter& painter, const QRect& exposed, const DrawContext& ctx);

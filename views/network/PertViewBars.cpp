@@ -295,7 +295,8 @@ void CPertView::RepaintBarStep(const RECT& seen, const gantt::ChartLook& before,
     const auto boxes = static_cast<long long>(WholePlanLists::ProjectEndMilestones(*doc_).size());
     const int height =
         static_cast<int>(std::min<long long>(client.height(), 6 + 100 * (boxes + 1)));
-    region += QRect(client.right() - 160, client.top(), 161, height);
+    region +=
+        QRect(client.right() - kCornerBoxesReach, client.top(), kCornerBoxesReach + 1, height);
   }
   region &= client;
   bar_step_region_ = region;

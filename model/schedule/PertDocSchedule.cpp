@@ -141,6 +141,14 @@ struct ReadAsBefore {
   std::vector<std::int32_t> rest_before;  // the calendar's counts
 };
 
+// A milestone of the network as read, by place in the list.
+struct MilestoneRead {
+  int index;
+  int from;
+  int to;
+  int finish;  // its requested finish
+};
+
 // What the passes of a computation gave before the steps after them, kept for the next: one
 // that reads the same but in a few works gives the same elsewhere, and runs the passes only
 // where something can change.
@@ -151,6 +159,10 @@ struct PassResults {
   // pass and the node times of the scheduled pass.
   std::vector<int> early, late, event;
   std::vector<int> out_degree, in_degree;
+  // The milestones of the network as read, by the node ids the next computation reads: one
+  // that reads only the works that changed takes the others' from here. The passes are not
+  // reused on a plan with milestones (see MayReuseKeptResults).
+  std::vector<MilestoneRead> milestones;
 };
 
 // A work's times as a scheduled pass left them in its record.
@@ -212,14 +224,6 @@ constexpr std::uint8_t kKeyWork = 1;          // is_keywork is 1
 constexpr std::uint8_t kKeyWorkOther = 2;     // is_keywork is neither 0 nor 1
 constexpr std::uint8_t kReadAsAssistant = 4;  // job_type is the assistant kind
 constexpr std::uint8_t kOwnCalendar = 8;      // is_valid_vaction is set
-
-// A milestone of the network as read, by place in the list.
-struct MilestoneRead {
-  int index;
-  int from;
-  int to;
-  int finish;  // its requested finish
-};
 
 // An assistant work of the network: it lasts no time or becomes an ordinary work once the
 // degrees of its nodes are known. Its record as read, and what its slot held before.
@@ -345,6 +349,7 @@ struct ScheduleScratch {
     for (auto* v : {&kept.early, &kept.late, &kept.event, &kept.out_degree, &kept.in_degree,
                     &pass_late, &pass_event})
       if (trim(*v, nodes)) kept.read.valid = false;
+    if (trim(kept.milestones, works)) kept.read.valid = false;
     trim(redo, nodes), trim(left, works), trim(left_ends, works), trim(changed_works, works);
     trim(forecast, works), trim(stage, works), trim(stage_back, works);
     trim(back_arcs, works), trim(milestones, works), trim(released, works);
@@ -448,7 +453,7 @@ class ScheduleRun {
     reuse_ = false;
     // Asked once: the answer walks every work of the network.
     const bool repeats = passes.size() == 2 && SecondPassRepeatsTheFirst();
-    const bool keep = repeats && s_.milestones.empty() && s_.assistants.empty();
+    const bool keep = repeats && s_.assistants.empty();
     if (passes[0].copyForecast) doc_.estimate_duration = doc_.total_time;
     if (passes.size() < 2) {
       if (passes[0].copyForecast) forecast_ = ForecastTimes::kLastPass;
@@ -517,10 +522,16 @@ class ScheduleRun {
   // ---- reusing the results of the last computation ----
 
   // Keeps what the passes gave, by the node ids the next computation will read: the second
-  // pass repeated the first, every work runs with the numbering and none is a milestone or an
-  // assistant work, so that each time is a function of the times before (after) it alone.
+  // pass repeated the first, every work runs with the numbering and none is an assistant work.
+  // Without milestones each time is then a function of the times before (after) it alone, and
+  // the next computation may reuse the times; with them it reuses the reading alone.
   void KeepResults(unsigned passBits) {
     PassResults& kept = s_.kept;
+    kept.milestones.assign(s_.milestone_reads.begin(), s_.milestone_reads.end());
+    for (MilestoneRead& m : kept.milestones) {
+      m.from = s_.position[static_cast<size_t>(m.from)];
+      m.to = s_.position[static_cast<size_t>(m.to)];
+    }
     const size_t nodes = static_cast<size_t>(nodes_);
     for (std::vector<int>* v :
          {&kept.early, &kept.late, &kept.event, &kept.out_degree, &kept.in_degree})
@@ -1135,6 +1146,8 @@ class ScheduleRun {
   // a full pass gives anew. Answers false, having changed nothing, when a work changed its place
   // or too many changed: then they are all read.
   bool ReadChangedWorks(bool& asBefore) {
+    // The kept milestones follow neither nodes nor works that an edit added.
+    if (mapped_ && !s_.kept.milestones.empty()) return false;
     std::vector<int>& changed = s_.changed_works;  // those in place, then those that move
     std::vector<int>& moving = s_.visit;
     const bool found = mapped_ ? FindChangedWorks<true>(changed, moving)
@@ -1177,8 +1190,26 @@ class ScheduleRun {
         ReadWork<true, false>(at, *doc_.tasks[at], slot, asBefore, out);
     }
     MergeRead(out);
+    if (!s_.kept.milestones.empty()) TakeKeptMilestones(changed);
     ++ReadChangedOnlyCount();
     return true;
+  }
+
+  // After a reading of the works that changed (`changed`, by list index): the milestones the
+  // last computation read of the others join those read now, in list order.
+  void TakeKeptMilestones(const std::vector<int>& changed) {
+    std::vector<int>& reread = s_.fill;
+    reread.assign(changed.begin(), changed.end());
+    std::ranges::sort(reread);
+    std::vector<MilestoneRead>& read = s_.milestone_reads;
+    const std::vector<MilestoneRead>& kept = s_.kept.milestones;
+    const size_t fresh = read.size();
+    for (const MilestoneRead& m : kept)
+      if (!std::ranges::binary_search(reread, m.index)) read.push_back(m);
+    if (fresh > 0)
+      std::ranges::inplace_merge(
+          read, read.begin() + static_cast<std::ptrdiff_t>(fresh),
+          [](const MilestoneRead& a, const MilestoneRead& b) { return a.index < b.index; });
   }
 
   // Reads the works from `first` on into their records: with `kDirect` straight into the slots

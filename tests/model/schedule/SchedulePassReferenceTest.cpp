@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -1333,4 +1334,78 @@ TEST(ScheduleReference, EditsMovingMostOfThePlanGiveWhatAFreshComputationGives) 
   // passes and write-back once the edit was seen to move most of the plan.
   EXPECT_GT(reusedStarted, edits / 4);
   EXPECT_EQ(wroteChangedOnly, 0);
+}
+
+// Deep plans with milestones, one of them closing the network (its requested finish bounds the
+// late time of its start node), edited in a work at a time: durations and the other small
+// edits, the closing milestone's requested finish, another milestone's, and works made
+// milestones and ordinary works again. The computations after these edits read only the works
+// that changed, taking the milestones of the others from the computation before, and must
+// leave the plan as the reference does.
+TEST(ScheduleReference, EditsOfAPlanWithMilestonesReadOnlyTheWorksThatChanged) {
+  int computed = 0;
+  const long readChangedBefore = schedule::ComputationsReadingChangedWorksOnly();
+  for (unsigned seed = 81; seed <= 84; ++seed) {
+    const sweep::ScopedChunking chunking(seed >= 83 ? 37 : 0);
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    constexpr int kNodes = 300;
+    CPertDoc doc;
+    CPertDoc reference;
+    for (CPertDoc* d : {&doc, &reference}) {
+      GenerateDeepChain(*d, seed, kNodes, true);
+      const testsupport::PlanBuilder plan(*d);
+      plan.GrowNodes(kNodes + 1);
+      plan.Add(kNodes, kNodes + 1, 0, 3, testsupport::kNoRow);
+    }
+    const size_t closing = doc.tasks.size() - 1;
+    for (int round = 0; round < 2; ++round) {
+      doc.ComputeSchedule();
+      ReferenceComputeSchedule(reference);
+      ASSERT_EQ(Differences(State(doc), State(reference)), "") << "settling, round " << round;
+    }
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int low, int high) {
+      return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    const int works = static_cast<int>(doc.tasks.size()) - 1;
+    for (int round = 0; round < 32; ++round) {
+      size_t i = static_cast<size_t>(pick(1, works - 1));
+      std::string made;
+      std::function<void(CPertJob&)> edit;
+      switch (round % 4) {
+        case 0: {
+          const SmallEdit& small = DrawSmallEdit(pick(0, kSmallEditWeights - 1));
+          const int amount = pick(1, 7) * (pick(0, 1) == 0 ? 1 : -1);
+          made = small.what;
+          edit = [&small, amount](CPertJob& w) { small.apply(w, amount); };
+          break;
+        }
+        case 1: {
+          i = closing;
+          const int finish = doc.total_time - pick(0, 4) * static_cast<int>(kDay) / 2;
+          made = "closing milestone's finish";
+          edit = [finish](CPertJob& w) { w.ask_stop_time = finish; };
+          break;
+        }
+        case 2:
+          while (i < closing && doc.tasks[i]->job_type != 3) ++i;
+          made = "a milestone's finish";
+          edit = [](CPertJob& w) { w.ask_stop_time = w.compute_stop_time + kDay; };
+          break;
+        default:
+          while (i < closing && doc.tasks[i]->job_type != 0 && doc.tasks[i]->job_type != 3) ++i;
+          made = "milestone or not";
+          edit = [](CPertJob& w) { w.job_type = w.job_type == 3 ? 0 : 3; };
+          break;
+      }
+      SCOPED_TRACE(testing::Message() << "round " << round << ": " << made << " of work " << i);
+      for (CPertDoc* d : {&doc, &reference}) edit(*d->tasks[i]);
+      doc.ComputeSchedule();
+      ReferenceComputeSchedule(reference);
+      ASSERT_EQ(Differences(State(doc), State(reference)), "");
+      ++computed;
+    }
+  }
+  const long readChanged = schedule::ComputationsReadingChangedWorksOnly() - readChangedBefore;
+  EXPECT_GT(readChanged, computed / 2) << readChanged << " of " << computed;
 }

@@ -51,6 +51,7 @@ struct SizeCache {
   LOGFONTW last_font{};                      // the font asked for last, and its number
   unsigned last_number = 0;
   bool has_last = false;
+  std::uint64_t asked = 0;  // the calls of Measure on this thread
 };
 constexpr qsizetype kMaxRemembered = 1 << 19;
 constexpr size_t kMaxFonts = 1 << 12;
@@ -113,6 +114,7 @@ void Install(const ITextMeasurer* measurer) {
 
 bool Measure(const LOGFONTW& font, const QString& text, SIZE& size) {
   SizeCache& cache = Cache();
+  ++cache.asked;
   if (cache.sizes.size() >= kMaxRemembered) cache.sizes.clear();
   TextKey key{font, text};
   if (const auto it = cache.sizes.constFind(key); it != cache.sizes.cend()) {
@@ -141,6 +143,8 @@ bool Measure(const LOGFONTW& font, const QString& text, SIZE& size) {
   cache.sizes.insert(std::move(key), size);
   return true;
 }
+
+std::uint64_t AskedOnThisThread() { return Cache().asked; }
 
 unsigned Generation() { return g_generation.load(); }
 

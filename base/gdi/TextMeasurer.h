@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 #include "base/WinTypes.h"
 
@@ -50,7 +51,11 @@ void Install(const ITextMeasurer* measurer);
 // made; such an answer is not remembered.
 bool Measure(const LOGFONTW& font, const QString& text, SIZE& size);
 
-// The same, for callers that take a zero size for a font that cannot be made.
+// How many sizes this thread has asked Measure for, remembered or not: for the tests of callers
+// that keep sizes of their own and should not ask again.
+std::uint64_t AskedOnThisThread();
+
+// The same as Measure, for callers that take a zero size for a font that cannot be made.
 inline SIZE Extent(const LOGFONTW& font, const QString& text) {
   SIZE size;
   Measure(font, text, size);

@@ -195,6 +195,26 @@ void CPertWork::CopyWorkValues(const CPertWork& other) {
   group = other.group;
 }
 
+void CPertWork::TakeMeasuredTexts(const CPertWork& other) {
+  if (this == &other) return;
+  const MeasuredTexts& from = other.measured_texts_;
+  MeasuredTexts& to = measured_texts_;
+  // The kept names hold the characters the keys below name alive, as they do in `other`.
+  AssignText(to.name, from.name);
+  AssignText(to.foreign_name, from.foreign_name);
+  to.generation = from.generation;
+  to.font = from.font;
+  to.days = from.days;
+  to.id = from.id;
+  to.with_id = from.with_id;
+  to.name_size = from.name_size;
+  to.foreign_name_size = from.foreign_name_size;
+  to.duration_size = from.duration_size;
+  if (!(name_widths_ == other.name_widths_)) name_widths_ = other.name_widths_;
+  name_key_ = other.name_key_;
+  foreign_key_ = other.foreign_key_;
+}
+
 void CPertWork::CopyFrom(const CPertWork& other) {
   if (this == &other) return;
   CopyWorkValues(other);

@@ -126,6 +126,10 @@ class alignas(64) CPertWork : public CPertCell {
   // and the measurer, without looking at the duration text or the kept texts (a relayout needs
   // only the names' widths).
   void MeasureNames(const TextMeasure::FontHint& hint, int& nameWidth, int& foreignNameWidth);
+  // Takes what MeasureText kept of the other work's texts, for a copy of that work (an undo
+  // snapshot's, or the work an undo brings back): the copy's texts are then known without
+  // measuring them again, while they stay those of the other work in the same font.
+  void TakeMeasuredTexts(const CPertWork& other);
   virtual bool DrawElement(CDC* dc, const RECT& clip, int plain);
   // The name in the text band above the work's line and the duration below it, by the
   // settings' language and the work's name position and fitting. When the id comes to replace

@@ -124,6 +124,8 @@ void AssignWorkValues(CPlanContext* doc, CPertJob& to, const CPertJob& from) {
   to.doc = doc;
   to.CPertWork::CopyFrom(from);
   CompleteWork(to, from);
+  // The same texts: the relayout after an undo measures none of them again.
+  to.TakeMeasuredTexts(from);
   to.info_rect = RECT{};  // the notes box places its cards again when it draws
   CopyList(to.plan_change, from.plan_change,
            [](const CPlanChange& change) { return std::make_unique<CPlanChange>(change); });

@@ -38,8 +38,12 @@ void CUndoStack::Push(CPertDoc& doc) {
 }
 
 bool CUndoStack::PrepareStorage(CPertDoc& doc) {
-  if (reusable_ || spare_ || !undo_.empty() || !redo_.empty() || !withheld_redo_.empty())
-    return false;
+  if (spare_ || !undo_.empty() || !redo_.empty()) return false;
+  return PrepareNextStorage(doc);
+}
+
+bool CUndoStack::PrepareNextStorage(CPertDoc& doc) {
+  if (!NeedsStorage()) return false;
   reusable_ = std::make_unique<CPertUndo>();
   doc.SaveOrRestoreUndo(*reusable_, false);
   return true;

@@ -19,8 +19,10 @@
 //
 // The first push of a session has no such storage and makes a copy of every element on memory
 // the program has not used before, which on a large plan costs many times what a copy in place
-// does. PrepareStorage makes that storage ahead of the first edit (the view asks for it once the
-// plan is shown, while the planner looks at it), so that the first edit copies in place too.
+// does, and so does every push while the undo list is still filling up (nothing has left the
+// lists yet). PrepareStorage makes that storage ahead of the first edit, and PrepareNextStorage
+// ahead of any later one (the view asks for it once the plan or the edit is shown, while the
+// planner looks at it), so that those edits copy in place too.
 #pragma once
 
 #include <deque>
@@ -56,6 +58,14 @@ class CUndoStack : public IUndoSeam {
   // of `doc` that is no undo step (nothing can be undone or redone with it) and that the next
   // push takes the plan over in place. Answers whether it made one.
   bool PrepareStorage(CPertDoc& doc);
+  // The same while the lists hold steps, after an edit or an undo: makes the storage of the next
+  // push when that push would otherwise copy the plan onto new memory (no storage is kept and
+  // the push lets no withheld redo list go). The view asks for it after the paint that shows an
+  // edit, so that the next edit copies in place and the planner does not wait for the memory.
+  // The lists and what can be undone or redone stay as they are. Answers whether it made one.
+  bool PrepareNextStorage(CPertDoc& doc);
+  // Whether PrepareNextStorage would make storage now.
+  bool NeedsStorage() const { return !reusable_ && withheld_redo_.empty(); }
 
   bool CanUndo() const { return !undo_.empty(); }
   bool CanRedo() const { return !redo_.empty(); }

@@ -655,15 +655,17 @@ void CPertView::paintEvent(QPaintEvent* event) {
 }
 
 void CPertView::PrepareUndoStorageLater() {
-  if (undo_storage_posted_ || !doc_) return;
+  if (undo_storage_posted_ || !doc_ || !undo_.NeedsStorage()) return;
   undo_storage_posted_ = true;
-  // Once the plan is shown, while the planner looks at it: the first edit then copies the plan
-  // in place (CUndoStack::PrepareStorage).
+  // Once the plan is shown, and again after the paint that shows an edit, while the planner
+  // looks at it: the next edit then copies the plan in place instead of onto new memory, which
+  // on a large plan costs several times the rest of the edit (CUndoStack::PrepareNextStorage).
   QTimer::singleShot(0, this, [this] {
+    undo_storage_posted_ = false;
     if (!doc_) return;
     QElapsedTimer clock;
     clock.start();
-    if (undo_.PrepareStorage(*doc_))
+    if (undo_.PrepareNextStorage(*doc_))
       latency_.Note("undo storage prepared in", clock.nsecsElapsed());
   });
 }

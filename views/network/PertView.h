@@ -345,8 +345,9 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  // After the first paint, once: the undo list prepares the storage of the first edit's
-  // snapshot (CUndoStack::PrepareStorage).
+  // After a paint, when the undo list keeps no storage for the next edit's snapshot (the first
+  // paint, and the paint after an edit or an undo): the list prepares it once the paint is done
+  // (CUndoStack::PrepareNextStorage).
   void PrepareUndoStorageLater();
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
@@ -401,7 +402,7 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   std::vector<CPertWork*> selection_;
   QRect feedback_;  // client coordinates, empty for none
   bool update_posted_ = false;
-  bool undo_storage_posted_ = false;  // the undo storage is prepared after the first paint
+  bool undo_storage_posted_ = false;  // the undo storage is prepared after this paint
   // Edit tools.
   CToolRegistry* tools_ = nullptr;
   ToolState tool_state_;

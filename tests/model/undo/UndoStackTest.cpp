@@ -4,12 +4,14 @@
 // taken over older ones and works share their resource counters with the snapshots.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <random>
 #include <utility>
 #include <vector>
 
+#include "base/gdi/TextMeasurer.h"
 #include "common/NetworkFixture.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertGroup.h"
@@ -272,6 +274,87 @@ TEST_F(UndoRandomRun, StorageMadeAheadIsNoStepAndTheFirstPushCopiesOverIt) {
   EXPECT_EQ(State(), after);
   // A stack that holds a step makes no storage.
   EXPECT_FALSE(stack.PrepareStorage(doc));
+}
+
+// While the lists hold steps, storage for the next push is made when that push would find none
+// (not when it has some, nor when it will take a withheld redo list); it is no step, and the
+// push copies over it: undo and redo give back each state byte for byte.
+TEST_F(UndoRandomRun, StorageMadeAfterAnEditIsNoStepAndTheNextPushCopiesOverIt) {
+  for (int i = 0; i < 5; ++i) Step();
+  const QByteArray first = State();
+  stack.Push(doc);
+  for (int i = 0; i < 8; ++i) Edit();
+  EXPECT_FALSE(stack.has_storage());
+  ASSERT_TRUE(stack.NeedsStorage());
+  ASSERT_TRUE(stack.PrepareNextStorage(doc));
+  EXPECT_TRUE(stack.has_storage());
+  EXPECT_EQ(stack.undo_count(), 1);
+  EXPECT_EQ(stack.redo_count(), 0);
+  EXPECT_FALSE(stack.PrepareNextStorage(doc)) << "one is kept";
+  for (int i = 0; i < 8; ++i) Edit();
+  const QByteArray second = State();
+  stack.Push(doc);
+  EXPECT_FALSE(stack.has_storage()) << "the push took it";
+  for (int i = 0; i < 8; ++i) Edit();
+  const QByteArray third = State();
+  ASSERT_TRUE(stack.Undo(doc));
+  EXPECT_EQ(State(), second);
+  ASSERT_TRUE(stack.Undo(doc));
+  EXPECT_EQ(State(), first);
+  ASSERT_TRUE(stack.PrepareNextStorage(doc)) << "after an undo";
+  ASSERT_TRUE(stack.Redo(doc));
+  ASSERT_TRUE(stack.Redo(doc));
+  EXPECT_EQ(State(), third);
+  // A push that empties a redo list keeps it aside until the next step, which takes a snapshot
+  // of it as storage: none is made then.
+  ASSERT_TRUE(stack.Undo(doc));
+  stack.Push(doc);
+  EXPECT_FALSE(stack.NeedsStorage());
+  EXPECT_FALSE(stack.PrepareNextStorage(doc));
+  Edit();
+  ASSERT_TRUE(stack.Undo(doc));
+  EXPECT_EQ(State(), second);
+}
+
+// An undo brings back works whose names were measured before the snapshot: the relayout after
+// it asks for none of their sizes again, and a name changed afterwards is measured again.
+TEST_F(UndoLists, AnUndoneWorkNeedsNoMeasuringOfItsNames) {
+  class CountingMeasurer : public ITextMeasurer {
+   public:
+    bool Measure(const LOGFONTW&, const QString& text, SIZE& size) const override {
+      ++calls;
+      size = SIZE{static_cast<std::int32_t>(text.size()) * 7, 12};
+      return true;
+    }
+    mutable int calls = 0;
+  } measurer;
+  const TextMeasure::Scoped scoped(&measurer);
+  for (int i = 0; i < 6; ++i) {
+    Step();
+    doc.tasks.back()->name = QStringLiteral("work %1").arg(i);
+  }
+  auto nameWidths = [this] {
+    std::vector<int> widths;
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
+      int name = 0;
+      int foreign = 0;
+      doc.tasks[i]->MeasureNames({}, name, foreign);
+      widths.push_back(name);
+    }
+    return widths;
+  };
+  const std::vector<int> before = nameWidths();
+  stack.Push(doc);
+  doc.tasks[2]->name = QStringLiteral("a much longer name");
+  Step();
+  nameWidths();
+  ASSERT_TRUE(stack.Undo(doc));
+  const std::uint64_t asked = TextMeasure::AskedOnThisThread();
+  EXPECT_EQ(nameWidths(), before);
+  EXPECT_EQ(TextMeasure::AskedOnThisThread(), asked) << "no size asked for again";
+  doc.tasks[3]->name = QStringLiteral("renamed, longer");
+  EXPECT_EQ(nameWidths()[2], 7 * 15);
+  EXPECT_GT(TextMeasure::AskedOnThisThread(), asked);
 }
 
 // A work's counter is shared with the snapshot until the work changes it; the snapshot keeps

@@ -4,7 +4,11 @@
 #include <QDateTime>
 #include <QTime>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -30,10 +34,41 @@ std::int64_t LeadingInteger(const QString& part) {
   return negative ? -value : value;
 }
 
+// What the local time conversions gave on this thread, kept while the time zone stays: each
+// conversion reads the zone's rules again, and a table of many rows shows the same few dates.
+struct LocalDates {
+  bool zone_set = false;
+  std::string zone;  // TZ as it was when the entries were kept
+  bool has_cap = false;
+  std::int64_t cap = 0;
+  std::unordered_map<std::int64_t, QString> texts;  // FormatDateText by time, finish applied
+
+  // The memory of this thread, emptied first when the time zone changed since.
+  static LocalDates& ForZone() {
+    thread_local LocalDates kept;
+    const char* tz = std::getenv("TZ");
+    if (kept.zone_set != (tz != nullptr) || (tz && std::strcmp(kept.zone.c_str(), tz) != 0)) {
+      kept.zone_set = tz != nullptr;
+      kept.zone = tz ? tz : "";
+      kept.has_cap = false;
+      kept.texts.clear();
+    }
+    return kept;
+  }
+};
+
+// Enough for the dates of years of plans; past it the texts are found afresh.
+constexpr size_t kKeptDateTexts = 16384;
+
 }  // namespace
 
 std::int64_t DateCapTime() {
-  return QDateTime(QDate(2037, 12, 30), QTime(0, 0, 1), Qt::LocalTime).toSecsSinceEpoch();
+  LocalDates& local = LocalDates::ForZone();
+  if (!local.has_cap) {
+    local.cap = QDateTime(QDate(2037, 12, 30), QTime(0, 0, 1), Qt::LocalTime).toSecsSinceEpoch();
+    local.has_cap = true;
+  }
+  return local.cap;
 }
 
 int DaysInMonth(std::int64_t time) { return LocalFromSeconds(time).date().daysInMonth(); }
@@ -56,12 +91,16 @@ QString FormatDateText(std::int64_t time, bool finish) {
   const std::int64_t cap = DateCapTime();
   if (finish) --time;
   if (time < 0 || time > cap) time = cap;
+  LocalDates& local = LocalDates::ForZone();
+  if (const auto kept = local.texts.find(time); kept != local.texts.end()) return kept->second;
   const QDate d = LocalFromSeconds(time).date();
   QString text = QString::asprintf("%4d-", d.year());
   text +=
       d.month() < 10 ? QString::asprintf("0%d", d.month()) : QString::asprintf("%2d", d.month());
   text += u'-';
   text += d.day() < 10 ? QString::asprintf("0%d", d.day()) : QString::asprintf("%2d", d.day());
+  if (local.texts.size() >= kKeptDateTexts) local.texts.clear();
+  local.texts.emplace(time, text);
   return text;
 }
 

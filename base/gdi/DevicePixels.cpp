@@ -47,6 +47,7 @@ std::optional<DeviceTarget> DeviceTargetOf(QPainter& painter) {
     target.writable &= clip.boundingRect().translated(target.offset);
   }
   target.unclipped = image.rect();
+  target.device = image.rect();
   const QRegion system = painter.paintEngine()->systemClip();
   if (!system.isEmpty()) {
     if (system.rectCount() > 1) return std::nullopt;
@@ -190,37 +191,44 @@ void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour, bool
 
 bool SetDottedLine(const DeviceTarget& target, QPoint from, QPoint to, QRgb colour) {
   const bool vertical = from.x() == to.x();
-  const std::int64_t a = vertical ? from.y() : from.x();
-  const std::int64_t b = vertical ? to.y() : to.x();
-  const std::int64_t length = b > a ? b - a : a - b;
-  if (length == 0) return false;
-  // The dots at first + 3k for k = 0..last, in the image's coordinates along the axis.
-  const std::int64_t last = (length - 1) / 3;
   const std::int64_t along = vertical ? target.offset.y() : target.offset.x();
-  const std::int64_t first = (b > a ? a : a - 1 - 3 * last) + along;
+  // The line's ends along its axis and its place across it, in the image's coordinates.
+  std::int64_t a = (vertical ? from.y() : from.x()) + along;
+  std::int64_t b = (vertical ? to.y() : to.x()) + along;
+  if (a == b) return false;
   const std::int64_t across = vertical ? std::int64_t{from.x()} + target.offset.x()
                                        : std::int64_t{from.y()} + target.offset.y();
-  // The painter starts the dots afresh where it cuts a line at the edge of the image: only lines
-  // it draws whole there, with a pixel to spare, are set here. Its clip only takes dots away.
-  const QRect& unclipped = target.unclipped.isNull() ? target.writable : target.unclipped;
-  const QRect area = unclipped.adjusted(1, 1, -1, -1);
-  const std::int64_t low = (b > a ? a : b) + along;
-  const std::int64_t high = (b > a ? b : a) - 1 + along;
-  if (area.isEmpty() || across < (vertical ? area.left() : area.top()) ||
-      across > (vertical ? area.right() : area.bottom()) ||
-      low < (vertical ? area.top() : area.left()) ||
-      high > (vertical ? area.bottom() : area.right()))
-    return false;
+  // The painter first cuts a line to the image (within the window system's clip) and a pixel or
+  // two around it, and starts the dots afresh at the end it begins from where it cut that end.
+  const QRect& device = !target.device.isNull()      ? target.device
+                        : !target.unclipped.isNull() ? target.unclipped
+                                                     : target.writable;
+  if (device.isEmpty()) return false;
+  const std::int64_t lowest = (vertical ? device.top() : device.left()) - 1;
+  const std::int64_t highest = (vertical ? device.bottom() : device.right()) + 2;
+  if (b > a) {
+    if (b <= lowest || a >= highest) return true;
+    a = std::max(a, lowest);
+    b = std::min(b, highest);
+  } else {
+    if (a <= lowest || b >= highest) return true;
+    a = std::min(a, highest);
+    b = std::max(b, lowest);
+  }
+  const std::int64_t length = b > a ? b - a : a - b;
+  if (length == 0) return true;
+  // The dots at first + 3k for k = 0..last, in the image's coordinates along the axis.
+  const std::int64_t last = (length - 1) / 3;
+  const std::int64_t first = b > a ? a : a - 1 - 3 * last;
   const QRect& w = target.writable;
   if (w.isEmpty() || across < (vertical ? w.left() : w.top()) ||
       across > (vertical ? w.right() : w.bottom()))
     return true;
   // The dots from the first inside the writable part to the last inside it.
-  const std::int64_t lowest = vertical ? w.top() : w.left();
-  const std::int64_t highest = vertical ? w.bottom() : w.right();
-  const std::int64_t kFrom = first >= lowest ? 0 : (lowest - first + 2) / 3;
-  const std::int64_t kTo =
-      std::min<std::int64_t>(last, highest >= first ? (highest - first) / 3 : -1);
+  const std::int64_t low = vertical ? w.top() : w.left();
+  const std::int64_t high = vertical ? w.bottom() : w.right();
+  const std::int64_t kFrom = first >= low ? 0 : (low - first + 2) / 3;
+  const std::int64_t kTo = std::min<std::int64_t>(last, high >= first ? (high - first) / 3 : -1);
   const QRgb pixel = colour | 0xff000000u;
   const int at = static_cast<int>(across);
   for (std::int64_t k = kFrom; k <= kTo; ++k) {

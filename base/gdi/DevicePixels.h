@@ -36,6 +36,9 @@ struct DeviceTarget {
   // the window system's clip): a styled line inside it keeps its pattern where the clip cuts it.
   // Null: the writable part.
   QRect unclipped;
+  // The whole image, where the painter cuts the lines it strokes before any clip. Null: the
+  // unclipped part.
+  QRect device;
 };
 
 // The painter's target where it paints whole pixels at full opacity without antialiasing into
@@ -55,9 +58,9 @@ void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour, bool
 // every third after it, the pixel at `to` left out, as painter.drawLine paints it; only the dots
 // in the target's writable part are set (the painter's clip takes the dots away and leaves the
 // rest where they were). A line drawn towards smaller coordinates begins at the pixel before
-// `from`. Where the line does not lie inside the target's unclipped part with a pixel to spare
-// (the painter starts the dots afresh where the image's edge cuts a line), or has no length,
-// nothing is set and false answered.
+// `from`. Where the image's edge (with a pixel or two beside it) cuts the end a line begins
+// from, the dots start afresh there, as the painter starts them. A line of no length sets
+// nothing and answers false.
 bool SetDottedLine(const DeviceTarget& target, QPoint from, QPoint to, QRgb colour);
 
 // Blends the translucent colour over the pixels of the rectangle (the painter's coordinates)

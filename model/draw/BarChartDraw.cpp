@@ -112,6 +112,28 @@ void BarChart::Draw(CDC* dc, const DrawContext& ctx) {
   if (doc_.pert_title) doc_.pert_title->Draw(dc);
 }
 
+void BarChart::Settle(CDC* dc, const DrawContext& ctx) {
+  // As Draw, without what only reads the document (the table, the bars, the grid and the frame).
+  if (!dc || !doc_.pert_prop) return;
+  const CPertProp& p = *doc_.pert_prop;
+  const bool printing = ctx.printing || ctx.preview || ctx.exporting || dc->IsPrinting();
+  workpaint::SavedObjects saved(*dc);
+  if (doc_.time_ruler && doc_.time_ruler->GetEndDay() < 1) return;
+  if (doc_.time_ruler) {
+    const int64_t start =
+        doc_.time_base().gczero_time + int64_t{std::max(p.show_fromtime, 0) / kDay} * 86400;
+    doc_.time_ruler->Settle(dc, start, POINT{doc_.page.gantt_table_width, doc_.page.bar_rect.top},
+                            ctx.clip);
+  }
+  // The table's duration texts give a work without hours per day its default ones.
+  if (p.is_show_src != 2 && p.ConfiguredFont(p.info_row != 0 ? 1 : 6))
+    TableOver(*dc, PageRowRange(), ctx.clip, printing);
+  if (p.is_show_src != 0)
+    doc_.DrawResourcePanel(dc, doc_.page.gantt_table_width, doc_.page.bar_rect.top);
+  if (doc_.pert_script && (printing || ctx.overview || ReachesNotes(ctx.clip)))
+    doc_.pert_script->Draw(dc, ctx.overview ? 1 : 0);
+}
+
 bool BarChart::ReachesNotes(const RECT& clip) const {
   // The notes box draws within its page areas, its caption up to 164 units right of its left
   // edge and 24 below its top; a screen paint of a part of the window away from them leaves it
@@ -129,6 +151,19 @@ bool BarChart::ReachesNotes(const RECT& clip) const {
   return false;
 }
 
+TableFigure BarChart::TableOver(CDC& dc, const PageRows& rows, const RECT& clip,
+                                bool printing) const {
+  const CPertProp& p = *doc_.pert_prop;
+  // Texts less than half their size (the overview's thumbnail) could not be read: as the
+  // network's works do, the table leaves them out there.
+  const bool readable = printing || std::abs(dc.LogicalToDevice().m22()) > 0.5;
+  // The one-line table lies left of the time area: a paint right of it leaves it out.
+  const bool besideTable = !printing && p.info_row != 0 && clip.right > clip.left &&
+                           int64_t{clip.left} > int64_t{doc_.page.gantt_table_width} + 2;
+  return besideTable ? TableFigure{}
+                     : BarTableLayout(doc_).Build(rows, clip.top, clip.bottom, readable);
+}
+
 void BarChart::DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool printing,
                           int pass) {
   const CPertProp& p = *doc_.pert_prop;
@@ -140,15 +175,7 @@ void BarChart::DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool 
     dc->SelectFont(*font);
     dc->SetTextColor(
         doc_.color_set[p.info_row != 0 ? CPertColorSet::kWorkFont : CPertColorSet::kTableFont]);
-    // Texts less than half their size (the overview's thumbnail) could not be read: as the
-    // network's works do, the table leaves them out there.
-    const bool readable = printing || std::abs(dc->LogicalToDevice().m22()) > 0.5;
-    // The one-line table lies left of the time area: a paint right of it leaves it out.
-    const bool besideTable = !printing && p.info_row != 0 && clip.right > clip.left &&
-                             int64_t{clip.left} > int64_t{doc_.page.gantt_table_width} + 2;
-    const TableFigure table =
-        besideTable ? TableFigure{}
-                    : BarTableLayout(doc_).Build(rows, clip.top, clip.bottom, readable);
+    const TableFigure table = TableOver(*dc, rows, clip, printing);
     for (const TableLine& line : table.lines) {
       if (line.dashed) {
         DrawDashedLine(*dc, tablePen.lopnColor, line.from.x, line.from.y, line.to.x, line.to.y);

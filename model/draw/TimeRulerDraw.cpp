@@ -388,12 +388,9 @@ RulerInputs InputsOf(const CTimeRuler& ruler, std::int64_t start, POINT origin, 
 
 }  // namespace
 
-void CTimeRuler::Draw(CDC* dc, std::int64_t startTime, POINT origin, const RECT& clip) {
+void CTimeRuler::Settle(CDC* dc, std::int64_t startTime, POINT origin, const RECT& clip) {
+  if (!owner || !owner->pert_prop) return;
   const bool screen = dc && !dc->IsPrinting() && !dc->IsMetafile();
-  if (!owner || !owner->pert_prop) {
-    Paint(dc, BuildRuler(startTime, origin, clip, screen));
-    return;
-  }
   // The figure is built again only when something it is built from changed: a scroll along the
   // rows, or any paint of an unchanged plan, paints the one kept. Draw runs on the thread that
   // paints the whole pass (the bands of a shared pass paint the figure built for the pass).
@@ -405,6 +402,15 @@ void CTimeRuler::Draw(CDC* dc, std::int64_t startTime, POINT origin, const RECT&
   } else {
     kept_ruler->after.Into(*this);
   }
+}
+
+void CTimeRuler::Draw(CDC* dc, std::int64_t startTime, POINT origin, const RECT& clip) {
+  const bool screen = dc && !dc->IsPrinting() && !dc->IsMetafile();
+  if (!owner || !owner->pert_prop) {
+    Paint(dc, BuildRuler(startTime, origin, clip, screen));
+    return;
+  }
+  Settle(dc, startTime, origin, clip);
   // Held by the paint: painting cannot drop the figure it paints.
   const std::shared_ptr<const KeptRulerFigure> kept = kept_ruler;
   // A screen paint of part of the window leaves out what lies outside it, as a band does.

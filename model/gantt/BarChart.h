@@ -25,6 +25,8 @@ struct DrawContext;
 
 namespace gantt {
 
+struct TableFigure;
+
 // The first and last row-list position (1-based) of the page drawn.
 struct PageRows {
   int first = 1;
@@ -98,6 +100,9 @@ class BarChart {
 
   // The chart over ctx.clip.
   void Draw(CDC* dc, const DrawContext& ctx);
+  // What Draw over ctx.clip settles on its way, without the rest of its drawing: the ruler's
+  // figure, the resource panel's curves, the notes box's places.
+  void Settle(CDC* dc, const DrawContext& ctx);
 
   // ---- the rows ----
   // Number of listed rows, and the work of a list position 1..n (null outside).
@@ -161,6 +166,8 @@ class BarChart {
   CPertDoc& document() const { return doc_; }
 
  private:
+  // The table a paint over the clip draws (none right of the one-line table).
+  TableFigure TableOver(CDC& dc, const PageRows& rows, const RECT& clip, bool printing) const;
   void DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool printing, int pass);
   void DrawBars(CDC* dc, const RECT& area, const PageRows& rows, const RECT& clip, bool printing,
                 int pass);

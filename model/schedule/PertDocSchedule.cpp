@@ -2236,7 +2236,9 @@ class ScheduleRun {
       const size_t first = sweep::ChunkStart(count, chunks, chunk);
       const size_t last = sweep::ChunkStart(count, chunks, chunk + 1);
       std::vector<int>& list = lists[static_cast<size_t>(chunk)];
-      list.clear();
+      // Room for every work of the chunk, filled through a plain pointer.
+      Roomy(list, last - first).resize(last - first);
+      int* listEnd = list.data();
       auto indexAt = [picked](size_t n) { return picked ? static_cast<size_t>(picked[n]) : n + 1; };
       for (size_t n = first; n < last; ++n) {
         if (n + kReadAhead < last) {
@@ -2249,9 +2251,9 @@ class ScheduleRun {
         const size_t i = indexAt(n);
         const int slot = slotOf[i];
         if (slot >= 0 && MustWriteBack(static_cast<size_t>(slot), moved))
-          list.push_back(static_cast<int>(i));
+          *listEnd++ = static_cast<int>(i);
       }
-      const size_t listed = list.size();
+      const size_t listed = static_cast<size_t>(listEnd - list.data());
       const auto& works = doc_.tasks;
       for (size_t n = 0; n < listed; ++n) {
         if (n + 2 * kReadAhead < listed)

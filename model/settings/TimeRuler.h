@@ -73,6 +73,8 @@ class CTimeRuler {
   // ---- drawing: each builds its figure, then paints it ----
   // Both rulers above and below the diagram; `startTime` is the project start.
   void Draw(CDC* dc, std::int64_t startTime, POINT origin, const RECT& clip);
+  // What Draw settles without painting: the ruler's values and the figure it keeps.
+  void Settle(CDC* dc, std::int64_t startTime, POINT origin, const RECT& clip);
   // The time grid behind the diagram: rest days and status-date lines.
   void DrawGridLines(CDC* dc, std::int64_t startTime, POINT origin, const RECT& clip);
   // The markers of the time window.

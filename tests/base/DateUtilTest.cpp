@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 #include "base/DateUtil.h"
 #include "common/TestSupport.h"
 
@@ -32,6 +36,26 @@ TEST(DateUtilTest, FormatDateTextTable) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(FormatDateText(c.time, c.finish), QString::fromLatin1(c.text)) << c.time;
+}
+
+// The texts and the cap found before follow a change of the process's time zone.
+TEST(DateUtilTest, DatesShownFollowAChangeOfTimeZone) {
+  // 1970-01-01 20:00 UTC: 1970-01-02 in Shanghai (UTC+8), the day before in UTC.
+  constexpr std::int64_t kEvening = 20 * 3600;
+  const std::string was = std::getenv("TZ") ? std::getenv("TZ") : "";
+  ASSERT_EQ(was, "Asia/Shanghai");
+  EXPECT_EQ(FormatDateText(kEvening), QStringLiteral("1970-01-02"));
+  EXPECT_EQ(DateCapTime(), 2145715201);
+  setenv("TZ", "UTC", 1);
+  tzset();
+  const QString utc = FormatDateText(kEvening);
+  const std::int64_t utcCap = DateCapTime();
+  setenv("TZ", was.c_str(), 1);
+  tzset();
+  EXPECT_EQ(utc, QStringLiteral("1970-01-01"));
+  EXPECT_EQ(utcCap, 2145744001);  // 2037-12-30 00:00:01 UTC
+  EXPECT_EQ(FormatDateText(kEvening), QStringLiteral("1970-01-02"));
+  EXPECT_EQ(DateCapTime(), 2145715201);
 }
 
 TEST(DateUtilTest, MinutesToDateText) {

@@ -369,7 +369,13 @@ void CPertView::PreparePaint() {
     painter.setTransform(transform_.ToQTransform());
     CDC dc(&painter);
     const DrawContext client = ScreenContext(ClipOf(viewport()->rect()));
-    if (!doc_->SettlePassPlaces(&dc, client)) networkpaint::DrawPlan(*doc_, dc, client);
+    if (FormOf(doc_->pert_prop->pert_mode) == DiagramForm::kBar) {
+      // The bar chart's pass reads the document but for the few places it settles.
+      if (!doc_->tasks.empty() && !doc_->Gantt().bar_rows.empty())
+        gantt::BarChart(*doc_).Settle(&dc, client);
+    } else if (!doc_->SettlePassPlaces(&dc, client)) {
+      networkpaint::DrawPlan(*doc_, dc, client);
+    }
   }
   prepared_ = PaintInputs();
   prepared_plan_ = PlanInputs();

@@ -256,6 +256,56 @@ TEST(DevicePixels, DottedLinesCutByTheClipKeepTheirDots) {
   EXPECT_EQ(set, 2 * 2 * 2 * static_cast<int>(std::size(cuts)));
 }
 
+TEST(DevicePixels, DottedLinesPastTheImagesEdgesKeepThePaintersDots) {
+  // The grid's lines run far past the window: where the image's edge cuts a line, the painter
+  // starts its dots afresh there. Lines along both axes, both ways, from every place of the dots'
+  // pattern before an edge and from far beyond it, to inside the picture or past its other edge,
+  // through moves, clips and a clip of the window system, are set straight into the pixels.
+  const QPen pen = MakeGdiPen(win::PS_DOT, 0, RGB(20, 140, 60));
+  const int starts[] = {-100000, -37, -5, -4, -3, -2, -1, 0, 1, 2};
+  const int ends[] = {30, 68, 69, 70, 71, 72, 73, 74, 200, 100000};
+  int set = 0;
+  for (const QImage::Format format : kFormats)
+    for (const bool vertical : {true, false})
+      for (const bool backwards : {true, false})
+        for (const int start : starts)
+          for (const int end : ends)
+            for (const int move : {0, 3})
+              for (const bool system : {false, true}) {
+                // Along the line: the picture's 70 columns (60 rows, the ends moved in by 10).
+                const int a = start;
+                const int b = vertical ? end - 10 : end;
+                const QPoint low = vertical ? QPoint(17, a) : QPoint(a, 17);
+                const QPoint high = vertical ? QPoint(17, b) : QPoint(b, 17);
+                const QPoint from = backwards ? high : low;
+                const QPoint to = backwards ? low : high;
+                auto paint = [&](bool direct) {
+                  QImage image(70, 60, format);
+                  image.fill(Qt::white);
+                  // As the window system's clip, in place before the painter begins.
+                  if (system) image.paintEngine()->setSystemClip(QRegion(2, 3, 61, 52));
+                  QPainter painter(&image);
+                  painter.translate(move, move);
+                  if (move) painter.setClipRect(QRect(-2, -1, 60, 50));
+                  if (direct) {
+                    const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+                    EXPECT_TRUE(target.has_value());
+                    if (target) set += gdi::SetDottedLine(*target, from, to, 0xff148c3c);
+                  } else {
+                    painter.setPen(pen);
+                    painter.drawLine(QPointF(from), QPointF(to));
+                  }
+                  painter.end();
+                  return image;
+                };
+                EXPECT_TRUE(paint(true) == paint(false))
+                    << "format " << format << " vertical " << vertical << " backwards " << backwards
+                    << " from " << start << " to " << end << " move " << move << " system "
+                    << system;
+              }
+  EXPECT_EQ(set, 2 * 2 * 2 * 10 * 10 * 2 * 2);
+}
+
 TEST(DevicePixels, LargeFillsAreWhatFillRectPaints) {
   // A fill of several megabytes (a whole diagram's background) streamed into the pixels, from
   // a column on every place of a 16-byte boundary, through a clip.

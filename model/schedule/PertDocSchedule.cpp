@@ -309,9 +309,9 @@ struct ScheduleScratch {
   WorkArray<ScheduledWork> scheduled;
   std::vector<int> changed;
   std::vector<int> changed_works;  // by list index: the works whose fields changed
-  std::vector<int> visit;          // the works a write-back that skips the others looks at
-  std::vector<char> visit_marks;   // by list index: whether it is among them
-  // By chunk of the write-back: the works it writes, and whether there were any.
+  std::vector<int> visit;          // the slots a write-back that skips the others looks at
+  std::vector<char> visit_marks;   // by slot: whether it is among them
+  // By chunk of the write-back: the slots whose works it writes, and whether there were any.
   std::vector<std::vector<int>> write_lists;
   std::vector<char> chunk_wrote;
   std::vector<int> nodes_to_write;  // the nodes whose fields the write-back writes
@@ -435,7 +435,8 @@ class ScheduleRun {
     may_reuse_ = passes.size() == 2 && ReadsAs(s_.kept.read, passBits, false);
     if (may_reuse_ &&
         (s_.kept.read.nodes != nodes_ || s_.kept.read.works != works_ || !noted_.empty()))
-      may_reuse_ = mapped_ = PrepareNodeMap();
+      // The kept milestones follow neither nodes nor works that an edit added.
+      may_reuse_ = mapped_ = s_.kept.milestones.empty() && PrepareNodeMap();
     if (Gather(mayBeAsBefore)) {
       // Nothing was written: the kept results stand when the records were left as they were.
       if (!read_changed_only_) s_.kept.read.valid = false;
@@ -1146,8 +1147,6 @@ class ScheduleRun {
   // a full pass gives anew. Answers false, having changed nothing, when a work changed its place
   // or too many changed: then they are all read.
   bool ReadChangedWorks(bool& asBefore) {
-    // The kept milestones follow neither nodes nor works that an edit added.
-    if (mapped_ && !s_.kept.milestones.empty()) return false;
     std::vector<int>& changed = s_.changed_works;  // those in place, then those that move
     std::vector<int>& moving = s_.visit;
     const bool found = mapped_ ? FindChangedWorks<true>(changed, moving)
@@ -2120,9 +2119,9 @@ class ScheduleRun {
     // computation finds them as it reads the works.
     if (write_changed_only_) {
       ++WroteChangedOnlyCount();
-      const std::vector<int>& visit = WorksThatMayChange();
+      const std::vector<int>& visit = SlotsThatMayChange();
       if (WriteBackWorks(visit.data(), visit.size(), moved)) wroteNothing = false;
-    } else if (WriteBackWorks(nullptr, static_cast<size_t>(works_) - 1, moved)) {
+    } else if (WriteBackWorks(nullptr, s_.pass.size(), moved)) {
       wroteNothing = false;
     }
     return wroteNothing;
@@ -2217,13 +2216,13 @@ class ScheduleRun {
     b = BackOf(*work, b.index, w.kind, r.converted ? 0 : r.assistant ? r.duration : b.extra);
   }
 
-  // Writes back what changed of the works listed in `picked` by place in the list (every work
-  // in list order when null, `count` of them from the first); answers whether anything did. The
-  // records tell which works changed; those are written in a second sweep that asks for each
-  // work's memory a few works ahead. Both go in the order of the list, not of the slots: the
-  // works lie apart and mostly in the order of the list, so that their memory comes in order,
-  // and the records, far smaller, are the ones looked up out of order (asked for ahead too).
-  // On a large plan the list goes in chunks to several threads: each work has one slot, and a
+  // Writes back what changed of the works in the slots listed in `picked` (every slot in order
+  // when null, `count` of them); answers whether anything did. The records tell which works
+  // changed; those are written in a second sweep that asks for each work's memory a few works
+  // ahead, since the works lie apart and nearly every write waits for memory otherwise. The
+  // slots follow the nodes, not the list: the entry of the works list that leads to a work is
+  // asked for twice as far ahead, so that finding the work does not wait for memory either.
+  // On a large plan the slots go in chunks to several threads: each work has one slot, and a
   // chunk writes only its own works, their records and what was read of them.
   bool WriteBackWorks(const int* picked, size_t count, bool moved) {
     const int chunks = ChunksOfWorks(count);
@@ -2231,7 +2230,6 @@ class ScheduleRun {
     if (lists.size() < static_cast<size_t>(chunks)) lists.resize(static_cast<size_t>(chunks));
     std::vector<char>& wrote = s_.chunk_wrote;
     wrote.assign(static_cast<size_t>(chunks), 0);
-    const int* const slotOf = s_.slot_of.data();
     sweep::Run(chunks, [&](int chunk) {
       const size_t first = sweep::ChunkStart(count, chunks, chunk);
       const size_t last = sweep::ChunkStart(count, chunks, chunk + 1);
@@ -2239,69 +2237,61 @@ class ScheduleRun {
       // Room for every work of the chunk, filled through a plain pointer.
       Roomy(list, last - first).resize(last - first);
       int* listEnd = list.data();
-      auto indexAt = [picked](size_t n) { return picked ? static_cast<size_t>(picked[n]) : n + 1; };
       for (size_t n = first; n < last; ++n) {
-        if (n + kReadAhead < last) {
-          const int ahead = slotOf[indexAt(n + kReadAhead)];
-          if (ahead >= 0) {
-            PrefetchRecord<1>(s_.pass.data() + ahead);
-            __builtin_prefetch(s_.back.data() + ahead);
-          }
-        }
-        const size_t i = indexAt(n);
-        const int slot = slotOf[i];
-        if (slot >= 0 && MustWriteBack(static_cast<size_t>(slot), moved))
-          *listEnd++ = static_cast<int>(i);
+        const size_t slot = picked ? static_cast<size_t>(picked[n]) : n;
+        if (MustWriteBack(slot, moved)) *listEnd++ = static_cast<int>(slot);
       }
       const size_t listed = static_cast<size_t>(listEnd - list.data());
       const auto& works = doc_.tasks;
       for (size_t n = 0; n < listed; ++n) {
         if (n + 2 * kReadAhead < listed)
-          works.PrefetchEntry(static_cast<size_t>(list[n + 2 * kReadAhead]));
+          works.PrefetchEntry(
+              static_cast<size_t>(s_.back[static_cast<size_t>(list[n + 2 * kReadAhead])].index));
         if (n + kReadAhead < listed) {
-          const size_t index = static_cast<size_t>(list[n + kReadAhead]);
-          const CPertJob* ahead = works[index];
+          const int index = s_.back[static_cast<size_t>(list[n + kReadAhead])].index;
+          const CPertJob* ahead = works[static_cast<size_t>(index)];
           __builtin_prefetch(&ahead->job_type, 1);
           __builtin_prefetch(&ahead->plan_stop_time, 1);
           const WorkInputs* inputs = s_.inputs.data() + index;
           __builtin_prefetch(inputs, 1);
           __builtin_prefetch(reinterpret_cast<const char*>(inputs + 1) - 1, 1);
         }
-        WriteBackWork(static_cast<size_t>(slotOf[static_cast<size_t>(list[n])]), moved);
+        WriteBackWork(static_cast<size_t>(list[n]), moved);
       }
       wrote[static_cast<size_t>(chunk)] = listed > 0 ? 1 : 0;
     });
     return std::ranges::any_of(wrote, [](char c) { return c != 0; });
   }
 
-  // The works (by place in the list, in list order, each once) that the write-back may find
-  // changed after a pass that reused the kept results: the works that read differently, those
-  // ending at a node the scheduled pass worked out again, and those at a node numbered anew.
-  // Every other work's record holds what the last computation wrote back: the scheduled pass
-  // left it the times it had, and its end node its late and scheduled time, which alone make it
-  // critical (a late time that changed has the node worked out again).
-  const std::vector<int>& WorksThatMayChange() {
-    std::vector<char>& marks = s_.visit_marks;
-    marks.assign(static_cast<size_t>(works_), 0);
-    auto mark = [&](int slot) {
-      marks[static_cast<size_t>(s_.back[static_cast<size_t>(slot)].index)] = 1;
-    };
+  // The slots whose work the write-back may find changed after a pass that reused the kept
+  // results, each once: the works that read differently, those ending at a node the scheduled
+  // pass worked out again, and those at a node numbered anew. Every other work's record holds
+  // what the last computation wrote back: the scheduled pass left it the times it had, and its
+  // end node its late and scheduled time, which alone make it critical (a late time that
+  // changed has the node worked out again).
+  const std::vector<int>& SlotsThatMayChange() {
+    std::vector<int>& visit = s_.visit;
+    visit.clear();
     for (size_t k = 0; k < static_cast<size_t>(nodes_); ++k) {
       const bool renumbered = s_.position[k] != static_cast<int>(k);
       if ((s_.redo[k] & kScheduled) != 0 || renumbered)
-        for (int slot = s_.slot_first[k]; slot < s_.slot_end[k]; ++slot) mark(slot);
-      if (renumbered)
-        for (const int slot : NetworkWorks{*this}.Outgoing(static_cast<int>(k))) mark(slot);
+        for (int slot = s_.slot_first[k]; slot < s_.slot_end[k]; ++slot) visit.push_back(slot);
+      if (renumbered) {
+        const std::span<const int> leaving = NetworkWorks{*this}.Outgoing(static_cast<int>(k));
+        visit.insert(visit.end(), leaving.begin(), leaving.end());
+      }
     }
-    for (const int i : s_.changed_works) marks[static_cast<size_t>(i)] = 1;
+    for (const int i : s_.changed_works) visit.push_back(s_.slot_of[static_cast<size_t>(i)]);
     // A work outside the network may name a node at one end.
-    for (int slot = listed_; slot < static_cast<int>(s_.pass.size()); ++slot) mark(slot);
-    // Taken in list order from the marks, which costs far less than sorting when an edit moved
-    // most of the plan.
-    std::vector<int>& visit = s_.visit;
+    for (int slot = listed_; slot < static_cast<int>(s_.pass.size()); ++slot) visit.push_back(slot);
+    // In the order of the slots, each once: marked by slot and taken in order, which costs far
+    // less than sorting when an edit moved most of the plan.
+    std::vector<char>& marks = s_.visit_marks;
+    marks.assign(s_.pass.size(), 0);
+    for (const int slot : visit) marks[static_cast<size_t>(slot)] = 1;
     visit.clear();
-    for (size_t i = 1; i < marks.size(); ++i)
-      if (marks[i] != 0) visit.push_back(static_cast<int>(i));
+    for (size_t slot = 0; slot < marks.size(); ++slot)
+      if (marks[slot] != 0) visit.push_back(static_cast<int>(slot));
     return visit;
   }
 

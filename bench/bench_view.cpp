@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "base/gdi/TextDrawing.h"
+#include "base/gdi/TextDrawingPixels.h"
 #include "base/gdi/TextMeasurer.h"
 #include "bench/ViewPlan.h"
 #include "model/document/PertDoc.h"
@@ -280,14 +281,21 @@ struct PaintTally {
   double preparing = 0;
   long long laid_out = 0;
   long long band_works = 0;
+  long long shapes = 0;
+  long long drawn = 0;
+  long long tables = 0;
 
   // Paints the view into the image, its preparation (CPertView::PreparePaint, which the paint
-  // calls first) timed of its own.
-  void Paint(CPertView& view, QImage& image) {
+  // calls first) timed of its own. Not inlined, so that a profiler can be told to look at the
+  // paints timed only (valgrind's --toggle-collect).
+  [[gnu::noinline]] void Paint(CPertView& view, QImage& image) {
     const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
     const double own = Seconds(CLOCK_THREAD_CPUTIME_ID);
     const long long laid = gdi::TextsLaidOut();
     const long long works = CPertDoc::SharedBandWorks();
+    const long long shapesBefore = gdi::GlyphShapesDrawn();
+    const long long drawnBefore = gdi::TextsDrawn();
+    const long long tablesBefore = gdi::BlendTablesLearnt();
     const double started = Seconds(CLOCK_MONOTONIC);
     view.PreparePaint();
     preparing += Seconds(CLOCK_MONOTONIC) - started;
@@ -296,6 +304,9 @@ struct PaintTally {
     main_cpu += Seconds(CLOCK_THREAD_CPUTIME_ID) - own;
     laid_out += gdi::TextsLaidOut() - laid;
     band_works += CPertDoc::SharedBandWorks() - works;
+    shapes += gdi::GlyphShapesDrawn() - shapesBefore;
+    drawn += gdi::TextsDrawn() - drawnBefore;
+    tables += gdi::BlendTablesLearnt() - tablesBefore;
   }
 
   void Report(benchmark::State& state) const {
@@ -307,6 +318,11 @@ struct PaintTally {
     // the bands), and the works the bands drew, a work two bands drew counted twice.
     state.counters["main_cpu_ms"] = main_cpu * 1000.0 / paints;
     state.counters["band_works"] = static_cast<double>(band_works) / paints;
+    // The glyph shapes the painter drew to have them looked at, and the blend tables learnt.
+    state.counters["glyphs_looked_at"] = static_cast<double>(shapes) / paints;
+    state.counters["tables_learnt"] = static_cast<double>(tables) / paints;
+    // The texts drawn (about: the threads count them in batches).
+    state.counters["texts_drawn"] = static_cast<double>(drawn) / paints;
   }
 };
 

@@ -3,9 +3,11 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
@@ -306,7 +308,13 @@ LaidOutText LayOut(const QFont& font, Qt::LayoutDirection direction, qreal width
     textHeight += line.ascent() + line.descent() +
                   (line.leadingIncluded() ? qMax<qreal>(0, line.leading()) : 0);
     textWidth = qMax(textWidth, line.naturalTextWidth());
-    if (!dontClip && textHeight >= height) break;
+    if (!dontClip && textHeight >= height) {
+      // A line that takes the text's last character is its last (one after a closing line
+      // separator would follow it): then no line is left out.
+      const int end = line.textStart() + line.textLength();
+      out.whole = end >= text.size() && !text.endsWith(QChar::LineSeparator);
+      break;
+    }
   }
   layout.endLayout();
 
@@ -335,6 +343,9 @@ struct OneLineShape {
   bool one_line = false;  // false: laid out in each rectangle of its own
   LaidOutText laid;       // at the top-left corner of the rectangle
   qreal advance = 0;      // of its line
+  // A wrapped rectangle at least this wide keeps the text on its one line: its advance and room
+  // for a last glyph's ink reaching past it (the line breaker counts it).
+  qreal unwrapped_from = 0;
 };
 
 // The flags that only place a line in its rectangle (LayOut reads the left alignment only to
@@ -342,26 +353,40 @@ struct OneLineShape {
 constexpr int kAlignFlags =
     Qt::AlignRight | Qt::AlignHCenter | Qt::AlignTop | Qt::AlignBottom | Qt::AlignVCenter;
 
-// The text laid out as LayOut lays it out in the rectangle, from its shape kept for any size
-// where it stands on one line; laid out where not.
-LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection direction,
-                         qreal width, qreal height, int flags, const QString& text) {
-  if (flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere))
-    return LayOut(font, direction, width, height, flags, text);
-  struct Shapes {
-    unsigned generation = 0;
-    QHash<std::pair<unsigned, TextKey>, OneLineShape> kept;
-  };
-  thread_local Shapes shapes;
+// A text that LayOut lays out alike whatever its flags (no line break, tab, carriage return,
+// mnemonic mark, soft hyphen or right-to-left character in it) and without white space at its
+// ends, which lines count otherwise: its shape is kept once for all its flags (the corner flags
+// 0), measured from and drawn wrapped where it fits.
+bool PlainText(const QString& text) {
+  if (text.isEmpty() || text.front().isSpace() || text.back().isSpace()) return false;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u == u'&' || u == 0x7f || u == 0x9c || u == 0xad || u == 0x2028 ||
+        u == 0x2029 || RightToLeft(c))
+      return false;
+  }
+  return true;
+}
+
+struct KeptShapes {
+  unsigned generation = 0;
+  QHash<std::pair<unsigned, TextKey>, OneLineShape> kept;
+};
+
+// The text's shape on one line in the font (known by its source) as LayOut lays it out with the
+// corner flags, kept by this thread; shaped where not kept unless `make` is false (then null).
+const OneLineShape* ShapeOf(const QFont& font, unsigned source, Qt::LayoutDirection direction,
+                            int corner, const QString& text, bool make = true) {
+  thread_local KeptShapes shapes;
   if (shapes.generation != TextMeasure::Generation() || shapes.kept.size() >= (1 << 15)) {
     shapes.kept.clear();
     shapes.generation = TextMeasure::Generation();
   }
-  const int corner = flags & ~kAlignFlags & ~((flags & Qt::TextExpandTabs) ? 0 : Qt::AlignLeft);
   const auto key = std::make_pair(
       source, TextKey{text, corner, direction == Qt::RightToLeft ? qreal{1} : qreal{0}, 0});
   auto found = shapes.kept.find(key);
   if (found == shapes.kept.end()) {
+    if (!make) return nullptr;
     // Laid out in a rectangle too high for any line to be left out: a text that takes one line
     // there takes one in every rectangle.
     OneLineShape shape;
@@ -372,11 +397,48 @@ LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection
       const QTextLine line = whole->lineAt(0);
       shape.advance = line.horizontalAdvance();
       shape.laid.lines.front().runs = line.glyphRuns();
+      // The line breaker of a wrapped layout counts the line's advance so far and the ink of
+      // its last glyph reaching past that glyph's advance: a rectangle as wide as the whole
+      // advance and the farthest any glyph's ink reaches past its own keeps the line whole.
+      qreal reach = 0;
+      for (const QGlyphRun& run : shape.laid.lines.front().runs) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+        for (qsizetype g = 0; g < glyphs.size() && g < advances.size(); ++g)
+          reach = std::max(reach, raw.boundingRect(glyphs[g]).right() - advances[g].x());
+      }
+      shape.unwrapped_from =
+          std::max(shape.advance, line.naturalTextWidth()) + reach + qreal{1} / 32;
     }
     found = shapes.kept.insert(key, std::move(shape));
   }
-  if (!found->one_line) return LayOut(font, direction, width, height, flags, text);
-  const OneLineShape& shape = *found;
+  return &*found;
+}
+
+// The text's shape in the font for the default resolution, where the text is plain (PlainText):
+// kept by this thread, or shaped where `make`.
+const OneLineShape* PlainShapeOf(const QFont& font, const QString& text, bool make) {
+  if (!PlainText(text) || !QGuiApplication::instance()) return nullptr;
+  const unsigned source = KeptTexts().Source(font, qt_defaultDpiY());
+  return ShapeOf(font, source, Qt::LeftToRight, 0, text, make);
+}
+
+// The text laid out as LayOut lays it out in the rectangle, from its shape kept for any size
+// where it stands on one line; laid out where not.
+LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection direction,
+                         qreal width, qreal height, int flags, const QString& text) {
+  const bool wrapped = flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere);
+  const bool plain = PlainText(text);
+  if (wrapped && !plain) return LayOut(font, direction, width, height, flags, text);
+  // A plain text is laid out alike whatever its corner flags.
+  const int corner =
+      plain ? 0 : flags & ~kAlignFlags & ~((flags & Qt::TextExpandTabs) ? 0 : Qt::AlignLeft);
+  const OneLineShape& shape = *ShapeOf(font, source, direction, corner, text);
+  // A wrapped text stands on its one line where the rectangle leaves room for it.
+  if (!shape.one_line || (wrapped && (!shape.laid.drawn || width < shape.unwrapped_from))) {
+    return LayOut(font, direction, width, height, flags, text);
+  }
   LaidOutText out;
   if (!shape.laid.drawn) return out;
   // Placed in the rectangle as LayOut places its line and box.
@@ -398,6 +460,16 @@ LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection
 qreal To64ths(qreal v) { return static_cast<qreal>(static_cast<int>(v * 64)) / 64; }
 
 thread_local long long g_setIntoPixels = 0;
+
+// The texts all threads were asked to draw, counted by each thread in batches (TextsDrawn).
+std::atomic<long long> g_textsDrawn{0};
+constexpr int kDrawnBatch = 64;
+thread_local int g_drawnPending = 0;
+void CountDrawn() {
+  if (++g_drawnPending < kDrawnBatch) return;
+  g_textsDrawn.fetch_add(kDrawnBatch, std::memory_order_relaxed);
+  g_drawnPending = 0;
+}
 
 // Text boxes kept for every thread, at most this many; past it they are dropped.
 constexpr qsizetype kMaxSharedBoxes = qsizetype{1} << 17;
@@ -695,6 +767,7 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
 // it. `target`: the painter's pixels where the caller found them (null for none).
 void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, const QString& text,
               const std::optional<const DeviceTarget*>& target, KeptText* found) {
+  CountDrawn();
   auto giveInk = [&] {
     if (ink.painters) return;
     if (painter.font() != ink.font) painter.setFont(ink.font);
@@ -821,6 +894,17 @@ long long TextsSetIntoPixels() { return g_setIntoPixels; }
 
 long long TextsLaidOut() { return g_laidOut.load(); }
 
+long long TextsDrawn() { return g_textsDrawn.load(std::memory_order_relaxed); }
+
+void ShapeForDrawing(const QFont& font, const QString& text) { PlainShapeOf(font, text, true); }
+
+bool KeptOneLineAdvance(const QFont& font, const QString& text, qreal& advance) {
+  const OneLineShape* shape = PlainShapeOf(font, text, false);
+  if (!shape || !shape->one_line || !shape->laid.drawn) return false;
+  advance = shape->advance;
+  return true;
+}
+
 QRectF TextBox(const QFont& font, const QPaintDevice* device, const QRectF& area, int flags,
                const QString& text) {
   const int dpi = device ? device->logicalDpiY() : 0;
@@ -845,10 +929,13 @@ QRectF DrawTextInRect(QPainter& painter, const QFont& font, const QColor& color,
   // A text drawn from its layout (by a painter that only moves, or into pixels found) takes the
   // box its lines take, where the layout's font is the device's (a layout is made for the default
   // resolution), instead of being laid out again to be measured.
+  // A painter's direction is mostly Qt::LayoutDirectionAuto: texts that run left to right, the
+  // only ones laid out here, are laid out alike in either.
   if (!entry.boxed && device && dpi == qt_defaultDpiY() && !text.isEmpty() &&
-      painter.layoutDirection() == Qt::LeftToRight &&
+      painter.layoutDirection() != Qt::RightToLeft &&
       (target || painter.combinedTransform().type() <= QTransform::TxTranslate)) {
-    const LaidOutText& laid = LaidOf(entry, kept, font, dpi, Qt::LeftToRight, area, flags, text);
+    const LaidOutText& laid =
+        LaidOf(entry, kept, font, dpi, painter.layoutDirection(), area, flags, text);
     if (laid.drawn && laid.whole) {
       entry.box = laid.box;
       entry.boxed = true;

@@ -47,6 +47,17 @@ QRectF DrawTextInRect(QPainter& painter, const QFont& font, const QColor& color,
                       int flags, const QString& text, const DeviceTarget* target,
                       const TextGround* ground = nullptr);
 
+// Shapes the text on one line in the font, for the default resolution, and keeps the shape for
+// this thread's drawing of the text wherever it stands: a text measured just before it is drawn
+// (a work's name) is then shaped once for both (KeptOneLineAdvance). Nothing is kept of a text
+// with line breaks, tabs, mnemonic marks, right-to-left characters or white space at its ends.
+void ShapeForDrawing(const QFont& font, const QString& text);
+
+// The advance of the text on one line in the font, as QFontMetricsF(font).horizontalAdvance
+// answers it, where this thread keeps the text's shape for the default resolution (drawn, or
+// ShapeForDrawing); false where it keeps none.
+bool KeptOneLineAdvance(const QFont& font, const QString& text, qreal& advance);
+
 // How many texts this thread has set straight into an image's pixels (TextDrawingPixels.h)
 // instead of having the painter draw them.
 long long TextsSetIntoPixels();
@@ -54,5 +65,8 @@ long long TextsSetIntoPixels();
 // How many texts all threads have laid out (a text one thread laid out is set by the others from
 // its layout, where they find the glyphs it needs looked at).
 long long TextsLaidOut();
+
+// About how many texts all threads were asked to draw (each thread counts in batches of 64).
+long long TextsDrawn();
 
 }  // namespace gdi

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "base/gdi/FontUtil.h"
+#include "base/gdi/TextDrawing.h"
 
 namespace {
 
@@ -89,8 +90,12 @@ bool QtTextMeasurer::Measure(const LOGFONTW& font, const QString& text, SIZE& si
   size = SIZE{};
   // Fonts cannot be measured before the GUI application exists.
   if (!QGuiApplication::instance()) return false;
-  const QFontMetricsF metrics(QFontFromLogFont(font));
-  size.cx = static_cast<std::int32_t>(std::ceil(metrics.horizontalAdvance(text)));
+  const QFont made = QFontFromLogFont(font);
+  const QFontMetricsF metrics(made);
+  // A text about to be drawn is measured from the shape its drawing keeps (shaped once).
+  qreal advance = 0;
+  if (!gdi::KeptOneLineAdvance(made, text, advance)) advance = metrics.horizontalAdvance(text);
+  size.cx = static_cast<std::int32_t>(std::ceil(advance));
   size.cy = static_cast<std::int32_t>(std::ceil(metrics.height()));
   return true;
 }

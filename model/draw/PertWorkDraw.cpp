@@ -16,6 +16,7 @@
 #include "base/gdi/DC.h"
 #include "base/gdi/DrawPrimitives.h"
 #include "base/gdi/FontUtil.h"
+#include "base/gdi/TextDrawing.h"
 #include "base/gdi/TextMeasurer.h"
 #include "model/document/PertDoc.h"
 #include "model/draw/WorkPainting.h"
@@ -232,7 +233,9 @@ void CPertWork::DrawTexts(CDC* dc, const RECT& band, const TextLook& look) {
   const COLORREF oldColor = dc->SetTextColor(TextColor(look.show));
 
   QString text = NameText(*this, prop.language);
-  const SIZE extent = BlockExtent(textFont, text);
+  // The name is drawn below: shaped once, for its measure and its drawing.
+  if (!look.hide_name && !outside_focus) gdi::ShapeForDrawing(dc->GetFont(), text);
+  const SIZE extent = NameExtent(textFont, text, prop.language);
   const std::int64_t t = extent.cx;
 
   // The box: the band (or, for the positions inside the work, the work's length), kept clear of
@@ -318,6 +321,19 @@ void CPertWork::DrawTexts(CDC* dc, const RECT& band, const TextLook& look) {
   }
   dc->SetTextColor(oldColor);
   dc->SelectFont(oldFont);
+}
+
+SIZE CPertWork::NameExtent(const LOGFONTW& font, const QString& text, int language) const {
+  // The layout measured the name and the foreign name in this font: their sizes are the ones
+  // the measurer answers, kept with the work, without asking it again (the bands of a paint would
+  // each ask it for every name they draw).
+  const MeasuredTexts& kept = measured_texts_;
+  if (kept.generation != 0 && kept.generation == TextMeasure::Generation() &&
+      *MeasuredFont(*this) == font) {
+    if (language == 0 && SameText(kept.name, text)) return kept.name_size;
+    if (language == 1 && SameText(kept.foreign_name, text)) return kept.foreign_name_size;
+  }
+  return BlockExtent(font, text);
 }
 
 void CPertWork::DrawMarks(CDC*) {}

@@ -146,6 +146,9 @@ class alignas(64) CPertWork : public CPertCell {
   TextLook OwnTextLook() const { return {hide_name != 0, hide_time != 0, group_show}; }
   // The texts as the look shows them; the work itself is left as it is.
   void DrawTexts(CDC* dc, const RECT& textRect, const TextLook& look);
+  // The size of the name text of the language in the font: the size the layout measured where
+  // it measured this text in this font, else the measurer's.
+  SIZE NameExtent(const LOGFONTW& font, const QString& text, int language) const;
   virtual void DrawMarks(CDC* dc);
   virtual void DrawInfoBox(CDC* dc, int left, int top, int right, int bottom, int plain);
   virtual void DrawMixedForm(CDC* dc, int plain);

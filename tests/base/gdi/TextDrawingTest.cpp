@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QString>
+#include <cmath>
 #include <vector>
 
 #include "base/gdi/TextDrawing.h"
@@ -310,6 +312,61 @@ TEST(TextDrawing, OneLineTextsAreShapedOnceForEverySize) {
     draw(font);
     EXPECT_GE(gdi::TextsLaidOut() - forgotten, 1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A work's name in a wrapping rectangle as wide as the name or a little wider or narrower, one
+// line high (its lower lines cut off) or higher: drawn from the shape kept for its one line where
+// the rectangle leaves room for the line, it paints what drawText paints and answers the box
+// QFontMetricsF answers; its advance from the kept shape is QFontMetricsF's, to the last bit.
+TEST(TextDrawing, WrappedNamesThatFitAreDrawnAndMeasuredFromTheirOneShape) {
+  const std::vector<QFont> fonts = {Font("DejaVu Sans", 13), Font("Noto Serif CJK SC", 12),
+                                    Font("DejaVu Serif", 15, true)};
+  const char* names[] = {"工作OAB", "Korvane TYF", "W", "fT7/", "工作 A12", "Lumeth·网络"};
+  const int aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+  const QImage device(10, 10, QImage::Format_RGB32);
+  for (const QFont& font : fonts)
+    for (const char* name : names) {
+      const QString text = QString::fromUtf8(name);
+      SCOPED_TRACE(testing::Message() << name << " in " << font.family().toStdString());
+      const QFontMetricsF metrics(font, &device);
+      const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+      gdi::ShapeForDrawing(font, text);
+      qreal kept = -1;
+      ASSERT_TRUE(gdi::KeptOneLineAdvance(font, text, kept));
+      EXPECT_EQ(kept, advance);
+      const long long laidBefore = gdi::TextsLaidOut();
+      int fitting = 0;
+      for (const qreal width : {std::ceil(advance) + 30, std::ceil(advance) + 2, std::ceil(advance),
+                                advance + 0.02, std::floor(advance), advance - 4})
+        for (const qreal height : {std::ceil(metrics.height()), qreal{60}})
+          for (const int align : aligns) {
+            const int flags = align | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs;
+            const QRectF area(4.5, 9, width, height);
+            QRectF box;
+            const QImage expected =
+                Paint(font, QTransform(), [&](QPainter& p) { p.drawText(area, flags, text); });
+            const QImage actual = Paint(font, QTransform(), [&](QPainter& p) {
+              box = gdi::DrawTextInRect(p, font, QColor(255, 255, 0), area, flags, text, nullptr);
+            });
+            EXPECT_TRUE(actual == expected) << width << "x" << height << " " << align;
+            EXPECT_EQ(box, metrics.boundingRect(area, flags, text)) << width << "x" << height;
+            if (width >= std::ceil(advance) + 30) ++fitting;
+          }
+      // The roomy rectangles (every alignment and height) take the shape kept: the name is laid
+      // out again for the tighter ones only.
+      EXPECT_LE(gdi::TextsLaidOut() - laidBefore, 6 * 2 * 3 - fitting);
+    }
+  // A text with a line break, or white space at its end, is not kept so.
+  const QFont font = fonts.front();
+  qreal advance = 0;
+  gdi::ShapeForDrawing(font, QStringLiteral("two\nlines"));
+  EXPECT_FALSE(gdi::KeptOneLineAdvance(font, QStringLiteral("two\nlines"), advance));
+  gdi::ShapeForDrawing(font, QStringLiteral("end "));
+  EXPECT_FALSE(gdi::KeptOneLineAdvance(font, QStringLiteral("end "), advance));
 }
 
 }  // namespace

@@ -115,10 +115,10 @@ TEST_P(BandedSample, BandsPaintAsOneBand) {
   doc.Relayout();
   std::unique_ptr<CPertView> view = WholeView(doc, 100);
   ExpectBandsPaintAsOne(*view);
-  // At another zoom a slanted line's pixels depend on where a clip cuts it: painted whole.
+  // And at another zoom, where the slanted front line and the pens wider than a pixel land on
+  // fractional pixels.
   view = WholeView(doc, 150);
-  Paint(*view, Bands(4, 4));
-  EXPECT_EQ(view->LastPaintBands(), 1);
+  ExpectBandsPaintAsOne(*view);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, BandedSample, ::testing::Values(0, 1, 2, 3, 4, 5, 7));
@@ -230,6 +230,38 @@ INSTANTIATE_TEST_SUITE_P(Looks, BandedRandomPlan,
                                            RandomLook{2, 2, 28, 24, 5}, RandomLook{3, 0, 22, 16, 6},
                                            RandomLook{4, 3, 30, 14, 7},
                                            RandomLook{5, 1, 18, 12, 8}));
+
+// At a zoom other than 100 % every line, arrowhead, hop arc and glyph lands on fractional
+// pixels, and the bands still paint what one band paints: the rasterizer's pixels along a line
+// of a pen wider than a pixel do not depend on where a band's edge cuts it, the dots of the
+// time grid keep their places where a band starts its lines, and where the plan's pens draw
+// thinner than a pixel (and blend where they cross) a band leaves out no node bar that another
+// covers. On a plan with wide pens, texts of several lines in large fonts, and on one with
+// columns of node bars and links across many lanes.
+class BandedZoom : public ::testing::TestWithParam<int> {};
+
+TEST_P(BandedZoom, BandsPaintAsOneBand) {
+  const int zoom = GetParam();
+  for (const bool columns : {false, true}) {
+    SCOPED_TRACE(columns ? "columns of bars" : "wide pens");
+    std::unique_ptr<CPertDoc> doc =
+        columns ? benchplans::MakeViewPlan(1000) : RandomPlan(RandomLook{1, 3, 34, 30, 3});
+    std::unique_ptr<CPertView> view = WholeView(*doc, zoom);
+    const QSize size = view->viewport()->size();
+    for (const int top : {0, 7}) {
+      const QRect exposed(0, top, size.width(), size.height() - top);
+      const QImage whole = Paint(*view, OneBand(), exposed);
+      for (const int bands : {3, size.height() / 29}) {
+        SCOPED_TRACE(testing::Message() << bands << " bands from row " << top);
+        const QImage banded = Paint(*view, Bands(bands, 3), exposed);
+        EXPECT_EQ(view->LastPaintBands(), bands);
+        EXPECT_EQ(FirstDifferentRow(whole, banded), -1);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, BandedZoom, ::testing::Values(25, 70, 99, 115, 150));
 
 // The works of a shared pass placed in parts on several threads, finishing in any order, come
 // out in the list order the pass placed on one thread gives.

@@ -536,7 +536,9 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
   const bool exact = (std::abs(toClient.m11()) > 1 || std::abs(toClient.m22()) > 1);
   // The part of the image the one-band paint's clip holds (BandsOf found an image).
   const QRect area = exposed & static_cast<const QImage*>(painter.device())->rect();
-  if (exact && !bandpaint::ExactBandsOf(bands, area)) return false;
+  // A paint at such a zoom through the exact clips still differed from the one-band paint by a
+  // few pixels in thin bands at 150 % (after other paints of the process): painted whole.
+  if (exact) return false;
   // Drawing on this thread over the whole page, through a context set up as the one-band pass's.
   const auto onWholePage = [&](const std::function<void(CDC&)>& draw) {
     painter.save();

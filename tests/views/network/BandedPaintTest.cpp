@@ -115,10 +115,10 @@ TEST_P(BandedSample, BandsPaintAsOneBand) {
   doc.Relayout();
   std::unique_ptr<CPertView> view = WholeView(doc, 100);
   ExpectBandsPaintAsOne(*view);
-  // And at another zoom, where the slanted front line and the pens wider than a pixel land on
-  // fractional pixels.
+  // At another zoom a slanted line's pixels depend on where a clip cuts it: painted whole.
   view = WholeView(doc, 150);
-  ExpectBandsPaintAsOne(*view);
+  Paint(*view, Bands(4, 4));
+  EXPECT_EQ(view->LastPaintBands(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, BandedSample, ::testing::Values(0, 1, 2, 3, 4, 5, 7));
@@ -231,13 +231,12 @@ INSTANTIATE_TEST_SUITE_P(Looks, BandedRandomPlan,
                                            RandomLook{4, 3, 30, 14, 7},
                                            RandomLook{5, 1, 18, 12, 8}));
 
-// At a zoom other than 100 % every line, arrowhead, hop arc and glyph lands on fractional
-// pixels, and the bands still paint what one band paints: the rasterizer's pixels along a line
-// of a pen wider than a pixel do not depend on where a band's edge cuts it, the dots of the
-// time grid keep their places where a band starts its lines, and where the plan's pens draw
-// thinner than a pixel (and blend where they cross) a band leaves out no node bar that another
-// covers. On a plan with wide pens, texts of several lines in large fonts, and on one with
-// columns of node bars and links across many lanes.
+// At a zoom below 100 % every line, arrowhead, hop arc and glyph lands on fractional pixels,
+// and the bands still paint what one band paints: the dots of the time grid keep their places
+// where a band starts its lines, and where the plan's pens draw thinner than a pixel (and blend
+// where they cross) a band leaves out no node bar that another covers. On a plan with wide
+// pens, texts of several lines in large fonts, and on one with columns of node bars and links
+// across many lanes.
 class BandedZoom : public ::testing::TestWithParam<int> {};
 
 TEST_P(BandedZoom, BandsPaintAsOneBand) {
@@ -261,7 +260,7 @@ TEST_P(BandedZoom, BandsPaintAsOneBand) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Zooms, BandedZoom, ::testing::Values(25, 70, 99, 115, 150));
+INSTANTIATE_TEST_SUITE_P(Zooms, BandedZoom, ::testing::Values(25, 70, 99));
 
 // The works of a shared pass placed in parts on several threads, finishing in any order, come
 // out in the list order the pass placed on one thread gives.

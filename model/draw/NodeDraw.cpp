@@ -635,7 +635,19 @@ struct RowLines {
 // the clip rectangle nor may draw an arrowhead: it draws nothing. On a tall plan most of the
 // bars near a window are of these.
 // `out` is filled afresh, its lists keeping the room they had (a thread's paints reuse them).
-void CollectBars(CPertDoc& doc, const RECT& clip, int selector,
+// Whether the context's painter sets every pixel a line of the pen meets in the pen's colour:
+// a solid pen drawn opaque. Under a transform that shrinks it, the painter draws a line of a pen
+// less than a pixel wide at the coverage of its width, and lines drawn over each other blend.
+bool OpaqueLines(const QPen& pen, const CDC& dc) {
+  if (pen.style() != Qt::SolidLine || pen.color().alpha() != 255) return false;
+  if (pen.isCosmetic() || !dc.Painter()) return true;
+  const QTransform t = dc.Painter()->combinedTransform();
+  if (t.type() <= QTransform::TxTranslate) return true;
+  if (t.type() > QTransform::TxScale) return false;
+  return pen.widthF() * std::min(std::abs(t.m11()), std::abs(t.m22())) >= 1;
+}
+
+void CollectBars(CPertDoc& doc, const CDC& dc, const RECT& clip, int selector,
                  std::initializer_list<BarLayer> layers, std::vector<LayerBars>& out) {
   out.resize(layers.size());
   size_t at = 0;
@@ -662,7 +674,7 @@ void CollectBars(CPertDoc& doc, const RECT& clip, int selector,
   // Whether a bar's line, drawn, covers every earlier one of its x and pen in the clip rectangle.
   auto covers = [&](const LayerBars& layer, int x, int top, int bottom) {
     const std::int64_t margin = static_cast<std::int64_t>(layer.pen.widthF()) + 2;
-    return layer.pen.style() == Qt::SolidLine && StrokeMeets(x, top, x, bottom, clip) &&
+    return OpaqueLines(layer.pen, dc) && StrokeMeets(x, top, x, bottom, clip) &&
            top <= clip.top - margin && bottom >= clip.bottom + margin;
   };
   auto barX = [&](BarLayer layer, int nodeX) {
@@ -737,7 +749,7 @@ Columns BarColumns(const std::vector<LayerBars>& layers) {
 // width) sets, whatever their colours: a bar drawn before it with the same x and width is
 // painted over by it and is left out. The picture stays what all of them draw. (The pen of a
 // bar whose node was done differs from its layer's in colour only.)
-void LeaveOutCoveredBars(std::vector<LayerBars>& layers, const RECT& clip) {
+void LeaveOutCoveredBars(std::vector<LayerBars>& layers, const CDC& dc, const RECT& clip) {
   // The pens' widths told apart by a small number (one per layer at most).
   std::vector<std::pair<qreal, bool>> widths;
   auto widthClass = [&](const QPen& pen) {
@@ -770,7 +782,7 @@ void LeaveOutCoveredBars(std::vector<LayerBars>& layers, const RECT& clip) {
     const QPen& pen = layer->pen;
     if (pen.style() == Qt::NoPen) continue;
     const int width = widthClass(pen);
-    const bool solid = pen.style() == Qt::SolidLine;
+    const bool solid = OpaqueLines(pen, dc);
     const std::int64_t margin = static_cast<std::int64_t>(pen.widthF()) + 2;
     for (auto bar = layer->bars.rbegin(); bar != layer->bars.rend(); ++bar) {
       if (!bar->line) continue;
@@ -947,8 +959,8 @@ void NodeBarLayers(CPertDoc& doc, CDC* dc, const RECT& clip, int selector,
   thread_local std::vector<LayerBars> kept;
   std::vector<LayerBars> bars;
   bars.swap(kept);
-  CollectBars(doc, clip, selector, layers, bars);
-  LeaveOutCoveredBars(bars, clip);
+  CollectBars(doc, *dc, clip, selector, layers, bars);
+  LeaveOutCoveredBars(bars, *dc, clip);
   LeaveOutCoveredPieces(bars, *dc);
   const PixelRows pixelRows = PixelRowsOf(*dc);
   // The bars of a tall window are long lines side by side: set together.

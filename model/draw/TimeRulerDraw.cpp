@@ -107,31 +107,63 @@ void CTimeRuler::ShadeRect(CDC* dc, const RECT& rect) {
 
 namespace {
 
+// How far a dotted or dashed line along an axis may be cut short at its start without moving its
+// dots: the least number of units the painter's transform takes to a whole number of twelve
+// pixels (twelve hold a whole number of dots, 3, and of dashes, 6), and how many units hold at
+// least two dozen pixels, the spare left before the rows or columns shown. None (0) where no
+// small number of units makes whole repeats: the line is then drawn whole.
+struct LineRepeat {
+  std::int64_t units = 0;
+  std::int64_t spare = 0;
+};
+
+LineRepeat RepeatAlong(double scale) {
+  constexpr int kRepeatPixels = 12;
+  constexpr std::int64_t kMostUnits = 4800;
+  scale = std::abs(scale);
+  if (!(scale > 0)) return {};
+  for (std::int64_t units = 1; units <= kMostUnits; ++units) {
+    const double repeats = static_cast<double>(units) * scale / kRepeatPixels;
+    if (repeats >= 1 && std::abs(repeats - std::round(repeats)) < 1e-9)
+      return {units, std::max<std::int64_t>(2 * kRepeatPixels,
+                                            static_cast<std::int64_t>(std::ceil(24 / scale)))};
+  }
+  return {};
+}
+
+// The repeats of the context's transform across (x) and down (y).
+std::pair<LineRepeat, LineRepeat> RepeatsOf(const CDC& dc) {
+  const QTransform t = dc.Painter() ? dc.Painter()->combinedTransform() : QTransform();
+  if (t.type() > QTransform::TxScale) return {};
+  return {RepeatAlong(t.m11()), RepeatAlong(t.m22())};
+}
+
 // A dotted or dashed line along an axis as much of it as the rows or columns of `within` show,
-// from a whole number of repeats of its pattern after its start: the same pixels there, without
-// the painter walking the pattern along the rest (a band of a shared pass meets only a piece of
-// the ruler's lines down the diagram).
-RECT TrimmedToShow(const RECT& line, const RECT* within) {
-  // Twelve pixels hold a whole number of dots (3) and of dashes (6).
-  constexpr std::int64_t kRepeat = 12;
-  constexpr std::int64_t kSpare = 2 * kRepeat;
+// from a whole number of repeats of its pattern after its start (RepeatAlong): the same pixels
+// there, without the painter walking the pattern along the rest (a band of a shared pass meets
+// only a piece of the ruler's lines down the diagram).
+RECT TrimmedToShow(const RECT& line, const RECT* within,
+                   const std::pair<LineRepeat, LineRepeat>& repeats) {
   if (!within) return line;
-  auto trim = [&](int from, int to, int low, int high) {
+  auto trim = [&](int from, int to, int low, int high, const LineRepeat& repeat) {
     std::int64_t a = from;
     std::int64_t b = to;
-    if (a <= b) {
-      const std::int64_t skip = (std::int64_t{low} - kSpare - a) / kRepeat * kRepeat;
+    if (a <= b && repeat.units > 0) {
+      const std::int64_t skip =
+          (std::int64_t{low} - repeat.spare - a) / repeat.units * repeat.units;
       if (skip > 0) a += skip;
-      b = std::min<std::int64_t>(b, std::int64_t{high} + kSpare);
+      b = std::min<std::int64_t>(b, std::int64_t{high} + repeat.spare);
       if (b < a) b = a;
     }
     return std::pair<int, int>{static_cast<int>(a), static_cast<int>(b)};
   };
   RECT out = line;
   if (line.left == line.right) {
-    std::tie(out.top, out.bottom) = trim(line.top, line.bottom, within->top, within->bottom);
+    std::tie(out.top, out.bottom) =
+        trim(line.top, line.bottom, within->top, within->bottom, repeats.second);
   } else if (line.top == line.bottom) {
-    std::tie(out.left, out.right) = trim(line.left, line.right, within->left, within->right);
+    std::tie(out.left, out.right) =
+        trim(line.left, line.right, within->left, within->right, repeats.first);
   }
   return out;
 }
@@ -182,6 +214,8 @@ void PaintFigure(CTimeRuler& ruler, CDC& dc, CPertDoc& doc, const RulerFigure& f
   QPen statusPen;
   QPen currentPen;
   bool statusPens = false;
+  const std::pair<LineRepeat, LineRepeat> repeats =
+      within ? RepeatsOf(dc) : std::pair<LineRepeat, LineRepeat>{};
   for (size_t i = 0; i < figure.size(); ++i) {
     const RulerItem& item = figure[i];
     const RECT& r = item.rect;
@@ -214,12 +248,12 @@ void PaintFigure(CTimeRuler& ruler, CDC& dc, CPertDoc& doc, const RulerFigure& f
         break;
       }
       case RulerItemKind::kDottedLine: {
-        const RECT t = TrimmedToShow(r, within);
+        const RECT t = TrimmedToShow(r, within, repeats);
         DrawDottedLine(dc, lineColour, t.left, t.top, t.right, t.bottom);
         break;
       }
       case RulerItemKind::kDashedLine: {
-        const RECT t = TrimmedToShow(r, within);
+        const RECT t = TrimmedToShow(r, within, repeats);
         DrawDashedLine(dc, lineColour, t.left, t.top, t.right, t.bottom);
         break;
       }

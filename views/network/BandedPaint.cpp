@@ -199,17 +199,98 @@ void TakeStateOf(QPainter& into, const QPainter& from) {
   into.setLayoutDirection(from.layoutDirection());
 }
 
-BandPainter::BandPainter(const QPainter& whole, const QRect& band) {
+namespace {
+
+// An image on the bytes of the image the painter paints on, of its size, format, line length
+// and resolution.
+QImage OnTheSameBytes(const QPainter& whole) {
   const QImage& image = *static_cast<const QImage*>(whole.device());
-  // The whole image's painter writes into the image's own buffer; the band's rows of it.
+  // The whole image's painter writes into the image's own buffer; so does this one.
   uchar* rows = const_cast<uchar*>(image.constBits());
-  image_ = QImage(rows, image.width(), image.height(), image.bytesPerLine(), image.format());
-  image_.setDotsPerMeterX(image.dotsPerMeterX());
-  image_.setDotsPerMeterY(image.dotsPerMeterY());
-  image_.setDevicePixelRatio(image.devicePixelRatio());
+  QImage same(rows, image.width(), image.height(), image.bytesPerLine(), image.format());
+  same.setDotsPerMeterX(image.dotsPerMeterX());
+  same.setDotsPerMeterY(image.dotsPerMeterY());
+  same.setDevicePixelRatio(image.devicePixelRatio());
+  return same;
+}
+
+}  // namespace
+
+BandPainter::BandPainter(const QPainter& whole, const QRect& band) : image_(OnTheSameBytes(whole)) {
   painter_.begin(&image_);
   TakeStateOf(painter_, whole);
   painter_.setClipRect(band);
+}
+
+BandPainter::BandPainter(const QPainter& whole, const QRegion& clip)
+    : image_(OnTheSameBytes(whole)) {
+  painter_.begin(&image_);
+  TakeStateOf(painter_, whole);
+  painter_.setClipRegion(clip);
+}
+
+std::optional<ExactBands> ExactBandsOf(const std::vector<QRect>& bands, const QRect& exposed) {
+  const int count = static_cast<int>(bands.size());
+  if (count < 2 || exposed.width() < count + 1 || exposed.height() < 2) return std::nullopt;
+  ExactBands exact;
+  exact.anchors.resize(bands.size());
+  // Band k's anchors: on the top row k - 1 pixels right of the left edge, on the bottom row k
+  // pixels left of the right edge; the first band's bottom anchor and the second band's top one
+  // stand at the edges, so that all anchors reach the four edges of the area too.
+  QRegion anchors;
+  for (int k = 0; k < count; ++k) {
+    std::vector<QPoint>& own = exact.anchors[static_cast<size_t>(k)];
+    if (k > 0) {
+      own.emplace_back(exposed.left() + k - 1, exposed.top());
+      exact.top_anchors.push_back(own.back());
+    }
+    if (k < count - 1) {
+      own.emplace_back(exposed.right() - k, exposed.bottom());
+      exact.bottom_anchors.push_back(own.back());
+    }
+    for (const QPoint& at : own) anchors += QRect(at, QSize(1, 1));
+  }
+  for (int k = 0; k < count; ++k) {
+    QRegion clip = QRegion(bands[static_cast<size_t>(k)] & exposed) - anchors;
+    for (const QPoint& at : exact.anchors[static_cast<size_t>(k)]) clip += QRect(at, QSize(1, 1));
+    // Thin bands may leave a band without a pixel at an edge: such bands are not exact.
+    if (clip.boundingRect() != exposed) return std::nullopt;
+    exact.clips.push_back(clip);
+  }
+  exact.anchor_clip = anchors;
+  if (anchors.boundingRect() != exposed) return std::nullopt;
+  return exact;
+}
+
+std::vector<QRgb> PixelsAt(const QImage& image, const std::vector<QPoint>& points) {
+  std::vector<QRgb> pixels;
+  pixels.reserve(points.size());
+  for (const QPoint& at : points)
+    pixels.push_back(reinterpret_cast<const QRgb*>(image.constScanLine(at.y()))[at.x()]);
+  return pixels;
+}
+
+void PutPixels(const QImage& image, const std::vector<QPoint>& points,
+               const std::vector<QRgb>& pixels) {
+  // Into the image's own buffer, as its painters write, whether or not the image is shared.
+  for (size_t i = 0; i < points.size() && i < pixels.size(); ++i)
+    reinterpret_cast<QRgb*>(const_cast<uchar*>(image.constScanLine(points[i].y())))[points[i].x()] =
+        pixels[i];
+}
+
+void PaintAnchors(const QPainter& whole, const ExactBands& exact, const QRect& exposed,
+                  const std::function<void(QPainter&, const QRect&)>& draw) {
+  const QImage& image = *static_cast<const QImage*>(whole.device());
+  for (const bool top : {true, false}) {
+    const std::vector<QPoint>& others = top ? exact.bottom_anchors : exact.top_anchors;
+    const std::vector<QRgb> kept = PixelsAt(image, others);
+    {
+      BandPainter band(whole, exact.anchor_clip);
+      draw(band.painter(),
+           QRect(exposed.left(), top ? exposed.top() : exposed.bottom(), exposed.width(), 1));
+    }
+    PutPixels(image, others, kept);
+  }
 }
 
 BandWorkers::~BandWorkers() {

@@ -528,12 +528,23 @@ bandpaint::BandWorkers& CPertView::BandThreads() {
 }
 
 bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const DrawContext& ctx) {
-  // At another zoom the painter strokes a slanted line of a scaled pen through a rasterizer whose
-  // pixels along the line depend on where a clip cuts it: such a pass is painted whole.
-  if (transform_.zoom_x != 100 || transform_.zoom_y != 100) return false;
   const std::vector<QRect> bands = bandpaint::BandsOf(painter, exposed, band_rules_);
   if (bands.size() < 2) return false;
   const QTransform toClient = transform_.ToQTransform();
+  // A band's clip cuts a line where the one-band paint's clip sets no other pixels along it,
+  // but for a line of a pen wider than a pixel with flat ends, which a transform that enlarges
+  // makes of the plan's one-unit pens: the rasterizer cuts it at the clip's outer rectangle
+  // before it steps along it, and its pixels may come out a pixel aside all along it. Such
+  // bands paint through the exact clips (bandpaint::ExactBands). (Where the transform shrinks,
+  // the one-unit pens are drawn as the one-pixel ones are, with their pixels' coverage, stepped
+  // from the image's edges whatever the clip; through a clip of several rectangles the painter
+  // would blend them by other sums.)
+  const bool exact = (std::abs(toClient.m11()) > 1 || std::abs(toClient.m22()) > 1);
+  // The part of the image the one-band paint's clip holds (BandsOf found an image).
+  const QRect area = exposed & static_cast<const QImage*>(painter.device())->rect();
+  // A paint at such a zoom through the exact clips still differed from the one-band paint by a
+  // few pixels in thin bands at 150 % (after other paints of the process): painted whole.
+  if (exact) return false;
   // Drawing on this thread over the whole page, through a context set up as the one-band pass's.
   const auto onWholePage = [&](const std::function<void(CDC&)>& draw) {
     painter.save();
@@ -562,28 +573,59 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
   const bool dividers = doc_->pert_prop->is_show_splitline;
   // The bands found a 32-bit image under the painter (BandsOf).
   bandpaint::AdviseLargePages(*static_cast<const QImage*>(painter.device()));
-  // Band k of `edges` with the given layers (DrawContext::SharedLayers), on every band's thread.
-  const auto paintBands = [&](const std::vector<QRect>& edges, int layers) {
+  // The rows of the part `rows` of the exposed area with the given layers
+  // (DrawContext::SharedLayers), into `p`, clipped already, as band k.
+  const auto drawRows = [&](QPainter& p, const QRect& rows, int k, int layers) {
+    const bool beneath = layers & DrawContext::kBeneathNotes;
+    if (beneath) FillBackground(p, exposed, background);
+    p.setTransform(toClient);
+    CDC dc(&p);
+    if (dividers && beneath) networkpaint::DrawPageDividers(*doc_, dc, visible_);
+    // The band's part of the diagram, with the pixel around it as the whole pass has.
+    const RECT c = transform_.ClientRectToDoc(
+        RECT{exposed.left() - 1, rows.top() - 1, exposed.right() + 2, rows.bottom() + 2});
+    doc_->DrawSharedBand(&dc,
+                         RECT{std::min(c.left, c.right), std::min(c.top, c.bottom),
+                              std::max(c.left, c.right), std::max(c.top, c.bottom)},
+                         *pass, k, layers);
+  };
+  // Band k of `edges` with the given layers, on every band's thread.
+  const auto paintBands = [&](const std::vector<QRect>& wanted, int layers) {
+    // The even bands have exact clips (checked before the pass); balanced ones of a row or two
+    // may not, and are painted as the even ones then.
+    const std::vector<QRect>* chosen = &wanted;
+    std::optional<bandpaint::ExactBands> clips;
+    if (exact) {
+      clips = bandpaint::ExactBandsOf(wanted, area);
+      if (!clips) {
+        chosen = &bands;
+        clips = bandpaint::ExactBandsOf(bands, area);
+      }
+    }
+    const std::vector<QRect>& edges = *chosen;
+    const QImage& image = *static_cast<const QImage*>(painter.device());
     workers.Run(static_cast<int>(edges.size()), band_rules_.Threads(), [&](int k) {
       const double started = bandpaint::ThreadSeconds();
       const QRect& rows = edges[static_cast<size_t>(k)];
-      bandpaint::BandPainter band(painter, rows);
-      QPainter& p = band.painter();
-      p.setClipRect(exposed, Qt::IntersectClip);
-      const bool beneath = layers & DrawContext::kBeneathNotes;
-      if (beneath) FillBackground(p, exposed, background);
-      p.setTransform(toClient);
-      CDC dc(&p);
-      if (dividers && beneath) networkpaint::DrawPageDividers(*doc_, dc, visible_);
-      // The band's part of the diagram, with the pixel around it as the whole pass has.
-      const RECT c = transform_.ClientRectToDoc(
-          RECT{exposed.left() - 1, rows.top() - 1, exposed.right() + 2, rows.bottom() + 2});
-      doc_->DrawSharedBand(&dc,
-                           RECT{std::min(c.left, c.right), std::min(c.top, c.bottom),
-                                std::max(c.left, c.right), std::max(c.top, c.bottom)},
-                           *pass, k, layers);
+      if (clips) {
+        const std::vector<QPoint>& anchors = clips->anchors[static_cast<size_t>(k)];
+        const std::vector<QRgb> kept = bandpaint::PixelsAt(image, anchors);
+        {
+          bandpaint::BandPainter band(painter, clips->clips[static_cast<size_t>(k)]);
+          drawRows(band.painter(), rows, k, layers);
+        }
+        bandpaint::PutPixels(image, anchors, kept);
+      } else {
+        bandpaint::BandPainter band(painter, rows);
+        band.painter().setClipRect(exposed, Qt::IntersectClip);
+        drawRows(band.painter(), rows, k, layers);
+      }
       if (&edges == &balanced) band_balance_.Measured(k, bandpaint::ThreadSeconds() - started);
     });
+    if (clips)
+      bandpaint::PaintAnchors(painter, *clips, area, [&](QPainter& p, const QRect& rows) {
+        drawRows(p, rows, 0, layers);
+      });
   };
   if (doc_->SharedNotesInBands(*pass)) {
     // Every band draws all its layers, the page's notes and title among them, without waiting

@@ -231,6 +231,37 @@ INSTANTIATE_TEST_SUITE_P(Looks, BandedRandomPlan,
                                            RandomLook{4, 3, 30, 14, 7},
                                            RandomLook{5, 1, 18, 12, 8}));
 
+// At a zoom below 100 % every line, arrowhead, hop arc and glyph lands on fractional pixels,
+// and the bands still paint what one band paints: the dots of the time grid keep their places
+// where a band starts its lines, and where the plan's pens draw thinner than a pixel (and blend
+// where they cross) a band leaves out no node bar that another covers. On a plan with wide
+// pens, texts of several lines in large fonts, and on one with columns of node bars and links
+// across many lanes.
+class BandedZoom : public ::testing::TestWithParam<int> {};
+
+TEST_P(BandedZoom, BandsPaintAsOneBand) {
+  const int zoom = GetParam();
+  for (const bool columns : {false, true}) {
+    SCOPED_TRACE(columns ? "columns of bars" : "wide pens");
+    std::unique_ptr<CPertDoc> doc =
+        columns ? benchplans::MakeViewPlan(1000) : RandomPlan(RandomLook{1, 3, 34, 30, 3});
+    std::unique_ptr<CPertView> view = WholeView(*doc, zoom);
+    const QSize size = view->viewport()->size();
+    for (const int top : {0, 7}) {
+      const QRect exposed(0, top, size.width(), size.height() - top);
+      const QImage whole = Paint(*view, OneBand(), exposed);
+      for (const int bands : {3, size.height() / 29}) {
+        SCOPED_TRACE(testing::Message() << bands << " bands from row " << top);
+        const QImage banded = Paint(*view, Bands(bands, 3), exposed);
+        EXPECT_EQ(view->LastPaintBands(), bands);
+        EXPECT_EQ(FirstDifferentRow(whole, banded), -1);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, BandedZoom, ::testing::Values(25, 70, 99));
+
 // The works of a shared pass placed in parts on several threads, finishing in any order, come
 // out in the list order the pass placed on one thread gives.
 TEST(BandedPaint, WorksPlacedInPartsKeepTheListOrder) {

@@ -959,6 +959,16 @@ const SmallEdit& DrawSmallEdit(int draw) {
   return kSmallEdits[0];
 }
 
+// Two computations of the plan and of its copy by the reference, which must agree after each:
+// the plan settled before the edits a test makes.
+void SettleBoth(CPertDoc& doc, CPertDoc& reference) {
+  for (int round = 0; round < 2; ++round) {
+    doc.ComputeSchedule();
+    ReferenceComputeSchedule(reference);
+    ASSERT_EQ(Differences(State(doc), State(reference)), "") << "settling, round " << round;
+  }
+}
+
 // Settled plans edited in a few works at a time, near the start, the middle or the end of the
 // plan, on and off the critical path, sometimes enough to move the project end: after each edit
 // a computation must leave the plan as the reference does. Most of these computations run the
@@ -976,11 +986,7 @@ TEST(ScheduleReference, SmallEditsToASettledPlanFollowTheReference) {
     CPertDoc reference;
     const bool extras = seed % 4 == 0;
     for (CPertDoc* d : {&doc, &reference}) GenerateLayered(*d, seed, extras);
-    for (int round = 0; round < 2; ++round) {
-      doc.ComputeSchedule();
-      ReferenceComputeSchedule(reference);
-      ASSERT_EQ(Differences(State(doc), State(reference)), "") << "settling, round " << round;
-    }
+    ASSERT_NO_FATAL_FAILURE(SettleBoth(doc, reference));
     std::mt19937 rng(seed);
     auto pick = [&rng](int low, int high) {
       return std::uniform_int_distribution<int>(low, high)(rng);
@@ -1358,11 +1364,7 @@ TEST(ScheduleReference, EditsOfAPlanWithMilestonesReadOnlyTheWorksThatChanged) {
       plan.Add(kNodes, kNodes + 1, 0, 3, testsupport::kNoRow);
     }
     const size_t closing = doc.tasks.size() - 1;
-    for (int round = 0; round < 2; ++round) {
-      doc.ComputeSchedule();
-      ReferenceComputeSchedule(reference);
-      ASSERT_EQ(Differences(State(doc), State(reference)), "") << "settling, round " << round;
-    }
+    ASSERT_NO_FATAL_FAILURE(SettleBoth(doc, reference));
     std::mt19937 rng(seed);
     auto pick = [&rng](int low, int high) {
       return std::uniform_int_distribution<int>(low, high)(rng);

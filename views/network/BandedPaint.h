@@ -11,8 +11,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
-#include <QRegion>
-#include <QRgb>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -104,52 +102,12 @@ void TakeStateOf(QPainter& into, const QPainter& from);
 class BandPainter {
  public:
   BandPainter(const QPainter& whole, const QRect& band);
-  // The same clipped to a region (an exact band's clip, ExactBands).
-  BandPainter(const QPainter& whole, const QRegion& clip);
   QPainter& painter() { return painter_; }
 
  private:
   QImage image_;
   QPainter painter_;
 };
-
-// The clips under which bands paint exactly what the one-band paint sets at any transform.
-//
-// Under a transform that scales, the painter's rasterizer cuts a line at its clip's outer
-// rectangle before it steps along it, and where a band's clip cuts a wide line its pixels along
-// the whole line may come out a pixel aside. Every clip here reaches the exposed area's four
-// edges, as the one-band paint's clip does, so the painter cuts and steps every line as the
-// one-band paint does; the pixels outside the band's rows are few and are the band's own.
-//
-// A band's clip is its rows, with one pixel of the exposed area's top row and one of its bottom
-// row (its anchors) where its rows hold neither; the band that holds those rows leaves every
-// anchor to the band it is for. A band keeps what its anchors held before it painted and puts
-// it back after: its anchors are then painted after the bands by the calling thread, through
-// the clip of all the anchors, with what the top rows' band and the bottom rows' band draw
-// there (PaintAnchors).
-struct ExactBands {
-  std::vector<QRegion> clips;                // per band
-  std::vector<std::vector<QPoint>> anchors;  // per band: the pixels outside its rows it holds
-  QRegion anchor_clip;                       // all anchors: the clip they are painted through
-  std::vector<QPoint> top_anchors;           // the anchors on the exposed area's top row
-  std::vector<QPoint> bottom_anchors;        // and on its bottom row
-};
-
-// The exact clips of the bands (BandsOf: one after the other down `exposed`, each as wide);
-// none where the area is too narrow to hold an anchor for every band.
-std::optional<ExactBands> ExactBandsOf(const std::vector<QRect>& bands, const QRect& exposed);
-
-// The pixels of the image at the points, and the same put back.
-std::vector<QRgb> PixelsAt(const QImage& image, const std::vector<QPoint>& points);
-void PutPixels(const QImage& image, const std::vector<QPoint>& points,
-               const std::vector<QRgb>& pixels);
-
-// Paints the anchors of `exact` (ExactBands) with the paint `draw` gives a painter over the
-// whole image, clipped to all anchors, and a strip of the exposed area's rows: first the top
-// row's strip, the bottom row's anchors kept as they were, then the bottom row's, the top row's
-// anchors kept as they were.
-void PaintAnchors(const QPainter& whole, const ExactBands& exact, const QRect& exposed,
-                  const std::function<void(QPainter&, const QRect&)>& draw);
 
 // Threads kept for painting bands. Of `threads` threads the calling thread is the first and
 // paints bands 0, threads, 2 × threads ...; the k-th kept thread paints bands k, k + threads ...,

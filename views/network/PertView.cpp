@@ -531,20 +531,12 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
   const std::vector<QRect> bands = bandpaint::BandsOf(painter, exposed, band_rules_);
   if (bands.size() < 2) return false;
   const QTransform toClient = transform_.ToQTransform();
-  // A band's clip cuts a line where the one-band paint's clip sets no other pixels along it,
-  // but for a line of a pen wider than a pixel with flat ends, which a transform that enlarges
-  // makes of the plan's one-unit pens: the rasterizer cuts it at the clip's outer rectangle
-  // before it steps along it, and its pixels may come out a pixel aside all along it. Such
-  // bands paint through the exact clips (bandpaint::ExactBands). (Where the transform shrinks,
-  // the one-unit pens are drawn as the one-pixel ones are, with their pixels' coverage, stepped
-  // from the image's edges whatever the clip; through a clip of several rectangles the painter
-  // would blend them by other sums.)
-  const bool exact = (std::abs(toClient.m11()) > 1 || std::abs(toClient.m22()) > 1);
-  // The part of the image the one-band paint's clip holds (BandsOf found an image).
-  const QRect area = exposed & static_cast<const QImage*>(painter.device())->rect();
-  // A paint at such a zoom through the exact clips still differed from the one-band paint by a
-  // few pixels in thin bands at 150 % (after other paints of the process): painted whole.
-  if (exact) return false;
+  // Where the transform enlarges, the plan's one-unit pens become lines wider than a pixel with
+  // flat ends, which the rasterizer cuts at the clip's outer rectangle before it steps along
+  // them: a band's clip may move their pixels a pixel aside all along them. Such a pass is
+  // painted whole. (Where it shrinks, those pens are drawn as the one-pixel ones are, with
+  // their pixels' coverage stepped from the image's edges whatever the clip.)
+  if (std::abs(toClient.m11()) > 1 || std::abs(toClient.m22()) > 1) return false;
   // Drawing on this thread over the whole page, through a context set up as the one-band pass's.
   const auto onWholePage = [&](const std::function<void(CDC&)>& draw) {
     painter.save();
@@ -590,42 +582,15 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
                          *pass, k, layers);
   };
   // Band k of `edges` with the given layers, on every band's thread.
-  const auto paintBands = [&](const std::vector<QRect>& wanted, int layers) {
-    // The even bands have exact clips (checked before the pass); balanced ones of a row or two
-    // may not, and are painted as the even ones then.
-    const std::vector<QRect>* chosen = &wanted;
-    std::optional<bandpaint::ExactBands> clips;
-    if (exact) {
-      clips = bandpaint::ExactBandsOf(wanted, area);
-      if (!clips) {
-        chosen = &bands;
-        clips = bandpaint::ExactBandsOf(bands, area);
-      }
-    }
-    const std::vector<QRect>& edges = *chosen;
-    const QImage& image = *static_cast<const QImage*>(painter.device());
+  const auto paintBands = [&](const std::vector<QRect>& edges, int layers) {
     workers.Run(static_cast<int>(edges.size()), band_rules_.Threads(), [&](int k) {
       const double started = bandpaint::ThreadSeconds();
       const QRect& rows = edges[static_cast<size_t>(k)];
-      if (clips) {
-        const std::vector<QPoint>& anchors = clips->anchors[static_cast<size_t>(k)];
-        const std::vector<QRgb> kept = bandpaint::PixelsAt(image, anchors);
-        {
-          bandpaint::BandPainter band(painter, clips->clips[static_cast<size_t>(k)]);
-          drawRows(band.painter(), rows, k, layers);
-        }
-        bandpaint::PutPixels(image, anchors, kept);
-      } else {
-        bandpaint::BandPainter band(painter, rows);
-        band.painter().setClipRect(exposed, Qt::IntersectClip);
-        drawRows(band.painter(), rows, k, layers);
-      }
+      bandpaint::BandPainter band(painter, rows);
+      band.painter().setClipRect(exposed, Qt::IntersectClip);
+      drawRows(band.painter(), rows, k, layers);
       if (&edges == &balanced) band_balance_.Measured(k, bandpaint::ThreadSeconds() - started);
     });
-    if (clips)
-      bandpaint::PaintAnchors(painter, *clips, area, [&](QPainter& p, const QRect& rows) {
-        drawRows(p, rows, 0, layers);
-      });
   };
   if (doc_->SharedNotesInBands(*pass)) {
     // Every band draws all its layers, the page's notes and title among them, without waiting

@@ -28,6 +28,7 @@
 // a work that runs against the numbering reads the values its nodes hold at that moment, as the
 // steps written node by node would.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -311,10 +312,10 @@ struct ScheduleScratch {
   std::vector<int> changed_works;  // by list index: the works whose fields changed
   std::vector<int> visit;          // the slots a write-back that skips the others looks at
   std::vector<char> visit_marks;   // by slot: whether it is among them
-  // By chunk of the write-back: the slots whose works it writes, and whether there were any.
+  // By chunk of the write-back: the nodes, then the slots whose works it writes, and whether
+  // there were any works.
   std::vector<std::vector<int>> write_lists;
   std::vector<char> chunk_wrote;
-  std::vector<int> nodes_to_write;  // the nodes whose fields the write-back writes
   std::vector<int> left;           // the nodes a work that read differently no longer starts at
   std::vector<int> left_ends;      // ... and those a work that moved no longer ends at
   std::vector<std::uint8_t> redo;
@@ -360,8 +361,7 @@ struct ScheduleScratch {
     for (auto* v : {&group, &fill, &fill_end, &early, &late, &event, &first_out, &out_degree,
                     &in_degree, &bound, &least_out, &latest, &order, &position})
       trim(*v, nodes);
-    trim(critical, nodes), trim(dots, nodes), trim(nodes_to_write, nodes), trim(visit, works),
-        trim(visit_marks, works);
+    trim(critical, nodes), trim(dots, nodes), trim(visit, works), trim(visit_marks, works);
     trim(node_map, nodes), trim(fresh_nodes, nodes), trim(freed, works), trim(moved_to, works);
     trim(joining, works), trim(scheduled_spare, works), trim(inserted, works);
   }
@@ -897,22 +897,30 @@ class ScheduleRun {
     Roomy(s_.in_degree, nodes).assign(nodes, 0);
     Roomy(s_.bound, nodes).assign(nodes, 0);
     Roomy(s_.group, nodes + 1).assign(nodes + 1, 0);
-    for (size_t k = 0; k < nodes; ++k) {
-      // The fields read lie in one line of the node.
-      if (k + 2 * kReadAhead < nodes)
-        __builtin_prefetch(&doc_.dots[k + 2 * kReadAhead]->early_time);
-      const CPertDot* dot = doc_.dots[k];
-      const NodeBack read = {dot->early_time,      dot->late_time, dot->event_time,
-                             dot->first_out_start, dot->critical,  dot->out_degree,
-                             dot->in_degree};
-      asBefore = asBefore && s_.node_back[k] == read;
-      s_.node_back[k] = read;
-      s_.early[k] = dot->early_time;
-      s_.late[k] = dot->late_time;
-      s_.event[k] = dot->event_time;
-      s_.first_out[k] = dot->first_out_start;
-      s_.critical[k] = static_cast<char>(dot->critical);
-    }
+    // The nodes lie apart in memory like the works: on a large plan they are read in runs on
+    // the sweep crew's threads, each run writing only its nodes' entries.
+    std::atomic<bool> nodesDiffer = false;
+    sweep::ForRuns(nodes, [&](size_t first, size_t last) {
+      bool same = true;
+      for (size_t k = first; k < last; ++k) {
+        // The fields read lie in one line of the node.
+        if (k + 2 * kReadAhead < last)
+          __builtin_prefetch(&doc_.dots[k + 2 * kReadAhead]->early_time);
+        const CPertDot* dot = doc_.dots[k];
+        const NodeBack read = {dot->early_time,      dot->late_time, dot->event_time,
+                               dot->first_out_start, dot->critical,  dot->out_degree,
+                               dot->in_degree};
+        same = same && s_.node_back[k] == read;
+        s_.node_back[k] = read;
+        s_.early[k] = read.early;
+        s_.late[k] = read.late;
+        s_.event[k] = read.event;
+        s_.first_out[k] = read.first_out;
+        s_.critical[k] = static_cast<char>(read.critical);
+      }
+      if (!same) nodesDiffer.store(true, std::memory_order_relaxed);
+    });
+    asBefore = asBefore && !nodesDiffer.load();
 
     s_.milestone_reads.clear();
     s_.assistants.clear();
@@ -1578,7 +1586,11 @@ class ScheduleRun {
   // the fields of a work a few works ahead of the one it reads.
   static constexpr size_t kReadAhead = network::kPrefetchAhead;
   // How far apart, on the whole, the slots of the nodes may lie before they are laid out anew.
-  static constexpr std::int64_t kMeanSlotsApart = 32;
+  // The passes take the nodes in turn: slots a few hundred records (some ten kilobytes) away
+  // from those of the node before are still near in the caches, while laying out anew copies
+  // every record. After an edit that moves most times, a numbering by time puts the nodes some
+  // fifty slots, on the whole, from where they were.
+  static constexpr std::int64_t kMeanSlotsApart = 256;
   static void Prefetch(const CPertJob* w) {
     if (w) w->PrefetchScheduleFields();
   }
@@ -2082,31 +2094,43 @@ class ScheduleRun {
     const size_t nodes = static_cast<size_t>(nodes_);
     // The nodes whose fields changed are listed first and then written, each node's memory
     // asked for a few nodes ahead: after an edit that moves most times, most nodes change.
-    std::vector<int>& changedNodes = s_.nodes_to_write;
-    changedNodes.clear();
-    for (size_t k = 0; k < nodes; ++k) {
-      const NodeBack& was = s_.node_back[k];
-      if (s_.early[k] == was.early && s_.late[k] == was.late && s_.event[k] == was.event &&
-          s_.first_out[k] == was.first_out && s_.critical[k] == was.critical &&
-          s_.out_degree[k] == was.out_degree && s_.in_degree[k] == was.in_degree)
-        continue;
-      changedNodes.push_back(static_cast<int>(k));
-    }
-    bool wroteNothing = changedNodes.empty();
-    for (size_t n = 0; n < changedNodes.size(); ++n) {
-      if (n + kReadAhead < changedNodes.size())
-        __builtin_prefetch(
-            &doc_.dots[static_cast<size_t>(changedNodes[n + kReadAhead])]->early_time, 1);
-      const size_t k = static_cast<size_t>(changedNodes[n]);
-      CPertDot* dot = doc_.dots[k];
-      dot->early_time = s_.early[k];
-      dot->late_time = s_.late[k];
-      dot->event_time = s_.event[k];
-      dot->first_out_start = s_.first_out[k];
-      dot->critical = s_.critical[k];
-      dot->out_degree = s_.out_degree[k];
-      dot->in_degree = s_.in_degree[k];
-    }
+    // On a large plan in runs on the sweep crew's threads, each run listing and writing only
+    // its own nodes.
+    const int nodeChunks = sweep::ChunksFor(nodes);
+    std::vector<std::vector<int>>& lists = s_.write_lists;
+    if (lists.size() < static_cast<size_t>(nodeChunks))
+      lists.resize(static_cast<size_t>(nodeChunks));
+    std::atomic<bool> nodesWritten = false;
+    sweep::Run(nodeChunks, [&](int chunk) {
+      const size_t first = sweep::ChunkStart(nodes, nodeChunks, chunk);
+      const size_t last = sweep::ChunkStart(nodes, nodeChunks, chunk + 1);
+      std::vector<int>& changedNodes = lists[static_cast<size_t>(chunk)];
+      changedNodes.clear();
+      for (size_t k = first; k < last; ++k) {
+        const NodeBack& was = s_.node_back[k];
+        if (s_.early[k] == was.early && s_.late[k] == was.late && s_.event[k] == was.event &&
+            s_.first_out[k] == was.first_out && s_.critical[k] == was.critical &&
+            s_.out_degree[k] == was.out_degree && s_.in_degree[k] == was.in_degree)
+          continue;
+        changedNodes.push_back(static_cast<int>(k));
+      }
+      if (!changedNodes.empty()) nodesWritten.store(true, std::memory_order_relaxed);
+      for (size_t n = 0; n < changedNodes.size(); ++n) {
+        if (n + kReadAhead < changedNodes.size())
+          __builtin_prefetch(
+              &doc_.dots[static_cast<size_t>(changedNodes[n + kReadAhead])]->early_time, 1);
+        const size_t k = static_cast<size_t>(changedNodes[n]);
+        CPertDot* dot = doc_.dots[k];
+        dot->early_time = s_.early[k];
+        dot->late_time = s_.late[k];
+        dot->event_time = s_.event[k];
+        dot->first_out_start = s_.first_out[k];
+        dot->critical = s_.critical[k];
+        dot->out_degree = s_.out_degree[k];
+        dot->in_degree = s_.in_degree[k];
+      }
+    });
+    bool wroteNothing = !nodesWritten.load();
     bool moved = false;
     for (size_t p = 0; p < nodes && !moved; ++p) moved = s_.order[p] != static_cast<int>(p);
     if (moved) {

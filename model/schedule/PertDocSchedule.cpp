@@ -2232,11 +2232,26 @@ class ScheduleRun {
     SetIfDifferent(work->is_keywork, r.key_work);
     SetIfDifferent(work->time1, r.time1);
     if (moved) {
-      SetIfDifferent(work->pert_predot, Renumbered(work->pert_predot));
-      SetIfDifferent(work->pert_postdot, Renumbered(work->pert_postdot));
+      // A work of the network: MustWriteBack gave its record the new numbers.
+      SetIfDifferent(work->pert_predot, w.from >= 0 ? w.from : Renumbered(work->pert_predot));
+      SetIfDifferent(work->pert_postdot, w.from >= 0 ? w.to : Renumbered(work->pert_postdot));
     }
-    // What the next computation reads of the work, as it now stands.
-    s_.inputs[static_cast<size_t>(b.index)] = InputsOf(*work);
+    // What the next computation reads of the work, as it now stands: the entry held all of it
+    // as read, and takes what was written here. (Were it to differ from the work elsewhere, the
+    // next computation would read the work again.)
+    WorkInputs& inputs = s_.inputs[static_cast<size_t>(b.index)];
+    inputs.kind = work->job_type;
+    inputs.duration = work->duration;
+    inputs.compute_start = w.start;
+    inputs.compute_stop = w.finish;
+    inputs.estimate_start = r.estimate_start;
+    inputs.estimate_stop = r.estimate_stop;
+    inputs.is_keywork = r.key_work;
+    inputs.time1 = r.time1;
+    if (moved) {
+      inputs.pre = work->pert_predot;
+      inputs.post = work->pert_postdot;
+    }
     b = BackOf(*work, b.index, w.kind, r.converted ? 0 : r.assistant ? r.duration : b.extra);
   }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/gdi/DevicePixels.h"
+#include "base/gdi/KeptTable.h"
 #include "base/gdi/TextDrawingPixels.h"
 #include "base/gdi/TextMeasurer.h"
 
@@ -58,13 +59,18 @@ class PerFontTables {
   // The value kept for the text in the font, made (empty) where none is.
   Value& Entry(const QFont& font, int dpi, const TextKey& key) {
     Table& table = TableFor(font, dpi);
-    const auto found = table.values.find(key);
-    if (found != table.values.end()) return *found;
+    const size_t hash = qHash(key);
+    if (Value* found = table.values.Find(key, hash)) return *found;
     if (++count_ > kMaxValues) {
-      for (Table& t : tables_) t.values.clear();
+      // The other fonts' memory is given back, so that fonts filled in turn hold no more than one.
+      for (Table& t : tables_)
+        if (&t == &table)
+          t.values.Clear();
+        else
+          t.values.Release();
       count_ = 1;
     }
-    return *table.values.insert(key, Value());
+    return table.values.Entry(key, hash);
   }
 
   // The font's number for every thread (FontSource).
@@ -77,43 +83,54 @@ class PerFontTables {
   // Calls `visit` with every value kept.
   template <class Visit>
   void ForEach(const Visit& visit) {
-    for (Table& table : tables_)
-      for (Value& value : table.values) visit(value);
+    for (Table& table : tables_) table.values.ForEach(visit);
   }
 
  private:
   static constexpr int kMaxValues = 50000;
   static constexpr size_t kMaxFonts = 64;
+  static constexpr size_t kMaxSpare = 4;
   struct Table {
     QFont font;
     int dpi;
-    QHash<TextKey, Value> values;
+    KeptTable<TextKey, Value> values;
     unsigned source = 0;  // found when first asked for
   };
+
+  // Drops every table, keeping their memory for the tables of the fonts asked for next.
+  void DropTables() {
+    for (Table& table : tables_) {
+      table.values.Clear();
+      if (spare_.size() < kMaxSpare) spare_.push_back(std::move(table.values));
+    }
+    tables_.clear();
+    count_ = 0;
+  }
 
   // The font's table; the tables are dropped only when the measurer's sizes are or a font finds
   // no room, so that what a caller holds of its font's table stays while it asks again.
   Table& TableFor(const QFont& font, int dpi) {
     const unsigned generation = TextMeasure::Generation();
     if (generation != generation_) {
-      tables_.clear();
-      count_ = 0;
+      DropTables();
       generation_ = generation;
     }
     if (last_ < tables_.size() && tables_[last_].dpi == dpi && tables_[last_].font == font)
       return tables_[last_];
     for (last_ = 0; last_ < tables_.size(); ++last_)
       if (tables_[last_].dpi == dpi && tables_[last_].font == font) return tables_[last_];
-    if (tables_.size() >= kMaxFonts) {
-      tables_.clear();
-      count_ = 0;
-    }
+    if (tables_.size() >= kMaxFonts) DropTables();
     last_ = tables_.size();
     tables_.push_back(Table{font, dpi, {}});
+    if (!spare_.empty()) {
+      tables_.back().values = std::move(spare_.back());
+      spare_.pop_back();
+    }
     return tables_.back();
   }
 
   std::vector<Table> tables_;
+  std::vector<KeptTable<TextKey, Value>> spare_;  // emptied tables, memory kept
   size_t last_ = 0;
   unsigned generation_ = 0;
   int count_ = 0;
@@ -184,6 +201,19 @@ struct LaidOutText {
   std::vector<Line> lines;
   std::shared_ptr<const SharedLayout> shared;  // where laid out by another thread: its runs
   std::vector<PlacedPixels> pixels;            // its glyphs' coverage at the places it was set
+  // A text of one line set once, glyph by glyph, at one place within a pixel, kept here rather
+  // than among `pixels` (most texts of a part of the plan shown for the first time are set once
+  // and never again): its coverage is made where it is set there again.
+  struct Pending {
+    bool held = false;
+    int hints = 0;
+    QImage::Format format = QImage::Format_Invalid;
+    QPointF origin;
+    PlacedPixels::Corner place{0, 0};
+    bool Matches(const GlyphLine* lines, size_t count, int h, QImage::Format f) const {
+      return held && count == 1 && h == hints && f == format && lines[0].origin == origin;
+    }
+  } pending;
 };
 
 // A text laid out for a painter that scales or turns: its layout (null where drawText draws the
@@ -343,10 +373,30 @@ struct OneLineShape {
   bool one_line = false;  // false: laid out in each rectangle of its own
   LaidOutText laid;       // at the top-left corner of the rectangle
   qreal advance = 0;      // of its line
+  qreal natural_width = 0;  // of its line
   // A wrapped rectangle at least this wide keeps the text on its one line: its advance and room
-  // for a last glyph's ink reaching past it (the line breaker counts it).
-  qreal unwrapped_from = 0;
+  // for a last glyph's ink reaching past it (the line breaker counts it). Found when a wrapped
+  // rectangle first asks (UnwrappedFrom); negative until then.
+  mutable qreal unwrapped_from = -1;
 };
+
+// The width from which a wrapped rectangle keeps the drawn one-line text on its line.
+qreal UnwrappedFrom(const OneLineShape& shape) {
+  if (shape.unwrapped_from >= 0) return shape.unwrapped_from;
+  // The line breaker of a wrapped layout counts the line's advance so far and the ink of its last
+  // glyph reaching past that glyph's advance: a rectangle as wide as the whole advance and the
+  // farthest any glyph's ink reaches past its own keeps the line whole.
+  qreal reach = 0;
+  for (const QGlyphRun& run : shape.laid.lines.front().runs) {
+    const QRawFont raw = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    for (qsizetype g = 0; g < glyphs.size() && g < advances.size(); ++g)
+      reach = std::max(reach, raw.boundingRect(glyphs[g]).right() - advances[g].x());
+  }
+  shape.unwrapped_from = std::max(shape.advance, shape.natural_width) + reach + qreal{1} / 32;
+  return shape.unwrapped_from;
+}
 
 // The flags that only place a line in its rectangle (LayOut reads the left alignment only to
 // expand tabs).
@@ -370,7 +420,7 @@ bool PlainText(const QString& text) {
 
 struct KeptShapes {
   unsigned generation = 0;
-  QHash<std::pair<unsigned, TextKey>, OneLineShape> kept;
+  KeptTable<std::pair<unsigned, TextKey>, OneLineShape> kept;
 };
 
 // The text's shape on one line in the font (known by its source) as LayOut lays it out with the
@@ -379,13 +429,14 @@ const OneLineShape* ShapeOf(const QFont& font, unsigned source, Qt::LayoutDirect
                             int corner, const QString& text, bool make = true) {
   thread_local KeptShapes shapes;
   if (shapes.generation != TextMeasure::Generation() || shapes.kept.size() >= (1 << 15)) {
-    shapes.kept.clear();
+    shapes.kept.Clear();
     shapes.generation = TextMeasure::Generation();
   }
   const auto key = std::make_pair(
       source, TextKey{text, corner, direction == Qt::RightToLeft ? qreal{1} : qreal{0}, 0});
-  auto found = shapes.kept.find(key);
-  if (found == shapes.kept.end()) {
+  const size_t hash = qHashMulti(0, key.first, key.second);
+  OneLineShape* found = shapes.kept.Find(key, hash);
+  if (!found) {
     if (!make) return nullptr;
     // Laid out in a rectangle too high for any line to be left out: a text that takes one line
     // there takes one in every rectangle.
@@ -397,23 +448,12 @@ const OneLineShape* ShapeOf(const QFont& font, unsigned source, Qt::LayoutDirect
       const QTextLine line = whole->lineAt(0);
       shape.advance = line.horizontalAdvance();
       shape.laid.lines.front().runs = line.glyphRuns();
-      // The line breaker of a wrapped layout counts the line's advance so far and the ink of
-      // its last glyph reaching past that glyph's advance: a rectangle as wide as the whole
-      // advance and the farthest any glyph's ink reaches past its own keeps the line whole.
-      qreal reach = 0;
-      for (const QGlyphRun& run : shape.laid.lines.front().runs) {
-        const QRawFont raw = run.rawFont();
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
-        for (qsizetype g = 0; g < glyphs.size() && g < advances.size(); ++g)
-          reach = std::max(reach, raw.boundingRect(glyphs[g]).right() - advances[g].x());
-      }
-      shape.unwrapped_from =
-          std::max(shape.advance, line.naturalTextWidth()) + reach + qreal{1} / 32;
+      shape.natural_width = line.naturalTextWidth();
     }
-    found = shapes.kept.insert(key, std::move(shape));
+    found = &shapes.kept.Entry(key, hash);
+    *found = std::move(shape);
   }
-  return &*found;
+  return found;
 }
 
 // The text's shape in the font for the default resolution, where the text is plain (PlainText):
@@ -436,7 +476,7 @@ LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection
       plain ? 0 : flags & ~kAlignFlags & ~((flags & Qt::TextExpandTabs) ? 0 : Qt::AlignLeft);
   const OneLineShape& shape = *ShapeOf(font, source, direction, corner, text);
   // A wrapped text stands on its one line where the rectangle leaves room for it.
-  if (!shape.one_line || (wrapped && (!shape.laid.drawn || width < shape.unwrapped_from))) {
+  if (!shape.one_line || (wrapped && (!shape.laid.drawn || width < UnwrappedFrom(shape)))) {
     return LayOut(font, direction, width, height, flags, text);
   }
   LaidOutText out;
@@ -720,6 +760,19 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
     return false;
   };
   const unsigned source = kept.Source(ink.font, dpi);
+  if (laid.pending.Matches(lines.data(), lines.size(), hints, target->format)) {
+    // Set once before: what it is made of is kept from now on.
+    laid.pending.held = false;
+    if (laid.pixels.size() >= 4) laid.pixels.erase(laid.pixels.begin());
+    laid.pixels.push_back(
+        PlacedPixels{GlyphPixels::Make(lines.data(), lines.size(), hints, target->format, source),
+                     {},
+                     laid.pending.place,
+                     true,
+                     true});
+    store.bytes += laid.pixels.back().pixels.Bytes();
+    return set(laid.pixels.back());
+  }
   for (PlacedPixels& kept_pixels : laid.pixels)
     if (kept_pixels.pixels.Matches(lines.data(), lines.size(), hints, target->format)) {
       if (!kept_pixels.made) {
@@ -733,20 +786,28 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
       return set(kept_pixels);
     }
   if (store.generation != TextMeasure::Generation() || store.bytes > kMaxPixelBytes) {
-    kept.ForEach([](KeptText& text) { text.laid.pixels.clear(); });
+    kept.ForEach([](KeptText& text) {
+      text.laid.pixels.clear();
+      text.laid.pending.held = false;
+    });
     store.bytes = 0;
     store.generation = TextMeasure::Generation();
   }
-  if (laid.pixels.size() >= 4) laid.pixels.erase(laid.pixels.begin());  // the places seen first
   // The first set of a text at a place within a pixel blends its glyphs one after the other and
   // keeps only where it stood: most texts of a part of the plan shown for the first time are set
   // once.
   if (!trust || trust->agreed >= kAgreedToTrust) {
     if (GlyphPixels::SetOnce(lines.data(), lines.size(), hints, source, *target, corner, writable,
                              ink.color.rgba())) {
+      const PlacedPixels::Corner place{std::llround(area.x() * 64), std::llround(area.y() * 64)};
+      if (lines.size() == 1 && !laid.pending.held) {
+        laid.pending = LaidOutText::Pending{true, hints, target->format, lines[0].origin, place};
+        return true;
+      }
+      if (laid.pixels.size() >= 4) laid.pixels.erase(laid.pixels.begin());  // the places seen first
       PlacedPixels placed{GlyphPixels::Pending(lines.data(), lines.size(), hints, target->format),
                           {},
-                          {std::llround(area.x() * 64), std::llround(area.y() * 64)},
+                          place,
                           true,
                           false};
       store.bytes += placed.pixels.Bytes();
@@ -754,6 +815,7 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
       return true;
     }
   }
+  if (laid.pixels.size() >= 4) laid.pixels.erase(laid.pixels.begin());
   laid.pixels.push_back(
       PlacedPixels{GlyphPixels::Make(lines.data(), lines.size(), hints, target->format, source),
                    {},

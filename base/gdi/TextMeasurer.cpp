@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "base/gdi/FontUtil.h"
+#include "base/gdi/KeptTable.h"
 #include "base/gdi/TextDrawing.h"
 
 namespace {
@@ -47,7 +48,7 @@ size_t qHash(const TextKey& key, size_t seed = 0) {
 // layout measured (about a hundred bytes a text, the texts themselves shared with the works).
 struct SizeCache {
   unsigned generation = 0;
-  QHash<TextKey, SIZE> sizes;
+  gdi::KeptTable<TextKey, SIZE> sizes;
   QHash<QByteArray, unsigned> font_numbers;  // by the bytes of the font record
   LOGFONTW last_font{};                      // the font asked for last, and its number
   unsigned last_number = 0;
@@ -62,7 +63,7 @@ SizeCache& Cache() {
   thread_local SizeCache cache;
   const unsigned generation = g_generation.load();
   if (cache.generation != generation) {
-    cache.sizes.clear();
+    cache.sizes.Clear();
     cache.font_numbers.clear();
     cache.has_last = false;
     cache.generation = generation;
@@ -120,10 +121,11 @@ void Install(const ITextMeasurer* measurer) {
 bool Measure(const LOGFONTW& font, const QString& text, SIZE& size) {
   SizeCache& cache = Cache();
   ++cache.asked;
-  if (cache.sizes.size() >= kMaxRemembered) cache.sizes.clear();
+  if (cache.sizes.size() >= kMaxRemembered) cache.sizes.Clear();
   TextKey key{font, text};
-  if (const auto it = cache.sizes.constFind(key); it != cache.sizes.cend()) {
-    size = it.value();
+  const size_t hash = qHash(key);
+  if (const SIZE* kept = cache.sizes.Find(key, hash)) {
+    size = *kept;
     return true;
   }
   SharedSizes& all = AllSizes();
@@ -132,7 +134,7 @@ bool Measure(const LOGFONTW& font, const QString& text, SIZE& size) {
     const auto it = all.sizes.constFind(key);
     if (all.generation == cache.generation && it != all.sizes.cend()) {
       size = it.value();
-      cache.sizes.insert(std::move(key), size);
+      cache.sizes.Entry(key, hash) = size;
       return true;
     }
   }
@@ -145,7 +147,7 @@ bool Measure(const LOGFONTW& font, const QString& text, SIZE& size) {
     }
     all.sizes.insert(key, size);
   }
-  cache.sizes.insert(std::move(key), size);
+  cache.sizes.Entry(key, hash) = size;
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <vector>
 
 #include "model/elements/PertJob.h"
 #include "model/gantt/GanttState.h"
@@ -293,3 +294,35 @@ TEST_F(BarMode, APlanSavedAfterADragReadsBackTheSame) {
 }
 
 }  // namespace
+
+// The rest-day columns over a whole window of bars are blended in stripes of rows by several
+// threads at once: the window painted whole shows what it shows painted in parts too small to
+// be split, each blended at once.
+class BarModeRestDays : public testsupport::OffscreenPlanTest {};
+
+TEST_F(BarModeRestDays, RestDaysBlendedInStripesShowWhatOneBlendShows) {
+  StartPlan();
+  // A chain of works, one a row, down more than the window, over weekends.
+  constexpr int kWorks = 70;
+  for (int k = 0; k < kWorks; ++k) plan.Add(1 + k, 2 + k, 2 * kBarDay, 0, 1);
+  std::vector<int> weekends;
+  for (int week = 0; week < 30; ++week)
+    weekends.insert(weekends.end(), {7 * week + 5, 7 * week + 6});
+  plan.SetRestDays(weekends);
+  doc.pert_prop->pert_mode = 6;
+  doc.ComputeSchedule();
+  doc.Relayout();
+  doc.NormalizeGanttOrder();
+  doc.BuildBarRowList();
+  ShowView(1600, 1000);
+  const auto paint = [this](QImage& image, const QRect& area) {
+    QPainter painter(&image);
+    view->PaintClient(painter, area);
+  };
+  QImage whole(view->viewport()->size(), QImage::Format_RGB32);
+  paint(whole, whole.rect());
+  QImage parts(whole.size(), QImage::Format_RGB32);
+  parts.fill(Qt::black);
+  for (int top = 0; top < parts.height(); top += 50) paint(parts, QRect(0, top, parts.width(), 50));
+  EXPECT_TRUE(whole == parts);
+}

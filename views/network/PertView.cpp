@@ -675,17 +675,17 @@ void CPertView::paintEvent(QPaintEvent* event) {
 }
 
 void CPertView::PrepareUndoStorageLater() {
-  // A bar drag took its undo step at its first change and takes no other before its release,
-  // whose paint prepares the storage then: between two steps of the drag it would only hold
-  // the next step back.
-  if (undo_storage_posted_ || !doc_ || bar_.dragging || !undo_.NeedsStorage()) return;
+  // A bar drag that took its undo step (at its first change) takes no other before its
+  // release, whose paint prepares the storage then: between two steps of the drag it would only
+  // hold the next step back.
+  if (undo_storage_posted_ || !doc_ || BarDragTookItsUndoStep() || !undo_.NeedsStorage()) return;
   undo_storage_posted_ = true;
   // Once the plan is shown, and again after the paint that shows an edit, while the planner
   // looks at it: the next edit then copies the plan in place instead of onto new memory, which
   // on a large plan costs several times the rest of the edit (CUndoStack::PrepareNextStorage).
   QTimer::singleShot(0, this, [this] {
     undo_storage_posted_ = false;
-    if (!doc_ || bar_.dragging) return;
+    if (!doc_ || BarDragTookItsUndoStep()) return;
     QElapsedTimer clock;
     clock.start();
     if (undo_.PrepareNextStorage(*doc_))

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -294,6 +295,32 @@ TEST_F(BarMode, APlanSavedAfterADragReadsBackTheSame) {
 }
 
 }  // namespace
+
+// The storage of the next undo snapshot is prepared after a paint, while the planner looks at
+// the plan: ready for a drag's first step, which takes the drag's undo step; not between the
+// steps after it, which take none; again after the release.
+TEST_F(BarMode, TheUndoStorageIsReadyForADragAndPreparedAgainAfterItsRelease) {
+  const auto paintAndIdle = [this] {
+    view->viewport()->repaint();
+    QCoreApplication::processEvents();
+  };
+  const RECT bar = ClientBar(first);
+  const POINT middle{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+  SendMouse(QEvent::MouseMove, middle, Qt::NoButton, Qt::NoButton);
+  SendMouse(QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+  paintAndIdle();
+  EXPECT_FALSE(view->undo_stack().NeedsStorage());
+  for (const int units : {17, 34}) {
+    SendMouse(QEvent::MouseMove, Right(middle, units), Qt::NoButton, Qt::LeftButton);
+    paintAndIdle();
+    EXPECT_TRUE(view->undo_stack().NeedsStorage()) << units;
+  }
+  SendMouse(QEvent::MouseButtonRelease, Right(middle, 34), Qt::LeftButton, Qt::NoButton);
+  paintAndIdle();
+  EXPECT_FALSE(view->undo_stack().NeedsStorage());
+  EXPECT_EQ(view->undo_stack().undo_count(), 1);
+  EXPECT_EQ(first->plan_start_time, 2 * kBarDay);
+}
 
 // The rest-day columns over a whole window of bars are blended in stripes of rows by several
 // threads at once: the window painted whole shows what it shows painted in parts too small to

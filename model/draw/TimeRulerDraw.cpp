@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/SweepCrew.h"
 #include "base/gdi/DC.h"
 #include "base/gdi/DevicePixels.h"
 #include "base/gdi/DrawPrimitives.h"
@@ -71,10 +72,37 @@ bool BlendIntoPixels(CDC& dc, const CPertProp& prop, const RECT* rects, size_t c
   if (!target) return false;
   std::vector<QRect> pixels;
   pixels.reserve(count);
+  // What of them the painter may paint (in its coordinates).
+  const QRect window = target->writable.translated(-target->offset);
+  std::int64_t area = 0;
+  QRect spread;
   for (size_t i = 0; i < count; ++i)
-    if (rects[i].right > rects[i].left && rects[i].bottom > rects[i].top)
+    if (rects[i].right > rects[i].left && rects[i].bottom > rects[i].top) {
       pixels.push_back(PixelsOf(rects[i]));
-  return gdi::BlendTranslucent(*target, pixels.data(), pixels.size(), ShadeColour(prop));
+      const QRect seen = pixels.back() & window;
+      area += std::int64_t{seen.width()} * seen.height();
+      spread |= seen;
+    }
+  const QColor colour = ShadeColour(prop);
+  // The rest-day columns of a whole window (a bar chart's rows) are blended by the sweep threads
+  // in stripes of rows: each pixel lies in one stripe and is blended there as often and in the
+  // same order as all at once. A band of a banded paint, already on its own thread, is smaller.
+  constexpr std::int64_t kSpreadPixels = 200'000;
+  constexpr int kStripeRows = 64;
+  if (area < kSpreadPixels || spread.height() < 2 * kStripeRows)
+    return gdi::BlendTranslucent(*target, pixels.data(), pixels.size(), colour);
+  // Whether the image takes the blend at all (no rectangle blends nothing).
+  if (!gdi::BlendTranslucent(*target, nullptr, 0, colour)) return false;
+  const int stripes = (spread.height() + kStripeRows - 1) / kStripeRows;
+  sweep::Run(stripes, [&](int k) {
+    const QRect rows(spread.left(), spread.top() + k * kStripeRows, spread.width(), kStripeRows);
+    std::vector<QRect> parts;
+    parts.reserve(pixels.size());
+    for (const QRect& r : pixels)
+      if (const QRect part = r & rows; !part.isEmpty()) parts.push_back(part);
+    gdi::BlendTranslucent(*target, parts.data(), parts.size(), colour);
+  });
+  return true;
 }
 
 }  // namespace

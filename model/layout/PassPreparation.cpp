@@ -13,11 +13,9 @@ void PreparePass(CPertDoc& doc, CDC* dc, const DrawContext& ctx) {
   if (!doc.pert_prop) return;
   if (!doc.tasks.empty()) {
     if (FormOf(doc.pert_prop->pert_mode) == DiagramForm::kBar) {
-      // The window's end follows the project's last day before the rows and the page take it.
+      // The window's end follows the project's last day before the rows and the page take it
+      // (the page layout orders the rows, finds those shown and lists them first thing).
       doc.SettleBarWindow();
-      doc.NormalizeGanttOrder();
-      doc.ComputeBarVisibility();
-      doc.BuildBarRowList();
     } else if (render::RendererOf(doc)->DrawsNetwork(doc)) {
       // The network pass's rows; the pass of the resource curves alone has none.
       doc.FitRowHeightToFont(dc, ctx);

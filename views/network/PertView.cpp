@@ -498,10 +498,11 @@ void FillBackground(QPainter& painter, const QRect& rect, const QColor& colour) 
 void CPertView::FillWholeBackground(QPainter& painter, const QRect& exposed) {
   const QColor colour = networkpaint::BackgroundColor(*doc_);
   const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
-  // A large image (a diagram at another zoom than 100 %, painted whole) is filled in stripes by
-  // the band threads: setting its pixels (and the system's first touch of its memory) costs as
-  // much as a good part of the diagram's drawing. The pixels are those fillRect sets.
-  constexpr long long kStripedPixels = 4'000'000;
+  // A large image (a diagram at another zoom than 100 %, painted whole, or a whole window of a
+  // form the bands do not draw, as every step of a bar drag repaints it) is filled in stripes
+  // by the band threads: setting its pixels (and the system's first touch of its memory) costs
+  // as much as a good part of the diagram's drawing. The pixels are those fillRect sets.
+  constexpr long long kStripedPixels = 1'000'000;
   constexpr int kStripeRows = 128;
   const int threads = band_rules_.Threads();
   if (!target || colour.alpha() != 255 || threads < 2 ||
@@ -630,10 +631,16 @@ void CPertView::PaintOverlays(CDC& dc, const QRect& exposed) {
 }
 
 std::vector<QRect> CPertView::PaintParts(const QRegion& region) const {
-  const QRect whole = region.boundingRect();
-  if (!doc_ || !doc_->pert_prop || FormOf(doc_->pert_prop->pert_mode) != DiagramForm::kBar ||
-      region.rectCount() < 2)
+  QRect whole = region.boundingRect();
+  if (!doc_ || !doc_->pert_prop || FormOf(doc_->pert_prop->pert_mode) != DiagramForm::kBar)
     return {whole};
+  // A part that covers most of the window is painted as the whole window, over the clip the
+  // paint's preparation settled the chart for (the time ruler keeps the figure it built there);
+  // the pixels outside the region stay as they are.
+  const QRect client = viewport()->rect();
+  const auto areaOf = [](const QRect& r) { return static_cast<long long>(r.width()) * r.height(); };
+  if (areaOf(whole & client) * 4 >= areaOf(client) * 3) whole = client;
+  if (region.rectCount() < 2) return {whole};
   // The rows of a drag step lie apart: the rectangles that overlap or nearly touch down the
   // window are painted together, each such band alone, unless the bands cover most of the window
   // anyway (every paint has its share that does not depend on its size).
@@ -668,14 +675,17 @@ void CPertView::paintEvent(QPaintEvent* event) {
 }
 
 void CPertView::PrepareUndoStorageLater() {
-  if (undo_storage_posted_ || !doc_ || !undo_.NeedsStorage()) return;
+  // A bar drag that took its undo step (at its first change) takes no other before its
+  // release, whose paint prepares the storage then: between two steps of the drag it would only
+  // hold the next step back.
+  if (undo_storage_posted_ || !doc_ || BarDragTookItsUndoStep() || !undo_.NeedsStorage()) return;
   undo_storage_posted_ = true;
   // Once the plan is shown, and again after the paint that shows an edit, while the planner
   // looks at it: the next edit then copies the plan in place instead of onto new memory, which
   // on a large plan costs several times the rest of the edit (CUndoStack::PrepareNextStorage).
   QTimer::singleShot(0, this, [this] {
     undo_storage_posted_ = false;
-    if (!doc_) return;
+    if (!doc_ || BarDragTookItsUndoStep()) return;
     QElapsedTimer clock;
     clock.start();
     if (undo_.PrepareNextStorage(*doc_))

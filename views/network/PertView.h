@@ -311,6 +311,8 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   bool OnPatternCommand(int id);
   gantt::BarDragMode bar_drag_mode() const { return bar_.mode; }
   bool BarDragging() const { return bar_.dragging; }
+  // Whether a bar drag is under way that took its undo step.
+  bool BarDragTookItsUndoStep() const { return bar_.dragging && bar_.snapshot; }
   // The bar outline of the drag under way, diagram units (empty when none shows).
   const RECT& bar_drag_outline() const { return bar_.outline; }
   CPatternMenu* pattern_menu() const { return pattern_menu_; }

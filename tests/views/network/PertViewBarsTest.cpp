@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <vector>
 
 #include "model/elements/PertJob.h"
 #include "model/gantt/GanttState.h"
@@ -293,3 +295,61 @@ TEST_F(BarMode, APlanSavedAfterADragReadsBackTheSame) {
 }
 
 }  // namespace
+
+// The storage of the next undo snapshot is prepared after a paint, while the planner looks at
+// the plan: ready for a drag's first step, which takes the drag's undo step; not between the
+// steps after it, which take none; again after the release.
+TEST_F(BarMode, TheUndoStorageIsReadyForADragAndPreparedAgainAfterItsRelease) {
+  const auto paintAndIdle = [this] {
+    view->viewport()->repaint();
+    QCoreApplication::processEvents();
+  };
+  const RECT bar = ClientBar(first);
+  const POINT middle{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+  SendMouse(QEvent::MouseMove, middle, Qt::NoButton, Qt::NoButton);
+  SendMouse(QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+  paintAndIdle();
+  EXPECT_FALSE(view->undo_stack().NeedsStorage());
+  for (const int units : {17, 34}) {
+    SendMouse(QEvent::MouseMove, Right(middle, units), Qt::NoButton, Qt::LeftButton);
+    paintAndIdle();
+    EXPECT_TRUE(view->undo_stack().NeedsStorage()) << units;
+  }
+  SendMouse(QEvent::MouseButtonRelease, Right(middle, 34), Qt::LeftButton, Qt::NoButton);
+  paintAndIdle();
+  EXPECT_FALSE(view->undo_stack().NeedsStorage());
+  EXPECT_EQ(view->undo_stack().undo_count(), 1);
+  EXPECT_EQ(first->plan_start_time, 2 * kBarDay);
+}
+
+// The rest-day columns over a whole window of bars are blended in stripes of rows by several
+// threads at once: the window painted whole shows what it shows painted in parts too small to
+// be split, each blended at once.
+class BarModeRestDays : public testsupport::OffscreenPlanTest {};
+
+TEST_F(BarModeRestDays, RestDaysBlendedInStripesShowWhatOneBlendShows) {
+  StartPlan();
+  // A chain of works, one a row, down more than the window, over weekends.
+  constexpr int kWorks = 70;
+  for (int k = 0; k < kWorks; ++k) plan.Add(1 + k, 2 + k, 2 * kBarDay, 0, 1);
+  std::vector<int> weekends;
+  for (int week = 0; week < 30; ++week)
+    weekends.insert(weekends.end(), {7 * week + 5, 7 * week + 6});
+  plan.SetRestDays(weekends);
+  doc.pert_prop->pert_mode = 6;
+  doc.ComputeSchedule();
+  doc.Relayout();
+  doc.NormalizeGanttOrder();
+  doc.BuildBarRowList();
+  ShowView(1600, 1000);
+  const auto paint = [this](QImage& image, const QRect& area) {
+    QPainter painter(&image);
+    view->PaintClient(painter, area);
+  };
+  QImage whole(view->viewport()->size(), QImage::Format_RGB32);
+  paint(whole, whole.rect());
+  QImage parts(whole.size(), QImage::Format_RGB32);
+  parts.fill(Qt::black);
+  for (int top = 0; top < parts.height(); top += 50) paint(parts, QRect(0, top, parts.width(), 50));
+  EXPECT_TRUE(whole == parts);
+}

@@ -34,6 +34,14 @@
 
 namespace {
 
+// A snapshot is mostly taken over an older snapshot of nearly the same plan and waits on
+// memory: a value that holds what it would take already is only read, so that its memory stays
+// clean.
+template <typename T>
+void AssignIfDiffers(T& to, const T& from) {
+  if (!(to == from)) to = from;
+}
+
 // ---- whole copies of single elements ----
 // The elements' own copy operations also make the second work of the Gantt table's copy and
 // paste, and so leave out what two works must not share: the group id, the bar fill, a
@@ -42,15 +50,18 @@ namespace {
 
 // The cell part and what CPertWork::CopyFrom leaves out. The copy joins no group and no display
 // group here: the copies of those take their members when they are made.
+// The values an edit seldom changes are written only where they differ (see AssignIfDiffers).
 void CompleteWork(CPertWork& to, const CPertWork& from) {
   to.CPertCell::operator=(from);
   to.group_id = from.group_id;
-  std::copy(std::begin(from.spare_durations), std::end(from.spare_durations),
-            std::begin(to.spare_durations));
-  to.bar_type = from.bar_type;
-  to.from_point = from.from_point;
-  to.to_point = from.to_point;
-  to.name_replaced = from.name_replaced;
+  if (!std::equal(std::begin(from.spare_durations), std::end(from.spare_durations),
+                  std::begin(to.spare_durations)))
+    std::copy(std::begin(from.spare_durations), std::end(from.spare_durations),
+              std::begin(to.spare_durations));
+  AssignIfDiffers(to.bar_type, from.bar_type);
+  AssignIfDiffers(to.from_point, from.from_point);
+  AssignIfDiffers(to.to_point, from.to_point);
+  AssignIfDiffers(to.name_replaced, from.name_replaced);
   to.group = nullptr;
   to.group_show = nullptr;
 }
@@ -67,7 +78,7 @@ void CopyList(OwnerList<T>& to, const OwnerList<T>& from, Copy copy) {
 
 // The same for the long lists, works and nodes, element by element: where `to` holds an element
 // of the list's own class in a slot already (a snapshot taken over an older one), it takes the
-// values in place (`assign`); elsewhere a new element of `doc` takes them. Both ways give the
+// values in place (`assign`); elsewhere a new element (`make`) takes them. Both ways give the
 // same element. Each slot is copied on its own, so the copy of a long list runs in chunks side
 // by side (base/SweepCrew.h): a chunk writes only the elements and slots of its own part of
 // `to` and reads only `from`. Copying an element reads and writes many fields, texts and small
@@ -90,8 +101,8 @@ void PrefetchWhole(const T* element, bool forWriting) {
   }
 }
 
-template <typename T, typename Assign>
-void CopyListInPlace(CPertDoc& doc, OwnerList<T>& to, const OwnerList<T>& from, Assign assign) {
+template <typename T, typename Make, typename Assign>
+void CopyListInPlace(OwnerList<T>& to, const OwnerList<T>& from, Make make, Assign assign) {
   const size_t n = from.size();
   to.resize(n);
   const int chunks = sweep::ChunksFor(n * kCopyWeight);
@@ -110,11 +121,23 @@ void CopyListInPlace(CPertDoc& doc, OwnerList<T>& to, const OwnerList<T>& from, 
       }
       std::unique_ptr<T> made;
       if (item) {
-        made = std::make_unique<T>(&doc);
+        made = make();
         assign(*made, *item);
       }
       to.Reset(i, std::move(made));
     }
+  });
+}
+
+// `count` elements made by `make` in the empty list `to`, in chunks side by side as above: the
+// storage of a later snapshot, whose memory is then the snapshot's to copy into.
+template <typename T, typename Make>
+void MakeElements(OwnerList<T>& to, size_t count, Make make, bool crew = true) {
+  to.resize(count);
+  const int chunks = crew ? sweep::ChunksFor(count * kCopyWeight) : 1;
+  sweep::Run(chunks, [&](int chunk) {
+    const size_t last = sweep::ChunkStart(count, chunks, chunk + 1);
+    for (size_t i = sweep::ChunkStart(count, chunks, chunk); i < last; ++i) to.Reset(i, make());
   });
 }
 
@@ -126,7 +149,7 @@ void AssignWorkValues(CPlanContext* doc, CPertJob& to, const CPertJob& from) {
   CompleteWork(to, from);
   // The same texts: the relayout after an undo measures none of them again.
   to.TakeMeasuredTexts(from);
-  to.info_rect = RECT{};  // the notes box places its cards again when it draws
+  AssignIfDiffers(to.info_rect, RECT{});  // the notes box places its cards again when it draws
   CopyList(to.plan_change, from.plan_change,
            [](const CPlanChange& change) { return std::make_unique<CPlanChange>(change); });
 }
@@ -233,11 +256,12 @@ void CopyNetwork(CPertDoc& doc, const Source& from, CPertUndo& to) {
   to.progresses = from.progresses;
   CopyList(to.task_types, from.task_types,
            [&doc](const CPertJobType& region) { return CopyRegion(&doc, region); });
-  CopyListInPlace(doc, to.tasks, from.tasks, [&doc](CPertJob& copy, const CPertJob& work) {
-    ShareWholeWork(doc, copy, work);
-  });
-  CopyListInPlace(doc, to.dots, from.dots,
-                  [&doc](CPertDot& copy, const CPertDot& node) { AssignNode(doc, copy, node); });
+  CopyListInPlace(
+      to.tasks, from.tasks, [&doc] { return std::make_unique<CPertJob>(&doc, CPertJob::Unset{}); },
+      [&doc](CPertJob& copy, const CPertJob& work) { ShareWholeWork(doc, copy, work); });
+  CopyListInPlace(
+      to.dots, from.dots, [&doc] { return std::make_unique<CPertDot>(&doc); },
+      [&doc](CPertDot& copy, const CPertDot& node) { AssignNode(doc, copy, node); });
   CopyList(to.groups, from.groups,
            [&doc](const CPertGroup& group) { return CopyWholeGroup(&doc, group); });
   CopyList(to.annotations, from.annotations,
@@ -284,7 +308,7 @@ void Exchange(CPertDoc& doc, CPertUndo& part) {
 }  // namespace
 
 std::unique_ptr<CPertJob> CopyWholeWork(CPlanContext* doc, const CPertJob& from) {
-  auto to = std::make_unique<CPertJob>(doc);
+  auto to = std::make_unique<CPertJob>(doc, CPertJob::Unset{});
   AssignWorkValues(doc, *to, from);
   if (from.source_count) {
     to->source_count = from.source_count->CloneWhole();
@@ -313,6 +337,23 @@ void CPertDoc::SaveOrRestoreUndo(CPertUndo& snapshot, bool restore) {
   CopyNetwork(*this, snapshot, copies);
   Exchange(*this, copies);
   RecountResourceKinds(copies.tasks);
+}
+
+void CPertDoc::MakeUndoStorage(CPertUndo& storage) {
+  MakeElements(storage.tasks, tasks.size(),
+               [this] { return std::make_unique<CPertJob>(this, CPertJob::Unset{}); });
+  MakeElements(storage.dots, dots.size(), [this] { return std::make_unique<CPertDot>(this); });
+}
+
+std::unique_ptr<CPertUndo> MakeUndoStorage(CPlanContext* doc, size_t works, size_t nodes) {
+  auto storage = std::make_unique<CPertUndo>();
+  // One chunk: the sweep crew is the thread's that edits the plan.
+  MakeElements(
+      storage->tasks, works, [doc] { return std::make_unique<CPertJob>(doc, CPertJob::Unset{}); },
+      false);
+  MakeElements(
+      storage->dots, nodes, [doc] { return std::make_unique<CPertDot>(doc); }, false);
+  return storage;
 }
 
 void CPertDoc::ExchangeUndo(CPertUndo& snapshot) {

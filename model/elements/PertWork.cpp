@@ -1,9 +1,7 @@
 #include "model/elements/PertWork.h"
 #include "model/elements/WorkLinks.h"
 
-#include <cstring>
 #include <optional>
-#include <type_traits>
 
 #include "base/BlockPool.h"
 #include "base/DateUtil.h"
@@ -131,15 +129,6 @@ void AssignText(QString& to, const QString& from) {
   if (!to.isSharedWith(from) && !(to.isNull() && from.isNull())) to = from;
 }
 
-// A plain value takes another's unless it holds the same bits already. The snapshot's copy of a
-// large plan waits on memory: the parts of a work an edit seldom changes (its look, progress
-// figures and spare values) are then only read, and their memory stays clean.
-template <typename T>
-void AssignBits(T& to, const T& from) {
-  static_assert(std::is_trivially_copyable_v<T>);
-  if (std::memcmp(&to, &from, sizeof(T)) != 0) std::memcpy(&to, &from, sizeof(T));
-}
-
 }  // namespace
 
 void CPertWork::CopyWorkValues(const CPertWork& other) {
@@ -153,15 +142,15 @@ void CPertWork::CopyWorkValues(const CPertWork& other) {
   pert_predot = other.pert_predot;
   pert_postdot = other.pert_postdot;
   pert_row = other.pert_row;
-  AssignBits(gantt_order, other.gantt_order);
-  AssignBits(gantt_order_record, other.gantt_order_record);
-  AssignBits(manul_gantt_order, other.manul_gantt_order);
-  AssignBits(legacy_flag, other.legacy_flag);
+  gantt_order = other.gantt_order;
+  gantt_order_record = other.gantt_order_record;
+  manul_gantt_order = other.manul_gantt_order;
+  legacy_flag = other.legacy_flag;
   duration = other.duration;
-  AssignBits(hour_eachday, other.hour_eachday);
-  AssignBits(sel_change, other.sel_change);
+  hour_eachday = other.hour_eachday;
+  sel_change = other.sel_change;
   leave_time = other.leave_time;
-  AssignBits(time_unit, other.time_unit);
+  time_unit = other.time_unit;
   is_valid_vaction = other.is_valid_vaction;
   real_start_time = other.real_start_time;
   real_stop_time = other.real_stop_time;
@@ -173,36 +162,36 @@ void CPertWork::CopyWorkValues(const CPertWork& other) {
   estimate_stop_time = other.estimate_stop_time;
   plan_start_time = other.plan_start_time;
   plan_stop_time = other.plan_stop_time;
-  AssignBits(curve_start_time, other.curve_start_time);
-  AssignBits(curve_stop_time, other.curve_stop_time);
-  AssignBits(min_needtime, other.min_needtime);
-  AssignBits(standrad_needtime, other.standrad_needtime);
+  curve_start_time = other.curve_start_time;
+  curve_stop_time = other.curve_stop_time;
+  min_needtime = other.min_needtime;
+  standrad_needtime = other.standrad_needtime;
   use_mayfont = other.use_mayfont;
-  AssignBits(use_mycolor, other.use_mycolor);
-  AssignBits(use_mywidth, other.use_mywidth);
-  AssignBits(legacy_word, other.legacy_word);
-  AssignBits(pen, other.pen);
-  AssignBits(brush, other.brush);
-  AssignBits(font, other.font);
-  AssignBits(cr_text, other.cr_text);
+  use_mycolor = other.use_mycolor;
+  use_mywidth = other.use_mywidth;
+  legacy_word = other.legacy_word;
+  pen = other.pen;
+  brush = other.brush;
+  font = other.font;
+  cr_text = other.cr_text;
   rec_start_time = other.rec_start_time;
   rec_stop_time = other.rec_stop_time;
-  AssignBits(add_mode, other.add_mode);
+  add_mode = other.add_mode;
   is_visible = other.is_visible;
   ext_enable = other.ext_enable;
   hide_name = other.hide_name;
-  AssignBits(hide_time, other.hide_time);
-  AssignBits(name_pos, other.name_pos);
-  AssignBits(done_rate, other.done_rate);
-  AssignBits(plan_thisrate, other.plan_thisrate);
-  AssignBits(done_lastrate, other.done_lastrate);
-  AssignBits(real_done, other.real_done);
-  AssignBits(real_lastdone, other.real_lastdone);
-  AssignBits(done_thisrate, other.done_thisrate);
-  AssignBits(real_thisdone, other.real_thisdone);
-  AssignBits(done_lockrate, other.done_lockrate);
-  AssignBits(real_lockdone, other.real_lockdone);
-  AssignBits(spare_rates, other.spare_rates);
+  hide_time = other.hide_time;
+  name_pos = other.name_pos;
+  done_rate = other.done_rate;
+  plan_thisrate = other.plan_thisrate;
+  done_lastrate = other.done_lastrate;
+  real_done = other.real_done;
+  real_lastdone = other.real_lastdone;
+  done_thisrate = other.done_thisrate;
+  real_thisdone = other.real_thisdone;
+  done_lockrate = other.done_lockrate;
+  real_lockdone = other.real_lockdone;
+  for (int i = 0; i < 3; ++i) spare_rates[i] = other.spare_rates[i];
   group = other.group;
 }
 
@@ -230,14 +219,14 @@ void CPertWork::CopyFrom(const CPertWork& other) {
   if (this == &other) return;
   CopyWorkValues(other);
   leader_id = other.leader_id;
-  AssignBits(subpert_no, other.subpert_no);
+  subpert_no = other.subpert_no;
   is_keywork = other.is_keywork;
-  AssignBits(calender, other.calender);
+  calender = other.calender;
   time1 = other.time1;
-  AssignBits(connect_time, other.connect_time);
-  AssignBits(last_plan_start_time, other.last_plan_start_time);
-  AssignBits(last_plan_stop_time, other.last_plan_stop_time);
-  if (!time_history.empty() || !other.time_history.empty()) time_history = other.time_history;
+  connect_time = other.connect_time;
+  last_plan_start_time = other.last_plan_start_time;
+  last_plan_stop_time = other.last_plan_stop_time;
+  time_history = other.time_history;
   job_status = other.job_status;
   outside_focus = other.outside_focus;
   group_show = other.group_show;

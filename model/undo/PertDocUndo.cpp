@@ -34,14 +34,6 @@
 
 namespace {
 
-// A snapshot is mostly taken over an older snapshot of nearly the same plan and waits on
-// memory: a value that holds what it would take already is only read, so that its memory stays
-// clean.
-template <typename T>
-void AssignIfDiffers(T& to, const T& from) {
-  if (!(to == from)) to = from;
-}
-
 // ---- whole copies of single elements ----
 // The elements' own copy operations also make the second work of the Gantt table's copy and
 // paste, and so leave out what two works must not share: the group id, the bar fill, a
@@ -50,18 +42,15 @@ void AssignIfDiffers(T& to, const T& from) {
 
 // The cell part and what CPertWork::CopyFrom leaves out. The copy joins no group and no display
 // group here: the copies of those take their members when they are made.
-// The values an edit seldom changes are written only where they differ (see AssignIfDiffers).
 void CompleteWork(CPertWork& to, const CPertWork& from) {
   to.CPertCell::operator=(from);
   to.group_id = from.group_id;
-  if (!std::equal(std::begin(from.spare_durations), std::end(from.spare_durations),
-                  std::begin(to.spare_durations)))
-    std::copy(std::begin(from.spare_durations), std::end(from.spare_durations),
-              std::begin(to.spare_durations));
-  AssignIfDiffers(to.bar_type, from.bar_type);
-  AssignIfDiffers(to.from_point, from.from_point);
-  AssignIfDiffers(to.to_point, from.to_point);
-  AssignIfDiffers(to.name_replaced, from.name_replaced);
+  std::copy(std::begin(from.spare_durations), std::end(from.spare_durations),
+            std::begin(to.spare_durations));
+  to.bar_type = from.bar_type;
+  to.from_point = from.from_point;
+  to.to_point = from.to_point;
+  to.name_replaced = from.name_replaced;
   to.group = nullptr;
   to.group_show = nullptr;
 }
@@ -149,7 +138,7 @@ void AssignWorkValues(CPlanContext* doc, CPertJob& to, const CPertJob& from) {
   CompleteWork(to, from);
   // The same texts: the relayout after an undo measures none of them again.
   to.TakeMeasuredTexts(from);
-  AssignIfDiffers(to.info_rect, RECT{});  // the notes box places its cards again when it draws
+  to.info_rect = RECT{};  // the notes box places its cards again when it draws
   CopyList(to.plan_change, from.plan_change,
            [](const CPlanChange& change) { return std::make_unique<CPlanChange>(change); });
 }

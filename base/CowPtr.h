@@ -33,7 +33,11 @@ class CowPtr {
   void reset() { value_.reset(); }
 
   // The other holder's value, shared; the owner stays this holder's.
-  void ShareFrom(const CowPtr& other) { value_ = other.value_; }
+  // Sharing the value it holds already leaves the count alone: an undo snapshot shares every
+  // work's value again over its copy of the same work.
+  void ShareFrom(const CowPtr& other) {
+    if (value_ != other.value_) value_ = other.value_;
+  }
   bool IsShared() const { return value_ && value_.use_count() > 1; }
 
   explicit operator bool() const { return value_ != nullptr; }

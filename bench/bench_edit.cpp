@@ -207,7 +207,9 @@ double MsSince(std::chrono::steady_clock::time_point start) {
 // lengthening by a day moves at least half of the works, so that the insertion moves nearly
 // every time of the plan; 1 a random work each round). Counters: moved, the works whose early start
 // the first insertion moved; snapshot_ms, what taking the undo snapshot alone costs (part of the
-// round's time); undo_ms, the untimed undo between the rounds. The round's time split into the
+// round's time); storage_ms, what making the storage of a first snapshot on memory not used
+// before costs (CUndoStack::PrepareStorage, outside the rounds); undo_ms, the untimed undo
+// between the rounds. The round's time split into the
 // steps of the edit, as means per round in milliseconds (base/StepTimes.h): step_snapshot the
 // undo snapshot the door takes, step_insert the insertion less what it runs of the two steps
 // after, step_schedule the schedule computation, step_relayout the relayout, step_other the rest
@@ -254,6 +256,14 @@ void BM_DeepEditInsertWork(benchmark::State& state) {
     undo.DiscardLast();
   }
   state.counters["snapshot_ms"] = MsSince(start) / 5;
+  {
+    // The storage of a first snapshot, made on memory not used before, as the view makes it
+    // once the plan is shown and while the undo list fills up.
+    CUndoStack fresh;
+    start = std::chrono::steady_clock::now();
+    fresh.PrepareStorage(doc);
+    state.counters["storage_ms"] = MsSince(start);
+  }
 
   double undoMs = 0;
   double roundMs = 0;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -180,11 +181,19 @@ void CPertDoc::RecountResourceKinds(const OwnerList<CPertJob>& former) {
       tally.push_back(Tally{line.code, 1, &line});
     });
   }
-  QSet<QString> formerCodes;
-  for (size_t i = 1; i < former.size(); ++i)
-    if (former[i] != nullptr)
-      former[i]->ForEachRegisteredLine(
-          [&formerCodes](const CPertSource& line) { formerCodes.insert(line.code); });
+  // The codes the former works used, gathered only when an entry the works leave unused asks
+  // for them (rarely: an undo mostly gives back works that use what the others used).
+  std::optional<QSet<QString>> formerCodes;
+  const auto formerUsed = [&former, &formerCodes](const QString& code) {
+    if (!formerCodes) {
+      formerCodes.emplace();
+      for (size_t i = 1; i < former.size(); ++i)
+        if (former[i] != nullptr)
+          former[i]->ForEachRegisteredLine(
+              [&formerCodes](const CPertSource& line) { formerCodes->insert(line.code); });
+    }
+    return formerCodes->contains(code);
+  };
 
   // Every entry takes its count; the registrations of a code all go to its first entry.
   QSet<QString> counted;
@@ -202,7 +211,7 @@ void CPertDoc::RecountResourceKinds(const OwnerList<CPertJob>& former) {
   for (size_t i = sources_kind.size(); i-- > static_cast<size_t>(kBuiltInResourceKinds);) {
     CPertSource* entry = sources_kind[i];
     if (entry == nullptr || entry->count > 0 || tallyOf.contains(entry->code) ||
-        !formerCodes.contains(entry->code))
+        !formerUsed(entry->code))
       continue;
     SetResourceKindAside(sources_kind.Release(i), i);
   }
@@ -238,7 +247,7 @@ void CPertDoc::RecountResourceKinds(const OwnerList<CPertJob>& former) {
   }
   std::erase_if(set_aside_kinds, [&](const SetAsideResourceKind& aside) {
     return FindResourceKind(aside.code) != nullptr ||
-           (!formerCodes.contains(aside.code) && !ResourceKindMayReturn(aside.code));
+           (!formerUsed(aside.code) && !ResourceKindMayReturn(aside.code));
   });
 }
 

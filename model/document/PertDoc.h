@@ -649,6 +649,9 @@ class CPertDoc : public CDocument, public CPlanContext {
   // The same restore without copying, for undo and redo: the document takes the snapshot's
   // network part and the snapshot the document's, which is what the opposite list needs.
   void ExchangeUndo(CPertUndo& snapshot);
+  // Storage for a later snapshot: `storage` (empty) gets as many works and nodes as the document
+  // has, holding no values of the plan, so that a snapshot taken over it copies in place.
+  void MakeUndoStorage(CPertUndo& storage);
 
   // ---- further lists (the region descriptions, works, nodes, groups and annotations are the
   // plan context's, model/elements/PlanContext.h) ----

@@ -67,6 +67,8 @@ CPertJob::CPertJob(CPlanContext* document, int type) : CPertWork(document) {
   if (KindOf(type) == WorkKind::kOrdinary) source_count->AddDefaultAccounts();
 }
 
+CPertJob::CPertJob(CPlanContext* document, Unset) : CPertWork(document) { source_count.reset(); }
+
 CPertJob::CPertJob(CPlanContext* document, const CPertJob& source) : CPertWork(document) {
   CPertJob::SetDefaults();
   job_type = source.job_type;

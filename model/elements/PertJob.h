@@ -23,6 +23,11 @@ class CPertJob : public CPertWork {
   CPertJob(CPlanContext* document, int type);
   // A copy of `source` belonging to `document` (see CopyFrom for what an assignment copies).
   CPertJob(CPlanContext* document, const CPertJob& source);
+  // A work that holds only the members' own initial values and no resource counter, for a copy
+  // that sets every value next (the undo snapshot's): the defaults, a name and a counter with
+  // its accounts made only to be overwritten, are left out.
+  struct Unset {};
+  CPertJob(CPlanContext* document, Unset);
   ~CPertJob() override;
 
   static std::unique_ptr<CObject> CreateObject();

@@ -7,6 +7,7 @@
 // settings leaves or comes back with the last work that uses its resource.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -28,6 +29,14 @@ class CPertJobType;
 // Snapshots and the clipboard copy works with them.
 std::unique_ptr<CPertJob> CopyWholeWork(CPlanContext* doc, const CPertJob& from);
 std::unique_ptr<CPertGroup> CopyWholeGroup(CPlanContext* doc, const CPertGroup& from);
+
+class CPertUndo;
+
+// Storage for a later snapshot of a plan of `doc` with that many works and nodes (entries of
+// its lists): elements that name `doc` as theirs and hold none of its values, so that a
+// snapshot taken over them copies in place (CUndoStack). Made on the calling thread alone and
+// reading nothing of `doc`, so that another thread can make it while the plan is edited.
+std::unique_ptr<CPertUndo> MakeUndoStorage(CPlanContext* doc, std::size_t works, std::size_t nodes);
 
 class CPertUndo : public CObject {
  public:

@@ -67,7 +67,7 @@ void CopyList(OwnerList<T>& to, const OwnerList<T>& from, Copy copy) {
 
 // The same for the long lists, works and nodes, element by element: where `to` holds an element
 // of the list's own class in a slot already (a snapshot taken over an older one), it takes the
-// values in place (`assign`); elsewhere a new element of `doc` takes them. Both ways give the
+// values in place (`assign`); elsewhere a new element (`make`) takes them. Both ways give the
 // same element. Each slot is copied on its own, so the copy of a long list runs in chunks side
 // by side (base/SweepCrew.h): a chunk writes only the elements and slots of its own part of
 // `to` and reads only `from`. Copying an element reads and writes many fields, texts and small
@@ -90,8 +90,8 @@ void PrefetchWhole(const T* element, bool forWriting) {
   }
 }
 
-template <typename T, typename Assign>
-void CopyListInPlace(CPertDoc& doc, OwnerList<T>& to, const OwnerList<T>& from, Assign assign) {
+template <typename T, typename Make, typename Assign>
+void CopyListInPlace(OwnerList<T>& to, const OwnerList<T>& from, Make make, Assign assign) {
   const size_t n = from.size();
   to.resize(n);
   const int chunks = sweep::ChunksFor(n * kCopyWeight);
@@ -110,11 +110,23 @@ void CopyListInPlace(CPertDoc& doc, OwnerList<T>& to, const OwnerList<T>& from, 
       }
       std::unique_ptr<T> made;
       if (item) {
-        made = std::make_unique<T>(&doc);
+        made = make();
         assign(*made, *item);
       }
       to.Reset(i, std::move(made));
     }
+  });
+}
+
+// `count` elements made by `make` in the empty list `to`, in chunks side by side as above: the
+// storage of a later snapshot, whose memory is then the snapshot's to copy into.
+template <typename T, typename Make>
+void MakeElements(OwnerList<T>& to, size_t count, Make make, bool crew = true) {
+  to.resize(count);
+  const int chunks = crew ? sweep::ChunksFor(count * kCopyWeight) : 1;
+  sweep::Run(chunks, [&](int chunk) {
+    const size_t last = sweep::ChunkStart(count, chunks, chunk + 1);
+    for (size_t i = sweep::ChunkStart(count, chunks, chunk); i < last; ++i) to.Reset(i, make());
   });
 }
 
@@ -233,11 +245,12 @@ void CopyNetwork(CPertDoc& doc, const Source& from, CPertUndo& to) {
   to.progresses = from.progresses;
   CopyList(to.task_types, from.task_types,
            [&doc](const CPertJobType& region) { return CopyRegion(&doc, region); });
-  CopyListInPlace(doc, to.tasks, from.tasks, [&doc](CPertJob& copy, const CPertJob& work) {
-    ShareWholeWork(doc, copy, work);
-  });
-  CopyListInPlace(doc, to.dots, from.dots,
-                  [&doc](CPertDot& copy, const CPertDot& node) { AssignNode(doc, copy, node); });
+  CopyListInPlace(
+      to.tasks, from.tasks, [&doc] { return std::make_unique<CPertJob>(&doc, CPertJob::Unset{}); },
+      [&doc](CPertJob& copy, const CPertJob& work) { ShareWholeWork(doc, copy, work); });
+  CopyListInPlace(
+      to.dots, from.dots, [&doc] { return std::make_unique<CPertDot>(&doc); },
+      [&doc](CPertDot& copy, const CPertDot& node) { AssignNode(doc, copy, node); });
   CopyList(to.groups, from.groups,
            [&doc](const CPertGroup& group) { return CopyWholeGroup(&doc, group); });
   CopyList(to.annotations, from.annotations,
@@ -284,7 +297,7 @@ void Exchange(CPertDoc& doc, CPertUndo& part) {
 }  // namespace
 
 std::unique_ptr<CPertJob> CopyWholeWork(CPlanContext* doc, const CPertJob& from) {
-  auto to = std::make_unique<CPertJob>(doc);
+  auto to = std::make_unique<CPertJob>(doc, CPertJob::Unset{});
   AssignWorkValues(doc, *to, from);
   if (from.source_count) {
     to->source_count = from.source_count->CloneWhole();
@@ -313,6 +326,23 @@ void CPertDoc::SaveOrRestoreUndo(CPertUndo& snapshot, bool restore) {
   CopyNetwork(*this, snapshot, copies);
   Exchange(*this, copies);
   RecountResourceKinds(copies.tasks);
+}
+
+void CPertDoc::MakeUndoStorage(CPertUndo& storage) {
+  MakeElements(storage.tasks, tasks.size(),
+               [this] { return std::make_unique<CPertJob>(this, CPertJob::Unset{}); });
+  MakeElements(storage.dots, dots.size(), [this] { return std::make_unique<CPertDot>(this); });
+}
+
+std::unique_ptr<CPertUndo> MakeUndoStorage(CPlanContext* doc, size_t works, size_t nodes) {
+  auto storage = std::make_unique<CPertUndo>();
+  // One chunk: the sweep crew is the thread's that edits the plan.
+  MakeElements(
+      storage->tasks, works, [doc] { return std::make_unique<CPertJob>(doc, CPertJob::Unset{}); },
+      false);
+  MakeElements(
+      storage->dots, nodes, [doc] { return std::make_unique<CPertDot>(doc); }, false);
+  return storage;
 }
 
 void CPertDoc::ExchangeUndo(CPertUndo& snapshot) {

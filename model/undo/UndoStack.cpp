@@ -45,8 +45,14 @@ bool CUndoStack::PrepareStorage(CPertDoc& doc) {
 bool CUndoStack::PrepareNextStorage(CPertDoc& doc) {
   if (!NeedsStorage()) return false;
   reusable_ = std::make_unique<CPertUndo>();
-  doc.SaveOrRestoreUndo(*reusable_, false);
+  doc.MakeUndoStorage(*reusable_);
   return true;
+}
+
+std::unique_ptr<CPertUndo> CUndoStack::OfferStorage(std::unique_ptr<CPertUndo> storage) {
+  if (!storage || !NeedsStorage()) return storage;
+  reusable_ = std::move(storage);
+  return nullptr;
 }
 
 void CUndoStack::DiscardLast() {

@@ -54,9 +54,10 @@ class CUndoStack : public IUndoSeam {
   bool Redo(CPertDoc& doc);
   // Drops every snapshot.
   void Clear();
-  // Makes the storage of the next push while the stack holds no snapshot and no storage: a copy
-  // of `doc` that is no undo step (nothing can be undone or redone with it) and that the next
-  // push takes the plan over in place. Answers whether it made one.
+  // Makes the storage of the next push while the stack holds no snapshot and no storage: as
+  // many works and nodes as `doc` has, holding none of its values, that are no undo step
+  // (nothing can be undone or redone with them) and that the next push copies the plan into in
+  // place (CPertDoc::MakeUndoStorage). Answers whether it made one.
   bool PrepareStorage(CPertDoc& doc);
   // The same while the lists hold steps, after an edit or an undo: makes the storage of the next
   // push when that push would otherwise copy the plan onto new memory (no storage is kept and
@@ -64,6 +65,10 @@ class CUndoStack : public IUndoSeam {
   // edit, so that the next edit copies in place and the planner does not wait for the memory.
   // The lists and what can be undone or redone stay as they are. Answers whether it made one.
   bool PrepareNextStorage(CPertDoc& doc);
+  // Storage made elsewhere (MakeUndoStorage, on another thread): kept as the next push's when
+  // the stack needs storage now (NeedsStorage); otherwise answered back, for the caller to let
+  // go of.
+  std::unique_ptr<CPertUndo> OfferStorage(std::unique_ptr<CPertUndo> storage);
   // Whether PrepareNextStorage would make storage now.
   bool NeedsStorage() const { return !reusable_ && withheld_redo_.empty(); }
 

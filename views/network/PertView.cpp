@@ -12,12 +12,14 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
@@ -25,6 +27,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/PertUndo.h"
 #include "model/gantt/BarChart.h"
 #include "model/gantt/GanttState.h"
 #include "model/layout/DrawContext.h"
@@ -683,6 +686,43 @@ void CPertView::PrepareUndoStorageLater() {
   // Once the plan is shown, and again after the paint that shows an edit, while the planner
   // looks at it: the next edit then copies the plan in place instead of onto new memory, which
   // on a large plan costs several times the rest of the edit (CUndoStack::PrepareNextStorage).
+  // The storage holds nothing of the plan: for a large plan another thread makes it, so that
+  // the memory it waits for does not hold up the next input; the view takes it when it comes
+  // (an edit made before that copies onto new memory once more, as without it).
+  if (doc_->tasks.size() > kUndoStorageOffThreadWorks) {
+    CPlanContext* const doc = doc_;
+    const size_t works = doc_->tasks.size();
+    const size_t nodes = doc_->dots.size();
+    const std::weak_ptr<int> alive = alive_;
+    QThreadPool::globalInstance()->start([this, alive, doc, works, nodes] {
+      QElapsedTimer clock;
+      clock.start();
+      // Held through a shared pointer: the calls that carry it are copied.
+      const auto storage =
+          std::make_shared<std::unique_ptr<CPertUndo>>(MakeUndoStorage(doc, works, nodes));
+      const qint64 made = clock.nsecsElapsed();
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(),
+          [this, alive, storage, made] {
+            // The view may have gone while the storage was made.
+            if (alive.expired()) return;
+            undo_storage_posted_ = false;
+            QElapsedTimer taken;
+            taken.start();
+            auto left = std::make_shared<std::unique_ptr<CPertUndo>>(
+                undo_.OfferStorage(std::move(*storage)));
+            if (*left) {
+              // Not needed any more: it goes on another thread as well.
+              QThreadPool::globalInstance()->start([left] { left->reset(); });
+              return;
+            }
+            latency_.Note("undo storage made off the main thread in", made);
+            latency_.Note("undo storage taken in", taken.nsecsElapsed());
+          },
+          Qt::QueuedConnection);
+    });
+    return;
+  }
   QTimer::singleShot(0, this, [this] {
     undo_storage_posted_ = false;
     if (!doc_ || BarDragTookItsUndoStep()) return;

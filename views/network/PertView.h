@@ -405,6 +405,10 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   QRect feedback_;  // client coordinates, empty for none
   bool update_posted_ = false;
   bool undo_storage_posted_ = false;  // the undo storage is prepared after this paint
+  // Plans with more works than this have their undo storage made on another thread.
+  static constexpr size_t kUndoStorageOffThreadWorks = 20000;
+  // Expires with the view: storage made on another thread for a view that has gone is let go.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   // Edit tools.
   CToolRegistry* tools_ = nullptr;
   ToolState tool_state_;

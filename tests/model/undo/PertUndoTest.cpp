@@ -373,6 +373,248 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"ClearFrontLines", &ClearFrontLines}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
+// ---- every field of every work and node, not only what the file holds ----
+
+// Where `element` stands in `list`, -1 for none (a link into the lists, as an index).
+template <typename T, typename U>
+int IndexIn(const OwnerList<T>& list, const U* element) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] == element) return static_cast<int>(i);
+  return -1;
+}
+
+// A work as text: what the file holds of it and every value it keeps beside that.
+std::string WorkFields(const CPertDoc& doc, const CPertJob& w) {
+  JsonDocument stored;
+  stored.SetObject();
+  w.WriteJson(stored, 0, stored.GetAllocator());
+  std::string text = testsupport::ToText(stored);
+  const auto add = [&text](const char* name, long long value) {
+    text += ' ';
+    text += name;
+    text += '=';
+    text += std::to_string(value);
+  };
+  const auto addRect = [&add](const char* name, const RECT& r) {
+    add(name, r.left);
+    add("t", r.top);
+    add("r", r.right);
+    add("b", r.bottom);
+  };
+  const auto addDouble = [&text](const char* name, double value) {
+    text += ' ';
+    text += name;
+    text += '=';
+    text += std::to_string(value);
+  };
+  add("doc", w.doc == &doc);
+  add("job_type", w.job_type);
+  addRect("position", w.position);
+  addRect("drag_rect", w.drag_rect);
+  addRect("info_rect", w.info_rect);
+  for (const int v : {w.pert_predot,
+                      w.pert_postdot,
+                      w.pert_row,
+                      w.is_keywork,
+                      w.job_status,
+                      w.duration,
+                      w.time1,
+                      w.leave_time,
+                      w.is_valid_vaction,
+                      w.real_start_time,
+                      w.real_stop_time,
+                      w.ask_start_time,
+                      w.ask_stop_time,
+                      w.compute_start_time,
+                      w.compute_stop_time,
+                      w.estimate_start_time,
+                      w.estimate_stop_time,
+                      w.plan_start_time,
+                      w.plan_stop_time,
+                      w.rec_start_time,
+                      w.rec_stop_time,
+                      w.ext_enable,
+                      w.hide_name,
+                      w.outside_focus,
+                      int{w.is_visible},
+                      w.use_mayfont,
+                      w.id,
+                      w.group_id,
+                      w.leader_id,
+                      w.subpert_no,
+                      w.calender,
+                      w.gantt_order,
+                      w.gantt_order_record,
+                      w.manul_gantt_order,
+                      int{w.legacy_flag},
+                      w.hour_eachday,
+                      w.connect_time,
+                      w.sel_change,
+                      w.last_plan_start_time,
+                      w.last_plan_stop_time,
+                      w.time_unit,
+                      w.curve_start_time,
+                      w.curve_stop_time,
+                      w.min_needtime,
+                      w.standrad_needtime,
+                      w.spare_durations[0],
+                      w.spare_durations[1],
+                      w.spare_durations[2],
+                      w.use_mycolor,
+                      w.use_mywidth,
+                      w.legacy_word,
+                      w.add_mode,
+                      w.hide_time,
+                      w.name_pos,
+                      w.name_replaced})
+    add("v", v);
+  for (const double v : {w.done_rate, w.done_lastrate, w.real_done, w.done_thisrate,
+                         w.real_thisdone, w.done_lockrate, w.real_lockdone, w.plan_thisrate,
+                         w.real_lastdone, w.spare_rates[0], w.spare_rates[1], w.spare_rates[2]})
+    addDouble("d", v);
+  add("pen", w.pen.lopnStyle);
+  add("w", w.pen.lopnWidth.x);
+  add("c", w.pen.lopnColor);
+  add("brush", w.brush.lbStyle);
+  add("c", w.brush.lbColor);
+  add("h", w.brush.lbHatch);
+  add("font", w.font.lfHeight);
+  add("weight", w.font.lfWeight);
+  text += " face=" + w.font.FaceName().toStdString();
+  add("cr_text", w.cr_text);
+  add("bar", w.bar_type.color);
+  add("c", w.bar_type.brush.lbColor);
+  add("from", w.from_point.x);
+  add("y", w.from_point.y);
+  add("to", w.to_point.x);
+  add("y", w.to_point.y);
+  text += " texts=" + (w.name + '|' + w.forign_name + '|' + w.work_code + '|' + w.work_site + '|' +
+                       w.leader + '|' + w.notes)
+                          .toStdString();
+  add("history", static_cast<long long>(w.time_history.size()));
+  add("changes", static_cast<long long>(w.plan_change.size()));
+  add("group", IndexIn(doc.groups, w.group));
+  add("show", IndexIn(doc.group_shows, w.group_show));
+  add("counter", w.source_count != nullptr);
+  return text;
+}
+
+// The plan's status dates and history, then every work and every node as text, one entry each.
+std::vector<std::string> EveryField(const CPertDoc& doc) {
+  std::vector<std::string> fields;
+  fields.push_back(std::to_string(doc.current_time) + ' ' + std::to_string(doc.last_current_time) +
+                   ' ' + std::to_string(doc.refresh_sel) + ' ' +
+                   std::to_string(doc.progresses.size()));
+  for (const CPertJob* work : doc.tasks) fields.push_back(work ? WorkFields(doc, *work) : "none");
+  for (const CPertDot* node : doc.dots) {
+    if (!node) {
+      fields.emplace_back("none");
+      continue;
+    }
+    const PertDotValues& v = *node;
+    std::string text = "node";
+    for (const int value : {v.early_time,
+                            v.late_time,
+                            v.event_time,
+                            v.first_out_start,
+                            v.critical,
+                            v.out_degree,
+                            v.in_degree,
+                            v.row,
+                            v.row_max,
+                            v.row_min,
+                            v.critical_row_max,
+                            v.critical_row_min,
+                            v.in_row_max,
+                            v.in_row_min,
+                            v.out_row_max,
+                            v.out_row_min,
+                            v.in_critical_row_max,
+                            v.in_critical_row_min,
+                            v.out_critical_row_max,
+                            v.out_critical_row_min,
+                            v.first_out_index,
+                            v.last_out_index,
+                            v.saved_out_degree,
+                            v.saved_in_degree,
+                            v.spare,
+                            v.x,
+                            node->second_x})
+      text += ' ' + std::to_string(value);
+    fields.push_back(text);
+  }
+  return fields;
+}
+
+// The same entries, each difference named by its place.
+void ExpectSameFields(const std::vector<std::string>& actual,
+                      const std::vector<std::string>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < actual.size(); ++i) EXPECT_EQ(actual[i], expected[i]) << "entry " << i;
+}
+
+// Gives every work other values of those an edit seldom changes (look, progress figures, spare
+// values), different for each `k`: a snapshot taken over an older one must still write them.
+void Restyle(CPertDoc& doc, int k) {
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    CPertJob& w = *doc.tasks[i];
+    const int n = k * 100 + static_cast<int>(i);
+    w.pen.lopnWidth.x = 1 + k;
+    w.pen.lopnColor = static_cast<COLORREF>(n);
+    w.brush.lbColor = static_cast<COLORREF>(n + 1);
+    w.font.lfHeight = -12 - k;
+    w.cr_text = static_cast<COLORREF>(n + 2);
+    w.done_lockrate = 0.5 * n;
+    w.spare_rates[k % 3] = n;
+    w.spare_durations[k % 3] = 1000 + n;
+    w.bar_type.color = static_cast<COLORREF>(n + 3);
+    w.from_point = POINT{n, -n};
+    w.to_point = POINT{-n, n};
+    w.legacy_word = n;
+    w.use_mycolor = k % 2;
+    w.gantt_order_record = n;
+    w.curve_start_time = n;
+    w.notes = QString::number(n);
+  }
+}
+
+// Through the undo list, with its storage made ahead of the first push and with a push taken
+// over an older snapshot that held other values: an undo after the edit gives back every field
+// of every work and node as it was (after the schedule and the layout computed again), and a
+// redo every field as the edit left it.
+TEST_P(UndoAfterEdit, GivesBackEveryFieldOfEveryWorkAndNode) {
+  CUndoStack stack;
+  const auto recompute = [this] { p.ComputeAndLayout(); };
+  const auto edit = [this] {
+    std::vector<CPertJob*> works;
+    for (const int id : {1, 2, 3, 4, 5, 6, 7}) works.push_back(doc.FindWorkById(id));
+    GetParam().edit(doc, works);
+  };
+  ASSERT_TRUE(stack.PrepareStorage(doc));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Restyle(doc, round);
+    recompute();
+    const std::vector<std::string> before = EveryField(doc);
+    stack.Push(doc);
+    edit();
+    recompute();
+    const std::vector<std::string> after = EveryField(doc);
+    ASSERT_NE(after, before) << "the edit changed nothing";
+    ASSERT_TRUE(stack.Undo(doc));
+    recompute();
+    ExpectSameFields(EveryField(doc), before);
+    ASSERT_TRUE(stack.Redo(doc));
+    recompute();
+    ExpectSameFields(EveryField(doc), after);
+    // Undone again, the step waits in the redo list; the next push lets it go as the storage
+    // of the push after it, which then copies over a snapshot of other values.
+    ASSERT_TRUE(stack.Undo(doc));
+    recompute();
+    ExpectSameFields(EveryField(doc), before);
+  }
+}
+
 // The undo list copies the plan in chunks side by side, each snapshot over the storage of an
 // older one that held another plan, longer or shorter: undo and redo still give back each file
 // exactly. The chunks are made small here so that a plan of a few works takes the chunked path.

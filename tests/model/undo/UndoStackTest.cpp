@@ -316,6 +316,34 @@ TEST_F(UndoRandomRun, StorageMadeAfterAnEditIsNoStepAndTheNextPushCopiesOverIt) 
   EXPECT_EQ(State(), second);
 }
 
+// Storage made apart from the stack (as another thread makes it for a large plan) is taken when
+// the stack needs storage, and the next push copies over it: undo and redo give back each state
+// byte for byte. Offered when the stack holds storage already, it is answered back.
+TEST_F(UndoRandomRun, StorageOfferedFromElsewhereIsTakenOnlyWhenNeeded) {
+  for (int i = 0; i < 5; ++i) Step();
+  ASSERT_TRUE(stack.NeedsStorage());
+  // Fewer elements than the plan has: the push makes the rest.
+  std::unique_ptr<CPertUndo> storage = MakeUndoStorage(&doc, 3, 2);
+  EXPECT_EQ(storage->tasks.size(), 3u);
+  EXPECT_EQ(storage->dots.size(), 2u);
+  EXPECT_FALSE(stack.OfferStorage(std::move(storage)));
+  EXPECT_TRUE(stack.has_storage());
+  EXPECT_FALSE(stack.CanUndo());
+  std::unique_ptr<CPertUndo> second = MakeUndoStorage(&doc, doc.tasks.size(), doc.dots.size());
+  EXPECT_TRUE(stack.OfferStorage(std::move(second))) << "one is kept";
+  for (int i = 0; i < 10; ++i) Edit();
+  const QByteArray before = State();
+  stack.Push(doc);
+  EXPECT_FALSE(stack.has_storage()) << "the push took it";
+  for (int i = 0; i < 10; ++i) Edit();
+  const QByteArray after = State();
+  ASSERT_NE(after, before);
+  ASSERT_TRUE(stack.Undo(doc));
+  EXPECT_EQ(State(), before);
+  ASSERT_TRUE(stack.Redo(doc));
+  EXPECT_EQ(State(), after);
+}
+
 // An undo brings back works whose names were measured before the snapshot: the relayout after
 // it asks for none of their sizes again, and a name changed afterwards is measured again.
 TEST_F(UndoLists, AnUndoneWorkNeedsNoMeasuringOfItsNames) {

@@ -248,12 +248,16 @@ bool DrawsOnePixelWide(const QPen& pen, const QPainter& painter) {
   return std::abs(t.m11()) < kRoundsToTwo && std::abs(t.m22()) < kRoundsToTwo;
 }
 
+bool CDC::DrawsOnePixelWide(const QPen& pen) const {
+  return m_painter && m_pixelDpi == 0 && ::DrawsOnePixelWide(pen, *m_painter);
+}
+
 void CDC::ApplyDrawingState(bool withPen, bool withBrush) {
   if (!m_painter) return;
   const int dpi = PixelDpi();
   if (!withPen) {
     m_painter->setPen(NullPen());
-  } else if (m_penOneUnit && m_pixelDpi == 0 && DrawsOnePixelWide(m_pen, *m_painter)) {
+  } else if (m_penOneUnit && DrawsOnePixelWide(m_pen)) {
     if (!(m_thinPenOf == m_pen)) {
       m_thinPenOf = m_pen;
       m_thinPen = m_pen;
@@ -404,8 +408,7 @@ bool CDC::LineAsDevicePixels(int x, int y) {
   const POINT from = m_position;
   if ((from.x == x) == (from.y == y)) return false;
   if (!m_penPixels || m_rop != win::R2_COPYPEN) return false;
-  if (m_pen.widthF() != 0 && (m_pixelDpi != 0 || !DrawsOnePixelWide(m_pen, *m_painter)))
-    return false;
+  if (m_pen.widthF() != 0 && !DrawsOnePixelWide(m_pen)) return false;
   const gdi::DeviceTarget* target = KeptDeviceTarget();
   if (!target) return false;
   const QTransform& t = m_painter->deviceTransform();

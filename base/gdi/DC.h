@@ -256,6 +256,9 @@ class CDC {
   // the vertical lines held back (HoldingVerticalLines), only those in its columns are set
   // first.
   const gdi::DeviceTarget* PixelTargetFor(const QRect& logical);
+  // Whether the context gives the painter the pen as a one-pixel pen (DrawsOnePixelWide): not
+  // where it paints at another resolution than the device's (SetPixelDpi).
+  bool DrawsOnePixelWide(const QPen& pen) const;
   // The same target in device pixels (its offset zero) where the painter paints into such an
   // image under a transform that may scale but does not rotate (a zoom): for code that maps its
   // shapes to device pixels itself. Held vertical lines are set first. Null otherwise.

@@ -126,7 +126,7 @@ void SamplePlanPictures() {
       doc.ComputeSchedule();
       doc.Relayout();
       const QString name = QStringLiteral("bridge-f%1-%2").arg(form).arg(QLatin1String(s.name));
-      for (const int zoom : {100, 50, 150, 85, 99})
+      for (const int zoom : {100, 50, 150, 85, 99, 101, 125})
         PaintWhole(doc, zoom, name + QStringLiteral("-z%1").arg(zoom));
       PaintWindows(doc, 330, 210, 100, 3, name, true);
       PaintWindows(doc, 250, 170, 200, 2, name + QStringLiteral("-z200"), false);
@@ -138,6 +138,7 @@ void GeneratedPlanPictures(bool large) {
     std::unique_ptr<CPertDoc> doc = benchplans::MakeViewPlan(10000);
     PaintWhole(*doc, 100, QStringLiteral("plan10k-whole"));
     PaintWhole(*doc, 85, QStringLiteral("plan10k-whole-z85"));
+    PaintWindows(*doc, 1600, 1000, 110, 1, QStringLiteral("plan10k-z110"), false);
     PaintWindows(*doc, 1600, 1000, 100, 2, QStringLiteral("plan10k"), false);
     PaintWindows(*doc, 700, 500, 100, 3, QStringLiteral("plan10k-small"), true);
   }

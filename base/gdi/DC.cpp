@@ -236,10 +236,38 @@ QBrush HatchedForDevice(const QBrush& brush, int dpi, const QTransform& toDevice
   return stretched;
 }
 
+bool DrawsOnePixelWide(const QPen& pen, const QPainter& painter) {
+  if (pen.isCosmetic() || pen.widthF() != 1 || pen.style() == Qt::NoPen) return false;
+  const QPaintEngine* engine = painter.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster ||
+      painter.testRenderHint(QPainter::Antialiasing))
+    return false;
+  const QTransform& t = painter.deviceTransform();
+  if (t.type() > QTransform::TxScale) return false;
+  constexpr qreal kRoundsToTwo = 1.5;
+  return std::abs(t.m11()) < kRoundsToTwo && std::abs(t.m22()) < kRoundsToTwo;
+}
+
+bool CDC::DrawsOnePixelWide(const QPen& pen) const {
+  return m_painter && m_pixelDpi == 0 && ::DrawsOnePixelWide(pen, *m_painter);
+}
+
 void CDC::ApplyDrawingState(bool withPen, bool withBrush) {
   if (!m_painter) return;
   const int dpi = PixelDpi();
-  m_painter->setPen(withPen ? StyledForDevice(m_pen, dpi) : NullPen());
+  if (!withPen) {
+    m_painter->setPen(NullPen());
+  } else if (m_penOneUnit && DrawsOnePixelWide(m_pen)) {
+    if (!(m_thinPenOf == m_pen)) {
+      m_thinPenOf = m_pen;
+      m_thinPen = m_pen;
+      m_thinPen.setWidth(0);
+    }
+    // Its dots and dashes are counted in device pixels already, as the one-unit pen's are.
+    m_painter->setPen(m_thinPen);
+  } else {
+    m_painter->setPen(StyledForDevice(m_pen, dpi));
+  }
   // The painter takes a brush equal to its own as a change unless it is the same instance (the
   // works select a brush of their colour afresh for each figure), and a PDF writer then puts the
   // fill down again.
@@ -288,7 +316,10 @@ bool PaintsPixelRuns(const QPen& pen) {
          (pen.widthF() == 0 || pen.widthF() == 1) && pen.isSolid() && pen.color().alpha() == 255;
 }
 
-void CDC::NotePen() { m_penPixels = PaintsPixelRuns(m_pen); }
+void CDC::NotePen() {
+  m_penPixels = PaintsPixelRuns(m_pen);
+  m_penOneUnit = !m_pen.isCosmetic() && m_pen.widthF() == 1 && m_pen.style() != Qt::NoPen;
+}
 
 void CDC::NoteBrush() { m_brushOpaque = OpaqueSolid(m_brush); }
 
@@ -330,6 +361,78 @@ const gdi::DeviceTarget* CDC::KeptPixelTarget() {
     m_target =
         KeptTarget{gdi::DeviceTargetOf(*m_painter), transform, clipping, hints, opacity, device};
   return m_target->target ? &*m_target->target : nullptr;
+}
+
+const gdi::DeviceTarget* CDC::DevicePixelTarget() {
+  SetHeldLines();
+  return KeptDeviceTarget();
+}
+
+const gdi::DeviceTarget* CDC::KeptDeviceTarget() {
+  if (!m_painter || !m_painter->isActive()) return nullptr;
+  const QTransform& transform = m_painter->deviceTransform();
+  const bool clipping = m_painter->hasClipping();
+  const int hints = static_cast<int>(m_painter->renderHints());
+  const qreal opacity = m_painter->opacity();
+  const QPaintDevice* device = m_painter->device();
+  if (!m_deviceTarget || m_deviceTarget->transform != transform ||
+      m_deviceTarget->clipping != clipping || m_deviceTarget->hints != hints ||
+      m_deviceTarget->opacity != opacity || m_deviceTarget->device != device) {
+    std::optional<gdi::DeviceTarget> found;
+    if (transform.type() <= QTransform::TxScale && transform.m11() > 0 && transform.m22() > 0 &&
+        !m_painter->viewTransformEnabled()) {
+      // The painter's target with its transform set aside a moment: its clip then reads in
+      // device pixels. (Saving and restoring the painter would set its clip afresh.)
+      const QTransform world = m_painter->worldTransform();
+      m_painter->setWorldTransform(QTransform());
+      found = gdi::DeviceTargetOf(*m_painter);
+      m_painter->setWorldTransform(world);
+      if (found && found->offset != QPoint()) found.reset();
+    }
+    m_deviceTarget = KeptTarget{found, transform, clipping, hints, opacity, device};
+  }
+  return m_deviceTarget->target ? &*m_deviceTarget->target : nullptr;
+}
+
+namespace {
+
+// Qt's one-pixel pen steps along a line in device coordinates of 1/64 pixel.
+int Sixtyfourths(qreal device) { return static_cast<int>(device * 64); }
+
+// Whether the value lies well inside what the device's sixty-fourths of a pixel hold.
+bool OnDevice(qreal device) { return std::abs(device) < (1 << 22); }
+
+}  // namespace
+
+bool CDC::LineAsDevicePixels(int x, int y) {
+  const POINT from = m_position;
+  if ((from.x == x) == (from.y == y)) return false;
+  if (!m_penPixels || m_rop != win::R2_COPYPEN) return false;
+  if (m_pen.widthF() != 0 && !DrawsOnePixelWide(m_pen)) return false;
+  const gdi::DeviceTarget* target = KeptDeviceTarget();
+  if (!target) return false;
+  const QTransform& t = m_painter->deviceTransform();
+  // The pen's pixels: the column (row) the line's place falls in, and the rows (columns) from
+  // its one end rounded to the other's, that end left out.
+  const bool vertical = from.x == x;
+  const qreal across = vertical ? t.m11() * x + t.dx() : t.m22() * y + t.dy();
+  const qreal a = vertical ? t.m22() * from.y + t.dy() : t.m11() * from.x + t.dx();
+  const qreal b = vertical ? t.m22() * y + t.dy() : t.m11() * x + t.dx();
+  if (!OnDevice(across) || !OnDevice(a) || !OnDevice(b)) return false;
+  const int place = Sixtyfourths(across) >> 6;
+  const int first = (std::min(Sixtyfourths(a), Sixtyfourths(b)) + 32) >> 6;
+  const int end = (std::max(Sixtyfourths(a), Sixtyfourths(b)) + 32) >> 6;
+  if (end <= first) return true;
+  const QRgb colour = m_pen.color().rgba();
+  if (vertical && m_holding) {
+    m_held.Add(*target, place, first, end - first, colour);
+    return true;
+  }
+  SetHeldLines();
+  gdi::FillOpaque(
+      *target, vertical ? QRect(place, first, 1, end - first) : QRect(first, place, end - first, 1),
+      colour);
+  return true;
 }
 
 bool CDC::FillPixels(const QRect& logical, const QColor& color) {
@@ -374,7 +477,7 @@ POINT CDC::MoveTo(int x, int y) {
 }
 
 bool CDC::LineTo(int x, int y) {
-  if (m_painter && !LineAsPixels(x, y)) {
+  if (m_painter && !LineAsPixels(x, y) && !LineAsDevicePixels(x, y)) {
     SetHeldLines();
     if (!LineAsStamp(x, y)) {
       ApplyDrawingState(true, false);
@@ -798,6 +901,7 @@ bool CDC::RestoreDC(int level) {
   NotePen();
   NoteBrush();
   m_target.reset();
+  m_deviceTarget.reset();
   return true;
 }
 
@@ -805,6 +909,7 @@ void CDC::IntersectClipRect(const RECT& rect) {
   SetHeldLines();
   if (m_painter) m_painter->setClipRect(ToRectF(rect), Qt::IntersectClip);
   m_target.reset();
+  m_deviceTarget.reset();
 }
 
 int CDC::GetDeviceCaps(int index) const {

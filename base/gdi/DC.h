@@ -98,6 +98,14 @@ QPen StyledForDevice(const QPen& pen, int dpi);
 // context paints whole pixels in the copy mode (PixelTarget), a line along an axis in it is the
 // run of pixels from its smaller end up to, not including, its larger one.
 bool PaintsPixelRuns(const QPen& pen);
+// Whether the painter draws a line of the pen (a one-unit pen, not cosmetic) one device pixel
+// wide and opaque, as Qt's one-pixel pen: a raster device without antialiasing, under a
+// transform without rotation that leaves a unit narrower than one and a half pixels on both
+// axes, the width a screen's pixel model rounds the unit to. Qt itself would stroke such a pen
+// wider than a pixel as an outline (enlarged) and fade it by its width (shrunk): a plan at 101 %
+// would draw its lines a pixel or two wide by where they fall, and at 50 % half their colour.
+// A PDF, a printer and a page painted at a printer's resolution keep the pen as it is.
+bool DrawsOnePixelWide(const QPen& pen, const QPainter& painter);
 // The brush as a device of `dpi` dots per inch fills with it through the logical-to-device
 // transform: a hatch keeps the spacing of its lines on paper that it has on the screen.
 QBrush HatchedForDevice(const QBrush& brush, int dpi, const QTransform& toDevice);
@@ -248,6 +256,13 @@ class CDC {
   // the vertical lines held back (HoldingVerticalLines), only those in its columns are set
   // first.
   const gdi::DeviceTarget* PixelTargetFor(const QRect& logical);
+  // Whether the context gives the painter the pen as a one-pixel pen (DrawsOnePixelWide): not
+  // where it paints at another resolution than the device's (SetPixelDpi).
+  bool DrawsOnePixelWide(const QPen& pen) const;
+  // The same target in device pixels (its offset zero) where the painter paints into such an
+  // image under a transform that may scale but does not rotate (a zoom): for code that maps its
+  // shapes to device pixels itself. Held vertical lines are set first. Null otherwise.
+  const gdi::DeviceTarget* DevicePixelTarget();
   // Whether what the context draws in the copy mode comes out as whole opaque pixels of a raster
   // device (an image, a window) under a move by whole pixels, without antialiasing, at full
   // opacity: a shape drawn twice then sets the same pixels as drawn once.
@@ -282,6 +297,10 @@ class CDC {
   bool LineAsPixels(int x, int y);
   bool RectangleAsPixels(int left, int top, int right, int bottom);
   bool FillPixels(const QRect& logical, const QColor& color);
+  // Under a zoom (DevicePixelTarget): a line along an axis in a pen drawn one pixel wide, as the
+  // run of device pixels the painter's one-pixel pen sets.
+  bool LineAsDevicePixels(int x, int y);
+  const gdi::DeviceTarget* KeptDeviceTarget();
   // What the selected pen and brush allow of the shortcuts above, worked out when they are
   // selected.
   void NotePen();
@@ -343,6 +362,11 @@ class CDC {
   QTransform m_transform;
   std::vector<State> m_saved;
   bool m_penPixels = false;    // a solid one-pixel pen in an opaque colour
+  bool m_penOneUnit = false;   // a one-unit pen, not cosmetic (DrawsOnePixelWide)
+  // The selected pen as the painter takes it where it draws one-unit pens one pixel wide: the
+  // pen made cosmetic, kept for the pen it was made from.
+  QPen m_thinPenOf;
+  QPen m_thinPen;
   bool m_brushOpaque = false;  // a solid brush in an opaque colour
   // The painter's pixels and what they were found for.
   struct KeptTarget {
@@ -354,6 +378,7 @@ class CDC {
     const QPaintDevice* device = nullptr;
   };
   std::optional<KeptTarget> m_target;
+  std::optional<KeptTarget> m_deviceTarget;  // DevicePixelTarget's
   bool m_holding = false;
   gdi::HeldColumns m_held;
 };

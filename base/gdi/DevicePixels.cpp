@@ -414,7 +414,17 @@ void HeldColumns::SetAll() {
     std::vector<int> column;
     std::vector<int> cuts;
     std::vector<int> active;
-    for (size_t c = 0; c < columns_.size(); ++c) {
+    // Only the columns between the runs' outer ones: a layer sets its runs between other drawing
+    // (its lines across), a node's few columns at a time, in a table as wide as the image.
+    int lowest = INT_MAX;
+    int highest = INT_MIN;
+    for (const Run& run : runs_) {
+      lowest = std::min(lowest, run.x);
+      highest = std::max(highest, run.x);
+    }
+    const size_t first = static_cast<size_t>(lowest - left_);
+    const size_t past = static_cast<size_t>(highest - left_) + 1;
+    for (size_t c = first; c < past; ++c) {
       if (columns_[c].first < 0) continue;
       column.clear();
       for (int i = columns_[c].first; i >= 0; i = runs_[static_cast<size_t>(i)].next)
@@ -458,7 +468,7 @@ void HeldColumns::SetAll() {
           pieces.push_back({run.x, from, cuts[k + 1] - 1, run.colour});
       }
     }
-    SetPieces(bits_, stride_, left_, columns_.size(), pieces);
+    SetPieces(bits_, stride_, lowest, past - first, pieces);
   }
   for (const Run& run : runs_) columns_[static_cast<size_t>(run.x - left_)] = {-1, -1};
   runs_.clear();

@@ -637,10 +637,12 @@ struct RowLines {
 // `out` is filled afresh, its lists keeping the room they had (a thread's paints reuse them).
 // Whether the context's painter sets every pixel a line of the pen meets in the pen's colour:
 // a solid pen drawn opaque. Under a transform that shrinks it, the painter draws a line of a pen
-// less than a pixel wide at the coverage of its width, and lines drawn over each other blend.
+// less than a pixel wide at the coverage of its width, and lines drawn over each other blend
+// (unless the context gives it a one-unit pen as a one-pixel pen).
 bool OpaqueLines(const QPen& pen, const CDC& dc) {
   if (pen.style() != Qt::SolidLine || pen.color().alpha() != 255) return false;
   if (pen.isCosmetic() || !dc.Painter()) return true;
+  if (dc.DrawsOnePixelWide(pen)) return true;
   const QTransform t = dc.Painter()->combinedTransform();
   if (t.type() <= QTransform::TxTranslate) return true;
   if (t.type() > QTransform::TxScale) return false;

@@ -113,6 +113,9 @@ void CTimeRuler::ShadeRect(CDC* dc, const RECT& rect) {
   if (device.isEmpty()) return;
   if (BlendIntoPixels(*dc, *owner->pert_prop, &rect, 1)) return;
   const QColor colour = ShadeColour(*owner->pert_prop);
+  // Under a zoom the device pixels found above are blended there the same way.
+  if (const gdi::DeviceTarget* target = dc->DevicePixelTarget())
+    if (gdi::BlendTranslucent(*target, device, colour)) return;
   QPainter& p = *dc->Painter();
   p.save();
   p.resetTransform();

@@ -329,3 +329,89 @@ TEST(DCPixelRuns, HeldVerticalLinesPaintWhatThePainterDrawsInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Under a zoom the plan's one-unit pens draw one device pixel wide, in their full colour, as the
+// painter's one-pixel pen draws: lines along an axis (set as runs of device pixels, some held
+// while drawn), slanted lines and the outlines of rectangles; at zooms between a half and just
+// under a pixel and a half, moved by parts of pixels, through random clips.
+TEST(DCPixelRuns, ZoomedOneUnitPensDrawWhatTheOnePixelPenDraws) {
+  static const QTransform kZooms[] = {
+      QTransform(0.5, 0, 0, 0.5, 3, 1),        QTransform(0.85, 0, 0, 0.85, -7.3, 2.5),
+      QTransform(0.99, 0, 0, 0.99, 0, 0),      QTransform(1.01, 0, 0, 1.01, -13.4, 7),
+      QTransform(1.25, 0, 0, 1.25, 0.5, -0.5), QTransform(1.37, 0, 0, 0.73, 20, -5),
+      QTransform(1.49, 0, 0, 1.49, -3, -41)};
+  QRandomGenerator random(15);
+  int runs = 0;
+  for (int i = 0; i < 1500; ++i) {
+    Setting s{kZooms[random.bounded(static_cast<int>(std::size(kZooms)))], QRect(), false};
+    if (random.bounded(3) == 0)
+      s.clip = QRect(random.bounded(30), random.bounded(30), random.bounded(10, 60),
+                     random.bounded(10, 40));
+    const QPen pen = MakeGdiPen(random.bounded(3) == 0 ? win::PS_DASH : win::PS_SOLID,
+                                random.bounded(2), RGB(random.bounded(256), 0, 200));
+    QPen onePixel = pen;
+    onePixel.setWidth(0);
+    const bool holding = random.bounded(2) == 0;
+    struct Shape {
+      int kind;  // 0: a line, 1: a rectangle, 2: a rectangle without a pen
+      QLine at;
+    };
+    std::vector<Shape> shapes;
+    for (int n = 0; n < 12; ++n) {
+      const int x1 = random.bounded(-10, 90);
+      const int y1 = random.bounded(-10, 80);
+      int x2 = random.bounded(-10, 90);
+      int y2 = random.bounded(-10, 80);
+      const int kind = random.bounded(5);
+      if (kind == 0) x2 = x1;
+      if (kind == 1) y2 = y1;
+      if (kind <= 1 && (x1 != x2 || y1 != y2)) ++runs;
+      shapes.push_back({kind <= 2 ? 0 : kind - 2, QLine(x1, y1, x2, y2)});
+    }
+    const QBrush brush(QColor(250, 120, random.bounded(256)));
+    QImage drawn = Canvas();
+    {
+      QPainter painter(&drawn);
+      Prepare(painter, s);
+      CDC dc(&painter);
+      dc.SelectBrush(brush);
+      auto all = [&] {
+        for (const Shape& shape : shapes) {
+          dc.SelectPen(shape.kind == 2 ? NullPen() : pen);
+          if (shape.kind == 0) {
+            dc.MoveTo(shape.at.x1(), shape.at.y1());
+            dc.LineTo(shape.at.x2(), shape.at.y2());
+          } else {
+            dc.Rectangle(shape.at.x1(), shape.at.y1(), shape.at.x2(), shape.at.y2());
+          }
+        }
+      };
+      if (holding)
+        dc.HoldingVerticalLines(all);
+      else
+        all();
+    }
+    QImage expected = Canvas();
+    {
+      QPainter painter(&expected);
+      Prepare(painter, s);
+      CDC measure(&painter);
+      painter.setBrush(brush);
+      for (const Shape& shape : shapes) {
+        painter.setPen(shape.kind == 2 ? QPen(Qt::NoPen) : onePixel);
+        if (shape.kind == 0)
+          painter.drawLine(QPointF(shape.at.p1()), QPointF(shape.at.p2()));
+        else
+          painter.drawRect(measure.GdiOutlineRect(
+              RECT{shape.at.x1(), shape.at.y1(), shape.at.x2(), shape.at.y2()}));
+      }
+    }
+    ASSERT_TRUE(drawn == expected) << i << " zoom " << s.transform.m11() << " width "
+                                   << pen.widthF() << " style " << pen.style();
+  }
+  EXPECT_GT(runs, 3000);
+}
+
+}  // namespace

@@ -231,10 +231,10 @@ INSTANTIATE_TEST_SUITE_P(Looks, BandedRandomPlan,
                                            RandomLook{4, 3, 30, 14, 7},
                                            RandomLook{5, 1, 18, 12, 8}));
 
-// At a zoom below 100 % every line, arrowhead, hop arc and glyph lands on fractional pixels,
-// and the bands still paint what one band paints: the dots of the time grid keep their places
-// where a band starts its lines, and where the plan's pens draw thinner than a pixel (and blend
-// where they cross) a band leaves out no node bar that another covers. On a plan with wide
+// At a zoom other than 100 % every line, arrowhead, hop arc and glyph lands on fractional
+// pixels, and the bands still paint what one band paints: the dots of the time grid keep their
+// places where a band starts its lines, a band leaves out no node bar that another covers, and
+// above 100 % the one-unit pens keep their one pixel across the bands' edges. On a plan with wide
 // pens, texts of several lines in large fonts, and on one with columns of node bars and links
 // across many lanes.
 class BandedZoom : public ::testing::TestWithParam<int> {};
@@ -260,7 +260,7 @@ TEST_P(BandedZoom, BandsPaintAsOneBand) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Zooms, BandedZoom, ::testing::Values(25, 70, 99));
+INSTANTIATE_TEST_SUITE_P(Zooms, BandedZoom, ::testing::Values(25, 70, 99, 101, 115, 125));
 
 // The works of a shared pass placed in parts on several threads, finishing in any order, come
 // out in the list order the pass placed on one thread gives.

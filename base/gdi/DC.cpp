@@ -349,17 +349,24 @@ void CDC::SetHeldLines() {
   if (!m_held.Empty()) m_held.SetAll();
 }
 
+bool CDC::KeptTarget::Holds(const std::optional<KeptTarget>& kept, const QPainter& painter) {
+  return kept && kept->transform == painter.deviceTransform() &&
+         kept->clipping == painter.hasClipping() &&
+         kept->hints == static_cast<int>(painter.renderHints()) &&
+         kept->opacity == painter.opacity() && kept->device == painter.device();
+}
+
+CDC::KeptTarget CDC::KeptTarget::Of(const QPainter& painter,
+                                    std::optional<gdi::DeviceTarget> target) {
+  return KeptTarget{std::move(target),     painter.deviceTransform(),
+                    painter.hasClipping(), static_cast<int>(painter.renderHints()),
+                    painter.opacity(),     painter.device()};
+}
+
 const gdi::DeviceTarget* CDC::KeptPixelTarget() {
   if (!m_painter || !m_painter->isActive()) return nullptr;
-  const QTransform& transform = m_painter->deviceTransform();
-  const bool clipping = m_painter->hasClipping();
-  const int hints = static_cast<int>(m_painter->renderHints());
-  const qreal opacity = m_painter->opacity();
-  const QPaintDevice* device = m_painter->device();
-  if (!m_target || m_target->transform != transform || m_target->clipping != clipping ||
-      m_target->hints != hints || m_target->opacity != opacity || m_target->device != device)
-    m_target =
-        KeptTarget{gdi::DeviceTargetOf(*m_painter), transform, clipping, hints, opacity, device};
+  if (!KeptTarget::Holds(m_target, *m_painter))
+    m_target = KeptTarget::Of(*m_painter, gdi::DeviceTargetOf(*m_painter));
   return m_target->target ? &*m_target->target : nullptr;
 }
 
@@ -370,14 +377,8 @@ const gdi::DeviceTarget* CDC::DevicePixelTarget() {
 
 const gdi::DeviceTarget* CDC::KeptDeviceTarget() {
   if (!m_painter || !m_painter->isActive()) return nullptr;
-  const QTransform& transform = m_painter->deviceTransform();
-  const bool clipping = m_painter->hasClipping();
-  const int hints = static_cast<int>(m_painter->renderHints());
-  const qreal opacity = m_painter->opacity();
-  const QPaintDevice* device = m_painter->device();
-  if (!m_deviceTarget || m_deviceTarget->transform != transform ||
-      m_deviceTarget->clipping != clipping || m_deviceTarget->hints != hints ||
-      m_deviceTarget->opacity != opacity || m_deviceTarget->device != device) {
+  if (!KeptTarget::Holds(m_deviceTarget, *m_painter)) {
+    const QTransform transform = m_painter->deviceTransform();
     std::optional<gdi::DeviceTarget> found;
     if (transform.type() <= QTransform::TxScale && transform.m11() > 0 && transform.m22() > 0 &&
         !m_painter->viewTransformEnabled()) {
@@ -389,7 +390,7 @@ const gdi::DeviceTarget* CDC::KeptDeviceTarget() {
       m_painter->setWorldTransform(world);
       if (found && found->offset != QPoint()) found.reset();
     }
-    m_deviceTarget = KeptTarget{found, transform, clipping, hints, opacity, device};
+    m_deviceTarget = KeptTarget::Of(*m_painter, found);
   }
   return m_deviceTarget->target ? &*m_deviceTarget->target : nullptr;
 }

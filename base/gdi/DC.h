@@ -376,6 +376,10 @@ class CDC {
     int hints = 0;
     qreal opacity = 1;
     const QPaintDevice* device = nullptr;
+    // Whether what was found still holds for the painter's present state.
+    static bool Holds(const std::optional<KeptTarget>& kept, const QPainter& painter);
+    // `target`, found for the painter in its present state.
+    static KeptTarget Of(const QPainter& painter, std::optional<gdi::DeviceTarget> target);
   };
   std::optional<KeptTarget> m_target;
   std::optional<KeptTarget> m_deviceTarget;  // DevicePixelTarget's

@@ -175,6 +175,21 @@ class UndoRandomRun : public UndoLists {
     }
   }
 
+  // A push that takes the storage the stack holds; after ten more changes its undo and redo
+  // give back the plan before and after them byte for byte.
+  void PushOverStorageThenUndoAndRedo() {
+    const QByteArray before = State();
+    stack.Push(doc);
+    EXPECT_FALSE(stack.has_storage()) << "the push took it";
+    for (int i = 0; i < 10; ++i) Edit();
+    const QByteArray after = State();
+    ASSERT_NE(after, before);
+    ASSERT_TRUE(stack.Undo(doc));
+    EXPECT_EQ(State(), before);
+    ASSERT_TRUE(stack.Redo(doc));
+    EXPECT_EQ(State(), after);
+  }
+
   void ModelPush(const QByteArray& state) {
     undone.push_front(state);
     if (undone.size() > 10) {
@@ -262,16 +277,7 @@ TEST_F(UndoRandomRun, StorageMadeAheadIsNoStepAndTheFirstPushCopiesOverIt) {
   EXPECT_FALSE(stack.Undo(doc));
   EXPECT_FALSE(stack.PrepareStorage(doc)) << "made once";
   for (int i = 0; i < 30; ++i) Edit();
-  const QByteArray before = State();
-  stack.Push(doc);
-  EXPECT_FALSE(stack.has_storage()) << "the push took it";
-  for (int i = 0; i < 10; ++i) Edit();
-  const QByteArray after = State();
-  ASSERT_NE(after, before);
-  ASSERT_TRUE(stack.Undo(doc));
-  EXPECT_EQ(State(), before);
-  ASSERT_TRUE(stack.Redo(doc));
-  EXPECT_EQ(State(), after);
+  PushOverStorageThenUndoAndRedo();
   // A stack that holds a step makes no storage.
   EXPECT_FALSE(stack.PrepareStorage(doc));
 }
@@ -332,16 +338,7 @@ TEST_F(UndoRandomRun, StorageOfferedFromElsewhereIsTakenOnlyWhenNeeded) {
   std::unique_ptr<CPertUndo> second = MakeUndoStorage(&doc, doc.tasks.size(), doc.dots.size());
   EXPECT_TRUE(stack.OfferStorage(std::move(second))) << "one is kept";
   for (int i = 0; i < 10; ++i) Edit();
-  const QByteArray before = State();
-  stack.Push(doc);
-  EXPECT_FALSE(stack.has_storage()) << "the push took it";
-  for (int i = 0; i < 10; ++i) Edit();
-  const QByteArray after = State();
-  ASSERT_NE(after, before);
-  ASSERT_TRUE(stack.Undo(doc));
-  EXPECT_EQ(State(), before);
-  ASSERT_TRUE(stack.Redo(doc));
-  EXPECT_EQ(State(), after);
+  PushOverStorageThenUndoAndRedo();
 }
 
 // An undo brings back works whose names were measured before the snapshot: the relayout after

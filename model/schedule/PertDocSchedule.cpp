@@ -190,25 +190,39 @@ struct WorkBack {
 };
 // The fields of a work a computation reads, as they stood when it last read or wrote them, by
 // place in the list: a work that still holds them reads as it did, into the record it left.
-struct WorkInputs {
-  int kind;  // job_type
+// An entry fills one cache line: the write-back takes the entries out of order, one line each.
+// The four fields that hold small numbers (the kind, the critical mark, the status and the
+// calendar switch) are kept as bytes; when one of them does not fit, the kind holds kWideInputs
+// and the work never reads as it did (it is read again at every computation).
+struct alignas(64) WorkInputs {
   int pre, post;
-  int is_keywork, job_status, duration, time1, leave_time, is_valid_vaction;
+  int duration, time1, leave_time;
   int real_start, real_stop, ask_start, ask_stop;
   int compute_start, compute_stop, estimate_start, estimate_stop, plan_start, plan_stop;
+  std::int8_t kind, is_keywork, job_status, is_valid_vaction;  // job_type for the kind
   bool operator==(const WorkInputs&) const = default;
 };
+static_assert(sizeof(WorkInputs) == 64);
+
+constexpr std::int8_t kWideInputs = std::numeric_limits<std::int8_t>::min();
+
+// A small field as a byte; kWideInputs stands for any value that does not fit.
+[[gnu::always_inline]] inline std::int8_t SmallField(int v) {
+  return v > kWideInputs && v <= std::numeric_limits<std::int8_t>::max()
+             ? static_cast<std::int8_t>(v)
+             : kWideInputs;
+}
 
 [[gnu::always_inline]] inline WorkInputs InputsOf(const CPertJob& w) {
-  return {w.job_type,
-          w.pert_predot,
+  const std::int8_t keyWork = SmallField(w.is_keywork);
+  const std::int8_t status = SmallField(w.job_status);
+  const std::int8_t calendar = SmallField(w.is_valid_vaction);
+  const bool wide = keyWork == kWideInputs || status == kWideInputs || calendar == kWideInputs;
+  return {w.pert_predot,
           w.pert_postdot,
-          w.is_keywork,
-          w.job_status,
           w.duration,
           w.time1,
           w.leave_time,
-          w.is_valid_vaction,
           w.real_start_time,
           w.real_stop_time,
           w.ask_start_time,
@@ -218,7 +232,18 @@ struct WorkInputs {
           w.estimate_start_time,
           w.estimate_stop_time,
           w.plan_start_time,
-          w.plan_stop_time};
+          w.plan_stop_time,
+          wide ? kWideInputs : SmallField(w.job_type),
+          keyWork,
+          status,
+          calendar};
+}
+
+// Whether a work holds what `was` kept of it: never when a small field of it does not fit (the
+// entry's own fields may then be anything).
+[[gnu::always_inline]] inline bool ReadsAsKept(const CPertJob& w, const WorkInputs& was) {
+  const WorkInputs now = InputsOf(w);
+  return now.kind != kWideInputs && now == was;
 }
 
 constexpr std::uint8_t kKeyWork = 1;          // is_keywork is 1
@@ -1051,7 +1076,7 @@ class ScheduleRun {
           mappedUpTo = o + 1;
         }
       }
-      if (InputsOf(*w) == inputs[o]) {
+      if (ReadsAsKept(*w, inputs[o])) {
         // Its record stands; a dummy's progress figures lie apart and are cleared again.
         if (PassKindOf(w->job_type) == PassKind::kVirtual) ClearRates(*w);
         continue;
@@ -1060,7 +1085,7 @@ class ScheduleRun {
       if constexpr (kMapped) {
         // A work inserted into the list: the one after it holds what this place held.
         const CPertJob* next = i + 1 < works ? doc_.tasks[i + 1] : nullptr;
-        if (inserted.size() < growth && next && InputsOf(*next) == inputs[o]) {
+        if (inserted.size() < growth && next && ReadsAsKept(*next, inputs[o])) {
           inserted.push_back(static_cast<int>(i));
           moving.push_back(static_cast<int>(i));
           continue;
@@ -1107,7 +1132,7 @@ class ScheduleRun {
           out.as_before = false;
           return;
         }
-        if (InputsOf(*w) == inputs[i]) {
+        if (ReadsAsKept(*w, inputs[i])) {
           if (PassKindOf(w->job_type) == PassKind::kVirtual) ClearRates(*w);
           continue;
         }
@@ -2240,13 +2265,13 @@ class ScheduleRun {
     // as read, and takes what was written here. (Were it to differ from the work elsewhere, the
     // next computation would read the work again.)
     WorkInputs& inputs = s_.inputs[static_cast<size_t>(b.index)];
-    inputs.kind = work->job_type;
+    inputs.kind = SmallField(work->job_type);
     inputs.duration = work->duration;
     inputs.compute_start = w.start;
     inputs.compute_stop = w.finish;
     inputs.estimate_start = r.estimate_start;
     inputs.estimate_stop = r.estimate_stop;
-    inputs.is_keywork = r.key_work;
+    inputs.is_keywork = SmallField(r.key_work);
     inputs.time1 = r.time1;
     if (moved) {
       inputs.pre = work->pert_predot;
@@ -2291,9 +2316,7 @@ class ScheduleRun {
           const CPertJob* ahead = works[static_cast<size_t>(index)];
           __builtin_prefetch(&ahead->job_type, 1);
           __builtin_prefetch(&ahead->plan_stop_time, 1);
-          const WorkInputs* inputs = s_.inputs.data() + index;
-          __builtin_prefetch(inputs, 1);
-          __builtin_prefetch(reinterpret_cast<const char*>(inputs + 1) - 1, 1);
+          __builtin_prefetch(s_.inputs.data() + index, 1);
         }
         WriteBackWork(static_cast<size_t>(list[n]), moved);
       }

@@ -29,4 +29,19 @@ TEST(LargePageAllocator, GrowingAndShrinkingKeepsTheContents) {
   for (int k = 0; k < 10; ++k) EXPECT_EQ(values[static_cast<size_t>(k)], k);
 }
 
+// A type aligned to a cache line keeps its alignment in small arrays too, which come from the
+// ordinary heap: every entry then lies in one line.
+TEST(LargePageAllocator, SmallArraysOfAnAlignedTypeKeepItsAlignment) {
+  struct alignas(64) Line {
+    int values[16];
+  };
+  std::vector<std::vector<Line, LargePageAllocator<Line>>> arrays;
+  for (int k = 1; k <= 8; ++k) {
+    arrays.emplace_back(static_cast<size_t>(k) * 100);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(arrays.back().data()) % alignof(Line), 0u);
+    arrays.back().back().values[15] = k;
+  }
+  for (int k = 1; k <= 8; ++k) EXPECT_EQ(arrays[static_cast<size_t>(k) - 1].back().values[15], k);
+}
+
 }  // namespace

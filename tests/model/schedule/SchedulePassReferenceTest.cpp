@@ -1230,6 +1230,52 @@ TEST(ScheduleReference, ComputationsInChunksFollowTheReference) {
   EXPECT_GT(schedule::ComputationsReadingChangedWorksOnly() - readChangedBefore, computed / 2);
 }
 
+// What a computation keeps of each work to find the works that changed holds the kind, the
+// critical mark, the status and the calendar switch as small numbers. Works holding values far
+// outside them (as a damaged file may) are read again at every computation: each change of such
+// a work, from one such value to another too, is met as the reference meets it, while the plan's
+// other computations still read only the works that changed.
+TEST(ScheduleReference, WorksWithOutlandishSmallFieldsAreReadAgain) {
+  const sweep::ScopedChunking chunking(3);
+  CPertDoc doc;
+  CPertDoc reference;
+  for (CPertDoc* d : {&doc, &reference}) GenerateLayered(*d, 71, false);
+  const long readChangedBefore = schedule::ComputationsReadingChangedWorksOnly();
+  const size_t works = doc.tasks.size() - 1;
+  std::mt19937 rng(71);
+  for (int round = 0; round < 24; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    const size_t i = 1 + static_cast<size_t>(rng()) % works;
+    // Beyond a byte, another one every round; its low byte is 0.
+    const int large = 256 * (4 + round);
+    for (CPertDoc* d : {&doc, &reference}) {
+      CPertJob& w = *d->tasks[i];
+      switch (round % 4) {
+        case 0:
+          w.is_valid_vaction = w.is_valid_vaction == 0 ? large : 0;
+          break;
+        case 1:
+          w.job_status = w.job_status == 0 ? -large : 0;
+          break;
+        case 2:
+          w.is_keywork = large;
+          break;
+        default:
+          w.job_type = w.job_type == 0 ? large : 0;
+          break;
+      }
+      // ... and a work of such values lengthened: only a reading of it finds that.
+      CPertJob& wide = *d->tasks[1 + (i + works / 2) % works];
+      wide.is_valid_vaction = large;
+      wide.duration += static_cast<int>(kDay);
+    }
+    doc.ComputeSchedule();
+    ReferenceComputeSchedule(reference);
+    ASSERT_EQ(Differences(State(doc), State(reference)), "");
+  }
+  EXPECT_GT(schedule::ComputationsReadingChangedWorksOnly() - readChangedBefore, 0);
+}
+
 namespace {
 
 // A deep plan of `nodes` nodes in a row: every node is reached from one of the few before it,

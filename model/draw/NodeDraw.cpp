@@ -1134,6 +1134,35 @@ class HopArcPainter {
            t.m11() < kLargestZoom && t.m22() < kLargestZoom;
   }
 
+  // What an arc's place decides along one axis (each coordinate of a point under a zoom is
+  // mapped from that coordinate alone): the pixel its place falls in, its points' places in
+  // 1/64 pixel from that pixel's edge as the painter maps them, truncated, then the box's
+  // first and second edge (as CDC::Rectangle fills it) mapped and rounded, from that pixel.
+  struct AxisPlaces {
+    int pixel;
+    std::array<int, kArcPoints + 2> places;
+  };
+  const AxisPlaces& Places(int v, bool vertical) {
+    std::unordered_map<int, AxisPlaces>& kept = vertical ? rowPlaces_ : columnPlaces_;
+    const auto found = kept.find(v);
+    if (found != kept.end()) return found->second;
+    const auto map = [&](qreal u) {
+      return vertical ? (QPointF(0, u) * toDevice_).y() : (QPointF(u, 0) * toDevice_).x();
+    };
+    AxisPlaces places{};
+    places.pixel = static_cast<int>(map(v));
+    for (int i = 0; i < kArcPoints; ++i) {
+      const POINT& point = kHopArc[static_cast<size_t>(i)];
+      places.places[static_cast<size_t>(i)] =
+          static_cast<int>(map(v + (vertical ? point.y : point.x)) * 64) - places.pixel * 64;
+    }
+    const QRectF box = dc_.GdiOutlineRect(RECT{v - 1, v - 4, v + 5, v + 4});
+    places.places[kArcPoints] = qRound(map(vertical ? box.top() : box.left())) - places.pixel;
+    places.places[kArcPoints + 1] =
+        qRound(map(vertical ? box.bottom() : box.right())) - places.pixel;
+    return kept.emplace(v, places).first->second;
+  }
+
   // The arc set as its picture; false where it cannot be.
   bool DrawZoomed(const QPen& pen, int x, int y) {
     if (pen.style() != Qt::NoPen &&
@@ -1147,27 +1176,18 @@ class HopArcPainter {
     if (!(at.x() >= kReach && at.y() >= kReach && at.x() + kReach < deviceSize_.width() &&
           at.y() + kReach < deviceSize_.height()))
       return false;
-    const int px = static_cast<int>(at.x());
-    const int py = static_cast<int>(at.y());
+    const AxisPlaces& across = Places(x, false);
+    const AxisPlaces& down = Places(y, true);
+    const int px = across.pixel;
+    const int py = down.pixel;
     ZoomKey key{pen.style() == Qt::NoPen ? 0u : pen.color().rgba(),
                 background_.color().rgba(),
                 static_cast<int>(dc_.Painter()->renderHints()),
                 {}};
-    // The points as the pen steps from them: their places as the painter maps them, in 1/64
-    // pixel, truncated.
-    for (size_t i = 0; i < kHopArc.size(); ++i) {
-      const QPointF p = QPointF(x + kHopArc[i].x, y + kHopArc[i].y) * toDevice_;
-      key.places[2 * i] = static_cast<int>(p.x() * 64) - px * 64;
-      key.places[2 * i + 1] = static_cast<int>(p.y() * 64) - py * 64;
+    for (int i = 0; i < kArcPoints + 2; ++i) {
+      key.places[2 * i] = across.places[i];
+      key.places[2 * i + 1] = down.places[i];
     }
-    // The box: from its first corner's pixels up to, not including, its second's.
-    const QRectF box = dc_.GdiOutlineRect(RECT{x - 1, y - 4, x + 5, y + 4});
-    const QPointF first = box.topLeft() * toDevice_;
-    const QPointF second = box.bottomRight() * toDevice_;
-    key.places[2 * kArcPoints] = qRound(first.x()) - px;
-    key.places[2 * kArcPoints + 1] = qRound(first.y()) - py;
-    key.places[2 * kArcPoints + 2] = qRound(second.x()) - px;
-    key.places[2 * kArcPoints + 3] = qRound(second.y()) - py;
     thread_local std::unordered_map<ZoomKey, ZoomStamp, ZoomKeyHash> kept;
     auto found = kept.find(key);
     if (found == kept.end()) {
@@ -1186,7 +1206,9 @@ class HopArcPainter {
     // The arc and its cleared box lie within 6 units of the place.
     constexpr int kOrigin = static_cast<int>(6 * kLargestZoom) + 3;
     ZoomStamp stamp{kOrigin, std::nullopt};
-    QImage image(2 * kOrigin + 2, 2 * kOrigin + 2, QImage::Format_ARGB32_Premultiplied);
+    // One picture for all, painted over: a painter set up on it once costs less.
+    thread_local QImage image(2 * kOrigin + 2, 2 * kOrigin + 2,
+                              QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::RenderHints(key.hints));
@@ -1260,6 +1282,8 @@ class HopArcPainter {
   bool zoomed_ = false;  // arcs set as the pictures of their fractions of a pixel
   QTransform toDevice_;
   QSize deviceSize_;
+  std::unordered_map<int, AxisPlaces> columnPlaces_;  // by the arcs' x
+  std::unordered_map<int, AxisPlaces> rowPlaces_;     // by the arcs' y
   std::optional<gdi::DeviceTarget> target_;
   std::deque<Stamp> stamps_;  // a picture stays where it was put
   // The pictures of the keys looked up so far.

@@ -1143,13 +1143,32 @@ class HopArcPainter {
     std::array<int, kArcPoints + 2> places;
   };
   const AxisPlaces& Places(int v, bool vertical) {
-    std::unordered_map<int, AxisPlaces>& kept = vertical ? rowPlaces_ : columnPlaces_;
-    const auto found = kept.find(v);
-    if (found != kept.end()) return found->second;
+    // Kept by the thread for the transform, in a table of slots by the coordinate's last bits.
+    struct Slot {
+      int v;
+      bool known;
+      AxisPlaces places;
+    };
+    struct Kept {
+      QTransform toDevice;
+      std::vector<Slot> columns;
+      std::vector<Slot> rows;
+    };
+    constexpr int kSlots = 1024;
+    thread_local Kept kept;
+    if (kept.columns.empty() || kept.toDevice != toDevice_) {
+      kept.toDevice = toDevice_;
+      kept.columns.assign(kSlots, Slot{0, false, {}});
+      kept.rows.assign(kSlots, Slot{0, false, {}});
+    }
+    Slot& slot = (vertical ? kept.rows : kept.columns)[static_cast<unsigned>(v) % kSlots];
+    if (slot.known && slot.v == v) return slot.places;
     const auto map = [&](qreal u) {
       return vertical ? (QPointF(0, u) * toDevice_).y() : (QPointF(u, 0) * toDevice_).x();
     };
-    AxisPlaces places{};
+    AxisPlaces& places = slot.places;
+    slot.v = v;
+    slot.known = true;
     places.pixel = static_cast<int>(map(v));
     for (int i = 0; i < kArcPoints; ++i) {
       const POINT& point = kHopArc[static_cast<size_t>(i)];
@@ -1160,7 +1179,7 @@ class HopArcPainter {
     places.places[kArcPoints] = qRound(map(vertical ? box.top() : box.left())) - places.pixel;
     places.places[kArcPoints + 1] =
         qRound(map(vertical ? box.bottom() : box.right())) - places.pixel;
-    return kept.emplace(v, places).first->second;
+    return places;
   }
 
   // The arc set as its picture; false where it cannot be.
@@ -1282,8 +1301,6 @@ class HopArcPainter {
   bool zoomed_ = false;  // arcs set as the pictures of their fractions of a pixel
   QTransform toDevice_;
   QSize deviceSize_;
-  std::unordered_map<int, AxisPlaces> columnPlaces_;  // by the arcs' x
-  std::unordered_map<int, AxisPlaces> rowPlaces_;     // by the arcs' y
   std::optional<gdi::DeviceTarget> target_;
   std::deque<Stamp> stamps_;  // a picture stays where it was put
   // The pictures of the keys looked up so far.

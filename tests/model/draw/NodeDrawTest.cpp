@@ -414,6 +414,71 @@ TEST_F(NodeDraw, StampedHopArcsPaintWhatTheArcsDrawnOneByOnePaint) {
   }
 }
 
+// Under a zoom an arc lands on fractions of device pixels; where its pen is drawn one pixel wide
+// (below 150 %), the arcs are set down as copies of the arc painted once for each way its pixels
+// fall. The picture must be the one the arcs drawn one by one give, at zooms below and above
+// 100 % (and from 150 % on, where the arcs are drawn), moved by whole pixels or not, wholly and
+// through a clip that cuts arcs.
+TEST_F(NodeDraw, ZoomedHopArcsPaintWhatTheArcsDrawnOneByOnePaint) {
+  std::mt19937 random(5);
+  RandomPlan(random, 70, 200, 30, 20, 5);
+  dc.ClearAll();
+  p.doc.DrawCrossingBridges(&dc, 0, kEverywhere);
+  ASSERT_GE(dc.polylines.size(), 50u);
+  int right = 0;
+  int bottom = 0;
+  for (const auto& arc : dc.polylines)
+    for (const POINT& point : arc.points) {
+      right = std::max(right, point.x);
+      bottom = std::max(bottom, point.y);
+    }
+  const auto paint = [&](qreal zoom, QPointF move, const QRect& clip,
+                         const std::function<void(CDC&)>& draw) {
+    QImage image(static_cast<int>((right + 20) * zoom) + 20,
+                 static_cast<int>((bottom + 20) * zoom) + 20, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 240));
+    QPainter painter(&image);
+    if (!clip.isNull()) painter.setClipRect(clip);
+    painter.setTransform(QTransform(zoom, 0, 0, zoom, move.x(), move.y()));
+    CDC context(&painter);
+    draw(context);
+    return image;
+  };
+  const auto literal = [&](CDC& context) {
+    size_t rect = 0;
+    size_t arc = 0;
+    for (const char step : dc.order) {
+      if (step == 'R') {
+        const auto& r = dc.rectangles[rect++];
+        context.SelectPen(r.pen);
+        context.SelectBrush(r.brush);
+        context.Rectangle(r.rect);
+      } else if (step == 'A') {
+        const auto& a = dc.polylines[arc++];
+        context.SelectPen(a.pen);
+        context.Polyline(a.points.data(), static_cast<int>(a.points.size()));
+      }
+    }
+  };
+  for (const int percent : {26, 50, 77, 85, 99, 101, 110, 115, 125, 133, 149, 150, 175, 200}) {
+    const qreal zoom = percent / 100.0;
+    for (const QPointF move : {QPointF(7, 3), QPointF(0.37, 0.81)}) {
+      for (const bool clipped : {false, true}) {
+        SCOPED_TRACE(testing::Message() << percent << " % moved by " << move.x() << ", " << move.y()
+                                        << (clipped ? ", clipped" : ""));
+        const QRect clip = clipped
+                               ? QRect(static_cast<int>(97 * zoom), static_cast<int>(45 * zoom),
+                                       static_cast<int>(301 * zoom), static_cast<int>(83 * zoom))
+                               : QRect();
+        const QImage stamped = paint(zoom, move, clip, [&](CDC& context) {
+          p.doc.DrawCrossingBridges(&context, 0, kEverywhere);
+        });
+        EXPECT_TRUE(stamped == paint(zoom, move, clip, literal));
+      }
+    }
+  }
+}
+
 // A bar of a node done by the previous status date, and the arrowheads along it, take the node
 // bar colour, and the hop arcs over it the done pen; the node is asked only where the bar or an
 // arrowhead meets the clip rectangle. Node 1 on row 5 with its in and out bars over rows 1 to 10

@@ -726,7 +726,8 @@ void CPertView::PrepareUndoStorageLater() {
             }
             latency_.Note("undo storage made off the main thread in", made);
             latency_.Note("undo storage taken in", taken.nsecsElapsed());
-            PrepareUndoSnapshotLater();
+            // The plan is copied at once: this call comes between two inputs already.
+            CopyPlanForUndoNow();
           },
           Qt::QueuedConnection);
     });
@@ -750,13 +751,18 @@ void CPertView::PrepareUndoSnapshotLater() {
   // edit copies the plan at its push as without the copy made here.
   QTimer::singleShot(0, this, [this] {
     undo_snapshot_posted_ = false;
-    if (!doc_ || BarDragTookItsUndoStep() || QGuiApplication::mouseButtons() != Qt::NoButton)
-      return;
-    QElapsedTimer clock;
-    clock.start();
-    if (undo_.PrepareSnapshot(*doc_))
-      latency_.Note("undo snapshot copied ahead in", clock.nsecsElapsed());
+    CopyPlanForUndoNow();
   });
+}
+
+void CPertView::CopyPlanForUndoNow() {
+  // Not in the middle of a gesture: a drag's next step would wait for the copy, and its
+  // release copies at its push anyway.
+  if (!doc_ || BarDragTookItsUndoStep() || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+  QElapsedTimer clock;
+  clock.start();
+  if (undo_.PrepareSnapshot(*doc_))
+    latency_.Note("undo snapshot copied ahead in", clock.nsecsElapsed());
 }
 
 bool CPertView::PaintThroughWindowImage(QPainter& painter, const QRect& exposed) {

@@ -357,6 +357,8 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   // once the paint is done and no mouse button is held, the list copies the plan into it
   // (CUndoStack::PrepareSnapshot).
   void PrepareUndoSnapshotLater();
+  // The copy itself, when no mouse button is held.
+  void CopyPlanForUndoNow();
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void wheelEvent(QWheelEvent* event) override;

@@ -209,12 +209,15 @@ double MsSince(std::chrono::steady_clock::time_point start) {
 // the first insertion moved; snapshot_ms, what taking the undo snapshot alone costs (part of the
 // round's time); storage_ms, what making the storage of a first snapshot on memory not used
 // before costs (CUndoStack::PrepareStorage, outside the rounds); undo_ms, the untimed undo
-// between the rounds. The round's time split into the
+// between the rounds; ahead_ms, the copy of the plan the view makes after the paint that shows
+// the undo, outside the rounds (CUndoStack::PrepareSnapshot, which the round's push then takes
+// instead of copying: BM_DeepEditInsertWorkCopiedAtPush times the rounds without it). The
+// round's time split into the
 // steps of the edit, as means per round in milliseconds (base/StepTimes.h): step_snapshot the
 // undo snapshot the door takes, step_insert the insertion less what it runs of the two steps
 // after, step_schedule the schedule computation, step_relayout the relayout, step_other the rest
 // of the round (the door's notices, making the new work).
-void BM_DeepEditInsertWork(benchmark::State& state) {
+void DeepEditInsertWork(benchmark::State& state, bool copiedAhead) {
   TextMeasure::Scoped scoped(MeasurerOf(1));
   std::unique_ptr<CPertDoc> owned = benchplans::MakeDeepPlan(static_cast<int>(state.range(0)), 21);
   CPertDoc& doc = *owned;
@@ -266,6 +269,7 @@ void BM_DeepEditInsertWork(benchmark::State& state) {
   }
 
   double undoMs = 0;
+  double aheadMs = 0;
   double roundMs = 0;
   steptimes::Totals steps{};
   for (auto _ : state) {
@@ -279,11 +283,17 @@ void BM_DeepEditInsertWork(benchmark::State& state) {
     start = std::chrono::steady_clock::now();
     undoIt();
     undoMs += MsSince(start);
+    if (copiedAhead) {
+      start = std::chrono::steady_clock::now();
+      undo.PrepareSnapshot(doc);
+      aheadMs += MsSince(start);
+    }
     state.ResumeTiming();
   }
   const double rounds =
       static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
   state.counters["undo_ms"] = undoMs / rounds;
+  if (copiedAhead) state.counters["ahead_ms"] = aheadMs / rounds;
   double stepsMs = 0;
   for (const auto& [name, step] : {std::pair{"step_snapshot", steptimes::Step::kSnapshot},
                                    std::pair{"step_insert", steptimes::Step::kChange},
@@ -297,10 +307,22 @@ void BM_DeepEditInsertWork(benchmark::State& state) {
   state.counters["rows"] = rows;
   CountPlan(state, doc);
 }
+void BM_DeepEditInsertWork(benchmark::State& state) { DeepEditInsertWork(state, true); }
 BENCHMARK(BM_DeepEditInsertWork)->Apply([](benchmark::internal::Benchmark* b) {
   for (const int works : {10000, 100000, 300000})
     for (const int form : {0, 1})
       for (const int anchor : {0, 1}) b->Args({works, form, anchor});
+  b->Unit(benchmark::kMillisecond);
+});
+
+// The same edit when the plan was not copied ahead (an edit right after another input that
+// changed the plan, before the view's copy): the round's push copies the plan.
+void BM_DeepEditInsertWorkCopiedAtPush(benchmark::State& state) {
+  DeepEditInsertWork(state, false);
+}
+BENCHMARK(BM_DeepEditInsertWorkCopiedAtPush)->Apply([](benchmark::internal::Benchmark* b) {
+  for (const int works : {10000, 100000})
+    for (const int anchor : {0, 1}) b->Args({works, 0, anchor});
   b->Unit(benchmark::kMillisecond);
 });
 

@@ -24,6 +24,9 @@
 #include "model/layout/NodeSpacing.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -33,16 +36,48 @@ namespace layout {
 
 // ---- NodeLine ----
 
+namespace {
+
+// `order` (the nodes in number order) sorted stably by x: ties keep the number order. The x of a
+// plan span a few million units at most, so a sort by their digits from the lowest, a pass per
+// 11 bits, costs a fraction of a sort by comparisons; a wider span is sorted by comparisons.
+// `spare` is as long as `order` and is written.
+void SortByX(const std::vector<std::int64_t>& x, std::vector<int>& order, std::vector<int>& spare) {
+  const auto [low, high] = std::minmax_element(x.begin(), x.end());
+  const std::uint64_t span = static_cast<std::uint64_t>(*high) - static_cast<std::uint64_t>(*low);
+  constexpr int kDigitBits = 11;
+  constexpr int kMostPasses = 3;
+  const int bits = static_cast<int>(std::bit_width(span));
+  if (bits > kDigitBits * kMostPasses) {
+    std::stable_sort(order.begin(), order.end(), [&x](int a, int b) {
+      return x[static_cast<size_t>(a)] < x[static_cast<size_t>(b)];
+    });
+    return;
+  }
+  const std::uint64_t base = static_cast<std::uint64_t>(*low);
+  auto key = [&x, base](int node) {
+    return static_cast<std::uint64_t>(x[static_cast<size_t>(node)]) - base;
+  };
+  std::array<int, (1 << kDigitBits) + 1> starts{};
+  for (int shift = 0; shift < bits; shift += kDigitBits) {
+    starts.fill(0);
+    for (const int node : order) ++starts[((key(node) >> shift) & ((1u << kDigitBits) - 1)) + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    for (const int node : order)
+      spare[static_cast<size_t>(starts[(key(node) >> shift) & ((1u << kDigitBits) - 1)]++)] = node;
+    order.swap(spare);
+  }
+}
+
+}  // namespace
+
 NodeLine::NodeLine(const std::vector<std::int64_t>& x) : n_(static_cast<int>(x.size())) {
   a_.order.resize(x.size());
   a_.pos.resize(x.size());
   a_.value.resize(x.size());
   std::iota(a_.order.begin(), a_.order.end(), 0);
   // The nodes are numbered by time, so their x mostly stand in order already.
-  if (!std::is_sorted(x.begin(), x.end()))
-    std::stable_sort(a_.order.begin(), a_.order.end(), [&x](int a, int b) {
-      return x[static_cast<size_t>(a)] < x[static_cast<size_t>(b)];
-    });
+  if (!std::is_sorted(x.begin(), x.end())) SortByX(x, a_.order, a_.pos);
   for (int p = 0; p < n_; ++p) {
     const int node = a_.order[static_cast<size_t>(p)];
     a_.pos[static_cast<size_t>(node)] = p;

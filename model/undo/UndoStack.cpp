@@ -18,7 +18,26 @@ void CUndoStack::ReleaseWithheldRedo() {
   withheld_redo_.clear();
 }
 
+CUndoStack::Moment CUndoStack::MomentOf(const CPertDoc& doc) {
+  return Moment{&doc, doc.ChangeCount(), doc.layout_generation, doc.tasks.size(), doc.dots.size()};
+}
+
+bool CUndoStack::HasSnapshotOf(const CPertDoc& doc) const {
+  return reusable_ && prepared_ && *prepared_ == MomentOf(doc);
+}
+
+bool CUndoStack::PrepareSnapshot(CPertDoc& doc) {
+  // With a withheld redo list the next push lets it go and copies over one of its snapshots.
+  if (!reusable_ || !withheld_redo_.empty() || HasSnapshotOf(doc)) return false;
+  prepared_.reset();
+  doc.SaveOrRestoreUndo(*reusable_, false);
+  prepared_ = MomentOf(doc);
+  return true;
+}
+
 void CUndoStack::Push(CPertDoc& doc) {
+  const bool prepared = HasSnapshotOf(doc);
+  prepared_.reset();
   ReleaseWithheldRedo();
   std::unique_ptr<CPertUndo> snapshot =
       reusable_ ? std::move(reusable_) : std::make_unique<CPertUndo>();
@@ -26,7 +45,7 @@ void CUndoStack::Push(CPertDoc& doc) {
   // orders are not renumbered here (that would close the gaps a deleted work left, so undo would
   // give back orders the plan never had, and a withdrawn snapshot would leave the plan changed).
   // The steps that need orders 1..n (the row list, the sorts, the record commands) renumber them.
-  doc.SaveOrRestoreUndo(*snapshot, false);
+  if (!prepared) doc.SaveOrRestoreUndo(*snapshot, false);
   undo_.push_front(std::move(snapshot));
   if (static_cast<int>(undo_.size()) > kLimit) {
     Recycle(std::move(spare_));
@@ -44,6 +63,7 @@ bool CUndoStack::PrepareStorage(CPertDoc& doc) {
 
 bool CUndoStack::PrepareNextStorage(CPertDoc& doc) {
   if (!NeedsStorage()) return false;
+  prepared_.reset();
   reusable_ = std::make_unique<CPertUndo>();
   doc.MakeUndoStorage(*reusable_);
   return true;
@@ -51,12 +71,14 @@ bool CUndoStack::PrepareNextStorage(CPertDoc& doc) {
 
 std::unique_ptr<CPertUndo> CUndoStack::OfferStorage(std::unique_ptr<CPertUndo> storage) {
   if (!storage || !NeedsStorage()) return storage;
+  prepared_.reset();
   reusable_ = std::move(storage);
   return nullptr;
 }
 
 void CUndoStack::DiscardLast() {
   if (undo_.empty()) return;
+  prepared_.reset();
   Recycle(std::move(undo_.front()));
   undo_.pop_front();
   if (spare_) undo_.push_back(std::move(spare_));
@@ -85,6 +107,7 @@ std::unique_ptr<CPertUndo> ExchangeHead(CPertDoc& doc, std::deque<std::unique_pt
 
 bool CUndoStack::Undo(CPertDoc& doc) {
   if (undo_.empty()) return false;
+  prepared_.reset();
   ReleaseWithheldRedo();
   Recycle(ExchangeHead(doc, undo_, redo_));
   return true;
@@ -92,6 +115,7 @@ bool CUndoStack::Undo(CPertDoc& doc) {
 
 bool CUndoStack::Redo(CPertDoc& doc) {
   if (redo_.empty()) return false;
+  prepared_.reset();
   ReleaseWithheldRedo();
   Recycle(ExchangeHead(doc, redo_, undo_));
   return true;
@@ -103,6 +127,7 @@ void CUndoStack::Clear() {
   withheld_redo_.clear();
   spare_.reset();
   reusable_.reset();
+  prepared_.reset();
 }
 
 namespace {

@@ -23,10 +23,20 @@
 // lists yet). PrepareStorage makes that storage ahead of the first edit, and PrepareNextStorage
 // ahead of any later one (the view asks for it once the plan or the edit is shown, while the
 // planner looks at it), so that those edits copy in place too.
+//
+// PrepareSnapshot goes one step further at such a moment: it copies the plan into that storage
+// at once, and notes the moment of the plan it copied (the document's change count and layout
+// generation, the numbers of works and nodes). A push at the same moment of the plan takes that
+// copy as its snapshot and copies nothing: nothing can have changed since, for every change says
+// so through the change count (the edit door, the views' commands, a relayout) before the next
+// push. A push at any other moment copies the plan as before.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "model/undo/UndoSeam.h"
 
@@ -71,6 +81,12 @@ class CUndoStack : public IUndoSeam {
   std::unique_ptr<CPertUndo> OfferStorage(std::unique_ptr<CPertUndo> storage);
   // Whether PrepareNextStorage would make storage now.
   bool NeedsStorage() const { return !reusable_ && withheld_redo_.empty(); }
+  // Copies the plan into the storage of the next push, when the stack keeps storage (a push
+  // lets no withheld redo list go) and holds no copy of the plan as it is now; the next push
+  // takes it when the plan is still at this moment. Answers whether it copied.
+  bool PrepareSnapshot(CPertDoc& doc);
+  // Whether the storage holds a copy of the plan as it is now (the next push copies nothing).
+  bool HasSnapshotOf(const CPertDoc& doc) const;
 
   bool CanUndo() const { return !undo_.empty(); }
   bool CanRedo() const { return !redo_.empty(); }
@@ -91,6 +107,17 @@ class CUndoStack : public IUndoSeam {
   // The redo list the newest push emptied, given back if that push is withdrawn.
   std::deque<std::unique_ptr<CPertUndo>> withheld_redo_;
   std::unique_ptr<CPertUndo> reusable_;  // storage for the next push; no state of the plan
+  // The moment of the plan `reusable_` holds a copy of (PrepareSnapshot), if it holds one.
+  struct Moment {
+    const CPertDoc* doc = nullptr;
+    std::uint64_t changes = 0;
+    int layout = 0;
+    std::size_t works = 0;
+    std::size_t nodes = 0;
+    bool operator==(const Moment&) const = default;
+  };
+  static Moment MomentOf(const CPertDoc& doc);
+  std::optional<Moment> prepared_;
 
   // Keeps a snapshot that left the lists for the next push, or deletes it when one is kept.
   void Recycle(std::unique_ptr<CPertUndo> snapshot);

@@ -684,7 +684,11 @@ void CPertView::PrepareUndoStorageLater() {
   // A bar drag that took its undo step (at its first change) takes no other before its
   // release, whose paint prepares the storage then: between two steps of the drag it would only
   // hold the next step back.
-  if (undo_storage_posted_ || !doc_ || BarDragTookItsUndoStep() || !undo_.NeedsStorage()) return;
+  if (undo_storage_posted_ || !doc_ || BarDragTookItsUndoStep()) return;
+  if (!undo_.NeedsStorage()) {
+    PrepareUndoSnapshotLater();
+    return;
+  }
   undo_storage_posted_ = true;
   // Once the plan is shown, and again after the paint that shows an edit, while the planner
   // looks at it: the next edit then copies the plan in place instead of onto new memory, which
@@ -721,6 +725,8 @@ void CPertView::PrepareUndoStorageLater() {
             }
             latency_.Note("undo storage made off the main thread in", made);
             latency_.Note("undo storage taken in", taken.nsecsElapsed());
+            // The plan is copied at once: this call comes between two inputs already.
+            CopyPlanForUndoNow();
           },
           Qt::QueuedConnection);
     });
@@ -733,7 +739,29 @@ void CPertView::PrepareUndoStorageLater() {
     clock.start();
     if (undo_.PrepareNextStorage(*doc_))
       latency_.Note("undo storage prepared in", clock.nsecsElapsed());
+    PrepareUndoSnapshotLater();
   });
+}
+
+void CPertView::PrepareUndoSnapshotLater() {
+  if (undo_snapshot_posted_ || !doc_ || undo_.HasSnapshotOf(*doc_)) return;
+  undo_snapshot_posted_ = true;
+  // Once the events waiting now are handled: a press already on its way comes first, and its
+  // edit copies the plan at its push as without the copy made here.
+  QTimer::singleShot(0, this, [this] {
+    undo_snapshot_posted_ = false;
+    CopyPlanForUndoNow();
+  });
+}
+
+void CPertView::CopyPlanForUndoNow() {
+  // Not in the middle of a gesture: a drag's next step would wait for the copy, and its
+  // release copies at its push anyway.
+  if (!doc_ || BarDragTookItsUndoStep() || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+  QElapsedTimer clock;
+  clock.start();
+  if (undo_.PrepareSnapshot(*doc_))
+    latency_.Note("undo snapshot copied ahead in", clock.nsecsElapsed());
 }
 
 bool CPertView::PaintThroughWindowImage(QPainter& painter, const QRect& exposed) {

@@ -349,8 +349,16 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   void paintEvent(QPaintEvent* event) override;
   // After a paint, when the undo list keeps no storage for the next edit's snapshot (the first
   // paint, and the paint after an edit or an undo): the list prepares it once the paint is done
-  // (CUndoStack::PrepareNextStorage).
+  // (CUndoStack::PrepareNextStorage). With the storage kept, the list copies the plan into it
+  // once the paint is done, so that the next edit takes that copy as its snapshot
+  // (PrepareUndoSnapshotLater).
   void PrepareUndoStorageLater();
+  // After a paint, when the undo list keeps storage that holds no copy of the plan as it is:
+  // once the paint is done and no mouse button is held, the list copies the plan into it
+  // (CUndoStack::PrepareSnapshot).
+  void PrepareUndoSnapshotLater();
+  // The copy itself, when no mouse button is held.
+  void CopyPlanForUndoNow();
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void wheelEvent(QWheelEvent* event) override;
@@ -405,6 +413,7 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   QRect feedback_;  // client coordinates, empty for none
   bool update_posted_ = false;
   bool undo_storage_posted_ = false;  // the undo storage is prepared after this paint
+  bool undo_snapshot_posted_ = false;  // the plan is copied into the storage after this paint
   // Plans with more works than this have their undo storage made on another thread.
   static constexpr size_t kUndoStorageOffThreadWorks = 20000;
   // Expires with the view: storage made on another thread for a view that has gone is let go.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -172,6 +173,34 @@ void ExpectShiftsLikePlain(std::mt19937& rng, int nodes, unsigned span, int step
     }
   }
   for (int k = 0; k < nodes; ++k) ASSERT_EQ(line.X(k), plain.X(k)) << "node " << k;
+}
+
+// The line orders the nodes by x, nodes of one x in number order: over spans of x that its
+// sort takes digit by digit (one to three passes) and wider ones, with many ties, below zero too.
+TEST(NodeSpacing, LineOrdersTheNodesByXAndTiesByNumber) {
+  std::mt19937 rng(31);
+  for (const std::int64_t span :
+       {std::int64_t{1}, std::int64_t{40}, std::int64_t{1} << 11, std::int64_t{3000000},
+        std::int64_t{1} << 32, std::int64_t{1} << 40}) {
+    SCOPED_TRACE(span);
+    for (const int nodes : {2, 17, 5000}) {
+      std::vector<std::int64_t> x(static_cast<size_t>(nodes));
+      for (std::int64_t& value : x)
+        value = static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(span + 1)) - span / 3;
+      std::vector<int> expected(x.size());
+      std::iota(expected.begin(), expected.end(), 0);
+      std::stable_sort(expected.begin(), expected.end(), [&x](int a, int b) {
+        return x[static_cast<size_t>(a)] < x[static_cast<size_t>(b)];
+      });
+      layout::NodeLine line(x);
+      std::vector<int> visited;
+      line.ForWindow(std::numeric_limits<std::int64_t>::min(),
+                     std::numeric_limits<std::int64_t>::max(),
+                     [&visited](int node) { visited.push_back(node); });
+      EXPECT_EQ(visited, expected) << nodes << " nodes";
+      for (int k = 0; k < nodes; ++k) ASSERT_EQ(line.X(k), x[static_cast<size_t>(k)]);
+    }
+  }
 }
 
 // Shifts of the ordered line against plain values.

@@ -615,6 +615,47 @@ TEST_P(UndoAfterEdit, GivesBackEveryFieldOfEveryWorkAndNode) {
   }
 }
 
+// The same with the plan copied ahead of each push, after the schedule and the layout, as the
+// view copies it after the paint that shows them: the push takes that copy, and the undo still
+// gives back every field of every work and node.
+TEST_P(UndoAfterEdit, GivesBackEveryFieldOfEveryWorkAndNodeFromACopyMadeAhead) {
+  CUndoStack stack;
+  const auto recompute = [this] { p.ComputeAndLayout(); };
+  const auto edit = [this] {
+    std::vector<CPertJob*> works;
+    for (const int id : {1, 2, 3, 4, 5, 6, 7}) works.push_back(doc.FindWorkById(id));
+    GetParam().edit(doc, works);
+  };
+  ASSERT_TRUE(stack.PrepareStorage(doc));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Restyle(doc, round);
+    recompute();
+    if (!stack.has_storage()) {
+      ASSERT_TRUE(stack.PrepareNextStorage(doc));
+    }
+    ASSERT_TRUE(stack.PrepareSnapshot(doc));
+    const std::vector<std::string> before = EveryField(doc);
+    ASSERT_TRUE(stack.HasSnapshotOf(doc));
+    stack.Push(doc);
+    EXPECT_FALSE(stack.has_storage()) << "the push took the copy";
+    edit();
+    doc.SetModifiedFlag(true);
+    recompute();
+    const std::vector<std::string> after = EveryField(doc);
+    ASSERT_NE(after, before) << "the edit changed nothing";
+    ASSERT_TRUE(stack.Undo(doc));
+    recompute();
+    ExpectSameFields(EveryField(doc), before);
+    ASSERT_TRUE(stack.Redo(doc));
+    recompute();
+    ExpectSameFields(EveryField(doc), after);
+    ASSERT_TRUE(stack.Undo(doc));
+    recompute();
+    ExpectSameFields(EveryField(doc), before);
+  }
+}
+
 // The undo list copies the plan in chunks side by side, each snapshot over the storage of an
 // older one that held another plan, longer or shorter: undo and redo still give back each file
 // exactly. The chunks are made small here so that a plan of a few works takes the chunked path.

@@ -199,22 +199,74 @@ class UndoRandomRun : public UndoLists {
     redone.clear();
   }
 
+  // Random rounds of edits, withdrawn pushes, undos and redos, each undo and redo checked
+  // against the states a model of the lists holds. With `copyAhead` the stack copies the plan
+  // ahead of most pushes (as the view does after a paint), and every edit says that the plan
+  // changed (as every edit does), so that a copy made before it is not taken.
+  void Rounds(bool copyAhead);
+
   std::mt19937 rng{20261212};
+  int copies_taken = 0;           // pushes that took a copy made ahead
   std::deque<QByteArray> undone;  // the model's undo list, newest first
   std::deque<QByteArray> redone;
   std::optional<QByteArray> spare;
 };
 
-TEST_F(UndoRandomRun, EveryUndoAndRedoGivesBackTheStateByteForByte) {
+TEST_F(UndoRandomRun, EveryUndoAndRedoGivesBackTheStateByteForByte) { Rounds(false); }
+
+// The same with the plan copied ahead of most pushes: a push at the moment of the copy takes
+// it, any other copies the plan, and every undo and redo still gives back the state.
+TEST_F(UndoRandomRun, WithCopiesMadeAheadEveryUndoAndRedoGivesBackTheStateByteForByte) {
+  Rounds(true);
+  EXPECT_GT(copies_taken, 20);
+}
+
+// A copy made ahead is taken by a push only while the plan is at the moment it was made: a
+// change that says so (the change count), a relayout, an undo or a redo let it go, and the push
+// after them copies the plan. Undo and redo give back each state byte for byte.
+TEST_F(UndoRandomRun, ACopyMadeAheadIsTakenOnlyAtItsMoment) {
+  for (int i = 0; i < 5; ++i) Step();
+  EXPECT_FALSE(stack.PrepareSnapshot(doc)) << "no storage to copy into";
+  ASSERT_TRUE(stack.PrepareStorage(doc));
+  ASSERT_TRUE(stack.PrepareSnapshot(doc));
+  EXPECT_TRUE(stack.HasSnapshotOf(doc));
+  EXPECT_FALSE(stack.PrepareSnapshot(doc)) << "one copy a moment";
+  EXPECT_FALSE(stack.CanUndo()) << "a copy ahead is no step";
+  PushOverStorageThenUndoAndRedo();
+  EXPECT_FALSE(stack.HasSnapshotOf(doc));
+  for (const int change : {0, 1, 2}) {
+    SCOPED_TRACE(change);
+    ASSERT_TRUE(stack.PrepareNextStorage(doc));
+    ASSERT_TRUE(stack.PrepareSnapshot(doc));
+    Edit();
+    if (change == 0) doc.SetModifiedFlag(true);
+    if (change == 1) doc.UpdateAllViews(nullptr);
+    if (change == 2) doc.Relayout();
+    EXPECT_FALSE(stack.HasSnapshotOf(doc));
+    PushOverStorageThenUndoAndRedo();
+  }
+  ASSERT_TRUE(stack.PrepareNextStorage(doc));
+  ASSERT_TRUE(stack.PrepareSnapshot(doc));
+  ASSERT_TRUE(stack.Undo(doc));
+  EXPECT_FALSE(stack.HasSnapshotOf(doc)) << "an undo lets it go";
+}
+
+void UndoRandomRun::Rounds(bool copyAhead) {
   for (int i = 0; i < 4; ++i) Step();
   QByteArray current = State();
   int checks = 0;
   for (int round = 0; round < 400; ++round) {
+    if (copyAhead && std::uniform_int_distribution<int>(0, 3)(rng) != 0) {
+      if (!stack.has_storage()) stack.PrepareNextStorage(doc);
+      stack.PrepareSnapshot(doc);
+    }
     const int op = std::uniform_int_distribution<int>(0, 9)(rng);
     if (op < 5) {  // an edit behind its snapshot
+      if (stack.HasSnapshotOf(doc)) ++copies_taken;
       stack.Push(doc);
       ModelPush(current);
       Edit();
+      if (copyAhead) doc.SetModifiedFlag(true);
       current = State();
     } else if (op == 5) {  // an edit that changed nothing withdraws its snapshot
       stack.Push(doc);

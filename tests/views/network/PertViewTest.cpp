@@ -273,6 +273,36 @@ TEST_F(ViewFixture, TheFirstPaintPreparesTheUndoStorageOnce) {
   EXPECT_FALSE(view->undo_stack().CanRedo());
 }
 
+// After a paint, and once the storage is kept, the view copies the plan into it: the next edit
+// takes that copy as its snapshot, and its undo gives back the plan as it was. The paint after
+// the undo has the plan copied again.
+TEST_F(ViewFixture, ThePlanCopiedAfterAPaintIsTheNextEditsSnapshot) {
+  const auto paintAndWait = [this] {
+    view->viewport()->repaint();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  };
+  paintAndWait();
+  // The works' places as a relayout gives them on the page the paint set out.
+  doc.Relayout();
+  EXPECT_FALSE(view->undo_stack().HasSnapshotOf(doc)) << "a relayout moves the moment on";
+  paintAndWait();
+  ASSERT_TRUE(view->undo_stack().HasSnapshotOf(doc));
+  const QByteArray before = doc.WriteJson();
+  ASSERT_TRUE(view->ApplyEdit([this] {
+    doc.tasks[1]->duration += 1440;
+    doc.tasks[2]->name = QStringLiteral("改过");
+    return true;
+  }));
+  EXPECT_FALSE(view->undo_stack().has_storage()) << "the edit took the copy";
+  doc.ComputeSchedule();
+  doc.Relayout();
+  ASSERT_NE(doc.WriteJson(), before);
+  view->OnUndo();
+  EXPECT_EQ(doc.WriteJson(), before);
+  paintAndWait();
+  EXPECT_TRUE(view->undo_stack().HasSnapshotOf(doc));
+}
+
 TEST_F(ViewFixture, ProjectEndBoxInTheTopRightCorner) {
   const auto fillAt = [this](int fromRight, int y) {
     const QImage shot = view->viewport()->grab().toImage();

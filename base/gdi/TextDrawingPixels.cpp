@@ -276,10 +276,11 @@ std::shared_ptr<const GlyphShape> SharedShape(const GlyphKey& key) {
 std::shared_ptr<const GlyphShape> ShareShape(const GlyphKey& key,
                                              std::shared_ptr<const GlyphShape> shape) {
   SharedShapes& all = AllShapes();
+  ShapeMap dropped;  // freed after the lock is let go, not holding the other threads
   const std::lock_guard<std::mutex> lock(all.mutex);
   const size_t bytes = sizeof(GlyphShape) + shape->coverage.size() + 64;
   if (all.bytes + bytes > kMaxSharedShapeBytes) {
-    all.shapes.clear();
+    dropped.swap(all.shapes);
     all.bytes = 0;
   }
   const auto [at, added] = all.shapes.try_emplace(key, std::move(shape));

@@ -51,6 +51,12 @@ void Install(const ITextMeasurer* measurer);
 // made; such an answer is not remembered.
 bool Measure(const LOGFONTW& font, const QString& text, SIZE& size);
 
+// The same as Measure, remembered for this thread only, without looking at or adding to what the
+// other threads measured: for a text the calling thread has just shaped to draw it (its measure
+// then costs a look-up of that shape), which other threads seldom ask for. The paint of a part of
+// a plan not shown before measures thousands of such texts at once on every band's thread.
+bool MeasureOnThisThread(const LOGFONTW& font, const QString& text, SIZE& size);
+
 // How many sizes this thread has asked Measure for, remembered or not: for the tests of callers
 // that keep sizes of their own and should not ask again.
 std::uint64_t AskedOnThisThread();

@@ -94,7 +94,9 @@ inline unsigned FontKey(const LOGFONTW& font, const FontHint& hint, unsigned& ge
   return key;
 }
 
-// Drops every remembered size: for a change of the machine's fonts or of their substitutions.
+// Drops every remembered size, and what the text drawing keeps of texts with them (a change of
+// the machine's fonts or of their substitutions drops what it learnt of glyphs too:
+// gdi::ForgetGlyphs).
 void Forget();
 
 // Installs a measurer for its lifetime and puts the previous one back at the end.

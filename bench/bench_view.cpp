@@ -236,7 +236,8 @@ BENCHMARK(BM_ViewRepaintTheSameWindowThroughPaintEvent)
 // and the text drawing keep is dropped first (TextMeasure::Forget starts a new generation, and
 // what the drawing keeps per thread and for all threads belongs to a generation), then the plan
 // is laid out, measuring every text again. What stays is what Qt keeps of its fonts (the faces
-// it loaded and their glyphs), as in any program that has shown a text.
+// it loaded and their glyphs) and what the text drawing learnt of those glyphs' coverage and of
+// the painter's blends of them (gdi::FaceOfFont), as in any program that has shown a text.
 std::unique_ptr<CPertDoc> FreshPlan(int works) {
   TextMeasure::Forget();
   return MakeViewPlan(works, ViewPlanKind::kRandomLanes, LayoutMeasure::kPaintFonts);
@@ -459,9 +460,11 @@ BENCHMARK(BM_ViewPaintWholeDiagramAtANewZoom)
 // paints the whole diagram into an image of its size, 0 the 1600 × 1000 window at the plan's
 // top-left corner, as the program opens it. What it reuses is what Qt keeps of its fonts, and
 // the program's band threads (bandpaint::ProgramBandThreads, kept by the benchmarks' main as by
-// the program's application object) with the fonts they set up at the paints before: a plan
-// opened in a program that has painted a plan before. Nothing of the texts is kept.
-void BM_ViewFirstPaintOfAnOpenedPlan(benchmark::State& state) {
+// the program's application object) with the fonts they set up at the paints before, and what the
+// paints before learnt of the faces' glyphs' coverage and blends: a plan opened in a program that
+// has painted a plan before. Nothing of the texts is kept.
+// (BM_ViewFirstPaintOfAnOpenedPlanGlyphsForgotten drops what was learnt of the glyphs too.)
+void FirstPaintOfAnOpenedPlan(benchmark::State& state, bool glyphsForgotten) {
   const int works = static_cast<int>(state.range(0));
   const bool whole = state.range(1) != 0;
   QTemporaryDir folder;
@@ -490,7 +493,10 @@ void BM_ViewFirstPaintOfAnOpenedPlan(benchmark::State& state) {
     state.PauseTiming();
     view.reset();
     doc.reset();
-    TextMeasure::Forget();
+    if (glyphsForgotten)
+      gdi::ForgetGlyphs();
+    else
+      TextMeasure::Forget();
     doc = std::make_unique<CPertDoc>();
     if (!doc->OpenDocumentFile(path)) {
       state.SkipWithError("the plan was not opened");
@@ -516,10 +522,28 @@ void BM_ViewFirstPaintOfAnOpenedPlan(benchmark::State& state) {
     state.counters["diagram_height"] = view->ScrollExtent().cy;
   }
 }
+void BM_ViewFirstPaintOfAnOpenedPlan(benchmark::State& state) {
+  FirstPaintOfAnOpenedPlan(state, false);
+}
 BENCHMARK(BM_ViewFirstPaintOfAnOpenedPlan)
     ->Args({10000, 1})
     ->Args({10000, 0})
     ->Args({100000, 0})
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same first paint in a program that has learnt nothing of the faces' glyphs: each iteration
+// also drops what the paints before learnt of the glyphs' coverage and of the painter's blends
+// (gdi::ForgetGlyphs, as a change of the machine's fonts drops it), so that the paint looks at its
+// glyphs and learns its blends again: the figure without what the program keeps of its faces from
+// one plan to the next.
+void BM_ViewFirstPaintOfAnOpenedPlanGlyphsForgotten(benchmark::State& state) {
+  FirstPaintOfAnOpenedPlan(state, true);
+}
+BENCHMARK(BM_ViewFirstPaintOfAnOpenedPlanGlyphsForgotten)
+    ->Args({10000, 1})
+    ->Args({10000, 0})
     ->Iterations(4)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -8,7 +8,8 @@
 // again in strips, as a scroll exposes it), and the generated plans of the view benchmark:
 // the whole 10,000-work diagram and windows of it, and with --large windows of the
 // 100,000-work plan; each for the plans whose works cross between random lanes and for those
-// whose works cross between neighbouring lanes (bench/ViewPlan.h).
+// whose works cross between neighbouring lanes (bench/ViewPlan.h), and a plan laid out with the
+// fonts it is painted with, at 10,000 works and with --large at 100,000.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -149,7 +150,21 @@ void GeneratedPlanPictures(bool large) {
     PaintWindows(*doc, 1600, 1000, 100, 2, QStringLiteral("local10k"), false);
     PaintWindows(*doc, 700, 500, 100, 1, QStringLiteral("local10k-small"), true);
   }
+  {
+    // Laid out with the fonts it is painted with, as the paints of what was not painted before
+    // in bench_view: every text's box fits it, names a little wider than their work wrap.
+    std::unique_ptr<CPertDoc> doc = benchplans::MakeViewPlan(
+        10000, benchplans::ViewPlanKind::kRandomLanes, benchplans::LayoutMeasure::kPaintFonts);
+    PaintWhole(*doc, 100, QStringLiteral("fonts10k-whole"));
+    PaintWindows(*doc, 1600, 1000, 100, 3, QStringLiteral("fonts10k"), false);
+    PaintWindows(*doc, 700, 500, 100, 2, QStringLiteral("fonts10k-small"), true);
+  }
   if (!large) return;
+  {
+    std::unique_ptr<CPertDoc> doc = benchplans::MakeViewPlan(
+        100000, benchplans::ViewPlanKind::kRandomLanes, benchplans::LayoutMeasure::kPaintFonts);
+    PaintWindows(*doc, 1600, 1000, 100, 4, QStringLiteral("fonts100k"), false);
+  }
   {
     std::unique_ptr<CPertDoc> doc = benchplans::MakeViewPlan(100000);
     PaintWindows(*doc, 1600, 1000, 100, 4, QStringLiteral("plan100k"), false);

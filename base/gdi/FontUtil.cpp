@@ -11,6 +11,7 @@
 
 #include "base/TextConv.h"
 #include "base/gdi/DC.h"
+#include "base/gdi/TextDrawingPixels.h"
 #include "base/gdi/TextMeasurer.h"
 
 void LogFontAToW(const LOGFONTA& from, LOGFONTW& to) {
@@ -151,6 +152,6 @@ void InstallFontSubstitutes() {
   QFont::insertSubstitutions(QStringLiteral("Impact"), {QStringLiteral("Nimbus Sans Narrow"),
                                                         QStringLiteral("DejaVu Sans Condensed")});
   QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
-  // Sizes and layouts kept so far were measured in the faces before.
-  TextMeasure::Forget();
+  // Sizes, layouts and glyphs kept so far were measured and looked at in the faces before.
+  gdi::ForgetGlyphs();
 }

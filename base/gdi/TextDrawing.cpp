@@ -418,6 +418,19 @@ bool PlainText(const QString& text) {
   return true;
 }
 
+// A text of ASCII letters and digits only (a work's code, a number): the line breaker finds no
+// place in it to break a line (letters and digits next to each other stay together), so a wrapped
+// rectangle of any width, however narrow, lays it out on its one line, as wide as unwrapped.
+bool Unbreakable(const QString& text) {
+  if (text.isEmpty()) return false;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (!((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')))
+      return false;
+  }
+  return true;
+}
+
 struct KeptShapes {
   unsigned generation = 0;
   KeptTable<std::pair<unsigned, TextKey>, OneLineShape> kept;
@@ -475,8 +488,11 @@ LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection
   const int corner =
       plain ? 0 : flags & ~kAlignFlags & ~((flags & Qt::TextExpandTabs) ? 0 : Qt::AlignLeft);
   const OneLineShape& shape = *ShapeOf(font, source, direction, corner, text);
-  // A wrapped text stands on its one line where the rectangle leaves room for it.
-  if (!shape.one_line || (wrapped && (!shape.laid.drawn || width < UnwrappedFrom(shape)))) {
+  // A wrapped text stands on its one line where the rectangle leaves room for it, or where the
+  // line breaker finds no place to break it (breaking anywhere finds one between any letters).
+  const bool staysWhole = !(flags & Qt::TextWrapAnywhere) && Unbreakable(text);
+  if (!shape.one_line ||
+      (wrapped && (!shape.laid.drawn || (!staysWhole && width < UnwrappedFrom(shape))))) {
     return LayOut(font, direction, width, height, flags, text);
   }
   LaidOutText out;
@@ -610,8 +626,11 @@ void ShareLayout(unsigned source, const TextKey& key, const LaidOutText& laid) {
     shared->lines.push_back(std::move(faces));
   }
   SharedLayouts& all = AllLayouts();
+  // A full table is dropped after the lock is let go: freeing tens of thousands of layouts would
+  // hold every other band's thread at its next text.
+  QHash<std::pair<unsigned, TextKey>, std::shared_ptr<const SharedLayout>> dropped;
   const std::lock_guard<std::mutex> lock(all.mutex);
-  if (all.layouts.size() >= kMaxSharedLayouts) all.layouts.clear();
+  if (all.layouts.size() >= kMaxSharedLayouts) dropped.swap(all.layouts);
   all.layouts.insert(std::make_pair(source, key), std::move(shared));
 }
 

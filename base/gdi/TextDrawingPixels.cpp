@@ -73,8 +73,31 @@ unsigned NumberFor(const QString& key) {
   return number;
 }
 
+// Changed by ForgetGlyphs: the faces are numbered afresh.
+std::atomic<unsigned> g_glyphGeneration{1};
+
+// For each font source, the number of its font and resolution without the text measurer's
+// generation, under the glyphs' generation: what its faces are numbered by.
+struct SourceStyles {
+  std::mutex mutex;
+  std::unordered_map<unsigned, unsigned> styles;
+};
+
+SourceStyles& AllStyles() {
+  static SourceStyles all;
+  return all;
+}
+
+unsigned StyleOf(unsigned source) {
+  SourceStyles& all = AllStyles();
+  const std::lock_guard<std::mutex> lock(all.mutex);
+  const auto found = all.styles.find(source);
+  return found == all.styles.end() ? 0 : found->second;
+}
+
 // The number of a face a text of the font source was laid out in: its own number in every thread
-// (a thread's raw fonts are its own).
+// (a thread's raw fonts are its own), the same for the font source of every generation of the text
+// measurer (StyleOf).
 unsigned FaceOf(const QRawFont& font, unsigned source) {
   struct Known {
     unsigned source;
@@ -88,8 +111,11 @@ unsigned FaceOf(const QRawFont& font, unsigned source) {
   // A raw font Qt made without a face (for a font it cannot make) has no family to ask for: Qt
   // answers such a font with no size.
   const QString family = font.isValid() && font.pixelSize() > 0 ? font.familyName() : QString();
-  const QString key = QStringLiteral("face|") + QString::number(source) + u'|' + family + u'|' +
-                      font.styleName() + u'|' + QString::number(font.pixelSize(), 'g', 17) + u'|' +
+  const unsigned style = StyleOf(source);
+  const QString key = (style != 0 ? QStringLiteral("face|") + QString::number(style)
+                                  : QStringLiteral("face-of-source|") + QString::number(source)) +
+                      u'|' + family + u'|' + font.styleName() + u'|' +
+                      QString::number(font.pixelSize(), 'g', 17) + u'|' +
                       QString::number(font.weight()) + u'|' +
                       QString::number(static_cast<int>(font.style())) + u'|' +
                       QString::number(static_cast<int>(font.hintingPreference()));
@@ -276,10 +302,11 @@ std::shared_ptr<const GlyphShape> SharedShape(const GlyphKey& key) {
 std::shared_ptr<const GlyphShape> ShareShape(const GlyphKey& key,
                                              std::shared_ptr<const GlyphShape> shape) {
   SharedShapes& all = AllShapes();
+  ShapeMap dropped;  // freed after the lock is let go, not holding the other threads
   const std::lock_guard<std::mutex> lock(all.mutex);
   const size_t bytes = sizeof(GlyphShape) + shape->coverage.size() + 64;
   if (all.bytes + bytes > kMaxSharedShapeBytes) {
-    all.shapes.clear();
+    dropped.swap(all.shapes);
     all.bytes = 0;
   }
   const auto [at, added] = all.shapes.try_emplace(key, std::move(shape));
@@ -642,9 +669,23 @@ long long BlendTablesLearnt() { return g_tablesLearnt.load(); }
 unsigned FaceOfFont(const QRawFont& font, unsigned source) { return FaceOf(font, source); }
 
 unsigned FontSource(const QFont& font, int dpi) {
-  return NumberFor(QStringLiteral("source|") + QString::number(TextMeasure::Generation()) + u'|' +
-                   QString::number(dpi) + u'|' + font.key() + u'|' + font.families().join(u',') +
-                   u'|' + QString::number(static_cast<int>(font.hintingPreference())));
+  const QString style = QString::number(dpi) + u'|' + font.key() + u'|' +
+                        font.families().join(u',') + u'|' +
+                        QString::number(static_cast<int>(font.hintingPreference()));
+  const unsigned source = NumberFor(QStringLiteral("source|") +
+                                    QString::number(TextMeasure::Generation()) + u'|' + style);
+  const unsigned styleNumber = NumberFor(QStringLiteral("style|") +
+                                         QString::number(g_glyphGeneration.load()) + u'|' + style);
+  SourceStyles& all = AllStyles();
+  const std::lock_guard<std::mutex> lock(all.mutex);
+  all.styles[source] = styleNumber;
+  return source;
+}
+
+void ForgetGlyphs() {
+  ++g_glyphGeneration;
+  // The sources, and the faces each thread found for them, are numbered afresh with the sizes.
+  TextMeasure::Forget();
 }
 
 namespace {

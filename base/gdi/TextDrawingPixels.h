@@ -52,12 +52,21 @@ struct GlyphLine {
   const std::vector<FaceRun>* faces = nullptr;
 };
 
-// A number for a font as a painter is given it, on a device of the resolution: the same in every
-// thread for the same font, so that what one thread learnt of its glyphs serves the others.
+// A number for a font as a painter is given it, on a device of the resolution, while the text
+// measurer's sizes stay (TextMeasure::Generation): the same in every thread for the same font, so
+// that what one thread laid out of its texts serves the others.
 unsigned FontSource(const QFont& font, int dpi);
 
 // The number of a raw font a text of the font source was laid out in, the same in every thread.
+// It does not change with the text measurer's generation: what threads learnt of a face's glyphs'
+// coverage and blends (the painter's, not the texts') serves the plans painted after, as long as
+// the program runs, until ForgetGlyphs.
 unsigned FaceOfFont(const QRawFont& font, unsigned source);
+
+// Numbers the faces afresh, so that nothing learnt of their glyphs' coverage and blends before
+// serves any more, and drops the text measurer's sizes and what is kept of texts with them
+// (TextMeasure::Forget): for a change of the machine's fonts or of their substitutions.
+void ForgetGlyphs();
 
 // How many glyph shapes the painter was asked to draw to be looked at, and how many blend tables
 // were learnt, by all threads so far.

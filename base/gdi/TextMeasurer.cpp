@@ -151,6 +151,21 @@ bool Measure(const LOGFONTW& font, const QString& text, SIZE& size) {
   return true;
 }
 
+bool MeasureOnThisThread(const LOGFONTW& font, const QString& text, SIZE& size) {
+  SizeCache& cache = Cache();
+  ++cache.asked;
+  if (cache.sizes.size() >= kMaxRemembered) cache.sizes.Clear();
+  TextKey key{font, text};
+  const size_t hash = qHash(key);
+  if (const SIZE* kept = cache.sizes.Find(key, hash)) {
+    size = *kept;
+    return true;
+  }
+  if (!Current().Measure(font, text, size)) return false;
+  cache.sizes.Entry(key, hash) = size;
+  return true;
+}
+
 std::uint64_t AskedOnThisThread() { return Cache().asked; }
 
 unsigned Generation() { return g_generation.load(); }

@@ -51,6 +51,12 @@ void Install(const ITextMeasurer* measurer);
 // made; such an answer is not remembered.
 bool Measure(const LOGFONTW& font, const QString& text, SIZE& size);
 
+// The same as Measure, remembered for this thread only, without looking at or adding to what the
+// other threads measured: for a text the calling thread has just shaped to draw it (its measure
+// then costs a look-up of that shape), which other threads seldom ask for. The paint of a part of
+// a plan not shown before measures thousands of such texts at once on every band's thread.
+bool MeasureOnThisThread(const LOGFONTW& font, const QString& text, SIZE& size);
+
 // How many sizes this thread has asked Measure for, remembered or not: for the tests of callers
 // that keep sizes of their own and should not ask again.
 std::uint64_t AskedOnThisThread();
@@ -88,7 +94,9 @@ inline unsigned FontKey(const LOGFONTW& font, const FontHint& hint, unsigned& ge
   return key;
 }
 
-// Drops every remembered size: for a change of the machine's fonts or of their substitutions.
+// Drops every remembered size, and what the text drawing keeps of texts with them (a change of
+// the machine's fonts or of their substitutions drops what it learnt of glyphs too:
+// gdi::ForgetGlyphs).
 void Forget();
 
 // Installs a measurer for its lifetime and puts the previous one back at the end.

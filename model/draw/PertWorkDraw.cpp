@@ -50,12 +50,18 @@ QString NameText(const CPertWork& work, int language) {
   }
 }
 
-// Width of the widest line and height of all lines of a text.
+// Width of the widest line and height of all lines of a text, measured on this thread (the text
+// is about to be drawn by it: TextMeasure::MeasureOnThisThread).
 SIZE BlockExtent(const LOGFONTW& font, const QString& text) {
-  if (!text.contains(QLatin1Char('\n'))) return TextMeasure::Extent(font, text);  // one line
+  const auto extent = [&](const QString& line) {
+    SIZE size{};
+    TextMeasure::MeasureOnThisThread(font, line, size);
+    return size;
+  };
+  if (!text.contains(QLatin1Char('\n'))) return extent(text);  // one line
   SIZE block{0, 0};
   for (const QString& line : text.split(QLatin1Char('\n'))) {
-    const SIZE size = TextMeasure::Extent(font, line);
+    const SIZE size = extent(line);
     block.cx = std::max(block.cx, size.cx);
     block.cy = Sat(std::int64_t{block.cy} + size.cy);
   }

@@ -370,3 +370,55 @@ TEST(TextDrawing, WrappedNamesThatFitAreDrawnAndMeasuredFromTheirOneShape) {
 }
 
 }  // namespace
+
+namespace {
+
+// A code of letters and digits (a work's code, a node's number) has no place where the line
+// breaker may break it: in a wrapping rectangle of any width, down to none, it is drawn from the
+// shape kept for its one line without being laid out again, and paints what drawText paints and
+// answers the box QFontMetricsF answers. Breaking anywhere is left to its own layout.
+TEST(TextDrawing, WrappedCodesAreDrawnFromTheirOneShapeInEveryWidth) {
+  const std::vector<QFont> fonts = {Font("DejaVu Sans", 13), Font("Noto Serif CJK SC", 12),
+                                    Font("DejaVu Serif", 15, true)};
+  const char* codes[] = {"OAB", "AVAWAY", "W", "fj7", "Tyf", "A12", "0123456789", "Lumeth"};
+  const int aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+  const QImage device(10, 10, QImage::Format_RGB32);
+  for (const QFont& font : fonts)
+    for (const char* code : codes) {
+      const QString text = QString::fromUtf8(code);
+      SCOPED_TRACE(testing::Message() << code << " in " << font.family().toStdString());
+      const QFontMetricsF metrics(font, &device);
+      const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+      gdi::ShapeForDrawing(font, text);
+      const long long laidBefore = gdi::TextsLaidOut();
+      for (const qreal width : {std::ceil(advance) + 30, std::ceil(advance), advance - 0.5,
+                                std::floor(advance), advance - 4, qreal{3}, qreal{0}})
+        for (const qreal height : {std::ceil(metrics.height()), qreal{60}})
+          for (const int align : aligns) {
+            const int flags = align | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs;
+            const QRectF area(4.5, 9, width, height);
+            QRectF box;
+            const QImage expected =
+                Paint(font, QTransform(), [&](QPainter& p) { p.drawText(area, flags, text); });
+            const QImage actual = Paint(font, QTransform(), [&](QPainter& p) {
+              box = gdi::DrawTextInRect(p, font, QColor(255, 255, 0), area, flags, text, nullptr);
+            });
+            EXPECT_TRUE(actual == expected) << width << "x" << height << " " << align;
+            EXPECT_EQ(box, metrics.boundingRect(area, flags, text)) << width << "x" << height;
+          }
+      EXPECT_EQ(gdi::TextsLaidOut() - laidBefore, 0);
+      // Broken anywhere, a narrow rectangle takes a layout of its own.
+      const int anywhere = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
+      const QRectF narrow(4.5, 9, std::floor(advance / 2), 60);
+      if (text.size() > 1) {
+        const QImage expected =
+            Paint(font, QTransform(), [&](QPainter& p) { p.drawText(narrow, anywhere, text); });
+        const QImage actual = Paint(font, QTransform(), [&](QPainter& p) {
+          gdi::DrawTextInRect(p, font, QColor(255, 255, 0), narrow, anywhere, text, nullptr);
+        });
+        EXPECT_TRUE(actual == expected);
+      }
+    }
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "base/gdi/DevicePixels.h"
 #include "base/gdi/TextDrawing.h"
 #include "base/gdi/TextDrawingPixels.h"
+#include "base/gdi/TextMeasurer.h"
 
 namespace {
 
@@ -243,6 +244,31 @@ TEST(TextPixels, ThreadsShareWhatTheyLearnt) {
   // draws (cut by a clip between pixels, for one).
   EXPECT_LT(gdi::TextsLaidOut() - laidOut, (laidOut - laidOutBefore) / 2)
       << laidOut - laidOutBefore;
+}
+
+}  // namespace
+
+namespace {
+
+// What threads learnt of glyphs' coverage and blends serves after the text measurer's sizes and
+// the texts kept are dropped (a plan opened after another): the texts are laid out again, and
+// paint what drawText paints, with no glyph looked at and no blend learnt again; a change of the
+// fonts (gdi::ForgetGlyphs) has them looked at and learnt again.
+TEST(TextPixels, GlyphsLearntServeAfterTheTextsAreForgotten) {
+  const std::vector<Drawing> drawings = RandomDrawings(47, 10);
+  EXPECT_EQ(CheckDrawings(drawings), 0);
+  const long long shapes = gdi::GlyphShapesDrawn();
+  const long long tables = gdi::BlendTablesLearnt();
+  TextMeasure::Forget();
+  const long long laidOut = gdi::TextsLaidOut();
+  EXPECT_EQ(CheckDrawings(drawings), 0);
+  EXPECT_GT(gdi::TextsLaidOut(), laidOut);
+  EXPECT_EQ(gdi::GlyphShapesDrawn(), shapes);
+  EXPECT_EQ(gdi::BlendTablesLearnt(), tables);
+  gdi::ForgetGlyphs();
+  EXPECT_EQ(CheckDrawings(drawings), 0);
+  EXPECT_GT(gdi::GlyphShapesDrawn(), shapes);
+  EXPECT_GT(gdi::BlendTablesLearnt(), tables);
 }
 
 }  // namespace

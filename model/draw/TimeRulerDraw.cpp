@@ -469,6 +469,11 @@ void CTimeRuler::Settle(CDC* dc, std::int64_t startTime, POINT origin, const REC
   }
 }
 
+std::shared_ptr<const RulerFigure> CTimeRuler::KeptFigure() const {
+  if (!kept_ruler) return nullptr;
+  return std::shared_ptr<const RulerFigure>(kept_ruler, &kept_ruler->figure);
+}
+
 void CTimeRuler::Draw(CDC* dc, std::int64_t startTime, POINT origin, const RECT& clip) {
   const bool screen = dc && !dc->IsPrinting() && !dc->IsMetafile();
   if (!owner || !owner->pert_prop) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@ class CPertDot;
 class CPertJob;
 class CPertWork;
 struct DrawContext;
+struct SharedPass;
 
 namespace gantt {
 
@@ -103,6 +105,20 @@ class BarChart {
   // What Draw over ctx.clip settles on its way, without the rest of its drawing: the ruler's
   // figure, the resource panel's curves, the notes box's places.
   void Settle(CDC* dc, const DrawContext& ctx);
+
+  // ---- a screen pass drawn as bands by several threads at once ----
+  // What the bands of a pass over ctx.clip share, settled on the calling thread before they
+  // begin: the time grid and the ruler built for the whole pass (the ruler's values settled as
+  // Draw settles them). Null where the pass is drawn whole: printing, the overview, the resource
+  // panel shown (its curves are worked out as they are drawn), nothing to draw.
+  std::shared_ptr<SharedPass> PrepareBands(CDC* dc, const DrawContext& ctx);
+  // A band: what Draw draws over the band's part (`clip`) of the pass beneath the page's notes
+  // and title, reading the document only. Bands drawn at once set the pixels the whole pass
+  // sets in them.
+  void DrawBand(CDC* dc, const RECT& clip, const SharedPass& pass);
+  // After every band: the notes and title over the whole pass, and the interaction tips, as the
+  // pass ends.
+  void FinishBands(CDC* dc, const SharedPass& pass);
 
   // ---- the rows ----
   // Number of listed rows, and the work of a list position 1..n (null outside).

@@ -6,11 +6,17 @@
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
+#include "base/gdi/DevicePixels.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertScript.h"
@@ -21,6 +27,8 @@
 #include "model/layout/WholePlanLists.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
+#include "views/network/BandedPaint.h"
+#include "views/network/NetworkPainter.h"
 #include "views/network/PatternMenu.h"
 #include "views/network/PertView.h"
 #include "views/tools/EditTool.h"
@@ -417,6 +425,60 @@ bool CPertView::OnPatternCommand(int id) {
     work->bar_type = chosen;
     return true;
   });
+  return true;
+}
+
+bool CPertView::PaintBarChartInBands(QPainter& painter, const QRect& exposed,
+                                     const DrawContext& ctx) {
+  if (!InBarForm(doc_)) return false;
+  const std::vector<QRect> bands = bandpaint::BandsOf(painter, exposed, band_rules_);
+  if (bands.size() < 2) return false;
+  // As the network's bands: above 125 % a one-unit pen is cut by a band's clip (PaintPlanInBands).
+  const QTransform toClient = transform_.ToQTransform();
+  constexpr double kBandedZoom = 1.25;
+  if (std::abs(toClient.m11()) > kBandedZoom || std::abs(toClient.m22()) > kBandedZoom)
+    return false;
+  // Drawing on this thread over the whole page, as the one-band pass draws.
+  const auto onWholePage = [&](const std::function<void(CDC&)>& draw) {
+    painter.save();
+    painter.setClipRect(exposed);
+    painter.setTransform(toClient);
+    CDC whole(&painter);
+    draw(whole);
+    painter.restore();
+  };
+  gantt::BarChart chart(*doc_);
+  std::shared_ptr<SharedPass> pass;
+  onWholePage([&](CDC& whole) { pass = chart.PrepareBands(&whole, ctx); });
+  if (!pass) return false;
+  const QColor background = networkpaint::BackgroundColor(*doc_);
+  const bool dividers = doc_->pert_prop->is_show_splitline;
+  // The bands found a 32-bit image under the painter (BandsOf).
+  bandpaint::AdviseLargePages(*static_cast<const QImage*>(painter.device()));
+  BandThreads().Run(static_cast<int>(bands.size()), band_rules_.Threads(), [&](int k) {
+    const QRect& rows = bands[static_cast<size_t>(k)];
+    bandpaint::BandPainter band(painter, rows);
+    QPainter& p = band.painter();
+    p.setClipRect(exposed, Qt::IntersectClip);
+    // The background as fillRect sets it, straight into the band's pixels where it can.
+    const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(p);
+    if (target && background.alpha() == 255)
+      gdi::FillOpaque(*target, exposed, background.rgba(), true);
+    else
+      p.fillRect(exposed, background);
+    p.setTransform(toClient);
+    CDC dc(&p);
+    if (dividers) networkpaint::DrawPageDividers(*doc_, dc, visible_);
+    // The band's part of the page, with the pixel around it as the whole pass has.
+    const RECT c = transform_.ClientRectToDoc(
+        RECT{exposed.left() - 1, rows.top() - 1, exposed.right() + 2, rows.bottom() + 2});
+    chart.DrawBand(&dc,
+                   RECT{std::min(c.left, c.right), std::min(c.top, c.bottom),
+                        std::max(c.left, c.right), std::max(c.top, c.bottom)},
+                   *pass);
+  });
+  onWholePage([&](CDC& whole) { chart.FinishBands(&whole, *pass); });
+  last_bands_ = static_cast<int>(bands.size());
   return true;
 }
 

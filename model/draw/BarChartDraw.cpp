@@ -112,7 +112,7 @@ void BarChart::Draw(CDC* dc, const DrawContext& ctx) {
   if (beneath) {
     int pass = 2;
     if (p.is_gctime == 0 && doc_.vcationin_valid == 0 && !printing) {
-      if (p.is_show_src != 2) DrawLegend(dc, rows, ctx.clip, printing, 0);
+      if (p.is_show_src != 2) DrawLegend(dc, rows, ctx.clip, printing, 0, shared);
       pass = 1;
     }
     if (doc_.time_ruler && shared) {
@@ -129,7 +129,7 @@ void BarChart::Draw(CDC* dc, const DrawContext& ctx) {
       if (!printing) doc_.time_ruler->DrawGridLines(dc, at.start, at.origin, ctx.clip);
       doc_.time_ruler->Draw(dc, at.start, at.origin, ctx.clip);
     }
-    if (p.is_show_src != 2) DrawLegend(dc, rows, ctx.clip, printing, pass);
+    if (p.is_show_src != 2) DrawLegend(dc, rows, ctx.clip, printing, pass, shared);
     if (p.is_show_src != 0)
       doc_.DrawResourcePanel(dc, doc_.page.gantt_table_width, doc_.page.bar_rect.top);
   }
@@ -159,7 +159,28 @@ std::shared_ptr<SharedPass> BarChart::PrepareBands(CDC* dc, const DrawContext& c
     if (!figure) return nullptr;
     pass->ruler = {true, *figure, ruler->line_colour};
   }
+  // The link lines, found once for every band (DrawGrid takes each band's).
+  if (p.is_show_line) {
+    const int reach = 2 + static_cast<int>(std::ceil(workpaint::KindPen(doc_, 1).widthF()));
+    constexpr int64_t kEverywhere = std::numeric_limits<int64_t>::max() / 4;
+    pass->bar_links = LinkLines(BarArea().top, reach, -kEverywhere, kEverywhere);
+    pass->bar_link_reach = reach;
+  }
   return pass;
+}
+
+std::vector<int> BarChart::RowMiddles(int from, int to) const {
+  std::vector<int> middles;
+  if (!doc_.pert_prop) return middles;
+  const RECT area = BarArea();
+  const int64_t pitch = RowPitch();
+  const int64_t offset = RowOffset();
+  const auto [first, last] = RowsReaching(PageRowRange(), area.top, from, to);
+  for (int64_t e = first; e <= last; ++e) {
+    const int64_t middle = int64_t{area.top} + (e - offset - 1) * pitch + pitch / 2;
+    if (middle >= from && middle <= to) middles.push_back(Sat(middle));
+  }
+  return middles;
 }
 
 void BarChart::DrawBand(CDC* dc, const RECT& clip, const SharedPass& pass) {
@@ -230,8 +251,8 @@ TableFigure BarChart::TableOver(CDC& dc, const PageRows& rows, const RECT& clip,
                      : BarTableLayout(doc_).Build(rows, clip.top, clip.bottom, readable);
 }
 
-void BarChart::DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool printing,
-                          int pass) {
+void BarChart::DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool printing, int pass,
+                          const SharedPass* shared) {
   const CPertProp& p = *doc_.pert_prop;
   const LOGPEN tablePen = workpaint::SelectKind(doc_, 14);
   dc->SelectPen(workpaint::LinePen(doc_, tablePen));
@@ -258,11 +279,11 @@ void BarChart::DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool 
     if (table.has_marker && !printing)
       DrawXorRect(*dc, table.marker, MakeGdiPen(win::PS_SOLID, 1, kMarker));
   }
-  DrawBars(dc, BarArea(), rows, clip, printing, pass);
+  DrawBars(dc, BarArea(), rows, clip, printing, pass, shared);
 }
 
 void BarChart::DrawBars(CDC* dc, const RECT& area, const PageRows& rows, const RECT& clip,
-                        bool printing, int pass) {
+                        bool printing, int pass, const SharedPass* shared) {
   const CPertProp& p = *doc_.pert_prop;
   std::vector<BarFrontLine> fronts;
   if (pass >= 1) fronts = FrontLines(rows);
@@ -282,7 +303,7 @@ void BarChart::DrawBars(CDC* dc, const RECT& area, const PageRows& rows, const R
     if (pass == 2 || (pass == 0 && followsRest) || (pass == 1 && !followsRest))
       DrawRowBars(dc, *w, Sat(r));
   }
-  if (pass > 0 && p.is_show_line) DrawGrid(dc, area, clip);
+  if (pass > 0 && p.is_show_line) DrawGrid(dc, area, clip, shared);
 
   for (const BarFrontLine& line : fronts) {
     dc->SelectPen(workpaint::KindPen(doc_, line.current ? 12 : 16));
@@ -329,15 +350,23 @@ void BarChart::DrawRowBars(CDC* dc, CPertJob& w, int row) const {
   bars(w);
 }
 
-void BarChart::DrawGrid(CDC* dc, const RECT& area, const RECT& clip) const {
+void BarChart::DrawGrid(CDC* dc, const RECT& area, const RECT& clip,
+                        const SharedPass* shared) const {
   dc->SelectPen(workpaint::KindPen(doc_, 1));
   // A line whose pen reaches no pixel of the clip is left out.
   const int64_t reach = 2 + static_cast<int64_t>(std::ceil(dc->GetPen().widthF()));
   const bool clipped = clip.right > clip.left && clip.bottom > clip.top;
   constexpr int64_t kEverywhere = std::numeric_limits<int64_t>::max() / 4;
-  const std::vector<ChartLook::Link> lines =
-      clipped ? LinkLines(area.top, reach, clip.top, clip.bottom)
-              : LinkLines(area.top, reach, -kEverywhere, kEverywhere);
+  std::vector<ChartLook::Link> lines;
+  if (shared && shared->bar_link_reach == reach && area.top == BarArea().top) {
+    // A band takes those of the lines found for the whole pass that LinkLines would find.
+    for (const ChartLook::Link& line : shared->bar_links)
+      if (!clipped || (line.bottom + reach >= clip.top && line.top - reach <= clip.bottom))
+        lines.push_back(line);
+  } else {
+    lines = clipped ? LinkLines(area.top, reach, clip.top, clip.bottom)
+                    : LinkLines(area.top, reach, -kEverywhere, kEverywhere);
+  }
   dc->HoldingVerticalLines([&] {
     for (const ChartLook::Link& line : lines) {
       if (clipped && (line.x + reach < clip.left || line.x - reach > clip.right)) continue;

@@ -9,6 +9,7 @@
 
 #include "base/WinTypes.h"
 #include "model/draw/WorkPainting.h"
+#include "model/gantt/BarChart.h"
 #include "model/layout/DrawContext.h"
 #include "model/layout/RulerFigure.h"
 #include "model/settings/TimeRuler.h"
@@ -54,6 +55,11 @@ struct SharedPass {
   bool notes_in_bands = false;
 
   std::vector<workpaint::BandChanges> changes;  // one per band
+
+  // The bar chart's link lines at the nodes, over the whole pass, and how far their pen reaches
+  // beside them (the bar form's bands; none with `bar_link_reach` negative).
+  std::vector<gantt::ChartLook::Link> bar_links;
+  int bar_link_reach = -1;
 };
 
 namespace sharedpass {

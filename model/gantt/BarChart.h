@@ -119,6 +119,9 @@ class BarChart {
   // After every band: the notes and title over the whole pass, and the interaction tips, as the
   // pass ends.
   void FinishBands(CDC* dc, const SharedPass& pass);
+  // The middles (diagram y) of the page rows of the chart within from..to: where a band's cost
+  // lies.
+  std::vector<int> RowMiddles(int from, int to) const;
 
   // ---- the rows ----
   // Number of listed rows, and the work of a list position 1..n (null outside).
@@ -184,11 +187,12 @@ class BarChart {
  private:
   // The table a paint over the clip draws (none right of the one-line table).
   TableFigure TableOver(CDC& dc, const PageRows& rows, const RECT& clip, bool printing) const;
-  void DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool printing, int pass);
+  void DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool printing, int pass,
+                  const SharedPass* shared);
   void DrawBars(CDC* dc, const RECT& area, const PageRows& rows, const RECT& clip, bool printing,
-                int pass);
+                int pass, const SharedPass* shared);
   void DrawRowBars(CDC* dc, CPertJob& work, int row) const;
-  void DrawGrid(CDC* dc, const RECT& area, const RECT& clip) const;
+  void DrawGrid(CDC* dc, const RECT& area, const RECT& clip, const SharedPass* shared) const;
   // The list position before the drawn page's first row.
   std::int64_t RowOffset() const;
   // The list positions first..last whose drawing reaches into top..bottom of the bar area

@@ -214,8 +214,13 @@ void CPertView::BarMouseMove(POINT client) {
   POINT at = client;
   ClientToDoc(at);
   doc_->ShowCursorDate(this, client.x, client.y);
+  // The page's regions; the forecast overlay over them (region 6, whose test walks every work's
+  // card) shows no cursor of its own, as the rows show none: it counts only over a region that
+  // would show one.
   int region = 2;
-  doc_->HitTestPageRegion(region, at.x, at.y, this);
+  doc_->HitTestPageRegion(region, at.x, at.y, this, false);
+  if (RegionCursor(region) && doc_->pert_prop->date_gap && doc_->InForecastBox(at.x, at.y, this))
+    region = 6;
   if (const int cursor = RegionCursor(region)) {
     SetToolCursor(cursor);
     bar_.mode = BarDragMode::kNone;
@@ -453,10 +458,16 @@ bool CPertView::PaintBarChartInBands(QPainter& painter, const QRect& exposed,
   if (!pass) return false;
   const QColor background = networkpaint::BackgroundColor(*doc_);
   const bool dividers = doc_->pert_prop->is_show_splitline;
+  // The chart's rows cost about alike, the ruler and the table's heading above them less: the
+  // bands' edges where each holds about as many rows, as corrected by what the bands cost before.
+  std::vector<int> load = chart.RowMiddles(ctx.clip.top, ctx.clip.bottom);
+  for (int& y : load) y = transform_.DocToClient(POINT{0, y}).y;
+  const std::vector<QRect> balanced = band_balance_.Bands(bands, load, band_rules_.align);
   // The bands found a 32-bit image under the painter (BandsOf).
   bandpaint::AdviseLargePages(*static_cast<const QImage*>(painter.device()));
-  BandThreads().Run(static_cast<int>(bands.size()), band_rules_.Threads(), [&](int k) {
-    const QRect& rows = bands[static_cast<size_t>(k)];
+  BandThreads().Run(static_cast<int>(balanced.size()), band_rules_.Threads(), [&](int k) {
+    const double started = bandpaint::ThreadSeconds();
+    const QRect& rows = balanced[static_cast<size_t>(k)];
     bandpaint::BandPainter band(painter, rows);
     QPainter& p = band.painter();
     p.setClipRect(exposed, Qt::IntersectClip);
@@ -476,6 +487,7 @@ bool CPertView::PaintBarChartInBands(QPainter& painter, const QRect& exposed,
                    RECT{std::min(c.left, c.right), std::min(c.top, c.bottom),
                         std::max(c.left, c.right), std::max(c.top, c.bottom)},
                    *pass);
+    band_balance_.Measured(k, bandpaint::ThreadSeconds() - started);
   });
   onWholePage([&](CDC& whole) { chart.FinishBands(&whole, *pass); });
   last_bands_ = static_cast<int>(bands.size());

@@ -8,10 +8,12 @@
 #include "base/DayLength.h"
 #include "base/SweepCrew.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "model/gantt/GanttState.h"
 #include "model/network/EditUtil.h"
+#include "model/network/NetworkLists.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertFilter.h"
 #include "model/settings/PertProp.h"
@@ -218,3 +220,50 @@ void GanttRows::BuildRowList() {
 void CPertDoc::NormalizeGanttOrder() { gantt::GanttRows(*this).NormalizeOrder(); }
 void CPertDoc::ComputeBarVisibility() { gantt::GanttRows(*this).ComputeVisibility(); }
 void CPertDoc::BuildBarRowList() { gantt::GanttRows(*this).BuildRowList(); }
+
+// The nodes' rows, from the bar rows: each node's rows span the rows of the works entering and
+// leaving it.
+void CPertDoc::ResetNodeRows() {
+  network::FillNodeGaps(*this);
+  if (tasks.size() < 2) return;
+  // Every paint of the bar form and every step of a bar drag settles the nodes' rows again from
+  // the bar rows: the list is read straight, the bounds taken once.
+  const int nodes = static_cast<int>(dots.size());
+  for (CPertDot* dot : dots) {
+    dot->row_max = 0;
+    dot->row_min = 10000000;
+    dot->out_degree = 0;
+    dot->in_degree = 0;
+  }
+  const auto place = [this, nodes](CPertWork* work, int row) {
+    work->subpert_no = row;
+    if (const int k = work->pert_predot; k >= 0 && k < nodes) {
+      CPertDot* start = dots[static_cast<size_t>(k)];
+      ++start->out_degree;
+      start->row_max = std::max(start->row_max, row);
+      start->row_min = std::min(start->row_min, row);
+    }
+    if (const int k = work->pert_postdot; k >= 0 && k < nodes) {
+      CPertDot* end = dots[static_cast<size_t>(k)];
+      ++end->in_degree;
+      end->row_max = std::max(end->row_max, row);
+      end->row_min = std::min(end->row_min, row);
+    }
+  };
+  const std::vector<int>& list = Gantt().bar_rows;
+  const int works = static_cast<int>(tasks.size());
+  const size_t rows = list.size();
+  for (size_t r = 0; r < rows; ++r) {
+    const int index = list[r];
+    if (index < 0 || index >= works) continue;
+    CPertJob* work = tasks[static_cast<size_t>(index)];
+    if (!work) continue;
+    const int row = static_cast<int>(r) + 1;
+    if (work->group) {
+      for (CPertWork* member : work->group->members)
+        if (member) place(member, row);
+    } else {
+      place(work, row);
+    }
+  }
+}

@@ -159,11 +159,16 @@ std::shared_ptr<SharedPass> BarChart::PrepareBands(CDC* dc, const DrawContext& c
     if (!figure) return nullptr;
     pass->ruler = {true, *figure, ruler->line_colour};
   }
-  // The link lines, found once for every band (DrawGrid takes each band's).
+  // The link lines, found once for every band (DrawGrid takes each band's): those reaching
+  // into the pass's clip, the band's within it.
   if (p.is_show_line) {
     const int reach = 2 + static_cast<int>(std::ceil(workpaint::KindPen(doc_, 1).widthF()));
     constexpr int64_t kEverywhere = std::numeric_limits<int64_t>::max() / 4;
-    pass->bar_links = LinkLines(BarArea().top, reach, -kEverywhere, kEverywhere);
+    const RECT& clip = ctx.clip;
+    const bool clipped = clip.right > clip.left && clip.bottom > clip.top;
+    pass->bar_links_top = clipped ? clip.top : -kEverywhere;
+    pass->bar_links_bottom = clipped ? clip.bottom : kEverywhere;
+    pass->bar_links = LinkLines(BarArea().top, reach, pass->bar_links_top, pass->bar_links_bottom);
     pass->bar_link_reach = reach;
   }
   return pass;
@@ -358,14 +363,17 @@ void BarChart::DrawGrid(CDC* dc, const RECT& area, const RECT& clip,
   const bool clipped = clip.right > clip.left && clip.bottom > clip.top;
   constexpr int64_t kEverywhere = std::numeric_limits<int64_t>::max() / 4;
   std::vector<ChartLook::Link> lines;
-  if (shared && shared->bar_link_reach == reach && area.top == BarArea().top) {
-    // A band takes those of the lines found for the whole pass that LinkLines would find.
+  // The rows the band's lines must reach into, which those found for the pass must cover.
+  const int64_t top = clipped ? clip.top : -kEverywhere;
+  const int64_t bottom = clipped ? clip.bottom : kEverywhere;
+  if (shared && shared->bar_link_reach == reach && area.top == BarArea().top &&
+      shared->bar_links_top <= top && shared->bar_links_bottom >= bottom) {
+    // A band takes those of the lines found for the pass that LinkLines would find.
     for (const ChartLook::Link& line : shared->bar_links)
       if (!clipped || (line.bottom + reach >= clip.top && line.top - reach <= clip.bottom))
         lines.push_back(line);
   } else {
-    lines = clipped ? LinkLines(area.top, reach, clip.top, clip.bottom)
-                    : LinkLines(area.top, reach, -kEverywhere, kEverywhere);
+    lines = LinkLines(area.top, reach, top, bottom);
   }
   dc->HoldingVerticalLines([&] {
     for (const ChartLook::Link& line : lines) {

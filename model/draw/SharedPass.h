@@ -5,6 +5,7 @@
 // end of the pass. Used by the painting bodies only.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "base/WinTypes.h"
@@ -56,10 +57,13 @@ struct SharedPass {
 
   std::vector<workpaint::BandChanges> changes;  // one per band
 
-  // The bar chart's link lines at the nodes, over the whole pass, and how far their pen reaches
+  // The bar chart's link lines at the nodes whose pen reaches into the rows from
+  // `bar_links_top` to `bar_links_bottom` (the pass's clip), and how far their pen reaches
   // beside them (the bar form's bands; none with `bar_link_reach` negative).
   std::vector<gantt::ChartLook::Link> bar_links;
   int bar_link_reach = -1;
+  std::int64_t bar_links_top = 0;
+  std::int64_t bar_links_bottom = 0;
 };
 
 namespace sharedpass {

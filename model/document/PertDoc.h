@@ -233,8 +233,10 @@ class CPertDoc : public CDocument, public CPlanContext {
   HitResult HitTest(int x, int y, IDocView* view);
   HitResult HitTestAt(int x, int y, IDocView* view);
   // The page region of a point; the project-end box of the forecast overlay is tested in the
-  // window of `view` (none without a view).
-  void HitTestPageRegion(int& region, int x, int y, const IDocView* view = nullptr) const;
+  // window of `view` (none without a view). Without `overlay` the overlay (region 6) is left
+  // out: the regions of the page layout alone.
+  void HitTestPageRegion(int& region, int x, int y, const IDocView* view = nullptr,
+                         bool overlay = true) const;
   // True when a point of the diagram lies in the project-end box in the window of `view` (none
   // without a view) or in a warning card last drawn for a work.
   bool InForecastBox(int x, int y, const IDocView* view) const;

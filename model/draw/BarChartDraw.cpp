@@ -23,6 +23,7 @@
 #include "base/gdi/DC.h"
 #include "base/gdi/DrawPrimitives.h"
 #include "model/document/PertDoc.h"
+#include "model/draw/SharedPass.h"
 #include "model/draw/WorkPainting.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
@@ -72,6 +73,19 @@ QBrush PlanBrush(const CPertWork& w, COLORREF fill) {
 
 int64_t Mid(const RECT& r) { return (int64_t{r.top} + r.bottom) / 2; }
 
+// Where the chart's ruler and time grid start: at the time window's first day, at the table's
+// right edge.
+struct RulerPlace {
+  int64_t start;
+  POINT origin;
+};
+
+RulerPlace RulerPlaceOf(CPertDoc& doc) {
+  const CPertProp& p = *doc.pert_prop;
+  return {doc.time_base().gczero_time + int64_t{std::max(p.show_fromtime, 0) / kDay} * 86400,
+          POINT{doc.page.gantt_table_width, doc.page.bar_rect.top}};
+}
+
 // Floor division, so that rows above the page's first count down from it.
 int64_t FloorDiv(int64_t a, int64_t b) {
   const int64_t q = a / b;
@@ -89,27 +103,107 @@ void BarChart::Draw(CDC* dc, const DrawContext& ctx) {
   const PageRows rows = PageRowRange();
   if (doc_.time_ruler && doc_.time_ruler->GetEndDay() < 1) return;
   dc->SetBkMode(win::TRANSPARENT);
+  // A band of a pass drawn as bands draws the layers beneath the notes and title, the end of the
+  // pass those; a pass drawn whole draws both.
+  const SharedPass* shared = ctx.shared;
+  const bool beneath = !shared || (ctx.shared_layers & DrawContext::kBeneathNotes);
+  const bool notes = !shared || (ctx.shared_layers & DrawContext::kPageNotes);
 
-  int pass = 2;
-  if (p.is_gctime == 0 && doc_.vcationin_valid == 0 && !printing) {
-    if (p.is_show_src != 2) DrawLegend(dc, rows, ctx.clip, printing, 0);
-    pass = 1;
+  if (beneath) {
+    int pass = 2;
+    if (p.is_gctime == 0 && doc_.vcationin_valid == 0 && !printing) {
+      if (p.is_show_src != 2) DrawLegend(dc, rows, ctx.clip, printing, 0, shared);
+      pass = 1;
+    }
+    if (doc_.time_ruler && shared) {
+      // The figures built for the whole pass, the ruler left as the pass settled it.
+      if (shared->grid.drawn)
+        doc_.time_ruler->PaintBuilt(dc, shared->grid.items, shared->grid.line_colour, false,
+                                    ctx.clip);
+      if (shared->ruler.drawn)
+        doc_.time_ruler->PaintBuilt(dc, shared->ruler.items, shared->ruler.line_colour, false,
+                                    ctx.clip);
+    } else if (doc_.time_ruler) {
+      // A printed chart keeps its ruler; only the screen shows the grid behind the bars.
+      const RulerPlace at = RulerPlaceOf(doc_);
+      if (!printing) doc_.time_ruler->DrawGridLines(dc, at.start, at.origin, ctx.clip);
+      doc_.time_ruler->Draw(dc, at.start, at.origin, ctx.clip);
+    }
+    if (p.is_show_src != 2) DrawLegend(dc, rows, ctx.clip, printing, pass, shared);
+    if (p.is_show_src != 0)
+      doc_.DrawResourcePanel(dc, doc_.page.gantt_table_width, doc_.page.bar_rect.top);
   }
-  if (doc_.time_ruler) {
-    // The ruler starts at the time window's first day, at the table's right edge.
-    const int64_t start =
-        doc_.time_base().gczero_time + int64_t{std::max(p.show_fromtime, 0) / kDay} * 86400;
-    const POINT origin{doc_.page.gantt_table_width, doc_.page.bar_rect.top};
-    // A printed chart keeps its ruler; only the screen shows the grid behind the bars.
-    if (!printing) doc_.time_ruler->DrawGridLines(dc, start, origin, ctx.clip);
-    doc_.time_ruler->Draw(dc, start, origin, ctx.clip);
-  }
-  if (p.is_show_src != 2) DrawLegend(dc, rows, ctx.clip, printing, pass);
-  if (p.is_show_src != 0)
-    doc_.DrawResourcePanel(dc, doc_.page.gantt_table_width, doc_.page.bar_rect.top);
+  if (!notes) return;
   if (doc_.pert_script && (printing || ctx.overview || ReachesNotes(ctx.clip)))
     doc_.pert_script->Draw(dc, ctx.overview ? 1 : 0);
   if (doc_.pert_title) doc_.pert_title->Draw(dc);
+}
+
+std::shared_ptr<SharedPass> BarChart::PrepareBands(CDC* dc, const DrawContext& ctx) {
+  if (!dc || !doc_.pert_prop || ctx.overview || ctx.shared || !ctx.OnScreen() || dc->IsPrinting() ||
+      dc->IsMetafile())
+    return nullptr;
+  const CPertProp& p = *doc_.pert_prop;
+  if (p.is_show_src != 0 || doc_.tasks.empty() || doc_.Gantt().bar_rows.empty()) return nullptr;
+  CTimeRuler* ruler = doc_.time_ruler.get();
+  if (ruler && (ruler->GetEndDay() < 1 || !ruler->owner)) return nullptr;
+  auto pass = std::make_shared<SharedPass>();
+  pass->ctx = ctx;
+  if (ruler) {
+    // As Draw builds and settles them on its way, in its order.
+    const RulerPlace at = RulerPlaceOf(doc_);
+    pass->grid = {true, ruler->BuildGridLines(at.start, at.origin, ctx.clip, true, false),
+                  ruler->line_colour};
+    ruler->Settle(dc, at.start, at.origin, ctx.clip);
+    const std::shared_ptr<const RulerFigure> figure = ruler->KeptFigure();
+    if (!figure) return nullptr;
+    pass->ruler = {true, *figure, ruler->line_colour};
+  }
+  // The link lines, found once for every band (DrawGrid takes each band's): those reaching
+  // into the pass's clip, the band's within it.
+  if (p.is_show_line) {
+    const int reach = 2 + static_cast<int>(std::ceil(workpaint::KindPen(doc_, 1).widthF()));
+    constexpr int64_t kEverywhere = std::numeric_limits<int64_t>::max() / 4;
+    const RECT& clip = ctx.clip;
+    const bool clipped = clip.right > clip.left && clip.bottom > clip.top;
+    pass->bar_links_top = clipped ? clip.top : -kEverywhere;
+    pass->bar_links_bottom = clipped ? clip.bottom : kEverywhere;
+    pass->bar_links = LinkLines(BarArea().top, reach, pass->bar_links_top, pass->bar_links_bottom);
+    pass->bar_link_reach = reach;
+  }
+  return pass;
+}
+
+std::vector<int> BarChart::RowMiddles(int from, int to) const {
+  std::vector<int> middles;
+  if (!doc_.pert_prop) return middles;
+  const RECT area = BarArea();
+  const int64_t pitch = RowPitch();
+  const int64_t offset = RowOffset();
+  const auto [first, last] = RowsReaching(PageRowRange(), area.top, from, to);
+  for (int64_t e = first; e <= last; ++e) {
+    const int64_t middle = int64_t{area.top} + (e - offset - 1) * pitch + pitch / 2;
+    if (middle >= from && middle <= to) middles.push_back(Sat(middle));
+  }
+  return middles;
+}
+
+void BarChart::DrawBand(CDC* dc, const RECT& clip, const SharedPass& pass) {
+  DrawContext ctx = pass.ctx;
+  ctx.clip = RECT{std::max(clip.left, ctx.clip.left), std::max(clip.top, ctx.clip.top),
+                  std::min(clip.right, ctx.clip.right), std::min(clip.bottom, ctx.clip.bottom)};
+  if (ctx.clip.right <= ctx.clip.left || ctx.clip.bottom <= ctx.clip.top) return;
+  ctx.shared = &pass;
+  ctx.shared_layers = DrawContext::kBeneathNotes;
+  Draw(dc, ctx);
+}
+
+void BarChart::FinishBands(CDC* dc, const SharedPass& pass) {
+  DrawContext ctx = pass.ctx;
+  ctx.shared = &pass;
+  ctx.shared_layers = DrawContext::kPageNotes;
+  Draw(dc, ctx);
+  doc_.DrawInteractionTips(dc, pass.ctx);
 }
 
 void BarChart::Settle(CDC* dc, const DrawContext& ctx) {
@@ -120,10 +214,8 @@ void BarChart::Settle(CDC* dc, const DrawContext& ctx) {
   workpaint::SavedObjects saved(*dc);
   if (doc_.time_ruler && doc_.time_ruler->GetEndDay() < 1) return;
   if (doc_.time_ruler) {
-    const int64_t start =
-        doc_.time_base().gczero_time + int64_t{std::max(p.show_fromtime, 0) / kDay} * 86400;
-    doc_.time_ruler->Settle(dc, start, POINT{doc_.page.gantt_table_width, doc_.page.bar_rect.top},
-                            ctx.clip);
+    const RulerPlace at = RulerPlaceOf(doc_);
+    doc_.time_ruler->Settle(dc, at.start, at.origin, ctx.clip);
   }
   // The table's duration texts give a work without hours per day its default ones.
   if (p.is_show_src != 2 && p.ConfiguredFont(p.info_row != 0 ? 1 : 6))
@@ -164,8 +256,8 @@ TableFigure BarChart::TableOver(CDC& dc, const PageRows& rows, const RECT& clip,
                      : BarTableLayout(doc_).Build(rows, clip.top, clip.bottom, readable);
 }
 
-void BarChart::DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool printing,
-                          int pass) {
+void BarChart::DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool printing, int pass,
+                          const SharedPass* shared) {
   const CPertProp& p = *doc_.pert_prop;
   const LOGPEN tablePen = workpaint::SelectKind(doc_, 14);
   dc->SelectPen(workpaint::LinePen(doc_, tablePen));
@@ -192,11 +284,11 @@ void BarChart::DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool 
     if (table.has_marker && !printing)
       DrawXorRect(*dc, table.marker, MakeGdiPen(win::PS_SOLID, 1, kMarker));
   }
-  DrawBars(dc, BarArea(), rows, clip, printing, pass);
+  DrawBars(dc, BarArea(), rows, clip, printing, pass, shared);
 }
 
 void BarChart::DrawBars(CDC* dc, const RECT& area, const PageRows& rows, const RECT& clip,
-                        bool printing, int pass) {
+                        bool printing, int pass, const SharedPass* shared) {
   const CPertProp& p = *doc_.pert_prop;
   std::vector<BarFrontLine> fronts;
   if (pass >= 1) fronts = FrontLines(rows);
@@ -216,7 +308,7 @@ void BarChart::DrawBars(CDC* dc, const RECT& area, const PageRows& rows, const R
     if (pass == 2 || (pass == 0 && followsRest) || (pass == 1 && !followsRest))
       DrawRowBars(dc, *w, Sat(r));
   }
-  if (pass > 0 && p.is_show_line) DrawGrid(dc, area, clip);
+  if (pass > 0 && p.is_show_line) DrawGrid(dc, area, clip, shared);
 
   for (const BarFrontLine& line : fronts) {
     dc->SelectPen(workpaint::KindPen(doc_, line.current ? 12 : 16));
@@ -263,15 +355,26 @@ void BarChart::DrawRowBars(CDC* dc, CPertJob& w, int row) const {
   bars(w);
 }
 
-void BarChart::DrawGrid(CDC* dc, const RECT& area, const RECT& clip) const {
+void BarChart::DrawGrid(CDC* dc, const RECT& area, const RECT& clip,
+                        const SharedPass* shared) const {
   dc->SelectPen(workpaint::KindPen(doc_, 1));
   // A line whose pen reaches no pixel of the clip is left out.
   const int64_t reach = 2 + static_cast<int64_t>(std::ceil(dc->GetPen().widthF()));
   const bool clipped = clip.right > clip.left && clip.bottom > clip.top;
   constexpr int64_t kEverywhere = std::numeric_limits<int64_t>::max() / 4;
-  const std::vector<ChartLook::Link> lines =
-      clipped ? LinkLines(area.top, reach, clip.top, clip.bottom)
-              : LinkLines(area.top, reach, -kEverywhere, kEverywhere);
+  std::vector<ChartLook::Link> lines;
+  // The rows the band's lines must reach into, which those found for the pass must cover.
+  const int64_t top = clipped ? clip.top : -kEverywhere;
+  const int64_t bottom = clipped ? clip.bottom : kEverywhere;
+  if (shared && shared->bar_link_reach == reach && area.top == BarArea().top &&
+      shared->bar_links_top <= top && shared->bar_links_bottom >= bottom) {
+    // A band takes those of the lines found for the pass that LinkLines would find.
+    for (const ChartLook::Link& line : shared->bar_links)
+      if (!clipped || (line.bottom + reach >= clip.top && line.top - reach <= clip.bottom))
+        lines.push_back(line);
+  } else {
+    lines = LinkLines(area.top, reach, top, bottom);
+  }
   dc->HoldingVerticalLines([&] {
     for (const ChartLook::Link& line : lines) {
       if (clipped && (line.x + reach < clip.left || line.x - reach > clip.right)) continue;

@@ -5,10 +5,12 @@
 // end of the pass. Used by the painting bodies only.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "base/WinTypes.h"
 #include "model/draw/WorkPainting.h"
+#include "model/gantt/BarChart.h"
 #include "model/layout/DrawContext.h"
 #include "model/layout/RulerFigure.h"
 #include "model/settings/TimeRuler.h"
@@ -54,6 +56,14 @@ struct SharedPass {
   bool notes_in_bands = false;
 
   std::vector<workpaint::BandChanges> changes;  // one per band
+
+  // The bar chart's link lines at the nodes whose pen reaches into the rows from
+  // `bar_links_top` to `bar_links_bottom` (the pass's clip), and how far their pen reaches
+  // beside them (the bar form's bands; none with `bar_link_reach` negative).
+  std::vector<gantt::ChartLook::Link> bar_links;
+  int bar_link_reach = -1;
+  std::int64_t bar_links_top = 0;
+  std::int64_t bar_links_bottom = 0;
 };
 
 namespace sharedpass {

@@ -387,14 +387,14 @@ struct RulerValues {
   }
 };
 
-// Everything the ruler's figure is built from: the document's settings and colours whole, its
-// change count and layout generation (the time axis and the calendar move with them), the
-// page's ruler frame, the plan's length, status date and front lines, the ruler's own values,
-// the project start, the drawing origin and, on the screen, the clip rectangle's columns.
+// Everything the ruler's figure is built from but the time axis (the days' widths and starts,
+// compared apart, see KeptRulerFigure): the document's settings and colours whole, the page's
+// ruler frame, the plan's length, status date and front lines, the ruler's own values, the
+// project start, the drawing origin and, on the screen, the clip rectangle's columns. Not the
+// plan's works: an edit that leaves all of these as they were (a bar dragged along the chart)
+// paints the figure kept.
 struct RulerInputs {
   const CPertDoc* doc;
-  std::uint64_t changes;
-  int layout_generation;
   CPertProp prop;
   CPertColorSet colours;
   RECT frame;
@@ -416,6 +416,9 @@ struct RulerInputs {
 
 struct KeptRulerFigure {
   rulerkeep::RulerInputs inputs;
+  // The time axis the figure was built over: the calendar's day widths and the days' starts.
+  std::vector<std::int16_t> day_width;
+  std::vector<std::int32_t> day_x;
   rulerkeep::RulerValues after;  // the ruler's values once the figure was built
   RulerFigure figure;
 };
@@ -433,8 +436,6 @@ RulerInputs InputsOf(const CTimeRuler& ruler, std::int64_t start, POINT origin, 
   for (const FrontLineRecord& line : doc.progresses)
     frontLines.emplace_back(line.is_display, line.time);
   return {&doc,
-          doc.ChangeCount(),
-          doc.layout_generation,
           *doc.pert_prop,
           doc.color_set,
           doc.page.ruler_frame_rect,
@@ -460,13 +461,20 @@ void CTimeRuler::Settle(CDC* dc, std::int64_t startTime, POINT origin, const REC
   // rows, or any paint of an unchanged plan, paints the one kept. Draw runs on the thread that
   // paints the whole pass (the bands of a shared pass paint the figure built for the pass).
   RulerInputs inputs = InputsOf(*this, startTime, origin, clip, screen);
-  if (!kept_ruler || !(kept_ruler->inputs == inputs)) {
+  const CTimeBase& days = owner->time_base();
+  if (!kept_ruler || !(kept_ruler->inputs == inputs) || kept_ruler->day_width != days.day_width ||
+      kept_ruler->day_x != days.day_x) {
     RulerFigure figure = BuildRuler(startTime, origin, clip, screen);
-    kept_ruler = std::make_shared<KeptRulerFigure>(
-        KeptRulerFigure{std::move(inputs), RulerValues::Of(*this), std::move(figure)});
+    kept_ruler = std::make_shared<KeptRulerFigure>(KeptRulerFigure{
+        std::move(inputs), days.day_width, days.day_x, RulerValues::Of(*this), std::move(figure)});
   } else {
     kept_ruler->after.Into(*this);
   }
+}
+
+std::shared_ptr<const RulerFigure> CTimeRuler::KeptFigure() const {
+  if (!kept_ruler) return nullptr;
+  return std::shared_ptr<const RulerFigure>(kept_ruler, &kept_ruler->figure);
 }
 
 void CTimeRuler::Draw(CDC* dc, std::int64_t startTime, POINT origin, const RECT& clip) {

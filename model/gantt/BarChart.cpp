@@ -301,8 +301,16 @@ void BarChart::SettleRows() {
   if (!doc_.pert_prop) return;
   doc_.ResetNodeRows();
   const PageRows rows = PageRowRange();
-  for (int e = std::max(rows.first, 1); e <= rows.last; ++e)
-    if (CPertJob* w = RowWork(e); w && w->group) w->group->RelinkMembers();
+  // The page's rows read straight from the list: a paint settles them all.
+  const std::vector<int>& list = doc_.Gantt().bar_rows;
+  const int works = static_cast<int>(doc_.tasks.size());
+  const int last = std::min(rows.last, static_cast<int>(list.size()));
+  for (int e = std::max(rows.first, 1); e <= last; ++e) {
+    const int index = list[static_cast<size_t>(e) - 1];
+    if (index < 0 || index >= works) continue;
+    if (CPertJob* w = doc_.tasks[static_cast<size_t>(index)]; w && w->group)
+      w->group->RelinkMembers();
+  }
   const BarTableLayout table(doc_);
   doc_.Gantt().table_rect = table.MarkerRect(rows);
 }

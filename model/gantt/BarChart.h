@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@ class CPertDot;
 class CPertJob;
 class CPertWork;
 struct DrawContext;
+struct SharedPass;
 
 namespace gantt {
 
@@ -104,6 +106,23 @@ class BarChart {
   // figure, the resource panel's curves, the notes box's places.
   void Settle(CDC* dc, const DrawContext& ctx);
 
+  // ---- a screen pass drawn as bands by several threads at once ----
+  // What the bands of a pass over ctx.clip share, settled on the calling thread before they
+  // begin: the time grid and the ruler built for the whole pass (the ruler's values settled as
+  // Draw settles them). Null where the pass is drawn whole: printing, the overview, the resource
+  // panel shown (its curves are worked out as they are drawn), nothing to draw.
+  std::shared_ptr<SharedPass> PrepareBands(CDC* dc, const DrawContext& ctx);
+  // A band: what Draw draws over the band's part (`clip`) of the pass beneath the page's notes
+  // and title, reading the document only. Bands drawn at once set the pixels the whole pass
+  // sets in them.
+  void DrawBand(CDC* dc, const RECT& clip, const SharedPass& pass);
+  // After every band: the notes and title over the whole pass, and the interaction tips, as the
+  // pass ends.
+  void FinishBands(CDC* dc, const SharedPass& pass);
+  // The middles (diagram y) of the page rows of the chart within from..to: where a band's cost
+  // lies.
+  std::vector<int> RowMiddles(int from, int to) const;
+
   // ---- the rows ----
   // Number of listed rows, and the work of a list position 1..n (null outside).
   int RowCount() const;
@@ -168,11 +187,12 @@ class BarChart {
  private:
   // The table a paint over the clip draws (none right of the one-line table).
   TableFigure TableOver(CDC& dc, const PageRows& rows, const RECT& clip, bool printing) const;
-  void DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool printing, int pass);
+  void DrawLegend(CDC* dc, const PageRows& rows, const RECT& clip, bool printing, int pass,
+                  const SharedPass* shared);
   void DrawBars(CDC* dc, const RECT& area, const PageRows& rows, const RECT& clip, bool printing,
-                int pass);
+                int pass, const SharedPass* shared);
   void DrawRowBars(CDC* dc, CPertJob& work, int row) const;
-  void DrawGrid(CDC* dc, const RECT& area, const RECT& clip) const;
+  void DrawGrid(CDC* dc, const RECT& area, const RECT& clip, const SharedPass* shared) const;
   // The list position before the drawn page's first row.
   std::int64_t RowOffset() const;
   // The list positions first..last whose drawing reaches into top..bottom of the bar area

@@ -11,6 +11,7 @@
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "model/gantt/GanttState.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 using std::int64_t;
@@ -107,7 +108,12 @@ RECT BarDragStep(CPertDoc& doc, CPertJob& work, BarDragMode mode, int dx, int ro
   work.plan_stop_time = work.compute_stop_time;
   if (CPertGroup* group = work.group) group->ExtendLastMember(change);
   doc.ComputeSchedule();
-  doc.Relayout();
+  // The bar form shows nothing of the network layout (the node rows and places, the works'
+  // rectangles): its chart, table and page follow the schedule and the bar rows alone, and its
+  // preparation settles the node rows it draws from the bar rows. A drag on its chart leaves the
+  // layout to the release, which lays the plan out once (as a release where it was pressed does
+  // after putting the work back); leaving the form lays it out as well.
+  if (!doc.pert_prop || FormOf(doc.pert_prop->pert_mode) != DiagramForm::kBar) doc.Relayout();
   return bar;
 }
 

@@ -64,7 +64,9 @@ struct BarDragValues {
 // mode; when an edge moved, its duration follows them (counted in working time when the work
 // follows rest days), while a moved bar keeps its duration; its plan times take them, and a
 // group it belongs to grows by the same change of duration (its last member's finish and its
-// duration); then the schedule is computed and the plan laid out again. The document's bar-drag
+// duration); then the schedule is computed and, unless the bar form is shown (which shows
+// nothing of the network layout), the plan laid out again: in the bar form the layout waits for
+// BarDragRelease or the restore of the pressed values and its relayout. The document's bar-drag
 // flag is set. Answers the bar of the new times on page row `row`.
 RECT BarDragStep(CPertDoc& doc, CPertJob& work, BarDragMode mode, int dx, int row);
 

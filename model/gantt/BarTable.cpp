@@ -527,8 +527,11 @@ TableFigure BarTableLayout::Build(const PageRows& rows, int yFrom, int yTo, bool
 RECT BarTableLayout::MarkerRect(const PageRows& rows) const {
   if (!doc_.Gantt().current_work) return RECT{};
   // The marker stands in the number column: the rows of one line each are enough to find it.
-  for (int e = std::max(rows.first, 1); e <= rows.last; ++e) {
-    if (BarChart(doc_).RowWork(e) != doc_.Gantt().current_work) continue;
+  const std::vector<int>& list = doc_.Gantt().bar_rows;
+  const CPertJob* current = doc_.Gantt().current_work;
+  const int last = std::min(rows.last, static_cast<int>(list.size()));
+  for (int e = std::max(rows.first, 1); e <= last; ++e) {
+    if (doc_.GetWork(list[static_cast<size_t>(e) - 1]) != current) continue;
     const TableFigure figure = Build(PageRows{e, e}, INT32_MIN / 2, INT32_MAX / 2);
     return figure.has_marker ? figure.marker : RECT{};
   }

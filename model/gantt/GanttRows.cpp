@@ -1,15 +1,19 @@
 #include "model/gantt/GanttRows.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "base/DayLength.h"
+#include "base/SweepCrew.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "model/gantt/GanttState.h"
 #include "model/network/EditUtil.h"
+#include "model/network/NetworkLists.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertFilter.h"
 #include "model/settings/PertProp.h"
@@ -90,15 +94,25 @@ bool StatusHides(int status, double percent) {
 
 bool GanttRows::InOrderAlready(std::int64_t (*key)(const CPertDoc& doc, int index)) const {
   const int n = WorkCount(doc_);
+  // The works' orders and keys are read in runs side by side (a read of each work waits on
+  // memory far more than it computes), then checked here.
+  std::vector<int> orders(static_cast<size_t>(n) + 1, 0);
+  std::vector<std::int64_t> keys(static_cast<size_t>(n) + 1, 0);
+  sweep::ForRuns(static_cast<size_t>(n) + 1, [&](size_t first, size_t last) {
+    for (size_t i = std::max<size_t>(first, 1); i < last; ++i) {
+      orders[i] = doc_.tasks[i]->gantt_order;
+      keys[i] = key(doc_, static_cast<int>(i));
+    }
+  });
   std::vector<int> byOrder(static_cast<size_t>(n) + 1, 0);
   for (int i = 1; i <= n; ++i) {
-    const int k = doc_.tasks[static_cast<size_t>(i)]->gantt_order;
+    const int k = orders[static_cast<size_t>(i)];
     if (k < 1 || k > n || byOrder[static_cast<size_t>(k)] != 0) return false;
     byOrder[static_cast<size_t>(k)] = i;
   }
-  std::int64_t last = key(doc_, byOrder[1]);
+  std::int64_t last = keys[static_cast<size_t>(byOrder[1])];
   for (int k = 2; k <= n; ++k) {
-    const std::int64_t next = key(doc_, byOrder[static_cast<size_t>(k)]);
+    const std::int64_t next = keys[static_cast<size_t>(byOrder[static_cast<size_t>(k)])];
     if (next <= last) return false;
     last = next;
   }
@@ -144,17 +158,21 @@ void GanttRows::ComputeVisibility() {
   p.show_totime = static_cast<int>(
       std::clamp<std::int64_t>(((to - 1) / kDay + 1) * kDay, INT32_MIN, INT32_MAX));
   const int n = WorkCount(doc_);
-  for (int i = 1; i <= n; ++i) {
-    CPertJob& work = *doc_.tasks[static_cast<size_t>(i)];
-    const std::int64_t start = work.compute_start_time;
-    const std::int64_t finish = work.compute_stop_time;
-    work.is_visible = 0;
-    if (start < to && finish >= from && KindPasses(f, work)) work.is_visible = 1;
-    // A milestone just after the window's end still shows: one day of grace.
-    if (!work.is_visible && work.job_type == ToInt(WorkKind::kMilestone) && start - kDay < to &&
-        finish >= from && f.is_milestonework)
-      work.is_visible = 1;
-  }
+  // Each work takes its own flag: in runs side by side.
+  sweep::ForRuns(static_cast<size_t>(n) + 1, [&](size_t first, size_t last) {
+    for (size_t i = std::max<size_t>(first, 1); i < last; ++i) {
+      CPertJob& work = *doc_.tasks[i];
+      const std::int64_t start = work.compute_start_time;
+      const std::int64_t finish = work.compute_stop_time;
+      std::uint8_t visible = 0;
+      if (start < to && finish >= from && KindPasses(f, work)) visible = 1;
+      // A milestone just after the window's end still shows: one day of grace.
+      if (!visible && work.job_type == ToInt(WorkKind::kMilestone) && start - kDay < to &&
+          finish >= from && f.is_milestonework)
+        visible = 1;
+      work.is_visible = visible;
+    }
+  });
   if (f.is_codework == 0) return;
   const QString pattern = f.work_code.left(19);
   for (int i = 1; i <= n; ++i) {
@@ -169,22 +187,29 @@ void GanttRows::BuildRowList() {
   rows.clear();
   const int n = WorkCount(doc_);
   if (n <= 0) return;
+  // Each work's order and whether it has a row of its own (shown, and no group member but the
+  // first), read in runs side by side.
+  std::vector<int> orders(static_cast<size_t>(n) + 1, 0);
+  std::vector<char> listed(static_cast<size_t>(n) + 1, 0);
+  sweep::ForRuns(static_cast<size_t>(n) + 1, [&](size_t first, size_t last) {
+    for (size_t i = std::max<size_t>(first, 1); i < last; ++i) {
+      const CPertJob& work = *doc_.tasks[i];
+      orders[i] = work.gantt_order;
+      listed[i] = work.is_visible && !(work.group && !work.group->members.empty() &&
+                                       work.group->members.front() != &work);
+    }
+  });
   // order[k]: the work whose Gantt order is k. Orders outside 1..n (a caller that did not
   // renumber) leave their works out rather than reading past the list.
   std::vector<int> order(static_cast<size_t>(n) + 1, 0);
   for (int i = 1; i <= n; ++i) {
-    const int k = doc_.tasks[static_cast<size_t>(i)]->gantt_order;
+    const int k = orders[static_cast<size_t>(i)];
     if (k >= 1 && k <= n) order[static_cast<size_t>(k)] = i;
   }
   rows.reserve(static_cast<size_t>(n));
   for (int k = 1; k <= n; ++k) {
     const int index = order[static_cast<size_t>(k)];
-    if (index == 0) continue;
-    const CPertJob& work = *doc_.tasks[static_cast<size_t>(index)];
-    if (!work.is_visible) continue;
-    if (work.group && !work.group->members.empty() && work.group->members.front() != &work)
-      continue;
-    rows.push_back(index);
+    if (index != 0 && listed[static_cast<size_t>(index)]) rows.push_back(index);
   }
 }
 
@@ -195,3 +220,50 @@ void GanttRows::BuildRowList() {
 void CPertDoc::NormalizeGanttOrder() { gantt::GanttRows(*this).NormalizeOrder(); }
 void CPertDoc::ComputeBarVisibility() { gantt::GanttRows(*this).ComputeVisibility(); }
 void CPertDoc::BuildBarRowList() { gantt::GanttRows(*this).BuildRowList(); }
+
+// The nodes' rows, from the bar rows: each node's rows span the rows of the works entering and
+// leaving it.
+void CPertDoc::ResetNodeRows() {
+  network::FillNodeGaps(*this);
+  if (tasks.size() < 2) return;
+  // Every paint of the bar form and every step of a bar drag settles the nodes' rows again from
+  // the bar rows: the list is read straight, the bounds taken once.
+  const int nodes = static_cast<int>(dots.size());
+  for (CPertDot* dot : dots) {
+    dot->row_max = 0;
+    dot->row_min = 10000000;
+    dot->out_degree = 0;
+    dot->in_degree = 0;
+  }
+  const auto place = [this, nodes](CPertWork* work, int row) {
+    work->subpert_no = row;
+    if (const int k = work->pert_predot; k >= 0 && k < nodes) {
+      CPertDot* start = dots[static_cast<size_t>(k)];
+      ++start->out_degree;
+      start->row_max = std::max(start->row_max, row);
+      start->row_min = std::min(start->row_min, row);
+    }
+    if (const int k = work->pert_postdot; k >= 0 && k < nodes) {
+      CPertDot* end = dots[static_cast<size_t>(k)];
+      ++end->in_degree;
+      end->row_max = std::max(end->row_max, row);
+      end->row_min = std::min(end->row_min, row);
+    }
+  };
+  const std::vector<int>& list = Gantt().bar_rows;
+  const int works = static_cast<int>(tasks.size());
+  const size_t rows = list.size();
+  for (size_t r = 0; r < rows; ++r) {
+    const int index = list[r];
+    if (index < 0 || index >= works) continue;
+    CPertJob* work = tasks[static_cast<size_t>(index)];
+    if (!work) continue;
+    const int row = static_cast<int>(r) + 1;
+    if (work->group) {
+      for (CPertWork* member : work->group->members)
+        if (member) place(member, row);
+    } else {
+      place(work, row);
+    }
+  }
+}

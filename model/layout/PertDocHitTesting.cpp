@@ -169,12 +169,13 @@ bool CPertDoc::InForecastBox(int x, int y, const IDocView* view) const {
   return false;
 }
 
-void CPertDoc::HitTestPageRegion(int& region, int x, int y, const IDocView* view) const {
+void CPertDoc::HitTestPageRegion(int& region, int x, int y, const IDocView* view,
+                                 bool overlay) const {
   // With the forecast overlay on, the project-end box in the window's top-right corner and the
   // warning cards last drawn for the works come first (code 6). Then the regions of the page
   // layout: a rectangle the layout left out is (0, 0, 0, 0); one it placed with no width or
   // height (the curve area's edge, a hidden notes box) still has its edges to test against.
-  if (pert_prop && pert_prop->date_gap && InForecastBox(x, y, view)) {
+  if (overlay && pert_prop && pert_prop->date_gap && InForecastBox(x, y, view)) {
     region = 6;
     return;
   }

@@ -810,44 +810,7 @@ void CPertDoc::InsertWorkAt(int index, std::unique_ptr<CPertJob> work) {
 
 // ---- node rows ----
 
-void CPertDoc::ResetNodeRows() {
-  FillNodeGaps(*this);
-  if (tasks.size() < 2) return;
-  for (CPertDot* dot : dots) {
-    dot->row_max = 0;
-    dot->row_min = 10000000;
-    dot->out_degree = 0;
-    dot->in_degree = 0;
-  }
-  auto place = [this](CPertWork* work, int row) {
-    work->subpert_no = row;
-    if (IsNodeNumber(*this, work->pert_predot)) {
-      CPertDot* start = dots[static_cast<size_t>(work->pert_predot)];
-      ++start->out_degree;
-      start->row_max = std::max(start->row_max, row);
-      start->row_min = std::min(start->row_min, row);
-    }
-    if (IsNodeNumber(*this, work->pert_postdot)) {
-      CPertDot* end = dots[static_cast<size_t>(work->pert_postdot)];
-      ++end->in_degree;
-      end->row_max = std::max(end->row_max, row);
-      end->row_min = std::min(end->row_min, row);
-    }
-  };
-  const int rows = GetBarRowCount();
-  for (int r = 0; r < rows; ++r) {
-    const int index = GetBarRowWork(r + 1);
-    if (index < 0 || index >= Count(tasks) || !tasks[static_cast<size_t>(index)]) continue;
-    CPertJob* work = tasks[static_cast<size_t>(index)];
-    const int row = r + 1;
-    if (work->group) {
-      for (CPertWork* member : work->group->members)
-        if (member) place(member, row);
-    } else {
-      place(work, row);
-    }
-  }
-}
+// CPertDoc::ResetNodeRows, which settles them from the bar rows, is in model/gantt/GanttRows.cpp.
 
 void CPertDoc::AssignNodeRows() {
   FillNodeGaps(*this);

@@ -75,6 +75,8 @@ class CTimeRuler {
   void Draw(CDC* dc, std::int64_t startTime, POINT origin, const RECT& clip);
   // What Draw settles without painting: the ruler's values and the figure it keeps.
   void Settle(CDC* dc, std::int64_t startTime, POINT origin, const RECT& clip);
+  // The figure the last Settle kept, which Draw paints (none before the first).
+  std::shared_ptr<const RulerFigure> KeptFigure() const;
   // The time grid behind the diagram: rest days and status-date lines.
   void DrawGridLines(CDC* dc, std::int64_t startTime, POINT origin, const RECT& clip);
   // The markers of the time window.

@@ -456,7 +456,8 @@ void CPertView::PaintClient(QPainter& painter, const QRect& exposed) {
   DrawContext ctx = ScreenContext(clip);
   ctx.tips = ScreenDragTips();
 
-  const bool banded = PaintPlanInBands(painter, exposed, ctx);
+  const bool banded =
+      PaintBarChartInBands(painter, exposed, ctx) || PaintPlanInBands(painter, exposed, ctx);
   if (!banded) last_bands_ = 1;
   painter.save();
   painter.setClipRect(exposed);

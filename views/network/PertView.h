@@ -459,6 +459,8 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   // The plan's pass over a large exposed area of an image, painted in bands by several threads
   // (BandedPaint.h); false, with nothing painted, where the area is not painted so.
   bool PaintPlanInBands(QPainter& painter, const QRect& exposed, const DrawContext& ctx);
+  // The same for the bar form's chart (PertViewBars.cpp).
+  bool PaintBarChartInBands(QPainter& painter, const QRect& exposed, const DrawContext& ctx);
   // Fills the exposed area with the diagram's background, as painter.fillRect does.
   void FillWholeBackground(QPainter& painter, const QRect& exposed);
   // The paint of a large exposed area of the window, at full size on a screen of one device pixel

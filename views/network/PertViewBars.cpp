@@ -6,11 +6,17 @@
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
+#include "base/gdi/DevicePixels.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertScript.h"
@@ -21,6 +27,8 @@
 #include "model/layout/WholePlanLists.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
+#include "views/network/BandedPaint.h"
+#include "views/network/NetworkPainter.h"
 #include "views/network/PatternMenu.h"
 #include "views/network/PertView.h"
 #include "views/tools/EditTool.h"
@@ -206,8 +214,13 @@ void CPertView::BarMouseMove(POINT client) {
   POINT at = client;
   ClientToDoc(at);
   doc_->ShowCursorDate(this, client.x, client.y);
+  // The page's regions; the forecast overlay over them (region 6, whose test walks every work's
+  // card) shows no cursor of its own, as the rows show none: it counts only over a region that
+  // would show one.
   int region = 2;
-  doc_->HitTestPageRegion(region, at.x, at.y, this);
+  doc_->HitTestPageRegion(region, at.x, at.y, this, false);
+  if (RegionCursor(region) && doc_->pert_prop->date_gap && doc_->InForecastBox(at.x, at.y, this))
+    region = 6;
   if (const int cursor = RegionCursor(region)) {
     SetToolCursor(cursor);
     bar_.mode = BarDragMode::kNone;
@@ -417,6 +430,67 @@ bool CPertView::OnPatternCommand(int id) {
     work->bar_type = chosen;
     return true;
   });
+  return true;
+}
+
+bool CPertView::PaintBarChartInBands(QPainter& painter, const QRect& exposed,
+                                     const DrawContext& ctx) {
+  if (!InBarForm(doc_)) return false;
+  const std::vector<QRect> bands = bandpaint::BandsOf(painter, exposed, band_rules_);
+  if (bands.size() < 2) return false;
+  // As the network's bands: above 125 % a one-unit pen is cut by a band's clip (PaintPlanInBands).
+  const QTransform toClient = transform_.ToQTransform();
+  constexpr double kBandedZoom = 1.25;
+  if (std::abs(toClient.m11()) > kBandedZoom || std::abs(toClient.m22()) > kBandedZoom)
+    return false;
+  // Drawing on this thread over the whole page, as the one-band pass draws.
+  const auto onWholePage = [&](const std::function<void(CDC&)>& draw) {
+    painter.save();
+    painter.setClipRect(exposed);
+    painter.setTransform(toClient);
+    CDC whole(&painter);
+    draw(whole);
+    painter.restore();
+  };
+  gantt::BarChart chart(*doc_);
+  std::shared_ptr<SharedPass> pass;
+  onWholePage([&](CDC& whole) { pass = chart.PrepareBands(&whole, ctx); });
+  if (!pass) return false;
+  const QColor background = networkpaint::BackgroundColor(*doc_);
+  const bool dividers = doc_->pert_prop->is_show_splitline;
+  // The chart's rows cost about alike, the ruler and the table's heading above them less: the
+  // bands' edges where each holds about as many rows, as corrected by what the bands cost before.
+  std::vector<int> load = chart.RowMiddles(ctx.clip.top, ctx.clip.bottom);
+  for (int& y : load) y = transform_.DocToClient(POINT{0, y}).y;
+  const std::vector<QRect> balanced = band_balance_.Bands(bands, load, band_rules_.align);
+  // The bands found a 32-bit image under the painter (BandsOf).
+  bandpaint::AdviseLargePages(*static_cast<const QImage*>(painter.device()));
+  BandThreads().Run(static_cast<int>(balanced.size()), band_rules_.Threads(), [&](int k) {
+    const double started = bandpaint::ThreadSeconds();
+    const QRect& rows = balanced[static_cast<size_t>(k)];
+    bandpaint::BandPainter band(painter, rows);
+    QPainter& p = band.painter();
+    p.setClipRect(exposed, Qt::IntersectClip);
+    // The background as fillRect sets it, straight into the band's pixels where it can.
+    const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(p);
+    if (target && background.alpha() == 255)
+      gdi::FillOpaque(*target, exposed, background.rgba(), true);
+    else
+      p.fillRect(exposed, background);
+    p.setTransform(toClient);
+    CDC dc(&p);
+    if (dividers) networkpaint::DrawPageDividers(*doc_, dc, visible_);
+    // The band's part of the page, with the pixel around it as the whole pass has.
+    const RECT c = transform_.ClientRectToDoc(
+        RECT{exposed.left() - 1, rows.top() - 1, exposed.right() + 2, rows.bottom() + 2});
+    chart.DrawBand(&dc,
+                   RECT{std::min(c.left, c.right), std::min(c.top, c.bottom),
+                        std::max(c.left, c.right), std::max(c.top, c.bottom)},
+                   *pass);
+    band_balance_.Measured(k, bandpaint::ThreadSeconds() - started);
+  });
+  onWholePage([&](CDC& whole) { chart.FinishBands(&whole, *pass); });
+  last_bands_ = static_cast<int>(bands.size());
   return true;
 }
 

@@ -171,8 +171,20 @@ TEST(TimeRulerPicture, AKeptRulerIsPaintedAgainOnlyWhileNothingItIsBuiltFromChan
   ASSERT_NE(kept, nullptr);
   EXPECT_TRUE(paint() == before);
   EXPECT_EQ(ruler.kept_ruler.get(), kept);
+  // An edit of the plan that leaves the ruler's time axis, window and settings as they were
+  // paints the figure kept.
+  doc.tasks[1]->name = QStringLiteral("renamed");
+  doc.SetModifiedFlag();
+  EXPECT_TRUE(paint() == before);
+  EXPECT_EQ(ruler.kept_ruler.get(), kept);
 
   const std::vector<std::function<void()>> changes = {
+      // The days from the 30th on start further right, as a wider day before them would have
+      // them start.
+      [&] {
+        std::vector<std::int32_t>& x = doc.time_base().day_x;
+        for (size_t d = 30; d < x.size(); ++d) x[d] += 4000;
+      },
       [&] { doc.pert_prop->language = 1; },
       [&] { doc.color_set.colors[CPertColorSet::kTable] = RGB(200, 30, 30); },
       [&] { doc.current_time = doc.time_base().gczero_time + 30 * 86400; },

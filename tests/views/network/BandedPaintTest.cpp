@@ -123,6 +123,31 @@ TEST_P(BandedSample, BandsPaintAsOneBand) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, BandedSample, ::testing::Values(0, 1, 2, 3, 4, 5, 7));
 
+// The sample plan's bar chart (its table, the bars with their links and float marks, the rest
+// days, the front lines at the status date, the row marker, the notes box and the title), in
+// bands as in one; with the resource panel under the bars it is painted whole.
+TEST(BandedPaint, BarChartBandsPaintAsOneBand) {
+  CPertDoc doc;
+  testsupport::BuildSampleBridge(doc);
+  doc.pert_prop->pert_mode = ToInt(DiagramForm::kBar);
+  doc.pert_prop->is_show_src = 0;
+  doc.pert_prop->is_show_line = 1;
+  doc.pert_prop->is_show_mark = 1;
+  doc.ComputeSchedule();
+  doc.Relayout();
+  ASSERT_GT(doc.tasks.size(), 3u);
+  doc.SetCurrentWork(doc.tasks[3]);
+  std::unique_ptr<CPertView> view = WholeView(doc, 100);
+  ASSERT_GT(view->viewport()->height(), 200);
+  ExpectBandsPaintAsOne(*view);
+  // A part of the window, as a drag step repaints it.
+  const QRect part(0, 40, view->viewport()->width(), view->viewport()->height() / 2);
+  ExpectBandsPaintAsOne(*view, part);
+  doc.pert_prop->is_show_src = 1;
+  Paint(*view, Bands(4, 4));
+  EXPECT_EQ(view->LastPaintBands(), 1);
+}
+
 // A generated plan whose works cross between random lanes (hop arcs and node bars everywhere),
 // some with long names that wrap above their lines and some replaced by their ids.
 std::unique_ptr<CPertDoc> CrossingPlan() {

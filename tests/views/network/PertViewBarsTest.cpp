@@ -174,6 +174,36 @@ TEST_F(BarMode, ADragReleasedWhereItWasPressedLeavesTheWorkAsItWas) {
   EXPECT_EQ(doc.Gantt().bar_drag, 0);
 }
 
+// The bar form shows nothing of the network layout: the steps of a drag compute the schedule
+// the chart follows and leave the layout to the release, which lays the plan out once, as a
+// relayout of the plan as it then stands does.
+TEST_F(BarMode, ADragLaysTheNetworkOutOnceAtItsRelease) {
+  const RECT bar = ClientBar(first);
+  const POINT middle{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+  const int layouts = doc.layout_generation;
+  SendMouse(QEvent::MouseMove, middle, Qt::NoButton, Qt::NoButton);
+  SendMouse(QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+  for (const int units : {17, 34, 51})
+    SendMouse(QEvent::MouseMove, Right(middle, units), Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(second->compute_start_time, 5 * kBarDay);
+  EXPECT_EQ(doc.layout_generation, layouts);
+  SendMouse(QEvent::MouseButtonRelease, Right(middle, 51), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(doc.layout_generation, layouts + 1);
+  const auto layout = [this] {
+    std::vector<std::array<int, 5>> out;
+    for (size_t k = 1; k < doc.dots.size(); ++k)
+      out.push_back({doc.dots[k]->row, doc.dots[k]->x, 0, 0, 0});
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
+      const RECT& r = doc.tasks[i]->position;
+      out.push_back({doc.tasks[i]->pert_row, r.left, r.top, r.right, r.bottom});
+    }
+    return out;
+  };
+  const auto released = layout();
+  doc.Relayout();
+  EXPECT_EQ(layout(), released);
+}
+
 TEST_F(BarMode, HoverShowsWhatADragWouldDo) {
   const RECT bar = ClientBar(second);
   const int y = (bar.top + bar.bottom) / 2;

@@ -404,9 +404,9 @@ BENCHMARK(BM_ViewPaintWindowAtANewScrollPosition)
 
 // The whole diagram painted at a zoom the view has not painted before: the zoom steps away from
 // 100 % by one per cent, a step each iteration, to either side in turn (101 %, 99 %, 102 %, ...),
-// and the view is made as large as the diagram at that zoom, outside the timing. The paint is
-// painted in bands by several threads, as at 100 % (zooms from 150 % on are painted whole); its
-// image is made afresh for each zoom, so the paint touches its memory first. What it reuses is
+// and the view is made as large as the diagram at that zoom, outside the timing. A paint below
+// 100 % is painted in bands by several threads, as at 100 %, one above it on one thread, whole;
+// its image is made afresh for each zoom, so the paint touches its memory first. What it reuses is
 // what a planner's program has after painting the plan at 100 % and at the zooms before: the texts'
 // sizes as the layout measured them, the drawing's index, and what the earlier zooms' texts left
 // behind for all texts.

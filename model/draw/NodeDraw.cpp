@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
-#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <tuple>
@@ -1009,12 +1008,11 @@ void CPertDoc::DrawNodeBars(CDC* dc, const RECT& clip, int selector) {
 namespace {
 
 // The right half of the ellipse (x - 5, y - 4, x + 5, y + 4), from its bottom up to its top.
-constexpr std::array<POINT, 9> kHopArc = {
-    {{0, 4}, {2, 4}, {3, 3}, {4, 2}, {5, 0}, {4, -2}, {3, -3}, {2, -4}, {0, -5}}};
-
 void HopArc(CDC& dc, int x, int y) {
+  static constexpr std::array<POINT, 9> kArc = {
+      {{0, 4}, {2, 4}, {3, 3}, {4, 2}, {5, 0}, {4, -2}, {3, -3}, {2, -4}, {0, -5}}};
   std::array<POINT, 9> points;
-  for (size_t i = 0; i < kHopArc.size(); ++i) points[i] = POINT{x + kHopArc[i].x, y + kHopArc[i].y};
+  for (size_t i = 0; i < kArc.size(); ++i) points[i] = POINT{x + kArc[i].x, y + kArc[i].y};
   dc.Polyline(points.data(), static_cast<int>(points.size()));
 }
 
@@ -1037,20 +1035,10 @@ class HopArcPainter {
  public:
   HopArcPainter(CDC& dc, const QBrush& background)
       : dc_(dc), background_(background), stamping_(Stampable(dc, background)) {
-    if (stamping_) {
-      target_ = gdi::DeviceTargetOf(*dc.Painter());
-    } else if (ZoomStampable(dc, background)) {
-      if (const gdi::DeviceTarget* device = dc.DevicePixelTarget()) {
-        target_ = *device;
-        zoomed_ = true;
-        toDevice_ = dc.Painter()->deviceTransform();
-        deviceSize_ = QSize(dc.Painter()->device()->width(), dc.Painter()->device()->height());
-      }
-    }
+    if (stamping_) target_ = gdi::DeviceTargetOf(*dc.Painter());
   }
 
   void Draw(const QPen& pen, int key, int x, int y) {
-    if (zoomed_ && DrawZoomed(pen, x, y)) return;
     const Stamp* stamp = nullptr;
     if (stamping_) {
       // Looked up once per pen of the layer: a tall window has tens of thousands of arcs.
@@ -1087,171 +1075,6 @@ class HopArcPainter {
     QImage image;
     std::optional<gdi::OpaqueStamp> opaque;
   };
-
-  // Under a zoom an arc's points fall on fractions of device pixels. Where the pen is drawn one
-  // pixel wide (CDC::DrawsOnePixelWide), the pixels the arc with its cleared box sets are decided
-  // by the places of its points in the 1/64 pixel the painter's one-pixel pen steps in, from the
-  // pixel of its first point, and by the device pixels its box covers (the corners of the
-  // rectangle CDC::Rectangle fills, rounded): the arc moved by whole pixels sets them moved. Its
-  // picture is kept by those, and painted from them alone, whichever arc needs it first and on
-  // whichever thread: every thread sets the same pixels for the same arc, whatever the clip.
-  // (A wider pen is stroked as an outline whose pixels a move by whole pixels may change.)
-  static constexpr int kArcPoints = 9;
-  struct ZoomKey {
-    QRgb pen;  // 0 for none
-    QRgb background;
-    int hints;
-    std::array<int, 2 * kArcPoints + 4> places;  // the points, then the box's edges
-    bool operator==(const ZoomKey&) const = default;
-  };
-  struct ZoomKeyHash {
-    size_t operator()(const ZoomKey& k) const {
-      size_t h =
-          (size_t{k.pen} * 1000003u ^ k.background) * 1000003u ^ static_cast<size_t>(k.hints);
-      for (const int v : k.places) h = h * 1000003u ^ static_cast<size_t>(v);
-      return h;
-    }
-  };
-  struct ZoomStamp {
-    int origin;  // where the first point's pixel lies in the picture, on both axes
-    std::optional<gdi::OpaqueStamp> opaque;
-  };
-  // Zooms whose arc stays within a small picture.
-  static constexpr qreal kLargestZoom = 1.5;
-
-  static bool ZoomStampable(CDC& dc, const QBrush& background) {
-    const QPainter* painter = dc.Painter();
-    if (!painter || !painter->isActive() || !painter->device() || !painter->paintEngine() ||
-        painter->paintEngine()->type() != QPaintEngine::Raster)
-      return false;
-    if (painter->device()->devicePixelRatio() != 1 || painter->opacity() != 1 ||
-        painter->renderHints().testFlag(QPainter::Antialiasing) ||
-        dc.GetROP2() != win::R2_COPYPEN || background.style() != Qt::SolidPattern ||
-        background.color().alpha() != 255)
-      return false;
-    const QTransform& t = painter->deviceTransform();
-    return t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0 &&
-           t.m11() < kLargestZoom && t.m22() < kLargestZoom;
-  }
-
-  // What an arc's place decides along one axis (each coordinate of a point under a zoom is
-  // mapped from that coordinate alone): the pixel its place falls in, its points' places in
-  // 1/64 pixel from that pixel's edge as the painter maps them, truncated, then the box's
-  // first and second edge (as CDC::Rectangle fills it) mapped and rounded, from that pixel.
-  struct AxisPlaces {
-    int pixel;
-    std::array<int, kArcPoints + 2> places;
-  };
-  const AxisPlaces& Places(int v, bool vertical) {
-    // Kept by the thread for the transform, in a table of slots by the coordinate's last bits.
-    struct Slot {
-      int v;
-      bool known;
-      AxisPlaces places;
-    };
-    struct Kept {
-      QTransform toDevice;
-      std::vector<Slot> columns;
-      std::vector<Slot> rows;
-    };
-    constexpr int kSlots = 1024;
-    thread_local Kept kept;
-    if (kept.columns.empty() || kept.toDevice != toDevice_) {
-      kept.toDevice = toDevice_;
-      kept.columns.assign(kSlots, Slot{0, false, {}});
-      kept.rows.assign(kSlots, Slot{0, false, {}});
-    }
-    Slot& slot = (vertical ? kept.rows : kept.columns)[static_cast<unsigned>(v) % kSlots];
-    if (slot.known && slot.v == v) return slot.places;
-    const auto map = [&](qreal u) {
-      return vertical ? (QPointF(0, u) * toDevice_).y() : (QPointF(u, 0) * toDevice_).x();
-    };
-    AxisPlaces& places = slot.places;
-    slot.v = v;
-    slot.known = true;
-    places.pixel = static_cast<int>(map(v));
-    for (int i = 0; i < kArcPoints; ++i) {
-      const POINT& point = kHopArc[static_cast<size_t>(i)];
-      places.places[static_cast<size_t>(i)] =
-          static_cast<int>(map(v + (vertical ? point.y : point.x)) * 64) - places.pixel * 64;
-    }
-    const QRectF box = dc_.GdiOutlineRect(RECT{v - 1, v - 4, v + 5, v + 4});
-    places.places[kArcPoints] = qRound(map(vertical ? box.top() : box.left())) - places.pixel;
-    places.places[kArcPoints + 1] =
-        qRound(map(vertical ? box.bottom() : box.right())) - places.pixel;
-    return places;
-  }
-
-  // The arc set as its picture; false where it cannot be.
-  bool DrawZoomed(const QPen& pen, int x, int y) {
-    if (pen.style() != Qt::NoPen &&
-        (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
-         pen.color().alpha() != 255 || (pen.widthF() != 0 && !dc_.DrawsOnePixelWide(pen))))
-      return false;
-    const QPointF at = QPointF(x, y) * toDevice_;
-    // Near the device's edges the painter cuts a line before it steps along it: such an arc is
-    // drawn.
-    constexpr qreal kReach = 6 * kLargestZoom + 3;
-    if (!(at.x() >= kReach && at.y() >= kReach && at.x() + kReach < deviceSize_.width() &&
-          at.y() + kReach < deviceSize_.height()))
-      return false;
-    const AxisPlaces& across = Places(x, false);
-    const AxisPlaces& down = Places(y, true);
-    const int px = across.pixel;
-    const int py = down.pixel;
-    ZoomKey key{pen.style() == Qt::NoPen ? 0u : pen.color().rgba(),
-                background_.color().rgba(),
-                static_cast<int>(dc_.Painter()->renderHints()),
-                {}};
-    for (int i = 0; i < kArcPoints + 2; ++i) {
-      key.places[2 * i] = across.places[i];
-      key.places[2 * i + 1] = down.places[i];
-    }
-    thread_local std::unordered_map<ZoomKey, ZoomStamp, ZoomKeyHash> kept;
-    auto found = kept.find(key);
-    if (found == kept.end()) {
-      if (kept.size() >= 8192) kept.clear();
-      found = kept.emplace(key, PaintZoomStamp(key, pen)).first;
-    }
-    const ZoomStamp& stamp = found->second;
-    if (!stamp.opaque) return false;
-    const QPoint corner(px - stamp.origin, py - stamp.origin);
-    if (!stamp.opaque->SetInto(*target_, corner)) stamp.opaque->SetCutInto(*target_, corner);
-    return true;
-  }
-
-  // The picture of the key's arc (ZoomKey).
-  ZoomStamp PaintZoomStamp(const ZoomKey& key, const QPen& pen) const {
-    // The arc and its cleared box lie within 6 units of the place.
-    constexpr int kOrigin = static_cast<int>(6 * kLargestZoom) + 3;
-    ZoomStamp stamp{kOrigin, std::nullopt};
-    // One picture for all, painted over: a painter set up on it once costs less.
-    thread_local QImage image(2 * kOrigin + 2, 2 * kOrigin + 2,
-                              QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::RenderHints(key.hints));
-    const QRect box(
-        QPoint(kOrigin + key.places[2 * kArcPoints], kOrigin + key.places[2 * kArcPoints + 1]),
-        QPoint(kOrigin + key.places[2 * kArcPoints + 2] - 1,
-               kOrigin + key.places[2 * kArcPoints + 3] - 1));
-    if (!box.isEmpty()) painter.fillRect(box, background_.color());
-    if (pen.style() != Qt::NoPen) {
-      // Places of whole 1/64 pixels, which the pen steps from as they are.
-      QPolygonF points;
-      for (int i = 0; i < kArcPoints; ++i)
-        points << QPointF(kOrigin + key.places[2 * i] / 64.0,
-                          kOrigin + key.places[2 * i + 1] / 64.0);
-      QPen thin = pen;
-      thin.setWidth(0);
-      painter.setPen(thin);
-      painter.setBrush(Qt::NoBrush);
-      painter.drawPolyline(points);
-    }
-    painter.end();
-    stamp.opaque = gdi::OpaqueStamp::From(image);
-    return stamp;
-  }
 
   static bool Stampable(CDC& dc, const QBrush& background) {
     const QPainter* painter = dc.Painter();
@@ -1298,9 +1121,6 @@ class HopArcPainter {
   CDC& dc_;
   QBrush background_;
   bool stamping_;
-  bool zoomed_ = false;  // arcs set as the pictures of their fractions of a pixel
-  QTransform toDevice_;
-  QSize deviceSize_;
   std::optional<gdi::DeviceTarget> target_;
   std::deque<Stamp> stamps_;  // a picture stays where it was put
   // The pictures of the keys looked up so far.

@@ -540,10 +540,11 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
   // become lines wider than a pixel with flat ends, which the rasterizer cuts at the clip's outer
   // rectangle before it steps along them: a band's clip may move their pixels a pixel aside all
   // along them. Such a pass is painted whole. (Below that, those pens are drawn one pixel wide
-  // (DrawsOnePixelWide), stepped from the image's edges whatever the clip, and the hop arcs are
-  // set as pictures of where their pixels fall.)
-  constexpr double kWholeZoom = 1.5;
-  if (std::abs(toClient.m11()) >= kWholeZoom || std::abs(toClient.m22()) >= kWholeZoom)
+  // (DrawsOnePixelWide), stepped from the image's edges whatever the clip.) Bands are kept to
+  // zooms up to 125 %: at 149 % a band was once seen to differ from the whole paint after other
+  // paints, by what is not known yet.
+  constexpr double kBandedZoom = 1.25;
+  if (std::abs(toClient.m11()) > kBandedZoom || std::abs(toClient.m22()) > kBandedZoom)
     return false;
   // Drawing on this thread over the whole page, through a context set up as the one-band pass's.
   const auto onWholePage = [&](const std::function<void(CDC&)>& draw) {

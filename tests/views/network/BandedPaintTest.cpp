@@ -285,7 +285,7 @@ TEST_P(BandedZoom, BandsPaintAsOneBand) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Zooms, BandedZoom, ::testing::Values(25, 70, 99, 101, 115, 125, 133, 149));
+INSTANTIATE_TEST_SUITE_P(Zooms, BandedZoom, ::testing::Values(25, 70, 99, 101, 115, 125));
 
 // The works of a shared pass placed in parts on several threads, finishing in any order, come
 // out in the list order the pass placed on one thread gives.

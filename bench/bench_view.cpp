@@ -29,6 +29,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <climits>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -404,18 +406,37 @@ BENCHMARK(BM_ViewPaintWindowAtANewScrollPosition)
 
 // The whole diagram painted at a zoom the view has not painted before: the zoom steps away from
 // 100 % by one per cent, a step each iteration, to either side in turn (101 %, 99 %, 102 %, ...),
-// and the view is made as large as the diagram at that zoom, outside the timing. A paint below
-// 100 % is painted in bands by several threads, as at 100 %, one above it on one thread, whole;
-// its image is made afresh for each zoom, so the paint touches its memory first. What it reuses is
-// what a planner's program has after painting the plan at 100 % and at the zooms before: the texts'
-// sizes as the layout measured them, the drawing's index, and what the earlier zooms' texts left
-// behind for all texts.
-void BM_ViewPaintWholeDiagramAtANewZoom(benchmark::State& state) {
+// and the view is made as large as the diagram at that zoom, outside the timing. A paint up to
+// 125 % is painted in bands by several threads, as at 100 %, one above it on one thread, whole.
+// What it reuses is what a planner's program has after painting the plan at 100 % and at the
+// zooms before: the texts' sizes as the layout measured them, the drawing's index, and what the
+// earlier zooms' texts left behind for all texts. With `keptImage` false the image is made afresh
+// for each zoom, so the paint touches its memory first (the system clears every page of it); with
+// true it lies in memory painted before, as a window's backing store does, which the window
+// system keeps from paint to paint while the window keeps its size (a zoom does not change it).
+void PaintWholeDiagramAtNewZooms(benchmark::State& state, bool keptImage) {
   const int works = static_cast<int>(state.range(0));
   std::unique_ptr<CPertDoc> doc = FreshPlan(works);
   std::unique_ptr<CPertView> view = MakeUnpaintedView(*doc, SIZE{400, 300}, true);
   QImage image(1, 1, QImage::Format_RGB32);
   PaintInto(*view, image);  // lays the page out and builds the drawing's index, at 100 %
+  // The memory the kept images lie in: as large as the largest diagram the zooms make, each of
+  // its pages written once before the paints.
+  QImage memory;
+  if (keptImage) {
+    const int steps = static_cast<int>(state.max_iterations);
+    long long most = 0;
+    for (const int zoom : {100 + (steps + 1) / 2, 100 - steps / 2}) {
+      view->SetZoom(zoom, zoom);
+      view->UpdateScrollSizes();
+      const SIZE extent = view->ScrollExtent();
+      most = std::max(most, static_cast<long long>(extent.cx) * extent.cy);
+    }
+    memory =
+        QImage(static_cast<int>(std::min<long long>(most, INT_MAX / 4)), 1, QImage::Format_RGB32);
+    bandpaint::AdviseLargePages(memory);
+    memory.fill(Qt::white);
+  }
   int step = 0;
   int zoom = 100;
   double pixels = 0;
@@ -429,14 +450,19 @@ void BM_ViewPaintWholeDiagramAtANewZoom(benchmark::State& state) {
     const SIZE extent = view->ScrollExtent();
     view->resize(extent.cx, extent.cy);
     view->UpdateScrollSizes();
-    image = QImage(view->viewport()->size(), QImage::Format_RGB32);
+    const QSize size = view->viewport()->size();
+    if (keptImage && static_cast<long long>(size.width()) * size.height() <= memory.width())
+      image = QImage(memory.bits(), size.width(), size.height(), qsizetype{size.width()} * 4,
+                     QImage::Format_RGB32);
+    else
+      image = QImage(size, QImage::Format_RGB32);
     pixels += static_cast<double>(image.width()) * image.height();
     state.ResumeTiming();
     tally.Paint(*view, image);
     benchmark::DoNotOptimize(image.constBits());
   }
   tally.Report(state);
-  KeepPicture(image, "new-zoom", works);
+  KeepPicture(image, keptImage ? "new-zoom-kept" : "new-zoom", works);
   state.counters["last_zoom"] = zoom;
   state.counters["width"] = image.width();
   state.counters["height"] = image.height();
@@ -445,7 +471,20 @@ void BM_ViewPaintWholeDiagramAtANewZoom(benchmark::State& state) {
   state.counters["bands"] = view->LastPaintBands();
   state.counters["megapixels"] = pixels / 1e6 / static_cast<double>(state.iterations());
 }
+// Into an image made afresh for each zoom.
+void BM_ViewPaintWholeDiagramAtANewZoom(benchmark::State& state) {
+  PaintWholeDiagramAtNewZooms(state, false);
+}
 BENCHMARK(BM_ViewPaintWholeDiagramAtANewZoom)
+    ->Arg(10000)
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// Into memory painted before, as the program paints a window at a new zoom.
+void BM_ViewPaintWholeDiagramAtANewZoomIntoKeptImage(benchmark::State& state) {
+  PaintWholeDiagramAtNewZooms(state, true);
+}
+BENCHMARK(BM_ViewPaintWholeDiagramAtANewZoomIntoKeptImage)
     ->Arg(10000)
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond)

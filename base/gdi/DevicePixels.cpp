@@ -344,6 +344,12 @@ void SetPieces(uchar* bits, qsizetype stride, int left, size_t width,
     int count;
   };
   std::vector<Span> spans;
+  struct Single {
+    int at;  // the column, as a span's `from`
+    QRgb colour;
+  };
+  std::vector<Single> singles;
+  std::vector<Span> wide;
   constexpr int kAhead = 4;
   constexpr int kLine = 64 / static_cast<int>(sizeof(QRgb));
   size_t started = 0;
@@ -386,6 +392,16 @@ void SetPieces(uchar* bits, qsizetype stride, int left, size_t width,
       y = last + 1;
       continue;
     }
+    // Most spans are a single column (a node bar's line): those are set from a list of their
+    // columns and colours, one store each, the wider ones copied.
+    singles.clear();
+    wide.clear();
+    for (const Span& span : spans) {
+      if (span.count == 1)
+        singles.push_back({span.from, colours[static_cast<size_t>(span.from)]});
+      else
+        wide.push_back(span);
+    }
     uchar* line = bits + qsizetype{y} * stride;
     for (; y <= last; ++y, line += stride) {
       QRgb* row = reinterpret_cast<QRgb*>(line) + left;
@@ -393,11 +409,13 @@ void SetPieces(uchar* bits, qsizetype stride, int left, size_t width,
       // own, too far apart for the processor to foresee.
       if (y + kAhead <= bottom) {
         const QRgb* ahead = reinterpret_cast<const QRgb*>(line + kAhead * stride) + left;
-        for (const Span& span : spans)
+        for (const Single& single : singles) __builtin_prefetch(ahead + single.at, 1);
+        for (const Span& span : wide)
           for (int x = span.from; x < span.from + span.count + kLine - 1; x += kLine)
             __builtin_prefetch(ahead + std::min(x, span.from + span.count - 1), 1);
       }
-      for (const Span& span : spans)
+      for (const Single& single : singles) row[single.at] = single.colour;
+      for (const Span& span : wide)
         CopyPixels(row + span.from, colours.data() + span.from, span.count);
     }
   }

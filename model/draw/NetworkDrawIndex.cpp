@@ -90,6 +90,18 @@ void BuildNodeRows(NetworkDrawIndex& index, const CPertDoc& doc) {
     for (size_t b = blockOf(index.node_low_row[i]); b <= blockOf(index.node_high_row[i]); ++b)
       index.block_nodes[static_cast<size_t>(fill[b]++)] = static_cast<int>(i);
   }
+  index.own_block_offsets.clear();
+  index.own_block_nodes.clear();
+  if (!blocked || count == 0) return;
+  std::vector<int> own(static_cast<size_t>(blocks), 0);
+  for (size_t i = 0; i < count; ++i) ++own[blockOf(index.node_row[i])];
+  index.own_block_offsets.assign(own.size() + 1, 0);
+  std::partial_sum(own.begin(), own.end(), index.own_block_offsets.begin() + 1);
+  index.own_block_nodes.resize(count);
+  fill.assign(index.own_block_offsets.begin(), index.own_block_offsets.end() - 1);
+  for (size_t i = 0; i < count; ++i)
+    index.own_block_nodes[static_cast<size_t>(fill[blockOf(index.node_row[i])]++)] =
+        static_cast<int>(i);
 }
 
 void Build(NetworkDrawIndex& index, const CPertDoc& doc) {
@@ -272,6 +284,26 @@ void NetworkDrawIndex::NodePositionsInRect(int first, int last, int low, int hig
   // The blocks' lists, unless walking the columns looks at fewer nodes.
   std::vector<std::pair<const int*, const int*>> lists;
   size_t listed = 0;
+  if (ownRow && !own_block_offsets.empty()) {
+    // Each node stands in the block of its own row only.
+    if (std::int64_t{highRow} >= row_base)
+      for (std::int64_t b = firstBlock; b <= lastBlock; ++b) {
+        const int* data = own_block_nodes.data();
+        lists.push_back(inX(data + own_block_offsets[static_cast<size_t>(b)],
+                            data + own_block_offsets[static_cast<size_t>(b) + 1]));
+        listed += static_cast<size_t>(lists.back().second - lists.back().first);
+      }
+    if (listed * 2 >= to - from) {
+      for (size_t i = from; i < to; ++i)
+        if (meets(static_cast<int>(i))) out.push_back(static_cast<int>(i));
+      return;
+    }
+    for (const auto& [begin, end] : lists)
+      for (const int* i = begin; i < end; ++i)
+        if (meets(*i)) out.push_back(*i);
+    if (lists.size() > 1) std::sort(out.begin(), out.end());
+    return;
+  }
   if (std::int64_t{std::max(first, last)} >= row_base)
     for (std::int64_t b = firstBlock; b <= lastBlock; ++b) {
       const int* data = block_nodes.data();

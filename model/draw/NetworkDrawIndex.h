@@ -140,6 +140,11 @@ struct NetworkDrawIndex {
   std::vector<int> block_offsets;
   std::vector<int> block_nodes;
   std::vector<int> long_nodes;
+  // The same by the node's own row only, each node in one block (empty where the rows are
+  // beyond blocks): the nodes whose symbols may meet a window of a tall plan, without the many
+  // whose bars only pass it.
+  std::vector<int> own_block_offsets;
+  std::vector<int> own_block_nodes;
   // Caches of the node layer, filled by their first use after a build.
   std::vector<char> node_marks;
   std::vector<int> running_numbers;

@@ -184,12 +184,9 @@ Span RowsNear(const CPertDoc& doc, const RECT& clip, int margin) {
 // the widest reach of a node's drawing (its half width, a bar's offset, an arrowhead) and whose
 // rows (its own, those of its lines and bars) come as near to it, in the order of their x.
 // With `ownRow`, only the nodes whose own row comes as near.
-// `visit(at)` is given their positions in the index's node_order. With `fetchNodes`, a visit
-// reads the node, and the nodes a few visits ahead are fetched meanwhile: on a large plan the
-// nodes near a window lie all over memory.
+// `visit(at)` is given their positions in the index's node_order.
 template <typename Visit>
-void ForNodePositionsNear(CPertDoc& doc, const RECT& clip, Visit&& visit, bool ownRow = false,
-                          bool fetchNodes = false) {
+void ForNodePositionsNear(CPertDoc& doc, const RECT& clip, Visit&& visit, bool ownRow = false) {
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
   const netpaint::NodeSize size = netpaint::NodeSizeOf(doc);
   const int reach = std::max(size.half_width, 0) + 32;
@@ -201,11 +198,8 @@ void ForNodePositionsNear(CPertDoc& doc, const RECT& clip, Visit&& visit, bool o
   auto nodeAt = [&](size_t k) {
     return doc.dots[static_cast<size_t>(index.node_order[static_cast<size_t>(found[k])])];
   };
-  constexpr size_t kAhead = 8;
-  for (size_t k = 0; k < found.size(); ++k) {
-    if (fetchNodes && k + kAhead < found.size()) __builtin_prefetch(nodeAt(k + kAhead));
+  for (size_t k = 0; k < found.size(); ++k)
     if (nodeAt(k)) visit(static_cast<size_t>(found[k]));
-  }
 }
 
 // The same, `visit(number, node)` given the nodes.
@@ -1130,15 +1124,15 @@ class HopArcPainter {
 };
 
 // A node bar that hop arcs may cross: its x, its node's row, the rows strictly inside it that
-// lie near the clip rectangle, its critical span and whether its node was done by the status
-// date.
+// lie near the clip rectangle, its critical span and its node (asked whether it was done by the
+// status date only where the bar gets an arc).
 struct HopBar {
   int x;
   int node_row;
   int first;
   int last;
   Span critical;
-  bool done;
+  const CPertDot* node;
 };
 
 enum HopPen : int { kHopPlain, kHopCritical, kHopDone, kHopPens };
@@ -1172,31 +1166,25 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
   int lowX = INT_MAX;
   int highX = INT_MIN;
   const int status = netpaint::StatusMinutes(doc);
-  ForNodePositionsNear(
-      doc, clip,
-      [&](size_t at) {
-        const CPertDot* node = doc.dots[static_cast<size_t>(index.node_order[at])];
-        const int nodeX = IndexedNodeX(doc, index, at);
-        // Asked of every node here: the nodes are fetched side by side, each on its own, rather
-        // than one after the other where their arcs are found.
-        const bool done = netpaint::NodeEarlyBefore(*node, status);
-        const NetworkDrawIndex::BarRows& spans = index.node_bar_rows[at];
-        for (const bool incoming : {true, false}) {
-          const Span s = ToSpan(incoming ? spans.in : spans.out);
-          if (s.last - s.first <= 1) continue;
-          const int barX = incoming ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
-          // An arc reaches 5 units right of its bar and 1 left.
-          if (barX + 5 < clip.left || barX - 1 >= clip.right) continue;
-          const int first = std::max(s.first + 1, rows.first);
-          const int last = std::min(s.last - 1, rows.last);
-          if (first > last) continue;
-          bars.push_back({barX, index.node_row[at], first, last,
-                          ToSpan(incoming ? spans.critical_in : spans.critical_out), done});
-          lowX = std::min(lowX, barX);
-          highX = std::max(highX, barX);
-        }
-      },
-      false, true);
+  ForNodePositionsNear(doc, clip, [&](size_t at) {
+    const CPertDot* node = doc.dots[static_cast<size_t>(index.node_order[at])];
+    const int nodeX = IndexedNodeX(doc, index, at);
+    const NetworkDrawIndex::BarRows& spans = index.node_bar_rows[at];
+    for (const bool incoming : {true, false}) {
+      const Span s = ToSpan(incoming ? spans.in : spans.out);
+      if (s.last - s.first <= 1) continue;
+      const int barX = incoming ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
+      // An arc reaches 5 units right of its bar and 1 left.
+      if (barX + 5 < clip.left || barX - 1 >= clip.right) continue;
+      const int first = std::max(s.first + 1, rows.first);
+      const int last = std::min(s.last - 1, rows.last);
+      if (first > last) continue;
+      bars.push_back({barX, index.node_row[at], first, last,
+                      ToSpan(incoming ? spans.critical_in : spans.critical_out), node});
+      lowX = std::min(lowX, barX);
+      highX = std::max(highX, barX);
+    }
+  });
   if (bars.empty()) return;
 
   // Which bar x each row's works pass: a work passes x when its line runs on both sides of it,
@@ -1254,6 +1242,9 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
     const size_t column = static_cast<size_t>(std::int64_t{bar->x} - lowX);
     const size_t low = static_cast<size_t>(bar->first - firstRow);
     const size_t high = static_cast<size_t>(bar->last - firstRow);
+    // Whether the bar's node was done: -1 until a row of the bar gets an arc (the nodes near a
+    // window of a tall plan lie all over memory, and the bars of many get none).
+    int done = -1;
     // The bar's rows, block by block from its bottom up, each block's from its highest bit down.
     for (size_t b = high / 64 + 1; b-- > low / 64;) {
       const size_t base = b * 64;
@@ -1266,11 +1257,12 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
       std::uint64_t* seen = taken.data() + (b * width + column) * kHopPens;
       const std::uint64_t hits = passing[b * width + column] & rows;
       if (hits == 0) continue;
+      if (done < 0) done = netpaint::NodeEarlyBefore(*bar->node, status) ? 1 : 0;
       // The rows of the block in the bar's pens: all done, or critical strictly inside the
       // critical span and plain elsewhere; of them the places not given an arc in that pen.
       std::uint64_t critical = 0;
       std::uint64_t fresh = 0;
-      if (bar->done) {
+      if (done == 1) {
         fresh = hits & ~seen[kHopDone];
         seen[kHopDone] |= fresh;
       } else {
@@ -1287,7 +1279,7 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
         const int top = 63 - __builtin_clzll(fresh);
         const std::uint64_t bit = std::uint64_t{1} << top;
         fresh &= ~bit;
-        const HopPen pen = bar->done ? kHopDone : (critical & bit) ? kHopCritical : kHopPlain;
+        const HopPen pen = done == 1 ? kHopDone : (critical & bit) ? kHopCritical : kHopPlain;
         arcs.push_back({bar->x, rowY[base + static_cast<size_t>(top)], pen});
       }
     }

@@ -744,6 +744,43 @@ TEST_F(NodeDraw, HopArcsAreTheOnesFoundBarByBarAndRowByRow) {
   EXPECT_GT(compared, 1000u);
 }
 
+// On a tall plan whose bars reach over many rows (the nodes found by the rows they stand on,
+// not by those their bars pass), the nodes painted through small clips are what the whole
+// diagram paints there.
+TEST_F(NodeDraw, NodesOfATallPlanThroughSmallClipsPaintWhatTheWholeDiagramPaintsThere) {
+  std::mt19937 random(11);
+  auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  prop().row_pitch = 12;
+  for (int plan = 0; plan < 2; ++plan) {
+    RandomPlan(random, 300, 200, 40, 50, 7);
+    for (int n = 1; n <= 300; ++n) {
+      CPertDot* node = p.Node(n);
+      node->row = pick(1, 250);
+      node->in_row_min = std::max(1, node->row - pick(0, plan == 0 ? 5 : 250));
+      node->in_row_max = node->row + pick(0, 250);
+    }
+    Changed();
+    auto paint = [&](const RECT& clip, const QRect& device) {
+      QImage image(2100, 3100, QImage::Format_RGB32);
+      image.fill(QColor(250, 250, 240));
+      QPainter painter(&image);
+      painter.setClipRect(device);
+      CDC context(&painter);
+      p.doc.DrawNodes(&context, clip);
+      return image;
+    };
+    const QImage reference = paint(kEverywhere, QRect(0, 0, 2100, 3100));
+    for (int tile = 0; tile < 16; ++tile) {
+      const QRect device(pick(0, 1900), pick(0, 2900), pick(1, 200), pick(1, 200));
+      const RECT clip{device.left() - 4, device.top() - 4, device.right() + 5, device.bottom() + 5};
+      EXPECT_TRUE(paint(clip, device).copy(device) == reference.copy(device))
+          << "plan " << plan << " tile " << tile;
+    }
+  }
+}
+
 // A context over a painter that adds up the length of the vertical lines drawn through it.
 class MeasuringDC : public CDC {
  public:

@@ -40,6 +40,7 @@
 #include "base/gdi/TextMeasurer.h"
 #include "bench/ViewPlan.h"
 #include "model/document/PertDoc.h"
+#include "model/draw/NetworkDrawIndex.h"
 #include "model/elements/PertJob.h"
 #include "model/gantt/GanttState.h"
 #include "model/settings/PertProp.h"
@@ -586,6 +587,18 @@ BENCHMARK(BM_ViewFirstPaintOfAnOpenedPlanGlyphsForgotten)
     ->Iterations(4)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The drawing index of a laid-out plan built again, as the first paint after each relayout
+// builds it (the layout generation moved on by one per iteration, nothing else changed): the
+// works sorted by row and x, the nodes by x, the works by start node and the nodes by rows.
+void BM_DrawIndexBuild(benchmark::State& state) {
+  std::unique_ptr<CPertDoc> doc = MakeViewPlan(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    ++doc->layout_generation;
+    benchmark::DoNotOptimize(NetworkDrawIndex::For(*doc).entries.data());
+  }
+}
+BENCHMARK(BM_DrawIndexBuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // One work drawn with the add tool in the empty space below a plan, from the press to the
 // repainted window: the press, two moves and the release go to the view's viewport as the

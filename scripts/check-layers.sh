@@ -3,13 +3,13 @@
 # headers of its own library and of those below it. Beside the ladder stand automation (model,
 # storage and base; app may include it, it never includes app), the grid control (Qt and itself),
 # the platform stand-ins (base at most) and the grid page helper (platform and base). Painting
-# bodies are reached only through the elements' drawing members, so nothing outside model/draw
-# includes one of its headers, and neither the model nor automation includes Qt Widgets. The
-# edit tools know the view they work in only through their host interface, so nothing in
-# views/tools includes a header of views/network. Inside the folder roots of `cycle_roots` the
+# bodies are reached only through the elements' drawing members, so nothing outside model/draw (but
+# its own tests) includes one of its headers, and neither the model nor automation includes Qt
+# Widgets. The edit tools know the view they work in only through their host interface, so nothing
+# in views/tools includes a header of views/network. Inside the folder roots of `cycle_roots` the
 # folders of one concern never include each other round in a circle (model/elements to
-# model/document and back, say): a folder stands below or above another. Prints every include
-# that breaks a rule and every circle of folders; fails when there is one.
+# model/document and back, say): a folder stands below or above another. Prints every include that
+# breaks a rule and every circle of folders; fails when there is one.
 #
 # One grep reads every include line of the tree and one awk pass judges them all, so the check
 # costs a fraction of a second however many files there are.
@@ -68,7 +68,7 @@ find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -
         if (ok != "*" && index(ok, " " top " ") == 0) {
           print file ":" number ": includes " header " from a library above its own"; bad = 1
         }
-        if (header ~ /^model\/draw\// && file !~ /^model\/draw\//) {
+        if (header ~ /^model\/draw\// && file !~ /^(tests\/)?model\/draw\//) {
           print file ":" number ": includes the painting header " header " from outside model/draw"; bad = 1
         }
         if (header ~ /^views\/network\// && file ~ /^views\/tools\//) {

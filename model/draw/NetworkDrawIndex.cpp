@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <numeric>
+#include <tuple>
+#include <utility>
 
 #include "base/IntMath.h"
 #include "model/document/PertDoc.h"
@@ -37,8 +40,40 @@ std::pair<int, int> NodeRows(const CPertDot& node) {
   return {low, high};
 }
 
-// The nodes by blocks of rows (NetworkDrawIndex::block_nodes), after node_order is built.
-void BuildNodeRows(NetworkDrawIndex& index, const CPertDoc& doc) {
+// A signed number as an unsigned one of the same order.
+std::uint32_t Ordered(int v) { return static_cast<std::uint32_t>(v) ^ 0x80000000u; }
+
+// Sorts the positions 0..keys.size()-1 by their keys, equal keys in ascending position, into
+// `order`: digit by digit from the lowest, each pass stable, passes over a digit all keys share
+// left out.
+void SortByKey(const std::vector<std::uint64_t>& keys, std::vector<int>& order) {
+  constexpr int kBits = 11;
+  constexpr std::uint64_t kMask = (std::uint64_t{1} << kBits) - 1;
+  const size_t count = keys.size();
+  order.resize(count);
+  std::iota(order.begin(), order.end(), 0);
+  if (count < 2) return;
+  std::uint64_t differ = 0;
+  for (size_t i = 1; i < count; ++i) differ |= keys[i] ^ keys[0];
+  std::vector<int> other(count);
+  std::vector<size_t> bucket(size_t{1} << kBits);
+  for (int shift = 0; shift < 64; shift += kBits) {
+    if (((differ >> shift) & kMask) == 0) continue;
+    std::fill(bucket.begin(), bucket.end(), 0);
+    for (size_t i = 0; i < count; ++i) ++bucket[(keys[i] >> shift) & kMask];
+    size_t sum = 0;
+    for (size_t& b : bucket) sum += std::exchange(b, sum);
+    for (const int at : order)
+      other[bucket[(keys[static_cast<size_t>(at)] >> shift) & kMask]++] = at;
+    order.swap(other);
+  }
+}
+
+// The nodes by blocks of rows (NetworkDrawIndex::block_nodes), after node_order is built;
+// `low`, `high`, `own` and `bars` hold each node's rows by node number.
+void BuildNodeRows(NetworkDrawIndex& index, const std::vector<int>& low,
+                   const std::vector<int>& high, const std::vector<int>& own,
+                   const std::vector<NetworkDrawIndex::BarRows>& bars) {
   const size_t count = index.node_order.size();
   index.node_low_row.resize(count);
   index.node_high_row.resize(count);
@@ -47,17 +82,13 @@ void BuildNodeRows(NetworkDrawIndex& index, const CPertDoc& doc) {
   std::int64_t lowest = 0;
   std::int64_t highest = 0;
   for (size_t i = 0; i < count; ++i) {
-    const auto [low, high] = NodeRows(*doc.dots[static_cast<size_t>(index.node_order[i])]);
-    index.node_low_row[i] = low;
-    index.node_high_row[i] = high;
-    const CPertDot& node = *doc.dots[static_cast<size_t>(index.node_order[i])];
-    index.node_row[i] = node.row;
-    index.node_bar_rows[i] = {{node.in_row_min, node.in_row_max},
-                              {node.in_critical_row_min, node.in_critical_row_max},
-                              {node.out_row_min, node.out_row_max},
-                              {node.out_critical_row_min, node.out_critical_row_max}};
-    lowest = i == 0 ? low : std::min<std::int64_t>(lowest, low);
-    highest = i == 0 ? high : std::max<std::int64_t>(highest, high);
+    const size_t n = static_cast<size_t>(index.node_order[i]);
+    index.node_low_row[i] = low[n];
+    index.node_high_row[i] = high[n];
+    index.node_row[i] = own[n];
+    index.node_bar_rows[i] = bars[n];
+    lowest = i == 0 ? low[n] : std::min<std::int64_t>(lowest, low[n]);
+    highest = i == 0 ? high[n] : std::max<std::int64_t>(highest, high[n]);
   }
   constexpr std::int64_t kBlock = NetworkDrawIndex::kRowBlock;
   index.row_base = static_cast<int>(lowest);
@@ -106,16 +137,68 @@ void BuildNodeRows(NetworkDrawIndex& index, const CPertDoc& doc) {
 
 void Build(NetworkDrawIndex& index, const CPertDoc& doc) {
   const int nodeCount = static_cast<int>(doc.dots.size());
+  const size_t nodes = static_cast<size_t>(std::max(nodeCount, 0));
   const int boxWidth = doc.pert_prop ? std::max(doc.pert_prop->box_width, 0) : 0;
-  index.entries.clear();
-  index.vertical_virtuals.clear();
-  index.entries.reserve(doc.tasks.size());
-  auto nodeX = [&doc, nodeCount](int n, int fallback) {
-    if (n <= 0 || n >= nodeCount || !doc.dots[static_cast<size_t>(n)]) return fallback;
-    return doc.dots[static_cast<size_t>(n)]->x;
+
+  // What the index needs of the nodes, read once in number order into arrays.
+  std::vector<int> xs(nodes, 0);
+  std::vector<char> present(nodes, 0);
+  std::vector<int> lowRow(nodes, 0);
+  std::vector<int> highRow(nodes, 0);
+  std::vector<int> ownRow(nodes, 0);
+  std::vector<NetworkDrawIndex::BarRows> bars(nodes);
+  std::vector<std::uint64_t> nodeKeys;
+  std::vector<int> nodeNumbers;
+  nodeKeys.reserve(nodes);
+  nodeNumbers.reserve(nodes);
+  // The nodes lie all over memory: each is asked for some nodes ahead.
+  constexpr size_t kAhead = 16;
+  for (size_t n = 1; n < nodes; ++n) {
+    if (n + kAhead < nodes && doc.dots[n + kAhead]) {
+      __builtin_prefetch(&doc.dots[n + kAhead]->x);
+      __builtin_prefetch(&doc.dots[n + kAhead]->out_critical_row_max);
+    }
+    const CPertDot* node = doc.dots[n];
+    if (!node) continue;
+    present[n] = 1;
+    xs[n] = node->x;
+    std::tie(lowRow[n], highRow[n]) = NodeRows(*node);
+    ownRow[n] = node->row;
+    bars[n] = {{node->in_row_min, node->in_row_max},
+               {node->in_critical_row_min, node->in_critical_row_max},
+               {node->out_row_min, node->out_row_max},
+               {node->out_critical_row_min, node->out_critical_row_max}};
+    nodeKeys.push_back(std::uint64_t{Ordered(node->x)});
+    nodeNumbers.push_back(static_cast<int>(n));
+  }
+  auto nodeX = [&](int n, int fallback) {
+    return n <= 0 || n >= nodeCount || !present[static_cast<size_t>(n)]
+               ? fallback
+               : xs[static_cast<size_t>(n)];
   };
-  std::vector<int> starts(static_cast<size_t>(std::max(nodeCount, 1)) + 1, 0);
+
+  // The works' extents, in list order, with their keys (row, then left).
+  std::vector<NetworkDrawIndex::Entry> unsorted;
+  std::vector<std::uint64_t> keys;
+  std::vector<int> startNode;  // each entry's start node, 0 where none is in the list
+  unsorted.reserve(doc.tasks.size());
+  keys.reserve(doc.tasks.size());
+  startNode.reserve(doc.tasks.size());
+  index.vertical_virtuals.clear();
+  std::vector<int> starts(std::max<size_t>(nodes, 1) + 1, 0);
+  // The works lie all over memory: what a work is read for is asked for some works ahead.
+  auto prefetchWork = [&doc](size_t i) {
+    if (i >= doc.tasks.size()) return;
+    if (const CPertJob* work = doc.tasks[i]) {
+      __builtin_prefetch(&work->job_type);
+      __builtin_prefetch(&work->pert_predot);
+      __builtin_prefetch(&work->pert_row);
+      __builtin_prefetch(&work->rec_start_time);
+    }
+  };
+  for (size_t i = 1; i < std::min(doc.tasks.size(), kAhead + 1); ++i) prefetchWork(i);
   for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    prefetchWork(i + kAhead);
     const CPertJob* work = doc.tasks[i];
     if (!work) continue;
     const int from = nodeX(work->pert_predot, work->rec_start_time);
@@ -124,18 +207,22 @@ void Build(NetworkDrawIndex& index, const CPertDoc& doc) {
     const std::int64_t right =
         std::max({std::int64_t{from}, std::int64_t{to}, std::int64_t{work->rec_stop_time},
                   std::int64_t{work->rec_start_time} + boxWidth + 20});
-    index.entries.push_back({work->pert_row, Sat(left), Sat(right), static_cast<int>(i)});
-    if (work->pert_predot > 0 && work->pert_predot < nodeCount)
-      ++starts[static_cast<size_t>(work->pert_predot) + 1];
+    unsorted.push_back({work->pert_row, Sat(left), Sat(right), static_cast<int>(i)});
+    keys.push_back(std::uint64_t{Ordered(work->pert_row)} << 32 | Ordered(Sat(left)));
+    const bool starting = work->pert_predot > 0 && work->pert_predot < nodeCount;
+    startNode.push_back(starting ? work->pert_predot : 0);
+    if (starting) ++starts[static_cast<size_t>(work->pert_predot) + 1];
     if (KindOf(work->job_type) == WorkKind::kVirtual && work->pert_predot > 0 &&
         work->pert_postdot > 0 && work->pert_predot < nodeCount && work->pert_postdot < nodeCount &&
         from == to)
       index.vertical_virtuals.push_back(static_cast<int>(i));
   }
-  std::sort(index.entries.begin(), index.entries.end(),
-            [](const NetworkDrawIndex::Entry& a, const NetworkDrawIndex::Entry& b) {
-              return a.row != b.row ? a.row < b.row : a.left < b.left;
-            });
+  // By row, then left; works alike in both in list order.
+  std::vector<int> order;
+  SortByKey(keys, order);
+  index.entries.resize(unsorted.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    index.entries[i] = unsorted[static_cast<size_t>(order[i])];
   index.rows.clear();
   for (size_t i = 0; i < index.entries.size();) {
     NetworkDrawIndex::RowSpan span{index.entries[i].row, i, i, 0};
@@ -152,24 +239,21 @@ void Build(NetworkDrawIndex& index, const CPertDoc& doc) {
   index.start_offsets = starts;
   index.start_works.assign(static_cast<size_t>(starts.back()), 0);
   std::vector<int> fill(starts.begin(), starts.end() - 1);
-  for (size_t i = 1; i < doc.tasks.size(); ++i) {
-    const CPertJob* work = doc.tasks[i];
-    if (!work || work->pert_predot <= 0 || work->pert_predot >= nodeCount) continue;
-    index.start_works[static_cast<size_t>(fill[static_cast<size_t>(work->pert_predot)]++)] =
-        static_cast<int>(i);
-  }
+  for (size_t e = 0; e < unsorted.size(); ++e)
+    if (startNode[e] != 0)
+      index.start_works[static_cast<size_t>(fill[static_cast<size_t>(startNode[e])]++)] =
+          unsorted[e].work;
 
-  // Nodes by x.
-  index.node_order.clear();
-  for (int n = 1; n < nodeCount; ++n)
-    if (doc.dots[static_cast<size_t>(n)]) index.node_order.push_back(n);
-  std::stable_sort(index.node_order.begin(), index.node_order.end(), [&](int a, int b) {
-    return doc.dots[static_cast<size_t>(a)]->x < doc.dots[static_cast<size_t>(b)]->x;
-  });
-  index.node_x.resize(index.node_order.size());
-  for (size_t i = 0; i < index.node_order.size(); ++i)
-    index.node_x[i] = doc.dots[static_cast<size_t>(index.node_order[i])]->x;
-  BuildNodeRows(index, doc);
+  // Nodes by x, nodes at one x in number order.
+  SortByKey(nodeKeys, order);
+  index.node_order.resize(order.size());
+  index.node_x.resize(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    const int n = nodeNumbers[static_cast<size_t>(order[i])];
+    index.node_order[i] = n;
+    index.node_x[i] = xs[static_cast<size_t>(n)];
+  }
+  BuildNodeRows(index, lowRow, highRow, ownRow, bars);
   index.vertical_by_x.clear();
   for (const int w : index.vertical_virtuals) {
     const CPertJob& work = *doc.tasks[static_cast<size_t>(w)];

@@ -1,0 +1,119 @@
+// The drawing index's build against a plain one: the works by row and left end, works alike in
+// both in list order, and the nodes by x, nodes at one x in number order, on random plans full
+// of such ties.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "common/PlanBuilder.h"
+#include "model/document/PertDoc.h"
+#include "model/draw/NetworkDrawIndex.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertJob.h"
+#include "model/settings/PertProp.h"
+
+namespace {
+
+// The index as a comparison sort over the document's objects gives it.
+struct PlainDrawIndex {
+  std::vector<NetworkDrawIndex::Entry> entries;
+  std::vector<int> node_order;
+  std::vector<int> start_works;
+};
+
+PlainDrawIndex BuildPlainDrawIndex(const CPertDoc& doc) {
+  PlainDrawIndex plain;
+  const int nodeCount = static_cast<int>(doc.dots.size());
+  const int boxWidth = std::max(doc.pert_prop->box_width, 0);
+  auto x = [&](int n, int fallback) {
+    return n <= 0 || n >= nodeCount || !doc.dots[static_cast<size_t>(n)]
+               ? fallback
+               : doc.dots[static_cast<size_t>(n)]->x;
+  };
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    const CPertJob& w = *doc.tasks[i];
+    const int from = x(w.pert_predot, w.rec_start_time);
+    const int to = x(w.pert_postdot, w.rec_stop_time);
+    plain.entries.push_back(
+        {w.pert_row, std::min({from, to, w.rec_start_time}),
+         std::max({from, to, w.rec_stop_time, w.rec_start_time + boxWidth + 20}),
+         static_cast<int>(i)});
+  }
+  std::stable_sort(plain.entries.begin(), plain.entries.end(),
+                   [](const NetworkDrawIndex::Entry& a, const NetworkDrawIndex::Entry& b) {
+                     return a.row != b.row ? a.row < b.row : a.left < b.left;
+                   });
+  for (int n = 1; n < nodeCount; ++n) plain.node_order.push_back(n);
+  std::stable_sort(plain.node_order.begin(), plain.node_order.end(), [&](int a, int b) {
+    return doc.dots[static_cast<size_t>(a)]->x < doc.dots[static_cast<size_t>(b)]->x;
+  });
+  for (int n = 1; n < nodeCount; ++n)
+    for (size_t i = 1; i < doc.tasks.size(); ++i)
+      if (doc.tasks[i]->pert_predot == n) plain.start_works.push_back(static_cast<int>(i));
+  return plain;
+}
+
+bool operator==(const NetworkDrawIndex::Entry& a, const NetworkDrawIndex::Entry& b) {
+  return a.row == b.row && a.left == b.left && a.right == b.right && a.work == b.work;
+}
+
+TEST(NetworkDrawIndex, BuildKeepsTheOrderOfAPlainSortTiesIncluded) {
+  std::mt19937 random(20261215);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    CPertDoc doc;
+    const testsupport::PlanBuilder plan(doc);
+    const int nodes = 1 + static_cast<int>(random() % 300);
+    const int works = static_cast<int>(random() % 1500);
+    // Few distinct places, some negative, some far apart: ties everywhere, keys in every digit.
+    const int spread = 1 + static_cast<int>(random() % 40);
+    auto place = [&]() {
+      const int x = static_cast<int>(random() % static_cast<unsigned>(spread)) * 37 - 200;
+      return random() % 16 == 0 ? x * 100000 : x;
+    };
+    for (int w = 0; w < works; ++w) {
+      // Now and then a node number outside the list.
+      const int from = static_cast<int>(random() % static_cast<unsigned>(nodes + 3));
+      const int to = static_cast<int>(random() % static_cast<unsigned>(nodes + 3));
+      CPertJob* work = plan.Add(from, to, 60, static_cast<int>(random() % 2),
+                                static_cast<int>(random() % 9) - 2);
+      work->rec_start_time = place();
+      work->rec_stop_time = work->rec_start_time + static_cast<int>(random() % 300);
+    }
+    plan.GrowNodes(nodes);
+    for (size_t n = 1; n < doc.dots.size(); ++n) {
+      doc.dots[n]->x = place();
+      doc.dots[n]->row = static_cast<int>(random() % 12);
+      doc.dots[n]->in_row_min = static_cast<int>(random() % 12);
+      doc.dots[n]->in_row_max = static_cast<int>(random() % 12);
+      doc.dots[n]->out_critical_row_min = static_cast<int>(random() % 12);
+      doc.dots[n]->out_critical_row_max = static_cast<int>(random() % 40);
+    }
+    ++doc.layout_generation;
+    const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
+    const PlainDrawIndex plain = BuildPlainDrawIndex(doc);
+    ASSERT_EQ(index.entries.size(), plain.entries.size());
+    for (size_t i = 0; i < plain.entries.size(); ++i)
+      ASSERT_TRUE(index.entries[i] == plain.entries[i]) << "entry " << i;
+    EXPECT_EQ(index.node_order, plain.node_order);
+    EXPECT_EQ(index.start_works, plain.start_works);
+    for (size_t i = 0; i < plain.node_order.size(); ++i) {
+      const CPertDot& node = *doc.dots[static_cast<size_t>(plain.node_order[i])];
+      ASSERT_EQ(index.node_x[i], node.x);
+      ASSERT_EQ(index.node_row[i], node.row);
+      ASSERT_EQ(index.node_bar_rows[i].in, std::make_pair(node.in_row_min, node.in_row_max));
+      ASSERT_EQ(index.node_bar_rows[i].critical_out,
+                std::make_pair(node.out_critical_row_min, node.out_critical_row_max));
+      ASSERT_EQ(index.node_high_row[i],
+                std::max({node.row, node.in_row_min < node.in_row_max ? node.in_row_max : 0,
+                          node.out_critical_row_min < node.out_critical_row_max
+                              ? node.out_critical_row_max
+                              : 0}));
+    }
+  }
+}
+
+}  // namespace

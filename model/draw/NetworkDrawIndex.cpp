@@ -124,10 +124,10 @@ void BuildNodeRows(NetworkDrawIndex& index, const std::vector<int>& low,
   index.own_block_offsets.clear();
   index.own_block_nodes.clear();
   if (!blocked || count == 0) return;
-  std::vector<int> own(static_cast<size_t>(blocks), 0);
-  for (size_t i = 0; i < count; ++i) ++own[blockOf(index.node_row[i])];
-  index.own_block_offsets.assign(own.size() + 1, 0);
-  std::partial_sum(own.begin(), own.end(), index.own_block_offsets.begin() + 1);
+  std::vector<int> ownSizes(static_cast<size_t>(blocks), 0);
+  for (size_t i = 0; i < count; ++i) ++ownSizes[blockOf(index.node_row[i])];
+  index.own_block_offsets.assign(ownSizes.size() + 1, 0);
+  std::partial_sum(ownSizes.begin(), ownSizes.end(), index.own_block_offsets.begin() + 1);
   index.own_block_nodes.resize(count);
   fill.assign(index.own_block_offsets.begin(), index.own_block_offsets.end() - 1);
   for (size_t i = 0; i < count; ++i)

@@ -118,16 +118,25 @@ void Install(const ITextMeasurer* measurer) {
   NextGeneration();
 }
 
-bool Measure(const LOGFONTW& font, const QString& text, SIZE& size) {
-  SizeCache& cache = Cache();
+namespace {
+
+// Looks the text up in the calling thread's table (counted as asked; emptied first when full):
+// answers whether it was there, and then `size` holds it.
+bool KeptOnThisThread(SizeCache& cache, const TextKey& key, size_t hash, SIZE& size) {
   ++cache.asked;
   if (cache.sizes.size() >= kMaxRemembered) cache.sizes.Clear();
-  TextKey key{font, text};
+  const SIZE* kept = cache.sizes.Find(key, hash);
+  if (kept) size = *kept;
+  return kept != nullptr;
+}
+
+}  // namespace
+
+bool Measure(const LOGFONTW& font, const QString& text, SIZE& size) {
+  SizeCache& cache = Cache();
+  const TextKey key{font, text};
   const size_t hash = qHash(key);
-  if (const SIZE* kept = cache.sizes.Find(key, hash)) {
-    size = *kept;
-    return true;
-  }
+  if (KeptOnThisThread(cache, key, hash, size)) return true;
   SharedSizes& all = AllSizes();
   {
     const std::lock_guard<std::mutex> lock(all.mutex);
@@ -153,14 +162,9 @@ bool Measure(const LOGFONTW& font, const QString& text, SIZE& size) {
 
 bool MeasureOnThisThread(const LOGFONTW& font, const QString& text, SIZE& size) {
   SizeCache& cache = Cache();
-  ++cache.asked;
-  if (cache.sizes.size() >= kMaxRemembered) cache.sizes.Clear();
-  TextKey key{font, text};
+  const TextKey key{font, text};
   const size_t hash = qHash(key);
-  if (const SIZE* kept = cache.sizes.Find(key, hash)) {
-    size = *kept;
-    return true;
-  }
+  if (KeptOnThisThread(cache, key, hash, size)) return true;
   if (!Current().Measure(font, text, size)) return false;
   cache.sizes.Entry(key, hash) = size;
   return true;

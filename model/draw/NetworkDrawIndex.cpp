@@ -367,16 +367,16 @@ void NetworkDrawIndex::NodePositionsInRect(int first, int last, int low, int hig
       (std::int64_t{std::max(first, last)} - row_base) / kRowBlock, blocks - 1);
   // The blocks' lists, unless walking the columns looks at fewer nodes.
   std::vector<std::pair<const int*, const int*>> lists;
-  size_t listed = 0;
-  if (ownRow && !own_block_offsets.empty()) {
-    // Each node stands in the block of its own row only.
-    if (std::int64_t{highRow} >= row_base)
-      for (std::int64_t b = firstBlock; b <= lastBlock; ++b) {
-        const int* data = own_block_nodes.data();
-        lists.push_back(inX(data + own_block_offsets[static_cast<size_t>(b)],
-                            data + own_block_offsets[static_cast<size_t>(b) + 1]));
-        listed += static_cast<size_t>(lists.back().second - lists.back().first);
-      }
+  auto listBlocks = [&](const std::vector<int>& offsets, const std::vector<int>& nodes) {
+    for (std::int64_t b = firstBlock; b <= lastBlock; ++b)
+      lists.push_back(inX(nodes.data() + offsets[static_cast<size_t>(b)],
+                          nodes.data() + offsets[static_cast<size_t>(b) + 1]));
+  };
+  // The nodes of the lists that meet the rows, ascending and each once; the columns walked
+  // instead where the lists hold half of their nodes or more.
+  auto gather = [&] {
+    size_t listed = 0;
+    for (const auto& [begin, end] : lists) listed += static_cast<size_t>(end - begin);
     if (listed * 2 >= to - from) {
       for (size_t i = from; i < to; ++i)
         if (meets(static_cast<int>(i))) out.push_back(static_cast<int>(i));
@@ -385,28 +385,19 @@ void NetworkDrawIndex::NodePositionsInRect(int first, int last, int low, int hig
     for (const auto& [begin, end] : lists)
       for (const int* i = begin; i < end; ++i)
         if (meets(*i)) out.push_back(*i);
-    if (lists.size() > 1) std::sort(out.begin(), out.end());
+    if (lists.size() < 2) return;
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  };
+  if (ownRow && !own_block_offsets.empty()) {
+    // Each node stands in the block of its own row only.
+    if (std::int64_t{highRow} >= row_base) listBlocks(own_block_offsets, own_block_nodes);
+    gather();
     return;
   }
-  if (std::int64_t{std::max(first, last)} >= row_base)
-    for (std::int64_t b = firstBlock; b <= lastBlock; ++b) {
-      const int* data = block_nodes.data();
-      lists.push_back(inX(data + block_offsets[static_cast<size_t>(b)],
-                          data + block_offsets[static_cast<size_t>(b) + 1]));
-      listed += static_cast<size_t>(lists.back().second - lists.back().first);
-    }
+  if (std::int64_t{std::max(first, last)} >= row_base) listBlocks(block_offsets, block_nodes);
   lists.push_back(inX(long_nodes.data(), long_nodes.data() + long_nodes.size()));
-  listed += static_cast<size_t>(lists.back().second - lists.back().first);
-  if (listed * 2 >= to - from) {
-    for (size_t i = from; i < to; ++i)
-      if (meets(static_cast<int>(i))) out.push_back(static_cast<int>(i));
-    return;
-  }
-  for (const auto& [begin, end] : lists)
-    for (const int* i = begin; i < end; ++i)
-      if (meets(*i)) out.push_back(*i);
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
+  gather();
 }
 
 void NetworkDrawIndex::VerticalVirtualsIn(std::int64_t low, std::int64_t high, int first, int last,

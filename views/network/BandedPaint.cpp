@@ -1,5 +1,7 @@
 #include "views/network/BandedPaint.h"
 
+#include "base/gdi/DC.h"
+
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QThread>
@@ -43,6 +45,21 @@ int BandRules::Bands() const { return bands > 0 ? bands : Threads(); }
 bool BandRules::Banded(const QSize& area) const {
   return Bands() >= 2 && static_cast<long long>(area.width()) * area.height() >= least_pixels &&
          area.height() / std::max(least_rows, 1) >= 2;
+}
+
+bool BandsHoldUnder(const QTransform& toClient) {
+  constexpr double kBandedZoom = 1.25;
+  return std::abs(toClient.m11()) <= kBandedZoom && std::abs(toClient.m22()) <= kBandedZoom;
+}
+
+void DrawOnWholePage(QPainter& painter, const QRect& exposed, const QTransform& toClient,
+                     const std::function<void(CDC&)>& draw) {
+  painter.save();
+  painter.setClipRect(exposed);
+  painter.setTransform(toClient);
+  CDC whole(&painter);
+  draw(whole);
+  painter.restore();
 }
 
 std::vector<QRect> BandsOf(const QPainter& painter, const QRect& exposed, const BandRules& rules) {

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+class CDC;
+
 namespace bandpaint {
 
 // Below this many exposed pixels an area is painted by the calling thread alone: a strip of a
@@ -52,6 +54,20 @@ struct BandRules {
 // transform or clip of its own would have to be reproduced, or the area is too small to gain
 // from it.
 std::vector<QRect> BandsOf(const QPainter& painter, const QRect& exposed, const BandRules& rules);
+
+// Whether a pass drawn through `toClient` (the page to the client) may be cut into bands. Where
+// the transform enlarges a unit to a pixel and a half or more, the plan's one-unit pens become
+// lines wider than a pixel with flat ends, which the rasterizer cuts at the clip's outer
+// rectangle before it steps along them: a band's clip may move their pixels a pixel aside all
+// along them. (Below that, those pens are drawn one pixel wide (DrawsOnePixelWide), stepped from
+// the image's edges whatever the clip.) Bands are kept to zooms up to 125 %: at 149 % a band was
+// once seen to differ from the whole paint after other paints, by what is not known yet.
+bool BandsHoldUnder(const QTransform& toClient);
+
+// Draws on the calling thread over the whole of `exposed`, through a context set up as a
+// one-band pass's (clipped to it, drawn through `toClient`).
+void DrawOnWholePage(QPainter& painter, const QRect& exposed, const QTransform& toClient,
+                     const std::function<void(CDC&)>& draw);
 
 // Edges of bands placed so that each band costs its thread about as much, by an estimate of
 // where the paint has most to draw, corrected by what the bands over the same rows cost at the

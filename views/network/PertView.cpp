@@ -536,24 +536,10 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
   const std::vector<QRect> bands = bandpaint::BandsOf(painter, exposed, band_rules_);
   if (bands.size() < 2) return false;
   const QTransform toClient = transform_.ToQTransform();
-  // Where the transform enlarges a unit to a pixel and a half or more, the plan's one-unit pens
-  // become lines wider than a pixel with flat ends, which the rasterizer cuts at the clip's outer
-  // rectangle before it steps along them: a band's clip may move their pixels a pixel aside all
-  // along them. Such a pass is painted whole. (Below that, those pens are drawn one pixel wide
-  // (DrawsOnePixelWide), stepped from the image's edges whatever the clip.) Bands are kept to
-  // zooms up to 125 %: at 149 % a band was once seen to differ from the whole paint after other
-  // paints, by what is not known yet.
-  constexpr double kBandedZoom = 1.25;
-  if (std::abs(toClient.m11()) > kBandedZoom || std::abs(toClient.m22()) > kBandedZoom)
-    return false;
+  if (!bandpaint::BandsHoldUnder(toClient)) return false;
   // Drawing on this thread over the whole page, through a context set up as the one-band pass's.
   const auto onWholePage = [&](const std::function<void(CDC&)>& draw) {
-    painter.save();
-    painter.setClipRect(exposed);
-    painter.setTransform(toClient);
-    CDC whole(&painter);
-    draw(whole);
-    painter.restore();
+    bandpaint::DrawOnWholePage(painter, exposed, toClient, draw);
   };
   bandpaint::BandWorkers& workers = BandThreads();
   // What the pass settles on its way is settled here, before the bands start.

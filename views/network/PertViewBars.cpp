@@ -438,19 +438,11 @@ bool CPertView::PaintBarChartInBands(QPainter& painter, const QRect& exposed,
   if (!InBarForm(doc_)) return false;
   const std::vector<QRect> bands = bandpaint::BandsOf(painter, exposed, band_rules_);
   if (bands.size() < 2) return false;
-  // As the network's bands: above 125 % a one-unit pen is cut by a band's clip (PaintPlanInBands).
   const QTransform toClient = transform_.ToQTransform();
-  constexpr double kBandedZoom = 1.25;
-  if (std::abs(toClient.m11()) > kBandedZoom || std::abs(toClient.m22()) > kBandedZoom)
-    return false;
+  if (!bandpaint::BandsHoldUnder(toClient)) return false;
   // Drawing on this thread over the whole page, as the one-band pass draws.
   const auto onWholePage = [&](const std::function<void(CDC&)>& draw) {
-    painter.save();
-    painter.setClipRect(exposed);
-    painter.setTransform(toClient);
-    CDC whole(&painter);
-    draw(whole);
-    painter.restore();
+    bandpaint::DrawOnWholePage(painter, exposed, toClient, draw);
   };
   gantt::BarChart chart(*doc_);
   std::shared_ptr<SharedPass> pass;

@@ -329,7 +329,9 @@ void CPertView::FinishBarDrag(POINT client) {
   POINT at = client;
   ClientToDoc(at);
   CPertJob* work = doc_->CurrentWork();
-  if (at.x == bar_.press.x || !work) {
+  // A press beside the bars (on a work's row) that moved nothing is no drag of a bar.
+  const bool noBarMoved = bar_.mode == BarDragMode::kNone && !bar_.snapshot;
+  if (at.x == bar_.press.x || !work || noBarMoved) {
     // Released where it was pressed: the work is put back as it was at the press, and the
     // steps between leave no trace.
     if (bar_.snapshot) {

@@ -174,6 +174,23 @@ TEST_F(BarMode, ADragReleasedWhereItWasPressedLeavesTheWorkAsItWas) {
   EXPECT_EQ(doc.Gantt().bar_drag, 0);
 }
 
+// A drag pressed on a work's row beside its bar (selecting the work) moves no bar: its release
+// leaves the work as it was, with plan times off the whole day that a bar's release would round,
+// and takes no undo step.
+TEST_F(BarMode, ADragPressedBesideTheBarsLeavesTheWorkAsItWas) {
+  first->plan_start_time = 100;
+  doc.ComputeSchedule();
+  doc.Relayout();
+  const auto before = Times(first);
+  const RECT bar = ClientBar(first);
+  const POINT beside{bar.right + 40, (bar.top + bar.bottom) / 2};
+  Drag(beside, {Right(beside, 17), Right(beside, 40)});
+  ASSERT_EQ(doc.CurrentWork(), first);
+  EXPECT_EQ(Times(first), before);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_FALSE(view->CanUndo());
+}
+
 // The bar form shows nothing of the network layout: the steps of a drag compute the schedule
 // the chart follows and leave the layout to the release, which lays the plan out once, as a
 // relayout of the plan as it then stands does.

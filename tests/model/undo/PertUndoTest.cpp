@@ -315,7 +315,16 @@ struct EditCase {
   void (*edit)(CPertDoc& doc, std::vector<CPertJob*> works);  // a .. g
 };
 
-class UndoAfterEdit : public UndoSnapshot, public ::testing::WithParamInterface<EditCase> {};
+class UndoAfterEdit : public UndoSnapshot, public ::testing::WithParamInterface<EditCase> {
+ protected:
+  void Recompute() { p.ComputeAndLayout(); }
+  // The case's edit, over the works with ids 1 to 7.
+  void Edit() {
+    std::vector<CPertJob*> works;
+    for (const int id : {1, 2, 3, 4, 5, 6, 7}) works.push_back(doc.FindWorkById(id));
+    GetParam().edit(doc, works);
+  }
+};
 
 void AddWork(CPertDoc& doc, std::vector<CPertJob*> w) {
   ASSERT_TRUE(doc.AddWorkToNetwork(testsupport::PlanBuilder(doc).NewWork(4, 2 * kDay), 0,
@@ -584,33 +593,27 @@ void Restyle(CPertDoc& doc, int k) {
 // redo every field as the edit left it.
 TEST_P(UndoAfterEdit, GivesBackEveryFieldOfEveryWorkAndNode) {
   CUndoStack stack;
-  const auto recompute = [this] { p.ComputeAndLayout(); };
-  const auto edit = [this] {
-    std::vector<CPertJob*> works;
-    for (const int id : {1, 2, 3, 4, 5, 6, 7}) works.push_back(doc.FindWorkById(id));
-    GetParam().edit(doc, works);
-  };
   ASSERT_TRUE(stack.PrepareStorage(doc));
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     Restyle(doc, round);
-    recompute();
+    Recompute();
     const std::vector<std::string> before = EveryField(doc);
     stack.Push(doc);
-    edit();
-    recompute();
+    Edit();
+    Recompute();
     const std::vector<std::string> after = EveryField(doc);
     ASSERT_NE(after, before) << "the edit changed nothing";
     ASSERT_TRUE(stack.Undo(doc));
-    recompute();
+    Recompute();
     ExpectSameFields(EveryField(doc), before);
     ASSERT_TRUE(stack.Redo(doc));
-    recompute();
+    Recompute();
     ExpectSameFields(EveryField(doc), after);
     // Undone again, the step waits in the redo list; the next push lets it go as the storage
     // of the push after it, which then copies over a snapshot of other values.
     ASSERT_TRUE(stack.Undo(doc));
-    recompute();
+    Recompute();
     ExpectSameFields(EveryField(doc), before);
   }
 }
@@ -620,17 +623,11 @@ TEST_P(UndoAfterEdit, GivesBackEveryFieldOfEveryWorkAndNode) {
 // gives back every field of every work and node.
 TEST_P(UndoAfterEdit, GivesBackEveryFieldOfEveryWorkAndNodeFromACopyMadeAhead) {
   CUndoStack stack;
-  const auto recompute = [this] { p.ComputeAndLayout(); };
-  const auto edit = [this] {
-    std::vector<CPertJob*> works;
-    for (const int id : {1, 2, 3, 4, 5, 6, 7}) works.push_back(doc.FindWorkById(id));
-    GetParam().edit(doc, works);
-  };
   ASSERT_TRUE(stack.PrepareStorage(doc));
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     Restyle(doc, round);
-    recompute();
+    Recompute();
     if (!stack.has_storage()) {
       ASSERT_TRUE(stack.PrepareNextStorage(doc));
     }
@@ -639,19 +636,19 @@ TEST_P(UndoAfterEdit, GivesBackEveryFieldOfEveryWorkAndNodeFromACopyMadeAhead) {
     ASSERT_TRUE(stack.HasSnapshotOf(doc));
     stack.Push(doc);
     EXPECT_FALSE(stack.has_storage()) << "the push took the copy";
-    edit();
+    Edit();
     doc.SetModifiedFlag(true);
-    recompute();
+    Recompute();
     const std::vector<std::string> after = EveryField(doc);
     ASSERT_NE(after, before) << "the edit changed nothing";
     ASSERT_TRUE(stack.Undo(doc));
-    recompute();
+    Recompute();
     ExpectSameFields(EveryField(doc), before);
     ASSERT_TRUE(stack.Redo(doc));
-    recompute();
+    Recompute();
     ExpectSameFields(EveryField(doc), after);
     ASSERT_TRUE(stack.Undo(doc));
-    recompute();
+    Recompute();
     ExpectSameFields(EveryField(doc), before);
   }
 }

@@ -1829,7 +1829,7 @@ class ScheduleRun {
     event[order[1]] = 0;
     if (reuse_) {
       ReuseScheduled(scheduleAt);
-    } else {
+    } else if (!ScheduledRepeatsForward(f)) {
       for (int p = 2; p <= last; ++p) scheduleAt(p, true);
     }
     Roomy(s_.pass_event, static_cast<size_t>(nodes_)).assign(event, event + nodes_);
@@ -1889,6 +1889,64 @@ class ScheduleRun {
     for (int p = 0; p < nodes_; ++p)
       s_.position[static_cast<size_t>(s_.order[static_cast<size_t>(p)])] = p;
     if (doc_.total_time == 0) doc_.total_time = 30;
+  }
+
+  // ---- a scheduled pass that repeats the forward pass ----
+  //
+  // Where no work waits for a planned start after the start the forward pass gave it, every
+  // node's scheduled time is its early time and every work keeps the times the forward pass
+  // gave it: the scheduled pass then only gives the works their calendar spans and marks, and
+  // the nodes the least start among the works leaving them. Whether it is so is asked of each
+  // work on its own, without a branch (no work waiting for its planned start, none whose start
+  // node's early time lies past its end node's, none whose calendar span would give another
+  // finish, where a sum saturated), so that the works are taken in the order of the slots,
+  // without a turn per node; besides, no work may run against the numbering, nor start at
+  // node 0 with other times there. Answers whether it was so, having changed nothing otherwise.
+  bool ScheduledRepeatsForward(int f) {
+    const int n0 = s_.order[0];
+    const int n1 = s_.order[1];
+    int* const early = s_.early.data();
+    int* const event = s_.event.data();
+    if (!s_.back_arcs.empty() ||
+        (s_.out_degree[static_cast<size_t>(n0)] != 0 && early[n0] != event[n0]))
+      return false;
+    PassWork* const pass = s_.pass.data();
+    const int listed = listed_;
+    const bool documentCalendar = document_calendar_;
+    // The span a scheduled pass gives a work with the forward pass's times. Both spans are
+    // worked out and one taken, without a branch: which works follow the calendar comes in no
+    // order the processor could guess.
+    auto spanOf = [documentCalendar, f](const PassWork& w) {
+      const int calendarSpan = Sat(static_cast<std::int64_t>(w.finish) - w.start);
+      const int calendar =
+          -static_cast<int>(documentCalendar & ((w.flags & kFollowsCalendar) != 0));
+      return (calendarSpan & calendar) | (w.length[f] & ~calendar);
+    };
+    bool differs = false;
+    for (int slot = 0; slot < listed; ++slot) {
+      const PassWork& w = pass[slot];
+      if (w.to == n0 || w.to == n1) continue;
+      const std::uint8_t rules = w.rules[f];
+      differs |= ((rules & kMayStartAsPlanned) != 0) & (w.start < w.plan_start);
+      differs |= early[w.from] > early[w.to];
+      differs |= ((rules & kFinishesAtActual) == 0) &
+                 (Sat(static_cast<std::int64_t>(w.start) + spanOf(w)) != w.finish);
+    }
+    if (differs) return false;
+    int* const leastOut = s_.least_out.data();
+    for (int slot = 0; slot < listed; ++slot) {
+      PassWork& w = pass[slot];
+      if (w.to == n0 || w.to == n1) continue;
+      w.flags &= static_cast<std::uint8_t>(~(kCritical | kPulledBack));
+      if (documentCalendar && (w.rules[f] & kFinishesAtActual) == 0) {
+        w.time1 = spanOf(w);
+        w.flags |= kTime1Set;
+      }
+      leastOut[w.from] = std::min(leastOut[w.from], w.start);
+    }
+    for (int k = 0; k < nodes_; ++k)
+      if (k != n0) event[k] = early[k];
+    return true;
   }
 
   // ---- a pass that reuses the kept results ----

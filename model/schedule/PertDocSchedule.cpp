@@ -521,6 +521,10 @@ class ScheduleRun {
     thread_local long count = 0;
     return count;
   }
+  static long& ScheduledRepeatedCount() {
+    thread_local long count = 0;
+    return count;
+  }
 
  private:
   // Whether `read` was kept by a computation that read what this one reads besides the records;
@@ -1946,6 +1950,7 @@ class ScheduleRun {
     }
     for (int k = 0; k < nodes_; ++k)
       if (k != n0) event[k] = early[k];
+    ++ScheduledRepeatedCount();
     return true;
   }
 
@@ -2505,6 +2510,10 @@ long schedule::ComputationsReadingChangedWorksOnly() { return ScheduleRun::ReadC
 
 long schedule::ComputationsWritingBackChangedWorksOnly() {
   return ScheduleRun::WroteChangedOnlyCount();
+}
+
+long schedule::ScheduledPassesRepeatingTheForwardPass() {
+  return ScheduleRun::ScheduledRepeatedCount();
 }
 
 void schedule::ForgetKeptComputation() {

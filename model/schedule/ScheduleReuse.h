@@ -13,6 +13,10 @@ long ComputationsReadingChangedWorksOnly();
 // How often one wrote back only the works whose results may have changed.
 long ComputationsWritingBackChangedWorksOnly();
 
+// How often a scheduled pass on this thread found that it repeated the forward pass before it
+// and only gave the works their spans and marks.
+long ScheduledPassesRepeatingTheForwardPass();
+
 // Makes the next computation on this thread read every work and lay out its records anew, as
 // the first one does: tests compare it with one that took what the last one kept.
 void ForgetKeptComputation();

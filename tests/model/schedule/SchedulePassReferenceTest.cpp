@@ -564,6 +564,10 @@ std::string Differences(const std::vector<std::pair<std::string, long long>>& ac
 }  // namespace
 
 TEST(ScheduleReference, ComputationEqualsThePassAsWritten) {
+  // The passes run: the scheduled passes among them that repeated the forward pass are counted
+  // apart, and both kinds must be met.
+  int passes = 0;
+  const long repeatedBefore = schedule::ScheduledPassesRepeatingTheForwardPass();
   for (unsigned seed = 1; seed <= 600; ++seed) {
     SCOPED_TRACE(seed);
     const bool damage = seed % 3 == 0;
@@ -586,7 +590,11 @@ TEST(ScheduleReference, ComputationEqualsThePassAsWritten) {
     doc.ComputeSchedulePass();
     ReferencePass(reference, false);
     ASSERT_EQ(Differences(State(doc), State(reference)), "") << "single pass";
+    passes += 3;  // at least: one in each computation of both, and the single one
   }
+  const long repeated = schedule::ScheduledPassesRepeatingTheForwardPass() - repeatedBefore;
+  EXPECT_GT(repeated, 0);
+  EXPECT_LT(repeated, passes);
 }
 
 // Documents of very different sizes computed in turn, so that whatever one computation keeps

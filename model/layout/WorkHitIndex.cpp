@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
 
+#include "base/SweepCrew.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 
@@ -50,34 +52,60 @@ void WorkHitIndex::Build(const CPertDoc& doc) {
   works_.clear();
   cards_.clear();
   const std::size_t n = doc.tasks.size();
-  int lowest = 0;
-  int highest = 0;
-  bool any = false;
-  for (std::size_t i = 1; i < n; ++i) {
-    const CPertJob* work = doc.tasks[i];
-    if (!work) continue;
-    // A work of another plan draws its handles with that plan's row pitch.
-    if (work->doc != &doc) return;
-    const RECT& card = work->info_rect;
-    if (card.left < card.right && card.top < card.bottom) cards_.push_back(static_cast<int>(i));
-    lowest = any ? std::min(lowest, work->pert_row) : work->pert_row;
-    highest = any ? std::max(highest, work->pert_row) : work->pert_row;
-    any = true;
+  // Each work is read once, in chunks side by side (base/SweepCrew.h): its row into `rows`,
+  // absent works as kNoRow; each chunk notes its works' least and greatest row, its card
+  // holders in order, and whether a work belongs to another plan.
+  constexpr int kNoRow = std::numeric_limits<int>::min();
+  std::vector<int>& rows = row_of_;
+  rows.assign(n, kNoRow);
+  struct ChunkNotes {
+    int lowest = std::numeric_limits<int>::max();
+    int highest = kNoRow;
+    bool foreign = false;
+    std::vector<int> cards;
+  };
+  const int chunks = sweep::ChunksFor(n);
+  std::vector<ChunkNotes> notes(static_cast<std::size_t>(chunks));
+  sweep::Run(chunks, [&](int chunk) {
+    ChunkNotes& note = notes[static_cast<std::size_t>(chunk)];
+    const std::size_t last = sweep::ChunkStart(n, chunks, chunk + 1);
+    for (std::size_t i = std::max<std::size_t>(sweep::ChunkStart(n, chunks, chunk), 1); i < last;
+         ++i) {
+      const CPertJob* work = doc.tasks[i];
+      if (!work) continue;
+      // A work of another plan draws its handles with that plan's row pitch.
+      note.foreign = note.foreign || work->doc != &doc;
+      const RECT& card = work->info_rect;
+      if (card.left < card.right && card.top < card.bottom)
+        note.cards.push_back(static_cast<int>(i));
+      const int row = std::max(work->pert_row, kNoRow + 1);
+      rows[i] = row;
+      note.lowest = std::min(note.lowest, row);
+      note.highest = std::max(note.highest, row);
+    }
+  });
+  int lowest = std::numeric_limits<int>::max();
+  int highest = kNoRow;
+  for (const ChunkNotes& note : notes) {
+    if (note.foreign) return;
+    lowest = std::min(lowest, note.lowest);
+    highest = std::max(highest, note.highest);
+    cards_.insert(cards_.end(), note.cards.begin(), note.cards.end());
   }
+  const bool any = highest != kNoRow;
   // Rows spread far beyond the works' count are left to the walk.
   if (any && std::int64_t{highest} - lowest > 4 * static_cast<std::int64_t>(n) + 4096) return;
-  first_row_ = lowest;
-  const std::size_t rows = any ? static_cast<std::size_t>(highest - lowest) + 1 : 0;
-  offset_.assign(rows + 1, 0);
+  first_row_ = any ? lowest : 0;
+  const std::size_t rowCount = any ? static_cast<std::size_t>(highest - lowest) + 1 : 0;
+  offset_.assign(rowCount + 1, 0);
   for (std::size_t i = 1; i < n; ++i)
-    if (const CPertJob* work = doc.tasks[i])
-      ++offset_[static_cast<std::size_t>(work->pert_row - lowest) + 1];
-  for (std::size_t r = 0; r < rows; ++r) offset_[r + 1] += offset_[r];
-  works_.resize(static_cast<std::size_t>(offset_[rows]));
+    if (rows[i] != kNoRow) ++offset_[static_cast<std::size_t>(rows[i] - lowest) + 1];
+  for (std::size_t r = 0; r < rowCount; ++r) offset_[r + 1] += offset_[r];
+  works_.resize(static_cast<std::size_t>(offset_[rowCount]));
   std::vector<int> next(offset_.begin(), offset_.end() - 1);
   for (std::size_t i = 1; i < n; ++i)
-    if (const CPertJob* work = doc.tasks[i])
-      works_[static_cast<std::size_t>(next[static_cast<std::size_t>(work->pert_row - lowest)]++)] =
+    if (rows[i] != kNoRow)
+      works_[static_cast<std::size_t>(next[static_cast<std::size_t>(rows[i] - lowest)]++)] =
           static_cast<int>(i);
   usable_ = true;
 }

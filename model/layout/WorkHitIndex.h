@@ -68,6 +68,7 @@ class WorkHitIndex {
   std::vector<int> offset_;  // per row from first_row_: where its works start in works_
   std::vector<int> works_;   // work numbers by row, rising within a row
   std::vector<int> cards_;
+  std::vector<int> row_of_;  // each work's row while the index is made
   mutable std::vector<int> scratch_;
 };
 

@@ -326,6 +326,41 @@ BENCHMARK(BM_DeepEditInsertWorkCopiedAtPush)->Apply([](benchmark::internal::Benc
   b->Unit(benchmark::kMillisecond);
 });
 
+// What a mouse move over the diagram asks of the plan (CPertDoc::HitTest, as a tool's move
+// asks it: the page region, with the project-end forecast box and the works' warning cards
+// tested first as the program does while that box is shown, then the work handle under the
+// point) on the deep plans laid out in form 0, at points spread over the rows and the width of
+// the diagram, on row lines and between them; one point per round, in microseconds. Counter
+// on_work: the share of the points that meet a work. Args: works.
+void BM_HitTestUnderTheMouse(benchmark::State& state) {
+  TextMeasure::Scoped scoped(MeasurerOf(0));
+  std::unique_ptr<CPertDoc> doc = benchplans::MakeDeepPlan(static_cast<int>(state.range(0)), 21);
+  const int rows = benchplans::LayOutDeepPlan(*doc, 0);
+  doc->pert_prop->date_gap = 1;
+  std::mt19937 rng(19);
+  std::uniform_int_distribution<int> row(1, std::max(1, rows));
+  std::uniform_int_distribution<int> x(0, std::max(1, doc->diagram_end_x));
+  std::uniform_int_distribution<int> off(-8, 8);
+  const POINT origin = doc->page.draw_origin;
+  const int pitch = std::max(1, doc->pert_prop->row_pitch);
+  std::vector<POINT> points(1024);
+  for (POINT& p : points)
+    p = POINT{origin.x + x(rng), origin.y + (row(rng) - 1) * pitch + off(rng)};
+  size_t next = 0;
+  int onWork = 0;
+  for (auto _ : state) {
+    const POINT& p = points[next];
+    next = (next + 1) % points.size();
+    const HitResult hit = doc->HitTest(p.x, p.y, nullptr);
+    onWork += hit.index > 0 ? 1 : 0;
+    benchmark::DoNotOptimize(hit);
+  }
+  state.counters["on_work"] = static_cast<double>(onWork) /
+                              static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+  CountPlan(state, *doc);
+}
+BENCHMARK(BM_HitTestUnderTheMouse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 // The machine's fonts are measured as the program measures them, which needs the GUI

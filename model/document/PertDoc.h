@@ -47,6 +47,7 @@ class CPertWork;
 class CSrcGraph;
 struct NetworkDrawIndex;
 struct WholePlanLists;
+class WorkHitIndex;
 class CStdDatabase;
 struct CurveMarker;
 class CTimeRuler;
@@ -411,6 +412,11 @@ class CPertDoc : public CDocument, public CPlanContext {
   // The lists of the whole plan a paint needs (footnotes, milestones with boxes of their own),
   // kept between paints (model/layout/WholePlanLists.h).
   std::shared_ptr<WholePlanLists> plan_lists;
+  // Bumped when a paint places a work's warning card anew (CPertWork::info_rect).
+  int card_generation = 0;
+  // The works by row and the works holding a warning card, for the hit test of a mouse move
+  // (model/layout/WorkHitIndex.h); made again on the first hit test after a change.
+  mutable std::shared_ptr<WorkHitIndex> hit_index;
 
   // ---- resource kinds (model/curves/PertDocResourceKinds.cpp) ----
   // The catalogue `sources_kind` holds one line per resource code that the works use, with the

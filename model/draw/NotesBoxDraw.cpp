@@ -92,7 +92,10 @@ void CPertScript::SettleForPaint() {
   const CardColumns columns = CardColumnsOf(*this, n);
   for (const WarningCard& card :
        WarningCardsOf(*this, n.left, n.top, n.right, n.bottom, columns.side, columns.bottom))
-    if (card.milestone) card.milestone->info_rect = card.rect;
+    if (card.milestone && card.milestone->info_rect != card.rect) {
+      card.milestone->info_rect = card.rect;
+      ++d.card_generation;
+    }
 }
 
 void CPertTitle::Draw(CDC* dc) {

@@ -17,6 +17,7 @@
 #include "model/elements/PertGroupShow.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
+#include "model/layout/WorkHitIndex.h"
 #include "model/network/NetworkLists.h"
 #include "model/render/DiagramRenderer.h"
 #include "model/settings/Kinds.h"
@@ -164,6 +165,11 @@ bool CPertDoc::InForecastBox(int x, int y, const IDocView* view) const {
         return true;
     }
   }
+  if (const WorkHitIndex* index = WorkHitIndex::Of(*this)) {
+    for (const int i : index->CardHolders())
+      if (Holds(tasks[static_cast<size_t>(i)]->info_rect, x, y)) return true;
+    return false;
+  }
   for (size_t i = 1; i < tasks.size(); ++i)
     if (tasks[i] && Holds(tasks[i]->info_rect, x, y)) return true;
   return false;
@@ -245,15 +251,16 @@ HitResult CPertDoc::HitTest(int x, int y, IDocView* view) {
   }
   if (hit.region == 2) {
     const POINT& origin = page.draw_origin;
-    for (int i = static_cast<int>(tasks.size()) - 1; i >= 1; --i) {
+    // Work i when one of its handles holds the point: the hit is taken and the test ends.
+    auto handleAt = [&](int i) {
       const CPertJob* work = tasks[static_cast<size_t>(i)];
       // Most works lie on other rows: their handles are not worked out.
-      if (!work || !InHandleBand(*work, origin.y, y)) continue;
+      if (!work || !InHandleBand(*work, origin.y, y)) return false;
       unsigned hits = 0;
       const int handles = std::clamp(work->GetHandleCount(), 0, 31);
       for (int n = 1; n <= handles; ++n)
         if (Holds(Offset(work->GetHandleRect(n), origin), x, y)) hits |= 1u << n;
-      if (!hits) continue;
+      if (!hits) return false;
       hit.index = i;
       if ((hits & (1u << 1)) && (hits & (1u << 5))) {
         const bool onStartRow = network::IsNodeNumber(*this, work->pert_predot) &&
@@ -267,7 +274,17 @@ HitResult CPertDoc::HitTest(int x, int y, IDocView* view) {
             break;
           }
       }
-      return hit;
+      return true;
+    };
+    // On a large plan only the works of the rows whose handle band may hold y are looked at,
+    // in the order of the walk over all of them.
+    const std::int64_t pitch = pert_prop ? std::max(1, pert_prop->row_pitch) : 1;
+    const WorkHitIndex* index = WorkHitIndex::Of(*this);
+    if (index && index->Covers(y, origin.y, pitch)) {
+      if (index->ForWorksNearY(y, origin.y, pitch, handleAt)) return hit;
+    } else {
+      for (int i = static_cast<int>(tasks.size()) - 1; i >= 1; --i)
+        if (handleAt(i)) return hit;
     }
     // No work end or part under the point: the display groups.
     for (size_t i = 0; i < group_shows.size(); ++i) {

@@ -831,8 +831,13 @@ bool CPertView::viewportEvent(QEvent* event) {
   if (QMouseEvent* mouse = MouseEventOf(event)) {
     const bool release = event->type() == QEvent::MouseButtonRelease;
     if (release) latency_.Input("release");
+    // A move is timed on its own: it leads to a repaint only now and then, but comes often.
+    const bool move = event->type() == QEvent::MouseMove && CInputLatency::EnabledByEnvironment();
+    QElapsedTimer moveClock;
+    if (move) moveClock.start();
     const bool handled = PanWithMiddleButton(mouse) || RouteToBars(mouse) || RouteToTool(mouse);
     if (release) latency_.Handled();
+    if (move) latency_.Note("mouse move handled in", moveClock.nsecsElapsed());
     if (handled) return true;
   }
   if (event->type() == QEvent::ContextMenu) {

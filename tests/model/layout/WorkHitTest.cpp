@@ -2,9 +2,15 @@
 // the work under a point.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+#include <vector>
+
 #include "common/LayoutTestSupport.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/layout/WorkHitIndex.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 namespace {
@@ -97,6 +103,83 @@ TEST(WorkHit, DocumentFindsTheWorkUnderAPoint) {
     EXPECT_EQ(p.doc.HitTestWork(cs.point, type), cs.index) << cs.point.x << "," << cs.point.y;
     EXPECT_EQ(type, cs.type);
   }
+}
+
+// A large plan's hit test looks only at the works of the rows near the point and at the works
+// holding a warning card: it answers as the walk over every work does, also after edits that
+// add works, move them to other rows or renumber them, and after a card was placed.
+TEST(WorkHit, LargePlanAnswersAsTheWalkOverEveryWork) {
+  layouttest::PlanDoc p;
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> row(1, 30);
+  std::uniform_int_distribution<int> days(1, 6);
+  constexpr int kChains = 60;
+  constexpr int kLength = 20;  // 1,200 works, more than the index needs
+  int next = 3;
+  for (int chain = 0; chain < kChains; ++chain) {
+    int from = 1;
+    for (int k = 0; k < kLength; ++k) {
+      const int to = k + 1 == kLength ? 2 : next++;
+      p.Add(from, to, days(rng), row(rng), k == 3 ? 4 : 0);
+      from = to;
+    }
+  }
+  p.doc.pert_prop->pert_mode = 0;
+  p.doc.page.draw_origin = POINT{40, 30};
+  p.doc.RenumberNodesTopologically();
+  p.ComputeAndLayout();
+  ASSERT_GE(p.doc.tasks.size(), WorkHitIndex::kFromWorks);
+  ASSERT_NE(WorkHitIndex::Of(p.doc), nullptr);
+
+  auto compare = [&](const char* when) {
+    const int pitch = p.doc.pert_prop->row_pitch;
+    std::uniform_int_distribution<int> x(-20, p.doc.diagram_end_x + 60);
+    std::uniform_int_distribution<int> rowLine(0, 32);
+    std::uniform_int_distribution<int> off(-7, 7);
+    int onWork = 0;
+    for (int k = 0; k < 4000; ++k) {
+      const int px = 40 + x(rng);
+      const int py = 30 + rowLine(rng) * pitch + off(rng);
+      const HitResult fast = p.doc.HitTest(px, py, nullptr);
+      HitResult walked;
+      {
+        const WorkHitIndex::ScopedWalk walk;
+        walked = p.doc.HitTest(px, py, nullptr);
+      }
+      ASSERT_EQ(fast.index, walked.index) << when << " at " << px << "," << py;
+      ASSERT_EQ(fast.part, walked.part) << when << " at " << px << "," << py;
+      ASSERT_EQ(fast.kind, walked.kind) << when;
+      ASSERT_EQ(fast.region, walked.region) << when;
+      onWork += walked.index > 0 ? 1 : 0;
+    }
+    EXPECT_GT(onWork, 400) << when << ": the points meet works";
+  };
+  compare("laid out");
+
+  // A work added after another one (a row may be opened for it), one moved to another row, one
+  // deleted: each renumbers or moves works the index holds.
+  CPertJob* anchor = p.doc.tasks[7];
+  ASSERT_TRUE(p.doc.AddWorkToNetwork(p.plan.NewWork(4, 3 * kDay), 0, p.doc.FindWorkIndex(anchor)));
+  compare("after an insertion");
+  CPertJob* moved = p.doc.tasks[400];
+  p.doc.MoveWorkToRowAt(moved, 30 + 33 * p.doc.pert_prop->row_pitch);
+  p.doc.Relayout();
+  compare("after a move to another row");
+  ASSERT_TRUE(p.doc.DeleteWork(600, false));
+  compare("after a deletion");
+
+  // A warning card placed by a paint: the project-end region holds it.
+  CPertJob* carded = p.doc.tasks[900];
+  const RECT card{200, 100, 350, 195};
+  carded->info_rect = card;
+  ++p.doc.card_generation;
+  int region = -1;
+  p.doc.HitTestPageRegion(region, 250, 150, nullptr);
+  EXPECT_EQ(region, 6);
+  carded->info_rect = RECT{};
+  ++p.doc.card_generation;
+  p.doc.HitTestPageRegion(region, 250, 150, nullptr);
+  EXPECT_NE(region, 6);
 }
 
 }  // namespace

@@ -111,6 +111,18 @@ std::vector<QRect> BandBalance::Bands(const std::vector<QRect>& bands,
   const bool steady =
       cost > 0 && last_total_ > 0 && std::abs(cost - last_total_) <= 0.15 * last_total_;
   last_total_ = cost;
+  if (top == top_ && !factor_.empty() && factor_.size() != rows &&
+      edges_.size() == bands.size() + 1) {
+    // The same area at another zoom: what the rows were learnt to cost, and the last edges, are
+    // stretched to the new height, each row taking the factor of the row it was before.
+    const size_t before = factor_.size();
+    std::vector<double> stretched(rows);
+    for (size_t r = 0; r < rows; ++r) stretched[r] = factor_[r * before / rows];
+    factor_.swap(stretched);
+    for (int& edge : edges_)
+      edge = top + static_cast<int>(static_cast<long long>(edge - top) *
+                                    static_cast<long long>(rows) / static_cast<long long>(before));
+  }
   if (top != top_ || factor_.size() != rows || edges_.size() != bands.size() + 1) {
     top_ = top;
     factor_.assign(rows, 1.0);

@@ -75,7 +75,8 @@ void DrawOnWholePage(QPainter& painter, const QRect& exposed, const QTransform& 
 // the rows given (one for each drawn item standing on that row); how much a band of it really
 // costs (texts, crossings, node bars, the clip's cut through the items at its edges) is learnt
 // from the processor time each band took, row by row, while the same rows are painted in as
-// many bands and the paints cost about alike.
+// many bands and the paints cost about alike. An area from the same top row but of another
+// height (the whole diagram at another zoom) keeps what was learnt, stretched to its rows.
 // Not copied between views: what it learnt is the view's own.
 class BandBalance {
  public:

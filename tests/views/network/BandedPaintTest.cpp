@@ -458,9 +458,10 @@ TEST(BandedPaint, BalanceLearnsWhatTheBandsCost) {
   EXPECT_EQ(edge(balance.Bands(even, rows, 64)) % 64, 0);
 }
 
-// The same area at another zoom (as many bands from the same top row, over more or fewer rows)
-// keeps what the bands were learnt to cost, stretched to its rows: a band that cost more than its
-// share still gets fewer rows, where a balance that learnt nothing splits by the estimate alone.
+// The same area at another zoom (as many bands from the same top row, grown or shrunk both ways by
+// one ratio) keeps what the bands were learnt to cost, stretched to its rows: a band that cost
+// more than its share still gets fewer rows, where a balance that learnt nothing splits by the
+// estimate alone. A strip of the area is no such thing and starts afresh.
 TEST(BandedPaint, BalanceKeepsWhatItLearntAtAnotherZoom) {
   const std::vector<QRect> even = {QRect(0, 0, 100, 400), QRect(0, 400, 100, 400)};
   std::vector<int> rows;
@@ -475,8 +476,19 @@ TEST(BandedPaint, BalanceKeepsWhatItLearntAtAnotherZoom) {
   }
   balance.Measured(0, 0.5);
   balance.Measured(1, 1.5);
-  // Twice as many rows, the items where the zoom puts them.
-  const std::vector<QRect> larger = {QRect(0, 0, 100, 800), QRect(0, 800, 100, 800)};
+  // A strip of the area (as wide, less high) starts afresh from the estimate.
+  const std::vector<QRect> strip = {QRect(0, 0, 100, 200), QRect(0, 200, 100, 200)};
+  EXPECT_EQ(balance.Bands(strip, rows, 1), bandpaint::BandBalance().Bands(strip, rows, 1));
+  balance.Bands(even, rows, 1);
+  for (int paint = 0; paint < 4; ++paint) {
+    balance.Measured(0, 0.5);
+    balance.Measured(1, 1.5);
+    balance.Bands(even, rows, 1);
+  }
+  balance.Measured(0, 0.5);
+  balance.Measured(1, 1.5);
+  // Twice as wide and as high, the items where the zoom puts them.
+  const std::vector<QRect> larger = {QRect(0, 0, 200, 800), QRect(0, 800, 200, 800)};
   std::vector<int> scaled;
   for (const int y : rows) scaled.push_back(2 * y);
   const std::vector<QRect> fresh = bandpaint::BandBalance().Bands(larger, scaled, 1);

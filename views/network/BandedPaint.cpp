@@ -111,6 +111,26 @@ std::vector<QRect> BandBalance::Bands(const std::vector<QRect>& bands,
   const bool steady =
       cost > 0 && last_total_ > 0 && std::abs(cost - last_total_) <= 0.15 * last_total_;
   last_total_ = cost;
+  const int width = bands.front().width();
+  // The same area at another zoom: from the same top row, its width and height both grown or
+  // shrunk by about one ratio (a strip of the area keeps its width and is no such thing).
+  const bool zoomed = top == top_ && !factor_.empty() && factor_.size() != rows && width_ > 0 &&
+                      width != width_ && edges_.size() == bands.size() + 1 &&
+                      std::abs(static_cast<double>(width) / width_ -
+                               static_cast<double>(rows) / static_cast<double>(factor_.size())) <=
+                          0.05 * static_cast<double>(width) / width_;
+  width_ = width;
+  if (zoomed) {
+    // What the rows were learnt to cost, and the last edges, are stretched to the new height,
+    // each row taking the factor of the row it was before.
+    const size_t before = factor_.size();
+    std::vector<double> stretched(rows);
+    for (size_t r = 0; r < rows; ++r) stretched[r] = factor_[r * before / rows];
+    factor_.swap(stretched);
+    for (int& edge : edges_)
+      edge = top + static_cast<int>(static_cast<long long>(edge - top) *
+                                    static_cast<long long>(rows) / static_cast<long long>(before));
+  }
   if (top != top_ || factor_.size() != rows || edges_.size() != bands.size() + 1) {
     top_ = top;
     factor_.assign(rows, 1.0);

@@ -75,7 +75,9 @@ void DrawOnWholePage(QPainter& painter, const QRect& exposed, const QTransform& 
 // the rows given (one for each drawn item standing on that row); how much a band of it really
 // costs (texts, crossings, node bars, the clip's cut through the items at its edges) is learnt
 // from the processor time each band took, row by row, while the same rows are painted in as
-// many bands and the paints cost about alike.
+// many bands and the paints cost about alike. An area from the same top row grown or shrunk by
+// one ratio both ways (the whole diagram at another zoom) keeps what was learnt, stretched to
+// its rows.
 // Not copied between views: what it learnt is the view's own.
 class BandBalance {
  public:
@@ -89,6 +91,7 @@ class BandBalance {
 
  private:
   int top_ = 0;
+  int width_ = 0;                  // the width of the last bands
   double last_total_ = 0;          // what all bands of the paint before the last cost
   std::vector<double> factor_;     // per row from top_: the learnt cost per unit of estimate
   std::vector<int> edges_;         // the rows the last bands started on, and their end

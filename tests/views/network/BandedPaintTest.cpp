@@ -458,6 +458,48 @@ TEST(BandedPaint, BalanceLearnsWhatTheBandsCost) {
   EXPECT_EQ(edge(balance.Bands(even, rows, 64)) % 64, 0);
 }
 
+// The same area at another zoom (as many bands from the same top row, grown or shrunk both ways by
+// one ratio) keeps what the bands were learnt to cost, stretched to its rows: a band that cost
+// more than its share still gets fewer rows, where a balance that learnt nothing splits by the
+// estimate alone. A strip of the area is no such thing and starts afresh.
+TEST(BandedPaint, BalanceKeepsWhatItLearntAtAnotherZoom) {
+  const std::vector<QRect> even = {QRect(0, 0, 100, 400), QRect(0, 400, 100, 400)};
+  std::vector<int> rows;
+  for (int y = 400; y < 800; y += 2) rows.push_back(y);
+  bandpaint::BandBalance balance;
+  balance.Bands(even, rows, 1);
+  // Steady paints, the lower band costing three times the upper.
+  for (int paint = 0; paint < 4; ++paint) {
+    balance.Measured(0, 0.5);
+    balance.Measured(1, 1.5);
+    balance.Bands(even, rows, 1);
+  }
+  balance.Measured(0, 0.5);
+  balance.Measured(1, 1.5);
+  // A strip of the area (as wide, less high) starts afresh from the estimate.
+  const std::vector<QRect> strip = {QRect(0, 0, 100, 200), QRect(0, 200, 100, 200)};
+  EXPECT_EQ(balance.Bands(strip, rows, 1), bandpaint::BandBalance().Bands(strip, rows, 1));
+  balance.Bands(even, rows, 1);
+  for (int paint = 0; paint < 4; ++paint) {
+    balance.Measured(0, 0.5);
+    balance.Measured(1, 1.5);
+    balance.Bands(even, rows, 1);
+  }
+  balance.Measured(0, 0.5);
+  balance.Measured(1, 1.5);
+  // Twice as wide and as high, the items where the zoom puts them.
+  const std::vector<QRect> larger = {QRect(0, 0, 200, 800), QRect(0, 800, 200, 800)};
+  std::vector<int> scaled;
+  for (const int y : rows) scaled.push_back(2 * y);
+  const std::vector<QRect> fresh = bandpaint::BandBalance().Bands(larger, scaled, 1);
+  const std::vector<QRect> kept = balance.Bands(larger, scaled, 1);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept.front().top(), 0);
+  EXPECT_EQ(kept.back().bottom(), 1599);
+  EXPECT_EQ(kept.front().bottom() + 1, kept.back().top());
+  EXPECT_GT(kept.back().top(), fresh.back().top() + 40);
+}
+
 }  // namespace
 
 // Views opened one after the other while the program keeps its band threads paint with those

@@ -670,6 +670,8 @@ std::vector<QRect> CPertView::PaintParts(const QRegion& region) const {
 }
 
 void CPertView::paintEvent(QPaintEvent* event) {
+  QElapsedTimer first;
+  if (!painted_) first.start();
   QPainter painter(viewport());
   last_paint_pixels_ = 0;
   for (const QRect& part : PaintParts(event->region())) {
@@ -678,6 +680,10 @@ void CPertView::paintEvent(QPaintEvent* event) {
   }
   if (fit_view_) fit_view_->RefreshFrame();
   latency_.Painted();
+  if (!painted_) {
+    painted_ = true;
+    latency_.Note("first paint of the view in", first.nsecsElapsed());
+  }
   PrepareUndoStorageLater();
 }
 

@@ -595,20 +595,28 @@ struct Watch {
 // Layouts kept for every thread, at most this many; past it they are dropped.
 constexpr qsizetype kMaxSharedLayouts = qsizetype{1} << 16;
 
+// The layouts are kept in parts by their key, each with its own lock, so that the band threads,
+// which share every text they lay out, seldom wait for each other; a part holds the layouts of one
+// generation of the measurer's sizes (TextMeasure::Generation), those of an older one dropped at
+// its next layout, and at most its share of kMaxSharedLayouts.
+constexpr size_t kLayoutParts = 16;
+
 struct SharedLayouts {
   std::mutex mutex;
+  unsigned generation = 0;
   QHash<std::pair<unsigned, TextKey>, std::shared_ptr<const SharedLayout>> layouts;
 };
 
-SharedLayouts& AllLayouts() {
-  static SharedLayouts all;
-  return all;
+SharedLayouts& LayoutsOf(const std::pair<unsigned, TextKey>& key) {
+  static SharedLayouts parts[kLayoutParts];
+  return parts[qHash(key.second, key.first) % kLayoutParts];
 }
 
 std::shared_ptr<const SharedLayout> SharedLayoutOf(unsigned source, const TextKey& key) {
-  SharedLayouts& all = AllLayouts();
-  const std::lock_guard<std::mutex> lock(all.mutex);
-  return all.layouts.value(std::make_pair(source, key));
+  const auto at = std::make_pair(source, key);
+  SharedLayouts& part = LayoutsOf(at);
+  const std::lock_guard<std::mutex> lock(part.mutex);
+  return part.generation == TextMeasure::Generation() ? part.layouts.value(at) : nullptr;
 }
 
 // Keeps a layout this thread made for the others.
@@ -625,13 +633,19 @@ void ShareLayout(unsigned source, const TextKey& key, const LaidOutText& laid) {
           FaceRun{FaceOfFont(run.rawFont(), source), run.glyphIndexes(), run.positions()});
     shared->lines.push_back(std::move(faces));
   }
-  SharedLayouts& all = AllLayouts();
-  // A full table is dropped after the lock is let go: freeing tens of thousands of layouts would
-  // hold every other band's thread at its next text.
+  auto at = std::make_pair(source, key);
+  SharedLayouts& part = LayoutsOf(at);
+  const unsigned generation = TextMeasure::Generation();
+  // A part dropped is freed after the lock is let go: freeing thousands of layouts would hold
+  // the other band threads at their next text.
   QHash<std::pair<unsigned, TextKey>, std::shared_ptr<const SharedLayout>> dropped;
-  const std::lock_guard<std::mutex> lock(all.mutex);
-  if (all.layouts.size() >= kMaxSharedLayouts) dropped.swap(all.layouts);
-  all.layouts.insert(std::make_pair(source, key), std::move(shared));
+  const std::lock_guard<std::mutex> lock(part.mutex);
+  if (part.generation != generation ||
+      part.layouts.size() >= kMaxSharedLayouts / qsizetype{kLayoutParts}) {
+    dropped.swap(part.layouts);
+    part.generation = generation;
+  }
+  part.layouts.insert(std::move(at), std::move(shared));
 }
 
 LaidOutText FromShared(std::shared_ptr<const SharedLayout> shared) {

@@ -532,6 +532,13 @@ bandpaint::BandWorkers& CPertView::BandThreads() {
   return *band_workers_;
 }
 
+namespace {
+
+// From this many exposed pixels on, a banded paint fills the background before its bands.
+constexpr long long kFilledFirst = 4'000'000;
+
+}  // namespace
+
 bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const DrawContext& ctx) {
   const std::vector<QRect> bands = bandpaint::BandsOf(painter, exposed, band_rules_);
   if (bands.size() < 2) return false;
@@ -560,11 +567,17 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
   const bool dividers = doc_->pert_prop->is_show_splitline;
   // The bands found a 32-bit image under the painter (BandsOf).
   bandpaint::AdviseLargePages(*static_cast<const QImage*>(painter.device()));
+  // A large area's background is filled first, in stripes of even height over the band threads
+  // (FillWholeBackground), with the pixels each band would fill: the system clears every page of
+  // an image's memory at its first touch, which costs as much per row as the rows' drawing, and
+  // the bands are balanced by what they draw, not by how many rows they hold.
+  const bool filled = static_cast<long long>(exposed.width()) * exposed.height() >= kFilledFirst;
+  if (filled) FillWholeBackground(painter, exposed);
   // The rows of the part `rows` of the exposed area with the given layers
   // (DrawContext::SharedLayers), into `p`, clipped already, as band k.
   const auto drawRows = [&](QPainter& p, const QRect& rows, int k, int layers) {
     const bool beneath = layers & DrawContext::kBeneathNotes;
-    if (beneath) FillBackground(p, exposed, background);
+    if (beneath && !filled) FillBackground(p, exposed, background);
     p.setTransform(toClient);
     CDC dc(&p);
     if (dividers && beneath) networkpaint::DrawPageDividers(*doc_, dc, visible_);
@@ -657,6 +670,8 @@ std::vector<QRect> CPertView::PaintParts(const QRegion& region) const {
 }
 
 void CPertView::paintEvent(QPaintEvent* event) {
+  QElapsedTimer first;
+  if (!painted_) first.start();
   QPainter painter(viewport());
   last_paint_pixels_ = 0;
   for (const QRect& part : PaintParts(event->region())) {
@@ -665,6 +680,10 @@ void CPertView::paintEvent(QPaintEvent* event) {
   }
   if (fit_view_) fit_view_->RefreshFrame();
   latency_.Painted();
+  if (!painted_) {
+    painted_ = true;
+    latency_.Note("first paint of the view in", first.nsecsElapsed());
+  }
   PrepareUndoStorageLater();
 }
 

@@ -409,6 +409,8 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   QPoint pan_anchor_;
   int wheel_rest_ = 0;     // wheel units not yet turned into a step
   CInputLatency latency_;  // the wait from an input to its repaint, logged on request
+  // Whether the view has been painted once (its first paint is logged with NODRIX_TIMING).
+  bool painted_ = false;
   std::vector<CPertWork*> selection_;
   QRect feedback_;  // client coordinates, empty for none
   bool update_posted_ = false;

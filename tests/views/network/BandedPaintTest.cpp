@@ -287,6 +287,26 @@ TEST_P(BandedZoom, BandsPaintAsOneBand) {
 
 INSTANTIATE_TEST_SUITE_P(Zooms, BandedZoom, ::testing::Values(25, 70, 99, 101, 115, 125));
 
+// A large area's background is filled before the bands, in stripes over the threads: the whole
+// area and a part of it starting on an odd row, over an image that holds another colour, come out
+// as the one-band paint.
+TEST(BandedPaint, ALargeAreaFilledBeforeItsBandsPaintsAsOneBand) {
+  std::unique_ptr<CPertDoc> doc = benchplans::MakeViewPlan(2000);
+  std::unique_ptr<CPertView> view = WholeView(*doc, 100);
+  const QSize size = view->viewport()->size();
+  ASSERT_GE(static_cast<long long>(size.width()) * size.height(), 4'000'000);
+  for (const QRect exposed :
+       {QRect(QPoint(0, 0), size), QRect(3, 7, size.width() - 5, size.height() - 9)}) {
+    const QImage whole = Paint(*view, OneBand(), exposed);
+    for (const int bands : {3, 7}) {
+      SCOPED_TRACE(testing::Message() << bands << " bands from row " << exposed.top());
+      const QImage banded = Paint(*view, Bands(bands, 4), exposed);
+      EXPECT_EQ(view->LastPaintBands(), bands);
+      EXPECT_EQ(FirstDifferentRow(whole, banded), -1);
+    }
+  }
+}
+
 // The works of a shared pass placed in parts on several threads, finishing in any order, come
 // out in the list order the pass placed on one thread gives.
 TEST(BandedPaint, WorksPlacedInPartsKeepTheListOrder) {

@@ -667,11 +667,19 @@ void CollectBars(CPertDoc& doc, const CDC& dc, const RECT& clip, int selector,
     const std::int64_t t = lines.Y(index.node_row[at]);
     return t - reach < clip.bottom && t + reach > clip.top;
   };
-  // Whether a bar's line, drawn, covers every earlier one of its x and pen in the clip rectangle.
-  auto covers = [&](const LayerBars& layer, int x, int top, int bottom) {
-    const std::int64_t margin = static_cast<std::int64_t>(layer.pen.widthF()) + 2;
-    return OpaqueLines(layer.pen, dc) && StrokeMeets(x, top, x, bottom, clip) &&
-           top <= clip.top - margin && bottom >= clip.bottom + margin;
+  // Whether each layer's pen sets every pixel its lines meet, and how far it reaches beside
+  // them: asked once per layer.
+  std::vector<bool> opaque(out.size());
+  std::vector<std::int64_t> margins(out.size());
+  for (size_t l = 0; l < out.size(); ++l) {
+    opaque[l] = OpaqueLines(out[l].pen, dc);
+    margins[l] = static_cast<std::int64_t>(out[l].pen.widthF()) + 2;
+  }
+  // Whether a bar's line of layer l, drawn, covers every earlier one of its x and pen in the
+  // clip rectangle.
+  auto covers = [&](size_t l, int x, int top, int bottom) {
+    return opaque[l] && StrokeMeets(x, top, x, bottom, clip) && top <= clip.top - margins[l] &&
+           bottom >= clip.bottom + margins[l];
   };
   auto barX = [&](BarLayer layer, int nodeX) {
     return Incoming(layer) ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
@@ -689,7 +697,7 @@ void CollectBars(CPertDoc& doc, const CDC& dc, const RECT& clip, int selector,
       const int x = barX(out[l].layer, nodeX);
       for (size_t k = e; k-- > g;) {
         const Span s = BarSpan(index.node_bar_rows[near[k]], out[l].layer);
-        if (s.Drawn() && covers(out[l], x, lines.Y(s.first), lines.Y(s.last))) {
+        if (s.Drawn() && covers(l, x, lines.Y(s.first), lines.Y(s.last))) {
           coveredBefore[l] = k;
           break;
         }

@@ -820,6 +820,14 @@ LaidOutText& LaidOf(KeptText& entry, PerFontTables<KeptText>& kept, const QFont&
   LaidOutText& laid = entry.laid;
   if (entry.laid_out) return laid;
   const unsigned source = kept.Source(font, dpi);
+  // A number on one line is set from its font's digits (DigitsShape) for less than finding it
+  // among the other threads' layouts costs: each thread lays out its own.
+  if (!(flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere)) && direction != Qt::RightToLeft &&
+      DigitsOnly(text) && DigitGlyphsOf(font, source, direction).usable) {
+    laid = LayOutInRect(font, source, direction, area.width(), area.height(), flags, text);
+    entry.laid_out = true;
+    return laid;
+  }
   const TextKey key{text, flags, area.width(), area.height()};
   if (std::shared_ptr<const SharedLayout> shared = SharedLayoutOf(source, key)) {
     laid = FromShared(std::move(shared));

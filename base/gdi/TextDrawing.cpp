@@ -383,18 +383,40 @@ struct OneLineShape {
 // The width from which a wrapped rectangle keeps the drawn one-line text on its line.
 qreal UnwrappedFrom(const OneLineShape& shape) {
   if (shape.unwrapped_from >= 0) return shape.unwrapped_from;
-  // The line breaker of a wrapped layout counts the line's advance so far and the ink of its last
-  // glyph reaching past that glyph's advance: a rectangle as wide as the whole advance and the
-  // farthest any glyph's ink reaches past its own keeps the line whole.
-  qreal reach = 0;
+  // The line breaker of a wrapped layout counts the line's advance up to where it may break and
+  // the ink of the glyph before that place reaching past the glyph's advance. On a line of glyphs
+  // set side by side, each from where the one before it ends (no kerning, no glyph moved off its
+  // place), a rectangle as wide as the farthest any glyph's end or ink reaches from the line's
+  // start keeps the line whole; on any other line, one as wide as the whole advance and the
+  // farthest any glyph's ink reaches past its own advance.
+  const qreal whole = std::max(shape.advance, shape.natural_width);
+  qreal farthestPast = 0;  // the most any glyph's ink reaches past its own advance
+  qreal farthestEnd = 0;   // the farthest any glyph's end or ink reaches from the line's start
+  bool sideBySide = true;
+  qreal next = 0;  // where the next glyph stands on a line of glyphs side by side
   for (const QGlyphRun& run : shape.laid.lines.front().runs) {
     const QRawFont raw = run.rawFont();
     const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
     const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
-    for (qsizetype g = 0; g < glyphs.size() && g < advances.size(); ++g)
-      reach = std::max(reach, raw.boundingRect(glyphs[g]).right() - advances[g].x());
+    if (positions.size() != glyphs.size() || advances.size() != glyphs.size() ||
+        run.isRightToLeft())
+      sideBySide = false;
+    for (qsizetype g = 0; g < glyphs.size() && g < advances.size(); ++g) {
+      const qreal past = raw.boundingRect(glyphs[g]).right() - advances[g].x();
+      farthestPast = std::max(farthestPast, past);
+      if (!sideBySide) continue;
+      if (positions[g].x() != next || positions[g].y() != positions.front().y()) {
+        sideBySide = false;
+        continue;
+      }
+      next += advances[g].x();
+      farthestEnd = std::max(farthestEnd, next + std::max<qreal>(past, 0));
+    }
   }
-  shape.unwrapped_from = std::max(shape.advance, shape.natural_width) + reach + qreal{1} / 32;
+  const qreal reach =
+      sideBySide && next == shape.advance ? std::max(whole, farthestEnd) : whole + farthestPast;
+  shape.unwrapped_from = reach + qreal{1} / 32;
   return shape.unwrapped_from;
 }
 
@@ -436,6 +458,156 @@ struct KeptShapes {
   KeptTable<std::pair<unsigned, TextKey>, OneLineShape> kept;
 };
 
+// A text of ASCII digits only (a node's number).
+bool DigitsOnly(const QString& text) {
+  if (text.isEmpty()) return false;
+  for (const QChar c : text)
+    if (c.unicode() < u'0' || c.unicode() > u'9') return false;
+  return true;
+}
+
+// The ten digits of a font as LayOut shapes them, where every text of digits is shaped as its
+// digits side by side: each digit one glyph of one raw font, advancing by its own width whatever
+// stands beside it (no kerning, no ligature), the line as wide and high whatever digits it holds.
+// A number is then placed from them instead of being laid out: a window of a large plan shows
+// hundreds of numbers never drawn before.
+struct DigitGlyphs {
+  bool usable = false;
+  QRawFont font;
+  QGlyphRun::GlyphRunFlags flags;
+  quint32 glyph[10] = {};
+  qreal advance[10] = {};
+  QPointF origin;    // of the first glyph on the line
+  qreal height = 0;  // of the line's box
+};
+
+// The shape of one line of the text as ShapeOf keeps it, laid out; `line` its one line, or null.
+OneLineShape LaidOutShape(const QFont& font, Qt::LayoutDirection direction, int corner,
+                          const QString& text, QTextLine* line = nullptr) {
+  OneLineShape shape;
+  std::shared_ptr<const QTextLayout> whole;
+  // Laid out in a rectangle too high for any line to be left out: a text that takes one line
+  // there takes one in every rectangle.
+  shape.laid = LayOut(font, direction, 0, 1e9, corner, text, &whole);
+  shape.one_line = !shape.laid.drawn || (whole && whole->lineCount() == 1);
+  if (shape.laid.drawn && shape.one_line) {
+    const QTextLine first = whole->lineAt(0);
+    shape.advance = first.horizontalAdvance();
+    shape.laid.lines.front().runs = first.glyphRuns();
+    shape.natural_width = first.naturalTextWidth();
+    if (line) *line = first;
+  }
+  return shape;
+}
+
+// The font's digits, found by laying out each digit alone and a text in which every digit
+// follows every digit once (each pair of them, as kerning goes by pairs); unusable where any of
+// them is laid out otherwise than side by side.
+DigitGlyphs FindDigitGlyphs(const QFont& font, Qt::LayoutDirection direction) {
+  DigitGlyphs d;
+  const auto single = [](const OneLineShape& s) {
+    return s.laid.drawn && s.one_line && s.laid.lines.size() == 1 &&
+           s.laid.lines.front().runs.size() == 1 &&
+           s.laid.lines.front().runs.front().glyphIndexes().size() == 1 && s.laid.y == 0 &&
+           s.laid.lines.front().x == 0 && s.advance == s.natural_width;
+  };
+  for (int k = 0; k < 10; ++k) {
+    const OneLineShape s =
+        LaidOutShape(font, direction, 0, QString(QChar(static_cast<char16_t>(u'0' + k))));
+    if (!single(s)) return d;
+    const QGlyphRun& run = s.laid.lines.front().runs.front();
+    const QPointF at = run.positions().front();
+    if (k == 0) {
+      d.font = run.rawFont();
+      d.flags = run.flags();
+      d.origin = at;
+      d.height = s.laid.box.height();
+    } else if (run.rawFont() != d.font || run.flags() != d.flags || at != d.origin ||
+               s.laid.box.height() != d.height) {
+      return d;
+    }
+    d.glyph[k] = run.glyphIndexes().front();
+    d.advance[k] = s.advance;
+  }
+  // Every digit after every digit: 00 01 02 ... 98 99 on one line.
+  QString pairs;
+  for (int a = 0; a < 10; ++a)
+    for (int b = 0; b < 10; ++b) {
+      pairs += QChar(static_cast<char16_t>(u'0' + a));
+      pairs += QChar(static_cast<char16_t>(u'0' + b));
+    }
+  const OneLineShape s = LaidOutShape(font, direction, 0, pairs);
+  if (!s.laid.drawn || !s.one_line || s.laid.lines.size() != 1 ||
+      s.laid.lines.front().runs.size() != 1 || s.laid.y != 0 || s.laid.lines.front().x != 0 ||
+      s.laid.box.height() != d.height)
+    return d;
+  const QGlyphRun& run = s.laid.lines.front().runs.front();
+  const QList<quint32> glyphs = run.glyphIndexes();
+  const QList<QPointF> positions = run.positions();
+  if (run.rawFont() != d.font || run.flags() != d.flags || glyphs.size() != pairs.size() ||
+      positions.size() != pairs.size())
+    return d;
+  QPointF at = d.origin;
+  for (qsizetype i = 0; i < pairs.size(); ++i) {
+    const int k = pairs[i].unicode() - u'0';
+    if (glyphs[i] != d.glyph[k] || positions[i] != at) return d;
+    at.rx() += d.advance[k];
+  }
+  if (at.x() - d.origin.x() != s.advance || s.advance != s.natural_width) return d;
+  d.usable = true;
+
+  return d;
+}
+
+// The font's digits as this thread found them (FindDigitGlyphs), by font source and direction.
+const DigitGlyphs& DigitGlyphsOf(const QFont& font, unsigned source,
+                                 Qt::LayoutDirection direction) {
+  struct Found {
+    unsigned generation = 0;
+    std::vector<std::pair<std::pair<unsigned, int>, DigitGlyphs>> fonts;
+  };
+  thread_local Found found;
+  if (found.generation != TextMeasure::Generation()) {
+    found.fonts.clear();
+    found.generation = TextMeasure::Generation();
+  }
+  const std::pair<unsigned, int> key{source, static_cast<int>(direction)};
+  for (const auto& [known, digits] : found.fonts)
+    if (known == key) return digits;
+  found.fonts.emplace_back(key, FindDigitGlyphs(font, direction));
+  return found.fonts.back().second;
+}
+
+// The digits' shape on their one line, placed side by side as LayOut places them at the top-left
+// corner of a rectangle without alignment flags.
+OneLineShape DigitsShape(const DigitGlyphs& d, const QString& text) {
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  glyphs.reserve(text.size());
+  positions.reserve(text.size());
+  QPointF at = d.origin;
+  for (const QChar c : text) {
+    const int k = c.unicode() - u'0';
+    glyphs.push_back(d.glyph[k]);
+    positions.push_back(at);
+    at.rx() += d.advance[k];
+  }
+  QGlyphRun run;
+  run.setRawFont(d.font);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  run.setFlags(d.flags);
+  OneLineShape shape;
+  shape.one_line = true;
+  shape.advance = at.x() - d.origin.x();
+  shape.natural_width = shape.advance;
+  shape.laid.drawn = true;
+  shape.laid.whole = true;
+  shape.laid.box = QRectF(0, 0, shape.advance, d.height);
+  shape.laid.lines.push_back({0, QList<QGlyphRun>{run}});
+  return shape;
+}
+
 // The text's shape on one line in the font (known by its source) as LayOut lays it out with the
 // corner flags, kept by this thread; shaped where not kept unless `make` is false (then null).
 const OneLineShape* ShapeOf(const QFont& font, unsigned source, Qt::LayoutDirection direction,
@@ -451,18 +623,13 @@ const OneLineShape* ShapeOf(const QFont& font, unsigned source, Qt::LayoutDirect
   OneLineShape* found = shapes.kept.Find(key, hash);
   if (!found) {
     if (!make) return nullptr;
-    // Laid out in a rectangle too high for any line to be left out: a text that takes one line
-    // there takes one in every rectangle.
     OneLineShape shape;
-    std::shared_ptr<const QTextLayout> whole;
-    shape.laid = LayOut(font, direction, 0, 1e9, corner, text, &whole);
-    shape.one_line = !shape.laid.drawn || (whole && whole->lineCount() == 1);
-    if (shape.laid.drawn && shape.one_line) {
-      const QTextLine line = whole->lineAt(0);
-      shape.advance = line.horizontalAdvance();
-      shape.laid.lines.front().runs = line.glyphRuns();
-      shape.natural_width = line.naturalTextWidth();
+    const DigitGlyphs* digits = nullptr;
+    if (corner == 0 && direction != Qt::RightToLeft && DigitsOnly(text)) {
+      digits = &DigitGlyphsOf(font, source, direction);
+      if (!digits->usable) digits = nullptr;
     }
+    shape = digits ? DigitsShape(*digits, text) : LaidOutShape(font, direction, corner, text);
     found = &shapes.kept.Entry(key, hash);
     *found = std::move(shape);
   }
@@ -667,6 +834,14 @@ LaidOutText& LaidOf(KeptText& entry, PerFontTables<KeptText>& kept, const QFont&
   LaidOutText& laid = entry.laid;
   if (entry.laid_out) return laid;
   const unsigned source = kept.Source(font, dpi);
+  // A number on one line is set from its font's digits (DigitsShape) for less than finding it
+  // among the other threads' layouts costs: each thread lays out its own.
+  if (!(flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere)) && direction != Qt::RightToLeft &&
+      DigitsOnly(text) && DigitGlyphsOf(font, source, direction).usable) {
+    laid = LayOutInRect(font, source, direction, area.width(), area.height(), flags, text);
+    entry.laid_out = true;
+    return laid;
+  }
   const TextKey key{text, flags, area.width(), area.height()};
   if (std::shared_ptr<const SharedLayout> shared = SharedLayoutOf(source, key)) {
     laid = FromShared(std::move(shared));

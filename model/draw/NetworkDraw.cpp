@@ -14,6 +14,7 @@
 #include "base/gdi/FontUtil.h"
 #include "model/document/PertDoc.h"
 #include "model/draw/NetworkDrawIndex.h"
+#include "model/draw/NetworkPaint.h"
 #include "model/draw/SharedPass.h"
 #include "model/draw/WorkPainting.h"
 #include "model/elements/Annotation.h"
@@ -190,8 +191,11 @@ void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
       DrawNodeLines(dc, clip);
       DrawCriticalNodeLines(dc, clip);
     } else {
-      DrawNodeBars(dc, clip, 0);
-      if (detail_flag) DrawCrossingBridges(dc, overview, clip);
+      // The nodes near the clip rectangle, found once for the bars and their hop arcs (a band
+      // of a shared pass takes them from those near the whole pass).
+      const netpaint::NodesNear near =
+          netpaint::NodePositionsNear(*this, clip, shared ? &shared->bar_nodes : nullptr);
+      netpaint::DrawNodeBarsNear(*this, dc, clip, near, detail_flag != 0, overview);
     }
   }
 

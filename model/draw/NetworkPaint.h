@@ -46,6 +46,21 @@ RECT NodeRect(const CPertDoc& doc, int nodeX, int row);
 // painter cuts the rest.
 RECT NodeSymbolReach(const CPertDoc& doc, const RECT& symbol, int number);
 
+// The nodes whose symbols, lines or bars may meet a clip rectangle, by their positions in the
+// drawing index's node order, ascending: what the layers of node bars and hop arcs walk.
+struct NodesNear {
+  bool found = false;
+  RECT clip{};
+  std::vector<int> positions;
+};
+// Those of the clip rectangle: taken from `within` where it holds those of a rectangle around it
+// (the bands of a pass from those of the whole pass), else looked up in the index.
+NodesNear NodePositionsNear(CPertDoc& doc, const RECT& clip, const NodesNear* within = nullptr);
+// The node bars of the nodes found near the clip rectangle (CPertDoc::DrawNodeBars, selector 0),
+// then with `bridges` their hop arcs (CPertDoc::DrawCrossingBridges).
+void DrawNodeBarsNear(CPertDoc& doc, CDC* dc, const RECT& clip, const NodesNear& near, bool bridges,
+                      int overview);
+
 // The diagram y of the row lines of the nodes whose symbols may meet the clip rectangle.
 std::vector<int> NodeLinesNear(CPertDoc& doc, const RECT& clip);
 

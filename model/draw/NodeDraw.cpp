@@ -180,26 +180,43 @@ Span RowsNear(const CPertDoc& doc, const RECT& clip, int margin) {
   return {Sat(first), Sat(last)};
 }
 
-// The nodes whose symbols, lines or bars may meet the clip rectangle: those whose x lies within
-// the widest reach of a node's drawing (its half width, a bar's offset, an arrowhead) and whose
-// rows (its own, those of its lines and bars) come as near to it, in the order of their x.
-// With `ownRow`, only the nodes whose own row comes as near.
+// The rows and layout xs a node's row span and x must reach to for its symbol, lines or bars to
+// meet the clip rectangle: its x within the widest reach of a node's drawing (its half width, a
+// bar's offset, an arrowhead) and its rows (its own, those of its lines and bars) as near.
+struct NodeReach {
+  Span rows;
+  int low;
+  int high;
+};
+
+NodeReach NodeReachOf(const CPertDoc& doc, const RECT& clip) {
+  const netpaint::NodeSize size = netpaint::NodeSizeOf(doc);
+  const int reach = std::max(size.half_width, 0) + 32;
+  return {RowsNear(doc, clip, Sat(std::int64_t{std::max(size.half_height, 0)} + 32)),
+          Sat(std::int64_t{clip.left} - doc.page.draw_origin.x - reach),
+          Sat(std::int64_t{clip.right} - doc.page.draw_origin.x + reach)};
+}
+
+// The nodes whose symbols, lines or bars may meet the clip rectangle (NodeReachOf), in the order
+// of their x. With `ownRow`, only the nodes whose own row comes as near.
 // `visit(at)` is given their positions in the index's node_order.
 template <typename Visit>
 void ForNodePositionsNear(CPertDoc& doc, const RECT& clip, Visit&& visit, bool ownRow = false) {
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
-  const netpaint::NodeSize size = netpaint::NodeSizeOf(doc);
-  const int reach = std::max(size.half_width, 0) + 32;
-  const Span rows = RowsNear(doc, clip, Sat(std::int64_t{std::max(size.half_height, 0)} + 32));
+  const NodeReach near = NodeReachOf(doc, clip);
   std::vector<int> found;
-  index.NodePositionsInRect(
-      rows.first, rows.last, Sat(std::int64_t{clip.left} - doc.page.draw_origin.x - reach),
-      Sat(std::int64_t{clip.right} - doc.page.draw_origin.x + reach), found, ownRow);
+  index.NodePositionsInRect(near.rows.first, near.rows.last, near.low, near.high, found, ownRow);
   auto nodeAt = [&](size_t k) {
     return doc.dots[static_cast<size_t>(index.node_order[static_cast<size_t>(found[k])])];
   };
   for (size_t k = 0; k < found.size(); ++k)
     if (nodeAt(k)) visit(static_cast<size_t>(found[k]));
+}
+
+// Whether the nodes given are those near the clip rectangle.
+bool IsNearClip(const netpaint::NodesNear* given, const RECT& clip) {
+  return given && given->found && given->clip.left == clip.left && given->clip.top == clip.top &&
+         given->clip.right == clip.right && given->clip.bottom == clip.bottom;
 }
 
 // The same, `visit(number, node)` given the nodes.
@@ -230,6 +247,32 @@ void ForNodeSymbolsNear(CPertDoc& doc, const RECT& clip, Visit&& visit) {
 }  // namespace
 
 namespace netpaint {
+
+NodesNear NodePositionsNear(CPertDoc& doc, const RECT& clip, const NodesNear* within) {
+  NodesNear out;
+  out.found = true;
+  out.clip = clip;
+  const bool inside = within && within->found && within->clip.left <= clip.left &&
+                      within->clip.top <= clip.top && within->clip.right >= clip.right &&
+                      within->clip.bottom >= clip.bottom;
+  if (!inside) {
+    ForNodePositionsNear(doc, clip,
+                         [&](size_t at) { out.positions.push_back(static_cast<int>(at)); });
+    return out;
+  }
+  // A node near the smaller rectangle is near the larger one: those that reach it, as the index
+  // finds them (NetworkDrawIndex::NodePositionsInRect), in their order.
+  const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
+  const NodeReach near = NodeReachOf(doc, clip);
+  for (const int at : within->positions) {
+    const size_t i = static_cast<size_t>(at);
+    const int x = index.node_x[i];
+    if (x >= near.low && x <= near.high && index.node_high_row[i] >= near.rows.first &&
+        index.node_low_row[i] <= near.rows.last)
+      out.positions.push_back(at);
+  }
+  return out;
+}
 
 std::vector<int> NodeLinesNear(CPertDoc& doc, const RECT& clip) {
   std::vector<int> lines;
@@ -644,7 +687,8 @@ bool OpaqueLines(const QPen& pen, const CDC& dc) {
 }
 
 void CollectBars(CPertDoc& doc, const CDC& dc, const RECT& clip, int selector,
-                 std::initializer_list<BarLayer> layers, std::vector<LayerBars>& out) {
+                 std::initializer_list<BarLayer> layers, const std::vector<int>& nodes,
+                 std::vector<LayerBars>& out) {
   out.resize(layers.size());
   size_t at = 0;
   for (const BarLayer layer : layers) {
@@ -657,8 +701,7 @@ void CollectBars(CPertDoc& doc, const CDC& dc, const RECT& clip, int selector,
   }
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
   thread_local std::vector<size_t> near;
-  near.clear();
-  ForNodePositionsNear(doc, clip, [&](size_t at) { near.push_back(at); });
+  near.assign(nodes.begin(), nodes.end());
   const RowLines lines(doc);
   const std::int64_t reach = std::abs(std::int64_t{netpaint::NodeSizeOf(doc).half_height}) + 10;
   // Whether a bar of the layer at the node may draw an arrowhead into it (DrawBarLayer): only
@@ -667,11 +710,19 @@ void CollectBars(CPertDoc& doc, const CDC& dc, const RECT& clip, int selector,
     const std::int64_t t = lines.Y(index.node_row[at]);
     return t - reach < clip.bottom && t + reach > clip.top;
   };
-  // Whether a bar's line, drawn, covers every earlier one of its x and pen in the clip rectangle.
-  auto covers = [&](const LayerBars& layer, int x, int top, int bottom) {
-    const std::int64_t margin = static_cast<std::int64_t>(layer.pen.widthF()) + 2;
-    return OpaqueLines(layer.pen, dc) && StrokeMeets(x, top, x, bottom, clip) &&
-           top <= clip.top - margin && bottom >= clip.bottom + margin;
+  // Whether each layer's pen sets every pixel its lines meet, and how far it reaches beside
+  // them: asked once per layer.
+  std::vector<bool> opaque(out.size());
+  std::vector<std::int64_t> margins(out.size());
+  for (size_t l = 0; l < out.size(); ++l) {
+    opaque[l] = OpaqueLines(out[l].pen, dc);
+    margins[l] = static_cast<std::int64_t>(out[l].pen.widthF()) + 2;
+  }
+  // Whether a bar's line of layer l, drawn, covers every earlier one of its x and pen in the
+  // clip rectangle.
+  auto covers = [&](size_t l, int x, int top, int bottom) {
+    return opaque[l] && StrokeMeets(x, top, x, bottom, clip) && top <= clip.top - margins[l] &&
+           bottom >= clip.bottom + margins[l];
   };
   auto barX = [&](BarLayer layer, int nodeX) {
     return Incoming(layer) ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
@@ -689,7 +740,7 @@ void CollectBars(CPertDoc& doc, const CDC& dc, const RECT& clip, int selector,
       const int x = barX(out[l].layer, nodeX);
       for (size_t k = e; k-- > g;) {
         const Span s = BarSpan(index.node_bar_rows[near[k]], out[l].layer);
-        if (s.Drawn() && covers(out[l], x, lines.Y(s.first), lines.Y(s.last))) {
+        if (s.Drawn() && covers(l, x, lines.Y(s.first), lines.Y(s.last))) {
           coveredBefore[l] = k;
           break;
         }
@@ -948,14 +999,18 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
 
 // The layers drawn one after the other, with nothing between them.
 void NodeBarLayers(CPertDoc& doc, CDC* dc, const RECT& clip, int selector,
-                   std::initializer_list<BarLayer> layers) {
+                   std::initializer_list<BarLayer> layers,
+                   const netpaint::NodesNear* given = nullptr) {
   if (!dc || !doc.pert_prop) return;
+  const netpaint::NodesNear own =
+      IsNearClip(given, clip) ? netpaint::NodesNear() : netpaint::NodePositionsNear(doc, clip);
+  const std::vector<int>& nodes = IsNearClip(given, clip) ? given->positions : own.positions;
   // The lists of the layers, kept by the thread from one paint to the next: a tall window's
   // bars fill thousands of items, which new lists would take from fresh memory every time.
   thread_local std::vector<LayerBars> kept;
   std::vector<LayerBars> bars;
   bars.swap(kept);
-  CollectBars(doc, *dc, clip, selector, layers, bars);
+  CollectBars(doc, *dc, clip, selector, layers, nodes, bars);
   LeaveOutCoveredBars(bars, *dc, clip);
   LeaveOutCoveredPieces(bars, *dc);
   const PixelRows pixelRows = PixelRowsOf(*dc);
@@ -1155,8 +1210,12 @@ std::uint64_t RowBits(std::int64_t from, std::int64_t to) {
 // other. An arc paints the same pixels wherever it comes in that sequence, so only the last arc
 // of each place and pen is drawn, in the sequence's order: the picture stays what the whole
 // sequence draws.
-void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT& clip) {
+void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT& clip,
+                 const netpaint::NodesNear* given = nullptr) {
   if (!dc || !doc.pert_prop || overview) return;
+  const netpaint::NodesNear own =
+      IsNearClip(given, clip) ? netpaint::NodesNear() : netpaint::NodePositionsNear(doc, clip);
+  const std::vector<int>& nodes = IsNearClip(given, clip) ? given->positions : own.positions;
   const std::array<QPen, kHopPens> pens = {KindPen(doc, 1), KindPen(doc, 3), KindPen(doc, 32)};
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
   // The rows whose line lies within an arc's height of the clip rectangle.
@@ -1166,7 +1225,8 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
   int lowX = INT_MAX;
   int highX = INT_MIN;
   const int status = netpaint::StatusMinutes(doc);
-  ForNodePositionsNear(doc, clip, [&](size_t at) {
+  for (const int position : nodes) {
+    const size_t at = static_cast<size_t>(position);
     const CPertDot* node = doc.dots[static_cast<size_t>(index.node_order[at])];
     const int nodeX = IndexedNodeX(doc, index, at);
     const NetworkDrawIndex::BarRows& spans = index.node_bar_rows[at];
@@ -1184,7 +1244,7 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
       lowX = std::min(lowX, barX);
       highX = std::max(highX, barX);
     }
-  });
+  }
   if (bars.empty()) return;
 
   // Which bar x each row's works pass: a work passes x when its line runs on both sides of it,
@@ -1297,6 +1357,18 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
 void CPertDoc::DrawCrossingBridges(CDC* dc, int overview, const RECT& clip) {
   BridgeLayer(*this, dc, overview, 0, clip);
 }
+
+namespace netpaint {
+
+void DrawNodeBarsNear(CPertDoc& doc, CDC* dc, const RECT& clip, const NodesNear& near, bool bridges,
+                      int overview) {
+  NodeBarLayers(doc, dc, clip, 0,
+                {BarLayer::kIn, BarLayer::kCriticalIn, BarLayer::kOut, BarLayer::kCriticalOut},
+                &near);
+  if (bridges) BridgeLayer(doc, dc, overview, 0, clip, &near);
+}
+
+}  // namespace netpaint
 
 void CPertDoc::DrawSingleCodeBridges(CDC* dc, int overview, const RECT& clip) {
   if (!detail_flag) return;

@@ -308,6 +308,10 @@ std::shared_ptr<SharedPass> CPertDoc::SettleSharedPass(CDC* dc, const DrawContex
     pass->works.insert(pass->works.end(), part.begin(), part.end());
   if (IsTimeScaled(form) && !settleOnly)
     pass->node_lines = netpaint::NodeLinesNear(*this, ctx.clip);
+  const bool nodeLayer = IsTimeScaled(form) || form == DiagramForm::kLogicNetwork ||
+                         form == DiagramForm::kMixedNetwork;
+  if (nodeLayer && prop.graph_draw && !settleOnly)
+    pass->bar_nodes = netpaint::NodePositionsNear(*this, ctx.clip);
   // The groups: placed over their members, tested against the clip, then placed over their
   // nodes as their drawing places them.
   for (CPertGroup* group : groups) {

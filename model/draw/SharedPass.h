@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/WinTypes.h"
+#include "model/draw/NetworkPaint.h"
 #include "model/draw/WorkPainting.h"
 #include "model/gantt/BarChart.h"
 #include "model/layout/DrawContext.h"
@@ -33,6 +34,9 @@ struct SharedPass {
   // In the time-scaled forms, the row lines of the nodes whose symbols meet the pass's clip (a
   // node costs about what a work does: its symbol with its number, its bar and its hop arcs).
   std::vector<int> node_lines;
+  // The nodes whose lines or bars may meet the pass's clip (with node bars drawn): a band takes
+  // from them those near its own clip rather than looking them up in the drawing index again.
+  netpaint::NodesNear bar_nodes;
   // The groups the pass draws, in list order, placed as the pass places them; every band draws
   // them all.
   std::vector<CPertGroup*> groups;

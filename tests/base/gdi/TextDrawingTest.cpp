@@ -422,3 +422,49 @@ TEST(TextDrawing, WrappedCodesAreDrawnFromTheirOneShapeInEveryWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+// Numbers (a node's number) are set from the font's ten digits, shaped once, side by side: every
+// number, however long and whatever its digits, in every alignment, paints what drawText paints
+// and answers the box QFontMetricsF answers, and no number after the first is laid out.
+TEST(TextDrawing, NumbersAreSetFromTheDigitsOfTheirFont) {
+  const std::vector<QFont> fonts = {Font("DejaVu Sans", 13), Font("Noto Serif CJK SC", 12),
+                                    Font("DejaVu Serif", 15, true),
+                                    Font("Noto Sans Mono CJK SC", 9)};
+  const char* numbers[] = {"7",     "11",         "104",   "2719",    "38846",
+                           "90117", "1234567890", "00000", "9876501", "474747"};
+  const int flags[] = {
+      Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+      Qt::AlignRight | Qt::AlignBottom | Qt::TextWordWrap,
+  };
+  const QImage device(10, 10, QImage::Format_RGB32);
+  for (const QFont& font : fonts) {
+    SCOPED_TRACE(font.family().toStdString());
+    const QFontMetricsF metrics(font, &device);
+    // The first number finds the font's digits.
+    Paint(font, QTransform(), [&](QPainter& p) {
+      gdi::DrawTextInRect(p, font, QColor(255, 255, 0), QRectF(0, 0, 30, 20), flags[0],
+                          QStringLiteral("5"), nullptr);
+    });
+    const long long laidBefore = gdi::TextsLaidOut();
+    for (const char* number : numbers)
+      for (const int f : flags)
+        for (const QRectF& area : {QRectF(20, 30, 22, 22), QRectF(7.5, 61, 90, 13)}) {
+          const QString text = QString::fromUtf8(number);
+          SCOPED_TRACE(testing::Message() << number << " " << f << " " << area.x());
+          QRectF box;
+          const QImage expected =
+              Paint(font, QTransform(), [&](QPainter& p) { p.drawText(area, f, text); });
+          const QImage actual = Paint(font, QTransform(), [&](QPainter& p) {
+            box = gdi::DrawTextInRect(p, font, QColor(255, 255, 0), area, f, text, nullptr);
+          });
+          EXPECT_TRUE(actual == expected);
+          EXPECT_EQ(box, metrics.boundingRect(area, f, text));
+        }
+    EXPECT_EQ(gdi::TextsLaidOut() - laidBefore, 0);
+  }
+}
+
+}  // namespace

@@ -487,26 +487,20 @@ TEST(BandedPaint, BalanceKeepsWhatItLearntAtAnotherZoom) {
   std::vector<int> rows;
   for (int y = 400; y < 800; y += 2) rows.push_back(y);
   bandpaint::BandBalance balance;
-  balance.Bands(even, rows, 1);
-  // Steady paints, the lower band costing three times the upper.
-  for (int paint = 0; paint < 4; ++paint) {
-    balance.Measured(0, 0.5);
-    balance.Measured(1, 1.5);
+  // Steady paints of the area, the lower band costing three times the upper.
+  const auto learn = [&] {
     balance.Bands(even, rows, 1);
-  }
-  balance.Measured(0, 0.5);
-  balance.Measured(1, 1.5);
+    for (int paint = 0; paint < 5; ++paint) {
+      balance.Measured(0, 0.5);
+      balance.Measured(1, 1.5);
+      if (paint < 4) balance.Bands(even, rows, 1);
+    }
+  };
+  learn();
   // A strip of the area (as wide, less high) starts afresh from the estimate.
   const std::vector<QRect> strip = {QRect(0, 0, 100, 200), QRect(0, 200, 100, 200)};
   EXPECT_EQ(balance.Bands(strip, rows, 1), bandpaint::BandBalance().Bands(strip, rows, 1));
-  balance.Bands(even, rows, 1);
-  for (int paint = 0; paint < 4; ++paint) {
-    balance.Measured(0, 0.5);
-    balance.Measured(1, 1.5);
-    balance.Bands(even, rows, 1);
-  }
-  balance.Measured(0, 0.5);
-  balance.Measured(1, 1.5);
+  learn();
   // Twice as wide and as high, the items where the zoom puts them.
   const std::vector<QRect> larger = {QRect(0, 0, 200, 800), QRect(0, 800, 200, 800)};
   std::vector<int> scaled;

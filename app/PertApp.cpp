@@ -32,6 +32,7 @@
 #include "model/settings/PertProjectInfo.h"
 #include "storage/7zDocArchive.h"
 #include "views/autosave/AutoSaver.h"
+#include "views/network/PertView.h"
 
 namespace {
 
@@ -119,6 +120,10 @@ bool CPertApp::InitInstance(const QStringList& arguments) {
   if (cmd_info_.m_nShellCommand == CPertCmdLineInfo::AppRegister ||
       cmd_info_.m_nShellCommand == CPertCmdLineInfo::AppUnregister)
     return RegisterOrUnregister();
+
+  // The band threads set up their fonts while the rest of the start and the command line's plan
+  // are read, instead of at the first paint of the plan.
+  CPertView::WarmProgramBandThreads();
 
   Step("OpenProfile");
   CProfile& profile = env_.Profile();

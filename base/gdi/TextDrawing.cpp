@@ -1160,6 +1160,27 @@ QRectF BoxOf(KeptText& entry, const QFont& font, const QPaintDevice* device, int
 
 }  // namespace
 
+void WarmFont(const QFont& font, const QColor& color, const QColor& ground) {
+  if (!QGuiApplication::instance()) return;
+  static const QString kTexts[] = {
+      QStringLiteral("0123456789"), QStringLiteral("1"), QStringLiteral("10"),
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), QStringLiteral("abcdefghijklmnopqrstuvwxyz")};
+  const QFontMetricsF metrics(font);
+  const int height = static_cast<int>(std::ceil(metrics.height())) + 2;
+  const int width = static_cast<int>(std::ceil(metrics.maxWidth() * 27)) + 4;
+  if (height <= 2 || height > 512 || width > 16384) return;
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(ground);
+  QPainter painter(&image);
+  const std::optional<DeviceTarget> target = DeviceTargetOf(painter);
+  // Each text twice: what a text set again at the same place keeps is made at its second set.
+  for (int pass = 0; pass < 2; ++pass)
+    for (const QString& text : kTexts)
+      DrawTextInRect(painter, font, color, QRectF(1, 1, width - 2, height - 2),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text,
+                     target ? &*target : nullptr);
+}
+
 long long TextsSetIntoPixels() { return g_setIntoPixels; }
 
 long long TextsLaidOut() { return g_laidOut.load(); }

@@ -58,6 +58,12 @@ void ShapeForDrawing(const QFont& font, const QString& text);
 // ShapeForDrawing); false where it keeps none.
 bool KeptOneLineAdvance(const QFont& font, const QString& text, qreal& advance);
 
+// Sets up on the calling thread what its first texts in the font, in the colour over the ground
+// colour, into a window's 32-bit image would set up: the font itself, its digits, the coverage of
+// its digits' and Latin letters' glyphs and how the colour blends. What is drawn afterwards is
+// drawn as it would have been without it.
+void WarmFont(const QFont& font, const QColor& color, const QColor& ground);
+
 // How many texts this thread has set straight into an image's pixels (TextDrawingPixels.h)
 // instead of having the painter draw them.
 long long TextsSetIntoPixels();

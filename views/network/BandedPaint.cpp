@@ -287,10 +287,7 @@ void BandWorkers::Run(int count, int threads, const std::function<void(int)>& pa
   } release{busy_};
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    while (static_cast<int>(threads_.size()) < workers - 1) {
-      const int worker = static_cast<int>(threads_.size()) + 1;
-      threads_.emplace_back([this, worker, seen = round_] { Serve(worker, seen); });
-    }
+    StartWorkers(workers - 1);
     job_ = &paint;
     count_ = count;
     workers_ = workers;
@@ -313,11 +310,54 @@ void BandWorkers::Run(int count, int threads, const std::function<void(int)>& pa
   if (own) std::rethrow_exception(own);
 }
 
+void BandWorkers::StartWorkers(int workers) {
+  while (static_cast<int>(threads_.size()) < workers) {
+    const int worker = static_cast<int>(threads_.size()) + 1;
+    warmed_.push_back(0);
+    threads_.emplace_back([this, worker, seen = round_] { Serve(worker, seen); });
+  }
+}
+
+void BandWorkers::Warm(int threads, std::vector<std::function<void()>> steps) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    StartWorkers(threads - 1);
+    for (std::function<void()>& step : steps) warm_steps_.push_back(std::move(step));
+  }
+  wake_.notify_all();
+}
+
+void BandWorkers::WaitWarmed() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  warm_done_.wait(lock, [this] {
+    for (const size_t done : warmed_)
+      if (done < warm_steps_.size()) return false;
+    return true;
+  });
+}
+
 void BandWorkers::Serve(int worker, unsigned long long seen) {
   std::unique_lock<std::mutex> lock(mutex_);
+  // Its count of steps run is looked up afresh each time: threads started later grow warmed_.
+  const size_t own = static_cast<size_t>(worker - 1);
   for (;;) {
-    wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
+    wake_.wait(lock,
+               [&] { return stopping_ || round_ != seen || warmed_[own] < warm_steps_.size(); });
     if (stopping_) return;
+    if (round_ == seen) {
+      // A step of warming, between bands: a job handed out meanwhile is taken up after it.
+      const std::function<void()> step = warm_steps_[warmed_[own]];
+      lock.unlock();
+      try {
+        step();
+      } catch (...) {
+        // What a step failed to set up is set up at the first paint that needs it.
+      }
+      lock.lock();
+      ++warmed_[own];
+      warm_done_.notify_all();
+      continue;
+    }
     seen = round_;
     if (worker >= workers_) continue;
     const std::function<void(int)>& job = *job_;

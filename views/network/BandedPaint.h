@@ -143,9 +143,19 @@ class BandWorkers {
   void Run(int count, int threads, const std::function<void(int)>& paint);
   // The threads started so far, the calling one not counted.
   int Started();
+  // Starts the threads a Run on `threads` threads uses, where not started yet, and has each of
+  // them run every one of `steps` once, in order, while it paints no band; returns at once. What a
+  // thread sets up for itself at its first paint (fonts, their digits, glyphs) is set up so while
+  // the program waits for other things. A band asked for meanwhile waits for no more than the
+  // step its thread is running.
+  void Warm(int threads, std::vector<std::function<void()>> steps);
+  // Waits until every thread has run every step handed to Warm so far.
+  void WaitWarmed();
 
  private:
   void Serve(int worker, unsigned long long seen);
+  // Starts workers until there are `workers` (the lock held).
+  void StartWorkers(int workers);
 
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -159,6 +169,9 @@ class BandWorkers {
   bool stopping_ = false;
   std::exception_ptr failure_;  // the first a band's paint threw
   std::atomic<bool> busy_{false};  // a caller's bands are being painted
+  std::vector<std::function<void()>> warm_steps_;  // every step handed to Warm
+  std::vector<size_t> warmed_;                     // per worker: the steps it has run
+  std::condition_variable warm_done_;
 };
 
 // The band threads of the whole program, kept from one view to the next while an object of this

@@ -19,11 +19,16 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <utility>
 
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
 #include "base/gdi/DevicePixels.h"
+#include "base/gdi/FontUtil.h"
+#include "base/gdi/TextDrawing.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/PertJob.h"
@@ -524,6 +529,33 @@ void CPertView::FillWholeBackground(QPainter& painter, const QRect& exposed) {
         std::min(kStripeRows, exposed.bottom() + 1 - (exposed.top() + k * kStripeRows)));
     gdi::FillOpaque(*target, rows, colour.rgba(), true);
   });
+}
+
+void CPertView::WarmProgramBandThreads() {
+  bandpaint::BandWorkers* workers = bandpaint::ProgramWorkers();
+  if (!workers) return;
+  CPertProp defaults;
+  defaults.SetDefaults();
+  const auto colour = [&](int kind) { return QColorFromRef(defaults.s_colorset.colors[kind]); };
+  const QColor ground = colour(CPertColorSet::kBackground);
+  const QColor names = colour(CPertColorSet::kWorkFont);
+  const QColor numbers = colour(CPertColorSet::kNumFont);
+  // The names' and numbers' fonts first: every work shows them.
+  const std::pair<LOGFONTW, QColor> texts[] = {
+      {defaults.work_logfont, names},
+      {defaults.num_logfont, numbers},
+      {defaults.work_logfont, numbers},
+      {defaults.num_logfont, names},
+      {defaults.title_logfont, colour(CPertColorSet::kTitleFont)}};
+  std::vector<std::function<void()>> steps;
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    if (std::find(texts, texts + i, texts[i]) != texts + i) continue;
+    // Each thread makes its own font of the record: a font's engines are the thread's.
+    steps.push_back([text = texts[i], ground] {
+      gdi::WarmFont(QFontFromLogFont(text.first), text.second, ground);
+    });
+  }
+  workers->Warm(bandpaint::BandRules().Threads(), std::move(steps));
 }
 
 bandpaint::BandWorkers& CPertView::BandThreads() {

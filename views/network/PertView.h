@@ -55,6 +55,10 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   static constexpr int kCustomRatio = 32923;
   // The per cent of a preset command, 0 for any other id.
   static int PresetPercent(int id);
+  // Has the program's band threads (ProgramBandThreads) started and set up the fonts of a new
+  // plan's texts, off the calling thread, so that the first paint of a plan opened meanwhile
+  // does not wait for it; nothing where the program keeps no band threads.
+  static void WarmProgramBandThreads();
   // Largest zoom, per cent.
   static constexpr int kMaxZoom = 3200;
 

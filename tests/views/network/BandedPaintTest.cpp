@@ -13,11 +13,15 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include "base/gdi/DC.h"
+#include "base/gdi/DevicePixels.h"
+#include "base/gdi/FontUtil.h"
+#include "base/gdi/TextDrawing.h"
 #include "bench/ViewPlan.h"
 #include "common/SamplePlan.h"
 #include "model/document/PertDoc.h"
@@ -551,6 +555,47 @@ TEST(BandedPaint, ViewsPaintWithTheProgramsBandThreads) {
   EXPECT_EQ(bandpaint::ProgramWorkers(), nullptr);
   std::unique_ptr<CPertView> view = WholeView(*doc, 100);
   EXPECT_EQ(FirstDifferentRow(whole, Paint(*view, Bands(5, 3))), -1);
+}
+
+// The program's band threads are started, and find the digits of a new plan's fonts, before the
+// first paint: a number drawn in the names' font on each of them afterwards lays out no text (a
+// thread that had not would lay out every digit to find them). A view painted with them then
+// paints as one band does.
+TEST(BandedPaint, TheProgramsBandThreadsSetUpANewPlansFontsBeforeTheFirstPaint) {
+  const int count = bandpaint::BandRules().Threads();
+  if (count < 2) GTEST_SKIP() << "one thread paints everything";
+  std::unique_ptr<CPertDoc> doc = CrossingPlan();
+  QImage whole;
+  {
+    std::unique_ptr<CPertView> view = WholeView(*doc, 100);
+    whole = Paint(*view, OneBand());
+  }
+  bandpaint::ProgramBandThreads threads;
+  bandpaint::BandWorkers* program = bandpaint::ProgramWorkers();
+  ASSERT_NE(program, nullptr);
+  CPertView::WarmProgramBandThreads();
+  program->WaitWarmed();
+  EXPECT_EQ(program->Started(), count - 1);
+  CPertProp defaults;
+  defaults.SetDefaults();
+  const long long laidOut = gdi::TextsLaidOut();
+  std::vector<int> drawn(static_cast<size_t>(count), 0);
+  program->Run(count, count, [&](int k) {
+    if (k == 0) return;  // the calling thread is not one of them
+    QImage image(200, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+    gdi::DrawTextInRect(painter, QFontFromLogFont(defaults.work_logfont), Qt::black,
+                        QRectF(0, 0, 200, 60), Qt::AlignLeft | Qt::AlignTop, "2048",
+                        target ? &*target : nullptr);
+    drawn[static_cast<size_t>(k)] = 1;
+  });
+  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), 1), count - 1);
+  EXPECT_EQ(gdi::TextsLaidOut(), laidOut);
+  std::unique_ptr<CPertView> view = WholeView(*doc, 100);
+  EXPECT_EQ(FirstDifferentRow(whole, Paint(*view, Bands(2 * count, count))), -1);
+  EXPECT_EQ(program->Started(), count - 1);
 }
 
 // Bands asked for while the threads paint other bands (from within a band here) are painted on

@@ -520,16 +520,22 @@ TEST(BandedPaint, BalanceKeepsWhatItLearntAtAnotherZoom) {
 
 }  // namespace
 
+namespace {
+
+// The whole plan at 100 %, painted as one band by a view of its own.
+QImage WholeInOneBand(CPertDoc& doc) {
+  std::unique_ptr<CPertView> view = WholeView(doc, 100);
+  return Paint(*view, OneBand());
+}
+
+}  // namespace
+
 // Views opened one after the other while the program keeps its band threads paint with those
 // threads (no view starts threads of its own), and paint what one band paints; once the program's
 // threads are gone, a view paints with threads of its own again.
 TEST(BandedPaint, ViewsPaintWithTheProgramsBandThreads) {
   std::unique_ptr<CPertDoc> doc = CrossingPlan();
-  QImage whole;
-  {
-    std::unique_ptr<CPertView> view = WholeView(*doc, 100);
-    whole = Paint(*view, OneBand());
-  }
+  const QImage whole = WholeInOneBand(*doc);
   {
     bandpaint::ProgramBandThreads threads;
     bandpaint::BandWorkers* program = bandpaint::ProgramWorkers();
@@ -565,11 +571,7 @@ TEST(BandedPaint, TheProgramsBandThreadsSetUpANewPlansFontsBeforeTheFirstPaint) 
   const int count = bandpaint::BandRules().Threads();
   if (count < 2) GTEST_SKIP() << "one thread paints everything";
   std::unique_ptr<CPertDoc> doc = CrossingPlan();
-  QImage whole;
-  {
-    std::unique_ptr<CPertView> view = WholeView(*doc, 100);
-    whole = Paint(*view, OneBand());
-  }
+  const QImage whole = WholeInOneBand(*doc);
   bandpaint::ProgramBandThreads threads;
   bandpaint::BandWorkers* program = bandpaint::ProgramWorkers();
   ASSERT_NE(program, nullptr);

@@ -318,6 +318,22 @@ TEST(TextDrawing, OneLineTextsAreShapedOnceForEverySize) {
 
 namespace {
 
+// `text` wrapped into a rectangle of `width` × `height` with `align` paints what drawText paints
+// and answers the box QFontMetricsF answers.
+void ExpectWrappedAsDrawText(const QFont& font, const QFontMetricsF& metrics, const QString& text,
+                             qreal width, qreal height, int align) {
+  const int flags = align | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs;
+  const QRectF area(4.5, 9, width, height);
+  QRectF box;
+  const QImage expected =
+      Paint(font, QTransform(), [&](QPainter& p) { p.drawText(area, flags, text); });
+  const QImage actual = Paint(font, QTransform(), [&](QPainter& p) {
+    box = gdi::DrawTextInRect(p, font, QColor(255, 255, 0), area, flags, text, nullptr);
+  });
+  EXPECT_TRUE(actual == expected) << width << "x" << height << " " << align;
+  EXPECT_EQ(box, metrics.boundingRect(area, flags, text)) << width << "x" << height;
+}
+
 // A work's name in a wrapping rectangle as wide as the name or a little wider or narrower, one
 // line high (its lower lines cut off) or higher: drawn from the shape kept for its one line where
 // the rectangle leaves room for the line, it paints what drawText paints and answers the box
@@ -344,16 +360,7 @@ TEST(TextDrawing, WrappedNamesThatFitAreDrawnAndMeasuredFromTheirOneShape) {
                                 advance + 0.02, std::floor(advance), advance - 4})
         for (const qreal height : {std::ceil(metrics.height()), qreal{60}})
           for (const int align : aligns) {
-            const int flags = align | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs;
-            const QRectF area(4.5, 9, width, height);
-            QRectF box;
-            const QImage expected =
-                Paint(font, QTransform(), [&](QPainter& p) { p.drawText(area, flags, text); });
-            const QImage actual = Paint(font, QTransform(), [&](QPainter& p) {
-              box = gdi::DrawTextInRect(p, font, QColor(255, 255, 0), area, flags, text, nullptr);
-            });
-            EXPECT_TRUE(actual == expected) << width << "x" << height << " " << align;
-            EXPECT_EQ(box, metrics.boundingRect(area, flags, text)) << width << "x" << height;
+            ExpectWrappedAsDrawText(font, metrics, text, width, height, align);
             if (width >= std::ceil(advance) + 30) ++fitting;
           }
       // The roomy rectangles (every alignment and height) take the shape kept: the name is laid
@@ -395,16 +402,7 @@ TEST(TextDrawing, WrappedCodesAreDrawnFromTheirOneShapeInEveryWidth) {
                                 std::floor(advance), advance - 4, qreal{3}, qreal{0}})
         for (const qreal height : {std::ceil(metrics.height()), qreal{60}})
           for (const int align : aligns) {
-            const int flags = align | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs;
-            const QRectF area(4.5, 9, width, height);
-            QRectF box;
-            const QImage expected =
-                Paint(font, QTransform(), [&](QPainter& p) { p.drawText(area, flags, text); });
-            const QImage actual = Paint(font, QTransform(), [&](QPainter& p) {
-              box = gdi::DrawTextInRect(p, font, QColor(255, 255, 0), area, flags, text, nullptr);
-            });
-            EXPECT_TRUE(actual == expected) << width << "x" << height << " " << align;
-            EXPECT_EQ(box, metrics.boundingRect(area, flags, text)) << width << "x" << height;
+            ExpectWrappedAsDrawText(font, metrics, text, width, height, align);
           }
       EXPECT_EQ(gdi::TextsLaidOut() - laidBefore, 0);
       // Broken anywhere, a narrow rectangle takes a layout of its own.

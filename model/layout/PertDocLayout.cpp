@@ -81,16 +81,20 @@ int MeasureShownText(const CPertProp& prop, CPertJob& work,
 // call to the next while the days' widths are alike.
 class TimeX {
  public:
+  // The tables are held as plain pointers and sizes: they stay as they are while a step
+  // turns its times into x, and a sweep that writes bytes meanwhile would otherwise make the
+  // compiler read their places again after each write.
   explicit TimeX(const CPertDoc& doc)
       : doc_(doc),
-        starts_(doc.time_base().day_x),
-        widths_(doc.time_base().day_width),
+        starts_(doc.time_base().day_x.data()),
+        start_count_(static_cast<std::int64_t>(doc.time_base().day_x.size())),
+        widths_(doc.time_base().day_width.data()),
+        width_count_(doc.time_base().day_width.size()),
         scaled_(doc.pert_prop && FormOf(doc.pert_prop->pert_mode) != DiagramForm::kBar) {}
   [[gnu::always_inline]] int operator()(int minutes, bool interpolate = false) const {
     const std::int64_t t = minutes;
     const std::int64_t day = t / kDay;
-    if (!scaled_ || t < 0 || day + 1 >= static_cast<std::int64_t>(starts_.size()))
-      return doc_.TimeToX(minutes, interpolate);
+    if (!scaled_ || t < 0 || day + 1 >= start_count_) return doc_.TimeToX(minutes, interpolate);
     const std::int64_t r = t % kDay;
     const std::int64_t start = day == 0 ? 0 : starts_[static_cast<size_t>(day)];
     if (interpolate) {
@@ -98,7 +102,7 @@ class TimeX {
       return Sat((start + (next - start) * r / kDay) / 100);
     }
     const int widthDay = static_cast<int>(std::min<std::int64_t>(day, kLastDay));
-    const std::int16_t width = static_cast<size_t>(widthDay) < widths_.size()
+    const std::int16_t width = static_cast<size_t>(widthDay) < width_count_
                                    ? widths_[static_cast<size_t>(widthDay)]
                                    : std::int16_t{100};
     if (!known_ || width != width_) {
@@ -111,8 +115,10 @@ class TimeX {
 
  private:
   const CPertDoc& doc_;
-  const std::vector<std::int32_t>& starts_;
-  const std::vector<std::int16_t>& widths_;
+  const std::int32_t* starts_;
+  std::int64_t start_count_;
+  const std::int16_t* widths_;
+  size_t width_count_;
   bool scaled_;
   mutable bool known_ = false;
   mutable std::int16_t width_ = 0;
@@ -199,13 +205,17 @@ struct LayoutWorks : ListedWorks {
     const int chunks = sweep::ChunksFor(n);
     if (chunks > 1 && chunk_lists.size() < static_cast<size_t>(chunks))
       chunk_lists.resize(static_cast<size_t>(chunks));
-    // A sweep of one chunk lists straight into these lists.
+    // A sweep of one chunk lists straight into these lists. The table and the flags are
+    // written through plain pointers (see WorkTable::Filler).
+    const network::WorkTable::Filler fill(table);
+    char* const listedAt = listed.data();
     sweep::Run(chunks, [&](int chunk) {
       ListedWorks& lists =
           chunks == 1 ? static_cast<ListedWorks&>(*this) : chunk_lists[static_cast<size_t>(chunk)];
       lists.Clear();
       const size_t first = std::max<size_t>(sweep::ChunkStart(n, chunks, chunk), 1);
       const size_t last = sweep::ChunkStart(n, chunks, chunk + 1);
+      const unsigned nodeLimit = static_cast<unsigned>(nodes);
       for (size_t i = first; i < last; ++i) {
         if (i + network::kPrefetchAhead < last) {
           if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead]) {
@@ -215,20 +225,21 @@ struct LayoutWorks : ListedWorks {
         }
         CPertJob* work = doc.tasks[i];
         if (!work) {
-          table.SetAbsent(i);
-          listed[i] = 0;
+          fill.SetAbsent(i);
+          listedAt[i] = 0;
           continue;
         }
-        table.Take(i, *work);
+        fill.Take(i, *work);
         if (work->group) lists.grouped.push_back(static_cast<int>(i));
-        const unsigned nodeLimit = static_cast<unsigned>(nodes);
-        listed[i] = static_cast<unsigned>(table.from[i]) < nodeLimit &&
-                    static_cast<unsigned>(table.to[i]) < nodeLimit;
-        if (!listed[i]) continue;
+        const bool isListed = static_cast<unsigned>(work->pert_predot) < nodeLimit &&
+                              static_cast<unsigned>(work->pert_postdot) < nodeLimit;
+        listedAt[i] = isListed;
+        if (!isListed) continue;
         const WorkKind kind = KindOf(work->job_type);
         if (kind == WorkKind::kMilestone) {
           lists.milestones.push_back(static_cast<int>(i));
-        } else if (table.name_on_arrow[i] && !work->group && kind != WorkKind::kVirtual) {
+        } else if (!work->ext_enable && !work->hide_name && !work->group &&
+                   kind != WorkKind::kVirtual) {
           lists.named.push_back(static_cast<int>(i));
           lists.named_width.push_back(measureNames && InHintedFont(doc, *work, hint)
                                           ? MeasureShownText(*doc.pert_prop, *work, hint)
@@ -243,10 +254,14 @@ struct LayoutWorks : ListedWorks {
     // The degrees, from the table.
     in.assign(static_cast<size_t>(nodes), 0);
     out.assign(static_cast<size_t>(nodes), 0);
+    int* const inAt = in.data();
+    int* const outAt = out.data();
+    const int* const fromAt = table.from.data();
+    const int* const toAt = table.to.data();
     for (size_t i = 1; i < n; ++i) {
-      if (!listed[i]) continue;
-      ++out[static_cast<size_t>(table.from[i])];
-      ++in[static_cast<size_t>(table.to[i])];
+      if (!listedAt[i]) continue;
+      ++outAt[fromAt[i]];
+      ++inAt[toAt[i]];
     }
     label_width.assign(milestones.size(), -1);
     if (label_memo.size() < 2 * milestones.size()) label_memo.resize(2 * milestones.size());
@@ -346,6 +361,35 @@ struct LayoutNodes : network::NodeRowTable {
       if (criticalWork && critical[node]) {
         critical_max[node] = std::max(critical_max[node], workRow);
         critical_min[node] = std::min(critical_min[node], workRow);
+      }
+    }
+  }
+  // TakeWork for every work marked in `listed` (indexed like the table), in list order.
+  void TakeWorks(const network::WorkTable& table, const std::vector<char>& listed) {
+    // Plain pointers: the byte flags read would otherwise not let the compiler keep them.
+    int* const rowMax = row_max.data();
+    int* const rowMin = row_min.data();
+    int* const criticalMax = critical_max.data();
+    int* const criticalMin = critical_min.data();
+    const char* const criticalNode = critical.data();
+    const char* const listedAt = listed.data();
+    const int* const from = table.from.data();
+    const int* const to = table.to.data();
+    const int* const rowOf = table.row.data();
+    const int* const keywork = table.keywork.data();
+    const size_t n = std::min(listed.size(), table.from.size());
+    for (size_t i = 1; i < n; ++i) {
+      if (!listedAt[i]) continue;
+      const int workRow = rowOf[i];
+      const bool criticalWork = keywork[i] == 1;
+      for (const int k : {from[i], to[i]}) {
+        const size_t node = static_cast<size_t>(k);
+        rowMax[node] = std::max(rowMax[node], workRow);
+        rowMin[node] = std::min(rowMin[node], workRow);
+        if (criticalWork && criticalNode[node]) {
+          criticalMax[node] = std::max(criticalMax[node], workRow);
+          criticalMin[node] = std::min(criticalMin[node], workRow);
+        }
       }
     }
   }
@@ -936,8 +980,7 @@ void RelayoutRun::Positions() {
         work->group->pert_row = work->pert_row;
         works.table.row[static_cast<size_t>(i)] = work->pert_row;
       }
-      for (size_t i = 1; i < doc.tasks.size(); ++i)
-        if (works.Listed(static_cast<int>(i))) nodes.TakeWork(table, i);
+      nodes.TakeWorks(table, works.listed);
       rangesMeet =
           state_->positionsTaken && layout::RangesMeetAsBefore(state_->taken_min, state_->taken_max,
                                                                nodes.row_min, nodes.row_max);
@@ -967,20 +1010,47 @@ void RelayoutRun::Positions() {
     const int windowTo = prop.show_totime;
     const bool focus = prop.show_sel != 0;
     // Each work takes its own values (in chunks side by side); the milestones, which move their
-    // nodes, follow in list order.
+    // nodes, follow in list order. A time that is its node's time has the x the node took
+    // above (node 0, the placeholder, keeps an x of its own). The arrays are read through plain
+    // pointers held by the chunk itself: the flags written are bytes, which the compiler must
+    // otherwise take as writing into any array's bookkeeping and into the captured values.
+    const bool placeWorks = form != DiagramForm::kTimeScaledLogic;
     sweep::ForRuns(doc.tasks.size(), [&](size_t first, size_t last) {
       const TimeX chunkX(doc);
+      const char* const present = table.present.data();
+      const char* const listed = works.listed.data();
+      const int* const type = table.type.data();
+      const int* const from = table.from.data();
+      const int* const to = table.to.data();
+      const int* const startTime = table.start_time.data();
+      const int* const stopTime = table.stop_time.data();
+      const int* const nodeTime = nodes.time.data();
+      const int* const nodeX = nodes.x.data();
+      int* const recStart = works.rec_start.data();
+      int* const recStop = works.rec_stop.data();
+      signed char* const hasRec = works.has_rec.data();
+      signed char* const visible = works.visible.data();
+      signed char* const outside = works.outside.data();
+      const bool place = placeWorks;
+      const bool focused = focus;
+      const int fromTime = windowFrom;
+      const int toTime = windowTo;
       for (size_t i = std::max<size_t>(first, 1); i < last; ++i) {
-        if (!table.present[i]) continue;
-        works.visible[i] = 1;
-        if (!works.Listed(static_cast<int>(i)) || KindOf(table.type[i]) == WorkKind::kMilestone)
-          continue;
+        if (!present[i]) continue;
+        visible[i] = 1;
+        if (!listed[i] || KindOf(type[i]) == WorkKind::kMilestone) continue;
+        const int start = startTime[i];
+        const int stop = stopTime[i];
         // The time-scaled logic diagram places the works again after its spacing.
-        if (form != DiagramForm::kTimeScaledLogic)
-          works.SetRec(static_cast<int>(i), chunkX(table.start_time[i]),
-                       chunkX(table.stop_time[i]));
-        const bool overlaps = table.start_time[i] < windowTo && table.stop_time[i] >= windowFrom;
-        works.outside[i] = !focus || overlaps ? 0 : 1;
+        if (place) {
+          const size_t a = static_cast<size_t>(from[i]);
+          const size_t b = static_cast<size_t>(to[i]);
+          recStart[i] = a != 0 && start == nodeTime[a] ? nodeX[a] : chunkX(start);
+          recStop[i] = b != 0 && stop == nodeTime[b] ? nodeX[b] : chunkX(stop);
+          hasRec[i] = 1;
+        }
+        const bool overlaps = start < toTime && stop >= fromTime;
+        outside[i] = !focused || overlaps ? 0 : 1;
       }
     });
     for (size_t m = 0; m < works.milestones.size(); ++m) PlaceMilestone(doc, works, nodes.x, m);

@@ -64,6 +64,60 @@ struct WorkTable {
     stop_time[i] = work.compute_stop_time;
     name_on_arrow[i] = !work.ext_enable && !work.hide_name;
   }
+
+  // Take and SetAbsent through plain pointers into the arrays, for a sweep that fills many
+  // entries: its byte stores would otherwise make the compiler read each array's place again
+  // after every store. Valid until the table is resized.
+  class Filler {
+   public:
+    explicit Filler(WorkTable& table)
+        : present_(table.present.data()),
+          from_(table.from.data()),
+          to_(table.to.data()),
+          row_(table.row.data()),
+          type_(table.type.data()),
+          keywork_(table.keywork.data()),
+          group_(table.group.data()),
+          start_time_(table.start_time.data()),
+          stop_time_(table.stop_time.data()),
+          name_on_arrow_(table.name_on_arrow.data()) {}
+    void SetAbsent(size_t i) const {
+      present_[i] = 0;
+      from_[i] = -1;
+      to_[i] = -1;
+      row_[i] = 0;
+      type_[i] = 0;
+      keywork_[i] = 0;
+      group_[i] = nullptr;
+      start_time_[i] = 0;
+      stop_time_[i] = 0;
+      name_on_arrow_[i] = 0;
+    }
+    void Take(size_t i, const CPertJob& work) const {
+      present_[i] = 1;
+      from_[i] = work.pert_predot;
+      to_[i] = work.pert_postdot;
+      row_[i] = work.pert_row;
+      type_[i] = work.job_type;
+      keywork_[i] = work.is_keywork;
+      group_[i] = work.group;
+      start_time_[i] = work.compute_start_time;
+      stop_time_[i] = work.compute_stop_time;
+      name_on_arrow_[i] = !work.ext_enable && !work.hide_name;
+    }
+
+   private:
+    char* present_;
+    int* from_;
+    int* to_;
+    int* row_;
+    int* type_;
+    int* keywork_;
+    CPertGroup** group_;
+    int* start_time_;
+    int* stop_time_;
+    char* name_on_arrow_;
+  };
 };
 
 // Sizes `values` to n entries for a fill that writes every entry: when the memory must grow the

@@ -216,14 +216,16 @@ struct LayoutWorks : ListedWorks {
       const size_t first = std::max<size_t>(sweep::ChunkStart(n, chunks, chunk), 1);
       const size_t last = sweep::ChunkStart(n, chunks, chunk + 1);
       const unsigned nodeLimit = static_cast<unsigned>(nodes);
+      const auto list = doc.tasks.begin();  // an iterator of the chunk's own
       for (size_t i = first; i < last; ++i) {
         if (i + network::kPrefetchAhead < last) {
-          if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead]) {
+          if (const CPertJob* ahead =
+                  list[static_cast<std::ptrdiff_t>(i + network::kPrefetchAhead)]) {
             network::PrefetchTableFields(ahead);
             if (measureNames) ahead->PrefetchMeasuredTexts();
           }
         }
-        CPertJob* work = doc.tasks[i];
+        CPertJob* work = list[static_cast<std::ptrdiff_t>(i)];
         if (!work) {
           fill.SetAbsent(i);
           listedAt[i] = 0;
@@ -309,23 +311,34 @@ struct LayoutNodes : network::NodeRowTable {
     if (!allX && n > 0) x[0] = doc.dots[0]->x;
     // Each node gives only its own entries: the sweep runs in chunks side by side.
     sweep::ForRuns(n, [&](size_t first, size_t last) {
+      // Plain pointers of the chunk's own, which the byte flags written cannot be taken to move.
+      const auto list = doc.dots.begin();  // an iterator of the chunk's own
+      int* const timeAt = time.data();
+      int* const xAt = x.data();
+      int* const rowMinAt = row_min.data();
+      int* const rowMaxAt = row_max.data();
+      int* const rowAt = row.data();
+      int* const criticalMinAt = critical_min.data();
+      int* const criticalMaxAt = critical_max.data();
+      char* const criticalAt = critical.data();
+      const bool everyX = allX;
       for (size_t k = first; k < last; ++k) {
         if (k + network::kPrefetchAhead < last) {
-          const CPertDot* ahead = doc.dots[k + network::kPrefetchAhead];
-          if (allX)
+          const CPertDot* ahead = list[static_cast<std::ptrdiff_t>(k + network::kPrefetchAhead)];
+          if (everyX)
             network::PrefetchNode(ahead);
           else
             __builtin_prefetch(static_cast<const PertDotValues*>(ahead));
         }
-        const CPertDot* node = doc.dots[k];
-        time[k] = node->event_time;
-        if (allX) x[k] = node->x;
-        row_min[k] = node->row_min;
-        row_max[k] = node->row_max;
-        row[k] = node->row;
-        critical_min[k] = node->critical_row_min;
-        critical_max[k] = node->critical_row_max;
-        critical[k] = node->critical == 1;
+        const CPertDot* node = list[static_cast<std::ptrdiff_t>(k)];
+        timeAt[k] = node->event_time;
+        if (everyX) xAt[k] = node->x;
+        rowMinAt[k] = node->row_min;
+        rowMaxAt[k] = node->row_max;
+        rowAt[k] = node->row;
+        criticalMinAt[k] = node->critical_row_min;
+        criticalMaxAt[k] = node->critical_row_max;
+        criticalAt[k] = node->critical == 1;
       }
     });
   }
@@ -1306,33 +1319,49 @@ void PutIntoWorks(CPertDoc& doc, const LayoutWorks& works, const std::vector<int
   const std::int64_t pitch = doc.pert_prop ? doc.pert_prop->row_pitch : 0;
   // Each work takes only its own values: the sweep runs in chunks side by side.
   sweep::ForRuns(doc.tasks.size(), [&](size_t first, size_t last) {
+    // The arrays through plain pointers of the chunk's own: the works' byte fields written
+    // would otherwise make the compiler read each array's place again after every work.
+    const auto list = doc.tasks.begin();  // an iterator of the chunk's own
+    const char* const present = works.table.present.data();
+    const int* const fromOf = works.table.from.data();
+    const int* const toOf = works.table.to.data();
+    const signed char* const visible = works.visible.data();
+    const signed char* const hasRec = works.has_rec.data();
+    const signed char* const outside = works.outside.data();
+    const int* const recStart = works.rec_start.data();
+    const int* const recStop = works.rec_stop.data();
+    const int* const xOf = nodeX.data();
+    const int nodeLimit = nodeCount;
+    const CPertDoc* const owner = &doc;
+    const POINT at = origin;
+    const std::int64_t rowPitch = pitch;
+    const bool place = rectangles;
     for (size_t i = std::max<size_t>(first, 1); i < last; ++i) {
       if (i + network::kPrefetchAhead < last) {
-        if (const CPertJob* ahead = doc.tasks[i + network::kPrefetchAhead])
+        if (const CPertJob* ahead = list[static_cast<std::ptrdiff_t>(i + network::kPrefetchAhead)])
           network::PrefetchPutFields(ahead);
       }
-      if (!works.table.present[i]) continue;
-      CPertJob* work = doc.tasks[i];
+      if (!present[i]) continue;
+      CPertJob* work = list[static_cast<std::ptrdiff_t>(i)];
       // Most values are those the work holds from the last relayout.
       const auto put = [](auto& field, auto value) { network::PutIfChanged(field, value); };
-      if (works.visible[i] >= 0)
-        put(work->is_visible,
-            static_cast<std::uint8_t>(works.visible[i] && !isHidden(work) ? 1 : 0));
-      if (works.has_rec[i]) {
-        put(work->rec_start_time, works.rec_start[i]);
-        put(work->rec_stop_time, works.rec_stop[i]);
+      if (visible[i] >= 0)
+        put(work->is_visible, static_cast<std::uint8_t>(visible[i] && !isHidden(work) ? 1 : 0));
+      if (hasRec[i]) {
+        put(work->rec_start_time, recStart[i]);
+        put(work->rec_stop_time, recStop[i]);
       }
-      if (works.outside[i] >= 0) put(work->outside_focus, int{works.outside[i]});
-      if (!rectangles) continue;
+      if (outside[i] >= 0) put(work->outside_focus, int{outside[i]});
+      if (!place) continue;
       // The nodes hold the x of `nodeX` now: a visible work takes its rectangle from the array
       // rather than from its node objects, as CalcRect would.
-      if (work->is_visible && work->doc == &doc) {
-        const int from = works.table.from[i];
-        const int to = works.table.to[i];
+      if (work->is_visible && work->doc == owner) {
+        const int from = fromOf[i];
+        const int to = toOf[i];
         work->PlaceBetween(
-            from >= 0 && from < nodeCount ? nodeX[static_cast<size_t>(from)] : work->rec_start_time,
-            to >= 0 && to < nodeCount ? nodeX[static_cast<size_t>(to)] : work->rec_stop_time,
-            origin, pitch);
+            from >= 0 && from < nodeLimit ? xOf[static_cast<size_t>(from)] : work->rec_start_time,
+            to >= 0 && to < nodeLimit ? xOf[static_cast<size_t>(to)] : work->rec_stop_time, at,
+            rowPitch);
       } else {
         work->CalcRect();
       }

@@ -866,32 +866,6 @@ void NodeRowTable::PutRows(CPertDoc& doc) const {
   }
 }
 
-void NodeRowTable::PutRowsInto(CPertDot& d, size_t k) const {
-  // Many nodes keep what they had, and their memory is left clean. The fields are compared all
-  // together: which of them changed follows no pattern, and a wrong guess about each would cost
-  // more than writing the few that did not.
-  const bool changed =
-      (d.row != row[k]) | (d.out_degree != out_degree[k]) | (d.in_degree != in_degree[k]) |
-      (d.in_row_max != in_row_max[k]) | (d.in_row_min != in_row_min[k]) |
-      (d.out_row_max != out_row_max[k]) | (d.out_row_min != out_row_min[k]) |
-      (d.in_critical_row_max != in_critical_row_max[k]) |
-      (d.in_critical_row_min != in_critical_row_min[k]) |
-      (d.out_critical_row_max != out_critical_row_max[k]) |
-      (d.out_critical_row_min != out_critical_row_min[k]);
-  if (!changed) return;
-  d.row = row[k];
-  d.out_degree = out_degree[k];
-  d.in_degree = in_degree[k];
-  d.in_row_max = in_row_max[k];
-  d.in_row_min = in_row_min[k];
-  d.out_row_max = out_row_max[k];
-  d.out_row_min = out_row_min[k];
-  d.in_critical_row_max = in_critical_row_max[k];
-  d.in_critical_row_min = in_critical_row_min[k];
-  d.out_critical_row_max = out_critical_row_max[k];
-  d.out_critical_row_min = out_critical_row_min[k];
-}
-
 namespace {
 
 // The first and the last node take the row of a critical work that starts (ends) there and lies
@@ -1077,9 +1051,6 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
   if (nodeCount < 2) return;
   const size_t n = static_cast<size_t>(nodeCount);
   const int count = works.size();
-  auto isMilestone = [&works](int i) {
-    return KindOf(works.type[static_cast<size_t>(i)]) == WorkKind::kMilestone;
-  };
   // A dummy whose two nodes stand at one x lies on no side of either.
   auto onNoSide = [&works, &nodes](size_t i, int from, int to) {
     return KindOf(works.type[i]) == WorkKind::kVirtual &&
@@ -1149,34 +1120,52 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
       const int first =
           std::max(1, static_cast<int>(sweep::ChunkStart(workCount, workChunks, chunk)));
       const int last = static_cast<int>(sweep::ChunkStart(workCount, workChunks, chunk + 1));
+      // The arrays through plain pointers of the chunk's own, which the lists' growth and the
+      // offers written cannot be taken to move.
+      const char* const present = works.present.data();
+      const int* const keywork = works.keywork.data();
+      const int* const type = works.type.data();
+      const int* const fromOf = works.from.data();
+      const int* const toOf = works.to.data();
+      const int* const rowOf = works.row.data();
+      CPertGroup* const* const groupOf = works.group.data();
+      const int* const nodeX = nodes.x.data();
+      const int* const inSlots = inSlot;
+      const int* const outSlots = outSlot;
+      Offer* const inOffer = inPlace;
+      Offer* const outOffer = outPlace;
+      const bool withSides = sides;
+      const int lastNumber = lastNodeNumber;
+      int seen = note.first_seen;
       for (int i = first; i < last; ++i) {
         const size_t at = static_cast<size_t>(i);
-        if (!works.present[at]) continue;
-        const bool milestone = isMilestone(i);
-        const bool critical = works.keywork[at] != 0;
-        const int from = works.from[at];
-        const int to = works.to[at];
-        if (note.first_seen < 0) note.first_seen = i;
-        if ((milestone || critical) && (to == lastNodeNumber || (critical && from == 1)))
+        if (!present[at]) continue;
+        const bool milestone = KindOf(type[at]) == WorkKind::kMilestone;
+        const bool critical = keywork[at] != 0;
+        const int from = fromOf[at];
+        const int to = toOf[at];
+        if (seen < 0) seen = i;
+        if ((milestone || critical) && (to == lastNumber || (critical && from == 1)))
           note.end_candidates.push_back(i);
-        const int a = inSlot[i];
-        const int b = outSlot[i];
-        if (sides && (a | b) < 0) note.unlisted.push_back(i);
+        const int a = inSlots[i];
+        const int b = outSlots[i];
+        if (withSides && (a | b) < 0) note.unlisted.push_back(i);
         if (milestone) note.milestones.push_back(i);
         if ((a & b) < 0) continue;  // in neither list
-        if (works.group[at]) note.grouped.push_back(i);
+        if (groupOf[at]) note.grouped.push_back(i);
         int marks = milestone ? Offer::kMilestone : 0;
-        if (sides) {
+        if (withSides) {
           // Both nodes are in the list here; their x are read for every work, which costs less
           // than a wrong guess about every tenth one.
-          const bool level = nodes.x[static_cast<size_t>(from)] == nodes.x[static_cast<size_t>(to)];
-          const bool dummy = KindOf(works.type[at]) == WorkKind::kVirtual;
+          const bool level = nodeX[static_cast<size_t>(from)] == nodeX[static_cast<size_t>(to)];
+          const bool dummy = KindOf(type[at]) == WorkKind::kVirtual;
           marks |= (critical ? Offer::kCritical : 0) | (level & dummy ? Offer::kNoSide : 0);
         }
-        const Offer offer{works.row[at], marks};
-        if (a >= 0) inPlace[a] = offer;
-        if (b >= 0) outPlace[b] = offer;
+        const Offer offer{rowOf[at], marks};
+        if (a >= 0) inOffer[a] = offer;
+        if (b >= 0) outOffer[b] = offer;
       }
+      note.first_seen = seen;
     });
     // The groups numbered as the works meet them, from 1.
     std::unordered_map<const CPertGroup*, int> groupNumbers;
@@ -1248,13 +1237,20 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
   sweep::Run(nodeChunks, [&](int chunk) {
     const int first = std::max(1, static_cast<int>(sweep::ChunkStart(n, nodeChunks, chunk)));
     const int last = static_cast<int>(sweep::ChunkStart(n, nodeChunks, chunk + 1));
+    // The arrays through plain pointers of the chunk's own.
+    const int* const inOffset = incoming.offset.data();
+    const int* const outOffset = outgoing.offset.data();
+    const int* const rowMin = nodes.row_min.data();
+    const int* const rowMax = nodes.row_max.data();
+    const Offer* const inAll = inOffers;
+    const Offer* const outAll = outOffers;
     for (int k = first; k < last; ++k) {
       const size_t node = static_cast<size_t>(k);
-      const Offer* inBegin = inOffers + incoming.offset[node];
-      const Offer* inEnd = inOffers + incoming.offset[node + 1];
-      const Offer* outBegin = outOffers + outgoing.offset[node];
-      const Offer* outEnd = outOffers + outgoing.offset[node + 1];
-      const std::int64_t target = std::int64_t{nodes.row_min[node]} + nodes.row_max[node];
+      const Offer* inBegin = inAll + inOffset[node];
+      const Offer* inEnd = inAll + inOffset[node + 1];
+      const Offer* outBegin = outAll + outOffset[node];
+      const Offer* outEnd = outAll + outOffset[node + 1];
+      const std::int64_t target = std::int64_t{rowMin[node]} + rowMax[node];
       std::int64_t best = noOffer;
       int pick = 0;
       SideWalk<Offer> in;

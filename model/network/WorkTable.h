@@ -233,6 +233,32 @@ struct NodeRowTable {
   void PutRowsInto(CPertDot& node, size_t k) const;
 };
 
+inline void NodeRowTable::PutRowsInto(CPertDot& d, size_t k) const {
+  // Many nodes keep what they had, and their memory is left clean. The fields are compared all
+  // together: which of them changed follows no pattern, and a wrong guess about each would cost
+  // more than writing the few that did not.
+  const bool changed = (d.row != row[k]) | (d.out_degree != out_degree[k]) |
+                       (d.in_degree != in_degree[k]) | (d.in_row_max != in_row_max[k]) |
+                       (d.in_row_min != in_row_min[k]) | (d.out_row_max != out_row_max[k]) |
+                       (d.out_row_min != out_row_min[k]) |
+                       (d.in_critical_row_max != in_critical_row_max[k]) |
+                       (d.in_critical_row_min != in_critical_row_min[k]) |
+                       (d.out_critical_row_max != out_critical_row_max[k]) |
+                       (d.out_critical_row_min != out_critical_row_min[k]);
+  if (!changed) return;
+  d.row = row[k];
+  d.out_degree = out_degree[k];
+  d.in_degree = in_degree[k];
+  d.in_row_max = in_row_max[k];
+  d.in_row_min = in_row_min[k];
+  d.out_row_max = out_row_max[k];
+  d.out_row_min = out_row_min[k];
+  d.in_critical_row_max = in_critical_row_max[k];
+  d.in_critical_row_min = in_critical_row_min[k];
+  d.out_critical_row_max = out_critical_row_max[k];
+  d.out_critical_row_min = out_critical_row_min[k];
+}
+
 // The passes of CPertDoc::AssignNodeRows and CPertDoc::AssignEndNodeRows over a table of the
 // works and the node arrays, both true of the document. Without `sides` AssignNodeRows gives the
 // node rows only, not the degrees and the rows of the works on each side of a node.

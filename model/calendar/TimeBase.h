@@ -8,6 +8,8 @@
 // inline into the loops that call them.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -39,6 +41,11 @@ class CTimeBase {
   // `duration` working minutes that finish at `finish`, both over the rest days.
   int CalendarFinish(int start, int duration) const;
   int CalendarStart(int finish, int duration) const;
+  // The same over the rest days when `calendar` is set, else the plain sum (difference): for a
+  // loop over works of both kinds in no order a processor could guess, the usual course takes
+  // no branch on the kind nor on whether a rest day lies in between.
+  int FinishOver(int start, int duration, bool calendar) const;
+  int StartOver(int finish, int duration, bool calendar) const;
 
   // Refills the rest days, the day widths and the rest-day counts from the calendar, from the
   // project start date on; days past the end of the calendar's table are working days of
@@ -72,6 +79,14 @@ class CTimeBase {
   static constexpr std::int64_t kTimesInTables = kDayTableSize * kDay - 1400;
   static int InTablesDay(std::int64_t minutes) {
     return static_cast<int>((static_cast<std::uint32_t>(minutes) + 1400u) / 1440u);
+  }
+
+  // `value` as the compiler must take it: any value, so that it keeps the arithmetic on it
+  // instead of branching on what it could tell of it.
+  template <typename T>
+  static T Unseen(T value) {
+    __asm__("" : "+r"(value));
+    return value;
   }
 
   int CalendarFinishBySearch(int start, int duration) const;
@@ -133,6 +148,62 @@ inline int CTimeBase::CalendarFinish(int start, int duration) const {
     }
   }
   return CalendarFinishBySearch(start, duration);
+}
+
+// The usual course of CalendarFinish, its steps taken whether or not a rest day lies in between:
+// with none, the first day from the plain finish day b on with b - R[a] working days before it
+// is b itself. Indexes that the usual course would not reach are bounded, and their answers
+// left out by the checks, so that the branch taken is always the same one.
+inline int CTimeBase::FinishOver(int start, int duration, bool calendar) const {
+  const std::int64_t plain = static_cast<std::int64_t>(start) + duration;
+  const bool inTables = start >= 0 && duration >= 0 && plain < kTimesInTables;
+  if (calendar && !inTables) return CalendarFinish(start, duration);
+  const size_t indexed = first_work_day_.size();
+  if (indexed == 0) return calendar ? CalendarFinish(start, duration) : Sat(plain);
+  const std::int32_t* r = rest_before.data();
+  const int a = inTables ? InTablesDay(start) : 0;
+  const int b = inTables ? InTablesDay(plain) : 0;
+  // a <= b, and R[a] <= a: the target is never negative.
+  const std::int32_t target = b - r[a];
+  const size_t at = std::min(static_cast<size_t>(target), indexed - 1);
+  const int d = Unseen(std::max(b, first_work_day_[at]));
+  // The checks and the choice in plain arithmetic on values the compiler cannot see through,
+  // which it would otherwise turn back into branches.
+  const unsigned found = static_cast<unsigned>(static_cast<size_t>(target) < indexed) &
+                         static_cast<unsigned>(d - r[d] == target) &
+                         (static_cast<unsigned>(d == b) |
+                          static_cast<unsigned>(d - 1 - r[std::max(d - 1, 0)] < target));
+  const unsigned follows = Unseen(calendar ? 1u : 0u);
+  if ((follows & ~found) != 0) return CalendarFinish(start, duration);
+  const std::int64_t days = static_cast<std::int64_t>(d - b) * follows;
+  return Sat(plain + kDay * days);
+}
+
+// The usual course of CalendarStart likewise: with no rest day in between, the last day up to
+// a with a - R[c] working days before it is a itself.
+inline int CTimeBase::StartOver(int finish, int duration, bool calendar) const {
+  const std::int64_t plain = static_cast<std::int64_t>(finish) - duration;
+  const bool inTables = duration >= 0 && plain >= 0 && finish < kTimesInTables;
+  if (calendar && !inTables) return CalendarStart(finish, duration);
+  const std::int32_t* r = rest_before.data();
+  int a = inTables ? InTablesDay(plain) : 0;
+  a -= a >= 2 ? 1 : 0;
+  const int c = inTables ? InTablesDay(finish) : 0;
+  // a <= c; the target is negative when more rest days lie before c than days before a.
+  const std::int32_t target = a - r[c];
+  const size_t next = static_cast<size_t>(target) + 1;
+  const size_t indexed = first_work_day_.size();
+  const int lastOfTarget = next < indexed ? first_work_day_[next] - 1 : kDayTableSize - 1;
+  const int d = Unseen(std::max(std::min(a, lastOfTarget), 0));
+  const unsigned found =
+      static_cast<unsigned>(target >= 0) & static_cast<unsigned>(next <= indexed) &
+      static_cast<unsigned>(d - r[d] == target) &
+      (static_cast<unsigned>(d == a) |
+       static_cast<unsigned>(d + 1 - r[std::min(d + 1, kDayTableSize - 1)] > target));
+  const unsigned follows = Unseen(calendar ? 1u : 0u);
+  if ((follows & ~found) != 0) return CalendarStart(finish, duration);
+  const std::int64_t days = static_cast<std::int64_t>(a - d) * follows;
+  return Sat(plain - kDay * days);
 }
 
 inline int CTimeBase::CalendarStart(int finish, int duration) const {

@@ -1650,13 +1650,13 @@ class ScheduleRun {
 
   // ---- one pass ----
 
+  // Which works follow the calendar comes in no order the processor could guess: the choice
+  // takes no branch.
   int FinishFrom(const PassWork& w, int start, int length) const {
-    return (w.flags & kFollowsCalendar) != 0 ? time_base_.CalendarFinish(start, length)
-                                             : Sat(static_cast<std::int64_t>(start) + length);
+    return time_base_.FinishOver(start, length, (w.flags & kFollowsCalendar) != 0);
   }
   int StartBefore(const PassWork& w, int finish, int length) const {
-    return (w.flags & kFollowsCalendar) != 0 ? time_base_.CalendarStart(finish, length)
-                                             : Sat(static_cast<std::int64_t>(finish) - length);
+    return time_base_.StartOver(finish, length, (w.flags & kFollowsCalendar) != 0);
   }
   // The start of a work whose start node lies at `start`, bounded by its rules.
   static int BoundedStart(const PassWork& w, int f, int start) {

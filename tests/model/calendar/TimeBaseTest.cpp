@@ -87,6 +87,15 @@ std::int64_t RefStart(const CPertDoc& doc, std::int64_t f, std::int64_t d) {
   return f - d - std::int64_t{kDay} * k;
 }
 
+// The forms of the steps chosen without a branch answer as the steps do over the rest days, and
+// as plain arithmetic without them.
+void ExpectChoiceFree(const CTimeBase& base, int s, int d) {
+  ASSERT_EQ(base.FinishOver(s, d, true), base.CalendarFinish(s, d)) << s << " " << d;
+  ASSERT_EQ(base.StartOver(s, d, true), base.CalendarStart(s, d)) << s << " " << d;
+  ASSERT_EQ(base.FinishOver(s, d, false), Sat(std::int64_t{s} + d)) << s << " " << d;
+  ASSERT_EQ(base.StartOver(s, d, false), Sat(std::int64_t{s} - d)) << s << " " << d;
+}
+
 }  // namespace
 
 // ---- conversions ----
@@ -277,6 +286,12 @@ TEST_F(TimeBase, StepsEndAtTheTableEnd) {
             std::numeric_limits<int>::max());
   EXPECT_EQ(doc.CalendarStart(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()),
             std::numeric_limits<int>::min());
+  constexpr int kLeast = std::numeric_limits<int>::min();
+  constexpr int kMost = std::numeric_limits<int>::max();
+  constexpr int kOneDay = static_cast<int>(kDay);
+  constexpr int kTablesEnd = kOneDay * kDayTableSize - 1400;  // the first time past the tables
+  for (int s : {kLeast, -1, 0, kTablesEnd - 1, kTablesEnd, 30'000'000, kMost})
+    for (int d : {kLeast, -kOneDay, -1, 0, 1, kOneDay, kMost}) ExpectChoiceFree(base, s, d);
 }
 
 // The fast forms give exactly what the day-by-day rules give, on calendars from empty to all
@@ -324,6 +339,7 @@ TEST_F(TimeBase, FastStepsMatchTheDayByDayRules) {
       ASSERT_EQ(doc.CalendarStart(si, di), RefStart(doc, s, d)) << s << " " << d;
       ASSERT_EQ(doc.WorkingMinutes(si, si + di, true), RefWorking(doc, s, s + d, true))
           << s << " " << d;
+      ExpectChoiceFree(base, si, di);
     }
   }
 }
@@ -347,6 +363,7 @@ TEST_F(TimeBase, RunsOfRestDaysOfEveryLengthMatchTheDayByDayRules) {
         ASSERT_EQ(doc.AddWorkingDuration(s, d, true), RefAdd(doc, s, d, true)) << s << " " << d;
         ASSERT_EQ(doc.CalendarFinish(s, d), RefFinish(doc, s, d)) << s << " " << d;
         ASSERT_EQ(doc.CalendarStart(s, d), RefStart(doc, s, d)) << s << " " << d;
+        ExpectChoiceFree(base, s, d);
       }
     }
   }
@@ -371,6 +388,7 @@ TEST_F(TimeBase, StepsFollowCountsChangedInPlace) {
         const int d = days * kDay + 100;
         ASSERT_EQ(doc.CalendarFinish(s, d), RefFinish(doc, s, d)) << s << " " << d;
         ASSERT_EQ(doc.CalendarStart(s, d), RefStart(doc, s, d)) << s << " " << d;
+        ExpectChoiceFree(base, s, d);
       }
     }
   }

@@ -273,7 +273,18 @@ int BandWorkers::Started() {
   return static_cast<int>(threads_.size());
 }
 
-void BandWorkers::Run(int count, int threads, const std::function<void(int)>& paint) {
+void BandWorkers::PaintBands(int worker, const std::function<void(int)>& paint, int count,
+                             int workers, std::atomic<bool>* taken) {
+  for (int k = worker; k < count; k += workers)
+    if (!taken || !taken[k].exchange(true, std::memory_order_relaxed)) paint(k);
+  if (!taken) return;
+  for (int k = count - 1; k >= 0; --k)
+    if (!taken[k].load(std::memory_order_relaxed) &&
+        !taken[k].exchange(true, std::memory_order_relaxed))
+      paint(k);
+}
+
+void BandWorkers::Run(int count, int threads, const std::function<void(int)>& paint, Share share) {
   const int workers = std::min(count, std::max(threads, 1));
   bool idle = false;
   if (workers <= 1 || !busy_.compare_exchange_strong(idle, true)) {
@@ -293,12 +304,20 @@ void BandWorkers::Run(int count, int threads, const std::function<void(int)>& pa
     workers_ = workers;
     running_ = workers - 1;
     failure_ = nullptr;
+    shared_ = share == Share::kIdleThreadsHelp;
+    if (shared_) {
+      if (taken_size_ < count) {
+        taken_ = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(count));
+        taken_size_ = count;
+      }
+      for (int k = 0; k < count; ++k) taken_[k].store(false, std::memory_order_relaxed);
+    }
     ++round_;
   }
   wake_.notify_all();
   std::exception_ptr own;
   try {
-    for (int k = 0; k < count; k += workers) paint(k);
+    PaintBands(0, paint, count, workers, shared_ ? taken_.get() : nullptr);
   } catch (...) {
     own = std::current_exception();
   }
@@ -363,10 +382,11 @@ void BandWorkers::Serve(int worker, unsigned long long seen) {
     const std::function<void(int)>& job = *job_;
     const int count = count_;
     const int workers = workers_;
+    std::atomic<bool>* const taken = shared_ ? taken_.get() : nullptr;
     lock.unlock();
     std::exception_ptr failed;
     try {
-      for (int k = worker; k < count; k += workers) job(k);
+      PaintBands(worker, job, count, workers, taken);
     } catch (...) {
       failed = std::current_exception();
     }

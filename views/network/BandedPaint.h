@@ -137,10 +137,19 @@ class BandWorkers {
  public:
   ~BandWorkers();
 
+  // Whether a thread that has painted its own bands goes on to those of other threads not begun
+  // yet. Each thread paints its own bands first, in order; the bands left are taken from the
+  // last down: a thread the system sets aside a while for other work leaves what it has not
+  // begun to the threads done with theirs. Where no thread is held up, every thread paints its
+  // own bands as without sharing. Not for the bands of a picture: a band painted by another
+  // thread than at the paint before finds none of the texts that thread keeps for it.
+  enum class Share { kOwnBandsOnly, kIdleThreadsHelp };
+
   // Calls paint(k) for every band k below `count` on at most `threads` threads, returning once
   // all have returned. A call made while another caller's bands are being painted (from another
   // thread, or from within a band) paints its bands on the calling thread, one after the other.
-  void Run(int count, int threads, const std::function<void(int)>& paint);
+  void Run(int count, int threads, const std::function<void(int)>& paint,
+           Share share = Share::kOwnBandsOnly);
   // The threads started so far, the calling one not counted.
   int Started();
   // Starts the threads a Run on `threads` threads uses, where not started yet, and has each of
@@ -154,6 +163,10 @@ class BandWorkers {
 
  private:
   void Serve(int worker, unsigned long long seen);
+  // Paints the bands of worker `worker` of the job, then, where the job is shared, the bands
+  // no thread has begun.
+  void PaintBands(int worker, const std::function<void(int)>& paint, int count, int workers,
+                  std::atomic<bool>* taken);
   // Starts workers until there are `workers` (the lock held).
   void StartWorkers(int workers);
 
@@ -164,6 +177,10 @@ class BandWorkers {
   const std::function<void(int)>* job_ = nullptr;
   int count_ = 0;                 // bands of the job
   int workers_ = 0;               // threads of the job
+  // Per band of a shared job: whether a thread has begun it; null for a job not shared.
+  std::unique_ptr<std::atomic<bool>[]> taken_;
+  int taken_size_ = 0;
+  bool shared_ = false;
   unsigned long long round_ = 0;  // counts the jobs handed out
   int running_ = 0;
   bool stopping_ = false;

@@ -504,31 +504,52 @@ void FillBackground(QPainter& painter, const QRect& rect, const QColor& colour) 
 
 }  // namespace
 
-void CPertView::FillWholeBackground(QPainter& painter, const QRect& exposed) {
-  const QColor colour = networkpaint::BackgroundColor(*doc_);
-  const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
-  // A large image (a diagram at another zoom than 100 %, painted whole, or a whole window of a
-  // form the bands do not draw, as every step of a bar drag repaints it) is filled in stripes
-  // by the band threads: setting its pixels (and the system's first touch of its memory) costs
-  // as much as a good part of the diagram's drawing. The pixels are those fillRect sets.
-  constexpr long long kStripedPixels = 1'000'000;
-  constexpr int kStripeRows = 128;
-  const int threads = band_rules_.Threads();
-  if (!target || colour.alpha() != 255 || threads < 2 ||
-      static_cast<long long>(exposed.width()) * exposed.height() < kStripedPixels) {
-    FillBackground(painter, exposed, colour);
-    return;
+// A large image (a diagram at another zoom than 100 %, painted whole, or a whole window of a form
+// the bands do not draw, as every step of a bar drag repaints it) is filled in stripes by the band
+// threads: setting its pixels (and the system's first touch of its memory) costs as much as a
+// good part of the diagram's drawing. The pixels are those fillRect sets.
+struct CPertView::BackgroundStripes {
+  std::optional<gdi::DeviceTarget> target;
+  QRect area;
+  QRgb colour = 0;
+  int count = 0;  // none: the area is filled whole on the calling thread
+  static constexpr int kRows = 128;
+  // Fills stripe k, on any thread.
+  void Fill(int k) const {
+    const int top = area.top() + k * kRows;
+    gdi::FillOpaque(*target,
+                    QRect(area.left(), top, area.width(), std::min(kRows, area.bottom() + 1 - top)),
+                    colour, true);
   }
+};
+
+CPertView::BackgroundStripes CPertView::StripesOf(QPainter& painter, const QRect& exposed) const {
+  constexpr long long kStripedPixels = 1'000'000;
+  BackgroundStripes stripes;
+  const QColor colour = networkpaint::BackgroundColor(*doc_);
+  if (colour.alpha() != 255 || band_rules_.Threads() < 2 ||
+      static_cast<long long>(exposed.width()) * exposed.height() < kStripedPixels)
+    return stripes;
+  stripes.target = gdi::DeviceTargetOf(painter);
+  if (!stripes.target) return stripes;
   if (painter.device() && painter.device()->devType() == QInternal::Image)
     bandpaint::AdviseLargePages(*static_cast<const QImage*>(painter.device()));
-  bandpaint::BandWorkers& workers = BandThreads();
-  const int stripes = (exposed.height() + kStripeRows - 1) / kStripeRows;
-  workers.Run(stripes, threads, [&](int k) {
-    const QRect rows(
-        exposed.left(), exposed.top() + k * kStripeRows, exposed.width(),
-        std::min(kStripeRows, exposed.bottom() + 1 - (exposed.top() + k * kStripeRows)));
-    gdi::FillOpaque(*target, rows, colour.rgba(), true);
-  });
+  stripes.area = exposed;
+  stripes.colour = colour.rgba();
+  stripes.count = (exposed.height() + BackgroundStripes::kRows - 1) / BackgroundStripes::kRows;
+  return stripes;
+}
+
+void CPertView::FillWholeBackground(QPainter& painter, const QRect& exposed) {
+  const BackgroundStripes stripes = StripesOf(painter, exposed);
+  if (stripes.count == 0) {
+    FillBackground(painter, exposed, networkpaint::BackgroundColor(*doc_));
+    return;
+  }
+  // The threads share the stripes: all wait for the last stripe before they draw.
+  BandThreads().Run(
+      stripes.count, band_rules_.Threads(), [&](int k) { stripes.Fill(k); },
+      bandpaint::BandWorkers::Share::kIdleThreadsHelp);
 }
 
 void CPertView::WarmProgramBandThreads() {
@@ -581,15 +602,36 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
     bandpaint::DrawOnWholePage(painter, exposed, toClient, draw);
   };
   bandpaint::BandWorkers& workers = BandThreads();
-  // What the pass settles on its way is settled here, before the bands start.
+  // A large area's background is filled first, in stripes of even height over the band threads
+  // (FillWholeBackground), with the pixels each band would fill: the system clears every page of
+  // an image's memory at its first touch, which costs as much per row as the rows' drawing, and
+  // the bands are balanced by what they draw, not by how many rows they hold.
+  const bool filled = static_cast<long long>(exposed.width()) * exposed.height() >= kFilledFirst;
+  const BackgroundStripes stripes = filled ? StripesOf(painter, exposed) : BackgroundStripes{};
+  bool striped = false;
+  // What the pass settles on its way is settled here, before the bands start, and the stripes
+  // of the background filled meanwhile: the threads take up the pass's parts and the stripes
+  // together, sharing them, as they keep nothing of either, and wait once for all of them.
   std::shared_ptr<SharedPass> pass;
   onWholePage([&](CDC& whole) {
     const int threads = band_rules_.Threads();
-    pass = doc_->PrepareSharedPass(
-        &whole, ctx, static_cast<int>(bands.size()),
-        [&](int count, const std::function<void(int)>& job) { workers.Run(count, threads, job); });
+    // The pass's parts, and the stripes with the first of its jobs.
+    const auto spread = [&](int count, const std::function<void(int)>& job) {
+      const int more = striped ? 0 : stripes.count;
+      striped = true;
+      const auto partOrStripe = [&](int k) {
+        if (k < count)
+          job(k);
+        else
+          stripes.Fill(k - count);
+      };
+      workers.Run(count + more, threads, partOrStripe,
+                  bandpaint::BandWorkers::Share::kIdleThreadsHelp);
+    };
+    pass = doc_->PrepareSharedPass(&whole, ctx, static_cast<int>(bands.size()), spread);
   });
   if (!pass) return false;
+  if (filled && (!striped || stripes.count == 0)) FillWholeBackground(painter, exposed);
   // The works' texts make most of the cost, the rest is spread over the rows: the bands' edges
   // where each holds about as much of that, as corrected by what the bands cost before.
   std::vector<int> load = doc_->SharedPassLoad(*pass);
@@ -599,12 +641,6 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
   const bool dividers = doc_->pert_prop->is_show_splitline;
   // The bands found a 32-bit image under the painter (BandsOf).
   bandpaint::AdviseLargePages(*static_cast<const QImage*>(painter.device()));
-  // A large area's background is filled first, in stripes of even height over the band threads
-  // (FillWholeBackground), with the pixels each band would fill: the system clears every page of
-  // an image's memory at its first touch, which costs as much per row as the rows' drawing, and
-  // the bands are balanced by what they draw, not by how many rows they hold.
-  const bool filled = static_cast<long long>(exposed.width()) * exposed.height() >= kFilledFirst;
-  if (filled) FillWholeBackground(painter, exposed);
   // The rows of the part `rows` of the exposed area with the given layers
   // (DrawContext::SharedLayers), into `p`, clipped already, as band k.
   const auto drawRows = [&](QPainter& p, const QRect& rows, int k, int layers) {
@@ -613,9 +649,15 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
     p.setTransform(toClient);
     CDC dc(&p);
     if (dividers && beneath) networkpaint::DrawPageDividers(*doc_, dc, visible_);
-    // The band's part of the diagram, with the pixel around it as the whole pass has.
-    const RECT c = transform_.ClientRectToDoc(
-        RECT{exposed.left() - 1, rows.top() - 1, exposed.right() + 2, rows.bottom() + 2});
+    // The band's part of the diagram, with the pixel around it as the whole pass has, and rows
+    // above and below it as far as any item's pixels reach past the rows it is looked up by: the
+    // round end of a wide critical line and a hop arc's cleared box reach a pixel or two further
+    // under a zoom, and a band's edge must not leave them out where the whole pass draws them
+    // (the band's clip keeps what is drawn in its rows; DrawSharedBand keeps to the pass's clip).
+    constexpr int kBeyondEdge = 4;
+    const RECT c =
+        transform_.ClientRectToDoc(RECT{exposed.left() - 1, rows.top() - kBeyondEdge,
+                                        exposed.right() + 2, rows.bottom() + 1 + kBeyondEdge});
     doc_->DrawSharedBand(&dc,
                          RECT{std::min(c.left, c.right), std::min(c.top, c.bottom),
                               std::max(c.left, c.right), std::max(c.top, c.bottom)},

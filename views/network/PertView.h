@@ -469,6 +469,9 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   bool PaintBarChartInBands(QPainter& painter, const QRect& exposed, const DrawContext& ctx);
   // Fills the exposed area with the diagram's background, as painter.fillRect does.
   void FillWholeBackground(QPainter& painter, const QRect& exposed);
+  // The stripes a large exposed area's background is filled in by the band threads.
+  struct BackgroundStripes;
+  BackgroundStripes StripesOf(QPainter& painter, const QRect& exposed) const;
   // The paint of a large exposed area of the window, at full size on a screen of one device pixel
   // per pixel, through the view's image of the window: the window's painter draws through the
   // windowing system's clip, which bands cannot stand in for. False, with nothing painted, for

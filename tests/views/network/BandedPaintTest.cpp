@@ -10,9 +10,12 @@
 #include <QPainter>
 #include <QStringList>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <thread>
@@ -291,6 +294,23 @@ TEST_P(BandedZoom, BandsPaintAsOneBand) {
 
 INSTANTIATE_TEST_SUITE_P(Zooms, BandedZoom, ::testing::Values(25, 70, 99, 101, 115, 125));
 
+// Under a zoom, bands of a few rows each: a band's edge on every few rows meets the ends of wide
+// critical lines, hop arcs' cleared boxes and arrowheads, whose pixels reach a pixel or two past
+// the reach their items are looked up by.
+class BandedZoomThin : public ::testing::TestWithParam<int> {};
+
+TEST_P(BandedZoomThin, ThinBandsPaintAsOneBand) {
+  std::unique_ptr<CPertDoc> doc = benchplans::MakeViewPlan(1000);
+  std::unique_ptr<CPertView> view = WholeView(*doc, GetParam());
+  const QImage whole = Paint(*view, OneBand());
+  const int bands = view->viewport()->height() / 4;
+  const QImage banded = Paint(*view, Bands(bands, 3));
+  EXPECT_EQ(view->LastPaintBands(), bands);
+  EXPECT_EQ(FirstDifferentRow(whole, banded), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, BandedZoomThin, ::testing::Values(85, 90, 96, 108, 113));
+
 // A large area's background is filled before the bands, in stripes over the threads: the whole
 // area and a part of it starting on an odd row, over an image that holds another colour, come out
 // as the one-band paint.
@@ -308,6 +328,22 @@ TEST(BandedPaint, ALargeAreaFilledBeforeItsBandsPaintsAsOneBand) {
       EXPECT_EQ(view->LastPaintBands(), bands);
       EXPECT_EQ(FirstDifferentRow(whole, banded), -1);
     }
+  }
+}
+
+// The same at other zooms, where the stripes of the background are filled while the threads
+// place the works of the pass.
+TEST(BandedPaint, ALargeAreaFilledWhileThePassIsPreparedPaintsAsOneBand) {
+  std::unique_ptr<CPertDoc> doc = benchplans::MakeViewPlan(2000);
+  for (const int zoom : {93, 112}) {
+    SCOPED_TRACE(testing::Message() << zoom << " %");
+    std::unique_ptr<CPertView> view = WholeView(*doc, zoom);
+    const QSize size = view->viewport()->size();
+    ASSERT_GE(static_cast<long long>(size.width()) * size.height(), 4'000'000);
+    const QImage whole = Paint(*view, OneBand());
+    const QImage banded = Paint(*view, Bands(5, 3));
+    EXPECT_EQ(view->LastPaintBands(), 5);
+    EXPECT_EQ(FirstDifferentRow(whole, banded), -1);
   }
 }
 
@@ -622,4 +658,68 @@ TEST(BandWorkers, BandsAskedForWhileOthersArePaintedArePaintedByTheCaller) {
   for (const std::thread::id id : innerThreads) EXPECT_EQ(id, bandOneThread);
   EXPECT_NE(bandOneThread, std::this_thread::get_id());
   EXPECT_EQ(workers.Started(), 1);
+}
+
+// Shared bands: a thread held up in its first band leaves the bands it has not begun to the thread
+// that is done with its own, which takes them from the last down; each band is painted once.
+TEST(BandWorkers, AThreadHeldUpLeavesTheBandsItHasNotBegunToTheOthers) {
+  bandpaint::BandWorkers workers;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<int> painted(6, 0);
+  std::vector<std::thread::id> by(6);
+  std::vector<int> order;
+  int done = 0;
+  bool othersFinished = false;
+  const std::thread::id caller = std::this_thread::get_id();
+  workers.Run(
+      6, 2,
+      [&](int k) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (k == 0) {
+          // The calling thread's first band waits until the other thread has painted the rest.
+          othersFinished =
+              changed.wait_for(lock, std::chrono::seconds(60), [&] { return done == 5; });
+        }
+        ++painted[static_cast<size_t>(k)];
+        by[static_cast<size_t>(k)] = std::this_thread::get_id();
+        order.push_back(k);
+        ++done;
+        changed.notify_all();
+      },
+      bandpaint::BandWorkers::Share::kIdleThreadsHelp);
+  EXPECT_TRUE(othersFinished);
+  EXPECT_EQ(painted, std::vector<int>(6, 1));
+  EXPECT_EQ(order, (std::vector<int>{1, 3, 5, 4, 2, 0}));
+  EXPECT_EQ(by[0], caller);
+  for (const int k : {1, 2, 3, 4, 5}) EXPECT_NE(by[static_cast<size_t>(k)], caller) << k;
+}
+
+// Without sharing, thread k paints bands k, k + threads, ...: a band of a thread held up waits
+// for it, and no other thread paints it meanwhile.
+TEST(BandWorkers, UnsharedBandsWaitForTheirOwnThreads) {
+  bandpaint::BandWorkers workers;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::thread::id> by(6);
+  int done = 0;
+  bool othersFinished = false;
+  bool ownWaited = false;
+  workers.Run(6, 3, [&](int k) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (k == 0) {
+      // Bands 1, 2, 4 and 5 are the other threads' own; band 3 is this thread's.
+      othersFinished = changed.wait_for(lock, std::chrono::seconds(60), [&] { return done == 4; });
+      ownWaited = by[3] == std::thread::id();
+    }
+    by[static_cast<size_t>(k)] = std::this_thread::get_id();
+    ++done;
+    changed.notify_all();
+  });
+  EXPECT_TRUE(othersFinished);
+  EXPECT_TRUE(ownWaited);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(by[static_cast<size_t>(k)], by[static_cast<size_t>(k + 3)]);
+  EXPECT_EQ(by[0], std::this_thread::get_id());
+  EXPECT_NE(by[1], by[0]);
+  EXPECT_NE(by[2], by[1]);
 }

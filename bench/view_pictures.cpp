@@ -1,7 +1,7 @@
 // Pictures of the network view kept as PNG files, for comparing the painting before and after a
 // change meant to make it faster: the picture must stay the same, byte for byte.
 //
-//   view_pictures <folder> [--large]
+//   view_pictures <folder> [--large | --zooms]
 //
 // It paints the sample plan (samples/bridge.ndx) in every form and several display settings,
 // whole and through small windows at several scroll positions (each window painted whole and
@@ -9,7 +9,10 @@
 // the whole 10,000-work diagram and windows of it, and with --large windows of the
 // 100,000-work plan; each for the plans whose works cross between random lanes and for those
 // whose works cross between neighbouring lanes (bench/ViewPlan.h), and a plan laid out with the
-// fonts it is painted with, at 10,000 works and with --large at 100,000.
+// fonts it is painted with, at 10,000 works and with --large at 100,000. With --zooms, only the
+// whole 10,000-work diagram laid out with its fonts, at every zoom the zoom benchmark of
+// bench_view paints (from 100 % a step to either side in turn, 101 %, 99 %, ... 115 %, 85 %) in
+// one view as it paints them, then at 50, 75, 150 and 200 %.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -176,11 +179,29 @@ void GeneratedPlanPictures(bool large) {
   PaintWindows(*doc, 1600, 1000, 100, 2, QStringLiteral("local100k"), false);
 }
 
+void ZoomPictures() {
+  std::unique_ptr<CPertDoc> doc = benchplans::MakeViewPlan(
+      10000, benchplans::ViewPlanKind::kRandomLanes, benchplans::LayoutMeasure::kPaintFonts);
+  std::unique_ptr<CPertView> view = MakeView(*doc, 400, 300, 100);
+  std::vector<int> zooms;
+  for (int step = 1; step <= 30; ++step)
+    zooms.push_back(step % 2 == 1 ? 100 + (step + 1) / 2 : 100 - step / 2);
+  for (const int zoom : {50, 75, 150, 200}) zooms.push_back(zoom);
+  for (const int zoom : zooms) {
+    view->SetZoom(zoom, zoom);
+    view->UpdateScrollSizes();
+    const SIZE extent = view->ScrollExtent();
+    view->resize(extent.cx, extent.cy);
+    view->UpdateScrollSizes();
+    Save(Paint(*view), QStringLiteral("fonts10k-whole-zoom%1").arg(zoom));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: view_pictures <folder> [--large]\n");
+    std::fprintf(stderr, "usage: view_pictures <folder> [--large | --zooms]\n");
     return 2;
   }
   QTemporaryDir home;
@@ -190,6 +211,11 @@ int main(int argc, char** argv) {
   g_folder = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(g_folder);
   const bool large = argc > 2 && std::strcmp(argv[2], "--large") == 0;
+  if (argc > 2 && std::strcmp(argv[2], "--zooms") == 0) {
+    ZoomPictures();
+    std::printf("%d pictures in %s\n", g_written, qPrintable(g_folder));
+    return 0;
+  }
   SamplePlanPictures();
   GeneratedPlanPictures(large);
   std::printf("%d pictures in %s\n", g_written, qPrintable(g_folder));

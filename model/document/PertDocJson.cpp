@@ -2,6 +2,7 @@
 // element writes and reads its own object.
 #include <QDateTime>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -18,6 +19,7 @@
 #include "model/ModelTexts.h"
 #include "model/document/ForeignDialect.h"
 #include "model/document/PertDoc.h"
+#include "model/document/PlanLooks.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/FrontLineRecord.h"
 #include "model/elements/ImageAnnotation.h"
@@ -40,6 +42,9 @@
 #include "model/settings/TimeRuler.h"
 
 namespace {
+
+// Called as a plan is read (planlooks::SetReadHook).
+std::atomic<planlooks::ReadHook> g_planReadHook{nullptr};
 
 // Sections written from what was read until their records are part of the document: the key
 // and the JSON type written when nothing was read. Of "annotations" only the entries this
@@ -523,6 +528,16 @@ void CPertDoc::KeepProjectStartAtMidnight() {
   time_base_.gczero_time = midnight;
 }
 
+namespace planlooks {
+
+void SetReadHook(ReadHook hook) { g_planReadHook.store(hook); }
+
+void PlanRead(const CPertDoc& doc) {
+  if (const ReadHook hook = g_planReadHook.load()) hook(doc);
+}
+
+}  // namespace planlooks
+
 bool CPertDoc::ReadJson(const JsonValue& root) {
   if (!root.IsObject()) Refuse("the document is not a JSON object");
   const JsonTextSharing sharing;  // the texts repeated in every work are made once
@@ -665,6 +680,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     };
     readRecord("pert_filter", [this](const JsonValue& v) { filter->ReadJson(v); });
     readRecord("pert_script", [this](const JsonValue& v) { pert_script->ReadJson(v); });
+    planlooks::PlanRead(*this);
     kept_sections.SetObject();
     for (const KeptSection& k : kKeptSections) {
       const JsonValue* v = JsonFindMember(root, k.key);

@@ -78,15 +78,15 @@ void TimeGrid(CPertDoc& doc, CDC* dc, const RECT& clip, int overview, const Shar
 }
 
 // The resource panel, the notes box, the title band and the page frame over the grid.
-void PageNotes(CPertDoc& doc, CDC* dc, int overview) {
+void PageNotes(CPertDoc& doc, CDC* dc, int overview, const RECT* within = nullptr) {
   const CPertProp& prop = *doc.pert_prop;
   const POINT origin = doc.page.draw_origin;
   if (IsTimeScaled(FormOf(prop.pert_mode)) && prop.is_show_src == 1) {
     doc.DrawResourcePanel(dc, origin.x, origin.y);
     doc.DrawResourceBandLabels(dc, origin.x, origin.y);
   }
-  if (doc.pert_script) doc.pert_script->Draw(dc, overview);
-  if (doc.pert_title) doc.pert_title->Draw(dc);
+  if (doc.pert_script) doc.pert_script->Draw(dc, overview, within);
+  if (doc.pert_title) doc.pert_title->Draw(dc, within);
 }
 
 // The time ruler and the region-description column: before the annotations while both stand at
@@ -174,7 +174,8 @@ void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
     if (early) DrawWorksLayer(dc, clip, overview, 0, works);
     if (scriptBox) TimeGrid(*this, dc, clip, overview, shared);
   }
-  if (scriptBox && notes) PageNotes(*this, dc, overview);
+  // A band leaves out the notes' and title's texts that set no pixel in its part of the page.
+  if (scriptBox && notes) PageNotes(*this, dc, overview, shared ? &clip : nullptr);
   if (!over) {
     dc->SelectBrush(oldBrush);
     return;

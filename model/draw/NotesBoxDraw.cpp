@@ -5,6 +5,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "base/DateUtil.h"
@@ -76,6 +77,33 @@ std::vector<WarningCard> WarningCardsOf(CPertScript& box, int l, int t, int r, i
   return cards;
 }
 
+// How far the ink of a text in the font may reach past the box its lines were laid out in (a
+// glyph standing out of its advance), in page units: twice the font's height, and a margin.
+std::int64_t InkReach(const LOGFONTW& font) {
+  return 2 * std::abs(std::int64_t{font.lfHeight}) + 16;
+}
+
+// Whether a text drawn into `rect` in the given format and font sets no pixel inside `within`
+// (a band of a shared pass draws that part of the page; null: the whole page is drawn): a text
+// without DT_NOCLIP is clipped to its rectangle wherever its lines do not fit it, and otherwise
+// stands inside it but for its glyphs' ink.
+bool TextMisses(const RECT* within, const RECT& rect, unsigned format, const LOGFONTW& font) {
+  if (!within || (format & (win::DT_NOCLIP | win::DT_CALCRECT))) return false;
+  const std::int64_t reach = InkReach(font);
+  return std::int64_t{std::max(rect.left, rect.right)} + reach < within->left ||
+         std::int64_t{std::min(rect.left, rect.right)} - reach >= within->right ||
+         std::int64_t{std::max(rect.top, rect.bottom)} + reach < within->top ||
+         std::int64_t{std::min(rect.top, rect.bottom)} - reach >= within->bottom;
+}
+
+// A text of the notes box drawn as CDC::DrawText draws it, left out where it sets no pixel
+// inside `within` (TextMisses).
+void BoxText(CDC& dc, const QString& text, RECT& rect, unsigned format, const LOGFONTW& font,
+             const RECT* within) {
+  if (TextMisses(within, rect, format, font)) return;
+  dc.DrawText(text, rect, format);
+}
+
 }  // namespace
 
 void CPertScript::SettleForPaint() {
@@ -98,7 +126,7 @@ void CPertScript::SettleForPaint() {
     }
 }
 
-void CPertTitle::Draw(CDC* dc) {
+void CPertTitle::Draw(CDC* dc, const RECT* within) {
   if (!dc || !doc || !doc->pert_prop) return;
   CPertDoc& d = *DocumentOf(doc);
   const CPertProp& p = *d.pert_prop;
@@ -140,7 +168,13 @@ void CPertTitle::Draw(CDC* dc) {
   dc->SelectFont(QFontFromLogFont(p.title_logfont));
   dc->SetBkMode(win::TRANSPARENT);
   constexpr unsigned kOneLine = win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE;
-  if (!twoLines) {
+  // Every title stands above the bottom of `text` (a taller one grows upwards, a lower line
+  // that does not fit is clipped to its rectangle): a band wholly below it shows none of them.
+  const bool titlesMiss =
+      within && std::int64_t{text.bottom} + InkReach(p.title_logfont) < within->top;
+  if (titlesMiss) {
+    // Left out: the band lies below the title band.
+  } else if (!twoLines) {
     const QString& title = p.language == 1 ? foreign : chinese;
     // A title in a font taller than its band stands on the band's bottom and grows upwards,
     // into the margin above the page, never down across its line into the time ruler.
@@ -178,7 +212,7 @@ void CPertTitle::Draw(CDC* dc) {
   dc->RestoreDC(saved);
 }
 
-bool CPertScript::Draw(CDC* dc, int) {
+bool CPertScript::Draw(CDC* dc, int, const RECT* within) {
   if (!visible) return true;
   if (!dc || !doc || !doc->pert_prop) return false;
   CPertDoc& d = *DocumentOf(doc);
@@ -202,7 +236,7 @@ bool CPertScript::Draw(CDC* dc, int) {
   QString notes = script0;
   const auto caption = [&] {
     RECT at{Sat(std::int64_t{l} + left_margin), t + 4, l + 164, t + 24};
-    dc->DrawText(warning_caption, at, kWrapped);
+    BoxText(*dc, warning_caption, at, kWrapped, p.script_logfont, within);
   };
   if (position == kBottomBand) {
     Line(*dc, l, t, r, t);
@@ -221,7 +255,7 @@ bool CPertScript::Draw(CDC* dc, int) {
     const RECT& photo = d.page.picture_rect;
     RECT at{Sat(std::int64_t{photo.left} + left_margin), photo.top + 4, photo.left + 164,
             photo.top + 24};
-    dc->DrawText(QString::fromUtf8("本周形象进度照片"), at, kWrapped);
+    BoxText(*dc, QString::fromUtf8("本周形象进度照片"), at, kWrapped, p.script_logfont, within);
     dc->Rectangle(photo);
   }
 
@@ -230,12 +264,12 @@ bool CPertScript::Draw(CDC* dc, int) {
     dc->Rectangle(box);
     RECT text{Sat(std::int64_t{box.left} + left_margin), box.top + 4,
               Sat(std::int64_t{box.right} - right_margin), box.bottom};
-    dc->DrawText(notes, text, win::DT_WORDBREAK | win::DT_EDITCONTROL);
+    BoxText(*dc, notes, text, win::DT_WORDBREAK | win::DT_EDITCONTROL, p.script_logfont, within);
     dc->SelectFont(QFontFromLogFont(p.script1_logfont));
     dc->SetTextColor(d.color_set[CPertColorSet::kScript1Font]);
     for (TableCell& cell : SignatureTable(d, *this, n)) {
       if (cell.outlined) dc->Rectangle(cell.rect);
-      dc->DrawText(cell.text, cell.rect, cell.format);
+      BoxText(*dc, cell.text, cell.rect, cell.format, p.script1_logfont, within);
     }
   }
   dc->RestoreDC(saved);

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "base/WinTypes.h"
 #include "model/elements/PertCell.h"
 
 class CDC;
@@ -23,8 +24,10 @@ class CPertScript : public CPertCell {
   void ReadJson(const JsonValue& object) override;
 
   // The whole notes box; FALSE when a pen or font could not be made. The warning cards are
-  // drawn at its end into (l, t, r, b) with the given card columns.
-  bool Draw(CDC* dc, int overview);
+  // drawn at its end into (l, t, r, b) with the given card columns. `within`, where given, is
+  // the part of the page a band of a shared pass draws: texts that set no pixel in it are left
+  // out (the lines and boxes are drawn whole and clipped).
+  bool Draw(CDC* dc, int overview, const RECT* within = nullptr);
   // What drawing the box keeps in the document, settled as Draw settles it first: the
   // footnotes, the margins, the date of an undated box and the places of the warning cards on
   // their milestones. A band of a shared pass draws the box after the pass settled it.

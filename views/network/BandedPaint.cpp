@@ -341,6 +341,7 @@ void BandWorkers::Warm(int threads, std::vector<std::function<void()>> steps) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     StartWorkers(threads - 1);
+    if (!steps.empty()) warm_calls_.push_back(warm_steps_.size());
     for (std::function<void()>& step : steps) warm_steps_.push_back(std::move(step));
   }
   wake_.notify_all();
@@ -364,8 +365,13 @@ void BandWorkers::Serve(int worker, unsigned long long seen) {
                [&] { return stopping_ || round_ != seen || warmed_[own] < warm_steps_.size(); });
     if (stopping_) return;
     if (round_ == seen) {
-      // A step of warming, between bands: a job handed out meanwhile is taken up after it.
-      const std::function<void()> step = warm_steps_[warmed_[own]];
+      // A step of warming, between bands: a job handed out meanwhile is taken up after it. The
+      // steps of one call are taken from the worker's own one on, round.
+      const size_t next = warmed_[own];
+      const auto after = std::upper_bound(warm_calls_.begin(), warm_calls_.end(), next);
+      const size_t first = *(after - 1);
+      const size_t end = after == warm_calls_.end() ? warm_steps_.size() : *after;
+      const std::function<void()> step = warm_steps_[first + (next - first + own) % (end - first)];
       lock.unlock();
       try {
         step();

@@ -153,13 +153,17 @@ class BandWorkers {
   // The threads started so far, the calling one not counted.
   int Started();
   // Starts the threads a Run on `threads` threads uses, where not started yet, and has each of
-  // them run every one of `steps` once, in order, while it paints no band; returns at once. What a
-  // thread sets up for itself at its first paint (fonts, their digits, glyphs) is set up so while
-  // the program waits for other things. A band asked for meanwhile waits for no more than the
-  // step its thread is running.
+  // them run every one of `steps` once, while it paints no band; returns at once. What a thread
+  // sets up for itself at its first paint (fonts, their digits, glyphs) is set up so while the
+  // program waits for other things. Worker k runs the steps of one call from the k-th on, round
+  // to the k-1-th, so that what the threads share and one of them sets up for all (the blends
+  // of a face in a colour) is set up by several at once, each starting on another. A band asked
+  // for meanwhile waits for no more than the step its thread is running.
   void Warm(int threads, std::vector<std::function<void()>> steps);
   // Waits until every thread has run every step handed to Warm so far.
   void WaitWarmed();
+  // Whether a caller's bands are being painted: a long step of warming may stop early then.
+  bool Painting() const { return busy_.load(std::memory_order_relaxed); }
 
  private:
   void Serve(int worker, unsigned long long seen);
@@ -187,6 +191,7 @@ class BandWorkers {
   std::exception_ptr failure_;  // the first a band's paint threw
   std::atomic<bool> busy_{false};  // a caller's bands are being painted
   std::vector<std::function<void()>> warm_steps_;  // every step handed to Warm
+  std::vector<size_t> warm_calls_;                 // where the steps of each call to Warm start
   std::vector<size_t> warmed_;                     // per worker: the steps it has run
   std::condition_variable warm_done_;
 };

@@ -22,6 +22,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "base/IntMath.h"
@@ -30,6 +31,7 @@
 #include "base/gdi/FontUtil.h"
 #include "base/gdi/TextDrawing.h"
 #include "model/document/PertDoc.h"
+#include "model/document/PlanLooks.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/PertJob.h"
 #include "model/elements/PertUndo.h"
@@ -552,9 +554,53 @@ void CPertView::FillWholeBackground(QPainter& painter, const QRect& exposed) {
       bandpaint::BandWorkers::Share::kIdleThreadsHelp);
 }
 
+namespace {
+
+// Sets up on the calling thread what the first paint of a plan sets up for the plan's texts in
+// the font and colour over the ground (gdi::WarmFont), and for the characters of its texts: the
+// faces the font falls back to for them, their glyphs and how the colour blends over the faces.
+// Left off once the band threads paint: what a paint needs it sets up itself, and a band waits
+// for the text being set up only.
+void WarmPlanFont(const planlooks::TextLook& plan, const QColor& ground,
+                  const bandpaint::BandWorkers& workers) {
+  if (!QGuiApplication::instance() || workers.Painting()) return;
+  const QFont font = QFontFromLogFont(plan.font);
+  const QColor colour = QColorFromRef(plan.colour);
+  gdi::WarmFont(font, colour, ground);
+  if (plan.characters.isEmpty() || workers.Painting()) return;
+  constexpr qsizetype kLine = 16;  // characters set on one line
+  const QFontMetricsF metrics(font);
+  const int height = static_cast<int>(std::ceil(metrics.height())) + 2;
+  const int width = static_cast<int>(std::ceil(metrics.maxWidth() * (kLine + 1))) + 4;
+  if (height <= 2 || height > 512 || width > 16384) return;
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(ground);
+  QPainter painter(&image);
+  const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+  for (qsizetype at = 0; at < plan.characters.size() && !workers.Painting(); at += kLine)
+    gdi::DrawTextInRect(painter, font, colour, QRectF(1, 1, width - 2, height - 2),
+                        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                        plan.characters.mid(at, kLine), target ? &*target : nullptr);
+}
+
+}  // namespace
+
+void CPertView::WarmForPlan(const CPertDoc& doc) {
+  bandpaint::BandWorkers* workers = bandpaint::ProgramWorkers();
+  if (!workers) return;
+  const QColor ground = networkpaint::BackgroundColor(doc);
+  std::vector<std::function<void()>> steps;
+  for (planlooks::TextLook& font : planlooks::TextLooks(doc))
+    steps.push_back(
+        [font = std::move(font), ground, workers] { WarmPlanFont(font, ground, *workers); });
+  workers->Warm(bandpaint::BandRules().Threads(), std::move(steps));
+}
+
 void CPertView::WarmProgramBandThreads() {
   bandpaint::BandWorkers* workers = bandpaint::ProgramWorkers();
   if (!workers) return;
+  // A plan read from its file has the threads set up its own fonts while it is laid out.
+  planlooks::SetReadHook(&CPertView::WarmForPlan);
   CPertProp defaults;
   defaults.SetDefaults();
   const auto colour = [&](int kind) { return QColorFromRef(defaults.s_colorset.colors[kind]); };

@@ -59,6 +59,9 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   // plan's texts, off the calling thread, so that the first paint of a plan opened meanwhile
   // does not wait for it; nothing where the program keeps no band threads.
   static void WarmProgramBandThreads();
+  // Has the program's band threads set up the fonts and colours of the plan's texts and the
+  // characters of its names, title and notes (planlooks::SetReadHook), while it is read.
+  static void WarmForPlan(const CPertDoc& doc);
   // Largest zoom, per cent.
   static constexpr int kMaxZoom = 3200;
 

@@ -9,15 +9,18 @@
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -25,6 +28,7 @@
 #include "base/gdi/DevicePixels.h"
 #include "base/gdi/FontUtil.h"
 #include "base/gdi/TextDrawing.h"
+#include "base/gdi/TextDrawingPixels.h"
 #include "bench/ViewPlan.h"
 #include "common/SamplePlan.h"
 #include "model/document/PertDoc.h"
@@ -32,8 +36,11 @@
 #include "model/elements/TextAnnotation.h"
 #include "model/layout/DrawContext.h"
 #include "model/settings/Kinds.h"
+#include "model/settings/PertColorSet.h"
+#include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 #include "views/network/BandedPaint.h"
+#include "views/network/NetworkPainter.h"
 #include "views/network/PertView.h"
 
 namespace {
@@ -634,6 +641,77 @@ TEST(BandedPaint, TheProgramsBandThreadsSetUpANewPlansFontsBeforeTheFirstPaint) 
   std::unique_ptr<CPertView> view = WholeView(*doc, 100);
   EXPECT_EQ(FirstDifferentRow(whole, Paint(*view, Bands(2 * count, count))), -1);
   EXPECT_EQ(program->Started(), count - 1);
+}
+
+// A plan read from its file has the program's band threads set up the fonts of its texts while
+// it is read: the blends of its title's colour are learnt before its first paint, which then
+// learns none to draw the title on a band thread, and paints as one band does.
+TEST(BandedPaint, APlanReadHasTheProgramsBandThreadsSetUpItsTitleBeforeItsFirstPaint) {
+  const int count = bandpaint::BandRules().Threads();
+  if (count < 2) GTEST_SKIP() << "one thread paints everything";
+  QTemporaryDir folder;
+  const QString path = folder.path() + QStringLiteral("/titled.ndx");
+  constexpr COLORREF kTitleColour = RGB(23, 97, 181);  // in no other test's plan
+  {
+    std::unique_ptr<CPertDoc> built = CrossingPlan();
+    built->tasks[0]->name = QStringLiteral("围堰拆除工程 cofferdam removal");
+    built->pert_prop->color_setup = 0;
+    built->pert_prop->s_colorset.colors[CPertColorSet::kTitleFont] = kTitleColour;
+    ASSERT_TRUE(built->OnSaveDocument(path));
+  }
+  bandpaint::ProgramBandThreads threads;
+  bandpaint::BandWorkers* program = bandpaint::ProgramWorkers();
+  ASSERT_NE(program, nullptr);
+  CPertView::WarmProgramBandThreads();
+  program->WaitWarmed();
+  const long long beforeReading = gdi::BlendTablesLearnt();
+  CPertDoc doc;
+  ASSERT_TRUE(doc.OpenDocumentFile(path));
+  program->WaitWarmed();
+  EXPECT_GT(gdi::BlendTablesLearnt(), beforeReading);
+  ASSERT_EQ(doc.color_set[CPertColorSet::kTitleFont], kTitleColour);
+  const long long beforePaint = gdi::BlendTablesLearnt();
+  program->Run(count, count, [&](int k) {
+    if (k != 1) return;  // one of the band threads
+    QImage image(600, 80, QImage::Format_RGB32);
+    image.fill(networkpaint::BackgroundColor(doc));
+    QPainter painter(&image);
+    const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+    gdi::DrawTextInRect(painter, QFontFromLogFont(doc.pert_prop->title_logfont),
+                        QColorFromRef(kTitleColour), QRectF(0, 0, 600, 80),
+                        Qt::AlignLeft | Qt::AlignTop, doc.project_info->logic_cname,
+                        target ? &*target : nullptr);
+  });
+  EXPECT_EQ(gdi::BlendTablesLearnt(), beforePaint);
+  const QImage whole = WholeInOneBand(doc);
+  std::unique_ptr<CPertView> view = WholeView(doc, 100);
+  EXPECT_EQ(FirstDifferentRow(whole, Paint(*view, Bands(2 * count, count))), -1);
+}
+
+// Each band thread runs every step handed to one call of Warm once, worker k starting on the
+// k-th step and going round, so that the steps' first runs are spread over the threads.
+TEST(BandWorkers, EachThreadRunsEveryWarmingStepStartingOnItsOwn) {
+  constexpr int kThreads = 4;
+  constexpr int kSteps = 6;
+  bandpaint::BandWorkers workers;
+  std::mutex mutex;
+  std::map<std::thread::id, std::vector<int>> runs;
+  std::vector<std::function<void()>> steps;
+  for (int s = 0; s < kSteps; ++s)
+    steps.push_back([&, s] {
+      const std::lock_guard<std::mutex> lock(mutex);
+      runs[std::this_thread::get_id()].push_back(s);
+    });
+  workers.Warm(kThreads, std::move(steps));
+  workers.WaitWarmed();
+  ASSERT_EQ(runs.size(), static_cast<size_t>(kThreads - 1));
+  std::set<int> firsts;
+  for (const auto& [thread, order] : runs) {
+    ASSERT_EQ(order.size(), static_cast<size_t>(kSteps));
+    firsts.insert(order.front());
+    for (int i = 1; i < kSteps; ++i) EXPECT_EQ(order[i], (order.front() + i) % kSteps);
+  }
+  EXPECT_EQ(firsts, (std::set<int>{0, 1, 2}));
 }
 
 // Bands asked for while the threads paint other bands (from within a band here) are painted on

@@ -279,9 +279,14 @@ void PlaceBox(int flags, qreal width, qreal height, qreal textWidth, qreal textH
 // (`drawn` false).
 std::atomic<long long> g_laidOut{0};
 
+// `again`: a layout of the same text in the same font and direction, made by this function with
+// the same text option (no tabs expanded, not broken anywhere), laid out again here from the
+// characters it shaped before (a text layout keeps its shaped glyphs from one layout of its lines
+// to the next) instead of being shaped anew.
 LaidOutText LayOut(const QFont& font, Qt::LayoutDirection direction, qreal width, qreal height,
                    int flags, const QString& shown,
-                   std::shared_ptr<const QTextLayout>* whole = nullptr) {
+                   std::shared_ptr<const QTextLayout>* whole = nullptr,
+                   const std::shared_ptr<QTextLayout>& again = nullptr) {
   ++g_laidOut;
   LaidOutText out;
   if (flags & (Qt::TextJustificationForced | Qt::AlignJustify | Qt::TextForceRightToLeft))
@@ -308,7 +313,9 @@ LaidOutText LayOut(const QFont& font, Qt::LayoutDirection direction, qreal width
   }
 
   const QFontMetricsF metrics(font);
-  const auto made = std::make_shared<QTextLayout>(text, font);
+  const std::shared_ptr<QTextLayout> made = again && !tabs && !(flags & Qt::TextWrapAnywhere)
+                                                ? again
+                                                : std::make_shared<QTextLayout>(text, font);
   QTextLayout& layout = *made;
   QTextOption option;
   option.setTextDirection(direction);
@@ -481,6 +488,21 @@ struct DigitGlyphs {
   qreal height = 0;  // of the line's box
 };
 
+// The text this thread shaped last (LaidOutShape), with its layout: a name wider than its
+// rectangle is shaped on its one line to be measured, then laid out again wrapped, from the same
+// shaped characters (LayOut's `again`).
+struct LastShaped {
+  QString text;
+  QFont font;
+  Qt::LayoutDirection direction = Qt::LeftToRight;
+  std::shared_ptr<QTextLayout> layout;
+};
+
+LastShaped& LastShapedText() {
+  thread_local LastShaped last;
+  return last;
+}
+
 // The shape of one line of the text as ShapeOf keeps it, laid out; `line` its one line, or null.
 OneLineShape LaidOutShape(const QFont& font, Qt::LayoutDirection direction, int corner,
                           const QString& text, QTextLine* line = nullptr) {
@@ -489,6 +511,13 @@ OneLineShape LaidOutShape(const QFont& font, Qt::LayoutDirection direction, int 
   // Laid out in a rectangle too high for any line to be left out: a text that takes one line
   // there takes one in every rectangle.
   shape.laid = LayOut(font, direction, 0, 1e9, corner, text, &whole);
+  LastShaped& last = LastShapedText();
+  if (shape.laid.drawn && corner == 0 && whole) {
+    // Kept by this thread alone, which lays it out again only from here on.
+    last = LastShaped{text, font, direction, std::const_pointer_cast<QTextLayout>(whole)};
+  } else {
+    last.layout.reset();
+  }
   shape.one_line = !shape.laid.drawn || (whole && whole->lineCount() == 1);
   if (shape.laid.drawn && shape.one_line) {
     const QTextLine first = whole->lineAt(0);
@@ -660,7 +689,12 @@ LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection
   const bool staysWhole = !(flags & Qt::TextWrapAnywhere) && Unbreakable(text);
   if (!shape.one_line ||
       (wrapped && (!shape.laid.drawn || (!staysWhole && width < UnwrappedFrom(shape))))) {
-    return LayOut(font, direction, width, height, flags, text);
+    // A plain text this thread has just shaped is laid out again from its shaped characters.
+    const LastShaped& last = LastShapedText();
+    const bool again = plain && last.layout && last.direction == direction && last.text == text &&
+                       last.font == font;
+    return LayOut(font, direction, width, height, flags, text, nullptr,
+                  again ? last.layout : nullptr);
   }
   LaidOutText out;
   if (!shape.laid.drawn) return out;

@@ -21,14 +21,15 @@ void WorkTable::Resize(size_t n) {
 void WorkTable::Gather(const CPertDoc& doc) {
   const size_t n = doc.tasks.size();
   Resize(n);
-  if (n > 0) SetAbsent(0);
+  const Filler fill(*this);
+  if (n > 0) fill.SetAbsent(0);
   for (size_t i = 1; i < n; ++i) {
     if (i + kPrefetchAhead < n && doc.tasks[i + kPrefetchAhead])
       PrefetchTableFields(doc.tasks[i + kPrefetchAhead]);
     if (const CPertJob* work = doc.tasks[i])
-      Take(i, *work);
+      fill.Take(i, *work);
     else
-      SetAbsent(i);
+      fill.SetAbsent(i);
   }
 }
 

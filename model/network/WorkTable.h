@@ -40,31 +40,6 @@ struct WorkTable {
   // then each entry either a work taken or marked absent. A table that is filled again for the
   // next relayout so writes each entry once.
   void Resize(size_t n);
-  void SetAbsent(size_t i) {
-    present[i] = 0;
-    from[i] = -1;
-    to[i] = -1;
-    row[i] = 0;
-    type[i] = 0;
-    keywork[i] = 0;
-    group[i] = nullptr;
-    start_time[i] = 0;
-    stop_time[i] = 0;
-    name_on_arrow[i] = 0;
-  }
-  void Take(size_t i, const CPertJob& work) {
-    present[i] = 1;
-    from[i] = work.pert_predot;
-    to[i] = work.pert_postdot;
-    row[i] = work.pert_row;
-    type[i] = work.job_type;
-    keywork[i] = work.is_keywork;
-    group[i] = work.group;
-    start_time[i] = work.compute_start_time;
-    stop_time[i] = work.compute_stop_time;
-    name_on_arrow[i] = !work.ext_enable && !work.hide_name;
-  }
-
   // Take and SetAbsent through plain pointers into the arrays, for a sweep that fills many
   // entries: its byte stores would otherwise make the compiler read each array's place again
   // after every store. Valid until the table is resized.
@@ -118,6 +93,9 @@ struct WorkTable {
     int* stop_time_;
     char* name_on_arrow_;
   };
+  // One entry: a work taken or marked absent.
+  void SetAbsent(size_t i) { Filler(*this).SetAbsent(i); }
+  void Take(size_t i, const CPertJob& work) { Filler(*this).Take(i, work); }
 };
 
 // Sizes `values` to n entries for a fill that writes every entry: when the memory must grow the

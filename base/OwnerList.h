@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -166,18 +167,36 @@ class OwnerList {
   // Reorders the list so that slot k holds the element that stood in slot from[k]. `from` must
   // name every slot once; anything else leaves the list as it is and answers false.
   bool Permute(const std::vector<int>& from) {
-    if (from.size() != items_.size()) return false;
-    std::vector<char> seen(items_.size(), 0);
+    std::vector<char> seen;
+    return Permute(std::span<const int>(from), seen);
+  }
+  // The same in place, each element moved once along the cycles of `from`; `seen` is room that
+  // a caller who reorders often keeps, so that nothing is allocated.
+  bool Permute(std::span<const int> from, std::vector<char>& seen) {
+    const std::size_t count = items_.size();
+    if (from.size() != count) return false;
+    seen.assign(count, 0);
     for (int k : from) {
-      if (k < 0 || static_cast<std::size_t>(k) >= items_.size() ||
-          seen[static_cast<std::size_t>(k)])
+      if (k < 0 || static_cast<std::size_t>(k) >= count || seen[static_cast<std::size_t>(k)])
         return false;
       seen[static_cast<std::size_t>(k)] = 1;
     }
-    Items reordered(items_.size());
-    for (std::size_t k = 0; k < from.size(); ++k)
-      reordered[k] = std::move(items_[static_cast<std::size_t>(from[k])]);
-    items_.swap(reordered);
+    // seen[k] now stands for "slot k is not filled yet".
+    for (std::size_t start = 0; start < count; ++start) {
+      if (!seen[start]) continue;
+      std::unique_ptr<T> held = std::move(items_[start]);
+      std::size_t k = start;
+      for (;;) {
+        seen[k] = 0;
+        const auto source = static_cast<std::size_t>(from[k]);
+        if (source == start) {
+          items_[k] = std::move(held);
+          break;
+        }
+        items_[k] = std::move(items_[source]);
+        k = source;
+      }
+    }
     return true;
   }
 

@@ -327,6 +327,7 @@ struct ScheduleScratch {
   std::vector<int> out_first, out_end, out_items;
   bool outgoing_valid = false;
   std::vector<CPertDot*> dots;
+  std::vector<char> permute_seen;  // room for the reordering of the nodes
   network::TimeOrderScratch time_order;
   ReadAsBefore read_as_before;
   PassResults kept;
@@ -386,7 +387,8 @@ struct ScheduleScratch {
     for (auto* v : {&group, &fill, &fill_end, &early, &late, &event, &first_out, &out_degree,
                     &in_degree, &bound, &least_out, &latest, &order, &position})
       trim(*v, nodes);
-    trim(critical, nodes), trim(dots, nodes), trim(visit, works), trim(visit_marks, works);
+    trim(critical, nodes), trim(dots, nodes), trim(permute_seen, nodes), trim(visit, works),
+        trim(visit_marks, works);
     trim(node_map, nodes), trim(fresh_nodes, nodes), trim(freed, works), trim(moved_to, works);
     trim(joining, works), trim(scheduled_spare, works), trim(inserted, works);
   }
@@ -2223,7 +2225,7 @@ class ScheduleRun {
     for (size_t p = 0; p < nodes && !moved; ++p) moved = s_.order[p] != static_cast<int>(p);
     if (moved) {
       wroteNothing = false;
-      doc_.dots.Permute(std::vector<int>(s_.order.begin(), s_.order.begin() + nodes));
+      doc_.dots.Permute(std::span<const int>(s_.order.data(), nodes), s_.permute_seen);
     }
 
     // The records and what was read lie side by side by slot; a work is looked at only when

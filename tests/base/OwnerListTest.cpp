@@ -124,6 +124,10 @@ TEST_F(OwnerListTest, SwapAndPermuteMoveElementsWithoutDeletingAny) {
   EXPECT_EQ(Names(list), "dbca");
   ASSERT_TRUE(list.Permute({3, 2, 1, 0}));
   EXPECT_EQ(Names(list), "acbd");
+  // A cycle of three and a slot that stays.
+  std::vector<char> seen;
+  ASSERT_TRUE(list.Permute(std::vector<int>{1, 2, 0, 3}, seen));
+  EXPECT_EQ(Names(list), "cbad");
   EXPECT_TRUE(deleted.empty());
 }
 

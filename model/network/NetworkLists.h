@@ -218,24 +218,19 @@ bool SortNodesByTime(const std::vector<int>& event_time, const std::vector<int>&
                      const std::vector<int>& in_degree, const std::vector<char>& marked,
                      std::vector<int>& order, TimeOrderScratch& scratch);
 
-// The numbering of the nodes by time that ends every schedule pass. Nodes are named by an id
-// (an index into the node arrays, which hold the node times and the recounted degrees) and
-// `order` lists the ids by their current number; on return it lists them by their new number.
-// `works` names each work of the network by an index w and answers From(w) and To(w) (ids, -1
-// for a work outside the network), Start(w) and Finish(w) (computed times, -1 when not
-// computed), Count(), the milestones of the network in list order (Milestones()) and the works
-// entering and leaving a node (Incoming(k), Outgoing(k)); the last two are asked only when there
-// is a milestone. Answers whether any node moved.
+// Milestones tie their two nodes together in time: the free end follows the other (the start
+// end when only it is free, else the finish end), in list order. `works` is as for
+// OrderNodesByTime below; the ids of the nodes whose time changed go to `moved` (some perhaps
+// more than once).
 template <typename Works>
-bool OrderNodesByTime(std::vector<int>& event_time, const std::vector<int>& out_degree,
-                      const std::vector<int>& in_degree, const Works& works,
-                      std::vector<int>& order, TimeOrderScratch& scratch) {
+void TieMilestoneNodes(std::vector<int>& event_time, const std::vector<int>& out_degree,
+                       const std::vector<int>& in_degree, const Works& works,
+                       std::vector<int>& moved) {
   const auto at = [](const std::vector<int>& v, int k) { return v[static_cast<size_t>(k)]; };
-  // Milestones tie their two nodes together in time: the free end follows the other (the
-  // start end when only it is free, else the finish end). The moving node keeps clear of every
-  // other work at it: no work entering it may start or finish after its new time, and none
-  // leaving it may start or end before. Otherwise the numbering would stop following the works
-  // and a second computation would give another schedule.
+  // The moving node keeps clear of every other work at it: no work entering it may start or
+  // finish after its new time, and none leaving it may start or end before. Otherwise the
+  // numbering would stop following the works and a second computation would give another
+  // schedule.
   const auto canMove = [&](int milestone, int node, int time) {
     for (const int w : works.Incoming(node)) {
       if (w == milestone) continue;
@@ -257,13 +252,35 @@ bool OrderNodesByTime(std::vector<int>& event_time, const std::vector<int>& out_
     int& startTime = event_time[static_cast<size_t>(s)];
     int& endTime = event_time[static_cast<size_t>(e)];
     if (startFree && !endFree) {
-      if (canMove(w, s, endTime)) startTime = endTime;
-    } else if (canMove(w, e, startTime)) {
+      if (startTime != endTime && canMove(w, s, endTime)) {
+        startTime = endTime;
+        moved.push_back(s);
+      }
+    } else if (startTime != endTime && canMove(w, e, startTime)) {
       endTime = startTime;
+      moved.push_back(e);
     }
   }
+}
+
+// The numbering of the nodes by time that ends every schedule pass. Nodes are named by an id
+// (an index into the node arrays, which hold the node times and the recounted degrees) and
+// `order` lists the ids by their current number; on return it lists them by their new number.
+// `works` names each work of the network by an index w and answers From(w) and To(w) (ids, -1
+// for a work outside the network), Start(w) and Finish(w) (computed times, -1 when not
+// computed), Count(), the milestones of the network in list order (Milestones()) and the works
+// entering and leaving a node (Incoming(k), Outgoing(k)); the last two are asked only when there
+// is a milestone. Answers whether any node moved.
+template <typename Works>
+bool OrderNodesByTime(std::vector<int>& event_time, const std::vector<int>& out_degree,
+                      const std::vector<int>& in_degree, const Works& works,
+                      std::vector<int>& order, TimeOrderScratch& scratch) {
+  std::vector<int>& moved = scratch.out_of_place;
+  moved.clear();
+  TieMilestoneNodes(event_time, out_degree, in_degree, works, moved);
 
   // Both nodes of a work of zero length in time are marked.
+  const auto at = [](const std::vector<int>& v, int k) { return v[static_cast<size_t>(k)]; };
   scratch.marked.assign(event_time.size(), 0);
   const int count = works.Count();
   for (int w = 0; w < count; ++w) {

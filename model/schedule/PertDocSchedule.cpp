@@ -327,7 +327,8 @@ struct ScheduleScratch {
   std::vector<int> out_first, out_end, out_items;
   bool outgoing_valid = false;
   std::vector<CPertDot*> dots;
-  std::vector<char> permute_seen;  // room for the reordering of the nodes
+  std::vector<char> permute_seen;      // room for the reordering of the nodes
+  std::vector<int> tied, tied_around;  // the nodes milestones moved, and those around them
   network::TimeOrderScratch time_order;
   ReadAsBefore read_as_before;
   PassResults kept;
@@ -387,8 +388,8 @@ struct ScheduleScratch {
     for (auto* v : {&group, &fill, &fill_end, &early, &late, &event, &first_out, &out_degree,
                     &in_degree, &bound, &least_out, &latest, &order, &position})
       trim(*v, nodes);
-    trim(critical, nodes), trim(dots, nodes), trim(permute_seen, nodes), trim(visit, works),
-        trim(visit_marks, works);
+    trim(critical, nodes), trim(dots, nodes), trim(permute_seen, nodes), trim(tied, nodes),
+        trim(tied_around, works), trim(visit, works), trim(visit_marks, works);
     trim(node_map, nodes), trim(fresh_nodes, nodes), trim(freed, works), trim(moved_to, works);
     trim(joining, works), trim(scheduled_spare, works), trim(inserted, works);
   }
@@ -1856,14 +1857,14 @@ class ScheduleRun {
       if (inDegree[k] == 0) event[k] = std::max(std::min(late[k], leastOut[k]), 0);
     }
 
-    // In one sweep over the works, with the marks of the numbering by time when no milestone
-    // ties nodes together first (the marks need the final times): the critical works, those that
-    // finish exactly at a critical node's late time; finished works release their start node, once
-    // every work has been looked at; an assistant work fills the time up to its end node (its
-    // duration follows in the write-back).
+    // In one sweep over the works, with the marks of the numbering by time (set again below
+    // around the nodes that milestones move): the critical works, those that finish exactly at
+    // a critical node's late time; finished works release their start node, once every work has
+    // been looked at; an assistant work fills the time up to its end node (its duration follows
+    // in the write-back).
     const bool markHere = s_.milestones.empty();
     std::vector<char>& marked = s_.time_order.marked;
-    if (markHere) Roomy(marked, static_cast<size_t>(nodes_)).assign(static_cast<size_t>(nodes_), 0);
+    Roomy(marked, static_cast<size_t>(nodes_)).assign(static_cast<size_t>(nodes_), 0);
     std::vector<int>& released = s_.released;
     released.clear();
     PassWork* const networkEnd = pass + listed_;
@@ -1880,17 +1881,15 @@ class ScheduleRun {
         w->flags |= kCritical;
       if ((w->rules[f] & kReleasesStart) != 0) released.push_back(w->from);
       if (w->kind == PassKind::kAssistant) w->finish = event[to];
-      if (markHere && event[w->from] == event[to])
+      if (event[w->from] == event[to])
         marked[static_cast<size_t>(w->from)] = marked[static_cast<size_t>(to)] = 1;
     }
     for (const int k : released) critical[k] = 0;
 
     // The numbering by time.
-    const bool moved =
-        markHere ? network::SortNodesByTime(s_.event, s_.out_degree, s_.in_degree, marked, s_.order,
-                                            s_.time_order)
-                 : network::OrderNodesByTime(s_.event, s_.out_degree, s_.in_degree,
-                                             NetworkWorks{*this}, s_.order, s_.time_order);
+    if (!markHere) TieMilestones();
+    const bool moved = network::SortNodesByTime(s_.event, s_.out_degree, s_.in_degree, marked,
+                                                s_.order, s_.time_order);
     if (moved) numbered_as_read_ = false;
     for (int p = 0; p < nodes_; ++p)
       s_.position[static_cast<size_t>(s_.order[static_cast<size_t>(p)])] = p;
@@ -2174,6 +2173,33 @@ class ScheduleRun {
       s_.out_items[static_cast<size_t>(end[from]++)] = slot;
     }
     s_.outgoing_valid = true;
+  }
+
+  // The milestones tie their nodes' times together (see network::TieMilestoneNodes). The marks of
+  // the numbering by time were set from the times before: those of the nodes moved, and of the
+  // nodes at the other end of their works, are set again from the works at each.
+  void TieMilestones() {
+    const NetworkWorks works{*this};
+    std::vector<int>& moved = s_.tied;
+    moved.clear();
+    network::TieMilestoneNodes(s_.event, s_.out_degree, s_.in_degree, works, moved);
+    if (moved.empty()) return;
+    std::vector<int>& again = s_.tied_around;
+    again.clear();
+    for (const int k : moved) {
+      again.push_back(k);
+      for (const int w : works.Incoming(k)) again.push_back(works.From(w));
+      for (const int w : works.Outgoing(k)) again.push_back(works.To(w));
+    }
+    const int* const event = s_.event.data();
+    char* const marked = s_.time_order.marked.data();
+    for (const int k : again) marked[k] = 0;
+    for (const int k : again) {
+      bool mark = false;
+      for (const int w : works.Incoming(k)) mark = mark || event[works.From(w)] == event[k];
+      for (const int w : works.Outgoing(k)) mark = mark || event[works.To(w)] == event[k];
+      marked[k] = mark ? 1 : 0;
+    }
   }
 
   // ---- writing back ----

@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -385,6 +386,9 @@ struct OneLineShape {
   // for a last glyph's ink reaching past it (the line breaker counts it). Found when a wrapped
   // rectangle first asks (UnwrappedFrom); negative until then.
   mutable qreal unwrapped_from = -1;
+  // Whether a code after the text is placed as its glyphs place it after this shape
+  // (JoinedShape): unknown (-1) until a code first follows it, then 0 or 1.
+  mutable signed char codes_after = -1;
 };
 
 // The width from which a wrapped rectangle keeps the drawn one-line text on its line.
@@ -637,6 +641,288 @@ OneLineShape DigitsShape(const DigitGlyphs& d, const QString& text) {
   return shape;
 }
 
+// The characters a code is set from (CodeGlyphs): the ASCII letters and digits, and the space.
+constexpr char16_t kCodeChars[] =
+    u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz ";
+constexpr int kCodeCharCount = static_cast<int>(std::size(kCodeChars)) - 1;
+
+// A character's place among them, or -1.
+int CodeCharIndex(char16_t u) {
+  static const std::array<signed char, 128> places = [] {
+    std::array<signed char, 128> p{};
+    p.fill(-1);
+    for (int k = 0; k < kCodeCharCount; ++k) p[kCodeChars[k]] = static_cast<signed char>(k);
+    return p;
+  }();
+  return u < 128 ? places[u] : -1;
+}
+
+// Two characters that many fonts join into one glyph (ff, fi, fl): a code holds none of them.
+bool Joined(char16_t a, char16_t b) { return a == u'f' && (b == u'f' || b == u'i' || b == u'l'); }
+
+// A text of those characters without a space at either end nor two of them that join (a work's
+// code, a plain name).
+bool CodeText(const QString& text) {
+  if (text.isEmpty() || text.front() == u' ' || text.back() == u' ') return false;
+  char16_t before = 0;
+  for (const QChar c : text) {
+    if (CodeCharIndex(c.unicode()) < 0 || Joined(before, c.unicode())) return false;
+    before = c.unicode();
+  }
+  return true;
+}
+
+// The glyphs of a font's code characters as LayOut shapes them, where every text of them is
+// shaped glyph by glyph with a step from each to the next that only the two of them decide (their
+// kerning, as kerning goes by pairs): each character one glyph of one raw font, on one base line.
+// A code is then placed from them instead of being shaped: a window of a large plan shows
+// hundreds of names never drawn before.
+struct CodeGlyphs {
+  static constexpr int kChars = kCodeCharCount;
+  bool usable = false;
+  QRawFont font;
+  QGlyphRun::GlyphRunFlags flags;
+  quint32 glyph[kChars] = {};
+  qreal advance[kChars] = {};  // of the character alone on its line (none for the space)
+  qreal beyond[kChars] = {};   // how much wider the line's natural width is, ending with it
+  std::vector<qreal> step;     // from a character's place to the next one's, by pair
+  QPointF origin;              // of the first glyph on the line
+  qreal height = 0;            // of the line's box
+};
+
+// The text with a 0 between any two characters that join.
+QString KeptApart(const QString& text) {
+  QString out;
+  out.reserve(text.size() + 8);
+  for (const QChar c : text) {
+    if (!out.isEmpty() && Joined(out.back().unicode(), c.unicode())) out += u'0';
+    out += c;
+  }
+  return out;
+}
+
+// Every character after every character (a cycle through all pairs, closed by its first
+// character again), starting and ending with a digit, the pairs that join kept apart.
+QString EveryPairOf(int chars) {
+  std::vector<int> order;
+  for (int a = 0; a < chars; ++a) {
+    order.push_back(a);
+    for (int b = a + 1; b < chars; ++b) {
+      order.push_back(a);
+      order.push_back(b);
+    }
+  }
+  order.push_back(0);
+  QString text;
+  for (const int k : order) text += QChar(kCodeChars[k]);
+  return KeptApart(text);
+}
+
+// The shape of the code on its one line as the glyphs place it (CodeGlyphs).
+OneLineShape CodeShape(const CodeGlyphs& d, const QString& text) {
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  glyphs.reserve(text.size());
+  positions.reserve(text.size());
+  QPointF at = d.origin;
+  int before = -1;
+  for (const QChar c : text) {
+    const int k = CodeCharIndex(c.unicode());
+    if (before >= 0) at.rx() += d.step[static_cast<size_t>(before * CodeGlyphs::kChars + k)];
+    glyphs.push_back(d.glyph[k]);
+    positions.push_back(at);
+    before = k;
+  }
+  QGlyphRun run;
+  run.setRawFont(d.font);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  run.setFlags(d.flags);
+  OneLineShape shape;
+  shape.one_line = true;
+  shape.advance = at.x() + d.advance[before] - d.origin.x();
+  shape.natural_width = shape.advance + d.beyond[before];
+  shape.laid.drawn = true;
+  shape.laid.whole = true;
+  shape.laid.box = QRectF(0, 0, shape.natural_width, d.height);
+  shape.laid.lines.push_back({0, QList<QGlyphRun>{run}});
+  return shape;
+}
+
+// Whether a shape is the code's as its glyphs place it.
+bool PlacedAsCode(const CodeGlyphs& d, const OneLineShape& s, const QString& text) {
+  if (!s.laid.drawn || !s.one_line || s.laid.lines.size() != 1 ||
+      s.laid.lines.front().runs.size() != 1 || s.laid.y != 0 || s.laid.lines.front().x != 0 ||
+      s.laid.box.height() != d.height)
+    return false;
+  const OneLineShape placed = CodeShape(d, text);
+  const QGlyphRun& run = s.laid.lines.front().runs.front();
+  const QGlyphRun& mine = placed.laid.lines.front().runs.front();
+  return run.rawFont() == d.font && run.flags() == d.flags &&
+         run.glyphIndexes() == mine.glyphIndexes() && run.positions() == mine.positions() &&
+         s.advance == placed.advance && s.natural_width == placed.natural_width &&
+         s.laid.box == placed.laid.box;
+}
+
+// The font's code glyphs, found by laying out each letter and digit alone, then a text in which
+// every character follows every character once, which gives each pair's step, then that text
+// backwards, which must be placed as those steps place it; unusable where anything is laid out
+// otherwise.
+CodeGlyphs FindCodeGlyphs(const QFont& font, Qt::LayoutDirection direction) {
+  CodeGlyphs d;
+  constexpr int kVisible = CodeGlyphs::kChars - 1;
+  for (int k = 0; k < kVisible; ++k) {
+    const OneLineShape s = LaidOutShape(font, direction, 0, QString(QChar(kCodeChars[k])));
+    if (!s.laid.drawn || !s.one_line || s.laid.lines.size() != 1 ||
+        s.laid.lines.front().runs.size() != 1 ||
+        s.laid.lines.front().runs.front().glyphIndexes().size() != 1 || s.laid.y != 0 ||
+        s.laid.lines.front().x != 0 || s.laid.box.width() != s.natural_width)
+      return d;
+    const QGlyphRun& run = s.laid.lines.front().runs.front();
+    const QPointF at = run.positions().front();
+    if (k == 0) {
+      d.font = run.rawFont();
+      d.flags = run.flags();
+      d.origin = at;
+      d.height = s.laid.box.height();
+    } else if (run.rawFont() != d.font || run.flags() != d.flags || at != d.origin ||
+               s.laid.box.height() != d.height) {
+      return d;
+    }
+    d.glyph[k] = run.glyphIndexes().front();
+    d.advance[k] = s.advance;
+    d.beyond[k] = s.natural_width - s.advance;
+  }
+  const QString pairs = EveryPairOf(CodeGlyphs::kChars);
+  const OneLineShape s = LaidOutShape(font, direction, 0, pairs);
+  if (!s.laid.drawn || !s.one_line || s.laid.lines.size() != 1 ||
+      s.laid.lines.front().runs.size() != 1)
+    return d;
+  const QGlyphRun& run = s.laid.lines.front().runs.front();
+  const QList<quint32> glyphs = run.glyphIndexes();
+  const QList<QPointF> positions = run.positions();
+  if (glyphs.size() != pairs.size() || positions.size() != pairs.size()) return d;
+  d.step.assign(static_cast<size_t>(CodeGlyphs::kChars * CodeGlyphs::kChars), 0);
+  std::vector<bool> seen(d.step.size(), false);
+  bool spaceSeen = false;
+  for (qsizetype i = 0; i < pairs.size(); ++i) {
+    const int k = CodeCharIndex(pairs[i].unicode());
+    if (k == kVisible && !spaceSeen) {
+      d.glyph[k] = glyphs[i];
+      spaceSeen = true;
+    }
+    if (glyphs[i] != d.glyph[k] || positions[i].y() != d.origin.y()) return d;
+    if (i == 0) continue;
+    const size_t pair =
+        static_cast<size_t>(CodeCharIndex(pairs[i - 1].unicode()) * CodeGlyphs::kChars + k);
+    const qreal step = positions[i].x() - positions[i - 1].x();
+    if (seen[pair] && d.step[pair] != step) return d;
+    d.step[pair] = step;
+    seen[pair] = true;
+  }
+  for (int a = 0; a < CodeGlyphs::kChars; ++a)
+    for (int b = 0; b < CodeGlyphs::kChars; ++b)
+      if (!seen[static_cast<size_t>(a * CodeGlyphs::kChars + b)] &&
+          !Joined(kCodeChars[a], kCodeChars[b]))
+        return d;
+  if (!PlacedAsCode(d, s, pairs)) return d;
+  QString backwards = pairs;
+  std::reverse(backwards.begin(), backwards.end());
+  backwards = KeptApart(backwards);
+  if (!PlacedAsCode(d, LaidOutShape(font, direction, 0, backwards), backwards)) return d;
+  d.usable = true;
+  return d;
+}
+
+// The font's code glyphs as this thread found them (FindCodeGlyphs), by font source and
+// direction.
+const CodeGlyphs& CodeGlyphsOf(const QFont& font, unsigned source, Qt::LayoutDirection direction) {
+  struct Found {
+    unsigned generation = 0;
+    std::vector<std::pair<std::pair<unsigned, int>, std::unique_ptr<CodeGlyphs>>> fonts;
+  };
+  thread_local Found found;
+  if (found.generation != TextMeasure::Generation()) {
+    found.fonts.clear();
+    found.generation = TextMeasure::Generation();
+  }
+  const std::pair<unsigned, int> key{source, static_cast<int>(direction)};
+  for (const auto& [known, codes] : found.fonts)
+    if (known == key) return *codes;
+  found.fonts.emplace_back(key, std::make_unique<CodeGlyphs>(FindCodeGlyphs(font, direction)));
+  return *found.fonts.back().second;
+}
+
+// Where the code at the end of a text begins (a code after a name in another script, such as a
+// work's number in letters after a word of Han characters): at an ASCII letter after a letter of
+// a script other than Latin, with no character after it but code characters (CodeText); 0 where
+// the text has no such end. Qt lays out the two scripts as parts of their own, each shaped alone,
+// so that the code's glyphs and steps are its own whatever comes before.
+qsizetype CodeAfterNameStart(const QString& text) {
+  qsizetype at = text.size();
+  while (at > 0 && CodeCharIndex(text[at - 1].unicode()) >= 0) --at;
+  while (at < text.size() && !text[at].isLetter()) ++at;
+  if (at == 0 || at >= text.size() || !CodeText(text.mid(at))) return 0;
+  const QChar before = text[at - 1];
+  if (before.isSurrogate() || !before.isLetter()) return 0;
+  const QChar::Script script = before.script();
+  if (script == QChar::Script_Common || script == QChar::Script_Inherited ||
+      script == QChar::Script_Latin || script == QChar::Script_Unknown)
+    return 0;
+  return at;
+}
+
+// The shape of a name on its one line followed by a code, from the name's shape and the code's
+// glyphs: the name's runs as they are, the code's run after the name's advance, every glyph on
+// the base line that the taller of the two parts sets, and the line as high as the highest ascent
+// and the deepest descent of the two.
+std::optional<OneLineShape> JoinedShape(const OneLineShape& name, const CodeGlyphs& d,
+                                        const QString& code) {
+  if (!name.laid.drawn || !name.one_line || !name.laid.whole || name.laid.lines.size() != 1 ||
+      name.laid.lines.front().x != 0 || name.laid.y != 0 || name.laid.lines.front().runs.isEmpty())
+    return std::nullopt;
+  const QList<QGlyphRun>& nameRuns = name.laid.lines.front().runs;
+  const QList<QPointF> first = nameRuns.front().positions();
+  if (first.isEmpty()) return std::nullopt;
+  const qreal nameAscent = first.front().y();
+  const qreal codeAscent = d.origin.y();
+  const qreal ascent = std::max(nameAscent, codeAscent);
+  const qreal descent = std::max(name.laid.box.height() - nameAscent, d.height - codeAscent);
+  OneLineShape shape = CodeShape(d, code);
+  QList<QGlyphRun> runs;
+  const auto moved = [](QGlyphRun run, qreal dx, qreal dy) {
+    QList<QPointF> positions = run.positions();
+    for (QPointF& p : positions) p += QPointF(dx, dy);
+    run.setPositions(positions);
+    return run;
+  };
+  for (const QGlyphRun& run : nameRuns) runs.push_back(moved(run, 0, ascent - nameAscent));
+  runs.push_back(moved(shape.laid.lines.front().runs.front(), name.advance, ascent - codeAscent));
+  shape.laid.lines.front().runs = runs;
+  shape.natural_width += name.advance;
+  shape.advance += name.advance;
+  shape.laid.box = QRectF(0, 0, shape.natural_width, ascent + descent);
+  return shape;
+}
+
+// Whether two shapes are alike: their lines' runs, advance, width and box.
+bool SameShape(const OneLineShape& a, const OneLineShape& b) {
+  if (a.laid.drawn != b.laid.drawn || a.one_line != b.one_line || a.laid.y != b.laid.y ||
+      a.laid.box != b.laid.box || a.advance != b.advance || a.natural_width != b.natural_width ||
+      a.laid.lines.size() != b.laid.lines.size())
+    return false;
+  for (size_t i = 0; i < a.laid.lines.size(); ++i) {
+    const QList<QGlyphRun>& x = a.laid.lines[i].runs;
+    const QList<QGlyphRun>& y = b.laid.lines[i].runs;
+    if (a.laid.lines[i].x != b.laid.lines[i].x || x.size() != y.size()) return false;
+    for (qsizetype r = 0; r < x.size(); ++r)
+      if (x[r].rawFont() != y[r].rawFont() || x[r].flags() != y[r].flags() ||
+          x[r].glyphIndexes() != y[r].glyphIndexes() || x[r].positions() != y[r].positions())
+        return false;
+  }
+  return true;
+}
+
 // The text's shape on one line in the font (known by its source) as LayOut lays it out with the
 // corner flags, kept by this thread; shaped where not kept unless `make` is false (then null).
 const OneLineShape* ShapeOf(const QFont& font, unsigned source, Qt::LayoutDirection direction,
@@ -658,7 +944,35 @@ const OneLineShape* ShapeOf(const QFont& font, unsigned source, Qt::LayoutDirect
       digits = &DigitGlyphsOf(font, source, direction);
       if (!digits->usable) digits = nullptr;
     }
-    shape = digits ? DigitsShape(*digits, text) : LaidOutShape(font, direction, corner, text);
+    const CodeGlyphs* codes = nullptr;
+    if (!digits && corner == 0 && direction != Qt::RightToLeft && CodeText(text)) {
+      codes = &CodeGlyphsOf(font, source, direction);
+      if (!codes->usable) codes = nullptr;
+    }
+    // A name followed by a code: the name's shape kept, then the code placed after it, once a
+    // name and a code laid out together were seen to come out so.
+    std::optional<OneLineShape> joined;
+    const qsizetype split = !digits && !codes && corner == 0 && direction != Qt::RightToLeft
+                                ? CodeAfterNameStart(text)
+                                : 0;
+    if (split > 0) {
+      const CodeGlyphs& glyphs = CodeGlyphsOf(font, source, direction);
+      const QString name = text.left(split);
+      const OneLineShape* before =
+          glyphs.usable ? ShapeOf(font, source, direction, 0, name) : nullptr;
+      if (before && before->codes_after < 0) {
+        const QString tried = name + QStringLiteral("AVATy 7Wo");
+        const std::optional<OneLineShape> mine = JoinedShape(*before, glyphs, tried.mid(split));
+        before->codes_after =
+            mine && SameShape(*mine, LaidOutShape(font, direction, 0, tried)) ? 1 : 0;
+      }
+      if (before && before->codes_after == 1)
+        joined = JoinedShape(*before, glyphs, text.mid(split));
+    }
+    shape = digits   ? DigitsShape(*digits, text)
+            : codes  ? CodeShape(*codes, text)
+            : joined ? std::move(*joined)
+                     : LaidOutShape(font, direction, corner, text);
     found = &shapes.kept.Entry(key, hash);
     *found = std::move(shape);
   }

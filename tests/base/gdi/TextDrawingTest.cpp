@@ -466,3 +466,67 @@ TEST(TextDrawing, NumbersAreSetFromTheDigitsOfTheirFont) {
 }
 
 }  // namespace
+
+namespace {
+
+// Codes of letters, digits and spaces (a work's code, a plain name), alone or after a name in
+// another script, are placed from their font's glyphs and the steps between each pair of them,
+// found once: every such text, kerned pairs and all, paints what drawText paints and answers the
+// box QFontMetricsF answers in every alignment, and in the fonts whose glyphs go so none is laid
+// out once the first has found them. Texts whose letters join (fi) or whose code follows a space
+// or a digit are laid out as before.
+TEST(TextDrawing, CodesAreSetFromTheGlyphPairsOfTheirFont) {
+  struct Face {
+    QFont font;
+    bool placed;  // whether its codes are placed from its glyphs
+  };
+  const std::vector<Face> faces = {{Font("DejaVu Sans", 13), true},
+                                   {Font("DejaVu Serif", 15, true), true},
+                                   {Font("Noto Serif CJK SC", 12), false},
+                                   {Font("Noto Sans Mono CJK SC", 9), false}};
+  const char* codes[] = {"AVAT",   "To Wa",   "LTA7",     "Ty 9 y", "Lumeth", "W",     "工作AVA",
+                         "工作Ty", "工作Q 7", "РаботаTo", "작업Vo", "工作Ko", "工作AW"};
+  const char* laidOut[] = {"fifth",  "Af1", "off", "工作Aff",  "工作 AB",
+                           "工作12", "A&B", "Ab ", "Работа To"};
+  // On one line, then wrapped (a wrapped text wider than its rectangle is laid out on its lines).
+  const std::vector<int> oneLine = {
+      Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine};
+  const std::vector<int> wrapped = {Qt::AlignRight | Qt::AlignBottom | Qt::TextWordWrap};
+  const QImage device(10, 10, QImage::Format_RGB32);
+  const auto expectAsDrawText = [&](const QFont& font, const QString& text,
+                                    const std::vector<int>& flags) {
+    const QFontMetricsF metrics(font, &device);
+    for (const int f : flags)
+      for (const QRectF& area : {QRectF(20, 30, 22, 22), QRectF(7.5, 61, 190, 13)}) {
+        SCOPED_TRACE(testing::Message() << text.toStdString() << " " << f << " " << area.x());
+        QRectF box;
+        const QImage expected =
+            Paint(font, QTransform(), [&](QPainter& p) { p.drawText(area, f, text); });
+        const QImage actual = Paint(font, QTransform(), [&](QPainter& p) {
+          box = gdi::DrawTextInRect(p, font, QColor(255, 255, 0), area, f, text, nullptr);
+        });
+        EXPECT_TRUE(actual == expected);
+        EXPECT_EQ(box, metrics.boundingRect(area, f, text));
+      }
+  };
+  for (const Face& face : faces) {
+    SCOPED_TRACE(face.font.family().toStdString());
+    // The first code finds the font's glyphs, the first name before a code the name's shape.
+    expectAsDrawText(face.font, QStringLiteral("Ab"), oneLine);
+    expectAsDrawText(face.font, QStringLiteral("工作A"), oneLine);
+    const long long laidBefore = gdi::TextsLaidOut();
+    for (const char* code : codes) expectAsDrawText(face.font, QString::fromUtf8(code), oneLine);
+    if (face.placed) {
+      // "Работа" and "작업" are names of their own, each shaped once with a code after it.
+      EXPECT_EQ(gdi::TextsLaidOut() - laidBefore, 4);
+    }
+    for (const char* code : codes) expectAsDrawText(face.font, QString::fromUtf8(code), wrapped);
+    for (const char* text : laidOut) {
+      expectAsDrawText(face.font, QString::fromUtf8(text), oneLine);
+      expectAsDrawText(face.font, QString::fromUtf8(text), wrapped);
+    }
+  }
+}
+
+}  // namespace

@@ -252,6 +252,16 @@ bool CDC::DrawsOnePixelWide(const QPen& pen) const {
   return m_painter && m_pixelDpi == 0 && ::DrawsOnePixelWide(pen, *m_painter);
 }
 
+QPen CDC::PainterPen(const QPen& pen) const {
+  const bool oneUnit = !pen.isCosmetic() && pen.widthF() == 1 && pen.style() != Qt::NoPen;
+  if (oneUnit && DrawsOnePixelWide(pen)) {
+    QPen thin = pen;
+    thin.setWidth(0);
+    return thin;
+  }
+  return StyledForDevice(pen, PixelDpi());
+}
+
 void CDC::ApplyDrawingState(bool withPen, bool withBrush) {
   if (!m_painter) return;
   const int dpi = PixelDpi();

@@ -1087,6 +1087,9 @@ class HopArcPainter {
     if (stamping_) target_ = gdi::DeviceTargetOf(*dc.Painter());
   }
 
+  // Whether the arcs are set down as pictures.
+  bool Stamping() const { return stamping_; }
+
   void Draw(const QPen& pen, int key, int x, int y) {
     const Stamp* stamp = nullptr;
     if (stamping_) {
@@ -1192,6 +1195,126 @@ struct HopBar {
 
 enum HopPen : int { kHopPlain, kHopCritical, kHopDone, kHopPens };
 
+// Where an arc is drawn and in which pen.
+struct ArcPlace {
+  int x;
+  int y;
+  HopPen pen;
+};
+
+// Whether the context draws an arc's cleared box through its painter as it is given (Rectangle
+// sets no pixels itself): a raster device in the copy mode with a solid background, where the
+// box's corners do not fall on whole pixels (a zoom) or the painter antialiases. Held lines are
+// set first (PixelTarget).
+bool BoxesThroughPainter(CDC& dc, const QBrush& background) {
+  QPainter* painter = dc.Painter();
+  if (!painter || !painter->isActive() || !painter->paintEngine() ||
+      painter->paintEngine()->type() != QPaintEngine::Raster || dc.GetROP2() != win::R2_COPYPEN ||
+      background.style() != Qt::SolidPattern)
+    return false;
+  const QTransform t = painter->combinedTransform();
+  const bool wholePixels = !painter->testRenderHint(QPainter::Antialiasing) &&
+                           t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+                           t.dy() == std::floor(t.dy());
+  return !wholePixels && dc.PixelTarget() == nullptr;
+}
+
+// The arcs (taken from the back of `arcs`, as they are drawn in turn) straight through the
+// painter where the context would draw each box and arc through it (BoxesThroughPainter): the
+// painter's pen and brush set once for a run of arcs rather than twice an arc. A run holds arcs
+// that lie apart, none reaching within a device pixel of another's box or line, so that its boxes
+// drawn together and then its arcs pen by pen paint what each box and arc drawn in turn paints.
+// False, with nothing drawn, where the context must draw them.
+bool ArcsThroughPainter(CDC& dc, const QBrush& background, const std::array<QPen, kHopPens>& pens,
+                        const std::vector<ArcPlace>& arcs) {
+  if (arcs.empty() || !BoxesThroughPainter(dc, background)) return false;
+  QPainter& painter = *dc.Painter();
+  const QTransform t = painter.combinedTransform();
+  const qreal scale = std::min(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+  if (!(scale > 1.0 / 64)) return false;
+  std::array<QPen, kHopPens> drawn;
+  qreal widest = 0;
+  for (size_t i = 0; i < pens.size(); ++i) {
+    drawn[i] = dc.PainterPen(pens[i]);
+    widest = std::max({widest, pens[i].widthF(), drawn[i].widthF()});
+  }
+  if (!(widest <= 64)) return false;
+  // How far past its box and line (x - 1 .. x + 5, y - 5 .. y + 4) an arc's pixels may reach:
+  // the pen's width and a device pixel or two of rounding. Arcs in cells of the grid that are
+  // not neighbours lie apart.
+  const int margin =
+      static_cast<int>(std::ceil(widest)) + 2 + static_cast<int>(std::ceil(1 / scale));
+  const int cell = 10 + 2 * margin;
+  int lowX = INT_MAX;
+  int lowY = INT_MAX;
+  int highX = INT_MIN;
+  int highY = INT_MIN;
+  for (const ArcPlace& arc : arcs) {
+    lowX = std::min(lowX, arc.x);
+    highX = std::max(highX, arc.x);
+    lowY = std::min(lowY, arc.y);
+    highY = std::max(highY, arc.y);
+  }
+  const std::int64_t columns = (std::int64_t{highX} - lowX) / cell + 3;
+  const std::int64_t rows = (std::int64_t{highY} - lowY) / cell + 3;
+  if (columns * rows > (std::int64_t{1} << 22)) return false;
+  // The run that last put an arc in each cell (a border of one cell all round).
+  thread_local std::vector<int> cellRun;
+  cellRun.assign(static_cast<size_t>(columns * rows), -1);
+  const QRectF box = dc.GdiOutlineRect(RECT{-1, -4, 5, 4});
+  thread_local std::vector<QRectF> boxes;
+  thread_local std::vector<ArcPlace> run;
+  const auto drawRun = [&] {
+    if (run.empty()) return;
+    boxes.clear();
+    std::array<bool, kHopPens> used{};
+    for (const ArcPlace& arc : run) {
+      boxes.emplace_back(arc.x - 1, arc.y - 4, box.width(), box.height());
+      used[static_cast<size_t>(arc.pen)] = true;
+    }
+    painter.setPen(NullPen());
+    painter.setBrush(background);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawRects(boxes.data(), static_cast<int>(boxes.size()));
+    painter.setBrush(HollowBrush());
+    static constexpr std::array<POINT, 9> kArc = {
+        {{0, 4}, {2, 4}, {3, 3}, {4, 2}, {5, 0}, {4, -2}, {3, -3}, {2, -4}, {0, -5}}};
+    std::array<QPointF, kArc.size()> points;
+    for (size_t p = 0; p < drawn.size(); ++p) {
+      if (!used[p]) continue;
+      painter.setPen(drawn[p]);
+      for (const ArcPlace& arc : run) {
+        if (static_cast<size_t>(arc.pen) != p) continue;
+        for (size_t i = 0; i < kArc.size(); ++i)
+          points[i] = QPointF(arc.x + kArc[i].x, arc.y + kArc[i].y);
+        painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+      }
+    }
+    run.clear();
+  };
+  int runs = 0;
+  run.clear();
+  for (auto arc = arcs.rbegin(); arc != arcs.rend(); ++arc) {
+    const std::int64_t cx = (std::int64_t{arc->x} - lowX) / cell + 1;
+    const std::int64_t cy = (std::int64_t{arc->y} - lowY) / cell + 1;
+    bool near = false;
+    for (std::int64_t y = cy - 1; y <= cy + 1 && !near; ++y)
+      for (std::int64_t x = cx - 1; x <= cx + 1; ++x)
+        if (cellRun[static_cast<size_t>(y * columns + x)] == runs) {
+          near = true;
+          break;
+        }
+    if (near) {
+      drawRun();
+      ++runs;
+    }
+    cellRun[static_cast<size_t>(cy * columns + cx)] = runs;
+    run.push_back(*arc);
+  }
+  drawRun();
+  return true;
+}
+
 // The bits from..to of a block of 64 rows (either end may lie outside the block).
 std::uint64_t RowBits(std::int64_t from, std::int64_t to) {
   from = std::max<std::int64_t>(from, 0);
@@ -1288,15 +1411,10 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
   }
 
   // The arcs, last first, each place and pen once; then drawn in their order.
-  struct Arc {
-    int x;
-    int y;
-    HopPen pen;
-  };
   // The places given an arc so far, in bits as `passing` holds its rows, one set per pen.
   thread_local std::vector<std::uint64_t> taken;
   taken.assign(blocks * width * kHopPens, 0);
-  thread_local std::vector<Arc> arcs;
+  thread_local std::vector<ArcPlace> arcs;
   arcs.clear();
   for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
     const size_t column = static_cast<size_t>(std::int64_t{bar->x} - lowX);
@@ -1348,6 +1466,7 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
   KeepObjects keep(*dc);
   const QBrush background(QColorFromRef(doc.color_set[CPertColorSet::kBackground]));
   HopArcPainter painter(*dc, background);
+  if (!painter.Stamping() && ArcsThroughPainter(*dc, background, pens, arcs)) return;
   for (auto arc = arcs.rbegin(); arc != arcs.rend(); ++arc)
     painter.Draw(pens[arc->pen], arc->pen, arc->x, arc->y);
 }

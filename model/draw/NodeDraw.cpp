@@ -1221,10 +1221,11 @@ bool BoxesThroughPainter(CDC& dc, const QBrush& background) {
 
 // The arcs (taken from the back of `arcs`, as they are drawn in turn) straight through the
 // painter where the context would draw each box and arc through it (BoxesThroughPainter): the
-// painter's pen and brush set once for a run of arcs rather than twice an arc. A run holds arcs
-// that lie apart, none reaching within a device pixel of another's box or line, so that its boxes
-// drawn together and then its arcs pen by pen paint what each box and arc drawn in turn paints.
-// False, with nothing drawn, where the context must draw them.
+// painter's pen and brush set a few times for all arcs rather than twice an arc. Only arcs near
+// each other (one reaching within a device pixel of another's box or line) must keep their order:
+// the arcs are drawn in layers, each after every arc before it that it is near, a layer's boxes
+// together and then its arcs pen by pen, which paints what each box and arc drawn in turn
+// paints. False, with nothing drawn, where the context must draw them.
 bool ArcsThroughPainter(CDC& dc, const QBrush& background, const std::array<QPen, kHopPens>& pens,
                         const std::vector<ArcPlace>& arcs) {
   if (arcs.empty() || !BoxesThroughPainter(dc, background)) return false;
@@ -1240,11 +1241,12 @@ bool ArcsThroughPainter(CDC& dc, const QBrush& background, const std::array<QPen
   }
   if (!(widest <= 64)) return false;
   // How far past its box and line (x - 1 .. x + 5, y - 5 .. y + 4) an arc's pixels may reach:
-  // the pen's width and a device pixel or two of rounding. Arcs in cells of the grid that are
-  // not neighbours lie apart.
-  const int margin =
-      static_cast<int>(std::ceil(widest)) + 2 + static_cast<int>(std::ceil(1 / scale));
-  const int cell = 10 + 2 * margin;
+  // the pen's width (its round ends and joins reach half of it, a miter join of a thin pen the
+  // whole) and a device pixel of rounding, with a unit to spare. Two arcs lie apart where they
+  // stand further apart than twice that beside their own reach.
+  const int margin = static_cast<int>(std::ceil(widest + 1 / scale)) + 1;
+  const int apartX = 7 + 2 * margin;
+  const int apartY = 10 + 2 * margin;
   int lowX = INT_MAX;
   int lowY = INT_MAX;
   int highX = INT_MIN;
@@ -1255,20 +1257,71 @@ bool ArcsThroughPainter(CDC& dc, const QBrush& background, const std::array<QPen
     lowY = std::min(lowY, arc.y);
     highY = std::max(highY, arc.y);
   }
-  const std::int64_t columns = (std::int64_t{highX} - lowX) / cell + 3;
-  const std::int64_t rows = (std::int64_t{highY} - lowY) / cell + 3;
+  // A grid of cells as wide and high as arcs must stand apart: an arc near another lies in its
+  // cell or a neighbouring one, and the arcs of one cell are all near each other.
+  const std::int64_t columns = (std::int64_t{highX} - lowX) / apartX + 3;
+  const std::int64_t rows = (std::int64_t{highY} - lowY) / apartY + 3;
   if (columns * rows > (std::int64_t{1} << 22)) return false;
-  // The run that last put an arc in each cell (a border of one cell all round).
-  thread_local std::vector<int> cellRun;
-  cellRun.assign(static_cast<size_t>(columns * rows), -1);
+  // Each arc drawn in a layer after those of every arc before it that it is near: the layers
+  // drawn in turn, the arcs of a layer lying apart. The arcs of each cell in a list from the
+  // latest back (a border of one cell all round); the later an arc of a cell, the higher its
+  // layer.
+  thread_local std::vector<int> latest;
+  latest.assign(static_cast<size_t>(columns * rows), -1);
+  thread_local std::vector<int> before;  // the arc before each in its cell
+  thread_local std::vector<int> layerOf;
+  const size_t count = arcs.size();
+  before.resize(count);
+  layerOf.resize(count);
+  int layers = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const ArcPlace& arc = arcs[count - 1 - i];
+    const std::int64_t cx = (std::int64_t{arc.x} - lowX) / apartX + 1;
+    const std::int64_t cy = (std::int64_t{arc.y} - lowY) / apartY + 1;
+    int layer = 0;
+    for (std::int64_t y = cy - 1; y <= cy + 1; ++y)
+      for (std::int64_t x = cx - 1; x <= cx + 1; ++x)
+        for (int j = latest[static_cast<size_t>(y * columns + x)];
+             j >= 0 && layerOf[static_cast<size_t>(j)] >= layer;
+             j = before[static_cast<size_t>(j)]) {
+          const ArcPlace& other = arcs[count - 1 - static_cast<size_t>(j)];
+          if (std::abs(std::int64_t{other.x} - arc.x) < apartX &&
+              std::abs(std::int64_t{other.y} - arc.y) < apartY) {
+            layer = layerOf[static_cast<size_t>(j)] + 1;
+            break;
+          }
+        }
+    const size_t at = static_cast<size_t>(cy * columns + cx);
+    before[i] = latest[at];
+    latest[at] = static_cast<int>(i);
+    layerOf[i] = layer;
+    layers = std::max(layers, layer + 1);
+  }
+  // The arcs by layer.
+  thread_local std::vector<int> starts;
+  thread_local std::vector<int> order;
+  starts.assign(static_cast<size_t>(layers) + 1, 0);
+  for (size_t i = 0; i < count; ++i) ++starts[static_cast<size_t>(layerOf[i]) + 1];
+  for (size_t l = 1; l < starts.size(); ++l) starts[l] += starts[l - 1];
+  order.resize(count);
+  {
+    thread_local std::vector<int> next;
+    next.assign(starts.begin(), starts.end() - 1);
+    for (size_t i = 0; i < count; ++i)
+      order[static_cast<size_t>(next[static_cast<size_t>(layerOf[i])]++)] = static_cast<int>(i);
+  }
   const QRectF box = dc.GdiOutlineRect(RECT{-1, -4, 5, 4});
   thread_local std::vector<QRectF> boxes;
-  thread_local std::vector<ArcPlace> run;
-  const auto drawRun = [&] {
-    if (run.empty()) return;
+  static constexpr std::array<POINT, 9> kArc = {
+      {{0, 4}, {2, 4}, {3, 3}, {4, 2}, {5, 0}, {4, -2}, {3, -3}, {2, -4}, {0, -5}}};
+  std::array<QPointF, kArc.size()> points;
+  for (int l = 0; l < layers; ++l) {
+    const int* first = order.data() + starts[static_cast<size_t>(l)];
+    const int* last = order.data() + starts[static_cast<size_t>(l) + 1];
     boxes.clear();
     std::array<bool, kHopPens> used{};
-    for (const ArcPlace& arc : run) {
+    for (const int* i = first; i != last; ++i) {
+      const ArcPlace& arc = arcs[count - 1 - static_cast<size_t>(*i)];
       boxes.emplace_back(arc.x - 1, arc.y - 4, box.width(), box.height());
       used[static_cast<size_t>(arc.pen)] = true;
     }
@@ -1277,41 +1330,18 @@ bool ArcsThroughPainter(CDC& dc, const QBrush& background, const std::array<QPen
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawRects(boxes.data(), static_cast<int>(boxes.size()));
     painter.setBrush(HollowBrush());
-    static constexpr std::array<POINT, 9> kArc = {
-        {{0, 4}, {2, 4}, {3, 3}, {4, 2}, {5, 0}, {4, -2}, {3, -3}, {2, -4}, {0, -5}}};
-    std::array<QPointF, kArc.size()> points;
     for (size_t p = 0; p < drawn.size(); ++p) {
       if (!used[p]) continue;
       painter.setPen(drawn[p]);
-      for (const ArcPlace& arc : run) {
+      for (const int* i = first; i != last; ++i) {
+        const ArcPlace& arc = arcs[count - 1 - static_cast<size_t>(*i)];
         if (static_cast<size_t>(arc.pen) != p) continue;
-        for (size_t i = 0; i < kArc.size(); ++i)
-          points[i] = QPointF(arc.x + kArc[i].x, arc.y + kArc[i].y);
+        for (size_t k = 0; k < kArc.size(); ++k)
+          points[k] = QPointF(arc.x + kArc[k].x, arc.y + kArc[k].y);
         painter.drawPolyline(points.data(), static_cast<int>(points.size()));
       }
     }
-    run.clear();
-  };
-  int runs = 0;
-  run.clear();
-  for (auto arc = arcs.rbegin(); arc != arcs.rend(); ++arc) {
-    const std::int64_t cx = (std::int64_t{arc->x} - lowX) / cell + 1;
-    const std::int64_t cy = (std::int64_t{arc->y} - lowY) / cell + 1;
-    bool near = false;
-    for (std::int64_t y = cy - 1; y <= cy + 1 && !near; ++y)
-      for (std::int64_t x = cx - 1; x <= cx + 1; ++x)
-        if (cellRun[static_cast<size_t>(y * columns + x)] == runs) {
-          near = true;
-          break;
-        }
-    if (near) {
-      drawRun();
-      ++runs;
-    }
-    cellRun[static_cast<size_t>(cy * columns + cx)] = runs;
-    run.push_back(*arc);
   }
-  drawRun();
   return true;
 }
 

@@ -252,6 +252,16 @@ bool CDC::DrawsOnePixelWide(const QPen& pen) const {
   return m_painter && m_pixelDpi == 0 && ::DrawsOnePixelWide(pen, *m_painter);
 }
 
+QPen CDC::PainterPen(const QPen& pen) const {
+  const bool oneUnit = !pen.isCosmetic() && pen.widthF() == 1 && pen.style() != Qt::NoPen;
+  if (oneUnit && DrawsOnePixelWide(pen)) {
+    QPen thin = pen;
+    thin.setWidth(0);
+    return thin;
+  }
+  return StyledForDevice(pen, PixelDpi());
+}
+
 void CDC::ApplyDrawingState(bool withPen, bool withBrush) {
   if (!m_painter) return;
   const int dpi = PixelDpi();
@@ -462,11 +472,13 @@ bool CDC::LineAsPixels(int x, int y) {
   if (!m_penPixels || m_rop != win::R2_COPYPEN) return false;
   const QRect run = from.x == x ? QRect(x, std::min(from.y, y), 1, std::abs(y - from.y))
                                 : QRect(std::min(from.x, x), y, std::abs(x - from.x), 1);
-  if (m_holding && from.x == x)
-    if (const gdi::DeviceTarget* target = KeptPixelTarget()) {
-      m_held.Add(*target, run.x(), run.y(), run.height(), m_pen.color().rgba());
-      return true;
-    }
+  const gdi::DeviceTarget* target = KeptPixelTarget();
+  if (m_holding && from.x == x && target) {
+    m_held.Add(*target, run.x(), run.y(), run.height(), m_pen.color().rgba());
+    return true;
+  }
+  // Where FillPixels sets nothing (a zoom), the lines held stay held for the caller's next way.
+  if (!target && !PaintsWholePixels(*m_painter, m_rop)) return false;
   SetHeldLines();
   return FillPixels(run, m_pen.color());
 }

@@ -259,6 +259,10 @@ class CDC {
   // Whether the context gives the painter the pen as a one-pixel pen (DrawsOnePixelWide): not
   // where it paints at another resolution than the device's (SetPixelDpi).
   bool DrawsOnePixelWide(const QPen& pen) const;
+  // The pen the context gives the painter to outline a shape in `pen` (a one-unit pen as a
+  // one-pixel pen, a styled pen stretched to the resolution): for code that draws many outlines
+  // of one pen straight through the painter, as drawing each through the context would.
+  QPen PainterPen(const QPen& pen) const;
   // The same target in device pixels (its offset zero) where the painter paints into such an
   // image under a transform that may scale but does not rotate (a zoom): for code that maps its
   // shapes to device pixels itself. Held vertical lines are set first. Null otherwise.

@@ -219,13 +219,26 @@ struct LaidOutText {
 
 // A text laid out for a painter that scales or turns: its layout (null where drawText draws the
 // text itself), its lines' offsets from the rectangle's left edge, the offset of them all from
-// its top, and the box they take.
+// its top, the box they take and the box their glyphs' ink takes (from the rectangle's top-left
+// corner too).
 struct TransformedText {
   std::shared_ptr<const QTextLayout> layout;
   std::vector<qreal> x;
   qreal y = 0;
   QRectF box;
+  QRectF ink;
 };
+
+// Whether the glyphs' ink, drawn through the transform, lies well inside the rectangle, by more
+// than the few device pixels a glyph drawn at its scaled size may stray from its measured ink:
+// then clipping to the rectangle leaves every pixel the text sets as it is.
+bool InkInside(const QTransform& transform, const QRectF& ink, const QRectF& area) {
+  constexpr qreal kStray = 3;
+  if (ink.isEmpty() || transform.type() > QTransform::TxScale) return false;
+  return transform.mapRect(area)
+      .adjusted(1, 1, -1, -1)
+      .contains(transform.mapRect(ink).adjusted(-kStray, -kStray, kStray, kStray));
+}
 
 // What this thread keeps of a text in a rectangle of a size: the box TextBox answers, and its
 // layout once drawn, both from the rectangle's top-left corner. Kept together, so that a text
@@ -1414,6 +1427,16 @@ void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, 
       for (const LaidOutText::Line& line : lines.lines) made->x.push_back(line.x);
       made->y = lines.y;
       made->box = lines.box;
+      if (made->layout)
+        for (size_t i = 0; i < made->x.size(); ++i)
+          for (const QGlyphRun& run : made->layout->lineAt(static_cast<int>(i)).glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g)
+              made->ink |= font.boundingRect(glyphs[g]).translated(positions[g] +
+                                                                   QPointF(made->x[i], made->y));
+          }
       entry.transformed = std::move(made);
     }
     const TransformedText& laid = *entry.transformed;
@@ -1422,8 +1445,10 @@ void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, 
       painter.drawText(area, flags, text);
       return;
     }
+    // A clip set for each text costs the painter a pass over the image's every row.
     const bool clip =
-        !(flags & Qt::TextDontClip) && !area.contains(laid.box.translated(area.topLeft()));
+        !(flags & Qt::TextDontClip) && !area.contains(laid.box.translated(area.topLeft())) &&
+        !InkInside(painter.combinedTransform(), laid.ink.translated(area.topLeft()), area);
     if (clip) {
       painter.save();
       painter.setClipRect(area, Qt::IntersectClip);

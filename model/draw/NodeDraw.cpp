@@ -1087,6 +1087,9 @@ class HopArcPainter {
     if (stamping_) target_ = gdi::DeviceTargetOf(*dc.Painter());
   }
 
+  // Whether the arcs are set down as pictures.
+  bool Stamping() const { return stamping_; }
+
   void Draw(const QPen& pen, int key, int x, int y) {
     const Stamp* stamp = nullptr;
     if (stamping_) {
@@ -1192,6 +1195,156 @@ struct HopBar {
 
 enum HopPen : int { kHopPlain, kHopCritical, kHopDone, kHopPens };
 
+// Where an arc is drawn and in which pen.
+struct ArcPlace {
+  int x;
+  int y;
+  HopPen pen;
+};
+
+// Whether the context draws an arc's cleared box through its painter as it is given (Rectangle
+// sets no pixels itself): a raster device in the copy mode with a solid background, where the
+// box's corners do not fall on whole pixels (a zoom) or the painter antialiases. Held lines are
+// set first (PixelTarget).
+bool BoxesThroughPainter(CDC& dc, const QBrush& background) {
+  QPainter* painter = dc.Painter();
+  if (!painter || !painter->isActive() || !painter->paintEngine() ||
+      painter->paintEngine()->type() != QPaintEngine::Raster || dc.GetROP2() != win::R2_COPYPEN ||
+      background.style() != Qt::SolidPattern)
+    return false;
+  const QTransform t = painter->combinedTransform();
+  const bool wholePixels = !painter->testRenderHint(QPainter::Antialiasing) &&
+                           t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+                           t.dy() == std::floor(t.dy());
+  return !wholePixels && dc.PixelTarget() == nullptr;
+}
+
+// The arcs (taken from the back of `arcs`, as they are drawn in turn) straight through the
+// painter where the context would draw each box and arc through it (BoxesThroughPainter): the
+// painter's pen and brush set a few times for all arcs rather than twice an arc. Only arcs near
+// each other (one reaching within a device pixel of another's box or line) must keep their order:
+// the arcs are drawn in layers, each after every arc before it that it is near, a layer's boxes
+// together and then its arcs pen by pen, which paints what each box and arc drawn in turn
+// paints. False, with nothing drawn, where the context must draw them.
+bool ArcsThroughPainter(CDC& dc, const QBrush& background, const std::array<QPen, kHopPens>& pens,
+                        const std::vector<ArcPlace>& arcs) {
+  if (arcs.empty() || !BoxesThroughPainter(dc, background)) return false;
+  QPainter& painter = *dc.Painter();
+  const QTransform t = painter.combinedTransform();
+  const qreal scale = std::min(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+  if (!(scale > 1.0 / 64)) return false;
+  std::array<QPen, kHopPens> drawn;
+  qreal widest = 0;
+  for (size_t i = 0; i < pens.size(); ++i) {
+    drawn[i] = dc.PainterPen(pens[i]);
+    widest = std::max({widest, pens[i].widthF(), drawn[i].widthF()});
+  }
+  if (!(widest <= 64)) return false;
+  // How far past its box and line (x - 1 .. x + 5, y - 5 .. y + 4) an arc's pixels may reach:
+  // the pen's width (its round ends and joins reach half of it, a miter join of a thin pen the
+  // whole) and a device pixel of rounding, with a unit to spare. Two arcs lie apart where they
+  // stand further apart than twice that beside their own reach.
+  const int margin = static_cast<int>(std::ceil(widest + 1 / scale)) + 1;
+  const int apartX = 7 + 2 * margin;
+  const int apartY = 10 + 2 * margin;
+  int lowX = INT_MAX;
+  int lowY = INT_MAX;
+  int highX = INT_MIN;
+  int highY = INT_MIN;
+  for (const ArcPlace& arc : arcs) {
+    lowX = std::min(lowX, arc.x);
+    highX = std::max(highX, arc.x);
+    lowY = std::min(lowY, arc.y);
+    highY = std::max(highY, arc.y);
+  }
+  // A grid of cells as wide and high as arcs must stand apart: an arc near another lies in its
+  // cell or a neighbouring one, and the arcs of one cell are all near each other.
+  const std::int64_t columns = (std::int64_t{highX} - lowX) / apartX + 3;
+  const std::int64_t rows = (std::int64_t{highY} - lowY) / apartY + 3;
+  if (columns * rows > (std::int64_t{1} << 22)) return false;
+  // Each arc drawn in a layer after those of every arc before it that it is near: the layers
+  // drawn in turn, the arcs of a layer lying apart. The arcs of each cell in a list from the
+  // latest back (a border of one cell all round); the later an arc of a cell, the higher its
+  // layer.
+  thread_local std::vector<int> latest;
+  latest.assign(static_cast<size_t>(columns * rows), -1);
+  thread_local std::vector<int> before;  // the arc before each in its cell
+  thread_local std::vector<int> layerOf;
+  const size_t count = arcs.size();
+  before.resize(count);
+  layerOf.resize(count);
+  int layers = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const ArcPlace& arc = arcs[count - 1 - i];
+    const std::int64_t cx = (std::int64_t{arc.x} - lowX) / apartX + 1;
+    const std::int64_t cy = (std::int64_t{arc.y} - lowY) / apartY + 1;
+    int layer = 0;
+    for (std::int64_t y = cy - 1; y <= cy + 1; ++y)
+      for (std::int64_t x = cx - 1; x <= cx + 1; ++x)
+        for (int j = latest[static_cast<size_t>(y * columns + x)];
+             j >= 0 && layerOf[static_cast<size_t>(j)] >= layer;
+             j = before[static_cast<size_t>(j)]) {
+          const ArcPlace& other = arcs[count - 1 - static_cast<size_t>(j)];
+          if (std::abs(std::int64_t{other.x} - arc.x) < apartX &&
+              std::abs(std::int64_t{other.y} - arc.y) < apartY) {
+            layer = layerOf[static_cast<size_t>(j)] + 1;
+            break;
+          }
+        }
+    const size_t at = static_cast<size_t>(cy * columns + cx);
+    before[i] = latest[at];
+    latest[at] = static_cast<int>(i);
+    layerOf[i] = layer;
+    layers = std::max(layers, layer + 1);
+  }
+  // The arcs by layer.
+  thread_local std::vector<int> starts;
+  thread_local std::vector<int> order;
+  starts.assign(static_cast<size_t>(layers) + 1, 0);
+  for (size_t i = 0; i < count; ++i) ++starts[static_cast<size_t>(layerOf[i]) + 1];
+  for (size_t l = 1; l < starts.size(); ++l) starts[l] += starts[l - 1];
+  order.resize(count);
+  {
+    thread_local std::vector<int> next;
+    next.assign(starts.begin(), starts.end() - 1);
+    for (size_t i = 0; i < count; ++i)
+      order[static_cast<size_t>(next[static_cast<size_t>(layerOf[i])]++)] = static_cast<int>(i);
+  }
+  const QRectF box = dc.GdiOutlineRect(RECT{-1, -4, 5, 4});
+  thread_local std::vector<QRectF> boxes;
+  static constexpr std::array<POINT, 9> kArc = {
+      {{0, 4}, {2, 4}, {3, 3}, {4, 2}, {5, 0}, {4, -2}, {3, -3}, {2, -4}, {0, -5}}};
+  std::array<QPointF, kArc.size()> points;
+  for (int l = 0; l < layers; ++l) {
+    const int* first = order.data() + starts[static_cast<size_t>(l)];
+    const int* last = order.data() + starts[static_cast<size_t>(l) + 1];
+    boxes.clear();
+    std::array<bool, kHopPens> used{};
+    for (const int* i = first; i != last; ++i) {
+      const ArcPlace& arc = arcs[count - 1 - static_cast<size_t>(*i)];
+      boxes.emplace_back(arc.x - 1, arc.y - 4, box.width(), box.height());
+      used[static_cast<size_t>(arc.pen)] = true;
+    }
+    painter.setPen(NullPen());
+    painter.setBrush(background);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawRects(boxes.data(), static_cast<int>(boxes.size()));
+    painter.setBrush(HollowBrush());
+    for (size_t p = 0; p < drawn.size(); ++p) {
+      if (!used[p]) continue;
+      painter.setPen(drawn[p]);
+      for (const int* i = first; i != last; ++i) {
+        const ArcPlace& arc = arcs[count - 1 - static_cast<size_t>(*i)];
+        if (static_cast<size_t>(arc.pen) != p) continue;
+        for (size_t k = 0; k < kArc.size(); ++k)
+          points[k] = QPointF(arc.x + kArc[k].x, arc.y + kArc[k].y);
+        painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+      }
+    }
+  }
+  return true;
+}
+
 // The bits from..to of a block of 64 rows (either end may lie outside the block).
 std::uint64_t RowBits(std::int64_t from, std::int64_t to) {
   from = std::max<std::int64_t>(from, 0);
@@ -1288,15 +1441,10 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
   }
 
   // The arcs, last first, each place and pen once; then drawn in their order.
-  struct Arc {
-    int x;
-    int y;
-    HopPen pen;
-  };
   // The places given an arc so far, in bits as `passing` holds its rows, one set per pen.
   thread_local std::vector<std::uint64_t> taken;
   taken.assign(blocks * width * kHopPens, 0);
-  thread_local std::vector<Arc> arcs;
+  thread_local std::vector<ArcPlace> arcs;
   arcs.clear();
   for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
     const size_t column = static_cast<size_t>(std::int64_t{bar->x} - lowX);
@@ -1348,6 +1496,7 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
   KeepObjects keep(*dc);
   const QBrush background(QColorFromRef(doc.color_set[CPertColorSet::kBackground]));
   HopArcPainter painter(*dc, background);
+  if (!painter.Stamping() && ArcsThroughPainter(*dc, background, pens, arcs)) return;
   for (auto arc = arcs.rbegin(); arc != arcs.rend(); ++arc)
     painter.Draw(pens[arc->pen], arc->pen, arc->x, arc->y);
 }

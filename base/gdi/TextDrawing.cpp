@@ -546,33 +546,39 @@ OneLineShape LaidOutShape(const QFont& font, Qt::LayoutDirection direction, int 
   return shape;
 }
 
+// Whether a character laid out alone (`s`) is one glyph of one run on one line, set as the
+// first character of a table of glyphs (`d`, DigitGlyphs or CodeGlyphs) was: of the same raw
+// font and flags, at the same origin, on a line as high. The first sets them.
+template <class Glyphs>
+bool GlyphAlike(Glyphs& d, const OneLineShape& s, bool first) {
+  if (!s.laid.drawn || !s.one_line || s.laid.lines.size() != 1 ||
+      s.laid.lines.front().runs.size() != 1 ||
+      s.laid.lines.front().runs.front().glyphIndexes().size() != 1 || s.laid.y != 0 ||
+      s.laid.lines.front().x != 0)
+    return false;
+  const QGlyphRun& run = s.laid.lines.front().runs.front();
+  const QPointF at = run.positions().front();
+  if (first) {
+    d.font = run.rawFont();
+    d.flags = run.flags();
+    d.origin = at;
+    d.height = s.laid.box.height();
+    return true;
+  }
+  return run.rawFont() == d.font && run.flags() == d.flags && at == d.origin &&
+         s.laid.box.height() == d.height;
+}
+
 // The font's digits, found by laying out each digit alone and a text in which every digit
 // follows every digit once (each pair of them, as kerning goes by pairs); unusable where any of
 // them is laid out otherwise than side by side.
 DigitGlyphs FindDigitGlyphs(const QFont& font, Qt::LayoutDirection direction) {
   DigitGlyphs d;
-  const auto single = [](const OneLineShape& s) {
-    return s.laid.drawn && s.one_line && s.laid.lines.size() == 1 &&
-           s.laid.lines.front().runs.size() == 1 &&
-           s.laid.lines.front().runs.front().glyphIndexes().size() == 1 && s.laid.y == 0 &&
-           s.laid.lines.front().x == 0 && s.advance == s.natural_width;
-  };
   for (int k = 0; k < 10; ++k) {
     const OneLineShape s =
         LaidOutShape(font, direction, 0, QString(QChar(static_cast<char16_t>(u'0' + k))));
-    if (!single(s)) return d;
-    const QGlyphRun& run = s.laid.lines.front().runs.front();
-    const QPointF at = run.positions().front();
-    if (k == 0) {
-      d.font = run.rawFont();
-      d.flags = run.flags();
-      d.origin = at;
-      d.height = s.laid.box.height();
-    } else if (run.rawFont() != d.font || run.flags() != d.flags || at != d.origin ||
-               s.laid.box.height() != d.height) {
-      return d;
-    }
-    d.glyph[k] = run.glyphIndexes().front();
+    if (!GlyphAlike(d, s, k == 0) || s.advance != s.natural_width) return d;
+    d.glyph[k] = s.laid.lines.front().runs.front().glyphIndexes().front();
     d.advance[k] = s.advance;
   }
   // Every digit after every digit: 00 01 02 ... 98 99 on one line.
@@ -786,23 +792,8 @@ CodeGlyphs FindCodeGlyphs(const QFont& font, Qt::LayoutDirection direction) {
   constexpr int kVisible = CodeGlyphs::kChars - 1;
   for (int k = 0; k < kVisible; ++k) {
     const OneLineShape s = LaidOutShape(font, direction, 0, QString(QChar(kCodeChars[k])));
-    if (!s.laid.drawn || !s.one_line || s.laid.lines.size() != 1 ||
-        s.laid.lines.front().runs.size() != 1 ||
-        s.laid.lines.front().runs.front().glyphIndexes().size() != 1 || s.laid.y != 0 ||
-        s.laid.lines.front().x != 0 || s.laid.box.width() != s.natural_width)
-      return d;
-    const QGlyphRun& run = s.laid.lines.front().runs.front();
-    const QPointF at = run.positions().front();
-    if (k == 0) {
-      d.font = run.rawFont();
-      d.flags = run.flags();
-      d.origin = at;
-      d.height = s.laid.box.height();
-    } else if (run.rawFont() != d.font || run.flags() != d.flags || at != d.origin ||
-               s.laid.box.height() != d.height) {
-      return d;
-    }
-    d.glyph[k] = run.glyphIndexes().front();
+    if (!GlyphAlike(d, s, k == 0) || s.laid.box.width() != s.natural_width) return d;
+    d.glyph[k] = s.laid.lines.front().runs.front().glyphIndexes().front();
     d.advance[k] = s.advance;
     d.beyond[k] = s.natural_width - s.advance;
   }

@@ -44,6 +44,21 @@ QImage Paint(const QFont& font, const QTransform& transform, const Draw& draw,
   return image;
 }
 
+// The text drawn by DrawTextInRect in the rectangle paints what drawText paints there and
+// answers the box QFontMetricsF answers.
+void ExpectDrawnAsDrawText(const QFont& font, const QString& text, int flags, const QRectF& area) {
+  SCOPED_TRACE(testing::Message() << text.toStdString() << " " << flags << " " << area.x());
+  const QImage device(10, 10, QImage::Format_RGB32);
+  QRectF box;
+  const QImage expected =
+      Paint(font, QTransform(), [&](QPainter& p) { p.drawText(area, flags, text); });
+  const QImage actual = Paint(font, QTransform(), [&](QPainter& p) {
+    box = gdi::DrawTextInRect(p, font, QColor(255, 255, 0), area, flags, text, nullptr);
+  });
+  EXPECT_TRUE(actual == expected);
+  EXPECT_EQ(box, QFontMetricsF(font, &device).boundingRect(area, flags, text));
+}
+
 struct Case {
   const char* text;
   int flags;
@@ -437,10 +452,8 @@ TEST(TextDrawing, NumbersAreSetFromTheDigitsOfTheirFont) {
       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
       Qt::AlignRight | Qt::AlignBottom | Qt::TextWordWrap,
   };
-  const QImage device(10, 10, QImage::Format_RGB32);
   for (const QFont& font : fonts) {
     SCOPED_TRACE(font.family().toStdString());
-    const QFontMetricsF metrics(font, &device);
     // The first number finds the font's digits.
     Paint(font, QTransform(), [&](QPainter& p) {
       gdi::DrawTextInRect(p, font, QColor(255, 255, 0), QRectF(0, 0, 30, 20), flags[0],
@@ -449,18 +462,8 @@ TEST(TextDrawing, NumbersAreSetFromTheDigitsOfTheirFont) {
     const long long laidBefore = gdi::TextsLaidOut();
     for (const char* number : numbers)
       for (const int f : flags)
-        for (const QRectF& area : {QRectF(20, 30, 22, 22), QRectF(7.5, 61, 90, 13)}) {
-          const QString text = QString::fromUtf8(number);
-          SCOPED_TRACE(testing::Message() << number << " " << f << " " << area.x());
-          QRectF box;
-          const QImage expected =
-              Paint(font, QTransform(), [&](QPainter& p) { p.drawText(area, f, text); });
-          const QImage actual = Paint(font, QTransform(), [&](QPainter& p) {
-            box = gdi::DrawTextInRect(p, font, QColor(255, 255, 0), area, f, text, nullptr);
-          });
-          EXPECT_TRUE(actual == expected);
-          EXPECT_EQ(box, metrics.boundingRect(area, f, text));
-        }
+        for (const QRectF& area : {QRectF(20, 30, 22, 22), QRectF(7.5, 61, 90, 13)})
+          ExpectDrawnAsDrawText(font, QString::fromUtf8(number), f, area);
     EXPECT_EQ(gdi::TextsLaidOut() - laidBefore, 0);
   }
 }
@@ -493,22 +496,11 @@ TEST(TextDrawing, CodesAreSetFromTheGlyphPairsOfTheirFont) {
       Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine};
   const std::vector<int> wrapped = {Qt::AlignRight | Qt::AlignBottom | Qt::TextWordWrap};
-  const QImage device(10, 10, QImage::Format_RGB32);
   const auto expectAsDrawText = [&](const QFont& font, const QString& text,
                                     const std::vector<int>& flags) {
-    const QFontMetricsF metrics(font, &device);
     for (const int f : flags)
-      for (const QRectF& area : {QRectF(20, 30, 22, 22), QRectF(7.5, 61, 190, 13)}) {
-        SCOPED_TRACE(testing::Message() << text.toStdString() << " " << f << " " << area.x());
-        QRectF box;
-        const QImage expected =
-            Paint(font, QTransform(), [&](QPainter& p) { p.drawText(area, f, text); });
-        const QImage actual = Paint(font, QTransform(), [&](QPainter& p) {
-          box = gdi::DrawTextInRect(p, font, QColor(255, 255, 0), area, f, text, nullptr);
-        });
-        EXPECT_TRUE(actual == expected);
-        EXPECT_EQ(box, metrics.boundingRect(area, f, text));
-      }
+      for (const QRectF& area : {QRectF(20, 30, 22, 22), QRectF(7.5, 61, 190, 13)})
+        ExpectDrawnAsDrawText(font, text, f, area);
   };
   for (const Face& face : faces) {
     SCOPED_TRACE(face.font.family().toStdString());

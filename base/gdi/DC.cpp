@@ -480,6 +480,12 @@ bool CDC::LineAsPixels(int x, int y) {
   // Where FillPixels sets nothing (a zoom), the lines held stay held for the caller's next way.
   if (!target && !PaintsWholePixels(*m_painter, m_rop)) return false;
   SetHeldLines();
+  // Setting the held lines leaves the painter as it was: the target found holds (a short line
+  // costs less than looking it up again).
+  if (target) {
+    if (run.isValid()) gdi::FillOpaque(*target, run, m_pen.color().rgba());
+    return true;
+  }
   return FillPixels(run, m_pen.color());
 }
 

@@ -157,6 +157,8 @@ struct SharedLayout {
   bool whole = false;  // every line laid out
   qreal y = 0;
   QRectF box;
+  bool rest_laid = false;  // as LaidOutText
+  QRectF all_box;
   std::vector<Line> lines;
 };
 
@@ -199,6 +201,11 @@ struct LaidOutText {
   bool whole = false;
   qreal y = 0;
   QRectF box;
+  // Where lines were left out (not `whole`): whether the lines left out were laid out too, to be
+  // measured only, and then the box all the lines take, the one QFontMetricsF::boundingRect
+  // answers (it lays out every line).
+  bool rest_laid = false;
+  QRectF all_box;
   std::vector<Line> lines;
   std::shared_ptr<const SharedLayout> shared;  // where laid out by another thread: its runs
   std::vector<PlacedPixels> pixels;            // its glyphs' coverage at the places it was set
@@ -288,8 +295,9 @@ void PlaceBox(int flags, qreal width, qreal height, qreal textWidth, qreal textH
 // with right-to-left characters is left to drawText): carriage returns (and line feeds on
 // a single line) become spaces, line feeds line separators, tabs spaces unless expanded on a
 // left-aligned text (then they stop every eight widths of an x); lines stand on whole pixels one
-// leading apart, at most `width` wide when wrapped, and no more are laid out once they fill the
-// height of a clipping rectangle. A text that needs what this does not follow is left to drawText
+// leading apart, at most `width` wide when wrapped, and no more are drawn once they fill the
+// height of a clipping rectangle (those below are laid out to be measured only). A text that needs
+// what this does not follow is left to drawText
 // (`drawn` false).
 std::atomic<long long> g_laidOut{0};
 
@@ -346,11 +354,17 @@ LaidOutText LayOut(const QFont& font, Qt::LayoutDirection direction, qreal width
   const qreal leading = metrics.leading();
   qreal textHeight = -leading;
   qreal textWidth = 0;
+  // Where the lines fill the height: the lines drawn, and the height and width they take. The
+  // lines below are laid out as well, to be measured only: the box of all of them is the one a
+  // text's box is asked for, which would otherwise be laid out afresh.
+  int cut = -1;
+  qreal cutHeight = 0;
+  qreal cutWidth = 0;
   layout.beginLayout();
   for (;;) {
     QTextLine line = layout.createLine();
     if (!line.isValid()) {
-      out.whole = true;
+      out.whole = cut < 0;
       break;
     }
     line.setLineWidth(lineWidth);
@@ -359,18 +373,30 @@ LaidOutText LayOut(const QFont& font, Qt::LayoutDirection direction, qreal width
     textHeight += line.ascent() + line.descent() +
                   (line.leadingIncluded() ? qMax<qreal>(0, line.leading()) : 0);
     textWidth = qMax(textWidth, line.naturalTextWidth());
-    if (!dontClip && textHeight >= height) {
+    if (cut < 0 && !dontClip && textHeight >= height) {
       // A line that takes the text's last character is its last (one after a closing line
       // separator would follow it): then no line is left out.
       const int end = line.textStart() + line.textLength();
       out.whole = end >= text.size() && !text.endsWith(QChar::LineSeparator);
-      break;
+      if (out.whole) break;
+      cut = layout.lineCount();
+      cutHeight = textHeight;
+      cutWidth = textWidth;
     }
   }
   layout.endLayout();
 
+  if (cut >= 0) {
+    LaidOutText all;
+    PlaceBox(flags, width, height, textWidth, textHeight, all);
+    out.rest_laid = true;
+    out.all_box = all.box;
+    textHeight = cutHeight;
+    textWidth = cutWidth;
+  }
   PlaceBox(flags, width, height, textWidth, textHeight, out);
-  for (int i = 0; i < layout.lineCount(); ++i) {
+  const int drawnLines = cut >= 0 ? cut : layout.lineCount();
+  for (int i = 0; i < drawnLines; ++i) {
     const QTextLine line = layout.lineAt(i);
     const qreal advance = line.horizontalAdvance();
     qreal x = 0;
@@ -1145,6 +1171,8 @@ void ShareLayout(unsigned source, const TextKey& key, const LaidOutText& laid) {
   shared->whole = laid.whole;
   shared->y = laid.y;
   shared->box = laid.box;
+  shared->rest_laid = laid.rest_laid;
+  shared->all_box = laid.all_box;
   for (const LaidOutText::Line& line : laid.lines) {
     SharedLayout::Line faces{line.x, {}};
     for (const QGlyphRun& run : line.runs)
@@ -1173,6 +1201,8 @@ LaidOutText FromShared(std::shared_ptr<const SharedLayout> shared) {
   laid.whole = shared->whole;
   laid.y = shared->y;
   laid.box = shared->box;
+  laid.rest_laid = shared->rest_laid;
+  laid.all_box = shared->all_box;
   for (const SharedLayout::Line& line : shared->lines) laid.lines.push_back({line.x, {}});
   laid.shared = std::move(shared);
   return laid;
@@ -1591,8 +1621,8 @@ QRectF DrawTextInRect(QPainter& painter, const QFont& font, const QColor& color,
       (target || painter.combinedTransform().type() <= QTransform::TxTranslate)) {
     const LaidOutText& laid =
         LaidOf(entry, kept, font, dpi, painter.layoutDirection(), area, flags, text);
-    if (laid.drawn && laid.whole) {
-      entry.box = laid.box;
+    if (laid.drawn && (laid.whole || laid.rest_laid)) {
+      entry.box = laid.whole ? laid.box : laid.all_box;
       entry.boxed = true;
     }
   }

@@ -10,11 +10,13 @@
 #include <bitset>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -286,8 +288,77 @@ SharedShapes& AllShapes() {
   return shared;
 }
 
-ShapeMap& ThreadShapes() {
-  thread_local ShapeMap shapes;
+// The shapes this thread used: an open table of keys beside the shapes they lead to, the shapes
+// held alive in a list beside it. A text's glyphs are looked up here one by one; a table of
+// nodes linked from buckets cost a trip to memory for every bucket and node on the way.
+class ThreadShapeTable {
+ public:
+  size_t size() const { return held_.size(); }
+
+  // The shape kept for the key, null where none is.
+  const GlyphShape* Find(const GlyphKey& key) const {
+    if (slots_.empty()) return nullptr;
+    for (size_t at = SlotOf(key);; at = (at + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[at];
+      if (!slot.shape) return nullptr;
+      if (slot.key == key) return slot.shape;
+    }
+  }
+
+  // Keeps the shape for a key not kept yet; returns it.
+  const GlyphShape* Add(const GlyphKey& key, std::shared_ptr<const GlyphShape> shape) {
+    if (slots_.empty()) slots_.assign(kSlots, Slot{});
+    // Kept at most half full (a text of very many glyphs grows it; the shapes stay where they
+    // are).
+    if ((held_.size() + 1) * 2 > slots_.size()) Grow();
+    size_t at = SlotOf(key);
+    while (slots_[at].shape) at = (at + 1) & (slots_.size() - 1);
+    slots_[at] = Slot{key, shape.get()};
+    held_.push_back(std::move(shape));
+    return held_.back().get();
+  }
+
+  void Clear() {
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    held_.clear();
+  }
+
+ private:
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2, Slot{});
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (!slot.shape) continue;
+      size_t at = SlotOf(slot.key);
+      while (slots_[at].shape) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = slot;
+    }
+  }
+
+  struct Slot {
+    GlyphKey key{};
+    const GlyphShape* shape = nullptr;
+  };
+  // Twice as many slots as shapes kept at most: a lookup seldom steps past its own slot.
+  static constexpr size_t kSlots = kMaxThreadShapes * 2;
+
+  size_t SlotOf(const GlyphKey& key) const {
+    std::uint64_t h = (std::uint64_t{key.face} << 32 | key.glyph) * 0x9E3779B97F4A7C15ull;
+    h ^= (std::uint64_t{static_cast<unsigned>(key.within)} << 32 |
+          static_cast<unsigned>(key.hints)) *
+         0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 31;
+    h *= 0x94D049BB133111EBull;
+    h ^= h >> 29;
+    return static_cast<size_t>(h) & (slots_.size() - 1);
+  }
+
+  std::vector<Slot> slots_;
+  std::vector<std::shared_ptr<const GlyphShape>> held_;
+};
+
+ThreadShapeTable& ThreadShapes() {
+  thread_local ThreadShapeTable shapes;
   return shapes;
 }
 
@@ -693,7 +764,7 @@ namespace {
 // A glyph of a text: its shape, the pixels it covers from the corner pixel, and its font (into
 // the text's fonts).
 struct Placed {
-  std::shared_ptr<const GlyphShape> shape;
+  const GlyphShape* shape;  // held by the thread's table (ThreadShapes) while the text is made
   QRect box;
   int font;
 };
@@ -720,8 +791,8 @@ bool GatherGlyphs(const GlyphLine* lines, size_t count, int hints, unsigned sour
   out.used.clear();
   out.bounds = QRect();
   out.inked.clear();
-  ShapeMap& known = ThreadShapes();
-  if (known.size() >= kMaxThreadShapes) known.clear();
+  ThreadShapeTable& known = ThreadShapes();
+  if (known.size() >= kMaxThreadShapes) known.Clear();
   thread_local std::vector<Placed> glyphs;
   thread_local std::vector<GlyphKey> keys;
   glyphs.clear();
@@ -758,28 +829,26 @@ bool GatherGlyphs(const GlyphLine* lines, size_t count, int hints, unsigned sour
       const int withinY = static_cast<int>(y64 - baseY * 64);
       const GlyphKey key{face, indexes[i], hints, withinX | (withinY << 6)};
       keys.push_back(key);
-      std::shared_ptr<const GlyphShape> shape;
-      if (const auto found = known.find(key); found != known.end()) {
-        shape = found->second;
-      } else if ((shape = SharedShape(key))) {
-        known.emplace(key, shape);
+      const GlyphShape* shape = known.Find(key);
+      if (shape) {
+      } else if (std::shared_ptr<const GlyphShape> shared = SharedShape(key)) {
+        shape = known.Add(key, std::move(shared));
       } else if (std::find(missing.begin(), missing.end(), key) == missing.end()) {
         missing.push_back(key);
         missingGlyphs.push_back(indexes[i]);
         missingPlaces.push_back(QPointF(withinX / 64.0, withinY / 64.0));
       }
-      glyphs.push_back(Placed{std::move(shape),
-                              QRect(static_cast<int>(baseX), static_cast<int>(baseY), 0, 0),
-                              fontIndex});
+      glyphs.push_back(
+          Placed{shape, QRect(static_cast<int>(baseX), static_cast<int>(baseY), 0, 0), fontIndex});
     }
     if (missing.empty()) return true;
     if (!font.isValid()) return false;
     std::vector<std::shared_ptr<const GlyphShape>> drawn =
         DrawShapes(font, missingGlyphs, missingPlaces, hints);
     for (size_t m = 0; m < missing.size(); ++m)
-      known[missing[m]] = ShareShape(missing[m], std::move(drawn[m]));
+      known.Add(missing[m], ShareShape(missing[m], std::move(drawn[m])));
     for (size_t g = first; g < glyphs.size(); ++g)
-      if (!glyphs[g].shape) glyphs[g].shape = known.at(keys[g]);
+      if (!glyphs[g].shape) glyphs[g].shape = known.Find(keys[g]);
     return true;
   };
   for (size_t l = 0; l < count; ++l) {

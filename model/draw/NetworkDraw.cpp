@@ -192,11 +192,15 @@ void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
       DrawNodeLines(dc, clip);
       DrawCriticalNodeLines(dc, clip);
     } else {
-      // The nodes near the clip rectangle, found once for the bars and their hop arcs (a band
-      // of a shared pass takes them from those near the whole pass).
-      const netpaint::NodesNear near =
-          netpaint::NodePositionsNear(*this, clip, shared ? &shared->bar_nodes : nullptr);
-      netpaint::DrawNodeBarsNear(*this, dc, clip, near, detail_flag != 0, overview);
+      // A band of a shared pass takes its bars from those found for the whole pass; elsewhere
+      // the nodes near the clip rectangle are found once for the bars and their hop arcs.
+      const bool bridges = detail_flag != 0;
+      if (!shared || !shared->bar_items ||
+          !netpaint::DrawPassBarsNear(*this, dc, clip, *shared->bar_items, bridges, overview)) {
+        const netpaint::NodesNear near =
+            netpaint::NodePositionsNear(*this, clip, shared ? &shared->bar_nodes : nullptr);
+        netpaint::DrawNodeBarsNear(*this, dc, clip, near, bridges, overview);
+      }
     }
   }
 

@@ -5,6 +5,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/IntMath.h"
@@ -59,6 +60,21 @@ NodesNear NodePositionsNear(CPertDoc& doc, const RECT& clip, const NodesNear* wi
 // The node bars of the nodes found near the clip rectangle (CPertDoc::DrawNodeBars, selector 0),
 // then with `bridges` their hop arcs (CPertDoc::DrawCrossingBridges).
 void DrawNodeBarsNear(CPertDoc& doc, CDC* dc, const RECT& clip, const NodesNear& near, bool bridges,
+                      int overview);
+// The node bars and hop arcs found once for a pass drawn in bands, for each band to take its own
+// from them rather than walk every node near the pass again: a tall plan has thousands of nodes
+// whose bars cross a window. Found in parts on several threads: PreparePassBars, in the pass's
+// context, sets up `parts` parts (with the hop arcs' bars where `bridges`) of the nodes near the
+// clip rectangle, `near` (NodePositionsNear of the same rectangle); CollectPassBars finds one
+// part, on any thread, each part once.
+struct PassBars;
+std::shared_ptr<PassBars> PreparePassBars(CPertDoc& doc, const CDC& dc, const RECT& clip,
+                                          const NodesNear& near, int parts, bool bridges);
+void CollectPassBars(CPertDoc& doc, PassBars& bars, int part);
+// DrawNodeBarsNear for a clip rectangle inside the pass's, from the bars found for the pass,
+// setting the same pixels; false, with nothing drawn, where they do not serve (the rectangle
+// reaches outside the pass's, or the pens changed).
+bool DrawPassBarsNear(CPertDoc& doc, CDC* dc, const RECT& clip, const PassBars& bars, bool bridges,
                       int overview);
 
 // The diagram y of the row lines of the nodes whose symbols may meet the clip rectangle.

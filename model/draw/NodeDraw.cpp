@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <deque>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -624,6 +625,10 @@ struct BarItem {
   bool in_pieces = false;
   size_t first_piece = 0;
   size_t piece_count = 0;
+  // The node's group of one x among the nodes walked (numbered in their order), and the node's
+  // position in the drawing index.
+  size_t group = 0;
+  int at = 0;
 };
 
 // The bars of one layer that may meet the clip rectangle, in node order, with the layer's pens.
@@ -633,6 +638,19 @@ struct LayerBars {
   QPen done;
   std::vector<BarItem> bars;
   std::vector<std::pair<int, int>> pieces;
+};
+
+// A node bar that hop arcs may cross: its x, its node's row, the rows strictly inside it that
+// lie near the clip rectangle, its critical span, its node (asked whether it was done by the
+// status date only where the bar gets an arc) and the node's position in the drawing index.
+struct HopBar {
+  int x;
+  int node_row;
+  int first;
+  int last;
+  Span critical;
+  const CPertDot* node;
+  int at;
 };
 
 bool Incoming(BarLayer layer) { return layer == BarLayer::kIn || layer == BarLayer::kCriticalIn; }
@@ -663,15 +681,6 @@ struct RowLines {
   std::int64_t pitch;
 };
 
-// The bars of the layers, in the order the layers are drawn, from one walk over the nodes.
-//
-// The nodes near the clip rectangle come in the order of their x, those of one x side by side,
-// and a layer draws their bars at one x in one pen. Where a later one of them runs across the
-// clip rectangle, the earlier ones' lines are covered there (as LeaveOutCoveredBars finds): of
-// those only the bars that may draw an arrowhead are kept. Nor is a bar kept that neither meets
-// the clip rectangle nor may draw an arrowhead: it draws nothing. On a tall plan most of the
-// bars near a window are of these.
-// `out` is filled afresh, its lists keeping the room they had (a thread's paints reuse them).
 // Whether the context's painter sets every pixel a line of the pen meets in the pen's colour:
 // a solid pen drawn opaque. Under a transform that shrinks it, the painter draws a line of a pen
 // less than a pixel wide at the coverage of its width, and lines drawn over each other blend
@@ -686,8 +695,8 @@ bool OpaqueLines(const QPen& pen, const CDC& dc) {
   return pen.widthF() * std::min(std::abs(t.m11()), std::abs(t.m22())) >= 1;
 }
 
-void CollectBars(CPertDoc& doc, const CDC& dc, const RECT& clip, int selector,
-                 std::initializer_list<BarLayer> layers, const std::vector<int>& nodes,
+// The layers' lists emptied, each with its layer's pens.
+void StartLayers(CPertDoc& doc, std::initializer_list<BarLayer> layers,
                  std::vector<LayerBars>& out) {
   out.resize(layers.size());
   size_t at = 0;
@@ -699,9 +708,39 @@ void CollectBars(CPertDoc& doc, const CDC& dc, const RECT& clip, int selector,
     l.bars.clear();
     l.pieces.clear();
   }
+}
+
+// Whether each layer's pen sets every pixel its lines meet (OpaqueLines), and how far it reaches
+// beside them.
+struct LayerCover {
+  std::vector<bool> opaque;
+  std::vector<std::int64_t> margins;
+};
+
+LayerCover CoverOf(const std::vector<LayerBars>& layers, const CDC& dc) {
+  LayerCover c;
+  for (const LayerBars& l : layers) {
+    c.opaque.push_back(OpaqueLines(l.pen, dc));
+    c.margins.push_back(static_cast<std::int64_t>(l.pen.widthF()) + 2);
+  }
+  return c;
+}
+
+// The bars of the layers, in the order the layers are drawn, from one walk over the nodes.
+//
+// The nodes near the clip rectangle come in the order of their x, those of one x side by side,
+// and a layer draws their bars at one x in one pen. Where a later one of them runs across the
+// clip rectangle, the earlier ones' lines are covered there (as LeaveOutCoveredBars finds): of
+// those only the bars that may draw an arrowhead are kept. Nor is a bar kept that neither meets
+// the clip rectangle nor may draw an arrowhead: it draws nothing. On a tall plan most of the
+// bars near a window are of these.
+// The nodes walked are those from `first` to `last` (whole groups of one x), their groups
+// numbered from `group`; the bars are added to the layers started (StartLayers).
+void CollectBarsOf(CPertDoc& doc, const RECT& clip, int selector, const LayerCover& cover,
+                   const int* first, const int* last, size_t group, std::vector<LayerBars>& out) {
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
   thread_local std::vector<size_t> near;
-  near.assign(nodes.begin(), nodes.end());
+  near.assign(first, last);
   const RowLines lines(doc);
   const std::int64_t reach = std::abs(std::int64_t{netpaint::NodeSizeOf(doc).half_height}) + 10;
   // Whether a bar of the layer at the node may draw an arrowhead into it (DrawBarLayer): only
@@ -710,14 +749,8 @@ void CollectBars(CPertDoc& doc, const CDC& dc, const RECT& clip, int selector,
     const std::int64_t t = lines.Y(index.node_row[at]);
     return t - reach < clip.bottom && t + reach > clip.top;
   };
-  // Whether each layer's pen sets every pixel its lines meet, and how far it reaches beside
-  // them: asked once per layer.
-  std::vector<bool> opaque(out.size());
-  std::vector<std::int64_t> margins(out.size());
-  for (size_t l = 0; l < out.size(); ++l) {
-    opaque[l] = OpaqueLines(out[l].pen, dc);
-    margins[l] = static_cast<std::int64_t>(out[l].pen.widthF()) + 2;
-  }
+  const std::vector<bool>& opaque = cover.opaque;
+  const std::vector<std::int64_t>& margins = cover.margins;
   // Whether a bar's line of layer l, drawn, covers every earlier one of its x and pen in the
   // clip rectangle.
   auto covers = [&](size_t l, int x, int top, int bottom) {
@@ -767,9 +800,131 @@ void CollectBars(CPertDoc& doc, const CDC& dc, const RECT& clip, int selector,
         if (!line && !mayDrawArrowheads) continue;
         layer.bars.push_back(
             {node, index.node_row[at], ToSpan(rows.critical_in), s, x, top, bottom, line});
+        layer.bars.back().group = group + g;
+        layer.bars.back().at = static_cast<int>(at);
       }
     }
     g = e;
+  }
+}
+
+// CollectBarsOf over the nodes given, into `out` filled afresh, its lists keeping the room they
+// had (a thread's paints reuse them).
+void CollectBars(CPertDoc& doc, const CDC& dc, const RECT& clip, int selector,
+                 std::initializer_list<BarLayer> layers, const std::vector<int>& nodes,
+                 std::vector<LayerBars>& out) {
+  StartLayers(doc, layers, out);
+  CollectBarsOf(doc, clip, selector, CoverOf(out, dc), nodes.data(), nodes.data() + nodes.size(), 0,
+                out);
+}
+
+}  // namespace
+
+// The node bars and hop arcs a pass finds for its clip rectangle, in parts of whole groups of
+// nodes of one x, for its bands to take theirs from (CollectBars, HopBarsOf).
+struct netpaint::PassBars {
+  RECT clip{};
+  std::vector<int> positions;    // the nodes near the clip rectangle (NodesNear)
+  std::vector<LayerBars> looks;  // the four layers of selector 0, with their pens and no bars
+  LayerCover cover;              // of the looks, in the pass's context
+  bool bridges = false;          // with the hop arcs' bars
+  Span hop_rows{0, 0};           // the rows near the clip rectangle for hop arcs
+  std::vector<size_t> starts;    // part p walks positions[starts[p] .. starts[p + 1])
+  struct Part {
+    std::vector<LayerBars> layers;
+    std::vector<HopBar> hops;
+  };
+  std::vector<Part> parts;
+};
+
+namespace {
+
+constexpr std::initializer_list<BarLayer> kAllBarLayers = {BarLayer::kIn, BarLayer::kCriticalIn,
+                                                           BarLayer::kOut, BarLayer::kCriticalOut};
+
+bool Inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+// Whether a node, by its position in the drawing index, is near a clip rectangle, as
+// NodePositionsNear tells it of the nodes near a rectangle around it.
+class NodeFilter {
+ public:
+  NodeFilter(CPertDoc& doc, const RECT& clip)
+      : index_(NetworkDrawIndex::For(doc)), near_(NodeReachOf(doc, clip)) {}
+  bool operator()(int at) const {
+    const size_t i = static_cast<size_t>(at);
+    const int x = index_.node_x[i];
+    return x >= near_.low && x <= near_.high && index_.node_high_row[i] >= near_.rows.first &&
+           index_.node_low_row[i] <= near_.rows.last;
+  }
+
+ private:
+  const NetworkDrawIndex& index_;
+  NodeReach near_;
+};
+
+// The bars CollectBars finds for a clip rectangle inside the pass's (selector 0, all four
+// layers), from those it found for the pass's. A bar it finds for the smaller rectangle it finds
+// for the larger one: the last bar of a group to cover the larger covers the smaller, so the last
+// to cover the smaller comes no earlier; a line that meets the smaller meets the larger; an
+// arrowhead near the smaller is near the larger. Each group's bars are taken again as
+// CollectBars takes them, of the nodes near the smaller rectangle.
+void BandBars(CPertDoc& doc, const RECT& clip, const netpaint::PassBars& pass,
+              std::vector<LayerBars>& out) {
+  out.resize(pass.looks.size());
+  for (size_t l = 0; l < out.size(); ++l) {
+    out[l].layer = pass.looks[l].layer;
+    out[l].pen = pass.looks[l].pen;
+    out[l].done = pass.looks[l].done;
+    out[l].bars.clear();
+    out[l].pieces.clear();
+  }
+  const NodeFilter near(doc, clip);
+  const RowLines lines(doc);
+  const std::int64_t reach = std::abs(std::int64_t{netpaint::NodeSizeOf(doc).half_height}) + 10;
+  auto nearOwnRow = [&](int row) {
+    const std::int64_t t = lines.Y(row);
+    return t - reach < clip.bottom && t + reach > clip.top;
+  };
+  for (size_t l = 0; l < out.size(); ++l) {
+    const bool opaque = pass.cover.opaque[l];
+    const std::int64_t margin = pass.cover.margins[l];
+    const bool incoming = Incoming(out[l].layer);
+    std::vector<BarItem>& kept = out[l].bars;
+    for (const netpaint::PassBars::Part& part : pass.parts) {
+      const std::vector<BarItem>& bars = part.layers[l].bars;
+      for (size_t g = 0; g < bars.size();) {
+        size_t e = g + 1;
+        while (e < bars.size() && bars[e].group == bars[g].group) ++e;
+        // The last bar of the group whose line covers the clip rectangle: those before it draw
+        // arrowheads only.
+        size_t covering = g;
+        for (size_t k = e; opaque && k-- > g;) {
+          const BarItem& b = bars[k];
+          if (StrokeMeets(b.x, b.top, b.x, b.bottom, clip) && b.top <= clip.top - margin &&
+              b.bottom >= clip.bottom + margin && near(b.at)) {
+            covering = k;
+            break;
+          }
+        }
+        for (size_t k = g; k < e; ++k) {
+          const BarItem& b = bars[k];
+          const bool mayDrawArrowheads = incoming && nearOwnRow(b.node_row);
+          if (k < covering && !mayDrawArrowheads) continue;
+          const bool line = k >= covering && StrokeMeets(b.x, b.top, b.x, b.bottom, clip);
+          if (!line && !mayDrawArrowheads) continue;
+          if (!near(b.at)) continue;
+          kept.push_back(b);
+          kept.back().line = line;
+          kept.back().in_pieces = false;
+          kept.back().first_piece = 0;
+          kept.back().piece_count = 0;
+        }
+        g = e;
+      }
+    }
   }
 }
 
@@ -998,19 +1153,26 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
 }
 
 // The layers drawn one after the other, with nothing between them.
+// With `shared`, the four layers of selector 0, taken from the bars found for the pass
+// (BandBars).
 void NodeBarLayers(CPertDoc& doc, CDC* dc, const RECT& clip, int selector,
                    std::initializer_list<BarLayer> layers,
-                   const netpaint::NodesNear* given = nullptr) {
+                   const netpaint::NodesNear* given = nullptr,
+                   const netpaint::PassBars* shared = nullptr) {
   if (!dc || !doc.pert_prop) return;
-  const netpaint::NodesNear own =
-      IsNearClip(given, clip) ? netpaint::NodesNear() : netpaint::NodePositionsNear(doc, clip);
-  const std::vector<int>& nodes = IsNearClip(given, clip) ? given->positions : own.positions;
   // The lists of the layers, kept by the thread from one paint to the next: a tall window's
   // bars fill thousands of items, which new lists would take from fresh memory every time.
   thread_local std::vector<LayerBars> kept;
   std::vector<LayerBars> bars;
   bars.swap(kept);
-  CollectBars(doc, *dc, clip, selector, layers, nodes, bars);
+  if (shared) {
+    BandBars(doc, clip, *shared, bars);
+  } else {
+    const netpaint::NodesNear own =
+        IsNearClip(given, clip) ? netpaint::NodesNear() : netpaint::NodePositionsNear(doc, clip);
+    const std::vector<int>& nodes = IsNearClip(given, clip) ? given->positions : own.positions;
+    CollectBars(doc, *dc, clip, selector, layers, nodes, bars);
+  }
   LeaveOutCoveredBars(bars, *dc, clip);
   LeaveOutCoveredPieces(bars, *dc);
   const PixelRows pixelRows = PixelRowsOf(*dc);
@@ -1048,8 +1210,7 @@ void CPertDoc::DrawCriticalOutBars(CDC* dc, const RECT& clip, int selector) {
 }
 
 void CPertDoc::DrawNodeBars(CDC* dc, const RECT& clip, int selector) {
-  NodeBarLayers(*this, dc, clip, selector,
-                {BarLayer::kIn, BarLayer::kCriticalIn, BarLayer::kOut, BarLayer::kCriticalOut});
+  NodeBarLayers(*this, dc, clip, selector, kAllBarLayers);
 }
 
 // ---- hop arcs ----
@@ -1179,18 +1340,6 @@ class HopArcPainter {
   static constexpr int kKeys = 4;
   std::array<const Stamp*, kKeys> resolved_{};
   std::array<bool, kKeys> looked_{};
-};
-
-// A node bar that hop arcs may cross: its x, its node's row, the rows strictly inside it that
-// lie near the clip rectangle, its critical span and its node (asked whether it was done by the
-// status date only where the bar gets an arc).
-struct HopBar {
-  int x;
-  int node_row;
-  int first;
-  int last;
-  Span critical;
-  const CPertDot* node;
 };
 
 enum HopPen : int { kHopPlain, kHopCritical, kHopDone, kHopPens };
@@ -1354,6 +1503,50 @@ std::uint64_t RowBits(std::int64_t from, std::int64_t to) {
   return upTo & ~((std::uint64_t{1} << from) - 1);
 }
 
+// The bars of the nodes from `first` to `last` (positions in the drawing index) that hop arcs
+// may cross inside the clip rectangle, each node's incoming bar before its outgoing one, with
+// the rows inside them among `rows`.
+void HopBarsOf(CPertDoc& doc, const RECT& clip, int selector, const Span& rows, const int* first,
+               const int* last, std::vector<HopBar>& out) {
+  const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
+  for (const int* position = first; position != last; ++position) {
+    const size_t at = static_cast<size_t>(*position);
+    const CPertDot* node = doc.dots[static_cast<size_t>(index.node_order[at])];
+    const int nodeX = IndexedNodeX(doc, index, at);
+    const NetworkDrawIndex::BarRows& spans = index.node_bar_rows[at];
+    for (const bool incoming : {true, false}) {
+      const Span s = ToSpan(incoming ? spans.in : spans.out);
+      if (s.last - s.first <= 1) continue;
+      const int barX = incoming ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
+      // An arc reaches 5 units right of its bar and 1 left.
+      if (barX + 5 < clip.left || barX - 1 >= clip.right) continue;
+      const int from = std::max(s.first + 1, rows.first);
+      const int to = std::min(s.last - 1, rows.last);
+      if (from > to) continue;
+      out.push_back({barX, index.node_row[at], from, to,
+                     ToSpan(incoming ? spans.critical_in : spans.critical_out), node,
+                     static_cast<int>(at)});
+    }
+  }
+}
+
+// The bars HopBarsOf finds for a clip rectangle inside the pass's, from those it found for the
+// pass's: of the nodes near the smaller rectangle, the same bars with the rows near it.
+void BandHopBars(CPertDoc& doc, const RECT& clip, const Span& rows, const netpaint::PassBars& pass,
+                 std::vector<HopBar>& out) {
+  const NodeFilter near(doc, clip);
+  for (const netpaint::PassBars::Part& part : pass.parts)
+    for (const HopBar& bar : part.hops) {
+      if (bar.x + 5 < clip.left || bar.x - 1 >= clip.right || !near(bar.at)) continue;
+      const int from = std::max(bar.first, rows.first);
+      const int to = std::min(bar.last, rows.last);
+      if (from > to) continue;
+      out.push_back(bar);
+      out.back().first = from;
+      out.back().last = to;
+    }
+}
+
 // Where a work line passes a bar, an arc lifts it over the bar: for every bar of a node near
 // the clip rectangle (in node order, the incoming bar before the outgoing one) and every row
 // inside the bar (top to bottom), when a work on that row passes the bar's x (not on the node's
@@ -1364,40 +1557,30 @@ std::uint64_t RowBits(std::int64_t from, std::int64_t to) {
 // of each place and pen is drawn, in the sequence's order: the picture stays what the whole
 // sequence draws.
 void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT& clip,
-                 const netpaint::NodesNear* given = nullptr) {
+                 const netpaint::NodesNear* given = nullptr,
+                 const netpaint::PassBars* shared = nullptr) {
   if (!dc || !doc.pert_prop || overview) return;
-  const netpaint::NodesNear own =
-      IsNearClip(given, clip) ? netpaint::NodesNear() : netpaint::NodePositionsNear(doc, clip);
-  const std::vector<int>& nodes = IsNearClip(given, clip) ? given->positions : own.positions;
   const std::array<QPen, kHopPens> pens = {KindPen(doc, 1), KindPen(doc, 3), KindPen(doc, 32)};
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
   // The rows whose line lies within an arc's height of the clip rectangle.
   const Span rows = RowsNear(doc, clip, 5);
   thread_local std::vector<HopBar> bars;
   bars.clear();
+  if (shared) {
+    BandHopBars(doc, clip, rows, *shared, bars);
+  } else {
+    const netpaint::NodesNear own =
+        IsNearClip(given, clip) ? netpaint::NodesNear() : netpaint::NodePositionsNear(doc, clip);
+    const std::vector<int>& nodes = IsNearClip(given, clip) ? given->positions : own.positions;
+    HopBarsOf(doc, clip, selector, rows, nodes.data(), nodes.data() + nodes.size(), bars);
+  }
   int lowX = INT_MAX;
   int highX = INT_MIN;
-  const int status = netpaint::StatusMinutes(doc);
-  for (const int position : nodes) {
-    const size_t at = static_cast<size_t>(position);
-    const CPertDot* node = doc.dots[static_cast<size_t>(index.node_order[at])];
-    const int nodeX = IndexedNodeX(doc, index, at);
-    const NetworkDrawIndex::BarRows& spans = index.node_bar_rows[at];
-    for (const bool incoming : {true, false}) {
-      const Span s = ToSpan(incoming ? spans.in : spans.out);
-      if (s.last - s.first <= 1) continue;
-      const int barX = incoming ? InBarX(nodeX, selector) : OutBarX(nodeX, selector);
-      // An arc reaches 5 units right of its bar and 1 left.
-      if (barX + 5 < clip.left || barX - 1 >= clip.right) continue;
-      const int first = std::max(s.first + 1, rows.first);
-      const int last = std::min(s.last - 1, rows.last);
-      if (first > last) continue;
-      bars.push_back({barX, index.node_row[at], first, last,
-                      ToSpan(incoming ? spans.critical_in : spans.critical_out), node});
-      lowX = std::min(lowX, barX);
-      highX = std::max(highX, barX);
-    }
+  for (const HopBar& bar : bars) {
+    lowX = std::min(lowX, bar.x);
+    highX = std::max(highX, bar.x);
   }
+  const int status = netpaint::StatusMinutes(doc);
   if (bars.empty()) return;
 
   // Which bar x each row's works pass: a work passes x when its line runs on both sides of it,
@@ -1511,10 +1694,70 @@ namespace netpaint {
 
 void DrawNodeBarsNear(CPertDoc& doc, CDC* dc, const RECT& clip, const NodesNear& near, bool bridges,
                       int overview) {
-  NodeBarLayers(doc, dc, clip, 0,
-                {BarLayer::kIn, BarLayer::kCriticalIn, BarLayer::kOut, BarLayer::kCriticalOut},
-                &near);
+  NodeBarLayers(doc, dc, clip, 0, kAllBarLayers, &near);
   if (bridges) BridgeLayer(doc, dc, overview, 0, clip, &near);
+}
+
+std::shared_ptr<PassBars> PreparePassBars(CPertDoc& doc, const CDC& dc, const RECT& clip,
+                                          const NodesNear& near, int parts, bool bridges) {
+  if (!doc.pert_prop || !near.found || !IsNearClip(&near, clip)) return nullptr;
+  auto bars = std::make_shared<PassBars>();
+  bars->clip = clip;
+  bars->positions = near.positions;
+  StartLayers(doc, kAllBarLayers, bars->looks);
+  bars->cover = CoverOf(bars->looks, dc);
+  bars->bridges = bridges;
+  bars->hop_rows = RowsNear(doc, clip, 5);
+  // The parts end where a group of nodes of one x ends.
+  const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
+  const std::vector<int>& at = bars->positions;
+  const size_t count = std::max(parts, 1);
+  bars->starts.push_back(0);
+  for (size_t p = 1; p < count; ++p) {
+    size_t start = std::max(at.size() * p / count, bars->starts.back());
+    while (start > 0 && start < at.size() &&
+           index.node_x[static_cast<size_t>(at[start])] ==
+               index.node_x[static_cast<size_t>(at[start - 1])])
+      ++start;
+    bars->starts.push_back(start);
+  }
+  bars->starts.push_back(at.size());
+  bars->parts.resize(count);
+  return bars;
+}
+
+void CollectPassBars(CPertDoc& doc, PassBars& bars, int part) {
+  if (part < 0 || static_cast<size_t>(part) >= bars.parts.size()) return;
+  PassBars::Part& out = bars.parts[static_cast<size_t>(part)];
+  const size_t from = bars.starts[static_cast<size_t>(part)];
+  const size_t to = bars.starts[static_cast<size_t>(part) + 1];
+  const int* first = bars.positions.data() + from;
+  const int* last = bars.positions.data() + to;
+  out.layers.resize(bars.looks.size());
+  for (size_t l = 0; l < out.layers.size(); ++l) {
+    out.layers[l].layer = bars.looks[l].layer;
+    out.layers[l].pen = bars.looks[l].pen;
+    out.layers[l].done = bars.looks[l].done;
+    out.layers[l].bars.clear();
+    out.layers[l].pieces.clear();
+  }
+  CollectBarsOf(doc, bars.clip, 0, bars.cover, first, last, from, out.layers);
+  out.hops.clear();
+  if (bars.bridges) HopBarsOf(doc, bars.clip, 0, bars.hop_rows, first, last, out.hops);
+}
+
+bool DrawPassBarsNear(CPertDoc& doc, CDC* dc, const RECT& clip, const PassBars& bars, bool bridges,
+                      int overview) {
+  if (!dc || !doc.pert_prop || !Inside(clip, bars.clip) || (bridges && !bars.bridges)) return false;
+  // The pens and how they cover, in this context, as the pass found them.
+  thread_local std::vector<LayerBars> looks;
+  StartLayers(doc, kAllBarLayers, looks);
+  if (CoverOf(looks, *dc).opaque != bars.cover.opaque) return false;
+  for (size_t l = 0; l < looks.size(); ++l)
+    if (looks[l].pen != bars.looks[l].pen || looks[l].done != bars.looks[l].done) return false;
+  NodeBarLayers(doc, dc, clip, 0, kAllBarLayers, nullptr, &bars);
+  if (bridges) BridgeLayer(doc, dc, overview, 0, clip, nullptr, &bars);
+  return true;
 }
 
 }  // namespace netpaint

@@ -293,25 +293,37 @@ std::shared_ptr<SharedPass> CPertDoc::SettleSharedPass(CDC* dc, const DrawContex
       if (work->is_visible && work->HitsRect(ctx.clip, false)) out.push_back(reach(*work));
     }
   };
+  // The nodes whose bars the bands draw, and with several bands the bars themselves, found
+  // for the whole pass beside the works, in as many parts.
+  const bool nodeLayer = IsTimeScaled(form) || form == DiagramForm::kLogicNetwork ||
+                         form == DiagramForm::kMixedNetwork;
+  if (nodeLayer && prop.graph_draw && !settleOnly) {
+    pass->bar_nodes = netpaint::NodePositionsNear(*this, ctx.clip);
+    if (bands > 1)
+      pass->bar_items =
+          netpaint::PreparePassBars(*this, *dc, ctx.clip, pass->bar_nodes, parts, detail_flag != 0);
+  }
+  const auto collectBars = [&](int part) {
+    if (pass->bar_items) netpaint::CollectPassBars(*this, *pass->bar_items, part);
+  };
   if (spreading) {
     spread(figures ? parts + 1 : parts, [&](int job) {
-      if (job == parts)
+      if (job == parts) {
         buildFigures();
-      else
+      } else {
         place(job);
+        collectBars(job);
+      }
     });
   } else {
     place(0);
+    collectBars(0);
     if (figures) buildFigures();
   }
   for (const std::vector<SharedPass::Work>& part : placed)
     pass->works.insert(pass->works.end(), part.begin(), part.end());
   if (IsTimeScaled(form) && !settleOnly)
     pass->node_lines = netpaint::NodeLinesNear(*this, ctx.clip);
-  const bool nodeLayer = IsTimeScaled(form) || form == DiagramForm::kLogicNetwork ||
-                         form == DiagramForm::kMixedNetwork;
-  if (nodeLayer && prop.graph_draw && !settleOnly)
-    pass->bar_nodes = netpaint::NodePositionsNear(*this, ctx.clip);
   // The groups: placed over their members, tested against the clip, then placed over their
   // nodes as their drawing places them.
   for (CPertGroup* group : groups) {

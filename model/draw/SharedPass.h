@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/WinTypes.h"
@@ -37,6 +38,9 @@ struct SharedPass {
   // The nodes whose lines or bars may meet the pass's clip (with node bars drawn): a band takes
   // from them those near its own clip rather than looking them up in the drawing index again.
   netpaint::NodesNear bar_nodes;
+  // The node bars and hop arcs of those nodes, found for the pass's clip (null where not found):
+  // a band takes its own from them (netpaint::DrawPassBarsNear).
+  std::shared_ptr<netpaint::PassBars> bar_items;
   // The groups the pass draws, in list order, placed as the pass places them; every band draws
   // them all.
   std::vector<CPertGroup*> groups;

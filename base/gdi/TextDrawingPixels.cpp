@@ -73,6 +73,28 @@ unsigned NumberFor(const QString& key) {
   return number;
 }
 
+}  // namespace
+
+BriefLock::BriefLock(std::mutex& mutex) : mutex_(mutex) {
+  // A holder that runs lets go within a fraction of a microsecond.
+  constexpr int kTries = 64;
+  for (int i = 0; i < kTries; ++i) {
+    if (mutex_.try_lock()) {
+      held_ = true;
+      return;
+    }
+#ifdef __SSE2__
+    _mm_pause();
+#endif
+  }
+}
+
+BriefLock::~BriefLock() {
+  if (held_) mutex_.unlock();
+}
+
+namespace {
+
 // Changed by ForgetGlyphs: the faces are numbered afresh.
 std::atomic<unsigned> g_glyphGeneration{1};
 
@@ -293,7 +315,8 @@ ShapeMap& ThreadShapes() {
 
 std::shared_ptr<const GlyphShape> SharedShape(const GlyphKey& key) {
   SharedShapes& all = AllShapes();
-  const std::lock_guard<std::mutex> lock(all.mutex);
+  const BriefLock lock(all.mutex);
+  if (!lock.Held()) return nullptr;
   const auto found = all.shapes.find(key);
   return found == all.shapes.end() ? nullptr : found->second;
 }
@@ -303,7 +326,8 @@ std::shared_ptr<const GlyphShape> ShareShape(const GlyphKey& key,
                                              std::shared_ptr<const GlyphShape> shape) {
   SharedShapes& all = AllShapes();
   ShapeMap dropped;  // freed after the lock is let go, not holding the other threads
-  const std::lock_guard<std::mutex> lock(all.mutex);
+  const BriefLock lock(all.mutex);
+  if (!lock.Held()) return shape;
   const size_t bytes = sizeof(GlyphShape) + shape->coverage.size() + 64;
   if (all.bytes + bytes > kMaxSharedShapeBytes) {
     dropped.swap(all.shapes);

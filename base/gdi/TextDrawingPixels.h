@@ -64,8 +64,8 @@ unsigned FontSource(const QFont& font, int dpi);
 // the program runs, until ForgetGlyphs.
 unsigned FaceOfFont(const QRawFont& font, unsigned source);
 
-// A lock on a store of what the threads that paint share (glyph shapes, layouts, boxes of texts),
-// taken only where it comes free at once or within a moment. A thread that would wait longer,
+// A lock on a store of what the threads that paint share (layouts and boxes of texts), taken only
+// where it comes free at once or within a moment. A thread that would wait longer,
 // for a holder the system may have stopped for a while, goes on without the store, working out
 // itself what it would have found there (the same): that costs it less than the wait.
 class BriefLock {

@@ -502,11 +502,15 @@ BENCHMARK(BM_ViewPaintWholeDiagramAtANewZoomIntoKeptImage)
 // the program's band threads (bandpaint::ProgramBandThreads, kept by the benchmarks' main as by
 // the program's application object) with the fonts they set up at the paints before, and what the
 // paints before learnt of the faces' glyphs' coverage and blends: a plan opened in a program that
-// has painted a plan before. Nothing of the texts is kept.
+// has painted a plan before. Nothing of the texts is kept. As the program's start does
+// (CPertView::WarmProgramBandThreads), the band threads are asked to set up the fonts, colours
+// and characters of a plan's texts while it is read (planlooks::SetReadHook), between their
+// bands: what of that they have not done by the paint, the paint does itself.
 // (BM_ViewFirstPaintOfAnOpenedPlanGlyphsForgotten drops what was learnt of the glyphs too.)
 void FirstPaintOfAnOpenedPlan(benchmark::State& state, bool glyphsForgotten) {
   const int works = static_cast<int>(state.range(0));
   const bool whole = state.range(1) != 0;
+  CPertView::WarmProgramBandThreads();
   QTemporaryDir folder;
   const QString path = folder.path() + QStringLiteral("/plan.ndx");
   SIZE size{1600, 1000};

@@ -80,6 +80,14 @@ class PerFontTables {
     if (table.source == 0) table.source = FontSource(font, dpi);
     return table.source;
   }
+  // The same for a caller that holds an entry of the font, which stays where the measurer's
+  // sizes were dropped meanwhile (by another thread): the tables are dropped at the next Entry.
+  unsigned SourceKeeping(const QFont& font, int dpi) {
+    if (TextMeasure::Generation() != generation_) return FontSource(font, dpi);
+    Table& table = TableFor(font, dpi);
+    if (table.source == 0) table.source = FontSource(font, dpi);
+    return table.source;
+  }
 
   // Calls `visit` with every value kept.
   template <class Visit>
@@ -1072,8 +1080,10 @@ void CountDrawn() {
   g_drawnPending = 0;
 }
 
-// Text boxes kept for every thread, at most this many; past it they are dropped.
-constexpr qsizetype kMaxSharedBoxes = qsizetype{1} << 17;
+// Text boxes kept for every thread, at most this many; past it they are dropped. Room is made
+// for this many at once (SharedTextTable).
+constexpr size_t kMaxSharedBoxes = size_t{1} << 17;
+constexpr size_t kSharedBoxesRoom = size_t{1} << 13;
 
 // Where each text's glyphs stand is kept per thread for the texts it set, at most about this
 // much memory of it in all (the glyphs' coverage itself is kept once for all texts and threads);
@@ -1138,30 +1148,50 @@ struct Watch {
 };
 
 // Layouts kept for every thread, at most this many; past it they are dropped.
-constexpr qsizetype kMaxSharedLayouts = qsizetype{1} << 16;
+constexpr size_t kMaxSharedLayouts = size_t{1} << 16;
 
 // The layouts are kept in parts by their key, each with its own lock, so that the band threads,
-// which share every text they lay out, seldom wait for each other; a part holds the layouts of one
-// generation of the measurer's sizes (TextMeasure::Generation), those of an older one dropped at
-// its next layout, and at most its share of kMaxSharedLayouts.
+// which share every text they lay out, seldom find one taken (BriefLock); a part holds the
+// layouts of one generation of the measurer's sizes (TextMeasure::Generation), those of an older
+// one dropped at its next layout, and at most its share of kMaxSharedLayouts.
 constexpr size_t kLayoutParts = 16;
+constexpr size_t kPartLayouts = kMaxSharedLayouts / kLayoutParts;
+
+// What the threads share of texts by font source and text: in tables that keep each entry where
+// it was made and whose room, once made for as many entries as they are meant to hold, does not
+// move, so that no thread frees another's memory while it adds to one (the system's allocator
+// makes a thread that frees memory of another's wait for that thread's allocations).
+struct SourceAndTextHash {
+  size_t operator()(const std::pair<unsigned, TextKey>& key) const noexcept {
+    return qHash(key.second, key.first);
+  }
+};
+template <class Value>
+using SharedTextTable = std::unordered_map<std::pair<unsigned, TextKey>, Value, SourceAndTextHash>;
 
 struct SharedLayouts {
   std::mutex mutex;
   unsigned generation = 0;
-  QHash<std::pair<unsigned, TextKey>, std::shared_ptr<const SharedLayout>> layouts;
+  SharedTextTable<std::shared_ptr<const SharedLayout>> layouts;
 };
 
+std::array<SharedLayouts, kLayoutParts>& LayoutParts() {
+  static std::array<SharedLayouts, kLayoutParts> parts;
+  return parts;
+}
+
 SharedLayouts& LayoutsOf(const std::pair<unsigned, TextKey>& key) {
-  static SharedLayouts parts[kLayoutParts];
-  return parts[qHash(key.second, key.first) % kLayoutParts];
+  return LayoutParts()[SourceAndTextHash{}(key) % kLayoutParts];
 }
 
 std::shared_ptr<const SharedLayout> SharedLayoutOf(unsigned source, const TextKey& key) {
   const auto at = std::make_pair(source, key);
   SharedLayouts& part = LayoutsOf(at);
-  const std::lock_guard<std::mutex> lock(part.mutex);
-  return part.generation == TextMeasure::Generation() ? part.layouts.value(at) : nullptr;
+  const BriefLock lock(part.mutex);
+  if (!lock.Held()) return nullptr;
+  if (part.generation != TextMeasure::Generation()) return nullptr;
+  const auto found = part.layouts.find(at);
+  return found == part.layouts.end() ? nullptr : found->second;
 }
 
 // Keeps a layout this thread made for the others.
@@ -1185,14 +1215,15 @@ void ShareLayout(unsigned source, const TextKey& key, const LaidOutText& laid) {
   const unsigned generation = TextMeasure::Generation();
   // A part dropped is freed after the lock is let go: freeing thousands of layouts would hold
   // the other band threads at their next text.
-  QHash<std::pair<unsigned, TextKey>, std::shared_ptr<const SharedLayout>> dropped;
-  const std::lock_guard<std::mutex> lock(part.mutex);
-  if (part.generation != generation ||
-      part.layouts.size() >= kMaxSharedLayouts / qsizetype{kLayoutParts}) {
+  SharedTextTable<std::shared_ptr<const SharedLayout>> dropped;
+  const BriefLock lock(part.mutex);
+  if (!lock.Held()) return;
+  if (part.generation != generation || part.layouts.size() >= kPartLayouts) {
     dropped.swap(part.layouts);
     part.generation = generation;
   }
-  part.layouts.insert(std::move(at), std::move(shared));
+  if (part.layouts.empty()) part.layouts.reserve(kPartLayouts);
+  part.layouts.insert_or_assign(std::move(at), std::move(shared));
 }
 
 LaidOutText FromShared(std::shared_ptr<const SharedLayout> shared) {
@@ -1215,7 +1246,7 @@ LaidOutText& LaidOf(KeptText& entry, PerFontTables<KeptText>& kept, const QFont&
                     const QString& text) {
   LaidOutText& laid = entry.laid;
   if (entry.laid_out) return laid;
-  const unsigned source = kept.Source(font, dpi);
+  const unsigned source = kept.SourceKeeping(font, dpi);
   // A number on one line is set from its font's digits (DigitsShape) for less than finding it
   // among the other threads' layouts costs: each thread lays out its own.
   if (!(flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere)) && direction != Qt::RightToLeft &&
@@ -1349,7 +1380,7 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
                   static_cast<size_t>(region.width()) * 4);
     return false;
   };
-  const unsigned source = kept.Source(ink.font, dpi);
+  const unsigned source = kept.SourceKeeping(ink.font, dpi);
   if (laid.pending.Matches(lines.data(), lines.size(), hints, target->format)) {
     // Set once before: what it is made of is kept from now on.
     laid.pending.held = false;
@@ -1520,32 +1551,37 @@ void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, 
 
 // The box TextBox answers for the kept text, found where not yet kept (from what another thread
 // found, or measured).
+// Boxes another thread found (the bands of a diagram are painted by several at once).
+struct SharedBoxes {
+  std::mutex mutex;
+  SharedTextTable<QRectF> boxes;
+};
+
+SharedBoxes& AllBoxes() {
+  static SharedBoxes all;
+  return all;
+}
+
 QRectF BoxOf(KeptText& entry, const QFont& font, const QPaintDevice* device, int dpi,
              const QRectF& area, int flags, const QString& text) {
   if (entry.boxed) return entry.box.translated(area.topLeft());
-  // Boxes another thread found (the bands of a diagram are painted by several at once).
-  struct SharedBoxes {
-    std::mutex mutex;
-    QHash<std::pair<unsigned, TextKey>, QRectF> boxes;
-  };
-  static SharedBoxes all;
+  SharedBoxes& all = AllBoxes();
   const TextKey key{text, flags, area.width(), area.height()};
-  const unsigned source = KeptTexts().Source(font, dpi);
-  {
-    const std::lock_guard<std::mutex> lock(all.mutex);
-    const auto found = all.boxes.constFind(std::make_pair(source, key));
-    if (found != all.boxes.cend()) {
-      entry.box = *found;
+  const unsigned source = KeptTexts().SourceKeeping(font, dpi);
+  if (const BriefLock lock(all.mutex); lock.Held()) {
+    const auto found = all.boxes.find(std::make_pair(source, key));
+    if (found != all.boxes.end()) {
+      entry.box = found->second;
       entry.boxed = true;
       return entry.box.translated(area.topLeft());
     }
   }
   const QFontMetricsF fm = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
   const QRectF bound = fm.boundingRect(area, flags, text);
-  {
-    const std::lock_guard<std::mutex> lock(all.mutex);
+  if (const BriefLock lock(all.mutex); lock.Held()) {
     if (all.boxes.size() >= kMaxSharedBoxes) all.boxes.clear();
-    all.boxes.insert(std::make_pair(source, key), bound.translated(-area.topLeft()));
+    if (all.boxes.empty()) all.boxes.reserve(kSharedBoxesRoom);
+    all.boxes.insert_or_assign(std::make_pair(source, key), bound.translated(-area.topLeft()));
   }
   entry.box = bound.translated(-area.topLeft());
   entry.boxed = true;
@@ -1573,6 +1609,20 @@ void WarmFont(const QFont& font, const QColor& color, const QColor& ground) {
       DrawTextInRect(painter, font, color, QRectF(1, 1, width - 2, height - 2),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text,
                      target ? &*target : nullptr);
+}
+
+void DropSharedTexts() {
+  const unsigned generation = TextMeasure::Generation();
+  for (SharedLayouts& part : LayoutParts()) {
+    SharedTextTable<std::shared_ptr<const SharedLayout>> dropped;
+    const std::lock_guard<std::mutex> lock(part.mutex);
+    dropped.swap(part.layouts);
+    part.generation = generation;
+  }
+  SharedTextTable<QRectF> dropped;
+  SharedBoxes& all = AllBoxes();
+  const std::lock_guard<std::mutex> lock(all.mutex);
+  dropped.swap(all.boxes);
 }
 
 long long TextsSetIntoPixels() { return g_setIntoPixels; }

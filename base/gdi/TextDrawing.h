@@ -58,6 +58,11 @@ void ShapeForDrawing(const QFont& font, const QString& text);
 // ShapeForDrawing); false where it keeps none.
 bool KeptOneLineAdvance(const QFont& font, const QString& text, qreal& advance);
 
+// Drops what the threads share of the texts laid out and of their boxes, on the calling thread:
+// called as the text measurer's sizes are dropped (TextMeasure::Forget), so that the threads
+// that paint next find none of it to free on their way.
+void DropSharedTexts();
+
 // Sets up on the calling thread what its first texts in the font, in the colour over the ground
 // colour, into a window's 32-bit image would set up: the font itself, its digits, the coverage of
 // its digits' and Latin letters' glyphs and how the colour blends. What is drawn afterwards is

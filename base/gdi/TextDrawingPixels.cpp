@@ -75,6 +75,28 @@ unsigned NumberFor(const QString& key) {
   return number;
 }
 
+}  // namespace
+
+BriefLock::BriefLock(std::mutex& mutex) : mutex_(mutex) {
+  // A holder that runs lets go within a fraction of a microsecond.
+  constexpr int kTries = 64;
+  for (int i = 0; i < kTries; ++i) {
+    if (mutex_.try_lock()) {
+      held_ = true;
+      return;
+    }
+#ifdef __SSE2__
+    _mm_pause();
+#endif
+  }
+}
+
+BriefLock::~BriefLock() {
+  if (held_) mutex_.unlock();
+}
+
+namespace {
+
 // Changed by ForgetGlyphs: the faces are numbered afresh.
 std::atomic<unsigned> g_glyphGeneration{1};
 
@@ -273,9 +295,13 @@ struct GlyphKeyHash {
 using ShapeMap = std::unordered_map<GlyphKey, std::shared_ptr<const GlyphShape>, GlyphKeyHash>;
 
 // The shapes looked at by any thread, up to a bound past which they are dropped (texts keep those
-// they use), and the ones this thread used, looked up without a lock.
+// they use), and the ones this thread used, looked up without a lock. The shared ones are kept
+// in parts by their key, each with its own lock and its share of the bound, so that the threads
+// that paint seldom wait for each other; a shape is looked at once, by whichever thread comes
+// first.
 constexpr size_t kMaxSharedShapeBytes = size_t{32} << 20;
 constexpr size_t kMaxThreadShapes = size_t{1} << 15;
+constexpr size_t kShapeParts = 16;
 
 struct SharedShapes {
   std::mutex mutex;
@@ -283,9 +309,9 @@ struct SharedShapes {
   size_t bytes = 0;
 };
 
-SharedShapes& AllShapes() {
-  static SharedShapes shared;
-  return shared;
+SharedShapes& ShapesOf(const GlyphKey& key) {
+  static std::array<SharedShapes, kShapeParts> parts;
+  return parts[GlyphKeyHash{}(key) % kShapeParts];
 }
 
 // The shapes this thread used: an open table of keys beside the shapes they lead to, the shapes
@@ -363,7 +389,7 @@ ThreadShapeTable& ThreadShapes() {
 }
 
 std::shared_ptr<const GlyphShape> SharedShape(const GlyphKey& key) {
-  SharedShapes& all = AllShapes();
+  SharedShapes& all = ShapesOf(key);
   const std::lock_guard<std::mutex> lock(all.mutex);
   const auto found = all.shapes.find(key);
   return found == all.shapes.end() ? nullptr : found->second;
@@ -372,11 +398,11 @@ std::shared_ptr<const GlyphShape> SharedShape(const GlyphKey& key) {
 // The shape kept for every thread: this one, or one another thread kept first (the same).
 std::shared_ptr<const GlyphShape> ShareShape(const GlyphKey& key,
                                              std::shared_ptr<const GlyphShape> shape) {
-  SharedShapes& all = AllShapes();
+  SharedShapes& all = ShapesOf(key);
   ShapeMap dropped;  // freed after the lock is let go, not holding the other threads
   const std::lock_guard<std::mutex> lock(all.mutex);
   const size_t bytes = sizeof(GlyphShape) + shape->coverage.size() + 64;
-  if (all.bytes + bytes > kMaxSharedShapeBytes) {
+  if (all.bytes + bytes > kMaxSharedShapeBytes / kShapeParts) {
     dropped.swap(all.shapes);
     all.bytes = 0;
   }

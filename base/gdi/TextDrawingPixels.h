@@ -25,6 +25,7 @@
 #include <array>
 #include <bitset>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "base/gdi/DevicePixels.h"
@@ -62,6 +63,23 @@ unsigned FontSource(const QFont& font, int dpi);
 // coverage and blends (the painter's, not the texts') serves the plans painted after, as long as
 // the program runs, until ForgetGlyphs.
 unsigned FaceOfFont(const QRawFont& font, unsigned source);
+
+// A lock on a store of what the threads that paint share (layouts and boxes of texts), taken only
+// where it comes free at once or within a moment. A thread that would wait longer,
+// for a holder the system may have stopped for a while, goes on without the store, working out
+// itself what it would have found there (the same): that costs it less than the wait.
+class BriefLock {
+ public:
+  explicit BriefLock(std::mutex& mutex);
+  ~BriefLock();
+  BriefLock(const BriefLock&) = delete;
+  BriefLock& operator=(const BriefLock&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  std::mutex& mutex_;
+  bool held_ = false;
+};
 
 // Numbers the faces afresh, so that nothing learnt of their glyphs' coverage and blends before
 // serves any more, and drops the text measurer's sizes and what is kept of texts with them

@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -85,6 +87,29 @@ SharedSizes& AllSizes() {
   return shared;
 }
 
+// The height of a line of the font made from the record, as QFontMetricsF gives it, kept by the
+// calling thread for the last few records it measured in the generation: the metrics take a lock
+// that every thread measuring or laying out a text takes.
+std::int32_t LineHeightOf(const LOGFONTW& font, const QFont& made) {
+  struct Kept {
+    LOGFONTW font;
+    unsigned generation;
+    std::int32_t height;
+  };
+  constexpr size_t kKept = 4;
+  thread_local std::array<Kept, kKept> kept{};
+  thread_local size_t count = 0;
+  thread_local size_t next = 0;
+  const unsigned generation = TextMeasure::Generation();
+  for (size_t i = 0; i < count; ++i)
+    if (kept[i].generation == generation && kept[i].font == font) return kept[i].height;
+  const auto height = static_cast<std::int32_t>(std::ceil(QFontMetricsF(made).height()));
+  kept[next] = Kept{font, generation, height};
+  next = (next + 1) % kKept;
+  count = std::min(count + 1, kKept);
+  return height;
+}
+
 }  // namespace
 
 bool QtTextMeasurer::Measure(const LOGFONTW& font, const QString& text, SIZE& size) const {
@@ -92,12 +117,12 @@ bool QtTextMeasurer::Measure(const LOGFONTW& font, const QString& text, SIZE& si
   // Fonts cannot be measured before the GUI application exists.
   if (!QGuiApplication::instance()) return false;
   const QFont made = QFontFromLogFont(font);
-  const QFontMetricsF metrics(made);
   // A text about to be drawn is measured from the shape its drawing keeps (shaped once).
   qreal advance = 0;
-  if (!gdi::KeptOneLineAdvance(made, text, advance)) advance = metrics.horizontalAdvance(text);
+  if (!gdi::KeptOneLineAdvance(made, text, advance))
+    advance = QFontMetricsF(made).horizontalAdvance(text);
   size.cx = static_cast<std::int32_t>(std::ceil(advance));
-  size.cy = static_cast<std::int32_t>(std::ceil(metrics.height()));
+  size.cy = LineHeightOf(font, made);
   return true;
 }
 
@@ -205,7 +230,10 @@ FontHint HintFor(const LOGFONTW& font) {
   return hint;
 }
 
-void Forget() { NextGeneration(); }
+void Forget() {
+  NextGeneration();
+  gdi::DropSharedTexts();
+}
 
 Scoped::Scoped(const ITextMeasurer* measurer) : previous_(g_installed) { Install(measurer); }
 

@@ -353,8 +353,9 @@ std::shared_ptr<SharedPass> CPertDoc::SettleSharedPass(CDC* dc, const DrawContex
 
 std::vector<int> CPertDoc::SharedPassLoad(const SharedPass& pass) const {
   std::vector<int> rows;
-  rows.reserve(pass.works.size() + pass.node_lines.size());
-  for (const SharedPass::Work& w : pass.works) rows.push_back(w.line);
+  rows.reserve(2 * pass.works.size() + pass.node_lines.size());
+  // A work counts twice, a node once (SharedPass::node_lines).
+  for (const SharedPass::Work& w : pass.works) rows.insert(rows.end(), 2, w.line);
   rows.insert(rows.end(), pass.node_lines.begin(), pass.node_lines.end());
   return rows;
 }

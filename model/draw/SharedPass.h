@@ -33,7 +33,8 @@ struct SharedPass {
   };
   std::vector<Work> works;
   // In the time-scaled forms, the row lines of the nodes whose symbols meet the pass's clip (a
-  // node costs about what a work does: its symbol with its number, its bar and its hop arcs).
+  // node costs about half what a work does: its symbol with its number, its bar and its hop
+  // arcs, against the work's line, arrowhead, name and duration).
   std::vector<int> node_lines;
   // The nodes whose lines or bars may meet the pass's clip (with node bars drawn): a band takes
   // from them those near its own clip rather than looking them up in the drawing index again.

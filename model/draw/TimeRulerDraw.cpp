@@ -86,10 +86,11 @@ bool BlendIntoPixels(CDC& dc, const CPertProp& prop, const RECT* rects, size_t c
   const QColor colour = ShadeColour(prop);
   // The rest-day columns of a whole window (a bar chart's rows) are blended by the sweep threads
   // in stripes of rows: each pixel lies in one stripe and is blended there as often and in the
-  // same order as all at once. A band of a banded paint, already on its own thread, is smaller.
+  // same order as all at once. A band of a banded paint blends its own on its own thread: the
+  // sweep threads take one sweep at a time, so the other bands' blends would wait for its one.
   constexpr std::int64_t kSpreadPixels = 200'000;
   constexpr int kStripeRows = 64;
-  if (area < kSpreadPixels || spread.height() < 2 * kStripeRows)
+  if (area < kSpreadPixels || spread.height() < 2 * kStripeRows || workpaint::CurrentBand())
     return gdi::BlendTranslucent(*target, pixels.data(), pixels.size(), colour);
   // Whether the image takes the blend at all (no rectangle blends nothing).
   if (!gdi::BlendTranslucent(*target, nullptr, 0, colour)) return false;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QString>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -249,6 +250,34 @@ TEST(TextPixels, ThreadsShareWhatTheyLearnt) {
 }  // namespace
 
 namespace {
+
+// A brief lock takes a free lock and lets it go at its end; one another thread holds it does
+// without at once, rather than waiting for it.
+TEST(TextPixels, ABriefLockTakesAFreeLockAndDoesWithoutAHeldOne) {
+  std::mutex mutex;
+  const auto heldElsewhere = [&] {
+    bool free = false;
+    std::thread([&] {
+      free = mutex.try_lock();
+      if (free) mutex.unlock();
+    }).join();
+    return !free;
+  };
+  {
+    const gdi::BriefLock lock(mutex);
+    EXPECT_TRUE(lock.Held());
+    EXPECT_TRUE(heldElsewhere());
+  }
+  EXPECT_FALSE(heldElsewhere());
+  mutex.lock();
+  bool taken = true;
+  std::thread([&] {
+    const gdi::BriefLock lock(mutex);
+    taken = lock.Held();
+  }).join();
+  mutex.unlock();
+  EXPECT_FALSE(taken);
+}
 
 // What threads learnt of glyphs' coverage and blends serves after the text measurer's sizes and
 // the texts kept are dropped (a plan opened after another): the texts are laid out again, and

@@ -748,6 +748,7 @@ TEST(BandWorkers, AThreadHeldUpLeavesTheBandsItHasNotBegunToTheOthers) {
   std::vector<std::thread::id> by(6);
   std::vector<int> order;
   int done = 0;
+  bool zeroBegun = false;
   bool othersFinished = false;
   const std::thread::id caller = std::this_thread::get_id();
   workers.Run(
@@ -756,8 +757,15 @@ TEST(BandWorkers, AThreadHeldUpLeavesTheBandsItHasNotBegunToTheOthers) {
         std::unique_lock<std::mutex> lock(mutex);
         if (k == 0) {
           // The calling thread's first band waits until the other thread has painted the rest.
+          zeroBegun = true;
+          changed.notify_all();
           othersFinished =
               changed.wait_for(lock, std::chrono::seconds(60), [&] { return done == 5; });
+        } else if (k == 1) {
+          // The other thread's first band waits until the calling thread has begun its own: a
+          // calling thread that the system holds up before it begins would otherwise leave band 0
+          // to the other thread too, as it should.
+          changed.wait_for(lock, std::chrono::seconds(60), [&] { return zeroBegun; });
         }
         ++painted[static_cast<size_t>(k)];
         by[static_cast<size_t>(k)] = std::this_thread::get_id();

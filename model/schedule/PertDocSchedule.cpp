@@ -463,8 +463,7 @@ class ScheduleRun {
     may_reuse_ = passes.size() == 2 && ReadsAs(s_.kept.read, passBits, false);
     if (may_reuse_ &&
         (s_.kept.read.nodes != nodes_ || s_.kept.read.works != works_ || !noted_.empty()))
-      // The kept milestones follow neither nodes nor works that an edit added.
-      may_reuse_ = mapped_ = s_.kept.milestones.empty() && PrepareNodeMap();
+      may_reuse_ = mapped_ = PrepareNodeMap();
     if (Gather(mayBeAsBefore)) {
       // Nothing was written: the kept results stand when the records were left as they were.
       if (!read_changed_only_) s_.kept.read.valid = false;
@@ -1229,9 +1228,27 @@ class ScheduleRun {
         ReadWork<true, false>(at, *doc_.tasks[at], slot, asBefore, out);
     }
     MergeRead(out);
-    if (!s_.kept.milestones.empty()) TakeKeptMilestones(changed);
+    if (!s_.kept.milestones.empty()) {
+      if (mapped_) MapKeptMilestones();
+      TakeKeptMilestones(changed);
+    }
     ++ReadChangedOnlyCount();
     return true;
+  }
+
+  // After an edit that added works and nodes: the kept milestones take the numbers the edit
+  // gave their nodes, and their places in the list move past the works inserted before them
+  // (`inserted` holds the places those took, in order).
+  void MapKeptMilestones() {
+    const std::vector<int>& inserted = s_.inserted;
+    size_t before = 0;  // the works inserted before the milestone at hand
+    for (MilestoneRead& m : s_.kept.milestones) {
+      while (before < inserted.size() && inserted[before] <= m.index + static_cast<int>(before))
+        ++before;
+      m.index += static_cast<int>(before);
+      m.from = MappedNumber(m.from);
+      m.to = MappedNumber(m.to);
+    }
   }
 
   // After a reading of the works that changed (`changed`, by list index): the milestones the

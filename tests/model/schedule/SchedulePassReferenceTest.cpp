@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -1139,6 +1140,9 @@ TEST(ScheduleReference, InsertionsFollowAComputationStartedAfresh) {
     CPertDoc twin;
     const bool extras = seed % 4 == 0 && seed <= 58;
     const bool milestones = seed > 58;
+    // The sweeps of every third plan go in chunks of a few works, as on a large plan.
+    std::optional<sweep::ScopedChunking> chunking;
+    if (seed % 3 == 0) chunking.emplace(2 + seed % 5);
     for (CPertDoc* d : {&doc, &twin}) {
       GenerateLayered(*d, seed, extras, milestones);
       d->ComputeSchedule();

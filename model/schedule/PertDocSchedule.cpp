@@ -637,6 +637,17 @@ class ScheduleRun {
     return number;
   }
 
+  // What a work held, with its nodes as the edit numbered them (an entry that stays as it was is
+  // not written).
+  void MapKeptNodes(WorkInputs& was) const {
+    const int pre = MappedNumber(was.pre);
+    const int post = MappedNumber(was.post);
+    if (pre != was.pre || post != was.post) {
+      was.pre = pre;
+      was.post = post;
+    }
+  }
+
   // Moves the per-node ranges kept by the ids of the last computation to the numbers it gave
   // the nodes.
   void RenumberRanges(std::vector<int>& first, std::vector<int>& end, size_t keptNodes) {
@@ -1083,16 +1094,9 @@ class ScheduleRun {
         return false;
       }
       if constexpr (kMapped) {
-        // What the work held, with its nodes as the edit numbered them (a line that stays as it
-        // was is not written).
+        // What the work held, with its nodes as the edit numbered them.
         if (o >= mappedUpTo) {
-          WorkInputs& was = inputs[o];
-          const int pre = MappedNumber(was.pre);
-          const int post = MappedNumber(was.post);
-          if (pre != was.pre || post != was.post) {
-            was.pre = pre;
-            was.post = post;
-          }
+          MapKeptNodes(inputs[o]);
           mappedUpTo = o + 1;
         }
       }
@@ -1144,15 +1148,7 @@ class ScheduleRun {
     sweep::Run(chunks, [&](int chunk) {
       const size_t first = 1 + sweep::ChunkStart(keptWorks - 1, chunks, chunk);
       const size_t last = 1 + sweep::ChunkStart(keptWorks - 1, chunks, chunk + 1);
-      for (size_t o = first; o < last; ++o) {
-        WorkInputs& was = inputs[o];
-        const int pre = MappedNumber(was.pre);
-        const int post = MappedNumber(was.post);
-        if (pre != was.pre || post != was.post) {
-          was.pre = pre;
-          was.post = post;
-        }
-      }
+      for (size_t o = first; o < last; ++o) MapKeptNodes(inputs[o]);
     });
     Roomy(s_.match, works).resize(works);
     std::uint8_t* const match = s_.match.data();

@@ -668,32 +668,30 @@ bool network::SortNodesByTime(const std::vector<int>& eventTime, const std::vect
     const std::uint32_t time = static_cast<std::uint32_t>(eventTime[id]) ^ 0x80000000u;
     return (std::uint64_t{time} << 2) | classOf(id);
   };
-  // After a computation the nodes mostly stand in time order already: nothing to move.
-  std::uint64_t previous = 0;
-  size_t inOrder = 1;
-  for (; inOrder < nodes; ++inOrder) {
-    const std::uint64_t key = keyOf(static_cast<size_t>(order[inOrder]));
-    if (key < previous) break;
-    previous = key;
-  }
-  if (inOrder == nodes) return false;
-
+  // The keys by current number, in one sweep that also tells whether they stand in order: after
+  // a computation the nodes mostly stand in time order already, and then nothing moves.
   std::vector<std::uint64_t>& keys = scratch.keys;
   keys.resize(nodes);
   keys[0] = 0;
   std::uint64_t anyBits = 0;
   std::uint64_t allBits = ~std::uint64_t{0};
+  std::uint64_t previous = 0;
+  bool inOrder = true;
   for (size_t p = 1; p < nodes; ++p) {
-    keys[p] = keyOf(static_cast<size_t>(order[p]));
-    anyBits |= keys[p];
-    allBits &= keys[p];
+    const std::uint64_t key = keyOf(static_cast<size_t>(order[p]));
+    keys[p] = key;
+    anyBits |= key;
+    allBits &= key;
+    inOrder = inOrder && key >= previous;
+    previous = key;
   }
+  if (inOrder) return false;
   if (MergeNodesOutOfPlace(keys, order, scratch)) return true;
 
   // A stable sort by key keeps the current numbers in order among equal keys. Least
   // significant digit first, one counting pass per digit; a digit that every key shares is
-  // skipped.
-  constexpr int kDigitBits = 11;
+  // skipped. The times of a plan of some years take 22 bits, with the class 24: two digits.
+  constexpr int kDigitBits = 12;
   constexpr std::uint64_t kDigitMask = (std::uint64_t{1} << kDigitBits) - 1;
   std::vector<std::uint64_t>& keyBuffer = scratch.key_buffer;
   std::vector<int>& idBuffer = scratch.id_buffer;

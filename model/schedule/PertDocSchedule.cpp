@@ -354,6 +354,8 @@ struct ScheduleScratch {
   std::vector<int> freed, moved_to;
   std::vector<std::pair<int, int>> joining;
   std::vector<int> inserted;                 // the works found inserted into the list
+  // After an edit that added one work, by list index: how the work reads (see MatchWorks).
+  std::vector<std::uint8_t> match;
   WorkArray<ScheduledWork> scheduled_spare;  // the kept times as the records are laid out anew
   // For a computation after an edit that added works and nodes: by the number a node had after
   // the last computation, its number now; and the nodes whose times are all worked out again
@@ -391,7 +393,7 @@ struct ScheduleScratch {
     trim(critical, nodes), trim(dots, nodes), trim(permute_seen, nodes), trim(tied, nodes),
         trim(tied_around, works), trim(visit, works), trim(visit_marks, works);
     trim(node_map, nodes), trim(fresh_nodes, nodes), trim(freed, works), trim(moved_to, works);
-    trim(joining, works), trim(scheduled_spare, works), trim(inserted, works);
+    trim(joining, works), trim(scheduled_spare, works), trim(inserted, works), trim(match, works);
   }
 };
 
@@ -463,8 +465,7 @@ class ScheduleRun {
     may_reuse_ = passes.size() == 2 && ReadsAs(s_.kept.read, passBits, false);
     if (may_reuse_ &&
         (s_.kept.read.nodes != nodes_ || s_.kept.read.works != works_ || !noted_.empty()))
-      // The kept milestones follow neither nodes nor works that an edit added.
-      may_reuse_ = mapped_ = s_.kept.milestones.empty() && PrepareNodeMap();
+      may_reuse_ = mapped_ = PrepareNodeMap();
     if (Gather(mayBeAsBefore)) {
       // Nothing was written: the kept results stand when the records were left as they were.
       if (!read_changed_only_) s_.kept.read.valid = false;
@@ -634,6 +635,17 @@ class ScheduleRun {
     for (const int fresh : noted_)
       if (number >= fresh && number < std::numeric_limits<int>::max()) ++number;
     return number;
+  }
+
+  // What a work held, with its nodes as the edit numbered them (an entry that stays as it was is
+  // not written).
+  void MapKeptNodes(WorkInputs& was) const {
+    const int pre = MappedNumber(was.pre);
+    const int post = MappedNumber(was.post);
+    if (pre != was.pre || post != was.post) {
+      was.pre = pre;
+      was.post = post;
+    }
   }
 
   // Moves the per-node ranges kept by the ids of the last computation to the numbers it gave
@@ -1047,10 +1059,22 @@ class ScheduleRun {
     inserted.clear();
     WorkInputs* const inputs = s_.inputs.data();
     const int* const slotOf = s_.slot_of.data();
-    size_t mappedUpTo = 0;
+    // After an edit that added one work, on a large plan, the works were compared in chunks.
+    const bool matched = kMapped && growth == 1 && MatchWorks(keptWorks);
+    const std::uint8_t* const match = s_.match.data();
+    // Whether the work at `i` reads as what place `o` (i or the one before) held.
+    auto readsAsKept = [&](size_t i, const CPertJob& w, size_t o) {
+      if (!matched) return ReadsAsKept(w, inputs[o]);
+      if (o == i) return (match[i] & kReadsAsItsPlace) != 0;
+      if ((match[i] & kReadsAsItsPlace) != 0) return ReadsAsKept(w, inputs[o]);
+      return (match[i] & kReadsAsThePlaceBefore) != 0;
+    };
+    size_t mappedUpTo = matched ? keptWorks : 0;
     for (size_t i = 1; i < works; ++i) {
-      if (i + 2 * kReadAhead < works) Prefetch(doc_.tasks[i + 2 * kReadAhead]);
-      if (i + kReadAhead < works) PrefetchRatesOfVirtual(doc_.tasks[i + kReadAhead]);
+      if (!matched) {
+        if (i + 2 * kReadAhead < works) Prefetch(doc_.tasks[i + 2 * kReadAhead]);
+        if (i + kReadAhead < works) PrefetchRatesOfVirtual(doc_.tasks[i + kReadAhead]);
+      }
       CPertJob* w = doc_.tasks[i];
       // The place the work had in the list, past the works found inserted before it.
       const size_t o = i - inserted.size();
@@ -1070,29 +1094,23 @@ class ScheduleRun {
         return false;
       }
       if constexpr (kMapped) {
-        // What the work held, with its nodes as the edit numbered them (a line that stays as it
-        // was is not written).
+        // What the work held, with its nodes as the edit numbered them.
         if (o >= mappedUpTo) {
-          WorkInputs& was = inputs[o];
-          const int pre = MappedNumber(was.pre);
-          const int post = MappedNumber(was.post);
-          if (pre != was.pre || post != was.post) {
-            was.pre = pre;
-            was.post = post;
-          }
+          MapKeptNodes(inputs[o]);
           mappedUpTo = o + 1;
         }
       }
-      if (ReadsAsKept(*w, inputs[o])) {
-        // Its record stands; a dummy's progress figures lie apart and are cleared again.
-        if (PassKindOf(w->job_type) == PassKind::kVirtual) ClearRates(*w);
+      if (readsAsKept(i, *w, o)) {
+        // Its record stands; a dummy's progress figures lie apart and are cleared again (when
+        // the works were matched in chunks, there).
+        if (!matched && PassKindOf(w->job_type) == PassKind::kVirtual) ClearRates(*w);
         continue;
       }
       if (changed.size() + moving.size() == most) return false;
       if constexpr (kMapped) {
         // A work inserted into the list: the one after it holds what this place held.
         const CPertJob* next = i + 1 < works ? doc_.tasks[i + 1] : nullptr;
-        if (inserted.size() < growth && next && ReadsAsKept(*next, inputs[o])) {
+        if (inserted.size() < growth && next && readsAsKept(i + 1, *next, o)) {
           inserted.push_back(static_cast<int>(i));
           moving.push_back(static_cast<int>(i));
           continue;
@@ -1106,6 +1124,52 @@ class ScheduleRun {
         return false;
     }
     if (!inserted.empty()) FollowInsertedWorks(inserted, keptWorks);
+    return true;
+  }
+
+  // How a work reads after an edit that added one work: as what its place held, or as what the
+  // place before it held (looked at only when not as the first), as it does after the place
+  // where the work was inserted into the list.
+  static constexpr std::uint8_t kReadsAsItsPlace = 1;
+  static constexpr std::uint8_t kReadsAsThePlaceBefore = 2;
+
+  // For FindChangedWorks after an edit that added one work, on a large plan: what the works
+  // held takes the node numbers the edit gave, and each work is compared with what its place
+  // and the place before held, in chunks of the list on several threads (each chunk maps and
+  // compares only its own entries, and clears only the figures of its own works: a dummy's are
+  // cleared whether it reads as before or is read again). FindChangedWorks then follows the
+  // list with the answers alone. Answers false, having done nothing, on a plan too small to
+  // split.
+  bool MatchWorks(size_t keptWorks) {
+    const size_t works = static_cast<size_t>(works_);
+    const int chunks = ChunksOfWorks(works - 1);
+    if (chunks == 1) return false;
+    WorkInputs* const inputs = s_.inputs.data();
+    sweep::Run(chunks, [&](int chunk) {
+      const size_t first = 1 + sweep::ChunkStart(keptWorks - 1, chunks, chunk);
+      const size_t last = 1 + sweep::ChunkStart(keptWorks - 1, chunks, chunk + 1);
+      for (size_t o = first; o < last; ++o) MapKeptNodes(inputs[o]);
+    });
+    Roomy(s_.match, works).resize(works);
+    std::uint8_t* const match = s_.match.data();
+    sweep::Run(chunks, [&](int chunk) {
+      const size_t first = 1 + sweep::ChunkStart(works - 1, chunks, chunk);
+      const size_t last = 1 + sweep::ChunkStart(works - 1, chunks, chunk + 1);
+      for (size_t i = first; i < last; ++i) {
+        if (i + 2 * kReadAhead < last) Prefetch(doc_.tasks[i + 2 * kReadAhead]);
+        if (i + kReadAhead < last) PrefetchRatesOfVirtual(doc_.tasks[i + kReadAhead]);
+        CPertJob* w = doc_.tasks[i];
+        std::uint8_t m = 0;
+        if (w) {
+          if (i < keptWorks && ReadsAsKept(*w, inputs[i]))
+            m = kReadsAsItsPlace;
+          else if (i - 1 >= 1 && i - 1 < keptWorks && ReadsAsKept(*w, inputs[i - 1]))
+            m = kReadsAsThePlaceBefore;
+          if (PassKindOf(w->job_type) == PassKind::kVirtual) ClearRates(*w);
+        }
+        match[i] = m;
+      }
+    });
     return true;
   }
 
@@ -1229,9 +1293,27 @@ class ScheduleRun {
         ReadWork<true, false>(at, *doc_.tasks[at], slot, asBefore, out);
     }
     MergeRead(out);
-    if (!s_.kept.milestones.empty()) TakeKeptMilestones(changed);
+    if (!s_.kept.milestones.empty()) {
+      if (mapped_) MapKeptMilestones();
+      TakeKeptMilestones(changed);
+    }
     ++ReadChangedOnlyCount();
     return true;
+  }
+
+  // After an edit that added works and nodes: the kept milestones take the numbers the edit
+  // gave their nodes, and their places in the list move past the works inserted before them
+  // (`inserted` holds the places those took, in order).
+  void MapKeptMilestones() {
+    const std::vector<int>& inserted = s_.inserted;
+    size_t before = 0;  // the works inserted before the milestone at hand
+    for (MilestoneRead& m : s_.kept.milestones) {
+      while (before < inserted.size() && inserted[before] <= m.index + static_cast<int>(before))
+        ++before;
+      m.index += static_cast<int>(before);
+      m.from = MappedNumber(m.from);
+      m.to = MappedNumber(m.to);
+    }
   }
 
   // After a reading of the works that changed (`changed`, by list index): the milestones the

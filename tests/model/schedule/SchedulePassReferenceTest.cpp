@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -888,9 +889,11 @@ void StartOverWeekends(const testsupport::PlanBuilder& plan, CPertDoc& doc, int 
 
 // A sound layered plan over weekends, as planners keep them: a few works wait for a requested or
 // a planned start, some are dummies, and with `extras` a milestone and an assistant work too.
-// No progress, so that both passes see the same plan. Works are listed layer by layer, so that
-// a place in the list is a place in the plan.
-void GenerateLayered(CPertDoc& doc, unsigned seed, bool extras) {
+// With `milestones`, the first work of every third layer is a milestone, so that milestones lie
+// all along the list, and one more closes the network, its requested finish bounding the late
+// time of its start node. No progress, so that both passes see the same plan. Works are listed
+// layer by layer, so that a place in the list is a place in the plan.
+void GenerateLayered(CPertDoc& doc, unsigned seed, bool extras, bool milestones = false) {
   std::mt19937 rng(seed);
   auto pick = [&rng](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(rng);
@@ -901,7 +904,8 @@ void GenerateLayered(CPertDoc& doc, unsigned seed, bool extras) {
   const int layers = pick(8, 30);
   const int lanes = pick(3, 12);
   auto number = [lanes](int layer, int lane) { return 1 + layer * lanes + lane; };
-  plan.GrowNodes(number(layers - 1, lanes - 1));
+  const int closing = number(layers - 1, lanes - 1) + 1;  // the end node of the closing milestone
+  plan.GrowNodes(milestones ? closing : closing - 1);
   for (int layer = 1; layer < layers; ++layer) {
     for (int link = 0; link < 2 * lanes; ++link) {
       const int lane = link < lanes ? link : pick(0, lanes - 1);
@@ -911,7 +915,16 @@ void GenerateLayered(CPertDoc& doc, unsigned seed, bool extras) {
       w->is_valid_vaction = pick(0, 5) != 0 ? 1 : 0;
       if (pick(0, 15) == 0) w->ask_start_time = layer * 2 * kDay;
       if (pick(0, 5) == 0) w->plan_start_time = layer * pick(2, 5) * kDay;
+      if (milestones && layer % 3 == 0 && link == 0) {
+        w->job_type = 3;
+        w->duration = 0;
+        w->ask_stop_time = layer * 3 * kDay;
+      }
     }
+  }
+  if (milestones) {
+    CPertJob* w = plan.Add(number(layers - 1, 0), closing, 0, 3, testsupport::kNoRow);
+    w->ask_stop_time = layers * kDay;
   }
   if (extras) {
     plan.Add(number(layers / 2, 0), number(layers / 2 + 1, 0), 0, 3);
@@ -1110,7 +1123,8 @@ const NetworkEdit kNetworkEdits[] = {
 // and detached ends, durations in between, and now and then an undo and a redo of the last
 // edit. The document's computations take what the one before kept where they can; its twin
 // makes the same edits with computations that start afresh, and both must come out alike.
-// An insertion of every mode takes the kept path.
+// An insertion of every mode takes the kept path; on a plan with milestones it reads only the
+// works that changed, taking the milestones of the others from the computation before.
 TEST(ScheduleReference, InsertionsFollowAComputationStartedAfresh) {
   FixedTextMeasurer measurer(6, 12);
   TextMeasure::Scoped scoped(&measurer);
@@ -1118,13 +1132,19 @@ TEST(ScheduleReference, InsertionsFollowAComputationStartedAfresh) {
   std::vector<int> made(kEdits, 0);
   std::vector<int> kept(kEdits, 0);
   std::vector<int> reused(kEdits, 0);
-  for (unsigned seed = 51; seed <= 58; ++seed) {
+  int milestoneInsertions = 0;
+  int milestoneInsertionsKept = 0;
+  for (unsigned seed = 51; seed <= 62; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     CPertDoc doc;
     CPertDoc twin;
-    const bool extras = seed % 4 == 0;
+    const bool extras = seed % 4 == 0 && seed <= 58;
+    const bool milestones = seed > 58;
+    // The sweeps of every third plan go in chunks of a few works, as on a large plan.
+    std::optional<sweep::ScopedChunking> chunking;
+    if (seed % 3 == 0) chunking.emplace(2 + seed % 5);
     for (CPertDoc* d : {&doc, &twin}) {
-      GenerateLayered(*d, seed, extras);
+      GenerateLayered(*d, seed, extras, milestones);
       d->ComputeSchedule();
       d->Relayout();
     }
@@ -1150,8 +1170,12 @@ TEST(ScheduleReference, InsertionsFollowAComputationStartedAfresh) {
       schedule::ForgetKeptComputation();
       ASSERT_EQ(edit.apply(twin, work, node, at), inserted);
       ASSERT_EQ(Differences(State(doc), State(twin)), "");
-      // A milestone or an assistant work keeps a plan from the kept path.
-      if (!extras && (inserted || e + 1 == kEdits)) {
+      if (milestones && inserted && edit.takesKeptPath) {
+        ++milestoneInsertions;
+        milestoneInsertionsKept += readChanged ? 1 : 0;
+      }
+      // A milestone or an assistant work keeps the passes from reusing the kept results.
+      if (!extras && !milestones && (inserted || e + 1 == kEdits)) {
         ++made[e];
         kept[e] += readChanged ? 1 : 0;
         reused[e] += reusedResults ? 1 : 0;
@@ -1177,6 +1201,9 @@ TEST(ScheduleReference, InsertionsFollowAComputationStartedAfresh) {
       EXPECT_GT(reused[e], made[e] * 3 / 4) << reused[e] << " of " << made[e];
     }
   }
+  EXPECT_GT(milestoneInsertions, 20);
+  EXPECT_GT(milestoneInsertionsKept, milestoneInsertions * 3 / 4)
+      << milestoneInsertionsKept << " of " << milestoneInsertions;
 }
 
 // ---- sweeps in chunks, and edits that move most of the plan ----

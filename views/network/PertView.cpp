@@ -84,10 +84,14 @@ CPertView::CPertView(CPertDoc* doc, QWidget* parent)
   for (const auto& item : kItems) pattern_menu_->AppendPatternItem(item[0], item[1]);
   connect(pattern_menu_, &CPatternMenu::patternChosen, this,
           [this](int id) { OnPatternCommand(id); });
-  // A step or a drag of a scroll bar is timed to its repaint as the other inputs are.
+  // A step or a drag of a scroll bar is timed to its repaint as the other inputs are. The bar
+  // tells of the step before it moves: one that moves nothing (the bar at its end, the pointer
+  // dragged past it) leads to no repaint, and starts no clock that the next paint, for whatever
+  // else and however much later, would stop.
   for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
-    connect(bar, &QAbstractSlider::actionTriggered, this,
-            [this](int) { latency_.Input("scroll bar"); });
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int) {
+      if (bar->sliderPosition() != bar->value()) latency_.Input("scroll bar");
+    });
 }
 
 CPertView::~CPertView() {

@@ -151,6 +151,16 @@ TEST_F(FitFixture, TheWheelAndTheOverviewDragAreTimedToTheirRepaint) {
   ASSERT_EQ(lines.size(), 4);
   EXPECT_TRUE(lines[2].startsWith(QStringLiteral("nodrix timing: scroll bar to repaint ")));
   EXPECT_TRUE(lines[3].startsWith(QStringLiteral("nodrix timing: scroll bar to repaint ")));
+
+  // A step that moves nothing (the bar at its end) is not timed: a later paint for something
+  // else is not put down to it.
+  for (QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()}) {
+    bar->setValue(bar->maximum());
+    view->viewport()->repaint();
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    view->viewport()->repaint();
+  }
+  EXPECT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
 }
 
 TEST(FitViewEmpty, APlanWithoutWorksShowsOnlyTheBackgroundAndNoFrame) {

@@ -1,5 +1,6 @@
 #include "views/network/PertFitView.h"
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include "model/layout/DrawContext.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
+#include "views/network/InputLatency.h"
 #include "views/network/NetworkPainter.h"
 #include "views/network/PertView.h"
 
@@ -86,6 +88,8 @@ const QImage& CPertFitView::Picture() {
   }
   picture_.fill(networkpaint::BackgroundColor(*doc_));
   if (doc_->tasks.size() <= 1) return picture_;
+  QElapsedTimer clock;
+  clock.start();
   QPainter painter(&picture_);
   painter.setTransform(transform_.ToQTransform());
   CDC dc(&painter);
@@ -104,6 +108,8 @@ const QImage& CPertFitView::Picture() {
   networkpaint::DrawOverview(*doc_, dc, ctx);
   doc_->detail_flag = detail;
   doc_->page = kept;
+  // The whole plan is drawn again after every change of it: on a large plan the user waits for it.
+  CInputLatency().Note("overview of the whole plan painted in", clock.nsecsElapsed());
   return picture_;
 }
 

@@ -69,6 +69,33 @@ void SortByX(const std::vector<std::int64_t>& x, std::vector<int>& order, std::v
   }
 }
 
+// `order` (the nodes in number order) sorted stably by x when few nodes stand out of place: each
+// node is moved back past the later-numbered ones of greater x, as long as the moves stay within
+// a budget of a few per node. The x of the spaced nodes mostly grow with their number, but for
+// the few a milestone's label moved. Answers false, with `order` back in number order, when the
+// budget ran out.
+bool SortFewOutOfPlace(const std::vector<std::int64_t>& x, std::vector<int>& order) {
+  const size_t n = order.size();
+  size_t budget = 4 * n + 64;
+  int* const at = order.data();
+  for (size_t p = 1; p < n; ++p) {
+    const int node = at[p];
+    const std::int64_t v = x[static_cast<size_t>(node)];
+    size_t q = p;
+    while (q > 0 && x[static_cast<size_t>(at[q - 1])] > v) {
+      if (budget == 0) {
+        std::iota(order.begin(), order.end(), 0);
+        return false;
+      }
+      --budget;
+      at[q] = at[q - 1];
+      --q;
+    }
+    at[q] = node;
+  }
+  return true;
+}
+
 }  // namespace
 
 NodeLine::NodeLine(const std::vector<std::int64_t>& x) : n_(static_cast<int>(x.size())) {
@@ -77,7 +104,8 @@ NodeLine::NodeLine(const std::vector<std::int64_t>& x) : n_(static_cast<int>(x.s
   a_.value.resize(x.size());
   std::iota(a_.order.begin(), a_.order.end(), 0);
   // The nodes are numbered by time, so their x mostly stand in order already.
-  if (!std::is_sorted(x.begin(), x.end())) SortByX(x, a_.order, a_.pos);
+  if (!std::is_sorted(x.begin(), x.end()) && !SortFewOutOfPlace(x, a_.order))
+    SortByX(x, a_.order, a_.pos);
   for (int p = 0; p < n_; ++p) {
     const int node = a_.order[static_cast<size_t>(p)];
     a_.pos[static_cast<size_t>(node)] = p;

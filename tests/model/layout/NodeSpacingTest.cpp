@@ -176,31 +176,41 @@ void ExpectShiftsLikePlain(std::mt19937& rng, int nodes, unsigned span, int step
 }
 
 // The line orders the nodes by x, nodes of one x in number order: over spans of x that its
-// sort takes digit by digit (one to three passes) and wider ones, with many ties, below zero too.
+// sort takes digit by digit (one to three passes) and wider ones, with many ties, below zero too;
+// x in random order, and x in order but for a few nodes moved a little (as milestones move their
+// nodes) or many (more than the sort for a few nodes out of place takes on).
 TEST(NodeSpacing, LineOrdersTheNodesByXAndTiesByNumber) {
   std::mt19937 rng(31);
   for (const std::int64_t span :
        {std::int64_t{1}, std::int64_t{40}, std::int64_t{1} << 11, std::int64_t{3000000},
-        std::int64_t{1} << 32, std::int64_t{1} << 40}) {
-    SCOPED_TRACE(span);
-    for (const int nodes : {2, 17, 5000}) {
-      std::vector<std::int64_t> x(static_cast<size_t>(nodes));
-      for (std::int64_t& value : x)
-        value = static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(span + 1)) - span / 3;
-      std::vector<int> expected(x.size());
-      std::iota(expected.begin(), expected.end(), 0);
-      std::stable_sort(expected.begin(), expected.end(), [&x](int a, int b) {
-        return x[static_cast<size_t>(a)] < x[static_cast<size_t>(b)];
-      });
-      layout::NodeLine line(x);
-      std::vector<int> visited;
-      line.ForWindow(std::numeric_limits<std::int64_t>::min(),
-                     std::numeric_limits<std::int64_t>::max(),
-                     [&visited](int node) { visited.push_back(node); });
-      EXPECT_EQ(visited, expected) << nodes << " nodes";
-      for (int k = 0; k < nodes; ++k) ASSERT_EQ(line.X(k), x[static_cast<size_t>(k)]);
-    }
-  }
+        std::int64_t{1} << 32, std::int64_t{1} << 40})
+    for (const int moved : {-1, 3, 40, 1000})
+      for (const int nodes : {2, 17, 5000}) {
+        SCOPED_TRACE(testing::Message() << span << " span, " << moved << " moved");
+        std::vector<std::int64_t> x(static_cast<size_t>(nodes));
+        for (std::int64_t& value : x)
+          value =
+              static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(span + 1)) - span / 3;
+        if (moved >= 0) {
+          std::sort(x.begin(), x.end());
+          for (int m = 0; m < moved; ++m) {
+            std::int64_t& value = x[rng() % x.size()];
+            value += static_cast<std::int64_t>(rng() % 64) - 32;
+          }
+        }
+        std::vector<int> expected(x.size());
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&x](int a, int b) {
+          return x[static_cast<size_t>(a)] < x[static_cast<size_t>(b)];
+        });
+        layout::NodeLine line(x);
+        std::vector<int> visited;
+        line.ForWindow(std::numeric_limits<std::int64_t>::min(),
+                       std::numeric_limits<std::int64_t>::max(),
+                       [&visited](int node) { visited.push_back(node); });
+        EXPECT_EQ(visited, expected) << nodes << " nodes";
+        for (int k = 0; k < nodes; ++k) ASSERT_EQ(line.X(k), x[static_cast<size_t>(k)]);
+      }
 }
 
 // Shifts of the ordered line against plain values.

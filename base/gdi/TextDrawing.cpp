@@ -242,6 +242,7 @@ struct TransformedText {
   qreal y = 0;
   QRectF box;
   QRectF ink;
+  qreal largest = 0;  // the largest pixel size of its runs' fonts
 };
 
 // Whether the glyphs' ink, drawn through the transform, lies well inside the rectangle, by more
@@ -1483,6 +1484,7 @@ void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, 
         for (size_t i = 0; i < made->x.size(); ++i)
           for (const QGlyphRun& run : made->layout->lineAt(static_cast<int>(i)).glyphRuns()) {
             const QRawFont font = run.rawFont();
+            made->largest = std::max(made->largest, font.pixelSize());
             const QList<quint32> glyphs = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
             for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g)
@@ -1505,9 +1507,13 @@ void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, 
       painter.save();
       painter.setClipRect(area, Qt::IntersectClip);
     }
-    for (size_t i = 0; i < laid.x.size(); ++i)
-      laid.layout->lineAt(static_cast<int>(i))
-          .draw(&painter, QPointF(area.x() + laid.x[i], area.y() + laid.y));
+    for (size_t i = 0; i < laid.x.size(); ++i) {
+      const QTextLine line = laid.layout->lineAt(static_cast<int>(i));
+      if (DrawnFromOutlines(laid.largest, painter.combinedTransform()))
+        for (const QGlyphRun& run : line.glyphRuns())
+          SettleOutlines(run, painter.combinedTransform());
+      line.draw(&painter, QPointF(area.x() + laid.x[i], area.y() + laid.y));
+    }
     if (clip) painter.restore();
     return;
   }
@@ -1543,7 +1549,10 @@ void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, 
   const qreal y = To64ths(area.y() + laid->y);
   for (const LaidOutText::Line& line : laid->lines) {
     const QPointF origin(To64ths(area.x() + line.x), y);
-    for (const QGlyphRun& run : line.runs) painter.drawGlyphRun(origin, run);
+    for (const QGlyphRun& run : line.runs) {
+      SettleOutlines(run, painter.combinedTransform());
+      painter.drawGlyphRun(origin, run);
+    }
   }
   if (clip) painter.restore();
   watch.Compare();

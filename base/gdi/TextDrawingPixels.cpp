@@ -232,6 +232,7 @@ bool CoverGlyphs(const QGlyphRun& run, QPointF origin, int hints, std::vector<Gl
   canvas.painter.setPen(QPen(Qt::white));
   QGlyphRun spread = run;
   spread.setPositions(moved);
+  SettleOutlines(spread, QTransform());
   canvas.painter.drawGlyphRun(origin, spread);
   bool found = true;
   for (size_t g = first; g < out.size(); ++g) {
@@ -571,6 +572,7 @@ bool OverGreys(const std::vector<Sample>& samples, const QRawFont& font, QRgb pe
     QPainter painter(&image);
     painter.setRenderHints(static_cast<QPainter::RenderHints>(hints));
     painter.setPen(QPen(QColor::fromRgba(pen)));
+    SettleOutlines(run, QTransform());
     painter.drawGlyphRun(QPointF(0, 0), run);
   }
   for (int r = 0; r < rows; ++r)
@@ -777,6 +779,33 @@ unsigned FontSource(const QFont& font, int dpi) {
   const std::lock_guard<std::mutex> lock(all.mutex);
   all.styles[source] = styleNumber;
   return source;
+}
+
+bool DrawnFromOutlines(qreal pixelSize, const QTransform& transform) {
+  // The largest glyphs Qt keeps as pixels, as Qt reads it.
+  static const qreal kLargestKept = [] {
+    const int set = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE");
+    return static_cast<qreal>(set > 0 ? set : 64);
+  }();
+  return pixelSize * pixelSize * std::abs(transform.determinant()) > kLargestKept * kLargestKept;
+}
+
+void SettleOutlines(const QGlyphRun& run, const QTransform& transform) {
+  const QRawFont font = run.rawFont();
+  if (!font.isValid() || font.pixelSize() <= 0 || !DrawnFromOutlines(font.pixelSize(), transform))
+    return;
+  // A glyph with ink (one without may leave the face as it is), rasterised afresh: Qt keeps a
+  // font's glyphs rasterised for the last few scales it was asked for, so each time at a small
+  // scale of its own among more than those.
+  thread_local int turn = 0;
+  turn = (turn + 1) % 32;
+  const qreal scale = 32 / font.pixelSize() * (1 + (turn + 1) / qreal{1024});
+  for (const quint32 glyph : run.glyphIndexes())
+    if (!font.boundingRect(glyph).isEmpty()) {
+      font.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing,
+                            QTransform::fromScale(scale, scale));
+      return;
+    }
 }
 
 void ForgetGlyphs() {

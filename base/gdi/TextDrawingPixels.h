@@ -81,6 +81,18 @@ class BriefLock {
   bool held_ = false;
 };
 
+// Readies the face of the run's font for glyphs the painter draws from their outlines under the
+// transform (those larger than the glyphs it keeps as pixels). Qt reads such an outline from the
+// font file's face as the glyph rasterised last from that face on this thread left it: moved by
+// the part of a pixel that glyph stood at. So the same text came out a shade apart after
+// another text, or another band of a paint, drew other glyphs of the face first. A glyph
+// rasterised at a whole pixel leaves the face unmoved.
+void SettleOutlines(const QGlyphRun& run, const QTransform& transform);
+
+// Whether the painter draws glyphs of a font of the pixel size from their outlines under the
+// transform.
+bool DrawnFromOutlines(qreal pixelSize, const QTransform& transform);
+
 // Numbers the faces afresh, so that nothing learnt of their glyphs' coverage and blends before
 // serves any more, and drops the text measurer's sizes and what is kept of texts with them
 // (TextMeasure::Forget): for a change of the machine's fonts or of their substitutions.

@@ -207,6 +207,30 @@ TEST(TextDrawing, ScaledPaintersDrawAsDrawTextDoes) {
   }
 }
 
+// A text the painter draws from its glyphs' outlines (at a zoom that makes its glyphs larger than
+// those the painter keeps as pixels) paints the same whatever glyphs of its face were rasterised
+// before it, wherever within a pixel they stood: each band of a paint, and each paint, draws it
+// after other texts.
+TEST(TextDrawing, TextsDrawnFromOutlinesPaintTheSameAfterAnyOtherGlyphs) {
+  const QString text = QStringLiteral("Bridge 7");
+  for (const QFont& font : {Font("DejaVu Sans", 48), Font("Noto Serif CJK SC", 56)}) {
+    std::vector<QImage> pictures;
+    for (const qreal before : {0.0, 0.25, 0.5, 0.75, 0.125}) {
+      // The text's glyphs rasterised first at that place within a pixel.
+      QImage scratch(400, 100, QImage::Format_RGB32);
+      QPainter other(&scratch);
+      other.setFont(font);
+      other.drawText(QPointF(5 + before, 70), text);
+      other.end();
+      pictures.push_back(Paint(font, QTransform::fromScale(1.5, 1.5), [&](QPainter& p) {
+        gdi::DrawTextInRect(p, QRectF(2, 3, 160, 80), Qt::AlignLeft | Qt::AlignTop, text);
+      }));
+    }
+    for (size_t i = 1; i < pictures.size(); ++i)
+      EXPECT_TRUE(pictures[i] == pictures.front()) << font.family().toStdString() << " " << i;
+  }
+}
+
 // What a scaled painter's text kept of its layout holds only for its font and resolution: the
 // same text in the same rectangle drawn at a zoom in a font of another size, in another family,
 // after the measurer's sizes were dropped, and on an image of another resolution, paints what

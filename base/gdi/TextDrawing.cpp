@@ -646,12 +646,14 @@ DigitGlyphs FindDigitGlyphs(const QFont& font, Qt::LayoutDirection direction) {
   return d;
 }
 
-// The font's digits as this thread found them (FindDigitGlyphs), by font source and direction.
-const DigitGlyphs& DigitGlyphsOf(const QFont& font, unsigned source,
-                                 Qt::LayoutDirection direction) {
+// What `find` finds of a font's glyphs, as this thread found it, by font source and direction;
+// found again once the measurer's sizes are dropped.
+template <class Glyphs>
+const Glyphs& GlyphsFoundByThread(const QFont& font, unsigned source, Qt::LayoutDirection direction,
+                                  Glyphs (*find)(const QFont&, Qt::LayoutDirection)) {
   struct Found {
     unsigned generation = 0;
-    std::vector<std::pair<std::pair<unsigned, int>, DigitGlyphs>> fonts;
+    std::vector<std::pair<std::pair<unsigned, int>, std::unique_ptr<Glyphs>>> fonts;
   };
   thread_local Found found;
   if (found.generation != TextMeasure::Generation()) {
@@ -659,10 +661,37 @@ const DigitGlyphs& DigitGlyphsOf(const QFont& font, unsigned source,
     found.generation = TextMeasure::Generation();
   }
   const std::pair<unsigned, int> key{source, static_cast<int>(direction)};
-  for (const auto& [known, digits] : found.fonts)
-    if (known == key) return digits;
-  found.fonts.emplace_back(key, FindDigitGlyphs(font, direction));
-  return found.fonts.back().second;
+  for (const auto& [known, glyphs] : found.fonts)
+    if (known == key) return *glyphs;
+  found.fonts.emplace_back(key, std::make_unique<Glyphs>(find(font, direction)));
+  return *found.fonts.back().second;
+}
+
+// The font's digits as this thread found them (FindDigitGlyphs).
+const DigitGlyphs& DigitGlyphsOf(const QFont& font, unsigned source,
+                                 Qt::LayoutDirection direction) {
+  return GlyphsFoundByThread(font, source, direction, &FindDigitGlyphs);
+}
+
+// The shape of a text on its one line set as one run of the glyphs at the positions, as wide as
+// its natural width and as high as the line.
+OneLineShape OneRunShape(const QRawFont& font, QGlyphRun::GlyphRunFlags flags,
+                         const QList<quint32>& glyphs, const QList<QPointF>& positions,
+                         qreal advance, qreal naturalWidth, qreal height) {
+  QGlyphRun run;
+  run.setRawFont(font);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  run.setFlags(flags);
+  OneLineShape shape;
+  shape.one_line = true;
+  shape.advance = advance;
+  shape.natural_width = naturalWidth;
+  shape.laid.drawn = true;
+  shape.laid.whole = true;
+  shape.laid.box = QRectF(0, 0, naturalWidth, height);
+  shape.laid.lines.push_back({0, QList<QGlyphRun>{run}});
+  return shape;
 }
 
 // The digits' shape on their one line, placed side by side as LayOut places them at the top-left
@@ -679,20 +708,8 @@ OneLineShape DigitsShape(const DigitGlyphs& d, const QString& text) {
     positions.push_back(at);
     at.rx() += d.advance[k];
   }
-  QGlyphRun run;
-  run.setRawFont(d.font);
-  run.setGlyphIndexes(glyphs);
-  run.setPositions(positions);
-  run.setFlags(d.flags);
-  OneLineShape shape;
-  shape.one_line = true;
-  shape.advance = at.x() - d.origin.x();
-  shape.natural_width = shape.advance;
-  shape.laid.drawn = true;
-  shape.laid.whole = true;
-  shape.laid.box = QRectF(0, 0, shape.advance, d.height);
-  shape.laid.lines.push_back({0, QList<QGlyphRun>{run}});
-  return shape;
+  const qreal advance = at.x() - d.origin.x();
+  return OneRunShape(d.font, d.flags, glyphs, positions, advance, advance, d.height);
 }
 
 // The characters a code is set from (CodeGlyphs): the ASCII letters and digits, and the space.
@@ -787,20 +804,9 @@ OneLineShape CodeShape(const CodeGlyphs& d, const QString& text) {
     positions.push_back(at);
     before = k;
   }
-  QGlyphRun run;
-  run.setRawFont(d.font);
-  run.setGlyphIndexes(glyphs);
-  run.setPositions(positions);
-  run.setFlags(d.flags);
-  OneLineShape shape;
-  shape.one_line = true;
-  shape.advance = at.x() + d.advance[before] - d.origin.x();
-  shape.natural_width = shape.advance + d.beyond[before];
-  shape.laid.drawn = true;
-  shape.laid.whole = true;
-  shape.laid.box = QRectF(0, 0, shape.natural_width, d.height);
-  shape.laid.lines.push_back({0, QList<QGlyphRun>{run}});
-  return shape;
+  const qreal advance = at.x() + d.advance[before] - d.origin.x();
+  return OneRunShape(d.font, d.flags, glyphs, positions, advance, advance + d.beyond[before],
+                     d.height);
 }
 
 // Whether a shape is the code's as its glyphs place it.
@@ -873,23 +879,9 @@ CodeGlyphs FindCodeGlyphs(const QFont& font, Qt::LayoutDirection direction) {
   return d;
 }
 
-// The font's code glyphs as this thread found them (FindCodeGlyphs), by font source and
-// direction.
+// The font's code glyphs as this thread found them (FindCodeGlyphs).
 const CodeGlyphs& CodeGlyphsOf(const QFont& font, unsigned source, Qt::LayoutDirection direction) {
-  struct Found {
-    unsigned generation = 0;
-    std::vector<std::pair<std::pair<unsigned, int>, std::unique_ptr<CodeGlyphs>>> fonts;
-  };
-  thread_local Found found;
-  if (found.generation != TextMeasure::Generation()) {
-    found.fonts.clear();
-    found.generation = TextMeasure::Generation();
-  }
-  const std::pair<unsigned, int> key{source, static_cast<int>(direction)};
-  for (const auto& [known, codes] : found.fonts)
-    if (known == key) return *codes;
-  found.fonts.emplace_back(key, std::make_unique<CodeGlyphs>(FindCodeGlyphs(font, direction)));
-  return *found.fonts.back().second;
+  return GlyphsFoundByThread(font, source, direction, &FindCodeGlyphs);
 }
 
 // Where the code at the end of a text begins (a code after a name in another script, such as a

@@ -733,7 +733,16 @@ bool CDC::EllipseAsStamp(int left, int top, int right, int bottom) {
           dc.Ellipse(origin, origin, origin + w, origin + h);
         });
       });
-  return stamp && stamp->SetInto(*target, QPoint(left - origin, top - origin));
+  if (!stamp) return false;
+  const QPoint at(left - origin, top - origin);
+  if (stamp->SetInto(*target, at)) return true;
+  // Cut by the clip alone: the picture lies inside the image, with a pixel to spare.
+  const QRect image = target->unclipped.isNull() ? target->writable : target->unclipped;
+  if (!image.adjusted(1, 1, -1, -1)
+           .contains(QRect(at + target->offset, QSize(w + 2 * origin, h + 2 * origin))))
+    return false;
+  stamp->SetCutInto(*target, at);
+  return true;
 }
 
 bool CDC::Ellipse(int left, int top, int right, int bottom) {

@@ -311,8 +311,9 @@ class CDC {
   void NoteBrush();
   // A small ellipse in a solid pen and brush set as a copy of the same ellipse painted once into
   // a picture (DevicePixels), where the painter paints whole pixels into an image: an ellipse is
-  // the same pixels wherever a move by whole pixels puts it. False where it cannot be, for the
-  // caller to draw it.
+  // the same pixels wherever a move by whole pixels puts it. One that the painter's clip cuts
+  // (a band's edge) but the image's edges do not is set in the part the clip leaves, as the
+  // painter cuts it. False where it cannot be, for the caller to draw it.
   bool EllipseAsStamp(int left, int top, int right, int bottom);
   // A short slanted line of a solid one-pixel pen set the same way: the stroke of a line between
   // whole pixels is the same pixels wherever a move by whole pixels puts it.

@@ -374,7 +374,8 @@ void BandWorkers::Serve(int worker, unsigned long long seen) {
       const std::function<void()> step = warm_steps_[first + (next - first + own) % (end - first)];
       lock.unlock();
       try {
-        step();
+        // Left off while a paint goes on: what the paint needs of it, it sets up itself.
+        if (!Painting()) step();
       } catch (...) {
         // What a step failed to set up is set up at the first paint that needs it.
       }

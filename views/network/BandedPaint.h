@@ -162,8 +162,25 @@ class BandWorkers {
   void Warm(int threads, std::vector<std::function<void()>> steps);
   // Waits until every thread has run every step handed to Warm so far.
   void WaitWarmed();
-  // Whether a caller's bands are being painted: a long step of warming may stop early then.
-  bool Painting() const { return busy_.load(std::memory_order_relaxed); }
+  // Whether a caller's bands are being painted, or a paint (PaintInProgress) goes on between
+  // them: a long step of warming may stop early then, and a step due then is left off.
+  bool Painting() const {
+    return busy_.load(std::memory_order_relaxed) || paints_.load(std::memory_order_relaxed) > 0;
+  }
+  // A paint that runs several jobs one after the other, for its life: a thread done with one
+  // job starts no step of warming before the next, which the paint would wait for.
+  class PaintInProgress {
+   public:
+    explicit PaintInProgress(BandWorkers& workers) : workers_(workers) {
+      workers_.paints_.fetch_add(1, std::memory_order_relaxed);
+    }
+    ~PaintInProgress() { workers_.paints_.fetch_sub(1, std::memory_order_relaxed); }
+    PaintInProgress(const PaintInProgress&) = delete;
+    PaintInProgress& operator=(const PaintInProgress&) = delete;
+
+   private:
+    BandWorkers& workers_;
+  };
 
  private:
   void Serve(int worker, unsigned long long seen);
@@ -190,6 +207,7 @@ class BandWorkers {
   bool stopping_ = false;
   std::exception_ptr failure_;  // the first a band's paint threw
   std::atomic<bool> busy_{false};  // a caller's bands are being painted
+  std::atomic<int> paints_{0};     // the paints in progress (PaintInProgress)
   std::vector<std::function<void()>> warm_steps_;  // every step handed to Warm
   std::vector<size_t> warm_calls_;                 // where the steps of each call to Warm start
   std::vector<size_t> warmed_;                     // per worker: the steps it has run

@@ -652,6 +652,7 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
     bandpaint::DrawOnWholePage(painter, exposed, toClient, draw);
   };
   bandpaint::BandWorkers& workers = BandThreads();
+  const bandpaint::BandWorkers::PaintInProgress painting(workers);
   // A large area's background is filled first, in stripes of even height over the band threads
   // (FillWholeBackground), with the pixels each band would fill: the system clears every page of
   // an image's memory at its first touch, which costs as much per row as the rows' drawing, and

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -712,6 +713,30 @@ TEST(BandWorkers, EachThreadRunsEveryWarmingStepStartingOnItsOwn) {
     for (int i = 1; i < kSteps; ++i) EXPECT_EQ(order[i], (order.front() + i) % kSteps);
   }
   EXPECT_EQ(firsts, (std::set<int>{0, 1, 2}));
+}
+
+// A step of warming that falls due while a paint goes on between its jobs is left off (the paint
+// sets up what it needs itself, rather than wait for its threads to finish the step); the steps
+// handed over after the paint run as before.
+TEST(BandWorkers, WarmingStepsDueWhileAPaintGoesOnAreLeftOff) {
+  constexpr int kThreads = 3;
+  bandpaint::BandWorkers workers;
+  std::atomic<int> runs{0};
+  const auto steps = [&] {
+    return std::vector<std::function<void()>>{[&] { ++runs; }, [&] { ++runs; }};
+  };
+  {
+    const bandpaint::BandWorkers::PaintInProgress painting(workers);
+    EXPECT_TRUE(workers.Painting());
+    workers.Run(kThreads, kThreads, [](int) {});
+    workers.Warm(kThreads, steps());
+    workers.WaitWarmed();
+    EXPECT_EQ(runs.load(), 0);
+  }
+  EXPECT_FALSE(workers.Painting());
+  workers.Warm(kThreads, steps());
+  workers.WaitWarmed();
+  EXPECT_EQ(runs.load(), 2 * (kThreads - 1));
 }
 
 // Bands asked for while the threads paint other bands (from within a band here) are painted on

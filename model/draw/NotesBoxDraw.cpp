@@ -4,6 +4,7 @@
 #include <QBrush>
 #include <QPen>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -94,6 +95,34 @@ bool TextMisses(const RECT* within, const RECT& rect, unsigned format, const LOG
          std::int64_t{std::min(rect.left, rect.right)} - reach >= within->right ||
          std::int64_t{std::max(rect.top, rect.bottom)} + reach < within->top ||
          std::int64_t{std::min(rect.top, rect.bottom)} - reach >= within->bottom;
+}
+
+// Whether the outline of `rect` (a line where it is one), stroked in a pen `width` units wide,
+// sets no pixel inside `within` (null: the whole page is drawn): its pixels stay within half the
+// pen's width of the rectangle's edges, and a few units for the rounding of its corners. A band
+// of a tall plan's page then leaves out the box's frames that lie in other bands, which the
+// painter would stroke along their whole height to find none of their pixels in the band.
+bool OutlineMisses(const RECT* within, const RECT& rect, qreal width) {
+  if (!within) return false;
+  const std::int64_t reach = static_cast<std::int64_t>(std::ceil(width)) + 4;
+  return std::int64_t{std::max(rect.left, rect.right)} + reach < within->left ||
+         std::int64_t{std::min(rect.left, rect.right)} - reach >= within->right ||
+         std::int64_t{std::max(rect.top, rect.bottom)} + reach < within->top ||
+         std::int64_t{std::min(rect.top, rect.bottom)} - reach >= within->bottom;
+}
+
+// A rectangle and a line of the notes box drawn as CDC draws them, left out where they set no
+// pixel inside `within` (OutlineMisses) in the context's pen.
+void BoxRectangle(CDC& dc, const RECT& rect, const RECT* within) {
+  if (OutlineMisses(within, rect, dc.GetPen().widthF())) return;
+  dc.Rectangle(rect);
+}
+
+void BoxLine(CDC& dc, int x1, int y1, int x2, int y2, const RECT* within) {
+  if (OutlineMisses(within, RECT{x1, y1, x2, y2}, dc.GetPen().widthF()))
+    dc.MoveTo(x2, y2);  // where the line would have left the pen
+  else
+    Line(dc, x1, y1, x2, y2);
 }
 
 // A text of the notes box drawn as CDC::DrawText draws it, left out where it sets no pixel
@@ -239,12 +268,12 @@ bool CPertScript::Draw(CDC* dc, int, const RECT* within) {
     BoxText(*dc, warning_caption, at, kWrapped, p.script_logfont, within);
   };
   if (position == kBottomBand) {
-    Line(*dc, l, t, r, t);
+    BoxLine(*dc, l, t, r, t, within);
     if (std::int64_t{b} - t > 10 && warning_num > 0) caption();
     notesWidth = BandNotesWidth(*this, l, r, cs);
   } else {
     notes = footnotes + script0;
-    Line(*dc, l, t, l, b);
+    BoxLine(*dc, l, t, l, b, within);
     if (std::int64_t{r} - l > 10) {
       if (warning_num > 0) caption();
       notesHeight = ColumnNotesHeight(*this, t, b, cb);
@@ -256,19 +285,19 @@ bool CPertScript::Draw(CDC* dc, int, const RECT* within) {
     RECT at{Sat(std::int64_t{photo.left} + left_margin), photo.top + 4, photo.left + 164,
             photo.top + 24};
     BoxText(*dc, QString::fromUtf8("本周形象进度照片"), at, kWrapped, p.script_logfont, within);
-    dc->Rectangle(photo);
+    BoxRectangle(*dc, photo, within);
   }
 
   if (d.detail_flag && height > 80 && width > 160) {
     const RECT box = NotesTextRect(*this, n, notesWidth, notesHeight);
-    dc->Rectangle(box);
+    BoxRectangle(*dc, box, within);
     RECT text{Sat(std::int64_t{box.left} + left_margin), box.top + 4,
               Sat(std::int64_t{box.right} - right_margin), box.bottom};
     BoxText(*dc, notes, text, win::DT_WORDBREAK | win::DT_EDITCONTROL, p.script_logfont, within);
     dc->SelectFont(QFontFromLogFont(p.script1_logfont));
     dc->SetTextColor(d.color_set[CPertColorSet::kScript1Font]);
     for (TableCell& cell : SignatureTable(d, *this, n)) {
-      if (cell.outlined) dc->Rectangle(cell.rect);
+      if (cell.outlined) BoxRectangle(*dc, cell.rect, within);
       BoxText(*dc, cell.text, cell.rect, cell.format, p.script1_logfont, within);
     }
   }

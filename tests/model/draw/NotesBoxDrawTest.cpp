@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "base/DateUtil.h"
@@ -220,6 +221,57 @@ TEST_F(NotesBox, TheFirstDetailedDrawingDatesTheBoxOnceWithoutModifyingThePlan) 
   ASSERT_TRUE(box().Draw(&dc, 0));
   EXPECT_EQ(box().sDate, QStringLiteral("2024-01-02"));
   EXPECT_FALSE(doc.IsModified());
+}
+
+// A band of a shared pass (`within`, a part of the page) is given, of the box's frames and
+// lines, those whose outline comes within the frame pen's width and a few units of it, each as
+// the whole page is given it; the others set no pixel in it and are left out.
+TEST_F(NotesBox, ABandIsGivenTheFramesNearItOnly) {
+  doc.page.legend_rect = RECT{600, 80, 1000, 800};
+  doc.detail_flag = 1;
+  box().width = 320;
+  box().height = 160;
+  box().warning_num = 0;
+  RecordingDC whole;
+  ASSERT_TRUE(box().Draw(&whole, 0));
+  ASSERT_GE(whole.rectangles.size(), 10u);  // the notes' box and the table's cells
+  ASSERT_FALSE(whole.lines.empty());
+  const auto near = [](const RECT& r, const QPen& pen, const RECT& within) {
+    const int reach = static_cast<int>(std::ceil(pen.widthF())) + 4;
+    return std::max(r.left, r.right) + reach >= within.left &&
+           std::min(r.left, r.right) - reach < within.right &&
+           std::max(r.top, r.bottom) + reach >= within.top &&
+           std::min(r.top, r.bottom) - reach < within.bottom;
+  };
+  const RECT bands[] = {{0, 0, 500, 900},    {1100, 0, 1600, 900}, {0, 0, 1600, 60},
+                        {0, 400, 1600, 420}, {0, 700, 1600, 720},  {0, 0, 2000, 2000}};
+  for (const RECT& within : bands) {
+    SCOPED_TRACE(within.left);
+    SCOPED_TRACE(within.top);
+    RecordingDC band;
+    ASSERT_TRUE(box().Draw(&band, 0, &within));
+    std::vector<RECT> expected;
+    for (const RecordingDC::Shape& shape : whole.rectangles)
+      if (near(shape.rect, shape.pen, within)) expected.push_back(shape.rect);
+    std::vector<RECT> given;
+    for (const RecordingDC::Shape& shape : band.rectangles) given.push_back(shape.rect);
+    EXPECT_EQ(given, expected);
+    size_t lines = 0;
+    for (const RecordingDC::Line& line : whole.lines)
+      if (near(RECT{line.from.x, line.from.y, line.to.x, line.to.y}, line.pen, within)) ++lines;
+    EXPECT_EQ(band.lines.size(), lines);
+  }
+  // A band far from the box is given none of them; one over the whole page all of them.
+  RecordingDC far;
+  const RECT away{0, 0, 500, 900};
+  ASSERT_TRUE(box().Draw(&far, 0, &away));
+  EXPECT_TRUE(far.rectangles.empty());
+  EXPECT_TRUE(far.lines.empty());
+  RecordingDC all;
+  const RECT page{0, 0, 2000, 2000};
+  ASSERT_TRUE(box().Draw(&all, 0, &page));
+  EXPECT_EQ(all.rectangles.size(), whole.rectangles.size());
+  EXPECT_EQ(all.lines.size(), whole.lines.size());
 }
 
 TEST_F(NotesBox, WarningCardsAreDrawnWithoutTheTableAndNotWhenInvisible) {

@@ -199,9 +199,9 @@ TEST(FitViewBands, TheOverviewPaintedInBandsAfterAnEditIsThePicturePaintedWhole)
     if (i % 13 == 0) work->job_type = static_cast<int>(WorkKind::kMilestone);
     if (i % 17 == 0) work->job_type = static_cast<int>(WorkKind::kHung);
     if (i % 19 == 0) work->job_type = static_cast<int>(WorkKind::kVirtual);
-    if (i % 7 == 0) {
+    if (i % 3 == 0) {
       work->use_mywidth = 1;
-      work->pen.lopnWidth = POINT{7, 7};
+      work->pen.lopnWidth = POINT{static_cast<int>(2 + i % 7), static_cast<int>(2 + i % 7)};
     }
   }
   doc->pert_prop->is_adddlg = 0;

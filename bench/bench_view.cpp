@@ -616,6 +616,18 @@ void SendMouse(CPertView& view, QEvent::Type type, QPoint at, Qt::MouseButton bu
   QApplication::sendEvent(view.viewport(), &event);
 }
 
+// The add tool's drag under the plan's last row, scrolled into the window first.
+void AddWorkBelowTheLastRow(CPertView& view) {
+  QScrollBar* v = view.verticalScrollBar();
+  v->setValue(v->maximum());  // the empty space under the last row
+  const QPoint from(300, view.viewport()->height() - 40);
+  const QPoint to(from.x() + 120, from.y());
+  SendMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(view, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+  SendMouse(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  SendMouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
 void BM_AddToolDragAddsAWork(benchmark::State& state) {
   std::unique_ptr<CPertDoc> doc = MakeViewPlan(static_cast<int>(state.range(0)));
   doc->pert_prop->is_adddlg = 0;
@@ -623,16 +635,9 @@ void BM_AddToolDragAddsAWork(benchmark::State& state) {
   QImage image(view->viewport()->size(), QImage::Format_RGB32);
   PaintInto(*view, image);
   view->interaction().current_tool = EditTool::kAdd;
-  QScrollBar* v = view->verticalScrollBar();
   const size_t before = doc->tasks.size();
   for (auto _ : state) {
-    v->setValue(v->maximum());  // the empty space under the last row
-    const QPoint from(300, view->viewport()->height() - 40);
-    const QPoint to(from.x() + 120, from.y());
-    SendMouse(*view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(*view, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    SendMouse(*view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    SendMouse(*view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    AddWorkBelowTheLastRow(*view);
     PaintInto(*view, image);
     benchmark::DoNotOptimize(image.constBits());
   }
@@ -664,18 +669,11 @@ void BM_OverviewRepaintAfterAnEdit(benchmark::State& state) {
   fit.FitToWindow();
   fit.Picture();  // the overview's first picture, when the window was split
   view->interaction().current_tool = EditTool::kAdd;
-  QScrollBar* v = view->verticalScrollBar();
   const size_t before = doc->tasks.size();
   double cpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    v->setValue(v->maximum());  // the empty space under the last row
-    const QPoint from(300, view->viewport()->height() - 40);
-    const QPoint to(from.x() + 120, from.y());
-    SendMouse(*view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(*view, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    SendMouse(*view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    SendMouse(*view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    AddWorkBelowTheLastRow(*view);
     PaintInto(*view, image);
     const double cpuBefore = Seconds(CLOCK_PROCESS_CPUTIME_ID);
     state.ResumeTiming();

@@ -154,9 +154,8 @@ bool CPertFitView::PaintInBands(QPainter& painter, const DrawContext& ctx) {
   std::vector<int> load = doc_->SharedPassLoad(*pass);
   for (int& y : load) y = transform_.DocToClient(POINT{0, y}).y;
   const std::vector<QRect> balanced = band_balance_.Bands(bands, load, band_rules_.align);
-  // Band k of `edges` with the given layers (DrawContext::SharedLayers), on every band's thread:
-  // the band's part of the diagram with the pixel around it and a few rows above and below, as
-  // far as an item's pixels may reach past the rows it is looked up by.
+  // Band k of `edges` with the given layers (DrawContext::SharedLayers), on every band's thread,
+  // kept to its rows without a clip of its painter's own, as the picture painted whole has none.
   const auto paintBands = [&](const std::vector<QRect>& edges, int layers) {
     run(static_cast<int>(edges.size()), [&](int k) {
       const double started = bandpaint::ThreadSeconds();
@@ -164,25 +163,12 @@ bool CPertFitView::PaintInBands(QPainter& painter, const DrawContext& ctx) {
       bandpaint::BandPainter band(painter, rows, bandpaint::BandPainter::Keep::kSystemClip);
       band.painter().setTransform(toClient);
       CDC dc(&band.painter());
-      constexpr int kBeyondEdge = 4;
-      const RECT c =
-          transform_.ClientRectToDoc(RECT{exposed.left() - 1, rows.top() - kBeyondEdge,
-                                          exposed.right() + 2, rows.bottom() + 1 + kBeyondEdge});
-      doc_->DrawSharedBand(&dc,
-                           RECT{std::min(c.left, c.right), std::min(c.top, c.bottom),
-                                std::max(c.left, c.right), std::max(c.top, c.bottom)},
-                           *pass, k, layers);
+      doc_->DrawSharedBand(&dc, networkpaint::SharedBandClip(transform_, exposed, rows), *pass, k,
+                           layers);
       if (&edges == &balanced) band_balance_.Measured(k, bandpaint::ThreadSeconds() - started);
     });
   };
-  if (doc_->SharedNotesInBands(*pass)) {
-    paintBands(balanced, DrawContext::kAllLayers);
-  } else {
-    paintBands(bands, DrawContext::kBeneathNotes);
-    onWholePicture([&](CDC& whole) { doc_->DrawSharedNotes(&whole, *pass); });
-    paintBands(balanced, DrawContext::kOverNotes);
-  }
-  onWholePicture([&](CDC& whole) { doc_->FinishSharedPass(&whole, *pass); });
+  networkpaint::PaintSharedLayers(*doc_, *pass, bands, balanced, paintBands, onWholePicture);
   last_bands_ = static_cast<int>(bands.size());
   return true;
 }

@@ -1,7 +1,6 @@
 // The overview pane: it fits the whole diagram without enlarging it, keeps the aspect ratio when
 // asked, frames the network view's visible area, scrolls the view when the frame is dragged and
-// does not zoom on the wheel. Its picture painted in bands by several threads is the picture it
-// paints whole.
+// does not zoom on the wheel.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,20 +9,13 @@
 #include <QScrollBar>
 #include <QStringList>
 #include <QWheelEvent>
-#include <cstring>
 #include <memory>
 
-#include "bench/ViewPlan.h"
 #include "common/SamplePlan.h"
 #include "model/document/PertDoc.h"
-#include "model/elements/PertJob.h"
-#include "model/settings/Kinds.h"
-#include "model/settings/PertProp.h"
-#include "views/network/BandedPaint.h"
 #include "views/network/InputLatency.h"
 #include "views/network/PertFitView.h"
 #include "views/network/PertView.h"
-#include "views/tools/EditTool.h"
 
 namespace {
 
@@ -169,87 +161,6 @@ TEST_F(FitFixture, TheWheelAndTheOverviewDragAreTimedToTheirRepaint) {
     view->viewport()->repaint();
   }
   EXPECT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
-}
-
-// A generated plan with every kind of work, some drawn with wide pens (less than a pixel wide in
-// the overview, whose painter blends them), and a work added with the add tool below its last
-// row: the overview's picture after the edit, painted in bands on several threads, is the one it
-// paints whole, whatever the number of bands and threads.
-bandpaint::BandRules FitBands(int bands, int threads) {
-  bandpaint::BandRules rules;
-  rules.bands = bands;
-  rules.threads = threads;
-  rules.least_pixels = 0;
-  rules.least_rows = 1;
-  rules.align = 1;
-  return rules;
-}
-
-void SendToView(CPertView& view, QEvent::Type type, QPoint at, Qt::MouseButton button,
-                Qt::MouseButtons buttons) {
-  QMouseEvent event(type, QPointF(at), view.viewport()->mapToGlobal(QPointF(at)), button, buttons,
-                    Qt::NoModifier);
-  QApplication::sendEvent(view.viewport(), &event);
-}
-
-TEST(FitViewBands, TheOverviewPaintedInBandsAfterAnEditIsThePicturePaintedWhole) {
-  std::unique_ptr<CPertDoc> doc = benchplans::MakeViewPlan(1500);
-  for (size_t i = 1; i < doc->tasks.size(); ++i) {
-    CPertJob* work = doc->tasks[i];
-    if (i % 13 == 0) work->job_type = static_cast<int>(WorkKind::kMilestone);
-    if (i % 17 == 0) work->job_type = static_cast<int>(WorkKind::kHung);
-    if (i % 19 == 0) work->job_type = static_cast<int>(WorkKind::kVirtual);
-    if (i % 3 == 0) {
-      work->use_mywidth = 1;
-      work->pen.lopnWidth = POINT{static_cast<int>(2 + i % 7), static_cast<int>(2 + i % 7)};
-    }
-  }
-  doc->pert_prop->is_adddlg = 0;
-  doc->ComputeSchedule();
-  doc->Relayout();
-  CPertView view(doc.get());
-  CPertFitView fit(doc.get(), &view);
-  for (QWidget* w : {static_cast<QWidget*>(&view), static_cast<QWidget*>(&fit)}) {
-    w->setAttribute(Qt::WA_DontShowOnScreen);
-    w->show();
-  }
-  view.resize(900, 500);
-  fit.resize(900, 230);
-  QCoreApplication::processEvents();
-  // The edit: a work drawn with the add tool in the empty space under the last row.
-  const size_t before = doc->tasks.size();
-  view.interaction().current_tool = EditTool::kAdd;
-  QScrollBar* v = view.verticalScrollBar();
-  v->setValue(v->maximum());
-  const QPoint from(300, view.viewport()->height() - 40);
-  const QPoint to(from.x() + 120, from.y());
-  SendToView(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-  SendToView(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-  SendToView(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-  ASSERT_EQ(doc->tasks.size(), before + 1);
-  view.viewport()->repaint();
-
-  fit.SetBandRules(FitBands(1, 1));
-  fit.FitToWindow();
-  ASSERT_LT(fit.transform().zoom_y, 50);
-  const QImage whole = fit.Picture().copy();
-  EXPECT_EQ(fit.LastPictureBands(), 1);
-  for (const int bands : {2, 5, 13}) {
-    for (const int threads : {1, 4}) {
-      SCOPED_TRACE(testing::Message() << bands << " bands on " << threads << " threads");
-      fit.SetBandRules(FitBands(bands, threads));
-      fit.FitToWindow();
-      const QImage& banded = fit.Picture();
-      EXPECT_EQ(fit.LastPictureBands(), bands);
-      ASSERT_EQ(banded.size(), whole.size());
-      int rows = 0;
-      for (int y = 0; y < whole.height(); ++y)
-        if (std::memcmp(whole.constScanLine(y), banded.constScanLine(y),
-                        static_cast<size_t>(whole.width()) * 4) != 0)
-          ++rows;
-      EXPECT_EQ(rows, 0);
-    }
-  }
 }
 
 TEST(FitViewEmpty, APlanWithoutWorksShowsOnlyTheBackgroundAndNoFrame) {

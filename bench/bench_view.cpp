@@ -45,6 +45,7 @@
 #include "model/gantt/GanttState.h"
 #include "model/settings/PertProp.h"
 #include "views/network/BandedPaint.h"
+#include "views/network/PertFitView.h"
 #include "views/network/PertView.h"
 #include "views/tools/EditTool.h"
 
@@ -615,6 +616,18 @@ void SendMouse(CPertView& view, QEvent::Type type, QPoint at, Qt::MouseButton bu
   QApplication::sendEvent(view.viewport(), &event);
 }
 
+// The add tool's drag under the plan's last row, scrolled into the window first.
+void AddWorkBelowTheLastRow(CPertView& view) {
+  QScrollBar* v = view.verticalScrollBar();
+  v->setValue(v->maximum());  // the empty space under the last row
+  const QPoint from(300, view.viewport()->height() - 40);
+  const QPoint to(from.x() + 120, from.y());
+  SendMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(view, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+  SendMouse(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  SendMouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
 void BM_AddToolDragAddsAWork(benchmark::State& state) {
   std::unique_ptr<CPertDoc> doc = MakeViewPlan(static_cast<int>(state.range(0)));
   doc->pert_prop->is_adddlg = 0;
@@ -622,22 +635,65 @@ void BM_AddToolDragAddsAWork(benchmark::State& state) {
   QImage image(view->viewport()->size(), QImage::Format_RGB32);
   PaintInto(*view, image);
   view->interaction().current_tool = EditTool::kAdd;
-  QScrollBar* v = view->verticalScrollBar();
   const size_t before = doc->tasks.size();
   for (auto _ : state) {
-    v->setValue(v->maximum());  // the empty space under the last row
-    const QPoint from(300, view->viewport()->height() - 40);
-    const QPoint to(from.x() + 120, from.y());
-    SendMouse(*view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(*view, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    SendMouse(*view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    SendMouse(*view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    AddWorkBelowTheLastRow(*view);
     PaintInto(*view, image);
     benchmark::DoNotOptimize(image.constBits());
   }
   state.counters["added"] = static_cast<double>(doc->tasks.size() - before);
 }
 BENCHMARK(BM_AddToolDragAddsAWork)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The overview pane's picture of the whole plan painted again after an edit, as the program
+// paints it after every change while the window is split (窗口→分割): a plan laid out with the
+// fonts it is painted with, a network view of 1560 × 500 pixels under an overview of 1560 × 290
+// (as the program shows them split on a 1600 × 1000 screen). Each iteration adds a work with the
+// add tool below the plan's last row and repaints the network view, outside the timing (the
+// overview learns of the edit and fits the grown plan to its size then); the time is that of the
+// overview's picture (CPertFitView::Picture), which the program logs as the overview painted.
+// What it reuses is what the program keeps between the edits: the texts' sizes, the drawing's
+// index as the network view's paint built it, the band threads.
+void BM_OverviewRepaintAfterAnEdit(benchmark::State& state) {
+  const int works = static_cast<int>(state.range(0));
+  std::unique_ptr<CPertDoc> doc = FreshPlan(works);
+  doc->pert_prop->is_adddlg = 0;
+  std::unique_ptr<CPertView> view = MakeView(*doc, 1560, 500);
+  CPertFitView fit(doc.get(), view.get());
+  fit.setAttribute(Qt::WA_DontShowOnScreen);
+  fit.show();
+  fit.resize(1560, 290);
+  QCoreApplication::processEvents();
+  QImage image(view->viewport()->size(), QImage::Format_RGB32);
+  PaintInto(*view, image);
+  fit.FitToWindow();
+  fit.Picture();  // the overview's first picture, when the window was split
+  view->interaction().current_tool = EditTool::kAdd;
+  const size_t before = doc->tasks.size();
+  double cpu = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    AddWorkBelowTheLastRow(*view);
+    PaintInto(*view, image);
+    const double cpuBefore = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(fit.Picture().constBits());
+    state.PauseTiming();
+    cpu += Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
+    state.ResumeTiming();
+  }
+  state.counters["added"] = static_cast<double>(doc->tasks.size() - before);
+  state.counters["all_cpu_ms"] = cpu * 1000.0 / static_cast<double>(state.iterations());
+  state.counters["zoom_x"] = fit.transform().zoom_x;
+  state.counters["zoom_y"] = fit.transform().zoom_y;
+  KeepPicture(fit.Picture(), "overview-after-edits", works);
+}
+BENCHMARK(BM_OverviewRepaintAfterAnEdit)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(12)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One step of a bar drag in the bar network form of a 10,000-work plan, every work on a row of
 // its own: a move of the pressed bar's finish edge by a day (alternately later and back), which

@@ -661,8 +661,40 @@ void CDC::LinesTo(const POINT* points, int count) {
     m_position = points[count - 1];
     return;
   }
-  if (!m_painter || !StampsLines()) {
+  if (!m_painter) {
     for (int i = 0; i < count; ++i) LineTo(points[i].x, points[i].y);
+    return;
+  }
+  // The lines left to the painter, handed to it together: the painter draws each of a run of
+  // lines as it draws that line alone, and the run costs it one setting up instead of one a
+  // line (a wavy line under a zoom is dozens of lines a pixel).
+  std::array<QLineF, 64> pending;
+  size_t pendingCount = 0;
+  const auto flush = [&] {
+    if (pendingCount == 0) return;
+    ApplyDrawingState(true, false);
+    m_painter->drawLines(pending.data(), static_cast<int>(pendingCount));
+    pendingCount = 0;
+  };
+  const auto queue = [&](const POINT& from, const POINT& to) {
+    if (pendingCount == pending.size()) flush();
+    pending[pendingCount++] = QLineF(from.x, from.y, to.x, to.y);
+  };
+  if (!StampsLines()) {
+    // A slanted line is the painter's (LineTo); one along an axis may be set as pixels.
+    for (int i = 0; i < count; ++i) {
+      const POINT from = m_position;
+      const POINT to = points[i];
+      if (from.x == to.x || from.y == to.y) {
+        flush();
+        LineTo(to.x, to.y);
+        continue;
+      }
+      SetHeldLines();
+      queue(from, to);
+      m_position = to;
+    }
+    flush();
     return;
   }
   // The pictures looked up in this call, by run and rise.
@@ -677,6 +709,7 @@ void CDC::LinesTo(const POINT* points, int count) {
     const POINT from = m_position;
     const POINT to = points[i];
     if (from.x == to.x || from.y == to.y || !ShortLine(from, to.x, to.y)) {
+      flush();
       LineTo(to.x, to.y);
       // LineTo may have looked up a picture of its own and, doing so, forgotten the kept ones.
       lookedCount = 0;
@@ -700,12 +733,12 @@ void CDC::LinesTo(const POINT* points, int count) {
         if (lookedCount < looked.size()) looked[lookedCount++] = {dx, dy, stamp};
       }
     }
-    if (!stamp || !stamp->SetInto(*target, QPoint(from.x - kStampOrigin, from.y - kStampOrigin))) {
-      ApplyDrawingState(true, false);
-      m_painter->drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
-    }
+    if (stamp) flush();
+    if (!stamp || !stamp->SetInto(*target, QPoint(from.x - kStampOrigin, from.y - kStampOrigin)))
+      queue(from, to);
     m_position = to;
   }
+  flush();
 }
 
 bool CDC::EllipseAsStamp(int left, int top, int right, int bottom) {

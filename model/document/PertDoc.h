@@ -503,8 +503,9 @@ class CPertDoc : public CDocument, public CPlanContext {
   // network pass builds or updates on its way (the drawing index and node marks, the places of
   // the works, groups, display groups and regions, the ruler's and the grid's figures, what the
   // notes box keeps) is settled, and what the bands share is answered; null where the pass cannot
-  // be shared (another form, the overview, or annotations under a ruler moved by a scroll: those
-  // the bands would have to draw between their own layers).
+  // be shared (another form, or annotations under a ruler moved by a scroll: those the bands
+  // would have to draw between their own layers). The overview's pass (ctx.overview) is shared
+  // as the network view's is.
   // `spread`, where given, calls its job for every part below the count it is given, on
   // several threads at once, returning once all have returned: the works are placed in parts
   // side by side, the ruler's and the grid's figures built beside them.

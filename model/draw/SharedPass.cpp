@@ -110,8 +110,13 @@ int WidestWorkPen(const CPertProp& prop) {
 // width of its pen around it, and a few rows to spare for the glyphs' edges.
 class ReachOf {
  public:
-  ReachOf(const CPertDoc& doc, DiagramForm form)
-      : doc_(doc), wraps_(IsTimeScaled(form)), widest_pen_(WidestWorkPen(*doc.pert_prop)) {
+  // `texts`: whether the pass draws the works' texts (not in the overview's thumbnail, nor with
+  // the details off); without them a work's name takes no rows above its line.
+  ReachOf(const CPertDoc& doc, DiagramForm form, bool texts)
+      : doc_(doc),
+        wraps_(IsTimeScaled(form)),
+        texts_(texts),
+        widest_pen_(WidestWorkPen(*doc.pert_prop)) {
     const CPertProp& prop = *doc.pert_prop;
     const bool box = form == DiagramForm::kSingleCode || form == DiagramForm::kSecondSingleCode ||
                      form == DiagramForm::kMixedNetwork;
@@ -143,14 +148,16 @@ class ReachOf {
     std::int64_t lines = 0;
     std::int64_t wrapped = 0;
     for (const QString* text : {&work.name, &work.forign_name}) {
+      if (!texts_) break;
       if ((text == &work.name && foreign) || (text == &work.forign_name && !foreign && !both))
         continue;
       lines += 1 + text->count(QLatin1Char('\n'));
       wrapped += WrappedLinesBound(*text);
     }
-    std::int64_t name = std::max<std::int64_t>(lines, 1) * heights_.measured;
+    std::int64_t name = texts_ ? std::max<std::int64_t>(lines, 1) * heights_.measured : 0;
     // A wrapped box is as high as the painter lays its lines out, in whatever fonts they take.
-    if (wraps_ && work.ext_enable == 2) name = std::max(name, wrapped * (2 * heights_.drawn + 8));
+    if (texts_ && wraps_ && work.ext_enable == 2)
+      name = std::max(name, wrapped * (2 * heights_.drawn + 8));
     // A milestone's box: half a line and 4 units each side of the line.
     const std::int64_t milestone = heights_.measured / 2 + 5;
     std::int64_t pen = widest_pen_;
@@ -181,6 +188,7 @@ class ReachOf {
 
   const CPertDoc& doc_;
   bool wraps_;
+  bool texts_;
   int widest_pen_;
   std::int64_t box_up_ = 0;
   std::int64_t box_down_ = 0;
@@ -207,8 +215,8 @@ bool CPertDoc::SettlePassPlaces(CDC* dc, const DrawContext& ctx) {
 
 std::shared_ptr<SharedPass> CPertDoc::SettleSharedPass(CDC* dc, const DrawContext& ctx, int bands,
                                                        const SpreadJob& spread, bool settleOnly) {
-  if (!dc || !pert_prop || bands < 1 || ctx.overview || ctx.shared || tasks.size() <= 1)
-    return nullptr;
+  if (!dc || !pert_prop || bands < 1 || ctx.shared || tasks.size() <= 1) return nullptr;
+  if (ctx.overview && settleOnly) return nullptr;
   const CPertProp& prop = *pert_prop;
   const DiagramForm form = FormOf(prop.pert_mode);
   // Only a network body is drawn in bands.
@@ -249,10 +257,13 @@ std::shared_ptr<SharedPass> CPertDoc::SettleSharedPass(CDC* dc, const DrawContex
   const auto buildFigures = [&] {
     const std::int64_t start = time_base().gczero_time;
     const POINT origin = page.draw_origin;
-    pass->grid = {true, time_ruler->BuildGridLines(start, origin, ctx.clip, screen, printing),
-                  time_ruler->line_colour};
-    pass->ruler = {true, time_ruler->BuildRuler(start, origin, ctx.clip, screen),
-                   time_ruler->line_colour};
+    // The overview's thumbnail shows neither the grid nor the ruler, only the window markers.
+    if (!ctx.overview) {
+      pass->grid = {true, time_ruler->BuildGridLines(start, origin, ctx.clip, screen, printing),
+                    time_ruler->line_colour};
+      pass->ruler = {true, time_ruler->BuildRuler(start, origin, ctx.clip, screen),
+                     time_ruler->line_colour};
+    }
     if (prop.show_sel)
       pass->frame = {true, time_ruler->BuildFrame(origin), time_ruler->line_colour};
   };
@@ -275,7 +286,7 @@ std::shared_ptr<SharedPass> CPertDoc::SettleSharedPass(CDC* dc, const DrawContex
   const auto place = [&](int part) {
     const size_t from = partStart(part);
     const size_t to = partStart(part + 1);
-    ReachOf reach(*this, form);
+    ReachOf reach(*this, form, detail_flag != 0 && !ctx.overview);
     std::vector<SharedPass::Work>& out = placed[static_cast<size_t>(part)];
     for (size_t k = from; k < to; ++k) {
       CPertJob* work = tasks[static_cast<size_t>(near[k])];
@@ -385,5 +396,6 @@ void CPertDoc::FinishSharedPass(CDC* dc, SharedPass& pass) {
   if (pass.annotations_at_end)
     for (CAnnotation* annotation : annotations)
       if (annotation) annotation->Draw(dc);
-  DrawInteractionTips(dc, pass.ctx);
+  // The overview's thumbnail shows no drag under way.
+  if (!pass.ctx.overview) DrawInteractionTips(dc, pass.ctx);
 }

@@ -253,10 +253,13 @@ QImage OnTheSameBytes(const QPainter& whole) {
 
 }  // namespace
 
-BandPainter::BandPainter(const QPainter& whole, const QRect& band) : image_(OnTheSameBytes(whole)) {
+BandPainter::BandPainter(const QPainter& whole, const QRect& band, Keep keep)
+    : image_(OnTheSameBytes(whole)) {
+  // The image's engine takes its system clip as it begins.
+  if (keep == Keep::kSystemClip) image_.paintEngine()->setSystemClip(QRegion(band));
   painter_.begin(&image_);
   TakeStateOf(painter_, whole);
-  painter_.setClipRect(band);
+  if (keep == Keep::kClip) painter_.setClipRect(band);
 }
 
 BandWorkers::~BandWorkers() {

@@ -118,9 +118,18 @@ void TakeStateOf(QPainter& into, const QPainter& from);
 // It paints on an image made on the whole image's bytes, of its size, format, line length and
 // resolution: the painter then meets the image's edges where the caller's meets them, so a
 // styled line keeps its pattern across the band's edge; the clip keeps it inside the band.
+//
+// Either way the painter steps along a line from the image's edges, as the caller's painter does,
+// whatever the band's edges. How it keeps to the band:
+//  - kClip, a clip of the band's rows: the pixels a caller's painter sets under a clip of its own;
+//  - kSystemClip, the band's rows as the system's clip of the image, no clip of the painter's own:
+//    the pixels a caller's painter without a clip sets. (Under a clip the painter blends the
+//    pixels of a pen less than a pixel wide otherwise than without one: a thick line of the
+//    plan at a small zoom.)
 class BandPainter {
  public:
-  BandPainter(const QPainter& whole, const QRect& band);
+  enum class Keep { kClip, kSystemClip };
+  BandPainter(const QPainter& whole, const QRect& band, Keep keep = Keep::kClip);
   QPainter& painter() { return painter_; }
 
  private:

@@ -16,6 +16,7 @@
 #include "model/settings/Kinds.h"
 #include "model/settings/PenTable.h"
 #include "model/settings/PertProp.h"
+#include "views/network/ViewTransform.h"
 
 namespace networkpaint {
 
@@ -111,6 +112,28 @@ void DrawPlan(CPertDoc& doc, CDC& dc, const DrawContext& ctx) {
   // A plan without works yet still has its page: the title, the ruler, the notes box.
   if (!doc.pert_prop || doc.tasks.empty()) return;
   doc.Draw(&dc, ctx);
+}
+
+RECT SharedBandClip(const ViewTransform& t, const QRect& exposed, const QRect& rows) {
+  constexpr int kBeyondEdge = 4;
+  const RECT c = t.ClientRectToDoc(RECT{exposed.left() - 1, rows.top() - kBeyondEdge,
+                                        exposed.right() + 2, rows.bottom() + 1 + kBeyondEdge});
+  return RECT{std::min(c.left, c.right), std::min(c.top, c.bottom), std::max(c.left, c.right),
+              std::max(c.top, c.bottom)};
+}
+
+void PaintSharedLayers(CPertDoc& doc, SharedPass& pass, const std::vector<QRect>& even,
+                       const std::vector<QRect>& balanced,
+                       const std::function<void(const std::vector<QRect>&, int)>& paint,
+                       const std::function<void(const std::function<void(CDC&)>&)>& whole) {
+  if (doc.SharedNotesInBands(pass)) {
+    paint(balanced, DrawContext::kAllLayers);
+  } else {
+    paint(even, DrawContext::kBeneathNotes);
+    whole([&](CDC& dc) { doc.DrawSharedNotes(&dc, pass); });
+    paint(balanced, DrawContext::kOverNotes);
+  }
+  whole([&](CDC& dc) { doc.FinishSharedPass(&dc, pass); });
 }
 
 void DrawOverview(CPertDoc& doc, CDC& dc, const DrawContext& ctx) {

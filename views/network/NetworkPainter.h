@@ -5,12 +5,17 @@
 
 #include <QColor>
 #include <QPen>
+#include <QRect>
+#include <functional>
+#include <vector>
 
 #include "base/WinTypes.h"
 
 class CDC;
 class CPertDoc;
 struct DrawContext;
+struct SharedPass;
+struct ViewTransform;
 
 namespace networkpaint {
 
@@ -50,5 +55,25 @@ void DrawPageDividers(CPertDoc& doc, CDC& dc, const RECT& visible);
 void DrawPlan(CPertDoc& doc, CDC& dc, const DrawContext& ctx);
 // The overview pane's thumbnail of the whole diagram.
 void DrawOverview(CPertDoc& doc, CDC& dc, const DrawContext& ctx);
+
+// The part of the diagram a band of a pass shared by bands (CPertDoc::DrawSharedBand) draws for
+// the rows `rows` of the exposed area (client pixels, through `t`): the band's part with the
+// pixel around it as the whole pass has, and rows above and below it as far as any item's pixels
+// reach past the rows it is looked up by. The round end of a wide critical line and a hop arc's
+// cleared box reach a pixel or two further under a zoom, and a band's edge must not leave them
+// out where the whole pass draws them (the band's clip keeps what is drawn in its rows;
+// DrawSharedBand keeps to the pass's clip).
+RECT SharedBandClip(const ViewTransform& t, const QRect& exposed, const QRect& rows);
+
+// The layers of a prepared shared pass drawn band by band, then its end: `paint(edges, layers)`
+// paints band k of `edges` with the layers (DrawContext::SharedLayers) on the band threads, and
+// `whole(draw)` draws on the calling thread over the whole page. Every band draws all its layers
+// where the page's notes and title are drawn in bands (`balanced` its bands); otherwise the
+// layers beneath them in the bands `even`, the notes and title over the whole page, then the
+// layers over them in the bands `balanced`.
+void PaintSharedLayers(CPertDoc& doc, SharedPass& pass, const std::vector<QRect>& even,
+                       const std::vector<QRect>& balanced,
+                       const std::function<void(const std::vector<QRect>&, int)>& paint,
+                       const std::function<void(const std::function<void(CDC&)>&)>& whole);
 
 }  // namespace networkpaint

@@ -8,6 +8,9 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "base/IntMath.h"
 #include "base/gdi/DC.h"
@@ -91,8 +94,6 @@ const QImage& CPertFitView::Picture() {
   QElapsedTimer clock;
   clock.start();
   QPainter painter(&picture_);
-  painter.setTransform(transform_.ToQTransform());
-  CDC dc(&painter);
   networkpaint::FormForPass form(*doc_);
   DrawContext ctx;
   ctx.overview = true;
@@ -105,12 +106,71 @@ const QImage& CPertFitView::Picture() {
   ctx.clip = RECT{0, 0, extent.cx, extent.cy};
   const int detail = doc_->detail_flag;
   doc_->detail_flag = 0;
-  networkpaint::DrawOverview(*doc_, dc, ctx);
+  if (!PaintInBands(painter, ctx)) {
+    last_bands_ = 1;
+    painter.setTransform(transform_.ToQTransform());
+    CDC dc(&painter);
+    networkpaint::DrawOverview(*doc_, dc, ctx);
+  }
   doc_->detail_flag = detail;
   doc_->page = kept;
   // The whole plan is drawn again after every change of it: on a large plan the user waits for it.
   CInputLatency().Note("overview of the whole plan painted in", clock.nsecsElapsed());
   return picture_;
+}
+
+bandpaint::BandWorkers& CPertFitView::BandThreads() {
+  if (bandpaint::BandWorkers* program = bandpaint::ProgramWorkers()) return *program;
+  if (!band_workers_) band_workers_ = std::make_unique<bandpaint::BandWorkers>();
+  return *band_workers_;
+}
+
+bool CPertFitView::PaintInBands(QPainter& painter, const DrawContext& ctx) {
+  const QRect exposed = picture_.rect();
+  const std::vector<QRect> bands = bandpaint::BandsOf(painter, exposed, band_rules_);
+  if (bands.size() < 2) return false;
+  const QTransform toClient = transform_.ToQTransform();
+  if (!bandpaint::BandsHoldUnder(toClient)) return false;
+  bandpaint::BandWorkers& workers = BandThreads();
+  const int threads = band_rules_.Threads();
+  // The thumbnail draws no texts of the works, which the band threads keep for the bands they
+  // painted before: a thread done with its bands takes those not begun.
+  const auto run = [&](int count, const std::function<void(int)>& job) {
+    workers.Run(count, threads, job, bandpaint::BandWorkers::Share::kIdleThreadsHelp);
+  };
+  // Drawing on this thread over the whole picture, as the pass drawn whole draws: without a clip.
+  const auto onWholePicture = [&](const std::function<void(CDC&)>& draw) {
+    painter.save();
+    painter.setTransform(toClient);
+    CDC whole(&painter);
+    draw(whole);
+    painter.restore();
+  };
+  std::shared_ptr<SharedPass> pass;
+  onWholePicture([&](CDC& whole) {
+    pass = doc_->PrepareSharedPass(&whole, ctx, static_cast<int>(bands.size()), run);
+  });
+  if (!pass) return false;
+  std::vector<int> load = doc_->SharedPassLoad(*pass);
+  for (int& y : load) y = transform_.DocToClient(POINT{0, y}).y;
+  const std::vector<QRect> balanced = band_balance_.Bands(bands, load, band_rules_.align);
+  // Band k of `edges` with the given layers (DrawContext::SharedLayers), on every band's thread,
+  // kept to its rows without a clip of its painter's own, as the picture painted whole has none.
+  const auto paintBands = [&](const std::vector<QRect>& edges, int layers) {
+    run(static_cast<int>(edges.size()), [&](int k) {
+      const double started = bandpaint::ThreadSeconds();
+      const QRect& rows = edges[static_cast<size_t>(k)];
+      bandpaint::BandPainter band(painter, rows, bandpaint::BandPainter::Keep::kSystemClip);
+      band.painter().setTransform(toClient);
+      CDC dc(&band.painter());
+      doc_->DrawSharedBand(&dc, networkpaint::SharedBandClip(transform_, exposed, rows), *pass, k,
+                           layers);
+      if (&edges == &balanced) band_balance_.Measured(k, bandpaint::ThreadSeconds() - started);
+    });
+  };
+  networkpaint::PaintSharedLayers(*doc_, *pass, bands, balanced, paintBands, onWholePicture);
+  last_bands_ = static_cast<int>(bands.size());
+  return true;
 }
 
 void CPertFitView::OnUpdate(long) { FitToWindow(); }

@@ -8,13 +8,16 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 #include "base/WinTypes.h"
 #include "model/document/DocView.h"
+#include "views/network/BandedPaint.h"
 #include "views/network/ViewTransform.h"
 
 class CPertDoc;
 class CPertView;
+struct DrawContext;
 
 class CPertFitView : public QWidget, public IDocView {
   Q_OBJECT
@@ -35,6 +38,11 @@ class CPertFitView : public QWidget, public IDocView {
   void RefreshFrame();
   // The cached picture (rebuilt when stale); for tests.
   const QImage& Picture();
+  // When the picture is painted in bands by several threads (BandedPaint.h): a picture of the
+  // pane's usual size over a large plan is, at the zooms the network view paints in bands.
+  void SetBandRules(const bandpaint::BandRules& rules) { band_rules_ = rules; }
+  // The bands the last picture was painted in (1 when it was painted whole).
+  int LastPictureBands() const { return last_bands_; }
 
   // ---- IDocView ----
   void OnUpdate(long hint) override;
@@ -54,6 +62,11 @@ class CPertFitView : public QWidget, public IDocView {
 
  private:
   RECT VisibleRect() const;
+  // The plan's pass of the picture painted in bands by several threads; false, with nothing
+  // painted, where the picture is not painted so.
+  bool PaintInBands(QPainter& painter, const DrawContext& ctx);
+  // The program's band threads where it keeps them, else the pane's own.
+  bandpaint::BandWorkers& BandThreads();
 
   CPertDoc* doc_ = nullptr;
   QPointer<CPertView> view_;  // either pane may be destroyed first
@@ -66,4 +79,16 @@ class CPertFitView : public QWidget, public IDocView {
   POINT press_{};
   POINT last_{};
   POINT drag_offset_{};  // diagram units the frame moved while dragging
+  bandpaint::BandRules band_rules_ = OverviewBandRules();
+  bandpaint::BandBalance band_balance_;
+  int last_bands_ = 0;
+  std::unique_ptr<bandpaint::BandWorkers> band_workers_;
+
+  // A picture a few hundred pixels high is cut into bands of a few dozen rows: at the overview's
+  // zoom a row holds the works of a hundred rows of the plan.
+  static bandpaint::BandRules OverviewBandRules() {
+    bandpaint::BandRules rules;
+    rules.least_rows = 16;
+    return rules;
+  }
 };

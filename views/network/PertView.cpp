@@ -700,19 +700,8 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
     p.setTransform(toClient);
     CDC dc(&p);
     if (dividers && beneath) networkpaint::DrawPageDividers(*doc_, dc, visible_);
-    // The band's part of the diagram, with the pixel around it as the whole pass has, and rows
-    // above and below it as far as any item's pixels reach past the rows it is looked up by: the
-    // round end of a wide critical line and a hop arc's cleared box reach a pixel or two further
-    // under a zoom, and a band's edge must not leave them out where the whole pass draws them
-    // (the band's clip keeps what is drawn in its rows; DrawSharedBand keeps to the pass's clip).
-    constexpr int kBeyondEdge = 4;
-    const RECT c =
-        transform_.ClientRectToDoc(RECT{exposed.left() - 1, rows.top() - kBeyondEdge,
-                                        exposed.right() + 2, rows.bottom() + 1 + kBeyondEdge});
-    doc_->DrawSharedBand(&dc,
-                         RECT{std::min(c.left, c.right), std::min(c.top, c.bottom),
-                              std::max(c.left, c.right), std::max(c.top, c.bottom)},
-                         *pass, k, layers);
+    doc_->DrawSharedBand(&dc, networkpaint::SharedBandClip(transform_, exposed, rows), *pass, k,
+                         layers);
   };
   // Band k of `edges` with the given layers, on every band's thread.
   const auto paintBands = [&](const std::vector<QRect>& edges, int layers) {
@@ -725,18 +714,7 @@ bool CPertView::PaintPlanInBands(QPainter& painter, const QRect& exposed, const 
       if (&edges == &balanced) band_balance_.Measured(k, bandpaint::ThreadSeconds() - started);
     });
   };
-  if (doc_->SharedNotesInBands(*pass)) {
-    // Every band draws all its layers, the page's notes and title among them, without waiting
-    // for another.
-    paintBands(balanced, DrawContext::kAllLayers);
-  } else {
-    // The layers of every band beneath the page's notes and title, the notes and title over the
-    // whole page, then the layers of every band over them.
-    paintBands(bands, DrawContext::kBeneathNotes);
-    onWholePage([&](CDC& whole) { doc_->DrawSharedNotes(&whole, *pass); });
-    paintBands(balanced, DrawContext::kOverNotes);
-  }
-  onWholePage([&](CDC& whole) { doc_->FinishSharedPass(&whole, *pass); });
+  networkpaint::PaintSharedLayers(*doc_, *pass, bands, balanced, paintBands, onWholePage);
   last_bands_ = static_cast<int>(bands.size());
   return true;
 }

@@ -5,9 +5,12 @@
 // paint.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -42,7 +45,9 @@
 #include "model/settings/PertProp.h"
 #include "views/network/BandedPaint.h"
 #include "views/network/NetworkPainter.h"
+#include "views/network/PertFitView.h"
 #include "views/network/PertView.h"
+#include "views/tools/EditTool.h"
 
 namespace {
 
@@ -438,6 +443,71 @@ TEST(BandedPaint, TheWindowIsPaintedInBandsThroughItsImage) {
                 zoomed, view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32)),
             -1);
   EXPECT_EQ(view.LastPaintBands(), 1);
+}
+
+// The overview pane's picture of a generated plan with every kind of work, some drawn with wide
+// pens of their own (less than a pixel wide in the overview, whose painter blends them), after a
+// work is added with the add tool below the last row: painted in bands on several threads, it is
+// the picture painted whole, whatever the number of bands and threads.
+void SendToView(CPertView& view, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(at), view.viewport()->mapToGlobal(QPointF(at)), button, buttons,
+                    Qt::NoModifier);
+  QApplication::sendEvent(view.viewport(), &event);
+}
+
+TEST(BandedPaint, TheOverviewAfterAnEditPaintsAsOneBand) {
+  std::unique_ptr<CPertDoc> doc = benchplans::MakeViewPlan(1500);
+  for (size_t i = 1; i < doc->tasks.size(); ++i) {
+    CPertJob* work = doc->tasks[i];
+    if (i % 13 == 0) work->job_type = static_cast<int>(WorkKind::kMilestone);
+    if (i % 17 == 0) work->job_type = static_cast<int>(WorkKind::kHung);
+    if (i % 19 == 0) work->job_type = static_cast<int>(WorkKind::kVirtual);
+    if (i % 3 == 0) {
+      work->use_mywidth = 1;
+      work->pen.lopnWidth = POINT{static_cast<int>(2 + i % 7), static_cast<int>(2 + i % 7)};
+    }
+  }
+  doc->pert_prop->is_adddlg = 0;
+  doc->ComputeSchedule();
+  doc->Relayout();
+  CPertView view(doc.get());
+  CPertFitView fit(doc.get(), &view);
+  for (QWidget* w : {static_cast<QWidget*>(&view), static_cast<QWidget*>(&fit)}) {
+    w->setAttribute(Qt::WA_DontShowOnScreen);
+    w->show();
+  }
+  view.resize(900, 500);
+  fit.resize(900, 230);
+  QCoreApplication::processEvents();
+  // The edit: a work drawn with the add tool in the empty space under the last row.
+  const size_t before = doc->tasks.size();
+  view.interaction().current_tool = EditTool::kAdd;
+  QScrollBar* v = view.verticalScrollBar();
+  v->setValue(v->maximum());
+  const QPoint from(300, view.viewport()->height() - 40);
+  const QPoint to(from.x() + 120, from.y());
+  SendToView(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  SendToView(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  SendToView(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  ASSERT_EQ(doc->tasks.size(), before + 1);
+  view.viewport()->repaint();
+
+  fit.SetBandRules(OneBand());
+  fit.FitToWindow();
+  ASSERT_LT(fit.transform().zoom_y, 50);
+  const QImage whole = fit.Picture().copy();
+  EXPECT_EQ(fit.LastPictureBands(), 1);
+  for (const int bands : {2, 5, 13}) {
+    for (const int threads : {1, 4}) {
+      SCOPED_TRACE(testing::Message() << bands << " bands on " << threads << " threads");
+      fit.SetBandRules(Bands(bands, threads));
+      fit.FitToWindow();
+      const QImage& banded = fit.Picture();
+      EXPECT_EQ(fit.LastPictureBands(), bands);
+      EXPECT_EQ(FirstDifferentRow(whole, banded), -1);
+    }
+  }
 }
 
 // Only a painter the bands can stand in for is banded.

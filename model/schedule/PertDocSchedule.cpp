@@ -40,6 +40,7 @@
 #include "base/IntMath.h"
 #include "base/LargePageAllocator.h"
 #include "base/SweepCrew.h"
+#include "model/calendar/CalendarSteps.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
@@ -332,6 +333,7 @@ struct ScheduleScratch {
   network::TimeOrderScratch time_order;
   ReadAsBefore read_as_before;
   PassResults kept;
+  CalendarSteps steps;  // the calendar steps of the passes, indexed from the plan's rest days
   // For a computation that reuses the kept results: by slot, what the last computation's
   // scheduled pass gave; the slots whose records read differently; by node id, the marks below.
   WorkArray<ScheduledWork> scheduled;
@@ -448,6 +450,8 @@ class ScheduleRun {
     nodes_ = static_cast<int>(doc_.dots.size());
     works_ = static_cast<int>(doc_.tasks.size());
     if (nodes_ < 2 || works_ < 2) return;
+    s_.steps.Follow(time_base_);
+    steps_ = s_.steps.tables();
     status_date_ = time_base_.MinutesFromTime(doc_.current_time);
     previous_status_date_ = time_base_.MinutesFromTime(doc_.last_current_time);
     document_calendar_ = doc_.is_vcation != 0 && doc_.vcationin_valid == 0;
@@ -1738,10 +1742,10 @@ class ScheduleRun {
   // Which works follow the calendar comes in no order the processor could guess: the choice
   // takes no branch.
   int FinishFrom(const PassWork& w, int start, int length) const {
-    return time_base_.FinishOver(start, length, (w.flags & kFollowsCalendar) != 0);
+    return steps_.FinishOver(start, length, (w.flags & kFollowsCalendar) != 0);
   }
   int StartBefore(const PassWork& w, int finish, int length) const {
-    return time_base_.StartOver(finish, length, (w.flags & kFollowsCalendar) != 0);
+    return steps_.StartOver(finish, length, (w.flags & kFollowsCalendar) != 0);
   }
   // The start of a work whose start node lies at `start`, bounded by its rules.
   static int BoundedStart(const PassWork& w, int f, int start) {
@@ -1773,6 +1777,7 @@ class ScheduleRun {
     const bool documentCalendar = document_calendar_;
     const int statusDate = status_date_;
     const CTimeBase& timeBase = time_base_;
+    const CalendarSteps::Tables steps = steps_;
     auto endingAt = [pass, first, end](int id) {
       return std::span<PassWork>(pass + first[id], pass + end[id]);
     };
@@ -1804,7 +1809,9 @@ class ScheduleRun {
         if (against) backArcs.push_back(static_cast<int>(&w - pass));
         const int start = BoundedStart(w, f, early[w.from]);
         const int finish =
-            (w.rules[f] & kFinishesAtActual) != 0 ? w.real_stop : FinishFrom(w, start, w.length[f]);
+            (w.rules[f] & kFinishesAtActual) != 0
+                ? w.real_stop
+                : steps.FinishOver(start, w.length[f], (w.flags & kFollowsCalendar) != 0);
         w.start = start;
         w.finish = finish;
         best = std::max(best, finish);
@@ -1830,8 +1837,9 @@ class ScheduleRun {
     // nodes of the works entering it. Works against the numbering read the late time their end
     // node holds before the pass; the works leaving node 0 and the last node are not counted.
     auto latestStart = [&](const PassWork& w, int lateEnd) {
-      return (w.rules[f] & kStartsAtActual) != 0 ? w.real_start
-                                                 : StartBefore(w, lateEnd, w.length[f]);
+      return (w.rules[f] & kStartsAtActual) != 0
+                 ? w.real_start
+                 : steps.StartOver(lateEnd, w.length[f], (w.flags & kFollowsCalendar) != 0);
     };
     std::fill(latest, latest + nodes_, total);
     for (const int slot : backArcs) {
@@ -2533,6 +2541,7 @@ class ScheduleRun {
   CPertDoc& doc_;
   ScheduleScratch& s_;
   const CTimeBase& time_base_;
+  CalendarSteps::Tables steps_;
   int nodes_ = 0;
   int works_ = 0;
   int listed_ = 0;  // slots of the works of the network

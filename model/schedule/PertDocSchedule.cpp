@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <ranges>
 #include <span>
@@ -344,6 +345,7 @@ struct ScheduleScratch {
   // By chunk of the write-back: the nodes, then the slots whose works it writes, and whether
   // there were any works.
   std::vector<std::vector<int>> write_lists;
+  std::vector<int> node_write_list;  // the nodes a write-back beside the works' writes
   std::vector<char> chunk_wrote;
   std::vector<int> left;           // the nodes a work that read differently no longer starts at
   std::vector<int> left_ends;      // ... and those a work that moved no longer ends at
@@ -530,6 +532,10 @@ class ScheduleRun {
     return count;
   }
   static long& ScheduledRepeatedCount() {
+    thread_local long count = 0;
+    return count;
+  }
+  static long& NodesBesideWorksCount() {
     thread_local long count = 0;
     return count;
   }
@@ -2307,10 +2313,10 @@ class ScheduleRun {
     if (lists.size() < static_cast<size_t>(nodeChunks))
       lists.resize(static_cast<size_t>(nodeChunks));
     std::atomic<bool> nodesWritten = false;
-    sweep::Run(nodeChunks, [&](int chunk) {
-      const size_t first = sweep::ChunkStart(nodes, nodeChunks, chunk);
-      const size_t last = sweep::ChunkStart(nodes, nodeChunks, chunk + 1);
-      std::vector<int>& changedNodes = lists[static_cast<size_t>(chunk)];
+    bool moved = false;
+    for (size_t p = 0; p < nodes && !moved; ++p) moved = s_.order[p] != static_cast<int>(p);
+    // `changedNodes`: room for the nodes listed, of the chunk's own.
+    auto writeNodes = [&](size_t first, size_t last, std::vector<int>& changedNodes) {
       changedNodes.clear();
       for (size_t k = first; k < last; ++k) {
         const NodeBack& was = s_.node_back[k];
@@ -2335,26 +2341,40 @@ class ScheduleRun {
         dot->out_degree = s_.out_degree[k];
         dot->in_degree = s_.in_degree[k];
       }
-    });
-    bool wroteNothing = !nodesWritten.load();
-    bool moved = false;
-    for (size_t p = 0; p < nodes && !moved; ++p) moved = s_.order[p] != static_cast<int>(p);
-    if (moved) {
-      wroteNothing = false;
-      doc_.dots.Permute(std::span<const int>(s_.order.data(), nodes), s_.permute_seen);
+    };
+    auto permuteNodes = [&] {
+      if (moved) doc_.dots.Permute(std::span<const int>(s_.order.data(), nodes), s_.permute_seen);
+    };
+    // The nodes of a plan whose nodes take one chunk go, with their new order, as one more chunk
+    // of the works' sweep, beside the works (which read neither the nodes nor their order); on a
+    // larger plan the nodes go in chunks before the works, then the order.
+    const bool nodesBeside = nodeChunks == 1;
+    const std::function<void()> nodesChunk = [&] {
+      writeNodes(0, nodes, s_.node_write_list);
+      permuteNodes();
+    };
+    if (!nodesBeside) {
+      sweep::Run(nodeChunks, [&](int chunk) {
+        writeNodes(sweep::ChunkStart(nodes, nodeChunks, chunk),
+                   sweep::ChunkStart(nodes, nodeChunks, chunk + 1),
+                   lists[static_cast<size_t>(chunk)]);
+      });
+      permuteNodes();
     }
+    const std::function<void()>* beside = nodesBeside ? &nodesChunk : nullptr;
 
     // The records and what was read lie side by side by slot; a work is looked at only when
     // something of it changed. The records take the new numbers too, so that the next
     // computation finds them as it reads the works.
+    bool worksWritten = false;
     if (write_changed_only_) {
       ++WroteChangedOnlyCount();
       const std::vector<int>& visit = SlotsThatMayChange();
-      if (WriteBackWorks(visit.data(), visit.size(), moved)) wroteNothing = false;
-    } else if (WriteBackWorks(nullptr, s_.pass.size(), moved)) {
-      wroteNothing = false;
+      if (WriteBackWorks(visit.data(), visit.size(), moved, beside)) worksWritten = true;
+    } else if (WriteBackWorks(nullptr, s_.pass.size(), moved, beside)) {
+      worksWritten = true;
     }
-    return wroteNothing;
+    return !worksWritten && !moved && !nodesWritten.load();
   }
 
   // What the write-back gives a work from its record: the forecast times, the critical mark,
@@ -2469,13 +2489,24 @@ class ScheduleRun {
   // asked for twice as far ahead, so that finding the work does not wait for memory either.
   // On a large plan the slots go in chunks to several threads: each work has one slot, and a
   // chunk writes only its own works, their records and what was read of them.
-  bool WriteBackWorks(const int* picked, size_t count, bool moved) {
+  bool WriteBackWorks(const int* picked, size_t count, bool moved,
+                      const std::function<void()>* beside) {
     const int chunks = ChunksOfWorks(count);
     std::vector<std::vector<int>>& lists = s_.write_lists;
     if (lists.size() < static_cast<size_t>(chunks)) lists.resize(static_cast<size_t>(chunks));
     std::vector<char>& wrote = s_.chunk_wrote;
     wrote.assign(static_cast<size_t>(chunks), 0);
-    sweep::Run(chunks, [&](int chunk) {
+    // A task beside the works is taken first, as chunk 0 of the sweep; with the works in one
+    // chunk, before them on the calling thread.
+    const int extra = beside && chunks > 1 ? 1 : 0;
+    if (beside && extra == 0) (*beside)();
+    if (extra > 0) ++NodesBesideWorksCount();
+    sweep::Run(chunks + extra, [&](int taken) {
+      if (taken < extra) {
+        (*beside)();
+        return;
+      }
+      const int chunk = taken - extra;
       const size_t first = sweep::ChunkStart(count, chunks, chunk);
       const size_t last = sweep::ChunkStart(count, chunks, chunk + 1);
       std::vector<int>& list = lists[static_cast<size_t>(chunk)];
@@ -2633,6 +2664,10 @@ long schedule::ComputationsWritingBackChangedWorksOnly() {
 
 long schedule::ScheduledPassesRepeatingTheForwardPass() {
   return ScheduleRun::ScheduledRepeatedCount();
+}
+
+long schedule::ComputationsWritingNodesBesideWorks() {
+  return ScheduleRun::NodesBesideWorksCount();
 }
 
 void schedule::ForgetKeptComputation() {

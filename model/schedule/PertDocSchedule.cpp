@@ -202,7 +202,7 @@ struct alignas(64) WorkInputs {
   int real_start, real_stop, ask_start, ask_stop;
   int compute_start, compute_stop, estimate_start, estimate_stop, plan_start, plan_stop;
   std::int8_t kind, is_keywork, job_status, is_valid_vaction;  // job_type for the kind
-  bool operator==(const WorkInputs&) const = default;
+  [[gnu::always_inline]] bool operator==(const WorkInputs&) const = default;
 };
 static_assert(sizeof(WorkInputs) == 64);
 

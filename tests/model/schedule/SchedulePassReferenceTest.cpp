@@ -1423,47 +1423,36 @@ TEST(ScheduleReference, EditsMovingMostOfThePlanGiveWhatAFreshComputationGives) 
   EXPECT_EQ(wroteChangedOnly, 0);
 }
 
-// On a plan whose nodes take one chunk of a sweep and whose works take several, the nodes are
-// written back and numbered anew beside the works, in the works' sweep: after edits that move
-// most of the plan and renumber most nodes, the plan must be what a computation gives that kept
-// nothing and whose sweeps do not go in chunks (one on a thread of its own).
-TEST(ScheduleReference, NodesWrittenBesideTheWorksGiveWhatAFreshComputationGives) {
+// On plans whose nodes take one chunk of a sweep and whose works take several, the nodes are
+// written back and numbered anew beside the works, as one more chunk of the works' sweep: over
+// changes one after another, which number the nodes of these small random plans anew again and
+// again, every computation must leave the plan as the reference does.
+TEST(ScheduleReference, NodesWrittenBesideTheWorksFollowTheReference) {
   const long besideBefore = schedule::ComputationsWritingNodesBesideWorks();
-  for (unsigned seed = 75; seed <= 76; ++seed) {
-    const bool milestones = seed % 2 == 0;
-    SCOPED_TRACE(testing::Message() << "seed " << seed << (milestones ? ", milestones" : ""));
+  std::mt19937 rng(90);
+  auto draw = [&rng](size_t count) {
+    return std::uniform_int_distribution<size_t>(0, count - 1)(rng);
+  };
+  for (unsigned seed = 91; seed <= 150; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
     CPertDoc doc;
-    CPertDoc fresh;
-    for (CPertDoc* d : {&doc, &fresh}) GenerateDeepChain(*d, seed, 1500, milestones);
+    CPertDoc reference;
+    for (CPertDoc* d : {&doc, &reference}) Generate(*d, seed, false, Progress::kNone);
     // Chunks of more than half the nodes: the nodes take one, the works at least two.
     const size_t chunk = doc.dots.size() / 2 + 1;
-    ASSERT_GE(doc.tasks.size() - 1, 2 * chunk);
-    auto computeFresh = [&fresh] { std::thread([&fresh] { fresh.ComputeSchedule(); }).join(); };
-    auto compute = [&] {
-      const sweep::ScopedChunking chunking(chunk);
+    if (doc.tasks.size() < 2 * chunk + 1) continue;
+    const sweep::ScopedChunking chunking(chunk);
+    for (int round = 0; round < 16; ++round) {
+      const InputChange& change = kInputChanges[draw(std::size(kInputChanges))];
+      const unsigned at = static_cast<unsigned>(rng());
+      SCOPED_TRACE(testing::Message() << "round " << round << ", " << change.what);
+      for (CPertDoc* d : {&doc, &reference}) ApplyAt(*d, at, change.apply);
       doc.ComputeSchedule();
-    };
-    compute();
-    computeFresh();
-    std::vector<std::pair<int, size_t>> critical;  // start, place in the list
-    for (size_t i = 1; i < doc.tasks.size(); ++i) {
-      const CPertJob* w = doc.tasks[i];
-      if (w->job_type == 0 && w->is_keywork == 1 && w->duration > 0)
-        critical.emplace_back(w->compute_start_time, i);
-    }
-    std::sort(critical.begin(), critical.end());
-    for (size_t c = 0; c < critical.size() && c < 6; ++c) {
-      SCOPED_TRACE(testing::Message() << "work " << critical[c].second);
-      for (const int change : {3, -3}) {
-        for (CPertDoc* d : {&doc, &fresh})
-          d->tasks[critical[c].second]->duration += change * static_cast<int>(kDay);
-        compute();
-        computeFresh();
-        ASSERT_EQ(Differences(State(doc), State(fresh)), "");
-      }
+      ReferenceComputeSchedule(reference);
+      ASSERT_EQ(Differences(State(doc), State(reference)), "");
     }
   }
-  EXPECT_GT(schedule::ComputationsWritingNodesBesideWorks(), besideBefore + 8);
+  EXPECT_GT(schedule::ComputationsWritingNodesBesideWorks(), besideBefore + 50);
 }
 
 // Deep plans with milestones, one of them closing the network (its requested finish bounds the

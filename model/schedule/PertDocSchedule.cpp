@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <ranges>
 #include <span>
@@ -40,6 +41,7 @@
 #include "base/IntMath.h"
 #include "base/LargePageAllocator.h"
 #include "base/SweepCrew.h"
+#include "model/calendar/CalendarSteps.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
@@ -200,7 +202,7 @@ struct alignas(64) WorkInputs {
   int real_start, real_stop, ask_start, ask_stop;
   int compute_start, compute_stop, estimate_start, estimate_stop, plan_start, plan_stop;
   std::int8_t kind, is_keywork, job_status, is_valid_vaction;  // job_type for the kind
-  bool operator==(const WorkInputs&) const = default;
+  [[gnu::always_inline]] bool operator==(const WorkInputs&) const = default;
 };
 static_assert(sizeof(WorkInputs) == 64);
 
@@ -332,6 +334,7 @@ struct ScheduleScratch {
   network::TimeOrderScratch time_order;
   ReadAsBefore read_as_before;
   PassResults kept;
+  CalendarSteps steps;  // the calendar steps of the passes, indexed from the plan's rest days
   // For a computation that reuses the kept results: by slot, what the last computation's
   // scheduled pass gave; the slots whose records read differently; by node id, the marks below.
   WorkArray<ScheduledWork> scheduled;
@@ -342,6 +345,7 @@ struct ScheduleScratch {
   // By chunk of the write-back: the nodes, then the slots whose works it writes, and whether
   // there were any works.
   std::vector<std::vector<int>> write_lists;
+  std::vector<int> node_write_list;  // the nodes a write-back beside the works' writes
   std::vector<char> chunk_wrote;
   std::vector<int> left;           // the nodes a work that read differently no longer starts at
   std::vector<int> left_ends;      // ... and those a work that moved no longer ends at
@@ -448,6 +452,8 @@ class ScheduleRun {
     nodes_ = static_cast<int>(doc_.dots.size());
     works_ = static_cast<int>(doc_.tasks.size());
     if (nodes_ < 2 || works_ < 2) return;
+    s_.steps.Follow(time_base_);
+    steps_ = s_.steps.tables();
     status_date_ = time_base_.MinutesFromTime(doc_.current_time);
     previous_status_date_ = time_base_.MinutesFromTime(doc_.last_current_time);
     document_calendar_ = doc_.is_vcation != 0 && doc_.vcationin_valid == 0;
@@ -526,6 +532,10 @@ class ScheduleRun {
     return count;
   }
   static long& ScheduledRepeatedCount() {
+    thread_local long count = 0;
+    return count;
+  }
+  static long& NodesBesideWorksCount() {
     thread_local long count = 0;
     return count;
   }
@@ -1738,10 +1748,10 @@ class ScheduleRun {
   // Which works follow the calendar comes in no order the processor could guess: the choice
   // takes no branch.
   int FinishFrom(const PassWork& w, int start, int length) const {
-    return time_base_.FinishOver(start, length, (w.flags & kFollowsCalendar) != 0);
+    return steps_.FinishOver(start, length, (w.flags & kFollowsCalendar) != 0);
   }
   int StartBefore(const PassWork& w, int finish, int length) const {
-    return time_base_.StartOver(finish, length, (w.flags & kFollowsCalendar) != 0);
+    return steps_.StartOver(finish, length, (w.flags & kFollowsCalendar) != 0);
   }
   // The start of a work whose start node lies at `start`, bounded by its rules.
   static int BoundedStart(const PassWork& w, int f, int start) {
@@ -1773,6 +1783,7 @@ class ScheduleRun {
     const bool documentCalendar = document_calendar_;
     const int statusDate = status_date_;
     const CTimeBase& timeBase = time_base_;
+    const CalendarSteps::Tables steps = steps_;
     auto endingAt = [pass, first, end](int id) {
       return std::span<PassWork>(pass + first[id], pass + end[id]);
     };
@@ -1804,7 +1815,9 @@ class ScheduleRun {
         if (against) backArcs.push_back(static_cast<int>(&w - pass));
         const int start = BoundedStart(w, f, early[w.from]);
         const int finish =
-            (w.rules[f] & kFinishesAtActual) != 0 ? w.real_stop : FinishFrom(w, start, w.length[f]);
+            (w.rules[f] & kFinishesAtActual) != 0
+                ? w.real_stop
+                : steps.FinishOver(start, w.length[f], (w.flags & kFollowsCalendar) != 0);
         w.start = start;
         w.finish = finish;
         best = std::max(best, finish);
@@ -1830,8 +1843,9 @@ class ScheduleRun {
     // nodes of the works entering it. Works against the numbering read the late time their end
     // node holds before the pass; the works leaving node 0 and the last node are not counted.
     auto latestStart = [&](const PassWork& w, int lateEnd) {
-      return (w.rules[f] & kStartsAtActual) != 0 ? w.real_start
-                                                 : StartBefore(w, lateEnd, w.length[f]);
+      return (w.rules[f] & kStartsAtActual) != 0
+                 ? w.real_start
+                 : steps.StartOver(lateEnd, w.length[f], (w.flags & kFollowsCalendar) != 0);
     };
     std::fill(latest, latest + nodes_, total);
     for (const int slot : backArcs) {
@@ -2299,10 +2313,10 @@ class ScheduleRun {
     if (lists.size() < static_cast<size_t>(nodeChunks))
       lists.resize(static_cast<size_t>(nodeChunks));
     std::atomic<bool> nodesWritten = false;
-    sweep::Run(nodeChunks, [&](int chunk) {
-      const size_t first = sweep::ChunkStart(nodes, nodeChunks, chunk);
-      const size_t last = sweep::ChunkStart(nodes, nodeChunks, chunk + 1);
-      std::vector<int>& changedNodes = lists[static_cast<size_t>(chunk)];
+    bool moved = false;
+    for (size_t p = 0; p < nodes && !moved; ++p) moved = s_.order[p] != static_cast<int>(p);
+    // `changedNodes`: room for the nodes listed, of the chunk's own.
+    auto writeNodes = [&](size_t first, size_t last, std::vector<int>& changedNodes) {
       changedNodes.clear();
       for (size_t k = first; k < last; ++k) {
         const NodeBack& was = s_.node_back[k];
@@ -2327,26 +2341,40 @@ class ScheduleRun {
         dot->out_degree = s_.out_degree[k];
         dot->in_degree = s_.in_degree[k];
       }
-    });
-    bool wroteNothing = !nodesWritten.load();
-    bool moved = false;
-    for (size_t p = 0; p < nodes && !moved; ++p) moved = s_.order[p] != static_cast<int>(p);
-    if (moved) {
-      wroteNothing = false;
-      doc_.dots.Permute(std::span<const int>(s_.order.data(), nodes), s_.permute_seen);
+    };
+    auto permuteNodes = [&] {
+      if (moved) doc_.dots.Permute(std::span<const int>(s_.order.data(), nodes), s_.permute_seen);
+    };
+    // The nodes of a plan whose nodes take one chunk go, with their new order, as one more chunk
+    // of the works' sweep, beside the works (which read neither the nodes nor their order); on a
+    // larger plan the nodes go in chunks before the works, then the order.
+    const bool nodesBeside = nodeChunks == 1;
+    const std::function<void()> nodesChunk = [&] {
+      writeNodes(0, nodes, s_.node_write_list);
+      permuteNodes();
+    };
+    if (!nodesBeside) {
+      sweep::Run(nodeChunks, [&](int chunk) {
+        writeNodes(sweep::ChunkStart(nodes, nodeChunks, chunk),
+                   sweep::ChunkStart(nodes, nodeChunks, chunk + 1),
+                   lists[static_cast<size_t>(chunk)]);
+      });
+      permuteNodes();
     }
+    const std::function<void()>* beside = nodesBeside ? &nodesChunk : nullptr;
 
     // The records and what was read lie side by side by slot; a work is looked at only when
     // something of it changed. The records take the new numbers too, so that the next
     // computation finds them as it reads the works.
+    bool worksWritten = false;
     if (write_changed_only_) {
       ++WroteChangedOnlyCount();
       const std::vector<int>& visit = SlotsThatMayChange();
-      if (WriteBackWorks(visit.data(), visit.size(), moved)) wroteNothing = false;
-    } else if (WriteBackWorks(nullptr, s_.pass.size(), moved)) {
-      wroteNothing = false;
+      if (WriteBackWorks(visit.data(), visit.size(), moved, beside)) worksWritten = true;
+    } else if (WriteBackWorks(nullptr, s_.pass.size(), moved, beside)) {
+      worksWritten = true;
     }
-    return wroteNothing;
+    return !worksWritten && !moved && !nodesWritten.load();
   }
 
   // What the write-back gives a work from its record: the forecast times, the critical mark,
@@ -2461,13 +2489,24 @@ class ScheduleRun {
   // asked for twice as far ahead, so that finding the work does not wait for memory either.
   // On a large plan the slots go in chunks to several threads: each work has one slot, and a
   // chunk writes only its own works, their records and what was read of them.
-  bool WriteBackWorks(const int* picked, size_t count, bool moved) {
+  bool WriteBackWorks(const int* picked, size_t count, bool moved,
+                      const std::function<void()>* beside) {
     const int chunks = ChunksOfWorks(count);
     std::vector<std::vector<int>>& lists = s_.write_lists;
     if (lists.size() < static_cast<size_t>(chunks)) lists.resize(static_cast<size_t>(chunks));
     std::vector<char>& wrote = s_.chunk_wrote;
     wrote.assign(static_cast<size_t>(chunks), 0);
-    sweep::Run(chunks, [&](int chunk) {
+    // A task beside the works is taken first, as chunk 0 of the sweep; with the works in one
+    // chunk, before them on the calling thread.
+    const int extra = beside && chunks > 1 ? 1 : 0;
+    if (beside && extra == 0) (*beside)();
+    if (extra > 0) ++NodesBesideWorksCount();
+    sweep::Run(chunks + extra, [&](int taken) {
+      if (taken < extra) {
+        (*beside)();
+        return;
+      }
+      const int chunk = taken - extra;
       const size_t first = sweep::ChunkStart(count, chunks, chunk);
       const size_t last = sweep::ChunkStart(count, chunks, chunk + 1);
       std::vector<int>& list = lists[static_cast<size_t>(chunk)];
@@ -2533,6 +2572,7 @@ class ScheduleRun {
   CPertDoc& doc_;
   ScheduleScratch& s_;
   const CTimeBase& time_base_;
+  CalendarSteps::Tables steps_;
   int nodes_ = 0;
   int works_ = 0;
   int listed_ = 0;  // slots of the works of the network
@@ -2624,6 +2664,10 @@ long schedule::ComputationsWritingBackChangedWorksOnly() {
 
 long schedule::ScheduledPassesRepeatingTheForwardPass() {
   return ScheduleRun::ScheduledRepeatedCount();
+}
+
+long schedule::ComputationsWritingNodesBesideWorks() {
+  return ScheduleRun::NodesBesideWorksCount();
 }
 
 void schedule::ForgetKeptComputation() {

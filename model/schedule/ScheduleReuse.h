@@ -17,6 +17,10 @@ long ComputationsWritingBackChangedWorksOnly();
 // and only gave the works their spans and marks.
 long ScheduledPassesRepeatingTheForwardPass();
 
+// How often one wrote the nodes back, and numbered them anew, beside the works' write-back, as
+// one more chunk of its sweep.
+long ComputationsWritingNodesBesideWorks();
+
 // Makes the next computation on this thread read every work and lay out its records anew, as
 // the first one does: tests compare it with one that took what the last one kept.
 void ForgetKeptComputation();

@@ -8,6 +8,7 @@
 
 #include "common/PlanBuilder.h"
 #include "common/TestSupport.h"
+#include "model/calendar/CalendarSteps.h"
 #include "model/calendar/PertCalendar.h"
 #include "model/calendar/TimeBase.h"
 #include "model/document/PertDoc.h"
@@ -88,12 +89,22 @@ std::int64_t RefStart(const CPertDoc& doc, std::int64_t f, std::int64_t d) {
 }
 
 // The forms of the steps chosen without a branch answer as the steps do over the rest days, and
-// as plain arithmetic without them.
-void ExpectChoiceFree(const CTimeBase& base, int s, int d) {
+// as plain arithmetic without them; and so do the steps a schedule computation takes from its
+// own index of the counts (`steps`, kept by the test from call to call as a computation's working
+// memory keeps it, through every change of the counts, made in place or not).
+void ExpectChoiceFree(const CTimeBase& base, int s, int d, CalendarSteps& steps) {
   ASSERT_EQ(base.FinishOver(s, d, true), base.CalendarFinish(s, d)) << s << " " << d;
   ASSERT_EQ(base.StartOver(s, d, true), base.CalendarStart(s, d)) << s << " " << d;
   ASSERT_EQ(base.FinishOver(s, d, false), Sat(std::int64_t{s} + d)) << s << " " << d;
   ASSERT_EQ(base.StartOver(s, d, false), Sat(std::int64_t{s} - d)) << s << " " << d;
+  steps.Follow(base);
+  const CalendarSteps::Tables tables = steps.tables();
+  for (const bool calendar : {true, false}) {
+    ASSERT_EQ(tables.FinishOver(s, d, calendar), base.FinishOver(s, d, calendar))
+        << s << " " << d << " " << calendar;
+    ASSERT_EQ(tables.StartOver(s, d, calendar), base.StartOver(s, d, calendar))
+        << s << " " << d << " " << calendar;
+  }
 }
 
 }  // namespace
@@ -290,8 +301,9 @@ TEST_F(TimeBase, StepsEndAtTheTableEnd) {
   constexpr int kMost = std::numeric_limits<int>::max();
   constexpr int kOneDay = static_cast<int>(kDay);
   constexpr int kTablesEnd = kOneDay * kDayTableSize - 1400;  // the first time past the tables
+  CalendarSteps steps;
   for (int s : {kLeast, -1, 0, kTablesEnd - 1, kTablesEnd, 30'000'000, kMost})
-    for (int d : {kLeast, -kOneDay, -1, 0, 1, kOneDay, kMost}) ExpectChoiceFree(base, s, d);
+    for (int d : {kLeast, -kOneDay, -1, 0, 1, kOneDay, kMost}) ExpectChoiceFree(base, s, d, steps);
 }
 
 // The fast forms give exactly what the day-by-day rules give, on calendars from empty to all
@@ -303,6 +315,7 @@ TEST_F(TimeBase, FastStepsMatchTheDayByDayRules) {
   };
   const double densities[] = {0.0, 0.05, 0.3, 0.9, 1.0};
   base.gczero_time = LocalSeconds(1980, 1, 1);  // the calendar covers all 11,000 days
+  CalendarSteps steps;
   for (int calendar_kind = 0; calendar_kind < 7; ++calendar_kind) {
     SCOPED_TRACE(calendar_kind);
     doc.calendar.vaca_array.fill(0);
@@ -339,7 +352,7 @@ TEST_F(TimeBase, FastStepsMatchTheDayByDayRules) {
       ASSERT_EQ(doc.CalendarStart(si, di), RefStart(doc, s, d)) << s << " " << d;
       ASSERT_EQ(doc.WorkingMinutes(si, si + di, true), RefWorking(doc, s, s + d, true))
           << s << " " << d;
-      ExpectChoiceFree(base, si, di);
+      ExpectChoiceFree(base, si, di, steps);
     }
   }
 }
@@ -356,6 +369,7 @@ TEST_F(TimeBase, RunsOfRestDaysOfEveryLengthMatchTheDayByDayRules) {
   }
   plan.SetRestDays(restDays);
   const int lastDay = day + 10;
+  CalendarSteps steps;
   for (int s = -kDay; s <= lastDay * kDay; s += 617) {
     for (int days = -12; days <= 30; ++days) {
       for (int extra : {0, 39, 700}) {
@@ -363,7 +377,7 @@ TEST_F(TimeBase, RunsOfRestDaysOfEveryLengthMatchTheDayByDayRules) {
         ASSERT_EQ(doc.AddWorkingDuration(s, d, true), RefAdd(doc, s, d, true)) << s << " " << d;
         ASSERT_EQ(doc.CalendarFinish(s, d), RefFinish(doc, s, d)) << s << " " << d;
         ASSERT_EQ(doc.CalendarStart(s, d), RefStart(doc, s, d)) << s << " " << d;
-        ExpectChoiceFree(base, s, d);
+        ExpectChoiceFree(base, s, d, steps);
       }
     }
   }
@@ -374,21 +388,25 @@ TEST_F(TimeBase, RunsOfRestDaysOfEveryLengthMatchTheDayByDayRules) {
 TEST_F(TimeBase, StepsFollowCountsChangedInPlace) {
   plan.SetRestDays({5, 6, 12, 13, 19, 20, 40, 41, 42});
   std::vector<std::int32_t>& r = base.rest_before;
-  for (int round = 0; round < 4; ++round) {
+  CalendarSteps steps;
+  for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
-    // The rest days one day later, then a break of ten days, then rest from day 8 on.
+    // The rest days one day later, then a break of ten days, then rest from day 8 on, then
+    // counts that do not start at 0.
     if (round == 1)
       for (size_t d = r.size() - 1; d > 0; --d) r[d] = r[d - 1];
     if (round == 2)
       for (size_t d = 30; d < r.size(); ++d) r[d] += std::min<std::int32_t>(10, d - 30);
     if (round == 3)
       for (size_t d = 0; d < r.size(); ++d) r[d] = d < 8 ? 0 : static_cast<std::int32_t>(d - 8);
+    if (round == 4)
+      for (std::int32_t& count : r) ++count;
     for (int s = -kDay; s <= 60 * kDay; s += 313) {
       for (int days = -3; days <= 12; ++days) {
         const int d = days * kDay + 100;
         ASSERT_EQ(doc.CalendarFinish(s, d), RefFinish(doc, s, d)) << s << " " << d;
         ASSERT_EQ(doc.CalendarStart(s, d), RefStart(doc, s, d)) << s << " " << d;
-        ExpectChoiceFree(base, s, d);
+        ExpectChoiceFree(base, s, d, steps);
       }
     }
   }

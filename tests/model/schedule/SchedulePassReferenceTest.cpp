@@ -1423,6 +1423,38 @@ TEST(ScheduleReference, EditsMovingMostOfThePlanGiveWhatAFreshComputationGives) 
   EXPECT_EQ(wroteChangedOnly, 0);
 }
 
+// On plans whose nodes take one chunk of a sweep and whose works take several, the nodes are
+// written back and numbered anew beside the works, as one more chunk of the works' sweep: over
+// changes one after another, which number the nodes of these small random plans anew again and
+// again, every computation must leave the plan as the reference does.
+TEST(ScheduleReference, NodesWrittenBesideTheWorksFollowTheReference) {
+  const long besideBefore = schedule::ComputationsWritingNodesBesideWorks();
+  std::mt19937 rng(90);
+  auto draw = [&rng](size_t count) {
+    return std::uniform_int_distribution<size_t>(0, count - 1)(rng);
+  };
+  for (unsigned seed = 91; seed <= 150; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    CPertDoc doc;
+    CPertDoc reference;
+    for (CPertDoc* d : {&doc, &reference}) Generate(*d, seed, false, Progress::kNone);
+    // Chunks of more than half the nodes: the nodes take one, the works at least two.
+    const size_t chunk = doc.dots.size() / 2 + 1;
+    if (doc.tasks.size() < 2 * chunk + 1) continue;
+    const sweep::ScopedChunking chunking(chunk);
+    for (int round = 0; round < 16; ++round) {
+      const InputChange& change = kInputChanges[draw(std::size(kInputChanges))];
+      const unsigned at = static_cast<unsigned>(rng());
+      SCOPED_TRACE(testing::Message() << "round " << round << ", " << change.what);
+      for (CPertDoc* d : {&doc, &reference}) ApplyAt(*d, at, change.apply);
+      doc.ComputeSchedule();
+      ReferenceComputeSchedule(reference);
+      ASSERT_EQ(Differences(State(doc), State(reference)), "");
+    }
+  }
+  EXPECT_GT(schedule::ComputationsWritingNodesBesideWorks(), besideBefore + 50);
+}
+
 // Deep plans with milestones, one of them closing the network (its requested finish bounds the
 // late time of its start node), edited in a work at a time: durations and the other small
 // edits, the closing milestone's requested finish, another milestone's, and works made

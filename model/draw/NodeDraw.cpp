@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPen>
 #include <QString>
 #include <algorithm>
@@ -1368,6 +1370,112 @@ bool BoxesThroughPainter(CDC& dc, const QBrush& background) {
   return !wholePixels && dc.PixelTarget() == nullptr;
 }
 
+// The outline a wide solid pen strokes a hop arc's polyline with, stroked once for the arcs
+// whose coordinates (with every point their outline reaches) lie in the same binary orders of
+// magnitude, on each axis: within one such order the doubles are spaced evenly, a whole number
+// of units is a whole number of spaces, and the stroker's sums of a place and an offset keep
+// their rounding when the place moves by whole units. The outline of the arc at (x0, y0) moved
+// by whole units is then the outline the painter strokes for the arc moved so, to the last bit.
+class ArcOutlines {
+ public:
+  // Whether the painter strokes the pen's lines as outlines to fill: a solid pen that is not
+  // cosmetic and, through the transform's smallest scale, wider than a device pixel (the painter
+  // draws a pen of at most one device pixel with its one-pixel line stepper).
+  static bool Fits(const QPen& pen, qreal scale) {
+    return pen.style() == Qt::SolidLine && !pen.isCosmetic() && pen.widthF() <= 64 &&
+           pen.widthF() * scale > 1.001 && pen.brush().style() == Qt::SolidPattern;
+  }
+
+  void Reset(const QPen& pen, const POINT* arc, size_t count) {
+    pen_ = pen;
+    arc_ = arc;
+    count_ = count;
+    // The arc's points lie within 5 units of its place; the outline reaches half the pen's
+    // width past them; a few units more for the stroker's control points.
+    reach_ = 8 + static_cast<int>(std::ceil(pen.widthF()));
+    kept_.clear();
+    holds_ = true;
+  }
+
+  bool Holds() const { return holds_; }
+
+  // Adds the outline of the arc at (x, y) to `path`; false where it lies across an order of
+  // magnitude (or at or below zero) and must be stroked.
+  bool AddTo(QPainterPath& path, int x, int y) {
+    const int ox = Order(x);
+    const int oy = Order(y);
+    if (ox < 0 || oy < 0) return false;
+    const Kept* kept = nullptr;
+    for (const Kept& k : kept_)
+      if (k.ox == ox && k.oy == oy) kept = &k;
+    if (!kept) {
+      if (kept_.size() >= 8) return false;
+      kept_.push_back(Stroke(x, y, ox, oy));
+      kept = &kept_.back();
+    }
+    const qreal dx = x - kept->x;
+    const qreal dy = y - kept->y;
+    const std::vector<QPainterPath::Element>& e = kept->elements;
+    for (size_t i = 0; i < e.size(); ++i) {
+      switch (e[i].type) {
+        case QPainterPath::MoveToElement:
+          path.moveTo(e[i].x + dx, e[i].y + dy);
+          break;
+        case QPainterPath::LineToElement:
+          path.lineTo(e[i].x + dx, e[i].y + dy);
+          break;
+        case QPainterPath::CurveToElement:
+          if (i + 2 >= e.size()) return true;
+          path.cubicTo(e[i].x + dx, e[i].y + dy, e[i + 1].x + dx, e[i + 1].y + dy, e[i + 2].x + dx,
+                       e[i + 2].y + dy);
+          i += 2;
+          break;
+        default:
+          break;
+      }
+    }
+    return true;
+  }
+
+ private:
+  struct Kept {
+    int ox;
+    int oy;
+    int x;
+    int y;
+    std::vector<QPainterPath::Element> elements;
+  };
+
+  // The binary order of magnitude all of [v - reach, v + reach] lies in; -1 where none.
+  int Order(int v) const {
+    const std::int64_t low = std::int64_t{v} - reach_;
+    const std::int64_t high = std::int64_t{v} + reach_;
+    if (low <= 0 || high >= (std::int64_t{1} << 30)) return -1;
+    const int a = 63 - __builtin_clzll(static_cast<std::uint64_t>(low));
+    const int b = 63 - __builtin_clzll(static_cast<std::uint64_t>(high));
+    return a == b ? a : -1;
+  }
+
+  Kept Stroke(int x, int y, int ox, int oy) const {
+    QPainterPath line;
+    line.moveTo(x + arc_[0].x, y + arc_[0].y);
+    for (size_t k = 1; k < count_; ++k) line.lineTo(x + arc_[k].x, y + arc_[k].y);
+    QPainterPathStroker stroker(pen_);
+    const QPainterPath outline = stroker.createStroke(line);
+    Kept kept{ox, oy, x, y, {}};
+    kept.elements.reserve(static_cast<size_t>(outline.elementCount()));
+    for (int i = 0; i < outline.elementCount(); ++i) kept.elements.push_back(outline.elementAt(i));
+    return kept;
+  }
+
+  QPen pen_;
+  const POINT* arc_ = nullptr;
+  size_t count_ = 0;
+  int reach_ = 0;
+  bool holds_ = false;
+  std::vector<Kept> kept_;
+};
+
 // The arcs (taken from the back of `arcs`, as they are drawn in turn) straight through the
 // painter where the context would draw each box and arc through it (BoxesThroughPainter): the
 // painter's pen and brush set a few times for all arcs rather than twice an arc. Only arcs near
@@ -1464,6 +1572,13 @@ bool ArcsThroughPainter(CDC& dc, const QBrush& background, const std::array<QPen
   static constexpr std::array<POINT, 9> kArc = {
       {{0, 4}, {2, 4}, {3, 3}, {4, 2}, {5, 0}, {4, -2}, {3, -3}, {2, -4}, {0, -5}}};
   std::array<QPointF, kArc.size()> points;
+  // The wide pens' outlines of an arc, stroked once for all arcs in the same binary orders of
+  // magnitude (ArcOutlines); the arcs there filled together, those elsewhere stroked together.
+  std::array<ArcOutlines, kHopPens> outlines;
+  for (size_t p = 0; p < drawn.size(); ++p)
+    if (ArcOutlines::Fits(drawn[p], scale)) outlines[p].Reset(drawn[p], kArc.data(), kArc.size());
+  thread_local QPainterPath filled;
+  thread_local QPainterPath stroked;
   for (int l = 0; l < layers; ++l) {
     const int* first = order.data() + starts[static_cast<size_t>(l)];
     const int* last = order.data() + starts[static_cast<size_t>(l) + 1];
@@ -1481,13 +1596,43 @@ bool ArcsThroughPainter(CDC& dc, const QBrush& background, const std::array<QPen
     painter.setBrush(HollowBrush());
     for (size_t p = 0; p < drawn.size(); ++p) {
       if (!used[p]) continue;
-      painter.setPen(drawn[p]);
+      if (!outlines[p].Holds()) {
+        // A one-pixel pen's arcs each on its own: Qt's line stepping of a path of several
+        // polylines takes the point after a dropped step where a single polyline keeps the one
+        // before it.
+        painter.setPen(drawn[p]);
+        for (const int* i = first; i != last; ++i) {
+          const ArcPlace& arc = arcs[count - 1 - static_cast<size_t>(*i)];
+          if (static_cast<size_t>(arc.pen) != p) continue;
+          for (size_t k = 0; k < kArc.size(); ++k)
+            points[k] = QPointF(arc.x + kArc[k].x, arc.y + kArc[k].y);
+          painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+        }
+        continue;
+      }
+      filled.clear();
+      // An outline winds round itself where the pen turns: its pixels are those it winds round.
+      filled.setFillRule(Qt::WindingFill);
+      stroked.clear();
       for (const int* i = first; i != last; ++i) {
         const ArcPlace& arc = arcs[count - 1 - static_cast<size_t>(*i)];
         if (static_cast<size_t>(arc.pen) != p) continue;
-        for (size_t k = 0; k < kArc.size(); ++k)
-          points[k] = QPointF(arc.x + kArc[k].x, arc.y + kArc[k].y);
-        painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+        if (outlines[p].AddTo(filled, arc.x, arc.y)) continue;
+        stroked.moveTo(arc.x + kArc[0].x, arc.y + kArc[0].y);
+        for (size_t k = 1; k < kArc.size(); ++k)
+          stroked.lineTo(arc.x + kArc[k].x, arc.y + kArc[k].y);
+      }
+      // The arcs of a layer lie apart: their outlines filled as one path set the pixels each
+      // sets alone, as the painter's stroke of several arcs at once does.
+      if (!filled.isEmpty()) {
+        painter.setPen(NullPen());
+        painter.setBrush(drawn[p].brush());
+        painter.drawPath(filled);
+        painter.setBrush(HollowBrush());
+      }
+      if (!stroked.isEmpty()) {
+        painter.setPen(drawn[p]);
+        painter.drawPath(stroked);
       }
     }
   }

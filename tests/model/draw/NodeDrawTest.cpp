@@ -138,6 +138,42 @@ class NodeDraw : public layouttest::TimeScaledPlanTest {
     (in ? node->in_critical_row_min : node->out_critical_row_min) = first;
     (in ? node->in_critical_row_max : node->out_critical_row_max) = last;
   }
+  // Ten long works on rows 2 to 11 pass the out bars (rows 1 to 12) of six nodes, some one unit
+  // apart so that their arcs overlap, in the plain, critical and done pens.
+  void ArcsOverSixBars() {
+    for (int row = 2; row <= 11; ++row) {
+      p.Add(10 + row, 30 + row, 10, row);
+      Node(10 + row, 0, row)->early_time = 20 * 1440;
+      Node(30 + row, 1000, row)->early_time = 20 * 1440;
+    }
+    const int xs[] = {480, 481, 486, 493, 500, 520};
+    for (int n = 1; n <= 6; ++n) {
+      p.Add(n, 7, 1, 1);
+      BarNode(n, xs[n - 1], 1, 1, 12, false, n == 5);
+    }
+    Node(7, 900, 1)->early_time = 30 * 1440;
+    CriticalBar(2, false, 3, 8);
+    CriticalBar(4, false, 1, 12);
+    StatusDate();
+    Changed();
+  }
+  // Replays onto the context the boxes and arcs a recording context was asked to draw, in turn.
+  static void ReplayArcs(const TraceDC& recorded, CDC& context) {
+    size_t rect = 0;
+    size_t arc = 0;
+    for (const char step : recorded.order) {
+      if (step == 'R') {
+        const auto& r = recorded.rectangles[rect++];
+        context.SelectPen(r.pen);
+        context.SelectBrush(r.brush);
+        context.Rectangle(r.rect);
+      } else if (step == 'A') {
+        const auto& a = recorded.polylines[arc++];
+        context.SelectPen(a.pen);
+        context.Polyline(a.points.data(), static_cast<int>(a.points.size()));
+      }
+    }
+  }
   // A picture of `size` showing the diagram from `corner` on, painted by `draw` through a
   // painter clipped to the rectangle.
   static QImage PaintClipped(QSize size, QPoint corner, const RECT& clip,
@@ -360,21 +396,7 @@ TEST_F(NodeDraw, HopArcsWhereWorksPassABar) {
 // painter. Ten long works pass out bars of six nodes, some one unit apart so that their arcs
 // overlap, in the plain, critical and done pens; the clip cuts through arcs.
 TEST_F(NodeDraw, StampedHopArcsPaintWhatTheArcsDrawnOneByOnePaint) {
-  for (int row = 2; row <= 11; ++row) {
-    p.Add(10 + row, 30 + row, 10, row);
-    Node(10 + row, 0, row)->early_time = 20 * 1440;
-    Node(30 + row, 1000, row)->early_time = 20 * 1440;
-  }
-  const int xs[] = {480, 481, 486, 493, 500, 520};
-  for (int n = 1; n <= 6; ++n) {
-    p.Add(n, 7, 1, 1);
-    BarNode(n, xs[n - 1], 1, 1, 12, false, n == 5);
-  }
-  Node(7, 900, 1)->early_time = 30 * 1440;
-  CriticalBar(2, false, 3, 8);
-  CriticalBar(4, false, 1, 12);
-  StatusDate();
-  Changed();
+  ArcsOverSixBars();
   // The whole picture, then clips cutting the arcs of their first and last rows and of the
   // bars at their sides (arcs the window's edges cut are set pixel by pixel).
   for (const RECT& clip : {RECT{300, 110, 650, 390}, RECT{483, 116, 650, 364},
@@ -393,24 +415,64 @@ TEST_F(NodeDraw, StampedHopArcsPaintWhatTheArcsDrawnOneByOnePaint) {
     };
     const QImage stamped =
         paint([&](CDC& context) { p.doc.DrawCrossingBridges(&context, 0, clip); });
-    const QImage literal = paint([&](CDC& context) {
-      size_t rect = 0;
-      size_t arc = 0;
-      for (const char step : dc.order) {
-        if (step == 'R') {
-          const auto& r = dc.rectangles[rect++];
-          context.SelectPen(r.pen);
-          context.SelectBrush(r.brush);
-          context.Rectangle(r.rect);
-        } else if (step == 'A') {
-          const auto& a = dc.polylines[arc++];
-          context.SelectPen(a.pen);
-          context.Polyline(a.points.data(), static_cast<int>(a.points.size()));
-        }
-      }
-    });
+    const QImage literal = paint([&](CDC& context) { ReplayArcs(dc, context); });
     EXPECT_TRUE(stamped == literal) << clip.left << "," << clip.top;
     EXPECT_FALSE(stamped == paint([](CDC&) {}));
+  }
+}
+
+// Under a zoom the arcs go straight through the painter, a layer of arcs lying apart at a time,
+// and the critical pen's arcs (wider than a device pixel) are filled from one outline stroked
+// for all arcs in the same binary orders of magnitude. The picture must be the one the arcs
+// drawn one by one give, at zooms that narrow the critical pen to a device pixel or widen it,
+// moved by parts of a pixel, with the plan at small coordinates and far out (where the arcs of
+// bars beside 2^k units are stroked each, and the rest share an outline).
+TEST_F(NodeDraw, ZoomedHopArcsPaintWhatTheArcsDrawnOneByOnePaint) {
+  ArcsOverSixBars();
+  dc.ClearAll();
+  const RECT clip{300, 110, 650, 390};
+  p.doc.DrawCrossingBridges(&dc, 0, clip);
+  ASSERT_GE(dc.polylines.size(), 6u);
+  struct Case {
+    qreal scale;
+    QPointF shift;  // in device pixels
+    QPoint far;     // the plan moved by so many units
+  };
+  const Case cases[] = {{0.5, {0, 0}, {0, 0}},          {0.75, {0.3, 0.7}, {0, 0}},
+                        {0.99, {0.5, 0.5}, {0, 0}},     {1.01, {0.25, 0.125}, {0, 0}},
+                        {1.13, {0.9, 0.1}, {0, 0}},     {1.5, {0, 0.5}, {0, 0}},
+                        {2.0, {0.5, 0}, {0, 0}},        {1.07, {0.4, 0.6}, {7700, 3600}},
+                        {0.93, {0.1, 0.2}, {32, 4000}}, {1.25, {0.7, 0.3}, {15860, 1}}};
+  for (const Case& c : cases) {
+    const auto paint = [&](const std::function<void(CDC&)>& draw) {
+      QImage image(QSize(720, 560), QImage::Format_RGB32);
+      image.fill(QColor(250, 250, 240));
+      QPainter painter(&image);
+      painter.translate(c.shift);
+      painter.scale(c.scale, c.scale);
+      painter.translate(-QPointF(280, 100) - QPointF(c.far));
+      painter.setClipRect(QRect(clip.left + c.far.x(), clip.top + c.far.y(), clip.right - clip.left,
+                                clip.bottom - clip.top));
+      CDC context(&painter);
+      draw(context);
+      return image;
+    };
+    // The plan moved far out: every node by the same units, the rows' lines by the same.
+    const POINT origin = p.doc.page.draw_origin;
+    p.doc.page.draw_origin = POINT{origin.x + c.far.x(), origin.y + c.far.y()};
+    Changed();
+    const RECT moved{clip.left + c.far.x(), clip.top + c.far.y(), clip.right + c.far.x(),
+                     clip.bottom + c.far.y()};
+    TraceDC recorded;
+    p.doc.DrawCrossingBridges(&recorded, 0, moved);
+    const QImage zoomed =
+        paint([&](CDC& context) { p.doc.DrawCrossingBridges(&context, 0, moved); });
+    const QImage literal = paint([&](CDC& context) { ReplayArcs(recorded, context); });
+    p.doc.page.draw_origin = origin;
+    Changed();
+    EXPECT_EQ(recorded.polylines.size(), dc.polylines.size()) << c.scale;
+    EXPECT_TRUE(zoomed == literal) << c.scale << " " << c.far.x() << "," << c.far.y();
+    EXPECT_FALSE(zoomed == paint([](CDC&) {})) << c.scale;
   }
 }
 

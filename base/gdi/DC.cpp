@@ -413,6 +413,22 @@ int Sixtyfourths(qreal device) { return static_cast<int>(device * 64); }
 // Whether the value lies well inside what the device's sixty-fourths of a pixel hold.
 bool OnDevice(qreal device) { return std::abs(device) < (1 << 22); }
 
+// The device pixels a one-pixel pen sets along an axis: the column (row) the line's place
+// `across` falls in, and the rows (columns) from its one end `a` rounded to the other's `b`,
+// that end left out (`first` to `end`). Not `fits` where the places lie beyond what the
+// device's sixty-fourths of a pixel hold.
+struct AxisRun {
+  bool fits = false;
+  int place = 0;
+  int first = 0;
+  int end = 0;
+};
+AxisRun AxisRunOf(qreal across, qreal a, qreal b) {
+  if (!OnDevice(across) || !OnDevice(a) || !OnDevice(b)) return {};
+  return {true, Sixtyfourths(across) >> 6, (std::min(Sixtyfourths(a), Sixtyfourths(b)) + 32) >> 6,
+          (std::max(Sixtyfourths(a), Sixtyfourths(b)) + 32) >> 6};
+}
+
 }  // namespace
 
 bool CDC::LineAsDevicePixels(int x, int y) {
@@ -422,28 +438,54 @@ bool CDC::LineAsDevicePixels(int x, int y) {
   if (m_pen.widthF() != 0 && !DrawsOnePixelWide(m_pen)) return false;
   const gdi::DeviceTarget* target = KeptDeviceTarget();
   if (!target) return false;
+  if (from.x == x) return DeviceColumnRun(*target, x, from.y, y);
   const QTransform& t = m_painter->deviceTransform();
-  // The pen's pixels: the column (row) the line's place falls in, and the rows (columns) from
-  // its one end rounded to the other's, that end left out.
-  const bool vertical = from.x == x;
-  const qreal across = vertical ? t.m11() * x + t.dx() : t.m22() * y + t.dy();
-  const qreal a = vertical ? t.m22() * from.y + t.dy() : t.m11() * from.x + t.dx();
-  const qreal b = vertical ? t.m22() * y + t.dy() : t.m11() * x + t.dx();
-  if (!OnDevice(across) || !OnDevice(a) || !OnDevice(b)) return false;
-  const int place = Sixtyfourths(across) >> 6;
-  const int first = (std::min(Sixtyfourths(a), Sixtyfourths(b)) + 32) >> 6;
-  const int end = (std::max(Sixtyfourths(a), Sixtyfourths(b)) + 32) >> 6;
-  if (end <= first) return true;
+  const AxisRun run =
+      AxisRunOf(t.m22() * y + t.dy(), t.m11() * from.x + t.dx(), t.m11() * x + t.dx());
+  if (!run.fits) return false;
+  if (run.end <= run.first) return true;
+  SetHeldLines();
+  gdi::FillOpaque(*target, QRect(run.first, run.place, run.end - run.first, 1),
+                  m_pen.color().rgba());
+  return true;
+}
+
+bool CDC::DeviceColumnRun(const gdi::DeviceTarget& target, int x, int from, int to) {
+  const QTransform& t = m_painter->deviceTransform();
+  const AxisRun run =
+      AxisRunOf(t.m11() * x + t.dx(), t.m22() * from + t.dy(), t.m22() * to + t.dy());
+  if (!run.fits) return false;
+  if (run.end <= run.first) return true;
   const QRgb colour = m_pen.color().rgba();
-  if (vertical && m_holding) {
-    m_held.Add(*target, place, first, end - first, colour);
+  if (m_holding) {
+    m_held.Add(target, run.place, run.first, run.end - run.first, colour);
     return true;
   }
   SetHeldLines();
-  gdi::FillOpaque(
-      *target, vertical ? QRect(place, first, 1, end - first) : QRect(first, place, end - first, 1),
-      colour);
+  gdi::FillOpaque(target, QRect(run.place, run.first, 1, run.end - run.first), colour);
   return true;
+}
+
+void CDC::VerticalDashes(int x, std::int64_t first, std::int64_t last, int length, int period) {
+  if (period <= 0) return;
+  // Where LineTo sets a dash as a run of device pixels (LineAsPixels declines it, and
+  // LineAsDevicePixels takes it), it is set so here with the target found once: drawing a dash
+  // changes nothing of what decides that.
+  const gdi::DeviceTarget* target = nullptr;
+  if (length != 0 && m_painter && m_penPixels && m_rop == win::R2_COPYPEN &&
+      (m_pen.widthF() == 0 || DrawsOnePixelWide(m_pen)) && !KeptPixelTarget() &&
+      !PaintsWholePixels(*m_painter, m_rop))
+    target = KeptDeviceTarget();
+  for (std::int64_t t = first; t <= last; t += period) {
+    const int top = static_cast<int>(t);
+    const int bottom = static_cast<int>(t + length);
+    if (target && DeviceColumnRun(*target, x, top, bottom)) {
+      m_position = POINT{x, bottom};
+      continue;
+    }
+    MoveTo(x, top);
+    LineTo(x, bottom);
+  }
 }
 
 bool CDC::FillPixels(const QRect& logical, const QColor& color) {

@@ -149,6 +149,12 @@ class CDC {
   // slanted lines set as pictures (a wave's swings) look their picture up once per run and rise
   // for the call rather than once per line, and do not go through LineTo.
   void LinesTo(const POINT* points, int count);
+  // Dashes down a vertical line at x: from each y = first, first + period, ... up to `last`
+  // (included), a line of `length` units as MoveTo and LineTo draw it, the current position left
+  // at the last one's end. Without a painter each goes through LineTo; with one, where the lines
+  // are set as runs of device pixels under a zoom, the target is looked up once for all of them
+  // (a dashed line over a tall plan in the overview is thousands of dashes a pixel column).
+  void VerticalDashes(int x, std::int64_t first, std::int64_t last, int length, int period);
   // Connected lines through the points; the current position is neither used nor changed.
   virtual bool Polyline(const POINT* points, int count);
   bool Polyline(const std::vector<POINT>& points) {
@@ -304,6 +310,9 @@ class CDC {
   // Under a zoom (DevicePixelTarget): a line along an axis in a pen drawn one pixel wide, as the
   // run of device pixels the painter's one-pixel pen sets.
   bool LineAsDevicePixels(int x, int y);
+  // The same from `from` to `to` along the column at x, into the target found for it; false
+  // where the places lie beyond what the device's sixty-fourths of a pixel hold.
+  bool DeviceColumnRun(const gdi::DeviceTarget& target, int x, int from, int to);
   const gdi::DeviceTarget* KeptDeviceTarget();
   // What the selected pen and brush allow of the shortcuts above, worked out when they are
   // selected.

@@ -1966,8 +1966,7 @@ void VerticalVirtualLayer(CPertDoc& doc, CDC* dc, const RECT& clip, bool critica
     const std::int64_t reach = static_cast<std::int64_t>(std::ceil(pen.widthF())) + 2;
     const std::int64_t skip = std::max<std::int64_t>(0, (clip.top - reach - 2 - low) / 6);
     const std::int64_t stop = std::int64_t{clip.bottom} + reach;
-    for (std::int64_t t = low + 6 * skip; t < std::int64_t{high} - 2 && t <= stop; t += 6)
-      Stroke(*dc, x, static_cast<int>(t), x, static_cast<int>(t + 2));
+    dc->VerticalDashes(x, low + 6 * skip, std::min(std::int64_t{high} - 3, stop), 2, 6);
   }
 }
 

@@ -3,7 +3,8 @@
 // formats; where the painter does not paint whole pixels no target is offered. Small ellipses
 // set as copies are the ellipses the painter draws. Opaque fills and translucent blends set
 // straight into the pixels are what fillRect paints, and a context's kept target follows the
-// clip and the transform it draws through.
+// clip and the transform it draws through. Dashes down a column set together are the dashes
+// drawn one by one.
 #include "base/gdi/DevicePixels.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <thread>
 
@@ -537,3 +539,70 @@ TEST(DevicePixels, TranslucentPicturesAndOtherPaintersAreLeftToThePainter) {
 }
 
 }  // namespace
+
+TEST(DevicePixels, VerticalDashesAreTheDashesLineToDraws) {
+  // Dashed lines down a column through random zooms (down to the overview's hundredths), moves
+  // and clips, in pens the context sets as device pixels and in others, held as vertical lines
+  // or not: VerticalDashes paints what its dashes drawn one by one through MoveTo and LineTo
+  // paint, and leaves the context at the last dash's end. Without a painter every dash goes
+  // through LineTo.
+  std::mt19937 random(23);
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  const QPen pens[] = {MakeGdiPen(win::PS_SOLID, 0, RGB(200, 30, 90)),
+                       MakeGdiPen(win::PS_SOLID, 1, RGB(20, 130, 90)),
+                       MakeGdiPen(win::PS_SOLID, 3, RGB(20, 30, 190)),
+                       MakeGdiPen(win::PS_DOT, 0, RGB(120, 30, 10))};
+  const double zooms[] = {0.01, 0.013, 0.1, 0.37, 1, 2.5};
+  for (const QImage::Format format : kFormats)
+    for (int round = 0; round < 300; ++round) {
+      const Placement at = RandomPlacement(random);
+      const double zoomX = zooms[pick(0, 5)];
+      const double zoomY = zooms[pick(0, 5)];
+      const QPen& pen = pens[pick(0, 3)];
+      const bool holding = pick(0, 1) == 0;
+      const int x = static_cast<int>(pick(-10, 80) / zoomX);
+      const std::int64_t first = static_cast<std::int64_t>(pick(-20, 70) / zoomY);
+      const std::int64_t last = first + static_cast<std::int64_t>(pick(-2, 80) / zoomY);
+      const int length = pick(0, 3);
+      const int period = pick(1, 8);
+      POINT end{-1, -1};
+      auto paint = [&](bool dashes) {
+        return PaintedThrough(format, at, [&](QPainter& painter) {
+          painter.scale(zoomX, zoomY);
+          CDC dc(&painter);
+          dc.SelectPen(pen);
+          dc.MoveTo(-1, -1);
+          const auto draw = [&] {
+            if (dashes) {
+              dc.VerticalDashes(x, first, last, length, period);
+              return;
+            }
+            for (std::int64_t t = first; t <= last; t += period) {
+              dc.MoveTo(x, static_cast<int>(t));
+              dc.LineTo(x, static_cast<int>(t + length));
+            }
+          };
+          if (holding)
+            dc.HoldingVerticalLines(draw);
+          else
+            draw();
+          if (dashes)
+            end = dc.GetCurrentPosition();
+          else
+            EXPECT_EQ(end, dc.GetCurrentPosition()) << "round " << round;
+        });
+      };
+      const QImage dashed = paint(true);
+      EXPECT_TRUE(dashed == paint(false))
+          << "format " << format << " round " << round << " zoom " << zoomX << "," << zoomY;
+    }
+  testsupport::RecordingDC recorded;
+  recorded.VerticalDashes(5, 10, 40, 2, 6);
+  ASSERT_EQ(recorded.lines.size(), 6u);
+  for (size_t k = 0; k < recorded.lines.size(); ++k) {
+    const int top = 10 + 6 * static_cast<int>(k);
+    EXPECT_EQ(recorded.lines[k].from, (POINT{5, top}));
+    EXPECT_EQ(recorded.lines[k].to, (POINT{5, top + 2}));
+  }
+  EXPECT_EQ(recorded.GetCurrentPosition(), (POINT{5, 40 + 2}));
+}

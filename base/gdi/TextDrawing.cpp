@@ -309,27 +309,29 @@ bool DrawPuttingBack(QPainter& painter, const QRectF& ink, const QRectF& area, c
   // The pixels of the reach outside the clip, row by row: the rows above and below it whole,
   // the others left and right of it.
   thread_local std::vector<QRgb> saved;
-  saved.clear();
+  saved.resize(static_cast<size_t>(reach.width()) * static_cast<size_t>(reach.height()));
   uchar* bits = const_cast<uchar*>(image.constBits());
   const qsizetype stride = image.bytesPerLine();
-  const auto outside = [&](const auto& visit) {
+  const int left = kept.isEmpty() ? 0 : kept.left() - reach.left();
+  const int right = kept.isEmpty() ? 0 : reach.right() - kept.right();
+  const auto outside = [&](const auto& copy) {
+    QRgb* at = saved.data();
     for (int y = reach.top(); y <= reach.bottom(); ++y) {
-      QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+      QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + reach.left();
       if (kept.isEmpty() || y < kept.top() || y > kept.bottom()) {
-        visit(row + reach.left(), reach.width());
-      } else {
-        visit(row + reach.left(), kept.left() - reach.left());
-        visit(row + kept.right() + 1, reach.right() - kept.right());
+        copy(row, at, reach.width());
+        at += reach.width();
+        continue;
       }
+      if (left > 0) copy(row, at, left);
+      at += left;
+      if (right > 0) copy(row + reach.width() - right, at, right);
+      at += right;
     }
   };
-  outside([&](const QRgb* from, int count) { saved.insert(saved.end(), from, from + count); });
+  outside([](const QRgb* pixels, QRgb* store, int count) { std::copy_n(pixels, count, store); });
   draw();
-  const QRgb* next = saved.data();
-  outside([&](QRgb* into, int count) {
-    std::memcpy(into, next, sizeof(QRgb) * static_cast<size_t>(count));
-    next += count;
-  });
+  outside([](QRgb* pixels, const QRgb* store, int count) { std::copy_n(store, count, pixels); });
   return true;
 }
 

@@ -5,7 +5,9 @@
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
+#include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
@@ -254,6 +256,83 @@ bool InkInside(const QTransform& transform, const QRectF& ink, const QRectF& are
   return transform.mapRect(area)
       .adjusted(1, 1, -1, -1)
       .contains(transform.mapRect(ink).adjusted(-kStray, -kStray, kStray, kStray));
+}
+
+// The painter that alone writes the pixels of a part of its image on this thread (OwnedPixels).
+struct PixelsOwner {
+  const QPainter* painter = nullptr;
+  QRect owned;
+};
+thread_local PixelsOwner t_owner;
+
+// The pixels a painter's clip of the rectangle lets it set under the transform (one that at
+// most scales): the rectangle's corners, each mapped, rounded to whole pixels.
+QRect ClipPixels(const QTransform& transform, const QRectF& area) {
+  const QPointF from = transform.map(area.topLeft());
+  const QPointF to = transform.map(QPointF(area.x() + area.width(), area.y() + area.height()));
+  int left = qRound(from.x()), right = qRound(to.x());
+  int top = qRound(from.y()), bottom = qRound(to.y());
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  return QRect(left, top, right - left, bottom - top);
+}
+
+// Draws as `draw` draws through a clip of the rectangle (the painter's coordinates), where the
+// painter alone writes every pixel the ink (the text's, from the rectangle's corner) may reach:
+// unclipped, the pixels it set outside the clip put back as they were. False, nothing drawn,
+// where it does not.
+template <typename Draw>
+bool DrawPuttingBack(QPainter& painter, const QRectF& ink, const QRectF& area, const Draw& draw) {
+  // Device pixels a glyph drawn at its scaled size may stray from its measured ink.
+  constexpr int kStray = 4;
+  const PixelsOwner& owner = t_owner;
+  if (owner.painter != &painter || ink.isEmpty()) return false;
+  const QTransform transform = painter.combinedTransform();
+  if (transform.type() > QTransform::TxScale || !painter.paintEngine() ||
+      painter.paintEngine()->type() != QPaintEngine::Raster)
+    return false;
+  QPaintDevice* device = painter.paintEngine()->paintDevice();
+  if (!device || device->devType() != QInternal::Image) return false;
+  QImage& image = *static_cast<QImage*>(device);
+  if (image.depth() != 32) return false;
+  const QRectF mapped = transform.mapRect(ink);
+  if (!(std::abs(mapped.x()) < 1e8 && std::abs(mapped.y()) < 1e8 && mapped.width() < 1e6 &&
+        mapped.height() < 1e6))
+    return false;
+  const QRect reach = mapped.toAlignedRect().adjusted(-kStray, -kStray, kStray, kStray);
+  if (!(owner.owned & image.rect()).contains(reach)) return false;
+  const QRect kept = ClipPixels(transform, area) & reach;
+  if (kept == reach) {
+    draw();
+    return true;
+  }
+  // The pixels of the reach outside the clip, row by row: the rows above and below it whole,
+  // the others left and right of it.
+  thread_local std::vector<QRgb> saved;
+  saved.resize(static_cast<size_t>(reach.width()) * static_cast<size_t>(reach.height()));
+  uchar* bits = const_cast<uchar*>(image.constBits());
+  const qsizetype stride = image.bytesPerLine();
+  const int left = kept.isEmpty() ? 0 : kept.left() - reach.left();
+  const int right = kept.isEmpty() ? 0 : reach.right() - kept.right();
+  const auto outside = [&](const auto& copy) {
+    QRgb* at = saved.data();
+    for (int y = reach.top(); y <= reach.bottom(); ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + reach.left();
+      if (kept.isEmpty() || y < kept.top() || y > kept.bottom()) {
+        copy(row, at, reach.width());
+        at += reach.width();
+        continue;
+      }
+      if (left > 0) copy(row, at, left);
+      at += left;
+      if (right > 0) copy(row + reach.width() - right, at, right);
+      at += right;
+    }
+  };
+  outside([](const QRgb* pixels, QRgb* store, int count) { std::copy_n(pixels, count, store); });
+  draw();
+  outside([](QRgb* pixels, const QRgb* store, int count) { std::copy_n(store, count, pixels); });
+  return true;
 }
 
 // What this thread keeps of a text in a rectangle of a size: the box TextBox answers, and its
@@ -1492,21 +1571,27 @@ void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, 
       return;
     }
     // A clip set for each text costs the painter a pass over the image's every row.
-    const bool clip =
-        !(flags & Qt::TextDontClip) && !area.contains(laid.box.translated(area.topLeft())) &&
-        !InkInside(painter.combinedTransform(), laid.ink.translated(area.topLeft()), area);
-    if (clip) {
+    const QRectF ink = laid.ink.translated(area.topLeft());
+    const bool clip = !(flags & Qt::TextDontClip) &&
+                      !area.contains(laid.box.translated(area.topLeft())) &&
+                      !InkInside(painter.combinedTransform(), ink, area);
+    const auto drawLines = [&] {
+      for (size_t i = 0; i < laid.x.size(); ++i) {
+        const QTextLine line = laid.layout->lineAt(static_cast<int>(i));
+        if (DrawnFromOutlines(laid.largest, painter.combinedTransform()))
+          for (const QGlyphRun& run : line.glyphRuns())
+            SettleOutlines(run, painter.combinedTransform());
+        line.draw(&painter, QPointF(area.x() + laid.x[i], area.y() + laid.y));
+      }
+    };
+    if (!clip) {
+      drawLines();
+    } else if (!DrawPuttingBack(painter, ink, area, drawLines)) {
       painter.save();
       painter.setClipRect(area, Qt::IntersectClip);
+      drawLines();
+      painter.restore();
     }
-    for (size_t i = 0; i < laid.x.size(); ++i) {
-      const QTextLine line = laid.layout->lineAt(static_cast<int>(i));
-      if (DrawnFromOutlines(laid.largest, painter.combinedTransform()))
-        for (const QGlyphRun& run : line.glyphRuns())
-          SettleOutlines(run, painter.combinedTransform());
-      line.draw(&painter, QPointF(area.x() + laid.x[i], area.y() + laid.y));
-    }
-    if (clip) painter.restore();
     return;
   }
   LaidOutText* laid =
@@ -1640,6 +1725,13 @@ bool KeptOneLineAdvance(const QFont& font, const QString& text, qreal& advance) 
   advance = shape->advance;
   return true;
 }
+
+OwnedPixels::OwnedPixels(const QPainter& painter, const QRect& owned)
+    : painter_(t_owner.painter), owned_(t_owner.owned) {
+  t_owner = PixelsOwner{&painter, owned};
+}
+
+OwnedPixels::~OwnedPixels() { t_owner = PixelsOwner{painter_, owned_}; }
 
 QRectF TextBox(const QFont& font, const QPaintDevice* device, const QRectF& area, int flags,
                const QString& text) {

@@ -47,6 +47,23 @@ QRectF DrawTextInRect(QPainter& painter, const QFont& font, const QColor& color,
                       int flags, const QString& text, const DeviceTarget* target,
                       const TextGround* ground = nullptr);
 
+// While it lives, this thread's `painter` alone writes the pixels of `owned` (the device's
+// pixels) of its image, as a band of a picture several threads paint at once. A text it draws
+// through a clip of its own under a zoom, whose ink lies inside `owned`, is then drawn unclipped
+// and the pixels it set outside the clip put back: a clip set for a text costs the painter a pass
+// over every row of the image.
+class OwnedPixels {
+ public:
+  OwnedPixels(const QPainter& painter, const QRect& owned);
+  ~OwnedPixels();
+  OwnedPixels(const OwnedPixels&) = delete;
+  OwnedPixels& operator=(const OwnedPixels&) = delete;
+
+ private:
+  const QPainter* painter_;
+  QRect owned_;
+};
+
 // Shapes the text on one line in the font, for the default resolution, and keeps the shape for
 // this thread's drawing of the text wherever it stands: a text measured just before it is drawn
 // (a work's name) is then shaped once for both (KeptOneLineAdvance). Nothing is kept of a text

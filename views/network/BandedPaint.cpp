@@ -254,7 +254,7 @@ QImage OnTheSameBytes(const QPainter& whole) {
 }  // namespace
 
 BandPainter::BandPainter(const QPainter& whole, const QRect& band, Keep keep)
-    : image_(OnTheSameBytes(whole)) {
+    : image_(OnTheSameBytes(whole)), owned_(painter_, band) {
   // The image's engine takes its system clip as it begins.
   if (keep == Keep::kSystemClip) image_.paintEngine()->setSystemClip(QRegion(band));
   painter_.begin(&image_);

@@ -20,6 +20,7 @@
 #include <optional>
 #include <thread>
 #include <vector>
+#include "base/gdi/TextDrawing.h"
 
 class CDC;
 
@@ -135,6 +136,8 @@ class BandPainter {
  private:
   QImage image_;
   QPainter painter_;
+  // The band's rows are the painter's alone while it paints them.
+  gdi::OwnedPixels owned_;
 };
 
 // Threads kept for painting bands. Of `threads` threads the calling thread is the first and

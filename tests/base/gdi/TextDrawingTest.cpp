@@ -207,6 +207,46 @@ TEST(TextDrawing, ScaledPaintersDrawAsDrawTextDoes) {
   }
 }
 
+// A painter that alone writes a part of its image (a band) draws a text it clips under a zoom
+// unclipped, and puts back the pixels set outside the clip: the pixels are drawText's all the
+// same, at zooms that put the clip's edges on half pixels, under a clip of the painter's own, and
+// where the text's ink reaches beyond the part (then clipped by the painter).
+TEST(TextDrawing, ScaledTextsOfAPainterThatOwnsItsPixelsDrawAsDrawTextDoes) {
+  const QFont fonts[] = {Font("DejaVu Sans", 13), Font("Noto Serif CJK SC", 12)};
+  const QTransform transforms[] = {
+      QTransform::fromScale(0.7, 0.7),        QTransform::fromScale(0.85, 0.85),
+      QTransform::fromScale(1.9, 1.9),        QTransform(2.3, 0, 0, 2.3, -37, 0),
+      QTransform(0.99, 0, 0, 0.99, -13.4, 7), QTransform(1.37, 0, 0, 0.73, 20, -5)};
+  const QRect owned[] = {QRect(0, 0, 260, 140), QRect(0, 22, 260, 41)};
+  for (const Case& c : kCases) {
+    const QString text = QString::fromUtf8(c.text);
+    for (const QFont& font : fonts)
+      for (const QRectF area :
+           {QRectF(10, 20, 37, 19), QRectF(20.2, 13.3, 121, 11), QRectF(55, 30, 40, 15)})
+        for (const QTransform& zoom : transforms)
+          for (const QRect& rows : owned) {
+            const auto draw = [&](QPainter& p, bool own) {
+              p.save();
+              p.resetTransform();
+              p.setClipRect(QRect(0, 6, 250, 120));
+              p.setTransform(zoom);
+              if (own) {
+                const gdi::OwnedPixels pixels(p, rows);
+                gdi::DrawTextInRect(p, area, c.flags, text);
+              } else {
+                p.drawText(area, c.flags, text);
+              }
+              p.restore();
+            };
+            EXPECT_TRUE(Paint(font, QTransform(), [&](QPainter& p) { draw(p, true); }) ==
+                        Paint(font, QTransform(), [&](QPainter& p) { draw(p, false); }))
+                << c.text << " in " << font.family().toStdString() << " at " << area.x() << ","
+                << area.y() << " zoom " << zoom.m11() << "," << zoom.m22() << " rows "
+                << rows.top();
+          }
+  }
+}
+
 // A text the painter draws from its glyphs' outlines (at a zoom that makes its glyphs larger than
 // those the painter keeps as pixels) paints the same whatever glyphs of its face were rasterised
 // before it, wherever within a pixel they stood: each band of a paint, and each paint, draws it

@@ -423,4 +423,10 @@ ProgramBandThreads::~ProgramBandThreads() {
 
 BandWorkers* ProgramWorkers() { return g_programWorkers.load(); }
 
+BandWorkers& ProgramWorkersOr(std::unique_ptr<BandWorkers>& own) {
+  if (BandWorkers* program = ProgramWorkers()) return *program;
+  if (!own) own = std::make_unique<BandWorkers>();
+  return *own;
+}
+
 }  // namespace bandpaint

@@ -246,4 +246,8 @@ class ProgramBandThreads {
 // The program's band threads (ProgramBandThreads), null while none are kept.
 BandWorkers* ProgramWorkers();
 
+// The threads a view paints its bands with: the program's where it keeps them, else the view's
+// own (`own`), started at the first call.
+BandWorkers& ProgramWorkersOr(std::unique_ptr<BandWorkers>& own);
+
 }  // namespace bandpaint

@@ -120,9 +120,7 @@ const QImage& CPertFitView::Picture() {
 }
 
 bandpaint::BandWorkers& CPertFitView::BandThreads() {
-  if (bandpaint::BandWorkers* program = bandpaint::ProgramWorkers()) return *program;
-  if (!band_workers_) band_workers_ = std::make_unique<bandpaint::BandWorkers>();
-  return *band_workers_;
+  return bandpaint::ProgramWorkersOr(band_workers_);
 }
 
 bool CPertFitView::PaintInBands(QPainter& painter, const DrawContext& ctx) {
@@ -132,6 +130,8 @@ bool CPertFitView::PaintInBands(QPainter& painter, const DrawContext& ctx) {
   const QTransform toClient = transform_.ToQTransform();
   if (!bandpaint::BandsHoldUnder(toClient)) return false;
   bandpaint::BandWorkers& workers = BandThreads();
+  // No step of warming starts between the pass's jobs, as in the view's banded paint.
+  const bandpaint::BandWorkers::PaintInProgress painting(workers);
   const int threads = band_rules_.Threads();
   // The thumbnail draws no texts of the works, which the band threads keep for the bands they
   // painted before: a thread done with its bands takes those not begun.

@@ -630,9 +630,7 @@ void CPertView::WarmProgramBandThreads() {
 }
 
 bandpaint::BandWorkers& CPertView::BandThreads() {
-  if (bandpaint::BandWorkers* program = bandpaint::ProgramWorkers()) return *program;
-  if (!band_workers_) band_workers_ = std::make_unique<bandpaint::BandWorkers>();
-  return *band_workers_;
+  return bandpaint::ProgramWorkersOr(band_workers_);
 }
 
 namespace {

@@ -1992,6 +1992,28 @@ class ScheduleRun {
     if (doc_.total_time == 0) doc_.total_time = 30;
   }
 
+  // Calls visit(slot) for the slots of the works of the network in order, but for those of the
+  // works ending at nodes `a` and `b` (ids): each node's works hold a run of slots of their own,
+  // so the slots are taken in up to three runs, without asking each record where it ends.
+  template <class Visit>
+  void ForSlotsOutside(int a, int b, int listed, const Visit& visit) const {
+    // A node without works leaves out no slot.
+    auto runOf = [this](int k) {
+      const int first = s_.slot_first[static_cast<size_t>(k)];
+      const int end = s_.slot_end[static_cast<size_t>(k)];
+      return first < end ? std::pair(first, end) : std::pair(0, 0);
+    };
+    auto [lowFirst, lowEnd] = runOf(a);
+    auto [highFirst, highEnd] = runOf(b);
+    if (highFirst < lowFirst) {
+      std::swap(lowFirst, highFirst);
+      std::swap(lowEnd, highEnd);
+    }
+    for (int slot = 0; slot < lowFirst; ++slot) visit(slot);
+    for (int slot = lowEnd; slot < highFirst; ++slot) visit(slot);
+    for (int slot = std::max(lowEnd, highEnd); slot < listed; ++slot) visit(slot);
+  }
+
   // ---- a scheduled pass that repeats the forward pass ----
   //
   // Where no work waits for a planned start after the start the forward pass gave it, every
@@ -2024,27 +2046,25 @@ class ScheduleRun {
       return (calendarSpan & calendar) | (w.length[f] & ~calendar);
     };
     bool differs = false;
-    for (int slot = 0; slot < listed; ++slot) {
+    ForSlotsOutside(n0, n1, listed, [&](int slot) {
       const PassWork& w = pass[slot];
-      if (w.to == n0 || w.to == n1) continue;
       const std::uint8_t rules = w.rules[f];
       differs |= ((rules & kMayStartAsPlanned) != 0) & (w.start < w.plan_start);
       differs |= early[w.from] > early[w.to];
       differs |= ((rules & kFinishesAtActual) == 0) &
                  (Sat(static_cast<std::int64_t>(w.start) + spanOf(w)) != w.finish);
-    }
+    });
     if (differs) return false;
     int* const leastOut = s_.least_out.data();
-    for (int slot = 0; slot < listed; ++slot) {
+    ForSlotsOutside(n0, n1, listed, [&](int slot) {
       PassWork& w = pass[slot];
-      if (w.to == n0 || w.to == n1) continue;
       w.flags &= static_cast<std::uint8_t>(~(kCritical | kPulledBack));
       if (documentCalendar && (w.rules[f] & kFinishesAtActual) == 0) {
         w.time1 = spanOf(w);
         w.flags |= kTime1Set;
       }
       leastOut[w.from] = std::min(leastOut[w.from], w.start);
-    }
+    });
     for (int k = 0; k < nodes_; ++k)
       if (k != n0) event[k] = early[k];
     ++ScheduledRepeatedCount();
@@ -2478,7 +2498,16 @@ class ScheduleRun {
       inputs.pre = work->pert_predot;
       inputs.post = work->pert_postdot;
     }
-    b = BackOf(*work, b.index, w.kind, r.converted ? 0 : r.assistant ? r.duration : b.extra);
+    // What BackOf would read of the work, from what was just written.
+    b.time1 = r.time1;
+    b.compute_start = w.start;
+    b.compute_stop = w.finish;
+    b.estimate_start = r.estimate_start;
+    b.estimate_stop = r.estimate_stop;
+    b.extra = r.converted ? 0 : r.assistant ? r.duration : b.extra;
+    b.bits = static_cast<std::uint8_t>((r.key_work != 0 ? kKeyWork : 0) |
+                                       (w.kind == PassKind::kAssistant ? kReadAsAssistant : 0) |
+                                       (work->is_valid_vaction != 0 ? kOwnCalendar : 0));
   }
 
   // Writes back what changed of the works in the slots listed in `picked` (every slot in order

@@ -667,6 +667,29 @@ TEST_F(ScheduleReferenceTwins, MilestoneFromThePlaceholderNode) {
   ExpectSameOverRounds(2);
 }
 
+// A damaged plan with works from the placeholder node 0 to itself and to the first node, which
+// the passes leave out, on a calendar with rest days: the scheduled passes that repeat the
+// forward passes take every other work's slot and none of theirs.
+TEST_F(ScheduleReferenceTwins, WorksFromThePlaceholderNodeToTheFirstNodes) {
+  Build(testsupport::LocalSeconds(2024, 3, 4), [](const testsupport::PlanBuilder& plan, CPertDoc&) {
+    plan.SetCalendarRestDays({5, 6, 12, 13, 19, 20});
+    plan.Add(1, 2, kDay);
+    // From the placeholder node, with a calendar span and times no pass gives them.
+    for (CPertJob* w : {plan.Add(0, 1, 3 * kDay / 2), plan.Add(0, 0, kDay / 3)}) {
+      w->time1 = 77;
+      w->compute_start_time = 5;
+      w->compute_stop_time = 9;
+    }
+    plan.Add(2, 3, 2 * kDay);
+    plan.Add(1, 3, kDay / 2);
+    plan.Add(3, 4, 4 * kDay);
+  });
+  for (CPertDoc* d : {&doc, &reference}) d->is_vcation = 1;
+  const long repeatedBefore = schedule::ScheduledPassesRepeatingTheForwardPass();
+  ExpectSameOverRounds(3);
+  EXPECT_GT(schedule::ScheduledPassesRepeatingTheForwardPass(), repeatedBefore);
+}
+
 // A layered plan of a few thousand works over weekends, as the benchmarks build them, first
 // without progress, then with progress reported at a status date: the plan and the forecast
 // number the nodes differently, so each pass moves them.

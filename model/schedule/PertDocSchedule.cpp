@@ -1805,7 +1805,10 @@ class ScheduleRun {
     // The forward pass: early event times. The finish of a work is kept in its record for
     // the scheduled pass, which mostly starts the work at the same time.
     // The steps node by node hold the arrays' addresses by value, as the loops did.
-    auto forwardAt = [=, this, &backArcs](int p) {
+    // Inlined into the plain loop below too, where it then keeps the arrays in registers.
+    // clang-format off
+    auto forwardAt = [=, this, &backArcs](int p) __attribute__((always_inline)) {
+      // clang-format on
       const int k = order[p];
       int best = 0;
       for (PassWork& w : endingAt(k)) {
@@ -2442,8 +2445,10 @@ class ScheduleRun {
     bool nodesAsRead = true;
     if (moved) {
       if (w.from >= 0) {
-        const int from = Renumbered(w.from);
-        const int to = Renumbered(w.to);
+        // A record of the network names two nodes of the plan.
+        const int* const position = s_.position.data();
+        const int from = position[w.from];
+        const int to = position[w.to];
         nodesAsRead = from == w.from && to == w.to;
         w.from = from;
         w.to = to;

@@ -17,6 +17,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace gdi {
 
@@ -163,6 +167,44 @@ const Blend* KeptBlend(QImage::Format format, const QColor& colour) {
 
 }  // namespace
 
+namespace {
+
+// Which rows of a part of the image lie on memory the system has not handed out yet: it hands a
+// fresh image's pages out at their first touch, each cleared, and a page just cleared lies in
+// the caches, where writing over it costs less than sending it to memory around them. A row is
+// taken to be fresh where its first page is.
+class FreshRows {
+ public:
+  FreshRows(const DeviceTarget& target, const QRect& part) {
+#ifdef __linux__
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    if (page == 0 || (page & (page - 1)) != 0) return;
+    page_ = page;
+    first_ = reinterpret_cast<std::uintptr_t>(Row(target, part.top()) + part.left()) & ~(page - 1);
+    const auto end =
+        reinterpret_cast<std::uintptr_t>(Row(target, part.bottom()) + part.right() + 1);
+    thread_local std::vector<unsigned char> pages;
+    pages.resize((end - first_ + page - 1) / page);
+    known_ = mincore(reinterpret_cast<void*>(first_), end - first_, pages.data()) == 0;
+    pages_ = pages.data();
+#else
+    (void)target;
+    (void)part;
+#endif
+  }
+  bool Fresh(const QRgb* row) const {
+    return known_ && (pages_[(reinterpret_cast<std::uintptr_t>(row) - first_) / page_] & 1) == 0;
+  }
+
+ private:
+  bool known_ = false;  // not known: every row is taken as handed out
+  std::uintptr_t page_ = 1;
+  std::uintptr_t first_ = 0;
+  const unsigned char* pages_ = nullptr;
+};
+
+}  // namespace
+
 void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour, bool stream) {
   const QRect part = WritablePart(target, rect);
   if (part.isEmpty()) return;
@@ -171,9 +213,14 @@ void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour, bool
   constexpr std::int64_t kStreamedBytes = std::int64_t{4} << 20;
   if (stream && std::int64_t{part.width()} * part.height() * 4 >= kStreamedBytes) {
     const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
+    const FreshRows fresh(target, part);
     for (int y = part.top(); y <= part.bottom(); ++y) {
       QRgb* at = Row(target, y) + part.left();
       QRgb* const end = Row(target, y) + part.right() + 1;
+      if (fresh.Fresh(at)) {
+        std::fill(at, end, pixel);
+        continue;
+      }
       // Single pixels up to a 16-byte boundary, then four at a time, then the rest.
       for (; at < end && (reinterpret_cast<std::uintptr_t>(at) & 15) != 0; ++at) *at = pixel;
       for (; end - at >= 4; at += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(at), four);

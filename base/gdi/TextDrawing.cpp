@@ -1137,6 +1137,18 @@ LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection
   return out;
 }
 
+// Whether LayOutInRect lays the plain text out from the shape this thread keeps of it, on its
+// one line, without shaping it.
+bool OnKeptLine(const QFont& font, unsigned source, Qt::LayoutDirection direction, qreal width,
+                int flags, const QString& text) {
+  if (!PlainText(text)) return false;
+  const OneLineShape* shape = ShapeOf(font, source, direction, 0, text, false);
+  if (!shape || !shape->one_line || !shape->laid.drawn) return false;
+  const bool wrapped = flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere);
+  const bool staysWhole = !(flags & Qt::TextWrapAnywhere) && Unbreakable(text);
+  return !wrapped || staysWhole || width >= UnwrappedFrom(*shape);
+}
+
 // A coordinate as text positions hold it: in whole 64ths of a pixel, the rest cut off.
 qreal To64ths(qreal v) { return static_cast<qreal>(static_cast<int>(v * 64)) / 64; }
 
@@ -1323,6 +1335,15 @@ LaidOutText& LaidOf(KeptText& entry, PerFontTables<KeptText>& kept, const QFont&
   // among the other threads' layouts costs: each thread lays out its own.
   if (!(flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere)) && direction != Qt::RightToLeft &&
       DigitsOnly(text) && DigitGlyphsOf(font, source, direction).usable) {
+    laid = LayOutInRect(font, source, direction, area.width(), area.height(), flags, text);
+    entry.laid_out = true;
+    return laid;
+  }
+  // So is a plain text standing on its one line whose shape this thread keeps (a work's name,
+  // shaped for its measure just before it is drawn): it is placed from that shape, and another
+  // thread that draws it shapes it for its own measure as well.
+  if (direction != Qt::RightToLeft &&
+      OnKeptLine(font, source, direction, area.width(), flags, text)) {
     laid = LayOutInRect(font, source, direction, area.width(), area.height(), flags, text);
     entry.laid_out = true;
     return laid;

@@ -17,6 +17,10 @@
 #include <random>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include "base/gdi/DC.h"
 #include "base/gdi/DrawPrimitives.h"
 #include "common/RecordingDC.h"
@@ -331,6 +335,49 @@ TEST(DevicePixels, LargeFillsAreWhatFillRectPaints) {
       EXPECT_TRUE(paint(true) == paint(false)) << "format " << format << " left " << left;
     }
 }
+
+#ifdef __linux__
+TEST(DevicePixels, LargeFillsOnFreshMemoryAreWhatFillRectPaints) {
+  // The same fill into memory the system has not handed out yet (an image just made), some of
+  // its rows written before and the rest fresh, through a clip that cuts the first row part way
+  // along a page: every pixel is what fillRect paints over the same pixels.
+  constexpr int kWidth = 1500;
+  constexpr int kHeight = 1100;
+  constexpr qsizetype kStride = qsizetype{kWidth} * 4;
+  const size_t bytes = static_cast<size_t>(kStride) * kHeight;
+  for (const QImage::Format format : kFormats)
+    for (const int touchedEvery : {0, 2, 7}) {
+      void* fresh =
+          mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      ASSERT_NE(fresh, MAP_FAILED);
+      QImage direct(static_cast<uchar*>(fresh), kWidth, kHeight, kStride, format);
+      QImage painted(kWidth, kHeight, format);
+      painted.fill(0);
+      // Some bands of rows written before the fill, the others left as the system gives them.
+      for (int y = 0; y < kHeight; ++y)
+        if (touchedEvery != 0 && (y / 40) % touchedEvery == 0)
+          for (QImage* image : {&direct, &painted})
+            std::fill_n(reinterpret_cast<QRgb*>(image->scanLine(y)), kWidth, qRgb(9, 8, 7));
+      const QRect clip(333, 5, kWidth - 340, kHeight - 9);
+      const QRect rect(-4, -2, kWidth + 8, kHeight + 8);
+      {
+        QPainter painter(&direct);
+        painter.setClipRect(clip);
+        const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+        ASSERT_TRUE(target.has_value());
+        gdi::FillOpaque(*target, rect, qRgb(30, 200, 90), true);
+      }
+      {
+        QPainter painter(&painted);
+        painter.setClipRect(clip);
+        painter.fillRect(rect, QColor(30, 200, 90));
+      }
+      EXPECT_TRUE(direct == painted) << "format " << format << " touched " << touchedEvery;
+      direct = QImage();
+      munmap(fresh, bytes);
+    }
+}
+#endif
 
 TEST(DevicePixels, HeldColumnsSideBySideTakeTheLastColourAddedOverThem) {
   // Runs held in bands of neighbouring columns (wide bars: spans of every width across a row),

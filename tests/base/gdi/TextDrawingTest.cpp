@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "base/gdi/TextDrawing.h"
@@ -453,6 +454,36 @@ TEST(TextDrawing, WrappedNamesThatFitAreDrawnAndMeasuredFromTheirOneShape) {
   EXPECT_FALSE(gdi::KeptOneLineAdvance(font, QStringLiteral("two\nlines"), advance));
   gdi::ShapeForDrawing(font, QStringLiteral("end "));
   EXPECT_FALSE(gdi::KeptOneLineAdvance(font, QStringLiteral("end "), advance));
+}
+
+// A name drawn by two threads, as two bands draw a name that reaches into both: the first shapes
+// it for its measure and places it from that shape, the second lays it out for itself; both
+// paint what drawText paints, in a rectangle the name fits and in one it wraps in.
+TEST(TextDrawing, NamesDrawnOnTwoThreadsPaintWhatDrawTextPaints) {
+  const QFont font = Font("Noto Serif CJK SC", 12);
+  const char* names[] = {"工作BRVM", "Korvane TYF", "工作 A12"};
+  const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs;
+  for (const char* name : names) {
+    const QString text = QString::fromUtf8(name);
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+    for (const qreal width : {std::ceil(advance) + 10, std::floor(advance) - 3}) {
+      const QRectF area(4.5, 9, width, 60);
+      const QImage expected =
+          Paint(font, QTransform(), [&](QPainter& p) { p.drawText(area, flags, text); });
+      const auto draw = [&](bool shaped) {
+        if (shaped) gdi::ShapeForDrawing(font, text);
+        return Paint(font, QTransform(), [&](QPainter& p) {
+          gdi::DrawTextInRect(p, font, QColor(255, 255, 0), area, flags, text, nullptr);
+        });
+      };
+      QImage first;
+      QImage second;
+      std::thread([&] { first = draw(true); }).join();
+      std::thread([&] { second = draw(false); }).join();
+      EXPECT_TRUE(first == expected) << name << " in " << width;
+      EXPECT_TRUE(second == expected) << name << " in " << width;
+    }
+  }
 }
 
 }  // namespace

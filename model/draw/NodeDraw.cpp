@@ -631,6 +631,8 @@ struct BarItem {
   // position in the drawing index.
   size_t group = 0;
   int at = 0;
+  // Whether the node was done by the status date where that was asked already (1 or 0), else -1.
+  signed char done = -1;
 };
 
 // The bars of one layer that may meet the clip rectangle, in node order, with the layer's pens.
@@ -653,6 +655,7 @@ struct HopBar {
   Span critical;
   const CPertDot* node;
   int at;
+  signed char done = -1;  // as BarItem::done
 };
 
 bool Incoming(BarLayer layer) { return layer == BarLayer::kIn || layer == BarLayer::kCriticalIn; }
@@ -1118,7 +1121,8 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
   const QPen* selected = nullptr;
   for (size_t k = 0; k < bars.size(); ++k) {
     // The node of a bar a few ahead is fetched meanwhile: the nodes lie all over memory.
-    if (k + 8 < bars.size() && bars[k + 8].line) __builtin_prefetch(bars[k + 8].node);
+    if (k + 8 < bars.size() && bars[k + 8].line && bars[k + 8].done < 0)
+      __builtin_prefetch(bars[k + 8].node);
     const BarItem& bar = bars[k];
     const Span s = bar.span;
     const int x = bar.x;
@@ -1135,7 +1139,8 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
       down = down && Meets(RECT{x - 10, t - r - 10, x + 10, t - r + 10}, clip);
     }
     if (!bar.line && !up && !down) continue;
-    const QPen& use = netpaint::NodeEarlyBefore(*bar.node, status) ? layer.done : layer.pen;
+    const bool done = bar.done >= 0 ? bar.done != 0 : netpaint::NodeEarlyBefore(*bar.node, status);
+    const QPen& use = done ? layer.done : layer.pen;
     // The bars, their columns and arrowheads leave the bar's pen selected: it is selected again
     // only where the pen changes.
     if (&use != selected) dc->SelectPen(use);
@@ -1793,7 +1798,8 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
       std::uint64_t* seen = taken.data() + (b * width + column) * kHopPens;
       const std::uint64_t hits = passing[b * width + column] & rows;
       if (hits == 0) continue;
-      if (done < 0) done = netpaint::NodeEarlyBefore(*bar->node, status) ? 1 : 0;
+      if (done < 0)
+        done = bar->done >= 0 ? bar->done : netpaint::NodeEarlyBefore(*bar->node, status) ? 1 : 0;
       // The rows of the block in the bar's pens: all done, or critical strictly inside the
       // critical span and plain elsewhere; of them the places not given an arc in that pen.
       std::uint64_t critical = 0;
@@ -1889,6 +1895,19 @@ void CollectPassBars(CPertDoc& doc, PassBars& bars, int part) {
   CollectBarsOf(doc, bars.clip, 0, bars.cover, first, last, from, out.layers);
   out.hops.clear();
   if (bars.bridges) HopBarsOf(doc, bars.clip, 0, bars.hop_rows, first, last, out.hops);
+  // Whether each bar's node was done by the status date, asked here once for the pass, on its
+  // threads, rather than by every band that draws the bar: the nodes of a tall plan lie all over
+  // memory, and the bands of a window share most of its bars.
+  const int status = netpaint::StatusMinutes(doc);
+  constexpr size_t kAhead = 8;
+  const auto note = [status](auto& items) {
+    for (size_t k = 0; k < items.size(); ++k) {
+      if (k + kAhead < items.size()) __builtin_prefetch(items[k + kAhead].node);
+      items[k].done = netpaint::NodeEarlyBefore(*items[k].node, status) ? 1 : 0;
+    }
+  };
+  for (LayerBars& layer : out.layers) note(layer.bars);
+  note(out.hops);
 }
 
 bool DrawPassBarsNear(CPertDoc& doc, CDC* dc, const RECT& clip, const PassBars& bars, bool bridges,

@@ -22,6 +22,7 @@
 #include <deque>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -609,6 +610,19 @@ int OutBarX(int nodeX, int selector) { return nodeX + (selector == 1 ? 0 : 4); }
 
 enum class BarLayer { kIn, kCriticalIn, kOut, kCriticalOut };
 
+// A node's layout x and the rows its drawing covers, as the drawing index holds them by its
+// position there: whether the node is near a band's clip rectangle is told from them (NodeFilter)
+// without going back to the index, whose entries for the nodes of a window lie far apart.
+struct NodePlace {
+  int x;
+  int low_row;
+  int high_row;
+};
+
+NodePlace NodePlaceAt(const NetworkDrawIndex& index, size_t at) {
+  return {index.node_x[at], index.node_low_row[at], index.node_high_row[at]};
+}
+
 // A node bar of a layer as the layer meets it: its node, the node's row and critical incoming
 // span, the bar's span, x and ends, and whether its line is drawn (a later bar covers it
 // wherever the clip rectangle shows it). Whether its node was done by the status date changes
@@ -627,10 +641,10 @@ struct BarItem {
   bool in_pieces = false;
   size_t first_piece = 0;
   size_t piece_count = 0;
-  // The node's group of one x among the nodes walked (numbered in their order), and the node's
-  // position in the drawing index.
+  // The node's group of one x among the nodes walked (numbered in their order), and where the
+  // drawing index places the node.
   size_t group = 0;
-  int at = 0;
+  NodePlace place{};
   // Whether the node was done by the status date where that was asked already (1 or 0), else -1.
   signed char done = -1;
 };
@@ -646,7 +660,7 @@ struct LayerBars {
 
 // A node bar that hop arcs may cross: its x, its node's row, the rows strictly inside it that
 // lie near the clip rectangle, its critical span, its node (asked whether it was done by the
-// status date only where the bar gets an arc) and the node's position in the drawing index.
+// status date only where the bar gets an arc) and where the drawing index places the node.
 struct HopBar {
   int x;
   int node_row;
@@ -654,7 +668,7 @@ struct HopBar {
   int last;
   Span critical;
   const CPertDot* node;
-  int at;
+  NodePlace place;
   signed char done = -1;  // as BarItem::done
 };
 
@@ -806,7 +820,7 @@ void CollectBarsOf(CPertDoc& doc, const RECT& clip, int selector, const LayerCov
         layer.bars.push_back(
             {node, index.node_row[at], ToSpan(rows.critical_in), s, x, top, bottom, line});
         layer.bars.back().group = group + g;
-        layer.bars.back().at = static_cast<int>(at);
+        layer.bars.back().place = NodePlaceAt(index, at);
       }
     }
     g = e;
@@ -852,21 +866,17 @@ bool Inside(const RECT& inner, const RECT& outer) {
          inner.bottom <= outer.bottom;
 }
 
-// Whether a node, by its position in the drawing index, is near a clip rectangle, as
+// Whether a node, by where the drawing index places it, is near a clip rectangle, as
 // NodePositionsNear tells it of the nodes near a rectangle around it.
 class NodeFilter {
  public:
-  NodeFilter(CPertDoc& doc, const RECT& clip)
-      : index_(NetworkDrawIndex::For(doc)), near_(NodeReachOf(doc, clip)) {}
-  bool operator()(int at) const {
-    const size_t i = static_cast<size_t>(at);
-    const int x = index_.node_x[i];
-    return x >= near_.low && x <= near_.high && index_.node_high_row[i] >= near_.rows.first &&
-           index_.node_low_row[i] <= near_.rows.last;
+  NodeFilter(CPertDoc& doc, const RECT& clip) : near_(NodeReachOf(doc, clip)) {}
+  bool operator()(const NodePlace& node) const {
+    return node.x >= near_.low && node.x <= near_.high && node.high_row >= near_.rows.first &&
+           node.low_row <= near_.rows.last;
   }
 
  private:
-  const NetworkDrawIndex& index_;
   NodeReach near_;
 };
 
@@ -909,7 +919,7 @@ void BandBars(CPertDoc& doc, const RECT& clip, const netpaint::PassBars& pass,
         for (size_t k = e; opaque && k-- > g;) {
           const BarItem& b = bars[k];
           if (StrokeMeets(b.x, b.top, b.x, b.bottom, clip) && b.top <= clip.top - margin &&
-              b.bottom >= clip.bottom + margin && near(b.at)) {
+              b.bottom >= clip.bottom + margin && near(b.place)) {
             covering = k;
             break;
           }
@@ -920,7 +930,7 @@ void BandBars(CPertDoc& doc, const RECT& clip, const netpaint::PassBars& pass,
           if (k < covering && !mayDrawArrowheads) continue;
           const bool line = k >= covering && StrokeMeets(b.x, b.top, b.x, b.bottom, clip);
           if (!line && !mayDrawArrowheads) continue;
-          if (!near(b.at)) continue;
+          if (!near(b.place)) continue;
           kept.push_back(b);
           kept.back().line = line;
           kept.back().in_pieces = false;
@@ -1675,7 +1685,7 @@ void HopBarsOf(CPertDoc& doc, const RECT& clip, int selector, const Span& rows, 
       if (from > to) continue;
       out.push_back({barX, index.node_row[at], from, to,
                      ToSpan(incoming ? spans.critical_in : spans.critical_out), node,
-                     static_cast<int>(at)});
+                     NodePlaceAt(index, at)});
     }
   }
 }
@@ -1687,7 +1697,7 @@ void BandHopBars(CPertDoc& doc, const RECT& clip, const Span& rows, const netpai
   const NodeFilter near(doc, clip);
   for (const netpaint::PassBars::Part& part : pass.parts)
     for (const HopBar& bar : part.hops) {
-      if (bar.x + 5 < clip.left || bar.x - 1 >= clip.right || !near(bar.at)) continue;
+      if (bar.x + 5 < clip.left || bar.x - 1 >= clip.right || !near(bar.place)) continue;
       const int from = std::max(bar.first, rows.first);
       const int to = std::min(bar.last, rows.last);
       if (from > to) continue;
@@ -1841,6 +1851,37 @@ void CPertDoc::DrawCrossingBridges(CDC* dc, int overview, const RECT& clip) {
   BridgeLayer(*this, dc, overview, 0, clip);
 }
 
+namespace {
+
+// The lists of a banded pass's bars, kept from one pass to the next: a tall window's bars fill
+// hundreds of kilobytes, which new lists would take from memory the system hands out afresh
+// (a page at a time, at each page's first touch) for every paint. A pass takes a spare one and
+// fills it afresh; it is given back when the pass lets it go. Two are kept, for two panes
+// painting at once.
+std::shared_ptr<netpaint::PassBars> SparePassBars() {
+  struct Spares {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<netpaint::PassBars>> kept;
+  };
+  static Spares* const spares = new Spares;  // left for the program's end, used to the last
+  std::unique_ptr<netpaint::PassBars> bars;
+  {
+    const std::lock_guard<std::mutex> lock(spares->mutex);
+    if (!spares->kept.empty()) {
+      bars = std::move(spares->kept.back());
+      spares->kept.pop_back();
+    }
+  }
+  if (!bars) bars = std::make_unique<netpaint::PassBars>();
+  return std::shared_ptr<netpaint::PassBars>(bars.release(), [](netpaint::PassBars* used) {
+    std::unique_ptr<netpaint::PassBars> own(used);
+    const std::lock_guard<std::mutex> lock(spares->mutex);
+    if (spares->kept.size() < 2) spares->kept.push_back(std::move(own));
+  });
+}
+
+}  // namespace
+
 namespace netpaint {
 
 void DrawNodeBarsNear(CPertDoc& doc, CDC* dc, const RECT& clip, const NodesNear& near, bool bridges,
@@ -1852,7 +1893,7 @@ void DrawNodeBarsNear(CPertDoc& doc, CDC* dc, const RECT& clip, const NodesNear&
 std::shared_ptr<PassBars> PreparePassBars(CPertDoc& doc, const CDC& dc, const RECT& clip,
                                           const NodesNear& near, int parts, bool bridges) {
   if (!doc.pert_prop || !near.found || !IsNearClip(&near, clip)) return nullptr;
-  auto bars = std::make_shared<PassBars>();
+  std::shared_ptr<PassBars> bars = SparePassBars();
   bars->clip = clip;
   bars->positions = near.positions;
   StartLayers(doc, kAllBarLayers, bars->looks);
@@ -1863,7 +1904,7 @@ std::shared_ptr<PassBars> PreparePassBars(CPertDoc& doc, const CDC& dc, const RE
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
   const std::vector<int>& at = bars->positions;
   const size_t count = std::max(parts, 1);
-  bars->starts.push_back(0);
+  bars->starts.assign(1, 0);
   for (size_t p = 1; p < count; ++p) {
     size_t start = std::max(at.size() * p / count, bars->starts.back());
     while (start > 0 && start < at.size() &&
@@ -1874,6 +1915,14 @@ std::shared_ptr<PassBars> PreparePassBars(CPertDoc& doc, const CDC& dc, const RE
   }
   bars->starts.push_back(at.size());
   bars->parts.resize(count);
+  // Empty until their part is collected (CollectPassBars), whatever a pass before left in them.
+  for (PassBars::Part& part : bars->parts) {
+    for (LayerBars& layer : part.layers) {
+      layer.bars.clear();
+      layer.pieces.clear();
+    }
+    part.hops.clear();
+  }
   return bars;
 }
 

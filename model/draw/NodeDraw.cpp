@@ -278,9 +278,19 @@ NodesNear NodePositionsNear(CPertDoc& doc, const RECT& clip, const NodesNear* wi
   return out;
 }
 
-std::vector<int> NodeLinesNear(CPertDoc& doc, const RECT& clip) {
+std::vector<int> NodeLinesNear(CPertDoc& doc, const RECT& clip, const NodesNear* near) {
   std::vector<int> lines;
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
+  const NodeReach reach = NodeReachOf(doc, clip);
+  if (IsNearClip(near, clip) && reach.rows.first <= reach.rows.last) {
+    // A node whose own row lies among the rows reaches them: it is among the nodes near the
+    // rectangle, whose x was tried as here.
+    for (const int at : near->positions) {
+      const int row = index.node_row[static_cast<size_t>(at)];
+      if (row >= reach.rows.first && row <= reach.rows.last) lines.push_back(doc.RowLineY(row));
+    }
+    return lines;
+  }
   ForNodePositionsNear(
       doc, clip, [&](size_t at) { lines.push_back(doc.RowLineY(index.node_row[at])); }, true);
   return lines;

@@ -468,6 +468,34 @@ bool CDC::DeviceColumnRun(const gdi::DeviceTarget& target, int x, int from, int 
 
 void CDC::VerticalDashes(int x, std::int64_t first, std::int64_t last, int length, int period) {
   if (period <= 0) return;
+  // Where LineTo sets each dash as a run of the pixels of the kept target (LineAsPixels, no
+  // lines held), the dashes are set here straight, the target, the colour and the column found
+  // once: drawing a dash changes nothing of what decides that.
+  constexpr std::int64_t kNear = std::int64_t{1} << 30;
+  if (length > 0 && m_painter && m_penPixels && m_rop == win::R2_COPYPEN && !m_holding &&
+      std::abs(first) < kNear && std::abs(last) < kNear && std::abs(std::int64_t{x}) < kNear &&
+      length < kNear) {
+    if (const gdi::DeviceTarget* pixels = KeptPixelTarget()) {
+      if (first > last) return;
+      SetHeldLines();
+      const QRect& area = pixels->writable;
+      const std::int64_t column = std::int64_t{x} + pixels->offset.x();
+      if (column >= area.left() && column <= area.right()) {
+        const QRgb colour = m_pen.color().rgba() | 0xff000000u;
+        const std::int64_t shift = pixels->offset.y();
+        for (std::int64_t t = first; t <= last; t += period) {
+          const std::int64_t from = std::max<std::int64_t>(t + shift, area.top());
+          const std::int64_t to = std::min<std::int64_t>(t + length - 1 + shift, area.bottom());
+          if (from > to) continue;
+          uchar* at = pixels->bits + from * pixels->stride + column * 4;
+          for (std::int64_t y = from; y <= to; ++y, at += pixels->stride)
+            *reinterpret_cast<QRgb*>(at) = colour;
+        }
+      }
+      m_position = POINT{x, static_cast<int>(first + (last - first) / period * period + length)};
+      return;
+    }
+  }
   // Where LineTo sets a dash as a run of device pixels (LineAsPixels declines it, and
   // LineAsDevicePixels takes it), it is set so here with the target found once: drawing a dash
   // changes nothing of what decides that.

@@ -77,8 +77,10 @@ void CollectPassBars(CPertDoc& doc, PassBars& bars, int part);
 bool DrawPassBarsNear(CPertDoc& doc, CDC* dc, const RECT& clip, const PassBars& bars, bool bridges,
                       int overview);
 
-// The diagram y of the row lines of the nodes whose symbols may meet the clip rectangle.
-std::vector<int> NodeLinesNear(CPertDoc& doc, const RECT& clip);
+// The diagram y of the row lines of the nodes whose symbols may meet the clip rectangle, in the
+// order of their positions in the drawing index. `near`, where given, holds the nodes near the
+// same rectangle (NodePositionsNear): those are looked at rather than the index.
+std::vector<int> NodeLinesNear(CPertDoc& doc, const RECT& clip, const NodesNear* near = nullptr);
 
 // The node's x in diagram coordinates (layout x + the drawing origin's x).
 int NodeX(const CPertDoc& doc, const CPertDot& node);

@@ -22,6 +22,7 @@
 #include <deque>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -277,9 +278,19 @@ NodesNear NodePositionsNear(CPertDoc& doc, const RECT& clip, const NodesNear* wi
   return out;
 }
 
-std::vector<int> NodeLinesNear(CPertDoc& doc, const RECT& clip) {
+std::vector<int> NodeLinesNear(CPertDoc& doc, const RECT& clip, const NodesNear* near) {
   std::vector<int> lines;
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
+  const NodeReach reach = NodeReachOf(doc, clip);
+  if (IsNearClip(near, clip) && reach.rows.first <= reach.rows.last) {
+    // A node whose own row lies among the rows reaches them: it is among the nodes near the
+    // rectangle, whose x was tried as here.
+    for (const int at : near->positions) {
+      const int row = index.node_row[static_cast<size_t>(at)];
+      if (row >= reach.rows.first && row <= reach.rows.last) lines.push_back(doc.RowLineY(row));
+    }
+    return lines;
+  }
   ForNodePositionsNear(
       doc, clip, [&](size_t at) { lines.push_back(doc.RowLineY(index.node_row[at])); }, true);
   return lines;
@@ -609,6 +620,19 @@ int OutBarX(int nodeX, int selector) { return nodeX + (selector == 1 ? 0 : 4); }
 
 enum class BarLayer { kIn, kCriticalIn, kOut, kCriticalOut };
 
+// A node's layout x and the rows its drawing covers, as the drawing index holds them by its
+// position there: whether the node is near a band's clip rectangle is told from them (NodeFilter)
+// without going back to the index, whose entries for the nodes of a window lie far apart.
+struct NodePlace {
+  int x;
+  int low_row;
+  int high_row;
+};
+
+NodePlace NodePlaceAt(const NetworkDrawIndex& index, size_t at) {
+  return {index.node_x[at], index.node_low_row[at], index.node_high_row[at]};
+}
+
 // A node bar of a layer as the layer meets it: its node, the node's row and critical incoming
 // span, the bar's span, x and ends, and whether its line is drawn (a later bar covers it
 // wherever the clip rectangle shows it). Whether its node was done by the status date changes
@@ -627,10 +651,12 @@ struct BarItem {
   bool in_pieces = false;
   size_t first_piece = 0;
   size_t piece_count = 0;
-  // The node's group of one x among the nodes walked (numbered in their order), and the node's
-  // position in the drawing index.
+  // The node's group of one x among the nodes walked (numbered in their order), and where the
+  // drawing index places the node.
   size_t group = 0;
-  int at = 0;
+  NodePlace place{};
+  // Whether the node was done by the status date where that was asked already (1 or 0), else -1.
+  signed char done = -1;
 };
 
 // The bars of one layer that may meet the clip rectangle, in node order, with the layer's pens.
@@ -644,7 +670,7 @@ struct LayerBars {
 
 // A node bar that hop arcs may cross: its x, its node's row, the rows strictly inside it that
 // lie near the clip rectangle, its critical span, its node (asked whether it was done by the
-// status date only where the bar gets an arc) and the node's position in the drawing index.
+// status date only where the bar gets an arc) and where the drawing index places the node.
 struct HopBar {
   int x;
   int node_row;
@@ -652,7 +678,8 @@ struct HopBar {
   int last;
   Span critical;
   const CPertDot* node;
-  int at;
+  NodePlace place;
+  signed char done = -1;  // as BarItem::done
 };
 
 bool Incoming(BarLayer layer) { return layer == BarLayer::kIn || layer == BarLayer::kCriticalIn; }
@@ -803,7 +830,7 @@ void CollectBarsOf(CPertDoc& doc, const RECT& clip, int selector, const LayerCov
         layer.bars.push_back(
             {node, index.node_row[at], ToSpan(rows.critical_in), s, x, top, bottom, line});
         layer.bars.back().group = group + g;
-        layer.bars.back().at = static_cast<int>(at);
+        layer.bars.back().place = NodePlaceAt(index, at);
       }
     }
     g = e;
@@ -849,21 +876,17 @@ bool Inside(const RECT& inner, const RECT& outer) {
          inner.bottom <= outer.bottom;
 }
 
-// Whether a node, by its position in the drawing index, is near a clip rectangle, as
+// Whether a node, by where the drawing index places it, is near a clip rectangle, as
 // NodePositionsNear tells it of the nodes near a rectangle around it.
 class NodeFilter {
  public:
-  NodeFilter(CPertDoc& doc, const RECT& clip)
-      : index_(NetworkDrawIndex::For(doc)), near_(NodeReachOf(doc, clip)) {}
-  bool operator()(int at) const {
-    const size_t i = static_cast<size_t>(at);
-    const int x = index_.node_x[i];
-    return x >= near_.low && x <= near_.high && index_.node_high_row[i] >= near_.rows.first &&
-           index_.node_low_row[i] <= near_.rows.last;
+  NodeFilter(CPertDoc& doc, const RECT& clip) : near_(NodeReachOf(doc, clip)) {}
+  bool operator()(const NodePlace& node) const {
+    return node.x >= near_.low && node.x <= near_.high && node.high_row >= near_.rows.first &&
+           node.low_row <= near_.rows.last;
   }
 
  private:
-  const NetworkDrawIndex& index_;
   NodeReach near_;
 };
 
@@ -906,7 +929,7 @@ void BandBars(CPertDoc& doc, const RECT& clip, const netpaint::PassBars& pass,
         for (size_t k = e; opaque && k-- > g;) {
           const BarItem& b = bars[k];
           if (StrokeMeets(b.x, b.top, b.x, b.bottom, clip) && b.top <= clip.top - margin &&
-              b.bottom >= clip.bottom + margin && near(b.at)) {
+              b.bottom >= clip.bottom + margin && near(b.place)) {
             covering = k;
             break;
           }
@@ -917,7 +940,7 @@ void BandBars(CPertDoc& doc, const RECT& clip, const netpaint::PassBars& pass,
           if (k < covering && !mayDrawArrowheads) continue;
           const bool line = k >= covering && StrokeMeets(b.x, b.top, b.x, b.bottom, clip);
           if (!line && !mayDrawArrowheads) continue;
-          if (!near(b.at)) continue;
+          if (!near(b.place)) continue;
           kept.push_back(b);
           kept.back().line = line;
           kept.back().in_pieces = false;
@@ -1118,7 +1141,8 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
   const QPen* selected = nullptr;
   for (size_t k = 0; k < bars.size(); ++k) {
     // The node of a bar a few ahead is fetched meanwhile: the nodes lie all over memory.
-    if (k + 8 < bars.size() && bars[k + 8].line) __builtin_prefetch(bars[k + 8].node);
+    if (k + 8 < bars.size() && bars[k + 8].line && bars[k + 8].done < 0)
+      __builtin_prefetch(bars[k + 8].node);
     const BarItem& bar = bars[k];
     const Span s = bar.span;
     const int x = bar.x;
@@ -1135,7 +1159,8 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
       down = down && Meets(RECT{x - 10, t - r - 10, x + 10, t - r + 10}, clip);
     }
     if (!bar.line && !up && !down) continue;
-    const QPen& use = netpaint::NodeEarlyBefore(*bar.node, status) ? layer.done : layer.pen;
+    const bool done = bar.done >= 0 ? bar.done != 0 : netpaint::NodeEarlyBefore(*bar.node, status);
+    const QPen& use = done ? layer.done : layer.pen;
     // The bars, their columns and arrowheads leave the bar's pen selected: it is selected again
     // only where the pen changes.
     if (&use != selected) dc->SelectPen(use);
@@ -1670,7 +1695,7 @@ void HopBarsOf(CPertDoc& doc, const RECT& clip, int selector, const Span& rows, 
       if (from > to) continue;
       out.push_back({barX, index.node_row[at], from, to,
                      ToSpan(incoming ? spans.critical_in : spans.critical_out), node,
-                     static_cast<int>(at)});
+                     NodePlaceAt(index, at)});
     }
   }
 }
@@ -1682,7 +1707,7 @@ void BandHopBars(CPertDoc& doc, const RECT& clip, const Span& rows, const netpai
   const NodeFilter near(doc, clip);
   for (const netpaint::PassBars::Part& part : pass.parts)
     for (const HopBar& bar : part.hops) {
-      if (bar.x + 5 < clip.left || bar.x - 1 >= clip.right || !near(bar.at)) continue;
+      if (bar.x + 5 < clip.left || bar.x - 1 >= clip.right || !near(bar.place)) continue;
       const int from = std::max(bar.first, rows.first);
       const int to = std::min(bar.last, rows.last);
       if (from > to) continue;
@@ -1793,7 +1818,8 @@ void BridgeLayer(CPertDoc& doc, CDC* dc, int overview, int selector, const RECT&
       std::uint64_t* seen = taken.data() + (b * width + column) * kHopPens;
       const std::uint64_t hits = passing[b * width + column] & rows;
       if (hits == 0) continue;
-      if (done < 0) done = netpaint::NodeEarlyBefore(*bar->node, status) ? 1 : 0;
+      if (done < 0)
+        done = bar->done >= 0 ? bar->done : netpaint::NodeEarlyBefore(*bar->node, status) ? 1 : 0;
       // The rows of the block in the bar's pens: all done, or critical strictly inside the
       // critical span and plain elsewhere; of them the places not given an arc in that pen.
       std::uint64_t critical = 0;
@@ -1835,6 +1861,37 @@ void CPertDoc::DrawCrossingBridges(CDC* dc, int overview, const RECT& clip) {
   BridgeLayer(*this, dc, overview, 0, clip);
 }
 
+namespace {
+
+// The lists of a banded pass's bars, kept from one pass to the next: a tall window's bars fill
+// hundreds of kilobytes, which new lists would take from memory the system hands out afresh
+// (a page at a time, at each page's first touch) for every paint. A pass takes a spare one and
+// fills it afresh; it is given back when the pass lets it go. Two are kept, for two panes
+// painting at once.
+std::shared_ptr<netpaint::PassBars> SparePassBars() {
+  struct Spares {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<netpaint::PassBars>> kept;
+  };
+  static Spares* const spares = new Spares;  // left for the program's end, used to the last
+  std::unique_ptr<netpaint::PassBars> bars;
+  {
+    const std::lock_guard<std::mutex> lock(spares->mutex);
+    if (!spares->kept.empty()) {
+      bars = std::move(spares->kept.back());
+      spares->kept.pop_back();
+    }
+  }
+  if (!bars) bars = std::make_unique<netpaint::PassBars>();
+  return std::shared_ptr<netpaint::PassBars>(bars.release(), [](netpaint::PassBars* used) {
+    std::unique_ptr<netpaint::PassBars> own(used);
+    const std::lock_guard<std::mutex> lock(spares->mutex);
+    if (spares->kept.size() < 2) spares->kept.push_back(std::move(own));
+  });
+}
+
+}  // namespace
+
 namespace netpaint {
 
 void DrawNodeBarsNear(CPertDoc& doc, CDC* dc, const RECT& clip, const NodesNear& near, bool bridges,
@@ -1846,7 +1903,7 @@ void DrawNodeBarsNear(CPertDoc& doc, CDC* dc, const RECT& clip, const NodesNear&
 std::shared_ptr<PassBars> PreparePassBars(CPertDoc& doc, const CDC& dc, const RECT& clip,
                                           const NodesNear& near, int parts, bool bridges) {
   if (!doc.pert_prop || !near.found || !IsNearClip(&near, clip)) return nullptr;
-  auto bars = std::make_shared<PassBars>();
+  std::shared_ptr<PassBars> bars = SparePassBars();
   bars->clip = clip;
   bars->positions = near.positions;
   StartLayers(doc, kAllBarLayers, bars->looks);
@@ -1857,7 +1914,7 @@ std::shared_ptr<PassBars> PreparePassBars(CPertDoc& doc, const CDC& dc, const RE
   const NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
   const std::vector<int>& at = bars->positions;
   const size_t count = std::max(parts, 1);
-  bars->starts.push_back(0);
+  bars->starts.assign(1, 0);
   for (size_t p = 1; p < count; ++p) {
     size_t start = std::max(at.size() * p / count, bars->starts.back());
     while (start > 0 && start < at.size() &&
@@ -1868,6 +1925,14 @@ std::shared_ptr<PassBars> PreparePassBars(CPertDoc& doc, const CDC& dc, const RE
   }
   bars->starts.push_back(at.size());
   bars->parts.resize(count);
+  // Empty until their part is collected (CollectPassBars), whatever a pass before left in them.
+  for (PassBars::Part& part : bars->parts) {
+    for (LayerBars& layer : part.layers) {
+      layer.bars.clear();
+      layer.pieces.clear();
+    }
+    part.hops.clear();
+  }
   return bars;
 }
 
@@ -1889,6 +1954,19 @@ void CollectPassBars(CPertDoc& doc, PassBars& bars, int part) {
   CollectBarsOf(doc, bars.clip, 0, bars.cover, first, last, from, out.layers);
   out.hops.clear();
   if (bars.bridges) HopBarsOf(doc, bars.clip, 0, bars.hop_rows, first, last, out.hops);
+  // Whether each bar's node was done by the status date, asked here once for the pass, on its
+  // threads, rather than by every band that draws the bar: the nodes of a tall plan lie all over
+  // memory, and the bands of a window share most of its bars.
+  const int status = netpaint::StatusMinutes(doc);
+  constexpr size_t kAhead = 8;
+  const auto note = [status](auto& items) {
+    for (size_t k = 0; k < items.size(); ++k) {
+      if (k + kAhead < items.size()) __builtin_prefetch(items[k + kAhead].node);
+      items[k].done = netpaint::NodeEarlyBefore(*items[k].node, status) ? 1 : 0;
+    }
+  };
+  for (LayerBars& layer : out.layers) note(layer.bars);
+  note(out.hops);
 }
 
 bool DrawPassBarsNear(CPertDoc& doc, CDC* dc, const RECT& clip, const PassBars& bars, bool bridges,

@@ -334,7 +334,7 @@ std::shared_ptr<SharedPass> CPertDoc::SettleSharedPass(CDC* dc, const DrawContex
   for (const std::vector<SharedPass::Work>& part : placed)
     pass->works.insert(pass->works.end(), part.begin(), part.end());
   if (IsTimeScaled(form) && !settleOnly)
-    pass->node_lines = netpaint::NodeLinesNear(*this, ctx.clip);
+    pass->node_lines = netpaint::NodeLinesNear(*this, ctx.clip, &pass->bar_nodes);
   // The groups: placed over their members, tested against the clip, then placed over their
   // nodes as their drawing places them.
   for (CPertGroup* group : groups) {

@@ -306,6 +306,7 @@ void BandWorkers::Run(int count, int threads, const std::function<void(int)>& pa
     count_ = count;
     workers_ = workers;
     running_ = workers - 1;
+    inside_ = 0;
     failure_ = nullptr;
     shared_ = share == Share::kIdleThreadsHelp;
     if (shared_) {
@@ -325,7 +326,15 @@ void BandWorkers::Run(int count, int threads, const std::function<void(int)>& pa
     own = std::current_exception();
   }
   std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [this] { return running_ == 0; });
+  if (shared_) {
+    // Every band has been begun by a thread that took up the job: those are waited for. A
+    // thread the system has not let run since the job was handed out finds it gone and paints
+    // nothing, so the paint does not wait for it.
+    job_ = nullptr;
+    done_.wait(lock, [this] { return inside_ == 0; });
+  } else {
+    done_.wait(lock, [this] { return running_ == 0; });
+  }
   job_ = nullptr;
   if (!own) own = failure_;
   lock.unlock();
@@ -388,11 +397,13 @@ void BandWorkers::Serve(int worker, unsigned long long seen) {
       continue;
     }
     seen = round_;
-    if (worker >= workers_) continue;
+    // A shared job whose bands were all begun before this thread came to it is gone.
+    if (worker >= workers_ || !job_) continue;
     const std::function<void(int)>& job = *job_;
     const int count = count_;
     const int workers = workers_;
     std::atomic<bool>* const taken = shared_ ? taken_.get() : nullptr;
+    if (taken) ++inside_;
     lock.unlock();
     std::exception_ptr failed;
     try {
@@ -402,7 +413,7 @@ void BandWorkers::Serve(int worker, unsigned long long seen) {
     }
     lock.lock();
     if (failed && !failure_) failure_ = failed;
-    if (--running_ == 0) done_.notify_one();
+    if (taken ? --inside_ == 0 : --running_ == 0) done_.notify_one();
   }
 }
 

@@ -158,8 +158,10 @@ class BandWorkers {
   enum class Share { kOwnBandsOnly, kIdleThreadsHelp };
 
   // Calls paint(k) for every band k below `count` on at most `threads` threads, returning once
-  // all have returned. A call made while another caller's bands are being painted (from another
-  // thread, or from within a band) paints its bands on the calling thread, one after the other.
+  // all have returned. A shared job (kIdleThreadsHelp) does not wait for a thread that has not
+  // come to it by the time every band has been begun. A call made while another caller's bands are
+  // being painted (from another thread, or from within a band) paints its bands on the calling
+  // thread, one after the other.
   void Run(int count, int threads, const std::function<void(int)>& paint,
            Share share = Share::kOwnBandsOnly);
   // The threads started so far, the calling one not counted.
@@ -215,7 +217,8 @@ class BandWorkers {
   int taken_size_ = 0;
   bool shared_ = false;
   unsigned long long round_ = 0;  // counts the jobs handed out
-  int running_ = 0;
+  int running_ = 0;               // threads of a job not shared yet to finish its bands
+  int inside_ = 0;                // threads painting the bands of a shared job
   bool stopping_ = false;
   std::exception_ptr failure_;  // the first a band's paint threw
   std::atomic<bool> busy_{false};  // a caller's bands are being painted

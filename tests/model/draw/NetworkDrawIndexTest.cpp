@@ -11,6 +11,7 @@
 #include "common/PlanBuilder.h"
 #include "model/document/PertDoc.h"
 #include "model/draw/NetworkDrawIndex.h"
+#include "model/draw/NetworkPaint.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
 #include "model/settings/PertProp.h"
@@ -116,4 +117,47 @@ TEST(NetworkDrawIndex, BuildKeepsTheOrderOfAPlainSortTiesIncluded) {
   }
 }
 
+// A plan of up to 400 nodes over 60 rows, each with a long incoming span and a short outgoing
+// one, at random places, laid out anew.
+void PlaceNodesOverRows(CPertDoc& doc, std::mt19937& random) {
+  const testsupport::PlanBuilder plan(doc);
+  const int nodes = 2 + static_cast<int>(random() % 400);
+  for (int w = 0; w < nodes; ++w) plan.Add(1 + w % nodes, 1 + (w * 7 + 3) % nodes, 60, 0, 0);
+  plan.GrowNodes(nodes);
+  for (size_t n = 1; n < doc.dots.size(); ++n) {
+    CPertDot& node = *doc.dots[n];
+    node.x = static_cast<int>(random() % 3000) - 100;
+    node.row = static_cast<int>(random() % 60);
+    node.in_row_min = static_cast<int>(random() % 60);
+    node.in_row_max = node.in_row_min + static_cast<int>(random() % 30);
+    node.out_row_min = static_cast<int>(random() % 60);
+    node.out_row_max = node.out_row_min + static_cast<int>(random() % 3);
+  }
+  ++doc.layout_generation;
+}
+
+// The row lines of the nodes whose symbols may meet a rectangle, taken from the nodes near it
+// (as a banded pass has found them), are those the index finds for the rectangle alone, in the
+// same order: random plans of nodes over few rows with long spans, rectangles of every height
+// down to none, between two rows' lines and beyond the rows.
+TEST(NetworkDrawIndex, NodeLinesFromTheNodesNearAreThoseTheIndexFinds) {
+  std::mt19937 random(1215);
+  for (int plan = 0; plan < 12; ++plan) {
+    CPertDoc doc;
+    PlaceNodesOverRows(doc, random);
+    const int pitch = std::max(doc.pert_prop->row_pitch, 1);
+    for (int k = 0; k < 60; ++k) {
+      const int left = static_cast<int>(random() % 3400) - 300;
+      const int top = static_cast<int>(random() % static_cast<unsigned>(66 * pitch)) - 3 * pitch;
+      const int height = k % 4 == 0
+                             ? static_cast<int>(random() % 3)
+                             : static_cast<int>(random() % static_cast<unsigned>(12 * pitch));
+      const RECT clip{left, top, left + static_cast<int>(random() % 900), top + height};
+      const netpaint::NodesNear near = netpaint::NodePositionsNear(doc, clip);
+      EXPECT_EQ(netpaint::NodeLinesNear(doc, clip, &near), netpaint::NodeLinesNear(doc, clip))
+          << "plan " << plan << " clip " << clip.left << "," << clip.top << " " << clip.right << ","
+          << clip.bottom;
+    }
+  }
+}
 }  // namespace

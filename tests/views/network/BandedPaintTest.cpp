@@ -876,6 +876,55 @@ TEST(BandWorkers, AThreadHeldUpLeavesTheBandsItHasNotBegunToTheOthers) {
   for (const int k : {1, 2, 3, 4, 5}) EXPECT_NE(by[static_cast<size_t>(k)], caller) << k;
 }
 
+// Shared bands: a job whose bands have all been begun returns once they are painted, without
+// waiting for a thread that has not come to it (here one held in a long step of warming); that
+// thread then finds the job gone, paints none of its bands, and takes up the jobs after it.
+TEST(BandWorkers, ASharedJobDoesNotWaitForAThreadThatNeverCameToIt) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool stepBegun = false;
+  bool released = false;
+  bool stepEnded = false;
+  bandpaint::BandWorkers workers;
+  workers.Warm(2, {[&] {
+                 std::unique_lock<std::mutex> lock(mutex);
+                 stepBegun = true;
+                 changed.notify_all();
+                 changed.wait_for(lock, std::chrono::seconds(60), [&] { return released; });
+                 stepEnded = true;
+               }});
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return stepBegun; }));
+  }
+  const std::thread::id caller = std::this_thread::get_id();
+  for (int job = 0; job < 3; ++job) {
+    std::vector<int> painted(4, 0);
+    std::vector<std::thread::id> by(4);
+    workers.Run(
+        4, 2,
+        [&](int k) {
+          std::lock_guard<std::mutex> lock(mutex);
+          ++painted[static_cast<size_t>(k)];
+          by[static_cast<size_t>(k)] = std::this_thread::get_id();
+        },
+        bandpaint::BandWorkers::Share::kIdleThreadsHelp);
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(painted, std::vector<int>(4, 1)) << "job " << job;
+    if (job == 0) {
+      // The other thread is still held: the calling thread painted every band.
+      EXPECT_FALSE(stepEnded);
+      EXPECT_EQ(by, std::vector<std::thread::id>(4, caller));
+    }
+    if (job == 1) {
+      released = true;
+      changed.notify_all();
+    }
+  }
+  workers.WaitWarmed();
+  EXPECT_TRUE(stepEnded);
+}
+
 // Without sharing, thread k paints bands k, k + threads, ...: a band of a thread held up waits
 // for it, and no other thread paints it meanwhile.
 TEST(BandWorkers, UnsharedBandsWaitForTheirOwnThreads) {

@@ -268,13 +268,19 @@ void CDC::ApplyDrawingState(bool withPen, bool withBrush) {
   if (!withPen) {
     m_painter->setPen(NullPen());
   } else if (m_penOneUnit && DrawsOnePixelWide(m_pen)) {
-    if (!(m_thinPenOf == m_pen)) {
-      m_thinPenOf = m_pen;
-      m_thinPen = m_pen;
-      m_thinPen.setWidth(0);
+    // Figures often take turns between a few pens (an arrowhead's ground and its colour).
+    auto thin = std::find_if(m_thinPens.begin(), m_thinPens.end(),
+                             [&](const ThinPen& kept) { return kept.made && kept.of == m_pen; });
+    if (thin == m_thinPens.end()) {
+      thin = m_thinPens.begin() + static_cast<std::ptrdiff_t>(m_nextThinPen);
+      m_nextThinPen = (m_nextThinPen + 1) % m_thinPens.size();
+      thin->made = true;
+      thin->of = m_pen;
+      thin->pen = m_pen;
+      thin->pen.setWidth(0);
     }
     // Its dots and dashes are counted in device pixels already, as the one-unit pen's are.
-    m_painter->setPen(m_thinPen);
+    m_painter->setPen(thin->pen);
   } else {
     m_painter->setPen(StyledForDevice(m_pen, dpi));
   }
@@ -342,7 +348,7 @@ const gdi::DeviceTarget* CDC::PixelTargetFor(const QRect& logical) {
   const gdi::DeviceTarget* target = KeptPixelTarget();
   if (m_held.Empty()) return target;
   if (!target) {
-    SetHeldLines();
+    SetHeldLinesNear(QRectF(logical), false);
     return target;
   }
   m_held.SetColumns(Sat(std::int64_t{logical.left()} + target->offset.x()),
@@ -357,6 +363,44 @@ bool CDC::PaintsWholeOpaquePixels() const {
 
 void CDC::SetHeldLines() {
   if (!m_held.Empty()) m_held.SetAll();
+}
+
+void CDC::SetHeldLinesNear(const QRectF& logical, bool withPen) {
+  if (m_held.Empty()) return;
+  if (!m_painter || !m_painter->isActive() ||
+      m_painter->deviceTransform().type() > QTransform::TxScale) {
+    SetHeldLines();
+    return;
+  }
+  // The held lines lie in the image's columns, where the device transform puts the shape. A pen
+  // reaches at most its width past the shape's points (half of it, and a miter join's point);
+  // two pixels more cover the rounding to whole pixels.
+  const QTransform& t = m_painter->deviceTransform();
+  qreal reach = 2;
+  if (withPen && m_pen.style() != Qt::NoPen)
+    reach += m_pen.widthF() == 0 || m_pen.isCosmetic() ? std::max<qreal>(m_pen.widthF(), 1)
+                                                       : m_pen.widthF() * std::abs(t.m11());
+  const qreal a = t.m11() * logical.left() + t.dx();
+  const qreal b = t.m11() * logical.right() + t.dx();
+  const qreal low = std::floor(std::min(a, b) - reach);
+  const qreal high = std::ceil(std::max(a, b) + reach);
+  constexpr qreal kFar = 1 << 30;
+  if (!(low > -kFar && high < kFar)) {
+    SetHeldLines();
+    return;
+  }
+  m_held.SetColumns(static_cast<int>(low), static_cast<int>(high));
+}
+
+void CDC::SetHeldLinesNear(const POINT* points, int count, bool withPen) {
+  if (m_held.Empty() || count <= 0) return;
+  int left = points[0].x;
+  int right = points[0].x;
+  for (int i = 1; i < count; ++i) {
+    left = std::min(left, points[i].x);
+    right = std::max(right, points[i].x);
+  }
+  SetHeldLinesNear(QRectF(QPointF(left, 0), QPointF(right, 0)), withPen);
 }
 
 bool CDC::KeptTarget::Holds(const std::optional<KeptTarget>& kept, const QPainter& painter) {
@@ -539,7 +583,8 @@ POINT CDC::MoveTo(int x, int y) {
 
 bool CDC::LineTo(int x, int y) {
   if (m_painter && !LineAsPixels(x, y) && !LineAsDevicePixels(x, y)) {
-    SetHeldLines();
+    const POINT ends[2] = {m_position, POINT{x, y}};
+    SetHeldLinesNear(ends, 2, true);
     if (!LineAsStamp(x, y)) {
       ApplyDrawingState(true, false);
       m_painter->drawLine(QPointF(m_position.x, m_position.y), QPointF(x, y));
@@ -562,7 +607,7 @@ QPolygonF ToPolygon(const POINT* points, int count) {
 
 bool CDC::Polyline(const POINT* points, int count) {
   if (!points || count < 2) return false;
-  SetHeldLines();
+  SetHeldLinesNear(points, count, true);
   if (m_painter) {
     ApplyDrawingState(true, false);
     m_painter->drawPolyline(ToPolygon(points, count));
@@ -583,7 +628,7 @@ void CDC::FillAndOutline(const Draw& draw) {
 
 bool CDC::Polygon(const POINT* points, int count) {
   if (!points || count < 2) return false;
-  SetHeldLines();
+  SetHeldLinesNear(points, count, true);
   if (m_painter) {
     const QPolygonF poly = ToPolygon(points, count);
     FillAndOutline([&] { m_painter->drawPolygon(poly, Qt::OddEvenFill); });
@@ -611,7 +656,7 @@ bool CDC::RectangleAsPixels(int left, int top, int right, int bottom) {
 }
 
 bool CDC::Rectangle(int left, int top, int right, int bottom) {
-  SetHeldLines();
+  SetHeldLinesNear(QRectF(QPointF(left, top), QPointF(right, bottom)), true);
   if (m_painter && !RectangleAsPixels(left, top, right, bottom)) {
     const QRectF r = GdiOutlineRect(RECT{left, top, right, bottom});
     FillAndOutline([&] { m_painter->drawRect(r); });
@@ -821,7 +866,7 @@ bool CDC::EllipseAsStamp(int left, int top, int right, int bottom) {
 }
 
 bool CDC::Ellipse(int left, int top, int right, int bottom) {
-  SetHeldLines();
+  SetHeldLinesNear(QRectF(QPointF(left, top), QPointF(right, bottom)), true);
   if (m_painter && !EllipseAsStamp(left, top, right, bottom)) {
     const QRectF r = GdiOutlineRect(RECT{left, top, right, bottom});
     FillAndOutline([&] { m_painter->drawEllipse(r); });

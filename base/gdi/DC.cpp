@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -264,7 +265,6 @@ QPen CDC::PainterPen(const QPen& pen) const {
 
 void CDC::ApplyDrawingState(bool withPen, bool withBrush) {
   if (!m_painter) return;
-  const int dpi = PixelDpi();
   if (!withPen) {
     m_painter->setPen(NullPen());
   } else if (m_penOneUnit && DrawsOnePixelWide(m_pen)) {
@@ -282,7 +282,7 @@ void CDC::ApplyDrawingState(bool withPen, bool withBrush) {
     // Its dots and dashes are counted in device pixels already, as the one-unit pen's are.
     m_painter->setPen(thin->pen);
   } else {
-    m_painter->setPen(StyledForDevice(m_pen, dpi));
+    m_painter->setPen(StyledForDevice(m_pen, PixelDpi()));
   }
   // The painter takes a brush equal to its own as a change unless it is the same instance (the
   // works select a brush of their colour afresh for each figure), and a PDF writer then puts the
@@ -293,7 +293,7 @@ void CDC::ApplyDrawingState(bool withPen, bool withBrush) {
   if (!withBrush)
     setBrush(HollowBrush());
   else if (IsPatternBrush(m_brush))
-    m_painter->setBrush(HatchedForDevice(m_brush, dpi, m_painter->combinedTransform()));
+    m_painter->setBrush(HatchedForDevice(m_brush, PixelDpi(), m_painter->combinedTransform()));
   else
     setBrush(m_brush);
   if (SupportsRasterOps(m_painter)) m_painter->setCompositionMode(CompositionOf(m_rop));
@@ -596,10 +596,10 @@ bool CDC::LineTo(int x, int y) {
 
 namespace {
 
-QPolygonF ToPolygon(const POINT* points, int count) {
-  QPolygonF poly;
-  poly.reserve(count);
-  for (int i = 0; i < count; ++i) poly << QPointF(points[i].x, points[i].y);
+// The points in reals, the few of most figures (an arrowhead's three) without a heap block.
+QVarLengthArray<QPointF, 16> ToPolygon(const POINT* points, int count) {
+  QVarLengthArray<QPointF, 16> poly(count);
+  for (int i = 0; i < count; ++i) poly[i] = QPointF(points[i].x, points[i].y);
   return poly;
 }
 
@@ -610,7 +610,8 @@ bool CDC::Polyline(const POINT* points, int count) {
   SetHeldLinesNear(points, count, true);
   if (m_painter) {
     ApplyDrawingState(true, false);
-    m_painter->drawPolyline(ToPolygon(points, count));
+    const QVarLengthArray<QPointF, 16> line = ToPolygon(points, count);
+    m_painter->drawPolyline(line.constData(), static_cast<int>(line.size()));
   }
   return true;
 }
@@ -630,8 +631,10 @@ bool CDC::Polygon(const POINT* points, int count) {
   if (!points || count < 2) return false;
   SetHeldLinesNear(points, count, true);
   if (m_painter) {
-    const QPolygonF poly = ToPolygon(points, count);
-    FillAndOutline([&] { m_painter->drawPolygon(poly, Qt::OddEvenFill); });
+    const QVarLengthArray<QPointF, 16> poly = ToPolygon(points, count);
+    FillAndOutline([&] {
+      m_painter->drawPolygon(poly.constData(), static_cast<int>(poly.size()), Qt::OddEvenFill);
+    });
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -264,19 +265,24 @@ QPen CDC::PainterPen(const QPen& pen) const {
 
 void CDC::ApplyDrawingState(bool withPen, bool withBrush) {
   if (!m_painter) return;
-  const int dpi = PixelDpi();
   if (!withPen) {
     m_painter->setPen(NullPen());
   } else if (m_penOneUnit && DrawsOnePixelWide(m_pen)) {
-    if (!(m_thinPenOf == m_pen)) {
-      m_thinPenOf = m_pen;
-      m_thinPen = m_pen;
-      m_thinPen.setWidth(0);
+    // Figures often take turns between a few pens (an arrowhead's ground and its colour).
+    auto thin = std::find_if(m_thinPens.begin(), m_thinPens.end(),
+                             [&](const ThinPen& kept) { return kept.made && kept.of == m_pen; });
+    if (thin == m_thinPens.end()) {
+      thin = m_thinPens.begin() + static_cast<std::ptrdiff_t>(m_nextThinPen);
+      m_nextThinPen = (m_nextThinPen + 1) % m_thinPens.size();
+      thin->made = true;
+      thin->of = m_pen;
+      thin->pen = m_pen;
+      thin->pen.setWidth(0);
     }
     // Its dots and dashes are counted in device pixels already, as the one-unit pen's are.
-    m_painter->setPen(m_thinPen);
+    m_painter->setPen(thin->pen);
   } else {
-    m_painter->setPen(StyledForDevice(m_pen, dpi));
+    m_painter->setPen(StyledForDevice(m_pen, PixelDpi()));
   }
   // The painter takes a brush equal to its own as a change unless it is the same instance (the
   // works select a brush of their colour afresh for each figure), and a PDF writer then puts the
@@ -287,7 +293,7 @@ void CDC::ApplyDrawingState(bool withPen, bool withBrush) {
   if (!withBrush)
     setBrush(HollowBrush());
   else if (IsPatternBrush(m_brush))
-    m_painter->setBrush(HatchedForDevice(m_brush, dpi, m_painter->combinedTransform()));
+    m_painter->setBrush(HatchedForDevice(m_brush, PixelDpi(), m_painter->combinedTransform()));
   else
     setBrush(m_brush);
   if (SupportsRasterOps(m_painter)) m_painter->setCompositionMode(CompositionOf(m_rop));
@@ -342,7 +348,7 @@ const gdi::DeviceTarget* CDC::PixelTargetFor(const QRect& logical) {
   const gdi::DeviceTarget* target = KeptPixelTarget();
   if (m_held.Empty()) return target;
   if (!target) {
-    SetHeldLines();
+    SetHeldLinesNear(QRectF(logical), false);
     return target;
   }
   m_held.SetColumns(Sat(std::int64_t{logical.left()} + target->offset.x()),
@@ -357,6 +363,44 @@ bool CDC::PaintsWholeOpaquePixels() const {
 
 void CDC::SetHeldLines() {
   if (!m_held.Empty()) m_held.SetAll();
+}
+
+void CDC::SetHeldLinesNear(const QRectF& logical, bool withPen) {
+  if (m_held.Empty()) return;
+  if (!m_painter || !m_painter->isActive() ||
+      m_painter->deviceTransform().type() > QTransform::TxScale) {
+    SetHeldLines();
+    return;
+  }
+  // The held lines lie in the image's columns, where the device transform puts the shape. A pen
+  // reaches at most its width past the shape's points (half of it, and a miter join's point);
+  // two pixels more cover the rounding to whole pixels.
+  const QTransform& t = m_painter->deviceTransform();
+  qreal reach = 2;
+  if (withPen && m_pen.style() != Qt::NoPen)
+    reach += m_pen.widthF() == 0 || m_pen.isCosmetic() ? std::max<qreal>(m_pen.widthF(), 1)
+                                                       : m_pen.widthF() * std::abs(t.m11());
+  const qreal a = t.m11() * logical.left() + t.dx();
+  const qreal b = t.m11() * logical.right() + t.dx();
+  const qreal low = std::floor(std::min(a, b) - reach);
+  const qreal high = std::ceil(std::max(a, b) + reach);
+  constexpr qreal kFar = 1 << 30;
+  if (!(low > -kFar && high < kFar)) {
+    SetHeldLines();
+    return;
+  }
+  m_held.SetColumns(static_cast<int>(low), static_cast<int>(high));
+}
+
+void CDC::SetHeldLinesNear(const POINT* points, int count, bool withPen) {
+  if (m_held.Empty() || count <= 0) return;
+  int left = points[0].x;
+  int right = points[0].x;
+  for (int i = 1; i < count; ++i) {
+    left = std::min(left, points[i].x);
+    right = std::max(right, points[i].x);
+  }
+  SetHeldLinesNear(QRectF(QPointF(left, 0), QPointF(right, 0)), withPen);
 }
 
 bool CDC::KeptTarget::Holds(const std::optional<KeptTarget>& kept, const QPainter& painter) {
@@ -567,7 +611,8 @@ POINT CDC::MoveTo(int x, int y) {
 
 bool CDC::LineTo(int x, int y) {
   if (m_painter && !LineAsPixels(x, y) && !LineAsDevicePixels(x, y)) {
-    SetHeldLines();
+    const POINT ends[2] = {m_position, POINT{x, y}};
+    SetHeldLinesNear(ends, 2, true);
     if (!LineAsStamp(x, y)) {
       ApplyDrawingState(true, false);
       m_painter->drawLine(QPointF(m_position.x, m_position.y), QPointF(x, y));
@@ -579,10 +624,10 @@ bool CDC::LineTo(int x, int y) {
 
 namespace {
 
-QPolygonF ToPolygon(const POINT* points, int count) {
-  QPolygonF poly;
-  poly.reserve(count);
-  for (int i = 0; i < count; ++i) poly << QPointF(points[i].x, points[i].y);
+// The points in reals, the few of most figures (an arrowhead's three) without a heap block.
+QVarLengthArray<QPointF, 16> ToPolygon(const POINT* points, int count) {
+  QVarLengthArray<QPointF, 16> poly(count);
+  for (int i = 0; i < count; ++i) poly[i] = QPointF(points[i].x, points[i].y);
   return poly;
 }
 
@@ -590,10 +635,11 @@ QPolygonF ToPolygon(const POINT* points, int count) {
 
 bool CDC::Polyline(const POINT* points, int count) {
   if (!points || count < 2) return false;
-  SetHeldLines();
+  SetHeldLinesNear(points, count, true);
   if (m_painter) {
     ApplyDrawingState(true, false);
-    m_painter->drawPolyline(ToPolygon(points, count));
+    const QVarLengthArray<QPointF, 16> line = ToPolygon(points, count);
+    m_painter->drawPolyline(line.constData(), static_cast<int>(line.size()));
   }
   return true;
 }
@@ -611,10 +657,12 @@ void CDC::FillAndOutline(const Draw& draw) {
 
 bool CDC::Polygon(const POINT* points, int count) {
   if (!points || count < 2) return false;
-  SetHeldLines();
+  SetHeldLinesNear(points, count, true);
   if (m_painter) {
-    const QPolygonF poly = ToPolygon(points, count);
-    FillAndOutline([&] { m_painter->drawPolygon(poly, Qt::OddEvenFill); });
+    const QVarLengthArray<QPointF, 16> poly = ToPolygon(points, count);
+    FillAndOutline([&] {
+      m_painter->drawPolygon(poly.constData(), static_cast<int>(poly.size()), Qt::OddEvenFill);
+    });
   }
   return true;
 }
@@ -639,7 +687,7 @@ bool CDC::RectangleAsPixels(int left, int top, int right, int bottom) {
 }
 
 bool CDC::Rectangle(int left, int top, int right, int bottom) {
-  SetHeldLines();
+  SetHeldLinesNear(QRectF(QPointF(left, top), QPointF(right, bottom)), true);
   if (m_painter && !RectangleAsPixels(left, top, right, bottom)) {
     const QRectF r = GdiOutlineRect(RECT{left, top, right, bottom});
     FillAndOutline([&] { m_painter->drawRect(r); });
@@ -849,7 +897,7 @@ bool CDC::EllipseAsStamp(int left, int top, int right, int bottom) {
 }
 
 bool CDC::Ellipse(int left, int top, int right, int bottom) {
-  SetHeldLines();
+  SetHeldLinesNear(QRectF(QPointF(left, top), QPointF(right, bottom)), true);
   if (m_painter && !EllipseAsStamp(left, top, right, bottom)) {
     const QRectF r = GdiOutlineRect(RECT{left, top, right, bottom});
     FillAndOutline([&] { m_painter->drawEllipse(r); });

@@ -15,6 +15,7 @@
 #include <QPen>
 #include <QString>
 #include <QTransform>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -336,6 +337,11 @@ class CDC {
   const gdi::DeviceTarget* KeptPixelTarget();
   // Sets the vertical lines held back, before anything else is drawn.
   void SetHeldLines();
+  // Sets those of them in the device columns a shape inside the rectangle (logical coordinates)
+  // may paint, drawn with the selected pen or none: the others, which the shape leaves as they
+  // are, stay held. All of them where the painter's transform turns.
+  void SetHeldLinesNear(const QRectF& logical, bool withPen);
+  void SetHeldLinesNear(const POINT* points, int count, bool withPen);
   // Whether the rectangle lies inside the device and the clip with a pixel to spare.
   bool Unclipped(const QRect& logical) const;
 
@@ -378,9 +384,14 @@ class CDC {
   bool m_penPixels = false;    // a solid one-pixel pen in an opaque colour
   bool m_penOneUnit = false;   // a one-unit pen, not cosmetic (DrawsOnePixelWide)
   // The selected pen as the painter takes it where it draws one-unit pens one pixel wide: the
-  // pen made cosmetic, kept for the pen it was made from.
-  QPen m_thinPenOf;
-  QPen m_thinPen;
+  // pen made cosmetic, kept for the last few pens it was made from.
+  struct ThinPen {
+    bool made = false;
+    QPen of;
+    QPen pen;
+  };
+  std::array<ThinPen, 4> m_thinPens;
+  size_t m_nextThinPen = 0;
   bool m_brushOpaque = false;  // a solid brush in an opaque colour
   // The painter's pixels and what they were found for.
   struct KeptTarget {

@@ -310,8 +310,13 @@ void HeldColumns::Add(const DeviceTarget& target, int x, int top, int height, QR
 }
 
 void HeldColumns::SetRun(const Run& run, int top, int bottom) const {
+  // Each row lies on lines and pages of its own: the rows a few ahead are fetched meanwhile.
+  constexpr int kAhead = 8;
   uchar* at = bits_ + qsizetype{top} * stride_ + qsizetype{run.x} * 4;
-  for (int y = top; y <= bottom; ++y, at += stride_) *reinterpret_cast<QRgb*>(at) = run.colour;
+  for (int y = top; y <= bottom; ++y, at += stride_) {
+    if (y + kAhead <= bottom) __builtin_prefetch(at + kAhead * stride_, 1);
+    *reinterpret_cast<QRgb*>(at) = run.colour;
+  }
 }
 
 void HeldColumns::SetColumns(int left, int right) {

@@ -1541,13 +1541,25 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
 
 // Draws the text in the ink as painter.drawText does; the painter is given the ink where it draws
 // it. `target`: the painter's pixels where the caller found them (null for none).
+// The pen painter.setPen(colour) gives the painter, kept by the thread for the colours it drew in
+// last: making one takes and drops Qt's one empty brush, which threads painting side by side
+// share.
+const QPen& PenOfColour(const QColor& colour) {
+  thread_local std::vector<QPen> kept;
+  for (const QPen& pen : kept)
+    if (pen.color() == colour) return pen;
+  if (kept.size() >= 8) kept.clear();
+  kept.emplace_back(colour.isValid() ? colour : QColor(Qt::black));
+  return kept.back();
+}
+
 void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, const QString& text,
               const std::optional<const DeviceTarget*>& target, KeptText* found) {
   CountDrawn();
   auto giveInk = [&] {
     if (ink.painters) return;
     if (painter.font() != ink.font) painter.setFont(ink.font);
-    painter.setPen(ink.color);
+    painter.setPen(PenOfColour(ink.color));
   };
   if (text.isEmpty() || !ink.drawn || painter.layoutDirection() == Qt::RightToLeft ||
       !painter.device()) {

@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <iterator>
 #include <vector>
 
@@ -50,6 +53,15 @@ QBrush RandomBrush(QRandomGenerator& random, const QPen& pen) {
     default:
       return QBrush(QColor(200, 0, 0), Qt::BDiagPattern);
   }
+}
+
+// Runs `draw` through the context with its vertical lines held back, or drawn as they come.
+template <class Draw>
+void Holding(CDC& dc, bool holding, const Draw& draw) {
+  if (holding)
+    dc.HoldingVerticalLines(draw);
+  else
+    draw();
 }
 
 Setting RandomSetting(QRandomGenerator& random) {
@@ -314,10 +326,7 @@ TEST(DCPixelRuns, HeldVerticalLinesPaintWhatThePainterDrawsInOrder) {
           if (holding && d.step == kDown && PaintsPixelRuns(d.pen) && d.at.height() > 1) ++held;
         }
       };
-      if (holding)
-        dc.HoldingVerticalLines(all);
-      else
-        all();
+      Holding(dc, holding, all);
       painter.end();
       return image;
     };
@@ -388,10 +397,7 @@ TEST(DCPixelRuns, ZoomedOneUnitPensDrawWhatTheOnePixelPenDraws) {
           }
         }
       };
-      if (holding)
-        dc.HoldingVerticalLines(all);
-      else
-        all();
+      Holding(dc, holding, all);
     }
     QImage expected = Canvas();
     {
@@ -412,6 +418,126 @@ TEST(DCPixelRuns, ZoomedOneUnitPensDrawWhatTheOnePixelPenDraws) {
                                    << pen.widthF() << " style " << pen.style();
   }
   EXPECT_GT(runs, 3000);
+}
+
+}  // namespace
+
+namespace {
+
+// Vertical lines held under a zoom among shapes the painter draws over and beside them (wide pens
+// reaching past the shapes' points, polygons, polylines, ellipses, outlined rectangles, slanted
+// lines, and arrowhead-like shapes drawn after asking for the pixels of their box): the picture is
+// the one drawing every step in turn paints, though the context sets the held lines only where a
+// shape may meet them.
+TEST(DCPixelRuns, ZoomedShapesAmongHeldLinesPaintAsDrawnInTurn) {
+  static const QTransform kZooms[] = {
+      QTransform(0.85, 0, 0, 0.85, -7.3, 2.5), QTransform(1.01, 0, 0, 1.01, -13.4, 7),
+      QTransform(1.25, 0, 0, 1.25, 0.5, -0.5), QTransform(0.6, 0, 0, 1.3, 4, -3),
+      QTransform(-1.1, 0, 0, 1.1, 95, 0)};
+  enum Step { kLine, kSlanted, kPolygon, kPolyline, kEllipse, kBox, kAskedFirst };
+  static constexpr Step kSteps[] = {kLine,     kLine,    kLine, kSlanted,   kPolygon,
+                                    kPolyline, kEllipse, kBox,  kAskedFirst};
+  QRandomGenerator random(16);
+  for (int i = 0; i < 600; ++i) {
+    const QTransform& zoom = kZooms[random.bounded(static_cast<int>(std::size(kZooms)))];
+    const QRect clip = random.bounded(3) == 0
+                           ? QRect(random.bounded(20), random.bounded(20), random.bounded(30, 80),
+                                   random.bounded(20, 60))
+                           : QRect();
+    struct Drawn {
+      Step step;
+      QPen pen;
+      std::vector<POINT> points;
+    };
+    std::vector<Drawn> steps;
+    const int count = random.bounded(5, 40);
+    for (int n = 0; n < count; ++n) {
+      const Step step = kSteps[random.bounded(static_cast<int>(std::size(kSteps)))];
+      // Lines at a few columns, the shapes beside and over them.
+      const int x = random.bounded(2, 14) * 6;
+      const int y = random.bounded(0, 60);
+      Drawn d{step,
+              step == kLine
+                  ? MakeGdiPen(win::PS_SOLID, random.bounded(2), RGB(random.bounded(256), 90, 30))
+                  : MakeGdiPen(win::PS_SOLID, std::array{0, 1, 4, 9}[random.bounded(4)],
+                               RGB(30, random.bounded(256), 200)),
+              {}};
+      const int dx = random.bounded(-12, 13);
+      const int dy = random.bounded(-12, 13);
+      switch (step) {
+        case kLine:
+          d.points = {{x, y}, {x, y + random.bounded(1, 70)}};
+          break;
+        case kPolygon:
+        case kPolyline:
+        case kAskedFirst:
+          d.points = {{x + dx, y}, {x, y + dy}, {x - dx, y - dy}};
+          break;
+        default:
+          d.points = {{x, y}, {x + dx, y + dy}};
+          break;
+      }
+      steps.push_back(std::move(d));
+    }
+    auto draw = [&](bool holding) {
+      QImage image = Canvas();
+      QPainter painter(&image);
+      painter.setTransform(zoom);
+      if (!clip.isEmpty()) painter.setClipRect(clip);
+      CDC dc(&painter);
+      dc.SelectBrush(QBrush(QColor(250, 120, 40)));
+      auto all = [&] {
+        for (const Drawn& d : steps) {
+          dc.SelectPen(d.pen);
+          const POINT a = d.points.front();
+          const POINT b = d.points.back();
+          switch (d.step) {
+            case kLine:
+            case kSlanted:
+              dc.MoveTo(a);
+              dc.LineTo(b);
+              break;
+            case kPolygon:
+              dc.Polygon(d.points);
+              break;
+            case kPolyline:
+              dc.Polyline(d.points);
+              break;
+            case kEllipse:
+              dc.Ellipse(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+                         std::max(a.y, b.y) + 1);
+              break;
+            case kBox:
+              dc.Rectangle(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 2,
+                           std::max(a.y, b.y) + 2);
+              break;
+            case kAskedFirst: {
+              int left = INT_MAX;
+              int right = INT_MIN;
+              int top = INT_MAX;
+              int bottom = INT_MIN;
+              for (const POINT& p : d.points) {
+                left = std::min(left, p.x);
+                right = std::max(right, p.x);
+                top = std::min(top, p.y);
+                bottom = std::max(bottom, p.y);
+              }
+              // No pixels to set under a zoom: the shape is drawn through the context.
+              EXPECT_EQ(dc.PixelTargetFor(QRect(QPoint(left, top), QPoint(right, bottom))),
+                        nullptr);
+              dc.Polygon(d.points);
+              break;
+            }
+          }
+        }
+      };
+      Holding(dc, holding, all);
+      painter.end();
+      return image;
+    };
+    const QImage drawn = draw(true);
+    ASSERT_TRUE(drawn == draw(false)) << i << " steps " << steps.size() << " zoom " << zoom.m11();
+  }
 }
 
 }  // namespace

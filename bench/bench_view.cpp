@@ -35,6 +35,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "base/gdi/TextDrawing.h"
 #include "base/gdi/TextDrawingPixels.h"
 #include "base/gdi/TextMeasurer.h"
@@ -278,8 +280,8 @@ std::unique_ptr<CPertView> MakeUnpaintedView(CPertDoc& doc, SIZE size, bool fram
 }
 
 // The processor time of all threads and of the calling thread, the texts laid out, the works the
-// bands drew and the wall time of the view's preparation of its paint, summed over the paints
-// timed.
+// bands drew, the page faults of the process and the wall time of the view's preparation of its
+// paint, summed over the paints timed.
 struct PaintTally {
   double all_cpu = 0;
   double main_cpu = 0;
@@ -289,6 +291,15 @@ struct PaintTally {
   long long shapes = 0;
   long long drawn = 0;
   long long tables = 0;
+  long long faults = 0;
+
+  // The page faults of the process so far (all its threads): a fault on fresh memory costs the
+  // system a cleared page.
+  static long long PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+  }
 
   // Paints the view into the image, its preparation (CPertView::PreparePaint, which the paint
   // calls first) timed of its own. Not inlined, so that a profiler can be told to look at the
@@ -301,6 +312,7 @@ struct PaintTally {
     const long long shapesBefore = gdi::GlyphShapesDrawn();
     const long long drawnBefore = gdi::TextsDrawn();
     const long long tablesBefore = gdi::BlendTablesLearnt();
+    const long long faultsBefore = PageFaults();
     const double started = Seconds(CLOCK_MONOTONIC);
     view.PreparePaint();
     preparing += Seconds(CLOCK_MONOTONIC) - started;
@@ -312,6 +324,7 @@ struct PaintTally {
     shapes += gdi::GlyphShapesDrawn() - shapesBefore;
     drawn += gdi::TextsDrawn() - drawnBefore;
     tables += gdi::BlendTablesLearnt() - tablesBefore;
+    faults += PageFaults() - faultsBefore;
   }
 
   void Report(benchmark::State& state) const {
@@ -328,6 +341,7 @@ struct PaintTally {
     state.counters["tables_learnt"] = static_cast<double>(tables) / paints;
     // The texts drawn (about: the threads count them in batches).
     state.counters["texts_drawn"] = static_cast<double>(drawn) / paints;
+    state.counters["page_faults"] = static_cast<double>(faults) / paints;
   }
 };
 

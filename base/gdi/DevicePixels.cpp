@@ -326,26 +326,27 @@ bool SetDashedDeviceLine(const DeviceTarget& target, bool vertical, qreal across
   if (period <= 0) return false;
   const int lowest = std::max(first, vertical ? w.top() : w.left());
   const int highest = std::min(end - 1, vertical ? w.bottom() : w.right());
-  const QRgb pixel = colour | 0xff000000u;
+  if (lowest > highest) return true;
   // The pattern counts from the pixel the line begins at: its first pixel where it runs towards
-  // larger coordinates, its last where it runs back.
+  // larger coordinates, its last where it runs back. Walked from `lowest` up, a dash or gap at a
+  // time (the pattern read backwards where the line runs back).
   const bool forward = from < to;
+  int into = (forward ? lowest - first : end - 1 - lowest) % period;
+  int dash = 0;
+  while (into >= dashes[dash]) into -= dashes[dash++];
+  int left = forward ? dashes[dash] - into : into + 1;  // of this dash or gap from `lowest`
+  const QRgb pixel = colour | 0xff000000u;
+  const qsizetype step = vertical ? target.stride : 4;
   for (int at = lowest; at <= highest;) {
-    const int step = forward ? at - first : end - 1 - at;
-    int into = step % period;
-    int dash = 0;
-    while (into >= dashes[dash]) into -= dashes[dash++];
-    // The pixels left in this part of the pattern, from `at` on in the direction of the axis.
-    const int left = forward ? dashes[dash] - into : into + 1;
     const int stop = std::min(highest, at + left - 1);
-    if (dash % 2 == 0)
-      for (int p = at; p <= stop; ++p) {
-        if (vertical)
-          Row(target, p)[place] = pixel;
-        else
-          Row(target, place)[p] = pixel;
-      }
+    if (dash % 2 == 0) {
+      uchar* p = vertical ? reinterpret_cast<uchar*>(Row(target, at) + place)
+                          : reinterpret_cast<uchar*>(Row(target, place) + at);
+      for (int n = at; n <= stop; ++n, p += step) *reinterpret_cast<QRgb*>(p) = pixel;
+    }
     at = stop + 1;
+    dash = forward ? (dash + 1 == count ? 0 : dash + 1) : (dash == 0 ? count - 1 : dash - 1);
+    left = dashes[dash];
   }
   return true;
 }

@@ -352,11 +352,7 @@ int WholePixelDashes(const QPen& pen, std::array<int, 8>& dashes) {
 void CDC::NotePen() {
   m_penPixels = PaintsPixelRuns(m_pen);
   m_penOneUnit = !m_pen.isCosmetic() && m_pen.widthF() == 1 && m_pen.style() != Qt::NoPen;
-  // A paint selects the same few pens again and again (a dotted line's pen, then the one before).
-  if (!(m_dashesOf == m_pen)) {
-    m_dashesOf = m_pen;
-    m_penDashCount = WholePixelDashes(m_pen, m_penDashes);
-  }
+  m_penDashCount = WholePixelDashes(m_pen, m_penDashes);
 }
 
 void CDC::NoteBrush() { m_brushOpaque = OpaqueSolid(m_brush); }

@@ -398,7 +398,6 @@ class CDC {
   // The selected pen's dashes and gaps in pixels (WholePixelDashes); none where 0.
   std::array<int, 8> m_penDashes{};
   int m_penDashCount = 0;
-  QPen m_dashesOf{Qt::SolidLine};  // the pen they were found for
   bool m_brushOpaque = false;  // a solid brush in an opaque colour
   // The painter's pixels and what they were found for.
   struct KeptTarget {

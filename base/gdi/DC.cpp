@@ -332,9 +332,27 @@ bool PaintsPixelRuns(const QPen& pen) {
          (pen.widthF() == 0 || pen.widthF() == 1) && pen.isSolid() && pen.color().alpha() == 255;
 }
 
+// A styled pen's dashes and gaps in whole pixels of its one-pixel line (a dash first), where they
+// are whole pixels from the line's start and it draws in an opaque colour with flat caps; none
+// (0) otherwise.
+int WholePixelDashes(const QPen& pen, std::array<int, 8>& dashes) {
+  if (pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen || !pen.isSolid() ||
+      pen.capStyle() != Qt::FlatCap || pen.color().alpha() != 255 || pen.dashOffset() != 0)
+    return 0;
+  const QList<qreal> pattern = pen.dashPattern();
+  if (pattern.isEmpty() || pattern.size() % 2 || pattern.size() > std::ssize(dashes)) return 0;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    const qreal length = pattern[i];
+    if (!(length >= 1 && length <= 4096) || length != std::floor(length)) return 0;
+    dashes[static_cast<size_t>(i)] = static_cast<int>(length);
+  }
+  return static_cast<int>(pattern.size());
+}
+
 void CDC::NotePen() {
   m_penPixels = PaintsPixelRuns(m_pen);
   m_penOneUnit = !m_pen.isCosmetic() && m_pen.widthF() == 1 && m_pen.style() != Qt::NoPen;
+  m_penDashCount = WholePixelDashes(m_pen, m_penDashes);
 }
 
 void CDC::NoteBrush() { m_brushOpaque = OpaqueSolid(m_brush); }
@@ -494,6 +512,25 @@ bool CDC::LineAsDevicePixels(int x, int y) {
   return true;
 }
 
+bool CDC::LineAsDeviceDashes(int x, int y) {
+  const POINT from = m_position;
+  if (m_penDashCount == 0 || (from.x == x) == (from.y == y) || m_rop != win::R2_COPYPEN)
+    return false;
+  // The painter's pen must be one device pixel wide with the dashes counted in device pixels.
+  if (m_penOneUnit ? !DrawsOnePixelWide(m_pen) : m_pen.widthF() != 0 || PixelDpi() > kScreenDpi)
+    return false;
+  const gdi::DeviceTarget* target = KeptDeviceTarget();
+  if (!target) return false;
+  const QTransform& t = m_painter->deviceTransform();
+  const bool vertical = from.x == x;
+  const qreal across = vertical ? t.m11() * x + t.dx() : t.m22() * y + t.dy();
+  const qreal a = vertical ? t.m22() * from.y + t.dy() : t.m11() * from.x + t.dx();
+  const qreal b = vertical ? t.m22() * y + t.dy() : t.m11() * x + t.dx();
+  SetHeldLines();
+  return gdi::SetDashedDeviceLine(*target, vertical, across, a, b, m_penDashes.data(),
+                                  m_penDashCount, m_pen.color().rgba());
+}
+
 bool CDC::DeviceColumnRun(const gdi::DeviceTarget& target, int x, int from, int to) {
   const QTransform& t = m_painter->deviceTransform();
   const AxisRun run =
@@ -610,7 +647,7 @@ POINT CDC::MoveTo(int x, int y) {
 }
 
 bool CDC::LineTo(int x, int y) {
-  if (m_painter && !LineAsPixels(x, y) && !LineAsDevicePixels(x, y)) {
+  if (m_painter && !LineAsPixels(x, y) && !LineAsDevicePixels(x, y) && !LineAsDeviceDashes(x, y)) {
     const POINT ends[2] = {m_position, POINT{x, y}};
     SetHeldLinesNear(ends, 2, true);
     if (!LineAsStamp(x, y)) {

@@ -311,6 +311,9 @@ class CDC {
   // Under a zoom (DevicePixelTarget): a line along an axis in a pen drawn one pixel wide, as the
   // run of device pixels the painter's one-pixel pen sets.
   bool LineAsDevicePixels(int x, int y);
+  // And in a dotted or dashed pen whose dashes are whole pixels: the dashes the painter's
+  // one-pixel pen sets, set straight (the painter's dash stroker costs far more).
+  bool LineAsDeviceDashes(int x, int y);
   // The same from `from` to `to` along the column at x, into the target found for it; false
   // where the places lie beyond what the device's sixty-fourths of a pixel hold.
   bool DeviceColumnRun(const gdi::DeviceTarget& target, int x, int from, int to);
@@ -392,6 +395,9 @@ class CDC {
   };
   std::array<ThinPen, 4> m_thinPens;
   size_t m_nextThinPen = 0;
+  // The selected pen's dashes and gaps in pixels (WholePixelDashes); none where 0.
+  std::array<int, 8> m_penDashes{};
+  int m_penDashCount = 0;
   bool m_brushOpaque = false;  // a solid brush in an opaque colour
   // The painter's pixels and what they were found for.
   struct KeptTarget {

@@ -288,6 +288,69 @@ bool SetDottedLine(const DeviceTarget& target, QPoint from, QPoint to, QRgb colo
   return true;
 }
 
+bool SetDashedDeviceLine(const DeviceTarget& target, bool vertical, qreal across, qreal a, qreal b,
+                         const int* dashes, int count, QRgb colour) {
+  if (!std::isfinite(across) || std::isnan(a) || std::isnan(b) || count <= 0 || count % 2)
+    return false;
+  const QRect& device = !target.device.isNull()      ? target.device
+                        : !target.unclipped.isNull() ? target.unclipped
+                                                     : target.writable;
+  if (device.isEmpty()) return true;
+  // The painter cuts the line to the image and a pixel or two around it, in reals.
+  const qreal acrossLow = (vertical ? device.left() : device.top()) - 1;
+  const qreal acrossHigh = (vertical ? device.right() : device.bottom()) + 2;
+  if (across < acrossLow || across > acrossHigh) return true;
+  const qreal low = (vertical ? device.top() : device.left()) - 1;
+  const qreal high = (vertical ? device.bottom() : device.right()) + 2;
+  if (a < low) {
+    if (b <= low) return true;
+    a = low;
+  } else if (a > high) {
+    if (b >= high) return true;
+    a = high;
+  }
+  b = std::clamp(b, low, high);
+  // Then steps along it in sixty-fourths of a pixel, each end rounded to the nearest pixel.
+  const int from = static_cast<int>(a * 64);
+  const int to = static_cast<int>(b * 64);
+  if (from == to) return true;
+  const int first = (std::min(from, to) + 32) >> 6;
+  const int end = (std::max(from, to) + 32) >> 6;
+  const int place = static_cast<int>(across * 64) >> 6;
+  const QRect& w = target.writable;
+  if (end <= first || w.isEmpty() || place < (vertical ? w.left() : w.top()) ||
+      place > (vertical ? w.right() : w.bottom()))
+    return true;
+  int period = 0;
+  for (int i = 0; i < count; ++i) period += dashes[i];
+  if (period <= 0) return false;
+  const int lowest = std::max(first, vertical ? w.top() : w.left());
+  const int highest = std::min(end - 1, vertical ? w.bottom() : w.right());
+  if (lowest > highest) return true;
+  // The pattern counts from the pixel the line begins at: its first pixel where it runs towards
+  // larger coordinates, its last where it runs back. Walked from `lowest` up, a dash or gap at a
+  // time (the pattern read backwards where the line runs back).
+  const bool forward = from < to;
+  int into = (forward ? lowest - first : end - 1 - lowest) % period;
+  int dash = 0;
+  while (into >= dashes[dash]) into -= dashes[dash++];
+  int left = forward ? dashes[dash] - into : into + 1;  // of this dash or gap from `lowest`
+  const QRgb pixel = colour | 0xff000000u;
+  const qsizetype step = vertical ? target.stride : 4;
+  for (int at = lowest; at <= highest;) {
+    const int stop = std::min(highest, at + left - 1);
+    if (dash % 2 == 0) {
+      uchar* p = vertical ? reinterpret_cast<uchar*>(Row(target, at) + place)
+                          : reinterpret_cast<uchar*>(Row(target, place) + at);
+      for (int n = at; n <= stop; ++n, p += step) *reinterpret_cast<QRgb*>(p) = pixel;
+    }
+    at = stop + 1;
+    dash = forward ? (dash + 1 == count ? 0 : dash + 1) : (dash == 0 ? count - 1 : dash - 1);
+    left = dashes[dash];
+  }
+  return true;
+}
+
 void HeldColumns::Add(const DeviceTarget& target, int x, int top, int height, QRgb colour) {
   const QRect part = WritablePart(target, QRect(x, top, 1, height));
   if (part.isEmpty()) return;

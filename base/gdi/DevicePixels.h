@@ -63,6 +63,16 @@ void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour, bool
 // nothing and answers false.
 bool SetDottedLine(const DeviceTarget& target, QPoint from, QPoint to, QRgb colour);
 
+// Sets the pixels the painter's one-pixel cosmetic pen of a dash pattern in whole pixels (`dashes`
+// lengths, `count` of them, even, a dash first; no dash offset; flat caps) paints along a line
+// that runs along an axis, given in the image's device coordinates (`across` the axis, from `a`
+// to `b` along it): the line cut to the image and a pixel or two around it, its ends rounded to
+// pixels, the pixel it ends at left out, the pattern counted in pixels from the end it begins
+// at. Only the pixels in the target's writable part are set. False (nothing set) where the
+// places are not numbers.
+bool SetDashedDeviceLine(const DeviceTarget& target, bool vertical, qreal across, qreal a, qreal b,
+                         const int* dashes, int count, QRgb colour);
+
 // Blends the translucent colour over the pixels of the rectangle (the painter's coordinates)
 // that lie in the target's writable part, as painter.fillRect(rect, colour) blends them in the
 // source-over mode: each byte of a pixel comes out of a table the painter itself filled once by

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -418,6 +419,97 @@ TEST(DCPixelRuns, ZoomedOneUnitPensDrawWhatTheOnePixelPenDraws) {
                                    << pen.widthF() << " style " << pen.style();
   }
   EXPECT_GT(runs, 3000);
+}
+
+// Dotted and dashed lines along an axis under a zoom, in one-pixel pens and in one-unit pens the
+// zoom draws one pixel wide: the context paints the very pixels the painter's pen strokes, on
+// random zooms each way, moves by parts of pixels, ends inside and far outside the image, both
+// ways along both axes, through a clip of whole device pixels or a system clip, held as vertical
+// lines among solid ones or not.
+TEST(DCPixelRuns, ZoomedDottedAndDashedLinesAreWhatThePenStrokes) {
+  static const double kScales[] = {0.01, 0.0137, 0.1,  0.25, 0.3333, 0.5,
+                                   0.77, 1,      1.25, 1.49, 2,      3.7};
+  static const std::uint32_t kStyles[] = {win::PS_DOT, win::PS_DASH, win::PS_DASHDOT,
+                                          win::PS_DASHDOTDOT, win::PS_SOLID};
+  QRandomGenerator random(29);
+  const auto scale = [&] {
+    return random.bounded(2) == 0 ? kScales[random.bounded(static_cast<int>(std::size(kScales)))]
+                                  : 0.01 + random.bounded(3.0);
+  };
+  const auto offset = [&] {
+    // Whole, half and quarter pixels, and any part of one.
+    return random.bounded(3) == 0 ? random.bounded(-80, 80) / 4.0 : random.bounded(80.0) - 40;
+  };
+  int marked = 0;  // rounds whose lines set pixels
+  for (int round = 0; round < 2500; ++round) {
+    const QImage::Format format =
+        random.bounded(2) == 0 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    const QTransform zoom(scale(), 0, 0, scale(), offset(), offset());
+    const int clipKind = random.bounded(3);  // none, a clip of device pixels, a system clip
+    const QRect clip(random.bounded(-5, 40), random.bounded(-5, 35), random.bounded(1, 70),
+                     random.bounded(1, 60));
+    const bool holding = random.bounded(2) == 0;
+    struct Line {
+      QPen pen;
+      QLine at;
+    };
+    std::vector<Line> drawn;
+    for (int n = 0; n < 8; ++n) {
+      // Device places a little beyond the image, now and then far beyond it.
+      const auto place = [&](double scaleOf, double offsetOf, int size) {
+        const int reach = random.bounded(6) == 0 ? 4000 : 12;
+        const double device = random.bounded(-reach, size + reach) + random.bounded(1.0);
+        return static_cast<int>(std::lround((device - offsetOf) / scaleOf));
+      };
+      const int x1 = place(zoom.m11(), zoom.dx(), 90);
+      const int y1 = place(zoom.m22(), zoom.dy(), 70);
+      int x2 = place(zoom.m11(), zoom.dx(), 90);
+      int y2 = place(zoom.m22(), zoom.dy(), 70);
+      if (random.bounded(2) == 0)
+        x2 = x1;
+      else
+        y2 = y1;
+      const std::uint32_t style = kStyles[random.bounded(static_cast<int>(std::size(kStyles)))];
+      const QPen pen = MakeGdiPen(style, random.bounded(2), RGB(random.bounded(256), 90, 30));
+      drawn.push_back({pen, QLine(x1, y1, x2, y2)});
+    }
+    const auto paint = [&](bool throughContext) {
+      QImage image(90, 70, format);
+      image.fill(QColor(20, 40, 60));
+      if (clipKind == 2) image.paintEngine()->setSystemClip(QRegion(clip));
+      QPainter painter(&image);
+      if (clipKind == 1) painter.setClipRect(clip);
+      painter.setTransform(zoom);
+      if (throughContext) {
+        CDC dc(&painter);
+        Holding(dc, holding, [&] {
+          for (const Line& line : drawn) {
+            dc.SelectPen(line.pen);
+            dc.MoveTo(line.at.x1(), line.at.y1());
+            dc.LineTo(line.at.x2(), line.at.y2());
+          }
+        });
+      } else {
+        for (const Line& line : drawn) {
+          QPen pen = line.pen;
+          // A one-unit pen the zoom draws under a pixel and a half wide is a one-pixel pen.
+          if (pen.widthF() == 1 && zoom.m11() < 1.5 && zoom.m22() < 1.5) pen.setWidth(0);
+          painter.setPen(pen);
+          painter.drawLine(QPointF(line.at.p1()), QPointF(line.at.p2()));
+        }
+      }
+      painter.end();
+      return image;
+    };
+    const QImage expected = paint(false);
+    QImage ground(90, 70, format);
+    ground.fill(QColor(20, 40, 60));
+    marked += expected != ground ? 1 : 0;
+    ASSERT_TRUE(paint(true) == expected)
+        << "round " << round << " zoom " << zoom.m11() << "," << zoom.m22() << " move " << zoom.dx()
+        << "," << zoom.dy() << " clip kind " << clipKind;
+  }
+  EXPECT_GT(marked, 1500);
 }
 
 }  // namespace

@@ -310,24 +310,28 @@ class alignas(64) CPertWork : public CPertCell {
   // ---- fields ----
   // The fields every sweep over the works reads or writes (the schedule computation, the
   // relayout, the row passes) lie together at the front, so that a sweep over a large plan
-  // reads a few cache lines of each work instead of the whole object.
-  int pert_predot = 0;   // index of the start node
-  int pert_postdot = 0;  // index of the end node
+  // reads a few cache lines of each work instead of the whole object. The first line ends with
+  // the row and two fields the schedule only reads; the second holds the rest of what the
+  // schedule reads, with everything it writes back (the nodes, which take new numbers at each
+  // computation, and its results), so that a computation that moves most times dirties one line
+  // of each work.
   int pert_row = 0;      // 1-based row, 0 = not placed yet
-  int is_keywork = 0;    // 1 when the work is critical
   int job_status = 0;    // 0 not started, 2 in progress, 1 finished
   int duration = 0;      // planned duration, minutes
+  int pert_predot = 0;   // index of the start node
+  int pert_postdot = 0;  // index of the end node
+  int is_keywork = 0;    // 1 when the work is critical
   int time1 = 0;
-  int leave_time = -1;          // remaining duration at the status date
-  int is_valid_vaction = 1;     // the working calendar applies to the durations
-  int real_start_time = -1;     // actual start
-  int real_stop_time = -1;      // actual finish
-  int ask_start_time = -1;      // requested start
-  int ask_stop_time = -1;       // requested finish
   int compute_start_time = -1;  // result of the current schedule pass
   int compute_stop_time = -1;
   int estimate_start_time = -1;  // computed times of the forecast pass
   int estimate_stop_time = -1;
+  int leave_time = -1;       // remaining duration at the status date
+  int is_valid_vaction = 1;  // the working calendar applies to the durations
+  int real_start_time = -1;  // actual start
+  int real_stop_time = -1;   // actual finish
+  int ask_start_time = -1;   // requested start
+  int ask_stop_time = -1;    // requested finish
   int plan_start_time = -1;  // planned (baseline) times
   int plan_stop_time = -1;
   // The fields above are what the schedule reads and writes: with the element's kind they lie

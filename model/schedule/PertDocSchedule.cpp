@@ -29,6 +29,7 @@
 // steps written node by node would.
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -37,6 +38,9 @@
 #include <span>
 #include <type_traits>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/IntMath.h"
 #include "base/LargePageAllocator.h"
@@ -192,60 +196,79 @@ struct WorkBack {
 };
 // The fields of a work a computation reads, as they stood when it last read or wrote them, by
 // place in the list: a work that still holds them reads as it did, into the record it left.
-// An entry fills one cache line: the write-back takes the entries out of order, one line each.
-// The four fields that hold small numbers (the kind, the critical mark, the status and the
-// calendar switch) are kept as bytes; when one of them does not fit, the kind holds kWideInputs
-// and the work never reads as it did (it is read again at every computation).
+// An entry is a copy of the line of the work that holds the nodes, the results and most of the
+// other fields the schedule reads (CPertWork's second line), so that it is compared with the
+// work at once; the three fields the schedule reads in the work's first line are kept apart
+// (WorkHead). An entry fills one cache line: the write-back takes the entries out of order, one
+// line each.
 struct alignas(64) WorkInputs {
-  int pre, post;
-  int duration, time1, leave_time;
-  int real_start, real_stop, ask_start, ask_stop;
-  int compute_start, compute_stop, estimate_start, estimate_stop, plan_start, plan_stop;
-  std::int8_t kind, is_keywork, job_status, is_valid_vaction;  // job_type for the kind
-  [[gnu::always_inline]] bool operator==(const WorkInputs&) const = default;
+  int pre, post, is_keywork, time1;
+  int compute_start, compute_stop, estimate_start, estimate_stop;
+  int leave_time, is_valid_vaction, real_start, real_stop;
+  int ask_start, ask_stop, plan_start, plan_stop;
 };
 static_assert(sizeof(WorkInputs) == 64);
 
-constexpr std::int8_t kWideInputs = std::numeric_limits<std::int8_t>::min();
+// The fields the schedule reads in the work's first line, as kept beside its WorkInputs.
+struct WorkHead {
+  int kind;  // job_type
+  int job_status;
+  int duration;
+};
 
-// A small field as a byte; kWideInputs stands for any value that does not fit.
-[[gnu::always_inline]] inline std::int8_t SmallField(int v) {
-  return v > kWideInputs && v <= std::numeric_limits<std::int8_t>::max()
-             ? static_cast<std::int8_t>(v)
-             : kWideInputs;
+// The work's fields that WorkInputs copies lie in the same order in one line of the work.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr std::size_t kInputsLine = offsetof(CPertJob, pert_predot);
+static_assert(kInputsLine % 64 == 0);
+static_assert(offsetof(CPertJob, pert_postdot) - kInputsLine == offsetof(WorkInputs, post));
+static_assert(offsetof(CPertJob, is_keywork) - kInputsLine == offsetof(WorkInputs, is_keywork));
+static_assert(offsetof(CPertJob, time1) - kInputsLine == offsetof(WorkInputs, time1));
+static_assert(offsetof(CPertJob, compute_start_time) - kInputsLine ==
+              offsetof(WorkInputs, compute_start));
+static_assert(offsetof(CPertJob, compute_stop_time) - kInputsLine ==
+              offsetof(WorkInputs, compute_stop));
+static_assert(offsetof(CPertJob, estimate_start_time) - kInputsLine ==
+              offsetof(WorkInputs, estimate_start));
+static_assert(offsetof(CPertJob, estimate_stop_time) - kInputsLine ==
+              offsetof(WorkInputs, estimate_stop));
+static_assert(offsetof(CPertJob, leave_time) - kInputsLine == offsetof(WorkInputs, leave_time));
+static_assert(offsetof(CPertJob, is_valid_vaction) - kInputsLine ==
+              offsetof(WorkInputs, is_valid_vaction));
+static_assert(offsetof(CPertJob, real_start_time) - kInputsLine ==
+              offsetof(WorkInputs, real_start));
+static_assert(offsetof(CPertJob, real_stop_time) - kInputsLine == offsetof(WorkInputs, real_stop));
+static_assert(offsetof(CPertJob, ask_start_time) - kInputsLine == offsetof(WorkInputs, ask_start));
+static_assert(offsetof(CPertJob, ask_stop_time) - kInputsLine == offsetof(WorkInputs, ask_stop));
+static_assert(offsetof(CPertJob, plan_start_time) - kInputsLine ==
+              offsetof(WorkInputs, plan_start));
+static_assert(offsetof(CPertJob, plan_stop_time) - kInputsLine == offsetof(WorkInputs, plan_stop));
+#pragma GCC diagnostic pop
+
+[[gnu::always_inline]] inline const void* InputsLine(const CPertJob& w) { return &w.pert_predot; }
+
+[[gnu::always_inline]] inline void KeepInputs(const CPertJob& w, WorkInputs& line, WorkHead& head) {
+  std::memcpy(&line, InputsLine(w), sizeof(WorkInputs));
+  head = {w.job_type, w.job_status, w.duration};
 }
 
-[[gnu::always_inline]] inline WorkInputs InputsOf(const CPertJob& w) {
-  const std::int8_t keyWork = SmallField(w.is_keywork);
-  const std::int8_t status = SmallField(w.job_status);
-  const std::int8_t calendar = SmallField(w.is_valid_vaction);
-  const bool wide = keyWork == kWideInputs || status == kWideInputs || calendar == kWideInputs;
-  return {w.pert_predot,
-          w.pert_postdot,
-          w.duration,
-          w.time1,
-          w.leave_time,
-          w.real_start_time,
-          w.real_stop_time,
-          w.ask_start_time,
-          w.ask_stop_time,
-          w.compute_start_time,
-          w.compute_stop_time,
-          w.estimate_start_time,
-          w.estimate_stop_time,
-          w.plan_start_time,
-          w.plan_stop_time,
-          wide ? kWideInputs : SmallField(w.job_type),
-          keyWork,
-          status,
-          calendar};
-}
-
-// Whether a work holds what `was` kept of it: never when a small field of it does not fit (the
-// entry's own fields may then be anything).
-[[gnu::always_inline]] inline bool ReadsAsKept(const CPertJob& w, const WorkInputs& was) {
-  const WorkInputs now = InputsOf(w);
-  return now.kind != kWideInputs && now == was;
+// Whether a work holds what `line` and `head` kept of it.
+[[gnu::always_inline]] inline bool ReadsAsKept(const CPertJob& w, const WorkInputs& line,
+                                               const WorkHead& head) {
+  if (w.job_type != head.kind || w.job_status != head.job_status || w.duration != head.duration)
+    return false;
+#if defined(__SSE2__)
+  const auto* now = static_cast<const __m128i*>(InputsLine(w));
+  const auto* was = reinterpret_cast<const __m128i*>(&line);
+  const __m128i same = _mm_and_si128(
+      _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(now), _mm_load_si128(was)),
+                    _mm_cmpeq_epi32(_mm_loadu_si128(now + 1), _mm_load_si128(was + 1))),
+      _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(now + 2), _mm_load_si128(was + 2)),
+                    _mm_cmpeq_epi32(_mm_loadu_si128(now + 3), _mm_load_si128(was + 3))));
+  return _mm_movemask_epi8(same) == 0xFFFF;
+#else
+  return std::memcmp(InputsLine(w), &line, sizeof(WorkInputs)) == 0;
+#endif
 }
 
 constexpr std::uint8_t kKeyWork = 1;          // is_keywork is 1
@@ -301,6 +324,7 @@ struct ScheduleScratch {
   WorkArray<int> slot_of;            // by list index; -1 for a gap in the list
   WorkArray<WorkInputs> inputs;      // by list index: what each work held when last read or
                                      // written back
+  WorkArray<WorkHead> heads;         // ... of its first line
   // The slots stay as they are while every work ends at the same node (or stays outside the
   // network, or a gap) as when they were laid out: the records then go straight to them.
   bool layout_valid = false;
@@ -376,7 +400,8 @@ struct ScheduleScratch {
       std::decay_t<decltype(v)>().swap(v);
       return true;
     };
-    if (trim(pass, works) | trim(back, works) | trim(slot_of, works) | trim(inputs, works))
+    if (trim(pass, works) | trim(back, works) | trim(slot_of, works) | trim(inputs, works) |
+        trim(heads, works))
       layout_valid = false;
     if (!layout_valid || trim(node_back, nodes)) read_as_before.valid = false;
     if (!layout_valid || trim(scheduled, works) | trim(changed, works)) kept.read.valid = false;
@@ -739,6 +764,7 @@ class ScheduleRun {
     const size_t works = static_cast<size_t>(works_);
     s_.slot_of.resize(works, -1);
     s_.inputs.resize(works);
+    s_.heads.resize(works);
   }
 
   // The node a work ends at as its record names it, -1 outside the network.
@@ -1021,6 +1047,7 @@ class ScheduleRun {
     s_.left.clear();
     s_.left_ends.clear();
     s_.inputs.resize(works);
+    s_.heads.resize(works);
     read_changed_only_ = layoutKept && may_reuse_ && ReadChangedWorks(asBefore);
     if (read_changed_only_)
       placed = works;
@@ -1068,15 +1095,16 @@ class ScheduleRun {
     std::vector<int>& inserted = s_.inserted;
     inserted.clear();
     WorkInputs* const inputs = s_.inputs.data();
+    const WorkHead* const heads = s_.heads.data();
     const int* const slotOf = s_.slot_of.data();
     // After an edit that added one work, on a large plan, the works were compared in chunks.
     const bool matched = kMapped && growth == 1 && MatchWorks(keptWorks);
     const std::uint8_t* const match = s_.match.data();
     // Whether the work at `i` reads as what place `o` (i or the one before) held.
     auto readsAsKept = [&](size_t i, const CPertJob& w, size_t o) {
-      if (!matched) return ReadsAsKept(w, inputs[o]);
+      if (!matched) return ReadsAsKept(w, inputs[o], heads[o]);
       if (o == i) return (match[i] & kReadsAsItsPlace) != 0;
-      if ((match[i] & kReadsAsItsPlace) != 0) return ReadsAsKept(w, inputs[o]);
+      if ((match[i] & kReadsAsItsPlace) != 0) return ReadsAsKept(w, inputs[o], heads[o]);
       return (match[i] & kReadsAsThePlaceBefore) != 0;
     };
     size_t mappedUpTo = matched ? keptWorks : 0;
@@ -1155,6 +1183,7 @@ class ScheduleRun {
     const int chunks = ChunksOfWorks(works - 1);
     if (chunks == 1) return false;
     WorkInputs* const inputs = s_.inputs.data();
+    const WorkHead* const heads = s_.heads.data();
     sweep::Run(chunks, [&](int chunk) {
       const size_t first = 1 + sweep::ChunkStart(keptWorks - 1, chunks, chunk);
       const size_t last = 1 + sweep::ChunkStart(keptWorks - 1, chunks, chunk + 1);
@@ -1171,9 +1200,9 @@ class ScheduleRun {
         CPertJob* w = doc_.tasks[i];
         std::uint8_t m = 0;
         if (w) {
-          if (i < keptWorks && ReadsAsKept(*w, inputs[i]))
+          if (i < keptWorks && ReadsAsKept(*w, inputs[i], heads[i]))
             m = kReadsAsItsPlace;
-          else if (i - 1 >= 1 && i - 1 < keptWorks && ReadsAsKept(*w, inputs[i - 1]))
+          else if (i - 1 >= 1 && i - 1 < keptWorks && ReadsAsKept(*w, inputs[i - 1], heads[i - 1]))
             m = kReadsAsThePlaceBefore;
           if (PassKindOf(w->job_type) == PassKind::kVirtual) ClearRates(*w);
         }
@@ -1197,6 +1226,7 @@ class ScheduleRun {
     std::vector<ReadChunk>& outs = s_.read_chunks;
     for (int c = 0; c < chunks; ++c) FreshReadChunk(static_cast<size_t>(c));
     const WorkInputs* const inputs = s_.inputs.data();
+    const WorkHead* const heads = s_.heads.data();
     const int* const slotOf = s_.slot_of.data();
     sweep::Run(chunks, [&](int chunk) {
       ReadChunk& out = outs[static_cast<size_t>(chunk)];
@@ -1213,7 +1243,7 @@ class ScheduleRun {
           out.as_before = false;
           return;
         }
-        if (ReadsAsKept(*w, inputs[i])) {
+        if (ReadsAsKept(*w, inputs[i], heads[i])) {
           if (PassKindOf(w->job_type) == PassKind::kVirtual) ClearRates(*w);
           continue;
         }
@@ -1251,6 +1281,7 @@ class ScheduleRun {
       }
       slot = s_.slot_of[o];
       s_.inputs[i] = s_.inputs[o];
+      s_.heads[i] = s_.heads[o];
       if (slot >= 0) s_.back[static_cast<size_t>(slot)].index = static_cast<int>(i);
     }
   }
@@ -1548,7 +1579,7 @@ class ScheduleRun {
         (document_calendar_ && w->is_valid_vaction != 0 ? kFollowsCalendar : 0) |
         (kind == PassKind::kMilestone || status == 1 ? kNeverCritical : 0));
     const WorkBack b = BackOf(*w, static_cast<int>(i), kind, extra);
-    s_.inputs[i] = InputsOf(*w);
+    KeepInputs(*w, s_.inputs[i], s_.heads[i]);
     const bool ruleLater = kind == PassKind::kAssistant && listed;
     if (ruleLater)
       out.assistants.push_back({static_cast<int>(i), r, kDirect ? s_.pass[slot] : r});
@@ -2473,36 +2504,34 @@ class ScheduleRun {
     const PassWork& w = s_.pass[slot];
     WorkBack& b = s_.back[slot];
     const WorkResult r = ResultOf(slot);
-    CPertJob* work = doc_.tasks[static_cast<size_t>(b.index)];
-    if (r.converted) work->job_type = ToInt(WorkKind::kOrdinary);
-    if (r.assistant) SetIfDifferent(work->duration, r.duration);
-    SetIfDifferent(work->compute_start_time, w.start);
-    SetIfDifferent(work->compute_stop_time, w.finish);
-    SetIfDifferent(work->estimate_start_time, r.estimate_start);
-    SetIfDifferent(work->estimate_stop_time, r.estimate_stop);
-    SetIfDifferent(work->is_keywork, r.key_work);
-    SetIfDifferent(work->time1, r.time1);
+    const size_t index = static_cast<size_t>(b.index);
+    CPertJob* work = doc_.tasks[index];
+    // What the next computation reads of the work, as it now stands: the entry held all of it
+    // as read, and takes what is written here. (Were it to differ from the work elsewhere, the
+    // next computation would read the work again.) The work's first line is written only for
+    // the rare kinds that change it; the fields written otherwise share one line with the entry
+    // of what was read.
+    WorkInputs& kept = s_.inputs[index];
+    if (r.converted) {
+      work->job_type = ToInt(WorkKind::kOrdinary);
+      s_.heads[index].kind = work->job_type;
+    }
+    if (r.assistant) {
+      SetIfDifferent(work->duration, r.duration);
+      s_.heads[index].duration = work->duration;
+    }
     if (moved) {
       // A work of the network: MustWriteBack gave its record the new numbers.
-      SetIfDifferent(work->pert_predot, w.from >= 0 ? w.from : Renumbered(work->pert_predot));
-      SetIfDifferent(work->pert_postdot, w.from >= 0 ? w.to : Renumbered(work->pert_postdot));
+      work->pert_predot = kept.pre = w.from >= 0 ? w.from : Renumbered(work->pert_predot);
+      work->pert_postdot = kept.post = w.from >= 0 ? w.to : Renumbered(work->pert_postdot);
     }
-    // What the next computation reads of the work, as it now stands: the entry held all of it
-    // as read, and takes what was written here. (Were it to differ from the work elsewhere, the
-    // next computation would read the work again.)
-    WorkInputs& inputs = s_.inputs[static_cast<size_t>(b.index)];
-    inputs.kind = SmallField(work->job_type);
-    inputs.duration = work->duration;
-    inputs.compute_start = w.start;
-    inputs.compute_stop = w.finish;
-    inputs.estimate_start = r.estimate_start;
-    inputs.estimate_stop = r.estimate_stop;
-    inputs.is_keywork = SmallField(r.key_work);
-    inputs.time1 = r.time1;
-    if (moved) {
-      inputs.pre = work->pert_predot;
-      inputs.post = work->pert_postdot;
-    }
+    // MustWriteBack found something of the work changed: the line is written as a whole.
+    work->compute_start_time = kept.compute_start = w.start;
+    work->compute_stop_time = kept.compute_stop = w.finish;
+    work->estimate_start_time = kept.estimate_start = r.estimate_start;
+    work->estimate_stop_time = kept.estimate_stop = r.estimate_stop;
+    work->is_keywork = kept.is_keywork = r.key_work;
+    work->time1 = kept.time1 = r.time1;
     // What BackOf would read of the work, from what was just written.
     b.time1 = r.time1;
     b.compute_start = w.start;
@@ -2560,7 +2589,7 @@ class ScheduleRun {
         if (n + kReadAhead < listed) {
           const int index = s_.back[static_cast<size_t>(list[n + kReadAhead])].index;
           const CPertJob* ahead = works[static_cast<size_t>(index)];
-          __builtin_prefetch(&ahead->job_type, 1);
+          // The line of the nodes and times is written; the first line is left alone.
           __builtin_prefetch(&ahead->plan_stop_time, 1);
           __builtin_prefetch(s_.inputs.data() + index, 1);
         }

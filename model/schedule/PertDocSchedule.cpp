@@ -44,6 +44,7 @@
 
 #include "base/IntMath.h"
 #include "base/LargePageAllocator.h"
+#include "base/Prefetch.h"
 #include "base/SweepCrew.h"
 #include "model/calendar/CalendarSteps.h"
 #include "model/document/PertDoc.h"
@@ -2383,8 +2384,8 @@ class ScheduleRun {
       if (!changedNodes.empty()) nodesWritten.store(true, std::memory_order_relaxed);
       for (size_t n = 0; n < changedNodes.size(); ++n) {
         if (n + kReadAhead < changedNodes.size())
-          __builtin_prefetch(
-              &doc_.dots[static_cast<size_t>(changedNodes[n + kReadAhead])]->early_time, 1);
+          prefetch::ToWrite(
+              &doc_.dots[static_cast<size_t>(changedNodes[n + kReadAhead])]->early_time);
         const size_t k = static_cast<size_t>(changedNodes[n]);
         CPertDot* dot = doc_.dots[k];
         dot->early_time = s_.early[k];
@@ -2590,8 +2591,8 @@ class ScheduleRun {
           const int index = s_.back[static_cast<size_t>(list[n + kReadAhead])].index;
           const CPertJob* ahead = works[static_cast<size_t>(index)];
           // The line of the nodes and times is written; the first line is left alone.
-          __builtin_prefetch(&ahead->plan_stop_time, 1);
-          __builtin_prefetch(s_.inputs.data() + index, 1);
+          prefetch::ToWrite(&ahead->plan_stop_time);
+          prefetch::ToWrite(s_.inputs.data() + index);
         }
         WriteBackWork(static_cast<size_t>(list[n]), moved);
       }

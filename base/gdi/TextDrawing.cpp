@@ -1116,6 +1116,8 @@ const OneLineShape* PlainShapeOf(const QFont& font, const QString& text, bool ma
   return ShapeOf(font, source, Qt::LeftToRight, 0, text, make);
 }
 
+LaidOutText PlacedInRect(const OneLineShape& shape, qreal width, qreal height, int flags);
+
 // The text laid out as LayOut lays it out in the rectangle, from its shape kept for any size
 // where it stands on one line; laid out where not.
 LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection direction,
@@ -1139,9 +1141,14 @@ LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection
     return LayOut(font, direction, width, height, flags, text, nullptr,
                   again ? last.layout : nullptr);
   }
+  return PlacedInRect(shape, width, height, flags);
+}
+
+// The text's shape on its one line placed in a rectangle of `width` × `height` as LayOut places
+// its line and box.
+LaidOutText PlacedInRect(const OneLineShape& shape, qreal width, qreal height, int flags) {
   LaidOutText out;
   if (!shape.laid.drawn) return out;
-  // Placed in the rectangle as LayOut places its line and box.
   const qreal textHeight = shape.laid.box.height();
   const qreal textWidth = shape.laid.box.width();
   PlaceBox(flags, width, height, textWidth, textHeight, out);
@@ -1351,12 +1358,16 @@ LaidOutText& LaidOf(KeptText& entry, PerFontTables<KeptText>& kept, const QFont&
   if (entry.laid_out) return laid;
   const unsigned source = kept.SourceKeeping(font, dpi);
   // A number on one line is set from its font's digits (DigitsShape) for less than finding it
-  // among the other threads' layouts costs: each thread lays out its own.
+  // among the other threads' layouts costs: each thread lays out its own. Its shape is not kept
+  // apart from its layout: most numbers of a plan (its nodes') are drawn in one place only.
   if (!(flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere)) && direction != Qt::RightToLeft &&
-      DigitsOnly(text) && DigitGlyphsOf(font, source, direction).usable) {
-    laid = LayOutInRect(font, source, direction, area.width(), area.height(), flags, text);
-    entry.laid_out = true;
-    return laid;
+      DigitsOnly(text)) {
+    const DigitGlyphs& digits = DigitGlyphsOf(font, source, direction);
+    if (digits.usable) {
+      laid = PlacedInRect(DigitsShape(digits, text), area.width(), area.height(), flags);
+      entry.laid_out = true;
+      return laid;
+    }
   }
   // So is a plain text standing on its one line whose shape this thread keeps (a work's name,
   // shaped for its measure just before it is drawn): it is placed from that shape, and another

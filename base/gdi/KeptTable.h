@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace gdi {
@@ -91,10 +92,11 @@ class KeptTable {
 
  private:
   static constexpr size_t kBlock = 256;
+  // The hash beside the key, so that a probe that finds a slot reads one line of it.
   struct Slot {
+    size_t hash = 0;
     Key key;
     Value value;
-    size_t hash = 0;
   };
 
   Slot& SlotAt(size_t i) { return blocks_[i / kBlock][i % kBlock]; }
@@ -124,6 +126,63 @@ class KeptTable {
   std::vector<std::uint64_t> index_;
   size_t mask_ = 0;
   size_t count_ = 0;
+};
+
+// Values kept by key in two tables, the newer taking the values made: when it holds `per_age`
+// values, the older is emptied and the two change places. So at most twice that many values
+// are kept, the ones made last among them, and the memory of the values dropped is
+// filled again by the next ones: a walk across a large plan draws thousands of texts it never
+// draws again, which would otherwise take fresh memory at every paint. A value stays where it is
+// until its table is emptied, at the earliest by the next value made.
+template <class Key, class Value>
+class AgedKeptTable {
+ public:
+  explicit AgedKeptTable(size_t per_age) : per_age_(per_age) {}
+
+  // The value kept for the key whose hash is `hash`, or null.
+  Value* Find(const Key& key, size_t hash) {
+    if (Value* found = newer_.Find(key, hash)) return found;
+    return older_.Find(key, hash);
+  }
+
+  // The value kept for the key, made (a Value()) where none is; `made` tells which.
+  Value& Entry(const Key& key, size_t hash, bool* made = nullptr) {
+    if (Value* found = Find(key, hash)) {
+      if (made) *made = false;
+      return *found;
+    }
+    if (newer_.size() >= per_age_) {
+      older_.Clear();
+      std::swap(newer_, older_);
+    }
+    return newer_.Entry(key, hash, made);
+  }
+
+  size_t size() const { return newer_.size() + older_.size(); }
+
+  // Drops every value; the memory stays for the next fill.
+  void Clear() {
+    newer_.Clear();
+    older_.Clear();
+  }
+
+  // Drops every value and the memory they took.
+  void Release() {
+    newer_.Release();
+    older_.Release();
+  }
+
+  // Calls `visit` with every value kept.
+  template <class Visit>
+  void ForEach(const Visit& visit) {
+    newer_.ForEach(visit);
+    older_.ForEach(visit);
+  }
+
+ private:
+  size_t per_age_;
+  KeptTable<Key, Value> newer_;
+  KeptTable<Key, Value> older_;
 };
 
 }  // namespace gdi

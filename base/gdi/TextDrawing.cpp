@@ -190,14 +190,26 @@ struct PlacedPixels {
   };
   // At most this many places are kept; past it they are dropped.
   static constexpr size_t kMaxPlaces = 256;
+  // What is kept of a place: its own pixels from the second time the text is set there on;
+  // before, only that it was set there once (`own` false, nothing kept).
+  struct Kept {
+    GlyphPixels::Place place;
+    bool own = false;
+  };
 
   GlyphPixels pixels;
-  std::unordered_map<Corner, GlyphPixels::Place, CornerHash> places;
-  Corner last{0, 0};  // where it was set last
-  bool set = false;   // set once at least
+  std::unordered_map<Corner, Kept, CornerHash> places;
+  bool set = false;  // set once at least
   // False while the text was set once only, glyph by glyph (GlyphPixels::SetOnce): `pixels` is
   // made the next time it is set at this place within a pixel.
   bool made = true;
+  // What the text keeps of the places it was set at for the first time, one after the other: a
+  // text of a part of the plan shown for the first time is set at most places once, and keeping
+  // the pixels of each would take fresh memory at every new place. A place set again starts
+  // from it: a ruler's text follows the scroll over the same pixels, and most texts lie over the
+  // same background colour.
+  GlyphPixels::Place roaming;
+  bool roamed = false;  // `roaming` set once at least
 };
 
 struct LaidOutText {
@@ -227,7 +239,6 @@ struct LaidOutText {
     int hints = 0;
     QImage::Format format = QImage::Format_Invalid;
     QPointF origin;
-    PlacedPixels::Corner place{0, 0};
     bool Matches(const GlyphLine* lines, size_t count, int h, QImage::Format f) const {
       return held && count == 1 && h == hints && f == format && lines[0].origin == origin;
     }
@@ -591,9 +602,12 @@ bool Unbreakable(const QString& text) {
   return true;
 }
 
+// The shapes kept by a thread: at most twice this many, those made last.
+constexpr size_t kShapesPerAge = size_t{1} << 13;
+
 struct KeptShapes {
   unsigned generation = 0;
-  KeptTable<std::pair<unsigned, TextKey>, OneLineShape> kept;
+  AgedKeptTable<std::pair<unsigned, TextKey>, OneLineShape> kept{kShapesPerAge};
 };
 
 // A text of ASCII digits only (a node's number).
@@ -868,8 +882,10 @@ QString EveryPairOf(int chars) {
   return KeptApart(text);
 }
 
-// The shape of the code on its one line as the glyphs place it (CodeGlyphs).
-OneLineShape CodeShape(const CodeGlyphs& d, const QString& text) {
+// The shape of the code on its one line as the glyphs place it (CodeGlyphs), its glyphs moved by
+// `offset` where one is given (the code after a name, JoinedShape).
+OneLineShape CodeShape(const CodeGlyphs& d, const QString& text,
+                       const std::optional<QPointF>& offset = std::nullopt) {
   QList<quint32> glyphs;
   QList<QPointF> positions;
   glyphs.reserve(text.size());
@@ -880,7 +896,7 @@ OneLineShape CodeShape(const CodeGlyphs& d, const QString& text) {
     const int k = CodeCharIndex(c.unicode());
     if (before >= 0) at.rx() += d.step[static_cast<size_t>(before * CodeGlyphs::kChars + k)];
     glyphs.push_back(d.glyph[k]);
-    positions.push_back(at);
+    positions.push_back(offset ? at + *offset : at);
     before = k;
   }
   const qreal advance = at.x() + d.advance[before] - d.origin.x();
@@ -998,17 +1014,20 @@ std::optional<OneLineShape> JoinedShape(const OneLineShape& name, const CodeGlyp
   const qreal codeAscent = d.origin.y();
   const qreal ascent = std::max(nameAscent, codeAscent);
   const qreal descent = std::max(name.laid.box.height() - nameAscent, d.height - codeAscent);
-  OneLineShape shape = CodeShape(d, code);
+  // The code's run made where it stands; the name's runs shared with its shape where they stay.
+  OneLineShape shape = CodeShape(d, code, QPointF(name.advance, ascent - codeAscent));
   QList<QGlyphRun> runs;
-  const auto moved = [](QGlyphRun run, qreal dx, qreal dy) {
+  runs.reserve(nameRuns.size() + 1);
+  const auto moved = [](QGlyphRun run, qreal dy) {
     QList<QPointF> positions = run.positions();
-    for (QPointF& p : positions) p += QPointF(dx, dy);
+    for (QPointF& p : positions) p += QPointF(0, dy);
     run.setPositions(positions);
     return run;
   };
-  for (const QGlyphRun& run : nameRuns) runs.push_back(moved(run, 0, ascent - nameAscent));
-  runs.push_back(moved(shape.laid.lines.front().runs.front(), name.advance, ascent - codeAscent));
-  shape.laid.lines.front().runs = runs;
+  for (const QGlyphRun& run : nameRuns)
+    runs.push_back(ascent == nameAscent ? run : moved(run, ascent - nameAscent));
+  runs.push_back(shape.laid.lines.front().runs.front());
+  shape.laid.lines.front().runs = std::move(runs);
   shape.natural_width += name.advance;
   shape.advance += name.advance;
   shape.laid.box = QRectF(0, 0, shape.natural_width, ascent + descent);
@@ -1038,7 +1057,7 @@ bool SameShape(const OneLineShape& a, const OneLineShape& b) {
 const OneLineShape* ShapeOf(const QFont& font, unsigned source, Qt::LayoutDirection direction,
                             int corner, const QString& text, bool make = true) {
   thread_local KeptShapes shapes;
-  if (shapes.generation != TextMeasure::Generation() || shapes.kept.size() >= (1 << 15)) {
+  if (shapes.generation != TextMeasure::Generation()) {
     shapes.kept.Clear();
     shapes.generation = TextMeasure::Generation();
   }
@@ -1097,6 +1116,8 @@ const OneLineShape* PlainShapeOf(const QFont& font, const QString& text, bool ma
   return ShapeOf(font, source, Qt::LeftToRight, 0, text, make);
 }
 
+LaidOutText PlacedInRect(const OneLineShape& shape, qreal width, qreal height, int flags);
+
 // The text laid out as LayOut lays it out in the rectangle, from its shape kept for any size
 // where it stands on one line; laid out where not.
 LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection direction,
@@ -1120,9 +1141,14 @@ LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection
     return LayOut(font, direction, width, height, flags, text, nullptr,
                   again ? last.layout : nullptr);
   }
+  return PlacedInRect(shape, width, height, flags);
+}
+
+// The text's shape on its one line placed in a rectangle of `width` × `height` as LayOut places
+// its line and box.
+LaidOutText PlacedInRect(const OneLineShape& shape, qreal width, qreal height, int flags) {
   LaidOutText out;
   if (!shape.laid.drawn) return out;
-  // Placed in the rectangle as LayOut places its line and box.
   const qreal textHeight = shape.laid.box.height();
   const qreal textWidth = shape.laid.box.width();
   PlaceBox(flags, width, height, textWidth, textHeight, out);
@@ -1332,12 +1358,16 @@ LaidOutText& LaidOf(KeptText& entry, PerFontTables<KeptText>& kept, const QFont&
   if (entry.laid_out) return laid;
   const unsigned source = kept.SourceKeeping(font, dpi);
   // A number on one line is set from its font's digits (DigitsShape) for less than finding it
-  // among the other threads' layouts costs: each thread lays out its own.
+  // among the other threads' layouts costs: each thread lays out its own. Its shape is not kept
+  // apart from its layout: most numbers of a plan (its nodes') are drawn in one place only.
   if (!(flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere)) && direction != Qt::RightToLeft &&
-      DigitsOnly(text) && DigitGlyphsOf(font, source, direction).usable) {
-    laid = LayOutInRect(font, source, direction, area.width(), area.height(), flags, text);
-    entry.laid_out = true;
-    return laid;
+      DigitsOnly(text)) {
+    const DigitGlyphs& digits = DigitGlyphsOf(font, source, direction);
+    if (digits.usable) {
+      laid = PlacedInRect(DigitsShape(digits, text), area.width(), area.height(), flags);
+      entry.laid_out = true;
+      return laid;
+    }
   }
   // So is a plain text standing on its one line whose shape this thread keeps (a work's name,
   // shaped for its measure just before it is drawn): it is placed from that shape, and another
@@ -1428,35 +1458,46 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
     if (!trust || trust->agreed >= kAgreedToTrust) {
       const PlacedPixels::Corner place{std::llround(area.x() * 64), std::llround(area.y() * 64)};
       auto at = placed.places.find(place);
-      if (at == placed.places.end() && !placed.set) {
-        // The text's first set keeps nothing (most texts of a part of the plan shown for the first
-        // time are set once).
-        placed.set = true;
-        placed.last = place;
-        GlyphPixels::Place none;
-        return pixels.SetInto(*target, corner, writable, color, none);
-      }
+      // Adds what the call changes in the memory the place takes to the thread's count.
+      const auto counted = [](GlyphPixels::Place& kept, const auto& change) {
+        const size_t before = kept.Bytes();
+        const bool done = change();
+        const size_t after = kept.Bytes();
+        store.bytes = store.bytes + after >= before ? store.bytes + after - before : 0;
+        return done;
+      };
       if (at == placed.places.end()) {
-        // A new place starts from what the text kept where it was set last: a ruler's text follows
-        // the scroll over the same pixels, and most texts lie over the same background colour.
-        // Where it kept nothing there, it keeps from this set on.
-        const auto last = placed.places.find(placed.last);
-        GlyphPixels::Place seed = last != placed.places.end() ? last->second : GlyphPixels::Place();
-        if (last == placed.places.end()) seed.MarkSet();
-        if (placed.places.size() >= PlacedPixels::kMaxPlaces) {
-          for (const auto& old : placed.places)
-            store.bytes -= std::min(store.bytes, old.second.Bytes());
-          placed.places.clear();
+        // A place the text was not set at before is only noted, and set from what the text keeps
+        // of the places it was new at (the text's first set keeps nothing: most texts of a part
+        // of the plan shown for the first time are set once). A text set once before, glyph by
+        // glyph, keeps from this set on.
+        if (placed.set) {
+          if (placed.places.size() >= PlacedPixels::kMaxPlaces) {
+            for (const auto& old : placed.places)
+              store.bytes -= std::min(store.bytes, old.second.place.Bytes());
+            placed.places.clear();
+          }
+          store.bytes +=
+              placed.places.emplace(place, PlacedPixels::Kept{}).first->second.place.Bytes();
+          if (!placed.roamed) placed.roaming.MarkSet();
         }
-        at = placed.places.emplace(place, std::move(seed)).first;
-        store.bytes += at->second.Bytes();
+        placed.set = true;
+        placed.roamed = true;
+        return counted(placed.roaming, [&] {
+          return pixels.SetInto(*target, corner, writable, color, placed.roaming);
+        });
       }
-      placed.last = place;
-      const size_t before = at->second.Bytes();
-      const bool done = pixels.SetInto(*target, corner, writable, color, at->second);
-      const size_t after = at->second.Bytes();
-      store.bytes = store.bytes + after >= before ? store.bytes + after - before : 0;
-      return done;
+      PlacedPixels::Kept& kept = at->second;
+      if (!kept.own) {
+        // Set here again: the place keeps its own pixels from now on.
+        counted(kept.place, [&] {
+          kept.place = placed.roaming;
+          return true;
+        });
+        kept.own = true;
+      }
+      return counted(kept.place,
+                     [&] { return pixels.SetInto(*target, corner, writable, color, kept.place); });
     }
     const QRect region = pixels.Bounds().translated(corner) & writable;
     if (!pixels.Usable() || region.isEmpty()) return false;
@@ -1481,9 +1522,10 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
     laid.pixels.push_back(
         PlacedPixels{GlyphPixels::Make(lines.data(), lines.size(), hints, target->format, source),
                      {},
-                     laid.pending.place,
                      true,
-                     true});
+                     true,
+                     {},
+                     false});
     store.bytes += laid.pixels.back().pixels.Bytes();
     return set(laid.pixels.back());
   }
@@ -1513,16 +1555,16 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
   if (!trust || trust->agreed >= kAgreedToTrust) {
     if (GlyphPixels::SetOnce(lines.data(), lines.size(), hints, source, *target, corner, writable,
                              ink.color.rgba())) {
-      const PlacedPixels::Corner place{std::llround(area.x() * 64), std::llround(area.y() * 64)};
       if (lines.size() == 1 && !laid.pending.held) {
-        laid.pending = LaidOutText::Pending{true, hints, target->format, lines[0].origin, place};
+        laid.pending = LaidOutText::Pending{true, hints, target->format, lines[0].origin};
         return true;
       }
       if (laid.pixels.size() >= 4) laid.pixels.erase(laid.pixels.begin());  // the places seen first
       PlacedPixels placed{GlyphPixels::Pending(lines.data(), lines.size(), hints, target->format),
                           {},
-                          place,
                           true,
+                          false,
+                          {},
                           false};
       store.bytes += placed.pixels.Bytes();
       laid.pixels.push_back(std::move(placed));
@@ -1533,7 +1575,9 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
   laid.pixels.push_back(
       PlacedPixels{GlyphPixels::Make(lines.data(), lines.size(), hints, target->format, source),
                    {},
-                   {0, 0},
+                   false,
+                   true,
+                   {},
                    false});
   store.bytes += laid.pixels.back().pixels.Bytes();
   return set(laid.pixels.back());

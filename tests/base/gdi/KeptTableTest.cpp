@@ -1,6 +1,7 @@
 // The table texts' drawing keeps its values in: every key finds its own value through growth,
 // values keep their places as the table grows, keys whose hashes collide stay apart, and an
-// emptied table finds nothing and fills again.
+// emptied table finds nothing and fills again. The table of two ages keeps the values made last,
+// at most twice its age's count, each in its place until its age is dropped.
 #include "base/gdi/KeptTable.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,45 @@ TEST(KeptTable, AnEmptiedTableFindsNothingAndFillsAgain) {
   EXPECT_EQ(table.Find(QStringLiteral("5"), 5), nullptr);
   table.Entry(QStringLiteral("6"), 6) = "b";
   EXPECT_EQ(*table.Find(QStringLiteral("6"), 6), QStringLiteral("b"));
+}
+
+// Values made one after the other into a table of ages of 100: after each value, the last 100 to
+// 200 values made are found (in their places), and none before them; a value found is not made
+// again.
+TEST(KeptTable, AnAgedTableKeepsTheValuesMadeLastAndNoMore) {
+  gdi::AgedKeptTable<QString, int> table(100);
+  std::vector<int*> places;
+  for (int i = 0; i < 1000; ++i) {
+    const QString key = QString::number(i);
+    bool made = false;
+    int& value = table.Entry(key, HashOf(key), &made);
+    ASSERT_TRUE(made) << i;
+    value = i;
+    places.push_back(&value);
+    EXPECT_LE(table.size(), 200u);
+    // The ages' counts: the newer holds the values made since the last change of places.
+    const int kept = i < 200 ? i + 1 : 100 + (i % 100) + 1;
+    ASSERT_EQ(table.size(), static_cast<size_t>(kept)) << i;
+    for (int k = 0; k <= i; ++k) {
+      const QString old = QString::number(k);
+      const int* found = table.Find(old, HashOf(old));
+      if (k > i - kept) {
+        ASSERT_EQ(found, places[static_cast<size_t>(k)]) << i << " " << k;
+        ASSERT_EQ(*found, k);
+      } else {
+        ASSERT_EQ(found, nullptr) << i << " " << k;
+      }
+    }
+    bool again = true;
+    EXPECT_EQ(&table.Entry(key, HashOf(key), &again), &value);
+    EXPECT_FALSE(again);
+  }
+  int visited = 0;
+  table.ForEach([&](int&) { ++visited; });
+  EXPECT_EQ(visited, static_cast<int>(table.size()));
+  table.Clear();
+  EXPECT_EQ(table.size(), 0u);
+  EXPECT_EQ(table.Find(QStringLiteral("999"), HashOf(QStringLiteral("999"))), nullptr);
 }
 
 }  // namespace

@@ -182,6 +182,53 @@ TEST(TextDrawing, SetTextsPaintWhatDrawTextPaintsInEveryPenAndClip) {
   }
 }
 
+// A text set again and again into one image, each time at a place it was not set at before (as a
+// window walks across a plan), then again at those places over what was set since, and in a pen
+// of another colour: every set paints what drawText paints over the pixels as they are then,
+// the image's stripes and the texts set before crossing it differently at every place.
+TEST(TextDrawing, TextsSetAtNewPlacesAndAgainPaintWhatDrawTextPaints) {
+  const QFont font = Font("DejaVu Sans", 13);
+  const QString text = QStringLiteral("12d Kw");
+  const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
+  QImage image = Paint(font, QTransform(), [](QPainter&) {});
+  std::vector<QPointF> places;
+  for (int i = 0; i < 30; ++i) places.emplace_back(3 + (i * 37) % 190, 4 + (i * 11) % 100);
+  struct Round {
+    size_t from;
+    size_t to;
+    QColor pen;
+  };
+  const Round rounds[] = {{0, 30, QColor(255, 255, 0)},
+                          {0, 30, QColor(255, 255, 0)},
+                          {5, 20, QColor(255, 255, 0)},
+                          {0, 30, QColor(10, 20, 30)},
+                          {0, 12, QColor(255, 255, 0)}};
+  const long long setBefore = gdi::TextsSetIntoPixels();
+  int sets = 0;
+  for (const Round& round : rounds)
+    for (size_t i = round.from; i < round.to; ++i) {
+      SCOPED_TRACE(testing::Message() << "set " << sets << " at " << i);
+      const QRectF area(places[i], QSizeF(60, 18));
+      QImage expected = image.copy();
+      {
+        QPainter painter(&expected);
+        painter.setFont(font);
+        painter.setPen(round.pen);
+        painter.drawText(area, flags, text);
+      }
+      {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(round.pen);
+        gdi::DrawTextInRect(painter, area, flags, text);
+      }
+      ASSERT_TRUE(image == expected);
+      ++sets;
+    }
+  // All but the text's first sets were set straight into the pixels.
+  EXPECT_GE(gdi::TextsSetIntoPixels() - setBefore, sets - 2);
+}
+
 // Under transforms that scale (the zooms of a diagram) or turn, every text of the table drawn
 // twice at each (the second time from the layout kept the first time, at another place) paints
 // what drawText paints.

@@ -236,6 +236,46 @@ void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour, bool
   }
 }
 
+bool FillZoomedRect(const DeviceTarget& target, const QTransform& t, const QRectF& given,
+                    QRgb colour) {
+  // Under a scale that differs between the axes the painter fills the rectangle as a path.
+  if (t.type() > QTransform::TxScale || !(t.m11() > 0) || t.m22() != t.m11() ||
+      target.offset != QPoint())
+    return false;
+  const QRectF rect = given.normalized();
+  if (rect.isEmpty()) return true;
+  // The ends of the rectangle's middle line across, through the transform.
+  const qreal middleY = (rect.top() + (rect.top() + rect.height())) * 0.5;
+  const qreal ax = t.m11() * rect.left() + t.dx();
+  const qreal bx = t.m11() * (rect.left() + rect.width()) + t.dx();
+  const qreal y = t.m22() * middleY + t.dy();
+  const qreal ratio = rect.height() / rect.width();
+  if (ax == bx || !(ratio > 0)) return true;
+  // The line's middle and half length give the edges across it, then along it.
+  const qreal x = (ax + bx) * 0.5;
+  const qreal halfWidth = std::abs(bx - ax) * 0.5;
+  const qreal halfHeight = ratio * halfWidth;
+  const qreal top = y - halfHeight;
+  const qreal bottom = y + halfHeight;
+  const qreal half = 0.5 * (1 / ratio) * (bottom - top);
+  const qreal left = x - half;
+  const qreal right = x + half;
+  const QRect inside = target.writable.adjusted(1, 1, -1, -1);
+  if (!(left >= inside.left() && right <= inside.right() + 1 && top >= inside.top() &&
+        bottom <= inside.bottom() + 1))
+    return false;
+  const int first = static_cast<int>(std::floor(left + 0.5));
+  const int end = static_cast<int>(std::floor(right + 0.5));
+  const int firstRow = static_cast<int>(std::floor(top + 0.5));
+  const int endRow = static_cast<int>(std::floor(bottom + 0.5));
+  const QRgb pixel = colour | 0xff000000u;
+  for (int row = firstRow; row < endRow; ++row) {
+    QRgb* at = Row(target, row);
+    std::fill(at + first, at + end, pixel);
+  }
+  return true;
+}
+
 bool SetDottedLine(const DeviceTarget& target, QPoint from, QPoint to, QRgb colour) {
   const bool vertical = from.x() == to.x();
   const std::int64_t along = vertical ? target.offset.y() : target.offset.x();

@@ -94,6 +94,16 @@ bool BlendTranslucent(const DeviceTarget& target, const QRect* rects, size_t cou
 bool FillZoomedRect(const DeviceTarget& target, const QTransform& t, const QRectF& rect,
                     QRgb colour);
 
+// Sets the pixels painter.drawRects sets for the rectangle under the same transform, filled in
+// `fill` where given (as FillZoomedRect) and then outlined where given in `outline` by a
+// one-pixel pen (solid, opaque): the pen steps along each side from corner to corner in the
+// columns and rows the corners' places fall in (rounded down), so the outline is the border of
+// those. False, with nothing set, where the rectangle is less than two pixels wide or high under
+// the transform (the pen's steps then leave pixels out), within a pixel of the writable part's
+// edge, or under another transform.
+bool DrawZoomedRect(const DeviceTarget& target, const QTransform& t, const QRectF& rect,
+                    std::optional<QRgb> fill, std::optional<QRgb> outline);
+
 // Vertical runs of pixels set to opaque colours, held back to be set together. A run down a
 // tall picture touches one cache line and one memory page per row, and a layer of thousands of
 // such runs (the node bars across a window) goes through memory again for every one of them:

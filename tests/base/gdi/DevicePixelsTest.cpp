@@ -4,8 +4,8 @@
 // set as copies are the ellipses the painter draws. Opaque fills and translucent blends set
 // straight into the pixels are what fillRect paints, and a context's kept target follows the
 // clip and the transform it draws through. Dashes down a column set together are the dashes
-// drawn one by one. Rectangles filled straight into the pixels under a zoom are what drawRects
-// fills, to the rounding of their edges at half pixels.
+// drawn one by one. Rectangles filled and outlined straight into the pixels under a zoom are
+// what drawRects paints, to the rounding of their edges at half pixels.
 #include "base/gdi/DevicePixels.h"
 
 #include <gtest/gtest.h>
@@ -382,6 +382,75 @@ TEST(DevicePixels, ZoomedRectanglesAreWhatDrawRectsFills) {
   target->offset = QPoint(1, 0);
   EXPECT_FALSE(
       gdi::FillZoomedRect(*target, QTransform::fromScale(1.5, 1.5), QRectF(5, 5, 10, 10), 0));
+}
+
+TEST(DevicePixels, ZoomedOutlinedRectanglesAreWhatDrawRectPaints) {
+  // Rectangles a device pixel short of whole units (as a context outlines them), and others,
+  // filled or not and outlined by one-pixel pens of every cap and join, or not outlined, under
+  // zooms of whole percents and others, moves of whole and part pixels, through clips.
+  std::mt19937 random(31);
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  static constexpr Qt::PenCapStyle kCaps[] = {Qt::FlatCap, Qt::SquareCap, Qt::RoundCap};
+  static constexpr Qt::PenJoinStyle kJoins[] = {Qt::MiterJoin, Qt::BevelJoin, Qt::RoundJoin};
+  int direct = 0;
+  int rects = 0;
+  for (const QImage::Format format : kFormats)
+    for (int round = 0; round < 150; ++round) {
+      const qreal zoom = pick(0, 1) ? pick(30, 149) / 100.0 : pick(3000, 30000) / 10000.0;
+      const QPointF far(pick(-20000, 20000), pick(-20000, 20000));
+      const QTransform transform(
+          zoom, 0, 0, zoom, std::floor(-zoom * far.x()) + pick(-10, 10) + (pick(0, 2) ? 0 : 0.625),
+          std::floor(-zoom * far.y()) + pick(-10, 10) + (pick(0, 2) ? 0 : 0.5));
+      const bool clipped = pick(0, 2) == 0;
+      const QRect clip(pick(-5, 60), pick(-5, 50), pick(1, 150), pick(1, 120));
+      struct Shape {
+        QRectF rect;
+        QPen pen;
+        QBrush brush;
+      };
+      std::vector<Shape> shapes;
+      for (int n = 0; n < 40; ++n) {
+        const QPointF at(far.x() + pick(-20, static_cast<int>(180 / zoom)),
+                         far.y() + pick(-20, static_cast<int>(150 / zoom)));
+        const qreal shorter = pick(0, 3) ? 1 / zoom : pick(0, 4) / 4.0;
+        QPen pen(QColor(pick(0, 255), pick(0, 255), 40), 0);
+        pen.setCapStyle(kCaps[pick(0, 2)]);
+        pen.setJoinStyle(kJoins[pick(0, 2)]);
+        shapes.push_back(
+            {QRectF(at.x(), at.y(), pick(0, 14) - shorter, pick(0, 14) - shorter),
+             pick(0, 4) ? pen : QPen(Qt::NoPen),
+             pick(0, 3) ? QBrush(QColor(pick(0, 255), 90, pick(0, 255))) : QBrush(Qt::NoBrush)});
+      }
+      auto paint = [&](bool straight) {
+        QImage image(180, 150, format);
+        image.fill(QColor(250, 240, 230));
+        QPainter painter(&image);
+        if (clipped) painter.setClipRect(clip);
+        const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+        painter.setTransform(transform);
+        for (const Shape& shape : shapes) {
+          rects += straight ? 1 : 0;
+          std::optional<QRgb> fill;
+          if (shape.brush.style() != Qt::NoBrush) fill = shape.brush.color().rgba();
+          std::optional<QRgb> outline;
+          if (shape.pen.style() != Qt::NoPen) outline = shape.pen.color().rgba();
+          if (straight && target &&
+              gdi::DrawZoomedRect(*target, transform, shape.rect, fill, outline)) {
+            ++direct;
+            continue;
+          }
+          painter.setPen(shape.pen);
+          painter.setBrush(shape.brush);
+          painter.drawRect(shape.rect);
+        }
+        painter.end();
+        return image;
+      };
+      const QImage reference = paint(false);
+      EXPECT_TRUE(paint(true) == reference)
+          << "format " << format << " round " << round << " zoom " << zoom;
+    }
+  EXPECT_GT(direct, rects / 5);
 }
 
 TEST(DevicePixels, LargeFillsAreWhatFillRectPaints) {

@@ -723,11 +723,26 @@ bool CDC::RectangleAsPixels(int left, int top, int right, int bottom) {
   return FillPixels(whole, m_brush.color());
 }
 
+bool CDC::RectangleAsDevicePixels(const QRectF& outline) {
+  // In the copy mode, a solid opaque brush or none, and a pen drawn one pixel wide or none.
+  if (m_rop != win::R2_COPYPEN || (m_brush.style() != Qt::NoBrush && !m_brushOpaque)) return false;
+  const bool pen = m_pen.style() != Qt::NoPen;
+  if (pen && !(m_penPixels && (m_pen.widthF() == 0 || DrawsOnePixelWide(m_pen)))) return false;
+  if (m_painter->deviceTransform().type() <= QTransform::TxTranslate) return false;
+  const gdi::DeviceTarget* target = KeptDeviceTarget();
+  if (!target) return false;
+  std::optional<QRgb> fill;
+  if (m_brush.style() != Qt::NoBrush) fill = m_brush.color().rgba();
+  std::optional<QRgb> line;
+  if (pen) line = m_pen.color().rgba();
+  return gdi::DrawZoomedRect(*target, m_painter->deviceTransform(), outline, fill, line);
+}
+
 bool CDC::Rectangle(int left, int top, int right, int bottom) {
   SetHeldLinesNear(QRectF(QPointF(left, top), QPointF(right, bottom)), true);
   if (m_painter && !RectangleAsPixels(left, top, right, bottom)) {
     const QRectF r = GdiOutlineRect(RECT{left, top, right, bottom});
-    FillAndOutline([&] { m_painter->drawRect(r); });
+    if (!RectangleAsDevicePixels(r)) FillAndOutline([&] { m_painter->drawRect(r); });
   }
   return true;
 }

@@ -307,6 +307,10 @@ class CDC {
   // for the caller to draw the shape.
   bool LineAsPixels(int x, int y);
   bool RectangleAsPixels(int left, int top, int right, int bottom);
+  // Under a zoom (DevicePixelTarget): the rectangle's outline (GdiOutlineRect) filled and drawn
+  // in a one-pixel pen as the pixels the painter sets (gdi::DrawZoomedRect); false where the
+  // painter must draw it.
+  bool RectangleAsDevicePixels(const QRectF& outline);
   bool FillPixels(const QRect& logical, const QColor& color);
   // Under a zoom (DevicePixelTarget): a line along an axis in a pen drawn one pixel wide, as the
   // run of device pixels the painter's one-pixel pen sets.

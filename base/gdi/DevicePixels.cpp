@@ -236,6 +236,110 @@ void FillOpaque(const DeviceTarget& target, const QRect& rect, QRgb colour, bool
   }
 }
 
+namespace {
+
+// The pixels, from `first` to before `end` across and from `firstRow` to before `endRow`, a
+// shape sets in the target.
+struct PixelBox {
+  int first = 0;
+  int end = 0;
+  int firstRow = 0;
+  int endRow = 0;
+};
+
+// Whether the transform is a move and a scale the same along both axes, into device pixels.
+bool UniformZoom(const DeviceTarget& target, const QTransform& t) {
+  return t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() == t.m11() &&
+         target.offset == QPoint();
+}
+
+// Whether the edges (device pixels) lie inside the target's writable part with a pixel to spare.
+bool WellInside(const DeviceTarget& target, qreal left, qreal top, qreal right, qreal bottom) {
+  const QRect inside = target.writable.adjusted(1, 1, -1, -1);
+  return left >= inside.left() && right <= inside.right() + 1 && top >= inside.top() &&
+         bottom <= inside.bottom() + 1;
+}
+
+// The pixels FillZoomedRect sets (an empty box where none); nothing where it leaves the
+// rectangle to the painter.
+std::optional<PixelBox> ZoomedFill(const DeviceTarget& target, const QTransform& t,
+                                   const QRectF& given) {
+  // Under a scale that differs between the axes the painter fills the rectangle as a path.
+  if (!UniformZoom(target, t)) return std::nullopt;
+  const QRectF rect = given.normalized();
+  if (rect.isEmpty()) return PixelBox{};
+  // The ends of the rectangle's middle line across, through the transform.
+  const qreal middleY = (rect.top() + (rect.top() + rect.height())) * 0.5;
+  const qreal ax = t.m11() * rect.left() + t.dx();
+  const qreal bx = t.m11() * (rect.left() + rect.width()) + t.dx();
+  const qreal y = t.m22() * middleY + t.dy();
+  const qreal ratio = rect.height() / rect.width();
+  if (ax == bx || !(ratio > 0)) return PixelBox{};
+  // The line's middle and half length give the edges across it, then along it.
+  const qreal x = (ax + bx) * 0.5;
+  const qreal halfWidth = std::abs(bx - ax) * 0.5;
+  const qreal halfHeight = ratio * halfWidth;
+  const qreal top = y - halfHeight;
+  const qreal bottom = y + halfHeight;
+  const qreal half = 0.5 * (1 / ratio) * (bottom - top);
+  const qreal left = x - half;
+  const qreal right = x + half;
+  if (!WellInside(target, left, top, right, bottom)) return std::nullopt;
+  return PixelBox{
+      static_cast<int>(std::floor(left + 0.5)), static_cast<int>(std::floor(right + 0.5)),
+      static_cast<int>(std::floor(top + 0.5)), static_cast<int>(std::floor(bottom + 0.5))};
+}
+
+void SetBox(const DeviceTarget& target, const PixelBox& box, QRgb colour) {
+  const QRgb pixel = colour | 0xff000000u;
+  for (int row = box.firstRow; row < box.endRow; ++row) {
+    QRgb* at = Row(target, row);
+    if (box.end > box.first) std::fill(at + box.first, at + box.end, pixel);
+  }
+}
+
+}  // namespace
+
+bool FillZoomedRect(const DeviceTarget& target, const QTransform& t, const QRectF& rect,
+                    QRgb colour) {
+  const std::optional<PixelBox> box = ZoomedFill(target, t, rect);
+  if (!box) return false;
+  SetBox(target, *box, colour);
+  return true;
+}
+
+bool DrawZoomedRect(const DeviceTarget& target, const QTransform& t, const QRectF& rect,
+                    std::optional<QRgb> fill, std::optional<QRgb> outline) {
+  std::optional<PixelBox> filled;
+  if (fill) {
+    filled = ZoomedFill(target, t, rect);
+    if (!filled) return false;
+  }
+  PixelBox border;
+  if (outline) {
+    if (!UniformZoom(target, t) || !(rect.width() > 0) || !(rect.height() > 0)) return false;
+    // The corners' places; the pen steps in the columns and rows they fall in.
+    const qreal left = t.m11() * rect.left() + t.dx();
+    const qreal right = t.m11() * (rect.left() + rect.width()) + t.dx();
+    const qreal top = t.m22() * rect.top() + t.dy();
+    const qreal bottom = t.m22() * (rect.top() + rect.height()) + t.dy();
+    if (!(right - left >= 2 && bottom - top >= 2) || !WellInside(target, left, top, right, bottom))
+      return false;
+    border = PixelBox{static_cast<int>(std::floor(left)), static_cast<int>(std::floor(right)) + 1,
+                      static_cast<int>(std::floor(top)), static_cast<int>(std::floor(bottom)) + 1};
+  }
+  if (filled) SetBox(target, *filled, *fill);
+  if (outline) {
+    SetBox(target, PixelBox{border.first, border.end, border.firstRow, border.firstRow + 1},
+           *outline);
+    SetBox(target, PixelBox{border.first, border.end, border.endRow - 1, border.endRow}, *outline);
+    SetBox(target, PixelBox{border.first, border.first + 1, border.firstRow, border.endRow},
+           *outline);
+    SetBox(target, PixelBox{border.end - 1, border.end, border.firstRow, border.endRow}, *outline);
+  }
+  return true;
+}
+
 bool SetDottedLine(const DeviceTarget& target, QPoint from, QPoint to, QRgb colour) {
   const bool vertical = from.x() == to.x();
   const std::int64_t along = vertical ? target.offset.y() : target.offset.x();

@@ -20,6 +20,7 @@
 
 class CDC;
 class QPainter;
+class QTransform;
 
 namespace gdi {
 
@@ -82,6 +83,26 @@ bool BlendTranslucent(const DeviceTarget& target, const QRect& rect, const QColo
 // The same over several rectangles, in their order.
 bool BlendTranslucent(const DeviceTarget& target, const QRect* rects, size_t count,
                       const QColor& colour);
+
+// Sets the pixels painter.drawRects sets for the rectangle (the painter's coordinates) in a solid
+// opaque colour without a pen, under the painter's transform `t` (a move and a scale, the same
+// along both axes) into the target in device pixels (its offset none): the painter finds the
+// rectangle's middle line's ends through its transform, and from the line's middle and half
+// lengths its edges, each rounded half up to the pixels' edges; these sums are made here in the
+// same order. False, with nothing set, where the rectangle reaches within a pixel of the
+// writable part's edge (the painter cuts it to the clip there) or the painter fills otherwise.
+bool FillZoomedRect(const DeviceTarget& target, const QTransform& t, const QRectF& rect,
+                    QRgb colour);
+
+// Sets the pixels painter.drawRects sets for the rectangle under the same transform, filled in
+// `fill` where given (as FillZoomedRect) and then outlined where given in `outline` by a
+// one-pixel pen (solid, opaque): the pen steps along each side from corner to corner in the
+// columns and rows the corners' places fall in (rounded down), so the outline is the border of
+// those. False, with nothing set, where the rectangle is less than two pixels wide or high under
+// the transform (the pen's steps then leave pixels out), within a pixel of the writable part's
+// edge, or under another transform.
+bool DrawZoomedRect(const DeviceTarget& target, const QTransform& t, const QRectF& rect,
+                    std::optional<QRgb> fill, std::optional<QRgb> outline);
 
 // Vertical runs of pixels set to opaque colours, held back to be set together. A run down a
 // tall picture touches one cache line and one memory page per row, and a layer of thousands of

@@ -1604,6 +1604,14 @@ bool ArcsThroughPainter(CDC& dc, const QBrush& background, const std::array<QPen
     if (ArcOutlines::Fits(drawn[p], scale)) outlines[p].Reset(drawn[p], kArc.data(), kArc.size());
   thread_local QPainterPath filled;
   thread_local QPainterPath stroked;
+  // The boxes of an opaque background set straight into the image's pixels where the painter
+  // fills them so (FillZoomedRect); those the clip's edge cuts through the painter.
+  const gdi::DeviceTarget* boxPixels =
+      background.color().alpha() == 255 && !painter.testRenderHint(QPainter::Antialiasing)
+          ? dc.DevicePixelTarget()
+          : nullptr;
+  const QTransform device = painter.deviceTransform();
+  const QRgb boxColour = background.color().rgba();
   for (int l = 0; l < layers; ++l) {
     const int* first = order.data() + starts[static_cast<size_t>(l)];
     const int* last = order.data() + starts[static_cast<size_t>(l) + 1];
@@ -1611,13 +1619,15 @@ bool ArcsThroughPainter(CDC& dc, const QBrush& background, const std::array<QPen
     std::array<bool, kHopPens> used{};
     for (const int* i = first; i != last; ++i) {
       const ArcPlace& arc = arcs[count - 1 - static_cast<size_t>(*i)];
-      boxes.emplace_back(arc.x - 1, arc.y - 4, box.width(), box.height());
+      const QRectF place(arc.x - 1, arc.y - 4, box.width(), box.height());
+      if (!boxPixels || !gdi::FillZoomedRect(*boxPixels, device, place, boxColour))
+        boxes.push_back(place);
       used[static_cast<size_t>(arc.pen)] = true;
     }
     painter.setPen(NullPen());
     painter.setBrush(background);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawRects(boxes.data(), static_cast<int>(boxes.size()));
+    if (!boxes.empty()) painter.drawRects(boxes.data(), static_cast<int>(boxes.size()));
     painter.setBrush(HollowBrush());
     for (size_t p = 0; p < drawn.size(); ++p) {
       if (!used[p]) continue;

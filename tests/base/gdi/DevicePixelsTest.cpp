@@ -4,7 +4,8 @@
 // set as copies are the ellipses the painter draws. Opaque fills and translucent blends set
 // straight into the pixels are what fillRect paints, and a context's kept target follows the
 // clip and the transform it draws through. Dashes down a column set together are the dashes
-// drawn one by one.
+// drawn one by one. Rectangles filled and outlined straight into the pixels under a zoom are
+// what drawRects paints, to the rounding of their edges at half pixels.
 #include "base/gdi/DevicePixels.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QTransform>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <thread>
+#include <vector>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -310,6 +314,143 @@ TEST(DevicePixels, DottedLinesPastTheImagesEdgesKeepThePaintersDots) {
                     << system;
               }
   EXPECT_EQ(set, 2 * 2 * 2 * 10 * 10 * 2 * 2);
+}
+
+TEST(DevicePixels, ZoomedRectanglesAreWhatDrawRectsFills) {
+  // Zooms of whole percents (as the view's), others, and moves of whole and part pixels, with
+  // rectangles of whole and quarter units far from the origin and near the image's and the clip's
+  // edges: many of their edges fall on half pixels, where only the painter's own sums tell
+  // which way they round.
+  std::mt19937 random(29);
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  int direct = 0;
+  int rects = 0;
+  for (const QImage::Format format : kFormats)
+    for (int round = 0; round < 150; ++round) {
+      const qreal sx = pick(0, 1) ? pick(20, 400) / 100.0 : pick(1000, 40000) / 10000.0;
+      const qreal sy = pick(0, 4) ? sx : pick(20, 400) / 100.0;
+      const QPointF far(pick(-20000, 20000), pick(-20000, 20000));
+      const QTransform zoom(sx, 0, 0, sy,
+                            std::floor(-sx * far.x()) + pick(-10, 10) + (pick(0, 1) ? 0 : 0.375),
+                            std::floor(-sy * far.y()) + pick(-10, 10) + (pick(0, 3) ? 0 : 0.5));
+      const bool clipped = pick(0, 2) != 0;
+      const QRect clip(pick(-5, 60), pick(-5, 50), pick(1, 150), pick(1, 120));
+      std::vector<QRectF> placed;
+      for (int n = 0; n < 40; ++n) {
+        const qreal quarter = pick(0, 3) ? 1 : 0.25;
+        placed.emplace_back(far.x() + pick(-20, static_cast<int>(180 / sx)) * quarter,
+                            far.y() + pick(-20, static_cast<int>(150 / sy)) * quarter,
+                            pick(-2, 14) * quarter, pick(-2, 14) * quarter);
+      }
+      const QColor colour(pick(0, 255), pick(0, 255), pick(0, 255));
+      auto paint = [&](bool straight) {
+        QImage image(180, 150, format);
+        image.fill(QColor(250, 240, 230));
+        QPainter painter(&image);
+        if (clipped) painter.setClipRect(clip);
+        // The target in device pixels, found before the zoom is set.
+        const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+        painter.setTransform(zoom);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        for (const QRectF& rect : placed) {
+          rects += straight ? 1 : 0;
+          if (straight && target && gdi::FillZoomedRect(*target, zoom, rect, colour.rgba())) {
+            ++direct;
+            continue;
+          }
+          painter.drawRects(&rect, 1);
+        }
+        painter.end();
+        return image;
+      };
+      const QImage reference = paint(false);
+      EXPECT_TRUE(paint(true) == reference)
+          << "format " << format << " round " << round << " zoom " << sx << " x " << sy;
+    }
+  // Many rectangles are set straight (others lie near the edges or under a scale of two
+  // factors): the comparison is of these.
+  EXPECT_GT(direct, rects / 5);
+  // A rotation, and a target moved from the device's pixels, are left to the painter.
+  QImage image(40, 40, QImage::Format_RGB32);
+  QPainter painter(&image);
+  std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+  ASSERT_TRUE(target);
+  QTransform turned;
+  turned.rotate(10);
+  EXPECT_FALSE(gdi::FillZoomedRect(*target, turned, QRectF(5, 5, 10, 10), 0));
+  target->offset = QPoint(1, 0);
+  EXPECT_FALSE(
+      gdi::FillZoomedRect(*target, QTransform::fromScale(1.5, 1.5), QRectF(5, 5, 10, 10), 0));
+}
+
+TEST(DevicePixels, ZoomedOutlinedRectanglesAreWhatDrawRectPaints) {
+  // Rectangles a device pixel short of whole units (as a context outlines them), and others,
+  // filled or not and outlined by one-pixel pens of every cap and join, or not outlined, under
+  // zooms of whole percents and others, moves of whole and part pixels, through clips.
+  std::mt19937 random(31);
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  static constexpr Qt::PenCapStyle kCaps[] = {Qt::FlatCap, Qt::SquareCap, Qt::RoundCap};
+  static constexpr Qt::PenJoinStyle kJoins[] = {Qt::MiterJoin, Qt::BevelJoin, Qt::RoundJoin};
+  int direct = 0;
+  int rects = 0;
+  for (const QImage::Format format : kFormats)
+    for (int round = 0; round < 150; ++round) {
+      const qreal zoom = pick(0, 1) ? pick(30, 149) / 100.0 : pick(3000, 30000) / 10000.0;
+      const QPointF far(pick(-20000, 20000), pick(-20000, 20000));
+      const QTransform transform(
+          zoom, 0, 0, zoom, std::floor(-zoom * far.x()) + pick(-10, 10) + (pick(0, 2) ? 0 : 0.625),
+          std::floor(-zoom * far.y()) + pick(-10, 10) + (pick(0, 2) ? 0 : 0.5));
+      const bool clipped = pick(0, 2) == 0;
+      const QRect clip(pick(-5, 60), pick(-5, 50), pick(1, 150), pick(1, 120));
+      struct Shape {
+        QRectF rect;
+        QPen pen;
+        QBrush brush;
+      };
+      std::vector<Shape> shapes;
+      for (int n = 0; n < 40; ++n) {
+        const QPointF at(far.x() + pick(-20, static_cast<int>(180 / zoom)),
+                         far.y() + pick(-20, static_cast<int>(150 / zoom)));
+        const qreal shorter = pick(0, 3) ? 1 / zoom : pick(0, 4) / 4.0;
+        QPen pen(QColor(pick(0, 255), pick(0, 255), 40), 0);
+        pen.setCapStyle(kCaps[pick(0, 2)]);
+        pen.setJoinStyle(kJoins[pick(0, 2)]);
+        shapes.push_back(
+            {QRectF(at.x(), at.y(), pick(0, 14) - shorter, pick(0, 14) - shorter),
+             pick(0, 4) ? pen : QPen(Qt::NoPen),
+             pick(0, 3) ? QBrush(QColor(pick(0, 255), 90, pick(0, 255))) : QBrush(Qt::NoBrush)});
+      }
+      auto paint = [&](bool straight) {
+        QImage image(180, 150, format);
+        image.fill(QColor(250, 240, 230));
+        QPainter painter(&image);
+        if (clipped) painter.setClipRect(clip);
+        const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+        painter.setTransform(transform);
+        for (const Shape& shape : shapes) {
+          rects += straight ? 1 : 0;
+          std::optional<QRgb> fill;
+          if (shape.brush.style() != Qt::NoBrush) fill = shape.brush.color().rgba();
+          std::optional<QRgb> outline;
+          if (shape.pen.style() != Qt::NoPen) outline = shape.pen.color().rgba();
+          if (straight && target &&
+              gdi::DrawZoomedRect(*target, transform, shape.rect, fill, outline)) {
+            ++direct;
+            continue;
+          }
+          painter.setPen(shape.pen);
+          painter.setBrush(shape.brush);
+          painter.drawRect(shape.rect);
+        }
+        painter.end();
+        return image;
+      };
+      const QImage reference = paint(false);
+      EXPECT_TRUE(paint(true) == reference)
+          << "format " << format << " round " << round << " zoom " << zoom;
+    }
+  EXPECT_GT(direct, rects / 5);
 }
 
 TEST(DevicePixels, LargeFillsAreWhatFillRectPaints) {

@@ -256,6 +256,17 @@ struct TransformedText {
   QRectF box;
   QRectF ink;
   qreal largest = 0;  // the largest pixel size of its runs' fonts
+  // Its glyphs in the order its lines draw them, each with its line and its origin from the
+  // layout's (as its line's glyph runs give it), and the raw fonts they are in: what
+  // SetScaledText sets.
+  struct Glyph {
+    quint32 glyph;
+    int font;
+    int line;
+    QPointF at;
+  };
+  std::vector<Glyph> glyphs;
+  std::vector<QRawFont> fonts;
 };
 
 // Whether the glyphs' ink, drawn through the transform, lies well inside the rectangle, by more
@@ -1583,6 +1594,126 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
   return set(laid.pixels.back());
 }
 
+// Whether a value is a multiple of 2^-16 below 2^bits: products and sums of such values and of
+// 64ths of a pixel of the sizes a text takes are exact in any order.
+bool FewBits(qreal v, int bits) {
+  return std::abs(v) < std::ldexp(1.0, bits) && v * 65536 == std::floor(v * 65536);
+}
+
+// Where the painter puts a glyph whose origin is at `at` (the painter's coordinates, a 64th of a
+// pixel) along an axis that the transform scales by `scale` and moves by `move`: in whole 64ths
+// of a device pixel, cut towards zero as the painter cuts it (`out`). Where the painter's own
+// sums, made in another order, may come out on the other side of a whole 64th (nearly on one,
+// unless every step is exact: `exact`), `other` is the place they then give, else `out`. False
+// where the place is out of the painter's reach.
+bool DevicePlace(qreal scale, qreal move, qreal at, bool exact, qint64& out, qint64& other) {
+  const qreal w = (scale * at + move) * 64;
+  if (!(std::abs(w) < 2e9)) return false;
+  const qreal whole = std::nearbyint(w);
+  if (std::abs(w - whole) < 1e-6 && !(exact && std::abs(at) < (1 << 20))) {
+    out = static_cast<qint64>(std::trunc(whole - 0.5));
+    other = static_cast<qint64>(std::trunc(whole + 0.5));
+    return true;
+  }
+  out = static_cast<qint64>(std::trunc(w));
+  other = out;
+  return true;
+}
+
+// The painter's clip in device pixels, where it is one rectangle on whole pixels (the painter
+// answers its clip in its own coordinates only): false otherwise.
+bool DeviceClipOf(const QPainter& painter, const QTransform& transform, QRect& out) {
+  const QRectF logical = painter.clipBoundingRect();
+  // Whether the clip is one rectangle, asked once per painter and clip.
+  struct Asked {
+    const QPainter* painter = nullptr;
+    QRectF logical;
+    QTransform transform;
+    bool one = false;
+  };
+  thread_local Asked asked;
+  if (asked.painter != &painter || asked.logical != logical || asked.transform != transform)
+    asked = Asked{&painter, logical, transform, painter.clipRegion().rectCount() == 1};
+  if (!asked.one) return false;
+  const QRectF mapped = transform.mapRect(logical);
+  const qreal edges[] = {mapped.left(), mapped.top(), mapped.right(), mapped.bottom()};
+  for (const qreal e : edges)
+    if (!(std::abs(e) < 1e8) || std::abs(e - std::nearbyint(e)) > 1e-6) return false;
+  const QPoint from(static_cast<int>(std::nearbyint(mapped.left())),
+                    static_cast<int>(std::nearbyint(mapped.top())));
+  const QPoint to(static_cast<int>(std::nearbyint(mapped.right())),
+                  static_cast<int>(std::nearbyint(mapped.bottom())));
+  out = QRect(from, to - QPoint(1, 1));
+  return true;
+}
+
+// Sets a text laid out for a painter that scales (TransformedText) straight into the pixels of
+// the image it paints on, each glyph where its line's draw puts it (GlyphPixels'
+// SetScaledGlyphs): what the painter paints there in the ink, through the rectangle's clip where
+// `clip`. False, nothing set, where the painter must draw it: a painter that turns, paints
+// otherwise than over an opaque 32-bit image or through a clip of more than one rectangle, a pen
+// not of one opaque colour, glyphs the painter draws from their outlines, a glyph whose place
+// the painter might work out otherwise.
+bool SetScaledText(QPainter& painter, const TransformedText& laid, const QRectF& area, bool clip,
+                   const Ink& ink, PerFontTables<KeptText>& kept, int dpi) {
+  if (laid.glyphs.empty() || !ink.solid || ink.color.alpha() != 255) return false;
+  if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1)
+    return false;
+  QPaintEngine* engine = painter.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster) return false;
+  QPaintDevice* device = engine->paintDevice();
+  if (!device || device->devType() != QInternal::Image) return false;
+  QImage& image = *static_cast<QImage*>(device);
+  if (image.format() != QImage::Format_RGB32 &&
+      image.format() != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  const QTransform t = painter.deviceTransform();
+  if (t.type() != QTransform::TxScale || !(t.m11() > 0) || !(t.m22() > 0) ||
+      DrawnFromOutlines(laid.largest, t))
+    return false;
+  constexpr qreal kReach = 1e7;
+  if (!(std::abs(area.x()) < kReach && std::abs(area.y()) < kReach && area.width() < kReach &&
+        area.height() < kReach))
+    return false;
+  QRect writable = image.rect();
+  const QRegion system = engine->systemClip();
+  if (!system.isEmpty()) {
+    if (system.rectCount() > 1) return false;
+    writable &= system.boundingRect();
+  }
+  if (painter.hasClipping()) {
+    QRect own;
+    if (!DeviceClipOf(painter, t, own)) return false;
+    writable &= own;
+  }
+  if (clip) writable &= ClipPixels(t, area);
+  if (writable.isEmpty()) return true;
+  const bool exactX = FewBits(t.m11(), 8) && FewBits(t.dx(), 24);
+  const bool exactY = FewBits(t.m22(), 8) && FewBits(t.dy(), 24);
+  thread_local std::vector<DeviceGlyph> glyphs;
+  glyphs.clear();
+  // Each line is drawn from its origin cut to 64ths of a pixel.
+  const qreal y = To64ths(area.y() + laid.y);
+  for (const TransformedText::Glyph& g : laid.glyphs) {
+    const qreal x = To64ths(area.x() + laid.x[static_cast<size_t>(g.line)]);
+    DeviceGlyph placed{g.glyph, g.font, 0, 0, 0, 0};
+    if (!DevicePlace(t.m11(), t.dx(), x + g.at.x(), exactX, placed.x64, placed.other_x64) ||
+        !DevicePlace(t.m22(), t.dy(), y + g.at.y(), exactY, placed.y64, placed.other_y64))
+      return false;
+    glyphs.push_back(placed);
+  }
+  const DeviceTarget target{const_cast<uchar*>(image.constBits()),
+                            image.bytesPerLine(),
+                            image.format(),
+                            QPoint(0, 0),
+                            writable,
+                            QRect(),
+                            QRect()};
+  return SetScaledGlyphs(laid.fonts, glyphs, t.m11(), t.m22(),
+                         static_cast<int>(painter.renderHints()), kept.SourceKeeping(ink.font, dpi),
+                         target, writable, ink.color.rgba());
+}
+
 // Draws the text in the ink as painter.drawText does; the painter is given the ink where it draws
 // it. `target`: the painter's pixels where the caller found them (null for none).
 // The pen painter.setPen(colour) gives the painter, kept by the thread for the colours it drew in
@@ -1635,23 +1766,34 @@ void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, 
             made->largest = std::max(made->largest, font.pixelSize());
             const QList<quint32> glyphs = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
-            for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g)
+            auto known = std::find(made->fonts.begin(), made->fonts.end(), font);
+            if (known == made->fonts.end()) known = made->fonts.insert(known, font);
+            const int fontIndex = static_cast<int>(known - made->fonts.begin());
+            for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g) {
               made->ink |= font.boundingRect(glyphs[g]).translated(positions[g] +
                                                                    QPointF(made->x[i], made->y));
+              made->glyphs.push_back(
+                  TransformedText::Glyph{glyphs[g], fontIndex, static_cast<int>(i), positions[g]});
+            }
           }
       entry.transformed = std::move(made);
     }
     const TransformedText& laid = *entry.transformed;
-    giveInk();
     if (!laid.layout) {
+      giveInk();
       painter.drawText(area, flags, text);
       return;
     }
     // A clip set for each text costs the painter a pass over the image's every row.
-    const QRectF ink = laid.ink.translated(area.topLeft());
+    const QRectF inkBox = laid.ink.translated(area.topLeft());
     const bool clip = !(flags & Qt::TextDontClip) &&
                       !area.contains(laid.box.translated(area.topLeft())) &&
-                      !InkInside(painter.combinedTransform(), ink, area);
+                      !InkInside(painter.combinedTransform(), inkBox, area);
+    if (SetScaledText(painter, laid, area, clip, ink, kept, dpi)) {
+      ++g_setIntoPixels;
+      return;
+    }
+    giveInk();
     const auto drawLines = [&] {
       for (size_t i = 0; i < laid.x.size(); ++i) {
         const QTextLine line = laid.layout->lineAt(static_cast<int>(i));
@@ -1663,7 +1805,7 @@ void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, 
     };
     if (!clip) {
       drawLines();
-    } else if (!DrawPuttingBack(painter, ink, area, drawLines)) {
+    } else if (!DrawPuttingBack(painter, inkBox, area, drawLines)) {
       painter.save();
       painter.setClipRect(area, Qt::IntersectClip);
       drawLines();

@@ -191,6 +191,38 @@ struct GlyphCover {
   bool whole = true;  // false: its ink reached past its room
 };
 
+// Reads the coverage of a glyph drawn in white on the clear canvas, its ink looked for in
+// `scanned` (the canvas's pixels): the box of the pixels it covers from the canvas's pixel at
+// `shift` (empty for none), their coverage row by row, and whether it is whole (its ink inside
+// the scanned room, every pixel a grey).
+void ReadCover(Canvas& canvas, const QRect& scanned, QPoint shift, GlyphCover& cover) {
+  int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1;
+  for (int y = scanned.top(); y <= scanned.bottom(); ++y) {
+    const QRgb* row = canvas.Row(y);
+    for (int x = scanned.left(); x <= scanned.right(); ++x)
+      if (row[x] != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  }
+  if (right < 0) return;
+  cover.whole = left > scanned.left() && right < scanned.right() && top > scanned.top() &&
+                bottom < scanned.bottom();
+  // White blended with one coverage is a grey as opaque as it is light; a glyph in colours of
+  // its own, or with a coverage per colour channel, is not.
+  for (int y = top; y <= bottom; ++y) {
+    const QRgb* row = canvas.Row(y);
+    for (int x = left; x <= right; ++x) {
+      const QRgb p = row[x];
+      cover.whole = cover.whole && p == qPremultiply(qRgba(255, 255, 255, qAlpha(p)));
+      cover.coverage.push_back(static_cast<uchar>(qAlpha(p)));
+    }
+  }
+  cover.box = QRect(QPoint(left, top), QPoint(right, bottom)).translated(-shift);
+}
+
 // The coverage of each glyph of `run` drawn at `origin` (from the corner of the pixel at (0, 0)),
 // in the run's order. False where a glyph's ink reaches past the room its bounding box leaves.
 //
@@ -240,34 +272,8 @@ bool CoverGlyphs(const QGlyphRun& run, QPointF origin, int hints, std::vector<Gl
     const QPoint shift =
         (moved[static_cast<qsizetype>(g - first)] - positions[static_cast<qsizetype>(g - first)])
             .toPoint();
-    const QRect scanned = cover.looked.translated(shift);
-    int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1;
-    for (int y = scanned.top(); y <= scanned.bottom(); ++y) {
-      const QRgb* row = canvas.Row(y);
-      for (int x = scanned.left(); x <= scanned.right(); ++x)
-        if (row[x] != 0) {
-          left = std::min(left, x);
-          right = std::max(right, x);
-          top = std::min(top, y);
-          bottom = std::max(bottom, y);
-        }
-    }
-    if (right < 0) continue;
-    cover.whole = left > scanned.left() && right < scanned.right() && top > scanned.top() &&
-                  bottom < scanned.bottom();
+    ReadCover(canvas, cover.looked.translated(shift), shift, cover);
     found = found && cover.whole;
-    // White blended with one coverage is a grey as opaque as it is light; a glyph in colours of
-    // its own, or with a coverage per colour channel, is not.
-    for (int y = top; y <= bottom; ++y) {
-      const QRgb* row = canvas.Row(y);
-      for (int x = left; x <= right; ++x) {
-        const QRgb p = row[x];
-        cover.whole = cover.whole && p == qPremultiply(qRgba(255, 255, 255, qAlpha(p)));
-        cover.coverage.push_back(static_cast<uchar>(qAlpha(p)));
-      }
-    }
-    found = found && cover.whole;
-    cover.box = QRect(QPoint(left, top), QPoint(right, bottom)).translated(-shift);
   }
   // Ink that reached past its room may lie anywhere: then the whole canvas is cleared.
   const QRect cleared =
@@ -1190,6 +1196,56 @@ bool GlyphPixels::SetInto(const DeviceTarget& target, QPoint corner, const QRect
   return true;
 }
 
+namespace {
+
+// Sets the gathered glyphs, with the corner pixel at `corner`, into the target's pixels inside
+// `writable`, blended glyph after glyph from the tables of their fonts (`tables`, by font); false,
+// with nothing set, where a pixel beneath a glyph is not opaque.
+bool SetGathered(const GatheredGlyphs& gathered, const BlendTable* const* tables,
+                 const DeviceTarget& target, QPoint corner, const QRect& writable) {
+  const QRect area = gathered.bounds.translated(corner) & writable;
+  if (area.isEmpty()) return true;
+  auto rowAt = [&](int y) { return reinterpret_cast<QRgb*>(target.bits + y * target.stride); };
+  // The pixels beneath are asked for all at once (as SetInto asks): a text's rows lie an image's
+  // width apart, and waiting for each in turn from memory costs more than blending the text.
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right() + 15; x += 16)
+      __builtin_prefetch(rowAt(y) + std::min(x, area.right()), 1);
+  // Calls `visit(glyph, coverage row, pixels row, count)` for each of the glyphs' rows inside the
+  // area, glyph after glyph in the order the painter blends them.
+  auto eachRow = [&](const auto& visit) {
+    for (const Placed& glyph : gathered.inked) {
+      const QRect box = glyph.box.translated(corner);
+      const QRect part = box & area;
+      if (part.isEmpty()) continue;
+      const size_t w = static_cast<size_t>(box.width());
+      const uchar* c = glyph.shape->coverage.data() +
+                       static_cast<size_t>(part.top() - box.top()) * w +
+                       static_cast<size_t>(part.left() - box.left());
+      for (int y = part.top(); y <= part.bottom(); ++y, c += w)
+        if (!visit(glyph, c, rowAt(y) + part.left(), part.width())) return false;
+    }
+    return true;
+  };
+  // Nothing is set where a pixel beneath a glyph is not opaque.
+  if (target.format != QImage::Format_RGB32 &&
+      !eachRow([](const Placed&, const uchar* c, const QRgb* d, int n) {
+        for (int x = 0; x < n; ++x)
+          if (c[x] != 0 && qAlpha(d[x]) != 255) return false;
+        return true;
+      }))
+    return false;
+  eachRow([tables](const Placed& glyph, const uchar* c, QRgb* d, int n) {
+    const BlendTable& t = *tables[static_cast<size_t>(glyph.font)];
+    for (int x = 0; x < n; ++x)
+      if (c[x] != 0) d[x] = Blend(t, c[x], d[x]);
+    return true;
+  });
+  return true;
+}
+
+}  // namespace
+
 GlyphPixels GlyphPixels::Pending(const GlyphLine* lines, size_t count, int hints,
                                  QImage::Format format) {
   GlyphPixels pending;
@@ -1217,40 +1273,355 @@ bool GlyphPixels::SetOnce(const GlyphLine* lines, size_t count, int hints, unsig
     tables[f] = t;
   }
   if (LearntTables().epoch != epoch) return false;  // learning one dropped another
-  const QRect area = gathered.bounds.translated(corner) & writable;
-  if (area.isEmpty()) return true;
-  auto rowAt = [&](int y) { return reinterpret_cast<QRgb*>(target.bits + y * target.stride); };
-  // Calls `visit(glyph, coverage row, pixels row, count)` for each of the glyphs' rows inside the
-  // area, glyph after glyph in the order the painter blends them.
-  auto eachRow = [&](const auto& visit) {
-    for (const Placed& glyph : gathered.inked) {
-      const QRect box = glyph.box.translated(corner);
-      const QRect part = box & area;
-      if (part.isEmpty()) continue;
-      const size_t w = static_cast<size_t>(box.width());
-      const uchar* c = glyph.shape->coverage.data() +
-                       static_cast<size_t>(part.top() - box.top()) * w +
-                       static_cast<size_t>(part.left() - box.left());
-      for (int y = part.top(); y <= part.bottom(); ++y, c += w)
-        if (!visit(glyph, c, rowAt(y) + part.left(), part.width())) return false;
+  return SetGathered(gathered, tables.data(), target, corner, writable);
+}
+
+namespace {
+
+// The coverage of glyphs drawn under a transform that scales by `sx` × `sy`, each glyph (`wanted`:
+// its index, and the place within the pixel at (0, 0) its origin stands at: x in 64ths in the
+// low six bits, y above) with the box of the pixels it covers from that pixel, row by row; not
+// whole where it could not be looked at. Drawn in white on a clear canvas of this thread's, as
+// CoverGlyphs draws them, a few dozen in one run, each in a room of its own: its position is the
+// one the painter's transform takes to a place of the room's pixel as far within it as the place
+// asked for, half a 64th on (the painter cuts a place to 64ths).
+std::vector<GlyphCover> CoverScaledGlyphs(const QRawFont& font,
+                                          const std::vector<std::pair<quint32, int>>& wanted,
+                                          qreal sx, qreal sy, int hints) {
+  thread_local Canvas canvas(QImage::Format_ARGB32_Premultiplied, Qt::transparent);
+  std::vector<GlyphCover> covers(wanted.size());
+  constexpr size_t kChunk = 64;
+  for (size_t from = 0; from < wanted.size(); from += kChunk) {
+    const size_t to = std::min(wanted.size(), from + kChunk);
+    // Each glyph's room, from the pixel its origin lies in: its scaled bounding box with three
+    // pixels to spare all round; the rooms side by side.
+    std::vector<QPoint> origins;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    int width = kMargin;
+    int height = 0;
+    bool placed = true;
+    for (size_t k = from; k < to && placed; ++k) {
+      GlyphCover& cover = covers[k];
+      QRectF ink = font.boundingRect(wanted[k].first);
+      ink = QRectF(ink.x() * sx, ink.y() * sy, ink.width() * sx, ink.height() * sy);
+      if (ink.isEmpty()) ink = QRectF(0, 0, 1, 1);
+      if (!(std::abs(ink.left()) < 1e4 && std::abs(ink.top()) < 1e4 && ink.width() < 1000 &&
+            ink.height() < 1000)) {
+        placed = false;
+        break;
+      }
+      cover.looked = QRect(QPoint(static_cast<int>(std::floor(ink.left())) - 3,
+                                  static_cast<int>(std::floor(ink.top())) - 3),
+                           QPoint(static_cast<int>(std::ceil(ink.right())) + 4,
+                                  static_cast<int>(std::ceil(ink.bottom())) + 4));
+      const QPoint origin = QPoint(width, kMargin) - cover.looked.topLeft();
+      const int within = wanted[k].second;
+      const QPointF at((origin.x() + ((within & 63) + 0.5) / 64) / sx,
+                       (origin.y() + ((within >> 6) + 0.5) / 64) / sy);
+      // Where the painter puts it (its transform maps a point x to sx * x + 0), in 64ths.
+      placed = static_cast<int>(sx * at.x() * 64) == origin.x() * 64 + (within & 63) &&
+               static_cast<int>(sy * at.y() * 64) == origin.y() * 64 + (within >> 6);
+      origins.push_back(origin);
+      indexes.push_back(wanted[k].first);
+      positions.push_back(at);
+      width += cover.looked.width() + kMargin;
+      height = std::max(height, cover.looked.height() + 2 * kMargin);
     }
-    return true;
+    if (!placed) {
+      for (size_t k = from; k < to; ++k) covers[k].whole = false;
+      continue;
+    }
+    canvas.Ready(QSize(width, height), hints, Qt::transparent);
+    canvas.painter.setPen(QPen(Qt::white));
+    canvas.painter.setTransform(QTransform(sx, 0, 0, sy, 0, 0));
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    canvas.painter.drawGlyphRun(QPointF(0, 0), run);
+    canvas.painter.resetTransform();
+    bool allWhole = true;
+    for (size_t k = from; k < to; ++k) {
+      GlyphCover& cover = covers[k];
+      const QPoint origin = origins[k - from];
+      ReadCover(canvas, cover.looked.translated(origin), origin, cover);
+      allWhole = allWhole && cover.whole;
+    }
+    // Ink that reached past its room may lie anywhere, in another's room too: then the whole
+    // canvas is cleared, and the glyphs of the run are looked at again one by one.
+    const QRect cleared =
+        allWhole ? QRect(0, 0, width + kMargin, height) & canvas.image.rect() : canvas.image.rect();
+    for (int y = cleared.top(); y <= cleared.bottom(); ++y)
+      std::memset(canvas.Row(y) + cleared.left(), 0, static_cast<size_t>(cleared.width()) * 4);
+    if (!allWhole)
+      for (size_t k = from; k < to; ++k)
+        covers[k] = to - from > 1
+                        ? std::move(CoverScaledGlyphs(font, {wanted[k]}, sx, sy, hints)[0])
+                        : GlyphCover{QRect(), {}, QRect(), false};
+  }
+  return covers;
+}
+
+// The places within a pixel the painter draws a face's glyphs alike at under a scale: for each
+// 64th of a pixel across, and each down, the first one drawn alike (the glyph's pixels the same
+// from the pixel its origin lies in). Found by drawing a few glyphs of the face at every place
+// across and every place down; not usable where those glyphs could not be drawn so.
+struct ScaledPlaces {
+  bool usable = false;
+  std::array<uchar, 64> across{};
+  std::array<uchar, 64> down{};
+};
+
+ScaledPlaces FindScaledPlaces(const QRawFont& font, qreal sx, qreal sy, int hints) {
+  ScaledPlaces places;
+  // Glyphs of many slants and curves, and of another script where the face has them.
+  static const QString kProbes = QString::fromUtf8("W@g&s8M%国");
+  std::vector<quint32> probes;
+  for (const quint32 index : font.glyphIndexesForString(kProbes))
+    if (index != 0 && !font.boundingRect(index).isEmpty() &&
+        std::find(probes.begin(), probes.end(), index) == probes.end())
+      probes.push_back(index);
+  if (probes.size() < 3) return places;
+  if (probes.size() > 4) probes.resize(4);
+  const size_t n = probes.size();
+  for (int axis = 0; axis < 2; ++axis) {
+    std::array<uchar, 64>& first = axis == 0 ? places.across : places.down;
+    // The probes at a place along the axis (none looked at yet: empty).
+    std::array<std::vector<GlyphCover>, 64> at;
+    auto look = [&](const std::vector<int>& list) {
+      std::vector<std::pair<quint32, int>> wanted;
+      for (const int a : list)
+        for (const quint32 probe : probes) wanted.emplace_back(probe, axis == 0 ? a : a << 6);
+      std::vector<GlyphCover> covers = CoverScaledGlyphs(font, wanted, sx, sy, hints);
+      bool whole = true;
+      for (size_t k = 0; k < list.size(); ++k)
+        for (size_t p = 0; p < n; ++p) {
+          whole = whole && covers[k * n + p].whole;
+          at[static_cast<size_t>(list[k])].push_back(std::move(covers[k * n + p]));
+        }
+      return whole;
+    };
+    auto same = [&](int a, int b) {
+      for (size_t p = 0; p < n; ++p) {
+        const GlyphCover& x = at[static_cast<size_t>(a)][p];
+        const GlyphCover& y = at[static_cast<size_t>(b)][p];
+        if (x.box != y.box || x.coverage != y.coverage) return false;
+      }
+      return true;
+    };
+    // The painter cuts a place to a few steps within a pixel, each a run of places: a span whose
+    // ends it draws alike is drawn alike all along; one whose ends differ is halved, a batch of
+    // halves at a time, until its ends are neighbours.
+    std::vector<std::pair<int, int>> spans{{0, 63}};
+    if (!look({0, 63})) return places;
+    std::vector<std::pair<int, int>> split;  // spans whose ends differ, ends next to each other
+    while (!spans.empty()) {
+      std::vector<std::pair<int, int>> next;
+      std::vector<int> middles;
+      for (const auto& [a, b] : spans) {
+        if (same(a, b)) continue;
+        if (b - a == 1) {
+          split.emplace_back(a, b);
+          continue;
+        }
+        const int m = (a + b) / 2;
+        middles.push_back(m);
+        next.emplace_back(a, m);
+        next.emplace_back(m, b);
+      }
+      if (!middles.empty() && !look(middles)) return places;
+      spans = std::move(next);
+    }
+    // Each run's first place; a run drawn like an earlier one (the same step) takes its first.
+    std::vector<int> seen;
+    int runFirst = 0;
+    for (int a = 0; a < 64; ++a) {
+      const bool starts =
+          a == 0 || std::find(split.begin(), split.end(), std::make_pair(a - 1, a)) != split.end();
+      if (starts) {
+        size_t k = 0;
+        while (k < seen.size() && !same(seen[k], a)) ++k;
+        if (k == seen.size()) seen.push_back(a);
+        runFirst = seen[k];
+      }
+      first[static_cast<size_t>(a)] = static_cast<uchar>(runFirst);
+    }
+  }
+  places.usable = true;
+  return places;
+}
+
+// The places of a face under a scale (by the face's number at the scale), found once for every
+// thread: a thread that asks for those another is finding waits for them.
+const ScaledPlaces& ScaledPlacesOf(unsigned scaledFace, const QRawFont& font, qreal sx, qreal sy,
+                                   int hints) {
+  struct Slot {
+    unsigned face;
+    int hints;
+    std::once_flag once;
+    ScaledPlaces places;
   };
-  // Nothing is set where a pixel beneath a glyph is not opaque.
-  if (target.format != QImage::Format_RGB32 &&
-      !eachRow([](const Placed&, const uchar* c, const QRgb* d, int n) {
-        for (int x = 0; x < n; ++x)
-          if (c[x] != 0 && qAlpha(d[x]) != 255) return false;
-        return true;
-      }))
+  thread_local std::vector<std::shared_ptr<Slot>> mine;
+  for (const auto& slot : mine)
+    if (slot->face == scaledFace && slot->hints == hints) return slot->places;
+  std::shared_ptr<Slot> slot;
+  {
+    static std::mutex mutex;
+    static std::vector<std::shared_ptr<Slot>> kept;
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (const auto& k : kept)
+      if (k->face == scaledFace && k->hints == hints) slot = k;
+    if (!slot) {
+      if (kept.size() >= 64) kept.erase(kept.begin());
+      slot = std::make_shared<Slot>();
+      slot->face = scaledFace;
+      slot->hints = hints;
+      kept.push_back(slot);
+    }
+  }
+  std::call_once(slot->once, [&] { slot->places = FindScaledPlaces(font, sx, sy, hints); });
+  if (mine.size() >= 32) mine.erase(mine.begin());
+  mine.push_back(slot);
+  return slot->places;
+}
+
+// The number of a face drawn under a scale, the same in every thread: what its glyphs' pixels
+// at the scale are kept by.
+unsigned ScaledFace(unsigned face, qreal sx, qreal sy) {
+  struct Known {
+    unsigned face;
+    qreal sx;
+    qreal sy;
+    unsigned scaled;
+  };
+  thread_local std::vector<Known> known;
+  for (const Known& k : known)
+    if (k.face == face && k.sx == sx && k.sy == sy) return k.scaled;
+  if (known.size() >= 32) known.erase(known.begin());
+  const unsigned scaled =
+      NumberFor(QStringLiteral("scaled|") + QString::number(face) + u'|' +
+                QString::number(sx, 'g', 17) + u'|' + QString::number(sy, 'g', 17));
+  known.push_back(Known{face, sx, sy, scaled});
+  return scaled;
+}
+
+}  // namespace
+
+bool SetScaledGlyphs(const std::vector<QRawFont>& fonts, const std::vector<DeviceGlyph>& glyphs,
+                     qreal sx, qreal sy, int hints, unsigned source, const DeviceTarget& target,
+                     const QRect& writable, QRgb color) {
+  if (target.format != QImage::Format_RGB32 && target.format != QImage::Format_ARGB32_Premultiplied)
     return false;
-  eachRow([](const Placed& glyph, const uchar* c, QRgb* d, int n) {
-    const BlendTable& t = *tables[static_cast<size_t>(glyph.font)];
-    for (int x = 0; x < n; ++x)
-      if (c[x] != 0) d[x] = Blend(t, c[x], d[x]);
-    return true;
-  });
-  return true;
+  if (qAlpha(color) != 255 || !(sx > 0) || !(sy > 0)) return false;
+  thread_local GatheredGlyphs gathered;
+  thread_local std::array<const BlendTable*, 8> tables;
+  thread_local std::vector<const ScaledPlaces*> places;
+  if (fonts.size() > tables.size()) return false;
+  gathered.faces.clear();
+  gathered.fonts.clear();
+  gathered.used.assign(fonts.size(), {});
+  gathered.bounds = QRect();
+  gathered.inked.clear();
+  places.clear();
+  for (const QRawFont& font : fonts) {
+    if (!font.isValid()) return false;
+    const unsigned face = FaceOf(font, source);
+    gathered.faces.push_back(ScaledFace(face, sx, sy));
+    gathered.fonts.push_back(font);
+    const ScaledPlaces& found = ScaledPlacesOf(gathered.faces.back(), font, sx, sy, hints);
+    if (!found.usable) return false;
+    places.push_back(&found);
+  }
+  ThreadShapeTable& known = ThreadShapes();
+  if (known.size() >= kMaxThreadShapes) known.Clear();
+  // Each glyph's shape, found among those kept, or looked at: those no thread looked at yet
+  // font by font, in one batch each.
+  thread_local std::vector<GlyphKey> keys;
+  thread_local std::vector<QPoint> bases;
+  thread_local std::vector<const GlyphShape*> shapes;
+  thread_local std::vector<std::vector<GlyphKey>> missing;
+  thread_local std::vector<std::vector<std::pair<quint32, int>>> wanted;
+  keys.clear();
+  bases.clear();
+  shapes.clear();
+  missing.resize(fonts.size());
+  wanted.resize(fonts.size());
+  for (size_t f = 0; f < fonts.size(); ++f) {
+    missing[f].clear();
+    wanted[f].clear();
+  }
+  bool anyMissing = false;
+  for (const DeviceGlyph& g : glyphs) {
+    if (g.font < 0 || static_cast<size_t>(g.font) >= fonts.size()) return false;
+    const size_t f = static_cast<size_t>(g.font);
+    const qint64 baseX = FloorDiv64(g.x64);
+    const qint64 baseY = FloorDiv64(g.y64);
+    if (std::abs(baseX) > 30000 || std::abs(baseY) > 30000) return false;
+    const int within = places[f]->across[static_cast<size_t>(g.x64 - baseX * 64)] |
+                       places[f]->down[static_cast<size_t>(g.y64 - baseY * 64)] << 6;
+    // The other place the painter may put the glyph at is drawn alike.
+    if (g.other_x64 != g.x64 || g.other_y64 != g.y64) {
+      const qint64 otherX = FloorDiv64(g.other_x64);
+      const qint64 otherY = FloorDiv64(g.other_y64);
+      if (otherX != baseX || otherY != baseY ||
+          (places[f]->across[static_cast<size_t>(g.other_x64 - otherX * 64)] |
+           places[f]->down[static_cast<size_t>(g.other_y64 - otherY * 64)] << 6) != within)
+        return false;
+    }
+    const GlyphKey key{gathered.faces[f], g.glyph, hints, within};
+    const GlyphShape* shape = known.Find(key);
+    if (!shape) {
+      if (std::shared_ptr<const GlyphShape> shared = SharedShape(key)) {
+        shape = known.Add(key, std::move(shared));
+      } else if (std::find(missing[f].begin(), missing[f].end(), key) == missing[f].end()) {
+        missing[f].push_back(key);
+        wanted[f].emplace_back(g.glyph, within);
+        anyMissing = true;
+      }
+    }
+    keys.push_back(key);
+    bases.emplace_back(static_cast<int>(baseX), static_cast<int>(baseY));
+    shapes.push_back(shape);
+  }
+  if (anyMissing) {
+    for (size_t f = 0; f < fonts.size(); ++f) {
+      if (missing[f].empty()) continue;
+      g_shapesDrawn += static_cast<long long>(missing[f].size());
+      std::vector<GlyphCover> covers = CoverScaledGlyphs(fonts[f], wanted[f], sx, sy, hints);
+      for (size_t m = 0; m < missing[f].size(); ++m) {
+        const bool whole = covers[m].whole;
+        known.Add(missing[f][m], ShareShape(missing[f][m], ShapeFrom(std::move(covers[m]), whole)));
+      }
+    }
+    for (size_t k = 0; k < shapes.size(); ++k)
+      if (!shapes[k]) shapes[k] = known.Find(keys[k]);
+  }
+  for (size_t k = 0; k < shapes.size(); ++k) {
+    const GlyphShape* shape = shapes[k];
+    if (!shape || !shape->whole) return false;
+    if (shape->box.isEmpty()) continue;
+    const QRect box = shape->box.translated(bases[k]);
+    const int f = glyphs[k].font;
+    gathered.bounds |= box;
+    gathered.used[static_cast<size_t>(f)] |= shape->used;
+    gathered.inked.push_back(Placed{shape, box, f});
+  }
+  // The tables of the faces themselves: the painter blends a coverage alike at every scale. They
+  // are asked for again where taking one dropped another this thread kept (then the others are
+  // kept now).
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const unsigned epoch = LearntTables().epoch;
+    for (size_t f = 0; f < fonts.size(); ++f) {
+      const BlendTable* t =
+          TableFor(FaceOf(fonts[f], source), fonts[f], color, target.format, hints);
+      if (!t || !t->usable || (gathered.used[f] & ~t->known).any()) return false;
+      tables[f] = t;
+    }
+    if (LearntTables().epoch == epoch)
+      return SetGathered(gathered, tables.data(), target, QPoint(0, 0), writable);
+  }
+  return false;
 }
 
 }  // namespace gdi

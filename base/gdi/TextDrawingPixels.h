@@ -103,6 +103,34 @@ void ForgetGlyphs();
 long long GlyphShapesDrawn();
 long long BlendTablesLearnt();
 
+// A glyph of a text the painter draws under a transform that scales: its index, its raw font
+// (an index into the text's fonts) and where the painter puts its origin in the device's pixels,
+// in whole 64ths as the painter works it out; where the painter's sums may come out a 64th
+// apart (their exact value is a whole 64th, and the painter cuts the fraction off), the other
+// place it may put it too (the same place where there is none).
+struct DeviceGlyph {
+  quint32 glyph;
+  int font;
+  qint64 x64;
+  qint64 y64;
+  qint64 other_x64;
+  qint64 other_y64;
+};
+
+// Sets the glyphs, which the painter draws from its kept glyph pixels under a transform that
+// scales by `sx` × `sy` (both above 0) and moves, into the target's pixels inside `writable`, in
+// the order given: what the painter paints there drawing them in a solid pen of the opaque colour
+// with the render hints. Each glyph's pixels at the scale are looked at once, for every place
+// within a pixel the painter draws alike (found by drawing a few glyphs of the face at every
+// place), and kept for every thread; the colour is blended from the face's blend tables. False,
+// with nothing set, where they cannot be set so: a glyph the painter draws otherwise (in colours,
+// with a coverage per channel, larger than its room), a face whose places could not be told
+// apart, a glyph whose two places (DeviceGlyph) the painter draws otherwise, a coverage whose
+// blend is not known, a pixel beneath a glyph not opaque.
+bool SetScaledGlyphs(const std::vector<QRawFont>& fonts, const std::vector<DeviceGlyph>& glyphs,
+                     qreal sx, qreal sy, int hints, unsigned source, const DeviceTarget& target,
+                     const QRect& writable, QRgb color);
+
 class GlyphPixels {
  public:
   // What a text set at one place keeps of it: for each of its cells, the pixel it lay over the

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QString>
+#include <QTransform>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -30,6 +31,7 @@ struct Drawing {
   QRect clip;     // null: none
   int ground;     // 0: one colour, 1: stripes across, 2: stripes down, 3: stripes of three colours
   int shift = 0;  // the stripes moved by this many pixels down or right
+  QTransform transform;  // the painter's, set after the clip
 };
 
 QString RandomText(QRandomGenerator& random) {
@@ -91,6 +93,7 @@ QImage Paint(const Drawing& d, const Draw& draw) {
     for (int x = 0, i = 0; x < image.width(); x += 3 + i % 4, ++i)
       painter.fillRect(x + d.shift, 0, 1 + i % 4, image.height(), kStripes[i % 3]);
   if (!d.clip.isNull()) painter.setClipRect(d.clip);
+  painter.setTransform(d.transform);
   draw(painter);
   return image;
 }
@@ -298,6 +301,43 @@ TEST(TextPixels, GlyphsLearntServeAfterTheTextsAreForgotten) {
   EXPECT_EQ(CheckDrawings(drawings), 0);
   EXPECT_GT(gdi::GlyphShapesDrawn(), shapes);
   EXPECT_GT(gdi::BlendTablesLearnt(), tables);
+}
+
+}  // namespace
+
+namespace {
+
+// Texts drawn by a painter that scales, each at a random zoom and move (a scale of a few bits,
+// such as 125 %, and one of many, such as 101 %; the same across and down or not), over a
+// random ground and through a random clip of the device: the glyphs set into the pixels from
+// their looks at the zoom paint what drawText paints, wherever they fall within a pixel.
+TEST(TextPixels, RandomScaledTextsPaintWhatDrawTextPaints) {
+  QRandomGenerator random(53);
+  const long long setBefore = gdi::TextsSetIntoPixels();
+  int wrong = 0;
+  int count = 0;
+  for (int zoom = 0; zoom < 24; ++zoom) {
+    const qreal sx =
+        random.bounded(2) == 0 ? random.bounded(40, 260) / 100.0 : random.bounded(2, 10) / 8.0;
+    const qreal sy = random.bounded(3) == 0 ? random.bounded(40, 260) / 100.0 : sx;
+    const QTransform transform(sx, 0, 0, sy, random.bounded(-40, 40) / (random.bounded(2) + 1.0),
+                               random.bounded(-30, 30) / (random.bounded(4) + 1.0));
+    for (int i = 0; i < 12; ++i, ++count) {
+      Drawing d = RandomDrawing(random);
+      d.transform = transform;
+      d.area = QRectF(d.area.x() / sx, d.area.y() / sy, d.area.width(), d.area.height());
+      if (!(Set(d) == Expected(d))) {
+        ++wrong;
+        ADD_FAILURE() << d.text.toStdString() << " " << d.font.family().toStdString() << " "
+                      << d.font.pixelSize() << " at " << sx << " x " << sy;
+      }
+      // Again, over what it set the first time (the glyphs looked at the first time serve).
+      if (!(Set(d) == Expected(d))) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  // Most were set into the pixels, not drawn by the painter.
+  EXPECT_GT(gdi::TextsSetIntoPixels() - setBefore, count * 3 / 2);
 }
 
 }  // namespace

@@ -284,10 +284,19 @@ std::optional<PixelBox> ZoomedFill(const DeviceTarget& target, const QTransform&
   const qreal half = 0.5 * (1 / ratio) * (bottom - top);
   const qreal left = x - half;
   const qreal right = x + half;
-  if (!WellInside(target, left, top, right, bottom)) return std::nullopt;
-  return PixelBox{
-      static_cast<int>(std::floor(left + 0.5)), static_cast<int>(std::floor(right + 0.5)),
-      static_cast<int>(std::floor(top + 0.5)), static_cast<int>(std::floor(bottom + 0.5))};
+  // The painter cuts the middle line to its clip where an end lies outside it, which moves the
+  // sums; where both lie inside, it only bounds the edges by the clip, which bounds the pixels
+  // by it: a rectangle across the clip's top or bottom edge with its middle inside is set here.
+  const QRect& area = target.writable;
+  constexpr qreal kSpare = 1.0 / 64;
+  if (!(std::min(ax, bx) >= area.left() + 1 && std::max(ax, bx) <= area.right() &&
+        y >= area.top() + kSpare && y <= area.bottom() + 1 - kSpare && left >= area.left() &&
+        right <= area.right() + 1))
+    return std::nullopt;
+  return PixelBox{static_cast<int>(std::floor(left + 0.5)),
+                  static_cast<int>(std::floor(right + 0.5)),
+                  std::max(static_cast<int>(std::floor(top + 0.5)), area.top()),
+                  std::min(static_cast<int>(std::floor(bottom + 0.5)), area.bottom() + 1)};
 }
 
 void SetBox(const DeviceTarget& target, const PixelBox& box, QRgb colour) {

@@ -89,8 +89,10 @@ bool BlendTranslucent(const DeviceTarget& target, const QRect* rects, size_t cou
 // along both axes) into the target in device pixels (its offset none): the painter finds the
 // rectangle's middle line's ends through its transform, and from the line's middle and half
 // lengths its edges, each rounded half up to the pixels' edges; these sums are made here in the
-// same order. False, with nothing set, where the rectangle reaches within a pixel of the
-// writable part's edge (the painter cuts it to the clip there) or the painter fills otherwise.
+// same order. Where the rectangle's middle line lies inside the writable part but the rectangle
+// reaches past its top or bottom, the part inside is set. False, with nothing set, where the
+// middle line reaches within a pixel of the writable part's edge (the painter cuts the line to
+// the clip there) or the rectangle past its left or right, or the painter fills otherwise.
 bool FillZoomedRect(const DeviceTarget& target, const QTransform& t, const QRectF& rect,
                     QRgb colour);
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -316,6 +317,26 @@ TEST(DevicePixels, DottedLinesPastTheImagesEdgesKeepThePaintersDots) {
   EXPECT_EQ(set, 2 * 2 * 2 * 10 * 10 * 2 * 2);
 }
 
+namespace {
+
+// An image of one ground with a painter on it through the clip (where given) under the zoom, and
+// the painter's target in device pixels, found before the zoom is set.
+struct ZoomedCanvas {
+  ZoomedCanvas(QImage::Format format, const std::optional<QRect>& clip, const QTransform& zoom)
+      : image(180, 150, format) {
+    image.fill(QColor(250, 240, 230));
+    painter.begin(&image);
+    if (clip) painter.setClipRect(*clip);
+    target = gdi::DeviceTargetOf(painter);
+    painter.setTransform(zoom);
+  }
+  QImage image;
+  QPainter painter;
+  std::optional<gdi::DeviceTarget> target;
+};
+
+}  // namespace
+
 TEST(DevicePixels, ZoomedRectanglesAreWhatDrawRectsFills) {
   // Zooms of whole percents (as the view's), others, and moves of whole and part pixels, with
   // rectangles of whole and quarter units far from the origin and near the image's and the clip's
@@ -344,13 +365,9 @@ TEST(DevicePixels, ZoomedRectanglesAreWhatDrawRectsFills) {
       }
       const QColor colour(pick(0, 255), pick(0, 255), pick(0, 255));
       auto paint = [&](bool straight) {
-        QImage image(180, 150, format);
-        image.fill(QColor(250, 240, 230));
-        QPainter painter(&image);
-        if (clipped) painter.setClipRect(clip);
-        // The target in device pixels, found before the zoom is set.
-        const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
-        painter.setTransform(zoom);
+        ZoomedCanvas canvas(format, clipped ? std::optional<QRect>(clip) : std::nullopt, zoom);
+        QPainter& painter = canvas.painter;
+        const std::optional<gdi::DeviceTarget>& target = canvas.target;
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
         for (const QRectF& rect : placed) {
@@ -362,7 +379,7 @@ TEST(DevicePixels, ZoomedRectanglesAreWhatDrawRectsFills) {
           painter.drawRects(&rect, 1);
         }
         painter.end();
-        return image;
+        return canvas.image;
       };
       const QImage reference = paint(false);
       EXPECT_TRUE(paint(true) == reference)
@@ -422,12 +439,9 @@ TEST(DevicePixels, ZoomedOutlinedRectanglesAreWhatDrawRectPaints) {
              pick(0, 3) ? QBrush(QColor(pick(0, 255), 90, pick(0, 255))) : QBrush(Qt::NoBrush)});
       }
       auto paint = [&](bool straight) {
-        QImage image(180, 150, format);
-        image.fill(QColor(250, 240, 230));
-        QPainter painter(&image);
-        if (clipped) painter.setClipRect(clip);
-        const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
-        painter.setTransform(transform);
+        ZoomedCanvas canvas(format, clipped ? std::optional<QRect>(clip) : std::nullopt, transform);
+        QPainter& painter = canvas.painter;
+        const std::optional<gdi::DeviceTarget>& target = canvas.target;
         for (const Shape& shape : shapes) {
           rects += straight ? 1 : 0;
           std::optional<QRgb> fill;
@@ -444,7 +458,7 @@ TEST(DevicePixels, ZoomedOutlinedRectanglesAreWhatDrawRectPaints) {
           painter.drawRect(shape.rect);
         }
         painter.end();
-        return image;
+        return canvas.image;
       };
       const QImage reference = paint(false);
       EXPECT_TRUE(paint(true) == reference)

@@ -180,6 +180,15 @@ struct Canvas {
     return reinterpret_cast<QRgb*>(const_cast<uchar*>(image.constBits()) +
                                    static_cast<qsizetype>(y) * image.bytesPerLine());
   }
+  // Clears what glyphs drawn in rooms up to `width` across and `height` down left on the canvas:
+  // that part when their ink stayed `inside` their rooms, else the whole canvas (ink that
+  // reached past its room may lie anywhere).
+  void Clear(bool inside, int width, int height) {
+    const QRect cleared =
+        inside ? QRect(0, 0, width + kMargin, height) & image.rect() : image.rect();
+    for (int y = cleared.top(); y <= cleared.bottom(); ++y)
+      std::memset(Row(y) + cleared.left(), 0, static_cast<size_t>(cleared.width()) * 4);
+  }
 };
 
 // The coverage of one glyph: the box of the pixels it covers from the corner of the pixel at
@@ -275,11 +284,7 @@ bool CoverGlyphs(const QGlyphRun& run, QPointF origin, int hints, std::vector<Gl
     ReadCover(canvas, cover.looked.translated(shift), shift, cover);
     found = found && cover.whole;
   }
-  // Ink that reached past its room may lie anywhere: then the whole canvas is cleared.
-  const QRect cleared =
-      found ? QRect(0, 0, width + kMargin, height) & canvas.image.rect() : canvas.image.rect();
-  for (int y = cleared.top(); y <= cleared.bottom(); ++y)
-    std::memset(canvas.Row(y) + cleared.left(), 0, static_cast<size_t>(cleared.width()) * 4);
+  canvas.Clear(found, width, height);
   return found;
 }
 
@@ -1348,12 +1353,9 @@ std::vector<GlyphCover> CoverScaledGlyphs(const QRawFont& font,
       ReadCover(canvas, cover.looked.translated(origin), origin, cover);
       allWhole = allWhole && cover.whole;
     }
-    // Ink that reached past its room may lie anywhere, in another's room too: then the whole
-    // canvas is cleared, and the glyphs of the run are looked at again one by one.
-    const QRect cleared =
-        allWhole ? QRect(0, 0, width + kMargin, height) & canvas.image.rect() : canvas.image.rect();
-    for (int y = cleared.top(); y <= cleared.bottom(); ++y)
-      std::memset(canvas.Row(y) + cleared.left(), 0, static_cast<size_t>(cleared.width()) * 4);
+    // Ink that reached past its room may lie in another's room too: then the glyphs of the run
+    // are looked at again one by one.
+    canvas.Clear(allWhole, width, height);
     if (!allWhole)
       for (size_t k = from; k < to; ++k)
         covers[k] = to - from > 1

@@ -24,15 +24,22 @@
 
 namespace gdi {
 
+QImage* RasterImageOf(QPainter& painter) {
+  QPaintEngine* engine = painter.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster) return nullptr;
+  QPaintDevice* device = engine->paintDevice();
+  if (!device || device->devType() != QInternal::Image) return nullptr;
+  return static_cast<QImage*>(device);
+}
+
 std::optional<DeviceTarget> DeviceTargetOf(QPainter& painter) {
-  if (!painter.isActive() || !painter.paintEngine() ||
-      painter.paintEngine()->type() != QPaintEngine::Raster || painter.opacity() != 1 ||
+  if (!painter.isActive() || painter.opacity() != 1 ||
       painter.testRenderHint(QPainter::Antialiasing) ||
       painter.testRenderHint(QPainter::SmoothPixmapTransform))
     return std::nullopt;
-  QPaintDevice* device = painter.paintEngine()->paintDevice();
-  if (!device || device->devType() != QInternal::Image) return std::nullopt;
-  const QImage& image = *static_cast<const QImage*>(device);
+  const QImage* const raster = RasterImageOf(painter);
+  if (!raster) return std::nullopt;
+  const QImage& image = *raster;
   if (image.format() != QImage::Format_RGB32 &&
       image.format() != QImage::Format_ARGB32_Premultiplied)
     return std::nullopt;

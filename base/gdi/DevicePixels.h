@@ -42,6 +42,9 @@ struct DeviceTarget {
   QRect device;
 };
 
+// The image the painter's raster engine paints into; null where it paints on anything else.
+QImage* RasterImageOf(QPainter& painter);
+
 // The painter's target where it paints whole pixels at full opacity without antialiasing into
 // a 32-bit RGB image through a clip of at most one rectangle; nothing otherwise. It holds while
 // the painter's transform and clip stay.

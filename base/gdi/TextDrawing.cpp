@@ -310,13 +310,10 @@ bool DrawPuttingBack(QPainter& painter, const QRectF& ink, const QRectF& area, c
   const PixelsOwner& owner = t_owner;
   if (owner.painter != &painter || ink.isEmpty()) return false;
   const QTransform transform = painter.combinedTransform();
-  if (transform.type() > QTransform::TxScale || !painter.paintEngine() ||
-      painter.paintEngine()->type() != QPaintEngine::Raster)
-    return false;
-  QPaintDevice* device = painter.paintEngine()->paintDevice();
-  if (!device || device->devType() != QInternal::Image) return false;
-  QImage& image = *static_cast<QImage*>(device);
-  if (image.depth() != 32) return false;
+  if (transform.type() > QTransform::TxScale) return false;
+  QImage* const raster = RasterImageOf(painter);
+  if (!raster || raster->depth() != 32) return false;
+  QImage& image = *raster;
   const QRectF mapped = transform.mapRect(ink);
   if (!(std::abs(mapped.x()) < 1e8 && std::abs(mapped.y()) < 1e8 && mapped.width() < 1e6 &&
         mapped.height() < 1e6))
@@ -1659,11 +1656,9 @@ bool SetScaledText(QPainter& painter, const TransformedText& laid, const QRectF&
   if (laid.glyphs.empty() || !ink.solid || ink.color.alpha() != 255) return false;
   if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1)
     return false;
-  QPaintEngine* engine = painter.paintEngine();
-  if (!engine || engine->type() != QPaintEngine::Raster) return false;
-  QPaintDevice* device = engine->paintDevice();
-  if (!device || device->devType() != QInternal::Image) return false;
-  QImage& image = *static_cast<QImage*>(device);
+  QImage* const raster = RasterImageOf(painter);
+  if (!raster) return false;
+  QImage& image = *raster;
   if (image.format() != QImage::Format_RGB32 &&
       image.format() != QImage::Format_ARGB32_Premultiplied)
     return false;
@@ -1676,7 +1671,7 @@ bool SetScaledText(QPainter& painter, const TransformedText& laid, const QRectF&
         area.height() < kReach))
     return false;
   QRect writable = image.rect();
-  const QRegion system = engine->systemClip();
+  const QRegion system = painter.paintEngine()->systemClip();
   if (!system.isEmpty()) {
     if (system.rectCount() > 1) return false;
     writable &= system.boundingRect();

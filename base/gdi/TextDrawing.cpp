@@ -535,6 +535,10 @@ struct OneLineShape {
   // Whether a code after the text is placed as its glyphs place it after this shape
   // (JoinedShape): unknown (-1) until a code first follows it, then 0 or 1.
   mutable signed char codes_after = -1;
+  // Whether a wrapped rectangle that keeps this text (a name) and a code after it on one line by
+  // their measures (CodeStaysOnLine) has LayOut keep them so: unknown (-1) until such a
+  // rectangle first asks, then 0 or 1.
+  mutable signed char keeps_code = -1;
 };
 
 // The width from which a wrapped rectangle keeps the drawn one-line text on its line.
@@ -1042,22 +1046,32 @@ std::optional<OneLineShape> JoinedShape(const OneLineShape& name, const CodeGlyp
   return shape;
 }
 
-// Whether two shapes are alike: their lines' runs, advance, width and box.
-bool SameShape(const OneLineShape& a, const OneLineShape& b) {
-  if (a.laid.drawn != b.laid.drawn || a.one_line != b.one_line || a.laid.y != b.laid.y ||
-      a.laid.box != b.laid.box || a.advance != b.advance || a.natural_width != b.natural_width ||
-      a.laid.lines.size() != b.laid.lines.size())
-    return false;
-  for (size_t i = 0; i < a.laid.lines.size(); ++i) {
-    const QList<QGlyphRun>& x = a.laid.lines[i].runs;
-    const QList<QGlyphRun>& y = b.laid.lines[i].runs;
-    if (a.laid.lines[i].x != b.laid.lines[i].x || x.size() != y.size()) return false;
+// Whether two layouts' lines are alike: their places and runs.
+bool SameLines(const LaidOutText& a, const LaidOutText& b) {
+  if (a.lines.size() != b.lines.size()) return false;
+  for (size_t i = 0; i < a.lines.size(); ++i) {
+    const QList<QGlyphRun>& x = a.lines[i].runs;
+    const QList<QGlyphRun>& y = b.lines[i].runs;
+    if (a.lines[i].x != b.lines[i].x || x.size() != y.size()) return false;
     for (qsizetype r = 0; r < x.size(); ++r)
       if (x[r].rawFont() != y[r].rawFont() || x[r].flags() != y[r].flags() ||
           x[r].glyphIndexes() != y[r].glyphIndexes() || x[r].positions() != y[r].positions())
         return false;
   }
   return true;
+}
+
+// Whether two shapes are alike: their lines' runs, advance, width and box.
+bool SameShape(const OneLineShape& a, const OneLineShape& b) {
+  return a.laid.drawn == b.laid.drawn && a.one_line == b.one_line && a.laid.y == b.laid.y &&
+         a.laid.box == b.laid.box && a.advance == b.advance && a.natural_width == b.natural_width &&
+         SameLines(a.laid, b.laid);
+}
+
+// Whether two layouts are alike: their lines, boxes and what they left out.
+bool SameLaidOut(const LaidOutText& a, const LaidOutText& b) {
+  return a.drawn == b.drawn && a.whole == b.whole && a.y == b.y && a.box == b.box &&
+         a.rest_laid == b.rest_laid && a.all_box == b.all_box && SameLines(a, b);
 }
 
 // The text's shape on one line in the font (known by its source) as LayOut lays it out with the
@@ -1126,6 +1140,38 @@ const OneLineShape* PlainShapeOf(const QFont& font, const QString& text, bool ma
 
 LaidOutText PlacedInRect(const OneLineShape& shape, qreal width, qreal height, int flags);
 
+// Whether a word-wrapped rectangle `width` wide keeps on its one line a name followed by a code
+// of letters and digits (CodeAfterNameStart), the name ending in a Han character, where
+// UnwrappedFrom leaves it open: the text's one-line shape is `shape`. The line breaker looks at
+// the line where it may break, within the name, after it and at the end (the code's letters and
+// digits make one word), and breaks where the advance so far and the ink of the glyph before
+// reaching past its advance are wider than the rectangle. A rectangle at least UnwrappedFrom the
+// name wide keeps the name, and one as wide as the whole line's natural width (its advance and
+// the ink of its last glyph past it) keeps the code after it. The first time a name is asked
+// for, the text is laid out to check it, and the name keeps the answer for every code after it.
+bool CodeStaysOnLine(const QFont& font, unsigned source, Qt::LayoutDirection direction, qreal width,
+                     qreal height, int flags, const QString& text, const OneLineShape& shape) {
+  if (width < shape.natural_width || (flags & Qt::TextWrapAnywhere) || direction == Qt::RightToLeft)
+    return false;
+  const qsizetype split = CodeAfterNameStart(text);
+  if (split <= 0) return false;
+  const char16_t last = text[split - 1].unicode();
+  if (last < 0x4E00 || last > 0x9FFF) return false;
+  for (qsizetype i = split; i < text.size(); ++i)
+    if (text[i] == u' ') return false;
+  // Not shaped here: a shape made now might drop `shape`.
+  const OneLineShape* name = ShapeOf(font, source, direction, 0, text.left(split), false);
+  if (!name || !name->one_line || !name->laid.drawn || name->keeps_code == 0 ||
+      width < UnwrappedFrom(*name))
+    return false;
+  if (name->keeps_code < 0)
+    name->keeps_code = SameLaidOut(LayOut(font, direction, width, height, flags, text),
+                                   PlacedInRect(shape, width, height, flags))
+                           ? 1
+                           : 0;
+  return name->keeps_code == 1;
+}
+
 // The text laid out as LayOut lays it out in the rectangle, from its shape kept for any size
 // where it stands on one line; laid out where not.
 LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection direction,
@@ -1141,7 +1187,9 @@ LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection
   // line breaker finds no place to break it (breaking anywhere finds one between any letters).
   const bool staysWhole = !(flags & Qt::TextWrapAnywhere) && Unbreakable(text);
   if (!shape.one_line ||
-      (wrapped && (!shape.laid.drawn || (!staysWhole && width < UnwrappedFrom(shape))))) {
+      (wrapped && (!shape.laid.drawn || (!staysWhole && width < UnwrappedFrom(shape) &&
+                                         !CodeStaysOnLine(font, source, direction, width, height,
+                                                          flags, text, shape))))) {
     // A plain text this thread has just shaped is laid out again from its shaped characters.
     const LastShaped& last = LastShapedText();
     const bool again = plain && last.layout && last.direction == direction && last.text == text &&

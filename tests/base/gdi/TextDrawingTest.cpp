@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QString>
+#include <QTextLayout>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -574,6 +575,61 @@ TEST(TextDrawing, WrappedCodesAreDrawnFromTheirOneShapeInEveryWidth) {
         EXPECT_TRUE(actual == expected);
       }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The natural width of the text laid out on one line in the font.
+qreal NaturalWidth(const QFont& font, const QString& text) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1e6);
+  layout.endLayout();
+  return line.naturalTextWidth();
+}
+
+// A work's name, a code after a word of Han characters, in a wrapping rectangle one line high
+// (its lower lines cut off): as wide as the line's natural width or wider, the line stays whole,
+// and in a font whose codes are placed from its glyphs, once the first code after the word was
+// checked, none after it is laid out again; a 64th narrower, the code goes to the line below.
+// Each paints what drawText paints and answers the box QFontMetricsF answers, in every alignment.
+TEST(TextDrawing, CodesAfterAHanNameStayOnALineAsWideAsTheirNaturalWidth) {
+  struct Face {
+    QFont font;
+    bool placed;  // whether its codes are placed from its glyphs
+  };
+  const std::vector<Face> faces = {{Font("DejaVu Sans", 13), true},
+                                   {Font("DejaVu Serif", 15, true), true},
+                                   {Font("Noto Serif CJK SC", 12), false}};
+  const char* codes[] = {"GYF", "LCW", "OTY", "KA", "TK", "VFY", "BYXU", "JNK", "L", "Q7"};
+  const int aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+  const QImage device(10, 10, QImage::Format_RGB32);
+  for (const Face& face : faces) {
+    const QFont& font = face.font;
+    SCOPED_TRACE(font.family().toStdString());
+    const QFontMetricsF metrics(font, &device);
+    const qreal height = std::ceil(metrics.height());
+    const QString first = QStringLiteral("工作AB");
+    gdi::ShapeForDrawing(font, first);
+    ExpectWrappedAsDrawText(font, metrics, first, NaturalWidth(font, first), height, Qt::AlignLeft);
+    for (const char* code : codes) {
+      const QString text = QStringLiteral("工作") + QString::fromUtf8(code);
+      SCOPED_TRACE(text.toStdString());
+      const qreal natural = NaturalWidth(font, text);
+      gdi::ShapeForDrawing(font, text);
+      const long long laidBefore = gdi::TextsLaidOut();
+      for (const qreal width : {natural, std::ceil(natural), natural + 3})
+        for (const int align : aligns)
+          ExpectWrappedAsDrawText(font, metrics, text, width, height, align);
+      if (face.placed) EXPECT_EQ(gdi::TextsLaidOut() - laidBefore, 0);
+      for (const qreal width : {natural - qreal{1} / 64, std::floor(natural) - 1})
+        for (const int align : aligns)
+          ExpectWrappedAsDrawText(font, metrics, text, width, height, align);
+    }
+  }
 }
 
 }  // namespace

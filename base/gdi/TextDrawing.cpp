@@ -1186,10 +1186,13 @@ LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection
   // A wrapped text stands on its one line where the rectangle leaves room for it, or where the
   // line breaker finds no place to break it (breaking anywhere finds one between any letters).
   const bool staysWhole = !(flags & Qt::TextWrapAnywhere) && Unbreakable(text);
+  // A rectangle narrower than the line's natural width is narrower than UnwrappedFrom too.
   if (!shape.one_line ||
-      (wrapped && (!shape.laid.drawn || (!staysWhole && width < UnwrappedFrom(shape) &&
-                                         !CodeStaysOnLine(font, source, direction, width, height,
-                                                          flags, text, shape))))) {
+      (wrapped &&
+       (!shape.laid.drawn || (!staysWhole && (width < shape.natural_width ||
+                                              (width < UnwrappedFrom(shape) &&
+                                               !CodeStaysOnLine(font, source, direction, width,
+                                                                height, flags, text, shape))))))) {
     // A plain text this thread has just shaped is laid out again from its shaped characters.
     const LastShaped& last = LastShapedText();
     const bool again = plain && last.layout && last.direction == direction && last.text == text &&
@@ -1222,13 +1225,16 @@ LaidOutText PlacedInRect(const OneLineShape& shape, qreal width, qreal height, i
 // Whether LayOutInRect lays the plain text out from the shape this thread keeps of it, on its
 // one line, without shaping it.
 bool OnKeptLine(const QFont& font, unsigned source, Qt::LayoutDirection direction, qreal width,
-                int flags, const QString& text) {
+                qreal height, int flags, const QString& text) {
   if (!PlainText(text)) return false;
   const OneLineShape* shape = ShapeOf(font, source, direction, 0, text, false);
   if (!shape || !shape->one_line || !shape->laid.drawn) return false;
   const bool wrapped = flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere);
   const bool staysWhole = !(flags & Qt::TextWrapAnywhere) && Unbreakable(text);
-  return !wrapped || staysWhole || width >= UnwrappedFrom(*shape);
+  return !wrapped || staysWhole ||
+         (width >= shape->natural_width &&
+          (width >= UnwrappedFrom(*shape) ||
+           CodeStaysOnLine(font, source, direction, width, height, flags, text, *shape)));
 }
 
 // A coordinate as text positions hold it: in whole 64ths of a pixel, the rest cut off.
@@ -1429,7 +1435,7 @@ LaidOutText& LaidOf(KeptText& entry, PerFontTables<KeptText>& kept, const QFont&
   // shaped for its measure just before it is drawn): it is placed from that shape, and another
   // thread that draws it shapes it for its own measure as well.
   if (direction != Qt::RightToLeft &&
-      OnKeptLine(font, source, direction, area.width(), flags, text)) {
+      OnKeptLine(font, source, direction, area.width(), area.height(), flags, text)) {
     laid = LayOutInRect(font, source, direction, area.width(), area.height(), flags, text);
     entry.laid_out = true;
     return laid;

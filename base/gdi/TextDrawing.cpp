@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -535,10 +536,15 @@ struct OneLineShape {
   // Whether a code after the text is placed as its glyphs place it after this shape
   // (JoinedShape): unknown (-1) until a code first follows it, then 0 or 1.
   mutable signed char codes_after = -1;
-  // Whether a wrapped rectangle that keeps this text (a name) and a code after it on one line by
-  // their measures (CodeStaysOnLine) has LayOut keep them so: unknown (-1) until such a
-  // rectangle first asks, then 0 or 1.
+  // Whether wrapped rectangles that keep this text (a name) on its line have LayOut lay it out
+  // with a code after it as CodeLineOf places them: where the code stays on the line
+  // (`keeps_code`: unknown (-1) until such a rectangle first asks, then 0 or 1), and where it
+  // goes below, by the code's character that decides the name's line's width (a bit for each
+  // code character: checked, and found alike).
   mutable signed char keeps_code = -1;
+  mutable std::uint64_t wraps_checked = 0;
+  mutable std::uint64_t wraps_alike = 0;
+  mutable qreal leading = 0;  // the font's, found with the first check
 };
 
 // The width from which a wrapped rectangle keeps the drawn one-line text on its line.
@@ -1140,36 +1146,84 @@ const OneLineShape* PlainShapeOf(const QFont& font, const QString& text, bool ma
 
 LaidOutText PlacedInRect(const OneLineShape& shape, qreal width, qreal height, int flags);
 
-// Whether a word-wrapped rectangle `width` wide keeps on its one line a name followed by a code
-// of letters and digits (CodeAfterNameStart), the name ending in a Han character, where
-// UnwrappedFrom leaves it open: the text's one-line shape is `shape`. The line breaker looks at
-// the line where it may break, within the name, after it and at the end (the code's letters and
-// digits make one word), and breaks where the advance so far and the ink of the glyph before
-// reaching past its advance are wider than the rectangle. A rectangle at least UnwrappedFrom the
-// name wide keeps the name, and one as wide as the whole line's natural width (its advance and
-// the ink of its last glyph past it) keeps the code after it. The first time a name is asked
-// for, the text is laid out to check it, and the name keeps the answer for every code after it.
-bool CodeStaysOnLine(const QFont& font, unsigned source, Qt::LayoutDirection direction, qreal width,
-                     qreal height, int flags, const QString& text, const OneLineShape& shape) {
-  if (width < shape.natural_width || (flags & Qt::TextWrapAnywhere) || direction == Qt::RightToLeft)
-    return false;
+// How a word-wrapped rectangle `width` × `height` lays out a name followed by a code of letters
+// and digits (CodeAfterNameStart), the name ending in a Han character, where UnwrappedFrom leaves
+// it open (the text's one-line shape is `shape`, the name's kept by this thread): the line
+// breaker looks at the line where it may break, within the name, after it and at the end (the
+// code's letters and digits make one word), and breaks where the advance so far and the ink of
+// the glyph before reaching past its advance are wider than the rectangle. A rectangle at least
+// UnwrappedFrom the name wide keeps the name; one as wide as the whole line's natural width
+// keeps the code after it on the line (kStays: the shape placed in the rectangle), a narrower one
+// one line high breaks the line before the code and draws the name's line alone (kWraps). The
+// name's line is then as wide as the name's advance and the ink past its advance of the code's
+// second character (its only one for a code of one): that glyph's, not the name's last, is the
+// one the line breaker counts there. The code's line below it is laid out to be measured only.
+// The layout goes to `out` where given; kUnknown where the text is not such a one. The first
+// time a name (or, broken, a name and that character of its code) is asked for, the text is laid
+// out to check it, and the name keeps the answer for every code after it.
+enum class CodeLine { kUnknown, kStays, kWraps };
+CodeLine CodeLineOf(const QFont& font, unsigned source, Qt::LayoutDirection direction, qreal width,
+                    qreal height, int flags, const QString& text, const OneLineShape& shape,
+                    LaidOutText* out) {
+  if ((flags & (Qt::TextWrapAnywhere | Qt::TextDontClip)) || direction == Qt::RightToLeft)
+    return CodeLine::kUnknown;
   const qsizetype split = CodeAfterNameStart(text);
-  if (split <= 0) return false;
+  if (split <= 0) return CodeLine::kUnknown;
   const char16_t last = text[split - 1].unicode();
-  if (last < 0x4E00 || last > 0x9FFF) return false;
+  if (last < 0x4E00 || last > 0x9FFF) return CodeLine::kUnknown;
   for (qsizetype i = split; i < text.size(); ++i)
-    if (text[i] == u' ') return false;
+    if (text[i] == u' ') return CodeLine::kUnknown;
   // Not shaped here: a shape made now might drop `shape`.
   const OneLineShape* name = ShapeOf(font, source, direction, 0, text.left(split), false);
-  if (!name || !name->one_line || !name->laid.drawn || name->keeps_code == 0 ||
+  if (!name || !name->one_line || !name->laid.drawn || !name->laid.whole ||
+      name->laid.lines.size() != 1 || name->laid.y != 0 || name->laid.lines.front().x != 0 ||
       width < UnwrappedFrom(*name))
-    return false;
-  if (name->keeps_code < 0)
-    name->keeps_code = SameLaidOut(LayOut(font, direction, width, height, flags, text),
-                                   PlacedInRect(shape, width, height, flags))
-                           ? 1
-                           : 0;
-  return name->keeps_code == 1;
+    return CodeLine::kUnknown;
+  LaidOutText placed;
+  LaidOutText& laid = out ? *out : placed;
+  if (width >= shape.natural_width) {
+    if (name->keeps_code == 0) return CodeLine::kUnknown;
+    laid = PlacedInRect(shape, width, height, flags);
+    if (name->keeps_code < 0)
+      name->keeps_code =
+          SameLaidOut(LayOut(font, direction, width, height, flags, text), laid) ? 1 : 0;
+    return name->keeps_code == 1 ? CodeLine::kStays : CodeLine::kUnknown;
+  }
+  // Broken before the code: the name's line alone fills the rectangle's height, and the name's
+  // last glyph has no ink past its advance.
+  const qreal nameHeight = name->laid.box.height();
+  if (nameHeight < height || name->natural_width != name->advance) return CodeLine::kUnknown;
+  // The glyphs found for names shaped to be measured (ShapeForDrawing), laid out alike in
+  // either direction a painter gives a text that runs left to right.
+  const CodeGlyphs& d = CodeGlyphsOf(font, source, Qt::LeftToRight);
+  if (!d.usable) return CodeLine::kUnknown;
+  const int decides = CodeCharIndex(text[std::min(split + 1, text.size() - 1)].unicode());
+  const std::uint64_t bit = std::uint64_t{1} << decides;
+  if ((name->wraps_checked & bit) && !(name->wraps_alike & bit)) return CodeLine::kUnknown;
+  if (!name->wraps_checked) name->leading = QFontMetricsF(font).leading();
+  const qreal codeWidth = CodeShape(d, text.mid(split)).natural_width;
+  const qreal nameWidth = name->advance + d.beyond[decides];
+  laid = LaidOutText();
+  LaidOutText all;
+  PlaceBox(flags, width, height, std::max(nameWidth, codeWidth),
+           std::ceil(nameHeight + name->leading) + d.height, all);
+  laid.rest_laid = true;
+  laid.all_box = all.box;
+  PlaceBox(flags, width, height, nameWidth, nameHeight, laid);
+  qreal x = 0;
+  if (flags & Qt::AlignRight)
+    x = width - name->advance;
+  else if (flags & Qt::AlignHCenter)
+    x = (width - name->advance) / 2;
+  laid.lines.push_back({x, name->laid.lines.front().runs});
+  laid.drawn = true;
+  if (!(name->wraps_checked & bit)) {
+    name->wraps_checked |= bit;
+    if (!SameLaidOut(LayOut(font, direction, width, height, flags, text), laid))
+      return CodeLine::kUnknown;
+    name->wraps_alike |= bit;
+  }
+  return CodeLine::kWraps;
 }
 
 // The text laid out as LayOut lays it out in the rectangle, from its shape kept for any size
@@ -1188,11 +1242,13 @@ LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection
   const bool staysWhole = !(flags & Qt::TextWrapAnywhere) && Unbreakable(text);
   // A rectangle narrower than the line's natural width is narrower than UnwrappedFrom too.
   if (!shape.one_line ||
-      (wrapped &&
-       (!shape.laid.drawn || (!staysWhole && (width < shape.natural_width ||
-                                              (width < UnwrappedFrom(shape) &&
-                                               !CodeStaysOnLine(font, source, direction, width,
-                                                                height, flags, text, shape))))))) {
+      (wrapped && (!shape.laid.drawn || (!staysWhole && (width < shape.natural_width ||
+                                                         width < UnwrappedFrom(shape)))))) {
+    LaidOutText placed;
+    if (wrapped && shape.one_line && shape.laid.drawn && !staysWhole &&
+        CodeLineOf(font, source, direction, width, height, flags, text, shape, &placed) !=
+            CodeLine::kUnknown)
+      return placed;
     // A plain text this thread has just shaped is laid out again from its shaped characters.
     const LastShaped& last = LastShapedText();
     const bool again = plain && last.layout && last.direction == direction && last.text == text &&
@@ -1232,9 +1288,9 @@ bool OnKeptLine(const QFont& font, unsigned source, Qt::LayoutDirection directio
   const bool wrapped = flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere);
   const bool staysWhole = !(flags & Qt::TextWrapAnywhere) && Unbreakable(text);
   return !wrapped || staysWhole ||
-         (width >= shape->natural_width &&
-          (width >= UnwrappedFrom(*shape) ||
-           CodeStaysOnLine(font, source, direction, width, height, flags, text, *shape)));
+         (width >= shape->natural_width && width >= UnwrappedFrom(*shape)) ||
+         CodeLineOf(font, source, direction, width, height, flags, text, *shape, nullptr) !=
+             CodeLine::kUnknown;
 }
 
 // A coordinate as text positions hold it: in whole 64ths of a pixel, the rest cut off.

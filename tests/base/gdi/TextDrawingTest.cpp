@@ -592,10 +592,12 @@ qreal NaturalWidth(const QFont& font, const QString& text) {
 }
 
 // A work's name, a code after a word of Han characters, in a wrapping rectangle one line high
-// (its lower lines cut off): as wide as the line's natural width or wider, the line stays whole,
-// and in a font whose codes are placed from its glyphs, once the first code after the word was
-// checked, none after it is laid out again; a 64th narrower, the code goes to the line below.
-// Each paints what drawText paints and answers the box QFontMetricsF answers, in every alignment.
+// (its lower lines cut off): as wide as the line's natural width or wider, the line stays whole;
+// a 64th narrower, the code goes to the line below. In a font whose codes are placed from its
+// glyphs, once the first code after the word was checked, no code that stays is laid out again,
+// and a code that goes below only where the word was not yet checked with the code's second
+// character. Each paints what drawText paints and answers the box QFontMetricsF answers, in
+// every alignment.
 TEST(TextDrawing, CodesAfterAHanNameStayOnALineAsWideAsTheirNaturalWidth) {
   struct Face {
     QFont font;
@@ -625,9 +627,12 @@ TEST(TextDrawing, CodesAfterAHanNameStayOnALineAsWideAsTheirNaturalWidth) {
         for (const int align : aligns)
           ExpectWrappedAsDrawText(font, metrics, text, width, height, align);
       if (face.placed) EXPECT_EQ(gdi::TextsLaidOut() - laidBefore, 0);
+      const long long wrappedBefore = gdi::TextsLaidOut();
       for (const qreal width : {natural - qreal{1} / 64, std::floor(natural) - 1})
         for (const int align : aligns)
           ExpectWrappedAsDrawText(font, metrics, text, width, height, align);
+      // Broken before the code: laid out once for the name and the code's second character.
+      if (face.placed) EXPECT_LE(gdi::TextsLaidOut() - wrappedBefore, 1);
     }
   }
 }

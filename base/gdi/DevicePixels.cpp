@@ -356,6 +356,161 @@ bool DrawZoomedRect(const DeviceTarget& target, const QTransform& t, const QRect
   return true;
 }
 
+namespace {
+
+// The directions a thin line is stepped in.
+enum StepDirection : int { kNoDirection, kTopToBottom, kBottomToTop, kLeftToRight, kRightToLeft };
+
+// A place in 64ths of a pixel, truncated.
+int In64ths(qreal v) { return static_cast<int>(v * 64.); }
+
+// x / y in 16.16 fixed point.
+int FixedDivide(int x, int y) {
+  if (std::abs(x) > 0x7fff) return static_cast<int>(std::int64_t{x} * (1 << 16) / y);
+  return x * (1 << 16) / y;
+}
+
+// A line's ends in 64ths of a pixel.
+struct Line64 {
+  int x1;
+  int y1;
+  int x2;
+  int y2;
+  bool Vertical() const { return std::abs(x2 - x1) < std::abs(y2 - y1); }
+  // Whether the line sets a pixel: its ends along its longer axis round to different ones.
+  bool SetsPixels() const {
+    return Vertical() ? ((y1 + 32) >> 6) != ((y2 + 32) >> 6) : ((x1 + 32) >> 6) != ((x2 + 32) >> 6);
+  }
+};
+
+// The thin pen's steps along the lines of one polyline, from line to line; each line sets a
+// pixel and turns from the one before by at most a right angle.
+class LineStepper {
+ public:
+  LineStepper(const DeviceTarget& target, QRgb colour)
+      : target_(target), pixel_(colour | 0xff000000u) {}
+
+  // Steps the line along its longer axis (the steps along both axes are the same with the axes
+  // swapped).
+  void Step(const Line64& line) {
+    if (line.Vertical())
+      Step<true>(line.y1, line.x1, line.y2, line.x2);
+    else
+      Step<false>(line.x1, line.y1, line.x2, line.y2);
+  }
+
+ private:
+  struct Pixel {
+    int along;
+    int across;
+  };
+
+  // `a` along the line's longer axis, `b` across it (along is y where Vertical).
+  template <bool Vertical>
+  void Step(int a1, int b1, int a2, int b2) {
+    int dir = Vertical ? kTopToBottom : kLeftToRight;
+    const bool swapped = a1 > a2;
+    if (swapped) {
+      std::swap(a1, a2);
+      std::swap(b1, b2);
+      dir = Vertical ? kBottomToTop : kRightToLeft;
+    }
+    const int inc = FixedDivide(b2 - b1, a2 - a1);
+    int b = b1 * (1 << 10);
+    int a = (a1 + 32) >> 6;
+    int as = (a2 + 32) >> 6;
+    const int round = inc > 0 ? 32 : 0;
+    b += ((a * (1 << 6)) + round - a1) * inc >> 6;
+    // The first and last pixel, to join this line to the one before.
+    Pixel first{a, b >> 16};
+    Pixel last{as - 1, (b + (as - a - 1) * inc) >> 16};
+    if (swapped) std::swap(first, last);
+    const bool axisAligned = std::abs(inc) < (1 << 14);
+    if (lastDir_ != kNoDirection) {
+      // The last pixel in this line's axes.
+      const Pixel before = Vertical ? Pixel{lastY_, lastX_} : Pixel{lastX_, lastY_};
+      if (first.along == before.along && first.across == before.across) {
+        // Set already.
+        if (swapped) {
+          --as;
+        } else {
+          ++a;
+          b += inc;
+        }
+      } else if (lastDir_ != dir &&
+                 (((axisAligned && lastAxisAligned_) && before.along != first.along &&
+                   before.across != first.across) ||
+                  (std::abs(before.along - first.along) > 1 ||
+                   std::abs(before.across - first.across) > 1))) {
+        // A pixel missing between them, or a corner between two lines along the axes.
+        if (swapped) {
+          ++as;
+        } else {
+          --a;
+          b -= inc;
+        }
+      } else if (lastDir_ == dir && std::abs(before.along - first.along) <= 1 &&
+                 std::abs(before.across - first.across) > 1) {
+        b += inc >> 1;
+        last.across = swapped ? b >> 16 : (b + (as - a - 1) * inc) >> 16;
+      }
+    }
+    lastDir_ = dir;
+    lastAxisAligned_ = axisAligned;
+    do {
+      if (Vertical)
+        Row(target_, a)[b >> 16] = pixel_;
+      else
+        Row(target_, b >> 16)[a] = pixel_;
+      b += inc;
+    } while (++a < as);
+    lastX_ = Vertical ? last.across : last.along;
+    lastY_ = Vertical ? last.along : last.across;
+  }
+
+  const DeviceTarget& target_;
+  const QRgb pixel_;
+  int lastX_ = 0;
+  int lastY_ = 0;
+  int lastDir_ = kNoDirection;
+  bool lastAxisAligned_ = false;
+};
+
+}  // namespace
+
+bool StepThinPolyline(const DeviceTarget& target, const QTransform& t, const QPointF* points,
+                      int count, QRgb colour) {
+  constexpr int kMost = 16;
+  if (count < 2 || count > kMost || !UniformZoom(target, t) || points[0] == points[count - 1])
+    return false;
+  // The device places, as the painter maps them; they lie inside the writable part with two
+  // pixels to spare (not numbers fail this too).
+  double xs[kMost];
+  double ys[kMost];
+  const QRect inside = target.writable.adjusted(2, 2, -2, -2);
+  for (int i = 0; i < count; ++i) {
+    const double x = t.m11() * points[i].x() + t.dx();
+    const double y = t.m22() * points[i].y() + t.dy();
+    if (!(x >= inside.left() && x <= inside.right() && y >= inside.top() && y <= inside.bottom()))
+      return false;
+    xs[i] = x;
+    ys[i] = y;
+  }
+  Line64 lines[kMost];
+  for (int i = 1; i < count; ++i) {
+    Line64& line = lines[i - 1];
+    line = Line64{In64ths(xs[i - 1]), In64ths(ys[i - 1]), In64ths(xs[i]), In64ths(ys[i])};
+    if (!line.SetsPixels()) return false;
+    if (i >= 2 && (xs[i - 1] - xs[i - 2]) * (xs[i] - xs[i - 1]) +
+                          (ys[i - 1] - ys[i - 2]) * (ys[i] - ys[i - 1]) <
+                      0)
+      return false;
+  }
+  LineStepper stepper(target, colour);
+  for (int i = 0; i + 1 < count; ++i) stepper.Step(lines[i]);
+  return true;
+}
+
 bool SetDottedLine(const DeviceTarget& target, QPoint from, QPoint to, QRgb colour) {
   const bool vertical = from.x() == to.x();
   const std::int64_t along = vertical ? target.offset.y() : target.offset.x();

@@ -109,6 +109,21 @@ bool FillZoomedRect(const DeviceTarget& target, const QTransform& t, const QRect
 bool DrawZoomedRect(const DeviceTarget& target, const QTransform& t, const QRectF& rect,
                     std::optional<QRgb> fill, std::optional<QRgb> outline);
 
+// Sets the pixels the painter's cosmetic one-pixel pen (solid, opaque, flat caps, no
+// antialiasing) sets along the open polyline `points` (the painter's coordinates) under the
+// transform `t` (a move and a scale, the same along both axes) into the target in device pixels
+// (its offset none). The painter steps each line from its device ends in 64ths of a pixel
+// (truncated), a pixel a row or column along its longer axis, from the one its first end rounds
+// to up to the one its second end rounds to, left out; where the line before ended on the pixel a
+// line begins at, that pixel is left out; where a pixel is missing between the two, or two lines
+// along the axes meet at a corner, one is added before it; a line going on in the same direction
+// a pixel over is moved by half a step. False, with nothing set, where a line sets no pixel (the
+// painter may then begin the next line from an earlier point), the polyline turns by more than a
+// right angle or ends where it begins (the painter joins the ends then), a point is not a
+// number, or the polyline does not lie inside the writable part with two pixels to spare.
+bool StepThinPolyline(const DeviceTarget& target, const QTransform& t, const QPointF* points,
+                      int count, QRgb colour);
+
 // Vertical runs of pixels set to opaque colours, held back to be set together. A run down a
 // tall picture touches one cache line and one memory page per row, and a layer of thousands of
 // such runs (the node bars across a window) goes through memory again for every one of them:

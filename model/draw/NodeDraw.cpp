@@ -1395,6 +1395,14 @@ bool BoxesThroughPainter(CDC& dc, const QBrush& background) {
   return !wholePixels && dc.PixelTarget() == nullptr;
 }
 
+// Whether the painter draws the pen's lines with its one-pixel line stepper in whole opaque
+// pixels of one colour without caps (gdi::StepThinPolyline).
+bool SteppedThin(const QPen& pen) {
+  return pen.style() == Qt::SolidLine && pen.isCosmetic() && pen.widthF() == 0 &&
+         pen.capStyle() == Qt::FlatCap && pen.brush().style() == Qt::SolidPattern &&
+         pen.color().alpha() == 255;
+}
+
 // The outline a wide solid pen strokes a hop arc's polyline with, stroked once for the arcs
 // whose coordinates (with every point their outline reaches) lie in the same binary orders of
 // magnitude, on each axis: within one such order the doubles are spaced evenly, a whole number
@@ -1635,12 +1643,19 @@ bool ArcsThroughPainter(CDC& dc, const QBrush& background, const std::array<QPen
         // A one-pixel pen's arcs each on its own: Qt's line stepping of a path of several
         // polylines takes the point after a dropped step where a single polyline keeps the one
         // before it.
+        // Set straight into the image's pixels where the painter steps them so
+        // (StepThinPolyline); the others drawn by the painter.
+        const bool stepped = boxPixels && SteppedThin(drawn[p]);
         painter.setPen(drawn[p]);
         for (const int* i = first; i != last; ++i) {
           const ArcPlace& arc = arcs[count - 1 - static_cast<size_t>(*i)];
           if (static_cast<size_t>(arc.pen) != p) continue;
           for (size_t k = 0; k < kArc.size(); ++k)
             points[k] = QPointF(arc.x + kArc[k].x, arc.y + kArc[k].y);
+          if (stepped &&
+              gdi::StepThinPolyline(*boxPixels, device, points.data(),
+                                    static_cast<int>(points.size()), drawn[p].color().rgba()))
+            continue;
           painter.drawPolyline(points.data(), static_cast<int>(points.size()));
         }
         continue;

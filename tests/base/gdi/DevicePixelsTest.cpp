@@ -5,7 +5,8 @@
 // straight into the pixels are what fillRect paints, and a context's kept target follows the
 // clip and the transform it draws through. Dashes down a column set together are the dashes
 // drawn one by one. Rectangles filled and outlined straight into the pixels under a zoom are
-// what drawRects paints, to the rounding of their edges at half pixels.
+// what drawRects paints, to the rounding of their edges at half pixels. Thin polylines set
+// straight into the pixels under a zoom are the pixels the one-pixel pen steps.
 #include "base/gdi/DevicePixels.h"
 
 #include <gtest/gtest.h>
@@ -465,6 +466,87 @@ TEST(DevicePixels, ZoomedOutlinedRectanglesAreWhatDrawRectPaints) {
           << "format " << format << " round " << round << " zoom " << zoom;
     }
   EXPECT_GT(direct, rects / 5);
+}
+
+TEST(DevicePixels, ThinPolylinesAreWhatTheOnePixelPenSteps) {
+  // Hop-arc polylines and random ones of short and long lines, under zooms of whole percents
+  // and others, moves of whole and part pixels, far from the origin, through clips: where the
+  // lines are set straight into the pixels they are the pixels the painter's one-pixel pen sets.
+  std::mt19937 random(37);
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  static constexpr QPoint kArc[] = {{0, 4},  {2, 4},  {3, 3},  {4, 2}, {5, 0},
+                                    {4, -2}, {3, -3}, {2, -4}, {0, -5}};
+  int direct = 0;
+  int lines = 0;
+  for (const QImage::Format format : kFormats)
+    for (int round = 0; round < 200; ++round) {
+      const qreal zoom = pick(0, 1) ? pick(30, 400) / 100.0 : pick(3000, 40000) / 10000.0;
+      const QPointF far(pick(-20000, 20000), pick(-20000, 20000));
+      const QTransform transform(
+          zoom, 0, 0, zoom, std::floor(-zoom * far.x()) + pick(-10, 10) + (pick(0, 2) ? 0 : 0.375),
+          std::floor(-zoom * far.y()) + pick(-10, 10) + (pick(0, 2) ? 0 : 0.5));
+      const bool clipped = pick(0, 2) == 0;
+      const QRect clip(pick(-5, 60), pick(-5, 50), pick(1, 150), pick(1, 120));
+      struct Shape {
+        std::vector<QPointF> points;
+        QRgb colour;
+      };
+      std::vector<Shape> shapes;
+      for (int n = 0; n < 40; ++n) {
+        const QPointF at(far.x() + pick(-20, static_cast<int>(180 / zoom)),
+                         far.y() + pick(-20, static_cast<int>(150 / zoom)));
+        Shape shape{{}, qRgb(pick(0, 255), pick(0, 255), 40)};
+        if (pick(0, 1)) {
+          for (const QPoint& p : kArc) shape.points.push_back(at + QPointF(p));
+        } else {
+          const int reach = pick(0, 1) ? 3 : 12;
+          const int count = pick(2, 8);
+          for (int k = 0; k < count; ++k)
+            shape.points.push_back(at + QPointF(pick(-reach, reach), pick(-reach, reach)));
+        }
+        shapes.push_back(shape);
+      }
+      auto paint = [&](bool straight) {
+        ZoomedCanvas canvas(format, clipped ? std::optional<QRect>(clip) : std::nullopt, transform);
+        QPainter& painter = canvas.painter;
+        for (const Shape& shape : shapes) {
+          lines += straight ? 1 : 0;
+          const int count = static_cast<int>(shape.points.size());
+          if (straight && canvas.target &&
+              gdi::StepThinPolyline(*canvas.target, transform, shape.points.data(), count,
+                                    shape.colour)) {
+            ++direct;
+            continue;
+          }
+          QPen pen(QColor(shape.colour), 0);
+          pen.setCapStyle(Qt::FlatCap);
+          painter.setPen(pen);
+          painter.drawPolyline(shape.points.data(), count);
+        }
+        painter.end();
+        return canvas.image;
+      };
+      const QImage reference = paint(false);
+      EXPECT_TRUE(paint(true) == reference)
+          << "format " << format << " round " << round << " zoom " << zoom;
+    }
+  // Many polylines are set straight (others set no pixel along a line, turn back, or lie near
+  // the edges): the comparison is of these.
+  EXPECT_GT(direct, lines / 8);
+  // Polylines the painter strokes otherwise are left to it.
+  QImage image(40, 40, QImage::Format_RGB32);
+  QPainter painter(&image);
+  const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+  ASSERT_TRUE(target);
+  const QTransform zoom = QTransform::fromScale(1.5, 1.5);
+  const QPointF closed[] = {{5, 5}, {15, 5}, {15, 15}, {5, 5}};
+  EXPECT_FALSE(gdi::StepThinPolyline(*target, zoom, closed, 4, 0));
+  const QPointF turning[] = {{5, 5}, {15, 5}, {6, 7}};
+  EXPECT_FALSE(gdi::StepThinPolyline(*target, zoom, turning, 3, 0));
+  const QPointF open[] = {{5, 5}, {15, 5}, {15, 15}};
+  EXPECT_TRUE(gdi::StepThinPolyline(*target, zoom, open, 3, 0));
+  EXPECT_FALSE(gdi::StepThinPolyline(*target, QTransform::fromScale(1.5, 2), open, 3, 0));
+  EXPECT_FALSE(gdi::StepThinPolyline(*target, QTransform::fromScale(3, 3), open, 3, 0));
 }
 
 TEST(DevicePixels, LargeFillsAreWhatFillRectPaints) {

@@ -922,6 +922,20 @@ OneLineShape CodeShape(const CodeGlyphs& d, const QString& text,
                      d.height);
 }
 
+// The natural width of the code on its one line as the glyphs place it (CodeShape's, worked out
+// alike), without making its run.
+qreal CodeNaturalWidth(const CodeGlyphs& d, QStringView text) {
+  qreal at = d.origin.x();
+  int before = -1;
+  for (const QChar c : text) {
+    const int k = CodeCharIndex(c.unicode());
+    if (before >= 0) at += d.step[static_cast<size_t>(before * CodeGlyphs::kChars + k)];
+    before = k;
+  }
+  const qreal advance = at + d.advance[before] - d.origin.x();
+  return advance + d.beyond[before];
+}
+
 // Whether a shape is the code's as its glyphs place it.
 bool PlacedAsCode(const CodeGlyphs& d, const OneLineShape& s, const QString& text) {
   if (!s.laid.drawn || !s.one_line || s.laid.lines.size() != 1 ||
@@ -1183,7 +1197,7 @@ CodeLine CodeLineOf(const QFont& font, unsigned source, Qt::LayoutDirection dire
   LaidOutText& laid = out ? *out : placed;
   if (width >= shape.natural_width) {
     if (name->keeps_code == 0) return CodeLine::kUnknown;
-    laid = PlacedInRect(shape, width, height, flags);
+    if (out || name->keeps_code < 0) laid = PlacedInRect(shape, width, height, flags);
     if (name->keeps_code < 0)
       name->keeps_code =
           SameLaidOut(LayOut(font, direction, width, height, flags, text), laid) ? 1 : 0;
@@ -1200,8 +1214,9 @@ CodeLine CodeLineOf(const QFont& font, unsigned source, Qt::LayoutDirection dire
   const int decides = CodeCharIndex(text[std::min(split + 1, text.size() - 1)].unicode());
   const std::uint64_t bit = std::uint64_t{1} << decides;
   if ((name->wraps_checked & bit) && !(name->wraps_alike & bit)) return CodeLine::kUnknown;
+  if (!out && (name->wraps_checked & bit)) return CodeLine::kWraps;
   if (!name->wraps_checked) name->leading = QFontMetricsF(font).leading();
-  const qreal codeWidth = CodeShape(d, text.mid(split)).natural_width;
+  const qreal codeWidth = CodeNaturalWidth(d, QStringView(text).mid(split));
   const qreal nameWidth = name->advance + d.beyond[decides];
   laid = LaidOutText();
   LaidOutText all;
@@ -1240,15 +1255,17 @@ LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection
   // A wrapped text stands on its one line where the rectangle leaves room for it, or where the
   // line breaker finds no place to break it (breaking anywhere finds one between any letters).
   const bool staysWhole = !(flags & Qt::TextWrapAnywhere) && Unbreakable(text);
+  // A name and a code after it are placed without measuring the line's ink (UnwrappedFrom).
+  if (wrapped && shape.one_line && shape.laid.drawn && !staysWhole) {
+    LaidOutText placed;
+    if (CodeLineOf(font, source, direction, width, height, flags, text, shape, &placed) !=
+        CodeLine::kUnknown)
+      return placed;
+  }
   // A rectangle narrower than the line's natural width is narrower than UnwrappedFrom too.
   if (!shape.one_line ||
       (wrapped && (!shape.laid.drawn || (!staysWhole && (width < shape.natural_width ||
                                                          width < UnwrappedFrom(shape)))))) {
-    LaidOutText placed;
-    if (wrapped && shape.one_line && shape.laid.drawn && !staysWhole &&
-        CodeLineOf(font, source, direction, width, height, flags, text, shape, &placed) !=
-            CodeLine::kUnknown)
-      return placed;
     // A plain text this thread has just shaped is laid out again from its shaped characters.
     const LastShaped& last = LastShapedText();
     const bool again = plain && last.layout && last.direction == direction && last.text == text &&
@@ -1288,9 +1305,9 @@ bool OnKeptLine(const QFont& font, unsigned source, Qt::LayoutDirection directio
   const bool wrapped = flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere);
   const bool staysWhole = !(flags & Qt::TextWrapAnywhere) && Unbreakable(text);
   return !wrapped || staysWhole ||
-         (width >= shape->natural_width && width >= UnwrappedFrom(*shape)) ||
          CodeLineOf(font, source, direction, width, height, flags, text, *shape, nullptr) !=
-             CodeLine::kUnknown;
+             CodeLine::kUnknown ||
+         (width >= shape->natural_width && width >= UnwrappedFrom(*shape));
 }
 
 // A coordinate as text positions hold it: in whole 64ths of a pixel, the rest cut off.

@@ -581,6 +581,18 @@ TEST(TextDrawing, WrappedCodesAreDrawnFromTheirOneShapeInEveryWidth) {
 
 namespace {
 
+// The fonts codes are drawn in below, and whether a font's codes are placed from its glyphs.
+struct CodeFace {
+  QFont font;
+  bool placed;
+};
+std::vector<CodeFace> CodeFaces() {
+  return {{Font("DejaVu Sans", 13), true},
+          {Font("DejaVu Serif", 15, true), true},
+          {Font("Noto Serif CJK SC", 12), false},
+          {Font("Noto Sans Mono CJK SC", 9), false}};
+}
+
 // The natural width of the text laid out on one line in the font.
 qreal NaturalWidth(const QFont& font, const QString& text) {
   QTextLayout layout(text, font);
@@ -599,17 +611,10 @@ qreal NaturalWidth(const QFont& font, const QString& text) {
 // character. Each paints what drawText paints and answers the box QFontMetricsF answers, in
 // every alignment.
 TEST(TextDrawing, CodesAfterAHanNameStayOnALineAsWideAsTheirNaturalWidth) {
-  struct Face {
-    QFont font;
-    bool placed;  // whether its codes are placed from its glyphs
-  };
-  const std::vector<Face> faces = {{Font("DejaVu Sans", 13), true},
-                                   {Font("DejaVu Serif", 15, true), true},
-                                   {Font("Noto Serif CJK SC", 12), false}};
   const char* codes[] = {"GYF", "LCW", "OTY", "KA", "TK", "VFY", "BYXU", "JNK", "L", "Q7"};
   const int aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
   const QImage device(10, 10, QImage::Format_RGB32);
-  for (const Face& face : faces) {
+  for (const CodeFace& face : CodeFaces()) {
     const QFont& font = face.font;
     SCOPED_TRACE(font.family().toStdString());
     const QFontMetricsF metrics(font, &device);
@@ -682,14 +687,7 @@ namespace {
 // out once the first has found them. Texts whose letters join (fi) or whose code follows a space
 // or a digit are laid out as before.
 TEST(TextDrawing, CodesAreSetFromTheGlyphPairsOfTheirFont) {
-  struct Face {
-    QFont font;
-    bool placed;  // whether its codes are placed from its glyphs
-  };
-  const std::vector<Face> faces = {{Font("DejaVu Sans", 13), true},
-                                   {Font("DejaVu Serif", 15, true), true},
-                                   {Font("Noto Serif CJK SC", 12), false},
-                                   {Font("Noto Sans Mono CJK SC", 9), false}};
+  const std::vector<CodeFace> faces = CodeFaces();
   const char* codes[] = {"AVAT",   "To Wa",   "LTA7",     "Ty 9 y", "Lumeth", "W",     "工作AVA",
                          "工作Ty", "工作Q 7", "РаботаTo", "작업Vo", "工作Ko", "工作AW"};
   const char* laidOut[] = {"fifth",  "Af1", "off", "工作Aff",  "工作 AB",
@@ -705,7 +703,7 @@ TEST(TextDrawing, CodesAreSetFromTheGlyphPairsOfTheirFont) {
       for (const QRectF& area : {QRectF(20, 30, 22, 22), QRectF(7.5, 61, 190, 13)})
         ExpectDrawnAsDrawText(font, text, f, area);
   };
-  for (const Face& face : faces) {
+  for (const CodeFace& face : faces) {
     SCOPED_TRACE(face.font.family().toStdString());
     // The first code finds the font's glyphs, the first name before a code the name's shape.
     expectAsDrawText(face.font, QStringLiteral("Ab"), oneLine);

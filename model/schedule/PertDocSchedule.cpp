@@ -979,14 +979,11 @@ class ScheduleRun {
     Roomy(s_.bound, nodes).assign(nodes, 0);
     Roomy(s_.group, nodes + 1).assign(nodes + 1, 0);
     // The nodes lie apart in memory like the works: on a large plan they are read in runs on
-    // the sweep crew's threads, each run writing only its nodes' entries. The nodes of a plan
-    // whose nodes take one chunk are read later, beside the works that the sweep finding the
-    // changed works compares (which reads none of the nodes' entries), or on their own before
-    // anything else asks for them (TakeNodesRead).
+    // the sweep crew's threads, each run writing only its nodes' entries. They are read later,
+    // as chunks of the sweep that finds the changed works (which reads none of the nodes'
+    // entries), or on their own before anything else asks for them (TakeNodesRead).
     nodes_differ_.store(false);
-    nodes_left_ = sweep::ChunksFor(nodes) == 1;
-    if (!nodes_left_)
-      sweep::ForRuns(nodes, [this](size_t first, size_t last) { ReadNodes(first, last); });
+    nodes_left_ = true;
 
     s_.milestone_reads.clear();
     s_.assistants.clear();
@@ -1093,7 +1090,8 @@ class ScheduleRun {
   void TakeNodesRead(bool& asBefore) {
     if (nodes_left_) {
       nodes_left_ = false;
-      ReadNodes(0, static_cast<size_t>(nodes_));
+      sweep::ForRuns(static_cast<size_t>(nodes_),
+                     [this](size_t first, size_t last) { ReadNodes(first, last); });
     }
     asBefore = asBefore && !nodes_differ_.load();
   }
@@ -1247,13 +1245,15 @@ class ScheduleRun {
     const WorkInputs* const inputs = s_.inputs.data();
     const WorkHead* const heads = s_.heads.data();
     const int* const slotOf = s_.slot_of.data();
-    // The nodes left to be read go first, as chunk 0 (which the calling thread, awake when the
-    // helpers are not yet, mostly takes).
-    const int extra = nodes_left_ ? 1 : 0;
+    // The nodes left to be read go first, in the chunks of their own sweep (the first of them
+    // mostly taken by the calling thread, awake when the helpers are not yet).
+    const size_t nodes = static_cast<size_t>(nodes_);
+    const int extra = nodes_left_ ? sweep::ChunksFor(nodes) : 0;
     nodes_left_ = false;
     sweep::Run(chunks + extra, [&](int taken) {
       if (taken < extra) {
-        ReadNodes(0, static_cast<size_t>(nodes_));
+        ReadNodes(sweep::ChunkStart(nodes, extra, taken),
+                  sweep::ChunkStart(nodes, extra, taken + 1));
         return;
       }
       const int chunk = taken - extra;

@@ -6,7 +6,8 @@
 // clip and the transform it draws through. Dashes down a column set together are the dashes
 // drawn one by one. Rectangles filled and outlined straight into the pixels under a zoom are
 // what drawRects paints, to the rounding of their edges at half pixels. Thin polylines set
-// straight into the pixels under a zoom are the pixels the one-pixel pen steps.
+// straight into the pixels under a zoom are the pixels the one-pixel pen steps, and arrowheads
+// the pixels drawPolygon fills and outlines.
 #include "base/gdi/DevicePixels.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <QRegion>
 #include <QTransform>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -547,6 +549,81 @@ TEST(DevicePixels, ThinPolylinesAreWhatTheOnePixelPenSteps) {
   EXPECT_TRUE(gdi::StepThinPolyline(*target, zoom, open, 3, 0));
   EXPECT_FALSE(gdi::StepThinPolyline(*target, QTransform::fromScale(1.5, 2), open, 3, 0));
   EXPECT_FALSE(gdi::StepThinPolyline(*target, QTransform::fromScale(3, 3), open, 3, 0));
+}
+
+TEST(DevicePixels, ZoomedArrowheadsAreWhatDrawPolygonPaints) {
+  // Arrowheads along both axes, either way, their base's ends in either order, filled and
+  // outlined by a one-pixel pen in one colour under zooms of whole percents and others, moves
+  // of whole and part pixels, far from the origin, through clips.
+  std::mt19937 random(41);
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  int direct = 0;
+  int heads = 0;
+  for (const QImage::Format format : kFormats)
+    for (int round = 0; round < 250; ++round) {
+      const qreal zoom = pick(0, 4) == 0 ? pick(151, 300) / 100.0
+                         : pick(0, 1)    ? pick(30, 150) / 100.0
+                                         : pick(3000, 15000) / 10000.0;
+      const QPointF far(pick(-20000, 20000), pick(-20000, 20000));
+      const QTransform transform(
+          zoom, 0, 0, zoom, std::floor(-zoom * far.x()) + pick(-10, 10) + (pick(0, 2) ? 0 : 0.375),
+          std::floor(-zoom * far.y()) + pick(-10, 10) + (pick(0, 2) ? 0 : 0.5));
+      const bool clipped = pick(0, 2) == 0;
+      const QRect clip(pick(-5, 60), pick(-5, 50), pick(1, 150), pick(1, 120));
+      struct Shape {
+        std::array<QPointF, 3> points;
+        QRgb colour;
+      };
+      std::vector<Shape> shapes;
+      for (int n = 0; n < 40; ++n) {
+        const QPointF tip(far.x() + pick(-20, static_cast<int>(180 / zoom)),
+                          far.y() + pick(-20, static_cast<int>(150 / zoom)));
+        const qreal back = pick(0, 1) ? 10 : -10;
+        const qreal side = pick(0, 1) ? 4 : -4;
+        const bool alongX = pick(0, 1) == 0;
+        const QPointF a = alongX ? QPointF(back, side) : QPointF(side, back);
+        const QPointF b = alongX ? QPointF(back, -side) : QPointF(-side, back);
+        shapes.push_back({{tip, tip - a, tip - b}, qRgb(pick(0, 255), pick(0, 255), 40)});
+      }
+      auto paint = [&](bool straight) {
+        ZoomedCanvas canvas(format, clipped ? std::optional<QRect>(clip) : std::nullopt, transform);
+        QPainter& painter = canvas.painter;
+        for (const Shape& shape : shapes) {
+          heads += straight ? 1 : 0;
+          if (straight && canvas.target &&
+              gdi::FillZoomedArrowhead(*canvas.target, transform, shape.points.data(),
+                                       shape.colour)) {
+            ++direct;
+            continue;
+          }
+          QPen pen(QColor(shape.colour), 0);
+          pen.setCapStyle(Qt::FlatCap);
+          painter.setPen(pen);
+          painter.setBrush(QColor(shape.colour));
+          painter.drawPolygon(shape.points.data(), 3, Qt::OddEvenFill);
+        }
+        painter.end();
+        return canvas.image;
+      };
+      const QImage reference = paint(false);
+      EXPECT_TRUE(paint(true) == reference)
+          << "format " << format << " round " << round << " zoom " << zoom;
+    }
+  // Many arrowheads are set straight (others lie near the edges or under a larger scale): the
+  // comparison is of these.
+  EXPECT_GT(direct, heads / 4);
+  // Other triangles and transforms are left to the painter.
+  QImage image(60, 60, QImage::Format_RGB32);
+  QPainter painter(&image);
+  const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+  ASSERT_TRUE(target);
+  const QTransform zoom(1.13, 0, 0, 1.13, 0.37, 0.61);
+  const QPointF head[] = {{20, 20}, {10, 16}, {10, 24}};
+  EXPECT_TRUE(gdi::FillZoomedArrowhead(*target, zoom, head, 0));
+  const QPointF wider[] = {{20, 20}, {10, 15}, {10, 24}};
+  EXPECT_FALSE(gdi::FillZoomedArrowhead(*target, zoom, wider, 0));
+  EXPECT_FALSE(gdi::FillZoomedArrowhead(*target, QTransform::fromScale(1.13, 1.5), head, 0));
+  EXPECT_FALSE(gdi::FillZoomedArrowhead(*target, QTransform::fromScale(2, 2), head, 0));
 }
 
 TEST(DevicePixels, LargeFillsAreWhatFillRectPaints) {

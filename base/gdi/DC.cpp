@@ -692,10 +692,24 @@ void CDC::FillAndOutline(const Draw& draw) {
   draw();
 }
 
+bool CDC::ArrowheadAsDevicePixels(const POINT* points, int count) {
+  // Filled and outlined in one opaque colour by a pen drawn one pixel wide, in the copy mode.
+  if (count != 3 || m_rop != win::R2_COPYPEN || !m_brushOpaque || !m_penPixels ||
+      m_pen.color() != m_brush.color() || !(m_pen.widthF() == 0 || DrawsOnePixelWide(m_pen)))
+    return false;
+  if (m_painter->deviceTransform().type() <= QTransform::TxTranslate) return false;
+  const gdi::DeviceTarget* target = KeptDeviceTarget();
+  if (!target) return false;
+  const QPointF corners[3] = {QPointF(points[0].x, points[0].y), QPointF(points[1].x, points[1].y),
+                              QPointF(points[2].x, points[2].y)};
+  return gdi::FillZoomedArrowhead(*target, m_painter->deviceTransform(), corners,
+                                  m_brush.color().rgba());
+}
+
 bool CDC::Polygon(const POINT* points, int count) {
   if (!points || count < 2) return false;
   SetHeldLinesNear(points, count, true);
-  if (m_painter) {
+  if (m_painter && !ArrowheadAsDevicePixels(points, count)) {
     const QVarLengthArray<QPointF, 16> poly = ToPolygon(points, count);
     FillAndOutline([&] {
       m_painter->drawPolygon(poly.constData(), static_cast<int>(poly.size()), Qt::OddEvenFill);

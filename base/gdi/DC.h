@@ -311,6 +311,9 @@ class CDC {
   // in a one-pixel pen as the pixels the painter sets (gdi::DrawZoomedRect); false where the
   // painter must draw it.
   bool RectangleAsDevicePixels(const QRectF& outline);
+  // Under a zoom (DevicePixelTarget): an arrowhead's triangle filled and outlined in one colour,
+  // set as the pixels the painter paints for it (gdi::FillZoomedArrowhead).
+  bool ArrowheadAsDevicePixels(const POINT* points, int count);
   bool FillPixels(const QRect& logical, const QColor& color);
   // Under a zoom (DevicePixelTarget): a line along an axis in a pen drawn one pixel wide, as the
   // run of device pixels the painter's one-pixel pen sets.

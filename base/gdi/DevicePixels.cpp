@@ -359,7 +359,13 @@ bool DrawZoomedRect(const DeviceTarget& target, const QTransform& t, const QRect
 namespace {
 
 // The directions a thin line is stepped in.
-enum StepDirection : int { kNoDirection, kTopToBottom, kBottomToTop, kLeftToRight, kRightToLeft };
+enum StepDirection : int {
+  kNoDirection = 0,
+  kTopToBottom = 1,
+  kBottomToTop = 2,
+  kLeftToRight = 4,
+  kRightToLeft = 8
+};
 
 // A place in 64ths of a pixel, truncated.
 int In64ths(qreal v) { return static_cast<int>(v * 64.); }
@@ -384,20 +390,40 @@ struct Line64 {
 };
 
 // The thin pen's steps along the lines of one polyline, from line to line; each line sets a
-// pixel and turns from the one before by at most a right angle.
+// pixel. The pixels are set in the target's image, or, given rows, only noted there: the first
+// and last pixel each row gets.
 class LineStepper {
  public:
-  LineStepper(const DeviceTarget& target, QRgb colour)
-      : target_(target), pixel_(colour | 0xff000000u) {}
+  struct RowSpan {
+    int first = INT_MAX;
+    int last = INT_MIN;
+  };
+  // `rows` (`count` rows from `top` on) or none.
+  LineStepper(const DeviceTarget& target, QRgb colour, RowSpan* rows = nullptr, int top = 0,
+              int count = 0)
+      : target_(target), pixel_(colour | 0xff000000u), rows_(rows), top_(top), count_(count) {}
 
   // Steps the line along its longer axis (the steps along both axes are the same with the axes
   // swapped).
   void Step(const Line64& line) {
     if (line.Vertical())
-      Step<true>(line.y1, line.x1, line.y2, line.x2);
+      Step<true>(line.y1, line.x1, line.y2, line.x2, false);
     else
-      Step<false>(line.x1, line.y1, line.x2, line.y2);
+      Step<false>(line.x1, line.y1, line.x2, line.y2, false);
   }
+
+  // Takes the line as the one stepped last, without setting its pixels: the line a closed
+  // polygon ends with, before its first line.
+  void After(const Line64& line) {
+    if (line.Vertical())
+      Step<true>(line.y1, line.x1, line.y2, line.x2, true);
+    else
+      Step<false>(line.x1, line.y1, line.x2, line.y2, true);
+  }
+
+  // Whether a step across the line fell within a few 65536ths of a pixel's edge (where the
+  // painter's sums may round otherwise), or a pixel outside the rows given.
+  bool Unsure() const { return unsure_; }
 
  private:
   struct Pixel {
@@ -407,7 +433,7 @@ class LineStepper {
 
   // `a` along the line's longer axis, `b` across it (along is y where Vertical).
   template <bool Vertical>
-  void Step(int a1, int b1, int a2, int b2) {
+  void Step(int a1, int b1, int a2, int b2, bool onlyNote) {
     int dir = Vertical ? kTopToBottom : kLeftToRight;
     const bool swapped = a1 > a2;
     if (swapped) {
@@ -417,6 +443,10 @@ class LineStepper {
     }
     const int inc = FixedDivide(b2 - b1, a2 - a1);
     int b = b1 * (1 << 10);
+    // A line turning back along the axis towards smaller places reaches half a pixel past the
+    // turn.
+    const int reverse = Vertical ? kBottomToTop ^ kTopToBottom : kRightToLeft ^ kLeftToRight;
+    if (swapped && !onlyNote && (lastDir_ ^ reverse) == dir) a2 += 32;
     int a = (a1 + 32) >> 6;
     int as = (a2 + 32) >> 6;
     const int round = inc > 0 ? 32 : 0;
@@ -426,7 +456,7 @@ class LineStepper {
     Pixel last{as - 1, (b + (as - a - 1) * inc) >> 16};
     if (swapped) std::swap(first, last);
     const bool axisAligned = std::abs(inc) < (1 << 14);
-    if (lastDir_ != kNoDirection) {
+    if (lastDir_ != kNoDirection && !onlyNote) {
       // The last pixel in this line's axes.
       const Pixel before = Vertical ? Pixel{lastY_, lastX_} : Pixel{lastX_, lastY_};
       if (first.along == before.along && first.across == before.across) {
@@ -457,36 +487,47 @@ class LineStepper {
     }
     lastDir_ = dir;
     lastAxisAligned_ = axisAligned;
-    do {
-      if (Vertical)
-        Row(target_, a)[b >> 16] = pixel_;
-      else
-        Row(target_, b >> 16)[a] = pixel_;
-      b += inc;
-    } while (++a < as);
     lastX_ = Vertical ? last.across : last.along;
     lastY_ = Vertical ? last.along : last.across;
+    if (onlyNote) return;
+    do {
+      constexpr int kNear = 16;
+      if (((b + kNear) & 0xffff) < 2 * kNear) unsure_ = true;
+      const int x = Vertical ? b >> 16 : a;
+      const int y = Vertical ? a : b >> 16;
+      if (rows_) {
+        if (y < top_ || y >= top_ + count_) {
+          unsure_ = true;
+        } else {
+          RowSpan& row = rows_[y - top_];
+          row.first = std::min(row.first, x);
+          row.last = std::max(row.last, x);
+        }
+      } else {
+        Row(target_, y)[x] = pixel_;
+      }
+      b += inc;
+    } while (++a < as);
   }
 
   const DeviceTarget& target_;
   const QRgb pixel_;
+  RowSpan* rows_;
+  int top_;
+  int count_;
   int lastX_ = 0;
   int lastY_ = 0;
   int lastDir_ = kNoDirection;
   bool lastAxisAligned_ = false;
+  bool unsure_ = false;
 };
 
-}  // namespace
-
-bool StepThinPolyline(const DeviceTarget& target, const QTransform& t, const QPointF* points,
-                      int count, QRgb colour) {
-  constexpr int kMost = 16;
-  if (count < 2 || count > kMost || !UniformZoom(target, t) || points[0] == points[count - 1])
-    return false;
-  // The device places, as the painter maps them; they lie inside the writable part with two
-  // pixels to spare (not numbers fail this too).
-  double xs[kMost];
-  double ys[kMost];
+// The lines of a polyline of `count` points in 64ths of a device pixel, as the painter maps
+// them through the transform (a scale the same along both axes); false where a point does not
+// lie inside the writable part with two pixels to spare (not numbers do not) or a line sets no
+// pixel. With `closed`, a last line back to the first point.
+bool DeviceLines(const DeviceTarget& target, const QTransform& t, const QPointF* points, int count,
+                 bool closed, Line64* lines, double* xs, double* ys) {
   const QRect inside = target.writable.adjusted(2, 2, -2, -2);
   for (int i = 0; i < count; ++i) {
     const double x = t.m11() * points[i].x() + t.dx();
@@ -496,18 +537,71 @@ bool StepThinPolyline(const DeviceTarget& target, const QTransform& t, const QPo
     xs[i] = x;
     ys[i] = y;
   }
-  Line64 lines[kMost];
-  for (int i = 1; i < count; ++i) {
-    Line64& line = lines[i - 1];
-    line = Line64{In64ths(xs[i - 1]), In64ths(ys[i - 1]), In64ths(xs[i]), In64ths(ys[i])};
-    if (!line.SetsPixels()) return false;
-    if (i >= 2 && (xs[i - 1] - xs[i - 2]) * (xs[i] - xs[i - 1]) +
-                          (ys[i - 1] - ys[i - 2]) * (ys[i] - ys[i - 1]) <
-                      0)
-      return false;
+  const int lineCount = closed ? count : count - 1;
+  for (int i = 0; i < lineCount; ++i) {
+    const int j = (i + 1) % count;
+    lines[i] = Line64{In64ths(xs[i]), In64ths(ys[i]), In64ths(xs[j]), In64ths(ys[j])};
+    if (!lines[i].SetsPixels()) return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool StepThinPolyline(const DeviceTarget& target, const QTransform& t, const QPointF* points,
+                      int count, QRgb colour) {
+  constexpr int kMost = 16;
+  if (count < 2 || count > kMost || !UniformZoom(target, t) || points[0] == points[count - 1])
+    return false;
+  double xs[kMost];
+  double ys[kMost];
+  Line64 lines[kMost];
+  if (!DeviceLines(target, t, points, count, false, lines, xs, ys)) return false;
+  // Turns by at most a right angle.
+  for (int i = 2; i < count; ++i)
+    if ((xs[i - 1] - xs[i - 2]) * (xs[i] - xs[i - 1]) +
+            (ys[i - 1] - ys[i - 2]) * (ys[i] - ys[i - 1]) <
+        0)
+      return false;
   LineStepper stepper(target, colour);
   for (int i = 0; i + 1 < count; ++i) stepper.Step(lines[i]);
+  return true;
+}
+
+bool FillZoomedArrowhead(const DeviceTarget& target, const QTransform& t, const QPointF* points,
+                         QRgb colour) {
+  // Under a larger scale the painter's fill reaches past the outline's pixels in places.
+  if (!UniformZoom(target, t) || !(t.m11() <= 1.5)) return false;
+  // A tip and the ends of a base 8 units wide, 10 units behind it along an axis.
+  const QPointF tip = points[0];
+  const QPointF a = points[1] - tip;
+  const QPointF b = points[2] - tip;
+  const bool alongX =
+      std::abs(a.x()) == 10 && a.x() == b.x() && std::abs(a.y()) == 4 && b.y() == -a.y();
+  const bool alongY =
+      std::abs(a.y()) == 10 && a.y() == b.y() && std::abs(a.x()) == 4 && b.x() == -a.x();
+  if (!alongX && !alongY) return false;
+  double xs[3];
+  double ys[3];
+  Line64 lines[3];
+  if (!DeviceLines(target, t, points, 3, true, lines, xs, ys)) return false;
+  // The rows the outline reaches: the points' rows, and one more either way for the joins.
+  const int top = static_cast<int>(std::floor(std::min({ys[0], ys[1], ys[2]}))) - 1;
+  const int bottom = static_cast<int>(std::floor(std::max({ys[0], ys[1], ys[2]}))) + 1;
+  constexpr int kRows = 64;
+  if (bottom - top + 1 > kRows) return false;
+  LineStepper::RowSpan rows[kRows];
+  LineStepper stepper(target, colour, rows, top, bottom - top + 1);
+  // The painter begins a closed polygon as if its last line were just stepped.
+  stepper.After(lines[2]);
+  for (const Line64& line : lines) stepper.Step(line);
+  if (stepper.Unsure()) return false;
+  const QRgb pixel = colour | 0xff000000u;
+  for (int y = top; y <= bottom; ++y) {
+    const LineStepper::RowSpan& row = rows[y - top];
+    if (row.first <= row.last)
+      std::fill(Row(target, y) + row.first, Row(target, y) + row.last + 1, pixel);
+  }
   return true;
 }
 

@@ -124,6 +124,20 @@ bool DrawZoomedRect(const DeviceTarget& target, const QTransform& t, const QRect
 bool StepThinPolyline(const DeviceTarget& target, const QTransform& t, const QPointF* points,
                       int count, QRgb colour);
 
+// Sets the pixels painter.drawPolygon sets for an arrowhead (a tip, then the ends of a base 8
+// units wide and 10 units behind it along an axis; the painter's coordinates) filled and
+// outlined by a cosmetic one-pixel pen in the same opaque colour, under the transform `t` (a
+// move and a scale of at most 1.5, the same along both axes) into the target in device pixels
+// (its offset none): the pen steps the closed outline as StepThinPolyline steps lines, beginning
+// as if the line back to the tip were stepped just before; a line turning back along its axis
+// towards smaller places reaches half a pixel past the turn; the fill sets the pixels between
+// the outline's first and last pixel of each row. False, with nothing set, for another shape or
+// transform, where a line sets no pixel, the pen's sums fall within a few 65536ths of a pixel's
+// edge (where the painter's may round the other way), or the arrowhead does not lie inside the
+// writable part with two pixels to spare.
+bool FillZoomedArrowhead(const DeviceTarget& target, const QTransform& t, const QPointF* points,
+                         QRgb colour);
+
 // Vertical runs of pixels set to opaque colours, held back to be set together. A run down a
 // tall picture touches one cache line and one memory page per row, and a layer of thousands of
 // such runs (the node bars across a window) goes through memory again for every one of them:

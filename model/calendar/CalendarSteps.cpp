@@ -15,7 +15,8 @@ void CalendarSteps::Follow(const CTimeBase& base) {
     if (static_cast<std::int64_t>(d) - rest_[d] == static_cast<std::int64_t>(first_.size()))
       first_.push_back(static_cast<std::int32_t>(d));
   }
+  tables_.indexed_ = rises ? first_.size() : 0;
+  first_.push_back(kDayTableSize);
   tables_.rest_ = rest_.data();
   tables_.first_ = first_.data();
-  tables_.indexed_ = rises ? first_.size() : 0;
 }

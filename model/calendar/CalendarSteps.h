@@ -31,12 +31,28 @@ class CalendarSteps {
 
    private:
     friend class CalendarSteps;
+    friend class StartsBefore;
     const CTimeBase* base_ = nullptr;
     const std::int32_t* rest_ = nullptr;   // R, kDayTableSize days
-    const std::int32_t* first_ = nullptr;  // the first day with t working days before it
-    std::size_t indexed_ = 0;              // entries of first_; 0 when R is not indexed
+    // The first day with t working days before it, then kDayTableSize.
+    const std::int32_t* first_ = nullptr;
+    std::size_t indexed_ = 0;  // entries of first_ but the last; 0 when R is not indexed
   };
   Tables tables() const { return tables_; }
+
+  // Tables::StartOver for works that all finish at one time: what depends on the finish alone
+  // is looked up once.
+  class StartsBefore {
+   public:
+    StartsBefore(const Tables& tables, int finish);
+    int StartOver(int duration, bool calendar) const;
+
+   private:
+    const Tables& tables_;
+    int finish_;
+    bool in_tables_;  // the finish lies in the tables, and they are indexed
+    std::int32_t rest_at_finish_;
+  };
 
  private:
   std::vector<std::int32_t> rest_;
@@ -70,20 +86,21 @@ T Unseen(T value) {
 inline int CalendarSteps::Tables::FinishOver(int start, int duration, bool calendar) const {
   using namespace calendarsteps;
   const std::int64_t plain = static_cast<std::int64_t>(start) + duration;
-  const bool inTables = start >= 0 && duration >= 0 && plain < kTimesInTables;
+  // Neither negative, and the finish in the tables.
+  const bool inTables = (start | duration) >= 0 && plain < kTimesInTables;
   if (!inTables || indexed_ == 0) return base_->FinishOver(start, duration, calendar);
   const int a = DayOf(start);
   const int b = DayOf(plain);
   const std::int32_t target = b - rest_[a];  // at least a - R[a], never negative
   if (static_cast<std::size_t>(target) >= indexed_)
     return base_->FinishOver(start, duration, calendar);
-  const int d = std::max(b, first_[target]);
-  const int days = (d - b) & -static_cast<int>(Unseen(calendar ? 1u : 0u));
+  const int days = std::max(first_[target] - b, 0) & -static_cast<int>(Unseen(calendar ? 1u : 0u));
   return static_cast<int>(plain + std::int64_t{kDay} * days);
 }
 
 // The start day is the last day up to a with a - R[c] working days before it: a itself, or the
-// day before the first with one more.
+// day before the first with one more (the entry past the last index holds the day past the
+// tables).
 inline int CalendarSteps::Tables::StartOver(int finish, int duration, bool calendar) const {
   using namespace calendarsteps;
   const std::int64_t plain = static_cast<std::int64_t>(finish) - duration;
@@ -96,9 +113,28 @@ inline int CalendarSteps::Tables::StartOver(int finish, int duration, bool calen
   // days before a.
   const std::int32_t target = a - rest_[c];
   if (target < 0) return base_->StartOver(finish, duration, calendar);
-  const std::size_t next = static_cast<std::size_t>(target) + 1;
-  const int lastOfTarget = next < indexed_ ? first_[next] - 1 : kDayTableSize - 1;
-  const int d = std::min(a, lastOfTarget);
-  const int days = (a - d) & -static_cast<int>(Unseen(calendar ? 1u : 0u));
+  const int lastOfTarget = first_[target + 1] - 1;
+  const int days = std::max(a - lastOfTarget, 0) & -static_cast<int>(Unseen(calendar ? 1u : 0u));
+  return static_cast<int>(plain - std::int64_t{kDay} * days);
+}
+
+inline CalendarSteps::StartsBefore::StartsBefore(const Tables& tables, int finish)
+    : tables_(tables),
+      finish_(finish),
+      in_tables_(finish >= 0 && finish < calendarsteps::kTimesInTables && tables.indexed_ != 0),
+      rest_at_finish_(in_tables_ ? tables.rest_[calendarsteps::DayOf(finish)] : 0) {}
+
+// As Tables::StartOver(finish, duration, calendar), step for step.
+inline int CalendarSteps::StartsBefore::StartOver(int duration, bool calendar) const {
+  using namespace calendarsteps;
+  const std::int64_t plain = static_cast<std::int64_t>(finish_) - duration;
+  if (!in_tables_ || duration < 0 || plain < 0)
+    return tables_.base_->StartOver(finish_, duration, calendar);
+  int a = DayOf(plain);
+  a -= a >= 2 ? 1 : 0;
+  const std::int32_t target = a - rest_at_finish_;
+  if (target < 0) return tables_.base_->StartOver(finish_, duration, calendar);
+  const int lastOfTarget = tables_.first_[target + 1] - 1;
+  const int days = std::max(a - lastOfTarget, 0) & -static_cast<int>(Unseen(calendar ? 1u : 0u));
   return static_cast<int>(plain - std::int64_t{kDay} * days);
 }

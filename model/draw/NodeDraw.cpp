@@ -1442,7 +1442,7 @@ class ArcOutlines {
     for (const Kept& k : kept_)
       if (k.ox == ox && k.oy == oy) kept = &k;
     if (!kept) {
-      if (kept_.size() >= 8) return false;
+      if (kept_.size() >= 32) return false;
       kept_.push_back(Stroke(x, y, ox, oy));
       kept = &kept_.back();
     }

@@ -979,29 +979,11 @@ class ScheduleRun {
     Roomy(s_.bound, nodes).assign(nodes, 0);
     Roomy(s_.group, nodes + 1).assign(nodes + 1, 0);
     // The nodes lie apart in memory like the works: on a large plan they are read in runs on
-    // the sweep crew's threads, each run writing only its nodes' entries.
-    std::atomic<bool> nodesDiffer = false;
-    sweep::ForRuns(nodes, [&](size_t first, size_t last) {
-      bool same = true;
-      for (size_t k = first; k < last; ++k) {
-        // The fields read lie in one line of the node.
-        if (k + 2 * kReadAhead < last)
-          __builtin_prefetch(&doc_.dots[k + 2 * kReadAhead]->early_time);
-        const CPertDot* dot = doc_.dots[k];
-        const NodeBack read = {dot->early_time,      dot->late_time, dot->event_time,
-                               dot->first_out_start, dot->critical,  dot->out_degree,
-                               dot->in_degree};
-        same = same && s_.node_back[k] == read;
-        s_.node_back[k] = read;
-        s_.early[k] = read.early;
-        s_.late[k] = read.late;
-        s_.event[k] = read.event;
-        s_.first_out[k] = read.first_out;
-        s_.critical[k] = static_cast<char>(read.critical);
-      }
-      if (!same) nodesDiffer.store(true, std::memory_order_relaxed);
-    });
-    asBefore = asBefore && !nodesDiffer.load();
+    // the sweep crew's threads, each run writing only its nodes' entries. They are read later,
+    // as chunks of the sweep that finds the changed works (which reads none of the nodes'
+    // entries), or on their own before anything else asks for them (TakeNodesRead).
+    nodes_differ_.store(false);
+    nodes_left_ = true;
 
     s_.milestone_reads.clear();
     s_.assistants.clear();
@@ -1050,6 +1032,7 @@ class ScheduleRun {
     s_.inputs.resize(works);
     s_.heads.resize(works);
     read_changed_only_ = layoutKept && may_reuse_ && ReadChangedWorks(asBefore);
+    TakeNodesRead(asBefore);
     if (read_changed_only_)
       placed = works;
     else if (layoutKept)
@@ -1078,6 +1061,39 @@ class ScheduleRun {
     if (ApplyAssistantRule(asBefore)) return true;
     FinishRecords();
     return false;
+  }
+
+  // Reads the nodes from `first` to `last` into the node arrays, and notes when one differs from
+  // what the entries held.
+  void ReadNodes(size_t first, size_t last) {
+    bool same = true;
+    for (size_t k = first; k < last; ++k) {
+      // The fields read lie in one line of the node.
+      if (k + 2 * kReadAhead < last) __builtin_prefetch(&doc_.dots[k + 2 * kReadAhead]->early_time);
+      const CPertDot* dot = doc_.dots[k];
+      const NodeBack read = {dot->early_time,      dot->late_time, dot->event_time,
+                             dot->first_out_start, dot->critical,  dot->out_degree,
+                             dot->in_degree};
+      same = same && s_.node_back[k] == read;
+      s_.node_back[k] = read;
+      s_.early[k] = read.early;
+      s_.late[k] = read.late;
+      s_.event[k] = read.event;
+      s_.first_out[k] = read.first_out;
+      s_.critical[k] = static_cast<char>(read.critical);
+    }
+    if (!same) nodes_differ_.store(true, std::memory_order_relaxed);
+  }
+
+  // Reads the nodes when Gather left them to be read later and no sweep read them yet; clears
+  // `asBefore` when a node differs.
+  void TakeNodesRead(bool& asBefore) {
+    if (nodes_left_) {
+      nodes_left_ = false;
+      sweep::ForRuns(static_cast<size_t>(nodes_),
+                     [this](size_t first, size_t last) { ReadNodes(first, last); });
+    }
+    asBefore = asBefore && !nodes_differ_.load();
   }
 
   // The sweep of ReadChangedWorks: the works whose fields changed, in `changed` those that keep
@@ -1229,7 +1245,18 @@ class ScheduleRun {
     const WorkInputs* const inputs = s_.inputs.data();
     const WorkHead* const heads = s_.heads.data();
     const int* const slotOf = s_.slot_of.data();
-    sweep::Run(chunks, [&](int chunk) {
+    // The nodes left to be read go first, in the chunks of their own sweep (the first of them
+    // mostly taken by the calling thread, awake when the helpers are not yet).
+    const size_t nodes = static_cast<size_t>(nodes_);
+    const int extra = nodes_left_ ? sweep::ChunksFor(nodes) : 0;
+    nodes_left_ = false;
+    sweep::Run(chunks + extra, [&](int taken) {
+      if (taken < extra) {
+        ReadNodes(sweep::ChunkStart(nodes, extra, taken),
+                  sweep::ChunkStart(nodes, extra, taken + 1));
+        return;
+      }
+      const int chunk = taken - extra;
       ReadChunk& out = outs[static_cast<size_t>(chunk)];
       const size_t first = 1 + sweep::ChunkStart(count, chunks, chunk);
       const size_t last = 1 + sweep::ChunkStart(count, chunks, chunk + 1);
@@ -1298,6 +1325,7 @@ class ScheduleRun {
     const bool found = mapped_ ? FindChangedWorks<true>(changed, moving)
                                : FindChangedWorksInChunks(changed, moving);
     if (!found || (!moving.empty() && !FindSlotsForMovingWorks(moving))) return false;
+    TakeNodesRead(asBefore);
     // The degrees as the last computation left them, less what the works read again gave.
     const size_t nodes = static_cast<size_t>(nodes_);
     Roomy(s_.out_degree, nodes).assign(s_.kept.out_degree.begin(), s_.kept.out_degree.end());
@@ -1747,6 +1775,10 @@ class ScheduleRun {
   // every record. After an edit that moves most times, a numbering by time puts the nodes some
   // fifty slots, on the whole, from where they were.
   static constexpr std::int64_t kMeanSlotsApart = 256;
+  // The forward pass takes the nodes in the order of their numbering, and the records of a node
+  // lie near, but seldom right after, those of the node before: the first records of the node
+  // this many nodes ahead are asked for. (The backward pass finds them in the caches.)
+  static constexpr int kPassAhead = 12;
   static void Prefetch(const CPertJob* w) {
     if (w) w->PrefetchScheduleFields();
   }
@@ -1865,6 +1897,7 @@ class ScheduleRun {
       total = ReuseForward(forwardAt);
     } else {
       for (int p = 2; p <= last; ++p) {
+        if (p + kPassAhead <= last) PrefetchRecord<1>(pass + first[order[p + kPassAhead]]);
         forwardAt(p);
         total = std::max(total, early[order[p]]);
       }
@@ -1901,10 +1934,15 @@ class ScheduleRun {
       for (int p = last; p >= 2; --p) {
         const int k = order[p];
         if (p < last) settleLate(k);
-        const int lateEnd = late[k];
+        // The works ending at the node all finish at its late time at the latest.
+        const CalendarSteps::StartsBefore before(steps, late[k]);
         for (const PassWork& w : endingAt(k))
           if (w.from != 0 && (w.flags & kAgainstOrder) == 0)
-            latest[w.from] = std::min(latest[w.from], latestStart(w, lateEnd));
+            latest[w.from] =
+                std::min(latest[w.from],
+                         (w.rules[f] & kStartsAtActual) != 0
+                             ? w.real_start
+                             : before.StartOver(w.length[f], (w.flags & kFollowsCalendar) != 0));
       }
       if (last >= 2) settleLate(order[1]);
       if (reuse_) MarkChangedLate();
@@ -2654,6 +2692,8 @@ class ScheduleRun {
   bool read_changed_only_ = false;   // ... and only those of the works that changed were read
   bool write_changed_only_ = false;  // the write-back looks only where something may change
   bool outgoing_ready_ = false;      // the works leaving each node are listed for this computation
+  bool nodes_left_ = false;          // Gather left the nodes to be read later (see ReadNodes)
+  std::atomic<bool> nodes_differ_ = false;  // a node read differs from its entry
   int pass_total_ = 0;               // T of the last forward pass
   bool passes_alike_ = false;        // every work follows the same rules in both passes
   bool in_order_ = false;            // the last pass met no work against its numbering

@@ -267,6 +267,7 @@ BandWorkers::~BandWorkers() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
+  first_wake_.notify_all();
   wake_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
@@ -299,6 +300,7 @@ void BandWorkers::Run(int count, int threads, const std::function<void(int)>& pa
     std::atomic<bool>& busy;
     ~Release() { busy.store(false); }
   } release{busy_};
+  bool firstWaits = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     StartWorkers(workers - 1);
@@ -317,8 +319,13 @@ void BandWorkers::Run(int count, int threads, const std::function<void(int)>& pa
       for (int k = 0; k < count; ++k) taken_[k].store(false, std::memory_order_relaxed);
     }
     ++round_;
+    firstWaits = first_waiting_;
   }
-  wake_.notify_all();
+  // The first worker alone is woken here, where it waits, and it wakes the others (Serve): a
+  // caller that woke them all was often held up for milliseconds on a busy machine before it
+  // painted its own band.
+  first_wake_.notify_all();
+  if (!firstWaits) wake_.notify_all();
   std::exception_ptr own;
   try {
     PaintBands(0, paint, count, workers, shared_ ? taken_.get() : nullptr);
@@ -356,6 +363,7 @@ void BandWorkers::Warm(int threads, std::vector<std::function<void()>> steps) {
     if (!steps.empty()) warm_calls_.push_back(warm_steps_.size());
     for (std::function<void()>& step : steps) warm_steps_.push_back(std::move(step));
   }
+  first_wake_.notify_all();
   wake_.notify_all();
 }
 
@@ -373,8 +381,16 @@ void BandWorkers::Serve(int worker, unsigned long long seen) {
   // Its count of steps run is looked up afresh each time: threads started later grow warmed_.
   const size_t own = static_cast<size_t>(worker - 1);
   for (;;) {
-    wake_.wait(lock,
-               [&] { return stopping_ || round_ != seen || warmed_[own] < warm_steps_.size(); });
+    const auto due = [&] {
+      return stopping_ || round_ != seen || warmed_[own] < warm_steps_.size();
+    };
+    if (worker == 1) {
+      first_waiting_ = true;
+      first_wake_.wait(lock, due);
+      first_waiting_ = false;
+    } else {
+      wake_.wait(lock, due);
+    }
     if (stopping_) return;
     if (round_ == seen) {
       // A step of warming, between bands: a job handed out meanwhile is taken up after it. The
@@ -397,6 +413,12 @@ void BandWorkers::Serve(int worker, unsigned long long seen) {
       continue;
     }
     seen = round_;
+    if (woken_ != round_) {
+      // The first thread to come to the job wakes the others (the lock held: the job stays
+      // the one it came to).
+      woken_ = round_;
+      wake_.notify_all();
+    }
     // A shared job whose bands were all begun before this thread came to it is gone.
     if (worker >= workers_ || !job_) continue;
     const std::function<void(int)>& job = *job_;

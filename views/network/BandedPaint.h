@@ -206,7 +206,9 @@ class BandWorkers {
   void StartWorkers(int workers);
 
   std::mutex mutex_;
-  std::condition_variable wake_;
+  std::condition_variable wake_;        // the workers but the first wait on it
+  std::condition_variable first_wake_;  // the first worker waits on it
+  bool first_waiting_ = false;          // the first worker waits for a job or a step
   std::condition_variable done_;
   std::vector<std::thread> threads_;  // threads_[k - 1] is worker k
   const std::function<void(int)>* job_ = nullptr;
@@ -217,6 +219,7 @@ class BandWorkers {
   int taken_size_ = 0;
   bool shared_ = false;
   unsigned long long round_ = 0;  // counts the jobs handed out
+  unsigned long long woken_ = 0;  // the last job whose threads were all woken
   int running_ = 0;               // threads of a job not shared yet to finish its bands
   int inside_ = 0;                // threads painting the bands of a shared job
   bool stopping_ = false;

@@ -6,7 +6,8 @@
 // clip and the transform it draws through. Dashes down a column set together are the dashes
 // drawn one by one. Rectangles filled and outlined straight into the pixels under a zoom are
 // what drawRects paints, to the rounding of their edges at half pixels. Thin polylines set
-// straight into the pixels under a zoom are the pixels the one-pixel pen steps.
+// straight into the pixels under a zoom are the pixels the one-pixel pen steps, and arrowheads
+// the pixels drawPolygon fills and outlines.
 #include "base/gdi/DevicePixels.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <QRegion>
 #include <QTransform>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -468,6 +470,52 @@ TEST(DevicePixels, ZoomedOutlinedRectanglesAreWhatDrawRectPaints) {
   EXPECT_GT(direct, rects / 5);
 }
 
+namespace {
+
+// A zoom, a place far from the origin moved near the image's corner by whole or part pixels,
+// and a clip or none.
+struct ZoomedScene {
+  qreal zoom;
+  QPointF far;
+  QTransform transform;
+  std::optional<QRect> clip;
+};
+
+ZoomedScene RandomZoomedScene(std::mt19937& random, qreal zoom) {
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  const QPointF far(pick(-20000, 20000), pick(-20000, 20000));
+  const QTransform transform(zoom, 0, 0, zoom,
+                             std::floor(-zoom * far.x()) + pick(-10, 10) + (pick(0, 2) ? 0 : 0.375),
+                             std::floor(-zoom * far.y()) + pick(-10, 10) + (pick(0, 2) ? 0 : 0.5));
+  const bool clipped = pick(0, 2) == 0;
+  const QRect clip(pick(-5, 60), pick(-5, 50), pick(1, 150), pick(1, 120));
+  return {zoom, far, transform, clipped ? std::optional<QRect>(clip) : std::nullopt};
+}
+
+// Whether the shapes painted in turn through the scene, each set straight into the pixels by
+// `set` where it sets it and else drawn by `draw`, paint what `draw` paints for all of them;
+// `direct` counts those set.
+template <class Shape, class Set, class Draw>
+bool SetAsDrawn(QImage::Format format, const ZoomedScene& scene, const std::vector<Shape>& shapes,
+                const Set& set, const Draw& draw, int& direct) {
+  auto paint = [&](bool straight) {
+    ZoomedCanvas canvas(format, scene.clip, scene.transform);
+    for (const Shape& shape : shapes) {
+      if (straight && canvas.target && set(*canvas.target, shape)) {
+        ++direct;
+        continue;
+      }
+      draw(canvas.painter, shape);
+    }
+    canvas.painter.end();
+    return canvas.image;
+  };
+  const QImage reference = paint(false);
+  return paint(true) == reference;
+}
+
+}  // namespace
+
 TEST(DevicePixels, ThinPolylinesAreWhatTheOnePixelPenSteps) {
   // Hop-arc polylines and random ones of short and long lines, under zooms of whole percents
   // and others, moves of whole and part pixels, far from the origin, through clips: where the
@@ -476,25 +524,20 @@ TEST(DevicePixels, ThinPolylinesAreWhatTheOnePixelPenSteps) {
   auto pick = [&](int low, int high) { return Pick(random, low, high); };
   static constexpr QPoint kArc[] = {{0, 4},  {2, 4},  {3, 3},  {4, 2}, {5, 0},
                                     {4, -2}, {3, -3}, {2, -4}, {0, -5}};
+  struct Shape {
+    std::vector<QPointF> points;
+    QRgb colour;
+  };
   int direct = 0;
   int lines = 0;
   for (const QImage::Format format : kFormats)
     for (int round = 0; round < 200; ++round) {
-      const qreal zoom = pick(0, 1) ? pick(30, 400) / 100.0 : pick(3000, 40000) / 10000.0;
-      const QPointF far(pick(-20000, 20000), pick(-20000, 20000));
-      const QTransform transform(
-          zoom, 0, 0, zoom, std::floor(-zoom * far.x()) + pick(-10, 10) + (pick(0, 2) ? 0 : 0.375),
-          std::floor(-zoom * far.y()) + pick(-10, 10) + (pick(0, 2) ? 0 : 0.5));
-      const bool clipped = pick(0, 2) == 0;
-      const QRect clip(pick(-5, 60), pick(-5, 50), pick(1, 150), pick(1, 120));
-      struct Shape {
-        std::vector<QPointF> points;
-        QRgb colour;
-      };
+      const ZoomedScene scene = RandomZoomedScene(
+          random, pick(0, 1) ? pick(30, 400) / 100.0 : pick(3000, 40000) / 10000.0);
       std::vector<Shape> shapes;
       for (int n = 0; n < 40; ++n) {
-        const QPointF at(far.x() + pick(-20, static_cast<int>(180 / zoom)),
-                         far.y() + pick(-20, static_cast<int>(150 / zoom)));
+        const QPointF at(scene.far.x() + pick(-20, static_cast<int>(180 / scene.zoom)),
+                         scene.far.y() + pick(-20, static_cast<int>(150 / scene.zoom)));
         Shape shape{{}, qRgb(pick(0, 255), pick(0, 255), 40)};
         if (pick(0, 1)) {
           for (const QPoint& p : kArc) shape.points.push_back(at + QPointF(p));
@@ -506,38 +549,82 @@ TEST(DevicePixels, ThinPolylinesAreWhatTheOnePixelPenSteps) {
         }
         shapes.push_back(shape);
       }
-      auto paint = [&](bool straight) {
-        ZoomedCanvas canvas(format, clipped ? std::optional<QRect>(clip) : std::nullopt, transform);
-        QPainter& painter = canvas.painter;
-        for (const Shape& shape : shapes) {
-          lines += straight ? 1 : 0;
-          const int count = static_cast<int>(shape.points.size());
-          if (straight && canvas.target &&
-              gdi::StepThinPolyline(*canvas.target, transform, shape.points.data(), count,
-                                    shape.colour)) {
-            ++direct;
-            continue;
-          }
-          QPen pen(QColor(shape.colour), 0);
-          pen.setCapStyle(Qt::FlatCap);
-          painter.setPen(pen);
-          painter.drawPolyline(shape.points.data(), count);
-        }
-        painter.end();
-        return canvas.image;
-      };
-      const QImage reference = paint(false);
-      EXPECT_TRUE(paint(true) == reference)
-          << "format " << format << " round " << round << " zoom " << zoom;
+      lines += static_cast<int>(shapes.size());
+      EXPECT_TRUE(SetAsDrawn(
+          format, scene, shapes,
+          [&](const gdi::DeviceTarget& target, const Shape& shape) {
+            return gdi::StepThinPolyline(target, scene.transform, shape.points.data(),
+                                         static_cast<int>(shape.points.size()), shape.colour);
+          },
+          [](QPainter& painter, const Shape& shape) {
+            QPen pen(QColor(shape.colour), 0);
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            painter.drawPolyline(shape.points.data(), static_cast<int>(shape.points.size()));
+          },
+          direct))
+          << "format " << format << " round " << round << " zoom " << scene.zoom;
     }
   // Many polylines are set straight (others set no pixel along a line, turn back, or lie near
   // the edges): the comparison is of these.
   EXPECT_GT(direct, lines / 8);
-  // Polylines the painter strokes otherwise are left to it.
-  QImage image(40, 40, QImage::Format_RGB32);
+}
+
+TEST(DevicePixels, ZoomedArrowheadsAreWhatDrawPolygonPaints) {
+  // Arrowheads along both axes, either way, their base's ends in either order, filled and
+  // outlined by a one-pixel pen in one colour under zooms of whole percents and others, moves
+  // of whole and part pixels, far from the origin, through clips.
+  std::mt19937 random(41);
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  struct Shape {
+    std::array<QPointF, 3> points;
+    QRgb colour;
+  };
+  int direct = 0;
+  int heads = 0;
+  for (const QImage::Format format : kFormats)
+    for (int round = 0; round < 250; ++round) {
+      const ZoomedScene scene =
+          RandomZoomedScene(random, pick(0, 4) == 0 ? pick(151, 300) / 100.0
+                                    : pick(0, 1)    ? pick(30, 150) / 100.0
+                                                    : pick(3000, 15000) / 10000.0);
+      std::vector<Shape> shapes;
+      for (int n = 0; n < 40; ++n) {
+        const QPointF tip(scene.far.x() + pick(-20, static_cast<int>(180 / scene.zoom)),
+                          scene.far.y() + pick(-20, static_cast<int>(150 / scene.zoom)));
+        const qreal back = pick(0, 1) ? 10 : -10;
+        const qreal side = pick(0, 1) ? 4 : -4;
+        const bool alongX = pick(0, 1) == 0;
+        const QPointF a = alongX ? QPointF(back, side) : QPointF(side, back);
+        const QPointF b = alongX ? QPointF(back, -side) : QPointF(-side, back);
+        shapes.push_back({{tip, tip - a, tip - b}, qRgb(pick(0, 255), pick(0, 255), 40)});
+      }
+      heads += static_cast<int>(shapes.size());
+      EXPECT_TRUE(SetAsDrawn(
+          format, scene, shapes,
+          [&](const gdi::DeviceTarget& target, const Shape& shape) {
+            return gdi::FillZoomedArrowhead(target, scene.transform, shape.points.data(),
+                                            shape.colour);
+          },
+          [](QPainter& painter, const Shape& shape) {
+            painter.setPen(QPen(QColor(shape.colour), 0));
+            painter.setBrush(QColor(shape.colour));
+            painter.drawPolygon(shape.points.data(), 3, Qt::OddEvenFill);
+          },
+          direct))
+          << "format " << format << " round " << round << " zoom " << scene.zoom;
+    }
+  // Many arrowheads are set straight (others lie near the edges or under a larger scale): the
+  // comparison is of these.
+  EXPECT_GT(direct, heads / 4);
+}
+
+TEST(DevicePixels, OtherPolylinesTrianglesAndTransformsAreLeftToThePainter) {
+  QImage image(60, 60, QImage::Format_RGB32);
   QPainter painter(&image);
   const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
   ASSERT_TRUE(target);
+  // Polylines the painter strokes otherwise, and one reaching past the image.
   const QTransform zoom = QTransform::fromScale(1.5, 1.5);
   const QPointF closed[] = {{5, 5}, {15, 5}, {15, 15}, {5, 5}};
   EXPECT_FALSE(gdi::StepThinPolyline(*target, zoom, closed, 4, 0));
@@ -546,7 +633,15 @@ TEST(DevicePixels, ThinPolylinesAreWhatTheOnePixelPenSteps) {
   const QPointF open[] = {{5, 5}, {15, 5}, {15, 15}};
   EXPECT_TRUE(gdi::StepThinPolyline(*target, zoom, open, 3, 0));
   EXPECT_FALSE(gdi::StepThinPolyline(*target, QTransform::fromScale(1.5, 2), open, 3, 0));
-  EXPECT_FALSE(gdi::StepThinPolyline(*target, QTransform::fromScale(3, 3), open, 3, 0));
+  EXPECT_FALSE(gdi::StepThinPolyline(*target, QTransform::fromScale(5, 5), open, 3, 0));
+  // Triangles of other shapes, and arrowheads under other transforms.
+  const QTransform moved(1.13, 0, 0, 1.13, 0.37, 0.61);
+  const QPointF head[] = {{20, 20}, {10, 16}, {10, 24}};
+  EXPECT_TRUE(gdi::FillZoomedArrowhead(*target, moved, head, 0));
+  const QPointF wider[] = {{20, 20}, {10, 15}, {10, 24}};
+  EXPECT_FALSE(gdi::FillZoomedArrowhead(*target, moved, wider, 0));
+  EXPECT_FALSE(gdi::FillZoomedArrowhead(*target, QTransform::fromScale(1.13, 1.5), head, 0));
+  EXPECT_FALSE(gdi::FillZoomedArrowhead(*target, QTransform::fromScale(2, 2), head, 0));
 }
 
 TEST(DevicePixels, LargeFillsAreWhatFillRectPaints) {

@@ -104,6 +104,10 @@ void ExpectChoiceFree(const CTimeBase& base, int s, int d, CalendarSteps& steps)
         << s << " " << d << " " << calendar;
     ASSERT_EQ(tables.StartOver(s, d, calendar), base.StartOver(s, d, calendar))
         << s << " " << d << " " << calendar;
+    // The same for works that all finish at s.
+    ASSERT_EQ(CalendarSteps::StartsBefore(tables, s).StartOver(d, calendar),
+              base.StartOver(s, d, calendar))
+        << s << " " << d << " " << calendar;
   }
 }
 

@@ -953,3 +953,33 @@ TEST(BandWorkers, UnsharedBandsWaitForTheirOwnThreads) {
   EXPECT_NE(by[1], by[0]);
   EXPECT_NE(by[2], by[1]);
 }
+
+// Jobs handed out one after the other, shared or not, on varying numbers of threads (the caller
+// wakes one thread, which wakes the others): every band of each is painted once, an unshared
+// job's bands k and k + threads by the same thread, its band 0 by the caller.
+TEST(BandWorkers, EveryThreadComesToEachOfManyJobsInTurn) {
+  bandpaint::BandWorkers workers;
+  const std::thread::id caller = std::this_thread::get_id();
+  for (int job = 0; job < 200; ++job) {
+    const int threads = 2 + job % 4;
+    const int count = threads + job % 3;
+    const bool shared = job % 5 == 0;
+    std::vector<std::atomic<int>> painted(static_cast<size_t>(count));
+    std::vector<std::thread::id> by(static_cast<size_t>(count));
+    workers.Run(
+        count, threads,
+        [&](int k) {
+          ++painted[static_cast<size_t>(k)];
+          by[static_cast<size_t>(k)] = std::this_thread::get_id();
+        },
+        shared ? bandpaint::BandWorkers::Share::kIdleThreadsHelp
+               : bandpaint::BandWorkers::Share::kOwnBandsOnly);
+    for (int k = 0; k < count; ++k) ASSERT_EQ(painted[static_cast<size_t>(k)].load(), 1) << job;
+    if (shared) continue;
+    EXPECT_EQ(by[0], caller) << job;
+    for (int k = threads; k < count; ++k)
+      EXPECT_EQ(by[static_cast<size_t>(k)], by[static_cast<size_t>(k - threads)]) << job;
+    for (int k = 1; k < threads; ++k) EXPECT_NE(by[static_cast<size_t>(k)], caller) << job;
+  }
+  EXPECT_EQ(workers.Started(), 4);
+}

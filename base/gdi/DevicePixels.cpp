@@ -421,8 +421,8 @@ class LineStepper {
       Step<false>(line.x1, line.y1, line.x2, line.y2, true);
   }
 
-  // Whether a step across the line fell within a few 65536ths of a pixel's edge (where the
-  // painter's sums may round otherwise), or a pixel outside the rows given.
+  // Whether a step across a slanted line fell within a few 65536ths of a pixel's edge (where
+  // the painter's sums may round otherwise), or a pixel outside the rows given.
   bool Unsure() const { return unsure_; }
 
  private:
@@ -492,7 +492,7 @@ class LineStepper {
     if (onlyNote) return;
     do {
       constexpr int kNear = 16;
-      if (((b + kNear) & 0xffff) < 2 * kNear) unsure_ = true;
+      if (inc != 0 && ((b + kNear) & 0xffff) < 2 * kNear) unsure_ = true;
       const int x = Vertical ? b >> 16 : a;
       const int y = Vertical ? a : b >> 16;
       if (rows_) {

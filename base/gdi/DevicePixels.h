@@ -132,9 +132,9 @@ bool StepThinPolyline(const DeviceTarget& target, const QTransform& t, const QPo
 // as if the line back to the tip were stepped just before; a line turning back along its axis
 // towards smaller places reaches half a pixel past the turn; the fill sets the pixels between
 // the outline's first and last pixel of each row. False, with nothing set, for another shape or
-// transform, where a line sets no pixel, the pen's sums fall within a few 65536ths of a pixel's
-// edge (where the painter's may round the other way), or the arrowhead does not lie inside the
-// writable part with two pixels to spare.
+// transform, where a line sets no pixel, the pen's sums along a slanted line fall within a few
+// 65536ths of a pixel's edge (where the painter's may round the other way), or the arrowhead
+// does not lie inside the writable part with two pixels to spare.
 bool FillZoomedArrowhead(const DeviceTarget& target, const QTransform& t, const QPointF* points,
                          QRgb colour);
 

@@ -282,6 +282,7 @@ NetworkDrawIndex& NetworkDrawIndex::For(CPertDoc& doc) {
   if (index.generation != doc.layout_generation || index.work_count != doc.tasks.size() ||
       index.node_count != doc.dots.size() || index.form != form) {
     Build(index, doc);
+    index.kept_works.valid = false;
     index.generation = doc.layout_generation;
     index.work_count = doc.tasks.size();
     index.node_count = doc.dots.size();
@@ -334,6 +335,22 @@ void NetworkDrawIndex::WorksInRect(const CPertDoc& doc, const RECT& clip,
   const std::int64_t right = std::int64_t{clip.right} - origin.x + kTextReach;
   ForWorksInX(firstRow, lastRow, left, right, [&](int work) { out.push_back(work); });
   std::sort(out.begin(), out.end());
+}
+
+const std::vector<int>& NetworkDrawIndex::KeptWorksInRect(const CPertDoc& doc, const RECT& clip) {
+  const std::int64_t pitch = doc.pert_prop ? std::max(doc.pert_prop->row_pitch, 1) : 1;
+  const POINT origin = doc.page.draw_origin;
+  KeptWorks& kept = kept_works;
+  if (!kept.valid || kept.clip.left != clip.left || kept.clip.top != clip.top ||
+      kept.clip.right != clip.right || kept.clip.bottom != clip.bottom ||
+      kept.origin.x != origin.x || kept.origin.y != origin.y || kept.pitch != pitch) {
+    WorksInRect(doc, clip, kept.works);
+    kept.valid = true;
+    kept.clip = clip;
+    kept.origin = origin;
+    kept.pitch = pitch;
+  }
+  return kept.works;
 }
 
 void NetworkDrawIndex::NodePositionsInRect(int first, int last, int low, int high,

@@ -36,6 +36,10 @@ struct NetworkDrawIndex {
   // The works whose figure may meet the clip rectangle (diagram coordinates), in ascending
   // list order.
   void WorksInRect(const CPertDoc& doc, const RECT& clip, std::vector<int>& out) const;
+  // The same, kept for the next look at the same rectangle over the same page: a paint's
+  // preparation and its pass look at the window one after the other. Changes the index: for one
+  // thread at a time.
+  const std::vector<int>& KeptWorksInRect(const CPertDoc& doc, const RECT& clip);
   // Every work on the rows first..last, in no particular order.
   template <typename Visit>
   void ForWorksOnRows(int first, int last, Visit&& visit) const {
@@ -148,4 +152,14 @@ struct NetworkDrawIndex {
   // Caches of the node layer, filled by their first use after a build.
   std::vector<char> node_marks;
   std::vector<int> running_numbers;
+  // What KeptWorksInRect found last, and for which rectangle, origin and row pitch; dropped by
+  // a build.
+  struct KeptWorks {
+    bool valid = false;
+    RECT clip{};
+    POINT origin{};
+    std::int64_t pitch = 0;
+    std::vector<int> works;
+  };
+  KeptWorks kept_works;
 };

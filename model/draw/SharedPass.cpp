@@ -272,8 +272,7 @@ std::shared_ptr<SharedPass> CPertDoc::SettleSharedPass(CDC* dc, const DrawContex
   // list is placed in consecutive parts side by side (a work the index lists twice within one
   // part), and the parts joined in list order. Spread over the threads, one of them builds the
   // figures meanwhile.
-  std::vector<int> near;
-  index.WorksInRect(*this, ctx.clip, near);
+  const std::vector<int> near = index.KeptWorksInRect(*this, ctx.clip);
   const bool spreading = spread && bands > 1 && near.size() >= static_cast<size_t>(bands);
   const int parts = !spreading ? 1 : figures ? bands - 1 : bands;
   const auto partStart = [&](int part) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -158,6 +159,52 @@ TEST(NetworkDrawIndex, NodeLinesFromTheNodesNearAreThoseTheIndexFinds) {
           << "plan " << plan << " clip " << clip.left << "," << clip.top << " " << clip.right << ","
           << clip.bottom;
     }
+  }
+}
+// The works kept for a rectangle are those WorksInRect finds for it as the rectangle, the
+// drawing origin, the row pitch and the layout change between two looks; each change here
+// changes what is found.
+TEST(NetworkDrawIndex, KeptWorksFollowTheRectangleThePageAndTheLayout) {
+  std::mt19937 random(1216);
+  CPertDoc doc;
+  PlaceNodesOverRows(doc, random);
+  const auto placeWorks = [&](int rows) {
+    for (size_t i = 1; i < doc.tasks.size(); ++i) {
+      CPertJob& work = *doc.tasks[i];
+      work.pert_row = static_cast<int>((i * 13 + static_cast<size_t>(rows)) % 60);
+      work.rec_start_time = static_cast<int>(i * 37 % 3000) - 100;
+      work.rec_stop_time = work.rec_start_time + static_cast<int>(i * 11 % 400);
+    }
+    ++doc.layout_generation;
+  };
+  placeWorks(0);
+  const int pitch = std::max(doc.pert_prop->row_pitch, 1);
+  RECT clip{200, 5 * pitch, 900, 20 * pitch};
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool changes_works;
+  };
+  const Step steps[] = {
+      {"the first look", [] {}, true},
+      {"the same rectangle again", [] {}, false},
+      {"another rectangle", [&] { clip.top += 25 * pitch; }, true},
+      {"the origin moved", [&] { doc.page.draw_origin.y += 20 * pitch; }, true},
+      {"another row pitch", [&] { doc.pert_prop->row_pitch = 3 * pitch; }, true},
+      {"the works laid out anew", [&] { placeWorks(31); }, true},
+  };
+  std::vector<int> before;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
+    const std::vector<int> kept = index.KeptWorksInRect(doc, clip);
+    std::vector<int> found;
+    index.WorksInRect(doc, clip, found);
+    EXPECT_EQ(kept, found);
+    EXPECT_FALSE(found.empty());
+    EXPECT_EQ(found != before, step.changes_works);
+    before = found;
   }
 }
 }  // namespace

@@ -1212,6 +1212,7 @@ CodeLine CodeLineOf(const QFont& font, unsigned source, Qt::LayoutDirection dire
   const CodeGlyphs& d = CodeGlyphsOf(font, source, Qt::LeftToRight);
   if (!d.usable) return CodeLine::kUnknown;
   const int decides = CodeCharIndex(text[std::min(split + 1, text.size() - 1)].unicode());
+  static_assert(CodeGlyphs::kChars <= 64, "a bit of the checked masks for each code character");
   const std::uint64_t bit = std::uint64_t{1} << decides;
   if ((name->wraps_checked & bit) && !(name->wraps_alike & bit)) return CodeLine::kUnknown;
   if (!out && (name->wraps_checked & bit)) return CodeLine::kWraps;

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <optional>
 #include <tuple>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "base/IntMath.h"
@@ -384,6 +385,10 @@ void CDC::SetHeldLines() {
 }
 
 void CDC::SetHeldLinesNear(const QRectF& logical, bool withPen) {
+  SetHeldLinesNear(logical, withPen ? &m_pen : nullptr);
+}
+
+void CDC::SetHeldLinesNear(const QRectF& logical, const QPen* pen) {
   if (m_held.Empty()) return;
   if (!m_painter || !m_painter->isActive() ||
       m_painter->deviceTransform().type() > QTransform::TxScale) {
@@ -395,9 +400,9 @@ void CDC::SetHeldLinesNear(const QRectF& logical, bool withPen) {
   // two pixels more cover the rounding to whole pixels.
   const QTransform& t = m_painter->deviceTransform();
   qreal reach = 2;
-  if (withPen && m_pen.style() != Qt::NoPen)
-    reach += m_pen.widthF() == 0 || m_pen.isCosmetic() ? std::max<qreal>(m_pen.widthF(), 1)
-                                                       : m_pen.widthF() * std::abs(t.m11());
+  if (pen && pen->style() != Qt::NoPen)
+    reach += pen->widthF() == 0 || pen->isCosmetic() ? std::max<qreal>(pen->widthF(), 1)
+                                                     : pen->widthF() * std::abs(t.m11());
   const qreal a = t.m11() * logical.left() + t.dx();
   const qreal b = t.m11() * logical.right() + t.dx();
   const qreal low = std::floor(std::min(a, b) - reach);
@@ -411,6 +416,10 @@ void CDC::SetHeldLinesNear(const QRectF& logical, bool withPen) {
 }
 
 void CDC::SetHeldLinesNear(const POINT* points, int count, bool withPen) {
+  SetHeldLinesNear(points, count, withPen ? &m_pen : nullptr);
+}
+
+void CDC::SetHeldLinesNear(const POINT* points, int count, const QPen* pen) {
   if (m_held.Empty() || count <= 0) return;
   int left = points[0].x;
   int right = points[0].x;
@@ -418,7 +427,7 @@ void CDC::SetHeldLinesNear(const POINT* points, int count, bool withPen) {
     left = std::min(left, points[i].x);
     right = std::max(right, points[i].x);
   }
-  SetHeldLinesNear(QRectF(QPointF(left, 0), QPointF(right, 0)), withPen);
+  SetHeldLinesNear(QRectF(QPointF(left, 0), QPointF(right, 0)), pen);
 }
 
 bool CDC::KeptTarget::Holds(const std::optional<KeptTarget>& kept, const QPainter& painter) {
@@ -704,6 +713,35 @@ bool CDC::ArrowheadAsDevicePixels(const POINT* points, int count) {
                               QPointF(points[2].x, points[2].y)};
   return gdi::FillZoomedArrowhead(*target, m_painter->deviceTransform(), corners,
                                   m_brush.color().rgba());
+}
+
+bool CDC::InPenAsDevicePixels(const QPen& pen) {
+  // What Rectangle and Polygon ask of the selected objects before they set device pixels (a
+  // one-pixel pen, a solid brush of its colour, the copy mode, a zoom), where they are this
+  // class's own.
+  if (typeid(*this) != typeid(CDC) || !m_painter || m_rop != win::R2_COPYPEN ||
+      pen.color().alpha() != 255 || !PaintsPixelRuns(pen) ||
+      !(pen.widthF() == 0 || DrawsOnePixelWide(pen)) ||
+      m_painter->deviceTransform().type() <= QTransform::TxTranslate)
+    return false;
+  return KeptDeviceTarget() != nullptr;
+}
+
+bool CDC::RectangleInPenAsDevicePixels(const RECT& rect, const QPen& pen) {
+  if (!InPenAsDevicePixels(pen)) return false;
+  SetHeldLinesNear(QRectF(QPointF(rect.left, rect.top), QPointF(rect.right, rect.bottom)), &pen);
+  const QRgb colour = pen.color().rgba();
+  return gdi::DrawZoomedRect(*KeptDeviceTarget(), m_painter->deviceTransform(),
+                             GdiOutlineRect(rect), colour, colour);
+}
+
+bool CDC::ArrowheadInPenAsDevicePixels(const POINT* points, const QPen& pen) {
+  if (!InPenAsDevicePixels(pen)) return false;
+  SetHeldLinesNear(points, 3, &pen);
+  const QPointF corners[3] = {QPointF(points[0].x, points[0].y), QPointF(points[1].x, points[1].y),
+                              QPointF(points[2].x, points[2].y)};
+  return gdi::FillZoomedArrowhead(*KeptDeviceTarget(), m_painter->deviceTransform(), corners,
+                                  pen.color().rgba());
 }
 
 bool CDC::Polygon(const POINT* points, int count) {

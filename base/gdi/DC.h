@@ -172,6 +172,12 @@ class CDC {
   bool Rectangle(const RECT& r) { return Rectangle(r.left, r.top, r.right, r.bottom); }
   virtual bool Ellipse(int left, int top, int right, int bottom);
   bool Ellipse(const RECT& r) { return Ellipse(r.left, r.top, r.right, r.bottom); }
+  // Under a zoom, what Rectangle and a three-cornered Polygon draw with `pen` (a one-pixel
+  // solid pen) and a solid brush of its colour selected, set as device pixels where they would
+  // set them so, the selected objects left as they are; false, with nothing drawn, where the
+  // caller must select the objects and draw the shape.
+  bool RectangleInPenAsDevicePixels(const RECT& rect, const QPen& pen);
+  bool ArrowheadInPenAsDevicePixels(const POINT* points, const QPen& pen);
   // Fills the rectangle (right and bottom edge excluded) without the pen.
   virtual void FillRect(const RECT& rect, const QBrush& brush);
   void FillSolidRect(const RECT& rect, COLORREF color) {
@@ -352,6 +358,12 @@ class CDC {
   // are, stay held. All of them where the painter's transform turns.
   void SetHeldLinesNear(const QRectF& logical, bool withPen);
   void SetHeldLinesNear(const POINT* points, int count, bool withPen);
+  // The same for a shape drawn with `pen` (none: without a pen).
+  void SetHeldLinesNear(const QRectF& logical, const QPen* pen);
+  void SetHeldLinesNear(const POINT* points, int count, const QPen* pen);
+  // Whether Rectangle and Polygon would set device pixels with `pen` and a solid brush of its
+  // colour selected (RectangleAsDevicePixels, ArrowheadAsDevicePixels).
+  bool InPenAsDevicePixels(const QPen& pen);
   // Whether the rectangle lies inside the device and the clip with a pixel to spare.
   bool Unclipped(const QRect& logical) const;
 

@@ -319,12 +319,22 @@ void PaintArrowhead(CDC& dc, int direction, int style, COLORREF color, COLORREF 
       base = {POINT{x - 10, y - 4}, POINT{x - 10, y + 4}};
       break;
   }
+  const bool cover = style != 2 && direction == 1;
+  const RECT box{x - 10, y - 4, x, y + 5};
+  const POINT triangle[3] = {POINT{x, y}, base[0], base[1]};
+  // Under a zoom the cover and a solid arrowhead are set as device pixels where the context
+  // would set them so with the objects below selected: without selecting them.
+  const bool covered =
+      cover && dc.RectangleInPenAsDevicePixels(box, MakeGdiPen(win::PS_SOLID, 1, background));
+  if ((!cover || covered) && style == 0 &&
+      dc.ArrowheadInPenAsDevicePixels(triangle, MakeGdiPen(win::PS_SOLID, 1, color)))
+    return;
   KeepObjects keep(dc);
-  if (style != 2 && direction == 1) {
+  if (cover && !covered) {
     // The work line under the arrowhead is covered first.
     dc.SelectPen(MakeGdiPen(win::PS_SOLID, 1, background));
     dc.SelectBrush(QBrush(QColorFromRef(background)));
-    dc.Rectangle(x - 10, y - 4, x, y + 5);
+    dc.Rectangle(box);
   }
   dc.SelectPen(MakeGdiPen(win::PS_SOLID, 1, color));
   if (style == 2) {
@@ -333,7 +343,6 @@ void PaintArrowhead(CDC& dc, int direction, int style, COLORREF color, COLORREF 
     return;
   }
   dc.SelectBrush(QBrush(QColorFromRef(style == 1 ? background : color)));
-  const POINT triangle[3] = {POINT{x, y}, base[0], base[1]};
   dc.Polygon(triangle, 3);
 }
 
@@ -1587,9 +1596,10 @@ bool ArcsThroughPainter(CDC& dc, const QBrush& background, const std::array<QPen
     layerOf[i] = layer;
     layers = std::max(layers, layer + 1);
   }
-  // The arcs by layer.
+  // The arcs by layer, copied in the order they are drawn: a layer's arcs are read in turn
+  // rather than from all over the list (a tall band holds tens of thousands of them).
   thread_local std::vector<int> starts;
-  thread_local std::vector<int> order;
+  thread_local std::vector<ArcPlace> order;
   starts.assign(static_cast<size_t>(layers) + 1, 0);
   for (size_t i = 0; i < count; ++i) ++starts[static_cast<size_t>(layerOf[i]) + 1];
   for (size_t l = 1; l < starts.size(); ++l) starts[l] += starts[l - 1];
@@ -1598,7 +1608,7 @@ bool ArcsThroughPainter(CDC& dc, const QBrush& background, const std::array<QPen
     thread_local std::vector<int> next;
     next.assign(starts.begin(), starts.end() - 1);
     for (size_t i = 0; i < count; ++i)
-      order[static_cast<size_t>(next[static_cast<size_t>(layerOf[i])]++)] = static_cast<int>(i);
+      order[static_cast<size_t>(next[static_cast<size_t>(layerOf[i])]++)] = arcs[count - 1 - i];
   }
   const QRectF box = dc.GdiOutlineRect(RECT{-1, -4, 5, 4});
   thread_local std::vector<QRectF> boxes;
@@ -1621,12 +1631,12 @@ bool ArcsThroughPainter(CDC& dc, const QBrush& background, const std::array<QPen
   const QTransform device = painter.deviceTransform();
   const QRgb boxColour = background.color().rgba();
   for (int l = 0; l < layers; ++l) {
-    const int* first = order.data() + starts[static_cast<size_t>(l)];
-    const int* last = order.data() + starts[static_cast<size_t>(l) + 1];
+    const ArcPlace* first = order.data() + starts[static_cast<size_t>(l)];
+    const ArcPlace* last = order.data() + starts[static_cast<size_t>(l) + 1];
     boxes.clear();
     std::array<bool, kHopPens> used{};
-    for (const int* i = first; i != last; ++i) {
-      const ArcPlace& arc = arcs[count - 1 - static_cast<size_t>(*i)];
+    for (const ArcPlace* i = first; i != last; ++i) {
+      const ArcPlace& arc = *i;
       const QRectF place(arc.x - 1, arc.y - 4, box.width(), box.height());
       if (!boxPixels || !gdi::FillZoomedRect(*boxPixels, device, place, boxColour))
         boxes.push_back(place);
@@ -1647,8 +1657,8 @@ bool ArcsThroughPainter(CDC& dc, const QBrush& background, const std::array<QPen
         // (StepThinPolyline); the others drawn by the painter.
         const bool stepped = boxPixels && SteppedThin(drawn[p]);
         painter.setPen(drawn[p]);
-        for (const int* i = first; i != last; ++i) {
-          const ArcPlace& arc = arcs[count - 1 - static_cast<size_t>(*i)];
+        for (const ArcPlace* i = first; i != last; ++i) {
+          const ArcPlace& arc = *i;
           if (static_cast<size_t>(arc.pen) != p) continue;
           for (size_t k = 0; k < kArc.size(); ++k)
             points[k] = QPointF(arc.x + kArc[k].x, arc.y + kArc[k].y);
@@ -1664,8 +1674,8 @@ bool ArcsThroughPainter(CDC& dc, const QBrush& background, const std::array<QPen
       // An outline winds round itself where the pen turns: its pixels are those it winds round.
       filled.setFillRule(Qt::WindingFill);
       stroked.clear();
-      for (const int* i = first; i != last; ++i) {
-        const ArcPlace& arc = arcs[count - 1 - static_cast<size_t>(*i)];
+      for (const ArcPlace* i = first; i != last; ++i) {
+        const ArcPlace& arc = *i;
         if (static_cast<size_t>(arc.pen) != p) continue;
         if (outlines[p].AddTo(filled, arc.x, arc.y)) continue;
         stroked.moveTo(arc.x + kArc[0].x, arc.y + kArc[0].y);

@@ -633,3 +633,95 @@ TEST(DCPixelRuns, ZoomedShapesAmongHeldLinesPaintAsDrawnInTurn) {
 }
 
 }  // namespace
+
+// Rectangles and three-cornered polygons in a pen and a solid brush of its colour, set as device
+// pixels without selecting them (and drawn through the context where they are not): on random
+// zooms, clips, pens, shapes and lines held beside them, the picture is the one selecting the pen
+// and brush and drawing each shape paints, and the context keeps the objects it had selected.
+TEST(DCPixelRuns, ZoomedShapesInAPenPaintAsWithThePenSelected) {
+  static const QTransform kZooms[] = {
+      QTransform(0.85, 0, 0, 0.85, -7.3, 2.5), QTransform(1.01, 0, 0, 1.01, -13.4, 7),
+      QTransform(1.13, 0, 0, 1.13, 0, 0),      QTransform(0.6, 0, 0, 1.3, 4, -3),
+      QTransform(1.6, 0, 0, 1.6, 0.5, 0),      QTransform::fromTranslate(3, -2)};
+  static const std::uint32_t kStyles[] = {win::PS_SOLID, win::PS_SOLID, win::PS_SOLID,
+                                          win::PS_DASH};
+  QRandomGenerator random(23);
+  int set = 0;
+  for (int i = 0; i < 800; ++i) {
+    const QTransform& zoom = kZooms[random.bounded(static_cast<int>(std::size(kZooms)))];
+    const QRect clip = random.bounded(3) == 0
+                           ? QRect(random.bounded(20), random.bounded(20), random.bounded(30, 80),
+                                   random.bounded(20, 60))
+                           : QRect();
+    struct Shape {
+      bool box;
+      QPen pen;
+      std::array<POINT, 3> points;  // a box: its corners first and second
+      int heldX;
+    };
+    std::vector<Shape> shapes;
+    const int count = random.bounded(1, 12);
+    for (int n = 0; n < count; ++n) {
+      // Most inside the image, some across its edges.
+      const bool inside = random.bounded(4) != 0;
+      const int x = inside ? random.bounded(14, 80) : random.bounded(-5, 90);
+      const int y = inside ? random.bounded(8, 60) : random.bounded(-5, 70);
+      const int dx = random.bounded(-12, 13);
+      const int dy = random.bounded(-12, 13);
+      const COLORREF colour = RGB(random.bounded(256), 90, random.bounded(256));
+      Shape s{random.bounded(2) == 0,
+              MakeGdiPen(kStyles[random.bounded(4)], random.bounded(3), colour),
+              {},
+              x + random.bounded(-3, 4)};
+      if (s.box)
+        s.points = {POINT{x - 10, y - 4}, POINT{x + random.bounded(0, 3), y + random.bounded(4, 7)},
+                    POINT{}};
+      else if (random.bounded(2) == 0)
+        s.points = {POINT{x, y}, POINT{x - 10, y - 4}, POINT{x - 10, y + 4}};  // an arrowhead
+      else
+        s.points = {POINT{x + dx, y}, POINT{x, y + dy}, POINT{x - dx, y - dy}};
+      shapes.push_back(s);
+    }
+    const QPen own = MakeGdiPen(win::PS_DASH, 0, RGB(1, 2, 3));
+    const QBrush ownBrush(QColor(40, 200, 90), Qt::CrossPattern);
+    auto draw = [&](bool inPen) {
+      QImage image = Canvas();
+      QPainter painter(&image);
+      painter.setTransform(zoom);
+      if (!clip.isEmpty()) painter.setClipRect(clip);
+      CDC dc(&painter);
+      dc.SelectPen(own);
+      dc.SelectBrush(ownBrush);
+      dc.HoldingVerticalLines([&] {
+        for (const Shape& s : shapes) {
+          // A line held beside the shape, in the context's own pen's colour.
+          const QPen before = dc.SelectPen(MakeGdiPen(win::PS_SOLID, 0, RGB(200, 30, 30)));
+          dc.MoveTo(s.heldX, 0);
+          dc.LineTo(s.heldX, 70);
+          dc.SelectPen(before);
+          const RECT box{s.points[0].x, s.points[0].y, s.points[1].x, s.points[1].y};
+          if (inPen && (s.box ? dc.RectangleInPenAsDevicePixels(box, s.pen)
+                              : dc.ArrowheadInPenAsDevicePixels(s.points.data(), s.pen))) {
+            ++set;
+            EXPECT_TRUE(dc.GetPen() == own && dc.GetBrush() == ownBrush);
+            continue;
+          }
+          const QPen pen = dc.SelectPen(s.pen);
+          const QBrush brush = dc.SelectBrush(QBrush(s.pen.color()));
+          if (s.box)
+            dc.Rectangle(box);
+          else
+            dc.Polygon(s.points.data(), 3);
+          dc.SelectPen(pen);
+          dc.SelectBrush(brush);
+        }
+      });
+      painter.end();
+      return image;
+    };
+    ASSERT_TRUE(draw(true) == draw(false)) << i << " zoom " << zoom.m11();
+  }
+  // Hundreds of them set as pixels (the others in a wider or dashed pen, under no zoom or one
+  // that differs between the axes, or not an arrowhead).
+  EXPECT_GT(set, 300);
+}

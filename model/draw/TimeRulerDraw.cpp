@@ -106,6 +106,20 @@ bool BlendIntoPixels(CDC& dc, const CPertProp& prop, const RECT* rects, size_t c
   return true;
 }
 
+// Under a zoom, the device pixels ShadeRect blends for each rectangle (DevicePixelTarget), all
+// the rectangles together, row by row: a rest-day column runs down the whole diagram, whose
+// rows lie far apart in memory, and a row's columns lie together. False where the painter is
+// left to blend them.
+bool BlendIntoDevicePixels(CDC& dc, const CPertProp& prop, const RECT* rects, size_t count) {
+  const gdi::DeviceTarget* target = dc.DevicePixelTarget();
+  if (!target) return false;
+  std::vector<QRect> device;
+  device.reserve(count);
+  for (size_t i = 0; i < count; ++i)
+    if (const QRect d = dc.GdiDeviceRect(rects[i]); !d.isEmpty()) device.push_back(d);
+  return gdi::BlendTranslucent(*target, device.data(), device.size(), ShadeColour(prop));
+}
+
 }  // namespace
 
 void CTimeRuler::ShadeRect(CDC* dc, const RECT& rect) {
@@ -258,7 +272,8 @@ void PaintFigure(CTimeRuler& ruler, CDC& dc, CPertDoc& doc, const RulerFigure& f
       std::vector<RECT> shades;
       for (; end < figure.size() && figure[end].kind == RulerItemKind::kShade; ++end)
         shades.push_back(figure[end].rect);
-      if (BlendIntoPixels(dc, prop, shades.data(), shades.size())) {
+      if (BlendIntoPixels(dc, prop, shades.data(), shades.size()) ||
+          BlendIntoDevicePixels(dc, prop, shades.data(), shades.size())) {
         i = end - 1;
         continue;
       }

@@ -706,12 +706,18 @@ bool SetDashedDeviceLine(const DeviceTarget& target, bool vertical, qreal across
   int left = forward ? dashes[dash] - into : into + 1;  // of this dash or gap from `lowest`
   const QRgb pixel = colour | 0xff000000u;
   const qsizetype step = vertical ? target.stride : 4;
+  // Down a column each pixel lies on a line and page of its own: the pixel a few rows ahead is
+  // fetched meanwhile, too far for the processor to foresee.
+  constexpr int kAhead = 8;
   for (int at = lowest; at <= highest;) {
     const int stop = std::min(highest, at + left - 1);
     if (dash % 2 == 0) {
       uchar* p = vertical ? reinterpret_cast<uchar*>(Row(target, at) + place)
                           : reinterpret_cast<uchar*>(Row(target, place) + at);
-      for (int n = at; n <= stop; ++n, p += step) *reinterpret_cast<QRgb*>(p) = pixel;
+      for (int n = at; n <= stop; ++n, p += step) {
+        if (vertical && n + kAhead <= highest) __builtin_prefetch(p + kAhead * step, 1);
+        *reinterpret_cast<QRgb*>(p) = pixel;
+      }
     }
     at = stop + 1;
     dash = forward ? (dash + 1 == count ? 0 : dash + 1) : (dash == 0 ? count - 1 : dash - 1);

@@ -65,6 +65,13 @@ void Holding(CDC& dc, bool holding, const Draw& draw) {
     draw();
 }
 
+// A clip for one case in three, none for the others.
+QRect RandomClip(QRandomGenerator& random) {
+  if (random.bounded(3) != 0) return QRect();
+  return QRect(random.bounded(20), random.bounded(20), random.bounded(30, 80),
+               random.bounded(20, 60));
+}
+
 Setting RandomSetting(QRandomGenerator& random) {
   static const QTransform kTransforms[] = {
       QTransform(), QTransform::fromTranslate(-13, 7), QTransform::fromTranslate(0.5, 0.25),
@@ -532,10 +539,7 @@ TEST(DCPixelRuns, ZoomedShapesAmongHeldLinesPaintAsDrawnInTurn) {
   QRandomGenerator random(16);
   for (int i = 0; i < 600; ++i) {
     const QTransform& zoom = kZooms[random.bounded(static_cast<int>(std::size(kZooms)))];
-    const QRect clip = random.bounded(3) == 0
-                           ? QRect(random.bounded(20), random.bounded(20), random.bounded(30, 80),
-                                   random.bounded(20, 60))
-                           : QRect();
+    const QRect clip = RandomClip(random);
     struct Drawn {
       Step step;
       QPen pen;
@@ -645,20 +649,17 @@ TEST(DCPixelRuns, ZoomedShapesInAPenPaintAsWithThePenSelected) {
       QTransform(1.6, 0, 0, 1.6, 0.5, 0),      QTransform::fromTranslate(3, -2)};
   static const std::uint32_t kStyles[] = {win::PS_SOLID, win::PS_SOLID, win::PS_SOLID,
                                           win::PS_DASH};
+  struct Shape {
+    bool box;
+    QPen pen;
+    std::array<POINT, 3> points;  // a box: its corners first and second
+    int heldX;                    // a held line's column
+  };
   QRandomGenerator random(23);
   int set = 0;
   for (int i = 0; i < 800; ++i) {
     const QTransform& zoom = kZooms[random.bounded(static_cast<int>(std::size(kZooms)))];
-    const QRect clip = random.bounded(3) == 0
-                           ? QRect(random.bounded(20), random.bounded(20), random.bounded(30, 80),
-                                   random.bounded(20, 60))
-                           : QRect();
-    struct Shape {
-      bool box;
-      QPen pen;
-      std::array<POINT, 3> points;  // a box: its corners first and second
-      int heldX;
-    };
+    const QRect clip = RandomClip(random);
     std::vector<Shape> shapes;
     const int count = random.bounded(1, 12);
     for (int n = 0; n < count; ++n) {
@@ -687,8 +688,7 @@ TEST(DCPixelRuns, ZoomedShapesInAPenPaintAsWithThePenSelected) {
     auto draw = [&](bool inPen) {
       QImage image = Canvas();
       QPainter painter(&image);
-      painter.setTransform(zoom);
-      if (!clip.isEmpty()) painter.setClipRect(clip);
+      Prepare(painter, Setting{zoom, clip, false});
       CDC dc(&painter);
       dc.SelectPen(own);
       dc.SelectBrush(ownBrush);

@@ -126,10 +126,12 @@ struct DeviceGlyph {
 // with nothing set, where they cannot be set so: a glyph the painter draws otherwise (in colours,
 // with a coverage per channel, larger than its room), a face whose places could not be told
 // apart, a glyph whose two places (DeviceGlyph) the painter draws otherwise, a coverage whose
-// blend is not known, a pixel beneath a glyph not opaque.
-bool SetScaledGlyphs(const std::vector<QRawFont>& fonts, const std::vector<DeviceGlyph>& glyphs,
-                     qreal sx, qreal sy, int hints, unsigned source, const DeviceTarget& target,
-                     const QRect& writable, QRgb color);
+// blend is not known, a pixel beneath a glyph not opaque. `faces`: the fonts' numbers
+// (FaceOfFont) for the font source, where the caller kept them (each font then valid), or null.
+bool SetScaledGlyphs(const std::vector<QRawFont>& fonts, const unsigned* faces,
+                     const std::vector<DeviceGlyph>& glyphs, qreal sx, qreal sy, int hints,
+                     unsigned source, const DeviceTarget& target, const QRect& writable,
+                     QRgb color);
 
 class GlyphPixels {
  public:

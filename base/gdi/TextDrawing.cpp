@@ -252,6 +252,7 @@ struct LaidOutText {
 // corner too). What a paint under a zoom reads of it stands together, its glyphs beside the rest
 // where they are few (most texts): a whole plan's texts are set at every new zoom.
 struct TransformedText {
+  std::shared_ptr<const QTextLayout> layout;
   qreal y = 0;
   QRectF box;
   QRectF ink;
@@ -279,15 +280,16 @@ struct TransformedText {
     apart_.push_back(glyph);
     ++count_;
   }
-  std::vector<QRawFont> fonts;
-  std::shared_ptr<const QTextLayout> layout;
-  std::vector<qreal> x;
 
  private:
   static constexpr size_t kBeside = 10;
   size_t count_ = 0;
   std::array<Glyph, kBeside> beside_{};
   std::vector<Glyph> apart_;
+
+ public:
+  std::vector<QRawFont> fonts;
+  std::vector<qreal> x;
 };
 
 // Whether the glyphs' ink, drawn through the transform, lies well inside the rectangle, by more
@@ -2187,6 +2189,10 @@ QRectF DrawTextInRect(QPainter& painter, const QFont& font, const QColor& color,
   const int dpi = device ? device->logicalDpiY() : 0;
   PerFontTables<KeptText>& kept = KeptTexts();
   KeptText& entry = kept.Entry(font, dpi, TextKey{text, flags, area.width(), area.height()});
+  // What a painter that scales reads of the text first, asked for while its box is found.
+  if (const TransformedText* transformed = entry.transformed.get())
+    for (size_t at = 0; at < 256; at += 64)
+      __builtin_prefetch(reinterpret_cast<const char*>(transformed) + at);
   // A text drawn from its layout (by a painter that only moves, or into pixels found) takes the
   // box its lines take, where the layout's font is the device's (a layout is made for the default
   // resolution), instead of being laid out again to be measured.

@@ -939,6 +939,7 @@ bool GatherGlyphs(const GlyphLine* lines, size_t count, int hints, unsigned sour
       keys.push_back(key);
       const GlyphShape* shape = known.Find(key);
       if (shape) {
+        __builtin_prefetch(shape);  // read below, once every glyph is found
       } else if (std::shared_ptr<const GlyphShape> shared = SharedShape(key)) {
         shape = known.Add(key, std::move(shared));
       } else if (std::find(missing.begin(), missing.end(), key) == missing.end()) {
@@ -989,7 +990,7 @@ GlyphPixels GlyphPixels::Make(const GlyphLine* lines, size_t count, int hints,
   GlyphPixels made;
   made.hints_ = hints;
   made.format_ = format;
-  for (size_t i = 0; i < count; ++i) made.origins_.push_back(lines[i].origin);
+  made.SetOrigins(lines, count);
   if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return made;
   thread_local GatheredGlyphs gathered;
   if (!GatherGlyphs(lines, count, hints, source, made.tables_.size(), gathered)) return made;
@@ -1079,10 +1080,18 @@ GlyphPixels GlyphPixels::Make(const GlyphLine* lines, size_t count, int hints,
 
 bool GlyphPixels::Matches(const GlyphLine* lines, size_t count, int hints,
                           QImage::Format format) const {
-  if (hints != hints_ || format != format_ || count != origins_.size()) return false;
-  for (size_t i = 0; i < count; ++i)
-    if (lines[i].origin != origins_[i]) return false;
+  if (hints != hints_ || format != format_ || count != line_count_) return false;
+  if (count > 0 && lines[0].origin != first_origin_) return false;
+  for (size_t i = 1; i < count; ++i)
+    if (lines[i].origin != origins_[i - 1]) return false;
   return true;
+}
+
+void GlyphPixels::SetOrigins(const GlyphLine* lines, size_t count) {
+  line_count_ = count;
+  if (count > 0) first_origin_ = lines[0].origin;
+  origins_.clear();
+  for (size_t i = 1; i < count; ++i) origins_.push_back(lines[i].origin);
 }
 
 bool GlyphPixels::FindTables(QRgb color) const {
@@ -1297,7 +1306,7 @@ GlyphPixels GlyphPixels::Pending(const GlyphLine* lines, size_t count, int hints
   GlyphPixels pending;
   pending.hints_ = hints;
   pending.format_ = format;
-  for (size_t i = 0; i < count; ++i) pending.origins_.push_back(lines[i].origin);
+  pending.SetOrigins(lines, count);
   return pending;
 }
 
@@ -1619,6 +1628,8 @@ bool SetScaledGlyphs(const std::vector<QRawFont>& fonts, const unsigned* faces,
     }
     const GlyphKey key{gathered.faces[f], g.glyph, hints, within};
     const GlyphShape* shape = known.Find(key);
+    // Read below, once every glyph is found.
+    if (shape) __builtin_prefetch(shape);
     if (!shape) {
       if (std::shared_ptr<const GlyphShape> shared = SharedShape(key)) {
         shape = known.Add(key, std::move(shared));

@@ -249,25 +249,47 @@ struct LaidOutText {
 // A text laid out for a painter that scales or turns: its layout (null where drawText draws the
 // text itself), its lines' offsets from the rectangle's left edge, the offset of them all from
 // its top, the box they take and the box their glyphs' ink takes (from the rectangle's top-left
-// corner too).
+// corner too). What a paint under a zoom reads of it stands together, its glyphs beside the rest
+// where they are few (most texts): a whole plan's texts are set at every new zoom.
 struct TransformedText {
   std::shared_ptr<const QTextLayout> layout;
-  std::vector<qreal> x;
   qreal y = 0;
   QRectF box;
   QRectF ink;
   qreal largest = 0;  // the largest pixel size of its runs' fonts
-  // Its glyphs in the order its lines draw them, each with its line and its origin from the
-  // layout's (as its line's glyph runs give it), and the raw fonts they are in: what
+  // The numbers of `fonts` (FaceOfFont) for the font source `faces_source` (0: not numbered).
+  unsigned faces_source = 0;
+  std::array<unsigned, 8> faces{};
+  // Its glyphs in the order its lines draw them, each with its line's offset and its origin from
+  // the layout's (as its line's glyph runs give it), and the raw fonts they are in: what
   // SetScaledText sets.
   struct Glyph {
     quint32 glyph;
     int font;
-    int line;
+    qreal line_x;
     QPointF at;
   };
-  std::vector<Glyph> glyphs;
+  const Glyph* Glyphs() const { return count_ <= kBeside ? beside_.data() : apart_.data(); }
+  size_t GlyphCount() const { return count_; }
+  void AddGlyph(const Glyph& glyph) {
+    if (count_ < kBeside) {
+      beside_[count_++] = glyph;
+      return;
+    }
+    if (count_ == kBeside) apart_.assign(beside_.begin(), beside_.end());
+    apart_.push_back(glyph);
+    ++count_;
+  }
+
+ private:
+  static constexpr size_t kBeside = 10;
+  size_t count_ = 0;
+  std::array<Glyph, kBeside> beside_{};
+  std::vector<Glyph> apart_;
+
+ public:
   std::vector<QRawFont> fonts;
+  std::vector<qreal> x;
 };
 
 // Whether the glyphs' ink, drawn through the transform, lies well inside the rectangle, by more
@@ -359,14 +381,14 @@ bool DrawPuttingBack(QPainter& painter, const QRectF& ink, const QRectF& area, c
 // layout once drawn, both from the rectangle's top-left corner. Kept together, so that a text
 // measured and drawn at once is looked up once.
 struct KeptText {
+  // The text laid out as drawText lays it out, kept whole for painters that scale or turn: such
+  // a painter places each glyph through its transform from the layout's items, which only the
+  // layout itself draws as drawText does. Null until a text is drawn so. First, beside the key.
+  std::shared_ptr<const TransformedText> transformed;
   bool boxed = false;
   bool laid_out = false;
   QRectF box;
   LaidOutText laid;
-  // The text laid out as drawText lays it out, kept whole for painters that scale or turn: such
-  // a painter places each glyph through its transform from the layout's items, which only the
-  // layout itself draws as drawText does. Null until a text is drawn so.
-  std::shared_ptr<const TransformedText> transformed;
 };
 
 PerFontTables<KeptText>& KeptTexts() {
@@ -626,7 +648,53 @@ constexpr size_t kShapesPerAge = size_t{1} << 13;
 struct KeptShapes {
   unsigned generation = 0;
   AgedKeptTable<std::pair<unsigned, TextKey>, OneLineShape> kept{kShapesPerAge};
+  // The shapes found last, while no shape was made since (a shape made may drop others): a name
+  // is asked for several times over while it is measured and drawn, and so is its part before a
+  // code.
+  struct Recent {
+    const OneLineShape* shape = nullptr;
+    unsigned source = 0;
+    int corner = 0;
+    bool right_to_left = false;
+    QString text;
+  };
+  std::array<Recent, 2> recent;
+  size_t next_recent = 0;
+
+  // The shape found last for the key, or null.
+  const OneLineShape* Recently(unsigned source, int corner, bool rightToLeft,
+                               QStringView text) const {
+    for (const Recent& r : recent)
+      if (r.shape && r.source == source && r.corner == corner && r.right_to_left == rightToLeft &&
+          QStringView(r.text) == text)
+        return r.shape;
+    return nullptr;
+  }
+  void Found(const OneLineShape* shape, unsigned source, int corner, bool rightToLeft,
+             const QString& text) {
+    Recent& r = recent[next_recent];
+    next_recent ^= 1;
+    r.shape = shape;
+    r.source = source;
+    r.corner = corner;
+    r.right_to_left = rightToLeft;
+    r.text = text;
+  }
+  void Forget() {
+    for (Recent& r : recent) r.shape = nullptr;
+  }
 };
+
+// This thread's shapes, of the text measurer's generation.
+KeptShapes& ThreadKeptShapes() {
+  thread_local KeptShapes shapes;
+  if (shapes.generation != TextMeasure::Generation()) {
+    shapes.Forget();
+    shapes.kept.Clear();
+    shapes.generation = TextMeasure::Generation();
+  }
+  return shapes;
+}
 
 // A text of ASCII digits only (a node's number).
 bool DigitsOnly(const QString& text) {
@@ -1098,16 +1166,17 @@ bool SameLaidOut(const LaidOutText& a, const LaidOutText& b) {
 // corner flags, kept by this thread; shaped where not kept unless `make` is false (then null).
 const OneLineShape* ShapeOf(const QFont& font, unsigned source, Qt::LayoutDirection direction,
                             int corner, const QString& text, bool make = true) {
-  thread_local KeptShapes shapes;
-  if (shapes.generation != TextMeasure::Generation()) {
-    shapes.kept.Clear();
-    shapes.generation = TextMeasure::Generation();
-  }
-  const auto key = std::make_pair(
-      source, TextKey{text, corner, direction == Qt::RightToLeft ? qreal{1} : qreal{0}, 0});
+  KeptShapes& shapes = ThreadKeptShapes();
+  const bool rightToLeft = direction == Qt::RightToLeft;
+  if (const OneLineShape* recent = shapes.Recently(source, corner, rightToLeft, text))
+    return recent;
+  const auto key =
+      std::make_pair(source, TextKey{text, corner, rightToLeft ? qreal{1} : qreal{0}, 0});
   const size_t hash = qHashMulti(0, key.first, key.second);
   OneLineShape* found = shapes.kept.Find(key, hash);
-  if (!found) {
+  if (found) {
+    shapes.Found(found, source, corner, rightToLeft, text);
+  } else {
     if (!make) return nullptr;
     OneLineShape shape;
     const DigitGlyphs* digits = nullptr;
@@ -1144,10 +1213,22 @@ const OneLineShape* ShapeOf(const QFont& font, unsigned source, Qt::LayoutDirect
             : codes  ? CodeShape(*codes, text)
             : joined ? std::move(*joined)
                      : LaidOutShape(font, direction, corner, text);
+    shapes.Forget();
     found = &shapes.kept.Entry(key, hash);
     *found = std::move(shape);
+    shapes.Found(found, source, corner, rightToLeft, text);
   }
   return found;
+}
+
+// The shape of the text's part before a code (CodeAfterNameStart) as ShapeOf keeps it, where
+// kept, without making it.
+const OneLineShape* KeptNameShape(const QFont& font, unsigned source, Qt::LayoutDirection direction,
+                                  const QString& text, qsizetype split) {
+  if (const OneLineShape* recent = ThreadKeptShapes().Recently(
+          source, 0, direction == Qt::RightToLeft, QStringView(text).left(split)))
+    return recent;
+  return ShapeOf(font, source, direction, 0, text.left(split), false);
 }
 
 // The text's shape in the font for the default resolution, where the text is plain (PlainText):
@@ -1188,7 +1269,7 @@ CodeLine CodeLineOf(const QFont& font, unsigned source, Qt::LayoutDirection dire
   for (qsizetype i = split; i < text.size(); ++i)
     if (text[i] == u' ') return CodeLine::kUnknown;
   // Not shaped here: a shape made now might drop `shape`.
-  const OneLineShape* name = ShapeOf(font, source, direction, 0, text.left(split), false);
+  const OneLineShape* name = KeptNameShape(font, source, direction, text, split);
   if (!name || !name->one_line || !name->laid.drawn || !name->laid.whole ||
       name->laid.lines.size() != 1 || name->laid.y != 0 || name->laid.lines.front().x != 0 ||
       width < UnwrappedFrom(*name))
@@ -1781,7 +1862,7 @@ bool DeviceClipOf(const QPainter& painter, const QTransform& transform, QRect& o
 // the painter might work out otherwise.
 bool SetScaledText(QPainter& painter, const TransformedText& laid, const QRectF& area, bool clip,
                    const Ink& ink, PerFontTables<KeptText>& kept, int dpi) {
-  if (laid.glyphs.empty() || !ink.solid || ink.color.alpha() != 255) return false;
+  if (laid.GlyphCount() == 0 || !ink.solid || ink.color.alpha() != 255) return false;
   if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1)
     return false;
   QImage* const raster = RasterImageOf(painter);
@@ -1817,8 +1898,10 @@ bool SetScaledText(QPainter& painter, const TransformedText& laid, const QRectF&
   glyphs.clear();
   // Each line is drawn from its origin cut to 64ths of a pixel.
   const qreal y = To64ths(area.y() + laid.y);
-  for (const TransformedText::Glyph& g : laid.glyphs) {
-    const qreal x = To64ths(area.x() + laid.x[static_cast<size_t>(g.line)]);
+  const TransformedText::Glyph* const laidGlyphs = laid.Glyphs();
+  for (size_t k = 0; k < laid.GlyphCount(); ++k) {
+    const TransformedText::Glyph& g = laidGlyphs[k];
+    const qreal x = To64ths(area.x() + g.line_x);
     DeviceGlyph placed{g.glyph, g.font, 0, 0, 0, 0};
     if (!DevicePlace(t.m11(), t.dx(), x + g.at.x(), exactX, placed.x64, placed.other_x64) ||
         !DevicePlace(t.m22(), t.dy(), y + g.at.y(), exactY, placed.y64, placed.other_y64))
@@ -1832,8 +1915,9 @@ bool SetScaledText(QPainter& painter, const TransformedText& laid, const QRectF&
                             writable,
                             QRect(),
                             QRect()};
-  return SetScaledGlyphs(laid.fonts, glyphs, t.m11(), t.m22(),
-                         static_cast<int>(painter.renderHints()), kept.SourceKeeping(ink.font, dpi),
+  const unsigned source = kept.SourceKeeping(ink.font, dpi);
+  return SetScaledGlyphs(laid.fonts, laid.faces_source == source ? laid.faces.data() : nullptr,
+                         glyphs, t.m11(), t.m22(), static_cast<int>(painter.renderHints()), source,
                          target, writable, ink.color.rgba());
 }
 
@@ -1895,10 +1979,19 @@ void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, 
             for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g) {
               made->ink |= font.boundingRect(glyphs[g]).translated(positions[g] +
                                                                    QPointF(made->x[i], made->y));
-              made->glyphs.push_back(
-                  TransformedText::Glyph{glyphs[g], fontIndex, static_cast<int>(i), positions[g]});
+              made->AddGlyph(
+                  TransformedText::Glyph{glyphs[g], fontIndex, made->x[i], positions[g]});
             }
           }
+      // The fonts numbered once for the paints to come, where each is one the painter can use.
+      const unsigned source = kept.SourceKeeping(ink.font, dpi);
+      if (made->fonts.size() <= made->faces.size() &&
+          std::all_of(made->fonts.begin(), made->fonts.end(),
+                      [](const QRawFont& font) { return font.isValid(); })) {
+        for (size_t f = 0; f < made->fonts.size(); ++f)
+          made->faces[f] = FaceOfFont(made->fonts[f], source);
+        made->faces_source = source;
+      }
       entry.transformed = std::move(made);
     }
     const TransformedText& laid = *entry.transformed;
@@ -2096,6 +2189,10 @@ QRectF DrawTextInRect(QPainter& painter, const QFont& font, const QColor& color,
   const int dpi = device ? device->logicalDpiY() : 0;
   PerFontTables<KeptText>& kept = KeptTexts();
   KeptText& entry = kept.Entry(font, dpi, TextKey{text, flags, area.width(), area.height()});
+  // What a painter that scales reads of the text first, asked for while its box is found.
+  if (const TransformedText* transformed = entry.transformed.get())
+    for (size_t at = 0; at < 256; at += 64)
+      __builtin_prefetch(reinterpret_cast<const char*>(transformed) + at);
   // A text drawn from its layout (by a painter that only moves, or into pixels found) takes the
   // box its lines take, where the layout's font is the device's (a layout is made for the default
   // resolution), instead of being laid out again to be measured.

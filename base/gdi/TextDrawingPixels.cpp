@@ -52,10 +52,29 @@ struct BlendTable {
 // The coverage of one glyph at one place within a pixel, as the painter draws it: not changed once
 // looked at, and read by every thread.
 struct GlyphShape {
-  bool whole = true;            // false: the painter draws it otherwise, or its ink left its room
-  QRect box;                    // the pixels it covers, from the pixel its origin lies in
-  std::vector<uchar> coverage;  // row by row of the box
-  std::bitset<256> used;        // the coverages it has, but none
+  QRect box;              // the pixels it covers, from the pixel its origin lies in
+  bool whole = true;      // false: the painter draws it otherwise, or its ink left its room
+  std::bitset<256> used;  // the coverages it has, but none
+
+  // Its coverage, row by row of the box.
+  const uchar* Coverage() const { return size_ <= kBeside ? beside_.data() : apart_.data(); }
+  // The memory its coverage takes apart from it.
+  size_t ApartBytes() const { return apart_.capacity(); }
+  // Kept beside the rest where it is small (most glyphs are), so that a text's glyphs are read
+  // from one place each, not two.
+  void SetCoverage(std::vector<uchar>&& coverage) {
+    size_ = coverage.size();
+    if (size_ <= kBeside)
+      std::copy(coverage.begin(), coverage.end(), beside_.begin());
+    else
+      apart_ = std::move(coverage);
+  }
+
+ private:
+  static constexpr size_t kBeside = 168;
+  size_t size_ = 0;
+  std::vector<uchar> apart_;
+  std::array<uchar, kBeside> beside_;
 };
 
 namespace {
@@ -345,7 +364,7 @@ class ThreadShapeTable {
 
   // Keeps the shape for a key not kept yet; returns it.
   const GlyphShape* Add(const GlyphKey& key, std::shared_ptr<const GlyphShape> shape) {
-    if (slots_.empty()) slots_.assign(kSlots, Slot{});
+    if (slots_.empty()) slots_.assign(kFirstSlots, Slot{});
     // Kept at most half full (a text of very many glyphs grows it; the shapes stay where they
     // are).
     if ((held_.size() + 1) * 2 > slots_.size()) Grow();
@@ -377,8 +396,9 @@ class ThreadShapeTable {
     GlyphKey key{};
     const GlyphShape* shape = nullptr;
   };
-  // Twice as many slots as shapes kept at most: a lookup seldom steps past its own slot.
-  static constexpr size_t kSlots = kMaxThreadShapes * 2;
+  // At least twice as many slots as shapes kept: a lookup seldom steps past its own slot. The
+  // table grows with the shapes, so that the few a paint mostly uses lie close together.
+  static constexpr size_t kFirstSlots = 1024;
 
   size_t SlotOf(const GlyphKey& key) const {
     std::uint64_t h = (std::uint64_t{key.face} << 32 | key.glyph) * 0x9E3779B97F4A7C15ull;
@@ -397,7 +417,30 @@ class ThreadShapeTable {
 
 ThreadShapeTable& ThreadShapes() {
   thread_local ThreadShapeTable shapes;
+  if (shapes.size() >= kMaxThreadShapes) shapes.Clear();
   return shapes;
+}
+
+// The shapes this thread used of glyphs drawn under a scale of `sx` × `sy`: a table for each of
+// the last two scales asked for. A paint under a zoom draws every text at one scale, and the
+// shapes of the scales before would otherwise lie among them.
+ThreadShapeTable& ScaledShapes(qreal sx, qreal sy) {
+  struct Scaled {
+    qreal sx = 0;
+    qreal sy = 0;
+    ThreadShapeTable shapes;
+  };
+  thread_local std::array<Scaled, 2> scaled;
+  if (scaled[0].sx != sx || scaled[0].sy != sy) {
+    std::swap(scaled[0], scaled[1]);
+    if (scaled[0].sx != sx || scaled[0].sy != sy) {
+      scaled[0].shapes.Clear();
+      scaled[0].sx = sx;
+      scaled[0].sy = sy;
+    }
+  }
+  if (scaled[0].shapes.size() >= kMaxThreadShapes) scaled[0].shapes.Clear();
+  return scaled[0].shapes;
 }
 
 std::shared_ptr<const GlyphShape> SharedShape(const GlyphKey& key) {
@@ -413,7 +456,7 @@ std::shared_ptr<const GlyphShape> ShareShape(const GlyphKey& key,
   SharedShapes& all = ShapesOf(key);
   ShapeMap dropped;  // freed after the lock is let go, not holding the other threads
   const std::lock_guard<std::mutex> lock(all.mutex);
-  const size_t bytes = sizeof(GlyphShape) + shape->coverage.size() + 64;
+  const size_t bytes = sizeof(GlyphShape) + shape->ApartBytes() + 64;
   if (all.bytes + bytes > kMaxSharedShapeBytes / kShapeParts) {
     dropped.swap(all.shapes);
     all.bytes = 0;
@@ -429,7 +472,7 @@ std::shared_ptr<const GlyphShape> ShapeFrom(GlyphCover&& cover, bool whole) {
   shape->box = cover.box;
   for (const uchar c : cover.coverage) shape->used.set(c);
   shape->used.reset(0);
-  shape->coverage = std::move(cover.coverage);
+  shape->SetCoverage(std::move(cover.coverage));
   return shape;
 }
 
@@ -858,7 +901,6 @@ bool GatherGlyphs(const GlyphLine* lines, size_t count, int hints, unsigned sour
   out.bounds = QRect();
   out.inked.clear();
   ThreadShapeTable& known = ThreadShapes();
-  if (known.size() >= kMaxThreadShapes) known.Clear();
   thread_local std::vector<Placed> glyphs;
   thread_local std::vector<GlyphKey> keys;
   glyphs.clear();
@@ -897,6 +939,7 @@ bool GatherGlyphs(const GlyphLine* lines, size_t count, int hints, unsigned sour
       keys.push_back(key);
       const GlyphShape* shape = known.Find(key);
       if (shape) {
+        __builtin_prefetch(shape);  // read below, once every glyph is found
       } else if (std::shared_ptr<const GlyphShape> shared = SharedShape(key)) {
         shape = known.Add(key, std::move(shared));
       } else if (std::find(missing.begin(), missing.end(), key) == missing.end()) {
@@ -947,7 +990,7 @@ GlyphPixels GlyphPixels::Make(const GlyphLine* lines, size_t count, int hints,
   GlyphPixels made;
   made.hints_ = hints;
   made.format_ = format;
-  for (size_t i = 0; i < count; ++i) made.origins_.push_back(lines[i].origin);
+  made.SetOrigins(lines, count);
   if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return made;
   thread_local GatheredGlyphs gathered;
   if (!GatherGlyphs(lines, count, hints, source, made.tables_.size(), gathered)) return made;
@@ -972,7 +1015,7 @@ GlyphPixels GlyphPixels::Make(const GlyphLine* lines, size_t count, int hints,
     fonts.resize(area);
   }
   for (const Placed& glyph : inked) {
-    const uchar* c = glyph.shape->coverage.data();
+    const uchar* c = glyph.shape->Coverage();
     const size_t w = static_cast<size_t>(glyph.box.width());
     for (int y = 0; y < glyph.box.height(); ++y, c += w) {
       const size_t at = static_cast<size_t>(glyph.box.top() + y - bounds.top()) * width +
@@ -1020,9 +1063,9 @@ GlyphPixels GlyphPixels::Make(const GlyphLine* lines, size_t count, int hints,
       const int px = static_cast<int>(x) + bounds.left();
       for (const Placed& glyph : inked)
         if (glyph.box.contains(px, y)) {
-          const uchar c = glyph.shape->coverage[static_cast<size_t>(y - glyph.box.top()) *
-                                                    static_cast<size_t>(glyph.box.width()) +
-                                                static_cast<size_t>(px - glyph.box.left())];
+          const uchar c = glyph.shape->Coverage()[static_cast<size_t>(y - glyph.box.top()) *
+                                                      static_cast<size_t>(glyph.box.width()) +
+                                                  static_cast<size_t>(px - glyph.box.left())];
           if (c != 0) made.layers_.push_back(Layer{static_cast<quint16>(glyph.font), c});
         }
       made.overlaps_.push_back(overlap);
@@ -1037,10 +1080,18 @@ GlyphPixels GlyphPixels::Make(const GlyphLine* lines, size_t count, int hints,
 
 bool GlyphPixels::Matches(const GlyphLine* lines, size_t count, int hints,
                           QImage::Format format) const {
-  if (hints != hints_ || format != format_ || count != origins_.size()) return false;
-  for (size_t i = 0; i < count; ++i)
-    if (lines[i].origin != origins_[i]) return false;
+  if (hints != hints_ || format != format_ || count != line_count_) return false;
+  if (count > 0 && lines[0].origin != first_origin_) return false;
+  for (size_t i = 1; i < count; ++i)
+    if (lines[i].origin != origins_[i - 1]) return false;
   return true;
+}
+
+void GlyphPixels::SetOrigins(const GlyphLine* lines, size_t count) {
+  line_count_ = count;
+  if (count > 0) first_origin_ = lines[0].origin;
+  origins_.clear();
+  for (size_t i = 1; i < count; ++i) origins_.push_back(lines[i].origin);
 }
 
 bool GlyphPixels::FindTables(QRgb color) const {
@@ -1224,8 +1275,7 @@ bool SetGathered(const GatheredGlyphs& gathered, const BlendTable* const* tables
       const QRect part = box & area;
       if (part.isEmpty()) continue;
       const size_t w = static_cast<size_t>(box.width());
-      const uchar* c = glyph.shape->coverage.data() +
-                       static_cast<size_t>(part.top() - box.top()) * w +
+      const uchar* c = glyph.shape->Coverage() + static_cast<size_t>(part.top() - box.top()) * w +
                        static_cast<size_t>(part.left() - box.left());
       for (int y = part.top(); y <= part.bottom(); ++y, c += w)
         if (!visit(glyph, c, rowAt(y) + part.left(), part.width())) return false;
@@ -1256,7 +1306,7 @@ GlyphPixels GlyphPixels::Pending(const GlyphLine* lines, size_t count, int hints
   GlyphPixels pending;
   pending.hints_ = hints;
   pending.format_ = format;
-  for (size_t i = 0; i < count; ++i) pending.origins_.push_back(lines[i].origin);
+  pending.SetOrigins(lines, count);
   return pending;
 }
 
@@ -1465,8 +1515,9 @@ const ScaledPlaces& ScaledPlacesOf(unsigned scaledFace, const QRawFont& font, qr
     ScaledPlaces places;
   };
   thread_local std::vector<std::shared_ptr<Slot>> mine;
-  for (const auto& slot : mine)
-    if (slot->face == scaledFace && slot->hints == hints) return slot->places;
+  // The last found first: a paint under a zoom asks for the same at every text.
+  for (auto slot = mine.rbegin(); slot != mine.rend(); ++slot)
+    if ((*slot)->face == scaledFace && (*slot)->hints == hints) return (*slot)->places;
   std::shared_ptr<Slot> slot;
   {
     static std::mutex mutex;
@@ -1498,8 +1549,8 @@ unsigned ScaledFace(unsigned face, qreal sx, qreal sy) {
     unsigned scaled;
   };
   thread_local std::vector<Known> known;
-  for (const Known& k : known)
-    if (k.face == face && k.sx == sx && k.sy == sy) return k.scaled;
+  for (auto k = known.rbegin(); k != known.rend(); ++k)
+    if (k->face == face && k->sx == sx && k->sy == sy) return k->scaled;
   if (known.size() >= 32) known.erase(known.begin());
   const unsigned scaled =
       NumberFor(QStringLiteral("scaled|") + QString::number(face) + u'|' +
@@ -1510,14 +1561,16 @@ unsigned ScaledFace(unsigned face, qreal sx, qreal sy) {
 
 }  // namespace
 
-bool SetScaledGlyphs(const std::vector<QRawFont>& fonts, const std::vector<DeviceGlyph>& glyphs,
-                     qreal sx, qreal sy, int hints, unsigned source, const DeviceTarget& target,
-                     const QRect& writable, QRgb color) {
+bool SetScaledGlyphs(const std::vector<QRawFont>& fonts, const unsigned* faces,
+                     const std::vector<DeviceGlyph>& glyphs, qreal sx, qreal sy, int hints,
+                     unsigned source, const DeviceTarget& target, const QRect& writable,
+                     QRgb color) {
   if (target.format != QImage::Format_RGB32 && target.format != QImage::Format_ARGB32_Premultiplied)
     return false;
   if (qAlpha(color) != 255 || !(sx > 0) || !(sy > 0)) return false;
   thread_local GatheredGlyphs gathered;
   thread_local std::array<const BlendTable*, 8> tables;
+  thread_local std::array<unsigned, 8> plain;  // the fonts' faces
   thread_local std::vector<const ScaledPlaces*> places;
   if (fonts.size() > tables.size()) return false;
   gathered.faces.clear();
@@ -1526,17 +1579,19 @@ bool SetScaledGlyphs(const std::vector<QRawFont>& fonts, const std::vector<Devic
   gathered.bounds = QRect();
   gathered.inked.clear();
   places.clear();
-  for (const QRawFont& font : fonts) {
-    if (!font.isValid()) return false;
-    const unsigned face = FaceOf(font, source);
-    gathered.faces.push_back(ScaledFace(face, sx, sy));
-    gathered.fonts.push_back(font);
-    const ScaledPlaces& found = ScaledPlacesOf(gathered.faces.back(), font, sx, sy, hints);
+  for (size_t f = 0; f < fonts.size(); ++f) {
+    if (faces) {
+      plain[f] = faces[f];
+    } else {
+      if (!fonts[f].isValid()) return false;
+      plain[f] = FaceOf(fonts[f], source);
+    }
+    gathered.faces.push_back(ScaledFace(plain[f], sx, sy));
+    const ScaledPlaces& found = ScaledPlacesOf(gathered.faces.back(), fonts[f], sx, sy, hints);
     if (!found.usable) return false;
     places.push_back(&found);
   }
-  ThreadShapeTable& known = ThreadShapes();
-  if (known.size() >= kMaxThreadShapes) known.Clear();
+  ThreadShapeTable& known = ScaledShapes(sx, sy);
   // Each glyph's shape, found among those kept, or looked at: those no thread looked at yet
   // font by font, in one batch each.
   thread_local std::vector<GlyphKey> keys;
@@ -1573,6 +1628,8 @@ bool SetScaledGlyphs(const std::vector<QRawFont>& fonts, const std::vector<Devic
     }
     const GlyphKey key{gathered.faces[f], g.glyph, hints, within};
     const GlyphShape* shape = known.Find(key);
+    // Read below, once every glyph is found.
+    if (shape) __builtin_prefetch(shape);
     if (!shape) {
       if (std::shared_ptr<const GlyphShape> shared = SharedShape(key)) {
         shape = known.Add(key, std::move(shared));
@@ -1615,8 +1672,7 @@ bool SetScaledGlyphs(const std::vector<QRawFont>& fonts, const std::vector<Devic
   for (int attempt = 0; attempt < 2; ++attempt) {
     const unsigned epoch = LearntTables().epoch;
     for (size_t f = 0; f < fonts.size(); ++f) {
-      const BlendTable* t =
-          TableFor(FaceOf(fonts[f], source), fonts[f], color, target.format, hints);
+      const BlendTable* t = TableFor(plain[f], fonts[f], color, target.format, hints);
       if (!t || !t->usable || (gathered.used[f] & ~t->known).any()) return false;
       tables[f] = t;
     }

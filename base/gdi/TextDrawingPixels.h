@@ -126,10 +126,12 @@ struct DeviceGlyph {
 // with nothing set, where they cannot be set so: a glyph the painter draws otherwise (in colours,
 // with a coverage per channel, larger than its room), a face whose places could not be told
 // apart, a glyph whose two places (DeviceGlyph) the painter draws otherwise, a coverage whose
-// blend is not known, a pixel beneath a glyph not opaque.
-bool SetScaledGlyphs(const std::vector<QRawFont>& fonts, const std::vector<DeviceGlyph>& glyphs,
-                     qreal sx, qreal sy, int hints, unsigned source, const DeviceTarget& target,
-                     const QRect& writable, QRgb color);
+// blend is not known, a pixel beneath a glyph not opaque. `faces`: the fonts' numbers
+// (FaceOfFont) for the font source, where the caller kept them (each font then valid), or null.
+bool SetScaledGlyphs(const std::vector<QRawFont>& fonts, const unsigned* faces,
+                     const std::vector<DeviceGlyph>& glyphs, qreal sx, qreal sy, int hints,
+                     unsigned source, const DeviceTarget& target, const QRect& writable,
+                     QRgb color);
 
 class GlyphPixels {
  public:
@@ -224,11 +226,16 @@ class GlyphPixels {
   // Finds the tables of the colour for the text's fonts; false where one does not know every
   // coverage the text has.
   bool FindTables(QRgb color) const;
+  // Keeps the lines' origins.
+  void SetOrigins(const GlyphLine* lines, size_t count);
 
   bool usable_ = false;
   int hints_ = 0;
   QImage::Format format_ = QImage::Format_Invalid;
-  std::vector<QPointF> origins_;
+  // The lines' origins (Matches): the first one's beside the rest, most texts have one line.
+  size_t line_count_ = 0;
+  QPointF first_origin_;
+  std::vector<QPointF> origins_;  // of the lines after the first
   std::vector<QRawFont> fonts_;
   std::vector<unsigned> faces_;         // of fonts_, the same in every thread
   std::vector<std::bitset<256>> used_;  // the coverages of each font's glyphs

@@ -323,12 +323,15 @@ std::shared_ptr<SharedPass> CPertDoc::SettleSharedPass(CDC* dc, const DrawContex
     if (pass->bar_items) netpaint::CollectPassBars(*this, *pass->bar_items, part);
   };
   if (spreading) {
+    // The figures, the longest job, first: the calling thread takes up the first job at once,
+    // while the other threads are still waking.
     spread(figures ? parts + 1 : parts, [&](int job) {
-      if (job == parts) {
+      if (figures && job == 0) {
         buildFigures();
       } else {
-        place(job);
-        collectBars(job);
+        const int part = figures ? job - 1 : job;
+        place(part);
+        collectBars(part);
       }
     });
   } else {
@@ -373,6 +376,13 @@ std::vector<int> CPertDoc::SharedPassLoad(const SharedPass& pass) const {
   // A work counts twice, a node once (SharedPass::node_lines).
   for (const SharedPass::Work& w : pass.works) rows.insert(rows.end(), 2, w.line);
   rows.insert(rows.end(), pass.node_lines.begin(), pass.node_lines.end());
+  // The ruler's texts, a few digits each, where the ruler stands: about a quarter of a node.
+  if (pass.ruler.drawn) {
+    int texts = 0;
+    for (const RulerItem& item : pass.ruler.items)
+      if (item.kind == RulerItemKind::kText && ++texts % 4 == 0)
+        rows.push_back(static_cast<int>((std::int64_t{item.rect.top} + item.rect.bottom) / 2));
+  }
   return rows;
 }
 

@@ -364,8 +364,8 @@ void NetworkDrawIndex::NodePositionsInRect(int first, int last, int low, int hig
   const int highRow = std::max(first, last);
   auto meets = [&](int i) {
     const size_t at = static_cast<size_t>(i);
-    if (ownRow) return node_row[at] >= lowRow && node_row[at] <= highRow;
-    return node_high_row[at] >= first && node_low_row[at] <= last;
+    if (ownRow) return (node_row[at] >= lowRow) & (node_row[at] <= highRow);
+    return (node_high_row[at] >= first) & (node_low_row[at] <= last);
   };
   // The positions of one ascending list whose x lies in [low, high].
   auto inX = [&](const int* begin, const int* end) {
@@ -395,8 +395,15 @@ void NetworkDrawIndex::NodePositionsInRect(int first, int last, int low, int hig
     size_t listed = 0;
     for (const auto& [begin, end] : lists) listed += static_cast<size_t>(end - begin);
     if (listed * 2 >= to - from) {
-      for (size_t i = from; i < to; ++i)
-        if (meets(static_cast<int>(i))) out.push_back(static_cast<int>(i));
+      // Without a branch per node: whether a node of the columns meets the rows follows no
+      // order a branch could foresee.
+      out.resize(to - from);
+      size_t n = 0;
+      for (size_t i = from; i < to; ++i) {
+        out[n] = static_cast<int>(i);
+        n += meets(static_cast<int>(i)) ? 1 : 0;
+      }
+      out.resize(n);
       return;
     }
     for (const auto& [begin, end] : lists)

@@ -521,8 +521,8 @@ class CPertDoc : public CDocument, public CPlanContext {
   std::shared_ptr<SharedPass> SettleSharedPass(CDC* dc, const DrawContext& ctx, int bands,
                                                const SpreadJob& spread, bool settleOnly);
   // Where the prepared pass has most to draw: the diagram y of the line of each of its works,
-  // twice, and, in the time-scaled forms, of each node's symbol (a node costs about half what a
-  // work does).
+  // twice, in the time-scaled forms of each node's symbol (a node costs about half what a work
+  // does), and of every fourth of the ruler's texts.
   std::vector<int> SharedPassLoad(const SharedPass& pass) const;
   // Whether every band draws the page's notes and title in its own strip (all of
   // DrawContext::SharedLayers at once); otherwise DrawSharedNotes draws them between the two.

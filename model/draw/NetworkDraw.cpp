@@ -37,22 +37,9 @@ namespace {
 std::vector<CPertJob*> WorksMeeting(CPertDoc& doc, const RECT& clip, const std::vector<int>& near) {
   std::vector<CPertJob*> meeting;
   meeting.reserve(near.size());
-  // The works and their nodes lie all over memory on a large plan: the works a few ahead are
-  // fetched meanwhile, and the nodes of those half as far ahead.
-  constexpr size_t kAhead = 8;
-  auto workAt = [&](size_t k) { return doc.tasks[static_cast<size_t>(near[k])]; };
-  auto fetchNode = [&](int number) {
-    if (number > 0 && static_cast<size_t>(number) < doc.dots.size())
-      __builtin_prefetch(doc.dots[static_cast<size_t>(number)]);
-  };
   for (size_t k = 0; k < near.size(); ++k) {
-    if (k + 2 * kAhead < near.size()) __builtin_prefetch(workAt(k + 2 * kAhead));
-    if (k + kAhead < near.size())
-      if (const CPertJob* ahead = workAt(k + kAhead)) {
-        fetchNode(ahead->pert_predot);
-        fetchNode(ahead->pert_postdot);
-      }
-    CPertJob* work = workAt(k);
+    netpaint::FetchWorksAhead(doc, near, k, near.size());
+    CPertJob* work = doc.tasks[static_cast<size_t>(near[k])];
     if (!work) continue;
     work->CalcRect();
     if (work->is_visible && work->HitsRect(clip, false)) meeting.push_back(work);
@@ -128,6 +115,25 @@ void FrozenBands(CPertDoc& doc, CDC* dc, const RECT& clip, int overview, bool mo
 }
 
 }  // namespace
+
+namespace netpaint {
+
+void FetchWorksAhead(const CPertDoc& doc, const std::vector<int>& near, size_t k, size_t end) {
+  constexpr size_t kAhead = 8;
+  const auto workAt = [&](size_t at) { return doc.tasks[static_cast<size_t>(near[at])]; };
+  const auto fetchNode = [&](int number) {
+    if (number > 0 && static_cast<size_t>(number) < doc.dots.size())
+      __builtin_prefetch(doc.dots[static_cast<size_t>(number)]);
+  };
+  if (k + 2 * kAhead < end) __builtin_prefetch(workAt(k + 2 * kAhead));
+  if (k + kAhead < end)
+    if (const CPertJob* ahead = workAt(k + kAhead)) {
+      fetchNode(ahead->pert_predot);
+      fetchNode(ahead->pert_postdot);
+    }
+}
+
+}  // namespace netpaint
 
 void CPertDoc::DrawNetwork(CDC* dc, const DrawContext& ctx) {
   if (!dc || !pert_prop) return;

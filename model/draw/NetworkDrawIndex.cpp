@@ -1,6 +1,7 @@
 #include "model/draw/NetworkDrawIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,37 @@
 #include "model/settings/PertProp.h"
 
 namespace {
+
+// Sorts the numbers ascending, as std::sort does; numbers none of which is negative by their
+// bits, eleven at a time from the lowest, each pass placing them by counts (a window's works,
+// a few thousand numbers in no order, make a comparing sort mispredict about every other step).
+void SortNumbers(std::vector<int>& numbers) {
+  constexpr int kBits = 11;
+  constexpr size_t kBuckets = size_t{1} << kBits;
+  constexpr size_t kFewest = 256;
+  int most = 0;
+  bool negative = false;
+  for (const int n : numbers) {
+    most = std::max(most, n);
+    negative = negative || n < 0;
+  }
+  if (numbers.size() < kFewest || negative) {
+    std::sort(numbers.begin(), numbers.end());
+    return;
+  }
+  thread_local std::vector<int> spare;
+  spare.resize(numbers.size());
+  std::array<size_t, kBuckets> place{};
+  for (int shift = 0; shift < 31 && (most >> shift) != 0; shift += kBits) {
+    const auto bucket = [shift](int n) { return static_cast<size_t>(n >> shift) & (kBuckets - 1); };
+    place.fill(0);
+    for (const int n : numbers) ++place[bucket(n)];
+    size_t sum = 0;
+    for (size_t& p : place) sum += std::exchange(p, sum);
+    for (const int n : numbers) spare[place[bucket(n)]++] = n;
+    numbers.swap(spare);
+  }
+}
 
 // How far a work's texts, boxes and arrowheads may reach beyond its nodes, in diagram units; the
 // query widens the clip rectangle by it.
@@ -334,7 +366,7 @@ void NetworkDrawIndex::WorksInRect(const CPertDoc& doc, const RECT& clip,
   const std::int64_t left = std::int64_t{clip.left} - origin.x - kTextReach;
   const std::int64_t right = std::int64_t{clip.right} - origin.x + kTextReach;
   ForWorksInX(firstRow, lastRow, left, right, [&](int work) { out.push_back(work); });
-  std::sort(out.begin(), out.end());
+  SortNumbers(out);
 }
 
 const std::vector<int>& NetworkDrawIndex::KeptWorksInRect(const CPertDoc& doc, const RECT& clip) {
@@ -364,8 +396,8 @@ void NetworkDrawIndex::NodePositionsInRect(int first, int last, int low, int hig
   const int highRow = std::max(first, last);
   auto meets = [&](int i) {
     const size_t at = static_cast<size_t>(i);
-    if (ownRow) return node_row[at] >= lowRow && node_row[at] <= highRow;
-    return node_high_row[at] >= first && node_low_row[at] <= last;
+    if (ownRow) return (node_row[at] >= lowRow) & (node_row[at] <= highRow);
+    return (node_high_row[at] >= first) & (node_low_row[at] <= last);
   };
   // The positions of one ascending list whose x lies in [low, high].
   auto inX = [&](const int* begin, const int* end) {
@@ -395,8 +427,15 @@ void NetworkDrawIndex::NodePositionsInRect(int first, int last, int low, int hig
     size_t listed = 0;
     for (const auto& [begin, end] : lists) listed += static_cast<size_t>(end - begin);
     if (listed * 2 >= to - from) {
-      for (size_t i = from; i < to; ++i)
-        if (meets(static_cast<int>(i))) out.push_back(static_cast<int>(i));
+      // Without a branch per node: whether a node of the columns meets the rows follows no
+      // order a branch could foresee.
+      out.resize(to - from);
+      size_t n = 0;
+      for (size_t i = from; i < to; ++i) {
+        out[n] = static_cast<int>(i);
+        n += meets(static_cast<int>(i)) ? 1 : 0;
+      }
+      out.resize(n);
       return;
     }
     for (const auto& [begin, end] : lists)

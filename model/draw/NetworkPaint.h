@@ -57,6 +57,10 @@ struct NodesNear {
 // Those of the clip rectangle: taken from `within` where it holds those of a rectangle around it
 // (the bands of a pass from those of the whole pass), else looked up in the index.
 NodesNear NodePositionsNear(CPertDoc& doc, const RECT& clip, const NodesNear* within = nullptr);
+// Fetches into the cache, while the works at the positions `near` are placed one by one (the
+// k-th now, up to `end`), the works a few ahead and the nodes of those half as far ahead: on a
+// large plan the works and nodes lie all over memory.
+void FetchWorksAhead(const CPertDoc& doc, const std::vector<int>& near, size_t k, size_t end);
 // The node bars of the nodes found near the clip rectangle (CPertDoc::DrawNodeBars, selector 0),
 // then with `bridges` their hop arcs (CPertDoc::DrawCrossingBridges).
 void DrawNodeBarsNear(CPertDoc& doc, CDC* dc, const RECT& clip, const NodesNear& near, bool bridges,

@@ -145,19 +145,24 @@ class ReachOf {
     }
     const bool both = prop.language == 2 || prop.language == 3;
     const bool foreign = prop.language == 1;
-    std::int64_t lines = 0;
-    std::int64_t wrapped = 0;
+    // The texts shown, as the pass draws them.
+    const QString* shown[2] = {};
+    size_t count = 0;
     for (const QString* text : {&work.name, &work.forign_name}) {
       if (!texts_) break;
       if ((text == &work.name && foreign) || (text == &work.forign_name && !foreign && !both))
         continue;
-      lines += 1 + text->count(QLatin1Char('\n'));
-      wrapped += WrappedLinesBound(*text);
+      shown[count++] = text;
     }
+    std::int64_t lines = 0;
+    for (size_t i = 0; i < count; ++i) lines += 1 + shown[i]->count(QLatin1Char('\n'));
     std::int64_t name = texts_ ? std::max<std::int64_t>(lines, 1) * heights_.measured : 0;
     // A wrapped box is as high as the painter lays its lines out, in whatever fonts they take.
-    if (texts_ && wraps_ && work.ext_enable == 2)
+    if (texts_ && wraps_ && work.ext_enable == 2) {
+      std::int64_t wrapped = 0;
+      for (size_t i = 0; i < count; ++i) wrapped += WrappedLinesBound(*shown[i]);
       name = std::max(name, wrapped * (2 * heights_.drawn + 8));
+    }
     // A milestone's box: half a line and 4 units each side of the line.
     const std::int64_t milestone = heights_.measured / 2 + 5;
     std::int64_t pen = widest_pen_;
@@ -288,6 +293,7 @@ std::shared_ptr<SharedPass> CPertDoc::SettleSharedPass(CDC* dc, const DrawContex
     ReachOf reach(*this, form, detail_flag != 0 && !ctx.overview);
     std::vector<SharedPass::Work>& out = placed[static_cast<size_t>(part)];
     for (size_t k = from; k < to; ++k) {
+      netpaint::FetchWorksAhead(*this, near, k, to);
       CPertJob* work = tasks[static_cast<size_t>(near[k])];
       if (!work) continue;
       work->CalcRect();
@@ -317,12 +323,15 @@ std::shared_ptr<SharedPass> CPertDoc::SettleSharedPass(CDC* dc, const DrawContex
     if (pass->bar_items) netpaint::CollectPassBars(*this, *pass->bar_items, part);
   };
   if (spreading) {
+    // The figures, the longest job, first: the calling thread takes up the first job at once,
+    // while the other threads are still waking.
     spread(figures ? parts + 1 : parts, [&](int job) {
-      if (job == parts) {
+      if (figures && job == 0) {
         buildFigures();
       } else {
-        place(job);
-        collectBars(job);
+        const int part = figures ? job - 1 : job;
+        place(part);
+        collectBars(part);
       }
     });
   } else {
@@ -367,6 +376,13 @@ std::vector<int> CPertDoc::SharedPassLoad(const SharedPass& pass) const {
   // A work counts twice, a node once (SharedPass::node_lines).
   for (const SharedPass::Work& w : pass.works) rows.insert(rows.end(), 2, w.line);
   rows.insert(rows.end(), pass.node_lines.begin(), pass.node_lines.end());
+  // The ruler's texts, a few digits each, where the ruler stands: about a quarter of a node.
+  if (pass.ruler.drawn) {
+    int texts = 0;
+    for (const RulerItem& item : pass.ruler.items)
+      if (item.kind == RulerItemKind::kText && ++texts % 4 == 0)
+        rows.push_back(static_cast<int>((std::int64_t{item.rect.top} + item.rect.bottom) / 2));
+  }
   return rows;
 }
 

@@ -1897,9 +1897,11 @@ class ScheduleRun {
     if (reuse_) {
       total = ReuseForward(forwardAt);
     } else if (asRead) {
-      total = f != 0 ? ForwardInOrder<true, 1>() : ForwardInOrder<true, 0>();
+      total = f != 0 ? ForwardInOrder<true, 1>(order, position, first, end, pass, early)
+                     : ForwardInOrder<true, 0>(order, position, first, end, pass, early);
     } else {
-      total = f != 0 ? ForwardInOrder<false, 1>() : ForwardInOrder<false, 0>();
+      total = f != 0 ? ForwardInOrder<false, 1>(order, position, first, end, pass, early)
+                     : ForwardInOrder<false, 0>(order, position, first, end, pass, early);
     }
     doc_.total_time = total;
     pass_total_ = total;
@@ -2068,15 +2070,12 @@ class ScheduleRun {
   // on entry with `kAsRead`), for pass `F`; answers T. A work that runs with the numbering, is
   // started by its start node and finishes by its length takes the short step, with the fields
   // of the pass at hand known to the compiler; the others take the whole step.
+  // The arrays come as RunPass holds them: the nodes by number, the numbers by node, the first
+  // and the end slot of each node's works, the records and the early times.
   template <bool kAsRead, int F>
-  int ForwardInOrder() {
+  int ForwardInOrder(const int* order, const int* position, const int* first, const int* end,
+                     PassWork* pass, int* early) {
     const int last = nodes_ - 1;
-    const int* const order = s_.order.data();
-    const int* const position = s_.position.data();
-    const int* const first = s_.slot_first.data();
-    const int* const end = s_.slot_end.data();
-    PassWork* const pass = s_.pass.data();
-    int* const early = s_.early.data();
     const CalendarSteps::Tables steps = steps_;
     constexpr std::uint8_t kUncommon = kFixedStart | kFinishesAtActual;
     int total = 0;

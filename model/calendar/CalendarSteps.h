@@ -25,9 +25,10 @@ class CalendarSteps {
   // The tables by value, to be held in registers by a loop.
   class Tables {
    public:
-    // As CTimeBase::FinishOver and StartOver.
-    int FinishOver(int start, int duration, bool calendar) const;
-    int StartOver(int finish, int duration, bool calendar) const;
+    // As CTimeBase::FinishOver and StartOver; inlined into the passes' loops, which keep the
+    // tables in registers.
+    [[gnu::always_inline]] int FinishOver(int start, int duration, bool calendar) const;
+    [[gnu::always_inline]] int StartOver(int finish, int duration, bool calendar) const;
 
    private:
     friend class CalendarSteps;
@@ -45,7 +46,7 @@ class CalendarSteps {
   class StartsBefore {
    public:
     StartsBefore(const Tables& tables, int finish);
-    int StartOver(int duration, bool calendar) const;
+    [[gnu::always_inline]] int StartOver(int duration, bool calendar) const;
 
    private:
     const Tables& tables_;

@@ -92,6 +92,8 @@ constexpr std::uint8_t kCritical = 4;         // the pass found the work critica
 constexpr std::uint8_t kNeverCritical = 8;    // a milestone or a finished work
 constexpr std::uint8_t kAgainstOrder = 16;    // its end node is not numbered after its start node
 constexpr std::uint8_t kPulledBack = 32;      // the scheduled pass pulled it back: critical
+// The flags each forward step gives anew.
+constexpr std::uint8_t kPassFlags = kCritical | kAgainstOrder | kPulledBack;
 
 // The schedule fields of one work, together, as the passes read and write them. Arrays of two
 // are indexed by the pass: 0 the plan pass, 1 the forecast pass.
@@ -1852,7 +1854,6 @@ class ScheduleRun {
       return std::span<PassWork>(pass + first[id], pass + end[id]);
     };
     std::vector<int>& backArcs = s_.back_arcs;
-    constexpr std::uint8_t kPassFlags = kCritical | kAgainstOrder | kPulledBack;
     if (reuse_) ++ReusedCount();
 
     // The works ending at the nodes numbered 0 and 1 take no part in the forward and the
@@ -1895,12 +1896,12 @@ class ScheduleRun {
     int total = 0;
     if (reuse_) {
       total = ReuseForward(forwardAt);
+    } else if (asRead) {
+      total = f != 0 ? ForwardInOrder<true, 1>(order, position, first, end, pass, early)
+                     : ForwardInOrder<true, 0>(order, position, first, end, pass, early);
     } else {
-      for (int p = 2; p <= last; ++p) {
-        if (p + kPassAhead <= last) PrefetchRecord<1>(pass + first[order[p + kPassAhead]]);
-        forwardAt(p);
-        total = std::max(total, early[order[p]]);
-      }
+      total = f != 0 ? ForwardInOrder<false, 1>(order, position, first, end, pass, early)
+                     : ForwardInOrder<false, 0>(order, position, first, end, pass, early);
     }
     doc_.total_time = total;
     pass_total_ = total;
@@ -2005,7 +2006,7 @@ class ScheduleRun {
     event[order[1]] = 0;
     if (reuse_) {
       ReuseScheduled(scheduleAt);
-    } else if (!ScheduledRepeatsForward(f)) {
+    } else if (!(f != 0 ? ScheduledRepeatsForward<1>() : ScheduledRepeatsForward<0>())) {
       for (int p = 2; p <= last; ++p) scheduleAt(p, true);
     }
     Roomy(s_.pass_event, static_cast<size_t>(nodes_)).assign(event, event + nodes_);
@@ -2065,6 +2066,63 @@ class ScheduleRun {
     if (doc_.total_time == 0) doc_.total_time = 30;
   }
 
+  // The forward pass of RunPass over every node in the order of the numbering (as the numbering
+  // on entry with `kAsRead`), for pass `F`; answers T. A work that runs with the numbering, is
+  // started by its start node and finishes by its length takes the short step, with the fields
+  // of the pass at hand known to the compiler; the others take the whole step.
+  // The arrays come as RunPass holds them: the nodes by number, the numbers by node, the first
+  // and the end slot of each node's works, the records and the early times.
+  template <bool kAsRead, int F>
+  int ForwardInOrder(const int* order, const int* position, const int* first, const int* end,
+                     PassWork* pass, int* early) {
+    const int last = nodes_ - 1;
+    const CalendarSteps::Tables steps = steps_;
+    constexpr std::uint8_t kUncommon = kFixedStart | kFinishesAtActual;
+    int total = 0;
+    for (int p = 2; p <= last; ++p) {
+      if (p + kPassAhead <= last) PrefetchRecord<1>(pass + first[order[p + kPassAhead]]);
+      const int k = order[p];
+      int best = 0;
+      for (PassWork *w = pass + first[k], *const e = pass + end[k]; w != e; ++w) {
+        const int from = w->from;
+        const bool against = kAsRead ? from >= k : position[from] >= p;
+        const auto flags = static_cast<std::uint8_t>(w->flags & ~kPassFlags);
+        int finish = 0;
+        if (((w->rules[F] & kUncommon) | static_cast<int>(against)) == 0) [[likely]] {
+          const int start = std::max(early[from], w->floor[F]);
+          finish = steps.FinishOver(start, w->length[F], (flags & kFollowsCalendar) != 0);
+          w->flags = flags;
+          w->start = start;
+          w->finish = finish;
+        } else {
+          finish = WholeForwardStep<F>(*w, against, flags);
+        }
+        best = std::max(best, finish);
+      }
+      early[k] = best;
+      total = std::max(total, best);
+    }
+    return total;
+  }
+
+  // The forward step of one work in ForwardInOrder, `flags` its flags without the pass's own;
+  // answers its finish.
+  template <int F>
+  [[gnu::noinline]] int WholeForwardStep(PassWork& w, bool against, std::uint8_t flags) {
+    if (against) {
+      flags |= kAgainstOrder;
+      s_.back_arcs.push_back(static_cast<int>(&w - s_.pass.data()));
+    }
+    w.flags = flags;
+    const int start = BoundedStart(w, F, s_.early[static_cast<size_t>(w.from)]);
+    const int finish = (w.rules[F] & kFinishesAtActual) != 0
+                           ? w.real_stop
+                           : steps_.FinishOver(start, w.length[F], (flags & kFollowsCalendar) != 0);
+    w.start = start;
+    w.finish = finish;
+    return finish;
+  }
+
   // Calls visit(slot) for the slots of the works of the network in order, but for those of the
   // works ending at nodes `a` and `b` (ids): each node's works hold a run of slots of their own,
   // so the slots are taken in up to three runs, without asking each record where it ends.
@@ -2098,7 +2156,8 @@ class ScheduleRun {
   // finish, where a sum saturated), so that the works are taken in the order of the slots,
   // without a turn per node; besides, no work may run against the numbering, nor start at
   // node 0 with other times there. Answers whether it was so, having changed nothing otherwise.
-  bool ScheduledRepeatsForward(int f) {
+  template <int F>
+  bool ScheduledRepeatsForward() {
     const int n0 = s_.order[0];
     const int n1 = s_.order[1];
     int* const early = s_.early.data();
@@ -2109,35 +2168,45 @@ class ScheduleRun {
     PassWork* const pass = s_.pass.data();
     const int listed = listed_;
     const bool documentCalendar = document_calendar_;
-    // The span a scheduled pass gives a work with the forward pass's times. Both spans are
-    // worked out and one taken, without a branch: which works follow the calendar comes in no
-    // order the processor could guess.
-    auto spanOf = [documentCalendar, f](const PassWork& w) {
-      const int calendarSpan = Sat(static_cast<std::int64_t>(w.finish) - w.start);
-      const int calendar =
-          -static_cast<int>(documentCalendar & ((w.flags & kFollowsCalendar) != 0));
-      return (calendarSpan & calendar) | (w.length[f] & ~calendar);
+    // All bits set when a work's span follows the calendar: the scheduled pass then gives it
+    // the span from the forward pass's start to its finish, else its length.
+    auto calendarMask = [documentCalendar](const PassWork& w) {
+      return -static_cast<int>(documentCalendar & ((w.flags & kFollowsCalendar) != 0));
     };
+    // The span from start to finish, saturated, gives the finish back from the start exactly
+    // when it lies in the 32-bit range; the length does when the saturated sum is the finish.
+    // Both are worked out and one taken, without a branch: which works follow the calendar
+    // comes in no order the processor could guess.
     bool differs = false;
-    ForSlotsOutside(n0, n1, listed, [&](int slot) {
-      const PassWork& w = pass[slot];
-      const std::uint8_t rules = w.rules[f];
-      differs |= ((rules & kMayStartAsPlanned) != 0) & (w.start < w.plan_start);
-      differs |= early[w.from] > early[w.to];
-      differs |= ((rules & kFinishesAtActual) == 0) &
-                 (Sat(static_cast<std::int64_t>(w.start) + spanOf(w)) != w.finish);
-    });
+    ForSlotsOutside(
+        n0, n1, listed, [&](int slot) __attribute__((always_inline)) {
+          const PassWork& w = pass[slot];
+          const std::uint8_t rules = w.rules[F];
+          differs |= ((rules & kMayStartAsPlanned) != 0) & (w.start < w.plan_start);
+          differs |= early[w.from] > early[w.to];
+          const std::int64_t span = static_cast<std::int64_t>(w.finish) - w.start;
+          const int calendar = calendarMask(w);
+          const int spanLeaves = static_cast<int>(span != static_cast<int>(span));
+          const int sumMisses =
+              static_cast<int>(Sat(static_cast<std::int64_t>(w.start) + w.length[F]) != w.finish);
+          differs |= ((rules & kFinishesAtActual) == 0) &
+                     (((spanLeaves & calendar) | (sumMisses & ~calendar)) != 0);
+        });
     if (differs) return false;
     int* const leastOut = s_.least_out.data();
-    ForSlotsOutside(n0, n1, listed, [&](int slot) {
-      PassWork& w = pass[slot];
-      w.flags &= static_cast<std::uint8_t>(~(kCritical | kPulledBack));
-      if (documentCalendar && (w.rules[f] & kFinishesAtActual) == 0) {
-        w.time1 = spanOf(w);
-        w.flags |= kTime1Set;
-      }
-      leastOut[w.from] = std::min(leastOut[w.from], w.start);
-    });
+    // Every span from start to finish that the calendar gives lies in the 32-bit range.
+    ForSlotsOutside(
+        n0, n1, listed, [&](int slot) __attribute__((always_inline)) {
+          PassWork& w = pass[slot];
+          w.flags &= static_cast<std::uint8_t>(~(kCritical | kPulledBack));
+          if (documentCalendar && (w.rules[F] & kFinishesAtActual) == 0) {
+            const int calendar = calendarMask(w);
+            const int span = static_cast<int>(static_cast<std::int64_t>(w.finish) - w.start);
+            w.time1 = (span & calendar) | (w.length[F] & ~calendar);
+            w.flags |= kTime1Set;
+          }
+          leastOut[w.from] = std::min(leastOut[w.from], w.start);
+        });
     for (int k = 0; k < nodes_; ++k)
       if (k != n0) event[k] = early[k];
     ++ScheduledRepeatedCount();

@@ -213,6 +213,19 @@ struct PlacedPixels {
   bool roamed = false;  // `roaming` set once at least
 };
 
+// A number's one run as its font's digits place it (DigitGlyphs): its glyphs and their places
+// only. A window of a large plan shows hundreds of numbers never drawn before, most of them set
+// straight into the pixels, which read no more of a run; its QGlyphRun is made where the painter
+// draws it.
+struct PlacedDigits {
+  static constexpr int kMost = 7;
+  QRawFont font;
+  QGlyphRun::GlyphRunFlags flags;
+  int count = 0;
+  std::array<quint32, kMost> glyphs{};
+  std::array<QPointF, kMost> positions{};
+};
+
 struct LaidOutText {
   struct Line {
     qreal x;
@@ -231,6 +244,7 @@ struct LaidOutText {
   QRectF all_box;
   std::vector<Line> lines;
   std::shared_ptr<const SharedLayout> shared;  // where laid out by another thread: its runs
+  std::shared_ptr<const PlacedDigits> digits;  // a number's one line's run instead of `lines`'
   std::vector<PlacedPixels> pixels;            // its glyphs' coverage at the places it was set
   // A text of one line set once, glyph by glyph, at one place within a pixel, kept here rather
   // than among `pixels` (most texts of a part of the plan shown for the first time are set once
@@ -852,6 +866,20 @@ const DigitGlyphs& DigitGlyphsOf(const QFont& font, unsigned source,
   return GlyphsFoundByThread(font, source, direction, &FindDigitGlyphs);
 }
 
+// Places the digits of the text side by side as LayOut places them at the top-left corner of a
+// rectangle without alignment flags, giving `put` each one's glyph and place; answers the line's
+// advance.
+template <typename Put>
+qreal PlaceDigits(const DigitGlyphs& d, QStringView text, Put&& put) {
+  QPointF at = d.origin;
+  for (const QChar c : text) {
+    const int k = c.unicode() - u'0';
+    put(d.glyph[k], at);
+    at.rx() += d.advance[k];
+  }
+  return at.x() - d.origin.x();
+}
+
 // The shape of a text on its one line set as one run of the glyphs at the positions, as wide as
 // its natural width and as high as the line.
 OneLineShape OneRunShape(const QRawFont& font, QGlyphRun::GlyphRunFlags flags,
@@ -880,15 +908,22 @@ OneLineShape DigitsShape(const DigitGlyphs& d, const QString& text) {
   QList<QPointF> positions;
   glyphs.reserve(text.size());
   positions.reserve(text.size());
-  QPointF at = d.origin;
-  for (const QChar c : text) {
-    const int k = c.unicode() - u'0';
-    glyphs.push_back(d.glyph[k]);
+  const qreal advance = PlaceDigits(d, text, [&](quint32 glyph, QPointF at) {
+    glyphs.push_back(glyph);
     positions.push_back(at);
-    at.rx() += d.advance[k];
-  }
-  const qreal advance = at.x() - d.origin.x();
+  });
   return OneRunShape(d.font, d.flags, glyphs, positions, advance, advance, d.height);
+}
+
+// The run of a number placed from its font's digits, as DigitsShape makes it.
+QGlyphRun RunOf(const PlacedDigits& placed) {
+  QGlyphRun run;
+  run.setRawFont(placed.font);
+  run.setGlyphIndexes(QList<quint32>(placed.glyphs.begin(), placed.glyphs.begin() + placed.count));
+  run.setPositions(
+      QList<QPointF>(placed.positions.begin(), placed.positions.begin() + placed.count));
+  run.setFlags(placed.flags);
+  return run;
 }
 
 // The characters a code is set from (CodeGlyphs): the ASCII letters and digits, and the space.
@@ -1358,22 +1393,47 @@ LaidOutText LayOutInRect(const QFont& font, unsigned source, Qt::LayoutDirection
   return PlacedInRect(shape, width, height, flags);
 }
 
-// The text's shape on its one line placed in a rectangle of `width` × `height` as LayOut places
-// its line and box.
-LaidOutText PlacedInRect(const OneLineShape& shape, qreal width, qreal height, int flags) {
+// A text's one line of the advance, in a box of the size at the top-left corner, placed in a
+// rectangle of `width` × `height` as LayOut places its line and box.
+LaidOutText LineInRect(qreal advance, qreal textWidth, qreal textHeight, qreal width, qreal height,
+                       int flags, const QList<QGlyphRun>& runs) {
   LaidOutText out;
-  if (!shape.laid.drawn) return out;
-  const qreal textHeight = shape.laid.box.height();
-  const qreal textWidth = shape.laid.box.width();
   PlaceBox(flags, width, height, textWidth, textHeight, out);
   qreal x = 0;
   if (flags & Qt::AlignRight)
-    x = width - shape.advance;
+    x = width - advance;
   else if (flags & Qt::AlignHCenter)
-    x = (width - shape.advance) / 2;
-  out.lines.push_back({x, shape.laid.lines.front().runs});
+    x = (width - advance) / 2;
+  out.lines.push_back({x, runs});
   out.drawn = true;
   out.whole = true;
+  return out;
+}
+
+// The text's shape on its one line placed in a rectangle of `width` × `height` as LayOut places
+// its line and box.
+LaidOutText PlacedInRect(const OneLineShape& shape, qreal width, qreal height, int flags) {
+  if (!shape.laid.drawn) return LaidOutText();
+  return LineInRect(shape.advance, shape.laid.box.width(), shape.laid.box.height(), width, height,
+                    flags, shape.laid.lines.front().runs);
+}
+
+// A number's digits on their one line placed in a rectangle as PlacedInRect places DigitsShape's,
+// kept as their glyphs and places (PlacedDigits); nothing where it has too many digits.
+std::optional<LaidOutText> DigitsInRect(const DigitGlyphs& d, const QString& text, qreal width,
+                                        qreal height, int flags) {
+  if (text.size() > PlacedDigits::kMost) return std::nullopt;
+  auto placed = std::make_shared<PlacedDigits>();
+  placed->font = d.font;
+  placed->flags = d.flags;
+  const qreal advance = PlaceDigits(d, text, [&](quint32 glyph, QPointF at) {
+    placed->glyphs[static_cast<size_t>(placed->count)] = glyph;
+    placed->positions[static_cast<size_t>(placed->count)] = at;
+    ++placed->count;
+  });
+  // DigitsShape's box: as wide as the advance, as high as the line.
+  LaidOutText out = LineInRect(advance, advance, d.height, width, height, flags, {});
+  out.digits = std::move(placed);
   return out;
 }
 
@@ -1581,7 +1641,10 @@ LaidOutText& LaidOf(KeptText& entry, PerFontTables<KeptText>& kept, const QFont&
       DigitsOnly(text)) {
     const DigitGlyphs& digits = DigitGlyphsOf(font, source, direction);
     if (digits.usable) {
-      laid = PlacedInRect(DigitsShape(digits, text), area.width(), area.height(), flags);
+      std::optional<LaidOutText> placed =
+          DigitsInRect(digits, text, area.width(), area.height(), flags);
+      laid = placed ? std::move(*placed)
+                    : PlacedInRect(DigitsShape(digits, text), area.width(), area.height(), flags);
       entry.laid_out = true;
       return laid;
     }
@@ -1660,13 +1723,19 @@ bool SetIntoPixels(QPainter& painter, LaidOutText& laid, const QRectF& area, boo
   if (std::abs(firstX) > 1e8 || std::abs(y) > 1e8) return false;
   const QPoint corner(static_cast<int>(std::floor(firstX)), static_cast<int>(std::floor(y)));
   thread_local std::vector<GlyphLine> lines;
+  thread_local PlainRun digitsRun;
   lines.clear();
   for (size_t i = 0; i < laid.lines.size(); ++i)
     lines.push_back(
         GlyphLine{QPointF(To64ths(area.x() + laid.lines[i].x) + target->offset.x() - corner.x(),
                           y - corner.y()),
-                  laid.shared ? nullptr : &laid.lines[i].runs,
+                  laid.shared || laid.digits ? nullptr : &laid.lines[i].runs,
                   laid.shared ? &laid.shared->lines[i].runs : nullptr});
+  if (laid.digits) {
+    digitsRun = PlainRun{&laid.digits->font, laid.digits->glyphs.data(),
+                         laid.digits->positions.data(), laid.digits->count};
+    lines.front().plain = &digitsRun;
+  }
   const QRgb color = ink.color.rgba();
   // Sets the kept pixels, or has them compared after the painter drew them, into a window not
   // yet trusted.
@@ -2061,7 +2130,8 @@ void DrawText(QPainter& painter, const Ink& ink, const QRectF& area, int flags, 
   const qreal y = To64ths(area.y() + laid->y);
   for (const LaidOutText::Line& line : laid->lines) {
     const QPointF origin(To64ths(area.x() + line.x), y);
-    for (const QGlyphRun& run : line.runs) {
+    const QList<QGlyphRun> runs = laid->digits ? QList<QGlyphRun>{RunOf(*laid->digits)} : line.runs;
+    for (const QGlyphRun& run : runs) {
       SettleOutlines(run, painter.combinedTransform());
       painter.drawGlyphRun(origin, run);
     }

@@ -907,9 +907,9 @@ bool GatherGlyphs(const GlyphLine* lines, size_t count, int hints, unsigned sour
   keys.clear();
   // The glyphs of one run in a raw font (invalid where the run is given by face only: then
   // shapes no thread looked at yet cannot be drawn, and the text is not made).
-  auto addRun = [&](const QGlyphRun* glyphRun, const FaceRun* faceRun, const QPointF& origin) {
-    const QRawFont font = glyphRun ? glyphRun->rawFont() : QRawFont();
-    const unsigned face = glyphRun ? FaceOf(font, source) : faceRun->face;
+  auto addRun = [&](const QRawFont& font, unsigned face, const quint32* indexes,
+                    qsizetype indexCount, const QPointF* positions, qsizetype positionCount,
+                    const QPointF& origin) {
     auto at = std::find(out.faces.begin(), out.faces.end(), face);
     if (at == out.faces.end()) {
       if (out.faces.size() >= maxFonts) return false;
@@ -918,14 +918,12 @@ bool GatherGlyphs(const GlyphLine* lines, size_t count, int hints, unsigned sour
       out.used.emplace_back();
     }
     const int fontIndex = static_cast<int>(at - out.faces.begin());
-    const QList<quint32> indexes = glyphRun ? glyphRun->glyphIndexes() : faceRun->glyphs;
-    const QList<QPointF> positions = glyphRun ? glyphRun->positions() : faceRun->positions;
-    if (positions.size() != indexes.size()) return false;
+    if (positionCount != indexCount) return false;
     const size_t first = glyphs.size();
     std::vector<GlyphKey> missing;
     QList<quint32> missingGlyphs;
     QList<QPointF> missingPlaces;
-    for (qsizetype i = 0; i < indexes.size(); ++i) {
+    for (qsizetype i = 0; i < indexCount; ++i) {
       // Where the painter puts the glyph: its origin in whole 64ths of a pixel.
       const QPointF place = origin + positions[i];
       if (!(std::abs(place.x()) < 1e6 && std::abs(place.y()) < 1e6)) return false;
@@ -961,12 +959,26 @@ bool GatherGlyphs(const GlyphLine* lines, size_t count, int hints, unsigned sour
     return true;
   };
   for (size_t l = 0; l < count; ++l) {
+    const QPointF& origin = lines[l].origin;
     if (lines[l].runs) {
-      for (const QGlyphRun& run : *lines[l].runs)
-        if (!addRun(&run, nullptr, lines[l].origin)) return false;
+      for (const QGlyphRun& run : *lines[l].runs) {
+        const QRawFont font = run.rawFont();
+        const unsigned face = FaceOf(font, source);
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        if (!addRun(font, face, indexes.constData(), indexes.size(), positions.constData(),
+                    positions.size(), origin))
+          return false;
+      }
     } else if (lines[l].faces) {
       for (const FaceRun& run : *lines[l].faces)
-        if (!addRun(nullptr, &run, lines[l].origin)) return false;
+        if (!addRun(QRawFont(), run.face, run.glyphs.constData(), run.glyphs.size(),
+                    run.positions.constData(), run.positions.size(), origin))
+          return false;
+    } else if (const PlainRun* plain = lines[l].plain) {
+      if (!addRun(*plain->font, FaceOf(*plain->font, source), plain->glyphs, plain->count,
+                  plain->positions, plain->count, origin))
+        return false;
     }
   }
   // Where each glyph covers pixels; those that cover none are left out.

@@ -45,12 +45,22 @@ struct FaceRun {
   QList<QPointF> positions;
 };
 
+// A run of glyphs of one raw font given as plain arrays: a text placed from its font's own
+// glyph tables, without a QGlyphRun made for it.
+struct PlainRun {
+  const QRawFont* font;
+  const quint32* glyphs;
+  const QPointF* positions;
+  qsizetype count;
+};
+
 // The lines of a text as drawGlyphRun draws them: each line's glyph runs drawn at its origin, as
-// runs of raw fonts or, where null, of faces.
+// runs of raw fonts or, where null, of faces or, where both are null, one plain run.
 struct GlyphLine {
   QPointF origin;
   const QList<QGlyphRun>* runs;
   const std::vector<FaceRun>* faces = nullptr;
+  const PlainRun* plain = nullptr;
 };
 
 // A number for a font as a painter is given it, on a device of the resolution, while the text

@@ -1148,6 +1148,12 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
   const RowLines lines(doc);
   const std::vector<BarItem>& bars = layer.bars;
   const QPen* selected = nullptr;
+  // The arrowheads are in the bar's colour.
+  const auto colourOf = [](const QPen& pen) {
+    return RefFromQColor(pen.style() == Qt::NoPen ? QColor(Qt::black) : pen.color());
+  };
+  const COLORREF penColour = colourOf(layer.pen);
+  const COLORREF doneColour = colourOf(layer.done);
   for (size_t k = 0; k < bars.size(); ++k) {
     // The node of a bar a few ahead is fetched meanwhile: the nodes lie all over memory.
     if (k + 8 < bars.size() && bars[k + 8].line && bars[k + 8].done < 0)
@@ -1180,9 +1186,7 @@ void DrawBarLayer(CPertDoc& doc, CDC* dc, const RECT& clip, int selector, const 
     } else if (bar.line && !WideBar(*dc, pixelRows, use, x, bar.top, bar.bottom)) {
       Stroke(*dc, x, bar.bottom, x, bar.top);
     }
-    // In the bar's colour.
-    const COLORREF color =
-        RefFromQColor(use.style() == Qt::NoPen ? QColor(Qt::black) : use.color());
+    const COLORREF color = done ? doneColour : penColour;
     if (up) doc.DrawArrowhead(dc, 3, color, clip, x, t + r);
     if (down) doc.DrawArrowhead(dc, 2, color, clip, x, t - r);
   }
@@ -1281,7 +1285,14 @@ class HopArcPainter {
  public:
   HopArcPainter(CDC& dc, const QBrush& background)
       : dc_(dc), background_(background), stamping_(Stampable(dc, background)) {
-    if (stamping_) target_ = gdi::DeviceTargetOf(*dc.Painter());
+    if (!stamping_) return;
+    target_ = gdi::DeviceTargetOf(*dc.Painter());
+    hints_ = dc.Painter()->renderHints();
+    dpi_ = dc.GetDeviceCaps(win::LOGPIXELSX);
+    // The pictures are kept by the thread for the layers after (every band of every paint draws
+    // its arcs in the same few pens); dropped here, where no painter holds one, when many pens
+    // have come by.
+    if (Kept().size() > kKeptStamps) Kept().clear();
   }
 
   // Whether the arcs are set down as pictures.
@@ -1293,12 +1304,12 @@ class HopArcPainter {
       // Looked up once per pen of the layer: a tall window has tens of thousands of arcs.
       if (key >= 0 && key < kKeys) {
         if (!looked_[key]) {
-          resolved_[key] = StampOf(pen, key);
+          resolved_[key] = StampOf(pen);
           looked_[key] = true;
         }
         stamp = resolved_[key];
       } else {
-        stamp = StampOf(pen, key);
+        stamp = StampOf(pen);
       }
     }
     if (!stamp) {
@@ -1319,11 +1330,22 @@ class HopArcPainter {
 
  private:
   struct Stamp {
-    int key;
+    // What the picture was made for: the pen, on the background, with the render hints, for a
+    // device of the resolution.
+    QPen pen;
+    QBrush background;
+    QPainter::RenderHints hints;
+    int dpi;
     int origin;  // where the arc's place lies in the picture, on both axes
     QImage image;
     std::optional<gdi::OpaqueStamp> opaque;
   };
+
+  static constexpr size_t kKeptStamps = 32;
+  static std::deque<Stamp>& Kept() {
+    thread_local std::deque<Stamp> kept;  // a picture stays where it was put
+    return kept;
+  }
 
   static bool Stampable(CDC& dc, const QBrush& background) {
     const QPainter* painter = dc.Painter();
@@ -1342,10 +1364,12 @@ class HopArcPainter {
 
   // The picture of the arc in the pen, made at its first use; null when the pen is too wide
   // for one or the picture would not measure as the device does.
-  const Stamp* StampOf(const QPen& pen, int key) {
-    for (const Stamp& s : stamps_)
-      if (s.key == key) return s.image.isNull() ? nullptr : &s;
-    Stamp stamp{key, 0, QImage(), std::nullopt};
+  const Stamp* StampOf(const QPen& pen) {
+    std::deque<Stamp>& stamps = Kept();
+    for (const Stamp& s : stamps)
+      if (s.pen == pen && s.background == background_ && s.hints == hints_ && s.dpi == dpi_)
+        return s.image.isNull() ? nullptr : &s;
+    Stamp stamp{pen, background_, hints_, dpi_, 0, QImage(), std::nullopt};
     const qreal width = pen.style() == Qt::NoPen ? 0 : pen.widthF();
     if (width <= 16) {
       // The arc and its cleared box lie within 6 units of the place; the pen adds its width.
@@ -1353,25 +1377,26 @@ class HopArcPainter {
       QImage image(2 * stamp.origin, 2 * stamp.origin, QImage::Format_ARGB32_Premultiplied);
       image.fill(Qt::transparent);
       QPainter painter(&image);
-      painter.setRenderHints(dc_.Painter()->renderHints());
+      painter.setRenderHints(hints_);
       painter.translate(stamp.origin, stamp.origin);
       CDC dc(&painter);
-      if (dc.GetDeviceCaps(win::LOGPIXELSX) == dc_.GetDeviceCaps(win::LOGPIXELSX)) {
+      if (dc.GetDeviceCaps(win::LOGPIXELSX) == dpi_) {
         ClearedHopArc(dc, background_, pen, 0, 0);
         painter.end();
         stamp.image = image;
         stamp.opaque = gdi::OpaqueStamp::From(image);
       }
     }
-    stamps_.push_back(stamp);
-    return stamps_.back().image.isNull() ? nullptr : &stamps_.back();
+    stamps.push_back(stamp);
+    return stamps.back().image.isNull() ? nullptr : &stamps.back();
   }
 
   CDC& dc_;
   QBrush background_;
   bool stamping_;
   std::optional<gdi::DeviceTarget> target_;
-  std::deque<Stamp> stamps_;  // a picture stays where it was put
+  QPainter::RenderHints hints_;
+  int dpi_ = 0;
   // The pictures of the keys looked up so far.
   static constexpr int kKeys = 4;
   std::array<const Stamp*, kKeys> resolved_{};

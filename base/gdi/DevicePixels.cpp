@@ -260,9 +260,27 @@ bool UniformZoom(const DeviceTarget& target, const QTransform& t) {
          target.offset == QPoint();
 }
 
-// Whether the edges (device pixels) lie inside the target's writable part with a pixel to spare.
+// The image the painter strokes lines in before its clip cuts them.
+const QRect& StrokedArea(const DeviceTarget& target) {
+  return !target.device.isNull()      ? target.device
+         : !target.unclipped.isNull() ? target.unclipped
+                                      : target.writable;
+}
+
+// The part a shape set in the target's pixels must lie in, with `spare` pixels to spare: the
+// writable part's columns, and the rows of the image the painter strokes in. A clip's top or
+// bottom edge across such a shape takes its rows outside away and leaves the others as they are
+// painted without it (the painter steps its lines and fills its rows alike); only those inside
+// are set.
+QRect SettableArea(const DeviceTarget& target, int spare) {
+  const QRect& stroked = StrokedArea(target);
+  return QRect(QPoint(target.writable.left() + spare, stroked.top() + spare),
+               QPoint(target.writable.right() - spare, stroked.bottom() - spare));
+}
+
+// Whether the edges (device pixels) lie inside the settable part with a pixel to spare.
 bool WellInside(const DeviceTarget& target, qreal left, qreal top, qreal right, qreal bottom) {
-  const QRect inside = target.writable.adjusted(1, 1, -1, -1);
+  const QRect inside = SettableArea(target, 1);
   return left >= inside.left() && right <= inside.right() + 1 && top >= inside.top() &&
          bottom <= inside.bottom() + 1;
 }
@@ -292,13 +310,12 @@ std::optional<PixelBox> ZoomedFill(const DeviceTarget& target, const QTransform&
   const qreal left = x - half;
   const qreal right = x + half;
   // The painter cuts the middle line to its clip where an end lies outside it, which moves the
-  // sums; where both lie inside, it only bounds the edges by the clip, which bounds the pixels
-  // by it: a rectangle across the clip's top or bottom edge with its middle inside is set here.
+  // sums. It widens the clip across the line by the rectangle's half height first, so a
+  // rectangle across the clip's top or bottom edge keeps its line whole wherever its middle
+  // lies; the edges are then bounded by the clip, which bounds the pixels by it.
   const QRect& area = target.writable;
-  constexpr qreal kSpare = 1.0 / 64;
   if (!(std::min(ax, bx) >= area.left() + 1 && std::max(ax, bx) <= area.right() &&
-        y >= area.top() + kSpare && y <= area.bottom() + 1 - kSpare && left >= area.left() &&
-        right <= area.right() + 1))
+        std::isfinite(y) && left >= area.left() && right <= area.right() + 1))
     return std::nullopt;
   return PixelBox{static_cast<int>(std::floor(left + 0.5)),
                   static_cast<int>(std::floor(right + 0.5)),
@@ -306,9 +323,11 @@ std::optional<PixelBox> ZoomedFill(const DeviceTarget& target, const QTransform&
                   std::min(static_cast<int>(std::floor(bottom + 0.5)), area.bottom() + 1)};
 }
 
+// Sets the box's pixels in the writable part's rows (its columns hold the box).
 void SetBox(const DeviceTarget& target, const PixelBox& box, QRgb colour) {
   const QRgb pixel = colour | 0xff000000u;
-  for (int row = box.firstRow; row < box.endRow; ++row) {
+  const int endRow = std::min(box.endRow, target.writable.bottom() + 1);
+  for (int row = std::max(box.firstRow, target.writable.top()); row < endRow; ++row) {
     QRgb* at = Row(target, row);
     if (box.end > box.first) std::fill(at + box.first, at + box.end, pixel);
   }
@@ -524,11 +543,10 @@ class LineStepper {
 
 // The lines of a polyline of `count` points in 64ths of a device pixel, as the painter maps
 // them through the transform (a scale the same along both axes); false where a point does not
-// lie inside the writable part with two pixels to spare (not numbers do not) or a line sets no
-// pixel. With `closed`, a last line back to the first point.
-bool DeviceLines(const DeviceTarget& target, const QTransform& t, const QPointF* points, int count,
+// lie inside `inside` (not numbers do not) or a line sets no pixel. With `closed`, a last line back
+// to the first point.
+bool DeviceLines(const QRect& inside, const QTransform& t, const QPointF* points, int count,
                  bool closed, Line64* lines, double* xs, double* ys) {
-  const QRect inside = target.writable.adjusted(2, 2, -2, -2);
   for (int i = 0; i < count; ++i) {
     const double x = t.m11() * points[i].x() + t.dx();
     const double y = t.m22() * points[i].y() + t.dy();
@@ -556,7 +574,8 @@ bool StepThinPolyline(const DeviceTarget& target, const QTransform& t, const QPo
   double xs[kMost];
   double ys[kMost];
   Line64 lines[kMost];
-  if (!DeviceLines(target, t, points, count, false, lines, xs, ys)) return false;
+  if (!DeviceLines(target.writable.adjusted(2, 2, -2, -2), t, points, count, false, lines, xs, ys))
+    return false;
   // Turns by at most a right angle.
   for (int i = 2; i < count; ++i)
     if ((xs[i - 1] - xs[i - 2]) * (xs[i] - xs[i - 1]) +
@@ -584,7 +603,7 @@ bool FillZoomedArrowhead(const DeviceTarget& target, const QTransform& t, const 
   double xs[3];
   double ys[3];
   Line64 lines[3];
-  if (!DeviceLines(target, t, points, 3, true, lines, xs, ys)) return false;
+  if (!DeviceLines(SettableArea(target, 2), t, points, 3, true, lines, xs, ys)) return false;
   // The rows the outline reaches: the points' rows, and one more either way for the joins.
   const int top = static_cast<int>(std::floor(std::min({ys[0], ys[1], ys[2]}))) - 1;
   const int bottom = static_cast<int>(std::floor(std::max({ys[0], ys[1], ys[2]}))) + 1;
@@ -597,7 +616,8 @@ bool FillZoomedArrowhead(const DeviceTarget& target, const QTransform& t, const 
   for (const Line64& line : lines) stepper.Step(line);
   if (stepper.Unsure()) return false;
   const QRgb pixel = colour | 0xff000000u;
-  for (int y = top; y <= bottom; ++y) {
+  const int lastRow = std::min(bottom, target.writable.bottom());
+  for (int y = std::max(top, target.writable.top()); y <= lastRow; ++y) {
     const LineStepper::RowSpan& row = rows[y - top];
     if (row.first <= row.last)
       std::fill(Row(target, y) + row.first, Row(target, y) + row.last + 1, pixel);

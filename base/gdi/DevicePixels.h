@@ -92,10 +92,10 @@ bool BlendTranslucent(const DeviceTarget& target, const QRect* rects, size_t cou
 // along both axes) into the target in device pixels (its offset none): the painter finds the
 // rectangle's middle line's ends through its transform, and from the line's middle and half
 // lengths its edges, each rounded half up to the pixels' edges; these sums are made here in the
-// same order. Where the rectangle's middle line lies inside the writable part but the rectangle
-// reaches past its top or bottom, the part inside is set. False, with nothing set, where the
-// middle line reaches within a pixel of the writable part's edge (the painter cuts the line to
-// the clip there) or the rectangle past its left or right, or the painter fills otherwise.
+// same order. Where the rectangle reaches past the writable part's top or bottom (wherever its
+// middle line lies), the part inside is set. False, with nothing set, where the middle line
+// reaches within a pixel of the writable part's left or right edge (the painter cuts the line to
+// the clip there) or the rectangle past them, or the painter fills otherwise.
 bool FillZoomedRect(const DeviceTarget& target, const QTransform& t, const QRectF& rect,
                     QRgb colour);
 
@@ -105,7 +105,8 @@ bool FillZoomedRect(const DeviceTarget& target, const QTransform& t, const QRect
 // columns and rows the corners' places fall in (rounded down), so the outline is the border of
 // those. False, with nothing set, where the rectangle is less than two pixels wide or high under
 // the transform (the pen's steps then leave pixels out), within a pixel of the writable part's
-// edge, or under another transform.
+// left or right edge or of the image's top or bottom, or under another transform. A rectangle
+// across the writable part's top or bottom has its rows inside set.
 bool DrawZoomedRect(const DeviceTarget& target, const QTransform& t, const QRectF& rect,
                     std::optional<QRgb> fill, std::optional<QRgb> outline);
 
@@ -134,7 +135,8 @@ bool StepThinPolyline(const DeviceTarget& target, const QTransform& t, const QPo
 // the outline's first and last pixel of each row. False, with nothing set, for another shape or
 // transform, where a line sets no pixel, the pen's sums along a slanted line fall within a few
 // 65536ths of a pixel's edge (where the painter's may round the other way), or the arrowhead
-// does not lie inside the writable part with two pixels to spare.
+// does not lie inside the writable part's columns and the image's rows with two pixels to spare;
+// of an arrowhead across the writable part's top or bottom, the rows inside are set.
 bool FillZoomedArrowhead(const DeviceTarget& target, const QTransform& t, const QPointF* points,
                          QRgb colour);
 

@@ -322,14 +322,17 @@ TEST(DevicePixels, DottedLinesPastTheImagesEdgesKeepThePaintersDots) {
 
 namespace {
 
-// An image of one ground with a painter on it through the clip (where given) under the zoom, and
-// the painter's target in device pixels, found before the zoom is set.
+// An image of one ground with a painter on it through the clip (where given; the painter's own,
+// or with `system` the window system's, as a band of a diagram is painted through) under the zoom,
+// and the painter's target in device pixels, found before the zoom is set.
 struct ZoomedCanvas {
-  ZoomedCanvas(QImage::Format format, const std::optional<QRect>& clip, const QTransform& zoom)
+  ZoomedCanvas(QImage::Format format, const std::optional<QRect>& clip, const QTransform& zoom,
+               bool system = false)
       : image(180, 150, format) {
     image.fill(QColor(250, 240, 230));
+    if (clip && system) image.paintEngine()->setSystemClip(QRegion(*clip));
     painter.begin(&image);
-    if (clip) painter.setClipRect(*clip);
+    if (clip && !system) painter.setClipRect(*clip);
     target = gdi::DeviceTargetOf(painter);
     painter.setTransform(zoom);
   }
@@ -368,7 +371,8 @@ TEST(DevicePixels, ZoomedRectanglesAreWhatDrawRectsFills) {
       }
       const QColor colour(pick(0, 255), pick(0, 255), pick(0, 255));
       auto paint = [&](bool straight) {
-        ZoomedCanvas canvas(format, clipped ? std::optional<QRect>(clip) : std::nullopt, zoom);
+        ZoomedCanvas canvas(format, clipped ? std::optional<QRect>(clip) : std::nullopt, zoom,
+                            round % 2 == 1);
         QPainter& painter = canvas.painter;
         const std::optional<gdi::DeviceTarget>& target = canvas.target;
         painter.setPen(Qt::NoPen);
@@ -442,7 +446,8 @@ TEST(DevicePixels, ZoomedOutlinedRectanglesAreWhatDrawRectPaints) {
              pick(0, 3) ? QBrush(QColor(pick(0, 255), 90, pick(0, 255))) : QBrush(Qt::NoBrush)});
       }
       auto paint = [&](bool straight) {
-        ZoomedCanvas canvas(format, clipped ? std::optional<QRect>(clip) : std::nullopt, transform);
+        ZoomedCanvas canvas(format, clipped ? std::optional<QRect>(clip) : std::nullopt, transform,
+                            round % 2 == 1);
         QPainter& painter = canvas.painter;
         const std::optional<gdi::DeviceTarget>& target = canvas.target;
         for (const Shape& shape : shapes) {
@@ -479,6 +484,7 @@ struct ZoomedScene {
   QPointF far;
   QTransform transform;
   std::optional<QRect> clip;
+  bool systemClip = false;  // the clip is the window system's
 };
 
 ZoomedScene RandomZoomedScene(std::mt19937& random, qreal zoom) {
@@ -499,7 +505,7 @@ template <class Shape, class Set, class Draw>
 bool SetAsDrawn(QImage::Format format, const ZoomedScene& scene, const std::vector<Shape>& shapes,
                 const Set& set, const Draw& draw, int& direct) {
   auto paint = [&](bool straight) {
-    ZoomedCanvas canvas(format, scene.clip, scene.transform);
+    ZoomedCanvas canvas(format, scene.clip, scene.transform, scene.systemClip);
     for (const Shape& shape : shapes) {
       if (straight && canvas.target && set(*canvas.target, shape)) {
         ++direct;
@@ -573,7 +579,8 @@ TEST(DevicePixels, ThinPolylinesAreWhatTheOnePixelPenSteps) {
 TEST(DevicePixels, ZoomedArrowheadsAreWhatDrawPolygonPaints) {
   // Arrowheads along both axes, either way, their base's ends in either order, filled and
   // outlined by a one-pixel pen in one colour under zooms of whole percents and others, moves
-  // of whole and part pixels, far from the origin, through clips.
+  // of whole and part pixels, far from the origin, through the painter's clips and the window
+  // system's (a band's), many across their edges.
   std::mt19937 random(41);
   auto pick = [&](int low, int high) { return Pick(random, low, high); };
   struct Shape {
@@ -584,10 +591,10 @@ TEST(DevicePixels, ZoomedArrowheadsAreWhatDrawPolygonPaints) {
   int heads = 0;
   for (const QImage::Format format : kFormats)
     for (int round = 0; round < 250; ++round) {
-      const ZoomedScene scene =
-          RandomZoomedScene(random, pick(0, 4) == 0 ? pick(151, 300) / 100.0
-                                    : pick(0, 1)    ? pick(30, 150) / 100.0
-                                                    : pick(3000, 15000) / 10000.0);
+      ZoomedScene scene = RandomZoomedScene(random, pick(0, 4) == 0 ? pick(151, 300) / 100.0
+                                                    : pick(0, 1)    ? pick(30, 150) / 100.0
+                                                                    : pick(3000, 15000) / 10000.0);
+      scene.systemClip = round % 2 == 1;
       std::vector<Shape> shapes;
       for (int n = 0; n < 40; ++n) {
         const QPointF tip(scene.far.x() + pick(-20, static_cast<int>(180 / scene.zoom)),

@@ -540,6 +540,31 @@ bool CDC::LineAsDeviceDashes(int x, int y) {
                                   m_penDashCount, m_pen.color().rgba());
 }
 
+bool CDC::ColumnsAsDeviceDashes(const RECT* lines, size_t count) {
+  // LineTo's checks before LineAsDeviceDashes, and that one's.
+  if (!m_painter || count == 0 || m_penPixels || m_penDashCount == 0 || m_rop != win::R2_COPYPEN)
+    return false;
+  if (m_penOneUnit ? !DrawsOnePixelWide(m_pen) : m_pen.widthF() != 0 || PixelDpi() > kScreenDpi)
+    return false;
+  const gdi::DeviceTarget* target = KeptDeviceTarget();
+  if (!target) return false;
+  const QTransform& t = m_painter->deviceTransform();
+  std::vector<gdi::DeviceAxisLine> device;
+  device.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const RECT& line = lines[i];
+    if (line.left != line.right || line.top == line.bottom) return false;
+    device.push_back({t.m11() * line.left + t.dx(), t.m22() * line.top + t.dy(),
+                      t.m22() * line.bottom + t.dy()});
+  }
+  SetHeldLines();
+  if (!gdi::SetDashedDeviceColumns(*target, device.data(), device.size(), m_penDashes.data(),
+                                   m_penDashCount, m_pen.color().rgba()))
+    return false;
+  m_position = POINT{lines[count - 1].right, lines[count - 1].bottom};
+  return true;
+}
+
 bool CDC::DeviceColumnRun(const gdi::DeviceTarget& target, int x, int from, int to) {
   const QTransform& t = m_painter->deviceTransform();
   const AxisRun run =

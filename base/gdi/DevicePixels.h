@@ -77,6 +77,22 @@ bool SetDottedLine(const DeviceTarget& target, QPoint from, QPoint to, QRgb colo
 bool SetDashedDeviceLine(const DeviceTarget& target, bool vertical, qreal across, qreal a, qreal b,
                          const int* dashes, int count, QRgb colour);
 
+// A line along an axis in the image's device coordinates: its place across the axis, and its
+// ends along it, from `a` to `b`.
+struct DeviceAxisLine {
+  qreal across;
+  qreal a;
+  qreal b;
+};
+
+// Sets the pixels SetDashedDeviceLine sets for each of the lines, all down columns, in one
+// pattern and colour, together row by row: a column down a tall picture touches a cache line and
+// a memory page of its own at every pixel, a row of them only a few. False, with nothing set,
+// where SetDashedDeviceLine answers false for one of them or the pattern is longer than 256
+// pixels.
+bool SetDashedDeviceColumns(const DeviceTarget& target, const DeviceAxisLine* lines, size_t count,
+                            const int* dashes, int dashCount, QRgb colour);
+
 // Blends the translucent colour over the pixels of the rectangle (the painter's coordinates)
 // that lie in the target's writable part, as painter.fillRect(rect, colour) blends them in the
 // source-over mode: each byte of a pixel comes out of a table the painter itself filled once by

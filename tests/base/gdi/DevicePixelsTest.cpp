@@ -926,6 +926,82 @@ TEST(DevicePixels, TranslucentPicturesAndOtherPaintersAreLeftToThePainter) {
 
 }  // namespace
 
+TEST(DevicePixels, DashedColumnsSetTogetherAreTheLinesSetOneByOne) {
+  // Lines down columns at places of whole and part pixels, both ways, of every length up to
+  // beyond the image, in random patterns, through the painter's clips and the window system's:
+  // set together row by row they are the lines set one by one. Through a context under a zoom,
+  // dotted columns drawn together are the lines DrawDottedLine draws, and leave the context at
+  // the last one's end.
+  std::mt19937 random(43);
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  int together = 0;
+  for (const QImage::Format format : kFormats)
+    for (int round = 0; round < 300; ++round) {
+      const bool clipped = pick(0, 2) != 0;
+      const bool system = pick(0, 1) == 0;
+      const QRect clip(pick(-10, 60), pick(-10, 50), pick(1, 60), pick(1, 50));
+      std::vector<gdi::DeviceAxisLine> lines;
+      for (int n = pick(1, 30); n > 0; --n)
+        lines.push_back({pick(-8, 300) / 4.0, pick(-40, 280) / 4.0, pick(-40, 280) / 4.0});
+      std::vector<int> dashes;
+      for (int n = 2 * pick(1, 3); n > 0; --n) dashes.push_back(pick(0, 4));
+      if (dashes[0] + dashes[1] == 0) dashes[0] = 1;
+      const QRgb colour = qRgb(pick(0, 255), 60, pick(0, 255));
+      auto paint = [&](bool rows) {
+        QImage image(70, 60, format);
+        image.fill(Qt::white);
+        if (clipped && system) image.paintEngine()->setSystemClip(QRegion(clip));
+        QPainter painter(&image);
+        if (clipped && !system) painter.setClipRect(clip);
+        const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+        EXPECT_TRUE(target.has_value());
+        if (!target) return image;
+        const int count = static_cast<int>(dashes.size());
+        if (rows) {
+          EXPECT_TRUE(gdi::SetDashedDeviceColumns(*target, lines.data(), lines.size(),
+                                                  dashes.data(), count, colour));
+        } else {
+          for (const gdi::DeviceAxisLine& line : lines)
+            EXPECT_TRUE(gdi::SetDashedDeviceLine(*target, true, line.across, line.a, line.b,
+                                                 dashes.data(), count, colour));
+        }
+        painter.end();
+        return image;
+      };
+      EXPECT_TRUE(paint(true) == paint(false)) << "format " << format << " round " << round;
+      // Dotted grid lines through a context under a zoom.
+      const Placement at = RandomPlacement(random);
+      const double zoom = pick(1, 250) / 100.0;
+      std::vector<RECT> columns;
+      for (int n = pick(1, 20); n > 0; --n) {
+        const int x = static_cast<int>(pick(-10, 80) / zoom);
+        const int top = static_cast<int>(pick(-20, 70) / zoom);
+        const int bottom = top + static_cast<int>(pick(-60, 80) / zoom);
+        columns.push_back(RECT{x, top, x, bottom == top ? top + 1 : bottom});
+      }
+      POINT end{-1, -1};
+      auto draw = [&](bool dotted) {
+        return PaintedThrough(format, at, [&](QPainter& painter) {
+          painter.scale(zoom, zoom);
+          CDC dc(&painter);
+          if (dotted && DrawDottedColumns(dc, RGB(30, 90, 200), columns.data(), columns.size())) {
+            ++together;
+            end = dc.GetCurrentPosition();
+            return;
+          }
+          for (const RECT& c : columns)
+            DrawDottedLine(dc, RGB(30, 90, 200), c.left, c.top, c.right, c.bottom);
+          if (!dotted) EXPECT_EQ(end, dc.GetCurrentPosition()) << "round " << round;
+          end = dc.GetCurrentPosition();
+        });
+      };
+      const QImage drawn = draw(true);
+      EXPECT_TRUE(drawn == draw(false)) << "format " << format << " round " << round;
+    }
+  // Most zooms set the columns together (no zoom is left to DrawDottedLine).
+  EXPECT_GT(together, 400);
+}
+
 TEST(DevicePixels, VerticalDashesAreTheDashesLineToDraws) {
   // Dashed lines down a column through random zooms (down to the overview's hundredths), moves
   // and clips, in pens the context sets as device pixels and in others, held as vertical lines

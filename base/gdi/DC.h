@@ -332,6 +332,8 @@ class CDC {
   // And in a dotted or dashed pen whose dashes are whole pixels: the dashes the painter's
   // one-pixel pen sets, set straight (the painter's dash stroker costs far more).
   bool LineAsDeviceDashes(int x, int y);
+  // The target LineAsDeviceDashes sets the selected pen's dashes into; null where it leaves them.
+  const gdi::DeviceTarget* DeviceDashesTarget();
   // The same from `from` to `to` along the column at x, into the target found for it; false
   // where the places lie beyond what the device's sixty-fourths of a pixel hold.
   bool DeviceColumnRun(const gdi::DeviceTarget& target, int x, int from, int to);

@@ -521,14 +521,18 @@ bool CDC::LineAsDevicePixels(int x, int y) {
   return true;
 }
 
-bool CDC::LineAsDeviceDashes(int x, int y) {
-  const POINT from = m_position;
-  if (m_penDashCount == 0 || (from.x == x) == (from.y == y) || m_rop != win::R2_COPYPEN)
-    return false;
+const gdi::DeviceTarget* CDC::DeviceDashesTarget() {
+  if (m_penDashCount == 0 || m_rop != win::R2_COPYPEN) return nullptr;
   // The painter's pen must be one device pixel wide with the dashes counted in device pixels.
   if (m_penOneUnit ? !DrawsOnePixelWide(m_pen) : m_pen.widthF() != 0 || PixelDpi() > kScreenDpi)
-    return false;
-  const gdi::DeviceTarget* target = KeptDeviceTarget();
+    return nullptr;
+  return KeptDeviceTarget();
+}
+
+bool CDC::LineAsDeviceDashes(int x, int y) {
+  const POINT from = m_position;
+  if ((from.x == x) == (from.y == y)) return false;
+  const gdi::DeviceTarget* target = DeviceDashesTarget();
   if (!target) return false;
   const QTransform& t = m_painter->deviceTransform();
   const bool vertical = from.x == x;
@@ -538,6 +542,28 @@ bool CDC::LineAsDeviceDashes(int x, int y) {
   SetHeldLines();
   return gdi::SetDashedDeviceLine(*target, vertical, across, a, b, m_penDashes.data(),
                                   m_penDashCount, m_pen.color().rgba());
+}
+
+bool CDC::ColumnsAsDeviceDashes(const RECT* lines, size_t count) {
+  // LineTo's checks before LineAsDeviceDashes, and that one's.
+  if (!m_painter || count == 0 || m_penPixels) return false;
+  const gdi::DeviceTarget* target = DeviceDashesTarget();
+  if (!target) return false;
+  const QTransform& t = m_painter->deviceTransform();
+  std::vector<gdi::DeviceAxisLine> device;
+  device.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const RECT& line = lines[i];
+    if (line.left != line.right || line.top == line.bottom) return false;
+    device.push_back({t.m11() * line.left + t.dx(), t.m22() * line.top + t.dy(),
+                      t.m22() * line.bottom + t.dy()});
+  }
+  SetHeldLines();
+  if (!gdi::SetDashedDeviceColumns(*target, device.data(), device.size(), m_penDashes.data(),
+                                   m_penDashCount, m_pen.color().rgba()))
+    return false;
+  m_position = POINT{lines[count - 1].right, lines[count - 1].bottom};
+  return true;
 }
 
 bool CDC::DeviceColumnRun(const gdi::DeviceTarget& target, int x, int from, int to) {

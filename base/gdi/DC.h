@@ -156,6 +156,11 @@ class CDC {
   // are set as runs of device pixels under a zoom, the target is looked up once for all of them
   // (a dashed line over a tall plan in the overview is thousands of dashes a pixel column).
   void VerticalDashes(int x, std::int64_t first, std::int64_t last, int length, int period);
+  // Draws each line (a column: left == right, top != bottom) from its top to its bottom in the
+  // selected pen where LineTo would set its dashes straight into the device pixels
+  // (LineAsDeviceDashes), all together row by row, and leaves the position at the last one's
+  // end; false, with nothing drawn, where LineTo would draw one of them otherwise.
+  bool ColumnsAsDeviceDashes(const RECT* lines, size_t count);
   // Connected lines through the points; the current position is neither used nor changed.
   virtual bool Polyline(const POINT* points, int count);
   bool Polyline(const std::vector<POINT>& points) {
@@ -327,6 +332,8 @@ class CDC {
   // And in a dotted or dashed pen whose dashes are whole pixels: the dashes the painter's
   // one-pixel pen sets, set straight (the painter's dash stroker costs far more).
   bool LineAsDeviceDashes(int x, int y);
+  // The target LineAsDeviceDashes sets the selected pen's dashes into; null where it leaves them.
+  const gdi::DeviceTarget* DeviceDashesTarget();
   // The same from `from` to `to` along the column at x, into the target found for it; false
   // where the places lie beyond what the device's sixty-fourths of a pixel hold.
   bool DeviceColumnRun(const gdi::DeviceTarget& target, int x, int from, int to);

@@ -260,9 +260,27 @@ bool UniformZoom(const DeviceTarget& target, const QTransform& t) {
          target.offset == QPoint();
 }
 
-// Whether the edges (device pixels) lie inside the target's writable part with a pixel to spare.
+// The image the painter strokes lines in before its clip cuts them.
+const QRect& StrokedArea(const DeviceTarget& target) {
+  return !target.device.isNull()      ? target.device
+         : !target.unclipped.isNull() ? target.unclipped
+                                      : target.writable;
+}
+
+// The part a shape set in the target's pixels must lie in, with `spare` pixels to spare: the
+// writable part's columns, and the rows of the image the painter strokes in. A clip's top or
+// bottom edge across such a shape takes its rows outside away and leaves the others as they are
+// painted without it (the painter steps its lines and fills its rows alike); only those inside
+// are set.
+QRect SettableArea(const DeviceTarget& target, int spare) {
+  const QRect& stroked = StrokedArea(target);
+  return QRect(QPoint(target.writable.left() + spare, stroked.top() + spare),
+               QPoint(target.writable.right() - spare, stroked.bottom() - spare));
+}
+
+// Whether the edges (device pixels) lie inside the settable part with a pixel to spare.
 bool WellInside(const DeviceTarget& target, qreal left, qreal top, qreal right, qreal bottom) {
-  const QRect inside = target.writable.adjusted(1, 1, -1, -1);
+  const QRect inside = SettableArea(target, 1);
   return left >= inside.left() && right <= inside.right() + 1 && top >= inside.top() &&
          bottom <= inside.bottom() + 1;
 }
@@ -292,13 +310,12 @@ std::optional<PixelBox> ZoomedFill(const DeviceTarget& target, const QTransform&
   const qreal left = x - half;
   const qreal right = x + half;
   // The painter cuts the middle line to its clip where an end lies outside it, which moves the
-  // sums; where both lie inside, it only bounds the edges by the clip, which bounds the pixels
-  // by it: a rectangle across the clip's top or bottom edge with its middle inside is set here.
+  // sums. It widens the clip across the line by the rectangle's half height first, so a
+  // rectangle across the clip's top or bottom edge keeps its line whole wherever its middle
+  // lies; the edges are then bounded by the clip, which bounds the pixels by it.
   const QRect& area = target.writable;
-  constexpr qreal kSpare = 1.0 / 64;
   if (!(std::min(ax, bx) >= area.left() + 1 && std::max(ax, bx) <= area.right() &&
-        y >= area.top() + kSpare && y <= area.bottom() + 1 - kSpare && left >= area.left() &&
-        right <= area.right() + 1))
+        std::isfinite(y) && left >= area.left() && right <= area.right() + 1))
     return std::nullopt;
   return PixelBox{static_cast<int>(std::floor(left + 0.5)),
                   static_cast<int>(std::floor(right + 0.5)),
@@ -306,9 +323,11 @@ std::optional<PixelBox> ZoomedFill(const DeviceTarget& target, const QTransform&
                   std::min(static_cast<int>(std::floor(bottom + 0.5)), area.bottom() + 1)};
 }
 
+// Sets the box's pixels in the writable part's rows (its columns hold the box).
 void SetBox(const DeviceTarget& target, const PixelBox& box, QRgb colour) {
   const QRgb pixel = colour | 0xff000000u;
-  for (int row = box.firstRow; row < box.endRow; ++row) {
+  const int endRow = std::min(box.endRow, target.writable.bottom() + 1);
+  for (int row = std::max(box.firstRow, target.writable.top()); row < endRow; ++row) {
     QRgb* at = Row(target, row);
     if (box.end > box.first) std::fill(at + box.first, at + box.end, pixel);
   }
@@ -524,11 +543,10 @@ class LineStepper {
 
 // The lines of a polyline of `count` points in 64ths of a device pixel, as the painter maps
 // them through the transform (a scale the same along both axes); false where a point does not
-// lie inside the writable part with two pixels to spare (not numbers do not) or a line sets no
-// pixel. With `closed`, a last line back to the first point.
-bool DeviceLines(const DeviceTarget& target, const QTransform& t, const QPointF* points, int count,
+// lie inside `inside` (not numbers do not) or a line sets no pixel. With `closed`, a last line back
+// to the first point.
+bool DeviceLines(const QRect& inside, const QTransform& t, const QPointF* points, int count,
                  bool closed, Line64* lines, double* xs, double* ys) {
-  const QRect inside = target.writable.adjusted(2, 2, -2, -2);
   for (int i = 0; i < count; ++i) {
     const double x = t.m11() * points[i].x() + t.dx();
     const double y = t.m22() * points[i].y() + t.dy();
@@ -556,7 +574,8 @@ bool StepThinPolyline(const DeviceTarget& target, const QTransform& t, const QPo
   double xs[kMost];
   double ys[kMost];
   Line64 lines[kMost];
-  if (!DeviceLines(target, t, points, count, false, lines, xs, ys)) return false;
+  if (!DeviceLines(target.writable.adjusted(2, 2, -2, -2), t, points, count, false, lines, xs, ys))
+    return false;
   // Turns by at most a right angle.
   for (int i = 2; i < count; ++i)
     if ((xs[i - 1] - xs[i - 2]) * (xs[i] - xs[i - 1]) +
@@ -584,7 +603,7 @@ bool FillZoomedArrowhead(const DeviceTarget& target, const QTransform& t, const 
   double xs[3];
   double ys[3];
   Line64 lines[3];
-  if (!DeviceLines(target, t, points, 3, true, lines, xs, ys)) return false;
+  if (!DeviceLines(SettableArea(target, 2), t, points, 3, true, lines, xs, ys)) return false;
   // The rows the outline reaches: the points' rows, and one more either way for the joins.
   const int top = static_cast<int>(std::floor(std::min({ys[0], ys[1], ys[2]}))) - 1;
   const int bottom = static_cast<int>(std::floor(std::max({ys[0], ys[1], ys[2]}))) + 1;
@@ -597,7 +616,8 @@ bool FillZoomedArrowhead(const DeviceTarget& target, const QTransform& t, const 
   for (const Line64& line : lines) stepper.Step(line);
   if (stepper.Unsure()) return false;
   const QRgb pixel = colour | 0xff000000u;
-  for (int y = top; y <= bottom; ++y) {
+  const int lastRow = std::min(bottom, target.writable.bottom());
+  for (int y = std::max(top, target.writable.top()); y <= lastRow; ++y) {
     const LineStepper::RowSpan& row = rows[y - top];
     if (row.first <= row.last)
       std::fill(Row(target, y) + row.first, Row(target, y) + row.last + 1, pixel);
@@ -657,50 +677,90 @@ bool SetDottedLine(const DeviceTarget& target, QPoint from, QPoint to, QRgb colo
   return true;
 }
 
-bool SetDashedDeviceLine(const DeviceTarget& target, bool vertical, qreal across, qreal a, qreal b,
-                         const int* dashes, int count, QRgb colour) {
-  if (!std::isfinite(across) || std::isnan(a) || std::isnan(b) || count <= 0 || count % 2)
-    return false;
-  const QRect& device = !target.device.isNull()      ? target.device
-                        : !target.unclipped.isNull() ? target.unclipped
-                                                     : target.writable;
-  if (device.isEmpty()) return true;
+namespace {
+
+// The pixels SetDashedDeviceLine sets of a line: from `lowest` to `highest` along the axis at
+// `place` across it, the pattern counted from `first` up (`forward`) or from `end` - 1 down.
+struct DashedRun {
+  int place = 0;
+  int lowest = 0;
+  int highest = -1;  // below `lowest`: none
+  int first = 0;
+  int end = 0;
+  bool forward = true;
+};
+
+// The run of a line as SetDashedDeviceLine takes it (its checks on the pattern made); nothing
+// where the places are not numbers.
+std::optional<DashedRun> PlanDashedLine(const DeviceTarget& target, bool vertical, qreal across,
+                                        qreal a, qreal b) {
+  if (!std::isfinite(across) || std::isnan(a) || std::isnan(b)) return std::nullopt;
+  const QRect& device = StrokedArea(target);
+  if (device.isEmpty()) return DashedRun{};
   // The painter cuts the line to the image and a pixel or two around it, in reals.
   const qreal acrossLow = (vertical ? device.left() : device.top()) - 1;
   const qreal acrossHigh = (vertical ? device.right() : device.bottom()) + 2;
-  if (across < acrossLow || across > acrossHigh) return true;
+  if (across < acrossLow || across > acrossHigh) return DashedRun{};
   const qreal low = (vertical ? device.top() : device.left()) - 1;
   const qreal high = (vertical ? device.bottom() : device.right()) + 2;
   if (a < low) {
-    if (b <= low) return true;
+    if (b <= low) return DashedRun{};
     a = low;
   } else if (a > high) {
-    if (b >= high) return true;
+    if (b >= high) return DashedRun{};
     a = high;
   }
   b = std::clamp(b, low, high);
   // Then steps along it in sixty-fourths of a pixel, each end rounded to the nearest pixel.
   const int from = static_cast<int>(a * 64);
   const int to = static_cast<int>(b * 64);
-  if (from == to) return true;
-  const int first = (std::min(from, to) + 32) >> 6;
-  const int end = (std::max(from, to) + 32) >> 6;
-  const int place = static_cast<int>(across * 64) >> 6;
+  if (from == to) return DashedRun{};
+  DashedRun run;
+  run.first = (std::min(from, to) + 32) >> 6;
+  run.end = (std::max(from, to) + 32) >> 6;
+  run.place = static_cast<int>(across * 64) >> 6;
+  run.forward = from < to;
   const QRect& w = target.writable;
-  if (end <= first || w.isEmpty() || place < (vertical ? w.left() : w.top()) ||
-      place > (vertical ? w.right() : w.bottom()))
-    return true;
+  if (run.end <= run.first || w.isEmpty() || run.place < (vertical ? w.left() : w.top()) ||
+      run.place > (vertical ? w.right() : w.bottom()))
+    return DashedRun{};
+  run.lowest = std::max(run.first, vertical ? w.top() : w.left());
+  run.highest = std::min(run.end - 1, vertical ? w.bottom() : w.right());
+  return run;
+}
+
+// The sum of a pattern's dashes and gaps; 0 where it is not one.
+int PatternPeriod(const int* dashes, int count) {
+  if (count <= 0 || count % 2) return 0;
   int period = 0;
   for (int i = 0; i < count; ++i) period += dashes[i];
+  return std::max(period, 0);
+}
+
+// How far into its pattern the run's pixel at `at` lies, counted the way the run goes.
+int PatternPlace(const DashedRun& run, int at, int period) {
+  const int into = (run.forward ? at - run.first : run.end - 1 - at) % period;
+  return into < 0 ? into + period : into;
+}
+
+}  // namespace
+
+bool SetDashedDeviceLine(const DeviceTarget& target, bool vertical, qreal across, qreal a, qreal b,
+                         const int* dashes, int count, QRgb colour) {
+  const std::optional<DashedRun> planned = PlanDashedLine(target, vertical, across, a, b);
+  if (!planned) return false;
+  const DashedRun& run = *planned;
+  const int period = PatternPeriod(dashes, count);
   if (period <= 0) return false;
-  const int lowest = std::max(first, vertical ? w.top() : w.left());
-  const int highest = std::min(end - 1, vertical ? w.bottom() : w.right());
-  if (lowest > highest) return true;
+  if (run.lowest > run.highest) return true;
+  const int lowest = run.lowest;
+  const int highest = run.highest;
+  const int place = run.place;
   // The pattern counts from the pixel the line begins at: its first pixel where it runs towards
   // larger coordinates, its last where it runs back. Walked from `lowest` up, a dash or gap at a
   // time (the pattern read backwards where the line runs back).
-  const bool forward = from < to;
-  int into = (forward ? lowest - first : end - 1 - lowest) % period;
+  const bool forward = run.forward;
+  int into = PatternPlace(run, lowest, period);
   int dash = 0;
   while (into >= dashes[dash]) into -= dashes[dash++];
   int left = forward ? dashes[dash] - into : into + 1;  // of this dash or gap from `lowest`
@@ -722,6 +782,78 @@ bool SetDashedDeviceLine(const DeviceTarget& target, bool vertical, qreal across
     at = stop + 1;
     dash = forward ? (dash + 1 == count ? 0 : dash + 1) : (dash == 0 ? count - 1 : dash - 1);
     left = dashes[dash];
+  }
+  return true;
+}
+
+bool SetDashedDeviceColumns(const DeviceTarget& target, const DeviceAxisLine* lines, size_t count,
+                            const int* dashes, int dashCount, QRgb colour) {
+  const int period = PatternPeriod(dashes, dashCount);
+  constexpr int kLongestPattern = 256;
+  if (period <= 0 || period > kLongestPattern) return false;
+  // Which places of the pattern are dashes.
+  std::array<bool, kLongestPattern> onDash{};
+  for (int i = 0, at = 0; i < dashCount; at += dashes[i++])
+    for (int n = 0; n < dashes[i]; ++n) onDash[static_cast<size_t>(at + n)] = i % 2 == 0;
+  std::vector<DashedRun> columns;
+  columns.reserve(count);
+  int top = INT_MAX;
+  int bottom = INT_MIN;
+  for (size_t i = 0; i < count; ++i) {
+    const std::optional<DashedRun> run =
+        PlanDashedLine(target, true, lines[i].across, lines[i].a, lines[i].b);
+    if (!run) return false;
+    if (run->lowest > run->highest) continue;
+    columns.push_back(*run);
+    top = std::min(top, run->lowest);
+    bottom = std::max(bottom, run->highest);
+  }
+  if (columns.empty()) return true;
+  // The columns by their place in the pattern at the top row and their way: the columns of one
+  // such group are on a dash in the same rows. Then row by row, a row's columns lie together in
+  // memory.
+  struct Column {
+    int into;
+    bool forward;
+    int place;
+    int lowest;
+    int highest;
+  };
+  std::vector<Column> sorted;
+  sorted.reserve(columns.size());
+  for (const DashedRun& run : columns)
+    sorted.push_back(
+        {PatternPlace(run, top, period), run.forward, run.place, run.lowest, run.highest});
+  std::sort(sorted.begin(), sorted.end(), [](const Column& x, const Column& y) {
+    return x.into != y.into ? x.into < y.into : x.forward < y.forward;
+  });
+  struct Group {
+    size_t first;
+    size_t end;
+    int into;  // at the row walked
+    bool forward;
+  };
+  std::vector<Group> groups;
+  for (size_t i = 0; i < sorted.size(); ++i)
+    if (groups.empty() || sorted[i].into != groups.back().into ||
+        sorted[i].forward != groups.back().forward)
+      groups.push_back({i, i + 1, sorted[i].into, sorted[i].forward});
+    else
+      groups.back().end = i + 1;
+  const QRgb pixel = colour | 0xff000000u;
+  for (int y = top; y <= bottom; ++y) {
+    QRgb* const row = Row(target, y);
+    for (Group& group : groups) {
+      if (onDash[static_cast<size_t>(group.into)])
+        for (size_t i = group.first; i < group.end; ++i) {
+          const Column& column = sorted[i];
+          if (y >= column.lowest && y <= column.highest) row[column.place] = pixel;
+        }
+      if (group.forward)
+        group.into = group.into + 1 == period ? 0 : group.into + 1;
+      else
+        group.into = group.into == 0 ? period - 1 : group.into - 1;
+    }
   }
   return true;
 }

@@ -77,6 +77,22 @@ bool SetDottedLine(const DeviceTarget& target, QPoint from, QPoint to, QRgb colo
 bool SetDashedDeviceLine(const DeviceTarget& target, bool vertical, qreal across, qreal a, qreal b,
                          const int* dashes, int count, QRgb colour);
 
+// A line along an axis in the image's device coordinates: its place across the axis, and its
+// ends along it, from `a` to `b`.
+struct DeviceAxisLine {
+  qreal across;
+  qreal a;
+  qreal b;
+};
+
+// Sets the pixels SetDashedDeviceLine sets for each of the lines, all down columns, in one
+// pattern and colour, together row by row: a column down a tall picture touches a cache line and
+// a memory page of its own at every pixel, a row of them only a few. False, with nothing set,
+// where SetDashedDeviceLine answers false for one of them or the pattern is longer than 256
+// pixels.
+bool SetDashedDeviceColumns(const DeviceTarget& target, const DeviceAxisLine* lines, size_t count,
+                            const int* dashes, int dashCount, QRgb colour);
+
 // Blends the translucent colour over the pixels of the rectangle (the painter's coordinates)
 // that lie in the target's writable part, as painter.fillRect(rect, colour) blends them in the
 // source-over mode: each byte of a pixel comes out of a table the painter itself filled once by
@@ -92,10 +108,10 @@ bool BlendTranslucent(const DeviceTarget& target, const QRect* rects, size_t cou
 // along both axes) into the target in device pixels (its offset none): the painter finds the
 // rectangle's middle line's ends through its transform, and from the line's middle and half
 // lengths its edges, each rounded half up to the pixels' edges; these sums are made here in the
-// same order. Where the rectangle's middle line lies inside the writable part but the rectangle
-// reaches past its top or bottom, the part inside is set. False, with nothing set, where the
-// middle line reaches within a pixel of the writable part's edge (the painter cuts the line to
-// the clip there) or the rectangle past its left or right, or the painter fills otherwise.
+// same order. Where the rectangle reaches past the writable part's top or bottom (wherever its
+// middle line lies), the part inside is set. False, with nothing set, where the middle line
+// reaches within a pixel of the writable part's left or right edge (the painter cuts the line to
+// the clip there) or the rectangle past them, or the painter fills otherwise.
 bool FillZoomedRect(const DeviceTarget& target, const QTransform& t, const QRectF& rect,
                     QRgb colour);
 
@@ -105,7 +121,8 @@ bool FillZoomedRect(const DeviceTarget& target, const QTransform& t, const QRect
 // columns and rows the corners' places fall in (rounded down), so the outline is the border of
 // those. False, with nothing set, where the rectangle is less than two pixels wide or high under
 // the transform (the pen's steps then leave pixels out), within a pixel of the writable part's
-// edge, or under another transform.
+// left or right edge or of the image's top or bottom, or under another transform. A rectangle
+// across the writable part's top or bottom has its rows inside set.
 bool DrawZoomedRect(const DeviceTarget& target, const QTransform& t, const QRectF& rect,
                     std::optional<QRgb> fill, std::optional<QRgb> outline);
 
@@ -134,7 +151,8 @@ bool StepThinPolyline(const DeviceTarget& target, const QTransform& t, const QPo
 // the outline's first and last pixel of each row. False, with nothing set, for another shape or
 // transform, where a line sets no pixel, the pen's sums along a slanted line fall within a few
 // 65536ths of a pixel's edge (where the painter's may round the other way), or the arrowhead
-// does not lie inside the writable part with two pixels to spare.
+// does not lie inside the writable part's columns and the image's rows with two pixels to spare;
+// of an arrowhead across the writable part's top or bottom, the rows inside are set.
 bool FillZoomedArrowhead(const DeviceTarget& target, const QTransform& t, const QPointF* points,
                          QRgb colour);
 

@@ -88,6 +88,15 @@ void DrawDottedLine(CDC& dc, COLORREF color, int x1, int y1, int x2, int y2) {
   DrawLineWithPen(dc, MakeGdiPen(win::PS_DOT, 0, color), x1, y1, x2, y2);
 }
 
+bool DrawDottedColumns(CDC& dc, COLORREF color, const RECT* lines, size_t count) {
+  // Where DrawDottedLine sets the dots in the painter's coordinates it is left to.
+  if (count == 0 || dc.GetROP2() != win::R2_COPYPEN || dc.PixelTarget()) return false;
+  const QPen old = dc.SelectPen(MakeGdiPen(win::PS_DOT, 0, color));
+  const bool drawn = dc.ColumnsAsDeviceDashes(lines, count);
+  dc.SelectPen(old);
+  return drawn;
+}
+
 void DrawXorRect(CDC& dc, const RECT& rect, const QPen& pen) {
   const int oldRop = dc.SetROP2(win::R2_XORPEN);
   const QPen oldPen = dc.SelectPen(pen);

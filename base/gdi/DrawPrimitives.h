@@ -25,6 +25,10 @@ void DrawWavyLine(CDC& dc, int x1, int y1, int x2, int y2);
 // A line with a zero-width dashed (dotted) pen of the colour.
 void DrawDashedLine(CDC& dc, COLORREF color, int x1, int y1, int x2, int y2);
 void DrawDottedLine(CDC& dc, COLORREF color, int x1, int y1, int x2, int y2);
+// Draws the lines, each down a column from its top to its bottom, as DrawDottedLine draws them
+// one by one, where their dots are set together as device pixels (CDC::ColumnsAsDeviceDashes);
+// false, with nothing drawn, otherwise.
+bool DrawDottedColumns(CDC& dc, COLORREF color, const RECT* lines, size_t count);
 
 // The rectangle's outline with exclusive-or, the pen and a hollow brush; drawing it twice at the
 // same place removes it.

@@ -262,6 +262,7 @@ void PaintFigure(CTimeRuler& ruler, CDC& dc, CPertDoc& doc, const RulerFigure& f
   bool statusPens = false;
   const std::pair<LineRepeat, LineRepeat> repeats =
       within ? RepeatsOf(dc) : std::pair<LineRepeat, LineRepeat>{};
+  size_t unbatched = 0;  // dotted lines before this one are not set together
   for (size_t i = 0; i < figure.size(); ++i) {
     const RulerItem& item = figure[i];
     const RECT& r = item.rect;
@@ -277,6 +278,24 @@ void PaintFigure(CTimeRuler& ruler, CDC& dc, CPertDoc& doc, const RulerFigure& f
         i = end - 1;
         continue;
       }
+    }
+    if (item.kind == RulerItemKind::kDottedLine && i >= unbatched && dc.Painter()) {
+      // A row of dotted grid lines down the diagram set together where the context allows, up
+      // to the next item this paint draws otherwise (a band below the ruler meets only lines).
+      size_t end = i;
+      std::vector<RECT> columns;
+      for (; end < figure.size(); ++end) {
+        if (MissesBand(figure[end], within, dc)) continue;
+        if (figure[end].kind != RulerItemKind::kDottedLine) break;
+        const RECT t = TrimmedToShow(figure[end].rect, within, repeats);
+        if (t.left != t.right || t.top == t.bottom) break;
+        columns.push_back(t);
+      }
+      if (columns.size() > 1 && DrawDottedColumns(dc, lineColour, columns.data(), columns.size())) {
+        i = end - 1;
+        continue;
+      }
+      unbatched = end;  // drawn one by one
     }
     switch (item.kind) {
       case RulerItemKind::kLine:

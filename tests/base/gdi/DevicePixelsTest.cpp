@@ -322,14 +322,17 @@ TEST(DevicePixels, DottedLinesPastTheImagesEdgesKeepThePaintersDots) {
 
 namespace {
 
-// An image of one ground with a painter on it through the clip (where given) under the zoom, and
-// the painter's target in device pixels, found before the zoom is set.
+// An image of one ground with a painter on it through the clip (where given; the painter's own,
+// or with `system` the window system's, as a band of a diagram is painted through) under the zoom,
+// and the painter's target in device pixels, found before the zoom is set.
 struct ZoomedCanvas {
-  ZoomedCanvas(QImage::Format format, const std::optional<QRect>& clip, const QTransform& zoom)
+  ZoomedCanvas(QImage::Format format, const std::optional<QRect>& clip, const QTransform& zoom,
+               bool system = false)
       : image(180, 150, format) {
     image.fill(QColor(250, 240, 230));
+    if (clip && system) image.paintEngine()->setSystemClip(QRegion(*clip));
     painter.begin(&image);
-    if (clip) painter.setClipRect(*clip);
+    if (clip && !system) painter.setClipRect(*clip);
     target = gdi::DeviceTargetOf(painter);
     painter.setTransform(zoom);
   }
@@ -368,7 +371,8 @@ TEST(DevicePixels, ZoomedRectanglesAreWhatDrawRectsFills) {
       }
       const QColor colour(pick(0, 255), pick(0, 255), pick(0, 255));
       auto paint = [&](bool straight) {
-        ZoomedCanvas canvas(format, clipped ? std::optional<QRect>(clip) : std::nullopt, zoom);
+        ZoomedCanvas canvas(format, clipped ? std::optional<QRect>(clip) : std::nullopt, zoom,
+                            round % 2 == 1);
         QPainter& painter = canvas.painter;
         const std::optional<gdi::DeviceTarget>& target = canvas.target;
         painter.setPen(Qt::NoPen);
@@ -442,7 +446,8 @@ TEST(DevicePixels, ZoomedOutlinedRectanglesAreWhatDrawRectPaints) {
              pick(0, 3) ? QBrush(QColor(pick(0, 255), 90, pick(0, 255))) : QBrush(Qt::NoBrush)});
       }
       auto paint = [&](bool straight) {
-        ZoomedCanvas canvas(format, clipped ? std::optional<QRect>(clip) : std::nullopt, transform);
+        ZoomedCanvas canvas(format, clipped ? std::optional<QRect>(clip) : std::nullopt, transform,
+                            round % 2 == 1);
         QPainter& painter = canvas.painter;
         const std::optional<gdi::DeviceTarget>& target = canvas.target;
         for (const Shape& shape : shapes) {
@@ -479,6 +484,7 @@ struct ZoomedScene {
   QPointF far;
   QTransform transform;
   std::optional<QRect> clip;
+  bool systemClip = false;  // the clip is the window system's
 };
 
 ZoomedScene RandomZoomedScene(std::mt19937& random, qreal zoom) {
@@ -499,7 +505,7 @@ template <class Shape, class Set, class Draw>
 bool SetAsDrawn(QImage::Format format, const ZoomedScene& scene, const std::vector<Shape>& shapes,
                 const Set& set, const Draw& draw, int& direct) {
   auto paint = [&](bool straight) {
-    ZoomedCanvas canvas(format, scene.clip, scene.transform);
+    ZoomedCanvas canvas(format, scene.clip, scene.transform, scene.systemClip);
     for (const Shape& shape : shapes) {
       if (straight && canvas.target && set(*canvas.target, shape)) {
         ++direct;
@@ -573,7 +579,8 @@ TEST(DevicePixels, ThinPolylinesAreWhatTheOnePixelPenSteps) {
 TEST(DevicePixels, ZoomedArrowheadsAreWhatDrawPolygonPaints) {
   // Arrowheads along both axes, either way, their base's ends in either order, filled and
   // outlined by a one-pixel pen in one colour under zooms of whole percents and others, moves
-  // of whole and part pixels, far from the origin, through clips.
+  // of whole and part pixels, far from the origin, through the painter's clips and the window
+  // system's (a band's), many across their edges.
   std::mt19937 random(41);
   auto pick = [&](int low, int high) { return Pick(random, low, high); };
   struct Shape {
@@ -584,10 +591,10 @@ TEST(DevicePixels, ZoomedArrowheadsAreWhatDrawPolygonPaints) {
   int heads = 0;
   for (const QImage::Format format : kFormats)
     for (int round = 0; round < 250; ++round) {
-      const ZoomedScene scene =
-          RandomZoomedScene(random, pick(0, 4) == 0 ? pick(151, 300) / 100.0
-                                    : pick(0, 1)    ? pick(30, 150) / 100.0
-                                                    : pick(3000, 15000) / 10000.0);
+      ZoomedScene scene = RandomZoomedScene(random, pick(0, 4) == 0 ? pick(151, 300) / 100.0
+                                                    : pick(0, 1)    ? pick(30, 150) / 100.0
+                                                                    : pick(3000, 15000) / 10000.0);
+      scene.systemClip = round % 2 == 1;
       std::vector<Shape> shapes;
       for (int n = 0; n < 40; ++n) {
         const QPointF tip(scene.far.x() + pick(-20, static_cast<int>(180 / scene.zoom)),
@@ -918,6 +925,82 @@ TEST(DevicePixels, TranslucentPicturesAndOtherPaintersAreLeftToThePainter) {
 }
 
 }  // namespace
+
+TEST(DevicePixels, DashedColumnsSetTogetherAreTheLinesSetOneByOne) {
+  // Lines down columns at places of whole and part pixels, both ways, of every length up to
+  // beyond the image, in random patterns, through the painter's clips and the window system's:
+  // set together row by row they are the lines set one by one. Through a context under a zoom,
+  // dotted columns drawn together are the lines DrawDottedLine draws, and leave the context at
+  // the last one's end.
+  std::mt19937 random(43);
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  int together = 0;
+  for (const QImage::Format format : kFormats)
+    for (int round = 0; round < 300; ++round) {
+      const bool clipped = pick(0, 2) != 0;
+      const bool system = pick(0, 1) == 0;
+      const QRect clip(pick(-10, 60), pick(-10, 50), pick(1, 60), pick(1, 50));
+      std::vector<gdi::DeviceAxisLine> lines;
+      for (int n = pick(1, 30); n > 0; --n)
+        lines.push_back({pick(-8, 300) / 4.0, pick(-40, 280) / 4.0, pick(-40, 280) / 4.0});
+      std::vector<int> dashes;
+      for (int n = 2 * pick(1, 3); n > 0; --n) dashes.push_back(pick(0, 4));
+      if (dashes[0] + dashes[1] == 0) dashes[0] = 1;
+      const QRgb colour = qRgb(pick(0, 255), 60, pick(0, 255));
+      auto paint = [&](bool rows) {
+        QImage image(70, 60, format);
+        image.fill(Qt::white);
+        if (clipped && system) image.paintEngine()->setSystemClip(QRegion(clip));
+        QPainter painter(&image);
+        if (clipped && !system) painter.setClipRect(clip);
+        const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+        EXPECT_TRUE(target.has_value());
+        if (!target) return image;
+        const int count = static_cast<int>(dashes.size());
+        if (rows) {
+          EXPECT_TRUE(gdi::SetDashedDeviceColumns(*target, lines.data(), lines.size(),
+                                                  dashes.data(), count, colour));
+        } else {
+          for (const gdi::DeviceAxisLine& line : lines)
+            EXPECT_TRUE(gdi::SetDashedDeviceLine(*target, true, line.across, line.a, line.b,
+                                                 dashes.data(), count, colour));
+        }
+        painter.end();
+        return image;
+      };
+      EXPECT_TRUE(paint(true) == paint(false)) << "format " << format << " round " << round;
+      // Dotted grid lines through a context under a zoom.
+      const Placement at = RandomPlacement(random);
+      const double zoom = pick(1, 250) / 100.0;
+      std::vector<RECT> columns;
+      for (int n = pick(1, 20); n > 0; --n) {
+        const int x = static_cast<int>(pick(-10, 80) / zoom);
+        const int top = static_cast<int>(pick(-20, 70) / zoom);
+        const int bottom = top + static_cast<int>(pick(-60, 80) / zoom);
+        columns.push_back(RECT{x, top, x, bottom == top ? top + 1 : bottom});
+      }
+      POINT end{-1, -1};
+      auto draw = [&](bool dotted) {
+        return PaintedThrough(format, at, [&](QPainter& painter) {
+          painter.scale(zoom, zoom);
+          CDC dc(&painter);
+          if (dotted && DrawDottedColumns(dc, RGB(30, 90, 200), columns.data(), columns.size())) {
+            ++together;
+            end = dc.GetCurrentPosition();
+            return;
+          }
+          for (const RECT& c : columns)
+            DrawDottedLine(dc, RGB(30, 90, 200), c.left, c.top, c.right, c.bottom);
+          if (!dotted) EXPECT_EQ(end, dc.GetCurrentPosition()) << "round " << round;
+          end = dc.GetCurrentPosition();
+        });
+      };
+      const QImage drawn = draw(true);
+      EXPECT_TRUE(drawn == draw(false)) << "format " << format << " round " << round;
+    }
+  // Most zooms set the columns together (no zoom is left to DrawDottedLine).
+  EXPECT_GT(together, 400);
+}
 
 TEST(DevicePixels, VerticalDashesAreTheDashesLineToDraws) {
   // Dashed lines down a column through random zooms (down to the overview's hundredths), moves

@@ -208,3 +208,52 @@ TEST(NetworkDrawIndex, KeptWorksFollowTheRectangleThePageAndTheLayout) {
   }
 }
 }  // namespace
+
+namespace {
+
+// The works found for a rectangle come each once and in ascending order, also where there are
+// thousands of them, numbered past a few thousand (sorted by their bits then): a rectangle over
+// the whole plan finds every work, others a part of them.
+TEST(NetworkDrawIndex, WorksInRectAnswersEachWorkOnceInAscendingOrder) {
+  std::mt19937 random(1217);
+  CPertDoc doc;
+  const testsupport::PlanBuilder plan(doc);
+  constexpr int kNodes = 600;
+  constexpr int kWorks = 5000;
+  for (int w = 0; w < kWorks; ++w) plan.Add(1 + w % kNodes, 1 + (w * 7 + 3) % kNodes, 60, 0, 0);
+  plan.GrowNodes(kNodes);
+  for (size_t n = 1; n < doc.dots.size(); ++n) {
+    doc.dots[n]->x = static_cast<int>(random() % 20000);
+    doc.dots[n]->row = static_cast<int>(random() % 200);
+  }
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    CPertJob& work = *doc.tasks[i];
+    work.pert_row = static_cast<int>(random() % 200);
+    work.rec_start_time = static_cast<int>(random() % 20000);
+    work.rec_stop_time = work.rec_start_time + static_cast<int>(random() % 2000);
+  }
+  ++doc.layout_generation;
+  const int pitch = std::max(doc.pert_prop->row_pitch, 1);
+  NetworkDrawIndex& index = NetworkDrawIndex::For(doc);
+  std::vector<int> found;
+  index.WorksInRect(doc, RECT{-100000, -100000, 100000, 300 * pitch + 100000}, found);
+  std::vector<int> every(kWorks);
+  for (int w = 0; w < kWorks; ++w) every[static_cast<size_t>(w)] = w + 1;
+  EXPECT_EQ(found, every);
+  size_t many = 0;
+  for (int k = 0; k < 40; ++k) {
+    const int left = static_cast<int>(random() % 20000);
+    const int top = static_cast<int>(random() % 200) * pitch;
+    const RECT clip{left, top, left + static_cast<int>(random() % 12000),
+                    top + static_cast<int>(random() % 120) * pitch};
+    index.WorksInRect(doc, clip, found);
+    EXPECT_TRUE(std::adjacent_find(found.begin(), found.end(), std::greater_equal<int>()) ==
+                found.end())
+        << "clip " << clip.left << "," << clip.top << " " << clip.right << "," << clip.bottom;
+    EXPECT_TRUE(found.empty() || (found.front() >= 1 && found.back() <= kWorks));
+    if (found.size() >= 256) ++many;
+  }
+  EXPECT_GT(many, 10u);  // most rectangles find enough works to be sorted by their bits
+}
+
+}  // namespace

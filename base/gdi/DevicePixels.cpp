@@ -791,6 +791,9 @@ bool SetDashedDeviceColumns(const DeviceTarget& target, const DeviceAxisLine* li
   const int period = PatternPeriod(dashes, dashCount);
   constexpr int kLongestPattern = 256;
   if (period <= 0 || period > kLongestPattern) return false;
+  // A dash or gap of no length is left out of the pattern; one of less would place the next
+  // before the pattern's start.
+  if (std::any_of(dashes, dashes + dashCount, [](int d) { return d < 0; })) return false;
   // Which places of the pattern are dashes.
   std::array<bool, kLongestPattern> onDash{};
   for (int i = 0, at = 0; i < dashCount; at += dashes[i++])

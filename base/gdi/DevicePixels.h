@@ -88,8 +88,8 @@ struct DeviceAxisLine {
 // Sets the pixels SetDashedDeviceLine sets for each of the lines, all down columns, in one
 // pattern and colour, together row by row: a column down a tall picture touches a cache line and
 // a memory page of its own at every pixel, a row of them only a few. False, with nothing set,
-// where SetDashedDeviceLine answers false for one of them or the pattern is longer than 256
-// pixels.
+// where SetDashedDeviceLine answers false for one of them, the pattern is longer than 256
+// pixels or has a dash or gap of negative length.
 bool SetDashedDeviceColumns(const DeviceTarget& target, const DeviceAxisLine* lines, size_t count,
                             const int* dashes, int dashCount, QRgb colour);
 

@@ -1000,6 +1000,18 @@ TEST(DevicePixels, DashedColumnsSetTogetherAreTheLinesSetOneByOne) {
     }
   // Most zooms set the columns together (no zoom is left to DrawDottedLine).
   EXPECT_GT(together, 400);
+  // A pattern with a gap of negative length is refused, with nothing set.
+  QImage image(20, 20, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  const QImage white = image;
+  QPainter painter(&image);
+  const std::optional<gdi::DeviceTarget> target = gdi::DeviceTargetOf(painter);
+  ASSERT_TRUE(target.has_value());
+  const int dashes[] = {12, -6};
+  const gdi::DeviceAxisLine line{5, 0, 19};
+  EXPECT_FALSE(gdi::SetDashedDeviceColumns(*target, &line, 1, dashes, 2, qRgb(0, 0, 0)));
+  painter.end();
+  EXPECT_TRUE(image == white);
 }
 
 TEST(DevicePixels, VerticalDashesAreTheDashesLineToDraws) {

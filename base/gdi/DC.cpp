@@ -733,12 +733,15 @@ bool CDC::ArrowheadAsDevicePixels(const POINT* points, int count) {
       m_pen.color() != m_brush.color() || !(m_pen.widthF() == 0 || DrawsOnePixelWide(m_pen)))
     return false;
   if (m_painter->deviceTransform().type() <= QTransform::TxTranslate) return false;
+  return ZoomedArrowheadPixels(points, m_brush.color().rgba());
+}
+
+bool CDC::ZoomedArrowheadPixels(const POINT* points, QRgb colour) {
   const gdi::DeviceTarget* target = KeptDeviceTarget();
   if (!target) return false;
   const QPointF corners[3] = {QPointF(points[0].x, points[0].y), QPointF(points[1].x, points[1].y),
                               QPointF(points[2].x, points[2].y)};
-  return gdi::FillZoomedArrowhead(*target, m_painter->deviceTransform(), corners,
-                                  m_brush.color().rgba());
+  return gdi::FillZoomedArrowhead(*target, m_painter->deviceTransform(), corners, colour);
 }
 
 bool CDC::InPenAsDevicePixels(const QPen& pen) {
@@ -764,10 +767,7 @@ bool CDC::RectangleInPenAsDevicePixels(const RECT& rect, const QPen& pen) {
 bool CDC::ArrowheadInPenAsDevicePixels(const POINT* points, const QPen& pen) {
   if (!InPenAsDevicePixels(pen)) return false;
   SetHeldLinesNear(points, 3, &pen);
-  const QPointF corners[3] = {QPointF(points[0].x, points[0].y), QPointF(points[1].x, points[1].y),
-                              QPointF(points[2].x, points[2].y)};
-  return gdi::FillZoomedArrowhead(*KeptDeviceTarget(), m_painter->deviceTransform(), corners,
-                                  pen.color().rgba());
+  return ZoomedArrowheadPixels(points, pen.color().rgba());
 }
 
 bool CDC::Polygon(const POINT* points, int count) {

@@ -325,6 +325,9 @@ class CDC {
   // Under a zoom (DevicePixelTarget): an arrowhead's triangle filled and outlined in one colour,
   // set as the pixels the painter paints for it (gdi::FillZoomedArrowhead).
   bool ArrowheadAsDevicePixels(const POINT* points, int count);
+  // The three-cornered polygon filled and outlined in the colour as device pixels, where the
+  // context sets the device's pixels under a zoom (KeptDeviceTarget).
+  bool ZoomedArrowheadPixels(const POINT* points, QRgb colour);
   bool FillPixels(const QRect& logical, const QColor& color);
   // Under a zoom (DevicePixelTarget): a line along an axis in a pen drawn one pixel wide, as the
   // run of device pixels the painter's one-pixel pen sets.

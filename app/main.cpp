@@ -8,9 +8,12 @@
 #include "app/AppTexts.h"
 #include "app/DesktopEnvironment.h"
 #include "app/PertApp.h"
+#include "base/LargePages.h"
 #include "base/gdi/FontUtil.h"
 
 int main(int argc, char** argv) {
+  // Before anything else: the heap's layout is settled as the program starts.
+  largepages::RestartWithLargePageHeap(argv);
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   CPertCmdLineInfo info;

@@ -1,9 +1,13 @@
 #include "base/LargePages.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -105,6 +109,74 @@ Prefault::Prefault(void* data, std::size_t size) {
 void Prefault::Stop() noexcept {
   stop_.store(true, std::memory_order_relaxed);
   if (thread_.joinable()) thread_.join();
+}
+
+namespace {
+
+constexpr char kTunables[] = "GLIBC_TUNABLES";
+// Large pages where the heap is asked for them (the system's "madvise" mode), and 64 MB asked of
+// the system at a time: a thread's heap is then usable whole from the start and lies on large
+// pages, instead of being opened a page at a time as it grows.
+constexpr std::string_view kHugePages = "glibc.malloc.hugetlb";
+constexpr std::string_view kHeap = "glibc.malloc.hugetlb=1";
+constexpr std::string_view kTopPad = "glibc.malloc.top_pad";
+constexpr std::string_view kPadded = "glibc.malloc.top_pad=67108864";
+
+// Whether the colon-separated tunables name `name`.
+bool Names(std::string_view tunables, std::string_view name) {
+  while (!tunables.empty()) {
+    const size_t colon = tunables.find(':');
+    const std::string_view item = tunables.substr(0, colon);
+    if (item.substr(0, item.find('=')) == name) return true;
+    if (colon == std::string_view::npos) break;
+    tunables.remove_prefix(colon + 1);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string HeapTunables(const char* tunables, bool preloaded, std::string_view mode) {
+  const std::string_view now = tunables ? tunables : "";
+  if (preloaded || Names(now, kHugePages)) return {};
+  // The mode in use stands in brackets; a system without the setting has no large pages.
+  if (mode.find("[always]") == std::string_view::npos &&
+      mode.find("[madvise]") == std::string_view::npos)
+    return {};
+  std::string out(now);
+  if (!out.empty()) out += ':';
+  out += kHeap;
+  if (!Names(now, kTopPad)) {
+    out += ':';
+    out += kPadded;
+  }
+  return out;
+}
+
+void RestartWithLargePageHeap(char** argv) noexcept {
+#ifdef __linux__
+  if (!argv || !argv[0]) return;
+  const char* before = std::getenv(kTunables);
+  try {
+    const std::string kept = before ? before : "";
+    std::ifstream modeFile("/sys/kernel/mm/transparent_hugepage/enabled");
+    const std::string mode((std::istreambuf_iterator<char>(modeFile)),
+                           std::istreambuf_iterator<char>());
+    const char* preload = std::getenv("LD_PRELOAD");
+    const std::string tunables = HeapTunables(before, preload && *preload, mode);
+    if (tunables.empty() || setenv(kTunables, tunables.c_str(), 1) != 0) return;
+    // The restarted program finds the tunables naming large pages and goes on.
+    execv("/proc/self/exe", argv);
+    // It could not be started: this one goes on with the environment as it was.
+    if (before)
+      setenv(kTunables, kept.c_str(), 1);
+    else
+      unsetenv(kTunables);
+  } catch (...) {
+  }
+#else
+  (void)argv;
+#endif
 }
 
 }  // namespace largepages

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace largepages {
@@ -60,5 +62,27 @@ class Prefault {
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
+
+// ---- the program's heap on large pages ----
+//
+// A paint of a part of a large plan not painted before takes fresh memory for its texts, their
+// shapes and its lists on every band thread; the system hands it out one 4 KB page at a time, at
+// the first touch, and a window of a 100,000-work plan waited for it at hundreds of pages. The C
+// library lays its heap on large pages, and each thread's heap out whole at once, when its
+// tunables say so; it reads them from the environment only as the program starts.
+
+// What the tunables should say for such a heap, given what they say now (null: nothing), whether
+// a library is preloaded (another allocator or a checking tool, which the restart would leave
+// behind), and the system's large-page mode as /sys/kernel/mm/transparent_hugepage/enabled
+// shows it ("always [madvise] never"). Empty where the program is to go on as it is: the
+// tunables say how to use large pages already (as the restarted program's do, and as a user's
+// "glibc.malloc.hugetlb=0" does to keep the ordinary pages), a library is preloaded, or the
+// system gives no large pages.
+std::string HeapTunables(const char* tunables, bool preloaded, std::string_view mode);
+
+// Starts the program again over `argv` (main's, unchanged) with HeapTunables in its environment,
+// at the very start of main: returns only where it is not to (HeapTunables empty) or the restart
+// failed, and the program goes on as it is.
+void RestartWithLargePageHeap(char** argv) noexcept;
 
 }  // namespace largepages

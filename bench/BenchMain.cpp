@@ -9,12 +9,16 @@
 #endif
 #include <QTemporaryDir>
 
+#include "base/LargePages.h"
 #include "bench/BenchEnvironment.h"
 #ifdef NODRIX_BENCH_WIDGETS
 #include "views/network/BandedPaint.h"
 #endif
 
 int main(int argc, char** argv) {
+  // The heap on large pages, as the program's start lays it out ("GLIBC_TUNABLES=
+  // glibc.malloc.hugetlb=0" keeps the ordinary pages: the figures without it).
+  largepages::RestartWithLargePageHeap(argv);
   QTemporaryDir home;
   benchplans::PrepareEnvironment(home);
   int qtArgc = 1;  // the benchmark's own switches are not Qt's

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The pages are taken in while the owner writes all over the block, in an order of its own:
@@ -20,4 +21,38 @@ TEST(LargePages, PagesTakenInMeanwhileKeepWhatTheOwnerWrites) {
     EXPECT_EQ(data[size - 2], 0);
     EXPECT_EQ(data[1], 0);
   }
+}
+
+// What the C library's tunables are to say for the program's heap on large pages, and where the
+// program goes on as it was started.
+TEST(LargePages, HeapTunablesAddLargePagesOnlyWhereNothingSaysOtherwise) {
+  const std::string padded = "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864";
+  struct Case {
+    const char* tunables;
+    bool preloaded;
+    const char* mode;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {nullptr, false, "always [madvise] never\n", padded},
+      {"", false, "[always] madvise never\n", padded},
+      {"glibc.malloc.arena_max=2", false, "always [madvise] never",
+       "glibc.malloc.arena_max=2:" + padded},
+      // A top pad of the user's own stays.
+      {"glibc.malloc.top_pad=1048576", false, "always [madvise] never",
+       "glibc.malloc.top_pad=1048576:glibc.malloc.hugetlb=1"},
+      // Said already: by the restart itself, or by a user keeping the ordinary pages.
+      {"glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864", false, "always [madvise] never", ""},
+      {"glibc.malloc.arena_max=2:glibc.malloc.hugetlb=0", false, "always [madvise] never", ""},
+      // A name that only begins like it is another tunable.
+      {"glibc.malloc.hugetlbx=0", false, "always [madvise] never",
+       "glibc.malloc.hugetlbx=0:" + padded},
+      // A preloaded library would be left behind; a system without large pages gains nothing.
+      {nullptr, true, "always [madvise] never", ""},
+      {nullptr, false, "always madvise [never]\n", ""},
+      {nullptr, false, "", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(largepages::HeapTunables(c.tunables, c.preloaded, c.mode), c.expected)
+        << (c.tunables ? c.tunables : "(none)") << " / " << c.mode;
 }

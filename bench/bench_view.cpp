@@ -292,6 +292,7 @@ struct PaintTally {
   long long drawn = 0;
   long long tables = 0;
   long long faults = 0;
+  std::vector<double> walls;  // each paint's time
 
   // The page faults of the process so far (all its threads): a fault on fresh memory costs the
   // system a cleared page.
@@ -317,6 +318,7 @@ struct PaintTally {
     view.PreparePaint();
     preparing += Seconds(CLOCK_MONOTONIC) - started;
     PaintInto(view, image);
+    walls.push_back(Seconds(CLOCK_MONOTONIC) - started);
     all_cpu += Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
     main_cpu += Seconds(CLOCK_THREAD_CPUTIME_ID) - own;
     laid_out += gdi::TextsLaidOut() - laid;
@@ -342,6 +344,15 @@ struct PaintTally {
     // The texts drawn (about: the threads count them in batches).
     state.counters["texts_drawn"] = static_cast<double>(drawn) / paints;
     state.counters["page_faults"] = static_cast<double>(faults) / paints;
+    // The middle paint's time beside the mean: on a machine shared with others (a virtual one
+    // whose processors the host takes away for milliseconds now and then), a band thread held
+    // up that way holds up its paint, and a few such paints move the mean.
+    if (!walls.empty()) {
+      std::vector<double> sorted = walls;
+      std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2),
+                       sorted.end());
+      state.counters["median_ms"] = sorted[sorted.size() / 2] * 1000.0;
+    }
   }
 };
 

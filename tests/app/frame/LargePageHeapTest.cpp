@@ -2,17 +2,14 @@
 // as they were given.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "app/frame/ProgramProcess.h"
 #include "base/LargePages.h"
 
 namespace {
@@ -40,19 +37,9 @@ TEST(AppStart, ProgramStartsOnceMoreWithItsHeapOnLargePagesAndItsArguments) {
   if (largepages::HeapTunables(nullptr, false, mode).empty())
     GTEST_SKIP() << "the system gives no large pages: " << mode;
 
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  const QString runtime = home.filePath("runtime");
-  ASSERT_TRUE(QDir().mkpath(runtime));
-  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("HOME", home.path());
-  env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-  env.insert("XDG_DATA_HOME", home.filePath("data"));
-  env.insert("XDG_RUNTIME_DIR", runtime);
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("ASAN_OPTIONS", "detect_leaks=0");
-  env.remove("DBUS_SESSION_BUS_ADDRESS");
+  testsupport::ProgramHome home;
+  ASSERT_TRUE(home.Valid());
+  QProcessEnvironment env = home.env;
   env.remove("GLIBC_TUNABLES");
   env.remove("LD_PRELOAD");
 
@@ -61,13 +48,8 @@ TEST(AppStart, ProgramStartsOnceMoreWithItsHeapOnLargePagesAndItsArguments) {
   program.start(NODRIX_PROGRAM, {"--quit-after", "300000"});
   ASSERT_TRUE(program.waitForStarted());
   // Once it listens for a second start, the program is past its start, restarted or not.
-  const QString socket = runtime + "/Nodrix.instance";
-  const QString betaSocket = runtime + "/Nodrix_beta.instance";
-  QElapsedTimer timer;
-  timer.start();
-  while (!QFile::exists(socket) && !QFile::exists(betaSocket) && timer.elapsed() < 60000 &&
-         program.state() == QProcess::Running)
-    QThread::msleep(50);
+  testsupport::WaitFor([&] { return home.Listening() || program.state() != QProcess::Running; },
+                       60000);
   ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
   const std::string proc = "/proc/" + std::to_string(program.processId());
   const std::vector<std::string> environment = Entries(ReadAll(proc + "/environ"));

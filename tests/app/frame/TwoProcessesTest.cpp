@@ -3,27 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QThread>
 
+#include "app/frame/ProgramProcess.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms) return false;
-    QThread::msleep(50);
-  }
-  return true;
-}
 
 QString RecentFile(const QString& configHome) {
   const QDir dir(configHome + "/KorvaneTech");
@@ -36,19 +24,10 @@ QString RecentFile(const QString& configHome) {
 }
 
 TEST(TwoProcesses, SecondHandsItsPlanToTheFirstAndEnds) {
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  const QString runtime = home.filePath("runtime");
-  ASSERT_TRUE(QDir().mkpath(runtime));
-  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("HOME", home.path());
-  env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-  env.insert("XDG_DATA_HOME", home.filePath("data"));
-  env.insert("XDG_RUNTIME_DIR", runtime);
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("ASAN_OPTIONS", "detect_leaks=0");
-  env.remove("DBUS_SESSION_BUS_ADDRESS");
+  testsupport::ProgramHome program;
+  ASSERT_TRUE(program.Valid());
+  const QTemporaryDir& home = program.home;
+  const QProcessEnvironment& env = program.env;
 
   // A plan in plain document text, which opens like an archive.
   const QString plan = home.filePath(QString::fromUtf8("桥梁.ndx"));
@@ -65,9 +44,7 @@ TEST(TwoProcesses, SecondHandsItsPlanToTheFirstAndEnds) {
   // would never open the plan.
   first.start(NODRIX_PROGRAM, {"--quit-after", "300000"});
   ASSERT_TRUE(first.waitForStarted());
-  const QString socket = runtime + "/Nodrix.instance";
-  const QString betaSocket = runtime + "/Nodrix_beta.instance";
-  ASSERT_TRUE(WaitFor([&] { return QFile::exists(socket) || QFile::exists(betaSocket); }, 60000))
+  ASSERT_TRUE(testsupport::WaitFor([&] { return program.Listening(); }, 60000))
       << first.readAllStandardError().toStdString();
 
   QProcess second;
@@ -78,7 +55,7 @@ TEST(TwoProcesses, SecondHandsItsPlanToTheFirstAndEnds) {
   EXPECT_EQ(first.state(), QProcess::Running);
 
   const QString config = home.filePath("config");
-  const bool opened = WaitFor([&] { return RecentFile(config) == plan; }, 60000);
+  const bool opened = testsupport::WaitFor([&] { return RecentFile(config) == plan; }, 60000);
   first.terminate();
   first.waitForFinished(10000);
   EXPECT_TRUE(opened) << RecentFile(config).toStdString();

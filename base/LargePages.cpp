@@ -1,5 +1,6 @@
 #include "base/LargePages.h"
 
+#include <sys/auxv.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -155,7 +156,9 @@ std::string HeapTunables(const char* tunables, bool preloaded, std::string_view 
 
 void RestartWithLargePageHeap(char** argv) noexcept {
 #ifdef __linux__
-  if (!argv || !argv[0]) return;
+  // A program started with raised rights has the C library ignore its tunables: started again,
+  // it would find none naming large pages and start again without end.
+  if (!argv || !argv[0] || getauxval(AT_SECURE) != 0) return;
   const char* before = std::getenv(kTunables);
   try {
     const std::string kept = before ? before : "";

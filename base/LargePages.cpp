@@ -144,12 +144,17 @@ std::string HeapTunables(const char* tunables, bool preloaded, std::string_view 
   if (mode.find("[always]") == std::string_view::npos &&
       mode.find("[madvise]") == std::string_view::npos)
     return {};
-  std::string out(now);
-  if (!out.empty()) out += ':';
-  out += kHeap;
+  // Ours first: a C library that reads the variable in place ends it after the first tunable,
+  // and the restarted program must still find the large pages named (no tunable is named twice,
+  // so the order changes nothing else).
+  std::string out(kHeap);
   if (!Names(now, kTopPad)) {
     out += ':';
     out += kPadded;
+  }
+  if (!now.empty()) {
+    out += ':';
+    out += now;
   }
   return out;
 }

@@ -24,7 +24,8 @@ TEST(LargePages, PagesTakenInMeanwhileKeepWhatTheOwnerWrites) {
 }
 
 // What the C library's tunables are to say for the program's heap on large pages, and where the
-// program goes on as it was started.
+// program goes on as it was started. The large pages come first: a C library that reads the
+// variable in place leaves only the first tunable in it.
 TEST(LargePages, HeapTunablesAddLargePagesOnlyWhereNothingSaysOtherwise) {
   const std::string padded = "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864";
   struct Case {
@@ -37,16 +38,16 @@ TEST(LargePages, HeapTunablesAddLargePagesOnlyWhereNothingSaysOtherwise) {
       {nullptr, false, "always [madvise] never\n", padded},
       {"", false, "[always] madvise never\n", padded},
       {"glibc.malloc.arena_max=2", false, "always [madvise] never",
-       "glibc.malloc.arena_max=2:" + padded},
+       padded + ":glibc.malloc.arena_max=2"},
       // A top pad of the user's own stays.
       {"glibc.malloc.top_pad=1048576", false, "always [madvise] never",
-       "glibc.malloc.top_pad=1048576:glibc.malloc.hugetlb=1"},
+       "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=1048576"},
       // Said already: by the restart itself, or by a user keeping the ordinary pages.
       {"glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864", false, "always [madvise] never", ""},
       {"glibc.malloc.arena_max=2:glibc.malloc.hugetlb=0", false, "always [madvise] never", ""},
       // A name that only begins like it is another tunable.
       {"glibc.malloc.hugetlbx=0", false, "always [madvise] never",
-       "glibc.malloc.hugetlbx=0:" + padded},
+       padded + ":glibc.malloc.hugetlbx=0"},
       // A preloaded library would be left behind; a system without large pages gains nothing.
       {nullptr, true, "always [madvise] never", ""},
       {nullptr, false, "always madvise [never]\n", ""},

@@ -37,43 +37,49 @@ TEST(AppStart, ProgramStartsOnceMoreWithItsHeapOnLargePagesAndItsArguments) {
   if (largepages::HeapTunables(nullptr, false, mode).empty())
     GTEST_SKIP() << "the system gives no large pages: " << mode;
 
-  testsupport::ProgramHome home;
-  ASSERT_TRUE(home.Valid());
-  QProcessEnvironment env = home.env;
-  env.remove("GLIBC_TUNABLES");
-  env.remove("LD_PRELOAD");
+  // With no tunables, and with one of the user's own, which stays.
+  for (const char* given : {"", "glibc.malloc.arena_max=8"}) {
+    SCOPED_TRACE(given);
+    testsupport::ProgramHome home;
+    ASSERT_TRUE(home.Valid());
+    QProcessEnvironment env = home.env;
+    env.remove("GLIBC_TUNABLES");
+    env.remove("LD_PRELOAD");
+    if (*given) env.insert("GLIBC_TUNABLES", given);
 
-  QProcess program;
-  program.setProcessEnvironment(env);
-  program.start(NODRIX_PROGRAM, {"--quit-after", "300000"});
-  ASSERT_TRUE(program.waitForStarted());
-  // Once it listens for a second start, the program is past its start, restarted or not.
-  testsupport::WaitFor([&] { return home.Listening() || program.state() != QProcess::Running; },
-                       60000);
-  ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
-  const std::string proc = "/proc/" + std::to_string(program.processId());
-  const std::vector<std::string> environment = Entries(ReadAll(proc + "/environ"));
-  const std::vector<std::string> arguments = Entries(ReadAll(proc + "/cmdline"));
-  program.terminate();
-  program.waitForFinished(10000);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(NODRIX_PROGRAM, {"--quit-after", "300000"});
+    ASSERT_TRUE(program.waitForStarted());
+    // Once it listens for a second start, the program is past its start, restarted or not.
+    testsupport::WaitFor([&] { return home.Listening() || program.state() != QProcess::Running; },
+                         60000);
+    ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+    const std::string proc = "/proc/" + std::to_string(program.processId());
+    const std::vector<std::string> environment = Entries(ReadAll(proc + "/environ"));
+    const std::vector<std::string> arguments = Entries(ReadAll(proc + "/cmdline"));
+    program.terminate();
+    program.waitForFinished(10000);
 
-  // The C library rewrites the variable as it reads it (the top pad no longer shows), but the
-  // large pages are said once: the program did not start itself again and again.
-  int tunables = 0;
-  for (const std::string& entry : environment)
-    if (entry.rfind("GLIBC_TUNABLES=", 0) == 0) {
-      ++tunables;
-      size_t said = 0;
-      for (size_t at = entry.find("glibc.malloc.hugetlb"); at != std::string::npos;
-           at = entry.find("glibc.malloc.hugetlb", at + 1))
-        ++said;
-      EXPECT_EQ(said, 1u) << entry;
-      EXPECT_NE(entry.find("glibc.malloc.hugetlb=1"), std::string::npos) << entry;
-    }
-  EXPECT_EQ(tunables, 1);
-  ASSERT_EQ(arguments.size(), 3u);
-  EXPECT_EQ(arguments[1], "--quit-after");
-  EXPECT_EQ(arguments[2], "300000");
+    // The C library may end the variable after its first tunable as it reads it (this one does:
+    // the top pad and the user's own no longer show), so the large pages come first; and they
+    // are said once: the program did not start itself again and again.
+    int tunables = 0;
+    for (const std::string& entry : environment)
+      if (entry.rfind("GLIBC_TUNABLES=", 0) == 0) {
+        ++tunables;
+        size_t said = 0;
+        for (size_t at = entry.find("glibc.malloc.hugetlb"); at != std::string::npos;
+             at = entry.find("glibc.malloc.hugetlb", at + 1))
+          ++said;
+        EXPECT_EQ(said, 1u) << entry;
+        EXPECT_EQ(entry.rfind("GLIBC_TUNABLES=glibc.malloc.hugetlb=1", 0), 0u) << entry;
+      }
+    EXPECT_EQ(tunables, 1);
+    ASSERT_EQ(arguments.size(), 3u);
+    EXPECT_EQ(arguments[1], "--quit-after");
+    EXPECT_EQ(arguments[2], "300000");
+  }
 }
 
 }  // namespace

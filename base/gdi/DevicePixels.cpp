@@ -522,7 +522,7 @@ class LineStepper {
           row.first = std::min(row.first, x);
           row.last = std::max(row.last, x);
         }
-      } else {
+      } else if (y >= target_.writable.top() && y <= target_.writable.bottom()) {
         Row(target_, y)[x] = pixel_;
       }
       b += inc;
@@ -544,9 +544,14 @@ class LineStepper {
 // The lines of a polyline of `count` points in 64ths of a device pixel, as the painter maps
 // them through the transform (a scale the same along both axes); false where a point does not
 // lie inside `inside` (not numbers do not) or a line sets no pixel. With `closed`, a last line back
-// to the first point.
+// to the first point. With `shortLines` given (an open polyline), a line that sets no pixel is
+// left out where the painter's one-pixel pen leaves it out alike and steps the next line from
+// that line's end: under a zoom of a half or more (under a smaller one it begins lines
+// elsewhere), unless an end lies exactly between two pixels along the line's axis (where the
+// painter's own rounding decides); `shortLines` then takes the number of lines left in `lines`,
+// and the answer is false where none is left.
 bool DeviceLines(const QRect& inside, const QTransform& t, const QPointF* points, int count,
-                 bool closed, Line64* lines, double* xs, double* ys) {
+                 bool closed, Line64* lines, double* xs, double* ys, int* shortLines = nullptr) {
   for (int i = 0; i < count; ++i) {
     const double x = t.m11() * points[i].x() + t.dx();
     const double y = t.m22() * points[i].y() + t.dy();
@@ -556,12 +561,21 @@ bool DeviceLines(const QRect& inside, const QTransform& t, const QPointF* points
     ys[i] = y;
   }
   const int lineCount = closed ? count : count - 1;
+  const bool mayLeaveOut = shortLines && !closed && t.m11() >= 0.5;
+  int kept = 0;
   for (int i = 0; i < lineCount; ++i) {
     const int j = (i + 1) % count;
-    lines[i] = Line64{In64ths(xs[i]), In64ths(ys[i]), In64ths(xs[j]), In64ths(ys[j])};
-    if (!lines[i].SetsPixels()) return false;
+    const Line64 line{In64ths(xs[i]), In64ths(ys[i]), In64ths(xs[j]), In64ths(ys[j])};
+    if (!line.SetsPixels()) {
+      const int a = line.Vertical() ? line.y1 : line.x1;
+      const int b = line.Vertical() ? line.y2 : line.x2;
+      if (!mayLeaveOut || (a & 63) == 32 || (b & 63) == 32) return false;
+      continue;
+    }
+    lines[kept++] = line;
   }
-  return true;
+  if (shortLines) *shortLines = kept;
+  return kept > 0;
 }
 
 }  // namespace
@@ -574,7 +588,8 @@ bool StepThinPolyline(const DeviceTarget& target, const QTransform& t, const QPo
   double xs[kMost];
   double ys[kMost];
   Line64 lines[kMost];
-  if (!DeviceLines(target.writable.adjusted(2, 2, -2, -2), t, points, count, false, lines, xs, ys))
+  int stepped = 0;
+  if (!DeviceLines(SettableArea(target, 2), t, points, count, false, lines, xs, ys, &stepped))
     return false;
   // Turns by at most a right angle.
   for (int i = 2; i < count; ++i)
@@ -583,7 +598,7 @@ bool StepThinPolyline(const DeviceTarget& target, const QTransform& t, const QPo
         0)
       return false;
   LineStepper stepper(target, colour);
-  for (int i = 0; i + 1 < count; ++i) stepper.Step(lines[i]);
+  for (int i = 0; i < stepped; ++i) stepper.Step(lines[i]);
   return true;
 }
 

@@ -134,10 +134,14 @@ bool DrawZoomedRect(const DeviceTarget& target, const QTransform& t, const QRect
 // to up to the one its second end rounds to, left out; where the line before ended on the pixel a
 // line begins at, that pixel is left out; where a pixel is missing between the two, or two lines
 // along the axes meet at a corner, one is added before it; a line going on in the same direction
-// a pixel over is moved by half a step. False, with nothing set, where a line sets no pixel (the
-// painter may then begin the next line from an earlier point), the polyline turns by more than a
-// right angle or ends where it begins (the painter joins the ends then), a point is not a
-// number, or the polyline does not lie inside the writable part with two pixels to spare.
+// a pixel over is moved by half a step. A line that sets no pixel is left out, and the next one
+// stepped from its end, under a zoom of a half or more. False, with nothing set, where a line
+// sets no pixel under a smaller zoom or with an end exactly between two pixels along its axis
+// (the painter may then begin the next line elsewhere), no line sets one, the polyline turns by
+// more than a right angle or ends where it begins (the painter joins the ends then), a point is not
+// a number, or the polyline does not lie inside the writable part's columns and the image's rows
+// with two pixels to spare; of a polyline across the writable part's top or bottom (a band's
+// edge), the rows inside are set.
 bool StepThinPolyline(const DeviceTarget& target, const QTransform& t, const QPointF* points,
                       int count, QRgb colour);
 

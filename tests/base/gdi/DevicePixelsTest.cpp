@@ -524,8 +524,9 @@ bool SetAsDrawn(QImage::Format format, const ZoomedScene& scene, const std::vect
 
 TEST(DevicePixels, ThinPolylinesAreWhatTheOnePixelPenSteps) {
   // Hop-arc polylines and random ones of short and long lines, under zooms of whole percents
-  // and others, moves of whole and part pixels, far from the origin, through clips: where the
-  // lines are set straight into the pixels they are the pixels the painter's one-pixel pen sets.
+  // and others, moves of whole and part pixels, far from the origin, through the painter's clips
+  // and the window system's (a band's), many across their edges: where the lines are set
+  // straight into the pixels they are the pixels the painter's one-pixel pen sets.
   std::mt19937 random(37);
   auto pick = [&](int low, int high) { return Pick(random, low, high); };
   static constexpr QPoint kArc[] = {{0, 4},  {2, 4},  {3, 3},  {4, 2}, {5, 0},
@@ -538,8 +539,9 @@ TEST(DevicePixels, ThinPolylinesAreWhatTheOnePixelPenSteps) {
   int lines = 0;
   for (const QImage::Format format : kFormats)
     for (int round = 0; round < 200; ++round) {
-      const ZoomedScene scene = RandomZoomedScene(
+      ZoomedScene scene = RandomZoomedScene(
           random, pick(0, 1) ? pick(30, 400) / 100.0 : pick(3000, 40000) / 10000.0);
+      scene.systemClip = round % 2 == 1;
       std::vector<Shape> shapes;
       for (int n = 0; n < 40; ++n) {
         const QPointF at(scene.far.x() + pick(-20, static_cast<int>(180 / scene.zoom)),
@@ -574,6 +576,65 @@ TEST(DevicePixels, ThinPolylinesAreWhatTheOnePixelPenSteps) {
   // Many polylines are set straight (others set no pixel along a line, turn back, or lie near
   // the edges): the comparison is of these.
   EXPECT_GT(direct, lines / 8);
+}
+
+TEST(DevicePixels, HopArcsWithLinesShorterThanAPixelAreWhatThePenSteps) {
+  // Hop arcs under zooms from a half to a whole, where some of their lines set no pixel, at
+  // places all over a pixel, many across the edge of a band (the window system's clip or the
+  // painter's): the pen leaves those lines out and steps the next from their end. One arc's short
+  // line begins exactly between two pixels, where the painter's own rounding decides: it is left
+  // to the painter.
+  std::mt19937 random(43);
+  auto pick = [&](int low, int high) { return Pick(random, low, high); };
+  static constexpr QPoint kArc[] = {{0, 4},  {2, 4},  {3, 3},  {4, 2}, {5, 0},
+                                    {4, -2}, {3, -3}, {2, -4}, {0, -5}};
+  struct Shape {
+    std::vector<QPointF> points;
+    QRgb colour;
+  };
+  const auto arcAt = [](QPointF at, QRgb colour) {
+    Shape shape{{}, colour};
+    for (const QPoint& p : kArc) shape.points.push_back(at + QPointF(p));
+    return shape;
+  };
+  const auto set = [](const QTransform& zoom) {
+    return [zoom](const gdi::DeviceTarget& target, const Shape& shape) {
+      return gdi::StepThinPolyline(target, zoom, shape.points.data(),
+                                   static_cast<int>(shape.points.size()), shape.colour);
+    };
+  };
+  const auto draw = [](QPainter& painter, const Shape& shape) {
+    QPen pen(QColor(shape.colour), 0);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    painter.drawPolyline(shape.points.data(), static_cast<int>(shape.points.size()));
+  };
+  int direct = 0;
+  int arcs = 0;
+  for (const QImage::Format format : kFormats)
+    for (int round = 0; round < 150; ++round) {
+      const qreal zoom = pick(50, 99) / 100.0;
+      const qreal dx = 10 + pick(0, 63) / 64.0;
+      const qreal dy = 10 + pick(0, 63) / 64.0;
+      const QRect band(0, pick(20, 60), 180, pick(30, 70));
+      const ZoomedScene scene{zoom, QPointF(), QTransform(zoom, 0, 0, zoom, dx, dy), band,
+                              round % 2 == 1};
+      std::vector<Shape> shapes;
+      for (int n = 0; n < 40; ++n)
+        shapes.push_back(arcAt(QPointF(pick(0, 150), pick(8, 140)), qRgb(pick(0, 255), 30, 40)));
+      arcs += static_cast<int>(shapes.size());
+      EXPECT_TRUE(SetAsDrawn(format, scene, shapes, set(scene.transform), draw, direct))
+          << "format " << format << " round " << round << " zoom " << zoom;
+    }
+  // Arcs across the band's edge or with lines left out are set straight too: nearly all are.
+  EXPECT_GT(direct, arcs * 9 / 10);
+
+  const QTransform between(0.94, 0, 0, 0.94, 10 + 62 / 64.0, 10 + 27 / 64.0);
+  const ZoomedScene scene{0.94, QPointF(), between, std::nullopt};
+  const std::vector<Shape> tied = {arcAt(QPointF(38, 28), qRgb(0, 0, 0))};
+  int setTied = 0;
+  EXPECT_TRUE(SetAsDrawn(QImage::Format_RGB32, scene, tied, set(between), draw, setTied));
+  EXPECT_EQ(setTied, 0);
 }
 
 TEST(DevicePixels, ZoomedArrowheadsAreWhatDrawPolygonPaints) {

@@ -520,6 +520,24 @@ bool SetAsDrawn(QImage::Format format, const ZoomedScene& scene, const std::vect
   return paint(true) == reference;
 }
 
+// The points of a hop arc from its place, as the network view draws it.
+constexpr QPoint kHopArc[] = {{0, 4},  {2, 4},  {3, 3},  {4, 2}, {5, 0},
+                              {4, -2}, {3, -3}, {2, -4}, {0, -5}};
+
+// A polyline in one colour.
+struct PolylineShape {
+  std::vector<QPointF> points;
+  QRgb colour;
+};
+
+// The polyline drawn by the painter's one-pixel pen (flat caps).
+void DrawWithThinPen(QPainter& painter, const PolylineShape& shape) {
+  QPen pen(QColor(shape.colour), 0);
+  pen.setCapStyle(Qt::FlatCap);
+  painter.setPen(pen);
+  painter.drawPolyline(shape.points.data(), static_cast<int>(shape.points.size()));
+}
+
 }  // namespace
 
 TEST(DevicePixels, ThinPolylinesAreWhatTheOnePixelPenSteps) {
@@ -529,12 +547,7 @@ TEST(DevicePixels, ThinPolylinesAreWhatTheOnePixelPenSteps) {
   // straight into the pixels they are the pixels the painter's one-pixel pen sets.
   std::mt19937 random(37);
   auto pick = [&](int low, int high) { return Pick(random, low, high); };
-  static constexpr QPoint kArc[] = {{0, 4},  {2, 4},  {3, 3},  {4, 2}, {5, 0},
-                                    {4, -2}, {3, -3}, {2, -4}, {0, -5}};
-  struct Shape {
-    std::vector<QPointF> points;
-    QRgb colour;
-  };
+  using Shape = PolylineShape;
   int direct = 0;
   int lines = 0;
   for (const QImage::Format format : kFormats)
@@ -548,7 +561,7 @@ TEST(DevicePixels, ThinPolylinesAreWhatTheOnePixelPenSteps) {
                          scene.far.y() + pick(-20, static_cast<int>(150 / scene.zoom)));
         Shape shape{{}, qRgb(pick(0, 255), pick(0, 255), 40)};
         if (pick(0, 1)) {
-          for (const QPoint& p : kArc) shape.points.push_back(at + QPointF(p));
+          for (const QPoint& p : kHopArc) shape.points.push_back(at + QPointF(p));
         } else {
           const int reach = pick(0, 1) ? 3 : 12;
           const int count = pick(2, 8);
@@ -564,13 +577,7 @@ TEST(DevicePixels, ThinPolylinesAreWhatTheOnePixelPenSteps) {
             return gdi::StepThinPolyline(target, scene.transform, shape.points.data(),
                                          static_cast<int>(shape.points.size()), shape.colour);
           },
-          [](QPainter& painter, const Shape& shape) {
-            QPen pen(QColor(shape.colour), 0);
-            pen.setCapStyle(Qt::FlatCap);
-            painter.setPen(pen);
-            painter.drawPolyline(shape.points.data(), static_cast<int>(shape.points.size()));
-          },
-          direct))
+          DrawWithThinPen, direct))
           << "format " << format << " round " << round << " zoom " << scene.zoom;
     }
   // Many polylines are set straight (others set no pixel along a line, turn back, or lie near
@@ -586,15 +593,10 @@ TEST(DevicePixels, HopArcsWithLinesShorterThanAPixelAreWhatThePenSteps) {
   // to the painter.
   std::mt19937 random(43);
   auto pick = [&](int low, int high) { return Pick(random, low, high); };
-  static constexpr QPoint kArc[] = {{0, 4},  {2, 4},  {3, 3},  {4, 2}, {5, 0},
-                                    {4, -2}, {3, -3}, {2, -4}, {0, -5}};
-  struct Shape {
-    std::vector<QPointF> points;
-    QRgb colour;
-  };
+  using Shape = PolylineShape;
   const auto arcAt = [](QPointF at, QRgb colour) {
     Shape shape{{}, colour};
-    for (const QPoint& p : kArc) shape.points.push_back(at + QPointF(p));
+    for (const QPoint& p : kHopArc) shape.points.push_back(at + QPointF(p));
     return shape;
   };
   const auto set = [](const QTransform& zoom) {
@@ -602,12 +604,6 @@ TEST(DevicePixels, HopArcsWithLinesShorterThanAPixelAreWhatThePenSteps) {
       return gdi::StepThinPolyline(target, zoom, shape.points.data(),
                                    static_cast<int>(shape.points.size()), shape.colour);
     };
-  };
-  const auto draw = [](QPainter& painter, const Shape& shape) {
-    QPen pen(QColor(shape.colour), 0);
-    pen.setCapStyle(Qt::FlatCap);
-    painter.setPen(pen);
-    painter.drawPolyline(shape.points.data(), static_cast<int>(shape.points.size()));
   };
   int direct = 0;
   int arcs = 0;
@@ -623,7 +619,7 @@ TEST(DevicePixels, HopArcsWithLinesShorterThanAPixelAreWhatThePenSteps) {
       for (int n = 0; n < 40; ++n)
         shapes.push_back(arcAt(QPointF(pick(0, 150), pick(8, 140)), qRgb(pick(0, 255), 30, 40)));
       arcs += static_cast<int>(shapes.size());
-      EXPECT_TRUE(SetAsDrawn(format, scene, shapes, set(scene.transform), draw, direct))
+      EXPECT_TRUE(SetAsDrawn(format, scene, shapes, set(scene.transform), DrawWithThinPen, direct))
           << "format " << format << " round " << round << " zoom " << zoom;
     }
   // Arcs across the band's edge or with lines left out are set straight too: nearly all are.
@@ -633,7 +629,8 @@ TEST(DevicePixels, HopArcsWithLinesShorterThanAPixelAreWhatThePenSteps) {
   const ZoomedScene scene{0.94, QPointF(), between, std::nullopt};
   const std::vector<Shape> tied = {arcAt(QPointF(38, 28), qRgb(0, 0, 0))};
   int setTied = 0;
-  EXPECT_TRUE(SetAsDrawn(QImage::Format_RGB32, scene, tied, set(between), draw, setTied));
+  EXPECT_TRUE(
+      SetAsDrawn(QImage::Format_RGB32, scene, tied, set(between), DrawWithThinPen, setTied));
   EXPECT_EQ(setTied, 0);
 }
 

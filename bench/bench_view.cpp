@@ -33,6 +33,7 @@
 #include <climits>
 #include <ctime>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include <sys/resource.h>
@@ -293,6 +294,8 @@ struct PaintTally {
   long long tables = 0;
   long long faults = 0;
   std::vector<double> walls;  // each paint's time
+  // Of each banded paint: the processor time of its costliest band over that of its mean band.
+  std::vector<double> spreads;
 
   // The page faults of the process so far (all its threads): a fault on fresh memory costs the
   // system a cleared page.
@@ -319,6 +322,11 @@ struct PaintTally {
     preparing += Seconds(CLOCK_MONOTONIC) - started;
     PaintInto(view, image);
     walls.push_back(Seconds(CLOCK_MONOTONIC) - started);
+    if (const std::vector<double>& bands = view.LastBandSeconds(); bands.size() > 1) {
+      const double total = std::accumulate(bands.begin(), bands.end(), 0.0);
+      if (total > 0)
+        spreads.push_back(*std::max_element(bands.begin(), bands.end()) * bands.size() / total);
+    }
     all_cpu += Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
     main_cpu += Seconds(CLOCK_THREAD_CPUTIME_ID) - own;
     laid_out += gdi::TextsLaidOut() - laid;
@@ -352,6 +360,14 @@ struct PaintTally {
       std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2),
                        sorted.end());
       state.counters["median_ms"] = sorted[sorted.size() / 2] * 1000.0;
+    }
+    // How evenly the bands shared the middle paint (1: alike; the paint waits for its costliest
+    // band). A band whose thread the host held up counts that time as its own, hence the middle.
+    if (!spreads.empty()) {
+      std::vector<double> sorted = spreads;
+      std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2),
+                       sorted.end());
+      state.counters["band_spread"] = sorted[sorted.size() / 2];
     }
   }
 };

@@ -89,6 +89,8 @@ class BandBalance {
   // The processor time band k of the last Bands took; called by each band's thread for its own
   // band, before the next Bands.
   void Measured(int band, double seconds);
+  // Per band of the last Bands: the processor time Measured gave (0 for a band not measured).
+  const std::vector<double>& LastMeasured() const { return measured_; }
 
  private:
   int top_ = 0;

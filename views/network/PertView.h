@@ -346,6 +346,8 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   void SetBandRules(const bandpaint::BandRules& rules) { band_rules_ = rules; }
   // The bands the last PaintClient painted the plan in (1 when it painted it whole).
   int LastPaintBands() const { return last_bands_; }
+  // The processor time each band of the last banded paint took, in seconds.
+  const std::vector<double>& LastBandSeconds() const { return band_balance_.LastMeasured(); }
   // The pixels the last paint event painted.
   long long LastPaintPixels() const { return last_paint_pixels_; }
   // What the last bar drag step asked to repaint (the whole client area when the chart's frame

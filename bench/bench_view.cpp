@@ -322,7 +322,9 @@ struct PaintTally {
     preparing += Seconds(CLOCK_MONOTONIC) - started;
     PaintInto(view, image);
     walls.push_back(Seconds(CLOCK_MONOTONIC) - started);
-    if (const std::vector<double>& bands = view.LastBandSeconds(); bands.size() > 1) {
+    // (The bands' times stay those of the last banded paint while a paint is painted whole.)
+    if (const std::vector<double>& bands = view.LastBandSeconds();
+        view.LastPaintBands() > 1 && bands.size() > 1) {
       const double total = std::accumulate(bands.begin(), bands.end(), 0.0);
       if (total > 0)
         spreads.push_back(*std::max_element(bands.begin(), bands.end()) * bands.size() / total);
@@ -355,20 +357,17 @@ struct PaintTally {
     // The middle paint's time beside the mean: on a machine shared with others (a virtual one
     // whose processors the host takes away for milliseconds now and then), a band thread held
     // up that way holds up its paint, and a few such paints move the mean.
-    if (!walls.empty()) {
-      std::vector<double> sorted = walls;
-      std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2),
-                       sorted.end());
-      state.counters["median_ms"] = sorted[sorted.size() / 2] * 1000.0;
-    }
+    if (!walls.empty()) state.counters["median_ms"] = Middle(walls) * 1000.0;
     // How evenly the bands shared the middle paint (1: alike; the paint waits for its costliest
     // band). A band whose thread the host held up counts that time as its own, hence the middle.
-    if (!spreads.empty()) {
-      std::vector<double> sorted = spreads;
-      std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2),
-                       sorted.end());
-      state.counters["band_spread"] = sorted[sorted.size() / 2];
-    }
+    if (!spreads.empty()) state.counters["band_spread"] = Middle(spreads);
+  }
+
+  // The middle one of the values (not empty).
+  static double Middle(std::vector<double> values) {
+    const auto middle = values.begin() + static_cast<long>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
   }
 };
 

@@ -561,7 +561,9 @@ bool DeviceLines(const QRect& inside, const QTransform& t, const QPointF* points
     ys[i] = y;
   }
   const int lineCount = closed ? count : count - 1;
-  const bool mayLeaveOut = shortLines && !closed && t.m11() >= 0.5;
+  // Below this zoom the painter begins a line after a left-out one elsewhere.
+  constexpr qreal kLeftOutFromZoom = 0.5;
+  const bool mayLeaveOut = shortLines && !closed && t.m11() >= kLeftOutFromZoom;
   int kept = 0;
   for (int i = 0; i < lineCount; ++i) {
     const int j = (i + 1) % count;

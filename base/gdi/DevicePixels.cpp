@@ -1170,6 +1170,13 @@ bool BlendTranslucent(const DeviceTarget& target, const QRect* rects, size_t cou
   // (rest days across a diagram), too far for the processor to foresee them.
   constexpr int kAhead = 4;
   constexpr int kLine = 64 / static_cast<int>(sizeof(QRgb));
+  // The pixels blended last and what they became: a pixel is blended once for all its copies.
+  QRgb lastPixelIn = 0;
+  QRgb lastPixelOut = blend.Over(0);
+#ifdef __SSE2__
+  __m128i lastIn = _mm_setzero_si128();
+  __m128i lastOut = _mm_set1_epi32(static_cast<int>(lastPixelOut));
+#endif
   for (int y = top; y <= bottom; ++y) {
     QRgb* row = Row(target, y);
     QRgb* ahead = y + kAhead <= bottom ? Row(target, y + kAhead) : nullptr;
@@ -1183,12 +1190,25 @@ bool BlendTranslucent(const DeviceTarget& target, const QRect* rects, size_t cou
       for (; x + 3 <= part.right(); x += 4) {
         __m128i* at = reinterpret_cast<__m128i*>(row + x);
         const __m128i p = _mm_loadu_si128(at);
+        // Most of a rest day lies over the plain background: the four pixels blended last.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(p, lastIn)) == 0xFFFF) {
+          _mm_storeu_si128(at, lastOut);
+          continue;
+        }
         const __m128i low = scale(_mm_unpacklo_epi8(p, zero));
         const __m128i high = scale(_mm_unpackhi_epi8(p, zero));
-        _mm_storeu_si128(at, _mm_add_epi32(_mm_packus_epi16(low, high), colour4));
+        lastIn = p;
+        lastOut = _mm_add_epi32(_mm_packus_epi16(low, high), colour4);
+        _mm_storeu_si128(at, lastOut);
       }
 #endif
-      for (; x <= part.right(); ++x) row[x] = blend.Over(row[x]);
+      for (; x <= part.right(); ++x) {
+        if (row[x] != lastPixelIn) {
+          lastPixelIn = row[x];
+          lastPixelOut = blend.Over(row[x]);
+        }
+        row[x] = lastPixelOut;
+      }
     }
   }
   return true;

@@ -134,13 +134,19 @@ TEST(DevicePixels, FillsAndBlendsPaintWhatFillRectPaints) {
   auto pick = [&](int low, int high) { return Pick(random, low, high); };
   for (const QImage::Format format : kFormats)
     for (int round = 0; round < 60; ++round) {
-      // Pixels of many values beneath, and colours of every opacity.
+      // Pixels of many values beneath, and colours of every opacity. Every other round the
+      // pixels beneath are mostly one plain colour, a few others scattered over it (a rest day
+      // over the background and the lines drawn before it), in runs of every length.
       QImage canvas(70, 60, format);
+      const bool plain = round % 2 == 1;
+      auto anyPixel = [&] {
+        const int a = format == QImage::Format_RGB32 ? 255 : pick(0, 255);
+        return qRgba(pick(0, a), pick(0, a), pick(0, a), a);
+      };
+      const QRgb ground = anyPixel();
       for (int y = 0; y < canvas.height(); ++y)
-        for (int x = 0; x < canvas.width(); ++x) {
-          const int a = format == QImage::Format_RGB32 ? 255 : pick(0, 255);
-          canvas.setPixel(x, y, qRgba(pick(0, a), pick(0, a), pick(0, a), a));
-        }
+        for (int x = 0; x < canvas.width(); ++x)
+          canvas.setPixel(x, y, !plain || pick(0, 15) == 0 ? anyPixel() : ground);
       const QPoint move(pick(-30, 30), pick(-30, 30));
       const QRect clip =
           pick(0, 2) == 0 ? QRect() : QRect(pick(-10, 60), pick(-10, 50), pick(1, 60), pick(1, 50));

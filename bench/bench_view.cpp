@@ -85,6 +85,17 @@ void KeepPicture(const QImage& image, const char* name, long long works) {
 // The paints of the whole diagram before those timed (PaintWholeDiagram).
 constexpr int kSettlingPaints = 20;
 
+// The band rules of every view the benchmarks paint: NODRIX_BENCH_THREADS and
+// NODRIX_BENCH_BANDS, where set, ask for that many threads and bands (NODRIX_BENCH_BANDS=1: the
+// paint on one thread, whole); by default one band for each thread the machine runs at once. A
+// run with more bands than threads tells what each band costs beside the works it draws.
+bandpaint::BandRules BandRulesFromEnvironment() {
+  bandpaint::BandRules rules;
+  rules.threads = qEnvironmentVariableIntValue("NODRIX_BENCH_THREADS");
+  rules.bands = qEnvironmentVariableIntValue("NODRIX_BENCH_BANDS");
+  return rules;
+}
+
 // A clock's reading in seconds: CLOCK_MONOTONIC, the wall; CLOCK_THREAD_CPUTIME_ID, the
 // processor time of the calling thread; CLOCK_PROCESS_CPUTIME_ID, that of all threads of the
 // process, what a paint costs the machine whatever the other work on it leaves to the paint's
@@ -109,15 +120,7 @@ void PaintWholeDiagram(benchmark::State& state, ViewPlanKind kind, const char* n
   probe.reset();
   std::unique_ptr<CPertView> view = MakeView(*doc, extent.cx, extent.cy);
   QImage image(view->viewport()->size(), QImage::Format_RGB32);
-  {
-    // NODRIX_BENCH_THREADS and NODRIX_BENCH_BANDS, where set, ask for that many threads and
-    // bands (NODRIX_BENCH_BANDS=1: the paint on one thread, whole); by default one band for each
-    // thread the machine runs at once.
-    bandpaint::BandRules rules;
-    rules.threads = qEnvironmentVariableIntValue("NODRIX_BENCH_THREADS");
-    rules.bands = qEnvironmentVariableIntValue("NODRIX_BENCH_BANDS");
-    view->SetBandRules(rules);
-  }
+  view->SetBandRules(BandRulesFromEnvironment());
   // The view's first paint, which the windowing system asked for when MakeView showed it, started
   // the threads that paint bands and had every text laid out; the band threads' first paints
   // find the glyphs of their texts; the bands' edges take a dozen paints to settle where the cost
@@ -144,7 +147,7 @@ void PaintWholeDiagram(benchmark::State& state, ViewPlanKind kind, const char* n
   // The figure is the wall time a planner waits (the paint is spread over several threads);
   // the calling thread's own processor time is kept beside it.
   state.counters["main_cpu_ms"] = MsPerPaint(CLOCK_THREAD_CPUTIME_ID, cpuBefore, state);
-  state.counters["threads"] = bandpaint::BandRules{}.Threads();
+  state.counters["threads"] = BandRulesFromEnvironment().Threads();
   KeepPicture(image, name, state.range(0));
   state.counters["width"] = image.width();
   state.counters["height"] = image.height();
@@ -272,6 +275,7 @@ std::unique_ptr<CPertView> MakeUnpaintedView(CPertDoc& doc, SIZE size, bool fram
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   }
+  view->SetBandRules(BandRulesFromEnvironment());
   view->setAttribute(Qt::WA_DontShowOnScreen);
   view->show();
   view->resize(size.cx, size.cy);

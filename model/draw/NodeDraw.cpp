@@ -1675,11 +1675,12 @@ bool ArcsThroughPainter(CDC& dc, const QBrush& background, const std::array<QPen
     for (size_t p = 0; p < drawn.size(); ++p) {
       if (!used[p]) continue;
       if (!outlines[p].Holds()) {
-        // A one-pixel pen's arcs each on its own: Qt's line stepping of a path of several
-        // polylines takes the point after a dropped step where a single polyline keeps the one
-        // before it.
+        // A one-pixel pen's arcs each as a polyline of its own, as the painter has always drawn
+        // them (whether a path of them all steps each arc's lines alike was never compared).
         // Set straight into the image's pixels where the painter steps them so
-        // (StepThinPolyline); the others drawn by the painter.
+        // (StepThinPolyline: under zooms of a half or more a line that sets no pixel is left out
+        // and the next stepped from its end, as the painter does); the others drawn by the
+        // painter.
         const bool stepped = boxPixels && SteppedThin(drawn[p]);
         painter.setPen(drawn[p]);
         for (const ArcPlace* i = first; i != last; ++i) {

@@ -874,7 +874,9 @@ void CPertView::CopyPlanForUndoNow() {
 
 bool CPertView::PaintThroughWindowImage(QPainter& painter, const QRect& exposed) {
   const QRect area = exposed & viewport()->rect();
-  if (transform_.zoom_x != 100 || transform_.zoom_y != 100 ||
+  // Only where the pass may be cut into bands at the view's zoom (PaintPlanInBands): the
+  // window's own painter, with the window system's clip of the exposed part, paints whole.
+  if (!bandpaint::BandsHoldUnder(transform_.ToQTransform()) ||
       viewport()->devicePixelRatioF() != 1 || !band_rules_.Banded(area.size()))
     return false;
   if (window_image_.size() != viewport()->size())

@@ -477,10 +477,10 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   // The stripes a large exposed area's background is filled in by the band threads.
   struct BackgroundStripes;
   BackgroundStripes StripesOf(QPainter& painter, const QRect& exposed) const;
-  // The paint of a large exposed area of the window, at full size on a screen of one device pixel
-  // per pixel, through the view's image of the window: the window's painter draws through the
-  // windowing system's clip, which bands cannot stand in for. False, with nothing painted, for
-  // any other.
+  // The paint of a large exposed area of the window, at a zoom a pass may be banded under (up to
+  // 125 %) on a screen of one device pixel per pixel, through the view's image of the window: the
+  // window's painter draws through the windowing system's clip, which bands cannot stand in for.
+  // False, with nothing painted, for any other.
   bool PaintThroughWindowImage(QPainter& painter, const QRect& exposed);
   QImage window_image_;
   bandpaint::BandRules band_rules_;

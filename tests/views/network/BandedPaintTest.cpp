@@ -413,8 +413,9 @@ TEST(BandedPaint, NameReplacementsComeOutAsOneBandLeavesThem) {
 }
 
 // A large exposed part of the window is painted in bands into the view's image of the window and
-// copied onto it: the window shows what the one-band paint makes. A thin strip, and the window at
-// another zoom, are painted straight into it.
+// copied onto it, at 100 % and at the other zooms bands are painted under: the window shows what
+// the one-band paint makes. A thin strip, and the window at a zoom above those, are painted
+// straight into it.
 TEST(BandedPaint, TheWindowIsPaintedInBandsThroughItsImage) {
   CPertDoc doc;
   testsupport::BuildSampleBridge(doc);
@@ -434,6 +435,17 @@ TEST(BandedPaint, TheWindowIsPaintedInBandsThroughItsImage) {
   view.SetBandRules(bandpaint::BandRules{});
   view.viewport()->repaint(QRect(0, 0, view.viewport()->width(), 20));
   EXPECT_EQ(view.LastPaintBands(), 1);
+  for (const int zoom : {85, 120}) {
+    SCOPED_TRACE(testing::Message() << zoom << " %");
+    view.SetZoom(zoom, zoom);
+    QCoreApplication::processEvents();
+    const QImage oneBand = Paint(view, OneBand());
+    view.SetBandRules(Bands(4, 4));
+    EXPECT_EQ(FirstDifferentRow(
+                  oneBand, view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32)),
+              -1);
+    EXPECT_EQ(view.LastPaintBands(), 4);
+  }
   view.SetBandRules(Bands(4, 4));
   view.SetZoom(150, 150);
   QCoreApplication::processEvents();

@@ -163,6 +163,12 @@ TEST(BandedPaint, BarChartBandsPaintAsOneBand) {
   // A part of the window, as a drag step repaints it.
   const QRect part(0, 40, view->viewport()->width(), view->viewport()->height() / 2);
   ExpectBandsPaintAsOne(*view, part);
+  // At the other zooms bands are painted under (the window's too).
+  for (const int zoom : {85, 120}) {
+    SCOPED_TRACE(testing::Message() << zoom << " %");
+    std::unique_ptr<CPertView> zoomed = WholeView(doc, zoom);
+    ExpectBandsPaintAsOne(*zoomed);
+  }
   doc.pert_prop->is_show_src = 1;
   Paint(*view, Bands(4, 4));
   EXPECT_EQ(view->LastPaintBands(), 1);

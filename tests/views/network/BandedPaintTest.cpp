@@ -441,7 +441,8 @@ TEST(BandedPaint, TheWindowIsPaintedInBandsThroughItsImage) {
   view.SetBandRules(bandpaint::BandRules{});
   view.viewport()->repaint(QRect(0, 0, view.viewport()->width(), 20));
   EXPECT_EQ(view.LastPaintBands(), 1);
-  for (const int zoom : {85, 120}) {
+  // Banded up to 125 %, whole above.
+  for (const int zoom : {85, 120, 150}) {
     SCOPED_TRACE(testing::Message() << zoom << " %");
     view.SetZoom(zoom, zoom);
     QCoreApplication::processEvents();
@@ -450,17 +451,8 @@ TEST(BandedPaint, TheWindowIsPaintedInBandsThroughItsImage) {
     EXPECT_EQ(FirstDifferentRow(
                   oneBand, view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32)),
               -1);
-    EXPECT_EQ(view.LastPaintBands(), 4);
+    EXPECT_EQ(view.LastPaintBands(), zoom <= 125 ? 4 : 1);
   }
-  view.SetBandRules(Bands(4, 4));
-  view.SetZoom(150, 150);
-  QCoreApplication::processEvents();
-  const QImage zoomed = Paint(view, OneBand());
-  view.SetBandRules(Bands(4, 4));
-  EXPECT_EQ(FirstDifferentRow(
-                zoomed, view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32)),
-            -1);
-  EXPECT_EQ(view.LastPaintBands(), 1);
 }
 
 // The overview pane's picture of a generated plan with every kind of work, some drawn with wide

@@ -142,17 +142,19 @@ bool CPertView::UpdateCommand(int id, CommandState& state) const {
     state.checked = doc_ && doc_->pert_prop && doc_->pert_prop->optimize_level == level;
     return true;
   }
-  const bool works = doc_ && IsWorkSelection(*doc_, selection_);
+  // Asked only by the commands it decides: the menus are brought up to date several times a
+  // second, and the answer looks each selected element up in the plan's works.
+  const auto works = [this] { return doc_ && IsWorkSelection(*doc_, selection_); };
   switch (id) {
     case kClear:
     case kSelectAll:
       state.enabled = doc_ != nullptr;
       return true;
     case kCopy:
-      state.enabled = works || !tracker_.Selection().empty();
+      state.enabled = works() || !tracker_.Selection().empty();
       return true;
     case kCut:
-      state.enabled = works;
+      state.enabled = works();
       return true;
     case kPaste:
       state.enabled = clipboard::Current().has_content || !annotation_clip_.empty();

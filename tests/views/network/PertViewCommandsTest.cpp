@@ -408,6 +408,10 @@ TEST_F(ViewCommands, CopyAndPasteAreEnabledByWhatIsSelectedAndCopied) {
   view->tracker().Add(AddNote(10, 10));
   ASSERT_TRUE(view->UpdateEditCommand(57634, copy));
   EXPECT_TRUE(copy.enabled);
+  // Cut takes works only.
+  CommandState cut;
+  ASSERT_TRUE(view->UpdateEditCommand(57635, cut));
+  EXPECT_FALSE(cut.enabled);
   view->OnEditCopy();
   ASSERT_TRUE(view->UpdateEditCommand(57637, paste));
   EXPECT_TRUE(paste.enabled);

@@ -128,6 +128,8 @@ class CPertView : public QAbstractScrollArea, public IToolHost {
   void ClearSelection() override;
   void RemoveFromSelection(CPertWork* work) override;
   void SelectWork(CPertWork* work, bool extend, bool toggle) override;
+  // The works added to the selection, each as SelectWork(work, true, false) adds it, in turn.
+  void SelectWorks(const std::vector<CPertWork*>& works);
   bool IsSelected(const CPertWork* work) const override;
   bool UndoStepsUseResource(const QString& code) const override { return undo_.UsesResource(code); }
   bool GetClientRect(RECT& rect) const override;

@@ -372,7 +372,10 @@ void CPertView::OnEditClear() {
 
 void CPertView::OnEditSelectAll() {
   if (!doc_ || (doc_->pert_prop && doc_->pert_prop->is_show_src == 2)) return;
-  for (size_t i = 1; i < doc_->tasks.size(); ++i) SelectWork(doc_->tasks[i], true, false);
+  std::vector<CPertWork*> works;
+  works.reserve(doc_->tasks.size());
+  for (size_t i = 1; i < doc_->tasks.size(); ++i) works.push_back(doc_->tasks[i]);
+  SelectWorks(works);
 }
 
 void CPertView::CancelSelection() {

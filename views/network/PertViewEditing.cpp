@@ -8,6 +8,9 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <unordered_set>
+#include <vector>
 
 #include "base/IntMath.h"
 #include "base/ShellServices.h"
@@ -239,6 +242,10 @@ void InsertByStart(std::vector<CPertWork*>& list, CPertWork* element) {
 
 bool SameClass(const CPertWork* a, const CPertWork* b) { return typeid(*a) == typeid(*b); }
 
+bool StartsBefore(const CPertWork* a, const CPertWork* b) {
+  return a->compute_start_time < b->compute_start_time;
+}
+
 }  // namespace
 
 void CPertView::SelectWork(CPertWork* work, bool extend, bool toggle) {
@@ -266,6 +273,52 @@ void CPertView::SelectWork(CPertWork* work, bool extend, bool toggle) {
   viewport()->update();
 }
 
+void CPertView::SelectWorks(const std::vector<CPertWork*>& works) {
+  // Each work as SelectWork(work, true, false) takes it, one after the other, without a search
+  // of the selection for each: a whole plan selected at once holds a hundred thousand works.
+  const auto first = std::find_if(works.begin(), works.end(), [](CPertWork* w) { return w; });
+  if (first == works.end()) {
+    viewport()->update();
+    return;
+  }
+  // Works, groups and region descriptions are never mixed: a selection of another class goes
+  // at the first work, and works of different classes are taken one by one.
+  if (std::any_of(first, works.end(), [&](CPertWork* w) { return w && !SameClass(w, *first); })) {
+    for (CPertWork* work : works)
+      if (work) SelectWork(work, true, false);
+    return;
+  }
+  if (!selection_.empty() && !SameClass(selection_.front(), *first)) selection_.clear();
+  std::unordered_set<const CPertWork*> chosen(selection_.begin(), selection_.end());
+  std::vector<CPertWork*> added;
+  const auto take = [&](CPertWork* element) {
+    if (chosen.insert(element).second) added.push_back(element);
+  };
+  for (CPertWork* work : works) {
+    if (!work) continue;
+    if (CPertGroup* group = work->group) {
+      for (CPertWork* member : group->members) {
+        if (!member) continue;
+        member->pert_row = group->pert_row;
+        take(member);
+      }
+    } else {
+      take(work);
+    }
+  }
+  // Inserted one by one, each goes after every element that starts no later: the selection
+  // stays ordered by start, equal starts in the order they were taken. (A selection whose starts
+  // an edit has moved since is put in that order first.)
+  std::stable_sort(selection_.begin(), selection_.end(), StartsBefore);
+  std::stable_sort(added.begin(), added.end(), StartsBefore);
+  std::vector<CPertWork*> merged;
+  merged.reserve(selection_.size() + added.size());
+  std::merge(selection_.begin(), selection_.end(), added.begin(), added.end(),
+             std::back_inserter(merged), StartsBefore);
+  selection_.swap(merged);
+  viewport()->update();
+}
+
 bool CPertView::IsSelected(const CPertWork* work) const {
   return std::find(selection_.begin(), selection_.end(), work) != selection_.end();
 }
@@ -283,10 +336,12 @@ void CPertView::HitSelectAt(const RECT& clientRect) {
   POINT b{std::max(clientRect.left, clientRect.right), std::max(clientRect.top, clientRect.bottom)};
   ClientRectToDoc(a, b);
   const RECT r{a.x, a.y, b.x, b.y};
+  std::vector<CPertWork*> hit;
   for (size_t i = doc_->tasks.size(); i-- > 1;) {
     CPertJob* work = doc_->tasks[i];
-    if (work && work->HitsRect(r, contain)) SelectWork(work, true, false);
+    if (work && work->HitsRect(r, contain)) hit.push_back(work);
   }
+  if (!hit.empty()) SelectWorks(hit);
 }
 
 bool CPertView::GetClientRect(RECT& rect) const {

@@ -399,6 +399,46 @@ TEST_F(ViewCommands, SelectAllTakesEveryWorkAndEscapeCancels) {
   EXPECT_TRUE(view->selection().empty());
 }
 
+// Select all (and a rubber band, through SelectWorks) takes the works as selecting them one by
+// one does: groups whole, each work once, the selection ordered by start with equal starts in
+// the order taken, after what was selected before; a selection of another class goes.
+TEST_F(ViewCommands, SelectingManyWorksAtOnceOrdersThemAsOneByOne) {
+  CPertDoc sample;
+  testsupport::BuildSampleBridge(sample);
+  std::vector<CPertWork*> works;
+  for (size_t i = 1; i < sample.tasks.size(); ++i) works.push_back(sample.tasks[i]);
+  ASSERT_FALSE(sample.groups.empty());
+  // A work that starts with another, not in a group: selected before, it stays before the other.
+  CPertWork* tied = nullptr;
+  for (CPertWork* w : works)
+    for (CPertWork* v : works)
+      if (!tied && w != v && !w->group && w->compute_start_time == v->compute_start_time) tied = w;
+  ASSERT_NE(tied, nullptr);
+  std::vector<CPertWork*> reversed(works.rbegin(), works.rend());
+  for (const std::vector<CPertWork*>* order : {&works, &reversed}) {
+    // Nothing before; a work starting with another before; a group element before.
+    for (int before = 0; before < 3; ++before) {
+      SCOPED_TRACE(testing::Message()
+                   << (order == &works ? "in order" : "reversed") << ", " << before);
+      const std::unique_ptr<CPertView> one = testsupport::ShowOffscreenView(sample, 600, 400);
+      const std::unique_ptr<CPertView> all = testsupport::ShowOffscreenView(sample, 600, 400);
+      for (CPertView* v : {one.get(), all.get()}) {
+        if (before == 1) v->SelectWork(tied, false, false);
+        if (before == 2) v->SelectWork(sample.groups[0], false, false);
+      }
+      for (CPertWork* w : *order) one->SelectWork(w, true, false);
+      all->SelectWorks(*order);
+      EXPECT_EQ(all->selection(), one->selection());
+      EXPECT_EQ(all->selection().size(), works.size());
+    }
+  }
+  const std::unique_ptr<CPertView> whole = testsupport::ShowOffscreenView(sample, 600, 400);
+  whole->OnEditSelectAll();
+  const std::unique_ptr<CPertView> one = testsupport::ShowOffscreenView(sample, 600, 400);
+  for (CPertWork* w : works) one->SelectWork(w, true, false);
+  EXPECT_EQ(whole->selection(), one->selection());
+}
+
 TEST_F(ViewCommands, CopyAndPasteAreEnabledByWhatIsSelectedAndCopied) {
   CommandState copy, paste;
   ASSERT_TRUE(view->UpdateEditCommand(57634, copy));

@@ -306,6 +306,10 @@ void CPertView::SelectWorks(const std::vector<CPertWork*>& works) {
       take(work);
     }
   }
+  if (added.empty()) {
+    viewport()->update();
+    return;
+  }
   // Inserted one by one, each goes after every element that starts no later: the selection
   // stays ordered by start, equal starts in the order they were taken. (A selection whose starts
   // an edit has moved since is put in that order first.)

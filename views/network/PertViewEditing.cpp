@@ -232,19 +232,18 @@ bool CPertView::UpdateEditCommand(int id, CommandState& state) const {
 
 namespace {
 
+bool StartsBefore(const CPertWork* a, const CPertWork* b) {
+  return a->compute_start_time < b->compute_start_time;
+}
+
 // The list stays ordered by computed start; equal starts keep their insertion order.
 void InsertByStart(std::vector<CPertWork*>& list, CPertWork* element) {
-  auto at = std::find_if(list.begin(), list.end(), [element](const CPertWork* w) {
-    return w->compute_start_time > element->compute_start_time;
-  });
+  auto at = std::find_if(list.begin(), list.end(),
+                         [element](const CPertWork* w) { return StartsBefore(element, w); });
   list.insert(at, element);
 }
 
 bool SameClass(const CPertWork* a, const CPertWork* b) { return typeid(*a) == typeid(*b); }
-
-bool StartsBefore(const CPertWork* a, const CPertWork* b) {
-  return a->compute_start_time < b->compute_start_time;
-}
 
 }  // namespace
 

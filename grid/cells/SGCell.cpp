@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
+#include <QStringList>
 #include <QTime>
 #include <algorithm>
 #include <charconv>
@@ -372,11 +373,7 @@ int CSGCell::GetTime(int* second, int* minute, int* hour, int* day, int* month, 
     value = number_;
     valid = true;
   } else {
-    const QDateTime when = QLocale().toDateTime(text_, QLocale::ShortFormat);
-    if (when.isValid()) {
-      value = kDayZero.daysTo(when.date()) + when.time().msecsSinceStartOfDay() / 86400000.0;
-      valid = true;
-    }
+    valid = ReadDateTime(text_, date_format_, &value);
   }
   if (!valid || VariantTimeToParts(value, second, minute, hour, day, month, year) != 0)
     *second = *minute = *hour = *day = *month = *year = -1;
@@ -390,10 +387,7 @@ int CSGCell::ChangeDataType(short type) {
     number_ = GetNumber();
     text_.clear();
   } else if (type == kTypeTime && has_text) {
-    const QDateTime when = QLocale().toDateTime(GetText(), QLocale::ShortFormat);
-    number_ = when.isValid()
-                  ? kDayZero.daysTo(when.date()) + when.time().msecsSinceStartOfDay() / 86400000.0
-                  : 0.0;
+    if (!ReadDateTime(GetText(), date_format_, &number_)) number_ = 0.0;
   } else if (type == kTypeCurrency && has_text) {
     if (GetDataType() == kTypeNumber)
       text_ = QString::asprintf("%.2f", number_);
@@ -600,7 +594,11 @@ int CSGCell::VariantTimeToParts(double value, int* second, int* minute, int* hou
   return 0;
 }
 
-double CSGCell::ParseNumber(const QString& text) {
+namespace {
+
+// A number text as the C library reads it: the locale's group separators and currency symbol
+// dropped, its decimal point turned into ".".
+QByteArray NumberChars(const QString& text) {
   const QLocale locale;
   QString copy = text;
   const QString group = locale.groupSeparator().left(3);
@@ -609,16 +607,96 @@ double CSGCell::ParseNumber(const QString& text) {
   if (!group.isEmpty()) copy.remove(group);
   if (!symbol.isEmpty()) copy.remove(symbol);
   if (!point.isEmpty() && point != QStringLiteral(".")) copy.replace(point, QStringLiteral("."));
-  const QByteArray bytes = copy.toLatin1();
-  const char* p = bytes.constData();
-  const char* end = p + bytes.size();
-  while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+  return copy.toLatin1();
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Reads blanks, a sign and a number from `p`; `*stop` is where the reading ended. False when no
+// number reads there.
+bool ReadLeadingNumber(const char* p, const char* end, double* value, const char** stop) {
+  while (p < end && IsBlank(*p)) ++p;
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const auto result = std::from_chars(p, end, *value, std::chars_format::general);
+  *stop = result.ptr;
+  if (result.ec != std::errc()) return false;
+  if (negative) *value = -*value;
+  return true;
+}
+
+}  // namespace
+
+double CSGCell::ParseNumber(const QString& text) {
+  const QByteArray bytes = NumberChars(text);
   double value = 0.0;
-  const auto result = std::from_chars(p, end, value, std::chars_format::general);
-  if (result.ec != std::errc()) return 0.0;
-  return negative ? -value : value;
+  const char* stop = nullptr;
+  if (!ReadLeadingNumber(bytes.constData(), bytes.constData() + bytes.size(), &value, &stop))
+    return 0.0;
+  return value;
+}
+
+bool CSGCell::ReadWholeNumber(const QString& text, double* value) {
+  const QByteArray bytes = NumberChars(text);
+  const char* end = bytes.constData() + bytes.size();
+  const char* stop = nullptr;
+  double read = 0.0;
+  if (!ReadLeadingNumber(bytes.constData(), end, &read, &stop) || !std::isfinite(read))
+    return false;
+  while (stop < end && IsBlank(*stop)) ++stop;
+  if (stop != end) return false;
+  if (value) *value = read;
+  return true;
+}
+
+bool CSGCell::ReadDateTime(const QString& text, const QString& format, double* value) {
+  const QLocale locale;
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return false;
+  // The cell's own format first, then the locale's date-and-time forms, its date-only forms and
+  // the ISO form, so that whatever a cell shows and the usual ways of typing a date read back.
+  QStringList formats;
+  if (!format.isEmpty()) formats << format;
+  formats << locale.dateTimeFormat(QLocale::ShortFormat)
+          << locale.dateTimeFormat(QLocale::LongFormat) << locale.dateFormat(QLocale::ShortFormat)
+          << locale.dateFormat(QLocale::LongFormat);
+  QDateTime when;
+  for (const QString& f : formats) {
+    const bool two_digit_year =
+        f.contains(QStringLiteral("yy")) && !f.contains(QStringLiteral("yyyy"));
+    when = locale.toDateTime(trimmed, f);
+    if (when.isValid()) {
+      // A two-digit year names a year from 1950 to 2049, not one of the 1900s alone: a date
+      // shown as 3/10/26 must read back as 2026.
+      if (two_digit_year && when.date().year() < 1950) when = when.addYears(100);
+      break;
+    }
+    // A form with a two-digit year also takes the year typed in full.
+    if (two_digit_year) {
+      QString full = f;
+      full.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+      when = locale.toDateTime(trimmed, full);
+      if (when.isValid()) break;
+    }
+  }
+  if (!when.isValid()) when = QDateTime::fromString(trimmed, Qt::ISODate);
+  if (!when.isValid()) return false;
+  if (value)
+    *value = kDayZero.daysTo(when.date()) + when.time().msecsSinceStartOfDay() / 86400000.0;
+  return true;
+}
+
+bool CSGCell::TextReadsAs(const QString& text, short type) const {
+  if (text.isEmpty()) return true;
+  switch (type) {
+    case kTypeNumber:
+    case kTypeCurrency:
+      return ReadWholeNumber(text, nullptr);
+    case kTypeTime:
+      return ReadDateTime(text, date_format_, nullptr);
+    default:
+      return true;
+  }
 }
 
 QString CSGCell::FormatNumber(double value, int decimals, bool plain) {

@@ -144,6 +144,10 @@ class CSGCell {
   int GetTime(int* second, int* minute, int* hour, int* day, int* month, int* year);
   double NumberValue() const { return number_; }
   void SetDateFormat(const QString& format) { date_format_ = format; }
+  // Whether an edit can store `text` as a value of data type `type`: an empty text clears the
+  // value; a number or an amount must read as a number as a whole and a date as a date (in this
+  // record's date format when it has one); a text or a boolean cell takes any text.
+  bool TextReadsAs(const QString& text, short type) const;
 
   // Record operations.
   void ClearAll();
@@ -183,6 +187,12 @@ class CSGCell {
   // dropped, the locale's decimal point read as "."; then sign, digits, fraction and exponent
   // as far as they go (0 when nothing reads).
   static double ParseNumber(const QString& text);
+  // The same reading, but only a text that is a finite number as a whole (blanks around it
+  // aside) reads; false for anything else, "12 m" and "abc" alike.
+  static bool ReadWholeNumber(const QString& text, double* value);
+  // A text read as a date and time (days since 1899-12-30): in `format` when it is not empty,
+  // else in the locale's date-and-time or date forms, or as ISO 8601. False when it is no date.
+  static bool ReadDateTime(const QString& text, const QString& format, double* value);
   // The text a number shows: the shortest decimal that reads back the same value (or `decimals`
   // places, 0..20, when decimals >= 0), in the locale's number format unless `plain`.
   static QString FormatNumber(double value, int decimals, bool plain);

@@ -488,6 +488,12 @@ class CSGCtrl : public QWidget {
   virtual int CanSwapColumns(int fromCol, int toPosition);
   virtual void OnColumnsSwapped(int fromCol, int toPosition);
   virtual void OnFindDialogMoving(const QRect& current, QRect* target);
+  // An edit of a number, amount or date cell ended with a text that is no such value ("abc" in
+  // a number cell): the edit is refused, the cell keeps its value and the editor stays open with
+  // the text, after the data source and OnEditFinished accepted the end. `dataType` is the
+  // cell's data type (2 number, 4 date and time, 5 amount).
+  virtual void OnEditValidationFailed(int col, int row, QWidget* editor, const QString& text,
+                                      int dataType);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -539,6 +545,9 @@ class CSGCtrl : public QWidget {
   int edit_col_ = -1, edit_row_ = -1;
   QWidget* edit_window_ = nullptr;
   CSGCell edit_cell_;
+  // The text the editor was given: an end with that text unchanged leaves a typed cell's value
+  // as it is, never read back from the text it shows.
+  QString edit_start_text_;
   QPen light_pen_;
   QPen dark_pen_;
   int find_open_ = 0;

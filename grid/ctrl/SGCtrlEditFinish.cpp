@@ -121,7 +121,8 @@ int CSGCtrl::StartEdit(int col, int row, int firstChar) {
   // The editor returns to where it lived before, the control for its own editors.
   edit_home_ = editor->parentWidget();
   if (editor == edit_.get() || editor == masked_edit_.get() || !edit_home_) edit_home_ = this;
-  SetEditorText(editor, edit_cell_.GetText());
+  edit_start_text_ = edit_cell_.GetText();
+  SetEditorText(editor, edit_start_text_);
   if (const QFont* font = edit_cell_.GetFont())
     editor->setFont(*font);
   else if (sheet_->default_font)
@@ -169,6 +170,21 @@ int CSGCtrl::FinishEdit(const QString& text, int cancelled, int continueFlag, in
       OnEditFinished(edit_col_, edit_row_, edit_window_, final_text, &cancelled) != 0;
   if (!accepted) return editing_ ? 0 : 1;
 
+  // A number, boolean, date or amount cell keeps its kind: the text becomes its value. A text
+  // that is no such value is refused, so that neither the cell's value nor what was typed is
+  // lost; the editor stays open with the text.
+  short data_type = 1;
+  if (!cancelled && editing_) {
+    GetCell(edit_col_, edit_row_, &edit_cell_);
+    data_type = edit_cell_.IsPropertySet(CSGCell::kDataType) ? edit_cell_.GetDataType() : 1;
+  }
+  const bool typed = data_type >= 2 && data_type <= 5;
+  const bool unchanged = final_text == edit_start_text_;
+  if (typed && !unchanged && !edit_cell_.TextReadsAs(final_text, data_type)) {
+    OnEditValidationFailed(edit_col_, edit_row_, edit_window_, final_text, data_type);
+    return editing_ ? 0 : 1;
+  }
+
   QWidget* editor = edit_window_;
   const bool on_cell_area = editor && editor->parentWidget() == grid_.get();
   const int client_width = editor ? editor->contentsRect().width() : 0;
@@ -176,12 +192,12 @@ int CSGCtrl::FinishEdit(const QString& text, int cancelled, int continueFlag, in
   HandEditorBack();
   const bool was_editing = editing_ != 0;
   if (!cancelled && was_editing) {
-    GetCell(edit_col_, edit_row_, &edit_cell_);
-    const short data_type =
-        edit_cell_.IsPropertySet(CSGCell::kDataType) ? edit_cell_.GetDataType() : 1;
-    edit_cell_.SetText(final_text);
-    // A number, boolean, date or currency cell keeps its kind: the text becomes its value.
-    if (data_type >= 2 && data_type <= 5) edit_cell_.ChangeDataType(data_type);
+    // An unchanged text stores the value the cell had, not the value read back from what it
+    // showed (a number shown to two places, a date shown with a two-digit year).
+    if (!typed || !unchanged) {
+      edit_cell_.SetText(final_text);
+      if (typed) edit_cell_.ChangeDataType(data_type);
+    }
     SetCell(edit_col_, edit_row_, &edit_cell_);
 
     // Text longer than its column runs into an empty neighbour, which must be repainted too.

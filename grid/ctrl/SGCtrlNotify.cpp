@@ -127,3 +127,4 @@ int CSGCtrl::CanDragColumn(int) { return 1; }
 int CSGCtrl::CanSwapColumns(int, int) { return 1; }
 void CSGCtrl::OnColumnsSwapped(int, int) {}
 void CSGCtrl::OnFindDialogMoving(const QRect&, QRect*) {}
+void CSGCtrl::OnEditValidationFailed(int, int, QWidget*, const QString&, int) {}

@@ -398,6 +398,12 @@ class RecordingGrid : public CSGCtrl {
     Record(QStringLiteral("OnColumnsSwapped"), {Num(fromCol), Num(toPosition)});
     CSGCtrl::OnColumnsSwapped(fromCol, toPosition);
   }
+  void OnEditValidationFailed(int col, int row, QWidget* editor, const QString& text,
+                              int dataType) override {
+    Record(QStringLiteral("OnEditValidationFailed"),
+           {Num(col), Num(row), Ptr(editor), text, Num(dataType)});
+    CSGCtrl::OnEditValidationFailed(col, row, editor, text, dataType);
+  }
   void OnFindDialogMoving(const QRect& current, QRect* target) override {
     Record(QStringLiteral("OnFindDialogMoving"), {Rect(current), Rect(target ? *target : QRect())});
     CSGCtrl::OnFindDialogMoving(current, target);

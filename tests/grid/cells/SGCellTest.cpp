@@ -232,6 +232,46 @@ TEST(SGCell, BooleansAndTimes) {
   EXPECT_EQ(QList<int>({s, m, h, d, mo, y}), QList<int>({-1, -1, -1, -1, -1, -1}));
 }
 
+TEST(SGCell, WhatAnEditCanStoreAsAValue) {
+  LocaleScope scope(QLocale(QLocale::English, QLocale::UnitedStates));
+  struct Case {
+    short type;
+    const char* text;
+    bool takes;
+  };
+  const Case cases[] = {
+      {CSGCell::kTypeNumber, "12.5", true},    {CSGCell::kTypeNumber, " -1,234.5e2 ", true},
+      {CSGCell::kTypeNumber, "", true},  // clears the value
+      {CSGCell::kTypeNumber, "abc", false},    {CSGCell::kTypeNumber, "12 m", false},
+      {CSGCell::kTypeNumber, "-", false},      {CSGCell::kTypeNumber, " ", false},
+      {CSGCell::kTypeNumber, "1e400", false},  {CSGCell::kTypeNumber, "nan", false},
+      {CSGCell::kTypeNumber, "inf", false},    {CSGCell::kTypeCurrency, "$1,000.25", true},
+      {CSGCell::kTypeCurrency, "abc", false},  {CSGCell::kTypeTime, "3/10/26 9:30 AM", true},
+      {CSGCell::kTypeTime, "3/10/2026", true}, {CSGCell::kTypeTime, "2026-03-10T09:30:00", true},
+      {CSGCell::kTypeTime, "abc", false},      {CSGCell::kTypeTime, "31/31/26", false},
+      {CSGCell::kTypeBool, "abc", true},       {CSGCell::kTypeText, "abc", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " as type " + std::to_string(c.type));
+    EXPECT_EQ(CSGCell().TextReadsAs(QString::fromLatin1(c.text), c.type), c.takes);
+  }
+}
+
+TEST(SGCell, ADateShownWithATwoDigitYearReadsBackAsItself) {
+  LocaleScope scope(QLocale(QLocale::English, QLocale::UnitedStates));
+  CSGCell when;
+  when.SetTime(0, 30, 9, 10, 3, 2026);
+  const double value = when.NumberValue();
+  CSGCell typed;
+  typed.SetText(when.GetText());
+  typed.ChangeDataType(CSGCell::kTypeTime);
+  EXPECT_DOUBLE_EQ(typed.NumberValue(), value);
+  int s, m, h, d, mo, y;
+  typed.SetText(QStringLiteral("3/10/1949"));
+  typed.GetTime(&s, &m, &h, &d, &mo, &y);
+  EXPECT_EQ(y, 1949);  // a year typed in full stays as typed
+}
+
 TEST(SGPtrList, GrowsByTenAndReusesFreedSlots) {
   CSGPtrList list;
   int values[21];

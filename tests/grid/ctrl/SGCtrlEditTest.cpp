@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 
@@ -190,6 +192,114 @@ TEST(SGCtrlEdit, TypingOnTheCellAreaAndTabAlongTheRow) {
   EXPECT_EQ(grid.GetCellText(1, 0), QStringLiteral("x"));
   EXPECT_EQ(grid.GetCurrentCol(), 2);
   EXPECT_EQ(grid.GetCurrentRow(), 2);
+}
+
+// A grid in a shown window where typing a character on a cell starts editing it, as a user
+// types into a sheet; the default locale is US English while it lives.
+struct TypingFixture {
+  struct TypingGrid : RecordingGrid {
+    void OnGridChar(int* character, int processed) override {
+      if (!processed && *character >= 32) StartEdit(*character);
+    }
+  };
+  TypingFixture() : old_locale(QLocale()) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    host.resize(400, 300);
+    grid.CreateGrid(Qt::Widget, QRect(0, 0, 400, 300), &host, 1);
+    grid.SetNumberCols(3, 0);
+    grid.SetNumberRows(3, 0);
+    host.show();
+    host.activateWindow();
+    QApplication::processEvents();
+  }
+  ~TypingFixture() { QLocale::setDefault(old_locale); }
+  // Types `text` on cell (col, row): the first character on the cell area starts the edit.
+  void TypeOnCell(int col, int row, const QString& text) {
+    grid.GotoCell(col, row);
+    grid.GridWindow()->setFocus();
+    gridtest::Key(grid.GridWindow(), Qt::Key_unknown, Qt::NoModifier, text.left(1));
+    for (QChar c : text.mid(1)) gridtest::Key(grid.TextEditor(), Qt::Key_unknown, {}, QString(c));
+  }
+  QString EditorText() { return grid.TextEditor()->toPlainText(); }
+  QLocale old_locale;
+  QWidget host;
+  TypingGrid grid;
+};
+
+// The value a typed cell holds: its number, its date as days since 1899-12-30, its amount.
+double ValueOf(CSGCtrl& grid, int col, int row) {
+  CSGCell cell;
+  grid.GetCell(col, row, &cell);
+  return cell.NumberValue();
+}
+
+TEST(SGCtrlEdit, TextThatIsNoValueOfTheCellIsRefusedAndStaysInTheEditor) {
+  struct Case {
+    const char* what;
+    short type;
+    QString valid;
+    double valid_value;
+  };
+  const double april_first_8am = QDate(1899, 12, 30).daysTo(QDate(2026, 4, 1)) + 8 / 24.0;
+  const Case cases[] = {
+      {"number", CSGCell::kTypeNumber, QStringLiteral("1,250.5"), 1250.5},
+      {"date and time", CSGCell::kTypeTime, QStringLiteral("4/1/26 8:00 AM"), april_first_8am},
+      {"amount", CSGCell::kTypeCurrency, QStringLiteral("$8.25"), 8.25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TypingFixture f;
+    CSGCell cell;
+    if (c.type == CSGCell::kTypeTime) {
+      cell.SetTime(0, 30, 9, 10, 3, 2026);
+    } else {
+      // Shown to two places: the value has more than the cell shows.
+      cell.SetNumber(3.14159);
+      cell.SetNumberDecimals(2);
+      if (c.type == CSGCell::kTypeCurrency) cell.ChangeDataType(CSGCell::kTypeCurrency);
+    }
+    f.grid.SetCell(1, 1, &cell);
+    const double old_value = ValueOf(f.grid, 1, 1);
+    const QString old_text = f.grid.GetCellText(1, 1);
+
+    f.TypeOnCell(1, 1, QStringLiteral("abc"));
+    ASSERT_EQ(f.grid.IsEditing(), 1);
+    gridtest::Key(f.grid.TextEditor(), Qt::Key_Return);
+    EXPECT_EQ(f.grid.IsEditing(), 1);
+    EXPECT_TRUE(f.grid.TextEditor()->isVisible());
+    EXPECT_TRUE(f.grid.TextEditor()->hasFocus());
+    EXPECT_EQ(f.EditorText(), QStringLiteral("abc"));
+    EXPECT_EQ(f.grid.GetCurrentCol(), 1);
+    EXPECT_EQ(f.grid.GetCurrentRow(), 1);
+    EXPECT_EQ(ValueOf(f.grid, 1, 1), old_value);
+    const QStringList failed = f.grid.Calls(QStringLiteral("OnEditValidationFailed"));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0], QStringLiteral("OnEditValidationFailed(1, 1, %1, abc, %2)")
+                             .arg(gridtest::Ptr(f.grid.TextEditor()))
+                             .arg(c.type));
+
+    // Escape gives the cell back as it was.
+    gridtest::Key(f.grid.TextEditor(), Qt::Key_Escape);
+    EXPECT_EQ(f.grid.IsEditing(), 0);
+    EXPECT_EQ(ValueOf(f.grid, 1, 1), old_value);
+    EXPECT_EQ(f.grid.GetCellText(1, 1), old_text);
+
+    // Enter on the text as it was shown keeps the whole value.
+    ASSERT_EQ(f.grid.StartEdit(1, 1, 0), 0);
+    gridtest::Key(f.grid.TextEditor(), Qt::Key_Return);
+    f.grid.CancelEdit();
+    EXPECT_EQ(ValueOf(f.grid, 1, 1), old_value);
+
+    // A value of the cell's kind is stored, and editing moves on.
+    f.TypeOnCell(1, 1, c.valid);
+    gridtest::Key(f.grid.TextEditor(), Qt::Key_Return);
+    EXPECT_EQ(f.grid.GetCurrentRow(), 2);
+    f.grid.CancelEdit();
+    f.grid.GetCell(1, 1, &cell);
+    EXPECT_EQ(cell.GetDataType(), c.type);
+    EXPECT_DOUBLE_EQ(cell.NumberValue(), c.valid_value);
+    EXPECT_EQ(f.grid.Calls(QStringLiteral("OnEditValidationFailed")).size(), 1);
+  }
 }
 
 TEST(SGCtrlEdit, SortByGoesThroughTheDataSource) {

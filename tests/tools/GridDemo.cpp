@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QToolTip>
 #include <map>
 
 #include "grid/ctrl/SGCtrl.h"
@@ -64,6 +65,23 @@ class DemoGrid : public CSGCtrl {
   }
   void OnCellDoubleClick(int col, int row, const QRect&, const QPoint&, int processed) override {
     if (!processed) StartEdit(col, row, 0);
+  }
+
+  // A text that is no value of a number, date or amount cell keeps the editor open; a tip under
+  // it says why, and a line printed says where.
+  void OnEditValidationFailed(int col, int row, QWidget* editor, const QString& text,
+                              int dataType) override {
+    const QString kind = dataType == CSGCell::kTypeTime       ? QStringLiteral("日期")
+                         : dataType == CSGCell::kTypeCurrency ? QStringLiteral("金额")
+                                                              : QStringLiteral("数字");
+    QTextStream(stdout) << "edit refused at " << col << ',' << row << ": \"" << text
+                        << "\" is no value of data type " << dataType << Qt::endl;
+    if (!editor) return;
+    // Shown once the editor has its focus back, which would otherwise hide the tip at once.
+    const QString tip = QStringLiteral("“%1”不是有效的%2").arg(text, kind);
+    QTimer::singleShot(0, editor, [editor, tip] {
+      QToolTip::showText(editor->mapToGlobal(QPoint(0, editor->height())), tip, editor);
+    });
   }
 
  protected:
@@ -367,6 +385,9 @@ void ShapeSheet(CSGCtrl& grid, QTextStream& out) {
     for (int row = 24; row <= 26; ++row) grid.SetCellBorder(2 + i * 2, row, borders[i]);
   grid.DeleteCell(1, 28);
   out << "masked cell: " << grid.SetCellMask(1, 28, QStringLiteral("000-0000")) << '\n';
+  CSGCell when;
+  when.SetTime(0, 30, 9, 10, 3, 2026);
+  out << "date-and-time cell: " << grid.SetCell(2, 12, &when) << '\n';
   grid.GotoCell(0, 0);
   grid.SetLeftCol(0);
 }

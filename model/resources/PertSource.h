@@ -92,9 +92,9 @@ class CPertSource : public CObject, public SourceLineValues {
   // The same over the object's picked members: each family adds its own members to its base's.
   virtual void FromJsonMembers(const SourceJsonMembers& object);
 
-  // Copies every value except the document, "give" and the catalogue count (the import mark
-  // too); the sub-resources are replaced by new plain lines without a document, copied the same
-  // way.
+  // Copies every value, the import mark among them, except the document, "give" and the
+  // catalogue count; the sub-resources are replaced by new plain lines without a document,
+  // copied the same way.
   void CopyFrom(const CPertSource& other);
   // Takes the other line's SourceLineValues.
   void CopyCommonValues(const CPertSource& other) { SourceLineValues::operator=(other); }

@@ -12,7 +12,8 @@
 #include "model/document/PertDoc.h"
 
 CPertDoc* CAppAutomationHost::OpenDocument(const QString& path) {
-  return app_.OpenDocumentFile(path);
+  // Straight through the document manager: the recent-file list is the planner's own.
+  return app_.DocManager().OpenDocumentFile(path);
 }
 
 bool CAppAutomationHost::ShowDocument(CPertDoc& doc) {

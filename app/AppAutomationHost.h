@@ -1,8 +1,8 @@
-// The application as the automation side's host: the plans' windows are the document manager's,
-// and a plan opened for an automation client goes on the recent-file list like one the user
-// opened. A hidden main window (an embedded start) is shown maximised when a client shows a
-// plan; the main window counts as closed once it is hidden or gone. The automation objects get it
-// when the application makes them.
+// The application as the automation side's host: the plans' windows are the document manager's.
+// A plan opened for an automation client stays off the recent-file list, which lists the plans
+// the planner opened. A hidden main window (an embedded start) is shown maximised when a client
+// shows a plan; the main window counts as closed once it is hidden or gone. The automation objects
+// get it when the application makes them.
 #pragma once
 
 #include "automation/AutomationHost.h"

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <ctime>
 #include <memory>
@@ -144,35 +145,41 @@ bool ReadImport(const QString& text, std::vector<ImportedWork>& works, QString& 
   return true;
 }
 
-// The work's own resources after the eight cost accounts become the imported lines: a code
-// met again adds its quantity to the line made first. The new lines are registered in the
-// plan's resource kinds, as every line a work brings in is.
-void ImportLines(CPertDoc& doc, CPertJob& work, const std::vector<ImportedLine>& lines) {
-  if (work.source_count == nullptr || lines.empty()) return;
-  CSourceCount& counter = *work.source_count;
-  const size_t firstNew = counter.submat_array.size();
-  for (const ImportedLine& line : lines) {
-    const int found = counter.FindSubMaterial(line.code);
-    if (found >= 0) {
-      counter.submat_array[static_cast<size_t>(found)]->plan += line.quantity;
-      continue;
+// The import's lines of each work it names, in the order the works first appear: a code met
+// again for a work adds its quantity to the line made first for it. Elements whose id names no
+// work (or a work that keeps no resources) are passed over.
+std::vector<CPertDoc::ImportedResources> ImportedLinesOfWorks(
+    CPertDoc& doc, const std::vector<ImportedWork>& works) {
+  std::vector<CPertDoc::ImportedResources> imports;
+  std::vector<QHash<QString, CPertSource*>> linesByCode;
+  QHash<const CPertJob*, size_t> placeOfWork;
+  for (const ImportedWork& entry : works) {
+    CPertJob* work = doc.FindWorkById(entry.id);
+    if (work == nullptr || work->source_count == nullptr) continue;
+    const size_t at = placeOfWork.value(work, imports.size());
+    if (at == imports.size()) {
+      placeOfWork.insert(work, at);
+      imports.push_back(CPertDoc::ImportedResources{work, {}});
+      linesByCode.emplace_back();
     }
-    auto source = std::make_unique<CPertSource>(&doc);
-    source->kind = 14;
-    source->code = line.code;
-    source->name = line.name;
-    source->price = line.price;
-    source->unit = line.unit;
-    source->plan = line.quantity;
-    source->define_plan = line.ratio;
-    source->ScaleSubAmounts();
-    counter.submat_array.push_back(std::move(source));
+    for (const ImportedLine& line : entry.lines) {
+      if (CPertSource* present = linesByCode[at].value(line.code)) {
+        present->plan += line.quantity;
+        continue;
+      }
+      CPertSource* source = imports[at].lines.emplace_back(&doc);
+      source->kind = 14;
+      source->code = line.code;
+      source->name = line.name;
+      source->price = line.price;
+      source->unit = line.unit;
+      source->plan = line.quantity;
+      source->define_plan = line.ratio;
+      source->ScaleSubAmounts();
+      linesByCode[at].insert(line.code, source);
+    }
   }
-  for (size_t i = firstNew; i < counter.submat_array.size(); ++i) {
-    auto copy = std::make_unique<CPertSource>(&doc);
-    copy->CopyFrom(*counter.submat_array[i]);
-    doc.AddResourceKind(std::move(copy));
-  }
+  return imports;
 }
 
 }  // namespace
@@ -378,11 +385,11 @@ ExportStatus CCOMExport::LoadResource(const QString& json) {
   std::vector<ImportedWork> imported;
   if (!ReadImport(json, imported, reason)) return ExportStatus::Failed(reason);
 
+  // The lines of the earlier import give way to these; the planner's own lines, the kinds
+  // and the curves stay.
+  std::vector<CPertDoc::ImportedResources> lines = ImportedLinesOfWorks(*doc, imported);
   CEditDoor(*doc, nullptr).Apply([&] {
-    for (size_t i = 1; i < doc->tasks.size(); ++i)
-      if (doc->tasks[i]) doc->DeleteOwnResources(*doc->tasks[i]);
-    for (const ImportedWork& entry : imported)
-      if (CPertJob* work = doc->FindWorkById(entry.id)) ImportLines(*doc, *work, entry.lines);
+    doc->ReplaceImportedResources(lines);
     return true;
   });
   if (!host_.SaveDocument(*doc, QString()))

@@ -69,10 +69,13 @@ class CCOMExport {
   // redraws its views; a later date moves the status date on.
   ExportStatus SetRealStartTime(int workId, std::uint32_t startTime);
   ExportStatus SetRealEndTime(int workId, std::uint32_t endTime);
-  // Replaces the works' own resource lines by those of the JSON text
-  // {"tasks":[{"id":…,"resources":[{"code":…,"quantity":…,"name":…,"price":…,"unit":…,
-  // "ratio":… and the material grade},…]},…]} and saves the plan. The whole text is read and
-  // checked first: a text that does not parse, or of another shape, changes nothing.
+  // Replaces the resource lines an earlier LoadResource brought, in every work, by those of the
+  // JSON text {"tasks":[{"id":…,"resources":[{"code":…,"quantity":…,"name":…,"price":…,
+  // "unit":…,"ratio":… and the material grade},…]},…]} and saves the plan. The lines the
+  // planner gave the works, the resource kinds and the curves stay; the imported lines are
+  // marked in the file, so that the next import finds them after a save and open. The whole
+  // text is read and checked first: a text that does not parse, or of another shape, changes
+  // nothing.
   ExportStatus LoadResource(const QString& json);
   ExportStatus SaveDocument();
   // Saves first when `save` is set (a failed save fails the call and the plan stays open), then

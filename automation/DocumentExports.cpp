@@ -190,6 +190,17 @@ void AddDiagramPage(TPdfDraw& pdf, CDocumentExports& exports, int widthPixels, i
   pdf.FinishPage(surface);
 }
 
+// Whether a file can be made under `temp`, the temporary name beside `path`: tried by making it
+// empty and taking it away again.
+bool CanCreateFile(const QString& path, const QString& temp) {
+  if (path.isEmpty()) return false;
+  QFile probe(temp);
+  if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  probe.close();
+  probe.remove();
+  return true;
+}
+
 // The file export's failure after Close: the library's own report.
 void ThrowReported(const TPdfDraw& pdf) {
   if (pdf.GetLastErrorCode() != 0)
@@ -205,6 +216,12 @@ bool CDocumentExports::ExportPdfToFile(int widthPixels, int heightPixels, const 
   // whole.
   const QString temp = path + QString::fromUtf8(documentfile::kTempSuffix);
   QFile::remove(temp);
+  // A name the program cannot write a file under (a folder that does not exist, one it may not
+  // write into) gets the message every export gives, before the library is asked.
+  if (!CanCreateFile(path, temp)) {
+    Tell(exporttexts::kBadFileName);
+    return false;
+  }
   try {
     TPdfDraw pdf;
     pdf.CreateFileDocumentW(temp.toStdWString().c_str());

@@ -68,6 +68,7 @@ void CPertDoc::AddResourceKind(std::unique_ptr<CPertSource> line) {
     if (entry == nullptr) {
       entry = sources_kind.emplace_back(this);
       entry->CopyFrom(*sub);
+      entry->is_imported = 0;
     }
     ++entry->count;
   }
@@ -75,6 +76,7 @@ void CPertDoc::AddResourceKind(std::unique_ptr<CPertSource> line) {
     ++entry->count;  // the line handed over goes with `line`
   } else {
     line->doc = this;
+    line->is_imported = 0;  // a kind of the plan, whichever line brought it
     ++line->count;
     sources_kind.push_back(std::move(line));
   }
@@ -230,6 +232,7 @@ void CPertDoc::RecountResourceKinds(const OwnerList<CPertJob>& former) {
     if (FindResourceKind(t.code) != nullptr) continue;
     CPertSource* entry = sources_kind.emplace_back(this);
     entry->CopyFrom(*t.line);
+    entry->is_imported = 0;
     entry->count = t.count;
   }
 
@@ -325,5 +328,34 @@ void CPertDoc::DeleteOwnResources(CPertWork& work) {
   while (own.size() > static_cast<size_t>(CPertCount::kFirstOwnResource)) {
     const std::unique_ptr<CPertSource> line = own.Release(own.size() - 1);
     if (work.doc != nullptr && line != nullptr) RemoveResourceKind(*line);
+  }
+}
+
+void CPertDoc::ReplaceImportedResources(std::vector<ImportedResources>& imports) {
+  for (ImportedResources& entry : imports) {
+    if (entry.work == nullptr || entry.work->source_count == nullptr) continue;
+    for (CPertSource* line : entry.lines) {
+      if (line == nullptr) continue;
+      line->doc = this;
+      line->is_imported = 1;
+      auto copy = std::make_unique<CPertSource>(this);
+      copy->CopyFrom(*line);
+      AddResourceKind(std::move(copy));
+    }
+  }
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    CPertJob* work = tasks[i];
+    if (work == nullptr || work->source_count == nullptr) continue;
+    OwnerList<CPertSource>& own = work->source_count->submat_array;
+    for (size_t k = own.size(); k-- > static_cast<size_t>(CPertCount::kFirstOwnResource);) {
+      if (own[k] == nullptr || own[k]->is_imported == 0) continue;
+      const std::unique_ptr<CPertSource> line = own.Release(k);
+      if (work->doc != nullptr) RemoveResourceKind(*line);
+    }
+  }
+  for (ImportedResources& entry : imports) {
+    if (entry.work == nullptr || entry.work->source_count == nullptr) continue;
+    OwnerList<CPertSource>& own = entry.work->source_count->submat_array;
+    while (!entry.lines.empty()) own.push_back(entry.lines.Release(0));
   }
 }

@@ -442,6 +442,17 @@ class CPertDoc : public CDocument, public CPlanContext {
   void RegisterOwnResources(CPertWork& work);
   void ReleaseOwnResources(const CPertWork& work);
   void DeleteOwnResources(CPertWork& work);
+  // The resource lines one import of an automation client brings to one work.
+  struct ImportedResources {
+    CPertWork* work = nullptr;
+    OwnerList<CPertSource> lines;
+  };
+  // Replaces, in every work, the own resources an earlier import brought (those marked
+  // `is_imported`) by the lines of a new import, which are marked and appended to their works
+  // (`imports` gives them up); every other line of a work stays as it is. The new lines are
+  // registered before the old ones are released, so that a kind both imports bring keeps its
+  // catalogue entry and its curve settings.
+  void ReplaceImportedResources(std::vector<ImportedResources>& imports);
   // Whether a resource kind may still come back into the plan: one of its works, or a work of
   // one of its views' undo and redo steps, uses the code.
   bool ResourceKindMayReturn(const QString& code) const;
@@ -717,9 +728,9 @@ class CPertDoc : public CDocument, public CPlanContext {
   double top_margin = 20.0;
   double right_margin = 20.0;
   double bottom_margin = 20.0;
-  int paper_size = 9;                  // A4
-  int orientation = 2;                 // landscape
-  std::int64_t gcstop_time = 0;        // project end
+  int paper_size = 9;            // A4
+  int orientation = 2;           // landscape
+  std::int64_t gcstop_time = 0;  // project end
   // Set for a new plan until the planner gives a required finish: the schedule then keeps the
   // project end at the end of the plan's last day, so a fresh plan is neither late nor early.
   // Not stored: an opened plan keeps the end it was saved with.

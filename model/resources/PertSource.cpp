@@ -19,6 +19,7 @@ void CPertSource::CopyFrom(const CPertSource& other) {
   real = other.real;
   define_plan = other.define_plan;
   define_real = other.define_real;
+  is_imported = other.is_imported;
 
   // The copies are made before the old list goes, so that copying from one of this line's own
   // sub-resources stays valid.

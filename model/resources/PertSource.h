@@ -18,7 +18,7 @@ class CPlanContext;
 
 // The names the readers of the whole family of lines may read (SourceJsonKeys, in
 // PertSourceJson.cpp): one walk over a line's object files its members under them.
-constexpr std::size_t kSourceJsonKeyCount = 36;
+constexpr std::size_t kSourceJsonKeyCount = 37;
 using SourceJsonMembers = JsonPicked<kSourceJsonKeyCount>;
 const JsonKeySet<kSourceJsonKeyCount>& SourceJsonKeys();
 
@@ -92,8 +92,9 @@ class CPertSource : public CObject, public SourceLineValues {
   // The same over the object's picked members: each family adds its own members to its base's.
   virtual void FromJsonMembers(const SourceJsonMembers& object);
 
-  // Copies every value except the document, "give" and the catalogue count; the sub-resources are
-  // replaced by new plain lines without a document, copied the same way.
+  // Copies every value, the import mark among them, except the document, "give" and the
+  // catalogue count; the sub-resources are replaced by new plain lines without a document,
+  // copied the same way.
   void CopyFrom(const CPertSource& other);
   // Takes the other line's SourceLineValues.
   void CopyCommonValues(const CPertSource& other) { SourceLineValues::operator=(other); }
@@ -113,7 +114,7 @@ class CPertSource : public CObject, public SourceLineValues {
   static double CleanRatio(double value);
 
   CPlanContext* doc = nullptr;  // owning document; a back reference
-  int kind = 0;             // kind number (SourceKind)
+  int kind = 0;                 // kind number (SourceKind)
   // Sub-resources: a curve looks for its code among the lines and their sub-resources of every
   // work, and reads both from one cache line.
   OwnerList<CPertSource> sub_srcs;
@@ -123,6 +124,10 @@ class CPertSource : public CObject, public SourceLineValues {
   double define_plan = 0;  // ratio of a sub-resource's plan to its parent's
   double define_real = 0;  // ratio of a sub-resource's actual to its parent's
   int count = 0;           // registrations in the document's catalogue
+  // 1 on a work's line that an automation client's resource import brought: the next import
+  // replaces these lines and keeps every other. Written only when set, so that plans without
+  // imported lines are stored as before and older readers pass over it.
+  int is_imported = 0;
 };
 
 // A cost account (kind 7): the eight fixed accounts of a work and the built-in catalogue entries.

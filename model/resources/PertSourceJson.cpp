@@ -113,7 +113,7 @@ constexpr JsonKeySet<kSourceJsonKeyCount> kSourceKeys(std::array<JsonKey, kSourc
     // CPertSource
     "kind", "code", "cname", "fname", "plan", "real", "planIn", "realIn", "planAcc", "realAcc",
     "useCount", "comeFrom", "unit", "give", "price", "define_plan", "define_real", "above_max",
-    "above_nom", "count", "sub_srcs",
+    "above_nom", "count", "is_imported", "sub_srcs",
     // CDefineSource
     "define_src_plan", "define_src_real",
     // CPertCount
@@ -137,11 +137,16 @@ void CPertSource::WriteJsonMembers(JsonWriter& out) {
   define_plan = CleanRatio(define_plan);
   define_real = CleanRatio(define_real);
   JsonWriteFields(out, *this, kSourceFields);
+  if (is_imported != 0) {
+    out.Key("is_imported");
+    out.Value(1);
+  }
   WriteObjects(out, "sub_srcs", sub_srcs);
 }
 
 void CPertSource::FromJsonMembers(const SourceJsonMembers& object) {
   JsonReadPickedFields<kSourceKeys, kSourceFields>(object, *this);
+  is_imported = JsonGetInt32(object, "is_imported") != 0 ? 1 : 0;
 
   sub_srcs.clear();
   const JsonValue* subs = GetArray(object, "sub_srcs");

@@ -45,9 +45,11 @@ TEST(AppAutomationHost, OpensShowsSavesAndClosesPlanWindows) {
   CPertDoc* doc = host.OpenDocument(first);
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(host.OpenDocument(first), doc);
-  EXPECT_EQ(app.RecentFiles().value(0), QFileInfo(first).absoluteFilePath());
   CPertDoc* other = host.OpenDocument(second);
   ASSERT_NE(other, nullptr);
+  // The recent-file list is the planner's: plans opened for a client stay off it.
+  EXPECT_TRUE(app.RecentFiles().isEmpty());
+  EXPECT_TRUE(LoadRecentFiles(env.profile, CPertApp::kRecentFileCount).isEmpty());
   EXPECT_EQ(app.DocManager().DocumentCount(), 2);
   EXPECT_FALSE(app.MainWindow()->isVisible());
 

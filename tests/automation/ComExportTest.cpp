@@ -4,10 +4,13 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <string>
+#include <vector>
 
 #include "automation/ExportHostFake.h"
 #include "base/Json.h"
 #include "common/PlanBuilder.h"
+#include "common/SamplePlan.h"
 #include "common/TestSupport.h"
 #include "model/calendar/PertDate.h"
 #include "model/document/PertDoc.h"
@@ -15,6 +18,7 @@
 #include "model/resources/PertCount.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SourceCount.h"
+#include "model/resources/SrcGraph.h"
 
 namespace {
 
@@ -265,7 +269,9 @@ TEST_F(ComExport, LoadResourceReplacesImportedLinesOrNothing) {
       R"({"id":999,"resources":[{"code":"B"}]},)"
       R"({"id":12,"resources":[{"code":"C","quantity":1,"name":"水泥","specification":""}]}]})");
   ASSERT_TRUE(object_.LoadResource(json).Ok());
-  EXPECT_EQ(OwnCodes(*first), std::vector<QString>{QStringLiteral("QA1")});
+  // The work's own line stays beside the imported one.
+  EXPECT_EQ(OwnCodes(*first),
+            (std::vector<QString>{QStringLiteral("Rold"), QStringLiteral("QA1")}));
   EXPECT_EQ(OwnCodes(*second), std::vector<QString>{QStringLiteral("QC")});
   EXPECT_TRUE(OwnCodes(*doc.FindWorkById(13)).empty());
   const CPertSource& line = *std::as_const(first->source_count)->submat_array.back();
@@ -279,6 +285,132 @@ TEST_F(ComExport, LoadResourceReplacesImportedLinesOrNothing) {
   EXPECT_NE(doc.FindResourceKind(QStringLiteral("QA1")), nullptr);
   EXPECT_EQ(host_.saves, 1);
   EXPECT_FALSE(doc.IsModified());
+}
+
+// The sample bridge written as a plan file, and what an import must leave alone in it.
+class ComExportSample : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CPertDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    testsupport::BuildSampleBridge(doc);
+    ASSERT_TRUE(testsupport::WriteFileBytes(plan_, doc.WriteJson()));
+    ASSERT_TRUE(object_.LoadPertFile(plan_).Ok());
+    beams_ = IdOf(QStringLiteral("T梁预制"));
+    erection_ = IdOf(QStringLiteral("架桥机安装"));
+    own_lines_ = OwnLines(Doc());
+    kinds_ = KindCodes(Doc());
+    curves_ = Curves(Doc());
+    ASSERT_GT(own_lines_.size(), 60u);
+    ASSERT_EQ(curves_.size(), 2u);
+  }
+  CPertDoc& Doc() { return *host_.docs.at(0); }
+  int IdOf(const QString& name) {
+    for (const CPertJob* work : Doc().tasks)
+      if (work && work->name == name) return work->id;
+    ADD_FAILURE() << name.toStdString();
+    return -1;
+  }
+  // Every work's own lines that no import brought: work id, code, kind and planned amount.
+  static std::vector<std::string> OwnLines(const CPertDoc& doc) {
+    std::vector<std::string> lines;
+    for (const CPertJob* work : doc.tasks) {
+      if (!work || !work->source_count) continue;
+      const auto& own = std::as_const(work->source_count)->submat_array;
+      for (size_t i = CPertCount::kFirstOwnResource; i < own.size(); ++i)
+        if (!own[i]->is_imported)
+          lines.push_back(QStringLiteral("%1 %2 %3 %4")
+                              .arg(work->id)
+                              .arg(own[i]->code)
+                              .arg(own[i]->kind)
+                              .arg(own[i]->plan)
+                              .toStdString());
+    }
+    return lines;
+  }
+  // The imported lines of a work: code and planned amount.
+  std::vector<std::string> ImportedLines(CPertDoc& doc, int id) {
+    std::vector<std::string> lines;
+    const auto& own = std::as_const(doc.FindWorkById(id)->source_count)->submat_array;
+    for (size_t i = CPertCount::kFirstOwnResource; i < own.size(); ++i)
+      if (own[i]->is_imported)
+        lines.push_back(QStringLiteral("%1 %2").arg(own[i]->code).arg(own[i]->plan).toStdString());
+    return lines;
+  }
+  static std::vector<std::string> KindCodes(const CPertDoc& doc) {
+    std::vector<std::string> codes;
+    for (const CPertSource* kind : doc.sources_kind) codes.push_back(kind->code.toStdString());
+    return codes;
+  }
+  // The curves' codes with their fill and limits.
+  static std::vector<std::string> Curves(const CPertDoc& doc) {
+    std::vector<std::string> curves;
+    for (const CSrcGraph* graph : doc.src_graphs)
+      curves.push_back(QStringLiteral("%1 %2 %3 %4")
+                           .arg(graph->code)
+                           .arg(graph->is_fill)
+                           .arg(graph->limit)
+                           .arg(graph->max_limit)
+                           .toStdString());
+    return curves;
+  }
+  static std::vector<std::string> Plus(std::vector<std::string> list,
+                                       std::initializer_list<std::string> more) {
+    list.insert(list.end(), more);
+    return list;
+  }
+  // LoadResource with the text, its %1 standing for the work's id.
+  bool Import(const char* json, int id) {
+    return object_.LoadResource(QString::fromUtf8(json).arg(id)).Ok();
+  }
+
+  QTemporaryDir dir_;
+  QString plan_ = dir_.filePath(QStringLiteral("bridge.ndx"));
+  ExportHostFake host_;
+  CCOMExport object_{host_};
+  int beams_ = 0;
+  int erection_ = 0;
+  std::vector<std::string> own_lines_, kinds_, curves_;
+};
+
+// One material for one work leaves every labour and equipment line, both curves and every kind
+// of the plan; the next import replaces the first one's lines, in memory and after a save and
+// open, and a kind both imports bring keeps its curve.
+TEST_F(ComExportSample, LoadResourceReplacesOnlyTheLinesOfTheEarlierImport) {
+  ASSERT_TRUE(Import(R"({"tasks":[{"id":%1,"resources":[{"code":"M1","quantity":45,)"
+                     R"("name":"C50混凝土","unit":"m3"}]}]})",
+                     beams_));
+  EXPECT_EQ(host_.saves, 1);
+  EXPECT_EQ(OwnLines(Doc()), own_lines_);
+  EXPECT_EQ(ImportedLines(Doc(), beams_), std::vector<std::string>{"QM1 45"});
+  EXPECT_EQ(KindCodes(Doc()), Plus(kinds_, {"QM1"}));
+  EXPECT_EQ(Doc().FindResourceKind(QStringLiteral("QM1"))->is_imported, 0);  // a kind of the plan
+  EXPECT_EQ(Curves(Doc()), curves_);
+
+  // The planner draws the imported material's curve; the next import brings it to another work.
+  Doc().src_graphs.emplace_back(Doc().CurveColors())->code = QStringLiteral("QM1");
+  const std::vector<std::string> curves = Curves(Doc());
+  ASSERT_TRUE(Import(R"({"tasks":[{"id":%1,"resources":[{"code":"M1","quantity":3},)"
+                     R"({"code":"M2","quantity":2},{"code":"M1","quantity":4}]}]})",
+                     erection_));
+  EXPECT_TRUE(ImportedLines(Doc(), beams_).empty());
+  EXPECT_EQ(ImportedLines(Doc(), erection_), (std::vector<std::string>{"QM1 7", "QM2 2"}));
+  EXPECT_EQ(OwnLines(Doc()), own_lines_);
+  EXPECT_EQ(KindCodes(Doc()), Plus(kinds_, {"QM1", "QM2"}));
+  EXPECT_EQ(Curves(Doc()), curves);
+
+  // The saved plan knows its imported lines when it is opened again.
+  ASSERT_TRUE(object_.CloseDocument(false).Ok());
+  ASSERT_TRUE(object_.Show().Ok());
+  ASSERT_EQ(host_.docs.size(), 1u);
+  EXPECT_EQ(ImportedLines(Doc(), erection_), (std::vector<std::string>{"QM1 7", "QM2 2"}));
+  EXPECT_EQ(OwnLines(Doc()), own_lines_);
+  ASSERT_TRUE(Import(R"({"tasks":[{"id":%1,"resources":[{"code":"M3","quantity":1}]}]})", beams_));
+  EXPECT_TRUE(ImportedLines(Doc(), erection_).empty());
+  EXPECT_EQ(ImportedLines(Doc(), beams_), std::vector<std::string>{"QM3 1"});
+  EXPECT_EQ(OwnLines(Doc()), own_lines_);
+  EXPECT_EQ(KindCodes(Doc()), Plus(kinds_, {"QM3"}));
+  EXPECT_EQ(Curves(Doc()), curves_);
 }
 
 TEST_F(ComExport, FailedSavesAreReportedAndKeepThePlanOpen) {

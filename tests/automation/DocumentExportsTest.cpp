@@ -173,11 +173,6 @@ TEST_F(DocumentExportsTest, PdfFailureLeavesTheOldFileAndTellsTheLibraryText) {
   QByteArray data("kept");
   EXPECT_FALSE(exports.ExportPdfToMemory(377, 377, data));
   EXPECT_EQ(data, QByteArray("kept"));
-  // A folder that does not exist.
-  pdfdraw::SetLibraryPathOverride(NODRIX_PDFDRAW_LIBRARY);
-  EXPECT_FALSE(exports.ExportPdfToFile(377, 377, Path("missing/plan.pdf")));
-  ASSERT_EQ(prompt.texts.size(), 2);
-  EXPECT_TRUE(prompt.texts[1].startsWith(QStringLiteral("pdfdraw Exception:")));
 }
 
 TEST_F(DocumentExportsTest, PdfPageSizeGoesToTheLibraryInWholeUnits) {
@@ -323,6 +318,21 @@ TEST_F(DocumentExportsTest, TableFailuresKeepTheOldFileAndTellTheProgramMessage)
   ASSERT_TRUE(exports.ExportCsv(path));
   EXPECT_FALSE(testsupport::ReadFileBytes(path).contains('x'));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("works.csv")});
+}
+
+// A folder that does not exist gets the program's message from every export, the PDF's too.
+TEST_F(DocumentExportsTest, EveryExportToAMissingFolderTellsTheBadFileName) {
+  CPertDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  BuildThreeWorks(doc);
+  CDocumentExports exports(doc);
+  EXPECT_FALSE(exports.ExportPdfToFile(377, 377, Path("missing/plan.pdf")));
+  EXPECT_FALSE(exports.ExportPicture(Path("missing/plan.png"), 10));
+  EXPECT_FALSE(exports.ExportCsv(Path("missing/works.csv")));
+  EXPECT_FALSE(exports.ExportTextTable(Path("missing/works.txt")));
+  EXPECT_FALSE(exports.ExportPdfToFile(377, 377, QString()));
+  EXPECT_EQ(prompt.texts, QStringList(5, QString::fromUtf8("文件名不正确。")));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ void ReadBaseLiterally(CPertSource& line, const JsonValue& o) {
   line.above_max = LiteralReal(o, "above_max");
   line.above_nom = LiteralReal(o, "above_nom");
   line.count = JsonGetInt32(o, "count");
+  line.is_imported = JsonGetInt32(o, "is_imported") != 0 ? 1 : 0;
   line.sub_srcs.clear();
   if (const JsonValue* subs = LiteralArray(o, "sub_srcs"))
     for (const JsonValue& item : subs->GetArray())
@@ -165,6 +166,7 @@ JsonDocument WrittenCounter() {
     line->price = i + 7.25;
     line->give = i + 6;
     line->define_plan = 0.25;
+    line->is_imported = i % 2;
     line->sub_srcs.emplace_back()->code = QStringLiteral("S%1").arg(i);
   }
   auto contact = std::make_unique<CPertContact>();
@@ -203,8 +205,9 @@ JsonValue OddValue(std::mt19937& random, JsonAllocator& allocator) {
 }
 
 // Names the readers know, near misses of them, and others.
-const char* const kOddNames[] = {"kind",  "price", "code",     "sub_srcs", "submat_array",  "pric",
-                                 "kind2", "",      "workdays", "define",   "unknown_member"};
+const char* const kOddNames[] = {"kind",         "price",  "code",           "sub_srcs",
+                                 "submat_array", "pric",   "kind2",          "",
+                                 "workdays",     "define", "unknown_member", "is_imported"};
 
 // `object` with its members moved, dropped, repeated with other values, of another type or
 // joined by others; the objects in its lists changed the same way.

@@ -60,6 +60,7 @@ void Fill(CPertSource& line, int seed) {
   line.above_max = seed + 8.5;
   line.above_nom = seed + 9.5;
   line.count = seed + 10;
+  line.is_imported = 1;
 }
 
 // Every value of the base line that a JSON object carries.
@@ -84,6 +85,7 @@ void ExpectSameStoredValues(const CPertSource& a, const CPertSource& b) {
   EXPECT_EQ(a.above_max, b.above_max);
   EXPECT_EQ(a.above_nom, b.above_nom);
   EXPECT_EQ(a.count, b.count);
+  EXPECT_EQ(a.is_imported, b.is_imported);
   ASSERT_EQ(a.sub_srcs.size(), b.sub_srcs.size());
   for (std::size_t i = 0; i < a.sub_srcs.size(); ++i)
     ExpectSameStoredValues(*a.sub_srcs[i], *b.sub_srcs[i]);
@@ -102,6 +104,7 @@ void ExpectDefaultValues(const CPertSource& line) {
   EXPECT_EQ(line.use_count, 0);
   EXPECT_EQ(line.come_from, 0);
   EXPECT_EQ(line.count, 0);
+  EXPECT_EQ(line.is_imported, 0);
   EXPECT_TRUE(line.sub_srcs.empty());
 }
 
@@ -470,6 +473,37 @@ TEST(PertSourceJson, LineObjectHoldsItsKeysInOrder) {
       "price",  "define_plan", "define_real", "above_max", "above_nom", "count", "sub_srcs"};
   EXPECT_EQ(Keys(in), keys);
   EXPECT_EQ(Keys(in["sub_srcs"][0]), keys);
+}
+
+// The mark of an imported line is written only on a marked line, so that the objects of every
+// other line keep their members; any number but 0 reads as marked.
+TEST(PertSourceJson, ImportMarkIsWrittenOnlyWhenSet) {
+  CPertSource line;
+  line.is_imported = 1;
+  JsonDocument in;
+  SaveAndParse(line, in);
+  const std::vector<std::string> keys = {
+      "kind",      "code",   "cname",       "fname",       "plan",        "real",
+      "planIn",    "realIn", "planAcc",     "realAcc",     "useCount",    "comeFrom",
+      "unit",      "give",   "price",       "define_plan", "define_real", "above_max",
+      "above_nom", "count",  "is_imported", "sub_srcs"};
+  EXPECT_EQ(Keys(in), keys);
+  EXPECT_EQ(in["is_imported"].GetInt(), 1);
+
+  const struct {
+    const char* text;
+    int mark;
+  } cases[] = {{R"({"is_imported":1})", 1},
+               {R"({"is_imported":7})", 1},
+               {R"({"is_imported":0})", 0},
+               {R"({"is_imported":"1"})", 0},
+               {R"({"code":"Q1"})", 0}};
+  for (const auto& c : cases) {
+    CPertSource back;
+    back.is_imported = 1 - c.mark;
+    back.FromJson(Parse(c.text));
+    EXPECT_EQ(back.is_imported, c.mark) << c.text;
+  }
 }
 
 TEST(PertSourceJson, EveryKindOfLineRoundTrips) {

@@ -1055,7 +1055,9 @@ TEST(DevicePixels, DashedColumnsSetTogetherAreTheLinesSetOneByOne) {
           }
           for (const RECT& c : columns)
             DrawDottedLine(dc, RGB(30, 90, 200), c.left, c.top, c.right, c.bottom);
-          if (!dotted) EXPECT_EQ(end, dc.GetCurrentPosition()) << "round " << round;
+          if (!dotted) {
+            EXPECT_EQ(end, dc.GetCurrentPosition()) << "round " << round;
+          }
           end = dc.GetCurrentPosition();
         });
       };

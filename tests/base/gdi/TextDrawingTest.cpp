@@ -631,13 +631,17 @@ TEST(TextDrawing, CodesAfterAHanNameStayOnALineAsWideAsTheirNaturalWidth) {
       for (const qreal width : {natural, std::ceil(natural), natural + 3})
         for (const int align : aligns)
           ExpectWrappedAsDrawText(font, metrics, text, width, height, align);
-      if (face.placed) EXPECT_EQ(gdi::TextsLaidOut() - laidBefore, 0);
+      if (face.placed) {
+        EXPECT_EQ(gdi::TextsLaidOut() - laidBefore, 0);
+      }
       const long long wrappedBefore = gdi::TextsLaidOut();
       for (const qreal width : {natural - qreal{1} / 64, std::floor(natural) - 1})
         for (const int align : aligns)
           ExpectWrappedAsDrawText(font, metrics, text, width, height, align);
       // Broken before the code: laid out once for the name and the code's second character.
-      if (face.placed) EXPECT_LE(gdi::TextsLaidOut() - wrappedBefore, 1);
+      if (face.placed) {
+        EXPECT_LE(gdi::TextsLaidOut() - wrappedBefore, 1);
+      }
     }
   }
 }

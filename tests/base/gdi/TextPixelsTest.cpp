@@ -31,7 +31,7 @@ struct Drawing {
   QRect clip;     // null: none
   int ground;     // 0: one colour, 1: stripes across, 2: stripes down, 3: stripes of three colours
   int shift = 0;  // the stripes moved by this many pixels down or right
-  QTransform transform;  // the painter's, set after the clip
+  QTransform transform{};  // the painter's, set after the clip
 };
 
 QString RandomText(QRandomGenerator& random) {

@@ -368,8 +368,12 @@ TEST_F(NotesBox, ATallTitleStandsAboveItsLine) {
         dc.DrawText(dc.texts.back().text, measured, win::DT_CALCRECT | win::DT_SINGLELINE);
     EXPECT_LE(text.bottom, c.lineTitle ? line - 2 : frameTop - 2);
     EXPECT_GE(text.bottom - text.top, height);
-    if (c.fontHeight == -16) EXPECT_EQ(text.top, 100);  // the band's own box
-    if (lines == 2) EXPECT_LE(dc.texts[0].rect.top + height, text.top);
+    if (c.fontHeight == -16) {  // the band's own box
+      EXPECT_EQ(text.top, 100);
+    }
+    if (lines == 2) {
+      EXPECT_LE(dc.texts[0].rect.top + height, text.top);
+    }
   }
 }
 

@@ -209,10 +209,5 @@ DosImport ImportDosNetworkFile(CPertDoc& doc, const QString& path) {
   if (doc.tasks.empty()) doc.tasks.emplace_back(&doc)->name = QString::fromUtf8("新");
   if (doc.dots.empty()) doc.dots.emplace_back(&doc);
   for (int n = 0; n < nodes; ++n) doc.dots.emplace_back(&doc);
-  doc.tasks[0]->forign_name.clear();
-  doc.tasks[0]->work_code.clear();
-  doc.RebuildDayIndex();
-  doc.ComputeSchedule();
-  doc.Relayout();
   return DosImport::kImported;
 }

@@ -13,6 +13,7 @@
 #include "base/IntMath.h"
 #include "base/ShellServices.h"
 #include "model/ModelTexts.h"
+#include "model/document/DosNetworkImport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/PertDot.h"
@@ -93,6 +94,24 @@ bool ReadLegacyArchive(CPertDoc& doc, const QString& path) { return doc.OpenPetF
 
 bool CPertDoc::OpenPetFile(const QString& path) {
   LoadStoredSettings();
+  // A network file of the DOS-era program carries the legacy archive's name: it is recognised
+  // by its first bytes and converted instead of the archive, and then made ready as every plan
+  // read from a file is.
+  switch (ImportDosNetworkFile(*this, path)) {
+    case DosImport::kRefused:
+      return false;
+    case DosImport::kNotDosFile:
+      if (!ReadPetArchive(path)) return false;
+      break;
+    case DosImport::kImported:
+      break;
+  }
+  g_subVersion = legacy::kCurrentSubVersion;
+  InitAfterLoad();
+  return true;
+}
+
+bool CPertDoc::ReadPetArchive(const QString& path) {
   // The name goes to the file system as it is given.
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -131,10 +150,7 @@ bool CPertDoc::OpenPetFile(const QString& path) {
     pet_second_attempt = 1;
     read = attempt();
   }
-  if (!read) return false;
-  g_subVersion = legacy::kCurrentSubVersion;
-  InitAfterLoad();
-  return true;
+  return read;
 }
 
 void CPertDoc::Serialize(CFrameworkArchive& ar) {

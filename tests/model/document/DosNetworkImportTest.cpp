@@ -276,6 +276,16 @@ TEST_F(DosNetworkImportTest, DatesTitlesScaleAndWorksConvertExactly) {
   EXPECT_EQ(doc.dots.size(), 4u);
 }
 
+TEST_F(DosNetworkImportTest, ScaleOfTheFullScaleIsTheLargestThatConverts) {
+  ScriptedPrompt prompt;
+  prompt.main_window_visible = false;
+  DosFileBuilder f = ChainFile();
+  f.scale = 26'000'000;
+  DosDoc doc;
+  ASSERT_EQ(ImportDosNetworkFile(doc, Write(f.Build())), DosImport::kImported);
+  EXPECT_EQ(doc.pert_prop->denominator, 1);
+}
+
 TEST_F(DosNetworkImportTest, EndBeforeStartAndStatusBeforeStartAreMoved) {
   ScriptedPrompt prompt;
   prompt.main_window_visible = false;
@@ -310,6 +320,8 @@ TEST_F(DosNetworkImportTest, DamagedFilesAreRefusedWithTheMessage) {
   };
   const Case cases[] = {
       {"scale 0", [](DosFileBuilder& f) { f.scale = 0; }},
+      {"negative scale", [](DosFileBuilder& f) { f.scale = -10000; }},
+      {"scale past the full scale", [](DosFileBuilder& f) { f.scale = 26'000'001; }},
       {"truncated in the fixed part", [](DosFileBuilder&) {}, 100},
       {"truncated in the names", [](DosFileBuilder&) {}, 3640 + 161 + 3 * 128 - 10},
       {"record offset past the end",

@@ -163,8 +163,9 @@ void CPertDoc::Serialize(CFrameworkArchive& ar) {
   if (pet_retry) SerializeGuid(ar);
   SerializeBody(ar);
   if (static_cast<unsigned>(ar.sub_version) >= 52378u) SerializeGuid(ar);
-  // The count of embedded items; this program has none of its own and keeps none it finds.
-  if (ar.BytesLeft() >= 4) ar.ReadU32();
+  // The count of embedded items closes the plan; this program makes none, so a count missing or
+  // other than 0 comes from a damaged file. What follows a count of 0 is not the plan's.
+  if (ar.ReadU32() != 0) throw ArchiveError(ArchiveError::kGeneric);
   SetModifiedFlag(true);
 }
 
@@ -233,11 +234,13 @@ void CPertDoc::SerializeBody(CFrameworkArchive& ar) {
     ar.Write(signature.data(), signature.size());
     ar.WriteU16(kBodyMarker);
   } else {
+    // The document values follow the marker (none in the oldest layout); a body without them
+    // is damaged, as the plan would open without its dates.
     ar.ExpectBytes(signature);
     if (ar.IsLayoutWithWords()) {
-      if (ar.ReadU16() != kBodyMarker) return;
+      if (ar.ReadU16() != kBodyMarker) throw ArchiveError(ArchiveError::kGeneric);
     } else if (layout != 256) {
-      return;
+      throw ArchiveError(ArchiveError::kGeneric);
     }
   }
   const bool late = storing || ar.IsLayoutWithWords();

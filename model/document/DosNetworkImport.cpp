@@ -34,6 +34,8 @@ constexpr int kFixedBytes = 3640;  // header, two titles and the three tables of
 constexpr int kRecordBytes = 100;  // the project record's 50 words
 constexpr int kScaleBytes = 5 * 4 + 41;
 constexpr int kNameBytes = 41;
+// The scale S0 divides into the diagram's scale divisor.
+constexpr std::int32_t kFullScale = 26'000'000;
 constexpr int kWorkTables = 18;
 // Bytes per work after the scale values: 18 words, two bytes, eight bytes, two names.
 constexpr int kBytesPerWork = kWorkTables * 2 + 2 + 8 + 2 * kNameBytes;
@@ -139,8 +141,11 @@ DosImport ImportDosNetworkFile(CPertDoc& doc, const QString& path) {
   const auto r = [&head](int word) { return int{I16(head, 2 * word)}; };
   const int works = r(1);
   const int nodes = r(2);
+  // The diagram's scale divisor is the full scale over S0: an S0 that leaves it below 1 would
+  // place every work at a wrong or undefined x.
   const std::int32_t scale = I32(head, kRecordBytes);
-  if (works < 0 || nodes < 0 || nodes > 2 * works + 2 || scale == 0) return Refuse(path);
+  if (works < 0 || nodes < 0 || nodes > 2 * works + 2 || scale < 1 || scale > kFullScale)
+    return Refuse(path);
   const qsizetype entries = works + 1;
   const QByteArray body = file.read(entries * kBytesPerWork);
   if (body.size() < entries * kBytesPerWork) return Refuse(path);
@@ -173,7 +178,7 @@ DosImport ImportDosNetworkFile(CPertDoc& doc, const QString& path) {
   const QString title = Text(fixed, kHeaderBytes, kTitleBytes);
   doc.project_info->logic_cname = title;
   doc.project_info->gantt_cname = title;
-  doc.pert_prop->denominator = 26'000'000 / scale;
+  doc.pert_prop->denominator = kFullScale / scale;
 
   const int rowBase = r(3);
   const auto day = [](int value) { return value < 0 ? -1 : value * 1440; };
@@ -209,10 +214,5 @@ DosImport ImportDosNetworkFile(CPertDoc& doc, const QString& path) {
   if (doc.tasks.empty()) doc.tasks.emplace_back(&doc)->name = QString::fromUtf8("新");
   if (doc.dots.empty()) doc.dots.emplace_back(&doc);
   for (int n = 0; n < nodes; ++n) doc.dots.emplace_back(&doc);
-  doc.tasks[0]->forign_name.clear();
-  doc.tasks[0]->work_code.clear();
-  doc.RebuildDayIndex();
-  doc.ComputeSchedule();
-  doc.Relayout();
   return DosImport::kImported;
 }

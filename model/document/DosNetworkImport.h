@@ -19,8 +19,11 @@ enum class DosImport {
   kRefused,     // a DOS-era file that cannot be converted; the user was told
 };
 
-// Converts the DOS-era network file at `path` into `doc`, which holds only its project row.
-// When the main window is shown the user is asked first. A file that cannot be opened or is
-// damaged (truncated, a scale of 0, counts or a record offset out of range, node numbers beyond
-// the node count) is refused with a message and leaves the document as it was.
+// Converts the DOS-era network file at `path` into `doc`, which holds only its project row:
+// the dates, the titles, the scale, the works and the nodes. The legacy open road
+// (CPertDoc::OpenPetFile) then makes the plan ready (schedule, layout, data files) as it does
+// every plan it reads. When the main window is shown the user is asked first. A file that
+// cannot be opened or is damaged (truncated, a scale outside 1 to 26,000,000, counts or a
+// record offset out of range, node numbers beyond the node count) is refused with a message
+// and leaves the document as it was.
 DosImport ImportDosNetworkFile(CPertDoc& doc, const QString& path);

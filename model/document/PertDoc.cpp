@@ -12,7 +12,6 @@
 #include "base/Folders.h"
 #include "base/ShellServices.h"
 #include "model/document/DocView.h"
-#include "model/document/DosNetworkImport.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/FrontLineRecord.h"
 #include "model/elements/PertDot.h"
@@ -24,7 +23,6 @@
 #include "model/elements/PertScript.h"
 #include "model/elements/PertTitle.h"
 #include "model/io/ImportFilter.h"
-#include "model/io/LegacyArchive.h"
 #include "model/io/StdDatabase.h"
 #include "model/resources/PertChart.h"
 #include "model/resources/PertContact.h"
@@ -313,18 +311,5 @@ void CPertDoc::InitAfterLoad() {
 // The road of the formats the import filters read: the filter that takes the path reads it.
 bool CPertDoc::OpenLegacyDocument(const QString& path) {
   const io::ImportFilter* filter = io::FindImportFilter(path);
-  if (!filter) return false;
-  // A network file of the DOS-era program carries the legacy archive's name; it is recognised
-  // by its first bytes and converted before the archive road would read it.
-  if (io::IsLegacyArchiveName(path)) {
-    switch (ImportDosNetworkFile(*this, path)) {
-      case DosImport::kImported:
-        return true;
-      case DosImport::kRefused:
-        return false;
-      case DosImport::kNotDosFile:
-        break;
-    }
-  }
-  return filter->open(*this, path);
+  return filter && filter->open(*this, path);
 }

@@ -348,10 +348,15 @@ class CPertDoc : public CDocument, public CPlanContext {
   void LoadStoredSettings();
 
   // ---- the legacy archive (.pet; model/document/PertDocLegacy.cpp) ----
-  // The legacy open road: the stored settings first, the lists cleared, the read, and one
-  // retry with the identity block first when the read failed; after a read the plan is
-  // checked and initialised. False, after the format message, when neither attempt reads.
+  // The legacy open road: the stored settings first, then a DOS-era network file converted
+  // (model/document/DosNetworkImport.h) or else the archive read (ReadPetArchive); the plan
+  // either gave is initialised as every plan read from a file (InitAfterLoad). False, after
+  // the message, when the file is neither.
   bool OpenPetFile(const QString& path);
+  // The archive read: the lists cleared, the read, and one retry with the identity block first
+  // when the read failed; the plan read is checked. False, after the format message, when
+  // neither attempt reads.
+  bool ReadPetArchive(const QString& path);
   // The whole archive in either direction: the body, the identity block when due, the count
   // of embedded items (none).
   void Serialize(legacy::CFrameworkArchive& ar);

@@ -1,6 +1,7 @@
 // The document JSON: the whole plan as one JSON object. The document only walks its lists; each
 // element writes and reads its own object.
 #include <QDateTime>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -176,6 +177,11 @@ std::int64_t LocalMidnightOf(std::int64_t seconds) {
 
 std::int64_t LocalMidnight1980() {
   return QDateTime(QDate(1980, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
+}
+
+// The last day a plan may start on: the last day of the calendar's dates.
+std::int64_t LocalMidnightOfLastStartDay() {
+  return QDateTime(QDate(2037, 12, 30), QTime(0, 0)).toSecsSinceEpoch();
 }
 
 // The times of one schedule pass, per work and for the project.
@@ -599,8 +605,11 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
       }
     } else {
       // The project starts at local midnight of the day "start" names; it ends "duration"
-      // after "start" itself. Saturated: a hostile start and duration must not overflow.
-      const std::int64_t start = JsonGetInt64(row0, "start");
+      // after "start" itself. A start outside the calendar (1980-01-01 to 2037-12-30) takes
+      // the calendar's nearer end, as the duration's end saturates: the dates of the plan are
+      // counted from the start and would otherwise overflow.
+      const std::int64_t start = std::clamp(JsonGetInt64(row0, "start"), LocalMidnight1980(),
+                                            LocalMidnightOfLastStartDay());
       std::int64_t stop = 0;
       if (__builtin_add_overflow(start, JsonGetInt64(row0, "duration"), &stop))
         stop = JsonGetInt64(row0, "duration") < 0 ? std::numeric_limits<std::int64_t>::min()

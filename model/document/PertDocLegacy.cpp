@@ -13,6 +13,7 @@
 #include "base/IntMath.h"
 #include "base/ShellServices.h"
 #include "model/ModelTexts.h"
+#include "model/document/DosNetworkImport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/Annotation.h"
 #include "model/elements/PertDot.h"
@@ -93,6 +94,24 @@ bool ReadLegacyArchive(CPertDoc& doc, const QString& path) { return doc.OpenPetF
 
 bool CPertDoc::OpenPetFile(const QString& path) {
   LoadStoredSettings();
+  // A network file of the DOS-era program carries the legacy archive's name: it is recognised
+  // by its first bytes and converted instead of the archive, and then made ready as every plan
+  // read from a file is.
+  switch (ImportDosNetworkFile(*this, path)) {
+    case DosImport::kRefused:
+      return false;
+    case DosImport::kNotDosFile:
+      if (!ReadPetArchive(path)) return false;
+      break;
+    case DosImport::kImported:
+      break;
+  }
+  g_subVersion = legacy::kCurrentSubVersion;
+  InitAfterLoad();
+  return true;
+}
+
+bool CPertDoc::ReadPetArchive(const QString& path) {
   // The name goes to the file system as it is given.
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -131,10 +150,7 @@ bool CPertDoc::OpenPetFile(const QString& path) {
     pet_second_attempt = 1;
     read = attempt();
   }
-  if (!read) return false;
-  g_subVersion = legacy::kCurrentSubVersion;
-  InitAfterLoad();
-  return true;
+  return read;
 }
 
 void CPertDoc::Serialize(CFrameworkArchive& ar) {
@@ -147,8 +163,9 @@ void CPertDoc::Serialize(CFrameworkArchive& ar) {
   if (pet_retry) SerializeGuid(ar);
   SerializeBody(ar);
   if (static_cast<unsigned>(ar.sub_version) >= 52378u) SerializeGuid(ar);
-  // The count of embedded items; this program has none of its own and keeps none it finds.
-  if (ar.BytesLeft() >= 4) ar.ReadU32();
+  // The count of embedded items closes the plan; this program makes none, so a count missing or
+  // other than 0 comes from a damaged file. What follows a count of 0 is not the plan's.
+  if (ar.ReadU32() != 0) throw ArchiveError(ArchiveError::kGeneric);
   SetModifiedFlag(true);
 }
 
@@ -217,11 +234,13 @@ void CPertDoc::SerializeBody(CFrameworkArchive& ar) {
     ar.Write(signature.data(), signature.size());
     ar.WriteU16(kBodyMarker);
   } else {
+    // The document values follow the marker (none in the oldest layout); a body without them
+    // is damaged, as the plan would open without its dates.
     ar.ExpectBytes(signature);
     if (ar.IsLayoutWithWords()) {
-      if (ar.ReadU16() != kBodyMarker) return;
+      if (ar.ReadU16() != kBodyMarker) throw ArchiveError(ArchiveError::kGeneric);
     } else if (layout != 256) {
-      return;
+      throw ArchiveError(ArchiveError::kGeneric);
     }
   }
   const bool late = storing || ar.IsLayoutWithWords();

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <limits>
 
 #include "base/ShellServices.h"
 #include "model/ModelTexts.h"
@@ -118,7 +119,7 @@ CTreeItem* CStdDatabase::FindTreeItemByCode(const QString& text) const {
   return nullptr;
 }
 
-void CStdDatabase::BuildTreeForItem(const CPertSource& entry) {
+bool CStdDatabase::BuildTreeForItem(const CPertSource& entry) {
   // The parent of the first level is a root whose code starts the entry's code (the kind
   // letter of the quota layout, "Z" of the component layout), when there is one.
   int parent = 0;
@@ -141,6 +142,10 @@ void CStdDatabase::BuildTreeForItem(const CPertSource& entry) {
     }
     int number = 0;
     GetMaxNumber(number);
+    // Every new class takes the number after the largest of the tree, so that numbers stay
+    // unique; past the largest number an int holds there is none, and neither this class nor
+    // the ones below it can be made.
+    if (number == std::numeric_limits<int>::max()) return false;
     auto item = std::make_unique<CTreeItem>();
     item->kind = entry.kind;
     item->number = number + 1;
@@ -150,10 +155,13 @@ void CStdDatabase::BuildTreeForItem(const CPertSource& entry) {
     parent = item->number;
     tree_items.push_back(std::move(item));
   }
+  return true;
 }
 
-void CStdDatabase::BuildTree() {
-  for (const CPertSource* entry : entries) BuildTreeForItem(*entry);
+bool CStdDatabase::BuildTree() {
+  bool whole = true;
+  for (const CPertSource* entry : entries) whole = BuildTreeForItem(*entry) && whole;
+  return whole;
 }
 
 void CStdDatabase::SetQuotaLayout() {

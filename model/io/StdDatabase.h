@@ -46,9 +46,12 @@ class CStdDatabase {
   bool RemoveTreeItem(const CTreeItem& item);
   CTreeItem* FindTreeItemByCode(const QString& text) const;
   // Adds a tree item for every prefix of the entry's code, cut at the level widths, that has
-  // none yet; each new item's parent is the item of the prefix one level up.
-  void BuildTreeForItem(const CPertSource& entry);
-  void BuildTree();
+  // none yet; each new item's parent is the item of the prefix one level up, its number the one
+  // after the largest of the tree. False when the tree holds the largest number there is, so
+  // that the prefixes left over get no item.
+  bool BuildTreeForItem(const CPertSource& entry);
+  // The same for every entry; false when some entry's prefixes were left without an item.
+  bool BuildTree();
   // The quota layout: four levels of 2, 2, 2, 3 and 2 characters, and its four roots.
   void SetQuotaLayout();
   void AddQuotaRoots();

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <array>
@@ -17,6 +18,10 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/io/InterchangeFiles.h"
+#include "model/io/SettingsFile.h"
+#include "model/io/StdDatabase.h"
+#include "model/resources/PertChart.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
@@ -168,7 +173,6 @@ TEST_F(DosNetworkImportTest, MagicIsTheFirstFourBytes) {
     DosDoc doc;
     EXPECT_EQ(ImportDosNetworkFile(doc, Write(f.Build())), DosImport::kImported);
     EXPECT_EQ(doc.tasks.size(), 3u);
-    EXPECT_EQ(doc.total_time, 8 * 1440);  // five days, then three
   }
   QByteArray other = f.Build();
   other[2] = static_cast<char>(0x91);
@@ -189,6 +193,48 @@ TEST_F(DosNetworkImportTest, AskedWhenTheWindowIsShownAndDeclinedGoesToTheArchiv
   EXPECT_EQ(ImportDosNetworkFile(accepted, path), DosImport::kImported);
   ASSERT_EQ(prompt.texts.size(), 2);
   EXPECT_EQ(prompt.texts[0], QString::fromUtf8(kDosConvertQuestionText).arg("net.pet"));
+}
+
+// A DOS-era file opened by its ".pet" name takes the road of every plan read from a file: the
+// data folders of the settings file first, then the schedule and layout, the quota databases
+// and the drawing list of those folders; and nobody changed the plan by opening it.
+TEST_F(DosNetworkImportTest, OpenedByItsNameTakesTheStoredFoldersAndTheirFiles) {
+  struct StoredFolders {
+    StoredFolders() { QFile::remove(settingsfile::Path()); }
+    ~StoredFolders() { QFile::remove(settingsfile::Path()); }
+  } stored;
+  ScriptedPrompt prompt;
+  prompt.main_window_visible = false;
+  const QString data = dir_.filePath(QStringLiteral("数据")) + QLatin1Char('/');
+  ASSERT_TRUE(QDir().mkpath(data));
+  CPertProp folders;
+  for (QString& folder : folders.dict_dirs) folder = data;
+  ASSERT_EQ(settingsfile::Save(settingsfile::Path(), folders), settingsfile::SaveResult::kSaved);
+  {
+    CStdDatabase quota;
+    quota.SetQuotaLayout();
+    quota.AddQuotaRoots();
+    ASSERT_TRUE(quota.Save(data + QStringLiteral("SrcDict.dat")));
+  }
+  QByteArray drawings = interchange::Magic(interchange::kDrawingsIn);
+  DosFileBuilder::Put32(drawings, 1);
+  drawings += interchange::Field(QStringLiteral("结施-1"), 20);
+  DosFileBuilder::Put32(drawings, 3);
+  drawings += interchange::Field(QStringLiteral("基础平面图"), 40);
+  drawings += interchange::Field(QStringLiteral("2024-05-06"), 10);
+  drawings += interchange::Field(QStringLiteral("2024-05-07"), 10);
+  ASSERT_TRUE(
+      testsupport::WriteFileBytes(data + QString::fromLatin1(interchange::kDrawingsIn), drawings));
+
+  CPertDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(Write(ChainFile().Build())));
+  EXPECT_EQ(doc.pert_prop->dict_dirs, folders.dict_dirs);
+  EXPECT_EQ(doc.resource_db->tree_items.size(), 4u);
+  ASSERT_EQ(doc.charts.size(), 1u);
+  EXPECT_EQ(doc.charts[0]->code, QStringLiteral("结施-1"));
+  EXPECT_EQ(doc.total_time, 8 * 1440);  // five days, then three
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('|').toStdString();
 }
 
 TEST_F(DosNetworkImportTest, DatesTitlesScaleAndWorksConvertExactly) {
@@ -230,6 +276,16 @@ TEST_F(DosNetworkImportTest, DatesTitlesScaleAndWorksConvertExactly) {
   EXPECT_EQ(doc.dots.size(), 4u);
 }
 
+TEST_F(DosNetworkImportTest, ScaleOfTheFullScaleIsTheLargestThatConverts) {
+  ScriptedPrompt prompt;
+  prompt.main_window_visible = false;
+  DosFileBuilder f = ChainFile();
+  f.scale = 26'000'000;
+  DosDoc doc;
+  ASSERT_EQ(ImportDosNetworkFile(doc, Write(f.Build())), DosImport::kImported);
+  EXPECT_EQ(doc.pert_prop->denominator, 1);
+}
+
 TEST_F(DosNetworkImportTest, EndBeforeStartAndStatusBeforeStartAreMoved) {
   ScriptedPrompt prompt;
   prompt.main_window_visible = false;
@@ -264,6 +320,8 @@ TEST_F(DosNetworkImportTest, DamagedFilesAreRefusedWithTheMessage) {
   };
   const Case cases[] = {
       {"scale 0", [](DosFileBuilder& f) { f.scale = 0; }},
+      {"negative scale", [](DosFileBuilder& f) { f.scale = -10000; }},
+      {"scale past the full scale", [](DosFileBuilder& f) { f.scale = 26'000'001; }},
       {"truncated in the fixed part", [](DosFileBuilder&) {}, 100},
       {"truncated in the names", [](DosFileBuilder&) {}, 3640 + 161 + 3 * 128 - 10},
       {"record offset past the end",

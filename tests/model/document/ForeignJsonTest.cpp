@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include "model/calendar/PertDate.h"
 #include "model/document/ForeignDialect.h"
 #include "model/document/PertDoc.h"
+#include "model/document/UsageSummary.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
@@ -350,6 +352,43 @@ TEST(ForeignJson, OpenedFromAFileThroughTheOpenRoad) {
   ASSERT_TRUE(doc.OpenNativeDocument(path));
   EXPECT_EQ(doc.total_time, 29 * 1440);
   EXPECT_TRUE(prompt.texts.isEmpty());
+}
+
+// The project start is kept on the calendar's days (1980-01-01 to 2037-12-30): one outside them
+// takes the nearer end, so that the plan's dates, its save and its usage summary are counted
+// from a day the calendar has.
+TEST(ForeignJson, ProjectStartOutsideTheCalendarTakesItsNearerEnd) {
+  const auto midnight = [](int y, int m, int d) {
+    return QDateTime(QDate(y, m, d), QTime(0, 0)).toSecsSinceEpoch();
+  };
+  const struct {
+    const char* start;
+    std::int64_t expected;
+  } cases[] = {
+      {"-9223372036854775808", midnight(1980, 1, 1)},
+      {"-1", midnight(1980, 1, 1)},
+      {"315417600", midnight(1980, 1, 1)},  // 1979-12-31 00:00
+      {"1709510400", midnight(2024, 3, 4)},
+      {"2145751200", midnight(2037, 12, 30)},  // 2037-12-30 10:00
+      {"2145830400", midnight(2037, 12, 30)},  // 2037-12-31 08:00
+      {"9223372036854775807", midnight(2037, 12, 30)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    const std::string text = std::string(R"({"tasks":[{"name":"p","start":)") + c.start +
+                             R"(,"duration":86400},{"pert_predot":1,"pert_postdot":2,)" +
+                             R"("duration":86400}]})";
+    ForeignDoc doc;
+    ASSERT_TRUE(doc.ReadJson(Parse(text.c_str())));
+    EXPECT_EQ(doc.time_base().gczero_time, c.expected);
+    // The first save's summary and text are made, and the text reads back with the same start.
+    EXPECT_FALSE(BuildUsageSummaryJson(doc, UsageSummaryContext{midnight(2026, 1, 1)}).isEmpty());
+    const QByteArray saved = doc.WriteJson();
+    ASSERT_FALSE(saved.isEmpty());
+    CPertDoc again;
+    ASSERT_TRUE(again.ReadJson(Parse(saved.constData())));
+    EXPECT_EQ(again.time_base().gczero_time, c.expected);
+  }
 }
 
 // Reads a text as the open road does: damaged content ends in a refusal, nothing else.

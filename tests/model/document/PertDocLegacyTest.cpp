@@ -308,6 +308,52 @@ TEST_F(PetDocTest, RetryReadsTheIdentityBlockFirstAndReportsASecondFailure) {
   }
 }
 
+// The document values stand after the body marker and the plan ends with a count of embedded
+// items of 0 (this program makes none): a file whose marker, or whose count, says otherwise is
+// damaged and refused, rather than opened without its dates. What follows a count of 0 is not
+// the plan's and is left unread.
+TEST_F(PetDocTest, DamagedMarkerOrEmbeddedItemCountIsRefused) {
+  CPertDoc original;
+  testsupport::BuildSampleBridge(original);
+  const QByteArray good = original.WritePetArchive();
+  const qsizetype marker = good.indexOf(QByteArray("Orvalis1.0 File\x1A")) + 16;
+  ASSERT_GT(marker, 16);
+  ASSERT_EQ(good.mid(marker, 2), QByteArray("\x24\x24"));
+  const auto changed = [&good](qsizetype at, const QByteArray& bytes) {
+    QByteArray b = good;
+    b.replace(at, bytes.size(), bytes);
+    return b;
+  };
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    bool opens;
+  } cases[] = {
+      {"whole", good, true},
+      {"marker 9253", changed(marker, QByteArray("\x25\x24")), false},
+      {"marker 0", changed(marker, QByteArray(2, '\0')), false},
+      {"one embedded item", changed(good.size() - 4, QByteArray("\x01\0\0\0", 4)), false},
+      {"embedded item count of -1", changed(good.size() - 4, QByteArray(4, '\xFF')), false},
+      {"count cut short", good.first(good.size() - 2), false},
+      {"no count", good.first(good.size() - 4), false},
+      {"bytes after a count of 0", good + QByteArray("\x01\x02\x03"), true},
+  };
+  const QString path = Path("ends.pet");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WritePetBytes(path, c.bytes));
+    ScriptedPrompt prompt;
+    CPertDoc doc;
+    EXPECT_EQ(doc.OpenPetFile(path), c.opens);
+    if (c.opens) {
+      EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('|').toStdString();
+      EXPECT_EQ(doc.time_base().gczero_time, original.time_base().gczero_time);
+    } else {
+      EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8(kFormatMessage)});
+    }
+  }
+}
+
 TEST_F(PetDocTest, WorksNamingMissingNodesAreRefused) {
   ScriptedPrompt prompt;
   CPertDoc original;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <limits>
 
 #include "common/TestSupport.h"
 #include "model/io/LegacyRecords.h"
@@ -197,6 +198,32 @@ TEST(StdDatabase, TreeIsBuiltOverADatabaseOurSaveWrote) {
   probe.number = 9;
   EXPECT_TRUE(db.RemoveTreeItem(probe));
   EXPECT_FALSE(db.RemoveTreeItem(probe));
+}
+
+// A file may hold a class numbered with the largest number an int holds: the tree built over it
+// makes no class it cannot number, keeps its numbers unique and says it stopped.
+TEST(StdDatabase, TreeStopsAtTheLargestNumber) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("SrcDict.dat"));
+  DatabaseBytes d;
+  d.u16(6437).raw(kDbTag);
+  d.u16(1).newClass("CSrcWorker").resource(0, "R0111", "mason");
+  d.text("").i32(4);
+  for (int w : {2, 2, 2, 3, 2}) d.i32(w);
+  d.text("").u16(2).newClass("CTreeItem").item(1, 0, "R");
+  d.u16(0x8000 | 3).item(std::numeric_limits<int>::max(), 1, "R0");
+  CStdDatabase db;
+  ASSERT_EQ(LoadBytes(d.bytes, path, db).items, 2u);
+  EXPECT_FALSE(db.BuildTree());
+  ASSERT_EQ(db.tree_items.size(), 2u);
+  EXPECT_EQ(db.FindTreeItemByCode(QStringLiteral("R011")), nullptr);
+  EXPECT_EQ(db.tree_items[1]->number, std::numeric_limits<int>::max());
+  // Below the largest number the tree is built as ever.
+  db.tree_items[1]->number = 2;
+  EXPECT_TRUE(db.BuildTree());
+  ASSERT_NE(db.FindTreeItemByCode(QStringLiteral("R011")), nullptr);
+  EXPECT_EQ(db.FindTreeItemByCode(QStringLiteral("R011"))->number, 3);
+  EXPECT_EQ(db.FindTreeItemByCode(QStringLiteral("R011"))->parent, 2);
 }
 
 TEST(StdDatabase, HostileFilesEndEmptyPartialOrReportedOnce) {

@@ -14,6 +14,7 @@
 
 #include "base/gdi/DC.h"
 #include "common/PlanBuilder.h"
+#include "common/SamplePlan.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
@@ -239,6 +240,39 @@ TEST_F(RowViewsTest, RightDragCopiesAWorkButNotAGroupMember) {
   Drag(index->viewport(), QPoint(200, RowY(4)), QPoint(200, RowY(1)), Qt::RightButton);
   EXPECT_EQ(doc.tasks.size(), works);
   EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8("此工作是一个组，不能复制！")});
+  EXPECT_EQ(undo.steps, 1);
+}
+
+// A finished work of the sample copied with the right button: the copy is a new work, not yet
+// begun (no progress records, status or actual times, so no actual bar in March), and the
+// original keeps what was done.
+TEST_F(RowViewsTest, RightDragCopyOfAFinishedWorkIsNotBegun) {
+  testsupport::BuildSampleBridge(doc);
+  doc.pert_prop->is_network_view = 0;
+  doc.NormalizeGanttOrder();
+  doc.BuildBarRowList();
+  ShowIndex();
+  CPertJob* finished = doc.GetBarRowJob(1);
+  ASSERT_EQ(finished->name, QString::fromUtf8("施工准备"));
+  ASSERT_EQ(finished->job_status, 1);
+  ASSERT_EQ(finished->GetProgressState(), 2);
+  const int actualStart = finished->real_start_time;
+  const size_t works = doc.tasks.size();
+  Drag(index->viewport(), QPoint(200, RowY(0)), QPoint(200, RowY(3)), Qt::RightButton);
+  ASSERT_EQ(doc.tasks.size(), works + 1);
+  const CPertJob* copy = doc.GetCurrentRowWork();
+  ASSERT_NE(copy, finished);
+  EXPECT_TRUE(copy->name.startsWith(finished->name));
+  EXPECT_TRUE(copy->time_history.empty());
+  EXPECT_EQ(copy->job_status, 0);
+  EXPECT_EQ(copy->real_start_time, -1);
+  EXPECT_EQ(copy->real_stop_time, -1);
+  EXPECT_EQ(copy->leave_time, -1);
+  EXPECT_EQ(copy->done_rate, -1.0);
+  EXPECT_EQ(copy->GetProgressState(), 0);
+  EXPECT_EQ(finished->job_status, 1);
+  EXPECT_EQ(finished->GetProgressState(), 2);
+  EXPECT_EQ(finished->real_start_time, actualStart);
   EXPECT_EQ(undo.steps, 1);
 }
 

@@ -18,6 +18,7 @@
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/ProgressRecord.h"
 #include "model/gantt/GanttState.h"
 #include "model/settings/PertProp.h"
 #include "model/undo/UndoSeam.h"
@@ -344,6 +345,39 @@ TEST_F(BarStripTest, DraggingABarMovesTheWorkInOneStepAndAClickChangesNothing) {
   EXPECT_EQ(second->duration, 5 * kRowDay);
   EXPECT_EQ(undo.steps, 2);
   ExpectReopensTheSame();
+}
+
+// A finished work's bar in the strip stands on its actual times: a drag moves nothing, leaves the
+// plan times as they were and keeps no undo step.
+TEST_F(BarStripTest, DraggingAFinishedWorksBarChangesNothing) {
+  Build(2);
+  CPertJob* first = doc.GetBarRowJob(1);
+  ProgressRecord report;
+  report.feedback_time = 4 * kRowDay;
+  report.real_start_time = kRowDay;
+  report.real_stop_time = 3 * kRowDay;
+  doc.current_time = doc.time_base().gczero_time + 4 * 86400;
+  first->InsertProgressRecord(report);
+  first->RefreshActuals();
+  first->job_status = 1;
+  doc.ComputeSchedule();
+  doc.Relayout();
+  doc.SetModifiedFlag(false);
+  ASSERT_EQ(first->compute_start_time, kRowDay);
+  const int planStart = first->plan_start_time;
+  const int planStop = first->plan_stop_time;
+  const int duration = first->duration;
+  ShowBars();
+  RECT bar{};
+  ASSERT_TRUE(bars->BarRect(first->compute_start_time, first->compute_stop_time, 1, bar));
+  const QPoint middle((bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2);
+  Drag(bars->viewport(), middle, middle + QPoint(3 * 17, 0), Qt::LeftButton);
+  EXPECT_EQ(first->compute_start_time, kRowDay);
+  EXPECT_EQ(first->plan_start_time, planStart);
+  EXPECT_EQ(first->plan_stop_time, planStop);
+  EXPECT_EQ(first->duration, duration);
+  EXPECT_EQ(undo.steps, 0);
+  EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(BarStripTest, ThePatternPopUpFillsTheBarUnderItOnlyOnABar) {

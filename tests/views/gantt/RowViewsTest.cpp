@@ -4,6 +4,7 @@
 // reader takes back as it was.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -191,6 +192,70 @@ TEST_F(RowViewsTest, KeysThatCannotMoveOrReadLeaveTheListAsItWas) {
   }
   EXPECT_EQ(undo.steps, 0);
   EXPECT_FALSE(doc.IsModified());
+}
+
+// The window's undo and redo keys reach the plan from the cell editor once what was typed is
+// entered; while the editor holds a change of its own, Ctrl+Z and Escape first give its text
+// back, and only the next press goes on to the window.
+TEST_F(RowViewsTest, UndoKeysReachTheWindowUnlessTheEditorHoldsAChange) {
+  Build();
+  QWidget window;
+  int undos = 0;
+  int redos = 0;
+  int escapes = 0;
+  const auto shortcut = [&window](QKeySequence keys, int& count) {
+    auto* action = new QAction(&window);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(action, &QAction::triggered, [&count] { ++count; });
+    window.addAction(action);
+  };
+  shortcut(QKeySequence(QStringLiteral("Ctrl+Z")), undos);
+  shortcut(QKeySequence(QStringLiteral("Ctrl+Y")), redos);
+  shortcut(QKeySequence(QStringLiteral("Esc")), escapes);
+  auto* list = new CIndexView(
+      doc, [this] { return &undo; }, &window);
+  list->resize(500, 400);
+  window.resize(500, 400);
+  window.show();
+  window.activateWindow();
+  QApplication::processEvents();
+  CEditBox* editor = list->Editor();
+  editor->setFocus();
+  const auto key = [editor](int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                            const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+    QApplication::sendEvent(editor, &press);
+  };
+
+  key(Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+  EXPECT_EQ(editor->text(), QStringLiteral("7"));
+  key(Qt::Key_Return);
+  EXPECT_EQ(doc.GetBarRowJob(1)->duration, 7 * kRowDay);
+  EXPECT_EQ(undo.steps, 1);
+  EXPECT_EQ(editor->text(), QStringLiteral("工作1"));
+  // The editor holds what the list put there: the keys are the plan's.
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(undos, 1);
+  key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(redos, 1);
+  // A name typed over it: Ctrl+Z gives the name back first, the next press undoes the plan.
+  key(Qt::Key_X, Qt::NoModifier, QStringLiteral("X"));
+  EXPECT_EQ(editor->text(), QStringLiteral("X"));
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(editor->text(), QStringLiteral("工作1"));
+  EXPECT_EQ(undos, 1);
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(undos, 2);
+  // Escape gives the text back the same way.
+  key(Qt::Key_X, Qt::NoModifier, QStringLiteral("X"));
+  key(Qt::Key_Escape);
+  EXPECT_EQ(editor->text(), QStringLiteral("工作1"));
+  EXPECT_EQ(escapes, 0);
+  key(Qt::Key_Escape);
+  EXPECT_EQ(escapes, 1);
+  EXPECT_EQ(doc.GetBarRowJob(1)->name, QStringLiteral("工作1"));
+  EXPECT_EQ(undo.steps, 1);
 }
 
 // A row dragged with the left button from one row to another (1-based), and the works' ids in

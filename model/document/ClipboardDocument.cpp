@@ -1,7 +1,7 @@
 #include "model/document/ClipboardDocument.h"
 
-#include <QFile>
 #include <sys/stat.h>
+#include <QFile>
 
 #include <algorithm>
 #include <map>
@@ -187,20 +187,9 @@ bool CPertDoc::LoadClipboardDocument(bool flowSectionTool) {
     }
   } else {
     if (!target.OpenNativeDocument(path)) return false;
-    // Copied works start without progress and without a baseline of their own: no actual
-    // dates, no status and no progress records (the records would bring the progress back into
-    // the plan they are pasted into).
-    for (size_t i = 1; i < target.tasks.size(); ++i) {
-      CPertJob* work = target.tasks[i];
-      if (!work) continue;
-      work->ClearProgressRecords();
-      work->job_status = 0;
-      work->real_start_time = -1;
-      work->real_stop_time = -1;
-      work->leave_time = -1;
-      work->last_plan_start_time = -1;
-      work->last_plan_stop_time = -1;
-    }
+    // Copied works start without progress and without a baseline of their own.
+    for (size_t i = 1; i < target.tasks.size(); ++i)
+      if (CPertJob* work = target.tasks[i]) work->ForgetProgress();
   }
   clip.mode = Mode::kClipboardFile;
   const bool saved = target.SaveClipboardDocument(flowSectionTool);

@@ -284,6 +284,10 @@ class alignas(64) CPertWork : public CPertCell {
   void SetProgressRecords(const std::vector<ProgressRecord>& records);
   void SetProgressAtStatusDate(const ProgressRecord& record);
   void ClearProgressRecords();
+  // A copy of a work starts as a work not yet begun: no progress records, no status, no actual
+  // times, remaining time or progress figures, and no earlier plan's times of its own. Every road
+  // that makes a copy (the clipboard, the Gantt table, the work list's right drag) takes it.
+  void ForgetProgress();
   // The forecast finish of the record in effect at the status date (-1 without one), the latest
   // record (null when there is none), and dropping the records up to a time or the status date.
   int ForecastFinishInEffect() const;

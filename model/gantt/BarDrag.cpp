@@ -92,6 +92,14 @@ void BarDragValues::Restore() const {
   }
 }
 
+bool BarDragValues::ChangedBy(const BarDragValues& after) const {
+  if (!work || work->job_status == 0) return !(after == *this);
+  BarDragValues shown = after;
+  shown.plan_start = plan_start;
+  shown.plan_stop = plan_stop;
+  return !(shown == *this);
+}
+
 RECT BarDragStep(CPertDoc& doc, CPertJob& work, BarDragMode mode, int dx, int row) {
   doc.Gantt().bar_drag = 1;
   const int minutes = doc.pert_prop ? DragMinutes(*doc.pert_prop, dx) : 0;

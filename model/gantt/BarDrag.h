@@ -57,6 +57,12 @@ struct BarDragValues {
   static BarDragValues Of(CPertJob& work);
   // Puts the values back on the work and its group.
   void Restore() const;
+  // Whether a drag that began with these values and ended with `after` changed the plan: the
+  // work's computed times, its duration or its group moved, or, for a work not yet begun, its
+  // plan times (its planned start holds it in the schedule). A begun work stands on its actual
+  // start, and the plan times a drag writes into it move nothing: a drag along a finished
+  // work's bar changes nothing.
+  bool ChangedBy(const BarDragValues& after) const;
   friend bool operator==(const BarDragValues&, const BarDragValues&) = default;
 };
 

@@ -303,6 +303,8 @@ Outcome GanttTable::Copy() {
   // The copy belongs to no group: the group's members stay what they were.
   held->group = nullptr;
   held->group_id = -1;
+  // Nor does it bring what was done: the pasted work is a new work, not yet begun.
+  held->ForgetProgress();
   held->id = doc_.UpdateMaxWorkId() + 1;
   doc_.SetDefaultWorkName(held.get());
   held->plan_start_time = held->compute_start_time;

@@ -116,6 +116,8 @@ RowCopy CopyCurrentRow(CPertDoc& doc, int target) {
   if (!source || !dropped) return RowCopy::kRefused;
   if (source->group) return RowCopy::kGroupMember;
   auto copy = std::make_unique<CPertJob>(&doc, *source);
+  // The copy is a new work beside the old one: what was done belongs to the original.
+  copy->ForgetProgress();
   copy->id = doc.UpdateMaxWorkId() + 1;
   doc.SetDefaultWorkName(copy.get());
   // The copy takes the place of the row it was dropped on in the Gantt order; that row and every

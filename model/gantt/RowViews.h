@@ -51,8 +51,9 @@ enum class RowMove { kRefused, kMoved, kInPlace };
 RowMove MoveCurrentRow(CPertDoc& doc, int target);
 
 // The index view's right drag: a copy of the current row's work, with its own id and name and the
-// same start and end node, put at the row at page offset `target`. The row list is rebuilt, the
-// schedule recomputed and the diagram laid out again, and the copy's row becomes current.
+// same start and end node, not yet begun, put at the row at page offset `target`. The row list is
+// rebuilt, the schedule recomputed and the diagram laid out again, and the copy's row becomes
+// current.
 enum class RowCopy { kDone, kRefused, kGroupMember };
 RowCopy CopyCurrentRow(CPertDoc& doc, int target);
 

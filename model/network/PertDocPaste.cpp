@@ -253,17 +253,7 @@ bool CPertDoc::PrepareClipboardWorks() {
     CPertJob* work = tasks[i];
     if (!work) continue;
     if (joinsCommonStart(*work)) work->pert_predot = common;
-    work->ClearProgressRecords();
-    work->job_status = 0;
-    work->real_start_time = -1;
-    work->real_stop_time = -1;
-    work->done_rate = -1.0;
-    work->done_lockrate = 0;
-    work->real_lockdone = 0;
-    work->done_lastrate = 0;
-    work->done_thisrate = 0;
-    work->real_done = 0;
-    work->real_thisdone = 0;
+    work->ForgetProgress();
   }
   const int count = CompactNodeNumbers();
   while (static_cast<int>(dots.size()) > count + 1 && dots.size() > 1)

@@ -195,6 +195,24 @@ void CPertWork::SetProgressAtStatusDate(const ProgressRecord& record) {
 
 void CPertWork::ClearProgressRecords() { time_history.clear(); }
 
+// The records go with the status: they would bring the progress back at the next computation.
+void CPertWork::ForgetProgress() {
+  ClearProgressRecords();
+  job_status = 0;
+  real_start_time = -1;
+  real_stop_time = -1;
+  leave_time = -1;
+  last_plan_start_time = -1;
+  last_plan_stop_time = -1;
+  done_rate = -1.0;
+  done_lockrate = 0;
+  real_lockdone = 0;
+  done_lastrate = 0;
+  done_thisrate = 0;
+  real_done = 0;
+  real_thisdone = 0;
+}
+
 int CPertWork::ForecastFinishInEffect() const {
   ProgressRecord record;
   return FindProgressRecordAt(StatusDate(doc), &record) < 0 ? -1 : record.predict_stop_time;

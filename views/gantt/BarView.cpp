@@ -361,17 +361,20 @@ void CBarView::mouseReleaseEvent(QMouseEvent* event) {
   if (!w || mode == gantt::BarDragMode::kNone || x == press_.x) return;
   const int start = drag_start_;
   const int finish = drag_finish_;
+  const gantt::BarDragValues pressed = gantt::BarDragValues::Of(*w);
   CEditDoor(doc_, undo_ ? undo_() : nullptr).Apply([&] {
-    const int oldStart = w->plan_start_time;
-    const int oldFinish = w->plan_stop_time;
-    const int oldDuration = w->duration;
     // The released bar's times, rounded to whole days the way a drag in the chart ends: a moved
     // bar keeps its working time, an edge drag counts it between the new ends.
     w->compute_start_time = start;
     w->compute_stop_time = finish;
     gantt::BarDragRelease(doc_, *w, mode);
-    return w->plan_start_time != oldStart || w->plan_stop_time != oldFinish ||
-           w->duration != oldDuration;
+    if (pressed.ChangedBy(gantt::BarDragValues::Of(*w))) return true;
+    // The bar stands where it stood (a finished work's actual times hold it): the drag changed
+    // nothing, and the plan times it wrote go back too.
+    pressed.Restore();
+    doc_.ComputeSchedule();
+    doc_.Relayout();
+    return false;
   });
 }
 

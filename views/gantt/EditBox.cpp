@@ -11,6 +11,21 @@ void CEditBox::SetGridKeys(std::function<void(int)> keys, std::function<void()> 
   focused_ = std::move(focused);
 }
 
+void CEditBox::ShowCellText(const QString& text) {
+  cell_text_ = text;
+  setText(text);
+  selectAll();
+}
+
+bool CEditBox::IsUndoOrRedo(const QKeyEvent& event) {
+  return event.matches(QKeySequence::Undo) || event.matches(QKeySequence::Redo);
+}
+
+bool CEditBox::IsGiveBack(const QKeyEvent& event) {
+  return event.matches(QKeySequence::Undo) ||
+         (event.key() == Qt::Key_Escape && event.modifiers() == Qt::NoModifier);
+}
+
 int CEditBox::GridKeyOf(const QKeyEvent& event) {
   switch (event.key()) {
     case Qt::Key_Backtab:
@@ -30,7 +45,21 @@ int CEditBox::GridKeyOf(const QKeyEvent& event) {
 }
 
 // Tab would move the keyboard to the next widget before the editor sees it: it is taken here.
+// Before a key press reaches the editor, the window asks whether the editor keeps it from the
+// shortcuts: the undo and redo keys go on to the plan's undo and redo while the editor holds no
+// change of its own, and Ctrl+Z and Escape stay here while it holds one, to give the text back.
 bool CEditBox::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (HoldsChange() && IsGiveBack(*key)) {
+      event->accept();
+      return true;
+    }
+    if (!HoldsChange() && IsUndoOrRedo(*key)) {
+      event->ignore();
+      return true;
+    }
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
@@ -42,6 +71,11 @@ bool CEditBox::event(QEvent* event) {
 }
 
 void CEditBox::keyPressEvent(QKeyEvent* event) {
+  if (HoldsChange() && IsGiveBack(*event)) {
+    event->accept();
+    ShowCellText(cell_text_);
+    return;
+  }
   const int key = GridKeyOf(*event);
   if (key == 0 || !keys_) {
     QLineEdit::keyPressEvent(event);

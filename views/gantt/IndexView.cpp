@@ -206,13 +206,14 @@ void CIndexView::StartEdit() {
       QString text;
       int unit = 0;
       w->FormatDuration(w->duration, text, unit);
-      editor_->setText(text);
+      editor_->ShowCellText(text);
     } else {
-      editor_->setText(w->name);
+      editor_->ShowCellText(w->name);
     }
+  } else {
+    editor_->selectAll();
   }
   editor_->show();
-  editor_->selectAll();
 }
 
 bool CIndexView::Apply(const std::function<bool()>& change) {

@@ -329,11 +329,8 @@ void CPertView::FinishBarDrag(POINT client) {
   POINT at = client;
   ClientToDoc(at);
   CPertJob* work = doc_->CurrentWork();
-  // A press beside the bars (on a work's row) that moved nothing is no drag of a bar.
-  const bool noBarMoved = bar_.mode == BarDragMode::kNone && !bar_.snapshot;
-  if (at.x == bar_.press.x || !work || noBarMoved) {
-    // Released where it was pressed: the work is put back as it was at the press, and the
-    // steps between leave no trace.
+  // Puts the work back as it was at the press: the steps of the drag leave no trace.
+  const auto putBack = [this] {
     if (bar_.snapshot) {
       bar_.at_press.Restore();
       doc_->ComputeSchedule();
@@ -344,16 +341,25 @@ void CPertView::FinishBarDrag(POINT client) {
     }
     bar_.snapshot = false;
     viewport()->update();
+  };
+  // A press beside the bars (on a work's row) that moved nothing is no drag of a bar.
+  const bool noBarMoved = bar_.mode == BarDragMode::kNone && !bar_.snapshot;
+  if (at.x == bar_.press.x || !work || noBarMoved) {
+    putBack();
     return;
   }
   const BarDragMode mode = bar_.mode;
   bar_.mode = BarDragMode::kNone;
   BeginBarChange();
   gantt::BarDragRelease(*doc_, *work, mode);
-  const bool changed = !(gantt::BarDragValues::Of(*work) == bar_.at_press);
+  // A bar that stands where it stood (a finished work's actual times hold it) was not moved:
+  // the plan times the steps wrote go back and no undo step is kept.
+  if (!bar_.at_press.ChangedBy(gantt::BarDragValues::Of(*work))) {
+    putBack();
+    return;
+  }
   bar_.snapshot = false;
-  EndEdit(changed);
-  if (!changed) doc_->UpdateAllViews(nullptr);
+  EndEdit(true);
   viewport()->update();
 }
 

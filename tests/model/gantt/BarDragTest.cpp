@@ -146,6 +146,37 @@ TEST_F(BarDragPlan, ValuesTakenAtThePressArePutBack) {
   EXPECT_EQ(work->plan_start_time, 17);
 }
 
+// What counts as a change of a drag: the plan times only for a work not yet begun, whose planned
+// start the schedule follows; anything the chart shows for every work.
+TEST_F(BarDragPlan, PlanTimesCountAsAChangeOnlyForAWorkNotYetBegun) {
+  CPertJob* work = p.Add(1, 2, 4, 1);
+  p.ComputeAndLayout();
+  static constexpr struct {
+    const char* what;
+    int status;
+    int planShift, startShift, durationShift;
+    bool changed;
+  } kCases[] = {
+      {"nothing moved", 0, 0, 0, 0, false},
+      {"the plan times of a work not begun", 0, kDay, 0, 0, true},
+      {"the plan times of a finished work", 1, kDay, 0, 0, false},
+      {"the plan times of a running work", 2, kDay, 0, 0, false},
+      {"a finished work's bar", 1, 0, kDay, 0, true},
+      {"a finished work's duration", 1, kDay, 0, kDay, true},
+  };
+  for (const auto& c : kCases) {
+    work->job_status = c.status;
+    const gantt::BarDragValues pressed = gantt::BarDragValues::Of(*work);
+    gantt::BarDragValues after = pressed;
+    after.plan_start += c.planShift;
+    after.plan_stop += c.planShift;
+    after.compute_start += c.startShift;
+    after.compute_stop += c.startShift;
+    after.duration += c.durationShift;
+    EXPECT_EQ(pressed.ChangedBy(after), c.changed) << c.what;
+  }
+}
+
 // A bar moved over rest days keeps its working time, step by step and at the release; an edge
 // dragged over them counts only the working days.
 TEST_F(BarDragPlan, AMovedBarKeepsItsWorkingTimeOverRestDays) {

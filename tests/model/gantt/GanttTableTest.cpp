@@ -6,6 +6,8 @@
 #include "common/LayoutTestSupport.h"
 #include "common/TestSupport.h"
 #include "model/elements/PertGroup.h"
+#include "model/elements/PertJob.h"
+#include "model/elements/ProgressRecord.h"
 #include "model/gantt/GanttState.h"
 #include "model/gantt/GanttTable.h"
 
@@ -140,6 +142,41 @@ TEST(GanttTable, ChartPagesInTheNetworkLayout) {
   EXPECT_EQ(g.table().NextPage(), Outcome::kDone);
   EXPECT_EQ(g.s().page, 1);
   EXPECT_EQ(g.s().action, 0);  // 0 again after every command
+}
+
+// A finished work copied and pasted in the Gantt table: the pasted work is a new work, not yet
+// begun, and the original keeps its progress.
+TEST(GanttTable, PastedCopyOfAFinishedWorkIsNotBegun) {
+  GanttPlan g(3, true);
+  CPertJob* done = g.Named("2");
+  ProgressRecord report;
+  report.feedback_time = 3 * 1440;
+  report.real_start_time = done->compute_start_time;
+  report.real_stop_time = done->compute_stop_time;
+  g.p.doc.current_time = g.p.doc.time_base().gczero_time + 3 * 86400;
+  done->InsertProgressRecord(report);
+  done->RefreshActuals();
+  done->job_status = 1;
+  done->done_rate = 100;
+  g.p.doc.ComputeSchedule();
+  ASSERT_EQ(done->GetProgressState(), 2);
+  g.s().current_work = done;
+  ASSERT_EQ(g.table().Copy(), Outcome::kDone);
+  ASSERT_EQ(g.table().Paste(), Outcome::kDone);
+  std::vector<CPertJob*> copies;
+  for (size_t i = 1; i < g.p.doc.tasks.size(); ++i)
+    if (g.p.doc.tasks[i] != done && g.p.doc.tasks[i]->name.startsWith("2"))
+      copies.push_back(g.p.doc.tasks[i]);
+  ASSERT_EQ(copies.size(), 1u);
+  const CPertJob* pasted = copies.front();
+  EXPECT_TRUE(pasted->time_history.empty());
+  EXPECT_EQ(pasted->job_status, 0);
+  EXPECT_EQ(pasted->real_start_time, -1);
+  EXPECT_EQ(pasted->real_stop_time, -1);
+  EXPECT_EQ(pasted->done_rate, -1.0);
+  EXPECT_EQ(pasted->GetProgressState(), 0);
+  EXPECT_EQ(done->GetProgressState(), 2);
+  EXPECT_EQ(done->done_rate, 100.0);
 }
 
 // Insert, delete, copy, paste and the sorts on the works and their Gantt orders.

@@ -4,6 +4,7 @@
 // reader takes back as it was.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -14,9 +15,11 @@
 
 #include "base/gdi/DC.h"
 #include "common/PlanBuilder.h"
+#include "common/SamplePlan.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
+#include "model/elements/ProgressRecord.h"
 #include "model/gantt/GanttState.h"
 #include "model/settings/PertProp.h"
 #include "model/undo/UndoSeam.h"
@@ -191,6 +194,70 @@ TEST_F(RowViewsTest, KeysThatCannotMoveOrReadLeaveTheListAsItWas) {
   EXPECT_FALSE(doc.IsModified());
 }
 
+// The window's undo and redo keys reach the plan from the cell editor once what was typed is
+// entered; while the editor holds a change of its own, Ctrl+Z and Escape first give its text
+// back, and only the next press goes on to the window.
+TEST_F(RowViewsTest, UndoKeysReachTheWindowUnlessTheEditorHoldsAChange) {
+  Build();
+  QWidget window;
+  int undos = 0;
+  int redos = 0;
+  int escapes = 0;
+  const auto shortcut = [&window](QKeySequence keys, int& count) {
+    auto* action = new QAction(&window);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(action, &QAction::triggered, [&count] { ++count; });
+    window.addAction(action);
+  };
+  shortcut(QKeySequence(QStringLiteral("Ctrl+Z")), undos);
+  shortcut(QKeySequence(QStringLiteral("Ctrl+Y")), redos);
+  shortcut(QKeySequence(QStringLiteral("Esc")), escapes);
+  auto* list = new CIndexView(
+      doc, [this] { return &undo; }, &window);
+  list->resize(500, 400);
+  window.resize(500, 400);
+  window.show();
+  window.activateWindow();
+  QApplication::processEvents();
+  CEditBox* editor = list->Editor();
+  editor->setFocus();
+  const auto key = [editor](int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                            const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+    QApplication::sendEvent(editor, &press);
+  };
+
+  key(Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+  EXPECT_EQ(editor->text(), QStringLiteral("7"));
+  key(Qt::Key_Return);
+  EXPECT_EQ(doc.GetBarRowJob(1)->duration, 7 * kRowDay);
+  EXPECT_EQ(undo.steps, 1);
+  EXPECT_EQ(editor->text(), QStringLiteral("工作1"));
+  // The editor holds what the list put there: the keys are the plan's.
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(undos, 1);
+  key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(redos, 1);
+  // A name typed over it: Ctrl+Z gives the name back first, the next press undoes the plan.
+  key(Qt::Key_X, Qt::NoModifier, QStringLiteral("X"));
+  EXPECT_EQ(editor->text(), QStringLiteral("X"));
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(editor->text(), QStringLiteral("工作1"));
+  EXPECT_EQ(undos, 1);
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(undos, 2);
+  // Escape gives the text back the same way.
+  key(Qt::Key_X, Qt::NoModifier, QStringLiteral("X"));
+  key(Qt::Key_Escape);
+  EXPECT_EQ(editor->text(), QStringLiteral("工作1"));
+  EXPECT_EQ(escapes, 0);
+  key(Qt::Key_Escape);
+  EXPECT_EQ(escapes, 1);
+  EXPECT_EQ(doc.GetBarRowJob(1)->name, QStringLiteral("工作1"));
+  EXPECT_EQ(undo.steps, 1);
+}
+
 // A row dragged with the left button from one row to another (1-based), and the works' ids in
 // list order afterwards.
 struct ListRowMove {
@@ -239,6 +306,39 @@ TEST_F(RowViewsTest, RightDragCopiesAWorkButNotAGroupMember) {
   Drag(index->viewport(), QPoint(200, RowY(4)), QPoint(200, RowY(1)), Qt::RightButton);
   EXPECT_EQ(doc.tasks.size(), works);
   EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8("此工作是一个组，不能复制！")});
+  EXPECT_EQ(undo.steps, 1);
+}
+
+// A finished work of the sample copied with the right button: the copy is a new work, not yet
+// begun (no progress records, status or actual times, so no actual bar in March), and the
+// original keeps what was done.
+TEST_F(RowViewsTest, RightDragCopyOfAFinishedWorkIsNotBegun) {
+  testsupport::BuildSampleBridge(doc);
+  doc.pert_prop->is_network_view = 0;
+  doc.NormalizeGanttOrder();
+  doc.BuildBarRowList();
+  ShowIndex();
+  CPertJob* finished = doc.GetBarRowJob(1);
+  ASSERT_EQ(finished->name, QString::fromUtf8("施工准备"));
+  ASSERT_EQ(finished->job_status, 1);
+  ASSERT_EQ(finished->GetProgressState(), 2);
+  const int actualStart = finished->real_start_time;
+  const size_t works = doc.tasks.size();
+  Drag(index->viewport(), QPoint(200, RowY(0)), QPoint(200, RowY(3)), Qt::RightButton);
+  ASSERT_EQ(doc.tasks.size(), works + 1);
+  const CPertJob* copy = doc.GetCurrentRowWork();
+  ASSERT_NE(copy, finished);
+  EXPECT_TRUE(copy->name.startsWith(finished->name));
+  EXPECT_TRUE(copy->time_history.empty());
+  EXPECT_EQ(copy->job_status, 0);
+  EXPECT_EQ(copy->real_start_time, -1);
+  EXPECT_EQ(copy->real_stop_time, -1);
+  EXPECT_EQ(copy->leave_time, -1);
+  EXPECT_EQ(copy->done_rate, -1.0);
+  EXPECT_EQ(copy->GetProgressState(), 0);
+  EXPECT_EQ(finished->job_status, 1);
+  EXPECT_EQ(finished->GetProgressState(), 2);
+  EXPECT_EQ(finished->real_start_time, actualStart);
   EXPECT_EQ(undo.steps, 1);
 }
 
@@ -310,6 +410,39 @@ TEST_F(BarStripTest, DraggingABarMovesTheWorkInOneStepAndAClickChangesNothing) {
   EXPECT_EQ(second->duration, 5 * kRowDay);
   EXPECT_EQ(undo.steps, 2);
   ExpectReopensTheSame();
+}
+
+// A finished work's bar in the strip stands on its actual times: a drag moves nothing, leaves the
+// plan times as they were and keeps no undo step.
+TEST_F(BarStripTest, DraggingAFinishedWorksBarChangesNothing) {
+  Build(2);
+  CPertJob* first = doc.GetBarRowJob(1);
+  ProgressRecord report;
+  report.feedback_time = 4 * kRowDay;
+  report.real_start_time = kRowDay;
+  report.real_stop_time = 3 * kRowDay;
+  doc.current_time = doc.time_base().gczero_time + 4 * 86400;
+  first->InsertProgressRecord(report);
+  first->RefreshActuals();
+  first->job_status = 1;
+  doc.ComputeSchedule();
+  doc.Relayout();
+  doc.SetModifiedFlag(false);
+  ASSERT_EQ(first->compute_start_time, kRowDay);
+  const int planStart = first->plan_start_time;
+  const int planStop = first->plan_stop_time;
+  const int duration = first->duration;
+  ShowBars();
+  RECT bar{};
+  ASSERT_TRUE(bars->BarRect(first->compute_start_time, first->compute_stop_time, 1, bar));
+  const QPoint middle((bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2);
+  Drag(bars->viewport(), middle, middle + QPoint(3 * 17, 0), Qt::LeftButton);
+  EXPECT_EQ(first->compute_start_time, kRowDay);
+  EXPECT_EQ(first->plan_start_time, planStart);
+  EXPECT_EQ(first->plan_stop_time, planStop);
+  EXPECT_EQ(first->duration, duration);
+  EXPECT_EQ(undo.steps, 0);
+  EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(BarStripTest, ThePatternPopUpFillsTheBarUnderItOnlyOnABar) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/elements/PertJob.h"
+#include "model/elements/ProgressRecord.h"
 #include "model/gantt/GanttState.h"
 #include "model/gantt/GanttTable.h"
 #include "views/OffscreenPlanTest.h"
@@ -169,6 +170,32 @@ TEST_F(BarMode, ADragReleasedWhereItWasPressedLeavesTheWorkAsItWas) {
   Drag(middle, {Right(middle, 17), Right(middle, 40), middle});
   EXPECT_EQ(Times(first), before);
   EXPECT_EQ(Times(second), after);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_FALSE(view->CanUndo());
+  EXPECT_EQ(doc.Gantt().bar_drag, 0);
+}
+
+// A finished work's bar stands on its actual times, a day later than planned: a drag along it
+// moves nothing, leaves its plan times as they were and keeps no undo step.
+TEST_F(BarMode, DraggingAFinishedWorksBarChangesNothing) {
+  ProgressRecord report;
+  report.feedback_time = 4 * kBarDay;
+  report.real_start_time = kBarDay;
+  report.real_stop_time = 3 * kBarDay;
+  doc.current_time = doc.time_base().gczero_time + 4 * 86400;
+  first->InsertProgressRecord(report);
+  first->RefreshActuals();
+  first->job_status = 1;
+  doc.ComputeSchedule();
+  doc.Relayout();
+  Paint();
+  doc.SetModifiedFlag(false);
+  ASSERT_EQ(first->compute_start_time, kBarDay);
+  const auto before = Times(first);
+  const RECT bar = ClientBar(first);
+  const POINT middle{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+  Drag(middle, {Right(middle, 17), Right(middle, 51)});
+  EXPECT_EQ(Times(first), before);
   EXPECT_FALSE(doc.IsModified());
   EXPECT_FALSE(view->CanUndo());
   EXPECT_EQ(doc.Gantt().bar_drag, 0);

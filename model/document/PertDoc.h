@@ -194,6 +194,10 @@ class CPertDoc : public CDocument, public CPlanContext {
   // work outside the list or when no place is left for the second part.
   bool SplitWork(CPertJob& work, int time);
   bool DeleteWork(int index, bool merge);
+  // Deletes the works with the ids (those in the list; each id once) as DeleteWork(index, no
+  // merge) one by one in ascending id order would, in one pass over the plan
+  // (PertDocDeleteWorks.cpp). The caller recomputes and relays out.
+  void DeleteWorks(const std::vector<int>& ids);
   void DeleteGroupWithWorks(int index);
   int RowConflict(int index) const;
   void InsertRowAt(int index, int lower);
@@ -717,9 +721,9 @@ class CPertDoc : public CDocument, public CPlanContext {
   double top_margin = 20.0;
   double right_margin = 20.0;
   double bottom_margin = 20.0;
-  int paper_size = 9;                  // A4
-  int orientation = 2;                 // landscape
-  std::int64_t gcstop_time = 0;        // project end
+  int paper_size = 9;            // A4
+  int orientation = 2;           // landscape
+  std::int64_t gcstop_time = 0;  // project end
   // Set for a new plan until the planner gives a required finish: the schedule then keeps the
   // project end at the end of the plan's last day, so a fresh plan is neither late nor early.
   // Not stored: an opened plan keeps the end it was saved with.

@@ -71,16 +71,22 @@ void BM_DeleteWorks(benchmark::State& state) {
     state.counters["nodes_left"] = static_cast<double>(doc->dots.size() - 1);
   }
 }
+// The batch and the road one by one case by case; the road one by one takes seconds to
+// minutes a round on the large cases, so it runs one round there.
 BENCHMARK(BM_DeleteWorks)
     ->Args({10000, 1000, 1})
     ->Args({10000, 1000, 0})
     ->Args({10000, 10000, 1})
-    ->Args({10000, 10000, 0})
     ->Args({100000, 1000, 1})
-    ->Args({100000, 1000, 0})
     ->Args({100000, 100000, 1})
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteWorks)
+    ->Args({10000, 10000, 0})
+    ->Args({100000, 1000, 0})
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // The undo of deleting every work: the snapshot taken before the deletion put back (the undo

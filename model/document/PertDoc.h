@@ -194,6 +194,10 @@ class CPertDoc : public CDocument, public CPlanContext {
   // work outside the list or when no place is left for the second part.
   bool SplitWork(CPertJob& work, int time);
   bool DeleteWork(int index, bool merge);
+  // Deletes the works with the ids (those in the list; each id once) as DeleteWork(index, no
+  // merge) one by one in ascending id order would, in one pass over the plan
+  // (PertDocDeleteWorks.cpp). The caller recomputes and relays out.
+  void DeleteWorks(const std::vector<int>& ids);
   void DeleteGroupWithWorks(int index);
   int RowConflict(int index) const;
   void InsertRowAt(int index, int lower);

@@ -24,6 +24,7 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/WorkLinks.h"
 #include "model/network/NetworkLists.h"
+#include "model/network/NumberingWalk.h"
 #include "model/network/WorkTable.h"
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
@@ -338,47 +339,31 @@ void CPertDoc::SwapNodeNumbers(int i, int j) {
   dots.Swap(static_cast<size_t>(i), static_cast<size_t>(j));
 }
 
-void CPertDoc::RenumberNodesTopologically() {
-  FillNodeGaps(*this);
-  if (dots.size() < 2) return;
-  const int nodes = Count(dots);
-  const int works = Count(tasks);
-
-  // The numbering reads the works' node numbers many times and moves works and node numbers
-  // around: it runs on arrays filled in one sweep over the works, and the works are rewritten
-  // once at the end. Works are named by their place in the list, nodes by their number at the
-  // start (their id).
-  if (!tasks.empty() && tasks[0]) tasks[0]->pert_predot = 0;
-  std::vector<int> start(static_cast<size_t>(works), 0);
-  std::vector<int> end(static_cast<size_t>(works), 0);
-  std::vector<char> present(static_cast<size_t>(works), 0);
-  for (int i = 1; i < works; ++i) {
-    if (static_cast<size_t>(i) + kReadAhead < tasks.size())
-      PrefetchNodeNumbers(tasks[static_cast<size_t>(i) + kReadAhead]);
-    const CPertJob* work = tasks[static_cast<size_t>(i)];
-    if (!work) continue;
-    present[static_cast<size_t>(i)] = 1;
-    start[static_cast<size_t>(i)] = work->pert_predot;
-    end[static_cast<size_t>(i)] = work->pert_postdot;
-  }
+void network::RunNumberingWalk(NumberingWalk& walk, const std::vector<CPertDot*>& byId) {
+  const int nodes = walk.nodes;
+  const int works = static_cast<int>(walk.start.size());
+  std::vector<int>& start = walk.start;
+  std::vector<int>& end = walk.end;
+  std::vector<char>& present = walk.present;
 
   // PrepareNodeCounters(0): the works grouped by start node, then the counters of every node.
+  walk.order.resize(static_cast<size_t>(works));
+  std::iota(walk.order.begin(), walk.order.end(), 0);
   if (works >= 3) {
-    const std::vector<int> order = GroupedByStartNode(start);
-    tasks.Permute(order);
-    Reorder(start, order);
-    Reorder(end, order);
-    Reorder(present, order);
+    walk.order = GroupedByStartNode(start);
+    Reorder(start, walk.order);
+    Reorder(end, walk.order);
+    Reorder(present, walk.order);
   }
-  struct Counters {
-    int out_degree, saved_out_degree, in_degree, saved_in_degree, first_out_index, last_out_index;
-  };
-  const std::vector<CPertDot*> byId = dots.Pointers();
-  std::vector<Counters> counters(static_cast<size_t>(nodes));
+  using Counters = NumberingWalk::Counters;
+  std::vector<Counters>& counters = walk.counters;
+  counters.resize(static_cast<size_t>(nodes));
   for (int k = 0; k < nodes; ++k) {
     const CPertDot* dot = byId[static_cast<size_t>(k)];
     counters[static_cast<size_t>(k)] = {0, 0, -1, -1, dot->first_out_index, dot->last_out_index};
   }
+  walk.numbersEnd.assign(static_cast<size_t>(works), 0);
+  walk.numbered.assign(static_cast<size_t>(nodes), 0);
   auto node = [&counters](int id) -> Counters& { return counters[static_cast<size_t>(id)]; };
   auto isNode = [nodes](int number) { return number >= 0 && number < nodes; };
   for (int i = 1; i < works; ++i) {
@@ -406,9 +391,11 @@ void CPertDoc::RenumberNodesTopologically() {
   // The walk swaps node numbers many times. Instead of rewriting every work at each swap, a
   // permutation tracks where each node stands. A swap only ever exchanges the next number to
   // give out with a node not yet numbered, so the numbers on the stack never move.
-  std::vector<int> idAt(static_cast<size_t>(nodes));
+  std::vector<int>& idAt = walk.idAt;
+  idAt.resize(static_cast<size_t>(nodes));
   std::iota(idAt.begin(), idAt.end(), 0);
-  std::vector<int> numberOf = idAt;
+  std::vector<int>& numberOf = walk.numberOf;
+  numberOf = idAt;
   // Numbers whose node has a negative in-degree counter, for FindFreeStartNode.
   std::set<int> freeNumbers;
   for (int k = 1; k < nodes; ++k)
@@ -436,30 +423,14 @@ void CPertDoc::RenumberNodesTopologically() {
       freeNumbers.insert(freeP ? q : p);
     }
   };
-  auto finish = [&]() {
-    for (int k = 0; k < nodes; ++k) {
-      CPertDot* dot = byId[static_cast<size_t>(k)];
-      const Counters& c = node(k);
-      dot->out_degree = c.out_degree;
-      dot->saved_out_degree = c.saved_out_degree;
-      dot->in_degree = c.in_degree;
-      dot->saved_in_degree = c.saved_in_degree;
-      dot->first_out_index = c.first_out_index;
-      dot->last_out_index = c.last_out_index;
-    }
-    RewriteWorkNodes(*this, numberOf);
-    dots.Permute(idAt);
-  };
 
   const int first = findFree();
-  if (first < 0) {
-    // Every node has an incoming work: nothing to start from.
-    finish();
-    return;
-  }
+  // Every node has an incoming work when none is found: nothing to start from.
+  if (first < 0) return;
   // The start node found becomes node 1. Preparing the counters again would change nothing but
   // its counter, which the second search sets to 0 again.
   swapNumbers(first, 1);
+  walk.numbered[static_cast<size_t>(idAt[1])] = 1;
 
   int last = 1;
   std::vector<int> stack{idAt[1]};
@@ -487,14 +458,57 @@ void CPertDoc::RenumberNodesTopologically() {
       ++last;
       swapNumbers(last, numberOf[static_cast<size_t>(endId)]);
       stack.push_back(endId);
+      walk.numbersEnd[static_cast<size_t>(index)] = 1;
+      walk.numbered[static_cast<size_t>(endId)] = 1;
     }
     const int next = findFree();
     if (next < 0 || next > kMaxStartNodeNumber || last + 1 >= nodes) break;
     ++last;
     swapNumbers(last, next);
     stack.assign(1, idAt[static_cast<size_t>(last)]);
+    walk.numbered[static_cast<size_t>(idAt[static_cast<size_t>(last)])] = 1;
   }
-  finish();
+}
+
+void CPertDoc::RenumberNodesTopologically() {
+  FillNodeGaps(*this);
+  if (dots.size() < 2) return;
+  const int works = Count(tasks);
+
+  // The numbering reads the works' node numbers many times and moves works and node numbers
+  // around: it runs on arrays filled in one sweep over the works, and the works are rewritten
+  // once at the end. Works are named by their place in the list, nodes by their number at the
+  // start (their id).
+  if (!tasks.empty() && tasks[0]) tasks[0]->pert_predot = 0;
+  network::NumberingWalk walk;
+  walk.nodes = Count(dots);
+  walk.start.assign(static_cast<size_t>(works), 0);
+  walk.end.assign(static_cast<size_t>(works), 0);
+  walk.present.assign(static_cast<size_t>(works), 0);
+  for (int i = 1; i < works; ++i) {
+    if (static_cast<size_t>(i) + kReadAhead < tasks.size())
+      PrefetchNodeNumbers(tasks[static_cast<size_t>(i) + kReadAhead]);
+    const CPertJob* work = tasks[static_cast<size_t>(i)];
+    if (!work) continue;
+    walk.present[static_cast<size_t>(i)] = 1;
+    walk.start[static_cast<size_t>(i)] = work->pert_predot;
+    walk.end[static_cast<size_t>(i)] = work->pert_postdot;
+  }
+  const std::vector<CPertDot*> byId = dots.Pointers();
+  network::RunNumberingWalk(walk, byId);
+  if (works >= 3) tasks.Permute(walk.order);
+  for (size_t k = 0; k < byId.size(); ++k) {
+    CPertDot* dot = byId[k];
+    const network::NumberingWalk::Counters& c = walk.counters[k];
+    dot->out_degree = c.out_degree;
+    dot->saved_out_degree = c.saved_out_degree;
+    dot->in_degree = c.in_degree;
+    dot->saved_in_degree = c.saved_in_degree;
+    dot->first_out_index = c.first_out_index;
+    dot->last_out_index = c.last_out_index;
+  }
+  RewriteWorkNodes(*this, walk.numberOf);
+  dots.Permute(walk.idAt);
 }
 
 // ---- numbering by time, compaction ----
@@ -1292,8 +1306,8 @@ void AssignNodeRows(CPertDoc& doc, const WorkTable& works, NodeRowTable& nodes, 
 
   // The first and the last node. Every work before a candidate was seen (none of them ended
   // the choice).
-  EndRowChoice endRows(lastNodeNumber, nodes.row_min[1], nodes.row_max[1],
-                       nodes.row_min[lastNode], nodes.row_max[lastNode]);
+  EndRowChoice endRows(lastNodeNumber, nodes.row_min[1], nodes.row_max[1], nodes.row_min[lastNode],
+                       nodes.row_max[lastNode]);
   for (const int i : endCandidates) {
     if (firstSeen < i) endRows.Pass(firstSeen);
     if (!endRows.Take(doc, works, i)) break;

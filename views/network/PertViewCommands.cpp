@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 #include "base/ShellServices.h"
 #include "base/WinTypes.h"
@@ -335,11 +336,16 @@ void CPertView::OnEditClear() {
   // Sort the selection before anything is freed: works by id, groups by pointer into the
   // document's own group list. A selected group goes with its works; a selected work of a group
   // leaves its group first (the group is dissolved), so no group keeps a freed member.
+  // The works of the plan are looked up once, so that a selection of every work of a large
+  // plan costs no search of the list per work.
+  std::unordered_set<const CPertWork*> listed;
+  listed.reserve(doc_->tasks.size());
+  for (size_t i = 1; i < doc_->tasks.size(); ++i) listed.insert(doc_->tasks[i]);
   std::set<int> ids;
   std::set<CPertGroup*> groups;
   for (CPertWork* element : selection_) {
-    if (const int index = doc_->FindWorkIndex(element); index >= 1) {
-      CPertJob* work = doc_->GetWork(index);
+    if (listed.count(element)) {
+      auto* work = static_cast<CPertJob*>(element);
       ids.insert(work->id);
       if (work->group) groups.insert(work->group);
       continue;
@@ -348,19 +354,14 @@ void CPertView::OnEditClear() {
     if (!group || doc_->groups.IndexOf(group) < 0) continue;
     groups.insert(group);
     for (CPertWork* member : group->members)
-      if (const int index = doc_->FindWorkIndex(member); index >= 1)
-        ids.insert(doc_->GetWork(index)->id);
+      if (listed.count(member)) ids.insert(static_cast<CPertJob*>(member)->id);
   }
   // No view keeps a selected element that is about to go.
   ClearSelection();
   if (IDocView* other = doc_->GetFitView(); other && other != this) other->ClearSelection();
   ApplyEdit([this, &ids, &groups] {
     for (CPertGroup* group : groups) doc_->RemoveGroup(group);
-    for (int id : ids) {
-      CPertJob* work = doc_->FindWorkById(id);
-      const int index = work ? doc_->FindWorkIndex(work) : -1;
-      if (index >= 1) doc_->DeleteWork(index, false);
-    }
+    doc_->DeleteWorks(std::vector<int>(ids.begin(), ids.end()));
     doc_->ComputeSchedule();
     doc_->Relayout();
     return true;

@@ -1,0 +1,484 @@
+// Deleting many works at once (the clear command over a selection): the plan comes out exactly
+// as deleting the works one by one in ascending id order with CPertDoc::DeleteWork leaves it,
+// with the same merged and dropped nodes, node numbers, node objects, order of the works list,
+// virtual works gone and groups.
+//
+// One deletion rewrites node numbers across the whole list and ends with the topological
+// numbering of every node, so a thousand deletions from a large plan repeat a thousand passes
+// over it. Here the works list and the node counts are kept in plain arrays for the whole run
+// and written back to the plan once. The numbering is run (on the arrays, by the same walk as
+// the document's own) only where it can change a number: after a deletion that leaves the walk
+// of the numbering before it as it was (the deleted work did not give its end node its number,
+// or took a node and its only work whole, or merged its end node into its start node where the
+// walk goes on the same way) the numbers already are the walk's result. Once every work left
+// is one to delete, the rest goes at once: nothing of the network is left to number.
+#include <algorithm>
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "model/document/DocView.h"
+#include "model/document/PertDoc.h"
+#include "model/elements/PertDot.h"
+#include "model/elements/PertGroup.h"
+#include "model/elements/PertGroupShow.h"
+#include "model/elements/PertJob.h"
+#include "model/network/NetworkLists.h"
+#include "model/network/NumberingWalk.h"
+#include "model/settings/Kinds.h"
+
+namespace {
+
+bool IsVirtual(const CPertJob* work) { return KindOf(work->job_type) == WorkKind::kVirtual; }
+
+class WorkDeletion {
+ public:
+  explicit WorkDeletion(CPertDoc& doc) : doc_(doc) {}
+
+  // Takes the plan into the arrays; false for a network the arrays do not mirror (a work
+  // missing from the list, or with a node outside the node list or at both ends the same
+  // node: only a damaged file has one), which is then deleted one work at a time.
+  bool Load(const std::vector<CPertJob*>& doomed);
+  // Deletes the works in the order given, as CPertDoc::DeleteWork(index, false) each.
+  void Run(const std::vector<CPertJob*>& doomed);
+  // Writes the works list and the node numbers back to the plan.
+  void Finish();
+
+ private:
+  int Works() const { return static_cast<int>(work_.size()); }
+  int Nodes() const { return static_cast<int>(doc_.dots.size()); }
+  int IndexOf(const CPertJob* work) const;
+  void Step(int index);
+  void DropNumber(int above, int skip);
+  void RemoveAt(int index);
+  void LeaveShowsAndGroup(CPertJob* work);
+  void Forget(CPertJob* work);
+  bool GroupByStartNode(int node);
+  void Walk();
+  void Compact();
+  void DeleteEverything();
+
+  CPertDoc& doc_;
+  // The works list (entry 0 the project row) with each entry's start and end node, place in
+  // the plan's own list, and whether it gave its end node its number in the last walk.
+  std::vector<CPertJob*> work_;
+  std::vector<int> from_, to_, place_;
+  std::vector<char> numbersEnd_, virtual_;
+  // By node number: incoming and outgoing works, and those of them that are not virtual.
+  std::vector<int> in_, out_, realIn_, realOut_;
+  // The node numbers and the order of the list are the numbering walk's result for the network
+  // as it stands (so that a deletion that leaves the walk alone needs none).
+  bool walkValid_ = false;
+  std::vector<CPertJob*> gone_;
+  std::unordered_set<const CPertJob*> pending_;
+  std::unordered_set<const CPertWork*> shown_;
+};
+
+bool WorkDeletion::Load(const std::vector<CPertJob*>& doomed) {
+  network::FillNodeGaps(doc_);
+  const int nodes = Nodes();
+  const size_t works = doc_.tasks.size();
+  if (works < 1 || !doc_.tasks[0]) return false;
+  work_.assign(works, nullptr);
+  from_.assign(works, 0);
+  to_.assign(works, 0);
+  place_.resize(works);
+  std::iota(place_.begin(), place_.end(), 0);
+  numbersEnd_.assign(works, 0);
+  virtual_.assign(works, 0);
+  in_.assign(static_cast<size_t>(nodes), 0);
+  out_ = realIn_ = realOut_ = in_;
+  work_[0] = doc_.tasks[0];
+  from_[0] = doc_.tasks[0]->pert_predot;
+  for (size_t i = 1; i < works; ++i) {
+    CPertJob* work = doc_.tasks[i];
+    if (!work || work->pert_predot < 1 || work->pert_predot >= nodes || work->pert_postdot < 1 ||
+        work->pert_postdot >= nodes || work->pert_predot == work->pert_postdot)
+      return false;
+    work_[i] = work;
+    from_[i] = work->pert_predot;
+    to_[i] = work->pert_postdot;
+    ++out_[static_cast<size_t>(from_[i])];
+    ++in_[static_cast<size_t>(to_[i])];
+    virtual_[i] = IsVirtual(work) ? 1 : 0;
+    if (!virtual_[i]) {
+      ++realOut_[static_cast<size_t>(from_[i])];
+      ++realIn_[static_cast<size_t>(to_[i])];
+    }
+  }
+  for (const CPertJob* work : doomed) pending_.insert(work);
+  for (const CPertGroupShow* show : doc_.group_shows)
+    if (show)
+      for (const CPertWork* work : show->works) shown_.insert(work);
+  return true;
+}
+
+int WorkDeletion::IndexOf(const CPertJob* work) const {
+  for (int i = 1; i < Works(); ++i)
+    if (work_[static_cast<size_t>(i)] == work) return i;
+  return -1;
+}
+
+// Every node number above `above` goes down by one in every work but the one at `skip`, and the
+// last node object leaves the list.
+void WorkDeletion::DropNumber(int above, int skip) {
+  for (int i = 1; i < Works(); ++i) {
+    if (i == skip) continue;
+    int& from = from_[static_cast<size_t>(i)];
+    int& to = to_[static_cast<size_t>(i)];
+    if (from > above) --from;
+    if (to > above) --to;
+  }
+  for (std::vector<int>* counts : {&in_, &out_, &realIn_, &realOut_})
+    counts->erase(counts->begin() + above);
+  doc_.DeleteNodeAt(Nodes() - 1);
+}
+
+void WorkDeletion::RemoveAt(int index) {
+  const auto at = static_cast<std::ptrdiff_t>(index);
+  work_.erase(work_.begin() + at);
+  from_.erase(from_.begin() + at);
+  to_.erase(to_.begin() + at);
+  place_.erase(place_.begin() + at);
+  numbersEnd_.erase(numbersEnd_.begin() + at);
+  virtual_.erase(virtual_.begin() + at);
+}
+
+void WorkDeletion::LeaveShowsAndGroup(CPertJob* work) {
+  doc_.ReleaseOwnResources(*work);
+  if (shown_.count(work))
+    for (CPertGroupShow* show : doc_.group_shows)
+      if (show)
+        show->works.erase(std::remove(show->works.begin(), show->works.end(), work),
+                          show->works.end());
+  work->group_show = nullptr;
+  CPertGroup* group = work->group;
+  if (!group) return;
+  group->members.erase(std::remove(group->members.begin(), group->members.end(), work),
+                       group->members.end());
+  work->group = nullptr;
+  if (group->first_member == work) group->first_member = nullptr;
+  if (group->last_member == work) group->last_member = nullptr;
+  if (group->members.empty()) {
+    doc_.RemoveGroup(group);
+    return;
+  }
+  // The group's ends follow its members' node numbers as they stand now.
+  for (CPertWork* member : group->members) {
+    const int at = IndexOf(static_cast<CPertJob*>(member));
+    if (at < 1) continue;
+    member->pert_predot = from_[static_cast<size_t>(at)];
+    member->pert_postdot = to_[static_cast<size_t>(at)];
+  }
+  group->UpdateEnds();
+}
+
+void WorkDeletion::Forget(CPertJob* work) {
+  for (IDocView* view : doc_.Views())
+    if (view) view->RemoveFromSelection(work);
+  if (doc_.CurrentWork() == work) doc_.SetCurrentWork(nullptr);
+  pending_.erase(work);
+  gone_.push_back(work);
+}
+
+void WorkDeletion::Step(int index) {
+  CPertJob* work = work_[static_cast<size_t>(index)];
+  const int s = from_[static_cast<size_t>(index)];
+  const int e = to_[static_cast<size_t>(index)];
+  const auto S = static_cast<size_t>(s);
+  const auto E = static_cast<size_t>(e);
+  const bool real = !IsVirtual(work);
+  bool valid = walkValid_;
+  // A merge leaves the walk as it was when the start node then takes, in place of the work,
+  // the end node's works in their order: the works the walk would go on to.
+  std::vector<CPertJob*> mergedOrder;
+  bool mergeAwaited = false;
+
+  const bool alone = in_[S] == 0 && out_[S] == 1 && out_[E] == 0 && in_[E] == 1;
+  const bool merge = !alone && in_[E] == 1;
+  if (valid && merge) {
+    for (int i = 1; i < Works(); ++i)
+      if (from_[static_cast<size_t>(i)] == s && i != index)
+        mergedOrder.push_back(work_[static_cast<size_t>(i)]);
+    // s's works are one run while the walk is valid; e's works go where the work stood.
+    std::ptrdiff_t stood = 0;
+    for (int i = 1; i < index; ++i)
+      if (from_[static_cast<size_t>(i)] == s) ++stood;
+    std::vector<CPertJob*> ends;
+    for (int i = 1; i < Works(); ++i)
+      if (from_[static_cast<size_t>(i)] == e) ends.push_back(work_[static_cast<size_t>(i)]);
+    mergedOrder.insert(mergedOrder.begin() + stood, ends.begin(), ends.end());
+    mergeAwaited = true;
+  }
+  if (merge) {
+    valid = false;
+  } else if (!alone) {
+    valid = valid && !numbersEnd_[static_cast<size_t>(index)];
+  }
+
+  // The work's own counts leave its nodes.
+  --out_[S];
+  --in_[E];
+  if (real) {
+    --realOut_[S];
+    --realIn_[E];
+  }
+  if (alone) {
+    DropNumber(e, index);
+    DropNumber(s < e ? s : s - 1, index);
+  } else if (merge) {
+    for (int i = 1; i < Works(); ++i) {
+      if (i == index) continue;
+      if (from_[static_cast<size_t>(i)] == e) from_[static_cast<size_t>(i)] = s;
+      if (to_[static_cast<size_t>(i)] == e) to_[static_cast<size_t>(i)] = s;
+    }
+    out_[S] += out_[E];
+    in_[S] += in_[E];
+    realOut_[S] += realOut_[E];
+    realIn_[S] += realIn_[E];
+    DropNumber(e, index);
+  }
+
+  RemoveAt(index);
+  LeaveShowsAndGroup(work);
+  doc_.SetModifiedFlag(true);
+  walkValid_ = valid;
+
+  bool cascaded = false;
+  if (real) {
+    // Virtual works left without a real work on their open side go as well.
+    for (int j = Works() - 1; j >= 1; --j) {
+      if (j >= Works()) continue;
+      if (!virtual_[static_cast<size_t>(j)]) continue;
+      const auto a = static_cast<size_t>(from_[static_cast<size_t>(j)]);
+      const auto b = static_cast<size_t>(to_[static_cast<size_t>(j)]);
+      if (in_[a] > 0 && out_[b] > 0) continue;
+      const bool allVirtual = in_[a] == 0 ? realOut_[a] == 0 : realIn_[b] == 0;
+      if (!allVirtual) continue;
+      Step(j);
+      cascaded = true;
+    }
+  }
+
+  const bool regroupKept = GroupByStartNode(s);
+  if (mergeAwaited && !cascaded) {
+    std::vector<CPertJob*> order;
+    for (int i = 1; i < Works(); ++i)
+      if (from_[static_cast<size_t>(i)] == s) order.push_back(work_[static_cast<size_t>(i)]);
+    walkValid_ = order == mergedOrder;
+  } else {
+    walkValid_ = walkValid_ && regroupKept;
+  }
+  Forget(work);
+
+  if (doc_.dots.size() > 3) {
+    if (!walkValid_) Walk();
+  } else {
+    walkValid_ = false;
+  }
+  Compact();
+}
+
+// CPertDoc::GroupWorksByStartNode on the arrays; true when the works of the node kept their
+// order among themselves (the only order the numbering walk reads).
+bool WorkDeletion::GroupByStartNode(int node) {
+  const int n = Works();
+  auto startsAt = [&](int i) { return from_[static_cast<size_t>(i)] == node; };
+  int first = 1;
+  while (first < n && !startsAt(first)) ++first;
+  if (first >= n) return true;
+  int insertAt = first;
+  while (insertAt < n && startsAt(insertAt)) ++insertAt;
+  if (insertAt == n) insertAt = 1;
+  std::vector<int> moved;
+  std::vector<int> rest;
+  for (int i = insertAt; i < n; ++i) (startsAt(i) ? moved : rest).push_back(i);
+  if (moved.empty()) return true;
+  std::vector<int> order(static_cast<size_t>(insertAt));
+  std::iota(order.begin(), order.end(), 0);
+  order.insert(order.end(), moved.rbegin(), moved.rend());
+  order.insert(order.end(), rest.begin(), rest.end());
+  // The node's works before and after, in list order.
+  std::vector<int> before;
+  for (int i = 1; i < n; ++i)
+    if (startsAt(i)) before.push_back(i);
+  std::vector<int> after;
+  for (int k : order)
+    if (k >= 1 && startsAt(k)) after.push_back(k);
+  auto reorder = [&order](auto& list) {
+    std::remove_reference_t<decltype(list)> reordered(list.size());
+    for (size_t k = 0; k < order.size(); ++k) reordered[k] = list[static_cast<size_t>(order[k])];
+    list.swap(reordered);
+  };
+  reorder(work_);
+  reorder(from_);
+  reorder(to_);
+  reorder(place_);
+  reorder(numbersEnd_);
+  reorder(virtual_);
+  return before == after;
+}
+
+void WorkDeletion::Walk() {
+  network::NumberingWalk walk;
+  walk.nodes = Nodes();
+  from_[0] = 0;
+  walk.start = from_;
+  walk.end = to_;
+  walk.present.assign(work_.size(), 1);
+  walk.present[0] = 0;
+  const std::vector<CPertDot*> byId = doc_.dots.Pointers();
+  network::RunNumberingWalk(walk, byId);
+  if (Works() >= 3) {
+    auto reorder = [&walk](auto& list) {
+      std::remove_reference_t<decltype(list)> reordered(list.size());
+      for (size_t k = 0; k < walk.order.size(); ++k)
+        reordered[k] = list[static_cast<size_t>(walk.order[k])];
+      list.swap(reordered);
+    };
+    reorder(work_);
+    reorder(place_);
+    reorder(virtual_);
+  }
+  from_ = walk.start;
+  to_ = walk.end;
+  numbersEnd_ = walk.numbersEnd;
+  for (size_t k = 0; k < byId.size(); ++k) {
+    CPertDot* dot = byId[k];
+    const network::NumberingWalk::Counters& c = walk.counters[k];
+    dot->out_degree = c.out_degree;
+    dot->saved_out_degree = c.saved_out_degree;
+    dot->in_degree = c.in_degree;
+    dot->saved_in_degree = c.saved_in_degree;
+    dot->first_out_index = c.first_out_index;
+    dot->last_out_index = c.last_out_index;
+  }
+  for (int i = 1; i < Works(); ++i) {
+    from_[static_cast<size_t>(i)] =
+        walk.numberOf[static_cast<size_t>(from_[static_cast<size_t>(i)])];
+    to_[static_cast<size_t>(i)] = walk.numberOf[static_cast<size_t>(to_[static_cast<size_t>(i)])];
+  }
+  for (std::vector<int>* counts : {&in_, &out_, &realIn_, &realOut_}) {
+    std::vector<int> renumbered(counts->size());
+    for (size_t p = 0; p < renumbered.size(); ++p)
+      renumbered[p] = (*counts)[static_cast<size_t>(walk.idAt[p])];
+    counts->swap(renumbered);
+  }
+  doc_.dots.Permute(walk.idAt);
+  doc_.tasks[0]->pert_predot = 0;
+  // A walk that left nodes without a number (a start node numbered past the walk's bound) is
+  // not taken as the result of the next one.
+  walkValid_ = std::all_of(walk.numbered.begin() + 1, walk.numbered.end(),
+                           [](char numbered) { return numbered != 0; });
+}
+
+// CPertDoc::CompactNodeNumbers and the surplus node objects deleted from the end. A node left
+// without works was a start node numbered on its own, so the walk of the rest is unchanged.
+void WorkDeletion::Compact() {
+  const int nodes = Nodes();
+  std::vector<int> newNumber(static_cast<size_t>(std::max(nodes, 1)), 0);
+  int count = 0;
+  for (int k = 1; k < nodes; ++k) {
+    const auto K = static_cast<size_t>(k);
+    if (in_[K] > 0 || out_[K] > 0) newNumber[K] = ++count;
+  }
+  if (count != nodes - 1) {
+    for (int i = 1; i < Works(); ++i) {
+      from_[static_cast<size_t>(i)] = newNumber[static_cast<size_t>(from_[static_cast<size_t>(i)])];
+      to_[static_cast<size_t>(i)] = newNumber[static_cast<size_t>(to_[static_cast<size_t>(i)])];
+    }
+    for (std::vector<int>* counts : {&in_, &out_, &realIn_, &realOut_}) {
+      std::vector<int> kept(1, 0);
+      for (int k = 1; k < nodes; ++k)
+        if (newNumber[static_cast<size_t>(k)] > 0)
+          kept.push_back((*counts)[static_cast<size_t>(k)]);
+      counts->swap(kept);
+    }
+  }
+  while (static_cast<int>(doc_.dots.size()) > count + 1 && doc_.dots.size() > 1)
+    doc_.DeleteNodeAt(Nodes() - 1);
+}
+
+// Every work left is one to delete: each leaves its resources, display groups and group, and
+// the network is left with the placeholder node alone, as the deletions one by one leave it.
+void WorkDeletion::DeleteEverything() {
+  for (int i = Works() - 1; i >= 1; --i) {
+    CPertJob* work = work_[static_cast<size_t>(i)];
+    RemoveAt(i);
+    LeaveShowsAndGroup(work);
+    Forget(work);
+  }
+  in_.assign(1, 0);
+  out_ = realIn_ = realOut_ = in_;
+  while (doc_.dots.size() > 1) doc_.DeleteNodeAt(Nodes() - 1);
+  doc_.SetModifiedFlag(true);
+}
+
+void WorkDeletion::Run(const std::vector<CPertJob*>& doomed) {
+  bool stepped = false;
+  for (CPertJob* work : doomed) {
+    if (!pending_.count(work)) continue;  // gone with a virtual work before it
+    // The first deletion numbers the network as every deletion does; from then on, when
+    // nothing else is left, nothing is left to number.
+    if (stepped && pending_.size() + 1 == work_.size()) {
+      DeleteEverything();
+      return;
+    }
+    const int index = IndexOf(work);
+    if (index < 1) continue;
+    Step(index);
+    stepped = true;
+  }
+}
+
+void WorkDeletion::Finish() {
+  // The works that stay in their new order, then those deleted, which leave the list.
+  std::vector<int> order;
+  order.reserve(doc_.tasks.size());
+  for (size_t i = 0; i < work_.size(); ++i) {
+    order.push_back(place_[i]);
+    if (i == 0) continue;
+    work_[i]->pert_predot = from_[i];
+    work_[i]->pert_postdot = to_[i];
+  }
+  std::vector<char> kept(doc_.tasks.size(), 0);
+  for (int k : order) kept[static_cast<size_t>(k)] = 1;
+  for (size_t k = 0; k < kept.size(); ++k)
+    if (!kept[k]) order.push_back(static_cast<int>(k));
+  doc_.tasks.Permute(order);
+  doc_.tasks.resize(work_.size());
+  doc_.SetModifiedFlag(true);
+}
+
+}  // namespace
+
+void CPertDoc::DeleteWorks(const std::vector<int>& ids) {
+  std::vector<int> sorted = ids;
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  auto oneByOne = [this, &sorted] {
+    for (int id : sorted) {
+      CPertJob* work = FindWorkById(id);
+      const int index = work ? FindWorkIndex(work) : -1;
+      if (index >= 1) DeleteWork(index, false);
+    }
+  };
+  // Works by id; two works with one id (a damaged file) are found by their place in the list
+  // as it stands at each deletion, which only the deletions one by one follow.
+  std::unordered_map<int, CPertJob*> byId;
+  byId.reserve(tasks.size());
+  for (size_t i = 1; i < tasks.size(); ++i) {
+    if (!tasks[i]) continue;
+    if (!byId.emplace(tasks[i]->id, tasks[i]).second) return oneByOne();
+  }
+  std::vector<CPertJob*> doomed;
+  for (int id : sorted)
+    if (const auto found = byId.find(id); found != byId.end()) doomed.push_back(found->second);
+  if (doomed.empty()) return;
+
+  WorkDeletion deletion(*this);
+  if (!deletion.Load(doomed)) return oneByOne();
+  deletion.Run(doomed);
+  deletion.Finish();
+}

@@ -285,7 +285,7 @@ TEST(StdDatabase, EntriesWithoutRecordsCostNoMemory) {
   EXPECT_EQ(got.reports, 0);
   EXPECT_EQ(got.entries, 0u);
   EXPECT_EQ(got.levels, 4);
+  EXPECT_LT(held, 10 * static_cast<std::size_t>(d.bytes.size()));
   ASSERT_EQ(got.items, 1u);
   EXPECT_EQ(db.tree_items[0]->code, QStringLiteral("R"));
-  EXPECT_LT(held, 10 * static_cast<std::size_t>(d.bytes.size()));
 }

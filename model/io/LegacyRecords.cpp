@@ -53,13 +53,16 @@ constexpr int kDefaultDenominator = 2880;
 
 bool IsStoring(const CFrameworkArchive& ar) { return ar.IsStoring(); }
 
-// The version word of a record: written, or read and compared.
+// The version word of a record: written, or read and compared. The archive hears of the answer,
+// so that a list entry whose record is not its class's costs no object.
 bool Word(CFrameworkArchive& ar, std::uint16_t word) {
   if (ar.IsStoring()) {
     ar.WriteU16(word);
     return true;
   }
-  return ar.ReadU16() == word;
+  const bool matches = ar.ReadU16() == word;
+  ar.NoteVersionWord(matches);
+  return matches;
 }
 
 // The start of a record that has a layout-256 form: in 257-512 its version word must match; in
@@ -597,9 +600,9 @@ void Serialize(CPertCalendar& cal, CFrameworkArchive& ar) {
   if (n < 0) throw ArchiveError(ArchiveError::kBadCount);
   ar.CheckCount(static_cast<std::uint64_t>(n), 2);
   for (int i = 0; i < n; ++i) {
+    // A day record under another version word is two bytes of a damaged file: it is not kept.
     auto info = std::make_unique<CDateInfo>();
-    Serialize(*info, ar);
-    cal.date_infos.push_back(std::move(info));
+    if (ar.ReadEntry([&] { Serialize(*info, ar); })) cal.date_infos.push_back(std::move(info));
   }
 }
 
@@ -621,9 +624,11 @@ void Serialize(CDateInfo& info, CFrameworkArchive& ar) {
     ar.CheckCount(static_cast<std::uint64_t>(n), 2);
     info.pick_list.clear();
     for (int i = 0; i < n; ++i) {
+      // An entry without its marker reads two bytes and holds no text: it is not kept.
       QString pick;
+      const std::int64_t start = ar.Position();
       SerializeMarked(pick, ar);
-      info.pick_list.append(pick);
+      if (ar.Position() - start > 2) info.pick_list.append(pick);
     }
   } else {
     for (QString& pick : info.pick_list) SerializeMarked(pick, ar);

@@ -1,5 +1,6 @@
 #include "storage/legacy/FrameworkArchive.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -243,10 +244,11 @@ std::unique_ptr<CObject> CFrameworkArchive::ReadObject() {
   struct Nothing : ObjectHook {
     void Made(CObject&) override {}
   } nothing;
-  return ReadObjectHooked(nothing);
+  bool held = true;
+  return ReadObjectHooked(nothing, held);
 }
 
-std::unique_ptr<CObject> CFrameworkArchive::ReadObjectHooked(ObjectHook& hook) {
+std::unique_ptr<CObject> CFrameworkArchive::ReadObjectHooked(ObjectHook& hook, bool& held) {
   const std::uint16_t tag = ReadU16();
   if (tag == kNullTag) return nullptr;
   const SerialClass* serial = nullptr;
@@ -258,7 +260,7 @@ std::unique_ptr<CObject> CFrameworkArchive::ReadObjectHooked(ObjectHook& hook) {
     if (schema != 0) throw ArchiveError(ArchiveError::kBadSchema);
     serial = classes_ ? classes_->FindByName(std::string_view(name.data(), name.size())) : nullptr;
     if (!serial) throw ArchiveError(ArchiveError::kBadClass);
-    load_map_.push_back(serial);
+    load_classes_.emplace_back(load_count_++, serial);
   } else {
     std::uint32_t index = tag;
     if (tag == kBigObjectTag) {
@@ -270,17 +272,20 @@ std::unique_ptr<CObject> CFrameworkArchive::ReadObjectHooked(ObjectHook& hook) {
     // owner, so a second reference to it is refused.
     if (!(index & kBigClassTag)) throw ArchiveError(ArchiveError::kBadClass);
     index &= ~kBigClassTag;
-    if (index == 0 || index >= load_map_.size() || !load_map_[index])
+    const auto known = std::lower_bound(load_classes_.begin(), load_classes_.end(), index,
+                                        [](const std::pair<std::uint32_t, const SerialClass*>& c,
+                                           std::uint32_t i) { return c.first < i; });
+    if (known == load_classes_.end() || known->first != index)
       throw ArchiveError(ArchiveError::kBadClass);
-    serial = load_map_[index];
+    serial = known->second;
   }
   if (depth_ >= kMaxDepth) throw ArchiveError(ArchiveError::kGeneric);
   std::unique_ptr<CObject> object = serial->create();
-  load_map_.push_back(nullptr);  // the object takes the next index
+  ++load_count_;  // the object takes the next index
   hook.Made(*object);
   ++depth_;
   try {
-    serial->serialize(*object, *this);
+    held = ReadEntry([&] { serial->serialize(*object, *this); });
   } catch (...) {
     --depth_;
     throw;

@@ -3,13 +3,16 @@
 // It reads from a block of bytes held in memory and writes into a growing byte array. Every
 // count and length read is checked against the bytes left before anything is made, so a damaged
 // or hostile file ends with an ArchiveError, never with a large allocation or a read past the
-// end. The version words of the file being read are held by the archive (its read context), so
-// a failed read leaves no process-wide value changed.
+// end, and a list entry that the file holds only in name (its record skipped for another version
+// word, or reading no byte) is dropped at once, so a list costs memory in proportion to the
+// records it really holds. The version words of the file being read are held by the archive (its
+// read context), so a failed read leaves no process-wide value changed.
 #pragma once
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -17,6 +20,7 @@
 #include <string_view>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/OwnerList.h"
@@ -146,6 +150,33 @@ class CFrameworkArchive {
   // A signature or marker word: fails with kGeneric when the bytes differ.
   void ExpectBytes(QByteArrayView bytes);
 
+  // ---- list entries ----
+  // Record readers report every version word they check; the first one reported while an entry
+  // is read tells whether the entry's record is its class's.
+  void NoteVersionWord(bool matches) {
+    if (entry_word_ == EntryWord::kUnseen)
+      entry_word_ = matches ? EntryWord::kMatches : EntryWord::kDiffers;
+  }
+  // Reads one entry of a list with `read` and answers whether it holds a record: false when its
+  // first version word was another class's or it read no byte at all. Such an entry carries
+  // nothing of the plan (a file holds them only when damaged, two to six bytes each), so the
+  // caller drops it instead of keeping a whole object of defaults for it.
+  template <class F>
+  bool ReadEntry(F read) {
+    const EntryWord outer = entry_word_;
+    const std::int64_t start = pos_;
+    entry_word_ = EntryWord::kUnseen;
+    try {
+      read();
+    } catch (...) {
+      entry_word_ = outer;
+      throw;
+    }
+    const bool held = entry_word_ != EntryWord::kDiffers && pos_ != start;
+    entry_word_ = outer;
+    return held;
+  }
+
   // ---- objects ----
   // Reads one class-tagged object: a new class (tag 0xFFFF, schema, name), a class reference
   // (0x8000 | index, or the big tag 0x7FFF with 32 bits), or a null tag. Classes and objects
@@ -157,18 +188,25 @@ class CFrameworkArchive {
 
   // An object array. Reading checks the count against the bytes left (a tag takes at least two
   // bytes), and each object against the list's class: another class is a kBadClass error.
-  // `prepare` is called on each new object before its record is read (to set its document).
+  // `prepare` is called on each new object before its record is read (to set its document). An
+  // entry without a record (ReadEntry) is deleted as soon as it is read and takes no place.
   template <class T, class Prepare>
   void ReadArray(OwnerList<T>& list, Prepare prepare) {
     const std::size_t n = CheckCount(ReadCount(), 2);
-    list.reserve(list.size() + n);
+    // Room for the entries up front only as far as a count is cheap to trust: the list grows
+    // beyond it with the entries that turn out to hold records.
+    list.reserve(list.size() + std::min(n, kEntriesReservedAhead));
     for (std::size_t i = 0; i < n; ++i) {
-      std::unique_ptr<CObject> object = ReadObjectWith([&](CObject& made) {
-        T* typed = dynamic_cast<T*>(&made);
-        if (!typed) throw ArchiveError(ArchiveError::kBadClass);
-        prepare(*typed);
-      });
+      bool held = true;
+      std::unique_ptr<CObject> object = ReadObjectWith(
+          [&](CObject& made) {
+            T* typed = dynamic_cast<T*>(&made);
+            if (!typed) throw ArchiveError(ArchiveError::kBadClass);
+            prepare(*typed);
+          },
+          held);
       if (!object) throw ArchiveError(ArchiveError::kBadClass);
+      if (!held) continue;
       list.push_back(std::unique_ptr<T>(static_cast<T*>(object.release())));
     }
   }
@@ -191,14 +229,17 @@ class CFrameworkArchive {
   }
 
  private:
+  static constexpr std::size_t kEntriesReservedAhead = 4096;
+  enum class EntryWord : std::uint8_t { kUnseen, kMatches, kDiffers };
+
   template <class F>
-  std::unique_ptr<CObject> ReadObjectWith(F check) {
+  std::unique_ptr<CObject> ReadObjectWith(F check, bool& held) {
     struct Hook : ObjectHook {
       F& f;
       explicit Hook(F& fn) : f(fn) {}
       void Made(CObject& o) override { f(o); }
     } hook(check);
-    return ReadObjectHooked(hook);
+    return ReadObjectHooked(hook, held);
   }
   struct ObjectHook {
     virtual void Made(CObject& object) = 0;
@@ -206,7 +247,8 @@ class CFrameworkArchive {
    protected:
     ~ObjectHook() = default;
   };
-  std::unique_ptr<CObject> ReadObjectHooked(ObjectHook& hook);
+  // Reads a tagged object; `held` answers whether its record was there (ReadEntry).
+  std::unique_ptr<CObject> ReadObjectHooked(ObjectHook& hook, bool& held);
   // The text of a string's bytes: 8-bit (ASCII or GBK) when `charSize` is 1, else UTF-16.
   static QString DecodeText(QByteArrayView bytes, int charSize);
   const SerialClass& ClassOf(const CObject& object) const;
@@ -215,9 +257,11 @@ class CFrameworkArchive {
   QByteArray* out_ = nullptr;
   std::int64_t pos_ = 0;
   const SerialClassTable* classes_;
-  // Reading: the classes by their index (null for an index an object took); writing: the
-  // index of each class written.
-  std::vector<const SerialClass*> load_map_{nullptr};
+  // Reading: the classes with the index each took, in rising order, and the next index to
+  // give; the objects take indices too but need no place, so the map grows with the classes
+  // only. Writing: the index of each class written.
+  std::vector<std::pair<std::uint32_t, const SerialClass*>> load_classes_;
+  std::uint32_t load_count_ = 1;
   std::unordered_map<const SerialClass*, std::uint32_t> store_map_;
   std::uint32_t store_count_ = 1;
   // Reading: the short texts read so far by their bytes in the file (8-bit and UTF-16 apart),
@@ -225,6 +269,8 @@ class CFrameworkArchive {
   std::unordered_map<std::string_view, QString> narrow_texts_;
   std::unordered_map<std::string_view, QString> wide_texts_;
   int depth_ = 0;
+  // The first version word of the entry being read; outside an entry nothing is noted.
+  EntryWord entry_word_ = EntryWord::kMatches;
 };
 
 }  // namespace legacy

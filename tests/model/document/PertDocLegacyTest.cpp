@@ -1,7 +1,8 @@
 // The legacy archive of a whole plan: our writer's file read back through the user's open road
 // (and saved as a native document and opened again), the older header forms built byte by byte,
-// the one retry, the project start cut to its midnight, and a few hundred damaged files that
-// each open or end with the program's message, quickly and without a large allocation.
+// the one retry, the project start cut to its midnight, a few hundred damaged files that each
+// open or end with the program's message, quickly and without a large allocation, and a damaged
+// file whose million empty work entries are refused holding memory in proportion to the file.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <random>
 
+#include "common/HeapPeak.h"
 #include "common/SamplePlan.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
@@ -103,13 +105,17 @@ struct PetBytes {
   }
 };
 
-// Sections 2 to 15 of a layout from 257 on, every record skipped by its word.
-void SkippedSections(PetBytes& b) {
-  b.u16(1).u16(1);                              // settings, filter
-  b.u16(1).newClass("CPertDot").u16(1);         // one node
-  b.u16(1).newClass("CPertJob").u16(1).u16(1);  // the project row
-  b.u16(1).u16(0).u16(1).u16(0);                // script, region list, time scale, groups
-  b.u16(0).u16(0).u16(1).u16(1).u16(0);         // catalogue, curves, date, calendar, refresh
+// Sections 2 to 15 of layout 512, every record skipped by its word but the placeholder node
+// and the project row, which a plan needs and which hold zeros (a list entry skipped by its
+// word would hold nothing). The work's font is 92 bytes from archive version 52378, 60 before.
+void SkippedSections(PetBytes& b, int sub) {
+  b.u16(1).u16(1);                                    // settings, filter
+  b.u16(1).newClass("CPertDot").u16(9364).zeros(61);  // one node
+  // The project row: the work's fields up to the font, the font, a bar type and a job record
+  // skipped by their words.
+  b.u16(1).newClass("CPertJob").u16(13380).zeros(266 + (sub >= 52378 ? 92 : 60)).u16(1).u16(1);
+  b.u16(1).u16(0).u16(1).u16(0);         // script, region list, time scale, groups
+  b.u16(0).u16(0).u16(1).u16(1).u16(0);  // catalogue, curves, date, calendar, refresh
 }
 
 // Fields 1 to 8 of the document values, with the project start given.
@@ -180,7 +186,7 @@ TEST_F(PetDocTest, OlderHeaderFormsReadTheirDocumentValues) {
     b.u16(52378).u16(5177).u16(512);
     // The author (作者) in GBK.
     for (int i = 0; i < 17; ++i) b.text(i == 13 ? "\xD7\xF7\xD5\xDF" : "");
-    SkippedSections(b);
+    SkippedSections(b, 52378);
     b.signature().u16(9252);
     LeadingValues(b, LocalTime(15, 30));
     b.i32(70).i32(5).i32(300).i32(200).i32(96).i32(192).u8(1).u8(2);
@@ -221,7 +227,7 @@ TEST_F(PetDocTest, OlderHeaderFormsReadTheirDocumentValues) {
         .text("")
         .text("");
     b.u16(512);
-    SkippedSections(b);
+    SkippedSections(b, 52374);
     b.signature().u16(9252);
     LeadingValues(b, LocalTime(0, 0));
     b.i32(70).i32(5).i32(300).i32(200).i32(48).i32(0).u8(0).u8(0);
@@ -271,7 +277,7 @@ TEST_F(PetDocTest, RetryReadsTheIdentityBlockFirstAndReportsASecondFailure) {
     PetBytes b;
     b.u16(52374).text("").text("").text("").text("").text("").text("").text("").text("");
     b.u16(512);
-    SkippedSections(b);
+    SkippedSections(b, 52374);
     b.signature(last).u16(9252);
     LeadingValues(b, LocalTime(0, 0));
     b.i32(70).i32(5).i32(300).i32(200).i32(48).i32(0).u8(0).u8(0).i32(1).i32(0).i32(0);
@@ -461,4 +467,30 @@ TEST_F(PetDocTest, DamagedArchivesOpenOrEndWithTheMessageQuickly) {
   }
   EXPECT_GT(opened, 0);
   EXPECT_LT(opened, static_cast<int>(files.size()));
+}
+
+// A work list of tens of thousands of entries, each six bytes: the class tag and two version
+// words that are no class's. The file is refused with the program's message, and at no time
+// does the read hold more than a few times the file in memory (not an object per entry).
+TEST_F(PetDocTest, WorkEntriesWithoutRecordsAreRefusedInLittleMemory) {
+  if (!testsupport::HeapPeak::Available()) GTEST_SKIP() << "the heap in use is not counted";
+  constexpr int kEntries = 50000;
+  PetBytes b;
+  b.u16(52379).u16(5177).u16(512);
+  for (int i = 0; i < 17; ++i) b.text("");
+  b.u16(1).u16(1);                       // settings, filter
+  b.u16(1).newClass("CPertDot").u16(1);  // a node
+  b.u16(0xFFFF).i32(kEntries).newClass("CPertJob").u16(1).u16(1);
+  for (int i = 1; i < kEntries; ++i) b.u16(0x8003).u16(1).u16(1);  // the work class is index 3
+  const QString path = Path("amplifying.pet");
+  ASSERT_TRUE(WritePetBytes(path, b.bytes));
+  ScriptedPrompt prompt;
+  CPertDoc doc;
+  bool opened = true;
+  const std::size_t held =
+      testsupport::HeapPeak::GrowthDuring([&] { opened = doc.OpenPetFile(path); });
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(prompt.texts, QStringList{QString::fromUtf8(kFormatMessage)});
+  EXPECT_LT(held, 10 * static_cast<std::size_t>(b.bytes.size()));
+  EXPECT_TRUE(doc.tasks.empty());
 }

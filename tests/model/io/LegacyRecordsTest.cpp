@@ -1,19 +1,25 @@
 // The element records of the legacy archive: the work record's fields by layout and archive
 // version, the fix-ups after reading (x from the times, the pen clamp, the colour and width
-// flags), the narrow font of older files, the calendar with its day records and a record whose
-// version word is not its class's.
+// flags), the narrow font of older files, the calendar with its day records, a record whose
+// version word is not its class's, and list entries of damaged files that hold no record and
+// so cost no object.
 #include "model/io/LegacyRecords.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <algorithm>
+#include <cstring>
 
 #include "model/calendar/DateInfo.h"
 #include "model/calendar/PertCalendar.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
 #include "model/elements/PertJob.h"
+#include "model/io/StdDatabase.h"
+#include "model/io/TreeItem.h"
 #include "model/resources/SourceCount.h"
+#include "model/resources/SrcKinds.h"
 #include "model/settings/PertProp.h"
 
 using legacy::CFrameworkArchive;
@@ -260,4 +266,147 @@ TEST(LegacyRecords, CalendarKeepsItsDayRecordsAndWholeMarkedTexts) {
   EXPECT_EQ(read.date_infos[1]->pick_list, calendar.date_infos[1]->pick_list);
   EXPECT_EQ(read.date_infos[1]->def_num[2], 9.0);
   EXPECT_EQ(read.date_infos[0]->note, QStringLiteral("雨"));
+}
+
+namespace {
+
+// An element that counts how many of its kind live at once, to see what a read holds at its
+// fullest without measuring memory.
+template <class T>
+struct Counted : T {
+  static inline int live = 0;
+  static inline int most = 0;
+  Counted() { most = std::max(most, ++live); }
+  ~Counted() override { --live; }
+  Counted(const Counted&) = delete;
+  Counted& operator=(const Counted&) = delete;
+  static void Reset() { live = most = 0; }
+};
+
+template <class T, class Record>
+legacy::SerialClass CountedClass(const char* name) {
+  return {
+      name, &typeid(Counted<T>), [] { return std::unique_ptr<CObject>(new Counted<T>); },
+      [](CObject& o, CFrameworkArchive& ar) { legacy::Serialize(static_cast<Record&>(o), ar); }};
+}
+
+// The model's classes that the lists below hold, each counted.
+const legacy::SerialClassTable& CountedClasses() {
+  static const legacy::SerialClassTable table = [] {
+    legacy::SerialClassTable t;
+    t.Add(CountedClass<CPertDot, CPertDot>("CPertDot"));
+    t.Add(CountedClass<CPertJob, CPertJob>("CPertJob"));
+    t.Add(CountedClass<CSrcWorker, CPertSource>("CSrcWorker"));
+    t.Add(CountedClass<CTreeItem, CTreeItem>("CTreeItem"));
+    return t;
+  }();
+  return table;
+}
+
+void ResetCounts() {
+  Counted<CPertDot>::Reset();
+  Counted<CPertJob>::Reset();
+  Counted<CSrcWorker>::Reset();
+  Counted<CTreeItem>::Reset();
+}
+
+// A list of `n` entries of one class: the class named by the first, referred to (index 1) by
+// the others; each entry's record is `entry`.
+void ListOf(RecordBytes& b, int n, const char* name, const QByteArray& entry) {
+  b.u16(0xFFFF).out.WriteU32(static_cast<std::uint32_t>(n));
+  b.u16(0xFFFF).u16(0).u16(static_cast<int>(std::strlen(name))).raw(QByteArray(name));
+  b.raw(entry);
+  for (int i = 1; i < n; ++i) b.u16(0x8001).raw(entry);
+}
+
+// Reads a list of T and answers how many entries it kept.
+template <class T>
+std::size_t KeptOf(CFrameworkArchive& ar) {
+  OwnerList<T> list;
+  ar.ReadArray(list);
+  return list.size();
+}
+
+}  // namespace
+
+// A damaged file can hold list entries of two to six bytes: a class tag and version words that
+// are not the class's. Each such entry reads as before (the bytes after it are the same) but is
+// dropped at once, so the read holds no more than one of them at a time; whole records around
+// them are kept.
+TEST(LegacyRecords, ListEntriesWithoutTheirRecordCostNoObject) {
+  constexpr int kEntries = 20000;
+  const QByteArray skippedWord = QByteArray::fromHex("0100");
+  const struct {
+    const char* name;
+    QByteArray entry;
+    std::size_t (*read)(CFrameworkArchive&);
+    const int& most;
+  } cases[] = {
+      {"CPertDot", skippedWord, &KeptOf<CPertDot>, Counted<CPertDot>::most},
+      // The work's word and the job's: six bytes with the tag.
+      {"CPertJob", skippedWord + skippedWord, &KeptOf<CPertJob>, Counted<CPertJob>::most},
+      {"CSrcWorker", skippedWord, &KeptOf<CPertSource>, Counted<CSrcWorker>::most},
+      {"CTreeItem", skippedWord, &KeptOf<CTreeItem>, Counted<CTreeItem>::most},
+  };
+  CPertDoc doc;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetCounts();
+    RecordBytes b;
+    ListOf(b, kEntries, c.name, c.entry);
+    b.u16(0x7777);  // what follows the list
+    legacy::RecordContext context{&doc};
+    CFrameworkArchive ar(QByteArrayView(b.bytes), &CountedClasses());
+    ar.user = &context;
+    EXPECT_EQ(c.read(ar), 0u);
+    EXPECT_LE(c.most, 1);
+    EXPECT_EQ(ar.ReadU16(), 0x7777);
+  }
+  // Nodes whose records are whole stay, in file order, between entries that hold none.
+  ResetCounts();
+  RecordBytes b;
+  b.u16(5).u16(0xFFFF).u16(0).u16(8).raw("CPertDot").u16(1);
+  for (int early : {10, 20}) {
+    b.u16(0x8001).u16(9364).i32(early).i32(0).i32(0).i32(0).u8(0);
+    for (int i = 0; i < 11; ++i) b.i32(0);
+    b.u16(0x8001).u16(1);
+  }
+  legacy::RecordContext context{&doc};
+  CFrameworkArchive ar(QByteArrayView(b.bytes), &CountedClasses());
+  ar.user = &context;
+  OwnerList<CPertDot> dots;
+  ar.ReadArray(dots);
+  EXPECT_EQ(ar.BytesLeft(), 0);
+  ASSERT_EQ(dots.size(), 2u);
+  EXPECT_EQ(dots[0]->early_time, 10);
+  EXPECT_EQ(dots[1]->early_time, 20);
+}
+
+// The calendar's day records and their pick lists take a count of records each at least two
+// bytes long; a day record or pick text that is only its (wrong) version word or marker is not
+// kept.
+TEST(LegacyRecords, DayRecordsAndPickTextsWithoutTheirWordAreNotKept) {
+  RecordBytes day;
+  day.u16(21608).u16(4900).i32(2026).i32(5).i32(9).i32(1);
+  day.i32(0).f64(0).i32(0).f64(0).i32(0).f64(0);
+  day.u16(0x5821).i32(2).u16(u'雨');
+  day.i32(5001);  // pick texts: all but the last are a wrong marker
+  for (int i = 0; i < 5000; ++i) day.u16(0x1234);
+  day.u16(0x5821).i32(2).u16(u'甲');
+  for (int k = 0; k < 5; ++k) day.i32(0).f64(k);
+  RecordBytes cal;
+  cal.u16(20625).raw(QByteArray(5600, '\0'));
+  for (int i = 0; i < 11; ++i) cal.u16(0x5821).i32(0);
+  cal.i32(20001);
+  for (int i = 0; i < 20000; ++i) cal.u16(21607);  // day records under another word
+  cal.raw(day.bytes);
+  CPertCalendar read;
+  CFrameworkArchive in(QByteArrayView(cal.bytes), nullptr);
+  legacy::Serialize(read, in);
+  EXPECT_EQ(in.BytesLeft(), 0);
+  ASSERT_EQ(read.date_infos.size(), 1u);
+  EXPECT_EQ(read.date_infos[0]->date, CPertDate(2026, 5, 9));
+  EXPECT_EQ(read.date_infos[0]->note, QStringLiteral("雨"));
+  EXPECT_EQ(read.date_infos[0]->pick_list, QStringList{QStringLiteral("甲")});
+  EXPECT_EQ(read.date_infos[0]->def_num[4], 4.0);
 }

@@ -1,7 +1,8 @@
 // The standard quota databases: files laid out here field by field as the older program wrote
 // them (a missing file, a wrong tag, a damaged tree item, an entry of a class that is no
 // resource), the tree built over a database our own save wrote, and hostile files (cut short,
-// bit-flipped, counts inflated) that end empty, partial or with one report, never in a crash.
+// bit-flipped, counts inflated) that end empty, partial or with one report, never in a crash,
+// and entries of a few bytes that hold no record, which cost no memory.
 #include "model/io/StdDatabase.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <limits>
 
+#include "common/HeapPeak.h"
 #include "common/TestSupport.h"
 #include "model/io/LegacyRecords.h"
 #include "model/resources/PertSource.h"
@@ -251,4 +253,39 @@ TEST(StdDatabase, HostileFilesEndEmptyPartialOrReportedOnce) {
     EXPECT_LE(got.entries, 2u);
     EXPECT_LE(got.items, 3u);
   }
+}
+
+// Entries and tree items of four bytes (a class tag and a version word that is not the class's)
+// by the ten thousand: the database reads on past them as before, to its levels and its real
+// tree item, and keeps none of them, holding no more than a few times the file at any time.
+TEST(StdDatabase, EntriesWithoutRecordsCostNoMemory) {
+  if (!testsupport::HeapPeak::Available()) GTEST_SKIP() << "the heap in use is not counted";
+  constexpr int kEntries = 40000;
+  DatabaseBytes d;
+  d.u16(6437).raw(kDbTag);
+  d.u16(0xFFFF).i32(kEntries).newClass("CSrcWorker").u16(1);
+  for (int i = 1; i < kEntries; ++i) d.u16(0x8001).u16(1);
+  d.text("").i32(4);
+  for (int w : {2, 2, 2, 3, 2}) d.i32(w);
+  d.text("");
+  // The item class takes the index after the entries: 1 the entry class, 2 to kEntries + 1 the
+  // entries.
+  const int itemClass = kEntries + 2;
+  d.u16(0xFFFF).i32(kEntries + 1).newClass("CTreeItem").u16(1);
+  for (int i = 2; i < kEntries; ++i)
+    d.u16(0x7FFF).i32(static_cast<int>(0x80000000u | itemClass)).u16(2);
+  d.u16(0x7FFF).i32(static_cast<int>(0x80000000u | itemClass)).item(1, 0, "R");
+  d.u16(0x7FFF).i32(static_cast<int>(0x80000000u | itemClass)).u16(3);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("SrcDict.dat"));
+  CStdDatabase db;
+  LoadedDatabase got;
+  const std::size_t held =
+      testsupport::HeapPeak::GrowthDuring([&] { got = LoadBytes(d.bytes, path, db); });
+  EXPECT_EQ(got.reports, 0);
+  EXPECT_EQ(got.entries, 0u);
+  EXPECT_EQ(got.levels, 4);
+  EXPECT_LT(held, 10 * static_cast<std::size_t>(d.bytes.size()));
+  ASSERT_EQ(got.items, 1u);
+  EXPECT_EQ(db.tree_items[0]->code, QStringLiteral("R"));
 }

@@ -39,6 +39,9 @@ class IAppEnvironment {
     static_cast<void>(objects);
     return false;
   }
+  // How long a start by the bus waits, hidden, for a client's first automation object before it
+  // ends.
+  virtual int AutomationIdleLimitMs() const { return 30000; }
   // The maker's outside components as installed here: none.
   virtual IComponentFactory& Components() {
     static CNoOutsideComponents none;

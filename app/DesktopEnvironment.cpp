@@ -65,7 +65,17 @@ QString CDesktopEnvironment::BusServicesFolder() const {
 }
 
 bool CDesktopEnvironment::ServeAutomation(CAutomationBus& objects) {
-  return objects.Serve(QDBusConnection::sessionBus());
+  // The address the session connection was made with, for trying the size of a large answer; a
+  // program the bus started was handed it by the bus.
+  QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+  if (address.isEmpty()) address = qEnvironmentVariable("DBUS_STARTER_ADDRESS");
+  return objects.Serve(QDBusConnection::sessionBus(), address);
+}
+
+int CDesktopEnvironment::AutomationIdleLimitMs() const {
+  bool ok = false;
+  const int ms = qEnvironmentVariableIntValue("NODRIX_AUTOMATION_IDLE_MS", &ok);
+  return ok && ms >= 0 ? ms : IAppEnvironment::AutomationIdleLimitMs();
 }
 
 void CDesktopEnvironment::OpenUrl(const QUrl& url) { QDesktopServices::openUrl(url); }

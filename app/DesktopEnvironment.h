@@ -23,6 +23,9 @@ class CDesktopEnvironment : public IAppEnvironment {
   void UnregisterBusName(const QString& name) override;
   QString BusServicesFolder() const override;
   bool ServeAutomation(CAutomationBus& objects) override;
+  // NODRIX_AUTOMATION_IDLE_MS, when set, in place of the usual wait (scripts that check the
+  // program's end).
+  int AutomationIdleLimitMs() const override;
   void OpenUrl(const QUrl& url) override;
   IUserPrompt& Prompt() override;
   QString AskOpenFileName(const QString& filter) override;

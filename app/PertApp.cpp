@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrl>
 #include <utility>
@@ -177,7 +178,11 @@ bool CPertApp::InitInstance(const QStringList& arguments) {
   current_server_ = &own_server_;
   LoadServerOption();
 
-  if (embedded_) return true;  // hidden until an automation client shows the window
+  if (embedded_) {
+    // Hidden until an automation client shows the window.
+    QTimer::singleShot(env_.AutomationIdleLimitMs(), this, &CPertApp::OnAutomationIdle);
+    return true;
+  }
 
   Step("ShowMaximized");
   ShowMainWindowMaximized();
@@ -212,6 +217,7 @@ bool CPertApp::RegisterWithBus() {
   automation_ = std::make_unique<CAutomationBus>(
       automation_host_, QString::fromUtf8(appconfig::kBusName), embedded_ != 0);
   connect(automation_.get(), &CAutomationBus::lastExportGone, this, &CPertApp::OnLastExportGone);
+  connect(automation_.get(), &CAutomationBus::busLost, this, &CPertApp::OnAutomationBusLost);
   env_.ServeAutomation(*automation_);
   QString error;
   bus_registered_ = env_.RegisterBusName(QString::fromUtf8(appconfig::kBusName), error);
@@ -349,8 +355,23 @@ void CPertApp::StartOutsideComponents() {
   second_component_->Start();
 }
 
+bool CPertApp::ServesHiddenOnly() const {
+  return embedded_ && !(main_window_ && main_window_->isVisible());
+}
+
 void CPertApp::OnLastExportGone() {
-  if (!embedded_ || (main_window_ && main_window_->isVisible())) return;
+  if (ServesHiddenOnly()) EndHiddenServer();
+}
+
+void CPertApp::OnAutomationIdle() {
+  if (ServesHiddenOnly() && (!automation_ || automation_->ExportCount() == 0)) EndHiddenServer();
+}
+
+void CPertApp::OnAutomationBusLost() {
+  if (ServesHiddenOnly()) EndHiddenServer();
+}
+
+void CPertApp::EndHiddenServer() {
   // Nobody can see the hidden plans any more: changes a client left unsaved go with them.
   for (CPertDoc* doc : doc_manager_->Documents())
     if (doc->IsModified())

@@ -157,8 +157,14 @@ class CPertApp : public QObject {
   void Step(const char* name) { steps_ << QString::fromUtf8(name); }
   bool RegisterWithBus();
   void StartOutsideComponents();
-  // An embedded start whose window the user has not taken ends once no client holds an object.
+  // An embedded start whose window the user has not taken is a hidden server: it ends once no
+  // client holds an object, when no client made one in its first moments (a bus that started
+  // it for a look at its interfaces), and when its bus connection is gone.
+  bool ServesHiddenOnly() const;
   void OnLastExportGone();
+  void OnAutomationIdle();
+  void OnAutomationBusLost();
+  void EndHiddenServer();
   bool RegisterOrUnregister();
   void ProcessShellCommand();
   void OpenWebPage(const char* action, const char* url);

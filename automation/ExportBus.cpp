@@ -135,6 +135,23 @@ class CallerPrompt final : public IUserPrompt {
   QStringList texts_;
 };
 
+// The bytes a message with these arguments takes on the bus, its header included: a text counts
+// in UTF-8, as the bus carries it.
+qint64 MessageBytes(const QVariantList& args) {
+  constexpr qint64 kHeaderAllowance = 4096;  // path, names, serials and signature
+  qint64 bytes = kHeaderAllowance;
+  for (const QVariant& arg : args) {
+    bytes += 8;  // length or value, with its alignment
+    if (arg.typeId() != QMetaType::QString) continue;
+    const QString text = arg.toString();
+    for (const QChar c : text) {
+      const char16_t u = c.unicode();
+      bytes += u < 0x80 ? 1 : u < 0x800 || QChar::isSurrogate(u) ? 2 : 3;
+    }
+  }
+  return bytes;
+}
+
 // Answers a call whose arguments do not match the method's with InvalidArgs; true when it did.
 bool RefuseWrongArguments(const Method& method, const QDBusMessage& message,
                           const QDBusConnection& bus) {
@@ -160,19 +177,63 @@ QString CAutomationBus::ErrorName(const char* name) const {
   return bus_name_ + QStringLiteral(".Error.") + QLatin1String(name);
 }
 
-bool CAutomationBus::Serve(const QDBusConnection& bus) {
+bool CAutomationBus::Serve(const QDBusConnection& bus, const QString& address) {
   if (served_ || !bus.isConnected()) return false;
   bus_ = bus;
+  address_ = address;
   if (!bus_.registerVirtualObject(factory_path_, this, QDBusConnection::SubPath)) return false;
   watcher_ = std::make_unique<QDBusServiceWatcher>(QString(), bus_,
                                                    QDBusServiceWatcher::WatchForUnregistration);
   connect(watcher_.get(), &QDBusServiceWatcher::serviceUnregistered, this,
           &CAutomationBus::OnCreatorLeft);
   served_ = true;
+  if (link_check_.interval() == 0) link_check_.setInterval(kLinkCheckMs);
+  connect(&link_check_, &QTimer::timeout, this, &CAutomationBus::CheckLink, Qt::UniqueConnection);
+  link_check_.start();
   return true;
 }
 
+void CAutomationBus::CheckLink() {
+  if (!served_ || bus_.isConnected()) return;
+  link_check_.stop();
+  emit busLost();
+}
+
+bool CAutomationBus::BusCarries(qint64 bytes) {
+  if (bytes <= carried_) return true;
+  if (bytes >= refused_) return false;
+  const bool carried = address_.isEmpty() ? bytes <= kDefaultBusLimit : TrySize(bytes);
+  if (carried)
+    carried_ = bytes;
+  else
+    refused_ = bytes;
+  return carried;
+}
+
+bool CAutomationBus::TrySize(qint64 bytes) {
+  // A message of the size to the bus itself, which answers a call with arguments it does not
+  // take with InvalidArgs, and drops the connection of one larger than it carries.
+  const QString name = QStringLiteral("nodrix-size-try-%1").arg(++probes_);
+  bool carried = false;
+  {
+    QDBusConnection probe = QDBusConnection::connectToBus(address_, name);
+    if (probe.isConnected()) {
+      QDBusMessage call = QDBusMessage::createMethodCall(
+          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+      call << QByteArray(static_cast<qsizetype>(bytes), '\0');
+      const QDBusMessage answer = probe.call(call, QDBus::Block, 30000);
+      carried = answer.type() == QDBusMessage::ReplyMessage ||
+                (answer.type() == QDBusMessage::ErrorMessage &&
+                 answer.errorName() == QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    }
+  }
+  QDBusConnection::disconnectFromBus(name);
+  return carried;
+}
+
 void CAutomationBus::Shutdown() {
+  link_check_.stop();
   AnswerHeldShows();
   exports_.clear();
   if (!served_) return;
@@ -358,6 +419,13 @@ bool CAutomationBus::HandleExport(Export& entry, const QDBusMessage& message,
     return true;
   }
   if (!holdAnswer) {
+    const qint64 bytes = MessageBytes(out);
+    if (!BusCarries(bytes)) {
+      bus.send(message.createErrorReply(
+          ErrorName("ReplyTooLarge"),
+          QStringLiteral("the answer takes %1 bytes, more than the bus carries").arg(bytes)));
+      return true;
+    }
     bus.send(message.createReply(out));
     return true;
   }

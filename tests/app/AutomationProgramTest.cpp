@@ -1,6 +1,7 @@
 // The program as another program's script meets it: registered into a private bus's services
 // folder, started hidden by the bus at the first call, driven through a round trip on a copy of
-// the sample plan, and ending after the last object is released.
+// the sample plan, and ending after the last object is released; ending too when no client made
+// an object, and when its bus goes.
 #include <gtest/gtest.h>
 
 #include <QDBusConnectionInterface>
@@ -40,6 +41,11 @@ int RunProgram(const QProcessEnvironment& env, const QStringList& args) {
   return program.exitCode();
 }
 
+// The folders of a program's run in a temporary root.
+void MakeProgramFolders(const QTemporaryDir& root) {
+  for (const char* folder : {"home", "data", "config"}) QDir(root.path()).mkpath(folder);
+}
+
 QDBusMessage BusCall(QDBusConnection& bus, const QString& path, const QString& method,
                      const QVariantList& args = {}) {
   const QString name = QString::fromUtf8(appconfig::kBusName);
@@ -53,7 +59,7 @@ QDBusMessage BusCall(QDBusConnection& bus, const QString& path, const QString& m
 
 TEST(AutomationProgram, BusStartedRoundTripOnTheSamplePlan) {
   QTemporaryDir root;
-  for (const char* folder : {"home", "data", "config"}) QDir(root.path()).mkpath(folder);
+  MakeProgramFolders(root);
   const QString services = root.filePath(QStringLiteral("data/dbus-1/services"));
   const QString name = QString::fromUtf8(appconfig::kBusName);
 
@@ -112,6 +118,76 @@ TEST(AutomationProgram, BusStartedRoundTripOnTheSamplePlan) {
   ASSERT_EQ(RunProgram(quiet, {QStringLiteral("-Unregister")}), 0);
   EXPECT_FALSE(QFile::exists(serviceFile));
   EXPECT_FALSE(QFile::exists(xmlFile));
+}
+
+TEST(AutomationProgram, BusStartedProgramThatNoClientUsesEnds) {
+  QTemporaryDir root;
+  MakeProgramFolders(root);
+  const QString services = root.filePath(QStringLiteral("data/dbus-1/services"));
+  const QString name = QString::fromUtf8(appconfig::kBusName);
+  ASSERT_EQ(RunProgram(ProgramEnvironment(root.path(), QStringLiteral("none:")),
+                       {QStringLiteral("-Register")}),
+            0);
+
+  // The bus starts the program for a look at its interfaces; no object is ever made.
+  QProcessEnvironment started = ProgramEnvironment(root.path(), QString());
+  started.insert(QStringLiteral("NODRIX_AUTOMATION_IDLE_MS"), QStringLiteral("300"));
+  testsupport::PrivateBus bus(services, root.path(), started);
+  ASSERT_TRUE(bus.IsRunning());
+  QDBusConnection client = bus.Connect(QStringLiteral("looker"));
+  QDBusMessage look = QDBusMessage::createMethodCall(
+      name, QStringLiteral("/com/korvanetech/Nodrix"),
+      QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+  const QDBusMessage xml = client.call(look, QDBus::Block, 60000);
+  ASSERT_EQ(xml.type(), QDBusMessage::ReplyMessage) << xml.errorMessage().toStdString();
+  EXPECT_TRUE(xml.arguments().value(0).toString().contains(QStringLiteral("CreateExport")));
+
+  EXPECT_TRUE(RunEventsUntil([&] { return !client.interface()->isServiceRegistered(name); }));
+}
+
+TEST(AutomationProgram, HiddenProgramEndsUnsavedWhenItsBusGoes) {
+  QTemporaryDir root;
+  MakeProgramFolders(root);
+  const QString name = QString::fromUtf8(appconfig::kBusName);
+  testsupport::PrivateBus bus;
+  ASSERT_TRUE(bus.IsRunning());
+  QDBusConnection client = bus.Connect(QStringLiteral("script"));
+
+  QProcess program;
+  program.setProcessEnvironment(ProgramEnvironment(root.path(), bus.Address()));
+  program.start(QStringLiteral(NODRIX_PROGRAM), {QStringLiteral("-Automation")});
+  ASSERT_TRUE(program.waitForStarted(60000));
+  ASSERT_TRUE(RunEventsUntil([&] { return client.interface()->isServiceRegistered(name); }, 60000));
+
+  const QString plan = root.filePath(QStringLiteral("home/桥.ndx"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx"), plan));
+  QFile original(plan);
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  const QByteArray before = original.readAll();
+  original.close();
+  const QDBusMessage made =
+      BusCall(client, QStringLiteral("/com/korvanetech/Nodrix"), QStringLiteral("CreateExport"));
+  ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << made.errorMessage().toStdString();
+  const QString object = made.arguments().value(0).value<QDBusObjectPath>().path();
+  ASSERT_EQ(BusCall(client, object, QStringLiteral("LoadPertFile"), {plan}).type(),
+            QDBusMessage::ReplyMessage);
+  const uint start =
+      BusCall(client, object, QStringLiteral("GetProjectStartTime")).arguments().value(0).toUInt();
+  EXPECT_EQ(BusCall(client, object, QStringLiteral("SetRealStartTime"),
+                    {10, QVariant::fromValue(start + 5 * 86400u)})
+                .type(),
+            QDBusMessage::ReplyMessage);
+
+  // The bus dies with the plan changed and the object held: the program ends, the plan unsaved.
+  bus.Kill();
+  const bool ended = program.waitForFinished(60000);
+  EXPECT_TRUE(ended);
+  if (!ended) {
+    program.kill();
+    program.waitForFinished(20000);
+  }
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  EXPECT_EQ(original.readAll(), before);
 }
 
 }  // namespace

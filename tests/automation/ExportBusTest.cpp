@@ -277,4 +277,95 @@ TEST_F(ExportBusEmbedded, MessagesOfTheDocumentGoBackToTheCaller) {
   EXPECT_EQ(&ShellServices::Prompt(), &screen);
 }
 
+// A plan whose works take a few megabytes as GetAllJobs writes them.
+QString WriteLongPlan(const QString& path, int works) {
+  CPertDoc doc;
+  EXPECT_TRUE(doc.OnNewDocument());
+  testsupport::StartPlanAt(doc, LocalSeconds(2026, 3, 2));
+  const testsupport::PlanBuilder plan(doc);
+  for (int i = 1; i <= works; ++i) plan.Add(i, i + 1, kDay, 0, i);
+  EXPECT_TRUE(testsupport::WriteFileBytes(path, doc.WriteJson()));
+  return path;
+}
+
+// The objects served on a bus of the test's own that carries messages up to a limit.
+struct SizeCase {
+  const char* name;
+  qint64 busLimit;
+  bool answered;  // the works come back; else the named error, and the program stays on the bus
+};
+
+class ExportBusSizes : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(ExportBusSizes, AnAnswerTheBusCannotCarryIsANamedError) {
+  QTemporaryDir dir;
+  testsupport::PrivateBus bus(QString(), dir.path(), QProcessEnvironment::systemEnvironment(),
+                              GetParam().busLimit);
+  ASSERT_TRUE(bus.IsRunning());
+  QDBusConnection server = bus.Connect(QStringLiteral("sizes-server"));
+  QDBusConnection client = bus.Connect(QStringLiteral("sizes-client"));
+  ExportHostFake host;
+  CAutomationBus objects(host, kTestBusName, true);
+  ASSERT_TRUE(objects.Serve(server, bus.Address()));
+  ASSERT_TRUE(server.registerService(kTestBusName));
+  const QString plan = WriteLongPlan(dir.filePath(QStringLiteral("长.ndx")), 800);
+
+  const auto call = [&](const QString& path, const QString& interface, const QString& method,
+                        const QVariantList& args = {}) {
+    QDBusMessage message = QDBusMessage::createMethodCall(kTestBusName, path, interface, method);
+    message.setArguments(args);
+    QDBusPendingCallWatcher watcher(client.asyncCall(message, 60000));
+    EXPECT_TRUE(RunEventsUntil([&] { return watcher.isFinished(); }, 60000));
+    return watcher.reply();
+  };
+  const QString path =
+      call(objects.FactoryPath(), objects.FactoryInterface(), QStringLiteral("CreateExport"))
+          .arguments()
+          .value(0)
+          .value<QDBusObjectPath>()
+          .path();
+  ASSERT_FALSE(path.isEmpty());
+  ASSERT_EQ(call(path, objects.ExportInterface(), QStringLiteral("LoadPertFile"), {plan}).type(),
+            QDBusMessage::ReplyMessage);
+
+  const QDBusMessage jobs = call(path, objects.ExportInterface(), QStringLiteral("GetAllJobs"));
+  if (GetParam().answered) {
+    ASSERT_EQ(jobs.type(), QDBusMessage::ReplyMessage) << jobs.errorMessage().toStdString();
+    const QString text = jobs.arguments().value(0).toString();
+    EXPECT_GT(text.size(), 2 << 20);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("]}")));
+  } else {
+    EXPECT_EQ(jobs.errorName().toStdString(),
+              (kTestBusName + QStringLiteral(".Error.ReplyTooLarge")).toStdString())
+        << jobs.errorMessage().toStdString();
+  }
+  // Either way the program is still on the bus and answers the next call.
+  EXPECT_TRUE(server.isConnected());
+  const QDBusMessage start =
+      call(path, objects.ExportInterface(), QStringLiteral("GetProjectStartTime"));
+  EXPECT_EQ(start.type(), QDBusMessage::ReplyMessage) << start.errorMessage().toStdString();
+  EXPECT_EQ(objects.ExportCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ExportBusSizes,
+                         ::testing::Values(SizeCase{"TooSmall", 2 << 20, false},
+                                           SizeCase{"LargeEnough", 16 << 20, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExportBusLink, LosingTheBusIsReported) {
+  testsupport::PrivateBus bus;
+  ASSERT_TRUE(bus.IsRunning());
+  QDBusConnection server = bus.Connect(QStringLiteral("link-server"));
+  ExportHostFake host;
+  CAutomationBus objects(host, kTestBusName, true);
+  objects.SetLinkCheckInterval(20);
+  ASSERT_TRUE(objects.Serve(server, bus.Address()));
+  bool lost = false;
+  QObject::connect(&objects, &CAutomationBus::busLost, [&] { lost = true; });
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(lost);
+  bus.Kill();
+  EXPECT_TRUE(RunEventsUntil([&] { return lost; }));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // A session bus of the test's own: a dbus-daemon started for the fixture's life, listening in
 // the temporary folder, optionally with a services folder of its own from which it starts
-// programs on demand (the environment given is theirs). Header only.
+// programs on demand (the environment given is theirs), or with a limit of its own on the size of
+// a message. Header only.
 #pragma once
 
 #include <QCoreApplication>
@@ -17,13 +18,15 @@ namespace testsupport {
 
 class PrivateBus {
  public:
-  // `servicesFolder` empty: the ordinary session configuration. `configFolder` holds the
-  // configuration file when a services folder is given.
+  // `servicesFolder` empty and no `maxMessageBytes`: the ordinary session configuration.
+  // `configFolder` holds the configuration file otherwise. Without `maxMessageBytes` a bus of
+  // its own configuration keeps dbus-daemon's default limit (32 MiB).
   explicit PrivateBus(
       const QString& servicesFolder = QString(), const QString& configFolder = QString(),
-      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+      qint64 maxMessageBytes = 0) {
     QStringList args{QStringLiteral("--nofork"), QStringLiteral("--print-address")};
-    if (servicesFolder.isEmpty()) {
+    if (servicesFolder.isEmpty() && maxMessageBytes <= 0) {
       args << QStringLiteral("--session");
     } else {
       const QString config = QDir(configFolder).filePath(QStringLiteral("bus.conf"));
@@ -34,11 +37,18 @@ class PrivateBus {
               "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
               "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
               "<busconfig><type>session</type><keep_umask/>"
-              "<listen>unix:tmpdir=%1</listen><servicedir>%2</servicedir>"
+              "<listen>unix:tmpdir=%1</listen>%2%3"
               "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
               "<allow eavesdrop=\"true\"/>"
               "<allow own=\"*\"/></policy></busconfig>\n")
-              .arg(QDir::tempPath(), servicesFolder)
+              .arg(QDir::tempPath(),
+                   servicesFolder.isEmpty()
+                       ? QString()
+                       : QStringLiteral("<servicedir>%1</servicedir>").arg(servicesFolder),
+                   maxMessageBytes <= 0
+                       ? QString()
+                       : QStringLiteral("<limit name=\"max_message_size\">%1</limit>")
+                             .arg(maxMessageBytes))
               .toUtf8());
       file.close();
       args << QStringLiteral("--config-file=") + config;
@@ -60,6 +70,11 @@ class PrivateBus {
   PrivateBus& operator=(const PrivateBus&) = delete;
 
   bool IsRunning() const { return !address_.isEmpty(); }
+  // Ends the bus under its connections, as a bus that dies does.
+  void Kill() {
+    daemon_.kill();
+    daemon_.waitForFinished(20000);
+  }
   const QString& Address() const { return address_; }
   // A connection of this process to the bus under `name`, closed with the bus.
   QDBusConnection Connect(const QString& name) {

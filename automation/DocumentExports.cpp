@@ -1,9 +1,7 @@
 #include "automation/DocumentExports.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "automation/PdfDraw.h"
+#include "automation/PngFile.h"
 #include "base/IntMath.h"
 #include "base/ShellServices.h"
 #include "base/WinTypes.h"
@@ -158,11 +157,8 @@ bool CDocumentExports::RenderToBitmap(QImage& image, int percent) {
 bool CDocumentExports::ExportPicture(const QString& path, int percent) {
   QImage picture;
   if (!RenderToBitmap(picture, percent)) return false;
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "png");
-  if (!writer.write(picture)) {
+  const QByteArray bytes = pngfile::Encode(picture);
+  if (bytes.isEmpty()) {
     Tell(exporttexts::kSaveFailed);
     return false;
   }

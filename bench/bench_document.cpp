@@ -18,6 +18,7 @@
 #include "model/gantt/GanttTable.h"
 #include "model/settings/PertProp.h"
 #include "storage/7zDocArchive.h"
+#include "storage/BackupIndex.h"
 #include "storage/DocumentFile.h"
 
 namespace {
@@ -97,11 +98,25 @@ void BM_OpenNdx(benchmark::State& state) {
   }
 }
 
+// One autosave: the plan's text made on the GUI thread, then the recovery copy written as the
+// worker writes it (the encrypted archive beside the copy, renamed over it).
+void BM_Autosave(benchmark::State& state) {
+  auto doc = ScheduledPlan(static_cast<int>(state.range(0)));
+  QTemporaryDir dir;
+  const QString copy = dir.path() + "/plan.ndx.temp";
+  for (auto _ : state) {
+    const QByteArray text = doc->WriteJson();
+    if (!backupindex::WriteCopy(text, copy)) state.SkipWithError("the copy was not written");
+  }
+  state.counters["file_bytes"] = static_cast<double>(QFile(copy).size());
+}
+
 BENCHMARK(BM_WriteJson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadJson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseJson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveNdx)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenNdx)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Autosave)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The Gantt table's sort of 100,000 rows: the quicksort over random keys alone, and the sort by
 // start over a plan's works (the keys, the sort, the renumbering and the new row list).

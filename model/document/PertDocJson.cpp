@@ -310,7 +310,8 @@ QByteArray CPertDoc::WriteJsonText(TextPipe* pipe) {
     const CPertJob* work = tasks[i];
     out.StartObject();
     // The computed keys hold the plan pass whichever pass the document shows.
-    work->WriteJsonMembers(out, work->is_visible ? ++drawOrder : 0, links, &plan.works[i]);
+    work->WriteJsonMembers(out, work->is_visible ? ++drawOrder : 0, links, &plan.works[i],
+                           CPertJob::CounterWrite::kUnlessDefault);
     const auto [fStart, fStop] = forecast.works[i];
     out.Member("estimate_start_time", TimeOf(*this, fStart));
     out.Member("estimate_stop_time", TimeOf(*this, fStop));
@@ -626,10 +627,11 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
       int kind = JsonGetInt32(entry, "job_type");
       if (!IsJobKind(KindOf(kind))) kind = ToInt(WorkKind::kOrdinary);
       // A plain work starts with the default cost accounts, unless the file gives its resource
-      // counter: reading one replaces both of the lists the defaults would fill.
+      // counter: reading one replaces both of the lists the defaults would fill. The writer
+      // leaves out a counter that holds only these defaults (CPertJob::CounterIsDefault).
       CPertJob* job = tasks.emplace_back(this);
       job->job_type = kind;
-      if (KindOf(kind) == WorkKind::kOrdinary && !(native && entry.Has("source_count")))
+      if (CPertJob::CounterHasAccounts(kind) && !(native && entry.Has("source_count")))
         job->source_count->AddDefaultAccounts();
       job->ReadJson(entry, nativeFlag);
       if (job->job_type != kind) job->job_type = kind;

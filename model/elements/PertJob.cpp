@@ -64,7 +64,7 @@ CPertJob::CPertJob(CPlanContext* document, POINT from, POINT to) : CPertWork(doc
 CPertJob::CPertJob(CPlanContext* document, int type) : CPertWork(document) {
   CPertJob::SetDefaults();
   job_type = type;
-  if (KindOf(type) == WorkKind::kOrdinary) source_count->AddDefaultAccounts();
+  if (CounterHasAccounts(type)) source_count->AddDefaultAccounts();
 }
 
 CPertJob::CPertJob(CPlanContext* document, Unset) : CPertWork(document) { source_count.reset(); }
@@ -242,8 +242,21 @@ void CPertJob::WriteJson(JsonValue& object, int drawOrder, JsonAllocator& alloca
                         [&](JsonWriter& out) { WriteJsonMembers(out, drawOrder, links); });
 }
 
+bool CPertJob::CounterIsDefault() const {
+  const CSourceCount* counter = std::as_const(source_count).get();
+  // A kind the reader would change is judged by nothing: its counter is written.
+  if (counter == nullptr || !IsJobKind(KindOf(job_type))) return false;
+  static const CSourceCount bare;
+  static const std::unique_ptr<CSourceCount> withAccounts = [] {
+    auto made = std::make_unique<CSourceCount>();
+    made->AddDefaultAccounts();
+    return made;
+  }();
+  return counter->StoresAs(CounterHasAccounts(job_type) ? *withAccounts : bare);
+}
+
 void CPertJob::WriteJsonMembers(JsonWriter& out, int drawOrder, const WorkLinks& links,
-                                const std::pair<int, int>* computed) const {
+                                const std::pair<int, int>* computed, CounterWrite counter) const {
   CPertWork::WriteJsonMembers(out, computed);
   JsonWriteFields(out, *this, kProgressFields);
   out.Member("draw_order", drawOrder);
@@ -258,7 +271,7 @@ void CPertJob::WriteJsonMembers(JsonWriter& out, int drawOrder, const WorkLinks&
   out.StartArray();
   for (const CPlanChange* change : plan_change) change->WriteJson(out);
   out.EndArray();
-  if (source_count) {
+  if (source_count && (counter == CounterWrite::kAlways || !CounterIsDefault())) {
     out.Key("source_count");
     // Writing tidies the counter's ratios in place, to the values written: a counter this work
     // shares with an undo snapshot may take that too.

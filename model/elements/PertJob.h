@@ -92,10 +92,22 @@ class CPertJob : public CPertWork {
   void WriteJson(JsonValue& object, int drawOrder, JsonAllocator& allocator,
                  const WorkLinks& links) const;
   // The same members written into the object `out` has open (see
-  // CPertWork::WriteJsonMembers for `computed`).
+  // CPertWork::WriteJsonMembers for `computed`). The plan file leaves out a resource counter
+  // that holds only what the reader gives a work of its kind without one
+  // (`CounterWrite::kUnlessDefault`): a plain counter is most of a work's object. Every other
+  // caller (the automation replies among them) gets the counter whole.
+  enum class CounterWrite { kAlways, kUnlessDefault };
   using CPertWork::WriteJsonMembers;
   void WriteJsonMembers(JsonWriter& out, int drawOrder, const WorkLinks& links,
-                        const std::pair<int, int>* computed = nullptr) const;
+                        const std::pair<int, int>* computed = nullptr,
+                        CounterWrite counter = CounterWrite::kAlways) const;
+  // True for the kinds whose counter starts with the eight cost accounts when the work is made,
+  // and when a plan file gives no counter for it (the plain work).
+  static bool CounterHasAccounts(int kind) { return KindOf(kind) == WorkKind::kOrdinary; }
+  // True when the work's counter stores exactly what the plan reader makes for a work of its kind
+  // whose object holds no "source_count"; false without a counter.
+  bool CounterIsDefault() const;
+
   using CPertWork::ReadJson;
   // CPertWork::ReadJson, then the job members (native) or the start constraint (foreign).
   void ReadJson(const JsonValue& object, int native);

@@ -2,7 +2,10 @@
 // links. Every object read comes from a file: members are read through the checked accessors, so
 // that a member that is missing or of another type reads as 0 or the empty text, and reals that
 // are not finite are written as 0 (the field tables of base/JsonFields.h).
+#include <bit>
+#include <cstdint>
 #include <tuple>
+#include <typeinfo>
 
 #include "base/JsonConv.h"
 #include "base/JsonFields.h"
@@ -268,3 +271,81 @@ void CPertChart::WriteOwnFields(JsonWriter& out) const {
 void CPertChart::ReadOwnFields(const JsonMembers& object) {
   JsonReadFields(object, *this, kChartFields);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Comparing what two counters write: the same field tables as the writers, so that a member
+// added to a line's object is compared too.
+
+namespace {
+
+template <class T>
+bool SameStored(const T& a, const T& b) {
+  return a == b;
+}
+bool SameStored(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+template <class Object, class Fields>
+bool SameFields(const Object& a, const Object& b, const Fields& fields) {
+  return std::apply(
+      [&](const auto&... field) { return (SameStored(a.*field.member, b.*field.member) && ...); },
+      fields);
+}
+
+// How a line's class writes its object.
+enum class LineShape { kUnknown, kPlain, kCount, kCounter };
+
+LineShape ShapeOf(const CPertSource& line) {
+  const std::type_info& type = typeid(line);
+  if (type == typeid(CPertSource) || type == typeid(CSrcAccount) || type == typeid(CSrcWorker) ||
+      type == typeid(CSrcEquipment) || type == typeid(CSrcMaterial) || type == typeid(CSrcMoney))
+    return LineShape::kPlain;
+  if (type == typeid(CPertCount)) return LineShape::kCount;
+  if (type == typeid(CSourceCount)) return LineShape::kCounter;
+  return LineShape::kUnknown;
+}
+
+template <class List, class Same>
+bool SameLists(const List& a, const List& b, Same same) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] == nullptr || b[i] == nullptr || !same(*a[i], *b[i])) return false;
+  return true;
+}
+
+bool SameLine(const CPertSource& a, const CPertSource& b);
+
+bool SameLineLists(const OwnerList<CPertSource>& a, const OwnerList<CPertSource>& b) {
+  return SameLists(a, b, [](const CPertSource& x, const CPertSource& y) { return SameLine(x, y); });
+}
+
+bool SameLine(const CPertSource& a, const CPertSource& b) {
+  const LineShape shape = ShapeOf(a);
+  if (shape == LineShape::kUnknown || shape != ShapeOf(b)) return false;
+  if (!SameFields(a, b, kSourceFields) || (a.is_imported != 0) != (b.is_imported != 0) ||
+      !SameLineLists(a.sub_srcs, b.sub_srcs))
+    return false;
+  if (shape == LineShape::kPlain) return true;
+  const auto& countA = static_cast<const CPertCount&>(a);
+  const auto& countB = static_cast<const CPertCount&>(b);
+  if (!SameFields(countA, countB, kCountFields) ||
+      !SameLineLists(countA.submat_array, countB.submat_array))
+    return false;
+  if (shape == LineShape::kCount) return true;
+  const auto& counterA = static_cast<const CSourceCount&>(a);
+  const auto& counterB = static_cast<const CSourceCount&>(b);
+  return SameFields(counterA, counterB, kSourceCountFields) &&
+         SameLists(counterA.contact_array, counterB.contact_array,
+                   [](const CPertContact& x, const CPertContact& y) {
+                     return SameFields(x, y, kLinkFields) && SameFields(x, y, kContactFields);
+                   }) &&
+         SameLists(counterA.chart_array, counterB.chart_array,
+                   [](const CPertChart& x, const CPertChart& y) {
+                     return SameFields(x, y, kLinkFields) && SameFields(x, y, kChartFields);
+                   });
+}
+
+}  // namespace
+
+bool CSourceCount::StoresAs(const CSourceCount& other) const { return SameLine(*this, other); }

@@ -42,6 +42,11 @@ class CSourceCount : public CPertCount, public CounterReals {
   void WriteJson(JsonValue& object, JsonAllocator& allocator) { ToJson(object, allocator); }
   using CPertCount::WriteJson;
   void ReadJson(const JsonValue& object) { FromJson(object); }
+  // True when this counter writes the same JSON object as `other`: the same members with the
+  // same values (reals bit for bit, so that -0 and a ratio the writer would clean count as
+  // changed) and the same lines, each line of a class that writes like the other's. A line of a
+  // class it does not know answers false, so that a plan file always holds what it cannot judge.
+  bool StoresAs(const CSourceCount& other) const;
 
   // Copies the document and the values of a work's counter (not its kind, "give", ratios, use
   // count, the three unit prices, the work days or the work pointer), then replaces all four

@@ -451,7 +451,7 @@ TEST_F(DocFileTest, DocumentSaveWritesTheArchive) {
 TEST_F(DocFileTest, DocumentSavedWhileWrittenHoldsTheTextOfTheWriter) {
   CPertDoc doc;
   const testsupport::PlanBuilder plan(doc);
-  for (int i = 1; i <= 400; ++i) plan.Add(i, i + 1, 60 * (1 + i % 7));
+  for (int i = 1; i <= 700; ++i) plan.Add(i, i + 1, 60 * (1 + i % 7));
   doc.InitAfterLoad();
   const QString target = Path("plan.ndx");
   for (int save = 0; save < 2; ++save) {

@@ -17,6 +17,7 @@
 #include "model/elements/PertJob.h"
 #include "model/elements/PertJobType.h"
 #include "model/elements/PertRefresh.h"
+#include "model/resources/PertChart.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SourceCount.h"
 #include "model/settings/Kinds.h"
@@ -627,4 +628,115 @@ TEST(PertDocJson, AKeyGivenTwiceIsReadWhereItFirstAppears) {
   EXPECT_EQ(other->source_count->plan, 0);
   EXPECT_TRUE(other->source_count->submat_array.empty());
   EXPECT_TRUE(other->source_count->code.isEmpty());
+}
+
+namespace {
+
+// Every work's object with its counter written whole, as the automation replies write it.
+std::vector<std::string> WorksWrittenWhole(const CPertDoc& doc) {
+  std::vector<std::string> works;
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    JsonDocument object;
+    object.SetObject();
+    doc.tasks[i]->WriteJson(object, 0, object.GetAllocator());
+    works.push_back(ToText(object));
+  }
+  return works;
+}
+
+struct CounterCase {
+  const char* what;
+  int kind;
+  void (*change)(CPertJob&);
+  bool written;  // whether the plan file holds the counter
+};
+
+const CounterCase kCounterCases[] = {
+    {"plain work as made", 0, [](CPertJob&) {}, false},
+    {"plain work with a resource", 0,
+     [](CPertJob& w) {
+       CPertSource* line = w.source_count->submat_array.emplace_back(w.doc);
+       line->kind = 0;
+       line->code = "R001";
+       line->plan = 3;
+     },
+     true},
+    {"changed cost account", 0, [](CPertJob& w) { w.source_count->submat_array[4]->plan_in = 12; },
+     true},
+    {"quantity of work", 0, [](CPertJob& w) { w.source_count->plan = 40; }, true},
+    {"quantity line's per-day flag", 0,
+     [](CPertJob& w) { w.source_count->sub_srcs[0]->use_count = 0; }, true},
+    {"drawing link", 0,
+     [](CPertJob& w) { w.source_count->AddChart(std::make_unique<CPertChart>()); }, true},
+    {"plain work without accounts", 0, [](CPertJob& w) { w.source_count->ClearLists(); }, true},
+    {"copied plain work", 0,
+     [](CPertJob& w) {
+       CPertJob made(w.doc, 0);
+       w.source_count->CopyFrom(*made.source_count);
+     },
+     false},
+    {"milestone as made", 3, [](CPertJob&) {}, false},
+    {"milestone with the accounts", 3, [](CPertJob& w) { w.source_count->AddDefaultAccounts(); },
+     true},
+    {"virtual work as made", 1, [](CPertJob&) {}, false},
+    {"virtual work with a quantity", 1, [](CPertJob& w) { w.source_count->real = 1; }, true},
+    {"assistant work as made", 4, [](CPertJob&) {}, false},
+    {"hung work as made", 5, [](CPertJob&) {}, false},
+    {"hung work from a foreign plan", 5, [](CPertJob& w) { w.source_count->AddDefaultAccounts(); },
+     true},
+};
+
+}  // namespace
+
+// The plan file leaves out a counter that holds only what the reader gives a work of its kind
+// without one; read back, every work writes its counter whole as before, and the plan written
+// with every counter in it (as files written before hold them) reads as the same plan.
+TEST(PertDocJson, CounterOfDefaultsIsLeftOutAndReadBackTheSame) {
+  CPertDoc doc;
+  FillPlan(doc);  // five works, a group among the records
+  const PlanBuilder plan(doc);
+  const size_t first = doc.tasks.size();
+  int node = 6;
+  for (const CounterCase& c : kCounterCases) {
+    CPertJob* work = AddWork(plan, node, node + 1, c.kind == 3 ? 0 : 2, 3, c.kind);
+    c.change(*work);
+    ++node;
+  }
+  doc.InitAfterLoad();
+  const std::vector<std::string> whole = WorksWrittenWhole(doc);
+  const QByteArray text = doc.WriteJson();
+
+  JsonDocument parsed = Parse(text);
+  const JsonValue& rows = parsed["tasks"];
+  ASSERT_EQ(rows.Size(), doc.tasks.size());
+  for (size_t i = 0; i < std::size(kCounterCases); ++i) {
+    EXPECT_EQ(rows[static_cast<rapidjson::SizeType>(first + i)].HasMember("source_count"),
+              kCounterCases[i].written)
+        << kCounterCases[i].what;
+  }
+  EXPECT_FALSE(rows[1].HasMember("source_count"));  // the works of FillPlan hold defaults
+
+  EmptiedDoc read;
+  EXPECT_TRUE(SameText(text, WriteAndRead(text, read)));
+  const std::vector<std::string> readWhole = WorksWrittenWhole(read);
+  ASSERT_EQ(readWhole.size(), whole.size());
+  for (size_t i = 0; i < whole.size(); ++i) {
+    const char* what = i + 1 >= first ? kCounterCases[i + 1 - first].what : "a work of the plan";
+    EXPECT_EQ(readWhole[i], whole[i]) << what;
+  }
+
+  // Each counter put back whole, as older files hold them: the same plan.
+  JsonDocument full = Parse(text);
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    JsonValue& row = full["tasks"][static_cast<rapidjson::SizeType>(i)];
+    if (row.HasMember("source_count")) continue;
+    JsonValue counter;
+    doc.tasks[i]->source_count->WriteJson(counter, full.GetAllocator());
+    row.AddMember("source_count", counter, full.GetAllocator());
+  }
+  const QByteArray fullText = QByteArray::fromStdString(ToText(full));
+  EXPECT_GT(fullText.size(), text.size() + 6 * 3000);  // six plain works hold the accounts
+  EmptiedDoc older;
+  EXPECT_TRUE(SameText(text, WriteAndRead(fullText, older)));
+  EXPECT_EQ(WorksWrittenWhole(older), whole);
 }

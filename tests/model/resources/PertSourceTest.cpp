@@ -857,3 +857,97 @@ TEST(PertSourceLists, LinksAreFoundRemovedAndMatchedByWildcard) {
   EXPECT_TRUE(counter.contact_array.empty());
   EXPECT_TRUE(counter.chart_array.empty());
 }
+
+// ---------------------------------------------------------------------------------------------
+// A counter judged against another by what it writes
+
+namespace {
+
+// Every number and text of a JSON tree, depth first.
+void CollectLeaves(JsonValue& value, std::vector<JsonValue*>& leaves) {
+  if (value.IsObject()) {
+    for (auto& member : value.GetObject()) CollectLeaves(member.value, leaves);
+  } else if (value.IsArray()) {
+    for (JsonValue& element : value.GetArray()) CollectLeaves(element, leaves);
+  } else {
+    leaves.push_back(&value);
+  }
+}
+
+std::string CounterText(CSourceCount& counter) {
+  JsonDocument object;
+  counter.WriteJson(object, object.GetAllocator());
+  return ToText(object);
+}
+
+}  // namespace
+
+// Each number and text of a new work's counter changed in turn and read into a counter: it
+// stores as the new work's counter exactly when it writes the same object again (a change to
+// the first of the two "price" members is overwritten by the second).
+TEST(PertSourceJson, CounterStoresAsAnotherExactlyWhenItWritesTheSameObject) {
+  CSourceCount reference;
+  reference.AddDefaultAccounts();
+  const std::string expected = CounterText(reference);
+  JsonDocument object = Parse(expected);
+  std::vector<JsonValue*> leaves;
+  CollectLeaves(object, leaves);
+  ASSERT_GT(leaves.size(), 200u);
+
+  int judgedChanged = 0;
+  for (JsonValue* leaf : leaves) {
+    JsonValue kept;
+    kept.CopyFrom(*leaf, object.GetAllocator());
+    if (leaf->IsString())
+      leaf->SetString((std::string(leaf->GetString()) + "x").c_str(), object.GetAllocator());
+    else if (leaf->IsInt())
+      leaf->SetInt(leaf->GetInt() + 1);
+    else
+      leaf->SetDouble(leaf->GetDouble() + 0.5);
+    CSourceCount read;
+    read.ReadJson(object);
+    const bool same = CounterText(read) == expected;
+    EXPECT_EQ(read.StoresAs(reference), same) << ToText(object);
+    if (!same) ++judgedChanged;
+    *leaf = kept;
+  }
+  EXPECT_GE(judgedChanged, static_cast<int>(leaves.size()) - 1);
+
+  CSourceCount unchanged;
+  unchanged.ReadJson(object);
+  EXPECT_TRUE(unchanged.StoresAs(reference));
+}
+
+// What the file's text cannot show: the classes of the lines, values the writer changes, and
+// links and lines added to lists that a new counter keeps empty.
+TEST(PertSourceJson, CounterStoresAsAnotherOnlyWithTheSameLinesAndTheSameBits) {
+  CSourceCount reference;
+  reference.AddDefaultAccounts();
+  const auto changed = [&](auto&& change) {
+    CSourceCount counter;
+    counter.AddDefaultAccounts();
+    change(counter);
+    return !counter.StoresAs(reference);
+  };
+  // A copy makes plain lines of the accounts; they write the same.
+  CSourceCount copy;
+  copy.CopyFrom(reference);
+  EXPECT_TRUE(copy.StoresAs(reference));
+  EXPECT_FALSE(CSourceCount().StoresAs(reference));
+  EXPECT_TRUE(changed([](CSourceCount& c) { c.plan = -0.0; }));
+  EXPECT_TRUE(changed([](CSourceCount& c) { c.submat_array[0]->define_plan = 5e-101; }));
+  EXPECT_TRUE(changed([](CSourceCount& c) { c.workdays = std::nan(""); }));
+  EXPECT_TRUE(changed([](CSourceCount& c) { c.submat_array[3]->is_imported = 1; }));
+  EXPECT_FALSE(changed([](CSourceCount& c) { c.distribution = "x"; }));  // not in the file
+  EXPECT_TRUE(changed([](CSourceCount& c) { c.submat_array.emplace_back(nullptr); }));
+  EXPECT_TRUE(changed([](CSourceCount& c) { c.sub_srcs[0]->sub_srcs.emplace_back(nullptr); }));
+  EXPECT_TRUE(changed([](CSourceCount& c) { c.AddContact(std::make_unique<CPertContact>()); }));
+  EXPECT_TRUE(changed([](CSourceCount& c) { c.AddChart(std::make_unique<CPertChart>()); }));
+  // A line of another class writes another object.
+  EXPECT_TRUE(changed([](CSourceCount& c) {
+    auto defined = std::make_unique<CDefineSource>();
+    defined->CopyFrom(*c.submat_array[2]);
+    defined->kind = c.submat_array[2]->kind;
+    c.submat_array.Reset(2, std::move(defined));
+  }));
+}

@@ -374,8 +374,8 @@ struct ScheduleScratch {
   std::vector<std::vector<int>> write_lists;
   std::vector<int> node_write_list;  // the nodes a write-back beside the works' writes
   std::vector<char> chunk_wrote;
-  std::vector<int> left;           // the nodes a work that read differently no longer starts at
-  std::vector<int> left_ends;      // ... and those a work that moved no longer ends at
+  std::vector<int> left;       // the nodes a work that read differently no longer starts at
+  std::vector<int> left_ends;  // ... and those a work that moved no longer ends at
   std::vector<std::uint8_t> redo;
   std::vector<int> pass_late, pass_event;  // by node id, as this computation's passes left them
   // The slots of the works of the network: the first ones of `pass`, as the layout last left.
@@ -384,7 +384,7 @@ struct ScheduleScratch {
   // nodes that have works, by node and slot.
   std::vector<int> freed, moved_to;
   std::vector<std::pair<int, int>> joining;
-  std::vector<int> inserted;                 // the works found inserted into the list
+  std::vector<int> inserted;  // the works found inserted into the list
   // After an edit that added one work, by list index: how the work reads (see MatchWorks).
   std::vector<std::uint8_t> match;
   WorkArray<ScheduledWork> scheduled_spare;  // the kept times as the records are laid out anew
@@ -2763,10 +2763,10 @@ class ScheduleRun {
   bool outgoing_ready_ = false;      // the works leaving each node are listed for this computation
   bool nodes_left_ = false;          // Gather left the nodes to be read later (see ReadNodes)
   std::atomic<bool> nodes_differ_ = false;  // a node read differs from its entry
-  int pass_total_ = 0;               // T of the last forward pass
-  bool passes_alike_ = false;        // every work follows the same rules in both passes
-  bool in_order_ = false;            // the last pass met no work against its numbering
-  bool numbered_as_read_ = true;     // the nodes stand at their numbers on entry (ids)
+  int pass_total_ = 0;                      // T of the last forward pass
+  bool passes_alike_ = false;               // every work follows the same rules in both passes
+  bool in_order_ = false;                   // the last pass met no work against its numbering
+  bool numbered_as_read_ = true;            // the nodes stand at their numbers on entry (ids)
   // Where the forecast fields come from: no forecast pass ran, it ran before the last pass (its
   // times are kept), or it is the last pass.
   enum class ForecastTimes { kAsRead, kKept, kLastPass };
@@ -2782,7 +2782,13 @@ ScheduleScratch& Scratch() {
 }  // namespace
 
 void CPertDoc::ComputeSchedule() {
-  if (tasks.size() < 2 || dots.size() < 3) return;
+  if (tasks.size() < 2 || dots.size() < 3) {
+    // Nothing to compute, but the status bar counts the works the plan holds now, not those of
+    // the last computation (every work deleted). The plan keeps its total time: a plan without
+    // works still draws its stored curves over it.
+    ShowStatusCounts();
+    return;
+  }
   if (pert_script) pert_script->remark.clear();  // the notes box's remark lasts one run
 
   // Both passes run; the one under the flag the document had on entry runs second, so the

@@ -29,11 +29,13 @@ inline constexpr const char* kTempSuffix = ".korvane_tmp";
 // it as plain bytes, and parses the text (strict JSON, ending at its first zero byte) in place
 // into `parsed`. Text the fast parse refuses is read again and parsed by the checked parser;
 // when that does not parse either, the archive is extracted with the old password and that text
-// parsed instead. Only a regular file is read: a FIFO, a device or a folder shows
-// "ndx文件打开失败！" and a file over kMaxDocumentFileBytes shows kFileTooLargeText, both before
-// any byte is read. Failures show "ndx文件打开失败！" (the plain read cannot open the file) or
-// "ndx文件格式有错！错误编码%d 位置%d" with the checked parse's error code and byte offset for
-// the text of the current password, and answer false.
+// parsed instead. Only a regular file the user may read is read: a FIFO, a device, a folder or
+// an unreadable file shows "ndx文件打开失败！" and a file over kMaxDocumentFileBytes shows
+// kFileTooLargeText, both before any byte is read. Failures show "ndx文件打开失败！" (the file
+// cannot be opened or read) or "ndx文件格式有错！错误编码%d 位置%d" with the checked parse's
+// error code and byte offset for the text of the current password, and answer false. Each
+// refusal carries the warning icon, and those two texts a second line that says what is wrong
+// with the file (StorageTexts.h).
 bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, JsonParsedText& parsed);
 
 // Safe-save road: removes a temporary left by an earlier save, compresses the text into

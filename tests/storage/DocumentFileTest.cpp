@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "base/JsonParse.h"
+#include "base/WinTypes.h"
 #include "common/TestSupport.h"
 #include "storage/7zDocArchive.h"
 #include "storage/ArchivePasswords.h"
@@ -44,8 +45,13 @@ class OpenRoadKindsTest : public ::testing::Test {
   C7zDocArchive& archive = C7zDocArchive::GetForThread();
 };
 
-TEST_F(OpenRoadKindsTest, OnlyRegularFilesWithinTheBoundAreRead) {
-  const QString openFailed = QString::fromUtf8(kOpenFailedText);
+// Each refusal keeps the road's own first line, says below it what is wrong with the file, and
+// carries the warning icon.
+QString OpenFailed(const char* cause) {
+  return QString::fromUtf8(kOpenFailedText) + '\n' + QString::fromUtf8(cause);
+}
+
+TEST_F(OpenRoadKindsTest, OnlyRegularFilesWithinTheBoundAreReadAndEachRefusalSaysWhy) {
   const QString tooLarge =
       QString::fromUtf8(kFileTooLargeText).arg(documentfile::kMaxDocumentFileBytes >> 20);
   const struct {
@@ -53,10 +59,11 @@ TEST_F(OpenRoadKindsTest, OnlyRegularFilesWithinTheBoundAreRead) {
     QString path;
     QString message;
   } cases[] = {
-      {"a FIFO without a writer", Fifo(), openFailed},
-      {"an endless device", QStringLiteral("/dev/zero"), openFailed},
-      {"a file one byte over the bound", Sparse(documentfile::kMaxDocumentFileBytes + 1),
-       tooLarge},
+      {"a FIFO without a writer", Fifo(), OpenFailed(kCausePipe)},
+      {"an endless device", QStringLiteral("/dev/zero"), OpenFailed(kCauseDevice)},
+      {"a folder", dir.path(), OpenFailed(kCauseFolder)},
+      {"a file that is not there", Path("gone.ndx"), OpenFailed(kCauseMissing)},
+      {"a file one byte over the bound", Sparse(documentfile::kMaxDocumentFileBytes + 1), tooLarge},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -64,6 +71,49 @@ TEST_F(OpenRoadKindsTest, OnlyRegularFilesWithinTheBoundAreRead) {
     JsonParsedText parsed;
     EXPECT_FALSE(documentfile::ReadDocumentJson(archive, c.path, parsed));
     EXPECT_EQ(prompt.texts, QStringList({c.message}));
+    EXPECT_EQ(prompt.types, std::vector<unsigned>{win::MB_OK | win::MB_ICONWARNING});
+  }
+}
+
+TEST_F(OpenRoadKindsTest, AFileTheUserMayNotReadIsRefusedForThat) {
+  const QString path = Path("locked.ndx");
+  ASSERT_TRUE(testsupport::WriteFileBytes(path, "{}"));
+  ASSERT_TRUE(QFile::setPermissions(path, QFile::WriteOwner));
+  ScriptedPrompt prompt;
+  bool read = true;
+  ASSERT_TRUE(testsupport::RunAsOrdinaryUser([&] {
+    JsonParsedText parsed;
+    read = documentfile::ReadDocumentJson(archive, path, parsed);
+  }));
+  EXPECT_FALSE(read);
+  EXPECT_EQ(prompt.texts, QStringList({OpenFailed(kCauseNoReadPermission)}));
+  EXPECT_EQ(prompt.types, std::vector<unsigned>{win::MB_OK | win::MB_ICONWARNING});
+}
+
+// A text that does not parse: an empty file says it is empty, any other text that it is no plan.
+TEST_F(OpenRoadKindsTest, ATextThatDoesNotParseSaysWhetherTheFileIsEmpty) {
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    int code;
+    int offset;
+    const char* cause;
+  } cases[] = {
+      {"an empty file", QByteArray(), 1, 0, kCauseEmpty},
+      {"blanks only", "  \n", 1, 3, kCauseEmpty},
+      {"a letter", "Dear planner", 3, 0, kCauseNotPlanText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = Path("text.ndx");
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, c.bytes));
+    ScriptedPrompt prompt;
+    JsonParsedText parsed;
+    EXPECT_FALSE(documentfile::ReadDocumentJson(archive, path, parsed));
+    EXPECT_EQ(prompt.texts,
+              QStringList({QString::fromUtf8(kFormatErrorText).arg(c.code).arg(c.offset) + '\n' +
+                           QString::fromUtf8(c.cause)}));
+    EXPECT_EQ(prompt.types, std::vector<unsigned>{win::MB_OK | win::MB_ICONWARNING});
   }
 }
 
@@ -72,8 +122,7 @@ TEST_F(OpenRoadKindsTest, TheContainerDoesNotWaitOnAFifoOrReadADevice) {
     SCOPED_TRACE(path.toStdString());
     ScriptedPrompt prompt;
     QByteArray text;
-    EXPECT_FALSE(
-        archive.ExtractFromFile(path, archivepasswords::CurrentArchivePassword(), text));
+    EXPECT_FALSE(archive.ExtractFromFile(path, archivepasswords::CurrentArchivePassword(), text));
     EXPECT_EQ(prompt.texts, QStringList({QString::fromUtf8(kCannotOpenArchiveText)}));
   }
 }

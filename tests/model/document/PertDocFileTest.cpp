@@ -59,8 +59,10 @@ QStringList FailedOpenPrompts(const QString& path) {
 
 const QByteArray kText = QString::fromUtf8("{\"name\":\"综合楼\",\"tasks\":[1,2,3]}").toUtf8();
 
-QString FormatMessage(int code, int offset) {
-  return QString::fromUtf8(kFormatErrorText).arg(code).arg(offset);
+// The format message with what is wrong with the file below it.
+QString FormatMessage(int code, int offset, const char* cause) {
+  return QString::fromUtf8(kFormatErrorText).arg(code).arg(offset) + '\n' +
+         QString::fromUtf8(cause);
 }
 
 // A writer for the road that packs as it writes: answers `text`, published to the pipe it is
@@ -224,7 +226,8 @@ TEST_F(DocFileTest, TextThatDoesNotParseGivesTheFormatMessage) {
     RecordingReaderDoc doc;
     EXPECT_FALSE(doc.OpenNativeDocument(path));
     EXPECT_EQ(doc.reads, 0);
-    EXPECT_EQ(prompt.texts, QStringList({FormatMessage(c.code, c.offset)}));
+    EXPECT_EQ(prompt.texts, QStringList({FormatMessage(
+                                c.code, c.offset, c.code == 1 ? kCauseEmpty : kCauseNotPlanText)}));
   }
 }
 
@@ -233,13 +236,13 @@ TEST_F(DocFileTest, OldPasswordTextThatDoesNotParseReportsTheFirstParse) {
   ASSERT_TRUE(archive.CompressToFile(path, "{\"broken\"", old));
   // The archive's own bytes were parsed first: the signature starts with the digit 7, a whole
   // value, followed by more text.
-  EXPECT_EQ(FailedOpenPrompts(path), QStringList({FormatMessage(2, 1)}));
+  EXPECT_EQ(FailedOpenPrompts(path), QStringList({FormatMessage(2, 1, kCauseNotPlanText)}));
 }
 
+// A folder is refused before the container tries it, with one message that says what it is.
 TEST_F(DocFileTest, FileThatCannotBeReadAtAll) {
-  EXPECT_EQ(
-      FailedOpenPrompts(dir.path()),  // a folder
-      QStringList({QString::fromUtf8(kCannotOpenArchiveText), QString::fromUtf8(kOpenFailedText)}));
+  EXPECT_EQ(FailedOpenPrompts(dir.path()), QStringList({QString::fromUtf8(kOpenFailedText) + '\n' +
+                                                        QString::fromUtf8(kCauseFolder)}));
 }
 
 TEST_F(DocFileTest, SaveReplacesTheTargetByATestedArchive) {
@@ -391,7 +394,8 @@ TEST_F(DocFileTest, ParsedDocumentThatTheReaderRefusesGivesTheFormatMessage) {
     SCOPED_TRACE(bytes.left(10).toStdString());
     const QString path = Path("refused.ndx");
     ASSERT_TRUE(WriteFileBytes(path, bytes));
-    EXPECT_EQ(FailedOpenPrompts<CPertDoc>(path), QStringList({FormatMessage(3, 0)}));
+    EXPECT_EQ(FailedOpenPrompts<CPertDoc>(path),
+              QStringList({FormatMessage(3, 0, kCauseNotPlanText)}));
   }
 }
 

@@ -24,6 +24,11 @@ inline constexpr char kCauseDamagedValue[] = "文件中有数据的类型或取�
 inline constexpr char kWarningCaption[] = "警告";
 inline constexpr char kPasswordPromptText[] = "请输入您的密码";
 inline constexpr char kReadOnlyOpenedText[] = "您现在以只读方式打开该文档！";
+// Why a plan opened read-only without a password, below kReadOnlyOpenedText.
+inline constexpr char kReadOnlyFileText[] =
+    "这个计划文件是只读的，本程序不能写入它。如需修改，请先用“另存为”把计划保存到其他文件。";
+// Follows the title of a read-only plan's window.
+inline constexpr char kReadOnlyTitleMark[] = " [只读]";
 inline constexpr char kWrongPasswordText[] = "输入的口令不正确！";
 inline constexpr char kDamagedPasswordRecordText[] =
     "文件中的口令记录已损坏，无法核对口令，文件将以只读方式打开。";

@@ -1,5 +1,6 @@
 // The byte roads between a native document file (.ndx) and its text.
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -144,6 +145,12 @@ void SyncFolderOf(const QString& path) {
 // given and answers whether it was written and tested.
 bool SaveSafely(C7zDocArchive& archive, const QString& path,
                 const std::function<bool(const QString&)>& compress) {
+  // The rename would replace a read-only file as readily as any other: the mark is honoured
+  // here, before anything is written.
+  if (IsReadOnlyFile(path)) {
+    AfxMessageBox(QString::fromUtf8(kReadOnlyTargetText), win::MB_OK | win::MB_ICONWARNING);
+    return false;
+  }
   if (!archive.IsUsable()) {
     sevenzip::ShowArchiveMessage(C7zDocArchive::SaveFailedText());
     return false;
@@ -235,6 +242,21 @@ bool SaveWrittenSafely(C7zDocArchive& archive, const QString& path, std::size_t 
     writeOnce(nullptr);
     return archive.CompressToFile(temp, text, password);
   });
+}
+
+bool IsReadOnlyFile(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat info {};
+  if (::stat(name.constData(), &info) != 0) return false;
+  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+         ::access(name.constData(), W_OK) != 0;
+}
+
+bool CanSaveOver(const QString& path) {
+  if (!QFileInfo::exists(path)) return true;
+  if (IsReadOnlyFile(path)) return false;
+  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+  return ::access(folder.constData(), W_OK | X_OK) == 0;
 }
 
 bool ReplaceFile(const QString& from, const QString& to) {

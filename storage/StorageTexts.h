@@ -5,6 +5,9 @@
 inline constexpr char kSaveFailedText[] =
     "保存失败！建议稍作修改后重试，如还是失败，请联系客服处理。";
 inline constexpr char kCannotCreateFileText[] = "无法创建要保存的文件！";
+// A save over a file that is read-only to the program.
+inline constexpr char kReadOnlyTargetText[] =
+    "要保存的文件是只读的，不能覆盖它！请用“另存为”把计划保存到其他文件。";
 inline constexpr char kOpenFailedText[] = "ndx文件打开失败！";
 // %1 the largest size the program opens, in megabytes.
 inline constexpr char kFileTooLargeText[] = "ndx文件过大，无法打开！文件不能超过%1 MB。";

@@ -61,6 +61,8 @@ bool CDocument::OpenDocumentFile(const QString& path) {
 bool CDocument::DoSave(const QString& path, bool replace) {
   QString target = path;
   while (target.isEmpty() || !CanSaveUnder(target)) {
+    // With the main window hidden (driven by another program) nobody is there to name a file.
+    if (!ShellServices::Prompt().IsMainWindowVisible()) return false;
     const QString suggested =
         target.isEmpty() ? (m_pathName.isEmpty() ? m_title : m_pathName) : target;
     target = ShellServices::Prompt().AskSaveFileName(suggested);

@@ -37,7 +37,9 @@ class CDocument : public QObject {
   // The sequences the document manager runs.
   // Open: OnOpenDocument, then the path becomes the document's, then the after-open event.
   bool OpenDocumentFile(const QString& path);
-  // Save as: an empty path asks the user for a name; on success the path becomes the document's.
+  // Save as: an empty path, or one the document may not be written under, asks the user for a
+  // name (fails at once while the main window is hidden); on success the path becomes the
+  // document's.
   bool DoSave(const QString& path, bool replace = true);
   // Save under the current path (save as when the document has none).
   bool DoFileSave();

@@ -35,6 +35,7 @@
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 #include "model/settings/TimeRuler.h"
+#include "storage/DocumentFile.h"
 
 int g_pertVersion = 512;
 int g_subVersion = 52379;
@@ -188,7 +189,11 @@ void CPertDoc::OnCloseDocument() { CDocument::OnCloseDocument(); }
 bool CPertDoc::SaveModified() { return CDocument::SaveModified(); }
 
 bool CPertDoc::CanSaveUnder(const QString& path) const {
-  return UpperExtension(path) != QStringLiteral(".PET");
+  return UpperExtension(path) != QStringLiteral(".PET") && documentfile::CanSaveOver(path);
+}
+
+QString CPertDoc::WindowTitle() const {
+  return read_only ? GetTitle() + QString::fromUtf8(kReadOnlyTitleMark) : GetTitle();
 }
 
 bool CPertDoc::OnNewDocument() {
@@ -213,21 +218,36 @@ bool CPertDoc::OnOpenDocument(const QString& path) {
   const io::ImportFilter* filter = io::FindImportFilter(path);
   LogUsageEvent(QByteArray(filter ? filter->usage_event : "打开ndx文件"), QByteArray());
   const bool opened = filter ? OpenLegacyDocument(path) : OpenNativeDocument(path);
+  if (!opened) return false;
   // The reader rebuilds the network through the editing services, which mark the document as
   // changed; a plan just read from its file has nothing to save.
-  if (opened) SetModifiedFlag(false);
-  return opened;
+  SetModifiedFlag(false);
+  // A plan whose own file cannot be written is opened for reading only, as one opened with
+  // the read password is, so that no edit is made that Save cannot keep. A converted plan is
+  // saved as a new file at once and never written back.
+  if (!filter && !read_only && !documentfile::CanSaveOver(path)) {
+    read_only = kReadOnlyFile;
+    if (ShellServices::Prompt().IsMainWindowVisible())
+      AfxMessageBox(QString::fromUtf8(kReadOnlyOpenedText) + QLatin1Char('\n') +
+                        QString::fromUtf8(kReadOnlyFileText),
+                    win::MB_OK | win::MB_ICONINFORMATION);
+  }
+  return true;
 }
 
 bool CPertDoc::OnSaveDocument(const QString& path) {
   LogUsageEvent(QByteArray("保存"), BuildUsageSummary());
-  if (read_only) {
+  if (read_only == kReadOnlyByPassword) {
     if (ShellServices::Prompt().IsMainWindowVisible())
       AfxMessageBox(QString::fromUtf8(kReadOnlyCannotSaveText), win::MB_ICONERROR);
     return false;
   }
   const bool saved = SaveWrittenArchive(path);
-  if (saved && !path.endsWith(QStringLiteral(".temp"))) SetModifiedFlag(false);
+  if (saved && !path.endsWith(QStringLiteral(".temp"))) {
+    SetModifiedFlag(false);
+    // Saved under a name it can write, the plan may be edited again.
+    if (read_only == kReadOnlyFile) read_only = 0;
+  }
   return saved;
 }
 

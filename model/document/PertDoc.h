@@ -89,7 +89,8 @@ class CPertDoc : public CDocument, public CPlanContext {
   void OnDocumentEvent(DocumentEvent event) override;
   bool SaveModified() override;
   // The native format is never written under a legacy (.pet) name, so a converted legacy plan
-  // cannot overwrite its original.
+  // cannot overwrite its original; nor is a file the safe save cannot replace (a read-only
+  // file) taken as the name to save under.
   bool CanSaveUnder(const QString& path) const override;
 
   // Document services.
@@ -717,9 +718,9 @@ class CPertDoc : public CDocument, public CPlanContext {
   double top_margin = 20.0;
   double right_margin = 20.0;
   double bottom_margin = 20.0;
-  int paper_size = 9;                  // A4
-  int orientation = 2;                 // landscape
-  std::int64_t gcstop_time = 0;        // project end
+  int paper_size = 9;            // A4
+  int orientation = 2;           // landscape
+  std::int64_t gcstop_time = 0;  // project end
   // Set for a new plan until the planner gives a required finish: the schedule then keeps the
   // project end at the end of the plan's last day, so a fresh plan is neither late nor early.
   // Not stored: an opened plan keeps the end it was saved with.
@@ -730,7 +731,15 @@ class CPertDoc : public CDocument, public CPlanContext {
   // The works draw their texts only while it is set. The network drawing sets it before each
   // pass: 1 when both zoom factors exceed 50 per cent, and always for printing and export.
   int detail_flag = 1;
+  // Why the plan is open for reading only: 0 it is not, kReadOnlyByPassword the password typed
+  // opens it for reading only and it is never saved, kReadOnlyFile its file is read-only to the
+  // program (documentfile::CanSaveOver): Save then asks for another name, and saved under one
+  // the plan may be edited again. Every edit is refused while it is set.
+  static constexpr int kReadOnlyByPassword = 1;
+  static constexpr int kReadOnlyFile = 2;
   int read_only = 0;
+  // The title as the plan's window shows it: marked while the plan is read-only.
+  QString WindowTitle() const;
   std::uint8_t legacy_byte1 = 0;
   std::uint8_t legacy_byte2 = 0;
   int legacy_value = 0;

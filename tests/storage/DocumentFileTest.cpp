@@ -117,6 +117,60 @@ TEST_F(OpenRoadKindsTest, ATextThatDoesNotParseSaysWhetherTheFileIsEmpty) {
   }
 }
 
+// A file is read-only to the program when its mode grants no one writing (also to a user who
+// could pass over that), or when the user may not write it; the safe save cannot replace it
+// either when its folder takes no new file.
+TEST_F(OpenRoadKindsTest, ReadOnlyFilesAndFilesThatCannotBeSavedOver) {
+  const struct {
+    const char* what;
+    QFile::Permissions file;
+    QFile::Permissions folder;
+    bool ordinaryUser;
+    bool readOnly;
+    bool canSaveOver;
+  } cases[] = {
+      {"a file of mode 0644",
+       QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther,
+       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner, false, false, true},
+      {"a file of mode 0444", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther,
+       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner, false, true, false},
+      {"a file of mode 0444 to an ordinary user",
+       QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther,
+       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner, true, true, false},
+      {"a file only its group may write, to its owner",
+       QFile::ReadOwner | QFile::ReadGroup | QFile::WriteGroup,
+       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner, true, true, false},
+      {"a writable file in a folder that takes no new file", QFile::ReadOwner | QFile::WriteOwner,
+       QFile::ReadOwner | QFile::ExeOwner, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString folder = Path("folder");
+    const QString path = folder + "/plan.ndx";
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, "{}"));
+    ASSERT_TRUE(QFile::setPermissions(path, c.file));
+    ASSERT_TRUE(QFile::setPermissions(folder, c.folder));
+    bool readOnly = !c.readOnly;
+    bool canSaveOver = !c.canSaveOver;
+    const auto ask = [&] {
+      readOnly = documentfile::IsReadOnlyFile(path);
+      canSaveOver = documentfile::CanSaveOver(path);
+    };
+    if (c.ordinaryUser)
+      ASSERT_TRUE(testsupport::RunAsOrdinaryUser(ask));
+    else
+      ask();
+    EXPECT_EQ(readOnly, c.readOnly);
+    EXPECT_EQ(canSaveOver, c.canSaveOver);
+    ASSERT_TRUE(
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::remove(path));
+  }
+  // No file, nothing read-only: a new name can be saved under.
+  EXPECT_FALSE(documentfile::IsReadOnlyFile(Path("new.ndx")));
+  EXPECT_TRUE(documentfile::CanSaveOver(Path("new.ndx")));
+}
+
 TEST_F(OpenRoadKindsTest, TheContainerDoesNotWaitOnAFifoOrReadADevice) {
   for (const QString& path : {Fifo(), QStringLiteral("/dev/zero")}) {
     SCOPED_TRACE(path.toStdString());

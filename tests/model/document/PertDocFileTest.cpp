@@ -16,6 +16,7 @@
 
 #include "base/Json.h"
 #include "base/TextPipe.h"
+#include "base/WinTypes.h"
 #include "common/JsonTestSupport.h"
 #include "common/PlanBuilder.h"
 #include "common/SevenZipTool.h"
@@ -432,6 +433,85 @@ TEST_F(DocFileTest, ReadOnlyDocumentIsNotSaved) {
     EXPECT_EQ(prompt.texts,
               visible ? QStringList({QString::fromUtf8(kReadOnlyCannotSaveText)}) : QStringList());
   }
+}
+
+// The safe save never replaces a file that is read-only to the program: on every road the file
+// keeps its bytes and its mode, and no temporary is left beside it.
+TEST_F(DocFileTest, SaveNeverReplacesAReadOnlyFile) {
+  const QString target = Path("kept.ndx");
+  const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+  for (const SaveRoad& road : kSaveRoads) {
+    SCOPED_TRACE(road.name);
+    ASSERT_TRUE(WriteFileBytes(target, "the saved plan"));
+    ASSERT_TRUE(QFile::setPermissions(target, readOnly));
+    ScriptedPrompt prompt;
+    EXPECT_FALSE(road.save(archive, kText, target));
+    EXPECT_EQ(prompt.texts, QStringList({QString::fromUtf8(kReadOnlyTargetText)}));
+    EXPECT_EQ(prompt.types, std::vector<unsigned>{win::MB_OK | win::MB_ICONWARNING});
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("the saved plan"));
+    EXPECT_EQ(QFile::permissions(target) & QFile::Permissions(0x7077), readOnly);
+    EXPECT_FALSE(QFile::exists(target + ".korvane_tmp"));
+    ASSERT_TRUE(QFile::setPermissions(target, readOnly | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::remove(target));
+  }
+}
+
+// A plan whose file is read-only opens for reading only, says so, and its window's title says
+// so too; Save asks for another name starting at the file, saves nothing when cancelled or while
+// the main window is hidden, and saved under a writable name the plan may be edited again.
+TEST_F(DocFileTest, APlanWhoseFileIsReadOnlyOpensReadOnlyAndSaveAsksForAnotherName) {
+  const QString plan = Path("locked.ndx");
+  {
+    CPertDoc source;
+    ASSERT_TRUE(source.OnNewDocument());
+    ASSERT_TRUE(source.OnSaveDocument(plan));
+  }
+  const QByteArray bytes = ReadFileBytes(plan);
+  const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+  ASSERT_TRUE(QFile::setPermissions(plan, readOnly));
+  const QString absolute = QFileInfo(plan).absoluteFilePath();
+
+  // Opened by another program with the main window hidden: no message, no dialog.
+  {
+    ScriptedPrompt prompt;
+    prompt.main_window_visible = false;
+    CPertDoc doc;
+    ASSERT_TRUE(doc.OpenDocumentFile(plan));
+    EXPECT_EQ(doc.read_only, CPertDoc::kReadOnlyFile);
+    EXPECT_FALSE(doc.DoFileSave());
+    EXPECT_TRUE(prompt.texts.isEmpty());
+    EXPECT_TRUE(prompt.save_suggestions.isEmpty());
+  }
+
+  ScriptedPrompt prompt;
+  CPertDoc doc;
+  ASSERT_TRUE(doc.OpenDocumentFile(plan));
+  EXPECT_EQ(doc.read_only, CPertDoc::kReadOnlyFile);
+  EXPECT_EQ(prompt.texts, QStringList({QString::fromUtf8(kReadOnlyOpenedText) + '\n' +
+                                       QString::fromUtf8(kReadOnlyFileText)}));
+  EXPECT_EQ(doc.WindowTitle(), QString::fromUtf8("locked.ndx [只读]"));
+
+  // Cancelled, nothing is saved.
+  EXPECT_FALSE(doc.DoFileSave());
+  EXPECT_EQ(prompt.save_suggestions, QStringList{absolute});
+  // The read-only file itself is asked about again; then another name is saved.
+  const QString copy = Path("copy.ndx");
+  prompt.save_suggestions.clear();
+  prompt.save_names = {plan, copy};
+  EXPECT_TRUE(doc.DoFileSave());
+  EXPECT_EQ(prompt.save_suggestions, QStringList({absolute, plan}));
+  EXPECT_EQ(ReadFileBytes(plan), bytes);
+  EXPECT_EQ(QFile::permissions(plan) & QFile::Permissions(0x7077), readOnly);
+  EXPECT_TRUE(SevenZipTool::TestsSound(copy, current));
+  EXPECT_EQ(doc.GetPathName(), QFileInfo(copy).absoluteFilePath());
+  EXPECT_EQ(doc.read_only, 0);
+  EXPECT_EQ(doc.WindowTitle(), QStringLiteral("copy.ndx"));
+
+  // A plan opened read-only by its password stays unsaved under any name.
+  doc.read_only = CPertDoc::kReadOnlyByPassword;
+  prompt.save_names = {Path("other.ndx")};
+  EXPECT_FALSE(doc.DoSave(QString()));
+  EXPECT_FALSE(QFile::exists(Path("other.ndx")));
 }
 
 // A saved document is no longer modified, except after writing an autosave copy (".temp").

@@ -45,6 +45,9 @@ class CDocument : public QObject {
   bool DoFileSave();
   // Whether the document may be written under this name; save as asks for another one when not.
   virtual bool CanSaveUnder(const QString& path) const;
+  // The name the save-as dialog starts at: `refused` (a name the document may not be written
+  // under), else the document's path, else its title.
+  virtual QString SaveAsStart(const QString& refused) const;
 
   const QString& GetPathName() const { return m_pathName; }
   // Makes the path the document's and its file name the title.

@@ -4,7 +4,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTime>
 #include <QUuid>
 #include <algorithm>
@@ -189,7 +191,26 @@ void CPertDoc::OnCloseDocument() { CDocument::OnCloseDocument(); }
 bool CPertDoc::SaveModified() { return CDocument::SaveModified(); }
 
 bool CPertDoc::CanSaveUnder(const QString& path) const {
+  if (!opened_copy_.isEmpty() && QFileInfo(path).absoluteFilePath() == opened_copy_) return false;
   return UpperExtension(path) != QStringLiteral(".PET") && documentfile::CanSaveOver(path);
+}
+
+QString CPertDoc::SaveAsStart(const QString& refused) const {
+  const QString start = CDocument::SaveAsStart(refused);
+  if (opened_copy_.isEmpty() || QFileInfo(start).absoluteFilePath() != opened_copy_) return start;
+  if (!autosave_of_.isEmpty()) return autosave_of_;
+  // A copy that names no file of the plan: the plan's name, without the copy's marks.
+  QString name = QFileInfo(opened_copy_).fileName();
+  const QString temp = QStringLiteral(".temp");
+  while (name.endsWith(temp)) name.chop(temp.size());
+  if (name.endsWith(QStringLiteral(".ndx"))) name.chop(4);
+  static const QRegularExpression mark(QStringLiteral("~[0-9a-f]{8}(_[0-9]+)?$"));
+  name.remove(mark);
+  return (name.isEmpty() ? QString::fromUtf8(kUntitledText) : name) + QStringLiteral(".ndx");
+}
+
+QString CPertDoc::PlanFilePath() const {
+  return !opened_copy_.isEmpty() && GetPathName() == opened_copy_ ? autosave_of_ : GetPathName();
 }
 
 QString CPertDoc::WindowTitle() const {
@@ -222,6 +243,14 @@ bool CPertDoc::OnOpenDocument(const QString& path) {
   // The reader rebuilds the network through the editing services, which mark the document as
   // changed; a plan just read from its file has nothing to save.
   SetModifiedFlag(false);
+  // An autosave copy: the one written now names the plan's file; one written before copies
+  // did is known by its name in the data folder.
+  const QFileInfo file(path);
+  const QString dataFolder = GetAppDataFolderSilent();
+  if (!filter && (read_autosave_text_ ||
+                  (file.fileName().endsWith(QStringLiteral(".temp")) && !dataFolder.isEmpty() &&
+                   QDir(file.absolutePath()) == QDir(dataFolder))))
+    opened_copy_ = file.absoluteFilePath();
   // A plan whose own file cannot be written is opened for reading only, as one opened with
   // the read password is, so that no edit is made that Save cannot keep. A converted plan is
   // saved as a new file at once and never written back.

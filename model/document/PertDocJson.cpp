@@ -433,11 +433,19 @@ QByteArray CPertDoc::WriteJsonText(TextPipe* pipe) {
 
   object_array("group_shows", group_shows,
                [&](const CPertGroupShow& g, JsonValue& o) { g.WriteJson(o, a); });
+  if (writing_autosave_) out.Member("autosave_of", PlanFilePath());
   out.EndObject();
 
   if (!out.Ok()) return {};
   last_text = out.Take();
   return last_text;
+}
+
+QByteArray CPertDoc::WriteAutosaveJson() {
+  writing_autosave_ = true;
+  QByteArray text = WriteJson();
+  writing_autosave_ = false;
+  return text;
 }
 
 // ---- reader ----
@@ -557,6 +565,12 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
   if (tasks.empty()) tasks.emplace_back(this)->name = QString::fromUtf8("新");
   if (task_types.empty()) task_types.emplace_back(this);
   if (dots.empty()) dots.emplace_back(this);
+
+  // An autosave copy names the plan's own file.
+  if (const JsonValue* of = JsonFindMember(root, "autosave_of"); of && of->IsString()) {
+    autosave_of_ = JsonGetString(root, "autosave_of");
+    read_autosave_text_ = true;
+  }
 
   // dialect
   const JsonValue* storeType = JsonFindMember(root, "store_type");

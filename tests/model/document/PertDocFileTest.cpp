@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Folders.h"
 #include "base/Json.h"
 #include "base/TextPipe.h"
 #include "base/WinTypes.h"
@@ -25,6 +26,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/resources/SourceCount.h"
+#include "model/settings/PertProjectInfo.h"
 #include "storage/7zDocArchive.h"
 #include "storage/ArchivePasswords.h"
 #include "storage/DocumentFile.h"
@@ -512,6 +514,89 @@ TEST_F(DocFileTest, APlanWhoseFileIsReadOnlyOpensReadOnlyAndSaveAsksForAnotherNa
   prompt.save_names = {Path("other.ndx")};
   EXPECT_FALSE(doc.DoSave(QString()));
   EXPECT_FALSE(QFile::exists(Path("other.ndx")));
+}
+
+// The autosave text names the plan's own file; a plan opened from such a copy is saved under a
+// name asked for, starting at that file, never into the copy; recovered and saved again
+// automatically, its copy still names the same file.
+TEST_F(DocFileTest, APlanOpenedFromItsAutosaveCopyIsSavedWhereThePlanLives) {
+  const QString plan = QFileInfo(Path("site.ndx")).absoluteFilePath();
+  QByteArray autosaved;
+  {
+    CPertDoc source;
+    ASSERT_TRUE(source.OnNewDocument());
+    ASSERT_TRUE(source.DoSave(plan));
+    source.project_info->logic_cname = QString::fromUtf8("抢修的工作");
+    autosaved = source.WriteAutosaveJson();
+    EXPECT_FALSE(source.WriteJson().contains("autosave_of"));
+  }
+  EXPECT_EQ(testsupport::Parse(autosaved.toStdString())["autosave_of"].GetString(),
+            plan.toStdString());
+  const QByteArray saved = ReadFileBytes(plan);
+  const QString copy = Path("site~0123abcd.ndx.temp");
+  ASSERT_TRUE(documentfile::SaveTextSafely(archive, autosaved, copy));
+  const QByteArray kept = ReadFileBytes(copy);
+
+  ScriptedPrompt prompt;
+  CPertDoc doc;
+  ASSERT_TRUE(doc.OpenDocumentFile(copy));
+  EXPECT_EQ(doc.OpenedCopy(), QFileInfo(copy).absoluteFilePath());
+  EXPECT_EQ(doc.PlanFilePath(), plan);
+  EXPECT_EQ(testsupport::Parse(doc.WriteAutosaveJson().toStdString())["autosave_of"].GetString(),
+            plan.toStdString());
+  // Save and Save As both start at the plan's file; cancelled, nothing is written.
+  EXPECT_FALSE(doc.DoFileSave());
+  EXPECT_FALSE(doc.DoSave(QString()));
+  EXPECT_EQ(prompt.save_suggestions, QStringList({plan, plan}));
+  // The copy itself is asked about again.
+  prompt.save_names = {copy, plan};
+  EXPECT_TRUE(doc.DoFileSave());
+  EXPECT_EQ(ReadFileBytes(copy), kept);
+  EXPECT_NE(ReadFileBytes(plan), saved);
+  EXPECT_EQ(doc.GetPathName(), plan);
+  EXPECT_EQ(doc.PlanFilePath(), plan);
+  CPertDoc reopened;
+  ASSERT_TRUE(reopened.OpenNativeDocument(plan));
+  EXPECT_EQ(reopened.project_info->logic_cname, QString::fromUtf8("抢修的工作"));
+  EXPECT_TRUE(reopened.OpenedCopy().isEmpty());
+}
+
+// A copy that names no file of the plan starts the dialog at the plan's name: a plan that had
+// no file, and a copy in the data folder written before copies named their plan's file.
+TEST_F(DocFileTest, ACopyWithoutThePlansFileStartsAtThePlansName) {
+  const QString dataFolder = GetAppDataFolderSilent();
+  ASSERT_FALSE(dataFolder.isEmpty());
+  CPertDoc unnamed;
+  ASSERT_TRUE(unnamed.OnNewDocument());
+  const struct {
+    const char* what;
+    QString copy;
+    QByteArray text;
+    QString start;
+  } cases[] = {
+      {"a plan that had no file", Path("工程~0123abcd.ndx.temp"), unnamed.WriteAutosaveJson(),
+       QString::fromUtf8("工程.ndx")},
+      {"an older copy in the data folder", dataFolder + "site~0123abcd_2.ndx.temp",
+       unnamed.WriteJson(), QStringLiteral("site.ndx")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(documentfile::SaveTextSafely(archive, c.text, c.copy));
+    ScriptedPrompt prompt;
+    CPertDoc doc;
+    ASSERT_TRUE(doc.OpenDocumentFile(c.copy));
+    EXPECT_FALSE(doc.DoFileSave());
+    EXPECT_EQ(prompt.save_suggestions, QStringList{c.start});
+    QFile::remove(c.copy);
+  }
+  // A plan file of that name outside the data folder is the planner's own.
+  const QString own = Path("own.ndx.temp");
+  ASSERT_TRUE(documentfile::SaveTextSafely(archive, unnamed.WriteJson(), own));
+  ScriptedPrompt prompt;
+  CPertDoc doc;
+  ASSERT_TRUE(doc.OpenDocumentFile(own));
+  EXPECT_TRUE(doc.DoFileSave());
+  EXPECT_TRUE(prompt.save_suggestions.isEmpty());
 }
 
 // A saved document is no longer modified, except after writing an autosave copy (".temp").

@@ -9,8 +9,8 @@ inline constexpr char kFileMissingText[] = "对不起，要打开的文件不存
 inline constexpr char kReadOnlyCannotSaveText[] = "本文件以只读方式打开，不能保存任何修改!";
 inline constexpr char kIncompatibleVersionText[] = "此工程由不兼容版本的软件生成，无法打开。";
 // What is wrong with a plan file whose content the reader refuses: the second line under the
-// format message. %1 the most rows a plan may span.
-inline constexpr char kCauseTooManyRows[] = "计划的行数超出了本程序能处理的范围（最多%1行）。";
+// format message. %1 the most rows a plan may span, in ten thousands.
+inline constexpr char kCauseTooManyRows[] = "计划的行数超出了本程序能处理的范围（最多%1万行）。";
 // %1 the most works the program makes of a plan's links.
 inline constexpr char kCauseTooManyWorks[] =
     "计划中的工作太多，超出了本程序能处理的范围（最多%1项）。";

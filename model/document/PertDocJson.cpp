@@ -123,7 +123,7 @@ std::int64_t TimeOf(const CPertDoc& doc, int minutes) { return doc.MinutesToTime
 
 // Refuses a plan whose rows pass the bound the program lays out.
 [[noreturn]] void RefuseRows(const char* why) {
-  throw DocumentRefusal(why, QString::fromUtf8(kCauseTooManyRows).arg(kMaxPlanRow));
+  throw DocumentRefusal(why, QString::fromUtf8(kCauseTooManyRows).arg(kMaxPlanRow / 10000));
 }
 
 // A row number beyond the plan's bound comes from a damaged or hostile file.

@@ -507,7 +507,7 @@ TEST(PertDocJson, RowsBeyondTheBoundAreRefused) {
       {divider(kMaxPlanRow), false},      {rowCount(kMaxPlanRow), true},
       {rowCount(kMaxPlanRow + 1), false}, {rowCount(1'500'000'000), false},
   };
-  const QString tooManyRows = QString::fromUtf8(kCauseTooManyRows).arg(kMaxPlanRow);
+  const QString tooManyRows = QString::fromUtf8(kCauseTooManyRows).arg(kMaxPlanRow / 10000);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     if (c.opens) {
@@ -540,8 +540,9 @@ TEST(PertDocJson, RowsSpanningMoreThanTheBoundAreRefused) {
     ASSERT_EQ(OpenRowSpanPlan(RowSpanPlan(c.region, c.work), doc, messages), c.opens);
     if (!c.opens) {
       ASSERT_EQ(messages.size(), 1);
-      EXPECT_EQ(messages[0], QString::fromUtf8(kFormatErrorText).arg(3).arg(0) + '\n' +
-                                 QString::fromUtf8(kCauseTooManyRows).arg(kMaxPlanRow));
+      EXPECT_EQ(messages[0],
+                QString::fromUtf8(kFormatErrorText).arg(3).arg(0) + '\n' +
+                    QString::fromUtf8("计划的行数超出了本程序能处理的范围（最多100万行）。"));
       continue;
     }
     EXPECT_TRUE(messages.isEmpty());

@@ -8,9 +8,27 @@ inline constexpr char kSaveChangesText[] = "是否保存对 %1 的更改?";
 inline constexpr char kFileMissingText[] = "对不起，要打开的文件不存在，请检查路径是否有效！";
 inline constexpr char kReadOnlyCannotSaveText[] = "本文件以只读方式打开，不能保存任何修改!";
 inline constexpr char kIncompatibleVersionText[] = "此工程由不兼容版本的软件生成，无法打开。";
+// What is wrong with a plan file whose content the reader refuses: the second line under the
+// format message. %1 the most rows a plan may span, in ten thousands.
+inline constexpr char kCauseTooManyRows[] = "计划的行数超出了本程序能处理的范围（最多%1万行）。";
+// %1 the most works the program makes of a plan's links.
+inline constexpr char kCauseTooManyWorks[] =
+    "计划中的工作太多，超出了本程序能处理的范围（最多%1项）。";
+inline constexpr char kCauseNodeOutOfRange[] = "计划中有节点的编号超出了范围，文件可能已损坏。";
+inline constexpr char kCauseMissingNode[] = "计划中有工作连接到不存在的节点，文件可能已损坏。";
+inline constexpr char kCauseWorkCycle[] =
+    "计划中的工作首尾相连形成了循环，无法计算工期，文件可能已损坏。";
+inline constexpr char kCauseNestedTooDeep[] =
+    "文件中的数据嵌套得太深，不是计划数据，文件可能已损坏。";
+inline constexpr char kCauseDamagedValue[] = "文件中有数据的类型或取值不对，文件可能已损坏。";
 inline constexpr char kWarningCaption[] = "警告";
 inline constexpr char kPasswordPromptText[] = "请输入您的密码";
 inline constexpr char kReadOnlyOpenedText[] = "您现在以只读方式打开该文档！";
+// Why a plan opened read-only without a password, below kReadOnlyOpenedText.
+inline constexpr char kReadOnlyFileText[] =
+    "这个计划文件是只读的，本程序不能写入它。如需修改，请先用“另存为”把计划保存到其他文件。";
+// Follows the title of a read-only plan's window.
+inline constexpr char kReadOnlyTitleMark[] = " [只读]";
 inline constexpr char kWrongPasswordText[] = "输入的口令不正确！";
 inline constexpr char kDamagedPasswordRecordText[] =
     "文件中的口令记录已损坏，无法核对口令，文件将以只读方式打开。";

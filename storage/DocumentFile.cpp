@@ -1,5 +1,6 @@
 // The byte roads between a native document file (.ndx) and its text.
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,29 +25,59 @@ namespace documentfile {
 
 namespace {
 
+// A refusal of the open road: the road's own first line and, below it, what is wrong with the
+// file, under the warning icon.
+bool Refuse(const QString& first, const char* cause) {
+  AfxMessageBox(first + QLatin1Char('\n') + QString::fromUtf8(cause),
+                win::MB_OK | win::MB_ICONWARNING);
+  return false;
+}
+
+bool RefuseOpen(const char* cause) { return Refuse(QString::fromUtf8(kOpenFailedText), cause); }
+
+// The cause of a failed open or read, by the system's error number.
+const char* CauseOfError(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return kCauseNoReadPermission;
+    case ENOENT:
+    case ENOTDIR:
+      return kCauseMissing;
+    case EISDIR:
+      return kCauseFolder;
+    default:
+      return kCauseReadError;
+  }
+}
+
+// The cause of refusing a file that is not a regular file, by its kind.
+const char* CauseOfKind(mode_t mode) {
+  if (S_ISDIR(mode)) return kCauseFolder;
+  if (S_ISFIFO(mode)) return kCausePipe;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return kCauseDevice;
+  return kCauseSpecialFile;
+}
+
 // The bytes of the file: the archive extracted with the current password, else the file as it
 // stands (plain text). False, after the message, when the file cannot be read. Given `parsed`,
 // what its parse of the text needs is made ready while the archive is unpacked.
 bool ReadFileText(C7zDocArchive& archive, const QString& path, QByteArray& text,
                   JsonParsedText* parsed = nullptr) {
-  const auto refuse = [](const QString& message) {
-    AfxMessageBox(message, win::MB_OK);
+  const auto tooLarge = [] {
+    AfxMessageBox(QString::fromUtf8(kFileTooLargeText).arg(kMaxDocumentFileBytes / (1024 * 1024)),
+                  win::MB_OK | win::MB_ICONWARNING);
     return false;
   };
-  const auto tooLarge = [&refuse] {
-    return refuse(
-        QString::fromUtf8(kFileTooLargeText).arg(kMaxDocumentFileBytes / (1024 * 1024)));
-  };
   const QByteArray name = QFile::encodeName(path);
-  // A FIFO or a device may never end or never answer, and a huge file would be read whole into
-  // memory: both are refused before the archive or the plain read touches them. A folder or a
-  // path that cannot be examined goes on to the reads below, which report it.
+  // A FIFO or a device may never end or never answer, a folder holds no plan, a file the user
+  // may not read cannot be read, and a huge file would be read whole into memory: each is
+  // refused, with its cause, before the archive or the plain read touches it.
   struct stat info {};
-  if (::stat(name.constData(), &info) == 0) {
-    if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
-      return refuse(QString::fromUtf8(kOpenFailedText));
-    if (info.st_size > kMaxDocumentFileBytes) return tooLarge();
-  }
+  if (::stat(name.constData(), &info) != 0) return RefuseOpen(CauseOfError(errno));
+  if (!S_ISREG(info.st_mode)) return RefuseOpen(CauseOfKind(info.st_mode));
+  if (info.st_size > kMaxDocumentFileBytes) return tooLarge();
+  if (::access(name.constData(), R_OK) != 0) return RefuseOpen(CauseOfError(errno));
   const auto prepare = [parsed](std::size_t size) { parsed->Prepare(size); };
   if (archive.ExtractFromFile(path, archivepasswords::CurrentArchivePassword(), text, false,
                               parsed ? std::function<void(std::size_t)>(prepare) : nullptr))
@@ -54,11 +85,16 @@ bool ReadFileText(C7zDocArchive& archive, const QString& path, QByteArray& text,
   // The plain read checks again what it really opened, without waiting on a FIFO put in the
   // file's place meanwhile, and reads no more than the bound allows.
   const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return refuse(QString::fromUtf8(kOpenFailedText));
+  if (fd < 0) return RefuseOpen(CauseOfError(errno));
   struct stat opened {};
-  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+  if (::fstat(fd, &opened) != 0) {
+    const int error = errno;
     ::close(fd);
-    return refuse(QString::fromUtf8(kOpenFailedText));
+    return RefuseOpen(CauseOfError(error));
+  }
+  if (!S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return RefuseOpen(CauseOfKind(opened.st_mode));
   }
   if (opened.st_size > kMaxDocumentFileBytes) {
     ::close(fd);
@@ -80,10 +116,11 @@ bool ReadFileText(C7zDocArchive& archive, const QString& path, QByteArray& text,
     }
     text.append(chunk, static_cast<qsizetype>(n));
   }
+  const int error = errno;
   ::close(fd);
   if (failed) {
     text.clear();
-    return refuse(QString::fromUtf8(kOpenFailedText));
+    return RefuseOpen(CauseOfError(error));
   }
   return true;
 }
@@ -108,6 +145,12 @@ void SyncFolderOf(const QString& path) {
 // given and answers whether it was written and tested.
 bool SaveSafely(C7zDocArchive& archive, const QString& path,
                 const std::function<bool(const QString&)>& compress) {
+  // The rename would replace a read-only file as readily as any other: the mark is honoured
+  // here, before anything is written.
+  if (IsReadOnlyFile(path)) {
+    AfxMessageBox(QString::fromUtf8(kReadOnlyTargetText), win::MB_OK | win::MB_ICONWARNING);
+    return false;
+  }
   if (!archive.IsUsable()) {
     sevenzip::ShowArchiveMessage(C7zDocArchive::SaveFailedText());
     return false;
@@ -160,11 +203,13 @@ bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, JsonParsedTex
   if (archive.ExtractFromFile(path, archivepasswords::OldArchivePassword(), older) &&
       parsed.ParseChecked(older).ok)
     return true;
-  AfxMessageBox(QString::fromUtf8(kFormatErrorText)
+  // A text with nothing in it is an empty file to the planner; any other text that does not
+  // parse is not a plan of this program.
+  const bool empty = first.code == rapidjson::kParseErrorDocumentEmpty;
+  return Refuse(QString::fromUtf8(kFormatErrorText)
                     .arg(first.code)
                     .arg(static_cast<qulonglong>(first.offset)),
-                win::MB_OK);
-  return false;
+                empty ? kCauseEmpty : kCauseNotPlanText);
 }
 
 bool SaveTextSafely(C7zDocArchive& archive, const QByteArray& text, const QString& path) {
@@ -197,6 +242,21 @@ bool SaveWrittenSafely(C7zDocArchive& archive, const QString& path, std::size_t 
     writeOnce(nullptr);
     return archive.CompressToFile(temp, text, password);
   });
+}
+
+bool IsReadOnlyFile(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat info {};
+  if (::stat(name.constData(), &info) != 0) return false;
+  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+         ::access(name.constData(), W_OK) != 0;
+}
+
+bool CanSaveOver(const QString& path) {
+  if (!QFileInfo::exists(path)) return true;
+  if (IsReadOnlyFile(path)) return false;
+  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+  return ::access(folder.constData(), W_OK | X_OK) == 0;
 }
 
 bool ReplaceFile(const QString& from, const QString& to) {

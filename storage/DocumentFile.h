@@ -29,16 +29,19 @@ inline constexpr const char* kTempSuffix = ".korvane_tmp";
 // it as plain bytes, and parses the text (strict JSON, ending at its first zero byte) in place
 // into `parsed`. Text the fast parse refuses is read again and parsed by the checked parser;
 // when that does not parse either, the archive is extracted with the old password and that text
-// parsed instead. Only a regular file is read: a FIFO, a device or a folder shows
-// "ndx文件打开失败！" and a file over kMaxDocumentFileBytes shows kFileTooLargeText, both before
-// any byte is read. Failures show "ndx文件打开失败！" (the plain read cannot open the file) or
-// "ndx文件格式有错！错误编码%d 位置%d" with the checked parse's error code and byte offset for
-// the text of the current password, and answer false.
+// parsed instead. Only a regular file the user may read is read: a FIFO, a device, a folder or
+// an unreadable file shows "ndx文件打开失败！" and a file over kMaxDocumentFileBytes shows
+// kFileTooLargeText, both before any byte is read. Failures show "ndx文件打开失败！" (the file
+// cannot be opened or read) or "ndx文件格式有错！错误编码%d 位置%d" with the checked parse's
+// error code and byte offset for the text of the current password, and answer false. Each
+// refusal carries the warning icon, and those two texts a second line that says what is wrong
+// with the file (StorageTexts.h).
 bool ReadDocumentJson(C7zDocArchive& archive, const QString& path, JsonParsedText& parsed);
 
 // Safe-save road: removes a temporary left by an earlier save, compresses the text into
 // path + kTempSuffix with the current password (the container flushes and tests it), then
-// renames it over the target. Any failure removes the
+// renames it over the target. A read-only target (IsReadOnlyFile) is refused with
+// kReadOnlyTargetText before anything is written. Any failure removes the
 // temporary file, leaves the target untouched and answers false; a failed rename shows the
 // container's failed-save message, as does a container that has no library.
 bool SaveTextSafely(C7zDocArchive& archive, const QByteArray& text, const QString& path);
@@ -50,6 +53,15 @@ bool SaveTextSafely(C7zDocArchive& archive, const QByteArray& text, const QStrin
 // the pipe whole is packed again as answered.
 bool SaveWrittenSafely(C7zDocArchive& archive, const QString& path, std::size_t sizeHint,
                        const std::function<QByteArray(TextPipe*)>& write);
+
+// Whether the file at `path` is read-only to this program: its mode grants no one writing (a
+// mark the program keeps also where the user could pass over it, as a read-only attribute is
+// kept), the user may not write it, or it lies on a read-only disk. False when there is no file.
+bool IsReadOnlyFile(const QString& path);
+
+// Whether the safe-save road can replace the file at `path`: it is not read-only, and its folder
+// takes the temporary the road writes beside it. True when there is no file.
+bool CanSaveOver(const QString& path);
 
 // Renames `from` over `to` in one step, replacing an existing file, and flushes the folder
 // entry to the disk. False when the rename failed; nothing is changed then.

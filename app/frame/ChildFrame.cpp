@@ -84,8 +84,8 @@ void CChildFrame::SetViewFactories(ViewFactories factories) { Factories() = std:
 
 CChildFrame::CChildFrame(CPertDoc& doc, QWidget* parent) : QWidget(parent), m_doc(doc) {
   setObjectName(QStringLiteral("ChildFrame"));
-  setWindowTitle(doc.GetTitle());
-  connect(&doc, &CDocument::titleChanged, this, &QWidget::setWindowTitle);
+  setWindowTitle(doc.WindowTitle());
+  connect(&doc, &CDocument::titleChanged, this, [this] { setWindowTitle(m_doc.WindowTitle()); });
 
   // Outer: the network column and the bar column; left: overview above the network; right: the
   // bar table beside the bar strip.

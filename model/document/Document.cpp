@@ -61,9 +61,9 @@ bool CDocument::OpenDocumentFile(const QString& path) {
 bool CDocument::DoSave(const QString& path, bool replace) {
   QString target = path;
   while (target.isEmpty() || !CanSaveUnder(target)) {
-    const QString suggested =
-        target.isEmpty() ? (m_pathName.isEmpty() ? m_title : m_pathName) : target;
-    target = ShellServices::Prompt().AskSaveFileName(suggested);
+    // With the main window hidden (driven by another program) nobody is there to name a file.
+    if (!ShellServices::Prompt().IsMainWindowVisible()) return false;
+    target = ShellServices::Prompt().AskSaveFileName(SaveAsStart(target));
     if (target.isEmpty()) return false;
   }
   if (!OnSaveDocument(target)) return false;
@@ -75,6 +75,11 @@ bool CDocument::DoSave(const QString& path, bool replace) {
 bool CDocument::DoFileSave() { return DoSave(m_pathName); }
 
 bool CDocument::CanSaveUnder(const QString&) const { return true; }
+
+QString CDocument::SaveAsStart(const QString& refused) const {
+  if (!refused.isEmpty()) return refused;
+  return m_pathName.isEmpty() ? m_title : m_pathName;
+}
 
 void CDocument::SetPathName(const QString& path) {
   m_pathName = QFileInfo(path).absoluteFilePath();

@@ -37,12 +37,17 @@ class CDocument : public QObject {
   // The sequences the document manager runs.
   // Open: OnOpenDocument, then the path becomes the document's, then the after-open event.
   bool OpenDocumentFile(const QString& path);
-  // Save as: an empty path asks the user for a name; on success the path becomes the document's.
+  // Save as: an empty path, or one the document may not be written under, asks the user for a
+  // name (fails at once while the main window is hidden); on success the path becomes the
+  // document's.
   bool DoSave(const QString& path, bool replace = true);
   // Save under the current path (save as when the document has none).
   bool DoFileSave();
   // Whether the document may be written under this name; save as asks for another one when not.
   virtual bool CanSaveUnder(const QString& path) const;
+  // The name the save-as dialog starts at: `refused` (a name the document may not be written
+  // under), else the document's path, else its title.
+  virtual QString SaveAsStart(const QString& refused) const;
 
   const QString& GetPathName() const { return m_pathName; }
   // Makes the path the document's and its file name the title.

@@ -4,7 +4,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTime>
 #include <QUuid>
 #include <algorithm>
@@ -33,6 +35,7 @@
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 #include "model/settings/TimeRuler.h"
+#include "storage/DocumentFile.h"
 
 int g_pertVersion = 512;
 int g_subVersion = 52379;
@@ -186,7 +189,30 @@ void CPertDoc::OnCloseDocument() { CDocument::OnCloseDocument(); }
 bool CPertDoc::SaveModified() { return CDocument::SaveModified(); }
 
 bool CPertDoc::CanSaveUnder(const QString& path) const {
-  return UpperExtension(path) != QStringLiteral(".PET");
+  if (!opened_copy_.isEmpty() && QFileInfo(path).absoluteFilePath() == opened_copy_) return false;
+  return UpperExtension(path) != QStringLiteral(".PET") && documentfile::CanSaveOver(path);
+}
+
+QString CPertDoc::SaveAsStart(const QString& refused) const {
+  const QString start = CDocument::SaveAsStart(refused);
+  if (opened_copy_.isEmpty() || QFileInfo(start).absoluteFilePath() != opened_copy_) return start;
+  if (!autosave_of_.isEmpty()) return autosave_of_;
+  // A copy that names no file of the plan: the plan's name, without the copy's marks.
+  QString name = QFileInfo(opened_copy_).fileName();
+  const QString temp = QStringLiteral(".temp");
+  while (name.endsWith(temp)) name.chop(temp.size());
+  if (name.endsWith(QStringLiteral(".ndx"))) name.chop(4);
+  static const QRegularExpression mark(QStringLiteral("~[0-9a-f]{8}(_[0-9]+)?$"));
+  name.remove(mark);
+  return (name.isEmpty() ? QString::fromUtf8(kUntitledText) : name) + QStringLiteral(".ndx");
+}
+
+QString CPertDoc::PlanFilePath() const {
+  return !opened_copy_.isEmpty() && GetPathName() == opened_copy_ ? autosave_of_ : GetPathName();
+}
+
+QString CPertDoc::WindowTitle() const {
+  return read_only ? GetTitle() + QString::fromUtf8(kReadOnlyTitleMark) : GetTitle();
 }
 
 bool CPertDoc::OnNewDocument() {
@@ -211,21 +237,44 @@ bool CPertDoc::OnOpenDocument(const QString& path) {
   const io::ImportFilter* filter = io::FindImportFilter(path);
   LogUsageEvent(QByteArray(filter ? filter->usage_event : "打开ndx文件"), QByteArray());
   const bool opened = filter ? OpenLegacyDocument(path) : OpenNativeDocument(path);
+  if (!opened) return false;
   // The reader rebuilds the network through the editing services, which mark the document as
   // changed; a plan just read from its file has nothing to save.
-  if (opened) SetModifiedFlag(false);
-  return opened;
+  SetModifiedFlag(false);
+  // An autosave copy: the one written now names the plan's file; one written before copies
+  // did is known by its name in the data folder.
+  const QFileInfo file(path);
+  const QString dataFolder = GetAppDataFolderSilent();
+  if (!filter && (read_autosave_text_ ||
+                  (file.fileName().endsWith(QStringLiteral(".temp")) && !dataFolder.isEmpty() &&
+                   QDir(file.absolutePath()) == QDir(dataFolder))))
+    opened_copy_ = file.absoluteFilePath();
+  // A plan whose own file cannot be written is opened for reading only, as one opened with
+  // the read password is, so that no edit is made that Save cannot keep. A converted plan is
+  // saved as a new file at once and never written back.
+  if (!filter && !read_only && !documentfile::CanSaveOver(path)) {
+    read_only = kReadOnlyFile;
+    if (ShellServices::Prompt().IsMainWindowVisible())
+      AfxMessageBox(QString::fromUtf8(kReadOnlyOpenedText) + QLatin1Char('\n') +
+                        QString::fromUtf8(kReadOnlyFileText),
+                    win::MB_OK | win::MB_ICONINFORMATION);
+  }
+  return true;
 }
 
 bool CPertDoc::OnSaveDocument(const QString& path) {
   LogUsageEvent(QByteArray("保存"), BuildUsageSummary());
-  if (read_only) {
+  if (read_only == kReadOnlyByPassword) {
     if (ShellServices::Prompt().IsMainWindowVisible())
       AfxMessageBox(QString::fromUtf8(kReadOnlyCannotSaveText), win::MB_ICONERROR);
     return false;
   }
   const bool saved = SaveWrittenArchive(path);
-  if (saved && !path.endsWith(QStringLiteral(".temp"))) SetModifiedFlag(false);
+  if (saved && !path.endsWith(QStringLiteral(".temp"))) {
+    SetModifiedFlag(false);
+    // Saved under a name it can write, the plan may be edited again.
+    if (read_only == kReadOnlyFile) read_only = 0;
+  }
   return saved;
 }
 

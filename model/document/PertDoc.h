@@ -89,8 +89,24 @@ class CPertDoc : public CDocument, public CPlanContext {
   void OnDocumentEvent(DocumentEvent event) override;
   bool SaveModified() override;
   // The native format is never written under a legacy (.pet) name, so a converted legacy plan
-  // cannot overwrite its original.
+  // cannot overwrite its original; nor is a file the safe save cannot replace (a read-only
+  // file) taken as the name to save under.
   bool CanSaveUnder(const QString& path) const override;
+  // A plan opened from its autosave copy starts the dialog at the file the copy was made for.
+  QString SaveAsStart(const QString& refused) const override;
+
+  // ---- a plan opened from its autosave copy ----
+  // The autosave copy's text names the plan's own file ("autosave_of"). A plan opened from a
+  // copy (such a text, or a ".temp" file of the data folder written before copies named their
+  // file) is never saved into the copy: its first save asks for a name, starting at that file,
+  // so that the work goes back where the planner keeps the plan.
+  // The text of an autosave copy: the plan's text and its own file.
+  QByteArray WriteAutosaveJson();
+  // The planner's own file of the plan: its path, or while the plan is still the copy it was
+  // opened from, the file the copy was made for (empty when it had none).
+  QString PlanFilePath() const;
+  // The copy the plan was opened from (absolute), empty when it was opened from its own file.
+  const QString& OpenedCopy() const { return opened_copy_; }
 
   // Document services.
   CPertJob* GetWork(int index) const;
@@ -750,7 +766,15 @@ class CPertDoc : public CDocument, public CPlanContext {
   // The works draw their texts only while it is set. The network drawing sets it before each
   // pass: 1 when both zoom factors exceed 50 per cent, and always for printing and export.
   int detail_flag = 1;
+  // Why the plan is open for reading only: 0 it is not, kReadOnlyByPassword the password typed
+  // opens it for reading only and it is never saved, kReadOnlyFile its file is read-only to the
+  // program (documentfile::CanSaveOver): Save then asks for another name, and saved under one
+  // the plan may be edited again. Every edit is refused while it is set.
+  static constexpr int kReadOnlyByPassword = 1;
+  static constexpr int kReadOnlyFile = 2;
   int read_only = 0;
+  // The title as the plan's window shows it: marked while the plan is read-only.
+  QString WindowTitle() const;
   std::uint8_t legacy_byte1 = 0;
   std::uint8_t legacy_byte2 = 0;
   int legacy_value = 0;
@@ -801,6 +825,11 @@ class CPertDoc : public CDocument, public CPlanContext {
   void ApplyDefaults();
 
   std::unique_ptr<gantt::GanttState, gantt::GanttStateDelete> gantt_;
+  // The plan's own file as the text read named it ("autosave_of"), and whether it named one.
+  QString autosave_of_;
+  bool read_autosave_text_ = false;
+  QString opened_copy_;
+  bool writing_autosave_ = false;
 };
 
 // The document an element's plan context belongs to: the document is the only plan context

@@ -5,6 +5,7 @@
 #include "base/ShellServices.h"
 #include "base/WinTypes.h"
 #include "model/ModelTexts.h"
+#include "model/document/DocumentRefusal.h"
 #include "model/document/PertDoc.h"
 #include "storage/7zDocArchive.h"
 #include "storage/DocumentFile.h"
@@ -13,15 +14,22 @@
 bool CPertDoc::OpenNativeDocument(const QString& path) {
   JsonParsedText parsed;
   if (!documentfile::ReadDocumentJson(C7zDocArchive::GetForThread(), path, parsed)) return false;
+  // The text parsed but its content is damaged (a value of an unexpected type, a node that
+  // does not exist, a cycle of works) or beyond what the program lays out: the file is refused
+  // with the format message and, below it, what is wrong.
+  const auto refuse = [](const QString& cause) {
+    AfxMessageBox(
+        QString::fromUtf8(kFormatErrorText).arg(int(rapidjson::kParseErrorValueInvalid)).arg(0) +
+            QLatin1Char('\n') + cause,
+        win::MB_OK | win::MB_ICONWARNING);
+    return false;
+  };
   try {
     return ReadJson(parsed.Root());
+  } catch (const DocumentRefusal& refusal) {
+    return refuse(refusal.cause);
   } catch (const std::exception&) {
-    // The text parsed but its content is damaged (a value of an unexpected type, a node that
-    // does not exist, a cycle of works): the file is refused with the format message.
-    AfxMessageBox(
-        QString::fromUtf8(kFormatErrorText).arg(int(rapidjson::kParseErrorValueInvalid)).arg(0),
-        win::MB_OK);
-    return false;
+    return refuse(QString::fromUtf8(kCauseDamagedValue));
   }
 }
 

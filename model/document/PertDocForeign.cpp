@@ -18,6 +18,8 @@
 #include "base/Json.h"
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
+#include "model/ModelTexts.h"
+#include "model/document/DocumentRefusal.h"
 #include "model/document/ForeignDialect.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertDot.h"
@@ -142,7 +144,10 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
   int largestId = 0;
   for (size_t i = 1; i < doc.tasks.size(); ++i) largestId = std::max(largestId, doc.tasks[i]->id);
   const auto append = [&](int kind, int from, int to, int minutes, int row) {
-    if (doc.tasks.size() >= kMaxConvertedWorks) throw nodrix::JsonError("too many works");
+    if (doc.tasks.size() >= kMaxConvertedWorks)
+      throw DocumentRefusal(
+          "too many works",
+          QString::fromUtf8(kCauseTooManyWorks).arg(static_cast<qulonglong>(kMaxConvertedWorks)));
     CPertJob* work = doc.tasks.emplace_back(&doc, kind);
     work->id = largestId == std::numeric_limits<int>::max() ? largestId : ++largestId;
     work->pert_predot = from;

@@ -18,6 +18,7 @@
 #include "base/MachineInfo.h"
 #include "base/ShellServices.h"
 #include "model/ModelTexts.h"
+#include "model/document/DocumentRefusal.h"
 #include "model/document/ForeignDialect.h"
 #include "model/document/PertDoc.h"
 #include "model/document/PlanLooks.h"
@@ -41,6 +42,7 @@
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
 #include "model/settings/TimeRuler.h"
+#include "storage/StorageTexts.h"
 
 namespace {
 
@@ -114,12 +116,21 @@ std::int64_t JsonGetInt64(const JsonValue& object, const char* key) {
 // Absolute times of the schedule, 0 for no time.
 std::int64_t TimeOf(const CPertDoc& doc, int minutes) { return doc.MinutesToTime(minutes); }
 
-// Refuses a damaged document: the open road turns this into its format message.
-[[noreturn]] void Refuse(const char* why) { throw nodrix::JsonError(why); }
+// Refuses a damaged document: the open road turns this into its format message, with `cause`
+// (UTF-8) as its second line.
+[[noreturn]] void Refuse(const char* why, const char* cause) {
+  throw DocumentRefusal(why, QString::fromUtf8(cause));
+}
+
+// Refuses a plan whose rows pass the bound the program lays out.
+[[noreturn]] void RefuseRows(const char* why) {
+  throw DocumentRefusal(why, QString::fromUtf8(kCauseTooManyRows).arg(kMaxPlanRow / 10000));
+}
 
 // A row number beyond the plan's bound comes from a damaged or hostile file.
 void CheckRow(std::int64_t row) {
-  if (row > kMaxPlanRow || row < -std::int64_t{kMaxPlanRow}) Refuse("a row number out of range");
+  if (row > kMaxPlanRow || row < -std::int64_t{kMaxPlanRow})
+    RefuseRows("a row number out of range");
 }
 
 // Laying the plan out moves its rows to start at row 1 (NormalizeRows): the rows of the works
@@ -137,7 +148,7 @@ void CheckRowSpan(const CPertDoc& doc) {
   for (size_t i = 1; i < doc.task_types.size(); ++i)
     if (doc.task_types[i]) take(doc.task_types[i]->pert_row);
   if (lowest <= highest && highest - lowest + 1 > kMaxPlanRow)
-    Refuse("rows spanning more than the bound");
+    RefuseRows("rows spanning more than the bound");
 }
 
 // Every work runs between two nodes of the list and the works form no cycle: anything else
@@ -151,7 +162,7 @@ void CheckNetwork(const CPertDoc& doc) {
     if (w->pert_predot < 1 || w->pert_postdot < 1 ||
         static_cast<size_t>(w->pert_predot) >= nodeCount ||
         static_cast<size_t>(w->pert_postdot) >= nodeCount)
-      Refuse("a work refers to a node that does not exist");
+      Refuse("a work refers to a node that does not exist", kCauseMissingNode);
     next[static_cast<size_t>(w->pert_predot)].push_back(w->pert_postdot);
     ++inDegree[static_cast<size_t>(w->pert_postdot)];
   }
@@ -166,7 +177,7 @@ void CheckNetwork(const CPertDoc& doc) {
     for (int m : next[static_cast<size_t>(n)])
       if (--inDegree[static_cast<size_t>(m)] == 0) ready.push_back(m);
   }
-  if (nodeCount > 0 && seen != nodeCount - 1) Refuse("the works form a cycle");
+  if (nodeCount > 0 && seen != nodeCount - 1) Refuse("the works form a cycle", kCauseWorkCycle);
 }
 
 // Local midnight of the day that holds an absolute time; a time with no such day stays.
@@ -429,11 +440,19 @@ QByteArray CPertDoc::WriteJsonText(TextPipe* pipe) {
 
   object_array("group_shows", group_shows,
                [&](const CPertGroupShow& g, JsonValue& o) { g.WriteJson(o, a); });
+  if (writing_autosave_) out.Member("autosave_of", PlanFilePath());
   out.EndObject();
 
   if (!out.Ok()) return {};
   last_text = out.Take();
   return last_text;
+}
+
+QByteArray CPertDoc::WriteAutosaveJson() {
+  writing_autosave_ = true;
+  QByteArray text = WriteJson();
+  writing_autosave_ = false;
+  return text;
 }
 
 // ---- reader ----
@@ -546,13 +565,19 @@ void PlanRead(const CPertDoc& doc) {
 }  // namespace planlooks
 
 bool CPertDoc::ReadJson(const JsonValue& root) {
-  if (!root.IsObject()) Refuse("the document is not a JSON object");
+  if (!root.IsObject()) Refuse("the document is not a JSON object", kCauseNotPlanText);
   const JsonTextSharing sharing;  // the texts repeated in every work are made once
 
   // placeholders of empty lists
   if (tasks.empty()) tasks.emplace_back(this)->name = QString::fromUtf8("新");
   if (task_types.empty()) task_types.emplace_back(this);
   if (dots.empty()) dots.emplace_back(this);
+
+  // An autosave copy names the plan's own file.
+  if (const JsonValue* of = JsonFindMember(root, "autosave_of"); of && of->IsString()) {
+    autosave_of_ = JsonGetString(root, "autosave_of");
+    read_autosave_text_ = true;
+  }
 
   // dialect
   const JsonValue* storeType = JsonFindMember(root, "store_type");
@@ -646,7 +671,8 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     const size_t limit = tasks.size() * 2 + 2;  // a network has at most two nodes per work
     for (const JsonValue& entry : list->GetArray()) {
       const std::int32_t id = JsonGetInt32(entry, "id");
-      if (id < 1 || static_cast<size_t>(id) > limit) Refuse("a node number out of range");
+      if (id < 1 || static_cast<size_t>(id) > limit)
+        Refuse("a node number out of range", kCauseNodeOutOfRange);
       auto node = std::make_unique<CPertDot>(this);
       node->ReadJson(entry);
       const size_t index = static_cast<size_t>(id);
@@ -686,7 +712,8 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     const auto readRecord = [&root](const char* key, auto&& read) {
       const JsonValue* v = JsonFindMember(root, key);
       if (!v || !v->IsObject()) return;
-      if (NestsDeeperThan(*v, kMaxKeptDepth)) Refuse("a section nested too deeply");
+      if (NestsDeeperThan(*v, kMaxKeptDepth))
+        Refuse("a section nested too deeply", kCauseNestedTooDeep);
       read(*v);
     };
     readRecord("pert_filter", [this](const JsonValue& v) { filter->ReadJson(v); });
@@ -696,7 +723,8 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
     for (const KeptSection& k : kKeptSections) {
       const JsonValue* v = JsonFindMember(root, k.key);
       if (!v || v->GetType() != k.empty) continue;
-      if (NestsDeeperThan(*v, kMaxKeptDepth)) Refuse("a section nested too deeply");
+      if (NestsDeeperThan(*v, kMaxKeptDepth))
+        Refuse("a section nested too deeply", kCauseNestedTooDeep);
       // The parsed text is freed when the open returns: the kept copy owns its strings.
       kept_sections.AddMember(JsonValue(k.key, kept_sections.GetAllocator()),
                               JsonCopyOwned(*v, kept_sections.GetAllocator()),

@@ -71,6 +71,62 @@ QString RunAndKill(RecordingEnvironment& env, const QString& plan, const QString
   return copy;
 }
 
+// The project file paths the recovery index lists.
+QStringList Listed(RecordingEnvironment& env) {
+  const QByteArray index = ReadFileBytes(backupindex::IndexPath(env.DataPath()));
+  QStringList listed;
+  for (int slot = 0; slot < backupindex::kSlots; ++slot)
+    if (backupindex::SlotInUse(index, slot)) listed << backupindex::SlotPath(index, slot);
+  return listed;
+}
+
+// A recovered plan's Save never writes into its copy: it asks for a name, starting at the
+// plan's own file. Cancelled, or failing, it saves nothing and the copy stays listed; saved,
+// the plan's file holds the recovered work and the copy is listed no more.
+TEST(RecoveryCopy, TheRecoveredPlansFirstSaveAsksForANameStartingAtThePlansFile) {
+  RecordingEnvironment env;
+  const QString plan = WriteEmptyPlan(env, "site.ndx");
+  const QByteArray original = ReadFileBytes(plan);
+  const QString copy = RunAndKill(env, plan, "crashed work");
+  const QByteArray kept = ReadFileBytes(copy);
+  const QString copyEntry = copy.chopped(5);
+
+  env.prompt.answers = {win::IDYES};
+  CPertApp app(env);
+  ASSERT_TRUE(app.InitInstance({}));
+  ASSERT_EQ(app.DocManager().DocumentCount(), 1);
+  CPertDoc* recovered = app.DocManager().Documents().front();
+  ASSERT_EQ(recovered->GetPathName(), copy);
+  EXPECT_EQ(recovered->PlanFilePath(), plan);
+
+  // Cancelled.
+  EXPECT_FALSE(recovered->DoFileSave());
+  EXPECT_EQ(env.prompt.save_suggestions, QStringList{plan});
+  // A name that cannot be written.
+  env.prompt.save_names = {env.Path("no-such-folder/site.ndx")};
+  EXPECT_FALSE(recovered->DoFileSave());
+  EXPECT_EQ(env.prompt.save_suggestions, QStringList({plan, plan}));
+  EXPECT_EQ(ReadFileBytes(copy), kept);
+  EXPECT_EQ(ReadFileBytes(plan), original);
+  EXPECT_EQ(recovered->GetPathName(), copy);
+  EXPECT_TRUE(Listed(env).contains(copyEntry));
+
+  // Saved under the plan's own name.
+  env.prompt.save_names = {plan};
+  EXPECT_TRUE(recovered->DoFileSave());
+  EXPECT_EQ(recovered->GetPathName(), plan);
+  EXPECT_EQ(ReadFileBytes(copy), kept);
+  EXPECT_FALSE(Listed(env).contains(copyEntry));
+  CPertDoc reopened;
+  ASSERT_TRUE(reopened.OpenNativeDocument(plan));
+  EXPECT_EQ(reopened.project_info->logic_cname, "crashed work");
+  // From now on Save writes the plan's file without asking.
+  env.prompt.save_suggestions.clear();
+  EXPECT_TRUE(recovered->DoFileSave());
+  EXPECT_TRUE(env.prompt.save_suggestions.isEmpty());
+  app.ExitInstance();
+}
+
 TEST(RecoveryCopy, DeclinedItSurvivesThePlanReopenedSavedAndClosedAndIsOfferedAgain) {
   RecordingEnvironment env;
   const QString plan = WriteEmptyPlan(env, "site.ndx");

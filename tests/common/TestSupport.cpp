@@ -11,6 +11,12 @@
 #include <QTemporaryDir>
 #include <QTime>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <thread>
+
 namespace testsupport {
 
 QString TestHome() { return QString::fromLocal8Bit(qgetenv("HOME")); }
@@ -57,6 +63,26 @@ qint64 LocalSeconds(int year, int month, int day, int hour, int minute, int seco
   return QDateTime(QDate(year, month, day), QTime(hour, minute, second)).toSecsSinceEpoch();
 }
 
+bool RunAsOrdinaryUser(const std::function<void()>& task) {
+  bool ran = false;
+  std::thread worker([&] {
+    // Capabilities are held per thread: this one drops the rights that let root read, write
+    // and search past a file's permissions and leaves the rest of the test program as it was.
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0) return;
+    for (const int right : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+      data[right / 32].effective &= ~(1u << (right % 32));
+      data[right / 32].permitted &= ~(1u << (right % 32));
+    }
+    if (::syscall(SYS_capset, &header, data) != 0) return;
+    ran = true;
+    task();
+  });
+  worker.join();
+  return ran;
+}
+
 ScriptedPrompt::ScriptedPrompt() { ShellServices::SetPrompt(this); }
 ScriptedPrompt::~ScriptedPrompt() { ShellServices::SetPrompt(nullptr); }
 
@@ -77,7 +103,8 @@ int ScriptedPrompt::MessageBox(const QString& text, unsigned type) {
   }
 }
 
-QString ScriptedPrompt::AskSaveFileName(const QString&) {
+QString ScriptedPrompt::AskSaveFileName(const QString& suggested) {
+  save_suggestions << suggested;
   return save_names.isEmpty() ? QString() : save_names.takeFirst();
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "base/ShellServices.h"
 
@@ -29,6 +30,11 @@ qint64 LocalSeconds(int year, int month, int day, int hour = 0, int minute = 0, 
 QImage RasterisePdfPage(const QString& pdf, int page, int dpi, bool smooth, bool* missing,
                         QString* error);
 
+// Runs `task` on a thread of its own that may read and write a file only as its permissions
+// allow, as an ordinary user's program may, also when the tests run as root; waits for it.
+// False when the thread could not give up the rights to pass over permissions.
+bool RunAsOrdinaryUser(const std::function<void()>& task);
+
 // A prompt that records every message box and answers from a script (the default button when
 // the script is empty). It installs itself for its lifetime.
 class ScriptedPrompt : public IUserPrompt {
@@ -45,15 +51,16 @@ class ScriptedPrompt : public IUserPrompt {
   // refused; none left means cancel.
   PasswordAccess AskPassword(int maxLength, const PasswordCheck& check) override;
 
-  QStringList texts;            // every message shown, in order
-  std::vector<unsigned> types;  // their button and icon flags
-  std::deque<int> answers;      // answers to give, in order
-  QStringList save_names;       // names to answer AskSaveFileName with
-  QStringList file_names;       // names to answer AskFileName with
-  QStringList file_dialogs;     // "title|filter" of every file dialog asked
-  QStringList passwords;        // passwords to type, in order; none left means cancel
-  int password_requests = 0;    // password dialogs run
-  int password_entries = 0;     // entries typed into them
+  QStringList texts;             // every message shown, in order
+  std::vector<unsigned> types;   // their button and icon flags
+  std::deque<int> answers;       // answers to give, in order
+  QStringList save_names;        // names to answer AskSaveFileName with
+  QStringList save_suggestions;  // the name each save dialog started at
+  QStringList file_names;        // names to answer AskFileName with
+  QStringList file_dialogs;      // "title|filter" of every file dialog asked
+  QStringList passwords;         // passwords to type, in order; none left means cancel
+  int password_requests = 0;     // password dialogs run
+  int password_entries = 0;      // entries typed into them
   bool main_window_visible = true;
 };
 

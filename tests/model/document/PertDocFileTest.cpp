@@ -14,8 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/Folders.h"
 #include "base/Json.h"
 #include "base/TextPipe.h"
+#include "base/WinTypes.h"
 #include "common/JsonTestSupport.h"
 #include "common/PlanBuilder.h"
 #include "common/SevenZipTool.h"
@@ -24,6 +26,7 @@
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
 #include "model/resources/SourceCount.h"
+#include "model/settings/PertProjectInfo.h"
 #include "storage/7zDocArchive.h"
 #include "storage/ArchivePasswords.h"
 #include "storage/DocumentFile.h"
@@ -59,8 +62,10 @@ QStringList FailedOpenPrompts(const QString& path) {
 
 const QByteArray kText = QString::fromUtf8("{\"name\":\"综合楼\",\"tasks\":[1,2,3]}").toUtf8();
 
-QString FormatMessage(int code, int offset) {
-  return QString::fromUtf8(kFormatErrorText).arg(code).arg(offset);
+// The format message with what is wrong with the file below it.
+QString FormatMessage(int code, int offset, const char* cause) {
+  return QString::fromUtf8(kFormatErrorText).arg(code).arg(offset) + '\n' +
+         QString::fromUtf8(cause);
 }
 
 // A writer for the road that packs as it writes: answers `text`, published to the pipe it is
@@ -224,7 +229,8 @@ TEST_F(DocFileTest, TextThatDoesNotParseGivesTheFormatMessage) {
     RecordingReaderDoc doc;
     EXPECT_FALSE(doc.OpenNativeDocument(path));
     EXPECT_EQ(doc.reads, 0);
-    EXPECT_EQ(prompt.texts, QStringList({FormatMessage(c.code, c.offset)}));
+    EXPECT_EQ(prompt.texts, QStringList({FormatMessage(
+                                c.code, c.offset, c.code == 1 ? kCauseEmpty : kCauseNotPlanText)}));
   }
 }
 
@@ -233,13 +239,13 @@ TEST_F(DocFileTest, OldPasswordTextThatDoesNotParseReportsTheFirstParse) {
   ASSERT_TRUE(archive.CompressToFile(path, "{\"broken\"", old));
   // The archive's own bytes were parsed first: the signature starts with the digit 7, a whole
   // value, followed by more text.
-  EXPECT_EQ(FailedOpenPrompts(path), QStringList({FormatMessage(2, 1)}));
+  EXPECT_EQ(FailedOpenPrompts(path), QStringList({FormatMessage(2, 1, kCauseNotPlanText)}));
 }
 
+// A folder is refused before the container tries it, with one message that says what it is.
 TEST_F(DocFileTest, FileThatCannotBeReadAtAll) {
-  EXPECT_EQ(
-      FailedOpenPrompts(dir.path()),  // a folder
-      QStringList({QString::fromUtf8(kCannotOpenArchiveText), QString::fromUtf8(kOpenFailedText)}));
+  EXPECT_EQ(FailedOpenPrompts(dir.path()), QStringList({QString::fromUtf8(kOpenFailedText) + '\n' +
+                                                        QString::fromUtf8(kCauseFolder)}));
 }
 
 TEST_F(DocFileTest, SaveReplacesTheTargetByATestedArchive) {
@@ -391,7 +397,8 @@ TEST_F(DocFileTest, ParsedDocumentThatTheReaderRefusesGivesTheFormatMessage) {
     SCOPED_TRACE(bytes.left(10).toStdString());
     const QString path = Path("refused.ndx");
     ASSERT_TRUE(WriteFileBytes(path, bytes));
-    EXPECT_EQ(FailedOpenPrompts<CPertDoc>(path), QStringList({FormatMessage(3, 0)}));
+    EXPECT_EQ(FailedOpenPrompts<CPertDoc>(path),
+              QStringList({FormatMessage(3, 0, kCauseNotPlanText)}));
   }
 }
 
@@ -428,6 +435,168 @@ TEST_F(DocFileTest, ReadOnlyDocumentIsNotSaved) {
     EXPECT_EQ(prompt.texts,
               visible ? QStringList({QString::fromUtf8(kReadOnlyCannotSaveText)}) : QStringList());
   }
+}
+
+// The safe save never replaces a file that is read-only to the program: on every road the file
+// keeps its bytes and its mode, and no temporary is left beside it.
+TEST_F(DocFileTest, SaveNeverReplacesAReadOnlyFile) {
+  const QString target = Path("kept.ndx");
+  const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+  for (const SaveRoad& road : kSaveRoads) {
+    SCOPED_TRACE(road.name);
+    ASSERT_TRUE(WriteFileBytes(target, "the saved plan"));
+    ASSERT_TRUE(QFile::setPermissions(target, readOnly));
+    ScriptedPrompt prompt;
+    EXPECT_FALSE(road.save(archive, kText, target));
+    EXPECT_EQ(prompt.texts, QStringList({QString::fromUtf8(kReadOnlyTargetText)}));
+    EXPECT_EQ(prompt.types, std::vector<unsigned>{win::MB_OK | win::MB_ICONWARNING});
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("the saved plan"));
+    EXPECT_EQ(QFile::permissions(target) & QFile::Permissions(0x7077), readOnly);
+    EXPECT_FALSE(QFile::exists(target + ".korvane_tmp"));
+    ASSERT_TRUE(QFile::setPermissions(target, readOnly | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::remove(target));
+  }
+}
+
+// A plan whose file is read-only opens for reading only, says so, and its window's title says
+// so too; Save asks for another name starting at the file, saves nothing when cancelled or while
+// the main window is hidden, and saved under a writable name the plan may be edited again.
+TEST_F(DocFileTest, APlanWhoseFileIsReadOnlyOpensReadOnlyAndSaveAsksForAnotherName) {
+  const QString plan = Path("locked.ndx");
+  {
+    CPertDoc source;
+    ASSERT_TRUE(source.OnNewDocument());
+    ASSERT_TRUE(source.OnSaveDocument(plan));
+  }
+  const QByteArray bytes = ReadFileBytes(plan);
+  const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+  ASSERT_TRUE(QFile::setPermissions(plan, readOnly));
+  const QString absolute = QFileInfo(plan).absoluteFilePath();
+
+  // Opened by another program with the main window hidden: no message, no dialog.
+  {
+    ScriptedPrompt prompt;
+    prompt.main_window_visible = false;
+    CPertDoc doc;
+    ASSERT_TRUE(doc.OpenDocumentFile(plan));
+    EXPECT_EQ(doc.read_only, CPertDoc::kReadOnlyFile);
+    EXPECT_FALSE(doc.DoFileSave());
+    EXPECT_TRUE(prompt.texts.isEmpty());
+    EXPECT_TRUE(prompt.save_suggestions.isEmpty());
+  }
+
+  ScriptedPrompt prompt;
+  CPertDoc doc;
+  ASSERT_TRUE(doc.OpenDocumentFile(plan));
+  EXPECT_EQ(doc.read_only, CPertDoc::kReadOnlyFile);
+  EXPECT_EQ(prompt.texts, QStringList({QString::fromUtf8(kReadOnlyOpenedText) + '\n' +
+                                       QString::fromUtf8(kReadOnlyFileText)}));
+  EXPECT_EQ(doc.WindowTitle(), QString::fromUtf8("locked.ndx [只读]"));
+
+  // Cancelled, nothing is saved.
+  EXPECT_FALSE(doc.DoFileSave());
+  EXPECT_EQ(prompt.save_suggestions, QStringList{absolute});
+  // The read-only file itself is asked about again; then another name is saved.
+  const QString copy = Path("copy.ndx");
+  prompt.save_suggestions.clear();
+  prompt.save_names = {plan, copy};
+  EXPECT_TRUE(doc.DoFileSave());
+  EXPECT_EQ(prompt.save_suggestions, QStringList({absolute, plan}));
+  EXPECT_EQ(ReadFileBytes(plan), bytes);
+  EXPECT_EQ(QFile::permissions(plan) & QFile::Permissions(0x7077), readOnly);
+  EXPECT_TRUE(SevenZipTool::TestsSound(copy, current));
+  EXPECT_EQ(doc.GetPathName(), QFileInfo(copy).absoluteFilePath());
+  EXPECT_EQ(doc.read_only, 0);
+  EXPECT_EQ(doc.WindowTitle(), QStringLiteral("copy.ndx"));
+
+  // A plan opened read-only by its password stays unsaved under any name.
+  doc.read_only = CPertDoc::kReadOnlyByPassword;
+  prompt.save_names = {Path("other.ndx")};
+  EXPECT_FALSE(doc.DoSave(QString()));
+  EXPECT_FALSE(QFile::exists(Path("other.ndx")));
+}
+
+// The autosave text names the plan's own file; a plan opened from such a copy is saved under a
+// name asked for, starting at that file, never into the copy; recovered and saved again
+// automatically, its copy still names the same file.
+TEST_F(DocFileTest, APlanOpenedFromItsAutosaveCopyIsSavedWhereThePlanLives) {
+  const QString plan = QFileInfo(Path("site.ndx")).absoluteFilePath();
+  QByteArray autosaved;
+  {
+    CPertDoc source;
+    ASSERT_TRUE(source.OnNewDocument());
+    ASSERT_TRUE(source.DoSave(plan));
+    source.project_info->logic_cname = QString::fromUtf8("抢修的工作");
+    autosaved = source.WriteAutosaveJson();
+    EXPECT_FALSE(source.WriteJson().contains("autosave_of"));
+  }
+  EXPECT_EQ(testsupport::Parse(autosaved.toStdString())["autosave_of"].GetString(),
+            plan.toStdString());
+  const QByteArray saved = ReadFileBytes(plan);
+  const QString copy = Path("site~0123abcd.ndx.temp");
+  ASSERT_TRUE(documentfile::SaveTextSafely(archive, autosaved, copy));
+  const QByteArray kept = ReadFileBytes(copy);
+
+  ScriptedPrompt prompt;
+  CPertDoc doc;
+  ASSERT_TRUE(doc.OpenDocumentFile(copy));
+  EXPECT_EQ(doc.OpenedCopy(), QFileInfo(copy).absoluteFilePath());
+  EXPECT_EQ(doc.PlanFilePath(), plan);
+  EXPECT_EQ(testsupport::Parse(doc.WriteAutosaveJson().toStdString())["autosave_of"].GetString(),
+            plan.toStdString());
+  // Save and Save As both start at the plan's file; cancelled, nothing is written.
+  EXPECT_FALSE(doc.DoFileSave());
+  EXPECT_FALSE(doc.DoSave(QString()));
+  EXPECT_EQ(prompt.save_suggestions, QStringList({plan, plan}));
+  // The copy itself is asked about again.
+  prompt.save_names = {copy, plan};
+  EXPECT_TRUE(doc.DoFileSave());
+  EXPECT_EQ(ReadFileBytes(copy), kept);
+  EXPECT_NE(ReadFileBytes(plan), saved);
+  EXPECT_EQ(doc.GetPathName(), plan);
+  EXPECT_EQ(doc.PlanFilePath(), plan);
+  CPertDoc reopened;
+  ASSERT_TRUE(reopened.OpenNativeDocument(plan));
+  EXPECT_EQ(reopened.project_info->logic_cname, QString::fromUtf8("抢修的工作"));
+  EXPECT_TRUE(reopened.OpenedCopy().isEmpty());
+}
+
+// A copy that names no file of the plan starts the dialog at the plan's name: a plan that had
+// no file, and a copy in the data folder written before copies named their plan's file.
+TEST_F(DocFileTest, ACopyWithoutThePlansFileStartsAtThePlansName) {
+  const QString dataFolder = GetAppDataFolderSilent();
+  ASSERT_FALSE(dataFolder.isEmpty());
+  CPertDoc unnamed;
+  ASSERT_TRUE(unnamed.OnNewDocument());
+  const struct {
+    const char* what;
+    QString copy;
+    QByteArray text;
+    QString start;
+  } cases[] = {
+      {"a plan that had no file", Path("工程~0123abcd.ndx.temp"), unnamed.WriteAutosaveJson(),
+       QString::fromUtf8("工程.ndx")},
+      {"an older copy in the data folder", dataFolder + "site~0123abcd_2.ndx.temp",
+       unnamed.WriteJson(), QStringLiteral("site.ndx")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(documentfile::SaveTextSafely(archive, c.text, c.copy));
+    ScriptedPrompt prompt;
+    CPertDoc doc;
+    ASSERT_TRUE(doc.OpenDocumentFile(c.copy));
+    EXPECT_FALSE(doc.DoFileSave());
+    EXPECT_EQ(prompt.save_suggestions, QStringList{c.start});
+    QFile::remove(c.copy);
+  }
+  // A plan file of that name outside the data folder is the planner's own.
+  const QString own = Path("own.ndx.temp");
+  ASSERT_TRUE(documentfile::SaveTextSafely(archive, unnamed.WriteJson(), own));
+  ScriptedPrompt prompt;
+  CPertDoc doc;
+  ASSERT_TRUE(doc.OpenDocumentFile(own));
+  EXPECT_TRUE(doc.DoFileSave());
+  EXPECT_TRUE(prompt.save_suggestions.isEmpty());
 }
 
 // A saved document is no longer modified, except after writing an autosave copy (".temp").

@@ -23,6 +23,7 @@
 #include "model/settings/Kinds.h"
 #include "model/settings/PertProjectInfo.h"
 #include "model/settings/PertProp.h"
+#include "storage/StorageTexts.h"
 
 using testsupport::LocalSeconds;
 using testsupport::Parse;
@@ -115,6 +116,23 @@ bool OpenThroughTheOpenRoad(const QByteArray& text, bool& formatMessage) {
     EXPECT_TRUE(prompt.texts.isEmpty());
   }
   return opened;
+}
+
+// Opens a text through the open road, expecting a refusal with the format message (code 3 at
+// offset 0, the warning icon): answers the message's second line, what is wrong with the file.
+QString RefusalOfTheOpenRoad(const QByteArray& text) {
+  const QString path = testsupport::TestHome() + "/hostile/plan.ndx";
+  EXPECT_TRUE(testsupport::WriteFileBytes(path, text));
+  ScriptedPrompt prompt;
+  CPertDoc doc;
+  doc.ClearLists();
+  EXPECT_FALSE(doc.OpenNativeDocument(path));
+  if (prompt.texts.size() != 1) return QStringLiteral("%1 messages").arg(prompt.texts.size());
+  EXPECT_EQ(prompt.types, std::vector<unsigned>{win::MB_OK | win::MB_ICONWARNING});
+  const QStringList lines = prompt.texts[0].split('\n');
+  EXPECT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], QString::fromUtf8(kFormatErrorText).arg(3).arg(0));
+  return lines.value(1);
 }
 
 // Opens a plan text through the open road; `messages` gets the messages shown.
@@ -385,36 +403,52 @@ TEST(PertDocJson, GuidKeptExactlyAndOnlyWhenWhole) {
   EXPECT_EQ(longId.guid.Data4[7], 11);
 }
 
-// Damaged documents are refused with the format message; none may crash.
+// Damaged documents are refused with the format message and, below it, what is wrong with the
+// file; none may crash.
 TEST(PertDocJson, HostileDocumentsAreRefused) {
-  const char* refused[] = {
+  const auto cause = [](const char* text) { return QString::fromUtf8(text); };
+  const QString nodeOutOfRange = cause(kCauseNodeOutOfRange);
+  const QString missingNode = cause(kCauseMissingNode);
+  const QString cycle = cause(kCauseWorkCycle);
+  const QString notPlan = cause(kCauseNotPlanText);
+  const struct {
+    const char* text;
+    QString cause;
+  } refused[] = {
       // node numbers out of range
-      R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":2}],"dots":[{"id":0}]})",
-      R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":2}],"dots":[{"id":-3}]})",
-      R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":2}],"dots":[{"id":2000000000}]})",
+      {R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":2}],"dots":[{"id":0}]})",
+       nodeOutOfRange},
+      {R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":2}],"dots":[{"id":-3}]})",
+       nodeOutOfRange},
+      {R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":2}],"dots":[{"id":2000000000}]})",
+       nodeOutOfRange},
       // a work pointing past the node list, or at the placeholder
-      R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":9}],"dots":[{"id":1},{"id":2}]})",
-      R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":0,"pert_postdot":1}],"dots":[{"id":1}]})",
+      {R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":9}],"dots":[{"id":1},{"id":2}]})",
+       missingNode},
+      {R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":0,"pert_postdot":1}],"dots":[{"id":1}]})",
+       missingNode},
       // a cycle and a loop
-      R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":2},
+      {R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":2},
           {"id":2,"pert_predot":2,"pert_postdot":3},{"id":3,"pert_predot":3,"pert_postdot":2}],
           "dots":[{"id":1},{"id":2},{"id":3}]})",
-      R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":1}],"dots":[{"id":1}]})",
+       cycle},
+      {R"({"store_type":"nodrix","tasks":[{"id":0},{"id":1,"pert_predot":1,"pert_postdot":1}],"dots":[{"id":1}]})",
+       cycle},
       // a work whose nodes are of other types
-      R"({"store_type":"nodrix","tasks":[7,{"id":"x","pert_predot":"a","pert_postdot":null,"job_type":99}],
+      {R"({"store_type":"nodrix","tasks":[7,{"id":"x","pert_predot":"a","pert_postdot":null,"job_type":99}],
           "global":{"gczero_time":1e300,"current_time":"x","guid":[1e40,-5,"x"],"paper_size":-1e200}})",
-      R"({"store_type":"nodrix","tasks":[[1],{"pert_predot":{},"pert_postdot":[]}],"dots":[[],{}]})",
+       missingNode},
+      {R"({"store_type":"nodrix","tasks":[[1],{"pert_predot":{},"pert_postdot":[]}],"dots":[[],{}]})",
+       nodeOutOfRange},
       // a text that parses but is no document
-      "[]",
-      "5",
-      "null",
-      R"("nodrix")",
+      {"[]", notPlan},
+      {"5", notPlan},
+      {"null", notPlan},
+      {R"("nodrix")", notPlan},
   };
-  for (const char* text : refused) {
-    SCOPED_TRACE(text);
-    bool formatMessage = false;
-    EXPECT_FALSE(OpenThroughTheOpenRoad(text, formatMessage));
-    EXPECT_TRUE(formatMessage);
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(RefusalOfTheOpenRoad(c.text), c.cause);
   }
 
   // Kept sections nested far deeper than any plan's are refused before they are copied; a
@@ -423,8 +457,8 @@ TEST(PertDocJson, HostileDocumentsAreRefused) {
     SCOPED_TRACE(key);
     const bool asArray = std::strcmp(key, "annotations") == 0;
     bool formatMessage = false;
-    EXPECT_FALSE(OpenThroughTheOpenRoad(Nested(key, 200000, asArray), formatMessage));
-    EXPECT_TRUE(formatMessage);
+    EXPECT_EQ(RefusalOfTheOpenRoad(Nested(key, 200000, asArray)),
+              QString::fromUtf8(kCauseNestedTooDeep));
     EXPECT_TRUE(OpenThroughTheOpenRoad(Nested(key, 100, asArray), formatMessage));
   }
 
@@ -474,11 +508,15 @@ TEST(PertDocJson, RowsBeyondTheBoundAreRefused) {
       {divider(kMaxPlanRow), false},      {rowCount(kMaxPlanRow), true},
       {rowCount(kMaxPlanRow + 1), false}, {rowCount(1'500'000'000), false},
   };
+  const QString tooManyRows = QString::fromUtf8(kCauseTooManyRows).arg(kMaxPlanRow / 10000);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    bool formatMessage = false;
-    EXPECT_EQ(OpenThroughTheOpenRoad(c.text.c_str(), formatMessage), c.opens);
-    EXPECT_EQ(formatMessage, !c.opens);
+    if (c.opens) {
+      bool formatMessage = false;
+      EXPECT_TRUE(OpenThroughTheOpenRoad(c.text.c_str(), formatMessage));
+    } else {
+      EXPECT_EQ(RefusalOfTheOpenRoad(c.text.c_str()), tooManyRows);
+    }
   }
 }
 
@@ -503,7 +541,9 @@ TEST(PertDocJson, RowsSpanningMoreThanTheBoundAreRefused) {
     ASSERT_EQ(OpenRowSpanPlan(RowSpanPlan(c.region, c.work), doc, messages), c.opens);
     if (!c.opens) {
       ASSERT_EQ(messages.size(), 1);
-      EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8("ndx文件格式有错！")));
+      EXPECT_EQ(messages[0],
+                QString::fromUtf8(kFormatErrorText).arg(3).arg(0) + '\n' +
+                    QString::fromUtf8("计划的行数超出了本程序能处理的范围（最多100万行）。"));
       continue;
     }
     EXPECT_TRUE(messages.isEmpty());

@@ -1,6 +1,7 @@
 #include "app/PertApp.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -531,8 +532,12 @@ void CPertApp::OnRecoverUnsaved() {
   for (const QString& copy : last_recovery_.copies) {
     CPertDoc* doc = OpenDocumentFile(copy);
     if (!doc) continue;
-    connect(doc, &CDocument::titleChanged, this, [this, folder, copy, doc] {
-      if (doc->GetPathName() != copy) ForgetRecoveryCopy(folder, copy);
+    // Saved under a name of its own, the plan holds all the copy held: the copy leaves the
+    // index and the data folder, where nothing else would ever remove it.
+    connect(doc, &CDocument::titleChanged, this, [folder, copy, doc] {
+      if (doc->GetPathName() == copy) return;
+      ForgetRecoveryCopy(folder, copy);
+      QFile::remove(copy);
     });
   }
 }

@@ -2,10 +2,12 @@
 // autosave leaves a copy that later runs neither write over nor delete, and offer until it is
 // taken up.
 #include <gtest/gtest.h>
+#include <QFileInfo>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <map>
@@ -82,7 +84,7 @@ QStringList Listed(RecordingEnvironment& env) {
 
 // A recovered plan's Save never writes into its copy: it asks for a name, starting at the
 // plan's own file. Cancelled, or failing, it saves nothing and the copy stays listed; saved,
-// the plan's file holds the recovered work and the copy is listed no more.
+// the plan's file holds the recovered work and the copy is gone from the index and the folder.
 TEST(RecoveryCopy, TheRecoveredPlansFirstSaveAsksForANameStartingAtThePlansFile) {
   RecordingEnvironment env;
   const QString plan = WriteEmptyPlan(env, "site.ndx");
@@ -115,7 +117,7 @@ TEST(RecoveryCopy, TheRecoveredPlansFirstSaveAsksForANameStartingAtThePlansFile)
   env.prompt.save_names = {plan};
   EXPECT_TRUE(recovered->DoFileSave());
   EXPECT_EQ(recovered->GetPathName(), plan);
-  EXPECT_EQ(ReadFileBytes(copy), kept);
+  EXPECT_FALSE(QFileInfo::exists(copy));
   EXPECT_FALSE(Listed(env).contains(copyEntry));
   CPertDoc reopened;
   ASSERT_TRUE(reopened.OpenNativeDocument(plan));

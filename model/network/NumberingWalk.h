@@ -35,4 +35,7 @@ struct NumberingWalk {
 // index range a node without outgoing works keeps.
 void RunNumberingWalk(NumberingWalk& walk, const std::vector<CPertDot*>& byId);
 
+// Writes the counters the walk worked out into the node objects, `byId` as given to the walk.
+void StoreNodeCounters(const NumberingWalk& walk, const std::vector<CPertDot*>& byId);
+
 }  // namespace network

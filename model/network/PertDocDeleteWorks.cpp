@@ -344,16 +344,7 @@ void WorkDeletion::Walk() {
   from_ = walk.start;
   to_ = walk.end;
   numbersEnd_ = walk.numbersEnd;
-  for (size_t k = 0; k < byId.size(); ++k) {
-    CPertDot* dot = byId[k];
-    const network::NumberingWalk::Counters& c = walk.counters[k];
-    dot->out_degree = c.out_degree;
-    dot->saved_out_degree = c.saved_out_degree;
-    dot->in_degree = c.in_degree;
-    dot->saved_in_degree = c.saved_in_degree;
-    dot->first_out_index = c.first_out_index;
-    dot->last_out_index = c.last_out_index;
-  }
+  network::StoreNodeCounters(walk, byId);
   for (int i = 1; i < Works(); ++i) {
     from_[static_cast<size_t>(i)] =
         walk.numberOf[static_cast<size_t>(from_[static_cast<size_t>(i)])];

@@ -339,6 +339,19 @@ void CPertDoc::SwapNodeNumbers(int i, int j) {
   dots.Swap(static_cast<size_t>(i), static_cast<size_t>(j));
 }
 
+void network::StoreNodeCounters(const NumberingWalk& walk, const std::vector<CPertDot*>& byId) {
+  for (size_t k = 0; k < byId.size(); ++k) {
+    CPertDot* dot = byId[k];
+    const NumberingWalk::Counters& c = walk.counters[k];
+    dot->out_degree = c.out_degree;
+    dot->saved_out_degree = c.saved_out_degree;
+    dot->in_degree = c.in_degree;
+    dot->saved_in_degree = c.saved_in_degree;
+    dot->first_out_index = c.first_out_index;
+    dot->last_out_index = c.last_out_index;
+  }
+}
+
 void network::RunNumberingWalk(NumberingWalk& walk, const std::vector<CPertDot*>& byId) {
   const int nodes = walk.nodes;
   const int works = static_cast<int>(walk.start.size());
@@ -497,16 +510,7 @@ void CPertDoc::RenumberNodesTopologically() {
   const std::vector<CPertDot*> byId = dots.Pointers();
   network::RunNumberingWalk(walk, byId);
   if (works >= 3) tasks.Permute(walk.order);
-  for (size_t k = 0; k < byId.size(); ++k) {
-    CPertDot* dot = byId[k];
-    const network::NumberingWalk::Counters& c = walk.counters[k];
-    dot->out_degree = c.out_degree;
-    dot->saved_out_degree = c.saved_out_degree;
-    dot->in_degree = c.in_degree;
-    dot->saved_in_degree = c.saved_in_degree;
-    dot->first_out_index = c.first_out_index;
-    dot->last_out_index = c.last_out_index;
-  }
+  network::StoreNodeCounters(walk, byId);
   RewriteWorkNodes(*this, walk.numberOf);
   dots.Permute(walk.idAt);
 }

@@ -214,6 +214,13 @@ class CPertDoc : public CDocument, public CPlanContext {
   // merge) one by one in ascending id order would, in one pass over the plan
   // (PertDocDeleteWorks.cpp). The caller recomputes and relays out.
   void DeleteWorks(const std::vector<int>& ids);
+  // The virtual works that only repeat a link (merged away where they join two nodes) and then
+  // those beside another path deleted, each from the list's end to its start as the works stand
+  // after the deletions before, as CPertDoc::DeleteWork deletes them one by one (merging for
+  // the first kind); false, with nothing done, for a network the pass cannot take (a work with
+  // a node outside the node list or with one node at both ends), which is left to the
+  // deletions one by one.
+  bool RemoveRepeatingVirtualWorks();
   void DeleteGroupWithWorks(int index);
   int RowConflict(int index) const;
   void InsertRowAt(int index, int lower);
@@ -246,7 +253,13 @@ class CPertDoc : public CDocument, public CPlanContext {
   bool PrepareClipboardWorks();
   bool MeasureSelectedChain(const std::vector<CPertWork*>& selected, int& longest, int& total,
                             int& earliest) const;
-  void RemoveDuplicateGroups();
+  // The clean-up after a foreign plan is read: groups repeating a group number, groups that are
+  // no chain of one row and virtual works that only repeat a link or run beside another path
+  // go (PertDocPaste.cpp). It and the reading of the links are virtual so that a test can read
+  // a plan through another conversion and compare the two plans.
+  virtual void RemoveDuplicateGroups();
+  // The "pert_links" array of a plan (PertDocForeign.cpp).
+  virtual void ReadJsonLinks(const JsonValue& list);
   int NextFreeGroupId() const;
   void SetDefaultWorkName(CPertWork* work) const;
   // Hit tests in diagram coordinates: the kind of element under the point, its index, the part

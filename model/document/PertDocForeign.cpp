@@ -12,6 +12,8 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/ErrorLog.h"
@@ -133,60 +135,148 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
   std::stable_sort(links.begin(), links.end(),
                    [](const ForeignLink& a, const ForeignLink& b) { return a.lag < b.lag; });
 
-  // The working node numbers of every link, raised by the splits of the leads.
-  std::vector<int> pre(links.size());
-  std::vector<int> post(links.size());
-  for (size_t k = 0; k < links.size(); ++k) {
-    pre[k] = links[k].pre;
-    post[k] = links[k].post;
+  // A lead cuts a work in two at a new node that takes the number after the work's start, and
+  // every later number moves up by one. Rewriting every work for each cut would make many
+  // leads cost the square of the plan, so the conversion keeps each work's nodes as node
+  // identities, which a cut never changes, and the numbers of the identities in one compact
+  // array; the works, groups and nodes take their numbers once, at the end. The nodes of the
+  // links are nodes of the file, whose order among themselves no cut changes, so their
+  // identities (their numbers in the file) compare as the numbers would.
+  //
+  // A work's node number outside the node list has no identity: it is moved up by every cut
+  // when it lies beyond the list (as the list grows by one with each cut) and otherwise stays.
+  struct End {
+    int node = 0;  // identity, or 0 for a number outside the list
+    int raw = 0;   // the number outside the list, as the file gave it
+    int cutsBefore = 0;
+  };
+  std::vector<int> number(static_cast<size_t>(nodeCount));  // by identity
+  for (int k = 0; k < nodeCount; ++k) number[static_cast<size_t>(k)] = k;
+  int cuts = 0;
+  const auto endOf = [&](int value) {
+    End end;
+    if (value >= 1 && value < nodeCount)
+      end.node = value;
+    else
+      end.raw = value;
+    end.cutsBefore = cuts;
+    return end;
+  };
+  const auto numberOf = [&](const End& end) {
+    if (end.node) return number[static_cast<size_t>(end.node)];
+    return end.raw >= nodeCount ? end.raw + (cuts - end.cutsBefore) : end.raw;
+  };
+
+  // The works by place in the list: their ends, and by node identity those starting and those
+  // ending there, in list order.
+  std::vector<End> from;
+  std::vector<End> to;
+  std::vector<std::vector<int>> starting(static_cast<size_t>(nodeCount));
+  std::vector<std::vector<int>> ending(static_cast<size_t>(nodeCount));
+  std::unordered_map<const CPertWork*, int> placeOf;
+  const auto index = [&](int i) {
+    const CPertJob* work = doc.tasks[static_cast<size_t>(i)];
+    if (from[static_cast<size_t>(i)].node)
+      starting[static_cast<size_t>(from[static_cast<size_t>(i)].node)].push_back(i);
+    if (to[static_cast<size_t>(i)].node)
+      ending[static_cast<size_t>(to[static_cast<size_t>(i)].node)].push_back(i);
+    placeOf[work] = i;
+  };
+  from.resize(doc.tasks.size());
+  to.resize(doc.tasks.size());
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    from[i] = endOf(doc.tasks[i]->pert_predot);
+    to[i] = endOf(doc.tasks[i]->pert_postdot);
+    index(static_cast<int>(i));
   }
+  // The groups' ends, which follow the numbers as the works' do.
+  std::unordered_map<const CPertGroup*, std::pair<End, End>> groupEnds;
+  for (const CPertGroup* g : doc.groups)
+    if (g) groupEnds[g] = {endOf(g->pert_predot), endOf(g->pert_postdot)};
+
+  // How many links enter a link's node. A cut moves up the numbers of the link being read and
+  // of those still to come, never those of the links already read: these keep the number
+  // their node had when they were read, and count where that number is the node's now. The
+  // links still to come count by their node.
+  std::vector<int> entering(static_cast<size_t>(nodeCount), 0);
+  for (const ForeignLink& link : links) ++entering[static_cast<size_t>(link.post)];
+  std::unordered_map<int, int> enteredBefore;
+  const auto linksEntering = [&](int node) {
+    const auto found = enteredBefore.find(number[static_cast<size_t>(node)]);
+    return entering[static_cast<size_t>(node)] + (found == enteredBefore.end() ? 0 : found->second);
+  };
 
   int largestId = 0;
   for (size_t i = 1; i < doc.tasks.size(); ++i) largestId = std::max(largestId, doc.tasks[i]->id);
-  const auto append = [&](int kind, int from, int to, int minutes, int row) {
+  const auto append = [&](int kind, int start, int end, int minutes, int row) {
     if (doc.tasks.size() >= kMaxConvertedWorks)
       throw DocumentRefusal(
           "too many works",
           QString::fromUtf8(kCauseTooManyWorks).arg(static_cast<qulonglong>(kMaxConvertedWorks)));
     CPertJob* work = doc.tasks.emplace_back(&doc, kind);
     work->id = largestId == std::numeric_limits<int>::max() ? largestId : ++largestId;
-    work->pert_predot = from;
-    work->pert_postdot = to;
     work->duration = minutes;
     work->pert_row = row;
+    End a;
+    a.node = start;
+    End b;
+    b.node = end;
+    from.push_back(a);
+    to.push_back(b);
+    index(static_cast<int>(doc.tasks.size()) - 1);
     return work;
   };
+  // Gives a work its node numbers as they stand, for the group's ends read from them.
+  const auto placeNumbers = [&](CPertWork* work) {
+    const auto found = placeOf.find(work);
+    if (found == placeOf.end()) return;
+    work->pert_predot = numberOf(from[static_cast<size_t>(found->second)]);
+    work->pert_postdot = numberOf(to[static_cast<size_t>(found->second)]);
+  };
 
-  // Cuts work `x` N minutes before its end: a new node follows x's start node (every node number
-  // after it moves up by one, in the works, the groups and the links still to come), x ends
-  // there and a new work of N minutes runs from it to x's old end, in one group with x.
-  const auto split = [&](CPertJob* x, int n, size_t from) {
-    const int cut = x->pert_predot;
-    const auto raise = [cut](int& node) {
-      if (node > cut) ++node;
-    };
-    for (size_t i = 1; i < doc.tasks.size(); ++i) {
-      raise(doc.tasks[i]->pert_predot);
-      raise(doc.tasks[i]->pert_postdot);
-    }
-    for (CPertGroup* g : doc.groups) {
-      raise(g->pert_predot);
-      raise(g->pert_postdot);
-    }
-    for (size_t k = from; k < links.size(); ++k) {
-      raise(pre[k]);
-      raise(post[k]);
-    }
-    doc.dots.Insert(static_cast<size_t>(cut) + 1, std::make_unique<CPertDot>(&doc));
-    const int end = x->pert_postdot;
-    CPertJob* y = append(ToInt(WorkKind::kOrdinary), cut + 1, end, n, x->pert_row);
-    x->pert_postdot = cut + 1;
+  // Cuts the work at `i` N minutes before its end: a new node follows its start node (every node
+  // number after that moves up by one), the work ends there and a new work of N minutes runs
+  // from it to the work's old end, in one group with it. Answers the new node.
+  const auto split = [&](int i, int n) {
+    CPertJob* x = doc.tasks[static_cast<size_t>(i)];
+    const int start = from[static_cast<size_t>(i)].node;
+    const int cut = number[static_cast<size_t>(start)];
+    for (int& k : number)
+      if (k > cut) ++k;
+    ++cuts;
+    const int made = static_cast<int>(number.size());
+    number.push_back(cut + 1);
+    starting.emplace_back();
+    ending.emplace_back();
+    const int end = to[static_cast<size_t>(i)].node;
+    std::vector<int>& endingAtEnd = ending[static_cast<size_t>(end)];
+    endingAtEnd.erase(std::find(endingAtEnd.begin(), endingAtEnd.end(), i));
+    to[static_cast<size_t>(i)].node = made;
+    ending[static_cast<size_t>(made)].push_back(i);
+    CPertJob* y = append(ToInt(WorkKind::kOrdinary), made, end, n, x->pert_row);
     x->duration -= n;
+    // The group's first and last members are chosen by their node numbers.
+    placeNumbers(x);
+    placeNumbers(y);
+    if (x->group)
+      for (CPertWork* member : x->group->members) placeNumbers(member);
     doc.MakeGroup(y, x);
-    return cut + 1;
+    if (CPertGroup* g = x->group) {
+      const auto first = placeOf.find(g->first_member);
+      const auto last = placeOf.find(g->last_member);
+      if (first != placeOf.end() && last != placeOf.end())
+        groupEnds[g] = {from[static_cast<size_t>(first->second)],
+                        to[static_cast<size_t>(last->second)]};
+    }
+    return made;
   };
 
   for (size_t k = 0; k < links.size(); ++k) {
+    if (k > 0) {
+      const int node = links[k - 1].post;
+      --entering[static_cast<size_t>(node)];
+      ++enteredBefore[number[static_cast<size_t>(node)]];
+    }
     const ForeignLink& link = links[k];
     if (link.type == LinkType::kStartFinish) {
       LogSkippedLink(link.entry, "a start-to-finish link");
@@ -194,11 +284,9 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
     }
     const bool finishFinish = link.type == LinkType::kFinishFinish;
     // The successor: the first work ending (finish-to-finish) or starting at the link's post.
-    CPertJob* successor = nullptr;
-    for (size_t i = 1; i < doc.tasks.size() && !successor; ++i) {
-      const int node = finishFinish ? doc.tasks[i]->pert_postdot : doc.tasks[i]->pert_predot;
-      if (node == post[k]) successor = doc.tasks[i];
-    }
+    const std::vector<int>& at = (finishFinish ? ending : starting)[static_cast<size_t>(link.post)];
+    CPertJob* successor = at.empty() ? nullptr : doc.tasks[static_cast<size_t>(at.front())];
+    const int successorPlace = at.empty() ? 0 : at.front();
     if (link.row < 0 && !successor) {
       LogSkippedLink(link.entry, "no successor work to take the row from");
       continue;
@@ -207,7 +295,7 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
     const int minutes = link.lag / 60;
 
     if (minutes >= 1) {
-      if (post[k] <= pre[k]) {
+      if (link.post <= link.pre) {
         LogSkippedLink(link.entry, "a lag whose successor node comes before its predecessor");
         continue;
       }
@@ -215,7 +303,7 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
         LogSkippedLink(link.entry, "no successor work for a start-to-start lag");
         continue;
       }
-      CPertJob* hung = append(ToInt(WorkKind::kHung), pre[k], post[k], minutes, row);
+      CPertJob* hung = append(ToInt(WorkKind::kHung), link.pre, link.post, minutes, row);
       hung->name.clear();
       hung->source_count->AddDefaultAccounts();
       if (link.type == LinkType::kStartStart && successor->plan_start_time >= 0)
@@ -223,7 +311,7 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
       continue;
     }
     if (minutes == 0) {
-      append(ToInt(WorkKind::kVirtual), pre[k], post[k], 0, row);
+      append(ToInt(WorkKind::kVirtual), link.pre, link.post, 0, row);
       continue;
     }
 
@@ -233,31 +321,49 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
       break;
     }
     const int n = -minutes;
-    std::vector<CPertJob*> candidates;
     // A work starting at a node that does not exist cannot be cut; the network check refuses
     // such a file afterwards.
-    for (size_t i = 1; i < doc.tasks.size(); ++i)
-      if (doc.tasks[i]->pert_postdot == pre[k] && doc.tasks[i]->duration > n &&
-          doc.tasks[i]->pert_predot >= 1 &&
-          static_cast<size_t>(doc.tasks[i]->pert_predot) < doc.dots.size())
-        candidates.push_back(doc.tasks[i]);
+    std::vector<int> candidates;
+    for (int i : ending[static_cast<size_t>(link.pre)])
+      if (doc.tasks[static_cast<size_t>(i)]->duration > n && from[static_cast<size_t>(i)].node)
+        candidates.push_back(i);
     if (candidates.empty()) continue;
     if (finishFinish && !successor) {
       LogSkippedLink(link.entry, "no successor work for a finish-to-finish lead");
       continue;
     }
-    const size_t sharing = static_cast<size_t>(std::count(post.begin(), post.end(), post[k]));
-    // The node the virtual works enter, read after each split has moved the numbers.
-    const auto target = [&] { return finishFinish ? successor->pert_postdot : post[k]; };
-    if (candidates.size() == 1 && sharing == 1) {
-      const int cut = split(candidates.front(), n, k);
+    // The node the virtual works enter.
+    const auto target = [&] {
+      return finishFinish ? to[static_cast<size_t>(successorPlace)].node : link.post;
+    };
+    if (candidates.size() == 1 && linksEntering(link.post) == 1) {
+      const int cut = split(candidates.front(), n);
       append(ToInt(WorkKind::kVirtual), cut, target(), 0, row);
     } else {
-      for (CPertJob* x : candidates) {
-        const int cut = split(x, n, k);
+      for (int i : candidates) {
+        const int cut = split(i, n);
         append(ToInt(WorkKind::kVirtual), cut, target(), 0, row + 1);
       }
     }
+  }
+
+  // The numbers as they stand after the cuts: the new nodes take their places in the list.
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    doc.tasks[i]->pert_predot = numberOf(from[i]);
+    doc.tasks[i]->pert_postdot = numberOf(to[i]);
+  }
+  for (CPertGroup* g : doc.groups) {
+    const auto found = groupEnds.find(g);
+    if (found == groupEnds.end()) continue;
+    g->pert_predot = numberOf(found->second.first);
+    g->pert_postdot = numberOf(found->second.second);
+  }
+  if (cuts > 0) {
+    std::vector<int> order(number.size());
+    for (size_t k = 0; k < number.size(); ++k)
+      order[static_cast<size_t>(number[k])] = static_cast<int>(k);
+    while (doc.dots.size() < number.size()) doc.dots.emplace_back(&doc);
+    doc.dots.Permute(order);
   }
 }
 
@@ -319,3 +425,5 @@ void ConvertForeignTimes(CPertDoc& doc) {
 }
 
 }  // namespace foreign
+
+void CPertDoc::ReadJsonLinks(const JsonValue& list) { foreign::ReadJsonLinks(*this, list); }

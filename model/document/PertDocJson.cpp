@@ -685,7 +685,7 @@ bool CPertDoc::ReadJson(const JsonValue& root) {
   if (!native) foreign::AddForeignNodes(*this);
 
   // links and partitions (the foreign dialect writes them; they are read from either)
-  if (const JsonValue* list = ArrayMember(root, "pert_links")) foreign::ReadJsonLinks(*this, *list);
+  if (const JsonValue* list = ArrayMember(root, "pert_links")) ReadJsonLinks(*list);
   if (const JsonValue* list = ArrayMember(root, "partitions"))
     foreign::ReadJsonPartitions(*this, *list);
 

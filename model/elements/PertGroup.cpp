@@ -1,8 +1,8 @@
 #include "model/elements/PertGroup.h"
 
 #include <algorithm>
-#include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "model/elements/PertJob.h"
 #include "model/elements/PlanContext.h"
@@ -232,11 +232,13 @@ void DissolveGroup(CPertGroup& group) {
 
 int NextFreeGroupNumber(const CPlanContext* doc) {
   if (!doc) return 1;
-  std::set<int> used;
+  // Of n groups, the smallest free number is at most n + 1: only those numbers are marked.
+  std::vector<char> used(doc->groups.size() + 2, 0);
   for (const CPertGroup* group : doc->groups)
-    if (group) used.insert(group->id);
+    if (group && group->id >= 1 && static_cast<size_t>(group->id) < used.size())
+      used[static_cast<size_t>(group->id)] = 1;
   int number = 1;
-  while (used.count(number)) ++number;
+  while (used[static_cast<size_t>(number)]) ++number;
   return number;
 }
 

@@ -42,6 +42,10 @@ class WorkDeletion {
   bool Load(const std::vector<CPertJob*>& doomed);
   // Deletes the works in the order given, as CPertDoc::DeleteWork(index, false) each.
   void Run(const std::vector<CPertJob*>& doomed);
+  // The virtual works that only repeat a link, then those beside another path, deleted as
+  // the clean-up after a foreign load deletes them one by one (RemoveDuplicateGroups).
+  // True when a work was deleted.
+  bool RemoveRepeatingVirtuals();
   // Writes the works list and the node numbers back to the plan.
   void Finish();
 
@@ -49,7 +53,10 @@ class WorkDeletion {
   int Works() const { return static_cast<int>(work_.size()); }
   int Nodes() const { return static_cast<int>(doc_.dots.size()); }
   int IndexOf(const CPertJob* work) const;
-  void Step(int index);
+  // CPertDoc::DeleteWork(index, merge) on the arrays; false when a merge cannot be made and
+  // nothing is deleted.
+  bool Step(int index, bool mergeMode = false);
+  int CountPaths(int from, int to);
   void DropNumber(int above, int skip);
   void RemoveAt(int index);
   void LeaveShowsAndGroup(CPertJob* work);
@@ -73,6 +80,13 @@ class WorkDeletion {
   std::vector<CPertJob*> gone_;
   std::unordered_set<const CPertJob*> pending_;
   std::unordered_set<const CPertWork*> shown_;
+  // The outgoing works of every node in list order (node `k`'s from outStart_[k] to
+  // outStart_[k + 1] in outWorks_), built again after a deletion when a path count needs them;
+  // and the room of the path count.
+  bool adjacencyValid_ = false;
+  std::vector<int> outStart_, outWorks_;
+  std::vector<int> memo_, memoStamp_;
+  int stamp_ = 0;
 };
 
 bool WorkDeletion::Load(const std::vector<CPertJob*>& doomed) {
@@ -182,7 +196,7 @@ void WorkDeletion::Forget(CPertJob* work) {
   gone_.push_back(work);
 }
 
-void WorkDeletion::Step(int index) {
+bool WorkDeletion::Step(int index, bool mergeMode) {
   CPertJob* work = work_[static_cast<size_t>(index)];
   const int s = from_[static_cast<size_t>(index)];
   const int e = to_[static_cast<size_t>(index)];
@@ -196,8 +210,14 @@ void WorkDeletion::Step(int index) {
   bool mergeAwaited = false;
 
   const bool alone = in_[S] == 0 && out_[S] == 1 && out_[E] == 0 && in_[E] == 1;
-  const bool merge = !alone && in_[E] == 1;
-  if (valid && merge) {
+  // Asked to merge, the work's end node joins its start node when the work is the only path
+  // between them; when it is not, nothing is deleted.
+  const bool merge = !alone && ((mergeMode && CountPaths(s, e) == 1) || in_[E] == 1);
+  if (mergeMode && !alone && !merge) return false;
+  adjacencyValid_ = false;
+  // (Only for an end node the work alone enters: other works entering it would now enter the
+  // start node, which the walk may number otherwise.)
+  if (valid && merge && in_[E] == 1) {
     for (int i = 1; i < Works(); ++i)
       if (from_[static_cast<size_t>(i)] == s && i != index)
         mergedOrder.push_back(work_[static_cast<size_t>(i)]);
@@ -278,6 +298,113 @@ void WorkDeletion::Step(int index) {
     walkValid_ = false;
   }
   Compact();
+  return true;
+}
+
+// CPertDoc::CountPaths on the arrays: the paths from `from` to `to`, counted up to the first
+// count past one, each node's count worked out once; the nodes are numbered in order, so a node
+// numbered past `to` adds nothing, and a node met again while its own count is open lies on a
+// cycle and adds nothing.
+int WorkDeletion::CountPaths(int from, int to) {
+  auto direct = [to](int node, int& value) {
+    if (node == to) {
+      value = 1;
+      return true;
+    }
+    if (to < node) {
+      value = 0;
+      return true;
+    }
+    return false;
+  };
+  int value = 0;
+  if (direct(from, value)) return value;
+  const int nodes = Nodes();
+  if (from < 0 || from >= nodes) return 0;
+  if (!adjacencyValid_) {
+    outStart_.assign(static_cast<size_t>(nodes) + 1, 0);
+    for (int i = 1; i < Works(); ++i)
+      ++outStart_[static_cast<size_t>(from_[static_cast<size_t>(i)]) + 1];
+    for (size_t k = 1; k < outStart_.size(); ++k) outStart_[k] += outStart_[k - 1];
+    outWorks_.assign(static_cast<size_t>(outStart_.back()), 0);
+    std::vector<int> next(outStart_.begin(), outStart_.end() - 1);
+    for (int i = 1; i < Works(); ++i)
+      outWorks_[static_cast<size_t>(next[static_cast<size_t>(from_[static_cast<size_t>(i)])]++)] =
+          i;
+    adjacencyValid_ = true;
+  }
+  if (memoStamp_.size() < static_cast<size_t>(nodes)) {
+    memoStamp_.assign(static_cast<size_t>(nodes), 0);
+    memo_.assign(static_cast<size_t>(nodes), 0);
+    stamp_ = 0;
+  }
+  ++stamp_;
+  constexpr int kOpen = -2;
+  const auto known = [this](int node) {
+    return memoStamp_[static_cast<size_t>(node)] == stamp_ ? memo_[static_cast<size_t>(node)] : -1;
+  };
+  const auto remember = [this](int node, int v) {
+    memoStamp_[static_cast<size_t>(node)] = stamp_;
+    memo_[static_cast<size_t>(node)] = v;
+  };
+  struct Frame {
+    int node;
+    int next;
+    int sum;
+  };
+  std::vector<Frame> stack{{from, outStart_[static_cast<size_t>(from)], 0}};
+  remember(from, kOpen);
+  int result = 0;
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    const int last = outStart_[static_cast<size_t>(frame.node) + 1];
+    if (frame.sum > 1 || frame.next >= last) {
+      const int done = frame.sum;
+      remember(frame.node, done);
+      stack.pop_back();
+      if (stack.empty())
+        result = done;
+      else
+        stack.back().sum += done;
+      continue;
+    }
+    const int end = to_[static_cast<size_t>(outWorks_[static_cast<size_t>(frame.next++)])];
+    int v = 0;
+    if (direct(end, v)) {
+      frame.sum += v;
+      continue;
+    }
+    if (end < 0 || end >= nodes) continue;
+    const int k = known(end);
+    if (k >= 0) {
+      frame.sum += k;
+    } else if (k == -1) {
+      remember(end, kOpen);
+      stack.push_back({end, outStart_[static_cast<size_t>(end)], 0});
+    }
+  }
+  return result;
+}
+
+bool WorkDeletion::RemoveRepeatingVirtuals() {
+  bool deleted = false;
+  // Virtual works that only repeat a link are merged away.
+  for (int i = Works() - 1; i >= 1; --i) {
+    if (i >= Works() || !virtual_[static_cast<size_t>(i)]) continue;
+    const auto s = static_cast<size_t>(from_[static_cast<size_t>(i)]);
+    const auto e = static_cast<size_t>(to_[static_cast<size_t>(i)]);
+    const bool keeps = in_[s] > 0 && out_[s] != 1 && in_[e] != 1 && out_[e] > 0;
+    if (!keeps && Step(i, true)) deleted = true;
+  }
+  // Virtual works parallel to another path go.
+  for (int i = Works() - 1; i >= 1; --i) {
+    if (i >= Works() || !virtual_[static_cast<size_t>(i)]) continue;
+    if (CountPaths(from_[static_cast<size_t>(i)], to_[static_cast<size_t>(i)]) > 1) {
+      Step(i);
+      deleted = true;
+    }
+  }
+  return deleted;
 }
 
 // CPertDoc::GroupWorksByStartNode on the arrays; true when the works of the node kept their
@@ -472,4 +599,11 @@ void CPertDoc::DeleteWorks(const std::vector<int>& ids) {
   if (!deletion.Load(doomed)) return oneByOne();
   deletion.Run(doomed);
   deletion.Finish();
+}
+
+bool CPertDoc::RemoveRepeatingVirtualWorks() {
+  WorkDeletion deletion(*this);
+  if (!deletion.Load({})) return false;
+  if (deletion.RemoveRepeatingVirtuals()) deletion.Finish();
+  return true;
 }

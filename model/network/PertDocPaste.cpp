@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "base/IntMath.h"
@@ -268,14 +269,24 @@ bool CPertDoc::PrepareClipboardWorks() {
 }
 
 void CPertDoc::RemoveDuplicateGroups() {
-  // Of two groups with one id the earlier goes; its works stay with the later one.
+  // Of two groups with one id the earlier goes; its works stay with the later one. The next
+  // group of each id is found once, from the list's end.
+  std::unordered_map<const CPertGroup*, CPertGroup*> nextOfId;
+  {
+    std::unordered_map<int, CPertGroup*> seen;
+    for (size_t i = groups.size(); i-- > 0;) {
+      if (!groups[i]) continue;
+      CPertGroup*& slot = seen[groups[i]->id];
+      if (slot) nextOfId[groups[i]] = slot;
+      slot = groups[i];
+    }
+  }
   for (size_t i = 0; i < groups.size(); ++i) {
     CPertGroup* earlier = groups[i];
     if (!earlier) continue;
-    CPertGroup* later = nullptr;
-    for (size_t j = i + 1; j < groups.size() && !later; ++j)
-      if (groups[j] && groups[j]->id == earlier->id) later = groups[j];
-    if (!later) continue;
+    const auto found = nextOfId.find(earlier);
+    if (found == nextOfId.end()) continue;
+    CPertGroup* later = found->second;
     for (size_t w = 1; w < tasks.size(); ++w) {
       CPertJob* work = tasks[w];
       if (!work || work->group != earlier) continue;
@@ -309,17 +320,25 @@ void CPertDoc::RemoveDuplicateGroups() {
     if (!valid || !chain.IsChain()) RemoveGroup(group);
   }
 
+  // The virtual works: one pass over the network held in arrays, which repeats the deletions
+  // below without a pass over the whole plan for each; a damaged network takes them one by one.
+  if (RemoveRepeatingVirtualWorks()) return;
+
   // The virtual work at i when it joins two nodes of the list, with the node links rebuilt
-  // for it (every deletion changes them); null otherwise.
-  const auto linkedVirtual = [this](int i) -> const CPertJob* {
+  // for it when a deletion has changed them since they were last built; null otherwise.
+  bool linksStale = true;
+  const auto linkedVirtual = [this, &linksStale](int i) -> const CPertJob* {
     if (i >= static_cast<int>(tasks.size())) return nullptr;
     const CPertJob* work = tasks[static_cast<size_t>(i)];
     if (!work || KindOf(work->job_type) != WorkKind::kVirtual ||
         !network::IsNodeNumber(*this, work->pert_predot) ||
         !network::IsNodeNumber(*this, work->pert_postdot))
       return nullptr;
-    network::FillNodeGaps(*this);
-    RebuildNodeLinks();
+    if (linksStale) {
+      network::FillNodeGaps(*this);
+      RebuildNodeLinks();
+      linksStale = false;
+    }
     return work;
   };
 
@@ -331,14 +350,15 @@ void CPertDoc::RemoveDuplicateGroups() {
     const CPertDot* end = dots[static_cast<size_t>(work->pert_postdot)];
     const bool keeps = !start->incoming.empty() && start->outgoing.size() != 1 &&
                        end->incoming.size() != 1 && !end->outgoing.empty();
-    if (!keeps) DeleteWork(i, true);
+    if (!keeps) linksStale = DeleteWork(i, true) || linksStale;
   }
 
   // Virtual works parallel to another path go.
   for (int i = static_cast<int>(tasks.size()) - 1; i >= 1; --i) {
     const CPertJob* work = linkedVirtual(i);
     if (!work) continue;
-    if (CountPaths(work->pert_predot, work->pert_postdot) > 1) DeleteWork(i, false);
+    if (CountPaths(work->pert_predot, work->pert_postdot) > 1)
+      linksStale = DeleteWork(i, false) || linksStale;
   }
 }
 

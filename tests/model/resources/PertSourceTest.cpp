@@ -25,6 +25,7 @@ using testsupport::kInf;
 using testsupport::kNaN;
 using testsupport::Parse;
 using testsupport::ThroughText;
+using testsupport::ToText;
 
 namespace {
 

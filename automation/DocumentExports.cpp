@@ -14,6 +14,7 @@
 #include "automation/PngFile.h"
 #include "base/IntMath.h"
 #include "base/ShellServices.h"
+#include "base/SweepCrew.h"
 #include "base/WinTypes.h"
 #include "base/gdi/DC.h"
 #include "model/document/PertDoc.h"
@@ -69,6 +70,23 @@ class PrintColours {
   int setup_;
   bool printing_;
 };
+
+// The picture filled with its background in stripes side by side. The system clears each page
+// of a large picture's memory at its first touch, which on one thread costs about as much as
+// drawing the diagram.
+void FillBackground(QImage& picture, const QColor& color) {
+  const QRgb value = color.rgb();
+  uchar* bits = picture.bits();
+  const qsizetype stride = picture.bytesPerLine();
+  const int width = picture.width(), height = picture.height();
+  constexpr int kStripeRows = 64;
+  sweep::Run((height + kStripeRows - 1) / kStripeRows, [&](int k) {
+    for (int y = k * kStripeRows; y < std::min(height, (k + 1) * kStripeRows); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
+      std::fill(row, row + width, value);
+    }
+  });
+}
 
 int Scaled(int edge, int percent) { return static_cast<int>(std::int64_t{edge} * percent / 100); }
 
@@ -138,7 +156,7 @@ bool CDocumentExports::RenderToBitmap(QImage& image, int percent) {
   image = QImage();
   QImage picture(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
   if (picture.isNull()) return false;
-  picture.fill(QColorFromRef(doc_.color_set[CPertColorSet::kBackground]));
+  FillBackground(picture, QColorFromRef(doc_.color_set[CPertColorSet::kBackground]));
   // Nothing is drawn as selected: the current work is set aside while the picture is drawn.
   CPertJob* current = doc_.CurrentWork();
   doc_.SetCurrentWork(nullptr);

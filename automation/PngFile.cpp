@@ -6,6 +6,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/SweepCrew.h"
@@ -30,21 +31,30 @@ struct Strip {
   bool failed = false;
 };
 
-// The row `y` of the image as red, green, blue bytes.
-void RowBytes(const QImage& image, int y, unsigned char* out) {
-  const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-  for (int x = 0; x < image.width(); ++x) {
-    out[3 * x] = static_cast<unsigned char>(qRed(pixels[x]));
-    out[3 * x + 1] = static_cast<unsigned char>(qGreen(pixels[x]));
-    out[3 * x + 2] = static_cast<unsigned char>(qBlue(pixels[x]));
+// The row `y` of the image, "Up"-filtered against the row above it (zeros above the first), as
+// red, green, blue bytes after the filter byte. A row the same as the one above (the empty
+// stretches of a diagram) is all zeros at once.
+void FilteredRow(const QImage& image, int width, int y, unsigned char* out) {
+  const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+  const QRgb* above = y > 0 ? reinterpret_cast<const QRgb*>(image.constScanLine(y - 1)) : nullptr;
+  out[0] = kFilterUp;
+  unsigned char* bytes = out + 1;
+  if (above && std::memcmp(row, above, sizeof(QRgb) * static_cast<size_t>(width)) == 0) {
+    std::memset(bytes, 0, 3 * static_cast<size_t>(width));
+    return;
+  }
+  for (int x = 0; x < width; ++x) {
+    const QRgb up = above ? above[x] : 0;
+    bytes[3 * x] = static_cast<unsigned char>(qRed(row[x]) - qRed(up));
+    bytes[3 * x + 1] = static_cast<unsigned char>(qGreen(row[x]) - qGreen(up));
+    bytes[3 * x + 2] = static_cast<unsigned char>(qBlue(row[x]) - qBlue(up));
   }
 }
 
 // Rows first..last-1 filtered and compressed as a piece of one stream.
 void CompressStrip(const QImage& image, int first, int last, bool final, Strip& strip) {
-  const size_t rowBytes = 3 * static_cast<size_t>(image.width());
-  std::vector<unsigned char> above(rowBytes), row(rowBytes), filtered(rowBytes + 1);
-  if (first > 0) RowBytes(image, first - 1, above.data());  // the first row of all has zeros
+  const int width = image.width();
+  std::vector<unsigned char> filtered(3 * static_cast<size_t>(width) + 1);
   z_stream z{};
   if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
     strip.failed = true;
@@ -61,12 +71,8 @@ void CompressStrip(const QImage& image, int first, int last, bool final, Strip& 
                             static_cast<qsizetype>(kOut - z.avail_out));
     } while (z.avail_out == 0);
   };
-  filtered[0] = kFilterUp;
   for (int y = first; y < last && !strip.failed; ++y) {
-    RowBytes(image, y, row.data());
-    for (size_t i = 0; i < rowBytes; ++i)
-      filtered[i + 1] = static_cast<unsigned char>(row[i] - above[i]);
-    row.swap(above);
+    FilteredRow(image, width, y, filtered.data());
     strip.adler = adler32(strip.adler, filtered.data(), static_cast<uInt>(filtered.size()));
     strip.length += static_cast<uLong>(filtered.size());
     z.next_in = filtered.data();

@@ -15,6 +15,7 @@
 
 #include "automation/DocumentExports.h"
 #include "automation/PdfDraw.h"
+#include "automation/PngFile.h"
 #include "base/ShellServices.h"
 #include "bench/ViewPlan.h"
 
@@ -97,6 +98,31 @@ void BM_ExportPictureMenu(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(QFile(path).size());
 }
 BENCHMARK(BM_ExportPictureMenu)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The two halves of the picture export apart: the drawing of the whole picture at 100 per cent,
+// and the PNG file made of a picture drawn once.
+void BM_PictureDrawOnly(benchmark::State& state) {
+  CDocumentExports exports(Plan());
+  QImage image;
+  for (auto _ : state) {
+    if (!exports.RenderToBitmap(image, 100)) state.SkipWithError("the picture failed");
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_PictureDrawOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_PictureEncodeOnly(benchmark::State& state) {
+  CDocumentExports exports(Plan());
+  QImage image;
+  if (!exports.RenderToBitmap(image, 100)) state.SkipWithError("the picture failed");
+  QByteArray png;
+  for (auto _ : state) {
+    png = pngfile::Encode(image);
+    benchmark::DoNotOptimize(png.constData());
+  }
+  state.counters["bytes"] = static_cast<double>(png.size());
+}
+BENCHMARK(BM_PictureEncodeOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // The PDF as File > Export > PDF makes it: the extent, then the page written to a file.
 void BM_ExportPdfMenu(benchmark::State& state) {

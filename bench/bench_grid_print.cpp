@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -40,6 +41,11 @@ void BM_PrintSheetToPdf(benchmark::State& state) {
     }
     painter.end();
     bytes = sink.size();
+    // With NODRIX_BENCH_PDF_DIR set, the PDF is kept there as grid-print.pdf to be looked at.
+    if (const QByteArray dir = qgetenv("NODRIX_BENCH_PDF_DIR"); !dir.isEmpty()) {
+      QFile kept(QString::fromLocal8Bit(dir) + QStringLiteral("/grid-print.pdf"));
+      if (kept.open(QIODevice::WriteOnly)) kept.write(sink.data());
+    }
   }
   state.counters["pages"] = pages;
   state.counters["pdf_bytes"] = double(bytes);

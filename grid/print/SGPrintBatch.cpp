@@ -25,14 +25,14 @@ void CSGPrintBatch::AddBorder(int order, const QRect& rect, const QColor& color)
 }
 
 void CSGPrintBatch::AddText(const QFont& font, const QColor& color, const QPoint& origin,
-                            const QString& text, const QRect& clip) {
+                            const QString& text, const QRect& clip, bool overLines) {
   int index = int(fonts_.size()) - 1;
   while (index >= 0 && !(fonts_[size_t(index)] == font)) --index;
   if (index < 0) {
     fonts_.push_back(font);
     index = int(fonts_.size()) - 1;
   }
-  texts_.push_back({index, ColorIndex(color), origin, text, clip});
+  (overLines ? running_texts_ : texts_).push_back({index, ColorIndex(color), origin, text, clip});
 }
 
 void CSGPrintBatch::DrawFills(QPainter* dc, std::vector<Fill>& fills) {
@@ -92,27 +92,13 @@ void CSGPrintBatch::DrawFills(QPainter* dc, std::vector<Fill>& fills) {
   }
 }
 
-void CSGPrintBatch::Flush(QPainter* dc) {
-  if (!dc || IsEmpty()) {
-    backgrounds_.clear();
-    borders_.clear();
-    texts_.clear();
-    return;
-  }
-  const QPen old_pen = dc->pen();
-  const QBrush old_brush = dc->brush();
-  const QFont old_font = dc->font();
-
-  dc->setPen(Qt::NoPen);
-  DrawFills(dc, backgrounds_);
-  dc->setBackgroundMode(Qt::TransparentMode);
-
+void CSGPrintBatch::DrawTexts(QPainter* dc, std::vector<Text>& texts) {
   // Texts of one font and colour together; a text needing its clip is drawn on its own.
-  std::stable_sort(texts_.begin(), texts_.end(), [](const Text& a, const Text& b) {
+  std::stable_sort(texts.begin(), texts.end(), [](const Text& a, const Text& b) {
     return std::tie(a.font, a.color) < std::tie(b.font, b.color);
   });
   int font = -1, color = -1;
-  for (const Text& text : texts_) {
+  for (const Text& text : texts) {
     if (text.font != font) {
       font = text.font;
       dc->setFont(fonts_[size_t(font)]);
@@ -130,9 +116,28 @@ void CSGPrintBatch::Flush(QPainter* dc) {
       dc->restore();
     }
   }
+}
+
+void CSGPrintBatch::Flush(QPainter* dc) {
+  if (!dc || IsEmpty()) {
+    backgrounds_.clear();
+    borders_.clear();
+    texts_.clear();
+    running_texts_.clear();
+    return;
+  }
+  const QPen old_pen = dc->pen();
+  const QBrush old_brush = dc->brush();
+  const QFont old_font = dc->font();
 
   dc->setPen(Qt::NoPen);
+  DrawFills(dc, backgrounds_);
+  dc->setBackgroundMode(Qt::TransparentMode);
+
+  DrawTexts(dc, texts_);
+  dc->setPen(Qt::NoPen);
   DrawFills(dc, borders_);
+  DrawTexts(dc, running_texts_);
 
   dc->setPen(old_pen);
   dc->setBrush(old_brush);
@@ -140,4 +145,5 @@ void CSGPrintBatch::Flush(QPainter* dc) {
   backgrounds_.clear();
   borders_.clear();
   texts_.clear();
+  running_texts_.clear();
 }

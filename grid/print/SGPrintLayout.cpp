@@ -274,6 +274,7 @@ int CSGPrintLayout::PrintPage(QPainter* dc, int page) {
   // The other cells never overlap: plain ones go into the page's batch, drawn when all cells
   // are done.
   page_batch_ = &batch_;
+  run_row_ = run_last_col_ = -1;
   CSGCell cell;
   for (size_t ri = 0; ri < rows.size(); ++ri) {
     const RowEdge& r = rows[ri];
@@ -332,6 +333,13 @@ int CSGPrintLayout::PrintPage(QPainter* dc, int page) {
   return 0;
 }
 
+bool CSGPrintLayout::AddRunningText(const QFont& font, const QColor& color, const QPoint& origin,
+                                    const QString& text, const QRect& clip) {
+  if (!page_batch_) return false;
+  page_batch_->AddText(font, color, origin, text, clip, true);
+  return true;
+}
+
 void CSGPrintLayout::PrintCell(QPainter* dc, const QRect& rect, int col, int row) {
   if (!dc || !ctrl_ || !sheet_) return;
   QRect target = rect;
@@ -340,9 +348,8 @@ void CSGPrintLayout::PrintCell(QPainter* dc, const QRect& rect, int col, int row
                    int(float(sheet_->top_hdg_height) * v_factor_) - 1);
     col = row = -1;
   }
-  CSGCell cell;
-  ctrl_->GetCell(col, row, &cell);
-  PrintCellRecord(dc, target, col, row, &cell);
+  ctrl_->GetCell(col, row, &scratch_);
+  PrintCellRecord(dc, target, col, row, &scratch_);
 }
 
 void CSGPrintLayout::PrintCellRecord(QPainter* dc, const QRect& rect, int col, int row,
@@ -354,8 +361,13 @@ void CSGPrintLayout::PrintCellRecord(QPainter* dc, const QRect& rect, int col, i
   // Nothing of a cell reaches into the margins: an over-wide cell is cut at the page edge.
   const QRect area = rect.intersected(PrintableRect());
   if (page_batch_ && type->PrintCellBatched(dc, page_batch_, rect, area, col, row, cell)) return;
+  // A text that may run on into the empty cells to its right is clipped by its type to the
+  // cells it takes.
+  QRect clip = area;
+  if (sheet_->text_overflow && cell->IsPropertySet(CSGCell::kText) && type->CanOverflow(cell))
+    clip.setRight(PrintableRect().right());
   dc->save();
-  dc->setClipRect(area, Qt::IntersectClip);
+  dc->setClipRect(clip, Qt::IntersectClip);
   type->OnPrintCell(dc, rect, col, row, cell);
   dc->restore();
 }

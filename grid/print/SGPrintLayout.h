@@ -11,9 +11,9 @@
 #include <QRect>
 #include <vector>
 
+#include "grid/cells/SGCell.h"
 #include "grid/print/SGPrintBatch.h"
 
-class CSGCell;
 class CSGCtrl;
 class CSGGridInfo;
 class QPainter;
@@ -71,6 +71,23 @@ class CSGPrintLayout {
   int PrintsRowHeadings() const { return side_heading_; }
   const std::vector<ColumnEdge>& ColumnEdges() const { return column_edges_; }
 
+  // While PrintPage prints the cells of a page (false otherwise).
+  bool PrintingPage() const { return page_batch_ != nullptr; }
+  // The text of a cell of `row` printed over the page's columns up to `lastCol`: the empty
+  // cells it covers print none of their own, as on screen. Only while PrintingPage.
+  void NoteTextRun(int row, int lastCol) {
+    run_row_ = row;
+    run_last_col_ = lastCol;
+  }
+  // Whether the text of a cell left of `col` in `row` is printed over it.
+  bool TextRunsOver(int col, int row) const {
+    return page_batch_ && row == run_row_ && col <= run_last_col_;
+  }
+  // A text that runs on over empty cells, handed to the page to be drawn over the cells' lines
+  // as the grid window draws it: false when no page is printing (the caller draws it).
+  bool AddRunningText(const QFont& font, const QColor& color, const QPoint& origin,
+                      const QString& text, const QRect& clip);
+
  private:
   struct PageRange {
     int page = 0;
@@ -95,4 +112,8 @@ class CSGPrintLayout {
   // The batch of the page being printed (set only while PrintPage prints its cells).
   CSGPrintBatch batch_;
   CSGPrintBatch* page_batch_ = nullptr;
+  // The record each printed cell is fetched into: made once, not for every cell of a run.
+  CSGCell scratch_;
+  // The row and last column of the text run printed last on the page (see NoteTextRun).
+  int run_row_ = -1, run_last_col_ = -1;
 };

@@ -21,6 +21,7 @@
 #include "grid/data/SGDataSource.h"
 #include "grid/data/SGMem.h"
 #include "grid/print/SGPrintBatch.h"
+#include "grid/print/SGPrintLayout.h"
 #include "grid/sheet/SGGridInfo.h"
 #include "grid/theme/SGXPThemes.h"
 
@@ -434,7 +435,12 @@ void CSGCellType::DrawText(QPainter* dc, const QRect& rect, int offset, int col,
         dc->save();
         dc->setClipRect(clip, Qt::IntersectClip);
       }
-      if (printing) {
+      if (printing_run_) {
+        const QRect run = ctrl_->PrintLayout()->PrintableRect().intersected(clip);
+        if (!run.isEmpty())
+          ctrl_->PrintLayout()->AddRunningText(font, textColor, QPoint(x, y + fm.ascent()), text,
+                                               run);
+      } else if (printing) {
         dc->drawText(x, y + fm.ascent(), text);
       } else {
         TextEntry& entry = EntryOf(kept, text);
@@ -496,25 +502,62 @@ void CSGCellType::OnDrawPrinting(QPainter* dc, const QRect& rect, int col, int r
   if (!dc || !cell) return;
   const CSGGridInfo& sheet = Sheet();
   const bool mayOverflow = sheet.text_overflow && CanOverflow(cell);
-  if (mayOverflow && !cell->IsPropertySet(CSGCell::kText)) {
-    int sourceCol = -1;
-    // The cell whose text runs in here prints it across both.
-    if (GetOverflowSource(dc, col, row, &sourceCol, &overflow_cell_) != 0) return;
-  }
+  // The cell whose text runs in here prints it across both.
+  if (mayOverflow && !cell->IsPropertySet(CSGCell::kText) && PrintsNeighboursText(dc, col, row))
+    return;
   QRect textRect = rect;
   const QString text = ShownText(cell);
   if (mayOverflow && !text.isEmpty() && ctrl_) {
     const QFontMetrics fm(FontOf(cell, dc), dc->device());
     const int needed =
         fm.horizontalAdvance(text) + int(std::lround(sheet.text_margin * print_scale_));
+    textRect = PrintedTextRect(rect, col, row, needed);
+  }
+  // The cell's own border, as on screen; its background and text over the cells it takes.
+  QRect inner;
+  DrawBorder(dc, rect, &inner, cell);
+  if (textRect != rect) PaintBorder(nullptr, textRect, &inner, cell, nullptr);
+  printing_run_ = textRect != rect && ctrl_->PrintLayout()->PrintingPage();
+  DrawText(dc, inner, 0, col, row, cell, selected, current);
+  printing_run_ = false;
+}
+
+QRect CSGCellType::PrintedTextRect(const QRect& rect, int col, int row, int needed) {
+  QRect textRect = rect;
+  CSGPrintLayout* layout = ctrl_ ? ctrl_->PrintLayout() : nullptr;
+  if (!layout || needed <= rect.width()) return textRect;
+  if (!layout->PrintingPage()) {
+    // A cell printed on its own, outside a page: the columns to its right at the print scale.
     for (int c = col + 1; needed > textRect.width() && c < ctrl_->GetNumberCols(); ++c) {
       if (ctrl_->GetCellText(c, row).size() > 0) break;
       textRect.setRight(textRect.right() + int(std::lround(ctrl_->GetColWidth(c) * print_scale_)));
     }
+    return textRect;
   }
-  QRect inner;
-  DrawBorder(dc, textRect, &inner, cell);
-  DrawText(dc, inner, 0, col, row, cell, selected, current);
+  const std::vector<CSGPrintLayout::ColumnEdge>& edges = layout->ColumnEdges();
+  size_t i = 0;
+  while (i < edges.size() && edges[i].col != col) ++i;
+  int last = col;
+  CSGCell next;
+  for (++i; i < edges.size() && needed > textRect.width(); ++i) {
+    const int c = edges[i].col;
+    ctrl_->GetCell(c, row, &next);
+    CSGCellType* type =
+        ctrl_->GetCellType(next.IsPropertySet(CSGCell::kCellType) ? int(next.GetCellType()) : 0);
+    if (next.IsPropertySet(CSGCell::kText) || !type || !type->CanOverflow(&next)) break;
+    textRect.setRight(edges[i].right - 1);
+    last = c;
+  }
+  if (last != col) layout->NoteTextRun(row, last);
+  return textRect;
+}
+
+bool CSGCellType::PrintsNeighboursText(QPainter* dc, int col, int row) {
+  CSGPrintLayout* layout = ctrl_ ? ctrl_->PrintLayout() : nullptr;
+  if (layout && layout->PrintingPage()) return layout->TextRunsOver(col, row);
+  // Outside a page, the neighbour's text measured as on screen.
+  int sourceCol = -1;
+  return GetOverflowSource(dc, col, row, &sourceCol, &overflow_cell_) != 0;
 }
 
 CSGCellType::PrintFont CSGCellType::BeginPrintCell(QPainter* dc, const QRect& rect, int col,
@@ -573,6 +616,27 @@ void CSGCellType::OnPrintCell(QPainter* dc, const QRect& rect, int col, int row,
   EndPrintCell(cell, saved);
 }
 
+QRect CSGCellType::BackgroundUnderLines(const QRect& rect, const QRect& inner,
+                                        CSGCell* cell) const {
+  // The right and the bottom lines are solid fills drawn over the background afterwards, so
+  // the background may reach under them: the backgrounds of a column or a row of cells then
+  // touch, and the page draws them as one.
+  if (!cell) return inner;
+  const CSGGridInfo& sheet = Sheet();
+  const int style = cell->GetBorder();
+  if (style & (kSunken | kRaised)) return inner;
+  const QPen& own =
+      cell->IsPropertySet(CSGCell::kBorderPen) ? *cell->GetBorderColor() : sheet.grid_line_pen;
+  const auto covered = [&](int bit) {
+    const QPen& pen = SideLines(style, bit) ? own : sheet.grid_line_pen;
+    return (SideLines(style, bit) || sheet.grid_lines) && pen.style() == Qt::SolidLine;
+  };
+  QRect under = inner;
+  if (covered(0x4)) under.setRight(rect.right());
+  if (covered(0x8)) under.setBottom(rect.bottom());
+  return under;
+}
+
 bool CSGCellType::PrintsPlainly(CSGCell* cell) const {
   // A fill drawn twice or under another shows through when it is not opaque, and only solid
   // pens become fills.
@@ -610,28 +674,27 @@ int CSGCellType::PrintCellBatched(QPainter* dc, CSGPrintBatch* batch, const QRec
   const PrintFont saved = BeginPrintCell(dc, rect, col, row, cell);
   const CSGGridInfo& sheet = Sheet();
   const bool mayOverflow = sheet.text_overflow && CanOverflow(cell);
-  int sourceCol = -1;
-  const bool ownPart = !(mayOverflow && !cell->IsPropertySet(CSGCell::kText) &&
-                         GetOverflowSource(dc, col, row, &sourceCol, &overflow_cell_) != 0);
+  const bool ownPart =
+      !(mayOverflow && !cell->IsPropertySet(CSGCell::kText) && PrintsNeighboursText(dc, col, row));
   if (ownPart) {
     QRect textRect = rect;
     const QString text = ShownText(cell);
     const QFont font = FontOf(cell, dc);
     const QFontMetrics fm(font, dc->device());
     const int tw = text.isEmpty() ? 0 : fm.horizontalAdvance(text);
-    if (mayOverflow && !text.isEmpty() && ctrl_) {
-      const int needed = tw + int(std::lround(sheet.text_margin * print_scale_));
-      for (int c = col + 1; needed > textRect.width() && c < ctrl_->GetNumberCols(); ++c) {
-        if (ctrl_->GetCellText(c, row).size() > 0) break;
-        textRect.setRight(textRect.right() +
-                          int(std::lround(ctrl_->GetColWidth(c) * print_scale_)));
-      }
-    }
+    if (mayOverflow && !text.isEmpty() && ctrl_)
+      textRect =
+          PrintedTextRect(rect, col, row, tw + int(std::lround(sheet.text_margin * print_scale_)));
     QRect inner;
     PaintBorder(nullptr, textRect, &inner, cell, nullptr);
     const int ex = cell->GetCellTypeEx();
     const QColor textColor = (ex & kExGrey) ? QColor(140, 140, 140) : cell->GetTextColor();
-    batch->AddBackground(inner.intersected(area), cell->GetBackColor());
+    // The background of a text running on covers the cells it takes.
+    const QRect textArea =
+        textRect == rect ? area : textRect.intersected(ctrl_->PrintLayout()->PrintableRect());
+    batch->AddBackground(
+        BackgroundUnderLines(rect, inner, textRect == rect ? cell : nullptr).intersected(textArea),
+        cell->GetBackColor());
     if (!text.isEmpty()) {
       const short align = cell->GetAlignment();
       const int margin = sheet.text_margin;
@@ -646,7 +709,12 @@ int CSGCellType::PrintCellBatched(QPainter* dc, CSGPrintBatch* batch, const QRec
         return x >= r.left() && x + tw <= r.right() + 1 && y >= r.top() && y + th <= r.bottom() + 1;
       };
       const bool fits = holds(inner);
-      if (fits && holds(area)) {
+      if (textRect != rect) {
+        // Running on over the empty cells it takes, cut at the page edge.
+        const QRect clip = inner.intersected(textArea);
+        if (!clip.isEmpty())
+          batch->AddText(font, textColor, QPoint(x, y + fm.ascent()), text, clip, true);
+      } else if (fits && holds(area)) {
         batch->AddText(font, textColor, QPoint(x, y + fm.ascent()), text, QRect());
       } else {
         const QRect clip = fits ? area : inner.intersected(area);

@@ -143,6 +143,16 @@ class CSGCellType {
   };
   PrintFont BeginPrintCell(QPainter* dc, const QRect& rect, int col, int row, CSGCell* cell);
   void EndPrintCell(CSGCell* cell, const PrintFont& saved);
+  // Where a printed text `needed` printer units wide goes: `rect`, widened over the following
+  // columns of the page being printed while the text needs more room and their cells are empty
+  // and take a neighbour's text, as the grid window draws them. The run is noted with the page.
+  QRect PrintedTextRect(const QRect& rect, int col, int row, int needed);
+  // Whether the cell, empty, shows the text of a cell to its left on paper (that cell prints
+  // it).
+  bool PrintsNeighboursText(QPainter* dc, int col, int row);
+  // The background of a printed cell: `inner`, reaching under the cell's right and bottom
+  // lines where they are solid fills drawn over it (`cell` null: `inner` itself).
+  QRect BackgroundUnderLines(const QRect& rect, const QRect& inner, CSGCell* cell) const;
   // Whether PrintCellBatched can take the cell (its theme flag already set).
   bool PrintsPlainly(CSGCell* cell) const;
   // DrawBorder, its fills handed to `sink` instead of drawn when there is one.
@@ -165,6 +175,9 @@ class CSGCellType {
   bool printing_ = false;
   // The offset of the overflow text being drawn (0 otherwise), for the themed background.
   int overflow_offset_ = 0;
+  // Set while OnDrawPrinting draws a text that runs on into its empty neighbours, which goes to
+  // the page to be drawn over their lines.
+  bool printing_run_ = false;
   // The kept texts by font, the font asked last first; emptied when it grows past a bound.
   std::vector<FontTexts> font_texts_;
   int kept_texts_ = 0;

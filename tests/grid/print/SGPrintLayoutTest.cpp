@@ -329,6 +329,97 @@ TEST(SGPrintLayout, PlainCellsPrintedTogetherLookAsPrintedOneByOne) {
   }
 }
 
+// Whether any pixel of `area` is dark (text; the grid lines are light grey).
+bool HasInk(const QImage& image, const QRect& area) {
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) return true;
+  return false;
+}
+
+// The columns of each printed row of `grid`'s first page that hold text, as "row: cols", the
+// page printed onto an A4 image at 150 dots per inch.
+QStringList ColumnsWithInk(CSGCtrl& grid) {
+  QImage image(1240, 1754, QImage::Format_RGB32);
+  image.setDotsPerMeterX(5906);
+  image.setDotsPerMeterY(5906);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  const int pages =
+      grid.PrintInit(&painter, 0, 0, grid.GetNumberCols() - 1, grid.GetNumberRows() - 1);
+  EXPECT_GE(pages, 1);
+  EXPECT_EQ(grid.PrintPage(&painter, 1), 0);
+  painter.end();
+  const CSGPrintLayout& layout = *grid.PrintLayout();
+  const int unit = layout.UnitDivisor();
+  const int rowHeight = int(20 * layout.VFactor());
+  QStringList out;
+  for (int row = 0; row < grid.GetNumberRows(); ++row) {
+    QStringList cols;
+    for (const CSGPrintLayout::ColumnEdge& edge : layout.ColumnEdges()) {
+      const int top = layout.PrintableRect().top() + row * rowHeight;
+      // The cell's inside in device pixels, clear of its lines and of the frame.
+      const QRect inside(QPoint(edge.left * unit + 3, top * unit + 3),
+                         QPoint(edge.right * unit - 4, (top + rowHeight) * unit - 4));
+      if (HasInk(image, inside)) cols << QString::number(edge.col);
+    }
+    out << QStringLiteral("%1: %2").arg(row).arg(cols.join(QLatin1Char(' ')));
+  }
+  return out;
+}
+
+// The columns of each row that show text on screen: the text's own cell and the empty cells
+// its text runs on into (those that take a neighbour's text, as the window draws them).
+QStringList ColumnsWithTextOnScreen(CSGCtrl& grid) {
+  QStringList out;
+  CSGCell cell;
+  for (int row = 0; row < grid.GetNumberRows(); ++row) {
+    QStringList cols;
+    for (int col = 0; col < grid.GetNumberCols(); ++col) {
+      grid.GetCell(col, row, &cell);
+      int source = -1;
+      CSGCell running;
+      CSGCellType* type = grid.GetCellType(col, row);
+      if (cell.IsPropertySet(CSGCell::kText) ||
+          (type->CanOverflow(&cell) &&
+           type->GetOverflowSource(nullptr, col, row, &source, &running) != 0))
+        cols << QString::number(col);
+    }
+    out << QStringLiteral("%1: %2").arg(row).arg(cols.join(QLatin1Char(' ')));
+  }
+  return out;
+}
+
+TEST(SGPrintLayout, TextRunsOnIntoEmptyCellsOnPaperAsOnScreen) {
+  // A long left-aligned text runs on into its empty neighbours; a neighbour with text of its
+  // own, a right-aligned text and a cell that does not take text stop it. The page shows text
+  // in the cells the grid window shows it in, whether the cells print together or one by one.
+  class OneByOne : public CSGCellType {};
+  for (int plain = 0; plain < 2; ++plain) {
+    SCOPED_TRACE(plain ? "printed together" : "printed one by one");
+    RecordingGrid grid;
+    OneByOne one;
+    grid.SetNumberCols(6);
+    grid.SetNumberRows(4);
+    if (!plain) {
+      const int index = grid.AddCellType(&one);
+      CSGCell typed;
+      typed.SetCellType(index);
+      for (int col = 0; col < 6; ++col) grid.SetColDefault(col, &typed);
+    }
+    const QString text = QStringLiteral("a long text that runs on into two cells");
+    const int wanted = QFontMetrics(grid.font()).horizontalAdvance(text) + 6;
+    for (int col = 0; col < 6; ++col) grid.SetColWidth(col, wanted * 2 / 5);
+    for (int row = 0; row < 4; ++row) grid.SetCellText(0, row, text);
+    grid.SetCellText(1, 1, QStringLiteral("x"));  // stops the text at its own cell
+    grid.SetCellAlignment(0, 2, 0x2);             // right-aligned: never runs on
+    grid.SetCellTypeEx(2, 3, 0x2);                // word-wrapped: takes no neighbour's text
+    const QStringList screen = ColumnsWithTextOnScreen(grid);
+    ASSERT_EQ(screen, (QStringList{"0: 0 1 2", "1: 0 1", "2: 0", "3: 0 1"}));
+    EXPECT_EQ(ColumnsWithInk(grid), screen);
+  }
+}
+
 TEST(SGPrintLayout, SmallDeviceDrawsTheFrameInWholeUnits) {
   // 200 pixels across an A4 width: the unit divisor would be 0 without its floor of 1.
   QImage image(200, 283, QImage::Format_RGB32);

@@ -4,8 +4,9 @@
 // one open document, written to a file or kept in memory. A page's drawing surface (its device
 // context) is a QPainter whose coordinates are the page's size in pixels, so that a caller draws
 // as on the screen; the PDF keeps the page's size in the document's unit. The surface reports the
-// page's pixels per inch as its resolution, so that a font sized in points is that many points
-// high on paper. Callers without Qt draw their texts through the pdfdraw_DC functions below.
+// page's pixels per inch as its logical resolution, so that a font sized in points is that many
+// points high on paper; its physical resolution is the writer's own. Callers without Qt draw their
+// texts through the pdfdraw_DC functions below.
 //
 // The library works in any process: where no Qt application runs, the first context makes one of
 // its own (without a window system) and the last one ends it again.
@@ -47,9 +48,11 @@ constexpr std::uint32_t kBadArgument = 87;   // an argument out of range
 constexpr std::uint32_t kNoDocument = 1168;  // no document is open
 constexpr std::uint32_t kNotSupported = 50;  // a function this library does not provide
 
-// The PDF writer of a document, whose pages report the caller's pixels per inch as their
-// resolution: Qt sizes a font given in points by the resolution of the device it draws on, and
-// the writer's own (1,200 dots per inch, for fine placing) is not the caller's pixel grid.
+// The PDF writer of a document, whose pages report the caller's pixels per inch as their logical
+// resolution: Qt sizes a font given in points by the logical resolution of the device it draws
+// on, and the writer's own (1,200 dots per inch, for fine placing) is not the caller's pixel
+// grid. The physical resolution stays the writer's: what is drawn one device pixel wide (a
+// hairline's dots) is that fine.
 class PageWriter : public QPdfWriter {
  public:
   using QPdfWriter::QPdfWriter;
@@ -60,18 +63,8 @@ class PageWriter : public QPdfWriter {
 
  protected:
   int metric(PaintDeviceMetric metric) const override {
-    switch (metric) {
-      case PdmDpiX:
-      case PdmPhysicalDpiX:
-        if (dpi_x_ > 0) return dpi_x_;
-        break;
-      case PdmDpiY:
-      case PdmPhysicalDpiY:
-        if (dpi_y_ > 0) return dpi_y_;
-        break;
-      default:
-        break;
-    }
+    if (metric == PdmDpiX && dpi_x_ > 0) return dpi_x_;
+    if (metric == PdmDpiY && dpi_y_ > 0) return dpi_y_;
     return QPdfWriter::metric(metric);
   }
 
@@ -311,9 +304,9 @@ PDFDRAW_EXPORT int pdfdraw_FinishPage(void* context, void* hDC) {
 // Text on a page's device context, for callers that draw without Qt. Each answers 0 for a device
 // context that is not a page being drawn, and draws in the page's pixels.
 
-// The resolution of the device context, as GetDeviceCaps answers it: 88 and 90 the pixels per
-// inch across and down (the sizes of points on this page), 8 and 10 the page's width and height
-// in pixels.
+// The resolution of the device context, as GetDeviceCaps answers it: 88 and 90 the page's pixels
+// per inch across and down (by which points are sized on it), 8 and 10 the page's width and
+// height in pixels.
 PDFDRAW_EXPORT int pdfdraw_DCGetDeviceCaps(void* hDC, int index) {
   QPainter* p = PageSurface(hDC);
   if (!p) return 0;

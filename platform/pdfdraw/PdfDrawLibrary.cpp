@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "base/PdfTextMapping.h"
@@ -104,7 +105,8 @@ double MillimetresPerUnit(int unit) {
 Context* Of(void* context) { return static_cast<Context*>(context); }
 
 // The contexts alive, and the Qt application the library made for them where the process had
-// none (null while it runs under the caller's own).
+// none (null while it runs under the caller's own); contexts of several threads share them.
+std::mutex g_contextsLock;
 std::vector<Context*> g_contexts;
 QGuiApplication* g_ownApplication = nullptr;
 
@@ -133,6 +135,7 @@ bool EnsureApplication() {
 // The page being drawn whose surface `hDC` is; null for anything else.
 QPainter* PageSurface(void* hDC) {
   if (!hDC) return nullptr;
+  const std::lock_guard<std::mutex> lock(g_contextsLock);
   for (Context* c : g_contexts)
     if (c->document && !c->document->finished && c->document->painter.get() == hDC &&
         c->document->pages > 0)
@@ -196,7 +199,9 @@ PDFDRAW_EXPORT void* pdfdraw_CreateContext(ErrorProc onError, void* userData) {
   auto* c = new Context;
   c->on_error = onError;
   c->user_data = userData;
+  std::unique_lock<std::mutex> lock(g_contextsLock);
   if (!EnsureApplication()) {
+    lock.unlock();
     c->Fail(kNotSupported, "A Qt application without fonts runs in this process");
     delete c;
     return nullptr;
@@ -207,6 +212,7 @@ PDFDRAW_EXPORT void* pdfdraw_CreateContext(ErrorProc onError, void* userData) {
 
 PDFDRAW_EXPORT int pdfdraw_FreeContext(void* context) {
   Context* c = Of(context);
+  const std::lock_guard<std::mutex> lock(g_contextsLock);
   const auto it = std::find(g_contexts.begin(), g_contexts.end(), c);
   if (it == g_contexts.end()) return 0;
   g_contexts.erase(it);

@@ -57,6 +57,22 @@ QString PdfText(const QString& pdf, bool* missing) {
   return QString::fromUtf8(reader.readAllStandardOutput());
 }
 
+QString PdfFaces(const QString& pdf, bool* missing) {
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
+  if (missing) *missing = tool.isEmpty();
+  if (tool.isEmpty()) return QString();
+  QProcess lister;
+  lister.start(tool, {pdf});
+  if (!lister.waitForFinished(60000) || lister.exitCode() != 0) return QString();
+  QString faces;
+  const QStringList lines = QString::fromUtf8(lister.readAllStandardOutput()).split('\n');
+  for (int i = 2; i < lines.size(); ++i) {
+    const QString face = lines[i].section(QLatin1Char(' '), 0, 0);
+    if (!face.isEmpty()) faces += face + QLatin1Char('\n');
+  }
+  return faces;
+}
+
 QString TextProblems(const QString& text, const QStringList& expected) {
   QString problems;
   for (const QString& t : expected)

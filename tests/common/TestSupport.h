@@ -34,6 +34,10 @@ QImage RasterisePdfPage(const QString& pdf, int page, int dpi, bool smooth, bool
 // (-layout); empty, with `missing` set, when the tool is missing, and empty when it fails.
 QString PdfText(const QString& pdf, bool* missing);
 
+// The names of the faces the PDF embeds, as pdffonts lists them (the first column), one a line;
+// empty, with `missing` set, when the tool is missing.
+QString PdfFaces(const QString& pdf, bool* missing);
+
 // What a PDF's text lacks of the texts it should show, and the characters of the radical blocks
 // (U+2E80-U+2FDF) it holds, which stand in it for ideographs; one line each, empty for none.
 QString TextProblems(const QString& text, const QStringList& expected);

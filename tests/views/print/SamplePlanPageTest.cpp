@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -177,6 +178,11 @@ TEST(SamplePlanPage, PrintedToAPdfFileItsTextReadsAsPrinted) {
   const QString text = testsupport::PdfText(pdf, &missing);
   ASSERT_FALSE(missing) << "pdftotext (poppler-utils) is needed to read the PDF's text";
   EXPECT_EQ(testsupport::TextProblems(text, names).toStdString(), "");
+  // The Chinese is printed in the Simplified Chinese faces, none of the other CJK ones.
+  const QString faces = testsupport::PdfFaces(pdf, &missing);
+  EXPECT_TRUE(faces.contains(QStringLiteral("CJKsc"))) << faces.toStdString();
+  EXPECT_FALSE(faces.contains(QRegularExpression(QStringLiteral("CJK(jp|kr|tc|hk)"))))
+      << faces.toStdString();
 }
 
 }  // namespace

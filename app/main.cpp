@@ -9,6 +9,7 @@
 #include "app/DesktopEnvironment.h"
 #include "app/PertApp.h"
 #include "base/LargePages.h"
+#include "base/gdi/FaceLanguage.h"
 #include "base/gdi/FontUtil.h"
 
 int main(int argc, char** argv) {
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   // Registering and unregistering the automation service need no display.
   const bool windowless = info.m_nShellCommand == CPertCmdLineInfo::AppRegister ||
                           info.m_nShellCommand == CPertCmdLineInfo::AppUnregister;
+  PreferSimplifiedChineseFaces();
   std::unique_ptr<QCoreApplication> qapp;
   if (windowless)
     qapp = std::make_unique<QCoreApplication>(argc, argv);

@@ -198,7 +198,11 @@ void AddDiagramPage(TPdfDraw& pdf, CDocumentExports& exports, int widthPixels, i
   void* surface =
       pdf.AddPage(units(widthPixels), units(heightPixels), widthPixels, heightPixels, 0);
   {
-    CDC dc(static_cast<QPainter*>(surface));
+    auto* painter = static_cast<QPainter*>(surface);
+    CDC dc(painter);
+    // The page's pixels per inch are its logical resolution; dotted lines and hatches are laid
+    // out in the pixels of the writer underneath, its physical one.
+    if (const QPaintDevice* device = painter->device()) dc.SetPixelDpi(device->physicalDpiX());
     exports.DrawPageWithPrintColors(&dc);
   }
   pdf.FinishPage(surface);

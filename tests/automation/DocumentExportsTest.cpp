@@ -157,6 +157,38 @@ TEST_F(DocumentExportsTest, PdfPageIsThePixelSizeInMillimetresAndShowsThePlan) {
   EXPECT_TRUE(prompt.texts.isEmpty());
 }
 
+// The sample plan exported as File > Export > PDF makes it, in memory and to a file: its text
+// reads as drawn, every work's name whole and no ideograph turned into a radical (工 into U+2F2F).
+TEST_F(DocumentExportsTest, PdfTextOfTheSampleReadsAsTheNamesDrawn) {
+  CPertDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx")));
+  const QStringList names = testsupport::DrawnWorkNames(doc);
+  ASSERT_GE(names.size(), 20);
+  CDocumentExports exports(doc);
+  const RECT extent = exports.DocumentExtent();
+  const int width = extent.right - extent.left;
+  const int height = extent.bottom - extent.top;
+  const QString path = Path("bridge.pdf");
+  ASSERT_TRUE(exports.ExportPdfToFile(width, height, path));
+  QByteArray data;
+  ASSERT_TRUE(exports.ExportPdfToMemory(width, height, data));
+  const QString memoryPath = Path("memory.pdf");
+  ASSERT_TRUE(testsupport::WriteFileBytes(memoryPath, data));
+  for (const QString& pdf : {path, memoryPath}) {
+    SCOPED_TRACE(pdf.toStdString());
+    bool missing = false;
+    const QString text = testsupport::PdfText(pdf, &missing);
+    ASSERT_FALSE(missing) << "pdftotext (poppler-utils) is needed to read the PDF's text";
+    EXPECT_EQ(testsupport::TextProblems(text, names).toStdString(), "");
+    // The Chinese is drawn in the Simplified Chinese faces, none of the other CJK ones.
+    const QString faces = testsupport::PdfFaces(pdf, &missing);
+    EXPECT_TRUE(faces.contains(QStringLiteral("CJKsc"))) << faces.toStdString();
+    EXPECT_FALSE(faces.contains(QRegularExpression(QStringLiteral("CJK(jp|kr|tc|hk)"))))
+        << faces.toStdString();
+  }
+  EXPECT_TRUE(prompt.texts.isEmpty());
+}
+
 TEST_F(DocumentExportsTest, PdfFailureLeavesTheOldFileAndTellsTheLibraryText) {
   CPertDoc doc;
   ASSERT_TRUE(doc.OnNewDocument());

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -237,6 +238,17 @@ inline void BuildSampleBridge(CPertDoc& doc) {
          "预制场设于0#台后方，T梁共45片");
   if (firstSpan)
     note(POINT{firstSpan->position.left, firstSpan->position.top - 80}, "架桥机由0#台向3#台架设");
+}
+
+// The names of the plan's works that its drawing shows: those of the works outside groups (a
+// group is drawn as one work, under one name).
+inline QStringList DrawnWorkNames(const CPertDoc& doc) {
+  QStringList names;
+  for (size_t i = 1; i < doc.tasks.size(); ++i) {
+    const CPertJob* work = doc.tasks[i];
+    if (work && !work->group && !work->name.isEmpty()) names << work->name;
+  }
+  return names;
 }
 
 }  // namespace testsupport

@@ -1,8 +1,10 @@
 // Test main shared by every test program. Before anything else it pins the environment the
 // program depends on: the time zone, a private home with its XDG folders, the Qt platform,
-// the font substitutions for the Chinese Windows faces and a fixed DPI.
+// the Simplified Chinese faces and the substitutions for the Chinese Windows faces, and a fixed
+// DPI.
 #include <gtest/gtest.h>
 
+#include "base/gdi/FaceLanguage.h"
 #include "base/gdi/FontUtil.h"
 
 #include <QDir>
@@ -27,6 +29,9 @@ void PinEnvironment(const QString& home) {
   setenv("XDG_RUNTIME_DIR", (h + "/.runtime").constData(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("QT_FONT_DPI", "96", 1);
+  // Chinese characters in the Simplified Chinese faces, whatever the machine's locale.
+  unsetenv("FC_LANG");
+  PreferSimplifiedChineseFaces();
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   QDir().mkpath(home + "/.config");

@@ -46,6 +46,44 @@ QImage RasterisePdfPage(const QString& pdf, int page, int dpi, bool smooth, bool
   return QImage(dir.filePath(QStringLiteral("page.png")));
 }
 
+QString PdfText(const QString& pdf, bool* missing) {
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (missing) *missing = tool.isEmpty();
+  if (tool.isEmpty()) return QString();
+  QProcess reader;
+  reader.start(tool, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                      pdf, QStringLiteral("-")});
+  if (!reader.waitForFinished(120000) || reader.exitCode() != 0) return QString();
+  return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+QString PdfFaces(const QString& pdf, bool* missing) {
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
+  if (missing) *missing = tool.isEmpty();
+  if (tool.isEmpty()) return QString();
+  QProcess lister;
+  lister.start(tool, {pdf});
+  if (!lister.waitForFinished(60000) || lister.exitCode() != 0) return QString();
+  QString faces;
+  const QStringList lines = QString::fromUtf8(lister.readAllStandardOutput()).split('\n');
+  for (int i = 2; i < lines.size(); ++i) {
+    const QString face = lines[i].section(QLatin1Char(' '), 0, 0);
+    if (!face.isEmpty()) faces += face + QLatin1Char('\n');
+  }
+  return faces;
+}
+
+QString TextProblems(const QString& text, const QStringList& expected) {
+  QString problems;
+  for (const QString& t : expected)
+    if (!text.contains(t)) problems += QStringLiteral("missing: ") + t + QLatin1Char('\n');
+  for (const QChar c : text)
+    if (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF)
+      problems += QStringLiteral("radical: U+") + QString::number(c.unicode(), 16).toUpper() +
+                  QLatin1Char(' ') + c + QLatin1Char('\n');
+  return problems;
+}
+
 QByteArray ReadFileBytes(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};

@@ -30,6 +30,18 @@ qint64 LocalSeconds(int year, int month, int day, int hour = 0, int minute = 0, 
 QImage RasterisePdfPage(const QString& pdf, int page, int dpi, bool smooth, bool* missing,
                         QString* error);
 
+// The text pdftotext reads from the whole PDF, each page's text in its place on the page
+// (-layout); empty, with `missing` set, when the tool is missing, and empty when it fails.
+QString PdfText(const QString& pdf, bool* missing);
+
+// The names of the faces the PDF embeds, as pdffonts lists them (the first column), one a line;
+// empty, with `missing` set, when the tool is missing.
+QString PdfFaces(const QString& pdf, bool* missing);
+
+// What a PDF's text lacks of the texts it should show, and the characters of the radical blocks
+// (U+2E80-U+2FDF) it holds, which stand in it for ideographs; one line each, empty for none.
+QString TextProblems(const QString& text, const QStringList& expected);
+
 // Runs `task` on a thread of its own that may read and write a file only as its permissions
 // allow, as an ordinary user's program may, also when the tests run as root; waits for it.
 // False when the thread could not give up the rights to pass over permissions.

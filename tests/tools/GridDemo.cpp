@@ -19,6 +19,8 @@
 #include <QToolTip>
 #include <map>
 
+#include "base/PdfTextMapping.h"
+#include "base/gdi/FaceLanguage.h"
 #include "grid/ctrl/SGCtrl.h"
 #include "grid/data/SGMem.h"
 #include "grid/sheet/SGGridInfo.h"
@@ -410,6 +412,9 @@ int PrintToPdf(CSGCtrl& grid, const QStringList& args) {
     if (page > 1) printer.newPage();
     grid.PrintPage(&painter, page);
   }
+  painter.end();
+  // The Chinese of the sheet reads as the characters printed.
+  pdftext::MapRadicalsInFile(args[at + 1]);
   QTextStream(stdout) << "printed pages: " << pages << '\n';
   return pages;
 }
@@ -434,6 +439,7 @@ void AddClipboardKeys(CSGCtrl& grid, QWidget* window) {
 }
 
 int main(int argc, char** argv) {
+  PreferSimplifiedChineseFaces();
   QApplication app(argc, argv);
   int quit_after = 0;
   const QStringList args = app.arguments();

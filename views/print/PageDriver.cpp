@@ -12,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/PdfTextMapping.h"
 #include "base/ShellServices.h"
 #include "base/gdi/DC.h"
 #include "model/document/PertDoc.h"
@@ -390,6 +391,10 @@ int CPrintPageDriver::Print(QPrinter& printer, double preview_scale) {
     ++printed;
   }
   painter.end();
+  // A job printed to a PDF file: its Chinese reads as the characters printed.
+  if (!preview && printer.outputFormat() == QPrinter::PdfFormat &&
+      !printer.outputFileName().isEmpty())
+    pdftext::MapRadicalsInFile(printer.outputFileName());
   // After the job the plan shows the colours its setting names.
   current =
       m_doc.pert_prop->color_setup ? m_doc.pert_prop->p_colorset : m_doc.pert_prop->s_colorset;

@@ -11,10 +11,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 
 #include "base/gdi/DC.h"
+#include "common/SamplePlan.h"
 #include "common/TestSupport.h"
 #include "model/document/PertDoc.h"
 #include "model/elements/PertJob.h"
@@ -149,6 +151,38 @@ TEST(SamplePlanPage, PaintedAndPrintedWithPanelTitleAndNotes) {
       blue += c.blue() > 200 && c.red() < 60 && c.green() < 60;
     }
   EXPECT_GT(blue, 100);
+}
+
+// The sample printed to a PDF file as the print dialog's "print to file" prints it, a page or
+// several: the PDF's text reads as printed, every work's name whole and no ideograph turned into
+// a radical (工 into U+2F2F).
+TEST(SamplePlanPage, PrintedToAPdfFileItsTextReadsAsPrinted) {
+  CPertDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(QStringLiteral(NODRIX_SOURCE_DIR "/samples/bridge.ndx")));
+  const QStringList names = testsupport::DrawnWorkNames(doc);
+  ASSERT_GE(names.size(), 20);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pdf = dir.filePath(QStringLiteral("bridge.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  printing::ApplyDocumentPage(doc, printer);
+  CPrintPageDriver driver(doc);
+  const PrinterFacts facts = PrinterFacts::Of(printer);
+  driver.Layout(facts);
+  driver.ComputePrintScale(printing::kFitWidth, facts);
+  driver.Layout(facts);
+  ASSERT_GE(driver.Print(printer), 1);
+  bool missing = false;
+  const QString text = testsupport::PdfText(pdf, &missing);
+  ASSERT_FALSE(missing) << "pdftotext (poppler-utils) is needed to read the PDF's text";
+  EXPECT_EQ(testsupport::TextProblems(text, names).toStdString(), "");
+  // The Chinese is printed in the Simplified Chinese faces, none of the other CJK ones.
+  const QString faces = testsupport::PdfFaces(pdf, &missing);
+  EXPECT_TRUE(faces.contains(QStringLiteral("CJKsc"))) << faces.toStdString();
+  EXPECT_FALSE(faces.contains(QRegularExpression(QStringLiteral("CJK(jp|kr|tc|hk)"))))
+      << faces.toStdString();
 }
 
 }  // namespace

@@ -29,11 +29,13 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <climits>
 #include <ctime>
 #include <memory>
 #include <numeric>
+#include <random>
 #include <vector>
 
 #include <sys/resource.h>
@@ -790,5 +792,63 @@ BENCHMARK(BM_BarDragStep)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations
 
 void BM_BarDragStepWholeWindow(benchmark::State& state) { BarDragSteps(state, true); }
 BENCHMARK(BM_BarDragStepWholeWindow)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// Handles the view's events and repaints it until its undo list holds a copy of the plan as it
+// is, as the program has it while the planner looks at the plan before the next edit (a large
+// plan's undo storage is made on another thread); at most half a minute.
+void WaitForUndoSnapshot(CPertView& view, CPertDoc& doc) {
+  for (int round = 0; round < 1500 && !view.undo_stack().HasSnapshotOf(doc); ++round) {
+    view.viewport()->repaint();
+    QCoreApplication::processEvents();
+    QThread::msleep(20);
+  }
+  QCoreApplication::processEvents();
+}
+
+// Deleting works as the planner does in the network view, Ctrl+A (or a selection) then Ctrl+Del,
+// and the undo (Ctrl+Z): the whole command as the view runs it (the copy to the clipboard, the
+// undo snapshot, the deletion, the schedule, the relayout) and the repaint of a 1600 x 1000
+// window after it. Before each, the view's events are handled until its undo list holds a copy
+// of the plan as it is (WaitForUndoSnapshot). The
+// iteration's time is the clear command with its repaint; undo_ms the undo with its repaint.
+// Args: works of the plan, works selected (the plan's size for Ctrl+A).
+void BM_ViewClearSelectedWorksAndUndo(benchmark::State& state) {
+  const int works = static_cast<int>(state.range(0));
+  const int count = static_cast<int>(state.range(1));
+  double undoSeconds = 0;
+  for (auto _ : state) {
+    std::unique_ptr<CPertDoc> doc = MakeViewPlan(works);
+    std::unique_ptr<CPertView> view = MakeView(*doc, 1600, 1000);
+    QImage image(view->viewport()->size(), QImage::Format_RGB32);
+    PaintInto(*view, image);
+    QCoreApplication::processEvents();
+    std::vector<CPertWork*> chosen(doc->tasks.begin() + 1, doc->tasks.end());
+    std::mt19937 rng(17);
+    std::shuffle(chosen.begin(), chosen.end(), rng);
+    chosen.resize(static_cast<size_t>(std::min<int>(count, static_cast<int>(chosen.size()))));
+    view->SelectWorks(chosen);
+    WaitForUndoSnapshot(*view, *doc);
+    const double clearStart = Seconds(CLOCK_MONOTONIC);
+    view->OnEditCommand(57632);  // 删除 (Ctrl+Del)
+    PaintInto(*view, image);
+    state.SetIterationTime(Seconds(CLOCK_MONOTONIC) - clearStart);
+    state.counters["works_left"] = static_cast<double>(doc->tasks.size() - 1);
+    WaitForUndoSnapshot(*view, *doc);
+    const double undoStart = Seconds(CLOCK_MONOTONIC);
+    view->OnEditCommand(CPertView::kUndoCommand);
+    PaintInto(*view, image);
+    undoSeconds += Seconds(CLOCK_MONOTONIC) - undoStart;
+    state.counters["works_back"] = static_cast<double>(doc->tasks.size() - 1);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.counters["undo_ms"] = undoSeconds * 1000.0 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ViewClearSelectedWorksAndUndo)
+    ->Args({10000, 10000})
+    ->Args({100000, 1000})
+    ->Args({100000, 100000})
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <QFile>
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <set>
 
 #include "base/Folders.h"
+#include "base/JsonParse.h"
 #include "base/ShellServices.h"
 #include "model/ModelTexts.h"
 #include "model/document/PertDoc.h"
@@ -106,6 +108,23 @@ void RenumberCopiedNodes(CPertDoc& copy, const CPertDoc& source) {
   }
 }
 
+// Reads the text of the copies into `target` as the clipboard file's load reads the file (the
+// checked parse when the fast one refuses the text): the copied works start without progress and
+// without a baseline of their own.
+bool ReadCopiesBack(CPertDoc& copies, CPertDoc& target) {
+  JsonParsedText parsed;
+  if (!parsed.ParseInPlace(copies.WriteJson()) && !parsed.ParseChecked(copies.WriteJson()).ok)
+    return false;
+  try {
+    if (!target.ReadJson(parsed.Root())) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  for (size_t i = 1; i < target.tasks.size(); ++i)
+    if (CPertJob* work = target.tasks[i]) work->ForgetProgress();
+  return true;
+}
+
 }  // namespace
 
 bool HoldsWorks(const CPertDoc& doc) {
@@ -140,11 +159,16 @@ bool CopyWorks(CPertDoc& source, const std::vector<CPertWork*>& selected, bool f
   if (!HoldsWorks(copy)) return fail();
   RenumberCopiedNodes(copy, source);
 
-  if (!source.SaveClipboardDocument(flowSectionTool)) return fail();
-  if (!source.LoadClipboardDocument(flowSectionTool)) return fail();
-  CPertDoc& loaded = *clip.document;  // the load made the clipboard a document of its own
+  // The clipboard is the copies as its file gives them back, a plan of its own; it is made from
+  // the text of the copies in memory, which is what the file would hold, and the file is written
+  // once, when the clipboard is ready: writing and unpacking the file in between (megabytes for
+  // a large selection) would cost seconds and change nothing.
+  if (FilePath(flowSectionTool).isEmpty()) return fail();
+  std::unique_ptr<CPertDoc> loaded = NewDocumentLike(copy);
+  if (!ReadCopiesBack(copy, *loaded)) return fail();
+  clip.document = std::move(loaded);
   // A clipboard without works is never offered.
-  if (!loaded.PrepareClipboardWorks() || !HoldsWorks(loaded)) return fail();
+  if (!clip.document->PrepareClipboardWorks() || !HoldsWorks(*clip.document)) return fail();
   if (!source.SaveClipboardDocument(flowSectionTool)) return fail();
   clip.has_content = true;
   clip.mode = Mode::kSubnetworkFile;

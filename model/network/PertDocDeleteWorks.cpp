@@ -87,6 +87,8 @@ class WorkDeletion {
   std::vector<int> outStart_, outWorks_;
   std::vector<int> memo_, memoStamp_;
   int stamp_ = 0;
+  // The numbering's room, kept from one numbering to the next.
+  network::NumberingWalk walk_;
 };
 
 bool WorkDeletion::Load(const std::vector<CPertJob*>& doomed) {
@@ -417,7 +419,14 @@ bool WorkDeletion::GroupByStartNode(int node) {
   if (first >= n) return true;
   int insertAt = first;
   while (insertAt < n && startsAt(insertAt)) ++insertAt;
-  if (insertAt == n) insertAt = 1;
+  if (insertAt == n) {
+    insertAt = 1;
+  } else {
+    // The node's works stand together already: nothing moves.
+    int later = insertAt;
+    while (later < n && !startsAt(later)) ++later;
+    if (later == n) return true;
+  }
   std::vector<int> moved;
   std::vector<int> rest;
   for (int i = insertAt; i < n; ++i) (startsAt(i) ? moved : rest).push_back(i);
@@ -448,7 +457,7 @@ bool WorkDeletion::GroupByStartNode(int node) {
 }
 
 void WorkDeletion::Walk() {
-  network::NumberingWalk walk;
+  network::NumberingWalk& walk = walk_;
   walk.nodes = Nodes();
   from_[0] = 0;
   walk.start = from_;
@@ -495,13 +504,17 @@ void WorkDeletion::Walk() {
 // without works was a start node numbered on its own, so the walk of the rest is unchanged.
 void WorkDeletion::Compact() {
   const int nodes = Nodes();
-  std::vector<int> newNumber(static_cast<size_t>(std::max(nodes, 1)), 0);
-  int count = 0;
-  for (int k = 1; k < nodes; ++k) {
-    const auto K = static_cast<size_t>(k);
-    if (in_[K] > 0 || out_[K] > 0) newNumber[K] = ++count;
-  }
-  if (count != nodes - 1) {
+  const auto unused = [this](int k) {
+    return in_[static_cast<size_t>(k)] == 0 && out_[static_cast<size_t>(k)] == 0;
+  };
+  int first = 1;
+  while (first < nodes && !unused(first)) ++first;
+  int count = first - 1;
+  if (first < nodes) {
+    std::vector<int> newNumber(static_cast<size_t>(nodes), 0);
+    std::iota(newNumber.begin(), newNumber.begin() + first, 0);
+    for (int k = first; k < nodes; ++k)
+      if (!unused(k)) newNumber[static_cast<size_t>(k)] = ++count;
     for (int i = 1; i < Works(); ++i) {
       from_[static_cast<size_t>(i)] = newNumber[static_cast<size_t>(from_[static_cast<size_t>(i)])];
       to_[static_cast<size_t>(i)] = newNumber[static_cast<size_t>(to_[static_cast<size_t>(i)])];

@@ -9,8 +9,10 @@
 // endlessly.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <numeric>
+#include <queue>
 #include <set>
 #include <span>
 #include <tuple>
@@ -47,6 +49,26 @@ int Count(const OwnerList<T>& list) {
 constexpr size_t kReadAhead = network::kPrefetchAhead;
 void PrefetchNodeNumbers(const CPertJob* work) {
   if (work) __builtin_prefetch(&work->pert_predot);
+}
+
+// Whether the works of every start node already stand together in the list (entry 0 aside), as
+// the list keeps them once grouped: grouping it again changes nothing. Start nodes outside a
+// range not much wider than the list (only a damaged file has them) answer false.
+bool IsGroupedByStartNode(const std::vector<int>& start) {
+  const int n = static_cast<int>(start.size());
+  if (n < 3) return true;
+  const auto [low, high] = std::minmax_element(start.begin() + 1, start.end());
+  const std::int64_t range = static_cast<std::int64_t>(*high) - *low + 1;
+  if (range > 2 * static_cast<std::int64_t>(n) + 64) return false;
+  std::vector<char> closed(static_cast<size_t>(range), 0);  // a run of the node has ended
+  for (int i = 1; i < n; ++i) {
+    const int node = start[static_cast<size_t>(i)];
+    if (i > 1 && node == start[static_cast<size_t>(i) - 1]) continue;
+    char& seen = closed[static_cast<size_t>(node - *low)];
+    if (seen) return false;
+    seen = 1;
+  }
+  return true;
 }
 
 // The order of the works list grouped by start node (CPertDoc::SortWorksByStartNode), from the
@@ -362,7 +384,9 @@ void network::RunNumberingWalk(NumberingWalk& walk, const std::vector<CPertDot*>
   // PrepareNodeCounters(0): the works grouped by start node, then the counters of every node.
   walk.order.resize(static_cast<size_t>(works));
   std::iota(walk.order.begin(), walk.order.end(), 0);
-  if (works >= 3) {
+  // A list already grouped (as it stays between the numberings of a pass that deletes works)
+  // keeps its order.
+  if (works >= 3 && !IsGroupedByStartNode(start)) {
     walk.order = GroupedByStartNode(start);
     Reorder(start, walk.order);
     Reorder(end, walk.order);
@@ -409,15 +433,23 @@ void network::RunNumberingWalk(NumberingWalk& walk, const std::vector<CPertDot*>
   std::iota(idAt.begin(), idAt.end(), 0);
   std::vector<int>& numberOf = walk.numberOf;
   numberOf = idAt;
-  // Numbers whose node has a negative in-degree counter, for FindFreeStartNode.
-  std::set<int> freeNumbers;
+  // Numbers whose node has a negative in-degree counter, for FindFreeStartNode: flagged by
+  // number, and the smallest found through a heap that may also hold numbers no longer free
+  // (passed over when they come up), since the walk moves a free number at almost every swap.
+  std::vector<char> isFree(static_cast<size_t>(nodes), 0);
+  std::priority_queue<int, std::vector<int>, std::greater<int>> freeHeap;
   for (int k = 1; k < nodes; ++k)
-    if (node(k).in_degree < 0) freeNumbers.insert(k);
+    if (node(k).in_degree < 0) {
+      isFree[static_cast<size_t>(k)] = 1;
+      freeHeap.push(k);
+    }
 
   auto findFree = [&]() -> int {
-    if (freeNumbers.empty()) return -1;
-    const int number = *freeNumbers.begin();
-    freeNumbers.erase(freeNumbers.begin());
+    while (!freeHeap.empty() && !isFree[static_cast<size_t>(freeHeap.top())]) freeHeap.pop();
+    if (freeHeap.empty()) return -1;
+    const int number = freeHeap.top();
+    freeHeap.pop();
+    isFree[static_cast<size_t>(number)] = 0;
     node(idAt[static_cast<size_t>(number)]).in_degree = 0;
     return number;
   };
@@ -429,11 +461,11 @@ void network::RunNumberingWalk(NumberingWalk& walk, const std::vector<CPertDot*>
     idAt[static_cast<size_t>(q)] = a;
     numberOf[static_cast<size_t>(a)] = q;
     numberOf[static_cast<size_t>(b)] = p;
-    const bool freeP = freeNumbers.count(p) != 0;
-    const bool freeQ = freeNumbers.count(q) != 0;
+    char& freeP = isFree[static_cast<size_t>(p)];
+    char& freeQ = isFree[static_cast<size_t>(q)];
     if (freeP != freeQ) {
-      freeNumbers.erase(freeP ? p : q);
-      freeNumbers.insert(freeP ? q : p);
+      std::swap(freeP, freeQ);
+      freeHeap.push(freeP ? p : q);
     }
   };
 

@@ -1,7 +1,8 @@
 // How long the user waits: with NODRIX_TIMING set in the environment, the network view writes a
 // line to standard error for each input that led to a repaint (a mouse release, a wheel turn, a
-// drag of the overview's frame): the time from the input's arrival to the end of the paint that
-// followed it, with the input's own handling and the paint apart.
+// drag of the overview's frame, the clear, select-all, undo and redo commands): the time from the
+// input's arrival to the end of the paint that followed it, with the input's own handling and the
+// paint apart.
 #pragma once
 
 #include <QElapsedTimer>

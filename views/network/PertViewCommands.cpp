@@ -86,7 +86,9 @@ bool CPertView::RunCommand(int id) {
   }
   switch (id) {
     case kClear:
+      latency_.Input("clear");
       OnEditClear();
+      latency_.Handled();
       return true;
     case kCopy:
       OnEditCopy();
@@ -98,7 +100,9 @@ bool CPertView::RunCommand(int id) {
       OnEditPaste();
       return true;
     case kSelectAll:
+      latency_.Input("select all");
       OnEditSelectAll();
+      latency_.Handled();
       return true;
     case kFormatBrushCommand:
       OnFormatBrush();

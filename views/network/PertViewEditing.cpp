@@ -211,11 +211,15 @@ void CPertView::OnRedo() {
 
 bool CPertView::OnEditCommand(int id) {
   if (id == kUndoCommand) {
+    latency_.Input("undo");
     OnUndo();
+    latency_.Handled();
     return true;
   }
   if (id == kRedoCommand) {
+    latency_.Input("redo");
     OnRedo();
+    latency_.Handled();
     return true;
   }
   return RunCommand(id);

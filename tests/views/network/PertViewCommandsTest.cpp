@@ -9,10 +9,13 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "base/Folders.h"
 #include "common/JsonTestSupport.h"
@@ -30,6 +33,7 @@
 #include "model/settings/PertProp.h"
 #include "views/OffscreenView.h"
 #include "views/ViewTexts.h"
+#include "views/network/InputLatency.h"
 #include "views/network/PertView.h"
 
 namespace {
@@ -333,6 +337,31 @@ TEST_F(ViewCommands, ClearOfAGroupedSelectionIsOneUndoStep) {
   EXPECT_EQ(doc.groups.size(), 1u);
   ASSERT_EQ(doc.groups[0]->members.size(), 2u);
   for (CPertWork* member : doc.groups[0]->members) EXPECT_EQ(member->group, doc.groups[0]);
+}
+
+// With the timing log on, select all, clear and undo as the menu sends them are each reported
+// once the repaint that shows their result is done.
+TEST_F(ViewCommands, SelectAllClearAndUndoAreTimedToTheirRepaint) {
+  QStringList lines;
+  CInputLatency::SetSink([&lines](const QString& line) { lines << line; });
+  struct SinkReset {
+    ~SinkReset() { CInputLatency::SetSink(nullptr); }
+  } reset;
+  view->latency() = CInputLatency(true);
+  const std::vector<std::pair<int, QString>> commands{
+      {57642, QStringLiteral("select all")},
+      {57632, QStringLiteral("clear")},
+      {CPertView::kUndoCommand, QStringLiteral("undo")}};
+  for (const auto& [id, name] : commands) {
+    ASSERT_TRUE(view->OnEditCommand(id));
+    EXPECT_TRUE(view->latency().Pending()) << name.toStdString();
+    view->viewport()->repaint();
+    ASSERT_FALSE(lines.isEmpty()) << name.toStdString();
+    EXPECT_TRUE(lines.back().startsWith(QStringLiteral("nodrix timing: %1 to repaint ").arg(name)))
+        << lines.back().toStdString();
+  }
+  EXPECT_EQ(lines.size(), 3);
+  EXPECT_EQ(WorkCount(), 3u);
 }
 
 // Selecting one member selects the group's works; clearing them leaves no group behind that

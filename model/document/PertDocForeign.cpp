@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/ErrorLog.h"
+#include "base/InsertOrder.h"
 #include "base/Json.h"
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
@@ -138,8 +139,9 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
   // A lead cuts a work in two at a new node that takes the number after the work's start, and
   // every later number moves up by one. Rewriting every work for each cut would make many
   // leads cost the square of the plan, so the conversion keeps each work's nodes as node
-  // identities, which a cut never changes, and the numbers of the identities in one compact
-  // array; the works, groups and nodes take their numbers once, at the end. The nodes of the
+  // identities, which a cut never changes, and the identities in their order, which answers an
+  // identity's number and takes a new one after another without renumbering the rest; the works,
+  // groups and nodes take their numbers once, at the end. The nodes of the
   // links are nodes of the file, whose order among themselves no cut changes, so their
   // identities (their numbers in the file) compare as the numbers would.
   //
@@ -150,8 +152,8 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
     int raw = 0;   // the number outside the list, as the file gave it
     int cutsBefore = 0;
   };
-  std::vector<int> number(static_cast<size_t>(nodeCount));  // by identity
-  for (int k = 0; k < nodeCount; ++k) number[static_cast<size_t>(k)] = k;
+  InsertOrder order(nodeCount);
+  const auto number = [&order](int node) { return order.PlaceOf(node); };
   int cuts = 0;
   const auto endOf = [&](int value) {
     End end;
@@ -163,7 +165,7 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
     return end;
   };
   const auto numberOf = [&](const End& end) {
-    if (end.node) return number[static_cast<size_t>(end.node)];
+    if (end.node) return number(end.node);
     return end.raw >= nodeCount ? end.raw + (cuts - end.cutsBefore) : end.raw;
   };
 
@@ -202,7 +204,7 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
   for (const ForeignLink& link : links) ++entering[static_cast<size_t>(link.post)];
   std::unordered_map<int, int> enteredBefore;
   const auto linksEntering = [&](int node) {
-    const auto found = enteredBefore.find(number[static_cast<size_t>(node)]);
+    const auto found = enteredBefore.find(number(node));
     return entering[static_cast<size_t>(node)] + (found == enteredBefore.end() ? 0 : found->second);
   };
 
@@ -240,12 +242,8 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
   const auto split = [&](int i, int n) {
     CPertJob* x = doc.tasks[static_cast<size_t>(i)];
     const int start = from[static_cast<size_t>(i)].node;
-    const int cut = number[static_cast<size_t>(start)];
-    for (int& k : number)
-      if (k > cut) ++k;
     ++cuts;
-    const int made = static_cast<int>(number.size());
-    number.push_back(cut + 1);
+    const int made = order.InsertAfter(start);
     starting.emplace_back();
     ending.emplace_back();
     const int end = to[static_cast<size_t>(i)].node;
@@ -275,7 +273,7 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
     if (k > 0) {
       const int node = links[k - 1].post;
       --entering[static_cast<size_t>(node)];
-      ++enteredBefore[number[static_cast<size_t>(node)]];
+      ++enteredBefore[number(node)];
     }
     const ForeignLink& link = links[k];
     if (link.type == LinkType::kStartFinish) {
@@ -359,11 +357,8 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
     g->pert_postdot = numberOf(found->second.second);
   }
   if (cuts > 0) {
-    std::vector<int> order(number.size());
-    for (size_t k = 0; k < number.size(); ++k)
-      order[static_cast<size_t>(number[k])] = static_cast<int>(k);
-    while (doc.dots.size() < number.size()) doc.dots.emplace_back(&doc);
-    doc.dots.Permute(order);
+    while (doc.dots.size() < static_cast<size_t>(order.Size())) doc.dots.emplace_back(&doc);
+    doc.dots.Permute(order.Items());
   }
 }
 

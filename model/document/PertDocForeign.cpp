@@ -80,9 +80,21 @@ LinkType TypeOf(const JsonValue& link) {
   return LinkType::kFinishStart;
 }
 
-void LogSkippedLink(int entry, const char* why) {
-  WriteErrorLog("foreign link %d skipped: %s\n", entry, why);
-}
+// The links skipped while a plan is read, written to the error log together when the reading
+// ends (a file of many links that cannot convert would otherwise open the log for each).
+class SkippedLinks {
+ public:
+  SkippedLinks() = default;
+  SkippedLinks(const SkippedLinks&) = delete;
+  SkippedLinks& operator=(const SkippedLinks&) = delete;
+  ~SkippedLinks() { WriteErrorLogTexts(lines_); }
+  void Add(int entry, const char* why) {
+    lines_.push_back(QString::asprintf("foreign link %d skipped: %s\n", entry, why));
+  }
+
+ private:
+  QStringList lines_;
+};
 
 }  // namespace
 
@@ -101,6 +113,7 @@ void AddForeignNodes(CPertDoc& doc) {
 void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
   if (!list.IsArray()) return;
   const int nodeCount = static_cast<int>(doc.dots.size());
+  SkippedLinks skipped;
 
   // The links that can be converted, in the order of their lags; of equal lags the earlier in
   // the file comes first, so that a plan converts the same way every time.
@@ -111,23 +124,23 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
     ForeignLink link;
     link.entry = entry;
     if (!e.IsObject()) {
-      LogSkippedLink(entry, "not an object");
+      skipped.Add(entry, "not an object");
       continue;
     }
     if (!ReadInt32(JsonFindMember(e, "pert_predot"), link.pre) ||
         !ReadInt32(JsonFindMember(e, "pert_postdot"), link.post) || link.pre < 1 || link.post < 1 ||
         link.pre >= nodeCount || link.post >= nodeCount) {
-      LogSkippedLink(entry, "a node number out of range");
+      skipped.Add(entry, "a node number out of range");
       continue;
     }
     const JsonValue* lag = JsonFindMember(e, "lag");
     if (lag && !ReadInt32(lag, link.lag)) {
-      LogSkippedLink(entry, "a lag that is no 32-bit number");
+      skipped.Add(entry, "a lag that is no 32-bit number");
       continue;
     }
     const JsonValue* row = JsonFindMember(e, "pert_row");
     if (row && (!ReadInt32(row, link.row) || link.row >= kMaxPlanRow)) {
-      LogSkippedLink(entry, "a row out of range");
+      skipped.Add(entry, "a row out of range");
       continue;
     }
     link.type = TypeOf(e);
@@ -277,7 +290,7 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
     }
     const ForeignLink& link = links[k];
     if (link.type == LinkType::kStartFinish) {
-      LogSkippedLink(link.entry, "a start-to-finish link");
+      skipped.Add(link.entry, "a start-to-finish link");
       continue;
     }
     const bool finishFinish = link.type == LinkType::kFinishFinish;
@@ -286,7 +299,7 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
     CPertJob* successor = at.empty() ? nullptr : doc.tasks[static_cast<size_t>(at.front())];
     const int successorPlace = at.empty() ? 0 : at.front();
     if (link.row < 0 && !successor) {
-      LogSkippedLink(link.entry, "no successor work to take the row from");
+      skipped.Add(link.entry, "no successor work to take the row from");
       continue;
     }
     const int row = link.row >= 0 ? link.row + 1 : successor->pert_row;
@@ -294,11 +307,11 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
 
     if (minutes >= 1) {
       if (link.post <= link.pre) {
-        LogSkippedLink(link.entry, "a lag whose successor node comes before its predecessor");
+        skipped.Add(link.entry, "a lag whose successor node comes before its predecessor");
         continue;
       }
       if (link.type == LinkType::kStartStart && !successor) {
-        LogSkippedLink(link.entry, "no successor work for a start-to-start lag");
+        skipped.Add(link.entry, "no successor work for a start-to-start lag");
         continue;
       }
       CPertJob* hung = append(ToInt(WorkKind::kHung), link.pre, link.post, minutes, row);
@@ -315,7 +328,7 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
 
     // A lead of N minutes.
     if (doc.tasks.size() <= 1) {
-      LogSkippedLink(link.entry, "a lead before any work; the later links are dropped too");
+      skipped.Add(link.entry, "a lead before any work; the later links are dropped too");
       break;
     }
     const int n = -minutes;
@@ -327,7 +340,7 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
         candidates.push_back(i);
     if (candidates.empty()) continue;
     if (finishFinish && !successor) {
-      LogSkippedLink(link.entry, "no successor work for a finish-to-finish lead");
+      skipped.Add(link.entry, "no successor work for a finish-to-finish lead");
       continue;
     }
     // The node the virtual works enter.

@@ -28,8 +28,8 @@ class InsertOrder {
   static constexpr int kNone = -1;
   int SizeOf(int node) const { return node == kNone ? 0 : size_[static_cast<std::size_t>(node)]; }
   void Resize(int node) {
-    size_[static_cast<std::size_t>(node)] =
-        SizeOf(left_[static_cast<std::size_t>(node)]) + SizeOf(right_[static_cast<std::size_t>(node)]) + 1;
+    size_[static_cast<std::size_t>(node)] = SizeOf(left_[static_cast<std::size_t>(node)]) +
+                                            SizeOf(right_[static_cast<std::size_t>(node)]) + 1;
   }
   static std::uint32_t WeightOf(int item);
   // Turns `node` up over its parent, keeping the sequence.

@@ -37,8 +37,16 @@ QString ErrorLogHeaderLine() {
 }
 
 QString WriteErrorLogIn(const QStringList& folders, const QString& message, std::int64_t time) {
-  const QString entry = QString::fromUtf8("【") + FormatLogTime(time) + QString::fromUtf8("】 ") +
-                        CutMessage(message) + QStringLiteral("\r\n");
+  return WriteErrorLogIn(folders, QStringList{message}, time);
+}
+
+QString WriteErrorLogIn(const QStringList& folders, const QStringList& messages,
+                        std::int64_t time) {
+  if (messages.isEmpty()) return {};
+  const QString stamp = QString::fromUtf8("【") + FormatLogTime(time) + QString::fromUtf8("】 ");
+  QString entries;
+  for (const QString& message : messages)
+    entries += stamp + CutMessage(message) + QStringLiteral("\r\n");
   for (const QString& folder : folders) {
     if (folder.isEmpty()) continue;
     const QString path = folder + QStringLiteral("error.log");
@@ -48,7 +56,7 @@ QString WriteErrorLogIn(const QStringList& folders, const QString& message, std:
     QByteArray bytes;
     if (created && QCoreApplication::instance())
       bytes = ToUtf16Le(ErrorLogHeaderLine() + QStringLiteral("\r\n"));
-    bytes += ToUtf16Le(entry);
+    bytes += ToUtf16Le(entries);
     const bool written = file.write(bytes) == bytes.size();
     file.close();
     if (written) return path;
@@ -59,6 +67,12 @@ QString WriteErrorLogIn(const QStringList& folders, const QString& message, std:
 void WriteErrorLogText(const QString& message) {
   const std::int64_t now = QDateTime::currentSecsSinceEpoch();
   WriteErrorLogIn({GetModuleFolder(), GetAppDataFolderSilent()}, message, now);
+}
+
+void WriteErrorLogTexts(const QStringList& messages) {
+  if (messages.isEmpty()) return;
+  const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+  WriteErrorLogIn({GetModuleFolder(), GetAppDataFolderSilent()}, messages, now);
 }
 
 void WriteErrorLog(const char* format, ...) {

@@ -18,8 +18,16 @@
 
 namespace {
 
+// The reader, timing apart its clean-up of groups and virtual works (the deletions of many
+// works in one pass), which the rest of the open is compared with.
 struct ForeignDoc : CPertDoc {
   ForeignDoc() { ClearLists(); }
+  void RemoveDuplicateGroups() override {
+    const auto start = std::chrono::steady_clock::now();
+    CPertDoc::RemoveDuplicateGroups();
+    cleanUp = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  double cleanUp = 0;
 };
 struct OldForeignDoc : ReferenceForeignDoc {
   OldForeignDoc() { ClearLists(); }
@@ -58,6 +66,8 @@ void BM_OpenForeign(benchmark::State& state) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!read) state.SkipWithError("the plan was not read");
     state.counters["works"] = static_cast<double>(doc->tasks.size() - 1);
+    if (const auto* timed = dynamic_cast<const ForeignDoc*>(doc.get()))
+      state.counters["cleanup_ms"] = timed->cleanUp * 1000;
     state.counters["bytes"] = static_cast<double>(text.size());
   }
 }

@@ -4,14 +4,20 @@
 // the refusal of a damaged archive whose work list names a million works that hold nothing.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <cstring>
+#include <memory>
 
 #include "bench/GeneratedPlan.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/PertJob.h"
 #include "model/io/LegacyRecords.h"
 #include "model/io/StdDatabase.h"
+#include "model/resources/PertContact.h"
+#include "model/resources/SourceCount.h"
 
 namespace {
 
@@ -162,6 +168,66 @@ void BM_LoadAmplifyingDatabase(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
+// A plan whose one work lists `contracts` contract links with empty texts, written as the
+// program writes it, then with every empty text in the one-byte form the older program wrote
+// (the smallest record a contract has: 14 bytes).
+QByteArray ContractPet(int contracts) {
+  auto plan = benchplans::MakePlan(4, 7);
+  plan->InitAfterLoad();
+  CPertJob* work = plan->tasks[1];
+  for (int i = 0; i < contracts; ++i)
+    work->source_count->AddContact(std::make_unique<CPertContact>());
+  QByteArray bytes = plan->WritePetArchive();
+  bytes.replace(QByteArray("\xFF\xFE\xFF\x00", 4), QByteArray(1, '\0'));
+  return bytes;
+}
+
+// The peak resident memory of the process since it was last reset, in MB.
+double PeakMB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+  return 0;
+}
+// Returns the freed memory of the file's making to the system first, so that the peak is the
+// open's own.
+void ResetPeak() {
+  malloc_trim(0);
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+// Opening it (or refusing it), with the process's peak resident memory beside the time.
+void BM_OpenContractPet(benchmark::State& state) {
+  QByteArray bytes = ContractPet(static_cast<int>(state.range(0)));
+  const qsizetype size = bytes.size();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("contracts.pet"));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    state.SkipWithError("the file could not be written");
+    return;
+  }
+  file.close();
+  bytes = QByteArray();  // the open reads the file itself
+  std::size_t held = 0;
+  double peak = 0;
+  bool opened = false;
+  for (auto _ : state) {
+    ResetPeak();
+    CPertDoc doc;
+    opened = doc.OpenPetFile(path);
+    if (doc.tasks.size() > 1) held = doc.tasks[1]->source_count->contact_array.size();
+    peak = PeakMB();
+  }
+  state.counters["bytes"] = static_cast<double>(size);
+  state.counters["contracts"] = static_cast<double>(held);
+  state.counters["peakMB"] = peak;
+  state.counters["opened"] = opened ? 1 : 0;
+}
+
 }  // namespace
 
 // The 6 MB file of a million work entries, and one of 30 MB.
@@ -173,3 +239,10 @@ BENCHMARK(BM_LoadAmplifyingDatabase)->Arg(1500000)->Arg(7500000)->Unit(benchmark
 // in one run, as the whole open's two sizes are.
 BENCHMARK(BM_ReadPetArchive)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPet)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// About 3 MB and 30 MB of contract records in one work (run alone for the peak memory of one open:
+// --benchmark_filter=BM_OpenContractPet).
+BENCHMARK(BM_OpenContractPet)
+    ->Arg(200000)
+    ->Arg(2000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/ErrorLog.h"
+#include "base/InsertOrder.h"
 #include "base/Json.h"
 #include "base/JsonConv.h"
 #include "base/JsonNumbers.h"
@@ -79,9 +80,21 @@ LinkType TypeOf(const JsonValue& link) {
   return LinkType::kFinishStart;
 }
 
-void LogSkippedLink(int entry, const char* why) {
-  WriteErrorLog("foreign link %d skipped: %s\n", entry, why);
-}
+// The links skipped while a plan is read, written to the error log together when the reading
+// ends (a file of many links that cannot convert would otherwise open the log for each).
+class SkippedLinks {
+ public:
+  SkippedLinks() = default;
+  SkippedLinks(const SkippedLinks&) = delete;
+  SkippedLinks& operator=(const SkippedLinks&) = delete;
+  ~SkippedLinks() { WriteErrorLogTexts(lines_); }
+  void Add(int entry, const char* why) {
+    lines_.push_back(QString::asprintf("foreign link %d skipped: %s\n", entry, why));
+  }
+
+ private:
+  QStringList lines_;
+};
 
 }  // namespace
 
@@ -100,6 +113,7 @@ void AddForeignNodes(CPertDoc& doc) {
 void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
   if (!list.IsArray()) return;
   const int nodeCount = static_cast<int>(doc.dots.size());
+  SkippedLinks skipped;
 
   // The links that can be converted, in the order of their lags; of equal lags the earlier in
   // the file comes first, so that a plan converts the same way every time.
@@ -110,23 +124,23 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
     ForeignLink link;
     link.entry = entry;
     if (!e.IsObject()) {
-      LogSkippedLink(entry, "not an object");
+      skipped.Add(entry, "not an object");
       continue;
     }
     if (!ReadInt32(JsonFindMember(e, "pert_predot"), link.pre) ||
         !ReadInt32(JsonFindMember(e, "pert_postdot"), link.post) || link.pre < 1 || link.post < 1 ||
         link.pre >= nodeCount || link.post >= nodeCount) {
-      LogSkippedLink(entry, "a node number out of range");
+      skipped.Add(entry, "a node number out of range");
       continue;
     }
     const JsonValue* lag = JsonFindMember(e, "lag");
     if (lag && !ReadInt32(lag, link.lag)) {
-      LogSkippedLink(entry, "a lag that is no 32-bit number");
+      skipped.Add(entry, "a lag that is no 32-bit number");
       continue;
     }
     const JsonValue* row = JsonFindMember(e, "pert_row");
     if (row && (!ReadInt32(row, link.row) || link.row >= kMaxPlanRow)) {
-      LogSkippedLink(entry, "a row out of range");
+      skipped.Add(entry, "a row out of range");
       continue;
     }
     link.type = TypeOf(e);
@@ -138,8 +152,9 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
   // A lead cuts a work in two at a new node that takes the number after the work's start, and
   // every later number moves up by one. Rewriting every work for each cut would make many
   // leads cost the square of the plan, so the conversion keeps each work's nodes as node
-  // identities, which a cut never changes, and the numbers of the identities in one compact
-  // array; the works, groups and nodes take their numbers once, at the end. The nodes of the
+  // identities, which a cut never changes, and the identities in their order, which answers an
+  // identity's number and takes a new one after another without renumbering the rest; the works,
+  // groups and nodes take their numbers once, at the end. The nodes of the
   // links are nodes of the file, whose order among themselves no cut changes, so their
   // identities (their numbers in the file) compare as the numbers would.
   //
@@ -150,8 +165,8 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
     int raw = 0;   // the number outside the list, as the file gave it
     int cutsBefore = 0;
   };
-  std::vector<int> number(static_cast<size_t>(nodeCount));  // by identity
-  for (int k = 0; k < nodeCount; ++k) number[static_cast<size_t>(k)] = k;
+  InsertOrder order(nodeCount);
+  const auto number = [&order](int node) { return order.PlaceOf(node); };
   int cuts = 0;
   const auto endOf = [&](int value) {
     End end;
@@ -163,7 +178,7 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
     return end;
   };
   const auto numberOf = [&](const End& end) {
-    if (end.node) return number[static_cast<size_t>(end.node)];
+    if (end.node) return number(end.node);
     return end.raw >= nodeCount ? end.raw + (cuts - end.cutsBefore) : end.raw;
   };
 
@@ -202,7 +217,7 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
   for (const ForeignLink& link : links) ++entering[static_cast<size_t>(link.post)];
   std::unordered_map<int, int> enteredBefore;
   const auto linksEntering = [&](int node) {
-    const auto found = enteredBefore.find(number[static_cast<size_t>(node)]);
+    const auto found = enteredBefore.find(number(node));
     return entering[static_cast<size_t>(node)] + (found == enteredBefore.end() ? 0 : found->second);
   };
 
@@ -240,12 +255,8 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
   const auto split = [&](int i, int n) {
     CPertJob* x = doc.tasks[static_cast<size_t>(i)];
     const int start = from[static_cast<size_t>(i)].node;
-    const int cut = number[static_cast<size_t>(start)];
-    for (int& k : number)
-      if (k > cut) ++k;
     ++cuts;
-    const int made = static_cast<int>(number.size());
-    number.push_back(cut + 1);
+    const int made = order.InsertAfter(start);
     starting.emplace_back();
     ending.emplace_back();
     const int end = to[static_cast<size_t>(i)].node;
@@ -275,11 +286,11 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
     if (k > 0) {
       const int node = links[k - 1].post;
       --entering[static_cast<size_t>(node)];
-      ++enteredBefore[number[static_cast<size_t>(node)]];
+      ++enteredBefore[number(node)];
     }
     const ForeignLink& link = links[k];
     if (link.type == LinkType::kStartFinish) {
-      LogSkippedLink(link.entry, "a start-to-finish link");
+      skipped.Add(link.entry, "a start-to-finish link");
       continue;
     }
     const bool finishFinish = link.type == LinkType::kFinishFinish;
@@ -288,7 +299,7 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
     CPertJob* successor = at.empty() ? nullptr : doc.tasks[static_cast<size_t>(at.front())];
     const int successorPlace = at.empty() ? 0 : at.front();
     if (link.row < 0 && !successor) {
-      LogSkippedLink(link.entry, "no successor work to take the row from");
+      skipped.Add(link.entry, "no successor work to take the row from");
       continue;
     }
     const int row = link.row >= 0 ? link.row + 1 : successor->pert_row;
@@ -296,11 +307,11 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
 
     if (minutes >= 1) {
       if (link.post <= link.pre) {
-        LogSkippedLink(link.entry, "a lag whose successor node comes before its predecessor");
+        skipped.Add(link.entry, "a lag whose successor node comes before its predecessor");
         continue;
       }
       if (link.type == LinkType::kStartStart && !successor) {
-        LogSkippedLink(link.entry, "no successor work for a start-to-start lag");
+        skipped.Add(link.entry, "no successor work for a start-to-start lag");
         continue;
       }
       CPertJob* hung = append(ToInt(WorkKind::kHung), link.pre, link.post, minutes, row);
@@ -317,7 +328,7 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
 
     // A lead of N minutes.
     if (doc.tasks.size() <= 1) {
-      LogSkippedLink(link.entry, "a lead before any work; the later links are dropped too");
+      skipped.Add(link.entry, "a lead before any work; the later links are dropped too");
       break;
     }
     const int n = -minutes;
@@ -329,7 +340,7 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
         candidates.push_back(i);
     if (candidates.empty()) continue;
     if (finishFinish && !successor) {
-      LogSkippedLink(link.entry, "no successor work for a finish-to-finish lead");
+      skipped.Add(link.entry, "no successor work for a finish-to-finish lead");
       continue;
     }
     // The node the virtual works enter.
@@ -359,11 +370,8 @@ void ReadJsonLinks(CPertDoc& doc, const JsonValue& list) {
     g->pert_postdot = numberOf(found->second.second);
   }
   if (cuts > 0) {
-    std::vector<int> order(number.size());
-    for (size_t k = 0; k < number.size(); ++k)
-      order[static_cast<size_t>(number[k])] = static_cast<int>(k);
-    while (doc.dots.size() < number.size()) doc.dots.emplace_back(&doc);
-    doc.dots.Permute(order);
+    while (doc.dots.size() < static_cast<size_t>(order.Size())) doc.dots.emplace_back(&doc);
+    doc.dots.Permute(order.Items());
   }
 }
 

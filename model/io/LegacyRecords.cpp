@@ -915,12 +915,12 @@ void Run(CObject& object, CFrameworkArchive& ar) {
 
 template <class T>
 SerialClass Entry(const char* name) {
-  return SerialClass{name, &typeid(T), &Make<T>, &Run<T>};
+  return SerialClass{name, &typeid(T), &Make<T>, &Run<T>, sizeof(T)};
 }
 
 template <class T, class Record>
 SerialClass EntryAs(const char* name) {
-  return SerialClass{name, &typeid(T), &Make<T>, &Run<Record>};
+  return SerialClass{name, &typeid(T), &Make<T>, &Run<Record>, sizeof(T)};
 }
 
 SerialClassTable BuildClasses() {
@@ -950,9 +950,9 @@ SerialClassTable BuildClasses() {
   t.Add(EntryAs<CSrcMaterial, CPertSource>("CSrcMaterial"));
   t.Add(EntryAs<CSrcWorker, CPertSource>("CSrcWorker"));
   t.Add(Entry<CTreeItem>("CTreeItem"));
-  t.Add(SerialClass{"CDib", &typeid(CDib), &Make<CDib>, [](CObject& o, CFrameworkArchive& ar) {
-                      static_cast<CDib&>(o).Serialize(ar);
-                    }});
+  t.Add(SerialClass{"CDib", &typeid(CDib), &Make<CDib>,
+                    [](CObject& o, CFrameworkArchive& ar) { static_cast<CDib&>(o).Serialize(ar); },
+                    sizeof(CDib)});
   return t;
 }
 

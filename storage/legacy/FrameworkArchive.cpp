@@ -24,6 +24,11 @@ constexpr std::uint16_t kMaxClassName = 64;
 // kind, which keeps the table small when most texts of a plan are its own.
 constexpr qsizetype kMaxSharedTextBytes = 64;
 constexpr std::size_t kMaxSharedTexts = 4096;
+// An object is counted with its allocation and its place in a list; a text with its characters
+// and header, and a text kept for sharing with its table entry.
+constexpr std::int64_t kObjectOverhead = 24;
+constexpr std::int64_t kTextOverhead = 32;
+constexpr std::int64_t kSharedTextEntry = 64;
 
 }  // namespace
 
@@ -58,7 +63,9 @@ const SerialClass* SerialClassTable::FindByType(const std::type_info& type) cons
 }
 
 CFrameworkArchive::CFrameworkArchive(QByteArrayView bytes, const SerialClassTable* classes)
-    : in_(bytes), classes_(classes) {}
+    : in_(bytes),
+      budget_(std::max(kMemoryFloor, kMemoryPerFileByte * static_cast<std::int64_t>(bytes.size()))),
+      classes_(classes) {}
 
 CFrameworkArchive::CFrameworkArchive(QByteArray* out, const SerialClassTable* classes)
     : out_(out), classes_(classes) {}
@@ -152,7 +159,12 @@ QString CFrameworkArchive::ReadString() {
   }
   const std::size_t n = CheckCount(length, charSize);
   const QByteArrayView bytes = ReadView(static_cast<std::int64_t>(n) * charSize);
-  if (n == 0 || bytes.size() > kMaxSharedTextBytes) return DecodeText(bytes, charSize);
+  if (n == 0) return DecodeText(bytes, charSize);
+  const std::int64_t made = static_cast<std::int64_t>(n) * 2 + kTextOverhead;
+  if (bytes.size() > kMaxSharedTextBytes) {
+    Charge(made);
+    return DecodeText(bytes, charSize);
+  }
   // A plan repeats the same short texts in every work (the cost accounts' codes, names and
   // units): the text read before is handed out again, sharing its characters, so a large plan
   // makes one copy of each instead of one per record.
@@ -160,7 +172,9 @@ QString CFrameworkArchive::ReadString() {
   const std::string_view key(bytes.data(), static_cast<std::size_t>(bytes.size()));
   if (const auto found = known.find(key); found != known.end()) return found->second;
   QString text = DecodeText(bytes, charSize);
-  if (known.size() < kMaxSharedTexts) known.emplace(key, text);
+  const bool kept = known.size() < kMaxSharedTexts;
+  Charge(made + (kept ? kSharedTextEntry : 0));
+  if (kept) known.emplace(key, text);
   return text;
 }
 
@@ -280,6 +294,8 @@ std::unique_ptr<CObject> CFrameworkArchive::ReadObjectHooked(ObjectHook& hook, b
     serial = known->second;
   }
   if (depth_ >= kMaxDepth) throw ArchiveError(ArchiveError::kGeneric);
+  const std::int64_t size = static_cast<std::int64_t>(serial->bytes) + kObjectOverhead;
+  Charge(size);
   std::unique_ptr<CObject> object = serial->create();
   ++load_count_;  // the object takes the next index
   hook.Made(*object);
@@ -291,6 +307,7 @@ std::unique_ptr<CObject> CFrameworkArchive::ReadObjectHooked(ObjectHook& hook, b
     throw;
   }
   --depth_;
+  last_object_charge_ = size;
   return object;
 }
 

@@ -6,7 +6,10 @@
 // end, and a list entry that the file holds only in name (its record skipped for another version
 // word, or reading no byte) is dropped at once, so a list costs memory in proportion to the
 // records it really holds. The version words of the file being read are held by the archive (its
-// read context), so a failed read leaves no process-wide value changed.
+// read context), so a failed read leaves no process-wide value changed. What the objects and
+// texts made from a file take in memory is counted as they are made: past a budget of a few
+// times the file's own size (the records of a real plan take far less) the file is refused, so
+// a file packed with the smallest records a class has cannot take ten times its size.
 #pragma once
 
 #include <QByteArray>
@@ -55,6 +58,7 @@ struct SerialClass {
   const std::type_info* type;
   std::unique_ptr<CObject> (*create)();
   void (*serialize)(CObject& object, CFrameworkArchive& ar);
+  std::size_t bytes;  // the size of one object, which its reading counts against the budget
 };
 
 class SerialClassTable {
@@ -91,6 +95,16 @@ class CFrameworkArchive {
     return pert_version == 257 || pert_version == 258 || pert_version == 259 || pert_version == 512;
   }
   bool IsKnownLayout() const { return pert_version == 256 || IsLayoutWithWords(); }
+
+  // The memory the objects and texts read from a file may take: this many times the file's size,
+  // never less than the floor, which every small file stays under.
+  static constexpr std::int64_t kMemoryPerFileByte = 7;
+  static constexpr std::int64_t kMemoryFloor = std::int64_t{64} << 20;
+  // The budget and what the objects and texts read took so far; reading past the budget fails
+  // with kBadCount.
+  std::int64_t MemoryBudget() const { return budget_; }
+  void SetMemoryBudget(std::int64_t bytes) { budget_ = bytes; }
+  std::int64_t MemoryCharged() const { return charged_; }
 
   // Bytes read so far and bytes left to read.
   std::int64_t Position() const { return pos_; }
@@ -206,7 +220,10 @@ class CFrameworkArchive {
           },
           held);
       if (!object) throw ArchiveError(ArchiveError::kBadClass);
-      if (!held) continue;
+      if (!held) {
+        charged_ -= last_object_charge_;  // dropped at once, it keeps no memory
+        continue;
+      }
       list.push_back(std::unique_ptr<T>(static_cast<T*>(object.release())));
     }
   }
@@ -249,6 +266,11 @@ class CFrameworkArchive {
   };
   // Reads a tagged object; `held` answers whether its record was there (ReadEntry).
   std::unique_ptr<CObject> ReadObjectHooked(ObjectHook& hook, bool& held);
+  // Counts `bytes` of memory made from the file against the budget.
+  void Charge(std::int64_t bytes) {
+    charged_ += bytes;
+    if (charged_ > budget_) throw ArchiveError(ArchiveError::kBadCount);
+  }
   // The text of a string's bytes: 8-bit (ASCII or GBK) when `charSize` is 1, else UTF-16.
   static QString DecodeText(QByteArrayView bytes, int charSize);
   const SerialClass& ClassOf(const CObject& object) const;
@@ -256,6 +278,9 @@ class CFrameworkArchive {
   QByteArrayView in_;
   QByteArray* out_ = nullptr;
   std::int64_t pos_ = 0;
+  std::int64_t budget_ = 0;
+  std::int64_t charged_ = 0;
+  std::int64_t last_object_charge_ = 0;  // what the object read last was counted
   const SerialClassTable* classes_;
   // Reading: the classes with the index each took, in rising order, and the next index to
   // give; the objects take indices too but need no place, so the map grows with the classes

@@ -44,6 +44,22 @@ TEST(ErrorLogTest, HeaderOnceThenOneLinePerEntry) {
   EXPECT_EQ(bytes.left(2), QByteArray("\x94\x5E"));
 }
 
+TEST(ErrorLogTest, ManyEntriesAtOnceGoOneLineEachAfterTheHeader) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.path() + '/';
+  const QString path =
+      WriteErrorLogIn({folder}, QStringList{QStringLiteral("a"), QString(600, u'y'), "c"},
+                      LocalSeconds(2020, 3, 7, 8, 5, 9));
+  EXPECT_EQ(path, folder + "error.log");
+  EXPECT_EQ(WriteErrorLogIn({folder}, QStringList{}, 0), QString());
+  const QString stamp = QString::fromUtf8("【2020年03月07日 08:05:09】 ");
+  const QString expected = QString::fromUtf8("应用程序：test_base版本") +
+                           QStringLiteral(NODRIX_FILE_VERSION "\r\n") + stamp + "a\r\n" + stamp +
+                           QString(511, u'y') + "\r\n" + stamp + "c\r\n";
+  EXPECT_EQ(ReadFileBytes(path), Le(expected));
+}
+
 TEST(ErrorLogTest, FallsBackToTheNextFolderAndCutsLongMessages) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -18,6 +18,8 @@
 #include "model/elements/PertDot.h"
 #include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
+#include "model/io/LegacyRecords.h"
+#include "model/resources/PertContact.h"
 #include "model/resources/PertSource.h"
 #include "model/resources/SourceCount.h"
 #include "model/settings/PertProjectInfo.h"
@@ -139,6 +141,65 @@ class PetDocTest : public ::testing::Test {
 };
 
 }  // namespace
+
+// The memory a .pet's records take is counted against a budget of a few times the file's size.
+// A plan whose works carry contract links with their texts stays far inside it; the same links
+// with every text empty (the smallest record a contract has, each object many times its bytes)
+// is refused part way as a damaged file.
+TEST_F(PetDocTest, ContractRecordsPackedPastTheMemoryBudgetAreRefused) {
+  const auto written = [](bool texts) {
+    CPertDoc plan;
+    testsupport::BuildSampleBridge(plan);
+    for (std::size_t i = 1; i < plan.tasks.size(); ++i) {
+      for (int k = 0; k < 400; ++k) {
+        auto contract = std::make_unique<CPertContact>();
+        if (texts) {
+          contract->code = QStringLiteral("HT-2024-%1").arg(k);
+          contract->name = QString::fromUtf8("桥梁下部结构施工合同");
+          contract->sub_code = QString::number(i);
+          contract->start = QStringLiteral("2024-03-01");
+          contract->stop = QStringLiteral("2024-09-30");
+        }
+        plan.tasks[i]->source_count->AddContact(std::move(contract));
+      }
+    }
+    QByteArray bytes = plan.WritePetArchive();
+    // Empty texts in the one-byte form the older program wrote.
+    bytes.replace(QByteArray("\xFF\xFE\xFF\x00", 4), QByteArray(1, '\0'));
+    return bytes;
+  };
+  const auto read = [](const QByteArray& bytes, std::int64_t& charged) {
+    CPertDoc doc;
+    doc.ClearLists();
+    legacy::RecordContext context{&doc};
+    legacy::CFrameworkArchive ar(QByteArrayView(bytes), &legacy::ModelClasses());
+    ar.user = &context;
+    // The budget by the file's size alone: these files are far below the floor.
+    ar.SetMemoryBudget(legacy::CFrameworkArchive::kMemoryPerFileByte * bytes.size());
+    try {
+      doc.Serialize(ar);
+    } catch (const legacy::ArchiveError& e) {
+      charged = ar.MemoryCharged();
+      return e.kind() == legacy::ArchiveError::kBadCount ? 0 : -1;
+    }
+    charged = ar.MemoryCharged();
+    std::size_t contracts = 0;
+    for (std::size_t i = 1; i < doc.tasks.size(); ++i)
+      contracts += doc.tasks[i]->source_count->contact_array.size();
+    return static_cast<int>(contracts);
+  };
+  const QByteArray real = written(true);
+  std::int64_t charged = 0;
+  const int works = static_cast<int>([] {
+    CPertDoc plan;
+    testsupport::BuildSampleBridge(plan);
+    return plan.tasks.size() - 1;
+  }());
+  EXPECT_EQ(read(real, charged), works * 400);
+  EXPECT_LT(charged, 3 * real.size());
+  const QByteArray packed = written(false);
+  EXPECT_EQ(read(packed, charged), 0);
+}
 
 TEST_F(PetDocTest, SamplePlanWrittenAsLegacyOpensTheSameAndSavesAsNative) {
   ScriptedPrompt prompt;

@@ -285,9 +285,9 @@ struct Counted : T {
 
 template <class T, class Record>
 legacy::SerialClass CountedClass(const char* name) {
-  return {
-      name, &typeid(Counted<T>), [] { return std::unique_ptr<CObject>(new Counted<T>); },
-      [](CObject& o, CFrameworkArchive& ar) { legacy::Serialize(static_cast<Record&>(o), ar); }};
+  return {name, &typeid(Counted<T>), [] { return std::unique_ptr<CObject>(new Counted<T>); },
+          [](CObject& o, CFrameworkArchive& ar) { legacy::Serialize(static_cast<Record&>(o), ar); },
+          sizeof(Counted<T>)};
 }
 
 // The model's classes that the lists below hold, each counted.

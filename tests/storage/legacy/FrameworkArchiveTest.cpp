@@ -30,14 +30,25 @@ void ProbeRecord(CObject& o, CFrameworkArchive& ar) {
   ar.I32(static_cast<CArchiveProbe&>(o).value);
 }
 void OtherRecord(CObject&, CFrameworkArchive&) {}
+// A record that starts with its version word 1: with another word it holds nothing.
+void WordedRecord(CObject& o, CFrameworkArchive& ar) {
+  const bool matches = ar.ReadU16() == 1;
+  ar.NoteVersionWord(matches);
+  if (matches) ar.I32(static_cast<CArchiveProbe&>(o).value);
+}
 
 const legacy::SerialClassTable& ProbeClasses() {
   static const legacy::SerialClassTable table = [] {
     legacy::SerialClassTable t;
     t.Add({"CProbe", &typeid(CArchiveProbe),
-           [] { return std::unique_ptr<CObject>(new CArchiveProbe); }, &ProbeRecord});
+           [] { return std::unique_ptr<CObject>(new CArchiveProbe); }, &ProbeRecord,
+           sizeof(CArchiveProbe)});
     t.Add({"COther", &typeid(CArchiveOther),
-           [] { return std::unique_ptr<CObject>(new CArchiveOther); }, &OtherRecord});
+           [] { return std::unique_ptr<CObject>(new CArchiveOther); }, &OtherRecord,
+           sizeof(CArchiveOther)});
+    t.Add({"CWord", &typeid(CArchiveProbe),
+           [] { return std::unique_ptr<CObject>(new CArchiveProbe); }, &WordedRecord,
+           sizeof(CArchiveProbe)});
     return t;
   }();
   return table;
@@ -162,6 +173,68 @@ TEST(FrameworkArchive, RefusesBackReferencesWrongClassesAndCountsPastTheEnd) {
   EXPECT_EQ(ErrorOf(Bytes({0xFF, 0xFF, 1, 0, 6, 0, 'C', 'P', 'r', 'o', 'b', 'e'}),
                     [](CFrameworkArchive& ar) { ar.ReadObject(); }),
             ArchiveError::kBadSchema);
+}
+
+// A list of `n` probes (the class named by the first, referred to by the others), values 1..n.
+QByteArray ProbeList(int n) {
+  QByteArray b = Bytes({0xFF, 0xFF});
+  for (int shift = 0; shift < 32; shift += 8) b.append(static_cast<char>((n >> shift) & 0xFF));
+  b += Bytes({0xFF, 0xFF, 0, 0, 6, 0, 'C', 'P', 'r', 'o', 'b', 'e', 1, 0, 0, 0});
+  for (int i = 2; i <= n; ++i) b += Bytes({0x01, 0x80, i & 0xFF, (i >> 8) & 0xFF, 0, 0});
+  return b;
+}
+
+// What the objects and texts made from a file take is counted as they are made; a file whose
+// records would take more than the budget is refused part way, whatever its counts say, and
+// the same file reads whole under a budget it fits.
+TEST(FrameworkArchive, ObjectsAndTextsPastTheMemoryBudgetAreRefused) {
+  const QByteArray list = ProbeList(1000);
+  const auto readList = [&list](std::int64_t budget, std::size_t& kept) {
+    CFrameworkArchive ar(QByteArrayView(list), &ProbeClasses());
+    if (budget > 0) ar.SetMemoryBudget(budget);
+    OwnerList<CArchiveProbe> l;
+    try {
+      ar.ReadArray(l);
+    } catch (const ArchiveError& e) {
+      kept = l.size();
+      return e.kind();
+    }
+    kept = l.size();
+    EXPECT_GE(ar.MemoryCharged(), static_cast<std::int64_t>(1000 * sizeof(CArchiveProbe)));
+    return ArchiveError::kGeneric;  // read whole
+  };
+  std::size_t kept = 0;
+  // A file's own budget holds every list a small file can hold.
+  EXPECT_EQ(readList(0, kept), ArchiveError::kGeneric);
+  EXPECT_EQ(kept, 1000u);
+  // A thousand objects of this class do not fit in the size of a hundred.
+  EXPECT_EQ(readList(100 * static_cast<std::int64_t>(sizeof(CArchiveProbe)), kept),
+            ArchiveError::kBadCount);
+  EXPECT_LT(kept, 100u);
+
+  // Entries without their record are dropped as they are read and count nothing.
+  QByteArray words = Bytes({0xE8, 0x03, 0xFF, 0xFF, 0, 0, 5, 0, 'C', 'W', 'o', 'r', 'd', 2, 0});
+  for (int i = 1; i < 1000; ++i) words += Bytes({0x01, 0x80, 2, 0});
+  CFrameworkArchive dropping(QByteArrayView(words), &ProbeClasses());
+  dropping.SetMemoryBudget(100 * static_cast<std::int64_t>(sizeof(CArchiveProbe)));
+  OwnerList<CArchiveProbe> none;
+  dropping.ReadArray(none);
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(dropping.BytesLeft(), 0);
+
+  // Texts: each new text counts its characters; an empty one and one read again (shared) count
+  // nothing more.
+  const QByteArray texts = Bytes({3, 'a', 'b', 'c', 0, 3, 'a', 'b', 'c', 3, 'x', 'y', 'z'});
+  CFrameworkArchive ar(QByteArrayView(texts), &ProbeClasses());
+  ar.ReadString();
+  const std::int64_t one = ar.MemoryCharged();
+  EXPECT_GE(one, 6);
+  ar.ReadString();
+  ar.ReadString();
+  EXPECT_EQ(ar.MemoryCharged(), one);
+  ar.SetMemoryBudget(one + 1);
+  EXPECT_THROW(ar.ReadString(), ArchiveError);
+  EXPECT_EQ(ar.MemoryBudget(), one + 1);
 }
 
 TEST(FrameworkArchive, WritesTagsTheReaderTakesBack) {

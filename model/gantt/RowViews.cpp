@@ -47,6 +47,15 @@ bool StripBarRect(const CPertProp& p, StripWindow window, int start, int finish,
   return true;
 }
 
+bool StripActualBarRect(const CPertProp& p, StripWindow window, int start, int finish, int row,
+                        RECT& bar) {
+  if (!StripBarRect(p, window, start, finish, row, bar)) return false;
+  const int quarter = (bar.bottom - bar.top) / 4;
+  bar.top += quarter;
+  bar.bottom -= quarter;
+  return true;
+}
+
 BarGeometry StripGeometry(const CPertDoc& doc, StripWindow window, int width, int height) {
   BarGeometry g;
   if (!doc.pert_prop) return g;

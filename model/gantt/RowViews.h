@@ -35,6 +35,11 @@ int StripPageCount(const CPertDoc& doc);
 // below the row's top; false when the span lies wholly outside the window.
 bool StripBarRect(const CPertProp& p, StripWindow window, int start, int finish, int row,
                   RECT& bar);
+// The actual bar of times start..finish on page row `row`: the band of its plan bar shrunk by a
+// quarter of its height at top and bottom, so that it stands inside its own row over the plan
+// bar, as the chart draws it; false when the span lies wholly outside the window.
+bool StripActualBarRect(const CPertProp& p, StripWindow window, int start, int finish, int row,
+                        RECT& bar);
 // Where the strip's bar painter puts the status date's split, the connectors and the float
 // marks: times by the window, rows from the time band down, page row 1 at the first visible row,
 // everything kept inside the rows' part of a pane `width` × `height`.

@@ -475,9 +475,10 @@ TEST_F(BarStripTest, ThePatternPopUpFillsTheBarUnderItOnlyOnABar) {
 }
 
 // The strip draws what goes with a bar at its own places: on page 2 (the window starting a day
-// in, 17 pixels a day) the actual bar splits at the status date's x in the strip, and the
-// connector from the node line comes down at 15 pixels before the node's x in the strip.
-TEST_F(BarStripTest, TheActualBarsSplitAndTheConnectorsStandAtTheStripsOwnPlaces) {
+// in, 17 pixels a day) the actual bar splits at the status date's x in the strip, inside its own
+// row over the plan bar (the band below, the next row's, stays empty), and the connector from the
+// node line comes down at 15 pixels before the node's x in the strip.
+TEST_F(BarStripTest, TheActualBarsSplitInTheirOwnRowAndTheConnectorsStandAtTheStripsOwnPlaces) {
   Build(3);
   doc.pert_prop->is_realtime_display = 1;
   doc.pert_prop->is_show_line = 1;
@@ -493,15 +494,19 @@ TEST_F(BarStripTest, TheActualBarsSplitAndTheConnectorsStandAtTheStripsOwnPlaces
   const QImage image = bars->viewport()->grab().toImage();
   RECT plan{};
   ASSERT_TRUE(bars->BarRect(third->compute_start_time, third->compute_stop_time, 3, plan));
-  // The actual bar runs from day 5 to day 8 (x 68 - 17 .. 136 - 17), split at day 6 (x 85).
-  const int y = plan.bottom + 7;
+  // The actual bar runs from day 5 to day 8 (x 68 - 17 .. 136 - 17), split at day 6 (x 85), over
+  // the middle of the plan bar.
+  const int middle = (plan.top + plan.bottom) / 2;
   const QColor done = QColor::fromRgb(QColorFromRef(doc.color_set[5]).rgb());
-  EXPECT_EQ(image.pixelColor(80, y), done);
-  EXPECT_EQ(image.pixelColor(90, y), QColor(0xC8, 0xC8, 0xC8));
+  EXPECT_EQ(image.pixelColor(80, middle), done);
+  EXPECT_EQ(image.pixelColor(90, middle), QColor(0xC8, 0xC8, 0xC8));
+  // Row 3 is the last: the band of the row below holds nothing.
+  const QColor background(192, 192, 192);
+  const int rowBottom = doc.pert_prop->bartime_height + 3 * doc.pert_prop->bar_height;
+  for (int y = rowBottom + 1; y < rowBottom + doc.pert_prop->bar_height; ++y)
+    for (const int x : {80, 90}) EXPECT_EQ(image.pixelColor(x, y), background) << x << "," << y;
   // The link line of the third work's start node (day 5, x 68) stands at x 53 and reaches up
   // from the bar's middle toward the row above.
-  const QColor background(192, 192, 192);
-  const int middle = (plan.top + plan.bottom) / 2;
   EXPECT_NE(image.pixelColor(53, middle - 4), background);
   EXPECT_EQ(image.pixelColor(48, middle - 4), background);
 }

@@ -47,6 +47,22 @@ BarGeometry StripGeometry(const CPertDoc& doc, StripWindow window, int width, in
 // The rows a pane `height` pixels high holds below its time band and margin of `reserve`.
 int RowsPerPage(const CPertProp& p, int height, int reserve);
 
+// What a row of the work list shows: a group's row stands for the whole group, with the group's
+// name, duration and nodes, as the chart's table and the sorts take them; any other row its own
+// work. The group is up to date after SettleListedGroups.
+CPertWork& ListedValues(CPertJob& work);
+// Brings every group that has a row in the list up to date with its members (its ends, times,
+// duration and name), as the chart does for its page before it draws.
+void SettleListedGroups(CPertDoc& doc);
+// The work whose name the row of `work` shows and an edit of it changes: for a group's row the
+// member the group takes its name from.
+CPertWork& NamedWork(CPertJob& work);
+// A duration typed into the row of `work`, in minutes: a group's row shows the members' summed
+// duration, so the row's own work takes the difference and the group then shows what was typed.
+// The work's new duration; 0 when the row keeps its duration or the work would be left without
+// one.
+int DurationForListedRow(CPertJob& work, int minutes);
+
 // The index view's left drag: the current row moves to just above the row at page offset
 // `target` (to `target` itself when it came from below), and the dropped-on row becomes current.
 // The rows in between take the Gantt orders of their neighbours and the row list follows. A drop

@@ -309,6 +309,43 @@ TEST_F(RowViewsTest, RightDragCopiesAWorkButNotAGroupMember) {
   EXPECT_EQ(undo.steps, 1);
 }
 
+// A group's row stands for the group, as in the chart's table: its duration is the members'
+// (3 + 4 days), and a duration typed there changes the row's own work by the difference, so the
+// row then shows what was typed; its name is the one the group takes from its first member.
+TEST_F(RowViewsTest, AGroupRowShowsAndEditsTheGroupsDuration) {
+  Build(4);
+  CPertJob* second = doc.GetBarRowJob(2);
+  CPertJob* third = doc.GetBarRowJob(3);
+  doc.MakeGroup(third, second);
+  ASSERT_EQ(second->group->members.front(), second);
+  doc.BuildBarRowList();
+  ASSERT_EQ(ListedIds(), (std::vector<int>{1, 2, 4}));
+  ShowIndex();
+  Mouse(index->viewport(), QEvent::MouseButtonPress, QPoint(100, RowY(1)), Qt::LeftButton,
+        Qt::LeftButton);
+  Mouse(index->viewport(), QEvent::MouseButtonRelease, QPoint(100, RowY(1)), Qt::LeftButton,
+        Qt::NoButton);
+  ASSERT_EQ(doc.Gantt().row_offset, 1);
+  ASSERT_EQ(index->EditColumnNow(), CIndexView::kDuration);
+  EXPECT_EQ(index->Editor()->text().trimmed(), QStringLiteral("7"));
+  index->Editor()->setText(QStringLiteral("9"));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(second->duration, 5 * kRowDay);
+  EXPECT_EQ(third->duration, 4 * kRowDay);
+  EXPECT_EQ(second->group->duration, 9 * kRowDay);
+  EXPECT_EQ(index->EditColumnNow(), CIndexView::kName);
+  EXPECT_EQ(index->Editor()->text(), QStringLiteral("工作2"));
+  index->Editor()->setText(QStringLiteral("墩"));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(second->name, QStringLiteral("墩"));
+  EXPECT_EQ(second->group->name, QStringLiteral("墩"));
+  // Back on the group's row, the editor shows the group's duration as typed.
+  Key(Qt::Key_Up);
+  EXPECT_EQ(doc.Gantt().row_offset, 1);
+  EXPECT_EQ(index->Editor()->text().trimmed(), QStringLiteral("9"));
+  EXPECT_EQ(undo.steps, 2);
+}
+
 // A finished work of the sample copied with the right button: the copy is a new work, not yet
 // begun (no progress records, status or actual times, so no actual bar in March), and the
 // original keeps what was done.

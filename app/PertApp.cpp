@@ -291,6 +291,7 @@ QMainWindow* CPertApp::CreateMainFrame() {
   connect(main->MdiArea(), &QMdiArea::subWindowActivated, this, &CPertApp::UpdateMainTitle);
   connect(doc_manager_.get(), &CDocManager::documentOpened, this, [this](CPertDoc* doc) {
     connect(doc, &CDocument::titleChanged, this, &CPertApp::UpdateMainTitle);
+    connect(doc, &CDocument::modifiedChanged, this, &CPertApp::UpdateMainTitle);
     UpdateMainTitle();
   });
   connect(doc_manager_.get(), &CDocManager::documentClosed, this, &CPertApp::UpdateMainTitle,
@@ -324,7 +325,11 @@ void CPertApp::UpdateMainTitle() {
   auto* area = qobject_cast<QMdiArea*>(main_window_->centralWidget());
   QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
   if (!active && area && !area->subWindowList().isEmpty()) active = area->subWindowList().last();
-  if (active) title = active->windowTitle() + QStringLiteral(" - ") + title;
+  // The document window's title with its modified mark as the window shows it.
+  if (active) {
+    const QWidget* named = active->widget() ? active->widget() : active;
+    title = ShownWindowTitle(*named) + QStringLiteral(" - ") + title;
+  }
   main_window_->setWindowTitle(title);
 }
 

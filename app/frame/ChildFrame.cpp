@@ -80,12 +80,47 @@ QSplitter* MakeSplitter(Qt::Orientation orientation, QWidget* parent, const QStr
 
 }  // namespace
 
+QString ShownWindowTitle(const QWidget& window) {
+  const QString title = window.windowTitle();
+  const QString mark = QStringLiteral("[*]");
+  QString shown;
+  qsizetype at = 0;
+  while (at < title.size()) {
+    const qsizetype next = title.indexOf(mark, at);
+    if (next < 0) {
+      shown += title.mid(at);
+      break;
+    }
+    shown += title.mid(at, next - at);
+    if (title.mid(next + mark.size(), mark.size()) == mark) {
+      shown += mark;
+      at = next + 2 * mark.size();
+    } else {
+      if (window.isWindowModified()) shown += QLatin1Char('*');
+      at = next + mark.size();
+    }
+  }
+  return shown;
+}
+
 void CChildFrame::SetViewFactories(ViewFactories factories) { Factories() = std::move(factories); }
 
 CChildFrame::CChildFrame(CPertDoc& doc, QWidget* parent) : QWidget(parent), m_doc(doc) {
   setObjectName(QStringLiteral("ChildFrame"));
-  setWindowTitle(doc.WindowTitle());
-  connect(&doc, &CDocument::titleChanged, this, [this] { setWindowTitle(m_doc.WindowTitle()); });
+  // The title names the plan and, as desktop programs do, marks it while it has changes that are
+  // not saved.
+  const auto title = [this] {
+    QString name = m_doc.WindowTitle();
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(name + QStringLiteral("[*]"));
+  };
+  title();
+  setWindowModified(doc.IsModified());
+  connect(&doc, &CDocument::titleChanged, this, title);
+  connect(&doc, &CDocument::modifiedChanged, this, [this](bool modified) {
+    setWindowModified(modified);
+    emit modifiedMarkChanged(modified);
+  });
 
   // Outer: the network column and the bar column; left: overview above the network; right: the
   // bar table beside the bar strip.

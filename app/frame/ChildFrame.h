@@ -22,6 +22,10 @@ class CPertDoc;
 enum class DiagramForm : int;
 class QSplitter;
 
+// A window title as the title bar shows it: Qt's modified mark "[*]" becomes "*" while the window
+// is modified and nothing otherwise ("[*][*]" stands for the text "[*]").
+QString ShownWindowTitle(const QWidget& window);
+
 class CChildFrame : public QWidget {
   Q_OBJECT
 
@@ -71,6 +75,10 @@ class CChildFrame : public QWidget {
 
   // Asks the document about unsaved changes; false keeps the window open.
   bool CanClose();
+
+ signals:
+  // The plan's modified mark in the window's title came on or went off.
+  void modifiedMarkChanged(bool modified);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

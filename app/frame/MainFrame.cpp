@@ -454,7 +454,9 @@ QMdiSubWindow* CMainFrame::AddDocumentWindow(CChildFrame* child) {
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowIcon(icons::AppIcon());
   window->setWindowTitle(child->windowTitle());
+  window->setWindowModified(child->isWindowModified());
   connect(child, &QWidget::windowTitleChanged, window, &QWidget::setWindowTitle);
+  connect(child, &CChildFrame::modifiedMarkChanged, window, &QWidget::setWindowModified);
   // A document window opens maximised in the frame.
   window->showMaximized();
   m_mdi->setActiveSubWindow(window);

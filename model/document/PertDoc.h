@@ -156,7 +156,11 @@ class CPertDoc : public CDocument, public CPlanContext {
   // 2, 3, 5 and for form 4.
   void LayoutLogicX();
   void LayoutSingleCodeX();
+  // The status bar's counts: the works and the plan's length in whole days (TotalDays).
   void ShowStatusCounts();
+  // The plan's length as the status bar and the title block show it: whole days, a part of a day
+  // longer than ten minutes counting as a day; 0 for a plan without works.
+  int TotalDays() const;
 
   // ---- time axis (PertDocTimeAxis.cpp) ----
   // x of a time in minutes through the day table (forms other than 6) or linearly (form 6);

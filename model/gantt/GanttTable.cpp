@@ -54,12 +54,19 @@ int RowsPerPrintPage(const CPertProp& p) { return p.row_perpage > 0 ? p.row_perp
 // One Gantt-order step of the sort keys: far above any time in minutes.
 constexpr std::int64_t kOrderStep = 1'800'000'000;
 
-std::int64_t StartKey(const CPertDoc& doc, int index) {
+// The times a work is sorted by: a group's row (listed through one of its members) by the
+// group's start and finish, which its row shows.
+const CPertWork& SortedValues(const CPertDoc& doc, int index) {
   const CPertJob& w = *doc.tasks[static_cast<size_t>(index)];
+  if (w.group && !w.group->members.empty()) return *w.group;
+  return w;
+}
+std::int64_t StartKey(const CPertDoc& doc, int index) {
+  const CPertWork& w = SortedValues(doc, index);
   return std::int64_t{w.compute_start_time} * kOrderStep + w.compute_stop_time;
 }
 std::int64_t FinishKey(const CPertDoc& doc, int index) {
-  const CPertJob& w = *doc.tasks[static_cast<size_t>(index)];
+  const CPertWork& w = SortedValues(doc, index);
   return std::int64_t{w.compute_stop_time} * kOrderStep + w.compute_start_time;
 }
 std::int64_t RelationKey(const CPertDoc& doc, int index) {
@@ -367,6 +374,8 @@ Outcome GanttTable::Sort(int code, const char* action, bool normalise,
   Log(action);
   const RunningAction running(doc_.Gantt(), code);
   if (normalise) doc_.NormalizeGanttOrder();
+  // The groups' times as their members stand now.
+  doc_.UpdateAllGroups();
   GanttRows(doc_).OrderByKeys(key);
   doc_.BuildBarRowList();
   doc_.Gantt().copied_row = 0;

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "base/DayLength.h"
 #include "base/IntMath.h"
 #include "model/document/PertDoc.h"
+#include "model/elements/PertGroup.h"
 #include "model/elements/PertJob.h"
 #include "model/gantt/GanttState.h"
+#include "model/settings/Kinds.h"
 #include "model/settings/PertProp.h"
 
 using std::int64_t;
@@ -47,6 +50,15 @@ bool StripBarRect(const CPertProp& p, StripWindow window, int start, int finish,
   return true;
 }
 
+bool StripActualBarRect(const CPertProp& p, StripWindow window, int start, int finish, int row,
+                        RECT& bar) {
+  if (!StripBarRect(p, window, start, finish, row, bar)) return false;
+  const int quarter = (bar.bottom - bar.top) / 4;
+  bar.top += quarter;
+  bar.bottom -= quarter;
+  return true;
+}
+
 BarGeometry StripGeometry(const CPertDoc& doc, StripWindow window, int width, int height) {
   BarGeometry g;
   if (!doc.pert_prop) return g;
@@ -60,6 +72,39 @@ BarGeometry StripGeometry(const CPertDoc& doc, StripWindow window, int width, in
   g.pitch = StripRowHeight(p);
   g.first_position = doc.Gantt().first_row;
   return g;
+}
+
+CPertWork& ListedValues(CPertJob& work) {
+  if (work.group && !work.group->members.empty()) return *work.group;
+  return work;
+}
+
+void SettleListedGroups(CPertDoc& doc) {
+  const int works = static_cast<int>(doc.tasks.size());
+  for (const int index : doc.Gantt().bar_rows) {
+    if (index < 1 || index >= works) continue;
+    if (CPertGroup* group = doc.tasks[static_cast<size_t>(index)]->group) group->RelinkMembers();
+  }
+}
+
+CPertWork& NamedWork(CPertJob& work) {
+  CPertGroup* group = work.group;
+  if (!group || !group->first_member) return work;
+  const auto& m = group->members;
+  return std::find(m.begin(), m.end(), group->first_member) != m.end() ? *group->first_member
+                                                                       : work;
+}
+
+int DurationForListedRow(CPertJob& work, int minutes) {
+  const CPertWork& values = ListedValues(work);
+  const int shown = values.duration;
+  if (minutes <= 0 || minutes == shown) return 0;
+  if (&values == &work) return minutes;
+  // Only a work or an assistant work counts in its group's duration.
+  const WorkKind kind = KindOf(work.job_type);
+  if (kind != WorkKind::kOrdinary && kind != WorkKind::kAssistant) return 0;
+  const int64_t own = int64_t{work.duration} + minutes - shown;
+  return own > 0 && own <= std::numeric_limits<int>::max() ? static_cast<int>(own) : 0;
 }
 
 int RowsPerPage(const CPertProp& p, int height, int reserve) {

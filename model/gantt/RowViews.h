@@ -35,12 +35,33 @@ int StripPageCount(const CPertDoc& doc);
 // below the row's top; false when the span lies wholly outside the window.
 bool StripBarRect(const CPertProp& p, StripWindow window, int start, int finish, int row,
                   RECT& bar);
+// The actual bar of times start..finish on page row `row`: the band of its plan bar shrunk by a
+// quarter of its height at top and bottom, so that it stands inside its own row over the plan
+// bar, as the chart draws it; false when the span lies wholly outside the window.
+bool StripActualBarRect(const CPertProp& p, StripWindow window, int start, int finish, int row,
+                        RECT& bar);
 // Where the strip's bar painter puts the status date's split, the connectors and the float
 // marks: times by the window, rows from the time band down, page row 1 at the first visible row,
 // everything kept inside the rows' part of a pane `width` × `height`.
 BarGeometry StripGeometry(const CPertDoc& doc, StripWindow window, int width, int height);
 // The rows a pane `height` pixels high holds below its time band and margin of `reserve`.
 int RowsPerPage(const CPertProp& p, int height, int reserve);
+
+// What a row of the work list shows: a group's row stands for the whole group, with the group's
+// name, duration and nodes, as the chart's table and the sorts take them; any other row its own
+// work. The group is up to date after SettleListedGroups.
+CPertWork& ListedValues(CPertJob& work);
+// Brings every group that has a row in the list up to date with its members (its ends, times,
+// duration and name), as the chart does for its page before it draws.
+void SettleListedGroups(CPertDoc& doc);
+// The work whose name the row of `work` shows and an edit of it changes: for a group's row the
+// member the group takes its name from.
+CPertWork& NamedWork(CPertJob& work);
+// A duration typed into the row of `work`, in minutes: a group's row shows the members' summed
+// duration, so the row's own work takes the difference and the group then shows what was typed.
+// The work's new duration; 0 when the row keeps its duration or the work would be left without
+// one.
+int DurationForListedRow(CPertJob& work, int minutes);
 
 // The index view's left drag: the current row moves to just above the row at page offset
 // `target` (to `target` itself when it came from below), and the dropped-on row becomes current.

@@ -162,12 +162,14 @@ std::vector<TableCell> SignatureTable(CPertDoc& doc, CPertScript& box, const REC
   const auto y = [&](int row) { return Sat(static_cast<std::int64_t>(n.bottom - row * rh)); };
   const bool gctime = doc.pert_prop && doc.pert_prop->is_gctime != 0;
   const int language = doc.pert_prop ? doc.pert_prop->language : 0;
-  const int days = Sat((std::int64_t{doc.total_time} + 1430) / kDay);
+  const int days = doc.TotalDays();
 
   QString start = box.script62;
   if (start.isEmpty() && !gctime) start = DateAfterDays(doc, 0, false);
   QString end = box.script72;
-  if (end.isEmpty() && !gctime) end = DateAfterDays(doc, days, true);
+  // The end is the last day of the plan; a plan of no length (no works yet) ends the day it
+  // starts, never the day before.
+  if (end.isEmpty() && !gctime) end = DateAfterDays(doc, days, days > 0);
   QString total = box.script92;
   if (total.isEmpty())
     total = QString::asprintf("%4d", days) +

@@ -371,11 +371,16 @@ int CPertDoc::HitTestWork(POINT point, int& jobType, const IDocView* view) const
 
 // ---- status bar ----
 
+int CPertDoc::TotalDays() const {
+  return Sat((std::int64_t{std::max(total_time, 0)} + 1430) / kDay);
+}
+
 void CPertDoc::ShowStatusCounts() {
   const int works = std::max(0, static_cast<int>(tasks.size()) - 1);
   ShellServices::Status().SetPlanPaneText(this, 2, QString::fromUtf8("共%1项工作").arg(works));
+  // The same days as the title block's total, so that the two never differ by a part day.
   ShellServices::Status().SetPlanPaneText(this, 3,
-                                          QString::fromUtf8("总工期为%1天").arg(total_time / kDay));
+                                          QString::fromUtf8("总工期为%1天").arg(TotalDays()));
 }
 
 void CPertDoc::ShowCursorDate(IDocView* view, int clientX, int clientY) const {

@@ -13,10 +13,10 @@
 #include <QtEndian>
 #include <atomic>
 
-#include <cerrno>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "app/AppConfig.h"
 #include "app/AppTestSupport.h"
@@ -230,6 +230,12 @@ TEST(AppStart, PlanTitleShowsInTheMainWindow) {
   const QString path = WritePlan(env, "桥梁.ndx");
   CPertApp app(env);
   ASSERT_TRUE(app.InitInstance({path}));
+  EXPECT_EQ(app.MainWindow()->windowTitle(), QStringLiteral("桥梁.ndx - Nodrix"));
+  // A change not yet saved shows in the title, as Qt's modified mark.
+  CPertDoc* doc = app.DocManager().Documents().front();
+  doc->SetModifiedFlag(true);
+  EXPECT_EQ(app.MainWindow()->windowTitle(), QStringLiteral("桥梁.ndx* - Nodrix"));
+  doc->SetModifiedFlag(false);
   EXPECT_EQ(app.MainWindow()->windowTitle(), QStringLiteral("桥梁.ndx - Nodrix"));
   EXPECT_EQ(app.RecentFiles(), QStringList({path}));
   // Opening it again brings the same document forward.

@@ -229,7 +229,7 @@ void CBarView::DrawWorkBars(CDC& dc, CPertJob& w, int row, const gantt::BarGeome
   const int status = doc_.MinutesFromTime(doc_.current_time);
   dc.SelectPen(QPen(QColorFromRef(doc_.color_set[0]), 1, Qt::DotLine));
   // The plan bar of a work and, when actual times are shown and it has begun, its actual bar
-  // under it (to its actual finish, or to the status date plus what remains).
+  // over it in the same row (to its actual finish, or to the status date plus what remains).
   const auto bars = [&](CPertWork& m) {
     RECT plan{};
     if (!BarRect(m.compute_start_time, m.compute_stop_time, row, plan)) return;
@@ -238,9 +238,7 @@ void CBarView::DrawWorkBars(CDC& dc, CPertJob& w, int row, const gantt::BarGeome
     const int finish =
         m.real_stop_time != -1 ? m.real_stop_time : Sat(std::int64_t{status} + m.leave_time);
     RECT actual{};
-    if (!BarRect(m.real_start_time, finish, row, actual)) return;
-    actual.top = plan.bottom + 5;
-    actual.bottom = plan.bottom + 10;
+    if (!gantt::StripActualBarRect(p, Window(), m.real_start_time, finish, row, actual)) return;
     doc_.DrawBarOfWork(m, &dc, 1, actual, where);
   };
   if (w.group) {

@@ -85,6 +85,8 @@ void CIndexView::Settle() {
   if (!doc_.pert_prop) return;
   gantt::GanttState& s = doc_.Gantt();
   if (s.bar_rows.empty() && doc_.tasks.size() > 1) doc_.BuildBarRowList();
+  // A group's row shows the group's values, taken from its members as they stand now.
+  gantt::SettleListedGroups(doc_);
   s.rows_per_page = gantt::RowsPerPage(*doc_.pert_prop, viewport()->height(), kRowsReserve);
   const int n = s.RowCount();
   QScrollBar* bar = verticalScrollBar();
@@ -148,15 +150,17 @@ void CIndexView::paintEvent(QPaintEvent*) {
              kColumns[static_cast<size_t>(column) + 1] - 1, top + h};
       dc.DrawText(value, r, cell);
     };
+    // A group's row: the group's duration, name and nodes, as the chart's table shows it.
+    CPertWork& shown = gantt::ListedValues(*w);
     QString duration;
     int unit = 0;
-    w->FormatDuration(w->duration, duration, unit);
+    shown.FormatDuration(shown.duration, duration, unit);
     text(0, QString::asprintf("%4d", s.first_row + k));
     text(1, QString::asprintf("%4d", w->id));
     text(2, duration);
-    text(3, w->name);
-    text(4, QString::asprintf("%4d", w->pert_predot));
-    text(5, QString::asprintf("%4d", w->pert_postdot));
+    text(3, shown.name);
+    text(4, QString::asprintf("%4d", shown.pert_predot));
+    text(5, QString::asprintf("%4d", shown.pert_postdot));
   }
   // The current row's mark: its number cell inverted.
   if (doc_.IsCurrentRowValid() && doc_.IsRowOnPage(s.row_offset))
@@ -202,13 +206,14 @@ void CIndexView::StartEdit() {
   // The editor stands on the rows' real top, below the time band.
   editor_->setGeometry(left, p.bartime_height + h * doc_.Gantt().row_offset, right - left, h);
   if (CPertJob* w = doc_.GetCurrentRowWork()) {
+    CPertWork& shown = gantt::ListedValues(*w);
     if (column_ == kDuration) {
       QString text;
       int unit = 0;
-      w->FormatDuration(w->duration, text, unit);
+      shown.FormatDuration(shown.duration, text, unit);
       editor_->ShowCellText(text);
     } else {
-      editor_->ShowCellText(w->name);
+      editor_->ShowCellText(shown.name);
     }
   } else {
     editor_->selectAll();
@@ -227,8 +232,10 @@ void CIndexView::CommitEdit(const QString& text) {
     bool number = false;
     const double d = text.trimmed().toDouble(&number);
     if (!number || !(d > 0)) return;
-    const int minutes = w->UnitsToMinutes(d, w->time_unit == 3 ? 0 : w->time_unit);
-    if (minutes <= 0 || minutes == w->duration) return;
+    CPertWork& shown = gantt::ListedValues(*w);
+    const int typed = shown.UnitsToMinutes(d, shown.time_unit == 3 ? 0 : shown.time_unit);
+    const int minutes = gantt::DurationForListedRow(*w, typed);
+    if (minutes <= 0) return;
     // A new duration moves the work's planned finish and, through the schedule, every work after
     // it: the plan is computed and laid out again.
     Apply([&] {
@@ -242,9 +249,10 @@ void CIndexView::CommitEdit(const QString& text) {
     });
     return;
   }
-  if (text == w->name) return;
+  CPertWork& named = gantt::NamedWork(*w);
+  if (text == named.name) return;
   Apply([&] {
-    w->name = text;
+    named.name = text;
     return true;
   });
   doc_.NotifyRowViews(0, true, true);

@@ -665,6 +665,47 @@ TEST_F(ChildInFrameTest, UndoAndRedoReachTheNetworkView) {
   EXPECT_EQ(doc.tasks.size(), 3u);
 }
 
+// The document window's title carries the modified mark while the plan has changes that are not
+// saved: on after an edit, off after the save, and after an undo back to the saved plan as the
+// plan's own flag says. The frame's window shows the same title.
+TEST_F(ChildInFrameTest, TheWindowTitleMarksUnsavedChanges) {
+  testsupport::PlanBuilder plan(doc);
+  plan.Add(1, 2, 3 * testsupport::kDay);
+  plan.Add(2, 3, testsupport::kDay);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("桥梁.ndx"));
+  ASSERT_TRUE(doc.DoSave(path));
+  ASSERT_FALSE(doc.IsModified());
+  ASSERT_NE(ShowInFrame(), nullptr);
+  CChildFrame* child = shown_frame->ActiveChild();
+  ASSERT_NE(child, nullptr);
+  auto* window = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+  ASSERT_NE(window, nullptr);
+  const auto expectMark = [&](bool marked, const char* when) {
+    EXPECT_EQ(ShownWindowTitle(*child),
+              marked ? QStringLiteral("桥梁.ndx*") : QStringLiteral("桥梁.ndx"))
+        << when;
+    EXPECT_EQ(window->isWindowModified(), marked) << when;
+  };
+  expectMark(false, "opened");
+  CCommandRegistry& commands = shown_frame->Commands();
+  ASSERT_TRUE(commands.Execute(cmd::kEditSelectAll));
+  ASSERT_TRUE(commands.Execute(cmd::kEditDelete));
+  ASSERT_TRUE(doc.IsModified());
+  expectMark(true, "edited");
+  ASSERT_TRUE(doc.DoFileSave());
+  expectMark(false, "saved");
+  ASSERT_TRUE(commands.Execute(cmd::kEditUndo));
+  EXPECT_EQ(doc.tasks.size(), 3u);
+  expectMark(doc.IsModified(), "undone");
+  ASSERT_TRUE(commands.Execute(cmd::kEditRedo));
+  expectMark(doc.IsModified(), "redone");
+  // A plan whose name holds the mark's own text shows it as it is.
+  doc.SetTitle(QStringLiteral("a[*]b.ndx"));
+  doc.SetModifiedFlag(false);
+  EXPECT_EQ(ShownWindowTitle(*child), QStringLiteral("a[*]b.ndx"));
+}
+
 TEST_F(ChildInFrameTest, EditCommandsReachTheNetworkView) {
   testsupport::PlanBuilder plan(doc);
   plan.Add(1, 2, 3 * testsupport::kDay);

@@ -12,7 +12,9 @@
 #include "base/DateUtil.h"
 #include "base/gdi/FontUtil.h"
 #include "common/LayoutTestSupport.h"
+#include "common/PlanBuilder.h"
 #include "common/RecordingDC.h"
+#include "common/TestSupport.h"
 #include "model/elements/PertScript.h"
 #include "model/elements/PertTitle.h"
 #include "model/layout/NotesBoxLayout.h"
@@ -80,6 +82,37 @@ TEST_F(NotesBox, TheSignatureTableFillsTheLowerRightCorner) {
     ASSERT_NE(date, cells.end());
     EXPECT_FALSE(date->outlined);
     EXPECT_EQ(date->text, FormatDateText(QDateTime::currentSecsSinceEpoch()));
+  }
+}
+
+// The title block and the status bar count the plan's days alike, a part day as a whole one, and
+// the title block's end is never before the start: a new plan without works starts and ends on
+// its first day.
+TEST(NotesBoxDays, TheTitleBlockAndTheStatusBarCountTheSameDays) {
+  struct Case {
+    int works_minutes;  // 0: no works
+    int days;
+  };
+  for (const Case& c : {Case{0, 0}, Case{20 * 1440, 20}, Case{15120, 11}, Case{1440 + 60, 2}}) {
+    SCOPED_TRACE(c.works_minutes);
+    testsupport::RecordingStatus status;
+    CPertDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    testsupport::PlanBuilder plan(doc);
+    if (c.works_minutes > 0) plan.Add(1, 2, c.works_minutes);
+    doc.ComputeSchedule();
+    doc.Relayout();
+    status.panes.clear();
+    doc.ShowStatusCounts();
+    ASSERT_EQ(status.panes.size(), 2u);
+    EXPECT_EQ(status.panes[1].second, QString::fromUtf8("总工期为%1天").arg(c.days));
+    const std::vector<TableCell> cells =
+        SignatureTable(doc, *doc.pert_script, RECT{0, 0, 1000, 800});
+    const std::int64_t start = doc.time_base().gczero_time;
+    EXPECT_EQ(cells[10].text, FormatDateText(start));
+    EXPECT_EQ(cells[12].text, c.days > 0 ? FormatDateText(AddDaysCapped(start, c.days), true)
+                                         : FormatDateText(start));
+    EXPECT_EQ(cells[16].text, QString::asprintf("%4d", c.days) + QString::fromUtf8("天"));
   }
 }
 

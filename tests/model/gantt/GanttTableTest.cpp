@@ -3,6 +3,7 @@
 #include <QObject>
 #include <vector>
 
+#include "base/DayLength.h"
 #include "common/LayoutTestSupport.h"
 #include "common/TestSupport.h"
 #include "model/elements/PertGroup.h"
@@ -357,4 +358,29 @@ TEST(GanttTable, SwapRowOrder) {
   EXPECT_EQ(g.Named("3")->gantt_order_record, 7);
   g.p.doc.SwapRowOrder(0, 2);  // position 0 is no row
   EXPECT_EQ(g.Named("2")->gantt_order, 2);
+}
+
+// A group's row is sorted by the group's times, which its row shows: a pile of 10 days and a cap
+// of 5 after it (the group ends on day 15) come after a work of 12 days when sorted by finish,
+// though the pile alone ends first, and after it too when sorted by start, where the two rows
+// begin together and the earlier finish goes first.
+TEST(GanttTable, AGroupRowSortsByTheGroupsTimes) {
+  GanttPlan g(0);
+  g.p.Add(1, 2, 10, 1)->name = QStringLiteral("pile");
+  g.p.Add(2, 3, 5, 1)->name = QStringLiteral("cap");
+  g.p.Add(1, 4, 12, 2)->name = QStringLiteral("other");
+  g.p.Add(4, 5, 5, 3)->name = QStringLiteral("last");
+  g.p.ComputeAndLayout();
+  g.p.doc.MakeGroup(g.Named("cap"), g.Named("pile"));
+  ASSERT_EQ(g.Named("pile")->group->members.front(), g.Named("pile"));
+  g.p.doc.NormalizeGanttOrder();
+  g.p.doc.ComputeBarVisibility();
+  g.p.doc.BuildBarRowList();
+  ASSERT_EQ(g.p.doc.GetBarRowCount(), 3);
+
+  EXPECT_EQ(g.table().SortByFinish(), Outcome::kDone);
+  EXPECT_EQ(g.RowNames(), GanttNames({"other", "pile", "last"}));
+  EXPECT_EQ(g.Named("pile")->group->compute_stop_time, 15 * kDay);
+  EXPECT_EQ(g.table().SortByStart(), Outcome::kDone);
+  EXPECT_EQ(g.RowNames(), GanttNames({"other", "pile", "last"}));
 }

@@ -309,6 +309,43 @@ TEST_F(RowViewsTest, RightDragCopiesAWorkButNotAGroupMember) {
   EXPECT_EQ(undo.steps, 1);
 }
 
+// A group's row stands for the group, as in the chart's table: its duration is the members'
+// (3 + 4 days), and a duration typed there changes the row's own work by the difference, so the
+// row then shows what was typed; its name is the one the group takes from its first member.
+TEST_F(RowViewsTest, AGroupRowShowsAndEditsTheGroupsDuration) {
+  Build(4);
+  CPertJob* second = doc.GetBarRowJob(2);
+  CPertJob* third = doc.GetBarRowJob(3);
+  doc.MakeGroup(third, second);
+  ASSERT_EQ(second->group->members.front(), second);
+  doc.BuildBarRowList();
+  ASSERT_EQ(ListedIds(), (std::vector<int>{1, 2, 4}));
+  ShowIndex();
+  Mouse(index->viewport(), QEvent::MouseButtonPress, QPoint(100, RowY(1)), Qt::LeftButton,
+        Qt::LeftButton);
+  Mouse(index->viewport(), QEvent::MouseButtonRelease, QPoint(100, RowY(1)), Qt::LeftButton,
+        Qt::NoButton);
+  ASSERT_EQ(doc.Gantt().row_offset, 1);
+  ASSERT_EQ(index->EditColumnNow(), CIndexView::kDuration);
+  EXPECT_EQ(index->Editor()->text().trimmed(), QStringLiteral("7"));
+  index->Editor()->setText(QStringLiteral("9"));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(second->duration, 5 * kRowDay);
+  EXPECT_EQ(third->duration, 4 * kRowDay);
+  EXPECT_EQ(second->group->duration, 9 * kRowDay);
+  EXPECT_EQ(index->EditColumnNow(), CIndexView::kName);
+  EXPECT_EQ(index->Editor()->text(), QStringLiteral("工作2"));
+  index->Editor()->setText(QStringLiteral("墩"));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(second->name, QStringLiteral("墩"));
+  EXPECT_EQ(second->group->name, QStringLiteral("墩"));
+  // Back on the group's row, the editor shows the group's duration as typed.
+  Key(Qt::Key_Up);
+  EXPECT_EQ(doc.Gantt().row_offset, 1);
+  EXPECT_EQ(index->Editor()->text().trimmed(), QStringLiteral("9"));
+  EXPECT_EQ(undo.steps, 2);
+}
+
 // A finished work of the sample copied with the right button: the copy is a new work, not yet
 // begun (no progress records, status or actual times, so no actual bar in March), and the
 // original keeps what was done.
@@ -475,9 +512,10 @@ TEST_F(BarStripTest, ThePatternPopUpFillsTheBarUnderItOnlyOnABar) {
 }
 
 // The strip draws what goes with a bar at its own places: on page 2 (the window starting a day
-// in, 17 pixels a day) the actual bar splits at the status date's x in the strip, and the
-// connector from the node line comes down at 15 pixels before the node's x in the strip.
-TEST_F(BarStripTest, TheActualBarsSplitAndTheConnectorsStandAtTheStripsOwnPlaces) {
+// in, 17 pixels a day) the actual bar splits at the status date's x in the strip, inside its own
+// row over the plan bar (the band below, the next row's, stays empty), and the connector from the
+// node line comes down at 15 pixels before the node's x in the strip.
+TEST_F(BarStripTest, TheActualBarsSplitInTheirOwnRowAndTheConnectorsStandAtTheStripsOwnPlaces) {
   Build(3);
   doc.pert_prop->is_realtime_display = 1;
   doc.pert_prop->is_show_line = 1;
@@ -493,15 +531,19 @@ TEST_F(BarStripTest, TheActualBarsSplitAndTheConnectorsStandAtTheStripsOwnPlaces
   const QImage image = bars->viewport()->grab().toImage();
   RECT plan{};
   ASSERT_TRUE(bars->BarRect(third->compute_start_time, third->compute_stop_time, 3, plan));
-  // The actual bar runs from day 5 to day 8 (x 68 - 17 .. 136 - 17), split at day 6 (x 85).
-  const int y = plan.bottom + 7;
+  // The actual bar runs from day 5 to day 8 (x 68 - 17 .. 136 - 17), split at day 6 (x 85), over
+  // the middle of the plan bar.
+  const int middle = (plan.top + plan.bottom) / 2;
   const QColor done = QColor::fromRgb(QColorFromRef(doc.color_set[5]).rgb());
-  EXPECT_EQ(image.pixelColor(80, y), done);
-  EXPECT_EQ(image.pixelColor(90, y), QColor(0xC8, 0xC8, 0xC8));
+  EXPECT_EQ(image.pixelColor(80, middle), done);
+  EXPECT_EQ(image.pixelColor(90, middle), QColor(0xC8, 0xC8, 0xC8));
+  // Row 3 is the last: the band of the row below holds nothing.
+  const QColor background(192, 192, 192);
+  const int rowBottom = doc.pert_prop->bartime_height + 3 * doc.pert_prop->bar_height;
+  for (int y = rowBottom + 1; y < rowBottom + doc.pert_prop->bar_height; ++y)
+    for (const int x : {80, 90}) EXPECT_EQ(image.pixelColor(x, y), background) << x << "," << y;
   // The link line of the third work's start node (day 5, x 68) stands at x 53 and reaches up
   // from the bar's middle toward the row above.
-  const QColor background(192, 192, 192);
-  const int middle = (plan.top + plan.bottom) / 2;
   EXPECT_NE(image.pixelColor(53, middle - 4), background);
   EXPECT_EQ(image.pixelColor(48, middle - 4), background);
 }
